@@ -1,0 +1,57 @@
+# Build conventions shared by every target: compiler cache, warnings, sanitizers, and the build
+# directory laid out as an installation tree (bin, lib, etc, include, doc).
+
+find_program(KORVA_CCACHE ccache)
+if(KORVA_CCACHE)
+    # The base directory keeps absolute source paths out of the cache key, so a fresh clone
+    # elsewhere hits the same entries.
+    set(_korva_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+        CCACHE_NOHASHDIR=1 ${KORVA_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${_korva_launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${_korva_launcher})
+endif()
+
+add_compile_options(-Wall -Wextra -Wformat=2)
+
+if(KORVA_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(KORVA_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(KORVA_LIB_DIR ${CMAKE_BINARY_DIR}/lib)
+set(KORVA_ETC_DIR ${CMAKE_BINARY_DIR}/etc)
+set(KORVA_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
+set(KORVA_DOC_DIR ${CMAKE_BINARY_DIR}/doc)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KORVA_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${KORVA_LIB_DIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/archive)
+
+# Programs find libkorva.so beside the installation's lib; libraries find each other in lib.
+set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+
+set(KORVA_SOURCE_INCLUDE ${CMAKE_SOURCE_DIR}/include)
+
+# korva_limit_exports(<target> <map file>): the library publishes what the map names, nothing
+# else (hidden visibility alone still leaks template instances).
+function(korva_limit_exports target map)
+    target_link_options(${target} PRIVATE "-Wl,--version-script=${map}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+endfunction()
+
+# Copies a directory of the source tree into the build tree whenever a file in it changes.
+function(korva_stage_directory name source destination)
+    file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${source}/*)
+    set(_outputs)
+    foreach(_file IN LISTS _files)
+        file(RELATIVE_PATH _relative ${source} ${_file})
+        set(_output ${destination}/${_relative})
+        add_custom_command(OUTPUT ${_output}
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${_file} ${_output}
+            DEPENDS ${_file} VERBATIM)
+        list(APPEND _outputs ${_output})
+    endforeach()
+    add_custom_target(${name} ALL DEPENDS ${_outputs})
+endfunction()

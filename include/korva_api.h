@@ -1,0 +1,9 @@
+/* The published interface of the kernel library. */
+#ifndef KORVA_API_H
+#define KORVA_API_H
+
+#include "korva/hash.h"
+#include "korva/messages.h"
+#include "korva/pools.h"
+
+#endif

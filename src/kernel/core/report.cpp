@@ -1,0 +1,357 @@
+// Messages and the report file. Every text of the kernel, its plug-ins and compiled HDL code
+// passes here: this is where prefixes are put, warnings counted per class and dropped past
+// their class limit, and where batch mode copies texts to the console.
+#include "kernel/core/report.h"
+
+#include <cstdarg>
+
+#include "kernel/core/circuit.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/runmode.h"
+
+int32_t gWarningCount = 0;
+int16_t gVerilogReportPrefix = 1;
+int16_t gVhdlReportPrefix = 1;
+
+namespace {
+
+constexpr const char *kWarningPrefix = "WARNING: ";
+constexpr const char *kErrorPrefix = "ERROR: ";
+constexpr const char *kVerilogPrefix = "VERILOG> ";
+constexpr const char *kVhdlPrefix = "VHDL   > ";
+constexpr const char *kSeparator =
+    "----------------------------------------------------------------------\n";
+constexpr int kMcdChannels = 32;
+constexpr int kPromptSize = 1024;
+
+FILE *sReportFile = nullptr;
+FILE *sMcdFiles[kMcdChannels]; // channel i (1 to 31) is bit i-1 of a descriptor
+int16_t sVhdlStatus = 0;
+char sPromptText[kPromptSize];
+
+// Writes the prefixes and the formatted text; a null format is the separator line.
+void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const char *inFormat,
+               va_list inArgs) KORVA_PRINTF(4, 0);
+void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const char *inFormat,
+               va_list inArgs) {
+    if (inFormat == nullptr) {
+        fputs(kSeparator, ioStream);
+    } else {
+        if (inPrefix != nullptr)
+            fputs(inPrefix, ioStream);
+        if (inKind != nullptr)
+            fputs(inKind, ioStream);
+        va_list args;
+        va_copy(args, inArgs);
+        vfprintf(ioStream, inFormat, args);
+        va_end(args);
+    }
+    // The report is read while long runs go on: nothing stays in the buffer.
+    if (ioStream == sReportFile)
+        fflush(ioStream);
+}
+
+const char *verilogPrefix() { return gVerilogReportPrefix ? kVerilogPrefix : nullptr; }
+const char *vhdlPrefix() { return gVhdlReportPrefix ? kVhdlPrefix : nullptr; }
+
+void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs)
+    KORVA_PRINTF(2, 0);
+void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs) {
+    if (sReportFile != nullptr)
+        writeText(sReportFile, inFormat != nullptr ? inHdlPrefix : nullptr, nullptr, inFormat,
+                  inArgs);
+    else
+        writeText(stdout, nullptr, nullptr, inFormat, inArgs);
+}
+
+// Warnings of the Verilog and VHDL tool chain and of compiled HDL code (classes 7 and 8).
+int16_t writeHdlWarning(int32_t inClass, const char *inHdlPrefix, const char *inFormat,
+                        va_list inArgs) KORVA_PRINTF(3, 0);
+int16_t writeHdlWarning(int32_t inClass, const char *inHdlPrefix, const char *inFormat,
+                        va_list inArgs) {
+    gWarningCount++;
+    T_WarningCounter &counter = gCircuit.mWarnings[inClass];
+    counter.mCount++;
+    if (sReportFile == nullptr) {
+        writeText(stdout, nullptr, kWarningPrefix, inFormat, inArgs);
+        return 0;
+    }
+    if (counter.mCount >= counter.mLimit)
+        return 0;
+    writeText(sReportFile, inHdlPrefix, kWarningPrefix, inFormat, inArgs);
+    return 1;
+}
+
+void writeHdlError(const char *inHdlPrefix, const char *inFormat, va_list inArgs)
+    KORVA_PRINTF(2, 0);
+void writeHdlError(const char *inHdlPrefix, const char *inFormat, va_list inArgs) {
+    gWarningCount++;
+    if (sReportFile != nullptr)
+        writeText(sReportFile, inHdlPrefix, kErrorPrefix, inFormat, inArgs);
+    else
+        writeText(stdout, nullptr, kErrorPrefix, inFormat, inArgs);
+}
+
+} // namespace
+
+FILE *report_GetFile() { return sReportFile; }
+
+int16_t KORVA_OpenReportFile(const char *inPath, int16_t inAppend) {
+    KORVA_CloseReportFile();
+    if (inPath == nullptr || inPath[0] == '\0')
+        return 0;
+    sReportFile = fopen(inPath, inAppend ? "a" : "w");
+    return sReportFile != nullptr;
+}
+
+void KORVA_CloseReportFile() {
+    if (sReportFile != nullptr) {
+        fclose(sReportFile);
+        sReportFile = nullptr;
+    }
+}
+
+void KORVA_vMessage(const char *inFormat, va_list inArgs) {
+    writeMessage(nullptr, inFormat, inArgs);
+}
+
+void KORVA_Message(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_vMessage(inFormat, args);
+    va_end(args);
+}
+
+int16_t KORVA_vTypedWarning(int32_t inClass, const char *inFormat, va_list inArgs) {
+    gWarningCount++;
+    // The console copy is never limited.
+    if (sReportFile == nullptr || gBatchMode)
+        writeText(stdout, nullptr, kWarningPrefix, inFormat, inArgs);
+    if (inClass >= 0 && inClass < KORVA_WARNING_CLASS_COUNT) {
+        T_WarningCounter &counter = gCircuit.mWarnings[inClass];
+        counter.mCount++;
+        if (counter.mCount > counter.mLimit)
+            return 0;
+    }
+    if (sReportFile != nullptr)
+        writeText(sReportFile, nullptr, kWarningPrefix, inFormat, inArgs);
+    return 1;
+}
+
+int16_t KORVA_TypedWarning(int32_t inClass, const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    int16_t written = KORVA_vTypedWarning(inClass, inFormat, args);
+    va_end(args);
+    return written;
+}
+
+int16_t KORVA_vWarning(const char *inFormat, va_list inArgs) {
+    return KORVA_vTypedWarning(WARNING_MISC, inFormat, inArgs);
+}
+
+int16_t KORVA_Warning(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    int16_t written = KORVA_vWarning(inFormat, args);
+    va_end(args);
+    return written;
+}
+
+void KORVA_vError(const char *inFormat, va_list inArgs) {
+    gWarningCount++;
+    if (sReportFile != nullptr)
+        writeText(sReportFile, nullptr, kErrorPrefix, inFormat, inArgs);
+    if (sReportFile == nullptr || gBatchMode)
+        writeText(stderr, nullptr, kErrorPrefix, inFormat, inArgs);
+}
+
+void KORVA_Error(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_vError(inFormat, args);
+    va_end(args);
+}
+
+void KORVA_VERILOG_vMessage(const char *inFormat, va_list inArgs) {
+    writeMessage(verilogPrefix(), inFormat, inArgs);
+}
+
+void KORVA_VERILOG_Message(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_VERILOG_vMessage(inFormat, args);
+    va_end(args);
+}
+
+int16_t KORVA_VERILOG_vWarning(const char *inFormat, va_list inArgs) {
+    return writeHdlWarning(WARNING_VERILOG, verilogPrefix(), inFormat, inArgs);
+}
+
+int16_t KORVA_VERILOG_Warning(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    int16_t written = KORVA_VERILOG_vWarning(inFormat, args);
+    va_end(args);
+    return written;
+}
+
+void KORVA_VERILOG_vError(const char *inFormat, va_list inArgs) {
+    writeHdlError(verilogPrefix(), inFormat, inArgs);
+}
+
+void KORVA_VERILOG_Error(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_VERILOG_vError(inFormat, args);
+    va_end(args);
+}
+
+void KORVA_VHDL_vMessage(const char *inFormat, va_list inArgs) {
+    writeMessage(vhdlPrefix(), inFormat, inArgs);
+}
+
+void KORVA_VHDL_Message(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_VHDL_vMessage(inFormat, args);
+    va_end(args);
+}
+
+int16_t KORVA_VHDL_vWarning(const char *inFormat, va_list inArgs) {
+    return writeHdlWarning(WARNING_VHDL, vhdlPrefix(), inFormat, inArgs);
+}
+
+int16_t KORVA_VHDL_Warning(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    int16_t written = KORVA_VHDL_vWarning(inFormat, args);
+    va_end(args);
+    return written;
+}
+
+void KORVA_VHDL_vError(const char *inFormat, va_list inArgs) {
+    writeHdlError(vhdlPrefix(), inFormat, inArgs);
+}
+
+void KORVA_VHDL_Error(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_VHDL_vError(inFormat, args);
+    va_end(args);
+}
+
+int32_t KORVA_VERILOG_OpenMcdFile(const char *inPath) {
+    for (int channel = 1; channel < kMcdChannels; channel++) {
+        if (sMcdFiles[channel] != nullptr)
+            continue;
+        sMcdFiles[channel] = inPath != nullptr ? fopen(inPath, "w") : nullptr;
+        if (sMcdFiles[channel] == nullptr) {
+            KORVA_VERILOG_Warning("Unable to open file '%s' in write mode with $fopen. (channel "
+                                  "will be standard output)\n",
+                                  inPath != nullptr ? inPath : "");
+            return 0;
+        }
+        return static_cast<int32_t>(1u << (channel - 1));
+    }
+    KORVA_VERILOG_Warning(
+        "No free channel to open file '%s' with $fopen. (channel will be standard output)\n",
+        inPath != nullptr ? inPath : "");
+    return 0;
+}
+
+void KORVA_VERILOG_CloseMcdFile(int32_t inDescriptor) {
+    if (inDescriptor == 0) {
+        KORVA_VERILOG_Warning("Unable to close file with multichannel-descriptor set to '0' "
+                              "(it's standard output).\n");
+        return;
+    }
+    bool closed = false;
+    for (int channel = 1; channel < kMcdChannels; channel++) {
+        if ((static_cast<uint32_t>(inDescriptor) & (1u << (channel - 1))) == 0 ||
+            sMcdFiles[channel] == nullptr)
+            continue;
+        fclose(sMcdFiles[channel]);
+        sMcdFiles[channel] = nullptr;
+        closed = true;
+    }
+    if (!closed)
+        KORVA_VERILOG_Warning("Unable to close file with multichannel-descriptor set to '%d' (it "
+                              "does not match with opened files).\n",
+                              inDescriptor);
+}
+
+void KORVA_VERILOG_vMessageMCD(int32_t inDescriptor, const char *inFormat, va_list inArgs) {
+    if (inDescriptor == 0) {
+        KORVA_vMessage(inFormat, inArgs);
+        return;
+    }
+    if (inFormat == nullptr)
+        return;
+    for (int channel = 1; channel < kMcdChannels; channel++) {
+        if ((static_cast<uint32_t>(inDescriptor) & (1u << (channel - 1))) == 0 ||
+            sMcdFiles[channel] == nullptr)
+            continue;
+        va_list args;
+        va_copy(args, inArgs);
+        vfprintf(sMcdFiles[channel], inFormat, args);
+        va_end(args);
+    }
+}
+
+void KORVA_VERILOG_MessageMCD(int32_t inDescriptor, const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_VERILOG_vMessageMCD(inDescriptor, inFormat, args);
+    va_end(args);
+}
+
+int16_t KORVA_VHDL_SetStatus(int16_t inStatus) {
+    sVhdlStatus = inStatus;
+    return sVhdlStatus;
+}
+
+int16_t KORVA_VHDL_GetStatus() { return sVhdlStatus; }
+
+void KORVA_SetMessageInPromptBar(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    // Longer texts are cut to what the bar holds.
+    vsnprintf(sPromptText, kPromptSize, inFormat, args);
+    va_end(args);
+    if (gBatchMode)
+        printf("%s\n", sPromptText);
+    else
+        frame_SetPromptBarText(sPromptText);
+}
+
+void report_MessageAndPromptBar(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_vMessage(inFormat, args);
+    va_end(args);
+    char text[kPromptSize];
+    va_start(args, inFormat);
+    vsnprintf(text, kPromptSize, inFormat, args);
+    va_end(args);
+    KORVA_SetMessageInPromptBar("%s", text);
+}
+
+int32_t KORVA_MessageOK(const char *inCaption, const char *inText) {
+    // STANDIN: message boxes arrive with the dialog framework; until then every box is shown
+    // on the console as in batch mode and answered with OK.
+    if (inText == nullptr) {
+        printf("Internal error in KORVA_MessageOK ('inMessage' is NULL)\n");
+        return 1;
+    }
+    printf("Message");
+    if (inCaption != nullptr)
+        printf(" (%s)", inCaption);
+    printf(": %s \n", inText);
+    return 1;
+}
+
+// STANDIN: the preference file is read once the settings layer exists; until then the
+// default "yes" holds for both prefixes.
+void report_ReadVerilogPrefixSetting() { gVerilogReportPrefix = 1; }
+void report_ReadVhdlPrefixSetting() { gVhdlReportPrefix = 1; }

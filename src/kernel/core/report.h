@@ -1,0 +1,21 @@
+// Kernel-side view of the message functions and the report file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "korva/messages.h"
+
+// Warnings and errors counted since the circuit loader last cleared it.
+extern int32_t gWarningCount;
+extern int16_t gVerilogReportPrefix;
+extern int16_t gVhdlReportPrefix;
+
+// The open report stream or null, for writers that put tables of their own into the report.
+FILE *report_GetFile();
+
+// KORVA_Message of the text, then the same text into the prompt bar.
+void report_MessageAndPromptBar(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+
+void report_ReadVerilogPrefixSetting();
+void report_ReadVhdlPrefixSetting();

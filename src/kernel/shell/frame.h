@@ -1,0 +1,7 @@
+// Services of the main window that the rest of the kernel calls.
+#pragma once
+
+#include <cstdint>
+
+// Shows a text in the main window's prompt bar; returns what the bar answers.
+int32_t frame_SetPromptBarText(const char *inText);

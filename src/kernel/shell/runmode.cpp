@@ -1,0 +1,3 @@
+#include "kernel/shell/runmode.h"
+
+int16_t gBatchMode = 0;

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Compares the dynamic symbols a library defines with the names its headers mark for export.
+# usage: check_exports.sh <library> <include dir>
+set -eu
+library=$1
+includes=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+nm -D --defined-only "$library" | awk '{print $NF}' | sort -u >"$tmp/defined"
+find "$includes" -name '*.h' -exec cat {} + | perl -0777 -ne '
+    s{/\*.*?\*/}{}gs;
+    while (/^\s*KORVA_EXPORT\b([^(;]*)/mg) {
+        my @words = ($1 =~ /(\w+)/g);
+        print "$words[-1]\n";
+    }' | sort -u >"$tmp/declared"
+
+status=0
+if ! diff -u "$tmp/declared" "$tmp/defined" >"$tmp/diff"; then
+    echo "exports of $library differ from the declared names (- declared only, + defined only):"
+    grep -E '^[-+][^-+]' "$tmp/diff" || true
+    status=1
+fi
+exit $status
