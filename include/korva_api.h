@@ -4,6 +4,7 @@
 
 #include "korva/hash.h"
 #include "korva/messages.h"
+#include "korva/plugin.h"
 #include "korva/pools.h"
 
 #endif
