@@ -5,6 +5,8 @@
 
 #include "korva/messages.h"
 
+constexpr int KORVA_PATH_SIZE = 1024;
+
 struct T_WarningCounter {
     int32_t mCount;
     int32_t mLimit; // warnings of the class reach the report file while the count stays within it
@@ -14,6 +16,12 @@ struct T_WarningCounter {
 // and analysis settings arrive with the circuit database.
 struct T_Circuit {
     T_WarningCounter mWarnings[KORVA_WARNING_CLASS_COUNT];
+    char mNetlistPath[KORVA_PATH_SIZE] = {};
+    int16_t mHasPattern = 0;
+    char mPatternPath[KORVA_PATH_SIZE] = {};
+    // Modification time of the circuit's files as the shell last saw them; a rewrite of the
+    // pattern file by the kernel itself moves it, so the circuit does not count as edited.
+    int64_t mReferenceTime = 0;
 };
 
 extern T_Circuit gCircuit;
