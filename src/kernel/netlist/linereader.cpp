@@ -50,9 +50,15 @@ void pushBack(T_LineReader &ioReader, int inChar) {
     ioReader.mPosition--;
 }
 
-bool isBreak(int inChar) { return inChar == '\n' || inChar == '\r'; }
-bool isBlank(int inChar) { return inChar == ' ' || inChar == '\t'; }
-bool isWhite(int inChar) { return isBlank(inChar) || isBreak(inChar); }
+bool isBreak(int inChar) {
+    return inChar == '\n' || inChar == '\r';
+}
+bool isBlank(int inChar) {
+    return inChar == ' ' || inChar == '\t';
+}
+bool isWhite(int inChar) {
+    return isBlank(inChar) || isBreak(inChar);
+}
 
 // Consumes the line feed of a CR LF pair after its carriage return.
 void finishBreak(T_LineReader &ioReader, int inBreak) {

@@ -19,7 +19,9 @@
 
 namespace {
 
-bool isLineEnd(char inChar) { return inChar == '\0' || isspace(static_cast<unsigned char>(inChar)); }
+bool isLineEnd(char inChar) {
+    return inChar == '\0' || isspace(static_cast<unsigned char>(inChar));
+}
 
 bool beginsWithNoCase(const char *inLine, const char *inPrefix, size_t inLength) {
     return strncasecmp(inLine, inPrefix, inLength) == 0;
@@ -48,8 +50,8 @@ bool isBlankOrComment(const char *inLine) {
 // Copies the pattern file line by line, replacing the directive's lines.
 void copyReplacing(FILE *inPattern, FILE *ioOut, const char *inPrefix, const char *inText) {
     size_t prefixLength = strlen(inPrefix);
-    bool skipping = false;  // inside a /* */ block, or after .END
-    bool placed = false;    // the replacement has been written
+    bool skipping = false;   // inside a /* */ block, or after .END
+    bool placed = false;     // the replacement has been written
     bool continuing = false; // '+' lines that follow a replaced directive line are dropped
     char *line = nullptr;
     size_t capacity = 0;
@@ -109,7 +111,8 @@ int16_t pattern_ReplaceDirectiveLines(const char *inPrefix, const char *inText) 
         return 0;
     }
     struct stat status;
-    bool done = fstat(fileno(pattern), &status) == 0 && fchmod(descriptor, status.st_mode & 07777) == 0;
+    bool done =
+        fstat(fileno(pattern), &status) == 0 && fchmod(descriptor, status.st_mode & 07777) == 0;
     if (inPrefix != nullptr)
         copyReplacing(pattern, out, inPrefix, inText);
     else if (inText != nullptr)

@@ -86,10 +86,8 @@ TEST(JoinedReader, DollarRuleDependsOnTheDollarFlag) {
         const char *mLine;
     };
     const Case cases[] = {
-        {"R1 A$B C $D\n", 1, "R1 A$B C $D"},
-        {"R1 A$B C $ D\n", 1, "R1 A$B C"},
-        {"R1 A$B C $,D\n", 1, "R1 A$B C"},
-        {"R1 A$B C $D\n", 0, "R1 A$B C"},
+        {"R1 A$B C $D\n", 1, "R1 A$B C $D"},    {"R1 A$B C $ D\n", 1, "R1 A$B C"},
+        {"R1 A$B C $,D\n", 1, "R1 A$B C"},      {"R1 A$B C $D\n", 0, "R1 A$B C"},
         {"R1 A B $\n+ 1K\n", 1, "R1 A B   1K"},
     };
     for (const Case &c : cases)
