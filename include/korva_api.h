@@ -3,7 +3,9 @@
 #define KORVA_API_H
 
 #include "korva/hash.h"
+#include "korva/hierarchy.h"
 #include "korva/messages.h"
+#include "korva/params.h"
 #include "korva/plugin.h"
 #include "korva/pools.h"
 

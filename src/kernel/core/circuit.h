@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "korva/hash.h"
 #include "korva/messages.h"
+#include "korva/pools.h"
 
 constexpr int KORVA_PATH_SIZE = 1024;
 
@@ -22,6 +24,15 @@ struct T_Circuit {
     // Modification time of the circuit's files as the shell last saw them; a rewrite of the
     // pattern file by the kernel itself moves it, so the circuit does not count as edited.
     int64_t mReferenceTime = 0;
+    // STANDIN: the name tables and pools the netlist reader needs, until the circuit database
+    // creates them with the rest of its tables; tests create them meanwhile.
+    T_HashTable *mNetlistWords = nullptr;     // words of the netlist, case-insensitive
+    T_HashTable *mNetlistCaseWords = nullptr; // words whose case matters
+    T_HashTable *mDefinitionNames = nullptr;  // sub-circuit definitions, macros, modules
+    T_HashTable *mInstancePaths = nullptr;    // hierarchical instance names
+    T_HashTable *mDeviceNames = nullptr;      // device keys
+    T_HashTable *mNodeNames = nullptr;        // the name index of the analog nodes
+    T_BlockPool *mPolynomPool = nullptr;
 };
 
 extern T_Circuit gCircuit;

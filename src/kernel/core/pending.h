@@ -1,0 +1,34 @@
+// STANDIN: services of the circuit database, the parameter table and the formula engine that
+// are being built elsewhere. This header and its source go as soon as those services land.
+#pragma once
+
+#include <cstdint>
+
+struct T_ParamTable;
+struct T_NameTable;
+
+// STANDIN: the parameter table of the circuit record.
+extern T_ParamTable *gPendingParams;
+int32_t param_GetIndex(T_ParamTable *inTable, const char *inScope, const char *inName,
+                       int16_t inFallBack);
+int16_t param_GetValue(T_ParamTable *inTable, int32_t inIndex, double *outValue);
+
+// STANDIN: analog nodes and global nets.
+int16_t globalnet_Contains(T_NameTable *inTable, const char *inName);
+
+// STANDIN: the formula engine.
+class Formula {
+public:
+    virtual ~Formula() = default;
+    virtual uint8_t DependsOnTime() = 0;
+};
+Formula *formula_Parse(int32_t inAnalysis, const char *inScope, const char *inText,
+                       const void *inBindings, char *outMessage, int32_t inSize);
+int16_t formula_Evaluate(Formula *inFormula, int32_t inAnalysis, double inX, double *outValue,
+                         char *outMessage, int32_t inSize);
+void formula_Delete(Formula *ioFormula);
+
+// STANDIN: the hierarchy separator of the settings (mOptions.mHierChar).
+char pending_HierarchySeparator();
+// STANDIN: whether a Monte Carlo run, imbalance location or sweep is running (RunMode != 0).
+bool pending_MultiRunActive();
