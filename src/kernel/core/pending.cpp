@@ -1,7 +1,9 @@
 #include "kernel/core/pending.h"
 
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
@@ -68,4 +70,89 @@ char pending_HierarchySeparator() {
 // STANDIN: no multi-runs yet.
 bool pending_MultiRunActive() {
     return false;
+}
+
+// STANDIN: splits at white space, upper-casing unless asked not to.
+int16_t netlist_SplitLine(const char *inLine, int16_t inKeepCase, T_NetlistWord **ioWords,
+                          int32_t *ioCapacity, int32_t *outCount) {
+    *outCount = 0;
+    const char *p = inLine;
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+            p++;
+        if (*p == '\0')
+            return 1;
+        if (*outCount == *ioCapacity) {
+            int32_t capacity = *ioCapacity + 64;
+            auto *words = static_cast<T_NetlistWord *>(
+                realloc(*ioWords, static_cast<size_t>(capacity) * sizeof(T_NetlistWord)));
+            if (words == nullptr)
+                return 0;
+            *ioWords = words;
+            *ioCapacity = capacity;
+        }
+        int length = 0;
+        char *word = (*ioWords)[*outCount];
+        while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+            if (length == kNetlistWordSize - 1)
+                return 0;
+            word[length++] = inKeepCase ? *p : static_cast<char>(toupper(*p));
+            p++;
+        }
+        word[length] = '\0';
+        (*outCount)++;
+    }
+}
+
+// STANDIN: the text utilities of the numbers work.
+void KORVA_str_add_space_around(char *outDestination, const char *inSource,
+                                const char *inSeparators) {
+    bool quoted = false;
+    for (const char *p = inSource; *p != '\0'; p++) {
+        if (*p == '\'')
+            quoted = !quoted;
+        if (!quoted && strchr(inSeparators, *p) != nullptr) {
+            *outDestination++ = ' ';
+            *outDestination++ = *p;
+            *outDestination++ = ' ';
+        } else {
+            *outDestination++ = *p;
+        }
+    }
+    *outDestination = '\0';
+}
+
+// STANDIN: the text utilities of the numbers work.
+void KORVA_str_replace_with_space(char *ioText, const char *inCharacters) {
+    for (char *p = ioText; *p != '\0'; p++)
+        if (strchr(inCharacters, *p) != nullptr)
+            *p = ' ';
+}
+
+// STANDIN: the text utilities of the numbers work.
+void KORVA_str_replace_with_space_outside_remove_space_inside(char *ioText,
+                                                              const char *inSeparators,
+                                                              const char *inQuotes) {
+    bool quoted = false;
+    char *out = ioText;
+    for (const char *p = ioText; *p != '\0'; p++) {
+        if (inQuotes != nullptr && strchr(inQuotes, *p) != nullptr)
+            quoted = !quoted;
+        if (quoted && *p == ' ')
+            continue;
+        *out++ = !quoted && inSeparators != nullptr && strchr(inSeparators, *p) ? ' ' : *p;
+    }
+    *out = '\0';
+}
+
+// STANDIN: output directory of the netlist in the circuit record.
+int16_t file_BuildOutputDirName(char *outPath) {
+    if (gCircuit.mNetlistPath[0] == '\0')
+        return 1;
+    snprintf(outPath, KORVA_PATH_SIZE, "%s", gCircuit.mNetlistPath);
+    char *dot = strrchr(outPath, '.');
+    if (dot != nullptr && strchr(dot, '/') == nullptr)
+        *dot = '\0';
+    strncat(outPath, "-korva", KORVA_PATH_SIZE - strlen(outPath) - 1);
+    return 0;
 }

@@ -32,3 +32,17 @@ void formula_Delete(Formula *ioFormula);
 char pending_HierarchySeparator();
 // STANDIN: whether a Monte Carlo run, imbalance location or sweep is running (RunMode != 0).
 bool pending_MultiRunActive();
+
+// STANDIN: the word splitter of the numbers work.
+constexpr int kNetlistWordSize = 256;
+using T_NetlistWord = char[kNetlistWordSize];
+int16_t netlist_SplitLine(const char *inLine, int16_t inKeepCase, T_NetlistWord **ioWords,
+                          int32_t *ioCapacity, int32_t *outCount);
+void KORVA_str_add_space_around(char *outDestination, const char *inSource,
+                                const char *inSeparators);
+void KORVA_str_replace_with_space(char *ioText, const char *inCharacters);
+void KORVA_str_replace_with_space_outside_remove_space_inside(char *ioText,
+                                                              const char *inSeparators,
+                                                              const char *inQuotes);
+// STANDIN: the circuit's output directory ("<netlist without extension>-korva").
+int16_t file_BuildOutputDirName(char *outPath);
