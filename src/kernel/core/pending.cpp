@@ -1,7 +1,7 @@
 #include "kernel/core/pending.h"
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 

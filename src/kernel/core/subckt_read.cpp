@@ -26,9 +26,9 @@ enum T_BodyMode { MODE_SPICE, MODE_VERILOG, MODE_VORD };
 enum T_LineKind { LINE_DEVICE, LINE_MODEL, LINE_PARAM, LINE_OTHER };
 
 constexpr const char *kVerilogPrimitives[] = {
-    "AND",    "NAND",   "OR",      "NOR",     "XOR",      "XNOR",   "NOT",   "BUF",
-    "BUFIF1", "BUFIF0", "NOTIF1",  "NOTIF0",  "NMOS",     "PMOS",   "CMOS",  "RNMOS",
-    "RPMOS",  "RCMOS",  "PULLDOWN", "PULLUP", "SETUP",    "HOLD",   "SETUPHOLD", "WIDTH"};
+    "AND",    "NAND",   "OR",       "NOR",    "XOR",   "XNOR", "NOT",       "BUF",
+    "BUFIF1", "BUFIF0", "NOTIF1",   "NOTIF0", "NMOS",  "PMOS", "CMOS",      "RNMOS",
+    "RPMOS",  "RCMOS",  "PULLDOWN", "PULLUP", "SETUP", "HOLD", "SETUPHOLD", "WIDTH"};
 
 bool beginsWith(const char *inLine, const char *inPrefix) {
     return strncasecmp(inLine, inPrefix, strlen(inPrefix)) == 0;
@@ -66,7 +66,7 @@ struct T_BodyReader {
     T_BodyMode mMode;
     char *mLine;
     int32_t mCapacity;
-    FILE *mModule; // the Verilog module file while it is written
+    FILE *mModule;    // the Verilog module file while it is written
     bool mModuleKept; // an up-to-date module file is not written again
 };
 
@@ -179,8 +179,7 @@ T_Control controlLine(T_BodyReader &ioReader) {
     const char *line = ioReader.mLine;
     const char *name = ioReader.mEntry->mName;
     if (beginsWith(line, ".SUBCKT")) {
-        KORVA_Error("SUBCKT definition not supported in SUBCKT '%s' definition\n%s\n", name,
-                    line);
+        KORVA_Error("SUBCKT definition not supported in SUBCKT '%s' definition\n%s\n", name, line);
         return CONTROL_FAILED;
     }
     if (beginsWith(line, ".ENDS"))
@@ -328,12 +327,11 @@ bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded)
                 break;
             case LINE_OTHER:
                 if (toupper(static_cast<unsigned char>(line[0])) == 'X')
-                    stored = storeText(entry->mOtherLines, entry->mOtherLineCount,
-                                       inCounts.mOthers, spreadAssignments(line).c_str(),
-                                       ioReader.mHeader);
+                    stored = storeText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers,
+                                       spreadAssignments(line).c_str(), ioReader.mHeader);
                 else
-                    stored = storeText(entry->mOtherLines, entry->mOtherLineCount,
-                                       inCounts.mOthers, line, ioReader.mHeader);
+                    stored = storeText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers,
+                                       line, ioReader.mHeader);
                 break;
             }
         }
@@ -381,7 +379,7 @@ template <typename T> bool allocate(T **outArray, int32_t inCount) {
 // Pins and parameters of the header, from word 2 on.
 bool readPinsAndParameters(T_SubcktDefinition *ioEntry, const T_NetlistWord *inWords,
                            int32_t inCount, const char *inHeader) {
-    int32_t pinEnd = inCount;   // pins are the words from 2 up to here
+    int32_t pinEnd = inCount; // pins are the words from 2 up to here
     int32_t paramStart = inCount;
     bool triples = true;
     for (int32_t k = 2; k < inCount; k++) {
@@ -453,7 +451,8 @@ bool readPinsAndParameters(T_SubcktDefinition *ioEntry, const T_NetlistWord *inW
             return false;
         }
         ioEntry->mParamNames[i] = netlist_HashString(0, "%s", inWords[at]);
-        ioEntry->mParamDefaults[i] = triples ? netlist_HashString(0, "%s", inWords[at + 2]) : nullptr;
+        ioEntry->mParamDefaults[i] =
+            triples ? netlist_HashString(0, "%s", inWords[at + 2]) : nullptr;
         if (ioEntry->mParamNames[i] == nullptr ||
             (triples && ioEntry->mParamDefaults[i] == nullptr)) {
             KORVA_Error("unable to read sub-circuit definition (out of memory)\n%s\n", inHeader);
@@ -537,18 +536,17 @@ bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
 
 } // namespace
 
-T_SubcktDefinition *subckt_ReadDefinitions(const char *inHeader, FILE *ioFile,
-                                           const char *inPath, const char *inModuleDirectory,
-                                           int16_t inSkipNameCheck, const char *inOrigin,
-                                           int16_t inDollar) {
+T_SubcktDefinition *subckt_ReadDefinitions(const char *inHeader, FILE *ioFile, const char *inPath,
+                                           const char *inModuleDirectory, int16_t inSkipNameCheck,
+                                           const char *inOrigin, int16_t inDollar) {
     T_NetlistWord *words = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
     T_SubcktDefinition *entry = nullptr;
     if (splitHeader(inHeader, &words, &capacity, &count))
         entry = createEntry(words[1], inHeader, inPath, inSkipNameCheck, inOrigin);
-    T_BodyReader reader = {entry, inHeader, ioFile, inDollar, MODE_SPICE, nullptr, 0, nullptr,
-                           false};
+    T_BodyReader reader = {entry,   inHeader, ioFile,  inDollar, MODE_SPICE,
+                           nullptr, 0,        nullptr, false};
     bool done = entry != nullptr && readPinsAndParameters(entry, words, count, inHeader);
     free(words);
     if (done) {

@@ -30,7 +30,9 @@ int16_t model_ReadMcmod(const char *, const char *, T_ParamValueArray *, T_Param
 }
 
 // STANDIN: the .PARAM directive is not built yet: accepted and ignored.
-int16_t directive_Param(T_SubcktDefinition *, T_ParamValueArray *) { return 1; }
+int16_t directive_Param(T_SubcktDefinition *, T_ParamValueArray *) {
+    return 1;
+}
 
 // STANDIN: initial conditions are not built yet: accepted and ignored.
 int16_t ic_ParseDirective(T_SubcktDefinition *, const char *, int16_t, T_ParamValueArray *) {
@@ -38,7 +40,9 @@ int16_t ic_ParseDirective(T_SubcktDefinition *, const char *, int16_t, T_ParamVa
 }
 
 // STANDIN: .CONNECT devices are not built yet: accepted and ignored.
-int16_t connect_AddDeviceLine(T_SubcktDefinition *, const char *, const char *) { return 1; }
+int16_t connect_AddDeviceLine(T_SubcktDefinition *, const char *, const char *) {
+    return 1;
+}
 
 // STANDIN: parameter sweeps are not built yet: accepted and ignored.
 int16_t directive_Sweep(T_SubcktDefinition *, const char *, const char *, T_ParamValueArray *) {
@@ -46,7 +50,11 @@ int16_t directive_Sweep(T_SubcktDefinition *, const char *, const char *, T_Para
 }
 
 // STANDIN: the noise analysis directive is not built yet: accepted and ignored.
-int16_t directive_Noise(T_SubcktDefinition *, const char *, T_ParamValueArray *) { return 1; }
+int16_t directive_Noise(T_SubcktDefinition *, const char *, T_ParamValueArray *) {
+    return 1;
+}
 
 // STANDIN: library files are not read yet: accepted and ignored.
-int16_t directive_Lib(T_SubcktDefinition *, T_ParamValueArray *, void *) { return 1; }
+int16_t directive_Lib(T_SubcktDefinition *, T_ParamValueArray *, void *) {
+    return 1;
+}

@@ -74,7 +74,9 @@ bool isDistribution(const char *inWord) {
     return inWord == sWords.mGauss || inWord == sWords.mGaussian || inWord == sWords.mUniform;
 }
 
-T_ParseContext *innermost() { return sContexts.empty() ? nullptr : sContexts.back().get(); }
+T_ParseContext *innermost() {
+    return sContexts.empty() ? nullptr : sContexts.back().get();
+}
 
 int16_t parseWith(const char *inFileName, const char *inLabel, T_SubcktDefinition *ioDefinition,
                   const char *inText, void *ioCallerData, void **outResult) {
@@ -180,7 +182,9 @@ const char *netlist_HashString(int16_t inTable, const char *inFormat, ...) {
     return text;
 }
 
-T_HashTable *netlist_GetNameTable() { return gCircuit.mNetlistWords; }
+T_HashTable *netlist_GetNameTable() {
+    return gCircuit.mNetlistWords;
+}
 
 const char *netlist_GetFileName() {
     T_ParseContext *context = innermost();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "textfile.h"
+#include "../common/textfile.h"
 
 namespace {
 

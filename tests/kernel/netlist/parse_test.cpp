@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "circuit_fixture.h"
-#include "describe.h"
+#include "../common/circuit_fixture.h"
+#include "../common/describe.h"
 #include "kernel/core/subckt.h"
 
 namespace {
@@ -17,8 +17,8 @@ protected:
     std::string parse(const char *inText, int16_t inAccepted,
                       T_SubcktDefinition *ioDefinition = nullptr) {
         int16_t accepted = -1;
-        auto [out, err] =
-            captured([&] { accepted = netlist_ParseEntry(nullptr, nullptr, ioDefinition, inText); });
+        auto [out, err] = captured(
+            [&] { accepted = netlist_ParseEntry(nullptr, nullptr, ioDefinition, inText); });
         EXPECT_EQ(accepted, inAccepted) << inText << "\n" << err << out;
         return err + out;
     }
@@ -88,11 +88,11 @@ TEST_F(NetlistEntries, NumbersTakeScaleFactorsAndUnits) {
         double mValue;
     };
     const Case cases[] = {
-        {"10kohm", 1e4},   {"1uF", 1e-6},     {"1MEG", 1e6},   {"1x", 1e6},
-        {"1mil", 2.54e-5}, {"6dB", 1.99526},  {"50%", 0.5},    {"10ohm", 10},
-        {"3V", 3},         {"1f", 1e-15},     {".5", 0.5},     {"-2.5m", -2.5e-3},
-        {"1e3", 1e3},      {"4.7k", 4700},    {"2MEGHZ", 2e6}, {"1mA", 1e-3},
-        {"1.5e-3u", 1.5e-9}, {"+2G", 2e9},    {"7T", 7e12},    {"3p", 3e-12}, {".5p", 0.5e-12},
+        {"10kohm", 1e4},  {"1uF", 1e-6},       {"1MEG", 1e6}, {"1x", 1e6},    {"1mil", 2.54e-5},
+        {"6dB", 1.99526}, {"50%", 0.5},        {"10ohm", 10}, {"3V", 3},      {"1f", 1e-15},
+        {".5", 0.5},      {"-2.5m", -2.5e-3},  {"1e3", 1e3},  {"4.7k", 4700}, {"2MEGHZ", 2e6},
+        {"1mA", 1e-3},    {"1.5e-3u", 1.5e-9}, {"+2G", 2e9},  {"7T", 7e12},   {"3p", 3e-12},
+        {".5p", 0.5e-12},
     };
     for (const Case &c : cases) {
         parse(("R1 A B " + std::string(c.mText)).c_str(), 1);
@@ -188,8 +188,7 @@ TEST_F(NetlistEntries, InsideADefinition) {
     parse("R1 A B W", 1, amp);
     EXPECT_EQ(describeLines(amp), std::vector<std::string>{"R1 13: A B | W#3"});
     // The definition has room for the lines it counted only.
-    EXPECT_NE(parse("R2 A B 1", 0, amp).find("internal error in line count"),
-              std::string::npos);
+    EXPECT_NE(parse("R2 A B 1", 0, amp).find("internal error in line count"), std::string::npos);
     EXPECT_NE(parse(".SUBCKT INNER A", 0, amp)
                   .find("ERROR: unexpected .SUBCKT directive found in sub-circuit AMP\n"),
               std::string::npos);

@@ -8,8 +8,8 @@
 #include <dirent.h>
 #include <string>
 
+#include "../common/textfile.h"
 #include "kernel/core/circuit.h"
-#include "textfile.h"
 
 namespace {
 
