@@ -205,9 +205,9 @@ struct T_Counts {
     int32_t mOthers;
 };
 
-// First pass: counts the lines of each kind and writes the Verilog part. True at .ENDS.
-bool countBody(T_BodyReader &ioReader, const char *inModuleDirectory, T_Counts &outCounts,
-               bool &outEnded) {
+// Reads the body up to .ENDS, handing every line that is not a mode switch to the handler.
+// True at .ENDS (outEnded set) or at the end of the input; false after a refusal.
+template <typename F> bool walkBody(T_BodyReader &ioReader, bool &outEnded, F inHandle) {
     outEnded = false;
     T_Read read;
     while ((read = readBodyLine(ioReader)) == READ_LINE) {
@@ -218,15 +218,21 @@ bool countBody(T_BodyReader &ioReader, const char *inModuleDirectory, T_Counts &
             outEnded = true;
             return true;
         }
-        if (control == CONTROL_DONE)
-            continue;
+        if (control == CONTROL_NONE && !inHandle())
+            return false;
+    }
+    return read == READ_END;
+}
+
+// First pass: counts the lines of each kind and writes the Verilog part.
+bool countBody(T_BodyReader &ioReader, const char *inModuleDirectory, T_Counts &outCounts,
+               bool &outEnded) {
+    return walkBody(ioReader, outEnded, [&]() {
         if (vord_IsSectionKeyword(ioReader.mLine)) {
             ioReader.mEntry->mIsVordModule = 1;
             ioReader.mMode = MODE_VORD;
             outCounts.mOthers++;
-            continue;
-        }
-        if (ioReader.mMode == MODE_VERILOG) {
+        } else if (ioReader.mMode == MODE_VERILOG) {
             if (!ioReader.mEntry->mHasVerilog && !openModuleFile(ioReader, inModuleDirectory))
                 return false;
             if (ioReader.mModule != nullptr)
@@ -248,8 +254,8 @@ bool countBody(T_BodyReader &ioReader, const char *inModuleDirectory, T_Counts &
                 break;
             }
         }
-    }
-    return read == READ_END;
+        return true;
+    });
 }
 
 bool reportLineCount(const char *inHeader) {
@@ -287,58 +293,40 @@ std::string spreadAssignments(const char *inLine) {
     return spread;
 }
 
-// Second pass: stores the lines counted, device and .PARAM lines parsed. True at .ENDS.
+// Second pass: stores the lines counted, device and .PARAM lines parsed.
 bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded) {
     T_SubcktDefinition *entry = ioReader.mEntry;
-    const char *path = entry->mSourcePath;
-    outEnded = false;
-    T_Read read;
-    while ((read = readBodyLine(ioReader)) == READ_LINE) {
-        T_Control control = controlLine(ioReader);
-        if (control == CONTROL_FAILED)
-            return false;
-        if (control == CONTROL_END) {
-            outEnded = true;
-            return true;
-        }
-        if (control == CONTROL_DONE || ioReader.mMode == MODE_VERILOG)
-            continue;
+    auto other = [&](const char *inText) {
+        return storeText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers, inText,
+                         ioReader.mHeader);
+    };
+    return walkBody(ioReader, outEnded, [&]() {
         const char *line = ioReader.mLine;
-        bool stored = true;
         if (vord_IsSectionKeyword(line)) {
             ioReader.mMode = MODE_VORD;
-            stored = storeText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers, line,
-                               ioReader.mHeader);
-        } else if (ioReader.mMode == MODE_VORD || vord_IsBehavioralSubckt(line)) {
-            stored = storeText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers, line,
-                               ioReader.mHeader);
-        } else {
-            switch (classify(line)) {
-            case LINE_DEVICE:
-                stored = netlist_ParseEntry(path, nullptr, entry, line);
-                break;
-            case LINE_MODEL:
-                stored = storeText(entry->mModelLines, entry->mModelLineCount, inCounts.mModels,
-                                   line, ioReader.mHeader);
-                break;
-            case LINE_PARAM:
-                // A refused .PARAM line has been reported by the parser: the body goes on.
-                netlist_ParseEntry(path, nullptr, entry, line);
-                break;
-            case LINE_OTHER:
-                if (toupper(static_cast<unsigned char>(line[0])) == 'X')
-                    stored = storeText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers,
-                                       spreadAssignments(line).c_str(), ioReader.mHeader);
-                else
-                    stored = storeText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers,
-                                       line, ioReader.mHeader);
-                break;
-            }
+            return other(line);
         }
-        if (!stored)
-            return false;
-    }
-    return read == READ_END;
+        if (ioReader.mMode == MODE_VERILOG)
+            return true;
+        if (ioReader.mMode == MODE_VORD || vord_IsBehavioralSubckt(line))
+            return other(line);
+        switch (classify(line)) {
+        case LINE_DEVICE:
+            return netlist_ParseEntry(entry->mSourcePath, nullptr, entry, line) != 0;
+        case LINE_MODEL:
+            return storeText(entry->mModelLines, entry->mModelLineCount, inCounts.mModels, line,
+                             ioReader.mHeader);
+        case LINE_PARAM:
+            // A refused .PARAM line has been reported by the parser: the body goes on.
+            netlist_ParseEntry(entry->mSourcePath, nullptr, entry, line);
+            return true;
+        case LINE_OTHER:
+            break;
+        }
+        if (toupper(static_cast<unsigned char>(line[0])) == 'X')
+            return other(spreadAssignments(line).c_str());
+        return other(line);
+    });
 }
 
 // The header's words: commas outside quotes blanked, blanks inside quotes dropped, "="
