@@ -1,0 +1,164 @@
+#include "waves/icd_format.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr int kLineSize = 4096;
+constexpr const char *kBlockWord = "ICD_BLOCK";
+
+// The line without its end, "" at the end of the file (with outAtEnd set).
+std::string readLine(FILE *ioStream, int16_t *outAtEnd) {
+    std::string line;
+    char buffer[kLineSize];
+    *outAtEnd = 1;
+    while (fgets(buffer, sizeof buffer, ioStream) != nullptr) {
+        *outAtEnd = 0;
+        line += buffer;
+        if (!line.empty() && line.back() == '\n')
+            break;
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+// The next blank-separated word, "" at the end of the file.
+std::string readWord(FILE *ioStream) {
+    int character;
+    do {
+        character = fgetc(ioStream);
+    } while (character != EOF && isspace(character));
+    std::string word;
+    while (character != EOF && !isspace(character)) {
+        word += static_cast<char>(character);
+        character = fgetc(ioStream);
+    }
+    return word;
+}
+
+// The count line and the name lines that follow a block line.
+int16_t readBlockHeader(FILE *ioStream, std::vector<std::string> &outNames) {
+    int16_t atEnd;
+    std::string line = readLine(ioStream, &atEnd);
+    short count;
+    if (sscanf(line.c_str(), "%hd", &count) != 1 || count < 0)
+        return 0;
+    outNames.clear();
+    for (short i = 0; i < count; i++) {
+        line = readLine(ioStream, &atEnd);
+        std::vector<char> word(line.size() + 1);
+        if (atEnd || sscanf(line.c_str(), "%s", word.data()) != 1)
+            return 0;
+        outNames.emplace_back(word.data());
+    }
+    return 1;
+}
+
+int16_t sameNames(const std::vector<std::string> &inA, const std::vector<std::string> &inB) {
+    if (inA.size() != inB.size())
+        return 0;
+    for (size_t i = 0; i < inA.size(); i++)
+        if (strcasecmp(inA[i].c_str(), inB[i].c_str()) != 0)
+            return 0;
+    return 1;
+}
+
+} // namespace
+
+int16_t icd_ParseNumber(const char *inText, double *outValue) {
+    char *rest;
+    double value = strtod(inText, &rest);
+    if (rest == inText)
+        return 0;
+    if (strncasecmp(rest, "meg", 3) == 0) {
+        value *= 1e6;
+    } else {
+        switch (tolower(static_cast<unsigned char>(*rest))) {
+        case 'a':
+            value *= 1e-18;
+            break;
+        case 'f':
+            value *= 1e-15;
+            break;
+        case 'p':
+            value *= 1e-12;
+            break;
+        case 'n':
+            value *= 1e-9;
+            break;
+        case 'u':
+            value *= 1e-6;
+            break;
+        case 'm':
+            value *= 1e-3;
+            break;
+        case 'k':
+            value *= 1e3;
+            break;
+        case 'g':
+            value *= 1e9;
+            break;
+        case 't':
+            value *= 1e12;
+            break;
+        default:
+            break;
+        }
+    }
+    *outValue = value;
+    return 1;
+}
+
+int16_t icd_IsIcdText(FILE *ioStream) {
+    long start = ftell(ioStream);
+    int16_t atEnd;
+    std::string line = readLine(ioStream, &atEnd);
+    fseek(ioStream, start, SEEK_SET);
+    return strcasecmp(line.c_str(), kBlockWord) == 0 ? 1 : 0;
+}
+
+int16_t icd_Read(FILE *ioStream, const char *inPath, T_WaveSink &ioSink) {
+    int16_t atEnd;
+    std::string line = readLine(ioStream, &atEnd);
+    std::vector<std::string> names;
+    if (strcasecmp(line.c_str(), kBlockWord) != 0 || !readBlockHeader(ioStream, names)) {
+        ioSink.note(T_WaveNote::kFailure, wave_Format("Invalid ICD header in file '%s'", inPath));
+        return 0;
+    }
+    if (!ioSink.header(names, 0))
+        return 0;
+    std::vector<double> row(names.size() + 1);
+    int32_t rowNumber = 0;
+    for (;;) {
+        std::string word = readWord(ioStream);
+        if (word.empty())
+            return 1;
+        if (strcasecmp(word.c_str(), kBlockWord) == 0) {
+            std::vector<std::string> blockNames;
+            readLine(ioStream, &atEnd);
+            if (!readBlockHeader(ioStream, blockNames) || !sameNames(names, blockNames)) {
+                ioSink.note(T_WaveNote::kFailure,
+                            wave_Format("ICD block with other signals in file '%s'", inPath));
+                return 0;
+            }
+            continue;
+        }
+        rowNumber++;
+        for (size_t i = 0; i < row.size(); i++) {
+            if (i > 0)
+                word = readWord(ioStream);
+            if (word.empty() || !icd_ParseNumber(word.c_str(), &row[i])) {
+                ioSink.note(T_WaveNote::kFailure,
+                            wave_Format("Missing or unreadable number in row %d of file '%s'",
+                                        rowNumber, inPath));
+                return 0;
+            }
+        }
+        if (!ioSink.row(row[0], row.data() + 1, nullptr))
+            return 0;
+    }
+}
