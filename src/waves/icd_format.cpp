@@ -37,6 +37,9 @@ std::string readWord(FILE *ioStream) {
         word += static_cast<char>(character);
         character = fgetc(ioStream);
     }
+    // The line end stays, so that a block line can be read to its end.
+    if (character != EOF)
+        ungetc(character, ioStream);
     return word;
 }
 
