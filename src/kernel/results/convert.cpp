@@ -138,11 +138,10 @@ int16_t csdfHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t
                    void *ioUser, char *outError, int32_t inErrorSize) {
     auto *conversion = static_cast<T_CsdfConversion *>(ioUser);
     conversion->mComplex = inDataType == 1;
-    return conversion->mComplex
-               ? WAVES_WriteComplexHeader(conversion->mOutput, inNames, inCount, outError,
-                                          inErrorSize)
-               : WAVES_WriteRealHeader(conversion->mOutput, inNames, inCount, outError,
-                                       inErrorSize);
+    return conversion->mComplex ? WAVES_WriteComplexHeader(conversion->mOutput, inNames, inCount,
+                                                           outError, inErrorSize)
+                                : WAVES_WriteRealHeader(conversion->mOutput, inNames, inCount,
+                                                        outError, inErrorSize);
 }
 
 int16_t csdfPoint(int32_t inCount, int32_t, double inX, const double *inValues,
@@ -155,7 +154,9 @@ int16_t csdfPoint(int32_t inCount, int32_t, double inX, const double *inValues,
                                      inErrorSize);
 }
 
-int16_t csdfEnd(int32_t, int32_t, void *, char *, int32_t) { return 1; }
+int16_t csdfEnd(int32_t, int32_t, void *, char *, int32_t) {
+    return 1;
+}
 
 } // namespace
 

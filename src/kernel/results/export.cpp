@@ -90,8 +90,7 @@ int16_t onHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t, 
         target->mRow.assign(inCount, 0.0);
         switch (target->mFormat) {
         case T_Format::kIcd:
-            return WAVES_WriteICDHeader(target->mTarget, inNames, inCount, outError,
-                                        inErrorSize);
+            return WAVES_WriteICDHeader(target->mTarget, inNames, inCount, outError, inErrorSize);
         case T_Format::kDat: {
             const char *abscissa = target->mKind == 3   ? "XYDC"
                                    : target->mKind == 5 ? "TIME"
@@ -239,8 +238,8 @@ int16_t runExport(T_Export &ioTarget, const std::string &inTarget, const char *i
         return 0;
     }
     std::string source = circuitFileName(masterExtension(ioTarget.mKind));
-    int16_t result = WAVES_ReadFile(source.c_str(), onHeader, onPoint, onEnd, &ioTarget,
-                                    outMessage, inMessageSize);
+    int16_t result = WAVES_ReadFile(source.c_str(), onHeader, onPoint, onEnd, &ioTarget, outMessage,
+                                    inMessageSize);
     if (fclose(ioTarget.mTarget) != 0 && result) {
         snprintf(outMessage, inMessageSize, "unable to write %s\n", inTarget.c_str());
         result = 0;

@@ -7,8 +7,8 @@
 // Export flags.
 constexpr int32_t kExportDat = 1;
 constexpr int32_t kExportIcd = 2;
-constexpr int32_t kExportSpi3 = 4;       // ".spi3"
-constexpr int32_t kExportRaw = 8;        // ".raw"
+constexpr int32_t kExportSpi3 = 4; // ".spi3"
+constexpr int32_t kExportRaw = 8;  // ".raw"
 constexpr int32_t kExportSpi3Binary = 16;
 constexpr int32_t kExportRawBinary = 32;
 

@@ -13,7 +13,9 @@ namespace {
 int32_t sRows[kResultFileSlots];
 std::vector<int32_t> sRunStarts[kResultFileSlots];
 
-bool isMasterKind(int32_t inKind) { return inKind >= 2 && inKind <= 7; }
+bool isMasterKind(int32_t inKind) {
+    return inKind >= 2 && inKind <= 7;
+}
 
 int16_t writeHeader(FILE *ioStream, const std::vector<T_MasterEntry> &inEntries) {
     if (!master_WriteCount(ioStream, static_cast<int32_t>(inEntries.size())))

@@ -28,8 +28,8 @@ ReadBack readBack(const std::string &inPath, const char *inWanted, int16_t inSwa
         return back;
     back.valid = master_ReadHeader(stream, inWanted, &back.count, &back.position, inSwapped);
     std::vector<double> row(back.count + 1);
-    while (back.valid && master_ReadDoubles(stream, back.count + 1, inSwapped, row.data()) ==
-                             back.count + 1)
+    while (back.valid &&
+           master_ReadDoubles(stream, back.count + 1, inSwapped, row.data()) == back.count + 1)
         back.rows.push_back(row);
     fclose(stream);
     return back;
