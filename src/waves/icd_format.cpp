@@ -7,24 +7,7 @@
 
 namespace {
 
-constexpr int kLineSize = 4096;
 constexpr const char *kBlockWord = "ICD_BLOCK";
-
-// The line without its end, "" at the end of the file (with outAtEnd set).
-std::string readLine(FILE *ioStream, int16_t *outAtEnd) {
-    std::string line;
-    char buffer[kLineSize];
-    *outAtEnd = 1;
-    while (fgets(buffer, sizeof buffer, ioStream) != nullptr) {
-        *outAtEnd = 0;
-        line += buffer;
-        if (!line.empty() && line.back() == '\n')
-            break;
-    }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    return line;
-}
 
 // The next blank-separated word, "" at the end of the file.
 std::string readWord(FILE *ioStream) {
@@ -45,16 +28,16 @@ std::string readWord(FILE *ioStream) {
 
 // The count line and the name lines that follow a block line.
 int16_t readBlockHeader(FILE *ioStream, std::vector<std::string> &outNames) {
-    int16_t atEnd;
-    std::string line = readLine(ioStream, &atEnd);
+    std::string line;
+    wave_ReadLine(ioStream, line);
     short count;
     if (sscanf(line.c_str(), "%hd", &count) != 1 || count < 0)
         return 0;
     outNames.clear();
     for (short i = 0; i < count; i++) {
-        line = readLine(ioStream, &atEnd);
+        bool read = wave_ReadLine(ioStream, line);
         std::vector<char> word(line.size() + 1);
-        if (atEnd || sscanf(line.c_str(), "%s", word.data()) != 1)
+        if (!read || sscanf(line.c_str(), "%s", word.data()) != 1)
             return 0;
         outNames.emplace_back(word.data());
     }
@@ -118,15 +101,15 @@ int16_t icd_ParseNumber(const char *inText, double *outValue) {
 
 int16_t icd_IsIcdText(FILE *ioStream) {
     long start = ftell(ioStream);
-    int16_t atEnd;
-    std::string line = readLine(ioStream, &atEnd);
+    std::string line;
+    wave_ReadLine(ioStream, line);
     fseek(ioStream, start, SEEK_SET);
     return strcasecmp(line.c_str(), kBlockWord) == 0 ? 1 : 0;
 }
 
 int16_t icd_Read(FILE *ioStream, const char *inPath, T_WaveSink &ioSink) {
-    int16_t atEnd;
-    std::string line = readLine(ioStream, &atEnd);
+    std::string line;
+    wave_ReadLine(ioStream, line);
     std::vector<std::string> names;
     if (strcasecmp(line.c_str(), kBlockWord) != 0 || !readBlockHeader(ioStream, names)) {
         ioSink.note(T_WaveNote::kFailure, wave_Format("Invalid ICD header in file '%s'", inPath));
@@ -142,7 +125,7 @@ int16_t icd_Read(FILE *ioStream, const char *inPath, T_WaveSink &ioSink) {
             return 1;
         if (strcasecmp(word.c_str(), kBlockWord) == 0) {
             std::vector<std::string> blockNames;
-            readLine(ioStream, &atEnd);
+            wave_ReadLine(ioStream, line);
             if (!readBlockHeader(ioStream, blockNames) || !sameNames(names, blockNames)) {
                 ioSink.note(T_WaveNote::kFailure,
                             wave_Format("ICD block with other signals in file '%s'", inPath));

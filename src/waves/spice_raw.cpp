@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kLineSize = 4096;
-
 struct T_PlotName {
     const char *mKey; // looked for in the plot name, without regard to case
     int32_t mKind;
@@ -60,29 +58,6 @@ bool containsNoCase(const char *inText, const char *inKey) {
     return false;
 }
 
-// One line without its end; false at the end of the file.
-bool readLine(FILE *ioStream, std::string &outLine) {
-    outLine.clear();
-    char buffer[kLineSize];
-    bool read = false;
-    while (fgets(buffer, sizeof buffer, ioStream) != nullptr) {
-        read = true;
-        outLine += buffer;
-        if (outLine.back() == '\n')
-            break;
-    }
-    while (!outLine.empty() && (outLine.back() == '\n' || outLine.back() == '\r'))
-        outLine.pop_back();
-    return read;
-}
-
-bool isBlank(const std::string &inLine) {
-    for (char character : inLine)
-        if (!isspace(static_cast<unsigned char>(character)))
-            return false;
-    return true;
-}
-
 class T_RawReader {
 public:
     T_RawReader(FILE *ioStream, const char *inPath, T_WaveSink &ioSink)
@@ -124,11 +99,11 @@ private:
 int16_t T_RawReader::readVariables(const char *inRest) {
     std::string line;
     // The abscissa comes first, on the same line or on the next.
-    if (isBlank(inRest) && !readLine(mStream, line))
+    if (wave_IsBlank(inRest) && !wave_ReadLine(mStream, line))
         return invalidHeader(" (unable to read var definition)");
     mNames.clear();
     for (int32_t expected = 1; expected < mVariables; expected++) {
-        if (!readLine(mStream, line))
+        if (!wave_ReadLine(mStream, line))
             return invalidHeader(" (unable to read var definition)");
         std::vector<char> name(line.size() + 1);
         short index;
@@ -190,7 +165,7 @@ int16_t T_RawReader::readPoints(bool inAscii) {
 
 int16_t T_RawReader::read(int32_t *outKind) {
     std::string line;
-    while (readLine(mStream, line)) {
+    while (wave_ReadLine(mStream, line)) {
         const char *text = line.c_str();
         if (hasKey(text, "Title:", "title:") || hasKey(text, "Date:", "date:")) {
             continue;
@@ -231,7 +206,7 @@ int16_t T_RawReader::read(int32_t *outKind) {
             mCounted = 0;
             mComplex = 1;
             mPlotKind = 5;
-        } else if (!isBlank(line)) {
+        } else if (!wave_IsBlank(line)) {
             bool ignored = false;
             for (const char *key : kIgnoredKeys)
                 ignored = ignored || strstr(text, key) != nullptr;

@@ -1,7 +1,23 @@
 #include "waves/wave_sink.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+
+bool wave_ReadLine(FILE *ioStream, std::string &outLine) {
+    outLine.clear();
+    char buffer[4096];
+    bool read = false;
+    while (fgets(buffer, sizeof buffer, ioStream) != nullptr) {
+        read = true;
+        outLine += buffer;
+        if (outLine.back() == '\n')
+            break;
+    }
+    while (!outLine.empty() && (outLine.back() == '\n' || outLine.back() == '\r'))
+        outLine.pop_back();
+    return read;
+}
 
 std::string wave_Format(const char *inFormat, ...) {
     va_list args;
@@ -10,4 +26,11 @@ std::string wave_Format(const char *inFormat, ...) {
     vsnprintf(buffer, sizeof buffer, inFormat, args);
     va_end(args);
     return buffer;
+}
+
+bool wave_IsBlank(const std::string &inText) {
+    for (char character : inText)
+        if (!isspace(static_cast<unsigned char>(character)))
+            return false;
+    return true;
 }

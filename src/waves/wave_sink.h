@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ public:
     // A message about the file, in the words the user sees.
     virtual void note(T_WaveNote inKind, const std::string &inText) = 0;
 };
+
+// One line without its line end ("\n" or "\r\n"); false at the end of the file.
+bool wave_ReadLine(FILE *ioStream, std::string &outLine);
+
+// True when the text holds nothing but white space.
+bool wave_IsBlank(const std::string &inText);
 
 // printf into a std::string.
 std::string wave_Format(const char *inFormat, ...) __attribute__((format(printf, 1, 2)));

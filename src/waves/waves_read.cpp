@@ -262,41 +262,50 @@ int16_t WAVES_ReadFile(const char *inPath, WAVES_HeaderCallback inHeader,
     return result;
 }
 
-int16_t WAVES_ReadIcdFile(const char *inPath, WAVES_HeaderCallback inHeader,
-                          WAVES_PointCallback inPoint, WAVES_EndCallback inEnd, void *ioUser,
-                          char *outError, int32_t inErrorSize) {
+namespace {
+
+// Opens the file and hands it to a parser whose rows go to the callbacks.
+template <typename F>
+int16_t readByPath(const char *inPath, WAVES_HeaderCallback inHeader, WAVES_PointCallback inPoint,
+                   WAVES_EndCallback inEnd, void *ioUser, char *outError, int32_t inErrorSize,
+                   F inParse) {
     FILE *stream = openForReading(inPath, outError, inErrorSize);
     if (stream == nullptr)
         return 0;
     T_CallbackSink sink(inHeader, inPoint, inEnd, ioUser, outError, inErrorSize);
-    int16_t result = sink.finish(icd_Read(stream, inPath, sink));
+    int16_t result = sink.finish(inParse(stream, sink));
     fclose(stream);
     return result;
+}
+
+} // namespace
+
+int16_t WAVES_ReadIcdFile(const char *inPath, WAVES_HeaderCallback inHeader,
+                          WAVES_PointCallback inPoint, WAVES_EndCallback inEnd, void *ioUser,
+                          char *outError, int32_t inErrorSize) {
+    return readByPath(inPath, inHeader, inPoint, inEnd, ioUser, outError, inErrorSize,
+                      [inPath](FILE *ioStream, T_WaveSink &ioSink) {
+                          return icd_Read(ioStream, inPath, ioSink);
+                      });
 }
 
 int16_t WAVES_ReadSpi3File(const char *inPath, WAVES_HeaderCallback inHeader,
                            WAVES_PointCallback inPoint, WAVES_EndCallback inEnd, void *ioUser,
                            char *outError, int32_t inErrorSize) {
-    FILE *stream = openForReading(inPath, outError, inErrorSize);
-    if (stream == nullptr)
-        return 0;
-    T_CallbackSink sink(inHeader, inPoint, inEnd, ioUser, outError, inErrorSize);
-    int32_t kind;
-    int16_t result = sink.finish(spiceraw_Read(stream, inPath, sink, &kind));
-    fclose(stream);
-    return result;
+    return readByPath(inPath, inHeader, inPoint, inEnd, ioUser, outError, inErrorSize,
+                      [inPath](FILE *ioStream, T_WaveSink &ioSink) {
+                          int32_t kind;
+                          return spiceraw_Read(ioStream, inPath, ioSink, &kind);
+                      });
 }
 
 int16_t WAVES_ReadCsdfFile(const char *inPath, WAVES_HeaderCallback inHeader,
                            WAVES_PointCallback inPoint, WAVES_EndCallback inEnd, void *ioUser,
                            char *outError, int32_t inErrorSize) {
-    FILE *stream = openForReading(inPath, outError, inErrorSize);
-    if (stream == nullptr)
-        return 0;
-    T_CallbackSink sink(inHeader, inPoint, inEnd, ioUser, outError, inErrorSize);
-    int16_t result = sink.finish(csdf_Read(stream, inPath, sink));
-    fclose(stream);
-    return result;
+    return readByPath(inPath, inHeader, inPoint, inEnd, ioUser, outError, inErrorSize,
+                      [inPath](FILE *ioStream, T_WaveSink &ioSink) {
+                          return csdf_Read(ioStream, inPath, ioSink);
+                      });
 }
 
 int16_t WAVES_GetDataTypeFromCsdf(const char *inPath, int16_t *outDataType) {

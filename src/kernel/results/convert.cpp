@@ -73,27 +73,12 @@ int16_t convert(const char *inPath, const char *inInputMode, const char *inOutpu
     return result;
 }
 
-bool isBlankLine(const std::string &inLine) {
-    for (char character : inLine)
-        if (!isspace(static_cast<unsigned char>(character)))
-            return false;
-    return true;
-}
-
-bool readLine(FILE *ioStream, std::string &outLine) {
-    outLine.clear();
-    int character;
-    while ((character = fgetc(ioStream)) != EOF && character != '\n')
-        outLine += static_cast<char>(character);
-    return character != EOF || !outLine.empty();
-}
-
 // Column text: a line of column names, the abscissa first, then rows of numbers up to an empty
 // line or the end of the file.
 int16_t convertColumns(FILE *ioInput, FILE *ioOutput) {
     std::string line;
     bool read;
-    while ((read = readLine(ioInput, line)) && isBlankLine(line)) {
+    while ((read = wave_ReadLine(ioInput, line)) && wave_IsBlank(line)) {
     }
     std::vector<std::string> words;
     if (!read || !netlist_SplitLineExpandBuses(line.c_str(), words) || words.empty())
@@ -104,8 +89,8 @@ int16_t convertColumns(FILE *ioInput, FILE *ioOutput) {
         return 0;
     std::vector<double> row;
     bool started = false;
-    while (readLine(ioInput, line)) {
-        if (isBlankLine(line)) {
+    while (wave_ReadLine(ioInput, line)) {
+        if (wave_IsBlank(line)) {
             if (!started)
                 continue;
             break;
@@ -123,7 +108,7 @@ int16_t convertColumns(FILE *ioInput, FILE *ioOutput) {
                 row.clear();
             }
         }
-        if (!isBlankLine(at))
+        if (!wave_IsBlank(at))
             return 0;
     }
     return row.empty() ? 1 : 0;
