@@ -77,6 +77,7 @@ std::string platform_GetTempDir() {
 
 bool platform_MakeAbsolute(const char *inPath, std::string &outPath) {
     std::string path = platform_NormalizeSeparators(inPath);
+    bool trailingSeparator = !path.empty() && path.back() == '/';
     if (path.empty() || path[0] != '/') {
         std::vector<char> cwd(4096);
         while (getcwd(cwd.data(), cwd.size()) == nullptr) {
@@ -86,7 +87,6 @@ bool platform_MakeAbsolute(const char *inPath, std::string &outPath) {
         }
         path = std::string(cwd.data()) + "/" + path;
     }
-    bool trailingSeparator = path.size() > 1 && path.back() == '/';
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {

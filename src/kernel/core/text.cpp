@@ -68,16 +68,14 @@ bool expandBus(T_NetlistWord **ioWords, int32_t *ioCapacity, int32_t *ioIndex, c
     snprintf(base, sizeof base, "%.*s", static_cast<int>(open - word), word);
     int step = first <= last ? 1 : -1;
     int32_t index = *ioIndex;
-    for (long bit = first;; bit += step) {
+    for (int bit = first;; bit += step) {
         if (!ensureSlot(ioWords, ioCapacity, index, inLine))
             return false;
-        char element[kNetlistWordSize + 16];
-        int length = snprintf(element, sizeof element, "%s[%ld]", base, bit);
-        if (length > kMaxWordLength) {
-            reportTooLong(element, inLine);
+        if (snprintf((*ioWords)[index], kNetlistWordSize, "%s[%d]", base, bit) >
+            kMaxWordLength) {
+            reportTooLong((*ioWords)[index], inLine);
             return false;
         }
-        memcpy((*ioWords)[index], element, static_cast<size_t>(length) + 1);
         if (bit == last)
             break;
         index++;

@@ -1,0 +1,3 @@
+int Plain(void) { return 1; }
+
+int _Decorated(void) { return 2; }
