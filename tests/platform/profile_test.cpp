@@ -44,10 +44,11 @@ TEST_F(Profile, ValuesAsTheWindowsFunctionsReadThem) {
         const char *mKey;
         const char *mValue;
     } cases[] = {
-        {"Spice", "Flavor", "2"},     {"SPICE", "flavor", "2"},     {"Spice", "Dollar", "yes "},
-        {"Spice", "Quoted", "a"},     {"Spice", "Half", "\"open"},  {"Spice", "bare line", ""},
-        {"Other", "Flavor", "9"},     {"Spice", "Missing", "dflt"}, {"Missing", "Flavor", "dflt"},
-        {"Spice", "; settings", "dflt"},
+        {"Spice", "Flavor", "2"},      {"SPICE", "flavor", "2"},
+        {"Spice", "Dollar", "yes "},   {"Spice", "Quoted", "a"},
+        {"Spice", "Half", "\"open"},   {"Spice", "bare line", ""},
+        {"Other", "Flavor", "9"},      {"Spice", "Missing", "dflt"},
+        {"Missing", "Flavor", "dflt"}, {"Spice", "; settings", "dflt"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(get(c.mSection, c.mKey), c.mValue) << c.mSection << "/" << c.mKey;
@@ -81,9 +82,8 @@ TEST_F(Profile, MissingFileGivesDefaults) {
     EXPECT_EQ(platform_GetProfileString("A", "B", "dflt", buffer, sizeof buffer, missing.c_str()),
               4);
     EXPECT_STREQ(buffer, "dflt");
-    EXPECT_EQ(platform_GetProfileString(nullptr, nullptr, "", buffer, sizeof buffer,
-                                        missing.c_str()),
-              0);
+    EXPECT_EQ(
+        platform_GetProfileString(nullptr, nullptr, "", buffer, sizeof buffer, missing.c_str()), 0);
     EXPECT_EQ(buffer[0], '\0');
 }
 

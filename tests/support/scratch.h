@@ -48,7 +48,9 @@ inline void writeFile(const std::string &inPath, const std::string &inText) {
     stream << inText;
 }
 
-inline bool pathExists(const std::string &inPath) { return std::filesystem::exists(inPath); }
+inline bool pathExists(const std::string &inPath) {
+    return std::filesystem::exists(inPath);
+}
 
 // Sets (or, with no value, removes) an environment variable until the end of the scope.
 class ScopedEnv {

@@ -1,3 +1,7 @@
-int Plain(void) { return 1; }
+int Plain(void) {
+    return 1;
+}
 
-int _Decorated(void) { return 2; }
+int _Decorated(void) {
+    return 2;
+}

@@ -16,15 +16,13 @@ struct ValueCase {
 
 TEST(ExtractValue, NumbersWithScaleSuffixes) {
     const ValueCase cases[] = {
-        {"10MEG", 1e7},   {"10meg", 1e7},     {"10M", 0.01},    {"10MEGOHM", 1e7},
-        {"2X", 2e6},      {"25MIL", 6.35e-4}, {"20DB", 10},     {"20db", 10},
-        {"1A", 1},        {"1AF", 1e-18},     {"5%", 0.05},     {"4.7KOHM", 4700},
-        {"1k5", 1000},    {"3F", 3e-15},      {"2p", 2e-12},    {"7N", 7e-9},
-        {"3.3u", 3.3e-6}, {"1G", 1e9},        {"2T", 2e12},     {"1Y", 2.54e-5},
-        {"4Z", 4e-18},    {"10HZ", 10},       {"10Hz", 10},     {"1V", 1},
-        {"1_", 1},        {"1e3", 1000},      {"-5", -5},       {"+2.5", 2.5},
-        {"  42", 42},     {".5", 0.5},        {"1.", 1},        {"1.5E-3K", 1.5},
-        {"2K ", 2000},    {"0x10", 0},
+        {"10MEG", 1e7},     {"10meg", 1e7},    {"10M", 0.01}, {"10MEGOHM", 1e7}, {"2X", 2e6},
+        {"25MIL", 6.35e-4}, {"20DB", 10},      {"20db", 10},  {"1A", 1},         {"1AF", 1e-18},
+        {"5%", 0.05},       {"4.7KOHM", 4700}, {"1k5", 1000}, {"3F", 3e-15},     {"2p", 2e-12},
+        {"7N", 7e-9},       {"3.3u", 3.3e-6},  {"1G", 1e9},   {"2T", 2e12},      {"1Y", 2.54e-5},
+        {"4Z", 4e-18},      {"10HZ", 10},      {"10Hz", 10},  {"1V", 1},         {"1_", 1},
+        {"1e3", 1000},      {"-5", -5},        {"+2.5", 2.5}, {"  42", 42},      {".5", 0.5},
+        {"1.", 1},          {"1.5E-3K", 1.5},  {"2K ", 2000}, {"0x10", 0},
     };
     for (const ValueCase &c : cases) {
         double value = -99;
@@ -77,8 +75,8 @@ TEST(ExtractIntegerValue, RoundsHalfAwayFromZero) {
     const struct {
         const char *mText;
         int32_t mValue;
-    } cases[] = {{"2.5", 3},   {"-2.5", -3}, {"0.4", 0},          {"-0.4", 0},
-                 {"1.5K", 1500}, {"0.5", 1}, {"3e9", INT32_MAX}, {"-3e9", INT32_MIN}};
+    } cases[] = {{"2.5", 3},     {"-2.5", -3}, {"0.4", 0},         {"-0.4", 0},
+                 {"1.5K", 1500}, {"0.5", 1},   {"3e9", INT32_MAX}, {"-3e9", INT32_MIN}};
     for (const auto &c : cases) {
         int32_t value = 7;
         EXPECT_EQ(KORVA_ExtractIntegerValue(nullptr, c.mText, &value, nullptr, 0), 1);
@@ -105,10 +103,10 @@ TEST(ConvertUnit, ScaleLetters) {
     const struct {
         char mLetter;
         double mFactor;
-    } cases[] = {{'%', 0.01}, {'a', 1},     {'S', 1},      {'v', 1},     {'W', 1},
-                 {'_', 1},    {'f', 1e-15}, {'G', 1e9},    {'k', 1e3},   {'M', 1e-3},
-                 {'N', 1e-9}, {'p', 1e-12}, {'T', 1e12},   {'u', 1e-6},  {'X', 1e6},
-                 {'y', 2.54e-5}, {'Z', 1e-18}, {'Q', -1}, {' ', -1}, {'\0', -1}};
+    } cases[] = {{'%', 0.01},    {'a', 1},     {'S', 1},    {'v', 1},    {'W', 1},
+                 {'_', 1},       {'f', 1e-15}, {'G', 1e9},  {'k', 1e3},  {'M', 1e-3},
+                 {'N', 1e-9},    {'p', 1e-12}, {'T', 1e12}, {'u', 1e-6}, {'X', 1e6},
+                 {'y', 2.54e-5}, {'Z', 1e-18}, {'Q', -1},   {' ', -1},   {'\0', -1}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(KORVA_ConvertUnit(c.mLetter), c.mFactor) << c.mLetter;
 }
@@ -119,12 +117,23 @@ TEST(ConvertE3toK, EngineeringNotation) {
         int16_t mDigits;
         const char *mText;
     } cases[] = {
-        {4700, 3, "4.7K"},       {0.00022, 3, "220u"},      {15, 3, "15"},
-        {0, 3, "0"},             {1.5e-13, 3, "150f"},      {2e6, 3, "2MEG"},
-        {-4700, 3, "-4.7K"},     {1e-18, 3, "1a"},          {1e13, 3, "10T"},
-        {999.9999, 3, "1K"},     {4.7e-19, 3, "4.700E-19"}, {1e15, 3, "1.000E+15"},
-        {1e14, 3, "1.000E+14"},  {4700, 0, "5K"},           {1234.5678, 6, "1.234568K"},
-        {1234.5678, -1, "1.235K"}, {INFINITY, 3, "INF"},
+        {4700, 3, "4.7K"},
+        {0.00022, 3, "220u"},
+        {15, 3, "15"},
+        {0, 3, "0"},
+        {1.5e-13, 3, "150f"},
+        {2e6, 3, "2MEG"},
+        {-4700, 3, "-4.7K"},
+        {1e-18, 3, "1a"},
+        {1e13, 3, "10T"},
+        {999.9999, 3, "1K"},
+        {4.7e-19, 3, "4.700E-19"},
+        {1e15, 3, "1.000E+15"},
+        {1e14, 3, "1.000E+14"},
+        {4700, 0, "5K"},
+        {1234.5678, 6, "1.234568K"},
+        {1234.5678, -1, "1.235K"},
+        {INFINITY, 3, "INF"},
     };
     for (const auto &c : cases) {
         char text[64];
@@ -133,9 +142,9 @@ TEST(ConvertE3toK, EngineeringNotation) {
 }
 
 TEST(ConvertKtoE3, NumberAndScaleWord) {
-    const ValueCase cases[] = {{"2MEG", 2e6}, {"2M", 0.002},   {"3A", 3e-18}, {"7OHM", 7},
-                               {"5 k", 5e3},  {"1.5e3", 1500}, {"4f", 4e-15}, {"2 meg", 2e6},
-                               {"8", 8}};
+    const ValueCase cases[] = {{"2MEG", 2e6}, {"2M", 0.002},  {"3A", 3e-18},
+                               {"7OHM", 7},   {"5 k", 5e3},   {"1.5e3", 1500},
+                               {"4f", 4e-15}, {"2 meg", 2e6}, {"8", 8}};
     for (const ValueCase &c : cases) {
         double value = 0;
         EXPECT_EQ(KORVA_ConvertKtoE3(c.mText, &value), 1) << c.mText;
@@ -149,8 +158,8 @@ TEST(ConvertKtoE3, NumberAndScaleWord) {
 }
 
 TEST(ParamText, NumbersWithOneWord) {
-    const ValueCase cases[] = {{"1 K", 1000}, {"10 MEGOHM", 1e7}, {"20DB", 10}, {"2.2u", 2.2e-6},
-                               {"5", 5},      {"1 AF", 1e-18}};
+    const ValueCase cases[] = {{"1 K", 1000},    {"10 MEGOHM", 1e7}, {"20DB", 10},
+                               {"2.2u", 2.2e-6}, {"5", 5},           {"1 AF", 1e-18}};
     for (const ValueCase &c : cases) {
         T_ParamValue value = {0, "name", nullptr, 0};
         char error[64] = "";

@@ -65,10 +65,10 @@ protected:
     std::vector<std::string> split(const std::string &inLine, bool inBuses = false,
                                    int16_t inKeepCase = 0) {
         int32_t count = -1;
-        int16_t done = inBuses ? netlist_SplitLineExpandBuses(inLine.c_str(), inKeepCase, &mWords,
-                                                              &mCapacity, &count)
-                               : netlist_SplitLine(inLine.c_str(), inKeepCase, &mWords,
-                                                   &mCapacity, &count);
+        int16_t done =
+            inBuses ? netlist_SplitLineExpandBuses(inLine.c_str(), inKeepCase, &mWords, &mCapacity,
+                                                   &count)
+                    : netlist_SplitLine(inLine.c_str(), inKeepCase, &mWords, &mCapacity, &count);
         mDone = done;
         std::vector<std::string> words;
         for (int32_t i = 0; i < count; i++)
