@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/paths.h"
+
 namespace {
 
 // Mode of a file created with the default permissions under the current umask.
@@ -20,7 +22,7 @@ mode_t defaultFileMode() {
 
 bool platform_CreateTempFile(const std::string &inDir, const char *inPrefix, const char *inSuffix,
                              std::string &outPath) {
-    std::string pattern = inDir + "/" + inPrefix + "XXXXXX" + inSuffix;
+    std::string pattern = platform_JoinPath(inDir, std::string(inPrefix) + "XXXXXX" + inSuffix);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemps(name.data(), static_cast<int>(strlen(inSuffix)));
@@ -35,10 +37,9 @@ bool platform_BeginReplacement(const char *inTarget, T_FileReplacement &outRepla
     outReplacement.mTarget = inTarget;
     outReplacement.mFile = nullptr;
     std::string target = inTarget;
-    size_t slash = target.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (!platform_CreateTempFile(dir, ("." + name + ".").c_str(), "", outReplacement.mTemporary))
+    std::string name = target.substr(platform_FileNameStart(target));
+    if (!platform_CreateTempFile(platform_ParentDir(target), ("." + name + ".").c_str(), "",
+                                 outReplacement.mTemporary))
         return false;
     outReplacement.mFile = fopen(outReplacement.mTemporary.c_str(), "wb");
     if (outReplacement.mFile == nullptr) {

@@ -43,6 +43,24 @@ bool platform_IsBareName(const char *inPath) {
     return true;
 }
 
+size_t platform_FileNameStart(const std::string &inPath) {
+    size_t separator = inPath.find_last_of("/\\");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
+std::string platform_ParentDir(const std::string &inPath) {
+    size_t start = platform_FileNameStart(inPath);
+    if (start == 0)
+        return ".";
+    return start == 1 ? inPath.substr(0, 1) : inPath.substr(0, start - 1);
+}
+
+std::string platform_JoinPath(const std::string &inDir, const std::string &inName) {
+    if (!inDir.empty() && platform_IsSeparator(inDir.back()))
+        return inDir + inName;
+    return inDir + "/" + inName;
+}
+
 std::string platform_GetHomeDir() {
     std::string home = environmentValue("HOME");
     if (!home.empty())
@@ -66,8 +84,8 @@ std::string platform_GetConfigDir() {
     dir = environmentValue("XDG_CONFIG_HOME");
     // Relative values are invalid by the XDG rules and are ignored.
     if (!dir.empty() && dir[0] == '/')
-        return dir + "/korva";
-    return platform_GetHomeDir() + "/.config/korva";
+        return platform_JoinPath(dir, "korva");
+    return platform_JoinPath(platform_GetHomeDir(), ".config/korva");
 }
 
 std::string platform_GetTempDir() {
@@ -129,12 +147,10 @@ bool platform_FindFileIgnoringCase(const char *inPath, std::string &outPath) {
         outPath = path;
         return true;
     }
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = path.substr(platform_FileNameStart(path));
     if (name.empty())
         return false;
-    DIR *stream = opendir(dir.c_str());
+    DIR *stream = opendir(platform_ParentDir(path).c_str());
     if (stream == nullptr)
         return false;
     std::string best;
@@ -145,6 +161,6 @@ bool platform_FindFileIgnoringCase(const char *inPath, std::string &outPath) {
     closedir(stream);
     if (best.empty())
         return false;
-    outPath = slash == std::string::npos ? best : path.substr(0, slash + 1) + best;
+    outPath = path.substr(0, platform_FileNameStart(path)) + best;
     return true;
 }

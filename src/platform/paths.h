@@ -9,6 +9,11 @@ bool platform_IsSeparator(char inChar);
 std::string platform_NormalizeSeparators(const char *inPath);
 // True when the name has no directory part.
 bool platform_IsBareName(const char *inPath);
+// Index of the file-name part: just after the last separator, 0 when there is none.
+size_t platform_FileNameStart(const std::string &inPath);
+// The directory part without its final separator: "." for a bare name, "/" at the root.
+std::string platform_ParentDir(const std::string &inPath);
+std::string platform_JoinPath(const std::string &inDir, const std::string &inName);
 
 // $HOME, else the password database.
 std::string platform_GetHomeDir();

@@ -228,7 +228,7 @@ bool platform_IniDeleteSection(T_IniFile &ioFile, const char *inSection) {
 
 std::string platform_ProfilePath(const char *inFile) {
     if (platform_IsBareName(inFile))
-        return platform_GetConfigDir() + "/" + inFile;
+        return platform_JoinPath(platform_GetConfigDir(), inFile);
     return platform_NormalizeSeparators(inFile);
 }
 

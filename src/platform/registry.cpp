@@ -94,7 +94,7 @@ bool writeValue(T_RegistryRoot inRoot, const std::string &inKey, const char *inN
 } // namespace
 
 std::string platform_RegistryPath() {
-    return platform_GetConfigDir() + "/registry.ini";
+    return platform_JoinPath(platform_GetConfigDir(), "registry.ini");
 }
 
 T_RegistryKind platform_RegistryRead(T_RegistryRoot inRoot, const std::string &inKey,

@@ -47,10 +47,8 @@ bool circuitPath(std::string &outPath) {
 // The name with the text from the last '.' of its file-name part replaced by the suffix (the
 // suffix appended when the file name has no '.').
 std::string replaceExtension(const std::string &inPath, const char *inSuffix) {
-    size_t nameStart = inPath.find_last_of("/\\");
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
     size_t dot = inPath.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart)
+    if (dot == std::string::npos || dot < platform_FileNameStart(inPath))
         return inPath + inSuffix;
     return inPath.substr(0, dot) + inSuffix;
 }
@@ -78,7 +76,7 @@ bool outputParts(std::string &outDir, std::string &outBase) {
         return false;
     std::string stem = replaceExtension(full, "");
     outDir = stem + kOutputDirSuffix;
-    outBase = stem.substr(stem.find_last_of('/') + 1);
+    outBase = stem.substr(platform_FileNameStart(stem));
     return true;
 }
 
@@ -90,16 +88,12 @@ const T_InstallDirs &installDirs() {
         std::string module;
         if (!platform_MakeAbsolute(platform_GetOwnModulePath().c_str(), module))
             module = platform_GetOwnModulePath();
-        std::string libDir = module.substr(0, module.find_last_of('/'));
-        dirs.mInstall = libDir.substr(0, libDir.find_last_of('/'));
-        if (dirs.mInstall.empty())
-            dirs.mInstall = "/";
-        std::string prefix = dirs.mInstall == "/" ? "" : dirs.mInstall;
-        dirs.mBin = prefix + "/bin";
-        dirs.mDoc = prefix + "/doc";
-        dirs.mLib = prefix + "/lib";
-        dirs.mInclude = prefix + "/include";
-        dirs.mEtc = prefix + "/etc";
+        dirs.mInstall = platform_ParentDir(platform_ParentDir(module));
+        dirs.mBin = platform_JoinPath(dirs.mInstall, "bin");
+        dirs.mDoc = platform_JoinPath(dirs.mInstall, "doc");
+        dirs.mLib = platform_JoinPath(dirs.mInstall, "lib");
+        dirs.mInclude = platform_JoinPath(dirs.mInstall, "include");
+        dirs.mEtc = platform_JoinPath(dirs.mInstall, "etc");
         return dirs;
     }();
     return sDirs;
@@ -220,7 +214,7 @@ int16_t file_BuildCircuitBaseName(char *outName, const char *inSuffix) {
     if (!circuitPath(path))
         return 1;
     std::string full;
-    std::string name = fullPath(path, full) ? full.substr(full.find_last_of('/') + 1) : "generic";
+    std::string name = fullPath(path, full) ? full.substr(platform_FileNameStart(full)) : "generic";
     return store(inSuffix != nullptr ? replaceExtension(name, inSuffix) : name, outName);
 }
 
@@ -237,7 +231,7 @@ int16_t file_BuildOutputFileName(char *outPath, const char *inSuffix) {
     std::string base;
     if (!outputParts(dir, base))
         return 1;
-    return store(dir + "/" + base + (inSuffix != nullptr ? inSuffix : ""), outPath);
+    return store(platform_JoinPath(dir, base + (inSuffix != nullptr ? inSuffix : "")), outPath);
 }
 
 int16_t KORVA_BuildFilePathName(char *outPath, const char *inSuffix) {
@@ -282,6 +276,7 @@ int32_t KORVA_GetFullPathName(const char *inName, int32_t inSize, char *outBuffe
         return 0;
     memcpy(outBuffer, full.c_str(), full.size() + 1);
     if (outFilePart != nullptr)
-        *outFilePart = full.back() == '/' ? nullptr : outBuffer + full.find_last_of('/') + 1;
+        *outFilePart =
+            platform_IsSeparator(full.back()) ? nullptr : outBuffer + platform_FileNameStart(full);
     return static_cast<int32_t>(full.size());
 }

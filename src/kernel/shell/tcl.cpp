@@ -34,9 +34,9 @@ const char *KORVA_TclExpandPath(const char *inPath) {
     std::string result;
     size_t i = 0;
     if (!path.empty() && path[0] == '~') {
-        size_t end = path.find_first_of("/\\");
-        if (end == std::string::npos)
-            end = path.size();
+        size_t end = 1;
+        while (end < path.size() && !platform_IsSeparator(path[end]))
+            end++;
         std::string user = path.substr(1, end - 1);
         std::string home;
         if (user.empty())
