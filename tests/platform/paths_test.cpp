@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string workingDir() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
-}
-
 TEST(Paths, AbsoluteNamesAreLexical) {
     std::string cwd = workingDir();
     const struct {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,11 @@ inline std::string readFile(const std::string &inPath) {
 inline void writeFile(const std::string &inPath, const std::string &inText) {
     std::ofstream stream(inPath, std::ios::binary);
     stream << inText;
+}
+
+inline std::string workingDir() {
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
 }
 
 inline bool pathExists(const std::string &inPath) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <strings.h>
 
+#include "kernel/core/text.h"
 #include "kernel/netlist/scanner.h"
 
 namespace {
@@ -32,16 +33,6 @@ constexpr int kAnalysisParam = 5;
 locale_t cLocale() {
     static locale_t sLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return sLocale;
-}
-
-void writeError(char *outError, int32_t inErrorSize, const char *inFormat, ...) KORVA_PRINTF(3, 4);
-void writeError(char *outError, int32_t inErrorSize, const char *inFormat, ...) {
-    if (outError == nullptr || inErrorSize <= 0)
-        return;
-    va_list args;
-    va_start(args, inFormat);
-    vsnprintf(outError, static_cast<size_t>(inErrorSize), inFormat, args);
-    va_end(args);
 }
 
 // STANDIN: the kernel's number of digits (mOptions.mDigits, set by .DIGITS) comes with the
@@ -205,7 +196,7 @@ int16_t KORVA_ExtractValue(const char *inScope, const char *inText, double *outV
     if (outError != nullptr && inErrorSize > 0)
         outError[0] = '\0';
     if (inText == nullptr) {
-        writeError(outError, inErrorSize, "numeric value expected in empty string ");
+        text_Format(outError, inErrorSize, "numeric value expected in empty string ");
         return 0;
     }
     double number = 0.0;
@@ -225,10 +216,10 @@ int16_t KORVA_ExtractValue(const char *inScope, const char *inText, double *outV
             *outValue = scaled(number, factor, decibel);
             return 1;
         }
-        writeError(outError, inErrorSize,
-                   "invalid postfix in numeric value \"%s\" (valid postfixes are: "
-                   "F,N,U,M,K,MEG,T)",
-                   inText);
+        text_Format(outError, inErrorSize,
+                    "invalid postfix in numeric value \"%s\" (valid postfixes are: "
+                    "F,N,U,M,K,MEG,T)",
+                    inText);
         return 0;
     }
     if (lookUpParameter(inScope, inText, outValue))
@@ -236,7 +227,7 @@ int16_t KORVA_ExtractValue(const char *inScope, const char *inText, double *outV
     std::string formula = inText;
     if (formula[0] == '\'') {
         if (formula.size() < 2 || formula.back() != '\'') {
-            writeError(outError, inErrorSize, "numeric value expected in string \"%s\"", inText);
+            text_Format(outError, inErrorSize, "numeric value expected in string \"%s\"", inText);
             return 0;
         }
         formula = formula.substr(1, formula.size() - 2);
@@ -245,7 +236,7 @@ int16_t KORVA_ExtractValue(const char *inScope, const char *inText, double *outV
                         inErrorSize))
         return 1;
     if (outError != nullptr && inErrorSize > 0 && outError[0] == '\0')
-        writeError(outError, inErrorSize, "numeric value expected in string \"%s\"", inText);
+        text_Format(outError, inErrorSize, "numeric value expected in string \"%s\"", inText);
     return 0;
 }
 
@@ -305,7 +296,7 @@ int16_t paramvalue_ParseText(const char *inScope, T_ParamValue *outValue, const 
     int kind = kAnalysisAny;
     if (!formula.empty() && formula[0] == '\'') {
         if (formula.size() < 2 || formula.back() != '\'') {
-            writeError(outError, inErrorSize, "missing closing tick in formula %s", inText);
+            text_Format(outError, inErrorSize, "missing closing tick in formula %s", inText);
             return 0;
         }
         formula = formula.substr(1, formula.size() - 2);

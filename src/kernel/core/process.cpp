@@ -2,7 +2,6 @@
 #include "kernel/core/process.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "kernel/core/text.h"
 #include "kernel/shell/frame.h"
 #include "korva/files.h"
 #include "platform/process.h"
@@ -23,16 +23,6 @@ enum class Association { Unknown, Found, None };
 
 Association sPdfViewer = Association::Unknown;
 Association sHtmlViewer = Association::Unknown;
-
-void writeReason(char *outBuffer, int32_t inSize, const char *inFormat, ...) KORVA_PRINTF(3, 4);
-void writeReason(char *outBuffer, int32_t inSize, const char *inFormat, ...) {
-    if (outBuffer == nullptr || inSize <= 0)
-        return;
-    va_list args;
-    va_start(args, inFormat);
-    vsnprintf(outBuffer, static_cast<size_t>(inSize), inFormat, args);
-    va_end(args);
-}
 
 // Keeps the first chunk of output, cut at its first line feed, carriage returns as blanks.
 void keepFirstLine(const char *inChunk, ssize_t inLength, char *outBuffer, int32_t inSize) {
@@ -53,7 +43,7 @@ int16_t runCaptured(const std::vector<std::string> &inArguments, const char *inC
     T_SpawnStep failedStep = SPAWN_START;
     int error = platform_SpawnCaptured(inArguments, &pid, &output, &failedStep);
     if (error != 0) {
-        writeReason(outBuffer, inSize,
+        text_Format(outBuffer, inSize,
                     failedStep == SPAWN_OUTPUT_PIPE
                         ? "unable to create output redirection pipe for process '%s' (error %d)\n"
                     : failedStep == SPAWN_INPUT_PIPE
@@ -77,7 +67,7 @@ int16_t runCaptured(const std::vector<std::string> &inArguments, const char *inC
             close(output);
             int ignored = 0;
             platform_WaitForExit(pid, &ignored);
-            writeReason(outBuffer, inSize, "error reading output pipe of process '%s' (error %d)\n",
+            text_Format(outBuffer, inSize, "error reading output pipe of process '%s' (error %d)\n",
                         inCommandLine, error);
             return 0;
         }
@@ -87,7 +77,7 @@ int16_t runCaptured(const std::vector<std::string> &inArguments, const char *inC
     int exitCode = 0;
     error = platform_WaitForExit(pid, &exitCode);
     if (error != 0) {
-        writeReason(outBuffer, inSize, "unable to get exit code of process '%s' (error %d)\n",
+        text_Format(outBuffer, inSize, "unable to get exit code of process '%s' (error %d)\n",
                     inCommandLine, error);
         return 0;
     }

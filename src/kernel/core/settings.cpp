@@ -7,6 +7,7 @@
 
 #include "kernel/core/file.h"
 #include "kernel/core/number.h"
+#include "kernel/core/text.h"
 #include "korva/settings.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -29,20 +30,15 @@ std::string registryKey(const char *inSubKey) {
     return path;
 }
 
-void copyText(const char *inText, char *outBuffer, int32_t inSize) {
-    if (outBuffer != nullptr && inSize > 0)
-        snprintf(outBuffer, static_cast<size_t>(inSize), "%s", inText);
-}
-
 int16_t readRegistryString(T_RegistryRoot inRoot, const char *inSubKey, const char *inName,
                            const char *inDefault, char *outBuffer, int32_t inSize) {
     std::string text;
     if (platform_RegistryRead(inRoot, registryKey(inSubKey), inName, nullptr, &text) ==
         REGISTRY_TEXT) {
-        copyText(text.c_str(), outBuffer, inSize);
+        text_Format(outBuffer, inSize, "%s", text.c_str());
         return 1;
     }
-    copyText(inDefault != nullptr ? inDefault : "", outBuffer, inSize);
+    text_Format(outBuffer, inSize, "%s", inDefault != nullptr ? inDefault : "");
     return 0;
 }
 
@@ -185,7 +181,7 @@ int32_t KORVA_GetCircuitPreferenceString(const char *inSection, const char *inKe
                                          const char *inDefault, char *outBuffer, int32_t inSize) {
     char path[KORVA_PATH_SIZE];
     if (!preferencesFile(path)) {
-        copyText(inDefault != nullptr ? inDefault : "", outBuffer, inSize);
+        text_Format(outBuffer, inSize, "%s", inDefault != nullptr ? inDefault : "");
         return outBuffer != nullptr && inSize > 0 ? static_cast<int32_t>(strlen(outBuffer)) : 0;
     }
     return platform_GetProfileString(inSection, inKey, inDefault, outBuffer, inSize, path);

@@ -3,6 +3,7 @@
 #include "kernel/core/text.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,8 +72,7 @@ bool expandBus(T_NetlistWord **ioWords, int32_t *ioCapacity, int32_t *ioIndex, c
     for (int bit = first;; bit += step) {
         if (!ensureSlot(ioWords, ioCapacity, index, inLine))
             return false;
-        if (snprintf((*ioWords)[index], kNetlistWordSize, "%s[%d]", base, bit) >
-            kMaxWordLength) {
+        if (snprintf((*ioWords)[index], kNetlistWordSize, "%s[%d]", base, bit) > kMaxWordLength) {
             reportTooLong((*ioWords)[index], inLine);
             return false;
         }
@@ -130,6 +130,15 @@ int16_t splitLine(const char *inLine, int16_t inKeepCase, bool inExpandBuses,
 }
 
 } // namespace
+
+void text_Format(char *outBuffer, int32_t inSize, const char *inFormat, ...) {
+    if (outBuffer == nullptr || inSize <= 0)
+        return;
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(outBuffer, static_cast<size_t>(inSize), inFormat, args);
+    va_end(args);
+}
 
 void KORVA_str_add_space_around(char *outDestination, const char *inSource,
                                 const char *inSeparators) {

@@ -1,9 +1,13 @@
-// Splitting netlist lines into words.
+// Text helpers of the kernel: bounded formatting into callers' buffers and the splitting of
+// netlist lines into words.
 #pragma once
 
 #include <cstdint>
 
 #include "korva/numbers.h"
+
+// Formats into a caller's buffer of the given size (nothing for a null buffer or a size below 1).
+void text_Format(char *outBuffer, int32_t inSize, const char *inFormat, ...) KORVA_PRINTF(3, 4);
 
 constexpr int kNetlistWordSize = 256;
 // One slot of a word array: a word of at most 255 characters.

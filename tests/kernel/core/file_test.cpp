@@ -14,11 +14,6 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-std::string workingDir() {
-    char buffer[4096];
-    return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
-}
-
 TEST(FileKinds, ExtensionsWithoutRegardToCase) {
     EXPECT_EQ(file_HasExtension("c:\\a.b\\net", ".b"), -1);
     EXPECT_EQ(file_HasExtension("net.NSX", ".nsx"), 3);
