@@ -2,9 +2,12 @@
 #ifndef KORVA_API_H
 #define KORVA_API_H
 
+#include "korva/files.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
 #include "korva/plugin.h"
+#include "korva/numbers.h"
 #include "korva/pools.h"
+#include "korva/settings.h"
 
 #endif
