@@ -2,8 +2,12 @@
 #ifndef KORVA_API_H
 #define KORVA_API_H
 
+#include "korva/analysis.h"
+#include "korva/circuit.h"
+#include "korva/formula.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
 #include "korva/pools.h"
+#include "korva/random.h"
 
 #endif
