@@ -401,7 +401,12 @@ uint8_t FormulaBinaryNode::Evaluate(double *outReal, double *outImag) {
     case FORMULA_POWER:
     case FORMULA_PWR:
         evaluated = realOnly(b, "**/PWR can not be evaluated with a complex argument");
-        re = a >= 0.0 ? pow(a, c) : -pow(-a, c);
+        // A negative base gives the negated power of its magnitude (the cube root of -8 is -2),
+        // except that the operator raises it to a whole exponent as it is: (-2)^2 is 4.
+        if (a >= 0.0 || (mCode == FORMULA_POWER && c == trunc(c)))
+            re = pow(a, c);
+        else
+            re = -pow(-a, c);
         break;
     case FORMULA_GT:
     case FORMULA_GE:

@@ -31,7 +31,8 @@ constexpr const char *kUnitLetters = "AFHMSVW_";
 bool isDigit(char inChar) { return inChar >= '0' && inChar <= '9'; }
 bool isLetter(char inChar) { return isalpha(static_cast<unsigned char>(inChar)) != 0; }
 bool isNameCharacter(char inChar) {
-    return isLetter(inChar) || isDigit(inChar) || strchr("_$.[]", inChar) != nullptr;
+    return isLetter(inChar) || isDigit(inChar) ||
+           (inChar != '\0' && strchr("_$.[]", inChar) != nullptr);
 }
 bool isBlank(char inChar) { return inChar == ' ' || inChar == '\t'; }
 
