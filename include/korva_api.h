@@ -7,6 +7,7 @@
 #include "korva/formula.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
+#include "korva/plugin.h"
 #include "korva/pools.h"
 #include "korva/random.h"
 
