@@ -2,7 +2,6 @@
 #ifndef KORVA_API_H
 #define KORVA_API_H
 
-#include "korva/analysis.h"
 #include "korva/circuit.h"
 #include "korva/formula.h"
 #include "korva/hash.h"

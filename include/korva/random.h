@@ -16,8 +16,7 @@ KORVA_EXPORT double KORVA_Uniform(void);
 KORVA_EXPORT double KORVA_Gaussian(double inSigma);
 /* The nominal value plus the deviation times the largest of n uniform draws (at least one). */
 KORVA_EXPORT double KORVA_UniformAbs(double inNominal, double inDeviation, int16_t inCount);
-KORVA_EXPORT double KORVA_UniformRel(double inNominal, double inRelativeDeviation,
-                                     int16_t inCount);
+KORVA_EXPORT double KORVA_UniformRel(double inNominal, double inRelativeDeviation, int16_t inCount);
 /* The nominal value plus the largest of n accepted normal draws of deviation / divisor; draws
    beyond the deviation are rejected and do not count. */
 KORVA_EXPORT double KORVA_GaussianAbs(double inNominal, double inDeviation, double inDivisor,

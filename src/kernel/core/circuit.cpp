@@ -41,7 +41,9 @@ constexpr int16_t kProcessSize = 64;
 
 int32_t sAllocationCount = 0;
 
-bool allocationRefused() { return ++sAllocationCount == gCircuitFailingAllocation; }
+bool allocationRefused() {
+    return ++sAllocationCount == gCircuitFailingAllocation;
+}
 
 T_HashTable *createTable(int16_t inCaseSensitive, int16_t inKeyChunk, int16_t inWithData,
                          int32_t inDefaultData) {
@@ -54,6 +56,14 @@ T_BlockPool *createPool(int16_t inElementSize, int16_t inElementsPerBlock) {
     if (allocationRefused())
         return nullptr;
     return KORVA_BlockAllocatePool(inElementSize, inElementsPerBlock, 1);
+}
+
+// A pool whose records are counted as they are handed out.
+bool createCountedPool(T_BlockPool *&outPool, int32_t &outCount, int16_t inElementSize,
+                       int16_t inElementsPerBlock) {
+    outCount = 0;
+    outPool = createPool(inElementSize, inElementsPerBlock);
+    return outPool != nullptr;
 }
 
 void freeTable(T_HashTable *&ioTable) {
@@ -97,8 +107,7 @@ int16_t circuit_CreateTables() {
 
     // STANDIN: the catalogue of compiled units comes with the compiled-model interface.
 
-    if ((c.mModels.mKeyIndex = createTable(kInsensitive, 2048, kWithData, kDataNone)) ==
-            nullptr ||
+    if ((c.mModels.mKeyIndex = createTable(kInsensitive, 2048, kWithData, kDataNone)) == nullptr ||
         (c.mModels.mLibraryIndex = createTable(kInsensitive, 10240, kWithData, kDataNone)) ==
             nullptr)
         return 0;
@@ -106,18 +115,10 @@ int16_t circuit_CreateTables() {
     // STANDIN: the device family tables (C, D, V/E/H, I/F/G, J, L, K, M, Q, R and the
     // compiled-unit instances) are reset here once they exist.
 
-    c.mSpectrumNoiseCount = 0;
-    if ((c.mSpectrumNoisePool = createPool(kSpectrumNoiseSize, 500)) == nullptr)
-        return 0;
-    c.mWhiteNoiseCount = 0;
-    if ((c.mWhiteNoisePool = createPool(kWhiteNoiseSize, 500)) == nullptr)
-        return 0;
-
-    c.mLogicDriverCount = 0;
-    if ((c.mLogicDriverPool = createPool(kLogicDriverSize, 100)) == nullptr)
-        return 0;
-    c.mProcessCount = 0;
-    if ((c.mProcessPool = createPool(kProcessSize, 100)) == nullptr)
+    if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
+        !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
+        !createCountedPool(c.mLogicDriverPool, c.mLogicDriverCount, kLogicDriverSize, 100) ||
+        !createCountedPool(c.mProcessPool, c.mProcessCount, kProcessSize, 100))
         return 0;
 
     // STANDIN: the logic-side counters and the HDL-side instantiation tables are created here

@@ -12,8 +12,8 @@ Formula *formula_Parse(int32_t inAnalysis, const char *inScope, const char *inTe
                        const FormulaBinding *inBindings, char *ioError, int32_t inErrorSize) {
     if (ioError != nullptr && inErrorSize > 0)
         ioError[0] = '\0';
-    Formula *formula = formula_ParseText(inAnalysis, inScope, inText, inBindings, ioError,
-                                         inErrorSize);
+    Formula *formula =
+        formula_ParseText(inAnalysis, inScope, inText, inBindings, ioError, inErrorSize);
     if (formula != nullptr && formula->IsComplex(inAnalysis)) {
         if (ioError != nullptr && inErrorSize > 0)
             snprintf(ioError, static_cast<size_t>(inErrorSize),
@@ -75,7 +75,9 @@ void formula_ShiftParameters(Formula *ioFormula) {
         ioFormula->ShiftParameters();
 }
 
-void formula_Delete(Formula *inFormula) { delete inFormula; }
+void formula_Delete(Formula *inFormula) {
+    delete inFormula;
+}
 
 void trace_ShiftFormulaTraces(int32_t inResultKind) {
     if (inResultKind < 0 || inResultKind >= kTraceResultKinds)
@@ -95,13 +97,19 @@ int16_t KORVA_FormulaGetIndexes(Formula *inFormula, int32_t **outIndexes, int16_
     return formula_GetIndexes(inFormula, outIndexes, outCount);
 }
 
-int16_t KORVA_FormulaEvaluate(Formula *inFormula, int32_t inAnalysis, double inX,
-                              double *outValue, char *outError, int32_t inErrorSize) {
+int16_t KORVA_FormulaEvaluate(Formula *inFormula, int32_t inAnalysis, double inX, double *outValue,
+                              char *outError, int32_t inErrorSize) {
     return formula_Evaluate(inFormula, inAnalysis, inX, outValue, outError, inErrorSize);
 }
 
-void KORVA_FormulaAssignParameters(Formula *ioFormula) { formula_AssignParameters(ioFormula); }
+void KORVA_FormulaAssignParameters(Formula *ioFormula) {
+    formula_AssignParameters(ioFormula);
+}
 
-void KORVA_FormulaShiftParameters(Formula *ioFormula) { formula_ShiftParameters(ioFormula); }
+void KORVA_FormulaShiftParameters(Formula *ioFormula) {
+    formula_ShiftParameters(ioFormula);
+}
 
-void KORVA_FormulaDelete(Formula *inFormula) { formula_Delete(inFormula); }
+void KORVA_FormulaDelete(Formula *inFormula) {
+    formula_Delete(inFormula);
+}

@@ -136,20 +136,27 @@ public:
     uint8_t DependsOnTime() override;
 
     std::unique_ptr<FormulaNode> mFirst;
+
+protected:
+    // The operands, first to last; the history and index walks take them last first.
+    virtual int operandCount() const { return 1; }
+    virtual FormulaNode *operand(int) const { return mFirst.get(); }
 };
 
 class FormulaBinaryNode : public FormulaUnaryNode {
 public:
     FormulaBinaryNode(int32_t inCode, FormulaNode *inFirst, FormulaNode *inSecond)
         : FormulaUnaryNode(inCode, inFirst), mSecond(inSecond) {}
-    int16_t CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) override;
-    void AssignParameters() override;
-    void ShiftParameters() override;
     uint8_t Evaluate(double *outReal, double *outImag) override;
     uint8_t IsComplex(int32_t inAnalysis) override;
-    uint8_t DependsOnTime() override;
 
     std::unique_ptr<FormulaNode> mSecond;
+
+protected:
+    int operandCount() const override { return 2; }
+    FormulaNode *operand(int inIndex) const override {
+        return inIndex == 1 ? mSecond.get() : FormulaUnaryNode::operand(inIndex);
+    }
 };
 
 // AGAUSS, GAUSS (divisor as third operand) and AUNIF, UNIF (draw count as third operand).
@@ -158,16 +165,16 @@ public:
     FormulaTernaryNode(int32_t inCode, FormulaNode *inFirst, FormulaNode *inSecond,
                        FormulaNode *inThird)
         : FormulaBinaryNode(inCode, inFirst, inSecond), mThird(inThird) {}
-    int16_t CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) override;
-    void AssignParameters() override;
-    void ShiftParameters() override;
     uint8_t Evaluate(double *outReal, double *outImag) override;
     uint8_t IsComplex(int32_t) override { return 0; }
-    uint8_t DependsOnTime() override;
 
     std::unique_ptr<FormulaNode> mThird;
 
 protected:
+    int operandCount() const override { return 3; }
+    FormulaNode *operand(int inIndex) const override {
+        return inIndex == 2 ? mThird.get() : FormulaBinaryNode::operand(inIndex);
+    }
     // The statistical draw with the given count operand (null: one draw).
     uint8_t evaluateDraw(double *outReal, double *outImag, FormulaNode *inCount);
 };
@@ -178,13 +185,15 @@ public:
     FormulaQuaternaryNode(int32_t inCode, FormulaNode *inFirst, FormulaNode *inSecond,
                           FormulaNode *inThird, FormulaNode *inFourth)
         : FormulaTernaryNode(inCode, inFirst, inSecond, inThird), mFourth(inFourth) {}
-    int16_t CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) override;
-    void AssignParameters() override;
-    void ShiftParameters() override;
     uint8_t Evaluate(double *outReal, double *outImag) override;
-    uint8_t DependsOnTime() override;
 
     std::unique_ptr<FormulaNode> mFourth;
+
+protected:
+    int operandCount() const override { return 4; }
+    FormulaNode *operand(int inIndex) const override {
+        return inIndex == 3 ? mFourth.get() : FormulaTernaryNode::operand(inIndex);
+    }
 };
 
 // Condition, then-value, else-value: "?:", IF THEN ELSE, EVAL and VALIF.

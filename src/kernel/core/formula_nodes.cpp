@@ -10,7 +10,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
 #include "kernel/solver/montecarlo.h"
-#include "korva/analysis.h"
+#include "korva/plugin.h"
 #include "korva/random.h"
 
 T_FormulaContext gFormulaContext;
@@ -31,7 +31,9 @@ int32_t math_RoundToLong(double inValue) {
     return static_cast<int32_t>(inValue > 0 ? inValue + 0.5 : inValue - 0.5);
 }
 
-bool smallSignal() { return gFormulaContext.mAnalysis == ANALYSIS_AC; }
+bool smallSignal() {
+    return gFormulaContext.mAnalysis == ANALYSIS_AC;
+}
 
 // False, with the message, when the value is complex.
 bool realOnly(double inImag, const char *inMessage) {
@@ -89,9 +91,17 @@ void tangent(double inReal, double inImag, double *outReal, double *outImag) {
     }
 }
 
-// The remainder of two whole numbers, its sign following the dividend.
-double wholeRemainder(int32_t inDividend, int32_t inDivisor) {
-    return static_cast<double>(static_cast<int64_t>(inDividend) % inDivisor);
+// The remainder of the rounded operands, its sign following the dividend; false, with the
+// message, when the divisor rounds to 0.
+bool roundedRemainder(double inDividend, double inDivisor, const char *inZeroMessage,
+                      double *outValue) {
+    int32_t divisor = math_RoundToLong(inDivisor);
+    if (divisor == 0) {
+        formula_EvaluationError("%s", inZeroMessage);
+        return false;
+    }
+    *outValue = static_cast<double>(static_cast<int64_t>(math_RoundToLong(inDividend)) % divisor);
+    return true;
 }
 
 int16_t drawCount(double inValue) {
@@ -131,18 +141,28 @@ bool formula_AppendIndex(int32_t **ioIndexes, int16_t *ioCount, int32_t inIndex)
     return true;
 }
 
-int16_t FormulaNode::CollectIndexes(int32_t **, int16_t *) { return 1; }
+int16_t FormulaNode::CollectIndexes(int32_t **, int16_t *) {
+    return 1;
+}
 
 int16_t Formula::CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) {
     return mRoot->CollectIndexes(ioIndexes, ioCount);
 }
-void Formula::AssignParameters() { mRoot->AssignParameters(); }
-void Formula::ShiftParameters() { mRoot->ShiftParameters(); }
+void Formula::AssignParameters() {
+    mRoot->AssignParameters();
+}
+void Formula::ShiftParameters() {
+    mRoot->ShiftParameters();
+}
 uint8_t Formula::Evaluate(double *outReal, double *outImag) {
     return mRoot->Evaluate(outReal, outImag);
 }
-uint8_t Formula::IsComplex(int32_t inAnalysis) { return mRoot->IsComplex(inAnalysis); }
-uint8_t Formula::DependsOnTime() { return mRoot->DependsOnTime(); }
+uint8_t Formula::IsComplex(int32_t inAnalysis) {
+    return mRoot->IsComplex(inAnalysis);
+}
+uint8_t Formula::DependsOnTime() {
+    return mRoot->DependsOnTime();
+}
 
 uint8_t FormulaOperatorNode::Evaluate(double *outReal, double *outImag) {
     bool evaluated = false;
@@ -163,10 +183,22 @@ uint8_t FormulaOperatorNode::Evaluate(double *outReal, double *outImag) {
 }
 
 int16_t FormulaUnaryNode::CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) {
-    return mFirst->CollectIndexes(ioIndexes, ioCount);
+    for (int i = operandCount() - 1; i >= 0; i--) {
+        if (!operand(i)->CollectIndexes(ioIndexes, ioCount))
+            return 0;
+    }
+    return 1;
 }
-void FormulaUnaryNode::AssignParameters() { mFirst->AssignParameters(); }
-void FormulaUnaryNode::ShiftParameters() { mFirst->ShiftParameters(); }
+
+void FormulaUnaryNode::AssignParameters() {
+    for (int i = operandCount() - 1; i >= 0; i--)
+        operand(i)->AssignParameters();
+}
+
+void FormulaUnaryNode::ShiftParameters() {
+    for (int i = operandCount() - 1; i >= 0; i--)
+        operand(i)->ShiftParameters();
+}
 
 uint8_t FormulaUnaryNode::IsComplex(int32_t inAnalysis) {
     switch (mCode) {
@@ -186,7 +218,13 @@ uint8_t FormulaUnaryNode::IsComplex(int32_t inAnalysis) {
     }
 }
 
-uint8_t FormulaUnaryNode::DependsOnTime() { return mFirst->DependsOnTime(); }
+uint8_t FormulaUnaryNode::DependsOnTime() {
+    for (int i = 0; i < operandCount(); i++) {
+        if (operand(i)->DependsOnTime())
+            return 1;
+    }
+    return 0;
+}
 
 uint8_t FormulaUnaryNode::Evaluate(double *outReal, double *outImag) {
     double a = 0.0;
@@ -268,7 +306,7 @@ uint8_t FormulaUnaryNode::Evaluate(double *outReal, double *outImag) {
         break;
     case FORMULA_MOD:
         evaluated = realOnly(b, "FMOD/MOD can not be evaluated with a complex argument");
-        re = evaluated ? wholeRemainder(math_RoundToLong(a), 2) : 0.0;
+        evaluated = evaluated && roundedRemainder(a, 2, "", &re);
         break;
     case FORMULA_P10:
         evaluated = realOnly(b, "P10 can not be evaluated with a complex argument");
@@ -325,27 +363,10 @@ uint8_t FormulaUnaryNode::Evaluate(double *outReal, double *outImag) {
     return done(evaluated, re, im, outReal, outImag);
 }
 
-int16_t FormulaBinaryNode::CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) {
-    return mSecond->CollectIndexes(ioIndexes, ioCount) &&
-           FormulaUnaryNode::CollectIndexes(ioIndexes, ioCount);
-}
-void FormulaBinaryNode::AssignParameters() {
-    mSecond->AssignParameters();
-    FormulaUnaryNode::AssignParameters();
-}
-void FormulaBinaryNode::ShiftParameters() {
-    mSecond->ShiftParameters();
-    FormulaUnaryNode::ShiftParameters();
-}
-
 uint8_t FormulaBinaryNode::IsComplex(int32_t inAnalysis) {
     if (mCode > FORMULA_DIVIDE)
         return 0;
     return mFirst->IsComplex(inAnalysis) || mSecond->IsComplex(inAnalysis);
-}
-
-uint8_t FormulaBinaryNode::DependsOnTime() {
-    return mFirst->DependsOnTime() || mSecond->DependsOnTime();
 }
 
 uint8_t FormulaBinaryNode::Evaluate(double *outReal, double *outImag) {
@@ -384,20 +405,14 @@ uint8_t FormulaBinaryNode::Evaluate(double *outReal, double *outImag) {
         }
         break;
     }
-    case FORMULA_MODULO: {
-        evaluated = !smallSignal();
-        if (!evaluated) {
+    case FORMULA_MODULO:
+        if (smallSignal()) {
             formula_EvaluationError("%% can not be evaluated in small-signal analysis");
-            break;
+            evaluated = false;
+        } else {
+            evaluated = roundedRemainder(a, c, "% can not be evaluated when divisor is 0", &re);
         }
-        int32_t divisor = math_RoundToLong(c);
-        evaluated = divisor != 0;
-        if (!evaluated)
-            formula_EvaluationError("%% can not be evaluated when divisor is 0");
-        else
-            re = wholeRemainder(math_RoundToLong(a), divisor);
         break;
-    }
     case FORMULA_POWER:
     case FORMULA_PWR:
         evaluated = realOnly(b, "**/PWR can not be evaluated with a complex argument");
@@ -446,15 +461,9 @@ uint8_t FormulaBinaryNode::Evaluate(double *outReal, double *outImag) {
     case FORMULA_MAX:
         re = c < a ? a : c;
         break;
-    case FORMULA_MOD: {
-        int32_t divisor = math_RoundToLong(c);
-        evaluated = divisor != 0;
-        if (!evaluated)
-            formula_EvaluationError("FMOD/MOD can not be evaluated when divisor is 0");
-        else
-            re = wholeRemainder(math_RoundToLong(a), divisor);
+    case FORMULA_MOD:
+        evaluated = roundedRemainder(a, c, "FMOD/MOD can not be evaluated when divisor is 0", &re);
         break;
-    }
     case FORMULA_POW:
         re = pow(a, trunc(c));
         break;
@@ -469,22 +478,6 @@ uint8_t FormulaBinaryNode::Evaluate(double *outReal, double *outImag) {
         break;
     }
     return done(evaluated, re, im, outReal, outImag);
-}
-
-int16_t FormulaTernaryNode::CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) {
-    return mThird->CollectIndexes(ioIndexes, ioCount) &&
-           FormulaBinaryNode::CollectIndexes(ioIndexes, ioCount);
-}
-void FormulaTernaryNode::AssignParameters() {
-    mThird->AssignParameters();
-    FormulaBinaryNode::AssignParameters();
-}
-void FormulaTernaryNode::ShiftParameters() {
-    mThird->ShiftParameters();
-    FormulaBinaryNode::ShiftParameters();
-}
-uint8_t FormulaTernaryNode::DependsOnTime() {
-    return mThird->DependsOnTime() || FormulaBinaryNode::DependsOnTime();
 }
 
 uint8_t FormulaTernaryNode::evaluateDraw(double *outReal, double *outImag, FormulaNode *inCount) {
@@ -526,21 +519,6 @@ uint8_t FormulaTernaryNode::Evaluate(double *outReal, double *outImag) {
     return evaluateDraw(outReal, outImag, nullptr);
 }
 
-int16_t FormulaQuaternaryNode::CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) {
-    return mFourth->CollectIndexes(ioIndexes, ioCount) &&
-           FormulaTernaryNode::CollectIndexes(ioIndexes, ioCount);
-}
-void FormulaQuaternaryNode::AssignParameters() {
-    mFourth->AssignParameters();
-    FormulaTernaryNode::AssignParameters();
-}
-void FormulaQuaternaryNode::ShiftParameters() {
-    mFourth->ShiftParameters();
-    FormulaTernaryNode::ShiftParameters();
-}
-uint8_t FormulaQuaternaryNode::DependsOnTime() {
-    return mFourth->DependsOnTime() || FormulaTernaryNode::DependsOnTime();
-}
 uint8_t FormulaQuaternaryNode::Evaluate(double *outReal, double *outImag) {
     return evaluateDraw(outReal, outImag, mFourth.get());
 }
@@ -583,8 +561,7 @@ void FormulaPhaseNode::ShiftParameters() {
 }
 
 uint8_t FormulaPhaseNode::IsComplex(int32_t inAnalysis) {
-    return mCode == FORMULA_DERIV || mCode == FORMULA_INTEGRAL ? mFirst->IsComplex(inAnalysis)
-                                                               : 0;
+    return mCode == FORMULA_DERIV || mCode == FORMULA_INTEGRAL ? mFirst->IsComplex(inAnalysis) : 0;
 }
 
 uint8_t FormulaPhaseNode::Evaluate(double *outReal, double *outImag) {
@@ -600,8 +577,7 @@ uint8_t FormulaPhaseNode::Evaluate(double *outReal, double *outImag) {
     case FORMULA_DERIV:
         if (mNoHistory)
             return done(true, 0.0, 0.0, outReal, outImag);
-        return done(true, (a - mPreviousReal) / step, (b - mPreviousImag) / step, outReal,
-                    outImag);
+        return done(true, (a - mPreviousReal) / step, (b - mPreviousImag) / step, outReal, outImag);
     case FORMULA_GROUPDELAY:
     case FORMULA_PHASE: {
         if (!smallSignalOnly("P/PHASE/G/GROUPDELAY can only be evaluated in small-signal "

@@ -27,38 +27,69 @@ struct T_FunctionName {
 
 // LOG is not here: its meaning depends on the SPICE dialect.
 const T_FunctionName kFunctions[] = {
-    {"AND", FORMULA_AND},        {"OR", FORMULA_OR},
-    {"NOT", FORMULA_NOT},        {"ABS", FORMULA_ABS},
-    {"ACOS", FORMULA_ACOS},      {"ARCCOS", FORMULA_ACOS},
-    {"AGAUSS", FORMULA_AGAUSS},  {"ASIN", FORMULA_ASIN},
-    {"ARCSIN", FORMULA_ASIN},    {"ATAN", FORMULA_ATAN},
-    {"ARCTAN", FORMULA_ATAN},    {"AUNIF", FORMULA_AUNIF},
-    {"CONJ", FORMULA_CONJ},      {"COS", FORMULA_COS},
-    {"COSH", FORMULA_COSH},      {"D", FORMULA_DERIV},
-    {"DDT", FORMULA_DERIV},      {"DERIV", FORMULA_DERIV},
-    {"DB", FORMULA_DB},          {"MAGDB", FORMULA_DB},
-    {"EVAL", FORMULA_EVAL},      {"EXP", FORMULA_EXP},
-    {"FREQ", FORMULA_FREQ},      {"G", FORMULA_GROUPDELAY},
+    {"AND", FORMULA_AND},
+    {"OR", FORMULA_OR},
+    {"NOT", FORMULA_NOT},
+    {"ABS", FORMULA_ABS},
+    {"ACOS", FORMULA_ACOS},
+    {"ARCCOS", FORMULA_ACOS},
+    {"AGAUSS", FORMULA_AGAUSS},
+    {"ASIN", FORMULA_ASIN},
+    {"ARCSIN", FORMULA_ASIN},
+    {"ATAN", FORMULA_ATAN},
+    {"ARCTAN", FORMULA_ATAN},
+    {"AUNIF", FORMULA_AUNIF},
+    {"CONJ", FORMULA_CONJ},
+    {"COS", FORMULA_COS},
+    {"COSH", FORMULA_COSH},
+    {"D", FORMULA_DERIV},
+    {"DDT", FORMULA_DERIV},
+    {"DERIV", FORMULA_DERIV},
+    {"DB", FORMULA_DB},
+    {"MAGDB", FORMULA_DB},
+    {"EVAL", FORMULA_EVAL},
+    {"EXP", FORMULA_EXP},
+    {"FREQ", FORMULA_FREQ},
+    {"G", FORMULA_GROUPDELAY},
     {"GROUPDELAY", FORMULA_GROUPDELAY},
-    {"GAUSS", FORMULA_GAUSS},    {"IM", FORMULA_IMAG},
-    {"IMG", FORMULA_IMAG},       {"IMAG", FORMULA_IMAG},
-    {"INT", FORMULA_INT},        {"LN", FORMULA_LN},
-    {"LOG10", FORMULA_LOG10},    {"MIN", FORMULA_MIN},
-    {"DMIN", FORMULA_MIN},       {"M", FORMULA_MAG},
-    {"MAG", FORMULA_MAG},        {"MAGNITUDE", FORMULA_MAG},
-    {"MAX", FORMULA_MAX},        {"DMAX", FORMULA_MAX},
-    {"MOD", FORMULA_MOD},        {"FMOD", FORMULA_MOD},
-    {"P", FORMULA_PHASE},        {"PHASE", FORMULA_PHASE},
-    {"P10", FORMULA_P10},        {"POW", FORMULA_POW},
-    {"PWR", FORMULA_PWR},        {"R", FORMULA_REAL},
-    {"RE", FORMULA_REAL},        {"REAL", FORMULA_REAL},
-    {"S", FORMULA_INTEGRAL},     {"IDT", FORMULA_INTEGRAL},
-    {"SGN", FORMULA_SGN},        {"SIGN", FORMULA_SIGN},
-    {"SIN", FORMULA_SIN},        {"SINH", FORMULA_SINH},
-    {"SQR", FORMULA_SQR},        {"SQRT", FORMULA_SQRT},
-    {"TAN", FORMULA_TAN},        {"TANH", FORMULA_TANH},
-    {"TIME", FORMULA_TIME},      {"TRUNC", FORMULA_TRUNC},
-    {"UNIF", FORMULA_UNIF},      {"VALIF", FORMULA_VALIF},
+    {"GAUSS", FORMULA_GAUSS},
+    {"IM", FORMULA_IMAG},
+    {"IMG", FORMULA_IMAG},
+    {"IMAG", FORMULA_IMAG},
+    {"INT", FORMULA_INT},
+    {"LN", FORMULA_LN},
+    {"LOG10", FORMULA_LOG10},
+    {"MIN", FORMULA_MIN},
+    {"DMIN", FORMULA_MIN},
+    {"M", FORMULA_MAG},
+    {"MAG", FORMULA_MAG},
+    {"MAGNITUDE", FORMULA_MAG},
+    {"MAX", FORMULA_MAX},
+    {"DMAX", FORMULA_MAX},
+    {"MOD", FORMULA_MOD},
+    {"FMOD", FORMULA_MOD},
+    {"P", FORMULA_PHASE},
+    {"PHASE", FORMULA_PHASE},
+    {"P10", FORMULA_P10},
+    {"POW", FORMULA_POW},
+    {"PWR", FORMULA_PWR},
+    {"R", FORMULA_REAL},
+    {"RE", FORMULA_REAL},
+    {"REAL", FORMULA_REAL},
+    {"S", FORMULA_INTEGRAL},
+    {"IDT", FORMULA_INTEGRAL},
+    {"SGN", FORMULA_SGN},
+    {"SIGN", FORMULA_SIGN},
+    {"SIN", FORMULA_SIN},
+    {"SINH", FORMULA_SINH},
+    {"SQR", FORMULA_SQR},
+    {"SQRT", FORMULA_SQRT},
+    {"TAN", FORMULA_TAN},
+    {"TANH", FORMULA_TANH},
+    {"TIME", FORMULA_TIME},
+    {"TRUNC", FORMULA_TRUNC},
+    {"UNIF", FORMULA_UNIF},
+    {"VALIF", FORMULA_VALIF},
     {"X", FORMULA_X},
 };
 
@@ -85,8 +116,7 @@ void deleteAll(int inCount, FormulaNode **inNodes) {
 
 // The node a call builds with its argument count; null when memory ran out (after a message) or
 // when the count does not fit the function (outFits false).
-FormulaNode *callNode(T_FormulaCode inCode, int inCount, FormulaNode **inArguments,
-                      bool *outFits) {
+FormulaNode *callNode(T_FormulaCode inCode, int inCount, FormulaNode **inArguments, bool *outFits) {
     FormulaNode **a = inArguments;
     *outFits = true;
     switch (inCode) {
@@ -273,8 +303,8 @@ FormulaNode *formula_BuildName(char *inName) {
         if (text == nullptr)
             outOfMemory();
         else
-            node = make<FormulaElectricalNode>(parse.mAnalysis, parse.mScope, text, inName,
-                                               nullptr, true);
+            node = make<FormulaElectricalNode>(parse.mAnalysis, parse.mScope, text, inName, nullptr,
+                                               true);
     }
     node = resolved(node, "parameter or signal", inName);
     free(inName);
@@ -322,8 +352,8 @@ FormulaNode *formula_BuildReference(char *inFunction, char *inFirstNode, char *i
         else
             node = make<FormulaElectricalNode>(parse.mAnalysis, parse.mScope, text, inFirstNode,
                                                inSecondNode, voltage);
-        const char *what = inSecondNode != nullptr   ? "voltage difference"
-                           : voltage                  ? "voltage"
+        const char *what = inSecondNode != nullptr     ? "voltage difference"
+                           : voltage                   ? "voltage"
                            : kind == kInternalVariable ? "internal variable"
                                                        : "current";
         node = resolved(node, what, text);

@@ -7,12 +7,11 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
 #include "kernel/core/subckt.h"
-#include "kernel/netlist/devicekind.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/output.h"
-#include "korva/analysis.h"
 #include "korva/circuit.h"
+#include "korva/plugin.h"
 
 int16_t gDeviceFormulaMode = 0;
 
@@ -60,7 +59,9 @@ FormulaElectricalNode::FormulaElectricalNode(int32_t inAnalysis, const char *inS
     mResolved = mItem != nullptr;
 }
 
-FormulaElectricalNode::~FormulaElectricalNode() { free(mScope); }
+FormulaElectricalNode::~FormulaElectricalNode() {
+    free(mScope);
+}
 
 int16_t FormulaElectricalNode::CollectIndexes(int32_t **ioIndexes, int16_t *ioCount) {
     if (mItem == nullptr)

@@ -23,18 +23,23 @@ struct T_Scale {
 };
 
 // MEG before M, so that the longer suffix wins.
-const T_Scale kScales[] = {{"MEG", 1e6}, {"F", 1e-15}, {"P", 1e-12}, {"N", 1e-9},
-                           {"U", 1e-6},  {"M", 1e-3},  {"K", 1e3},   {"X", 1e6},
-                           {"G", 1e9},   {"T", 1e12}};
+const T_Scale kScales[] = {{"MEG", 1e6}, {"F", 1e-15}, {"P", 1e-12}, {"N", 1e-9}, {"U", 1e-6},
+                           {"M", 1e-3},  {"K", 1e3},   {"X", 1e6},   {"G", 1e9},  {"T", 1e12}};
 constexpr const char *kUnitLetters = "AFHMSVW_";
 
-bool isDigit(char inChar) { return inChar >= '0' && inChar <= '9'; }
-bool isLetter(char inChar) { return isalpha(static_cast<unsigned char>(inChar)) != 0; }
+bool isDigit(char inChar) {
+    return inChar >= '0' && inChar <= '9';
+}
+bool isLetter(char inChar) {
+    return isalpha(static_cast<unsigned char>(inChar)) != 0;
+}
 bool isNameCharacter(char inChar) {
     return isLetter(inChar) || isDigit(inChar) ||
            (inChar != '\0' && strchr("_$.[]", inChar) != nullptr);
 }
-bool isBlank(char inChar) { return inChar == ' ' || inChar == '\t'; }
+bool isBlank(char inChar) {
+    return inChar == ' ' || inChar == '\t';
+}
 
 // Stops the scan: the parser sees the end of the text and the parse fails.
 int stop() {
@@ -144,9 +149,8 @@ int scanOperator() {
     struct {
         const char *mText;
         int mToken;
-    } static const kPairs[] = {{"**", '^'},      {">=", FTOK_GE}, {"<=", FTOK_LE},
-                               {"==", FTOK_EQ},  {"!=", FTOK_NE}, {"&&", FTOK_AND},
-                               {"||", FTOK_OR}};
+    } static const kPairs[] = {{"**", '^'},     {">=", FTOK_GE},  {"<=", FTOK_LE}, {"==", FTOK_EQ},
+                               {"!=", FTOK_NE}, {"&&", FTOK_AND}, {"||", FTOK_OR}};
     for (const auto &pair : kPairs) {
         if (p[0] == pair.mText[0] && p[1] == pair.mText[1]) {
             sCursor += 2;
@@ -178,7 +182,9 @@ void formula_EndScan() {
     sCursor = nullptr;
 }
 
-bool formula_ScanFailed() { return sFailed; }
+bool formula_ScanFailed() {
+    return sFailed;
+}
 
 int formula_NextToken(FORMULA_YYSTYPE *outValue) {
     if (sFailed)

@@ -38,8 +38,7 @@ bool isValidNodeName(const char *inName) {
     return true;
 }
 
-int32_t vRegister(T_NameTable *ioTable, const char *inFormat, va_list inArgs)
-    KORVA_PRINTF(2, 0);
+int32_t vRegister(T_NameTable *ioTable, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
 int32_t vRegister(T_NameTable *ioTable, const char *inFormat, va_list inArgs) {
     if (ioTable == nullptr)
         return -1;
@@ -74,6 +73,14 @@ int32_t vRegister(T_NameTable *ioTable, const char *inFormat, va_list inArgs) {
 
     index = node->mPosition == 0 ? 0 : ++gCircuit.mNodeCount;
     return KORVA_HashSetData(ioTable->mIndex, index, "%s", name) ? index : -1;
+}
+
+// A node is a SPICE node or a VHDL-AMS quantity, never both; -1.
+int32_t refuseMixedConnection(const char *inHas, const char *inName, const char *inAdded) {
+    KORVA_Error("mixed Spice/Vhdl-Ams: connexion between %s '%s' and %s not allowed\n", inHas,
+                inName, inAdded);
+    KORVA_Message("       connexion only allowed between Spice nodes and Vhdl-Ams terminals\n");
+    return -1;
 }
 
 } // namespace
@@ -126,20 +133,10 @@ int32_t node_Create(T_NameTable *ioTable, uint8_t inFlags, const char *inFormat,
     if (index == -1)
         return -1;
     T_AnalogNode *node = nametable_GetRecord(ioTable, index);
-    if ((node->mConnection & NODE_SPICE) && (inFlags & NODE_AMS_QUANTITY)) {
-        KORVA_Error("mixed Spice/Vhdl-Ams: connexion between Spice node '%s' and Vhdl-Ams "
-                    "quantity not allowed\n",
-                    node->mName);
-        KORVA_Message("       connexion only allowed between Spice nodes and Vhdl-Ams terminals\n");
-        return -1;
-    }
-    if ((node->mConnection & NODE_AMS_QUANTITY) && (inFlags & NODE_SPICE)) {
-        KORVA_Error("mixed Spice/Vhdl-Ams: connexion between Vhdl-Ams quantity '%s' and Spice "
-                    "node not allowed\n",
-                    node->mName);
-        KORVA_Message("       connexion only allowed between Spice nodes and Vhdl-Ams terminals\n");
-        return -1;
-    }
+    if ((node->mConnection & NODE_SPICE) && (inFlags & NODE_AMS_QUANTITY))
+        return refuseMixedConnection("Spice node", node->mName, "Vhdl-Ams quantity");
+    if ((node->mConnection & NODE_AMS_QUANTITY) && (inFlags & NODE_SPICE))
+        return refuseMixedConnection("Vhdl-Ams quantity", node->mName, "Spice node");
     node->mConnection |= inFlags;
     return index;
 }
@@ -197,4 +194,6 @@ const char *KORVA_GetNetName(int32_t inIndex) {
     return node != nullptr ? node->mName : nullptr;
 }
 
-int32_t KORVA_GetNumberOfAnalogNodes(void) { return gCircuit.mNodeCount; }
+int32_t KORVA_GetNumberOfAnalogNodes(void) {
+    return gCircuit.mNodeCount;
+}

@@ -29,8 +29,9 @@ int32_t lookUp(T_HashTable *inIndex, const char *inScope, const char *inName) {
 // Appends a zeroed record; its index, or -1 when memory ran out.
 int32_t appendRecord(T_ParamTable *ioTable) {
     if (ioTable->mCount >= ioTable->mCapacity) {
-        auto *grown = static_cast<T_Param **>(realloc(
-            ioTable->mRecords, static_cast<size_t>(ioTable->mCapacity + kGrowth) * sizeof(T_Param *)));
+        auto *grown = static_cast<T_Param **>(
+            realloc(ioTable->mRecords,
+                    static_cast<size_t>(ioTable->mCapacity + kGrowth) * sizeof(T_Param *)));
         if (grown == nullptr)
             return -1;
         memset(grown + ioTable->mCapacity, 0, kGrowth * sizeof(T_Param *));
@@ -268,8 +269,8 @@ void param_List(T_ParamTable *inTable) {
         });
         KORVA_Message("Parameters:\n");
         for (size_t i = 0; i < count; i++)
-            KORVA_Message("    %-*s = %-15.5lg <- %s\n", width, listed[i]->mKey,
-                          listed[i]->mValue, listed[i]->mText);
+            KORVA_Message("    %-*s = %-15.5lg <- %s\n", width, listed[i]->mKey, listed[i]->mValue,
+                          listed[i]->mText);
         KORVA_Message("\n");
     }
     free(listed);

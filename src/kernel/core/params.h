@@ -42,8 +42,7 @@ T_Param *param_GetEntry(T_ParamTable *inTable, int32_t inIndex);
 T_Param *param_GetEntryByName(T_ParamTable *inTable, const char *inScope, const char *inName,
                               int16_t inFallBack);
 int16_t param_GetValue(T_ParamTable *inTable, int32_t inIndex, double *outValue);
-T_Param *param_SetValue(T_ParamTable *ioTable, int32_t inIndex, double inValue,
-                        const char *inText);
+T_Param *param_SetValue(T_ParamTable *ioTable, int32_t inIndex, double inValue, const char *inText);
 T_Param *param_SetValueByName(T_ParamTable *ioTable, const char *inScope, const char *inName,
                               int16_t inFallBack, double inValue, const char *inText);
 void param_List(T_ParamTable *inTable);

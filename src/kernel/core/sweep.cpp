@@ -32,7 +32,9 @@ int16_t sweep_GetStepValue(int32_t inStep, double *outValue) {
     return 0;
 }
 
-double sweep_GetCurrentValue() { return gCircuit.mSweep.mValue; }
+double sweep_GetCurrentValue() {
+    return gCircuit.mSweep.mValue;
+}
 
 void sweep_Reset() {
     T_SweepState &sweep = gCircuit.mSweep;

@@ -9,7 +9,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/subckt.h"
-#include "kernel/netlist/devicekind.h"
+#include "korva/plugin.h"
 
 T_OutputTable gOutputTable;
 
@@ -106,10 +106,9 @@ T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, con
     }
     if (strncasecmp(inName, "I(", 2) != 0 || sscanf(inName + 2, "%255[^)]", first) != 1)
         return nullptr;
-    int32_t device = inScope != nullptr
-                         ? KORVA_HashGetData(gCircuit.mDeviceNames, "%s%c%s", first,
-                                             gCircuit.mOptions.mHierChar, inScope)
-                         : KORVA_HashGetData(gCircuit.mDeviceNames, "%s", first);
+    int32_t device = inScope != nullptr ? KORVA_HashGetData(gCircuit.mDeviceNames, "%s%c%s", first,
+                                                            gCircuit.mOptions.mHierChar, inScope)
+                                        : KORVA_HashGetData(gCircuit.mDeviceNames, "%s", first);
     T_DeviceKind kind = deviceKind(first[0]);
     if (gCircuit.mDeviceNames == nullptr || device == -1 || !hasCurrent(kind))
         return nullptr;
@@ -121,7 +120,9 @@ T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, con
 }
 
 // STANDIN: the solver's solution vectors do not exist yet, so every value reads 0.
-double output_GetRealValue(T_OutputItem *, double, int16_t) { return 0.0; }
+double output_GetRealValue(T_OutputItem *, double, int16_t) {
+    return 0.0;
+}
 
 // STANDIN: as output_GetRealValue, for the small-signal solution.
 int16_t output_GetComplexValue(T_OutputItem *inItem, double, double *outReal, double *outImag) {

@@ -32,6 +32,5 @@ extern T_OutputTable gOutputTable;
 T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
                                  const char *inName, int16_t inAdd);
 double output_GetRealValue(T_OutputItem *inItem, double inX, int16_t inFlag);
-int16_t output_GetComplexValue(T_OutputItem *inItem, double inX, double *outReal,
-                               double *outImag);
+int16_t output_GetComplexValue(T_OutputItem *inItem, double inX, double *outReal, double *outImag);
 void output_ResetTable(T_OutputTable *ioTable);

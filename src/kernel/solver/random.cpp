@@ -14,13 +14,15 @@ namespace {
 constexpr uint32_t kMultiplier = 214013u;
 constexpr uint32_t kIncrement = 2531011u;
 constexpr int32_t kRandomMax = 32767;
-constexpr double kUniformFactor = 6.103701895199438e-05;  // 2 / 32767
-constexpr double kRadiusFactor = 3.0517578125e-05;        // 1 / 32768
-constexpr double kAngleFactor = 0.00019175345033660654;   // 2 pi / 32767
+constexpr double kUniformFactor = 6.103701895199438e-05; // 2 / 32767
+constexpr double kRadiusFactor = 3.0517578125e-05;       // 1 / 32768
+constexpr double kAngleFactor = 0.00019175345033660654;  // 2 pi / 32767
 
 uint32_t sState = 1;
 
-uint32_t timeSeed() { return static_cast<uint32_t>(time(nullptr)) + KORVA_Random(); }
+uint32_t timeSeed() {
+    return static_cast<uint32_t>(time(nullptr)) + KORVA_Random();
+}
 
 } // namespace
 
@@ -48,16 +50,22 @@ void random_SeedForLoad(int32_t inRunMode, int32_t inSeedOption) {
     }
 }
 
-uint32_t KORVA_GetRandomSeed(void) { return gCircuit.mRandomSeed; }
+uint32_t KORVA_GetRandomSeed(void) {
+    return gCircuit.mRandomSeed;
+}
 
-int32_t KORVA_GetRandomMax(void) { return kRandomMax; }
+int32_t KORVA_GetRandomMax(void) {
+    return kRandomMax;
+}
 
 int32_t KORVA_Random(void) {
     sState = sState * kMultiplier + kIncrement;
     return static_cast<int32_t>((sState >> 16) & kRandomMax);
 }
 
-double KORVA_Uniform(void) { return KORVA_Random() * kUniformFactor - 1.0; }
+double KORVA_Uniform(void) {
+    return KORVA_Random() * kUniformFactor - 1.0;
+}
 
 double KORVA_Gaussian(double inSigma) {
     double radius = sqrt(-2.0 * log(1.0 - KORVA_Random() * kRadiusFactor));
@@ -80,8 +88,7 @@ double KORVA_UniformRel(double inNominal, double inRelativeDeviation, int16_t in
     return KORVA_UniformAbs(inNominal, inNominal * inRelativeDeviation, inCount);
 }
 
-double KORVA_GaussianAbs(double inNominal, double inDeviation, double inDivisor,
-                         int16_t inCount) {
+double KORVA_GaussianAbs(double inNominal, double inDeviation, double inDivisor, int16_t inCount) {
     double sigma = inDeviation / inDivisor;
     // No draw could ever be accepted (a divisor of 0, a deviation that is not a number): the
     // loop below would not end.

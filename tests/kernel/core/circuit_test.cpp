@@ -15,14 +15,13 @@ namespace {
 // Every member of the database that circuit_FreeTables must leave null.
 std::vector<const void *> databaseMembers() {
     const T_Circuit &c = gCircuit;
-    return {c.mNetlistWords,     c.mNetlistCaseWords,   c.mDefinitionNames,
-            c.mInstancePaths,    c.mDeviceNames,        c.mVhdlPorts,
-            c.mAmsTerminals,     c.mAmsQuantities,      c.mAmsEquations,
-            c.mToleranceNames,   c.mFormulaNames,       c.mCataloguePaths,
-            c.mAnalogNodes.mIndex, c.mAnalogNodes.mNodes, c.mParams.mKeyIndex,
-            c.mModels.mKeyIndex, c.mModels.mLibraryIndex, c.mPolynomPool,
-            c.mSpectrumNoisePool, c.mWhiteNoisePool,    c.mLogicDriverPool,
-            c.mProcessPool,      c.mModuleWorkArray};
+    return {
+        c.mNetlistWords,         c.mNetlistCaseWords,   c.mDefinitionNames,   c.mInstancePaths,
+        c.mDeviceNames,          c.mVhdlPorts,          c.mAmsTerminals,      c.mAmsQuantities,
+        c.mAmsEquations,         c.mToleranceNames,     c.mFormulaNames,      c.mCataloguePaths,
+        c.mAnalogNodes.mIndex,   c.mAnalogNodes.mNodes, c.mParams.mKeyIndex,  c.mModels.mKeyIndex,
+        c.mModels.mLibraryIndex, c.mPolynomPool,        c.mSpectrumNoisePool, c.mWhiteNoisePool,
+        c.mLogicDriverPool,      c.mProcessPool,        c.mModuleWorkArray};
 }
 
 void expectEmptyDatabase() {
@@ -98,9 +97,8 @@ TEST_F(Nodes, NamesAreCheckedOnceAndHierarchicalNamesMarked) {
     CaptureStderr();
     EXPECT_EQ(addNode("n%1"), -1);
     EXPECT_EQ(addNode("n%1"), -1);
-    EXPECT_EQ(GetCapturedStderr(),
-              "ERROR: unable to register analog node N%1 (incorrect name)\n"
-              "ERROR: unable to register analog node N%1 (incorrect name)\n");
+    EXPECT_EQ(GetCapturedStderr(), "ERROR: unable to register analog node N%1 (incorrect name)\n"
+                                   "ERROR: unable to register analog node N%1 (incorrect name)\n");
     int32_t index = addNode("X1.OUT");
     ASSERT_EQ(index, 1);
     EXPECT_EQ(nametable_GetRecord(&gCircuit.mAnalogNodes, index)->mNameFlags, NODE_HIERARCHICAL);

@@ -21,8 +21,8 @@ class Formulas : public LoadedCircuit {
 protected:
     FormulaPtr parse(const std::string &inText, int32_t inAnalysis = 0,
                      const FormulaBinding *inBindings = nullptr, const char *inScope = nullptr) {
-        return FormulaPtr(formula_Parse(inAnalysis, inScope, inText.c_str(), inBindings,
-                                        mError, sizeof mError));
+        return FormulaPtr(
+            formula_Parse(inAnalysis, inScope, inText.c_str(), inBindings, mError, sizeof mError));
     }
 
     // The parse must fail with exactly this message.
@@ -40,8 +40,7 @@ protected:
         if (formula == nullptr)
             return NAN;
         double result = NAN;
-        EXPECT_EQ(formula_Evaluate(formula.get(), inAnalysis, inX, &result, mError,
-                                   sizeof mError),
+        EXPECT_EQ(formula_Evaluate(formula.get(), inAnalysis, inX, &result, mError, sizeof mError),
                   1)
             << inText << ": " << mError;
         return result;
@@ -80,4 +79,3 @@ protected:
 
     char mError[1024] = "";
 };
-

@@ -8,7 +8,7 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/random.h"
 #include "kernel/viewer/trace.h"
-#include "korva/analysis.h"
+#include "korva/plugin.h"
 #include "korva/random.h"
 
 using testing::internal::CaptureStdout;
@@ -94,8 +94,7 @@ TEST_F(References, ParametersComeBeforeNodes) {
     formula_Evaluate(other.get(), 0, 0, &result, mError, sizeof mError);
     EXPECT_EQ(result, 3);
     // A parameter's current value is read at each evaluation.
-    param_SetValue(&gCircuit.mParams, param_GetIndex(&gCircuit.mParams, nullptr, "W", 0), 5,
-                   "5");
+    param_SetValue(&gCircuit.mParams, param_GetIndex(&gCircuit.mParams, nullptr, "W", 0), 5, "5");
     formula_Evaluate(other.get(), 0, 0, &result, mError, sizeof mError);
     EXPECT_EQ(result, 5);
     EXPECT_EQ(other->DependsOnTime(), 0);
@@ -126,20 +125,19 @@ TEST_F(References, DeviceFormulasCreateNoNetForACurrent) {
 }
 
 TEST_F(References, BindingsStandForSignals) {
-    FormulaBinding bindings[] = {{"V(OUT)", 2, 0}, {"in1", 3, 0}, {"I(R1)", 0.5, 0},
+    FormulaBinding bindings[] = {{"V(OUT)", 2, 0}, {"in1", 3, 0},    {"I(R1)", 0.5, 0},
                                  {"R2", 9, 0},     {"V(A,B)", 4, 0}, {nullptr, 0, 0}};
     struct Case {
         const char *mText;
         double mValue;
     };
-    const Case cases[] = {{"V(out)*2", 4}, {"OUT+1", 3},  {"IN1", 3},      {"V(In1)", 3},
+    const Case cases[] = {{"V(out)*2", 4}, {"OUT+1", 3},  {"IN1", 3},       {"V(In1)", 3},
                           {"I(R1)*2", 1},  {"V(a,b)", 4}, {"V(OUT)+IN1", 5}};
     for (const Case &c : cases) {
         FormulaPtr formula = parse(c.mText, 0, bindings);
         ASSERT_NE(formula, nullptr) << c.mText << ": " << mError;
         double result = 0;
-        EXPECT_EQ(formula_Evaluate(formula.get(), ANALYSIS_TRAN, 0, &result, mError,
-                                   sizeof mError),
+        EXPECT_EQ(formula_Evaluate(formula.get(), ANALYSIS_TRAN, 0, &result, mError, sizeof mError),
                   1);
         EXPECT_EQ(result, c.mValue) << c.mText;
     }
@@ -151,8 +149,9 @@ TEST_F(References, BindingsStandForSignals) {
     EXPECT_EQ(result, -1);
 
     expectParseError("V(nope)", "unknown voltage 'V(NOPE)' in formula 'V(nope)'", bindings);
-    expectParseError("V(OUT,IN1)", "unknown voltage difference 'V(OUT,IN1)' in formula "
-                                   "'V(OUT,IN1)'",
+    expectParseError("V(OUT,IN1)",
+                     "unknown voltage difference 'V(OUT,IN1)' in formula "
+                     "'V(OUT,IN1)'",
                      bindings);
     expectParseError("I(R2)", "unknown current 'I(R2)' in formula 'I(R2)'", bindings);
     expectParseError("A", "unknown parameter or signal 'A' in formula 'A'", bindings);
@@ -163,9 +162,8 @@ TEST_F(References, DrawsOnlyInRunsThatDisperse) {
                        "UNIF(10, 0.1, 3)";
     FormulaPtr formula = parse(text);
     ASSERT_NE(formula, nullptr) << mError;
-    const RunMode runs[] = {RUNMODE_PLAIN, RUNMODE_IMBALANCE_ALL, RUNMODE_SWEEP,
-                            RUNMODE_MONTECARLO, RUNMODE_IMBALANCE_ONLY,
-                            RUNMODE_IMBALANCE_EXCEPT};
+    const RunMode runs[] = {RUNMODE_PLAIN,      RUNMODE_IMBALANCE_ALL,  RUNMODE_SWEEP,
+                            RUNMODE_MONTECARLO, RUNMODE_IMBALANCE_ONLY, RUNMODE_IMBALANCE_EXCEPT};
     for (RunMode run : runs) {
         gRunMode = run;
         random_SetSeed(42);

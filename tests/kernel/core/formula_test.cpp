@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formula_fixture.h"
-#include "korva/analysis.h"
+#include "korva/plugin.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -69,12 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"MAX(2,3)", 3}, ValueCase{"DMAX(3,2)", 3}, ValueCase{"P10(2)", 100},
         ValueCase{"AND(1,2)", 1}, ValueCase{"OR(0,0)", 0}, ValueCase{"NOT(0)", 1},
         ValueCase{"VALIF(1,2,3)", 2}, ValueCase{"EVAL(0,2,3)", 3}, ValueCase{"ACOS(1)", 0},
-        ValueCase{"ARCSIN(1)", M_PI / 2}, ValueCase{"ARCTAN(1)", M_PI / 4},
-        ValueCase{"COSH(0)", 1}, ValueCase{"SINH(0)", 0}, ValueCase{"TAN(0)", 0},
-        ValueCase{"TANH(0)", 0}, ValueCase{"AGAUSS(1, 0.1, 3)", 1},
-        ValueCase{"GAUSS(2, 0.1, 3, 4)", 2}, ValueCase{"UNIF(5, 0.1, 2)", 5},
-        ValueCase{"AUNIF(5, 0.1, 3)", 5}, ValueCase{"AUNIF(5, 0)", 5},
-        ValueCase{"UNIF(5, 0)", 5}, ValueCase{"D(3)", 0}, ValueCase{"S(3)", 0}));
+        ValueCase{"ARCSIN(1)", M_PI / 2}, ValueCase{"ARCTAN(1)", M_PI / 4}, ValueCase{"COSH(0)", 1},
+        ValueCase{"SINH(0)", 0}, ValueCase{"TAN(0)", 0}, ValueCase{"TANH(0)", 0},
+        ValueCase{"AGAUSS(1, 0.1, 3)", 1}, ValueCase{"GAUSS(2, 0.1, 3, 4)", 2},
+        ValueCase{"UNIF(5, 0.1, 2)", 5}, ValueCase{"AUNIF(5, 0.1, 3)", 5},
+        ValueCase{"AUNIF(5, 0)", 5}, ValueCase{"UNIF(5, 0)", 5}, ValueCase{"D(3)", 0},
+        ValueCase{"S(3)", 0}));
 
 TEST_F(Formulas, LogFollowsTheDialect) {
     struct Case {
@@ -159,8 +159,8 @@ TEST_F(Formulas, DeepNestingOverflowsTheParserStack) {
     EXPECT_EQ(formula_Parse(0, nullptr, text.c_str(), nullptr, error.data(),
                             static_cast<int32_t>(error.size())),
               nullptr);
-    EXPECT_EQ(std::string(error.data()), "unable to parse formula '" + text +
-                                             "' (parser stack overflow)");
+    EXPECT_EQ(std::string(error.data()),
+              "unable to parse formula '" + text + "' (parser stack overflow)");
 
     text = std::string(5000, '(') + "1" + std::string(5000, ')');
     FormulaPtr formula(formula_Parse(0, nullptr, text.c_str(), nullptr, mError, sizeof mError));
@@ -210,10 +210,8 @@ TEST_F(Formulas, EvaluationErrors) {
         {"SQRT(-1)^2", 0, "**/PWR can not be evaluated with a complex argument"},
         {"PWR(SQRT(-1),2)", 0, "**/PWR can not be evaluated with a complex argument"},
         // The first failure is the one reported.
-        {"INT(SQRT(-1))+FREQ()", ANALYSIS_TRAN,
-         "INT can not be evaluated with a complex argument"},
-        {"1 ? FREQ() : INT(SQRT(-1))", 0,
-         "FREQ can only be evaluated in small-signal analysis"},
+        {"INT(SQRT(-1))+FREQ()", ANALYSIS_TRAN, "INT can not be evaluated with a complex argument"},
+        {"1 ? FREQ() : INT(SQRT(-1))", 0, "FREQ can only be evaluated in small-signal analysis"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(evaluationError(c.mText, c.mAnalysis), c.mMessage) << c.mText;
@@ -278,8 +276,8 @@ TEST_F(Formulas, ComplexFunctions) {
         SCOPED_TRACE(c.mText);
         FormulaPtr formula = parse(c.mText, 0, bindings);
         ASSERT_NE(formula, nullptr) << mError;
-        std::complex<double> result = evaluate(formula.get(), ANALYSIS_AC, 1, mError,
-                                               sizeof mError);
+        std::complex<double> result =
+            evaluate(formula.get(), ANALYSIS_AC, 1, mError, sizeof mError);
         EXPECT_NEAR(result.real(), c.mValue.real(), 1e-12 * (1 + std::abs(c.mValue.real())));
         EXPECT_NEAR(result.imag(), c.mValue.imag(), 1e-12 * (1 + std::abs(c.mValue.imag())));
     }
@@ -340,16 +338,15 @@ TEST_F(Formulas, PhaseUnwraps) {
     FormulaPtr phase = parse("P(V(out))", ANALYSIS_AC, bindings);
     ASSERT_NE(phase, nullptr) << mError;
     formula_AssignParameters(phase.get());
-    const double angles[] = {150, 170, 190, 250, 300, 370, 300, 190,
-                             170, 100, 10,  -100, -170, -190};
+    const double angles[] = {150, 170, 190, 250, 300,  370,  300,
+                             190, 170, 100, 10,  -100, -170, -190};
     double frequency = 1;
     for (double angle : angles) {
         bindings[0].mReal = 2 * std::cos(angle * M_PI / 180);
         bindings[0].mImag = 2 * std::sin(angle * M_PI / 180);
         double p = NAN;
-        ASSERT_EQ(formula_Evaluate(phase.get(), ANALYSIS_AC, frequency++, &p, mError,
-                                   sizeof mError),
-                  1);
+        ASSERT_EQ(
+            formula_Evaluate(phase.get(), ANALYSIS_AC, frequency++, &p, mError, sizeof mError), 1);
         EXPECT_NEAR(p, angle, 1e-9);
         formula_ShiftParameters(phase.get());
     }

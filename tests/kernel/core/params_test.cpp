@@ -68,8 +68,7 @@ TEST_F(Params, LocalParametersBelongToTheirInstance) {
         int16_t mFallBack;
         int32_t mIndex;
     };
-    const Case cases[] = {{"X1", 0, 1}, {"X1", 1, 1}, {"X2", 0, -1},
-                          {"X2", 1, 0}, {nullptr, 0, 0}};
+    const Case cases[] = {{"X1", 0, 1}, {"X1", 1, 1}, {"X2", 0, -1}, {"X2", 1, 0}, {nullptr, 0, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mScope != nullptr ? c.mScope : "top level");
         EXPECT_EQ(param_GetIndex(table(), c.mScope, "w", c.mFallBack), c.mIndex);

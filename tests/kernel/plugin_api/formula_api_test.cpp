@@ -28,9 +28,8 @@ TEST(FormulaApi, ParseOnceEvaluateOften) {
 
     KORVA_FormulaAssignParameters(formula.get());
     double value = 0;
-    EXPECT_EQ(KORVA_FormulaEvaluate(formula.get(), ANALYSIS_TRAN, 1e-3, &value, error,
-                                    sizeof error),
-              1);
+    EXPECT_EQ(
+        KORVA_FormulaEvaluate(formula.get(), ANALYSIS_TRAN, 1e-3, &value, error, sizeof error), 1);
     EXPECT_DOUBLE_EQ(value, 2e-3);
     KORVA_FormulaShiftParameters(formula.get());
     EXPECT_EQ(KORVA_FormulaEvaluate(formula.get(), ANALYSIS_AC, 1e3, &value, error, sizeof error),

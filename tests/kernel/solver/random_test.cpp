@@ -62,8 +62,8 @@ TEST(Random, SeedingAtALoadFollowsTheRunKind) {
         if (c.mSeedIsOption) {
             EXPECT_EQ(seed, static_cast<uint32_t>(c.mOption));
             random_SeedForLoad(c.mRun, c.mOption);
-            EXPECT_EQ(first, (std::vector<int32_t>{KORVA_Random(), KORVA_Random(),
-                                                   KORVA_Random()}));
+            EXPECT_EQ(first,
+                      (std::vector<int32_t>{KORVA_Random(), KORVA_Random(), KORVA_Random()}));
         } else {
             // The time in seconds plus a draw.
             EXPECT_GT(seed, 1000000000u);
