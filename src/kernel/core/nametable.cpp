@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "korva/circuit.h"
 #include "korva/messages.h"
@@ -15,18 +16,6 @@ namespace {
 constexpr int32_t kGrowth = 128;
 constexpr int32_t kDataNone = -1;
 constexpr const char *kNameCharacters = "[]<>_.+-/$!&@#?\\";
-
-// Grows a zero-filled pointer array by kGrowth entries; false when memory ran out.
-template <typename T> bool growArray(T **&ioArray, int32_t &ioCapacity) {
-    auto *grown = static_cast<T **>(
-        realloc(ioArray, static_cast<size_t>(ioCapacity + kGrowth) * sizeof(T *)));
-    if (grown == nullptr)
-        return false;
-    memset(grown + ioCapacity, 0, kGrowth * sizeof(T *));
-    ioArray = grown;
-    ioCapacity += kGrowth;
-    return true;
-}
 
 bool isValidNodeName(const char *inName) {
     for (const char *p = inName; *p != '\0'; p++) {
@@ -56,7 +45,7 @@ int32_t vRegister(T_NameTable *ioTable, const char *inFormat, va_list inArgs) {
         return -1;
     }
     if (ioTable->mNodeCount >= ioTable->mNodeCapacity &&
-        !growArray(ioTable->mNodes, ioTable->mNodeCapacity)) {
+        !array_Grow(ioTable->mNodes, ioTable->mNodeCapacity, kGrowth)) {
         KORVA_Error("unable to create analog node %s (out of memory)\n", name);
         return -1;
     }
@@ -170,7 +159,7 @@ int16_t globalnet_Add(T_NameTable *ioTable, const char *inName) {
         return 0;
     }
     if (ioTable->mGlobalCount >= ioTable->mGlobalCapacity &&
-        !growArray(ioTable->mGlobals, ioTable->mGlobalCapacity)) {
+        !array_Grow(ioTable->mGlobals, ioTable->mGlobalCapacity, kGrowth)) {
         KORVA_Error("unable to create global net name '%s' (out of memory)\n", inName);
         return 0;
     }

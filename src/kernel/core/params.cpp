@@ -8,6 +8,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/shell/preferences.h"
 #include "kernel/solver/montecarlo.h"
@@ -28,16 +29,9 @@ int32_t lookUp(T_HashTable *inIndex, const char *inScope, const char *inName) {
 
 // Appends a zeroed record; its index, or -1 when memory ran out.
 int32_t appendRecord(T_ParamTable *ioTable) {
-    if (ioTable->mCount >= ioTable->mCapacity) {
-        auto *grown = static_cast<T_Param **>(
-            realloc(ioTable->mRecords,
-                    static_cast<size_t>(ioTable->mCapacity + kGrowth) * sizeof(T_Param *)));
-        if (grown == nullptr)
-            return -1;
-        memset(grown + ioTable->mCapacity, 0, kGrowth * sizeof(T_Param *));
-        ioTable->mRecords = grown;
-        ioTable->mCapacity += kGrowth;
-    }
+    if (ioTable->mCount >= ioTable->mCapacity &&
+        !array_Grow(ioTable->mRecords, ioTable->mCapacity, kGrowth))
+        return -1;
     auto *record = static_cast<T_Param *>(KORVA_BlockAllocateElement(ioTable->mRecordPool));
     if (record == nullptr)
         return -1;
@@ -249,8 +243,8 @@ void param_List(T_ParamTable *inTable) {
     if (inTable == nullptr || inTable->mCount == 0 || !KORVA_GetSpiceReportParams(0))
         return;
     bool all = KORVA_GetSpiceReportHierarchicalParams(0) != 0;
-    auto **listed = static_cast<const T_Param **>(
-        malloc(static_cast<size_t>(inTable->mCount) * sizeof(T_Param *)));
+    const T_Param **listed = static_cast<const T_Param **>(
+        malloc(static_cast<size_t>(inTable->mCount) * sizeof(*listed)));
     if (listed == nullptr)
         return;
     size_t count = 0;
@@ -263,7 +257,7 @@ void param_List(T_ParamTable *inTable) {
         }
     }
     if (count > 0) {
-        qsort(listed, count, sizeof(T_Param *), [](const void *inA, const void *inB) {
+        qsort(listed, count, sizeof(*listed), [](const void *inA, const void *inB) {
             return strcasecmp((*static_cast<const T_Param *const *>(inA))->mKey,
                               (*static_cast<const T_Param *const *>(inB))->mKey);
         });
