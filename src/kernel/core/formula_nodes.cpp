@@ -25,10 +25,10 @@ constexpr double kLogFloor = 1e-15;
 constexpr double kDbFloor = 1e-30;
 constexpr double kArgumentFloor = 1e-15;
 
-// STANDIN: math_RoundToLong comes with the numbers of the platform issue; it rounds half away
-// from zero.
-int32_t math_RoundToLong(double inValue) {
-    return static_cast<int32_t>(inValue > 0 ? inValue + 0.5 : inValue - 0.5);
+// STANDIN: math_RoundToLong comes with the numbers of the platform issue
+// (kernel/core/number.h); it rounds half away from zero.
+int64_t math_RoundToLong(double inValue) {
+    return static_cast<int64_t>(inValue > 0 ? inValue + 0.5 : inValue - 0.5);
 }
 
 bool smallSignal() {
@@ -95,12 +95,13 @@ void tangent(double inReal, double inImag, double *outReal, double *outImag) {
 // message, when the divisor rounds to 0.
 bool roundedRemainder(double inDividend, double inDivisor, const char *inZeroMessage,
                       double *outValue) {
-    int32_t divisor = math_RoundToLong(inDivisor);
+    int64_t divisor = math_RoundToLong(inDivisor);
     if (divisor == 0) {
         formula_EvaluationError("%s", inZeroMessage);
         return false;
     }
-    *outValue = static_cast<double>(static_cast<int64_t>(math_RoundToLong(inDividend)) % divisor);
+    // x % -1 is 0, and would overflow for the most negative x.
+    *outValue = divisor == -1 ? 0.0 : static_cast<double>(math_RoundToLong(inDividend) % divisor);
     return true;
 }
 
