@@ -81,6 +81,8 @@ void freePool(T_BlockPool *&ioPool, int32_t &ioCount) {
 
 int16_t circuit_CreateTables() {
     T_Circuit &c = gCircuit;
+    // Formulas parsed before the first load (values of ini files) leave their names behind.
+    circuit_FreeTables();
     sAllocationCount = 0;
 
     c.mNetlistWords = createTable(kInsensitive, 10240, kNoData, 0);

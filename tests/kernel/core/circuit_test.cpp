@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/formula.h"
 #include "korva/circuit.h"
 #include "loaded_circuit.h"
 
@@ -73,6 +74,14 @@ TEST_F(CircuitTables, FailureAtTheLastNameTableKeepsTheEarlierOnes) {
     EXPECT_EQ(gCircuit.mCataloguePaths, nullptr);
     EXPECT_EQ(gCircuit.mPolynomPool, nullptr);
     EXPECT_EQ(gCircuit.mAnalogNodes.mIndex, nullptr);
+}
+
+TEST_F(CircuitTables, NamesInternedBeforeALoadAreReleased) {
+    char error[256];
+    EXPECT_EQ(formula_Parse(0, nullptr, "V(A)", nullptr, error, sizeof error), nullptr);
+    ASSERT_NE(gCircuit.mFormulaNames, nullptr);
+    ASSERT_EQ(circuit_CreateTables(), 1);
+    EXPECT_EQ(KORVA_HashFindString(gCircuit.mFormulaNames, "V(A)"), nullptr);
 }
 
 using Nodes = LoadedCircuit;
