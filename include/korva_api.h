@@ -5,5 +5,6 @@
 #include "korva/hash.h"
 #include "korva/messages.h"
 #include "korva/pools.h"
+#include "korva/z3av.h"
 
 #endif
