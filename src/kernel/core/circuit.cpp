@@ -1,5 +1,6 @@
 #include "kernel/core/circuit.h"
 
+#include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
 
 namespace {
@@ -31,6 +32,7 @@ int16_t circuit_CreateTables() {
         gCircuit.mAnalogNodeNames == nullptr || !logic_CreateSignalTable())
         return 0;
     gLogicCounters = {};
+    hdlunit_ResetTable();
     gCircuit.mLogicDriverPool = KORVA_BlockAllocatePool(sizeof(T_LogicDriver), kPerBlock, 1);
     gCircuit.mProcessPool = KORVA_BlockAllocatePool(sizeof(T_LogicProcess), kPerBlock, 1);
     return gCircuit.mLogicDriverPool != nullptr && gCircuit.mProcessPool != nullptr;

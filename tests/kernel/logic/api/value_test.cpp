@@ -7,18 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "../values.h"
 #include "korva_api.h"
 
 namespace {
 
-s_Z3AVValue strength(int32_t inLevel, int32_t inMin, int32_t inMax) {
-    s_Z3AVValue value{};
-    value.mZ3AVType = Z3AV_STRENGTH;
-    value._Z3AV_STRENGTHLEVEL = inLevel;
-    value._Z3AV_STRENGTHMIN = inMin;
-    value._Z3AV_STRENGTHMAX = inMax;
-    return value;
-}
+using harness::strengthValue;
 
 s_Z3AVValue of(int16_t inKind) {
     s_Z3AVValue value{};
@@ -53,7 +47,7 @@ TEST(Z3AVValue, LogicCodesBecomeStrengthRanges) {
 TEST(Z3AVValue, AnUnknownCodeLeavesTheStrengthPayload) {
     s_Z3AVValue log = of(Z3AV_LOG);
     log._Z3AV_LOG = 9;
-    s_Z3AVValue out = strength(3, 6, 6);
+    s_Z3AVValue out = strengthValue(3, 6, 6);
     out.mZ3AVType = Z3AV_INT;
     Z3AV_ConvertLog2Strength(&log, &out);
     EXPECT_EQ(out.mZ3AVType, Z3AV_STRENGTH);
@@ -107,7 +101,7 @@ TEST(Z3AVValue, StrengthRangesFollowTheSevenRules) {
                                    {-20, 20, 1},
                                    {12, 12, 1}};
     for (const StrengthToLog &c : cases) {
-        const s_Z3AVValue in = strength(4, c.mMin, c.mMax);
+        const s_Z3AVValue in = strengthValue(4, c.mMin, c.mMax);
         s_Z3AVValue out{};
         Z3AV_ConvertStrength2Log(&in, &out);
         EXPECT_EQ(out.mZ3AVType, Z3AV_LOG);
@@ -132,7 +126,7 @@ TEST(Z3AVValue, ResetGivesTheUnsetValueOfTheKind) {
     s_Z3AVValue number = of(Z3AV_INT);
     s_Z3AVValue enumeration = of(Z3AV_ENUM);
     s_Z3AVValue real = of(Z3AV_REAL);
-    s_Z3AVValue range = strength(3, 7, 7);
+    s_Z3AVValue range = strengthValue(3, 7, 7);
     s_Z3AVValue text = of(Z3AV_STR);
     s_Z3AVValue other = of(2);
     other._Z3AV_INT = 42;
@@ -179,10 +173,10 @@ TEST(Z3AVValue, EqualityNeedsTheSameKindAndPayload) {
 
     s_Z3AVValue log = of(Z3AV_LOG);
     log._Z3AV_LOG = 3;
-    const s_Z3AVValue range = strength(3, 7, 7);
+    const s_Z3AVValue range = strengthValue(3, 7, 7);
     EXPECT_EQ(Z3AV_IsEqual(&log, &range), 0);
     EXPECT_EQ(Z3AV_IsEqual(&range, &range), 1);
-    const s_Z3AVValue weaker = strength(3, 6, 7);
+    const s_Z3AVValue weaker = strengthValue(3, 6, 7);
     EXPECT_EQ(Z3AV_IsEqual(&range, &weaker), 0);
     const s_Z3AVValue none = of(2);
     EXPECT_EQ(Z3AV_IsEqual(&none, &none), 0);
@@ -206,7 +200,7 @@ TEST(Z3AVValue, CopyWritesThePayloadOfTheSourceKind) {
     EXPECT_EQ(log._Z3AV_LOG, 2);
 
     // The target keeps its kind: a LOG driver takes a strength level as its logic code.
-    const s_Z3AVValue one = strength(3, 7, 7);
+    const s_Z3AVValue one = strengthValue(3, 7, 7);
     Z3AV_CopyValue(&log, &one);
     EXPECT_EQ(log.mZ3AVType, Z3AV_LOG);
     EXPECT_EQ(log._Z3AV_LOG, 3);
@@ -229,8 +223,12 @@ TEST(Z3AVValue, TextOfEachKind) {
     char longText[] = "a text longer than the buffer";
     s_Z3AVValue text = of(Z3AV_STR);
     text._Z3AV_STR = longText;
-    const Case cases[] = {{strength(4, -1, 1), "Z"}, {log9, "?"},       {weak, "W"},
-                          {number, "-12"},           {real, "2.5e-09"}, {text, "a text longe"}};
+    const Case cases[] = {{strengthValue(4, -1, 1), "Z"},
+                          {log9, "?"},
+                          {weak, "W"},
+                          {number, "-12"},
+                          {real, "2.5e-09"},
+                          {text, "a text longe"}};
     for (const Case &c : cases) {
         buffer[0] = '\0';
         EXPECT_EQ(Z3AV_GetStringValue(&c.mValue, buffer, 13), 1);
