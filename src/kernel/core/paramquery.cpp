@@ -3,8 +3,8 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/formula.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/pending.h"
 #include "korva/messages.h"
 
 namespace {

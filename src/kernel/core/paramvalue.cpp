@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
-#include "kernel/core/pending.h"
+#include "kernel/core/formula.h"
+#include "kernel/core/number.h"
 #include "korva/messages.h"
 
 namespace {
@@ -38,11 +39,11 @@ bool reserve(T_ParamValueArray *ioArray, int32_t inCount) {
 
 // Looks a name up as a .PARAM of the scope, then globally.
 bool lookUpParameter(const char *inScope, T_ParamValue *ioValue) {
-    int32_t index = param_GetIndex(gPendingParams, inScope, ioValue->mText, 1);
+    int32_t index = param_GetIndex(&gCircuit.mParams, inScope, ioValue->mText, 1);
     if (index < 0)
         return false;
     ioValue->mKind = PARAM_PARAMETER;
-    param_GetValue(gPendingParams, index, &ioValue->mValue);
+    param_GetValue(&gCircuit.mParams, index, &ioValue->mValue);
     return true;
 }
 

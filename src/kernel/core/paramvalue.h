@@ -19,9 +19,6 @@ int16_t paramvalue_Equal(const T_ParamValue *inFirst, const T_ParamValue *inSeco
 // possibly empty, in the buffer. Resolved names become kind 4, static formulas kind 7.
 int16_t paramvalue_EvaluateReal(const char *inScope, T_ParamValue *ioValue, char *outMessage,
                                 int32_t inSize);
-// Reads a text as written on a line: a number with its suffix, a .PARAM name or a formula.
-int16_t paramvalue_ParseText(const char *inScope, T_ParamValue *outValue, const char *inText,
-                             char *outMessage, int32_t inSize);
 
 T_ParamValueArray *paramarray_New();
 void paramarray_InitInPlace(T_ParamValueArray *outArray);

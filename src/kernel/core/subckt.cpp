@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/pending.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/library.h"
+#include "kernel/solver/montecarlo.h"
 #include "korva/messages.h"
 
 T_SubcktStore gSubckts = {nullptr, 0, 0};
@@ -93,7 +93,7 @@ int16_t runSteps(T_SubcktDefinition *ioEntry, bool inCreate) {
 
 // Node names are interned in the node index without creating a node.
 const char *internNode(const char *inFirst, const char *inSecond) {
-    return KORVA_HashString(gCircuit.mNodeNames, nullptr, "%s%s", inFirst, inSecond);
+    return KORVA_HashString(gCircuit.mAnalogNodes.mIndex, nullptr, "%s%s", inFirst, inSecond);
 }
 
 } // namespace
@@ -175,7 +175,7 @@ T_SubcktDefinition *subckt_CreateTopLevel() {
     }
     entry->mMultiplicity = 1.0;
     entry->mDefaultsGiven = 1;
-    if (!pending_MultiRunActive())
+    if (gRunMode == RUNMODE_PLAIN)
         KORVA_SetMessageInPromptBar("Processing top-level");
     return entry;
 }
@@ -275,15 +275,15 @@ const char *hier_BuildNetName(const T_SubcktDefinition *inEntry, const char *inN
             return internNode(actual, "");
         }
     }
-    if (globalnet_Contains(nullptr, inNet))
+    if (globalnet_Contains(&gCircuit.mAnalogNodes, inNet))
         return internNode(inNet, "");
-    char separator = pending_HierarchySeparator();
+    char separator = gCircuit.mOptions.mHierChar;
     if (strlen(inEntry->mInstancePath) + strlen(inNet) + 1 > kMaxNetName) {
         KORVA_Error("hierarchical net name '%s%c%s' too long\n", inEntry->mInstancePath, separator,
                     inNet);
         return nullptr;
     }
-    return KORVA_HashString(gCircuit.mNodeNames, nullptr, "%s%c%s", inEntry->mInstancePath,
+    return KORVA_HashString(gCircuit.mAnalogNodes.mIndex, nullptr, "%s%c%s", inEntry->mInstancePath,
                             separator, inNet);
 }
 
@@ -291,7 +291,7 @@ const char *KORVA_HashDeviceName(const char *inInstancePath, const char *inDevic
     if (inInstancePath == nullptr)
         return KORVA_HashString(gCircuit.mDeviceNames, nullptr, "%s", inDevice);
     return KORVA_HashString(gCircuit.mDeviceNames, nullptr, "%s%c%s", inDevice,
-                            pending_HierarchySeparator(), inInstancePath);
+                            gCircuit.mOptions.mHierChar, inInstancePath);
 }
 
 const char *KORVA_GetHierarchicalNetName(const char *inInstancePath, const char *inNet) {

@@ -2,7 +2,6 @@
 // once to count the lines of each kind and once to store them, device lines parsed. A
 // Verilog part goes into a generated module file, a VORD body into a module.
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +9,14 @@
 #include <string>
 
 #include "kernel/compiled/services.h"
+#include "kernel/core/file.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/pending.h"
 #include "kernel/core/subckt.h"
+#include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/shell/session.h"
+#include "kernel/solver/montecarlo.h"
 #include "korva/messages.h"
 
 namespace {
@@ -134,10 +136,8 @@ bool openModuleFile(T_BodyReader &ioReader, const char *inModuleDirectory) {
     snprintf(entry->mModulePath, sizeof entry->mModulePath, "%s%c%s.v", directory.c_str(), '/',
              entry->mName);
     entry->mHasVerilog = 1;
-    struct stat module;
-    struct stat source;
-    if (stat(entry->mModulePath, &module) == 0 && stat(entry->mSourcePath, &source) == 0 &&
-        module.st_mtime > source.st_mtime) {
+    int32_t moduleTime = file_GetModificationTime(entry->mModulePath);
+    if (moduleTime >= 0 && moduleTime > file_GetModificationTime(entry->mSourcePath)) {
         ioReader.mModuleKept = true;
         return true;
     }
@@ -349,7 +349,9 @@ bool splitHeader(const char *inHeader, T_NetlistWord **ioWords, int32_t *ioCapac
 
 // The circuit's own name, which no definition may take.
 bool isCircuitName(const char *inName) {
-    std::string base = gCircuit.mNetlistPath;
+    char netlist[KORVA_PATH_SIZE] = "";
+    KORVA_GetCircuitPath(netlist);
+    std::string base = netlist;
     size_t slash = base.find_last_of("/\\");
     if (slash != std::string::npos)
         base = base.substr(slash + 1);
@@ -474,7 +476,7 @@ T_SubcktDefinition *createEntry(const char *inName, const char *inHeader, const 
         return nullptr;
     }
     entry->mName = name;
-    if (!pending_MultiRunActive())
+    if (gRunMode == RUNMODE_PLAIN)
         KORVA_SetMessageInPromptBar("Processing sub-circuit #%3d: %s", subckt_GetCount(), name);
     snprintf(entry->mSourcePath, sizeof entry->mSourcePath, "%s", inPath);
     entry->mDefaultsGiven = 1;

@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/pending.h"
+#include "kernel/core/circuit.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/parse.h"
@@ -69,10 +69,10 @@ T_ParamValue *makeValue(uint32_t inKind, const char *inText, double inValue) {
 T_ParamValue *makeWordValue(const char *inWord) {
     T_SubcktDefinition *definition = netlist_CurrentDefinition();
     const char *scope = definition != nullptr ? definition->mInstancePath : nullptr;
-    int32_t index = param_GetIndex(gPendingParams, scope, inWord, 1);
+    int32_t index = param_GetIndex(&gCircuit.mParams, scope, inWord, 1);
     T_ParamValue *value = makeValue(index >= 0 ? PARAM_PARAMETER : PARAM_NAME, inWord, 0.0);
     if (value != nullptr && index >= 0)
-        param_GetValue(gPendingParams, index, &value->mValue);
+        param_GetValue(&gCircuit.mParams, index, &value->mValue);
     return value;
 }
 

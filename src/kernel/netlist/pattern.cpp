@@ -14,6 +14,7 @@
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/file.h"
 #include "kernel/shell/editor.h"
 #include "kernel/viewer/dialogs.h"
 
@@ -141,8 +142,8 @@ int16_t pattern_UpdateDirectiveLine(const char *inPrefix, const char *inText, in
         editor_Revert(window, 0);
         editor_ScrollLines(window, firstLine);
     }
-    struct stat status;
-    if (stat(gCircuit.mPatternPath, &status) == 0)
-        gCircuit.mReferenceTime = status.st_mtime;
+    int32_t modified = file_GetModificationTime(gCircuit.mPatternPath);
+    if (modified >= 0)
+        gCircuit.mReferenceTime = modified;
     return 1;
 }

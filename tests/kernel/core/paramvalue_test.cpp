@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "../common/circuit_fixture.h"
-#include "../common/describe.h"
+#include "kernel/common/circuit_fixture.h"
+#include "kernel/common/describe.h"
 
 namespace {
 
@@ -120,6 +121,42 @@ TEST_F(ParamValues, EvaluationByKind) {
         EXPECT_STREQ(message, c.mMessage) << c.mKind;
         EXPECT_EQ(value.mKind, c.mKind);
     }
+}
+
+TEST_F(ParamValues, NamesResolveToParametersAndFormulasToConstants) {
+    ASSERT_NE(param_Create(&gCircuit.mParams, nullptr, "W", 3.0, "3", 1), nullptr);
+    char message[256] = "";
+    T_ParamValue name = {PARAM_NAME, nullptr, "W", 0.0};
+    ASSERT_EQ(paramvalue_EvaluateReal(nullptr, &name, message, sizeof message), 1) << message;
+    EXPECT_EQ(name.mKind, PARAM_PARAMETER);
+    EXPECT_EQ(name.mValue, 3.0);
+    captured([] { param_Create(&gCircuit.mParams, nullptr, "W", 5.0, "5", 1); });
+    ASSERT_EQ(paramvalue_EvaluateReal(nullptr, &name, message, sizeof message), 1);
+    EXPECT_EQ(name.mValue, 5.0);
+
+    T_ParamValue constant = {PARAM_FORMULA, nullptr, "W*2+1", 0.0};
+    ASSERT_EQ(paramvalue_EvaluateReal(nullptr, &constant, message, sizeof message), 1) << message;
+    EXPECT_EQ(constant.mKind, PARAM_STATIC_FORMULA);
+    EXPECT_EQ(constant.mValue, 11.0);
+    T_ParamValue timed = {PARAM_FORMULA, nullptr, "2*TIME()", 0.0};
+    paramvalue_EvaluateReal(nullptr, &timed, message, sizeof message);
+    EXPECT_EQ(timed.mKind, PARAM_FORMULA);
+
+    EXPECT_EQ(KORVA_ParamIsStaticReal(nullptr, &timed), 0);
+    T_ParamValue unparsed = {PARAM_FORMULA, nullptr, "W*2", 0.0};
+    EXPECT_EQ(KORVA_ParamIsStaticReal(nullptr, &unparsed), 1);
+    EXPECT_EQ(unparsed.mKind, PARAM_FORMULA);
+    T_ParamValue broken = {PARAM_FORMULA, nullptr, "2*(", 0.0};
+    auto [out, err] = captured([&] { EXPECT_EQ(KORVA_ParamIsStaticReal(nullptr, &broken), 0); });
+    EXPECT_EQ(out.rfind("WARNING: ", 0), 0u) << out;
+
+    // A time formula that cannot be evaluated now is no failure of the array.
+    T_ParamValueArray array = {0, 0, nullptr};
+    paramarray_Append(&array, paramvalue_Clone(&timed));
+    paramarray_Append(&array, value(PARAM_FORMULA, nullptr, "W%0"));
+    std::tie(out, err) = captured([&] { EXPECT_EQ(paramarray_EvaluateAll(nullptr, &array), 0); });
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    paramarray_ClearInPlace(&array);
 }
 
 TEST_F(ParamValues, EvaluateAllCountsOnlyRealFailures) {

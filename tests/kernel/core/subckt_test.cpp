@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "../common/circuit_fixture.h"
-#include "../common/describe.h"
-#include "../common/textfile.h"
+#include "kernel/common/circuit_fixture.h"
+#include "kernel/common/describe.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/shell/session.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ protected:
     // Reads one definition: the header is the file's first line, the body follows.
     T_SubcktDefinition *read(const std::string &inText, std::string *outOutput = nullptr,
                              int16_t inSkipNameCheck = 1, std::string *outNextLine = nullptr) {
-        mPath = testTempPath(".lib");
-        writeTextFile(mPath, inText);
+        mPath = tempPath(".lib");
+        writeFile(mPath, inText);
         FILE *file = fopen(mPath.c_str(), "rb");
         EXPECT_NE(file, nullptr);
         int32_t capacity = 1024;
@@ -152,11 +153,14 @@ TEST_F(SubcktStore, DuplicateAndCircuitNamesAreRefused) {
     EXPECT_EQ(read(".SUBCKT amp B\n.ENDS\n", &output), nullptr);
     EXPECT_EQ(output, "ERROR: duplicate SUBCKT name 'AMP' already used by another sub-circuit\n"
                       ".SUBCKT AMP B");
-    snprintf(gCircuit.mNetlistPath, sizeof gCircuit.mNetlistPath, "/work/amps/filter.cir");
+    ScratchDir circuit;
+    writeFile(circuit / "filter.cir", "* a filter\n");
+    session_SetLoadedCircuit((circuit / "filter.cir").c_str());
     EXPECT_EQ(read(".SUBCKT FILTER A\n.ENDS\n", &output, 0), nullptr);
     EXPECT_EQ(output, "ERROR: name 'FILTER' is not allowed for a .SUBCKT because it is the name "
                       "of the circuit.\n.SUBCKT FILTER A\n");
     EXPECT_NE(read(".SUBCKT FILTER A\n.ENDS\n", &output, 1), nullptr);
+    session_SetLoadedCircuit(nullptr);
 }
 
 TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {
@@ -179,7 +183,7 @@ TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {
     EXPECT_EQ(describeLines(entry).size(), 2u);
     std::string modulePath = entry->mModulePath;
     EXPECT_EQ(modulePath, mPath.substr(0, mPath.rfind('/')) + "/MIX.v");
-    EXPECT_EQ(readTextFile(modulePath),
+    EXPECT_EQ(readFile(modulePath),
               "`line 2 \"" + modulePath + "\"\n// Verilog part of SPICE sub-circuit MIX from '" +
                   mPath +
                   "'\nmodule \\MIX (\\A , \n\\B , \\C , \\D , \\E , \\F , \\G , \\H , \\I , \n\\J "
@@ -188,7 +192,7 @@ TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {
                   "assign B = A;\n  assign C = A;\n\nendmodule\n");
 
     // A module file newer than its source is kept as it is.
-    writeTextFile(modulePath, "kept\n");
+    writeFile(modulePath, "kept\n");
     struct utimbuf times = {0, 0};
     ASSERT_EQ(utime(mPath.c_str(), &times), 0);
     subckt_FreeAll();
@@ -207,7 +211,7 @@ TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {
     });
     free(line);
     fclose(file);
-    EXPECT_EQ(readTextFile(modulePath), "kept\n");
+    EXPECT_EQ(readFile(modulePath), "kept\n");
     unlink(modulePath.c_str());
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../common/textfile.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ struct Lines {
 
 // Reads a text through one reader until it reports something other than a line.
 Lines readAll(const std::string &inText, const Reader &inReader, int16_t inDelivered) {
-    std::string path = testTempPath(".txt");
-    writeTextFile(path, inText);
+    std::string path = tempPath(".txt");
+    writeFile(path, inText);
     FILE *file = fopen(path.c_str(), "rb");
     EXPECT_NE(file, nullptr);
     int32_t capacity = 1024;
@@ -112,8 +112,8 @@ TEST(JoinedReader, ReadsCrLfFilesLikeTheirLfTwins) {
 
 TEST(JoinedReader, HonoursStartAndEndOffsets) {
     const std::string text = "R1 A B 1K\nR2 B C 2K\nR3 C D 3K\n";
-    std::string path = testTempPath(".txt");
-    writeTextFile(path, text);
+    std::string path = tempPath(".txt");
+    writeFile(path, text);
     FILE *file = fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);
     int32_t capacity = 0;

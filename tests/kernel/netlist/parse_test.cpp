@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "../common/circuit_fixture.h"
-#include "../common/describe.h"
+#include "kernel/common/circuit_fixture.h"
+#include "kernel/common/describe.h"
 #include "kernel/core/subckt.h"
 
 namespace {
@@ -167,6 +167,13 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
     };
     for (const char *entry : entries)
         EXPECT_EQ(parse(entry, 1), "") << entry;
+}
+
+TEST_F(NetlistEntries, WordsNamingParametersAreReferences) {
+    ASSERT_NE(param_Create(&gCircuit.mParams, nullptr, "RVAL", 2e3, "2K", 1), nullptr);
+    parse("R1 A B RVAL TC=TCX", 1);
+    EXPECT_EQ(describeValues(lastLine().mParams), "RVAL#4, TC=TCX#3");
+    EXPECT_EQ(lastLine().mParams.mItems[0]->mValue, 2e3);
 }
 
 TEST_F(NetlistEntries, FileNamesKeepTheirCase) {

@@ -8,23 +8,23 @@
 #include <dirent.h>
 #include <string>
 
-#include "../common/textfile.h"
 #include "kernel/core/circuit.h"
+#include "support/scratch.h"
 
 namespace {
 
 class PatternRewrite : public testing::Test {
 protected:
     void SetUp() override {
-        mPath = testTempPath(".pat");
+        mPath = tempPath(".pat");
         snprintf(gCircuit.mPatternPath, sizeof gCircuit.mPatternPath, "%s", mPath.c_str());
     }
     void TearDown() override { gCircuit.mPatternPath[0] = '\0'; }
 
     std::string rewrite(const std::string &inPattern, const char *inPrefix, const char *inText) {
-        writeTextFile(mPath, inPattern);
+        writeFile(mPath, inPattern);
         EXPECT_EQ(pattern_ReplaceDirectiveLines(inPrefix, inText), 1);
-        return readTextFile(mPath);
+        return readFile(mPath);
     }
 
     std::string mPath;
@@ -61,7 +61,7 @@ TEST_F(PatternRewrite, ReplacesTheDirectiveWhereverTheRulesPutIt) {
 }
 
 TEST_F(PatternRewrite, KeepsPermissionsAndLeavesNoTemporaryFile) {
-    writeTextFile(mPath, ".OP\n");
+    writeFile(mPath, ".OP\n");
     ASSERT_EQ(chmod(mPath.c_str(), 0640), 0);
     ASSERT_EQ(pattern_ReplaceDirectiveLines(".TRAN", ".TRAN 1n 1u"), 1);
     struct stat status;
@@ -85,7 +85,7 @@ TEST_F(PatternRewrite, FailsWithoutTouchingThePatternFile) {
     EXPECT_NE(errors.find("Error while opening pattern file...\n" + mPath), std::string::npos);
 
     // A name that cannot be renamed over: the original stays, the temporary file goes.
-    std::string directory = testTempPath(".dir");
+    std::string directory = tempPath(".dir");
     ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
     snprintf(gCircuit.mPatternPath, sizeof gCircuit.mPatternPath, "%s", directory.c_str());
     testing::internal::CaptureStderr();
@@ -103,7 +103,7 @@ TEST_F(PatternRewrite, FailsWithoutTouchingThePatternFile) {
 }
 
 TEST_F(PatternRewrite, UpdateTakesTheNewTimeAsReference) {
-    writeTextFile(mPath, ".OP\n");
+    writeFile(mPath, ".OP\n");
     gCircuit.mReferenceTime = 0;
     EXPECT_EQ(pattern_UpdateDirectiveLine(".OP", ".OP\n", 1, 1, 1), 1);
     struct stat status;

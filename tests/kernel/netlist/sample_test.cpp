@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "../common/circuit_fixture.h"
-#include "../common/describe.h"
-#include "../common/textfile.h"
+#include "kernel/common/circuit_fixture.h"
+#include "kernel/common/describe.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ TEST_F(SampleNetlist, ReadsTheSameWithEitherLineEnd) {
     std::vector<std::string> lfStage = describeLines(stage);
     subckt_FreeAll();
     subckt_CreateTopLevel();
-    std::string twin = testTempPath(".cir");
-    writeTextFile(twin, withCrLf(readTextFile(source)));
+    std::string twin = tempPath(".cir");
+    writeFile(twin, withCrLf(readFile(source)));
     captured([&] { refused = readNetlist(twin); });
     EXPECT_TRUE(refused.empty());
     EXPECT_EQ(describeLines(topLevel()), lfTop);
