@@ -239,6 +239,8 @@ T_SubcktDefinition *subckt_FindDefinition(const char *inName) {
 }
 
 T_SubcktDefinition *subckt_FindByInstance(const char *inPath) {
+    if (inPath == nullptr)
+        return nullptr;
     const char *path = KORVA_HashString(gCircuit.mInstancePaths, nullptr, "%s", inPath);
     for (int32_t i = 0; path != nullptr && i < gSubckts.mCount; i++) {
         T_SubcktDefinition *entry = gSubckts.mEntries[i];
