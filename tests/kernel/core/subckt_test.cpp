@@ -121,6 +121,22 @@ TEST_F(SubcktStore, RefusesBadDefinitionsWithTheirMessage) {
     }
 }
 
+void *refusingRealloc(void *, size_t) {
+    return nullptr;
+}
+
+TEST_F(SubcktStore, RunningOutOfMemoryIsNoEndOfTheBody) {
+    gLineBufferRealloc = refusingRealloc;
+    std::string output;
+    EXPECT_EQ(read(".SUBCKT AMP A B\nR1 A B " + std::string(3000, '1') + "\n.ENDS\n", &output),
+              nullptr);
+    gLineBufferRealloc = realloc;
+    EXPECT_NE(output.find("ERROR: unable to load sub-circuit (out of memory)\n.SUBCKT AMP A B\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("no .ENDS"), std::string::npos) << output;
+}
+
 TEST_F(SubcktStore, StoresTheBodyByKind) {
     std::string next;
     T_SubcktDefinition *entry = read(".SUBCKT AMP IN OUT\n"

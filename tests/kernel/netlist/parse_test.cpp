@@ -221,6 +221,11 @@ TEST_F(NetlistEntries, SyntaxErrorsAreCounted) {
     EXPECT_EQ(gParseErrorCount, before + 1);
 }
 
+TEST(ScannerFailures, EndTheProcessWithTheirMessage) {
+    EXPECT_EXIT(scanner_FatalError("flex scanner jammed"), testing::ExitedWithCode(2),
+                "^flex scanner jammed\n$");
+}
+
 TEST_F(NetlistEntries, ModelCardsAnswerTheirEntry) {
     void *entry = nullptr;
     captured([&] { entry = netlist_ParseEntryResult(nullptr, nullptr, nullptr, ".MODEL D1 D"); });
