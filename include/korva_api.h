@@ -6,5 +6,6 @@
 #include "korva/messages.h"
 #include "korva/plugin.h"
 #include "korva/pools.h"
+#include "korva/shell.h"
 
 #endif

@@ -1,0 +1,18 @@
+// The kernel's one Tcl interpreter: creation, library set-up, variables, wildcard matching and
+// the report lines that come from Tcl.
+#pragma once
+
+#include <cstdint>
+
+int16_t tcl_CreateInterpreter();
+void tcl_DeleteInterpreter();
+int16_t tcl_InitLibrary(const char *inProgramPath);
+int16_t tcl_ImportEnvironment();
+int16_t tcl_EvalFile(const char *inPath);
+int16_t tcl_SetVariable(const char *inName, const char *inValue);
+int16_t tcl_UnsetVariable(const char *inName);
+int16_t tcl_CompileWildcard(const char *inPattern, int16_t inAnchored, int16_t inCaseSensitive);
+int16_t tcl_MatchWildcard(const char *inText);
+
+void env_ReportVariables();
+void tcl_ReportVersion();
