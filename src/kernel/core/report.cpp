@@ -51,11 +51,14 @@ void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const c
         fflush(ioStream);
 }
 
-const char *verilogPrefix() { return gVerilogReportPrefix ? kVerilogPrefix : nullptr; }
-const char *vhdlPrefix() { return gVhdlReportPrefix ? kVhdlPrefix : nullptr; }
+const char *verilogPrefix() {
+    return gVerilogReportPrefix ? kVerilogPrefix : nullptr;
+}
+const char *vhdlPrefix() {
+    return gVhdlReportPrefix ? kVhdlPrefix : nullptr;
+}
 
-void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs)
-    KORVA_PRINTF(2, 0);
+void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
 void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs) {
     if (sReportFile != nullptr)
         writeText(sReportFile, inFormat != nullptr ? inHdlPrefix : nullptr, nullptr, inFormat,
@@ -94,7 +97,9 @@ void writeHdlError(const char *inHdlPrefix, const char *inFormat, va_list inArgs
 
 } // namespace
 
-FILE *report_GetFile() { return sReportFile; }
+FILE *report_GetFile() {
+    return sReportFile;
+}
 
 int16_t KORVA_OpenReportFile(const char *inPath, int16_t inAppend) {
     KORVA_CloseReportFile();
@@ -311,7 +316,9 @@ int16_t KORVA_VHDL_SetStatus(int16_t inStatus) {
     return sVhdlStatus;
 }
 
-int16_t KORVA_VHDL_GetStatus() { return sVhdlStatus; }
+int16_t KORVA_VHDL_GetStatus() {
+    return sVhdlStatus;
+}
 
 void KORVA_SetMessageInPromptBar(const char *inFormat, ...) {
     va_list args;
@@ -353,5 +360,9 @@ int32_t KORVA_MessageOK(const char *inCaption, const char *inText) {
 
 // STANDIN: the preference file is read once the settings layer exists; until then the
 // default "yes" holds for both prefixes.
-void report_ReadVerilogPrefixSetting() { gVerilogReportPrefix = 1; }
-void report_ReadVhdlPrefixSetting() { gVhdlReportPrefix = 1; }
+void report_ReadVerilogPrefixSetting() {
+    gVerilogReportPrefix = 1;
+}
+void report_ReadVhdlPrefixSetting() {
+    gVhdlReportPrefix = 1;
+}
