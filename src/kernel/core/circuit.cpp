@@ -10,4 +10,5 @@ T_Circuit gCircuit = {{{0, INT32_MAX},
                        {0, INT32_MAX},
                        {0, INT32_MAX},
                        {0, INT32_MAX},
-                       {0, INT32_MAX}}};
+                       {0, INT32_MAX}},
+                      {}};

@@ -1,0 +1,3 @@
+#include "kernel/solver/runstate.h"
+
+T_AnalysisRunState gRunState;
