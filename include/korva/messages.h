@@ -67,5 +67,9 @@ KORVA_EXPORT int16_t KORVA_VHDL_GetStatus(void);
 
 KORVA_EXPORT void KORVA_SetMessageInPromptBar(const char *inFormat, ...) KORVA_PRINTF(1, 2);
 KORVA_EXPORT int32_t KORVA_MessageOK(const char *inCaption, const char *inText);
+/* printf-style message box with the caption "KORVA"; the flags choose icon and buttons. Returns
+   the button chosen. */
+KORVA_EXPORT int32_t KORVA_MessageBox(int32_t inFlags, const char *inMessage, ...)
+    KORVA_PRINTF(2, 3);
 
 #endif

@@ -1,3 +1,4 @@
 #include "korva_api.h"
+#include "waves/waves.h"
 
 int korva_c_headers_compile(void) { return KORVA_WARNING_CLASS_COUNT; }

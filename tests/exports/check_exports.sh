@@ -1,16 +1,17 @@
 #!/bin/sh
 # Compares the dynamic symbols a library defines with the names its headers mark for export.
-# usage: check_exports.sh <library> <include dir>
+# usage: check_exports.sh <library> <include dir> [export macro, KORVA_EXPORT by default]
 set -eu
 library=$1
 includes=$2
+macro=${3:-KORVA_EXPORT}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 nm -D --defined-only "$library" | awk '{print $NF}' | sort -u >"$tmp/defined"
-find "$includes" -name '*.h' -exec cat {} + | perl -0777 -ne '
+find "$includes" -name '*.h' -exec cat {} + | MACRO=$macro perl -0777 -ne '
     s{/\*.*?\*/}{}gs;
-    while (/^\s*KORVA_EXPORT\b([^(;]*)/mg) {
+    while (/^\s*$ENV{MACRO}\b([^(;]*)/mg) {
         my @words = ($1 =~ /(\w+)/g);
         print "$words[-1]\n";
     }' | sort -u >"$tmp/declared"

@@ -1,0 +1,91 @@
+#include "kernel/results/masterfile.h"
+
+#include <cstring>
+
+#include "korva/messages.h"
+#include "waves/master_format.h"
+
+FILE *gResultFiles[kResultFileSlots];
+
+namespace {
+
+// Rows written and run starts per kind; they outlive the circuit reloads of a series.
+int32_t sRows[kResultFileSlots];
+std::vector<int32_t> sRunStarts[kResultFileSlots];
+
+bool isMasterKind(int32_t inKind) {
+    return inKind >= 2 && inKind <= 7;
+}
+
+int16_t writeHeader(FILE *ioStream, const std::vector<T_MasterEntry> &inEntries) {
+    if (!master_WriteCount(ioStream, static_cast<int32_t>(inEntries.size())))
+        return 0;
+    for (const T_MasterEntry &entry : inEntries)
+        if (!master_WriteEntry(ioStream, entry.mIndex, entry.mName))
+            return 0;
+    return fflush(ioStream) == 0 ? 1 : 0;
+}
+
+} // namespace
+
+int16_t master_OpenFile(int32_t inKind, const char *inPath, int16_t inAppend,
+                        const std::vector<T_MasterEntry> &inEntries) {
+    if (!isMasterKind(inKind))
+        return 0;
+    output_CloseMasterFile(inKind);
+    FILE *stream = fopen(inPath, inAppend ? "ab+" : "wb+");
+    if (stream == nullptr) {
+        KORVA_Error("unable to open master trace file '%s'\n", inPath);
+        return 0;
+    }
+    if (inAppend) {
+        gResultFiles[inKind] = stream;
+        return 1;
+    }
+    sRows[inKind] = 0;
+    sRunStarts[inKind].clear();
+    // The count field is 16 bits wide: a larger header would be read back as garbage.
+    if (inEntries.size() > static_cast<size_t>(kMasterMaxSignals)) {
+        fclose(stream);
+        remove(inPath);
+        KORVA_Error("master trace file '%s' not written: %d signals saved, at most %d fit\n",
+                    inPath, static_cast<int>(inEntries.size()), kMasterMaxSignals);
+        return 1;
+    }
+    if (!writeHeader(stream, inEntries)) {
+        fclose(stream);
+        remove(inPath);
+        KORVA_Error("master trace file '%s' not written: unable to write its header\n", inPath);
+        return 1;
+    }
+    gResultFiles[inKind] = stream;
+    return 1;
+}
+
+void master_AppendRow(int32_t inKind, double inX, const double *inValues, int32_t inCount) {
+    if (!isMasterKind(inKind) || gResultFiles[inKind] == nullptr)
+        return;
+    master_WriteDoubles(gResultFiles[inKind], &inX, 1);
+    master_WriteDoubles(gResultFiles[inKind], inValues, inCount);
+    sRows[inKind]++;
+}
+
+void output_CloseMasterFile(int32_t inKind) {
+    if (!isMasterKind(inKind) || gResultFiles[inKind] == nullptr)
+        return;
+    fclose(gResultFiles[inKind]);
+    gResultFiles[inKind] = nullptr;
+}
+
+void master_BeginRun(int32_t inKind) {
+    if (!isMasterKind(inKind))
+        return;
+    std::vector<int32_t> &starts = sRunStarts[inKind];
+    if (sRows[inKind] > 0 && (starts.empty() || starts.back() != sRows[inKind]))
+        starts.push_back(sRows[inKind]);
+}
+
+const std::vector<int32_t> &master_GetRunStarts(int32_t inKind) {
+    static const std::vector<int32_t> kNone;
+    return isMasterKind(inKind) ? sRunStarts[inKind] : kNone;
+}

@@ -1,0 +1,36 @@
+#include "waves/wave_sink.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+
+bool wave_ReadLine(FILE *ioStream, std::string &outLine) {
+    outLine.clear();
+    char buffer[4096];
+    bool read = false;
+    while (fgets(buffer, sizeof buffer, ioStream) != nullptr) {
+        read = true;
+        outLine += buffer;
+        if (outLine.back() == '\n')
+            break;
+    }
+    while (!outLine.empty() && (outLine.back() == '\n' || outLine.back() == '\r'))
+        outLine.pop_back();
+    return read;
+}
+
+std::string wave_Format(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    char buffer[2048];
+    vsnprintf(buffer, sizeof buffer, inFormat, args);
+    va_end(args);
+    return buffer;
+}
+
+bool wave_IsBlank(const std::string &inText) {
+    for (char character : inText)
+        if (!isspace(static_cast<unsigned char>(character)))
+            return false;
+    return true;
+}
