@@ -158,16 +158,8 @@ void reportError(const char *inFormat, ...) {
     printf("\n");
 }
 
-// A warning box; batch mode is not known yet while the line is read.
-void warningBox(const char *inFormat, ...) KORVA_PRINTF(1, 2);
-void warningBox(const char *inFormat, ...) {
-    char text[2 * kPathSize];
-    va_list args;
-    va_start(args, inFormat);
-    vsnprintf(text, sizeof text, inFormat, args);
-    va_end(args);
-    KORVA_MessageOK("KORVA", text);
-}
+// The warning icon of a message box.
+constexpr int32_t kWarningBox = 0x30;
 
 // Directory part of a path, without its last separator.
 std::string parentOf(const std::string &inPath) {
@@ -210,9 +202,11 @@ T_Published publish(const char *inName, const std::string &inValue, bool inVhdl)
     T_Published result{std::string(inName) + "=" + inValue, false, false};
     result.mProcessFailed = setenv(inName, inValue.c_str(), 1) != 0;
     if (!VPREP_PutEnv(result.mAssignment.c_str()))
-        warningBox("Unable to automatically set environment variable to %s.\nPreprocessing of "
-                   "files may fail.",
-                   result.mAssignment.c_str());
+        KORVA_MessageBox(
+            kWarningBox,
+            "Unable to automatically set environment variable to %s.\nPreprocessing of "
+            "files may fail.",
+            result.mAssignment.c_str());
     result.mVhdlFailed = inVhdl && !VHDL_PutEnv(result.mAssignment.c_str());
     return result;
 }
@@ -220,10 +214,10 @@ T_Published publish(const char *inName, const std::string &inValue, bool inVhdl)
 void publishEverywhere(const char *inName, const std::string &inValue) {
     T_Published published = publish(inName, inValue, true);
     if (published.mProcessFailed)
-        warningBox("Unable to automatically set environment variable %s.",
-                   published.mAssignment.c_str());
+        KORVA_MessageBox(kWarningBox, "Unable to automatically set environment variable %s.",
+                         published.mAssignment.c_str());
     if (published.mVhdlFailed)
-        warningBox(kVhdlWarning, published.mAssignment.c_str());
+        KORVA_MessageBox(kWarningBox, kVhdlWarning, published.mAssignment.c_str());
 }
 
 void publishInstallation() {
@@ -237,21 +231,23 @@ void publishInstallation() {
     publishEverywhere("KORVA_ROOT", sInstallDir);
     T_Published published = publish("VHDLLIBDIR", joined(sLibDir, "vhdl"), true);
     if (published.mProcessFailed)
-        warningBox(kVhdlWarning, published.mAssignment.c_str());
+        KORVA_MessageBox(kWarningBox, kVhdlWarning, published.mAssignment.c_str());
     if (published.mVhdlFailed)
-        warningBox(kVhdlWarning, published.mAssignment.c_str());
+        KORVA_MessageBox(kWarningBox, kVhdlWarning, published.mAssignment.c_str());
     if (getenv("KORVA_USERLIB") != nullptr)
         return;
     std::string userLibrary = joined(platform_GetHomeDirectory(), "korvalib");
     published = publish("KORVA_USERLIB", userLibrary, false);
     if (published.mProcessFailed)
-        warningBox("Unable to automatically set environment variable %s.\nGlobal library "
-                   "preprocessing will fail.",
-                   published.mAssignment.c_str());
+        KORVA_MessageBox(kWarningBox,
+                         "Unable to automatically set environment variable %s.\nGlobal library "
+                         "preprocessing will fail.",
+                         published.mAssignment.c_str());
     if (!file_EnsureDirectory(userLibrary.c_str()))
-        warningBox("Unable to create global library preprocessing directory %s "
-                   "(KORVA_USERLIB).\nGlobal library preprocessing will fail.",
-                   userLibrary.c_str());
+        KORVA_MessageBox(kWarningBox,
+                         "Unable to create global library preprocessing directory %s "
+                         "(KORVA_USERLIB).\nGlobal library preprocessing will fail.",
+                         userLibrary.c_str());
 }
 
 // Reads one option word; 0 after reporting an unknown option.
@@ -312,8 +308,10 @@ int16_t cmdline_ReadOptions() {
         return 0;
     publishInstallation();
     if (!tcl_ImportEnvironment())
-        warningBox("Unable to propagate environment variables to TCL interpretor.\nEnvironment "
-                   "variable expanding will fail.");
+        KORVA_MessageBox(
+            kWarningBox,
+            "Unable to propagate environment variables to TCL interpretor.\nEnvironment "
+            "variable expanding will fail.");
     while (cmdline_NextToken(word, cursor)) {
         // A word starting with '/' is a file path, never an option.
         int16_t read = word[0] == '-' ? readOption(word) : readFileWord(word);
