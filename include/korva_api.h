@@ -2,10 +2,17 @@
 #ifndef KORVA_API_H
 #define KORVA_API_H
 
+#include "korva/circuit.h"
+#include "korva/files.h"
+#include "korva/formula.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
+#include "korva/numbers.h"
 #include "korva/plugin.h"
 #include "korva/pools.h"
+#include "korva/random.h"
+#include "korva/settings.h"
 #include "korva/shell.h"
+#include "korva/z3av.h"
 
 #endif

@@ -20,6 +20,10 @@ KORVA_EXPORT const char *KORVA_TclExpandPath(const char *inPath);
 
 KORVA_EXPORT const char *KORVA_GetPreferenceFile(void);
 
+/* 1 when no circuit is loaded; otherwise 0, with the netlist's path copied into the buffer
+   (KORVA_PATH_SIZE) when that file still exists. */
+KORVA_EXPORT int16_t KORVA_GetCircuitPath(char *outPathName);
+
 KORVA_EXPORT int16_t KORVA_RunMenuCommand(const char *inStrItem);
 KORVA_EXPORT int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddShow);
 

@@ -125,8 +125,8 @@ T_HashTable *KORVA_HashTableAlloc(int16_t inCaseSensitive, int16_t inKeyChunk, i
     table->mWithData = inWithData != 0;
     table->mDefaultData = inDefaultData;
     // Tables without data use entries without the data word.
-    auto entrySize =
-        static_cast<int16_t>(table->mWithData ? sizeof(T_HashEntry) : offsetof(T_HashEntry, mData));
+    auto entrySize = static_cast<int16_t>(table->mWithData ? sizeof(T_HashEntry)
+                                                           : offsetof(T_HashEntry, mData));
     table->mEntryPool = KORVA_BlockAllocatePool(entrySize, kEntriesPerBlock, 1);
     table->mKeyStore =
         KORVA_BlockAllocatePool(1, inKeyChunk <= 0 ? kDefaultKeyChunk : inKeyChunk, 0);

@@ -30,8 +30,8 @@ void pool_FreeBlocks(T_BlockPool *ioPool) {
     }
 }
 
-T_BlockPool *KORVA_BlockAllocatePool(int16_t inElementSize, int16_t inElementsPerBlock,
-                                     int16_t inAlign) {
+T_BlockPool *KORVA_BlockAllocatePool(int16_t inElementSize,
+                                     int16_t inElementsPerBlock, int16_t inAlign) {
     int32_t size = inElementSize;
     if (inAlign != 0 && size % 8 != 0)
         size += 8 - size % 8;
@@ -53,8 +53,7 @@ void *KORVA_BlockAllocateElement(T_BlockPool *ioPool) {
             return nullptr;
     }
     ioPool->mUsed++;
-    return ioPool->mNewest->mStorage +
-           static_cast<size_t>(ioPool->mUsed - 1) * ioPool->mElementSize;
+    return ioPool->mNewest->mStorage + static_cast<size_t>(ioPool->mUsed - 1) * ioPool->mElementSize;
 }
 
 void *KORVA_BlockAllocateElementArray(T_BlockPool *ioPool, int16_t inCount) {

@@ -4,10 +4,13 @@
 #include "kernel/core/report.h"
 
 #include <cstdarg>
+#include <strings.h>
 
 #include "kernel/core/circuit.h"
+#include "kernel/shell/cmdline.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
+#include "korva/settings.h"
 
 int32_t gWarningCount = 0;
 int16_t gVerilogReportPrefix = 1;
@@ -51,14 +54,11 @@ void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const c
         fflush(ioStream);
 }
 
-const char *verilogPrefix() {
-    return gVerilogReportPrefix ? kVerilogPrefix : nullptr;
-}
-const char *vhdlPrefix() {
-    return gVhdlReportPrefix ? kVhdlPrefix : nullptr;
-}
+const char *verilogPrefix() { return gVerilogReportPrefix ? kVerilogPrefix : nullptr; }
+const char *vhdlPrefix() { return gVhdlReportPrefix ? kVhdlPrefix : nullptr; }
 
-void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
+void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs)
+    KORVA_PRINTF(2, 0);
 void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs) {
     if (sReportFile != nullptr)
         writeText(sReportFile, inFormat != nullptr ? inHdlPrefix : nullptr, nullptr, inFormat,
@@ -95,11 +95,17 @@ void writeHdlError(const char *inHdlPrefix, const char *inFormat, va_list inArgs
         writeText(stdout, nullptr, kErrorPrefix, inFormat, inArgs);
 }
 
+// A prefix preference of the kernel preference file: on when it says "yes".
+int16_t readPrefixSetting(const char *inKey) {
+    char value[64];
+    KORVA_GetPrivateProfileString("Defaults", inKey, "yes", value, sizeof value,
+                                  KORVA_GetPreferenceFile());
+    return strcasecmp(value, "yes") == 0 ? 1 : 0;
+}
+
 } // namespace
 
-FILE *report_GetFile() {
-    return sReportFile;
-}
+FILE *report_GetFile() { return sReportFile; }
 
 int16_t KORVA_OpenReportFile(const char *inPath, int16_t inAppend) {
     KORVA_CloseReportFile();
@@ -316,9 +322,7 @@ int16_t KORVA_VHDL_SetStatus(int16_t inStatus) {
     return sVhdlStatus;
 }
 
-int16_t KORVA_VHDL_GetStatus() {
-    return sVhdlStatus;
-}
+int16_t KORVA_VHDL_GetStatus() { return sVhdlStatus; }
 
 void KORVA_SetMessageInPromptBar(const char *inFormat, ...) {
     va_list args;
@@ -358,11 +362,9 @@ int32_t KORVA_MessageOK(const char *inCaption, const char *inText) {
     return 1;
 }
 
-// STANDIN: the preference file is read once the settings layer exists; until then the
-// default "yes" holds for both prefixes.
 void report_ReadVerilogPrefixSetting() {
-    gVerilogReportPrefix = 1;
+    gVerilogReportPrefix = readPrefixSetting("verilog_report_prefix");
 }
 void report_ReadVhdlPrefixSetting() {
-    gVhdlReportPrefix = 1;
+    gVhdlReportPrefix = readPrefixSetting("vhdl_report_prefix");
 }

@@ -2,19 +2,23 @@
 // every parse publishes to the process, the preprocessor, the VHDL generator and Tcl.
 #include "kernel/shell/cmdline.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
-#include "kernel/core/files_standin.h"
+#include "kernel/core/file.h"
 #include "kernel/shell/console.h"
 #include "kernel/shell/libraries.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "platform/library.h"
+#include "platform/paths.h"
 
 T_CommandLineOptions gOptions;
 
@@ -23,15 +27,6 @@ namespace {
 constexpr char kSeparator = '/';
 
 std::string sCommandLine;
-std::string sKernelDir;
-std::string sInstallDir;
-std::string sBinDir;
-std::string sDocDir;
-std::string sLibDir;
-std::string sIncludeDir;
-std::string sEtcDir;
-std::string sPreferenceFile;
-std::string sLevelFile;
 
 struct T_OptionWord {
     const char *mWord;
@@ -161,28 +156,14 @@ void reportError(const char *inFormat, ...) {
 // The warning icon of a message box.
 constexpr int32_t kWarningBox = 0x30;
 
-// Directory part of a path, without its last separator.
-std::string parentOf(const std::string &inPath) {
-    size_t last = inPath.rfind(kSeparator);
-    return inPath.substr(0, last == std::string::npos ? 0 : last);
-}
-
-std::string joined(const std::string &inDirectory, const char *inName) {
-    return inDirectory + kSeparator + inName;
-}
-
-bool locateInstallation() {
-    if (!platform_GetKernelPath(gOptions.mProgramName, kPathSize))
+// The kernel library's full path becomes the program name; the installation is the parent of
+// its directory (KORVA_GetInstallDir and the directories beside it).
+bool locateKernel() {
+    std::string path;
+    if (!platform_MakeAbsolute(platform_GetOwnModulePath().c_str(), path) ||
+        path.size() >= kPathSize)
         return false;
-    sKernelDir = parentOf(gOptions.mProgramName);
-    sInstallDir = parentOf(sKernelDir);
-    sBinDir = joined(sInstallDir, "bin");
-    sDocDir = joined(sInstallDir, "doc");
-    sLibDir = joined(sInstallDir, "lib");
-    sIncludeDir = joined(sInstallDir, "include");
-    sEtcDir = joined(sInstallDir, "etc");
-    sPreferenceFile = "korva.ini";
-    sLevelFile = joined(sEtcDir, "levels.ini");
+    snprintf(gOptions.mProgramName, kPathSize, "%s", path.c_str());
     return true;
 }
 
@@ -228,15 +209,16 @@ void publishInstallation() {
     publishEverywhere("KORVA_MINOR", std::to_string(kReleaseMinor));
     publishEverywhere("KORVA_REVISION", std::to_string(kReleaseRevision));
     publishEverywhere("KORVA_VERSION", "linux");
-    publishEverywhere("KORVA_ROOT", sInstallDir);
-    T_Published published = publish("VHDLLIBDIR", joined(sLibDir, "vhdl"), true);
+    publishEverywhere("KORVA_ROOT", KORVA_GetInstallDir());
+    T_Published published =
+        publish("VHDLLIBDIR", platform_JoinPath(KORVA_GetLibDir(), "vhdl"), true);
     if (published.mProcessFailed)
         KORVA_MessageBox(kWarningBox, kVhdlWarning, published.mAssignment.c_str());
     if (published.mVhdlFailed)
         KORVA_MessageBox(kWarningBox, kVhdlWarning, published.mAssignment.c_str());
     if (getenv("KORVA_USERLIB") != nullptr)
         return;
-    std::string userLibrary = joined(platform_GetHomeDirectory(), "korvalib");
+    std::string userLibrary = platform_JoinPath(platform_GetHomeDir(), "korvalib");
     published = publish("KORVA_USERLIB", userLibrary, false);
     if (published.mProcessFailed)
         KORVA_MessageBox(kWarningBox,
@@ -288,10 +270,12 @@ int16_t readOption(const std::string &inWord) {
 }
 
 int16_t readFileWord(const std::string &inWord) {
-    if (!platform_GetFullPath(inWord.c_str(), gOptions.mFileName, kPathSize)) {
+    std::string path;
+    if (!platform_MakeAbsolute(inWord.c_str(), path) || path.size() >= kPathSize) {
         reportError("ERROR: file name '%s' is too long\n", inWord.c_str());
         return 0;
     }
+    snprintf(gOptions.mFileName, kPathSize, "%s", path.c_str());
     return 1;
 }
 
@@ -304,7 +288,7 @@ int16_t cmdline_ReadOptions() {
     }
     snprintf(gOptions.mProgramName, kPathSize, "%s", word.c_str());
     tcl_InitLibrary(gOptions.mProgramName);
-    if (!locateInstallation())
+    if (!locateKernel())
         return 0;
     publishInstallation();
     if (!tcl_ImportEnvironment())
@@ -374,7 +358,8 @@ int16_t cmdline_CheckOptions() {
         reportError("ERROR: a waveform file must be specified\n");
         return 0;
     }
-    if (file[0] != '\0' && file_IsDirectory(file)) {
+    struct stat status;
+    if (file[0] != '\0' && stat(file, &status) == 0 && S_ISDIR(status.st_mode)) {
         reportError("ERROR: '%s' is a directory instead of a file\n", file);
         return 0;
     }
@@ -421,6 +406,7 @@ const char *cmdline_GetText() {
     return sCommandLine.c_str();
 }
 
+// A bare name: the settings layer finds it in the user's configuration directory.
 const char *KORVA_GetPreferenceFile() {
-    return sPreferenceFile.c_str();
+    return "korva.ini";
 }

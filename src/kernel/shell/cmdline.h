@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "korva/shell.h"
+
 constexpr int kPathSize = 1024;
 
 struct T_CommandLineOptions {

@@ -4,6 +4,7 @@
 
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
+#include "kernel/solver/transient.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
 #include "korva/messages.h"
+#include "korva/random.h"
 
 namespace {
 
@@ -111,9 +112,21 @@ int16_t circuit_CheckDcConnections() {
     return 1;
 }
 
-// STANDIN: the logic-signal table arrives with the logic kernel; until then no signal exists,
-// so none is undriven.
-void logic_ReportUndrivenSignals() {}
+void logic_ReportUndrivenSignals() {
+    const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
+    for (int32_t i = 0; i < signals.mCount; i++) {
+        const T_LogicSignal *signal = signals.mSignals[i];
+        if (signal->mView.mSolve == nullptr ||
+            (signal->mFlags & (kSignalDriven | kSignalInterfaceDriven)) != 0)
+            continue;
+        if (KORVA_TypedWarning(WARNING_HZ,
+                               "signal '%s' is not driven by any gate or process "
+                               "output.\n",
+                               signal->mName))
+            KORVA_Message("It may stay unaffected (U), unknown (X), high impedance (Z)... or "
+                          "with its declaration initial value\n");
+    }
+}
 
 void report_WarningSummary() {
     // The quoted class names keep the columns they have always had.
@@ -194,8 +207,7 @@ void report_LogicSummary() {
 }
 
 void report_RandomSeed() {
-    // STANDIN: the seed of the load comes from the random generator once it exists.
-    KORVA_Message("Random seed: %u\n", 0u);
+    KORVA_Message("Random seed: %u\n", KORVA_GetRandomSeed());
     KORVA_Message("\n");
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/core/files_standin.h"
+#include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/load.h"
 #include "kernel/shell/hooks.h"
@@ -64,7 +64,6 @@ int16_t session_LoadCircuit(const char *inNetlist) {
              gSession.mSeparatePattern ? ".pat" : strrchr(inNetlist, '.'));
     gWarningCount = 0;
     replaceExtension(gSession.mPattern, gSession.mPatternExtension);
-    file_BuildOutputFileName(gSession.mDependency, ".dep");
     replaceExtension(gSession.mReport, ".rpt");
     replaceExtension(gSession.mOperatingPoint, ".op");
     replaceExtension(gSession.mLog, ".log");
@@ -80,6 +79,8 @@ int16_t session_LoadCircuit(const char *inNetlist) {
         return 0;
     }
     gSession.mLoaded = 1;
+    // The output directory's names are those of the loaded circuit.
+    file_BuildOutputFileName(gSession.mDependency, ".dep");
     if (circuit_Load()) {
         KORVA_CloseReportFile();
         // STANDIN: multi-run loops, which reload the circuit for every run without this
@@ -172,6 +173,14 @@ int16_t session_DependenciesUnchanged() {
     // STANDIN: changed model library files are looked at once the model library catalogue
     // exists.
     return 1;
+}
+
+int16_t KORVA_GetCircuitPath(char *outPathName) {
+    if (!gSession.mLoaded)
+        return 1;
+    if (file_Exists(gSession.mNetlist))
+        memcpy(outPathName, gSession.mNetlist, strlen(gSession.mNetlist) + 1);
+    return 0;
 }
 
 int16_t session_IsUpToDate() {

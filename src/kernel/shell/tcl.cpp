@@ -14,6 +14,7 @@
 
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "platform/paths.h"
 
 extern char **environ;
 
@@ -149,11 +150,8 @@ const char *expand(const char *inText, bool inBackslashes, bool inTilde) {
     const char *cursor = inText;
     if (inTilde && cursor[0] == '~' &&
         (cursor[1] == '\0' || cursor[1] == '/' || cursor[1] == '\\')) {
-        const char *home = Tcl_GetVar2(sInterp, "env", "HOME", TCL_GLOBAL_ONLY);
-        if (home != nullptr) {
-            Tcl_DStringAppend(&out, home, -1);
-            cursor++;
-        }
+        Tcl_DStringAppend(&out, platform_GetHomeDir().c_str(), -1);
+        cursor++;
     }
     while (*cursor != '\0') {
         if (*cursor == '$') {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "korva/shell.h"
+
 int16_t tcl_CreateInterpreter();
 void tcl_DeleteInterpreter();
 int16_t tcl_InitLibrary(const char *inProgramPath);

@@ -23,9 +23,6 @@ int16_t analysis_RunDc(int16_t) {
 int16_t analysis_RunPowerup(int16_t) {
     return notAvailable("Power-up");
 }
-int16_t transient_Run(int16_t) {
-    return notAvailable("Transient");
-}
 int16_t analysis_RunAc(int16_t) {
     return notAvailable("Small signal");
 }

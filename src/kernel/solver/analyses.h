@@ -7,7 +7,6 @@
 int16_t analysis_RunOp(int16_t inKind, int16_t inFlags);
 int16_t analysis_RunDc(int16_t inSuperpose);
 int16_t analysis_RunPowerup(int16_t inSuperpose);
-int16_t transient_Run(int16_t inSuperpose);
 int16_t analysis_RunAc(int16_t inSuperpose);
 int16_t analysis_RunNoise(int16_t inSuperpose);
 

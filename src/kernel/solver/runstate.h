@@ -1,16 +1,27 @@
-// The run state of the analyses, as the shell and the viewer read it.
+// Run state of the analyses as the logic side, the shell and the viewer read and change it.
 #pragma once
 
 #include <cstdint>
 
-// STANDIN: the analyses fill this state and own the rest of it once they exist.
+// Analysis kinds.
+constexpr int16_t kAnalysisTransient = 5;
+
+// CPU-time accounting activities.
+constexpr int16_t kActivityLogic = 4;
+
+// STANDIN: the analysis drivers do not exist yet; this holds only the fields the logic kernel,
+// the shell and the viewer read and write, and what the circuit's node and source tables will
+// answer.
 struct T_AnalysisRunState {
-    int16_t mMultiRunKind; // 0 single run, 1 Monte Carlo, 2 to 4 imbalance location, 5 sweep
-    int32_t mRunIndex;     // from 0
+    int16_t mAnalysisKind; // of the running analysis, 0 when none
+    double mStartTime;     // start and stop time of the running analysis
+    double mStopTime;
+    double mAnalogTime;  // time of the latest analog solution
+    double *mSolution;   // the analog solution vector
+    int16_t mRunning;    // cleared to stop the running analysis
+    int16_t mAnalogPart; // the circuit has analog nodes or voltage sources
+    int32_t mRunIndex;   // of the current Monte Carlo, imbalance or sweep run, from 0
     int32_t mRunCount;
-    uint32_t mSeed;
-    const char *mSweptParameter; // name of the swept parameter, null when none
-    double mSweptValue;
     const char *mDcSweptName; // the source or parameter a DC transfer sweeps
     int16_t mOpConverged;     // the last operating point converged
     // Transient statistics; the local counts are those since the last progress text.
@@ -22,3 +33,9 @@ struct T_AnalysisRunState {
 };
 
 extern T_AnalysisRunState gRunState;
+
+// Sets the analog time and its exported copy.
+void runstate_SetAnalogTime(double inTime);
+
+// STANDIN: CPU-time accounting is not kept yet.
+void cputime_Start(int16_t inActivity);

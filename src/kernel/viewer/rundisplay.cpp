@@ -9,9 +9,14 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/params.h"
+#include "kernel/logic/delta.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
+#include "korva/numbers.h"
+#include "korva/random.h"
 
 namespace {
 
@@ -26,21 +31,23 @@ int32_t roundHalfAway(double inValue) {
 std::string runSuffix() {
     const T_AnalysisRunState &run = gRunState;
     char text[512];
-    switch (run.mMultiRunKind) {
-    case 0:
+    switch (gRunMode) {
+    case RUNMODE_PLAIN:
         return "";
-    case 1:
+    case RUNMODE_MONTECARLO:
         snprintf(text, sizeof text, " Monte Carlo %d/%d", run.mRunIndex + 1, run.mRunCount);
         break;
-    case 2:
-        snprintf(text, sizeof text, " Rand = %d", static_cast<int32_t>(run.mSeed));
+    case RUNMODE_IMBALANCE_ALL:
+        snprintf(text, sizeof text, " Rand = %d", static_cast<int32_t>(KORVA_GetRandomSeed()));
         break;
-    case 5:
-        // STANDIN: the value is written with its scale suffix once the number services land.
-        snprintf(text, sizeof text, " Sweep %s = %g (%d/%d)",
-                 run.mSweptParameter != nullptr ? run.mSweptParameter : "", run.mSweptValue,
-                 run.mRunIndex + 1, run.mRunCount);
+    case RUNMODE_SWEEP: {
+        const T_Param *param = param_GetEntry(&gCircuit.mParams, gCircuit.mSweep.mParamIndex);
+        char value[64];
+        snprintf(text, sizeof text, " Sweep %s = %s (%d/%d)", param != nullptr ? param->mKey : "",
+                 KORVA_ConvertE3toK(gCircuit.mSweep.mValue, value, -1), run.mRunIndex + 1,
+                 run.mRunCount);
         break;
+    }
     default:
         snprintf(text, sizeof text, " Imbalance Locate %d/%d", run.mRunIndex + 1, run.mRunCount);
         break;
@@ -52,8 +59,8 @@ std::string title(int16_t inKind) {
     static const char *const kSuffixes[] = {
         "",      " Monte Carlo", " Imbalance Locate", " Imbalance Locate", " Imbalance Locate",
         " Sweep"};
-    int16_t multiRun = gRunState.mMultiRunKind;
-    std::string suffix = multiRun >= 0 && multiRun <= 5 ? kSuffixes[multiRun] : "";
+    std::string suffix =
+        gRunMode >= RUNMODE_PLAIN && gRunMode <= RUNMODE_SWEEP ? kSuffixes[gRunMode] : "";
     switch (inKind) {
     case kKindPowerup:
         return "Power Up" + suffix;
@@ -97,7 +104,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
 
 void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
     const T_TransientSettings &transient = gCircuit.mTransient;
-    double t = transient.mTime;
+    double t = gRunState.mAnalogTime;
     double next = sLastDisplayTime + transient.mDisplayStep;
     if (transient.mEulerSteps != 3) {
         if (t < next && t < inDuration)
@@ -135,6 +142,20 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
     }
     // STANDIN: the automatic fit, the recent-point history and the samples of the transient
     // traces are recorded here with the transient analysis.
+}
+
+void viewer_ShowLogicProgress(double inDuration) {
+    double span = inDuration - gRunState.mStartTime;
+    int32_t percent =
+        span > 0.0
+            ? static_cast<int32_t>((gLogicEngine.mLogicTime - gRunState.mStartTime) * 100.0 / span)
+            : 100;
+    if (gBatchMode) {
+        printf("Transient: %2d %% done%c", percent, isatty(STDOUT_FILENO) ? '\r' : '\n');
+        fflush(stdout);
+    }
+    // STANDIN: the prompt bar and the status-bar progress follow here once the main window
+    // exists.
 }
 
 void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {

@@ -17,4 +17,6 @@ constexpr int16_t kKindMath = 7;
 
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow);
 void viewer_ShowProgress(void *inWindow, ViewerWindowContext *inContext, double inDuration);
+// The progress of a transient without analog part, from the logic engine's progress events.
+void viewer_ShowLogicProgress(double inDuration);
 void viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext);

@@ -4,6 +4,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/rundisplay.h"
 
@@ -17,11 +18,13 @@ protected:
     void SetUp() override {
         gBatchMode = 1;
         gRunState = T_AnalysisRunState{};
-        gCircuit.mTransient = T_TransientSettings{1e-7, 1e-9, 0.0, 0.0, 1, 0};
+        gRunMode = RUNMODE_PLAIN;
+        gCircuit.mTransient = T_TransientSettings{1e-7, 1e-9, 0.0, 1, 0};
     }
     void TearDown() override {
         gBatchMode = 0;
         gRunState = T_AnalysisRunState{};
+        gRunMode = RUNMODE_PLAIN;
         gCircuit.mTransient = T_TransientSettings{};
     }
 
@@ -35,7 +38,7 @@ protected:
 
     // The progress text that a point at time t shows, if any.
     static std::string pointAt(double inTime) {
-        gCircuit.mTransient.mTime = inTime;
+        gRunState.mAnalogTime = inTime;
         CaptureStdout();
         viewer_ShowProgress(nullptr, nullptr, gCircuit.mTransient.mDuration);
         return GetCapturedStdout();
@@ -51,12 +54,12 @@ protected:
 TEST_F(RunDisplay, TitlesNameTheKindAndTheLoop) {
     EXPECT_EQ(begin(kKindTransient), "Transient\n");
     EXPECT_EQ(begin(kKindOperatingPoint), "");
-    gRunState.mMultiRunKind = 5;
+    gRunMode = RUNMODE_SWEEP;
     gRunState.mDcSweptName = "V1";
     EXPECT_EQ(begin(kKindDc), "DC Transfer Sweep - V1\n");
-    gRunState.mMultiRunKind = 3;
+    gRunMode = RUNMODE_IMBALANCE_ONLY;
     EXPECT_EQ(begin(kKindAc), "Small Signal Imbalance Locate\n");
-    gRunState.mMultiRunKind = 1;
+    gRunMode = RUNMODE_MONTECARLO;
     EXPECT_EQ(begin(kKindNoise), "Noise Monte Carlo\n");
 }
 
@@ -79,7 +82,7 @@ TEST_F(RunDisplay, ProgressLinesAtDisplayPoints) {
 }
 
 TEST_F(RunDisplay, ProgressCountsIterationsAndRuns) {
-    gRunState.mMultiRunKind = 1;
+    gRunMode = RUNMODE_MONTECARLO;
     gRunState.mRunIndex = 1;
     gRunState.mRunCount = 3;
     begin(kKindTransient);
