@@ -11,8 +11,9 @@
 #include <strings.h>
 
 #include "kernel/core/file.h"
+#include "kernel/logic/vhdlgen.h"
 #include "kernel/shell/console.h"
-#include "kernel/shell/libraries.h"
+#include "kernel/shell/vprep.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
 #include "korva/messages.h"

@@ -10,7 +10,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/shell/compiler.h"
-#include "kernel/shell/libraries.h"
+#include "kernel/shell/vprep.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
 #include "korva/messages.h"
