@@ -17,6 +17,7 @@
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
+#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 
@@ -48,12 +49,12 @@ struct T_BatchAnalysis {
 
 // The fixed order in which a batch run takes the analyses named on its command line.
 constexpr T_BatchAnalysis kBatchAnalyses[] = {
-    {&T_CommandLineOptions::mOperatingPoint, 1, kCommandOperatingPoint},
-    {&T_CommandLineOptions::mDc, 3, kCommandDc},
+    {&T_CommandLineOptions::mOperatingPoint, kAnalysisOperatingPoint, kCommandOperatingPoint},
+    {&T_CommandLineOptions::mDc, kAnalysisDc, kCommandDc},
     {&T_CommandLineOptions::mPowerup, 0, kCommandPowerup},
-    {&T_CommandLineOptions::mTransient, 5, kCommandTransient},
-    {&T_CommandLineOptions::mAc, 4, kCommandAc},
-    {&T_CommandLineOptions::mNoise, 6, kCommandNoise},
+    {&T_CommandLineOptions::mTransient, kAnalysisTransient, kCommandTransient},
+    {&T_CommandLineOptions::mAc, kAnalysisAc, kCommandAc},
+    {&T_CommandLineOptions::mNoise, kAnalysisNoise, kCommandNoise},
 };
 
 int16_t runBatchAnalysis(const T_BatchAnalysis &inAnalysis) {

@@ -3,8 +3,14 @@
 
 #include <cstdint>
 
-// Analysis kinds.
+// Analysis kinds, which are also the result kinds of their waveforms.
+constexpr int16_t kAnalysisOperatingPoint = 1;
+constexpr int16_t kAnalysisPowerup = 2;
+constexpr int16_t kAnalysisDc = 3;
+constexpr int16_t kAnalysisAc = 4;
 constexpr int16_t kAnalysisTransient = 5;
+constexpr int16_t kAnalysisNoise = 6;
+constexpr int16_t kAnalysisMath = 7;
 
 // CPU-time accounting activities.
 constexpr int16_t kActivityLogic = 4;

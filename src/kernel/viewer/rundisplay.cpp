@@ -62,18 +62,18 @@ std::string title(int16_t inKind) {
     std::string suffix =
         gRunMode >= RUNMODE_PLAIN && gRunMode <= RUNMODE_SWEEP ? kSuffixes[gRunMode] : "";
     switch (inKind) {
-    case kKindPowerup:
+    case kAnalysisPowerup:
         return "Power Up" + suffix;
-    case kKindDc:
+    case kAnalysisDc:
         return "DC Transfer" + suffix + " - " +
                (gRunState.mDcSweptName != nullptr ? gRunState.mDcSweptName : "");
-    case kKindAc:
+    case kAnalysisAc:
         return "Small Signal" + suffix;
-    case kKindTransient:
+    case kAnalysisTransient:
         return "Transient" + suffix;
-    case kKindNoise:
+    case kAnalysisNoise:
         return "Noise" + suffix;
-    case kKindMath:
+    case kAnalysisMath:
         return "Math" + suffix;
     case 8:
         return "Fast Fourier Transform" + suffix;
@@ -161,31 +161,31 @@ void viewer_ShowLogicProgress(double inDuration) {
 void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
     if (gBatchMode) {
         switch (inKind) {
-        case kKindOperatingPoint:
+        case kAnalysisOperatingPoint:
             KORVA_SetMessageInPromptBar("\n");
             KORVA_SetMessageInPromptBar(gRunState.mOpConverged
                                             ? "Operating point analysis completed (converged)."
                                             : "Operating point analysis failed (could not "
                                               "converge).");
             break;
-        case kKindPowerup:
+        case kAnalysisPowerup:
             KORVA_SetMessageInPromptBar("\n");
             KORVA_SetMessageInPromptBar("Power-up analysis completed.");
             break;
-        case kKindDc:
+        case kAnalysisDc:
             KORVA_SetMessageInPromptBar("DC transfer analysis completed.");
             break;
-        case kKindAc:
+        case kAnalysisAc:
             KORVA_SetMessageInPromptBar("Small signal analysis completed.");
             break;
-        case kKindTransient:
+        case kAnalysisTransient:
             KORVA_SetMessageInPromptBar("\n");
             KORVA_SetMessageInPromptBar("Transient analysis completed.");
             break;
-        case kKindNoise:
+        case kAnalysisNoise:
             KORVA_SetMessageInPromptBar("Noise analysis completed.");
             break;
-        case kKindMath:
+        case kAnalysisMath:
             KORVA_SetMessageInPromptBar("Math. analysis completed.");
             break;
         default:

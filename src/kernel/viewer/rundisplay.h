@@ -4,16 +4,9 @@
 
 #include <cstdint>
 
-struct ViewerWindowContext;
+#include "kernel/solver/runstate.h"
 
-// Result kinds of the analyses (AnalysisKind).
-constexpr int16_t kKindOperatingPoint = 1;
-constexpr int16_t kKindPowerup = 2;
-constexpr int16_t kKindDc = 3;
-constexpr int16_t kKindAc = 4;
-constexpr int16_t kKindTransient = 5;
-constexpr int16_t kKindNoise = 6;
-constexpr int16_t kKindMath = 7;
+struct ViewerWindowContext;
 
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow);
 void viewer_ShowProgress(void *inWindow, ViewerWindowContext *inContext, double inDuration);

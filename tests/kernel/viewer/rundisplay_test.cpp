@@ -52,19 +52,19 @@ protected:
 };
 
 TEST_F(RunDisplay, TitlesNameTheKindAndTheLoop) {
-    EXPECT_EQ(begin(kKindTransient), "Transient\n");
-    EXPECT_EQ(begin(kKindOperatingPoint), "");
+    EXPECT_EQ(begin(kAnalysisTransient), "Transient\n");
+    EXPECT_EQ(begin(kAnalysisOperatingPoint), "");
     gRunMode = RUNMODE_SWEEP;
     gRunState.mDcSweptName = "V1";
-    EXPECT_EQ(begin(kKindDc), "DC Transfer Sweep - V1\n");
+    EXPECT_EQ(begin(kAnalysisDc), "DC Transfer Sweep - V1\n");
     gRunMode = RUNMODE_IMBALANCE_ONLY;
-    EXPECT_EQ(begin(kKindAc), "Small Signal Imbalance Locate\n");
+    EXPECT_EQ(begin(kAnalysisAc), "Small Signal Imbalance Locate\n");
     gRunMode = RUNMODE_MONTECARLO;
-    EXPECT_EQ(begin(kKindNoise), "Noise Monte Carlo\n");
+    EXPECT_EQ(begin(kAnalysisNoise), "Noise Monte Carlo\n");
 }
 
 TEST_F(RunDisplay, ProgressLinesAtDisplayPoints) {
-    begin(kKindTransient);
+    begin(kAnalysisTransient);
     struct Case {
         double time;
         const char *line;
@@ -85,7 +85,7 @@ TEST_F(RunDisplay, ProgressCountsIterationsAndRuns) {
     gRunMode = RUNMODE_MONTECARLO;
     gRunState.mRunIndex = 1;
     gRunState.mRunCount = 3;
-    begin(kKindTransient);
+    begin(kAnalysisTransient);
     pointAt(0.0);
     gRunState.mTimePoints = 10;
     gRunState.mIterations = 25;
@@ -108,16 +108,17 @@ TEST_F(RunDisplay, ProgressCountsIterationsAndRuns) {
 
 TEST_F(RunDisplay, EndTextsInBatchMode) {
     gRunState.mOpConverged = 1;
-    EXPECT_EQ(end(kKindOperatingPoint), "\n\nOperating point analysis completed (converged).\n");
+    EXPECT_EQ(end(kAnalysisOperatingPoint),
+              "\n\nOperating point analysis completed (converged).\n");
     gRunState.mOpConverged = 0;
-    EXPECT_EQ(end(kKindOperatingPoint),
+    EXPECT_EQ(end(kAnalysisOperatingPoint),
               "\n\nOperating point analysis failed (could not converge).\n");
-    EXPECT_EQ(end(kKindTransient), "\n\nTransient analysis completed.\n");
-    EXPECT_EQ(end(kKindPowerup), "\n\nPower-up analysis completed.\n");
-    EXPECT_EQ(end(kKindDc), "DC transfer analysis completed.\n");
-    EXPECT_EQ(end(kKindAc), "Small signal analysis completed.\n");
-    EXPECT_EQ(end(kKindNoise), "Noise analysis completed.\n");
-    EXPECT_EQ(end(kKindMath), "Math. analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisTransient), "\n\nTransient analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisPowerup), "\n\nPower-up analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisDc), "DC transfer analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisAc), "Small signal analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisNoise), "Noise analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisMath), "Math. analysis completed.\n");
 }
 
 } // namespace
