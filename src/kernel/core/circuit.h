@@ -8,7 +8,6 @@
 #include "kernel/core/params.h"
 #include "kernel/core/sweep.h"
 #include "kernel/logic/signal.h"
-#include "korva/files.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
 #include "korva/pools.h"
@@ -34,6 +33,16 @@ struct T_Options {
     char mHierChar; // joins instance paths and names
 };
 
+// STANDIN: only what the viewer's run display reads of the transient settings; the directives
+// and the solver own the rest.
+struct T_TransientSettings {
+    double mDuration;
+    double mDisplayStep;
+    double mDisplayStart;
+    int16_t mTraceBreak; // points landing on a break are displayed
+    int16_t mEulerSteps; // 3 on the first step after the start or after a break
+};
+
 // STANDIN: only the two name indexes of the model store; the model entries and the table of
 // loaded plug-in libraries arrive with the model store.
 struct T_ModelStore {
@@ -44,6 +53,7 @@ struct T_ModelStore {
 struct T_Circuit {
     T_WarningCounter mWarnings[KORVA_WARNING_CLASS_COUNT];
     T_Options mOptions;
+    T_TransientSettings mTransient;
     uint32_t mRandomSeed; // seed of the last load
 
     T_HashTable *mNetlistWords;
@@ -75,11 +85,6 @@ struct T_Circuit {
     T_BlockPool *mProcessPool;
 
     double *mModuleWorkArray; // 100 doubles for the behavioural module run time
-
-    char mPatternPath[KORVA_PATH_SIZE]; // the circuit's pattern file
-    // Modification time of the pattern file as the shell last saw it; a rewrite by the kernel
-    // itself moves it, so that the circuit does not count as edited.
-    int64_t mReferenceTime;
 };
 
 extern T_Circuit gCircuit;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "kernel/core/circuit.h"
+#include "korva/files.h"
 #include "korva/hierarchy.h"
 #include "korva/plugin.h"
 

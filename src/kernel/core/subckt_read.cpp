@@ -349,9 +349,7 @@ bool splitHeader(const char *inHeader, T_NetlistWord **ioWords, int32_t *ioCapac
 
 // The circuit's own name, which no definition may take.
 bool isCircuitName(const char *inName) {
-    char netlist[KORVA_PATH_SIZE] = "";
-    KORVA_GetCircuitPath(netlist);
-    std::string base = netlist;
+    std::string base = gSession.mNetlist;
     size_t slash = base.find_last_of("/\\");
     if (slash != std::string::npos)
         base = base.substr(slash + 1);

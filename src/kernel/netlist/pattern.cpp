@@ -13,9 +13,9 @@
 #include <string>
 #include <strings.h>
 
-#include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/shell/editor.h"
+#include "kernel/shell/session.h"
 #include "kernel/viewer/dialogs.h"
 
 namespace {
@@ -93,7 +93,7 @@ void copyReplacing(FILE *inPattern, FILE *ioOut, const char *inPrefix, const cha
 } // namespace
 
 int16_t pattern_ReplaceDirectiveLines(const char *inPrefix, const char *inText) {
-    const char *path = gCircuit.mPatternPath;
+    const char *path = gSession.mPattern;
     FILE *pattern = fopen(path, "rb");
     if (pattern == nullptr) {
         viewer_ErrorDialog(path, VIEWER_TEXT_PATTERN_OPEN);
@@ -132,7 +132,7 @@ int16_t pattern_ReplaceDirectiveLines(const char *inPrefix, const char *inText) 
 
 int16_t pattern_UpdateDirectiveLine(const char *inPrefix, const char *inText, int16_t inSaveEditor,
                                     int16_t inRewrite, int16_t inReloadEditor) {
-    T_EditorWindow *window = editor_FindByPath(gCircuit.mPatternPath);
+    T_EditorWindow *window = editor_FindByPath(gSession.mPattern);
     if (inSaveEditor && window != nullptr)
         editor_Save(window);
     if (inRewrite && !pattern_ReplaceDirectiveLines(inPrefix, inText))
@@ -142,8 +142,9 @@ int16_t pattern_UpdateDirectiveLine(const char *inPrefix, const char *inText, in
         editor_Revert(window, 0);
         editor_ScrollLines(window, firstLine);
     }
-    int32_t modified = file_GetModificationTime(gCircuit.mPatternPath);
+    // The kernel's own rewrite does not make the loaded circuit out of date.
+    int32_t modified = file_GetModificationTime(gSession.mPattern);
     if (modified >= 0)
-        gCircuit.mReferenceTime = modified;
+        gSession.mLoadTime = modified;
     return 1;
 }

@@ -169,14 +169,12 @@ TEST_F(SubcktStore, DuplicateAndCircuitNamesAreRefused) {
     EXPECT_EQ(read(".SUBCKT amp B\n.ENDS\n", &output), nullptr);
     EXPECT_EQ(output, "ERROR: duplicate SUBCKT name 'AMP' already used by another sub-circuit\n"
                       ".SUBCKT AMP B");
-    ScratchDir circuit;
-    writeFile(circuit / "filter.cir", "* a filter\n");
-    session_SetLoadedCircuit((circuit / "filter.cir").c_str());
+    snprintf(gSession.mNetlist, sizeof gSession.mNetlist, "/work/amps/filter.cir");
     EXPECT_EQ(read(".SUBCKT FILTER A\n.ENDS\n", &output, 0), nullptr);
     EXPECT_EQ(output, "ERROR: name 'FILTER' is not allowed for a .SUBCKT because it is the name "
                       "of the circuit.\n.SUBCKT FILTER A\n");
     EXPECT_NE(read(".SUBCKT FILTER A\n.ENDS\n", &output, 1), nullptr);
-    session_SetLoadedCircuit(nullptr);
+    gSession.mNetlist[0] = '\0';
 }
 
 TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {

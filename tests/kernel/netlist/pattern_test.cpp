@@ -8,7 +8,7 @@
 #include <dirent.h>
 #include <string>
 
-#include "kernel/core/circuit.h"
+#include "kernel/shell/session.h"
 #include "support/scratch.h"
 
 namespace {
@@ -17,9 +17,9 @@ class PatternRewrite : public testing::Test {
 protected:
     void SetUp() override {
         mPath = tempPath(".pat");
-        snprintf(gCircuit.mPatternPath, sizeof gCircuit.mPatternPath, "%s", mPath.c_str());
+        snprintf(gSession.mPattern, sizeof gSession.mPattern, "%s", mPath.c_str());
     }
-    void TearDown() override { gCircuit.mPatternPath[0] = '\0'; }
+    void TearDown() override { gSession.mPattern[0] = '\0'; }
 
     std::string rewrite(const std::string &inPattern, const char *inPrefix, const char *inText) {
         writeFile(mPath, inPattern);
@@ -87,7 +87,7 @@ TEST_F(PatternRewrite, FailsWithoutTouchingThePatternFile) {
     // A name that cannot be renamed over: the original stays, the temporary file goes.
     std::string directory = tempPath(".dir");
     ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
-    snprintf(gCircuit.mPatternPath, sizeof gCircuit.mPatternPath, "%s", directory.c_str());
+    snprintf(gSession.mPattern, sizeof gSession.mPattern, "%s", directory.c_str());
     testing::internal::CaptureStderr();
     EXPECT_EQ(pattern_ReplaceDirectiveLines(".TRAN", ".TRAN 1n"), 0);
     errors = testing::internal::GetCapturedStderr();
@@ -104,11 +104,11 @@ TEST_F(PatternRewrite, FailsWithoutTouchingThePatternFile) {
 
 TEST_F(PatternRewrite, UpdateTakesTheNewTimeAsReference) {
     writeFile(mPath, ".OP\n");
-    gCircuit.mReferenceTime = 0;
+    gSession.mLoadTime = 0;
     EXPECT_EQ(pattern_UpdateDirectiveLine(".OP", ".OP\n", 1, 1, 1), 1);
     struct stat status;
     ASSERT_EQ(stat(mPath.c_str(), &status), 0);
-    EXPECT_EQ(gCircuit.mReferenceTime, status.st_mtime);
+    EXPECT_EQ(gSession.mLoadTime, status.st_mtime);
 }
 
 } // namespace
