@@ -2,8 +2,11 @@
 #ifndef KORVA_API_H
 #define KORVA_API_H
 
+#include "korva/devices.h"
+#include "korva/formula.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
+#include "korva/params.h"
 #include "korva/plugin.h"
 #include "korva/pools.h"
 
