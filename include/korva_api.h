@@ -3,11 +3,14 @@
 #define KORVA_API_H
 
 #include "korva/devices.h"
+#include "korva/files.h"
 #include "korva/formula.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
+#include "korva/numbers.h"
 #include "korva/params.h"
 #include "korva/plugin.h"
 #include "korva/pools.h"
+#include "korva/settings.h"
 
 #endif

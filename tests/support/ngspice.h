@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "support/files.h"
+#include "support/scratch.h"
 
 namespace ngspice {
 
@@ -49,13 +49,13 @@ inline int run(const std::string &inDeck, const std::string &inOutput) {
 // each line that starts with an index. Complex values print as "re,<tab>im".
 inline std::vector<std::vector<double>> printRows(const std::string &inRawPath,
                                                   const std::string &inCommands) {
-    std::string deck = testfiles::tempPath(".ngspice.cir");
-    testfiles::writeFile(deck, "* reading a raw file\n.control\nset numdgt=15\nload " + inRawPath +
+    std::string deck = tempPath(".ngspice.cir");
+    writeFile(deck, "* reading a raw file\n.control\nset numdgt=15\nload " + inRawPath +
                                    "\n" + inCommands + "\n.endc\n.end\n");
-    std::string output = testfiles::tempPath(".ngspice.out");
+    std::string output = tempPath(".ngspice.out");
     // Without a simulation to run, ngspice -b ends with status 1 even when all went well.
-    EXPECT_TRUE(WIFEXITED(run(deck, output))) << testfiles::readFile(output);
-    std::string text = testfiles::readFile(output);
+    EXPECT_TRUE(WIFEXITED(run(deck, output))) << readFile(output);
+    std::string text = readFile(output);
     EXPECT_EQ(text.find("rror"), std::string::npos) << text;
     std::vector<std::vector<double>> rows;
     std::istringstream lines(text);

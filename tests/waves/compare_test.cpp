@@ -4,16 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
+#include "support/scratch.h"
 #include "waves/waves.h"
 
-using testfiles::tempPath;
 
 namespace {
 
 std::string icdFile(const std::string &inSuffix, const std::string &inBody) {
     std::string path = tempPath(inSuffix);
-    testfiles::writeFile(path, "ICD_block\n2\nV(out)\nI(V1)\n" + inBody);
+    writeFile(path, "ICD_block\n2\nV(out)\nI(V1)\n" + inBody);
     return path;
 }
 
@@ -107,7 +106,7 @@ TEST_F(Comparison, OtherAbscissasAreInterpolatedRunByRun) {
 
 TEST_F(Comparison, ReportNamesEveryVerdict) {
     std::string sim = tempPath("_sim.icd");
-    testfiles::writeFile(sim, "ICD_block\n1\nv(OUT)\n5 1\n");
+    writeFile(sim, "ICD_block\n1\nv(OUT)\n5 1\n");
     read(icdFile("_ref.icd", "0 1 0\n1 1 0\n"), sim);
     auto results = compare(0.0, nullptr);
     EXPECT_EQ(results[0].mStatus, WAVES_COMPARE_NO_POINTS);
@@ -117,7 +116,7 @@ TEST_F(Comparison, ReportNamesEveryVerdict) {
     WAVES_AnalyseCompareResults(reference.mSignalCount, reference.mPointCount, results.data(),
                                 report);
     fclose(report);
-    std::string text = testfiles::readFile(path);
+    std::string text = readFile(path);
     EXPECT_NE(text.find("V(out)"), std::string::npos) << text;
     EXPECT_NE(text.find("no common abscissa range"), std::string::npos) << text;
     EXPECT_NE(text.find("missing in the compared file"), std::string::npos) << text;
@@ -129,7 +128,7 @@ TEST_F(Comparison, ReportNamesEveryVerdict) {
 TEST_F(Comparison, UnreadableFilesFailWithAReason) {
     char error[WAVES_ERROR_SIZE];
     std::string garbage = tempPath(".tmf");
-    testfiles::writeFile(garbage, "neither format\n");
+    writeFile(garbage, "neither format\n");
     EXPECT_EQ(
         WAVES_CompareReadData(garbage.c_str(), &reference, nullptr, nullptr, error, sizeof error),
         0);

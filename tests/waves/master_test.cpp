@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
+#include "support/scratch.h"
 #include "waves/callbacks.h"
 
-using testfiles::tempPath;
 
 namespace {
 
@@ -61,7 +60,7 @@ TEST(MasterFiles, RowsReadBackUnchangedInEitherByteOrder) {
     std::string path = tempPath(".tmf");
     writeMaster(path, {"V(out)", "I(V1)"}, kRows);
     std::string reversed = tempPath("_swapped.tmf");
-    testfiles::writeFile(reversed, swapped(testfiles::readFile(path)));
+    writeFile(reversed, swapped(readFile(path)));
     for (const std::string &file : {path, reversed}) {
         Recorded recorded;
         ASSERT_EQ(readWith(WAVES_ReadFile, file, recorded), 1) << file;
@@ -77,7 +76,7 @@ TEST(MasterFiles, SmallSignalFilesAreComplexAndPartialRowsAreDropped) {
     std::string path = tempPath(".amf");
     std::vector<std::vector<double>> rows = {{10.0, 1.0, 0.5, -1.0, 0.25}};
     writeMaster(path, {"V(a)", "I(R1)"}, rows, true);
-    testfiles::writeFile(path, testfiles::readFile(path) + std::string(12, '\0'));
+    writeFile(path, readFile(path) + std::string(12, '\0'));
     Recorded recorded;
     ASSERT_EQ(readWith(WAVES_ReadFile, path, recorded), 1);
     EXPECT_EQ(recorded.dataType, 1);
@@ -121,13 +120,13 @@ TEST(MasterFiles, InvalidHeadersAreRefused) {
     };
     for (const Case &c : cases) {
         std::string path = tempPath(".tmf");
-        testfiles::writeFile(path, c.bytes);
+        writeFile(path, c.bytes);
         char error[WAVES_ERROR_SIZE] = "";
         EXPECT_EQ(WAVES_OpenFile(path.c_str(), error, sizeof error), nullptr) << c.what;
         EXPECT_NE(error[0], '\0') << c.what;
     }
     std::string longest = tempPath("_longest.tmf");
-    testfiles::writeFile(longest, header({std::string(1023, 'x') + '\0'}));
+    writeFile(longest, header({std::string(1023, 'x') + '\0'}));
     char error[WAVES_ERROR_SIZE];
     T_WavesFile *file = WAVES_OpenFile(longest.c_str(), error, sizeof error);
     EXPECT_NE(file, nullptr) << error;

@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
+#include "support/scratch.h"
 #include "support/ngspice.h"
 #include "waves/callbacks.h"
 
-using testfiles::tempPath;
 
 namespace {
 
@@ -129,7 +128,7 @@ TEST(Spice3Reader, HeaderFaults) {
     };
     for (const Case &c : cases) {
         std::string path = tempPath(".raw");
-        testfiles::writeFile(path, c.text);
+        writeFile(path, c.text);
         Recorded recorded;
         std::string error;
         EXPECT_EQ(readWith(WAVES_ReadSpi3File, path, recorded, &error), 0) << c.text;

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "support/files.h"
+#include "support/scratch.h"
 #include "waves/callbacks.h"
 
-using testfiles::tempPath;
-using testfiles::writeFile;
 
 namespace {
 

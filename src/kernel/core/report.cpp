@@ -4,10 +4,13 @@
 #include "kernel/core/report.h"
 
 #include <cstdarg>
+#include <strings.h>
 
 #include "kernel/core/circuit.h"
+#include "kernel/shell/cmdline.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
+#include "korva/settings.h"
 
 int32_t gWarningCount = 0;
 int16_t gVerilogReportPrefix = 1;
@@ -90,6 +93,14 @@ void writeHdlError(const char *inHdlPrefix, const char *inFormat, va_list inArgs
         writeText(sReportFile, inHdlPrefix, kErrorPrefix, inFormat, inArgs);
     else
         writeText(stdout, nullptr, kErrorPrefix, inFormat, inArgs);
+}
+
+// A prefix preference of the kernel preference file: on when it says "yes".
+int16_t readPrefixSetting(const char *inKey) {
+    char value[64];
+    KORVA_GetPrivateProfileString("Defaults", inKey, "yes", value, sizeof value,
+                                  KORVA_GetPreferenceFile());
+    return strcasecmp(value, "yes") == 0 ? 1 : 0;
 }
 
 } // namespace
@@ -351,7 +362,9 @@ int32_t KORVA_MessageOK(const char *inCaption, const char *inText) {
     return 1;
 }
 
-// STANDIN: the preference file is read once the settings layer exists; until then the
-// default "yes" holds for both prefixes.
-void report_ReadVerilogPrefixSetting() { gVerilogReportPrefix = 1; }
-void report_ReadVhdlPrefixSetting() { gVhdlReportPrefix = 1; }
+void report_ReadVerilogPrefixSetting() {
+    gVerilogReportPrefix = readPrefixSetting("verilog_report_prefix");
+}
+void report_ReadVhdlPrefixSetting() {
+    gVhdlReportPrefix = readPrefixSetting("vhdl_report_prefix");
+}

@@ -2,10 +2,11 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "kernel/core/words.h"
+#include "kernel/core/text.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "waves/icd_format.h"
@@ -80,10 +81,19 @@ int16_t convertColumns(FILE *ioInput, FILE *ioOutput) {
     bool read;
     while ((read = wave_ReadLine(ioInput, line)) && wave_IsBlank(line)) {
     }
-    std::vector<std::string> words;
-    if (!read || !netlist_SplitLineExpandBuses(line.c_str(), words) || words.empty())
+    if (!read)
         return 0;
-    std::vector<std::string> names(words.begin() + 1, words.end());
+    // Signal names keep the case they are written in.
+    T_NetlistWord *words = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;
+    int16_t split = netlist_SplitLineExpandBuses(line.c_str(), 1, &words, &capacity, &count);
+    std::vector<std::string> names;
+    for (int32_t i = 1; split && i < count; i++)
+        names.emplace_back(words[i]);
+    free(words);
+    if (!split || count == 0)
+        return 0;
     T_MasterWriter writer(ioOutput, 1, false);
     if (!writer.header(names, 0))
         return 0;

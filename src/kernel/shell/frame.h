@@ -5,3 +5,6 @@
 
 // Shows a text in the main window's prompt bar; returns what the bar answers.
 int32_t frame_SetPromptBarText(const char *inText);
+
+// Repaints the windows that wait for it, so they stay drawn during a long wait.
+void frame_PumpPaintMessages();

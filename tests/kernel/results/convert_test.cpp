@@ -4,11 +4,9 @@
 #include <vector>
 
 #include "kernel/results/convert.h"
-#include "support/files.h"
+#include "support/scratch.h"
 #include "waves/master_format.h"
 
-using testfiles::tempPath;
-using testfiles::writeFile;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 

@@ -9,11 +9,9 @@
 #include "kernel/results/convert.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
-#include "support/files.h"
+#include "support/scratch.h"
 #include "support/ngspice.h"
 
-using testfiles::readFile;
-using testfiles::tempPath;
 
 namespace {
 
@@ -106,8 +104,9 @@ TEST_F(Export, Spice3OnePlotPerRunReadByNgspiceAndOurReader) {
         std::string text = readFile(path);
         EXPECT_EQ(text.find("Binary:") != std::string::npos, c.binary) << c.file;
         EXPECT_NE(text.find("Flags: real"), std::string::npos);
-        if ((c.flags & kExportSpi3) != 0)
+        if ((c.flags & kExportSpi3) != 0) {
             EXPECT_EQ(fopen((base + ".raw").c_str(), "r"), nullptr);
+        }
 
         std::string converted = path + ".tmf";
         int32_t kind = 0;
@@ -182,9 +181,10 @@ TEST_F(Export, OtherKindsExportTheirOwnMasterFile) {
     EXPECT_EQ(readFile(base + ".dat").substr(0, 4), "XYDC");
     EXPECT_EQ(numbers(base + ".dat"),
               (std::vector<std::vector<double>>{{5, 2.5}, {4, 2}, {3, 1.5}}));
-    if (ngspice::present())
+    if (ngspice::present()) {
         EXPECT_EQ(ngspice::printRows(raw, "print V(out)"),
                   (std::vector<std::vector<double>>{{2.5}, {2.0}, {1.5}}));
+    }
 }
 
 TEST_F(Export, TransientResamplingOnTheGrid) {

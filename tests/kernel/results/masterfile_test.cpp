@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "kernel/results/masterfile.h"
-#include "support/files.h"
+#include "support/scratch.h"
 #include "waves/master_format.h"
 
-using testfiles::tempPath;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
@@ -78,7 +77,7 @@ TEST(MasterFile, TooManySignalsLeaveTheKindWithoutAFile) {
     entries[0] = {70000, "V(y)"};
     ASSERT_EQ(master_OpenFile(5, path.c_str(), 0, entries), 1);
     output_CloseMasterFile(5);
-    std::string bytes = testfiles::readFile(path);
+    std::string bytes = readFile(path);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\xff\xff\xff\xff", 4)) << "count and index";
     EXPECT_EQ(readBack(path, "V(y)").position, 0);
 }

@@ -1,0 +1,282 @@
+// Files of the kernel: tests of existence and kind, the names derived from the loaded
+// circuit (its output directory "<netlist without extension>-korva" and the files in it), the
+// installation directories and file copies.
+#include "kernel/core/file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "kernel/shell/session.h"
+#include "kernel/shell/tcl.h"
+#include "korva/messages.h"
+#include "platform/files.h"
+#include "platform/library.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kCopyChunk = 1024;
+constexpr const char *kOutputDirSuffix = "-korva";
+
+struct T_InstallDirs {
+    std::string mInstall, mBin, mDoc, mLib, mInclude, mEtc;
+};
+
+int16_t hasAnyExtension(const char *inPath, std::initializer_list<const char *> inExtensions) {
+    for (const char *extension : inExtensions)
+        if (file_HasExtension(inPath, extension) >= 0)
+            return 1;
+    return 0;
+}
+
+// The loaded circuit's path, when there is one and its file exists.
+bool circuitPath(std::string &outPath) {
+    char path[KORVA_PATH_SIZE];
+    path[0] = '\0';
+    if (KORVA_GetCircuitPath(path) != 0 || path[0] == '\0')
+        return false;
+    outPath = path;
+    return true;
+}
+
+// The name with the text from the last '.' of its file-name part replaced by the suffix (the
+// suffix appended when the file name has no '.').
+std::string replaceExtension(const std::string &inPath, const char *inSuffix) {
+    size_t dot = inPath.find_last_of('.');
+    if (dot == std::string::npos || dot < platform_FileNameStart(inPath))
+        return inPath + inSuffix;
+    return inPath.substr(0, dot) + inSuffix;
+}
+
+bool fullPath(const std::string &inPath, std::string &outPath) {
+    char buffer[KORVA_PATH_SIZE];
+    if (KORVA_GetFullPathName(inPath.c_str(), sizeof buffer, buffer, nullptr) == 0)
+        return false;
+    outPath = buffer;
+    return true;
+}
+
+int16_t store(const std::string &inText, char *outBuffer) {
+    if (inText.size() >= KORVA_PATH_SIZE)
+        return 1;
+    memcpy(outBuffer, inText.c_str(), inText.size() + 1);
+    return 0;
+}
+
+// The output directory and the circuit's base name, from its full path.
+bool outputParts(std::string &outDir, std::string &outBase) {
+    std::string path;
+    std::string full;
+    if (!circuitPath(path) || !fullPath(path, full))
+        return false;
+    std::string stem = replaceExtension(full, "");
+    outDir = stem + kOutputDirSuffix;
+    outBase = stem.substr(platform_FileNameStart(stem));
+    return true;
+}
+
+// Set from the kernel library's own location, the installation being the parent of the
+// directory that holds it.
+const T_InstallDirs &installDirs() {
+    static T_InstallDirs sDirs = [] {
+        T_InstallDirs dirs;
+        std::string module;
+        if (!platform_MakeAbsolute(platform_GetOwnModulePath().c_str(), module))
+            module = platform_GetOwnModulePath();
+        dirs.mInstall = platform_ParentDir(platform_ParentDir(module));
+        dirs.mBin = platform_JoinPath(dirs.mInstall, "bin");
+        dirs.mDoc = platform_JoinPath(dirs.mInstall, "doc");
+        dirs.mLib = platform_JoinPath(dirs.mInstall, "lib");
+        dirs.mInclude = platform_JoinPath(dirs.mInstall, "include");
+        dirs.mEtc = platform_JoinPath(dirs.mInstall, "etc");
+        return dirs;
+    }();
+    return sDirs;
+}
+
+} // namespace
+
+int16_t file_Exists(const char *inPath) {
+    struct stat info;
+    return inPath != nullptr && stat(platform_NormalizeSeparators(inPath).c_str(), &info) == 0 &&
+           !S_ISDIR(info.st_mode);
+}
+
+int16_t file_EnsureDirectory(const char *inPath) {
+    std::string path = platform_NormalizeSeparators(inPath);
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? 1 : 0;
+    return mkdir(path.c_str(), 0777) == 0 ? 1 : 0;
+}
+
+int32_t file_GetModificationTime(const char *inPath) {
+    struct stat info;
+    if (stat(platform_NormalizeSeparators(inPath).c_str(), &info) != 0)
+        return -1;
+    return static_cast<int32_t>(info.st_mtime);
+}
+
+int16_t file_HasExtension(const char *inPath, const char *inExtension) {
+    if (inPath == nullptr)
+        return -1;
+    const char *dot = strrchr(inPath, '.');
+    if (dot == nullptr || strcasecmp(dot, inExtension) != 0 || dot - inPath > INT16_MAX)
+        return -1;
+    return static_cast<int16_t>(dot - inPath);
+}
+
+int16_t file_IsNetlist(const char *inPath) {
+    return hasAnyExtension(inPath, {".nsx", ".cir", ".sp"});
+}
+
+int16_t file_IsNsxNetlist(const char *inPath) {
+    return hasAnyExtension(inPath, {".nsx"});
+}
+
+int16_t file_IsPatternFile(const char *inPath) {
+    return hasAnyExtension(inPath, {".pat"});
+}
+
+int16_t file_IsWaveformFile(const char *inPath) {
+    return hasAnyExtension(
+        inPath, {".tmf", ".amf", ".nmf", ".omf", ".dmf", ".dat", ".icd", ".spi3", ".raw"});
+}
+
+int16_t file_IsBinaryHistoryFile(const char *inPath) {
+    return hasAnyExtension(inPath, {".bhf"});
+}
+
+int16_t file_vCopyTo(const char *inSource, const char *inFormat, va_list inArgs) {
+    FILE *source = fopen(platform_NormalizeSeparators(inSource).c_str(), "rb");
+    if (source == nullptr) {
+        KORVA_Error("unable to open the file '%s'\n", inSource);
+        return 0;
+    }
+    char destination[KORVA_PATH_SIZE];
+    vsnprintf(destination, sizeof destination, inFormat, inArgs);
+    // The copy replaces the destination only once it is complete.
+    T_FileReplacement replacement;
+    if (!platform_BeginReplacement(platform_NormalizeSeparators(destination).c_str(),
+                                   replacement)) {
+        fclose(source);
+        KORVA_Error("unable to open the file '%s'\n", destination);
+        return 0;
+    }
+    char *chunk = static_cast<char *>(malloc(kCopyChunk));
+    if (chunk == nullptr) {
+        fclose(source);
+        platform_AbandonReplacement(replacement);
+        KORVA_Error("not enough memory to copy file '%s'\n", inSource);
+        return 0;
+    }
+    bool copied = true;
+    size_t count;
+    while ((count = fread(chunk, 1, kCopyChunk, source)) > 0)
+        if (fwrite(chunk, 1, count, replacement.mFile) != count) {
+            copied = false;
+            break;
+        }
+    copied = copied && ferror(source) == 0;
+    free(chunk);
+    fclose(source);
+    if (!copied)
+        platform_AbandonReplacement(replacement);
+    if (!copied || !platform_CommitReplacement(replacement)) {
+        KORVA_Error("unable to copy the file '%s' to '%s'\n", inSource, destination);
+        return 0;
+    }
+    return 1;
+}
+
+int16_t file_CopyTo(const char *inSource, const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    int16_t copied = file_vCopyTo(inSource, inFormat, args);
+    va_end(args);
+    return copied;
+}
+
+int16_t file_BuildCircuitFileName(char *outPath, const char *inSuffix) {
+    std::string path;
+    if (!circuitPath(path))
+        return 1;
+    return store(inSuffix != nullptr ? replaceExtension(path, inSuffix) : path, outPath);
+}
+
+int16_t file_BuildCircuitBaseName(char *outName, const char *inSuffix) {
+    std::string path;
+    if (!circuitPath(path))
+        return 1;
+    std::string full;
+    std::string name = fullPath(path, full) ? full.substr(platform_FileNameStart(full)) : "generic";
+    return store(inSuffix != nullptr ? replaceExtension(name, inSuffix) : name, outName);
+}
+
+int16_t file_BuildOutputDirName(char *outPath) {
+    std::string dir;
+    std::string base;
+    if (!outputParts(dir, base))
+        return 1;
+    return store(dir, outPath);
+}
+
+int16_t file_BuildOutputFileName(char *outPath, const char *inSuffix) {
+    std::string dir;
+    std::string base;
+    if (!outputParts(dir, base))
+        return 1;
+    return store(platform_JoinPath(dir, base + (inSuffix != nullptr ? inSuffix : "")), outPath);
+}
+
+int16_t KORVA_BuildFilePathName(char *outPath, const char *inSuffix) {
+    return file_BuildCircuitFileName(outPath, inSuffix);
+}
+
+int16_t KORVA_BuildOutputDir(char *outPath) {
+    return file_BuildOutputDirName(outPath);
+}
+
+int16_t KORVA_BuildOutputName(char *outPath, const char *inSuffix) {
+    return file_BuildOutputFileName(outPath, inSuffix);
+}
+
+const char *KORVA_GetInstallDir() {
+    return installDirs().mInstall.c_str();
+}
+const char *KORVA_GetBinDir() {
+    return installDirs().mBin.c_str();
+}
+const char *KORVA_GetDocumentationDir() {
+    return installDirs().mDoc.c_str();
+}
+const char *KORVA_GetLibDir() {
+    return installDirs().mLib.c_str();
+}
+const char *KORVA_GetIncludeDir() {
+    return installDirs().mInclude.c_str();
+}
+const char *KORVA_GetEtcDir() {
+    return installDirs().mEtc.c_str();
+}
+
+int32_t KORVA_GetFullPathName(const char *inName, int32_t inSize, char *outBuffer,
+                              char **outFilePart) {
+    if (inName == nullptr || outBuffer == nullptr || inSize <= 0)
+        return 0;
+    const char *expanded = KORVA_TclExpandPath(inName);
+    std::string full;
+    if (!platform_MakeAbsolute(expanded != nullptr ? expanded : inName, full) ||
+        full.size() >= static_cast<size_t>(inSize))
+        return 0;
+    memcpy(outBuffer, full.c_str(), full.size() + 1);
+    if (outFilePart != nullptr)
+        *outFilePart =
+            platform_IsSeparator(full.back()) ? nullptr : outBuffer + platform_FileNameStart(full);
+    return static_cast<int32_t>(full.size());
+}

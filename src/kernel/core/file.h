@@ -1,0 +1,32 @@
+// Files of the kernel: existence and kinds, names derived from the loaded circuit, copies.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "korva/files.h"
+
+int16_t file_Exists(const char *inPath);
+// Creates the directory when nothing is there: 1 when created or already a directory.
+int16_t file_EnsureDirectory(const char *inPath);
+// Seconds since the epoch, -1 when the path does not exist.
+int32_t file_GetModificationTime(const char *inPath);
+// Position of the last '.' when the text from there equals the extension without regard to
+// case, else -1.
+int16_t file_HasExtension(const char *inPath, const char *inExtension);
+int16_t file_IsNetlist(const char *inPath);
+int16_t file_IsNsxNetlist(const char *inPath);
+int16_t file_IsPatternFile(const char *inPath);
+int16_t file_IsWaveformFile(const char *inPath);
+int16_t file_IsBinaryHistoryFile(const char *inPath);
+
+// Copies the source to the printf-formatted destination; 1 when copied, 0 after an error.
+int16_t file_vCopyTo(const char *inSource, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
+int16_t file_CopyTo(const char *inSource, const char *inFormat, ...) KORVA_PRINTF(2, 3);
+
+// Names of the loaded circuit, into a buffer of KORVA_PATH_SIZE: 0 when filled, 1 (buffer
+// untouched) when no circuit is loaded or its file is missing.
+int16_t file_BuildCircuitFileName(char *outPath, const char *inSuffix);
+int16_t file_BuildCircuitBaseName(char *outName, const char *inSuffix);
+int16_t file_BuildOutputDirName(char *outPath);
+int16_t file_BuildOutputFileName(char *outPath, const char *inSuffix);

@@ -1,0 +1,25 @@
+// Numbers as the kernel reads and writes them: decimal text in the C locale whatever locale a
+// host has set, scale suffixes, and rounding.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kernel/core/paramvalue.h"
+#include "korva/numbers.h"
+
+// Reads a decimal number after optional white space: an optional sign, digits with an optional
+// point, an optional exponent. Infinity, NaN and hexadecimal forms are not numbers here. False
+// when no number starts the text; otherwise the value and, when asked, the end of the number.
+bool number_ReadDecimal(const char *inText, double *outValue, const char **outEnd);
+// snprintf in the C locale.
+int number_Format(char *outBuffer, size_t inSize, const char *inFormat, ...) KORVA_PRINTF(3, 4);
+
+// Half away from zero: x + 0.5 for x > 0, x - 0.5 otherwise, then cut toward zero. Values
+// beyond the 64-bit range give its limits, NaN gives 0.
+int64_t math_RoundToLong(double inValue);
+
+// Reads a value as written on a line into the record (its name stays null): a number with an
+// optional scale word, a .PARAM name or a formula, optionally between ticks.
+int16_t paramvalue_ParseText(const char *inScope, T_ParamValue *outValue, const char *inText,
+                             char *outError, int32_t inErrorSize);

@@ -1,0 +1,25 @@
+// Text helpers of the kernel: bounded formatting into callers' buffers and the splitting of
+// netlist lines into words.
+#pragma once
+
+#include <cstdint>
+
+#include "korva/numbers.h"
+
+// Formats into a caller's buffer of the given size (nothing for a null buffer or a size below 1).
+void text_Format(char *outBuffer, int32_t inSize, const char *inFormat, ...) KORVA_PRINTF(3, 4);
+
+constexpr int kNetlistWordSize = 256;
+// One slot of a word array: a word of at most 255 characters.
+using T_NetlistWord = char[kNetlistWordSize];
+
+// Splits a line at blanks, tabs, carriage returns and line feeds into the caller's word array,
+// upper-casing the words unless asked to keep their case. The array is allocated on first use
+// (64 slots) and grown by 64 zeroed slots; the caller keeps its capacity and frees it. A
+// "`line " marker gives no words. 1, or 0 after an error message.
+int16_t netlist_SplitLine(const char *inLine, int16_t inKeepCase, T_NetlistWord **ioWords,
+                          int32_t *ioCapacity, int32_t *outCount);
+// As netlist_SplitLine, and a bus word NAME[a:b] becomes NAME[a] ... NAME[b].
+int16_t netlist_SplitLineExpandBuses(const char *inLine, int16_t inKeepCase,
+                                     T_NetlistWord **ioWords, int32_t *ioCapacity,
+                                     int32_t *outCount);

@@ -1,0 +1,82 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace {
+
+// Mode of a file created with the default permissions under the current umask.
+mode_t defaultFileMode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool platform_CreateTempFile(const std::string &inDir, const char *inPrefix, const char *inSuffix,
+                             std::string &outPath) {
+    std::string pattern = platform_JoinPath(inDir, std::string(inPrefix) + "XXXXXX" + inSuffix);
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = mkstemps(name.data(), static_cast<int>(strlen(inSuffix)));
+    if (fd < 0)
+        return false;
+    close(fd);
+    outPath = name.data();
+    return true;
+}
+
+bool platform_BeginReplacement(const char *inTarget, T_FileReplacement &outReplacement) {
+    outReplacement.mTarget = inTarget;
+    outReplacement.mFile = nullptr;
+    std::string target = inTarget;
+    std::string name = target.substr(platform_FileNameStart(target));
+    if (!platform_CreateTempFile(platform_ParentDir(target), ("." + name + ".").c_str(), "",
+                                 outReplacement.mTemporary))
+        return false;
+    outReplacement.mFile = fopen(outReplacement.mTemporary.c_str(), "wb");
+    if (outReplacement.mFile == nullptr) {
+        int error = errno;
+        unlink(outReplacement.mTemporary.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+bool platform_CommitReplacement(T_FileReplacement &ioReplacement) {
+    FILE *file = ioReplacement.mFile;
+    ioReplacement.mFile = nullptr;
+    bool written = fflush(file) == 0 && ferror(file) == 0;
+    int error = errno;
+    if (fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written) {
+        struct stat info;
+        mode_t mode = stat(ioReplacement.mTarget.c_str(), &info) == 0 ? info.st_mode & 07777
+                                                                      : defaultFileMode();
+        chmod(ioReplacement.mTemporary.c_str(), mode);
+        if (rename(ioReplacement.mTemporary.c_str(), ioReplacement.mTarget.c_str()) == 0)
+            return true;
+        error = errno;
+    }
+    unlink(ioReplacement.mTemporary.c_str());
+    errno = error;
+    return false;
+}
+
+void platform_AbandonReplacement(T_FileReplacement &ioReplacement) {
+    if (ioReplacement.mFile != nullptr)
+        fclose(ioReplacement.mFile);
+    ioReplacement.mFile = nullptr;
+    unlink(ioReplacement.mTemporary.c_str());
+}

@@ -1,0 +1,19 @@
+// Shared libraries loaded by name (dlopen), with use counts of our own so that a library is
+// closed only when its last user frees it and freeing a handle too often is refused, not a
+// crash.
+#pragma once
+
+#include <string>
+
+// Loads with RTLD_NOW | RTLD_LOCAL. A path whose file is missing is looked up without regard
+// to case in its directory; a name ending in ".dll" is tried as given, then with ".so".
+// Null on failure, with the loader's text kept for platform_GetLibraryError.
+void *platform_LoadLibrary(const char *inPath);
+// 1 when the use was released (the library is closed with its last use), 0 when the handle is
+// not one of ours or closing failed.
+int platform_FreeLibrary(void *inHandle);
+void *platform_FindSymbol(void *inHandle, const char *inName);
+// The loader's text of the last failed load or free; empty when there was none.
+const std::string &platform_GetLibraryError();
+// Path of the shared object (or program) that holds this code, as the loader knows it.
+std::string platform_GetOwnModulePath();
