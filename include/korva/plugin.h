@@ -402,6 +402,36 @@ typedef int16_t (*T_SourceDataSetFunc)(T_DeviceInstance *ioInstance, const T_Sou
                                        int16_t inCheckOnly, char *outMessage,
                                        int32_t inMessageSize);
 
+/* A plug-in's operations in the order the kernel binds them; an operation the plug-in does not
+   export is null. */
+typedef struct T_DeviceModelOperations {
+    T_GetVersionFunc mGetVersion;
+    T_GetRevisionFunc mGetRevision;
+    T_GetVersionStringFunc mGetVersionString;
+    T_LoadModelFunc mLoadModel;
+    T_FreeModelFunc mFreeModel;
+    T_InitModelFunc mInitModel;
+    T_DumpModelFunc mDumpModel; /* DumpModel, else DumpModels */
+    T_GetInternalVariableIndexFunc mGetInternalVariableIndex;
+    T_AllocInstanceFunc mAllocInstance;
+    T_CreateInstanceFunc mCreateInstance;
+    T_FreeInstanceFunc mFreeInstance;
+    T_InitInstanceFunc mInitInstance;
+    T_SMLinkFunc mSMLink;
+    T_BimFunc mBim;
+    T_AssignTemporalParametersFunc mAssignTemporalParameters;
+    T_ShiftTemporalParametersFunc mShiftTemporalParameters;
+    T_CurrentFunc mCurrent;
+    T_CurrentACFunc mCurrentAC;
+    T_LoadForACFunc mLoadForAC;
+    T_ComputeNoiseFunc mComputeNoise;
+    T_GetInternalVariableValueFunc mGetInternalVariableValue;
+    T_OutputOpInfoFunc mOutputOpInfo;
+    T_GetBreakTimeFunc mGetBreakTime;   /* letters E, F, G, H, I and V only */
+    T_SourceDataGetFunc mSourceDataGet; /* likewise */
+    T_SourceDataSetFunc mSourceDataSet; /* likewise */
+} T_DeviceModelOperations;
+
 /* The interface release every plug-in reports through GetVersion and GetRevision, and the
    release numbers of its version text. */
 #define KORVA_PLUGIN_VERSION 5.5
