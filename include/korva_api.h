@@ -2,6 +2,7 @@
 #ifndef KORVA_API_H
 #define KORVA_API_H
 
+#include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/files.h"
 #include "korva/formula.h"
@@ -11,6 +12,7 @@
 #include "korva/params.h"
 #include "korva/plugin.h"
 #include "korva/pools.h"
+#include "korva/random.h"
 #include "korva/settings.h"
 
 #endif

@@ -1,13 +1,190 @@
+// Creation and release of the circuit database. Creation stops at the first failure and leaves
+// what it made for circuit_FreeTables, which accepts any partly created database.
 #include "kernel/core/circuit.h"
 
-// Until the first load resets them, no warning class is limited.
-T_Circuit gCircuit = {{{0, INT32_MAX},
-                       {0, INT32_MAX},
-                       {0, INT32_MAX},
-                       {0, INT32_MAX},
-                       {0, INT32_MAX},
-                       {0, INT32_MAX},
-                       {0, INT32_MAX},
-                       {0, INT32_MAX},
-                       {0, INT32_MAX},
-                       {0, INT32_MAX}}};
+#include <cstdlib>
+
+namespace {
+
+constexpr T_Circuit initialCircuit() {
+    T_Circuit circuit{};
+    // Until the first load resets them, no warning class is limited.
+    for (T_WarningCounter &counter : circuit.mWarnings)
+        counter = {0, INT32_MAX};
+    circuit.mOptions = {FLAVOR_KORVA, '.'};
+    circuit.mSweep.mParamIndex = -1;
+    return circuit;
+}
+
+} // namespace
+
+constinit T_Circuit gCircuit = initialCircuit();
+
+int32_t gCircuitFailingAllocation = 0;
+
+namespace {
+
+constexpr int32_t kDataNone = -1;
+constexpr int16_t kNoData = 0;
+constexpr int16_t kWithData = 1;
+constexpr int16_t kInsensitive = 0;
+constexpr int16_t kSensitive = 1;
+constexpr int32_t kModuleWorkSize = 100;
+
+// STANDIN: element sizes of records whose owners are not built yet: the transient noise
+// sources (80 bytes each as laid out), the logic drivers and the processes of the logic
+// kernel. Each becomes the sizeof of its record.
+constexpr int16_t kSpectrumNoiseSize = 80;
+constexpr int16_t kWhiteNoiseSize = 80;
+constexpr int16_t kLogicDriverSize = 64;
+constexpr int16_t kProcessSize = 64;
+
+int32_t sAllocationCount = 0;
+
+bool allocationRefused() {
+    return ++sAllocationCount == gCircuitFailingAllocation;
+}
+
+T_HashTable *createTable(int16_t inCaseSensitive, int16_t inKeyChunk, int16_t inWithData,
+                         int32_t inDefaultData) {
+    if (allocationRefused())
+        return nullptr;
+    return KORVA_HashTableAlloc(inCaseSensitive, inKeyChunk, inWithData, inDefaultData);
+}
+
+T_BlockPool *createPool(int16_t inElementSize, int16_t inElementsPerBlock) {
+    if (allocationRefused())
+        return nullptr;
+    return KORVA_BlockAllocatePool(inElementSize, inElementsPerBlock, 1);
+}
+
+// A pool whose records are counted as they are handed out.
+bool createCountedPool(T_BlockPool *&outPool, int32_t &outCount, int16_t inElementSize,
+                       int16_t inElementsPerBlock) {
+    outCount = 0;
+    outPool = createPool(inElementSize, inElementsPerBlock);
+    return outPool != nullptr;
+}
+
+void freeTable(T_HashTable *&ioTable) {
+    KORVA_HashTableFree(ioTable);
+    ioTable = nullptr;
+}
+
+void freePool(T_BlockPool *&ioPool, int32_t &ioCount) {
+    KORVA_BlockFreePool(ioPool);
+    ioPool = nullptr;
+    ioCount = 0;
+}
+
+} // namespace
+
+int16_t circuit_CreateTables() {
+    T_Circuit &c = gCircuit;
+    // Formulas parsed before the first load (values of ini files) leave their names behind.
+    circuit_FreeTables();
+    sAllocationCount = 0;
+
+    c.mNetlistWords = createTable(kInsensitive, 10240, kNoData, 0);
+    c.mNetlistCaseWords = createTable(kSensitive, 5120, kNoData, 0);
+    if (c.mNetlistWords == nullptr || c.mNetlistCaseWords == nullptr)
+        return 0;
+
+    // STANDIN: the logic signal table (its name index, created after mDeviceNames, and its
+    // record pool) comes with the logic kernel.
+    if ((c.mDefinitionNames = createTable(kInsensitive, 2048, kWithData, kDataNone)) == nullptr ||
+        (c.mInstancePaths = createTable(kSensitive, 10240, kWithData, kDataNone)) == nullptr ||
+        (c.mDeviceNames = createTable(kInsensitive, 10240, kWithData, kDataNone)) == nullptr ||
+        (c.mVhdlPorts = createTable(kInsensitive, 10240, kWithData, 0)) == nullptr ||
+        (c.mAmsTerminals = createTable(kInsensitive, 1024, kWithData, kDataNone)) == nullptr ||
+        (c.mAmsQuantities = createTable(kInsensitive, 1024, kWithData, kDataNone)) == nullptr ||
+        (c.mAmsEquations = createTable(kInsensitive, 1024, kWithData, kDataNone)) == nullptr ||
+        (c.mToleranceNames = createTable(kInsensitive, 1024, kNoData, 0)) == nullptr ||
+        (c.mFormulaNames = createTable(kInsensitive, 2048, kNoData, 0)) == nullptr ||
+        (c.mCataloguePaths = createTable(kSensitive, 2048, kNoData, 0)) == nullptr)
+        return 0;
+
+    if ((c.mPolynomPool = createPool(sizeof(double), 100)) == nullptr)
+        return 0;
+
+    // STANDIN: the catalogue of compiled units comes with the compiled-model interface.
+
+    if ((c.mModels.mKeyIndex = createTable(kInsensitive, 2048, kWithData, kDataNone)) == nullptr ||
+        (c.mModels.mLibraryIndex = createTable(kInsensitive, 10240, kWithData, kDataNone)) ==
+            nullptr)
+        return 0;
+
+    // STANDIN: the device family tables (C, D, V/E/H, I/F/G, J, L, K, M, Q, R and the
+    // compiled-unit instances) are reset here once they exist.
+
+    if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
+        !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
+        !createCountedPool(c.mLogicDriverPool, c.mLogicDriverCount, kLogicDriverSize, 100) ||
+        !createCountedPool(c.mProcessPool, c.mProcessCount, kProcessSize, 100))
+        return 0;
+
+    // STANDIN: the logic-side counters and the HDL-side instantiation tables are created here
+    // once the HDL instantiation services exist.
+
+    if (allocationRefused() || !nametable_Init(&c.mAnalogNodes))
+        return 0;
+
+    if (!allocationRefused())
+        c.mModuleWorkArray = static_cast<double *>(calloc(kModuleWorkSize, sizeof(double)));
+    if (c.mModuleWorkArray == nullptr)
+        return 0;
+
+    // STANDIN: the sub-circuit store is emptied here once it exists.
+    return 1;
+}
+
+void circuit_FreeTables() {
+    T_Circuit &c = gCircuit;
+
+    // STANDIN: the HDL-side instantiation tables are freed first once they exist.
+
+    param_FreeTable(&c.mParams);
+    free(c.mSweep.mListValues);
+    c.mSweep.mListValues = nullptr;
+    c.mSweep.mListCount = 0;
+    // STANDIN: the break definitions, the truncation-error data, the .MAP and .ILV tables and
+    // the .OPTIONS and .SETVALUE tables are freed here once they exist.
+    nametable_Free(&c.mAnalogNodes);
+    // STANDIN: then the electrical rule checks, the device families with their plug-in
+    // instances, and every model with its plug-in library, once they exist.
+
+    freeTable(c.mModels.mKeyIndex);
+    freeTable(c.mModels.mLibraryIndex);
+
+    // STANDIN: the interface models, analog and VORD modules, transient noise file, catalogue,
+    // trace lists, saved logic items and relaxation arrays are freed here once they exist.
+    free(c.mModuleWorkArray);
+    c.mModuleWorkArray = nullptr;
+
+    // STANDIN: two logic-side pools go first, and the logic signal record pool after the
+    // driver pool, once they exist.
+    freePool(c.mProcessPool, c.mProcessCount);
+    freePool(c.mLogicDriverPool, c.mLogicDriverCount);
+    freePool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount);
+    freePool(c.mWhiteNoisePool, c.mWhiteNoiseCount);
+    KORVA_BlockFreePool(c.mPolynomPool);
+    c.mPolynomPool = nullptr;
+
+    freeTable(c.mDefinitionNames);
+    freeTable(c.mInstancePaths);
+    freeTable(c.mDeviceNames);
+    freeTable(c.mVhdlPorts);
+    freeTable(c.mAmsTerminals);
+    freeTable(c.mAmsQuantities);
+    freeTable(c.mToleranceNames);
+    freeTable(c.mAmsEquations);
+    freeTable(c.mFormulaNames);
+    freeTable(c.mCataloguePaths);
+    freeTable(c.mNetlistWords);
+    freeTable(c.mNetlistCaseWords);
+}
+
+void circuit_SetTemperature(double) {
+    // STANDIN: the model store and the device families are not built yet, so there is no
+    // InitModel or InitInstance to call.
+}

@@ -1,19 +1,86 @@
-// The kernel's one circuit record.
+// The kernel's one circuit record: the analysis settings and the circuit database, the name
+// tables, arrays and pools that one load fills and closing the circuit frees.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/core/nametable.h"
+#include "kernel/core/params.h"
+#include "kernel/core/sweep.h"
+#include "korva/hash.h"
 #include "korva/messages.h"
+#include "korva/pools.h"
 
 struct T_WarningCounter {
     int32_t mCount;
     int32_t mLimit; // warnings of the class reach the report file while the count stays within it
 };
 
-// STANDIN: only the warning table of the circuit record exists yet; the name tables, pools
-// and analysis settings arrive with the circuit database.
+// SPICE dialects of mOptions.mFlavor.
+enum T_SpiceFlavor : int32_t {
+    FLAVOR_ELDO = 1,
+    FLAVOR_HSPICE = 2,
+    FLAVOR_PSPICE = 3,
+    FLAVOR_KORVA = 4
+};
+
+// STANDIN: only the settings that formulas, nodes and parameters read; the other fields and the
+// other settings records (mTransient, mOperatingPoint...) arrive with the directive handlers
+// and the settings reset.
+struct T_Options {
+    int32_t mFlavor;
+    char mHierChar; // joins instance paths and names
+};
+
+// STANDIN: only the two name indexes of the model store; the model entries and the table of
+// loaded plug-in libraries arrive with the model store.
+struct T_ModelStore {
+    T_HashTable *mKeyIndex;
+    T_HashTable *mLibraryIndex; // paths of loaded plug-in libraries
+};
+
 struct T_Circuit {
     T_WarningCounter mWarnings[KORVA_WARNING_CLASS_COUNT];
+    T_Options mOptions;
+    uint32_t mRandomSeed; // seed of the last load
+
+    T_HashTable *mNetlistWords;
+    T_HashTable *mNetlistCaseWords;
+    T_HashTable *mDefinitionNames;
+    T_HashTable *mInstancePaths;
+    T_HashTable *mDeviceNames;
+    T_HashTable *mVhdlPorts;
+    T_HashTable *mAmsTerminals;
+    T_HashTable *mAmsQuantities;
+    T_HashTable *mAmsEquations;
+    T_HashTable *mToleranceNames;
+    T_HashTable *mFormulaNames;
+    T_HashTable *mCataloguePaths;
+
+    T_NameTable mAnalogNodes;
+    int32_t mNodeCount; // highest node index handed out; ground is not counted
+    T_ParamTable mParams;
+    T_SweepState mSweep;
+    T_ModelStore mModels;
+
+    T_BlockPool *mPolynomPool;
+    T_BlockPool *mSpectrumNoisePool;
+    int32_t mSpectrumNoiseCount;
+    T_BlockPool *mWhiteNoisePool;
+    int32_t mWhiteNoiseCount;
+    T_BlockPool *mLogicDriverPool;
+    int32_t mLogicDriverCount;
+    T_BlockPool *mProcessPool;
+    int32_t mProcessCount;
+
+    double *mModuleWorkArray; // 100 doubles for the behavioural module run time
 };
 
 extern T_Circuit gCircuit;
+
+// Tests make the n-th allocation of circuit_CreateTables fail (0: none fails).
+extern int32_t gCircuitFailingAllocation;
+
+int16_t circuit_CreateTables();
+void circuit_FreeTables();
+void circuit_SetTemperature(double inKelvin);

@@ -13,6 +13,9 @@
 #include <string>
 #include <strings.h>
 
+#include "kernel/core/circuit.h"
+#include "kernel/core/formula.h"
+#include "kernel/core/params.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/scanner.h"
 
@@ -41,17 +44,23 @@ int16_t kernelDigits() {
     return 3;
 }
 
-// STANDIN: the .PARAM table (param_GetIndex and param_GetValue in the scope, then globally)
-// comes with the parameter table; until then no name is a parameter.
-bool lookUpParameter(const char *, const char *, double *) {
-    return false;
+// A .PARAM name, in the scope first and then globally.
+bool lookUpParameter(const char *inScope, const char *inName, double *outValue) {
+    int32_t index = param_GetIndex(&gCircuit.mParams, inScope, inName, 1);
+    return index >= 0 && param_GetValue(&gCircuit.mParams, index, outValue);
 }
 
-// STANDIN: the formula engine (formula_Parse for the parse kind, formula_Evaluate for the
-// evaluation kind with x = 0, formula_Delete) is not built yet; until then every formula fails
-// without a message of its own.
-bool evaluateFormula(const char *, const char *, int, int, double *, char *, int32_t) {
-    return false;
+// Parses the formula for one analysis kind and evaluates it for another, with x = 0.
+bool evaluateFormula(const char *inScope, const char *inText, int inParseKind, int inEvaluateKind,
+                     double *outValue, char *outError, int32_t inErrorSize) {
+    Formula *formula =
+        formula_Parse(inParseKind, inScope, inText, nullptr, outError, inErrorSize);
+    if (formula == nullptr)
+        return false;
+    bool evaluated =
+        formula_Evaluate(formula, inEvaluateKind, 0.0, outValue, outError, inErrorSize) != 0;
+    formula_Delete(formula);
+    return evaluated;
 }
 
 // Factor of the word that follows a number: "HZ", "MIL", "DB" (flagged, not a factor) and

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel/core/paramvalue.h"
+#include "korva/plugin.h"
 #include "korva/numbers.h"
 
 // Reads a decimal number after optional white space: an optional sign, digits with an optional

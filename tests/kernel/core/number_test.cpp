@@ -5,6 +5,8 @@
 #include <string>
 
 #include "kernel/core/number.h"
+#include "kernel/core/params.h"
+#include "loaded_circuit.h"
 #include "support/scratch.h"
 
 namespace {
@@ -45,10 +47,10 @@ TEST(ExtractValue, RefusedTextsSayWhy) {
          "invalid postfix in numeric value \"20DBV\" (valid postfixes are: F,N,U,M,K,MEG,T)"},
         {"'2*3", "numeric value expected in string \"'2*3\""},
         {"'", "numeric value expected in string \"'\""},
-        // Words are neither infinity nor NaN.
-        {"INFO", "numeric value expected in string \"INFO\""},
-        {"inf", "numeric value expected in string \"inf\""},
-        {"NaN", "numeric value expected in string \"NaN\""},
+        // Words are neither infinity nor NaN: they are formulas naming an unknown parameter.
+        {"INFO", "unknown parameter or signal 'INFO' in formula 'INFO'"},
+        {"inf", "unknown parameter or signal 'inf' in formula 'inf'"},
+        {"NaN", "unknown parameter or signal 'NaN' in formula 'NaN'"},
     };
     for (const auto &c : cases) {
         double value = -99;
@@ -57,6 +59,36 @@ TEST(ExtractValue, RefusedTextsSayWhy) {
         EXPECT_STREQ(error, c.mError);
         EXPECT_EQ(value, -99) << c.mText;
     }
+}
+
+using ExtractValueInCircuit = LoadedCircuit;
+
+TEST_F(ExtractValueInCircuit, ParametersAndFormulas) {
+    param_Create(&gCircuit.mParams, nullptr, "W", 3, "3", 1);
+    param_Create(&gCircuit.mParams, "X1", "W", 5, "5", 1);
+    const struct {
+        const char *mScope;
+        const char *mText;
+        double mValue;
+    } cases[] = {{nullptr, "'W*2'", 6}, {nullptr, "W/2", 1.5}, {nullptr, "2*3", 6},
+                 {nullptr, "W", 3},     {"X1", "W", 5},        {"X1", "'W+1'", 6}};
+    for (const auto &c : cases) {
+        double value = -99;
+        char error[256] = "";
+        EXPECT_EQ(KORVA_ExtractValue(c.mScope, c.mText, &value, error, sizeof error), 1)
+            << c.mText << ": " << error;
+        EXPECT_DOUBLE_EQ(value, c.mValue) << c.mText;
+    }
+
+    T_ParamValue parsed{};
+    char error[256] = "";
+    ASSERT_EQ(paramvalue_ParseText(nullptr, &parsed, "W", error, sizeof error), 1);
+    EXPECT_EQ(parsed.mKind, 4u);
+    EXPECT_EQ(parsed.mValue, 3);
+    ASSERT_EQ(paramvalue_ParseText(nullptr, &parsed, "'W*4'", error, sizeof error), 1);
+    EXPECT_EQ(parsed.mKind, 7u);
+    EXPECT_STREQ(parsed.mText, "W*4");
+    EXPECT_EQ(parsed.mValue, 12);
 }
 
 TEST(ExtractValue, EmptyStringAndErrorBuffers) {

@@ -1,0 +1,24 @@
+// The swept parameter: which .PARAM a parameter sweep drives and the value of each step.
+#pragma once
+
+#include <cstdint>
+
+enum T_SweepKind : int32_t { SWEEP_LIST = 0, SWEEP_LINEAR = 1, SWEEP_LOGARITHMIC = 2 };
+
+struct T_SweepState {
+    int32_t mParamIndex; // -1 when no parameter is swept
+    double mValue;       // value of the current step
+    int16_t mDefined;
+    T_SweepKind mKind;
+    double mStart;
+    double mStop;
+    double mStep; // increment, or ratio of a logarithmic sweep
+    int32_t mPointsPerDecade;
+    double *mListValues; // values of a list sweep, from malloc
+    int32_t mListCount;
+};
+
+// 1 when the step lies inside the sweep; the value is written even outside (not for a list).
+int16_t sweep_GetStepValue(int32_t inStep, double *outValue);
+double sweep_GetCurrentValue();
+void sweep_Reset();

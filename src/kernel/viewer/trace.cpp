@@ -1,0 +1,3 @@
+#include "kernel/viewer/trace.h"
+
+ViewerTrace *gTraceLists[kTraceResultKinds];
