@@ -249,6 +249,8 @@ public:
     Report &operator=(const Report &) = delete;
 
     std::string text() const { return readFile(mPath); }
+    // Starts the report anew.
+    void clear() { KORVA_OpenReportFile(mPath.c_str(), 0); }
 
 private:
     std::string mPath;
