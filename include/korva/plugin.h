@@ -26,12 +26,12 @@
 
 typedef enum T_ParamKind {
     PARAM_EMPTY = 0,
-    PARAM_REAL = 1,         /* a real constant */
-    PARAM_CONSUMED = 2,     /* taken by the kernel already (LEVEL, a model reference): skip it */
-    PARAM_NAME = 3,         /* a name not yet resolved */
-    PARAM_PARAMETER = 4,    /* a reference to a .PARAM parameter */
-    PARAM_TEXT = 5,         /* a text that could not be read as a value */
-    PARAM_FORMULA = 6,      /* a formula not known to be static */
+    PARAM_REAL = 1,          /* a real constant */
+    PARAM_CONSUMED = 2,      /* taken by the kernel already (LEVEL, a model reference): skip it */
+    PARAM_NAME = 3,          /* a name not yet resolved */
+    PARAM_PARAMETER = 4,     /* a reference to a .PARAM parameter */
+    PARAM_TEXT = 5,          /* a text that could not be read as a value */
+    PARAM_FORMULA = 6,       /* a formula not known to be static */
     PARAM_STATIC_FORMULA = 7 /* a formula that does not depend on time */
 } T_ParamKind;
 
@@ -97,16 +97,16 @@ typedef enum T_IntegrationMethod {
 
 /* One load call: filled by the solver, handed unchanged to every device load. */
 typedef struct TRANS_PARAM_BIM {
-    int16_t method; /* T_IntegrationMethod */
+    int16_t method;    /* T_IntegrationMethod */
     int32_t mAnalysis; /* ANALYSISTYPE */
     int16_t mConductanceOnly;
-    int16_t mLoadMatrix;  /* 1: stamp the matrix as well as the right-hand side */
-    int16_t mTimeDomain;  /* 1 in transient loads */
-    int16_t mColdStart;   /* 1 in an operating point solved from scratch */
+    int16_t mLoadMatrix; /* 1: stamp the matrix as well as the right-hand side */
+    int16_t mTimeDomain; /* 1 in transient loads */
+    int16_t mColdStart;  /* 1 in an operating point solved from scratch */
     int16_t mSwift;
     int16_t mGminUseMultiplicity;
     int16_t mGminInDeviceCurrent;
-    int16_t mToggle; /* inverted at every filling of the record */
+    int16_t mToggle;     /* inverted at every filling of the record */
     double mTemperature; /* kelvin */
     double h_current;    /* current time step */
     double h_prime;      /* derivative coefficient: dx/dt = (x - vt_react) / h_prime */
@@ -148,10 +148,10 @@ struct T_DeviceModelEntry;
 
 /* Head of every plug-in model record; the plug-in's own fields follow. */
 typedef struct T_DeviceModel {
-    int32_t mPluginWord;  /* the plug-in's own */
-    int16_t mPolarity;    /* +1 N-type card, -1 P-type, 0 for letters without polarity */
-    const char *mName;    /* kernel-owned */
-    const char *mLevel;   /* kernel-owned level key */
+    int32_t mPluginWord; /* the plug-in's own */
+    int16_t mPolarity;   /* +1 N-type card, -1 P-type, 0 for letters without polarity */
+    const char *mName;   /* kernel-owned */
+    const char *mLevel;  /* kernel-owned level key */
     struct T_DeviceModelEntry *mEntry; /* written by the kernel after LoadModel */
 } T_DeviceModel;
 
@@ -176,9 +176,9 @@ KORVA_LAYOUT_64(offsetof(T_MosModelHead, mWmin) == 32);
 /* Head of every plug-in instance record; the family's node indexes follow. */
 typedef struct T_DeviceInstance {
     T_DeviceModel *mModel;
-    int32_t mIndex;     /* position in the kernel's family table */
-    const char *mName;  /* instance key, kernel-owned */
-    int32_t mKind;      /* T_DeviceKind, written by AllocInstance */
+    int32_t mIndex;    /* position in the kernel's family table */
+    const char *mName; /* instance key, kernel-owned */
+    int32_t mKind;     /* T_DeviceKind, written by AllocInstance */
     int32_t mFlags;
 } T_DeviceInstance;
 
@@ -394,8 +394,8 @@ typedef void (*T_ComputeNoiseFunc)(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM
 typedef double (*T_GetInternalVariableValueFunc)(T_DeviceInstance *inInstance, int16_t inIndex,
                                                  int32_t inAnalysis);
 typedef void (*T_OutputOpInfoFunc)(T_DeviceInstance *inInstance, double *inVt, int16_t inLevel);
-typedef int16_t (*T_GetBreakTimeFunc)(T_DeviceInstance *inInstance, double inTime,
-                                      double *ioBreak, int16_t *outFlag);
+typedef int16_t (*T_GetBreakTimeFunc)(T_DeviceInstance *inInstance, double inTime, double *ioBreak,
+                                      int16_t *outFlag);
 typedef int16_t (*T_SourceDataGetFunc)(T_DeviceInstance *inInstance, T_SourceData *outData);
 /* With inCheckOnly non-zero nothing changes; a refusal is written into outMessage. */
 typedef int16_t (*T_SourceDataSetFunc)(T_DeviceInstance *ioInstance, const T_SourceData *inData,
@@ -473,8 +473,10 @@ KORVA_LAYOUT_64(offsetof(T_HeuristicsIteration, mPrevious2) == 120);
 
 /* Heuristic results: go on, or give up. */
 #define HEURISTICS_CONTINUE 0
-#define HEURISTICS_LIMIT 2   /* the iteration limit is reached */
-#define HEURISTICS_OUTSIDE 3 /* the norm no longer changes: the solution lies outside the domain */
+#define HEURISTICS_LIMIT 2 /* the iteration limit is reached */
+#define HEURISTICS_OUTSIDE                                                                         \
+    3 /* the norm no longer changes: the solution lies outside the domain                          \
+       */
 
 /* The three operations of a heuristics library, bound by name. */
 typedef const char *(*T_HeuristicsDescriptionFunc)(void);

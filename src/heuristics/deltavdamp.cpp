@@ -19,15 +19,12 @@ KORVA_HEURISTICS_EXPORT const char *HEUR_DeltavDampGetDescription() {
 KORVA_HEURISTICS_EXPORT void HEUR_DeltavDampInit(T_HeuristicsIteration *) {}
 
 KORVA_HEURISTICS_EXPORT int16_t HEUR_DeltavDamp(T_HeuristicsIteration *ioIteration) {
+    heuristics_NewtonStep(ioIteration, 1.0);
     const double *p = ioIteration->vt_base;
     const double *p2 = ioIteration->mPrevious;
     const double *p3 = ioIteration->mPrevious2;
-    const double *c = ioIteration->ires;
     double *s = ioIteration->vt;
     double dv = ioIteration->mDeltaV;
-    s[0] = 0.0;
-    for (int32_t i = 1; i < ioIteration->mUnknownCount; i++)
-        s[i] = p[i] - c[i];
     for (int32_t i = 1; i <= ioIteration->mNodeCount; i++) {
         if (s[i] - p[i] > dv) {
             s[i] = p[i] + dv;

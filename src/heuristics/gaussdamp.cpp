@@ -17,13 +17,7 @@ KORVA_HEURISTICS_EXPORT int16_t HEUR_GaussDamp(T_HeuristicsIteration *ioIteratio
     double half = ioIteration->mMaxIteration / 2.0;
     // Without an iteration range (MAXITER of 0) the step is taken whole.
     double x = half > 0.0 ? 2.0 * (ioIteration->mIteration - half) / half : 0.0;
-    double factor = std::exp(-x * x);
-    const double *p = ioIteration->vt_base;
-    const double *c = ioIteration->ires;
-    double *s = ioIteration->vt;
-    s[0] = 0.0;
-    for (int32_t i = 1; i < ioIteration->mUnknownCount; i++)
-        s[i] = p[i] - factor * c[i];
+    heuristics_NewtonStep(ioIteration, std::exp(-x * x));
     heuristics_Clamp(ioIteration);
     return heuristics_Status(ioIteration);
 }

@@ -21,17 +21,13 @@ KORVA_HEURISTICS_EXPORT const char *HEUR_LinDampGetDescription() {
 KORVA_HEURISTICS_EXPORT void HEUR_LinDampInit(T_HeuristicsIteration *) {}
 
 KORVA_HEURISTICS_EXPORT int16_t HEUR_LinDamp(T_HeuristicsIteration *ioIteration) {
+    heuristics_NewtonStep(ioIteration, 1.0);
     const double *p = ioIteration->vt_base;
-    const double *c = ioIteration->ires;
     const double *residual = ioIteration->mResidualVector;
     double *s = ioIteration->vt;
-    s[0] = 0.0;
-    for (int32_t i = 1; i < ioIteration->mUnknownCount; i++)
-        s[i] = p[i] - c[i];
     double factor = 1.0;
     if (ioIteration->mMaxIteration > 0)
-        factor = std::min(static_cast<double>(ioIteration->mIteration) /
-                              ioIteration->mMaxIteration,
+        factor = std::min(static_cast<double>(ioIteration->mIteration) / ioIteration->mMaxIteration,
                           1.0);
     if (std::fabs(ioIteration->mResidual) < kNearNorm * ioIteration->mCurrentAccuracy)
         factor = 1.0;

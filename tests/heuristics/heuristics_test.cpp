@@ -16,8 +16,8 @@
 namespace nusolve {
 
 T_HeuristicsIteration *gRecord = nullptr;
-std::deque<double> gNorms;     // the squared corrections the trial solves leave, in order
-std::vector<double> gFactors;  // the factor of each trial point, (s - p) / w at unknown 1
+std::deque<double> gNorms;    // the squared corrections the trial solves leave, in order
+std::vector<double> gFactors; // the factor of each trial point, (s - p) / w at unknown 1
 std::map<std::string, double> gSetValues;
 
 } // namespace nusolve
@@ -79,8 +79,8 @@ const Heuristic &heuristic(const std::string &inLibrary, const std::string &inNa
         KORVA_GetProcAddress(bound.mLibrary, "HEUR_%sInit", name));
     bound.mRun =
         reinterpret_cast<T_HeuristicsFunc>(KORVA_GetProcAddress(bound.mLibrary, "HEUR_%s", name));
-    bound.mVersion = reinterpret_cast<T_GetVersionFunc>(
-        KORVA_GetProcAddress(bound.mLibrary, "HEUR_GetVersion"));
+    bound.mVersion =
+        reinterpret_cast<T_GetVersionFunc>(KORVA_GetProcAddress(bound.mLibrary, "HEUR_GetVersion"));
     bound.mRevision = reinterpret_cast<T_GetRevisionFunc>(
         KORVA_GetProcAddress(bound.mLibrary, "HEUR_GetRevision"));
     bound.mVersionString = reinterpret_cast<T_GetVersionStringFunc>(
@@ -195,8 +195,9 @@ TEST(Heuristics, LogarithmicDamping) {
 // f = exp(-(4 i / limit - 2)^2): short steps at both ends of the range, whole in its middle.
 TEST(Heuristics, GaussDamping) {
     const Heuristic &h = heuristic("heur_gaussdamp", "GaussDamp");
-    for (auto [iteration, factor] : {std::pair{0, std::exp(-4.0)}, std::pair{50, 1.0},
-                                     std::pair{25, std::exp(-1.0)}, std::pair{100, std::exp(-4.0)}}) {
+    for (auto [iteration, factor] :
+         {std::pair{0, std::exp(-4.0)}, std::pair{50, 1.0}, std::pair{25, std::exp(-1.0)},
+          std::pair{100, std::exp(-4.0)}}) {
         Iteration it(1, {0.0, 2.0, 1e-3}, {0.0, 1.0, -1e-3});
         it.record.mIteration = iteration;
         h.mRun(&it.record);
@@ -213,10 +214,10 @@ TEST(Heuristics, LinearDamping) {
     it.record.mResidual = 1.0;
     it.record.mCurrentAccuracy = 1e-6;
     h.mRun(&it.record);
-    EXPECT_DOUBLE_EQ(it.s[1], 1.2);  // small residual: a tenth of the step
-    EXPECT_DOUBLE_EQ(it.s[2], 3.0);  // large residual: the whole step
-    EXPECT_DOUBLE_EQ(it.s[3], 0.6);  // branch current: the whole step
-    it.record.mResidual = 999e-6;    // within a thousand tolerances
+    EXPECT_DOUBLE_EQ(it.s[1], 1.2); // small residual: a tenth of the step
+    EXPECT_DOUBLE_EQ(it.s[2], 3.0); // large residual: the whole step
+    EXPECT_DOUBLE_EQ(it.s[3], 0.6); // branch current: the whole step
+    it.record.mResidual = 999e-6;   // within a thousand tolerances
     h.mRun(&it.record);
     EXPECT_DOUBLE_EQ(it.s[1], 3.0);
     it.record.mResidual = 1.0;

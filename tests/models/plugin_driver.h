@@ -32,8 +32,7 @@ inline std::string levelLibrary(const char *inLetter, const char *inLevel) {
     std::string levels = std::string(KORVA_GetEtcDir()) + "/levels.ini";
     std::string section = std::string(inLetter) + "_models";
     char path[4096];
-    KORVA_GetPrivateProfileString(section.c_str(), inLevel, "", path, sizeof path,
-                                  levels.c_str());
+    KORVA_GetPrivateProfileString(section.c_str(), inLevel, "", path, sizeof path, levels.c_str());
     return path[0] != '\0' ? installPath(path) : "";
 }
 
@@ -46,7 +45,8 @@ struct OperationSpec {
     OperationRule mRule;
 };
 
-#define DRIVER_OP(name, rule) {#name, offsetof(T_DeviceModelOperations, m##name), rule}
+#define DRIVER_OP(name, rule)                                                                      \
+    { #name, offsetof(T_DeviceModelOperations, m##name), rule }
 inline const OperationSpec kOperations[] = {
     DRIVER_OP(GetVersion, ALL),
     DRIVER_OP(GetRevision, ALL),
@@ -107,11 +107,10 @@ public:
             if (spec.mRule == SOURCES_ONLY && !source)
                 continue;
             void *address = KORVA_GetProcAddress(handle, "%s_%s", letter, spec.mName);
-            if (address == nullptr && spec.mOffset == offsetof(T_DeviceModelOperations,
-                                                               mDumpModel))
+            if (address == nullptr && spec.mOffset == offsetof(T_DeviceModelOperations, mDumpModel))
                 address = KORVA_GetProcAddress(handle, "%s_DumpModels", letter);
-            *reinterpret_cast<void **>(reinterpret_cast<char *>(&plugin->mOps) +
-                                       spec.mOffset) = address;
+            *reinterpret_cast<void **>(reinterpret_cast<char *>(&plugin->mOps) + spec.mOffset) =
+                address;
             bool mandatory = spec.mRule == ALL || (spec.mRule == NOT_SOURCES && !source) ||
                              (spec.mRule == NOT_I && inLetter != "I");
             if (address == nullptr && mandatory) {
@@ -120,8 +119,8 @@ public:
                             model, letter, letter, spec.mName, path);
                 missing = true;
             }
-            if (address != nullptr && spec.mOffset == offsetof(T_DeviceModelOperations,
-                                                               mGetVersion)) {
+            if (address != nullptr &&
+                spec.mOffset == offsetof(T_DeviceModelOperations, mGetVersion)) {
                 double release = plugin->mOps.mGetVersion();
                 if (release != KORVA_PLUGIN_VERSION) {
                     KORVA_Error("unable to load %s %s model level %s release %g != %g "
@@ -130,8 +129,8 @@ public:
                     return nullptr;
                 }
             }
-            if (address != nullptr && spec.mOffset == offsetof(T_DeviceModelOperations,
-                                                               mGetRevision)) {
+            if (address != nullptr &&
+                spec.mOffset == offsetof(T_DeviceModelOperations, mGetRevision)) {
                 int revision = plugin->mOps.mGetRevision();
                 if (revision != KORVA_PLUGIN_REVISION) {
                     KORVA_Error("unable to load %s %s model level %s revision %d != %d "
@@ -153,8 +152,7 @@ public:
     // The plug-in levels.ini maps the letter and level to.
     static std::unique_ptr<Plugin> fromLevels(const std::string &inLetter,
                                               const std::string &inLevel) {
-        return bind(inLetter, "default", inLevel,
-                    levelLibrary(inLetter.c_str(), inLevel.c_str()));
+        return bind(inLetter, "default", inLevel, levelLibrary(inLetter.c_str(), inLevel.c_str()));
     }
 
     const T_DeviceModelOperations &ops() const { return mOps; }

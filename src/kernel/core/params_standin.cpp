@@ -14,9 +14,9 @@ T_HashTable *sParamNames = nullptr;
 
 // STANDIN: formula texts (kind 6) are not parsed.
 int16_t KORVA_ParamIsStaticReal(const char *, const T_ParamValue *inValue) {
-    return inValue != nullptr && (inValue->mKind == PARAM_REAL ||
-                                  inValue->mKind == PARAM_PARAMETER ||
-                                  inValue->mKind == PARAM_STATIC_FORMULA);
+    return inValue != nullptr &&
+           (inValue->mKind == PARAM_REAL || inValue->mKind == PARAM_PARAMETER ||
+            inValue->mKind == PARAM_STATIC_FORMULA);
 }
 
 // STANDIN: see KORVA_ParamIsStaticReal.

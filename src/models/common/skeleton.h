@@ -19,9 +19,9 @@ constexpr ptrdiff_t kNoSlot = -1;
 struct T_ModelParameter {
     const char *mName; // upper case, as written on cards
     double mDefault;
-    int16_t mAlias;      // shares the value slot of the entry before; its default is not applied
-    ptrdiff_t mSlot;     // offset of the double in the model record, or kNoSlot
-    ptrdiff_t mGiven;    // offset of a one-byte flag set when the card gives it, or kNoSlot
+    int16_t mAlias;        // shares the value slot of the entry before; its default is not applied
+    ptrdiff_t mSlot;       // offset of the double in the model record, or kNoSlot
+    ptrdiff_t mGiven;      // offset of a one-byte flag set when the card gives it, or kNoSlot
     const char *mInterned; // the kernel's interned name, filled at the first card
 };
 
@@ -46,20 +46,37 @@ void skeleton_FreeModel(T_DeviceModel *ioModel);
 T_DeviceInstance *skeleton_AllocInstance();
 
 // The exports every plug-in has in common, under the plug-in's letter.
-#define KORVA_PLUGIN_SKELETON(letter)                                                          \
-    KORVA_PLUGIN_EXPORT double letter##_GetVersion() { return skeleton_GetVersion(); }         \
-    KORVA_PLUGIN_EXPORT int16_t letter##_GetRevision() { return skeleton_GetRevision(); }      \
-    KORVA_PLUGIN_EXPORT const char *letter##_GetVersionString() {                              \
-        return skeleton_GetVersionString();                                                    \
-    }                                                                                          \
-    KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(                                     \
-        const char *inName, int16_t inPolarity, const char *inLevel,                           \
-        T_ParamValueArray *inParams) {                                                         \
-        return skeleton_LoadModel(inName, inPolarity, inLevel, inParams);                      \
-    }                                                                                          \
-    KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                      \
-        skeleton_FreeModel(ioModel);                                                           \
-    }                                                                                          \
-    KORVA_PLUGIN_EXPORT T_DeviceInstance *letter##_AllocInstance(T_DeviceModel *, int32_t) {   \
-        return skeleton_AllocInstance();                                                       \
+#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+    KORVA_PLUGIN_EXPORT double letter##_GetVersion() {                                             \
+        return skeleton_GetVersion();                                                              \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT int16_t letter##_GetRevision() {                                           \
+        return skeleton_GetRevision();                                                             \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT const char *letter##_GetVersionString() {                                  \
+        return skeleton_GetVersionString();                                                        \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(const char *inName, int16_t inPolarity,  \
+                                                          const char *inLevel,                     \
+                                                          T_ParamValueArray *inParams) {           \
+        return skeleton_LoadModel(inName, inPolarity, inLevel, inParams);                          \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                          \
+        skeleton_FreeModel(ioModel);                                                               \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT T_DeviceInstance *letter##_AllocInstance(T_DeviceModel *, int32_t) {       \
+        return skeleton_AllocInstance();                                                           \
     }
+
+// FreeInstance and DestroyInstance, both running the plug-in's clean-up of what an instance
+// owns (its formulas and the like); the record itself stays in the pool.
+#define KORVA_PLUGIN_FREE_INSTANCE(letter, cleanup)                                                \
+    KORVA_PLUGIN_EXPORT void letter##_FreeInstance(T_DeviceInstance *ioInstance) {                 \
+        cleanup(ioInstance);                                                                       \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT void letter##_DestroyInstance(T_DeviceInstance *ioInstance) {              \
+        cleanup(ioInstance);                                                                       \
+    }
+
+// The clean-up of instances that own nothing.
+inline void skeleton_KeepInstance(T_DeviceInstance *) {}

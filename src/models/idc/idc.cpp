@@ -10,19 +10,17 @@ T_ISourceInstance *idc(T_DeviceInstance *inInstance) {
 
 } // namespace
 
-const T_PluginDescription gPlugin = {"I",     "DC Current Source",       DEVICE_I,
-                                     sizeof(T_DeviceModel), sizeof(T_ISourceInstance), nullptr};
+const T_PluginDescription gPlugin = {
+    "I", "DC Current Source", DEVICE_I, sizeof(T_DeviceModel), sizeof(T_ISourceInstance), nullptr};
 
 KORVA_PLUGIN_SKELETON(I)
 
 KORVA_PLUGIN_EXPORT int16_t I_CreateInstance(T_DeviceInstance *ioInstance, const char *inScope,
-                                             T_ParamValueArray *inParams,
-                                             double inMultiplicity) {
+                                             T_ParamValueArray *inParams, double inMultiplicity) {
     T_ISourceInstance *source = idc(ioInstance);
     source->mHead.mWaveform = SOURCE_I_DC;
     source->mMultiplicity = 1.0;
-    T_SourceLine line = {ioInstance, &source->mValues, &source->mMultiplicity,
-                         inScope,    inParams,         0,
+    T_SourceLine line = {ioInstance, &source->mValues, &source->mMultiplicity, inScope, inParams, 0,
                          false};
     source_ReadLeadingDc(line);
     source_ReadPositionalDc(line);
@@ -31,11 +29,7 @@ KORVA_PLUGIN_EXPORT int16_t I_CreateInstance(T_DeviceInstance *ioInstance, const
     return 1;
 }
 
-KORVA_PLUGIN_EXPORT void I_DestroyInstance(T_DeviceInstance *) {}
-
-KORVA_PLUGIN_EXPORT void I_FreeInstance(T_DeviceInstance *ioInstance) {
-    I_DestroyInstance(ioInstance);
-}
+KORVA_PLUGIN_FREE_INSTANCE(I, skeleton_KeepInstance)
 
 KORVA_PLUGIN_EXPORT void I_InitInstance(T_DeviceInstance *ioInstance, double) {
     source_Init(idc(ioInstance)->mValues);
@@ -61,8 +55,8 @@ KORVA_PLUGIN_EXPORT int16_t I_SourceDataGet(T_DeviceInstance *inInstance, T_Sour
 }
 
 KORVA_PLUGIN_EXPORT int16_t I_SourceDataSet(T_DeviceInstance *ioInstance,
-                                            const T_SourceData *inData, int16_t inCheckOnly,
-                                            char *, int32_t) {
+                                            const T_SourceData *inData, int16_t inCheckOnly, char *,
+                                            int32_t) {
     if (ioInstance == nullptr)
         return 0;
     return source_SetDc(SOURCE_I_DC, idc(ioInstance)->mValues, inData, inCheckOnly);

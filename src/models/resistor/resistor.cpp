@@ -44,7 +44,7 @@ struct T_ResistorInstance {
     double mM;
     double mDtemp;
     double mPower;
-    double mNoise; // output noise density of one device at the last noise frequency
+    double mNoise;     // output noise density of one device at the last noise frequency
     double *mCells[4]; // (a,a), (a,b), (b,a), (b,b)
     double mTc1;
     double mTc2;
@@ -241,10 +241,16 @@ double inputNoise(const T_ResistorInstance *inInstance) {
     return gain != 0.0 ? outputNoise(inInstance) / gain : 0.0;
 }
 
+void deleteDynamic(T_DeviceInstance *ioInstance) {
+    T_ResistorInstance *instance = resistor(ioInstance);
+    KORVA_FormulaDelete(instance->mDynamic);
+    instance->mDynamic = nullptr;
+}
+
 } // namespace
 
-const T_PluginDescription gPlugin = {"R",         "RESISTOR", DEVICE_R, sizeof(T_ResistorModel),
-                                     sizeof(T_ResistorInstance), sParameters};
+const T_PluginDescription gPlugin = {
+    "R", "RESISTOR", DEVICE_R, sizeof(T_ResistorModel), sizeof(T_ResistorInstance), sParameters};
 
 KORVA_PLUGIN_SKELETON(R)
 
@@ -257,8 +263,7 @@ KORVA_PLUGIN_EXPORT void R_ShiftTemporalParameters(T_DeviceInstance *) {}
 KORVA_PLUGIN_EXPORT void R_Current(T_DeviceInstance *, double *) {}
 
 KORVA_PLUGIN_EXPORT int16_t R_CreateInstance(T_DeviceInstance *ioInstance, const char *inScope,
-                                             T_ParamValueArray *inParams,
-                                             double inMultiplicity) {
+                                             T_ParamValueArray *inParams, double inMultiplicity) {
     T_ResistorInstance *instance = resistor(ioInstance);
     const T_ResistorModel *model = modelOf(instance);
     instance->mHead.mConductance = 0.0;
@@ -291,15 +296,7 @@ KORVA_PLUGIN_EXPORT int16_t R_CreateInstance(T_DeviceInstance *ioInstance, const
     return 1;
 }
 
-KORVA_PLUGIN_EXPORT void R_FreeInstance(T_DeviceInstance *ioInstance) {
-    T_ResistorInstance *instance = resistor(ioInstance);
-    KORVA_FormulaDelete(instance->mDynamic);
-    instance->mDynamic = nullptr;
-}
-
-KORVA_PLUGIN_EXPORT void R_DestroyInstance(T_DeviceInstance *ioInstance) {
-    R_FreeInstance(ioInstance);
-}
+KORVA_PLUGIN_FREE_INSTANCE(R, deleteDynamic)
 
 KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inTemperature) {
     T_ResistorInstance *instance = resistor(ioInstance);
@@ -377,8 +374,8 @@ KORVA_PLUGIN_EXPORT int16_t R_GetInternalVariableIndex(T_DeviceModel *, const ch
     return -1;
 }
 
-KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstance,
-                                                      int16_t inIndex, int32_t) {
+KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
+                                                      int32_t) {
     const T_ResistorInstance *instance = resistor(inInstance);
     switch (inIndex) {
     case VAR_IR:

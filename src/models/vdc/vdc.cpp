@@ -15,8 +15,8 @@ T_VdcInstance *vdc(T_DeviceInstance *inInstance) {
 
 } // namespace
 
-const T_PluginDescription gPlugin = {"V",     "DC Voltage Source",   DEVICE_V,
-                                     sizeof(T_DeviceModel), sizeof(T_VdcInstance), nullptr};
+const T_PluginDescription gPlugin = {
+    "V", "DC Voltage Source", DEVICE_V, sizeof(T_DeviceModel), sizeof(T_VdcInstance), nullptr};
 
 KORVA_PLUGIN_SKELETON(V)
 
@@ -31,11 +31,7 @@ KORVA_PLUGIN_EXPORT int16_t V_CreateInstance(T_DeviceInstance *ioInstance, const
     return 1;
 }
 
-KORVA_PLUGIN_EXPORT void V_DestroyInstance(T_DeviceInstance *) {}
-
-KORVA_PLUGIN_EXPORT void V_FreeInstance(T_DeviceInstance *ioInstance) {
-    V_DestroyInstance(ioInstance);
-}
+KORVA_PLUGIN_FREE_INSTANCE(V, skeleton_KeepInstance)
 
 KORVA_PLUGIN_EXPORT void V_InitInstance(T_DeviceInstance *ioInstance, double) {
     source_Init(vdc(ioInstance)->mSource.mValues);
@@ -66,8 +62,8 @@ KORVA_PLUGIN_EXPORT int16_t V_SourceDataGet(T_DeviceInstance *inInstance, T_Sour
 }
 
 KORVA_PLUGIN_EXPORT int16_t V_SourceDataSet(T_DeviceInstance *ioInstance,
-                                            const T_SourceData *inData, int16_t inCheckOnly,
-                                            char *, int32_t) {
+                                            const T_SourceData *inData, int16_t inCheckOnly, char *,
+                                            int32_t) {
     if (ioInstance == nullptr)
         return 0;
     return source_SetDc(SOURCE_V_DC, vdc(ioInstance)->mSource.mValues, inData, inCheckOnly);

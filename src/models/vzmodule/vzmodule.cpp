@@ -12,8 +12,9 @@ T_VSourceInstance *zmodule(T_DeviceInstance *inInstance) {
 
 } // namespace
 
-const T_PluginDescription gPlugin = {"V",     "Z Module Voltage Source", DEVICE_V,
-                                     sizeof(T_DeviceModel), sizeof(T_VSourceInstance), nullptr};
+const T_PluginDescription gPlugin = {
+    "V",    "Z Module Voltage Source", DEVICE_V, sizeof(T_DeviceModel), sizeof(T_VSourceInstance),
+    nullptr};
 
 KORVA_PLUGIN_SKELETON(V)
 
@@ -28,11 +29,7 @@ KORVA_PLUGIN_EXPORT int16_t V_CreateInstance(T_DeviceInstance *ioInstance, const
     return 1;
 }
 
-KORVA_PLUGIN_EXPORT void V_DestroyInstance(T_DeviceInstance *) {}
-
-KORVA_PLUGIN_EXPORT void V_FreeInstance(T_DeviceInstance *ioInstance) {
-    V_DestroyInstance(ioInstance);
-}
+KORVA_PLUGIN_FREE_INSTANCE(V, skeleton_KeepInstance)
 
 KORVA_PLUGIN_EXPORT void V_InitInstance(T_DeviceInstance *ioInstance, double) {
     source_Init(zmodule(ioInstance)->mValues);

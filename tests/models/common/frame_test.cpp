@@ -88,8 +88,8 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
         auto plugin = Plugin::fromLevels(offer.mLetter, offer.mLevel);
         ASSERT_NE(plugin, nullptr);
         auto operation = [&](size_t inOffset) {
-            return *reinterpret_cast<void *const *>(
-                reinterpret_cast<const char *>(&plugin->ops()) + inOffset);
+            return *reinterpret_cast<void *const *>(reinterpret_cast<const char *>(&plugin->ops()) +
+                                                    inOffset);
         };
         for (size_t offset : offer.mPresent)
             EXPECT_NE(operation(offset), nullptr) << "operation at " << offset;
@@ -106,14 +106,16 @@ TEST(PluginFrame, BindingRefusesAnotherReleaseAndMissingOperations) {
     std::string half = KORVA_TEST_HALF_PLUGIN;
     std::string expected =
         "ERROR: unable to load RMOD R model level default release 5.4 != 5.5 (consistency check "
-        "failed for dll '" + old + "')\n";
-    for (const char *missing : {"FreeModel", "GetInternalVariableIndex", "AllocInstance",
-                                "CreateInstance", "FreeInstance", "SMLink", "Bim",
-                                "GetInternalVariableValue"})
+        "failed for dll '" +
+        old + "')\n";
+    for (const char *missing :
+         {"FreeModel", "GetInternalVariableIndex", "AllocInstance", "CreateInstance",
+          "FreeInstance", "SMLink", "Bim", "GetInternalVariableValue"})
         expected += "ERROR: unable to load RMOD R model (mandatory function 'R_" +
                     std::string(missing) + "' not found in dll '" + half + "')\n";
     expected += "ERROR: unable to load RMOD R model level default (mandatory functions missing "
-                "in dll '" + half + "')\n";
+                "in dll '" +
+                half + "')\n";
     EXPECT_EQ(report.text(), expected);
 }
 

@@ -86,14 +86,16 @@ TEST_F(Resistor, ValueComesFromTheLineTheGeometryOrTheModel) {
         {"positional value", [](Params &p) { p.value(1e3, "1K"); }, none, 1.0, 1e3, ""},
         {"named VALUE", [](Params &p) { p.named("VALUE", 2e3, "2K"); }, none, 1.0, 2e3, ""},
         {"named R", [](Params &p) { p.named("R", 500.0, "500"); }, none, 1.0, 500.0, ""},
-        {"second value refused",
-         [](Params &p) { p.value(1e3, "1K").value(2e3, "2K"); }, none, 1.0, 1e3,
+        {"second value refused", [](Params &p) { p.value(1e3, "1K").value(2e3, "2K"); }, none, 1.0,
+         1e3,
          "WARNING: R1: unexpected instance parameter '2K' ignored (value already specified)\n"},
         {"sheet resistance and geometry",
          [](Params &p) { p.named("W", 2e-6, "2U").named("L", 10e-6, "10U"); },
          [](Params &p) { p.named("RSH", 50.0, "50"); }, 1.0, 250.0, ""},
         {"model geometry", none,
-         [](Params &p) { p.named("RSH", 50.0, "50").named("W", 1e-6, "1U").named("L", 4e-6, "4U"); },
+         [](Params &p) {
+             p.named("RSH", 50.0, "50").named("W", 1e-6, "1U").named("L", 4e-6, "4U");
+         },
          1.0, 200.0, ""},
         {"zero value falls back on the model", [](Params &p) { p.value(0.0, "0"); },
          [](Params &p) { p.named("R", 100.0, "100"); }, 1.0, 100.0, ""},
@@ -106,8 +108,11 @@ TEST_F(Resistor, ValueComesFromTheLineTheGeometryOrTheModel) {
          330.0, ""},
         {"other values are kept or ignored",
          [](Params &p) {
-             p.value(1e3, "1K").named("C", 1e-12, "1P").named("FOO", 1, "1").add(
-                 PARAM_FORMULA, "BAR", "2*TIME()").add(PARAM_NAME, "W", "WIDE");
+             p.value(1e3, "1K")
+                 .named("C", 1e-12, "1P")
+                 .named("FOO", 1, "1")
+                 .add(PARAM_FORMULA, "BAR", "2*TIME()")
+                 .add(PARAM_NAME, "W", "WIDE");
          },
          none, 1.0, 1e3,
          "WARNING: R1: unexpected instance parameter 'FOO=1' ignored\n"
@@ -180,9 +185,8 @@ TEST_F(Resistor, TemperatureCoefficientsOfTheModelAndTheLine) {
         {"model DTEMP", [](Params &) {},
          [](Params &p) { p.named("TC1", 1e-3, "1M").named("DTEMP", -7.0, "-7"); }, kRoom, 993.0,
          ""},
-        {"TC with TC2 after it",
-         [](Params &p) { p.named("TC", 1e-3, "1M").value(1e-5, "10U"); }, [](Params &) {},
-         400.15, 1200.0, ""},
+        {"TC with TC2 after it", [](Params &p) { p.named("TC", 1e-3, "1M").value(1e-5, "10U"); },
+         [](Params &) {}, 400.15, 1200.0, ""},
         {"TC with all three coefficients",
          [](Params &p) { p.named("TC", 1e-3, "1M").value(1e-5, "10U").value(1e-7, "0.1U"); },
          [](Params &) {}, 400.15, 1300.0, ""},
@@ -307,9 +311,9 @@ TEST_F(Resistor, InternalVariableNames) {
         const char *mName;
         int16_t mIndex;
     };
-    const Name names[] = {{"IR", 0},     {"r", 1},      {"DTemp", 2}, {"OTHN", 3},
-                          {"ITHN", 4},   {"ONOISE", 5}, {"INOISE", 6}, {"POWER", 7},
-                          {"NEXT_INDEX", 8}, {"RX", -1}, {"", -1}};
+    const Name names[] = {{"IR", 0},         {"r", 1},      {"DTemp", 2},  {"OTHN", 3},
+                          {"ITHN", 4},       {"ONOISE", 5}, {"INOISE", 6}, {"POWER", 7},
+                          {"NEXT_INDEX", 8}, {"RX", -1},    {"", -1}};
     for (const Name &name : names)
         EXPECT_EQ(ops().mGetInternalVariableIndex(rmod, name.mName), name.mIndex) << name.mName;
     T_DeviceInstance *instance = create(Params().value(1.0, "1").named("DTEMP", 5.0, "5"), rmod);

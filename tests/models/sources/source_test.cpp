@@ -31,8 +31,8 @@ protected:
 
     // An instance from nodes + to - (branch 3 for voltage sources) as the kernel creates it.
     T_DeviceInstance *create(const driver::Plugin &inPlugin, const char *inName, Params inLine,
-                             int32_t inPlus = 1, int32_t inMinus = 0,
-                             double inMultiplicity = 1.0, bool inWithLine = true) {
+                             int32_t inPlus = 1, int32_t inMinus = 0, double inMultiplicity = 1.0,
+                             bool inWithLine = true) {
         T_DeviceModel *model = inPlugin.ops().mLoadModel("default", 0, "DC", nullptr);
         mModels.emplace_back(&inPlugin, model);
         T_DeviceInstance *instance = driver::allocInstance(inPlugin, model, inName);
@@ -46,9 +46,8 @@ protected:
             head->mNodePlus = inPlus;
             head->mNodeMinus = inMinus;
         }
-        EXPECT_EQ(inPlugin.ops().mCreateInstance(instance, nullptr,
-                                                 inWithLine ? inLine.array() : nullptr,
-                                                 inMultiplicity),
+        EXPECT_EQ(inPlugin.ops().mCreateInstance(
+                      instance, nullptr, inWithLine ? inLine.array() : nullptr, inMultiplicity),
                   1);
         mInstances.emplace_back(&inPlugin, instance);
         inPlugin.ops().mInitInstance(instance, 300.15);
@@ -78,29 +77,45 @@ TEST_F(Source, DcAndSmallSignalPartsOfTheLine) {
     };
     auto model = [](Params &p) { p.add(PARAM_CONSUMED, nullptr, "DC"); };
     const Case cases[] = {
-        {"DC taken as the model name", [&](Params &p) { model(p); p.value(5, "5"); }, 5, 0, 0,
-         ""},
+        {"DC taken as the model name",
+         [&](Params &p) {
+             model(p);
+             p.value(5, "5");
+         },
+         5, 0, 0, ""},
         {"bare value", [](Params &p) { p.value(5, "5"); }, 5, 0, 0, ""},
         {"named DC", [](Params &p) { p.named("DC", 5, "5"); }, 5, 0, 0, ""},
         {"a later value overrides",
-         [&](Params &p) { p.value(5, "5"); model(p); p.value(6, "6"); }, 6, 0, 0,
-         "WARNING: V1: DC value '6' overrides nominal DC value 5\n"},
-        {"the same value again", [&](Params &p) { p.value(5, "5"); model(p); p.value(5, "5"); },
+         [&](Params &p) {
+             p.value(5, "5");
+             model(p);
+             p.value(6, "6");
+         },
+         6, 0, 0, "WARNING: V1: DC value '6' overrides nominal DC value 5\n"},
+        {"the same value again",
+         [&](Params &p) {
+             p.value(5, "5");
+             model(p);
+             p.value(5, "5");
+         },
          5, 0, 0, ""},
         {"AC keyword with magnitude and phase",
          [](Params &p) { p.add(PARAM_NAME, nullptr, "ac").value(1, "1").value(90, "90"); }, 0, 1,
          90, ""},
         {"named AC", [](Params &p) { p.named("AC", 2, "2"); }, 0, 2, 0, ""},
-        {"named AC and a phase", [](Params &p) { p.named("AC", 2, "2").value(45, "45"); }, 0, 2,
-         45, ""},
+        {"named AC and a phase", [](Params &p) { p.named("AC", 2, "2").value(45, "45"); }, 0, 2, 45,
+         ""},
         {"a trailing AC keyword", [](Params &p) { p.value(3, "3").add(PARAM_NAME, nullptr, "AC"); },
          3, 0, 0, ""},
         {"no multiplicity on a voltage source", [](Params &p) { p.named("M", 2, "2"); }, 0, 0, 0,
          "WARNING: V1: unexpected instance parameter 'M=2' ignored\n"},
         {"other items",
          [](Params &p) {
-             p.value(1, "1").value(2, "2").value(3, "3").add(PARAM_FORMULA, "DC", "TIME()").add(
-                 PARAM_NAME, nullptr, "PULSE");
+             p.value(1, "1")
+                 .value(2, "2")
+                 .value(3, "3")
+                 .add(PARAM_FORMULA, "DC", "TIME()")
+                 .add(PARAM_NAME, nullptr, "PULSE");
          },
          2, 0, 0,
          "WARNING: V1: DC value '2' overrides nominal DC value 1\n"
@@ -191,8 +206,7 @@ TEST_F(Source, CurrentSourceInjectsItsValueTimesItsMultiplicity) {
         idc.ops().mBim(instance, &load.bim);
         EXPECT_DOUBLE_EQ(load.ires[1], c.mCurrent);
         EXPECT_DOUBLE_EQ(load.ires[2], -c.mCurrent);
-        EXPECT_DOUBLE_EQ(reinterpret_cast<T_CurrentSourceHead *>(instance)->mCurrent,
-                         c.mCurrent);
+        EXPECT_DOUBLE_EQ(reinterpret_cast<T_CurrentSourceHead *>(instance)->mCurrent, c.mCurrent);
         EXPECT_EQ(reinterpret_cast<T_ISourceInstance *>(instance)->mHead.mWaveform, SOURCE_I_DC);
     }
     EXPECT_EQ(mReport.text(), "");
@@ -206,9 +220,9 @@ TEST_F(Source, PowerUpRampsTheValue) {
     T_DeviceInstance *i = create(idc, "I1", Params().value(2e-3, "2M"), 2, 0);
     ASSERT_EQ(vdc.ops().mSMLink(v), 1);
     double ramp = std::pow(1.0 - std::cos(std::numbers::pi / 4.0), 2.0) / 4.0;
-    for (auto [analysis, factor] : {std::pair{ANALYSIS_POWERUP, ramp},
-                                    std::pair{ANALYSIS_POWERUP, 1.0}, std::pair{ANALYSIS_TRAN, ramp},
-                                    std::pair{ANALYSIS_DC, ramp}}) {
+    for (auto [analysis, factor] :
+         {std::pair{ANALYSIS_POWERUP, ramp}, std::pair{ANALYSIS_POWERUP, 1.0},
+          std::pair{ANALYSIS_TRAN, ramp}, std::pair{ANALYSIS_DC, ramp}}) {
         driver::Load load(4);
         load.bim.mAnalysis = analysis;
         load.bim.mPowerupRamp = analysis == ANALYSIS_POWERUP ? factor : 1.0;
@@ -226,10 +240,8 @@ TEST_F(Source, SmallSignalExcitationAndCurrents) {
     const driver::Plugin &idc = plugin("I", "DC");
     T_DeviceInstance *v =
         create(vdc, "V1", Params().add(PARAM_NAME, nullptr, "AC").value(2, "2").value(90, "90"));
-    T_DeviceInstance *i = create(idc, "I1",
-                                 Params().named("AC", 1e-3, "1M").value(180, "180").named(
-                                     "M", 2, "2"),
-                                 1, 2);
+    T_DeviceInstance *i = create(
+        idc, "I1", Params().named("AC", 1e-3, "1M").value(180, "180").named("M", 2, "2"), 1, 2);
     ASSERT_EQ(vdc.ops().mSMLink(v), 1);
     for (ANALYSISTYPE analysis : {ANALYSIS_AC, ANALYSIS_NOISE}) {
         SCOPED_TRACE(analysis);
@@ -301,8 +313,8 @@ TEST_F(Source, WaveformExchangeOfTheDcForm) {
     T_SourceDataPulse pulse{};
     pulse.mHead = {sizeof(T_SourceDataPulse), SOURCE_V_DC};
     T_SourceData expForm{sizeof(T_SourceData), SOURCE_V_EXP};
-    for (T_SourceData *refused : {&currentForm.mHead, &pulse.mHead, &expForm,
-                                  static_cast<T_SourceData *>(nullptr)}) {
+    for (T_SourceData *refused :
+         {&currentForm.mHead, &pulse.mHead, &expForm, static_cast<T_SourceData *>(nullptr)}) {
         EXPECT_EQ(vdc.ops().mSourceDataGet(v, refused), 0);
         EXPECT_EQ(vdc.ops().mSourceDataSet(v, refused, 0, message, sizeof message), 0);
     }
@@ -331,8 +343,8 @@ TEST_F(Source, WithoutALineASourceKeepsItsDefaults) {
 // A Z-module source exists for its branch unknown alone: its owner loads the branch.
 TEST_F(Source, ZModuleSourceContributesNothing) {
     const driver::Plugin &zmodule = plugin("V", "ZMODULE");
-    T_DeviceInstance *instance = create(zmodule, "V$Z1", Params().value(1.5, "1.5").add(
-                                                             PARAM_NAME, nullptr, "AC").value(1, "1"));
+    T_DeviceInstance *instance = create(
+        zmodule, "V$Z1", Params().value(1.5, "1.5").add(PARAM_NAME, nullptr, "AC").value(1, "1"));
     EXPECT_EQ(mReport.text(), "WARNING: V$Z1: unexpected instance parameter 'AC' ignored\n"
                               "WARNING: V$Z1: unexpected instance parameter '1' ignored\n");
     auto *source = reinterpret_cast<T_VSourceInstance *>(instance);
