@@ -14,5 +14,6 @@
 #include "korva/pools.h"
 #include "korva/random.h"
 #include "korva/settings.h"
+#include "korva/z3av.h"
 
 #endif

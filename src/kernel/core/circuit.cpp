@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "kernel/logic/hdlunit.h"
+#include "kernel/logic/process.h"
+
 namespace {
 
 constexpr T_Circuit initialCircuit() {
@@ -31,13 +34,12 @@ constexpr int16_t kInsensitive = 0;
 constexpr int16_t kSensitive = 1;
 constexpr int32_t kModuleWorkSize = 100;
 
-// STANDIN: element sizes of records whose owners are not built yet: the transient noise
-// sources (80 bytes each as laid out), the logic drivers and the processes of the logic
-// kernel. Each becomes the sizeof of its record.
+// STANDIN: element sizes of the transient noise sources (80 bytes each as laid out) until
+// their records exist.
 constexpr int16_t kSpectrumNoiseSize = 80;
 constexpr int16_t kWhiteNoiseSize = 80;
-constexpr int16_t kLogicDriverSize = 64;
-constexpr int16_t kProcessSize = 64;
+constexpr int16_t kLogicDriverSize = sizeof(T_LogicDriver);
+constexpr int16_t kProcessSize = sizeof(T_LogicProcess);
 
 int32_t sAllocationCount = 0;
 
@@ -90,8 +92,6 @@ int16_t circuit_CreateTables() {
     if (c.mNetlistWords == nullptr || c.mNetlistCaseWords == nullptr)
         return 0;
 
-    // STANDIN: the logic signal table (its name index, created after mDeviceNames, and its
-    // record pool) comes with the logic kernel.
     if ((c.mDefinitionNames = createTable(kInsensitive, 2048, kWithData, kDataNone)) == nullptr ||
         (c.mInstancePaths = createTable(kSensitive, 10240, kWithData, kDataNone)) == nullptr ||
         (c.mDeviceNames = createTable(kInsensitive, 10240, kWithData, kDataNone)) == nullptr ||
@@ -119,12 +119,16 @@ int16_t circuit_CreateTables() {
 
     if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
         !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
-        !createCountedPool(c.mLogicDriverPool, c.mLogicDriverCount, kLogicDriverSize, 100) ||
-        !createCountedPool(c.mProcessPool, c.mProcessCount, kProcessSize, 100))
+        allocationRefused() || !logic_CreateSignalTable())
+        return 0;
+    gLogicCounters = {};
+    if (!createCountedPool(c.mLogicDriverPool, gLogicCounters.mDrivers, kLogicDriverSize, 100) ||
+        !createCountedPool(c.mProcessPool, gLogicCounters.mProcesses, kProcessSize, 100))
         return 0;
 
-    // STANDIN: the logic-side counters and the HDL-side instantiation tables are created here
-    // once the HDL instantiation services exist.
+    // STANDIN: the HDL-side instantiation tables are created here once the HDL instantiation
+    // services exist.
+    hdlunit_ResetTable();
 
     if (allocationRefused() || !nametable_Init(&c.mAnalogNodes))
         return 0;
@@ -161,10 +165,11 @@ void circuit_FreeTables() {
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;
 
-    // STANDIN: two logic-side pools go first, and the logic signal record pool after the
-    // driver pool, once they exist.
-    freePool(c.mProcessPool, c.mProcessCount);
-    freePool(c.mLogicDriverPool, c.mLogicDriverCount);
+    hdlunit_ResetTable();
+    // Signals release the values their drivers hold, so they go before the driver pool.
+    logic_FreeSignalTable();
+    freePool(c.mProcessPool, gLogicCounters.mProcesses);
+    freePool(c.mLogicDriverPool, gLogicCounters.mDrivers);
     freePool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount);
     freePool(c.mWhiteNoisePool, c.mWhiteNoiseCount);
     KORVA_BlockFreePool(c.mPolynomPool);

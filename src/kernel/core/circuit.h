@@ -7,6 +7,7 @@
 #include "kernel/core/nametable.h"
 #include "kernel/core/params.h"
 #include "kernel/core/sweep.h"
+#include "kernel/logic/signal.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
 #include "korva/pools.h"
@@ -49,6 +50,7 @@ struct T_Circuit {
     T_HashTable *mDefinitionNames;
     T_HashTable *mInstancePaths;
     T_HashTable *mDeviceNames;
+    T_LogicSignalTable mLogicSignals;
     T_HashTable *mVhdlPorts;
     T_HashTable *mAmsTerminals;
     T_HashTable *mAmsQuantities;
@@ -68,10 +70,8 @@ struct T_Circuit {
     int32_t mSpectrumNoiseCount;
     T_BlockPool *mWhiteNoisePool;
     int32_t mWhiteNoiseCount;
-    T_BlockPool *mLogicDriverPool;
-    int32_t mLogicDriverCount;
+    T_BlockPool *mLogicDriverPool; // counted in gLogicCounters
     T_BlockPool *mProcessPool;
-    int32_t mProcessCount;
 
     double *mModuleWorkArray; // 100 doubles for the behavioural module run time
 };

@@ -1,0 +1,177 @@
+/* The compiled-model interface: what compiled Verilog and VHDL units, the C module helpers and
+   the run-time libraries call in the kernel to create logic signals, drivers and processes,
+   schedule events and write multichannel descriptor files. Generated code includes it. */
+#ifndef KORVA_Z3AV_H
+#define KORVA_Z3AV_H
+
+#include <stdarg.h>
+#include <stdint.h>
+
+#include "korva_export.h"
+
+/* The object of a compiled unit (or any opaque record) handed back to its own hooks. */
+typedef void *T_Z3AVHandle;
+/* A process, dispatch or delete function: called with its instance; 0 reports a failure. */
+typedef int16_t (*T_Z3AVCbHandle)(void *inInstance);
+/* Index of a logic signal in the kernel's table, -1 for none. */
+typedef int32_t T_Z3AVSigIndex;
+
+/* Value kinds. */
+enum { Z3AV_LOG = 3, Z3AV_ENUM = 4, Z3AV_INT = 5, Z3AV_REAL = 6, Z3AV_STR = 7, Z3AV_STRENGTH = 8 };
+
+/* Nine-valued logic codes; a STRENGTH value's level is one of X, 0, 1 and Z. */
+typedef enum Z3AVLogicValue {
+    Z3AV_LOGIC_U = 0,
+    Z3AV_LOGIC_X = 1,
+    Z3AV_LOGIC_0 = 2,
+    Z3AV_LOGIC_1 = 3,
+    Z3AV_LOGIC_Z = 4,
+    Z3AV_LOGIC_W = 5,
+    Z3AV_LOGIC_L = 6,
+    Z3AV_LOGIC_H = 7,
+    Z3AV_LOGIC_DONTCARE = 8
+} Z3AVLogicValue;
+
+/* Signed strengths: the sign is the side the drive pulls to (negative towards 0), the
+   magnitude its strength. */
+typedef enum T_Z3AVStrengthValue {
+    Z3AV_STRENGTH_SUPPLY0 = -8,
+    Z3AV_STRENGTH_STRONG0 = -7,
+    Z3AV_STRENGTH_PULL0 = -6,
+    Z3AV_STRENGTH_WEAK0 = -4,
+    Z3AV_STRENGTH_HIZ0 = -1,
+    Z3AV_STRENGTH_HIZ1 = 1,
+    Z3AV_STRENGTH_WEAK1 = 4,
+    Z3AV_STRENGTH_PULL1 = 6,
+    Z3AV_STRENGTH_STRONG1 = 7,
+    Z3AV_STRENGTH_SUPPLY1 = 8
+} T_Z3AVStrengthValue;
+
+/* A tagged value. _Z3AV_LOG, _Z3AV_INT and _Z3AV_STRENGTHLEVEL share one word; a STR value
+   owns its text buffer. */
+typedef struct s_Z3AVValue {
+    int16_t mZ3AVType;
+    union {
+        int32_t _Z3AV_LOG;
+        int32_t _Z3AV_INT;
+        double _Z3AV_REAL;
+        char *_Z3AV_STR;
+        struct {
+            int32_t _Z3AV_STRENGTHLEVEL;
+            int32_t _Z3AV_STRENGTHMIN;
+            int32_t _Z3AV_STRENGTHMAX;
+        };
+    };
+} s_Z3AVValue;
+typedef s_Z3AVValue T_Z3AVValue;
+
+/* One entry of a dispatcher list: the process (mDispatch) of an object waiting on a signal. */
+typedef struct T_Z3AVDispatcher {
+    T_Z3AVHandle mInstance;
+    T_Z3AVCbHandle mDispatch;
+    T_Z3AVCbHandle mDelete;
+    int16_t mIsActive;
+    struct T_Z3AVDispatcher *mNext;
+} T_Z3AVDispatcher;
+
+/* Languages of signal views, drivers and process counts. */
+enum { LANG_VERILOG = 2, LANG_VHDL = 8, Z3AV_VHDL = 8 };
+
+/* Time modes of the scheduling calls: a delay after the logic time, or an absolute time. */
+enum { TIME_REL = 0, TIME_ABS = 1 };
+
+/* Kinds of process events. */
+enum { Z3AV_EVENT_LOGIC = 0, Z3AV_EVENT_STOP = 1 };
+
+/* Declaration kinds of Z3AV_HashNamedEntity; entities and modules share the instance names. */
+enum {
+    Z3AV_ENTITY_DECL = 0,
+    Z3AV_SIGNAL_DECL = 1,
+    Z3AV_QUANTITY_DECL = 3,
+    Z3AV_TERMINAL_DECL = 4,
+    Z3AV_GENERATE_STM = 6,
+    Z3AV_MODULE_DECL = 7
+};
+
+/* The Verilog message channel as a multichannel descriptor (0x80000001). */
+#define Z3AV_MCD_STDOUT (INT32_MIN + 1)
+
+/* Simulation times in seconds and the delta cycle being run at the logic time. */
+KORVA_EXPORT double KORVA_SimulationAnalogTime;
+KORVA_EXPORT double KORVA_SimulationLogicTime;
+KORVA_EXPORT int32_t KORVA_DeltaCycleCount;
+
+/* Values. */
+KORVA_EXPORT void Z3AV_ResetValue(s_Z3AVValue *ioValue);
+KORVA_EXPORT int16_t Z3AV_IsEqual(const s_Z3AVValue *inA, const s_Z3AVValue *inB);
+KORVA_EXPORT void Z3AV_CopyValue(s_Z3AVValue *ioTarget, const s_Z3AVValue *inSource);
+KORVA_EXPORT void Z3AV_ConvertLog2Strength(const s_Z3AVValue *inValue, s_Z3AVValue *outValue);
+KORVA_EXPORT void Z3AV_ConvertStrength2Log(const s_Z3AVValue *inValue, s_Z3AVValue *outValue);
+KORVA_EXPORT int16_t Z3AV_GetStringValue(const s_Z3AVValue *inValue, char *outBuffer,
+                                         int32_t inSize);
+
+/* Signals and drivers. The four hooks are cast to T_Z3AVCbHandle: Solve (s_Z3AVValue *ioSolved,
+   s_Z3AVValue inDriver), Assign (handle, s_Z3AVValue) and GetValue (handle, s_Z3AVValue *)
+   return int16_t, GetStringValue (handle, char *buffer, int32_t size) too. */
+KORVA_EXPORT T_Z3AVSigIndex Z3AV_InstantiateSignal(const char *inName, T_Z3AVHandle inHandle,
+                                                   T_Z3AVCbHandle inSolve, T_Z3AVCbHandle inAssign,
+                                                   T_Z3AVCbHandle inGetValue,
+                                                   T_Z3AVCbHandle inGetStringValue,
+                                                   T_Z3AVSigIndex inLink, int16_t inInternal,
+                                                   int16_t inLanguage);
+KORVA_EXPORT T_Z3AVHandle Z3AV_InstantiateDriver(T_Z3AVSigIndex inSignal, int16_t inLanguage);
+KORVA_EXPORT const char *Z3AV_HashNamedEntity(int16_t inKind, const char *inParent,
+                                              const char *inFormat, ...) KORVA_PRINTF(3, 4);
+KORVA_EXPORT T_Z3AVHandle Z3AV_GetHandleByName(int16_t inKind, const char *inName);
+KORVA_EXPORT int16_t Z3AV_GetSignalHandle(const char *inName, T_Z3AVHandle *outHandle,
+                                          int16_t inLanguage);
+
+/* Events. The last two arguments of a driver transaction are its reject limit and the delta
+   cycle from which it may be handled (0 from compiled code). */
+KORVA_EXPORT int16_t Z3AV_ScheduleDriverEvent(double inTime, int16_t inTimeMode,
+                                              T_Z3AVHandle inDriver, s_Z3AVValue inValue,
+                                              double inRejectLimit, int16_t inDelta);
+KORVA_EXPORT int16_t Z3AV_ScheduleDriverPeriodicEvent(double inTime, int16_t inTimeMode,
+                                                      T_Z3AVHandle inDriver, s_Z3AVValue inValue,
+                                                      double inPeriod);
+KORVA_EXPORT int16_t Z3AV_ScheduleVariableEvent(double inTime, int16_t inTimeMode,
+                                                T_Z3AVSigIndex inSignal, s_Z3AVValue inValue);
+KORVA_EXPORT int16_t Z3AV_AssignVariableEvent(T_Z3AVSigIndex inSignal);
+KORVA_EXPORT void *Z3AV_ScheduleProcessEvent(double inTime, int16_t inTimeMode,
+                                             T_Z3AVHandle inInstance, T_Z3AVCbHandle inCallback,
+                                             int16_t inImmediate, int16_t inEventKind);
+KORVA_EXPORT void *Z3AV_RemoveEvent(void *ioEvent);
+
+/* Processes and dispatcher lists. */
+KORVA_EXPORT int16_t Z3AV_InstantiateProcess(T_Z3AVSigIndex inSignal, T_Z3AVHandle inInstance,
+                                             T_Z3AVCbHandle inCode);
+KORVA_EXPORT int16_t Z3AV_ProcessCount(int16_t inLanguage);
+KORVA_EXPORT int16_t Z3AV_MallocDispatcherPack(int32_t inSlots);
+KORVA_EXPORT void Z3AV_FreeDispatcherPack(void);
+KORVA_EXPORT T_Z3AVDispatcher *Z3AV_MallocDispatcher(void);
+KORVA_EXPORT T_Z3AVDispatcher *Z3AV_FreeDispatcher(T_Z3AVDispatcher *ioRecord);
+KORVA_EXPORT T_Z3AVDispatcher *Z3AV_AddDispatcher(T_Z3AVDispatcher **ioList,
+                                                  T_Z3AVHandle inInstance,
+                                                  T_Z3AVCbHandle inDispatch,
+                                                  T_Z3AVCbHandle inDelete);
+KORVA_EXPORT void Z3AV_RemoveDispatcher(T_Z3AVDispatcher **ioList, T_Z3AVHandle inInstance,
+                                        T_Z3AVCbHandle inDispatch);
+KORVA_EXPORT void Z3AV_DispatchListLoop(T_Z3AVDispatcher *inList);
+KORVA_EXPORT void Z3AV_DispatchListDelete(T_Z3AVDispatcher *inList);
+
+/* Multichannel descriptors: bit n of a descriptor selects channel n. */
+KORVA_EXPORT int32_t Z3AV_McdOpen(const char *inName);
+KORVA_EXPORT int32_t Z3AV_McdClose(int32_t inDescriptor);
+KORVA_EXPORT const char *Z3AV_McdName(int32_t inDescriptor);
+KORVA_EXPORT int32_t Z3AV_McdvPrintf(int32_t inDescriptor, const char *inFormat, va_list inArgs)
+    KORVA_PRINTF(2, 0);
+KORVA_EXPORT int32_t Z3AV_McdPrintf(int32_t inDescriptor, const char *inFormat, ...)
+    KORVA_PRINTF(2, 3);
+
+/* Clock sources: a two-edge clock on an existing signal; returns the clock count, 0 on
+   failure. */
+KORVA_EXPORT int32_t KORVA_InstantiateClock(T_Z3AVSigIndex inSignal, double inTime1,
+                                            const char *inValue1, double inTime2,
+                                            const char *inValue2, double inPeriod);
+
+#endif

@@ -1,0 +1,8 @@
+// Entry points of the VHDL code generator library that the logic kernel calls.
+#pragma once
+
+#include <cstdint>
+
+// STANDIN: the VHDL code generator library is not built yet; there is no VHDL side to
+// initialise.
+int16_t VHDL_InitializeCircuit(double *inSolution, int32_t inStamp);

@@ -1,0 +1,13 @@
+#include "kernel/solver/runstate.h"
+
+#include "korva/z3av.h"
+
+T_AnalysisRunState gRunState;
+double KORVA_SimulationAnalogTime = 0.0;
+
+void runstate_SetAnalogTime(double inTime) {
+    gRunState.mAnalogTime = inTime;
+    KORVA_SimulationAnalogTime = inTime;
+}
+
+void cputime_Start(int16_t) {}

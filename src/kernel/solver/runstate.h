@@ -1,0 +1,30 @@
+// Run state of the analyses as the logic side reads and changes it.
+#pragma once
+
+#include <cstdint>
+
+// Analysis kinds.
+constexpr int16_t kAnalysisTransient = 5;
+
+// CPU-time accounting activities.
+constexpr int16_t kActivityLogic = 4;
+
+// STANDIN: the analysis drivers do not exist yet; this holds only the fields the logic kernel
+// reads and writes, and what the circuit's node and source tables will answer.
+struct T_AnalysisRunState {
+    int16_t mAnalysisKind; // of the running analysis, 0 when none
+    double mStartTime;     // start and stop time of the running analysis
+    double mStopTime;
+    double mAnalogTime;  // time of the latest analog solution
+    double *mSolution;   // the analog solution vector
+    int16_t mRunning;    // cleared to stop the running analysis
+    int16_t mAnalogPart; // the circuit has analog nodes or voltage sources
+};
+
+extern T_AnalysisRunState gRunState;
+
+// Sets the analog time and its exported copy.
+void runstate_SetAnalogTime(double inTime);
+
+// STANDIN: CPU-time accounting is not kept yet.
+void cputime_Start(int16_t inActivity);

@@ -1,0 +1,3 @@
+#include "kernel/viewer/progress.h"
+
+void viewer_ShowProgress(double) {}

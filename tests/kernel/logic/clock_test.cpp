@@ -1,0 +1,207 @@
+// Clock sources: .CLK lines, clock values, their resolution and the edges they give in a run.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "kernel/solver/transient.h"
+
+namespace {
+
+constexpr double kNs = 1e-9;
+
+using harness::strengthValue;
+
+// Records the letter of a signal at every change, with the logic time.
+struct Recorder {
+    T_Z3AVSigIndex mSignal = -1;
+    std::vector<std::pair<double, char>> mChanges;
+
+    static int16_t Run(void *inSelf) {
+        auto *self = static_cast<Recorder *>(inSelf);
+        self->mChanges.emplace_back(gLogicEngine.mLogicTime, logic_ReadSignalText(self->mSignal));
+        return 1;
+    }
+    void watch(const char *inName) {
+        mSignal = KORVA_HashGetData(gCircuit.mLogicSignals.mNames, "%s", inName);
+        ASSERT_GE(mSignal, 0);
+        ASSERT_EQ(Z3AV_InstantiateProcess(mSignal, this, harness::hook(Run)), 1);
+    }
+};
+
+class Clocks : public harness::LogicCircuit {
+protected:
+    // Splits a line into the 256-character words of the netlist reader.
+    static int16_t read(const std::string &inLine) {
+        std::vector<T_NetlistWord> words(32);
+        int32_t count = 0;
+        size_t start = 0;
+        while (start < inLine.size()) {
+            const size_t end = inLine.find(' ', start);
+            const std::string word = inLine.substr(start, end - start);
+            strncpy(words[count++], word.c_str(), sizeof(T_NetlistWord) - 1);
+            start = end == std::string::npos ? inLine.size() : end + 1;
+        }
+        return clock_ReadDirective(nullptr, inLine.c_str(), words.data(), count);
+    }
+
+    // The changes of the signal in a purely logic transient from 0 to the stop time.
+    static std::vector<std::pair<double, char>> run(const char *inSignal, double inStop) {
+        Recorder recorder;
+        recorder.watch(inSignal);
+        gRunState.mStopTime = inStop;
+        EXPECT_EQ(transient_Run(0), 1);
+        return recorder.mChanges;
+    }
+
+    static void expectChanges(const std::vector<std::pair<double, char>> &inChanges,
+                              const std::vector<std::pair<double, char>> &inExpected) {
+        ASSERT_EQ(inChanges.size(), inExpected.size());
+        for (size_t i = 0; i < inChanges.size(); i++) {
+            EXPECT_NEAR(inChanges[i].first, inExpected[i].first, 1e-18) << i;
+            EXPECT_EQ(inChanges[i].second, inExpected[i].second) << i;
+        }
+    }
+};
+
+const std::vector<std::pair<double, char>> kSquareWave = {
+    {0, '0'},        {5 * kNs, '1'},  {10 * kNs, '0'}, {15 * kNs, '1'},
+    {20 * kNs, '0'}, {25 * kNs, '1'}, {30 * kNs, '0'}};
+
+TEST_F(Clocks, ARepeatedPatternGivesASquareWave) {
+    ASSERT_EQ(read(".CLK CK 0 0 5N 1 .REP 10N"), 1);
+    const T_Clock *clock = clock_GetRecord(0);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->mEdgeCount, 2);
+    EXPECT_DOUBLE_EQ(clock->mPeriod, 10 * kNs);
+    EXPECT_EQ(clock->mEdges[0].mTime, 0.0);
+    const s_Z3AVValue supply0 = strengthValue(2, -8, -8);
+    EXPECT_TRUE(Z3AV_IsEqual(&clock->mEdges[0].mValue, &supply0));
+    EXPECT_DOUBLE_EQ(clock->mEdges[1].mTime, 5 * kNs);
+    expectChanges(run("CK", 30 * kNs), kSquareWave);
+}
+
+TEST_F(Clocks, TimesAreInTimeScaleUnits) {
+    ASSERT_EQ(read(".CLK CK 0 0 5 1 .rep 10"), 1);
+    clock_ScaleTimes(1e-9);
+    expectChanges(run("CK", 30 * kNs), kSquareWave);
+}
+
+TEST_F(Clocks, APatternWithoutRepetitionRunsOnce) {
+    ASSERT_EQ(read(".CLK EN 0 Z 2N ST1 4N PU0"), 1);
+    expectChanges(run("EN", 30 * kNs), {{0, 'Z'}, {2 * kNs, '1'}, {4 * kNs, '0'}});
+}
+
+TEST_F(Clocks, ALaterStartLeavesTheClocksAlone) {
+    ASSERT_EQ(read(".CLK CK 0 0 5N 1 .REP 10N"), 1);
+    gRunState.mStartTime = 1e-6;
+    ASSERT_EQ(logic_InitializeDeltaCycles(), 1);
+    for (const auto &[kind, time] : queued())
+        EXPECT_NE(kind, kEventTransaction) << time;
+}
+
+TEST_F(Clocks, TwoSourcesOnOneSignalResolve) {
+    ASSERT_EQ(read(".CLK CK 0 ST0"), 1);
+    ASSERT_EQ(read(".CLK CK 0 ST1"), 1);
+    EXPECT_EQ(gCircuit.mLogicSignals.mCount, 1);
+    ASSERT_EQ(logic_InitializeDeltaCycles(), 1);
+    const s_Z3AVValue &value = signal(0)->mValue;
+    EXPECT_EQ(value._Z3AV_STRENGTHLEVEL, Z3AV_LOGIC_X);
+    EXPECT_EQ(value._Z3AV_STRENGTHMIN, -7);
+    EXPECT_EQ(value._Z3AV_STRENGTHMAX, 7);
+    EXPECT_EQ(logic_ReadSignalText(0), 'X');
+}
+
+TEST_F(Clocks, WrongLinesAreRefused) {
+    EXPECT_EQ(read(".CLK CK 0 0 5N"), 0);
+    EXPECT_EQ(read(".CLK CK 0 2"), 0);
+    EXPECT_EQ(read(".CLK CK 0 0 .REP TEN"), 0);
+    EXPECT_EQ(read(".CLK CK ABC 0"), 0);
+    KORVA_CloseReportFile();
+    EXPECT_EQ(report(), "ERROR: clock specification is wrong...\n.CLK CK 0 0 5N\n"
+                        "ERROR: unable to interpret the clock value '2'\n.CLK CK 0 2\n"
+                        "ERROR: .REP: unable to interpret the value 'TEN' of the clock period "
+                        "(unknown parameter or signal 'TEN' in formula 'TEN')\n"
+                        ".CLK CK 0 0 .REP TEN\n"
+                        "ERROR: unable to interpret the time value 'ABC' (unknown parameter or "
+                        "signal 'ABC' in formula 'ABC')\n"
+                        ".CLK CK ABC 0\n");
+}
+
+struct ValueText {
+    const char *mText;
+    int32_t mLevel;
+    int32_t mMin;
+    int32_t mMax;
+};
+
+TEST_F(Clocks, ValueTexts) {
+    const ValueText cases[] = {{"0", 2, -8, -8},   {"su0", 2, -8, -8}, {"1", 3, 8, 8},
+                               {"S1", 3, 8, 8},    {"st1", 3, 7, 7},   {"St1", 3, 7, 7},
+                               {"ST0", 2, -7, -7}, {"pu1", 3, 6, 6},   {"WE0", 2, -4, -4},
+                               {"hiz", 4, -1, 1},  {"x", 1, -8, 8},    {"X", 1, -8, 8},
+                               {"STX", 1, -7, 7},  {"wex", 1, -4, 4}};
+    for (const ValueText &c : cases) {
+        s_Z3AVValue value{};
+        ASSERT_EQ(clock_ParseValue(c.mText, &value), 1) << c.mText;
+        EXPECT_EQ(value.mZ3AVType, Z3AV_STRENGTH);
+        EXPECT_EQ(value._Z3AV_STRENGTHLEVEL, c.mLevel) << c.mText;
+        EXPECT_EQ(value._Z3AV_STRENGTHMIN, c.mMin) << c.mText;
+        EXPECT_EQ(value._Z3AV_STRENGTHMAX, c.mMax) << c.mText;
+    }
+    s_Z3AVValue value{};
+    for (const char *text : {"2", "S", "ST", "0 ", "STRONG1"})
+        EXPECT_EQ(clock_ParseValue(text, &value), 0) << text;
+}
+
+struct Resolution {
+    s_Z3AVValue mResolved;
+    s_Z3AVValue mDriver;
+    s_Z3AVValue mResult;
+};
+
+TEST_F(Clocks, StrengthRangesResolve) {
+    const Resolution cases[] = {
+        // opposite equal strengths
+        {strengthValue(2, -7, -7), strengthValue(3, 7, 7), strengthValue(1, -7, 7)},
+        {strengthValue(4, -1, -1), strengthValue(4, 1, 1), strengthValue(4, -1, 1)},
+        // the stronger drive wins, whichever comes first
+        {strengthValue(3, 6, 6), strengthValue(2, -7, -7), strengthValue(2, -7, -7)},
+        {strengthValue(2, -7, -7), strengthValue(3, 6, 6), strengthValue(2, -7, -7)},
+        // high impedance against a weak 1
+        {strengthValue(4, -1, 1), strengthValue(3, 4, 4), strengthValue(3, 4, 4)},
+        {strengthValue(3, 4, 4), strengthValue(4, -1, 1), strengthValue(3, 4, 4)},
+        // two ranges widen
+        {strengthValue(1, -4, 4), strengthValue(1, -6, 2), strengthValue(1, -6, 4)},
+        {strengthValue(4, -1, 1), strengthValue(3, 2, 6), strengthValue(3, -1, 6)},
+        // a strong 0 against an unknown pull range
+        {strengthValue(2, -7, -7), strengthValue(1, -6, 6), strengthValue(2, -7, -7)},
+    };
+    for (const Resolution &c : cases) {
+        s_Z3AVValue resolved = c.mResolved;
+        EXPECT_EQ(clock_Solve(&resolved, c.mDriver), 1);
+        EXPECT_EQ(resolved._Z3AV_STRENGTHLEVEL, c.mResult._Z3AV_STRENGTHLEVEL)
+            << c.mResolved._Z3AV_STRENGTHMIN << ".." << c.mResolved._Z3AV_STRENGTHMAX << " with "
+            << c.mDriver._Z3AV_STRENGTHMIN << ".." << c.mDriver._Z3AV_STRENGTHMAX;
+        EXPECT_EQ(resolved._Z3AV_STRENGTHMIN, c.mResult._Z3AV_STRENGTHMIN);
+        EXPECT_EQ(resolved._Z3AV_STRENGTHMAX, c.mResult._Z3AV_STRENGTHMAX);
+    }
+}
+
+TEST_F(Clocks, AnExportedClockDrivesAnExistingSignal) {
+    harness::SignalObject object(harness::logValue(Z3AV_LOGIC_U));
+    const T_Z3AVSigIndex index = object.instantiate("CLK", LANG_VHDL, true);
+    EXPECT_EQ(KORVA_InstantiateClock(index, 0.0, "0", 4 * kNs, "1", 8 * kNs), 1);
+    EXPECT_EQ(KORVA_InstantiateClock(index, 0.0, "0", 4 * kNs, "H", 8 * kNs), 0);
+    EXPECT_EQ(KORVA_InstantiateClock(7, 0.0, "0", 4 * kNs, "1", 8 * kNs), 0);
+    EXPECT_EQ(clock_ExistsForSignal(index), 1);
+    // A .CLK on the same name drives the VHDL signal itself.
+    ASSERT_EQ(read(".CLK CLK 2N Z"), 1);
+    EXPECT_EQ(signal(index)->mLanguages, LANG_VHDL);
+    gRunState.mStopTime = 12 * kNs;
+    ASSERT_EQ(transient_Run(0), 1);
+    // Resolved by the VHDL object's own rule, the VHDL object sees logic codes.
+    EXPECT_EQ(object.mValue.mZ3AVType, Z3AV_LOG);
+}
+
+} // namespace
