@@ -1,6 +1,6 @@
 /* Kernel services that device-model and heuristics plug-ins call while they link, load and
-   report: matrix cells, the right-hand-side solve, companion devices, the noise gain, .SETVALUE
-   values and the analog time. */
+   report: matrix cells, the right-hand-side solve, companion devices, the noise gain and
+   .SETVALUE values. */
 #ifndef KORVA_DEVICES_H
 #define KORVA_DEVICES_H
 
@@ -24,8 +24,5 @@ KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
    index names none. */
 KORVA_EXPORT int32_t KORVA_GetDotSetValueIndex(const char *inName);
 KORVA_EXPORT double KORVA_GetDotSetValue(int32_t inIndex);
-
-/* The present analog time in seconds (the accepted time while histories shift). */
-KORVA_EXPORT double KORVA_SimulationAnalogTime;
 
 #endif

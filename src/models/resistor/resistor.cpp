@@ -11,6 +11,7 @@
 #include "korva/formula.h"
 #include "korva/messages.h"
 #include "korva/params.h"
+#include "korva/z3av.h"
 #include "models/common/skeleton.h"
 
 namespace {
