@@ -38,16 +38,16 @@ void setAcMagnitude(T_SourceLine &ioLine, double inMagnitude) {
     ioLine.mInstance->mFlags |= INSTANCE_HAS_AC;
 }
 
+// Named items are constants, and DC, AC or (current sources) M.
 void readNamed(T_SourceLine &ioLine, const T_ParamValue *inValue) {
-    if (!KORVA_ParamIsStaticRealNamed(ioLine.mScope, inValue)) {
-        warnUnexpected(ioLine, inValue);
-    } else if (named(inValue, "DC")) {
+    bool constant = KORVA_ParamIsStaticRealNamed(ioLine.mScope, inValue);
+    if (constant && named(inValue, "DC")) {
         ioLine.mValues->mDcGiven = inValue->mValue;
         ioLine.mDcGiven = true;
-    } else if (named(inValue, "AC")) {
+    } else if (constant && named(inValue, "AC")) {
         setAcMagnitude(ioLine, inValue->mValue);
         takeBareConstant(ioLine, &ioLine.mValues->mAcPhaseGiven);
-    } else if (named(inValue, "M") && ioLine.mMultiplicity != nullptr) {
+    } else if (constant && named(inValue, "M") && ioLine.mMultiplicity != nullptr) {
         *ioLine.mMultiplicity = inValue->mValue;
     } else {
         warnUnexpected(ioLine, inValue);
