@@ -33,6 +33,16 @@ struct T_Options {
     char mHierChar; // joins instance paths and names
 };
 
+// STANDIN: only what the viewer's run display reads of the transient settings; the directives
+// and the solver own the rest.
+struct T_TransientSettings {
+    double mDuration;
+    double mDisplayStep;
+    double mDisplayStart;
+    int16_t mTraceBreak; // points landing on a break are displayed
+    int16_t mEulerSteps; // 3 on the first step after the start or after a break
+};
+
 // STANDIN: only the two name indexes of the model store; the model entries and the table of
 // loaded plug-in libraries arrive with the model store.
 struct T_ModelStore {
@@ -43,6 +53,7 @@ struct T_ModelStore {
 struct T_Circuit {
     T_WarningCounter mWarnings[KORVA_WARNING_CLASS_COUNT];
     T_Options mOptions;
+    T_TransientSettings mTransient;
     uint32_t mRandomSeed; // seed of the last load
 
     T_HashTable *mNetlistWords;
