@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,10 +18,30 @@
 
 namespace driver {
 
-// The installation the tests run from: the build tree, with KORVA_ROOT pointing at it as the
-// kernel sets it at start-up.
+// The kernel runs embedded, as in a host program: started without graphics, it has set up its
+// Tcl interpreter and published KORVA_ROOT, the build tree the tests run from. Its user
+// library and settings go to the test's scratch directory.
+class EmbeddedKernel : public testing::Environment {
+public:
+    void SetUp() override {
+        std::string userLibrary = testing::TempDir() + "korva_userlib";
+        std::filesystem::create_directories(userLibrary);
+        setenv("KORVA_USERLIB", userLibrary.c_str(), 1);
+        setenv("KORVA_CONFIG_DIR", testing::TempDir().c_str(), 1);
+        mContext = KORVA_InitPraxo(0);
+        ASSERT_NE(mContext, nullptr);
+    }
+    void TearDown() override { KORVA_FinalizePraxo(mContext); }
+
+private:
+    void *mContext = nullptr;
+};
+
+inline testing::Environment *const gEmbeddedKernel =
+    testing::AddGlobalTestEnvironment(new EmbeddedKernel);
+
+// A path of the installation's files, its variables expanded by the kernel.
 inline std::string installPath(const char *inPath) {
-    setenv("KORVA_ROOT", KORVA_GetInstallDir(), 1);
     char buffer[4096];
     if (KORVA_GetFullPathName(inPath, sizeof buffer, buffer, nullptr) == 0)
         return "";
