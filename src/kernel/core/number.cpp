@@ -38,12 +38,6 @@ locale_t cLocale() {
     return sLocale;
 }
 
-// STANDIN: the kernel's number of digits (mOptions.mDigits, set by .DIGITS) comes with the
-// options of the circuit record; until then it is the default 3.
-int16_t kernelDigits() {
-    return 3;
-}
-
 // A .PARAM name, in the scope first and then globally.
 bool lookUpParameter(const char *inScope, const char *inName, double *outValue) {
     int32_t index = param_GetIndex(&gCircuit.mParams, inScope, inName, 1);
@@ -320,7 +314,7 @@ int16_t paramvalue_ParseText(const char *inScope, T_ParamValue *outValue, const 
 }
 
 char *KORVA_ConvertE3toK(double inValue, char *outBuffer, int16_t inDigits) {
-    int16_t digits = inDigits < 0 ? kernelDigits() : inDigits;
+    int16_t digits = inDigits < 0 ? gCircuit.mOptions.mDigits : inDigits;
     if (digits > kMaxDigits)
         digits = kMaxDigits;
     char text[kE3toKSize];
