@@ -25,12 +25,26 @@ enum T_SpiceFlavor : int32_t {
     FLAVOR_KORVA = 4
 };
 
-// STANDIN: only the settings that formulas, nodes and parameters read; the other fields and the
-// other settings records (mTransient, mOperatingPoint...) arrive with the directive handlers
-// and the settings reset.
+// STANDIN: only the settings that formulas, nodes, parameters and the result exports read; the
+// other fields and the other settings records (mOperatingPoint...) arrive with the directive
+// handlers and the settings reset.
 struct T_Options {
     int32_t mFlavor;
-    char mHierChar; // joins instance paths and names
+    char mHierChar;         // joins instance paths and names
+    int32_t mExportFormats; // result formats written after the analyses (kernel/results/export.h)
+    int32_t mDatMode;       // resampling of the transient DAT and ICD tables
+    int32_t mIcdMode;
+    double mDatStep;
+    double mIcdStep;
+};
+
+// STANDIN: only the times the result exports read; the other transient settings arrive with
+// the transient analysis and its directives.
+struct T_TransientSettings {
+    double mDuration;
+    double mDisplayStep;
+    double mDisplayStart;
+    double mRunDuration; // the duration as it was when the run started
 };
 
 // STANDIN: only the two name indexes of the model store; the model entries and the table of
@@ -43,6 +57,7 @@ struct T_ModelStore {
 struct T_Circuit {
     T_WarningCounter mWarnings[KORVA_WARNING_CLASS_COUNT];
     T_Options mOptions;
+    T_TransientSettings mTransient;
     uint32_t mRandomSeed; // seed of the last load
 
     T_HashTable *mNetlistWords;

@@ -2,13 +2,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kernel/core/circuit.h"
 #include "kernel/results/convert.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
+#include "kernel/shell/session.h"
+#include "kernel/solver/settings.h"
 #include "support/scratch.h"
 #include "support/ngspice.h"
 
@@ -18,13 +22,14 @@ namespace {
 class Export : public testing::Test {
 protected:
     void SetUp() override {
-        memset(&gExportSettings, 0, sizeof gExportSettings);
-        output_ResetExportSettings();
+        settings_Reset(1);
         circuit = tempPath(".cir");
-        snprintf(gExportSettings.mCircuitPath, sizeof gExportSettings.mCircuitPath, "%s",
-                 circuit.c_str());
+        writeFile(circuit, "* circuit\n");
+        session_SetLoadedCircuit(circuit.c_str());
         base = circuit.substr(0, circuit.size() - 4);
     }
+
+    void TearDown() override { session_SetLoadedCircuit(nullptr); }
 
     // Writes the master file of a kind, runs after the first starting where the series driver
     // says so.
@@ -76,7 +81,7 @@ const std::vector<std::vector<double>> kRun1 = {
 const std::vector<std::vector<double>> kRun2 = {{0.0, 0.0, 2e-3}, {1e-9, 1.264, 7.36e-4}};
 
 TEST_F(Export, NothingSelectedWritesNothing) {
-    gExportSettings.mFlags = kExportSpi3Binary;
+    gCircuit.mOptions.mExportFormats = kExportSpi3Binary;
     writeMaster(5, ".tmf", {"V(out)", "I(V1)"}, {kRun1});
     EXPECT_EQ(exportKind(5), 1);
     for (const char *suffix : {"tr.icd", ".dat", ".spi3", ".raw"})
@@ -98,7 +103,7 @@ TEST_F(Export, Spice3OnePlotPerRunReadByNgspiceAndOurReader) {
     for (const Case &c : cases) {
         remove((base + ".raw").c_str());
         remove((base + ".spi3").c_str());
-        gExportSettings.mFlags = c.flags;
+        gCircuit.mOptions.mExportFormats = c.flags;
         ASSERT_EQ(exportKind(5, 12), 1);
         std::string path = base + c.file;
         std::string text = readFile(path);
@@ -136,7 +141,7 @@ TEST_F(Export, SmallSignalComplexSpice3AndDecibelPhaseIcd) {
                                              {1000.0, c179, 0.0, s179, 0.0},
                                              {10000.0, c179, 0.0, -s179, 0.0}};
     writeMaster(4, ".amf", {"V(out)", "X"}, {rows});
-    gExportSettings.mFlags = kExportIcd | kExportDat | kExportRaw | kExportRawBinary;
+    gCircuit.mOptions.mExportFormats = kExportIcd | kExportDat | kExportRaw | kExportRawBinary;
     ASSERT_EQ(exportKind(4, 6), 1);
     EXPECT_EQ(readFile(base + ".dat"), "");
     std::string icd = readFile(base + "ac.icd");
@@ -167,7 +172,7 @@ TEST_F(Export, OtherKindsExportTheirOwnMasterFile) {
     // A stale transient file must not be taken for the DC sweep's result.
     writeMaster(5, ".tmf", {"V(stale)"}, {{{0.0, 9.0}}});
     writeMaster(3, ".dmf", {"V(out)"}, {{{5.0, 2.5}, {4.0, 2.0}, {3.0, 1.5}}});
-    gExportSettings.mFlags = kExportRaw | kExportDat | kExportIcd;
+    gCircuit.mOptions.mExportFormats = kExportRaw | kExportDat | kExportIcd;
     ASSERT_EQ(exportKind(3, 5), 1);
     std::string raw = base + ".raw";
     EXPECT_EQ(readFile(raw).find("stale"), std::string::npos);
@@ -189,14 +194,14 @@ TEST_F(Export, OtherKindsExportTheirOwnMasterFile) {
 
 TEST_F(Export, TransientResamplingOnTheGrid) {
     writeMaster(5, ".tmf", {"V(out)"}, {{{0.0, 0.0}, {0.25e-9, 1.0}, {2.5e-9, 10.0}}});
-    gExportSettings.mFlags = kExportIcd | kExportDat;
-    gExportSettings.mDisplayStart = 0.0;
-    gExportSettings.mDisplayStep = 1e-9;
-    gExportSettings.mDuration = 3e-9;
-    gExportSettings.mRunDuration = 2e-9;
-    gExportSettings.mIcdMode = kResampleDisplayStep;
-    gExportSettings.mDatMode = kResampleOwnStep;
-    gExportSettings.mDatStep = 0.5e-9;
+    gCircuit.mOptions.mExportFormats = kExportIcd | kExportDat;
+    gCircuit.mTransient.mDisplayStart = 0.0;
+    gCircuit.mTransient.mDisplayStep = 1e-9;
+    gCircuit.mTransient.mDuration = 3e-9;
+    gCircuit.mTransient.mRunDuration = 2e-9;
+    gCircuit.mOptions.mIcdMode = kResampleDisplayStep;
+    gCircuit.mOptions.mDatMode = kResampleOwnStep;
+    gCircuit.mOptions.mDatStep = 0.5e-9;
     ASSERT_EQ(exportKind(5, 6), 1);
     // The grid time 0 is written when the second point arrives; 3e-9 lies beyond the last point.
     auto icd = numbers(base + "tr.icd");
@@ -209,19 +214,28 @@ TEST_F(Export, TransientResamplingOnTheGrid) {
     ASSERT_EQ(dat.size(), 5u);
     EXPECT_NEAR(dat.back()[0], 2e-9, 1e-18);
 
-    gExportSettings.mIcdMode = kResampleNone;
+    gCircuit.mOptions.mIcdMode = kResampleNone;
     ASSERT_EQ(exportKind(5, 6), 1);
     EXPECT_EQ(numbers(base + "tr.icd").size(), 4u);
 }
 
 TEST_F(Export, FailuresCarryTheirMessage) {
-    gExportSettings.mFlags = kExportRaw;
+    gCircuit.mOptions.mExportFormats = kExportRaw;
+    remove((base + ".tmf").c_str());
     EXPECT_EQ(output_ExportResultFormats(5, 3, message, sizeof message), 0);
     EXPECT_NE(strstr(message, ".tmf"), nullptr) << message;
-    snprintf(gExportSettings.mCircuitPath, sizeof gExportSettings.mCircuitPath,
-             "/nonexistent/dir/a.cir");
+    // After an analysis the same failure is shown in an error box.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(output_ExportAfterAnalysis(5, 3), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(message), std::string::npos);
+
+    // A directory where the target belongs.
+    writeMaster(5, ".tmf", {"V(out)"}, {{{0.0, 1.0}}});
+    std::filesystem::remove(base + ".raw");
+    std::filesystem::create_directory(base + ".raw");
     EXPECT_EQ(output_ExportResultFormats(5, 3, message, sizeof message), 0);
-    EXPECT_STREQ(message, "unable to open /nonexistent/dir/a.raw to write\n");
+    EXPECT_EQ(message, "unable to open " + base + ".raw to write\n");
+    std::filesystem::remove(base + ".raw");
 }
 
 } // namespace
