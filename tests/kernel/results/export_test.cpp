@@ -13,6 +13,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/settings.h"
+#include "korva/plugin.h"
 #include "support/scratch.h"
 #include "support/ngspice.h"
 
@@ -79,6 +80,58 @@ protected:
 const std::vector<std::vector<double>> kRun1 = {
     {0.0, 0.0, 1e-3}, {1e-9, 0.632, 3.68e-4}, {2e-9, 0.865, 1.35e-4}};
 const std::vector<std::vector<double>> kRun2 = {{0.0, 0.0, 2e-3}, {1e-9, 1.264, 7.36e-4}};
+
+TEST_F(Export, OptionsSelectTheFormats) {
+    auto word = [](const char *inWord) { return T_ParamValue{PARAM_NAME, nullptr, inWord, 0.0}; };
+    auto keyed = [](const char *inKey, uint32_t inKind, const char *inText, double inValue) {
+        return T_ParamValue{inKind, inKey, inText, inValue};
+    };
+    T_Options &options = gCircuit.mOptions;
+    EXPECT_EQ(options.mExportFormats, kExportSpi3Binary);
+    struct Case {
+        T_ParamValue item;
+        int16_t taken;
+        int32_t formats; // after the item
+    };
+    const Case cases[] = {
+        {word("SPI3ASC"), 1, kExportSpi3},
+        {word("rawbin"), 1, kExportSpi3 | kExportRaw | kExportRawBinary},
+        {word("SPI3BIN"), 1, kExportSpi3 | kExportRaw | kExportRawBinary | kExportSpi3Binary},
+        {word("RAWASC"), 1, kExportSpi3 | kExportRaw | kExportSpi3Binary},
+        {keyed("DAT", PARAM_REAL, "1n", 1e-9), 1, kExportSpi3 | kExportRaw | kExportSpi3Binary | 1},
+        {word("ICD"), 1, kExportSpi3 | kExportRaw | kExportSpi3Binary | kExportDat | kExportIcd},
+        {word("FOO"), 0, kExportSpi3 | kExportRaw | kExportSpi3Binary | kExportDat | kExportIcd},
+        {keyed("SPI3BIN", PARAM_REAL, "1", 1.0), 0,
+         kExportSpi3 | kExportRaw | kExportSpi3Binary | kExportDat | kExportIcd},
+    };
+    for (const Case &c : cases) {
+        const char *name = c.item.mName != nullptr ? c.item.mName : c.item.mText;
+        EXPECT_EQ(output_ReadExportOption(&c.item), c.taken) << name;
+        EXPECT_EQ(options.mExportFormats, c.formats) << name;
+    }
+    EXPECT_EQ(options.mDatMode, kResampleOwnStep);
+    EXPECT_EQ(options.mDatStep, 1e-9);
+    // A bare DAT keeps the mode; TIMESTEP and PRINTSTEP choose theirs.
+    T_ParamValue dat = word("DAT");
+    output_ReadExportOption(&dat);
+    EXPECT_EQ(options.mDatMode, kResampleOwnStep);
+    T_ParamValue timestep = keyed("icd", PARAM_NAME, "timestep", 0.0);
+    output_ReadExportOption(&timestep);
+    EXPECT_EQ(options.mIcdMode, kResampleNone);
+    T_ParamValue printstep = keyed("DAT", PARAM_NAME, "PRINTSTEP", 0.0);
+    output_ReadExportOption(&printstep);
+    EXPECT_EQ(options.mDatMode, kResampleDisplayStep);
+
+    settings_Reset(1);
+    EXPECT_EQ(options.mExportFormats, kExportSpi3Binary);
+    EXPECT_EQ(options.mIcdMode, kResampleDisplayStep);
+    testing::internal::CaptureStdout();
+    output_RequestIcdFile();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING: .CREATEICDFILE directive is obsolete and will be removed in a future "
+              "release (use .OPTIONS ICD instead)\n");
+    EXPECT_EQ(options.mExportFormats, kExportSpi3Binary | kExportIcd);
+}
 
 TEST_F(Export, NothingSelectedWritesNothing) {
     gCircuit.mOptions.mExportFormats = kExportSpi3Binary;
