@@ -3,6 +3,7 @@
 // header even when outputs come and go during a run.
 #include "kernel/results/mastertrace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -27,10 +28,6 @@ constexpr int32_t kTransient = 5;
 constexpr int32_t kNoise = 6;
 constexpr int32_t kMath = 7;
 constexpr int kTextSize = 2048;
-
-constexpr const char *kNoiseNames[] = {
-    "ONOISE",     "INOISE",     "OFLN",     "IFLN",     "OTHN",     "ITHN",     "OSHN",     "ISHN",
-    "DB(ONOISE)", "DB(INOISE)", "DB(OFLN)", "DB(IFLN)", "DB(OTHN)", "DB(ITHN)", "DB(OSHN)", "DB(ISHN)"};
 
 // A device terminal current saved under print-all.
 struct T_CurrentColumn {
@@ -119,8 +116,8 @@ void planItem(T_MasterPlan &ioPlan, T_Header &ioHeader, const T_OutputItem *inIt
 T_MasterPlan plan(int32_t inKind, T_Header &ioHeader) {
     T_MasterPlan result;
     if (inKind == kNoise) {
-        for (const char *name : kNoiseNames)
-            ioHeader.add(0, name);
+        for (int32_t i = 0; i < kOutputNoiseNames; i++)
+            ioHeader.add(0, output_GetNoiseName(i));
         for (const ViewerTrace *trace = gTraceLists[kNoise]; trace != nullptr;
              trace = trace->mNext)
             if (trace->mItem != nullptr && (trace->mItem->mKind == OUTPUT_FORMULA ||
@@ -161,6 +158,39 @@ void columnCurrent(const T_CurrentColumn &inColumn, int16_t inComplex, double *o
         device_GetCurrent(instance, inColumn.mCurrent, inComplex, outReal, outImag);
 }
 
+// The row of a plan's columns at x: their real values, or for small-signal rows the real parts
+// and then the imaginary parts.
+void appendRow(int32_t inKind, double inX, bool inComplex) {
+    T_MasterPlan &plan = sPlans[inKind];
+    std::vector<double> &row = plan.mRow;
+    std::vector<double> imaginary;
+    row.clear();
+    auto add = [&](double inReal, double inImag) {
+        row.push_back(inReal);
+        if (inComplex)
+            imaginary.push_back(inImag);
+    };
+    const double *real = inComplex ? gRunState.mSmallSignalReal : gRunState.mSolution;
+    for (int32_t unknown = 1; unknown <= plan.mUnknowns; unknown++)
+        add(runstate_ReadUnknown(real, unknown),
+            runstate_ReadUnknown(gRunState.mSmallSignalImag, unknown));
+    double re = 0.0;
+    double im = 0.0;
+    for (const T_CurrentColumn &column : plan.mCurrents) {
+        columnCurrent(column, inComplex, &re, &im);
+        add(re, im);
+    }
+    for (const T_OutputItem *item : plan.mItems) {
+        if (inComplex)
+            output_GetComplexValue(item, inX, &re, &im);
+        else
+            re = output_GetRealValue(item, inX);
+        add(re, im);
+    }
+    row.insert(row.end(), imaginary.begin(), imaginary.end());
+    master_AppendRow(inKind, inX, row.data(), static_cast<int32_t>(row.size()));
+}
+
 double decibels(double inPower) {
     return 10.0 * log10(std::max(inPower, 1e-30));
 }
@@ -172,10 +202,15 @@ int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend) {
     if (extension == nullptr)
         return 0;
     output_CloseMasterFile(inKind);
-    if (gCircuit.mNodeCount == 0 && inKind != kMath)
-        return 1;
     char path[KORVA_PATH_SIZE];
-    if (file_BuildCircuitFileName(path, extension) != 0) {
+    bool named = file_BuildCircuitFileName(path, extension) == 0;
+    if (gCircuit.mNodeCount == 0 && inKind != kMath) {
+        // No results of the kind: the file of an earlier run must not pass for them.
+        if (named && !inAppend)
+            remove(path);
+        return 1;
+    }
+    if (!named) {
         KORVA_Error("unable to open master trace file '%s'\n", extension);
         return 0;
     }
@@ -190,51 +225,13 @@ int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend) {
 }
 
 void trace_AppendRealPoint(int32_t inKind, double inX) {
-    if ((inKind != kPowerup && inKind != kDc && inKind != kTransient) || !isOpen(inKind))
-        return;
-    T_MasterPlan &plan = sPlans[inKind];
-    std::vector<double> &row = plan.mRow;
-    row.clear();
-    for (int32_t unknown = 1; unknown <= plan.mUnknowns; unknown++)
-        row.push_back(runstate_ReadUnknown(gRunState.mSolution, unknown));
-    for (const T_CurrentColumn &column : plan.mCurrents) {
-        double real = 0.0;
-        double imag = 0.0;
-        columnCurrent(column, 0, &real, &imag);
-        row.push_back(real);
-    }
-    for (const T_OutputItem *item : plan.mItems)
-        row.push_back(output_GetRealValue(item, inX));
-    master_AppendRow(inKind, inX, row.data(), static_cast<int32_t>(row.size()));
+    if ((inKind == kPowerup || inKind == kDc || inKind == kTransient) && isOpen(inKind))
+        appendRow(inKind, inX, false);
 }
 
 void trace_AppendComplexPoint(int32_t inKind, double inFrequency) {
-    if (inKind != kSmallSignal || !isOpen(inKind))
-        return;
-    T_MasterPlan &plan = sPlans[inKind];
-    std::vector<double> imaginary;
-    std::vector<double> &row = plan.mRow;
-    row.clear();
-    for (int32_t unknown = 1; unknown <= plan.mUnknowns; unknown++) {
-        row.push_back(runstate_ReadUnknown(gRunState.mSmallSignalReal, unknown));
-        imaginary.push_back(runstate_ReadUnknown(gRunState.mSmallSignalImag, unknown));
-    }
-    for (const T_CurrentColumn &column : plan.mCurrents) {
-        double real = 0.0;
-        double imag = 0.0;
-        columnCurrent(column, 1, &real, &imag);
-        row.push_back(real);
-        imaginary.push_back(imag);
-    }
-    for (const T_OutputItem *item : plan.mItems) {
-        double real = 0.0;
-        double imag = 0.0;
-        output_GetComplexValue(item, inFrequency, &real, &imag);
-        row.push_back(real);
-        imaginary.push_back(imag);
-    }
-    row.insert(row.end(), imaginary.begin(), imaginary.end());
-    master_AppendRow(inKind, inFrequency, row.data(), static_cast<int32_t>(row.size()));
+    if (inKind == kSmallSignal && isOpen(inKind))
+        appendRow(inKind, inFrequency, true);
 }
 
 void trace_AppendNoisePoint(double inFrequency, double inK, double inTotal, double inFlicker,

@@ -69,7 +69,7 @@ constexpr const char *kAllowed[] = {
     "CDEFGHIJKLMQRV", // 38 IN
 };
 
-constexpr const char *kNoiseNames[] = {
+constexpr const char *kNoiseNames[kOutputNoiseNames] = {
     "ONOISE",     "INOISE",     "OFLN",     "IFLN",     "OTHN",     "ITHN",     "OSHN",     "ISHN",
     "DB(ONOISE)", "DB(INOISE)", "DB(OFLN)", "DB(IFLN)", "DB(OTHN)", "DB(ITHN)", "DB(OSHN)", "DB(ISHN)"};
 
@@ -459,6 +459,10 @@ int16_t output_IsAllowed(int32_t inRow, int16_t inDeviceKind) {
     if (inRow < 0 || inRow >= kRows || inDeviceKind < DEVICE_C || inDeviceKind > DEVICE_V)
         return 0;
     return strchr(kAllowed[inRow], kDeviceLetters[inDeviceKind - 1]) != nullptr;
+}
+
+const char *output_GetNoiseName(int32_t inIndex) {
+    return inIndex >= 0 && inIndex < kOutputNoiseNames ? kNoiseNames[inIndex] : nullptr;
 }
 
 const char *output_GetCurrentName(int32_t inKind) {

@@ -121,6 +121,10 @@ int16_t output_IsDeviceCurrentSaved(const T_OutputTable *inTable, int32_t inAnal
 // Whether an item kind (a row of the capability table: 2 I, 6 to 14 the terminal currents,
 // 15 to 37 the rule-check device functions, 38 internal variables) exists for a device kind.
 int16_t output_IsAllowed(int32_t inRow, int16_t inDeviceKind);
+// The names of the noise analysis's own outputs, in the order of its master file: the output
+// and input-referred noise (total, flicker, thermal, shot), then the same in decibels.
+constexpr int32_t kOutputNoiseNames = 16;
+const char *output_GetNoiseName(int32_t inIndex);
 // "I" for I(), "IA" to "IS" for the terminal currents.
 const char *output_GetCurrentName(int32_t inKind);
 // The solver unknown of a device's branch current (E, H and V sources, inductors), -1 for a

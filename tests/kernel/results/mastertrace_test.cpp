@@ -153,6 +153,8 @@ TEST_F(MasterTrace, WithoutAnalogNodesOnlyTheMathKindHasAFile) {
     param_Create(&gCircuit.mParams, nullptr, "A", 1.0, "1", 1);
     param_Create(&gCircuit.mParams, "X1", "W", 5.0, "5", 1);
     param_Create(&gCircuit.mParams, nullptr, "B", 2.0, "2", 1);
+    // A file left by an earlier run is no result of this one.
+    writeFile(path(".tmf"), std::string(2, '\0'));
     for (int32_t kind = 2; kind <= 6; kind++) {
         ASSERT_EQ(output_OpenMasterFile(kind, 0), 1) << kind;
         EXPECT_EQ(gResultFiles[kind], nullptr) << kind;
