@@ -12,6 +12,7 @@
 #include "korva/pools.h"
 #include "korva/random.h"
 #include "korva/settings.h"
+#include "korva/shell.h"
 #include "korva/z3av.h"
 
 #endif

@@ -38,12 +38,14 @@ struct T_Options {
     double mIcdStep;
 };
 
-// STANDIN: only the times the result exports read; the other transient settings arrive with
-// the transient analysis and its directives.
+// STANDIN: only what the viewer's run display and the result exports read of the transient
+// settings; the directives and the solver own the rest.
 struct T_TransientSettings {
     double mDuration;
     double mDisplayStep;
     double mDisplayStart;
+    int16_t mTraceBreak; // points landing on a break are displayed
+    int16_t mEulerSteps; // 3 on the first step after the start or after a break
     double mRunDuration; // the duration as it was when the run started
 };
 

@@ -18,7 +18,7 @@
 #include "kernel/results/toggle.h"
 #include "kernel/shell/pause.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/progress.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 
 T_LogicEngine gLogicEngine;
@@ -285,7 +285,7 @@ int16_t logic_RunProcesses(double inTolerance, int32_t inDeltaCount, int16_t *ou
             finishProcessEvent(event);
             break;
         case kEventProgress:
-            viewer_ShowProgress(gRunState.mStopTime);
+            viewer_ShowLogicProgress(gRunState.mStopTime);
             finishProcessEvent(event);
             break;
         default: // transactions and variable events belong to the update phase

@@ -21,12 +21,6 @@
 
 namespace {
 
-constexpr int32_t kPowerup = 2;
-constexpr int32_t kDc = 3;
-constexpr int32_t kSmallSignal = 4;
-constexpr int32_t kTransient = 5;
-constexpr int32_t kNoise = 6;
-constexpr int32_t kMath = 7;
 constexpr int kTextSize = 2048;
 
 // A device terminal current saved under print-all.
@@ -45,7 +39,7 @@ struct T_MasterPlan {
     std::vector<double> mRow;
 };
 
-T_MasterPlan sPlans[kMath + 1];
+T_MasterPlan sPlans[kAnalysisMath + 1];
 
 // The families whose terminal currents print-all saves, in header order.
 struct T_Family {
@@ -115,15 +109,15 @@ void planItem(T_MasterPlan &ioPlan, T_Header &ioHeader, const T_OutputItem *inIt
 
 T_MasterPlan plan(int32_t inKind, T_Header &ioHeader) {
     T_MasterPlan result;
-    if (inKind == kNoise) {
+    if (inKind == kAnalysisNoise) {
         for (int32_t i = 0; i < kOutputNoiseNames; i++)
             ioHeader.add(0, output_GetNoiseName(i));
-        for (const ViewerTrace *trace = gTraceLists[kNoise]; trace != nullptr;
+        for (const ViewerTrace *trace = gTraceLists[kAnalysisNoise]; trace != nullptr;
              trace = trace->mNext)
             if (trace->mItem != nullptr && (trace->mItem->mKind == OUTPUT_FORMULA ||
                                             trace->mItem->mKind == OUTPUT_INTERNAL))
                 planItem(result, ioHeader, trace->mItem);
-    } else if (inKind == kMath) {
+    } else if (inKind == kAnalysisMath) {
         for (int32_t i = 0; i < param_GetCount(&gCircuit.mParams, 0); i++) {
             const T_Param *param = param_GetEntry(&gCircuit.mParams, i);
             if (param != nullptr && (param->mFlags & PARAM_LOCAL) == 0) {
@@ -144,7 +138,7 @@ T_MasterPlan plan(int32_t inKind, T_Header &ioHeader) {
 }
 
 bool isOpen(int32_t inKind) {
-    return inKind >= kPowerup && inKind <= kMath && gResultFiles[inKind] != nullptr;
+    return inKind >= kAnalysisPowerup && inKind <= kAnalysisMath && gResultFiles[inKind] != nullptr;
 }
 
 // The real or small-signal current of a print-all column.
@@ -204,7 +198,7 @@ int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend) {
     output_CloseMasterFile(inKind);
     char path[KORVA_PATH_SIZE];
     bool named = file_BuildCircuitFileName(path, extension) == 0;
-    if (gCircuit.mNodeCount == 0 && inKind != kMath) {
+    if (gCircuit.mNodeCount == 0 && inKind != kAnalysisMath) {
         // No results of the kind: the file of an earlier run must not pass for them.
         if (named && !inAppend)
             remove(path);
@@ -225,20 +219,20 @@ int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend) {
 }
 
 void trace_AppendRealPoint(int32_t inKind, double inX) {
-    if ((inKind == kPowerup || inKind == kDc || inKind == kTransient) && isOpen(inKind))
+    if ((inKind == kAnalysisPowerup || inKind == kAnalysisDc || inKind == kAnalysisTransient) && isOpen(inKind))
         appendRow(inKind, inX, false);
 }
 
 void trace_AppendComplexPoint(int32_t inKind, double inFrequency) {
-    if (inKind == kSmallSignal && isOpen(inKind))
+    if (inKind == kAnalysisAc && isOpen(inKind))
         appendRow(inKind, inFrequency, true);
 }
 
 void trace_AppendNoisePoint(double inFrequency, double inK, double inTotal, double inFlicker,
                             double inThermal, double inShot) {
-    if (!isOpen(kNoise))
+    if (!isOpen(kAnalysisNoise))
         return;
-    T_MasterPlan &plan = sPlans[kNoise];
+    T_MasterPlan &plan = sPlans[kAnalysisNoise];
     std::vector<double> &row = plan.mRow;
     row.clear();
     for (double output : {inTotal, inFlicker, inThermal, inShot}) {
@@ -251,13 +245,13 @@ void trace_AppendNoisePoint(double inFrequency, double inK, double inTotal, doub
     }
     for (const T_OutputItem *item : plan.mItems)
         row.push_back(output_GetRealValue(item, 0.0));
-    master_AppendRow(kNoise, inFrequency, row.data(), static_cast<int32_t>(row.size()));
+    master_AppendRow(kAnalysisNoise, inFrequency, row.data(), static_cast<int32_t>(row.size()));
 }
 
 void trace_AppendMathPoint(double inX) {
-    if (!isOpen(kMath))
+    if (!isOpen(kAnalysisMath))
         return;
-    T_MasterPlan &plan = sPlans[kMath];
+    T_MasterPlan &plan = sPlans[kAnalysisMath];
     std::vector<double> &row = plan.mRow;
     row.clear();
     for (int32_t index : plan.mParams) {
@@ -265,7 +259,7 @@ void trace_AppendMathPoint(double inX) {
         param_GetValue(&gCircuit.mParams, index, &value);
         row.push_back(value);
     }
-    master_AppendRow(kMath, inX, row.data(), static_cast<int32_t>(row.size()));
+    master_AppendRow(kAnalysisMath, inX, row.data(), static_cast<int32_t>(row.size()));
 }
 
 void master_ForgetItem(const T_OutputItem *inItem) {

@@ -15,6 +15,7 @@
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/mastertrace.h"
+#include "kernel/solver/runstate.h"
 #include "kernel/viewer/trace.h"
 
 T_OutputTable gOutputTable;
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kNameSize = 256;
 constexpr int kTextSize = 2048;
-constexpr int32_t kNoiseKind = 6;
 constexpr int32_t kGenericKind = 10;
 constexpr int32_t kGraphArrayStart = 50;
 
@@ -331,7 +331,7 @@ T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, con
     if (ioTable == nullptr || inName == nullptr || !validKind(inAnalysis))
         return nullptr;
     int16_t request = requestOf(inSave);
-    if (inAnalysis == kNoiseKind && inScope == nullptr && isNoiseName(inName))
+    if (inAnalysis == kAnalysisNoise && inScope == nullptr && isNoiseName(inName))
         return append(ioTable, keyOf(inAnalysis, OUTPUT_NAMED), inName, request);
     if (strncasecmp(inName, "V(", 2) == 0 || strchr(inName, '(') == nullptr)
         return resolveVoltage(ioTable, inAnalysis, inScope, inName, request);

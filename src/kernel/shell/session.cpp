@@ -1,27 +1,195 @@
+// The loaded circuit's session: its file names, the load with its report file, the close that
+// frees what the load built, and the test whether the circuit still matches its files.
 #include "kernel/shell/session.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
+#include "kernel/netlist/load.h"
+#include "kernel/shell/hooks.h"
+#include "korva/messages.h"
+
+T_Session gSession;
 
 namespace {
 
-// STANDIN: see session_SetLoadedCircuit.
-int16_t sCircuitLoaded = 0;
-char sCircuitPath[KORVA_PATH_SIZE];
+// The netlist's path with the text from its last '.' replaced by the suffix.
+void replaceExtension(char *outPath, const char *inSuffix) {
+    const char *dot = strrchr(gSession.mNetlist, '.');
+    size_t length =
+        dot != nullptr ? static_cast<size_t>(dot - gSession.mNetlist) : strlen(gSession.mNetlist);
+    snprintf(outPath, kPathSize, "%.*s%s", static_cast<int>(length), gSession.mNetlist, inSuffix);
+}
+
+const char *baseName(const char *inPath) {
+    const char *slash = strrchr(inPath, '/');
+    return slash != nullptr ? slash + 1 : inPath;
+}
+
+// The file exists and is not newer than the reference time.
+bool notNewer(const char *inPath, time_t inTime) {
+    int32_t modified = file_GetModificationTime(inPath);
+    return modified >= 0 && modified <= inTime;
+}
 
 } // namespace
 
-void session_SetLoadedCircuit(const char *inPath) {
-    sCircuitLoaded = inPath != nullptr;
-    snprintf(sCircuitPath, sizeof sCircuitPath, "%s", inPath != nullptr ? inPath : "");
+void session_ClearNames() {
+    gSession.mNetlist[0] = '\0';
+    gSession.mPattern[0] = '\0';
+    gSession.mDependency[0] = '\0';
+    gSession.mReport[0] = '\0';
+    gSession.mOperatingPoint[0] = '\0';
+    gSession.mLog[0] = '\0';
+    gSession.mHdl[0] = '\0';
+}
+
+int16_t session_LoadCircuit(const char *inNetlist) {
+    T_SuperposeSettings superpose = {};
+    if (gSession.mLoaded) {
+        if (strcmp(inNetlist, gSession.mNetlist) == 0)
+            superpose = gSession.mSuperpose;
+        session_CloseCircuit();
+    }
+    if (!file_IsNetlist(inNetlist))
+        return 0;
+    snprintf(gSession.mNetlist, kPathSize, "%s", inNetlist);
+    gSession.mLoadTime = time(nullptr);
+    gSession.mSeparatePattern = file_IsNsxNetlist(inNetlist);
+    snprintf(gSession.mPatternExtension, sizeof gSession.mPatternExtension, "%s",
+             gSession.mSeparatePattern ? ".pat" : strrchr(inNetlist, '.'));
+    gWarningCount = 0;
+    replaceExtension(gSession.mPattern, gSession.mPatternExtension);
+    replaceExtension(gSession.mReport, ".rpt");
+    replaceExtension(gSession.mOperatingPoint, ".op");
+    replaceExtension(gSession.mLog, ".log");
+    if (!file_Exists(gSession.mPattern)) {
+        session_ClearNames();
+        return 0;
+    }
+    hook_Run(kHookPreLoad);
+    if (!KORVA_OpenReportFile(gSession.mReport, 0)) {
+        KORVA_SetMessageInPromptBar("Unable to open circuit load report file '%s'",
+                                    gSession.mReport);
+        session_ClearNames();
+        return 0;
+    }
+    gSession.mLoaded = 1;
+    // The output directory's names are those of the loaded circuit.
+    file_BuildOutputFileName(gSession.mDependency, ".dep");
+    if (circuit_Load()) {
+        KORVA_CloseReportFile();
+        // STANDIN: multi-run loops, which reload the circuit for every run without this
+        // prompt, arrive with the analyses.
+        if (gWarningCount > 0)
+            KORVA_SetMessageInPromptBar("Load completed with %d warning(s) in report file '%s'.",
+                                        gWarningCount, baseName(gSession.mReport));
+        else
+            KORVA_SetMessageInPromptBar("Load completed.");
+    } else {
+        KORVA_CloseReportFile();
+        session_CloseCircuit();
+        KORVA_SetMessageInPromptBar("Load circuit could not complete.");
+    }
+    // STANDIN: the zip archive of the circuit's files and the default x range of each result
+    // kind arrive with the results and the viewer.
+    gSession.mSuperpose = superpose;
+    hook_Run(kHookPostLoad);
+    return gSession.mLoaded;
+}
+
+int16_t session_CloseCircuit() {
+    // STANDIN: closing is refused while a simulation runs, once the analyses exist.
+    gSession.mCloseGeneration++;
+    // STANDIN: the VHDL side, the compiled units, the behavioural modules, the model library
+    // lists, the solver's work vectors and the circuit database are freed here, in that
+    // order, as each of them arrives.
+    session_ClearNames();
+    gSession.mLogWritten = 0;
+    gSession.mLoaded = 0;
+    return 1;
+}
+
+namespace {
+
+// STANDIN: the dependency file is read with the settings layer's ini reader once it lands.
+std::vector<std::string> readDependencies(const char *inDependencyFile, const char *inPath) {
+    std::vector<std::string> dependencies;
+    FILE *file = fopen(inDependencyFile, "r");
+    if (file == nullptr)
+        return dependencies;
+    char line[4 * kPathSize];
+    bool inSection = false;
+    while (fgets(line, sizeof line, file) != nullptr) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (!text.empty() && text.front() == '[' && text.back() == ']') {
+            inSection = text.compare(1, text.size() - 2, inPath) == 0;
+        } else if (inSection) {
+            size_t equal = text.find('=');
+            if (equal != std::string::npos)
+                dependencies.push_back(text.substr(0, equal));
+        }
+    }
+    fclose(file);
+    return dependencies;
+}
+
+// The files already followed: sections that name each other in a cycle are read once.
+bool checkUnchanged(const char *inDependencyFile, const std::string &inPath, time_t inTime,
+                    std::vector<std::string> &ioVisited) {
+    if (!notNewer(inPath.c_str(), inTime))
+        return false;
+    for (const std::string &visited : ioVisited)
+        if (visited == inPath)
+            return true;
+    ioVisited.push_back(inPath);
+    for (const std::string &dependency : readDependencies(inDependencyFile, inPath.c_str()))
+        if (!checkUnchanged(inDependencyFile, dependency, inTime, ioVisited))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int16_t dep_CheckUnchanged(const char *inDependencyFile, const char *inPath, time_t inTime) {
+    std::vector<std::string> visited;
+    return checkUnchanged(inDependencyFile, inPath, inTime, visited);
+}
+
+int16_t session_DependenciesUnchanged() {
+    if (!gSession.mLoaded)
+        return 0;
+    if (!dep_CheckUnchanged(gSession.mDependency, gSession.mNetlist, gSession.mLoadTime))
+        return 0;
+    if (gSession.mSeparatePattern &&
+        !dep_CheckUnchanged(gSession.mDependency, gSession.mPattern, gSession.mLoadTime))
+        return 0;
+    // STANDIN: changed model library files are looked at once the model library catalogue
+    // exists.
+    return 1;
 }
 
 int16_t KORVA_GetCircuitPath(char *outPathName) {
-    if (!sCircuitLoaded)
+    if (!gSession.mLoaded)
         return 1;
-    if (file_Exists(sCircuitPath))
-        memcpy(outPathName, sCircuitPath, strlen(sCircuitPath) + 1);
+    if (file_Exists(gSession.mNetlist))
+        memcpy(outPathName, gSession.mNetlist, strlen(gSession.mNetlist) + 1);
     return 0;
+}
+
+int16_t session_IsUpToDate() {
+    if (!gSession.mLoaded)
+        return 0;
+    // STANDIN: unsaved netlist and pattern editors count as changes once editors exist.
+    if (!notNewer(gSession.mNetlist, gSession.mLoadTime))
+        return 0;
+    if (gSession.mSeparatePattern && !notNewer(gSession.mPattern, gSession.mLoadTime))
+        return 0;
+    return session_DependenciesUnchanged();
 }

@@ -1,14 +1,44 @@
-// The circuit session of the application shell: which netlist is loaded.
+// The loaded circuit: its files, loading, closing and whether it still matches its files.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
-// 1 when no circuit is loaded; otherwise copies the loaded netlist's path into the buffer
-// (1024 bytes) when that file exists, and returns 0 (also when it no longer exists, the buffer
-// then being untouched).
-int16_t KORVA_GetCircuitPath(char *outPathName);
+#include "kernel/shell/cmdline.h"
 
-// STANDIN: circuit sessions (loading, closing, the loaded flag and netlist path of the circuit
-// record) arrive with the application shell; until then the path of the loaded circuit is set
-// here, null meaning that none is loaded.
-void session_SetLoadedCircuit(const char *inPath);
+// Superpose-results choices of the analyses that can draw over earlier results.
+struct T_SuperposeSettings {
+    int16_t mDc;
+    int16_t mPowerup;
+    int16_t mTransient;
+    int16_t mAc;
+    int16_t mNoise;
+};
+
+struct T_Session {
+    int16_t mLoaded; // set before the loader runs, cleared by a close and by a failed load
+    time_t mLoadTime;
+    char mNetlist[kPathSize];
+    int16_t mSeparatePattern; // a ".nsx" netlist keeps its directives in a ".pat" file
+    char mPatternExtension[8];
+    char mPattern[kPathSize];
+    char mDependency[kPathSize];
+    char mReport[kPathSize];
+    char mOperatingPoint[kPathSize];
+    char mLog[kPathSize];
+    char mHdl[kPathSize]; // named by the loader for its HDL compilation
+    int16_t mLogWritten;
+    int32_t mCloseGeneration;
+    T_SuperposeSettings mSuperpose;
+};
+
+extern T_Session gSession;
+
+int16_t session_LoadCircuit(const char *inNetlist);
+int16_t session_CloseCircuit();
+int16_t session_IsUpToDate();
+int16_t session_DependenciesUnchanged();
+int16_t dep_CheckUnchanged(const char *inDependencyFile, const char *inPath, time_t inTime);
+
+// Forgets the circuit's file names.
+void session_ClearNames();

@@ -1,83 +1,354 @@
+// The kernel's Tcl interpreter. Expansion of paths and templates is our own scanner over Tcl's
+// variables: text from netlists, libraries and ini files must never run a Tcl command, and Tcl's
+// own substitution would evaluate commands inside an array index.
 #include "kernel/shell/tcl.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <string>
+#include <tcl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "korva/messages.h"
+#include "korva/shell.h"
 #include "platform/paths.h"
+
+extern char **environ;
 
 namespace {
 
-std::string sExpanded;
+constexpr size_t kWildcardSize = 1024;
 
-bool isNameCharacter(char inChar) {
-    return isalnum(static_cast<unsigned char>(inChar)) || inChar == '_';
+Tcl_Interp *sInterp = nullptr;
+Tcl_Obj *sWildcard = nullptr; // the last compiled expression, as its pattern object
+
+int setResultText(Tcl_Interp *ioInterp, const char *inText, int inCode) {
+    Tcl_SetObjResult(ioInterp, Tcl_NewStringObj(inText, -1));
+    return inCode;
 }
 
-bool appendVariable(const std::string &inName, std::string &ioResult) {
-    const char *value = getenv(inName.c_str());
-    if (inName.empty() || value == nullptr)
+int runMenuCommandCmd(ClientData, Tcl_Interp *ioInterp, int inCount, Tcl_Obj *const inArgs[]) {
+    if (inCount != 2)
+        return setResultText(
+            ioInterp, "KORVA_RunMenuCommand: wrong # of arguments, expected <string>", TCL_ERROR);
+    KORVA_RunMenuCommand(Tcl_GetString(inArgs[1]));
+    return setResultText(ioInterp, "KORVA_RunMenuCommand: Ok", TCL_OK);
+}
+
+int showNetCmd(ClientData, Tcl_Interp *ioInterp, int inCount, Tcl_Obj *const inArgs[]) {
+    if (inCount < 2 || inCount > 4)
+        return setResultText(
+            ioInterp,
+            "KORVA_ShowNet: wrong # of arguments, expected <name> [<add|show> [<analysis>]]",
+            TCL_ERROR);
+    int16_t add = 1;
+    if (inCount > 2) {
+        const char *mode = Tcl_GetString(inArgs[2]);
+        if (strcasecmp(mode, "show") == 0)
+            add = 0;
+        else if (strcasecmp(mode, "add") != 0)
+            return setResultText(ioInterp, "KORVA_ShowNet: invalid argument, expected add or show",
+                                 TCL_ERROR);
+    }
+    int16_t kind = 5;
+    if (inCount > 3) {
+        static const char *const kWords[] = {"op", "powerup", "dc", "ac", "tran", "noise"};
+        const char *word = Tcl_GetString(inArgs[3]);
+        kind = 0;
+        for (int16_t i = 0; i < 6; i++)
+            if (strcasecmp(word, kWords[i]) == 0)
+                kind = static_cast<int16_t>(i + 1);
+        if (kind == 0)
+            return setResultText(
+                ioInterp,
+                "KORVA_ShowNet: invalid argument, expected op, powerup, dc, ac, tran or noise",
+                TCL_ERROR);
+    }
+    KORVA_ShowNet(Tcl_GetString(inArgs[1]), kind, add);
+    return setResultText(ioInterp, "KORVA_ShowNet: Ok", TCL_OK);
+}
+
+int promptBarCmd(ClientData, Tcl_Interp *ioInterp, int inCount, Tcl_Obj *const inArgs[]) {
+    if (inCount != 2)
+        return setResultText(ioInterp,
+                             "KORVA_SetMessageInPromptBar: wrong # of arguments, expected <string>",
+                             TCL_ERROR);
+    KORVA_SetMessageInPromptBar("%s", Tcl_GetString(inArgs[1]));
+    return setResultText(ioInterp, "KORVA_SetMessageInPromptBar: Ok", TCL_OK);
+}
+
+// Length of a plain variable name: letters, digits, underscores and "::" namespace separators.
+size_t plainNameLength(const char *inText) {
+    size_t length = 0;
+    for (;;) {
+        if (isalnum(static_cast<unsigned char>(inText[length])) || inText[length] == '_') {
+            length++;
+        } else if (inText[length] == ':' && inText[length + 1] == ':') {
+            while (inText[length] == ':')
+                length++;
+        } else {
+            return length;
+        }
+    }
+}
+
+// Appends the value of the variable reference that starts after the '$' at ioCursor and moves
+// the cursor past it. A '$' that starts no name is copied. False with the reason in the
+// interpreter's result.
+bool appendVariable(const char *&ioCursor, Tcl_DString *ioOut) {
+    const char *start = ioCursor + 1;
+    std::string name;
+    std::string index;
+    bool hasIndex = false;
+    if (*start == '{') {
+        const char *close = strchr(start + 1, '}');
+        if (close == nullptr) {
+            setResultText(sInterp, "missing close-brace for variable name", TCL_ERROR);
+            return false;
+        }
+        name.assign(start + 1, close);
+        ioCursor = close + 1;
+    } else {
+        size_t length = plainNameLength(start);
+        if (length == 0) {
+            Tcl_DStringAppend(ioOut, "$", 1);
+            ioCursor = start;
+            return true;
+        }
+        name.assign(start, length);
+        ioCursor = start + length;
+        if (*ioCursor == '(') {
+            // The index is taken as written: nothing inside it is substituted.
+            const char *close = strchr(ioCursor + 1, ')');
+            if (close == nullptr) {
+                setResultText(sInterp, "missing )", TCL_ERROR);
+                return false;
+            }
+            index.assign(ioCursor + 1, close);
+            hasIndex = true;
+            ioCursor = close + 1;
+        }
+    }
+    const char *value = Tcl_GetVar2(sInterp, name.c_str(), hasIndex ? index.c_str() : nullptr,
+                                    TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
+    if (value == nullptr)
         return false;
-    ioResult += value;
+    Tcl_DStringAppend(ioOut, value, -1);
     return true;
+}
+
+// Substitutes variables, and with the flags backslash sequences and a leading "~" (the home
+// directory), leaving the text in the interpreter's result.
+const char *expand(const char *inText, bool inBackslashes, bool inTilde) {
+    if (sInterp == nullptr || inText == nullptr)
+        return nullptr;
+    Tcl_DString out;
+    Tcl_DStringInit(&out);
+    const char *cursor = inText;
+    if (inTilde && cursor[0] == '~' &&
+        (cursor[1] == '\0' || cursor[1] == '/' || cursor[1] == '\\')) {
+        Tcl_DStringAppend(&out, platform_GetHomeDir().c_str(), -1);
+        cursor++;
+    }
+    while (*cursor != '\0') {
+        if (*cursor == '$') {
+            if (!appendVariable(cursor, &out)) {
+                Tcl_DStringFree(&out);
+                KORVA_Error("error during evaluation of '%s' (error %d)\n%s\n", inText,
+                            Tcl_GetErrno(), Tcl_GetStringResult(sInterp));
+                return nullptr;
+            }
+        } else if (*cursor == '\\' && inBackslashes) {
+            char character[8];
+            int read = 0;
+            int written = Tcl_UtfBackslash(cursor, &read, character);
+            Tcl_DStringAppend(&out, character, written);
+            cursor += read;
+        } else {
+            Tcl_DStringAppend(&out, cursor, 1);
+            cursor++;
+        }
+    }
+    Tcl_DStringResult(sInterp, &out);
+    return Tcl_GetStringResult(sInterp);
 }
 
 } // namespace
 
-// STANDIN: the kernel's Tcl interpreter is not built yet; until then $NAME, ${NAME} and
-// $env(NAME) are replaced by environment variables and a leading ~ or ~user by the home
-// directory. An undefined variable or user fails the expansion, as Tcl would.
-const char *KORVA_TclExpandPath(const char *inPath) {
-    if (inPath == nullptr)
-        return nullptr;
-    std::string path = inPath;
-    std::string result;
-    size_t i = 0;
-    if (!path.empty() && path[0] == '~') {
-        size_t end = 1;
-        while (end < path.size() && !platform_IsSeparator(path[end]))
-            end++;
-        std::string user = path.substr(1, end - 1);
-        std::string home;
-        if (user.empty())
-            home = platform_GetHomeDir();
-        else if (!platform_GetUserHomeDir(user.c_str(), home))
-            return nullptr;
-        result = home;
-        i = end;
+int16_t tcl_CreateInterpreter() {
+    if (sInterp != nullptr)
+        return 1;
+    // Tcl 8.6 sets up its encodings here; no interpreter may be created before.
+    Tcl_FindExecutable(nullptr);
+    Tcl_SetServiceMode(TCL_SERVICE_ALL);
+    sInterp = Tcl_CreateInterp();
+    if (sInterp == nullptr) {
+        KORVA_Error("unable to create Tcl interpreter (internal error)\n");
+        return 0;
     }
-    while (i < path.size()) {
-        if (path[i] != '$') {
-            result += path[i++];
+    Tcl_CreateObjCommand(sInterp, "KORVA_RunMenuCommand", runMenuCommandCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(sInterp, "KORVA_ShowNet", showNetCmd, nullptr, nullptr);
+    Tcl_CreateObjCommand(sInterp, "KORVA_SetMessageInPromptBar", promptBarCmd, nullptr, nullptr);
+    return 1;
+}
+
+void tcl_DeleteInterpreter() {
+    if (sWildcard != nullptr) {
+        Tcl_DecrRefCount(sWildcard);
+        sWildcard = nullptr;
+    }
+    if (sInterp != nullptr) {
+        Tcl_DeleteInterp(sInterp);
+        sInterp = nullptr;
+    }
+}
+
+int16_t tcl_InitLibrary(const char *inProgramPath) {
+    if (sInterp == nullptr)
+        return 0;
+    Tcl_FindExecutable(inProgramPath);
+    Tcl_Init(sInterp);
+    if (Tcl_Eval(sInterp, "info library") != TCL_OK)
+        return 0;
+    std::string script = std::string(Tcl_GetStringResult(sInterp)) + "/init.tcl";
+    Tcl_Obj *words[2] = {Tcl_NewStringObj("source", -1), Tcl_NewStringObj(script.c_str(), -1)};
+    for (Tcl_Obj *word : words)
+        Tcl_IncrRefCount(word);
+    int code = Tcl_EvalObjv(sInterp, 2, words, TCL_EVAL_GLOBAL);
+    for (Tcl_Obj *word : words)
+        Tcl_DecrRefCount(word);
+    return code == TCL_OK;
+}
+
+int16_t tcl_ImportEnvironment() {
+    if (sInterp == nullptr)
+        return 0;
+    for (char **entry = environ; *entry != nullptr; entry++) {
+        const char *equal = strchr(*entry, '=');
+        if (equal == nullptr)
             continue;
-        }
-        std::string name;
-        if (path.compare(i, 5, "$env(") == 0) {
-            size_t close = path.find(')', i);
-            if (close == std::string::npos)
-                return nullptr;
-            name = path.substr(i + 5, close - i - 5);
-            i = close + 1;
-        } else if (path.compare(i, 2, "${") == 0) {
-            size_t close = path.find('}', i);
-            if (close == std::string::npos)
-                return nullptr;
-            name = path.substr(i + 2, close - i - 2);
-            i = close + 1;
-        } else {
-            size_t end = i + 1;
-            while (end < path.size() && isNameCharacter(path[end]))
-                end++;
-            if (end == i + 1) {
-                result += path[i++]; // a lone '$' stays
-                continue;
-            }
-            name = path.substr(i + 1, end - i - 1);
-            i = end;
-        }
-        if (!appendVariable(name, result))
-            return nullptr;
+        std::string name(*entry, static_cast<size_t>(equal - *entry));
+        if (!tcl_SetVariable(name.c_str(), equal + 1))
+            return 0;
+        if (name == "PATH" && !tcl_SetVariable("Path", equal + 1))
+            return 0;
     }
-    sExpanded = result;
-    return sExpanded.c_str();
+    return 1;
+}
+
+int16_t tcl_EvalFile(const char *inPath) {
+    if (sInterp == nullptr)
+        return 0;
+    if (Tcl_EvalFile(sInterp, inPath) != TCL_OK) {
+        KORVA_TypedWarning(WARNING_MISC, "unable to load Tcl file %s (%s)\n", inPath,
+                           Tcl_GetStringResult(sInterp));
+        return 0;
+    }
+    return 1;
+}
+
+int16_t tcl_SetVariable(const char *inName, const char *inValue) {
+    if (sInterp == nullptr)
+        return 0;
+    if (Tcl_SetVar2(sInterp, inName, nullptr, inValue, TCL_GLOBAL_ONLY) == nullptr) {
+        KORVA_Error("unable to set Tcl variable %s to %s (internal error)\n", inName, inValue);
+        return 0;
+    }
+    return 1;
+}
+
+int16_t tcl_UnsetVariable(const char *inName) {
+    if (sInterp == nullptr)
+        return 0;
+    if (Tcl_UnsetVar2(sInterp, inName, nullptr, TCL_GLOBAL_ONLY) != TCL_OK) {
+        KORVA_Error("unable to unset Tcl variable %s (internal error)\n", inName);
+        return 0;
+    }
+    return 1;
+}
+
+int16_t tcl_CompileWildcard(const char *inPattern, int16_t inAnchored, int16_t inCaseSensitive) {
+    if (sInterp == nullptr || inPattern == nullptr)
+        return 0;
+    std::string expression = inCaseSensitive ? "" : "(?i)";
+    if (inAnchored)
+        expression += '^';
+    for (const char *c = inPattern; *c != '\0'; c++) {
+        if (*c == '*') {
+            expression += ".*";
+        } else if (*c == '?') {
+            expression += '.';
+        } else {
+            if (*c == '.' || *c == '[' || *c == ']')
+                expression += '\\';
+            expression += *c;
+        }
+    }
+    if (inAnchored)
+        expression += '$';
+    // The expression text keeps the size it has always had.
+    if (expression.size() >= kWildcardSize)
+        return 0;
+    Tcl_Obj *pattern = Tcl_NewStringObj(expression.c_str(), -1);
+    Tcl_IncrRefCount(pattern);
+    if (Tcl_GetRegExpFromObj(sInterp, pattern, TCL_REG_ADVANCED) == nullptr) {
+        Tcl_DecrRefCount(pattern);
+        return 0;
+    }
+    if (sWildcard != nullptr)
+        Tcl_DecrRefCount(sWildcard);
+    sWildcard = pattern;
+    return 1;
+}
+
+int16_t tcl_MatchWildcard(const char *inText) {
+    if (sInterp == nullptr || sWildcard == nullptr || inText == nullptr)
+        return 0;
+    Tcl_RegExp expression = Tcl_GetRegExpFromObj(sInterp, sWildcard, TCL_REG_ADVANCED);
+    if (expression == nullptr)
+        return -1;
+    Tcl_Obj *text = Tcl_NewStringObj(inText, -1);
+    Tcl_IncrRefCount(text);
+    int matched = Tcl_RegExpExecObj(sInterp, expression, text, 0, 0, 0);
+    Tcl_DecrRefCount(text);
+    return static_cast<int16_t>(matched);
+}
+
+void env_ReportVariables() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    size_t width = 0;
+    for (char **entry = environ; *entry != nullptr; entry++) {
+        const char *equal = strchr(*entry, '=');
+        if (equal == nullptr)
+            continue;
+        entries.emplace_back(std::string(*entry, static_cast<size_t>(equal - *entry)), equal + 1);
+        width = std::max(width, entries.back().first.size());
+    }
+    // Names compare as unsigned bytes.
+    std::sort(entries.begin(), entries.end());
+    KORVA_Message("Environment variables:\n");
+    for (const auto &[name, value] : entries)
+        KORVA_Message("    %-*s = %s\n", static_cast<int>(width), name.c_str(), value.c_str());
+    KORVA_Message("\n");
+}
+
+void tcl_ReportVersion() {
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+    int type = TCL_FINAL_RELEASE;
+    Tcl_GetVersion(&major, &minor, &patch, &type);
+    const char *letter = type == TCL_ALPHA_RELEASE ? "a" : type == TCL_BETA_RELEASE ? "b" : "";
+    KORVA_Message("    Tcl (release %d.%d.%d%s)\n", major, minor, patch, letter);
+}
+
+const char *KORVA_TclExpand(const char *inString) {
+    return expand(inString, true, false);
+}
+
+const char *KORVA_TclExpandPath(const char *inPath) {
+    return expand(inPath, false, true);
 }

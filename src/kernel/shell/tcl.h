@@ -1,7 +1,20 @@
-// Services of the kernel's Tcl interpreter.
+// The kernel's one Tcl interpreter: creation, library set-up, variables, wildcard matching and
+// the report lines that come from Tcl.
 #pragma once
 
-// Substitutes the variables and a leading ~ of a path; a kernel-held buffer with the result
-// (valid until the next call), or null when the text cannot be expanded (the caller then uses
-// the path as given).
-const char *KORVA_TclExpandPath(const char *inPath);
+#include <cstdint>
+
+#include "korva/shell.h"
+
+int16_t tcl_CreateInterpreter();
+void tcl_DeleteInterpreter();
+int16_t tcl_InitLibrary(const char *inProgramPath);
+int16_t tcl_ImportEnvironment();
+int16_t tcl_EvalFile(const char *inPath);
+int16_t tcl_SetVariable(const char *inName, const char *inValue);
+int16_t tcl_UnsetVariable(const char *inName);
+int16_t tcl_CompileWildcard(const char *inPattern, int16_t inAnchored, int16_t inCaseSensitive);
+int16_t tcl_MatchWildcard(const char *inText);
+
+void env_ReportVariables();
+void tcl_ReportVersion();

@@ -1,16 +1,23 @@
-// Run state of the analyses as the logic side reads and changes it.
+// Run state of the analyses as the logic side, the shell and the viewer read and change it.
 #pragma once
 
 #include <cstdint>
 
-// Analysis kinds.
+// Analysis kinds, which are also the result kinds of their waveforms.
+constexpr int16_t kAnalysisOperatingPoint = 1;
+constexpr int16_t kAnalysisPowerup = 2;
+constexpr int16_t kAnalysisDc = 3;
+constexpr int16_t kAnalysisAc = 4;
 constexpr int16_t kAnalysisTransient = 5;
+constexpr int16_t kAnalysisNoise = 6;
+constexpr int16_t kAnalysisMath = 7;
 
 // CPU-time accounting activities.
 constexpr int16_t kActivityLogic = 4;
 
-// STANDIN: the analysis drivers do not exist yet; this holds only the fields the logic kernel
-// and the result writers read and write, and what the circuit's node and source tables will
+// STANDIN: the analysis drivers do not exist yet; this holds only the fields the logic kernel,
+// the shell, the viewer and the result writers read and write, and what the circuit's node and
+// source tables will
 // answer.
 struct T_AnalysisRunState {
     int16_t mAnalysisKind; // of the running analysis, 0 when none
@@ -23,6 +30,16 @@ struct T_AnalysisRunState {
     double *mSmallSignalImag;
     int16_t mRunning;    // cleared to stop the running analysis
     int16_t mAnalogPart; // the circuit has analog nodes or voltage sources
+    int32_t mRunIndex;   // of the current Monte Carlo, imbalance or sweep run, from 0
+    int32_t mRunCount;
+    const char *mDcSweptName; // the source or parameter a DC transfer sweeps
+    int16_t mOpConverged;     // the last operating point converged
+    // Transient statistics; the local counts are those since the last progress text.
+    double mTimePoints;
+    double mIterations;
+    double mStepReductions;
+    double mLocalIterations;
+    double mLocalPoints;
 };
 
 extern T_AnalysisRunState gRunState;

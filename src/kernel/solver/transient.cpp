@@ -36,6 +36,10 @@ int16_t runLogicTime() {
 } // namespace
 
 int16_t transient_Run(int16_t) {
+    if (gRunState.mAnalogPart) {
+        KORVA_Error("Transient analysis of analog circuits is not available yet\n");
+        return 0;
+    }
     gRunState.mAnalysisKind = kAnalysisTransient;
     gRunState.mRunning = 1;
     int16_t finished = 0;

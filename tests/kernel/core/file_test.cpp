@@ -6,7 +6,8 @@
 #include <utime.h>
 
 #include "kernel/core/file.h"
-#include "kernel/shell/session.h"
+#include "kernel/shell/tcl.h"
+#include "support/session.h"
 #include "support/scratch.h"
 
 using testing::internal::CaptureStderr;
@@ -81,7 +82,7 @@ TEST(Files, CopyReplacesTheDestinationWhenComplete) {
 
 class CircuitNames : public testing::Test {
 protected:
-    ~CircuitNames() override { session_SetLoadedCircuit(nullptr); }
+    ~CircuitNames() override { setLoadedCircuit(nullptr); }
 
     // Each builder, with its result; the buffer keeps "untouched" when nothing is built.
     struct Built {
@@ -100,7 +101,7 @@ protected:
 TEST_F(CircuitNames, NamesFollowTheNetlist) {
     std::filesystem::create_directories(mDir / "proj");
     writeFile(mDir / "proj/amp.nsx", "");
-    session_SetLoadedCircuit((mDir / "proj/amp.nsx").c_str());
+    setLoadedCircuit((mDir / "proj/amp.nsx").c_str());
     std::string proj = mDir / "proj";
 
     auto outputDir = build([](char *b) { return file_BuildOutputDirName(b); });
@@ -127,7 +128,7 @@ TEST_F(CircuitNames, RelativeNetlistsGiveFullOutputNames) {
     writeFile(mDir / "proj/amp.cir", "");
     std::string previous = workingDir();
     ASSERT_EQ(chdir(mDir.path().c_str()), 0);
-    session_SetLoadedCircuit("proj/amp.cir");
+    setLoadedCircuit("proj/amp.cir");
     auto report = build([](char *b) { return file_BuildOutputFileName(b, ".rpt"); });
     auto pattern = build([](char *b) { return file_BuildCircuitFileName(b, ".pat"); });
     ASSERT_EQ(chdir(previous.c_str()), 0);
@@ -139,7 +140,7 @@ TEST_F(CircuitNames, RelativeNetlistsGiveFullOutputNames) {
 TEST_F(CircuitNames, DotsInDirectoriesStayPut) {
     std::filesystem::create_directories(mDir / "v1.2");
     writeFile(mDir / "v1.2/amp", "");
-    session_SetLoadedCircuit((mDir / "v1.2/amp").c_str());
+    setLoadedCircuit((mDir / "v1.2/amp").c_str());
     EXPECT_EQ(build([](char *b) { return file_BuildCircuitFileName(b, ".pat"); }).mText,
               mDir / "v1.2/amp.pat");
     EXPECT_EQ(build([](char *b) { return file_BuildOutputFileName(b, ".rpt"); }).mText,
@@ -158,7 +159,7 @@ TEST_F(CircuitNames, NothingWithoutALoadedCircuitOrItsFile) {
         }
     };
     check();
-    session_SetLoadedCircuit((mDir / "deleted.cir").c_str());
+    setLoadedCircuit((mDir / "deleted.cir").c_str());
     check();
 }
 
@@ -178,6 +179,10 @@ TEST_F(FullPath, ExpandsAndMakesAbsolute) {
     ScopedEnv dir("KORVA_TEST_DIR", std::string("/data/korva"));
     ScopedEnv home("HOME", std::string("/home/someone"));
     ScopedEnv undefined("KORVA_UNDEFINED_DIR", std::nullopt);
+    // Names are expanded by the kernel's Tcl interpreter, which holds the environment as the
+    // command line hands it over.
+    ASSERT_EQ(tcl_CreateInterpreter(), 1);
+    ASSERT_EQ(tcl_ImportEnvironment(), 1);
     const struct {
         const char *mName;
         std::string mFull;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kernel/core/report.h"
-#include "kernel/shell/session.h"
+#include "support/session.h"
 #include "korva/settings.h"
 #include "support/scratch.h"
 
@@ -13,7 +13,7 @@ namespace {
 // Every test has a store and a preference file of its own.
 class Settings : public testing::Test {
 protected:
-    ~Settings() override { session_SetLoadedCircuit(nullptr); }
+    ~Settings() override { setLoadedCircuit(nullptr); }
 
     std::string ini(const std::string &inText) {
         std::string path = mDir / "test.ini";
@@ -173,7 +173,7 @@ TEST_F(Settings, ReportPrefixesFromThePreferenceFile) {
 TEST_F(Settings, CircuitPreferencesLiveInTheOutputDirectory) {
     std::filesystem::create_directories(mDir / "proj/amp-korva");
     writeFile(mDir / "proj/amp.nsx", "* amp\n");
-    session_SetLoadedCircuit((mDir / "proj/amp.nsx").c_str());
+    setLoadedCircuit((mDir / "proj/amp.nsx").c_str());
 
     EXPECT_EQ(KORVA_SetCircuitPreferenceLong("Trace", "Count", 42), 1);
     EXPECT_EQ(KORVA_SetCircuitPreferenceDouble("Trace", "Scale", 0.123456789), 1);
@@ -196,11 +196,11 @@ TEST_F(Settings, CircuitPreferencesLiveInTheOutputDirectory) {
 
 TEST_F(Settings, CircuitPreferencesNeedTheOutputDirectory) {
     writeFile(mDir / "amp.cir", "* amp\n");
-    session_SetLoadedCircuit((mDir / "amp.cir").c_str());
+    setLoadedCircuit((mDir / "amp.cir").c_str());
     EXPECT_EQ(KORVA_SetCircuitPreferenceLong("Trace", "Count", 42), 0);
     EXPECT_FALSE(pathExists(mDir / "amp-korva"));
 
-    session_SetLoadedCircuit(nullptr);
+    setLoadedCircuit(nullptr);
     int32_t count = 0;
     char buffer[8];
     EXPECT_EQ(KORVA_GetCircuitPreferenceLong("Trace", "Count", 3, &count), 0);

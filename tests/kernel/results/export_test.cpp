@@ -11,7 +11,7 @@
 #include "kernel/results/convert.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/shell/session.h"
+#include "support/session.h"
 #include "kernel/solver/settings.h"
 #include "korva/plugin.h"
 #include "support/scratch.h"
@@ -26,11 +26,11 @@ protected:
         settings_Reset(1);
         circuit = tempPath(".cir");
         writeFile(circuit, "* circuit\n");
-        session_SetLoadedCircuit(circuit.c_str());
+        setLoadedCircuit(circuit.c_str());
         base = circuit.substr(0, circuit.size() - 4);
     }
 
-    void TearDown() override { session_SetLoadedCircuit(nullptr); }
+    void TearDown() override { setLoadedCircuit(nullptr); }
 
     // Writes the master file of a kind, runs after the first starting where the series driver
     // says so.

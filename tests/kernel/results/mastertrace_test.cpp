@@ -12,7 +12,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/session.h"
+#include "support/session.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "kernel/viewer/trace.h"
@@ -73,13 +73,13 @@ protected:
         LoadedCircuit::SetUp();
         settings_Reset(1);
         writeFile(mDir / "rc.cir", "* rc\n");
-        session_SetLoadedCircuit((mDir / "rc.cir").c_str());
+        setLoadedCircuit((mDir / "rc.cir").c_str());
     }
 
     void TearDown() override {
         for (int32_t kind = 2; kind <= 7; kind++)
             output_CloseMasterFile(kind);
-        session_SetLoadedCircuit(nullptr);
+        setLoadedCircuit(nullptr);
         gRunState = {};
         for (ViewerTrace *&head : gTraceLists)
             head = nullptr;

@@ -14,7 +14,7 @@
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/shell/session.h"
+#include "support/session.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "korva/plugin.h"
@@ -56,7 +56,7 @@ protected:
         writeFile(mDir / "rc.cir", "V1 IN 0 PULSE(0 1)\nR1 IN OUT 1k\nC1 OUT 0 1n\n"
                                    ".TRAN 0.1u 5u\n.PRINT TRAN V(OUT) I(V1) V(IN,OUT)\n"
                                    ".OPTIONS RAWBIN ICD=0.5u\n");
-        session_SetLoadedCircuit((mDir / "rc.cir").c_str());
+        setLoadedCircuit((mDir / "rc.cir").c_str());
         node_Create(&gCircuit.mAnalogNodes, NODE_SPICE, "IN");
         node_Create(&gCircuit.mAnalogNodes, NODE_SPICE, "OUT");
         addDevice("V1", 0);
@@ -68,7 +68,7 @@ protected:
     }
 
     void TearDown() override {
-        session_SetLoadedCircuit(nullptr);
+        setLoadedCircuit(nullptr);
         gRunState = {};
         LoadedCircuit::TearDown();
     }

@@ -1,0 +1,30 @@
+/* Entry points of the kernel, the Tcl expansion it offers to the other libraries, and the
+   command words through which hosts and scripts drive it. */
+#ifndef KORVA_SHELL_H
+#define KORVA_SHELL_H
+
+#include <stdint.h>
+
+#include "korva_export.h"
+
+/* Each entry takes a whole command line whose first word is the program name. */
+KORVA_EXPORT int32_t KORVA_RunBatch(char *ioCommandLine);
+KORVA_EXPORT int16_t KORVA_RunInteractive(char *ioCommandLine);
+KORVA_EXPORT void *KORVA_InitPraxo(int16_t inGraphic);
+KORVA_EXPORT void KORVA_FinalizePraxo(void *inContext);
+
+/* Substitution of Tcl variables ($name, ${name}, $name(index)); no command is ever run.
+   The result lives in the interpreter until the next expansion; null on error. */
+KORVA_EXPORT const char *KORVA_TclExpand(const char *inString);
+KORVA_EXPORT const char *KORVA_TclExpandPath(const char *inPath);
+
+KORVA_EXPORT const char *KORVA_GetPreferenceFile(void);
+
+/* 1 when no circuit is loaded; otherwise 0, with the netlist's path copied into the buffer
+   (KORVA_PATH_SIZE) when that file still exists. */
+KORVA_EXPORT int16_t KORVA_GetCircuitPath(char *outPathName);
+
+KORVA_EXPORT int16_t KORVA_RunMenuCommand(const char *inStrItem);
+KORVA_EXPORT int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddShow);
+
+#endif

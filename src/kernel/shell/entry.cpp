@@ -1,0 +1,203 @@
+// The kernel's entry points: batch, interactive and embedded. Each parses a command line
+// first; the batch driver then loads the circuit and runs the analyses in a fixed order.
+#include "kernel/shell/entry.h"
+
+#include <fenv.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kernel/core/report.h"
+#include "kernel/logic/modules.h"
+#include "kernel/shell/cmdline.h"
+#include "kernel/shell/compiler.h"
+#include "kernel/shell/console.h"
+#include "kernel/shell/dispatch.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/shell/session.h"
+#include "kernel/shell/tcl.h"
+#include "kernel/solver/analyses.h"
+#include "kernel/solver/runstate.h"
+#include "korva/messages.h"
+#include "korva/shell.h"
+
+namespace {
+
+int16_t sContextCount = 0;
+
+// Linux has no library-attach hook: the first entry creates what attaching would have.
+void attach() {
+    tcl_CreateInterpreter();
+}
+
+__attribute__((destructor)) void detach() {
+    tcl_DeleteInterpreter();
+}
+
+// STANDIN: the main frame window, its message loop and the interactive start-up arrive with
+// the GUI.
+int16_t interactive_Start(int16_t) {
+    KORVA_Error("the interactive kernel is not available yet\n");
+    return 1;
+}
+
+struct T_BatchAnalysis {
+    int16_t T_CommandLineOptions::*mOption;
+    int16_t mKind; // result kind of its sweep and Monte Carlo loops, 0 for none
+    int32_t mCommand;
+};
+
+// The fixed order in which a batch run takes the analyses named on its command line.
+constexpr T_BatchAnalysis kBatchAnalyses[] = {
+    {&T_CommandLineOptions::mOperatingPoint, kAnalysisOperatingPoint, kCommandOperatingPoint},
+    {&T_CommandLineOptions::mDc, kAnalysisDc, kCommandDc},
+    {&T_CommandLineOptions::mPowerup, 0, kCommandPowerup},
+    {&T_CommandLineOptions::mTransient, kAnalysisTransient, kCommandTransient},
+    {&T_CommandLineOptions::mAc, kAnalysisAc, kCommandAc},
+    {&T_CommandLineOptions::mNoise, kAnalysisNoise, kCommandNoise},
+};
+
+int16_t runBatchAnalysis(const T_BatchAnalysis &inAnalysis) {
+    if (inAnalysis.mKind != 0 && gOptions.mSweep)
+        return runs_RunSweep(inAnalysis.mKind);
+    if (inAnalysis.mKind != 0 && gOptions.mMonteCarlo)
+        return runs_RunMonteCarlo(inAnalysis.mKind, 1);
+    frame_DispatchCommand(inAnalysis.mCommand, 0);
+    return frame_LastAnalysisSucceeded();
+}
+
+} // namespace
+
+void session_ResetState() {
+    report_ReadVerilogPrefixSetting();
+    report_ReadVhdlPrefixSetting();
+    session_ClearNames();
+    // STANDIN: the hierarchy separator preference, the run, pause, multi-run and load-error
+    // state of the analyses and the per-circuit counts of the logic side are reset here as
+    // they arrive.
+}
+
+int32_t session_RunCommandLine() {
+    if (gOptions.mBatch) {
+        if (gOptions.mFileName[0] != '\0')
+            session_LoadCircuit(gOptions.mFileName);
+    }
+    // STANDIN: interactively the named circuit opens with its editors, a waveform or history
+    // file opens in the generic window, or the front editor's circuit is reloaded, once the
+    // windows exist.
+    if (!gSession.mLoaded) {
+        if (gOptions.mBatch)
+            fprintf(stderr, "An error occured during the loading phase. See .rpt file.\n");
+        return 1;
+    }
+    if (gOptions.mVerify) {
+        if (gOptions.mBatch)
+            printf("Verification completed.\n");
+        return 0;
+    }
+    // Every analysis named runs, but one that fails makes the whole run fail.
+    int32_t result = 0;
+    for (const T_BatchAnalysis &analysis : kBatchAnalyses)
+        if (gOptions.*analysis.mOption && !runBatchAnalysis(analysis))
+            result = 1;
+    return result;
+}
+
+int32_t batch_Run() {
+    gBatchMode = 1;
+    if (!gOptions.mSlave)
+        console_Open();
+    session_ResetState();
+    compiler_SetEnvironment(nullptr);
+    int32_t result;
+    if (gOptions.mCompileAnalog) {
+        result = zmodule_CompileSource(gOptions.mFileName) == 1 ? 0 : 1;
+    } else if (gOptions.mCompileLogic) {
+        result = dmd_CompileModule(gOptions.mFileName) == 1 ? 0 : 1;
+    } else {
+        catalog_PreprocessUserLibraries();
+        result = session_RunCommandLine();
+    }
+    if (gSession.mLoaded)
+        session_CloseCircuit();
+    if (!gOptions.mSlave)
+        console_Release();
+    return result;
+}
+
+int32_t KORVA_RunBatch(char *ioCommandLine) {
+    attach();
+    if (!cmdline_Parse(ioCommandLine)) {
+        console_Release();
+        return 1;
+    }
+    if (!gOptions.mBatch) {
+        printf("ERROR: running KORVA batch with interactive command line (internal error)\n");
+        printf("\n");
+        return 1;
+    }
+    return batch_Run();
+}
+
+int16_t KORVA_RunInteractive(char *ioCommandLine) {
+    attach();
+    if (!cmdline_Parse(ioCommandLine)) {
+        console_Release();
+        return 1;
+    }
+    if (gOptions.mBatch) {
+        console_Open();
+        printf("ERROR: running KORVA interactively with batch command line (internal error)\n");
+        printf("\n");
+        return 1;
+    }
+    return interactive_Start(1);
+}
+
+void *KORVA_InitPraxo(int16_t inGraphic) {
+    // The host's floating-point settings are its own: ours hold only while the kernel runs.
+    fenv_t hostEnvironment;
+    fegetenv(&hostEnvironment);
+    fedisableexcept(FE_ALL_EXCEPT);
+    fesetround(FE_TONEAREST);
+    void *context = nullptr;
+    attach();
+    if (sContextCount > 0) {
+        KORVA_Error("Unable to create more than one KORVA context\n");
+    } else {
+        context = malloc(1);
+        if (inGraphic) {
+            if (cmdline_Parse("PRAXO")) {
+                // STANDIN: the thread message hook of embedded graphic mode arrives with the
+                // main window.
+                interactive_Start(0);
+            } else {
+                console_Release();
+                free(context);
+                context = nullptr;
+            }
+        } else if (cmdline_Parse("--batch --slave --no-wait")) {
+            batch_Run();
+        } else {
+            console_Release();
+            free(context);
+            context = nullptr;
+        }
+    }
+    if (context != nullptr)
+        sContextCount++;
+    fesetenv(&hostEnvironment);
+    return context;
+}
+
+void KORVA_FinalizePraxo(void *inContext) {
+    if (inContext != nullptr) {
+        sContextCount--;
+        free(inContext);
+    }
+    // STANDIN: the message hook is removed and the frame asked to close once the main window
+    // exists; the model library list and the compiled-model catalogue are freed once they
+    // exist.
+    if (gBatchMode)
+        console_Release();
+}

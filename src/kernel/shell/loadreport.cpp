@@ -1,0 +1,233 @@
+// Checks and summaries at the end of a load: DC paths of the analog nodes, undriven logic
+// signals, warning statistics, element counts, the random seed and the release information.
+#include "kernel/shell/loadreport.h"
+
+#include <sys/utsname.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
+#include "kernel/shell/compiler.h"
+#include "kernel/shell/vprep.h"
+#include "kernel/shell/release.h"
+#include "kernel/shell/tcl.h"
+#include "korva/messages.h"
+#include "korva/random.h"
+
+namespace {
+
+void writeCount(const char *inLabel, int32_t inCount) {
+    if (inCount != 0)
+        KORVA_Message("%7d  %s\n", inCount, inLabel);
+}
+
+} // namespace
+
+// STANDIN: the circuit database and the logic kernel count their elements once they exist;
+// until then a circuit has none.
+T_CircuitCounts circuit_GetCounts() {
+    return T_CircuitCounts{};
+}
+
+std::vector<int32_t> dcpath_FindWeakNodes(int32_t inNodeCount,
+                                          const std::vector<T_DcElement> &inElements) {
+    std::vector<int32_t> count(static_cast<size_t>(inNodeCount) + 1, 0);
+    std::vector<int32_t> tied(count.size(), 0);
+    for (const T_DcElement &element : inElements) {
+        const int32_t *n = element.mNodes;
+        switch (element.mKind) {
+        case DC_RESISTIVE:
+            count[n[0]]++;
+            count[n[1]]++;
+            if (n[0] == 0)
+                tied[n[1]] = 1;
+            if (n[1] == 0)
+                tied[n[0]] = 1;
+            break;
+        case DC_CURRENT_SOURCE:
+        case DC_DIODE:
+            count[n[0]]++;
+            count[n[1]]++;
+            break;
+        case DC_VOLTAGE_SOURCE:
+            count[n[0]]++;
+            count[n[1]]++;
+            if (n[0] == 0) {
+                count[n[1]]++;
+                tied[n[1]] = 1;
+            } else if (n[1] == 0) {
+                count[n[0]]++;
+                tied[n[0]] = 1;
+            }
+            break;
+        case DC_MOS:
+            count[n[0]]++;
+            count[n[2]]++;
+            break;
+        case DC_THREE_TERMINAL:
+            count[n[0]]++;
+            count[n[1]]++;
+            count[n[2]]++;
+            break;
+        case DC_CONNECTIONS:
+            count[n[0]] += element.mConnections;
+            break;
+        }
+    }
+    // A resistive path or a voltage source carries a well-connected node to its other end.
+    for (const T_DcElement &element : inElements) {
+        const int32_t *n = element.mNodes;
+        if (element.mKind == DC_RESISTIVE) {
+            if (count[n[0]] > 1)
+                count[n[1]]++;
+            else if (count[n[1]] > 1)
+                count[n[0]]++;
+        } else if (element.mKind == DC_VOLTAGE_SOURCE) {
+            if (count[n[0]] >= 2)
+                count[n[1]] += tied[n[0]];
+            else if (count[n[1]] >= 2)
+                count[n[0]] += tied[n[1]];
+        }
+    }
+    std::vector<int32_t> weak;
+    for (int32_t node = 1; node <= inNodeCount; node++)
+        if (count[node] < 2)
+            weak.push_back(node);
+    return weak;
+}
+
+// STANDIN: .TRACE formulas are parsed here once the viewer's trace lists and the formula
+// engine exist.
+void trace_ParseFormulas() {}
+
+int16_t circuit_CheckDcConnections() {
+    // STANDIN: the node table, the device families, the forced DC paths of the operating point
+    // and GMINDC arrive with the circuit database and the solver. Then every weak node that is
+    // not special gets a forced path of conductance GMINDC, the class-5 warning "less than two
+    // DC connections for node '%s'\n" and, when that was written, the message "\tFor operating
+    // point analyse, a %g Ohms resistor (1/GMINDC) will be added between node '%s' and
+    // Ground\n".
+    return 1;
+}
+
+void logic_ReportUndrivenSignals() {
+    const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
+    for (int32_t i = 0; i < signals.mCount; i++) {
+        const T_LogicSignal *signal = signals.mSignals[i];
+        if (signal->mView.mSolve == nullptr ||
+            (signal->mFlags & (kSignalDriven | kSignalInterfaceDriven)) != 0)
+            continue;
+        if (KORVA_TypedWarning(WARNING_HZ,
+                               "signal '%s' is not driven by any gate or process "
+                               "output.\n",
+                               signal->mName))
+            KORVA_Message("It may stay unaffected (U), unknown (X), high impedance (Z)... or "
+                          "with its declaration initial value\n");
+    }
+}
+
+void report_WarningSummary() {
+    // The quoted class names keep the columns they have always had.
+    static const char *const kLines[KORVA_WARNING_CLASS_COUNT][2] = {
+        {"   'DEVGEO'", "Device dimension out of recommended bounds."},
+        {" 'DEVPARAM'", "Unsupported/unknown device parameter, ignored."},
+        {"    'SHORT'", "Device shorted."},
+        {"  'MODPARAM'", "Unsupported/unknown model parameter, ignored."},
+        {"    'MODLIM'", "Model parameter out of recommended bounds."},
+        {"        'HZ'", "High impedance spice node."},
+        {" 'DIRECTIVE'", "Unsupported/erroneous directive parameter, ignored."},
+        {"   'VERILOG'", "Verilog warning."},
+        {"      'VHDL'", "VHDL warning."},
+        {"      'MISC'", "Miscellaneous warning."},
+    };
+    int32_t classified = 0;
+    for (int32_t i = 0; i < KORVA_WARNING_CLASS_COUNT; i++) {
+        const T_WarningCounter &counter = gCircuit.mWarnings[i];
+        // Warnings given without a class are counted as miscellaneous.
+        int32_t count = i < WARNING_MISC ? counter.mCount : gWarningCount - classified;
+        classified += counter.mCount;
+        if (count > 0)
+            KORVA_Message("%7d%s warning(s), %5d filtered: %s\n", count, kLines[i][0],
+                          std::max(0, counter.mCount - counter.mLimit), kLines[i][1]);
+    }
+}
+
+void report_AnalogSummary() {
+    T_CircuitCounts counts = circuit_GetCounts();
+    if (counts.mNodes == 0 && counts.mVoltageSources == 0) {
+        KORVA_Message("No analog elements.\n");
+        KORVA_Message("\n");
+        return;
+    }
+    KORVA_Message("Analog elements summary:\n");
+    writeCount("Parameters(s)", counts.mParameters);
+    writeCount("Subcircuit(s)", counts.mSubcircuits);
+    writeCount("Node(s)", counts.mNodes - counts.mQuantities);
+    writeCount("Capacitor(s)", counts.mCapacitors);
+    writeCount("Diode(s)", counts.mDiodes);
+    writeCount("Junction FET(s)", counts.mJfets);
+    writeCount("Coupled inductor(s)", counts.mCouplings);
+    writeCount("Inductor(s)", counts.mInductors);
+    writeCount("MOS transistor(s)", counts.mMosTransistors);
+    writeCount("Bipolar transistor(s)", counts.mBipolarTransistors);
+    writeCount("Resistor(s)", counts.mResistors);
+    writeCount("\"Laplace\" devices", counts.mLaplaceDevices);
+    writeCount("Voltage source(s)", counts.mVoltageSources);
+    writeCount("Current source(s)", counts.mCurrentSources);
+    writeCount("Analog behavioral module(s)", counts.mAnalogModules);
+    writeCount("VHDL-AMS quantities", counts.mQuantities);
+    // STANDIN: each interface device's own line follows its count once interface devices
+    // exist.
+    writeCount("Verilog/SPICE interfaces", counts.mVerilogInterfaces);
+    writeCount("VHDL/SPICE interface(s)", counts.mVhdlInterfaces);
+    KORVA_Message("\n");
+}
+
+void report_LogicSummary() {
+    T_CircuitCounts counts = circuit_GetCounts();
+    if (counts.mVhdlDispatcherProcesses == 0 && counts.mOutputDrivers == 0 &&
+        counts.mVhdlSignals == 0 && counts.mVerilogProcesses == 0 && counts.mVerilogNodes == 0) {
+        KORVA_Message("No logic elements.\n");
+        KORVA_Message("\n");
+        return;
+    }
+    KORVA_Message("Logic elements summary:\n");
+    writeCount("Verilog-HDL node(s)", counts.mVerilogNodes);
+    writeCount("Verilog-HDL process(es)", counts.mVerilogProcesses);
+    writeCount("C-Digital behavioral module(s)", counts.mDigitalModules);
+    writeCount("Clock(s)", counts.mClocks);
+    writeCount("VHDL signal(s)", counts.mVhdlSignals);
+    writeCount("VHDL port(s)", counts.mVhdlPorts);
+    writeCount("VHDL dispatcher process(es)", counts.mVhdlDispatcherProcesses);
+    writeCount("VHDL process(es)", counts.mVhdlProcesses);
+    writeCount("Output logic driver(s)", counts.mOutputDrivers);
+    KORVA_Message("\n");
+}
+
+void report_RandomSeed() {
+    KORVA_Message("Random seed: %u\n", KORVA_GetRandomSeed());
+    KORVA_Message("\n");
+}
+
+void report_ReleaseInformation() {
+    KORVA_Message(nullptr);
+    KORVA_Message("Release information:\n");
+    KORVA_Message("    Kernel (release %d.%d.%d%s of %s)\n", kReleaseMajor, kReleaseMinor,
+                  kReleaseRevision, kReleaseSuffix, release_GetBuildDate());
+    KORVA_Message("    %s\n", VPREP_GetVersionString());
+    // STANDIN: the VHDL generator's release (for circuits with VHDL elements) and the release
+    // of every device-model plug-in in use follow here once they exist.
+    tcl_ReportVersion();
+    KORVA_Message("    zlib (release %s)\n", zlibVersion());
+    char description[256];
+    char release[256];
+    compiler_GetDescription(description, sizeof description, release, sizeof release);
+    KORVA_Message("    %s (%s)\n", description, release);
+    struct utsname system;
+    if (uname(&system) == 0)
+        KORVA_Message("    %s %s %s (%s)\n", system.sysname, system.release, system.version,
+                      system.machine);
+    KORVA_Message("\n");
+}

@@ -1,3 +1,0 @@
-#include "kernel/viewer/progress.h"
-
-void viewer_ShowProgress(double) {}

@@ -1,0 +1,198 @@
+// The run-time display of an analysis. Without windows (batch mode) it is the run's title, one
+// progress line per percent of a transient, and the end text of each analysis.
+#include "kernel/viewer/rundisplay.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "kernel/core/circuit.h"
+#include "kernel/core/params.h"
+#include "kernel/logic/delta.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/runstate.h"
+#include "korva/messages.h"
+#include "korva/numbers.h"
+#include "korva/random.h"
+
+namespace {
+
+double sLastDisplayTime = 0.0;
+int32_t sLastPercent = 0;
+
+int32_t roundHalfAway(double inValue) {
+    return static_cast<int32_t>(inValue < 0.0 ? inValue - 0.5 : inValue + 0.5);
+}
+
+// The run's place in its Monte Carlo, sweep or imbalance loop, for the progress text.
+std::string runSuffix() {
+    const T_AnalysisRunState &run = gRunState;
+    char text[512];
+    switch (gRunMode) {
+    case RUNMODE_PLAIN:
+        return "";
+    case RUNMODE_MONTECARLO:
+        snprintf(text, sizeof text, " Monte Carlo %d/%d", run.mRunIndex + 1, run.mRunCount);
+        break;
+    case RUNMODE_IMBALANCE_ALL:
+        snprintf(text, sizeof text, " Rand = %d", static_cast<int32_t>(KORVA_GetRandomSeed()));
+        break;
+    case RUNMODE_SWEEP: {
+        const T_Param *param = param_GetEntry(&gCircuit.mParams, gCircuit.mSweep.mParamIndex);
+        char value[64];
+        snprintf(text, sizeof text, " Sweep %s = %s (%d/%d)", param != nullptr ? param->mKey : "",
+                 KORVA_ConvertE3toK(gCircuit.mSweep.mValue, value, -1), run.mRunIndex + 1,
+                 run.mRunCount);
+        break;
+    }
+    default:
+        snprintf(text, sizeof text, " Imbalance Locate %d/%d", run.mRunIndex + 1, run.mRunCount);
+        break;
+    }
+    return text;
+}
+
+std::string title(int16_t inKind) {
+    static const char *const kSuffixes[] = {
+        "",      " Monte Carlo", " Imbalance Locate", " Imbalance Locate", " Imbalance Locate",
+        " Sweep"};
+    std::string suffix =
+        gRunMode >= RUNMODE_PLAIN && gRunMode <= RUNMODE_SWEEP ? kSuffixes[gRunMode] : "";
+    switch (inKind) {
+    case kAnalysisPowerup:
+        return "Power Up" + suffix;
+    case kAnalysisDc:
+        return "DC Transfer" + suffix + " - " +
+               (gRunState.mDcSweptName != nullptr ? gRunState.mDcSweptName : "");
+    case kAnalysisAc:
+        return "Small Signal" + suffix;
+    case kAnalysisTransient:
+        return "Transient" + suffix;
+    case kAnalysisNoise:
+        return "Noise" + suffix;
+    case kAnalysisMath:
+        return "Math" + suffix;
+    case 8:
+        return "Fast Fourier Transform" + suffix;
+    case 9:
+        return "Eye Diagram" + suffix;
+    case 10:
+        return "Generic" + suffix;
+    default:
+        return "";
+    }
+}
+
+} // namespace
+
+ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
+    sLastDisplayTime = -gCircuit.mTransient.mDisplayStep - 1e-20;
+    sLastPercent = 0;
+    *outWindow = nullptr;
+    std::string text = title(inKind);
+    if (gBatchMode) {
+        if (!text.empty())
+            printf("%s\n", text.c_str());
+        return nullptr;
+    }
+    // STANDIN: the window of the kind is opened or brought up once waveform windows exist.
+    return nullptr;
+}
+
+void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
+    const T_TransientSettings &transient = gCircuit.mTransient;
+    double t = gRunState.mAnalogTime;
+    double next = sLastDisplayTime + transient.mDisplayStep;
+    if (transient.mEulerSteps != 3) {
+        if (t < next && t < inDuration)
+            return;
+    } else if (t < next && t != transient.mDisplayStart && !transient.mTraceBreak) {
+        return;
+    }
+    // A display step of 0 would never reach the time.
+    while (next < t && transient.mDisplayStep > 0.0) {
+        sLastDisplayTime = next;
+        next += transient.mDisplayStep;
+    }
+    // STANDIN: the row of the master trace file is appended here once result files exist.
+    int32_t percent = inDuration > 0.0 ? roundHalfAway(100.0 * t / inDuration) : 100;
+    if (percent < sLastPercent)
+        sLastPercent = 0;
+    if (percent != sLastPercent || percent == 0) {
+        T_AnalysisRunState &run = gRunState;
+        int32_t global =
+            run.mTimePoints > 0.0 ? roundHalfAway(run.mIterations / run.mTimePoints) : 0;
+        double progress = run.mLocalPoints * (percent - sLastPercent);
+        int32_t local = progress > 0.0 ? roundHalfAway(run.mLocalIterations / progress) : 0;
+        if (gBatchMode) {
+            // On a terminal the line is rewritten in place; in a file every line stays.
+            printf("Transient%s: %2d %% done; Tp: %5g; It: %5g; Sb: %5g; Lai: %2d; Gai: %2d%c",
+                   runSuffix().c_str(), percent, run.mTimePoints, run.mIterations,
+                   run.mStepReductions, local, global, isatty(STDOUT_FILENO) ? '\r' : '\n');
+            fflush(stdout);
+        }
+        // STANDIN: the prompt bar, its time to the end and the status-bar progress follow
+        // here once the main window exists.
+        sLastPercent = percent;
+        run.mLocalIterations = 0.0;
+        run.mLocalPoints = 0.0;
+    }
+    // STANDIN: the automatic fit, the recent-point history and the samples of the transient
+    // traces are recorded here with the transient analysis.
+}
+
+void viewer_ShowLogicProgress(double inDuration) {
+    double span = inDuration - gRunState.mStartTime;
+    int32_t percent =
+        span > 0.0
+            ? static_cast<int32_t>((gLogicEngine.mLogicTime - gRunState.mStartTime) * 100.0 / span)
+            : 100;
+    if (gBatchMode) {
+        printf("Transient: %2d %% done%c", percent, isatty(STDOUT_FILENO) ? '\r' : '\n');
+        fflush(stdout);
+    }
+    // STANDIN: the prompt bar and the status-bar progress follow here once the main window
+    // exists.
+}
+
+void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
+    if (gBatchMode) {
+        switch (inKind) {
+        case kAnalysisOperatingPoint:
+            KORVA_SetMessageInPromptBar("\n");
+            KORVA_SetMessageInPromptBar(gRunState.mOpConverged
+                                            ? "Operating point analysis completed (converged)."
+                                            : "Operating point analysis failed (could not "
+                                              "converge).");
+            break;
+        case kAnalysisPowerup:
+            KORVA_SetMessageInPromptBar("\n");
+            KORVA_SetMessageInPromptBar("Power-up analysis completed.");
+            break;
+        case kAnalysisDc:
+            KORVA_SetMessageInPromptBar("DC transfer analysis completed.");
+            break;
+        case kAnalysisAc:
+            KORVA_SetMessageInPromptBar("Small signal analysis completed.");
+            break;
+        case kAnalysisTransient:
+            KORVA_SetMessageInPromptBar("\n");
+            KORVA_SetMessageInPromptBar("Transient analysis completed.");
+            break;
+        case kAnalysisNoise:
+            KORVA_SetMessageInPromptBar("Noise analysis completed.");
+            break;
+        case kAnalysisMath:
+            KORVA_SetMessageInPromptBar("Math. analysis completed.");
+            break;
+        default:
+            break;
+        }
+    }
+    // STANDIN: interactively the prompt bar, the Close items and the menus are restored once
+    // the main window exists; in both modes the measurements of the kind then run over its
+    // result file once measurements exist.
+}

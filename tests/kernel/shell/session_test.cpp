@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
+#include "kernel/shell/loadreport.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/shell/session.h"
+#include "kernel/shell/tcl.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+class Session : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(tcl_CreateInterpreter(), 1); }
+    static void TearDownTestSuite() { tcl_DeleteInterpreter(); }
+
+    void SetUp() override {
+        mDirectory = testing::TempDir() + "korva_session_" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name();
+        mkdir(mDirectory.c_str(), 0777);
+        gBatchMode = 1;
+    }
+    void TearDown() override {
+        session_CloseCircuit();
+        gBatchMode = 0;
+    }
+
+    std::string write(const std::string &inName, const std::string &inText = "* circuit\n") {
+        std::string path = mDirectory + "/" + inName;
+        std::ofstream(path) << inText;
+        return path;
+    }
+
+    static void setTime(const std::string &inPath, time_t inTime) {
+        struct utimbuf times = {inTime, inTime};
+        ASSERT_EQ(utime(inPath.c_str(), &times), 0) << inPath;
+    }
+
+    static std::string readFile(const std::string &inPath) {
+        std::ifstream stream(inPath);
+        std::stringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+
+    // Loads the circuit with the console captured.
+    int16_t load(const std::string &inPath, std::string *outConsole = nullptr) {
+        CaptureStdout();
+        int16_t loaded = session_LoadCircuit(inPath.c_str());
+        std::string console = GetCapturedStdout();
+        if (outConsole != nullptr)
+            *outConsole = console;
+        return loaded;
+    }
+
+    std::string mDirectory;
+};
+
+TEST_F(Session, LoadNamesTheCircuitsFilesAndWritesTheReport) {
+    std::string netlist = write("amp.cir");
+    std::string console;
+    ASSERT_EQ(load(netlist, &console), 1);
+    EXPECT_EQ(console, "Load completed.\n");
+    EXPECT_EQ(gSession.mLoaded, 1);
+    EXPECT_EQ(gSession.mSeparatePattern, 0);
+    EXPECT_EQ(std::string(gSession.mPattern), netlist);
+    EXPECT_EQ(std::string(gSession.mReport), mDirectory + "/amp.rpt");
+    EXPECT_EQ(std::string(gSession.mOperatingPoint), mDirectory + "/amp.op");
+    EXPECT_EQ(std::string(gSession.mLog), mDirectory + "/amp.log");
+    EXPECT_EQ(std::string(gSession.mDependency), mDirectory + "/amp-korva/amp.dep");
+    std::string report = readFile(mDirectory + "/amp.rpt");
+    for (const char *line :
+         {"Load completed with 0 warning(s).\n", "No analog elements.\n", "No logic elements.\n",
+          "Random seed: ", "Environment variables:\n", "Release information:\n",
+          "    Kernel (release 5.5.0 of ", "    Tcl (release 8.6.", "    zlib (release "})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+
+    EXPECT_EQ(session_CloseCircuit(), 1);
+    EXPECT_EQ(gSession.mLoaded, 0);
+    EXPECT_EQ(gSession.mNetlist[0], '\0');
+}
+
+TEST_F(Session, LoadRefusesWhatIsNotACompleteCircuit) {
+    write("text.txt");
+    write("lonely.nsx");
+    write("paired.nsx");
+    write("paired.pat");
+    EXPECT_EQ(load(mDirectory + "/text.txt"), 0);
+    EXPECT_EQ(load(mDirectory + "/lonely.nsx"), 0);
+    EXPECT_EQ(gSession.mNetlist[0], '\0');
+    EXPECT_EQ(gSession.mPattern[0], '\0');
+    ASSERT_EQ(load(mDirectory + "/paired.nsx"), 1);
+    EXPECT_EQ(gSession.mSeparatePattern, 1);
+    EXPECT_EQ(std::string(gSession.mPattern), mDirectory + "/paired.pat");
+}
+
+TEST_F(Session, ReloadingKeepsTheSuperposeChoicesOnlyForTheSameCircuit) {
+    std::string first = write("first.cir");
+    std::string second = write("second.sp");
+    ASSERT_EQ(load(first), 1);
+    gSession.mSuperpose.mTransient = 1;
+    ASSERT_EQ(load(first), 1);
+    EXPECT_EQ(gSession.mSuperpose.mTransient, 1);
+    ASSERT_EQ(load(second), 1);
+    EXPECT_EQ(gSession.mSuperpose.mTransient, 0);
+}
+
+TEST_F(Session, ChangedFilesMakeTheCircuitStale) {
+    std::string netlist = write("amp.nsx");
+    std::string pattern = write("amp.pat");
+    std::string library = write("lib.inc");
+    time_t past = time(nullptr) - 100;
+    for (const std::string &path : {netlist, pattern, library})
+        setTime(path, past);
+    ASSERT_EQ(load(netlist), 1);
+    mkdir((mDirectory + "/amp-korva").c_str(), 0777);
+    write("amp-korva/amp.dep", "[" + netlist + "]\n" + library + "=\n");
+    EXPECT_EQ(session_IsUpToDate(), 1);
+
+    setTime(library, time(nullptr) + 100);
+    EXPECT_EQ(session_IsUpToDate(), 0);
+    setTime(library, past);
+    setTime(pattern, time(nullptr) + 100);
+    EXPECT_EQ(session_IsUpToDate(), 0);
+    setTime(pattern, past);
+    remove(library.c_str());
+    EXPECT_EQ(session_IsUpToDate(), 0);
+}
+
+TEST_F(Session, DependenciesAreFollowedRecursivelyAndCyclesEnd) {
+    std::string a = write("a.inc");
+    std::string b = write("b.inc");
+    std::string c = write("c.inc");
+    time_t now = time(nullptr);
+    for (const std::string &path : {a, b, c})
+        setTime(path, now - 100);
+    std::string dependencies = write("deps.dep", "[" + a + "]\n" + b + "=1\n[" + b + "]\n" + c +
+                                                     "=1\n" + a + "=1\n[" + c + "]\n");
+    EXPECT_EQ(dep_CheckUnchanged(dependencies.c_str(), a.c_str(), now), 1);
+    EXPECT_EQ(dep_CheckUnchanged(dependencies.c_str(), a.c_str(), now - 200), 0);
+    setTime(c, now + 100);
+    EXPECT_EQ(dep_CheckUnchanged(dependencies.c_str(), a.c_str(), now), 0);
+    EXPECT_EQ(dep_CheckUnchanged(dependencies.c_str(), (mDirectory + "/none").c_str(), now), 0);
+    EXPECT_EQ(dep_CheckUnchanged((mDirectory + "/no.dep").c_str(), b.c_str(), now), 1);
+}
+
+TEST_F(Session, WarningStatisticsCountFilteredWarnings) {
+    std::string path = mDirectory + "/summary.rpt";
+    for (T_WarningCounter &counter : gCircuit.mWarnings)
+        counter = {0, 100};
+    gCircuit.mWarnings[WARNING_DEVGEO] = {12, 10};
+    gCircuit.mWarnings[WARNING_HZ] = {3, 100};
+    gCircuit.mWarnings[WARNING_MISC] = {2, 1};
+    // Two of the load's warnings came without a class: the MISC line counts them too.
+    gWarningCount = 12 + 3 + 2 + 2;
+    ASSERT_EQ(KORVA_OpenReportFile(path.c_str(), 0), 1);
+    report_WarningSummary();
+    KORVA_CloseReportFile();
+    for (T_WarningCounter &counter : gCircuit.mWarnings)
+        counter = {0, INT32_MAX};
+    gWarningCount = 0;
+    EXPECT_EQ(readFile(path),
+              "     12   'DEVGEO' warning(s),     2 filtered: Device dimension out of recommended "
+              "bounds.\n"
+              "      3        'HZ' warning(s),     0 filtered: High impedance spice node.\n"
+              "      4      'MISC' warning(s),     1 filtered: Miscellaneous warning.\n");
+}
+
+TEST(DcPaths, NodesWithFewerThanTwoDcConnections) {
+    auto two = [](T_DcElementKind inKind, int32_t inA, int32_t inB) {
+        return T_DcElement{inKind, {inA, inB, 0}, 0};
+    };
+    struct Case {
+        const char *circuit;
+        int32_t nodes;
+        std::vector<T_DcElement> elements;
+        std::vector<int32_t> weak;
+    } cases[] = {
+        // Node 2 hangs on a capacitor alone, which has no DC connection.
+        {"resistor to ground and a floating capacitor node", 2, {two(DC_RESISTIVE, 1, 0)}, {1, 2}},
+        {"two resistors in series to ground",
+         2,
+         {two(DC_RESISTIVE, 1, 2), two(DC_RESISTIVE, 2, 0)},
+         {}},
+        {"source feeding a resistor",
+         2,
+         {two(DC_VOLTAGE_SOURCE, 1, 0), two(DC_RESISTIVE, 1, 2)},
+         {}},
+        {"source between two nodes", 2, {two(DC_VOLTAGE_SOURCE, 1, 2)}, {1, 2}},
+        {"current source alone", 1, {two(DC_CURRENT_SOURCE, 1, 0)}, {1}},
+        {"diode to a grounded source",
+         2,
+         {two(DC_VOLTAGE_SOURCE, 1, 0), two(DC_DIODE, 1, 2), two(DC_CURRENT_SOURCE, 2, 0)},
+         {}},
+        {"MOS gate counts nothing",
+         2,
+         {T_DcElement{DC_MOS, {1, 2, 0}, 0}, two(DC_VOLTAGE_SOURCE, 1, 0)},
+         {2}},
+        {"bipolar terminals",
+         3,
+         {T_DcElement{DC_THREE_TERMINAL, {1, 2, 3}, 0}, two(DC_VOLTAGE_SOURCE, 1, 0),
+          two(DC_VOLTAGE_SOURCE, 2, 0), two(DC_RESISTIVE, 3, 0)},
+         {}},
+        {"a quantity or a forced path", 1, {T_DcElement{DC_CONNECTIONS, {1, 0, 0}, 2}}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dcpath_FindWeakNodes(c.nodes, c.elements), c.weak) << c.circuit;
+}
+
+} // namespace

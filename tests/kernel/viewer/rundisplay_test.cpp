@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kernel/core/circuit.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/viewer/rundisplay.h"
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+class RunDisplay : public testing::Test {
+protected:
+    void SetUp() override {
+        gBatchMode = 1;
+        gRunState = T_AnalysisRunState{};
+        gRunMode = RUNMODE_PLAIN;
+        gCircuit.mTransient = T_TransientSettings{1e-7, 1e-9, 0.0, 1, 0, 1e-7};
+    }
+    void TearDown() override {
+        gBatchMode = 0;
+        gRunState = T_AnalysisRunState{};
+        gRunMode = RUNMODE_PLAIN;
+        gCircuit.mTransient = T_TransientSettings{};
+    }
+
+    static std::string begin(int16_t inKind) {
+        void *window = &window;
+        CaptureStdout();
+        EXPECT_EQ(viewer_BeginAnalysis(inKind, &window), nullptr);
+        EXPECT_EQ(window, nullptr);
+        return GetCapturedStdout();
+    }
+
+    // The progress text that a point at time t shows, if any.
+    static std::string pointAt(double inTime) {
+        gRunState.mAnalogTime = inTime;
+        CaptureStdout();
+        viewer_ShowProgress(nullptr, nullptr, gCircuit.mTransient.mDuration);
+        return GetCapturedStdout();
+    }
+
+    static std::string end(int16_t inKind) {
+        CaptureStdout();
+        viewer_EndAnalysis(inKind, nullptr, nullptr);
+        return GetCapturedStdout();
+    }
+};
+
+TEST_F(RunDisplay, TitlesNameTheKindAndTheLoop) {
+    EXPECT_EQ(begin(kAnalysisTransient), "Transient\n");
+    EXPECT_EQ(begin(kAnalysisOperatingPoint), "");
+    gRunMode = RUNMODE_SWEEP;
+    gRunState.mDcSweptName = "V1";
+    EXPECT_EQ(begin(kAnalysisDc), "DC Transfer Sweep - V1\n");
+    gRunMode = RUNMODE_IMBALANCE_ONLY;
+    EXPECT_EQ(begin(kAnalysisAc), "Small Signal Imbalance Locate\n");
+    gRunMode = RUNMODE_MONTECARLO;
+    EXPECT_EQ(begin(kAnalysisNoise), "Noise Monte Carlo\n");
+}
+
+TEST_F(RunDisplay, ProgressLinesAtDisplayPoints) {
+    begin(kAnalysisTransient);
+    struct Case {
+        double time;
+        const char *line;
+    } cases[] = {
+        {0.0, "Transient:  0 % done; Tp:     0; It:     0; Sb:     0; Lai:  0; Gai:  0\n"},
+        {1e-9, "Transient:  1 % done; Tp:     0; It:     0; Sb:     0; Lai:  0; Gai:  0\n"},
+        // Display times advance by whole steps: 2e-9 and 3e-9 are passed at once.
+        {3.5e-9, "Transient:  4 % done; Tp:     0; It:     0; Sb:     0; Lai:  0; Gai:  0\n"},
+        {3.9e-9, ""},
+        {4e-9, ""},
+        {5e-9, "Transient:  5 % done; Tp:     0; It:     0; Sb:     0; Lai:  0; Gai:  0\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(pointAt(c.time), c.line) << c.time;
+}
+
+TEST_F(RunDisplay, ProgressCountsIterationsAndRuns) {
+    gRunMode = RUNMODE_MONTECARLO;
+    gRunState.mRunIndex = 1;
+    gRunState.mRunCount = 3;
+    begin(kAnalysisTransient);
+    pointAt(0.0);
+    gRunState.mTimePoints = 10;
+    gRunState.mIterations = 25;
+    gRunState.mStepReductions = 1;
+    gRunState.mLocalIterations = 12;
+    gRunState.mLocalPoints = 2;
+    EXPECT_EQ(pointAt(3e-9), "Transient Monte Carlo 2/3:  3 % done; Tp:    10; It:    25; Sb:  "
+                             "   1; Lai:  2; Gai:  3\n");
+    EXPECT_EQ(gRunState.mLocalIterations, 0.0);
+    // A point landing on a break between display times shows only when breaks are traced.
+    gCircuit.mTransient.mEulerSteps = 3;
+    gCircuit.mTransient.mTraceBreak = 0;
+    EXPECT_EQ(pointAt(3.8e-9), "");
+    gCircuit.mTransient.mTraceBreak = 1;
+    EXPECT_NE(pointAt(3.8e-9).find("  4 % done"), std::string::npos);
+    // The end of the run is always displayed.
+    gCircuit.mTransient.mEulerSteps = 0;
+    EXPECT_NE(pointAt(1e-7).find(" 100 % done"), std::string::npos);
+}
+
+TEST_F(RunDisplay, EndTextsInBatchMode) {
+    gRunState.mOpConverged = 1;
+    EXPECT_EQ(end(kAnalysisOperatingPoint),
+              "\n\nOperating point analysis completed (converged).\n");
+    gRunState.mOpConverged = 0;
+    EXPECT_EQ(end(kAnalysisOperatingPoint),
+              "\n\nOperating point analysis failed (could not converge).\n");
+    EXPECT_EQ(end(kAnalysisTransient), "\n\nTransient analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisPowerup), "\n\nPower-up analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisDc), "DC transfer analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisAc), "Small signal analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisNoise), "Noise analysis completed.\n");
+    EXPECT_EQ(end(kAnalysisMath), "Math. analysis completed.\n");
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+struct T_Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string &inPath) {
+    std::ifstream stream(inPath);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+class Launcher : public testing::Test {
+protected:
+    void SetUp() override {
+        mDirectory = testing::TempDir() + "korva_launcher_" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name();
+        mkdir(mDirectory.c_str(), 0777);
+        // The kernel creates the user's library directory under HOME when none is named.
+        setenv("HOME", mDirectory.c_str(), 1);
+        unsetenv("KORVA_USERLIB");
+        std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/examples/rc_lowpass.cir";
+        mNetlist = mDirectory + "/rc.cir";
+        std::ofstream(mNetlist) << readFile(source);
+    }
+
+    // Runs the launcher with the arguments, its output captured in files.
+    T_Run run(const std::vector<std::string> &inArguments) {
+        std::vector<std::string> words = {KORVA_LAUNCHER};
+        words.insert(words.end(), inArguments.begin(), inArguments.end());
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::string out = mDirectory + "/stdout";
+        std::string err = mDirectory + "/stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status));
+        return {WEXITSTATUS(status), readFile(out), readFile(err)};
+    }
+
+    std::string mDirectory;
+    std::string mNetlist;
+};
+
+TEST_F(Launcher, VerifyLoadsTheCircuitAfterTheBanner) {
+    T_Run result = run({"-b", "-v", mNetlist});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    const std::string rule(65, '-');
+    std::istringstream out(result.out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    ASSERT_GE(lines.size(), 10u) << result.out;
+    EXPECT_EQ(lines[0], rule);
+    EXPECT_FALSE(lines[1].empty());
+    EXPECT_EQ(lines[2], rule);
+    EXPECT_EQ(lines[3].rfind("  Release 5.5.0 of ", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], std::string("  Command line: ") + KORVA_LAUNCHER + " -b -v " + mNetlist);
+    EXPECT_EQ(lines[6], rule);
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines.back(), "Verification completed.");
+    EXPECT_NE(readFile(mDirectory + "/rc.rpt").find("Load completed with 0 warning(s).\n"),
+              std::string::npos);
+}
+
+TEST_F(Launcher, WordsWithBlanksReachTheKernelAsOneWord) {
+    std::string spaced = mDirectory + "/with space";
+    mkdir(spaced.c_str(), 0777);
+    std::ofstream(spaced + "/rc.cir") << readFile(mNetlist);
+    T_Run result = run({"--batch", "--verify", spaced + "/rc.cir"});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("Verification completed.\n"), std::string::npos) << result.out;
+}
+
+TEST_F(Launcher, EveryFailureExitsWithOne) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char *out;
+        const char *err;
+    } cases[] = {
+        {{"-bq", "x"}, "ERROR: unknown option q in combination '-bq'\n", ""},
+        {{"-b", "-v", mDirectory + "/missing.cir"},
+         "ERROR: file '__DIR__/missing.cir' does not exist\n",
+         ""},
+        {{"-b", "-v"}, "ERROR: a circuit netlist file must be specified\n", ""},
+        {{"-b", "-n"}, "ERROR: a circuit netlist file must be specified\n", ""},
+        {{"-v", mNetlist},
+         "ERROR: running KORVA batch with interactive command line (internal error)\n",
+         ""},
+        {{"--help"}, "Usage: ", ""},
+        {{"-b", "-o", mNetlist}, "Load completed.\n", "ERROR: Operating point analysis "},
+        {{"-b", "-t", "-s", mNetlist}, "Load completed.\n", "ERROR: Sweep analysis "},
+        {{"-b", "-t", mNetlist}, "Load completed.\n", "ERROR: Transient analysis "},
+        {{"-b", "-v", mDirectory + "/rc.nsx"},
+         "",
+         "An error occured during the loading phase. See .rpt file.\n"},
+        {{"-b", "-A", mNetlist}, "", "ERROR: compiling the analog C module "},
+    };
+    std::ofstream(mDirectory + "/rc.nsx") << "* no pattern file beside it\n";
+    for (const Case &c : cases) {
+        T_Run result = run(c.arguments);
+        std::string shown = c.arguments[0] + " " + (c.arguments.size() > 1 ? c.arguments[1] : "");
+        EXPECT_EQ(result.status, 1) << shown << "\n" << result.out << result.err;
+        std::string expected = c.out;
+        size_t at = expected.find("__DIR__");
+        if (at != std::string::npos)
+            expected.replace(at, 7, mDirectory);
+        EXPECT_NE(result.out.find(expected), std::string::npos) << shown << "\n" << result.out;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << shown << "\n" << result.err;
+    }
+}
+
+} // namespace
