@@ -31,6 +31,7 @@ enum T_SpiceFlavor : int32_t {
 struct T_Options {
     int32_t mFlavor;
     char mHierChar;         // joins instance paths and names
+    int16_t mDigits;        // digits of numbers in reports and text exports (.DIGITS)
     int32_t mExportFormats; // result formats written after the analyses (kernel/results/export.h)
     int32_t mDatMode;       // resampling of the transient DAT and ICD tables
     int32_t mIcdMode;

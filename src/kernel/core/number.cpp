@@ -38,10 +38,8 @@ locale_t cLocale() {
     return sLocale;
 }
 
-// STANDIN: the kernel's number of digits (mOptions.mDigits, set by .DIGITS) comes with the
-// options of the circuit record; until then it is the default 3.
 int16_t kernelDigits() {
-    return 3;
+    return gCircuit.mOptions.mDigits;
 }
 
 // A .PARAM name, in the scope first and then globally.

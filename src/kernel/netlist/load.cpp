@@ -7,12 +7,14 @@
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/settings.h"
 #include "korva/messages.h"
 
 // STANDIN: the netlist loader (preprocessing, directive passes, device creation and
 // elaboration) is not built yet. Until it is, a load succeeds when the netlist can be read,
 // and runs the checks and writes the report trailer as a real load does.
 int16_t circuit_Load() {
+    settings_Reset(1);
     // Without the parser nothing tells that the circuit is purely logic.
     gRunState.mAnalogPart = 1;
     FILE *netlist = fopen(gSession.mNetlist, "r");

@@ -24,6 +24,7 @@ protected:
         gCircuit.mOptions = T_Options{};
         gCircuit.mOptions.mFlavor = FLAVOR_KORVA;
         gCircuit.mOptions.mHierChar = '.';
+        gCircuit.mOptions.mDigits = 3;
         gCircuit.mSweep = {};
         gCircuit.mSweep.mParamIndex = -1;
         gRunMode = RUNMODE_PLAIN;

@@ -8,6 +8,7 @@
 
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/logic/signal.h"
+#include "kernel/logic/values.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/viewer/trace.h"
@@ -25,8 +26,8 @@ class TraceStreams : public LoadedCircuit {
 protected:
     void SetUp() override {
         LoadedCircuit::SetUp();
-        addSignal({Z3AV_STRENGTH, {}}, Z3AV_LOGIC_1, 6);
-        addSignal({Z3AV_STRENGTH, {}}, Z3AV_LOGIC_0, -6);
+        addSignal(harness::strengthValue(Z3AV_LOGIC_1, 6, 6));
+        addSignal(harness::strengthValue(Z3AV_LOGIC_0, -6, -6));
         node_Create(&gCircuit.mAnalogNodes, NODE_SPICE, "OUT");
     }
 
@@ -38,13 +39,10 @@ protected:
         LoadedCircuit::TearDown();
     }
 
-    static void addSignal(s_Z3AVValue inValue, int32_t inLevel, int32_t inStrength) {
+    static void addSignal(const s_Z3AVValue &inSnapshot) {
         T_LogicSignal *signal = logic_AllocateSignal();
         ASSERT_NE(signal, nullptr);
-        inValue._Z3AV_STRENGTHLEVEL = inLevel;
-        inValue._Z3AV_STRENGTHMIN = inStrength;
-        inValue._Z3AV_STRENGTHMAX = inStrength;
-        signal->mSnapshot = inValue;
+        signal->mSnapshot = inSnapshot;
     }
 
     ViewerTrace *addTrace(const char *inName, int32_t inSource) {
