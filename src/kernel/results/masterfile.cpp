@@ -26,7 +26,8 @@ std::string fileName(const char *inName) {
     if (name.size() > static_cast<size_t>(kMasterMaxNameLength - 1))
         name.resize(kMasterMaxNameLength - 1);
     for (char &character : name)
-        if (static_cast<unsigned char>(character) < 33 || static_cast<unsigned char>(character) > 126)
+        if (static_cast<unsigned char>(character) < 33 ||
+            static_cast<unsigned char>(character) > 126)
             character = '_';
     return name.empty() ? "_" : name;
 }

@@ -91,7 +91,8 @@ void planPrintAll(T_MasterPlan &ioPlan, T_Header &ioHeader) {
             const T_DeviceInstance *instance = family.mInstance(i);
             if (instance == nullptr || (instance->mFlags & INSTANCE_INTERNAL) != 0)
                 continue;
-            std::vector<int32_t> currents(family.mCurrents, family.mCurrents + family.mCurrentCount);
+            std::vector<int32_t> currents(family.mCurrents,
+                                          family.mCurrents + family.mCurrentCount);
             if (family.mDeviceKind == DEVICE_M && mos_HasFifthNode(instance))
                 currents.push_back(OUTPUT_IE);
             for (int32_t current : currents) {
@@ -114,8 +115,8 @@ T_MasterPlan plan(int32_t inKind, T_Header &ioHeader) {
             ioHeader.add(0, output_GetNoiseName(i));
         for (const ViewerTrace *trace = gTraceLists[kAnalysisNoise]; trace != nullptr;
              trace = trace->mNext)
-            if (trace->mItem != nullptr && (trace->mItem->mKind == OUTPUT_FORMULA ||
-                                            trace->mItem->mKind == OUTPUT_INTERNAL))
+            if (trace->mItem != nullptr &&
+                (trace->mItem->mKind == OUTPUT_FORMULA || trace->mItem->mKind == OUTPUT_INTERNAL))
                 planItem(result, ioHeader, trace->mItem);
     } else if (inKind == kAnalysisMath) {
         for (int32_t i = 0; i < param_GetCount(&gCircuit.mParams, 0); i++) {
@@ -219,7 +220,8 @@ int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend) {
 }
 
 void trace_AppendRealPoint(int32_t inKind, double inX) {
-    if ((inKind == kAnalysisPowerup || inKind == kAnalysisDc || inKind == kAnalysisTransient) && isOpen(inKind))
+    if ((inKind == kAnalysisPowerup || inKind == kAnalysisDc || inKind == kAnalysisTransient) &&
+        isOpen(inKind))
         appendRow(inKind, inX, false);
 }
 

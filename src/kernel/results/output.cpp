@@ -33,45 +33,51 @@ constexpr char kDeviceLetters[] = "CDEFGHIJKLMQRV";
 // For each item kind, the device kinds (by letter) for which it exists: rows 2 and 6 to 14
 // name device currents, 15 to 37 the device functions of the rule-check language.
 constexpr const char *kAllowed[] = {
-    "CDEFGHIJKLMQRV", "CDEFGHIJKLMQRV", "CDEFGHILRV", "", "CDEFGHIJKLMQRV", "CDEFGHIJKLMQRV",
-    "D",   // 6 IA
-    "MQ",  // 7 IB
-    "Q",   // 8 IC
-    "JM",  // 9 ID
-    "MQ",  // 10 IE
-    "JM",  // 11 IG
-    "D",   // 12 IK
-    "R",   // 13 IR
-    "JMQ", // 14 IS
-    "D",   // 15 VA
-    "D",   // 16 VAK
-    "MQ",  // 17 VB
-    "Q",   // 18 VBC
-    "M",   // 19 VBD
-    "Q",   // 20 VBE
-    "M",   // 21 VBS
-    "CQ",  // 22 VC
-    "Q",   // 23 VCE
-    "Q",   // 24 VCS
-    "JM",  // 25 VD
-    "JM",  // 26 VDS
-    "Q",   // 27 VE
-    "Q",   // 28 VES
-    "JM",  // 29 VG
-    "M",   // 30 VGB
-    "JM",  // 31 VGD
-    "JM",  // 32 VGS
-    "CR",  // 33 VHIGH
-    "R",   // 34 VR
-    "D",   // 35 VK
-    "CR",  // 36 VLOW
-    "JMQ", // 37 VS
+    "CDEFGHIJKLMQRV",
+    "CDEFGHIJKLMQRV",
+    "CDEFGHILRV",
+    "",
+    "CDEFGHIJKLMQRV",
+    "CDEFGHIJKLMQRV",
+    "D",              // 6 IA
+    "MQ",             // 7 IB
+    "Q",              // 8 IC
+    "JM",             // 9 ID
+    "MQ",             // 10 IE
+    "JM",             // 11 IG
+    "D",              // 12 IK
+    "R",              // 13 IR
+    "JMQ",            // 14 IS
+    "D",              // 15 VA
+    "D",              // 16 VAK
+    "MQ",             // 17 VB
+    "Q",              // 18 VBC
+    "M",              // 19 VBD
+    "Q",              // 20 VBE
+    "M",              // 21 VBS
+    "CQ",             // 22 VC
+    "Q",              // 23 VCE
+    "Q",              // 24 VCS
+    "JM",             // 25 VD
+    "JM",             // 26 VDS
+    "Q",              // 27 VE
+    "Q",              // 28 VES
+    "JM",             // 29 VG
+    "M",              // 30 VGB
+    "JM",             // 31 VGD
+    "JM",             // 32 VGS
+    "CR",             // 33 VHIGH
+    "R",              // 34 VR
+    "D",              // 35 VK
+    "CR",             // 36 VLOW
+    "JMQ",            // 37 VS
     "CDEFGHIJKLMQRV", // 38 IN
 };
 
 constexpr const char *kNoiseNames[kOutputNoiseNames] = {
-    "ONOISE",     "INOISE",     "OFLN",     "IFLN",     "OTHN",     "ITHN",     "OSHN",     "ISHN",
-    "DB(ONOISE)", "DB(INOISE)", "DB(OFLN)", "DB(IFLN)", "DB(OTHN)", "DB(ITHN)", "DB(OSHN)", "DB(ISHN)"};
+    "ONOISE",   "INOISE",   "OFLN",       "IFLN",       "OTHN",     "ITHN",
+    "OSHN",     "ISHN",     "DB(ONOISE)", "DB(INOISE)", "DB(OFLN)", "DB(IFLN)",
+    "DB(OTHN)", "DB(ITHN)", "DB(OSHN)",   "DB(ISHN)"};
 
 bool isNoiseName(const char *inName) {
     for (const char *name : kNoiseNames)
@@ -152,8 +158,7 @@ T_OutputItem *append(T_OutputTable *ioTable, const T_OutputItem &inKey, const ch
 
 T_OutputItem *findOrCreate(T_OutputTable *ioTable, const T_OutputItem &inKey, const char *inText,
                            int16_t inRequest) {
-    for (T_OutputItem *item = ioTable->mItems[inKey.mAnalysis]; item != nullptr;
-         item = item->mNext)
+    for (T_OutputItem *item = ioTable->mItems[inKey.mAnalysis]; item != nullptr; item = item->mNext)
         if (sameItem(*item, inKey))
             return use(item, inRequest);
     return append(ioTable, inKey, inText, inRequest);
@@ -194,7 +199,8 @@ T_OutputItem *resolveVoltage(T_OutputTable *ioTable, int32_t inAnalysis, const c
         return nullptr;
     int16_t type = logic_GetHdlSignalType(signal);
     if (type != SIGNAL_TYPE_REAL && type != SIGNAL_TYPE_INTEGER) {
-        KORVA_Warning("VHDL signal '%s' must be real or integer to be displayed as analog\n", first);
+        KORVA_Warning("VHDL signal '%s' must be real or integer to be displayed as analog\n",
+                      first);
         return nullptr;
     }
     key = keyOf(inAnalysis, OUTPUT_VHDL_SIGNAL);
@@ -215,9 +221,8 @@ T_OutputItem *resolveInternal(T_OutputTable *ioTable, int32_t inAnalysis, const 
     T_OutputItem key = keyOf(inAnalysis, OUTPUT_INTERNAL);
     key.mDeviceKind = deviceKindOf(reference);
     key.mDeviceIndex = deviceIndex(inScope, reference);
-    T_DeviceInstance *instance = key.mDeviceIndex >= 0
-                                     ? device_GetInstance(key.mDeviceKind, key.mDeviceIndex)
-                                     : nullptr;
+    T_DeviceInstance *instance =
+        key.mDeviceIndex >= 0 ? device_GetInstance(key.mDeviceKind, key.mDeviceIndex) : nullptr;
     if (instance == nullptr)
         return nullptr;
     key.mVariable = device_GetInternalVariableIndex(instance, dot + 1);
@@ -340,8 +345,8 @@ T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, con
     return resolveCurrent(ioTable, inAnalysis, inScope, inName, request);
 }
 
-T_OutputItem *output_CreateNamedItem(T_OutputTable *ioTable, int32_t inAnalysis,
-                                     const char *inName, int16_t inSave) {
+T_OutputItem *output_CreateNamedItem(T_OutputTable *ioTable, int32_t inAnalysis, const char *inName,
+                                     int16_t inSave) {
     if (ioTable == nullptr || inName == nullptr || !validKind(inAnalysis))
         return nullptr;
     return append(ioTable, keyOf(inAnalysis, OUTPUT_NAMED), inName, requestOf(inSave));

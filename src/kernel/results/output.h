@@ -51,8 +51,8 @@ struct T_OutputItem {
     int16_t mRequest;
     int32_t mNodeA; // voltage: V(a, b); b is 0 (ground) for a single node
     int32_t mNodeB;
-    int32_t mSignal;     // VHDL signal: the logic-signal index
-    int16_t mDeviceKind; // currents and internal variables: T_DeviceKind of the device
+    int32_t mSignal;      // VHDL signal: the logic-signal index
+    int16_t mDeviceKind;  // currents and internal variables: T_DeviceKind of the device
     int32_t mDeviceIndex; // the device's position in its family, -1 when it is gone
     int16_t mVariable;    // internal variable: its index in the device's plug-in
     char *mFormulaText;   // formula: the text and the parsed formula, owned by the item
@@ -88,8 +88,8 @@ int16_t output_GrowGraphArray(T_OutputTable *ioTable, int32_t inAnalysis);
 T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
                                  const char *inName, int16_t inSave);
 // A new named item, never a found one.
-T_OutputItem *output_CreateNamedItem(T_OutputTable *ioTable, int32_t inAnalysis,
-                                     const char *inName, int16_t inSave);
+T_OutputItem *output_CreateNamedItem(T_OutputTable *ioTable, int32_t inAnalysis, const char *inName,
+                                     int16_t inSave);
 // The formula item of a formula text (found without regard to case, or created); its formula
 // is parsed by the caller and handed to the item.
 T_OutputItem *output_CreateFormulaItem(T_OutputTable *ioTable, int32_t inAnalysis,

@@ -69,8 +69,7 @@ double output_GetRealValue(const T_OutputItem *inItem, double inX) {
         return real;
     case OUTPUT_INTERNAL:
         if (T_DeviceInstance *instance = instanceOf(inItem))
-            return device_GetInternalVariableValue(instance, inItem->mVariable,
-                                                   inItem->mAnalysis);
+            return device_GetInternalVariableValue(instance, inItem->mVariable, inItem->mAnalysis);
         return 0.0;
     default:
         if (output_IsCurrentKind(inItem->mKind))

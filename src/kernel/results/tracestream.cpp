@@ -103,8 +103,9 @@ void trace_OpenStreams(int32_t inKind, int16_t inAppend) {
             trace_LoadReference(inKind, kAllGraphs, trace, 1);
             trace->mFlags |= TRACE_WITH_REFERENCE;
         }
-        bool analysisWrites = trace->mSourceKind == TRACE_ANALOG &&
-                              (trace->mItem == nullptr || trace->mItem->mKind != OUTPUT_VHDL_SIGNAL);
+        bool analysisWrites =
+            trace->mSourceKind == TRACE_ANALOG &&
+            (trace->mItem == nullptr || trace->mItem->mKind != OUTPUT_VHDL_SIGNAL);
         if (!analysisWrites)
             writeFirstSample(trace);
     }

@@ -23,9 +23,9 @@ struct T_AnalysisRunState {
     int16_t mAnalysisKind; // of the running analysis, 0 when none
     double mStartTime;     // start and stop time of the running analysis
     double mStopTime;
-    double mAnalogTime;  // time of the latest analog solution
-    double *mSolution;   // the analog solution vector, null before the first solve
-    int32_t mUnknownCount; // entries of the solution vectors, ground (0) included
+    double mAnalogTime;       // time of the latest analog solution
+    double *mSolution;        // the analog solution vector, null before the first solve
+    int32_t mUnknownCount;    // entries of the solution vectors, ground (0) included
     double *mSmallSignalReal; // the small-signal solution of the present frequency
     double *mSmallSignalImag;
     int16_t mRunning;    // cleared to stop the running analysis

@@ -13,14 +13,14 @@ constexpr int32_t kTraceResultKinds = 11;
 
 // Sources of a trace's samples; each gives the form of the value that follows x in its stream.
 enum T_TraceSource : int32_t {
-    TRACE_ANALOG = 0,        // double
-    TRACE_LOGIC = 1,         // strength pair, two int32 (low, high)
-    TRACE_BUS = 2,           // one value letter per member signal
-    TRACE_VHDL_LOGIC = 3,    // int32 logic code
-    TRACE_VHDL_ENUM = 4,     // int32 text length, then the text
-    TRACE_VHDL_INTEGER = 5,  // int32
-    TRACE_VHDL_REAL = 6,     // double
-    TRACE_VHDL_STRING = 7    // int32 text length, then the text
+    TRACE_ANALOG = 0,       // double
+    TRACE_LOGIC = 1,        // strength pair, two int32 (low, high)
+    TRACE_BUS = 2,          // one value letter per member signal
+    TRACE_VHDL_LOGIC = 3,   // int32 logic code
+    TRACE_VHDL_ENUM = 4,    // int32 text length, then the text
+    TRACE_VHDL_INTEGER = 5, // int32
+    TRACE_VHDL_REAL = 6,    // double
+    TRACE_VHDL_STRING = 7   // int32 text length, then the text
 };
 
 // Trace flags.

@@ -11,12 +11,11 @@
 #include "kernel/results/convert.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
-#include "support/session.h"
 #include "kernel/solver/settings.h"
 #include "korva/plugin.h"
-#include "support/scratch.h"
 #include "support/ngspice.h"
-
+#include "support/scratch.h"
+#include "support/session.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
-#include "support/session.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "kernel/viewer/trace.h"
 #include "korva/plugin.h"
 #include "support/scratch.h"
+#include "support/session.h"
 #include "waves/master_format.h"
 
 using testing::internal::CaptureStderr;
@@ -107,7 +107,9 @@ protected:
         return item;
     }
 
-    std::string path(const char *inExtension) const { return mDir / ("rc" + std::string(inExtension)); }
+    std::string path(const char *inExtension) const {
+        return mDir / ("rc" + std::string(inExtension));
+    }
 
     ScratchDir mDir;
     std::vector<double> mSolution;
@@ -133,7 +135,8 @@ TEST_F(MasterTrace, PrintAllWritesEveryUnknownOnceThenTheOtherItems) {
     ASSERT_TRUE(file.valid);
     EXPECT_EQ(file.header,
               (Header{{1, "V(IN)"}, {2, "V(OUT)"}, {3, "Q"}, {0, "V(IN,OUT)"}, {0, "TWICE"}}));
-    EXPECT_EQ(file.rows, (Rows{{0.0, 1.0, 0.25, 9.0, 0.75, 0.5}, {1e-9, 1.0, 0.75, 8.0, 0.25, 1.5}}));
+    EXPECT_EQ(file.rows,
+              (Rows{{0.0, 1.0, 0.25, 9.0, 0.75, 0.5}, {1e-9, 1.0, 0.75, 8.0, 0.25, 1.5}}));
     EXPECT_FALSE(std::filesystem::exists(path(".dmf")));
 }
 

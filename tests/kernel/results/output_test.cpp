@@ -136,8 +136,7 @@ TEST_F(Outputs, FormulaAndGenericItemsAreFoundByTheirText) {
     T_OutputItem *formula =
         output_CreateFormulaItem(&gOutputTable, kTran, "gain", "V(OUT)/V(IN)", 0);
     ASSERT_NE(formula, nullptr);
-    EXPECT_EQ(output_CreateFormulaItem(&gOutputTable, kTran, "other", "v(out)/v(in)", 1),
-              formula);
+    EXPECT_EQ(output_CreateFormulaItem(&gOutputTable, kTran, "other", "v(out)/v(in)", 1), formula);
     EXPECT_EQ(formula->mUseCount, 2);
     EXPECT_STREQ(formula->mText, "gain");
     EXPECT_NE(output_CreateFormulaItem(&gOutputTable, ANALYSIS_DC, "gain", "V(OUT)/V(IN)", 0),
@@ -163,8 +162,8 @@ TEST_F(Outputs, RealValuesComeFromTheSolution) {
         double value;
     };
     const Case cases[] = {
-        {"V(IN)", 5.0}, {"V(IN,OUT)", 3.0}, {"V(0,OUT)", -2.0}, {"QTY", 7.0},
-        {"I(V1)", -1e-3}, {"I(H1)", 2e-3}, {"I(G1)", 0.0}, {"I(X9)", 0.0}, {"IE(M1)", 0.0},
+        {"V(IN)", 5.0},  {"V(IN,OUT)", 3.0}, {"V(0,OUT)", -2.0}, {"QTY", 7.0},    {"I(V1)", -1e-3},
+        {"I(H1)", 2e-3}, {"I(G1)", 0.0},     {"I(X9)", 0.0},     {"IE(M1)", 0.0},
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(output_GetRealValue(resolve(c.name), 1e-9), c.value) << c.name;
@@ -184,14 +183,14 @@ TEST_F(Outputs, FormulaItemsEvaluateForTheirKind) {
     gRunState.mUnknownCount = 3;
     char message[1024] = "";
     T_OutputItem *gain = output_CreateFormulaItem(&gOutputTable, kTran, "g", "V(OUT)*TIME()", 0);
-    gain->mFormula = formula_Parse(kTran, nullptr, gain->mFormulaText, nullptr, message,
-                                   sizeof message);
+    gain->mFormula =
+        formula_Parse(kTran, nullptr, gain->mFormulaText, nullptr, message, sizeof message);
     ASSERT_NE(gain->mFormula, nullptr) << message;
     EXPECT_DOUBLE_EQ(output_GetRealValue(gain, 3.0), 3.0);
 
     T_OutputItem *broken = output_CreateFormulaItem(&gOutputTable, kTran, "b", "V(IN)%0", 0);
-    broken->mFormula = formula_Parse(kTran, nullptr, broken->mFormulaText, nullptr, message,
-                                     sizeof message);
+    broken->mFormula =
+        formula_Parse(kTran, nullptr, broken->mFormulaText, nullptr, message, sizeof message);
     ASSERT_NE(broken->mFormula, nullptr) << message;
     CaptureStdout();
     CaptureStderr();
@@ -215,8 +214,8 @@ TEST_F(Outputs, SmallSignalValues) {
 
     char message[1024] = "";
     T_OutputItem *formula = output_CreateFormulaItem(&gOutputTable, ANALYSIS_AC, "f", "2*3", 0);
-    formula->mFormula = formula_Parse(ANALYSIS_AC, nullptr, "2*3", nullptr, message,
-                                      sizeof message);
+    formula->mFormula =
+        formula_Parse(ANALYSIS_AC, nullptr, "2*3", nullptr, message, sizeof message);
     EXPECT_EQ(output_GetComplexValue(formula, 1e3, &re, &im), 1);
     EXPECT_DOUBLE_EQ(re, 6.0);
     EXPECT_EQ(im, 0.0);
@@ -234,9 +233,8 @@ TEST_F(Outputs, WhatPrintAllCovers) {
         const char *name;
         int16_t covered;
     };
-    const Case cases[] = {{"V(OUT)", 1}, {"OUT", 1},    {"V(OUT,IN)", 0}, {"I(V1)", 1},
-                          {"I(H1)", 1},  {"I(L1)", 1},  {"I(G1)", 0},     {"I(X9)", 0},
-                          {"IR(R1)", 0}};
+    const Case cases[] = {{"V(OUT)", 1}, {"OUT", 1},   {"V(OUT,IN)", 0}, {"I(V1)", 1}, {"I(H1)", 1},
+                          {"I(L1)", 1},  {"I(G1)", 0}, {"I(X9)", 0},     {"IR(R1)", 0}};
     for (const Case &c : cases)
         EXPECT_EQ(output_CoveredByPrintAll(resolve(c.name)), c.covered) << c.name;
     T_OutputItem *named = output_CreateNamedItem(&gOutputTable, kTran, "OUT", 0);
@@ -260,8 +258,7 @@ TEST_F(Outputs, SavedNodesAndCurrents) {
     EXPECT_EQ(output_GetPrintAll(&gOutputTable), 1);
     EXPECT_EQ(output_IsNodeSaved(&gOutputTable, ANALYSIS_DC, 1), 1);
     EXPECT_EQ(output_IsNodeSaved(&gOutputTable, ANALYSIS_DC, 0), 0);
-    EXPECT_EQ(output_IsDeviceCurrentSaved(&gOutputTable, ANALYSIS_DC, OUTPUT_CURRENT, DEVICE_H,
-                                          1),
+    EXPECT_EQ(output_IsDeviceCurrentSaved(&gOutputTable, ANALYSIS_DC, OUTPUT_CURRENT, DEVICE_H, 1),
               1);
 }
 
@@ -272,13 +269,25 @@ TEST_F(Outputs, CapabilityTable) {
         int16_t allowed;
     };
     const Case cases[] = {
-        {OUTPUT_CURRENT, DEVICE_C, 1}, {OUTPUT_CURRENT, DEVICE_Q, 0}, {OUTPUT_CURRENT, DEVICE_M, 0},
-        {OUTPUT_VHDL_SIGNAL, DEVICE_R, 0}, {OUTPUT_FORMULA, DEVICE_K, 1},
-        {OUTPUT_IA, DEVICE_D, 1},      {OUTPUT_IB, DEVICE_M, 1},      {OUTPUT_IC, DEVICE_M, 0},
-        {OUTPUT_ID, DEVICE_J, 1},      {OUTPUT_IE, DEVICE_J, 0},      {OUTPUT_IK, DEVICE_D, 1},
-        {OUTPUT_IR, DEVICE_C, 0},      {OUTPUT_IS, DEVICE_Q, 1},      {22, DEVICE_C, 1}, // VC
-        {33, DEVICE_R, 1},             {19, DEVICE_Q, 0},             {OUTPUT_INTERNAL, DEVICE_V, 1},
-        {OUTPUT_INTERNAL, DEVICE_UNKNOWN, 0}, {39, DEVICE_C, 0},
+        {OUTPUT_CURRENT, DEVICE_C, 1},
+        {OUTPUT_CURRENT, DEVICE_Q, 0},
+        {OUTPUT_CURRENT, DEVICE_M, 0},
+        {OUTPUT_VHDL_SIGNAL, DEVICE_R, 0},
+        {OUTPUT_FORMULA, DEVICE_K, 1},
+        {OUTPUT_IA, DEVICE_D, 1},
+        {OUTPUT_IB, DEVICE_M, 1},
+        {OUTPUT_IC, DEVICE_M, 0},
+        {OUTPUT_ID, DEVICE_J, 1},
+        {OUTPUT_IE, DEVICE_J, 0},
+        {OUTPUT_IK, DEVICE_D, 1},
+        {OUTPUT_IR, DEVICE_C, 0},
+        {OUTPUT_IS, DEVICE_Q, 1},
+        {22, DEVICE_C, 1}, // VC
+        {33, DEVICE_R, 1},
+        {19, DEVICE_Q, 0},
+        {OUTPUT_INTERNAL, DEVICE_V, 1},
+        {OUTPUT_INTERNAL, DEVICE_UNKNOWN, 0},
+        {39, DEVICE_C, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(output_IsAllowed(c.row, c.device), c.allowed) << c.row << " " << c.device;

@@ -14,12 +14,12 @@
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
-#include "support/session.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "korva/plugin.h"
 #include "support/ngspice.h"
 #include "support/scratch.h"
+#include "support/session.h"
 #include "waves/master_format.h"
 
 namespace {
