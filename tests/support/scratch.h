@@ -92,3 +92,14 @@ private:
     std::string mName;
     std::optional<std::string> mOld;
 };
+
+// The same text with every line feed written as carriage return and line feed.
+inline std::string withCrLf(const std::string &inText) {
+    std::string result;
+    for (char character : inText) {
+        if (character == '\n')
+            result += '\r';
+        result += character;
+    }
+    return result;
+}

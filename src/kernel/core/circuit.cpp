@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "kernel/core/subckt.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
 
@@ -140,7 +141,7 @@ int16_t circuit_CreateTables() {
     if (c.mModuleWorkArray == nullptr)
         return 0;
 
-    // STANDIN: the sub-circuit store is emptied here once it exists.
+    subckt_FreeAll();
     return 1;
 }
 

@@ -17,7 +17,7 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/params.h"
 #include "kernel/core/text.h"
-#include "kernel/netlist/scanner.h"
+#include "kernel/netlist/parse.h"
 
 namespace {
 

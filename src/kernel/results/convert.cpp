@@ -51,7 +51,7 @@ private:
 FILE *openOrTell(const char *inPath, const char *inMode) {
     FILE *stream = fopen(inPath, inMode);
     if (stream == nullptr)
-        viewer_ErrorDialog(kStringFileNotOpened, inPath);
+        viewer_ErrorDialog(inPath, VIEWER_TEXT_FILE_OPEN);
     return stream;
 }
 

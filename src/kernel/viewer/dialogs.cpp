@@ -1,13 +1,42 @@
 #include "kernel/viewer/dialogs.h"
 
-#include <cstdio>
+#include "korva/messages.h"
 
-// STANDIN: the viewer's string table and dialogs arrive with the viewer; until then both texts
-// go to the error channel, as in batch mode.
-void viewer_ErrorDialog(int32_t inString, const char *inDetail) {
-    const char *text = inString == kStringNotEnoughMemory
-                           ? "There is not enough memory available to continue."
-                       : inString == kStringFileNotOpened ? "This file could not be opened..."
-                                                          : "";
-    fprintf(stderr, "%s\n%s\n", text, inDetail != nullptr ? inDetail : "");
+namespace {
+
+struct T_TextResource {
+    int32_t mId;
+    const char *mText;
+};
+
+constexpr T_TextResource kTexts[] = {
+    {VIEWER_TEXT_OUT_OF_MEMORY, "There is not enough memory available to continue."},
+    {VIEWER_TEXT_PATTERN_OPEN, "Error while opening pattern file..."},
+    {VIEWER_TEXT_TEMPORARY_SAVE, "Error while saving temporary file..."},
+    {VIEWER_TEXT_TOO_MANY_MACROS, "Too many macro definitions..."},
+    {VIEWER_TEXT_MISSING_END_MACRO, "Missing END_MACRO keyword..."},
+    {VIEWER_TEXT_UNKNOWN_MACRO, "Macro is unknown..."},
+    {VIEWER_TEXT_MACRO_MISMATCH, "Macro call does not match definition..."},
+    {VIEWER_TEXT_STRBIN_CALL, "strbin() function call is wrong..."},
+    {VIEWER_TEXT_STRBIN_OPEN, "Opening '(' expected in strbin() function call..."},
+    {VIEWER_TEXT_STRBIN_CLOSE, "Closing ')' expected in strbin() function call..."},
+    {VIEWER_TEXT_STRBIN_BITS, "Number of bits is wrong (second argument of strbin() call)..."},
+    {VIEWER_TEXT_STRBIN_VALUE, "Unable to process the value passed to strbin()..."},
+    {VIEWER_TEXT_INTERFACE_NODE, "Interface node has more than one interface device connected..."},
+    {VIEWER_TEXT_FILE_OPEN, "This file could not be opened..."},
+};
+
+const char *resourceText(int32_t inId) {
+    for (const T_TextResource &resource : kTexts)
+        if (resource.mId == inId)
+            return resource.mText;
+    return "";
+}
+
+} // namespace
+
+// STANDIN: there is no main window yet, so the dialog is always shown the batch way, on the
+// error channel; the modal dialog comes with the viewer.
+void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
+    KORVA_Error("%s\n%s\n", resourceText(inTextId), inDetail != nullptr ? inDetail : "");
 }

@@ -189,7 +189,10 @@ TEST(ConvertKtoE3, NumberAndScaleWord) {
     EXPECT_EQ(KORVA_ConvertKtoE3("3K", nullptr), 1);
 }
 
-TEST(ParamText, NumbersWithOneWord) {
+// Number texts are interned in the word table of the circuit.
+using ParamText = LoadedCircuit;
+
+TEST_F(ParamText, NumbersWithOneWord) {
     const ValueCase cases[] = {{"1 K", 1000},    {"10 MEGOHM", 1e7}, {"20DB", 10},
                                {"2.2u", 2.2e-6}, {"5", 5},           {"1 AF", 1e-18}};
     for (const ValueCase &c : cases) {
@@ -204,7 +207,7 @@ TEST(ParamText, NumbersWithOneWord) {
     }
 }
 
-TEST(ParamText, FormulaWithoutClosingTick) {
+TEST_F(ParamText, FormulaWithoutClosingTick) {
     T_ParamValue value = {};
     char error[64] = "";
     EXPECT_EQ(paramvalue_ParseText(nullptr, &value, "'W*2", error, sizeof error), 0);

@@ -1,0 +1,35 @@
+// A circuit database as a load leaves it before its netlist is read, with the top-level entry
+// of the sub-circuit store that top-level device lines go to.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "kernel/core/loaded_circuit.h"
+#include "kernel/core/subckt.h"
+
+class CircuitTest : public LoadedCircuit {
+protected:
+    void SetUp() override {
+        LoadedCircuit::SetUp();
+        ASSERT_NE(subckt_CreateTopLevel(), nullptr);
+    }
+
+    void TearDown() override {
+        subckt_FreeAll();
+        LoadedCircuit::TearDown();
+    }
+
+    static T_SubcktDefinition *topLevel() { return subckt_GetEntry(0); }
+
+    // Runs an action with the error and message channels captured: {stdout, stderr}.
+    template <typename F> static std::pair<std::string, std::string> captured(F inAction) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        inAction();
+        std::string out = testing::internal::GetCapturedStdout();
+        return {out, testing::internal::GetCapturedStderr()};
+    }
+};
