@@ -33,12 +33,12 @@ constexpr char kDeviceLetters[] = "CDEFGHIJKLMQRV";
 // For each item kind, the device kinds (by letter) for which it exists: rows 2 and 6 to 14
 // name device currents, 15 to 37 the device functions of the rule-check language.
 constexpr const char *kAllowed[] = {
-    "CDEFGHIJKLMQRV",
-    "CDEFGHIJKLMQRV",
-    "CDEFGHILRV",
-    "",
-    "CDEFGHIJKLMQRV",
-    "CDEFGHIJKLMQRV",
+    "CDEFGHIJKLMQRV", // 0 named
+    "CDEFGHIJKLMQRV", // 1 voltage
+    "CDEFGHILRV",     // 2 I
+    "",               // 3 VHDL signal
+    "CDEFGHIJKLMQRV", // 4 formula
+    "CDEFGHIJKLMQRV", // 5 generic
     "D",              // 6 IA
     "MQ",             // 7 IB
     "Q",              // 8 IC
