@@ -55,3 +55,20 @@ function(korva_stage_directory name source destination)
     endforeach()
     add_custom_target(${name} ALL DEPENDS ${_outputs})
 endfunction()
+
+# korva_add_plugin(<name> EXPORTS <prefix> SOURCES <files> [LIBRARIES <libraries>]): a library
+# the kernel binds at run time by name (dm_resistor.so, no lib prefix). It publishes only the
+# names that start with the prefix and an underscore (R_*, HEUR_*); every other name it uses
+# must resolve at link time, in practice in libkorva.so.
+function(korva_add_plugin name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORTS" "SOURCES;LIBRARIES")
+    add_library(${name} SHARED ${arg_SOURCES})
+    set_target_properties(${name} PROPERTIES PREFIX "")
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${KORVA_SOURCE_INCLUDE})
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+    set(_map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+    file(CONFIGURE OUTPUT ${_map}
+         CONTENT "{\n    global:\n        ${arg_EXPORTS}_*;\n    local:\n        *;\n};\n")
+    korva_limit_exports(${name} ${_map})
+    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
+endfunction()

@@ -3,6 +3,7 @@
 #define KORVA_API_H
 
 #include "korva/circuit.h"
+#include "korva/devices.h"
 #include "korva/files.h"
 #include "korva/formula.h"
 #include "korva/hash.h"

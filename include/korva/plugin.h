@@ -10,16 +10,28 @@
 
 #include "korva_export.h"
 
+/* Layout checks of the records the other side reads in place (offsets of the 64-bit build). */
+#ifdef __cplusplus
+#define KORVA_LAYOUT(condition) static_assert(condition, #condition)
+#else
+#define KORVA_LAYOUT(condition) _Static_assert(condition, #condition)
+#endif
+#if INTPTR_MAX == INT64_MAX
+#define KORVA_LAYOUT_64(condition) KORVA_LAYOUT(condition)
+#else
+#define KORVA_LAYOUT_64(condition) KORVA_LAYOUT(1)
+#endif
+
 /* ---- Parameter values of device lines, model cards and directives ---- */
 
 typedef enum T_ParamKind {
     PARAM_EMPTY = 0,
-    PARAM_REAL = 1,         /* a real constant */
-    PARAM_CONSUMED = 2,     /* taken by the kernel already (LEVEL, a model reference): skip it */
-    PARAM_NAME = 3,         /* a name not yet resolved */
-    PARAM_PARAMETER = 4,    /* a reference to a .PARAM parameter */
-    PARAM_TEXT = 5,         /* a text that could not be read as a value */
-    PARAM_FORMULA = 6,      /* a formula not known to be static */
+    PARAM_REAL = 1,          /* a real constant */
+    PARAM_CONSUMED = 2,      /* taken by the kernel already (LEVEL, a model reference): skip it */
+    PARAM_NAME = 3,          /* a name not yet resolved */
+    PARAM_PARAMETER = 4,     /* a reference to a .PARAM parameter */
+    PARAM_TEXT = 5,          /* a text that could not be read as a value */
+    PARAM_FORMULA = 6,       /* a formula not known to be static */
     PARAM_STATIC_FORMULA = 7 /* a formula that does not depend on time */
 } T_ParamKind;
 
@@ -33,7 +45,7 @@ typedef struct T_ParamValue {
 typedef struct T_ParamValueArray {
     int32_t mCapacity;
     int32_t mCount;
-    T_ParamValue **mItems; /* positional values first */
+    T_ParamValue **mItems; /* in the order of the line */
 } T_ParamValueArray;
 
 /* ---- Device kinds, by SPICE letter ---- */
@@ -85,16 +97,16 @@ typedef enum T_IntegrationMethod {
 
 /* One load call: filled by the solver, handed unchanged to every device load. */
 typedef struct TRANS_PARAM_BIM {
-    int16_t method; /* T_IntegrationMethod */
+    int16_t method;    /* T_IntegrationMethod */
     int32_t mAnalysis; /* ANALYSISTYPE */
     int16_t mConductanceOnly;
-    int16_t mLoadMatrix;  /* 1: stamp the matrix as well as the right-hand side */
-    int16_t mTimeDomain;  /* 1 in transient loads */
-    int16_t mColdStart;   /* 1 in an operating point solved from scratch */
+    int16_t mLoadMatrix; /* 1: stamp the matrix as well as the right-hand side */
+    int16_t mTimeDomain; /* 1 in transient loads */
+    int16_t mColdStart;  /* 1 in an operating point solved from scratch */
     int16_t mSwift;
     int16_t mGminUseMultiplicity;
     int16_t mGminInDeviceCurrent;
-    int16_t mToggle; /* inverted at every filling of the record */
+    int16_t mToggle;     /* inverted at every filling of the record */
     double mTemperature; /* kelvin */
     double h_current;    /* current time step */
     double h_prime;      /* derivative coefficient: dx/dt = (x - vt_react) / h_prime */
@@ -125,18 +137,26 @@ typedef struct TRANS_PARAM_BIM {
     double mNoiseGain;
 } TRANS_PARAM_BIM;
 
+KORVA_LAYOUT_64(offsetof(TRANS_PARAM_BIM, mTemperature) == 24);
+KORVA_LAYOUT_64(offsetof(TRANS_PARAM_BIM, mPowerupRamp) == 136);
+KORVA_LAYOUT_64(offsetof(TRANS_PARAM_BIM, ires) == 152);
+KORVA_LAYOUT_64(offsetof(TRANS_PARAM_BIM, mNoiseGain) == 240);
+
 /* ---- Record heads ---- */
 
 struct T_DeviceModelEntry;
 
 /* Head of every plug-in model record; the plug-in's own fields follow. */
 typedef struct T_DeviceModel {
-    int32_t mPluginWord;  /* the plug-in's own */
-    int16_t mPolarity;    /* +1 N-type card, -1 P-type, 0 for letters without polarity */
-    const char *mName;    /* kernel-owned */
-    const char *mLevel;   /* kernel-owned level key */
+    int32_t mPluginWord; /* the plug-in's own */
+    int16_t mPolarity;   /* +1 N-type card, -1 P-type, 0 for letters without polarity */
+    const char *mName;   /* kernel-owned */
+    const char *mLevel;  /* kernel-owned level key */
     struct T_DeviceModelEntry *mEntry; /* written by the kernel after LoadModel */
 } T_DeviceModel;
+
+KORVA_LAYOUT_64(offsetof(T_DeviceModel, mName) == 8);
+KORVA_LAYOUT_64(offsetof(T_DeviceModel, mEntry) == 24);
 
 /* MOS model records continue with the bin bounds (metres), which the kernel reads. */
 typedef struct T_MosModelHead {
@@ -147,6 +167,8 @@ typedef struct T_MosModelHead {
     double mLmax;
 } T_MosModelHead;
 
+KORVA_LAYOUT_64(offsetof(T_MosModelHead, mWmin) == 32);
+
 /* Flags of an instance head. */
 #define INSTANCE_INTERNAL 0x1 /* created by the kernel on a plug-in's behalf: not listed */
 #define INSTANCE_HAS_AC 0x2   /* a source with a small-signal specification */
@@ -154,11 +176,15 @@ typedef struct T_MosModelHead {
 /* Head of every plug-in instance record; the family's node indexes follow. */
 typedef struct T_DeviceInstance {
     T_DeviceModel *mModel;
-    int32_t mIndex;     /* position in the kernel's family table */
-    const char *mName;  /* instance key, kernel-owned */
-    int32_t mKind;      /* T_DeviceKind, written by AllocInstance */
+    int32_t mIndex;    /* position in the kernel's family table */
+    const char *mName; /* instance key, kernel-owned */
+    int32_t mKind;     /* T_DeviceKind, written by AllocInstance */
     int32_t mFlags;
 } T_DeviceInstance;
+
+KORVA_LAYOUT_64(offsetof(T_DeviceInstance, mName) == 16);
+KORVA_LAYOUT_64(offsetof(T_DeviceInstance, mFlags) == 28);
+KORVA_LAYOUT_64(sizeof(T_DeviceInstance) == 32);
 
 /* R, C and D: two nodes. */
 typedef struct T_TwoNodeInstance {
@@ -166,6 +192,17 @@ typedef struct T_TwoNodeInstance {
     int32_t mNode1;
     int32_t mNode2;
 } T_TwoNodeInstance;
+
+/* R: the device current from node 1 to node 2 (after an AC point its real and imaginary parts)
+   and the nominal conductance, which the kernel's value sweeps read and write as 1/G. */
+typedef struct T_ResistorInstanceHead {
+    T_TwoNodeInstance mHead;
+    double mCurrent;
+    double mCurrentImag;
+    double mConductance;
+} T_ResistorInstanceHead;
+
+KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mConductance) == 56);
 
 /* L: two nodes and the branch-current unknown (written before SMLink). */
 typedef struct T_InductorInstanceHead {
@@ -184,22 +221,32 @@ typedef struct T_CouplingInstanceHead {
     T_InductorInstanceHead *mInductor2;
 } T_CouplingInstanceHead;
 
-/* V, E and H: a word of the plug-in (the waveform kind of V), the nodes, the branch unknown. */
+/* V, E and H: a word of the plug-in (the waveform kind of V), the nodes, the branch unknown
+   and the branch current of the last load, which the current-controlled sources read. */
 typedef struct T_VoltageSourceHead {
     T_DeviceInstance mHead;
     int32_t mWaveform;
     int32_t mNodePlus;
     int32_t mNodeMinus;
     int32_t mBranch;
+    double mCurrent;
 } T_VoltageSourceHead;
 
-/* I, F and G: a word of the plug-in (the waveform kind of I) and the nodes. */
+KORVA_LAYOUT_64(offsetof(T_VoltageSourceHead, mBranch) == 44);
+KORVA_LAYOUT_64(offsetof(T_VoltageSourceHead, mCurrent) == 48);
+
+/* I, F and G: a word of the plug-in (the waveform kind of I), the nodes and the device current
+   (after an AC point its real and imaginary parts). */
 typedef struct T_CurrentSourceHead {
     T_DeviceInstance mHead;
     int32_t mWaveform;
     int32_t mNodePlus;
     int32_t mNodeMinus;
+    double mCurrent;
+    double mCurrentImag;
 } T_CurrentSourceHead;
+
+KORVA_LAYOUT_64(offsetof(T_CurrentSourceHead, mCurrent) == 48);
 
 /* J: drain, gate, source. */
 typedef struct T_ThreeNodeInstance {
@@ -234,6 +281,91 @@ typedef enum T_SourceKind {
     SOURCE_I_NOISE = 16
 } T_SourceKind;
 
+/* The DC and small-signal values every independent source carries. The "given" values are the
+   inputs (device line, waveform exchange, the kernel's source-value services); the others are
+   what the loads use, refreshed from them at every InitInstance. */
+typedef struct T_SourceValues {
+    double mDcGiven;
+    double mAcMagnitudeGiven;
+    double mAcPhaseGiven; /* degrees */
+    double mDc;
+    double mAcMagnitude;
+    double mAcPhase; /* radians */
+} T_SourceValues;
+
+/* Voltage sources: the waveform fields and the matrix cells of each plug-in follow. */
+typedef struct T_VSourceInstance {
+    T_VoltageSourceHead mHead; /* mWaveform holds the T_SourceKind */
+    double mCurrentImag;
+    T_SourceValues mValues;
+} T_VSourceInstance;
+
+KORVA_LAYOUT_64(offsetof(T_VSourceInstance, mValues.mDcGiven) == 64);
+
+/* Current sources: the waveform fields of each plug-in follow. */
+typedef struct T_ISourceInstance {
+    T_CurrentSourceHead mHead; /* mWaveform holds the T_SourceKind */
+    T_SourceValues mValues;
+    double mMultiplicity;
+} T_ISourceInstance;
+
+KORVA_LAYOUT_64(offsetof(T_ISourceInstance, mValues.mDcGiven) == 64);
+
+/* The waveform exchange record of the stimulus dialogs. The caller allocates the form of the
+   source's waveform and fills the head; a plug-in accepts the record only when both the size
+   and the kind are those of the instance's form. */
+typedef struct T_SourceData {
+    int32_t mSize; /* sizeof the whole form */
+    int32_t mKind; /* T_SourceKind */
+} T_SourceData;
+
+/* DC sources: kinds 1 and 9. */
+typedef struct T_SourceDataDc {
+    T_SourceData mHead;
+    double mDc;
+} T_SourceDataDc;
+
+/* PULSE sources: kinds 4 and 12. */
+typedef struct T_SourceDataPulse {
+    T_SourceData mHead;
+    double mInitial;
+    double mPulsed;
+    double mDelay;
+    double mRise;
+    double mFall;
+    double mWidth;
+    double mPeriod;
+} T_SourceDataPulse;
+
+/* SIN sources: kinds 7 and 15. */
+typedef struct T_SourceDataSin {
+    T_SourceData mHead;
+    double mOffset;
+    double mAmplitude;
+    double mFrequency;
+    double mDelay;
+    double mTheta; /* damping factor, 1/s */
+    double mPhase; /* degrees */
+} T_SourceDataSin;
+
+/* PWL sources: kinds 5 and 13. The pairs are (time, value); an array handed out by Get
+   belongs to the caller (free), one handed to Set stays the caller's. */
+typedef struct T_SourceDataPwl {
+    T_SourceData mHead;
+    double mRepeat; /* 0: none */
+    double mPeriod; /* used when mRepeat is 0 */
+    double mDelay;
+    double *mPairs;
+    int32_t mPairCount;
+} T_SourceDataPwl;
+
+/* AM sources: kinds 2 and 10; nothing is transferred. EXP and SFFM sources (kinds 3, 11, 6
+   and 14) exchange the head alone. */
+typedef struct T_SourceDataAm {
+    T_SourceData mHead;
+    double mReserved[5];
+} T_SourceDataAm;
+
 /* ---- Plug-in operations, bound by name as <letter>_<operation> ---- */
 
 typedef double (*T_GetVersionFunc)(void);
@@ -262,11 +394,93 @@ typedef void (*T_ComputeNoiseFunc)(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM
 typedef double (*T_GetInternalVariableValueFunc)(T_DeviceInstance *inInstance, int16_t inIndex,
                                                  int32_t inAnalysis);
 typedef void (*T_OutputOpInfoFunc)(T_DeviceInstance *inInstance, double *inVt, int16_t inLevel);
-typedef int16_t (*T_GetBreakTimeFunc)(T_DeviceInstance *inInstance, double inTime,
-                                      double *ioBreak, int16_t *outFlag);
+typedef int16_t (*T_GetBreakTimeFunc)(T_DeviceInstance *inInstance, double inTime, double *ioBreak,
+                                      int16_t *outFlag);
+typedef int16_t (*T_SourceDataGetFunc)(T_DeviceInstance *inInstance, T_SourceData *outData);
+/* With inCheckOnly non-zero nothing changes; a refusal is written into outMessage. */
+typedef int16_t (*T_SourceDataSetFunc)(T_DeviceInstance *ioInstance, const T_SourceData *inData,
+                                       int16_t inCheckOnly, char *outMessage,
+                                       int32_t inMessageSize);
 
-/* The interface release every plug-in reports through GetVersion and GetRevision. */
+/* A plug-in's operations in the order the kernel binds them; an operation the plug-in does not
+   export is null. */
+typedef struct T_DeviceModelOperations {
+    T_GetVersionFunc mGetVersion;
+    T_GetRevisionFunc mGetRevision;
+    T_GetVersionStringFunc mGetVersionString;
+    T_LoadModelFunc mLoadModel;
+    T_FreeModelFunc mFreeModel;
+    T_InitModelFunc mInitModel;
+    T_DumpModelFunc mDumpModel; /* DumpModel, else DumpModels */
+    T_GetInternalVariableIndexFunc mGetInternalVariableIndex;
+    T_AllocInstanceFunc mAllocInstance;
+    T_CreateInstanceFunc mCreateInstance;
+    T_FreeInstanceFunc mFreeInstance;
+    T_InitInstanceFunc mInitInstance;
+    T_SMLinkFunc mSMLink;
+    T_BimFunc mBim;
+    T_AssignTemporalParametersFunc mAssignTemporalParameters;
+    T_ShiftTemporalParametersFunc mShiftTemporalParameters;
+    T_CurrentFunc mCurrent;
+    T_CurrentACFunc mCurrentAC;
+    T_LoadForACFunc mLoadForAC;
+    T_ComputeNoiseFunc mComputeNoise;
+    T_GetInternalVariableValueFunc mGetInternalVariableValue;
+    T_OutputOpInfoFunc mOutputOpInfo;
+    T_GetBreakTimeFunc mGetBreakTime;   /* letters E, F, G, H, I and V only */
+    T_SourceDataGetFunc mSourceDataGet; /* likewise */
+    T_SourceDataSetFunc mSourceDataSet; /* likewise */
+} T_DeviceModelOperations;
+
+/* The interface release every plug-in reports through GetVersion and GetRevision, and the
+   release numbers of its version text. */
 #define KORVA_PLUGIN_VERSION 5.5
 #define KORVA_PLUGIN_REVISION 0
+#define KORVA_RELEASE_MAJOR 5
+#define KORVA_RELEASE_MINOR 5
+#define KORVA_RELEASE_BUILD 0
+
+/* ---- Convergence heuristics ---- */
+
+/* One Newton iteration of the operating-point loop, handed to a heuristic after the solve.
+   Every vector has mUnknownCount entries: 0 ground, 1..mNodeCount the nodes, then branch
+   currents. */
+typedef struct T_HeuristicsIteration {
+    int32_t mNodeCount;
+    int32_t mUnknownCount;
+    int32_t mIteration;    /* 1 at the first iteration */
+    int32_t mMaxIteration; /* the iteration limit */
+    int32_t mWorstUnknown; /* of the convergence test; a heuristic may replace it */
+    int16_t mBounded;      /* clamp node voltages to mVmin..mVmax */
+    double mResidual;      /* convergence measure of this iteration (the norm) */
+    double mPreviousResidual;
+    double mVmin;
+    double mVmax;
+    double mDeltaV;
+    double mImaxjunc;        /* residual-current threshold of linear damping */
+    double mCurrentAccuracy; /* tolerance of the convergence measure */
+    double *ires;            /* solved correction c: the Newton iterate is vt_base - c */
+    double *vt;              /* the next iterate, written by the heuristic */
+    double *mResidualVector; /* the right-hand side before the solve */
+    double *vt_base;         /* the iterate the devices were loaded at */
+    double *mPrevious;       /* the one loaded an iteration earlier */
+    double *mPrevious2;      /* two iterations earlier; heuristics may use it as work space */
+} T_HeuristicsIteration;
+
+KORVA_LAYOUT_64(offsetof(T_HeuristicsIteration, mResidual) == 24);
+KORVA_LAYOUT_64(offsetof(T_HeuristicsIteration, ires) == 80);
+KORVA_LAYOUT_64(offsetof(T_HeuristicsIteration, mPrevious2) == 120);
+
+/* Heuristic results: go on, or give up. */
+#define HEURISTICS_CONTINUE 0
+#define HEURISTICS_LIMIT 2 /* the iteration limit is reached */
+#define HEURISTICS_OUTSIDE                                                                         \
+    3 /* the norm no longer changes: the solution lies outside the domain                          \
+       */
+
+/* The three operations of a heuristics library, bound by name. */
+typedef const char *(*T_HeuristicsDescriptionFunc)(void);
+typedef void (*T_HeuristicsInitFunc)(T_HeuristicsIteration *ioIteration);
+typedef int16_t (*T_HeuristicsFunc)(T_HeuristicsIteration *ioIteration);
 
 #endif

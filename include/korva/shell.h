@@ -24,6 +24,9 @@ KORVA_EXPORT const char *KORVA_GetPreferenceFile(void);
    (KORVA_PATH_SIZE) when that file still exists. */
 KORVA_EXPORT int16_t KORVA_GetCircuitPath(char *outPathName);
 
+/* Loads the netlist (null: reloads the loaded circuit); 1 when the circuit is loaded. */
+KORVA_EXPORT int16_t KORVA_LoadCircuit(const char *inPathName);
+
 KORVA_EXPORT int16_t KORVA_RunMenuCommand(const char *inStrItem);
 KORVA_EXPORT int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddShow);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/shell/loadreport.h"
 #include "kernel/shell/session.h"
@@ -11,9 +12,14 @@
 #include "korva/messages.h"
 
 // STANDIN: the netlist loader (preprocessing, directive passes, device creation and
-// elaboration) is not built yet. Until it is, a load succeeds when the netlist can be read,
-// and runs the checks and writes the report trailer as a real load does.
+// elaboration) is not built yet. Until it is, a load creates the circuit tables, succeeds when
+// the netlist can be read, and runs the checks and writes the report trailer as a real load
+// does.
 int16_t circuit_Load() {
+    if (!circuit_CreateTables()) {
+        KORVA_Error("There is not enough memory available to continue.\n");
+        return 0;
+    }
     settings_Reset(1);
     // Without the parser nothing tells that the circuit is purely logic.
     gRunState.mAnalogPart = 1;

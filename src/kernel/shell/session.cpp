@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/load.h"
@@ -106,8 +107,9 @@ int16_t session_CloseCircuit() {
     // STANDIN: closing is refused while a simulation runs, once the analyses exist.
     gSession.mCloseGeneration++;
     // STANDIN: the VHDL side, the compiled units, the behavioural modules, the model library
-    // lists, the solver's work vectors and the circuit database are freed here, in that
-    // order, as each of them arrives.
+    // lists and the solver's work vectors are freed here, in that order, as each of them
+    // arrives.
+    circuit_FreeTables();
     session_ClearNames();
     gSession.mLogWritten = 0;
     gSession.mLoaded = 0;

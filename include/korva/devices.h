@@ -1,0 +1,28 @@
+/* Kernel services that device-model and heuristics plug-ins call while they link, load and
+   report: matrix cells, the right-hand-side solve, companion devices, the noise gain and
+   .SETVALUE values. */
+#ifndef KORVA_DEVICES_H
+#define KORVA_DEVICES_H
+
+#include <stdint.h>
+
+#include "korva_export.h"
+
+/* Stores in *outCell the address of matrix cell (row, column), two doubles (real, imaginary),
+   creating it; row or column 0 (ground) gives a scratch cell. 0 and null for an index out of
+   range or a cell that cannot be created. */
+KORVA_EXPORT int16_t KORVA_MakeLinkEntry(double **outCell, int32_t inRow, int32_t inColumn);
+/* Loads the right-hand side alone at the present solution and solves it with the existing
+   factors: the Newton correction at that solution is left in the load record's ires. */
+KORVA_EXPORT void KORVA_BuildIresAndSolve(void);
+/* Replaces a device that is to be shorted by a zero-volt source between two nodes. */
+KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,
+                                         int32_t inNode2);
+/* The input-to-output gain at the present noise frequency; 0 outside a noise analysis. */
+KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
+/* .SETVALUE entries: the index of a name (any case), -1 when absent; the value, 0 when the
+   index names none. */
+KORVA_EXPORT int32_t KORVA_GetDotSetValueIndex(const char *inName);
+KORVA_EXPORT double KORVA_GetDotSetValue(int32_t inIndex);
+
+#endif

@@ -1,0 +1,28 @@
+// Loading a circuit on behalf of hosts and scripts.
+#include <cstdio>
+#include <fenv.h>
+
+#include "kernel/shell/runmode.h"
+#include "kernel/shell/session.h"
+#include "korva/files.h"
+#include "korva/shell.h"
+
+int16_t KORVA_LoadCircuit(const char *inPathName) {
+    // The caller's floating-point settings are its own: ours hold only during the load.
+    fenv_t callerEnvironment;
+    fegetenv(&callerEnvironment);
+    fedisableexcept(FE_ALL_EXCEPT);
+    fesetround(FE_TONEAREST);
+    char path[KORVA_PATH_SIZE] = "";
+    if (inPathName != nullptr)
+        snprintf(path, sizeof path, "%s", inPathName);
+    else if (gSession.mLoaded)
+        snprintf(path, sizeof path, "%s", gSession.mNetlist);
+    // STANDIN: without a path and without a loaded circuit the interactive kernel asks the
+    // front editor or the file chooser, and outside batch mode it opens the netlist and pattern
+    // editors first; both arrive with the windows. Until then a path is loaded as in batch.
+    int16_t loaded = path[0] != '\0' ? session_LoadCircuit(path) : 0;
+    feclearexcept(FE_ALL_EXCEPT);
+    fesetenv(&callerEnvironment);
+    return loaded;
+}

@@ -1,0 +1,433 @@
+// The linear resistor (letter R): a value from the line, from a formula re-evaluated at every
+// load, or from sheet resistance and geometry; then temperature, dispersion and multiplicity:
+//
+//   Geff = M / ((R + DELV) (1 + TC1 dT + TC2 dT^2 + TC3 dT^3) (1 + DELM)),
+//   dT = T + DTEMP - (TNOM + 273.15)
+#include <cmath>
+#include <cstddef>
+#include <strings.h>
+
+#include "korva/devices.h"
+#include "korva/formula.h"
+#include "korva/messages.h"
+#include "korva/params.h"
+#include "korva/z3av.h"
+#include "models/common/skeleton.h"
+
+namespace {
+
+constexpr double kKelvin = 273.15;
+constexpr int kMessageSize = 1024;
+
+struct T_ResistorModel {
+    T_DeviceModel mHead;
+    double mTnom; // degrees Celsius
+    double mDtemp;
+    double mR;
+    double mTc1;
+    double mTc2;
+    double mTc3;
+    double mW;
+    double mL;
+    double mRsh;
+    double mM;
+    double mDelv; // ohm added to the resistance
+    double mDelm; // relative deviation
+};
+
+struct T_ResistorInstance {
+    T_ResistorInstanceHead mHead; // mConductance: the nominal G, without DELV
+    Formula *mDynamic;            // a resistance given as a formula, else null
+    double mGeff;                 // what every stamp uses
+    double mC;                    // accepted from the line, unused
+    double mL;
+    double mW;
+    double mM;
+    double mDtemp;
+    double mPower;
+    double mNoise;     // output noise density of one device at the last noise frequency
+    double *mCells[4]; // (a,a), (a,b), (b,a), (b,b)
+    double mTc1;
+    double mTc2;
+    double mTc3;
+};
+
+#define SLOT(field) static_cast<ptrdiff_t>(offsetof(T_ResistorModel, field))
+
+T_ModelParameter sParameters[] = {
+    {"LEVEL", 0.0, 0, kNoSlot, kNoSlot, nullptr},
+    {"TNOM", 27.0, 0, SLOT(mTnom), kNoSlot, nullptr},
+    {"TREF", 0.0, 1, SLOT(mTnom), kNoSlot, nullptr},
+    {"DTEMP", 0.0, 0, SLOT(mDtemp), kNoSlot, nullptr},
+    {"R", 0.0, 0, SLOT(mR), kNoSlot, nullptr},
+    {"RES", 0.0, 1, SLOT(mR), kNoSlot, nullptr},
+    {"TC1", 0.0, 0, SLOT(mTc1), kNoSlot, nullptr},
+    {"TC1R", 0.0, 1, SLOT(mTc1), kNoSlot, nullptr},
+    {"TC2", 0.0, 0, SLOT(mTc2), kNoSlot, nullptr},
+    {"TC2R", 0.0, 1, SLOT(mTc2), kNoSlot, nullptr},
+    {"TC3", 0.0, 0, SLOT(mTc3), kNoSlot, nullptr},
+    {"TC3R", 0.0, 1, SLOT(mTc3), kNoSlot, nullptr},
+    {"W", 0.0, 0, SLOT(mW), kNoSlot, nullptr},
+    {"L", 0.0, 0, SLOT(mL), kNoSlot, nullptr},
+    {"RSH", 0.0, 0, SLOT(mRsh), kNoSlot, nullptr},
+    {"M", 1.0, 0, SLOT(mM), kNoSlot, nullptr},
+    {"DELV", 0.0, 0, SLOT(mDelv), kNoSlot, nullptr},
+    {"DELM", 0.0, 0, SLOT(mDelm), kNoSlot, nullptr},
+    {nullptr, 0.0, 0, kNoSlot, kNoSlot, nullptr},
+};
+
+#undef SLOT
+
+enum { VAR_IR, VAR_R, VAR_DTEMP, VAR_OTHN, VAR_ITHN, VAR_ONOISE, VAR_INOISE, VAR_POWER, VAR_NEXT };
+
+const char *const kVariables[] = {"IR",     "R",      "DTEMP", "OTHN",      "ITHN",
+                                  "ONOISE", "INOISE", "POWER", "NEXT_INDEX"};
+
+T_ResistorInstance *resistor(T_DeviceInstance *inInstance) {
+    return reinterpret_cast<T_ResistorInstance *>(inInstance);
+}
+
+const T_ResistorModel *modelOf(const T_ResistorInstance *inInstance) {
+    return reinterpret_cast<const T_ResistorModel *>(inInstance->mHead.mHead.mHead.mModel);
+}
+
+const char *nameOf(const T_ResistorInstance *inInstance) {
+    return inInstance->mHead.mHead.mHead.mName;
+}
+
+// 1/x, with 0 standing for "no value" both ways.
+double reciprocal(double inValue) {
+    return inValue != 0.0 ? 1.0 / inValue : 0.0;
+}
+
+bool isConstant(const T_ParamValue *inValue) {
+    return inValue->mKind == PARAM_REAL || inValue->mKind == PARAM_PARAMETER ||
+           inValue->mKind == PARAM_STATIC_FORMULA;
+}
+
+bool isText(const T_ParamValue *inValue) {
+    return inValue->mKind == PARAM_NAME || inValue->mKind == PARAM_TEXT;
+}
+
+bool named(const T_ParamValue *inValue, const char *inName) {
+    return inValue->mName != nullptr && strcasecmp(inValue->mName, inName) == 0;
+}
+
+void warnIgnored(const T_ResistorInstance *inInstance, const T_ParamValue *inValue,
+                 const char *inWhy) {
+    KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored%s\n",
+                       nameOf(inInstance), KORVA_ParamGetDisplayString(inValue), inWhy);
+}
+
+constexpr const char *kAlreadyGiven = " (value already specified)";
+
+// A temperature coefficient given on the line counts only while the model left it at 0.
+bool setCoefficient(T_ResistorInstance *ioInstance, double *ioCoefficient,
+                    const T_ParamValue *inValue) {
+    if (*ioCoefficient != 0.0) {
+        warnIgnored(ioInstance, inValue, kAlreadyGiven);
+        return false;
+    }
+    *ioCoefficient = inValue->mValue;
+    return true;
+}
+
+// The named constants other than the value; returns 1 when TC set TC1, so that the positional
+// constants after it are TC2 and TC3.
+bool readNamedConstant(T_ResistorInstance *ioInstance, const T_ParamValue *inValue) {
+    if (named(inValue, "M"))
+        ioInstance->mM = inValue->mValue;
+    else if (named(inValue, "C"))
+        ioInstance->mC = inValue->mValue;
+    else if (named(inValue, "L"))
+        ioInstance->mL = inValue->mValue;
+    else if (named(inValue, "W"))
+        ioInstance->mW = inValue->mValue;
+    else if (named(inValue, "DTEMP"))
+        ioInstance->mDtemp = inValue->mValue;
+    else if (named(inValue, "TC1"))
+        setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
+    else if (named(inValue, "TC2"))
+        setCoefficient(ioInstance, &ioInstance->mTc2, inValue);
+    else if (named(inValue, "TC3"))
+        setCoefficient(ioInstance, &ioInstance->mTc3, inValue);
+    else if (named(inValue, "TC"))
+        return setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
+    else
+        warnIgnored(ioInstance, inValue, "");
+    return false;
+}
+
+// The line's parameters; false after an error that fails the instance.
+bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
+              const T_ParamValueArray *inParams) {
+    bool valueGiven = false;
+    int tcFollowers = 0; // positional constants still taken as TC2, TC3 after TC
+    for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
+        const T_ParamValue *value = inParams->mItems[i];
+        if (value->mKind == PARAM_EMPTY || value->mKind == PARAM_CONSUMED)
+            continue;
+        bool positional = value->mName == nullptr;
+        if (positional && isConstant(value) && tcFollowers > 0) {
+            (tcFollowers == 2 ? ioInstance->mTc2 : ioInstance->mTc3) = value->mValue;
+            tcFollowers--;
+            continue;
+        }
+        tcFollowers = 0;
+        bool isValue = positional || named(value, "VALUE") || named(value, "R");
+        if (isValue && isConstant(value)) {
+            if (valueGiven) {
+                warnIgnored(ioInstance, value, kAlreadyGiven);
+                continue;
+            }
+            valueGiven = true;
+            ioInstance->mHead.mConductance = reciprocal(value->mValue);
+        } else if (isValue && value->mKind == PARAM_FORMULA) {
+            if (valueGiven) {
+                warnIgnored(ioInstance, value, kAlreadyGiven);
+                continue;
+            }
+            valueGiven = true;
+            char message[kMessageSize];
+            ioInstance->mDynamic =
+                KORVA_FormulaParseString(inScope, value->mText, message, kMessageSize);
+            if (ioInstance->mDynamic == nullptr) {
+                KORVA_Error("%s: unable to parse dynamic formula value '%s' (%s)\n",
+                            nameOf(ioInstance), KORVA_ParamGetDisplayString(value), message);
+                return false;
+            }
+        } else if (value->mKind == PARAM_FORMULA) {
+            warnIgnored(ioInstance, value, "");
+        } else if (positional && isText(value)) {
+            if (valueGiven) {
+                warnIgnored(ioInstance, value, "");
+                continue;
+            }
+            KORVA_Error("%s: unexpected instance parameter '%s' (expected resistor value)\n",
+                        nameOf(ioInstance), KORVA_ParamGetDisplayString(value));
+            return false;
+        } else if (!isConstant(value)) {
+            warnIgnored(ioInstance, value, " (unexpected string value)");
+        } else if (readNamedConstant(ioInstance, value)) {
+            tcFollowers = 2;
+        }
+    }
+    return true;
+}
+
+// The conductance of one device: DELV is an offset of the effective value only, so repeated
+// temperature updates and value sweeps keep the nominal conductance as it was.
+double deviatedConductance(const T_ResistorInstance *inInstance) {
+    double conductance = inInstance->mHead.mConductance;
+    if (conductance == 0.0)
+        return 0.0;
+    return 1.0 / (1.0 / conductance + modelOf(inInstance)->mDelv);
+}
+
+void stamp(T_ResistorInstance *ioInstance) {
+    double g = ioInstance->mGeff;
+    *ioInstance->mCells[0] += g;
+    *ioInstance->mCells[1] -= g;
+    *ioInstance->mCells[2] -= g;
+    *ioInstance->mCells[3] += g;
+}
+
+double outputNoise(const T_ResistorInstance *inInstance) {
+    return std::sqrt(inInstance->mNoise * inInstance->mM);
+}
+
+// Input-referred noise; no gain means no input to refer to.
+double inputNoise(const T_ResistorInstance *inInstance) {
+    double gain = KORVA_NoiseGetInOutGain();
+    return gain != 0.0 ? outputNoise(inInstance) / gain : 0.0;
+}
+
+void deleteDynamic(T_DeviceInstance *ioInstance) {
+    T_ResistorInstance *instance = resistor(ioInstance);
+    KORVA_FormulaDelete(instance->mDynamic);
+    instance->mDynamic = nullptr;
+}
+
+} // namespace
+
+const T_PluginDescription gPlugin = {
+    "R", "RESISTOR", DEVICE_R, sizeof(T_ResistorModel), sizeof(T_ResistorInstance), sParameters};
+
+KORVA_PLUGIN_SKELETON(R)
+
+KORVA_PLUGIN_EXPORT void R_InitModel(T_DeviceModel *, double) {}
+
+KORVA_PLUGIN_EXPORT void R_AssignTemporalParameters(T_DeviceInstance *, int32_t, double *) {}
+
+KORVA_PLUGIN_EXPORT void R_ShiftTemporalParameters(T_DeviceInstance *) {}
+
+KORVA_PLUGIN_EXPORT void R_Current(T_DeviceInstance *, double *) {}
+
+KORVA_PLUGIN_EXPORT int16_t R_CreateInstance(T_DeviceInstance *ioInstance, const char *inScope,
+                                             T_ParamValueArray *inParams, double inMultiplicity) {
+    T_ResistorInstance *instance = resistor(ioInstance);
+    const T_ResistorModel *model = modelOf(instance);
+    instance->mHead.mConductance = 0.0;
+    instance->mDynamic = nullptr;
+    instance->mC = 0.0;
+    instance->mM = model->mM;
+    instance->mL = model->mL;
+    instance->mW = model->mW;
+    instance->mDtemp = model->mDtemp;
+    instance->mTc1 = model->mTc1;
+    instance->mTc2 = model->mTc2;
+    instance->mTc3 = model->mTc3;
+    if (!readLine(instance, inScope, inParams))
+        return 0;
+    instance->mM *= inMultiplicity;
+    if (instance->mHead.mConductance > 0.0 || instance->mDynamic != nullptr)
+        return 1;
+    if (instance->mW > 0.0 && instance->mL > 0.0 && model->mRsh > 0.0) {
+        instance->mHead.mConductance = instance->mW / (instance->mL * model->mRsh);
+    } else if (model->mR > 0.0) {
+        instance->mHead.mConductance = 1.0 / model->mR;
+    } else {
+        // The instance stays, stamping its unusable value beside the short.
+        int16_t connected = KORVA_CreateConnect(nameOf(instance), instance->mHead.mHead.mNode1,
+                                                instance->mHead.mHead.mNode2);
+        KORVA_TypedWarning(WARNING_DEVGEO, "%s: R instance has bad value %g and will be shorted\n",
+                           nameOf(instance), instance->mHead.mConductance);
+        return connected;
+    }
+    return 1;
+}
+
+KORVA_PLUGIN_FREE_INSTANCE(R, deleteDynamic)
+
+KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inTemperature) {
+    T_ResistorInstance *instance = resistor(ioInstance);
+    const T_ResistorModel *model = modelOf(instance);
+    if (instance->mDynamic != nullptr) {
+        double resistance = 0.0;
+        char message[kMessageSize];
+        if (!KORVA_FormulaEvaluate(instance->mDynamic, ANALYSIS_TRAN, KORVA_SimulationAnalogTime,
+                                   &resistance, message, kMessageSize))
+            KORVA_TypedWarning(WARNING_DEVPARAM, "%s\n", message);
+        instance->mHead.mConductance = reciprocal(resistance);
+    }
+    double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
+    double polynomial = ((instance->mTc3 * dT + instance->mTc2) * dT + instance->mTc1) * dT + 1.0;
+    instance->mGeff =
+        deviatedConductance(instance) * instance->mM / (polynomial * (1.0 + model->mDelm));
+}
+
+KORVA_PLUGIN_EXPORT int16_t R_SMLink(T_DeviceInstance *ioInstance) {
+    T_ResistorInstance *instance = resistor(ioInstance);
+    int32_t a = instance->mHead.mHead.mNode1;
+    int32_t b = instance->mHead.mHead.mNode2;
+    return KORVA_MakeLinkEntry(&instance->mCells[0], a, a) &&
+           KORVA_MakeLinkEntry(&instance->mCells[1], a, b) &&
+           KORVA_MakeLinkEntry(&instance->mCells[2], b, a) &&
+           KORVA_MakeLinkEntry(&instance->mCells[3], b, b);
+}
+
+KORVA_PLUGIN_EXPORT void R_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
+    T_ResistorInstance *instance = resistor(ioInstance);
+    if (instance->mDynamic != nullptr)
+        R_InitInstance(ioInstance, ioBim->mTemperature);
+    int32_t a = instance->mHead.mHead.mNode1;
+    int32_t b = instance->mHead.mHead.mNode2;
+    double voltage = ioBim->vt[a] - ioBim->vt[b];
+    double current = instance->mGeff * voltage;
+    instance->mHead.mCurrent = current;
+    ioBim->ires[a] += current;
+    ioBim->ires[b] -= current;
+    if (ioBim->mLoadMatrix == 1)
+        stamp(instance);
+    instance->mPower = voltage * current;
+}
+
+KORVA_PLUGIN_EXPORT void R_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *) {
+    stamp(resistor(ioInstance));
+}
+
+KORVA_PLUGIN_EXPORT void R_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
+    T_ResistorInstance *instance = resistor(ioInstance);
+    int32_t a = instance->mHead.mHead.mNode1;
+    int32_t b = instance->mHead.mHead.mNode2;
+    instance->mHead.mCurrent = instance->mGeff * (ioBim->ires[a] - ioBim->ires[b]);
+    instance->mHead.mCurrentImag = instance->mGeff * (ioBim->jires[a] - ioBim->jires[b]);
+}
+
+// Thermal noise 4kT|G| of each of the M devices in parallel, seen at the output through the
+// adjoint transfer between the two nodes.
+KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
+    T_ResistorInstance *instance = resistor(ioInstance);
+    int32_t a = instance->mHead.mHead.mNode1;
+    int32_t b = instance->mHead.mHead.mNode2;
+    double real = ioBim->ires[a] - ioBim->ires[b];
+    double imaginary = ioBim->jires[a] - ioBim->jires[b];
+    double perDevice = instance->mM != 0.0 ? std::fabs(instance->mGeff) / instance->mM : 0.0;
+    instance->mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
+    ioBim->mNoiseTotal += instance->mNoise * instance->mM;
+    ioBim->mNoiseThermal += instance->mNoise * instance->mM;
+}
+
+KORVA_PLUGIN_EXPORT int16_t R_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
+    for (int16_t i = 0; i <= VAR_NEXT; i++)
+        if (strcasecmp(inName, kVariables[i]) == 0)
+            return i;
+    return -1;
+}
+
+KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
+                                                      int32_t) {
+    const T_ResistorInstance *instance = resistor(inInstance);
+    switch (inIndex) {
+    case VAR_IR:
+        return instance->mHead.mCurrent;
+    case VAR_R:
+        return reciprocal(instance->mGeff);
+    case VAR_DTEMP:
+        return instance->mDtemp;
+    case VAR_OTHN:
+    case VAR_ONOISE:
+        return outputNoise(instance);
+    case VAR_ITHN:
+    case VAR_INOISE:
+        return inputNoise(instance);
+    case VAR_POWER:
+        return instance->mPower;
+    default:
+        return 0.0;
+    }
+}
+
+KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
+                                        int16_t inLevel) {
+    const T_ResistorInstance *instance = resistor(inInstance);
+    if (inInstance->mFlags & INSTANCE_INTERNAL)
+        return;
+    const char *modelName = inInstance->mModel->mName;
+    if (modelName == nullptr || modelName[0] == '\0')
+        modelName = "default";
+    KORVA_Message("%s (%s, multiplicity = %g):\n", nameOf(instance), modelName, instance->mM);
+    if (inLevel >= 1 && inLevel <= 3)
+        KORVA_Message("  I    =%13.5e,  V    =%13.5e,  R    =%13.5e\n", instance->mHead.mCurrent,
+                      inVt[instance->mHead.mHead.mNode1] - inVt[instance->mHead.mHead.mNode2],
+                      reciprocal(instance->mGeff));
+}
+
+KORVA_PLUGIN_EXPORT int32_t R_DumpModels(T_DeviceModel *inModel) {
+    const auto *model = reinterpret_cast<const T_ResistorModel *>(inModel);
+    if (inModel->mName == nullptr || inModel->mName[0] == '\0')
+        KORVA_Message("Default Model, Type: R\n\n");
+    else
+        KORVA_Message("Model: %s, Type: R\n\n", inModel->mName);
+    KORVA_Message(" Geometric Parameters\n");
+    KORVA_Message("      W       =%13.5e,  L       =%13.5e,  RSH       =%13.5e\n", model->mW,
+                  model->mL, model->mRsh);
+    KORVA_Message(" Temperature Parameters\n");
+    KORVA_Message("      TNOM    =%13.5e,  DTEMP   =%13.5e\n", model->mTnom + kKelvin,
+                  model->mDtemp);
+    KORVA_Message("      TC1     =%13.5e,  TC2     =%13.5e,  TC3       =%13.5e\n", model->mTc1,
+                  model->mTc2, model->mTc3);
+    KORVA_Message(" Dispersion parameters\n");
+    KORVA_Message("      DELV    =%13.5e,  DELM    =%13.5e\n", model->mDelv, model->mDelm);
+    return 1;
+}
