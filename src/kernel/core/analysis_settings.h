@@ -14,23 +14,6 @@ enum T_SpiceFlavor : int32_t {
     FLAVOR_KORVA = 4
 };
 
-// Bits of mOptions.mExportFormats.
-enum T_ExportFormat : int32_t {
-    EXPORT_DAT = 0x1,
-    EXPORT_ICD = 0x2,
-    EXPORT_SPI3 = 0x4,
-    EXPORT_RAW = 0x8,
-    EXPORT_SPI3_BINARY = 0x10,
-    EXPORT_RAW_BINARY = 0x20
-};
-
-// Sampling of the DAT and ICD exports of a transient.
-enum T_ExportSampling : int32_t {
-    SAMPLING_PRINT_STEP = 0, // resampled at the transient print step
-    SAMPLING_EVERY_POINT = 1,
-    SAMPLING_OWN_STEP = 2
-};
-
 // Strategies of mOperatingPoint.mHeuristics, as indexes into the heuristics table.
 enum T_HeuristicsIndex : int16_t {
     HEURISTICS_LOG = 0,
@@ -62,8 +45,8 @@ struct T_Options {
     int32_t mSeed;
     int16_t mSwift; // the fast Newton tuning of the .OPTIONS keys SWIFT, FAST, DVLIN, TUNING
     double mDvlin;
-    int32_t mExportFormats; // T_ExportFormat bits
-    int32_t mDatMode;       // T_ExportSampling
+    int32_t mExportFormats; // result formats written after the analyses (kernel/results/export.h)
+    int32_t mDatMode;       // resampling of the transient DAT and ICD tables
     int32_t mIcdMode;
     double mDatStep;
     double mIcdStep;
@@ -118,6 +101,7 @@ struct T_TransientSettings {
     int16_t mHGiven;  // a .H was read
     double mDisplayStep;
     double mDuration;
+    double mRunDuration; // the duration as it was when the run started
     double mDisplayStart;
     double mNoiseStep;
     int16_t mNoiseSpecified;

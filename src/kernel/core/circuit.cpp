@@ -9,6 +9,7 @@
 #include "kernel/logic/process.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/solver/tolerance.h"
+#include "kernel/viewer/trace.h"
 
 namespace {
 
@@ -170,10 +171,12 @@ void circuit_FreeTables() {
 
     model_FreeAll(&c.mModels);
 
-    // STANDIN: the interface models, analog and VORD modules, transient noise file, catalogue,
-    // trace lists, saved logic items and relaxation arrays are freed here once they exist.
+    // STANDIN: the interface models, analog and VORD modules, transient noise file and
+    // catalogue are freed here once they exist.
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;
+    viewer_FreeTraces();
+    // STANDIN: the saved logic items and the relaxation arrays are freed here once they exist.
 
     hdlunit_ResetTable();
     // Signals release the values their drivers hold, so they go before the driver pool.

@@ -38,6 +38,10 @@ locale_t cLocale() {
     return sLocale;
 }
 
+int16_t kernelDigits() {
+    return gCircuit.mOptions.mDigits;
+}
+
 // A .PARAM name, in the scope first and then globally.
 bool lookUpParameter(const char *inScope, const char *inName, double *outValue) {
     int32_t index = param_GetIndex(&gCircuit.mParams, inScope, inName, 1);
@@ -47,8 +51,7 @@ bool lookUpParameter(const char *inScope, const char *inName, double *outValue) 
 // Parses the formula for one analysis kind and evaluates it for another, with x = 0.
 bool evaluateFormula(const char *inScope, const char *inText, int inParseKind, int inEvaluateKind,
                      double *outValue, char *outError, int32_t inErrorSize) {
-    Formula *formula =
-        formula_Parse(inParseKind, inScope, inText, nullptr, outError, inErrorSize);
+    Formula *formula = formula_Parse(inParseKind, inScope, inText, nullptr, outError, inErrorSize);
     if (formula == nullptr)
         return false;
     bool evaluated =
@@ -314,7 +317,7 @@ int16_t paramvalue_ParseText(const char *inScope, T_ParamValue *outValue, const 
 }
 
 char *KORVA_ConvertE3toK(double inValue, char *outBuffer, int16_t inDigits) {
-    int16_t digits = inDigits < 0 ? gCircuit.mOptions.mDigits : inDigits;
+    int16_t digits = inDigits < 0 ? kernelDigits() : inDigits;
     if (digits > kMaxDigits)
         digits = kMaxDigits;
     char text[kE3toKSize];

@@ -10,6 +10,7 @@
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
 #include "kernel/netlist/setvalue.h"
+#include "kernel/results/export.h"
 #include "korva/messages.h"
 
 namespace {
@@ -100,10 +101,8 @@ private:
             }
         } else if (is("TUNING")) {
             readTuning(ioItem);
-        } else if (is("DAT")) {
-            readSampling(ioItem, EXPORT_DAT, o.mDatMode, o.mDatStep);
-        } else if (is("ICD")) {
-            readSampling(ioItem, EXPORT_ICD, o.mIcdMode, o.mIcdStep);
+        } else if (output_ReadExportOption(ioItem)) {
+            return;
         } else if (is("EPS")) {
             if (evaluate(ioItem, &value))
                 directive_SetTolerance("DEFAULT_VOLTAGE",
@@ -168,20 +167,10 @@ private:
         auto is = [inItem](const char *inWord) { return directive_WordIs(inItem, inWord); };
         if (is("ACCT") || is("OPTS") || is("ENGNOT") || is("MODWL") || is("PROBE")) {
             return;
-        } else if (is("DAT")) {
-            o.mExportFormats |= EXPORT_DAT;
-        } else if (is("ICD")) {
-            o.mExportFormats |= EXPORT_ICD;
+        } else if (output_ReadExportOption(inItem)) {
+            return;
         } else if (is("COMPARE")) {
             o.mCompare = 1;
-        } else if (is("SPI3BIN")) {
-            o.mExportFormats |= EXPORT_SPI3 | EXPORT_SPI3_BINARY;
-        } else if (is("SPI3ASC")) {
-            o.mExportFormats = (o.mExportFormats | EXPORT_SPI3) & ~EXPORT_SPI3_BINARY;
-        } else if (is("RAWBIN")) {
-            o.mExportFormats |= EXPORT_RAW | EXPORT_RAW_BINARY;
-        } else if (is("RAWASC")) {
-            o.mExportFormats = (o.mExportFormats | EXPORT_RAW) & ~EXPORT_RAW_BINARY;
         } else if (is("NOWARN")) {
             for (int32_t i = 0; i < KORVA_WARNING_CLASS_COUNT; i++)
                 silence(i);
@@ -210,20 +199,6 @@ private:
         } else if (directive_WordIs(inItem, "ACCURATE")) {
             o.mSwift = 0;
             directive_SetTolerance("DEFAULT_VOLTAGE", kVoltageAccuracyDefault);
-        }
-    }
-
-    // TIMESTEP: every computed point; PRINTSTEP: the print step; else a step of its own.
-    static void readSampling(const T_ParamValue *inItem, int32_t inFormat, int32_t &outMode,
-                             double &outStep) {
-        gCircuit.mOptions.mExportFormats |= inFormat;
-        if (directive_WordIs(inItem, "TIMESTEP")) {
-            outMode = SAMPLING_EVERY_POINT;
-        } else if (directive_WordIs(inItem, "PRINTSTEP")) {
-            outMode = SAMPLING_PRINT_STEP;
-        } else {
-            outMode = SAMPLING_OWN_STEP;
-            outStep = inItem->mValue;
         }
     }
 

@@ -216,7 +216,7 @@ int16_t readTrace(T_Line &ioLine) {
             if (!readValue(ioLine, word + 4, &value))
                 return 0;
             ViewerGraph *bounds = viewer_GetGraph(kind, graph);
-            (upper ? bounds->mYmax : bounds->mYmin) = boundedValue(value);
+            (upper ? bounds->mYMax : bounds->mYMin) = boundedValue(value);
             word[0] = '\0';
             continue;
         }
@@ -310,25 +310,22 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
             return refuse(1);
         }
         int32_t type = signal->mValue.mZ3AVType;
-        int32_t traceType = type == Z3AV_LOG || type == Z3AV_STRENGTH ? TRACE_LOGIC
-                            : type == Z3AV_INT                        ? TRACE_INTEGER
-                            : type == Z3AV_REAL                       ? TRACE_REAL
-                                                                      : -1;
-        if (traceType < 0) {
+        int32_t source = type == Z3AV_LOG || type == Z3AV_STRENGTH ? TRACE_LOGIC
+                         : type == Z3AV_INT                        ? TRACE_VHDL_INTEGER
+                         : type == Z3AV_REAL                       ? TRACE_VHDL_REAL
+                                                                   : -1;
+        if (source < 0) {
             KORVA_TypedWarning(WARNING_MISC,
                                "directive .LTRACE ignored (< %s > not a valid type)\n%s\n",
                                ioLine.word(2), ioLine.mText);
             return refuse(1);
         }
-        trace = viewer_NewLogicTrace(ANALYSIS_TRAN, graph, ioLine.word(2), traceType);
-        if (trace == nullptr ||
-            (trace->mSignals = static_cast<int32_t *>(malloc(sizeof(int32_t)))) == nullptr) {
-            viewer_FreeTrace(trace);
+        trace = viewer_NewLogicTrace(ANALYSIS_TRAN, graph, ioLine.word(2), source);
+        if (trace == nullptr) {
             KORVA_Error("out of memory\n%s\n", ioLine.mText);
             return refuse(0);
         }
-        trace->mSignals[0] = signal->mIndex;
-        trace->mSignalCount = 1;
+        trace->mSignal = signal->mIndex;
     } else {
         constexpr const char *kRadixes[] = {"HEX", "DEC", "BIN", "OCT"};
         int16_t radix = 0;
@@ -376,14 +373,16 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
             signals.push_back(signal->mIndex);
         }
         trace = viewer_NewLogicTrace(ANALYSIS_TRAN, graph, name.c_str(), TRACE_BUS);
-        if (trace == nullptr || (trace->mSignals = static_cast<int32_t *>(
-                                     malloc(signals.size() * sizeof(int32_t)))) == nullptr) {
+        auto *members = static_cast<int32_t *>(malloc(signals.size() * sizeof(int32_t)));
+        if (trace == nullptr || members == nullptr) {
+            free(members);
             viewer_FreeTrace(trace);
             KORVA_Error("Internal error: memory allocation\n%s\n", ioLine.mText);
             return refuse(0);
         }
-        std::copy(signals.begin(), signals.end(), trace->mSignals);
-        trace->mSignalCount = static_cast<int32_t>(signals.size());
+        std::copy(signals.begin(), signals.end(), members);
+        trace->mMembers = members;
+        trace->mMemberCount = static_cast<int32_t>(signals.size());
         trace->mRadix = radix;
         trace->mAlias = alias;
     }
@@ -441,25 +440,19 @@ int16_t readVhdlTrace(const T_Line &inLine) {
                            name.c_str(), inLine.mText);
         return 1;
     }
+    // The trace source follows the value type; strengths show as logic values.
     int32_t type = signal->mValue.mZ3AVType;
     int16_t graph = viewer_NewGraph(ANALYSIS_TRAN, 0);
-    ViewerTrace *trace = graph >= 0 ? viewer_NewLogicTrace(ANALYSIS_TRAN, graph, name.c_str(),
-                                                           type == Z3AV_STRENGTH ? Z3AV_LOG : type)
-                                    : nullptr;
-    if (trace != nullptr) {
-        trace->mSignals = static_cast<int32_t *>(malloc(sizeof(int32_t)));
-        if (trace->mSignals == nullptr) {
-            viewer_FreeTrace(trace);
-            trace = nullptr;
-        }
-    }
+    ViewerTrace *trace =
+        graph >= 0 ? viewer_NewLogicTrace(ANALYSIS_TRAN, graph, name.c_str(),
+                                          type == Z3AV_STRENGTH ? TRACE_VHDL_LOGIC : type)
+                   : nullptr;
     if (trace == nullptr) {
         viewer_DeleteGraph(ANALYSIS_TRAN, graph);
         KORVA_Error("unable to create trace (out of memory)\n%s\n", inLine.mText);
         return 0;
     }
-    trace->mSignals[0] = signal->mIndex;
-    trace->mSignalCount = 1;
+    trace->mSignal = signal->mIndex;
     if (!viewer_AppendTrace(ANALYSIS_TRAN, trace)) {
         viewer_FreeTrace(trace);
         viewer_DeleteGraph(ANALYSIS_TRAN, graph);

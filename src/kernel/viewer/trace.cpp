@@ -1,5 +1,3 @@
-// STANDIN: the graphs and traces of the viewer as the trace directives fill them, until the
-// viewer's data model exists.
 #include "kernel/viewer/trace.h"
 
 #include <cstdlib>
@@ -13,25 +11,17 @@ ViewerTrace *gTraceLists[kTraceResultKinds];
 
 namespace {
 
-constexpr int16_t kMaxGraphs = 256;
-
-struct T_GraphList {
-    ViewerGraph mGraphs[kMaxGraphs];
-    int16_t mCount;
-    int16_t mModified;
-};
-
-T_GraphList sGraphs[kTraceResultKinds];
+int16_t sModified[kTraceResultKinds];
 
 bool validKind(int32_t inKind) {
     return inKind >= 0 && inKind < kTraceResultKinds;
 }
 
-ViewerTrace *newTrace(int16_t inGraph, const char *inName, int32_t inType) {
+ViewerTrace *newTrace(int16_t inGraph, const char *inName, int32_t inSourceKind) {
     auto *trace = static_cast<ViewerTrace *>(calloc(1, sizeof(ViewerTrace)));
     if (trace == nullptr)
         return nullptr;
-    trace->mTraceKind = inType;
+    trace->mSourceKind = inSourceKind;
     trace->mGraph = inGraph;
     trace->mName = KORVA_HashString(gCircuit.mNetlistCaseWords, nullptr, "%s", inName);
     return trace;
@@ -39,22 +29,34 @@ ViewerTrace *newTrace(int16_t inGraph, const char *inName, int32_t inType) {
 
 } // namespace
 
+// STANDIN: the graph and trace services of the viewer, on the graph arrays of the output
+// table, until the viewer exists.
 int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
-    if (!validKind(inKind) || sGraphs[inKind].mCount >= kMaxGraphs)
+    if (!validKind(inKind))
         return -1;
-    T_GraphList &list = sGraphs[inKind];
-    list.mGraphs[list.mCount] = {inAnalog, -1.0, 3.0};
-    list.mModified = 1;
-    return list.mCount++;
+    T_OutputTable &table = gOutputTable;
+    if (table.mGraphCount[inKind] >= table.mGraphCapacity[inKind] &&
+        !output_GrowGraphArray(&table, inKind))
+        return -1;
+    if (table.mGraphCount[inKind] >= INT16_MAX)
+        return -1;
+    ViewerGraph &graph = table.mGraphs[inKind][table.mGraphCount[inKind]];
+    graph = {};
+    graph.mFlags = inAnalog ? GRAPH_ANALOG : 0;
+    graph.mYMin = -1.0;
+    graph.mYMax = 3.0;
+    sModified[inKind] = 1;
+    return static_cast<int16_t>(table.mGraphCount[inKind]++);
 }
 
 void viewer_DeleteGraph(int32_t inKind, int16_t inGraph) {
-    if (!validKind(inKind) || inGraph < 0 || inGraph >= sGraphs[inKind].mCount)
+    if (viewer_GetGraph(inKind, inGraph) == nullptr)
         return;
-    T_GraphList &list = sGraphs[inKind];
-    memmove(&list.mGraphs[inGraph], &list.mGraphs[inGraph + 1],
-            static_cast<size_t>(list.mCount - inGraph - 1) * sizeof(ViewerGraph));
-    list.mCount--;
+    T_OutputTable &table = gOutputTable;
+    ViewerGraph *graphs = table.mGraphs[inKind];
+    memmove(&graphs[inGraph], &graphs[inGraph + 1],
+            static_cast<size_t>(table.mGraphCount[inKind] - inGraph - 1) * sizeof(ViewerGraph));
+    table.mGraphCount[inKind]--;
     ViewerTrace **link = &gTraceLists[inKind];
     while (*link != nullptr) {
         ViewerTrace *trace = *link;
@@ -70,50 +72,52 @@ void viewer_DeleteGraph(int32_t inKind, int16_t inGraph) {
 }
 
 ViewerGraph *viewer_GetGraph(int32_t inKind, int16_t inGraph) {
-    if (!validKind(inKind) || inGraph < 0 || inGraph >= sGraphs[inKind].mCount)
+    if (!validKind(inKind) || inGraph < 0 || inGraph >= gOutputTable.mGraphCount[inKind])
         return nullptr;
-    return &sGraphs[inKind].mGraphs[inGraph];
+    return &gOutputTable.mGraphs[inKind][inGraph];
 }
 
 int16_t viewer_GetGraphCount(int32_t inKind) {
-    return validKind(inKind) ? sGraphs[inKind].mCount : 0;
+    return validKind(inKind) ? static_cast<int16_t>(gOutputTable.mGraphCount[inKind]) : 0;
 }
 
 int16_t viewer_IsModified(int32_t inKind) {
-    return validKind(inKind) ? sGraphs[inKind].mModified : 0;
+    return validKind(inKind) ? sModified[inKind] : 0;
 }
 
 void viewer_SetModified(int32_t inKind, int16_t inModified) {
     if (validKind(inKind))
-        sGraphs[inKind].mModified = inModified;
+        sModified[inKind] = inModified;
 }
 
 ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t, const char *inName,
                           const char *inAlias, const char *inExpression) {
     if (!validKind(inKind))
         return nullptr;
-    if (inExpression == nullptr &&
-        output_ResolveName(&gOutputTable, inKind, nullptr, inName, 1) == nullptr)
+    T_OutputItem *item =
+        inExpression != nullptr
+            ? output_CreateFormulaItem(&gOutputTable, inKind, inName, inExpression, 0)
+            : output_ResolveName(&gOutputTable, inKind, nullptr, inName, 0);
+    if (item == nullptr)
         return nullptr;
-    ViewerTrace *trace =
-        newTrace(inGraph, inName, inExpression != nullptr ? TRACE_FORMULA : TRACE_ANALOG);
+    ViewerTrace *trace = newTrace(inGraph, inName, TRACE_ANALOG);
     if (trace != nullptr) {
+        trace->mItem = item;
         trace->mAlias = inAlias;
         if (inExpression != nullptr)
-            trace->mExpression =
-                KORVA_HashString(gCircuit.mNetlistCaseWords, nullptr, "%s", inExpression);
-        sGraphs[inKind].mModified = 1;
+            trace->mTraceKind = TRACE_FORMULA;
+        sModified[inKind] = 1;
     }
     return trace;
 }
 
 ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *inName,
-                                  int32_t inType) {
+                                  int32_t inSourceKind) {
     if (!validKind(inKind))
         return nullptr;
-    ViewerTrace *trace = newTrace(inGraph, inName, inType);
+    ViewerTrace *trace = newTrace(inGraph, inName, inSourceKind);
     if (trace != nullptr)
-        sGraphs[inKind].mModified = 1;
+        sModified[inKind] = 1;
     return trace;
 }
 
@@ -125,7 +129,7 @@ int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace) {
         link = &(*link)->mNext;
     *link = ioTrace;
     ioTrace->mNext = nullptr;
-    sGraphs[inKind].mModified = 1;
+    sModified[inKind] = 1;
     return 1;
 }
 
@@ -142,16 +146,17 @@ ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName) {
 void viewer_FreeTrace(ViewerTrace *ioTrace) {
     if (ioTrace == nullptr)
         return;
-    free(ioTrace->mSignals);
+    stream_Destroy(&ioTrace->mStream);
+    free(const_cast<int32_t *>(ioTrace->mMembers));
     free(ioTrace);
 }
 
-void viewer_FreeAll() {
+void viewer_FreeTraces() {
     for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
         while (ViewerTrace *trace = gTraceLists[kind]) {
             gTraceLists[kind] = trace->mNext;
             viewer_FreeTrace(trace);
         }
-        sGraphs[kind] = {};
+        sModified[kind] = 0;
     }
 }

@@ -192,9 +192,9 @@ TEST_F(References, DrawsOnlyInRunsThatDisperse) {
 TEST_F(References, FormulaTracesShiftTheirHistory) {
     FormulaPtr formula = parse("S(2)");
     formula_AssignParameters(formula.get());
-    ViewerTrace other{};
-    other.mTraceKind = TRACE_LOGIC;
-    ViewerTrace trace{};
+    ViewerTrace other = {};
+    other.mTraceKind = 1;
+    ViewerTrace trace = {};
     trace.mNext = &other;
     trace.mTraceKind = TRACE_FORMULA;
     trace.mFormula = formula.get();

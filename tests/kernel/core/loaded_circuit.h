@@ -21,7 +21,7 @@ protected:
     void TearDown() override {
         output_ResetTable(&gOutputTable);
         circuit_FreeTables();
-        gCircuit.mOptions = {};
+        gCircuit.mOptions = T_Options{};
         gCircuit.mOptions.mFlavor = FLAVOR_KORVA;
         gCircuit.mOptions.mHierChar = '.';
         gCircuit.mOptions.mDigits = 3;

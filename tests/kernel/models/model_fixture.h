@@ -12,7 +12,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/reset.h"
+#include "kernel/solver/settings.h"
 #include "korva/files.h"
 #include "korva/settings.h"
 #include "support/scratch.h"

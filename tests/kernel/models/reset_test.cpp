@@ -1,7 +1,8 @@
-#include "kernel/solver/reset.h"
+#include "kernel/solver/settings.h"
 
 #include <gtest/gtest.h>
 
+#include "kernel/results/export.h"
 #include "kernel/solver/runstate.h"
 #include "korva/tolerances.h"
 #include "model_fixture.h"
@@ -17,7 +18,7 @@ void setEverything() {
     c.mOptions.mHierChar = ':';
     c.mOptions.mSeed = 6;
     c.mOptions.mSwift = 1;
-    c.mOptions.mExportFormats = EXPORT_DAT | EXPORT_RAW;
+    c.mOptions.mExportFormats = kExportDat | kExportRaw;
     c.mOptions.mDelaySelect = 2;
     c.mOptions.mVinRangeGiven = 1;
     c.mInterface.mVerilogRtoLow[13] = 50.0;
@@ -51,7 +52,7 @@ TEST_F(SettingsReset, PartialResetKeepsWhatTheFirstPassSet) {
     EXPECT_EQ(c.mOptions.mHierChar, ':');
     EXPECT_EQ(c.mOptions.mSeed, 6);
     EXPECT_EQ(c.mOptions.mSwift, 1);
-    EXPECT_EQ(c.mOptions.mExportFormats, EXPORT_DAT | EXPORT_RAW);
+    EXPECT_EQ(c.mOptions.mExportFormats, kExportDat | kExportRaw);
     EXPECT_EQ(c.mOptions.mDelaySelect, 2);
     EXPECT_EQ(c.mOptions.mVinRangeGiven, 1);
     EXPECT_DOUBLE_EQ(c.mInterface.mVerilogRtoLow[13], 50.0);
@@ -94,7 +95,7 @@ TEST_F(SettingsReset, FullResetTakesThePreferences) {
     EXPECT_EQ(c.mOptions.mHierChar, '.');
     EXPECT_EQ(c.mOptions.mSeed, 0);
     EXPECT_EQ(c.mOptions.mSwift, 0);
-    EXPECT_EQ(c.mOptions.mExportFormats, EXPORT_SPI3_BINARY);
+    EXPECT_EQ(c.mOptions.mExportFormats, kExportSpi3Binary);
     EXPECT_EQ(c.mOptions.mDelaySelect, 1);
     EXPECT_DOUBLE_EQ(c.mInterface.mVerilogRtoLow[13], 10.0);
     EXPECT_DOUBLE_EQ(c.mInterface.mVhdlRtoHigh[2], 20.0);

@@ -11,7 +11,8 @@
 #include "kernel/netlist/interpret.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/setvalue.h"
-#include "kernel/solver/reset.h"
+#include "kernel/results/export.h"
+#include "kernel/solver/settings.h"
 #include "kernel/viewer/trace.h"
 #include "korva/devices.h"
 #include "korva/tolerances.h"
@@ -28,7 +29,6 @@ protected:
 
     void TearDown() override {
         subckt_FreeAll();
-        viewer_FreeAll();
         circuit_FreeTables();
         free(mWords);
     }
@@ -214,13 +214,13 @@ TEST_F(Directives, OptionsAroundThePartialReset) {
     EXPECT_DOUBLE_EQ(o.mGmin.mValue, 1e-12);
     EXPECT_EQ(gCircuit.mTransient.mMethod, METHOD_TRAP);
     EXPECT_EQ(o.mSeed, 6);
-    EXPECT_EQ(o.mExportFormats, EXPORT_SPI3 | EXPORT_RAW | EXPORT_RAW_BINARY | EXPORT_DAT);
-    EXPECT_EQ(o.mDatMode, SAMPLING_OWN_STEP);
+    EXPECT_EQ(o.mExportFormats, kExportSpi3 | kExportRaw | kExportRawBinary | kExportDat);
+    EXPECT_EQ(o.mDatMode, kResampleOwnStep);
     EXPECT_DOUBLE_EQ(o.mDatStep, 1e-9);
     read(".GMIN 1n");
     EXPECT_DOUBLE_EQ(o.mGmin.mValue, 1e-9);
     read(".OPTIONS DAT");
-    EXPECT_EQ(o.mDatMode, SAMPLING_OWN_STEP);
+    EXPECT_EQ(o.mDatMode, kResampleOwnStep);
 }
 
 TEST_F(Directives, OptionItemsAreRefusedOneByOne) {
@@ -373,7 +373,7 @@ TEST_F(Directives, TracesAndResistancesAndMath) {
     nametable_Register(&gCircuit.mAnalogNodes, "1");
     EXPECT_EQ(read(".TRACE TRAN Max=1e40 V(1)"), "");
     ASSERT_EQ(viewer_GetGraphCount(ANALYSIS_TRAN), 1);
-    EXPECT_DOUBLE_EQ(viewer_GetGraph(ANALYSIS_TRAN, 0)->mYmax, 1e30);
+    EXPECT_DOUBLE_EQ(viewer_GetGraph(ANALYSIS_TRAN, 0)->mYMax, 1e30);
     EXPECT_EQ(viewer_IsModified(ANALYSIS_TRAN), 0);
     read(".TRACE TRAN");
     EXPECT_EQ(viewer_GetGraphCount(ANALYSIS_TRAN), 1);

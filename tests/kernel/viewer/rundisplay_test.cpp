@@ -23,6 +23,7 @@ protected:
         gCircuit.mTransient.mDuration = 1e-7;
         gCircuit.mTransient.mDisplayStep = 1e-9;
         gCircuit.mTransient.mTraceBreak = 1;
+        gCircuit.mTransient.mRunDuration = 1e-7;
     }
     void TearDown() override {
         gBatchMode = 0;

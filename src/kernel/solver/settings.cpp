@@ -1,12 +1,14 @@
 // The settings reset. A full reset runs at the start of a load; a partial one after the first
 // directive pass, the model pass and the elaboration, so that only the second pass's
 // directives set the analysis settings.
-#include "kernel/solver/reset.h"
+#include "kernel/solver/settings.h"
 
 #include <cstring>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/sweep.h"
+#include "kernel/results/export.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/preferences.h"
 #include "kernel/solver/runstate.h"
 #include "korva/plugin.h"
@@ -100,9 +102,9 @@ void resetForLoad() {
     o.mSeed = 0;
     o.mSwift = 0;
     o.mDvlin = 0.001;
-    o.mExportFormats = EXPORT_SPI3_BINARY;
-    o.mDatMode = SAMPLING_PRINT_STEP;
-    o.mIcdMode = SAMPLING_PRINT_STEP;
+    // The saved outputs and the export formats hold for the whole load.
+    output_ResetTable(&gOutputTable);
+    output_ResetExportSettings();
     resetWarnings();
     gRunState.mRunIndex = 0;
     gRunState.mRunCount = 1;
