@@ -34,14 +34,16 @@ int32_t itemCount(const T_ParamValueArray *inValues) {
 
 // A yes/no option: the words, or the numbers 1 and 0; -1 for anything else.
 int16_t flagOf(const T_ParamValue *inItem) {
-    if (inItem->mKind == PARAM_REAL && (inItem->mValue == 1.0 || inItem->mValue == 0.0))
+    if (KORVA_ParamIsStaticRealNamed(nullptr, inItem) &&
+        (inItem->mValue == 1.0 || inItem->mValue == 0.0))
         return inItem->mValue == 1.0 ? 1 : 0;
     return directive_BooleanWord(inItem);
 }
 
 // The warnings of a named option that has a string or formula value; false when it has
-// neither.
-bool refusedOptionValue(const char *inDirective, const T_ParamValue *inItem) {
+// neither. Once the directive's values were evaluated, a formula that does not depend on time
+// is a number like any other; before, every formula is refused.
+bool refusedOptionValue(const char *inDirective, const T_ParamValue *inItem, bool inEvaluated) {
     if (inItem->mKind == PARAM_TEXT) {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "unexpected %s directive parameter '%s=\"%s\"' ignored (unexpected "
@@ -49,7 +51,7 @@ bool refusedOptionValue(const char *inDirective, const T_ParamValue *inItem) {
                            inDirective, inItem->mName, inItem->mText);
         return true;
     }
-    if (directive_IsFormula(inItem)) {
+    if (inEvaluated ? inItem->mKind == PARAM_FORMULA : directive_IsFormula(inItem)) {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "unexpected %s directive parameter '%s=\"%s\"' ignored (unexpected "
                            "dynamic formula value)\n",
@@ -202,7 +204,7 @@ int16_t directive_Tran(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioVa
         const char *key = item->mName;
         if (key == nullptr) {
             extraValue(".TRAN", item);
-        } else if (refusedOptionValue(".TRAN", item)) {
+        } else if (refusedOptionValue(".TRAN", item, true)) {
             continue;
         } else if (strcasecmp(key, "OP") == 0) {
             readFlagOption(".TRAN", item, op);
@@ -278,7 +280,7 @@ int16_t directive_Ac(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValu
                 sensitivities = 1;
             else
                 extraValue(".AC", item);
-        } else if (refusedOptionValue(".AC", item)) {
+        } else if (refusedOptionValue(".AC", item, false)) {
             continue;
         } else if (strcasecmp(key, "OP") == 0) {
             readFlagOption(".AC", item, op);
@@ -332,7 +334,7 @@ int16_t directive_Noise(T_SubcktDefinition *inDefinition, const char *inOutput,
         const T_ParamValue *item = ioValues->mItems[i];
         if (item->mName == nullptr)
             extraValue(".NOISE", item);
-        else if (refusedOptionValue(".NOISE", item))
+        else if (refusedOptionValue(".NOISE", item, true))
             continue;
         else if (strcasecmp(item->mName, "OP") == 0)
             readFlagOption(".NOISE", item, op);
@@ -376,7 +378,7 @@ int16_t directive_Op(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValu
                                "unexpected .OP directive parameter '%s' ignored (unexpected "
                                "value)\n",
                                item->mText);
-        else if (!refusedOptionValue(".OP", item))
+        else if (!refusedOptionValue(".OP", item, false))
             readOpItem(item, op);
     }
     gCircuit.mOperatingPoint = op;

@@ -41,7 +41,8 @@ void resetTables() {
     param_CreateTable(&c.mParams);
     nametable_Free(&c.mAnalogNodes);
     c.mNodeCount = 0;
-    if (nametable_Init(&c.mAnalogNodes))
+    // Ground is always a global net.
+    if (nametable_Init(&c.mAnalogNodes) && globalnet_Add(&c.mAnalogNodes, "0"))
         nametable_Register(&c.mAnalogNodes, "0");
     // STANDIN: the break table and the logic-side tables are emptied here once they exist; a
     // load creates them afresh just before this reset.

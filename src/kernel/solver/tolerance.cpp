@@ -8,6 +8,7 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/text.h"
+#include "kernel/netlist/pattern.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -22,6 +23,7 @@ constexpr int16_t kRecordsPerBlock = 16;
 constexpr int32_t kTableGrowth = 16;
 constexpr int kIniValueSize = 256;
 constexpr double kDefaultValue = 1e-6;
+constexpr int kNumberTextSize = 64; // what KORVA_ConvertE3toK writes
 
 struct T_ToleranceTable {
     T_BlockPool *mPool;
@@ -203,6 +205,33 @@ void tolerance_ForEach(void *ioContext, T_ToleranceRowFunc inFunction, int32_t i
     }
     for (; row < inEnd - inFirst; row++)
         inFunction(ioContext, row, "", "", 0.0);
+}
+
+void tolerance_WritePatternLines() {
+    const T_Tolerance *voltageTolerance = tolerance_Instantiate("DEFAULT_VOLTAGE");
+    const T_Tolerance *currentTolerance = tolerance_Instantiate("DEFAULT_CURRENT");
+    if (voltageTolerance == nullptr || currentTolerance == nullptr)
+        return;
+    char voltage[kNumberTextSize];
+    char relative[kNumberTextSize];
+    char current[kNumberTextSize];
+    KORVA_ConvertE3toK(voltageTolerance->mValue, voltage, -1);
+    KORVA_ConvertE3toK(gCircuit.mTransient.mRelativeAccuracy * 100.0, relative, -1);
+    KORVA_ConvertE3toK(currentTolerance->mValue, current, -1);
+    std::string line = std::string(".Eps ") + voltage + " " + relative + " " + current;
+    pattern_UpdateDirectiveLine(".Eps", line.c_str(), 0, 1, 0);
+    for (int32_t i = 0; i < sTable.mCount; i++) {
+        const T_Tolerance *tolerance = sTable.mRecords[i];
+        if (strcmp(tolerance->mName, "DEFAULT_VOLTAGE") == 0 ||
+            strcmp(tolerance->mName, "DEFAULT_CURRENT") == 0)
+            continue;
+        char value[kNumberTextSize];
+        KORVA_ConvertE3toK(tolerance->mValue, value, -1);
+        std::string prefix = std::string(".Tolerance ") + tolerance->mName;
+        pattern_UpdateDirectiveLine(prefix.c_str(), (prefix + " " + value).c_str(), 0, 1, 0);
+    }
+    // Refreshes an editor that shows the pattern file.
+    pattern_UpdateDirectiveLine(nullptr, nullptr, 0, 0, 1);
 }
 
 void tolerance_FreeAll() {

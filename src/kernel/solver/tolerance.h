@@ -39,4 +39,6 @@ using T_ToleranceRowFunc = void (*)(void *ioContext, int32_t inRow, const char *
 // rows up to end - first rows in all.
 void tolerance_ForEach(void *ioContext, T_ToleranceRowFunc inFunction, int32_t inFirst,
                        int32_t inEnd);
+// Rewrites the pattern file's .Eps line and one .Tolerance line per other tolerance.
+void tolerance_WritePatternLines();
 void tolerance_FreeAll();

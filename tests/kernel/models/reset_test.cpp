@@ -107,8 +107,9 @@ TEST_F(SettingsReset, FullResetTakesThePreferences) {
         EXPECT_EQ(c.mWarnings[i].mCount, 0) << i;
         EXPECT_EQ(c.mWarnings[i].mLimit, i == WARNING_SHORT ? 0 : INT32_MAX) << i;
     }
-    // The node table holds ground again, the parameter table is empty.
+    // The node table holds ground again, a global net; the parameter table is empty.
     EXPECT_EQ(nametable_GetIndex(&gCircuit.mAnalogNodes, "0"), 0);
+    EXPECT_EQ(globalnet_Contains(&gCircuit.mAnalogNodes, "0"), 1);
     EXPECT_EQ(param_GetCount(&gCircuit.mParams, 0), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/shell/session.h"
 #include "korva/tolerances.h"
 #include "model_fixture.h"
 
@@ -99,6 +100,19 @@ TEST_F(Tolerances, RowsBeyondTheTablePadWithEmptyEntries) {
         },
         1, 4);
     EXPECT_EQ(rows, (std::vector<std::string>{"0:DEFAULT_CURRENT::value", "1:::0", "2:::0"}));
+}
+
+TEST_F(Tolerances, PatternLinesCarryTheCurrentValues) {
+    std::string pattern = tempPath(".pat");
+    writeFile(pattern, ".TRAN 1n 1u\n.EPS 1u 0.1 1p\n.END\n");
+    snprintf(gSession.mPattern, sizeof gSession.mPattern, "%s", pattern.c_str());
+    *KORVA_InstantiateTolerance("DEFAULT_VOLTAGE") = 2e-6;
+    gCircuit.mTransient.mRelativeAccuracy = 0.005;
+    tolerance_Define("THERMAL_FLUX", "W", 0.25);
+    tolerance_WritePatternLines();
+    gSession.mPattern[0] = '\0';
+    EXPECT_EQ(readFile(pattern), ".TRAN 1n 1u\n.Eps 2u 500m 1u\n.Tolerance THERMAL_FLUX 250m\n"
+                                 ".END\n");
 }
 
 } // namespace

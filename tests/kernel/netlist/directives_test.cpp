@@ -89,6 +89,12 @@ TEST_F(Directives, TranChecksItsTimesBeforeStoringThem) {
     EXPECT_EQ(t.mOpFirst, 0);
     EXPECT_EQ(t.mTraceBreak, 0);
 
+    // Evaluated first, a formula of constants is a number; .AC looks at kinds before.
+    EXPECT_EQ(read(".TRAN 1n 1u noisestep='3*10n'"), "");
+    EXPECT_DOUBLE_EQ(t.mNoiseStep, 3e-8);
+    EXPECT_TRUE(has(read(".AC DEC 10 1 1G op='1'"),
+                    "unexpected .AC directive parameter 'OP=\"1\"' ignored (unexpected dynamic "
+                    "formula value)"));
     EXPECT_TRUE(has(read(".TRAN 1n 1u op=maybe"),
                     "unexpected .TRAN directive parameter 'OP=MAYBE' ignored (bad value)"));
     EXPECT_TRUE(has(read(".TRAN 1n 1u 0 5n"), "unexpected .TRAN directive syntax\n"
