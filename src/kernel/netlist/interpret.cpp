@@ -58,35 +58,37 @@ void unrecognized(const T_Line &inLine) {
     KORVA_TypedWarning(WARNING_DIRECTIVE, "unrecognized directive ignored\n%s\n", inLine.mText);
 }
 
-// .RTOLOW_<level>, .RTOHIGH_<level>: a resistance of the Verilog interface.
-int16_t readVerilogResistance(const T_Line &inLine, const char *inLevel, bool inHigh) {
+// The resistance a .RTOLOW_<level> or .RTOHIGH_<level> directive sets, or null for an unknown
+// level.
+double *verilogResistance(const char *inLevel, bool inHigh) {
     int16_t level = 0;
-    if (!itf_StrengthFromName(inLevel, &level)) {
-        unrecognized(inLine);
-        return 1;
-    }
-    double value = 0.0;
-    if (!readValue(inLine, inLine.word(1), &value))
-        return 0;
+    if (!itf_StrengthFromName(inLevel, &level))
+        return nullptr;
     T_InterfaceSettings &itf = gCircuit.mInterface;
-    (inHigh ? itf.mVerilogRtoHigh : itf.mVerilogRtoLow)[level] = value;
-    return 1;
+    return &(inHigh ? itf.mVerilogRtoHigh : itf.mVerilogRtoLow)[level];
 }
 
-// .VHDLRTOLOW_<c>, .VHDLRTOHIGH_<c> with c one of 0, 1, X, Z.
-int16_t readVhdlResistance(const T_Line &inLine, const char *inValue, bool inHigh) {
+// The resistance of .VHDLRTOLOW_<c> or .VHDLRTOHIGH_<c>, c one of 0, 1, X and Z, or null.
+double *vhdlResistance(const char *inValue, bool inHigh) {
     const char *values = "01XZ";
     const char *found =
         inValue[0] != '\0' && inValue[1] == '\0' ? strchr(values, inValue[0]) : nullptr;
-    if (found == nullptr) {
+    if (found == nullptr)
+        return nullptr;
+    T_InterfaceSettings &itf = gCircuit.mInterface;
+    return &(inHigh ? itf.mVhdlRtoHigh : itf.mVhdlRtoLow)[found - values];
+}
+
+// Word 1 of a resistance directive into its setting.
+int16_t readResistance(const T_Line &inLine, double *outResistance) {
+    if (outResistance == nullptr) {
         unrecognized(inLine);
         return 1;
     }
     double value = 0.0;
     if (!readValue(inLine, inLine.word(1), &value))
         return 0;
-    T_InterfaceSettings &itf = gCircuit.mInterface;
-    (inHigh ? itf.mVhdlRtoHigh : itf.mVhdlRtoLow)[found - values] = value;
+    *outResistance = value;
     return 1;
 }
 
@@ -443,10 +445,10 @@ int16_t readVhdlTrace(const T_Line &inLine) {
     // The trace source follows the value type; strengths show as logic values.
     int32_t type = signal->mValue.mZ3AVType;
     int16_t graph = viewer_NewGraph(ANALYSIS_TRAN, 0);
-    ViewerTrace *trace =
-        graph >= 0 ? viewer_NewLogicTrace(ANALYSIS_TRAN, graph, name.c_str(),
-                                          type == Z3AV_STRENGTH ? TRACE_VHDL_LOGIC : type)
-                   : nullptr;
+    ViewerTrace *trace = graph >= 0
+                             ? viewer_NewLogicTrace(ANALYSIS_TRAN, graph, name.c_str(),
+                                                    type == Z3AV_STRENGTH ? TRACE_VHDL_LOGIC : type)
+                             : nullptr;
     if (trace == nullptr) {
         viewer_DeleteGraph(ANALYSIS_TRAN, graph);
         KORVA_Error("unable to create trace (out of memory)\n%s\n", inLine.mText);
@@ -554,13 +556,13 @@ int16_t netlist_InterpretDirective(const char *inLine, T_NetlistWord **ioWords, 
     } else if (strcasecmp(directive, ".VHDLTRACE") == 0) {
         result = readVhdlTrace(line);
     } else if (startsWith(directive, ".RTOLOW_")) {
-        result = readVerilogResistance(line, directive + strlen(".RTOLOW_"), false);
+        result = readResistance(line, verilogResistance(directive + strlen(".RTOLOW_"), false));
     } else if (startsWith(directive, ".RTOHIGH_")) {
-        result = readVerilogResistance(line, directive + strlen(".RTOHIGH_"), true);
+        result = readResistance(line, verilogResistance(directive + strlen(".RTOHIGH_"), true));
     } else if (startsWith(directive, ".VHDLRTOLOW_")) {
-        result = readVhdlResistance(line, directive + strlen(".VHDLRTOLOW_"), false);
+        result = readResistance(line, vhdlResistance(directive + strlen(".VHDLRTOLOW_"), false));
     } else if (startsWith(directive, ".VHDLRTOHIGH_")) {
-        result = readVhdlResistance(line, directive + strlen(".VHDLRTOHIGH_"), true);
+        result = readResistance(line, vhdlResistance(directive + strlen(".VHDLRTOHIGH_"), true));
     } else if (strcasecmp(directive, ".MATH") == 0) {
         result = readMath(line);
     } else if (strcasecmp(directive, ".ILV") == 0) {
