@@ -79,11 +79,11 @@ inline double sparse_ElementMagnitude(const T_SparseElement *inElement) {
     return std::fabs(inElement->mReal) + std::fabs(inElement->mImag);
 }
 
-// Links a new element or fill-in at internal (row, column) into its column after inPrevious
-// (null: at the head) and, once row lists exist, into its row. Null and error 4 when memory
-// runs out.
+// Links a new element or fill-in at internal (row, column) into its column at ioColLink and,
+// once row lists exist, into its row at ioRowLink. Null and error 4 when memory runs out.
 T_SparseElement *sparse_InsertElement(T_SparseMatrix *ioMatrix, int32_t inRow, int32_t inCol,
-                                      T_SparseElement *inPrevious, bool inFillin);
+                                      T_SparseElement **ioColLink, T_SparseElement **ioRowLink,
+                                      bool inFillin);
 void sparse_BuildRowLists(T_SparseMatrix *ioMatrix);
 // Builds the contiguous copy of the ordered structure and loads the factor values from the
 // elements; false when memory runs out.

@@ -104,6 +104,9 @@ void freeVectors(T_SparseMatrix *ioMatrix) {
     free(ioMatrix->mComplexDirect);
     free(ioMatrix->mWork);
     free(ioMatrix->mPositions);
+    free(ioMatrix->mActiveInCol);
+    free(ioMatrix->mScatter);
+    free(ioMatrix->mScratch);
     free(ioMatrix->mDiag);
     free(ioMatrix->mFirstInCol);
     free(ioMatrix->mFirstInRow);
@@ -174,16 +177,19 @@ T_SparseElement *lookup(T_SparseMatrix *ioMatrix, int32_t inRow, int32_t inCol, 
     if (row == col && diagonal != nullptr)
         return diagonal;
     // Below an existing diagonal the scan starts there.
-    T_SparseElement *previous = row > col ? diagonal : nullptr;
-    T_SparseElement *element =
-        previous != nullptr ? previous->mNextInCol : ioMatrix->mFirstInCol[col];
-    while (element != nullptr && element->mRow < row) {
-        previous = element;
-        element = element->mNextInCol;
-    }
-    if (element != nullptr && element->mRow == row)
-        return element;
-    return inCreate ? sparse_InsertElement(ioMatrix, row, col, previous, false) : nullptr;
+    T_SparseElement **link =
+        row > col && diagonal != nullptr ? &diagonal->mNextInCol : &ioMatrix->mFirstInCol[col];
+    while (*link != nullptr && (*link)->mRow < row)
+        link = &(*link)->mNextInCol;
+    if (*link != nullptr && (*link)->mRow == row)
+        return *link;
+    if (!inCreate)
+        return nullptr;
+    T_SparseElement **rowLink = &ioMatrix->mFirstInRow[row];
+    if (ioMatrix->mRowsLinked)
+        while (*rowLink != nullptr && (*rowLink)->mCol < col)
+            rowLink = &(*rowLink)->mNextInRow;
+    return sparse_InsertElement(ioMatrix, row, col, link, rowLink, false);
 }
 
 // Unlinks every element whose row is 0 from one list.
@@ -273,11 +279,20 @@ void sparse_SetComplex(T_SparseMatrix *ioMatrix) {
 void sparse_Clear(T_SparseMatrix *ioMatrix) {
     checkValid(ioMatrix);
     bool both = ioMatrix->mComplex || ioMatrix->mPreviousComplex;
+    auto zero = [both](T_SparseElement *ioElement) {
+        ioElement->mReal = 0.0;
+        if (both)
+            ioElement->mImag = 0.0;
+    };
+    // The plan holds the same columns as an array: no pointer chasing.
+    const T_SparsePlan &plan = ioMatrix->mPlan;
     for (int32_t col = ioMatrix->mSize; col >= 1; col--) {
-        for (T_SparseElement *e = ioMatrix->mFirstInCol[col]; e != nullptr; e = e->mNextInCol) {
-            e->mReal = 0.0;
-            if (both)
-                e->mImag = 0.0;
+        if (plan.mValid) {
+            for (int32_t p = plan.mColStart[col]; p < plan.mColStart[col + 1]; p++)
+                zero(plan.mElement[p]);
+        } else {
+            for (T_SparseElement *e = ioMatrix->mFirstInCol[col]; e != nullptr; e = e->mNextInCol)
+                zero(e);
         }
     }
     ioMatrix->mGround.mReal = ioMatrix->mGround.mImag = 0.0;
@@ -296,7 +311,8 @@ T_SparseElement *sparse_FindElement(T_SparseMatrix *ioMatrix, int32_t inRow, int
 }
 
 T_SparseElement *sparse_InsertElement(T_SparseMatrix *ioMatrix, int32_t inRow, int32_t inCol,
-                                      T_SparseElement *inPrevious, bool inFillin) {
+                                      T_SparseElement **ioColLink, T_SparseElement **ioRowLink,
+                                      bool inFillin) {
     T_SparseElement *element = inFillin ? takeFillin(ioMatrix) : takeElement(ioMatrix);
     if (element == nullptr)
         return nullptr;
@@ -310,17 +326,12 @@ T_SparseElement *sparse_InsertElement(T_SparseMatrix *ioMatrix, int32_t inRow, i
     element->mCol = inCol;
     if (inRow == inCol)
         ioMatrix->mDiag[inRow] = element;
-    T_SparseElement **colLink =
-        inPrevious != nullptr ? &inPrevious->mNextInCol : &ioMatrix->mFirstInCol[inCol];
-    element->mNextInCol = *colLink;
-    *colLink = element;
+    element->mNextInCol = *ioColLink;
+    *ioColLink = element;
     element->mNextInRow = nullptr;
     if (ioMatrix->mRowsLinked) {
-        T_SparseElement **rowLink = &ioMatrix->mFirstInRow[inRow];
-        while (*rowLink != nullptr && (*rowLink)->mCol < inCol)
-            rowLink = &(*rowLink)->mNextInRow;
-        element->mNextInRow = *rowLink;
-        *rowLink = element;
+        element->mNextInRow = *ioRowLink;
+        *ioRowLink = element;
     }
     ioMatrix->mElements++;
     return element;

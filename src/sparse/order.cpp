@@ -2,6 +2,14 @@
 // relative and absolute thresholds, row and column exchanges, and the right-looking elimination
 // that creates the fill-ins. Also the pre-ordering that puts the unit pairs of voltage sources
 // and inductor branches on the diagonal.
+//
+// While a matrix is being ordered its lists are kept in a cheaper shape: every column holds its
+// rows above the current step first, then the others in any order, found from the column's
+// active link; rows are in any order. An exchange then only relabels the elements of the two
+// lines. Where the pivot search depends on list order (the neighbours of a diagonal, the order
+// in which the whole sub-matrix is visited and in which fill-ins are created) the order is
+// recovered from the indexes, so the pivots are those of sorted lists. When the ordering ends
+// every list is sorted again.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -36,7 +44,7 @@ void adjustSingletons(T_SparseMatrix *ioMatrix, int32_t inOldProduct, int32_t in
 
 template <typename T> bool allocateMissing(T *&ioVector, int32_t inCount) {
     if (ioVector == nullptr)
-        ioVector = static_cast<T *>(malloc(static_cast<size_t>(inCount) * sizeof(T)));
+        ioVector = static_cast<T *>(calloc(static_cast<size_t>(inCount), sizeof(T)));
     return ioVector != nullptr;
 }
 
@@ -44,12 +52,13 @@ bool allocateOrderingVectors(T_SparseMatrix *ioMatrix) {
     if (ioMatrix->mWorkAllocated)
         return true;
     int32_t n = ioMatrix->mAllocatedSize + 1;
-    bool done = allocateMissing(ioMatrix->mMarkowitzRow, n) &&
-                allocateMissing(ioMatrix->mMarkowitzCol, n) &&
-                allocateMissing(ioMatrix->mMarkowitzProd, n + 1) &&
-                allocateMissing(ioMatrix->mRealDirect, n) &&
-                allocateMissing(ioMatrix->mComplexDirect, n) &&
-                allocateMissing(ioMatrix->mPositions, n);
+    bool done =
+        allocateMissing(ioMatrix->mMarkowitzRow, n) &&
+        allocateMissing(ioMatrix->mMarkowitzCol, n) &&
+        allocateMissing(ioMatrix->mMarkowitzProd, n + 1) &&
+        allocateMissing(ioMatrix->mRealDirect, n) && allocateMissing(ioMatrix->mComplexDirect, n) &&
+        allocateMissing(ioMatrix->mPositions, n) && allocateMissing(ioMatrix->mActiveInCol, n) &&
+        allocateMissing(ioMatrix->mScatter, n) && allocateMissing(ioMatrix->mScratch, 2 * n);
     if (done && ioMatrix->mWork == nullptr)
         ioMatrix->mWork = malloc(static_cast<size_t>(n) * sizeof(T_SparseComplex));
     if (!done || ioMatrix->mWork == nullptr) {
@@ -66,43 +75,60 @@ void recordSingular(T_SparseMatrix *ioMatrix, int32_t inRow, int32_t inCol, int3
     ioMatrix->mSingularCol = ioMatrix->mIntToExtColMap[inCol];
 }
 
-T_SparseElement *firstInColFrom(const T_SparseMatrix *inMatrix, int32_t inCol, int32_t inStep) {
-    T_SparseElement *e = inMatrix->mFirstInCol[inCol];
-    while (e != nullptr && e->mRow < inStep)
-        e = e->mNextInCol;
-    return e;
+T_SparseElement *firstActiveInCol(const T_SparseMatrix *inMatrix, int32_t inCol) {
+    return *inMatrix->mActiveInCol[inCol];
 }
 
-T_SparseElement *firstInRowFrom(const T_SparseMatrix *inMatrix, int32_t inRow, int32_t inStep) {
-    T_SparseElement *e = inMatrix->mFirstInRow[inRow];
-    while (e != nullptr && e->mCol < inStep)
-        e = e->mNextInRow;
-    return e;
+// The row's elements at or right of the step, other than the one in column inSkip; each is
+// passed to inVisit until it returns true. The element it stopped at, or null.
+template <typename F>
+T_SparseElement *findInActiveRow(const T_SparseMatrix *inMatrix, int32_t inRow, int32_t inStep,
+                                 int32_t inSkip, F inVisit) {
+    for (T_SparseElement *e = inMatrix->mFirstInRow[inRow]; e != nullptr; e = e->mNextInRow)
+        if (e->mCol >= inStep && e->mCol != inSkip && inVisit(e))
+            return e;
+    return nullptr;
 }
 
+T_SparseElement *anyActiveInRow(const T_SparseMatrix *inMatrix, int32_t inRow, int32_t inStep,
+                                int32_t inSkip) {
+    return findInActiveRow(inMatrix, inRow, inStep, inSkip, [](T_SparseElement *) { return true; });
+}
+
+T_SparseElement *anyActiveInCol(const T_SparseMatrix *inMatrix, int32_t inCol, int32_t inSkip) {
+    for (T_SparseElement *e = firstActiveInCol(inMatrix, inCol); e != nullptr; e = e->mNextInCol)
+        if (e->mRow != inSkip)
+            return e;
+    return nullptr;
+}
+
+// For an index at or after the step.
 T_SparseElement *findDiagonal(const T_SparseMatrix *inMatrix, int32_t inIndex) {
-    for (T_SparseElement *e = inMatrix->mFirstInCol[inIndex]; e != nullptr && e->mRow <= inIndex;
-         e = e->mNextInCol)
+    for (T_SparseElement *e = firstActiveInCol(inMatrix, inIndex); e != nullptr; e = e->mNextInCol)
         if (e->mRow == inIndex)
             return e;
     return nullptr;
 }
 
 // Largest magnitude in the element's column, among rows from the step on, the element's excluded.
-double offPivotMaximum(const T_SparseMatrix *inMatrix, const T_SparseElement *inElement,
-                       int32_t inStep) {
+double offPivotMaximum(const T_SparseMatrix *inMatrix, const T_SparseElement *inElement) {
     double largest = 0.0;
-    for (T_SparseElement *e = firstInColFrom(inMatrix, inElement->mCol, inStep); e != nullptr;
+    for (T_SparseElement *e = firstActiveInCol(inMatrix, inElement->mCol); e != nullptr;
          e = e->mNextInCol)
         if (e != inElement)
             largest = std::max(largest, sparse_ElementMagnitude(e));
     return largest;
 }
 
-bool acceptable(const T_SparseMatrix *inMatrix, const T_SparseElement *inElement, int32_t inStep) {
+bool acceptable(const T_SparseMatrix *inMatrix, const T_SparseElement *inElement) {
     double magnitude = sparse_ElementMagnitude(inElement);
     return magnitude > inMatrix->mAbsThreshold &&
-           magnitude > inMatrix->mRelThreshold * offPivotMaximum(inMatrix, inElement, inStep);
+           magnitude > inMatrix->mRelThreshold * offPivotMaximum(inMatrix, inElement);
+}
+
+void startActiveLinks(T_SparseMatrix *ioMatrix) {
+    for (int32_t i = 1; i <= ioMatrix->mSize; i++)
+        ioMatrix->mActiveInCol[i] = &ioMatrix->mFirstInCol[i];
 }
 
 // Markowitz counts of the sub-matrix from the step on; a non-zero right-hand side counts as an
@@ -112,16 +138,16 @@ void countMarkowitz(T_SparseMatrix *ioMatrix, const double *inRhs, const double 
     ioMatrix->mSingletons = 0;
     for (int32_t i = inStep; i <= ioMatrix->mSize; i++) {
         int32_t rowCount = -1;
-        for (T_SparseElement *e = firstInRowFrom(ioMatrix, i, inStep); e != nullptr;
-             e = e->mNextInRow)
+        findInActiveRow(ioMatrix, i, inStep, 0, [&rowCount](T_SparseElement *) {
             rowCount++;
+            return false;
+        });
         int32_t external = ioMatrix->mIntToExtRowMap[i];
         if ((inRhs != nullptr && inRhs[external] != 0.0) ||
             (inImagRhs != nullptr && inImagRhs[external] != 0.0))
             rowCount++;
         int32_t colCount = -1;
-        for (T_SparseElement *e = firstInColFrom(ioMatrix, i, inStep); e != nullptr;
-             e = e->mNextInCol)
+        for (T_SparseElement *e = firstActiveInCol(ioMatrix, i); e != nullptr; e = e->mNextInCol)
             colCount++;
         ioMatrix->mMarkowitzRow[i] = rowCount;
         ioMatrix->mMarkowitzCol[i] = colCount;
@@ -131,7 +157,8 @@ void countMarkowitz(T_SparseMatrix *ioMatrix, const double *inRhs, const double 
     }
 }
 
-// A row or a column with one element left in the sub-matrix gives a pivot without fill.
+// A row or a column with one element left in the sub-matrix gives a pivot without fill. A zero
+// product means a count of 0: the line's one element is the candidate.
 T_SparseElement *searchSingletons(T_SparseMatrix *ioMatrix, int32_t inStep) {
     int32_t *product = ioMatrix->mMarkowitzProd;
     int32_t last = ioMatrix->mSize + 1; // stands for the step itself, which is tried first
@@ -146,27 +173,46 @@ T_SparseElement *searchSingletons(T_SparseMatrix *ioMatrix, int32_t inStep) {
         int32_t i = position == last ? inStep : position;
         T_SparseElement *diagonal = ioMatrix->mDiag[i];
         if (diagonal != nullptr) {
-            if (acceptable(ioMatrix, diagonal, inStep))
+            if (acceptable(ioMatrix, diagonal))
                 return diagonal;
             continue;
         }
         if (ioMatrix->mMarkowitzCol[i] == 0) {
-            T_SparseElement *e = firstInColFrom(ioMatrix, i, inStep);
+            T_SparseElement *e = firstActiveInCol(ioMatrix, i);
             if (e == nullptr)
                 break;
-            if (acceptable(ioMatrix, e, inStep))
+            if (acceptable(ioMatrix, e))
                 return e;
             if (ioMatrix->mMarkowitzRow[i] != 0)
                 continue;
         }
-        T_SparseElement *e = firstInRowFrom(ioMatrix, i, inStep);
+        T_SparseElement *e = anyActiveInRow(ioMatrix, i, inStep, 0);
         if (e == nullptr)
             break;
-        if (acceptable(ioMatrix, e, inStep))
+        if (acceptable(ioMatrix, e))
             return e;
     }
     ioMatrix->mSingletons++;
     return nullptr;
+}
+
+// A diagonal whose product is 1 has one neighbour in its row and one in its column; these are
+// "next to the diagonal" when they lie right of and below it, and otherwise, when neither does,
+// wherever they lie.
+bool diagonalDominatesItsPair(const T_SparseMatrix *inMatrix, const T_SparseElement *inDiagonal,
+                              int32_t inStep) {
+    int32_t i = inDiagonal->mRow;
+    T_SparseElement *inRow = anyActiveInRow(inMatrix, i, inStep, i);
+    T_SparseElement *inCol = anyActiveInCol(inMatrix, i, i);
+    T_SparseElement *nextInRow = inRow != nullptr && inRow->mCol > i ? inRow : nullptr;
+    T_SparseElement *nextInCol = inCol != nullptr && inCol->mRow > i ? inCol : nullptr;
+    if (nextInRow != nullptr || nextInCol != nullptr) {
+        inRow = nextInRow;
+        inCol = nextInCol;
+    }
+    return inRow != nullptr && inCol != nullptr && inRow->mCol == inCol->mRow &&
+           sparse_ElementMagnitude(inDiagonal) >=
+               std::max(sparse_ElementMagnitude(inRow), sparse_ElementMagnitude(inCol));
 }
 
 // Takes the diagonal with the smallest product; a diagonal with exactly one symmetric pair of
@@ -184,28 +230,13 @@ T_SparseElement *searchDiagonalQuickly(T_SparseMatrix *ioMatrix, int32_t inStep)
         T_SparseElement *diagonal = ioMatrix->mDiag[i];
         if (diagonal == nullptr || sparse_ElementMagnitude(diagonal) <= ioMatrix->mAbsThreshold)
             continue;
-        if (product[position] == 1) {
-            T_SparseElement *inRow = diagonal->mNextInRow;
-            T_SparseElement *inCol = diagonal->mNextInCol;
-            if (inRow == nullptr && inCol == nullptr) {
-                inRow = firstInRowFrom(ioMatrix, i, inStep);
-                while (inRow != nullptr && inRow->mCol == i)
-                    inRow = inRow->mNextInRow;
-                inCol = firstInColFrom(ioMatrix, i, inStep);
-                while (inCol != nullptr && inCol->mRow == i)
-                    inCol = inCol->mNextInCol;
-            }
-            if (inRow != nullptr && inCol != nullptr && inRow->mCol == inCol->mRow &&
-                sparse_ElementMagnitude(diagonal) >=
-                    std::max(sparse_ElementMagnitude(inRow), sparse_ElementMagnitude(inCol)))
-                return diagonal;
-        }
+        if (product[position] == 1 && diagonalDominatesItsPair(ioMatrix, diagonal, inStep))
+            return diagonal;
         choice = diagonal;
         minimum = product[position];
     }
-    if (choice != nullptr &&
-        sparse_ElementMagnitude(choice) <=
-            ioMatrix->mRelThreshold * offPivotMaximum(ioMatrix, choice, inStep))
+    if (choice != nullptr && sparse_ElementMagnitude(choice) <=
+                                 ioMatrix->mRelThreshold * offPivotMaximum(ioMatrix, choice))
         return nullptr;
     return choice;
 }
@@ -251,7 +282,7 @@ T_SparseElement *searchDiagonalCarefully(T_SparseMatrix *ioMatrix, int32_t inSte
         double magnitude = sparse_ElementMagnitude(diagonal);
         if (magnitude <= ioMatrix->mAbsThreshold)
             continue;
-        double largest = offPivotMaximum(ioMatrix, diagonal, inStep);
+        double largest = offPivotMaximum(ioMatrix, diagonal);
         if (magnitude <= ioMatrix->mRelThreshold * largest)
             continue;
         if (choice.offer(diagonal, product[position], largest / magnitude))
@@ -260,18 +291,28 @@ T_SparseElement *searchDiagonalCarefully(T_SparseMatrix *ioMatrix, int32_t inSte
     return choice.mElement;
 }
 
+// Visits the columns from the step on, each from its top row down.
 T_SparseElement *searchWholeMatrix(T_SparseMatrix *ioMatrix, int32_t inStep) {
     T_PivotChoice choice;
     T_SparseElement *largestElement = nullptr;
     double largestMagnitude = 0.0;
+    T_SparseElement **column = ioMatrix->mScratch;
     for (int32_t col = inStep; col <= ioMatrix->mSize; col++) {
-        T_SparseElement *first = firstInColFrom(ioMatrix, col, inStep);
+        int32_t count = 0;
         double columnLargest = 0.0;
-        for (T_SparseElement *e = first; e != nullptr; e = e->mNextInCol)
+        for (T_SparseElement *e = firstActiveInCol(ioMatrix, col); e != nullptr;
+             e = e->mNextInCol) {
+            column[count++] = e;
             columnLargest = std::max(columnLargest, sparse_ElementMagnitude(e));
+        }
         if (columnLargest == 0.0)
             continue;
-        for (T_SparseElement *e = first; e != nullptr; e = e->mNextInCol) {
+        std::sort(column, column + count,
+                  [](const T_SparseElement *inA, const T_SparseElement *inB) {
+                      return inA->mRow < inB->mRow;
+                  });
+        for (int32_t n = 0; n < count; n++) {
+            T_SparseElement *e = column[n];
             double magnitude = sparse_ElementMagnitude(e);
             if (magnitude > largestMagnitude) {
                 largestElement = e;
@@ -311,75 +352,6 @@ T_SparseElement *searchForPivot(T_SparseMatrix *ioMatrix, int32_t inStep, bool i
     return searchWholeMatrix(ioMatrix, inStep);
 }
 
-// Moves the elements x (at index a of its crossing line) and y (at index b) of one line, either
-// may be null, to each other's index, keeping the line sorted. a < b.
-template <T_SparseElement *T_SparseElement::*kNext, int32_t T_SparseElement::*kIndex>
-void exchangeInLine(T_SparseElement **ioHead, int32_t inA, int32_t inB, T_SparseElement *inX,
-                    T_SparseElement *inY) {
-    T_SparseElement **atA = ioHead;
-    while (*atA != nullptr && (*atA)->*kIndex < inA)
-        atA = &((*atA)->*kNext);
-    if (inX != nullptr && inY != nullptr) {
-        T_SparseElement **atY = &(inX->*kNext);
-        while (*atY != inY)
-            atY = &((*atY)->*kNext);
-        T_SparseElement *afterY = inY->*kNext;
-        if (atY == &(inX->*kNext)) {
-            inY->*kNext = inX;
-        } else {
-            inY->*kNext = inX->*kNext;
-            *atY = inX;
-        }
-        inX->*kNext = afterY;
-        *atA = inY;
-        inX->*kIndex = inB;
-        inY->*kIndex = inA;
-    } else if (inX != nullptr) {
-        *atA = inX->*kNext;
-        T_SparseElement **atB = atA;
-        while (*atB != nullptr && (*atB)->*kIndex < inB)
-            atB = &((*atB)->*kNext);
-        inX->*kNext = *atB;
-        *atB = inX;
-        inX->*kIndex = inB;
-    } else {
-        T_SparseElement **atY = atA;
-        while (*atY != inY)
-            atY = &((*atY)->*kNext);
-        *atY = inY->*kNext;
-        inY->*kNext = *atA;
-        *atA = inY;
-        inY->*kIndex = inA;
-    }
-}
-
-// Exchanges lines a < b (two rows, or two columns): each crossing line that holds an element of
-// either is re-sorted, then the two lists change heads. kAlong and kAlongIndex walk the lines,
-// kAcross and kAcrossIndex the crossing lines.
-template <T_SparseElement *T_SparseElement::*kAlong, int32_t T_SparseElement::*kAlongIndex,
-          T_SparseElement *T_SparseElement::*kAcross, int32_t T_SparseElement::*kAcrossIndex>
-void exchangeLines(T_SparseElement **ioHeads, T_SparseElement **ioCrossingHeads, int32_t inA,
-                   int32_t inB) {
-    T_SparseElement *inLineA = ioHeads[inA];
-    T_SparseElement *inLineB = ioHeads[inB];
-    while (inLineA != nullptr || inLineB != nullptr) {
-        T_SparseElement *x = nullptr;
-        T_SparseElement *y = nullptr;
-        if (inLineB == nullptr ||
-            (inLineA != nullptr && inLineA->*kAlongIndex <= inLineB->*kAlongIndex)) {
-            x = inLineA;
-            inLineA = inLineA->*kAlong;
-        }
-        if (inLineB != nullptr && (x == nullptr || inLineB->*kAlongIndex == x->*kAlongIndex)) {
-            y = inLineB;
-            inLineB = inLineB->*kAlong;
-        }
-        int32_t crossing = x != nullptr ? x->*kAlongIndex : y->*kAlongIndex;
-        exchangeInLine<kAcross, kAcrossIndex>(&ioCrossingHeads[crossing], inA, inB, x, y);
-    }
-    std::swap(ioHeads[inA], ioHeads[inB]);
-}
-
 void swapMapEntries(int32_t *ioIntToExt, int32_t *ioExtToInt, int32_t inA, int32_t inB) {
     std::swap(ioIntToExt[inA], ioIntToExt[inB]);
     ioExtToInt[ioIntToExt[inA]] = inA;
@@ -387,29 +359,29 @@ void swapMapEntries(int32_t *ioIntToExt, int32_t *ioExtToInt, int32_t inA, int32
 }
 
 void exchangeRows(T_SparseMatrix *ioMatrix, int32_t inA, int32_t inB) {
-    if (inA > inB)
-        std::swap(inA, inB);
-    exchangeLines<&T_SparseElement::mNextInRow, &T_SparseElement::mCol,
-                  &T_SparseElement::mNextInCol, &T_SparseElement::mRow>(
-        ioMatrix->mFirstInRow, ioMatrix->mFirstInCol, inA, inB);
+    for (T_SparseElement *e = ioMatrix->mFirstInRow[inA]; e != nullptr; e = e->mNextInRow)
+        e->mRow = inB;
+    for (T_SparseElement *e = ioMatrix->mFirstInRow[inB]; e != nullptr; e = e->mNextInRow)
+        e->mRow = inA;
+    std::swap(ioMatrix->mFirstInRow[inA], ioMatrix->mFirstInRow[inB]);
     std::swap(ioMatrix->mMarkowitzRow[inA], ioMatrix->mMarkowitzRow[inB]);
     swapMapEntries(ioMatrix->mIntToExtRowMap, ioMatrix->mExtToIntRowMap, inA, inB);
 }
 
-// Before the row lists exist (pre-ordering) only the column lists and column fields change.
+// Also used by the pre-ordering, before any ordering vector exists. An active link that was the
+// head of its column becomes the head of the column's new place.
 void exchangeCols(T_SparseMatrix *ioMatrix, int32_t inA, int32_t inB) {
-    if (inA > inB)
-        std::swap(inA, inB);
-    if (ioMatrix->mRowsLinked) {
-        exchangeLines<&T_SparseElement::mNextInCol, &T_SparseElement::mRow,
-                      &T_SparseElement::mNextInRow, &T_SparseElement::mCol>(
-            ioMatrix->mFirstInCol, ioMatrix->mFirstInRow, inA, inB);
-    } else {
-        for (T_SparseElement *e = ioMatrix->mFirstInCol[inA]; e != nullptr; e = e->mNextInCol)
-            e->mCol = inB;
-        for (T_SparseElement *e = ioMatrix->mFirstInCol[inB]; e != nullptr; e = e->mNextInCol)
-            e->mCol = inA;
-        std::swap(ioMatrix->mFirstInCol[inA], ioMatrix->mFirstInCol[inB]);
+    T_SparseElement **heads = ioMatrix->mFirstInCol;
+    for (T_SparseElement *e = heads[inA]; e != nullptr; e = e->mNextInCol)
+        e->mCol = inB;
+    for (T_SparseElement *e = heads[inB]; e != nullptr; e = e->mNextInCol)
+        e->mCol = inA;
+    std::swap(heads[inA], heads[inB]);
+    if (T_SparseElement ***active = ioMatrix->mActiveInCol) {
+        T_SparseElement **activeA = active[inA] == &heads[inA] ? &heads[inB] : active[inA];
+        T_SparseElement **activeB = active[inB] == &heads[inB] ? &heads[inA] : active[inB];
+        active[inA] = activeB;
+        active[inB] = activeA;
     }
     if (ioMatrix->mMarkowitzCol != nullptr)
         std::swap(ioMatrix->mMarkowitzCol[inA], ioMatrix->mMarkowitzCol[inB]);
@@ -450,10 +422,12 @@ void movePivot(T_SparseMatrix *ioMatrix, T_SparseElement *inPivot, int32_t inSte
     adjustSingletons(ioMatrix, oldStepProduct, product[inStep]);
 }
 
-// A fill-in enters the Markowitz counts of its row and column.
+// A fill-in, linked into its column at ioColLink and at the head of its row, enters the
+// Markowitz counts of its row and column.
 T_SparseElement *createFillin(T_SparseMatrix *ioMatrix, int32_t inRow, int32_t inCol,
-                              T_SparseElement *inAbove) {
-    T_SparseElement *fillin = sparse_InsertElement(ioMatrix, inRow, inCol, inAbove, true);
+                              T_SparseElement **ioColLink) {
+    T_SparseElement *fillin = sparse_InsertElement(ioMatrix, inRow, inCol, ioColLink,
+                                                   &ioMatrix->mFirstInRow[inRow], true);
     if (fillin == nullptr)
         return nullptr;
     int32_t *rowCount = ioMatrix->mMarkowitzRow;
@@ -469,8 +443,41 @@ T_SparseElement *createFillin(T_SparseMatrix *ioMatrix, int32_t inRow, int32_t i
     return fillin;
 }
 
-// One step of right-looking elimination at a pivot already on the diagonal.
-template <typename V> void eliminate(T_SparseMatrix *ioMatrix, T_SparseElement *ioPivot) {
+// The elements below and right of a pivot on the diagonal, each sorted by index.
+struct T_PivotLines {
+    T_SparseElement **mBelow;
+    int32_t mBelowCount;
+    T_SparseElement **mRight;
+    int32_t mRightCount;
+};
+
+T_PivotLines pivotLines(T_SparseMatrix *ioMatrix, T_SparseElement *inPivot) {
+    int32_t step = inPivot->mRow;
+    T_PivotLines lines{ioMatrix->mScratch, 0, ioMatrix->mScratch + ioMatrix->mAllocatedSize + 1, 0};
+    for (T_SparseElement *e = firstActiveInCol(ioMatrix, step); e != nullptr; e = e->mNextInCol)
+        if (e != inPivot)
+            lines.mBelow[lines.mBelowCount++] = e;
+    findInActiveRow(ioMatrix, step, step + 1, 0, [&lines](T_SparseElement *inElement) {
+        lines.mRight[lines.mRightCount++] = inElement;
+        return false;
+    });
+    std::sort(lines.mBelow, lines.mBelow + lines.mBelowCount,
+              [](const T_SparseElement *inA, const T_SparseElement *inB) {
+                  return inA->mRow < inB->mRow;
+              });
+    std::sort(lines.mRight, lines.mRight + lines.mRightCount,
+              [](const T_SparseElement *inA, const T_SparseElement *inB) {
+                  return inA->mCol < inB->mCol;
+              });
+    return lines;
+}
+
+// One step of right-looking elimination at a pivot already on the diagonal. Each column right
+// of the pivot is scattered by row once, so the updates find their elements without searching;
+// its element in the pivot row moves to the front of its rows from the step on, and the
+// column's active link passes it.
+template <typename V>
+void eliminate(T_SparseMatrix *ioMatrix, T_SparseElement *ioPivot, const T_PivotLines &inLines) {
     V pivot = sparse_Value<V>(ioPivot);
     if (sparse_IsZero(pivot)) {
         recordSingular(ioMatrix, ioPivot->mRow, ioPivot->mCol, kSparseSingular);
@@ -478,47 +485,61 @@ template <typename V> void eliminate(T_SparseMatrix *ioMatrix, T_SparseElement *
     }
     V reciprocal = sparse_Reciprocal(pivot);
     sparse_SetValue(ioPivot, reciprocal);
-    for (T_SparseElement *upper = ioPivot->mNextInRow; upper != nullptr;
-         upper = upper->mNextInRow) {
+    T_SparseElement **scatter = ioMatrix->mScatter;
+    for (int32_t u = 0; u < inLines.mRightCount; u++) {
+        T_SparseElement *upper = inLines.mRight[u];
+        int32_t col = upper->mCol;
         V factor = sparse_Value<V>(upper) * reciprocal;
         sparse_SetValue(upper, factor);
-        T_SparseElement *above = upper;
-        for (T_SparseElement *lower = ioPivot->mNextInCol; lower != nullptr;
-             lower = lower->mNextInCol) {
+
+        T_SparseElement **active = ioMatrix->mActiveInCol[col];
+        T_SparseElement **upperLink = nullptr;
+        for (T_SparseElement **link = active; *link != nullptr; link = &(*link)->mNextInCol) {
+            scatter[(*link)->mRow] = *link;
+            if (*link == upper)
+                upperLink = link;
+        }
+        *upperLink = upper->mNextInCol;
+        upper->mNextInCol = *active;
+        *active = upper;
+        ioMatrix->mActiveInCol[col] = &upper->mNextInCol;
+
+        for (int32_t l = 0; l < inLines.mBelowCount; l++) {
+            T_SparseElement *lower = inLines.mBelow[l];
             int32_t row = lower->mRow;
-            while (above->mNextInCol != nullptr && above->mNextInCol->mRow < row)
-                above = above->mNextInCol;
-            T_SparseElement *target = above->mNextInCol;
-            if (target == nullptr || target->mRow != row) {
-                target = createFillin(ioMatrix, row, upper->mCol, above);
+            // An entry left from another column is recognised by its place.
+            T_SparseElement *target = scatter[row];
+            if (target == nullptr || target->mRow != row || target->mCol != col) {
+                target = createFillin(ioMatrix, row, col, ioMatrix->mActiveInCol[col]);
                 if (target == nullptr)
                     return;
             }
             sparse_SetValue(target, sparse_Value<V>(target) - factor * sparse_Value<V>(lower));
-            above = target;
         }
     }
 }
 
-void eliminateAt(T_SparseMatrix *ioMatrix, T_SparseElement *ioPivot) {
+T_PivotLines eliminateAt(T_SparseMatrix *ioMatrix, T_SparseElement *ioPivot) {
+    T_PivotLines lines = pivotLines(ioMatrix, ioPivot);
     if (ioMatrix->mComplex)
-        eliminate<T_SparseComplex>(ioMatrix, ioPivot);
+        eliminate<T_SparseComplex>(ioMatrix, ioPivot, lines);
     else
-        eliminate<double>(ioMatrix, ioPivot);
+        eliminate<double>(ioMatrix, ioPivot, lines);
+    return lines;
 }
 
-void updateMarkowitz(T_SparseMatrix *ioMatrix, const T_SparseElement *inPivot) {
+void updateMarkowitz(T_SparseMatrix *ioMatrix, const T_PivotLines &inLines) {
     int32_t *rowCount = ioMatrix->mMarkowitzRow;
     int32_t *colCount = ioMatrix->mMarkowitzCol;
-    for (T_SparseElement *e = inPivot->mNextInCol; e != nullptr; e = e->mNextInCol) {
-        int32_t row = e->mRow;
+    for (int32_t l = 0; l < inLines.mBelowCount; l++) {
+        int32_t row = inLines.mBelow[l]->mRow;
         rowCount[row]--;
         recomputeProduct(ioMatrix, row);
         if (rowCount[row] == 0)
             ioMatrix->mSingletons++;
     }
-    for (T_SparseElement *e = inPivot->mNextInRow; e != nullptr; e = e->mNextInRow) {
-        int32_t col = e->mCol;
+    for (int32_t u = 0; u < inLines.mRightCount; u++) {
+        int32_t col = inLines.mRight[u]->mCol;
         colCount[col]--;
         recomputeProduct(ioMatrix, col);
         if (colCount[col] == 0 && rowCount[col] != 0)
@@ -526,13 +547,76 @@ void updateMarkowitz(T_SparseMatrix *ioMatrix, const T_SparseElement *inPivot) {
     }
 }
 
-int32_t finishOrdering(T_SparseMatrix *ioMatrix) {
-    ioMatrix->mNeedsOrdering = 0;
-    if (!sparse_BuildPlan(ioMatrix)) {
-        ioMatrix->mError = kSparseNoMemory;
-        return kSparseNoMemory;
+// Every column gets its elements in row order, then the row lists are built again from the
+// columns.
+void sortLists(T_SparseMatrix *ioMatrix) {
+    int32_t size = ioMatrix->mSize;
+    T_SparseElement ***tails = ioMatrix->mActiveInCol;
+    for (int32_t col = 1; col <= size; col++)
+        tails[col] = &ioMatrix->mFirstInCol[col];
+    for (int32_t row = 1; row <= size; row++) {
+        for (T_SparseElement *e = ioMatrix->mFirstInRow[row]; e != nullptr; e = e->mNextInRow) {
+            *tails[e->mCol] = e;
+            tails[e->mCol] = &e->mNextInCol;
+        }
     }
-    ioMatrix->mFactored = 1;
+    for (int32_t i = 1; i <= size; i++) {
+        *tails[i] = nullptr;
+        ioMatrix->mFirstInRow[i] = nullptr;
+    }
+    sparse_BuildRowLists(ioMatrix);
+}
+
+// Orders and eliminates from the first step that needs it; the result code.
+int32_t orderAndEliminate(T_SparseMatrix *ioMatrix, const double *inRhs, const double *inImagRhs,
+                          bool inDiagPivoting) {
+    int32_t size = ioMatrix->mSize;
+    int32_t step = 1;
+    startActiveLinks(ioMatrix);
+    if (!ioMatrix->mNeedsOrdering) {
+        // Keep the previous order as long as its pivots pass the relative threshold.
+        for (; step <= size; step++) {
+            T_SparseElement *pivot = ioMatrix->mDiag[step];
+            if (pivot == nullptr || !(offPivotMaximum(ioMatrix, pivot) * ioMatrix->mRelThreshold <
+                                      sparse_ElementMagnitude(pivot)))
+                break;
+            eliminateAt(ioMatrix, pivot);
+            if (ioMatrix->mError >= kSparseZeroDiagonal)
+                return ioMatrix->mError;
+        }
+        if (step > size)
+            return ioMatrix->mError;
+    }
+
+    countMarkowitz(ioMatrix, inRhs, inImagRhs, step);
+    for (; step <= size; step++) {
+        // A quantity's rescue cancels this step's failure, not an earlier small pivot.
+        int32_t errorBefore = ioMatrix->mError;
+        T_SparseElement *pivot = searchForPivot(ioMatrix, step, inDiagPivoting);
+        bool quantity = sparse_IsQuantityUnknown(ioMatrix->mIntToExtRowMap[step]);
+        if (pivot == nullptr) {
+            if (!quantity) {
+                recordSingular(ioMatrix, step, step, kSparseSingular);
+                return kSparseSingular;
+            }
+            pivot = ioMatrix->mDiag[step];
+            if (pivot == nullptr) {
+                pivot = createFillin(ioMatrix, step, step, ioMatrix->mActiveInCol[step]);
+                if (pivot == nullptr)
+                    return kSparseNoMemory;
+            }
+            pivot->mReal = ioMatrix->mAbsThreshold;
+            ioMatrix->mError = errorBefore;
+        } else if (sparse_ElementMagnitude(pivot) == 0.0 && quantity) {
+            pivot->mReal = ioMatrix->mAbsThreshold;
+            ioMatrix->mError = errorBefore;
+        }
+        movePivot(ioMatrix, pivot, step);
+        T_PivotLines lines = eliminateAt(ioMatrix, pivot);
+        if (ioMatrix->mError >= kSparseZeroDiagonal)
+            return ioMatrix->mError;
+        updateMarkowitz(ioMatrix, lines);
+    }
     return ioMatrix->mError;
 }
 
@@ -581,62 +665,17 @@ int32_t sparse_OrderAndFactor(T_SparseMatrix *ioMatrix, const double *inRhs,
         sparse_BuildRowLists(ioMatrix);
     if (!allocateOrderingVectors(ioMatrix))
         return kSparseNoMemory;
-
-    int32_t size = ioMatrix->mSize;
-    int32_t step = 1;
-    if (!ioMatrix->mNeedsOrdering) {
-        // Keep the previous order as long as its pivots pass the relative threshold.
-        for (; step <= size; step++) {
-            T_SparseElement *pivot = ioMatrix->mDiag[step];
-            if (pivot == nullptr)
-                break;
-            double largest = 0.0;
-            for (T_SparseElement *e = pivot->mNextInCol; e != nullptr; e = e->mNextInCol)
-                largest = std::max(largest, sparse_ElementMagnitude(e));
-            if (!(largest * ioMatrix->mRelThreshold < sparse_ElementMagnitude(pivot)))
-                break;
-            eliminateAt(ioMatrix, pivot);
-            if (ioMatrix->mError >= kSparseZeroDiagonal)
-                return ioMatrix->mError;
-        }
-        if (step > size)
-            return finishOrdering(ioMatrix);
+    int32_t result = orderAndEliminate(ioMatrix, inRhs, inImagRhs, inDiagPivoting != 0);
+    sortLists(ioMatrix);
+    if (result >= kSparseZeroDiagonal)
+        return result;
+    ioMatrix->mNeedsOrdering = 0;
+    if (!sparse_BuildPlan(ioMatrix)) {
+        ioMatrix->mError = kSparseNoMemory;
+        return kSparseNoMemory;
     }
-
-    countMarkowitz(ioMatrix, inRhs, inImagRhs, step);
-    for (; step <= size; step++) {
-        // A quantity's rescue cancels this step's failure, not an earlier small pivot.
-        int32_t errorBefore = ioMatrix->mError;
-        T_SparseElement *pivot = searchForPivot(ioMatrix, step, inDiagPivoting != 0);
-        bool quantity = sparse_IsQuantityUnknown(ioMatrix->mIntToExtRowMap[step]);
-        if (pivot == nullptr) {
-            if (!quantity) {
-                recordSingular(ioMatrix, step, step, kSparseSingular);
-                return kSparseSingular;
-            }
-            pivot = ioMatrix->mDiag[step];
-            if (pivot == nullptr) {
-                T_SparseElement *above = nullptr;
-                for (T_SparseElement *e = ioMatrix->mFirstInCol[step];
-                     e != nullptr && e->mRow < step; e = e->mNextInCol)
-                    above = e;
-                pivot = createFillin(ioMatrix, step, step, above);
-                if (pivot == nullptr)
-                    return kSparseNoMemory;
-            }
-            pivot->mReal = ioMatrix->mAbsThreshold;
-            ioMatrix->mError = errorBefore;
-        } else if (sparse_ElementMagnitude(pivot) == 0.0 && quantity) {
-            pivot->mReal = ioMatrix->mAbsThreshold;
-            ioMatrix->mError = errorBefore;
-        }
-        movePivot(ioMatrix, pivot, step);
-        eliminateAt(ioMatrix, pivot);
-        if (ioMatrix->mError >= kSparseZeroDiagonal)
-            return ioMatrix->mError;
-        updateMarkowitz(ioMatrix, pivot);
-    }
-    return finishOrdering(ioMatrix);
+    ioMatrix->mFactored = 1;
+    return ioMatrix->mError;
 }
 
 void sparse_PreorderMNA(T_SparseMatrix *ioMatrix) {

@@ -105,6 +105,12 @@ struct T_SparseMatrix {
     T_SparseElement mGround; // row or column 0: written freely, never part of a list
     int32_t mUpdateMode;     // kSparseMode*, read once by the first sparse_Factor
     int32_t *mPositions;     // by internal row: position in the column of an indirect update
+    // Ordering: by internal column, the link that holds the first element at or below the
+    // current step (the column's rows above it come first); by internal row, the element of the
+    // column being eliminated into; and room for the pivot's row and column.
+    T_SparseElement ***mActiveInCol;
+    T_SparseElement **mScatter;
+    T_SparseElement **mScratch; // 2 * (size + 1)
 
     // Storage: elements and fill-ins are carved from blocks; every block is on mBlocks.
     T_SparseBlock *mBlocks;

@@ -83,7 +83,8 @@ void loadSystem(T_SparseMatrix *ioMatrix, const TestSystem &inSystem,
         sparse_SetReal(ioMatrix);
     for (size_t i = 0; i < inSystem.mStamps.size(); i++) {
         inElements[i]->mReal += inSystem.mStamps[i].mValue.real();
-        inElements[i]->mImag += inSystem.mStamps[i].mValue.imag();
+        if (inComplex)
+            inElements[i]->mImag += inSystem.mStamps[i].mValue.imag();
     }
 }
 
