@@ -667,9 +667,11 @@ int32_t sparse_OrderAndFactor(T_SparseMatrix *ioMatrix, const double *inRhs,
         return kSparseNoMemory;
     int32_t result = orderAndEliminate(ioMatrix, inRhs, inImagRhs, inDiagPivoting != 0);
     sortLists(ioMatrix);
+    // A failed ordering may have exchanged rows without creating the fill-ins of the new order:
+    // the next factorization orders again.
+    ioMatrix->mNeedsOrdering = result >= kSparseZeroDiagonal;
     if (result >= kSparseZeroDiagonal)
         return result;
-    ioMatrix->mNeedsOrdering = 0;
     if (!sparse_BuildPlan(ioMatrix)) {
         ioMatrix->mError = kSparseNoMemory;
         return kSparseNoMemory;

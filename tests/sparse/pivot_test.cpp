@@ -202,6 +202,38 @@ TEST_F(SparsePivot, ReusedOrderIsKeptWhilePivotsPassAndRedoneWhereOneFails) {
     EXPECT_DOUBLE_EQ(x[2], 1.0);
 }
 
+// The failed ordering exchanged rows without creating the fill-ins of its new order.
+TEST_F(SparsePivot, AFailedOrderingIsNotReusedByTheNextFactorization) {
+    for (uint32_t seed = 1; seed <= 10; seed++) {
+        SCOPED_TRACE(seed);
+        TestSystem system = randomCircuit({40, 6, 30, false}, seed);
+        MatrixPtr matrix = createMatrix(system.mSize);
+        std::vector<T_SparseElement *> elements = linkSystem(matrix.get(), system);
+        loadSystem(matrix.get(), system, elements, false);
+        ASSERT_LE(sparse_OrderAndFactor(matrix.get(), nullptr, nullptr, 0.001, 0.0, 0),
+                  kSparseSmallPivot);
+
+        // Five nodes cut off: the ordering fails with their block left.
+        TestSystem singular = system;
+        auto cut = [seed](int32_t inIndex) {
+            return inIndex >= static_cast<int32_t>(seed) &&
+                   inIndex < static_cast<int32_t>(seed) + 5;
+        };
+        for (Stamp &stamp : singular.mStamps)
+            if (cut(stamp.mRow) || cut(stamp.mCol))
+                stamp.mValue = 0.0;
+        loadSystem(matrix.get(), singular, elements, false);
+        EXPECT_EQ(sparse_OrderAndFactor(matrix.get(), nullptr, nullptr, 0.001, 0.0, 0),
+                  kSparseSingular);
+        EXPECT_TRUE(listsConsistent(matrix.get()));
+
+        loadSystem(matrix.get(), system, elements, false);
+        ASSERT_EQ(sparse_Factor(matrix.get()), kSparseOk);
+        std::vector<Complex> b = randomVector(system.mSize, false, seed);
+        EXPECT_LT(relativeResidual(system, solveWith(matrix.get(), b, false), b, false), 1e-12);
+    }
+}
+
 TEST_F(SparsePivot, ElementAddressesSurviveReorderingAndRefactoring) {
     TestSystem system = randomCircuit({80, 8, 60, false}, 21);
     MatrixPtr matrix = createMatrix(system.mSize);
