@@ -271,10 +271,6 @@ int32_t sparse_Factor(T_SparseMatrix *ioMatrix) {
     SPARSE_ASSERT_FACTORABLE(ioMatrix);
     if (ioMatrix->mNeedsOrdering)
         return sparse_OrderAndFactor(ioMatrix, nullptr, nullptr, 0.001, ioMatrix->mAbsThreshold, 1);
-    if (!ioMatrix->mPlan.mValid && !sparse_BuildPlan(ioMatrix)) {
-        ioMatrix->mError = kSparseNoMemory;
-        return kSparseNoMemory;
-    }
     if (!ioMatrix->mModesChosen)
         chooseUpdateModes(ioMatrix);
     if (ioMatrix->mComplex)

@@ -660,22 +660,20 @@ int32_t sparse_OrderAndFactor(T_SparseMatrix *ioMatrix, const double *inRhs,
         ioMatrix->mRelThreshold = inRelThreshold;
     if (inAbsThreshold >= 0.0)
         ioMatrix->mAbsThreshold = inAbsThreshold;
-    ioMatrix->mPlan.mValid = 0;
     if (!ioMatrix->mRowsLinked)
         sparse_BuildRowLists(ioMatrix);
     if (!allocateOrderingVectors(ioMatrix))
         return kSparseNoMemory;
+    ioMatrix->mPlan.mValid = 0;
     int32_t result = orderAndEliminate(ioMatrix, inRhs, inImagRhs, inDiagPivoting != 0);
     sortLists(ioMatrix);
     // A failed ordering may have exchanged rows without creating the fill-ins of the new order:
-    // the next factorization orders again.
+    // the next factorization orders again. A completed one is refactored through its plan.
+    if (result < kSparseZeroDiagonal && !sparse_BuildPlan(ioMatrix))
+        result = ioMatrix->mError = kSparseNoMemory;
     ioMatrix->mNeedsOrdering = result >= kSparseZeroDiagonal;
     if (result >= kSparseZeroDiagonal)
         return result;
-    if (!sparse_BuildPlan(ioMatrix)) {
-        ioMatrix->mError = kSparseNoMemory;
-        return kSparseNoMemory;
-    }
     ioMatrix->mFactored = 1;
     return ioMatrix->mError;
 }

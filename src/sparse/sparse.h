@@ -49,11 +49,11 @@ struct T_SparseElement {
 struct T_SparseBlock;
 struct T_SparseFillinBlock;
 
-// Contiguous copy of the factored structure, column by column, built after each ordering:
-// refactoring and solving run over these arrays instead of chasing the element lists. The
-// elements stay the matrix's values: the factorization writes every factor back into them.
+// Contiguous copy of the factored structure, column by column, built by each completed
+// ordering: refactoring and solving run over these arrays instead of chasing the element lists.
+// The elements stay the matrix's values: the factorization writes every factor back into them.
 struct T_SparsePlan {
-    int32_t mValid;
+    int32_t mValid; // always while the matrix needs no ordering
     int32_t mValuesComplex; // whether mValues holds complex pairs
     int32_t mCount;         // positions: elements in the matrix
     int32_t mCapacity;
