@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <klu.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -210,15 +211,15 @@ void kluSolve(benchmark::State &ioState, const BenchSystem *inSystem) {
 // Keeps each benchmark's time per iteration for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    // With repetitions the median stands for the benchmark.
+    // With repetitions the fastest one stands for the benchmark: on a shared machine the others
+    // measure the neighbours too.
     void ReportRuns(const std::vector<Run> &inRuns) override {
         ConsoleReporter::ReportRuns(inRuns);
         for (const Run &run : inRuns) {
             if (run.error_occurred)
                 continue;
-            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                mTimes[run.run_name.str()] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+            if ((run.run_type == Run::RT_Iteration && run.repetitions <= 1) ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min"))
                 mTimes[run.run_name.str()] = run.GetAdjustedRealTime();
         }
     }
@@ -256,10 +257,12 @@ int main(int argc, char **argv) {
     for (const BenchSystem &system : systems()) {
         for (const auto &phase : phases) {
             std::string name = std::string(phase.mPhase) + "/" + system.mName;
-            benchmark::RegisterBenchmark((name + "/korva").c_str(), phase.mKorva, &system)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark((name + "/klu").c_str(), phase.mKlu, &system)
-                ->Unit(benchmark::kMicrosecond);
+            for (auto [side, run] : {std::pair{"/korva", phase.mKorva}, {"/klu", phase.mKlu}})
+                benchmark::RegisterBenchmark((name + side).c_str(), run, &system)
+                    ->Unit(benchmark::kMicrosecond)
+                    ->ComputeStatistics("min", [](const std::vector<double> &inTimes) {
+                        return *std::min_element(inTimes.begin(), inTimes.end());
+                    });
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -5,6 +5,7 @@
 // are written back into the elements.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "sparse/internal.h"
 
@@ -29,7 +30,8 @@ bool reservePlan(T_SparseMatrix *ioMatrix, int32_t inCount) {
         return true;
     int32_t capacity = std::max(inCount, plan.mCapacity + plan.mCapacity / 2);
     if (!(growVector(plan.mRow, capacity) && growVector(plan.mElement, capacity) &&
-          growVector(plan.mUpperCol, capacity) && growVector(plan.mUpperPos, capacity)))
+          growVector(plan.mUpperCol, capacity) && growVector(plan.mUpperPos, capacity) &&
+          growVector(plan.mByAddress, capacity)))
         return false;
     void *values = realloc(plan.mValues, static_cast<size_t>(capacity) * sizeof(T_SparseComplex));
     if (values == nullptr)
@@ -64,8 +66,18 @@ void chooseUpdateModes(T_SparseMatrix *ioMatrix) {
 
 template <typename V> void loadValues(T_SparsePlan &ioPlan) {
     V *values = static_cast<V *>(ioPlan.mValues);
-    for (int32_t p = 0; p < ioPlan.mCount; p++)
+    for (int32_t n = 0; n < ioPlan.mCount; n++) {
+        int32_t p = ioPlan.mByAddress[n];
         values[p] = sparse_Value<V>(ioPlan.mElement[p]);
+    }
+}
+
+template <typename V> void storeValues(const T_SparsePlan &inPlan) {
+    const V *values = static_cast<const V *>(inPlan.mValues);
+    for (int32_t n = 0; n < inPlan.mCount; n++) {
+        int32_t p = inPlan.mByAddress[n];
+        sparse_SetValue(inPlan.mElement[p], values[p]);
+    }
 }
 
 template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int32_t *inDirect) {
@@ -73,10 +85,11 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
     const int32_t *colStart = plan.mColStart;
     const int32_t *diagPos = plan.mDiagPos;
     const int32_t *rows = plan.mRow;
-    T_SparseElement *const *elements = plan.mElement;
     V *values = static_cast<V *>(plan.mValues);
     V *work = static_cast<V *>(ioMatrix->mWork);
     int32_t *positions = ioMatrix->mPositions;
+    // The values come in and the factors go out in one pass each over the elements.
+    loadValues<V>(plan);
     plan.mValuesComplex = ioMatrix->mComplex;
 
     for (int32_t k = 1; k <= ioMatrix->mSize; k++) {
@@ -86,7 +99,7 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
         V pivot;
         if (inDirect[k]) {
             for (int32_t p = begin; p < end; p++)
-                work[rows[p]] = sparse_Value<V>(elements[p]);
+                work[rows[p]] = values[p];
             for (int32_t p = begin; p < diagonal; p++) {
                 int32_t j = rows[p];
                 V factor = work[j] * values[diagPos[j]];
@@ -98,10 +111,8 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
                 values[p] = work[rows[p]];
             pivot = work[k];
         } else {
-            for (int32_t p = begin; p < end; p++) {
-                values[p] = sparse_Value<V>(elements[p]);
+            for (int32_t p = begin; p < end; p++)
                 positions[rows[p]] = p;
-            }
             for (int32_t p = begin; p < diagonal; p++) {
                 int32_t j = rows[p];
                 V factor = values[p] * values[diagPos[j]];
@@ -113,6 +124,7 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
             }
             pivot = values[diagonal];
         }
+        // A failed factorization leaves the elements with the values they were loaded with.
         if (sparse_Magnitude(pivot) <= ioMatrix->mAbsThreshold) {
             ioMatrix->mError = sparse_IsZero(pivot) ? kSparseZeroDiagonal : kSparseSmallPivot;
             ioMatrix->mSingularRow = ioMatrix->mIntToExtRowMap[k];
@@ -120,9 +132,8 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
             return ioMatrix->mError;
         }
         values[diagonal] = sparse_Reciprocal(pivot);
-        for (int32_t p = begin; p < end; p++)
-            sparse_SetValue(elements[p], values[p]);
     }
+    storeValues<V>(plan);
     ioMatrix->mFactored = 1;
     ioMatrix->mError = kSparseOk;
     return kSparseOk;
@@ -254,6 +265,11 @@ bool sparse_BuildPlan(T_SparseMatrix *ioMatrix) {
             plan.mUpperPos[q] = p;
         }
     }
+    for (int32_t n = 0; n < position; n++)
+        plan.mByAddress[n] = n;
+    std::sort(plan.mByAddress, plan.mByAddress + position, [&plan](int32_t inA, int32_t inB) {
+        return std::less<const T_SparseElement *>()(plan.mElement[inA], plan.mElement[inB]);
+    });
     sparse_LoadPlanValues(ioMatrix, ioMatrix->mComplex);
     plan.mValid = 1;
     return true;

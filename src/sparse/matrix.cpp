@@ -119,6 +119,7 @@ void freeVectors(T_SparseMatrix *ioMatrix) {
     free(plan.mRowStart);
     free(plan.mUpperCol);
     free(plan.mUpperPos);
+    free(plan.mByAddress);
 }
 
 void freeMatrix(T_SparseMatrix *ioMatrix) {
@@ -284,16 +285,15 @@ void sparse_Clear(T_SparseMatrix *ioMatrix) {
         if (both)
             ioElement->mImag = 0.0;
     };
-    // The plan holds the same columns as an array: no pointer chasing.
+    // The plan holds the same elements in memory order: no pointer chasing.
     const T_SparsePlan &plan = ioMatrix->mPlan;
-    for (int32_t col = ioMatrix->mSize; col >= 1; col--) {
-        if (plan.mValid) {
-            for (int32_t p = plan.mColStart[col]; p < plan.mColStart[col + 1]; p++)
-                zero(plan.mElement[p]);
-        } else {
+    if (plan.mValid) {
+        for (int32_t n = 0; n < plan.mCount; n++)
+            zero(plan.mElement[plan.mByAddress[n]]);
+    } else {
+        for (int32_t col = ioMatrix->mSize; col >= 1; col--)
             for (T_SparseElement *e = ioMatrix->mFirstInCol[col]; e != nullptr; e = e->mNextInCol)
                 zero(e);
-        }
     }
     ioMatrix->mGround.mReal = ioMatrix->mGround.mImag = 0.0;
     ioMatrix->mError = kSparseOk;

@@ -53,7 +53,7 @@ struct T_SparseFillinBlock;
 // ordering: refactoring and solving run over these arrays instead of chasing the element lists.
 // The elements stay the matrix's values: the factorization writes every factor back into them.
 struct T_SparsePlan {
-    int32_t mValid; // always while the matrix needs no ordering
+    int32_t mValid;         // always while the matrix needs no ordering
     int32_t mValuesComplex; // whether mValues holds complex pairs
     int32_t mCount;         // positions: elements in the matrix
     int32_t mCapacity;
@@ -65,6 +65,8 @@ struct T_SparsePlan {
     int32_t *mRowStart;         // by internal row, size + 2 entries: first upper entry of the row
     int32_t *mUpperCol;         // by upper entry, rows then columns ascending: internal column
     int32_t *mUpperPos;         // by upper entry: its position
+    int32_t *mByAddress; // positions in the order of their elements' addresses, so that passes
+                         // over every element run through memory in order
 };
 
 struct T_SparseMatrix {

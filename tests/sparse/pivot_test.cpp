@@ -114,6 +114,35 @@ TEST_F(SparsePivot, SmallPivotFromOrderingIsFactoredFromRefactoringIsNot) {
     EXPECT_EQ(matrix->mFactored, 0);
 }
 
+// The third pivot comes out near 1e-5, under the threshold, after two columns were factored:
+// ordering straight away still works on the values that were loaded.
+TEST_F(SparsePivot, AFailedRefactorKeepsTheLoadedValues) {
+    constexpr double kCorner = 2.0 / 3.0 + 1e-5;
+    MatrixPtr matrix = matrixOf(3, {{1, 1, 2.0},
+                                    {1, 2, 1.0},
+                                    {2, 1, 1.0},
+                                    {2, 2, 2.0},
+                                    {2, 3, 1.0},
+                                    {3, 2, 1.0},
+                                    {3, 3, 2.0}});
+    ASSERT_EQ(sparse_OrderAndFactor(matrix.get(), nullptr, nullptr, 0.001, 1e-3, 1), kSparseOk);
+    sparse_Clear(matrix.get());
+    for (Entry e : {Entry{1, 1, 2.0},
+                    {1, 2, 1.0},
+                    {2, 1, 1.0},
+                    {2, 2, 2.0},
+                    {2, 3, 1.0},
+                    {3, 2, 1.0},
+                    {3, 3, kCorner}})
+        sparse_FindElement(matrix.get(), e.mRow, e.mCol)->mReal = e.mValue;
+    ASSERT_EQ(sparse_Factor(matrix.get()), kSparseSmallPivot);
+    EXPECT_EQ(sparse_FindElement(matrix.get(), 1, 1)->mReal, 2.0);
+    ASSERT_EQ(sparse_OrderAndFactor(matrix.get(), nullptr, nullptr, 0.001, 1e-9, 1), kSparseOk);
+    std::vector<double> x = solveReal(matrix.get(), {0.0, 3.0, 4.0, 1.0 + kCorner});
+    for (int32_t i = 1; i <= 3; i++)
+        EXPECT_NEAR(x[i], 1.0, 1e-8) << i;
+}
+
 TEST_F(SparsePivot, FactoringNeedsAPivotAboveTheAbsoluteThreshold) {
     constexpr double kPivmin = 1e-6;
     struct Case {
