@@ -233,11 +233,8 @@ T_SparseMatrix *sparse_Create(int32_t inSize, int32_t inComplexCapable, int32_t 
     matrix->mAllocatedSize = matrix->mAllocatedExtSize = allocated;
 
     size_t pointers = static_cast<size_t>(allocated) + 1;
-    matrix->mDiag = static_cast<T_SparseElement **>(calloc(pointers, sizeof(T_SparseElement *)));
-    matrix->mFirstInCol =
-        static_cast<T_SparseElement **>(calloc(pointers, sizeof(T_SparseElement *)));
-    matrix->mFirstInRow =
-        static_cast<T_SparseElement **>(calloc(pointers, sizeof(T_SparseElement *)));
+    for (T_SparseElement ***line : {&matrix->mDiag, &matrix->mFirstInCol, &matrix->mFirstInRow})
+        *line = static_cast<T_SparseElement **>(calloc(pointers, sizeof(**line)));
     int32_t **maps[] = {&matrix->mIntToExtRowMap, &matrix->mIntToExtColMap,
                         &matrix->mExtToIntRowMap, &matrix->mExtToIntColMap};
     bool allocatedAll = matrix->mDiag != nullptr && matrix->mFirstInCol != nullptr &&
