@@ -19,24 +19,29 @@ template <typename T> bool growVector(T *&ioVector, int32_t inCount) {
     return true;
 }
 
+// Room for complex values, which real ones use in part.
+bool growValues(void *&ioVector, int32_t inCount) {
+    void *grown = realloc(ioVector, static_cast<size_t>(inCount) * sizeof(T_SparseComplex));
+    if (grown == nullptr)
+        return false;
+    ioVector = grown;
+    return true;
+}
+
 bool reservePlan(T_SparseMatrix *ioMatrix, int32_t inCount) {
     T_SparsePlan &plan = ioMatrix->mPlan;
     int32_t lines = ioMatrix->mAllocatedSize + 2;
     if (plan.mColStart == nullptr &&
         !(growVector(plan.mColStart, lines) && growVector(plan.mDiagPos, lines) &&
-          growVector(plan.mRowStart, lines)))
+          growVector(plan.mRowStart, lines) && growValues(plan.mPivots, lines)))
         return false;
     if (inCount <= plan.mCapacity)
         return true;
     int32_t capacity = std::max(inCount, plan.mCapacity + plan.mCapacity / 2);
-    if (!(growVector(plan.mRow, capacity) && growVector(plan.mElement, capacity) &&
-          growVector(plan.mUpperCol, capacity) && growVector(plan.mUpperPos, capacity) &&
-          growVector(plan.mByAddress, capacity)))
+    if (!(growVector(plan.mRow, capacity) && growVector(plan.mUpperCol, capacity) &&
+          growVector(plan.mUpperPos, capacity) && growVector(plan.mSlots, capacity) &&
+          growValues(plan.mValues, capacity)))
         return false;
-    void *values = realloc(plan.mValues, static_cast<size_t>(capacity) * sizeof(T_SparseComplex));
-    if (values == nullptr)
-        return false;
-    plan.mValues = values;
     plan.mCapacity = capacity;
     return true;
 }
@@ -66,18 +71,22 @@ void chooseUpdateModes(T_SparseMatrix *ioMatrix) {
 
 template <typename V> void loadValues(T_SparsePlan &ioPlan) {
     V *values = static_cast<V *>(ioPlan.mValues);
-    for (int32_t n = 0; n < ioPlan.mCount; n++) {
-        int32_t p = ioPlan.mByAddress[n];
-        values[p] = sparse_Value<V>(ioPlan.mElement[p]);
-    }
+    for (int32_t n = 0; n < ioPlan.mCount; n++)
+        values[ioPlan.mSlots[n].mPosition] = sparse_Value<V>(ioPlan.mSlots[n].mElement);
+}
+
+// The reciprocal pivots again in a dense vector, as the factorization leaves them.
+template <typename V> void loadPivots(T_SparsePlan &ioPlan, int32_t inSize) {
+    const V *values = static_cast<const V *>(ioPlan.mValues);
+    V *pivots = static_cast<V *>(ioPlan.mPivots);
+    for (int32_t k = 1; k <= inSize; k++)
+        pivots[k] = values[ioPlan.mDiagPos[k]];
 }
 
 template <typename V> void storeValues(const T_SparsePlan &inPlan) {
     const V *values = static_cast<const V *>(inPlan.mValues);
-    for (int32_t n = 0; n < inPlan.mCount; n++) {
-        int32_t p = inPlan.mByAddress[n];
-        sparse_SetValue(inPlan.mElement[p], values[p]);
-    }
+    for (int32_t n = 0; n < inPlan.mCount; n++)
+        sparse_SetValue(inPlan.mSlots[n].mElement, values[inPlan.mSlots[n].mPosition]);
 }
 
 template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int32_t *inDirect) {
@@ -86,6 +95,7 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
     const int32_t *diagPos = plan.mDiagPos;
     const int32_t *rows = plan.mRow;
     V *values = static_cast<V *>(plan.mValues);
+    V *pivots = static_cast<V *>(plan.mPivots);
     V *work = static_cast<V *>(ioMatrix->mWork);
     int32_t *positions = ioMatrix->mPositions;
     // The values come in and the factors go out in one pass each over the elements.
@@ -102,7 +112,7 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
                 work[rows[p]] = values[p];
             for (int32_t p = begin; p < diagonal; p++) {
                 int32_t j = rows[p];
-                V factor = work[j] * values[diagPos[j]];
+                V factor = work[j] * pivots[j];
                 values[p] = factor;
                 for (int32_t q = diagPos[j] + 1; q < colStart[j + 1]; q++)
                     work[rows[q]] = work[rows[q]] - factor * values[q];
@@ -115,7 +125,7 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
                 positions[rows[p]] = p;
             for (int32_t p = begin; p < diagonal; p++) {
                 int32_t j = rows[p];
-                V factor = values[p] * values[diagPos[j]];
+                V factor = values[p] * pivots[j];
                 values[p] = factor;
                 for (int32_t q = diagPos[j] + 1; q < colStart[j + 1]; q++) {
                     V &target = values[positions[rows[q]]];
@@ -131,7 +141,7 @@ template <typename V> int32_t factorColumns(T_SparseMatrix *ioMatrix, const int3
             ioMatrix->mSingularCol = ioMatrix->mIntToExtColMap[k];
             return ioMatrix->mError;
         }
-        values[diagonal] = sparse_Reciprocal(pivot);
+        values[diagonal] = pivots[k] = sparse_Reciprocal(pivot);
     }
     storeValues<V>(plan);
     ioMatrix->mFactored = 1;
@@ -157,11 +167,12 @@ inline void storeEntry(T_SparseComplex inValue, double *outReal, double *outImag
 // L y = b, then U x = y (U has a unit diagonal; L holds the pivots as reciprocals).
 template <typename V> void substitute(const T_SparsePlan &inPlan, int32_t inSize, V *ioWork) {
     const V *values = static_cast<const V *>(inPlan.mValues);
+    const V *pivots = static_cast<const V *>(inPlan.mPivots);
     for (int32_t i = 1; i <= inSize; i++) {
         V t = ioWork[i];
         if (sparse_IsZero(t))
             continue;
-        t = t * values[inPlan.mDiagPos[i]];
+        t = t * pivots[i];
         ioWork[i] = t;
         for (int32_t q = inPlan.mDiagPos[i] + 1; q < inPlan.mColStart[i + 1]; q++)
             ioWork[inPlan.mRow[q]] = ioWork[inPlan.mRow[q]] - t * values[q];
@@ -178,6 +189,7 @@ template <typename V> void substitute(const T_SparsePlan &inPlan, int32_t inSize
 template <typename V>
 void substituteTransposed(const T_SparsePlan &inPlan, int32_t inSize, V *ioWork) {
     const V *values = static_cast<const V *>(inPlan.mValues);
+    const V *pivots = static_cast<const V *>(inPlan.mPivots);
     for (int32_t i = 1; i <= inSize; i++) {
         V t = ioWork[i];
         if (sparse_IsZero(t))
@@ -190,7 +202,7 @@ void substituteTransposed(const T_SparsePlan &inPlan, int32_t inSize, V *ioWork)
         V t = ioWork[i];
         for (int32_t q = inPlan.mDiagPos[i] + 1; q < inPlan.mColStart[i + 1]; q++)
             t = t - ioWork[inPlan.mRow[q]] * values[q];
-        ioWork[i] = t * values[inPlan.mDiagPos[i]];
+        ioWork[i] = t * pivots[i];
     }
 }
 
@@ -240,7 +252,8 @@ bool sparse_BuildPlan(T_SparseMatrix *ioMatrix) {
             if (e->mRow == k)
                 plan.mDiagPos[k] = position;
             plan.mRow[position] = e->mRow;
-            plan.mElement[position++] = e;
+            plan.mSlots[position] = {e, position};
+            position++;
         }
         // Every step of a completed ordering left its pivot on the diagonal.
         SPARSE_ASSERT(plan.mDiagPos[k] >= 0);
@@ -265,21 +278,23 @@ bool sparse_BuildPlan(T_SparseMatrix *ioMatrix) {
             plan.mUpperPos[q] = p;
         }
     }
-    for (int32_t n = 0; n < position; n++)
-        plan.mByAddress[n] = n;
-    std::sort(plan.mByAddress, plan.mByAddress + position, [&plan](int32_t inA, int32_t inB) {
-        return std::less<const T_SparseElement *>()(plan.mElement[inA], plan.mElement[inB]);
-    });
+    std::sort(plan.mSlots, plan.mSlots + position,
+              [](const T_SparsePlanSlot &inA, const T_SparsePlanSlot &inB) {
+                  return std::less<const T_SparseElement *>()(inA.mElement, inB.mElement);
+              });
     sparse_LoadPlanValues(ioMatrix, ioMatrix->mComplex);
     plan.mValid = 1;
     return true;
 }
 
 void sparse_LoadPlanValues(T_SparseMatrix *ioMatrix, bool inComplex) {
-    if (inComplex)
+    if (inComplex) {
         loadValues<T_SparseComplex>(ioMatrix->mPlan);
-    else
+        loadPivots<T_SparseComplex>(ioMatrix->mPlan, ioMatrix->mSize);
+    } else {
         loadValues<double>(ioMatrix->mPlan);
+        loadPivots<double>(ioMatrix->mPlan, ioMatrix->mSize);
+    }
     ioMatrix->mPlan.mValuesComplex = inComplex;
 }
 

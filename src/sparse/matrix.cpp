@@ -114,12 +114,12 @@ void freeVectors(T_SparseMatrix *ioMatrix) {
     free(plan.mColStart);
     free(plan.mDiagPos);
     free(plan.mRow);
-    free(plan.mElement);
+    free(plan.mPivots);
     free(plan.mValues);
     free(plan.mRowStart);
     free(plan.mUpperCol);
     free(plan.mUpperPos);
-    free(plan.mByAddress);
+    free(plan.mSlots);
 }
 
 void freeMatrix(T_SparseMatrix *ioMatrix) {
@@ -286,7 +286,7 @@ void sparse_Clear(T_SparseMatrix *ioMatrix) {
     const T_SparsePlan &plan = ioMatrix->mPlan;
     if (plan.mValid) {
         for (int32_t n = 0; n < plan.mCount; n++)
-            zero(plan.mElement[plan.mByAddress[n]]);
+            zero(plan.mSlots[n].mElement);
     } else {
         for (int32_t col = ioMatrix->mSize; col >= 1; col--)
             for (T_SparseElement *e = ioMatrix->mFirstInCol[col]; e != nullptr; e = e->mNextInCol)

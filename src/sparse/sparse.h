@@ -49,24 +49,30 @@ struct T_SparseElement {
 struct T_SparseBlock;
 struct T_SparseFillinBlock;
 
+// One element of the plan: the plan keeps them in the order of their addresses, so that passes
+// over every element run through memory in order.
+struct T_SparsePlanSlot {
+    T_SparseElement *mElement;
+    int32_t mPosition; // where its value lies in the columns
+};
+
 // Contiguous copy of the factored structure, column by column, built by each completed
 // ordering: refactoring and solving run over these arrays instead of chasing the element lists.
 // The elements stay the matrix's values: the factorization writes every factor back into them.
 struct T_SparsePlan {
     int32_t mValid;         // always while the matrix needs no ordering
-    int32_t mValuesComplex; // whether mValues holds complex pairs
+    int32_t mValuesComplex; // whether mValues and mPivots hold complex pairs
     int32_t mCount;         // positions: elements in the matrix
     int32_t mCapacity;
     int32_t *mColStart; // by internal column, size + 2 entries: first position of the column
     int32_t *mDiagPos;  // by internal column: position of its diagonal element
+    void *mPivots;      // by internal column: reciprocal pivot, also at the diagonal's position
     int32_t *mRow;      // by position: internal row
-    T_SparseElement **mElement; // by position
-    void *mValues;              // by position: double, or complex pair, factor values
-    int32_t *mRowStart;         // by internal row, size + 2 entries: first upper entry of the row
-    int32_t *mUpperCol;         // by upper entry, rows then columns ascending: internal column
-    int32_t *mUpperPos;         // by upper entry: its position
-    int32_t *mByAddress; // positions in the order of their elements' addresses, so that passes
-                         // over every element run through memory in order
+    void *mValues;      // by position: double, or complex pair, factor values
+    int32_t *mRowStart; // by internal row, size + 2 entries: first upper entry of the row
+    int32_t *mUpperCol; // by upper entry, rows then columns ascending: internal column
+    int32_t *mUpperPos; // by upper entry: its position
+    T_SparsePlanSlot *mSlots;
 };
 
 struct T_SparseMatrix {
