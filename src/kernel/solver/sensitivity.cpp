@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
@@ -206,11 +207,13 @@ void ac_SensitivityLabel(const char *inName, double inFrequency, char *outText, 
     bool magnitude = strncasecmp(inName, "VDB(", 4) == 0;
     if (!gSession.mLoaded || (!magnitude && strncasecmp(inName, "VP(", 3) != 0))
         return;
-    char node[kTextSize];
-    if (sscanf(inName + (magnitude ? 4 : 3), "%1023[^)]", node) != 1)
+    const char *open = inName + (magnitude ? 4 : 3);
+    const char *close = strchr(open, ')');
+    if (close == nullptr || close == open)
         return;
+    std::string node(open, close);
     char section[kTextSize + 32];
-    snprintf(section, sizeof section, "%s @ %.5e", node, inFrequency);
+    snprintf(section, sizeof section, "%s @ %.5e", node.c_str(), inFrequency);
     char path[KORVA_PATH_SIZE];
     if (file_BuildCircuitFileName(path, ".sac") != 0)
         return;
