@@ -5,13 +5,12 @@
 //   dT = T + DTEMP - (TNOM + 273.15)
 #include <cmath>
 #include <cstddef>
-#include <strings.h>
 
 #include "korva/devices.h"
 #include "korva/formula.h"
 #include "korva/messages.h"
 #include "korva/params.h"
-#include "korva/z3av.h"
+#include "models/common/passive.h"
 #include "models/common/skeleton.h"
 
 namespace {
@@ -100,19 +99,6 @@ double reciprocal(double inValue) {
     return inValue != 0.0 ? 1.0 / inValue : 0.0;
 }
 
-bool isConstant(const T_ParamValue *inValue) {
-    return inValue->mKind == PARAM_REAL || inValue->mKind == PARAM_PARAMETER ||
-           inValue->mKind == PARAM_STATIC_FORMULA;
-}
-
-bool isText(const T_ParamValue *inValue) {
-    return inValue->mKind == PARAM_NAME || inValue->mKind == PARAM_TEXT;
-}
-
-bool named(const T_ParamValue *inValue, const char *inName) {
-    return inValue->mName != nullptr && strcasecmp(inValue->mName, inName) == 0;
-}
-
 void warnIgnored(const T_ResistorInstance *inInstance, const T_ParamValue *inValue,
                  const char *inWhy) {
     KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored%s\n",
@@ -135,23 +121,23 @@ bool setCoefficient(T_ResistorInstance *ioInstance, double *ioCoefficient,
 // The named constants other than the value; returns 1 when TC set TC1, so that the positional
 // constants after it are TC2 and TC3.
 bool readNamedConstant(T_ResistorInstance *ioInstance, const T_ParamValue *inValue) {
-    if (named(inValue, "M"))
+    if (skeleton_Named(inValue, "M"))
         ioInstance->mM = inValue->mValue;
-    else if (named(inValue, "C"))
+    else if (skeleton_Named(inValue, "C"))
         ioInstance->mC = inValue->mValue;
-    else if (named(inValue, "L"))
+    else if (skeleton_Named(inValue, "L"))
         ioInstance->mL = inValue->mValue;
-    else if (named(inValue, "W"))
+    else if (skeleton_Named(inValue, "W"))
         ioInstance->mW = inValue->mValue;
-    else if (named(inValue, "DTEMP"))
+    else if (skeleton_Named(inValue, "DTEMP"))
         ioInstance->mDtemp = inValue->mValue;
-    else if (named(inValue, "TC1"))
+    else if (skeleton_Named(inValue, "TC1"))
         setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
-    else if (named(inValue, "TC2"))
+    else if (skeleton_Named(inValue, "TC2"))
         setCoefficient(ioInstance, &ioInstance->mTc2, inValue);
-    else if (named(inValue, "TC3"))
+    else if (skeleton_Named(inValue, "TC3"))
         setCoefficient(ioInstance, &ioInstance->mTc3, inValue);
-    else if (named(inValue, "TC"))
+    else if (skeleton_Named(inValue, "TC"))
         return setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
     else
         warnIgnored(ioInstance, inValue, "");
@@ -165,17 +151,17 @@ bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
     int tcFollowers = 0; // positional constants still taken as TC2, TC3 after TC
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (value->mKind == PARAM_EMPTY || value->mKind == PARAM_CONSUMED)
+        if (skeleton_Skipped(value))
             continue;
         bool positional = value->mName == nullptr;
-        if (positional && isConstant(value) && tcFollowers > 0) {
+        if (positional && passive_IsConstant(value) && tcFollowers > 0) {
             (tcFollowers == 2 ? ioInstance->mTc2 : ioInstance->mTc3) = value->mValue;
             tcFollowers--;
             continue;
         }
         tcFollowers = 0;
-        bool isValue = positional || named(value, "VALUE") || named(value, "R");
-        if (isValue && isConstant(value)) {
+        bool isValue = positional || skeleton_Named(value, "VALUE") || skeleton_Named(value, "R");
+        if (isValue && passive_IsConstant(value)) {
             if (valueGiven) {
                 warnIgnored(ioInstance, value, kAlreadyGiven);
                 continue;
@@ -198,7 +184,7 @@ bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
             }
         } else if (value->mKind == PARAM_FORMULA) {
             warnIgnored(ioInstance, value, "");
-        } else if (positional && isText(value)) {
+        } else if (positional && passive_IsText(value)) {
             if (valueGiven) {
                 warnIgnored(ioInstance, value, "");
                 continue;
@@ -206,7 +192,7 @@ bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
             KORVA_Error("%s: unexpected instance parameter '%s' (expected resistor value)\n",
                         nameOf(ioInstance), KORVA_ParamGetDisplayString(value));
             return false;
-        } else if (!isConstant(value)) {
+        } else if (!passive_IsConstant(value)) {
             warnIgnored(ioInstance, value, " (unexpected string value)");
         } else if (readNamedConstant(ioInstance, value)) {
             tcFollowers = 2;
@@ -251,7 +237,7 @@ void deleteDynamic(T_DeviceInstance *ioInstance) {
 } // namespace
 
 const T_PluginDescription gPlugin = {
-    "R", "RESISTOR", DEVICE_R, sizeof(T_ResistorModel), sizeof(T_ResistorInstance), sParameters};
+    "R", "RESISTOR", DEVICE_R, sizeof(T_ResistorModel), sizeof(T_ResistorInstance), sParameters, nullptr};
 
 KORVA_PLUGIN_SKELETON(R)
 
@@ -304,14 +290,12 @@ KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inT
     const T_ResistorModel *model = modelOf(instance);
     if (instance->mDynamic != nullptr) {
         double resistance = 0.0;
-        char message[kMessageSize];
-        if (!KORVA_FormulaEvaluate(instance->mDynamic, ANALYSIS_TRAN, KORVA_SimulationAnalogTime,
-                                   &resistance, message, kMessageSize))
-            KORVA_TypedWarning(WARNING_DEVPARAM, "%s\n", message);
+        passive_EvaluateDynamic(instance->mDynamic, &resistance);
         instance->mHead.mConductance = reciprocal(resistance);
     }
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
-    double polynomial = ((instance->mTc3 * dT + instance->mTc2) * dT + instance->mTc1) * dT + 1.0;
+    double polynomial =
+        passive_TemperaturePolynomial(instance->mTc1, instance->mTc2, instance->mTc3, dT);
     instance->mGeff =
         deviatedConductance(instance) * instance->mM / (polynomial * (1.0 + model->mDelm));
 }
@@ -369,10 +353,7 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
-    for (int16_t i = 0; i <= VAR_NEXT; i++)
-        if (strcasecmp(inName, kVariables[i]) == 0)
-            return i;
-    return -1;
+    return passive_FindVariable(kVariables, VAR_NEXT + 1, inName);
 }
 
 KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
@@ -403,10 +384,7 @@ KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     const T_ResistorInstance *instance = resistor(inInstance);
     if (inInstance->mFlags & INSTANCE_INTERNAL)
         return;
-    const char *modelName = inInstance->mModel->mName;
-    if (modelName == nullptr || modelName[0] == '\0')
-        modelName = "default";
-    KORVA_Message("%s (%s, multiplicity = %g):\n", nameOf(instance), modelName, instance->mM);
+    passive_PrintInstanceHeading(inInstance, instance->mM);
     if (inLevel >= 1 && inLevel <= 3)
         KORVA_Message("  I    =%13.5e,  V    =%13.5e,  R    =%13.5e\n", instance->mHead.mCurrent,
                       inVt[instance->mHead.mHead.mNode1] - inVt[instance->mHead.mHead.mNode2],
@@ -415,10 +393,7 @@ KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *in
 
 KORVA_PLUGIN_EXPORT int32_t R_DumpModels(T_DeviceModel *inModel) {
     const auto *model = reinterpret_cast<const T_ResistorModel *>(inModel);
-    if (inModel->mName == nullptr || inModel->mName[0] == '\0')
-        KORVA_Message("Default Model, Type: R\n\n");
-    else
-        KORVA_Message("Model: %s, Type: R\n\n", inModel->mName);
+    passive_PrintModelHeading(inModel, "R");
     KORVA_Message(" Geometric Parameters\n");
     KORVA_Message("      W       =%13.5e,  L       =%13.5e,  RSH       =%13.5e\n", model->mW,
                   model->mL, model->mRsh);

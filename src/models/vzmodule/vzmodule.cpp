@@ -14,7 +14,7 @@ T_VSourceInstance *zmodule(T_DeviceInstance *inInstance) {
 
 const T_PluginDescription gPlugin = {
     "V",    "Z Module Voltage Source", DEVICE_V, sizeof(T_DeviceModel), sizeof(T_VSourceInstance),
-    nullptr};
+    nullptr, nullptr};
 
 KORVA_PLUGIN_SKELETON(V)
 
