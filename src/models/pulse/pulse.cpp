@@ -88,8 +88,10 @@ void T_Pulse::init(const T_DeviceInstance &inHead) {
 double T_Pulse::value(const T_SourceValues &, double inTime) const {
     if (!(inTime > mTd))
         return mV1;
+    // Whole periods come off only beyond the first: the end of a period still belongs to it,
+    // so that a pulse as long as its period (the defaults) holds up to the end of the run.
     double elapsed = inTime - mTd;
-    if (mPer > 0.0)
+    if (mPer > 0.0 && elapsed > mPer)
         elapsed -= mPer * std::trunc(elapsed / mPer);
     if (elapsed <= mTr)
         return mTr > 0.0 ? mV1 + elapsed * (mV2 - mV1) / mTr : mV1;
