@@ -245,9 +245,7 @@ typedef struct T_InductorInstance {
     double mIc;                  /* initial current */
     T_DeviceInstance *mResistor; /* the internal series resistor, or null */
     double *mCells[4]; /* (node 1, branch), (node 2, branch), (branch, node 1), (branch, node 2) */
-    double mTc1;
-    double mTc2;
-    double mTc3;
+    double mTc[3];     // TC1, TC2, TC3
 } T_InductorInstance;
 
 KORVA_LAYOUT_64(offsetof(T_InductorInstance, mCurrent) == 48);

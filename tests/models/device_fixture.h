@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,19 @@ protected:
         mInstances.push_back(instance);
         ops().mInitInstance(instance, kRoom);
         return instance;
+    }
+
+    // An instance of the line and the model card a case table builds, on a report cleared
+    // first.
+    using Builder = std::function<void(Params &)>;
+    T_DeviceInstance *createCase(const Builder &inLine, const Builder &inCard,
+                                 double inMultiplicity) {
+        mReport.clear();
+        Params line;
+        Params card;
+        inLine(line);
+        inCard(card);
+        return create(line, model(card), inMultiplicity);
     }
 
     double variable(T_DeviceInstance *inInstance, const char *inName) {

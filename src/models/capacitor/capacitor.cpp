@@ -7,6 +7,7 @@
 // Open in the operating point; in the time domain the companion of the load record's
 // integration, I = C(V) (V - Vreact) / h' (less the previous current with the trapezoidal
 // rule); in AC the admittance j omega C(V) at the operating point.
+#include <algorithm>
 #include <cstddef>
 
 #include "korva/devices.h"
@@ -32,9 +33,7 @@ struct T_CapacitorModel {
     double mDtemp;
     double mC;
     double mVc[kVoltageCoefficients];
-    double mTc1;
-    double mTc2;
-    double mTc3;
+    double mTc[3]; // TC1, TC2, TC3
     double mW;
     double mL;
     double mM;
@@ -61,9 +60,7 @@ struct T_CapacitorInstance {
     double mIc;        // accepted from the line, unused
     double *mCells[4]; // (a,a), (a,b), (b,a), (b,b)
     double mPreviousCurrent;
-    double mTc1;
-    double mTc2;
-    double mTc3;
+    double mTc[3]; // TC1, TC2, TC3
 };
 
 #define SLOT(field) static_cast<ptrdiff_t>(offsetof(T_CapacitorModel, field))
@@ -78,12 +75,12 @@ T_ModelParameter sParameters[] = {
     {"VC1", 0.0, 0, SLOT(mVc[0]), kNoSlot, nullptr},
     {"VC2", 0.0, 0, SLOT(mVc[1]), kNoSlot, nullptr},
     {"VC3", 0.0, 0, SLOT(mVc[2]), kNoSlot, nullptr},
-    {"TC1", 0.0, 0, SLOT(mTc1), kNoSlot, nullptr},
-    {"TC1C", 0.0, 1, SLOT(mTc1), kNoSlot, nullptr},
-    {"TC2", 0.0, 0, SLOT(mTc2), kNoSlot, nullptr},
-    {"TC2C", 0.0, 1, SLOT(mTc2), kNoSlot, nullptr},
-    {"TC3", 0.0, 0, SLOT(mTc3), kNoSlot, nullptr},
-    {"TC3C", 0.0, 1, SLOT(mTc3), kNoSlot, nullptr},
+    {"TC1", 0.0, 0, SLOT(mTc[0]), kNoSlot, nullptr},
+    {"TC1C", 0.0, 1, SLOT(mTc[0]), kNoSlot, nullptr},
+    {"TC2", 0.0, 0, SLOT(mTc[1]), kNoSlot, nullptr},
+    {"TC2C", 0.0, 1, SLOT(mTc[1]), kNoSlot, nullptr},
+    {"TC3", 0.0, 0, SLOT(mTc[2]), kNoSlot, nullptr},
+    {"TC3C", 0.0, 1, SLOT(mTc[2]), kNoSlot, nullptr},
     {"W", 0.0, 0, SLOT(mW), kNoSlot, nullptr},
     {"L", 0.0, 0, SLOT(mL), kNoSlot, nullptr},
     {"M", 1.0, 0, SLOT(mM), kNoSlot, nullptr},
@@ -113,7 +110,7 @@ enum {
     VAR_NEXT
 };
 
-const char *const kVariables[] = {"IC",  "C",   "DTEMP", "COX",   "VC1",       "VC2",
+const char *const kVariables[] = {"IC",  "C",   "DTEMP", "COX", "VC1",   "VC2",
                                   "VC3", "TC1", "TC2",   "TC3", "POWER", "NEXT_INDEX"};
 
 const char *const kVoltageNames[kVoltageCoefficients] = {"VC1", "VC2", "VC3"};
@@ -219,9 +216,8 @@ int32_t readCoefficientList(T_CapacitorInstance *ioInstance, const T_ParamValueA
     return 0;
 }
 
-// The named constants other than the value. Returns true when TC set TC1, so that the
-// positional constants after it are TC2 and TC3.
-bool readNamedConstant(T_CapacitorInstance *ioInstance, const T_ParamValue *inValue) {
+// The named constants other than the value and the temperature coefficients.
+void readNamedConstant(T_CapacitorInstance *ioInstance, const T_ParamValue *inValue) {
     double value = inValue->mValue;
     if (skeleton_Named(inValue, "M")) {
         ioInstance->mM = value;
@@ -233,84 +229,62 @@ bool readNamedConstant(T_CapacitorInstance *ioInstance, const T_ParamValue *inVa
         ioInstance->mDtemp = value;
     } else if (skeleton_Named(inValue, "IC")) {
         ioInstance->mIc = value;
-    } else if (int k = voltageCoefficient(inValue); k > 0) {
-        // A POLY list may hold fewer coefficients than the name asks for.
-        if (k < ioInstance->mCount)
-            ioInstance->mHead.mValues[k] = value;
-        else
-            warnIgnored(ioInstance, inValue, "");
-    } else if (skeleton_Named(inValue, "TC1")) {
-        ioInstance->mTc1 = value;
-    } else if (skeleton_Named(inValue, "TC2")) {
-        ioInstance->mTc2 = value;
-    } else if (skeleton_Named(inValue, "TC3")) {
-        ioInstance->mTc3 = value;
-    } else if (skeleton_Named(inValue, "TC")) {
-        if (ioInstance->mTc1 == 0.0) {
-            ioInstance->mTc1 = value;
-            return true;
-        }
-        warnIgnored(ioInstance, inValue, kAlreadyGiven);
+    } else if (int k = voltageCoefficient(inValue); k > 0 && k < ioInstance->mCount) {
+        ioInstance->mHead.mValues[k] = value;
     } else {
+        // A POLY list may also hold fewer coefficients than a VCk name asks for.
         warnIgnored(ioInstance, inValue, "");
     }
-    return false;
 }
 
-// The line from inFirst on; false after an error that fails the instance.
+// The line from inFirst on; false after an error that fails the instance. TC1 to TC3 on the
+// line replace the model's; TC counts only while TC1 is 0.
 bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
               const T_ParamValueArray *inParams, int32_t inFirst, bool inValueGiven) {
     bool valueGiven = inValueGiven;
-    int tcFollowers = 0; // positional constants still taken as TC2, TC3 after TC
-    for (int32_t i = inFirst; inParams != nullptr && i < inParams->mCount; i++) {
-        const T_ParamValue *value = inParams->mItems[i];
-        if (skeleton_Skipped(value))
-            continue;
-        bool positional = value->mName == nullptr;
-        if (positional && passive_IsConstant(value) && tcFollowers > 0) {
-            (tcFollowers == 2 ? ioInstance->mTc2 : ioInstance->mTc3) = value->mValue;
-            tcFollowers--;
-            continue;
-        }
-        tcFollowers = 0;
-        bool isValue = positional || skeleton_Named(value, "VALUE") || skeleton_Named(value, "C");
-        if (isValue && passive_IsConstant(value)) {
+    auto read = [&](T_LineItem inItem, const T_ParamValue *inValue) {
+        switch (inItem) {
+        case LINE_VALUE:
             if (valueGiven) {
-                warnIgnored(ioInstance, value, positional ? "" : kAlreadyGiven);
-                continue;
+                warnIgnored(ioInstance, inValue, inValue->mName == nullptr ? "" : kAlreadyGiven);
+                break;
             }
             valueGiven = true;
-            ioInstance->mHead.mValues[0] = value->mValue;
-        } else if (isValue && value->mKind == PARAM_FORMULA) {
+            ioInstance->mHead.mValues[0] = inValue->mValue;
+            break;
+        case LINE_VALUE_FORMULA:
             if (valueGiven) {
-                warnIgnored(ioInstance, value, kAlreadyGiven);
-                continue;
+                warnIgnored(ioInstance, inValue, kAlreadyGiven);
+                break;
             }
             valueGiven = true;
-            char message[kMessageSize];
-            ioInstance->mDynamic =
-                KORVA_FormulaParseString(inScope, value->mText, message, kMessageSize);
-            if (ioInstance->mDynamic == nullptr) {
-                KORVA_Error("%s: unable to parse dynamic formula value '%s' (%s)\n",
-                            nameOf(ioInstance), KORVA_ParamGetDisplayString(value), message);
-                return false;
-            }
-        } else if (value->mKind == PARAM_FORMULA) {
-            warnIgnored(ioInstance, value, "");
-        } else if (positional && passive_IsText(value)) {
+            ioInstance->mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue,
+                                                      KORVA_ParamGetDisplayString(inValue));
+            return ioInstance->mDynamic != nullptr;
+        case LINE_FORMULA:
+            warnIgnored(ioInstance, inValue, "");
+            break;
+        case LINE_TEXT:
             if (!valueGiven) {
                 KORVA_Error("%s: unexpected instance parameter '%s' (expected capacitor value)\n",
-                            nameOf(ioInstance), KORVA_ParamGetDisplayString(value));
+                            nameOf(ioInstance), KORVA_ParamGetDisplayString(inValue));
                 return false;
             }
-            warnIgnored(ioInstance, value, "");
-        } else if (!passive_IsConstant(value)) {
-            warnIgnored(ioInstance, value, " (unexpected value)");
-        } else if (readNamedConstant(ioInstance, value)) {
-            tcFollowers = 2;
+            warnIgnored(ioInstance, inValue, "");
+            break;
+        case LINE_NAMED_TEXT:
+            warnIgnored(ioInstance, inValue, " (unexpected value)");
+            break;
+        case LINE_NAMED:
+            readNamedConstant(ioInstance, inValue);
+            break;
+        case LINE_COEFFICIENT_GIVEN:
+            warnIgnored(ioInstance, inValue, kAlreadyGiven);
+            break;
         }
-    }
-    return true;
+        return true;
+    };
+    return passive_ReadLine(inParams, inFirst, "C", {ioInstance->mTc, false}, read);
 }
 
 // C(V) = sum of Ceff_k V^k.
@@ -325,13 +299,6 @@ double voltageOf(const T_CapacitorInstance *inInstance, const double *inVt) {
     return inVt[inInstance->mHead.mHead.mNode1] - inVt[inInstance->mHead.mHead.mNode2];
 }
 
-void stamp(T_CapacitorInstance *ioInstance, double inConductance, int inPart) {
-    ioInstance->mCells[0][inPart] += inConductance;
-    ioInstance->mCells[1][inPart] -= inConductance;
-    ioInstance->mCells[2][inPart] -= inConductance;
-    ioInstance->mCells[3][inPart] += inConductance;
-}
-
 void releaseInstance(T_DeviceInstance *ioInstance) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
     KORVA_FreePolynomArray(instance->mHead.mValues);
@@ -344,13 +311,9 @@ void releaseInstance(T_DeviceInstance *ioInstance) {
 
 } // namespace
 
-const T_PluginDescription gPlugin = {"C",
-                                     "CAPACITOR",
-                                     DEVICE_C,
-                                     sizeof(T_CapacitorModel),
-                                     sizeof(T_CapacitorInstance),
-                                     sParameters,
-                                     deriveOxide};
+const T_PluginDescription gPlugin = {
+    "C",         "CAPACITOR", DEVICE_C, sizeof(T_CapacitorModel), sizeof(T_CapacitorInstance),
+    sParameters, deriveOxide};
 
 KORVA_PLUGIN_SKELETON(C)
 
@@ -366,9 +329,7 @@ KORVA_PLUGIN_EXPORT int16_t C_CreateInstance(T_DeviceInstance *ioInstance, const
     instance->mW = model->mW;
     instance->mM = model->mM;
     instance->mDtemp = model->mDtemp;
-    instance->mTc1 = model->mTc1;
-    instance->mTc2 = model->mTc2;
-    instance->mTc3 = model->mTc3;
+    std::copy(model->mTc, model->mTc + 3, instance->mTc);
     instance->mIc = 0.0;
     instance->mDynamic = nullptr;
     bool valueGiven = false;
@@ -415,8 +376,7 @@ KORVA_PLUGIN_EXPORT void C_InitInstance(T_DeviceInstance *ioInstance, double inT
         passive_EvaluateDynamic(instance->mDynamic, &values[0]);
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
     double factor =
-        passive_TemperaturePolynomial(instance->mTc1, instance->mTc2, instance->mTc3, dT) *
-        (1.0 + model->mDelm) * instance->mM;
+        passive_TemperaturePolynomial(instance->mTc, dT) * (1.0 + model->mDelm) * instance->mM;
     instance->mEffective[0] = factor * (values[0] + model->mDelv);
     for (int16_t k = 1; k < instance->mCount; k++)
         instance->mEffective[k] = factor * values[k];
@@ -424,12 +384,7 @@ KORVA_PLUGIN_EXPORT void C_InitInstance(T_DeviceInstance *ioInstance, double inT
 
 KORVA_PLUGIN_EXPORT int16_t C_SMLink(T_DeviceInstance *ioInstance) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
-    int32_t a = instance->mHead.mHead.mNode1;
-    int32_t b = instance->mHead.mHead.mNode2;
-    return KORVA_MakeLinkEntry(&instance->mCells[0], a, a) &&
-           KORVA_MakeLinkEntry(&instance->mCells[1], a, b) &&
-           KORVA_MakeLinkEntry(&instance->mCells[2], b, a) &&
-           KORVA_MakeLinkEntry(&instance->mCells[3], b, b);
+    return passive_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
 }
 
 KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -454,15 +409,15 @@ KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
             double voltageToK = 1.0;
             for (int16_t k = 1; k < instance->mCount; k++) {
                 voltageToK *= voltage;
-                conductance += (k + 1) * instance->mEffective[k] * voltageToK * (current / c) /
-                               ioBim->h_prime;
+                conductance +=
+                    (k + 1) * instance->mEffective[k] * voltageToK * (current / c) / ioBim->h_prime;
             }
         }
     }
     ioBim->ires[a] += current;
     ioBim->ires[b] -= current;
     if (ioBim->mLoadMatrix == 1)
-        stamp(instance, conductance, 0);
+        passive_StampTwoNodes(instance->mCells, conductance, 0);
     instance->mHead.mCurrent = current;
     instance->mPower = voltage * current;
 }
@@ -482,7 +437,7 @@ KORVA_PLUGIN_EXPORT void C_ShiftTemporalParameters(T_DeviceInstance *ioInstance)
 KORVA_PLUGIN_EXPORT void C_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
     instance->mCapacitance = capacitance(instance, voltageOf(instance, ioBim->vt));
-    stamp(instance, ioBim->omega * instance->mCapacitance, 1);
+    passive_StampTwoNodes(instance->mCells, ioBim->omega * instance->mCapacitance, 1);
 }
 
 KORVA_PLUGIN_EXPORT void C_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -519,11 +474,11 @@ KORVA_PLUGIN_EXPORT double C_GetInternalVariableValue(T_DeviceInstance *inInstan
         return k < instance->mCount ? instance->mHead.mValues[k] : 0.0;
     }
     case VAR_TC1:
-        return instance->mTc1;
+        return instance->mTc[0];
     case VAR_TC2:
-        return instance->mTc2;
+        return instance->mTc[1];
     case VAR_TC3:
-        return instance->mTc3;
+        return instance->mTc[2];
     case VAR_POWER:
         return instance->mPower;
     default:
@@ -549,8 +504,8 @@ KORVA_PLUGIN_EXPORT void C_OutputOpInfo(T_DeviceInstance *inInstance, double *in
         bool lineEnd = k % 3 == 0 || k == instance->mCount - 1;
         KORVA_Message("  VC%-2d =%13.5e%c", k, instance->mEffective[k], lineEnd ? '\n' : ',');
     }
-    KORVA_Message("  TC1  =%13.5e,  TC2  =%13.5e,  TC3  =%13.5e\n", instance->mTc1, instance->mTc2,
-                  instance->mTc3);
+    KORVA_Message("  TC1  =%13.5e,  TC2  =%13.5e,  TC3  =%13.5e\n", instance->mTc[0],
+                  instance->mTc[1], instance->mTc[2]);
 }
 
 KORVA_PLUGIN_EXPORT int32_t C_DumpModels(T_DeviceModel *inModel) {
@@ -563,8 +518,8 @@ KORVA_PLUGIN_EXPORT int32_t C_DumpModels(T_DeviceModel *inModel) {
     KORVA_Message(" Temperature Parameters\n");
     KORVA_Message("      TNOM    =%13.5e,  DTEMP   =%13.5e\n", model->mTnom + kKelvin,
                   model->mDtemp);
-    KORVA_Message("      TC1     =%13.5e,  TC2     =%13.5e,  TC3     =%13.5e\n", model->mTc1,
-                  model->mTc2, model->mTc3);
+    KORVA_Message("      TC1     =%13.5e,  TC2     =%13.5e,  TC3     =%13.5e\n", model->mTc[0],
+                  model->mTc[1], model->mTc[2]);
     KORVA_Message(" Process Parameters\n");
     KORVA_Message("      COX     =%13.5e,  DI      =%13.5e,  THICK   =%13.5e\n", model->mCox,
                   model->mDi, model->mThick);

@@ -1,7 +1,9 @@
 #include "models/common/passive.h"
 
+#include <cstdio>
 #include <strings.h>
 
+#include "korva/devices.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
 
@@ -20,12 +22,54 @@ bool passive_IsConstant(const T_ParamValue *inValue) {
            inValue->mKind == PARAM_STATIC_FORMULA;
 }
 
-bool passive_IsText(const T_ParamValue *inValue) {
-    return inValue->mKind == PARAM_NAME || inValue->mKind == PARAM_TEXT;
+T_LineItem passive_SortItem(const T_ParamValue *inValue, const char *inValueName) {
+    bool positional = inValue->mName == nullptr;
+    bool isValue =
+        positional || skeleton_Named(inValue, "VALUE") || skeleton_Named(inValue, inValueName);
+    if (isValue && passive_IsConstant(inValue))
+        return LINE_VALUE;
+    if (inValue->mKind == PARAM_FORMULA)
+        return isValue ? LINE_VALUE_FORMULA : LINE_FORMULA;
+    if (!passive_IsConstant(inValue))
+        return positional ? LINE_TEXT : LINE_NAMED_TEXT;
+    return LINE_NAMED;
 }
 
-double passive_TemperaturePolynomial(double inTc1, double inTc2, double inTc3, double inDt) {
-    return ((inTc3 * inDt + inTc2) * inDt + inTc1) * inDt + 1.0;
+Formula *passive_ParseValue(const char *inInstance, const char *inScope,
+                            const T_ParamValue *inValue, const char *inShown) {
+    // The text shown may live in the kernel's display buffer, which parsing can reuse.
+    char shown[kMessageSize];
+    snprintf(shown, sizeof shown, "%s", inShown);
+    char message[kMessageSize];
+    Formula *formula = KORVA_FormulaParseString(inScope, inValue->mText, message, kMessageSize);
+    if (formula == nullptr)
+        KORVA_Error("%s: unable to parse dynamic formula value '%s' (%s)\n", inInstance, shown,
+                    message);
+    return formula;
+}
+
+T_CoefficientStep passive_ReadCoefficient(const T_ParamValue *inValue,
+                                          const T_LineCoefficients &inCoefficients) {
+    static const char *const kNames[] = {"TC1", "TC2", "TC3"};
+    double *tc = inCoefficients.mTc;
+    for (int k = 0; k < 3; k++) {
+        if (!skeleton_Named(inValue, kNames[k]))
+            continue;
+        if (inCoefficients.mNamedWhileZero && tc[k] != 0.0)
+            return COEFFICIENT_GIVEN;
+        tc[k] = inValue->mValue;
+        return COEFFICIENT_TAKEN;
+    }
+    if (!skeleton_Named(inValue, "TC"))
+        return COEFFICIENT_NONE;
+    if (tc[0] != 0.0)
+        return COEFFICIENT_GIVEN;
+    tc[0] = inValue->mValue;
+    return COEFFICIENT_TC;
+}
+
+double passive_TemperaturePolynomial(const double inTc[3], double inDt) {
+    return ((inTc[2] * inDt + inTc[1]) * inDt + inTc[0]) * inDt + 1.0;
 }
 
 void passive_EvaluateDynamic(Formula *inFormula, double *ioValue) {
@@ -43,6 +87,20 @@ int16_t passive_FindVariable(const char *const inNames[], int16_t inCount, const
         if (inNames[i] != nullptr && strcasecmp(inName, inNames[i]) == 0)
             return i;
     return -1;
+}
+
+int16_t passive_LinkTwoNodes(const T_TwoNodeInstance *inNodes, double *outCells[4]) {
+    int32_t a = inNodes->mNode1;
+    int32_t b = inNodes->mNode2;
+    return KORVA_MakeLinkEntry(&outCells[0], a, a) && KORVA_MakeLinkEntry(&outCells[1], a, b) &&
+           KORVA_MakeLinkEntry(&outCells[2], b, a) && KORVA_MakeLinkEntry(&outCells[3], b, b);
+}
+
+void passive_StampTwoNodes(double *const inCells[4], double inConductance, int inPart) {
+    inCells[0][inPart] += inConductance;
+    inCells[1][inPart] -= inConductance;
+    inCells[2][inPart] -= inConductance;
+    inCells[3][inPart] += inConductance;
 }
 
 void passive_PrintInstanceHeading(const T_DeviceInstance *inInstance, double inMultiplicity) {

@@ -32,10 +32,10 @@ bool T_Exponential::readValues(T_SourceLine &ioLine) {
 void T_Exponential::finishLine(T_SourceLine &ioLine) {
     double step = KORVA_GetTransientDisplayStep();
     if (mTd1 > mTd2) {
-        if (KORVA_TypedWarning(WARNING_DEVGEO,
-                               "Source %s: Delay time TD2 lower than TD1 (TD1 = %ss < TD2 = %ss),\n",
-                               ioLine.mInstance->mName, T_Engineering(mTd1).mText,
-                               T_Engineering(mTd2).mText))
+        if (KORVA_TypedWarning(
+                WARNING_DEVGEO,
+                "Source %s: Delay time TD2 lower than TD1 (TD1 = %ss < TD2 = %ss),\n",
+                ioLine.mInstance->mName, T_Engineering(mTd1).mText, T_Engineering(mTd2).mText))
             KORVA_Message("  TD2 should be higher than TD1, TD2 is set to %ss\n",
                           T_Engineering(mTd1 + step).mText);
         mTd2 = mTd1 + step;

@@ -8,7 +8,9 @@
 // the reactive voltage with the trapezoidal rule) and 0 otherwise: a short in the operating
 // point, or a fixed current when IC is given. A winding resistance R is an internal resistor
 // in series, on an internal net.
+#include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include "korva/circuit.h"
 #include "korva/devices.h"
@@ -29,9 +31,7 @@ struct T_InductorModel {
     double mDtemp;
     double mL;
     double mR;
-    double mTc1;
-    double mTc2;
-    double mTc3;
+    double mTc[3]; // TC1, TC2, TC3
     double mM;
     double mIc;
     double mDelv; // henry added to L0
@@ -48,9 +48,9 @@ T_ModelParameter sParameters[] = {
     {"L", 0.0, 0, SLOT(mL), kNoSlot, nullptr},
     {"PNAME1", 0.0, 1, SLOT(mL), kNoSlot, nullptr},
     {"R", 0.0, 0, SLOT(mR), kNoSlot, nullptr},
-    {"TC1", 0.0, 0, SLOT(mTc1), kNoSlot, nullptr},
-    {"TC2", 0.0, 0, SLOT(mTc2), kNoSlot, nullptr},
-    {"TC3", 0.0, 0, SLOT(mTc3), kNoSlot, nullptr},
+    {"TC1", 0.0, 0, SLOT(mTc[0]), kNoSlot, nullptr},
+    {"TC2", 0.0, 0, SLOT(mTc[1]), kNoSlot, nullptr},
+    {"TC3", 0.0, 0, SLOT(mTc[2]), kNoSlot, nullptr},
     {"M", 1.0, 0, SLOT(mM), kNoSlot, nullptr},
     {"IC", 0.0, 0, SLOT(mIc), kNoSlot, nullptr},
     {"DELV", 0.0, 0, SLOT(mDelv), kNoSlot, nullptr},
@@ -71,8 +71,8 @@ enum {
     VAR_NEXT = 10
 };
 
-const char *const kVariables[] = {"IL",      "L",   "DTEMP", nullptr, nullptr,     nullptr,
-                                  "TC1",     "TC2", "TC3",   "POWER", "NEXT_INDEX"};
+const char *const kVariables[] = {"IL",  "L",   "DTEMP", nullptr, nullptr,     nullptr,
+                                  "TC1", "TC2", "TC3",   "POWER", "NEXT_INDEX"};
 
 constexpr const char *kAlreadyGiven = " (value already specified)";
 constexpr const char *kUnexpectedValue = " (unexpected value)";
@@ -145,20 +145,8 @@ int32_t readPolynomial(T_InductorInstance *ioInstance, const T_ParamValueArray *
     return first + 1 + n;
 }
 
-// A temperature coefficient given on the line counts only while the model left it at 0.
-bool setCoefficient(T_InductorInstance *ioInstance, double *ioCoefficient,
-                    const T_ParamValue *inValue) {
-    if (*ioCoefficient != 0.0) {
-        warnNamed(ioInstance, inValue, kAlreadyGiven);
-        return false;
-    }
-    *ioCoefficient = inValue->mValue;
-    return true;
-}
-
-// The named constants other than the value. Returns true when TC set TC1, so that the
-// positional constants after it are TC2 and TC3.
-bool readNamedConstant(T_InductorInstance *ioInstance, const T_ParamValue *inValue) {
+// The named constants other than the value and the temperature coefficients.
+void readNamedConstant(T_InductorInstance *ioInstance, const T_ParamValue *inValue) {
     if (skeleton_Named(inValue, "M"))
         ioInstance->mMultiplicity = inValue->mValue;
     else if (skeleton_Named(inValue, "R"))
@@ -167,71 +155,58 @@ bool readNamedConstant(T_InductorInstance *ioInstance, const T_ParamValue *inVal
         ioInstance->mDtemp = inValue->mValue;
     else if (skeleton_Named(inValue, "IC"))
         ioInstance->mIc = inValue->mValue;
-    else if (skeleton_Named(inValue, "TC1"))
-        setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
-    else if (skeleton_Named(inValue, "TC2"))
-        setCoefficient(ioInstance, &ioInstance->mTc2, inValue);
-    else if (skeleton_Named(inValue, "TC3"))
-        setCoefficient(ioInstance, &ioInstance->mTc3, inValue);
-    else if (skeleton_Named(inValue, "TC"))
-        return setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
     else
         warnNamed(ioInstance, inValue, "");
-    return false;
 }
 
-// The line from inFirst on; false after an error that fails the instance.
+// The line from inFirst on; false after an error that fails the instance. Temperature
+// coefficients on the line count only while the model left them at 0.
 bool readLine(T_InductorInstance *ioInstance, const char *inScope,
               const T_ParamValueArray *inParams, int32_t inFirst, bool inValueGiven) {
     bool valueGiven = inValueGiven;
-    int tcFollowers = 0; // positional constants still taken as TC2, TC3 after TC
-    for (int32_t i = inFirst; inParams != nullptr && i < inParams->mCount; i++) {
-        const T_ParamValue *value = inParams->mItems[i];
-        if (skeleton_Skipped(value))
-            continue;
-        bool positional = value->mName == nullptr;
-        if (positional && passive_IsConstant(value) && tcFollowers > 0) {
-            (tcFollowers == 2 ? ioInstance->mTc2 : ioInstance->mTc3) = value->mValue;
-            tcFollowers--;
-            continue;
-        }
-        tcFollowers = 0;
-        bool isValue = positional || skeleton_Named(value, "VALUE") || skeleton_Named(value, "L");
-        if (isValue && passive_IsConstant(value)) {
+    auto read = [&](T_LineItem inItem, const T_ParamValue *inValue) {
+        switch (inItem) {
+        case LINE_VALUE:
             if (valueGiven) {
-                if (positional)
-                    warnText(ioInstance, value);
+                if (inValue->mName == nullptr)
+                    warnText(ioInstance, inValue);
                 else
-                    warnNamed(ioInstance, value, kAlreadyGiven);
-                continue;
+                    warnNamed(ioInstance, inValue, kAlreadyGiven);
+                break;
             }
             if (ioInstance->mValues == nullptr && !allocateCoefficients(ioInstance, 1, "linear"))
                 return false;
-            ioInstance->mValues[0] = value->mValue;
+            ioInstance->mValues[0] = inValue->mValue;
             valueGiven = true;
-        } else if (isValue && value->mKind == PARAM_FORMULA) {
+            break;
+        case LINE_VALUE_FORMULA: {
             if (valueGiven) {
-                warnNamed(ioInstance, value, kAlreadyGiven);
-                continue;
+                warnNamed(ioInstance, inValue, kAlreadyGiven);
+                break;
             }
             valueGiven = true;
-            char message[kMessageSize];
-            ioInstance->mDynamic =
-                KORVA_FormulaParseString(inScope, value->mText, message, kMessageSize);
-            if (ioInstance->mDynamic == nullptr) {
-                KORVA_Error("%s: unable to parse dynamic formula value '%s=%s' (%s)\n",
-                            nameOf(ioInstance), nameText(value), value->mText, message);
-                return false;
-            }
-        } else if (positional && !passive_IsConstant(value)) {
-            warnText(ioInstance, value);
-        } else if (!passive_IsConstant(value)) {
-            warnNamed(ioInstance, value, kUnexpectedValue);
-        } else if (readNamedConstant(ioInstance, value)) {
-            tcFollowers = 2;
+            char shown[kMessageSize];
+            snprintf(shown, sizeof shown, "%s=%s", nameText(inValue), inValue->mText);
+            ioInstance->mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue, shown);
+            return ioInstance->mDynamic != nullptr;
         }
-    }
-    return true;
+        case LINE_TEXT:
+            warnText(ioInstance, inValue);
+            break;
+        case LINE_FORMULA:
+        case LINE_NAMED_TEXT:
+            warnNamed(ioInstance, inValue, kUnexpectedValue);
+            break;
+        case LINE_NAMED:
+            readNamedConstant(ioInstance, inValue);
+            break;
+        case LINE_COEFFICIENT_GIVEN:
+            warnNamed(ioInstance, inValue, kAlreadyGiven);
+            break;
+        }
+        return true;
+    };
+    return passive_ReadLine(inParams, inFirst, "L", {ioInstance->mTc, true}, read);
 }
 
 // L(i) = sum of Leff_j i^j.
@@ -290,9 +265,7 @@ KORVA_PLUGIN_EXPORT int16_t L_CreateInstance(T_DeviceInstance *ioInstance, const
     instance->mResistance = model->mR;
     instance->mDtemp = model->mDtemp;
     instance->mIc = model->mIc;
-    instance->mTc1 = model->mTc1;
-    instance->mTc2 = model->mTc2;
-    instance->mTc3 = model->mTc3;
+    std::copy(model->mTc, model->mTc + 3, instance->mTc);
     instance->mValues = nullptr;
     instance->mCount = 0;
     instance->mDynamic = nullptr;
@@ -337,9 +310,8 @@ KORVA_PLUGIN_EXPORT void L_InitInstance(T_DeviceInstance *ioInstance, double inT
     if (instance->mDynamic != nullptr)
         passive_EvaluateDynamic(instance->mDynamic, &instance->mValues[0]);
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
-    double factor =
-        passive_TemperaturePolynomial(instance->mTc1, instance->mTc2, instance->mTc3, dT) *
-        (1.0 + model->mDelm) / instance->mMultiplicity;
+    double factor = passive_TemperaturePolynomial(instance->mTc, dT) * (1.0 + model->mDelm) /
+                    instance->mMultiplicity;
     instance->mEffective[0] = factor * (instance->mValues[0] + model->mDelv);
     for (int16_t j = 1; j < instance->mCount; j++)
         instance->mEffective[j] = factor * instance->mValues[j];
@@ -424,11 +396,11 @@ KORVA_PLUGIN_EXPORT double L_GetInternalVariableValue(T_DeviceInstance *inInstan
     case VAR_DTEMP:
         return instance->mDtemp;
     case VAR_TC1:
-        return instance->mTc1;
+        return instance->mTc[0];
     case VAR_TC2:
-        return instance->mTc2;
+        return instance->mTc[1];
     case VAR_TC3:
-        return instance->mTc3;
+        return instance->mTc[2];
     case VAR_POWER:
         return instance->mPower;
     default:
@@ -446,11 +418,10 @@ KORVA_PLUGIN_EXPORT void L_OutputOpInfo(T_DeviceInstance *inInstance, double *in
         KORVA_Message("  IL   =%13.5e,  VL   =%13.5e,  VALUE=%13.5e\n", instance->mCurrent,
                       inVt[instance->mHead.mNode1] - inVt[instance->mHead.mNode2],
                       instance->mInductance);
-        KORVA_Message("  TC1  =%13.5e,  TC2  =%13.5e,  TC3  =%13.5e\n", instance->mTc1,
-                      instance->mTc2, instance->mTc3);
+        KORVA_Message("  TC1  =%13.5e,  TC2  =%13.5e,  TC3  =%13.5e\n", instance->mTc[0],
+                      instance->mTc[1], instance->mTc[2]);
     } else if (inLevel == 2) {
-        KORVA_Message("  IL   =%13.5e,  VALUE=%13.5e\n", instance->mCurrent,
-                      instance->mInductance);
+        KORVA_Message("  IL   =%13.5e,  VALUE=%13.5e\n", instance->mCurrent, instance->mInductance);
     }
 }
 
@@ -461,8 +432,8 @@ KORVA_PLUGIN_EXPORT int32_t L_DumpModels(T_DeviceModel *inModel) {
     KORVA_Message("   R       =%13.5e\n", model->mR);
     KORVA_Message(" Temperature Parameters\n");
     KORVA_Message("   TNOM    =%13.5e,  DTEMP   =%13.5e\n", model->mTnom + kKelvin, model->mDtemp);
-    KORVA_Message("   TC1     =%13.5e,  TC2     =%13.5e,  TC3     =%13.5e\n", model->mTc1,
-                  model->mTc2, model->mTc3);
+    KORVA_Message("   TC1     =%13.5e,  TC2     =%13.5e,  TC3     =%13.5e\n", model->mTc[0],
+                  model->mTc[1], model->mTc[2]);
     KORVA_Message(" Dispersion parameters\n");
     KORVA_Message("      DELV    =%13.5e,  DELM    =%13.5e\n", model->mDelv, model->mDelm);
     return 1;

@@ -204,8 +204,9 @@ bool T_PieceWise::check(const T_Form &inForm, bool, char *outMessage, int32_t in
     }
     double last = pairs[2 * (count - 1)];
     if (inForm.mRepeat != 0.0 && inForm.mRepeat >= last)
-        return source_Refuse(outMessage, inSize, "Repeat %g must be less than last pwl time point %g",
-                             inForm.mRepeat, last);
+        return source_Refuse(outMessage, inSize,
+                             "Repeat %g must be less than last pwl time point %g", inForm.mRepeat,
+                             last);
     if (inForm.mRepeat == 0.0 && !(inForm.mPeriod >= last))
         return source_Refuse(outMessage, inSize,
                              "Period %g must be greater or equal to last pwl time point %g",

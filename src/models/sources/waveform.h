@@ -74,8 +74,8 @@ int16_t waveform_Create(T_DeviceInstance *ioInstance, const char *inScope,
         *source->multiplicity() = 1.0;
     source->mWave.setDefaults();
     if (inParams != nullptr) {
-        T_SourceLine line = {ioInstance, &source->values(), source->multiplicity(), inScope,
-                             inParams,   0,                 false};
+        T_SourceLine line = {
+            ioInstance, &source->values(), source->multiplicity(), inScope, inParams, 0, false};
         source_ReadLeadingDc(line);
         if (!source->mWave.readValues(line)) {
             if (W::kSyntax != nullptr)
@@ -107,8 +107,7 @@ template <class T> void waveform_Init(T_DeviceInstance *ioInstance) {
 // The waveform drives the matrix-loading transient loads; power-up and every other load take
 // the DC value.
 template <class T> double waveform_LoadValue(T *ioSource, const TRANS_PARAM_BIM *inBim) {
-    if (inBim->mAnalysis != ANALYSIS_POWERUP && inBim->mTimeDomain == 1 &&
-        inBim->mLoadMatrix == 1)
+    if (inBim->mAnalysis != ANALYSIS_POWERUP && inBim->mTimeDomain == 1 && inBim->mLoadMatrix == 1)
         return ioSource->mWave.value(ioSource->values(), inBim->mTime);
     if constexpr (requires(typename T::T_Waveform w) { w.rest(); })
         ioSource->mWave.rest();
@@ -148,8 +147,7 @@ int16_t waveform_GetBreakTime(T_DeviceInstance *inInstance, double inTime, doubl
 
 template <class T> int16_t waveform_Get(T_DeviceInstance *inInstance, T_SourceData *outData) {
     using T_Form = typename T::T_Waveform::T_Form;
-    if (inInstance == nullptr ||
-        !source_HeaderMatches(waveform_Kind<T>(), outData, sizeof(T_Form)))
+    if (inInstance == nullptr || !source_HeaderMatches(waveform_Kind<T>(), outData, sizeof(T_Form)))
         return 0;
     return waveform_Instance<T>(inInstance)->mWave.get(*reinterpret_cast<T_Form *>(outData));
 }
@@ -172,10 +170,9 @@ int16_t waveform_Set(T_DeviceInstance *ioInstance, const T_SourceData *inData, i
 // The exports of both letters.
 #define KORVA_WAVEFORM_EXPORTS(letter, T)                                                          \
     KORVA_PLUGIN_SKELETON(letter)                                                                  \
-    KORVA_PLUGIN_EXPORT int16_t letter##_CreateInstance(T_DeviceInstance *ioInstance,              \
-                                                        const char *inScope,                       \
-                                                        T_ParamValueArray *inParams,               \
-                                                        double inMultiplicity) {                   \
+    KORVA_PLUGIN_EXPORT int16_t letter##_CreateInstance(                                           \
+        T_DeviceInstance *ioInstance, const char *inScope, T_ParamValueArray *inParams,            \
+        double inMultiplicity) {                                                                   \
         return waveform_Create<T>(ioInstance, inScope, inParams, inMultiplicity);                  \
     }                                                                                              \
     KORVA_PLUGIN_FREE_INSTANCE(letter, waveform_Destroy<T>)                                        \
@@ -209,8 +206,9 @@ int16_t waveform_Set(T_DeviceInstance *ioInstance, const T_SourceData *inData, i
 
 // The voltage plug-in of waveform W, described by its version text's name.
 #define KORVA_VOLTAGE_WAVEFORM_SOURCE(W, kindName)                                                 \
-    const T_PluginDescription gPlugin = {"V",     kindName, DEVICE_V, sizeof(T_DeviceModel),      \
-                                         sizeof(T_VWaveformInstance<W>), nullptr, nullptr};        \
+    const T_PluginDescription gPlugin = {                                                          \
+        "V",     kindName, DEVICE_V, sizeof(T_DeviceModel), sizeof(T_VWaveformInstance<W>),        \
+        nullptr, nullptr};                                                                         \
     KORVA_WAVEFORM_EXPORTS(V, T_VWaveformInstance<W>)                                              \
     KORVA_PLUGIN_EXPORT int16_t V_SMLink(T_DeviceInstance *ioInstance) {                           \
         auto *source = waveform_Instance<T_VWaveformInstance<W>>(ioInstance);                      \
@@ -219,8 +217,9 @@ int16_t waveform_Set(T_DeviceInstance *ioInstance, const T_SourceData *inData, i
 
 // The current plug-in of waveform W: no matrix cells of its own.
 #define KORVA_CURRENT_WAVEFORM_SOURCE(W, kindName)                                                 \
-    const T_PluginDescription gPlugin = {"I",     kindName, DEVICE_I, sizeof(T_DeviceModel),      \
-                                         sizeof(T_IWaveformInstance<W>), nullptr, nullptr};        \
+    const T_PluginDescription gPlugin = {                                                          \
+        "I",     kindName, DEVICE_I, sizeof(T_DeviceModel), sizeof(T_IWaveformInstance<W>),        \
+        nullptr, nullptr};                                                                         \
     KORVA_WAVEFORM_EXPORTS(I, T_IWaveformInstance<W>)
 
 // The history operations of a waveform that keeps state between loads.

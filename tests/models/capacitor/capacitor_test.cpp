@@ -163,12 +163,7 @@ TEST_F(Capacitor, CoefficientsComeFromTheLineTheListTheGeometryOrTheModel) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
-        mReport.clear();
-        Params line;
-        Params card;
-        c.mLine(line);
-        c.mCard(card);
-        T_DeviceInstance *instance = create(line, model(card), c.mMultiplicity);
+        T_DeviceInstance *instance = createCase(c.mLine, c.mCard, c.mMultiplicity);
         ASSERT_NE(instance, nullptr) << report();
         EXPECT_EQ(report(), c.mReport);
         EXPECT_NEAR(capacitanceAt(instance, c.mVoltage), c.mCapacitance, 1e-27);

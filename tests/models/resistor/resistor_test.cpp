@@ -69,12 +69,7 @@ TEST_F(Resistor, ValueComesFromTheLineTheGeometryOrTheModel) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
-        mReport.clear();
-        Params line;
-        Params card;
-        c.mLine(line);
-        c.mCard(card);
-        T_DeviceInstance *instance = create(line, model(card), c.mMultiplicity);
+        T_DeviceInstance *instance = createCase(c.mLine, c.mCard, c.mMultiplicity);
         ASSERT_NE(instance, nullptr);
         EXPECT_NEAR(resistance(instance), c.mOhms, c.mOhms * 1e-12);
         EXPECT_EQ(report(), c.mReport);
