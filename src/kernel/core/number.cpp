@@ -53,7 +53,8 @@ bool lookUpParameter(const char *inScope, const char *inName, double *outValue) 
 // Parses the formula for one analysis kind and evaluates it for another, with x = 0.
 bool evaluateFormula(const char *inScope, const char *inText, int inParseKind, int inEvaluateKind,
                      double *outValue, char *outError, int32_t inErrorSize) {
-    Formula *formula = formula_Parse(inParseKind, inScope, inText, nullptr, outError, inErrorSize);
+    Formula *formula =
+        formula_Parse(inParseKind, inScope, inText, nullptr, outError, inErrorSize);
     if (formula == nullptr)
         return false;
     bool evaluated =

@@ -9,8 +9,9 @@
 #include "kernel/results/convert.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
-#include "support/ngspice.h"
 #include "support/scratch.h"
+#include "support/ngspice.h"
+
 
 namespace {
 
