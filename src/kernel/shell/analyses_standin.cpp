@@ -1,6 +1,6 @@
 // STANDIN: the exported analysis settings (the getters and setters of every analysis) arrive
 // with the kernel's exported settings API; until then the three transient settings that the
-// source plug-ins read.
+// source plug-ins read, plain reads of the circuit record.
 #include "kernel/core/circuit.h"
 #include "korva/analyses.h"
 
@@ -12,8 +12,6 @@ double KORVA_GetTransientDisplayStep(void) {
     return gCircuit.mTransient.mDisplayStep;
 }
 
-// STANDIN: the circuit record has no minimum time step yet (the .TRAN and .H handlers add it):
-// the value the settings reset gives it.
 double KORVA_GetTransientMinimumTimestep(void) {
-    return 1e-15;
+    return gCircuit.mTransient.mHmin;
 }
