@@ -155,52 +155,18 @@ int voltageCoefficient(const T_ParamValue *inValue) {
     return 0;
 }
 
-// Allocates n coefficients into the nominal array; false after the error.
-bool allocateCoefficients(T_CapacitorInstance *ioInstance, int16_t inCount, const char *inWhat) {
-    ioInstance->mHead.mValues = KORVA_AllocatePolynomArray(inCount);
-    if (ioInstance->mHead.mValues == nullptr) {
-        KORVA_Error("%s: unable to allocate C instance %s value (out of memory)\n",
-                    nameOf(ioInstance), inWhat);
-        return false;
-    }
-    ioInstance->mCount = inCount;
-    return true;
-}
-
-// The number of positional constants from inFirst on.
-int16_t countPositionalConstants(const T_ParamValueArray *inParams, int32_t inFirst) {
-    int16_t count = 0;
-    for (int32_t i = inFirst; i < inParams->mCount; i++) {
-        const T_ParamValue *value = inParams->mItems[i];
-        if (value->mName != nullptr || !passive_IsConstant(value))
-            break;
-        count++;
-    }
-    return count;
-}
-
 // The coefficient list: a POLY list, or C0 and as many voltage coefficients as the line or
 // else the model names. Returns the index of the first parameter left to read, or -1 after an
 // error; outGiven tells whether the list gave C0.
 int32_t readCoefficientList(T_CapacitorInstance *ioInstance, const T_ParamValueArray *inParams,
                             bool *outGiven) {
-    *outGiven = false;
-    int32_t first = 0;
-    int32_t count = inParams != nullptr ? inParams->mCount : 0;
-    while (first < count && skeleton_Skipped(inParams->mItems[first]))
-        first++;
-    if (first < count && skeleton_IsKeyword(inParams->mItems[first], "POLY")) {
-        int16_t n = countPositionalConstants(inParams, first + 1);
-        // POLY without values keeps room for C0, which may still come from the line.
-        if (!allocateCoefficients(ioInstance, n > 0 ? n : 1, "polynomial"))
-            return -1;
-        for (int16_t k = 0; k < n; k++)
-            ioInstance->mHead.mValues[k] = inParams->mItems[first + 1 + k]->mValue;
-        *outGiven = n > 0;
-        return first + 1 + n;
-    }
+    T_DeviceInstance *head = &ioInstance->mHead.mHead.mHead;
+    int32_t next = passive_ReadPolynomial(head, inParams, &ioInstance->mHead.mValues,
+                                          &ioInstance->mCount, outGiven);
+    if (next != 0 || ioInstance->mHead.mValues != nullptr)
+        return next;
     int highest = 0;
-    for (int32_t i = 0; i < count; i++)
+    for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++)
         if (!skeleton_Skipped(inParams->mItems[i]) &&
             voltageCoefficient(inParams->mItems[i]) > highest)
             highest = voltageCoefficient(inParams->mItems[i]);
@@ -209,7 +175,9 @@ int32_t readCoefficientList(T_CapacitorInstance *ioInstance, const T_ParamValueA
         for (int k = kVoltageCoefficients; k >= 1 && highest == 0; k--)
             if (model->mVc[k - 1] != 0.0)
                 highest = k;
-    if (!allocateCoefficients(ioInstance, static_cast<int16_t>(highest + 1), "linear"))
+    ioInstance->mCount = static_cast<int16_t>(highest + 1);
+    ioInstance->mHead.mValues = passive_AllocateCoefficients(head, ioInstance->mCount, "linear");
+    if (ioInstance->mHead.mValues == nullptr)
         return -1;
     for (int k = 1; k <= highest; k++)
         ioInstance->mHead.mValues[k] = model->mVc[k - 1];
@@ -353,12 +321,9 @@ KORVA_PLUGIN_EXPORT int16_t C_CreateInstance(T_DeviceInstance *ioInstance, const
             c0 = 0.0;
         }
     }
-    instance->mEffective = KORVA_AllocatePolynomArray(instance->mCount);
-    if (instance->mEffective == nullptr) {
-        KORVA_Error("%s: unable to allocate C instance polynomial value (out of memory)\n",
-                    nameOf(instance));
+    instance->mEffective = passive_AllocateCoefficients(ioInstance, instance->mCount, "polynomial");
+    if (instance->mEffective == nullptr)
         return 0;
-    }
     for (int16_t k = 0; k < instance->mCount; k++)
         instance->mEffective[k] = instance->mHead.mValues[k];
     return 1;

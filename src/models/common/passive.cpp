@@ -5,6 +5,7 @@
 
 #include "korva/devices.h"
 #include "korva/messages.h"
+#include "korva/params.h"
 #include "korva/z3av.h"
 
 namespace {
@@ -33,6 +34,42 @@ T_LineItem passive_SortItem(const T_ParamValue *inValue, const char *inValueName
     if (!passive_IsConstant(inValue))
         return positional ? LINE_TEXT : LINE_NAMED_TEXT;
     return LINE_NAMED;
+}
+
+double *passive_AllocateCoefficients(const T_DeviceInstance *inInstance, int16_t inCount,
+                                     const char *inWhat) {
+    double *values = KORVA_AllocatePolynomArray(inCount);
+    if (values == nullptr)
+        KORVA_Error("%s: unable to allocate %s instance %s value (out of memory)\n",
+                    inInstance->mName, gPlugin.mLetter, inWhat);
+    return values;
+}
+
+int32_t passive_ReadPolynomial(const T_DeviceInstance *inInstance,
+                               const T_ParamValueArray *inParams, double **outValues,
+                               int16_t *outCount, bool *outGiven) {
+    *outValues = nullptr;
+    *outCount = 0;
+    *outGiven = false;
+    int32_t count = inParams != nullptr ? inParams->mCount : 0;
+    int32_t keyword = 0;
+    while (keyword < count && skeleton_Skipped(inParams->mItems[keyword]))
+        keyword++;
+    if (keyword == count || !skeleton_IsKeyword(inParams->mItems[keyword], "POLY"))
+        return 0;
+    int32_t first = keyword + 1;
+    int16_t n = 0;
+    while (first + n < count && inParams->mItems[first + n]->mName == nullptr &&
+           passive_IsConstant(inParams->mItems[first + n]))
+        n++;
+    *outValues = passive_AllocateCoefficients(inInstance, n > 0 ? n : 1, "polynomial");
+    if (*outValues == nullptr)
+        return -1;
+    for (int16_t k = 0; k < n; k++)
+        (*outValues)[k] = inParams->mItems[first + k]->mValue;
+    *outCount = n > 0 ? n : 1;
+    *outGiven = n > 0;
+    return first + n;
 }
 
 Formula *passive_ParseValue(const char *inInstance, const char *inScope,

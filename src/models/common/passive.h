@@ -73,6 +73,19 @@ bool passive_ReadLine(const T_ParamValueArray *inParams, int32_t inFirst, const 
     return true;
 }
 
+// Coefficients of a polynomial value (C(V), L(i)) from the kernel's polynomial storage; null
+// after the error naming the instance and what the value is ("linear", "polynomial").
+double *passive_AllocateCoefficients(const T_DeviceInstance *inInstance, int16_t inCount,
+                                     const char *inWhat);
+
+// A POLY list opening the line (kinds 0 and 2 aside): its values into newly allocated nominal
+// coefficients, with room for one at least so that the value may still come from the line.
+// Returns the index of the first item after the list, or -1 after an allocation error; without
+// a list 0 and no coefficients. outGiven tells whether the list gave the value.
+int32_t passive_ReadPolynomial(const T_DeviceInstance *inInstance,
+                               const T_ParamValueArray *inParams, double **outValues,
+                               int16_t *outCount, bool *outGiven);
+
 // A value given as a formula text, parsed in the instance's scope; null after the error, in
 // which the value is shown as inShown.
 Formula *passive_ParseValue(const char *inInstance, const char *inScope,

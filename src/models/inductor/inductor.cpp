@@ -108,41 +108,9 @@ void warnNamed(const T_InductorInstance *inInstance, const T_ParamValue *inValue
 
 // Allocates n nominal coefficients; false after the error.
 bool allocateCoefficients(T_InductorInstance *ioInstance, int16_t inCount, const char *inWhat) {
-    ioInstance->mValues = KORVA_AllocatePolynomArray(inCount);
-    if (ioInstance->mValues == nullptr) {
-        KORVA_Error("%s: unable to allocate L instance %s value (out of memory)\n",
-                    nameOf(ioInstance), inWhat);
-        return false;
-    }
-    ioInstance->mCount = inCount;
-    return true;
-}
-
-// A POLY list opening the line: returns the index of the first parameter after it (0 when the
-// line has none), or -1 after an error; outGiven tells whether the list gave L0.
-int32_t readPolynomial(T_InductorInstance *ioInstance, const T_ParamValueArray *inParams,
-                       bool *outGiven) {
-    *outGiven = false;
-    int32_t count = inParams != nullptr ? inParams->mCount : 0;
-    int32_t first = 0;
-    while (first < count && skeleton_Skipped(inParams->mItems[first]))
-        first++;
-    if (first == count || !skeleton_IsKeyword(inParams->mItems[first], "POLY"))
-        return 0;
-    int16_t n = 0;
-    for (int32_t i = first + 1; i < count; i++) {
-        const T_ParamValue *value = inParams->mItems[i];
-        if (value->mName != nullptr || !passive_IsConstant(value))
-            break;
-        n++;
-    }
-    // POLY without values keeps room for L0, which may still come from the line.
-    if (!allocateCoefficients(ioInstance, n > 0 ? n : 1, "polynomial"))
-        return -1;
-    for (int16_t j = 0; j < n; j++)
-        ioInstance->mValues[j] = inParams->mItems[first + 1 + j]->mValue;
-    *outGiven = n > 0;
-    return first + 1 + n;
+    ioInstance->mValues = passive_AllocateCoefficients(&ioInstance->mHead.mHead, inCount, inWhat);
+    ioInstance->mCount = ioInstance->mValues != nullptr ? inCount : 0;
+    return ioInstance->mValues != nullptr;
 }
 
 // The named constants other than the value and the temperature coefficients.
@@ -266,11 +234,10 @@ KORVA_PLUGIN_EXPORT int16_t L_CreateInstance(T_DeviceInstance *ioInstance, const
     instance->mDtemp = model->mDtemp;
     instance->mIc = model->mIc;
     std::copy(model->mTc, model->mTc + 3, instance->mTc);
-    instance->mValues = nullptr;
-    instance->mCount = 0;
     instance->mDynamic = nullptr;
     bool valueGiven = false;
-    int32_t next = readPolynomial(instance, inParams, &valueGiven);
+    int32_t next = passive_ReadPolynomial(ioInstance, inParams, &instance->mValues,
+                                          &instance->mCount, &valueGiven);
     if (next < 0 || !readLine(instance, inScope, inParams, next, valueGiven))
         return 0;
     if (instance->mValues == nullptr && !allocateCoefficients(instance, 1, "linear"))
@@ -287,12 +254,9 @@ KORVA_PLUGIN_EXPORT int16_t L_CreateInstance(T_DeviceInstance *ioInstance, const
                            "shorted\n",
                            nameOf(instance), instance->mValues[0]);
     }
-    instance->mEffective = KORVA_AllocatePolynomArray(instance->mCount);
-    if (instance->mEffective == nullptr) {
-        KORVA_Error("%s: unable to allocate L instance polynomial value (out of memory)\n",
-                    nameOf(instance));
+    instance->mEffective = passive_AllocateCoefficients(ioInstance, instance->mCount, "polynomial");
+    if (instance->mEffective == nullptr)
         return 0;
-    }
     for (int16_t j = 0; j < instance->mCount; j++)
         instance->mEffective[j] = instance->mValues[j];
     if (instance->mResistance != 0.0 && !createSeriesResistor(instance))
