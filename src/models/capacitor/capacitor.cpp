@@ -257,10 +257,7 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
 
 // C(V) = sum of Ceff_k V^k.
 double capacitance(const T_CapacitorInstance *inInstance, double inVoltage) {
-    double result = 0.0;
-    for (int16_t k = inInstance->mCount - 1; k >= 0; k--)
-        result = result * inVoltage + inInstance->mEffective[k];
-    return result;
+    return passive_Polynomial(inInstance->mEffective, inInstance->mCount, inVoltage);
 }
 
 double voltageOf(const T_CapacitorInstance *inInstance, const double *inVt) {
@@ -269,12 +266,7 @@ double voltageOf(const T_CapacitorInstance *inInstance, const double *inVt) {
 
 void releaseInstance(T_DeviceInstance *ioInstance) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
-    KORVA_FreePolynomArray(instance->mHead.mValues);
-    KORVA_FreePolynomArray(instance->mEffective);
-    instance->mHead.mValues = nullptr;
-    instance->mEffective = nullptr;
-    KORVA_FormulaDelete(instance->mDynamic);
-    instance->mDynamic = nullptr;
+    passive_ReleaseValue(&instance->mHead.mValues, &instance->mEffective, &instance->mDynamic);
 }
 
 } // namespace
@@ -321,12 +313,9 @@ KORVA_PLUGIN_EXPORT int16_t C_CreateInstance(T_DeviceInstance *ioInstance, const
             c0 = 0.0;
         }
     }
-    instance->mEffective = passive_AllocateCoefficients(ioInstance, instance->mCount, "polynomial");
-    if (instance->mEffective == nullptr)
-        return 0;
-    for (int16_t k = 0; k < instance->mCount; k++)
-        instance->mEffective[k] = instance->mHead.mValues[k];
-    return 1;
+    instance->mEffective =
+        passive_CopyCoefficients(ioInstance, instance->mHead.mValues, instance->mCount);
+    return instance->mEffective != nullptr;
 }
 
 KORVA_PLUGIN_FREE_INSTANCE(C, releaseInstance)
@@ -342,9 +331,7 @@ KORVA_PLUGIN_EXPORT void C_InitInstance(T_DeviceInstance *ioInstance, double inT
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
     double factor =
         passive_TemperaturePolynomial(instance->mTc, dT) * (1.0 + model->mDelm) * instance->mM;
-    instance->mEffective[0] = factor * (values[0] + model->mDelv);
-    for (int16_t k = 1; k < instance->mCount; k++)
-        instance->mEffective[k] = factor * values[k];
+    passive_Deviate(values, instance->mCount, model->mDelv, factor, instance->mEffective);
 }
 
 KORVA_PLUGIN_EXPORT int16_t C_SMLink(T_DeviceInstance *ioInstance) {

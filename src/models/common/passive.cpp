@@ -72,6 +72,37 @@ int32_t passive_ReadPolynomial(const T_DeviceInstance *inInstance,
     return first + n;
 }
 
+double *passive_CopyCoefficients(const T_DeviceInstance *inInstance, const double *inNominal,
+                                 int16_t inCount) {
+    double *effective = passive_AllocateCoefficients(inInstance, inCount, "polynomial");
+    for (int16_t k = 0; effective != nullptr && k < inCount; k++)
+        effective[k] = inNominal[k];
+    return effective;
+}
+
+void passive_Deviate(const double *inNominal, int16_t inCount, double inOffset, double inFactor,
+                     double *outEffective) {
+    outEffective[0] = inFactor * (inNominal[0] + inOffset);
+    for (int16_t k = 1; k < inCount; k++)
+        outEffective[k] = inFactor * inNominal[k];
+}
+
+double passive_Polynomial(const double *inCoefficients, int16_t inCount, double inX) {
+    double result = 0.0;
+    for (int16_t k = static_cast<int16_t>(inCount - 1); k >= 0; k--)
+        result = result * inX + inCoefficients[k];
+    return result;
+}
+
+void passive_ReleaseValue(double **ioNominal, double **ioEffective, Formula **ioDynamic) {
+    KORVA_FreePolynomArray(*ioNominal);
+    KORVA_FreePolynomArray(*ioEffective);
+    KORVA_FormulaDelete(*ioDynamic);
+    *ioNominal = nullptr;
+    *ioEffective = nullptr;
+    *ioDynamic = nullptr;
+}
+
 Formula *passive_ParseValue(const char *inInstance, const char *inScope,
                             const T_ParamValue *inValue, const char *inShown) {
     // The text shown may live in the kernel's display buffer, which parsing can reuse.

@@ -86,6 +86,19 @@ int32_t passive_ReadPolynomial(const T_DeviceInstance *inInstance,
                                const T_ParamValueArray *inParams, double **outValues,
                                int16_t *outCount, bool *outGiven);
 
+// The effective coefficients, allocated as a copy of the nominal ones; null after the error.
+double *passive_CopyCoefficients(const T_DeviceInstance *inInstance, const double *inNominal,
+                                 int16_t inCount);
+// Effective_0 = factor (nominal_0 + offset), effective_k = factor nominal_k. The offset (DELV)
+// goes into the effective value only, so that repeated updates and value sweeps never add it
+// twice.
+void passive_Deviate(const double *inNominal, int16_t inCount, double inOffset, double inFactor,
+                     double *outEffective);
+// The sum of c_k x^k.
+double passive_Polynomial(const double *inCoefficients, int16_t inCount, double inX);
+// Releases both coefficient arrays and the formula of a polynomial value.
+void passive_ReleaseValue(double **ioNominal, double **ioEffective, Formula **ioDynamic);
+
 // A value given as a formula text, parsed in the instance's scope; null after the error, in
 // which the value is shown as inShown.
 Formula *passive_ParseValue(const char *inInstance, const char *inScope,

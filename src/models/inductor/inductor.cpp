@@ -179,10 +179,7 @@ bool readLine(T_InductorInstance *ioInstance, const char *inScope,
 
 // L(i) = sum of Leff_j i^j.
 double inductance(const T_InductorInstance *inInstance, double inCurrent) {
-    double result = 0.0;
-    for (int16_t j = inInstance->mCount - 1; j >= 0; j--)
-        result = result * inCurrent + inInstance->mEffective[j];
-    return result;
+    return passive_Polynomial(inInstance->mEffective, inInstance->mCount, inCurrent);
 }
 
 // The series resistor between node 1 and an internal net, which becomes node 1.
@@ -201,12 +198,7 @@ bool createSeriesResistor(T_InductorInstance *ioInstance) {
 
 void releaseInstance(T_DeviceInstance *ioInstance) {
     T_InductorInstance *instance = inductor(ioInstance);
-    KORVA_FreePolynomArray(instance->mValues);
-    KORVA_FreePolynomArray(instance->mEffective);
-    instance->mValues = nullptr;
-    instance->mEffective = nullptr;
-    KORVA_FormulaDelete(instance->mDynamic);
-    instance->mDynamic = nullptr;
+    passive_ReleaseValue(&instance->mValues, &instance->mEffective, &instance->mDynamic);
 }
 
 } // namespace
@@ -254,11 +246,10 @@ KORVA_PLUGIN_EXPORT int16_t L_CreateInstance(T_DeviceInstance *ioInstance, const
                            "shorted\n",
                            nameOf(instance), instance->mValues[0]);
     }
-    instance->mEffective = passive_AllocateCoefficients(ioInstance, instance->mCount, "polynomial");
+    instance->mEffective =
+        passive_CopyCoefficients(ioInstance, instance->mValues, instance->mCount);
     if (instance->mEffective == nullptr)
         return 0;
-    for (int16_t j = 0; j < instance->mCount; j++)
-        instance->mEffective[j] = instance->mValues[j];
     if (instance->mResistance != 0.0 && !createSeriesResistor(instance))
         return 0;
     return 1;
@@ -276,9 +267,8 @@ KORVA_PLUGIN_EXPORT void L_InitInstance(T_DeviceInstance *ioInstance, double inT
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
     double factor = passive_TemperaturePolynomial(instance->mTc, dT) * (1.0 + model->mDelm) /
                     instance->mMultiplicity;
-    instance->mEffective[0] = factor * (instance->mValues[0] + model->mDelv);
-    for (int16_t j = 1; j < instance->mCount; j++)
-        instance->mEffective[j] = factor * instance->mValues[j];
+    passive_Deviate(instance->mValues, instance->mCount, model->mDelv, factor,
+                    instance->mEffective);
     instance->mInductance = 0.0;
 }
 
