@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "korva/plugin.h"
 #include "korva_export.h"
 
 /* Stores in *outCell the address of matrix cell (row, column), two doubles (real, imaginary),
@@ -18,6 +19,14 @@ KORVA_EXPORT void KORVA_BuildIresAndSolve(void);
 /* Replaces a device that is to be shorted by a zero-volt source between two nodes. */
 KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,
                                          int32_t inNode2);
+/* Creates the series resistor "<prefix><name>" of a device between two nodes, an internal R
+   instance of the default R model; null after the reason is reported. */
+KORVA_EXPORT T_ResistorInstanceHead *KORVA_CreateResistor(const char *inPrefix, const char *inName,
+                                                          int32_t inNode1, int32_t inNode2,
+                                                          double inResistance);
+/* Ends the guarded operation in progress (analysis, model load, temperature update, instance
+   creation) after a numeric failure; does not return. */
+KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));
 /* The input-to-output gain at the present noise frequency; 0 outside a noise analysis. */
 KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
 /* .SETVALUE entries: the index of a name (any case), -1 when absent; the value, 0 when the

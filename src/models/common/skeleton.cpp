@@ -5,13 +5,12 @@
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "korva/pools.h"
-#include "models/common/release.h"
+#include "models/common/cards.h"
 
 namespace {
 
 constexpr int16_t kModelsPerBlock = 20;
 constexpr int16_t kInstancesPerBlock = 200;
-constexpr int kVersionSize = 256;
 
 T_BlockPool *sModelPool = nullptr;
 T_BlockPool *sInstancePool = nullptr;
@@ -46,16 +45,12 @@ const T_ModelParameter *findParameter(const char *inName) {
     return nullptr;
 }
 
-bool skipped(const T_ParamValue *inValue) {
-    return inValue->mKind == PARAM_EMPTY || inValue->mKind == PARAM_CONSUMED;
-}
-
 T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inParams) {
     if (!applyDefaults(ioModel))
         return nullptr;
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (skipped(value))
+        if (card_Skipped(value))
             continue;
         if (!KORVA_ParamIsStaticRealNamed(nullptr, value)) {
             KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unexpected parameter '%s' ignored\n",
@@ -79,7 +74,7 @@ T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inPara
 T_DeviceModel *readParameterless(T_DeviceModel *ioModel, const T_ParamValueArray *inParams) {
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (skipped(value))
+        if (card_Skipped(value))
             continue;
         if (KORVA_ParamIsStaticRealNamed(nullptr, value))
             KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unsupported parameter '%s' ignored\n",
@@ -109,21 +104,7 @@ void dropUse() {
 
 } // namespace
 
-double skeleton_GetVersion() {
-    return KORVA_PLUGIN_VERSION;
-}
-
-int16_t skeleton_GetRevision() {
-    return KORVA_PLUGIN_REVISION;
-}
-
-const char *skeleton_GetVersionString() {
-    static char sVersion[kVersionSize];
-    return release_FormatVersion(sVersion, sizeof sVersion, gPlugin.mKindName);
-}
-
-T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
-                                  T_ParamValueArray *inParams) {
+T_DeviceModel *skeleton_AllocModel(const char *inName, int16_t inPolarity, const char *inLevel) {
     if (sModelPool == nullptr) {
         sModelPool = KORVA_BlockAllocatePool(gPlugin.mModelSize, kModelsPerBlock, 1);
         sInstancePool = KORVA_BlockAllocatePool(gPlugin.mInstanceSize, kInstancesPerBlock, 1);
@@ -145,6 +126,14 @@ T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const 
     model->mPolarity = inPolarity;
     model->mName = inName;
     model->mLevel = inLevel;
+    return model;
+}
+
+T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
+                                  T_ParamValueArray *inParams) {
+    T_DeviceModel *model = skeleton_AllocModel(inName, inPolarity, inLevel);
+    if (model == nullptr)
+        return nullptr;
     T_DeviceModel *loaded = gPlugin.mParameters != nullptr ? readTable(model, inParams)
                                                            : readParameterless(model, inParams);
     if (loaded == nullptr)

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "korva/plugin.h"
+#include "models/common/release.h"
 
 #define KORVA_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -37,35 +38,46 @@ struct T_PluginDescription {
 // Defined by each plug-in.
 extern const T_PluginDescription gPlugin;
 
-double skeleton_GetVersion();
-int16_t skeleton_GetRevision();
-const char *skeleton_GetVersionString();
+// The model record of a new card: the pools created with the first card, the use count
+// raised, the head filled; null after the allocation error.
+T_DeviceModel *skeleton_AllocModel(const char *inName, int16_t inPolarity, const char *inLevel);
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams);
 void skeleton_FreeModel(T_DeviceModel *ioModel);
 T_DeviceInstance *skeleton_AllocInstance();
 
-// The exports every plug-in has in common, under the plug-in's letter.
-#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+// The version exports, with the plug-in's name in the version text.
+#define KORVA_PLUGIN_VERSION_EXPORTS(letter, name)                                                 \
     KORVA_PLUGIN_EXPORT double letter##_GetVersion() {                                             \
-        return skeleton_GetVersion();                                                              \
+        return KORVA_PLUGIN_VERSION;                                                               \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT int16_t letter##_GetRevision() {                                           \
-        return skeleton_GetRevision();                                                             \
+        return KORVA_PLUGIN_REVISION;                                                              \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT const char *letter##_GetVersionString() {                                  \
-        return skeleton_GetVersionString();                                                        \
-    }                                                                                              \
-    KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(const char *inName, int16_t inPolarity,  \
-                                                          const char *inLevel,                     \
-                                                          T_ParamValueArray *inParams) {           \
-        return skeleton_LoadModel(inName, inPolarity, inLevel, inParams);                          \
-    }                                                                                              \
+        static char sVersion[256];                                                                 \
+        return release_FormatVersion(sVersion, sizeof sVersion, name);                             \
+    }
+
+// The exports of a plug-in that reads its cards itself (its LoadModel starts with
+// skeleton_AllocModel).
+#define KORVA_PLUGIN_FRAME(letter)                                                                 \
+    KORVA_PLUGIN_VERSION_EXPORTS(letter, gPlugin.mKindName)                                        \
     KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                          \
         skeleton_FreeModel(ioModel);                                                               \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT T_DeviceInstance *letter##_AllocInstance(T_DeviceModel *, int32_t) {       \
         return skeleton_AllocInstance();                                                           \
+    }
+
+// The exports every plug-in with a table-driven or parameterless card has in common, under the
+// plug-in's letter.
+#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+    KORVA_PLUGIN_FRAME(letter)                                                                     \
+    KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(const char *inName, int16_t inPolarity,  \
+                                                          const char *inLevel,                     \
+                                                          T_ParamValueArray *inParams) {           \
+        return skeleton_LoadModel(inName, inPolarity, inLevel, inParams);                          \
     }
 
 // FreeInstance and DestroyInstance, both running the plug-in's clean-up of what an instance

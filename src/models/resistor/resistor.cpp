@@ -12,6 +12,7 @@
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "korva/z3av.h"
+#include "models/common/cards.h"
 #include "models/common/skeleton.h"
 
 namespace {
@@ -37,16 +38,7 @@ struct T_ResistorModel {
 
 struct T_ResistorInstance {
     T_ResistorInstanceHead mHead; // mConductance: the nominal G, without DELV
-    Formula *mDynamic;            // a resistance given as a formula, else null
-    double mGeff;                 // what every stamp uses
-    double mC;                    // accepted from the line, unused
-    double mL;
-    double mW;
-    double mM;
-    double mDtemp;
-    double mPower;
-    double mNoise;     // output noise density of one device at the last noise frequency
-    double *mCells[4]; // (a,a), (a,b), (b,a), (b,b)
+    double *mCells[4];            // (a,a), (a,b), (b,a), (b,b)
     double mTc1;
     double mTc2;
     double mTc3;
@@ -113,19 +105,13 @@ bool named(const T_ParamValue *inValue, const char *inName) {
     return inValue->mName != nullptr && strcasecmp(inValue->mName, inName) == 0;
 }
 
-void warnIgnored(const T_ResistorInstance *inInstance, const T_ParamValue *inValue,
-                 const char *inWhy) {
-    KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored%s\n",
-                       nameOf(inInstance), KORVA_ParamGetDisplayString(inValue), inWhy);
-}
-
 constexpr const char *kAlreadyGiven = " (value already specified)";
 
 // A temperature coefficient given on the line counts only while the model left it at 0.
 bool setCoefficient(T_ResistorInstance *ioInstance, double *ioCoefficient,
                     const T_ParamValue *inValue) {
     if (*ioCoefficient != 0.0) {
-        warnIgnored(ioInstance, inValue, kAlreadyGiven);
+        card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
         return false;
     }
     *ioCoefficient = inValue->mValue;
@@ -136,15 +122,15 @@ bool setCoefficient(T_ResistorInstance *ioInstance, double *ioCoefficient,
 // constants after it are TC2 and TC3.
 bool readNamedConstant(T_ResistorInstance *ioInstance, const T_ParamValue *inValue) {
     if (named(inValue, "M"))
-        ioInstance->mM = inValue->mValue;
+        ioInstance->mHead.mMultiplicity = inValue->mValue;
     else if (named(inValue, "C"))
-        ioInstance->mC = inValue->mValue;
+        ioInstance->mHead.mC = inValue->mValue;
     else if (named(inValue, "L"))
-        ioInstance->mL = inValue->mValue;
+        ioInstance->mHead.mL = inValue->mValue;
     else if (named(inValue, "W"))
-        ioInstance->mW = inValue->mValue;
+        ioInstance->mHead.mW = inValue->mValue;
     else if (named(inValue, "DTEMP"))
-        ioInstance->mDtemp = inValue->mValue;
+        ioInstance->mHead.mDtemp = inValue->mValue;
     else if (named(inValue, "TC1"))
         setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
     else if (named(inValue, "TC2"))
@@ -154,7 +140,7 @@ bool readNamedConstant(T_ResistorInstance *ioInstance, const T_ParamValue *inVal
     else if (named(inValue, "TC"))
         return setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
     else
-        warnIgnored(ioInstance, inValue, "");
+        card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
     return false;
 }
 
@@ -177,37 +163,37 @@ bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
         bool isValue = positional || named(value, "VALUE") || named(value, "R");
         if (isValue && isConstant(value)) {
             if (valueGiven) {
-                warnIgnored(ioInstance, value, kAlreadyGiven);
+                card_WarnInstanceValue(nameOf(ioInstance), value, kAlreadyGiven);
                 continue;
             }
             valueGiven = true;
             ioInstance->mHead.mConductance = reciprocal(value->mValue);
         } else if (isValue && value->mKind == PARAM_FORMULA) {
             if (valueGiven) {
-                warnIgnored(ioInstance, value, kAlreadyGiven);
+                card_WarnInstanceValue(nameOf(ioInstance), value, kAlreadyGiven);
                 continue;
             }
             valueGiven = true;
             char message[kMessageSize];
-            ioInstance->mDynamic =
+            ioInstance->mHead.mDynamic =
                 KORVA_FormulaParseString(inScope, value->mText, message, kMessageSize);
-            if (ioInstance->mDynamic == nullptr) {
+            if (ioInstance->mHead.mDynamic == nullptr) {
                 KORVA_Error("%s: unable to parse dynamic formula value '%s' (%s)\n",
                             nameOf(ioInstance), KORVA_ParamGetDisplayString(value), message);
                 return false;
             }
         } else if (value->mKind == PARAM_FORMULA) {
-            warnIgnored(ioInstance, value, "");
+            card_WarnInstanceValue(nameOf(ioInstance), value, "");
         } else if (positional && isText(value)) {
             if (valueGiven) {
-                warnIgnored(ioInstance, value, "");
+                card_WarnInstanceValue(nameOf(ioInstance), value, "");
                 continue;
             }
             KORVA_Error("%s: unexpected instance parameter '%s' (expected resistor value)\n",
                         nameOf(ioInstance), KORVA_ParamGetDisplayString(value));
             return false;
         } else if (!isConstant(value)) {
-            warnIgnored(ioInstance, value, " (unexpected string value)");
+            card_WarnInstanceValue(nameOf(ioInstance), value, " (unexpected string value)");
         } else if (readNamedConstant(ioInstance, value)) {
             tcFollowers = 2;
         }
@@ -225,7 +211,7 @@ double deviatedConductance(const T_ResistorInstance *inInstance) {
 }
 
 void stamp(T_ResistorInstance *ioInstance) {
-    double g = ioInstance->mGeff;
+    double g = ioInstance->mHead.mConductanceT;
     *ioInstance->mCells[0] += g;
     *ioInstance->mCells[1] -= g;
     *ioInstance->mCells[2] -= g;
@@ -233,7 +219,7 @@ void stamp(T_ResistorInstance *ioInstance) {
 }
 
 double outputNoise(const T_ResistorInstance *inInstance) {
-    return std::sqrt(inInstance->mNoise * inInstance->mM);
+    return std::sqrt(inInstance->mHead.mNoise * inInstance->mHead.mMultiplicity);
 }
 
 // Input-referred noise; no gain means no input to refer to.
@@ -244,8 +230,8 @@ double inputNoise(const T_ResistorInstance *inInstance) {
 
 void deleteDynamic(T_DeviceInstance *ioInstance) {
     T_ResistorInstance *instance = resistor(ioInstance);
-    KORVA_FormulaDelete(instance->mDynamic);
-    instance->mDynamic = nullptr;
+    KORVA_FormulaDelete(instance->mHead.mDynamic);
+    instance->mHead.mDynamic = nullptr;
 }
 
 } // namespace
@@ -268,22 +254,22 @@ KORVA_PLUGIN_EXPORT int16_t R_CreateInstance(T_DeviceInstance *ioInstance, const
     T_ResistorInstance *instance = resistor(ioInstance);
     const T_ResistorModel *model = modelOf(instance);
     instance->mHead.mConductance = 0.0;
-    instance->mDynamic = nullptr;
-    instance->mC = 0.0;
-    instance->mM = model->mM;
-    instance->mL = model->mL;
-    instance->mW = model->mW;
-    instance->mDtemp = model->mDtemp;
+    instance->mHead.mDynamic = nullptr;
+    instance->mHead.mC = 0.0;
+    instance->mHead.mMultiplicity = model->mM;
+    instance->mHead.mL = model->mL;
+    instance->mHead.mW = model->mW;
+    instance->mHead.mDtemp = model->mDtemp;
     instance->mTc1 = model->mTc1;
     instance->mTc2 = model->mTc2;
     instance->mTc3 = model->mTc3;
     if (!readLine(instance, inScope, inParams))
         return 0;
-    instance->mM *= inMultiplicity;
-    if (instance->mHead.mConductance > 0.0 || instance->mDynamic != nullptr)
+    instance->mHead.mMultiplicity *= inMultiplicity;
+    if (instance->mHead.mConductance > 0.0 || instance->mHead.mDynamic != nullptr)
         return 1;
-    if (instance->mW > 0.0 && instance->mL > 0.0 && model->mRsh > 0.0) {
-        instance->mHead.mConductance = instance->mW / (instance->mL * model->mRsh);
+    if (instance->mHead.mW > 0.0 && instance->mHead.mL > 0.0 && model->mRsh > 0.0) {
+        instance->mHead.mConductance = instance->mHead.mW / (instance->mHead.mL * model->mRsh);
     } else if (model->mR > 0.0) {
         instance->mHead.mConductance = 1.0 / model->mR;
     } else {
@@ -302,18 +288,18 @@ KORVA_PLUGIN_FREE_INSTANCE(R, deleteDynamic)
 KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inTemperature) {
     T_ResistorInstance *instance = resistor(ioInstance);
     const T_ResistorModel *model = modelOf(instance);
-    if (instance->mDynamic != nullptr) {
+    if (instance->mHead.mDynamic != nullptr) {
         double resistance = 0.0;
         char message[kMessageSize];
-        if (!KORVA_FormulaEvaluate(instance->mDynamic, ANALYSIS_TRAN, KORVA_SimulationAnalogTime,
-                                   &resistance, message, kMessageSize))
+        if (!KORVA_FormulaEvaluate(instance->mHead.mDynamic, ANALYSIS_TRAN,
+                                   KORVA_SimulationAnalogTime, &resistance, message, kMessageSize))
             KORVA_TypedWarning(WARNING_DEVPARAM, "%s\n", message);
         instance->mHead.mConductance = reciprocal(resistance);
     }
-    double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
+    double dT = inTemperature + instance->mHead.mDtemp - (model->mTnom + kKelvin);
     double polynomial = ((instance->mTc3 * dT + instance->mTc2) * dT + instance->mTc1) * dT + 1.0;
-    instance->mGeff =
-        deviatedConductance(instance) * instance->mM / (polynomial * (1.0 + model->mDelm));
+    instance->mHead.mConductanceT = deviatedConductance(instance) * instance->mHead.mMultiplicity /
+                                    (polynomial * (1.0 + model->mDelm));
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_SMLink(T_DeviceInstance *ioInstance) {
@@ -328,18 +314,18 @@ KORVA_PLUGIN_EXPORT int16_t R_SMLink(T_DeviceInstance *ioInstance) {
 
 KORVA_PLUGIN_EXPORT void R_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_ResistorInstance *instance = resistor(ioInstance);
-    if (instance->mDynamic != nullptr)
+    if (instance->mHead.mDynamic != nullptr)
         R_InitInstance(ioInstance, ioBim->mTemperature);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
     double voltage = ioBim->vt[a] - ioBim->vt[b];
-    double current = instance->mGeff * voltage;
+    double current = instance->mHead.mConductanceT * voltage;
     instance->mHead.mCurrent = current;
     ioBim->ires[a] += current;
     ioBim->ires[b] -= current;
     if (ioBim->mLoadMatrix == 1)
         stamp(instance);
-    instance->mPower = voltage * current;
+    instance->mHead.mPower = voltage * current;
 }
 
 KORVA_PLUGIN_EXPORT void R_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *) {
@@ -350,8 +336,9 @@ KORVA_PLUGIN_EXPORT void R_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     T_ResistorInstance *instance = resistor(ioInstance);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
-    instance->mHead.mCurrent = instance->mGeff * (ioBim->ires[a] - ioBim->ires[b]);
-    instance->mHead.mCurrentImag = instance->mGeff * (ioBim->jires[a] - ioBim->jires[b]);
+    instance->mHead.mCurrent = instance->mHead.mConductanceT * (ioBim->ires[a] - ioBim->ires[b]);
+    instance->mHead.mCurrentImag =
+        instance->mHead.mConductanceT * (ioBim->jires[a] - ioBim->jires[b]);
 }
 
 // Thermal noise 4kT|G| of each of the M devices in parallel, seen at the output through the
@@ -362,10 +349,13 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
     int32_t b = instance->mHead.mHead.mNode2;
     double real = ioBim->ires[a] - ioBim->ires[b];
     double imaginary = ioBim->jires[a] - ioBim->jires[b];
-    double perDevice = instance->mM != 0.0 ? std::fabs(instance->mGeff) / instance->mM : 0.0;
-    instance->mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
-    ioBim->mNoiseTotal += instance->mNoise * instance->mM;
-    ioBim->mNoiseThermal += instance->mNoise * instance->mM;
+    double perDevice =
+        instance->mHead.mMultiplicity != 0.0
+            ? std::fabs(instance->mHead.mConductanceT) / instance->mHead.mMultiplicity
+            : 0.0;
+    instance->mHead.mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
+    ioBim->mNoiseTotal += instance->mHead.mNoise * instance->mHead.mMultiplicity;
+    ioBim->mNoiseThermal += instance->mHead.mNoise * instance->mHead.mMultiplicity;
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
@@ -382,9 +372,9 @@ KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstan
     case VAR_IR:
         return instance->mHead.mCurrent;
     case VAR_R:
-        return reciprocal(instance->mGeff);
+        return reciprocal(instance->mHead.mConductanceT);
     case VAR_DTEMP:
-        return instance->mDtemp;
+        return instance->mHead.mDtemp;
     case VAR_OTHN:
     case VAR_ONOISE:
         return outputNoise(instance);
@@ -392,7 +382,7 @@ KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstan
     case VAR_INOISE:
         return inputNoise(instance);
     case VAR_POWER:
-        return instance->mPower;
+        return instance->mHead.mPower;
     default:
         return 0.0;
     }
@@ -406,11 +396,12 @@ KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     const char *modelName = inInstance->mModel->mName;
     if (modelName == nullptr || modelName[0] == '\0')
         modelName = "default";
-    KORVA_Message("%s (%s, multiplicity = %g):\n", nameOf(instance), modelName, instance->mM);
+    KORVA_Message("%s (%s, multiplicity = %g):\n", nameOf(instance), modelName,
+                  instance->mHead.mMultiplicity);
     if (inLevel >= 1 && inLevel <= 3)
         KORVA_Message("  I    =%13.5e,  V    =%13.5e,  R    =%13.5e\n", instance->mHead.mCurrent,
                       inVt[instance->mHead.mHead.mNode1] - inVt[instance->mHead.mHead.mNode2],
-                      reciprocal(instance->mGeff));
+                      reciprocal(instance->mHead.mConductanceT));
 }
 
 KORVA_PLUGIN_EXPORT int32_t R_DumpModels(T_DeviceModel *inModel) {
