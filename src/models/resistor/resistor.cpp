@@ -13,6 +13,7 @@
 #include "korva/params.h"
 #include "korva/z3av.h"
 #include "models/common/cards.h"
+#include "models/common/noise.h"
 #include "models/common/skeleton.h"
 
 namespace {
@@ -222,12 +223,6 @@ double outputNoise(const T_ResistorInstance *inInstance) {
     return std::sqrt(inInstance->mHead.mNoise * inInstance->mHead.mMultiplicity);
 }
 
-// Input-referred noise; no gain means no input to refer to.
-double inputNoise(const T_ResistorInstance *inInstance) {
-    double gain = KORVA_NoiseGetInOutGain();
-    return gain != 0.0 ? outputNoise(inInstance) / gain : 0.0;
-}
-
 void deleteDynamic(T_DeviceInstance *ioInstance) {
     T_ResistorInstance *instance = resistor(ioInstance);
     KORVA_FormulaDelete(instance->mHead.mDynamic);
@@ -347,13 +342,11 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
     T_ResistorInstance *instance = resistor(ioInstance);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
-    double real = ioBim->ires[a] - ioBim->ires[b];
-    double imaginary = ioBim->jires[a] - ioBim->jires[b];
     double perDevice =
         instance->mHead.mMultiplicity != 0.0
             ? std::fabs(instance->mHead.mConductanceT) / instance->mHead.mMultiplicity
             : 0.0;
-    instance->mHead.mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
+    instance->mHead.mNoise = perDevice * noise_Transfer(ioBim, a, b) * ioBim->mFourKT;
     ioBim->mNoiseTotal += instance->mHead.mNoise * instance->mHead.mMultiplicity;
     ioBim->mNoiseThermal += instance->mHead.mNoise * instance->mHead.mMultiplicity;
 }
@@ -380,7 +373,7 @@ KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstan
         return outputNoise(instance);
     case VAR_ITHN:
     case VAR_INOISE:
-        return inputNoise(instance);
+        return noise_InputReferred(outputNoise(instance));
     case VAR_POWER:
         return instance->mHead.mPower;
     default:
