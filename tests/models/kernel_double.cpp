@@ -4,12 +4,17 @@
 #include <map>
 #include <utility>
 
+#include "korva/circuit.h"
 #include "korva/devices.h"
+#include "korva/shell.h"
 
 namespace kernel_double {
 
 std::vector<Connect> gConnects;
 double gNoiseGain = 0.0;
+double gTemperature = 300.15;
+int16_t gFlavor = 4;
+std::deque<SeriesResistor> gResistors;
 
 namespace {
 
@@ -19,6 +24,10 @@ std::map<std::pair<int32_t, int32_t>, std::array<double, 2>> sCells;
 
 double cell(int32_t inRow, int32_t inColumn) {
     return sCells[{inRow, inColumn}][0];
+}
+
+double imaginaryCell(int32_t inRow, int32_t inColumn) {
+    return sCells[{inRow, inColumn}][1];
 }
 
 void clearCells() {
@@ -45,4 +54,30 @@ int16_t KORVA_CreateConnect(const char *inDevice, int32_t inNode1, int32_t inNod
 
 double KORVA_NoiseGetInOutGain() {
     return kernel_double::gNoiseGain;
+}
+
+T_ResistorInstanceHead *KORVA_CreateResistor(const char *inPrefix, const char *inName,
+                                             int32_t inNode1, int32_t inNode2,
+                                             double inResistance) {
+    kernel_double::SeriesResistor &resistor = kernel_double::gResistors.emplace_back();
+    resistor.mName = std::string(inPrefix) + inName;
+    T_ResistorInstanceHead &instance = resistor.mInstance;
+    instance = {};
+    instance.mHead.mHead.mName = resistor.mName.c_str();
+    instance.mHead.mHead.mKind = DEVICE_R;
+    instance.mHead.mHead.mFlags = INSTANCE_INTERNAL;
+    instance.mHead.mNode1 = inNode1;
+    instance.mHead.mNode2 = inNode2;
+    instance.mConductance = 1.0 / inResistance;
+    instance.mConductanceT = instance.mConductance;
+    instance.mMultiplicity = 1.0;
+    return &instance;
+}
+
+double KORVA_GetFTemperature() {
+    return kernel_double::gTemperature;
+}
+
+int16_t KORVA_GetSpiceFlavor(int16_t) {
+    return kernel_double::gFlavor;
 }
