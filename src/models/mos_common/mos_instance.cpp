@@ -79,8 +79,8 @@ double givenOr(double inGiven, double inScale, double inOtherwise) {
     return inGiven != 0.0 ? inGiven * inScale : inOtherwise;
 }
 
-// The series resistance of one side by ACM. With ACM 1 and UPDATE the resistors exist only
-// with LDIF, so they take the diffused form rather than keep the 1 ohm of their creation.
+// The series resistance of one side by ACM. ACM 1 with UPDATE takes the sheet form without
+// LDIF and the diffused form with it.
 double seriesResistance(const T_MosModel &inModel, const T_MosInstance &inInstance, double inNr,
                         double inRT, double inRc) {
     double m = inInstance.mHead.mM;
@@ -91,10 +91,10 @@ double seriesResistance(const T_MosModel &inModel, const T_MosInstance &inInstan
         double x = inNr * inRT;
         return x > 0.0 ? (x + inRc) / m : (inRT + inRc) / m;
     }
-    if (acm == 1.0 && (inModel.mUpdate == 0.0 || inModel.mLdif != 0.0))
-        return (diffused / weff + inModel.mRshT * inNr + inRc) / m;
-    if (acm == 1.0)
+    if (acm == 1.0 && inModel.mUpdate != 0.0 && inModel.mLdif == 0.0)
         return (inModel.mRshT * inNr + inRT + inRc) / m;
+    if (acm == 1.0)
+        return (diffused / weff + inModel.mRshT * inNr + inRc) / m;
     if (inNr > 0.0)
         return (diffused / weff + inModel.mRshT * inNr + inRc) / m;
     return (diffused + inModel.mRshT * inModel.mHdif * inModel.mWmlt) / (weff * m) + inRc / m;
@@ -204,10 +204,8 @@ void mos_NeedSeriesResistors(const T_MosInstance *inInstance, bool *outDrain, bo
     if (m.mAcm == 0.0) {
         *outDrain = m.mRd > 0.0 || h.mRdc > 0.0;
         *outSource = m.mRs > 0.0 || h.mRsc > 0.0;
-    } else if (m.mAcm == 1.0 && m.mUpdate != 0.0) {
-        *outDrain = m.mLdif > 0.0;
-        *outSource = m.mLdif > 0.0;
     } else if (m.mAcm == 1.0) {
+        // UPDATE or not: a resistor exists where its value is positive.
         *outDrain = (m.mRd > 0.0 && diffused) || (m.mRsh > 0.0 && m.mNrd > 0.0) || h.mRdc > 0.0;
         *outSource = (m.mRs > 0.0 && diffused) || (m.mRsh > 0.0 && m.mNrs > 0.0) || h.mRsc > 0.0;
     } else {

@@ -25,6 +25,11 @@ const Deliverable kDeliverables[] = {
     {"V", "ZMODULE", "dm_vzmodule.so", "Z Module Voltage Source"},
     {"I", "default", "dm_idc.so", "DC Current Source"},
     {"I", "DC", "dm_idc.so", "DC Current Source"},
+    {"D", "default", "dm_diode.so", "DIODE"},
+    {"D", "1", "dm_diode.so", "DIODE"},
+    {"D", "2", "dm_diode_fn.so", "DIODE Fowler-Nordeihm"},
+    {"M", "default", "dm_level1.so", "LEVEL1"},
+    {"M", "1", "dm_level1.so", "LEVEL1"},
 };
 
 TEST(PluginFrame, LevelsMapEveryDeliverableToALibraryOfTheCurrentRelease) {
@@ -53,6 +58,17 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
         std::vector<size_t> mAbsent;
     };
     using Ops = T_DeviceModelOperations;
+    // Diodes and transistors offer every operation of a device with charges, noise and reports.
+    const std::vector<size_t> kSemiconductor = {offsetof(Ops, mInitModel),
+                                                offsetof(Ops, mDumpModel),
+                                                offsetof(Ops, mInitInstance),
+                                                offsetof(Ops, mAssignTemporalParameters),
+                                                offsetof(Ops, mShiftTemporalParameters),
+                                                offsetof(Ops, mCurrent),
+                                                offsetof(Ops, mCurrentAC),
+                                                offsetof(Ops, mLoadForAC),
+                                                offsetof(Ops, mComputeNoise),
+                                                offsetof(Ops, mOutputOpInfo)};
     const Offer offers[] = {
         {"R",
          "default",
@@ -77,6 +93,9 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
           offsetof(Ops, mSourceDataGet), offsetof(Ops, mSourceDataSet)},
          {offsetof(Ops, mSMLink), offsetof(Ops, mGetBreakTime), offsetof(Ops, mInitModel),
           offsetof(Ops, mGetInternalVariableIndex)}},
+        {"D", "default", kSemiconductor, {}},
+        {"D", "2", kSemiconductor, {}},
+        {"M", "1", kSemiconductor, {}},
         {"V",
          "ZMODULE",
          {offsetof(Ops, mInitInstance), offsetof(Ops, mSMLink)},
