@@ -102,9 +102,9 @@ void dropUse() {
         freePools();
 }
 
-} // namespace
-
-T_DeviceModel *skeleton_AllocModel(const char *inName, int16_t inPolarity, const char *inLevel) {
+// The model record of a new card: the pools created with the first card, the use count
+// raised, the head filled; null after the allocation error.
+T_DeviceModel *allocModel(const char *inName, int16_t inPolarity, const char *inLevel) {
     if (sModelPool == nullptr) {
         sModelPool = KORVA_BlockAllocatePool(gPlugin.mModelSize, kModelsPerBlock, 1);
         sInstancePool = KORVA_BlockAllocatePool(gPlugin.mInstanceSize, kInstancesPerBlock, 1);
@@ -129,9 +129,11 @@ T_DeviceModel *skeleton_AllocModel(const char *inName, int16_t inPolarity, const
     return model;
 }
 
+} // namespace
+
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams) {
-    T_DeviceModel *model = skeleton_AllocModel(inName, inPolarity, inLevel);
+    T_DeviceModel *model = allocModel(inName, inPolarity, inLevel);
     if (model == nullptr)
         return nullptr;
     T_DeviceModel *loaded = gPlugin.mParameters != nullptr ? readTable(model, inParams)
@@ -139,6 +141,18 @@ T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const 
     if (loaded == nullptr)
         dropUse();
     return loaded;
+}
+
+T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
+                                         const char *inLevel, T_ParamValueArray *inParams,
+                                         void (*inDefaults)(T_DeviceModel *ioModel),
+                                         T_KeywordReader inReader) {
+    T_DeviceModel *model = allocModel(inName, inPolarity, inLevel);
+    if (model == nullptr)
+        return nullptr;
+    inDefaults(model);
+    card_ReadKeywords(model, inParams, inReader);
+    return model;
 }
 
 void skeleton_FreeModel(T_DeviceModel *ioModel) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "korva/plugin.h"
+#include "models/common/cards.h"
 #include "models/common/release.h"
 
 #define KORVA_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
@@ -38,11 +39,14 @@ struct T_PluginDescription {
 // Defined by each plug-in.
 extern const T_PluginDescription gPlugin;
 
-// The model record of a new card: the pools created with the first card, the use count
-// raised, the head filled; null after the allocation error.
-T_DeviceModel *skeleton_AllocModel(const char *inName, int16_t inPolarity, const char *inLevel);
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams);
+// The LoadModel of a plug-in with keyword rules of its own: the record, its defaults, then the
+// card through the plug-in's keyword reader.
+T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
+                                         const char *inLevel, T_ParamValueArray *inParams,
+                                         void (*inDefaults)(T_DeviceModel *ioModel),
+                                         T_KeywordReader inReader);
 void skeleton_FreeModel(T_DeviceModel *ioModel);
 T_DeviceInstance *skeleton_AllocInstance();
 
@@ -59,8 +63,8 @@ T_DeviceInstance *skeleton_AllocInstance();
         return release_FormatVersion(sVersion, sizeof sVersion, name);                             \
     }
 
-// The exports of a plug-in that reads its cards itself (its LoadModel starts with
-// skeleton_AllocModel).
+// The exports of a plug-in that reads its cards itself (its LoadModel with
+// skeleton_LoadKeywordModel).
 #define KORVA_PLUGIN_FRAME(letter)                                                                 \
     KORVA_PLUGIN_VERSION_EXPORTS(letter, gPlugin.mKindName)                                        \
     KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                          \

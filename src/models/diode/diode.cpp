@@ -263,26 +263,27 @@ int32_t cathodeOf(const T_DiodeInstance *inInstance) {
     return inInstance->mHead.mHead.mNode2;
 }
 
-void setDefaults(T_DiodeModel *ioModel) {
-    ioModel->mTnom = 27.0 + kKelvin;
-    ioModel->mIs = kDefaultIs;
-    ioModel->mN = 1.0;
-    ioModel->mPb = 0.8;
-    ioModel->mMj = 0.5;
-    ioModel->mMjsw = 0.33;
-    ioModel->mFc = 0.5;
-    ioModel->mFcs = 0.5;
-    ioModel->mEg = 1.11;
-    ioModel->mXti = 3.0;
-    ioModel->mIbv = 1.0e-3;
-    ioModel->mAf = 1.0;
-    ioModel->mXoi = 10000.0;
-    ioModel->mXom = 10000.0;
-    ioModel->mGap1 = 7.02e-4;
-    ioModel->mGap2 = 1108.0;
-    ioModel->mLinExpVal = 100.0;
-    ioModel->mLinExpValM = 100.0;
-    ioModel->mMultiplicity = 1.0;
+void setDefaults(T_DeviceModel *ioModel) {
+    T_DiodeModel &m = *diodeModel(ioModel);
+    m.mTnom = 27.0 + kKelvin;
+    m.mIs = kDefaultIs;
+    m.mN = 1.0;
+    m.mPb = 0.8;
+    m.mMj = 0.5;
+    m.mMjsw = 0.33;
+    m.mFc = 0.5;
+    m.mFcs = 0.5;
+    m.mEg = 1.11;
+    m.mXti = 3.0;
+    m.mIbv = 1.0e-3;
+    m.mAf = 1.0;
+    m.mXoi = 10000.0;
+    m.mXom = 10000.0;
+    m.mGap1 = 7.02e-4;
+    m.mGap2 = 1108.0;
+    m.mLinExpVal = 100.0;
+    m.mLinExpValM = 100.0;
+    m.mMultiplicity = 1.0;
 }
 
 bool readKeyword(T_DeviceModel *ioModel, const char *inName, double inValue) {
@@ -428,6 +429,23 @@ void initModel(T_DiodeModel *ioModel, double inT) {
     m.mQswFc = depletionCharge(m.mCjswT, m.mPhpT, m.mMjsw, m.mFcsPhpT);
 }
 
+// One depletion charge and capacitance of the given size: C (1 - v / PB)^-M below the
+// threshold, above it a capacitance growing linearly (offset + slope v) with the charge going on
+// from its value there.
+void depletion(double inC, double inPb, double inM, double inThreshold, double inThresholdCharge,
+               double inSlope, double inOffset, double inV, double inSize, double *outCharge,
+               double *outCapacitance) {
+    if (inV < inThreshold) {
+        *outCharge = inSize * depletionCharge(inC, inPb, inM, inV);
+        *outCapacitance = inSize * inC * std::pow(1.0 - inV / inPb, -inM);
+        return;
+    }
+    double v0 = inThreshold;
+    *outCharge = inSize * (inThresholdCharge + inOffset * (inV - v0) +
+                           inSlope * (inV * inV - v0 * v0) / 2.0);
+    *outCapacitance = inSize * (inOffset + inSlope * inV);
+}
+
 // The diode at the vector: junction current and conductance, charge and capacitance, all for
 // one device.
 void evaluate(T_DiodeInstance *ioInstance, const double *inVt) {
@@ -450,32 +468,16 @@ void evaluate(T_DiodeInstance *ioInstance, const double *inVt) {
     ioInstance->mIdc = high * idf + low * ib;
     ioInstance->mGd = gdf + gb;
 
-    double area = ioInstance->mHead.mArea;
     double qa = 0.0;
     double ca = 0.0;
-    if (m.mCjT != 0.0) {
-        if (vd < m.mFcPbT) {
-            qa = area * depletionCharge(m.mCjT, m.mPbT, m.mMjT, vd);
-            ca = area * m.mCjT * std::pow(1.0 - vd / m.mPbT, -m.mMjT);
-        } else {
-            double v0 = m.mFcPbT;
-            qa = area * (m.mQaFc + m.mK2 * (vd - v0) + m.mK1 * (vd * vd - v0 * v0) / 2.0);
-            ca = area * (m.mK2 + m.mK1 * vd);
-        }
-    }
-    double peri = ioInstance->mHead.mPeri;
+    if (m.mCjT != 0.0)
+        depletion(m.mCjT, m.mPbT, m.mMjT, m.mFcPbT, m.mQaFc, m.mK1, m.mK2, vd,
+                  ioInstance->mHead.mArea, &qa, &ca);
     double qsw = 0.0;
     double csw = 0.0;
-    if (m.mCjswT != 0.0) {
-        if (vd < m.mFcsPhpT) {
-            qsw = peri * depletionCharge(m.mCjswT, m.mPhpT, m.mMjsw, vd);
-            csw = peri * m.mCjswT * std::pow(1.0 - vd / m.mPhpT, -m.mMjsw);
-        } else {
-            double v0 = m.mFcsPhpT;
-            qsw = peri * (m.mQswFc + m.mK4 * (vd - v0) + m.mK3 * (vd * vd - v0 * v0) / 2.0);
-            csw = peri * (m.mK4 + m.mK3 * vd);
-        }
-    }
+    if (m.mCjswT != 0.0)
+        depletion(m.mCjswT, m.mPhpT, m.mMjsw, m.mFcsPhpT, m.mQswFc, m.mK3, m.mK4, vd,
+                  ioInstance->mHead.mPeri, &qsw, &csw);
     double plates = ioInstance->mCm + ioInstance->mCp;
     ioInstance->mCap = m.mTtT * gdf + plates + csw + ca;
     ioInstance->mCharge = plates * vd + m.mTtT * ioInstance->mIdc + qsw + qa;
@@ -492,14 +494,11 @@ KORVA_PLUGIN_FREE_INSTANCE(D, skeleton_KeepInstance)
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *D_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {
-    T_DeviceModel *head = skeleton_AllocModel(inName, inPolarity, inLevel);
-    if (head == nullptr)
-        return nullptr;
-    T_DiodeModel *model = diodeModel(head);
-    setDefaults(model);
-    card_ReadKeywords(head, inParams, readKeyword);
-    completeDefaults(model);
-    return head;
+    T_DeviceModel *model =
+        skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, setDefaults, readKeyword);
+    if (model != nullptr)
+        completeDefaults(diodeModel(model));
+    return model;
 }
 
 KORVA_PLUGIN_EXPORT void D_InitModel(T_DeviceModel *ioModel, double inTemperature) {

@@ -98,6 +98,16 @@ bool readKeyword(T_DeviceModel *ioModel, const char *inName, double inValue) {
     return true;
 }
 
+void setDefaults(T_DeviceModel *ioModel) {
+    T_FnModel *model = fnModel(ioModel);
+    model->mEf = 1.0e8;
+    model->mJf = 1.0e-10;
+    model->mTox = 1.0e-8;
+    model->mMultiplicity = 1.0;
+    model->mLinExpVal = 100.0;
+    model->mLinExpValM = 100.0;
+}
+
 void evaluate(T_FnInstance *ioInstance, const double *inVt) {
     const T_FnModel &m = *modelOf(ioInstance);
     double v = inVt[ioInstance->mHead.mHead.mNode1] - inVt[ioInstance->mHead.mHead.mNode2];
@@ -132,17 +142,11 @@ KORVA_PLUGIN_FREE_INSTANCE(D, skeleton_KeepInstance)
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *D_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {
-    T_DeviceModel *head = skeleton_AllocModel(inName, inPolarity, inLevel);
+    T_DeviceModel *head =
+        skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, setDefaults, readKeyword);
     if (head == nullptr)
         return nullptr;
     T_FnModel *model = fnModel(head);
-    model->mEf = 1.0e8;
-    model->mJf = 1.0e-10;
-    model->mTox = 1.0e-8;
-    model->mMultiplicity = 1.0;
-    model->mLinExpVal = 100.0;
-    model->mLinExpValM = 100.0;
-    card_ReadKeywords(head, inParams, readKeyword);
     if (!model->mErGiven)
         model->mEr = model->mEf;
     if (!model->mJrGiven)
