@@ -1,9 +1,11 @@
 #include "models/kernel_double.h"
 
 #include <array>
+#include <deque>
 #include <map>
 #include <utility>
 
+#include "korva/analyses.h"
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/shell.h"
@@ -12,13 +14,15 @@ namespace kernel_double {
 
 std::vector<Connect> gConnects;
 double gNoiseGain = 0.0;
+std::vector<Resistor> gResistors;
+TransientSettings gTransient;
 double gTemperature = 300.15;
 int16_t gFlavor = 4;
-std::deque<SeriesResistor> gResistors;
 
 namespace {
 
 std::map<std::pair<int32_t, int32_t>, std::array<double, 2>> sCells;
+std::deque<T_ResistorInstanceHead> sResistorInstances;
 
 } // namespace
 
@@ -26,7 +30,7 @@ double cell(int32_t inRow, int32_t inColumn) {
     return sCells[{inRow, inColumn}][0];
 }
 
-double imaginaryCell(int32_t inRow, int32_t inColumn) {
+double cellImaginary(int32_t inRow, int32_t inColumn) {
     return sCells[{inRow, inColumn}][1];
 }
 
@@ -56,22 +60,31 @@ double KORVA_NoiseGetInOutGain() {
     return kernel_double::gNoiseGain;
 }
 
-T_ResistorInstanceHead *KORVA_CreateResistor(const char *inPrefix, const char *inName,
-                                             int32_t inNode1, int32_t inNode2,
-                                             double inResistance) {
-    kernel_double::SeriesResistor &resistor = kernel_double::gResistors.emplace_back();
-    resistor.mName = std::string(inPrefix) + inName;
-    T_ResistorInstanceHead &instance = resistor.mInstance;
-    instance = {};
-    instance.mHead.mHead.mName = resistor.mName.c_str();
+T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix, int32_t inNode1,
+                                       int32_t inNode2, double inValue) {
+    T_ResistorInstanceHead &instance = kernel_double::sResistorInstances.emplace_back();
+    kernel_double::gResistors.push_back(
+        {std::string(inPrefix) + inSuffix, inNode1, inNode2, inValue, &instance});
     instance.mHead.mHead.mKind = DEVICE_R;
     instance.mHead.mHead.mFlags = INSTANCE_INTERNAL;
     instance.mHead.mNode1 = inNode1;
     instance.mHead.mNode2 = inNode2;
-    instance.mConductance = 1.0 / inResistance;
+    instance.mConductance = 1.0 / inValue;
     instance.mConductanceT = instance.mConductance;
     instance.mMultiplicity = 1.0;
-    return &instance;
+    return &instance.mHead.mHead;
+}
+
+double KORVA_GetTransientDuration(void) {
+    return kernel_double::gTransient.mDuration;
+}
+
+double KORVA_GetTransientDisplayStep(void) {
+    return kernel_double::gTransient.mDisplayStep;
+}
+
+double KORVA_GetTransientMinimumTimestep(void) {
+    return kernel_double::gTransient.mMinimumStep;
 }
 
 double KORVA_GetFTemperature() {

@@ -1,12 +1,12 @@
 // Test doubles of the kernel services a plug-in calls during an analysis: the test executable
 // defines KORVA_MakeLinkEntry, KORVA_CreateConnect, KORVA_CreateResistor,
-// KORVA_NoiseGetInOutGain, KORVA_GetFTemperature and KORVA_GetSpiceFlavor itself and exports
-// them, so that plug-ins bind to these instead of libkorva.so's, whatever state the kernel's
-// solver and settings are in. The test owns the matrix cells and reads what plug-ins stamped.
+// KORVA_NoiseGetInOutGain, the transient settings getters, KORVA_GetFTemperature and
+// KORVA_GetSpiceFlavor itself and exports them, so that plug-ins bind to these instead of
+// libkorva.so's, whatever state the kernel's solver, circuit and settings are in. The test owns
+// the matrix cells and reads what plug-ins stamped.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,9 +14,9 @@
 
 namespace kernel_double {
 
-// The real and imaginary parts of matrix cell (row, column) as plug-ins stamped them.
+// The real and the imaginary part of matrix cell (row, column) as plug-ins stamped it.
 double cell(int32_t inRow, int32_t inColumn);
-double imaginaryCell(int32_t inRow, int32_t inColumn);
+double cellImaginary(int32_t inRow, int32_t inColumn);
 void clearCells();
 
 struct Connect {
@@ -32,13 +32,24 @@ extern double gNoiseGain;
 extern double gTemperature;
 extern int16_t gFlavor;
 
-// The series resistors plug-ins asked for, oldest first: the instance each got (its head
-// filled as the kernel's R family fills it: nodes, conductances, multiplicity 1, internal) and
-// its name. Cleared by the test.
-struct SeriesResistor {
+// The internal resistors plug-ins asked for, oldest first; cleared by the test. Each request
+// gets an instance record of its own, its head filled as the kernel's R family fills it (nodes,
+// both conductances, multiplicity 1, internal).
+struct Resistor {
     std::string mName;
-    T_ResistorInstanceHead mInstance;
+    int32_t mNode1;
+    int32_t mNode2;
+    double mValue;
+    T_ResistorInstanceHead *mInstance;
 };
-extern std::deque<SeriesResistor> gResistors;
+extern std::vector<Resistor> gResistors;
+
+// What the transient settings getters answer.
+struct TransientSettings {
+    double mDuration = 1e-7;
+    double mDisplayStep = 1e-9;
+    double mMinimumStep = 1e-15;
+};
+extern TransientSettings gTransient;
 
 } // namespace kernel_double

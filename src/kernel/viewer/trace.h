@@ -1,20 +1,103 @@
-// The viewer's trace lists, as far as the formula code walks them.
+// The viewer's traces and graphs, as far as the formula code, the result writers and the trace
+// directives use them.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/core/stream.h"
+
 class Formula;
+struct T_OutputItem;
 
 constexpr int32_t TRACE_FORMULA = 4;
 constexpr int32_t kTraceResultKinds = 11;
 
-// STANDIN: only the fields the formula code reads; the viewer's trace records arrive with the
-// viewer.
+// Sources of a trace's samples; each gives the form of the value that follows x in its stream.
+enum T_TraceSource : int32_t {
+    TRACE_ANALOG = 0,       // double
+    TRACE_LOGIC = 1,        // strength pair, two int32 (low, high)
+    TRACE_BUS = 2,          // one value letter per member signal
+    TRACE_VHDL_LOGIC = 3,   // int32 logic code
+    TRACE_VHDL_ENUM = 4,    // int32 text length, then the text
+    TRACE_VHDL_INTEGER = 5, // int32
+    TRACE_VHDL_REAL = 6,    // double
+    TRACE_VHDL_STRING = 7   // int32 text length, then the text
+};
+
+// Trace flags.
+constexpr int32_t TRACE_HIDDEN_FROM_DUMPS = 0x1;
+constexpr int32_t TRACE_WITH_REFERENCE = 0x2; // the stream begins with reference samples
+
+constexpr int32_t kTraceTextSize = 256;
+
+// Radixes of bus traces.
+enum T_TraceRadix : int16_t { RADIX_HEX = 1, RADIX_DEC = 2, RADIX_BIN = 3, RADIX_OCT = 4 };
+
+// STANDIN: only the fields the formula code, the result writers and the trace directives read
+// and write; the viewer's trace records arrive with the viewer.
 struct ViewerTrace {
     ViewerTrace *mNext;
     int32_t mTraceKind;
     Formula *mFormula; // formula traces
+    const char *mName;
+    int32_t mSourceKind; // T_TraceSource
+    T_OutputItem *mItem; // analog traces
+    int32_t mFlags;
+    T_KernelStream mStream;
+    int32_t mSignal; // logic and VHDL traces: the logic-signal index
+    int32_t mMemberCount;
+    const int32_t *mMembers; // bus traces: the member signals
+    // The last value written, for value-change detection.
+    double mLastValue;
+    int32_t mLastInteger;
+    int32_t mLastPair[2];
+    char mLastText[kTraceTextSize];
+    int32_t mGraph; // in its kind's graph array
+    const char *mAlias;
+    int16_t mRadix; // T_TraceRadix of a bus trace
+};
+
+// STANDIN: the viewer's graph records arrive with the viewer; the result writers only count,
+// create and delete them.
+constexpr int32_t GRAPH_SELECTED = 0x1;
+constexpr int32_t GRAPH_ANALOG = 0x2;
+
+struct ViewerGraph {
+    int32_t mFlags; // GRAPH_SELECTED, GRAPH_ANALOG
+    int32_t mTop;   // pixel band
+    int32_t mBottom;
+    double mYMin;
+    double mYMax;
+    double mYScale;
+    double mYOffset;
 };
 
 // STANDIN: the trace list heads per result kind, until the viewer's result lists exist.
 extern ViewerTrace *gTraceLists[kTraceResultKinds];
+
+// STANDIN: the graph and trace services of the viewer as the trace directives call them, until
+// the viewer exists. A new graph is appended to the kind (y range -1 to 3); its number, -1 when
+// the array cannot grow. Creating graphs and traces marks the kind modified.
+int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog);
+// Deletes a graph with its traces; later graphs move down by one.
+void viewer_DeleteGraph(int32_t inKind, int16_t inGraph);
+ViewerGraph *viewer_GetGraph(int32_t inKind, int16_t inGraph);
+int16_t viewer_GetGraphCount(int32_t inKind);
+int16_t viewer_IsModified(int32_t inKind);
+void viewer_SetModified(int32_t inKind, int16_t inModified);
+
+// A trace of an output name or a named expression in a graph; null when the output does not
+// exist.
+ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t inFlags, const char *inName,
+                          const char *inAlias, const char *inExpression);
+// A new trace of logic signals; the caller fills in its signals.
+ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *inName,
+                                  int32_t inSourceKind);
+// Appends the trace to the kind's list; 0 for a null trace.
+int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace);
+// The trace of that name or alias, or null.
+ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName);
+// Frees a trace that is in no list, with its stream and members.
+void viewer_FreeTrace(ViewerTrace *ioTrace);
+// Frees the traces of every list (circuit release).
+void viewer_FreeTraces();

@@ -1,17 +1,28 @@
 #include "models/common/cards.h"
 
+#include <strings.h>
+
 #include "korva/messages.h"
 #include "korva/params.h"
 
-bool card_Skipped(const T_ParamValue *inValue) {
+bool skeleton_Skipped(const T_ParamValue *inValue) {
     return inValue->mKind == PARAM_EMPTY || inValue->mKind == PARAM_CONSUMED;
+}
+
+bool skeleton_Named(const T_ParamValue *inValue, const char *inName) {
+    return inValue->mName != nullptr && strcasecmp(inValue->mName, inName) == 0;
+}
+
+bool skeleton_IsKeyword(const T_ParamValue *inValue, const char *inKeyword) {
+    return inValue->mName == nullptr && inValue->mText != nullptr &&
+           strcasecmp(inValue->mText, inKeyword) == 0;
 }
 
 void card_ReadKeywords(T_DeviceModel *ioModel, const T_ParamValueArray *inParams,
                        T_KeywordReader inReader) {
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (card_Skipped(value))
+        if (skeleton_Skipped(value))
             continue;
         if (!KORVA_ParamIsStaticRealNamed(nullptr, value))
             KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unexpected parameter '%s' ignored\n",

@@ -1,11 +1,15 @@
-// Model-card and instance-line reading for plug-ins with keyword rules of their own: the
-// entry loop of a card and the warnings about instance values that are refused.
+// Reading model cards and instance lines: what an item is, the entry loop of a card for
+// plug-ins with keyword rules of their own, and the warnings about instance values refused.
 #pragma once
 
 #include "korva/plugin.h"
 
-// Kinds 0 (empty) and 2 (taken by the kernel already) carry nothing for a plug-in.
-bool card_Skipped(const T_ParamValue *inValue);
+// Items of kind 0 (empty) and 2 (taken by the kernel) are no parameters of the plug-in.
+bool skeleton_Skipped(const T_ParamValue *inValue);
+// The item's name is inName, in any case.
+bool skeleton_Named(const T_ParamValue *inValue, const char *inName);
+// A positional item written as the keyword inKeyword, in any case.
+bool skeleton_IsKeyword(const T_ParamValue *inValue, const char *inKeyword);
 
 // Stores one named constant of a card; false when the name is not the plug-in's.
 using T_KeywordReader = bool (*)(T_DeviceModel *ioModel, const char *inName, double inValue);

@@ -50,7 +50,7 @@ T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inPara
         return nullptr;
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (card_Skipped(value))
+        if (skeleton_Skipped(value))
             continue;
         if (!KORVA_ParamIsStaticRealNamed(nullptr, value)) {
             KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unexpected parameter '%s' ignored\n",
@@ -68,13 +68,15 @@ T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inPara
         if (entry->mGiven != kNoSlot)
             reinterpret_cast<char *>(ioModel)[entry->mGiven] = 1;
     }
+    if (gPlugin.mDeriveModel != nullptr)
+        gPlugin.mDeriveModel(ioModel);
     return ioModel;
 }
 
 T_DeviceModel *readParameterless(T_DeviceModel *ioModel, const T_ParamValueArray *inParams) {
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (card_Skipped(value))
+        if (skeleton_Skipped(value))
             continue;
         if (KORVA_ParamIsStaticRealNamed(nullptr, value))
             KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unsupported parameter '%s' ignored\n",
@@ -152,6 +154,8 @@ T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
         return nullptr;
     inDefaults(model);
     card_ReadKeywords(model, inParams, inReader);
+    if (gPlugin.mDeriveModel != nullptr)
+        gPlugin.mDeriveModel(model);
     return model;
 }
 

@@ -34,6 +34,8 @@ struct T_PluginDescription {
     int16_t mModelSize;
     int16_t mInstanceSize;
     T_ModelParameter *mParameters; // null: the card takes no parameters
+    // Model values computed from the card once it is read, or null.
+    void (*mDeriveModel)(T_DeviceModel *ioModel);
 };
 
 // Defined by each plug-in.
@@ -41,8 +43,8 @@ extern const T_PluginDescription gPlugin;
 
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams);
-// The LoadModel of a plug-in with keyword rules of its own: the record, its defaults, then the
-// card through the plug-in's keyword reader.
+// The LoadModel of a plug-in with keyword rules of its own: the record, its defaults, the card
+// through the plug-in's keyword reader, then the values derived from it.
 T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
                                          const char *inLevel, T_ParamValueArray *inParams,
                                          void (*inDefaults)(T_DeviceModel *ioModel),

@@ -317,7 +317,8 @@ bool eldo() {
 }
 
 // Defaults that the ELDO dialect changes, and those that follow other keywords.
-void completeDefaults(T_DiodeModel *ioModel) {
+void completeDefaults(T_DeviceModel *inModel) {
+    T_DiodeModel *ioModel = diodeModel(inModel);
     const char *name = ioModel->mHead.mName;
     if (!ioModel->mPbGiven && eldo()) {
         ioModel->mPb = 1.0;
@@ -486,7 +487,8 @@ void evaluate(T_DiodeInstance *ioInstance, const double *inVt) {
 } // namespace
 
 const T_PluginDescription gPlugin = {
-    "D", "DIODE", DEVICE_D, sizeof(T_DiodeModel), sizeof(T_DiodeInstance), nullptr};
+    "D",     "DIODE",         DEVICE_D, sizeof(T_DiodeModel), sizeof(T_DiodeInstance),
+    nullptr, completeDefaults};
 
 KORVA_PLUGIN_FRAME(D)
 
@@ -494,11 +496,8 @@ KORVA_PLUGIN_FREE_INSTANCE(D, skeleton_KeepInstance)
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *D_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {
-    T_DeviceModel *model =
-        skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, setDefaults, readKeyword);
-    if (model != nullptr)
-        completeDefaults(diodeModel(model));
-    return model;
+    return skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, setDefaults,
+                                     readKeyword);
 }
 
 KORVA_PLUGIN_EXPORT void D_InitModel(T_DeviceModel *ioModel, double inTemperature) {
@@ -535,9 +534,9 @@ KORVA_PLUGIN_EXPORT int16_t D_CreateInstance(T_DeviceInstance *ioInstance, const
     int32_t net = KORVA_CreateNet("S$", nameOf(instance));
     if (net == -1)
         return 0;
-    T_ResistorInstanceHead *resistor =
+    auto *resistor = reinterpret_cast<T_ResistorInstanceHead *>(
         KORVA_CreateResistor("RS$", nameOf(instance), head.mHead.mNode1, net,
-                             model->mRs / (head.mArea * head.mMultiplicity));
+                             model->mRs / (head.mArea * head.mMultiplicity)));
     if (resistor == nullptr)
         return 0;
     head.mSeriesResistor = resistor;

@@ -109,7 +109,7 @@ void diode_Read(const char *inInstance, const T_ParamValueArray *inParams, bool 
     bool areaGiven = false;
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (card_Skipped(value))
+        if (skeleton_Skipped(value))
             continue;
         if (value->mName == nullptr)
             readPositional(inInstance, value, &areaGiven, ioLine);

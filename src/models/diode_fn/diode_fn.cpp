@@ -108,6 +108,15 @@ void setDefaults(T_DeviceModel *ioModel) {
     model->mLinExpValM = 100.0;
 }
 
+// The reverse law takes the forward one where the card leaves it out.
+void completeDefaults(T_DeviceModel *ioModel) {
+    T_FnModel *model = fnModel(ioModel);
+    if (!model->mErGiven)
+        model->mEr = model->mEf;
+    if (!model->mJrGiven)
+        model->mJr = model->mJf;
+}
+
 void evaluate(T_FnInstance *ioInstance, const double *inVt) {
     const T_FnModel &m = *modelOf(ioInstance);
     double v = inVt[ioInstance->mHead.mHead.mNode1] - inVt[ioInstance->mHead.mHead.mNode2];
@@ -134,7 +143,8 @@ void evaluate(T_FnInstance *ioInstance, const double *inVt) {
 } // namespace
 
 const T_PluginDescription gPlugin = {
-    "D", "DIODE Fowler-Nordeihm", DEVICE_D, sizeof(T_FnModel), sizeof(T_FnInstance), nullptr};
+    "D",     "DIODE Fowler-Nordeihm", DEVICE_D, sizeof(T_FnModel), sizeof(T_FnInstance),
+    nullptr, completeDefaults};
 
 KORVA_PLUGIN_FRAME(D)
 
@@ -142,16 +152,8 @@ KORVA_PLUGIN_FREE_INSTANCE(D, skeleton_KeepInstance)
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *D_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {
-    T_DeviceModel *head =
-        skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, setDefaults, readKeyword);
-    if (head == nullptr)
-        return nullptr;
-    T_FnModel *model = fnModel(head);
-    if (!model->mErGiven)
-        model->mEr = model->mEf;
-    if (!model->mJrGiven)
-        model->mJr = model->mJf;
-    return head;
+    return skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, setDefaults,
+                                     readKeyword);
 }
 
 // Nothing depends on the temperature.

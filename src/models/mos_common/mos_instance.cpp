@@ -67,7 +67,8 @@ bool createResistor(T_MosInstance *ioInstance, const char *inNetPrefix,
     int32_t net = KORVA_CreateNet(inNetPrefix, nameOf(ioInstance));
     if (net == -1)
         return false;
-    *outResistor = KORVA_CreateResistor(inResistorPrefix, nameOf(ioInstance), *ioNode, net, 1.0);
+    *outResistor = reinterpret_cast<T_ResistorInstanceHead *>(
+        KORVA_CreateResistor(inResistorPrefix, nameOf(ioInstance), *ioNode, net, 1.0));
     if (*outResistor == nullptr)
         return false;
     *ioNode = net;
@@ -176,7 +177,7 @@ int32_t externalNode(const T_ResistorInstanceHead *inResistor, int32_t inNode) {
 int16_t mos_ReadInstanceParameters(T_MosInstance *ioInstance, const T_ParamValueArray *inParams) {
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (card_Skipped(value))
+        if (skeleton_Skipped(value))
             continue;
         if (value->mName == nullptr) {
             card_WarnInstanceValue(nameOf(ioInstance), value, "");

@@ -287,19 +287,19 @@ TEST_F(Diode, SeriesResistanceIsAnInternalResistor) {
               Params().named("AREA", 2.0, "2").named("M", 2.0, "2"), 1.0);
     ASSERT_NE(instance, nullptr);
     ASSERT_EQ(kernel_double::gResistors.size(), 1u);
-    const kernel_double::SeriesResistor &resistor = kernel_double::gResistors.front();
+    const kernel_double::Resistor &resistor = kernel_double::gResistors.front();
     EXPECT_EQ(resistor.mName, "RS$D1");
-    EXPECT_EQ(resistor.mInstance.mHead.mNode1, 1);
-    int32_t net = resistor.mInstance.mHead.mNode2;
+    EXPECT_EQ(resistor.mNode1, 1);
+    int32_t net = resistor.mNode2;
     EXPECT_STREQ(KORVA_GetNetName(net), "S$D1");
     EXPECT_EQ(head(instance)->mHead.mNode1, net);
-    EXPECT_EQ(head(instance)->mSeriesResistor, &resistor.mInstance);
-    EXPECT_DOUBLE_EQ(resistor.mInstance.mConductance, 4.0 / 10.0);
+    EXPECT_EQ(head(instance)->mSeriesResistor, resistor.mInstance);
+    EXPECT_DOUBLE_EQ(resistor.mInstance->mConductance, 4.0 / 10.0);
     EXPECT_DOUBLE_EQ(variable(instance, "RS"), 2.5);
 
     mBench.initialise(instance, device::kRoom + 10.0);
-    EXPECT_DOUBLE_EQ(resistor.mInstance.mConductance, 4.0 / 11.0);
-    EXPECT_DOUBLE_EQ(resistor.mInstance.mConductanceT, 4.0 / 11.0);
+    EXPECT_DOUBLE_EQ(resistor.mInstance->mConductance, 4.0 / 11.0);
+    EXPECT_DOUBLE_EQ(resistor.mInstance->mConductanceT, 4.0 / 11.0);
     EXPECT_DOUBLE_EQ(variable(instance, "RS"), 2.75);
 }
 
@@ -426,8 +426,8 @@ TEST_F(Diode, SmallSignalStampAndCurrent) {
     ops().mLoadForAC(instance, &ac.bim);
     EXPECT_NEAR(kernel_double::cell(1, 1), g + 1e-12, g * 1e-12);
     EXPECT_NEAR(kernel_double::cell(1, 2), -(g + 1e-12), g * 1e-12);
-    EXPECT_NEAR(kernel_double::imaginaryCell(1, 1), 1e9 * c, c * 1e-3);
-    EXPECT_NEAR(kernel_double::imaginaryCell(2, 1), -1e9 * c, c * 1e-3);
+    EXPECT_NEAR(kernel_double::cellImaginary(1, 1), 1e9 * c, c * 1e-3);
+    EXPECT_NEAR(kernel_double::cellImaginary(2, 1), -1e9 * c, c * 1e-3);
 
     ac.ires[1] = 0.3;
     ac.jires[1] = -0.1;
@@ -469,7 +469,7 @@ TEST_F(Diode, NoiseOfTheJunctionAndTheSeriesResistor) {
     EXPECT_NEAR(noise.bim.mNoiseFlicker, 2.0 * flicker, flicker * 1e-9);
     EXPECT_NEAR(noise.bim.mNoiseTotal, 2.0 * (shot + flicker), shot * 1e-9);
 
-    kernel_double::gResistors.front().mInstance.mNoise = 4e-18;
+    kernel_double::gResistors.front().mInstance->mNoise = 4e-18;
     double total = std::sqrt(4e-18 + 2.0 * (shot + flicker));
     EXPECT_NEAR(variable(instance, "ONOISE"), total, total * 1e-9);
     EXPECT_NEAR(variable(instance, "OTHN"), 2e-9, 1e-20);

@@ -98,8 +98,8 @@ TEST_F(Tunnel, OxideCapacitance) {
     driver::Load ac(device::unknowns());
     ac.bim.omega = 1e6;
     ops().mLoadForAC(instance, &ac.bim);
-    EXPECT_DOUBLE_EQ(kernel_double::imaginaryCell(1, 1), 1e6 * c);
-    EXPECT_DOUBLE_EQ(kernel_double::imaginaryCell(1, 2), -1e6 * c);
+    EXPECT_DOUBLE_EQ(kernel_double::cellImaginary(1, 1), 1e6 * c);
+    EXPECT_DOUBLE_EQ(kernel_double::cellImaginary(1, 2), -1e6 * c);
 
     std::vector<double> vt(device::unknowns(), 0.0);
     vt[1] = 2.0;

@@ -651,7 +651,7 @@ TEST_F(Level1, SeriesResistors) {
         T_DeviceInstance *instance = mos(model(card), entered, 2.0);
         ASSERT_NE(instance, nullptr);
         std::vector<std::string> names;
-        for (const kernel_double::SeriesResistor &resistor : kernel_double::gResistors)
+        for (const kernel_double::Resistor &resistor : kernel_double::gResistors)
             names.push_back(resistor.mName);
         EXPECT_EQ(names, c.mResistors);
         const T_MosInstanceHead &h = *head(instance);
@@ -765,7 +765,7 @@ TEST_F(Level1, SmallSignalStampAndCurrent) {
         double imaginary = 0.0;
         for (int column = 0; column < 4; column++) {
             double g = kernel_double::cell(row + 1, column + 1);
-            double b = kernel_double::imaginaryCell(row + 1, column + 1);
+            double b = kernel_double::cellImaginary(row + 1, column + 1);
             real += g * re[column] - b * im[column];
             imaginary += g * im[column] + b * re[column];
         }
