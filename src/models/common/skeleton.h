@@ -65,8 +65,7 @@ T_DeviceInstance *skeleton_AllocInstance();
         return release_FormatVersion(sVersion, sizeof sVersion, name);                             \
     }
 
-// The exports of a plug-in that reads its cards itself (its LoadModel with
-// skeleton_LoadKeywordModel).
+// The exports of a plug-in that reads its cards itself.
 #define KORVA_PLUGIN_FRAME(letter)                                                                 \
     KORVA_PLUGIN_VERSION_EXPORTS(letter, gPlugin.mKindName)                                        \
     KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                          \
@@ -74,6 +73,16 @@ T_DeviceInstance *skeleton_AllocInstance();
     }                                                                                              \
     KORVA_PLUGIN_EXPORT T_DeviceInstance *letter##_AllocInstance(T_DeviceModel *, int32_t) {       \
         return skeleton_AllocInstance();                                                           \
+    }
+
+// The exports of a plug-in with keyword rules of its own: the frame, and LoadModel through the
+// plug-in's defaults and keyword reader.
+#define KORVA_PLUGIN_KEYWORD_SKELETON(letter, defaults, reader)                                    \
+    KORVA_PLUGIN_FRAME(letter)                                                                     \
+    KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(const char *inName, int16_t inPolarity,  \
+                                                          const char *inLevel,                     \
+                                                          T_ParamValueArray *inParams) {           \
+        return skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, defaults, reader); \
     }
 
 // The exports every plug-in with a table-driven or parameterless card has in common, under the

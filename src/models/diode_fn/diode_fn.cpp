@@ -146,15 +146,9 @@ const T_PluginDescription gPlugin = {
     "D",     "DIODE Fowler-Nordeihm", DEVICE_D, sizeof(T_FnModel), sizeof(T_FnInstance),
     nullptr, completeDefaults};
 
-KORVA_PLUGIN_FRAME(D)
+KORVA_PLUGIN_KEYWORD_SKELETON(D, setDefaults, readKeyword)
 
 KORVA_PLUGIN_FREE_INSTANCE(D, skeleton_KeepInstance)
-
-KORVA_PLUGIN_EXPORT T_DeviceModel *D_LoadModel(const char *inName, int16_t inPolarity,
-                                               const char *inLevel, T_ParamValueArray *inParams) {
-    return skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, setDefaults,
-                                     readKeyword);
-}
 
 // Nothing depends on the temperature.
 KORVA_PLUGIN_EXPORT void D_InitModel(T_DeviceModel *, double) {}
