@@ -1002,9 +1002,27 @@ TEST_F(Level1, DrainCurrentAgreesWithNgspice) {
     }
 }
 
-// A CMOS inverter of the two devices, its output solved by bisection on the current balance:
-// the transfer curve agrees with ngspice's within a millivolt (the bulk of each device sits at
-// its source, so the body effect, where the two differ by default, plays no part).
+// The level-1 CMOS inverter of 5 V: NMOS VTO 0.7 KP 100u W/L 10u/1u, PMOS VTO -0.7 KP 50u
+// W/L 20u/1u, both LAMBDA 0.02 (the bulk of each device at its source, so the body effect,
+// where the two simulators differ by default, plays no part). Nodes: out 1, in 2, vdd 3.
+struct Inverter {
+    T_DeviceInstance *mN;
+    T_DeviceInstance *mP;
+};
+
+Inverter inverter(device::Bench &ioBench) {
+    T_DeviceModel *nModel = ioBench.model(
+        Params().named("VTO", 0.7, "0.7").named("KP", 1e-4, "100U").named("LAMBDA", 0.02, "0.02"),
+        1, "NM");
+    T_DeviceModel *pModel = ioBench.model(
+        Params().named("VTO", -0.7, "-0.7").named("KP", 5e-5, "50U").named("LAMBDA", 0.02, "0.02"),
+        -1, "PM");
+    return {ioBench.device(nModel, line(1e-5, 1e-6), {1, 2, 0, 0}, 1.0, "M1"),
+            ioBench.device(pModel, line(2e-5, 1e-6), {1, 2, 3, 3}, 1.0, "M2")};
+}
+
+// The transfer curve, the output solved by bisection on the current balance, agrees with
+// ngspice's within a millivolt.
 TEST_F(Level1, InverterTransferAgreesWithNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
@@ -1016,15 +1034,7 @@ TEST_F(Level1, InverterTransferAgreesWithNgspice) {
                          ".MODEL PM PMOS LEVEL=1 VTO=-0.7 KP=50u LAMBDA=0.02\n"
                          ".options reltol=1e-7 abstol=1e-16 vntol=1e-10\n"
                          ".control\nset numdgt=12\ndc VIN 0 5 0.05\nprint v(out)\n.endc\n.end\n");
-    T_DeviceModel *nModel = mBench.model(
-        Params().named("VTO", 0.7, "0.7").named("KP", 1e-4, "100U").named("LAMBDA", 0.02, "0.02"),
-        1, "NM");
-    T_DeviceModel *pModel = mBench.model(
-        Params().named("VTO", -0.7, "-0.7").named("KP", 5e-5, "50U").named("LAMBDA", 0.02, "0.02"),
-        -1, "PM");
-    // out 1, in 2, vdd 3
-    T_DeviceInstance *n = mBench.device(nModel, line(1e-5, 1e-6), {1, 2, 0, 0}, 1.0, "M1");
-    T_DeviceInstance *p = mBench.device(pModel, line(2e-5, 1e-6), {1, 2, 3, 3}, 1.0, "M2");
+    auto [n, p] = inverter(mBench);
     ASSERT_NE(n, nullptr);
     ASSERT_NE(p, nullptr);
     std::vector<double> vt(device::unknowns(), 0.0);
@@ -1050,6 +1060,54 @@ TEST_F(Level1, InverterTransferAgreesWithNgspice) {
         }
         EXPECT_NEAR((low + high) / 2.0, row[1], 1e-3 * 5.0) << "Vin " << row[0];
     }
+}
+
+// The inverter into 1 pF, stepped by backward Euler through the load frame with the devices'
+// Meyer charges: each edge of the input swings the output from one rail to the other, and
+// before the first edge the output does not move.
+TEST_F(Level1, InverterSwingsRailToRailIntoOnePicofarad) {
+    auto [n, p] = inverter(mBench);
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(p, nullptr);
+    constexpr double kLoad = 1e-12;
+    constexpr double kStep = 1e-11;
+    std::vector<double> vt(device::unknowns(), 0.0);
+    vt[3] = 5.0;
+    vt[1] = 5.0;
+    // Newton on the output node; the capacitor's companion joins a transient record.
+    auto solve = [&](const TRANS_PARAM_BIM &inSettings) {
+        double previous = vt[1];
+        double companion = inSettings.mTimeDomain ? kLoad / kStep : 0.0;
+        for (int iteration = 0; iteration < 100; iteration++) {
+            kernel_double::clearCells();
+            double current = companion * (vt[1] - previous);
+            for (T_DeviceInstance *instance : {n, p})
+                current += mBench.load(instance, inSettings, vt)[1];
+            double correction = current / (kernel_double::cell(1, 1) + companion);
+            vt[1] -= correction;
+            if (std::fabs(correction) < 1e-12)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(solve(device::dcLoad()));
+    for (T_DeviceInstance *instance : {n, p})
+        ops().mAssignTemporalParameters(instance, 0, vt.data());
+    const double rest = vt[1];
+    auto run = [&](double inInput, int inSteps) {
+        vt[2] = inInput;
+        for (int i = 0; i < inSteps; i++) {
+            ASSERT_TRUE(solve(device::transientLoad(kStep))) << "step " << i;
+            for (T_DeviceInstance *instance : {n, p})
+                ops().mShiftTemporalParameters(instance);
+        }
+    };
+    run(0.0, 10);
+    EXPECT_NEAR(vt[1], rest, 1e-9);
+    run(5.0, 500);
+    EXPECT_NEAR(vt[1], 0.0, 1e-3 * 5.0);
+    run(0.0, 500);
+    EXPECT_NEAR(vt[1], 5.0, 1e-3 * 5.0);
 }
 
 } // namespace
