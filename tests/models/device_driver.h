@@ -42,11 +42,7 @@ public:
     Bench(const char *inLetter, const char *inLevel)
         : mLetter(inLetter), mPlugin(driver::Plugin::fromLevels(inLetter, inLevel)) {
         reserveNodes(8);
-        kernel_double::clearCells();
-        kernel_double::gResistors.clear();
-        kernel_double::gNoiseGain = 0.0;
-        kernel_double::gTemperature = kRoom;
-        kernel_double::gFlavor = 4;
+        kernel_double::reset();
     }
     ~Bench() {
         for (T_DeviceInstance *instance : mInstances)

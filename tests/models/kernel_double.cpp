@@ -8,6 +8,7 @@
 #include "korva/analyses.h"
 #include "korva/circuit.h"
 #include "korva/devices.h"
+#include "korva/messages.h"
 #include "korva/shell.h"
 
 namespace kernel_double {
@@ -15,6 +16,7 @@ namespace kernel_double {
 std::vector<Connect> gConnects;
 double gNoiseGain = 0.0;
 std::vector<Resistor> gResistors;
+std::string gFailingResistor;
 TransientSettings gTransient;
 double gTemperature = 300.15;
 int16_t gFlavor = 4;
@@ -37,6 +39,16 @@ double cellImaginary(int32_t inRow, int32_t inColumn) {
 void clearCells() {
     for (auto &entry : sCells)
         entry.second = {0.0, 0.0};
+}
+
+void reset() {
+    clearCells();
+    gConnects.clear();
+    gNoiseGain = 0.0;
+    gTemperature = 300.15;
+    gFlavor = 4;
+    gResistors.clear();
+    gFailingResistor.clear();
 }
 
 } // namespace kernel_double
@@ -62,9 +74,13 @@ double KORVA_NoiseGetInOutGain() {
 
 T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix, int32_t inNode1,
                                        int32_t inNode2, double inValue) {
+    std::string name = std::string(inPrefix) + inSuffix;
+    if (name == kernel_double::gFailingResistor) {
+        KORVA_Error("unable to create series R instance '%s' (out of memory)\n", name.c_str());
+        return nullptr;
+    }
     T_ResistorInstanceHead &instance = kernel_double::sResistorInstances.emplace_back();
-    kernel_double::gResistors.push_back(
-        {std::string(inPrefix) + inSuffix, inNode1, inNode2, inValue, &instance});
+    kernel_double::gResistors.push_back({name, inNode1, inNode2, inValue, &instance});
     instance.mHead.mHead.mKind = DEVICE_R;
     instance.mHead.mHead.mFlags = INSTANCE_INTERNAL;
     instance.mHead.mNode1 = inNode1;

@@ -26,11 +26,8 @@ struct Connect {
 };
 // The connections plug-ins asked for, oldest first; cleared by the test.
 extern std::vector<Connect> gConnects;
-// What KORVA_NoiseGetInOutGain, KORVA_GetFTemperature (kelvin) and KORVA_GetSpiceFlavor
-// answer.
+// What KORVA_NoiseGetInOutGain answers.
 extern double gNoiseGain;
-extern double gTemperature;
-extern int16_t gFlavor;
 
 // The internal resistors plug-ins asked for, oldest first; cleared by the test. Each request
 // gets an instance record of its own, its head filled as the kernel's R family fills it (nodes,
@@ -40,9 +37,11 @@ struct Resistor {
     int32_t mNode1;
     int32_t mNode2;
     double mValue;
-    T_ResistorInstanceHead *mInstance;
+    T_ResistorInstanceHead *mInstance = nullptr;
 };
 extern std::vector<Resistor> gResistors;
+// A resistor of this name is refused, as the kernel refuses one it cannot make.
+extern std::string gFailingResistor;
 
 // What the transient settings getters answer.
 struct TransientSettings {
@@ -51,5 +50,13 @@ struct TransientSettings {
     double mMinimumStep = 1e-15;
 };
 extern TransientSettings gTransient;
+
+// What KORVA_GetFTemperature and KORVA_GetSpiceFlavor answer.
+extern double gTemperature;
+extern int16_t gFlavor;
+
+// Everything above back to its start: no cells, connections or resistors, no noise gain,
+// 27 C, the kernel's own dialect.
+void reset();
 
 } // namespace kernel_double

@@ -303,6 +303,14 @@ TEST_F(Diode, SeriesResistanceIsAnInternalResistor) {
     EXPECT_DOUBLE_EQ(variable(instance, "RS"), 2.75);
 }
 
+// A series resistor the kernel cannot make fails the instance; the kernel said why.
+TEST_F(Diode, RefusedSeriesResistorFailsTheInstance) {
+    kernel_double::gFailingResistor = "RS$D1";
+    EXPECT_EQ(diode(model(Params().named("RS", 10.0, "10"))), nullptr);
+    EXPECT_EQ(mReport.text(),
+              "ERROR: unable to create series R instance 'RS$D1' (out of memory)\n");
+}
+
 // Temperature laws of the saturation current (TLEV), the junction potential and the
 // capacitance (TLEVC), and of breakdown.
 TEST_F(Diode, TemperatureLaws) {

@@ -673,6 +673,19 @@ TEST_F(Level1, SeriesResistors) {
     }
 }
 
+// A series resistor the kernel cannot make fails the instance, whichever side it is on.
+TEST_F(Level1, RefusedSeriesResistorFailsTheInstance) {
+    for (const char *refused : {"RD$M1", "RS$M1"}) {
+        SCOPED_TRACE(refused);
+        kernel_double::gFailingResistor = refused;
+        mReport.clear();
+        EXPECT_EQ(mos(nmos([](Params &p) { p.named("RD", 10.0, "10").named("RS", 4.0, "4"); })),
+                  nullptr);
+        EXPECT_EQ(report(), std::string("ERROR: unable to create series R instance '") + refused +
+                                "' (out of memory)\n");
+    }
+}
+
 // Junction areas, perimeters and saturation currents by ACM.
 TEST_F(Level1, JunctionGeometry) {
     struct Case {
