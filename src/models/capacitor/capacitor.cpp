@@ -15,6 +15,7 @@
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "models/common/cards.h"
+#include "models/common/devices.h"
 #include "models/common/passive.h"
 #include "models/common/skeleton.h"
 
@@ -332,7 +333,7 @@ KORVA_PLUGIN_EXPORT void C_InitInstance(T_DeviceInstance *ioInstance, double inT
 
 KORVA_PLUGIN_EXPORT int16_t C_SMLink(T_DeviceInstance *ioInstance) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
-    return passive_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
+    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
 }
 
 KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -365,7 +366,7 @@ KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     ioBim->ires[a] += current;
     ioBim->ires[b] -= current;
     if (ioBim->mLoadMatrix == 1)
-        passive_StampTwoNodes(instance->mCells, conductance, 0);
+        device_StampTwoNodes(instance->mCells, conductance, 0);
     instance->mHead.mCurrent = current;
     instance->mPower = voltage * current;
 }
@@ -385,7 +386,7 @@ KORVA_PLUGIN_EXPORT void C_ShiftTemporalParameters(T_DeviceInstance *ioInstance)
 KORVA_PLUGIN_EXPORT void C_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
     instance->mCapacitance = capacitance(instance, voltageOf(instance, ioBim->vt));
-    passive_StampTwoNodes(instance->mCells, ioBim->omega * instance->mCapacitance, 1);
+    device_StampTwoNodes(instance->mCells, ioBim->omega * instance->mCapacitance, 1);
 }
 
 KORVA_PLUGIN_EXPORT void C_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -399,7 +400,7 @@ KORVA_PLUGIN_EXPORT void C_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 }
 
 KORVA_PLUGIN_EXPORT int16_t C_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
-    return passive_FindVariable(kVariables, VAR_NEXT + 1, inName);
+    return device_FindVariable(kVariables, VAR_NEXT + 1, inName);
 }
 
 KORVA_PLUGIN_EXPORT double C_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,

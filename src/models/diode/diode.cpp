@@ -19,6 +19,7 @@
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "models/common/cards.h"
+#include "models/common/devices.h"
 #include "models/common/skeleton.h"
 #include "models/diode/diode_common.h"
 #include "models/junction/junction.h"
@@ -558,7 +559,7 @@ KORVA_PLUGIN_EXPORT void D_InitInstance(T_DeviceInstance *ioInstance, double) {
 
 KORVA_PLUGIN_EXPORT int16_t D_SMLink(T_DeviceInstance *ioInstance) {
     T_DiodeInstance *instance = diode(ioInstance);
-    return diode_Link(&instance->mHead, instance->mCells);
+    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
 }
 
 KORVA_PLUGIN_EXPORT void D_Current(T_DeviceInstance *ioInstance, double *inVt) {
@@ -594,7 +595,7 @@ KORVA_PLUGIN_EXPORT void D_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     ioBim->ires[anode] += current + gmin * vd;
     ioBim->ires[cathode] -= current + gmin * vd;
     if (ioBim->mLoadMatrix)
-        diode_Stamp(instance->mCells, (instance->mGd + geq) * m + gmin, 0);
+        device_StampTwoNodes(instance->mCells, (instance->mGd + geq) * m + gmin, 0);
     head.mPower = vd * instance->mIdc * m;
     if (head.mSeriesResistor != nullptr)
         head.mPower += head.mSeriesResistor->mPower;

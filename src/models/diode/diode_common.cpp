@@ -1,18 +1,18 @@
 #include "models/diode/diode_common.h"
 
 #include <cmath>
-#include <strings.h>
 
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "models/common/cards.h"
+#include "models/common/devices.h"
 #include "models/common/noise.h"
 
 namespace {
 
-const char *const kVariables[DIODE_VARIABLES] = {"ID",   "GD",   "RS",     "RD",    "POWER",
-                                                 "CD",   "OFLN", "OTHN",   "OSHN",  "IFLN",
-                                                 "ITHN", "ISHN", "ONOISE", "INOISE"};
+const char *const kVariables[DIODE_VARIABLES + 1] = {
+    "ID",   "GD",   "RS",   "RD",   "POWER",  "CD",     "OFLN",      "OTHN",
+    "OSHN", "IFLN", "ITHN", "ISHN", "ONOISE", "INOISE", "NEXT_INDEX"};
 
 constexpr double kTwoQ = 3.2043836e-19;
 constexpr double kInverseTwoPi = 0.15915494309189535;
@@ -21,40 +21,32 @@ constexpr double kNoResistance = 1e20;
 
 constexpr const char *kAreaGiven = " (area already specified)";
 
-bool named(const T_ParamValue *inValue, const char *inName) {
-    return strcasecmp(inValue->mName, inName) == 0;
-}
-
-bool isOff(const T_ParamValue *inValue) {
-    return strcasecmp(inValue->mText, "OFF") == 0;
-}
-
 // The named numbers of a line.
 void readNamed(const char *inInstance, const T_ParamValue *inValue, bool inPlates,
                bool *ioAreaGiven, T_DiodeLine *ioLine) {
     double value = inValue->mValue;
-    if (named(inValue, "AREA")) {
+    if (skeleton_Named(inValue, "AREA")) {
         if (*ioAreaGiven) {
             card_WarnInstanceValue(inInstance, inValue, kAreaGiven);
             return;
         }
         *ioAreaGiven = true;
         ioLine->mArea = value;
-    } else if (named(inValue, "W")) {
+    } else if (skeleton_Named(inValue, "W")) {
         ioLine->mW = value;
-    } else if (named(inValue, "L")) {
+    } else if (skeleton_Named(inValue, "L")) {
         ioLine->mL = value;
-    } else if (named(inValue, "M")) {
+    } else if (skeleton_Named(inValue, "M")) {
         ioLine->mMultiplicity = value;
-    } else if (inPlates && (named(inValue, "PERI") || named(inValue, "PJ"))) {
+    } else if (inPlates && (skeleton_Named(inValue, "PERI") || skeleton_Named(inValue, "PJ"))) {
         ioLine->mPeri = value;
-    } else if (inPlates && named(inValue, "LM")) {
+    } else if (inPlates && skeleton_Named(inValue, "LM")) {
         ioLine->mLm = value;
-    } else if (inPlates && named(inValue, "LP")) {
+    } else if (inPlates && skeleton_Named(inValue, "LP")) {
         ioLine->mLp = value;
-    } else if (inPlates && named(inValue, "WM")) {
+    } else if (inPlates && skeleton_Named(inValue, "WM")) {
         ioLine->mWm = value;
-    } else if (inPlates && named(inValue, "WP")) {
+    } else if (inPlates && skeleton_Named(inValue, "WP")) {
         ioLine->mWp = value;
     } else {
         card_WarnInstanceValue(inInstance, inValue, "");
@@ -80,13 +72,13 @@ void readPositional(const char *inInstance, const T_ParamValue *inValue, bool *i
         readArea(inInstance, inValue, ioAreaGiven, ioLine);
         break;
     case PARAM_PARAMETER:
-        if (isOff(inValue))
+        if (skeleton_IsKeyword(inValue, "OFF"))
             ioLine->mOff = 1;
         else
             readArea(inInstance, inValue, ioAreaGiven, ioLine);
         break;
     case PARAM_NAME:
-        if (isOff(inValue))
+        if (skeleton_IsKeyword(inValue, "OFF"))
             ioLine->mOff = 1;
         else
             card_WarnInstanceValue(inInstance, inValue, "");
@@ -131,29 +123,8 @@ void diode_ApplyGeometry(T_DiodeLine *ioLine, double inXw, double inModelArea) {
         ioLine->mArea = 1.0;
 }
 
-int16_t diode_Link(const T_DiodeInstanceHead *inHead, double *outCells[4]) {
-    int32_t anode = inHead->mHead.mNode1;
-    int32_t cathode = inHead->mHead.mNode2;
-    return KORVA_MakeLinkEntry(&outCells[0], anode, anode) &&
-           KORVA_MakeLinkEntry(&outCells[1], anode, cathode) &&
-           KORVA_MakeLinkEntry(&outCells[2], cathode, anode) &&
-           KORVA_MakeLinkEntry(&outCells[3], cathode, cathode);
-}
-
 int16_t diode_VariableIndex(const char *inName) {
-    if (strcasecmp(inName, "NEXT_INDEX") == 0)
-        return DIODE_VARIABLES;
-    for (int16_t i = 0; i < DIODE_VARIABLES; i++)
-        if (strcasecmp(inName, kVariables[i]) == 0)
-            return i;
-    return -1;
-}
-
-void diode_Stamp(double *const inCells[4], double inValue, int inPart) {
-    inCells[0][inPart] += inValue;
-    inCells[1][inPart] -= inValue;
-    inCells[2][inPart] -= inValue;
-    inCells[3][inPart] += inValue;
+    return device_FindVariable(kVariables, DIODE_VARIABLES + 1, inName);
 }
 
 double diode_Gmin(const T_DiodeInstanceHead *inHead, const TRANS_PARAM_BIM *inBim) {
@@ -164,9 +135,9 @@ double diode_Gmin(const T_DiodeInstanceHead *inHead, const TRANS_PARAM_BIM *inBi
 void diode_LoadForAC(const T_DiodeInstanceHead *inHead, double *const inCells[4],
                      const TRANS_PARAM_BIM *inBim, double inConductance, double inCapacitance) {
     double m = inHead->mMultiplicity;
-    diode_Stamp(inCells, inConductance * m, 0);
-    diode_Stamp(inCells, inBim->omega * inCapacitance * m, 1);
-    diode_Stamp(inCells, diode_Gmin(inHead, inBim), 0);
+    device_StampTwoNodes(inCells, inConductance * m, 0);
+    device_StampTwoNodes(inCells, inBim->omega * inCapacitance * m, 1);
+    device_StampTwoNodes(inCells, diode_Gmin(inHead, inBim), 0);
 }
 
 void diode_CurrentAC(T_DiodeInstanceHead *ioHead, const TRANS_PARAM_BIM *inBim,

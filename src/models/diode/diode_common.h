@@ -30,14 +30,6 @@ void diode_Read(const char *inInstance, const T_ParamValueArray *inParams, bool 
 // else the model's area when positive, else 1.
 void diode_ApplyGeometry(T_DiodeLine *ioLine, double inXw, double inModelArea);
 
-// The cells (anode, anode), (anode, cathode), (cathode, anode), (cathode, cathode); 0 at the
-// first one that cannot be registered.
-int16_t diode_Link(const T_DiodeInstanceHead *inHead, double *outCells[4]);
-
-// Adds the value to the real (0) or imaginary (1) parts of the four cells: + on the diagonal,
-// - off it.
-void diode_Stamp(double *const inCells[4], double inValue, int inPart);
-
 // The load's minimum conductance across the junction.
 double diode_Gmin(const T_DiodeInstanceHead *inHead, const TRANS_PARAM_BIM *inBim);
 

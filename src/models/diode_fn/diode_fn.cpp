@@ -10,6 +10,7 @@
 
 #include "korva/messages.h"
 #include "models/common/cards.h"
+#include "models/common/devices.h"
 #include "models/common/skeleton.h"
 #include "models/diode/diode_common.h"
 #include "models/junction/junction.h"
@@ -175,7 +176,7 @@ KORVA_PLUGIN_EXPORT int16_t D_CreateInstance(T_DeviceInstance *ioInstance, const
 
 KORVA_PLUGIN_EXPORT int16_t D_SMLink(T_DeviceInstance *ioInstance) {
     T_FnInstance *instance = fn(ioInstance);
-    return diode_Link(&instance->mHead, instance->mCells);
+    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
 }
 
 KORVA_PLUGIN_EXPORT void D_Current(T_DeviceInstance *ioInstance, double *inVt) {

@@ -2,12 +2,12 @@
 // cache, the junction geometry and series resistances chosen by ACM, the matrix link, power,
 // region, noise and the internal variables.
 #include <cmath>
-#include <strings.h>
 
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "models/common/cards.h"
+#include "models/common/devices.h"
 #include "models/common/noise.h"
 #include "models/mos_common/mos_common.h"
 
@@ -16,11 +16,11 @@ namespace {
 constexpr double kInverseTwoPi = 0.15915494309189535;
 constexpr double kSmallestNoiseCurrent = 1e-20;
 
-const char *const kVariables[MOS_VARIABLES] = {
-    "TYPE", "RD_NET", "RS_NET", "IDS",  "GM",   "GDS",    "GMBS",   "VDSAT", "VTH", "DELVTO",
-    "COX",  "COX_WL", "W",      "L",    "WEFF", "LEFF",   "POWER",  "AD",    "AS",  "PD",
-    "PS",   "ITHN",   "IFLN",   "OTHN", "OFLN", "INOISE", "ONOISE", "BETA",  "IBD", "IBS",
-    "GBD",  "GBS",    "CGB",    "CGS",  "CGD",  "CBDJ",   "CBSJ",   "QBDJ",  "QBSJ"};
+const char *const kVariables[MOS_VARIABLES + 1] = {
+    "TYPE", "RD_NET", "RS_NET", "IDS",  "GM",   "GDS",    "GMBS",   "VDSAT", "VTH",  "DELVTO",
+    "COX",  "COX_WL", "W",      "L",    "WEFF", "LEFF",   "POWER",  "AD",    "AS",   "PD",
+    "PS",   "ITHN",   "IFLN",   "OTHN", "OFLN", "INOISE", "ONOISE", "BETA",  "IBD",  "IBS",
+    "GBD",  "GBS",    "CGB",    "CGS",  "CGD",  "CBDJ",   "CBSJ",   "QBDJ",  "QBSJ", "NEXT_INDEX"};
 
 T_MosInstance *mos(T_DeviceInstance *inInstance) {
     return reinterpret_cast<T_MosInstance *>(inInstance);
@@ -28,10 +28,6 @@ T_MosInstance *mos(T_DeviceInstance *inInstance) {
 
 const char *nameOf(const T_MosInstance *inInstance) {
     return inInstance->mHead.mHead.mName;
-}
-
-bool named(const T_ParamValue *inValue, const char *inName) {
-    return strcasecmp(inValue->mName, inName) == 0;
 }
 
 bool isNumber(const T_ParamValue *inValue) {
@@ -53,7 +49,7 @@ double *keywordField(T_MosInstance *ioInstance, const T_ParamValue *inValue) {
         {"M", &head.mM},   {"NP", &head.mM},
     };
     for (const T_Field &field : fields)
-        if (named(inValue, field.mName))
+        if (skeleton_Named(inValue, field.mName))
             return field.mField;
     return nullptr;
 }
@@ -185,7 +181,7 @@ int16_t mos_ReadInstanceParameters(T_MosInstance *ioInstance, const T_ParamValue
         }
         if (card_RefuseNamedText(nameOf(ioInstance), value) || !isNumber(value))
             continue;
-        if (named(value, "DELVTO")) {
+        if (skeleton_Named(value, "DELVTO")) {
             ioInstance->mDelvto += value->mValue;
             continue;
         }
@@ -402,12 +398,7 @@ void mos_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
 }
 
 int16_t mos_GetInternalVariableIndex(const char *inName) {
-    if (strcasecmp(inName, "NEXT_INDEX") == 0)
-        return MOS_VARIABLES;
-    for (int16_t i = 0; i < MOS_VARIABLES; i++)
-        if (strcasecmp(inName, kVariables[i]) == 0)
-            return i;
-    return -1;
+    return device_FindVariable(kVariables, MOS_VARIABLES + 1, inName);
 }
 
 double mos_GetInternalVariableValue(const T_DeviceInstance *inInstance, int16_t inIndex) {

@@ -12,6 +12,7 @@
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "models/common/cards.h"
+#include "models/common/devices.h"
 #include "models/common/noise.h"
 #include "models/common/passive.h"
 #include "models/common/skeleton.h"
@@ -166,7 +167,7 @@ double deviatedConductance(const T_ResistorInstance *inInstance) {
 }
 
 void stamp(T_ResistorInstance *ioInstance) {
-    passive_StampTwoNodes(ioInstance->mCells, ioInstance->mHead.mConductanceT, 0);
+    device_StampTwoNodes(ioInstance->mCells, ioInstance->mHead.mConductanceT, 0);
 }
 
 double outputNoise(const T_ResistorInstance *inInstance) {
@@ -245,7 +246,7 @@ KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inT
 
 KORVA_PLUGIN_EXPORT int16_t R_SMLink(T_DeviceInstance *ioInstance) {
     T_ResistorInstance *instance = resistor(ioInstance);
-    return passive_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
+    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
 }
 
 KORVA_PLUGIN_EXPORT void R_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -293,7 +294,7 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
-    return passive_FindVariable(kVariables, VAR_NEXT + 1, inName);
+    return device_FindVariable(kVariables, VAR_NEXT + 1, inName);
 }
 
 KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
