@@ -11,7 +11,7 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/solver/noise.h"
-#include "kernel/solver/noisefields_standin.h"
+#include "kernel/solver/noisefields.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/viewer/dialogs.h"
 

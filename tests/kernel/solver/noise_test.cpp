@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/solver/noise.h"
+#include "kernel/solver/noisefields.h"
 
 namespace {
 
@@ -33,6 +34,34 @@ TEST(NoiseBand, TrapezoidsClippedToTheBand) {
                                         c.mFmin, c.mFmax),
                          c.mArea)
             << c.mName;
+}
+
+// The plug-ins keep one device's generators; the report rows are the whole instance's.
+TEST(NoiseFields, DiodeAndMosRowsCarryTheMultiplicity) {
+    T_ResistorInstanceHead series = {};
+    series.mNoise = 1e-18;
+    series.mMultiplicity = 3.0;
+    T_DiodeInstanceHead diode = {};
+    diode.mMultiplicity = 2.0;
+    diode.mShotNoise = 5e-18;
+    diode.mFlickerNoise = 7e-18;
+    double diodeRows[3];
+    noise_ReadDiode(&diode.mHead.mHead, diodeRows);
+    EXPECT_EQ(diodeRows[0], 0.0) << "no series resistor";
+    EXPECT_DOUBLE_EQ(diodeRows[1], 10e-18);
+    EXPECT_DOUBLE_EQ(diodeRows[2], 14e-18);
+    diode.mSeriesResistor = &series;
+    noise_ReadDiode(&diode.mHead.mHead, diodeRows);
+    EXPECT_DOUBLE_EQ(diodeRows[0], 3e-18);
+
+    T_MosInstanceHead mos = {};
+    mos.mM = 4.0;
+    mos.mThermalNoise = 2e-18;
+    mos.mFlickerNoise = 3e-18;
+    double mosRows[2];
+    noise_ReadMos(&mos.mHead, mosRows);
+    EXPECT_DOUBLE_EQ(mosRows[0], 8e-18);
+    EXPECT_DOUBLE_EQ(mosRows[1], 12e-18);
 }
 
 } // namespace

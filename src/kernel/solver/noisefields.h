@@ -1,12 +1,13 @@
-// STANDIN: the noise fields of the bipolar, MOS, diode and JFET instance records come with
-// those plug-ins; until then the report reads them through these, which find none.
+// The noise generators that the semiconductor plug-ins leave in their instance records at the
+// last noise frequency, in the rows of the noise report: output noise densities (V^2/Hz) of
+// the whole instance, its multiplicity applied.
 #pragma once
 
 #include "korva/plugin.h"
 
-// RB, RC, RE, IB, IC and FN noise of a bipolar transistor, V^2/Hz at the output.
+// RB, RC, RE, IB, IC and FN noise of a bipolar transistor.
 void noise_ReadBipolar(const T_DeviceInstance *inInstance, double outValues[6]);
-// ID and FN noise of a MOS transistor, times its multiplicity.
+// ID and FN noise of a MOS transistor.
 void noise_ReadMos(const T_DeviceInstance *inInstance, double outValues[2]);
 // RS, ID and FN noise of a diode.
 void noise_ReadDiode(const T_DeviceInstance *inInstance, double outValues[3]);
