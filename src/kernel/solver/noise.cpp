@@ -170,10 +170,9 @@ int16_t noise_Run(void *inWindow) {
         char path[KORVA_PATH_SIZE] = "";
         if (file_BuildCircuitFileName(path, ".nze") == 0)
             report = fopen(path, gRunMode == RUNMODE_PLAIN ? "w" : "a");
-        if (report == nullptr) {
-            KORVA_Error("unable to open noise report file '%s'\n", path);
+        // The analysis does not run without its report; it says nothing of it.
+        if (report == nullptr)
             return 0;
-        }
         reserveSummary(report);
     }
     // STANDIN: the analysis window's traces are laid out here once analysis windows exist.
