@@ -34,11 +34,6 @@ int16_t directive_Param(T_SubcktDefinition *, T_ParamValueArray *) {
     return 1;
 }
 
-// STANDIN: initial conditions are not built yet: accepted and ignored.
-int16_t ic_ParseDirective(T_SubcktDefinition *, const char *, int16_t, T_ParamValueArray *) {
-    return 1;
-}
-
 // STANDIN: .CONNECT devices are not built yet: accepted and ignored.
 int16_t connect_AddDeviceLine(T_SubcktDefinition *, const char *, const char *) {
     return 1;

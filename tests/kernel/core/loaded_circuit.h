@@ -21,7 +21,9 @@ protected:
     void TearDown() override {
         output_ResetTable(&gOutputTable);
         circuit_FreeTables();
-        gCircuit.mOptions = {FLAVOR_KORVA, '.'};
+        gCircuit.mOptions = {};
+        gCircuit.mOptions.mFlavor = FLAVOR_KORVA;
+        gCircuit.mOptions.mHierChar = '.';
         gCircuit.mSweep = {};
         gCircuit.mSweep.mParamIndex = -1;
         gRunMode = RUNMODE_PLAIN;

@@ -165,6 +165,9 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".OPTIONS RELTOL=1e-3 NOWARN=(DEVGEO,MODLIM)",
         ".PARAM W=1u",
     };
+    // The nodes that .IC and .NODESET force.
+    for (const char *node : {"1", "2", "A", "OUT"})
+        ASSERT_GE(addNode(node), 0);
     for (const char *entry : entries)
         EXPECT_EQ(parse(entry, 1), "") << entry;
 }
