@@ -7,6 +7,8 @@
 #include "kernel/core/subckt.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/ic.h"
 
 namespace {
 
@@ -15,7 +17,8 @@ constexpr T_Circuit initialCircuit() {
     // Until the first load resets them, no warning class is limited.
     for (T_WarningCounter &counter : circuit.mWarnings)
         counter = {0, INT32_MAX};
-    circuit.mOptions = {FLAVOR_KORVA, '.'};
+    circuit.mOptions.mFlavor = FLAVOR_KORVA;
+    circuit.mOptions.mHierChar = '.';
     circuit.mSweep.mParamIndex = -1;
     return circuit;
 }
@@ -152,8 +155,11 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions, the truncation-error data, the .MAP and .ILV tables and
-    // the .OPTIONS and .SETVALUE tables are freed here once they exist.
+    break_FreeAll();
+    ic_FreeAll();
+    ilv_FreeAll();
+    // STANDIN: the truncation-error data, the .MAP table and the .OPTIONS and .SETVALUE tables
+    // are freed here once they exist.
     nametable_Free(&c.mAnalogNodes);
     // STANDIN: then the electrical rule checks, the device families with their plug-in
     // instances, and every model with its plug-in library, once they exist.
