@@ -19,6 +19,7 @@ constexpr T_Circuit initialCircuit() {
         counter = {0, INT32_MAX};
     circuit.mOptions.mFlavor = FLAVOR_KORVA;
     circuit.mOptions.mHierChar = '.';
+    circuit.mOptions.mDigits = 3;
     circuit.mSweep.mParamIndex = -1;
     return circuit;
 }

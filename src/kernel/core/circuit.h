@@ -26,12 +26,18 @@ enum T_SpiceFlavor : int32_t {
     FLAVOR_KORVA = 4
 };
 
-// STANDIN: only the settings that formulas, nodes, parameters and the solver read; the other
-// fields arrive with the directive handlers and the settings reset, which set these.
+// STANDIN: only the settings that formulas, nodes, parameters, the result exports and the
+// solver read; the other fields arrive with the directive handlers and the settings reset.
 struct T_Options {
     int32_t mFlavor;
     char mHierChar;             // joins instance paths and names
     int16_t mDollarIdentifiers; // '$' may stand inside identifiers
+    int16_t mDigits;            // digits of numbers in reports and text exports (.DIGITS)
+    int32_t mExportFormats; // result formats written after the analyses (kernel/results/export.h)
+    int32_t mDatMode;       // resampling of the transient DAT and ICD tables
+    int32_t mIcdMode;
+    double mDatStep;
+    double mIcdStep;
     int16_t mSwift;
     double mDvlin;
     int16_t mCompare; // write the comparison report of all heuristics
@@ -53,14 +59,15 @@ struct T_Options {
     int16_t mExclusive;
 };
 
-// STANDIN: only what the viewer's run display and the solver read of the transient settings;
-// the directives and the settings reset own them.
+// STANDIN: only what the viewer's run display, the result exports and the solver read of the
+// transient settings; the directives and the settings reset own them.
 struct T_TransientSettings {
     double mDuration;
     double mDisplayStep;
     double mDisplayStart;
     int16_t mTraceBreak; // points landing on a break are displayed
     int16_t mEulerSteps; // 3 on the first step after the start or after a break
+    double mRunDuration; // the duration as it was when the run started
     double mHstart;
     double mHmin;
     double mHmax;

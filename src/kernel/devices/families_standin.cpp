@@ -1,31 +1,16 @@
-// STANDIN: the device family tables are not built yet: every table is empty.
+// STANDIN: the device families' plug-in calls are not built yet: every table is empty.
 #include "kernel/devices/families_standin.h"
 
-T_DeviceInstance *vsource_GetInstance(int32_t) {
-    return nullptr;
-}
 int16_t vsource_LinkKind(int32_t) {
     return 1;
 }
 void vsource_LoadKind(int32_t, TRANS_PARAM_BIM *) {}
 void vsource_AssignTemporalAll(int32_t, double *) {}
-int32_t isource_GetCount() {
-    return 0;
-}
-T_DeviceInstance *isource_GetInstance(int32_t) {
-    return nullptr;
-}
 int16_t isource_LinkKind(int32_t) {
     return 1;
 }
 void isource_LoadKind(int32_t, TRANS_PARAM_BIM *) {}
 void isource_AssignTemporalAll(int32_t, double *) {}
-int32_t inductor_GetCount() {
-    return 0;
-}
-T_DeviceInstance *inductor_GetInstance(int32_t) {
-    return nullptr;
-}
 
 #define KORVA_FAMILY_STANDIN(prefix)                                                               \
     int16_t prefix##_LinkAll() {                                                                   \

@@ -1,25 +1,20 @@
-// STANDIN: the device family tables (instances, their plug-in calls by family and by kind) are
-// not built yet. These are the family operations the solver calls; every table is empty.
+// STANDIN: the device families' plug-in calls by family and by kind are not built yet. These
+// are the family operations the solver calls; every table is empty.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "korva/plugin.h"
 
 // Voltage-type (V, E, H) and current-type (I, F, G) sources, by kind code.
-T_DeviceInstance *vsource_GetInstance(int32_t inIndex);
 int16_t vsource_LinkKind(int32_t inKind);
 void vsource_LoadKind(int32_t inKind, TRANS_PARAM_BIM *ioBim);
 void vsource_AssignTemporalAll(int32_t inFirst, double *inSolution);
-int32_t isource_GetCount();
-T_DeviceInstance *isource_GetInstance(int32_t inIndex);
 int16_t isource_LinkKind(int32_t inKind);
 void isource_LoadKind(int32_t inKind, TRANS_PARAM_BIM *ioBim);
 void isource_AssignTemporalAll(int32_t inFirst, double *inSolution);
-
-int32_t inductor_GetCount();
-T_DeviceInstance *inductor_GetInstance(int32_t inIndex);
 
 // The families linked and loaded as a whole, with their operating-point listings.
 #define KORVA_FAMILY_OPERATIONS(prefix)                                                            \

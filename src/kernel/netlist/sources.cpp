@@ -4,3 +4,13 @@
 int32_t vsource_GetCount() {
     return 0;
 }
+
+// STANDIN: the source family tables are not built yet.
+T_DeviceInstance *vsource_GetInstance(int32_t) {
+    return nullptr;
+}
+
+// STANDIN: the source family tables are not built yet.
+const char *vsource_GetName(int32_t) {
+    return nullptr;
+}

@@ -3,4 +3,8 @@
 
 #include <cstdint>
 
+#include "korva/plugin.h"
+
 int32_t vsource_GetCount();
+T_DeviceInstance *vsource_GetInstance(int32_t inIndex);
+const char *vsource_GetName(int32_t inIndex);

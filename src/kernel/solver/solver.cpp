@@ -33,6 +33,7 @@ int16_t solver_AllocateVectors(int32_t inUnknownCount) {
     }
     s.mUnknownCount = inUnknownCount;
     gRunState.mSolution = s.vt;
+    gRunState.mUnknownCount = inUnknownCount;
     return 1;
 }
 
@@ -47,6 +48,7 @@ void solver_FreeVectors() {
     s.mNotConverged = nullptr;
     s.mUnknownCount = 0;
     gRunState.mSolution = nullptr;
+    gRunState.mUnknownCount = 0;
 }
 
 int32_t solver_FirstInductorBranch() {
