@@ -8,3 +8,6 @@ int16_t KORVA_GetSpiceReportParams(int16_t) {
 int16_t KORVA_GetSpiceReportHierarchicalParams(int16_t) {
     return 0;
 }
+int16_t KORVA_GetKernelCpuTimes(int16_t) {
+    return 0;
+}
