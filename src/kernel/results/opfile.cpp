@@ -106,7 +106,7 @@ void writeResult(FILE *ioFile, int16_t inResult, int16_t inStepping, int16_t inT
             break;
         }
         fprintf(ioFile, "* Convergence obtained with %s heuristics\n", description);
-        if (op.mHeuristics == kHeuristicsDeltaV)
+        if (op.mHeuristics == HEURISTICS_DELTA_V)
             fprintf(ioFile, "*                      with delta-v=%.3lg\n", op.mDeltaV);
         if (inStepping)
             fprintf(ioFile, "* Convergence obtained stepping %s from %g to %g\n", stepped,

@@ -10,6 +10,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/text.h"
+#include "kernel/netlist/handoffs.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/converge.h"
@@ -194,10 +195,11 @@ int16_t break_ParseDirective(const char *inScope, const char *inText) {
     } else if (percent > 0.0) {
         time = 0.0;
     } else if (time < 0.0) {
-        return 0;
+        return 1;
     }
+    // A line that defines no break is taken all the same: the load goes on.
     if (!(length > 0.0))
-        return 0;
+        return 1;
     return break_Define(text.mName, text.mBase, text.mDefinitions, time, period, percent, length);
 }
 

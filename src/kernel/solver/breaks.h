@@ -40,8 +40,6 @@ int16_t break_Remove(const char *inName);
 int16_t break_ExpandRepeats(double inStart, double inEnd);
 void break_FreeAll();
 
-// Reads a .BREAK line in the evaluation scope: 1 when a break was defined.
-int16_t break_ParseDirective(const char *inScope, const char *inText);
 // Lists the breaks in the load report.
 void break_PrintList();
 // Writes the dump files of the break: 1 when all were written.

@@ -7,8 +7,6 @@
 #include "korva/plugin.h"
 
 constexpr int16_t kHeuristicsCount = 5;
-// The row whose heuristic limits every step to delta-v.
-constexpr int16_t kHeuristicsDeltaV = 4;
 
 struct T_HeuristicsRow {
     T_HeuristicsDescriptionFunc mGetDescription;
@@ -18,8 +16,8 @@ struct T_HeuristicsRow {
 
 // Loads and binds the libraries the first time; 1 when every row is bound, 0 after an error.
 int16_t heuristics_Bind();
-// The row of a strategy (0 log, 1 nu-reducing, 2 linear, 3 gauss, 4 delta-v); null before a
-// successful bind or for a row outside the table.
+// The row of a strategy (T_HeuristicsIndex); null before a successful bind or for a row outside
+// the table.
 const T_HeuristicsRow *heuristics_GetRow(int16_t inRow);
 // The strategy's description, "" when its row is not bound.
 const char *heuristics_GetDescription(int16_t inRow);

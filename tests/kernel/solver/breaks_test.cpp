@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/netlist/handoffs.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/solver_circuit.h"
@@ -85,7 +86,7 @@ TEST_F(Breaks, TheDirectiveKeepsTheFirstGivenOfTimePeriodAndPercentage) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mLine);
         break_FreeAll();
-        EXPECT_EQ(break_ParseDirective(nullptr, c.mLine), c.mDefined ? 1 : 0);
+        EXPECT_EQ(break_ParseDirective(nullptr, c.mLine), 1);
         ASSERT_EQ(gBreaks.mCount, c.mDefined ? 1 : 0);
         if (!c.mDefined)
             continue;
