@@ -10,6 +10,8 @@
 #include "kernel/netlist/setvalue.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/ic.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/viewer/trace.h"
 
@@ -161,6 +163,8 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
+    solver_FreeMatrix();
+    solver_FreeVectors();
     break_FreeAll();
     ic_FreeAll();
     ilv_FreeAll();

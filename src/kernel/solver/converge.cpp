@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/text.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
+#include "sparse/sparse.h"
 
 int16_t KORVA_NeedReduction = 0;
 
@@ -69,6 +71,45 @@ bool within(double inA, double inB, double inAbsolute) {
 }
 
 } // namespace
+
+int16_t solver_FactorMatrix(int16_t inReorder, const double *inRhs, const double *inImagRhs,
+                            int32_t *outUnknown, char *outMessage, int32_t inSize) {
+    if (outUnknown != nullptr)
+        *outUnknown = -1;
+    T_SparseMatrix *matrix = gSolver.mMatrix;
+    if (!inReorder)
+        return sparse_Factor(matrix) == kSparseOk ? 1 : 0;
+    sparse_PreorderMNA(matrix);
+    double pivmin = gCircuit.mOptions.mPivmin;
+    int32_t result = sparse_OrderAndFactor(matrix, inRhs, inImagRhs, 0.001, pivmin, 1);
+    if (result == kSparseOk)
+        return 1;
+    int32_t row = 0;
+    int32_t column = 0;
+    sparse_WhereSingular(matrix, &row, &column);
+    switch (result) {
+    case kSparseSmallPivot:
+        text_Format(outMessage, inSize, "Unable to solve the network (pivot less than minimum %g)",
+                    pivmin);
+        break;
+    case kSparseZeroDiagonal:
+    case kSparseSingular:
+        text_Format(outMessage, inSize,
+                    "Unable to solve the network, %s seems to be totally high impedance (%s)...",
+                    solver_GetUnknownName(row),
+                    result == kSparseZeroDiagonal ? "zero diagonal" : "matrix is singular");
+        if (outUnknown != nullptr)
+            *outUnknown = row;
+        break;
+    case kSparseNoMemory:
+        text_Format(outMessage, inSize, "Unable to solve the network (out of memory)");
+        break;
+    default:
+        text_Format(outMessage, inSize, "Unable to solve the network (internal error)");
+        break;
+    }
+    return 0;
+}
 
 double solver_VoltageAccuracy() {
     return *gCircuit.mTransient.mVoltageAccuracy;

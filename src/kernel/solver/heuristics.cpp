@@ -70,3 +70,9 @@ const char *heuristics_GetDescription(int16_t inRow) {
     const T_HeuristicsRow *row = heuristics_GetRow(inRow);
     return row != nullptr ? row->mGetDescription() : "";
 }
+
+void heuristics_Replace(const T_HeuristicsRow inRows[kHeuristicsCount]) {
+    for (int16_t row = 0; row < kHeuristicsCount; row++)
+        sRows[row] = inRows[row];
+    sBound = true;
+}

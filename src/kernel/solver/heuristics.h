@@ -21,3 +21,5 @@ int16_t heuristics_Bind();
 const T_HeuristicsRow *heuristics_GetRow(int16_t inRow);
 // The strategy's description, "" when its row is not bound.
 const char *heuristics_GetDescription(int16_t inRow);
+// Binds the rows to given operations instead of the libraries (tests give their own).
+void heuristics_Replace(const T_HeuristicsRow inRows[kHeuristicsCount]);

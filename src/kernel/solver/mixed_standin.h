@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "korva/plugin.h"
+
 // The logic-signal listing, plain or as ".ilogic" lines.
 void logic_PrintSignalValues(FILE *ioFile, int16_t inInitialConditions);
 // The interface devices and the listing of their models.
@@ -40,3 +42,53 @@ int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, i
 
 // The VORD modules' states in a break file: 1 when written (no file without modules).
 int16_t vord_WriteStates(const char *inPath);
+
+// Linking and loading of the interface devices, the behavioural modules and the compiled
+// units; ioRow is the cursor into the row table of the units' quantities, the stamp tells a
+// unit a new pass.
+int16_t itf_LinkDevices();
+void itf_LoadVerilogDevices(TRANS_PARAM_BIM *ioBim);
+void itf_LoadVhdlDevices(TRANS_PARAM_BIM *ioBim);
+int16_t zmodule_LinkAll();
+void zmodule_LoadAll(TRANS_PARAM_BIM *ioBim);
+int16_t vord_LinkAll();
+void vord_LoadAll(TRANS_PARAM_BIM *ioBim);
+int16_t hdlunit_AmsLinkAll(int32_t *ioRow, int32_t inStamp);
+int16_t hdlunit_AmsBimAll(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
+int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
+int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
+int16_t catalog_AmsLinkTopLevel(int32_t inStamp);
+int16_t catalog_AmsBimTopLevel(int32_t inStamp, TRANS_PARAM_BIM *ioBim);
+
+// The operating point's mixed-signal passes: the analog outputs the interface devices drive,
+// their thresholds evaluated at a time (1 when no logic output changed), their analog inputs
+// sampled; the DOMAIN signal of the VHDL side; the analog-break flag.
+void itf_ComputeAnalogOutputs();
+int16_t itf_EvaluateVerilog(double inTime, int16_t inForce);
+int16_t itf_EvaluateVhdl(double inTime, int16_t inForce);
+void itf_SampleAnalogInputs();
+void itf_DriveLogic();
+void logic_SetDomainSignal(int16_t inAnalysis);
+void Z3AV_ResetAnalogBreak();
+
+// The behavioural modules around an operating point (temperatures in kelvin).
+void vord_ResetModules(double inKelvin);
+void vord_RunFinalEntries();
+void vord_StoreOpValues();
+void zmodule_ResetStates(double inKelvin);
+
+// The initial values of the AMS quantities, all of them or only while still pending, and the
+// end of their pending state after the first heuristic call.
+void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
+void ams_ClearPending();
+
+// Rule checks at the points of an analysis kind: reset, one check (1 when it asks to abort),
+// and the summary.
+void erc_ResetViolations(int16_t inKind);
+int16_t erc_CheckPoint();
+void erc_ReportSummary(int16_t inKind);
+
+// The back-annotation files written after an operating point.
+void backannot_WriteOpsbaFile(int16_t inConverged);
+void backannot_WriteAtrFile(int16_t inConverged);
+void backannot_WritePadsAttrFile(int16_t inConverged);

@@ -17,8 +17,9 @@ constexpr int16_t kAnalysisMath = 7;
 // source tables will
 // answer.
 struct T_AnalysisRunState {
-    int16_t mAnalysisKind; // of the running analysis, 0 when none
-    double mStartTime;     // start and stop time of the running analysis
+    int16_t mAnalysisKind;     // of the running analysis, 0 when none
+    int16_t mLastAnalysisKind; // of the analysis run last
+    double mStartTime;         // start and stop time of the running analysis
     double mStopTime;
     double mAnalogTime;       // time of the latest analog solution
     double *mSolution;        // the analog solution vector, null before the first solve
@@ -30,7 +31,6 @@ struct T_AnalysisRunState {
     int32_t mRunIndex;   // of the current Monte Carlo, imbalance or sweep run, from 0
     int32_t mRunCount;
     const char *mDcSweptName; // the source or parameter a DC transfer sweeps
-    int16_t mOpConverged;     // the last operating point converged
 };
 
 extern T_AnalysisRunState gRunState;

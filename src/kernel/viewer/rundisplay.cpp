@@ -164,7 +164,7 @@ void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
         switch (inKind) {
         case kAnalysisOperatingPoint:
             KORVA_SetMessageInPromptBar("\n");
-            KORVA_SetMessageInPromptBar(gRunState.mOpConverged
+            KORVA_SetMessageInPromptBar(gCircuit.mOperatingPoint.mConverged
                                             ? "Operating point analysis completed (converged)."
                                             : "Operating point analysis failed (could not "
                                               "converge).");

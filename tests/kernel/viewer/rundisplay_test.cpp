@@ -112,10 +112,10 @@ TEST_F(RunDisplay, ProgressCountsIterationsAndRuns) {
 }
 
 TEST_F(RunDisplay, EndTextsInBatchMode) {
-    gRunState.mOpConverged = 1;
+    gCircuit.mOperatingPoint.mConverged = 1;
     EXPECT_EQ(end(kAnalysisOperatingPoint),
               "\n\nOperating point analysis completed (converged).\n");
-    gRunState.mOpConverged = 0;
+    gCircuit.mOperatingPoint.mConverged = 0;
     EXPECT_EQ(end(kAnalysisOperatingPoint),
               "\n\nOperating point analysis failed (could not converge).\n");
     EXPECT_EQ(end(kAnalysisTransient), "\n\nTransient analysis completed.\n");
