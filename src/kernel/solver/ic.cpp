@@ -168,6 +168,29 @@ T_ForcedValue *ic_GetEntry(int32_t inIndex) {
     return &sForced.mItems[inIndex];
 }
 
+T_ForcedValue *dcpath_Append() {
+    T_ForcedValue *entry = ic_NewEntry();
+    if (entry != nullptr)
+        entry->mFlags = IC_DC_PATH;
+    return entry;
+}
+
+int32_t dcpath_GetCount() {
+    int32_t count = 0;
+    for (int32_t i = 0; i < sForced.mCount; i++)
+        if ((sForced.mItems[i].mFlags & IC_DC_PATH) != 0)
+            count++;
+    return count;
+}
+
+T_ForcedValue *dcpath_GetEntry(int32_t inIndex) {
+    int32_t position = 0;
+    for (int32_t i = 0; i < sForced.mCount; i++)
+        if ((sForced.mItems[i].mFlags & IC_DC_PATH) != 0 && position++ == inIndex)
+            return &sForced.mItems[i];
+    return nullptr;
+}
+
 void ic_FreeAll() {
     sForced.clear();
 }

@@ -150,6 +150,30 @@ TEST_F(OperatingPoint, AFloatingNodeNamesItselfInTheFactorizationFailure) {
     EXPECT_EQ(gSolver.vt[b], 0.0);
 }
 
+TEST_F(OperatingPoint, AForcedDcPathHoldsAFloatingNodeUnlessDisabled) {
+    int32_t a = node("A");
+    int32_t b = node("FLOAT");
+    force(a, 1.0); // an .IC entry, which is no DC path
+    T_ForcedValue *path = dcpath_Append();
+    ASSERT_NE(path, nullptr);
+    path->mUnknown = b;
+    path->mConductance = 1e-12;
+    link();
+    ASSERT_EQ(dcpath_GetCount(), 1);
+    EXPECT_EQ(dcpath_GetEntry(0)->mUnknown, b);
+    EXPECT_EQ(dcpath_GetEntry(1), nullptr);
+    gCircuit.mOperatingPoint.mTryAll = 0;
+    EXPECT_EQ(solve(ANALYSIS_OP), OP_CONVERGED);
+    EXPECT_EQ(gSolver.vt[b], 0.0);
+    EXPECT_NEAR(gSolver.vt[a], 1.0, 1e-12);
+
+    dcpath_GetEntry(0)->mFlags |= IC_DISABLED;
+    std::string console;
+    EXPECT_EQ(solve(ANALYSIS_OP, &console), OP_NOT_CONVERGED);
+    EXPECT_NE(console.find("FLOAT seems to be totally high impedance"), std::string::npos)
+        << console;
+}
+
 TEST_F(OperatingPoint, EveryHeuristicIsTriedInTableOrderWhenAllFail) {
     int32_t a = node("A");
     force(a, 1.0);
