@@ -2,12 +2,17 @@
 // and the forced DC paths), with heuristics given by the test.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kernel/core/circuit.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/shell/session.h"
+#include "kernel/solver/analyses.h"
+#include "kernel/solver/frontend.h"
 #include "kernel/solver/heuristics.h"
 #include "kernel/solver/ic.h"
 #include "kernel/solver/link.h"
@@ -221,6 +226,86 @@ TEST_F(OperatingPoint, ASchedulePassingItsStopIsKeptAndOneThatNeverDoesIsRefused
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("never reaches its end") != std::string::npos, !c.mValid) << out;
     }
+}
+
+std::string readFile(const std::string &inPath) {
+    std::ifstream stream(inPath);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+bool exists(const std::string &inPath) {
+    return std::ifstream(inPath).good();
+}
+
+// The analysis itself through its front end, with the circuit's files in a directory of the test.
+class OperatingPointAnalysis : public OperatingPoint {
+protected:
+    void SetUp() override {
+        OperatingPoint::SetUp();
+        std::string base = testing::TempDir() + "korva_op_" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name();
+        mOpFile = base + ".op";
+        mBackup = base + ".bop";
+        mReport = base + ".rpt";
+        for (const std::string &path : {mOpFile, mBackup, mReport})
+            remove(path.c_str());
+        snprintf(gSession.mOperatingPoint, sizeof gSession.mOperatingPoint, "%s", mOpFile.c_str());
+        snprintf(gSession.mReport, sizeof gSession.mReport, "%s", mReport.c_str());
+        gRunState.mAnalysisKind = 0;
+        gRunState.mRunning = 0;
+    }
+
+    void TearDown() override {
+        gSession.mOperatingPoint[0] = '\0';
+        gSession.mReport[0] = '\0';
+        OperatingPoint::TearDown();
+    }
+
+    static int16_t run() {
+        testing::internal::CaptureStdout();
+        int16_t result = analysis_RunOp(ANALYSIS_OP, 1);
+        testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    std::string mOpFile;
+    std::string mBackup;
+    std::string mReport;
+};
+
+TEST_F(OperatingPointAnalysis, WritesItsFileAndAStoredStateIsReadBack) {
+    int32_t a = node("A");
+    force(a, 1.5);
+    link();
+    gCircuit.mOperatingPoint.mTryAll = 0;
+    // The plain Newton step from zero settles in its second iteration, too late for a limit of 2;
+    // from the stored state the first iteration has converged.
+    gCircuit.mOperatingPoint.mMaxIter = 3;
+    ASSERT_EQ(run(), 1);
+    EXPECT_EQ(gRunState.mAnalysisKind, 0);
+    EXPECT_EQ(gCircuit.mOperatingPoint.mStale, 0);
+    std::string written = readFile(mOpFile);
+    EXPECT_NE(written.find("* Convergence obtained with row 0 heuristics\n"), std::string::npos)
+        << written;
+    EXPECT_NE(written.find("    A  =  1.5000000e+00 V.\n"), std::string::npos) << written;
+    EXPECT_FALSE(exists(mReport)); // nothing was reported, so the empty report is gone
+
+    gCircuit.mOperatingPoint.mMaxIter = 2;
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(exists(mBackup));
+    EXPECT_NE(readFile(mOpFile).find("* ERROR: row 0 heuristics could not achieve convergence."),
+              std::string::npos);
+
+    // The failed run left its last iterate in the file; the stored state comes from the backup.
+    ASSERT_EQ(rename(mBackup.c_str(), mOpFile.c_str()), 0);
+    gSolver.vt[a] = 0.0;
+    gCircuit.mOperatingPoint.mUseLastOp = 1;
+    EXPECT_EQ(run(), 1);
+    EXPECT_NE(readFile(mOpFile).find("* Initial state loaded from previous operating point file"),
+              std::string::npos);
+    EXPECT_NEAR(gSolver.vtdc[a], 1.5, 1e-12);
 }
 
 } // namespace
