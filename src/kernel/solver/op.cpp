@@ -193,6 +193,9 @@ int16_t op_TryHeuristics(void *inWindow, int16_t inRequesting, int16_t *outStepp
         if (op.mDeltaV == 0.0)
             op.mDeltaV = 1.0;
     }
+    // The prompt and the file name the heuristics, so they are bound before the first attempt.
+    if (unknownCount() >= 2 && !heuristics_Bind())
+        return OP_NOT_CONVERGED;
     bool stepping = op.mHelpGiven && op_CheckSteppingSchedule();
     showAttemptPrompt();
     int16_t result = attemptRow(inWindow, inRequesting, stepping, outSteppingUsed, outIterations);
@@ -318,10 +321,8 @@ int16_t op_NewtonLoop(void *inWindow, int16_t inRequesting, int32_t *ioIteration
     if (count < 2)
         return OP_CONVERGED;
     const T_HeuristicsRow *row = heuristics_GetRow(settings().mHeuristics);
-    if (row == nullptr) {
-        if (!heuristics_Bind() || (row = heuristics_GetRow(settings().mHeuristics)) == nullptr)
-            return OP_NOT_CONVERGED;
-    }
+    if (row == nullptr)
+        return OP_NOT_CONVERGED;
     const T_OperatingPointSettings &op = settings();
     memset(gSolver.vtm1, 0, sizeof(double) * static_cast<size_t>(count));
     copyVector(gSolver.vt_base, gSolver.vt);
