@@ -8,6 +8,7 @@
 
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/solver/solver.h"
+#include "support/captured.h"
 
 class SolverCircuit : public LoadedCircuit {
 protected:
@@ -32,14 +33,6 @@ protected:
     // Vectors for the nodes and inExtra branch unknowns.
     static void allocateVectors(int32_t inExtra = 0) {
         ASSERT_EQ(solver_AllocateVectors(gCircuit.mNodeCount + 1 + inExtra), 1);
-    }
-
-    template <typename F> static std::pair<std::string, std::string> captured(F inAction) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        inAction();
-        std::string out = testing::internal::GetCapturedStdout();
-        return {out, testing::internal::GetCapturedStderr()};
     }
 
     double mVoltageAccuracy = 1e-6;
