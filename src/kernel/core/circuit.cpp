@@ -8,6 +8,10 @@
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
 #include "kernel/netlist/setvalue.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/ic.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/viewer/trace.h"
 #include "korva/circuit.h"
@@ -161,8 +165,12 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions, the truncation-error data and the .MAP and .ILV tables
-    // are freed here once they exist.
+    solver_FreeMatrix();
+    solver_FreeVectors();
+    break_FreeAll();
+    ic_FreeAll();
+    ilv_FreeAll();
+    // STANDIN: the truncation-error data and the .MAP table are freed here once they exist.
     setvalue_FreeAll();
     tolerance_FreeAll();
     c.mTransient.mVoltageAccuracy = nullptr;
