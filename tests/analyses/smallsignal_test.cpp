@@ -90,11 +90,11 @@ protected:
         // The kernel creates the user's library directory under HOME when none is named.
         setenv("HOME", mDirectory.c_str(), 1);
         unsetenv("KORVA_USERLIB");
-        // STANDIN: until the solver's analysis front ends exist the kernel refuses every
-        // analysis, and these runs have nothing to check.
+        // STANDIN: until the device families exist a loaded circuit has no device, so the
+        // kernel finds no small-signal source even here, and these runs have nothing to check.
         if (run("probe", std::string(kRcLowPass) + ".AC LIN 1 1 2\n", "-a") != 0 &&
-            mOutput.find("analysis is not available yet") != std::string::npos)
-            GTEST_SKIP() << "the kernel runs no small-signal analysis yet";
+            mOutput.find("no small signal source defined") != std::string::npos)
+            GTEST_SKIP() << "the kernel creates no device yet";
     }
 
     // Writes the netlist and runs the launcher on it with the analysis option; the exit

@@ -30,3 +30,31 @@ KORVA_FAMILY_STANDIN(mos)
 KORVA_FAMILY_STANDIN(bjt)
 KORVA_FAMILY_STANDIN(resistor)
 KORVA_FAMILY_STANDIN(sdevice)
+
+void vsource_LoadForACKind(int32_t, TRANS_PARAM_BIM *) {}
+void vsource_CurrentACKind(int32_t, TRANS_PARAM_BIM *) {}
+void vsource_ComputeNoiseAll(TRANS_PARAM_BIM *) {}
+void isource_LoadForACKind(int32_t, TRANS_PARAM_BIM *) {}
+void isource_CurrentACKind(int32_t, TRANS_PARAM_BIM *) {}
+void isource_ComputeNoiseAll(TRANS_PARAM_BIM *) {}
+int16_t vsource_HasAcSource() {
+    return 0;
+}
+int16_t isource_HasAcSource() {
+    return 0;
+}
+
+#define KORVA_FAMILY_SMALL_SIGNAL_STANDIN(prefix)                                                  \
+    void prefix##_LoadForACAll(TRANS_PARAM_BIM *) {}                                               \
+    void prefix##_CurrentACAll(TRANS_PARAM_BIM *) {}                                               \
+    void prefix##_ComputeNoiseAll(TRANS_PARAM_BIM *) {}
+KORVA_FAMILY_SMALL_SIGNAL_STANDIN(capacitor)
+KORVA_FAMILY_SMALL_SIGNAL_STANDIN(diode)
+KORVA_FAMILY_SMALL_SIGNAL_STANDIN(jfet)
+KORVA_FAMILY_SMALL_SIGNAL_STANDIN(inductor)
+KORVA_FAMILY_SMALL_SIGNAL_STANDIN(coupling)
+KORVA_FAMILY_SMALL_SIGNAL_STANDIN(mos)
+KORVA_FAMILY_SMALL_SIGNAL_STANDIN(bjt)
+KORVA_FAMILY_SMALL_SIGNAL_STANDIN(resistor)
+#undef KORVA_FAMILY_SMALL_SIGNAL_STANDIN
+void sdevice_LoadForACAll(TRANS_PARAM_BIM *) {}

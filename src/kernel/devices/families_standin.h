@@ -1,5 +1,6 @@
 // STANDIN: the device families' plug-in calls by family and by kind are not built yet. These
-// are the family operations the solver calls; every table is empty.
+// are the family operations the solver and the small-signal analyses call; every table is
+// empty.
 #pragma once
 
 #include <cstdint>
@@ -32,3 +33,29 @@ KORVA_FAMILY_OPERATIONS(bjt)
 KORVA_FAMILY_OPERATIONS(resistor)
 KORVA_FAMILY_OPERATIONS(sdevice)
 #undef KORVA_FAMILY_OPERATIONS
+
+// The small-signal walks: per kind code over the source tables, as a whole over the others.
+void vsource_LoadForACKind(int32_t inKind, TRANS_PARAM_BIM *ioBim);
+void vsource_CurrentACKind(int32_t inKind, TRANS_PARAM_BIM *ioBim);
+void vsource_ComputeNoiseAll(TRANS_PARAM_BIM *ioBim);
+void isource_LoadForACKind(int32_t inKind, TRANS_PARAM_BIM *ioBim);
+void isource_CurrentACKind(int32_t inKind, TRANS_PARAM_BIM *ioBim);
+void isource_ComputeNoiseAll(TRANS_PARAM_BIM *ioBim);
+// 1 when an instance of the table carries a small-signal specification.
+int16_t vsource_HasAcSource();
+int16_t isource_HasAcSource();
+
+#define KORVA_FAMILY_SMALL_SIGNAL(prefix)                                                          \
+    void prefix##_LoadForACAll(TRANS_PARAM_BIM *ioBim);                                            \
+    void prefix##_CurrentACAll(TRANS_PARAM_BIM *ioBim);                                            \
+    void prefix##_ComputeNoiseAll(TRANS_PARAM_BIM *ioBim);
+KORVA_FAMILY_SMALL_SIGNAL(capacitor)
+KORVA_FAMILY_SMALL_SIGNAL(diode)
+KORVA_FAMILY_SMALL_SIGNAL(jfet)
+KORVA_FAMILY_SMALL_SIGNAL(inductor)
+KORVA_FAMILY_SMALL_SIGNAL(coupling)
+KORVA_FAMILY_SMALL_SIGNAL(mos)
+KORVA_FAMILY_SMALL_SIGNAL(bjt)
+KORVA_FAMILY_SMALL_SIGNAL(resistor)
+#undef KORVA_FAMILY_SMALL_SIGNAL
+void sdevice_LoadForACAll(TRANS_PARAM_BIM *ioBim);

@@ -38,7 +38,3 @@ int16_t ac_FactorPoint(int16_t *ioReorder, bool inCheckTolerances);
 void ac_LoadMatrix();
 // CurrentAC of every device, after a solve.
 void ac_ComputeCurrents();
-
-// The AC sweep (window: the analysis window, null in batch mode). 1 when every frequency of the
-// grid was solved; 0 when the run was refused, failed or stopped.
-int16_t ac_Run(void *inWindow);

@@ -16,10 +16,6 @@ struct T_NoiseSums {
     double mShot;
 };
 
-// The analysis (window: the analysis window, null in batch mode). 1 when every frequency was
-// solved; 0 when the run was refused, failed or stopped.
-int16_t noise_Run(void *inWindow);
-
 // The noise of every device at the present frequency, after the adjoint solve.
 T_NoiseSums noise_ComputeContributions();
 

@@ -17,7 +17,7 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/smallsignal.h"
-#include "kernel/solver/solver_standin.h"
+#include "kernel/solver/solver.h"
 #include "korva/plugin.h"
 #include "platform/profile.h"
 #include "sparse/sparse.h"
