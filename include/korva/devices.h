@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "korva/plugin.h"
 #include "korva_export.h"
 
 /* Stores in *outCell the address of matrix cell (row, column), two doubles (real, imaginary),
@@ -15,9 +16,20 @@ KORVA_EXPORT int16_t KORVA_MakeLinkEntry(double **outCell, int32_t inRow, int32_
 /* Loads the right-hand side alone at the present solution and solves it with the existing
    factors: the Newton correction at that solution is left in the load record's ires. */
 KORVA_EXPORT void KORVA_BuildIresAndSolve(void);
-/* Replaces a device that is to be shorted by a zero-volt source between two nodes. */
+/* Replaces a device that is to be shorted by a zero-volt source between two nodes, named
+   "V$CONNECT(<node>,<node>)" and the device's instance path. 1 when created. */
 KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,
                                          int32_t inNode2);
+/* Companion devices of a plug-in's instance, named by the name and the suffix run together, of
+   the family's default model with the given value, already created; null after a message. */
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateCapacitor(const char *inName, const char *inSuffix, int32_t inNode1, int32_t inNode2, double inValue);
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inName, const char *inSuffix, int32_t inNode1, int32_t inNode2, double inValue);
+/* A voltage source "V$<name>" of the level key's model between two nodes, already created;
+   null after a message. */
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateVoltageSource(const char *inLevelKey, const char *inName, int32_t inNode1, int32_t inNode2);
+/* Ends a failed numeric computation: control returns to the kernel's innermost recovery
+   point, which reports the failure of the operation it guards. Does not return. */
+KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));
 /* The input-to-output gain at the present noise frequency; 0 outside a noise analysis. */
 KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
 /* .SETVALUE entries: the index of a name (any case), -1 when absent; the value, 0 when the

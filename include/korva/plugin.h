@@ -204,12 +204,23 @@ typedef struct T_ResistorInstanceHead {
 
 KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mConductance) == 56);
 
-/* L: two nodes and the branch-current unknown (written before SMLink). */
+/* C: two nodes and the plug-in's capacitance, which the kernel's value sweeps read and
+   write through the pointer. */
+typedef struct T_CapacitorInstanceHead {
+    T_DeviceInstance mHead;
+    int32_t mNode1;
+    int32_t mNode2;
+    double *mValue;
+} T_CapacitorInstanceHead;
+
+/* L: two nodes, the branch-current unknown (written before SMLink) and the plug-in's
+   inductance, read and written through the pointer like a capacitance. */
 typedef struct T_InductorInstanceHead {
     T_DeviceInstance mHead;
     int32_t mNode1;
     int32_t mNode2;
     int32_t mBranch;
+    double *mValue;
 } T_InductorInstanceHead;
 
 /* K: the two inductors by name, resolved by the kernel at elaboration. */
@@ -219,6 +230,7 @@ typedef struct T_CouplingInstanceHead {
     const char *mInductorName2;
     T_InductorInstanceHead *mInductor1;
     T_InductorInstanceHead *mInductor2;
+    double mCoefficient;
 } T_CouplingInstanceHead;
 
 /* V, E and H: a word of the plug-in (the waveform kind of V), the nodes, the branch unknown
@@ -259,6 +271,45 @@ typedef struct T_FourNodeInstance {
     T_DeviceInstance mHead;
     int32_t mNodes[4];
 } T_FourNodeInstance;
+
+/* D, J and Q continue with the area factor that the kernel's accessors read. */
+typedef struct T_DiodeInstanceHead {
+    T_TwoNodeInstance mHead;
+    double mArea;
+} T_DiodeInstanceHead;
+
+typedef struct T_JfetInstanceHead {
+    T_ThreeNodeInstance mHead;
+    double mArea;
+} T_JfetInstanceHead;
+
+typedef struct T_BjtInstanceHead {
+    T_FourNodeInstance mHead;
+    double mArea;
+} T_BjtInstanceHead;
+
+/* M operating regions, written by the MOS plug-ins at each load. */
+#define MOS_REGION_OFF 0
+#define MOS_REGION_LIN 1
+#define MOS_REGION_SUB 2
+#define MOS_REGION_SAT 3
+
+/* M: drain, gate, source, bulk and a fifth node (-1 when the line gives none), then the
+   width and length the kernel reads and sweeps, and the region of the last load. */
+typedef struct T_MosInstanceHead {
+    T_DeviceInstance mHead;
+    int32_t mNodes[5];
+    double mWidth;
+    double mLength;
+    int16_t mRegion;
+} T_MosInstanceHead;
+
+/* S: four nodes and the base branch unknown, the first voltage-source branch (written before
+   SMLink; the plug-in adds the table index of the source it created for itself). */
+typedef struct T_SwitchInstanceHead {
+    T_FourNodeInstance mHead;
+    int32_t mBranch;
+} T_SwitchInstanceHead;
 
 /* ---- Independent sources ---- */
 

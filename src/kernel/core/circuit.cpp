@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "kernel/core/subckt.h"
+#include "kernel/devices/model_standin.h"
+#include "kernel/netlist/families.h"
+#include "kernel/results/erc.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
 
@@ -115,8 +118,8 @@ int16_t circuit_CreateTables() {
             nullptr)
         return 0;
 
-    // STANDIN: the device family tables (C, D, V/E/H, I/F/G, J, L, K, M, Q, R and the
-    // compiled-unit instances) are reset here once they exist.
+    device_InitFamilies();
+    // STANDIN: the compiled-unit instances are reset here once they exist.
 
     if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
         !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
@@ -155,8 +158,10 @@ void circuit_FreeTables() {
     // STANDIN: the break definitions, the truncation-error data, the .MAP and .ILV tables and
     // the .OPTIONS and .SETVALUE tables are freed here once they exist.
     nametable_Free(&c.mAnalogNodes);
-    // STANDIN: then the electrical rule checks, the device families with their plug-in
-    // instances, and every model with its plug-in library, once they exist.
+    erc_FreeRules();
+    device_FreeFamilies();
+    // STANDIN: then every model with its plug-in library, once the model store exists.
+    model_ForgetEntries();
 
     freeTable(c.mModels.mKeyIndex);
     freeTable(c.mModels.mLibraryIndex);
@@ -190,7 +195,7 @@ void circuit_FreeTables() {
     freeTable(c.mNetlistCaseWords);
 }
 
-void circuit_SetTemperature(double) {
-    // STANDIN: the model store and the device families are not built yet, so there is no
-    // InitModel or InitInstance to call.
+void circuit_SetTemperature(double inKelvin) {
+    // STANDIN: InitModel of every model in use comes first once the model store exists.
+    device_InitAllInstances(inKelvin);
 }

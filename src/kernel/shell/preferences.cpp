@@ -8,3 +8,9 @@ int16_t KORVA_GetSpiceReportParams(int16_t) {
 int16_t KORVA_GetSpiceReportHierarchicalParams(int16_t) {
     return 0;
 }
+int16_t KORVA_GetSpiceWarningDeviceShorted(int16_t) {
+    return 0;
+}
+int16_t KORVA_GetSpiceImplicitSubcircuitParam(int16_t) {
+    return 0;
+}
