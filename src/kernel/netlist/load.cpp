@@ -10,6 +10,8 @@
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 
+int32_t gLoadCounter = 0;
+
 // STANDIN: the netlist loader (preprocessing, directive passes, device creation and
 // elaboration) is not built yet. Until it is, a load creates the circuit tables, succeeds when
 // the netlist can be read, and runs the checks and writes the report trailer as a real load
