@@ -18,7 +18,9 @@ constexpr T_Circuit initialCircuit() {
     // Until the first load resets them, no warning class is limited.
     for (T_WarningCounter &counter : circuit.mWarnings)
         counter = {0, INT32_MAX};
-    circuit.mOptions = {FLAVOR_KORVA, '.'};
+    circuit.mOptions.mFlavor = FLAVOR_KORVA;
+    circuit.mOptions.mHierChar = '.';
+    circuit.mOptions.mDigits = 3;
     circuit.mSweep.mParamIndex = -1;
     return circuit;
 }

@@ -25,22 +25,29 @@ enum T_SpiceFlavor : int32_t {
     FLAVOR_KORVA = 4
 };
 
-// STANDIN: only the settings that formulas, nodes and parameters read; the other fields and the
-// other settings records (mTransient, mOperatingPoint...) arrive with the directive handlers
-// and the settings reset.
+// STANDIN: only the settings that formulas, nodes, parameters and the result exports read; the
+// other fields and the other settings records (mOperatingPoint...) arrive with the directive
+// handlers and the settings reset.
 struct T_Options {
     int32_t mFlavor;
-    char mHierChar; // joins instance paths and names
+    char mHierChar;         // joins instance paths and names
+    int16_t mDigits;        // digits of numbers in reports and text exports (.DIGITS)
+    int32_t mExportFormats; // result formats written after the analyses (kernel/results/export.h)
+    int32_t mDatMode;       // resampling of the transient DAT and ICD tables
+    int32_t mIcdMode;
+    double mDatStep;
+    double mIcdStep;
 };
 
-// STANDIN: only what the viewer's run display reads of the transient settings; the directives
-// and the solver own the rest.
+// STANDIN: only what the viewer's run display and the result exports read of the transient
+// settings; the directives and the solver own the rest.
 struct T_TransientSettings {
     double mDuration;
     double mDisplayStep;
     double mDisplayStart;
     int16_t mTraceBreak; // points landing on a break are displayed
     int16_t mEulerSteps; // 3 on the first step after the start or after a break
+    double mRunDuration; // the duration as it was when the run started
 };
 
 // STANDIN: only the two name indexes of the model store; the model entries and the table of

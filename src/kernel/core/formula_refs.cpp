@@ -8,7 +8,6 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/hdlside.h"
-#include "kernel/netlist/sources.h"
 #include "kernel/results/output.h"
 #include "korva/circuit.h"
 #include "korva/plugin.h"
@@ -71,21 +70,10 @@ int16_t FormulaElectricalNode::CollectIndexes(int32_t **ioIndexes, int16_t *ioCo
         return (mItem->mNodeA <= 0 || formula_AppendIndex(ioIndexes, ioCount, mItem->mNodeA)) &&
                (mItem->mNodeB <= 0 || formula_AppendIndex(ioIndexes, ioCount, mItem->mNodeB));
     }
-    if (mItem->mKind != OUTPUT_CURRENT || mItem->mBranch < 0)
+    if (mItem->mKind != OUTPUT_CURRENT)
         return 1;
-    // Branch unknowns follow the nodes: the voltage-type sources first, then the inductors.
-    int32_t branches = KORVA_GetNumberOfAnalogNodes() + 1;
-    switch (mItem->mDeviceKind) {
-    case DEVICE_E:
-    case DEVICE_H:
-    case DEVICE_V:
-        return formula_AppendIndex(ioIndexes, ioCount, branches + mItem->mBranch);
-    case DEVICE_L:
-        return formula_AppendIndex(ioIndexes, ioCount,
-                                   branches + vsource_GetCount() + mItem->mBranch);
-    default:
-        return 1;
-    }
+    int32_t branch = output_GetBranchUnknown(mItem->mDeviceKind, mItem->mDeviceIndex);
+    return branch < 0 || formula_AppendIndex(ioIndexes, ioCount, branch);
 }
 
 uint8_t FormulaElectricalNode::Evaluate(double *outReal, double *outImag) {
@@ -103,7 +91,7 @@ uint8_t FormulaElectricalNode::Evaluate(double *outReal, double *outImag) {
     case ANALYSIS_DC:
     case ANALYSIS_TRAN:
     case ANALYSIS_NOISE:
-        *outReal = output_GetRealValue(mItem, gFormulaContext.mX, 0);
+        *outReal = output_GetRealValue(mItem, gFormulaContext.mX);
         return 1;
     default:
         return 1;

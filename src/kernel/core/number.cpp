@@ -38,10 +38,8 @@ locale_t cLocale() {
     return sLocale;
 }
 
-// STANDIN: the kernel's number of digits (mOptions.mDigits, set by .DIGITS) comes with the
-// options of the circuit record; until then it is the default 3.
 int16_t kernelDigits() {
-    return 3;
+    return gCircuit.mOptions.mDigits;
 }
 
 // A .PARAM name, in the scope first and then globally.
@@ -53,8 +51,7 @@ bool lookUpParameter(const char *inScope, const char *inName, double *outValue) 
 // Parses the formula for one analysis kind and evaluates it for another, with x = 0.
 bool evaluateFormula(const char *inScope, const char *inText, int inParseKind, int inEvaluateKind,
                      double *outValue, char *outError, int32_t inErrorSize) {
-    Formula *formula =
-        formula_Parse(inParseKind, inScope, inText, nullptr, outError, inErrorSize);
+    Formula *formula = formula_Parse(inParseKind, inScope, inText, nullptr, outError, inErrorSize);
     if (formula == nullptr)
         return false;
     bool evaluated =

@@ -105,6 +105,21 @@ DEVICE_FAMILY_DECLARE_LOADS(sdevice);
 // Every S instance gets N + 1, the first voltage-source branch unknown, before its SMLink.
 int16_t sdevice_LinkAll();
 
+// The instance at a position of the family of a device kind; null when there is none.
+T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex);
+// A MOS transistor with a fifth node.
+int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance);
+// The current of a kind (2 I, 6 to 14 the terminal currents) that the instance's plug-in left
+// in the record at its last load, or at the last small-signal point its real and imaginary
+// parts; 0 when the device has no such current.
+int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
+                          int16_t inComplex, double *outReal, double *outImag);
+// Internal variables through the instance's model plug-in: the index of a name (-1 when the
+// plug-in does not know it) and a value (0.0 without the operation).
+int16_t device_GetInternalVariableIndex(const T_DeviceInstance *inInstance, const char *inName);
+double device_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inVariable,
+                                       int32_t inAnalysis);
+
 // The index stored for a device name in the instance's scope (the plain name without one),
 // within whichever family owns it; -1 when absent.
 int32_t device_GetIndex(const char *inScope, const char *inName);

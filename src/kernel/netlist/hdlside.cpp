@@ -1,5 +1,9 @@
 #include "kernel/netlist/hdlside.h"
 
+#include <cfloat>
+#include <cstdint>
+#include <cstdio>
+
 // STANDIN: the logic signal table and the VHDL port table are not built yet, so no name is an
 // HDL signal or a VHDL port.
 int32_t logic_FindHdlSignal(const char *) {
@@ -10,4 +14,19 @@ int16_t logic_GetHdlSignalType(int32_t) {
 }
 T_VhdlPort *vhdl_FindPort(const char *) {
     return nullptr;
+}
+
+// STANDIN: without HDL signals no value callback exists; each getter gives its no-value result.
+int32_t logic_GetSignalLogicValue(int32_t) {
+    return 1;
+}
+int32_t logic_GetSignalIntegerValue(int32_t) {
+    return INT32_MIN;
+}
+double logic_GetSignalRealValue(int32_t) {
+    return -DBL_MAX;
+}
+int16_t logic_GetSignalStringValue(int32_t, char *outText, int32_t inSize) {
+    snprintf(outText, inSize, "%s", "unknown");
+    return 0;
 }

@@ -1,4 +1,5 @@
-// HDL-side lookups that the formula code makes before it creates a net.
+// HDL-side lookups that the formula code makes before it creates a net, and the values of HDL
+// signals that result writers read.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,11 @@ int32_t logic_FindHdlSignal(const char *inName);
 // Value type of a signal that has its own value callbacks, else 0.
 int16_t logic_GetHdlSignalType(int32_t inSignal);
 T_VhdlPort *vhdl_FindPort(const char *inName);
+
+// The present value of an HDL signal: a logic code (1, X, without a value), an integer
+// (INT32_MIN for another type), a double (-DBL_MAX for another type) or its text ("unknown"
+// and 0 when the text is unavailable).
+int32_t logic_GetSignalLogicValue(int32_t inSignal);
+int32_t logic_GetSignalIntegerValue(int32_t inSignal);
+double logic_GetSignalRealValue(int32_t inSignal);
+int16_t logic_GetSignalStringValue(int32_t inSignal, char *outText, int32_t inSize);

@@ -8,6 +8,7 @@
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/settings.h"
 #include "korva/messages.h"
 
 int32_t gLoadCounter = 0;
@@ -21,6 +22,7 @@ int16_t circuit_Load() {
         KORVA_Error("There is not enough memory available to continue.\n");
         return 0;
     }
+    settings_Reset(1);
     // Without the parser nothing tells that the circuit is purely logic.
     gRunState.mAnalogPart = 1;
     FILE *netlist = fopen(gSession.mNetlist, "r");

@@ -7,30 +7,27 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
+#include "kernel/core/circuit.h"
+#include "kernel/core/file.h"
 #include "kernel/results/masterfile.h"
+#include "korva/plugin.h"
 #include "waves/spice_raw.h"
 #include "waves/waves.h"
-
-T_ExportSettings gExportSettings;
 
 namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr int32_t kErrorBox = 0x10;
 
-// STANDIN: the circuit file-name rule of the path services: the circuit path with everything
-// from the last "." of its file name replaced by the suffix.
-std::string circuitFileName(const char *inSuffix) {
-    std::string path = gExportSettings.mCircuitPath;
-    size_t slash = path.rfind('/');
-    size_t dot = path.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        path.erase(dot);
-    return path + inSuffix;
-}
-
-const char *masterExtension(int32_t inKind) {
-    static const char *const kExtensions[] = {".omf", ".dmf", ".amf", ".tmf", ".nmf", ".mmf"};
-    return inKind >= 2 && inKind <= 7 ? kExtensions[inKind - 2] : nullptr;
+// A result file beside the circuit; false when no circuit is loaded.
+bool circuitFileName(const char *inSuffix, std::string &outPath) {
+    char path[KORVA_PATH_SIZE];
+    if (file_BuildCircuitFileName(path, inSuffix) != 0)
+        return false;
+    outPath = path;
+    return true;
 }
 
 enum class T_Format { kIcd, kIcdDecibels, kDat, kSpice3 };
@@ -229,45 +226,54 @@ int16_t onEnd(int32_t, int32_t, void *ioUser, char *outError, int32_t inErrorSiz
     return 1;
 }
 
+// Opens a target beside the circuit; null with the message when it cannot be opened.
+FILE *openTarget(const char *inSuffix, const char *inMode, std::string &outPath, char *outMessage,
+                 int32_t inMessageSize) {
+    FILE *stream = circuitFileName(inSuffix, outPath) ? fopen(outPath.c_str(), inMode) : nullptr;
+    if (stream == nullptr)
+        snprintf(outMessage, inMessageSize, "unable to open %s to write\n",
+                 outPath.empty() ? inSuffix : outPath.c_str());
+    return stream;
+}
+
 // Opens the target, streams the master file of the kind into it, closes it.
-int16_t runExport(T_Export &ioTarget, const std::string &inTarget, const char *inMode,
-                  char *outMessage, int32_t inMessageSize) {
-    ioTarget.mTarget = fopen(inTarget.c_str(), inMode);
-    if (ioTarget.mTarget == nullptr) {
-        snprintf(outMessage, inMessageSize, "unable to open %s to write\n", inTarget.c_str());
+int16_t runExport(T_Export &ioTarget, const char *inSuffix, const char *inMode, char *outMessage,
+                  int32_t inMessageSize) {
+    std::string target;
+    ioTarget.mTarget = openTarget(inSuffix, inMode, target, outMessage, inMessageSize);
+    if (ioTarget.mTarget == nullptr)
         return 0;
-    }
-    std::string source = circuitFileName(masterExtension(ioTarget.mKind));
+    std::string source;
+    circuitFileName(master_GetExtension(ioTarget.mKind), source);
     int16_t result = WAVES_ReadFile(source.c_str(), onHeader, onPoint, onEnd, &ioTarget, outMessage,
                                     inMessageSize);
     if (fclose(ioTarget.mTarget) != 0 && result) {
-        snprintf(outMessage, inMessageSize, "unable to write %s\n", inTarget.c_str());
+        snprintf(outMessage, inMessageSize, "unable to write %s\n", target.c_str());
         result = 0;
     }
     return result;
 }
 
 // An empty file in place of a table the kind does not have.
-int16_t createEmpty(const std::string &inTarget, char *outMessage, int32_t inMessageSize) {
-    FILE *stream = fopen(inTarget.c_str(), "w");
-    if (stream == nullptr) {
-        snprintf(outMessage, inMessageSize, "unable to open %s to write\n", inTarget.c_str());
+int16_t createEmpty(const char *inSuffix, char *outMessage, int32_t inMessageSize) {
+    std::string path;
+    FILE *stream = openTarget(inSuffix, "w", path, outMessage, inMessageSize);
+    if (stream == nullptr)
         return 0;
-    }
     fclose(stream);
     return 1;
 }
 
 // Sets up transient resampling for a mode and the format's own step and grid end.
-void setResampling(T_Export &ioTarget, int16_t inMode, double inOwnStep, double inEnd) {
+void setResampling(T_Export &ioTarget, int32_t inMode, double inOwnStep, double inEnd) {
     if (ioTarget.mKind != 5 || inMode == kResampleNone)
         return;
-    double step = inMode == kResampleOwnStep ? inOwnStep : gExportSettings.mDisplayStep;
+    double step = inMode == kResampleOwnStep ? inOwnStep : gCircuit.mTransient.mDisplayStep;
     // A step that does not advance would never leave the first grid time.
     if (!(step > 0.0))
         return;
     ioTarget.mResample = true;
-    ioTarget.mGridStart = gExportSettings.mDisplayStart;
+    ioTarget.mGridStart = gCircuit.mTransient.mDisplayStart;
     ioTarget.mGridStep = step;
     ioTarget.mGridEnd = inEnd;
 }
@@ -281,31 +287,29 @@ int16_t exportIcd(int32_t inKind, int32_t inDigits, char *outMessage, int32_t in
     target.mDigits = inDigits;
     target.mFormat = inKind == 4 ? T_Format::kIcdDecibels : T_Format::kIcd;
     target.mMessage = "not enough memory to create ICD header\n";
-    setResampling(target, gExportSettings.mIcdMode, gExportSettings.mIcdStep,
-                  gExportSettings.mDuration);
-    return runExport(target, circuitFileName(kSuffixes[inKind - 3]), "w", outMessage,
-                     inMessageSize);
+    setResampling(target, gCircuit.mOptions.mIcdMode, gCircuit.mOptions.mIcdStep,
+                  gCircuit.mTransient.mDuration);
+    return runExport(target, kSuffixes[inKind - 3], "w", outMessage, inMessageSize);
 }
 
 int16_t exportDat(int32_t inKind, int32_t inDigits, char *outMessage, int32_t inMessageSize) {
-    std::string path = circuitFileName(".dat");
     if (inKind != 3 && inKind != 5 && inKind != 6)
-        return createEmpty(path, outMessage, inMessageSize);
+        return createEmpty(".dat", outMessage, inMessageSize);
     T_Export target;
     target.mKind = inKind;
     target.mDigits = inDigits;
     target.mFormat = T_Format::kDat;
     target.mMessage = "not enough memory to create DAT header\n";
-    setResampling(target, gExportSettings.mDatMode, gExportSettings.mDatStep,
-                  gExportSettings.mRunDuration);
-    return runExport(target, path, "w", outMessage, inMessageSize);
+    setResampling(target, gCircuit.mOptions.mDatMode, gCircuit.mOptions.mDatStep,
+                  gCircuit.mTransient.mRunDuration);
+    return runExport(target, ".dat", "w", outMessage, inMessageSize);
 }
 
 int16_t exportSpice3(int32_t inKind, int32_t inDigits, char *outMessage, int32_t inMessageSize) {
     // Only a kind's own master file is this analysis's result.
-    if (masterExtension(inKind) == nullptr)
+    if (master_GetExtension(inKind) == nullptr)
         return 1;
-    int32_t flags = gExportSettings.mFlags;
+    int32_t flags = gCircuit.mOptions.mExportFormats;
     bool spi3 = (flags & kExportSpi3) != 0;
     T_Export target;
     target.mKind = inKind;
@@ -324,23 +328,73 @@ int16_t exportSpice3(int32_t inKind, int32_t inDigits, char *outMessage, int32_t
     target.mDescription.mFlags = WAVES_SPI_PLOT |
                                  (inKind == 4 ? WAVES_SPI_COMPLEX : WAVES_SPI_REAL) |
                                  (target.mBinary ? WAVES_SPI_BINARY : 0);
-    return runExport(target, circuitFileName(spi3 ? ".spi3" : ".raw"), target.mBinary ? "wb" : "w",
-                     outMessage, inMessageSize);
+    return runExport(target, spi3 ? ".spi3" : ".raw", target.mBinary ? "wb" : "w", outMessage,
+                     inMessageSize);
 }
 
 } // namespace
 
 void output_ResetExportSettings() {
-    gExportSettings.mFlags = kExportSpi3Binary;
-    gExportSettings.mIcdMode = 0;
-    gExportSettings.mDatMode = 0;
+    gCircuit.mOptions.mExportFormats = kExportSpi3Binary;
+    gCircuit.mOptions.mIcdMode = kResampleDisplayStep;
+    gCircuit.mOptions.mDatMode = kResampleDisplayStep;
+}
+
+int16_t output_ReadExportOption(const T_ParamValue *inItem) {
+    T_Options &options = gCircuit.mOptions;
+    if (inItem == nullptr)
+        return 0;
+    if (inItem->mName != nullptr) {
+        bool dat = strcasecmp(inItem->mName, "DAT") == 0;
+        if (!dat && strcasecmp(inItem->mName, "ICD") != 0)
+            return 0;
+        options.mExportFormats |= dat ? kExportDat : kExportIcd;
+        int32_t &mode = dat ? options.mDatMode : options.mIcdMode;
+        const char *value = inItem->mText != nullptr ? inItem->mText : "";
+        if (strcasecmp(value, "TIMESTEP") == 0) {
+            mode = kResampleNone;
+        } else if (strcasecmp(value, "PRINTSTEP") == 0) {
+            mode = kResampleDisplayStep;
+        } else {
+            mode = kResampleOwnStep;
+            (dat ? options.mDatStep : options.mIcdStep) = inItem->mValue;
+        }
+        return 1;
+    }
+    const char *word = inItem->mText != nullptr ? inItem->mText : "";
+    static const struct {
+        const char *mWord;
+        int32_t mSet;
+        int32_t mClear;
+    } kWords[] = {
+        {"DAT", kExportDat, 0},
+        {"ICD", kExportIcd, 0},
+        {"SPI3BIN", kExportSpi3 | kExportSpi3Binary, 0},
+        {"SPI3ASC", kExportSpi3, kExportSpi3Binary},
+        {"RAWBIN", kExportRaw | kExportRawBinary, 0},
+        {"RAWASC", kExportRaw, kExportRawBinary},
+    };
+    for (const auto &entry : kWords) {
+        if (strcasecmp(word, entry.mWord) == 0) {
+            options.mExportFormats = (options.mExportFormats | entry.mSet) & ~entry.mClear;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void output_RequestIcdFile() {
+    gCircuit.mOptions.mExportFormats |= kExportIcd;
+    KORVA_TypedWarning(WARNING_DIRECTIVE, ".CREATEICDFILE directive is obsolete and will be "
+                                          "removed in a future release (use .OPTIONS ICD "
+                                          "instead)\n");
 }
 
 int16_t output_ExportResultFormats(int32_t inKind, int32_t inDigits, char *outMessage,
                                    int32_t inMessageSize) {
     if (outMessage != nullptr && inMessageSize > 0)
         outMessage[0] = '\0';
-    int32_t flags = gExportSettings.mFlags;
+    int32_t flags = gCircuit.mOptions.mExportFormats;
     if ((flags & kExportIcd) != 0 && !exportIcd(inKind, inDigits, outMessage, inMessageSize))
         return 0;
     if ((flags & kExportDat) != 0 && !exportDat(inKind, inDigits, outMessage, inMessageSize))
@@ -349,4 +403,12 @@ int16_t output_ExportResultFormats(int32_t inKind, int32_t inDigits, char *outMe
         !exportSpice3(inKind, inDigits, outMessage, inMessageSize))
         return 0;
     return 1;
+}
+
+int16_t output_ExportAfterAnalysis(int32_t inKind, int32_t inDigits) {
+    char message[WAVES_ERROR_SIZE];
+    if (output_ExportResultFormats(inKind, inDigits, message, sizeof message))
+        return 1;
+    KORVA_MessageBox(kErrorBox, "%s", message);
+    return 0;
 }

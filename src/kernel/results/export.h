@@ -17,29 +17,26 @@ constexpr int16_t kResampleDisplayStep = 0;
 constexpr int16_t kResampleNone = 1;
 constexpr int16_t kResampleOwnStep = 2;
 
-// STANDIN: the export flags, resampling modes and steps are analysis settings of the circuit
-// record (set by .OPTIONS, reset with the other analysis settings), and the circuit path and
-// transient times come from the circuit record too; until those exist, this record holds what
-// the export reads and callers fill it.
-struct T_ExportSettings {
-    int32_t mFlags;
-    int16_t mIcdMode;
-    int16_t mDatMode;
-    double mIcdStep;
-    double mDatStep;
-    char mCircuitPath[1024];
-    double mDisplayStart;
-    double mDisplayStep;
-    double mDuration;    // transient duration now
-    double mRunDuration; // transient duration when the run started
-};
-extern T_ExportSettings gExportSettings;
+struct T_ParamValue;
 
-// The reset before a circuit's directives are read: every flag cleared but the ".spi3" binary
-// flag, both resampling modes 0.
+// The full settings reset: every format off but the ".spi3" binary flag, both resampling
+// modes 0.
 void output_ResetExportSettings();
+
+// An .OPTIONS item that selects an export format: the words DAT, ICD, SPI3BIN, SPI3ASC, RAWBIN
+// and RAWASC, and DAT or ICD with a value (TIMESTEP: every computed point, PRINTSTEP: resampled
+// at the display step, a number: resampled at that step). 1 when the item was one of these and
+// was taken, 0 when it is none of them. Quoted strings and formulas are the caller's to refuse.
+int16_t output_ReadExportOption(const T_ParamValue *inItem);
+
+// .CREATEICDFILE: selects the ICD export, with its obsolescence warning.
+void output_RequestIcdFile();
 
 // Runs the selected exports of an analysis kind in the order ICD, DAT, SPICE3; 1 when every
 // one worked, else 0 with the first failure's message.
 int16_t output_ExportResultFormats(int32_t inKind, int32_t inDigits, char *outMessage,
                                    int32_t inMessageSize);
+
+// The exports at the end of an analysis, or of a sweep or Monte Carlo series: a failure's
+// message is shown in an error box. 1 when every selected export worked.
+int16_t output_ExportAfterAnalysis(int32_t inKind, int32_t inDigits);

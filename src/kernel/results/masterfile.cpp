@@ -1,6 +1,7 @@
 #include "kernel/results/masterfile.h"
 
 #include <cstring>
+#include <string>
 
 #include "korva/messages.h"
 #include "waves/master_format.h"
@@ -17,16 +18,35 @@ bool isMasterKind(int32_t inKind) {
     return inKind >= 2 && inKind <= 7;
 }
 
+// A name as the file can hold it: readers refuse a whole file for one name with a blank, a
+// control character or more than 1023 characters, so such characters become '_' and the name
+// is cut.
+std::string fileName(const char *inName) {
+    std::string name(inName != nullptr ? inName : "");
+    if (name.size() > static_cast<size_t>(kMasterMaxNameLength - 1))
+        name.resize(kMasterMaxNameLength - 1);
+    for (char &character : name)
+        if (static_cast<unsigned char>(character) < 33 ||
+            static_cast<unsigned char>(character) > 126)
+            character = '_';
+    return name.empty() ? "_" : name;
+}
+
 int16_t writeHeader(FILE *ioStream, const std::vector<T_MasterEntry> &inEntries) {
     if (!master_WriteCount(ioStream, static_cast<int32_t>(inEntries.size())))
         return 0;
     for (const T_MasterEntry &entry : inEntries)
-        if (!master_WriteEntry(ioStream, entry.mIndex, entry.mName))
+        if (!master_WriteEntry(ioStream, entry.mIndex, fileName(entry.mName).c_str()))
             return 0;
     return fflush(ioStream) == 0 ? 1 : 0;
 }
 
 } // namespace
+
+const char *master_GetExtension(int32_t inKind) {
+    static const char *const kExtensions[] = {".omf", ".dmf", ".amf", ".tmf", ".nmf", ".mmf"};
+    return isMasterKind(inKind) ? kExtensions[inKind - 2] : nullptr;
+}
 
 int16_t master_OpenFile(int32_t inKind, const char *inPath, int16_t inAppend,
                         const std::vector<T_MasterEntry> &inEntries) {

@@ -14,6 +14,9 @@ constexpr int32_t kDigitalDumpSlot = 12;
 
 extern FILE *gResultFiles[kResultFileSlots];
 
+// Extension of the master file of an analysis kind (2 to 7), null for other kinds.
+const char *master_GetExtension(int32_t inKind);
+
 // One header entry: the informative index and the name.
 struct T_MasterEntry {
     int32_t mIndex;

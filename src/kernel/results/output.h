@@ -1,36 +1,135 @@
-// Output items: the node voltages and device currents that formulas, traces and .PRINT name,
-// one item per distinct output of an analysis kind.
+// Output items: everything the kernel saves or shows as an analog waveform (node voltages,
+// device currents, internal variables, VHDL signals, formulas, noise names), one item per
+// distinct output of an analysis kind, kept with use counts in the output table.
 #pragma once
 
 #include <cstdint>
 
-enum T_OutputKind : int32_t { OUTPUT_NAMED = 0, OUTPUT_VOLTAGE = 1, OUTPUT_CURRENT = 2 };
+class Formula;
+struct ViewerGraph;
+
+// Item kinds. Kinds 6 to 14 are the terminal currents, in the order of their letters; 15 to 37
+// are the device functions of the rule-check language.
+enum T_OutputKind : int32_t {
+    OUTPUT_NAMED = 0, // a name without a value of its own (noise names, the viewer's traces)
+    OUTPUT_VOLTAGE = 1,
+    OUTPUT_CURRENT = 2, // I(dev)
+    OUTPUT_VHDL_SIGNAL = 3,
+    OUTPUT_FORMULA = 4,
+    OUTPUT_GENERIC = 5, // a signal of the generic waveform window
+    OUTPUT_IA = 6,
+    OUTPUT_IB = 7,
+    OUTPUT_IC = 8,
+    OUTPUT_ID = 9,
+    OUTPUT_IE = 10,
+    OUTPUT_IG = 11,
+    OUTPUT_IK = 12,
+    OUTPUT_IR = 13,
+    OUTPUT_IS = 14,
+    OUTPUT_INTERNAL = 38 // IN(dev.variable)
+};
+
+// I() and the terminal currents.
+inline bool output_IsCurrentKind(int32_t inKind) {
+    return inKind == OUTPUT_CURRENT || (inKind >= OUTPUT_IA && inKind <= OUTPUT_IS);
+}
+
+// Request flags of an item.
+constexpr int16_t OUTPUT_REQUEST_SAVE = 0x1; // .PRINT and the save dialog
+constexpr int16_t OUTPUT_REQUEST_SHOW = 0x2; // traces and formulas, without saving
+
+// Flags of the table.
+constexpr int32_t OUTPUT_PRINT_ALL = 0x1;
+constexpr int32_t OUTPUT_STREAMS_IN_MEMORY = 0x2; // trace sample streams in memory, not files
 
 struct T_OutputItem {
     T_OutputItem *mNext;
-    T_OutputKind mKind;
+    int32_t mKind; // T_OutputKind
     int32_t mAnalysis;
+    char *mText; // the name as shown and written into result files
     int16_t mUseCount;
-    int32_t mNodeA; // voltage: V(a, b), b 0 (ground) for a single node
+    int16_t mRequest;
+    int32_t mNodeA; // voltage: V(a, b); b is 0 (ground) for a single node
     int32_t mNodeB;
-    int16_t mDeviceKind; // current: T_DeviceKind of the device
-    int32_t mDeviceIndex;
-    int32_t mBranch; // current: branch number of the device, -1 when it has no branch unknown
+    int32_t mSignal;      // VHDL signal: the logic-signal index
+    int16_t mDeviceKind;  // currents and internal variables: T_DeviceKind of the device
+    int32_t mDeviceIndex; // the device's position in its family, -1 when it is gone
+    int16_t mVariable;    // internal variable: its index in the device's plug-in
+    char *mFormulaText;   // formula: the text and the parsed formula, owned by the item
+    Formula *mFormula;
 };
 
 constexpr int32_t kOutputAnalysisKinds = 11;
 
 struct T_OutputTable {
-    T_OutputItem *mItems[kOutputAnalysisKinds]; // per analysis kind
+    int32_t mFlags;
+    T_OutputItem *mItems[kOutputAnalysisKinds]; // per analysis kind, in the order of creation
+    // The viewer's graphs per analysis kind, with their capacity and the viewer's two counters.
+    ViewerGraph *mGraphs[kOutputAnalysisKinds];
+    int32_t mGraphCapacity[kOutputAnalysisKinds];
+    int32_t mGraphCount[kOutputAnalysisKinds];
+    int32_t mGraphSelected[kOutputAnalysisKinds];
 };
 
 // The kernel's output table.
 extern T_OutputTable gOutputTable;
 
-// The item of an output name in the analysis kind and scope, found or created; null when the
-// name does not resolve.
-T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
-                                 const char *inName, int16_t inAdd);
-double output_GetRealValue(T_OutputItem *inItem, double inX, int16_t inFlag);
-int16_t output_GetComplexValue(T_OutputItem *inItem, double inX, double *outReal, double *outImag);
+// Frees every item and graph array and clears the flags.
 void output_ResetTable(T_OutputTable *ioTable);
+void output_SetPrintAll(T_OutputTable *ioTable, int16_t inOn);
+int16_t output_GetPrintAll(const T_OutputTable *inTable);
+// Grows a kind's graph array to max(50, 1.5 times its capacity), the new records zeroed;
+// 0 when memory runs out.
+int16_t output_GrowGraphArray(T_OutputTable *ioTable, int32_t inAnalysis);
+
+// The item of an output name in the analysis kind, nodes and devices resolved in the scope (a
+// sub-circuit instance path, null at the top level); found or created, null when the name
+// does not resolve. Save marks the request as one for saving.
+T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
+                                 const char *inName, int16_t inSave);
+// A new named item, never a found one.
+T_OutputItem *output_CreateNamedItem(T_OutputTable *ioTable, int32_t inAnalysis, const char *inName,
+                                     int16_t inSave);
+// The formula item of a formula text (found without regard to case, or created); its formula
+// is parsed by the caller and handed to the item.
+T_OutputItem *output_CreateFormulaItem(T_OutputTable *ioTable, int32_t inAnalysis,
+                                       const char *inName, const char *inFormulaText,
+                                       int16_t inSave);
+// The generic item of a name in the generic kind's list, requested without saving.
+T_OutputItem *output_CreateGenericItem(T_OutputTable *ioTable, const char *inName);
+
+// Releases one use of every item requested for saving.
+void output_ReleaseSavedItems(T_OutputTable *ioTable);
+// Releases one use; the last frees the item.
+void output_ReleaseItem(T_OutputTable *ioTable, T_OutputItem *ioItem);
+
+// The item's value at the present solution, x the abscissa of formulas.
+double output_GetRealValue(const T_OutputItem *inItem, double inX);
+// The small-signal value; 0 when the item has none (both parts then 0).
+int16_t output_GetComplexValue(const T_OutputItem *inItem, double inX, double *outReal,
+                               double *outImag);
+
+// Whether print-all already writes the item's value into the master file.
+int16_t output_CoveredByPrintAll(const T_OutputItem *inItem);
+// Whether the master file of a kind holds a node's voltage, or a device's current of a current
+// kind (2 I, 6 to 14 the terminal currents).
+int16_t output_IsNodeSaved(const T_OutputTable *inTable, int32_t inAnalysis, int32_t inNode);
+int16_t output_IsDeviceCurrentSaved(const T_OutputTable *inTable, int32_t inAnalysis,
+                                    int32_t inCurrentKind, int16_t inDeviceKind,
+                                    int32_t inDeviceIndex);
+
+// Whether an item kind (a row of the capability table: 2 I, 6 to 14 the terminal currents,
+// 15 to 37 the rule-check device functions, 38 internal variables) exists for a device kind.
+int16_t output_IsAllowed(int32_t inRow, int16_t inDeviceKind);
+// The names of the noise analysis's own outputs, in the order of its master file: the output
+// and input-referred noise (total, flicker, thermal, shot), then the same in decibels.
+constexpr int32_t kOutputNoiseNames = 16;
+const char *output_GetNoiseName(int32_t inIndex);
+// "I" for I(), "IA" to "IS" for the terminal currents.
+const char *output_GetCurrentName(int32_t inKind);
+// The solver unknown of a device's branch current (E, H and V sources, inductors), -1 for a
+// device without one.
+int32_t output_GetBranchUnknown(int16_t inDeviceKind, int32_t inDeviceIndex);
+// A node's name in result files: "V(name)" for an electrical net, the bare name for other
+// unknowns (quantities). Empty for an unknown node.
+const char *output_GetNodeText(int32_t inNode, char *outText, int32_t inSize);

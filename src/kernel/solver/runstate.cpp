@@ -5,6 +5,12 @@
 T_AnalysisRunState gRunState;
 double KORVA_SimulationAnalogTime = 0.0;
 
+double runstate_ReadUnknown(const double *inVector, int32_t inUnknown) {
+    return inVector != nullptr && inUnknown > 0 && inUnknown < gRunState.mUnknownCount
+               ? inVector[inUnknown]
+               : 0.0;
+}
+
 void runstate_SetAnalogTime(double inTime) {
     gRunState.mAnalogTime = inTime;
     KORVA_SimulationAnalogTime = inTime;

@@ -16,14 +16,18 @@ constexpr int16_t kAnalysisMath = 7;
 constexpr int16_t kActivityLogic = 4;
 
 // STANDIN: the analysis drivers do not exist yet; this holds only the fields the logic kernel,
-// the shell and the viewer read and write, and what the circuit's node and source tables will
+// the shell, the viewer and the result writers read and write, and what the circuit's node and
+// source tables will
 // answer.
 struct T_AnalysisRunState {
     int16_t mAnalysisKind; // of the running analysis, 0 when none
     double mStartTime;     // start and stop time of the running analysis
     double mStopTime;
-    double mAnalogTime;  // time of the latest analog solution
-    double *mSolution;   // the analog solution vector
+    double mAnalogTime;       // time of the latest analog solution
+    double *mSolution;        // the analog solution vector, null before the first solve
+    int32_t mUnknownCount;    // entries of the solution vectors, ground (0) included
+    double *mSmallSignalReal; // the small-signal solution of the present frequency
+    double *mSmallSignalImag;
     int16_t mRunning;    // cleared to stop the running analysis
     int16_t mAnalogPart; // the circuit has analog nodes or voltage sources
     int32_t mRunIndex;   // of the current Monte Carlo, imbalance or sweep run, from 0
@@ -39,6 +43,9 @@ struct T_AnalysisRunState {
 };
 
 extern T_AnalysisRunState gRunState;
+
+// Entry of a solution vector; 0 for ground, a null vector or an unknown beyond the count.
+double runstate_ReadUnknown(const double *inVector, int32_t inUnknown);
 
 // Sets the analog time and its exported copy.
 void runstate_SetAnalogTime(double inTime);

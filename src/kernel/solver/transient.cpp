@@ -2,9 +2,15 @@
 
 #include <cmath>
 
+#include "kernel/core/circuit.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/mcd.h"
+#include "kernel/results/export.h"
+#include "kernel/results/masterfile.h"
+#include "kernel/results/mastertrace.h"
+#include "kernel/results/tracestream.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 
@@ -35,9 +41,14 @@ int16_t runLogicTime() {
 
 } // namespace
 
-int16_t transient_Run(int16_t) {
+int16_t transient_Run(int16_t inSuperpose) {
     if (gRunState.mAnalogPart) {
         KORVA_Error("Transient analysis of analog circuits is not available yet\n");
+        return 0;
+    }
+    trace_OpenStreams(kAnalysisTransient, inSuperpose);
+    if (!output_OpenMasterFile(kAnalysisTransient, inSuperpose)) {
+        trace_CloseStreams(kAnalysisTransient);
         return 0;
     }
     gRunState.mAnalysisKind = kAnalysisTransient;
@@ -57,5 +68,10 @@ int16_t transient_Run(int16_t) {
     mcd_CloseAll();
     gRunState.mRunning = 0;
     gRunState.mAnalysisKind = 0;
+    trace_CloseStreams(kAnalysisTransient);
+    output_CloseMasterFile(kAnalysisTransient);
+    // The runs of a series export once, when the series ends.
+    if (gRunMode == RUNMODE_PLAIN)
+        output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits);
     return finished;
 }

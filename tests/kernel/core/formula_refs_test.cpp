@@ -192,8 +192,12 @@ TEST_F(References, DrawsOnlyInRunsThatDisperse) {
 TEST_F(References, FormulaTracesShiftTheirHistory) {
     FormulaPtr formula = parse("S(2)");
     formula_AssignParameters(formula.get());
-    ViewerTrace other = {nullptr, 1, nullptr};
-    ViewerTrace trace = {&other, TRACE_FORMULA, formula.get()};
+    ViewerTrace other = {};
+    other.mTraceKind = 1;
+    ViewerTrace trace = {};
+    trace.mNext = &other;
+    trace.mTraceKind = TRACE_FORMULA;
+    trace.mFormula = formula.get();
     gTraceLists[ANALYSIS_TRAN] = &trace;
     double result = 0;
     formula_Evaluate(formula.get(), ANALYSIS_TRAN, 1, &result, mError, sizeof mError);

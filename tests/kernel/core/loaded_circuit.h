@@ -21,7 +21,10 @@ protected:
     void TearDown() override {
         output_ResetTable(&gOutputTable);
         circuit_FreeTables();
-        gCircuit.mOptions = {FLAVOR_KORVA, '.'};
+        gCircuit.mOptions = T_Options{};
+        gCircuit.mOptions.mFlavor = FLAVOR_KORVA;
+        gCircuit.mOptions.mHierChar = '.';
+        gCircuit.mOptions.mDigits = 3;
         gCircuit.mSweep = {};
         gCircuit.mSweep.mParamIndex = -1;
         gRunMode = RUNMODE_PLAIN;

@@ -2,29 +2,34 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kernel/core/circuit.h"
 #include "kernel/results/convert.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
-#include "support/scratch.h"
+#include "kernel/solver/settings.h"
+#include "korva/plugin.h"
 #include "support/ngspice.h"
-
+#include "support/scratch.h"
+#include "support/session.h"
 
 namespace {
 
 class Export : public testing::Test {
 protected:
     void SetUp() override {
-        memset(&gExportSettings, 0, sizeof gExportSettings);
-        output_ResetExportSettings();
+        settings_Reset(1);
         circuit = tempPath(".cir");
-        snprintf(gExportSettings.mCircuitPath, sizeof gExportSettings.mCircuitPath, "%s",
-                 circuit.c_str());
+        writeFile(circuit, "* circuit\n");
+        setLoadedCircuit(circuit.c_str());
         base = circuit.substr(0, circuit.size() - 4);
     }
+
+    void TearDown() override { setLoadedCircuit(nullptr); }
 
     // Writes the master file of a kind, runs after the first starting where the series driver
     // says so.
@@ -75,8 +80,60 @@ const std::vector<std::vector<double>> kRun1 = {
     {0.0, 0.0, 1e-3}, {1e-9, 0.632, 3.68e-4}, {2e-9, 0.865, 1.35e-4}};
 const std::vector<std::vector<double>> kRun2 = {{0.0, 0.0, 2e-3}, {1e-9, 1.264, 7.36e-4}};
 
+TEST_F(Export, OptionsSelectTheFormats) {
+    auto word = [](const char *inWord) { return T_ParamValue{PARAM_NAME, nullptr, inWord, 0.0}; };
+    auto keyed = [](const char *inKey, uint32_t inKind, const char *inText, double inValue) {
+        return T_ParamValue{inKind, inKey, inText, inValue};
+    };
+    T_Options &options = gCircuit.mOptions;
+    EXPECT_EQ(options.mExportFormats, kExportSpi3Binary);
+    struct Case {
+        T_ParamValue item;
+        int16_t taken;
+        int32_t formats; // after the item
+    };
+    const Case cases[] = {
+        {word("SPI3ASC"), 1, kExportSpi3},
+        {word("rawbin"), 1, kExportSpi3 | kExportRaw | kExportRawBinary},
+        {word("SPI3BIN"), 1, kExportSpi3 | kExportRaw | kExportRawBinary | kExportSpi3Binary},
+        {word("RAWASC"), 1, kExportSpi3 | kExportRaw | kExportSpi3Binary},
+        {keyed("DAT", PARAM_REAL, "1n", 1e-9), 1, kExportSpi3 | kExportRaw | kExportSpi3Binary | 1},
+        {word("ICD"), 1, kExportSpi3 | kExportRaw | kExportSpi3Binary | kExportDat | kExportIcd},
+        {word("FOO"), 0, kExportSpi3 | kExportRaw | kExportSpi3Binary | kExportDat | kExportIcd},
+        {keyed("SPI3BIN", PARAM_REAL, "1", 1.0), 0,
+         kExportSpi3 | kExportRaw | kExportSpi3Binary | kExportDat | kExportIcd},
+    };
+    for (const Case &c : cases) {
+        const char *name = c.item.mName != nullptr ? c.item.mName : c.item.mText;
+        EXPECT_EQ(output_ReadExportOption(&c.item), c.taken) << name;
+        EXPECT_EQ(options.mExportFormats, c.formats) << name;
+    }
+    EXPECT_EQ(options.mDatMode, kResampleOwnStep);
+    EXPECT_EQ(options.mDatStep, 1e-9);
+    // A bare DAT keeps the mode; TIMESTEP and PRINTSTEP choose theirs.
+    T_ParamValue dat = word("DAT");
+    output_ReadExportOption(&dat);
+    EXPECT_EQ(options.mDatMode, kResampleOwnStep);
+    T_ParamValue timestep = keyed("icd", PARAM_NAME, "timestep", 0.0);
+    output_ReadExportOption(&timestep);
+    EXPECT_EQ(options.mIcdMode, kResampleNone);
+    T_ParamValue printstep = keyed("DAT", PARAM_NAME, "PRINTSTEP", 0.0);
+    output_ReadExportOption(&printstep);
+    EXPECT_EQ(options.mDatMode, kResampleDisplayStep);
+
+    settings_Reset(1);
+    EXPECT_EQ(options.mExportFormats, kExportSpi3Binary);
+    EXPECT_EQ(options.mIcdMode, kResampleDisplayStep);
+    testing::internal::CaptureStdout();
+    output_RequestIcdFile();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "WARNING: .CREATEICDFILE directive is obsolete and will be removed in a future "
+              "release (use .OPTIONS ICD instead)\n");
+    EXPECT_EQ(options.mExportFormats, kExportSpi3Binary | kExportIcd);
+}
+
 TEST_F(Export, NothingSelectedWritesNothing) {
-    gExportSettings.mFlags = kExportSpi3Binary;
+    gCircuit.mOptions.mExportFormats = kExportSpi3Binary;
     writeMaster(5, ".tmf", {"V(out)", "I(V1)"}, {kRun1});
     EXPECT_EQ(exportKind(5), 1);
     for (const char *suffix : {"tr.icd", ".dat", ".spi3", ".raw"})
@@ -98,7 +155,7 @@ TEST_F(Export, Spice3OnePlotPerRunReadByNgspiceAndOurReader) {
     for (const Case &c : cases) {
         remove((base + ".raw").c_str());
         remove((base + ".spi3").c_str());
-        gExportSettings.mFlags = c.flags;
+        gCircuit.mOptions.mExportFormats = c.flags;
         ASSERT_EQ(exportKind(5, 12), 1);
         std::string path = base + c.file;
         std::string text = readFile(path);
@@ -136,7 +193,7 @@ TEST_F(Export, SmallSignalComplexSpice3AndDecibelPhaseIcd) {
                                              {1000.0, c179, 0.0, s179, 0.0},
                                              {10000.0, c179, 0.0, -s179, 0.0}};
     writeMaster(4, ".amf", {"V(out)", "X"}, {rows});
-    gExportSettings.mFlags = kExportIcd | kExportDat | kExportRaw | kExportRawBinary;
+    gCircuit.mOptions.mExportFormats = kExportIcd | kExportDat | kExportRaw | kExportRawBinary;
     ASSERT_EQ(exportKind(4, 6), 1);
     EXPECT_EQ(readFile(base + ".dat"), "");
     std::string icd = readFile(base + "ac.icd");
@@ -167,7 +224,7 @@ TEST_F(Export, OtherKindsExportTheirOwnMasterFile) {
     // A stale transient file must not be taken for the DC sweep's result.
     writeMaster(5, ".tmf", {"V(stale)"}, {{{0.0, 9.0}}});
     writeMaster(3, ".dmf", {"V(out)"}, {{{5.0, 2.5}, {4.0, 2.0}, {3.0, 1.5}}});
-    gExportSettings.mFlags = kExportRaw | kExportDat | kExportIcd;
+    gCircuit.mOptions.mExportFormats = kExportRaw | kExportDat | kExportIcd;
     ASSERT_EQ(exportKind(3, 5), 1);
     std::string raw = base + ".raw";
     EXPECT_EQ(readFile(raw).find("stale"), std::string::npos);
@@ -189,14 +246,14 @@ TEST_F(Export, OtherKindsExportTheirOwnMasterFile) {
 
 TEST_F(Export, TransientResamplingOnTheGrid) {
     writeMaster(5, ".tmf", {"V(out)"}, {{{0.0, 0.0}, {0.25e-9, 1.0}, {2.5e-9, 10.0}}});
-    gExportSettings.mFlags = kExportIcd | kExportDat;
-    gExportSettings.mDisplayStart = 0.0;
-    gExportSettings.mDisplayStep = 1e-9;
-    gExportSettings.mDuration = 3e-9;
-    gExportSettings.mRunDuration = 2e-9;
-    gExportSettings.mIcdMode = kResampleDisplayStep;
-    gExportSettings.mDatMode = kResampleOwnStep;
-    gExportSettings.mDatStep = 0.5e-9;
+    gCircuit.mOptions.mExportFormats = kExportIcd | kExportDat;
+    gCircuit.mTransient.mDisplayStart = 0.0;
+    gCircuit.mTransient.mDisplayStep = 1e-9;
+    gCircuit.mTransient.mDuration = 3e-9;
+    gCircuit.mTransient.mRunDuration = 2e-9;
+    gCircuit.mOptions.mIcdMode = kResampleDisplayStep;
+    gCircuit.mOptions.mDatMode = kResampleOwnStep;
+    gCircuit.mOptions.mDatStep = 0.5e-9;
     ASSERT_EQ(exportKind(5, 6), 1);
     // The grid time 0 is written when the second point arrives; 3e-9 lies beyond the last point.
     auto icd = numbers(base + "tr.icd");
@@ -209,19 +266,28 @@ TEST_F(Export, TransientResamplingOnTheGrid) {
     ASSERT_EQ(dat.size(), 5u);
     EXPECT_NEAR(dat.back()[0], 2e-9, 1e-18);
 
-    gExportSettings.mIcdMode = kResampleNone;
+    gCircuit.mOptions.mIcdMode = kResampleNone;
     ASSERT_EQ(exportKind(5, 6), 1);
     EXPECT_EQ(numbers(base + "tr.icd").size(), 4u);
 }
 
 TEST_F(Export, FailuresCarryTheirMessage) {
-    gExportSettings.mFlags = kExportRaw;
+    gCircuit.mOptions.mExportFormats = kExportRaw;
+    remove((base + ".tmf").c_str());
     EXPECT_EQ(output_ExportResultFormats(5, 3, message, sizeof message), 0);
     EXPECT_NE(strstr(message, ".tmf"), nullptr) << message;
-    snprintf(gExportSettings.mCircuitPath, sizeof gExportSettings.mCircuitPath,
-             "/nonexistent/dir/a.cir");
+    // After an analysis the same failure is shown in an error box.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(output_ExportAfterAnalysis(5, 3), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(message), std::string::npos);
+
+    // A directory where the target belongs.
+    writeMaster(5, ".tmf", {"V(out)"}, {{{0.0, 1.0}}});
+    std::filesystem::remove(base + ".raw");
+    std::filesystem::create_directory(base + ".raw");
     EXPECT_EQ(output_ExportResultFormats(5, 3, message, sizeof message), 0);
-    EXPECT_STREQ(message, "unable to open /nonexistent/dir/a.raw to write\n");
+    EXPECT_EQ(message, "unable to open " + base + ".raw to write\n");
+    std::filesystem::remove(base + ".raw");
 }
 
 } // namespace

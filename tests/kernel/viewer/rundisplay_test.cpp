@@ -19,7 +19,7 @@ protected:
         gBatchMode = 1;
         gRunState = T_AnalysisRunState{};
         gRunMode = RUNMODE_PLAIN;
-        gCircuit.mTransient = T_TransientSettings{1e-7, 1e-9, 0.0, 1, 0};
+        gCircuit.mTransient = T_TransientSettings{1e-7, 1e-9, 0.0, 1, 0, 1e-7};
     }
     void TearDown() override {
         gBatchMode = 0;

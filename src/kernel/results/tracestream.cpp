@@ -1,0 +1,119 @@
+#include "kernel/results/tracestream.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/logic/value.h"
+#include "kernel/netlist/hdlside.h"
+#include "kernel/results/output.h"
+#include "kernel/results/reference.h"
+#include "kernel/viewer/trace.h"
+#include "korva/messages.h"
+
+namespace {
+
+constexpr int32_t kErrorBox = 0x10;
+constexpr int32_t kAllGraphs = -1;
+constexpr int32_t kSignalTextSize = 1024;
+
+void write(ViewerTrace *ioTrace, const void *inData, size_t inSize) {
+    stream_Write(inData, 1, inSize, &ioTrace->mStream);
+}
+
+// A text sample: its 32-bit length, then its characters; the trace remembers its beginning.
+void writeText(ViewerTrace *ioTrace, const char *inText) {
+    auto length = static_cast<int32_t>(strlen(inText));
+    write(ioTrace, &length, sizeof length);
+    write(ioTrace, inText, static_cast<size_t>(length));
+    snprintf(ioTrace->mLastText, sizeof ioTrace->mLastText, "%s", inText);
+}
+
+// The sample at x = 0 of a trace whose source the analysis does not write: the source's
+// present value, remembered for value-change detection.
+void writeFirstSample(ViewerTrace *ioTrace) {
+    const double x = 0.0;
+    write(ioTrace, &x, sizeof x);
+    char text[kSignalTextSize];
+    switch (ioTrace->mSourceKind) {
+    case TRACE_ANALOG:
+    case TRACE_VHDL_REAL:
+        ioTrace->mLastValue = ioTrace->mSourceKind == TRACE_ANALOG
+                                  ? output_GetRealValue(ioTrace->mItem, 0.0)
+                                  : logic_GetSignalRealValue(ioTrace->mSignal);
+        write(ioTrace, &ioTrace->mLastValue, sizeof ioTrace->mLastValue);
+        break;
+    case TRACE_LOGIC: {
+        T_StrengthPair pair = {0, 0};
+        logic_GetSignalStrengthPair(ioTrace->mSignal, &pair);
+        ioTrace->mLastPair[0] = pair.mMin;
+        ioTrace->mLastPair[1] = pair.mMax;
+        write(ioTrace, ioTrace->mLastPair, sizeof ioTrace->mLastPair);
+        break;
+    }
+    case TRACE_BUS: {
+        int32_t count = ioTrace->mMemberCount;
+        if (count > kTraceTextSize - 1)
+            count = kTraceTextSize - 1;
+        for (int32_t i = 0; i < ioTrace->mMemberCount; i++) {
+            char letter = logic_GetSignalText(ioTrace->mMembers[i]);
+            write(ioTrace, &letter, 1);
+            if (i < count)
+                ioTrace->mLastText[i] = letter;
+        }
+        ioTrace->mLastText[count] = '\0';
+        break;
+    }
+    case TRACE_VHDL_LOGIC:
+    case TRACE_VHDL_INTEGER:
+        ioTrace->mLastInteger = ioTrace->mSourceKind == TRACE_VHDL_LOGIC
+                                    ? logic_GetSignalLogicValue(ioTrace->mSignal)
+                                    : logic_GetSignalIntegerValue(ioTrace->mSignal);
+        write(ioTrace, &ioTrace->mLastInteger, sizeof ioTrace->mLastInteger);
+        break;
+    case TRACE_VHDL_ENUM:
+        ioTrace->mLastInteger = logic_GetSignalIntegerValue(ioTrace->mSignal);
+        logic_GetSignalStringValue(ioTrace->mSignal, text, sizeof text);
+        writeText(ioTrace, text);
+        break;
+    case TRACE_VHDL_STRING:
+        logic_GetSignalStringValue(ioTrace->mSignal, text, sizeof text);
+        writeText(ioTrace, text);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void trace_OpenStreams(int32_t inKind, int16_t inAppend) {
+    if (inKind < 0 || inKind >= kTraceResultKinds)
+        return;
+    int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
+    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
+        if (!stream_Open(&trace->mStream, inAppend ? "ab+" : "wb+", inMemory)) {
+            KORVA_MessageBox(kErrorBox,
+                             "Unable to open or allocate trace file for '%s' (check system "
+                             "limitations)",
+                             trace->mName);
+            continue;
+        }
+        // A continued run keeps the reference samples its stream already begins with.
+        if (!inAppend && (trace->mFlags & TRACE_WITH_REFERENCE) != 0) {
+            trace_LoadReference(inKind, kAllGraphs, trace, 1);
+            trace->mFlags |= TRACE_WITH_REFERENCE;
+        }
+        bool analysisWrites =
+            trace->mSourceKind == TRACE_ANALOG &&
+            (trace->mItem == nullptr || trace->mItem->mKind != OUTPUT_VHDL_SIGNAL);
+        if (!analysisWrites)
+            writeFirstSample(trace);
+    }
+}
+
+void trace_CloseStreams(int32_t inKind) {
+    if (inKind < 0 || inKind >= kTraceResultKinds)
+        return;
+    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext)
+        stream_Close(&trace->mStream);
+}

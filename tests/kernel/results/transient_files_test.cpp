@@ -1,0 +1,59 @@
+// The result files around a purely logic transient run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kernel/logic/harness.h"
+#include "kernel/results/masterfile.h"
+#include "kernel/solver/settings.h"
+#include "kernel/solver/transient.h"
+#include "kernel/viewer/trace.h"
+#include "support/scratch.h"
+#include "support/session.h"
+
+namespace {
+
+class TransientFiles : public harness::LogicCircuit {
+protected:
+    void TearDown() override {
+        stream_Destroy(&mTrace.mStream);
+        gTraceLists[kAnalysisTransient] = nullptr;
+        setLoadedCircuit(nullptr);
+        harness::LogicCircuit::TearDown();
+    }
+
+    ScratchDir mDir;
+    ViewerTrace mTrace = {};
+};
+
+TEST_F(TransientFiles, TracesGetTheirFirstSampleAndNoStaleMasterFileRemains) {
+    settings_Reset(1);
+    writeFile(mDir / "gate.cir", "* logic only\n");
+    setLoadedCircuit((mDir / "gate.cir").c_str());
+    writeFile(mDir / "gate.tmf", std::string(2, '\0'));
+    T_LogicSignal *signal = logic_AllocateSignal();
+    ASSERT_NE(signal, nullptr);
+    signal->mSnapshot = harness::strengthValue(Z3AV_LOGIC_1, 6, 6);
+    mTrace.mName = "A";
+    mTrace.mSourceKind = TRACE_LOGIC;
+    mTrace.mSignal = signal->mIndex;
+    gTraceLists[kAnalysisTransient] = &mTrace;
+
+    gRunState.mStopTime = 1e-9;
+    ASSERT_EQ(transient_Run(0), 1);
+    EXPECT_FALSE(std::filesystem::exists(mDir / "gate.tmf"));
+    EXPECT_EQ(gResultFiles[kAnalysisTransient], nullptr);
+    EXPECT_EQ(stream_IsOpen(&mTrace.mStream), 0);
+    ASSERT_EQ(stream_Open(&mTrace.mStream, "rb", 0), 1);
+    double x = -1.0;
+    int32_t pair[2] = {};
+    EXPECT_EQ(stream_Read(&x, sizeof x, 1, &mTrace.mStream), 1u);
+    EXPECT_EQ(stream_Read(pair, sizeof pair, 1, &mTrace.mStream), 1u);
+    EXPECT_EQ(x, 0.0);
+    EXPECT_EQ(pair[0], 6);
+    EXPECT_EQ(pair[1], 6);
+    stream_Close(&mTrace.mStream);
+}
+
+} // namespace
