@@ -68,3 +68,26 @@ int16_t vord_InstantiateModule(const char *, T_SubcktDefinition *, int16_t, cons
 int16_t zmodule_Instantiate(T_SubcktDefinition *, const char *, const T_NetlistWord *, int32_t) {
     return 1;
 }
+
+// STANDIN: the Verilog compiler is not driven yet: the fork is written and left alone.
+int16_t verilog_CompileAndCatalogue(const char *, const char *) {
+    return 1;
+}
+
+// STANDIN: no Verilog module is catalogued, so none is elaborated.
+int16_t verilog_ElaborateTopModules(const char *, int32_t) {
+    return 1;
+}
+
+// STANDIN: nothing is catalogued yet.
+int16_t catalog_HasUnitMarkedForElaboration(int32_t) {
+    return 0;
+}
+
+// STANDIN: analog Z modules are not instantiated yet: there is no state to reset.
+void zmodule_ResetStates(double) {}
+
+// STANDIN: analog Z modules are not instantiated yet: there is no prototype to check.
+int16_t zmodule_CheckPrototypes() {
+    return 1;
+}

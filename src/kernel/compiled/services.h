@@ -41,3 +41,15 @@ int16_t vord_InstantiateModule(const char *inParentPath, T_SubcktDefinition *ioD
 // An analog Z module instance; inside a sub-circuit its pin words are the parent's nets.
 int16_t zmodule_Instantiate(T_SubcktDefinition *ioContext, const char *inLine,
                             const T_NetlistWord *inWords, int32_t inCount);
+
+// The Verilog-AMS fork compiled into the output directory, each module of its ".units" file
+// catalogued; 0 after a message.
+int16_t verilog_CompileAndCatalogue(const char *inOutputDirectory, const char *inFork);
+// Elaborates the top-level Verilog modules of this netlist (those no other instantiates).
+int16_t verilog_ElaborateTopModules(const char *inNetlist, int32_t inLoadCounter);
+// 1 when a catalogued compiled unit of the kinds of the mask is marked for elaboration.
+int16_t catalog_HasUnitMarkedForElaboration(int32_t inKindMask);
+// Analog Z modules: their states reset at a temperature, their prototypes checked (0 fails
+// the load).
+void zmodule_ResetStates(double inKelvin);
+int16_t zmodule_CheckPrototypes();

@@ -145,6 +145,7 @@ int16_t circuit_CreateTables() {
         return 0;
 
     subckt_FreeAll();
+    c.mSubcktInstanceCount = 0;
     return 1;
 }
 
@@ -198,6 +199,6 @@ void circuit_FreeTables() {
 }
 
 void circuit_SetTemperature(double inKelvin) {
-    // STANDIN: InitModel of every model in use comes first once the model store exists.
+    model_InitAll(inKelvin);
     device_InitAllInstances(inKelvin);
 }

@@ -37,6 +37,18 @@ struct T_Options {
     int32_t mIcdMode;
     double mDatStep;
     double mIcdStep;
+    int16_t mDollar;          // '$' may appear inside identifiers
+    int32_t mSeed;            // .OPTIONS SEED; 0: none
+    double mTemperature;      // circuit temperature, degrees Celsius
+    double mVstart;           // initial node voltage (.VSTART)
+    double mInitialTime;      // .INITIALTIME
+    double mPatternTimeScale; // factor of the clock times (.PATTIMESCALE)
+    int16_t mLprintAll;       // every Verilog signal goes to the logic history (.LPRINTALL)
+    int16_t mVhdlPrintAll;    // every VHDL signal goes to the VHDL dump (.VHDLPRINTALL)
+    int16_t mCreateHisFile;   // the history text file is written after a transient
+    struct T_Archive *mArchive; // the open zip archive of the circuit's files, or null
+    int16_t mArchiveOpen;
+    double mGmindc; // conductance of the forced DC paths of weak nodes
 };
 
 // STANDIN: only what the viewer's run display and the result exports read of the transient
@@ -48,6 +60,24 @@ struct T_TransientSettings {
     int16_t mTraceBreak; // points landing on a break are displayed
     int16_t mEulerSteps; // 3 on the first step after the start or after a break
     double mRunDuration; // the duration as it was when the run started
+    int16_t mHGiven;     // .H set the steps below
+    double mHstart;
+    double mHmin;
+    double mHmax;
+    int16_t mMethod; // integration method (T_IntegrationMethod)
+};
+
+// STANDIN: only the voltage clamps that the load sets; the operating-point directives and the
+// analysis own the rest.
+struct T_OperatingPointSettings {
+    double mVmin;
+    double mVmax;
+    double mDeltaV; // largest node voltage change per Newton iteration
+};
+
+// STANDIN: only the switch of relaxation mode (.RELAX).
+struct T_RelaxSettings {
+    int16_t mEnabled;
 };
 
 // STANDIN: only the two name indexes of the model store; the model entries and the table of
@@ -61,6 +91,8 @@ struct T_Circuit {
     T_WarningCounter mWarnings[KORVA_WARNING_CLASS_COUNT];
     T_Options mOptions;
     T_TransientSettings mTransient;
+    T_OperatingPointSettings mOperatingPoint;
+    T_RelaxSettings mRelax;
     uint32_t mRandomSeed; // seed of the last load
 
     T_HashTable *mNetlistWords;
@@ -79,6 +111,7 @@ struct T_Circuit {
 
     T_NameTable mAnalogNodes;
     int32_t mNodeCount; // highest node index handed out; ground is not counted
+    int32_t mSubcktInstanceCount; // sub-circuit instances expanded by the load
     T_ParamTable mParams;
     T_SweepState mSweep;
     T_ModelStore mModels;

@@ -400,7 +400,7 @@ bool device_CreateInstance(T_LineStep &ioStep, T_DeviceInstance *ioInstance) {
     const T_DeviceModelOperations &ops = device_GetOperations(ioInstance);
     T_MathRecovery point;
     volatile int16_t created = 0;
-    bool landed = false;
+    volatile bool landed = false;
     matherror_Push(&point);
     if (sigsetjmp(point.mBuffer, 0) == 0)
         created = ops.mCreateInstance(ioInstance, ioStep.mScope, &ioStep.mLine->mParams,

@@ -1,6 +1,7 @@
 // STANDIN: the model store and the binding of device-model plug-ins are not built yet. These
-// are the entries and operations the device families use, under their own names; entries
-// come only from model_RegisterEntry until the store reads .MODEL cards and binds libraries.
+// are the entries and operations the device families use, under their own names: default and
+// level models are bound to their plug-ins, .MODEL cards are not read, and tests may register
+// entries of their own.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +51,12 @@ T_DeviceModelEntry *model_Create(int32_t inKind, const char *inScope, const char
 int16_t model_GetLibraryIniValue(const char *inLetter, const char *inKey, char *outPath,
                                  int32_t inSize);
 
-// STANDIN: until the store exists, what tests put in it; the store forgets them when the
-// circuit tables are freed.
+// InitModel of every model in use at the temperature.
+void model_InitAll(double inKelvin);
+// Sorts the entries by key once the directives are read.
+void model_Sort(T_ModelStore *ioStore);
+
+// STANDIN: until the store exists, what tests put in it; the store forgets them (and frees the
+// models it bound itself) when the circuit tables are freed.
 void model_RegisterEntry(T_DeviceModelEntry *inEntry);
 void model_ForgetEntries();

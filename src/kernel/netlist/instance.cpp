@@ -443,5 +443,7 @@ int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLi
     sExpanding.push_back(x.mEntry);
     bool expanded = expand(x);
     sExpanding.pop_back();
+    if (expanded)
+        gCircuit.mSubcktInstanceCount++;
     return expanded;
 }

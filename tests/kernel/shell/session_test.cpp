@@ -71,7 +71,10 @@ TEST_F(Session, LoadNamesTheCircuitsFilesAndWritesTheReport) {
     std::string netlist = write("amp.cir");
     std::string console;
     ASSERT_EQ(load(netlist, &console), 1);
-    EXPECT_EQ(console, "Load completed.\n");
+    // The load's progress goes to the console in batch mode; the outcome comes last.
+    EXPECT_EQ(console.rfind("Loading circuit " + netlist + "\n", 0), 0u) << console;
+    EXPECT_EQ(console.substr(console.rfind('\n', console.size() - 2) + 1), "Load completed.\n")
+        << console;
     EXPECT_EQ(gSession.mLoaded, 1);
     EXPECT_EQ(gSession.mSeparatePattern, 0);
     EXPECT_EQ(std::string(gSession.mPattern), netlist);
