@@ -150,7 +150,7 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".MCMOD Q1 (M1 M2) VTO DEV 5%, LOT/UNIFORM=2%",
         ".IC V(1)=2 V(2) 3 A 1",
         ".NODESET V(OUT)=0",
-        ".PRINT TRAN V(1) I(R1)",
+        ".PRINT NOISE V(1) I(R1)",
         ".NOISE V(OUT, 0) VIN 10",
         ".NOISE V(OUT) VIN 10 1 1MEG",
         ".MEAS TRAN RISE TRIG V(IN) VAL=0.5 RISE=1 TARG=V(OUT)",
