@@ -418,8 +418,14 @@ bool useVhdlOption(const char *inLine) {
     return done;
 }
 
+// The readers drop trailing blanks, so a bare opening line ends right after the keyword.
 bool isStimulusBlock(const char *inLine) {
-    return beginsWith(inLine, "WAVEFORM ") || beginsWith(inLine, ".WAVEFORM ");
+    for (const char *keyword : {"WAVEFORM", ".WAVEFORM"}) {
+        size_t length = strlen(keyword);
+        if (beginsWith(inLine, keyword) && (inLine[length] == '\0' || isBlank(inLine[length])))
+            return true;
+    }
+    return false;
 }
 
 // ---- Second pass ----
@@ -528,12 +534,12 @@ int16_t netlist_ReadTopLevel(const char *inPath, int16_t inDollar) {
             continue;
         if (isEnd(line))
             break;
-        if (beginsWith(line, "`line ") || line[0] == '.')
-            continue;
         if (isStimulusBlock(line)) {
             file.skipBlock(0, false);
             continue;
         }
+        if (beginsWith(line, "`line ") || line[0] == '.')
+            continue;
         // Source lines go whole, so that their formulas are not split.
         if (strchr("IVEFGH", line[0]) != nullptr) {
             done = netlist_ReadDeviceLine(nullptr, line, nullptr, 0);
