@@ -9,7 +9,7 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
-#include "kernel/devices/model_standin.h"
+#include "kernel/core/model.h"
 #include "kernel/results/erc.h"
 #include "kernel/shell/preferences.h"
 #include "kernel/shell/tcl.h"
@@ -81,7 +81,7 @@ T_DeviceInstance *family_Find(const T_DeviceFamily &inFamily, int32_t inIndex) {
 }
 
 const T_DeviceModelOperations &device_GetOperations(const T_DeviceInstance *inInstance) {
-    return inInstance->mModel->mEntry->mLibrary->mOperations;
+    return inInstance->mModel->mEntry->mLibrary->mOps;
 }
 
 void family_InitInstances(const T_DeviceFamily &inFamily, double inKelvin) {
@@ -330,10 +330,10 @@ T_StepOutcome device_CreateNodes(T_LineStep &ioStep, const char *const *inNets, 
 
 T_DeviceInstance *device_Allocate(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
                                   T_DeviceModelEntry *ioModel) {
-    const T_DeviceModelOperations &ops = ioModel->mLibrary->mOperations;
-    T_DeviceInstance *instance = ops.mAllocInstance(ioModel->mPluginModel, ioFamily.mCount);
+    const T_DeviceModelOperations &ops = ioModel->mLibrary->mOps;
+    T_DeviceInstance *instance = ops.mAllocInstance(ioModel->mModel, ioFamily.mCount);
     if (instance != nullptr) {
-        ioModel->mFlags |= MODEL_USED;
+        ioModel->mFlags |= MODEL_IN_USE;
         if (family_Append(ioFamily, instance) == -1)
             instance = nullptr;
     }
@@ -347,7 +347,7 @@ T_DeviceInstance *device_Allocate(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
                     ioStep.mLetter);
         return nullptr;
     }
-    instance->mModel = ioModel->mPluginModel;
+    instance->mModel = ioModel->mModel;
     instance->mName = ioStep.mKey;
     return instance;
 }
@@ -398,17 +398,11 @@ bool device_CreateInstance(T_LineStep &ioStep, T_DeviceInstance *ioInstance) {
     if (!evaluated)
         return false;
     const T_DeviceModelOperations &ops = device_GetOperations(ioInstance);
-    T_MathRecovery point;
-    volatile int16_t created = 0;
-    volatile bool landed = false;
-    matherror_Push(&point);
-    if (sigsetjmp(point.mBuffer, 0) == 0)
-        created = ops.mCreateInstance(ioInstance, ioStep.mScope, &ioStep.mLine->mParams,
-                                      device_ContextMultiplicity(ioStep));
-    else
-        landed = true;
-    matherror_Pop(&point);
-    if (landed) {
+    int16_t created = 0;
+    if (!matherror_Guard([&] {
+            created = ops.mCreateInstance(ioInstance, ioStep.mScope, &ioStep.mLine->mParams,
+                                          device_ContextMultiplicity(ioStep));
+        })) {
         KORVA_Error("%s: unable to elaborate %s instance\n", ioStep.mKey, ioStep.mLetter);
         return false;
     }
@@ -448,9 +442,9 @@ T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_Compa
         return nullptr;
     }
     T_DeviceInstance *instance =
-        model->mLibrary->mOperations.mAllocInstance(model->mPluginModel, ioFamily.mCount);
+        model->mLibrary->mOps.mAllocInstance(model->mModel, ioFamily.mCount);
     if (instance != nullptr) {
-        model->mFlags |= MODEL_USED;
+        model->mFlags |= MODEL_IN_USE;
         if (family_Append(ioFamily, instance) == -1)
             instance = nullptr;
     }
@@ -464,7 +458,7 @@ T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_Compa
         return nullptr;
     }
     instance->mFlags |= INSTANCE_INTERNAL;
-    instance->mModel = model->mPluginModel;
+    instance->mModel = model->mModel;
     instance->mName = key;
     auto *terminals = reinterpret_cast<T_TwoNodeInstance *>(instance);
     terminals->mNode1 = inNode1;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "kernel/core/paramvalue.h"
-#include "kernel/devices/model_standin.h"
+#include "kernel/core/model.h"
 #include "kernel/core/subckt.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/families.h"
@@ -102,7 +102,7 @@ bool outsideBin(const T_MosInstanceHead *inInstance, const T_MosModelHead *inMod
 
 void reportSizeMismatch(const T_LineStep &inStep, const T_MosInstanceHead *inInstance,
                         const T_DeviceModelEntry *inEntry) {
-    const auto *model = reinterpret_cast<const T_MosModelHead *>(inEntry->mPluginModel);
+    const auto *model = reinterpret_cast<const T_MosModelHead *>(inEntry->mModel);
     if (!KORVA_TypedWarning(WARNING_DEVGEO, "%s: size mismatch using %s model '%s'\n", inStep.mKey,
                             inStep.mLetter, inEntry->mName))
         return;
@@ -245,7 +245,7 @@ int16_t mos_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {
     const T_DeviceModelEntry *entry = instance->mModel->mEntry;
     auto *mos = reinterpret_cast<T_MosInstanceHead *>(instance);
     if ((entry->mFlags & MODEL_BINNED) != 0 &&
-        outsideBin(mos, reinterpret_cast<const T_MosModelHead *>(entry->mPluginModel)))
+        outsideBin(mos, reinterpret_cast<const T_MosModelHead *>(entry->mModel)))
         reportSizeMismatch(step, mos, entry);
     return 1;
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kernel/core/paramvalue.h"
-#include "kernel/devices/model_standin.h"
+#include "kernel/core/model.h"
 #include "kernel/core/subckt.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/families.h"

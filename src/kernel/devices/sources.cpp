@@ -5,7 +5,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/devices/model_standin.h"
+#include "kernel/core/model.h"
 #include "kernel/core/subckt.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/sources.h"

@@ -354,7 +354,7 @@ bool expand(T_Expansion &ioX) {
     }
     if (entry->mBodyParams.mCount > 0) {
         T_ParamValueArray *values = KORVA_ParamValueArrayClone(&entry->mBodyParams);
-        bool applied = values != nullptr && directive_Param(entry, values);
+        bool applied = values != nullptr && directive_Param(ioX.mKey, values);
         paramarray_Free(values);
         if (!applied)
             return false;

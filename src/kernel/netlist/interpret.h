@@ -1,8 +1,13 @@
-// The directives read word by word from their text (.BREAK, .CLK, .DC, .TRACE, .PLOT, .MATH,
-// .ILV, the interface resistances and the others the grammar does not read).
+// The directives read word by word rather than by the grammar: .DC, .MATH, the trace
+// directives, the interface resistances, and the lines handed on to their owners (.BREAK,
+// .CLK, .ILV).
 #pragma once
 
 #include <cstdint>
 
-// 1 when the directive was taken or warned about, 0 when it was refused.
-int16_t netlist_InterpretDirective(const char *inLine);
+#include "kernel/core/text.h"
+
+// Interprets one logical line, splitting it into the caller's word array (grown as needed).
+// 1 when the line was handled or ignored with a warning, 0 on an error that fails the line.
+int16_t netlist_InterpretDirective(const char *inLine, T_NetlistWord **ioWords, int32_t *ioCapacity,
+                                   int32_t *ioCount);

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstring>
 #include <string>
 
@@ -15,7 +14,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/core/subckt.h"
-#include "kernel/devices/model_standin.h"
+#include "kernel/core/model.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
@@ -131,7 +130,7 @@ bool preprocess(const char *inSource, const char *inTarget, int16_t inNetlist) {
 
 // A pass over the SPICE fork, then over the pattern file.
 bool runPass(const T_LoadFiles &inFiles, int16_t (*inPass)(const char *, int16_t)) {
-    int16_t dollar = gCircuit.mOptions.mDollar;
+    int16_t dollar = gCircuit.mOptions.mDollarIdentifiers;
     if (inFiles.mSpiceExists && !inPass(inFiles.mSpice, dollar))
         return false;
     return !inFiles.mHasPattern || inPass(inFiles.mPreprocessedPattern, dollar);
@@ -195,23 +194,17 @@ bool checkRelaxation() {
 // Step 33: the circuit temperature reaches every model and instance; false after a math
 // error.
 bool applyTemperature(int32_t inUnknownCount) {
-    double kelvin = gCircuit.mOptions.mTemperature + kCelsiusToKelvin;
-    T_MathRecovery point;
-    volatile bool landed = false;
-    matherror_Push(&point);
-    if (sigsetjmp(point.mBuffer, 0) == 0) {
+    double kelvin = gCircuit.mOptions.mTemperature.mValue + kCelsiusToKelvin;
+    bool applied = matherror_Guard([&] {
         circuit_SetTemperature(kelvin);
         double *rhs = solver_GetRhs();
         std::fill(rhs, rhs + inUnknownCount, 0.0);
         zmodule_ResetStates(kelvin);
-    } else {
-        landed = true;
-    }
-    matherror_Pop(&point);
-    if (landed)
+    });
+    if (!applied)
         KORVA_Error("unable to update temperature to %g\260C (math error)\n",
-                    gCircuit.mOptions.mTemperature);
-    return !landed;
+                    gCircuit.mOptions.mTemperature.mValue);
+    return applied;
 }
 
 // Step 34: the mixed-signal interfaces; the two model checks only warn.
@@ -287,14 +280,14 @@ T_Start prepareSources(T_LoadFiles &ioFiles) {
     if (isStale(netlist, ioFiles.mPreprocessedNetlist)) {
         if (!preprocess(netlist, ioFiles.mPreprocessedNetlist, 1))
             return START_ABORTED;
-        if (!netlist_SplitLanguageForks(ioFiles.mPreprocessedNetlist, gCircuit.mOptions.mDollar,
+        if (!netlist_SplitLanguageForks(ioFiles.mPreprocessedNetlist, gCircuit.mOptions.mDollarIdentifiers,
                                         &ioFiles.mSpiceExists, &ioFiles.mVerilogExists,
                                         &ioFiles.mVhdlExists))
             return START_FAILED;
     }
     if (ioFiles.mHasPattern && isStale(gSession.mPattern, ioFiles.mPreprocessedPattern) &&
         (!preprocess(gSession.mPattern, ioFiles.mPreprocessedPattern, 0) ||
-         !netlist_ExpandPatternMacros(ioFiles.mPreprocessedPattern, gCircuit.mOptions.mDollar)))
+         !netlist_ExpandPatternMacros(ioFiles.mPreprocessedPattern, gCircuit.mOptions.mDollarIdentifiers)))
         return START_FAILED;
     return START_DONE;
 }
@@ -349,7 +342,7 @@ bool readDirectives(T_LoadFiles &ioFiles, int32_t *outUnknownCount) {
         return false;
     fillInitialSolution(unknowns);
     measure_CheckTraces();
-    clock_ScaleTimes(gCircuit.mOptions.mPatternTimeScale);
+    clock_ScaleTimes(gCircuit.mOptions.mTimeScale);
     setTimeSteps();
     if (!history_SelectLogicItems() || !vhdlout_SelectSignals())
         return false;

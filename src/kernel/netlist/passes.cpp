@@ -67,6 +67,7 @@ public:
         if (mFile != nullptr)
             fclose(mFile);
         free(mLine);
+        free(mWords);
     }
     PassFile(const PassFile &) = delete;
     PassFile &operator=(const PassFile &) = delete;
@@ -92,6 +93,17 @@ public:
         return result == NETLIST_RAW_READ;
     }
     bool outOfMemory() const { return mOutOfMemory; }
+
+    // The directive interpreter on the current line, with the pass's word array.
+    bool interpret() {
+        return netlist_InterpretDirective(mLine, &mWords, &mWordCapacity, &mWordCount) != 0;
+    }
+    // The current line split into words, buses expanded.
+    bool splitExpandingBuses(const char *inText) {
+        return netlist_SplitLineExpandBuses(inText, 0, &mWords, &mWordCapacity, &mWordCount) != 0;
+    }
+    T_NetlistWord *words() { return mWords; }
+    int32_t wordCount() const { return mWordCount; }
     void rewind() { ::rewind(mFile); }
 
     // Skips a stimulus block up to and including its closing line.
@@ -111,6 +123,9 @@ private:
     int32_t mCapacity = kLineSize;
     int16_t mDollar;
     bool mOutOfMemory = false;
+    T_NetlistWord *mWords = nullptr;
+    int32_t mWordCapacity = 0;
+    int32_t mWordCount = 0;
 };
 
 // Which lines of a pass are inside a .SUBCKT ... .ENDS body.
@@ -346,14 +361,10 @@ bool sweepParametersAndLibraries(PassFile &ioFile) {
     return !ioFile.outOfMemory();
 }
 
-bool addGlobalNets(const char *inLine) {
-    T_NetlistWord *words = nullptr;
-    int32_t capacity = 0;
-    int32_t count = 0;
-    bool done = netlist_SplitLineExpandBuses(inLine, 0, &words, &capacity, &count);
-    for (int32_t i = 1; done && i < count; i++)
-        done = globalnet_Add(&gCircuit.mAnalogNodes, words[i]);
-    free(words);
+bool addGlobalNets(PassFile &ioFile) {
+    bool done = ioFile.splitExpandingBuses(ioFile.line());
+    for (int32_t i = 1; done && i < ioFile.wordCount(); i++)
+        done = globalnet_Add(&gCircuit.mAnalogNodes, ioFile.words()[i]);
     return done;
 }
 
@@ -382,9 +393,9 @@ bool sweepDefinitionsAndOptions(PassFile &ioFile, int16_t inDollar) {
         else if (beginsAnyOf(line, kSweepBGrammar))
             done = parse(line);
         else if (beginsAnyOf(line, kSweepBInterpreted))
-            done = netlist_InterpretDirective(line);
+            done = ioFile.interpret();
         else if (beginsWith(line, ".GLOBAL"))
-            done = addGlobalNets(line);
+            done = addGlobalNets(ioFile);
         else if (beginsWith(line, ".MAP"))
             done = directive_Map(line);
         else if (beginsWith(line, "WAVEFORM") || beginsWith(line, ".WAVEFORM"))
@@ -525,8 +536,6 @@ int16_t netlist_ReadTopLevel(const char *inPath, int16_t inDollar) {
     if (loadKindPlain())
         KORVA_SetMessageInPromptBar("Elaborating circuit (top-level)...");
     BodyTracker bodies;
-    T_NetlistWord *words = nullptr;
-    int32_t capacity = 0;
     bool done = true;
     while (done && file.readJoined(0)) {
         const char *line = file.line();
@@ -556,11 +565,9 @@ int16_t netlist_ReadTopLevel(const char *inPath, int16_t inDollar) {
         }
         KORVA_str_replace_with_space_outside_remove_space_inside(text.data(), "", "{}");
         text.resize(strlen(text.c_str()));
-        int32_t count = 0;
-        done = netlist_SplitLineExpandBuses(text.c_str(), 0, &words, &capacity, &count) &&
-               netlist_ReadDeviceLine(nullptr, text.c_str(), words, count);
+        done = file.splitExpandingBuses(text.c_str()) &&
+               netlist_ReadDeviceLine(nullptr, text.c_str(), file.words(), file.wordCount());
     }
-    free(words);
     return done && !file.outOfMemory();
 }
 
@@ -588,7 +595,7 @@ int16_t netlist_ReadDirectives(const char *inPath, int16_t inDollar) {
         else if (beginsAnyOf(line, kGrammarDirectives))
             done = parse(line);
         else
-            done = netlist_InterpretDirective(line);
+            done = file.interpret();
         if (!done)
             return 0;
     }

@@ -164,7 +164,7 @@ int16_t circuit_CheckDcConnections() {
         if (KORVA_TypedWarning(WARNING_HZ, "less than two DC connections for node '%s'\n", name))
             KORVA_Message("\tFor operating point analyse, a %g Ohms resistor (1/GMINDC) will be "
                           "added between node '%s' and Ground\n",
-                          1.0 / gCircuit.mOptions.mGmindc, name);
+                          1.0 / gCircuit.mOptions.mGmindc.mValue, name);
     }
     return 1;
 }

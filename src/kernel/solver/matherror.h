@@ -10,8 +10,19 @@ struct T_MathRecovery {
     T_MathRecovery *mOuter;
 };
 
-// The guarded caller pushes its point, calls sigsetjmp on its buffer (0 on the way in, 1 when a
-// math error jumped back), makes the guarded call, and pops the point in both cases. No object
-// with a destructor may live across the guarded call.
 void matherror_Push(T_MathRecovery *ioPoint);
 void matherror_Pop(T_MathRecovery *ioPoint);
+
+// Runs the call under a recovery point of its own, popped whatever happens; false when a math
+// error jumped back. The call must leave no object with a destructor alive across a jump.
+template <typename F> bool matherror_Guard(F inCall) {
+    T_MathRecovery point;
+    matherror_Push(&point);
+    if (sigsetjmp(point.mBuffer, 0) != 0) {
+        matherror_Pop(&point);
+        return false;
+    }
+    inCall();
+    matherror_Pop(&point);
+    return true;
+}

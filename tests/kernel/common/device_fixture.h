@@ -12,8 +12,9 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/common/describe.h"
+#include "kernel/core/model.h"
+#include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
-#include "kernel/devices/model_standin.h"
 #include "kernel/netlist/passes.h"
 #include "korva/devices.h"
 #include "support/scratch.h"
@@ -66,7 +67,11 @@ protected:
             auto *mos = reinterpret_cast<T_MosInstanceHead *>(ioInstance);
             for (int32_t i = 0; i < inValues->mCount; i++) {
                 const T_ParamValue *value = inValues->mItems[i];
-                if (value->mName != nullptr && std::string(value->mName) == "W")
+                // A plug-in may draw another width than the line's (WP here).
+                if (value->mName != nullptr && std::string(value->mName) == "WP")
+                    mos->mWidth = value->mValue;
+                if (value->mName != nullptr && std::string(value->mName) == "W" &&
+                    mos->mWidth == 0.0)
                     mos->mWidth = value->mValue;
                 if (value->mName != nullptr && std::string(value->mName) == "L")
                     mos->mLength = value->mValue;
@@ -77,8 +82,9 @@ protected:
     static int16_t link(T_DeviceInstance *) { return 1; }
     static void load(T_DeviceInstance *, TRANS_PARAM_BIM *) {}
 
-    // A model of the kind found by its name (a source's level key, "default"...); for M the
-    // bin limits of the card.
+    // A model of the kind in the circuit's model store, found by its name (a source's level
+    // key, "default"...) in the scope; for M the bin limits of mBin. The store frees the entry;
+    // the record and the library are the test's.
     T_DeviceModelEntry *addModel(int32_t inKind, const char *inName, const char *inScope = nullptr,
                                  int32_t inFlags = 0) {
         mModels.emplace_back();
@@ -88,22 +94,34 @@ protected:
         model.mRecord.mHead.mWmax = mBin[1];
         model.mRecord.mHead.mLmin = mBin[2];
         model.mRecord.mHead.mLmax = mBin[3];
-        model.mRecord.mHead.mHead.mName = inName;
-        model.mRecord.mHead.mHead.mEntry = &model.mEntry;
-        T_DeviceModelOperations &ops = model.mLibrary.mOperations;
+        T_DeviceModelOperations &ops = model.mLibrary.mOps;
         ops.mAllocInstance = allocInstance;
         ops.mCreateInstance = createInstance;
         ops.mFreeInstance = freeInstance;
         ops.mSMLink = link;
         ops.mBim = load;
-        model.mEntry.mKind = inKind;
-        model.mEntry.mFlags = inFlags;
-        model.mEntry.mName = inName;
-        model.mEntry.mScope = inScope;
-        model.mEntry.mPluginModel = &model.mRecord.mHead.mHead;
-        model.mEntry.mLibrary = &model.mLibrary;
-        model_RegisterEntry(&model.mEntry);
-        return &model.mEntry;
+        // Never the last use: the store must not free the test's library.
+        model.mLibrary.mUseCount = 1 << 30;
+        T_ModelStore &store = gCircuit.mModels;
+        T_DeviceModelEntry *entry = model_AllocEntry(&store, inKind);
+        const char *letter = model_GetTypeName(inKind);
+        char hier = gCircuit.mOptions.mHierChar;
+        entry->mName = inScope != nullptr
+                           ? KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s%c%s", inScope,
+                                              hier, inName)
+                           : KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s", inName);
+        entry->mKey = inScope != nullptr ? KORVA_HashString(store.mKeyIndex, nullptr, "%s %s%c%s",
+                                                            letter, inScope, hier, inName)
+                                         : KORVA_HashString(store.mKeyIndex, nullptr, "%s %s",
+                                                            letter, inName);
+        KORVA_HashSetData(store.mKeyIndex, entry->mPosition, "%s", entry->mKey);
+        entry->mFlags = inFlags;
+        entry->mLevel = inName;
+        entry->mModel = &model.mRecord.mHead.mHead;
+        entry->mLibrary = &model.mLibrary;
+        model.mRecord.mHead.mHead.mName = entry->mName;
+        model.mRecord.mHead.mHead.mEntry = entry;
+        return entry;
     }
 
     // Reads a netlist as the load does from its first pass to the elaboration of the top
@@ -138,7 +156,6 @@ private:
     struct Model {
         FakeModel mRecord = {};
         T_DeviceModelLibrary mLibrary = {};
-        T_DeviceModelEntry mEntry = {};
     };
     std::deque<Model> mModels;
 };

@@ -260,10 +260,12 @@ TEST_F(Families, MosInstancesAreCheckedAgainstTheirBin) {
     mBin[3] = 1e-6;
     addModel(DEVICE_M, "MB", nullptr, MODEL_BINNED);
     std::string messages;
-    // A width just above WMAX is within the tolerance.
+    // A width just above WMAX is within the tolerance; M2's plug-in draws a width of its own
+    // outside the bin the line's width chose.
     ASSERT_TRUE(loadNetlist("M1 D G S B MB W=2.00000000001U L=1U\n"
-                            "M2 D G S B MB W=3U L=1U\n",
-                            &messages));
+                            "M2 D G S B MB W=1.5U L=1U WP=3U\n",
+                            &messages))
+        << messages;
     EXPECT_EQ(messages, "WARNING: M2: size mismatch using M model 'MB'\n"
                         "      w    = 3u         l    = 1u        \n"
                         "      wmin = 1u         wmax = 2u         lmin = 1u         lmax = 1u  "
