@@ -274,8 +274,9 @@ void report_ReleaseInformation() {
     KORVA_Message("    Kernel (release %d.%d.%d%s of %s)\n", kReleaseMajor, kReleaseMinor,
                   kReleaseRevision, kReleaseSuffix, release_GetBuildDate());
     KORVA_Message("    %s\n", VPREP_GetVersionString());
-    // STANDIN: the VHDL generator's release (for circuits with VHDL elements) and the release
-    // of every device-model plug-in in use follow here once they exist.
+    // STANDIN: the VHDL generator's release follows here for circuits with VHDL elements once
+    // the generator exists.
+    model_ListLibraries(&gCircuit.mModels);
     tcl_ReportVersion();
     KORVA_Message("    zlib (release %s)\n", zlibVersion());
     char description[256];

@@ -118,14 +118,16 @@ TEST_F(Passes, ForksNotOlderThanTheNetlistAreKept) {
 
 TEST_F(Passes, TheFirstPassReadsDefinitionsAndGlobalsAfterTheEnd) {
     std::string messages =
-        pass(netlist_FirstPass, ".GLOBAL VDD\n.ARCHIVE\n.END\n.ARCHIVE\n.GLOBAL VSS\n"
-                                ".SUBCKT LATE A\nR1 A 0 1K\n.ENDS\n");
+        pass(netlist_FirstPass, ".GLOBAL VDD\n.PARAM EARLY=1\n.ARCHIVE\n.END\n.ARCHIVE\n"
+                                ".PARAM LATE=2\n.GLOBAL VSS\n.SUBCKT LATE A\nR1 A 0 1K\n.ENDS\n");
     // The directives of the second sweep are read after .END, those of the first are not.
     EXPECT_EQ(messages, "WARNING: unable to create archive '" + mDirectory.path() +
                             "/top.zip'\n");
     EXPECT_EQ(globalnet_Contains(&gCircuit.mAnalogNodes, "VDD"), 1);
     EXPECT_EQ(globalnet_Contains(&gCircuit.mAnalogNodes, "VSS"), 1);
     EXPECT_NE(subckt_FindDefinition("LATE"), nullptr);
+    EXPECT_GE(param_GetIndex(&gCircuit.mParams, nullptr, "EARLY", 0), 0);
+    EXPECT_EQ(param_GetIndex(&gCircuit.mParams, nullptr, "LATE", 0), -1);
 }
 
 TEST_F(Passes, ConnectionsOfTheModelPassBelongToTheTopLevel) {
