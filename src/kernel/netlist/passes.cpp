@@ -20,9 +20,11 @@
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/waveform.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/viewer/dialogs.h"
+#include "kernel/viewer/trace.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -600,4 +602,15 @@ int16_t netlist_ReadDirectives(const char *inPath, int16_t inDollar) {
             return 0;
     }
     return !file.outOfMemory();
+}
+
+int16_t trace_ListNeedsRedraw(int32_t inAnalysis) {
+    if (inAnalysis < 0 || inAnalysis >= kTraceResultKinds)
+        return 0;
+    for (const ViewerTrace *trace = gTraceLists[inAnalysis]; trace != nullptr;
+         trace = trace->mNext)
+        if (trace->mItem != nullptr && trace->mItem->mKind == OUTPUT_FORMULA &&
+            (trace->mFlags & TRACE_WITH_REFERENCE) != 0)
+            return 1;
+    return 0;
 }

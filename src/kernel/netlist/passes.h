@@ -20,3 +20,7 @@ int16_t netlist_ReadModelDirectives(const char *inPath, int16_t inDollar);
 int16_t netlist_ReadTopLevel(const char *inPath, int16_t inDollar);
 // The side files of initial conditions, the stimulus blocks, and every other directive.
 int16_t netlist_ReadDirectives(const char *inPath, int16_t inDollar);
+
+// 1 when a trace of the analysis kind's list shows a formula over reference samples, so that
+// its window is drawn again once the result files are open.
+int16_t trace_ListNeedsRedraw(int32_t inAnalysis);

@@ -12,6 +12,8 @@
 #include "kernel/netlist/load.h"
 #include "kernel/netlist/passes.h"
 #include "kernel/results/output.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/viewer/trace.h"
 #include "support/session.h"
 
 namespace {
@@ -161,6 +163,29 @@ TEST_F(Passes, SideFilesOfInitialConditionsAreReadOncePerLoad) {
     EXPECT_EQ(pass(netlist_ReadDirectives, ".END\n"), "");
     gLoadCounter++;
     EXPECT_EQ(pass(netlist_ReadDirectives, ".END\n"), warning);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TraceLists, RedrawWhenAFormulaTraceHasReferenceSamples) {
+    T_OutputItem formula = {};
+    formula.mKind = OUTPUT_FORMULA;
+    T_OutputItem voltage = {};
+    voltage.mKind = OUTPUT_VOLTAGE;
+    ViewerTrace plain = {};
+    plain.mItem = &formula;
+    ViewerTrace referenced = {};
+    referenced.mItem = &voltage;
+    referenced.mFlags = TRACE_WITH_REFERENCE;
+    plain.mNext = &referenced;
+    gTraceLists[kAnalysisAc] = &plain;
+    EXPECT_EQ(trace_ListNeedsRedraw(kAnalysisAc), 0);
+    referenced.mItem = &formula;
+    EXPECT_EQ(trace_ListNeedsRedraw(kAnalysisAc), 1);
+    EXPECT_EQ(trace_ListNeedsRedraw(kAnalysisTransient), 0);
+    gTraceLists[kAnalysisAc] = nullptr;
 }
 
 } // namespace
