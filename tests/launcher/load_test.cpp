@@ -122,6 +122,19 @@ TEST_F(CircuitLoad, SourcesArePreprocessedAgainOnlyWhenTheyChanged) {
     }
 }
 
+TEST_F(CircuitLoad, ModelCardsOfABodyBelongToEachInstance) {
+    std::string netlist = copy("body_models.cir");
+    T_Run result = verify(netlist);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string report = readFile(mDirectory + "/body_models.rpt");
+    EXPECT_NE(report.find("Load completed with 0 warning(s).\n"), std::string::npos) << report;
+    // Each instance's resistor uses the card of its own instance.
+    EXPECT_NE(report.find("        level default model X1.RM\n        level default model "
+                          "X2.RM\n"),
+              std::string::npos)
+        << report;
+}
+
 TEST_F(CircuitLoad, FailedLoadsNameTheirFaultyLine) {
     struct Case {
         const char *mNetlist;
