@@ -20,13 +20,20 @@ KORVA_EXPORT void KORVA_BuildIresAndSolve(void);
    "V$CONNECT(<node>,<node>)" and the device's instance path. 1 when created. */
 KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,
                                          int32_t inNode2);
-/* Companion devices of a plug-in's instance, named by the name and the suffix run together, of
-   the family's default model with the given value, already created; null after a message. */
-KORVA_EXPORT T_DeviceInstance *KORVA_CreateCapacitor(const char *inName, const char *inSuffix, int32_t inNode1, int32_t inNode2, double inValue);
-KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inName, const char *inSuffix, int32_t inNode1, int32_t inNode2, double inValue);
+/* Companion devices of a plug-in's instance (not listed): named by the two texts run together,
+   between two nodes, of the family's default model with the value C = inValue or R = inValue,
+   already created; the instance, or null after an error. */
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateCapacitor(const char *inPrefix, const char *inSuffix,
+                                                     int32_t inNode1, int32_t inNode2,
+                                                     double inValue);
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix,
+                                                    int32_t inNode1, int32_t inNode2,
+                                                    double inValue);
 /* A voltage source "V$<name>" of the level key's model between two nodes, already created;
    null after a message. */
-KORVA_EXPORT T_DeviceInstance *KORVA_CreateVoltageSource(const char *inLevelKey, const char *inName, int32_t inNode1, int32_t inNode2);
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateVoltageSource(const char *inLevelKey,
+                                                         const char *inName, int32_t inNode1,
+                                                         int32_t inNode2);
 /* Ends a failed numeric computation: control returns to the kernel's innermost recovery
    point, which reports the failure of the operation it guards. Does not return. */
 KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));

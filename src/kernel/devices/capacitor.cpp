@@ -7,8 +7,11 @@ namespace {
 
 T_DeviceFamily sCapacitors = {};
 
-T_CapacitorInstanceHead *capacitorAt(int32_t inIndex) {
-    return reinterpret_cast<T_CapacitorInstanceHead *>(family_Find(sCapacitors, inIndex));
+// The capacitor's coefficients, or null.
+double *coefficients(int32_t inIndex) {
+    auto *capacitor =
+        reinterpret_cast<T_CapacitorInstanceHead *>(family_Find(sCapacitors, inIndex));
+    return capacitor != nullptr ? capacitor->mValues : nullptr;
 }
 
 constexpr T_CompanionTexts kParallel = {DEVICE_C, "C", "parallel"};
@@ -24,11 +27,11 @@ DEVICE_FAMILY_DEFINE_LINK(capacitor, sCapacitors)
 DEVICE_FAMILY_DEFINE_LISTING(capacitor, sCapacitors, "* (C) Capacitors\n")
 
 int16_t capacitor_GetValue(int32_t inIndex, double *outValue) {
-    return device_GetPointedValue(capacitorAt(inIndex), outValue);
+    return device_GetFirstCoefficient(coefficients(inIndex), outValue);
 }
 
 int16_t capacitor_SetValue(int32_t inIndex, double inValue) {
-    return device_SetPointedValue(capacitorAt(inIndex), inValue);
+    return device_SetFirstCoefficient(coefficients(inIndex), inValue);
 }
 
 int16_t capacitor_Create(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {

@@ -193,6 +193,20 @@ int16_t family_ListOperatingPoints(const T_DeviceFamily &inFamily, const char *i
     return 1;
 }
 
+int16_t device_GetFirstCoefficient(const double *inValues, double *outValue) {
+    if (inValues == nullptr)
+        return 0;
+    *outValue = inValues[0];
+    return 1;
+}
+
+int16_t device_SetFirstCoefficient(double *ioValues, double inValue) {
+    if (ioValues == nullptr)
+        return 0;
+    ioValues[0] = inValue;
+    return 1;
+}
+
 // ---- Creation and elaboration steps ----
 
 T_LineStep device_BeginStep(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {

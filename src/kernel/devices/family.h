@@ -58,20 +58,10 @@ int16_t family_ListOperatingPoints(const T_DeviceFamily &inFamily, const char *i
                                    double *inVt, int16_t inOption,
                                    void (*inAfterTitle)() = nullptr);
 
-// A value a plug-in keeps behind a pointer in its record (C and L); 0 when the instance or the
-// pointer is absent.
-template <typename T> int16_t device_GetPointedValue(const T *inInstance, double *outValue) {
-    if (inInstance == nullptr || inInstance->mValue == nullptr)
-        return 0;
-    *outValue = *inInstance->mValue;
-    return 1;
-}
-template <typename T> int16_t device_SetPointedValue(T *ioInstance, double inValue) {
-    if (ioInstance == nullptr || ioInstance->mValue == nullptr)
-        return 0;
-    *ioInstance->mValue = inValue;
-    return 1;
-}
+// The nominal value a plug-in keeps as the first of its coefficients (C0 of C and L0 of L);
+// 0 when the instance or its coefficients are absent.
+int16_t device_GetFirstCoefficient(const double *inValues, double *outValue);
+int16_t device_SetFirstCoefficient(double *ioValues, double inValue);
 
 // ---- Creation and elaboration steps ----
 

@@ -16,6 +16,12 @@ T_InductorInstanceHead *inductorAt(int32_t inIndex) {
     return reinterpret_cast<T_InductorInstanceHead *>(family_Find(sInductors, inIndex));
 }
 
+// The inductor's coefficients, or null.
+double *coefficients(int32_t inIndex) {
+    auto *inductor = reinterpret_cast<T_InductorInstance *>(family_Find(sInductors, inIndex));
+    return inductor != nullptr ? inductor->mValues : nullptr;
+}
+
 T_CouplingInstanceHead *couplingAt(int32_t inIndex) {
     return reinterpret_cast<T_CouplingInstanceHead *>(family_Find(sCouplings, inIndex));
 }
@@ -52,11 +58,11 @@ int16_t inductor_LinkAll() {
 }
 
 int16_t inductor_GetValue(int32_t inIndex, double *outValue) {
-    return device_GetPointedValue(inductorAt(inIndex), outValue);
+    return device_GetFirstCoefficient(coefficients(inIndex), outValue);
 }
 
 int16_t inductor_SetValue(int32_t inIndex, double inValue) {
-    return device_SetPointedValue(inductorAt(inIndex), inValue);
+    return device_SetFirstCoefficient(coefficients(inIndex), inValue);
 }
 
 int16_t inductor_Create(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {

@@ -106,7 +106,7 @@ int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance) {
     return reinterpret_cast<const T_MosInstanceHead *>(inInstance)->mNodes[4] != -1;
 }
 
-// STANDIN: only I() of R, V, E, H, I, F and G, whose records carry their current at a place
+// STANDIN: only I() of R, C, L and the sources, whose records carry their current at a place
 // the plug-in interface fixes; the other devices' currents and the terminal currents come with
 // their plug-ins' records.
 int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
@@ -120,6 +120,18 @@ int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentK
         const auto *resistor = reinterpret_cast<const T_ResistorInstanceHead *>(inInstance);
         *outReal = resistor->mCurrent;
         *outImag = inComplex ? resistor->mCurrentImag : 0.0;
+        return 1;
+    }
+    case DEVICE_C: {
+        const auto *capacitor = reinterpret_cast<const T_CapacitorInstanceHead *>(inInstance);
+        *outReal = capacitor->mCurrent;
+        *outImag = inComplex ? capacitor->mCurrentImag : 0.0;
+        return 1;
+    }
+    case DEVICE_L: {
+        const auto *inductor = reinterpret_cast<const T_InductorInstance *>(inInstance);
+        *outReal = inductor->mCurrent;
+        *outImag = inComplex ? inductor->mCurrentImag : 0.0;
         return 1;
     }
     case DEVICE_V:
