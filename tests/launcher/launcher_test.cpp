@@ -21,7 +21,7 @@ protected:
         // The kernel creates the user's library directory under HOME when none is named.
         setenv("HOME", mDirectory.c_str(), 1);
         unsetenv("KORVA_USERLIB");
-        std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/divider.cir";
+        std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/examples/rc_lowpass.cir";
         mNetlist = mDirectory + "/rc.cir";
         std::ofstream(mNetlist) << readFile(source);
     }

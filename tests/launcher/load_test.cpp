@@ -69,6 +69,7 @@ TEST_F(CircuitLoad, HierarchyWithPatternFileLoadsWithoutWarnings) {
         "      2  Parameters(s)\n"
         "      2  Subcircuit(s)\n"
         "      3  Node(s)\n"
+        "      2  Capacitor(s)\n"
         "      3  Resistor(s)\n"
         "      1  Voltage source(s)\n\n",
         "No logic elements.\n\n", "Random seed: ", "Environment variables:\n",
