@@ -31,9 +31,8 @@ KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const 
                                                     double inValue);
 /* A voltage source "V$<name>" of the level key's model between two nodes, already created;
    null after a message. */
-KORVA_EXPORT T_DeviceInstance *KORVA_CreateVoltageSource(const char *inLevelKey,
-                                                         const char *inName, int32_t inNode1,
-                                                         int32_t inNode2);
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateVoltageSource(const char *inLevelKey, const char *inName,
+                                                         int32_t inNode1, int32_t inNode2);
 /* Ends a failed numeric computation: control returns to the kernel's innermost recovery
    point, which reports the failure of the operation it guards. Does not return. */
 KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));

@@ -47,7 +47,9 @@ protected:
         return stat(inPath.c_str(), &status) == 0 ? status.st_mtime : -1;
     }
 
-    T_Run verify(const std::string &inNetlist) { return runLauncher(mDirectory, {"-b", "-v", inNetlist}); }
+    T_Run verify(const std::string &inNetlist) {
+        return runLauncher(mDirectory, {"-b", "-v", inNetlist});
+    }
 
     std::string mDirectory;
 };
@@ -63,17 +65,19 @@ TEST_F(CircuitLoad, HierarchyWithPatternFileLoadsWithoutWarnings) {
     // The outcome comes first in the report, then the summaries, the seed and the releases.
     std::string report = readFile(mDirectory + "/hierarchy.rpt");
     const std::string rule(70, '-');
-    const std::vector<std::string> order = {
-        "\n" + rule + "\nLoad completed with 0 warning(s).\n" + rule + "\n\n",
-        "Analog elements summary:\n"
-        "      2  Parameters(s)\n"
-        "      2  Subcircuit(s)\n"
-        "      3  Node(s)\n"
-        "      2  Capacitor(s)\n"
-        "      3  Resistor(s)\n"
-        "      1  Voltage source(s)\n\n",
-        "No logic elements.\n\n", "Random seed: ", "Environment variables:\n",
-        "Release information:\n"};
+    const std::vector<std::string> order = {"\n" + rule + "\nLoad completed with 0 warning(s).\n" +
+                                                rule + "\n\n",
+                                            "Analog elements summary:\n"
+                                            "      2  Parameters(s)\n"
+                                            "      2  Subcircuit(s)\n"
+                                            "      3  Node(s)\n"
+                                            "      2  Capacitor(s)\n"
+                                            "      3  Resistor(s)\n"
+                                            "      1  Voltage source(s)\n\n",
+                                            "No logic elements.\n\n",
+                                            "Random seed: ",
+                                            "Environment variables:\n",
+                                            "Release information:\n"};
     size_t at = 0;
     for (const std::string &part : order) {
         size_t found = report.find(part, at);

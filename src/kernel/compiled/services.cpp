@@ -52,9 +52,9 @@ int16_t hdlunit_InstantiateCatalogued(const char *, const char *, const char *, 
 }
 
 // STANDIN: compiled Verilog units are not loaded yet: the instance has no Verilog part.
-int16_t hdlunit_InstantiateVerilogDefinition(const char *, const char *, const char *,
-                                             const char *, const T_NetlistWord *, int32_t,
-                                             int32_t, int32_t, int16_t) {
+int16_t hdlunit_InstantiateVerilogDefinition(const char *, const char *, const char *, const char *,
+                                             const T_NetlistWord *, int32_t, int32_t, int32_t,
+                                             int16_t) {
     return 1;
 }
 

@@ -36,15 +36,15 @@ int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1, int32_t i
     const char *nameA = nodeName(inNode1);
     const char *nameB = nodeName(inNode2);
     if (subckt_GetTopLevel() == nullptr) {
-        KORVA_Error("V$CONNECT(%s,%s): unable to create CONNECT instance (internal error)\n",
-                    nameA, nameB);
+        KORVA_Error("V$CONNECT(%s,%s): unable to create CONNECT instance (internal error)\n", nameA,
+                    nameB);
         return 0;
     }
     char hier = gCircuit.mOptions.mHierChar;
     const char *name =
         suffix != nullptr
-            ? KORVA_HashString(gCircuit.mDeviceNames, nullptr, "V$CONNECT(%s,%s)%c%s", nameA,
-                               nameB, hier, suffix)
+            ? KORVA_HashString(gCircuit.mDeviceNames, nullptr, "V$CONNECT(%s,%s)%c%s", nameA, nameB,
+                               hier, suffix)
             : KORVA_HashString(gCircuit.mDeviceNames, nullptr, "V$CONNECT(%s,%s)", nameA, nameB);
     if (name == nullptr) {
         if (suffix != nullptr)

@@ -7,16 +7,16 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
+#include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
-#include "kernel/core/model.h"
 #include "kernel/results/erc.h"
 #include "kernel/shell/preferences.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/matherror.h"
 #include "korva/hierarchy.h"
-#include "korva/params.h"
 #include "korva/messages.h"
+#include "korva/params.h"
 
 namespace {
 
@@ -236,8 +236,8 @@ bool device_RegisterKey(T_LineStep &ioStep) {
         return false;
     }
     if (KORVA_HashGetData(gCircuit.mDeviceNames, "%s", ioStep.mKey) != -1) {
-        KORVA_Error("%s: duplicate %s instance name already used by an other device\n",
-                    ioStep.mKey, ioStep.mLetter);
+        KORVA_Error("%s: duplicate %s instance name already used by an other device\n", ioStep.mKey,
+                    ioStep.mLetter);
         return false;
     }
     return true;
@@ -266,8 +266,8 @@ T_StepOutcome device_CheckMultiplicity(T_LineStep &ioStep) {
             failed = true;
     }
     if (failed) {
-        KORVA_Error("%s: unable to create %s instance (parameter evaluation error)\n",
-                    ioStep.mKey, ioStep.mLetter);
+        KORVA_Error("%s: unable to create %s instance (parameter evaluation error)\n", ioStep.mKey,
+                    ioStep.mLetter);
         return STEP_FAILED;
     }
     return device_TestMultiplicity(ioStep, multiplicity);
@@ -290,9 +290,9 @@ T_DeviceModelEntry *device_OptionalModel(T_LineStep &ioStep) {
     T_ParamValueArray &values = ioStep.mLine->mParams;
     if (paramarray_CountPositional(&values) >= 1) {
         T_ParamValue *first = values.mItems[0];
-        T_DeviceModelEntry *model = model_Find(&gCircuit.mModels, ioStep.mLine->mKind,
-                                               ioStep.mScope, first->mText, ioStep.mKey, -1.0,
-                                               -1.0);
+        T_DeviceModelEntry *model =
+            model_Find(&gCircuit.mModels, ioStep.mLine->mKind, ioStep.mScope, first->mText,
+                       ioStep.mKey, -1.0, -1.0);
         if (model != nullptr) {
             first->mKind = PARAM_CONSUMED;
             return model;
@@ -433,13 +433,11 @@ int16_t device_Elaborate(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext
     return device_CreateInstance(step, instance);
 }
 
-
 T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_CompanionTexts &inTexts,
                                          const char *inName, const char *inSuffix, int32_t inNode1,
                                          int32_t inNode2, double inValue) {
     int16_t existed = 0;
-    const char *key =
-        KORVA_HashString(gCircuit.mDeviceNames, &existed, "%s%s", inName, inSuffix);
+    const char *key = KORVA_HashString(gCircuit.mDeviceNames, &existed, "%s%s", inName, inSuffix);
     if (key == nullptr) {
         KORVA_Error("unable to create %s %s instance name '%s%s' (hash table error)\n",
                     inTexts.mArrangement, inTexts.mLetter, inName, inSuffix);
@@ -463,8 +461,8 @@ T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_Compa
             instance = nullptr;
     }
     if (instance == nullptr) {
-        KORVA_Error("unable to create %s %s instance '%s' (out of memory)\n",
-                    inTexts.mArrangement, inTexts.mLetter, key);
+        KORVA_Error("unable to create %s %s instance '%s' (out of memory)\n", inTexts.mArrangement,
+                    inTexts.mLetter, key);
         return nullptr;
     }
     if (!KORVA_HashSetData(gCircuit.mDeviceNames, instance->mIndex, "%s", key)) {
@@ -482,15 +480,16 @@ T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_Compa
     if (values == nullptr || value == nullptr || !paramarray_Append(values, value)) {
         paramvalue_Free(value);
         paramarray_Free(values);
-        KORVA_Error("unable to create series %s instance '%s' (out of memory)\n",
-                    inTexts.mLetter, key);
+        KORVA_Error("unable to create series %s instance '%s' (out of memory)\n", inTexts.mLetter,
+                    key);
         return nullptr;
     }
     value->mKind = PARAM_REAL;
     value->mName = KORVA_HashModelParamName(inTexts.mLetter);
     value->mText = inTexts.mLetter;
     value->mValue = inValue;
-    int16_t created = device_GetOperations(instance).mCreateInstance(instance, nullptr, values, 1.0);
+    int16_t created =
+        device_GetOperations(instance).mCreateInstance(instance, nullptr, values, 1.0);
     paramarray_Free(values);
     return created ? instance : nullptr;
 }

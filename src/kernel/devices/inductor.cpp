@@ -30,8 +30,7 @@ T_CouplingInstanceHead *couplingAt(int32_t inIndex) {
 T_InductorInstanceHead *coupledInductor(const T_LineStep &inStep, const char *inKey) {
     T_InductorInstanceHead *inductor = inductorAt(device_GetIndex(nullptr, inKey));
     if (inductor == nullptr || inductor->mHead.mName != inKey) {
-        KORVA_Error("%s: coupling connected to unknown inductor device '%s'\n", inStep.mKey,
-                    inKey);
+        KORVA_Error("%s: coupling connected to unknown inductor device '%s'\n", inStep.mKey, inKey);
         return nullptr;
     }
     return inductor;
@@ -108,8 +107,8 @@ int16_t coupling_Create(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {
     T_DeviceModelEntry *model = device_OptionalModel(step);
     if (model == nullptr)
         return 0;
-    auto *coupling = reinterpret_cast<T_CouplingInstanceHead *>(
-        device_Allocate(step, sCouplings, model));
+    auto *coupling =
+        reinterpret_cast<T_CouplingInstanceHead *>(device_Allocate(step, sCouplings, model));
     if (coupling == nullptr)
         return 0;
     const char *keys[2];

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "kernel/core/paramvalue.h"
 #include "kernel/core/model.h"
+#include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/families.h"
@@ -51,8 +51,8 @@ bool evaluateGeometry(const T_LineStep &inStep, T_Geometry &outGeometry) {
             failed = true;
     }
     if (failed)
-        KORVA_Error("%s: unable to create %s instance (parameter evaluation error)\n",
-                    inStep.mKey, inStep.mLetter);
+        KORVA_Error("%s: unable to create %s instance (parameter evaluation error)\n", inStep.mKey,
+                    inStep.mLetter);
     return !failed;
 }
 

@@ -82,6 +82,5 @@ int16_t resistor_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) 
 
 T_DeviceInstance *KORVA_CreateResistor(const char *inName, const char *inSuffix, int32_t inNode1,
                                        int32_t inNode2, double inValue) {
-    return device_CreateCompanion(sResistors, kSeries, inName, inSuffix, inNode1, inNode2,
-                                  inValue);
+    return device_CreateCompanion(sResistors, kSeries, inName, inSuffix, inNode1, inNode2, inValue);
 }

@@ -2,8 +2,8 @@
 // card, and its one optional positional value is the area.
 #include <string>
 
-#include "kernel/core/paramvalue.h"
 #include "kernel/core/model.h"
+#include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/families.h"
@@ -74,8 +74,8 @@ T_DeviceModelEntry *bjtModel(T_LineStep &ioStep) {
     case 0:
         return device_RequiredModel(ioStep, fourth);
     case 1: {
-        T_DeviceModelEntry *model = model_Find(&gCircuit.mModels, DEVICE_Q, ioStep.mScope, fourth,
-                                               ioStep.mKey, -1.0, -1.0);
+        T_DeviceModelEntry *model =
+            model_Find(&gCircuit.mModels, DEVICE_Q, ioStep.mScope, fourth, ioStep.mKey, -1.0, -1.0);
         if (model != nullptr)
             return model;
         break;
@@ -112,8 +112,7 @@ std::string bjtSubstrate(const T_DeviceLine *inLine) {
 
 // The creation of J and Q: the model, then the nets in order without the self-connection test.
 int16_t createMultiTerminal(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
-                            T_DeviceLine *ioLine, T_ModelChoice inChooseModel,
-                            int32_t inNetCount) {
+                            T_DeviceLine *ioLine, T_ModelChoice inChooseModel, int32_t inNetCount) {
     T_LineStep step = device_BeginStep(ioContext, ioLine);
     T_StepOutcome outcome;
     T_DeviceModelEntry *model = beginCreation(step, inChooseModel, &outcome);

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "kernel/core/circuit.h"
-#include "kernel/core/paramvalue.h"
 #include "kernel/core/model.h"
+#include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/sources.h"
@@ -112,8 +112,7 @@ T_DeviceModelEntry *chooseModel(T_LineStep &ioStep) {
     if (known)
         return nullptr;
     if (kind == DEVICE_V || kind == DEVICE_I) {
-        KORVA_Error("%s: %s model '%s' not found\n", ioStep.mKey, ioStep.mLetter,
-                    candidate->mText);
+        KORVA_Error("%s: %s model '%s' not found\n", ioStep.mKey, ioStep.mLetter, candidate->mText);
         return nullptr;
     }
     return defaultModel(ioStep);
@@ -135,8 +134,7 @@ int16_t createSource(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
     if (outcome != STEP_GO_ON)
         return device_StepResult(outcome);
     // Both source heads begin with the waveform word and the two nodes.
-    auto *source =
-        reinterpret_cast<T_CurrentSourceHead *>(device_Allocate(step, ioFamily, model));
+    auto *source = reinterpret_cast<T_CurrentSourceHead *>(device_Allocate(step, ioFamily, model));
     if (source == nullptr)
         return 0;
     source->mNodePlus = nodes[0];
@@ -155,8 +153,7 @@ T_SourceValues *sourceValues(const T_DeviceFamily &inFamily, int32_t inIndex,
     return &reinterpret_cast<T_ISourceInstance *>(instance)->mValues;
 }
 
-int16_t getDc(const T_DeviceFamily &inFamily, int32_t inIndex, int32_t inKind,
-              double *outValue) {
+int16_t getDc(const T_DeviceFamily &inFamily, int32_t inIndex, int32_t inKind, double *outValue) {
     const T_SourceValues *values = sourceValues(inFamily, inIndex, inKind);
     if (values == nullptr)
         return 0;
@@ -356,8 +353,8 @@ T_DeviceInstance *vsource_CreateInternal(const char *inLevelKey, const char *inN
         return nullptr;
     }
     if (KORVA_HashGetData(gCircuit.mDeviceNames, "%s", step.mKey) != -1) {
-        KORVA_Error("%s: duplicate %s instance name already used by an other device\n",
-                    step.mKey, "V");
+        KORVA_Error("%s: duplicate %s instance name already used by an other device\n", step.mKey,
+                    "V");
         return nullptr;
     }
     T_DeviceModelEntry *model = findGlobal(DEVICE_V, inLevelKey, step.mKey);

@@ -156,7 +156,8 @@ int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentK
 }
 
 int16_t device_GetInternalVariableIndex(const T_DeviceInstance *inInstance, const char *inName) {
-    T_GetInternalVariableIndexFunc index = device_GetOperations(inInstance).mGetInternalVariableIndex;
+    T_GetInternalVariableIndexFunc index =
+        device_GetOperations(inInstance).mGetInternalVariableIndex;
     return index != nullptr ? index(inInstance->mModel, inName) : -1;
 }
 

@@ -120,12 +120,12 @@ T_Resolution resolveDefinition(T_Expansion &ioX) {
         ioX.mEntry = library_LoadSubckt(ioX.mModel);
     if (ioX.mEntry != nullptr)
         return RESOLVED;
-    if (hdlunit_InstantiateCatalogued(ioX.mParentPath, ioX.mModel, ioX.mKey, ioX.mLine,
-                                      ioX.mWords, ioX.mCount, ioX.mShape.mPinCount,
-                                      ioX.mShape.mFirstValue, ioX.mShape.mNamed))
+    if (hdlunit_InstantiateCatalogued(ioX.mParentPath, ioX.mModel, ioX.mKey, ioX.mLine, ioX.mWords,
+                                      ioX.mCount, ioX.mShape.mPinCount, ioX.mShape.mFirstValue,
+                                      ioX.mShape.mNamed))
         return TAKEN_BY_UNIT;
-    KORVA_Error("%s: unresolved sub-circuit '%s' (no sub-circuit definition found)\n%s\n",
-                ioX.mKey, ioX.mModel, ioX.mLine);
+    KORVA_Error("%s: unresolved sub-circuit '%s' (no sub-circuit definition found)\n%s\n", ioX.mKey,
+                ioX.mModel, ioX.mLine);
     return UNRESOLVED;
 }
 
@@ -180,8 +180,8 @@ bool giveParameter(T_Expansion &ioX, const char *inName, const char *inText, boo
     if (!KORVA_ExtractValue(ioX.mParentPath, inText, &value, message, kMessageSize)) {
 #define EVALUATION_FAILURE "%s: unable to evaluate parameter '%s' value '%s' (%s)\n%s\n"
         if (inNamed)
-            KORVA_TypedWarning(WARNING_MISC, EVALUATION_FAILURE, ioX.mKey, inName, inText,
-                               message, ioX.mLine);
+            KORVA_TypedWarning(WARNING_MISC, EVALUATION_FAILURE, ioX.mKey, inName, inText, message,
+                               ioX.mLine);
         else
             KORVA_Error(EVALUATION_FAILURE, ioX.mKey, inName, inText, message, ioX.mLine);
 #undef EVALUATION_FAILURE
@@ -292,8 +292,8 @@ bool readBodyLines(T_Expansion &ioX) {
         if (vord_IsSectionKeyword(line))
             break;
         if (line[0] == '.') {
-            KORVA_TypedWarning(WARNING_MISC, "ignored directive in sub-circuit %s\n%s\n",
-                               ioX.mKey, line);
+            KORVA_TypedWarning(WARNING_MISC, "ignored directive in sub-circuit %s\n%s\n", ioX.mKey,
+                               line);
             continue;
         }
         char letter = static_cast<char>(toupper(static_cast<unsigned char>(line[0])));
@@ -338,8 +338,8 @@ bool expand(T_Expansion &ioX) {
                                               ioX.mWords, ioX.mCount, ioX.mShape.mPinCount,
                                               ioX.mShape.mFirstValue, ioX.mShape.mNamed))
         return false;
-    if (entry->mIsVordModule && !vord_InstantiateModule(ioX.mParentPath, entry, 0, ioX.mLine,
-                                                        ioX.mWords, ioX.mCount))
+    if (entry->mIsVordModule &&
+        !vord_InstantiateModule(ioX.mParentPath, entry, 0, ioX.mLine, ioX.mWords, ioX.mCount))
         return false;
     bool given = ioX.mShape.mNamed ? readNamedParameters(ioX) : readPositionalParameters(ioX);
     if (!given || !completeParameters(ioX))
@@ -431,8 +431,8 @@ int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLi
     x.mShape = lineShape(ioWords, inCount);
     x.mModel = ioWords[x.mShape.mModel];
     if (x.mShape.mNamed && (inCount - x.mShape.mFirstValue) % 3 != 0) {
-        KORVA_Error("%s: bad format in parameter assignment of model '%s'\n%s\n", x.mKey,
-                    x.mModel, inLine);
+        KORVA_Error("%s: bad format in parameter assignment of model '%s'\n%s\n", x.mKey, x.mModel,
+                    inLine);
         return 0;
     }
     T_Resolution resolution = resolveDefinition(x);

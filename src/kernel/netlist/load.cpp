@@ -12,9 +12,9 @@
 #include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/model.h"
 #include "kernel/core/report.h"
 #include "kernel/core/subckt.h"
-#include "kernel/core/model.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
@@ -280,14 +280,15 @@ T_Start prepareSources(T_LoadFiles &ioFiles) {
     if (isStale(netlist, ioFiles.mPreprocessedNetlist)) {
         if (!preprocess(netlist, ioFiles.mPreprocessedNetlist, 1))
             return START_ABORTED;
-        if (!netlist_SplitLanguageForks(ioFiles.mPreprocessedNetlist, gCircuit.mOptions.mDollarIdentifiers,
-                                        &ioFiles.mSpiceExists, &ioFiles.mVerilogExists,
-                                        &ioFiles.mVhdlExists))
+        if (!netlist_SplitLanguageForks(ioFiles.mPreprocessedNetlist,
+                                        gCircuit.mOptions.mDollarIdentifiers, &ioFiles.mSpiceExists,
+                                        &ioFiles.mVerilogExists, &ioFiles.mVhdlExists))
             return START_FAILED;
     }
     if (ioFiles.mHasPattern && isStale(gSession.mPattern, ioFiles.mPreprocessedPattern) &&
         (!preprocess(gSession.mPattern, ioFiles.mPreprocessedPattern, 0) ||
-         !netlist_ExpandPatternMacros(ioFiles.mPreprocessedPattern, gCircuit.mOptions.mDollarIdentifiers)))
+         !netlist_ExpandPatternMacros(ioFiles.mPreprocessedPattern,
+                                      gCircuit.mOptions.mDollarIdentifiers)))
         return START_FAILED;
     return START_DONE;
 }
@@ -301,8 +302,7 @@ bool readCircuit(T_LoadFiles &ioFiles) {
         archive_AddFile(gCircuit.mOptions.mArchive, ioFiles.mNetlist.c_str(), "Netlist file",
                         nullptr);
         if (ioFiles.mHasPattern)
-            archive_AddFile(gCircuit.mOptions.mArchive, gSession.mPattern, "Pattern file",
-                            nullptr);
+            archive_AddFile(gCircuit.mOptions.mArchive, gSession.mPattern, "Pattern file", nullptr);
     }
     if (!runPass(ioFiles, netlist_ReadModelDirectives))
         return false;

@@ -40,8 +40,7 @@ constexpr T_Directive kCreateHisFile = {".CREATEHISFILE", "    .CREATEHISFILE\n"
 constexpr T_Directive kCreateIcdFile = {".CREATEICDFILE", "    .CREATEICDFILE\n"};
 constexpr T_Directive kArchive = {".ARCHIVE", "    .ARCHIVE\n"};
 constexpr T_Directive kCheck = {
-    ".CHECK",
-    "    .CHECK [ERC=YES|NO] [TSTART=<start>] [TSTOP=<stop>] [WLIMIT=<wlimit>]\n"};
+    ".CHECK", "    .CHECK [ERC=YES|NO] [TSTART=<start>] [TSTOP=<stop>] [WLIMIT=<wlimit>]\n"};
 constexpr T_Directive kErc = {
     ".ERC", "    .ERC [NAME=<name>|\"<description>\"] NET|DEVICE=<device>|MODEL=<model> "
             "{CHECK='<expression>'}+ {[ANALYSIS=DC|TRAN]}+ [WLIMIT=<value>] "
@@ -104,9 +103,9 @@ int32_t printAnalysis(const T_ParamValue *inValue) {
         const char *mWord;
         int32_t mKind;
     };
-    constexpr T_Word kWords[] = {
-        {"TRAN", kAnalysisTransient}, {"POWERUP", kAnalysisPowerup}, {"DC", kAnalysisDc},
-        {"AC", kAnalysisAc},          {"MATH", kAnalysisMath},       {"NOISE", -1}};
+    constexpr T_Word kWords[] = {{"TRAN", kAnalysisTransient}, {"POWERUP", kAnalysisPowerup},
+                                 {"DC", kAnalysisDc},          {"AC", kAnalysisAc},
+                                 {"MATH", kAnalysisMath},      {"NOISE", -1}};
     if (inValue->mName != nullptr || !isWord(inValue))
         return 0;
     for (const T_Word &word : kWords)
@@ -243,14 +242,16 @@ T_ErcRule *createRule(const T_ErcTarget &inTarget) {
     case SELECT_DEVICE: {
         T_ErcRule *rule = erc_NewDeviceRule(inTarget.mName, inTarget.mPattern);
         if (rule == nullptr)
-            KORVA_TypedWarning(WARNING_DIRECTIVE, "no device(s) selected by '%s' in .ERC directive\n",
+            KORVA_TypedWarning(WARNING_DIRECTIVE,
+                               "no device(s) selected by '%s' in .ERC directive\n",
                                inTarget.mPattern);
         return rule;
     }
     case SELECT_MODEL: {
         T_ErcRule *rule = erc_NewModelRule(inTarget.mName, inTarget.mPattern);
         if (rule == nullptr)
-            KORVA_TypedWarning(WARNING_DIRECTIVE, "no model(s) selected by '%s' in .ERC directive\n",
+            KORVA_TypedWarning(WARNING_DIRECTIVE,
+                               "no model(s) selected by '%s' in .ERC directive\n",
                                inTarget.mPattern);
         return rule;
     }
@@ -268,8 +269,7 @@ struct T_ErcReading {
 
 #define ERC_IGNORED "unexpected .ERC directive parameter '%s=%s' ignored\n"
 #define ERC_IGNORED_STRING "unexpected .ERC directive parameter '%s=\"%s\"' ignored\n"
-#define ERC_REAL                                                                                   \
-    "unexpected .ERC directive parameter '%s=\"%s\"' ignored (unexpected real value)\n"
+#define ERC_REAL "unexpected .ERC directive parameter '%s=\"%s\"' ignored (unexpected real value)\n"
 #define ERC_IDENTIFIER                                                                             \
     "unexpected .ERC directive parameter '%s=%s' ignored (unexpected indentifier value)\n"
 #define ERC_STRING                                                                                 \

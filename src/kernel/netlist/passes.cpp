@@ -218,8 +218,7 @@ bool languageSwitch(const char *inLine, T_Language *ioLanguage) {
     else if (strcmp(inLine, ">>> VHDL") == 0)
         *ioLanguage = LANGUAGE_VHDL;
     else {
-        KORVA_Error("unable to interpret the language switch in the following line\n%s",
-                    inLine);
+        KORVA_Error("unable to interpret the language switch in the following line\n%s", inLine);
         return false;
     }
     return true;
@@ -324,7 +323,7 @@ namespace {
 // ---- First pass ----
 
 constexpr const char *kSweepBGrammar[] = {
-    ".HIERCHAR", ".HIGHCAPA", ".HIGHLEVEL", ".LOWCAPA", ".LOWLEVEL", ".LRISEDUAL", ".OPTION",
+    ".HIERCHAR", ".HIGHCAPA", ".HIGHLEVEL",   ".LOWCAPA", ".LOWLEVEL", ".LRISEDUAL", ".OPTION",
     ".OPTIONS",  ".RAND",     ".SELECTDELAY", ".UNKZONE", ".VINRANGE", nullptr,
 };
 constexpr const char *kSweepBInterpreted[] = {
@@ -377,8 +376,8 @@ bool readDefinition(PassFile &ioFile, int64_t inStart, int16_t inDollar) {
     char outputDirectory[KORVA_PATH_SIZE] = ".";
     file_BuildOutputDirName(outputDirectory);
     std::string header = ioFile.line();
-    return subckt_ReadDefinitions(header.c_str(), ioFile.file(), gSession.mNetlist,
-                                  outputDirectory, 0, ".nsx", inDollar) != nullptr;
+    return subckt_ReadDefinitions(header.c_str(), ioFile.file(), gSession.mNetlist, outputDirectory,
+                                  0, ".nsx", inDollar) != nullptr;
 }
 
 // Definitions, options, global nets and mappings, wherever they stand.
@@ -445,29 +444,81 @@ bool isStimulusBlock(const char *inLine) {
 
 // Directives that the earlier passes took.
 constexpr const char *kReadEarlier[] = {
-    ".LIB",         ".FLAVOR",   ".GLOBAL",      ".ARCHIVE",      ".MAP",         ".HIERCHAR",
-    ".HIGHCAPA",    ".HIGHLEVEL", ".LOWCAPA",    ".LOWLEVEL",     ".LRISEDUAL",   ".OPTION",
-    ".OPTIONS",     ".SELECTDELAY", ".RAND",     ".UNKZONE",      ".RTOLOW_",     ".RTOHIGH_",
-    ".VHDLRTOLOW_", ".VHDLRTOHIGH_", ".VINRANGE", ".MCMOD",       ".MODEL",       ".CONNECT",
-    nullptr,
+    ".LIB",       ".FLAVOR",   ".GLOBAL",    ".ARCHIVE",     ".MAP",
+    ".HIERCHAR",  ".HIGHCAPA", ".HIGHLEVEL", ".LOWCAPA",     ".LOWLEVEL",
+    ".LRISEDUAL", ".OPTION",   ".OPTIONS",   ".SELECTDELAY", ".RAND",
+    ".UNKZONE",   ".RTOLOW_",  ".RTOHIGH_",  ".VHDLRTOLOW_", ".VHDLRTOHIGH_",
+    ".VINRANGE",  ".MCMOD",    ".MODEL",     ".CONNECT",     nullptr,
 };
 
 // Directives the grammar reads; each name is its own prefix (".H" takes every line that
 // begins with those two characters).
 constexpr const char *kGrammarDirectives[] = {
-    ".AC",          ".BYPASS",       ".CALIBRATE",       ".CHECK",        ".CAPAMIN",
-    ".CREATEHISFILE", ".CREATEICDFILE", ".DELAYSHRINK",  ".DIGITS",       ".DV",
-    ".END",         ".EPS",          ".ERC",             ".EXCLUSIVE",    ".FILT",
-    ".GBDSMOS",     ".GDSMOS",       ".GMIN",            ".GMINDC",       ".GMINJUNC",
-    ".H",           ".IC",           ".IMAXJUNC",        ".INITIALTIME",  ".INCLUDE",
-    ".INFO",        ".IMBALANCELOCATE", ".ITERACC",      ".ITERMAX",      ".LPRINT",
-    ".LPRINTALL",   ".LTIMESCALE",   ".LUFREQ",          ".MEAS",         ".MEASURE",
-    ".MC",          ".METHOD",       ".MONTECARLO",      ".NODESET",      ".NOISE",
-    ".OP",          ".OPHELP",       ".PARAMSWEEP",      ".PATTIMESCALE", ".PIVMIN",
-    ".POWERUP",     ".PRINT",        ".PRINTALL",        ".RELAX",        ".RUNMONTECARLO",
-    ".SETVALUE",    ".SMALLOPWINDOW", ".SNR",            ".STEP",         ".TEMP",
-    ".TIMESCALE",   ".TOGGLETEST",   ".TOLERANCE",       ".TRAN",         ".USEOP",
-    ".VHDLPRINT",   ".VHDLPRINTALL", ".VIEWSPIKES",      ".VSTART",       nullptr,
+    ".AC",
+    ".BYPASS",
+    ".CALIBRATE",
+    ".CHECK",
+    ".CAPAMIN",
+    ".CREATEHISFILE",
+    ".CREATEICDFILE",
+    ".DELAYSHRINK",
+    ".DIGITS",
+    ".DV",
+    ".END",
+    ".EPS",
+    ".ERC",
+    ".EXCLUSIVE",
+    ".FILT",
+    ".GBDSMOS",
+    ".GDSMOS",
+    ".GMIN",
+    ".GMINDC",
+    ".GMINJUNC",
+    ".H",
+    ".IC",
+    ".IMAXJUNC",
+    ".INITIALTIME",
+    ".INCLUDE",
+    ".INFO",
+    ".IMBALANCELOCATE",
+    ".ITERACC",
+    ".ITERMAX",
+    ".LPRINT",
+    ".LPRINTALL",
+    ".LTIMESCALE",
+    ".LUFREQ",
+    ".MEAS",
+    ".MEASURE",
+    ".MC",
+    ".METHOD",
+    ".MONTECARLO",
+    ".NODESET",
+    ".NOISE",
+    ".OP",
+    ".OPHELP",
+    ".PARAMSWEEP",
+    ".PATTIMESCALE",
+    ".PIVMIN",
+    ".POWERUP",
+    ".PRINT",
+    ".PRINTALL",
+    ".RELAX",
+    ".RUNMONTECARLO",
+    ".SETVALUE",
+    ".SMALLOPWINDOW",
+    ".SNR",
+    ".STEP",
+    ".TEMP",
+    ".TIMESCALE",
+    ".TOGGLETEST",
+    ".TOLERANCE",
+    ".TRAN",
+    ".USEOP",
+    ".VHDLPRINT",
+    ".VHDLPRINTALL",
+    ".VIEWSPIKES",
+    ".VSTART",
+    nullptr,
 };
 
 bool readEarlier(const char *inLine) {
@@ -557,9 +608,9 @@ int16_t netlist_ReadTopLevel(const char *inPath, int16_t inDollar) {
             continue;
         }
         std::string text = line;
-        if (text[0] == 'X' && (text.find('=') != std::string::npos ||
-                               text.find("PARAMS:") != std::string::npos ||
-                               text.find("PARAM:") != std::string::npos)) {
+        if (text[0] == 'X' &&
+            (text.find('=') != std::string::npos || text.find("PARAMS:") != std::string::npos ||
+             text.find("PARAM:") != std::string::npos)) {
             KORVA_str_replace_with_space(text.data(), ",");
             std::string spread(3 * text.size() + 1, '\0');
             KORVA_str_add_space_around(spread.data(), text.c_str(), "=");
@@ -579,7 +630,8 @@ int16_t netlist_ReadDirectives(const char *inPath, int16_t inDollar) {
         return 0;
     if (sSideFilesLoad != gLoadCounter) {
         sSideFilesLoad = gLoadCounter;
-        if (!readSideFile(".ic", ".IC", inDollar) || !readSideFile(".nodeset", ".NODESET", inDollar))
+        if (!readSideFile(".ic", ".IC", inDollar) ||
+            !readSideFile(".nodeset", ".NODESET", inDollar))
             return 0;
     }
     BodyTracker bodies;
@@ -607,8 +659,7 @@ int16_t netlist_ReadDirectives(const char *inPath, int16_t inDollar) {
 int16_t trace_ListNeedsRedraw(int32_t inAnalysis) {
     if (inAnalysis < 0 || inAnalysis >= kTraceResultKinds)
         return 0;
-    for (const ViewerTrace *trace = gTraceLists[inAnalysis]; trace != nullptr;
-         trace = trace->mNext)
+    for (const ViewerTrace *trace = gTraceLists[inAnalysis]; trace != nullptr; trace = trace->mNext)
         if (trace->mItem != nullptr && trace->mItem->mKind == OUTPUT_FORMULA &&
             (trace->mFlags & TRACE_WITH_REFERENCE) != 0)
             return 1;

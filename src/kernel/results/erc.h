@@ -18,7 +18,7 @@ public:
 
     T_ErcRuleKind mRuleKind = ERC_NET_RULE;
     std::string mName;
-    std::string mPattern;   // device wildcard or model type
+    std::string mPattern;    // device wildcard or model type
     int32_t mDeviceKind = 0; // device rules: the code of the family that matched
     double mTimeWidth = 0.0;
     int32_t mLimit = -1;

@@ -49,9 +49,9 @@ T_ErcRule *erc_NewDeviceRule(const char *inName, const char *inPattern) {
         return nullptr;
     }
     int32_t (*const families[])(const char *) = {
-        capacitor_MatchesPattern, diode_MatchesPattern,    vsource_MatchesPattern,
-        isource_MatchesPattern,   jfet_MatchesPattern,     inductor_MatchesPattern,
-        mos_MatchesPattern,       bjt_MatchesPattern,      resistor_MatchesPattern,
+        capacitor_MatchesPattern, diode_MatchesPattern, vsource_MatchesPattern,
+        isource_MatchesPattern,   jfet_MatchesPattern,  inductor_MatchesPattern,
+        mos_MatchesPattern,       bjt_MatchesPattern,   resistor_MatchesPattern,
     };
     for (auto matches : families) {
         int32_t kind = matches(inPattern);
@@ -85,7 +85,8 @@ bool erc_RuleIsValid(T_ErcRule *ioRule) {
     if (ioRule->mDc && ioRule->mTimeWidth > 0.0) {
         char width[64];
         KORVA_TypedWarning(WARNING_MISC, "erc %s - timewidth %ss ignored for dc analysis checks\n",
-                           ioRule->mName.c_str(), KORVA_ConvertE3toK(ioRule->mTimeWidth, width, -1));
+                           ioRule->mName.c_str(),
+                           KORVA_ConvertE3toK(ioRule->mTimeWidth, width, -1));
     }
     return true;
 }

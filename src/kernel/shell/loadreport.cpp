@@ -12,9 +12,9 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/compiler.h"
-#include "kernel/shell/vprep.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/shell/vprep.h"
 #include "korva/messages.h"
 #include "korva/random.h"
 

@@ -60,8 +60,7 @@ protected:
         if (key == sMathErrorKey)
             KORVA_MathErrorJump();
         sCreated.push_back({key, inScope != nullptr ? inScope : "",
-                            inValues != nullptr ? describeValues(*inValues) : "",
-                            inMultiplicity});
+                            inValues != nullptr ? describeValues(*inValues) : "", inMultiplicity});
         // A MOS plug-in keeps the geometry the kernel checks against the model's bin.
         if (ioInstance->mKind == DEVICE_M && inValues != nullptr) {
             auto *mos = reinterpret_cast<T_MosInstanceHead *>(ioInstance);
@@ -106,14 +105,14 @@ protected:
         T_DeviceModelEntry *entry = model_AllocEntry(&store, inKind);
         const char *letter = model_GetTypeName(inKind);
         char hier = gCircuit.mOptions.mHierChar;
-        entry->mName = inScope != nullptr
-                           ? KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s%c%s", inScope,
-                                              hier, inName)
-                           : KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s", inName);
-        entry->mKey = inScope != nullptr ? KORVA_HashString(store.mKeyIndex, nullptr, "%s %s%c%s",
-                                                            letter, inScope, hier, inName)
-                                         : KORVA_HashString(store.mKeyIndex, nullptr, "%s %s",
-                                                            letter, inName);
+        entry->mName =
+            inScope != nullptr
+                ? KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s%c%s", inScope, hier, inName)
+                : KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s", inName);
+        entry->mKey = inScope != nullptr
+                          ? KORVA_HashString(store.mKeyIndex, nullptr, "%s %s%c%s", letter, inScope,
+                                             hier, inName)
+                          : KORVA_HashString(store.mKeyIndex, nullptr, "%s %s", letter, inName);
         KORVA_HashSetData(store.mKeyIndex, entry->mPosition, "%s", entry->mKey);
         entry->mFlags = inFlags;
         entry->mLevel = inName;

@@ -98,9 +98,15 @@ TEST_F(Families, EachLineBecomesAnInstanceOfItsFamily) {
 
     // Model words the kernel used are handed on as consumed (2).
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"C1", "1P#1"},           {"V1", "DC#2, 5#1"},       {"I1", "1M#1"},
-        {"E1", "A#3, 0#1, 2#1"},  {"D1", "2#1"},             {"Q2", "QM#2, 3#1"},
-        {"M1", "MM#2, W=1U#1, L=2U#1"}, {"M2", "X5#2, MM#2"}, {"K1", "0.9#1"},
+        {"C1", "1P#1"},
+        {"V1", "DC#2, 5#1"},
+        {"I1", "1M#1"},
+        {"E1", "A#3, 0#1, 2#1"},
+        {"D1", "2#1"},
+        {"Q2", "QM#2, 3#1"},
+        {"M1", "MM#2, W=1U#1, L=2U#1"},
+        {"M2", "X5#2, MM#2"},
+        {"K1", "0.9#1"},
         {"S1", ""},
     };
     for (const auto &[key, expected] : values)
@@ -181,9 +187,9 @@ TEST_F(Families, MultiplicitiesMultiplyDownTheHierarchy) {
     EXPECT_EQ(resistor->mScope, "X9.X1");
     EXPECT_EQ(resistor->mMultiplicity, 6.0);
     double m = 0.0;
-    ASSERT_EQ(param_GetValue(&gCircuit.mParams, param_GetIndex(&gCircuit.mParams, "X9.X1", "M", 0),
-                             &m),
-              1);
+    ASSERT_EQ(
+        param_GetValue(&gCircuit.mParams, param_GetIndex(&gCircuit.mParams, "X9.X1", "M", 0), &m),
+        1);
     EXPECT_EQ(m, 6.0);
 }
 
@@ -225,12 +231,13 @@ TEST_F(Families, CouplingOfAnUnknownInductorFailsAtElaboration) {
         TearDown();
         SetUp();
         std::string messages;
-        EXPECT_FALSE(loadNetlist(std::string("K1 L1 ") + other + " 0.9\nL1 A B 1U\nR1 A B 1K\n",
-                                 &messages));
+        EXPECT_FALSE(
+            loadNetlist(std::string("K1 L1 ") + other + " 0.9\nL1 A B 1U\nR1 A B 1K\n", &messages));
         EXPECT_EQ(messages.rfind(std::string("ERROR: K1: coupling connected to unknown inductor "
                                              "device '") +
-                                     other + "'\nERROR: top-level: unable to elaborate instance "
-                                             "K1\n",
+                                     other +
+                                     "'\nERROR: top-level: unable to elaborate instance "
+                                     "K1\n",
                                  0),
                   0u)
             << messages;
@@ -302,8 +309,7 @@ TEST_F(Families, BranchUnknownsFollowTheNodesSourcesFirst) {
               nodes + 4);
     EXPECT_EQ(reinterpret_cast<T_InductorInstanceHead *>(inductor_GetInstance(1))->mBranch,
               nodes + 5);
-    EXPECT_EQ(reinterpret_cast<T_SwitchInstanceHead *>(sdevice_GetInstance(0))->mBranch,
-              nodes + 1);
+    EXPECT_EQ(reinterpret_cast<T_SwitchInstanceHead *>(sdevice_GetInstance(0))->mBranch, nodes + 1);
 }
 
 TEST_F(Families, VoltageRangeOfTheGroundedSources) {
@@ -398,7 +404,8 @@ TEST_F(Families, CompanionsOfPlugins) {
     EXPECT_EQ(valuesOf("R$L1"), "R=R#1");
     EXPECT_EQ(nodeNames(&reinterpret_cast<T_TwoNodeInstance *>(series)->mNode1, 2), "A B");
     std::string messages;
-    auto [out, err] = captured([&] { EXPECT_EQ(KORVA_CreateResistor("R$", "L1", a, b, 1.0), nullptr); });
+    auto [out, err] =
+        captured([&] { EXPECT_EQ(KORVA_CreateResistor("R$", "L1", a, b, 1.0), nullptr); });
     EXPECT_EQ(err, "ERROR: duplicate series R instance name 'R$L1' already used by an other "
                    "device\n");
 

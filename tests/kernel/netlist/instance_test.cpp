@@ -19,8 +19,7 @@ protected:
     static double parameter(const char *inScope, const char *inName) {
         double value = 0.0;
         int32_t index = param_GetIndex(&gCircuit.mParams, inScope, inName, 0);
-        EXPECT_EQ(param_GetValue(&gCircuit.mParams, index, &value), 1)
-            << inScope << " " << inName;
+        EXPECT_EQ(param_GetValue(&gCircuit.mParams, index, &value), 1) << inScope << " " << inName;
         return value;
     }
 };
@@ -62,8 +61,8 @@ TEST_F(Instances, NestedInstancesSeeTheirParentsNets) {
     auto nets = [](const char *inKey) {
         T_DeviceInstance *instance = resistor_GetInstance(device_GetIndex(nullptr, inKey));
         auto *two = reinterpret_cast<T_TwoNodeInstance *>(instance);
-        return std::string(nametable_GetRecord(&gCircuit.mAnalogNodes, two->mNode1)->mName) +
-               " " + nametable_GetRecord(&gCircuit.mAnalogNodes, two->mNode2)->mName;
+        return std::string(nametable_GetRecord(&gCircuit.mAnalogNodes, two->mNode1)->mName) + " " +
+               nametable_GetRecord(&gCircuit.mAnalogNodes, two->mNode2)->mName;
     };
     EXPECT_EQ(nets("R1.X5.X1"), "IN X5.MIDNET");
     EXPECT_EQ(nets("R2.X5.X1"), "X5.MIDNET X5.X1.INNER");
@@ -161,8 +160,8 @@ TEST_F(Instances, SubcircuitsThatInstantiateThemselvesAreRefused) {
 
 TEST_F(Instances, DirectivesInsideABodyAreIgnoredAtEveryInstance) {
     std::string messages;
-    ASSERT_TRUE(loadNetlist(".SUBCKT S A\n.TRAN 1N 10N\nR1 A 0 1K\n.ENDS\nX1 N S\nX2 M S\n",
-                            &messages));
+    ASSERT_TRUE(
+        loadNetlist(".SUBCKT S A\n.TRAN 1N 10N\nR1 A 0 1K\n.ENDS\nX1 N S\nX2 M S\n", &messages));
     EXPECT_EQ(messages, "WARNING: ignored directive in sub-circuit X1\n.TRAN 1N 10N\n"
                         "WARNING: ignored directive in sub-circuit X2\n.TRAN 1N 10N\n");
 }

@@ -51,7 +51,8 @@ TEST_F(OutputDirectives, PrintSavesOutputsOfItsAnalysis) {
     EXPECT_EQ(parse(".PRINT V(A)"), "");
     EXPECT_EQ(parse(".PRINT AC V(A)"), "");
     EXPECT_EQ(parse(".PRINT NOISE ONOISE"), "");
-    EXPECT_EQ(parse(".PRINT DC V(NOPE) V(A)"), "WARNING: analog element 'V(NOPE)' cannot be saved\n");
+    EXPECT_EQ(parse(".PRINT DC V(NOPE) V(A)"),
+              "WARNING: analog element 'V(NOPE)' cannot be saved\n");
     EXPECT_EQ(parse(".PRINT"), syntax(".PRINT", kPrintSyntax));
     for (int32_t kind : {kAnalysisTransient, kAnalysisAc, kAnalysisDc}) {
         ASSERT_NE(gOutputTable.mItems[kind], nullptr) << kind;
@@ -86,12 +87,12 @@ TEST_F(OutputDirectives, SubcircuitsRefuseThem) {
 }
 
 TEST_F(OutputDirectives, LogicHistoriesSkipHiddenSignals) {
-    T_Z3AVSigIndex shown = Z3AV_InstantiateSignal("SHOWN", nullptr, nullptr, nullptr, nullptr,
-                                                  nullptr, -1, 0, 2);
-    T_Z3AVSigIndex hidden = Z3AV_InstantiateSignal("HIDDEN", nullptr, nullptr, nullptr, nullptr,
-                                                   nullptr, -1, 1, 2);
-    T_Z3AVSigIndex vhdl = Z3AV_InstantiateSignal("VHDL", nullptr, nullptr, nullptr, nullptr,
-                                                 nullptr, -1, 0, 8);
+    T_Z3AVSigIndex shown =
+        Z3AV_InstantiateSignal("SHOWN", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 0, 2);
+    T_Z3AVSigIndex hidden =
+        Z3AV_InstantiateSignal("HIDDEN", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 1, 2);
+    T_Z3AVSigIndex vhdl =
+        Z3AV_InstantiateSignal("VHDL", nullptr, nullptr, nullptr, nullptr, nullptr, -1, 0, 8);
     ASSERT_GE(vhdl, 0);
     EXPECT_EQ(parse(".LPRINTALL"), "");
     EXPECT_EQ(gCircuit.mOptions.mLprintAll, 1);
@@ -148,8 +149,8 @@ TEST_F(OutputDirectives, RuleChecks) {
          "WARNING: unexpected .ERC directive parameter TW='2*1N' ignored (unexpected dynamic "
          "formula value)\n",
          true},
-        {".ERC DEVICE=Q* CHECK='1'",
-         "WARNING: no device(s) selected by 'Q*' in .ERC directive\n", false},
+        {".ERC DEVICE=Q* CHECK='1'", "WARNING: no device(s) selected by 'Q*' in .ERC directive\n",
+         false},
         {".ERC MODEL=FOO CHECK='1'", "WARNING: no model(s) selected by 'FOO' in .ERC directive\n",
          false},
         {".ERC NET CHECK='1' ANALYSIS=AC",
@@ -184,8 +185,8 @@ TEST_F(OutputDirectives, RuleChecks) {
     EXPECT_EQ(rules[2]->mDc, 1);
     EXPECT_EQ(rules[2]->mTransient, 1);
     EXPECT_EQ(rules[2]->mChecks.size(), 2u);
-    EXPECT_EQ(parse(".ERC NET CHECK='1' ANALYSIS=DC TW=1N").rfind(
-                  "WARNING: erc  - timewidth 1ns ignored for dc analysis checks\n", 0),
+    EXPECT_EQ(parse(".ERC NET CHECK='1' ANALYSIS=DC TW=1N")
+                  .rfind("WARNING: erc  - timewidth 1ns ignored for dc analysis checks\n", 0),
               0u);
     EXPECT_NE(parse(".ERC NET").find(kErcSyntax), std::string::npos);
 }

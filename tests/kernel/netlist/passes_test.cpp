@@ -48,8 +48,7 @@ protected:
         writeFile(path, inText);
         int16_t flags[3] = {-1, -1, -1};
         auto [out, err] = captured([&] {
-            *outDone = netlist_SplitLanguageForks(path.c_str(), 0, &flags[0], &flags[1],
-                                                  &flags[2]);
+            *outDone = netlist_SplitLanguageForks(path.c_str(), 0, &flags[0], &flags[1], &flags[2]);
         });
         *outMessages = err + out;
         return std::to_string(flags[0]) + std::to_string(flags[1]) + std::to_string(flags[2]);
@@ -73,9 +72,9 @@ protected:
 TEST_F(Passes, ForksSplitByLanguageSwitches) {
     bool done = false;
     std::string messages;
-    EXPECT_EQ(split("* only SPICE\nR1 A B 1K\n.SUBCKT S A\n>>> VERILOG\n.ENDS\n.END\n", &done,
-                    &messages),
-              "100");
+    EXPECT_EQ(
+        split("* only SPICE\nR1 A B 1K\n.SUBCKT S A\n>>> VERILOG\n.ENDS\n.END\n", &done, &messages),
+        "100");
     EXPECT_TRUE(done) << messages;
     EXPECT_EQ(readFile(output(".spi")), "R1 A B 1K\n.SUBCKT S A\n>>> VERILOG\n.ENDS\n.END\n");
     EXPECT_FALSE(pathExists(output(".v")));
@@ -93,7 +92,8 @@ TEST_F(Passes, ForksSplitByLanguageSwitches) {
 }
 
 TEST_F(Passes, LanguageSwitchesAreComparedWholeAndWithCase) {
-    for (const char *text : {"R1 A B 1K\n>>> verilog\n", "R1 A B 1K\n>>> VHDL\nend;\n>>> VHDL \n"}) {
+    for (const char *text :
+         {"R1 A B 1K\n>>> verilog\n", "R1 A B 1K\n>>> VHDL\nend;\n>>> VHDL \n"}) {
         bool done = true;
         std::string messages;
         removeForks();
@@ -123,8 +123,7 @@ TEST_F(Passes, TheFirstPassReadsDefinitionsAndGlobalsAfterTheEnd) {
         pass(netlist_FirstPass, ".GLOBAL VDD\n.PARAM EARLY=1\n.ARCHIVE\n.END\n.ARCHIVE\n"
                                 ".PARAM LATE=2\n.GLOBAL VSS\n.SUBCKT LATE A\nR1 A 0 1K\n.ENDS\n");
     // The directives of the second sweep are read after .END, those of the first are not.
-    EXPECT_EQ(messages, "WARNING: unable to create archive '" + mDirectory.path() +
-                            "/top.zip'\n");
+    EXPECT_EQ(messages, "WARNING: unable to create archive '" + mDirectory.path() + "/top.zip'\n");
     EXPECT_EQ(globalnet_Contains(&gCircuit.mAnalogNodes, "VDD"), 1);
     EXPECT_EQ(globalnet_Contains(&gCircuit.mAnalogNodes, "VSS"), 1);
     EXPECT_NE(subckt_FindDefinition("LATE"), nullptr);
@@ -156,8 +155,9 @@ TEST_F(Passes, TheSecondPassReadsTheRemainingDirectives) {
 
 TEST_F(Passes, SideFilesOfInitialConditionsAreReadOncePerLoad) {
     writeFile(mDirectory.path() + "/top.ic", ".IC V(A)=1\nR1 A B 1\n");
-    const std::string warning = "WARNING: " + mDirectory.path() + "/top.ic: unexpected line 'R1 A "
-                                                                  "B 1' ignored\n";
+    const std::string warning = "WARNING: " + mDirectory.path() +
+                                "/top.ic: unexpected line 'R1 A "
+                                "B 1' ignored\n";
     gLoadCounter++;
     EXPECT_EQ(pass(netlist_ReadDirectives, ".END\n"), warning);
     EXPECT_EQ(pass(netlist_ReadDirectives, ".END\n"), "");
