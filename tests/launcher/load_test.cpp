@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,8 +15,7 @@ namespace {
 class CircuitLoad : public testing::Test {
 protected:
     void SetUp() override {
-        mDirectory = testing::TempDir() + "korva_load_" +
-                     testing::UnitTest::GetInstance()->current_test_info()->name();
+        mDirectory = tempPath("");
         mkdir(mDirectory.c_str(), 0777);
         setenv("HOME", mDirectory.c_str(), 1);
         unsetenv("KORVA_USERLIB");
@@ -26,25 +23,13 @@ protected:
 
     std::string copy(const char *inName) {
         std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/" + inName;
-        std::string path = mDirectory + "/" + inName;
-        std::ofstream(path) << readFile(source);
-        return path;
+        return write(inName, readFile(source));
     }
 
     std::string write(const char *inName, const std::string &inText) {
         std::string path = mDirectory + "/" + inName;
-        std::ofstream(path) << inText;
+        writeFile(path, inText);
         return path;
-    }
-
-    static void setTime(const std::string &inPath, time_t inTime) {
-        struct utimbuf times = {inTime, inTime};
-        ASSERT_EQ(utime(inPath.c_str(), &times), 0) << inPath;
-    }
-
-    static time_t modified(const std::string &inPath) {
-        struct stat status = {};
-        return stat(inPath.c_str(), &status) == 0 ? status.st_mtime : -1;
     }
 
     T_Run verify(const std::string &inNetlist) {
@@ -91,9 +76,9 @@ TEST_F(CircuitLoad, HierarchyWithPatternFileLoadsWithoutWarnings) {
     // that records what the netlist includes.
     std::string output = mDirectory + "/hierarchy-korva/hierarchy";
     for (const char *suffix : {".ns_", ".pa_", ".spi", ".dep"})
-        EXPECT_GE(modified(output + suffix), 0) << suffix;
+        EXPECT_GE(fileTime(output + suffix), 0) << suffix;
     for (const char *suffix : {".v", ".vhd"})
-        EXPECT_EQ(modified(output + suffix), -1) << suffix;
+        EXPECT_EQ(fileTime(output + suffix), -1) << suffix;
     EXPECT_NE(readFile(output + ".spi").find(".SUBCKT STAGE IN OUT PARAMS: RS=1K\n"),
               std::string::npos);
     std::string dependencies = readFile(output + ".dep");
@@ -107,23 +92,23 @@ TEST_F(CircuitLoad, SourcesArePreprocessedAgainOnlyWhenTheyChanged) {
     std::string include = copy("parts.inc");
     time_t now = time(nullptr);
     for (const std::string &path : {netlist, pattern, include})
-        setTime(path, now - 100);
+        setFileTime(path, now - 100);
     ASSERT_EQ(verify(netlist).status, 0);
     std::string preprocessed = mDirectory + "/hierarchy-korva/hierarchy.ns_";
     std::string fork = mDirectory + "/hierarchy-korva/hierarchy.spi";
-    setTime(preprocessed, now - 50);
-    setTime(fork, now - 50);
+    setFileTime(preprocessed, now - 50);
+    setFileTime(fork, now - 50);
     ASSERT_EQ(verify(netlist).status, 0);
-    EXPECT_EQ(modified(preprocessed), now - 50);
-    EXPECT_EQ(modified(fork), now - 50);
+    EXPECT_EQ(fileTime(preprocessed), now - 50);
+    EXPECT_EQ(fileTime(fork), now - 50);
 
     // An included file newer than the netlist makes every load preprocess and split again.
-    setTime(include, now - 10);
+    setFileTime(include, now - 10);
     for (int load = 0; load < 2; load++) {
-        setTime(preprocessed, now - 50);
+        setFileTime(preprocessed, now - 50);
         ASSERT_EQ(verify(netlist).status, 0);
-        EXPECT_GE(modified(preprocessed), now) << load;
-        EXPECT_GE(modified(fork), now) << load;
+        EXPECT_GE(fileTime(preprocessed), now) << load;
+        EXPECT_GE(fileTime(fork), now) << load;
     }
 }
 

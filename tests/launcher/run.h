@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 extern char **environ;
 
 struct T_Run {
@@ -19,13 +21,6 @@ struct T_Run {
     std::string out;
     std::string err;
 };
-
-inline std::string readFile(const std::string &inPath) {
-    std::ifstream stream(inPath);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 // Runs the launcher with the arguments; its standard output and error go to files of the
 // directory.

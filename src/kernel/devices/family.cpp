@@ -366,27 +366,48 @@ T_DeviceInstance *device_Allocate(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
     return instance;
 }
 
+T_DeviceModelEntry *device_BeginCreation(T_LineStep &ioStep, T_ModelChoice inChooseModel,
+                                         T_StepOutcome *outOutcome) {
+    *outOutcome = STEP_FAILED;
+    if (!device_RegisterKey(ioStep))
+        return nullptr;
+    *outOutcome = device_CheckMultiplicity(ioStep);
+    if (*outOutcome != STEP_GO_ON)
+        return nullptr;
+    T_DeviceModelEntry *model = inChooseModel(ioStep);
+    if (model == nullptr)
+        *outOutcome = STEP_FAILED;
+    return model;
+}
+
+int16_t device_CreateTwoNets(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
+                             T_DeviceLine *ioLine, T_ModelChoice inChooseModel,
+                             T_DeviceInstance **outInstance, int32_t *outNodes) {
+    *outInstance = nullptr;
+    T_LineStep step = device_BeginStep(ioContext, ioLine);
+    T_StepOutcome outcome;
+    T_DeviceModelEntry *model = device_BeginCreation(step, inChooseModel, &outcome);
+    if (model == nullptr)
+        return device_StepResult(outcome);
+    outcome = device_CreateNodes(step, ioLine->mWords, 2, true, outNodes);
+    if (outcome != STEP_GO_ON)
+        return device_StepResult(outcome);
+    *outInstance = device_Allocate(step, ioFamily, model);
+    return *outInstance != nullptr ? 1 : 0;
+}
+
 int16_t device_CreateTwoTerminal(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
                                  T_DeviceLine *ioLine, T_ModelChoice inChooseModel) {
-    T_LineStep step = device_BeginStep(ioContext, ioLine);
-    if (!device_RegisterKey(step))
-        return 0;
-    T_StepOutcome outcome = device_CheckMultiplicity(step);
-    if (outcome != STEP_GO_ON)
-        return device_StepResult(outcome);
-    T_DeviceModelEntry *model = inChooseModel(step);
-    if (model == nullptr)
-        return 0;
+    T_DeviceInstance *created = nullptr;
     int32_t nodes[2];
-    outcome = device_CreateNodes(step, ioLine->mWords, 2, true, nodes);
-    if (outcome != STEP_GO_ON)
-        return device_StepResult(outcome);
-    auto *instance = reinterpret_cast<T_TwoNodeInstance *>(device_Allocate(step, ioFamily, model));
-    if (instance == nullptr)
-        return 0;
-    instance->mNode1 = nodes[0];
-    instance->mNode2 = nodes[1];
-    return 1;
+    int16_t result =
+        device_CreateTwoNets(ioFamily, ioContext, ioLine, inChooseModel, &created, nodes);
+    if (created != nullptr) {
+        auto *instance = reinterpret_cast<T_TwoNodeInstance *>(created);
+        instance->mNode1 = nodes[0];
+        instance->mNode2 = nodes[1];
+    }
+    return result;
 }
 
 T_StepOutcome device_FindCreated(T_LineStep &ioStep, const T_DeviceFamily &inFamily,

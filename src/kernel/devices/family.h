@@ -114,8 +114,18 @@ inline int16_t device_StepResult(T_StepOutcome inOutcome) {
 
 // Chooses a line's model after its multiplicity was tested; null after a message.
 using T_ModelChoice = T_DeviceModelEntry *(*)(T_LineStep &ioStep);
-// The creation step of the two-terminal families C, L, R and D: key, multiplicity, the model,
-// both nets with the self-connection test, then the instance with its two nodes.
+// Key, multiplicity and model, the first creation steps of most families; null after a message
+// or for a line left out (outOutcome tells which).
+T_DeviceModelEntry *device_BeginCreation(T_LineStep &ioStep, T_ModelChoice inChooseModel,
+                                         T_StepOutcome *outOutcome);
+// The creation step of a line with two nets: the first steps, both nets with the
+// self-connection test, then the instance, left in outInstance with its nodes in outNodes
+// for the family to store (outInstance null for a line left out or failed).
+int16_t device_CreateTwoNets(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
+                             T_DeviceLine *ioLine, T_ModelChoice inChooseModel,
+                             T_DeviceInstance **outInstance, int32_t *outNodes);
+// The same for the two-terminal families C, L, R and D, whose records hold the two nodes
+// right after the head.
 int16_t device_CreateTwoTerminal(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
                                  T_DeviceLine *ioLine, T_ModelChoice inChooseModel);
 

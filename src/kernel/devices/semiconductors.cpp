@@ -45,22 +45,6 @@ T_DeviceModelEntry *diodeModel(T_LineStep &ioStep) {
     return modelAfterNets(ioStep, 2, kDiodeSyntax);
 }
 
-// Key, multiplicity and model of the three- and four-terminal lines; null after a message or
-// for a line left out (outOutcome tells which).
-T_DeviceModelEntry *beginCreation(T_LineStep &ioStep, T_ModelChoice inChooseModel,
-                                  T_StepOutcome *outOutcome) {
-    *outOutcome = STEP_FAILED;
-    if (!device_RegisterKey(ioStep))
-        return nullptr;
-    *outOutcome = device_CheckMultiplicity(ioStep);
-    if (*outOutcome != STEP_GO_ON)
-        return nullptr;
-    T_DeviceModelEntry *model = inChooseModel(ioStep);
-    if (model == nullptr)
-        *outOutcome = STEP_FAILED;
-    return model;
-}
-
 T_DeviceModelEntry *jfetModel(T_LineStep &ioStep) {
     return modelAfterNets(ioStep, 3, kJfetSyntax);
 }
@@ -115,7 +99,7 @@ int16_t createMultiTerminal(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioCont
                             T_DeviceLine *ioLine, T_ModelChoice inChooseModel, int32_t inNetCount) {
     T_LineStep step = device_BeginStep(ioContext, ioLine);
     T_StepOutcome outcome;
-    T_DeviceModelEntry *model = beginCreation(step, inChooseModel, &outcome);
+    T_DeviceModelEntry *model = device_BeginCreation(step, inChooseModel, &outcome);
     if (model == nullptr)
         return device_StepResult(outcome);
     std::string substrate = ioLine->mKind == DEVICE_Q ? bjtSubstrate(ioLine) : "";

@@ -120,26 +120,17 @@ T_DeviceModelEntry *chooseModel(T_LineStep &ioStep) {
 
 int16_t createSource(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
                      T_DeviceLine *ioLine) {
-    T_LineStep step = device_BeginStep(ioContext, ioLine);
-    if (!device_RegisterKey(step))
-        return 0;
-    T_StepOutcome outcome = device_CheckMultiplicity(step);
-    if (outcome != STEP_GO_ON)
-        return device_StepResult(outcome);
-    T_DeviceModelEntry *model = chooseModel(step);
-    if (model == nullptr)
-        return 0;
+    T_DeviceInstance *created = nullptr;
     int32_t nodes[2];
-    outcome = device_CreateNodes(step, ioLine->mWords, 2, true, nodes);
-    if (outcome != STEP_GO_ON)
-        return device_StepResult(outcome);
-    // Both source heads begin with the waveform word and the two nodes.
-    auto *source = reinterpret_cast<T_CurrentSourceHead *>(device_Allocate(step, ioFamily, model));
-    if (source == nullptr)
-        return 0;
-    source->mNodePlus = nodes[0];
-    source->mNodeMinus = nodes[1];
-    return 1;
+    int16_t result =
+        device_CreateTwoNets(ioFamily, ioContext, ioLine, chooseModel, &created, nodes);
+    if (created != nullptr) {
+        // Both source heads begin with the waveform word and the two nodes.
+        auto *source = reinterpret_cast<T_CurrentSourceHead *>(created);
+        source->mNodePlus = nodes[0];
+        source->mNodeMinus = nodes[1];
+    }
+    return result;
 }
 
 // The DC values of the independent sources; null for another kind or index.

@@ -154,6 +154,29 @@ void vhdlPrintItem(const T_ParamValue *inValue) {
         signal->mFlags |= kSignalInVhdlDump;
 }
 
+// A directive that lists signals of a language by name: each bare name goes to the item's
+// action, a named value is warned about.
+int16_t signalItems(const T_Directive &inDirective, const T_SubcktDefinition *inDefinition,
+                    const T_ParamValueArray *inValues, const char *inLanguage,
+                    void (*inItem)(const T_ParamValue *)) {
+    if (refusedInSubcircuit(inDirective, inDefinition))
+        return 0;
+    if (inValues->mCount == 0)
+        return syntaxFailure(inDirective);
+    for (int32_t i = 0; i < inValues->mCount; i++) {
+        const T_ParamValue *value = inValues->mItems[i];
+        if (value->mKind == PARAM_EMPTY)
+            continue;
+        if (value->mName != nullptr)
+            KORVA_TypedWarning(WARNING_DIRECTIVE,
+                               "%s invalid %s signal specification ignored (%s=%s)\n",
+                               inDirective.mName, inLanguage, value->mName, value->mText);
+        else
+            inItem(value);
+    }
+    return 1;
+}
+
 // ---- .CHECK ----
 
 // A value that is a number once evaluated.
@@ -413,22 +436,7 @@ int16_t directive_PrintAll(T_SubcktDefinition *ioDefinition, T_ParamValueArray *
 }
 
 int16_t directive_Lprint(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues) {
-    if (refusedInSubcircuit(kLprint, ioDefinition))
-        return 0;
-    if (ioValues->mCount == 0)
-        return syntaxFailure(kLprint);
-    for (int32_t i = 0; i < ioValues->mCount; i++) {
-        const T_ParamValue *value = ioValues->mItems[i];
-        if (value->mKind == PARAM_EMPTY)
-            continue;
-        if (value->mName != nullptr)
-            KORVA_TypedWarning(WARNING_DIRECTIVE,
-                               ".LPRINT invalid Verilog signal specification ignored (%s=%s)\n",
-                               value->mName, value->mText);
-        else
-            lprintItem(value);
-    }
-    return 1;
+    return signalItems(kLprint, ioDefinition, ioValues, "Verilog", lprintItem);
 }
 
 int16_t directive_LprintAll(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues) {
@@ -439,22 +447,7 @@ int16_t directive_LprintAll(T_SubcktDefinition *ioDefinition, T_ParamValueArray 
 }
 
 int16_t directive_VhdlPrint(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues) {
-    if (refusedInSubcircuit(kVhdlPrint, ioDefinition))
-        return 0;
-    if (ioValues->mCount == 0)
-        return syntaxFailure(kVhdlPrint);
-    for (int32_t i = 0; i < ioValues->mCount; i++) {
-        const T_ParamValue *value = ioValues->mItems[i];
-        if (value->mKind == PARAM_EMPTY)
-            continue;
-        if (value->mName != nullptr)
-            KORVA_TypedWarning(WARNING_DIRECTIVE,
-                               ".VHDLPRINT invalid VHDL signal specification ignored (%s=%s)\n",
-                               value->mName, value->mText);
-        else
-            vhdlPrintItem(value);
-    }
-    return 1;
+    return signalItems(kVhdlPrint, ioDefinition, ioValues, "VHDL", vhdlPrintItem);
 }
 
 int16_t directive_VhdlPrintAll(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues) {

@@ -9,6 +9,7 @@
 
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/core/subckt.h"
+#include "kernel/netlist/parse.h"
 
 class CircuitTest : public LoadedCircuit {
 protected:
@@ -31,5 +32,16 @@ protected:
         inAction();
         std::string out = testing::internal::GetCapturedStdout();
         return {out, testing::internal::GetCapturedStderr()};
+    }
+
+    // Parses one entry at the top level (or into a definition), expecting the result; the
+    // output of both channels.
+    static std::string parse(const char *inText, int16_t inAccepted = 1,
+                             T_SubcktDefinition *ioDefinition = nullptr) {
+        int16_t accepted = -1;
+        auto [out, err] = captured(
+            [&] { accepted = netlist_ParseEntry(nullptr, nullptr, ioDefinition, inText); });
+        EXPECT_EQ(accepted, inAccepted) << inText << "\n" << err << out;
+        return err + out;
     }
 };

@@ -140,6 +140,17 @@ protected:
         return loaded;
     }
 
+    // Loads a netlist into a fresh circuit and expects the load to fail with messages that
+    // begin with the error.
+    void expectRefused(const std::string &inText, const std::string &inError) {
+        SCOPED_TRACE(inText);
+        TearDown();
+        SetUp();
+        std::string messages;
+        EXPECT_FALSE(loadNetlist(inText, &messages));
+        EXPECT_EQ(messages.rfind(inError, 0), 0u) << messages;
+    }
+
     // The CreateInstance call a key received, or null.
     static const Created *created(const std::string &inKey) {
         for (const Created &call : sCreated)

@@ -208,14 +208,8 @@ TEST_F(Families, DuplicateNamesAreRefusedPerNamespace) {
         {".SUBCKT SUB A\n.ENDS\nX1 N SUB\nX1 M SUB\n",
          "ERROR: X1: duplicate SUBCKT instance name already used by an other device\n"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mNetlist);
-        TearDown();
-        SetUp();
-        std::string messages;
-        EXPECT_FALSE(loadNetlist(c.mNetlist, &messages));
-        EXPECT_EQ(messages.rfind(c.mError, 0), 0u) << messages;
-    }
+    for (const Case &c : cases)
+        expectRefused(c.mNetlist, c.mError);
     // A device and a sub-circuit instance may share a name.
     TearDown();
     SetUp();

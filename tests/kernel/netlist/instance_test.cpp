@@ -86,35 +86,21 @@ TEST_F(Instances, RefusedInstanceLines) {
         {"X1 A B \\ 1 2 3 DIV\n", "ERROR: X1: mismatch with definition of sub-circuit 'DIV' "
                                   "(too many parameters)\n"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mLine);
-        TearDown();
-        SetUp();
-        std::string messages;
-        EXPECT_FALSE(loadNetlist(std::string(kDivider) + c.mLine, &messages));
-        EXPECT_EQ(messages.rfind(c.mError, 0), 0u) << messages;
-    }
+    for (const Case &c : cases)
+        expectRefused(std::string(kDivider) + c.mLine, c.mError);
 }
 
 TEST_F(Instances, ParametersWithoutDefaultsMustAllBeGiven) {
     const std::string definition = ".SUBCKT BARE A \\ W H\nR1 A 0 {W+H}\n.ENDS\n";
+    expectRefused(definition + "X1 N BARE PARAMS: W=1\n",
+                  "ERROR: X1: mismatch with sub-circuit 'BARE' definition (expected value for "
+                  "parameter 'H')\n");
+    expectRefused(definition + "X1 N \\ 1 BARE\n",
+                  "ERROR: X1: mismatch with sub-circuit 'BARE' definition (expected 2 "
+                  "parameters)\n");
+    TearDown();
+    SetUp();
     std::string messages;
-    EXPECT_FALSE(loadNetlist(definition + "X1 N BARE PARAMS: W=1\n", &messages));
-    EXPECT_EQ(messages.rfind("ERROR: X1: mismatch with sub-circuit 'BARE' definition (expected "
-                             "value for parameter 'H')\n",
-                             0),
-              0u)
-        << messages;
-    TearDown();
-    SetUp();
-    EXPECT_FALSE(loadNetlist(definition + "X1 N \\ 1 BARE\n", &messages));
-    EXPECT_EQ(messages.rfind("ERROR: X1: mismatch with sub-circuit 'BARE' definition (expected 2 "
-                             "parameters)\n",
-                             0),
-              0u)
-        << messages;
-    TearDown();
-    SetUp();
     EXPECT_TRUE(loadNetlist(definition + "X1 N \\ 1 2 BARE\n", &messages)) << messages;
     EXPECT_EQ(parameter("X1", "H"), 2.0);
 }
@@ -139,14 +125,8 @@ TEST_F(Instances, SubcircuitsThatInstantiateThemselvesAreRefused) {
         {".SUBCKT PING A\nXA A PONG\n.ENDS\n.SUBCKT PONG A\nXB A PING\n.ENDS\nX9 N PING\n",
          "ERROR: X9.XA.XB: sub-circuit 'PING' instantiates itself (PING -> PONG -> PING)\n"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mNetlist);
-        TearDown();
-        SetUp();
-        std::string messages;
-        EXPECT_FALSE(loadNetlist(c.mNetlist, &messages));
-        EXPECT_EQ(messages.rfind(c.mError, 0), 0u) << messages;
-    }
+    for (const Case &c : cases)
+        expectRefused(c.mNetlist, c.mError);
     // The same definition used twice in sequence is no recursion.
     TearDown();
     SetUp();

@@ -25,16 +25,6 @@ protected:
         node_Create(&gCircuit.mAnalogNodes, NODE_SPICE, "A");
     }
 
-    // Parses one directive at the top level (or in a definition); both channels' output.
-    static std::string parse(const char *inText, int16_t inAccepted = 1,
-                             T_SubcktDefinition *ioDefinition = nullptr) {
-        int16_t accepted = -1;
-        auto [out, err] = captured(
-            [&] { accepted = netlist_ParseEntry(nullptr, nullptr, ioDefinition, inText); });
-        EXPECT_EQ(accepted, inAccepted) << inText << "\n" << err << out;
-        return err + out;
-    }
-
     static std::string syntax(const char *inDirective, const char *inLine) {
         return std::string("WARNING: unexpected ") + inDirective +
                " directive syntax\nValid syntaxes are:\n" + inLine;

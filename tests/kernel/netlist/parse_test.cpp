@@ -13,16 +13,6 @@ namespace {
 
 class NetlistEntries : public CircuitTest {
 protected:
-    // Parses one entry at the top level (or into a definition); the output of both channels.
-    std::string parse(const char *inText, int16_t inAccepted,
-                      T_SubcktDefinition *ioDefinition = nullptr) {
-        int16_t accepted = -1;
-        auto [out, err] = captured(
-            [&] { accepted = netlist_ParseEntry(nullptr, nullptr, ioDefinition, inText); });
-        EXPECT_EQ(accepted, inAccepted) << inText << "\n" << err << out;
-        return err + out;
-    }
-
     const T_DeviceLine &lastLine() {
         T_SubcktDefinition *top = topLevel();
         EXPECT_GT(top->mDeviceLineCount, 0);
