@@ -342,15 +342,30 @@ T_StepOutcome device_CreateNodes(T_LineStep &ioStep, const char *const *inNets, 
     return STEP_GO_ON;
 }
 
-T_DeviceInstance *device_Allocate(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
-                                  T_DeviceModelEntry *ioModel) {
+namespace {
+
+// AllocInstance of the entry's plug-in, the entry marked used, the model written and the
+// instance appended; null when either fails (an instance the table cannot take goes back to
+// its plug-in).
+T_DeviceInstance *allocateInFamily(T_DeviceFamily &ioFamily, T_DeviceModelEntry *ioModel) {
     const T_DeviceModelOperations &ops = ioModel->mLibrary->mOps;
     T_DeviceInstance *instance = ops.mAllocInstance(ioModel->mModel, ioFamily.mCount);
-    if (instance != nullptr) {
-        ioModel->mFlags |= MODEL_IN_USE;
-        if (family_Append(ioFamily, instance) == -1)
-            instance = nullptr;
+    if (instance == nullptr)
+        return nullptr;
+    ioModel->mFlags |= MODEL_IN_USE;
+    instance->mModel = ioModel->mModel;
+    if (family_Append(ioFamily, instance) == -1) {
+        ops.mFreeInstance(instance);
+        return nullptr;
     }
+    return instance;
+}
+
+} // namespace
+
+T_DeviceInstance *device_Allocate(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
+                                  T_DeviceModelEntry *ioModel) {
+    T_DeviceInstance *instance = allocateInFamily(ioFamily, ioModel);
     if (instance == nullptr) {
         KORVA_Error("%s: unable to create %s instance (out of memory)\n", ioStep.mKey,
                     ioStep.mLetter);
@@ -361,7 +376,6 @@ T_DeviceInstance *device_Allocate(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
                     ioStep.mLetter);
         return nullptr;
     }
-    instance->mModel = ioModel->mModel;
     instance->mName = ioStep.mKey;
     return instance;
 }
@@ -474,13 +488,7 @@ T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_Compa
         KORVA_Error("no default %s %s model\n", inTexts.mArrangement, inTexts.mLetter);
         return nullptr;
     }
-    T_DeviceInstance *instance =
-        model->mLibrary->mOps.mAllocInstance(model->mModel, ioFamily.mCount);
-    if (instance != nullptr) {
-        model->mFlags |= MODEL_IN_USE;
-        if (family_Append(ioFamily, instance) == -1)
-            instance = nullptr;
-    }
+    T_DeviceInstance *instance = allocateInFamily(ioFamily, model);
     if (instance == nullptr) {
         KORVA_Error("unable to create %s %s instance '%s' (out of memory)\n", inTexts.mArrangement,
                     inTexts.mLetter, key);
@@ -491,7 +499,6 @@ T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_Compa
         return nullptr;
     }
     instance->mFlags |= INSTANCE_INTERNAL;
-    instance->mModel = model->mModel;
     instance->mName = key;
     auto *terminals = reinterpret_cast<T_TwoNodeInstance *>(instance);
     terminals->mNode1 = inNode1;
