@@ -10,8 +10,13 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/results/erc.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/ic.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/viewer/trace.h"
+#include "korva/circuit.h"
 
 namespace {
 
@@ -39,6 +44,7 @@ namespace {
 
 constexpr int32_t kDataNone = -1;
 constexpr int16_t kNoData = 0;
+constexpr double kKelvin = 273.15;
 constexpr int16_t kWithData = 1;
 constexpr int16_t kInsensitive = 0;
 constexpr int16_t kSensitive = 1;
@@ -162,8 +168,12 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions, the truncation-error data and the .MAP and .ILV tables
-    // are freed here once they exist.
+    solver_FreeMatrix();
+    solver_FreeVectors();
+    break_FreeAll();
+    ic_FreeAll();
+    ilv_FreeAll();
+    // STANDIN: the truncation-error data and the .MAP table are freed here once they exist.
     setvalue_FreeAll();
     tolerance_FreeAll();
     c.mTransient.mVoltageAccuracy = nullptr;
@@ -203,6 +213,10 @@ void circuit_FreeTables() {
     freeTable(c.mCataloguePaths);
     freeTable(c.mNetlistWords);
     freeTable(c.mNetlistCaseWords);
+}
+
+double KORVA_GetFTemperature() {
+    return gCircuit.mOptions.mTemperature.mValue + kKelvin;
 }
 
 void circuit_SetTemperature(double inKelvin) {

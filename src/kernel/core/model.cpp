@@ -14,8 +14,8 @@
 #include "kernel/core/paramvalue.h"
 #include "kernel/netlist/library.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/solver/matherror.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/solver/recovery.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
@@ -62,14 +62,13 @@ void unlinkFromGroup(T_ModelStore *ioStore, T_DeviceModelEntry *ioEntry) {
 
 // LoadModel of the entry's plug-in; false after the error.
 bool loadPluginModel(T_DeviceModelEntry *ioEntry) {
+    // A math error inside the plug-in fails this model alone.
     T_DeviceModel *record = nullptr;
-    if (!matherror_Guard([&] {
-            record = ioEntry->mLibrary->mOps.mLoadModel(ioEntry->mName, ioEntry->mPolarity,
-                                                        ioEntry->mLevel, ioEntry->mParams);
-        })) {
-        KORVA_Error("loading model %s level %s (math error)\n", ioEntry->mName, ioEntry->mLevel);
-        return false;
-    }
+    auto load = [&] {
+        record = ioEntry->mLibrary->mOps.mLoadModel(ioEntry->mName, ioEntry->mPolarity,
+                                                    ioEntry->mLevel, ioEntry->mParams);
+    };
+    recovery_Guard(load);
     if (record == nullptr) {
         KORVA_Error("loading model %s level %s\n", ioEntry->mName, ioEntry->mLevel);
         return false;

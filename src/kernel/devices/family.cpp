@@ -13,7 +13,7 @@
 #include "kernel/results/erc.h"
 #include "kernel/shell/preferences.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/solver/matherror.h"
+#include "kernel/solver/recovery.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
 #include "korva/params.h"
@@ -448,10 +448,11 @@ bool device_CreateInstance(T_LineStep &ioStep, T_DeviceInstance *ioInstance) {
         return false;
     const T_DeviceModelOperations &ops = device_GetOperations(ioInstance);
     int16_t created = 0;
-    if (!matherror_Guard([&] {
-            created = ops.mCreateInstance(ioInstance, ioStep.mScope, &ioStep.mLine->mParams,
-                                          device_ContextMultiplicity(ioStep));
-        })) {
+    auto create = [&] {
+        created = ops.mCreateInstance(ioInstance, ioStep.mScope, &ioStep.mLine->mParams,
+                                      device_ContextMultiplicity(ioStep));
+    };
+    if (!recovery_Guard(create)) {
         KORVA_Error("%s: unable to elaborate %s instance\n", ioStep.mKey, ioStep.mLetter);
         return false;
     }

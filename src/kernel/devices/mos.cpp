@@ -94,10 +94,10 @@ void writeRegionCounts() {
 }
 
 bool outsideBin(const T_MosInstanceHead *inInstance, const T_MosModelHead *inModel) {
-    return inInstance->mWidth < inModel->mWmin - kSizeTolerance ||
-           inInstance->mWidth > inModel->mWmax + kSizeTolerance ||
-           inInstance->mLength < inModel->mLmin - kSizeTolerance ||
-           inInstance->mLength > inModel->mLmax + kSizeTolerance;
+    return inInstance->mWGiven < inModel->mWmin - kSizeTolerance ||
+           inInstance->mWGiven > inModel->mWmax + kSizeTolerance ||
+           inInstance->mLGiven < inModel->mLmin - kSizeTolerance ||
+           inInstance->mLGiven > inModel->mLmax + kSizeTolerance;
 }
 
 void reportSizeMismatch(const T_LineStep &inStep, const T_MosInstanceHead *inInstance,
@@ -108,8 +108,8 @@ void reportSizeMismatch(const T_LineStep &inStep, const T_MosInstanceHead *inIns
         return;
     char text[6][64];
     KORVA_Message("      w    = %-10s l    = %-10s\n",
-                  KORVA_ConvertE3toK(inInstance->mWidth, text[0], -1),
-                  KORVA_ConvertE3toK(inInstance->mLength, text[1], -1));
+                  KORVA_ConvertE3toK(inInstance->mWGiven, text[0], -1),
+                  KORVA_ConvertE3toK(inInstance->mLGiven, text[1], -1));
     KORVA_Message("      wmin = %-10s wmax = %-10s lmin = %-10s lmax = %-10s\n",
                   KORVA_ConvertE3toK(model->mWmin, text[2], -1),
                   KORVA_ConvertE3toK(model->mWmax, text[3], -1),
@@ -139,42 +139,42 @@ int16_t mos_ListOperatingPoints(double *inVt, int16_t inOption) {
 }
 
 double mos_GetWidth(int32_t inIndex) {
-    return mosAt(inIndex)->mWidth;
+    return mosAt(inIndex)->mWGiven;
 }
 
 double mos_GetLength(int32_t inIndex) {
-    return mosAt(inIndex)->mLength;
+    return mosAt(inIndex)->mLGiven;
 }
 
 void mos_SetWidth(int32_t inIndex, double inWidth) {
-    mosAt(inIndex)->mWidth = inWidth;
+    mosAt(inIndex)->mWGiven = inWidth;
 }
 
 void mos_SetLength(int32_t inIndex, double inLength) {
-    mosAt(inIndex)->mLength = inLength;
+    mosAt(inIndex)->mLGiven = inLength;
 }
 
 double mos_GetMinWidth() {
     return extreme(kNoExtreme, [](double inSoFar, const T_MosInstanceHead *inMos) {
-        return std::min(inSoFar, inMos->mWidth);
+        return std::min(inSoFar, inMos->mWGiven);
     });
 }
 
 double mos_GetMaxWidth() {
     return extreme(-kNoExtreme, [](double inSoFar, const T_MosInstanceHead *inMos) {
-        return std::max(inSoFar, inMos->mWidth);
+        return std::max(inSoFar, inMos->mWGiven);
     });
 }
 
 double mos_GetMinLength() {
     return extreme(kNoExtreme, [](double inSoFar, const T_MosInstanceHead *inMos) {
-        return std::min(inSoFar, inMos->mLength);
+        return std::min(inSoFar, inMos->mLGiven);
     });
 }
 
 double mos_GetMaxLength() {
     return extreme(-kNoExtreme, [](double inSoFar, const T_MosInstanceHead *inMos) {
-        return std::max(inSoFar, inMos->mLength);
+        return std::max(inSoFar, inMos->mLGiven);
     });
 }
 
@@ -230,7 +230,11 @@ int16_t mos_Create(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {
     auto *instance = reinterpret_cast<T_MosInstanceHead *>(device_Allocate(step, sMos, model));
     if (instance == nullptr)
         return 0;
-    std::copy(nodes, nodes + 5, instance->mNodes);
+    instance->mDrain = nodes[0];
+    instance->mGate = nodes[1];
+    instance->mSource = nodes[2];
+    instance->mBulk = nodes[3];
+    instance->mFifthNode = nodes[4];
     return 1;
 }
 

@@ -170,7 +170,7 @@ DEVICE_FAMILY_DEFINE_LINK(bjt, sBjts)
 DEVICE_FAMILY_DEFINE_LISTING(bjt, sBjts, "* (Q) Bipolar transistors\n")
 
 double bjt_GetArea(int32_t inIndex) {
-    return reinterpret_cast<T_BjtInstanceHead *>(sBjts.mInstances[inIndex])->mArea;
+    return reinterpret_cast<T_BipolarInstanceHead *>(sBjts.mInstances[inIndex])->mArea;
 }
 
 int16_t bjt_Create(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {

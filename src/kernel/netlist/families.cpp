@@ -103,7 +103,7 @@ T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex) {
 }
 
 int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance) {
-    return reinterpret_cast<const T_MosInstanceHead *>(inInstance)->mNodes[4] != -1;
+    return reinterpret_cast<const T_MosInstanceHead *>(inInstance)->mFifthNode != -1;
 }
 
 // STANDIN: only I() of R, C, L and the sources, whose records carry their current at a place

@@ -1,13 +1,8 @@
 // The circuit load: from the netlist and pattern file named by the session to a loaded
 // circuit. Each step belongs to the part named in its call; this file fixes their order, what
 // each failure does and what a load leaves behind.
-#include "kernel/netlist/load.h"
 
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
-#include <string>
 
 #include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
@@ -21,6 +16,7 @@
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/itf.h"
+#include "kernel/netlist/load.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/passes.h"
@@ -34,13 +30,20 @@
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/vprep.h"
-#include "kernel/solver/loadsolver.h"
-#include "kernel/solver/matherror.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/link.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/random.h"
+#include "kernel/solver/recovery.h"
+#include "kernel/solver/relax.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
+#include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
@@ -158,7 +161,7 @@ bool elaborateHdl(const T_LoadFiles &inFiles) {
 
 // Step 26: ground at 0, the nodes at the .VSTART value, the branches at 0.
 void fillInitialSolution(int32_t inUnknownCount) {
-    double *solution = solver_GetSolution();
+    double *solution = gSolver.vt;
     std::fill(solution, solution + inUnknownCount, 0.0);
     std::fill(solution + 1, solution + 1 + gCircuit.mNodeCount, gCircuit.mOptions.mVstart);
 }
@@ -195,12 +198,12 @@ bool checkRelaxation() {
 // error.
 bool applyTemperature(int32_t inUnknownCount) {
     double kelvin = gCircuit.mOptions.mTemperature.mValue + kCelsiusToKelvin;
-    bool applied = matherror_Guard([&] {
+    auto update = [&] {
         circuit_SetTemperature(kelvin);
-        double *rhs = solver_GetRhs();
-        std::fill(rhs, rhs + inUnknownCount, 0.0);
+        std::fill(gSolver.ires, gSolver.ires + inUnknownCount, 0.0);
         zmodule_ResetStates(kelvin);
-    });
+    };
+    bool applied = recovery_Guard(update) != 0;
     if (!applied)
         KORVA_Error("unable to update temperature to %g\260C (math error)\n",
                     gCircuit.mOptions.mTemperature.mValue);
@@ -222,7 +225,7 @@ bool buildInterfaces() {
 
 // Steps 36 and 37: breaks are dropped with VHDL, and all of them when a repetition fails.
 void prepareBreaks() {
-    if (break_HasDefinitions() && gLogicCounters.mVhdlSignals > 0) {
+    if (gBreaks.mCount > 0 && gLogicCounters.mVhdlSignals > 0) {
         KORVA_TypedWarning(WARNING_MISC,
                            "break mechanism is not supported for circuits containing VHDL "
                            "elements.\n");
@@ -333,8 +336,6 @@ bool readDirectives(T_LoadFiles &ioFiles, int32_t *outUnknownCount) {
         return false;
     }
     settings_Reset(0);
-    // STANDIN: the first iteration of the next operating point is told to start from the
-    // stored node-set values once the operating point exists.
     T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
     vsource_GetVoltageRange(&op.mVmin, &op.mVmax);
     op.mDeltaV = (op.mVmax - op.mVmin) / 10.0;

@@ -142,7 +142,7 @@ std::vector<T_DcElement> deviceDcElements() {
         add(DC_VOLTAGE_SOURCE,
             &reinterpret_cast<T_VoltageSourceHead *>(vsource_GetInstance(i))->mNodePlus, 2);
     for (int32_t i = 0; i < mos_GetCount(); i++)
-        add(DC_MOS, reinterpret_cast<T_MosInstanceHead *>(mos_GetInstance(i))->mNodes, 3);
+        add(DC_MOS, &reinterpret_cast<T_MosInstanceHead *>(mos_GetInstance(i))->mDrain, 3);
     for (int32_t i = 0; i < bjt_GetCount(); i++)
         add(DC_THREE_TERMINAL, reinterpret_cast<T_FourNodeInstance *>(bjt_GetInstance(i))->mNodes,
             3);

@@ -68,12 +68,12 @@ protected:
                 const T_ParamValue *value = inValues->mItems[i];
                 // A plug-in may draw another width than the line's (WP here).
                 if (value->mName != nullptr && std::string(value->mName) == "WP")
-                    mos->mWidth = value->mValue;
+                    mos->mWGiven = value->mValue;
                 if (value->mName != nullptr && std::string(value->mName) == "W" &&
-                    mos->mWidth == 0.0)
-                    mos->mWidth = value->mValue;
+                    mos->mWGiven == 0.0)
+                    mos->mWGiven = value->mValue;
                 if (value->mName != nullptr && std::string(value->mName) == "L")
-                    mos->mLength = value->mValue;
+                    mos->mLGiven = value->mValue;
             }
         }
         return key == sRefusedKey ? 0 : 1;

@@ -86,9 +86,9 @@ TEST_F(Families, EachLineBecomesAnInstanceOfItsFamily) {
               "C B E 0");
     EXPECT_EQ(nodeNames(reinterpret_cast<T_FourNodeInstance *>(bjt_GetInstance(1))->mNodes, 4),
               "C B E SUB");
-    EXPECT_EQ(nodeNames(reinterpret_cast<T_MosInstanceHead *>(mos_GetInstance(1))->mNodes, 5),
+    EXPECT_EQ(nodeNames(&reinterpret_cast<T_MosInstanceHead *>(mos_GetInstance(1))->mDrain, 5),
               "D G S 0 X5");
-    EXPECT_EQ(reinterpret_cast<T_MosInstanceHead *>(mos_GetInstance(0))->mNodes[4], -1);
+    EXPECT_EQ(reinterpret_cast<T_MosInstanceHead *>(mos_GetInstance(0))->mFifthNode, -1);
     EXPECT_EQ(nodeNames(reinterpret_cast<T_FourNodeInstance *>(sdevice_GetInstance(0))->mNodes, 4),
               "A B C D");
     // A coupling finds its inductors at elaboration, whatever their order on the netlist.

@@ -9,6 +9,7 @@
 
 #include "kernel/common/device_fixture.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/nametable.h"
 #include "kernel/netlist/load.h"
 #include "kernel/netlist/passes.h"
 #include "kernel/results/output.h"
@@ -155,6 +156,7 @@ TEST_F(Passes, TheSecondPassReadsTheRemainingDirectives) {
 
 TEST_F(Passes, SideFilesOfInitialConditionsAreReadOncePerLoad) {
     writeFile(mDirectory.path() + "/top.ic", ".IC V(A)=1\nR1 A B 1\n");
+    ASSERT_NE(node_Create(&gCircuit.mAnalogNodes, NODE_SPICE, "A"), -1);
     const std::string warning = "WARNING: " + mDirectory.path() +
                                 "/top.ic: unexpected line 'R1 A "
                                 "B 1' ignored\n";
