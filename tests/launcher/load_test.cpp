@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -110,6 +111,23 @@ TEST_F(CircuitLoad, SourcesArePreprocessedAgainOnlyWhenTheyChanged) {
         EXPECT_GE(fileTime(preprocessed), now) << load;
         EXPECT_GE(fileTime(fork), now) << load;
     }
+}
+
+// A netlist rewritten within the second of the last preprocessing is still newer than it.
+TEST_F(CircuitLoad, ANetlistRewrittenWithinTheSameSecondIsPreprocessedAgain) {
+    std::string netlist = write("divider.cir", "* divider\nV1 IN 0 5\nR1 IN OUT 1k\n"
+                                               "R2 OUT 0 3k\n.OP\n.END\n");
+    ASSERT_EQ(runLauncher(mDirectory, {"-b", "-o", netlist}).status, 0);
+    EXPECT_NE(readFile(mDirectory + "/divider.op").find("3.7500000e+00 V."), std::string::npos);
+
+    struct stat preprocessed;
+    ASSERT_EQ(stat((mDirectory + "/divider-korva/divider.ns_").c_str(), &preprocessed), 0);
+    write("divider.cir", "* divider\nV1 IN 0 5\nR1 IN OUT 1k\nR2 OUT 0 1k\n.OP\n.END\n");
+    struct timespec times[2] = {preprocessed.st_mtim, preprocessed.st_mtim};
+    times[1].tv_nsec = times[1].tv_nsec < 999999999 ? times[1].tv_nsec + 1 : times[1].tv_nsec;
+    ASSERT_EQ(utimensat(AT_FDCWD, netlist.c_str(), times, 0), 0);
+    ASSERT_EQ(runLauncher(mDirectory, {"-b", "-o", netlist}).status, 0);
+    EXPECT_NE(readFile(mDirectory + "/divider.op").find("2.5000000e+00 V."), std::string::npos);
 }
 
 TEST_F(CircuitLoad, ModelCardsOfABodyBelongToEachInstance) {

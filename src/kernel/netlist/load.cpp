@@ -118,8 +118,7 @@ void nameWorkingFiles(T_LoadFiles &ioFiles) {
 // or a file it includes, recursively, is missing or newer than the source.
 bool isStale(const char *inSource, const char *inPreprocessed) {
     int32_t sourceTime = file_GetModificationTime(inSource);
-    int32_t preprocessedTime = file_GetModificationTime(inPreprocessed);
-    return preprocessedTime < 0 || preprocessedTime < sourceTime ||
+    return !file_Exists(inPreprocessed) || file_IsOlderThan(inPreprocessed, inSource) ||
            !dep_CheckUnchanged(gSession.mDependency, inSource, sourceTime);
 }
 

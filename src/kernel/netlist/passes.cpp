@@ -167,14 +167,12 @@ struct T_Fork {
 
 // The forks of an earlier split that are not older than the preprocessed netlist.
 bool forksUpToDate(const char *inPath, T_Fork *inForks) {
-    int32_t netlistTime = file_GetModificationTime(inPath);
     bool any = false;
     for (int32_t i = 0; i < 3; i++) {
-        int32_t forkTime = file_GetModificationTime(inForks[i].mPath);
-        if (forkTime < 0)
+        if (!file_Exists(inForks[i].mPath))
             continue;
         any = true;
-        if (forkTime < netlistTime)
+        if (file_IsOlderThan(inForks[i].mPath, inPath))
             return false;
     }
     return any;

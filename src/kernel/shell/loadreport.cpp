@@ -15,6 +15,7 @@
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/vprep.h"
+#include "kernel/solver/ic.h"
 #include "korva/messages.h"
 #include "korva/random.h"
 
@@ -151,20 +152,31 @@ std::vector<T_DcElement> deviceDcElements() {
             3);
     for (int32_t i = 0; i < diode_GetCount(); i++)
         add(DC_DIODE, &reinterpret_cast<T_TwoNodeInstance *>(diode_GetInstance(i))->mNode1, 2);
+    for (int32_t i = 0; i < dcpath_GetCount(); i++) {
+        const T_ForcedValue *path = dcpath_GetEntry(i);
+        if ((path->mFlags & IC_DISABLED) == 0)
+            elements.push_back({DC_CONNECTIONS, {path->mUnknown, 0, 0}, 2});
+    }
     return elements;
 }
 
 } // namespace
 
-// STANDIN: the forced DC paths of the operating point, the analog modules, quantities and
-// interface devices are counted once they exist, and each weak node gets its forced path here.
+// STANDIN: the analog modules, quantities and interface devices are counted once they exist.
 int16_t circuit_CheckDcConnections() {
+    double gmindc = gCircuit.mOptions.mGmindc.mValue;
     for (int32_t node : dcpath_FindWeakNodes(gCircuit.mNodeCount, deviceDcElements())) {
         const char *name = nametable_GetRecord(&gCircuit.mAnalogNodes, node)->mName;
-        if (KORVA_TypedWarning(WARNING_HZ, "less than two DC connections for node '%s'\n", name))
+        T_ForcedValue *path = dcpath_Append();
+        if (path != nullptr) {
+            path->mUnknown = node;
+            path->mConductance = gmindc;
+        }
+        if (KORVA_TypedWarning(WARNING_HZ, "less than two DC connections for node '%s'\n", name) &&
+            path != nullptr)
             KORVA_Message("\tFor operating point analyse, a %g Ohms resistor (1/GMINDC) will be "
                           "added between node '%s' and Ground\n",
-                          1.0 / gCircuit.mOptions.mGmindc.mValue, name);
+                          1.0 / gmindc, name);
     }
     return 1;
 }
