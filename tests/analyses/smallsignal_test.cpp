@@ -3,11 +3,6 @@
 // exports read back by ngspice.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -16,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "launcher/run.h"
 #include "support/ngspice.h"
 #include "support/scratch.h"
 #include "waves/waves.h"
-
-extern char **environ;
 
 namespace {
 
@@ -90,11 +84,6 @@ protected:
         // The kernel creates the user's library directory under HOME when none is named.
         setenv("HOME", mDirectory.c_str(), 1);
         unsetenv("KORVA_USERLIB");
-        // STANDIN: until the device families exist a loaded circuit has no device, so the
-        // kernel finds no small-signal source even here, and these runs have nothing to check.
-        if (run("probe", std::string(kRcLowPass) + ".AC LIN 1 1 2\n", "-a") != 0 &&
-            mOutput.find("no small signal source defined") != std::string::npos)
-            GTEST_SKIP() << "the kernel creates no device yet";
     }
 
     // Writes the netlist and runs the launcher on it with the analysis option; the exit
@@ -102,24 +91,9 @@ protected:
     int run(const std::string &inName, const std::string &inNetlist, const std::string &inOption) {
         std::string path = mDirectory + "/" + inName + ".cir";
         writeFile(path, inNetlist);
-        std::vector<std::string> words = {KORVA_LAUNCHER, "-b", inOption, path};
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::string out = mDirectory + "/stdout";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t child = 0;
-        EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        waitpid(child, &status, 0);
-        mOutput = readFile(out);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        T_Run result = runLauncher(mDirectory, {"-b", inOption, path});
+        mOutput = result.out + result.err;
+        return result.status;
     }
 
     std::string file(const std::string &inName) const { return mDirectory + "/" + inName; }

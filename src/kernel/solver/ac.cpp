@@ -8,7 +8,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
-#include "kernel/devices/families_standin.h"
+#include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/tracestream.h"

@@ -83,7 +83,6 @@ int16_t hdlside_GetSourceQuantityMode() {
     return 0;
 }
 void vord_StoreOpValues() {}
-void zmodule_ResetStates(double) {}
 void ams_SetInitialValues(double *, int16_t) {}
 void ams_ClearPending() {}
 void erc_ResetViolations(int16_t) {}

@@ -76,7 +76,6 @@ void Z3AV_ResetAnalogBreak();
 void vord_InitializeModules(double inKelvin);
 void vord_FinalizeModules();
 void vord_StoreOpValues();
-void zmodule_ResetStates(double inKelvin);
 
 // The small-signal stamps of the VORD modules at the angular frequency: their basic elements
 // and the finite-difference derivatives of their controlled elements; the small-signal

@@ -11,8 +11,8 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/devices/families_standin.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/sources.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
