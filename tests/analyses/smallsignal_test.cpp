@@ -258,6 +258,32 @@ TEST_F(SmallSignal, DividerNoiseIsTheThermalNoiseOfBothResistorsInParallel) {
     EXPECT_NE(report.find("\nSORTED DEVICES:\n\n   0, "), std::string::npos) << report;
 }
 
+// The shot, flicker and series-resistance noise of a biased diode with its junction
+// capacitance, at the output and referred to the input.
+TEST_F(SmallSignal, DiodeNoiseAgreesWithNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    const std::string circuit = "* diode biased through a resistor\n"
+                                "V1 IN 0 DC 5 AC 1\n"
+                                "R1 IN OUT 10k\n"
+                                "D1 OUT 0 DMOD\n"
+                                ".MODEL DMOD D IS=1e-14 N=1.1 RS=50 CJO=10p VJ=0.8 M=0.5 KF=1e-14 AF=1.2\n";
+    ASSERT_EQ(run("diode", circuit + ".AC DEC 10 1 100MEG\n.NOISE V(OUT) V1 10\n", "-n"), 0)
+        << mOutput;
+    T_Waves waves = readWaves(file("diode.nmf"));
+    auto rows = ngspiceData(circuit, "noise v(out) v1 dec 10 1 100meg\nsetplot noise1",
+                            "onoise_spectrum inoise_spectrum");
+    ASSERT_EQ(rows.size(), waves.mX.size());
+    int32_t output = waves.column("ONOISE");
+    int32_t input = waves.column("INOISE");
+    for (size_t i = 0; i < rows.size(); i++) {
+        ASSERT_EQ(rows[i].size(), 3u);
+        EXPECT_NEAR(waves.mX[i], rows[i][0], 1e-12 * rows[i][0]);
+        EXPECT_NEAR(waves.mRows[i][output].real(), rows[i][1], 2e-3 * rows[i][1]) << rows[i][0];
+        EXPECT_NEAR(waves.mRows[i][input].real(), rows[i][2], 2e-3 * rows[i][2]) << rows[i][0];
+    }
+}
+
 TEST_F(SmallSignal, Spice3ExportsOfBothMasterFilesAreReadByNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
