@@ -256,6 +256,10 @@ TEST_F(SmallSignal, DividerNoiseIsTheThermalNoiseOfBothResistorsInParallel) {
               std::string::npos)
         << report;
     EXPECT_NE(report.find("\nSORTED DEVICES:\n\n   0, "), std::string::npos) << report;
+    // Each resistor's row is its thermal noise at the output, in (SQ V)/Hz like every row.
+    snprintf(line, sizeof line, "TOTAL      %10.3E %10.3E", kFourK * kKelvin * 750.0 * 750.0 / 1e3,
+             kFourK * kKelvin * 750.0 * 750.0 / 3e3);
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
 }
 
 // The shot, flicker and series-resistance noise of a biased diode with its junction

@@ -34,6 +34,8 @@ struct T_ReportFamily {
     const char *mRows[kMaxRows];
     int32_t mRowCount;
     void (*mRead)(const T_DeviceInstance *, double *);
+    // The variable is the root of the density (V/sqrt(Hz)); the report is in (SQ V)/Hz.
+    bool mVariableIsRoot;
 };
 
 const T_ReportFamily kFamilies[] = {
@@ -43,43 +45,49 @@ const T_ReportFamily kFamilies[] = {
      "OTHN",
      {},
      0,
-     nullptr},
+     nullptr,
+     true},
     {"**** Bipolar transistors noise contributions in (SQ V)/Hz:\n\n",
      bjt_GetCount,
      bjt_GetInstance,
      nullptr,
      {"RB        ", "RC        ", "RE        ", "IB        ", "IC        ", "FN        "},
      6,
-     noise_ReadBipolar},
+     noise_ReadBipolar,
+     false},
     {"**** MOS transistors noise contributions in (SQ V)/Hz:\n\n",
      mos_GetCount,
      mos_GetInstance,
      nullptr,
      {"ID        ", "FN        "},
      2,
-     noise_ReadMos},
+     noise_ReadMos,
+     false},
     {"**** Diodes noise contributions in (SQ V)/Hz:\n\n",
      diode_GetCount,
      diode_GetInstance,
      nullptr,
      {"RS        ", "ID        ", "FN        "},
      3,
-     noise_ReadDiode},
+     noise_ReadDiode,
+     false},
     {"**** JFETs noise contributions in (SQ V)/Hz:\n\n",
      jfet_GetCount,
      jfet_GetInstance,
      nullptr,
      {"RD        ", "RS        ", "ID        ", "FN        "},
      4,
-     noise_ReadJfet},
+     noise_ReadJfet,
+     false},
     {"**** Voltage source noise contributions in (SQ V)/Hz:\n\n",
      vsource_GetCount,
      vsource_GetInstance,
      "PSD",
      {},
      0,
-     nullptr},
-    {nullptr, isource_GetCount, isource_GetInstance, "PSD", {}, 0, nullptr},
+     nullptr,
+     false},
+    {nullptr, isource_GetCount, isource_GetInstance, "PSD", {}, 0, nullptr, false},
 };
 
 bool isInternal(const T_DeviceInstance *inInstance) {
@@ -103,6 +111,8 @@ bool readDevice(const T_ReportFamily &inFamily, T_VariableLookup &ioLookup,
         return false;
     if (!isInternal(inInstance))
         *total = device_GetInternalVariableValue(inInstance, variable, kAnalysisCode);
+    if (inFamily.mVariableIsRoot)
+        *total *= *total;
     return true;
 }
 
