@@ -9,6 +9,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/model.h"
 #include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/families.h"
@@ -272,6 +273,8 @@ int16_t op_WriteOperatingPointFile(const char *inPath, int16_t inResult, int16_t
         itf_PrintModels();
         fprintf(file, "\n");
     }
+    if (gCircuit.mOperatingPoint.mModelInfo)
+        model_DumpParameters(&gCircuit.mModels);
     if (gCircuit.mOperatingPoint.mBiasInfo != 0 && solution != nullptr) {
         fprintf(file, "\n");
         listDevices(solution, gCircuit.mOperatingPoint.mBiasInfo);
