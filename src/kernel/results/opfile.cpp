@@ -85,9 +85,10 @@ int32_t findInductor(const char *inName) {
 
 void writeInitialStateOrigin(FILE *ioFile, const char *inPath) {
     const T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
-    if (op.mUseLastOp)
+    // A stored state that could not be read leaves the attempt on the reset or current state.
+    if (op.mStateLoaded && op.mUseLastOp)
         fprintf(ioFile, "* Initial state loaded from previous operating point file '%s'\n", inPath);
-    else if (op.mUseBiasFile)
+    else if (op.mStateLoaded && op.mUseBiasFile)
         fprintf(ioFile, "* Initial state loaded from specified operating point file '%s'\n",
                 op.mBiasFile);
     else if (op.mResetState)
