@@ -96,9 +96,9 @@ TEST_F(OperatingPointRun, EveryHeuristicConvergesAndIsNamedInTheFile) {
         T_Run result = run(name, kDivider + ".OP HEURISTICS=" + c.mCode + "\n.END\n");
         EXPECT_EQ(result.status, 0) << c.mCode << "\n" << result.out;
         std::string op = opFile(name);
-        EXPECT_NE(op.find(std::string("* Convergence obtained with ") + c.mDescription +
-                          " heuristics\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            op.find(std::string("* Convergence obtained with ") + c.mDescription + " heuristics\n"),
+            std::string::npos)
             << op;
         EXPECT_EQ(nodeVoltage(op, "OUT"), 3.75) << c.mCode;
     }
@@ -215,9 +215,9 @@ TEST_F(OperatingPointRun, UseopStartsFromAWrittenFile) {
 }
 
 TEST_F(OperatingPointRun, DiodeCurrentIsTheExponentialLaw) {
-    ASSERT_EQ(run("diode", "* diode\nV1 1 0 DC 0.7\nD1 1 0 DM\n.MODEL DM D IS=1e-14\n.OP\n.END\n")
-                  .status,
-              0);
+    ASSERT_EQ(
+        run("diode", "* diode\nV1 1 0 DC 0.7\nD1 1 0 DM\n.MODEL DM D IS=1e-14\n.OP\n.END\n").status,
+        0);
     const double vt = 8.617086918058125e-5 * 300.15;
     const double expected = 1e-14 * std::expm1(0.7 / vt);
     // The listing prints eight digits.
@@ -289,16 +289,17 @@ TEST_F(OperatingPointRun, DeviceListingAndModelDump) {
         "* ----------------------------------------------------------------------\n";
     for (const std::string &block : std::vector<std::string>{
              "END_USE_OP_TAG\n\n\n" + dash + "* M model parameters\n" + dash +
-              "\nModel: NM, Level 1, Type: NMOS\n\n DC parameters\n"
-              "   PHI(T)  =          0.6,  VTO(T)  =          0.7,  KP(T)   =       0.0001\n",
-          "\nModel: PM, Level 1, Type: PMOS\n\n",
-          "   TOX     =        1e-07,  GAMMA   =       1.6685,  NSUB    =        1e+22\n",
-          dash + "* (M) Mos transistors\n" + dash + "\nOFF:    0\nSUB:    0\nLIN:    1\nSAT:    1\n\n"
+                 "\nModel: NM, Level 1, Type: NMOS\n\n DC parameters\n"
+                 "   PHI(T)  =          0.6,  VTO(T)  =          0.7,  KP(T)   =       0.0001\n",
+             "\nModel: PM, Level 1, Type: PMOS\n\n",
+             "   TOX     =        1e-07,  GAMMA   =       1.6685,  NSUB    =        1e+22\n",
+             dash + "* (M) Mos transistors\n" + dash +
+                 "\nOFF:    0\nSUB:    0\nLIN:    1\nSAT:    1\n\n"
                  "M1 (NM, type NMOS, model Level 1, region SAT, multiplicity = 1):\n"
                  "  Ids  =  1.22206e-03,  Vdsat=  1.50000e+00,  Vth  =  7.00000e-01\n"
                  "  Vds  =  4.31385e+00,  Vgs  =  2.20000e+00,  Vbs  =  0.00000e+00\n",
-          "M2 (PM, type PMOS, model Level 1, region LIN, multiplicity = 1):\n"
-          "  Ids  = -1.22206e-03,  Vdsat= -2.10000e+00,  Vth  = -7.00000e-01\n"})
+             "M2 (PM, type PMOS, model Level 1, region LIN, multiplicity = 1):\n"
+             "  Ids  = -1.22206e-03,  Vdsat= -2.10000e+00,  Vth  = -7.00000e-01\n"})
         EXPECT_NE(op.find(block), std::string::npos) << block << "\n" << op;
 
     ASSERT_EQ(run("dump", "* diode\nV1 1 0 DC 0.7\nD1 1 0 DM\n.MODEL DM D IS=1e-14 RS=10\n"
@@ -307,9 +308,10 @@ TEST_F(OperatingPointRun, DeviceListingAndModelDump) {
               0);
     op = opFile("dump");
     for (const std::string &block : std::vector<std::string>{
-             dash + "* D model parameters\n" + dash + "\nModel: DM, Type: D\n\n DC parameters\n"
+             dash + "* D model parameters\n" + dash +
+                 "\nModel: DM, Type: D\n\n DC parameters\n"
                  "   IS      =  1.00000e-14,  ISW     =  0.00000e+00,  RS      =  1.00000e+01\n",
-          dash + "* (D) Diodes\n" + dash + "\nD1 (DM, multiplicity = 1)\n  IS   = "})
+             dash + "* (D) Diodes\n" + dash + "\nD1 (DM, multiplicity = 1)\n  IS   = "})
         EXPECT_NE(op.find(block), std::string::npos) << block << "\n" << op;
 }
 
