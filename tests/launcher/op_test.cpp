@@ -119,6 +119,11 @@ TEST_F(OperatingPointRun, NodeBehindCapacitorsHasItsForcedPathToGround) {
     std::string op = opFile("floating");
     EXPECT_NEAR(nodeVoltage(op, "F"), 1.0, 1e-6) << op;
     EXPECT_EQ(nodeVoltage(op, "A"), 5.0) << op;
+    // The batch run's report keeps the load's messages after the analysis.
+    EXPECT_NE(readFile(path("floating.rpt"))
+                  .find("\tFor operating point analyse, a 1e+12 Ohms resistor (1/GMINDC) will be "
+                        "added between node 'F' and Ground\n"),
+              std::string::npos);
 }
 
 TEST_F(OperatingPointRun, LoopOfVoltageSourcesIsReportedSingular) {
