@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 
+#include "kernel/compiled/libcatalog.h"
 #include "kernel/core/subckt.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
+#include "kernel/netlist/macro.h"
+#include "kernel/netlist/map.h"
+#include "kernel/solver/ilv.h"
 
 namespace {
 
@@ -154,8 +158,12 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions, the truncation-error data, the .MAP and .ILV tables and
-    // the .OPTIONS and .SETVALUE tables are freed here once they exist.
+    // STANDIN: the break definitions, the truncation-error data and the .OPTIONS and
+    // .SETVALUE tables are freed here once they exist.
+    map_FreeAll();
+    ilv_FreeAll();
+    // The macros live as long as the names of the definitions.
+    macro_FreeAll();
     nametable_Free(&c.mAnalogNodes);
     // STANDIN: then the electrical rule checks, the device families with their plug-in
     // instances, and every model with its plug-in library, once they exist.
@@ -187,6 +195,8 @@ void circuit_FreeTables() {
     freeTable(c.mToleranceNames);
     freeTable(c.mAmsEquations);
     freeTable(c.mFormulaNames);
+    // The circuit's library records hold paths interned in this table.
+    catalog_FreeCircuitLibraryList();
     freeTable(c.mCataloguePaths);
     freeTable(c.mNetlistWords);
     freeTable(c.mNetlistCaseWords);

@@ -1,8 +1,23 @@
 #include "kernel/netlist/hdlside.h"
 
 #include <cfloat>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+
+#include "kernel/core/circuit.h"
+#include "korva/z3av.h"
+
+int32_t KORVA_GetLogicNodeIndex(const char *inFormat, ...) {
+    T_HashTable *names = gCircuit.mLogicSignals.mNames;
+    if (names == nullptr || inFormat == nullptr)
+        return -1;
+    va_list args;
+    va_start(args, inFormat);
+    int32_t index = KORVA_vHashGetData(names, inFormat, args);
+    va_end(args);
+    return index;
+}
 
 // STANDIN: the logic signal table and the VHDL port table are not built yet, so no name is an
 // HDL signal or a VHDL port.
