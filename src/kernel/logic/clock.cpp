@@ -261,6 +261,34 @@ T_Clock *clock_NewRecord() {
     return clock;
 }
 
+int32_t clock_GetStimulusSignal(const char *inName) {
+    const int32_t index = clock_GetSignal(inName);
+    const T_LogicSignal *signal = logic_GetSignal(index);
+    return signal != nullptr && (signal->mLanguages & LANG_VERILOG) ? index : -1;
+}
+
+T_Clock *clock_GetStimulusRecord(int32_t inSignal) {
+    T_Clock *clock = clock_FindBySignal(inSignal);
+    return clock != nullptr ? clock : newClock(inSignal);
+}
+
+int16_t clock_AppendEdge(T_Clock *ioClock, const s_Z3AVValue &inValue, double inTime) {
+    const int32_t count = ioClock->mEdgeCount;
+    if (count > 0 && Z3AV_IsEqual(&ioClock->mEdges[count - 1].mValue, &inValue))
+        return 1;
+    auto *edges = static_cast<T_ClockEdge *>(
+        realloc(ioClock->mEdges, static_cast<size_t>(count + 1) * sizeof(T_ClockEdge)));
+    if (edges == nullptr)
+        return 0;
+    // The array moved: the links are made again.
+    for (int32_t i = 0; i < count; i++)
+        edges[i].mNext = &edges[i + 1];
+    edges[count] = {inValue, inTime, nullptr};
+    ioClock->mEdges = edges;
+    ioClock->mEdgeCount = count + 1;
+    return 1;
+}
+
 T_ClockEdge *clock_AllocEdges(int32_t inCount) {
     if (inCount <= 0)
         return nullptr;
