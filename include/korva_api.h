@@ -10,6 +10,7 @@
 #include "korva/libraries.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
+#include "korva/models.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
 #include "korva/plugin.h"
@@ -17,6 +18,7 @@
 #include "korva/random.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
+#include "korva/tolerances.h"
 #include "korva/z3av.h"
 
 #endif

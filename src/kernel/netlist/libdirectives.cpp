@@ -13,11 +13,11 @@
 #include <string>
 
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/directives.h"
-#include "kernel/netlist/dollar.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/shell/session.h"
@@ -138,7 +138,7 @@ bool readFileLine(FILE *ioFile, const std::string &inPath, const char *inLabel, 
         bool haveOutputDir = file_BuildOutputDirName(outputDir) == 0;
         return subckt_ReadDefinitions(inLine, ioFile, inPath.c_str(),
                                       haveOutputDir ? outputDir : nullptr, 0, inOrigin,
-                                      netlist_GetDollarFlag()) != nullptr;
+                                      gCircuit.mOptions.mDollarIdentifiers) != nullptr;
     }
     T_EntryScan scan = {};
     return netlist_ParseEntryWithData(inPath.c_str(), inLabel, nullptr, inLine, &scan);
@@ -150,8 +150,9 @@ int16_t readLibraryLines(FILE *ioFile, const std::string &inPath, const char *in
     bool reading = inEntry == nullptr;
     bool found = false;
     int16_t read;
-    while ((read = netlist_ReadLine(ioFile, &ioLine, &ioCapacity, 1, netlist_GetDollarFlag(), -1,
-                                    -1)) == NETLIST_LINE_READ) {
+    while ((read = netlist_ReadLine(ioFile, &ioLine, &ioCapacity, 1,
+                                    gCircuit.mOptions.mDollarIdentifiers, -1, -1)) ==
+           NETLIST_LINE_READ) {
         if (inEntry == nullptr) {
             if (!readFileLine(ioFile, inPath, nullptr, ioLine, ".lib"))
                 return 0;
@@ -259,7 +260,8 @@ int16_t library_Read(const char *inPath, const char *inEntry) {
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
     int16_t read = NETLIST_LINE_NO_MEMORY;
     if (line != nullptr)
-        read = netlist_ReadLine(file, &line, &capacity, 1, netlist_GetDollarFlag(), -1, -1);
+        read = netlist_ReadLine(file, &line, &capacity, 1, gCircuit.mOptions.mDollarIdentifiers, -1,
+                                -1);
     int16_t result;
     if (read == NETLIST_LINE_NO_MEMORY) {
         KORVA_Error("unable to allocate for parsing of library \"%s\" (out of memory)\n", inPath);
@@ -354,8 +356,9 @@ int16_t include_Read(const char *inPath) {
     }
     int16_t read = NETLIST_LINE_END;
     bool done = true;
-    while (done && (read = netlist_ReadLine(file, &line, &capacity, 1, netlist_GetDollarFlag(), -1,
-                                            -1)) == NETLIST_LINE_READ)
+    while (done &&
+           (read = netlist_ReadLine(file, &line, &capacity, 1, gCircuit.mOptions.mDollarIdentifiers,
+                                    -1, -1)) == NETLIST_LINE_READ)
         done = readFileLine(file, path, nullptr, line, ".inc");
     if (done && read == NETLIST_LINE_NO_MEMORY) {
         KORVA_Error("unable to allocate for parsing of include \"%s\" (out of memory)\n", inPath);

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/cipher.h"
-#include "kernel/netlist/dollar.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/parse.h"
@@ -101,7 +101,7 @@ void reportNoLine(const T_LibraryFile &inLibrary, int16_t inRead) {
 // The next logical line of the region, upper-cased; the first one is read from its start.
 int16_t readLine(T_LibraryFile &ioLibrary, bool inFirst) {
     return netlist_ReadLine(ioLibrary.mFile, &ioLibrary.mLine, &ioLibrary.mCapacity, 0,
-                            netlist_GetDollarFlag(), inFirst ? ioLibrary.mStart : -1,
+                            gCircuit.mOptions.mDollarIdentifiers, inFirst ? ioLibrary.mStart : -1,
                             ioLibrary.mEnd);
 }
 
@@ -136,7 +136,7 @@ T_SubcktDefinition *readSubckt(const char *inName, T_LibraryFile &ioLibrary) {
     bool haveOutputDir = file_BuildOutputDirName(outputDir) == 0;
     T_SubcktDefinition *definition = subckt_ReadDefinitions(
         ioLibrary.mLine, ioLibrary.mFile, ioLibrary.mPath, haveOutputDir ? outputDir : nullptr, 0,
-        nullptr, netlist_GetDollarFlag());
+        nullptr, gCircuit.mOptions.mDollarIdentifiers);
     if (definition == nullptr) {
         KORVA_Error("unable to parse library file '%s'\n%s\n", ioLibrary.mPath,
                     shown(ioLibrary, ioLibrary.mLine));
@@ -177,13 +177,14 @@ bool readMacro(const char *inName, T_LibraryFile &ioLibrary) {
         return false;
     }
     int16_t read = netlist_ReadRawLine(ioLibrary.mFile, &ioLibrary.mLine, &ioLibrary.mCapacity, 0,
-                                       netlist_GetDollarFlag());
+                                       gCircuit.mOptions.mDollarIdentifiers);
     if (read != NETLIST_RAW_READ) {
         reportNoLine(ioLibrary, read);
         return false;
     }
     char name[kNetlistWordSize];
-    if (!macro_Define(ioLibrary.mLine, ioLibrary.mFile, netlist_GetDollarFlag(), name)) {
+    if (!macro_Define(ioLibrary.mLine, ioLibrary.mFile, gCircuit.mOptions.mDollarIdentifiers,
+                      name)) {
         KORVA_Error("unable to parse library file '%s'\n%s\n", ioLibrary.mPath, ioLibrary.mLine);
         return false;
     }

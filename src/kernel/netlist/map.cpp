@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/circuit.h"
 #include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
-#include "kernel/netlist/dollar.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/solver/ilv.h"
 #include "kernel/viewer/dialogs.h"
@@ -172,7 +172,7 @@ int16_t map_LoadLibrary(const char *inPath) {
     }
     int32_t capacity = kLineBufferSize;
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
-    int16_t dollar = netlist_GetDollarFlag();
+    int16_t dollar = gCircuit.mOptions.mDollarIdentifiers;
     T_SubcktDefinition *definition = nullptr;
     if (line != nullptr &&
         netlist_ReadLine(file, &line, &capacity, 0, dollar, -1, -1) == NETLIST_LINE_READ) {

@@ -21,4 +21,5 @@ void map_PrintMappings();
 void map_Reset();
 void map_FreeAll();
 
+// .ILV: 1, or 0 on a syntax error.
 int16_t directive_Ilv(const char *inLine);

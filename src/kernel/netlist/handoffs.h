@@ -1,0 +1,7 @@
+// Directives the word-level interpreter hands to their owners.
+#pragma once
+
+#include <cstdint>
+
+// .BREAK: 1 when a break was defined.
+int16_t break_ParseDirective(const char *inScope, const char *inLine);
