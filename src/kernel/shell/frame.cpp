@@ -5,3 +5,6 @@ int32_t frame_SetPromptBarText(const char *) { return 0; }
 
 // STANDIN: there is no window yet, so nothing waits to be painted.
 void frame_PumpPaintMessages() {}
+
+// STANDIN: there is no window yet, so no message is pending.
+void frame_PumpOneMessage() {}

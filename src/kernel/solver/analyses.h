@@ -9,6 +9,7 @@ int16_t analysis_RunDc(int16_t inSuperpose);
 int16_t analysis_RunPowerup(int16_t inSuperpose);
 int16_t analysis_RunAc(int16_t inSuperpose);
 int16_t analysis_RunNoise(int16_t inSuperpose);
+int16_t analysis_RunMath(int16_t inSuperpose);
 
 // The multi-run loops of a result kind.
 int16_t runs_RunSweep(int16_t inKind);
