@@ -6,6 +6,7 @@
 
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/core/subckt.h"
+#include "kernel/logic/clock.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
 #include "kernel/netlist/macro.h"
@@ -187,6 +188,8 @@ void circuit_FreeTables() {
     // STANDIN: the saved logic items and the relaxation arrays are freed here once they exist.
 
     hdlunit_ResetTable();
+    // Clock and stimulus records hold drivers of the pool freed below.
+    clock_FreeAll();
     // Signals release the values their drivers hold, so they go before the driver pool.
     logic_FreeSignalTable();
     freePool(c.mProcessPool, gLogicCounters.mProcesses);
