@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/core/loaded_circuit.h"
+#include "kernel/common/circuit_fixture.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
@@ -20,10 +20,10 @@ namespace {
 
 // A loaded circuit "calc.cir" with the parameters P (stepped), Q = 2*P and R = Q+1, in that
 // order.
-class MathAnalysis : public LoadedCircuit {
+class MathAnalysis : public CircuitTest {
 protected:
     void SetUp() override {
-        LoadedCircuit::SetUp();
+        CircuitTest::SetUp();
         settings_Reset(1);
         writeFile(mDir / "calc.cir", "* calc\n");
         setLoadedCircuit((mDir / "calc.cir").c_str());
@@ -39,7 +39,7 @@ protected:
         gRunState = {};
         for (ViewerTrace *&head : gTraceLists)
             head = nullptr;
-        LoadedCircuit::TearDown();
+        CircuitTest::TearDown();
     }
 
     static void addParam(const char *inName, const char *inText) {
@@ -64,14 +64,6 @@ protected:
         EXPECT_EQ(ended, inEnded) << mMessages;
         output_CloseMasterFile(kAnalysisMath);
         return readMaster(mDir / "calc.mmf").rows;
-    }
-
-    template <typename F> static std::pair<std::string, std::string> captured(F inAction) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        inAction();
-        std::string out = testing::internal::GetCapturedStdout();
-        return {out, testing::internal::GetCapturedStderr()};
     }
 
     // The first column of the rows: the stepped values.
