@@ -9,6 +9,7 @@
 #include "kernel/results/master_reader.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
+#include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
@@ -141,6 +142,14 @@ TEST_F(MathAnalysis, AnEvaluationFailureEndsTheAnalysisWithItsReason) {
     EXPECT_EQ(run(0), Rows{});
     EXPECT_NE(mMessages.find("Message (KORVA): "), std::string::npos) << mMessages;
     EXPECT_NE(mMessages.find("UNDEFINED"), std::string::npos) << mMessages;
+}
+
+TEST_F(MathAnalysis, TheAnalysisCallWritesItsOwnResultFile) {
+    linear(1, 3, 1);
+    auto [out, err] = captured([] { EXPECT_EQ(analysis_RunMath(0), 1); });
+    EXPECT_EQ(readMaster(mDir / "calc.mmf").rows, (Rows{{1, 1, 2, 3}, {2, 2, 4, 5}, {3, 3, 6, 7}}))
+        << out << err;
+    EXPECT_EQ(gRunState.mRunning, 0);
 }
 
 TEST_F(MathAnalysis, InAWindowTracesRecordTheParametersTheyName) {
