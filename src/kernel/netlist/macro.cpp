@@ -156,11 +156,10 @@ bool readBody(FILE *ioFile, int16_t inDollar, const char *inDefinition,
            !isMacroLine(line, "END_MACRO"))
         outLines.emplace_back(line);
     free(line);
-    if (read == NETLIST_RAW_END) {
+    if (read == NETLIST_RAW_END)
         viewer_ErrorDialog(inDefinition, VIEWER_TEXT_MISSING_END_MACRO);
-        return false;
-    }
-    // The reader has shown the out-of-memory dialog.
+    else if (read == NETLIST_RAW_NO_MEMORY)
+        viewer_ErrorDialog(inDefinition, VIEWER_TEXT_OUT_OF_MEMORY);
     return read == NETLIST_RAW_READ;
 }
 
@@ -313,6 +312,10 @@ int16_t netlist_ExpandPatternMacros(const char *inPath, int16_t inDollar) {
         } else {
             fprintf(output, "%s\n", line);
         }
+    }
+    if (read == NETLIST_RAW_NO_MEMORY) {
+        KORVA_Error("unable to expand macros (out of memory)\n");
+        done = false;
     }
     done = done && read == NETLIST_RAW_END;
     free(line);

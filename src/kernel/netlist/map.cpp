@@ -174,8 +174,12 @@ int16_t map_LoadLibrary(const char *inPath) {
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
     int16_t dollar = gCircuit.mOptions.mDollarIdentifiers;
     T_SubcktDefinition *definition = nullptr;
-    if (line != nullptr &&
-        netlist_ReadLine(file, &line, &capacity, 0, dollar, -1, -1) == NETLIST_LINE_READ) {
+    int16_t read = NETLIST_LINE_NO_MEMORY;
+    if (line != nullptr)
+        read = netlist_ReadLine(file, &line, &capacity, 0, dollar, -1, -1);
+    if (read == NETLIST_LINE_NO_MEMORY) {
+        viewer_ErrorDialog(inPath, VIEWER_TEXT_OUT_OF_MEMORY);
+    } else if (read == NETLIST_LINE_READ) {
         if (strncmp(line, ".SUBCKT ", 8) != 0) {
             KORVA_Error(".SUBCKT keyword expected as first word in the file: %s\n", inPath);
         } else if (!ferror(file)) {

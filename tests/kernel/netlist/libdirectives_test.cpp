@@ -6,6 +6,7 @@
 
 #include "kernel/common/circuit_files.h"
 #include "kernel/common/describe.h"
+#include "kernel/common/no_line_memory.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/parse.h"
 #include "korva/libraries.h"
@@ -83,6 +84,20 @@ TEST_F(LibraryDirectives, FilesThatCannotBeReadAreErrors) {
                   .find("ERROR: unable to find file or directory \"missing.lib\"\n"),
               std::string::npos);
     EXPECT_NE(parse(".INC missing.inc", 0).find("ERROR: unable to find file \"missing.inc\"\n"),
+              std::string::npos);
+}
+
+TEST_F(LibraryDirectives, RunningOutOfMemoryIsNoEndOfTheFile) {
+    file("wide.lib", "R1 A B 1\n" + overlongCard());
+    file("wide.inc", "R1 A B 1\n" + overlongCard());
+    NoLineMemory noMemory;
+    EXPECT_NE(parse(".LIB wide.lib", 0)
+                  .find("ERROR: unable to allocate for parsing of library \"wide.lib\" (out of "
+                        "memory)\n"),
+              std::string::npos);
+    EXPECT_NE(parse(".INC wide.inc", 0)
+                  .find("ERROR: unable to allocate for parsing of include \"wide.inc\" (out of "
+                        "memory)\n"),
               std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/common/circuit_files.h"
+#include "kernel/common/no_line_memory.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/encipher.h"
 #include "kernel/netlist/macro.h"
@@ -86,6 +87,22 @@ TEST_F(LibraryFiles, ALibraryThatDoesNotHoldWhatItsNameSaysIsRefused) {
         subckt_FreeAll();
         ASSERT_NE(subckt_CreateTopLevel(), nullptr);
     }
+}
+
+TEST_F(LibraryFiles, RunningOutOfMemoryIsNoEndOfTheFile) {
+    std::string path = file("libs/amp.ckt", ".SUBCKT AMP A B\n.ENDS\n" + overlongCard());
+    catalogue();
+    T_SubcktDefinition *amp = nullptr;
+    std::string output;
+    {
+        NoLineMemory noMemory;
+        output = load("AMP", &amp);
+    }
+    EXPECT_EQ(amp, nullptr);
+    EXPECT_NE(output.find("unable to read library file '" + path + "' (out of memory)\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("line read error"), std::string::npos) << output;
 }
 
 TEST_F(LibraryFiles, ANameTheCatalogueDoesNotKnowGivesNothingAndNoMessage) {

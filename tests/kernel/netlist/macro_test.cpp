@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kernel/common/circuit_files.h"
+#include "kernel/common/no_line_memory.h"
 
 namespace {
 
@@ -152,6 +153,23 @@ TEST_F(Macros, DefinitionsThatCannotBeTakenAreRefused) {
     EXPECT_NE(define("DEFINE_MACRO ONE_TOO_MANY", "END_MACRO\n", 0)
                   .find("Too many macro definitions...\nDEFINE_MACRO ONE_TOO_MANY\n"),
               std::string::npos);
+}
+
+TEST_F(Macros, RunningOutOfMemoryIsNoEndOfTheText) {
+    NoLineMemory noMemory;
+    std::string output = define("DEFINE_MACRO WIDE", overlongCard() + "END_MACRO\n", 0);
+    EXPECT_NE(output.find("There is not enough memory available to continue.\nDEFINE_MACRO WIDE"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Missing END_MACRO"), std::string::npos) << output;
+
+    const std::string text = "V1 A 0 1\n" + overlongCard();
+    std::string pattern = file("circuit-korva/circuit.pa_", text);
+    int16_t expanded = 1;
+    auto [out, err] = captured([&] { expanded = netlist_ExpandPatternMacros(pattern.c_str(), 0); });
+    EXPECT_EQ(expanded, 0);
+    EXPECT_NE(err.find("unable to expand macros (out of memory)\n"), std::string::npos) << err;
+    EXPECT_EQ(readFile(pattern), text);
 }
 
 TEST_F(Macros, BodiesCallOtherMacrosWithTheirArguments) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/common/circuit_files.h"
+#include "kernel/common/no_line_memory.h"
 #include "kernel/core/subckt.h"
 #include "kernel/logic/clock.h"
 #include "kernel/solver/ilv.h"
@@ -142,6 +143,13 @@ TEST_F(Mappings, FaultyMapLines) {
               std::string::npos)
         << output;
     EXPECT_EQ(map_Find("X1", "AMP"), 0) << "the mapping stays";
+
+    file("wide.ckt", overlongCard());
+    NoLineMemory noMemory;
+    output = readMap(".MAP INSTANCE=X2 MODEL=wide.ckt TYPE=AMP", 1);
+    EXPECT_NE(output.find("There is not enough memory available to continue.\nwide.ckt\n"),
+              std::string::npos)
+        << output;
 }
 
 TEST_F(Mappings, IlvGroupsBoundTheStrengthsOfLogicNodes) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/common/circuit_files.h"
+#include "kernel/common/no_line_memory.h"
 #include "kernel/logic/clock.h"
 #include "korva/z3av.h"
 
@@ -147,6 +148,22 @@ TEST_F(Waveforms, FaultyLinesStopTheBlock) {
             << output;
     }
     EXPECT_EQ(edges("OK"), "none") << "nothing after the error is read";
+}
+
+TEST_F(Waveforms, RunningOutOfMemoryIsNoEndOfTheBlock) {
+    NoLineMemory noMemory;
+    const std::string cases[] = {
+        "0 A = 1\n" + overlongCard() + "FINISH\n",
+        "LOOP 2\n+1n A = 1\n" + overlongCard() + "ENDLOOP\n",
+    };
+    const char *const errors[] = {
+        "ERROR: .WAVEFORM: unable to create line (out of memory)\n",
+        "ERROR: .WAVEFORM ... LOOP: unable to store definition (out of memory)\n",
+    };
+    for (size_t i = 0; i < std::size(cases); i++) {
+        std::string output = readBlock(cases[i], 0);
+        EXPECT_NE(output.find(errors[i]), std::string::npos) << output;
+    }
 }
 
 TEST_F(Waveforms, ALoopHoldsAtMostTwoHundredLines) {
