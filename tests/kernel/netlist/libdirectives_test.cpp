@@ -9,6 +9,7 @@
 #include "kernel/common/no_line_memory.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/shell/tcl.h"
 #include "korva/libraries.h"
 #include "korva/settings.h"
 
@@ -165,6 +166,22 @@ TEST_F(LibraryDirectives, RelativePathsBelongToTheFileThatNamesThem) {
     EXPECT_EQ(dependency(netlistPath, mDir / "sub/first.inc"), "yes");
     EXPECT_EQ(dependency(mDir / "sub/first.inc", mDir / "sub/deeper/second.inc"), "yes");
     EXPECT_EQ(dependency(mDir / "sub/deeper/second.inc", mDir / "sub/parts.lib"), "yes");
+}
+
+// Paths take the values of environment variables, and nothing in them is run as a command.
+TEST_F(LibraryDirectives, PathsExpandVariablesAndRunNothing) {
+    ASSERT_EQ(tcl_CreateInterpreter(), 1);
+    ScopedEnv parts("KORVA_TEST_PARTS", mDir / "parts");
+    file("parts/models.inc", "RENV A B 1\n");
+    file("parts/models.lib", ".LIB TT\nRLIB A B 1\n.ENDL\n");
+    parse(".INC '$env(KORVA_TEST_PARTS)/models.inc'", 1);
+    parse(".LIB \"$env(KORVA_TEST_PARTS)/models.lib\" TT", 1);
+    EXPECT_EQ(readDevices(), "RENV RLIB");
+
+    std::string marker = mDir / "ran";
+    std::string output = parse(".INC '[close [open " + marker + " w]].inc'", 0);
+    EXPECT_FALSE(pathExists(marker)) << output;
+    tcl_DeleteInterpreter();
 }
 
 TEST_F(LibraryDirectives, TheWorkingDirectoryComesBackAfterAFailure) {
