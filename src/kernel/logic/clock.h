@@ -18,6 +18,7 @@ struct T_Clock {
     T_LogicDriver *mDriver;
     T_ClockEdge *mEdges;
     int32_t mEdgeCount;
+    int32_t mEdgeCapacity; // edges that fit in the array; 0 when it holds exactly the count
     double mPeriod; // 0 for a pattern that runs once
 };
 

@@ -107,6 +107,14 @@ TEST_F(Waveforms, ALoopRepeatsItsRelativeLines) {
     EXPECT_EQ(edges("B"), "0(-8,-8)@0 1(8,8)@20 0(-8,-8)@65");
     readBlock("LOOP 0\n+10n C = 1\nendloop\n", 1);
     EXPECT_EQ(edges("C"), "none");
+
+    // A long stimulus keeps every edge in order.
+    readBlock("LOOP 40\n+1n D = 1\n+1n D = 0\nENDLOOP\n", 1);
+    std::string expected;
+    for (int32_t i = 1; i <= 80; i++)
+        expected += (i > 1 ? " " : "") + std::string(i % 2 ? "1(8,8)@" : "0(-8,-8)@") +
+                    std::to_string(i);
+    EXPECT_EQ(edges("D"), expected);
 }
 
 TEST_F(Waveforms, AFinishLineEndsTheBlockUnread) {
