@@ -20,7 +20,8 @@ namespace {
 
 constexpr int32_t kReasonSize = 1024;
 constexpr int32_t kOkBox = 0x0;
-// A linear value within this part of a step past the stop still counts as the stop.
+// A value within this part of a step (of the stop, in decades) past the stop still counts as
+// the stop.
 constexpr double kStopTolerance = 1e-9;
 
 // The scope a parameter's text is evaluated in: its instance path for a local one.
@@ -68,7 +69,7 @@ bool stepValue(const T_MathSettings &inMath, int32_t inStep, double &outValue) {
     }
     default:
         outValue = inMath.mStart * std::pow(inMath.mStep, inStep);
-        return outValue <= inMath.mStop;
+        return outValue <= inMath.mStop + kStopTolerance * std::fabs(inMath.mStop);
     }
 }
 

@@ -119,6 +119,11 @@ TEST_F(MathAnalysis, ListsAndDecadesGiveTheirValues) {
     math.mStop = 100;
     math.mStep = 10; // one point per decade
     EXPECT_EQ(steps(run(1)), (std::vector<double>{1, 10, 100}));
+
+    // Rounding does not lose the stop.
+    math.mStart = 1e-9;
+    math.mStop = 1e-7;
+    EXPECT_EQ(steps(run(1)).size(), 3u);
 }
 
 TEST_F(MathAnalysis, TheSkippedParameterKeepsItsValue) {
