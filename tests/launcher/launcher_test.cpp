@@ -119,7 +119,7 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
          "ERROR: running KORVA batch with interactive command line (internal error)\n",
          ""},
         {{"--help"}, "Usage: ", ""},
-        {{"-b", "-o", mNetlist}, "Load completed.\n", "ERROR: Operating point analysis "},
+        {{"-b", "-p", mNetlist}, "Load completed.\n", "ERROR: Power-up analysis "},
         {{"-b", "-t", "-s", mNetlist}, "Load completed.\n", "ERROR: Sweep analysis "},
         {{"-b", "-t", mNetlist}, "Load completed.\n", "ERROR: Transient analysis "},
         {{"-b", "-v", mDirectory + "/rc.nsx"},

@@ -158,6 +158,7 @@ struct T_OperatingPointSettings {
     double mVmax;
     double mDeltaV;
     int32_t mMaxIter;
+    int16_t mConverged; // the last attempt converged
 };
 
 struct T_PowerupSettings {

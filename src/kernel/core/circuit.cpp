@@ -12,9 +12,13 @@
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/setvalue.h"
-#include "kernel/solver/ilv.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/ic.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/viewer/trace.h"
+#include "korva/circuit.h"
 
 namespace {
 
@@ -42,6 +46,7 @@ namespace {
 
 constexpr int32_t kDataNone = -1;
 constexpr int16_t kNoData = 0;
+constexpr double kKelvin = 273.15;
 constexpr int16_t kWithData = 1;
 constexpr int16_t kInsensitive = 0;
 constexpr int16_t kSensitive = 1;
@@ -164,10 +169,13 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions and the truncation-error data are freed here once they
-    // exist.
-    map_FreeAll();
+    solver_FreeMatrix();
+    solver_FreeVectors();
+    break_FreeAll();
+    ic_FreeAll();
     ilv_FreeAll();
+    map_FreeAll();
+    // STANDIN: the truncation-error data are freed here once they exist.
     setvalue_FreeAll();
     tolerance_FreeAll();
     c.mTransient.mVoltageAccuracy = nullptr;
@@ -213,6 +221,10 @@ void circuit_FreeTables() {
     freeTable(c.mCataloguePaths);
     freeTable(c.mNetlistWords);
     freeTable(c.mNetlistCaseWords);
+}
+
+double KORVA_GetFTemperature() {
+    return gCircuit.mOptions.mTemperature.mValue + kKelvin;
 }
 
 void circuit_SetTemperature(double inKelvin) {

@@ -17,7 +17,7 @@
 #include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/solver/ilv.h"
+#include "kernel/solver/ic.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -250,12 +250,12 @@ int16_t directive_Ilv(const char *inLine) {
                                "directive specifies invalid maximum strength. Ignored.\n%s\n",
                                inLine);
         } else {
-            T_IlvEntry *entry = ilv_NewEntry();
+            T_StrengthCheck *entry = ilv_NewEntry();
             if (entry == nullptr) {
                 KORVA_Error("bad .ILV directive...\n%s\n", inLine);
                 return 0;
             }
-            *entry = {node, kIlvStrengthInterval, minimum, maximum};
+            *entry = {node, kStrengthInterval, minimum, maximum};
         }
     }
     return 1;

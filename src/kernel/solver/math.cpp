@@ -10,6 +10,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/shell/frame.h"
+#include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/trace.h"
@@ -89,15 +90,15 @@ void recordTraces(double inValue) {
 
 } // namespace
 
-int16_t math_Run(ViewerWindowContext *ioContext, int16_t) {
+int16_t math_Run(void *inWindow, int16_t) {
     // STANDIN: the display range of the math kind becomes the .MATH start and stop, and in a
     // window its x range, its graph frames (on the first call) and its trace layout are set,
     // once the viewer's windows exist.
     const int32_t skip = gRunMode == RUNMODE_SWEEP ? gCircuit.mSweep.mParamIndex : -1;
-    return math_Sweep(ioContext, skip);
+    return math_Sweep(inWindow, skip);
 }
 
-int16_t math_Sweep(ViewerWindowContext *ioContext, int32_t inSkip) {
+int16_t math_Sweep(void *inWindow, int32_t inSkip) {
     const T_MathSettings &math = gCircuit.mMath;
     const int32_t stepped =
         math.mName != nullptr ? param_GetIndex(&gCircuit.mParams, nullptr, math.mName, 0) : -1;
@@ -110,7 +111,7 @@ int16_t math_Sweep(ViewerWindowContext *ioContext, int32_t inSkip) {
         if (!reevaluate(stepped, inSkip))
             return 0;
         trace_AppendMathPoint(value);
-        if (ioContext == nullptr)
+        if (inWindow == nullptr)
             continue;
         if (!gCircuit.mOptions.mExclusive) {
             frame_PumpOneMessage();

@@ -4,11 +4,9 @@
 
 #include <cstdint>
 
-struct ViewerWindowContext;
+// (math_Run, which the analysis front end calls, is declared with the other analyses.)
 
-// Runs the sweep the .MATH directive set up; without a window context it runs on the console.
-// 1 when the sweep reached its end.
-int16_t math_Run(ViewerWindowContext *ioContext, int16_t inFirstCall);
-// The sweep itself; the skip index names a parameter that is not re-evaluated (that of a
-// surrounding parameter sweep), -1 for none. 1 at its end, 0 when it failed or was stopped.
-int16_t math_Sweep(ViewerWindowContext *ioContext, int32_t inSkip);
+// The sweep the .MATH directive set up; without a window it runs on the console. The skip
+// index names a parameter that is not re-evaluated (that of a surrounding parameter sweep), -1
+// for none. 1 at its end, 0 when it failed or was stopped.
+int16_t math_Sweep(void *inWindow, int32_t inSkip);

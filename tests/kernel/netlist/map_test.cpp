@@ -8,7 +8,7 @@
 #include "kernel/common/no_line_memory.h"
 #include "kernel/core/subckt.h"
 #include "kernel/logic/clock.h"
-#include "kernel/solver/ilv.h"
+#include "kernel/solver/ic.h"
 #include "korva/hierarchy.h"
 #include "korva/z3av.h"
 
@@ -159,11 +159,11 @@ TEST_F(Mappings, IlvGroupsBoundTheStrengthsOfLogicNodes) {
     ASSERT_GE(b, 0);
     EXPECT_EQ(readIlv(".ILV a = 2 , 5 b=-7,7", 1), "");
     ASSERT_EQ(ilv_GetCount(), 2);
-    const T_IlvEntry expected[] = {{a, kIlvStrengthInterval, 2, 5},
-                                   {b, kIlvStrengthInterval, -7, 7}};
+    const T_StrengthCheck expected[] = {{a, kStrengthInterval, 2, 5},
+                                        {b, kStrengthInterval, -7, 7}};
     for (int32_t i = 0; i < 2; i++) {
-        const T_IlvEntry *entry = ilv_GetEntry(i);
-        EXPECT_EQ(entry->mNode, expected[i].mNode);
+        const T_StrengthCheck *entry = ilv_GetEntry(i);
+        EXPECT_EQ(entry->mSignal, expected[i].mSignal);
         EXPECT_EQ(entry->mKind, expected[i].mKind);
         EXPECT_EQ(entry->mMinimum, expected[i].mMinimum);
         EXPECT_EQ(entry->mMaximum, expected[i].mMaximum);

@@ -9,6 +9,7 @@
 #include "kernel/results/master_reader.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
+#include "kernel/shell/runmode.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
@@ -151,7 +152,11 @@ TEST_F(MathAnalysis, AnEvaluationFailureEndsTheAnalysisWithItsReason) {
 
 TEST_F(MathAnalysis, TheAnalysisCallWritesItsOwnResultFile) {
     linear(1, 3, 1);
+    gBatchMode = 1;
+    snprintf(gSession.mReport, sizeof gSession.mReport, "%s", (mDir / "calc.rpt").c_str());
     auto [out, err] = captured([] { EXPECT_EQ(analysis_RunMath(0), 1); });
+    gBatchMode = 0;
+    gSession.mReport[0] = '\0';
     EXPECT_EQ(readMaster(mDir / "calc.mmf").rows, (Rows{{1, 1, 2, 3}, {2, 2, 4, 5}, {3, 3, 6, 7}}))
         << out << err;
     EXPECT_EQ(gRunState.mRunning, 0);
@@ -169,7 +174,7 @@ TEST_F(MathAnalysis, InAWindowTracesRecordTheParametersTheyName) {
     linear(1, 3, 1);
     gRunState.mRunning = 1;
     // The window itself is not looked into.
-    auto *window = reinterpret_cast<ViewerWindowContext *>(&mDir);
+    void *window = &mDir;
     EXPECT_EQ(math_Sweep(window, -1), 1);
 
     stream_Rewind(&named->mStream);
