@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/shell/session.h"
@@ -48,11 +49,7 @@ struct T_LibraryRecord {
     int16_t mNetlist;
 };
 
-struct T_LibraryList {
-    T_LibraryRecord *mRecords;
-    int32_t mCount;
-    int32_t mCapacity;
-};
+using T_LibraryList = T_RecordArray<T_LibraryRecord, kListGrowth>;
 
 T_LibraryList sLists[2];
 T_HashTable *sGlobalPaths; // the circuit list interns in the circuit's own table
@@ -112,23 +109,6 @@ const char *internPath(int16_t inList, const std::string &inPath) {
     return table != nullptr ? KORVA_HashString(table, nullptr, "%s", inPath.c_str()) : nullptr;
 }
 
-// A zeroed record at the end of the list; null when the list cannot grow.
-T_LibraryRecord *appendRecord(int16_t inList) {
-    T_LibraryList &list = sLists[inList];
-    if (list.mCount == list.mCapacity) {
-        int32_t capacity = list.mCapacity + kListGrowth;
-        auto *records = static_cast<T_LibraryRecord *>(
-            realloc(list.mRecords, static_cast<size_t>(capacity) * sizeof(T_LibraryRecord)));
-        if (records == nullptr)
-            return nullptr;
-        list.mRecords = records;
-        list.mCapacity = capacity;
-    }
-    T_LibraryRecord *record = &list.mRecords[list.mCount++];
-    *record = {};
-    return record;
-}
-
 // Fills a new record; null (and nothing appended) when memory is exhausted.
 T_LibraryRecord *addRecord(int16_t inList, const std::string &inName, const char *inKind,
                            const std::string &inLibrary, const std::string &inFile) {
@@ -136,7 +116,7 @@ T_LibraryRecord *addRecord(int16_t inList, const std::string &inName, const char
     const char *file = internPath(inList, inFile);
     if (library == nullptr || file == nullptr)
         return nullptr;
-    T_LibraryRecord *record = appendRecord(inList);
+    T_LibraryRecord *record = sLists[inList].append();
     if (record == nullptr)
         return nullptr;
     snprintf(record->mName, sizeof record->mName, "%s", inName.c_str());
@@ -152,7 +132,7 @@ T_LibraryRecord *addRecord(int16_t inList, const std::string &inName, const char
 T_LibraryRecord *findRecord(int16_t inList, const char *inName, const char *inKind) {
     T_LibraryList &list = sLists[inList];
     for (int32_t i = 0; i < list.mCount; i++) {
-        T_LibraryRecord &record = list.mRecords[i];
+        T_LibraryRecord &record = list.mItems[i];
         if (strcasecmp(record.mName, inName) == 0 && strcasecmp(record.mKind, inKind) == 0)
             return &record;
     }
@@ -162,11 +142,6 @@ T_LibraryRecord *findRecord(int16_t inList, const char *inName, const char *inKi
 void describe(int16_t inList, const T_LibraryRecord &inRecord, char *outText, size_t inSize) {
     snprintf(outText, inSize, inList == CATALOG_GLOBAL ? "%s - %s (global)" : "%s - %s",
              inRecord.mLibraryPath, inRecord.mName);
-}
-
-void freeList(int16_t inList) {
-    free(sLists[inList].mRecords);
-    sLists[inList] = {};
 }
 
 // One record for a whole file, named after the file.
@@ -287,8 +262,8 @@ void indexTarget(FILE *ioFile, const std::string &inLibrary, const std::string &
             continue;
         int64_t start = keyword->mVerilog && directiveStart >= 0 ? directiveStart : offset;
         T_LibraryList &list = sLists[inList];
-        if (previous >= 0 && list.mRecords[previous].mEnd < 0)
-            list.mRecords[previous].mEnd = static_cast<int32_t>(start);
+        if (previous >= 0 && list.mItems[previous].mEnd < 0)
+            list.mItems[previous].mEnd = static_cast<int32_t>(start);
         if (keyword == &kKeywords[0])
             continue;
         int32_t definitionLine = lineNumber;
@@ -320,7 +295,7 @@ void indexTarget(FILE *ioFile, const std::string &inLibrary, const std::string &
         record->mLine = definitionLine;
         record->mIndexed = 1;
         record->mNetlist = inNetlist;
-        previous = static_cast<int32_t>(record - sLists[inList].mRecords);
+        previous = static_cast<int32_t>(record - sLists[inList].mItems);
         directiveStart = -1;
         if (keyword->mEnd != nullptr) {
             open = keyword;
@@ -450,7 +425,7 @@ int16_t catalog_AnyLibraryChanged(time_t inTime) {
     // STANDIN: library files open in modified editor windows count too once editors exist.
     for (const T_LibraryList &list : sLists) {
         for (int32_t i = 0; i < list.mCount; i++) {
-            const T_LibraryRecord &record = list.mRecords[i];
+            const T_LibraryRecord &record = list.mItems[i];
             if (record.mUsed && file_GetModificationTime(record.mLibraryPath) > inTime)
                 return 1;
         }
@@ -461,17 +436,17 @@ int16_t catalog_AnyLibraryChanged(time_t inTime) {
 void catalog_ClearUsedMarks() {
     for (T_LibraryList &list : sLists)
         for (int32_t i = 0; i < list.mCount; i++)
-            list.mRecords[i].mUsed = 0;
+            list.mItems[i].mUsed = 0;
 }
 
 void catalog_FreeLibraryList() {
-    freeList(CATALOG_GLOBAL);
+    sLists[CATALOG_GLOBAL].clear();
     KORVA_HashTableFree(sGlobalPaths);
     sGlobalPaths = nullptr;
 }
 
 void catalog_FreeCircuitLibraryList() {
-    freeList(CATALOG_CIRCUIT);
+    sLists[CATALOG_CIRCUIT].clear();
 }
 
 int16_t KORVA_FindFileDirectory(const char *inName, const char *inKind, char *outBaseName,

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
@@ -37,9 +38,7 @@ struct T_Mapping {
     int16_t mUsed;
 };
 
-T_Mapping *sMappings;
-int32_t sCount;
-int32_t sCapacity;
+T_RecordArray<T_Mapping, kGrowth> sMappings = {nullptr, 0, 0};
 
 // '*' matches the rest of the name, '?' one character; other characters ignore case.
 bool patternMatches(const char *inPattern, const char *inName) {
@@ -57,21 +56,6 @@ bool patternMatches(const char *inPattern, const char *inName) {
             return false;
     }
     return *n == '\0';
-}
-
-T_Mapping *appendMapping() {
-    if (sCount == sCapacity) {
-        int32_t capacity = sCapacity + kGrowth;
-        auto *mappings = static_cast<T_Mapping *>(
-            realloc(sMappings, static_cast<size_t>(capacity) * sizeof(T_Mapping)));
-        if (mappings == nullptr)
-            return nullptr;
-        for (int32_t i = sCapacity; i < capacity; i++)
-            mappings[i] = {};
-        sMappings = mappings;
-        sCapacity = capacity;
-    }
-    return &sMappings[sCount++];
 }
 
 std::string upperCased(const std::string &inText) {
@@ -128,7 +112,7 @@ int16_t directive_Map(const char *inLine) {
 
 int16_t map_Add(const char *inPattern, const char *inModelFile, const char *inType) {
     int32_t index = map_Find(inPattern, inType);
-    T_Mapping *mapping = index >= 0 ? &sMappings[index] : appendMapping();
+    T_Mapping *mapping = index >= 0 ? &sMappings.mItems[index] : sMappings.append();
     if (mapping == nullptr) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
         return 0;
@@ -148,20 +132,21 @@ int16_t map_Add(const char *inPattern, const char *inModelFile, const char *inTy
 int32_t map_Find(const char *inInstance, const char *inType) {
     if (inInstance == nullptr || inType == nullptr)
         return -1;
-    for (int32_t i = sCount - 1; i >= 0; i--)
-        if (strcmp(sMappings[i].mType, inType) == 0 &&
-            patternMatches(sMappings[i].mPattern, inInstance))
+    for (int32_t i = sMappings.mCount - 1; i >= 0; i--)
+        if (strcmp(sMappings.mItems[i].mType, inType) == 0 &&
+            patternMatches(sMappings.mItems[i].mPattern, inInstance))
             return i;
     return -1;
 }
 
 void map_MarkUsed(int32_t inIndex) {
-    if (inIndex >= 0 && inIndex < sCount)
-        sMappings[inIndex].mUsed = 1;
+    if (inIndex >= 0 && inIndex < sMappings.mCount)
+        sMappings.mItems[inIndex].mUsed = 1;
 }
 
 const char *map_GetModelFile(int32_t inIndex) {
-    return inIndex >= 0 && inIndex < sCount ? sMappings[inIndex].mModelFile : nullptr;
+    return inIndex >= 0 && inIndex < sMappings.mCount ? sMappings.mItems[inIndex].mModelFile
+                                                      : nullptr;
 }
 
 int16_t map_LoadLibrary(const char *inPath) {
@@ -197,13 +182,14 @@ int16_t map_LoadLibrary(const char *inPath) {
 }
 
 void map_PrintMappings() {
-    if (sCount == 0)
+    if (sMappings.mCount == 0)
         return;
     KORVA_Message("Instance/model mappings:\n");
-    for (int32_t i = 0; i < sCount; i++) {
-        KORVA_Message("    %s instance(s) use(s) model: %s\n", sMappings[i].mPattern,
-                      sMappings[i].mModelFile);
-        if (!sMappings[i].mUsed)
+    for (int32_t i = 0; i < sMappings.mCount; i++) {
+        const T_Mapping &mapping = sMappings.mItems[i];
+        KORVA_Message("    %s instance(s) use(s) model: %s\n", mapping.mPattern,
+                      mapping.mModelFile);
+        if (!mapping.mUsed)
             KORVA_TypedWarning(WARNING_MISC,
                                "This mapping does not actually occur. No instance/model/type "
                                "matching was found.\nCheck the .MAP directives.\n");
@@ -212,14 +198,11 @@ void map_PrintMappings() {
 }
 
 void map_Reset() {
-    sCount = 0;
+    sMappings.mCount = 0;
 }
 
 void map_FreeAll() {
-    free(sMappings);
-    sMappings = nullptr;
-    sCount = 0;
-    sCapacity = 0;
+    sMappings.clear();
 }
 
 int16_t directive_Ilv(const char *inLine) {
