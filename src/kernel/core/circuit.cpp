@@ -9,9 +9,11 @@
 #include "kernel/logic/clock.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
+#include "kernel/netlist/families.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/setvalue.h"
+#include "kernel/results/erc.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/ic.h"
 #include "kernel/solver/link.h"
@@ -132,8 +134,8 @@ int16_t circuit_CreateTables() {
              createTable(kInsensitive, 10240, kWithData, kDataNone)) == nullptr)
         return 0;
 
-    // STANDIN: the device family tables (C, D, V/E/H, I/F/G, J, L, K, M, Q, R and the
-    // compiled-unit instances) are reset here once they exist.
+    device_InitFamilies();
+    // STANDIN: the compiled-unit instances are reset here once they exist.
 
     if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
         !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
@@ -157,6 +159,7 @@ int16_t circuit_CreateTables() {
         return 0;
 
     subckt_FreeAll();
+    c.mSubcktInstanceCount = 0;
     return 1;
 }
 
@@ -183,8 +186,8 @@ void circuit_FreeTables() {
     // The macros live as long as the names of the definitions.
     macro_FreeAll();
     nametable_Free(&c.mAnalogNodes);
-    // STANDIN: then the electrical rule checks and the device families with their plug-in
-    // instances, once they exist.
+    erc_FreeRules();
+    device_FreeFamilies();
 
     model_FreeAll(&c.mModels);
 
@@ -229,5 +232,5 @@ double KORVA_GetFTemperature() {
 
 void circuit_SetTemperature(double inKelvin) {
     model_InitAll(&gCircuit.mModels, 0, inKelvin);
-    // STANDIN: the device families call InitInstance here once they exist.
+    device_InitAllInstances(inKelvin);
 }

@@ -8,6 +8,8 @@
 #include "kernel/core/circuit.h"
 #include "korva/z3av.h"
 
+// STANDIN: the logic-signal table alone; the alias table of the HDL-side instantiation is
+// looked at too once it exists.
 int32_t KORVA_GetLogicNodeIndex(const char *inFormat, ...) {
     T_HashTable *names = gCircuit.mLogicSignals.mNames;
     if (names == nullptr || inFormat == nullptr)

@@ -20,6 +20,7 @@
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/results/archive.h"
 #include "kernel/shell/session.h"
 #include "korva/files.h"
 #include "korva/messages.h"
@@ -114,6 +115,11 @@ void recordDependency(const std::string &inFile) {
     if (gSession.mDependency[0] == '\0' || including == inFile)
         return;
     KORVA_WritePrivateProfileString(including.c_str(), inFile.c_str(), "yes", gSession.mDependency);
+}
+
+void archiveFile(const std::string &inFile, const char *inDescription) {
+    if (gCircuit.mOptions.mArchiveOpen)
+        archive_AddFile(gCircuit.mOptions.mArchive, inFile.c_str(), inDescription, nullptr);
 }
 
 void libSyntaxError() {
@@ -232,8 +238,7 @@ int16_t directive_Lib(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioVal
         return 0;
     }
     if (!isOpen(path, nullptr)) {
-        // STANDIN: the file is added to the circuit's zip archive ("Library file") once
-        // archives exist.
+        archiveFile(path, "Library file");
         recordDependency(path);
     }
     return library_Read(file, entry != nullptr ? entry : "");
@@ -329,8 +334,7 @@ int16_t directive_Include(T_SubcktDefinition *ioDefinition, const char *inKeywor
         KORVA_Error("%s endless recursive loop\n", inKeyword);
         return 0;
     }
-    // STANDIN: the file is added to the circuit's zip archive ("Include file") once archives
-    // exist.
+    archiveFile(path, "Include file");
     recordDependency(path);
     return include_Read(file);
 }

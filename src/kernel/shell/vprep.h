@@ -5,7 +5,7 @@
 
 int32_t VPREP_PutEnv(const char *inAssignment);
 const char *VPREP_GetVersionString();
-// Preprocesses a netlist, pattern file or model library into the target, recording included
-// files in the dependency file when one is given; 1 when the whole input was preprocessed.
-int16_t VPREP_PreProcess(const char *inDependencyFile, const char *inSource, const char *inTarget,
+// Preprocesses the input into the output, recording the files it includes in the input's
+// section of the dependency file (when given); 0 after the preprocessor's message.
+int16_t VPREP_PreProcess(const char *inDependencyFile, const char *inInput, const char *inOutput,
                          int16_t inLineMarkers, int16_t inStartInVerilog);

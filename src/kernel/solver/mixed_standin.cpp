@@ -76,7 +76,6 @@ void Z3AV_ResetAnalogBreak() {}
 void vord_ResetModules(double) {}
 void vord_RunFinalEntries() {}
 void vord_StoreOpValues() {}
-void zmodule_ResetStates(double) {}
 void ams_SetInitialValues(double *, int16_t) {}
 void ams_ClearPending() {}
 void erc_ResetViolations(int16_t) {}
