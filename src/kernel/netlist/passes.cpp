@@ -479,7 +479,8 @@ constexpr const char *kGrammarDirectives[] = {
     ".IC",
     ".IMAXJUNC",
     ".INITIALTIME",
-    ".INCLUDE",
+    // Takes both spellings of the include directive.
+    ".INC",
     ".INFO",
     ".IMBALANCELOCATE",
     ".ITERACC",
