@@ -201,6 +201,8 @@ TEST_F(CircuitLoad, FailedLoadsNameTheirFaultyLine) {
          "X1 A B NOWHERE\n"},
         {"* missing library\n.LIB nowhere.lib\nR1 A 0 1K\n.END\n",
          "ERROR: unable to find file or directory \"nowhere.lib\"\n"},
+        {"* stimuli\nR1 A 0 1K\n.WAVEFORM\n0 EN = 0\n10N EN = 2\nFINISH\n.END\n",
+         "ERROR: .WAVEFORM: invalid logic level specification (2)\n10N EN = 2\n"},
     };
     for (const Case &c : cases) {
         // A circuit of its own each: a netlist rewritten within the second of its last
