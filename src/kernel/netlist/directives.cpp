@@ -108,9 +108,8 @@ struct T_HandlerEntry {
     T_DirectiveHandler mHandler;
 };
 
-// STANDIN: the handlers of the Monte Carlo, measurement, library and interface-level directives
-// arrive with the directives that own them; until then those directives are accepted and
-// ignored.
+// STANDIN: the handlers of the Monte Carlo, measurement and interface-level directives arrive
+// with the directives that own them; until then those directives are accepted and ignored.
 constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_AC, directive_Ac},
     {NETLIST_KW_ARCHIVE, directive_Archive},
