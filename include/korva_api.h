@@ -8,6 +8,7 @@
 #include "korva/files.h"
 #include "korva/formula.h"
 #include "korva/hash.h"
+#include "korva/libraries.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
 #include "korva/models.h"

@@ -6,6 +6,9 @@
 
 #include "korva_export.h"
 
+/* Size of a buffer that receives a definition name. */
+#define KORVA_NAME_SIZE 256
+
 /* The device key: the device name alone at the top level, else the device name, the
    hierarchy separator and the instance path. */
 KORVA_EXPORT const char *KORVA_HashDeviceName(const char *inInstancePath, const char *inDevice);
@@ -14,7 +17,8 @@ KORVA_EXPORT const char *KORVA_HashDeviceName(const char *inInstancePath, const 
 KORVA_EXPORT const char *KORVA_GetHierarchicalNetName(const char *inInstancePath,
                                                       const char *inNet);
 /* Store position of the definition an instance of that name uses (after .MAP mappings), -1
-   when there is none; the mapped name goes into the buffer when one is given. */
+   when there is none; the mapped definition's name goes into the buffer (KORVA_NAME_SIZE)
+   when one is given. */
 KORVA_EXPORT int32_t KORVA_GetSubcktIndexFromHierName(const char *inInstancePath,
                                                       const char *inName, char *outMappedName);
 /* Position of a pin of a definition (case-insensitive), -1 when absent. */

@@ -129,6 +129,8 @@ KORVA_EXPORT const char *Z3AV_HashNamedEntity(int16_t inKind, const char *inPare
 KORVA_EXPORT T_Z3AVHandle Z3AV_GetHandleByName(int16_t inKind, const char *inName);
 KORVA_EXPORT int16_t Z3AV_GetSignalHandle(const char *inName, T_Z3AVHandle *outHandle,
                                           int16_t inLanguage);
+/* Index of the logic signal of the printf-formatted name, -1 when there is none. */
+KORVA_EXPORT int32_t KORVA_GetLogicNodeIndex(const char *inFormat, ...) KORVA_PRINTF(1, 2);
 
 /* Events. The last two arguments of a driver transaction are its reject limit and the delta
    cycle from which it may be handled (0 from compiled code). */

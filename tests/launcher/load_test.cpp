@@ -22,9 +22,13 @@ protected:
         unsetenv("KORVA_USERLIB");
     }
 
-    std::string copy(const char *inName) {
+    // Copies the file into the directory, or into its subdirectory when one is named.
+    std::string copy(const char *inName, const std::string &inSubdirectory = "") {
         std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/" + inName;
-        return write(inName, readFile(source));
+        if (inSubdirectory.empty())
+            return write(inName, readFile(source));
+        mkdir((mDirectory + "/" + inSubdirectory).c_str(), 0777);
+        return write((inSubdirectory + "/" + inName).c_str(), readFile(source));
     }
 
     std::string write(const char *inName, const std::string &inText) {
@@ -143,6 +147,48 @@ TEST_F(CircuitLoad, ModelCardsOfABodyBelongToEachInstance) {
         << report;
 }
 
+// Every file is named relative to the file that names it: the netlist's directory for the
+// library, the include and the mapped file, the include's directory for the file it includes.
+TEST_F(CircuitLoad, LibraryEntriesIncludesMappingsAndMacrosMakeTheCircuit) {
+    std::string netlist = copy("library_use.cir");
+    for (const char *part : {"corners.lib", "analysis.inc", "temperature.inc", "cell_1k.sub"})
+        copy(part, "parts");
+
+    T_Run load = verify(netlist);
+    ASSERT_EQ(load.status, 0) << load.out << load.err;
+    std::string report = readFile(mDirectory + "/library_use.rpt");
+    // The missing entry is only a warning; the unused mapping is named in the trailer.
+    EXPECT_EQ(report.find("WARNING: unable to find entry 'FAST' in library file "
+                          "'parts/corners.lib' (ignoring .LIB directive)\n"),
+              0)
+        << report;
+    EXPECT_NE(report.find("Processing (mapped) library file: parts/cell_1k.sub\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Instance/model mappings:\n"
+                          "    X1 instance(s) use(s) model: parts/cell_1k.sub\n"
+                          "    X9 instance(s) use(s) model: parts/cell_1k.sub\n"
+                          "WARNING: This mapping does not actually occur. No "
+                          "instance/model/type matching was found.\nCheck the .MAP directives.\n"
+                          "\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("    RLOAD = 3000            <- '3K'\n"), std::string::npos) << report;
+
+    // Each divider halves into 1:3 only with the right part: X1 the mapped 1K cell against
+    // the entry's 3K, X2 the entry's 100K cell against 300K, R4 the 101 of STRBIN(5, 4)
+    // against 303.
+    T_Run run = runLauncher(mDirectory, {"-b", "-o", netlist});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::string op = readFile(mDirectory + "/library_use.op");
+    EXPECT_NE(op.find("* Operating point information at 50 "), std::string::npos) << op;
+    for (const char *node : {"HIGH", "LOW ", "MID "})
+        EXPECT_NE(op.find(std::string("    ") + node + "  =  3.7500000e+00 V.\n"),
+                  std::string::npos)
+            << node << "\n"
+            << op;
+}
+
 TEST_F(CircuitLoad, FailedLoadsNameTheirFaultyLine) {
     struct Case {
         const char *mNetlist;
@@ -153,6 +199,10 @@ TEST_F(CircuitLoad, FailedLoadsNameTheirFaultyLine) {
         {"* unresolved\nX1 A B NOWHERE\n.END\n",
          "ERROR: X1: unresolved sub-circuit 'NOWHERE' (no sub-circuit definition found)\n"
          "X1 A B NOWHERE\n"},
+        {"* missing library\n.LIB nowhere.lib\nR1 A 0 1K\n.END\n",
+         "ERROR: unable to find file or directory \"nowhere.lib\"\n"},
+        {"* stimuli\nR1 A 0 1K\n.WAVEFORM\n0 EN = 0\n10N EN = 2\nFINISH\n.END\n",
+         "ERROR: .WAVEFORM: invalid logic level specification (2)\n10N EN = 2\n"},
     };
     for (const Case &c : cases) {
         // A circuit of its own each: a netlist rewritten within the second of its last

@@ -14,11 +14,6 @@ constexpr const char *kSectionKeywords[] = {"[INTERNAL]",  "[STATIC]",   "[STATE
 
 } // namespace
 
-// STANDIN: there is no catalogue of compiled units yet: nothing is registered.
-int16_t catalog_AddModel(const char *, const char *, const char *, const char *) {
-    return 1;
-}
-
 // STANDIN: the Verilog compiler is not driven yet: the module file is written and left alone.
 int16_t verilog_CompileModuleFile(const char *, const char *) {
     return 1;

@@ -1,5 +1,5 @@
-// Services of the catalogue of compiled units and of the behavioural (VORD) modules that the
-// netlist reader calls.
+// Services of the Verilog compiler and of the behavioural (VORD) modules that the netlist
+// reader calls.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,6 @@
 
 struct T_SubcktDefinition;
 
-// Registers a model of a library file in the catalogue under its kind (".ckt") and the
-// extension of the file it comes from; 1, or 0 after a message.
-int16_t catalog_AddModel(const char *inPath, const char *inName, const char *inKind,
-                         const char *inOrigin);
 // Compiles and catalogues the generated Verilog module file of a mixed sub-circuit.
 int16_t verilog_CompileModuleFile(const char *inOutputDirectory, const char *inModulePath);
 // 1 for a VORD section keyword line ([INTERNAL], [STATIC], ... [POSTCONV]).

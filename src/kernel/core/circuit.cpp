@@ -4,10 +4,14 @@
 
 #include <cstdlib>
 
+#include "kernel/compiled/libcatalog.h"
 #include "kernel/core/subckt.h"
+#include "kernel/logic/clock.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/macro.h"
+#include "kernel/netlist/map.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/results/erc.h"
 #include "kernel/solver/breaks.h"
@@ -173,11 +177,14 @@ void circuit_FreeTables() {
     break_FreeAll();
     ic_FreeAll();
     ilv_FreeAll();
-    // STANDIN: the truncation-error data and the .MAP table are freed here once they exist.
+    map_FreeAll();
+    // STANDIN: the truncation-error data are freed here once they exist.
     setvalue_FreeAll();
     tolerance_FreeAll();
     c.mTransient.mVoltageAccuracy = nullptr;
     c.mTransient.mCurrentAccuracy = nullptr;
+    // The macros live as long as the names of the definitions.
+    macro_FreeAll();
     nametable_Free(&c.mAnalogNodes);
     erc_FreeRules();
     device_FreeFamilies();
@@ -192,6 +199,8 @@ void circuit_FreeTables() {
     // STANDIN: the saved logic items and the relaxation arrays are freed here once they exist.
 
     hdlunit_ResetTable();
+    // Clock and stimulus records hold drivers of the pool freed below.
+    clock_FreeAll();
     // Signals release the values their drivers hold, so they go before the driver pool.
     logic_FreeSignalTable();
     freePool(c.mProcessPool, gLogicCounters.mProcesses);
@@ -210,6 +219,8 @@ void circuit_FreeTables() {
     freeTable(c.mToleranceNames);
     freeTable(c.mAmsEquations);
     freeTable(c.mFormulaNames);
+    // The circuit's library records hold paths interned in this table.
+    catalog_FreeCircuitLibraryList();
     freeTable(c.mCataloguePaths);
     freeTable(c.mNetlistWords);
     freeTable(c.mNetlistCaseWords);

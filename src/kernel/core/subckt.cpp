@@ -9,6 +9,7 @@
 #include "kernel/core/paramvalue.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/library.h"
+#include "kernel/netlist/map.h"
 #include "kernel/solver/montecarlo.h"
 #include "korva/messages.h"
 
@@ -312,8 +313,23 @@ const char *KORVA_GetHierarchicalNetName(const char *inInstancePath, const char 
     return entry != nullptr ? hier_BuildNetName(entry, inNet) : nullptr;
 }
 
-// STANDIN: .MAP mappings are not consulted until the .MAP directive exists.
-int32_t KORVA_GetSubcktIndexFromHierName(const char *, const char *inName, char *) {
+int32_t KORVA_GetSubcktIndexFromHierName(const char *inInstancePath, const char *inName,
+                                         char *outMappedName) {
+    int32_t mapping = map_Find(inInstancePath, inName);
+    if (mapping >= 0) {
+        const char *file = map_GetModelFile(mapping);
+        T_SubcktDefinition *mapped = subckt_FindMappedDefinition(file);
+        if (mapped == nullptr) {
+            KORVA_Error("instance '%s' should use mapped model '%s' (instead of '%s') but the "
+                        "definition of this model was not found.\n",
+                        inInstancePath, file, inName);
+            return -1;
+        }
+        if (outMappedName != nullptr)
+            snprintf(outMappedName, KORVA_NAME_SIZE, "%s", mapped->mName);
+        map_MarkUsed(mapping);
+        return mapped->mPosition;
+    }
     T_SubcktDefinition *entry = subckt_FindDefinition(inName);
     if (entry == nullptr)
         entry = library_LoadSubckt(inName);

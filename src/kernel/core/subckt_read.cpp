@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/compiled/libcatalog.h"
 #include "kernel/compiled/services.h"
 #include "kernel/core/file.h"
 #include "kernel/core/paramvalue.h"
@@ -459,7 +460,7 @@ T_SubcktDefinition *createEntry(const char *inName, const char *inHeader, const 
                     inHeader);
         return nullptr;
     }
-    if (inOrigin != nullptr && !catalog_AddModel(inPath, inName, ".ckt", inOrigin))
+    if (inOrigin != nullptr && !catalog_RegisterDefinition(inPath, inName, ".ckt", inOrigin))
         return nullptr;
     if (!inSkipNameCheck && isCircuitName(inName)) {
         KORVA_Error("name '%s' is not allowed for a .SUBCKT because it is the name of the "

@@ -210,3 +210,30 @@ int16_t netlist_SplitLineExpandBuses(const char *inLine, int16_t inKeepCase,
                                      int32_t *outCount) {
     return splitLine(inLine, inKeepCase, true, ioWords, ioCapacity, outCount);
 }
+
+bool text_SplitWords(const std::string &inLine, bool inExpandBuses, int16_t inKeepCase,
+                     std::vector<std::string> &outWords) {
+    T_NetlistWord *words = nullptr;
+    int32_t capacity = 0;
+    int32_t count = 0;
+    int16_t done = splitLine(inLine.c_str(), inKeepCase, inExpandBuses, &words, &capacity, &count);
+    outWords.clear();
+    for (int32_t i = 0; done && i < count; i++)
+        outWords.emplace_back(words[i]);
+    free(words);
+    return done;
+}
+
+std::string text_Spaced(const char *inLine, const char *inApart, const char *inBlank) {
+    std::string text;
+    for (const char *p = inLine; *p != '\0'; p++) {
+        if (strchr(inApart, *p) != nullptr) {
+            text += ' ';
+            text += *p;
+            text += ' ';
+        } else {
+            text += strchr(inBlank, *p) != nullptr ? ' ' : *p;
+        }
+    }
+    return text;
+}

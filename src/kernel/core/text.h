@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "korva/numbers.h"
 
@@ -23,3 +25,11 @@ int16_t netlist_SplitLine(const char *inLine, int16_t inKeepCase, T_NetlistWord 
 int16_t netlist_SplitLineExpandBuses(const char *inLine, int16_t inKeepCase,
                                      T_NetlistWord **ioWords, int32_t *ioCapacity,
                                      int32_t *outCount);
+
+// The words of a line as strings: netlist_SplitLine or, with bus expansion,
+// netlist_SplitLineExpandBuses. False after the splitter's message.
+bool text_SplitWords(const std::string &inLine, bool inExpandBuses, int16_t inKeepCase,
+                     std::vector<std::string> &outWords);
+// The line with a blank on both sides of each character of inApart and a blank in place of
+// each character of inBlank.
+std::string text_Spaced(const char *inLine, const char *inApart, const char *inBlank);

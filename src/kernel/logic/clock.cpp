@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int32_t kTableChunk = 16;
+constexpr int32_t kFirstEdgeCapacity = 8;
 constexpr int32_t kReasonSize = 256;
 
 struct T_ClockTable {
@@ -261,6 +262,42 @@ T_Clock *clock_NewRecord() {
     return clock;
 }
 
+int32_t clock_GetStimulusSignal(const char *inName) {
+    const int32_t index = clock_GetSignal(inName);
+    const T_LogicSignal *signal = logic_GetSignal(index);
+    return signal != nullptr && (signal->mLanguages & LANG_VERILOG) ? index : -1;
+}
+
+T_Clock *clock_GetStimulusRecord(int32_t inSignal) {
+    T_Clock *clock = clock_FindBySignal(inSignal);
+    return clock != nullptr ? clock : newClock(inSignal);
+}
+
+int16_t clock_AppendEdge(T_Clock *ioClock, const s_Z3AVValue &inValue, double inTime) {
+    const int32_t count = ioClock->mEdgeCount;
+    if (count > 0 && Z3AV_IsEqual(&ioClock->mEdges[count - 1].mValue, &inValue))
+        return 1;
+    if (count >= ioClock->mEdgeCapacity) {
+        // Long stimuli grow by doubling, so that appending stays linear.
+        const int32_t capacity = count < kFirstEdgeCapacity ? kFirstEdgeCapacity : 2 * count;
+        auto *edges = static_cast<T_ClockEdge *>(
+            realloc(ioClock->mEdges, static_cast<size_t>(capacity) * sizeof(T_ClockEdge)));
+        if (edges == nullptr)
+            return 0;
+        // The array may have moved: the links are made again.
+        for (int32_t i = 0; i + 1 < count; i++)
+            edges[i].mNext = &edges[i + 1];
+        ioClock->mEdges = edges;
+        ioClock->mEdgeCapacity = capacity;
+    }
+    T_ClockEdge *edges = ioClock->mEdges;
+    if (count > 0)
+        edges[count - 1].mNext = &edges[count];
+    edges[count] = {inValue, inTime, nullptr};
+    ioClock->mEdgeCount = count + 1;
+    return 1;
+}
+
 T_ClockEdge *clock_AllocEdges(int32_t inCount) {
     if (inCount <= 0)
         return nullptr;
@@ -300,6 +337,7 @@ int16_t clock_CopyRecord(const T_Clock *inSource, T_Clock *outTarget) {
     free(outTarget->mEdges);
     *outTarget = *inSource;
     outTarget->mEdges = edges;
+    outTarget->mEdgeCapacity = inSource->mEdgeCount;
     return 1;
 }
 

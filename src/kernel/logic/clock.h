@@ -18,6 +18,7 @@ struct T_Clock {
     T_LogicDriver *mDriver;
     T_ClockEdge *mEdges;
     int32_t mEdgeCount;
+    int32_t mEdgeCapacity; // edges that fit in the array; 0 when it holds exactly the count
     double mPeriod; // 0 for a pattern that runs once
 };
 
@@ -33,6 +34,15 @@ int16_t clock_ParseValue(const char *inText, s_Z3AVValue *outValue);
 void clock_StartAll();
 void clock_ScaleTimes(double inFactor);
 T_Clock *clock_NewRecord();
+// The signal of a stimulus: the logic signal of that name, which must have a Verilog view, or a
+// new Verilog signal; -1 when there is none to be had.
+int32_t clock_GetStimulusSignal(const char *inName);
+// The record that drives the signal, or a new one with its own Verilog driver; null when memory
+// is exhausted.
+T_Clock *clock_GetStimulusRecord(int32_t inSignal);
+// Appends an edge at the time unless the value equals that of the record's last edge; 0 when
+// memory is exhausted.
+int16_t clock_AppendEdge(T_Clock *ioClock, const s_Z3AVValue &inValue, double inTime);
 T_ClockEdge *clock_AllocEdges(int32_t inCount);
 void clock_FreeAll();
 int32_t clock_GetCount();

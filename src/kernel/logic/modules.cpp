@@ -2,7 +2,7 @@
 
 #include "korva/messages.h"
 
-// STANDIN: the C module translators and the model library catalogue are not built yet.
+// STANDIN: the C module translators are not built yet.
 
 int16_t zmodule_CompileSource(const char *inSourcePath) {
     KORVA_Error("compiling the analog C module '%s' is not available yet\n", inSourcePath);
@@ -12,8 +12,4 @@ int16_t zmodule_CompileSource(const char *inSourcePath) {
 int16_t dmd_CompileModule(const char *inSourcePath) {
     KORVA_Error("compiling the logic C module '%s' is not available yet\n", inSourcePath);
     return 0;
-}
-
-int16_t catalog_PreprocessUserLibraries() {
-    return 1;
 }

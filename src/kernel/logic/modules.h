@@ -1,4 +1,4 @@
-// Building behavioural C modules from their sources, and the global model libraries.
+// Building behavioural C modules from their sources.
 #pragma once
 
 #include <cstdint>
@@ -7,5 +7,3 @@
 int16_t zmodule_CompileSource(const char *inSourcePath);
 // The same for a logic C module.
 int16_t dmd_CompileModule(const char *inSourcePath);
-// Preprocesses the global model libraries named by KORVA_USERLIB.
-int16_t catalog_PreprocessUserLibraries();

@@ -108,9 +108,8 @@ struct T_HandlerEntry {
     T_DirectiveHandler mHandler;
 };
 
-// STANDIN: the handlers of the Monte Carlo, measurement, library and interface-level directives
-// arrive with the directives that own them; until then those directives are accepted and
-// ignored.
+// STANDIN: the handlers of the Monte Carlo, measurement and interface-level directives arrive
+// with the directives that own them; until then those directives are accepted and ignored.
 constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_AC, directive_Ac},
     {NETLIST_KW_ARCHIVE, directive_Archive},
@@ -123,7 +122,6 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_DELAYSHRINK, directive_DelayShrink},
     {NETLIST_KW_DIGITS, directive_Digits},
     {NETLIST_KW_DV, directive_Dv},
-    {NETLIST_KW_ENDL, nullptr},
     {NETLIST_KW_EPS, directive_Eps},
     {NETLIST_KW_ERC, directive_Erc},
     {NETLIST_KW_EXCLUSIVE, directive_Exclusive},
@@ -141,7 +139,6 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_HIST, directive_Hist},
     {NETLIST_KW_IMAXJUNC, directive_Imaxjunc},
     {NETLIST_KW_IMBALANCELOCATE, nullptr},
-    {NETLIST_KW_INC, nullptr},
     {NETLIST_KW_INFO, directive_Info},
     {NETLIST_KW_INITIALTIME, directive_InitialTime},
     {NETLIST_KW_ITERACC, directive_Iteracc},

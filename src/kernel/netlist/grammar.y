@@ -23,6 +23,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/directives.h"
+#include "kernel/netlist/libdirectives.h"
 #include "kernel/netlist/parse.h"
 #include "korva/messages.h"
 
@@ -682,6 +683,18 @@ directive:
         paramarray_Free($3);
         if (!done) REFUSE_SILENTLY();
     }
+  | KW_INC { scanner_SelectTable(scanner, 1); } value_list {
+        scanner_SelectTable(scanner, 0);
+        bool done = directive_Include(netlist_CurrentDefinition(), $1, $3);
+        paramarray_Free($3);
+        if (!done) REFUSE_SILENTLY();
+    }
+  | KW_ENDL value_list {
+        bool done = directive_EndLib(netlist_CurrentDefinition(), netlist_GetFileName(),
+                                     netlist_GetEntryLabel(), $2);
+        paramarray_Free($2);
+        if (!done) REFUSE_SILENTLY();
+    }
   | KW_CONNECT node node value_list {
         paramarray_Free($4);
         if (!connect_AddDeviceLine(netlist_CurrentDefinition(), $2, $3)) REFUSE_SILENTLY();
@@ -710,8 +723,7 @@ directive:
 
 /* Their values are scanned with the word table that keeps the case of file names. */
 case_keyword:
-    KW_INC
-  | KW_LPRINT
+    KW_LPRINT
   | KW_USEOP
   ;
 
@@ -755,7 +767,6 @@ simple_keyword:
   | KW_DELAYSHRINK { $$ = NETLIST_KW_DELAYSHRINK; }
   | KW_DIGITS { $$ = NETLIST_KW_DIGITS; }
   | KW_DV { $$ = NETLIST_KW_DV; }
-  | KW_ENDL { $$ = NETLIST_KW_ENDL; }
   | KW_EPS { $$ = NETLIST_KW_EPS; }
   | KW_ERC { $$ = NETLIST_KW_ERC; }
   | KW_EXCLUSIVE { $$ = NETLIST_KW_EXCLUSIVE; }

@@ -14,6 +14,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/logic/clock.h"
 #include "kernel/netlist/handoffs.h"
+#include "kernel/netlist/map.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/lookups.h"

@@ -1,4 +1,5 @@
-// Library files: model, sub-circuit and macro definitions found through the catalogue.
+// Library files: the sub-circuit, model and macro definitions that the catalogue knows by name
+// and that the netlist does not define itself.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +10,5 @@ struct T_SubcktDefinition;
 T_SubcktDefinition *library_LoadSubckt(const char *inName);
 // Reads the model of that name from the library files; 1 when a library held it.
 int16_t library_LoadModel(const char *inName);
+// Defines the macro of that name from its library file; 1 when a library held it.
+int16_t library_LoadMacro(const char *inName);

@@ -1,16 +1,29 @@
-// Text macros of netlists and pattern files: DEFINE_MACRO ... END_MACRO definitions and the
-// EXPAND_MACRO lines that are replaced by their bodies.
+// Text macros of netlists and pattern files: DEFINE_MACRO ... END_MACRO defines a macro with
+// formal parameters, EXPAND_MACRO replaces a call by the macro's body with the arguments in
+// place of the formals, and STRBIN(value, bits) in a call becomes binary digits.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
-// Reads a definition whose first line has been read from the file; the file is left after its
-// END_MACRO line. The macro's name goes into the buffer when one is given.
+constexpr int32_t kMacroCapacity = 49;
+
+// Defines a macro from its DEFINE_MACRO line and the body lines that follow it in the file up
+// to END_MACRO; the file is left after that line. The interned name goes into the buffer when
+// one is given (kNetlistWordSize). 1, or 0 after a message.
 int16_t macro_Define(const char *inLine, FILE *ioFile, int16_t inDollar, char *outName);
-// The call with its STRBIN() calls replaced, into a buffer of twice the line's length.
-int16_t macro_PrepareCall(const char *inLine, char *outCall);
-// Writes the body of the called macro, arguments in place, to the file.
+// 0-based slot of the macro of that name, -1 when there is none.
+int32_t macro_Find(const char *inName);
+// Rewrites an EXPAND_MACRO line word by word, each STRBIN call replaced by its digits, into a
+// heap buffer that grows as needed. 1, or 0 after a message.
+int16_t macro_PrepareCall(const char *inLine, char **ioBuffer, int32_t *ioCapacity);
+// Writes the expansion of a prepared call to the file; a macro not defined yet is looked for
+// in the macro libraries. 1, or 0 after a message.
 int16_t macro_Expand(const char *inCall, FILE *ioOutput);
-// Rewrites the preprocessed pattern file with its macros expanded.
+// The value's lowest bits as '0' and '1' characters, the most significant first.
+void macro_FormatBinary(int32_t inValue, int32_t inBits, std::string &outDigits);
+void macro_FreeAll();
+
+// Expands the macros of the preprocessed pattern file in place; 1, or 0 after a message.
 int16_t netlist_ExpandPatternMacros(const char *inPath, int16_t inDollar);

@@ -1,17 +1,25 @@
-// .MAP mappings: instances whose names match a pattern and that call a given sub-circuit use
-// the definition of a mapped library file instead.
+// .MAP mappings: sub-circuit instances whose names match a pattern and that call a given
+// sub-circuit type take the definition of a mapped library file instead. And the .ILV
+// directive, which bounds the driver strengths allowed on logic nodes.
 #pragma once
 
 #include <cstdint>
 
-// The index of the latest mapping of the instance and type, -1 when none.
+int16_t directive_Map(const char *inLine);
+// Adds a mapping, or replaces the latest one of the same type whose pattern matches the new
+// pattern, and reads the mapped file when no definition came from it yet; 0 only when memory
+// is exhausted.
+int16_t map_Add(const char *inPattern, const char *inModelFile, const char *inType);
+// The latest mapping for an instance of that type, -1 when none applies.
 int32_t map_Find(const char *inInstance, const char *inType);
 void map_MarkUsed(int32_t inIndex);
-// The model file of a mapping, null for an invalid index.
 const char *map_GetModelFile(int32_t inIndex);
-// Forgets every mapping (at the start of a load).
-void map_Reset();
+// Reads the sub-circuit of a mapped library file; 1 when it was read.
+int16_t map_LoadLibrary(const char *inPath);
 // The mapping summary of the load report.
 void map_PrintMappings();
-// Reads a .MAP line; 1 when read or only warned about, 0 on a syntax error.
-int16_t directive_Map(const char *inLine);
+void map_Reset();
+void map_FreeAll();
+
+// .ILV: 1, or 0 on a syntax error.
+int16_t directive_Ilv(const char *inLine);

@@ -15,6 +15,7 @@
 #include "kernel/solver/runstate.h"
 #include "korva/files.h"
 #include "korva/messages.h"
+#include "korva/z3av.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void flagAllSignals(uint8_t inLanguage, uint32_t inFlag) {
 }
 
 void lprintItem(const T_ParamValue *inValue) {
-    int32_t index = KORVA_GetLogicNodeIndex(inValue->mText);
+    int32_t index = KORVA_GetLogicNodeIndex("%s", inValue->mText);
     T_LogicSignal *signal = logic_GetSignal(index);
     if (signal == nullptr)
         KORVA_TypedWarning(WARNING_DIRECTIVE, ".LPRINT unknown Verilog signal '%s' ignored\n",

@@ -196,6 +196,15 @@ const char *netlist_GetEntryLabel() {
     return context != nullptr ? context->mLabel : nullptr;
 }
 
+int16_t netlist_GetContextSource(int32_t inDepth, const char **outFileName, const char **outLabel) {
+    if (inDepth < 0 || inDepth >= static_cast<int32_t>(sContexts.size()))
+        return 0;
+    const T_ParseContext &context = *sContexts[sContexts.size() - 1 - inDepth];
+    *outFileName = context.mFileName;
+    *outLabel = context.mLabel;
+    return 1;
+}
+
 T_SubcktDefinition *netlist_CurrentDefinition() {
     T_ParseContext *context = innermost();
     return context != nullptr ? context->mDefinition : nullptr;

@@ -39,6 +39,8 @@ T_HashTable *netlist_GetNameTable();
 // What the innermost entry was read from, for the library and include handlers.
 const char *netlist_GetFileName();
 const char *netlist_GetEntryLabel();
+// File and label of the context at that depth (0 the innermost); 0 beyond the outermost.
+int16_t netlist_GetContextSource(int32_t inDepth, const char **outFileName, const char **outLabel);
 
 // Syntax errors counted since the loader last cleared the count.
 extern int32_t gParseErrorCount;

@@ -231,8 +231,11 @@ bool splitSpiceLine(PassFile &ioInput, T_Fork &ioSpice, int16_t inDollar) {
     }
     if (beginsWith(line, "EXPAND_MACRO") || beginsWith(line, ".EXPAND_MACRO")) {
         ioSpice.mWritten = 1;
-        std::string call(2 * strlen(line) + 1, '\0');
-        return macro_PrepareCall(line, call.data()) && macro_Expand(call.c_str(), ioSpice.mFile);
+        char *call = nullptr;
+        int32_t capacity = 0;
+        bool done = macro_PrepareCall(line, &call, &capacity) && macro_Expand(call, ioSpice.mFile);
+        free(call);
+        return done;
     }
     return writeLine(ioSpice, line);
 }
@@ -476,7 +479,8 @@ constexpr const char *kGrammarDirectives[] = {
     ".IC",
     ".IMAXJUNC",
     ".INITIALTIME",
-    ".INCLUDE",
+    // Takes both spellings of the include directive.
+    ".INC",
     ".INFO",
     ".IMBALANCELOCATE",
     ".ITERACC",

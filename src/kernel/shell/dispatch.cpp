@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "kernel/core/circuit.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
+#include "kernel/solver/runstate.h"
 #include "kernel/solver/transient.h"
 
 namespace {
@@ -38,6 +40,11 @@ int16_t runAnalysis(int32_t inCommand) {
         return transient_Run(superpose.mTransient);
     case kCommandAc:
         return analysis_RunAc(superpose.mAc);
+    case kCommandMath:
+        if (!gCircuit.mMath.mDefined)
+            return 0;
+        // A parameter sweep that is set up runs the math analysis at each of its steps.
+        return gCircuit.mSweep.mDefined ? runs_RunSweep(kAnalysisMath) : analysis_RunMath(0);
     default:
         return analysis_RunNoise(superpose.mNoise);
     }
@@ -54,6 +61,7 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     case kCommandTransient:
     case kCommandAc:
     case kCommandNoise:
+    case kCommandMath:
         // STANDIN: a paused run of the same kind is continued instead once the main loop and
         // its pause exist.
         sLastAnalysisSucceeded = runAnalysis(command);

@@ -10,6 +10,7 @@ constexpr int32_t kCommandPowerup = 277;
 constexpr int32_t kCommandTransient = 278;
 constexpr int32_t kCommandAc = 283;
 constexpr int32_t kCommandNoise = 287;
+constexpr int32_t kCommandMath = 295;
 
 // Carries the command out; always 1, as the menus expect.
 int16_t frame_DispatchCommand(int32_t inCommand, int32_t inPosition);

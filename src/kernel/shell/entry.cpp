@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "kernel/core/report.h"
+#include "kernel/compiled/libcatalog.h"
 #include "kernel/logic/modules.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/compiler.h"
@@ -123,6 +124,7 @@ int32_t batch_Run() {
     int32_t result = recovery_RunEntry(batchWork, 1);
     if (gSession.mLoaded)
         session_CloseCircuit();
+    catalog_FreeLibraryList();
     if (!gOptions.mSlave)
         console_Release();
     return result;
@@ -200,8 +202,8 @@ void KORVA_FinalizePraxo(void *inContext) {
         free(inContext);
     }
     // STANDIN: the message hook is removed and the frame asked to close once the main window
-    // exists; the model library list and the compiled-model catalogue are freed once they
-    // exist.
+    // exists; the compiled-model catalogue is freed once it exists.
+    catalog_FreeLibraryList();
     if (gBatchMode)
         console_Release();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/compiled/libcatalog.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
@@ -106,9 +107,10 @@ int16_t session_LoadCircuit(const char *inNetlist) {
 int16_t session_CloseCircuit() {
     // STANDIN: closing is refused while a simulation runs, once the analyses exist.
     gSession.mCloseGeneration++;
-    // STANDIN: the VHDL side, the compiled units, the behavioural modules, the model library
-    // lists and the solver's work vectors are freed here, in that order, as each of them
-    // arrives.
+    // STANDIN: the VHDL side, the compiled units and the behavioural modules are freed here,
+    // in that order, as each of them arrives; the solver's work vectors after the model
+    // library lists.
+    catalog_ClearUsedMarks();
     circuit_FreeTables();
     session_ClearNames();
     gSession.mLogWritten = 0;
@@ -172,9 +174,7 @@ int16_t session_DependenciesUnchanged() {
     if (gSession.mSeparatePattern &&
         !dep_CheckUnchanged(gSession.mDependency, gSession.mPattern, gSession.mLoadTime))
         return 0;
-    // STANDIN: changed model library files are looked at once the model library catalogue
-    // exists.
-    return 1;
+    return !catalog_AnyLibraryChanged(gSession.mLoadTime);
 }
 
 int16_t KORVA_GetCircuitPath(char *outPathName) {

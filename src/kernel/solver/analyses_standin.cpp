@@ -3,8 +3,8 @@
 #include "kernel/core/circuit.h"
 #include "korva/messages.h"
 
-// STANDIN: the DC transfer, power-up and math analyses and the multi-run loops are not built
-// yet. Each says so and fails, so that a batch run that asks for one ends with a failure.
+// STANDIN: the DC transfer and power-up analyses and the multi-run loops are not built yet.
+// Each says so and fails, so that a batch run that asks for one ends with a failure.
 
 namespace {
 
@@ -21,9 +21,6 @@ int16_t dc_Run(void *, void *) {
 }
 int16_t powerup_Run(void *) {
     return notAvailable("Power-up");
-}
-int16_t math_Run(void *, int16_t) {
-    return notAvailable("Math");
 }
 int16_t runs_RunSweep(int16_t) {
     return notAvailable("Sweep");

@@ -233,6 +233,15 @@ T_StrengthCheck *ilv_NewEntry() {
     return entry;
 }
 
+int32_t ilv_GetCount() {
+    return sStrengthChecks.mCount;
+}
+
+T_StrengthCheck *ilv_GetEntry(int32_t inIndex) {
+    return inIndex >= 0 && inIndex < sStrengthChecks.mCount ? &sStrengthChecks.mItems[inIndex]
+                                                            : nullptr;
+}
+
 void ilv_FreeAll() {
     sStrengthChecks.clear();
 }

@@ -96,6 +96,7 @@ void resetForLoad() {
     o.mHierChar = static_cast<char>(KORVA_GetKernelHierarchySeparator(0) & 0xff);
     o.mDollarIdentifiers = KORVA_GetSpiceDollarIdentifiers(0, static_cast<int16_t>(o.mFlavor));
     resetTables();
+    map_Reset();
     resetInterfaces();
 
     sweep_Reset();

@@ -6,6 +6,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/results/output.h"
+#include "kernel/solver/runstate.h"
 
 ViewerTrace *gTraceLists[kTraceResultKinds];
 
@@ -94,6 +95,13 @@ ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t, const char *
                           const char *inAlias, const char *inExpression) {
     if (!validKind(inKind))
         return nullptr;
+    // A math trace names a parameter, which need not exist: the math analysis looks it up.
+    if (inKind == kAnalysisMath && inExpression == nullptr) {
+        ViewerTrace *trace = newTrace(inGraph, inName, TRACE_ANALOG);
+        if (trace != nullptr)
+            sModified[inKind] = 1;
+        return trace;
+    }
     T_OutputItem *item =
         inExpression != nullptr
             ? output_CreateFormulaItem(&gOutputTable, inKind, inName, inExpression, 0)

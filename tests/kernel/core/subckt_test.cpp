@@ -10,6 +10,7 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/common/describe.h"
+#include "kernel/common/no_line_memory.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/shell/session.h"
@@ -121,16 +122,12 @@ TEST_F(SubcktStore, RefusesBadDefinitionsWithTheirMessage) {
     }
 }
 
-void *refusingRealloc(void *, size_t) {
-    return nullptr;
-}
-
 TEST_F(SubcktStore, RunningOutOfMemoryIsNoEndOfTheBody) {
-    gLineBufferRealloc = refusingRealloc;
     std::string output;
-    EXPECT_EQ(read(".SUBCKT AMP A B\nR1 A B " + std::string(3000, '1') + "\n.ENDS\n", &output),
-              nullptr);
-    gLineBufferRealloc = realloc;
+    {
+        NoLineMemory noMemory;
+        EXPECT_EQ(read(".SUBCKT AMP A B\n" + overlongCard() + ".ENDS\n", &output), nullptr);
+    }
     EXPECT_NE(output.find("ERROR: unable to load sub-circuit (out of memory)\n.SUBCKT AMP A B\n"),
               std::string::npos)
         << output;

@@ -141,8 +141,6 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".MEAS TRAN X PARAM=(V(A)+2*(3))",
         ".MEAS AC G MAX VDB(OUT) V(A)=1 V(A,B)=V(C) MAX(V(A,B))",
         ".PLOT TRAN V(1) (0,5) Max=3",
-        ".INC 'x.inc'",
-        ".LIB models.lib TT",
         ".STEP R1 1 10 1",
         ".PARAMSWEEP R1 LIST 1 2",
         ".CONNECT A B",
@@ -179,7 +177,8 @@ TEST_F(NetlistEntries, WordsNamingParametersAreReferences) {
 }
 
 TEST_F(NetlistEntries, FileNamesKeepTheirCase) {
-    parse(".INC Lib/Models.lib", 1);
+    // The file does not exist: the directive is refused, naming it as written.
+    EXPECT_NE(parse(".INC Lib/Models.lib", 0).find("\"Lib/Models.lib\""), std::string::npos);
     EXPECT_NE(KORVA_HashFindString(gCircuit.mNetlistCaseWords, "%s", "Lib/Models.lib"), nullptr);
     EXPECT_EQ(KORVA_HashFindString(gCircuit.mNetlistWords, "%s", "LIB/MODELS.LIB"), nullptr);
     // After the list, words are upper-cased again.

@@ -8,6 +8,8 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
+#include "kernel/results/master_reader.h"
+#include "kernel/shell/dispatch.h"
 #include "kernel/shell/loadreport.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
@@ -206,6 +208,23 @@ TEST(DcPaths, NodesWithFewerThanTwoDcConnections) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(dcpath_FindWeakNodes(c.nodes, c.elements), c.weak) << c.circuit;
+}
+
+// The math command of a loaded circuit steps its .MATH parameter and writes every parameter
+// at each step.
+TEST_F(Session, TheMathCommandSweepsTheLoadedParameters) {
+    std::string netlist = write("calc.cir", "* parameter arithmetic\n.PARAM P=1\n"
+                                            ".PARAM Q='2*P'\n.PARAM R='Q+1'\n"
+                                            ".MATH P 1 3 1\n.END\n");
+    std::string console;
+    ASSERT_EQ(load(netlist, &console), 1) << console;
+    CaptureStdout();
+    frame_DispatchCommand(kCommandMath, 0);
+    console = GetCapturedStdout();
+    EXPECT_EQ(frame_LastAnalysisSucceeded(), 1) << console;
+    MasterFile master = readMaster(mDirectory + "/calc.mmf");
+    EXPECT_EQ(master.header, (Header{{0, "P"}, {1, "Q"}, {2, "R"}}));
+    EXPECT_EQ(master.rows, (Rows{{1, 1, 2, 3}, {2, 2, 4, 5}, {3, 3, 6, 7}})) << console;
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// The model library catalogue: every definition a circuit may take from a library (macro,
+// sub-circuit and model files, behavioural modules, the definitions inside ".lib" files),
+// indexed by name and kind in two lists. The global list holds the user's libraries, read at
+// start-up; the circuit list the libraries the loaded circuit names, freed with the circuit.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+enum : int16_t { CATALOG_GLOBAL = 0, CATALOG_CIRCUIT = 1 };
+
+// Catalogues a file by its extension, or a directory tree, into a list.
+void catalog_CatalogDirectory(const char *inPath, int16_t inList);
+// Records the start of every definition of a library file. Unless told not to, the library is
+// first preprocessed into a file with the target extension, which is then what is indexed.
+void catalog_IndexLibraryFile(const char *inLibrary, int16_t inList, const char *inTargetExtension,
+                              int16_t inNoPreprocess);
+// Builds the global list from the library paths of the user's preferences; 0 when its report
+// file cannot be made.
+int16_t catalog_PreprocessUserLibraries();
+// Records a whole-file definition met while a netlist or library file is read; 1, or 0 after
+// a message.
+int16_t catalog_RegisterDefinition(const char *inPath, const char *inName, const char *inKind,
+                                   const char *inOrigin);
+// 1 when a library file that a lookup returned was modified after the time.
+int16_t catalog_AnyLibraryChanged(time_t inTime);
+void catalog_ClearUsedMarks();
+void catalog_FreeLibraryList();
+void catalog_FreeCircuitLibraryList();
