@@ -50,7 +50,8 @@ bool skipped(const T_ParamValue *inValue) {
     return inValue->mKind == PARAM_EMPTY || inValue->mKind == PARAM_CONSUMED;
 }
 
-T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inParams) {
+T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inParams,
+                         const T_CardReading &inReading) {
     if (!applyDefaults(ioModel))
         return nullptr;
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
@@ -65,13 +66,17 @@ T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inPara
         const T_ModelParameter *entry = findParameter(value->mName);
         if (entry == nullptr) {
             KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unsupported parameter '%s' ignored\n",
-                               ioModel->mName, KORVA_ParamGetDisplayString(value));
+                               ioModel->mName,
+                               inReading.mUnknownByName ? value->mName
+                                                        : KORVA_ParamGetDisplayString(value));
             continue;
         }
         if (entry->mSlot != kNoSlot)
             *valueSlot(ioModel, *entry) = value->mValue;
         if (entry->mGiven != kNoSlot)
             reinterpret_cast<char *>(ioModel)[entry->mGiven] = 1;
+        if (inReading.mStored != nullptr)
+            inReading.mStored(ioModel, *entry, value);
     }
     return ioModel;
 }
@@ -124,6 +129,12 @@ const char *skeleton_GetVersionString() {
 
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams) {
+    return skeleton_LoadModelWith(inName, inPolarity, inLevel, inParams, T_CardReading{});
+}
+
+T_DeviceModel *skeleton_LoadModelWith(const char *inName, int16_t inPolarity, const char *inLevel,
+                                      T_ParamValueArray *inParams,
+                                      const T_CardReading &inReading) {
     if (sModelPool == nullptr) {
         sModelPool = KORVA_BlockAllocatePool(gPlugin.mModelSize, kModelsPerBlock, 1);
         sInstancePool = KORVA_BlockAllocatePool(gPlugin.mInstanceSize, kInstancesPerBlock, 1);
@@ -145,8 +156,9 @@ T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const 
     model->mPolarity = inPolarity;
     model->mName = inName;
     model->mLevel = inLevel;
-    T_DeviceModel *loaded = gPlugin.mParameters != nullptr ? readTable(model, inParams)
-                                                           : readParameterless(model, inParams);
+    T_DeviceModel *loaded = gPlugin.mParameters != nullptr
+                                ? readTable(model, inParams, inReading)
+                                : readParameterless(model, inParams);
     if (loaded == nullptr)
         dropUse();
     return loaded;

@@ -37,22 +37,49 @@ struct T_PluginDescription {
 // Defined by each plug-in.
 extern const T_PluginDescription gPlugin;
 
+// How a plug-in's table-driven card reading departs from the common one.
+struct T_CardReading {
+    // An unknown keyword is named by its name alone in the warning, not by its display text.
+    bool mUnknownByName;
+    // Called after each value stored through the table (range checks and the like); may be null.
+    void (*mStored)(T_DeviceModel *ioModel, const T_ModelParameter &inEntry,
+                    const T_ParamValue *inValue);
+};
+
 double skeleton_GetVersion();
 int16_t skeleton_GetRevision();
 const char *skeleton_GetVersionString();
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams);
+T_DeviceModel *skeleton_LoadModelWith(const char *inName, int16_t inPolarity, const char *inLevel,
+                                      T_ParamValueArray *inParams, const T_CardReading &inReading);
 void skeleton_FreeModel(T_DeviceModel *ioModel);
 T_DeviceInstance *skeleton_AllocInstance();
 
-// The exports every plug-in has in common, under the plug-in's letter.
-#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+// The interface release: GetVersion and GetRevision.
+#define KORVA_PLUGIN_RELEASE(letter)                                                               \
     KORVA_PLUGIN_EXPORT double letter##_GetVersion() {                                             \
         return skeleton_GetVersion();                                                              \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT int16_t letter##_GetRevision() {                                           \
         return skeleton_GetRevision();                                                             \
+    }
+
+// The pools' side of models and instances: FreeModel and AllocInstance.
+#define KORVA_PLUGIN_POOLS(letter)                                                                 \
+    KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                          \
+        skeleton_FreeModel(ioModel);                                                               \
     }                                                                                              \
+    KORVA_PLUGIN_EXPORT T_DeviceInstance *letter##_AllocInstance(T_DeviceModel *, int32_t) {       \
+        return skeleton_AllocInstance();                                                           \
+    }
+
+// The exports every plug-in has in common, under the plug-in's letter; a plug-in whose card
+// needs more than the table takes RELEASE and POOLS and writes its own LoadModel and version
+// text.
+#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+    KORVA_PLUGIN_RELEASE(letter)                                                                   \
+    KORVA_PLUGIN_POOLS(letter)                                                                     \
     KORVA_PLUGIN_EXPORT const char *letter##_GetVersionString() {                                  \
         return skeleton_GetVersionString();                                                        \
     }                                                                                              \
@@ -60,12 +87,6 @@ T_DeviceInstance *skeleton_AllocInstance();
                                                           const char *inLevel,                     \
                                                           T_ParamValueArray *inParams) {           \
         return skeleton_LoadModel(inName, inPolarity, inLevel, inParams);                          \
-    }                                                                                              \
-    KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                          \
-        skeleton_FreeModel(ioModel);                                                               \
-    }                                                                                              \
-    KORVA_PLUGIN_EXPORT T_DeviceInstance *letter##_AllocInstance(T_DeviceModel *, int32_t) {       \
-        return skeleton_AllocInstance();                                                           \
     }
 
 // FreeInstance and DestroyInstance, both running the plug-in's clean-up of what an instance

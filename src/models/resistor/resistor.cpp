@@ -38,14 +38,11 @@ struct T_ResistorModel {
 struct T_ResistorInstance {
     T_ResistorInstanceHead mHead; // mConductance: the nominal G, without DELV
     Formula *mDynamic;            // a resistance given as a formula, else null
-    double mGeff;                 // what every stamp uses
     double mC;                    // accepted from the line, unused
     double mL;
     double mW;
     double mM;
     double mDtemp;
-    double mPower;
-    double mNoise;     // output noise density of one device at the last noise frequency
     double *mCells[4]; // (a,a), (a,b), (b,a), (b,b)
     double mTc1;
     double mTc2;
@@ -225,7 +222,7 @@ double deviatedConductance(const T_ResistorInstance *inInstance) {
 }
 
 void stamp(T_ResistorInstance *ioInstance) {
-    double g = ioInstance->mGeff;
+    double g = ioInstance->mHead.mGeff;
     *ioInstance->mCells[0] += g;
     *ioInstance->mCells[1] -= g;
     *ioInstance->mCells[2] -= g;
@@ -233,7 +230,7 @@ void stamp(T_ResistorInstance *ioInstance) {
 }
 
 double outputNoise(const T_ResistorInstance *inInstance) {
-    return std::sqrt(inInstance->mNoise * inInstance->mM);
+    return std::sqrt(inInstance->mHead.mNoise * inInstance->mM);
 }
 
 // Input-referred noise; no gain means no input to refer to.
@@ -312,7 +309,7 @@ KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inT
     }
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
     double polynomial = ((instance->mTc3 * dT + instance->mTc2) * dT + instance->mTc1) * dT + 1.0;
-    instance->mGeff =
+    instance->mHead.mGeff =
         deviatedConductance(instance) * instance->mM / (polynomial * (1.0 + model->mDelm));
 }
 
@@ -333,13 +330,13 @@ KORVA_PLUGIN_EXPORT void R_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
     double voltage = ioBim->vt[a] - ioBim->vt[b];
-    double current = instance->mGeff * voltage;
+    double current = instance->mHead.mGeff * voltage;
     instance->mHead.mCurrent = current;
     ioBim->ires[a] += current;
     ioBim->ires[b] -= current;
     if (ioBim->mLoadMatrix == 1)
         stamp(instance);
-    instance->mPower = voltage * current;
+    instance->mHead.mPower = voltage * current;
 }
 
 KORVA_PLUGIN_EXPORT void R_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *) {
@@ -350,8 +347,8 @@ KORVA_PLUGIN_EXPORT void R_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     T_ResistorInstance *instance = resistor(ioInstance);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
-    instance->mHead.mCurrent = instance->mGeff * (ioBim->ires[a] - ioBim->ires[b]);
-    instance->mHead.mCurrentImag = instance->mGeff * (ioBim->jires[a] - ioBim->jires[b]);
+    instance->mHead.mCurrent = instance->mHead.mGeff * (ioBim->ires[a] - ioBim->ires[b]);
+    instance->mHead.mCurrentImag = instance->mHead.mGeff * (ioBim->jires[a] - ioBim->jires[b]);
 }
 
 // Thermal noise 4kT|G| of each of the M devices in parallel, seen at the output through the
@@ -362,10 +359,10 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
     int32_t b = instance->mHead.mHead.mNode2;
     double real = ioBim->ires[a] - ioBim->ires[b];
     double imaginary = ioBim->jires[a] - ioBim->jires[b];
-    double perDevice = instance->mM != 0.0 ? std::fabs(instance->mGeff) / instance->mM : 0.0;
-    instance->mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
-    ioBim->mNoiseTotal += instance->mNoise * instance->mM;
-    ioBim->mNoiseThermal += instance->mNoise * instance->mM;
+    double perDevice = instance->mM != 0.0 ? std::fabs(instance->mHead.mGeff) / instance->mM : 0.0;
+    instance->mHead.mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
+    ioBim->mNoiseTotal += instance->mHead.mNoise * instance->mM;
+    ioBim->mNoiseThermal += instance->mHead.mNoise * instance->mM;
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
@@ -382,7 +379,7 @@ KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstan
     case VAR_IR:
         return instance->mHead.mCurrent;
     case VAR_R:
-        return reciprocal(instance->mGeff);
+        return reciprocal(instance->mHead.mGeff);
     case VAR_DTEMP:
         return instance->mDtemp;
     case VAR_OTHN:
@@ -392,7 +389,7 @@ KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstan
     case VAR_INOISE:
         return inputNoise(instance);
     case VAR_POWER:
-        return instance->mPower;
+        return instance->mHead.mPower;
     default:
         return 0.0;
     }
@@ -410,7 +407,7 @@ KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     if (inLevel >= 1 && inLevel <= 3)
         KORVA_Message("  I    =%13.5e,  V    =%13.5e,  R    =%13.5e\n", instance->mHead.mCurrent,
                       inVt[instance->mHead.mHead.mNode1] - inVt[instance->mHead.mHead.mNode2],
-                      reciprocal(instance->mGeff));
+                      reciprocal(instance->mHead.mGeff));
 }
 
 KORVA_PLUGIN_EXPORT int32_t R_DumpModels(T_DeviceModel *inModel) {
