@@ -4,16 +4,27 @@
 #include <map>
 #include <utility>
 
+#include "korva/circuit.h"
 #include "korva/devices.h"
+#include "korva/messages.h"
+#include "korva/settings.h"
+#include "models/plugin_driver.h"
 
 namespace kernel_double {
 
 std::vector<Connect> gConnects;
 double gNoiseGain = 0.0;
+double gTemperature = 300.15;
+int16_t gFlavor = 4;
+std::vector<std::string> gNets;
+int32_t gFirstNet = 100;
+std::string gFailingNet;
+std::string gFailingResistor;
 
 namespace {
 
 std::map<std::pair<int32_t, int32_t>, std::array<double, 2>> sCells;
+SeriesResistors *sSeriesResistors = nullptr;
 
 } // namespace
 
@@ -21,9 +32,71 @@ double cell(int32_t inRow, int32_t inColumn) {
     return sCells[{inRow, inColumn}][0];
 }
 
+double cellImag(int32_t inRow, int32_t inColumn) {
+    return sCells[{inRow, inColumn}][1];
+}
+
 void clearCells() {
     for (auto &entry : sCells)
         entry.second = {0.0, 0.0};
+}
+
+void reset() {
+    clearCells();
+    gConnects.clear();
+    gNoiseGain = 0.0;
+    gTemperature = 300.15;
+    gFlavor = 4;
+    gNets.clear();
+    gFirstNet = 100;
+    gFailingNet.clear();
+    gFailingResistor.clear();
+}
+
+SeriesResistors::SeriesResistors() : mPlugin(driver::Plugin::fromLevels("R", "default")) {
+    if (mPlugin != nullptr)
+        mModel = mPlugin->ops().mLoadModel("default", 0, "default", nullptr);
+    sSeriesResistors = this;
+}
+
+SeriesResistors::~SeriesResistors() {
+    sSeriesResistors = nullptr;
+    if (mModel == nullptr)
+        return;
+    for (const Made &made : mMade)
+        mPlugin->ops().mFreeInstance(made.mInstance);
+    mPlugin->ops().mFreeModel(mModel);
+}
+
+const T_DeviceModelOperations &SeriesResistors::ops() const {
+    return mPlugin->ops();
+}
+
+T_DeviceInstance *SeriesResistors::create(const std::string &inName, int32_t inNode1,
+                                          int32_t inNode2, double inOhms, int32_t inFlags) {
+    if (mModel == nullptr)
+        return nullptr;
+    mMade.push_back({inName, inNode1, inNode2, inOhms, nullptr});
+    Made &made = mMade.back();
+    T_DeviceInstance *instance = driver::allocInstance(*mPlugin, mModel, made.mName.c_str());
+    instance->mFlags = inFlags;
+    auto *nodes = reinterpret_cast<T_TwoNodeInstance *>(instance);
+    nodes->mNode1 = inNode1;
+    nodes->mNode2 = inNode2;
+    driver::Params params;
+    params.named("R", inOhms, "");
+    if (!ops().mCreateInstance(instance, nullptr, params.array(), 1.0))
+        return nullptr;
+    ops().mInitInstance(instance, gTemperature);
+    made.mInstance = instance;
+    return instance;
+}
+
+T_DeviceInstance *SeriesResistors::find(const std::string &inName) const {
+    for (const Made &made : mMade)
+        if (made.mName == inName)
+            return made.mInstance;
+    return nullptr;
 }
 
 } // namespace kernel_double
@@ -45,4 +118,37 @@ int16_t KORVA_CreateConnect(const char *inDevice, int32_t inNode1, int32_t inNod
 
 double KORVA_NoiseGetInOutGain() {
     return kernel_double::gNoiseGain;
+}
+
+double KORVA_GetFTemperature() {
+    return kernel_double::gTemperature;
+}
+
+int16_t KORVA_GetSpiceFlavor(int16_t) {
+    return kernel_double::gFlavor;
+}
+
+int32_t KORVA_CreateNet(const char *inFirst, const char *inSecond) {
+    std::string name = std::string(inFirst) + inSecond;
+    if (name == kernel_double::gFailingNet) {
+        KORVA_Error("unable to create internal net '%s'\n", name.c_str());
+        return -1;
+    }
+    kernel_double::gNets.push_back(name);
+    return kernel_double::gFirstNet + static_cast<int32_t>(kernel_double::gNets.size()) - 1;
+}
+
+T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inName, int32_t inNodeA,
+                                       int32_t inNodeB, double inOhms) {
+    std::string name = std::string(inPrefix) + inName;
+    if (kernel_double::sSeriesResistors == nullptr) {
+        KORVA_Error("no default series R model\n");
+        return nullptr;
+    }
+    if (name == kernel_double::gFailingResistor) {
+        KORVA_Error("unable to create series R instance '%s' (out of memory)\n", name.c_str());
+        return nullptr;
+    }
+    return kernel_double::sSeriesResistors->create(name, inNodeA, inNodeB, inOhms,
+                                                   INSTANCE_INTERNAL);
 }

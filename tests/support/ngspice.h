@@ -45,6 +45,42 @@ inline int run(const std::string &inDeck, const std::string &inOutput) {
     return status;
 }
 
+// One value printed by "print" of a scalar: "name = value", complex "name = re,im".
+struct Printed {
+    std::string mName;
+    std::vector<double> mValues;
+};
+
+// Runs a circuit deck whose control block prints scalars (after "op", or at one frequency
+// after "ac"), and returns what it printed, in order.
+inline std::vector<Printed> runDeck(const std::string &inDeck) {
+    std::string deck = tempPath(".ngspice.cir");
+    writeFile(deck, inDeck);
+    std::string output = tempPath(".ngspice.out");
+    EXPECT_TRUE(WIFEXITED(run(deck, output))) << readFile(output);
+    std::string text = readFile(output);
+    EXPECT_EQ(text.find("rror"), std::string::npos) << text;
+    std::vector<Printed> printed;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t equals = line.find(" = ");
+        if (equals == std::string::npos || line.find(' ') != equals)
+            continue;
+        std::string values = line.substr(equals + 3);
+        for (char &character : values)
+            if (character == ',')
+                character = ' ';
+        std::istringstream words(values);
+        Printed entry{line.substr(0, equals), {}};
+        double value;
+        while (words >> value)
+            entry.mValues.push_back(value);
+        printed.push_back(entry);
+    }
+    return printed;
+}
+
 // Loads the raw file, runs the commands and returns the rows of every "print": the numbers of
 // each line that starts with an index. Complex values print as "re,<tab>im".
 inline std::vector<std::vector<double>> printRows(const std::string &inRawPath,

@@ -1,0 +1,102 @@
+// A fixture for the plug-ins of the junction devices (Q, J): one plug-in bound from levels.ini,
+// the kernel's doubles reset, the series resistors played by the installed R plug-in, models
+// and instances made as the kernel makes them and freed at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "models/kernel_double.h"
+#include "models/plugin_driver.h"
+
+namespace driver {
+
+constexpr double kRoomKelvin = 300.15;
+
+class DeviceTest : public testing::Test {
+protected:
+    DeviceTest(const char *inLetter, const char *inLevel) : mLetter(inLetter), mLevel(inLevel) {}
+
+    void SetUp() override {
+        kernel_double::reset();
+        mPlugin = Plugin::fromLevels(mLetter, mLevel);
+        ASSERT_NE(mPlugin, nullptr);
+        mSeries = std::make_unique<kernel_double::SeriesResistors>();
+    }
+    void TearDown() override {
+        for (T_DeviceInstance *instance : mInstances)
+            ops().mFreeInstance(instance);
+        for (T_DeviceModel *model : mModels)
+            ops().mFreeModel(model);
+        mSeries.reset();
+    }
+
+    const T_DeviceModelOperations &ops() const { return mPlugin->ops(); }
+
+    T_DeviceModel *model(Params inCard = Params(), int16_t inPolarity = 1,
+                         const char *inName = "QN") {
+        mNames.emplace_back(inName);
+        T_DeviceModel *model =
+            ops().mLoadModel(mNames.back().c_str(), inPolarity, mLevel, inCard.array());
+        EXPECT_NE(model, nullptr);
+        if (model != nullptr)
+            mModels.push_back(model);
+        return model;
+    }
+
+    // An instance on the given nodes as the kernel creates it, then brought to the present
+    // temperature; null when CreateInstance refuses it.
+    template <size_t N>
+    T_DeviceInstance *create(T_DeviceModel *inModel, Params inLine,
+                             const std::array<int32_t, N> &inNodes, double inMultiplicity = 1.0,
+                             const char *inName = "Q1") {
+        mNames.emplace_back(inName);
+        T_DeviceInstance *instance = allocInstance(*mPlugin, inModel, mNames.back().c_str());
+        int32_t *nodes = reinterpret_cast<int32_t *>(reinterpret_cast<char *>(instance) +
+                                                     sizeof(T_DeviceInstance));
+        for (size_t i = 0; i < N; i++)
+            nodes[i] = inNodes[i];
+        if (!ops().mCreateInstance(instance, nullptr, inLine.array(), inMultiplicity))
+            return nullptr;
+        mInstances.push_back(instance);
+        applyTemperature(kernel_double::gTemperature);
+        return instance;
+    }
+
+    // The kernel's temperature update: every model, then the instances of this family, then
+    // the resistors.
+    void applyTemperature(double inKelvin) {
+        kernel_double::gTemperature = inKelvin;
+        for (T_DeviceModel *model : mModels)
+            ops().mInitModel(model, inKelvin);
+        for (T_DeviceInstance *instance : mInstances)
+            ops().mInitInstance(instance, inKelvin);
+        for (const auto &made : mSeries->made())
+            if (made.mInstance != nullptr)
+                mSeries->ops().mInitInstance(made.mInstance, inKelvin);
+    }
+
+    double variable(T_DeviceInstance *inInstance, const char *inName) {
+        int16_t index = ops().mGetInternalVariableIndex(inInstance->mModel, inName);
+        EXPECT_GE(index, 0) << inName;
+        return ops().mGetInternalVariableValue(inInstance, index, ANALYSIS_OP);
+    }
+
+    std::string report() const { return mReport.text(); }
+
+    const char *mLetter;
+    const char *mLevel;
+    std::unique_ptr<Plugin> mPlugin;
+    std::unique_ptr<kernel_double::SeriesResistors> mSeries;
+    Report mReport;
+    std::deque<std::string> mNames;
+    std::vector<T_DeviceModel *> mModels;
+    std::vector<T_DeviceInstance *> mInstances;
+};
+
+} // namespace driver
