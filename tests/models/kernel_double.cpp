@@ -60,7 +60,8 @@ SeriesResistors::SeriesResistors() : mPlugin(driver::Plugin::fromLevels("R", "de
 }
 
 SeriesResistors::~SeriesResistors() {
-    sSeriesResistors = nullptr;
+    if (sSeriesResistors == this)
+        sSeriesResistors = nullptr;
     if (mModel == nullptr)
         return;
     for (const Made &made : mMade)

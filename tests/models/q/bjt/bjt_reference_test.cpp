@@ -1,0 +1,229 @@
+// The BJT against ngspice's Gummel-Poon transistor on the same cards: one device held at
+// fixed biases, and a common-emitter stage solved at its operating point and in small signal.
+// ngspice's Boltzmann constant differs from ours in the fifth digit, so it runs at the
+// temperature where its kT/q equals ours, with TNOM there too so that nothing is scaled.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "models/device_fixture.h"
+#include "models/nodal_solver.h"
+#include "support/ngspice.h"
+
+namespace {
+
+using driver::Params;
+
+constexpr double kOurKOverQ = 8.617086918058125e-5;
+constexpr double kNgspiceKOverQ = 8.617330337217214e-05;
+
+std::string matchedTemperature() {
+    double celsius = driver::kRoomKelvin * kOurKOverQ / kNgspiceKOverQ - 273.15;
+    char line[128];
+    snprintf(line, sizeof line, ".options temp=%.12g tnom=%.12g gmin=1e-30\n", celsius, celsius);
+    return line;
+}
+
+// One card written both ways: as our parameter values and as ngspice model text.
+struct Card {
+    std::vector<std::pair<const char *, double>> mValues;
+
+    Params params() const {
+        Params params;
+        for (const auto &[name, value] : mValues)
+            params.named(name, value, "");
+        return params;
+    }
+    std::string text() const {
+        std::string text;
+        char item[64];
+        for (const auto &[name, value] : mValues) {
+            snprintf(item, sizeof item, " %s=%.12g", name, value);
+            text += item;
+        }
+        return text;
+    }
+};
+
+const Card kFullCard = {{{"IS", 2e-16},  {"BF", 150.0},  {"BR", 3.0},     {"NF", 1.02},
+                         {"NR", 1.05},   {"VAF", 60.0},  {"VAR", 8.0},    {"IKF", 5e-3},
+                         {"IKR", 1e-3},  {"ISE", 5e-15}, {"NE", 1.6},     {"ISC", 1e-14},
+                         {"NC", 1.9},    {"CJE", 2e-12}, {"VJE", 0.8},    {"MJE", 0.35},
+                         {"CJC", 1e-12}, {"VJC", 0.7},   {"MJC", 0.4},    {"TF", 3e-10},
+                         {"XTF", 2.0},   {"VTF", 4.0},   {"ITF", 2e-2},   {"TR", 5e-9},
+                         {"FC", 0.6}}};
+
+double relative(double inValue, double inReference) {
+    return std::fabs(inValue - inReference) / std::fmax(std::fabs(inReference), 1e-300);
+}
+
+class BjtReference : public driver::DeviceTest {
+protected:
+    BjtReference() : DeviceTest("Q", "default") {}
+
+    void SetUp() override {
+        DeviceTest::SetUp();
+        if (!ngspice::present())
+            GTEST_SKIP() << "ngspice is not installed";
+    }
+};
+
+// Currents, small-signal conductances and capacitances of one device at fixed terminal
+// voltages, in every region.
+TEST_F(BjtReference, DeviceAtFixedBiases) {
+    struct Case {
+        const char *mWhat;
+        int16_t mPolarity;
+        double mC, mB, mE;
+    };
+    const Case cases[] = {
+        {"forward active", 1, 3.0, 0.72, 0.0},
+        {"high injection", 1, 2.0, 0.86, 0.0},
+        {"saturation", 1, 0.15, 0.78, 0.0},
+        {"reverse active", 1, 0.0, 0.7, 2.5},
+        {"low current", 1, 5.0, 0.45, 0.0},
+        {"depletion beyond FC VJ", 1, 0.5, 0.6, 0.0},
+        {"PNP forward active", -1, -3.0, -0.74, 0.0},
+    };
+    const char *names[] = {"IC", "IB", "GM", "GPI", "GMU", "GZERO", "CBE", "CBC"};
+    const char *references[] = {"ic", "ib", "gm", "gpi", "gmu", "go", "cpi", "cmu"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        T_DeviceInstance *q = create(model(kFullCard.params(), c.mPolarity), Params(),
+                                     std::array<int32_t, 4>{1, 2, 3, 0});
+        ASSERT_NE(q, nullptr);
+        ASSERT_EQ(ops().mSMLink(q), 1);
+        driver::Load load(4);
+        load.vt = {0.0, c.mC, c.mB, c.mE};
+        ops().mBim(q, &load.bim);
+
+        char sources[256];
+        snprintf(sources, sizeof sources, "vc c 0 %.12g\nvb b 0 %.12g\nve e 0 %.12g\n", c.mC,
+                 c.mB, c.mE);
+        std::string prints = "print";
+        for (const char *reference : references)
+            prints += std::string(" @q1[") + reference + "]";
+        auto printed = ngspice::runDeck(
+            std::string("* one transistor\n") + sources + "q1 c b e qm\n.model qm " +
+            (c.mPolarity == 1 ? "npn" : "pnp") + kFullCard.text() + "\n" + matchedTemperature() +
+            ".control\nset numdgt=15\nop\n" + prints + "\n.endc\n.end\n");
+        ASSERT_EQ(printed.size(), std::size(names));
+        for (size_t i = 0; i < std::size(names); i++) {
+            double ours = variable(q, names[i]);
+            double theirs = printed[i].mValues.at(0);
+            // Where a diode is off ours is exactly 0 and ngspice's a few 1e-19.
+            EXPECT_NEAR(ours, theirs, std::fabs(theirs) * 1e-6 + 1e-17)
+                << names[i] << ": ours " << ours << ", ngspice " << theirs;
+        }
+    }
+}
+
+// A common-emitter stage: 10k from a 1 V source into the base, 2k from 5 V to the collector,
+// 100 ohm from the emitter to ground, with the transistor's own RB, RE and RC. Its operating
+// point and gain agree closely; with an Early voltage ngspice also lets the transit charge
+// follow the base-collector voltage (a transcapacitance), which these capacitances do not
+// have, so the gains part with the frequency: 5e-5 at 10 kHz, 5e-4 at 100 kHz.
+TEST_F(BjtReference, CommonEmitterStage) {
+    struct Case {
+        const char *mWhat;
+        Card mCard;
+        double mFrequencies[2];
+        double mGainTolerance;
+    };
+    const Card withoutEarly = {{{"IS", 1e-15},
+                                {"BF", 120.0},
+                                {"RB", 50.0},
+                                {"RE", 2.0},
+                                {"RC", 10.0},
+                                {"CJE", 1e-12},
+                                {"CJC", 0.5e-12},
+                                {"TF", 0.3e-9}}};
+    Card withEarly = withoutEarly;
+    withEarly.mValues.push_back({"VAF", 60.0});
+    const Case cases[] = {{"without an Early voltage", withoutEarly, {1e6, 1e8}, 1e-6},
+                          {"with an Early voltage", withEarly, {1e4, 1e5}, 1e-3}};
+    enum { VCC = 1, IN, B, C, E };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        kernel_double::gNets.clear();
+        kernel_double::gFirstNet = 10;
+        size_t first = mSeries->made().size();
+        T_DeviceInstance *q =
+            create(model(c.mCard.params()), Params(), std::array<int32_t, 4>{C, B, E, 0});
+        ASSERT_NE(q, nullptr);
+        ASSERT_EQ(ops().mSMLink(q), 1);
+        driver::NodalSolver solver(12);
+        solver.add(ops(), q);
+        const struct {
+            const char *mName;
+            int32_t mA, mB;
+            double mOhms;
+        } resistors[] = {{"RBX", IN, B, 10e3}, {"RCX", VCC, C, 2e3}, {"REX", E, 0, 100.0}};
+        for (const auto &r : resistors)
+            ASSERT_NE(mSeries->create(r.mName, r.mA, r.mB, r.mOhms), nullptr);
+        for (size_t i = first; i < mSeries->made().size(); i++) {
+            T_DeviceInstance *resistor = mSeries->made()[i].mInstance;
+            ASSERT_EQ(mSeries->ops().mSMLink(resistor), 1);
+            solver.add(mSeries->ops(), resistor);
+        }
+        solver.hold(VCC, 5.0);
+        solver.hold(IN, 1.0, 1.0);
+        ASSERT_TRUE(solver.operatingPoint());
+
+        char analyses[256];
+        snprintf(analyses, sizeof analyses,
+                 "ac lin 1 %g %g\nprint v(c)\nac lin 1 %g %g\nprint v(c)\n",
+                 c.mFrequencies[0], c.mFrequencies[0], c.mFrequencies[1], c.mFrequencies[1]);
+        auto printed = ngspice::runDeck(
+            "* common emitter\nvcc vcc 0 5\nvin in 0 dc 1 ac 1\nrbx in b 10k\nrcx vcc c 2k\n"
+            "rex e 0 100\nq1 c b e qm\n.model qm npn" +
+            c.mCard.text() + "\n" + matchedTemperature() +
+            ".control\nset numdgt=15\nop\nprint v(b) v(c) v(e) @q1[ic] @q1[ib] @q1[gm]\n" +
+            analyses + ".endc\n.end\n");
+        ASSERT_EQ(printed.size(), 8u);
+        const double ours[] = {solver.voltage(B),  solver.voltage(C),  solver.voltage(E),
+                               variable(q, "IC"), variable(q, "IB"), variable(q, "GM")};
+        for (size_t i = 0; i < std::size(ours); i++)
+            EXPECT_LT(relative(ours[i], printed[i].mValues.at(0)), 1e-6)
+                << printed[i].mName << ": ours " << ours[i] << ", ngspice "
+                << printed[i].mValues[0];
+        for (size_t f = 0; f < 2; f++) {
+            SCOPED_TRACE(c.mFrequencies[f]);
+            std::complex<double> gain = solver.smallSignal(2.0 * M_PI * c.mFrequencies[f])[C];
+            std::complex<double> reference(printed[6 + f].mValues.at(0),
+                                           printed[6 + f].mValues.at(1));
+            EXPECT_LT(std::abs(gain - reference) / std::abs(reference), c.mGainTolerance)
+                << "ours " << gain << ", ngspice " << reference;
+        }
+    }
+}
+
+// Away from TNOM the temperature laws of TLEV 0 and TLEVC 0 are SPICE's when EG is the
+// silicon gap at 300.15 K's narrowing base (1.16): saturation currents, gain, junction
+// potentials and capacitances at 75 C. Here the two Boltzmann constants differ, so the
+// tolerance is that of the fifth digit in the exponents.
+TEST_F(BjtReference, TemperatureLaws) {
+    const Card card = {{{"IS", 1e-16}, {"BF", 100.0}, {"XTB", 1.5}, {"XTI", 3.5},
+                        {"EG", 1.16},  {"ISE", 1e-14}, {"NE", 1.5},  {"CJE", 2e-12},
+                        {"VJE", 0.8},  {"MJE", 0.35}}};
+    T_DeviceInstance *q =
+        create(model(card.params()), Params(), std::array<int32_t, 4>{1, 2, 3, 0});
+    ASSERT_EQ(ops().mSMLink(q), 1);
+    applyTemperature(273.15 + 75.0);
+    driver::Load load(4);
+    load.vt = {0.0, 3.0, 0.6, 0.0};
+    ops().mBim(q, &load.bim);
+    auto printed = ngspice::runDeck("* hot\nvc c 0 3\nvb b 0 0.6\nq1 c b 0 qm\n.model qm npn" +
+                                    card.text() +
+                                    "\n.options temp=75 tnom=27 gmin=1e-30\n.control\nset "
+                                    "numdgt=15\nop\nprint @q1[ic] @q1[ib] @q1[cpi]\n.endc\n.end\n");
+    ASSERT_EQ(printed.size(), 3u);
+    const double ours[] = {variable(q, "IC"), variable(q, "IB"), variable(q, "CBE")};
+    for (size_t i = 0; i < 3; i++)
+        EXPECT_LT(relative(ours[i], printed[i].mValues.at(0)), 2e-3)
+            << printed[i].mName << ": ours " << ours[i] << ", ngspice " << printed[i].mValues[0];
+}
+
+} // namespace
