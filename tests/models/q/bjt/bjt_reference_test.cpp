@@ -1,7 +1,5 @@
 // The BJT against ngspice's Gummel-Poon transistor on the same cards: one device held at
 // fixed biases, and a common-emitter stage solved at its operating point and in small signal.
-// ngspice's Boltzmann constant differs from ours in the fifth digit, so it runs at the
-// temperature where its kT/q equals ours, with TNOM there too so that nothing is scaled.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,42 +8,15 @@
 
 #include "models/device_fixture.h"
 #include "models/nodal_solver.h"
+#include "models/q/bipolar_reference.h"
 #include "support/ngspice.h"
 
 namespace {
 
 using driver::Params;
 
-constexpr double kOurKOverQ = 8.617086918058125e-5;
-constexpr double kNgspiceKOverQ = 8.617330337217214e-05;
-
-std::string matchedTemperature() {
-    double celsius = driver::kRoomKelvin * kOurKOverQ / kNgspiceKOverQ - 273.15;
-    char line[128];
-    snprintf(line, sizeof line, ".options temp=%.12g tnom=%.12g gmin=1e-30\n", celsius, celsius);
-    return line;
-}
-
-// One card written both ways: as our parameter values and as ngspice model text.
-struct Card {
-    std::vector<std::pair<const char *, double>> mValues;
-
-    Params params() const {
-        Params params;
-        for (const auto &[name, value] : mValues)
-            params.named(name, value, "");
-        return params;
-    }
-    std::string text() const {
-        std::string text;
-        char item[64];
-        for (const auto &[name, value] : mValues) {
-            snprintf(item, sizeof item, " %s=%.12g", name, value);
-            text += item;
-        }
-        return text;
-    }
-};
+using Card = driver::ReferenceCard;
+using driver::matchedTemperature;
 
 const Card kFullCard = {{{"IS", 2e-16},  {"BF", 150.0},  {"BR", 3.0},     {"NF", 1.02},
                          {"NR", 1.05},   {"VAF", 60.0},  {"VAR", 8.0},    {"IKF", 5e-3},
@@ -73,12 +44,7 @@ protected:
 // Currents, small-signal conductances and capacitances of one device at fixed terminal
 // voltages, in every region.
 TEST_F(BjtReference, DeviceAtFixedBiases) {
-    struct Case {
-        const char *mWhat;
-        int16_t mPolarity;
-        double mC, mB, mE;
-    };
-    const Case cases[] = {
+    const driver::BipolarBias biases[] = {
         {"forward active", 1, 3.0, 0.72, 0.0},
         {"high injection", 1, 2.0, 0.86, 0.0},
         {"saturation", 1, 0.15, 0.78, 0.0},
@@ -87,35 +53,21 @@ TEST_F(BjtReference, DeviceAtFixedBiases) {
         {"depletion beyond FC VJ", 1, 0.5, 0.6, 0.0},
         {"PNP forward active", -1, -3.0, -0.74, 0.0},
     };
-    const char *names[] = {"IC", "IB", "GM", "GPI", "GMU", "GZERO", "CBE", "CBC"};
-    const char *references[] = {"ic", "ib", "gm", "gpi", "gmu", "go", "cpi", "cmu"};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mWhat);
-        T_DeviceInstance *q = create(model(kFullCard.params(), c.mPolarity), Params(),
+    for (const driver::BipolarBias &bias : biases) {
+        SCOPED_TRACE(bias.mWhat);
+        T_DeviceInstance *q = create(model(kFullCard.params(), bias.mPolarity), Params(),
                                      std::array<int32_t, 4>{1, 2, 3, 0});
         ASSERT_NE(q, nullptr);
-        ASSERT_EQ(ops().mSMLink(q), 1);
-        driver::Load load(4);
-        load.vt = {0.0, c.mC, c.mB, c.mE};
-        ops().mBim(q, &load.bim);
-
-        char sources[256];
-        snprintf(sources, sizeof sources, "vc c 0 %.12g\nvb b 0 %.12g\nve e 0 %.12g\n", c.mC,
-                 c.mB, c.mE);
-        std::string prints = "print";
-        for (const char *reference : references)
-            prints += std::string(" @q1[") + reference + "]";
-        auto printed = ngspice::runDeck(
-            std::string("* one transistor\n") + sources + "q1 c b e qm\n.model qm " +
-            (c.mPolarity == 1 ? "npn" : "pnp") + kFullCard.text() + "\n" + matchedTemperature() +
-            ".control\nset numdgt=15\nop\n" + prints + "\n.endc\n.end\n");
-        ASSERT_EQ(printed.size(), std::size(names));
-        for (size_t i = 0; i < std::size(names); i++) {
-            double ours = variable(q, names[i]);
-            double theirs = printed[i].mValues.at(0);
+        std::vector<double> v = {0.0, bias.mC, bias.mB, bias.mE};
+        ops().mCurrent(q, v.data());
+        std::vector<double> reference = driver::ngspiceBipolar(kFullCard, bias);
+        ASSERT_EQ(reference.size(), std::size(driver::kBipolarVariables));
+        for (size_t i = 0; i < reference.size(); i++) {
+            double ours = variable(q, driver::kBipolarVariables[i]);
             // Where a diode is off ours is exactly 0 and ngspice's a few 1e-19.
-            EXPECT_NEAR(ours, theirs, std::fabs(theirs) * 1e-6 + 1e-17)
-                << names[i] << ": ours " << ours << ", ngspice " << theirs;
+            EXPECT_NEAR(ours, reference[i], std::fabs(reference[i]) * 1e-6 + 1e-17)
+                << driver::kBipolarVariables[i] << ": ours " << ours << ", ngspice "
+                << reference[i];
         }
     }
 }
