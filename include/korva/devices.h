@@ -1,6 +1,6 @@
 /* Kernel services that device-model and heuristics plug-ins call while they link, load and
-   report: matrix cells, the right-hand-side solve, companion devices, the circuit
-   temperature, the noise gain and .SETVALUE values. */
+   report: matrix cells, the right-hand-side solve, companion devices, the noise gain and
+   .SETVALUE values. */
 #ifndef KORVA_DEVICES_H
 #define KORVA_DEVICES_H
 
@@ -16,17 +16,14 @@ KORVA_EXPORT int16_t KORVA_MakeLinkEntry(double **outCell, int32_t inRow, int32_
 /* Loads the right-hand side alone at the present solution and solves it with the existing
    factors: the Newton correction at that solution is left in the load record's ires. */
 KORVA_EXPORT void KORVA_BuildIresAndSolve(void);
-/* The internal series resistor named by the two texts run together ("RB$" and the device's
-   name), of the default R model, between nodes a and b: an R instance flagged as created
-   internally; null after the reason was reported. */
-KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inName,
-                                                    int32_t inNodeA, int32_t inNodeB,
-                                                    double inOhms);
 /* Replaces a device that is to be shorted by a zero-volt source between two nodes. */
 KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,
                                          int32_t inNode2);
-/* The circuit temperature in kelvin. */
-KORVA_EXPORT double KORVA_GetFTemperature(void);
+/* Creates the series resistor "<prefix><name>" of a device between two nodes, an internal R
+   instance of the default R model; null after the reason is reported. */
+KORVA_EXPORT T_ResistorInstanceHead *KORVA_CreateResistor(const char *inPrefix, const char *inName,
+                                                          int32_t inNode1, int32_t inNode2,
+                                                          double inResistance);
 /* The input-to-output gain at the present noise frequency; 0 outside a noise analysis. */
 KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
 /* .SETVALUE entries: the index of a name (any case), -1 when absent; the value, 0 when the

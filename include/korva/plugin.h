@@ -203,13 +203,13 @@ typedef struct T_ResistorInstanceHead {
     double mCurrent;
     double mCurrentImag;
     double mConductance;
-    double mGeff;  /* what the loads stamp: temperature, dispersion and multiplicity applied */
+    double mConductanceT; /* temperature, dispersion and multiplicity applied: what loads stamp */
     double mPower; /* of the last load */
     double mNoise; /* output noise density (V^2/Hz) of one device at the last noise frequency */
 } T_ResistorInstanceHead;
 
 KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mConductance) == 56);
-KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mGeff) == 64);
+KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mConductanceT) == 64);
 KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mNoise) == 80);
 
 /* L: two nodes and the branch-current unknown (written before SMLink). */

@@ -30,10 +30,6 @@ KORVA_EXPORT int16_t KORVA_GetMachineRegistryString(const char *inSubKey, const 
 KORVA_EXPORT int16_t KORVA_SetMachineRegistryString(const char *inSubKey, const char *inName,
                                                     const char *inText);
 
-/* The SPICE dialect of the preferences: 1 ELDO, 2 HSPICE, 3 PSPICE, 4 the kernel's own. With
-   inDefaultsOnly the user's own choice is passed over. */
-KORVA_EXPORT int16_t KORVA_GetSpiceFlavor(int16_t inDefaultsOnly);
-
 /* A bare file name ("korva.ini") lies in the user's configuration directory. */
 KORVA_EXPORT int32_t KORVA_GetPrivateProfileString(const char *inSection, const char *inKey,
                                                    const char *inDefault, char *outBuffer,

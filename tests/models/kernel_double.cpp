@@ -7,7 +7,7 @@
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
-#include "korva/settings.h"
+#include "korva/shell.h"
 #include "models/plugin_driver.h"
 
 namespace kernel_double {
@@ -139,8 +139,8 @@ int32_t KORVA_CreateNet(const char *inFirst, const char *inSecond) {
     return kernel_double::gFirstNet + static_cast<int32_t>(kernel_double::gNets.size()) - 1;
 }
 
-T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inName, int32_t inNodeA,
-                                       int32_t inNodeB, double inOhms) {
+T_ResistorInstanceHead *KORVA_CreateResistor(const char *inPrefix, const char *inName,
+                                             int32_t inNodeA, int32_t inNodeB, double inOhms) {
     std::string name = std::string(inPrefix) + inName;
     if (kernel_double::sSeriesResistors == nullptr) {
         KORVA_Error("no default series R model\n");
@@ -150,6 +150,6 @@ T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inName,
         KORVA_Error("unable to create series R instance '%s' (out of memory)\n", name.c_str());
         return nullptr;
     }
-    return kernel_double::sSeriesResistors->create(name, inNodeA, inNodeB, inOhms,
-                                                   INSTANCE_INTERNAL);
+    return reinterpret_cast<T_ResistorInstanceHead *>(
+        kernel_double::sSeriesResistors->create(name, inNodeA, inNodeB, inOhms, INSTANCE_INTERNAL));
 }

@@ -9,16 +9,16 @@ T_ResistorInstanceHead *series_Insert(const char *inDevice, const char *inNetPre
     int32_t net = KORVA_CreateNet(inNetPrefix, inDevice);
     if (net == -1)
         return nullptr;
-    T_DeviceInstance *resistor = KORVA_CreateResistor(inResistorPrefix, inDevice, *ioNode, net, inOhms);
-    if (resistor == nullptr)
-        return nullptr;
-    *ioNode = net;
-    return reinterpret_cast<T_ResistorInstanceHead *>(resistor);
+    T_ResistorInstanceHead *resistor =
+        KORVA_CreateResistor(inResistorPrefix, inDevice, *ioNode, net, inOhms);
+    if (resistor != nullptr)
+        *ioNode = net;
+    return resistor;
 }
 
 void series_SetConductance(T_ResistorInstanceHead *ioResistor, double inConductance) {
     ioResistor->mConductance = inConductance;
-    ioResistor->mGeff = inConductance;
+    ioResistor->mConductanceT = inConductance;
 }
 
 double series_Power(const T_ResistorInstanceHead *inResistor) {

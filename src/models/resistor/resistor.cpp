@@ -222,7 +222,7 @@ double deviatedConductance(const T_ResistorInstance *inInstance) {
 }
 
 void stamp(T_ResistorInstance *ioInstance) {
-    double g = ioInstance->mHead.mGeff;
+    double g = ioInstance->mHead.mConductanceT;
     *ioInstance->mCells[0] += g;
     *ioInstance->mCells[1] -= g;
     *ioInstance->mCells[2] -= g;
@@ -309,7 +309,7 @@ KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inT
     }
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
     double polynomial = ((instance->mTc3 * dT + instance->mTc2) * dT + instance->mTc1) * dT + 1.0;
-    instance->mHead.mGeff =
+    instance->mHead.mConductanceT =
         deviatedConductance(instance) * instance->mM / (polynomial * (1.0 + model->mDelm));
 }
 
@@ -330,7 +330,7 @@ KORVA_PLUGIN_EXPORT void R_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
     double voltage = ioBim->vt[a] - ioBim->vt[b];
-    double current = instance->mHead.mGeff * voltage;
+    double current = instance->mHead.mConductanceT * voltage;
     instance->mHead.mCurrent = current;
     ioBim->ires[a] += current;
     ioBim->ires[b] -= current;
@@ -347,8 +347,8 @@ KORVA_PLUGIN_EXPORT void R_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     T_ResistorInstance *instance = resistor(ioInstance);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
-    instance->mHead.mCurrent = instance->mHead.mGeff * (ioBim->ires[a] - ioBim->ires[b]);
-    instance->mHead.mCurrentImag = instance->mHead.mGeff * (ioBim->jires[a] - ioBim->jires[b]);
+    instance->mHead.mCurrent = instance->mHead.mConductanceT * (ioBim->ires[a] - ioBim->ires[b]);
+    instance->mHead.mCurrentImag = instance->mHead.mConductanceT * (ioBim->jires[a] - ioBim->jires[b]);
 }
 
 // Thermal noise 4kT|G| of each of the M devices in parallel, seen at the output through the
@@ -359,7 +359,7 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
     int32_t b = instance->mHead.mHead.mNode2;
     double real = ioBim->ires[a] - ioBim->ires[b];
     double imaginary = ioBim->jires[a] - ioBim->jires[b];
-    double perDevice = instance->mM != 0.0 ? std::fabs(instance->mHead.mGeff) / instance->mM : 0.0;
+    double perDevice = instance->mM != 0.0 ? std::fabs(instance->mHead.mConductanceT) / instance->mM : 0.0;
     instance->mHead.mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
     ioBim->mNoiseTotal += instance->mHead.mNoise * instance->mM;
     ioBim->mNoiseThermal += instance->mHead.mNoise * instance->mM;
@@ -379,7 +379,7 @@ KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstan
     case VAR_IR:
         return instance->mHead.mCurrent;
     case VAR_R:
-        return reciprocal(instance->mHead.mGeff);
+        return reciprocal(instance->mHead.mConductanceT);
     case VAR_DTEMP:
         return instance->mDtemp;
     case VAR_OTHN:
@@ -407,7 +407,7 @@ KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     if (inLevel >= 1 && inLevel <= 3)
         KORVA_Message("  I    =%13.5e,  V    =%13.5e,  R    =%13.5e\n", instance->mHead.mCurrent,
                       inVt[instance->mHead.mHead.mNode1] - inVt[instance->mHead.mHead.mNode2],
-                      reciprocal(instance->mHead.mGeff));
+                      reciprocal(instance->mHead.mConductanceT));
 }
 
 KORVA_PLUGIN_EXPORT int32_t R_DumpModels(T_DeviceModel *inModel) {

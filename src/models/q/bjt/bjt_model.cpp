@@ -10,10 +10,10 @@
 #include <cmath>
 #include <cstddef>
 
-#include "korva/devices.h"
+#include "korva/circuit.h"
 #include "korva/messages.h"
-#include "korva/settings.h"
-#include "models/common/junction.h"
+#include "korva/shell.h"
+#include "models/junction/junction.h"
 #include "models/common/skeleton.h"
 #include "models/q/bjt/bjt.h"
 

@@ -441,7 +441,7 @@ TEST_F(Bjt, SeriesResistorsAndInternalNets) {
     double rb = variable(q2, "RB");
     EXPECT_GT(rb, 10.0);
     EXPECT_LT(rb, 60.0);
-    EXPECT_DOUBLE_EQ(reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RB$Q2"))->mGeff,
+    EXPECT_DOUBLE_EQ(reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RB$Q2"))->mConductanceT,
                      1.0 / rb);
 }
 

@@ -346,7 +346,7 @@ TEST_F(Bjtst, InstanceLinesAndSeriesResistors) {
     ASSERT_EQ(ops().mSMLink(q3), 1);
     driver::Load load(200);
     ops().mBim(q3, &load.bim);
-    EXPECT_EQ(reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RC$Q3"))->mGeff, 0.0);
+    EXPECT_EQ(reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RC$Q3"))->mConductanceT, 0.0);
     EXPECT_EQ(variable(q3, "RC"), -1.0);
 }
 
