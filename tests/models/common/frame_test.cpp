@@ -25,6 +25,10 @@ const Deliverable kDeliverables[] = {
     {"V", "ZMODULE", "dm_vzmodule.so", "Z Module Voltage Source"},
     {"I", "default", "dm_idc.so", "DC Current Source"},
     {"I", "DC", "dm_idc.so", "DC Current Source"},
+    {"Q", "default", "dm_bjt.so", "BJT"},
+    {"Q", "1", "dm_bjt.so", "BJT"},
+    {"Q", "BJTST", "dm_bjtst.so", "BJTST"},
+    {"J", "default", "dm_jfet.so", "JFET"},
 };
 
 TEST(PluginFrame, LevelsMapEveryDeliverableToALibraryOfTheCurrentRelease) {
@@ -77,6 +81,13 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
           offsetof(Ops, mSourceDataGet), offsetof(Ops, mSourceDataSet)},
          {offsetof(Ops, mSMLink), offsetof(Ops, mGetBreakTime), offsetof(Ops, mInitModel),
           offsetof(Ops, mGetInternalVariableIndex)}},
+        {"Q",
+         "BJTST",
+         {offsetof(Ops, mInitModel), offsetof(Ops, mDumpModel), offsetof(Ops, mInitInstance),
+          offsetof(Ops, mAssignTemporalParameters), offsetof(Ops, mShiftTemporalParameters),
+          offsetof(Ops, mCurrent), offsetof(Ops, mCurrentAC), offsetof(Ops, mLoadForAC),
+          offsetof(Ops, mComputeNoise), offsetof(Ops, mOutputOpInfo)},
+         {}},
         {"V",
          "ZMODULE",
          {offsetof(Ops, mInitInstance), offsetof(Ops, mSMLink)},
