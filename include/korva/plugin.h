@@ -204,7 +204,7 @@ typedef struct T_ResistorInstanceHead {
     double mCurrentImag;
     double mConductance;
     double mConductanceT; /* temperature, dispersion and multiplicity applied: what loads stamp */
-    double mPower; /* of the last load */
+    double mPower;        /* of the last load */
     double mNoise; /* output noise density (V^2/Hz) of one device at the last noise frequency */
 } T_ResistorInstanceHead;
 

@@ -40,7 +40,9 @@ public:
         for (int iteration = 0; iteration < inIterations; iteration++) {
             loadAll();
             std::vector<Complex> correction = solveFree(
-                [&](int32_t inRow, int32_t inColumn) { return Complex(kernel_double::cell(inRow, inColumn)); },
+                [&](int32_t inRow, int32_t inColumn) {
+                    return Complex(kernel_double::cell(inRow, inColumn));
+                },
                 [&](int32_t inRow) { return Complex(mLoad.ires[inRow]); });
             double largest = 0.0;
             for (int32_t node = 1; node <= mNodes; node++) {

@@ -86,8 +86,8 @@ inline std::vector<Printed> runDeck(const std::string &inDeck) {
 inline std::vector<std::vector<double>> printRows(const std::string &inRawPath,
                                                   const std::string &inCommands) {
     std::string deck = tempPath(".ngspice.cir");
-    writeFile(deck, "* reading a raw file\n.control\nset numdgt=15\nload " + inRawPath +
-                                   "\n" + inCommands + "\n.endc\n.end\n");
+    writeFile(deck, "* reading a raw file\n.control\nset numdgt=15\nload " + inRawPath + "\n" +
+                        inCommands + "\n.endc\n.end\n");
     std::string output = tempPath(".ngspice.out");
     // Without a simulation to run, ngspice -b ends with status 1 even when all went well.
     EXPECT_TRUE(WIFEXITED(run(deck, output))) << readFile(output);

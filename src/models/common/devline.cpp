@@ -24,8 +24,9 @@ constexpr const char *kDynamic = " (unexpected dynamic formula value)";
 // "... 'TEXT' ignored", followed by the reason.
 void warn(const T_LineState &inState, const T_ParamValue *inValue, const char *inReason) {
     if (inValue->mName != nullptr)
-        KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s=%s' ignored%s\n",
-                           inState.mDevice, inValue->mName, inValue->mText, inReason);
+        KORVA_TypedWarning(WARNING_DEVPARAM,
+                           "%s: unexpected instance parameter '%s=%s' ignored%s\n", inState.mDevice,
+                           inValue->mName, inValue->mText, inReason);
     else
         KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored%s\n",
                            inState.mDevice, inValue->mText, inReason);
@@ -67,8 +68,7 @@ void readPositional(T_LineState &ioState, const T_ParamValue *inValue) {
     }
 }
 
-void readNamed(T_LineState &ioState, const T_ParamValue *inValue,
-               const T_LineKeyword *inKeywords) {
+void readNamed(T_LineState &ioState, const T_ParamValue *inValue, const T_LineKeyword *inKeywords) {
     switch (inValue->mKind) {
     case PARAM_NAME:
         warn(ioState, inValue, " (unexpected identifier value)");

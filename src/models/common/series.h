@@ -12,8 +12,7 @@
 // from the terminal's node to that net; the terminal then lies on the net. Null when either
 // cannot be made (the kernel has reported why).
 T_ResistorInstanceHead *series_Insert(const char *inDevice, const char *inNetPrefix,
-                                      const char *inResistorPrefix, int32_t *ioNode,
-                                      double inOhms);
+                                      const char *inResistorPrefix, int32_t *ioNode, double inOhms);
 // Both conductances of the resistor, the nominal one and the one its load stamps.
 void series_SetConductance(T_ResistorInstanceHead *ioResistor, double inConductance);
 // The power of the resistor's last load and its noise at the last noise frequency; 0 without a

@@ -65,10 +65,9 @@ T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inPara
         }
         const T_ModelParameter *entry = findParameter(value->mName);
         if (entry == nullptr) {
-            KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unsupported parameter '%s' ignored\n",
-                               ioModel->mName,
-                               inReading.mUnknownByName ? value->mName
-                                                        : KORVA_ParamGetDisplayString(value));
+            KORVA_TypedWarning(
+                WARNING_MODPARAM, ".MODEL %s unsupported parameter '%s' ignored\n", ioModel->mName,
+                inReading.mUnknownByName ? value->mName : KORVA_ParamGetDisplayString(value));
             continue;
         }
         if (entry->mSlot != kNoSlot)
@@ -133,8 +132,7 @@ T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const 
 }
 
 T_DeviceModel *skeleton_LoadModelWith(const char *inName, int16_t inPolarity, const char *inLevel,
-                                      T_ParamValueArray *inParams,
-                                      const T_CardReading &inReading) {
+                                      T_ParamValueArray *inParams, const T_CardReading &inReading) {
     if (sModelPool == nullptr) {
         sModelPool = KORVA_BlockAllocatePool(gPlugin.mModelSize, kModelsPerBlock, 1);
         sInstancePool = KORVA_BlockAllocatePool(gPlugin.mInstanceSize, kInstancesPerBlock, 1);
@@ -156,9 +154,8 @@ T_DeviceModel *skeleton_LoadModelWith(const char *inName, int16_t inPolarity, co
     model->mPolarity = inPolarity;
     model->mName = inName;
     model->mLevel = inLevel;
-    T_DeviceModel *loaded = gPlugin.mParameters != nullptr
-                                ? readTable(model, inParams, inReading)
-                                : readParameterless(model, inParams);
+    T_DeviceModel *loaded = gPlugin.mParameters != nullptr ? readTable(model, inParams, inReading)
+                                                           : readParameterless(model, inParams);
     if (loaded == nullptr)
         dropUse();
     return loaded;

@@ -348,7 +348,8 @@ KORVA_PLUGIN_EXPORT void R_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
     instance->mHead.mCurrent = instance->mHead.mConductanceT * (ioBim->ires[a] - ioBim->ires[b]);
-    instance->mHead.mCurrentImag = instance->mHead.mConductanceT * (ioBim->jires[a] - ioBim->jires[b]);
+    instance->mHead.mCurrentImag =
+        instance->mHead.mConductanceT * (ioBim->jires[a] - ioBim->jires[b]);
 }
 
 // Thermal noise 4kT|G| of each of the M devices in parallel, seen at the output through the
@@ -359,7 +360,8 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
     int32_t b = instance->mHead.mHead.mNode2;
     double real = ioBim->ires[a] - ioBim->ires[b];
     double imaginary = ioBim->jires[a] - ioBim->jires[b];
-    double perDevice = instance->mM != 0.0 ? std::fabs(instance->mHead.mConductanceT) / instance->mM : 0.0;
+    double perDevice =
+        instance->mM != 0.0 ? std::fabs(instance->mHead.mConductanceT) / instance->mM : 0.0;
     instance->mHead.mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
     ioBim->mNoiseTotal += instance->mHead.mNoise * instance->mM;
     ioBim->mNoiseThermal += instance->mHead.mNoise * instance->mM;

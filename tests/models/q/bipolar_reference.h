@@ -21,7 +21,7 @@ struct BipolarBias {
 
 // Our internal variables and ngspice's device quantities, pairwise.
 inline const char *const kBipolarVariables[] = {"IC",  "IB",    "GM",  "GPI",
-                                                 "GMU", "GZERO", "CBE", "CBC"};
+                                                "GMU", "GZERO", "CBE", "CBC"};
 inline const char *const kNgspiceBipolar[] = {"ic", "ib", "gm", "gpi", "gmu", "go", "cpi", "cmu"};
 
 // ngspice's values of kNgspiceBipolar for one transistor of the card at the bias; empty when
@@ -33,11 +33,10 @@ inline std::vector<double> ngspiceBipolar(const ReferenceCard &inCard, const Bip
     std::string prints = "print";
     for (const char *quantity : kNgspiceBipolar)
         prints += std::string(" @q1[") + quantity + "]";
-    auto printed = ngspice::runDeck(std::string("* one transistor\n") + sources +
-                                    "q1 c b e qm\n.model qm " +
-                                    (inBias.mPolarity == 1 ? "npn" : "pnp") + inCard.text() +
-                                    "\n" + matchedTemperature() + ".control\nset numdgt=15\nop\n" +
-                                    prints + "\n.endc\n.end\n");
+    auto printed = ngspice::runDeck(
+        std::string("* one transistor\n") + sources + "q1 c b e qm\n.model qm " +
+        (inBias.mPolarity == 1 ? "npn" : "pnp") + inCard.text() + "\n" + matchedTemperature() +
+        ".control\nset numdgt=15\nop\n" + prints + "\n.endc\n.end\n");
     std::vector<double> values;
     for (const ngspice::Printed &entry : printed)
         values.push_back(entry.mValues.empty() ? 0.0 : entry.mValues[0]);

@@ -18,8 +18,8 @@
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "models/common/devline.h"
-#include "models/common/series.h"
 #include "models/common/release.h"
+#include "models/common/series.h"
 #include "models/common/skeleton.h"
 
 namespace {
@@ -118,27 +118,62 @@ enum T_Terminal { J_DRAIN, J_GATE, J_SOURCE };
 enum T_Cell { DD, DG, DS, GD, GG, GS, SD, SG, SS };
 
 #define SLOT(field) static_cast<ptrdiff_t>(offsetof(T_JfetModel, field))
-#define KEY(name, field, value) {name, value, 0, SLOT(field), kNoSlot, nullptr}
-#define ALIAS(name, field) {name, 0.0, 1, SLOT(field), kNoSlot, nullptr}
+#define KEY(name, field, value)                                                                    \
+    { name, value, 0, SLOT(field), kNoSlot, nullptr }
+#define ALIAS(name, field)                                                                         \
+    { name, 0.0, 1, SLOT(field), kNoSlot, nullptr }
 
 T_ModelParameter sParameters[] = {
-    KEY("LMIN", mLmin, 0.0),        KEY("LMAX", mLmax, 0.0),      KEY("WMIN", mWmin, 0.0),
-    KEY("WMAX", mWmax, 0.0),        KEY("TNOM", mTnom, 27.0),     ALIAS("TN0M", mTnom),
-    ALIAS("TREF", mTnom),           ALIAS("TEMP", mTnom),         KEY("IMAXJUNC", mImaxjunc, 1.0),
-    KEY("VTO", mVto, -2.0),         ALIAS("VT0", mVto),           KEY("BETA", mBeta, 1e-4),
-    KEY("LAMBDA", mLambda, 0.0),    KEY("IS", mIs, 1e-14),        KEY("N", mN, 1.0),
-    KEY("NR", mNr, 2.0),            KEY("ALPHA", mAlpha, 0.0),    KEY("RD", mRd, 0.0),
-    KEY("RS", mRs, 0.0),            KEY("CGD", mCgd, 0.0),        KEY("CGS", mCgs, 0.0),
-    KEY("M", mMj, 0.5),             ALIAS("MJ", mMj),             KEY("PB", mPb, 1.0),
-    KEY("FC", mFc, 0.5),            KEY("VTOTC", mTcv, 0.0),      ALIAS("VT0TC", mTcv),
-    ALIAS("TCV", mTcv),             KEY("BETATCE", mBetatce, 0.0), KEY("XTI", mXti, 3.0),
-    KEY("BEX", mBex, 0.0),          KEY("CTD", mCtd, 0.0),        KEY("CTS", mCts, 0.0),
-    KEY("TPB", mTpb, 0.0),          KEY("TRD", mTrd, 0.0),        ALIAS("TRD1", mTrd),
-    KEY("TRG", mTrg, 0.0),          ALIAS("TRG1", mTrg),          KEY("TRS", mTrs, 0.0),
-    ALIAS("TRS1", mTrs),            KEY("NLEV", mNlev, 1.0),      KEY("GDSNOI", mGdsnoi, 1.0),
-    KEY("AF", mAf, 1.0),            KEY("KF", mKf, 0.0),          KEY("TLEV", mTlev, 0.0),
-    KEY("TLEVC", mTlevc, 0.0),      KEY("GAP1", mGap1, 7.02e-4),  KEY("GAP2", mGap2, 1108.0),
-    KEY("EG", mEg, 1.16),           {nullptr, 0.0, 0, kNoSlot, kNoSlot, nullptr},
+    KEY("LMIN", mLmin, 0.0),
+    KEY("LMAX", mLmax, 0.0),
+    KEY("WMIN", mWmin, 0.0),
+    KEY("WMAX", mWmax, 0.0),
+    KEY("TNOM", mTnom, 27.0),
+    ALIAS("TN0M", mTnom),
+    ALIAS("TREF", mTnom),
+    ALIAS("TEMP", mTnom),
+    KEY("IMAXJUNC", mImaxjunc, 1.0),
+    KEY("VTO", mVto, -2.0),
+    ALIAS("VT0", mVto),
+    KEY("BETA", mBeta, 1e-4),
+    KEY("LAMBDA", mLambda, 0.0),
+    KEY("IS", mIs, 1e-14),
+    KEY("N", mN, 1.0),
+    KEY("NR", mNr, 2.0),
+    KEY("ALPHA", mAlpha, 0.0),
+    KEY("RD", mRd, 0.0),
+    KEY("RS", mRs, 0.0),
+    KEY("CGD", mCgd, 0.0),
+    KEY("CGS", mCgs, 0.0),
+    KEY("M", mMj, 0.5),
+    ALIAS("MJ", mMj),
+    KEY("PB", mPb, 1.0),
+    KEY("FC", mFc, 0.5),
+    KEY("VTOTC", mTcv, 0.0),
+    ALIAS("VT0TC", mTcv),
+    ALIAS("TCV", mTcv),
+    KEY("BETATCE", mBetatce, 0.0),
+    KEY("XTI", mXti, 3.0),
+    KEY("BEX", mBex, 0.0),
+    KEY("CTD", mCtd, 0.0),
+    KEY("CTS", mCts, 0.0),
+    KEY("TPB", mTpb, 0.0),
+    KEY("TRD", mTrd, 0.0),
+    ALIAS("TRD1", mTrd),
+    KEY("TRG", mTrg, 0.0),
+    ALIAS("TRG1", mTrg),
+    KEY("TRS", mTrs, 0.0),
+    ALIAS("TRS1", mTrs),
+    KEY("NLEV", mNlev, 1.0),
+    KEY("GDSNOI", mGdsnoi, 1.0),
+    KEY("AF", mAf, 1.0),
+    KEY("KF", mKf, 0.0),
+    KEY("TLEV", mTlev, 0.0),
+    KEY("TLEVC", mTlevc, 0.0),
+    KEY("GAP1", mGap1, 7.02e-4),
+    KEY("GAP2", mGap2, 1108.0),
+    KEY("EG", mEg, 1.16),
+    {nullptr, 0.0, 0, kNoSlot, kNoSlot, nullptr},
 };
 
 #undef ALIAS
@@ -297,8 +332,7 @@ void updateCapacitances(T_JfetInstance *ioInstance) {
 }
 
 double gminOf(const T_JfetInstance *inInstance, const TRANS_PARAM_BIM *inBim) {
-    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inInstance->mHead.mM
-                                       : inBim->mGminjunc;
+    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inInstance->mHead.mM : inBim->mGminjunc;
 }
 
 // The three right-hand-side currents out of drain, gate and source and their derivatives:
@@ -327,8 +361,8 @@ double resistance(double inValue, double inScale) {
 
 } // namespace
 
-const T_PluginDescription gPlugin = {"J", "JFET", DEVICE_J, sizeof(T_JfetModel),
-                                     sizeof(T_JfetInstance), sParameters};
+const T_PluginDescription gPlugin = {
+    "J", "JFET", DEVICE_J, sizeof(T_JfetModel), sizeof(T_JfetInstance), sParameters};
 
 KORVA_PLUGIN_RELEASE(J)
 KORVA_PLUGIN_POOLS(J)
@@ -361,7 +395,8 @@ KORVA_PLUGIN_EXPORT void J_InitModel(T_DeviceModel *ioModel, double inTemperatur
     bool narrowed = model->mTlev == 2.0;
     double e1 = narrowed ? bandGap(model, tn) : model->mEg;
     double e2 = narrowed ? bandGap(model, inTemperature) : model->mEg;
-    model->mIsT = model->mIs * std::exp((model->mXti * std::log(r) + e1 / vtn - e2 / vtT) / model->mN);
+    model->mIsT =
+        model->mIs * std::exp((model->mXti * std::log(r) + e1 / vtn - e2 / vtT) / model->mN);
     scaleJunctions(model, inTemperature);
     model->mVtoT = model->mVto - model->mTcv * dT;
     model->mBetaT = model->mBeta * std::pow(r, model->mBex);
@@ -553,8 +588,8 @@ KORVA_PLUGIN_EXPORT void J_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     for (int t = 0; t < 3; t++)
         v[t] = {ioBim->ires[nodes[t]], ioBim->jires[nodes[t]]};
     Complex jw(0.0, ioBim->omega);
-    Complex channel = m * (row[J_DRAIN] * v[J_DRAIN] + row[J_GATE] * v[J_GATE] +
-                           row[J_SOURCE] * v[J_SOURCE]);
+    Complex channel =
+        m * (row[J_DRAIN] * v[J_DRAIN] + row[J_GATE] * v[J_GATE] + row[J_SOURCE] * v[J_SOURCE]);
     Complex gateDrain = m * (jw * instance->mCgd + instance->mGgd) * (v[J_GATE] - v[J_DRAIN]);
     Complex gateSource = m * (jw * instance->mCgs + instance->mGgs) * (v[J_GATE] - v[J_SOURCE]);
     Complex currents[3] = {channel - gateDrain, gateDrain + gateSource, -channel - gateSource};
@@ -655,8 +690,8 @@ KORVA_PLUGIN_EXPORT int16_t J_GetInternalVariableIndex(T_DeviceModel *, const ch
     return strcasecmp(inName, "NEXT_INDEX") == 0 ? kVariableCount : -1;
 }
 
-KORVA_PLUGIN_EXPORT double J_GetInternalVariableValue(T_DeviceInstance *inInstance,
-                                                      int16_t inIndex, int32_t) {
+KORVA_PLUGIN_EXPORT double J_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
+                                                      int32_t) {
     const T_JfetInstance *instance = jfet(inInstance);
     const T_JfetModel *model = modelOf(instance);
     double m = instance->mHead.mM;
@@ -697,8 +732,8 @@ KORVA_PLUGIN_EXPORT void J_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     bool nType = model->mHead.mPolarity == 1;
     KORVA_Message("%s (%s, %s, multiplicity = %g):\n", nameOf(instance), nType ? "NJF" : "PJF",
                   regionText(instance->mHead.mRegion), instance->mHead.mM);
-    KORVA_Message("   Ids     =%13.5e,  Igs      =%13.5e,  Igd     =%13.5e\n",
-                  instance->mHead.mIds, instance->mIgs, instance->mIgd);
+    KORVA_Message("   Ids     =%13.5e,  Igs      =%13.5e,  Igd     =%13.5e\n", instance->mHead.mIds,
+                  instance->mIgs, instance->mIgd);
     if (inMode == 3) {
         KORVA_Message("   VTO(T)  =%13.5e,  BETA(T)  =%13.5e,  LAMBDA  =%13.5e\n", model->mVtoT,
                       model->mBetaT, model->mLambda);
@@ -707,8 +742,8 @@ KORVA_PLUGIN_EXPORT void J_OutputOpInfo(T_DeviceInstance *inInstance, double *in
         KORVA_Message("   RD(T)   =%13.5e,  RS(T)    =%13.5e,  PB(T)   =%13.5e\n", model->mRdT,
                       model->mRsT, model->mPbT);
         KORVA_Message(" C-V Parameters\n");
-        KORVA_Message("   CGS(T)  =%13.5e,  CGD(T)   =%13.5e,  M        =%13.5e\n",
-                      model->mCgsT, model->mCgdT, model->mMj);
+        KORVA_Message("   CGS(T)  =%13.5e,  CGD(T)   =%13.5e,  M        =%13.5e\n", model->mCgsT,
+                      model->mCgdT, model->mMj);
         KORVA_Message(" Temperature Parameters\n");
         KORVA_Message("   TNOM    =%13.5e\n", model->mTnom);
         KORVA_Message("   TCV     =%13.5e,  BETATCE  =%13.5e,  XTI     =%13.5e\n", model->mTcv,

@@ -98,7 +98,7 @@ struct T_JunctionDiode {
     double mN;
     double mLnIsat;
     double mV1;
-    double mSlope; // G
+    double mSlope;  // G
     double mOffset; // O
 };
 
@@ -157,7 +157,7 @@ enum T_BjtCell {
 struct T_BjtInstance {
     T_BipolarInstanceHead mHead;
     double mPower;
-    double mRb; // base resistance of a unit-area device
+    double mRb;             // base resistance of a unit-area device
     double mCurrents[4][2]; // collector, base, emitter, substrate: (real, imaginary)
     double *mCells[CELL_COUNT];
     double mIb;

@@ -165,9 +165,9 @@ void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, d
         if (card[BJT_VTF] != 0.0)
             a *= bjt_Exp(model, inVbc / (1.44 * card[BJT_VTF]));
         double modulation = 1.0 + a * s * s;
-        cap[CAP_BE] += at[BJT_TF] *
-                       (inGbf * (1.0 + a * s * s * (3.0 - 2.0 * s)) - modulation * inIbf * dqb / qb) /
-                       qb;
+        cap[CAP_BE] +=
+            at[BJT_TF] *
+            (inGbf * (1.0 + a * s * s * (3.0 - 2.0 * s)) - modulation * inIbf * dqb / qb) / qb;
     } else {
         cap[CAP_BE] += at[BJT_TF] * (inGbf - inIbf * dqb / qb) / qb;
     }
@@ -202,8 +202,8 @@ void evaluate(T_BjtInstance *ioInstance, const double *inV) {
     T_BaseCharge charge = baseCharge(ioInstance, vbe, vbc, ibe, ibc, gbf, gbr);
     double qb = charge.mQb;
 
-    double substrate = ioInstance->mIssAs *
-                       (bjt_Exp(model, vsub / (at[BJT_NS] * model->mVt)) - 1.0);
+    double substrate =
+        ioInstance->mIssAs * (bjt_Exp(model, vsub / (at[BJT_NS] * model->mVt)) - 1.0);
     double ile = 0.0;
     double gle = 0.0;
     if (at[BJT_ISE] != 0.0) {
@@ -278,8 +278,7 @@ void capacitanceBranches(const T_BjtInstance *inInstance, T_Branch outBranches[C
 }
 
 double gminOf(const T_BjtInstance *inInstance, const TRANS_PARAM_BIM *inBim) {
-    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inInstance->mHead.mM
-                                       : inBim->mGminjunc;
+    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inInstance->mHead.mM : inBim->mGminjunc;
 }
 
 void add(double *ioCell, double inValue) {
@@ -319,9 +318,9 @@ void stampMatrix(T_BjtInstance *ioInstance, const double inK[CAP_COUNT], double 
 
 T_BipolarState stateOf(const T_BjtInstance *inInstance) {
     const double *cap = inInstance->mCap;
-    return {inInstance->mIb,   inInstance->mIc,   inInstance->mIe,   inInstance->mGmTotal,
-            inInstance->mGpi,  inInstance->mGzero, inInstance->mGmu, cap[CAP_BE],
-            cap[CAP_BC],       cap[CAP_SC],       cap[CAP_BXC]};
+    return {inInstance->mIb,  inInstance->mIc,    inInstance->mIe,  inInstance->mGmTotal,
+            inInstance->mGpi, inInstance->mGzero, inInstance->mGmu, cap[CAP_BE],
+            cap[CAP_BC],      cap[CAP_SC],        cap[CAP_BXC]};
 }
 
 Complex nodeVoltage(const TRANS_PARAM_BIM *inBim, int32_t inNode) {
@@ -396,10 +395,10 @@ KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
     int32_t e = nodes[Q_EMITTER];
     int32_t s = nodes[Q_SUBSTRATE];
     int32_t bx = instance->mBaseExternal;
-    const T_Branch cells[CELL_COUNT] = {{c, c}, {c, b},  {c, e},   {b, c},  {b, b},  {b, e},
-                                        {e, c}, {e, b},  {e, e},   {c, s},  {s, s},  {s, c},
+    const T_Branch cells[CELL_COUNT] = {{c, c},  {c, b},  {c, e},   {b, c},  {b, b},  {b, e},
+                                        {e, c},  {e, b},  {e, e},   {c, s},  {s, s},  {s, c},
                                         {c, bx}, {bx, c}, {bx, bx}, {e, bx}, {bx, e}, {b, s},
-                                        {s, b}, {bx, s}, {s, bx}};
+                                        {s, b},  {bx, s}, {s, bx}};
     for (int i = 0; i < CELL_COUNT; i++)
         if (!KORVA_MakeLinkEntry(&instance->mCells[i], cells[i].mA, cells[i].mB))
             return 0;
@@ -467,10 +466,11 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     if (ioBim->mLoadMatrix)
         stampMatrix(instance, k, gmin);
 
-    instance->mPower = m * ((vt[b] - vt[s]) * instance->mLateral + (vt[c] - vt[e]) * instance->mIc +
-                            (vt[s] - vt[c]) * instance->mVertical + (vt[b] - vt[e]) * instance->mIb) +
-                       series_Power(instance->mResistorB) + series_Power(instance->mResistorC) +
-                       series_Power(instance->mResistorE);
+    instance->mPower =
+        m * ((vt[b] - vt[s]) * instance->mLateral + (vt[c] - vt[e]) * instance->mIc +
+             (vt[s] - vt[c]) * instance->mVertical + (vt[b] - vt[e]) * instance->mIb) +
+        series_Power(instance->mResistorB) + series_Power(instance->mResistorC) +
+        series_Power(instance->mResistorE);
 }
 
 KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -528,12 +528,14 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     Complex xe = nodeVoltage(ioBim, nodes[Q_EMITTER]);
     Complex xs = nodeVoltage(ioBim, nodes[Q_SUBSTRATE]);
     Complex xbx = nodeVoltage(ioBim, instance->mBaseExternal);
-    Complex collector = m * (g[G_CC] * xc + g[G_CB] * xb + g[G_CE] * xe) +
-                        jw * (cap[CAP_BC] * (xc - xb) + cap[CAP_SC] * (xc - xs) +
-                              cap[CAP_BXC] * (xc - xbx));
-    Complex emitter = m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[CAP_BE] * (xe - xb);
-    Complex base = m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) +
-                   jw * (cap[CAP_BE] * (xb - xe) + cap[CAP_BC] * (xb - xc) + cap[CAP_BS] * (xb - xs));
+    Complex collector =
+        m * (g[G_CC] * xc + g[G_CB] * xb + g[G_CE] * xe) +
+        jw * (cap[CAP_BC] * (xc - xb) + cap[CAP_SC] * (xc - xs) + cap[CAP_BXC] * (xc - xbx));
+    Complex emitter =
+        m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[CAP_BE] * (xe - xb);
+    Complex base =
+        m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) +
+        jw * (cap[CAP_BE] * (xb - xe) + cap[CAP_BC] * (xb - xc) + cap[CAP_BS] * (xb - xs));
     Complex substrate =
         jw * (cap[CAP_SC] * (xs - xc) + cap[CAP_BS] * (xs - xb) + cap[CAP_BXS] * (xs - xbx));
     if (ioBim->mGminInDeviceCurrent) {
@@ -593,8 +595,8 @@ KORVA_PLUGIN_EXPORT int16_t Q_GetInternalVariableIndex(T_DeviceModel *, const ch
     return bipolar_VariableIndex(inName, true);
 }
 
-KORVA_PLUGIN_EXPORT double Q_GetInternalVariableValue(T_DeviceInstance *inInstance,
-                                                      int16_t inIndex, int32_t) {
+KORVA_PLUGIN_EXPORT double Q_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
+                                                      int32_t) {
     const T_BjtInstance *instance = bjt(inInstance);
     const double *at = bjt_ModelOf(instance)->mAt;
     double scale = instance->mHead.mM * instance->mHead.mArea;

@@ -13,8 +13,8 @@
 #include "korva/circuit.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
-#include "models/junction/junction.h"
 #include "models/common/skeleton.h"
+#include "models/junction/junction.h"
 #include "models/q/bjt/bjt.h"
 
 namespace {
@@ -25,18 +25,19 @@ constexpr double kEmissionVt = 8.617086918058125e-5; // k/q of the emission ther
 constexpr double kMinimumSaturation = 1.0e-30;
 constexpr int16_t kHspice = 2;
 
-#define CARD(param)                                                                                \
-    static_cast<ptrdiff_t>(offsetof(T_BjtModel, mCard) + (param) * sizeof(double))
+#define CARD(param) static_cast<ptrdiff_t>(offsetof(T_BjtModel, mCard) + (param) * sizeof(double))
 #define GIVEN(param) static_cast<ptrdiff_t>(offsetof(T_BjtModel, mGiven) + (param))
-#define KEY(name, param, value) {name, value, 0, CARD(param), GIVEN(param), nullptr}
-#define ALIAS(name, param) {name, 0.0, 1, CARD(param), GIVEN(param), nullptr}
+#define KEY(name, param, value)                                                                    \
+    { name, value, 0, CARD(param), GIVEN(param), nullptr }
+#define ALIAS(name, param)                                                                         \
+    { name, 0.0, 1, CARD(param), GIVEN(param), nullptr }
 #define TX(name, param, order)                                                                     \
-    {name,                                                                                         \
-     0.0,                                                                                          \
-     0,                                                                                            \
-     static_cast<ptrdiff_t>(offsetof(T_BjtModel, mTx) + ((param) * 2 + (order)) * sizeof(double)), \
-     kNoSlot,                                                                                      \
-     nullptr}
+    {                                                                                              \
+        name, 0.0, 0,                                                                              \
+            static_cast<ptrdiff_t>(offsetof(T_BjtModel, mTx) +                                     \
+                                   ((param)*2 + (order)) * sizeof(double)),                        \
+            kNoSlot, nullptr                                                                       \
+    }
 #define PAIR(name1, name2, param) TX(name1, param, 0), TX(name2, param, 1)
 
 T_ModelParameter sParameters[] = {
@@ -342,9 +343,9 @@ void scaleJunctions(T_BjtModel *ioModel, const T_Temperature &inT) {
         double cj = card[j.mCj];
         double mj = at[j.mMj];
         if (tlevc == 0.0) {
-            at[j.mVj] = inT.mRatio * vj - inT.mVtT * (inT.mGapNom / inT.mVtNom +
-                                                      3.0 * std::log(inT.mRatio) -
-                                                      inT.mGapT / inT.mVtT);
+            at[j.mVj] =
+                inT.mRatio * vj - inT.mVtT * (inT.mGapNom / inT.mVtNom +
+                                              3.0 * std::log(inT.mRatio) - inT.mGapT / inT.mVtT);
             at[j.mCj] = cj * (1.0 + mj * (4e-4 * dT - at[j.mVj] / vj + 1.0));
         } else if (tlevc == 1.0) {
             at[j.mVj] = vj - card[j.mTvj] * dT;
@@ -413,8 +414,8 @@ double bjt_Exp(const T_BjtModel *inModel, double inX) {
     return junction_LimitedExp(inX, inModel->mCard[BJT_LINEXPVAL], inModel->mCard[BJT_LINEXPVALM]);
 }
 
-const T_PluginDescription gPlugin = {"Q", "BJT", DEVICE_Q, sizeof(T_BjtModel),
-                                     sizeof(T_BjtInstance), sParameters};
+const T_PluginDescription gPlugin = {
+    "Q", "BJT", DEVICE_Q, sizeof(T_BjtModel), sizeof(T_BjtInstance), sParameters};
 
 KORVA_PLUGIN_RELEASE(Q)
 KORVA_PLUGIN_POOLS(Q)
@@ -425,8 +426,8 @@ KORVA_PLUGIN_EXPORT const char *Q_GetVersionString() {
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *Q_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {
-    T_BjtModel *model = bjt_Model(
-        skeleton_LoadModelWith(inName, inPolarity, inLevel, inParams, T_CardReading{true, nullptr}));
+    T_BjtModel *model = bjt_Model(skeleton_LoadModelWith(inName, inPolarity, inLevel, inParams,
+                                                         T_CardReading{true, nullptr}));
     if (model == nullptr)
         return nullptr;
     model->mCard[BJT_TNOM] += kKelvin;

@@ -118,15 +118,15 @@ enum T_BjtstCapacitance { ST_CBE, ST_CBC, ST_CBX, ST_CSC, ST_CBS1, ST_CBS2, ST_C
 
 // The conductance combinations of the stamps.
 enum T_BjtstStamp {
-    ST_GO_GMU,     // go + gmu
-    ST_NGO_NGM,    // -go - gm
-    ST_GM_NGMU,    // gm - gmu
-    ST_NGMU,       // -gmu
-    ST_NGPI,       // -gpi
-    ST_GMU_GPI,    // gmu + gpi
-    ST_NGO,        // -go
-    ST_NGM_NGPI,   // -gm - gpi
-    ST_GO_GM_GPI,  // go + gm + gpi
+    ST_GO_GMU,    // go + gmu
+    ST_NGO_NGM,   // -go - gm
+    ST_GM_NGMU,   // gm - gmu
+    ST_NGMU,      // -gmu
+    ST_NGPI,      // -gpi
+    ST_GMU_GPI,   // gmu + gpi
+    ST_NGO,       // -go
+    ST_NGM_NGPI,  // -gm - gpi
+    ST_GO_GM_GPI, // go + gm + gpi
     ST_STAMP_COUNT
 };
 

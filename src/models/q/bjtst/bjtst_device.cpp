@@ -31,8 +31,7 @@ bool isLateral(const T_BjtstModel *inModel) {
 }
 
 // SPICE's depletion capacitance with its linear extension from FC VJ on.
-double depletion(const T_BjtstModel *inModel, T_BjtstJunction inJunction, double inCj,
-                 double inV) {
+double depletion(const T_BjtstModel *inModel, T_BjtstJunction inJunction, double inCj, double inV) {
     const double *eff = inModel->mEff;
     double vj = eff[inJunction == ST_JUNCTION_E ? ST_VJE : ST_VJC];
     double mj = eff[inJunction == ST_JUNCTION_E ? ST_MJE : ST_MJC];
@@ -87,14 +86,13 @@ void updateCapacitances(T_BjtstInstance *ioInstance, const double *inV) {
     double xjbc = eff[ST_XJBC];
     cap[ST_CBE] = eff[ST_TF] * diffusionConductance(ioInstance) +
                   depletion(model, ST_JUNCTION_E, ioInstance->mCjeA, e.mVbe);
-    cap[ST_CBC] = eff[ST_TR] * e.mGbc +
-                  depletion(model, ST_JUNCTION_C, xjbc * ioInstance->mCjcA, e.mVbc);
+    cap[ST_CBC] =
+        eff[ST_TR] * e.mGbc + depletion(model, ST_JUNCTION_C, xjbc * ioInstance->mCjcA, e.mVbc);
     cap[ST_CBX] = depletion(model, ST_JUNCTION_C, (1.0 - xjbc) * ioInstance->mCjcA,
                             p * (inV[ioInstance->mBaseExternal] - vC));
     if (isLateral(model)) {
         double xjbs = eff[ST_XJBS];
-        cap[ST_CBS1] = substrateDepletion(model, xjbs * ioInstance->mCjsA,
-                                          vS - inV[nodes[Q_BASE]]);
+        cap[ST_CBS1] = substrateDepletion(model, xjbs * ioInstance->mCjsA, vS - inV[nodes[Q_BASE]]);
         cap[ST_CBS2] = substrateDepletion(model, (1.0 - xjbs) * ioInstance->mCjsA,
                                           vS - inV[ioInstance->mBaseExternal]);
         cap[ST_CSC] = 0.0;
@@ -126,8 +124,7 @@ void capacitanceBranches(const T_BjtstInstance *inInstance, T_Branch outBranches
 }
 
 double gminOf(const T_BjtstInstance *inInstance, const TRANS_PARAM_BIM *inBim) {
-    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inInstance->mHead.mM
-                                       : inBim->mGminjunc;
+    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inInstance->mHead.mM : inBim->mGminjunc;
 }
 
 void add(double *ioCell, double inValue) {
@@ -166,9 +163,9 @@ void stampBranch(double **ioCells, T_BjtstCell inAA, T_BjtstCell inAB, T_BjtstCe
 
 T_BipolarState stateOf(const T_BjtstInstance *inInstance) {
     const double *cap = inInstance->mCap;
-    return {inInstance->mIb,  inInstance->mIc,  inInstance->mIe,  inInstance->mGm,
-            inInstance->mGpi, inInstance->mGo,  inInstance->mGmu, cap[ST_CBE],
-            cap[ST_CBC],      cap[ST_CSC],      cap[ST_CBX]};
+    return {inInstance->mIb,  inInstance->mIc, inInstance->mIe,  inInstance->mGm,
+            inInstance->mGpi, inInstance->mGo, inInstance->mGmu, cap[ST_CBE],
+            cap[ST_CBC],      cap[ST_CSC],     cap[ST_CBX]};
 }
 
 Complex nodeVoltage(const TRANS_PARAM_BIM *inBim, int32_t inNode) {
@@ -196,8 +193,7 @@ KORVA_PLUGIN_EXPORT int16_t Q_CreateInstance(T_DeviceInstance *ioInstance, const
     const double *eff = model->mEff;
     // A negative RC selects the quasi-saturation resistance, which every evaluation writes;
     // the resistor is made with the magnitude, which the resistor plug-in accepts.
-    return bipolar_CreateResistors(&instance->mHead, std::fabs(eff[ST_RC]), eff[ST_RB],
-                                   eff[ST_RE],
+    return bipolar_CreateResistors(&instance->mHead, std::fabs(eff[ST_RC]), eff[ST_RB], eff[ST_RE],
                                    {&instance->mResistorE, &instance->mResistorB,
                                     &instance->mResistorC, &instance->mBaseExternal})
                ? 1
@@ -244,10 +240,9 @@ KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
     int32_t e = nodes[Q_EMITTER];
     int32_t s = nodes[Q_SUBSTRATE];
     int32_t bx = instance->mBaseExternal;
-    const T_Branch cells[STC_COUNT] = {{c, c}, {c, b},  {c, e},  {b, c}, {b, b},
-                                       {b, e}, {e, c},  {e, b},  {e, e}, {c, s},
-                                       {s, s}, {s, c},  {c, bx}, {bx, c}, {bx, bx},
-                                       {s, b}, {b, s},  {s, bx}, {bx, s}};
+    const T_Branch cells[STC_COUNT] = {{c, c},   {c, b}, {c, e}, {b, c},  {b, b}, {b, e},  {e, c},
+                                       {e, b},   {e, e}, {c, s}, {s, s},  {s, c}, {c, bx}, {bx, c},
+                                       {bx, bx}, {s, b}, {b, s}, {s, bx}, {bx, s}};
     for (int i = 0; i < STC_COUNT; i++)
         if (!KORVA_MakeLinkEntry(&instance->mCells[i], cells[i].mA, cells[i].mB))
             return 0;
@@ -355,9 +350,9 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     Complex ve = nodeVoltage(ioBim, nodes[Q_EMITTER]);
     Complex vs = nodeVoltage(ioBim, nodes[Q_SUBSTRATE]);
     Complex vbx = nodeVoltage(ioBim, instance->mBaseExternal);
-    Complex collector = m * (g[ST_GO_GMU] * vc + g[ST_GM_NGMU] * vb + g[ST_NGO_NGM] * ve) +
-                        jw * (cap[ST_CBC] * (vc - vb) + cap[ST_CSC] * (vc - vs) +
-                              cap[ST_CBX] * (vc - vbx));
+    Complex collector =
+        m * (g[ST_GO_GMU] * vc + g[ST_GM_NGMU] * vb + g[ST_NGO_NGM] * ve) +
+        jw * (cap[ST_CBC] * (vc - vb) + cap[ST_CSC] * (vc - vs) + cap[ST_CBX] * (vc - vbx));
     Complex base = m * (g[ST_NGMU] * vc + g[ST_GMU_GPI] * vb + g[ST_NGPI] * ve) +
                    jw * (cap[ST_CBE] * (vb - ve) + cap[ST_CBC] * (vb - vc));
     Complex emitter = m * (g[ST_NGO] * vc + g[ST_NGM_NGPI] * vb + g[ST_GO_GM_GPI] * ve) +
@@ -414,8 +409,8 @@ KORVA_PLUGIN_EXPORT int16_t Q_GetInternalVariableIndex(T_DeviceModel *, const ch
     return bipolar_VariableIndex(inName, false);
 }
 
-KORVA_PLUGIN_EXPORT double Q_GetInternalVariableValue(T_DeviceInstance *inInstance,
-                                                      int16_t inIndex, int32_t) {
+KORVA_PLUGIN_EXPORT double Q_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
+                                                      int32_t) {
     const T_BjtstInstance *instance = bjtst(inInstance);
     const double *eff = bjtst_ModelOf(instance)->mEff;
     double a = instance->mHead.mArea;

@@ -39,8 +39,8 @@ const T_Range kImaxjuncRange = {1.0, 0.0, 1000.0};
 
 #define SLOT(field) static_cast<ptrdiff_t>(offsetof(T_BjtstModel, field))
 #define BJTST_ENTRY(name, value, minimum, maximum)                                                 \
-    {#name, value, 0, SLOT(mCard) + ST_##name * static_cast<ptrdiff_t>(sizeof(double)), kNoSlot,  \
-     nullptr},
+    {#name,   value,  0, SLOT(mCard) + ST_##name * static_cast<ptrdiff_t>(sizeof(double)),         \
+     kNoSlot, nullptr},
 
 T_ModelParameter sParameters[] = {
     {"M", 1.0, 0, SLOT(mM), kNoSlot, nullptr},
@@ -84,7 +84,7 @@ struct T_Guard {
     T_BjtstParam mUnlessGiven; // the guard holds only while this one is absent; ST_COUNT: always
 };
 
-const T_Guard kGuards[] = {{ST_BF, ST_ISF}, {ST_BR, ST_ISR}, {ST_VJE, ST_COUNT},
+const T_Guard kGuards[] = {{ST_BF, ST_ISF},    {ST_BR, ST_ISR},    {ST_VJE, ST_COUNT},
                            {ST_VJC, ST_COUNT}, {ST_VJS, ST_COUNT}, {ST_VRP, ST_COUNT},
                            {ST_RP, ST_COUNT}};
 
@@ -167,8 +167,8 @@ void scaleJunctions(T_BjtstModel *ioModel, double inRatio, double inDeltaT, doub
 
 } // namespace
 
-const T_PluginDescription gPlugin = {"Q", "BJTST", DEVICE_Q, sizeof(T_BjtstModel),
-                                     sizeof(T_BjtstInstance), sParameters};
+const T_PluginDescription gPlugin = {
+    "Q", "BJTST", DEVICE_Q, sizeof(T_BjtstModel), sizeof(T_BjtstInstance), sParameters};
 
 KORVA_PLUGIN_RELEASE(Q)
 KORVA_PLUGIN_POOLS(Q)

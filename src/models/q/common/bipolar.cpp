@@ -17,11 +17,10 @@ constexpr double kNoValue = 1e20;
 constexpr double kOpenResistance = 1e12;
 
 const char *const kNames[QV_COUNT] = {
-    "IB",     "IC",     "IE",     "GM",     "GPI",    "GZERO",  "GMU",    "POWER",
-    "ITHN",   "IFLN",   "ISHN",   "OTHN",   "OFLN",   "OSHN",   "INOISE", "ONOISE",
-    "RB",     "RC",     "RE",     "RS",     "CBE",    "CBC",    "CSC",    "CBCX",
-    "FT",     "LOGFT",  "RBTHN",  "RCTHN",  "RETHN",  "ICSHN",  "IBSHN",  "IBFLN",
-    "RBTHNV", "RCTHNV", "RETHNV", "ICSHNV", "IBSHNV", "IBFLNV"};
+    "IB",    "IC",    "IE",     "GM",     "GPI",    "GZERO",  "GMU",    "POWER", "ITHN",  "IFLN",
+    "ISHN",  "OTHN",  "OFLN",   "OSHN",   "INOISE", "ONOISE", "RB",     "RC",    "RE",    "RS",
+    "CBE",   "CBC",   "CSC",    "CBCX",   "FT",     "LOGFT",  "RBTHN",  "RCTHN", "RETHN", "ICSHN",
+    "IBSHN", "IBFLN", "RBTHNV", "RCTHNV", "RETHNV", "ICSHNV", "IBSHNV", "IBFLNV"};
 
 const char *nameOf(const T_BipolarInstanceHead *inHead) {
     return inHead->mHead.mHead.mName;
@@ -109,7 +108,8 @@ void bipolar_ComputeNoise(T_BipolarInstanceHead *ioHead, TRANS_PARAM_BIM *ioBim,
     ioHead->mNoiseRE = series_Noise(inRe);
     double baseEmitter = transfer(ioBim, nodes[Q_BASE], nodes[Q_EMITTER]);
     double frequency = ioBim->omega * kInverseTwoPi;
-    ioHead->mNoiseIC = kTwoQ * floored(inIc) * transfer(ioBim, nodes[Q_EMITTER], nodes[Q_COLLECTOR]);
+    ioHead->mNoiseIC =
+        kTwoQ * floored(inIc) * transfer(ioBim, nodes[Q_EMITTER], nodes[Q_COLLECTOR]);
     ioHead->mNoiseIB = kTwoQ * floored(inIb) * baseEmitter;
     ioHead->mNoiseFN = inFlicker * baseEmitter / frequency;
     ioBim->mNoiseTotal += deviceNoise(ioHead);
@@ -132,8 +132,7 @@ int16_t bipolar_VariableIndex(const char *inName, bool inWithLogFt) {
 T_BipolarVariable bipolar_VariableOfIndex(int16_t inIndex, bool inWithLogFt) {
     if (!inWithLogFt && inIndex >= QV_LOGFT)
         inIndex++;
-    return inIndex >= 0 && inIndex < QV_COUNT ? static_cast<T_BipolarVariable>(inIndex)
-                                               : QV_COUNT;
+    return inIndex >= 0 && inIndex < QV_COUNT ? static_cast<T_BipolarVariable>(inIndex) : QV_COUNT;
 }
 
 double bipolar_TransitFrequency(const T_BipolarState &inState) {
@@ -216,13 +215,12 @@ double bipolar_Variable(const T_BipolarInstanceHead *inHead, const T_BipolarStat
 
 void bipolar_PrintHeader(const T_BipolarInstanceHead *inHead) {
     const T_DeviceModel *model = inHead->mHead.mHead.mModel;
-    KORVA_Message("%s (%s, type %s, model BJT, multiplicity = %g):\n", nameOf(inHead),
-                  model->mName, model->mPolarity == 1 ? "NPN" : "PNP", inHead->mM);
+    KORVA_Message("%s (%s, type %s, model BJT, multiplicity = %g):\n", nameOf(inHead), model->mName,
+                  model->mPolarity == 1 ? "NPN" : "PNP", inHead->mM);
 }
 
-void bipolar_PrintOperatingPoint(const T_BipolarInstanceHead *inHead,
-                                 const T_BipolarState &inState, const double *inVt, double inRb,
-                                 double inRc, double inRe) {
+void bipolar_PrintOperatingPoint(const T_BipolarInstanceHead *inHead, const T_BipolarState &inState,
+                                 const double *inVt, double inRb, double inRc, double inRe) {
     const int32_t *nodes = inHead->mHead.mNodes;
     double vB = inVt[nodes[Q_BASE]];
     double vC = inVt[nodes[Q_COLLECTOR]];
@@ -230,12 +228,12 @@ void bipolar_PrintOperatingPoint(const T_BipolarInstanceHead *inHead,
     const T_BipolarState &s = inState;
     KORVA_Message("  IE   =%13.5e,  IC   =%13.5e,  IB   =%13.5e,  RB   =%13.5e\n", s.mIe, s.mIc,
                   s.mIb, inRb);
-    KORVA_Message("  CBE  =%13.5e,  CBC  =%13.5e,  CBX  =%13.5e,  CSC  =%13.5e\n", s.mCbe,
-                  s.mCbc, s.mCbx, s.mCsc);
+    KORVA_Message("  CBE  =%13.5e,  CBC  =%13.5e,  CBX  =%13.5e,  CSC  =%13.5e\n", s.mCbe, s.mCbc,
+                  s.mCbx, s.mCsc);
     KORVA_Message("  RPI  =%13.5e,  RMU  =%13.5e,  R0   =%13.5e,  GM   =%13.5e\n",
                   inverseOrOpen(s.mGpi), inverseOrOpen(s.mGmu), inverseOrOpen(s.mGzero), s.mGm);
-    KORVA_Message("  VBE  =%13.5e,  VBC  =%13.5e,  VCE  =%13.5e,  RC   =%13.5e\n", vB - vE,
-                  vB - vC, vC - vE, inRc);
+    KORVA_Message("  VBE  =%13.5e,  VBC  =%13.5e,  VCE  =%13.5e,  RC   =%13.5e\n", vB - vE, vB - vC,
+                  vC - vE, inRc);
     KORVA_Message(" xVBE  =%13.5e, xVBC  =%13.5e, xVCE  =%13.5e,  RE   =%13.5e\n",
                   vB - vE + inRb * s.mIb - inRe * s.mIe, vB - vC + inRb * s.mIb - inRc * s.mIc,
                   vC - vE + inRc * s.mIc - inRe * s.mIe, inRe);

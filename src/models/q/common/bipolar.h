@@ -32,8 +32,9 @@ bool bipolar_CreateResistors(T_BipolarInstanceHead *ioHead, double inRc, double 
 
 // Base shot, collector shot and flicker noise of one device at the frequency of ioBim, seen at
 // the output through the transfer of the internal nodes; the resistor noise copied from the
-// resistors that are there (null: 0); the three accumulators raised by M times the device's
-// own noise. inFlicker is KF |ib|^AF.
+// resistors that are there (null: 0), which holds this frequency's values when the noise pass
+// has run the R family before the transistors; the three accumulators raised by M times the
+// device's own noise (the resistors count theirs). inFlicker is KF |ib|^AF.
 void bipolar_ComputeNoise(T_BipolarInstanceHead *ioHead, TRANS_PARAM_BIM *ioBim, double inIb,
                           double inIc, double inFlicker, const T_ResistorInstanceHead *inRb,
                           const T_ResistorInstanceHead *inRc, const T_ResistorInstanceHead *inRe);
@@ -111,6 +112,5 @@ double bipolar_TransitFrequency(const T_BipolarState &inState);
 // The first line of the operating-point listing.
 void bipolar_PrintHeader(const T_BipolarInstanceHead *inHead);
 // The lines of mode 1, from IE to FT, with the resistances of one device in effect.
-void bipolar_PrintOperatingPoint(const T_BipolarInstanceHead *inHead,
-                                 const T_BipolarState &inState, const double *inVt, double inRb,
-                                 double inRc, double inRe);
+void bipolar_PrintOperatingPoint(const T_BipolarInstanceHead *inHead, const T_BipolarState &inState,
+                                 const double *inVt, double inRb, double inRc, double inRe);

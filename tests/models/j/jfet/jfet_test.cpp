@@ -45,8 +45,8 @@ protected:
 TEST_F(Jfet, SaturatedDrainCurrent) {
     for (int16_t polarity : {1, -1}) {
         SCOPED_TRACE(polarity);
-        T_DeviceInstance *j = jfet(Params().named("VTO", -2.0, "-2").named("BETA", 1e-4, "1e-4"),
-                                   Params(), polarity);
+        T_DeviceInstance *j =
+            jfet(Params().named("VTO", -2.0, "-2").named("BETA", 1e-4, "1e-4"), Params(), polarity);
         ASSERT_NE(j, nullptr);
         ASSERT_EQ(ops().mSMLink(j), 1);
         driver::Load load(4);
@@ -76,8 +76,7 @@ TEST_F(Jfet, RegionsOfTheSquareLaw) {
         {"linear", 0.5, 0.0, 0.0, 1e-3 * 1.05 * 0.5 * 1.5, JFET_REGION_LINEAR},
         {"vgst equal to vds is linear", 1.0, 0.0, 0.0, 1e-3 * 1.1 * 1.0 * 1.0, JFET_REGION_LINEAR},
         {"saturation", 3.0, -0.5, 0.0, 1e-3 * 1.3 * 0.25, JFET_REGION_SATURATION},
-        {"drain and source exchanged", 0.0, -0.5, 3.0, -1e-3 * 1.3 * 0.25,
-         JFET_REGION_SATURATION},
+        {"drain and source exchanged", 0.0, -0.5, 3.0, -1e-3 * 1.3 * 0.25, JFET_REGION_SATURATION},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
@@ -169,7 +168,9 @@ TEST_F(Jfet, InstanceLinesAndSeriesResistors) {
          [](Params &p) { p.named("W", 2e-6, "2u").named("L", 3e-6, "3u"); }, 6e-12, ""},
         {"one of them is not enough", [](Params &p) { p.named("W", 2e-6, "2u"); }, 1.0, ""},
         {"a second area",
-         [](Params &p) { p.value(2.0, "2").named("AREA", 3.0, "3").add(PARAM_NAME, nullptr, "OFF"); },
+         [](Params &p) {
+             p.value(2.0, "2").named("AREA", 3.0, "3").add(PARAM_NAME, nullptr, "OFF");
+         },
          2.0,
          "WARNING: J1: unexpected instance parameter 'AREA=3' ignored (area already "
          "specified)\n"},
@@ -206,7 +207,8 @@ TEST_F(Jfet, InstanceLinesAndSeriesResistors) {
     EXPECT_EQ(variable(j, "RD"), 5.0);
     EXPECT_EQ(variable(j, "RS"), 2.0);
     // Temperature moves the resistors with TRD and TRS.
-    T_DeviceModel *hot = model(Params().named("RD", 10.0, "10").named("TRD", 0.01, "0.01"), 1, "JH");
+    T_DeviceModel *hot =
+        model(Params().named("RD", 10.0, "10").named("TRD", 0.01, "0.01"), 1, "JH");
     T_DeviceInstance *j2 = create(hot, Params(), std::array<int32_t, 3>{4, 5, 6}, 1.0, "J2");
     applyTemperature(driver::kRoomKelvin + 10.0);
     EXPECT_NEAR(variable(j2, "RD"), 11.0, 1e-12);
@@ -253,9 +255,8 @@ TEST_F(Jfet, ChannelAndFlickerNoise) {
          [](Params &p) { p.named("NLEV", 3.0, "3").named("GDSNOI", 2.0, "2"); },
          [](Params &p) { p.named("W", 4e-6, "4u").named("L", 2e-6, "2u"); },
          2.0 / 3.0 * 1.0 * 1e-4 * 2.0 * 2.0, ""},
-        {"NLEV 3 without a length",
-         [](Params &p) { p.named("NLEV", 3.0, "3"); }, [](Params &p) { p.value(3.0, "3"); },
-         2.0 / 3.0 * 1.0 * 1e-4 * 3.0,
+        {"NLEV 3 without a length", [](Params &p) { p.named("NLEV", 3.0, "3"); },
+         [](Params &p) { p.value(3.0, "3"); }, 2.0 / 3.0 * 1.0 * 1e-4 * 3.0,
          "WARNING: J1: NLEV=3 channel noise needs the length L, AREA used in place of W/L\n"},
     };
     for (const Case &c : cases) {
@@ -369,12 +370,10 @@ TEST_F(Jfet, AgreesWithNgspice) {
         ops().mAssignTemporalParameters(j, 0, v.data());
         char sources[256];
         snprintf(sources, sizeof sources,
-                 "vd d 0 dc %.12g ac 0\nvg g 0 dc %.12g ac 1\nvs s 0 %.12g\n", c.mD, c.mG,
-                 c.mS);
+                 "vd d 0 dc %.12g ac 0\nvg g 0 dc %.12g ac 1\nvs s 0 %.12g\n", c.mD, c.mG, c.mS);
         auto printed = ngspice::runDeck(
             std::string("* one jfet\n") + sources + "j1 d g s jm\n.model jm " +
-            (c.mPolarity == 1 ? "njf" : "pjf") + card.text() + "\n" +
-            driver::matchedTemperature() +
+            (c.mPolarity == 1 ? "njf" : "pjf") + card.text() + "\n" + driver::matchedTemperature() +
             ".control\nset numdgt=15\nop\nprint @j1[id] @j1[gm] @j1[gds]\n"
             "ac lin 1 1e6 1e6\nprint i(vg)\nalter vg acmag=0\nalter vd acmag=1\n"
             "ac lin 1 1e6 1e6\nprint i(vd)\n.endc\n.end\n");

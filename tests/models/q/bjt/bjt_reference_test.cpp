@@ -18,13 +18,12 @@ using driver::Params;
 using Card = driver::ReferenceCard;
 using driver::matchedTemperature;
 
-const Card kFullCard = {{{"IS", 2e-16},  {"BF", 150.0},  {"BR", 3.0},     {"NF", 1.02},
-                         {"NR", 1.05},   {"VAF", 60.0},  {"VAR", 8.0},    {"IKF", 5e-3},
-                         {"IKR", 1e-3},  {"ISE", 5e-15}, {"NE", 1.6},     {"ISC", 1e-14},
-                         {"NC", 1.9},    {"CJE", 2e-12}, {"VJE", 0.8},    {"MJE", 0.35},
-                         {"CJC", 1e-12}, {"VJC", 0.7},   {"MJC", 0.4},    {"TF", 3e-10},
-                         {"XTF", 2.0},   {"VTF", 4.0},   {"ITF", 2e-2},   {"TR", 5e-9},
-                         {"FC", 0.6}}};
+const Card kFullCard = {
+    {{"IS", 2e-16}, {"BF", 150.0},  {"BR", 3.0},   {"NF", 1.02},   {"NR", 1.05},
+     {"VAF", 60.0}, {"VAR", 8.0},   {"IKF", 5e-3}, {"IKR", 1e-3},  {"ISE", 5e-15},
+     {"NE", 1.6},   {"ISC", 1e-14}, {"NC", 1.9},   {"CJE", 2e-12}, {"VJE", 0.8},
+     {"MJE", 0.35}, {"CJC", 1e-12}, {"VJC", 0.7},  {"MJC", 0.4},   {"TF", 3e-10},
+     {"XTF", 2.0},  {"VTF", 4.0},   {"ITF", 2e-2}, {"TR", 5e-9},   {"FC", 0.6}}};
 
 double relative(double inValue, double inReference) {
     return std::fabs(inValue - inReference) / std::fmax(std::fabs(inReference), 1e-300);
@@ -45,12 +44,9 @@ protected:
 // voltages, in every region.
 TEST_F(BjtReference, DeviceAtFixedBiases) {
     const driver::BipolarBias biases[] = {
-        {"forward active", 1, 3.0, 0.72, 0.0},
-        {"high injection", 1, 2.0, 0.86, 0.0},
-        {"saturation", 1, 0.15, 0.78, 0.0},
-        {"reverse active", 1, 0.0, 0.7, 2.5},
-        {"low current", 1, 5.0, 0.45, 0.0},
-        {"depletion beyond FC VJ", 1, 0.5, 0.6, 0.0},
+        {"forward active", 1, 3.0, 0.72, 0.0},        {"high injection", 1, 2.0, 0.86, 0.0},
+        {"saturation", 1, 0.15, 0.78, 0.0},           {"reverse active", 1, 0.0, 0.7, 2.5},
+        {"low current", 1, 5.0, 0.45, 0.0},           {"depletion beyond FC VJ", 1, 0.5, 0.6, 0.0},
         {"PNP forward active", -1, -3.0, -0.74, 0.0},
     };
     for (const driver::BipolarBias &bias : biases) {
@@ -126,8 +122,8 @@ TEST_F(BjtReference, CommonEmitterStage) {
 
         char analyses[256];
         snprintf(analyses, sizeof analyses,
-                 "ac lin 1 %g %g\nprint v(c)\nac lin 1 %g %g\nprint v(c)\n",
-                 c.mFrequencies[0], c.mFrequencies[0], c.mFrequencies[1], c.mFrequencies[1]);
+                 "ac lin 1 %g %g\nprint v(c)\nac lin 1 %g %g\nprint v(c)\n", c.mFrequencies[0],
+                 c.mFrequencies[0], c.mFrequencies[1], c.mFrequencies[1]);
         auto printed = ngspice::runDeck(
             "* common emitter\nvcc vcc 0 5\nvin in 0 dc 1 ac 1\nrbx in b 10k\nrcx vcc c 2k\n"
             "rex e 0 100\nq1 c b e qm\n.model qm npn" +
@@ -135,7 +131,7 @@ TEST_F(BjtReference, CommonEmitterStage) {
             ".control\nset numdgt=15\nop\nprint v(b) v(c) v(e) @q1[ic] @q1[ib] @q1[gm]\n" +
             analyses + ".endc\n.end\n");
         ASSERT_EQ(printed.size(), 8u);
-        const double ours[] = {solver.voltage(B),  solver.voltage(C),  solver.voltage(E),
+        const double ours[] = {solver.voltage(B), solver.voltage(C), solver.voltage(E),
                                variable(q, "IC"), variable(q, "IB"), variable(q, "GM")};
         for (size_t i = 0; i < std::size(ours); i++)
             EXPECT_LT(relative(ours[i], printed[i].mValues.at(0)), 1e-6)
@@ -157,9 +153,16 @@ TEST_F(BjtReference, CommonEmitterStage) {
 // potentials and capacitances at 75 C. Here the two Boltzmann constants differ, so the
 // tolerance is that of the fifth digit in the exponents.
 TEST_F(BjtReference, TemperatureLaws) {
-    const Card card = {{{"IS", 1e-16}, {"BF", 100.0}, {"XTB", 1.5}, {"XTI", 3.5},
-                        {"EG", 1.16},  {"ISE", 1e-14}, {"NE", 1.5},  {"CJE", 2e-12},
-                        {"VJE", 0.8},  {"MJE", 0.35}}};
+    const Card card = {{{"IS", 1e-16},
+                        {"BF", 100.0},
+                        {"XTB", 1.5},
+                        {"XTI", 3.5},
+                        {"EG", 1.16},
+                        {"ISE", 1e-14},
+                        {"NE", 1.5},
+                        {"CJE", 2e-12},
+                        {"VJE", 0.8},
+                        {"MJE", 0.35}}};
     T_DeviceInstance *q =
         create(model(card.params()), Params(), std::array<int32_t, 4>{1, 2, 3, 0});
     ASSERT_EQ(ops().mSMLink(q), 1);
@@ -167,10 +170,10 @@ TEST_F(BjtReference, TemperatureLaws) {
     driver::Load load(4);
     load.vt = {0.0, 3.0, 0.6, 0.0};
     ops().mBim(q, &load.bim);
-    auto printed = ngspice::runDeck("* hot\nvc c 0 3\nvb b 0 0.6\nq1 c b 0 qm\n.model qm npn" +
-                                    card.text() +
-                                    "\n.options temp=75 tnom=27 gmin=1e-30\n.control\nset "
-                                    "numdgt=15\nop\nprint @q1[ic] @q1[ib] @q1[cpi]\n.endc\n.end\n");
+    auto printed =
+        ngspice::runDeck("* hot\nvc c 0 3\nvb b 0 0.6\nq1 c b 0 qm\n.model qm npn" + card.text() +
+                         "\n.options temp=75 tnom=27 gmin=1e-30\n.control\nset "
+                         "numdgt=15\nop\nprint @q1[ic] @q1[ib] @q1[cpi]\n.endc\n.end\n");
     ASSERT_EQ(printed.size(), 3u);
     const double ours[] = {variable(q, "IC"), variable(q, "IB"), variable(q, "CBE")};
     for (size_t i = 0; i < 3; i++)

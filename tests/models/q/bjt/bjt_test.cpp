@@ -106,8 +106,8 @@ TEST_F(Bjt, NoiseFieldsLieInTheSharedHead) {
     driver::Load load(200);
     load.bim.omega = 2.0 * M_PI * 1e3;
     load.bim.mFourKT = 5.5224904e-23 * driver::kRoomKelvin;
-    load.ires[101] = 1.0; // the internal base
-    load.ires[100] = 2.0; // the internal collector
+    load.ires[101] = 1.0;              // the internal base
+    load.ires[100] = 2.0;              // the internal collector
     ops().mComputeNoise(q, &load.bim); // reads the resistors' last noise: none yet
     mSeries->ops().mComputeNoise(rb, &load.bim);
     mSeries->ops().mComputeNoise(rc, &load.bim);
@@ -136,29 +136,36 @@ TEST_F(Bjt, StampsAreTheDerivativesOfTheCurrents) {
     };
     const Case cases[] = {
         {"forward active with both Early voltages",
-         [](Params &p) { p.named("BR", 2.0, "2").named("VAF", 50.0, "50").named("VAR", 10.0, "10"); },
+         [](Params &p) {
+             p.named("BR", 2.0, "2").named("VAF", 50.0, "50").named("VAR", 10.0, "10");
+         },
          1, 3.0, 0.7, 0.0},
         {"high injection",
          [](Params &p) {
-             p.named("IKF", 1e-3, "1m").named("IKR", 1e-4, "0.1m").named("NKF", 0.6, "0.6")
+             p.named("IKF", 1e-3, "1m")
+                 .named("IKR", 1e-4, "0.1m")
+                 .named("NKF", 0.6, "0.6")
                  .named("VAF", 40.0, "40");
          },
          1, 2.0, 0.85, 0.0},
         {"leakage in saturation",
          [](Params &p) {
-             p.named("ISE", 1e-14, "1e-14").named("NE", 1.5, "1.5").named("ISC", 1e-13, "1e-13")
-                 .named("NC", 2.0, "2").named("IKF", 1e-2, "10m");
+             p.named("ISE", 1e-14, "1e-14")
+                 .named("NE", 1.5, "1.5")
+                 .named("ISC", 1e-13, "1e-13")
+                 .named("NC", 2.0, "2")
+                 .named("IKF", 1e-2, "10m");
          },
          1, 0.1, 0.75, 0.0},
         {"reverse active", [](Params &p) { p.named("BR", 3.0, "3").named("VAR", 20.0, "20"); }, 1,
          0.0, 0.65, 3.0},
-        {"beyond the junction current limit", [](Params &p) { p.named("VAF", 30.0, "30"); }, 1,
-         4.0, 1.2, 0.0},
+        {"beyond the junction current limit", [](Params &p) { p.named("VAF", 30.0, "30"); }, 1, 4.0,
+         1.2, 0.0},
         {"PNP forward active",
-         [](Params &p) { p.named("VAF", 50.0, "50").named("IKF", 1e-3, "1m"); }, -1, -3.0,
-         -0.72, 0.0},
-        {"emission coefficients", [](Params &p) { p.named("NF", 1.2, "1.2").named("NR", 1.1, "1.1"); },
-         1, 0.2, 0.8, 0.0},
+         [](Params &p) { p.named("VAF", 50.0, "50").named("IKF", 1e-3, "1m"); }, -1, -3.0, -0.72,
+         0.0},
+        {"emission coefficients",
+         [](Params &p) { p.named("NF", 1.2, "1.2").named("NR", 1.1, "1.1"); }, 1, 0.2, 0.8, 0.0},
     };
     const int32_t terminals[] = {1, 2, 3};
     constexpr double kStep = 1e-7;
@@ -206,37 +213,64 @@ TEST_F(Bjt, CardSettlesSaturationCurrentsAndDialectDefaults) {
         std::string mReport;
     };
     const Case cases[] = {
-        {"tiny IS", [](Params &p) { p.named("IS", 1e-40, "1e-40"); }, 4,
+        {"tiny IS",
+         [](Params &p) { p.named("IS", 1e-40, "1e-40"); },
+         4,
          {"\t  NR      =  1.00000e+00,  IS      =  1.00000e-30,  TF      =  0.00000e+00\n"},
          "WARNING: IS parameter in .MODEL QN statement is too small. IS set to the minimum "
          "value of 1.0e-30\n"},
-        {"MJS under the HSPICE dialect", [](Params &) {}, 2,
+        {"MJS under the HSPICE dialect",
+         [](Params &) {},
+         2,
          {"\t  MJC     =  3.30000e-01,  MJS     =  5.00000e-01,  FC      =  5.00000e-01\n"},
          "WARNING: MJS parameter in .MODEL QN set to 0.5 according to HSPICE flavor.\n"},
-        {"MJS under the kernel's dialect", [](Params &) {}, 4,
-         {"\t  MJC     =  3.30000e-01,  MJS     =  0.00000e+00,  FC      =  5.00000e-01\n"}, ""},
-        {"MJS given under HSPICE", [](Params &p) { p.named("ESUB", 0.25, "0.25"); }, 2,
-         {"\t  MJC     =  3.30000e-01,  MJS     =  2.50000e-01,  FC      =  5.00000e-01\n"}, ""},
-        {"TLEV 2 takes EG 1.16", [](Params &p) { p.named("TLEV", 2.0, "2"); }, 4,
-         {"\t  EG      =  1.16000e+00,  NS      =  1.00000e+00\n"}, ""},
-        {"TLEV 1 keeps EG 1.11", [](Params &p) { p.named("TLEV", 1.0, "1"); }, 4,
-         {"\t  EG      =  1.11000e+00,  NS      =  1.00000e+00\n"}, ""},
-        {"DCAP 3", [](Params &p) { p.named("DCAP", 3.0, "3"); }, 4, {},
+        {"MJS under the kernel's dialect",
+         [](Params &) {},
+         4,
+         {"\t  MJC     =  3.30000e-01,  MJS     =  0.00000e+00,  FC      =  5.00000e-01\n"},
+         ""},
+        {"MJS given under HSPICE",
+         [](Params &p) { p.named("ESUB", 0.25, "0.25"); },
+         2,
+         {"\t  MJC     =  3.30000e-01,  MJS     =  2.50000e-01,  FC      =  5.00000e-01\n"},
+         ""},
+        {"TLEV 2 takes EG 1.16",
+         [](Params &p) { p.named("TLEV", 2.0, "2"); },
+         4,
+         {"\t  EG      =  1.16000e+00,  NS      =  1.00000e+00\n"},
+         ""},
+        {"TLEV 1 keeps EG 1.11",
+         [](Params &p) { p.named("TLEV", 1.0, "1"); },
+         4,
+         {"\t  EG      =  1.11000e+00,  NS      =  1.00000e+00\n"},
+         ""},
+        {"DCAP 3",
+         [](Params &p) { p.named("DCAP", 3.0, "3"); },
+         4,
+         {},
          "WARNING: DCAP parameter in .MODEL QN statement is an unvalid value. DCAP set to the "
          "default value of 1.0\n"},
         {"RB coefficients stand in for RBM's",
-         [](Params &p) { p.named("TRB", 0.01, "0.01").named("TRB2", 1e-4, "1e-4"); }, 4,
+         [](Params &p) { p.named("TRB", 0.01, "0.01").named("TRB2", 1e-4, "1e-4"); },
+         4,
          {"\t  TRB1    =  1.00000e-02,  TRB2    =  1.00000e-04,  TRM1    =  1.00000e-02\n",
           "\t  TRM2    =  1.00000e-04,  TRE1    =  0.00000e+00,  TRE2    =  0.00000e+00\n"},
          ""},
         {"an explicit RBM coefficient of 0 stays",
-         [](Params &p) { p.named("TRB1", 0.01, "0.01").named("TRBM1", 0.0, "0"); }, 4,
-         {"\t  TRB1    =  1.00000e-02,  TRB2    =  0.00000e+00,  TRM1    =  0.00000e+00\n"}, ""},
-        {"RBM follows RB", [](Params &p) { p.named("RB", 80.0, "80"); }, 4,
-         {"\t  IKR     =  0.00000e+00,  RBM     =  8.00000e+01,  IRB     =  0.00000e+00\n"}, ""},
+         [](Params &p) { p.named("TRB1", 0.01, "0.01").named("TRBM1", 0.0, "0"); },
+         4,
+         {"\t  TRB1    =  1.00000e-02,  TRB2    =  0.00000e+00,  TRM1    =  0.00000e+00\n"},
+         ""},
+        {"RBM follows RB",
+         [](Params &p) { p.named("RB", 80.0, "80"); },
+         4,
+         {"\t  IKR     =  0.00000e+00,  RBM     =  8.00000e+01,  IRB     =  0.00000e+00\n"},
+         ""},
         {"aliases and unknown keywords",
          [](Params &p) {
-             p.named("BFM", 50.0, "50").named("VA", 20.0, "20").named("FOO", 1.0, "1")
+             p.named("BFM", 50.0, "50")
+                 .named("VA", 20.0, "20")
+                 .named("FOO", 1.0, "1")
                  .add(PARAM_NAME, "BR", "BIG");
          },
          4,
@@ -335,11 +369,16 @@ TEST_F(Bjt, InstanceLineAreaMultiplicityAndWarnings) {
         {"positional area", [](Params &p) { p.value(2.0, "2"); }, 1.0,
          "  AREA =  2.00000e+00,  AREAB=  2.00000e+00,  AREAC=  2.00000e+00\n", 1.0, ""},
         {"own base and collector areas",
-         [](Params &p) { p.named("AREA", 2.0, "2").named("AREAB", 3.0, "3").named("AREAC", 4.0, "4"); },
+         [](Params &p) {
+             p.named("AREA", 2.0, "2").named("AREAB", 3.0, "3").named("AREAC", 4.0, "4");
+         },
          1.0, "  AREA =  2.00000e+00,  AREAB=  3.00000e+00,  AREAC=  4.00000e+00\n", 1.0, ""},
         {"second areas and OFF",
          [](Params &p) {
-             p.value(2.0, "2").value(3.0, "3").add(PARAM_NAME, nullptr, "OFF").named("AREA", 4.0, "4");
+             p.value(2.0, "2")
+                 .value(3.0, "3")
+                 .add(PARAM_NAME, nullptr, "OFF")
+                 .named("AREA", 4.0, "4");
          },
          1.0, "  AREA =  2.00000e+00,  AREAB=  2.00000e+00,  AREAC=  2.00000e+00\n", 1.0,
          "WARNING: Q1: unexpected instance parameter '3' ignored (area already specified)\n"
@@ -391,11 +430,9 @@ TEST_F(Bjt, InstanceLineAreaMultiplicityAndWarnings) {
 // Series resistors sit between the line's nodes and internal nets, valued per unit area and
 // multiplicity; the transistor works on the internal nets.
 TEST_F(Bjt, SeriesResistorsAndInternalNets) {
-    T_DeviceInstance *q = create(model(simpleCard()
-                                           .named("RB", 100.0, "100")
-                                           .named("RC", 20.0, "20")
-                                           .named("RE", 4.0, "4")),
-                                 Params().value(2.0, "2"), kNodes);
+    T_DeviceInstance *q = create(
+        model(simpleCard().named("RB", 100.0, "100").named("RC", 20.0, "20").named("RE", 4.0, "4")),
+        Params().value(2.0, "2"), kNodes);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(kernel_double::gNets, (std::vector<std::string>{"C$Q1", "B$Q1", "E$Q1"}));
     const auto &made = mSeries->made();
@@ -405,7 +442,8 @@ TEST_F(Bjt, SeriesResistorsAndInternalNets) {
         int32_t mNode1, mNode2;
         double mOhms;
     };
-    const Expected expected[] = {{"RC$Q1", 1, 100, 10.0}, {"RB$Q1", 2, 101, 50.0}, {"RE$Q1", 3, 102, 2.0}};
+    const Expected expected[] = {
+        {"RC$Q1", 1, 100, 10.0}, {"RB$Q1", 2, 101, 50.0}, {"RE$Q1", 3, 102, 2.0}};
     for (size_t i = 0; i < 3; i++) {
         EXPECT_EQ(made[i].mName, expected[i].mName);
         EXPECT_EQ(made[i].mNode1, expected[i].mNode1);
@@ -426,11 +464,9 @@ TEST_F(Bjt, SeriesResistorsAndInternalNets) {
     EXPECT_EQ(variable(q, "RC"), 10.0);
     EXPECT_EQ(variable(q, "RE"), 2.0);
     // The base resistance falls with the base charge; the base resistor follows.
-    T_DeviceModel *knee = model(simpleCard()
-                                    .named("RB", 100.0, "100")
-                                    .named("RBM", 10.0, "10")
-                                    .named("IKF", 1e-4, "0.1m"),
-                                1, "QK");
+    T_DeviceModel *knee = model(
+        simpleCard().named("RB", 100.0, "100").named("RBM", 10.0, "10").named("IKF", 1e-4, "0.1m"),
+        1, "QK");
     T_DeviceInstance *q2 = create(knee, Params(), std::array<int32_t, 4>{4, 5, 6, 0}, 1.0, "Q2");
     ASSERT_NE(q2, nullptr);
     ASSERT_EQ(ops().mSMLink(q2), 1);
@@ -441,8 +477,9 @@ TEST_F(Bjt, SeriesResistorsAndInternalNets) {
     double rb = variable(q2, "RB");
     EXPECT_GT(rb, 10.0);
     EXPECT_LT(rb, 60.0);
-    EXPECT_DOUBLE_EQ(reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RB$Q2"))->mConductanceT,
-                     1.0 / rb);
+    EXPECT_DOUBLE_EQ(
+        reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RB$Q2"))->mConductanceT,
+        1.0 / rb);
 }
 
 TEST_F(Bjt, AFailedNetOrResistorFailsTheInstance) {
@@ -459,10 +496,8 @@ TEST_F(Bjt, AFailedNetOrResistorFailsTheInstance) {
 // XCJC leaves part of the base-collector capacitance at the external base; the small-signal
 // stamp puts it between the external base and the collector.
 TEST_F(Bjt, SplitBaseCollectorCapacitance) {
-    T_DeviceInstance *q = transistor(simpleCard()
-                                         .named("RB", 100.0, "100")
-                                         .named("CJC", 1e-12, "1p")
-                                         .named("XCJC", 0.6, "0.6"));
+    T_DeviceInstance *q = transistor(
+        simpleCard().named("RB", 100.0, "100").named("CJC", 1e-12, "1p").named("XCJC", 0.6, "0.6"));
     ASSERT_NE(q, nullptr);
     ASSERT_EQ(ops().mSMLink(q), 1);
     driver::Load load(200);
@@ -479,10 +514,8 @@ TEST_F(Bjt, SplitBaseCollectorCapacitance) {
 
 // DCAP 2 extends the depletion capacitance linearly from 0 V on; DCAP 1 from FC VJE on.
 TEST_F(Bjt, DepletionCapacitanceForms) {
-    Params junction = simpleCard()
-                          .named("CJE", 2e-12, "2p")
-                          .named("VJE", 0.8, "0.8")
-                          .named("MJE", 0.4, "0.4");
+    Params junction =
+        simpleCard().named("CJE", 2e-12, "2p").named("VJE", 0.8, "0.8").named("MJE", 0.4, "0.4");
     T_DeviceInstance *linear = transistor(Params(junction).named("DCAP", 2.0, "2"));
     T_DeviceInstance *spice = transistor(junction);
     ASSERT_EQ(ops().mSMLink(linear), 1);
@@ -493,8 +526,9 @@ TEST_F(Bjt, DepletionCapacitanceForms) {
         loadAt(linear, load, 2.0, vbe, 0.0);
         EXPECT_NEAR(variable(linear, "CBE"), 2e-12 * (1.0 + 0.4 * vbe / 0.8), 1e-24);
         loadAt(spice, load, 2.0, vbe, 0.0);
-        double expected = vbe < 0.4 ? 2e-12 * std::pow(1.0 - vbe / 0.8, -0.4)
-                                    : 2e-12 / std::pow(0.5, 1.4) * (1.0 - 0.5 * 1.4 + 0.4 * vbe / 0.8);
+        double expected = vbe < 0.4
+                              ? 2e-12 * std::pow(1.0 - vbe / 0.8, -0.4)
+                              : 2e-12 / std::pow(0.5, 1.4) * (1.0 - 0.5 * 1.4 + 0.4 * vbe / 0.8);
         EXPECT_NEAR(variable(spice, "CBE"), expected, 1e-21);
     }
 }
@@ -557,9 +591,8 @@ TEST_F(Bjt, CapacitorCompanionsInTheTimeDomain) {
 TEST_F(Bjt, InternalVariableNames) {
     T_DeviceModel *m = model();
     const std::pair<const char *, int16_t> names[] = {
-        {"IB", 0},      {"gm", 3},      {"POWER", 7},   {"ONOISE", 15},     {"RS", 19},
-        {"FT", 24},     {"LOGFT", 25},  {"RBTHN", 26},  {"IBFLNV", 37},     {"NEXT_INDEX", 38},
-        {"VBE", -1}};
+        {"IB", 0},     {"gm", 3},     {"POWER", 7},   {"ONOISE", 15},     {"RS", 19}, {"FT", 24},
+        {"LOGFT", 25}, {"RBTHN", 26}, {"IBFLNV", 37}, {"NEXT_INDEX", 38}, {"VBE", -1}};
     for (const auto &[name, index] : names)
         EXPECT_EQ(ops().mGetInternalVariableIndex(m, name), index) << name;
     T_DeviceInstance *q = create(m, Params(), kNodes);
@@ -588,8 +621,8 @@ TEST_F(Bjt, OperatingPointListingAndModelDump) {
     mReport.clear();
     ops().mOutputOpInfo(q, load.vt.data(), 1);
     std::string listing = report();
-    const char *starts[] = {"Q1 (QN", "  IE   =", "  CBE  =", "  RPI  =", "  VBE  =", " xVBE  =",
-                            "  Bdc  ="};
+    const char *starts[] = {
+        "Q1 (QN", "  IE   =", "  CBE  =", "  RPI  =", "  VBE  =", " xVBE  =", "  Bdc  ="};
     size_t position = 0;
     for (const char *start : starts) {
         EXPECT_EQ(listing.compare(position, strlen(start), start), 0) << listing;
@@ -604,7 +637,8 @@ TEST_F(Bjt, OperatingPointListingAndModelDump) {
 
     std::string text = dump(q->mModel);
     EXPECT_EQ(text.substr(0, text.find(" DC")), "Model: QN, Default model, Type: NPN\n\n");
-    EXPECT_NE(text.find("\t  TNOM    =  2.70000e+01,  XTB     =  0.00000e+00\n"), std::string::npos);
+    EXPECT_NE(text.find("\t  TNOM    =  2.70000e+01,  XTB     =  0.00000e+00\n"),
+              std::string::npos);
     EXPECT_NE(text.find(" Flicker Noise Parameters\n\t  AF      =  1.00000e+00,  KF      =  "
                         "0.00000e+00\n"),
               std::string::npos);

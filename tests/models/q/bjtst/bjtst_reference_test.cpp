@@ -24,22 +24,16 @@ protected:
 };
 
 TEST_F(BjtstReference, DeviceAtFixedBiases) {
-    const driver::ReferenceCard card = {{{"IS", 2e-16},  {"BF", 150.0},  {"BR", 3.0},
-                                         {"NF", 1.02},   {"NR", 1.05},   {"VAF", 60.0},
-                                         {"VAR", 8.0},   {"IKF", 5e-3},  {"IKR", 1e-3},
-                                         {"ISE", 5e-15}, {"NE", 1.6},    {"ISC", 1e-14},
-                                         {"NC", 1.9},    {"CJE", 2e-12}, {"VJE", 0.8},
-                                         {"MJE", 0.35},  {"CJC", 1e-12}, {"VJC", 0.7},
-                                         {"MJC", 0.4},   {"TF", 3e-10},  {"XTF", 2.0},
-                                         {"VTF", 4.0},   {"ITF", 2e-2},  {"TR", 5e-9},
-                                         {"FC", 0.6}}};
+    const driver::ReferenceCard card = {
+        {{"IS", 2e-16}, {"BF", 150.0},  {"BR", 3.0},   {"NF", 1.02},   {"NR", 1.05},
+         {"VAF", 60.0}, {"VAR", 8.0},   {"IKF", 5e-3}, {"IKR", 1e-3},  {"ISE", 5e-15},
+         {"NE", 1.6},   {"ISC", 1e-14}, {"NC", 1.9},   {"CJE", 2e-12}, {"VJE", 0.8},
+         {"MJE", 0.35}, {"CJC", 1e-12}, {"VJC", 0.7},  {"MJC", 0.4},   {"TF", 3e-10},
+         {"XTF", 2.0},  {"VTF", 4.0},   {"ITF", 2e-2}, {"TR", 5e-9},   {"FC", 0.6}}};
     const driver::BipolarBias biases[] = {
-        {"forward active", 1, 3.0, 0.72, 0.0},
-        {"high injection", 1, 2.0, 0.86, 0.0},
-        {"saturation", 1, 0.15, 0.78, 0.0},
-        {"reverse active", 1, 0.0, 0.7, 2.5},
-        {"depletion beyond FC VJ", 1, 0.5, 0.6, 0.0},
-        {"PNP forward active", -1, -3.0, -0.74, 0.0},
+        {"forward active", 1, 3.0, 0.72, 0.0},        {"high injection", 1, 2.0, 0.86, 0.0},
+        {"saturation", 1, 0.15, 0.78, 0.0},           {"reverse active", 1, 0.0, 0.7, 2.5},
+        {"depletion beyond FC VJ", 1, 0.5, 0.6, 0.0}, {"PNP forward active", -1, -3.0, -0.74, 0.0},
     };
     for (const driver::BipolarBias &bias : biases) {
         SCOPED_TRACE(bias.mWhat);

@@ -44,8 +44,7 @@ protected:
 // A dump line: the name, the card's value, the name again and the value in effect.
 std::string dumpLine(const char *inName, double inCard, double inEffective) {
     char line[128];
-    snprintf(line, sizeof line, " %10s %13.3e W%10s %13.3e\n", inName, inCard, inName,
-             inEffective);
+    snprintf(line, sizeof line, " %10s %13.3e W%10s %13.3e\n", inName, inCard, inName, inEffective);
     return line;
 }
 
@@ -59,9 +58,9 @@ TEST_F(Bjtst, DefaultCardAtItsMeasurementTemperature) {
     for (const std::string &line :
          {dumpLine("IS", 1e-16, 1e-16), dumpLine("VAF", 0.0, 0.0), dumpLine("ISF", -999.0, 1e-18),
           dumpLine("ISR", -999.0, 1e-16), dumpLine("ISN", -999.0, 1e-16),
-          dumpLine("NBF", -999.0, 1.0), dumpLine("NBR", -999.0, 1.0),
-          dumpLine("RBM", -999.0, 0.0), dumpLine("VJE", 0.75, 0.75), dumpLine("CJE", 0.0, 0.0),
-          dumpLine("NOSOFT", 1.0, 1.0), dumpLine("EPSCHN", 1e-10, 1e-10)})
+          dumpLine("NBF", -999.0, 1.0), dumpLine("NBR", -999.0, 1.0), dumpLine("RBM", -999.0, 0.0),
+          dumpLine("VJE", 0.75, 0.75), dumpLine("CJE", 0.0, 0.0), dumpLine("NOSOFT", 1.0, 1.0),
+          dumpLine("EPSCHN", 1e-10, 1e-10)})
         EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
 }
 
@@ -73,39 +72,56 @@ TEST_F(Bjtst, CardRangesInversesAndDefaultsInEffect) {
         std::string mReport;
     };
     const Case cases[] = {
-        {"a default outside its own range", [](Params &p) { p.named("EPSCHN", 1e-10, "1e-10"); },
+        {"a default outside its own range",
+         [](Params &p) { p.named("EPSCHN", 1e-10, "1e-10"); },
          {},
          "WARNING: ST model (BJT): invalid value for parameter 'EPSCHN' (min = 1e+09, max = "
          "1e+11)\n"},
-        {"RC of -1 is the quasi-saturation resistance", [](Params &p) { p.named("RC", -1.0, "-1"); },
-         {dumpLine("RC", -1.0, -1.0)}, ""},
-        {"RC of -2 is kept with a warning", [](Params &p) { p.named("RC", -2.0, "-2"); },
+        {"RC of -1 is the quasi-saturation resistance",
+         [](Params &p) { p.named("RC", -1.0, "-1"); },
+         {dumpLine("RC", -1.0, -1.0)},
+         ""},
+        {"RC of -2 is kept with a warning",
+         [](Params &p) { p.named("RC", -2.0, "-2"); },
          {dumpLine("RC", -2.0, -2.0)},
          "WARNING: ST model (BJT): invalid value for parameter 'RC' (min = -1, max = 1e+06)\n"},
-        {"an inverse and the knee switch", [](Params &p) { p.named("IKF", 0.1, "0.1"); },
-         {dumpLine("IKF", 0.1, 10.0), dumpLine("NOSOFT", 1.0, -1.0)}, ""},
+        {"an inverse and the knee switch",
+         [](Params &p) { p.named("IKF", 0.1, "0.1"); },
+         {dumpLine("IKF", 0.1, 10.0), dumpLine("NOSOFT", 1.0, -1.0)},
+         ""},
         {"RBM never above RB",
          [](Params &p) { p.named("RB", 2.0, "2").named("RBM", 5.0, "5"); },
-         {dumpLine("RBM", 5.0, 2.0)}, ""},
-        {"TNOM is accepted and changes nothing", [](Params &p) { p.named("TNOM", 50.0, "50"); },
-         {dumpLine("IS", 1e-16, 1e-16)}, ""},
-        {"IMAXJUNC has its range too", [](Params &p) { p.named("IMAXJUNC", 2000.0, "2000"); }, {},
+         {dumpLine("RBM", 5.0, 2.0)},
+         ""},
+        {"TNOM is accepted and changes nothing",
+         [](Params &p) { p.named("TNOM", 50.0, "50"); },
+         {dumpLine("IS", 1e-16, 1e-16)},
+         ""},
+        {"IMAXJUNC has its range too",
+         [](Params &p) { p.named("IMAXJUNC", 2000.0, "2000"); },
+         {},
          "WARNING: ST model (BJT): invalid value for parameter 'IMAXJUNC' (min = 0, max = "
          "1000)\n"},
         {"transit-time terms",
-         [](Params &p) { p.named("VTF", 2.0, "2").named("TF", 1e-9, "1n").named("PTF", 30.0, "30"); },
+         [](Params &p) {
+             p.named("VTF", 2.0, "2").named("TF", 1e-9, "1n").named("PTF", 30.0, "30");
+         },
          {dumpLine("VTF", 2.0, 1.0 / 2.88), dumpLine("PTF", 30.0, 1e-9 * 30.0 * M_PI / 180.0)},
          ""},
-        {"unknown keywords", [](Params &p) { p.named("FOO", 1.0, "1").add(PARAM_NAME, "BF", "HIGH"); },
-         {}, "WARNING: .MODEL QN unsupported parameter 'FOO' ignored\n"
-             "WARNING: .MODEL QN unexpected parameter 'BF=HIGH' ignored\n"},
-        {"a gain of 0 cannot derive ISF", [](Params &p) { p.named("BF", 0.0, "0"); },
+        {"unknown keywords",
+         [](Params &p) { p.named("FOO", 1.0, "1").add(PARAM_NAME, "BF", "HIGH"); },
+         {},
+         "WARNING: .MODEL QN unsupported parameter 'FOO' ignored\n"
+         "WARNING: .MODEL QN unexpected parameter 'BF=HIGH' ignored\n"},
+        {"a gain of 0 cannot derive ISF",
+         [](Params &p) { p.named("BF", 0.0, "0"); },
          {dumpLine("ISF", -999.0, 1e-18)},
          "WARNING: BF parameter in .MODEL QN statement is 0. BF set to the default value of "
          "100\n"},
         {"with ISF given the gain is not needed",
          [](Params &p) { p.named("BF", 0.0, "0").named("ISF", 1e-17, "1e-17"); },
-         {dumpLine("ISF", 1e-17, 1e-17)}, ""},
+         {dumpLine("ISF", 1e-17, 1e-17)},
+         ""},
         {"a junction potential of 0",
          [](Params &p) { p.named("VJC", 0.0, "0").named("CJC", 1e-12, "1p"); },
          {dumpLine("VJC", 0.0, 0.75), dumpLine("CJC", 1e-12, 1e-12)},
@@ -163,20 +179,23 @@ TEST_F(Bjtst, HandComputedCurrents) {
     const Case cases[] = {
         {"forward active", [](Params &) {}, 0.7, -4.3, 5.6746834464301066e-05,
          5.674683445410109e-07},
-        {"both Early voltages", [](Params &p) { p.named("VAF", 50.0, "50").named("VAR", 20.0, "20"); },
-         0.7, -2.0, 5.703056863662208e-05, 5.674683445410109e-07},
+        {"both Early voltages",
+         [](Params &p) { p.named("VAF", 50.0, "50").named("VAR", 20.0, "20"); }, 0.7, -2.0,
+         5.703056863662208e-05, 5.674683445410109e-07},
         {"forward knee", [](Params &p) { p.named("IKF", 1e-3, "1m"); }, 0.8, -2.0,
          0.0012206588699097047, 2.7106669465884433e-05},
         {"base currents of their own",
          [](Params &p) {
-             p.named("ISF", 1e-17, "").named("ISR", 5e-16, "").named("ISN", 2e-16, "")
+             p.named("ISF", 1e-17, "")
+                 .named("ISR", 5e-16, "")
+                 .named("ISN", 2e-16, "")
                  .named("BR", 2.0, "2");
          },
          0.65, -1.0, 8.210590267610561e-06, 8.210590261910562e-07},
         {"reverse active", [](Params &p) { p.named("BR", 2.0, "2"); }, -3.0, 0.68,
          -3.9283121944385684e-05, 1.3094373981427563e-05},
-        {"leakage", [](Params &p) { p.named("ISE", 1e-14, "").named("ISC", 1e-13, ""); }, 0.5,
-         -1.0, 2.4869917698699155e-08, 4.203301941805521e-09},
+        {"leakage", [](Params &p) { p.named("ISE", 1e-14, "").named("ISC", 1e-13, ""); }, 0.5, -1.0,
+         2.4869917698699155e-08, 4.203301941805521e-09},
         {"exponent held at 85", [](Params &) {}, 3.0, -1.0, 8.223012714622913e+20,
          8.223012714622914e+18},
         {"collector avalanche continued linearly",
@@ -218,21 +237,31 @@ TEST_F(Bjtst, StampsAreTheDerivativesOfTheCurrents) {
     const Case cases[] = {
         {"forward active with Early voltages and leakage",
          [](Params &p) {
-             p.named("VAF", 50.0, "50").named("VAR", 10.0, "10").named("ISE", 1e-14, "")
+             p.named("VAF", 50.0, "50")
+                 .named("VAR", 10.0, "10")
+                 .named("ISE", 1e-14, "")
                  .named("BR", 2.0, "2");
          },
          1, 3.0, 0.7, 0.0},
         {"knee in soft mode without quasi-saturation",
-         [](Params &p) { p.named("IKF", 1e-3, "1m").named("IKR", 1e-4, "").named("VAF", 40.0, "40"); },
+         [](Params &p) {
+             p.named("IKF", 1e-3, "1m").named("IKR", 1e-4, "").named("VAF", 40.0, "40");
+         },
          1, 2.0, 0.82, 0.0},
         {"quasi-saturation",
          [](Params &p) {
-             p.named("IKF", 1e-3, "").named("RW", 50.0, "").named("VRP", 0.1, "").named("RP", 1e-3, "");
+             p.named("IKF", 1e-3, "")
+                 .named("RW", 50.0, "")
+                 .named("VRP", 0.1, "")
+                 .named("RP", 1e-3, "");
          },
          1, 0.3, 0.8, 0.0},
         {"quasi-saturation in forward active",
          [](Params &p) {
-             p.named("IKF", 1e-3, "").named("RW", 5.0, "").named("VRP", 1.0, "").named("RP", 1e-2, "");
+             p.named("IKF", 1e-3, "")
+                 .named("RW", 5.0, "")
+                 .named("VRP", 1.0, "")
+                 .named("RP", 1e-2, "");
          },
          1, 2.0, 0.75, 0.0},
         {"saturation", [](Params &p) { p.named("ISC", 1e-13, "").named("NC", 2.0, "2"); }, 1, 0.1,
@@ -246,8 +275,12 @@ TEST_F(Bjtst, StampsAreTheDerivativesOfTheCurrents) {
         // held constant with a conductance that is not their slope.
         {"emitter avalanche",
          [](Params &p) {
-             p.named("IS", 1e-9, "").named("BF", 1.0, "1").named("ISE", 1e-8, "")
-                 .named("BVE", 0.2, "0.2").named("MR", 2.0, "2").named("AVE", 0.3, "");
+             p.named("IS", 1e-9, "")
+                 .named("BF", 1.0, "1")
+                 .named("ISE", 1e-8, "")
+                 .named("BVE", 0.2, "0.2")
+                 .named("MR", 2.0, "2")
+                 .named("AVE", 0.3, "");
          },
          1, 0.0, -0.1, 0.0},
         {"PNP", [](Params &p) { p.named("VAF", 50.0, "50").named("IKF", 1e-3, "1m"); }, -1, -3.0,
@@ -321,9 +354,9 @@ TEST_F(Bjtst, InstanceLinesAndSeriesResistors) {
     EXPECT_EQ(report(),
               "WARNING: Q1: unexpected instance parameter '3' ignored (area already specified)\n");
     mReport.clear();
-    T_DeviceInstance *q2 = create(m, Params().named("AREA", 2.0, "2").named("AREA", 3.0, "3")
-                                         .named("M", 2.0, "2"),
-                                  std::array<int32_t, 4>{4, 5, 6, 0}, 3.0, "Q2");
+    T_DeviceInstance *q2 =
+        create(m, Params().named("AREA", 2.0, "2").named("AREA", 3.0, "3").named("M", 2.0, "2"),
+               std::array<int32_t, 4>{4, 5, 6, 0}, 3.0, "Q2");
     ASSERT_NE(q2, nullptr);
     EXPECT_EQ(report(), "WARNING: Q2: unexpected instance parameter 'AREA=3' ignored (area "
                         "already specified)\n");
@@ -346,7 +379,8 @@ TEST_F(Bjtst, InstanceLinesAndSeriesResistors) {
     ASSERT_EQ(ops().mSMLink(q3), 1);
     driver::Load load(200);
     ops().mBim(q3, &load.bim);
-    EXPECT_EQ(reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RC$Q3"))->mConductanceT, 0.0);
+    EXPECT_EQ(reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RC$Q3"))->mConductanceT,
+              0.0);
     EXPECT_EQ(variable(q3, "RC"), -1.0);
 }
 
