@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +81,64 @@ protected:
         for (const auto &made : mSeries->made())
             if (made.mInstance != nullptr)
                 mSeries->ops().mInitInstance(made.mInstance, inKelvin);
+    }
+
+    // One load at the voltages of nodes 1, 2, ... (the other nodes as they are), into a cleared
+    // right-hand side and matrix.
+    void loadAt(T_DeviceInstance *inInstance, Load &ioLoad,
+                std::initializer_list<double> inVoltages) {
+        int32_t node = 1;
+        for (double voltage : inVoltages)
+            ioLoad.vt[node++] = voltage;
+        std::fill(ioLoad.ires.begin(), ioLoad.ires.end(), 0.0);
+        kernel_double::clearCells();
+        ops().mBim(inInstance, &ioLoad.bim);
+    }
+
+    // Every cell the load stamps among nodes 1 .. inNodes is the derivative of the currents it
+    // adds into the right-hand side: central differences around the voltages of ioLoad.
+    void expectStampsAreDerivatives(T_DeviceInstance *inInstance, Load &ioLoad, int32_t inNodes) {
+        constexpr double kStep = 1e-7;
+        std::vector<double> base = ioLoad.vt;
+        loadAt(inInstance, ioLoad, {});
+        std::vector<std::vector<double>> stamped(inNodes + 1, std::vector<double>(inNodes + 1));
+        double largest = 0.0;
+        for (int32_t row = 1; row <= inNodes; row++)
+            for (int32_t column = 1; column <= inNodes; column++) {
+                stamped[row][column] = kernel_double::cell(row, column);
+                largest = std::fmax(largest, std::fabs(stamped[row][column]));
+            }
+        ioLoad.bim.mLoadMatrix = 0;
+        for (int32_t column = 1; column <= inNodes; column++) {
+            ioLoad.vt = base;
+            ioLoad.vt[column] += kStep;
+            loadAt(inInstance, ioLoad, {});
+            std::vector<double> up = ioLoad.ires;
+            ioLoad.vt[column] -= 2.0 * kStep;
+            loadAt(inInstance, ioLoad, {});
+            for (int32_t row = 1; row <= inNodes; row++)
+                EXPECT_NEAR(stamped[row][column], (up[row] - ioLoad.ires[row]) / (2.0 * kStep),
+                            largest * 1e-6 + 1e-14)
+                    << "row " << row << " column " << column;
+        }
+        ioLoad.vt = base;
+        ioLoad.bim.mLoadMatrix = 1;
+    }
+
+    // Loads a card, which must give exactly the warnings of inReport, brings it to room
+    // temperature and finds each of the lines in its model dump.
+    void expectCard(Params inCard, const std::string &inReport,
+                    const std::vector<std::string> &inDumped) {
+        mReport.clear();
+        T_DeviceModel *loaded = model(inCard);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(report(), inReport);
+        ops().mInitModel(loaded, kRoomKelvin);
+        mReport.clear();
+        ops().mDumpModel(loaded);
+        std::string text = report();
+        for (const std::string &line : inDumped)
+            EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
     }
 
     double variable(T_DeviceInstance *inInstance, const char *inName) {

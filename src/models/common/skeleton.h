@@ -74,15 +74,18 @@ T_DeviceInstance *skeleton_AllocInstance();
         return skeleton_AllocInstance();                                                           \
     }
 
-// The exports every plug-in has in common, under the plug-in's letter; a plug-in whose card
-// needs more than the table takes RELEASE and POOLS and writes its own LoadModel and version
-// text.
-#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+// The exports of a plug-in that settles its card itself after the table (its LoadModel calls
+// skeleton_LoadModelWith).
+#define KORVA_PLUGIN_FRAME(letter)                                                                 \
     KORVA_PLUGIN_RELEASE(letter)                                                                   \
     KORVA_PLUGIN_POOLS(letter)                                                                     \
     KORVA_PLUGIN_EXPORT const char *letter##_GetVersionString() {                                  \
         return skeleton_GetVersionString();                                                        \
-    }                                                                                              \
+    }
+
+// The exports every plug-in has in common, under the plug-in's letter.
+#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+    KORVA_PLUGIN_FRAME(letter)                                                                     \
     KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(const char *inName, int16_t inPolarity,  \
                                                           const char *inLevel,                     \
                                                           T_ParamValueArray *inParams) {           \

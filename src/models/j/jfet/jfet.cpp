@@ -17,6 +17,7 @@
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
+#include "models/common/cells.h"
 #include "models/common/devline.h"
 #include "models/common/release.h"
 #include "models/common/series.h"
@@ -586,7 +587,7 @@ KORVA_PLUGIN_EXPORT void J_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     double gmin = gminOf(instance, ioBim);
     Complex v[3];
     for (int t = 0; t < 3; t++)
-        v[t] = {ioBim->ires[nodes[t]], ioBim->jires[nodes[t]]};
+        v[t] = cell_NodeVoltage(ioBim, nodes[t]);
     Complex jw(0.0, ioBim->omega);
     Complex channel =
         m * (row[J_DRAIN] * v[J_DRAIN] + row[J_GATE] * v[J_GATE] + row[J_SOURCE] * v[J_SOURCE]);
@@ -601,10 +602,8 @@ KORVA_PLUGIN_EXPORT void J_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
         currents[J_GATE] += gd + gs;
         currents[J_SOURCE] -= gs + ds;
     }
-    for (int t = 0; t < 3; t++) {
-        head->mCurrents[t][0] = currents[t].real();
-        head->mCurrents[t][1] = currents[t].imag();
-    }
+    for (int t = 0; t < 3; t++)
+        cell_StoreCurrent(head->mCurrents[t], currents[t]);
 }
 
 KORVA_PLUGIN_EXPORT void J_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {

@@ -121,9 +121,6 @@ struct T_BjtModel {
     double mImax;
 };
 
-// Capacitances, and their companion currents, in one order.
-enum T_BjtCapacitance { CAP_BE, CAP_BC, CAP_SC, CAP_BS, CAP_BXC, CAP_BXS, CAP_COUNT };
-
 // Jacobian entries: derivative of the current into the row terminal by the voltage of the
 // column terminal.
 enum T_BjtJacobian { G_EC, G_EE, G_EB, G_CC, G_CE, G_CB, G_BC, G_BE, G_BB, G_COUNT };
@@ -169,19 +166,19 @@ struct T_BjtInstance {
     int32_t mBaseExternal;
     double mIe;
     double mIsub;
-    double mCap[CAP_COUNT];
+    double mCap[QC_COUNT]; // by T_BipolarCapacitance
     double mG[G_COUNT];
     double mPrevIc;
     double mPrevIe;
     double mPrevIb;
     double mPrevIsub;
-    double mPrevCap[CAP_COUNT];
+    double mPrevCap[QC_COUNT];
     double mGpi;
     double mGmu;
     double mGzero;
     double mGmTotal; // GM
-    double mCapCurrent[CAP_COUNT];
-    double mPrevCapCurrent[CAP_COUNT];
+    double mCapCurrent[QC_COUNT];
+    double mPrevCapCurrent[QC_COUNT];
     double mAreaB;
     double mAreaC;
     // Area-scaled values, by A = AREA, Ab and As (base-collector and substrate junction areas).

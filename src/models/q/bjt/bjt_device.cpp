@@ -13,6 +13,7 @@
 
 #include "korva/devices.h"
 #include "korva/messages.h"
+#include "models/common/cells.h"
 #include "models/common/devline.h"
 #include "models/common/series.h"
 #include "models/common/skeleton.h"
@@ -141,19 +142,19 @@ void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, d
     const double *at = model->mAt;
     const double *card = model->mCard;
     double *cap = ioInstance->mCap;
-    for (int k = 0; k < CAP_COUNT; k++)
+    for (int k = 0; k < QC_COUNT; k++)
         cap[k] = 0.0;
     double xcjc = card[BJT_XCJC];
-    cap[CAP_BE] = ioInstance->mCjeA * depletion(model, JUNCTION_E, inVbe);
-    cap[CAP_BC] = xcjc * ioInstance->mCjcAb * depletion(model, JUNCTION_C, inVbc);
+    cap[QC_BE] = ioInstance->mCjeA * depletion(model, JUNCTION_E, inVbe);
+    cap[QC_BC] = xcjc * ioInstance->mCjcAb * depletion(model, JUNCTION_C, inVbc);
     if (xcjc != 1.0)
-        cap[CAP_BXC] = (1.0 - xcjc) * ioInstance->mCjcAb * depletion(model, JUNCTION_C, inVbxc);
+        cap[QC_BXC] = (1.0 - xcjc) * ioInstance->mCjcAb * depletion(model, JUNCTION_C, inVbxc);
     double substrate = ioInstance->mCjsAs * substrateDepletion(model, inVsub);
     if (bjt_IsVertical(model)) {
-        cap[CAP_SC] = substrate;
+        cap[QC_SC] = substrate;
     } else {
-        cap[CAP_BS] = card[BJT_XJBS] * substrate;
-        cap[CAP_BXS] = (1.0 - card[BJT_XJBS]) * substrate;
+        cap[QC_BS] = card[BJT_XJBS] * substrate;
+        cap[QC_BXS] = (1.0 - card[BJT_XJBS]) * substrate;
     }
     // Transit charge TF Ibf (1 + a s^2) / qb, s = Ibf / (Ibf + A ITF): its derivative by Vbe.
     double qb = inCharge.mQb;
@@ -165,13 +166,13 @@ void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, d
         if (card[BJT_VTF] != 0.0)
             a *= bjt_Exp(model, inVbc / (1.44 * card[BJT_VTF]));
         double modulation = 1.0 + a * s * s;
-        cap[CAP_BE] +=
+        cap[QC_BE] +=
             at[BJT_TF] *
             (inGbf * (1.0 + a * s * s * (3.0 - 2.0 * s)) - modulation * inIbf * dqb / qb) / qb;
     } else {
-        cap[CAP_BE] += at[BJT_TF] * (inGbf - inIbf * dqb / qb) / qb;
+        cap[QC_BE] += at[BJT_TF] * (inGbf - inIbf * dqb / qb) / qb;
     }
-    cap[CAP_BC] += at[BJT_TR] * inGbr;
+    cap[QC_BC] += at[BJT_TR] * inGbr;
 }
 
 // Evaluates one device at the solution v and keeps currents, Jacobian, capacitances and rb.
@@ -257,79 +258,38 @@ void evaluate(T_BjtInstance *ioInstance, const double *inV) {
     updateCapacitances(ioInstance, vbe, vbc, vbxc, vsub, ibf, gbf, gbr, charge);
 }
 
-// The terminals of each capacitance, in the capacitances' order.
-struct T_Branch {
-    int32_t mA;
-    int32_t mB;
-};
-
-void capacitanceBranches(const T_BjtInstance *inInstance, T_Branch outBranches[CAP_COUNT]) {
-    const int32_t *nodes = nodesOf(inInstance);
-    int32_t b = nodes[Q_BASE];
-    int32_t c = nodes[Q_COLLECTOR];
-    int32_t s = nodes[Q_SUBSTRATE];
-    int32_t bx = inInstance->mBaseExternal;
-    outBranches[CAP_BE] = {b, nodes[Q_EMITTER]};
-    outBranches[CAP_BC] = {b, c};
-    outBranches[CAP_SC] = {s, c};
-    outBranches[CAP_BS] = {b, s};
-    outBranches[CAP_BXC] = {bx, c};
-    outBranches[CAP_BXS] = {bx, s};
-}
-
-double gminOf(const T_BjtInstance *inInstance, const TRANS_PARAM_BIM *inBim) {
-    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inInstance->mHead.mM : inBim->mGminjunc;
-}
-
-void add(double *ioCell, double inValue) {
-    ioCell[0] += inValue;
-}
-
-void addImaginary(double *ioCell, double inValue) {
-    ioCell[1] += inValue;
-}
-
 // Conductances of the device, of the capacitor companions (k) and gmin into the matrix.
-void stampMatrix(T_BjtInstance *ioInstance, const double inK[CAP_COUNT], double inGmin) {
+void stampMatrix(T_BjtInstance *ioInstance, const double inK[QC_COUNT], double inGmin) {
     double **cell = ioInstance->mCells;
     const double *g = ioInstance->mG;
     double m = ioInstance->mHead.mM;
-    add(cell[CELL_BXS], -inK[CAP_BXS] * m);
-    add(cell[CELL_BS], -inK[CAP_BS] * m);
-    add(cell[CELL_SBX], -inK[CAP_BXS] * m);
-    add(cell[CELL_SB], -inK[CAP_BS] * m);
-    add(cell[CELL_BXC], -inK[CAP_BXC] * m);
-    add(cell[CELL_CBX], -inK[CAP_BXC] * m);
-    add(cell[CELL_BXBX], (inK[CAP_BXS] + inK[CAP_BXC]) * m);
-    add(cell[CELL_CC], inK[CAP_BXC] * m);
-    add(cell[CELL_SS], (inK[CAP_BXS] + inK[CAP_BS] + inK[CAP_SC]) * m);
-    add(cell[CELL_SC], -inK[CAP_SC] * m);
-    add(cell[CELL_CS], -inK[CAP_SC] * m);
-    add(cell[CELL_CC], (inK[CAP_SC] + g[G_CC] + inK[CAP_BC]) * m + 2.0 * inGmin);
-    add(cell[CELL_CE], g[G_CE] * m - inGmin);
-    add(cell[CELL_CB], (g[G_CB] - inK[CAP_BC]) * m - inGmin);
-    add(cell[CELL_EC], g[G_EC] * m - inGmin);
-    add(cell[CELL_EE], (inK[CAP_BE] + g[G_EE]) * m + 2.0 * inGmin);
-    add(cell[CELL_EB], (g[G_EB] - inK[CAP_BE]) * m - inGmin);
-    add(cell[CELL_BC], (g[G_BC] - inK[CAP_BC]) * m - inGmin);
-    add(cell[CELL_BE], (g[G_BE] - inK[CAP_BE]) * m - inGmin);
-    add(cell[CELL_BB], (inK[CAP_BS] + g[G_BB] + inK[CAP_BC] + inK[CAP_BE]) * m + 2.0 * inGmin);
+    cell_Add(cell[CELL_BXS], -inK[QC_BXS] * m);
+    cell_Add(cell[CELL_BS], -inK[QC_BS] * m);
+    cell_Add(cell[CELL_SBX], -inK[QC_BXS] * m);
+    cell_Add(cell[CELL_SB], -inK[QC_BS] * m);
+    cell_Add(cell[CELL_BXC], -inK[QC_BXC] * m);
+    cell_Add(cell[CELL_CBX], -inK[QC_BXC] * m);
+    cell_Add(cell[CELL_BXBX], (inK[QC_BXS] + inK[QC_BXC]) * m);
+    cell_Add(cell[CELL_CC], inK[QC_BXC] * m);
+    cell_Add(cell[CELL_SS], (inK[QC_BXS] + inK[QC_BS] + inK[QC_SC]) * m);
+    cell_Add(cell[CELL_SC], -inK[QC_SC] * m);
+    cell_Add(cell[CELL_CS], -inK[QC_SC] * m);
+    cell_Add(cell[CELL_CC], (inK[QC_SC] + g[G_CC] + inK[QC_BC]) * m + 2.0 * inGmin);
+    cell_Add(cell[CELL_CE], g[G_CE] * m - inGmin);
+    cell_Add(cell[CELL_CB], (g[G_CB] - inK[QC_BC]) * m - inGmin);
+    cell_Add(cell[CELL_EC], g[G_EC] * m - inGmin);
+    cell_Add(cell[CELL_EE], (inK[QC_BE] + g[G_EE]) * m + 2.0 * inGmin);
+    cell_Add(cell[CELL_EB], (g[G_EB] - inK[QC_BE]) * m - inGmin);
+    cell_Add(cell[CELL_BC], (g[G_BC] - inK[QC_BC]) * m - inGmin);
+    cell_Add(cell[CELL_BE], (g[G_BE] - inK[QC_BE]) * m - inGmin);
+    cell_Add(cell[CELL_BB], (inK[QC_BS] + g[G_BB] + inK[QC_BC] + inK[QC_BE]) * m + 2.0 * inGmin);
 }
 
 T_BipolarState stateOf(const T_BjtInstance *inInstance) {
     const double *cap = inInstance->mCap;
     return {inInstance->mIb,  inInstance->mIc,    inInstance->mIe,  inInstance->mGmTotal,
-            inInstance->mGpi, inInstance->mGzero, inInstance->mGmu, cap[CAP_BE],
-            cap[CAP_BC],      cap[CAP_SC],        cap[CAP_BXC]};
-}
-
-Complex nodeVoltage(const TRANS_PARAM_BIM *inBim, int32_t inNode) {
-    return {inBim->ires[inNode], inBim->jires[inNode]};
-}
-
-void storeCurrent(double ioPair[2], Complex inCurrent) {
-    ioPair[0] = inCurrent.real();
-    ioPair[1] = inCurrent.imag();
+            inInstance->mGpi, inInstance->mGzero, inInstance->mGmu, cap[QC_BE],
+            cap[QC_BC],       cap[QC_SC],         cap[QC_BXC]};
 }
 
 } // namespace
@@ -413,38 +373,34 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     T_BjtInstance *instance = bjt(ioInstance);
     const int32_t *nodes = nodesOf(instance);
     double m = instance->mHead.mM;
-    double gmin = gminOf(instance, ioBim);
+    double gmin = bipolar_Gmin(&instance->mHead, ioBim);
     const double *vt = ioBim->vt;
     evaluate(instance, vt);
 
-    double k[CAP_COUNT] = {};
-    double i[CAP_COUNT] = {};
+    // Each capacitance integrated at the mean of its values at the last accepted point and now.
+    double k[QC_COUNT] = {};
+    double i[QC_COUNT] = {};
     if (ioBim->mTimeDomain) {
-        T_Branch branches[CAP_COUNT];
-        capacitanceBranches(instance, branches);
-        const double *react = ioBim->vt_react;
-        for (int n = 0; n < CAP_COUNT; n++) {
-            k[n] = (instance->mPrevCap[n] + instance->mCap[n]) / (2.0 * ioBim->h_prime);
-            double dv = (vt[branches[n].mA] - react[branches[n].mA]) -
-                        (vt[branches[n].mB] - react[branches[n].mB]);
-            i[n] = k[n] * dv;
-            if (ioBim->method == METHOD_TRAP)
-                i[n] -= instance->mPrevCapCurrent[n];
+        T_Branch branches[QC_COUNT];
+        bipolar_CapacitanceBranches(&instance->mHead, instance->mBaseExternal, branches);
+        double mean[QC_COUNT];
+        for (int n = 0; n < QC_COUNT; n++)
+            mean[n] = (instance->mPrevCap[n] + instance->mCap[n]) / 2.0;
+        bipolar_Companions(ioBim, branches, mean, instance->mPrevCapCurrent, i, k);
+        for (int n = 0; n < QC_COUNT; n++)
             instance->mCapCurrent[n] = i[n];
-        }
     }
 
     int32_t c = nodes[Q_COLLECTOR];
     int32_t b = nodes[Q_BASE];
     int32_t e = nodes[Q_EMITTER];
     int32_t s = nodes[Q_SUBSTRATE];
-    double emitter = (instance->mIe - i[CAP_BE]) * m;
-    double base = (instance->mIb + instance->mLateral + i[CAP_BS] + i[CAP_BC] + i[CAP_BE]) * m;
-    double collector =
-        (instance->mIc - instance->mVertical - i[CAP_BC] - i[CAP_SC] - i[CAP_BXC]) * m;
+    double emitter = (instance->mIe - i[QC_BE]) * m;
+    double base = (instance->mIb + instance->mLateral + i[QC_BS] + i[QC_BC] + i[QC_BE]) * m;
+    double collector = (instance->mIc - instance->mVertical - i[QC_BC] - i[QC_SC] - i[QC_BXC]) * m;
     double substrate =
-        (instance->mVertical - instance->mLateral + i[CAP_SC] - i[CAP_BS] - i[CAP_BXS]) * m;
-    double external = (i[CAP_BXS] + i[CAP_BXC]) * m;
+        (instance->mVertical - instance->mLateral + i[QC_SC] - i[QC_BS] - i[QC_BXS]) * m;
+    double external = (i[QC_BXS] + i[QC_BXC]) * m;
     double jbe = gmin * (vt[b] - vt[e]);
     double jbc = gmin * (vt[b] - vt[c]);
     double jce = gmin * (vt[c] - vt[e]);
@@ -479,40 +435,40 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     const double *g = instance->mG;
     const double *cap = instance->mCap;
     double m = instance->mHead.mM;
-    double gmin = gminOf(instance, ioBim);
+    double gmin = bipolar_Gmin(&instance->mHead, ioBim);
     double w = ioBim->omega * m;
-    add(cell[CELL_BC], g[G_BC] * m);
-    add(cell[CELL_BE], g[G_BE] * m);
-    add(cell[CELL_BB], g[G_BB] * m);
+    cell_Add(cell[CELL_BC], g[G_BC] * m);
+    cell_Add(cell[CELL_BE], g[G_BE] * m);
+    cell_Add(cell[CELL_BB], g[G_BB] * m);
     // Each capacitance between (a, b): +wC on the diagonal, -wC off it.
     const struct {
-        T_BjtCapacitance mCap;
+        T_BipolarCapacitance mCap;
         T_BjtCell mAA, mAB, mBA, mBB;
     } stamps[] = {
-        {CAP_BE, CELL_BB, CELL_BE, CELL_EB, CELL_EE},
-        {CAP_BC, CELL_BB, CELL_BC, CELL_CB, CELL_CC},
-        {CAP_BXC, CELL_BXBX, CELL_BXC, CELL_CBX, CELL_CC},
-        {CAP_SC, CELL_SS, CELL_SC, CELL_CS, CELL_CC},
-        {CAP_BS, CELL_SS, CELL_SB, CELL_BS, CELL_BB},
-        {CAP_BXS, CELL_SS, CELL_SBX, CELL_BXS, CELL_BXBX},
+        {QC_BE, CELL_BB, CELL_BE, CELL_EB, CELL_EE},
+        {QC_BC, CELL_BB, CELL_BC, CELL_CB, CELL_CC},
+        {QC_BXC, CELL_BXBX, CELL_BXC, CELL_CBX, CELL_CC},
+        {QC_SC, CELL_SS, CELL_SC, CELL_CS, CELL_CC},
+        {QC_BS, CELL_SS, CELL_SB, CELL_BS, CELL_BB},
+        {QC_BXS, CELL_SS, CELL_SBX, CELL_BXS, CELL_BXBX},
     };
     for (const auto &stamp : stamps) {
         double b = w * cap[stamp.mCap];
-        addImaginary(cell[stamp.mAA], b);
-        addImaginary(cell[stamp.mAB], -b);
-        addImaginary(cell[stamp.mBA], -b);
-        addImaginary(cell[stamp.mBB], b);
+        cell_AddImaginary(cell[stamp.mAA], b);
+        cell_AddImaginary(cell[stamp.mAB], -b);
+        cell_AddImaginary(cell[stamp.mBA], -b);
+        cell_AddImaginary(cell[stamp.mBB], b);
     }
-    add(cell[CELL_CC], g[G_CC] * m + gmin);
-    add(cell[CELL_CE], g[G_CE] * m);
-    add(cell[CELL_CB], g[G_CB] * m - gmin);
-    add(cell[CELL_BC], -gmin);
-    add(cell[CELL_BB], gmin);
-    add(cell[CELL_EC], g[G_EC] * m);
-    add(cell[CELL_EE], g[G_EE] * m + gmin);
-    add(cell[CELL_EB], g[G_EB] * m - gmin);
-    add(cell[CELL_BE], -gmin);
-    add(cell[CELL_BB], gmin);
+    cell_Add(cell[CELL_CC], g[G_CC] * m + gmin);
+    cell_Add(cell[CELL_CE], g[G_CE] * m);
+    cell_Add(cell[CELL_CB], g[G_CB] * m - gmin);
+    cell_Add(cell[CELL_BC], -gmin);
+    cell_Add(cell[CELL_BB], gmin);
+    cell_Add(cell[CELL_EC], g[G_EC] * m);
+    cell_Add(cell[CELL_EE], g[G_EE] * m + gmin);
+    cell_Add(cell[CELL_EB], g[G_EB] * m - gmin);
+    cell_Add(cell[CELL_BE], -gmin);
+    cell_Add(cell[CELL_BB], gmin);
 }
 
 KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -521,32 +477,31 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     const double *g = instance->mG;
     const double *cap = instance->mCap;
     double m = instance->mHead.mM;
-    double gmin = gminOf(instance, ioBim);
+    double gmin = bipolar_Gmin(&instance->mHead, ioBim);
     Complex jw(0.0, ioBim->omega * m);
-    Complex xc = nodeVoltage(ioBim, nodes[Q_COLLECTOR]);
-    Complex xb = nodeVoltage(ioBim, nodes[Q_BASE]);
-    Complex xe = nodeVoltage(ioBim, nodes[Q_EMITTER]);
-    Complex xs = nodeVoltage(ioBim, nodes[Q_SUBSTRATE]);
-    Complex xbx = nodeVoltage(ioBim, instance->mBaseExternal);
+    Complex xc = cell_NodeVoltage(ioBim, nodes[Q_COLLECTOR]);
+    Complex xb = cell_NodeVoltage(ioBim, nodes[Q_BASE]);
+    Complex xe = cell_NodeVoltage(ioBim, nodes[Q_EMITTER]);
+    Complex xs = cell_NodeVoltage(ioBim, nodes[Q_SUBSTRATE]);
+    Complex xbx = cell_NodeVoltage(ioBim, instance->mBaseExternal);
     Complex collector =
         m * (g[G_CC] * xc + g[G_CB] * xb + g[G_CE] * xe) +
-        jw * (cap[CAP_BC] * (xc - xb) + cap[CAP_SC] * (xc - xs) + cap[CAP_BXC] * (xc - xbx));
+        jw * (cap[QC_BC] * (xc - xb) + cap[QC_SC] * (xc - xs) + cap[QC_BXC] * (xc - xbx));
     Complex emitter =
-        m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[CAP_BE] * (xe - xb);
-    Complex base =
-        m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) +
-        jw * (cap[CAP_BE] * (xb - xe) + cap[CAP_BC] * (xb - xc) + cap[CAP_BS] * (xb - xs));
+        m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[QC_BE] * (xe - xb);
+    Complex base = m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) +
+                   jw * (cap[QC_BE] * (xb - xe) + cap[QC_BC] * (xb - xc) + cap[QC_BS] * (xb - xs));
     Complex substrate =
-        jw * (cap[CAP_SC] * (xs - xc) + cap[CAP_BS] * (xs - xb) + cap[CAP_BXS] * (xs - xbx));
+        jw * (cap[QC_SC] * (xs - xc) + cap[QC_BS] * (xs - xb) + cap[QC_BXS] * (xs - xbx));
     if (ioBim->mGminInDeviceCurrent) {
         emitter += gmin * (xe - xb);
         collector += gmin * (xc - xb);
         base += gmin * (xb - xe) + gmin * (xb - xc);
     }
-    storeCurrent(instance->mCurrents[Q_COLLECTOR], collector);
-    storeCurrent(instance->mCurrents[Q_BASE], base);
-    storeCurrent(instance->mCurrents[Q_EMITTER], emitter);
-    storeCurrent(instance->mCurrents[Q_SUBSTRATE], substrate);
+    cell_StoreCurrent(instance->mCurrents[Q_COLLECTOR], collector);
+    cell_StoreCurrent(instance->mCurrents[Q_BASE], base);
+    cell_StoreCurrent(instance->mCurrents[Q_EMITTER], emitter);
+    cell_StoreCurrent(instance->mCurrents[Q_SUBSTRATE], substrate);
 }
 
 KORVA_PLUGIN_EXPORT void Q_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -572,7 +527,7 @@ KORVA_PLUGIN_EXPORT void Q_AssignTemporalParameters(T_DeviceInstance *ioInstance
     instance->mPrevIe = instance->mIe;
     instance->mPrevIb = instance->mIb;
     instance->mPrevIsub = instance->mIsub;
-    for (int n = 0; n < CAP_COUNT; n++) {
+    for (int n = 0; n < QC_COUNT; n++) {
         instance->mPrevCap[n] = instance->mCap[n];
         instance->mCapCurrent[n] = 0.0;
         instance->mPrevCapCurrent[n] = 0.0;
@@ -585,7 +540,7 @@ KORVA_PLUGIN_EXPORT void Q_ShiftTemporalParameters(T_DeviceInstance *ioInstance)
     instance->mPrevIe = instance->mIe;
     instance->mPrevIb = instance->mIb;
     instance->mPrevIsub = instance->mIsub;
-    for (int n = 0; n < CAP_COUNT; n++) {
+    for (int n = 0; n < QC_COUNT; n++) {
         instance->mPrevCap[n] = instance->mCap[n];
         instance->mPrevCapCurrent[n] = instance->mCapCurrent[n];
     }

@@ -417,12 +417,7 @@ double bjt_Exp(const T_BjtModel *inModel, double inX) {
 const T_PluginDescription gPlugin = {
     "Q", "BJT", DEVICE_Q, sizeof(T_BjtModel), sizeof(T_BjtInstance), sParameters};
 
-KORVA_PLUGIN_RELEASE(Q)
-KORVA_PLUGIN_POOLS(Q)
-
-KORVA_PLUGIN_EXPORT const char *Q_GetVersionString() {
-    return skeleton_GetVersionString();
-}
+KORVA_PLUGIN_FRAME(Q)
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *Q_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {

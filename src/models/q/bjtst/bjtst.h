@@ -113,9 +113,6 @@ struct T_BjtstModel {
     double mF3[ST_JUNCTION_COUNT];
 };
 
-// The capacitances, and their companion currents, in one order.
-enum T_BjtstCapacitance { ST_CBE, ST_CBC, ST_CBX, ST_CSC, ST_CBS1, ST_CBS2, ST_CAP_COUNT };
-
 // The conductance combinations of the stamps.
 enum T_BjtstStamp {
     ST_GO_GMU,    // go + gmu
@@ -197,10 +194,10 @@ struct T_BjtstInstance {
     double mStamp[ST_STAMP_COUNT];
     double mRb;
     double mRc;
-    double mCap[ST_CAP_COUNT];
-    double mPrevCap[ST_CAP_COUNT];
-    double mCapCurrent[ST_CAP_COUNT];
-    double mPrevCapCurrent[ST_CAP_COUNT];
+    double mCap[QC_COUNT]; // by T_BipolarCapacitance
+    double mPrevCap[QC_COUNT];
+    double mCapCurrent[QC_COUNT];
+    double mPrevCapCurrent[QC_COUNT];
     double mCurrents[4][2]; // collector, base, emitter, substrate: (real, imaginary)
     double mPower;
     double *mCells[STC_COUNT];

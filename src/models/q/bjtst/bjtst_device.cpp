@@ -7,6 +7,7 @@
 
 #include "korva/devices.h"
 #include "korva/messages.h"
+#include "models/common/cells.h"
 #include "models/common/devline.h"
 #include "models/common/series.h"
 #include "models/common/skeleton.h"
@@ -84,55 +85,24 @@ void updateCapacitances(T_BjtstInstance *ioInstance, const double *inV) {
     double vS = inV[nodes[Q_SUBSTRATE]];
     double *cap = ioInstance->mCap;
     double xjbc = eff[ST_XJBC];
-    cap[ST_CBE] = eff[ST_TF] * diffusionConductance(ioInstance) +
-                  depletion(model, ST_JUNCTION_E, ioInstance->mCjeA, e.mVbe);
-    cap[ST_CBC] =
+    cap[QC_BE] = eff[ST_TF] * diffusionConductance(ioInstance) +
+                 depletion(model, ST_JUNCTION_E, ioInstance->mCjeA, e.mVbe);
+    cap[QC_BC] =
         eff[ST_TR] * e.mGbc + depletion(model, ST_JUNCTION_C, xjbc * ioInstance->mCjcA, e.mVbc);
-    cap[ST_CBX] = depletion(model, ST_JUNCTION_C, (1.0 - xjbc) * ioInstance->mCjcA,
+    cap[QC_BXC] = depletion(model, ST_JUNCTION_C, (1.0 - xjbc) * ioInstance->mCjcA,
                             p * (inV[ioInstance->mBaseExternal] - vC));
     if (isLateral(model)) {
         double xjbs = eff[ST_XJBS];
-        cap[ST_CBS1] = substrateDepletion(model, xjbs * ioInstance->mCjsA, vS - inV[nodes[Q_BASE]]);
-        cap[ST_CBS2] = substrateDepletion(model, (1.0 - xjbs) * ioInstance->mCjsA,
-                                          vS - inV[ioInstance->mBaseExternal]);
-        cap[ST_CSC] = 0.0;
+        cap[QC_BS] = substrateDepletion(model, xjbs * ioInstance->mCjsA, vS - inV[nodes[Q_BASE]]);
+        cap[QC_BXS] = substrateDepletion(model, (1.0 - xjbs) * ioInstance->mCjsA,
+                                         vS - inV[ioInstance->mBaseExternal]);
+        cap[QC_SC] = 0.0;
     } else {
         double sigma = model->mHead.mPolarity != 1 && eff[ST_SUBSN] == 0.0 ? -1.0 : 1.0;
-        cap[ST_CSC] = substrateDepletion(model, ioInstance->mCjsA, sigma * p * (vS - vC));
-        cap[ST_CBS1] = 0.0;
-        cap[ST_CBS2] = 0.0;
+        cap[QC_SC] = substrateDepletion(model, ioInstance->mCjsA, sigma * p * (vS - vC));
+        cap[QC_BS] = 0.0;
+        cap[QC_BXS] = 0.0;
     }
-}
-
-struct T_Branch {
-    int32_t mA;
-    int32_t mB;
-};
-
-void capacitanceBranches(const T_BjtstInstance *inInstance, T_Branch outBranches[ST_CAP_COUNT]) {
-    const int32_t *nodes = nodesOf(inInstance);
-    int32_t b = nodes[Q_BASE];
-    int32_t c = nodes[Q_COLLECTOR];
-    int32_t s = nodes[Q_SUBSTRATE];
-    int32_t bx = inInstance->mBaseExternal;
-    outBranches[ST_CBE] = {b, nodes[Q_EMITTER]};
-    outBranches[ST_CBC] = {b, c};
-    outBranches[ST_CBX] = {bx, c};
-    outBranches[ST_CSC] = {s, c};
-    outBranches[ST_CBS1] = {b, s};
-    outBranches[ST_CBS2] = {bx, s};
-}
-
-double gminOf(const T_BjtstInstance *inInstance, const TRANS_PARAM_BIM *inBim) {
-    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inInstance->mHead.mM : inBim->mGminjunc;
-}
-
-void add(double *ioCell, double inValue) {
-    ioCell[0] += inValue;
-}
-
-void addImaginary(double *ioCell, double inValue) {
-    ioCell[1] += inValue;
 }
 
 // The device's conductances times M and gmin between base and emitter and base and collector.
@@ -140,15 +110,15 @@ void stampConductances(T_BjtstInstance *ioInstance, double inGmin) {
     double **cell = ioInstance->mCells;
     const double *g = ioInstance->mStamp;
     double m = ioInstance->mHead.mM;
-    add(cell[STC_CC], g[ST_GO_GMU] * m + inGmin);
-    add(cell[STC_CB], g[ST_GM_NGMU] * m - inGmin);
-    add(cell[STC_CE], g[ST_NGO_NGM] * m);
-    add(cell[STC_BB], g[ST_GMU_GPI] * m + 2.0 * inGmin);
-    add(cell[STC_BC], g[ST_NGMU] * m - inGmin);
-    add(cell[STC_BE], g[ST_NGPI] * m - inGmin);
-    add(cell[STC_EE], g[ST_GO_GM_GPI] * m + inGmin);
-    add(cell[STC_EC], g[ST_NGO] * m);
-    add(cell[STC_EB], g[ST_NGM_NGPI] * m - inGmin);
+    cell_Add(cell[STC_CC], g[ST_GO_GMU] * m + inGmin);
+    cell_Add(cell[STC_CB], g[ST_GM_NGMU] * m - inGmin);
+    cell_Add(cell[STC_CE], g[ST_NGO_NGM] * m);
+    cell_Add(cell[STC_BB], g[ST_GMU_GPI] * m + 2.0 * inGmin);
+    cell_Add(cell[STC_BC], g[ST_NGMU] * m - inGmin);
+    cell_Add(cell[STC_BE], g[ST_NGPI] * m - inGmin);
+    cell_Add(cell[STC_EE], g[ST_GO_GM_GPI] * m + inGmin);
+    cell_Add(cell[STC_EC], g[ST_NGO] * m);
+    cell_Add(cell[STC_EB], g[ST_NGM_NGPI] * m - inGmin);
 }
 
 // A capacitance (or its companion conductance) y between the terminals of cells aa, ab, ba, bb.
@@ -164,17 +134,8 @@ void stampBranch(double **ioCells, T_BjtstCell inAA, T_BjtstCell inAB, T_BjtstCe
 T_BipolarState stateOf(const T_BjtstInstance *inInstance) {
     const double *cap = inInstance->mCap;
     return {inInstance->mIb,  inInstance->mIc, inInstance->mIe,  inInstance->mGm,
-            inInstance->mGpi, inInstance->mGo, inInstance->mGmu, cap[ST_CBE],
-            cap[ST_CBC],      cap[ST_CSC],     cap[ST_CBX]};
-}
-
-Complex nodeVoltage(const TRANS_PARAM_BIM *inBim, int32_t inNode) {
-    return {inBim->ires[inNode], inBim->jires[inNode]};
-}
-
-void storeCurrent(double ioPair[2], Complex inCurrent) {
-    ioPair[0] = inCurrent.real();
-    ioPair[1] = inCurrent.imag();
+            inInstance->mGpi, inInstance->mGo, inInstance->mGmu, cap[QC_BE],
+            cap[QC_BC],       cap[QC_SC],      cap[QC_BXC]};
 }
 
 } // namespace
@@ -259,25 +220,19 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     const int32_t *nodes = nodesOf(instance);
     const double *vt = ioBim->vt;
     double m = instance->mHead.mM;
-    double gj = gminOf(instance, ioBim);
+    double gj = bipolar_Gmin(&instance->mHead, ioBim);
     bjtst_Evaluate(instance, vt);
     updateCapacitances(instance, vt);
 
-    double g[ST_CAP_COUNT] = {};
-    double i[ST_CAP_COUNT] = {};
+    // Each capacitance integrated at its value of the last accepted point.
+    double g[QC_COUNT] = {};
+    double i[QC_COUNT] = {};
     if (ioBim->mTimeDomain) {
-        T_Branch branches[ST_CAP_COUNT];
-        capacitanceBranches(instance, branches);
-        const double *react = ioBim->vt_react;
-        for (int n = 0; n < ST_CAP_COUNT; n++) {
-            g[n] = instance->mPrevCap[n] / ioBim->h_prime;
-            double dv = (vt[branches[n].mA] - react[branches[n].mA]) -
-                        (vt[branches[n].mB] - react[branches[n].mB]);
-            i[n] = g[n] * dv;
-            if (ioBim->method == METHOD_TRAP)
-                i[n] -= instance->mPrevCapCurrent[n];
+        T_Branch branches[QC_COUNT];
+        bipolar_CapacitanceBranches(&instance->mHead, instance->mBaseExternal, branches);
+        bipolar_Companions(ioBim, branches, instance->mPrevCap, instance->mPrevCapCurrent, i, g);
+        for (int n = 0; n < QC_COUNT; n++)
             instance->mCapCurrent[n] = i[n];
-        }
     }
 
     int32_t c = nodes[Q_COLLECTOR];
@@ -285,11 +240,11 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     int32_t e = nodes[Q_EMITTER];
     int32_t s = nodes[Q_SUBSTRATE];
     int32_t bx = instance->mBaseExternal;
-    double emitter = (instance->mIe - i[ST_CBE]) * m;
-    double base = (instance->mIb + i[ST_CBE] + i[ST_CBC] + i[ST_CBS1]) * m;
-    double collector = (instance->mIc - i[ST_CBC] - i[ST_CSC] - i[ST_CBX]) * m;
-    double substrate = (i[ST_CSC] - i[ST_CBS1] - i[ST_CBS2]) * m;
-    double external = (i[ST_CBX] + i[ST_CBS2]) * m;
+    double emitter = (instance->mIe - i[QC_BE]) * m;
+    double base = (instance->mIb + i[QC_BE] + i[QC_BC] + i[QC_BS]) * m;
+    double collector = (instance->mIc - i[QC_BC] - i[QC_SC] - i[QC_BXC]) * m;
+    double substrate = (i[QC_SC] - i[QC_BS] - i[QC_BXS]) * m;
+    double external = (i[QC_BXC] + i[QC_BXS]) * m;
     double jbe = gj * (vt[b] - vt[e]);
     double jbc = gj * (vt[b] - vt[c]);
     ioBim->ires[c] += collector - jbc;
@@ -310,12 +265,12 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     if (ioBim->mLoadMatrix) {
         double **cell = instance->mCells;
         stampConductances(instance, gj);
-        stampBranch(cell, STC_BB, STC_BE, STC_EB, STC_EE, g[ST_CBE] * m, add);
-        stampBranch(cell, STC_BB, STC_BC, STC_CB, STC_CC, g[ST_CBC] * m, add);
-        stampBranch(cell, STC_BXBX, STC_BXC, STC_CBX, STC_CC, g[ST_CBX] * m, add);
-        stampBranch(cell, STC_SS, STC_SC, STC_CS, STC_CC, g[ST_CSC] * m, add);
-        stampBranch(cell, STC_BB, STC_BS, STC_SB, STC_SS, g[ST_CBS1] * m, add);
-        stampBranch(cell, STC_BXBX, STC_BXS, STC_SBX, STC_SS, g[ST_CBS2] * m, add);
+        stampBranch(cell, STC_BB, STC_BE, STC_EB, STC_EE, g[QC_BE] * m, cell_Add);
+        stampBranch(cell, STC_BB, STC_BC, STC_CB, STC_CC, g[QC_BC] * m, cell_Add);
+        stampBranch(cell, STC_BXBX, STC_BXC, STC_CBX, STC_CC, g[QC_BXC] * m, cell_Add);
+        stampBranch(cell, STC_SS, STC_SC, STC_CS, STC_CC, g[QC_SC] * m, cell_Add);
+        stampBranch(cell, STC_BB, STC_BS, STC_SB, STC_SS, g[QC_BS] * m, cell_Add);
+        stampBranch(cell, STC_BXBX, STC_BXS, STC_SBX, STC_SS, g[QC_BXS] * m, cell_Add);
     }
 
     // The substrate current crosses the substrate junction in use.
@@ -330,11 +285,11 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     double **cell = instance->mCells;
     const double *cap = instance->mCap;
     double w = ioBim->omega * instance->mHead.mM;
-    stampConductances(instance, gminOf(instance, ioBim));
-    stampBranch(cell, STC_BB, STC_BE, STC_EB, STC_EE, w * cap[ST_CBE], addImaginary);
-    stampBranch(cell, STC_BB, STC_BC, STC_CB, STC_CC, w * cap[ST_CBC], addImaginary);
-    stampBranch(cell, STC_BXBX, STC_BXC, STC_CBX, STC_CC, w * cap[ST_CBX], addImaginary);
-    stampBranch(cell, STC_SS, STC_SC, STC_CS, STC_CC, w * cap[ST_CSC], addImaginary);
+    stampConductances(instance, bipolar_Gmin(&instance->mHead, ioBim));
+    stampBranch(cell, STC_BB, STC_BE, STC_EB, STC_EE, w * cap[QC_BE], cell_AddImaginary);
+    stampBranch(cell, STC_BB, STC_BC, STC_CB, STC_CC, w * cap[QC_BC], cell_AddImaginary);
+    stampBranch(cell, STC_BXBX, STC_BXC, STC_CBX, STC_CC, w * cap[QC_BXC], cell_AddImaginary);
+    stampBranch(cell, STC_SS, STC_SC, STC_CS, STC_CC, w * cap[QC_SC], cell_AddImaginary);
 }
 
 KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -343,30 +298,30 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     const double *g = instance->mStamp;
     const double *cap = instance->mCap;
     double m = instance->mHead.mM;
-    double gj = gminOf(instance, ioBim);
+    double gj = bipolar_Gmin(&instance->mHead, ioBim);
     Complex jw(0.0, ioBim->omega * m);
-    Complex vc = nodeVoltage(ioBim, nodes[Q_COLLECTOR]);
-    Complex vb = nodeVoltage(ioBim, nodes[Q_BASE]);
-    Complex ve = nodeVoltage(ioBim, nodes[Q_EMITTER]);
-    Complex vs = nodeVoltage(ioBim, nodes[Q_SUBSTRATE]);
-    Complex vbx = nodeVoltage(ioBim, instance->mBaseExternal);
+    Complex vc = cell_NodeVoltage(ioBim, nodes[Q_COLLECTOR]);
+    Complex vb = cell_NodeVoltage(ioBim, nodes[Q_BASE]);
+    Complex ve = cell_NodeVoltage(ioBim, nodes[Q_EMITTER]);
+    Complex vs = cell_NodeVoltage(ioBim, nodes[Q_SUBSTRATE]);
+    Complex vbx = cell_NodeVoltage(ioBim, instance->mBaseExternal);
     Complex collector =
         m * (g[ST_GO_GMU] * vc + g[ST_GM_NGMU] * vb + g[ST_NGO_NGM] * ve) +
-        jw * (cap[ST_CBC] * (vc - vb) + cap[ST_CSC] * (vc - vs) + cap[ST_CBX] * (vc - vbx));
+        jw * (cap[QC_BC] * (vc - vb) + cap[QC_SC] * (vc - vs) + cap[QC_BXC] * (vc - vbx));
     Complex base = m * (g[ST_NGMU] * vc + g[ST_GMU_GPI] * vb + g[ST_NGPI] * ve) +
-                   jw * (cap[ST_CBE] * (vb - ve) + cap[ST_CBC] * (vb - vc));
+                   jw * (cap[QC_BE] * (vb - ve) + cap[QC_BC] * (vb - vc));
     Complex emitter = m * (g[ST_NGO] * vc + g[ST_NGM_NGPI] * vb + g[ST_GO_GM_GPI] * ve) +
-                      jw * cap[ST_CBE] * (ve - vb);
-    Complex substrate = jw * cap[ST_CSC] * (vs - vc);
+                      jw * cap[QC_BE] * (ve - vb);
+    Complex substrate = jw * cap[QC_SC] * (vs - vc);
     if (ioBim->mGminInDeviceCurrent) {
         collector += gj * (vc - vb);
         emitter += gj * (ve - vb);
         base += gj * (vb - ve) + gj * (vb - vc);
     }
-    storeCurrent(instance->mCurrents[Q_COLLECTOR], collector);
-    storeCurrent(instance->mCurrents[Q_BASE], base);
-    storeCurrent(instance->mCurrents[Q_EMITTER], emitter);
-    storeCurrent(instance->mCurrents[Q_SUBSTRATE], substrate);
+    cell_StoreCurrent(instance->mCurrents[Q_COLLECTOR], collector);
+    cell_StoreCurrent(instance->mCurrents[Q_BASE], base);
+    cell_StoreCurrent(instance->mCurrents[Q_EMITTER], emitter);
+    cell_StoreCurrent(instance->mCurrents[Q_SUBSTRATE], substrate);
 }
 
 // The series resistors' noise is copied for the report, not added again: their own noise
@@ -390,7 +345,7 @@ KORVA_PLUGIN_EXPORT void Q_AssignTemporalParameters(T_DeviceInstance *ioInstance
     updateCapacitances(instance, inVt);
     if (inFlag != 0)
         return;
-    for (int n = 0; n < ST_CAP_COUNT; n++) {
+    for (int n = 0; n < QC_COUNT; n++) {
         instance->mPrevCap[n] = instance->mCap[n];
         instance->mCapCurrent[n] = 0.0;
         instance->mPrevCapCurrent[n] = 0.0;
@@ -399,7 +354,7 @@ KORVA_PLUGIN_EXPORT void Q_AssignTemporalParameters(T_DeviceInstance *ioInstance
 
 KORVA_PLUGIN_EXPORT void Q_ShiftTemporalParameters(T_DeviceInstance *ioInstance) {
     T_BjtstInstance *instance = bjtst(ioInstance);
-    for (int n = 0; n < ST_CAP_COUNT; n++) {
+    for (int n = 0; n < QC_COUNT; n++) {
         instance->mPrevCap[n] = instance->mCap[n];
         instance->mPrevCapCurrent[n] = instance->mCapCurrent[n];
     }

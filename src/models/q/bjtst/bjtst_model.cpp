@@ -170,12 +170,7 @@ void scaleJunctions(T_BjtstModel *ioModel, double inRatio, double inDeltaT, doub
 const T_PluginDescription gPlugin = {
     "Q", "BJTST", DEVICE_Q, sizeof(T_BjtstModel), sizeof(T_BjtstInstance), sParameters};
 
-KORVA_PLUGIN_RELEASE(Q)
-KORVA_PLUGIN_POOLS(Q)
-
-KORVA_PLUGIN_EXPORT const char *Q_GetVersionString() {
-    return skeleton_GetVersionString();
-}
+KORVA_PLUGIN_FRAME(Q)
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *Q_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {

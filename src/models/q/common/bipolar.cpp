@@ -65,6 +65,39 @@ double ratioOrNone(double inNumerator, double inDenominator) {
 
 } // namespace
 
+void bipolar_CapacitanceBranches(const T_BipolarInstanceHead *inHead, int32_t inBaseExternal,
+                                 T_Branch outBranches[QC_COUNT]) {
+    const int32_t *nodes = inHead->mHead.mNodes;
+    int32_t b = nodes[Q_BASE];
+    int32_t c = nodes[Q_COLLECTOR];
+    int32_t s = nodes[Q_SUBSTRATE];
+    outBranches[QC_BE] = {b, nodes[Q_EMITTER]};
+    outBranches[QC_BC] = {b, c};
+    outBranches[QC_BXC] = {inBaseExternal, c};
+    outBranches[QC_SC] = {s, c};
+    outBranches[QC_BS] = {b, s};
+    outBranches[QC_BXS] = {inBaseExternal, s};
+}
+
+double bipolar_Gmin(const T_BipolarInstanceHead *inHead, const TRANS_PARAM_BIM *inBim) {
+    return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inHead->mM : inBim->mGminjunc;
+}
+
+void bipolar_Companions(const TRANS_PARAM_BIM *inBim, const T_Branch inBranches[QC_COUNT],
+                        const double inIntegrated[QC_COUNT], const double inPrevious[QC_COUNT],
+                        double outCurrent[QC_COUNT], double outConductance[QC_COUNT]) {
+    const double *vt = inBim->vt;
+    const double *react = inBim->vt_react;
+    for (int n = 0; n < QC_COUNT; n++) {
+        int32_t a = inBranches[n].mA;
+        int32_t b = inBranches[n].mB;
+        outConductance[n] = inIntegrated[n] / inBim->h_prime;
+        outCurrent[n] = outConductance[n] * ((vt[a] - react[a]) - (vt[b] - react[b]));
+        if (inBim->method == METHOD_TRAP)
+            outCurrent[n] -= inPrevious[n];
+    }
+}
+
 void bipolar_ReadLine(T_BipolarInstanceHead *ioHead, const T_ParamValueArray *inParams,
                       const T_LineKeyword *inKeywords, int16_t *ioOff, double inMultiplicity) {
     ioHead->mArea = 1.0;

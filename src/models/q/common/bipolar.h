@@ -19,6 +19,30 @@ struct T_BipolarResistors {
     int32_t *mBaseExternal;
 };
 
+// The capacitances of both models, each between two terminals: base-emitter, base-collector
+// (internal base), base-collector at the external base, substrate-collector (vertical), and
+// base-substrate at the internal and at the external base (lateral).
+enum T_BipolarCapacitance { QC_BE, QC_BC, QC_BXC, QC_SC, QC_BS, QC_BXS, QC_COUNT };
+
+struct T_Branch {
+    int32_t mA;
+    int32_t mB;
+};
+
+// The terminals of each capacitance, in the order above.
+void bipolar_CapacitanceBranches(const T_BipolarInstanceHead *inHead, int32_t inBaseExternal,
+                                 T_Branch outBranches[QC_COUNT]);
+
+// The junctions' minimum conductance of a load, times M when the load asks for it.
+double bipolar_Gmin(const T_BipolarInstanceHead *inHead, const TRANS_PARAM_BIM *inBim);
+
+// The companions of a time-domain load: for each capacitance C integrated over the step,
+// g = C / h' and the current g dV (dV the voltage change across it since the last accepted
+// point), less the previous current with the trapezoidal method; the currents are stored.
+void bipolar_Companions(const TRANS_PARAM_BIM *inBim, const T_Branch inBranches[QC_COUNT],
+                        const double inIntegrated[QC_COUNT], const double inPrevious[QC_COUNT],
+                        double outCurrent[QC_COUNT], double outConductance[QC_COUNT]);
+
 // Reads the instance line into AREA (default 1), OFF and the plug-in's own keywords (AREAB,
 // AREAC, M...), then multiplies M by the enclosing multiplicity.
 void bipolar_ReadLine(T_BipolarInstanceHead *ioHead, const T_ParamValueArray *inParams,

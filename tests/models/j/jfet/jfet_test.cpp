@@ -26,16 +26,6 @@ protected:
         return create(model(inCard, inPolarity, "JM"), inLine, kNodes, 1.0, "J1");
     }
 
-    void loadAt(T_DeviceInstance *inInstance, driver::Load &ioLoad, double inD, double inG,
-                double inS) {
-        ioLoad.vt[1] = inD;
-        ioLoad.vt[2] = inG;
-        ioLoad.vt[3] = inS;
-        std::fill(ioLoad.ires.begin(), ioLoad.ires.end(), 0.0);
-        kernel_double::clearCells();
-        ops().mBim(inInstance, &ioLoad.bim);
-    }
-
     int16_t region(T_DeviceInstance *inInstance) {
         return reinterpret_cast<T_JfetInstanceHead *>(inInstance)->mRegion;
     }
@@ -50,7 +40,7 @@ TEST_F(Jfet, SaturatedDrainCurrent) {
         ASSERT_NE(j, nullptr);
         ASSERT_EQ(ops().mSMLink(j), 1);
         driver::Load load(4);
-        loadAt(j, load, 5.0 * polarity, -1.0 * polarity, 0.0);
+        loadAt(j, load, {5.0 * polarity, -1.0 * polarity, 0.0});
         EXPECT_NEAR(variable(j, "IDS"), 1e-4 * polarity, 1e-16);
         EXPECT_NEAR(variable(j, "GM"), 2e-4, 1e-16);
         EXPECT_EQ(variable(j, "GDS"), 0.0);
@@ -112,34 +102,14 @@ TEST_F(Jfet, StampsAreTheDerivativesOfTheCurrents) {
                             .named("BETA", 1e-3, "1m")
                             .named("LAMBDA", 0.05, "0.05")
                             .named("IS", 1e-14, "1e-14");
-    constexpr double kStep = 1e-7;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
         T_DeviceInstance *j = jfet(card, Params().named("M", 2.0, "2"), c.mPolarity);
         ASSERT_EQ(ops().mSMLink(j), 1);
         driver::Load load(4);
         load.bim.mGminjunc = 1e-12;
-        loadAt(j, load, c.mD, c.mG, c.mS);
-        double stamped[4][4];
-        double largest = 0.0;
-        for (int32_t row = 1; row <= 3; row++)
-            for (int32_t column = 1; column <= 3; column++) {
-                stamped[row][column] = kernel_double::cell(row, column);
-                largest = std::fmax(largest, std::fabs(stamped[row][column]));
-            }
-        load.bim.mLoadMatrix = 0;
-        for (int32_t column = 1; column <= 3; column++) {
-            double v[4] = {0.0, c.mD, c.mG, c.mS};
-            v[column] += kStep;
-            loadAt(j, load, v[1], v[2], v[3]);
-            std::vector<double> up = load.ires;
-            v[column] -= 2.0 * kStep;
-            loadAt(j, load, v[1], v[2], v[3]);
-            for (int32_t row = 1; row <= 3; row++)
-                EXPECT_NEAR(stamped[row][column], (up[row] - load.ires[row]) / (2.0 * kStep),
-                            largest * 1e-6 + 1e-14)
-                    << "row " << row << " column " << column;
-        }
+        load.vt = {0.0, c.mD, c.mG, c.mS};
+        expectStampsAreDerivatives(j, load, 3);
     }
 }
 
@@ -150,7 +120,7 @@ TEST_F(Jfet, GateJunctionBeyondItsCurrentLimit) {
     driver::Load load(4);
     double vmax = kVt * std::log(1.0 / 1e-14);
     for (double vgs : {1.0, 1.2}) {
-        loadAt(j, load, 0.0, vgs, 0.0);
+        loadAt(j, load, {0.0, vgs, 0.0});
         double diode = (vgs - vmax) / kVt + 1.0;
         EXPECT_NEAR(load.ires[2], 2.0 * (diode - 1e-14), 1e-9) << vgs; // both junctions
     }
@@ -302,9 +272,9 @@ TEST_F(Jfet, CapacitorHistory) {
     load.bim.mTimeDomain = 1;
     load.bim.method = METHOD_TRAP;
     load.bim.h_prime = 1e-9;
-    loadAt(j, load, 3.0, -3.0, 0.0); // nothing moved: no capacitor current
+    loadAt(j, load, {3.0, -3.0, 0.0}); // nothing moved: no capacitor current
     double still = load.ires[3];
-    loadAt(j, load, 3.0, -2.9, 0.0);
+    loadAt(j, load, {3.0, -2.9, 0.0});
     EXPECT_NEAR(load.ires[3] - still, -0.1 * cgs / 1e-9, 1e-12 * 0.1 * cgs / 1e-9);
 }
 

@@ -25,17 +25,6 @@ protected:
         return create(model(inCard, inPolarity), inLine, kNodes);
     }
 
-    // One load at the given collector, base and emitter voltages (substrate grounded).
-    void loadAt(T_DeviceInstance *inInstance, driver::Load &ioLoad, double inC, double inB,
-                double inE) {
-        ioLoad.vt[1] = inC;
-        ioLoad.vt[2] = inB;
-        ioLoad.vt[3] = inE;
-        std::fill(ioLoad.ires.begin(), ioLoad.ires.end(), 0.0);
-        kernel_double::clearCells();
-        ops().mBim(inInstance, &ioLoad.bim);
-    }
-
     std::string dump(T_DeviceModel *inModel) {
         mReport.clear();
         ops().mDumpModel(inModel);
@@ -56,7 +45,7 @@ TEST_F(Bjt, ForwardActiveCurrentsTransconductanceAndShotNoise) {
     driver::Load load(4);
     load.bim.mGminjunc = 1e-12;
     load.bim.mGminInDeviceCurrent = 1;
-    loadAt(q, load, 5.0, 0.7, 0.0);
+    loadAt(q, load, {5.0, 0.7, 0.0});
     double exponential = std::exp(0.7 / kVt);
     double ic = 1e-16 * exponential + 1e-16;
     double ib = 1e-16 * (exponential - 1.0) / 100.0 - 1e-16;
@@ -167,8 +156,6 @@ TEST_F(Bjt, StampsAreTheDerivativesOfTheCurrents) {
         {"emission coefficients",
          [](Params &p) { p.named("NF", 1.2, "1.2").named("NR", 1.1, "1.1"); }, 1, 0.2, 0.8, 0.0},
     };
-    const int32_t terminals[] = {1, 2, 3};
-    constexpr double kStep = 1e-7;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
         Params card = simpleCard();
@@ -178,29 +165,8 @@ TEST_F(Bjt, StampsAreTheDerivativesOfTheCurrents) {
         ASSERT_EQ(ops().mSMLink(q), 1);
         driver::Load load(4);
         load.bim.mGminjunc = 1e-12;
-        loadAt(q, load, c.mC, c.mB, c.mE);
-        double stamped[4][4];
-        double largest = 0.0;
-        for (int32_t row : terminals)
-            for (int32_t column : terminals) {
-                stamped[row][column] = kernel_double::cell(row, column);
-                largest = std::fmax(largest, std::fabs(stamped[row][column]));
-            }
-        load.bim.mLoadMatrix = 0;
-        for (int32_t column : terminals) {
-            double v[4] = {0.0, c.mC, c.mB, c.mE};
-            v[column] += kStep;
-            loadAt(q, load, v[1], v[2], v[3]);
-            std::vector<double> up = load.ires;
-            v[column] -= 2.0 * kStep;
-            loadAt(q, load, v[1], v[2], v[3]);
-            for (int32_t row : terminals) {
-                double derivative = (up[row] - load.ires[row]) / (2.0 * kStep);
-                EXPECT_NEAR(stamped[row][column], derivative, largest * 1e-6 + 1e-14)
-                    << "row " << row << " column " << column;
-            }
-        }
-        load.bim.mLoadMatrix = 1;
+        load.vt = {0.0, c.mC, c.mB, c.mE};
+        expectStampsAreDerivatives(q, load, 3);
     }
 }
 
@@ -282,16 +248,9 @@ TEST_F(Bjt, CardSettlesSaturationCurrentsAndDialectDefaults) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
         kernel_double::gFlavor = c.mFlavor;
-        mReport.clear();
         Params card;
         c.mCard(card);
-        T_DeviceModel *m = model(card);
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(report(), c.mReport);
-        ops().mInitModel(m, driver::kRoomKelvin);
-        std::string text = dump(m);
-        for (const std::string &line : c.mDumped)
-            EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+        expectCard(card, c.mReport, c.mDumped);
     }
 }
 
@@ -323,11 +282,11 @@ TEST_F(Bjt, BaseEmitterAndBaseCollectorSaturationCurrents) {
         ASSERT_EQ(ops().mSMLink(q), 1);
         driver::Load load(4);
         // Forward: ibe = IBE (e - 1), ibc = -IBC, ic = ibe - ibc + IBC / BR (BR = 1).
-        loadAt(q, load, 3.0, 0.6, 0.0);
+        loadAt(q, load, {3.0, 0.6, 0.0});
         double ic = c.mIbe * (e - 1.0) + 2.0 * c.mIbc;
         EXPECT_NEAR(variable(q, "IC"), ic, ic * 1e-12);
         // Reverse: the emitter takes ie = -(ib + ic) = ibc - ibe = IBC (e - 1) + IBE.
-        loadAt(q, load, 0.0, 0.6, 3.0);
+        loadAt(q, load, {0.0, 0.6, 3.0});
         double ie = c.mIbc * (e - 1.0) + c.mIbe;
         EXPECT_NEAR(variable(q, "IE"), ie, ie * 1e-12);
     }
@@ -523,9 +482,9 @@ TEST_F(Bjt, DepletionCapacitanceForms) {
     driver::Load load(4);
     for (double vbe : {0.1, 0.3, 0.5, 0.7}) {
         SCOPED_TRACE(vbe);
-        loadAt(linear, load, 2.0, vbe, 0.0);
+        loadAt(linear, load, {2.0, vbe, 0.0});
         EXPECT_NEAR(variable(linear, "CBE"), 2e-12 * (1.0 + 0.4 * vbe / 0.8), 1e-24);
-        loadAt(spice, load, 2.0, vbe, 0.0);
+        loadAt(spice, load, {2.0, vbe, 0.0});
         double expected = vbe < 0.4
                               ? 2e-12 * std::pow(1.0 - vbe / 0.8, -0.4)
                               : 2e-12 / std::pow(0.5, 1.4) * (1.0 - 0.5 * 1.4 + 0.4 * vbe / 0.8);
@@ -542,7 +501,7 @@ TEST_F(Bjt, SubstrateDiodeAndCapacitanceByOrientation) {
     ASSERT_EQ(ops().mSMLink(lateral), 1);
     driver::Load load(4);
     // PNP at rest, substrate (node 0) 0.5 V above the base: p (vB - vS) = 0.5.
-    loadAt(lateral, load, -2.0, -0.5, 0.0);
+    loadAt(lateral, load, {-2.0, -0.5, 0.0});
     double diode = 1e-15 * (std::exp(0.5 / kVt) - 1.0);
     EXPECT_NEAR(load.ires[0], diode, diode * 1e-9); // taken from the substrate
     EXPECT_NEAR(load.ires[2] - variable(lateral, "IB"), -diode, diode * 1e-9); // into the base
@@ -550,7 +509,7 @@ TEST_F(Bjt, SubstrateDiodeAndCapacitanceByOrientation) {
 
     T_DeviceInstance *vertical = transistor(card);
     ASSERT_EQ(ops().mSMLink(vertical), 1);
-    loadAt(vertical, load, 2.0, 0.0, 0.0);
+    loadAt(vertical, load, {2.0, 0.0, 0.0});
     EXPECT_NEAR(variable(vertical, "CSC"), 1e-12, 1e-24);
 }
 

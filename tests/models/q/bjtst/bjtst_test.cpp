@@ -24,16 +24,6 @@ protected:
         return create(model(inCard, inPolarity), inLine, kNodes);
     }
 
-    void loadAt(T_DeviceInstance *inInstance, driver::Load &ioLoad, double inC, double inB,
-                double inE) {
-        ioLoad.vt[1] = inC;
-        ioLoad.vt[2] = inB;
-        ioLoad.vt[3] = inE;
-        std::fill(ioLoad.ires.begin(), ioLoad.ires.end(), 0.0);
-        kernel_double::clearCells();
-        ops().mBim(inInstance, &ioLoad.bim);
-    }
-
     std::string dump(T_DeviceModel *inModel) {
         mReport.clear();
         ops().mDumpModel(inModel);
@@ -131,16 +121,9 @@ TEST_F(Bjtst, CardRangesInversesAndDefaultsInEffect) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
-        mReport.clear();
         Params card;
         c.mCard(card);
-        T_DeviceModel *m = model(card);
-        ASSERT_NE(m, nullptr);
-        EXPECT_EQ(report(), c.mReport);
-        ops().mInitModel(m, driver::kRoomKelvin);
-        std::string text = dump(m);
-        for (const std::string &line : c.mDumped)
-            EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
+        expectCard(card, c.mReport, c.mDumped);
     }
 }
 
@@ -286,8 +269,6 @@ TEST_F(Bjtst, StampsAreTheDerivativesOfTheCurrents) {
         {"PNP", [](Params &p) { p.named("VAF", 50.0, "50").named("IKF", 1e-3, "1m"); }, -1, -3.0,
          -0.72, 0.0},
     };
-    const int32_t terminals[] = {1, 2, 3};
-    constexpr double kStep = 1e-7;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
         Params card;
@@ -297,28 +278,8 @@ TEST_F(Bjtst, StampsAreTheDerivativesOfTheCurrents) {
         ASSERT_EQ(ops().mSMLink(q), 1);
         driver::Load load(4);
         load.bim.mGminjunc = 1e-12;
-        loadAt(q, load, c.mC, c.mB, c.mE);
-        double stamped[4][4];
-        double largest = 0.0;
-        for (int32_t row : terminals)
-            for (int32_t column : terminals) {
-                stamped[row][column] = kernel_double::cell(row, column);
-                largest = std::fmax(largest, std::fabs(stamped[row][column]));
-            }
-        load.bim.mLoadMatrix = 0;
-        for (int32_t column : terminals) {
-            double v[4] = {0.0, c.mC, c.mB, c.mE};
-            v[column] += kStep;
-            loadAt(q, load, v[1], v[2], v[3]);
-            std::vector<double> up = load.ires;
-            v[column] -= 2.0 * kStep;
-            loadAt(q, load, v[1], v[2], v[3]);
-            for (int32_t row : terminals) {
-                double derivative = (up[row] - load.ires[row]) / (2.0 * kStep);
-                EXPECT_NEAR(stamped[row][column], derivative, largest * 1e-6 + 1e-14)
-                    << "row " << row << " column " << column;
-            }
-        }
+        load.vt = {0.0, c.mC, c.mB, c.mE};
+        expectStampsAreDerivatives(q, load, 3);
     }
 }
 
@@ -390,14 +351,14 @@ TEST_F(Bjtst, MinimumConductanceOfTheJunctions) {
     ASSERT_EQ(ops().mSMLink(q), 1);
     driver::Load off(4);
     off.bim.mGminjunc = 0.0;
-    loadAt(q, off, 0.0, 0.0, 0.0);
+    loadAt(q, off, {0.0, 0.0, 0.0});
     double bb = kernel_double::cell(2, 2);
     double be = kernel_double::cell(2, 3);
     double ce = kernel_double::cell(1, 3);
     driver::Load on(4);
     on.bim.mGminjunc = 1e-12;
     on.bim.mGminUseMultiplicity = 1;
-    loadAt(q, on, 0.0, 0.0, 0.0);
+    loadAt(q, on, {0.0, 0.0, 0.0});
     EXPECT_NEAR(kernel_double::cell(2, 2) - bb, 8e-12, 1e-24);
     EXPECT_NEAR(kernel_double::cell(2, 3) - be, -4e-12, 1e-24);
     EXPECT_EQ(kernel_double::cell(1, 3), ce);
@@ -436,7 +397,7 @@ TEST_F(Bjtst, CapacitancesByOrientation) {
     T_DeviceInstance *lateral = transistor(card, Params(), -1);
     ASSERT_EQ(ops().mSMLink(lateral), 1);
     driver::Load load(4);
-    loadAt(lateral, load, -2.0, -0.7, 0.0);
+    loadAt(lateral, load, {-2.0, -0.7, 0.0});
     EXPECT_EQ(variable(lateral, "CSC"), 0.0);
     EXPECT_EQ(variable(lateral, "CBCX"), 0.0);
     EXPECT_EQ(load.ires[0], 0.0);
@@ -445,14 +406,14 @@ TEST_F(Bjtst, CapacitancesByOrientation) {
     load.bim.method = METHOD_BACKWARD_EULER;
     load.bim.h_prime = 1e-9;
     load.vtReact = load.vt;
-    loadAt(lateral, load, -2.0, -0.6, 0.0); // the base moves by 0.1 V against the substrate
+    loadAt(lateral, load, {-2.0, -0.6, 0.0}); // the base moves by 0.1 V against the substrate
     EXPECT_LT(load.ires[0], 0.0);
     EXPECT_NEAR(load.ires[0], -0.1 * kernel_double::cell(0, 0), 1e-16);
 
     T_DeviceInstance *vertical = transistor(card, Params(), 1);
     driver::Load rest(4);
     ASSERT_EQ(ops().mSMLink(vertical), 1);
-    loadAt(vertical, rest, 2.0, 0.0, 0.0);
+    loadAt(vertical, rest, {2.0, 0.0, 0.0});
     double vsc = -2.0;
     EXPECT_NEAR(variable(vertical, "CSC"), 1e-12 * std::pow(1.0 - vsc / 0.75, 0.0), 1e-24);
 }
