@@ -112,6 +112,12 @@ TEST_F(Bjtst, CardRangesInversesAndDefaultsInEffect) {
          [](Params &p) { p.named("BF", 0.0, "0").named("ISF", 1e-17, "1e-17"); },
          {dumpLine("ISF", 1e-17, 1e-17)},
          ""},
+        {"a smoothing constant of 0",
+         [](Params &p) { p.named("RP", 0.0, "0").named("IKF", 1e-3, "1m"); },
+         {dumpLine("RP", 0.0, 1e-3)},
+         "WARNING: ST model (BJT): invalid value for parameter 'RP' (min = 1e-12, max = 1000)\n"
+         "WARNING: RP parameter in .MODEL QN statement is 0. RP set to the default value of "
+         "0.001\n"},
         {"a junction potential of 0",
          [](Params &p) { p.named("VJC", 0.0, "0").named("CJC", 1e-12, "1p"); },
          {dumpLine("VJC", 0.0, 0.75), dumpLine("CJC", 1e-12, 1e-12)},
