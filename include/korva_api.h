@@ -2,6 +2,7 @@
 #ifndef KORVA_API_H
 #define KORVA_API_H
 
+#include "korva/analyses.h"
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/files.h"
@@ -9,6 +10,7 @@
 #include "korva/hash.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
+#include "korva/models.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
 #include "korva/plugin.h"
@@ -16,6 +18,7 @@
 #include "korva/random.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
+#include "korva/tolerances.h"
 #include "korva/z3av.h"
 
 #endif

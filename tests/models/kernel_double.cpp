@@ -1,9 +1,11 @@
 #include "models/kernel_double.h"
 
 #include <array>
+#include <deque>
 #include <map>
 #include <utility>
 
+#include "korva/analyses.h"
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
@@ -14,17 +16,20 @@ namespace kernel_double {
 
 std::vector<Connect> gConnects;
 double gNoiseGain = 0.0;
+std::vector<Resistor> gResistors;
+std::string gFailingResistor;
+TransientSettings gTransient;
 double gTemperature = 300.15;
 int16_t gFlavor = 4;
 std::vector<std::string> gNets;
 int32_t gFirstNet = 100;
 std::string gFailingNet;
-std::string gFailingResistor;
 
 namespace {
 
 std::map<std::pair<int32_t, int32_t>, std::array<double, 2>> sCells;
 SeriesResistors *sSeriesResistors = nullptr;
+std::deque<T_ResistorInstanceHead> sResistorInstances; // without a SeriesResistors
 
 } // namespace
 
@@ -32,7 +37,7 @@ double cell(int32_t inRow, int32_t inColumn) {
     return sCells[{inRow, inColumn}][0];
 }
 
-double cellImag(int32_t inRow, int32_t inColumn) {
+double cellImaginary(int32_t inRow, int32_t inColumn) {
     return sCells[{inRow, inColumn}][1];
 }
 
@@ -47,10 +52,11 @@ void reset() {
     gNoiseGain = 0.0;
     gTemperature = 300.15;
     gFlavor = 4;
+    gResistors.clear();
+    gFailingResistor.clear();
     gNets.clear();
     gFirstNet = 100;
     gFailingNet.clear();
-    gFailingResistor.clear();
 }
 
 SeriesResistors::SeriesResistors() : mPlugin(driver::Plugin::fromLevels("R", "default")) {
@@ -139,17 +145,39 @@ int32_t KORVA_CreateNet(const char *inFirst, const char *inSecond) {
     return kernel_double::gFirstNet + static_cast<int32_t>(kernel_double::gNets.size()) - 1;
 }
 
-T_ResistorInstanceHead *KORVA_CreateResistor(const char *inPrefix, const char *inName,
-                                             int32_t inNodeA, int32_t inNodeB, double inOhms) {
-    std::string name = std::string(inPrefix) + inName;
-    if (kernel_double::sSeriesResistors == nullptr) {
-        KORVA_Error("no default series R model\n");
+// Only the nets made above have names here.
+const char *KORVA_GetNetName(int32_t inIndex) {
+    size_t index = static_cast<size_t>(inIndex - kernel_double::gFirstNet);
+    if (inIndex < kernel_double::gFirstNet || index >= kernel_double::gNets.size())
         return nullptr;
-    }
+    return kernel_double::gNets[index].c_str();
+}
+
+T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix, int32_t inNode1,
+                                       int32_t inNode2, double inValue) {
+    std::string name = std::string(inPrefix) + inSuffix;
     if (name == kernel_double::gFailingResistor) {
         KORVA_Error("unable to create series R instance '%s' (out of memory)\n", name.c_str());
         return nullptr;
     }
-    return reinterpret_cast<T_ResistorInstanceHead *>(
-        kernel_double::sSeriesResistors->create(name, inNodeA, inNodeB, inOhms, INSTANCE_INTERNAL));
+    kernel_double::gResistors.push_back({name, inNode1, inNode2, inValue});
+    if (kernel_double::sSeriesResistors != nullptr)
+        return kernel_double::sSeriesResistors->create(name, inNode1, inNode2, inValue,
+                                                       INSTANCE_INTERNAL);
+    T_DeviceInstance &instance = kernel_double::sResistorInstances.emplace_back().mHead.mHead;
+    instance.mKind = DEVICE_R;
+    instance.mFlags = INSTANCE_INTERNAL;
+    return &instance;
+}
+
+double KORVA_GetTransientDuration(void) {
+    return kernel_double::gTransient.mDuration;
+}
+
+double KORVA_GetTransientDisplayStep(void) {
+    return kernel_double::gTransient.mDisplayStep;
+}
+
+double KORVA_GetTransientMinimumTimestep(void) {
+    return kernel_double::gTransient.mMinimumStep;
 }

@@ -1,8 +1,9 @@
 // Test doubles of the kernel services a plug-in calls during an analysis: the test executable
-// defines KORVA_MakeLinkEntry, KORVA_CreateConnect, KORVA_CreateNet, KORVA_CreateResistor,
-// KORVA_GetFTemperature, KORVA_GetSpiceFlavor and KORVA_NoiseGetInOutGain itself and exports
-// them, so that plug-ins bind to these instead of libkorva.so's, whatever state the kernel's
-// solver and circuit are in. The test owns the matrix cells and reads what plug-ins stamped.
+// defines KORVA_MakeLinkEntry, KORVA_CreateConnect, KORVA_CreateNet, KORVA_GetNetName,
+// KORVA_CreateResistor, KORVA_GetFTemperature, KORVA_GetSpiceFlavor, KORVA_NoiseGetInOutGain
+// and the transient settings getters itself and exports them, so that plug-ins bind to these
+// instead of libkorva.so's, whatever state the kernel's solver and circuit are in. The test
+// owns the matrix cells and reads what plug-ins stamped.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,9 @@ class Plugin;
 
 namespace kernel_double {
 
-// The real and imaginary parts of matrix cell (row, column) as plug-ins stamped them.
+// The real and the imaginary part of matrix cell (row, column) as plug-ins stamped it.
 double cell(int32_t inRow, int32_t inColumn);
-double cellImag(int32_t inRow, int32_t inColumn);
+double cellImaginary(int32_t inRow, int32_t inColumn);
 void clearCells();
 
 struct Connect {
@@ -33,24 +34,44 @@ struct Connect {
 extern std::vector<Connect> gConnects;
 // What KORVA_NoiseGetInOutGain answers.
 extern double gNoiseGain;
+
+// The internal resistors plug-ins asked for, oldest first; cleared by the test. Each request
+// gets an instance record of its own: a real R instance while a SeriesResistors object lives,
+// else an empty record.
+struct Resistor {
+    std::string mName;
+    int32_t mNode1;
+    int32_t mNode2;
+    double mValue;
+};
+extern std::vector<Resistor> gResistors;
+// A resistor of this name is refused, as the kernel refuses one it cannot make.
+extern std::string gFailingResistor;
+
+// What the transient settings getters answer.
+struct TransientSettings {
+    double mDuration = 1e-7;
+    double mDisplayStep = 1e-9;
+    double mMinimumStep = 1e-15;
+};
+extern TransientSettings gTransient;
+
 // What KORVA_GetFTemperature and KORVA_GetSpiceFlavor answer.
 extern double gTemperature;
 extern int16_t gFlavor;
 
-// The internal nets KORVA_CreateNet made, by index from gFirstNet on; a net named
-// gFailingNet is refused (-1).
+// The internal nets KORVA_CreateNet made, by index from gFirstNet on (KORVA_GetNetName names
+// these only); a net named gFailingNet is refused (-1).
 extern std::vector<std::string> gNets;
 extern int32_t gFirstNet;
 extern std::string gFailingNet;
 
-// Everything above back to its start: no cells, connections or nets, no noise gain, 27 C,
-// the kernel's own dialect, nets from 100 on.
+// Everything above back to its start: no cells, connections, resistors or nets, no noise
+// gain, 27 C, the kernel's own dialect, nets from 100 on.
 void reset();
 
 // The kernel's series resistors, played with the installed R plug-in: while an object of this
-// class lives, KORVA_CreateResistor makes internal R instances of a default R model (without
-// one it fails as a circuit without a default R model does). A name in gFailingResistor is
-// refused.
+// class lives, KORVA_CreateResistor makes internal R instances of a default R model.
 class SeriesResistors {
 public:
     struct Made {
@@ -79,7 +100,5 @@ private:
     T_DeviceModel *mModel = nullptr;
     std::deque<Made> mMade;
 };
-
-extern std::string gFailingResistor;
 
 } // namespace kernel_double

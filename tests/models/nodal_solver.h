@@ -70,7 +70,7 @@ public:
             device.mOps->mLoadForAC(device.mInstance, &mLoad.bim);
         auto matrix = [](int32_t inRow, int32_t inColumn) {
             return Complex(kernel_double::cell(inRow, inColumn),
-                           kernel_double::cellImag(inRow, inColumn));
+                           kernel_double::cellImaginary(inRow, inColumn));
         };
         // The held nodes' amplitudes drive the free ones: A_ff x_f = -A_fh u_h.
         std::vector<Complex> solution = solveFree(matrix, [&](int32_t inRow) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kernel/core/analysis_settings.h"
+#include "kernel/core/model.h"
 #include "kernel/core/nametable.h"
 #include "kernel/core/params.h"
 #include "kernel/core/sweep.h"
@@ -17,51 +19,22 @@ struct T_WarningCounter {
     int32_t mLimit; // warnings of the class reach the report file while the count stays within it
 };
 
-// SPICE dialects of mOptions.mFlavor.
-enum T_SpiceFlavor : int32_t {
-    FLAVOR_ELDO = 1,
-    FLAVOR_HSPICE = 2,
-    FLAVOR_PSPICE = 3,
-    FLAVOR_KORVA = 4
-};
-
-// STANDIN: only the settings that formulas, nodes, parameters and the result exports read; the
-// other fields and the other settings records (mOperatingPoint...) arrive with the directive
-// handlers and the settings reset.
-struct T_Options {
-    int32_t mFlavor;
-    char mHierChar;         // joins instance paths and names
-    int16_t mDigits;        // digits of numbers in reports and text exports (.DIGITS)
-    int32_t mExportFormats; // result formats written after the analyses (kernel/results/export.h)
-    int32_t mDatMode;       // resampling of the transient DAT and ICD tables
-    int32_t mIcdMode;
-    double mDatStep;
-    double mIcdStep;
-};
-
-// STANDIN: only what the viewer's run display and the result exports read of the transient
-// settings; the directives and the solver own the rest.
-struct T_TransientSettings {
-    double mDuration;
-    double mDisplayStep;
-    double mDisplayStart;
-    int16_t mTraceBreak; // points landing on a break are displayed
-    int16_t mEulerSteps; // 3 on the first step after the start or after a break
-    double mRunDuration; // the duration as it was when the run started
-};
-
-// STANDIN: only the two name indexes of the model store; the model entries and the table of
-// loaded plug-in libraries arrive with the model store.
-struct T_ModelStore {
-    T_HashTable *mKeyIndex;
-    T_HashTable *mLibraryIndex; // paths of loaded plug-in libraries
-};
-
 struct T_Circuit {
     T_WarningCounter mWarnings[KORVA_WARNING_CLASS_COUNT];
     T_Options mOptions;
     T_TransientSettings mTransient;
-    uint32_t mRandomSeed; // seed of the last load
+    T_RelaxSettings mRelax;
+    T_OperatingPointSettings mOperatingPoint;
+    T_PowerupSettings mPowerup;
+    T_AcSettings mAc;
+    T_NoiseSettings mNoise;
+    T_DcSettings mDc;
+    T_MathSettings mMath;
+    T_ToggleTestSettings mToggleTest;
+    T_CalibrationSettings mCalibration;
+    T_InterfaceSettings mInterface;
+    int16_t mLogAxis[kAnalysisKinds]; // logarithmic x axis per ANALYSISTYPE
+    uint32_t mRandomSeed;             // seed of the last load
 
     T_HashTable *mNetlistWords;
     T_HashTable *mNetlistCaseWords;

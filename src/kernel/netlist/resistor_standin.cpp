@@ -1,10 +1,8 @@
-// STANDIN: the R family and its default model arrive with device elaboration, so no series
-// resistor can be created yet.
+// STANDIN: the resistor family and its default model are not built yet, so no internal
+// resistor can be created.
 #include "korva/devices.h"
-#include "korva/messages.h"
 
-// STANDIN: refuses every series resistor with the message of a circuit without a default R model.
-T_ResistorInstanceHead *KORVA_CreateResistor(const char *, const char *, int32_t, int32_t, double) {
-    KORVA_Error("no default series R model\n");
+// STANDIN: creates nothing; the caller fails the device it was creating.
+T_DeviceInstance *KORVA_CreateResistor(const char *, const char *, int32_t, int32_t, double) {
     return nullptr;
 }

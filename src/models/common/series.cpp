@@ -9,11 +9,12 @@ T_ResistorInstanceHead *series_Insert(const char *inDevice, const char *inNetPre
     int32_t net = KORVA_CreateNet(inNetPrefix, inDevice);
     if (net == -1)
         return nullptr;
-    T_ResistorInstanceHead *resistor =
+    T_DeviceInstance *resistor =
         KORVA_CreateResistor(inResistorPrefix, inDevice, *ioNode, net, inOhms);
-    if (resistor != nullptr)
-        *ioNode = net;
-    return resistor;
+    if (resistor == nullptr)
+        return nullptr;
+    *ioNode = net;
+    return reinterpret_cast<T_ResistorInstanceHead *>(resistor);
 }
 
 void series_SetConductance(T_ResistorInstanceHead *ioResistor, double inConductance) {

@@ -356,6 +356,13 @@ void stamp(T_JfetInstance *ioInstance, double inGcgd, double inGcgs, double inGm
     cell[SS][0] += gs - row[J_SOURCE] * m + 2.0 * inGmin;
 }
 
+// The nominal temperature in kelvin; every instance starts with one device.
+void settleCard(T_DeviceModel *ioModel) {
+    auto *model = reinterpret_cast<T_JfetModel *>(ioModel);
+    model->mTnom += kKelvin;
+    model->mM = 1.0;
+}
+
 double resistance(double inValue, double inScale) {
     return inValue / inScale;
 }
@@ -363,7 +370,7 @@ double resistance(double inValue, double inScale) {
 } // namespace
 
 const T_PluginDescription gPlugin = {
-    "J", "JFET", DEVICE_J, sizeof(T_JfetModel), sizeof(T_JfetInstance), sParameters};
+    "J", "JFET", DEVICE_J, sizeof(T_JfetModel), sizeof(T_JfetInstance), sParameters, settleCard};
 
 KORVA_PLUGIN_RELEASE(J)
 KORVA_PLUGIN_POOLS(J)
@@ -377,13 +384,8 @@ KORVA_PLUGIN_EXPORT const char *J_GetVersionString() {
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *J_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {
-    auto *model = reinterpret_cast<T_JfetModel *>(skeleton_LoadModelWith(
-        inName, inPolarity, inLevel, inParams, T_CardReading{true, nullptr}));
-    if (model == nullptr)
-        return nullptr;
-    model->mTnom += kKelvin;
-    model->mM = 1.0;
-    return &model->mHead;
+    return skeleton_LoadModelWith(inName, inPolarity, inLevel, inParams,
+                                  T_CardReading{true, nullptr});
 }
 
 KORVA_PLUGIN_EXPORT void J_InitModel(T_DeviceModel *ioModel, double inTemperature) {

@@ -408,6 +408,15 @@ void setDiode(T_BjtModel *ioModel, T_BjtDiode inDiode, double inIsat, double inN
     diode.mOffset = diode.mSlope * (nvt - diode.mV1);
 }
 
+// What the card leaves to be settled once it is read.
+void settleCard(T_DeviceModel *ioModel) {
+    T_BjtModel *model = bjt_Model(ioModel);
+    model->mCard[BJT_TNOM] += kKelvin;
+    model->mImax = 1.0;
+    settleSaturationCurrents(model);
+    settleDefaults(model);
+}
+
 } // namespace
 
 double bjt_Exp(const T_BjtModel *inModel, double inX) {
@@ -415,21 +424,14 @@ double bjt_Exp(const T_BjtModel *inModel, double inX) {
 }
 
 const T_PluginDescription gPlugin = {
-    "Q", "BJT", DEVICE_Q, sizeof(T_BjtModel), sizeof(T_BjtInstance), sParameters};
+    "Q", "BJT", DEVICE_Q, sizeof(T_BjtModel), sizeof(T_BjtInstance), sParameters, settleCard};
 
 KORVA_PLUGIN_FRAME(Q)
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *Q_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {
-    T_BjtModel *model = bjt_Model(skeleton_LoadModelWith(inName, inPolarity, inLevel, inParams,
-                                                         T_CardReading{true, nullptr}));
-    if (model == nullptr)
-        return nullptr;
-    model->mCard[BJT_TNOM] += kKelvin;
-    model->mImax = 1.0;
-    settleSaturationCurrents(model);
-    settleDefaults(model);
-    return &model->mHead;
+    return skeleton_LoadModelWith(inName, inPolarity, inLevel, inParams,
+                                  T_CardReading{true, nullptr});
 }
 
 KORVA_PLUGIN_EXPORT void Q_InitModel(T_DeviceModel *ioModel, double inTemperature) {

@@ -165,19 +165,10 @@ void scaleJunctions(T_BjtstModel *ioModel, double inRatio, double inDeltaT, doub
     }
 }
 
-} // namespace
-
-const T_PluginDescription gPlugin = {
-    "Q", "BJTST", DEVICE_Q, sizeof(T_BjtstModel), sizeof(T_BjtstInstance), sParameters};
-
-KORVA_PLUGIN_FRAME(Q)
-
-KORVA_PLUGIN_EXPORT T_DeviceModel *Q_LoadModel(const char *inName, int16_t inPolarity,
-                                               const char *inLevel, T_ParamValueArray *inParams) {
-    auto *model = reinterpret_cast<T_BjtstModel *>(skeleton_LoadModelWith(
-        inName, inPolarity, inLevel, inParams, T_CardReading{true, checkRange}));
-    if (model == nullptr)
-        return nullptr;
+// Once the card is read: the nominal temperature in kelvin, what is in effect until the first
+// temperature update, and a warning for each value the equations cannot divide by.
+void settleCard(T_DeviceModel *ioModel) {
+    auto *model = reinterpret_cast<T_BjtstModel *>(ioModel);
     model->mTnom += kKelvin;
     std::memcpy(model->mEff, model->mCard, sizeof model->mEff);
     for (const T_Guard &guard : kGuards)
@@ -185,9 +176,21 @@ KORVA_PLUGIN_EXPORT T_DeviceModel *Q_LoadModel(const char *inName, int16_t inPol
             KORVA_TypedWarning(WARNING_MODLIM,
                                "%s parameter in .MODEL %s statement is 0. %s set to the default "
                                "value of %g\n",
-                               kNames[guard.mParam], inName, kNames[guard.mParam],
+                               kNames[guard.mParam], ioModel->mName, kNames[guard.mParam],
                                kRanges[guard.mParam].mDefault);
-    return &model->mHead;
+}
+
+} // namespace
+
+const T_PluginDescription gPlugin = {
+    "Q", "BJTST", DEVICE_Q, sizeof(T_BjtstModel), sizeof(T_BjtstInstance), sParameters, settleCard};
+
+KORVA_PLUGIN_FRAME(Q)
+
+KORVA_PLUGIN_EXPORT T_DeviceModel *Q_LoadModel(const char *inName, int16_t inPolarity,
+                                               const char *inLevel, T_ParamValueArray *inParams) {
+    return skeleton_LoadModelWith(inName, inPolarity, inLevel, inParams,
+                                  T_CardReading{true, checkRange});
 }
 
 KORVA_PLUGIN_EXPORT void Q_InitModel(T_DeviceModel *ioModel, double inTemperature) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "models/device_fixture.h"
+#include "models/junction_fixture.h"
 #include "models/reference_card.h"
 #include "support/ngspice.h"
 
@@ -15,11 +15,11 @@ namespace {
 using driver::Params;
 
 constexpr std::array<int32_t, 3> kNodes = {1, 2, 3}; // drain, gate, source
-constexpr double kVt = 8.617086918058125e-5 * driver::kRoomKelvin;
+constexpr double kVt = 8.617086918058125e-5 * driver::kRoom;
 
-class Jfet : public driver::DeviceTest {
+class Jfet : public driver::JunctionTest {
 protected:
-    Jfet() : DeviceTest("J", "default") {}
+    Jfet() : JunctionTest("J", "default") {}
 
     T_DeviceInstance *jfet(Params inCard = Params(), Params inLine = Params(),
                            int16_t inPolarity = 1) {
@@ -180,7 +180,7 @@ TEST_F(Jfet, InstanceLinesAndSeriesResistors) {
     T_DeviceModel *hot =
         model(Params().named("RD", 10.0, "10").named("TRD", 0.01, "0.01"), 1, "JH");
     T_DeviceInstance *j2 = create(hot, Params(), std::array<int32_t, 3>{4, 5, 6}, 1.0, "J2");
-    applyTemperature(driver::kRoomKelvin + 10.0);
+    applyTemperature(driver::kRoom + 10.0);
     EXPECT_NEAR(variable(j2, "RD"), 11.0, 1e-12);
     EXPECT_NEAR(reinterpret_cast<T_JfetInstanceHead *>(j2)->mRdDevice->mConductanceT, 1.0 / 11.0,
                 1e-15);
@@ -193,17 +193,17 @@ TEST_F(Jfet, TemperatureLaws) {
                                    .named("TCV", 2e-3, "2m")
                                    .named("BETA", 1e-4, "")
                                    .named("BEX", -1.5, "-1.5"));
-    double t = driver::kRoomKelvin + 50.0;
+    double t = driver::kRoom + 50.0;
     applyTemperature(t);
     std::vector<double> v = {0.0, 5.0, -1.0, 0.0};
     ops().mCurrent(j, v.data());
-    double beta = 1e-4 * std::pow(t / driver::kRoomKelvin, -1.5);
+    double beta = 1e-4 * std::pow(t / driver::kRoom, -1.5);
     double vgst = -1.0 - (-2.0 - 2e-3 * 50.0);
     EXPECT_NEAR(variable(j, "IDS"), beta * vgst * vgst, 1e-15);
     mReport.clear();
     ops().mOutputOpInfo(j, v.data(), 3);
-    double is = 1e-14 * std::exp((3.0 * std::log(t / driver::kRoomKelvin) +
-                                  1.16 / (8.6170869e-05 * driver::kRoomKelvin) -
+    double is = 1e-14 * std::exp((3.0 * std::log(t / driver::kRoom) +
+                                  1.16 / (8.6170869e-05 * driver::kRoom) -
                                   1.16 / (8.6170869e-05 * t)));
     char line[128];
     snprintf(line, sizeof line, "   IS(T)   =%13.5e,  N        =%13.5e\n", is, 1.0);
@@ -242,7 +242,7 @@ TEST_F(Jfet, ChannelAndFlickerNoise) {
         std::vector<double> v = {0.0, 5.0, -1.0, 0.0};
         ops().mCurrent(j, v.data());
         driver::Load load(4);
-        load.bim.mFourKT = 5.5224904e-23 * driver::kRoomKelvin;
+        load.bim.mFourKT = 5.5224904e-23 * driver::kRoom;
         load.bim.omega = 2.0 * M_PI * 100.0;
         load.ires = {0.0, 0.5, 0.0, -1.0}; // |V(S) - V(D)|^2 = 2.25
         ops().mComputeNoise(j, &load.bim);

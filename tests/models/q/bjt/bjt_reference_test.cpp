@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "models/device_fixture.h"
+#include "models/junction_fixture.h"
 #include "models/nodal_solver.h"
 #include "models/q/bipolar_reference.h"
 #include "support/ngspice.h"
@@ -29,12 +29,12 @@ double relative(double inValue, double inReference) {
     return std::fabs(inValue - inReference) / std::fmax(std::fabs(inReference), 1e-300);
 }
 
-class BjtReference : public driver::DeviceTest {
+class BjtReference : public driver::JunctionTest {
 protected:
-    BjtReference() : DeviceTest("Q", "default") {}
+    BjtReference() : JunctionTest("Q", "default") {}
 
     void SetUp() override {
-        DeviceTest::SetUp();
+        JunctionTest::SetUp();
         if (!ngspice::present())
             GTEST_SKIP() << "ngspice is not installed";
     }

@@ -7,19 +7,19 @@
 #include <cmath>
 #include <functional>
 
-#include "models/device_fixture.h"
+#include "models/junction_fixture.h"
 
 namespace {
 
 using driver::Params;
 
-constexpr double kVt = 8.617086918058125e-5 * driver::kRoomKelvin;
+constexpr double kVt = 8.617086918058125e-5 * driver::kRoom;
 constexpr double kTwoQ = 3.2043836e-19;
 constexpr std::array<int32_t, 4> kNodes = {1, 2, 3, 0}; // collector, base, emitter, substrate
 
-class Bjt : public driver::DeviceTest {
+class Bjt : public driver::JunctionTest {
 protected:
-    Bjt() : DeviceTest("Q", "default") {}
+    Bjt() : JunctionTest("Q", "default") {}
 
     T_DeviceInstance *transistor(Params inCard, Params inLine = Params(), int16_t inPolarity = 1) {
         return create(model(inCard, inPolarity), inLine, kNodes);
@@ -94,7 +94,7 @@ TEST_F(Bjt, NoiseFieldsLieInTheSharedHead) {
     ASSERT_NE(rc, nullptr);
     driver::Load load(200);
     load.bim.omega = 2.0 * M_PI * 1e3;
-    load.bim.mFourKT = 5.5224904e-23 * driver::kRoomKelvin;
+    load.bim.mFourKT = 5.5224904e-23 * driver::kRoom;
     load.ires[101] = 1.0;              // the internal base
     load.ires[100] = 2.0;              // the internal collector
     ops().mComputeNoise(q, &load.bim); // reads the resistors' last noise: none yet
@@ -301,7 +301,7 @@ TEST_F(Bjt, Tlev3RaisesParametersToTheirPolynomial) {
                                  .named("VAF", 50.0, "50")
                                  .named("TVAF2", 1e-4, "0.1m"));
     ASSERT_NE(m, nullptr);
-    ops().mInitModel(m, driver::kRoomKelvin + 50.0);
+    ops().mInitModel(m, driver::kRoom + 50.0);
     std::string text = dump(m);
     char bf[32];
     snprintf(bf, sizeof bf, "%13.5e", std::pow(100.0, 1.25));
@@ -311,7 +311,7 @@ TEST_F(Bjt, Tlev3RaisesParametersToTheirPolynomial) {
     EXPECT_NE(text.find(std::string("VAF     =") + vaf), std::string::npos) << text;
     // TLEV 2 leaves the gain alone whatever XTB says.
     T_DeviceModel *tlev2 = model(Params().named("TLEV", 2.0, "2").named("XTB", 2.0, "2"));
-    ops().mInitModel(tlev2, driver::kRoomKelvin + 50.0);
+    ops().mInitModel(tlev2, driver::kRoom + 50.0);
     EXPECT_NE(dump(tlev2).find("BF      =  1.00000e+02"), std::string::npos);
 }
 
@@ -466,9 +466,9 @@ TEST_F(Bjt, SplitBaseCollectorCapacitance) {
     kernel_double::clearCells();
     load.bim.omega = 1e9;
     ops().mLoadForAC(q, &load.bim);
-    EXPECT_NEAR(kernel_double::cellImag(2, 1), -0.4e-3, 1e-15);   // (Bx, C)
-    EXPECT_NEAR(kernel_double::cellImag(100, 1), -0.6e-3, 1e-15); // (B, C), B the internal net
-    EXPECT_NEAR(kernel_double::cellImag(1, 1), 1e-3, 1e-15);
+    EXPECT_NEAR(kernel_double::cellImaginary(2, 1), -0.4e-3, 1e-15);   // (Bx, C)
+    EXPECT_NEAR(kernel_double::cellImaginary(100, 1), -0.6e-3, 1e-15); // (B, C), B the internal net
+    EXPECT_NEAR(kernel_double::cellImaginary(1, 1), 1e-3, 1e-15);
 }
 
 // DCAP 2 extends the depletion capacitance linearly from 0 V on; DCAP 1 from FC VJE on.

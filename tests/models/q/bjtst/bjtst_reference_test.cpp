@@ -5,19 +5,19 @@
 
 #include <cmath>
 
-#include "models/device_fixture.h"
+#include "models/junction_fixture.h"
 #include "models/q/bipolar_reference.h"
 
 namespace {
 
 using driver::Params;
 
-class BjtstReference : public driver::DeviceTest {
+class BjtstReference : public driver::JunctionTest {
 protected:
-    BjtstReference() : DeviceTest("Q", "BJTST") {}
+    BjtstReference() : JunctionTest("Q", "BJTST") {}
 
     void SetUp() override {
-        DeviceTest::SetUp();
+        JunctionTest::SetUp();
         if (!ngspice::present())
             GTEST_SKIP() << "ngspice is not installed";
     }

@@ -7,18 +7,18 @@
 #include <cstdio>
 #include <functional>
 
-#include "models/device_fixture.h"
+#include "models/junction_fixture.h"
 
 namespace {
 
 using driver::Params;
 
 constexpr std::array<int32_t, 4> kNodes = {1, 2, 3, 0}; // collector, base, emitter, substrate
-constexpr double kVt = 1.3806226e-23 * driver::kRoomKelvin * 6.241449993689894e18;
+constexpr double kVt = 1.3806226e-23 * driver::kRoom * 6.241449993689894e18;
 
-class Bjtst : public driver::DeviceTest {
+class Bjtst : public driver::JunctionTest {
 protected:
-    Bjtst() : DeviceTest("Q", "BJTST") {}
+    Bjtst() : JunctionTest("Q", "BJTST") {}
 
     T_DeviceInstance *transistor(Params inCard, Params inLine = Params(), int16_t inPolarity = 1) {
         return create(model(inCard, inPolarity), inLine, kNodes);
@@ -41,7 +41,7 @@ std::string dumpLine(const char *inName, double inCard, double inEffective) {
 TEST_F(Bjtst, DefaultCardAtItsMeasurementTemperature) {
     T_DeviceModel *m = model();
     ASSERT_NE(m, nullptr);
-    ops().mInitModel(m, driver::kRoomKelvin);
+    ops().mInitModel(m, driver::kRoom);
     std::string text = dump(m);
     EXPECT_EQ(text.substr(0, text.find('\n', 1) + 2), "\nModel name: QN, ST model, Type: NPN\n\n");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3 + 80);
@@ -151,7 +151,7 @@ TEST_F(Bjtst, MeasurementTemperatureAndGap) {
     EXPECT_GT(hot, 1e-16 * 10.0);
     // A given gap replaces the gap law: at T the factor is ratio^XTI exp(EG (1/vt(Tm) - 1/vt)).
     double t = 273.15 + 50.0;
-    double ratio = t / driver::kRoomKelvin;
+    double ratio = t / driver::kRoom;
     double vtT = kVt * ratio;
     double expected = 1e-16 * std::pow(ratio, 3.0) * std::exp(1.11 / kVt - 1.11 / vtT);
     EXPECT_NEAR(saturationAt(Params().named("EG", 1.11, "1.11"), t), expected, expected * 2e-3);
@@ -381,7 +381,7 @@ TEST_F(Bjtst, ResistorNoiseCountedOnce) {
     load.vt[100] = 0.7;
     ops().mBim(q, &load.bim);
     load.bim.omega = 2.0 * M_PI * 1e3;
-    load.bim.mFourKT = 5.5224904e-23 * driver::kRoomKelvin;
+    load.bim.mFourKT = 5.5224904e-23 * driver::kRoom;
     std::fill(load.ires.begin(), load.ires.end(), 0.0);
     load.ires[100] = 1.0;
     load.ires[1] = -3.0;
