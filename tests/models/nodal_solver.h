@@ -1,12 +1,14 @@
 // Plays the analog solver for plug-in tests: nodes 0 (ground) to N, some held at given
 // voltages by ideal sources to ground, the others solved from the plug-ins' own loads on a
-// dense matrix: Newton iterations for the operating point, one complex solve per frequency for
-// the small signal. Devices are loaded in the order they were added, as the kernel loads its
-// families in a fixed order.
+// dense matrix: Newton iterations for the operating point and at every point of a fixed-step
+// transient, one complex solve per frequency for the small signal. Devices are loaded in the
+// order they were added, as the kernel loads its families in a fixed order.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -36,28 +38,39 @@ public:
     // when the correction fell below 1e-12 V.
     bool operatingPoint(int inIterations = 200, double inMaxStep = 0.2) {
         mLoad.bim.mAnalysis = ANALYSIS_OP;
-        mLoad.bim.mLoadMatrix = 1;
-        for (int iteration = 0; iteration < inIterations; iteration++) {
-            loadAll();
-            std::vector<Complex> correction = solveFree(
-                [&](int32_t inRow, int32_t inColumn) {
-                    return Complex(kernel_double::cell(inRow, inColumn));
-                },
-                [&](int32_t inRow) { return Complex(mLoad.ires[inRow]); });
-            double largest = 0.0;
-            for (int32_t node = 1; node <= mNodes; node++) {
-                if (mHeld.count(node) != 0)
-                    continue;
-                double step = std::fmax(-inMaxStep, std::fmin(inMaxStep, correction[node].real()));
-                mLoad.vt[node] -= step;
-                largest = std::fmax(largest, std::fabs(step));
-            }
-            if (largest < 1e-12) {
-                loadAll(); // leaves the devices evaluated at the solution
-                return true;
-            }
+        mLoad.bim.mTimeDomain = 0;
+        mLoad.bim.method = METHOD_NONE;
+        return newton(inIterations, inMaxStep);
+    }
+
+    // A transient of fixed steps inStep from the operating point to inStop: at every point the
+    // held nodes take inSource(node, time), the point is solved and accepted, and inAccepted
+    // sees it. False when a point does not converge.
+    using Waveform = std::function<double(int32_t inNode, double inTime)>;
+    bool transient(double inStep, double inStop, T_IntegrationMethod inMethod,
+                   const Waveform &inSource, const std::function<void(double)> &inAccepted) {
+        for (const Device &device : mDevices)
+            device.mOps->mAssignTemporalParameters(device.mInstance, 0, mLoad.vt.data());
+        mLoad.bim.mAnalysis = ANALYSIS_TRAN;
+        mLoad.bim.mTimeDomain = 1;
+        mLoad.bim.method = inMethod;
+        mLoad.bim.h_current = inStep;
+        mLoad.bim.h_prime = inMethod == METHOD_TRAP ? inStep / 2.0 : inStep;
+        for (int64_t point = 1; point * inStep <= inStop * (1.0 + 1e-12); point++) {
+            double time = static_cast<double>(point) * inStep;
+            mLoad.bim.mTime = time;
+            // Copied in place: the load record points at these vectors.
+            std::copy(mLoad.vt.begin(), mLoad.vt.end(), mLoad.vtReact.begin());
+            std::copy(mLoad.vt.begin(), mLoad.vt.end(), mLoad.vtm1.begin());
+            for (const auto &[node, source] : mHeld)
+                mLoad.vt[node] = inSource(node, time);
+            if (!newton(200, 0.2))
+                return false;
+            for (const Device &device : mDevices)
+                device.mOps->mShiftTemporalParameters(device.mInstance);
+            inAccepted(time);
         }
-        return false;
+        return true;
     }
 
     // The node voltages of the small-signal solution at angular frequency inOmega, around the
@@ -93,6 +106,31 @@ private:
         double mDc;
         double mAc;
     };
+
+    bool newton(int inIterations, double inMaxStep) {
+        mLoad.bim.mLoadMatrix = 1;
+        for (int iteration = 0; iteration < inIterations; iteration++) {
+            loadAll();
+            std::vector<Complex> correction = solveFree(
+                [&](int32_t inRow, int32_t inColumn) {
+                    return Complex(kernel_double::cell(inRow, inColumn));
+                },
+                [&](int32_t inRow) { return Complex(mLoad.ires[inRow]); });
+            double largest = 0.0;
+            for (int32_t node = 1; node <= mNodes; node++) {
+                if (mHeld.count(node) != 0)
+                    continue;
+                double step = std::fmax(-inMaxStep, std::fmin(inMaxStep, correction[node].real()));
+                mLoad.vt[node] -= step;
+                largest = std::fmax(largest, std::fabs(step));
+            }
+            if (largest < 1e-12) {
+                loadAll(); // leaves the devices evaluated at the solution
+                return true;
+            }
+        }
+        return false;
+    }
 
     void loadAll() {
         kernel_double::clearCells();

@@ -2,6 +2,7 @@
 // fixed biases, and a common-emitter stage solved at its operating point and in small signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -69,65 +70,81 @@ TEST_F(BjtReference, DeviceAtFixedBiases) {
 }
 
 // A common-emitter stage: 10k from a 1 V source into the base, 2k from 5 V to the collector,
-// 100 ohm from the emitter to ground, with the transistor's own RB, RE and RC. Its operating
-// point and gain agree closely; with an Early voltage ngspice also lets the transit charge
-// follow the base-collector voltage (a transcapacitance), which these capacitances do not
-// have, so the gains part with the frequency: 5e-5 at 10 kHz, 5e-4 at 100 kHz.
-TEST_F(BjtReference, CommonEmitterStage) {
-    struct Case {
-        const char *mWhat;
-        Card mCard;
-        double mFrequencies[2];
-        double mGainTolerance;
-    };
-    const Card withoutEarly = {{{"IS", 1e-15},
-                                {"BF", 120.0},
-                                {"RB", 50.0},
-                                {"RE", 2.0},
-                                {"RC", 10.0},
-                                {"CJE", 1e-12},
-                                {"CJC", 0.5e-12},
-                                {"TF", 0.3e-9}}};
-    Card withEarly = withoutEarly;
-    withEarly.mValues.push_back({"VAF", 60.0});
-    const Case cases[] = {{"without an Early voltage", withoutEarly, {1e6, 1e8}, 1e-6},
-                          {"with an Early voltage", withEarly, {1e4, 1e5}, 1e-3}};
-    enum { VCC = 1, IN, B, C, E };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mWhat);
+// 100 ohm from the emitter to ground, with the transistor's own RB, RE and RC.
+const Card kStageCard = {{{"IS", 1e-15},
+                          {"BF", 120.0},
+                          {"RB", 50.0},
+                          {"RE", 2.0},
+                          {"RC", 10.0},
+                          {"CJE", 1e-12},
+                          {"CJC", 0.5e-12},
+                          {"TF", 0.3e-9}}};
+enum StageNode { VCC = 1, IN, B, C, E };
+constexpr const char *kStageDeck = "* common emitter\nvcc vcc 0 5\nrbx in b 10k\nrcx vcc c 2k\n"
+                                   "rex e 0 100\nq1 c b e qm\n.model qm npn";
+
+class BjtStage : public BjtReference {
+protected:
+    // The stage on the solver, at its operating point; the transistor.
+    T_DeviceInstance *stage(const Card &inCard, driver::NodalSolver &ioSolver) {
         kernel_double::gNets.clear();
         kernel_double::gFirstNet = 10;
         size_t first = mSeries->made().size();
         T_DeviceInstance *q =
-            create(model(c.mCard.params()), Params(), std::array<int32_t, 4>{C, B, E, 0});
-        ASSERT_NE(q, nullptr);
-        ASSERT_EQ(ops().mSMLink(q), 1);
-        driver::NodalSolver solver(12);
-        solver.add(ops(), q);
+            create(model(inCard.params()), Params(), std::array<int32_t, 4>{C, B, E, 0});
+        EXPECT_NE(q, nullptr);
+        if (q == nullptr || ops().mSMLink(q) != 1)
+            return nullptr;
+        ioSolver.add(ops(), q);
         const struct {
             const char *mName;
             int32_t mA, mB;
             double mOhms;
         } resistors[] = {{"RBX", IN, B, 10e3}, {"RCX", VCC, C, 2e3}, {"REX", E, 0, 100.0}};
         for (const auto &r : resistors)
-            ASSERT_NE(mSeries->create(r.mName, r.mA, r.mB, r.mOhms), nullptr);
+            if (mSeries->create(r.mName, r.mA, r.mB, r.mOhms) == nullptr)
+                return nullptr;
         for (size_t i = first; i < mSeries->made().size(); i++) {
             T_DeviceInstance *resistor = mSeries->made()[i].mInstance;
-            ASSERT_EQ(mSeries->ops().mSMLink(resistor), 1);
-            solver.add(mSeries->ops(), resistor);
+            if (mSeries->ops().mSMLink(resistor) != 1)
+                return nullptr;
+            ioSolver.add(mSeries->ops(), resistor);
         }
-        solver.hold(VCC, 5.0);
-        solver.hold(IN, 1.0, 1.0);
-        ASSERT_TRUE(solver.operatingPoint());
+        ioSolver.hold(VCC, 5.0);
+        ioSolver.hold(IN, 1.0, 1.0);
+        EXPECT_TRUE(ioSolver.operatingPoint());
+        return q;
+    }
+};
+
+// The operating point and the gain agree closely; with an Early voltage ngspice also lets the
+// transit charge follow the base-collector voltage (a transcapacitance), which these
+// capacitances do not have, so the gains part with the frequency: 5e-5 at 10 kHz, 5e-4 at
+// 100 kHz.
+TEST_F(BjtStage, OperatingPointAndGain) {
+    struct Case {
+        const char *mWhat;
+        Card mCard;
+        double mFrequencies[2];
+        double mGainTolerance;
+    };
+    Card withEarly = kStageCard;
+    withEarly.mValues.push_back({"VAF", 60.0});
+    const Case cases[] = {{"without an Early voltage", kStageCard, {1e6, 1e8}, 1e-6},
+                          {"with an Early voltage", withEarly, {1e4, 1e5}, 1e-3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        driver::NodalSolver solver(12);
+        T_DeviceInstance *q = stage(c.mCard, solver);
+        ASSERT_NE(q, nullptr);
 
         char analyses[256];
         snprintf(analyses, sizeof analyses,
                  "ac lin 1 %g %g\nprint v(c)\nac lin 1 %g %g\nprint v(c)\n", c.mFrequencies[0],
                  c.mFrequencies[0], c.mFrequencies[1], c.mFrequencies[1]);
         auto printed = ngspice::runDeck(
-            "* common emitter\nvcc vcc 0 5\nvin in 0 dc 1 ac 1\nrbx in b 10k\nrcx vcc c 2k\n"
-            "rex e 0 100\nq1 c b e qm\n.model qm npn" +
-            c.mCard.text() + "\n" + matchedTemperature() +
+            std::string(kStageDeck) + c.mCard.text() + "\nvin in 0 dc 1 ac 1\n" +
+            matchedTemperature() +
             ".control\nset numdgt=15\nop\nprint v(b) v(c) v(e) @q1[ic] @q1[ib] @q1[gm]\n" +
             analyses + ".endc\n.end\n");
         ASSERT_EQ(printed.size(), 8u);
@@ -146,6 +163,54 @@ TEST_F(BjtReference, CommonEmitterStage) {
                 << "ours " << gain << ", ngspice " << reference;
         }
     }
+}
+
+// A 50 mV step at the input, rising in 1 ns at 10 ns: the collector swings about 0.5 V, fast at
+// first through the transit time and the emitter capacitance, then slowly as the collector
+// capacitance charges through the gain. Every sampled collector voltage lies within 1 % of the
+// swing from ngspice's, integrated by the trapezoidal rule on both sides.
+TEST_F(BjtStage, StepResponse) {
+    Card card = kStageCard;
+    card.mValues.push_back({"VAF", 60.0});
+    driver::NodalSolver solver(12);
+    T_DeviceInstance *q = stage(card, solver);
+    ASSERT_NE(q, nullptr);
+    const double kStart = 10e-9, kRise = 1e-9, kStep = 0.05;
+    const double samples[] = {12e-9, 15e-9, 30e-9, 60e-9, 120e-9, 250e-9, 500e-9};
+    std::string measures;
+    for (size_t i = 0; i < std::size(samples); i++)
+        measures += "meas tran t" + std::to_string(i) +
+                    " find v(c) at=" + std::to_string(samples[i] * 1e9) + "n\nprint t" +
+                    std::to_string(i) + "\n";
+    auto printed = ngspice::runDeck(
+        std::string(kStageDeck) + card.text() + "\nvin in 0 pulse(1 1.05 10n 1n 1n 1 2)\n" +
+        matchedTemperature() + ".options reltol=1e-6 abstol=1e-15 vntol=1e-9 method=trap\n" +
+        ".control\nset numdgt=15\ntran 0.05n 600n 0 0.05n\nprint v(c)[0]\n" + measures +
+        ".endc\n.end\n");
+    ASSERT_EQ(printed.size(), std::size(samples) + 1);
+    double before = printed[0].mValues.at(0);
+    double swing = printed.back().mValues.at(0) - before;
+    EXPECT_LT(relative(solver.voltage(C), before), 1e-6);
+
+    std::vector<double> ours;
+    size_t next = 0;
+    auto input = [&](int32_t inNode, double inTime) {
+        if (inNode != IN)
+            return solver.voltage(inNode);
+        return 1.0 + kStep * std::clamp((inTime - kStart) / kRise, 0.0, 1.0);
+    };
+    ASSERT_TRUE(solver.transient(
+        0.05e-9, samples[std::size(samples) - 1], METHOD_TRAP, input, [&](double inTime) {
+            if (next < std::size(samples) && inTime >= samples[next] * (1.0 - 1e-9)) {
+                ours.push_back(solver.voltage(C));
+                next++;
+            }
+        }));
+    ASSERT_EQ(ours.size(), std::size(samples));
+    for (size_t i = 0; i < ours.size(); i++)
+        EXPECT_LT(std::fabs(ours[i] - printed[i + 1].mValues.at(0)), std::fabs(swing) * 1e-2)
+            << "at " << samples[i] << ": ours " << ours[i] << ", ngspice "
+            << printed[i + 1].mValues[0];
 }
 
 // Away from TNOM the temperature laws of TLEV 0 and TLEVC 0 are SPICE's when EG is the
