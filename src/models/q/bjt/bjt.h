@@ -166,19 +166,16 @@ struct T_BjtInstance {
     int32_t mBaseExternal;
     double mIe;
     double mIsub;
-    double mCap[QC_COUNT]; // by T_BipolarCapacitance
+    T_BipolarCharges mCharges;
     double mG[G_COUNT];
     double mPrevIc;
     double mPrevIe;
     double mPrevIb;
     double mPrevIsub;
-    double mPrevCap[QC_COUNT];
     double mGpi;
     double mGmu;
     double mGzero;
     double mGmTotal; // GM
-    double mCapCurrent[QC_COUNT];
-    double mPrevCapCurrent[QC_COUNT];
     double mAreaB;
     double mAreaC;
     // Area-scaled values, by A = AREA, Ab and As (base-collector and substrate junction areas).

@@ -141,7 +141,7 @@ void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, d
     const T_BjtModel *model = bjt_ModelOf(ioInstance);
     const double *at = model->mAt;
     const double *card = model->mCard;
-    double *cap = ioInstance->mCap;
+    double *cap = ioInstance->mCharges.mCap;
     for (int k = 0; k < QC_COUNT; k++)
         cap[k] = 0.0;
     double xcjc = card[BJT_XCJC];
@@ -286,7 +286,7 @@ void stampMatrix(T_BjtInstance *ioInstance, const double inK[QC_COUNT], double i
 }
 
 T_BipolarState stateOf(const T_BjtInstance *inInstance) {
-    const double *cap = inInstance->mCap;
+    const double *cap = inInstance->mCharges.mCap;
     return {inInstance->mIb,  inInstance->mIc,    inInstance->mIe,  inInstance->mGmTotal,
             inInstance->mGpi, inInstance->mGzero, inInstance->mGmu, cap[QC_BE],
             cap[QC_BC],       cap[QC_SC],         cap[QC_BXC]};
@@ -378,18 +378,13 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     evaluate(instance, vt);
 
     // Each capacitance integrated at the mean of its values at the last accepted point and now.
-    double k[QC_COUNT] = {};
-    double i[QC_COUNT] = {};
-    if (ioBim->mTimeDomain) {
-        T_Branch branches[QC_COUNT];
-        bipolar_CapacitanceBranches(&instance->mHead, instance->mBaseExternal, branches);
-        double mean[QC_COUNT];
-        for (int n = 0; n < QC_COUNT; n++)
-            mean[n] = (instance->mPrevCap[n] + instance->mCap[n]) / 2.0;
-        bipolar_Companions(ioBim, branches, mean, instance->mPrevCapCurrent, i, k);
-        for (int n = 0; n < QC_COUNT; n++)
-            instance->mCapCurrent[n] = i[n];
-    }
+    T_BipolarCharges *charges = &instance->mCharges;
+    double mean[QC_COUNT];
+    for (int n = 0; n < QC_COUNT; n++)
+        mean[n] = (charges->mPrevCap[n] + charges->mCap[n]) / 2.0;
+    double k[QC_COUNT];
+    double i[QC_COUNT];
+    bipolar_Companions(ioBim, &instance->mHead, instance->mBaseExternal, mean, charges, i, k);
 
     int32_t c = nodes[Q_COLLECTOR];
     int32_t b = nodes[Q_BASE];
@@ -433,7 +428,7 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     T_BjtInstance *instance = bjt(ioInstance);
     double **cell = instance->mCells;
     const double *g = instance->mG;
-    const double *cap = instance->mCap;
+    const double *cap = instance->mCharges.mCap;
     double m = instance->mHead.mM;
     double gmin = bipolar_Gmin(&instance->mHead, ioBim);
     double w = ioBim->omega * m;
@@ -475,7 +470,7 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     T_BjtInstance *instance = bjt(ioInstance);
     const int32_t *nodes = nodesOf(instance);
     const double *g = instance->mG;
-    const double *cap = instance->mCap;
+    const double *cap = instance->mCharges.mCap;
     double m = instance->mHead.mM;
     double gmin = bipolar_Gmin(&instance->mHead, ioBim);
     Complex jw(0.0, ioBim->omega * m);
@@ -527,11 +522,7 @@ KORVA_PLUGIN_EXPORT void Q_AssignTemporalParameters(T_DeviceInstance *ioInstance
     instance->mPrevIe = instance->mIe;
     instance->mPrevIb = instance->mIb;
     instance->mPrevIsub = instance->mIsub;
-    for (int n = 0; n < QC_COUNT; n++) {
-        instance->mPrevCap[n] = instance->mCap[n];
-        instance->mCapCurrent[n] = 0.0;
-        instance->mPrevCapCurrent[n] = 0.0;
-    }
+    bipolar_StartCharges(&instance->mCharges);
 }
 
 KORVA_PLUGIN_EXPORT void Q_ShiftTemporalParameters(T_DeviceInstance *ioInstance) {
@@ -540,10 +531,7 @@ KORVA_PLUGIN_EXPORT void Q_ShiftTemporalParameters(T_DeviceInstance *ioInstance)
     instance->mPrevIe = instance->mIe;
     instance->mPrevIb = instance->mIb;
     instance->mPrevIsub = instance->mIsub;
-    for (int n = 0; n < QC_COUNT; n++) {
-        instance->mPrevCap[n] = instance->mCap[n];
-        instance->mPrevCapCurrent[n] = instance->mCapCurrent[n];
-    }
+    bipolar_AcceptCharges(&instance->mCharges);
 }
 
 KORVA_PLUGIN_EXPORT int16_t Q_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {

@@ -194,10 +194,7 @@ struct T_BjtstInstance {
     double mStamp[ST_STAMP_COUNT];
     double mRb;
     double mRc;
-    double mCap[QC_COUNT]; // by T_BipolarCapacitance
-    double mPrevCap[QC_COUNT];
-    double mCapCurrent[QC_COUNT];
-    double mPrevCapCurrent[QC_COUNT];
+    T_BipolarCharges mCharges;
     double mCurrents[4][2]; // collector, base, emitter, substrate: (real, imaginary)
     double mPower;
     double *mCells[STC_COUNT];

@@ -83,7 +83,7 @@ void updateCapacitances(T_BjtstInstance *ioInstance, const double *inV) {
     double p = model->mHead.mPolarity == 1 ? 1.0 : -1.0;
     double vC = inV[nodes[Q_COLLECTOR]];
     double vS = inV[nodes[Q_SUBSTRATE]];
-    double *cap = ioInstance->mCap;
+    double *cap = ioInstance->mCharges.mCap;
     double xjbc = eff[ST_XJBC];
     cap[QC_BE] = eff[ST_TF] * diffusionConductance(ioInstance) +
                  depletion(model, ST_JUNCTION_E, ioInstance->mCjeA, e.mVbe);
@@ -132,7 +132,7 @@ void stampBranch(double **ioCells, T_BjtstCell inAA, T_BjtstCell inAB, T_BjtstCe
 }
 
 T_BipolarState stateOf(const T_BjtstInstance *inInstance) {
-    const double *cap = inInstance->mCap;
+    const double *cap = inInstance->mCharges.mCap;
     return {inInstance->mIb,  inInstance->mIc, inInstance->mIe,  inInstance->mGm,
             inInstance->mGpi, inInstance->mGo, inInstance->mGmu, cap[QC_BE],
             cap[QC_BC],       cap[QC_SC],      cap[QC_BXC]};
@@ -225,15 +225,10 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     updateCapacitances(instance, vt);
 
     // Each capacitance integrated at its value of the last accepted point.
-    double g[QC_COUNT] = {};
-    double i[QC_COUNT] = {};
-    if (ioBim->mTimeDomain) {
-        T_Branch branches[QC_COUNT];
-        bipolar_CapacitanceBranches(&instance->mHead, instance->mBaseExternal, branches);
-        bipolar_Companions(ioBim, branches, instance->mPrevCap, instance->mPrevCapCurrent, i, g);
-        for (int n = 0; n < QC_COUNT; n++)
-            instance->mCapCurrent[n] = i[n];
-    }
+    double g[QC_COUNT];
+    double i[QC_COUNT];
+    bipolar_Companions(ioBim, &instance->mHead, instance->mBaseExternal,
+                       instance->mCharges.mPrevCap, &instance->mCharges, i, g);
 
     int32_t c = nodes[Q_COLLECTOR];
     int32_t b = nodes[Q_BASE];
@@ -283,7 +278,7 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
 KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtstInstance *instance = bjtst(ioInstance);
     double **cell = instance->mCells;
-    const double *cap = instance->mCap;
+    const double *cap = instance->mCharges.mCap;
     double w = ioBim->omega * instance->mHead.mM;
     stampConductances(instance, bipolar_Gmin(&instance->mHead, ioBim));
     stampBranch(cell, STC_BB, STC_BE, STC_EB, STC_EE, w * cap[QC_BE], cell_AddImaginary);
@@ -296,7 +291,7 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     T_BjtstInstance *instance = bjtst(ioInstance);
     const int32_t *nodes = nodesOf(instance);
     const double *g = instance->mStamp;
-    const double *cap = instance->mCap;
+    const double *cap = instance->mCharges.mCap;
     double m = instance->mHead.mM;
     double gj = bipolar_Gmin(&instance->mHead, ioBim);
     Complex jw(0.0, ioBim->omega * m);
@@ -345,19 +340,12 @@ KORVA_PLUGIN_EXPORT void Q_AssignTemporalParameters(T_DeviceInstance *ioInstance
     updateCapacitances(instance, inVt);
     if (inFlag != 0)
         return;
-    for (int n = 0; n < QC_COUNT; n++) {
-        instance->mPrevCap[n] = instance->mCap[n];
-        instance->mCapCurrent[n] = 0.0;
-        instance->mPrevCapCurrent[n] = 0.0;
-    }
+    bipolar_StartCharges(&instance->mCharges);
 }
 
 KORVA_PLUGIN_EXPORT void Q_ShiftTemporalParameters(T_DeviceInstance *ioInstance) {
     T_BjtstInstance *instance = bjtst(ioInstance);
-    for (int n = 0; n < QC_COUNT; n++) {
-        instance->mPrevCap[n] = instance->mCap[n];
-        instance->mPrevCapCurrent[n] = instance->mCapCurrent[n];
-    }
+    bipolar_AcceptCharges(&instance->mCharges);
 }
 
 KORVA_PLUGIN_EXPORT int16_t Q_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {

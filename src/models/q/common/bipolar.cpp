@@ -1,5 +1,6 @@
 #include "models/q/common/bipolar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -65,36 +66,50 @@ double ratioOrNone(double inNumerator, double inDenominator) {
 
 } // namespace
 
-void bipolar_CapacitanceBranches(const T_BipolarInstanceHead *inHead, int32_t inBaseExternal,
-                                 T_Branch outBranches[QC_COUNT]) {
-    const int32_t *nodes = inHead->mHead.mNodes;
-    int32_t b = nodes[Q_BASE];
-    int32_t c = nodes[Q_COLLECTOR];
-    int32_t s = nodes[Q_SUBSTRATE];
-    outBranches[QC_BE] = {b, nodes[Q_EMITTER]};
-    outBranches[QC_BC] = {b, c};
-    outBranches[QC_BXC] = {inBaseExternal, c};
-    outBranches[QC_SC] = {s, c};
-    outBranches[QC_BS] = {b, s};
-    outBranches[QC_BXS] = {inBaseExternal, s};
-}
-
 double bipolar_Gmin(const T_BipolarInstanceHead *inHead, const TRANS_PARAM_BIM *inBim) {
     return inBim->mGminUseMultiplicity ? inBim->mGminjunc * inHead->mM : inBim->mGminjunc;
 }
 
-void bipolar_Companions(const TRANS_PARAM_BIM *inBim, const T_Branch inBranches[QC_COUNT],
-                        const double inIntegrated[QC_COUNT], const double inPrevious[QC_COUNT],
-                        double outCurrent[QC_COUNT], double outConductance[QC_COUNT]) {
+void bipolar_Companions(const TRANS_PARAM_BIM *inBim, const T_BipolarInstanceHead *inHead,
+                        int32_t inBaseExternal, const double inIntegrated[QC_COUNT],
+                        T_BipolarCharges *ioCharges, double outCurrent[QC_COUNT],
+                        double outConductance[QC_COUNT]) {
+    if (!inBim->mTimeDomain) {
+        std::fill_n(outCurrent, QC_COUNT, 0.0);
+        std::fill_n(outConductance, QC_COUNT, 0.0);
+        return;
+    }
+    const int32_t *nodes = inHead->mHead.mNodes;
+    int32_t b = nodes[Q_BASE];
+    int32_t c = nodes[Q_COLLECTOR];
+    int32_t s = nodes[Q_SUBSTRATE];
+    const T_Branch branches[QC_COUNT] = {
+        {b, nodes[Q_EMITTER]}, {b, c}, {inBaseExternal, c}, {s, c}, {b, s}, {inBaseExternal, s}};
     const double *vt = inBim->vt;
     const double *react = inBim->vt_react;
     for (int n = 0; n < QC_COUNT; n++) {
-        int32_t a = inBranches[n].mA;
-        int32_t b = inBranches[n].mB;
+        int32_t a = branches[n].mA;
+        int32_t z = branches[n].mB;
         outConductance[n] = inIntegrated[n] / inBim->h_prime;
-        outCurrent[n] = outConductance[n] * ((vt[a] - react[a]) - (vt[b] - react[b]));
+        outCurrent[n] = outConductance[n] * ((vt[a] - react[a]) - (vt[z] - react[z]));
         if (inBim->method == METHOD_TRAP)
-            outCurrent[n] -= inPrevious[n];
+            outCurrent[n] -= ioCharges->mPrevCurrent[n];
+        ioCharges->mCurrent[n] = outCurrent[n];
+    }
+}
+
+void bipolar_StartCharges(T_BipolarCharges *ioCharges) {
+    for (int n = 0; n < QC_COUNT; n++) {
+        ioCharges->mPrevCap[n] = ioCharges->mCap[n];
+        ioCharges->mCurrent[n] = 0.0;
+        ioCharges->mPrevCurrent[n] = 0.0;
+    }
+}
+
+void bipolar_AcceptCharges(T_BipolarCharges *ioCharges) {
+    for (int n = 0; n < QC_COUNT; n++) {
+        ioCharges->mPrevCap[n] = ioCharges->mCap[n];
+        ioCharges->mPrevCurrent[n] = ioCharges->mCurrent[n];
     }
 }
 

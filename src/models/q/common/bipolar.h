@@ -29,19 +29,30 @@ struct T_Branch {
     int32_t mB;
 };
 
-// The terminals of each capacitance, in the order above.
-void bipolar_CapacitanceBranches(const T_BipolarInstanceHead *inHead, int32_t inBaseExternal,
-                                 T_Branch outBranches[QC_COUNT]);
+// The six capacitances and their companion currents, now and at the last accepted time point.
+struct T_BipolarCharges {
+    double mCap[QC_COUNT];
+    double mPrevCap[QC_COUNT];
+    double mCurrent[QC_COUNT];
+    double mPrevCurrent[QC_COUNT];
+};
 
 // The junctions' minimum conductance of a load, times M when the load asks for it.
 double bipolar_Gmin(const T_BipolarInstanceHead *inHead, const TRANS_PARAM_BIM *inBim);
 
 // The companions of a time-domain load: for each capacitance C integrated over the step,
 // g = C / h' and the current g dV (dV the voltage change across it since the last accepted
-// point), less the previous current with the trapezoidal method; the currents are stored.
-void bipolar_Companions(const TRANS_PARAM_BIM *inBim, const T_Branch inBranches[QC_COUNT],
-                        const double inIntegrated[QC_COUNT], const double inPrevious[QC_COUNT],
-                        double outCurrent[QC_COUNT], double outConductance[QC_COUNT]);
+// point), less the previous current with the trapezoidal method; the currents are kept as the
+// present ones. Outside the time domain all are 0 and nothing is kept.
+void bipolar_Companions(const TRANS_PARAM_BIM *inBim, const T_BipolarInstanceHead *inHead,
+                        int32_t inBaseExternal, const double inIntegrated[QC_COUNT],
+                        T_BipolarCharges *ioCharges, double outCurrent[QC_COUNT],
+                        double outConductance[QC_COUNT]);
+// The start of a transient run: the present capacitances become the accepted ones and no
+// capacitor carries current.
+void bipolar_StartCharges(T_BipolarCharges *ioCharges);
+// An accepted time point: the present capacitances and currents become the previous ones.
+void bipolar_AcceptCharges(T_BipolarCharges *ioCharges);
 
 // Reads the instance line into AREA (default 1), OFF and the plug-in's own keywords (AREAB,
 // AREAC, M...), then multiplies M by the enclosing multiplicity.
