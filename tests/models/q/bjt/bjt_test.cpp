@@ -7,29 +7,19 @@
 #include <cmath>
 #include <functional>
 
-#include "models/junction_fixture.h"
+#include "models/q/bipolar_fixture.h"
 
 namespace {
 
+using driver::kBipolarNodes;
 using driver::Params;
 
 constexpr double kVt = 8.617086918058125e-5 * driver::kRoom;
 constexpr double kTwoQ = 3.2043836e-19;
-constexpr std::array<int32_t, 4> kNodes = {1, 2, 3, 0}; // collector, base, emitter, substrate
 
-class Bjt : public driver::JunctionTest {
+class Bjt : public driver::BipolarTest {
 protected:
-    Bjt() : JunctionTest("Q", "default") {}
-
-    T_DeviceInstance *transistor(Params inCard, Params inLine = Params(), int16_t inPolarity = 1) {
-        return create(model(inCard, inPolarity), inLine, kNodes);
-    }
-
-    std::string dump(T_DeviceModel *inModel) {
-        mReport.clear();
-        ops().mDumpModel(inModel);
-        return report();
-    }
+    Bjt() : BipolarTest("default") {}
 };
 
 Params simpleCard() {
@@ -117,57 +107,42 @@ TEST_F(Bjt, NoiseFieldsLieInTheSharedHead) {
 // Every stamped conductance is the derivative of the load's currents, in every region where
 // the equations are continuous: central differences of the right-hand side.
 TEST_F(Bjt, StampsAreTheDerivativesOfTheCurrents) {
-    struct Case {
-        const char *mWhat;
-        std::function<void(Params &)> mCard;
-        int16_t mPolarity;
-        double mC, mB, mE;
-    };
-    const Case cases[] = {
-        {"forward active with both Early voltages",
-         [](Params &p) {
-             p.named("BR", 2.0, "2").named("VAF", 50.0, "50").named("VAR", 10.0, "10");
-         },
-         1, 3.0, 0.7, 0.0},
-        {"high injection",
-         [](Params &p) {
-             p.named("IKF", 1e-3, "1m")
-                 .named("IKR", 1e-4, "0.1m")
-                 .named("NKF", 0.6, "0.6")
-                 .named("VAF", 40.0, "40");
-         },
-         1, 2.0, 0.85, 0.0},
-        {"leakage in saturation",
-         [](Params &p) {
-             p.named("ISE", 1e-14, "1e-14")
-                 .named("NE", 1.5, "1.5")
-                 .named("ISC", 1e-13, "1e-13")
-                 .named("NC", 2.0, "2")
-                 .named("IKF", 1e-2, "10m");
-         },
-         1, 0.1, 0.75, 0.0},
-        {"reverse active", [](Params &p) { p.named("BR", 3.0, "3").named("VAR", 20.0, "20"); }, 1,
-         0.0, 0.65, 3.0},
-        {"beyond the junction current limit", [](Params &p) { p.named("VAF", 30.0, "30"); }, 1, 4.0,
-         1.2, 0.0},
-        {"PNP forward active",
-         [](Params &p) { p.named("VAF", 50.0, "50").named("IKF", 1e-3, "1m"); }, -1, -3.0, -0.72,
-         0.0},
-        {"emission coefficients",
-         [](Params &p) { p.named("NF", 1.2, "1.2").named("NR", 1.1, "1.1"); }, 1, 0.2, 0.8, 0.0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mWhat);
-        Params card = simpleCard();
-        c.mCard(card);
-        T_DeviceInstance *q = transistor(card, Params(), c.mPolarity);
-        ASSERT_NE(q, nullptr);
-        ASSERT_EQ(ops().mSMLink(q), 1);
-        driver::Load load(4);
-        load.bim.mGminjunc = 1e-12;
-        load.vt = {0.0, c.mC, c.mB, c.mE};
-        expectStampsAreDerivatives(q, load, 3);
-    }
+    expectStampsAreDerivatives(
+        simpleCard(),
+        {
+            {"forward active with both Early voltages",
+             [](Params &p) {
+                 p.named("BR", 2.0, "2").named("VAF", 50.0, "50").named("VAR", 10.0, "10");
+             },
+             1, 3.0, 0.7, 0.0},
+            {"high injection",
+             [](Params &p) {
+                 p.named("IKF", 1e-3, "1m")
+                     .named("IKR", 1e-4, "0.1m")
+                     .named("NKF", 0.6, "0.6")
+                     .named("VAF", 40.0, "40");
+             },
+             1, 2.0, 0.85, 0.0},
+            {"leakage in saturation",
+             [](Params &p) {
+                 p.named("ISE", 1e-14, "1e-14")
+                     .named("NE", 1.5, "1.5")
+                     .named("ISC", 1e-13, "1e-13")
+                     .named("NC", 2.0, "2")
+                     .named("IKF", 1e-2, "10m");
+             },
+             1, 0.1, 0.75, 0.0},
+            {"reverse active", [](Params &p) { p.named("BR", 3.0, "3").named("VAR", 20.0, "20"); },
+             1, 0.0, 0.65, 3.0},
+            {"beyond the junction current limit", [](Params &p) { p.named("VAF", 30.0, "30"); }, 1,
+             4.0, 1.2, 0.0},
+            {"PNP forward active",
+             [](Params &p) { p.named("VAF", 50.0, "50").named("IKF", 1e-3, "1m"); }, -1, -3.0,
+             -0.72, 0.0},
+            {"emission coefficients",
+             [](Params &p) { p.named("NF", 1.2, "1.2").named("NR", 1.1, "1.1"); }, 1, 0.2, 0.8,
+             0.0},
+        });
 }
 
 TEST_F(Bjt, CardSettlesSaturationCurrentsAndDialectDefaults) {
@@ -375,7 +350,7 @@ TEST_F(Bjt, InstanceLineAreaMultiplicityAndWarnings) {
         mReport.clear();
         Params line;
         c.mLine(line);
-        T_DeviceInstance *q = create(m, line, kNodes, c.mMultiplicity);
+        T_DeviceInstance *q = create(m, line, kBipolarNodes, c.mMultiplicity);
         ASSERT_NE(q, nullptr);
         std::string warnings = report();
         EXPECT_EQ(warnings, c.mReport);
@@ -391,7 +366,7 @@ TEST_F(Bjt, InstanceLineAreaMultiplicityAndWarnings) {
 TEST_F(Bjt, SeriesResistorsAndInternalNets) {
     T_DeviceInstance *q = create(
         model(simpleCard().named("RB", 100.0, "100").named("RC", 20.0, "20").named("RE", 4.0, "4")),
-        Params().value(2.0, "2"), kNodes);
+        Params().value(2.0, "2"), kBipolarNodes);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(kernel_double::gNets, (std::vector<std::string>{"C$Q1", "B$Q1", "E$Q1"}));
     const auto &made = mSeries->made();
@@ -444,10 +419,10 @@ TEST_F(Bjt, SeriesResistorsAndInternalNets) {
 TEST_F(Bjt, AFailedNetOrResistorFailsTheInstance) {
     T_DeviceModel *m = model(simpleCard().named("RB", 100.0, "100").named("RE", 1.0, "1"));
     kernel_double::gFailingNet = "B$Q1";
-    EXPECT_EQ(create(m, Params(), kNodes), nullptr);
+    EXPECT_EQ(create(m, Params(), kBipolarNodes), nullptr);
     kernel_double::gFailingNet.clear();
     kernel_double::gFailingResistor = "RE$Q2";
-    EXPECT_EQ(create(m, Params(), kNodes, 1.0, "Q2"), nullptr);
+    EXPECT_EQ(create(m, Params(), kBipolarNodes, 1.0, "Q2"), nullptr);
     EXPECT_EQ(report(), "ERROR: unable to create internal net 'B$Q1'\n"
                         "ERROR: unable to create series R instance 'RE$Q2' (out of memory)\n");
 }
@@ -516,35 +491,7 @@ TEST_F(Bjt, SubstrateDiodeAndCapacitanceByOrientation) {
 // Trapezoidal companions: at a constant voltage the capacitor current keeps its magnitude and
 // alternates its sign from point to point; backward Euler lets it die at once.
 TEST_F(Bjt, CapacitorCompanionsInTheTimeDomain) {
-    T_DeviceInstance *q = transistor(simpleCard().named("CJE", 1e-12, "1p"));
-    ASSERT_EQ(ops().mSMLink(q), 1);
-    driver::Load load(4);
-    load.vt = {0.0, 0.0, -0.9, 0.0};
-    ops().mBim(q, &load.bim);
-    double dc = load.ires[3]; // the emitter's own current at the final voltages
-    load.vt[2] = -1.0;
-    ops().mAssignTemporalParameters(q, 0, load.vt.data());
-    load.bim.mTimeDomain = 1;
-    load.bim.method = METHOD_TRAP;
-    load.bim.h_prime = 0.5e-9;
-    load.vtReact = load.vt;
-    load.vt[2] = -0.9; // a step of 0.1 V on the base
-    std::fill(load.ires.begin(), load.ires.end(), 0.0);
-    ops().mBim(q, &load.bim);
-    double first = load.ires[3] - dc; // the emitter sees -i_be
-    EXPECT_LT(first, 0.0);
-    for (int point = 0; point < 3; point++) {
-        ops().mShiftTemporalParameters(q);
-        load.vtReact = load.vt;
-        std::fill(load.ires.begin(), load.ires.end(), 0.0);
-        ops().mBim(q, &load.bim);
-        EXPECT_NEAR(load.ires[3] - dc, point % 2 == 0 ? -first : first, std::fabs(first) * 1e-12);
-    }
-    load.bim.method = METHOD_BACKWARD_EULER;
-    ops().mShiftTemporalParameters(q);
-    std::fill(load.ires.begin(), load.ires.end(), 0.0);
-    ops().mBim(q, &load.bim);
-    EXPECT_EQ(load.ires[3], dc);
+    expectCompanionsAlternate(transistor(simpleCard().named("CJE", 1e-12, "1p")));
 }
 
 TEST_F(Bjt, InternalVariableNames) {
@@ -554,7 +501,7 @@ TEST_F(Bjt, InternalVariableNames) {
         {"LOGFT", 25}, {"RBTHN", 26}, {"IBFLNV", 37}, {"NEXT_INDEX", 38}, {"VBE", -1}};
     for (const auto &[name, index] : names)
         EXPECT_EQ(ops().mGetInternalVariableIndex(m, name), index) << name;
-    T_DeviceInstance *q = create(m, Params(), kNodes);
+    T_DeviceInstance *q = create(m, Params(), kBipolarNodes);
     std::vector<double> vt(4);
     ops().mCurrent(q, vt.data());
     EXPECT_EQ(variable(q, "RS"), 0.0);

@@ -7,28 +7,18 @@
 #include <cstdio>
 #include <functional>
 
-#include "models/junction_fixture.h"
+#include "models/q/bipolar_fixture.h"
 
 namespace {
 
+using driver::kBipolarNodes;
 using driver::Params;
 
-constexpr std::array<int32_t, 4> kNodes = {1, 2, 3, 0}; // collector, base, emitter, substrate
 constexpr double kVt = 1.3806226e-23 * driver::kRoom * 6.241449993689894e18;
 
-class Bjtst : public driver::JunctionTest {
+class Bjtst : public driver::BipolarTest {
 protected:
-    Bjtst() : JunctionTest("Q", "BJTST") {}
-
-    T_DeviceInstance *transistor(Params inCard, Params inLine = Params(), int16_t inPolarity = 1) {
-        return create(model(inCard, inPolarity), inLine, kNodes);
-    }
-
-    std::string dump(T_DeviceModel *inModel) {
-        mReport.clear();
-        ops().mDumpModel(inModel);
-        return report();
-    }
+    Bjtst() : BipolarTest("BJTST") {}
 };
 
 // A dump line: the name, the card's value, the name again and the value in effect.
@@ -217,76 +207,63 @@ TEST_F(Bjtst, HandComputedCurrents) {
 }
 
 TEST_F(Bjtst, StampsAreTheDerivativesOfTheCurrents) {
-    struct Case {
-        const char *mWhat;
-        std::function<void(Params &)> mCard;
-        int16_t mPolarity;
-        double mC, mB, mE;
-    };
-    const Case cases[] = {
-        {"forward active with Early voltages and leakage",
-         [](Params &p) {
-             p.named("VAF", 50.0, "50")
-                 .named("VAR", 10.0, "10")
-                 .named("ISE", 1e-14, "")
-                 .named("BR", 2.0, "2");
-         },
-         1, 3.0, 0.7, 0.0},
-        {"knee in soft mode without quasi-saturation",
-         [](Params &p) {
-             p.named("IKF", 1e-3, "1m").named("IKR", 1e-4, "").named("VAF", 40.0, "40");
-         },
-         1, 2.0, 0.82, 0.0},
-        {"quasi-saturation",
-         [](Params &p) {
-             p.named("IKF", 1e-3, "")
-                 .named("RW", 50.0, "")
-                 .named("VRP", 0.1, "")
-                 .named("RP", 1e-3, "");
-         },
-         1, 0.3, 0.8, 0.0},
-        {"quasi-saturation in forward active",
-         [](Params &p) {
-             p.named("IKF", 1e-3, "")
-                 .named("RW", 5.0, "")
-                 .named("VRP", 1.0, "")
-                 .named("RP", 1e-2, "");
-         },
-         1, 2.0, 0.75, 0.0},
-        {"saturation", [](Params &p) { p.named("ISC", 1e-13, "").named("NC", 2.0, "2"); }, 1, 0.1,
-         0.75, 0.0},
-        {"collector avalanche",
-         [](Params &p) { p.named("BVC", 10.0, "10").named("MF", 3.0, "3").named("AVC", 0.5, ""); },
-         1, 8.0, 0.65, 0.0},
-        {"collector avalanche, linear part",
-         [](Params &p) { p.named("BVC", 10.0, "10").named("MF", 3.0, "3"); }, 1, 11.0, 0.65, 0.0},
-        // Both junctions slightly reversed, above the -5 N vt where the reverse currents are
-        // held constant with a conductance that is not their slope.
-        {"emitter avalanche",
-         [](Params &p) {
-             p.named("IS", 1e-9, "")
-                 .named("BF", 1.0, "1")
-                 .named("ISE", 1e-8, "")
-                 .named("BVE", 0.2, "0.2")
-                 .named("MR", 2.0, "2")
-                 .named("AVE", 0.3, "");
-         },
-         1, 0.0, -0.1, 0.0},
-        {"PNP", [](Params &p) { p.named("VAF", 50.0, "50").named("IKF", 1e-3, "1m"); }, -1, -3.0,
-         -0.72, 0.0},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.mWhat);
-        Params card;
-        c.mCard(card);
-        T_DeviceInstance *q = transistor(card, Params(), c.mPolarity);
-        ASSERT_NE(q, nullptr);
-        ASSERT_EQ(ops().mSMLink(q), 1);
-        driver::Load load(4);
-        load.bim.mGminjunc = 1e-12;
-        load.vt = {0.0, c.mC, c.mB, c.mE};
-        expectStampsAreDerivatives(q, load, 3);
-    }
+    expectStampsAreDerivatives(
+        Params(),
+        {
+            {"forward active with Early voltages and leakage",
+             [](Params &p) {
+                 p.named("VAF", 50.0, "50")
+                     .named("VAR", 10.0, "10")
+                     .named("ISE", 1e-14, "")
+                     .named("BR", 2.0, "2");
+             },
+             1, 3.0, 0.7, 0.0},
+            {"knee in soft mode without quasi-saturation",
+             [](Params &p) {
+                 p.named("IKF", 1e-3, "1m").named("IKR", 1e-4, "").named("VAF", 40.0, "40");
+             },
+             1, 2.0, 0.82, 0.0},
+            {"quasi-saturation",
+             [](Params &p) {
+                 p.named("IKF", 1e-3, "")
+                     .named("RW", 50.0, "")
+                     .named("VRP", 0.1, "")
+                     .named("RP", 1e-3, "");
+             },
+             1, 0.3, 0.8, 0.0},
+            {"quasi-saturation in forward active",
+             [](Params &p) {
+                 p.named("IKF", 1e-3, "")
+                     .named("RW", 5.0, "")
+                     .named("VRP", 1.0, "")
+                     .named("RP", 1e-2, "");
+             },
+             1, 2.0, 0.75, 0.0},
+            {"saturation", [](Params &p) { p.named("ISC", 1e-13, "").named("NC", 2.0, "2"); }, 1,
+             0.1, 0.75, 0.0},
+            {"collector avalanche",
+             [](Params &p) {
+                 p.named("BVC", 10.0, "10").named("MF", 3.0, "3").named("AVC", 0.5, "");
+             },
+             1, 8.0, 0.65, 0.0},
+            {"collector avalanche, linear part",
+             [](Params &p) { p.named("BVC", 10.0, "10").named("MF", 3.0, "3"); }, 1, 11.0, 0.65,
+             0.0},
+            // Both junctions slightly reversed, above the -5 N vt where the reverse currents are
+            // held constant with a conductance that is not their slope.
+            {"emitter avalanche",
+             [](Params &p) {
+                 p.named("IS", 1e-9, "")
+                     .named("BF", 1.0, "1")
+                     .named("ISE", 1e-8, "")
+                     .named("BVE", 0.2, "0.2")
+                     .named("MR", 2.0, "2")
+                     .named("AVE", 0.3, "");
+             },
+             1, 0.0, -0.1, 0.0},
+            {"PNP", [](Params &p) { p.named("VAF", 50.0, "50").named("IKF", 1e-3, "1m"); }, -1,
+             -3.0, -0.72, 0.0},
+        });
 }
 
 // The soft knee raises the base charge where the collector current crowds the knee and the
@@ -315,7 +292,7 @@ TEST_F(Bjtst, QuasiSaturationLowersTheCollectorCurrent) {
 
 TEST_F(Bjtst, InstanceLinesAndSeriesResistors) {
     T_DeviceModel *m = model(Params().named("RC", 12.0, "12").named("RE", 3.0, "3"));
-    T_DeviceInstance *q = create(m, Params().value(2.0, "2").value(3.0, "3"), kNodes);
+    T_DeviceInstance *q = create(m, Params().value(2.0, "2").value(3.0, "3"), kBipolarNodes);
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(reinterpret_cast<T_BipolarInstanceHead *>(q)->mArea, 2.0);
     EXPECT_EQ(report(),
@@ -426,30 +403,7 @@ TEST_F(Bjtst, CapacitancesByOrientation) {
 
 // With the trapezoidal method a constant voltage makes each companion current alternate.
 TEST_F(Bjtst, TrapezoidalCompanionAlternates) {
-    T_DeviceInstance *q = transistor(Params().named("CJE", 1e-12, "1p"));
-    ASSERT_EQ(ops().mSMLink(q), 1);
-    driver::Load load(4);
-    load.vt = {0.0, 0.0, -0.9, 0.0};
-    ops().mBim(q, &load.bim);
-    double dc = load.ires[3];
-    load.vt[2] = -1.0;
-    ops().mAssignTemporalParameters(q, 0, load.vt.data());
-    load.bim.mTimeDomain = 1;
-    load.bim.method = METHOD_TRAP;
-    load.bim.h_prime = 0.5e-9;
-    load.vtReact = load.vt;
-    load.vt[2] = -0.9;
-    std::fill(load.ires.begin(), load.ires.end(), 0.0);
-    ops().mBim(q, &load.bim);
-    double first = load.ires[3] - dc;
-    EXPECT_LT(first, 0.0);
-    for (int point = 0; point < 3; point++) {
-        ops().mShiftTemporalParameters(q);
-        load.vtReact = load.vt;
-        std::fill(load.ires.begin(), load.ires.end(), 0.0);
-        ops().mBim(q, &load.bim);
-        EXPECT_NEAR(load.ires[3] - dc, point % 2 == 0 ? -first : first, std::fabs(first) * 1e-12);
-    }
+    expectCompanionsAlternate(transistor(Params().named("CJE", 1e-12, "1p")));
 }
 
 TEST_F(Bjtst, NamesListingAndVersion) {
@@ -459,7 +413,7 @@ TEST_F(Bjtst, NamesListingAndVersion) {
     EXPECT_EQ(ops().mGetInternalVariableIndex(m, "LOGFT"), -1);
     EXPECT_EQ(ops().mGetInternalVariableIndex(m, "RBTHN"), 25);
     EXPECT_EQ(ops().mGetInternalVariableIndex(m, "IBFLNV"), 36);
-    T_DeviceInstance *q = create(m, Params(), kNodes);
+    T_DeviceInstance *q = create(m, Params(), kBipolarNodes);
     std::vector<double> vt = {0.0, 5.0, 0.7, 0.0};
     ops().mCurrent(q, vt.data());
     EXPECT_EQ(ops().mGetInternalVariableValue(q, 1, ANALYSIS_OP), variable(q, "IC"));
