@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "models/device_driver.h"
 #include "models/device_fixture.h"
 #include "models/kernel_double.h"
 #include "models/plugin_driver.h"
@@ -21,9 +22,13 @@ namespace driver {
 
 class JunctionTest : public testing::Test {
 protected:
+    // Nodes 1 to 9 are the tests' own; internal nets come after them.
+    static constexpr int32_t kTestNodes = 9;
+
     JunctionTest(const char *inLetter, const char *inLevel) : mLetter(inLetter), mLevel(inLevel) {}
 
     void SetUp() override {
+        device::reserveNodes(kTestNodes);
         kernel_double::reset();
         mPlugin = Plugin::fromLevels(mLetter, mLevel);
         ASSERT_NE(mPlugin, nullptr);

@@ -1,6 +1,7 @@
 #include "models/kernel_double.h"
 
 #include <array>
+#include <dlfcn.h>
 #include <deque>
 #include <map>
 #include <utility>
@@ -22,7 +23,6 @@ TransientSettings gTransient;
 double gTemperature = 300.15;
 int16_t gFlavor = 4;
 std::vector<std::string> gNets;
-int32_t gFirstNet = 100;
 std::string gFailingNet;
 
 namespace {
@@ -55,7 +55,6 @@ void reset() {
     gResistors.clear();
     gFailingResistor.clear();
     gNets.clear();
-    gFirstNet = 100;
     gFailingNet.clear();
 }
 
@@ -142,15 +141,9 @@ int32_t KORVA_CreateNet(const char *inFirst, const char *inSecond) {
         return -1;
     }
     kernel_double::gNets.push_back(name);
-    return kernel_double::gFirstNet + static_cast<int32_t>(kernel_double::gNets.size()) - 1;
-}
-
-// Only the nets made above have names here.
-const char *KORVA_GetNetName(int32_t inIndex) {
-    size_t index = static_cast<size_t>(inIndex - kernel_double::gFirstNet);
-    if (inIndex < kernel_double::gFirstNet || index >= kernel_double::gNets.size())
-        return nullptr;
-    return kernel_double::gNets[index].c_str();
+    using CreateNet = int32_t (*)(const char *, const char *);
+    static auto sKernel = reinterpret_cast<CreateNet>(dlsym(RTLD_NEXT, "KORVA_CreateNet"));
+    return sKernel(inFirst, inSecond);
 }
 
 T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix, int32_t inNode1,
@@ -160,14 +153,22 @@ T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffi
         KORVA_Error("unable to create series R instance '%s' (out of memory)\n", name.c_str());
         return nullptr;
     }
-    kernel_double::gResistors.push_back({name, inNode1, inNode2, inValue});
-    if (kernel_double::sSeriesResistors != nullptr)
-        return kernel_double::sSeriesResistors->create(name, inNode1, inNode2, inValue,
-                                                       INSTANCE_INTERNAL);
-    T_DeviceInstance &instance = kernel_double::sResistorInstances.emplace_back().mHead.mHead;
-    instance.mKind = DEVICE_R;
-    instance.mFlags = INSTANCE_INTERNAL;
-    return &instance;
+    T_ResistorInstanceHead *instance = nullptr;
+    if (kernel_double::sSeriesResistors != nullptr) {
+        instance = reinterpret_cast<T_ResistorInstanceHead *>(kernel_double::sSeriesResistors->create(
+            name, inNode1, inNode2, inValue, INSTANCE_INTERNAL));
+    } else {
+        instance = &kernel_double::sResistorInstances.emplace_back();
+        instance->mHead.mHead.mKind = DEVICE_R;
+        instance->mHead.mHead.mFlags = INSTANCE_INTERNAL;
+        instance->mHead.mNode1 = inNode1;
+        instance->mHead.mNode2 = inNode2;
+        instance->mConductance = 1.0 / inValue;
+        instance->mConductanceT = instance->mConductance;
+        instance->mMultiplicity = 1.0;
+    }
+    kernel_double::gResistors.push_back({name, inNode1, inNode2, inValue, instance});
+    return instance != nullptr ? &instance->mHead.mHead : nullptr;
 }
 
 double KORVA_GetTransientDuration(void) {

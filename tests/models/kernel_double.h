@@ -1,9 +1,10 @@
 // Test doubles of the kernel services a plug-in calls during an analysis: the test executable
-// defines KORVA_MakeLinkEntry, KORVA_CreateConnect, KORVA_CreateNet, KORVA_GetNetName,
-// KORVA_CreateResistor, KORVA_GetFTemperature, KORVA_GetSpiceFlavor, KORVA_NoiseGetInOutGain
-// and the transient settings getters itself and exports them, so that plug-ins bind to these
-// instead of libkorva.so's, whatever state the kernel's solver and circuit are in. The test
-// owns the matrix cells and reads what plug-ins stamped.
+// defines KORVA_MakeLinkEntry, KORVA_CreateConnect, KORVA_CreateNet, KORVA_CreateResistor,
+// KORVA_NoiseGetInOutGain, the transient settings getters, KORVA_GetFTemperature and
+// KORVA_GetSpiceFlavor itself and exports them, so that plug-ins bind to these instead of
+// libkorva.so's, whatever state the kernel's solver, circuit and settings are in. The test owns
+// the matrix cells and reads what plug-ins stamped. Internal nets are the kernel's own: the
+// double records their names and hands the request on.
 #pragma once
 
 #include <cstdint>
@@ -37,16 +38,23 @@ extern double gNoiseGain;
 
 // The internal resistors plug-ins asked for, oldest first; cleared by the test. Each request
 // gets an instance record of its own: a real R instance while a SeriesResistors object lives,
-// else an empty record.
+// else a head filled as the kernel's R family fills it (nodes, both conductances,
+// multiplicity 1, internal).
 struct Resistor {
     std::string mName;
     int32_t mNode1;
     int32_t mNode2;
     double mValue;
+    T_ResistorInstanceHead *mInstance = nullptr;
 };
 extern std::vector<Resistor> gResistors;
 // A resistor of this name is refused, as the kernel refuses one it cannot make.
 extern std::string gFailingResistor;
+
+// The names of the internal nets plug-ins asked for, oldest first; a net named gFailingNet is
+// refused (-1) as the kernel refuses one it cannot make.
+extern std::vector<std::string> gNets;
+extern std::string gFailingNet;
 
 // What the transient settings getters answer.
 struct TransientSettings {
@@ -60,14 +68,8 @@ extern TransientSettings gTransient;
 extern double gTemperature;
 extern int16_t gFlavor;
 
-// The internal nets KORVA_CreateNet made, by index from gFirstNet on (KORVA_GetNetName names
-// these only); a net named gFailingNet is refused (-1).
-extern std::vector<std::string> gNets;
-extern int32_t gFirstNet;
-extern std::string gFailingNet;
-
-// Everything above back to its start: no cells, connections, resistors or nets, no noise
-// gain, 27 C, the kernel's own dialect, nets from 100 on.
+// Everything above back to its start: no cells, connections, resistors or net names, no noise
+// gain, 27 C, the kernel's own dialect.
 void reset();
 
 // The kernel's series resistors, played with the installed R plug-in: while an object of this

@@ -7,7 +7,13 @@
 #include "kernel/core/subckt.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
+#include "kernel/netlist/families.h"
 #include "kernel/netlist/setvalue.h"
+#include "kernel/results/erc.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/ic.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/viewer/trace.h"
 #include "korva/circuit.h"
@@ -124,8 +130,8 @@ int16_t circuit_CreateTables() {
              createTable(kInsensitive, 10240, kWithData, kDataNone)) == nullptr)
         return 0;
 
-    // STANDIN: the device family tables (C, D, V/E/H, I/F/G, J, L, K, M, Q, R and the
-    // compiled-unit instances) are reset here once they exist.
+    device_InitFamilies();
+    // STANDIN: the compiled-unit instances are reset here once they exist.
 
     if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
         !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
@@ -149,6 +155,7 @@ int16_t circuit_CreateTables() {
         return 0;
 
     subckt_FreeAll();
+    c.mSubcktInstanceCount = 0;
     return 1;
 }
 
@@ -161,15 +168,19 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions, the truncation-error data and the .MAP and .ILV tables
-    // are freed here once they exist.
+    solver_FreeMatrix();
+    solver_FreeVectors();
+    break_FreeAll();
+    ic_FreeAll();
+    ilv_FreeAll();
+    // STANDIN: the truncation-error data and the .MAP table are freed here once they exist.
     setvalue_FreeAll();
     tolerance_FreeAll();
     c.mTransient.mVoltageAccuracy = nullptr;
     c.mTransient.mCurrentAccuracy = nullptr;
     nametable_Free(&c.mAnalogNodes);
-    // STANDIN: then the electrical rule checks and the device families with their plug-in
-    // instances, once they exist.
+    erc_FreeRules();
+    device_FreeFamilies();
 
     model_FreeAll(&c.mModels);
 
@@ -210,5 +221,5 @@ double KORVA_GetFTemperature() {
 
 void circuit_SetTemperature(double inKelvin) {
     model_InitAll(&gCircuit.mModels, 0, inKelvin);
-    // STANDIN: the device families call InitInstance here once they exist.
+    device_InitAllInstances(inKelvin);
 }

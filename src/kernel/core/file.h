@@ -11,6 +11,10 @@ int16_t file_Exists(const char *inPath);
 int16_t file_EnsureDirectory(const char *inPath);
 // Seconds since the epoch, -1 when the path does not exist.
 int32_t file_GetModificationTime(const char *inPath);
+// 1 when the first file was modified before the second, to the file system's finest
+// resolution (whole seconds would call a file rewritten within the second up to date); 0 when
+// not or when either is missing.
+int16_t file_IsOlderThan(const char *inPath, const char *inOther);
 // Position of the last '.' when the text from there equals the extension without regard to
 // case, else -1.
 int16_t file_HasExtension(const char *inPath, const char *inExtension);
@@ -23,6 +27,10 @@ int16_t file_IsBinaryHistoryFile(const char *inPath);
 // Copies the source to the printf-formatted destination; 1 when copied, 0 after an error.
 int16_t file_vCopyTo(const char *inSource, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
 int16_t file_CopyTo(const char *inSource, const char *inFormat, ...) KORVA_PRINTF(2, 3);
+
+// The path with the extension of its file name replaced by the suffix (appended when it has
+// none), into a buffer of KORVA_PATH_SIZE: 0 when filled, 1 when it does not fit.
+int16_t file_ReplaceExtension(char *outPath, const char *inPath, const char *inSuffix);
 
 // Names of the loaded circuit, into a buffer of KORVA_PATH_SIZE: 0 when filled, 1 (buffer
 // untouched) when no circuit is loaded or its file is missing.

@@ -6,5 +6,19 @@
 constexpr int16_t kHookInit = 0;
 constexpr int16_t kHookPreLoad = 1;
 constexpr int16_t kHookPostLoad = 2;
+constexpr int16_t kHookPreAnalysis = 3;
+constexpr int16_t kHookPostAnalysis = 5;
+constexpr int16_t kHookPreAc = 9;
+constexpr int16_t kHookPostAc = 11;
+constexpr int16_t kHookPreDc = 12;
+constexpr int16_t kHookPostDc = 14;
+constexpr int16_t kHookPreNoise = 15;
+constexpr int16_t kHookPostNoise = 17;
+constexpr int16_t kHookPreMath = 18;
+constexpr int16_t kHookPostMath = 20;
+constexpr int16_t kHookPrePowerup = 21;
+constexpr int16_t kHookPostPowerup = 23;
+constexpr int16_t kHookPreSweep = 24;
+constexpr int16_t kHookPostSweep = 26;
 
 void hook_Run(int16_t inPoint);

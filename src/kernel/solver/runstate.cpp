@@ -15,5 +15,3 @@ void runstate_SetAnalogTime(double inTime) {
     gRunState.mAnalogTime = inTime;
     KORVA_SimulationAnalogTime = inTime;
 }
-
-void cputime_Start(int16_t) {}

@@ -27,5 +27,5 @@ double series_Power(const T_ResistorInstanceHead *inResistor) {
 }
 
 double series_Noise(const T_ResistorInstanceHead *inResistor) {
-    return inResistor != nullptr ? inResistor->mNoise : 0.0;
+    return inResistor != nullptr ? inResistor->mNoise * inResistor->mMultiplicity : 0.0;
 }

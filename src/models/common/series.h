@@ -15,7 +15,7 @@ T_ResistorInstanceHead *series_Insert(const char *inDevice, const char *inNetPre
                                       const char *inResistorPrefix, int32_t *ioNode, double inOhms);
 // Both conductances of the resistor, the nominal one and the one its load stamps.
 void series_SetConductance(T_ResistorInstanceHead *ioResistor, double inConductance);
-// The power of the resistor's last load and its noise at the last noise frequency; 0 without a
-// resistor.
+// The power of the resistor's last load and its noise at the last noise frequency (of all its
+// parallel devices); 0 without a resistor.
 double series_Power(const T_ResistorInstanceHead *inResistor);
 double series_Noise(const T_ResistorInstanceHead *inResistor);

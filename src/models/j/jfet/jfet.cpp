@@ -32,7 +32,6 @@ constexpr double kScalingVt = 8.6170869e-05;          // k/q of the temperature 
 constexpr double kEmissionVt = 8.617086918058125e-05; // k/q of the junction voltage
 constexpr double kInverseTwoPi = 0.15915494309189535;
 constexpr double kCurrentFloor = 1e-20;
-constexpr int kVersionSize = 256;
 
 struct T_JfetModel {
     T_DeviceModel mHead;
@@ -372,15 +371,10 @@ double resistance(double inValue, double inScale) {
 const T_PluginDescription gPlugin = {
     "J", "JFET", DEVICE_J, sizeof(T_JfetModel), sizeof(T_JfetInstance), sParameters, settleCard};
 
-KORVA_PLUGIN_RELEASE(J)
+// The JFET keeps the release date of its equations.
+KORVA_PLUGIN_DATED_VERSION_EXPORTS(J, gPlugin.mKindName, "Jun 29 2005")
 KORVA_PLUGIN_POOLS(J)
 KORVA_PLUGIN_FREE_INSTANCE(J, skeleton_KeepInstance)
-
-// The JFET keeps the release date of its equations.
-KORVA_PLUGIN_EXPORT const char *J_GetVersionString() {
-    static char sVersion[kVersionSize];
-    return release_FormatVersion(sVersion, sizeof sVersion, "JFET", "Jun 29 2005");
-}
 
 KORVA_PLUGIN_EXPORT T_DeviceModel *J_LoadModel(const char *inName, int16_t inPolarity,
                                                const char *inLevel, T_ParamValueArray *inParams) {

@@ -164,14 +164,15 @@ TEST_F(Jfet, InstanceLinesAndSeriesResistors) {
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0].mName, "RD$J1");
     EXPECT_EQ(made[0].mNode1, 1);
-    EXPECT_EQ(made[0].mNode2, 100);
+    EXPECT_STREQ(KORVA_GetNetName(made[0].mNode2), "D$J1");
     EXPECT_EQ(made[0].mOhms, 5.0);
     EXPECT_EQ(made[1].mName, "RS$J1");
     EXPECT_EQ(made[1].mNode1, 3);
+    EXPECT_STREQ(KORVA_GetNetName(made[1].mNode2), "S$J1");
     EXPECT_EQ(made[1].mOhms, 2.0);
     auto *head = reinterpret_cast<T_JfetInstanceHead *>(j);
-    EXPECT_EQ(head->mHead.mNodes[0], 100);
-    EXPECT_EQ(head->mHead.mNodes[2], 101);
+    EXPECT_EQ(head->mHead.mNodes[0], made[0].mNode2);
+    EXPECT_EQ(head->mHead.mNodes[2], made[1].mNode2);
     EXPECT_EQ(head->mRdDevice, reinterpret_cast<T_ResistorInstanceHead *>(made[0].mInstance));
     EXPECT_EQ(head->mRsDevice, reinterpret_cast<T_ResistorInstanceHead *>(made[1].mInstance));
     EXPECT_EQ(variable(j, "RD"), 5.0);
@@ -341,12 +342,12 @@ TEST_F(Jfet, AgreesWithNgspice) {
         char sources[256];
         snprintf(sources, sizeof sources,
                  "vd d 0 dc %.12g ac 0\nvg g 0 dc %.12g ac 1\nvs s 0 %.12g\n", c.mD, c.mG, c.mS);
-        auto printed = ngspice::runDeck(
+        auto printed = ngspice::printed(ngspice::runDeck(
             std::string("* one jfet\n") + sources + "j1 d g s jm\n.model jm " +
             (c.mPolarity == 1 ? "njf" : "pjf") + card.text() + "\n" + driver::matchedTemperature() +
             ".control\nset numdgt=15\nop\nprint @j1[id] @j1[gm] @j1[gds]\n"
             "ac lin 1 1e6 1e6\nprint i(vg)\nalter vg acmag=0\nalter vd acmag=1\n"
-            "ac lin 1 1e6 1e6\nprint i(vd)\n.endc\n.end\n");
+            "ac lin 1 1e6 1e6\nprint i(vd)\n.endc\n.end\n"));
         ASSERT_EQ(printed.size(), 5u);
         const double ours[] = {variable(j, "IDS"), variable(j, "GM"), variable(j, "GDS"),
                                omega * (variable(j, "CGS") + variable(j, "CGD")),

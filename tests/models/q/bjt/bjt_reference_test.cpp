@@ -85,10 +85,12 @@ constexpr const char *kStageDeck = "* common emitter\nvcc vcc 0 5\nrbx in b 10k\
 
 class BjtStage : public BjtReference {
 protected:
+    // The nodes of a solver for the stage: those of the circuit so far and the transistor's
+    // three internal nets, which the kernel numbers after them when they are new.
+    static int32_t solverNodes() { return device::unknowns() + 3; }
+
     // The stage on the solver, at its operating point; the transistor.
     T_DeviceInstance *stage(const Card &inCard, driver::NodalSolver &ioSolver) {
-        kernel_double::gNets.clear();
-        kernel_double::gFirstNet = 10;
         size_t first = mSeries->made().size();
         T_DeviceInstance *q =
             create(model(inCard.params()), Params(), std::array<int32_t, 4>{C, B, E, 0});
@@ -134,7 +136,7 @@ TEST_F(BjtStage, OperatingPointAndGain) {
                           {"with an Early voltage", withEarly, {1e4, 1e5}, 1e-3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
-        driver::NodalSolver solver(12);
+        driver::NodalSolver solver(solverNodes());
         T_DeviceInstance *q = stage(c.mCard, solver);
         ASSERT_NE(q, nullptr);
 
@@ -142,11 +144,11 @@ TEST_F(BjtStage, OperatingPointAndGain) {
         snprintf(analyses, sizeof analyses,
                  "ac lin 1 %g %g\nprint v(c)\nac lin 1 %g %g\nprint v(c)\n", c.mFrequencies[0],
                  c.mFrequencies[0], c.mFrequencies[1], c.mFrequencies[1]);
-        auto printed = ngspice::runDeck(
+        auto printed = ngspice::printed(ngspice::runDeck(
             std::string(kStageDeck) + c.mCard.text() + "\nvin in 0 dc 1 ac 1\n" +
             matchedTemperature() +
             ".control\nset numdgt=15\nop\nprint v(b) v(c) v(e) @q1[ic] @q1[ib] @q1[gm]\n" +
-            analyses + ".endc\n.end\n");
+            analyses + ".endc\n.end\n"));
         ASSERT_EQ(printed.size(), 8u);
         const double ours[] = {solver.voltage(B), solver.voltage(C), solver.voltage(E),
                                variable(q, "IC"), variable(q, "IB"), variable(q, "GM")};
@@ -172,7 +174,7 @@ TEST_F(BjtStage, OperatingPointAndGain) {
 TEST_F(BjtStage, StepResponse) {
     Card card = kStageCard;
     card.mValues.push_back({"VAF", 60.0});
-    driver::NodalSolver solver(12);
+    driver::NodalSolver solver(solverNodes());
     T_DeviceInstance *q = stage(card, solver);
     ASSERT_NE(q, nullptr);
     const double kStart = 10e-9, kRise = 1e-9, kStep = 0.05;
@@ -182,11 +184,11 @@ TEST_F(BjtStage, StepResponse) {
         measures += "meas tran t" + std::to_string(i) +
                     " find v(c) at=" + std::to_string(samples[i] * 1e9) + "n\nprint t" +
                     std::to_string(i) + "\n";
-    auto printed = ngspice::runDeck(
+    auto printed = ngspice::printed(ngspice::runDeck(
         std::string(kStageDeck) + card.text() + "\nvin in 0 pulse(1 1.05 10n 1n 1n 1 2)\n" +
         matchedTemperature() + ".options reltol=1e-6 abstol=1e-15 vntol=1e-9 method=trap\n" +
         ".control\nset numdgt=15\ntran 0.05n 600n 0 0.05n\nprint v(c)[0]\n" + measures +
-        ".endc\n.end\n");
+        ".endc\n.end\n"));
     ASSERT_EQ(printed.size(), std::size(samples) + 1);
     double before = printed[0].mValues.at(0);
     double swing = printed.back().mValues.at(0) - before;
@@ -236,9 +238,9 @@ TEST_F(BjtReference, TemperatureLaws) {
     load.vt = {0.0, 3.0, 0.6, 0.0};
     ops().mBim(q, &load.bim);
     auto printed =
-        ngspice::runDeck("* hot\nvc c 0 3\nvb b 0 0.6\nq1 c b 0 qm\n.model qm npn" + card.text() +
+        ngspice::printed(ngspice::runDeck("* hot\nvc c 0 3\nvb b 0 0.6\nq1 c b 0 qm\n.model qm npn" + card.text() +
                          "\n.options temp=75 tnom=27 gmin=1e-30\n.control\nset "
-                         "numdgt=15\nop\nprint @q1[ic] @q1[ib] @q1[cpi]\n.endc\n.end\n");
+                         "numdgt=15\nop\nprint @q1[ic] @q1[ib] @q1[cpi]\n.endc\n.end\n"));
     ASSERT_EQ(printed.size(), 3u);
     const double ours[] = {variable(q, "IC"), variable(q, "IB"), variable(q, "CBE")};
     for (size_t i = 0; i < 3; i++)

@@ -82,11 +82,12 @@ TEST_F(Bjt, NoiseFieldsLieInTheSharedHead) {
     T_DeviceInstance *rc = mSeries->find("RC$Q1");
     ASSERT_NE(rb, nullptr);
     ASSERT_NE(rc, nullptr);
-    driver::Load load(200);
+    driver::Load load(device::unknowns());
     load.bim.omega = 2.0 * M_PI * 1e3;
     load.bim.mFourKT = 5.5224904e-23 * driver::kRoom;
-    load.ires[101] = 1.0;              // the internal base
-    load.ires[100] = 2.0;              // the internal collector
+    const int32_t *nodes = reinterpret_cast<T_FourNodeInstance *>(q)->mNodes;
+    load.ires[nodes[1]] = 1.0;         // the internal base
+    load.ires[nodes[0]] = 2.0;         // the internal collector
     ops().mComputeNoise(q, &load.bim); // reads the resistors' last noise: none yet
     mSeries->ops().mComputeNoise(rb, &load.bim);
     mSeries->ops().mComputeNoise(rc, &load.bim);
@@ -373,26 +374,25 @@ TEST_F(Bjt, SeriesResistorsAndInternalNets) {
     ASSERT_EQ(made.size(), 3u);
     struct Expected {
         const char *mName;
-        int32_t mNode1, mNode2;
+        int32_t mNode1;
+        const char *mNet;
         double mOhms;
     };
     const Expected expected[] = {
-        {"RC$Q1", 1, 100, 10.0}, {"RB$Q1", 2, 101, 50.0}, {"RE$Q1", 3, 102, 2.0}};
+        {"RC$Q1", 1, "C$Q1", 10.0}, {"RB$Q1", 2, "B$Q1", 50.0}, {"RE$Q1", 3, "E$Q1", 2.0}};
+    const int32_t *nodes = reinterpret_cast<T_FourNodeInstance *>(q)->mNodes;
     for (size_t i = 0; i < 3; i++) {
         EXPECT_EQ(made[i].mName, expected[i].mName);
         EXPECT_EQ(made[i].mNode1, expected[i].mNode1);
-        EXPECT_EQ(made[i].mNode2, expected[i].mNode2);
+        EXPECT_STREQ(KORVA_GetNetName(made[i].mNode2), expected[i].mNet);
+        EXPECT_EQ(nodes[i], made[i].mNode2);
         EXPECT_EQ(made[i].mOhms, expected[i].mOhms);
         EXPECT_EQ(made[i].mInstance->mFlags & INSTANCE_INTERNAL, INSTANCE_INTERNAL);
     }
-    const int32_t *nodes = reinterpret_cast<T_FourNodeInstance *>(q)->mNodes;
-    EXPECT_EQ(nodes[0], 100);
-    EXPECT_EQ(nodes[1], 101);
-    EXPECT_EQ(nodes[2], 102);
     EXPECT_EQ(nodes[3], 0);
     // Without IRB the base resistance is RBM + (RB - RBM) / qb, RB itself at rest.
     ASSERT_EQ(ops().mSMLink(q), 1);
-    driver::Load rest(200);
+    driver::Load rest(device::unknowns());
     ops().mBim(q, &rest.bim);
     EXPECT_DOUBLE_EQ(variable(q, "RB"), 50.0);
     EXPECT_EQ(variable(q, "RC"), 10.0);
@@ -404,9 +404,11 @@ TEST_F(Bjt, SeriesResistorsAndInternalNets) {
     T_DeviceInstance *q2 = create(knee, Params(), std::array<int32_t, 4>{4, 5, 6, 0}, 1.0, "Q2");
     ASSERT_NE(q2, nullptr);
     ASSERT_EQ(ops().mSMLink(q2), 1);
-    driver::Load load(200);
-    load.vt[103] = 3.0;
-    load.vt[104] = 0.8;
+    const int32_t *nodes2 = reinterpret_cast<T_FourNodeInstance *>(q2)->mNodes;
+    driver::Load load(device::unknowns());
+    load.vt[nodes2[0]] = 3.0;
+    load.vt[5] = 0.8;
+    load.vt[nodes2[1]] = 0.8;
     ops().mBim(q2, &load.bim);
     double rb = variable(q2, "RB");
     EXPECT_GT(rb, 10.0);
@@ -434,7 +436,7 @@ TEST_F(Bjt, SplitBaseCollectorCapacitance) {
         simpleCard().named("RB", 100.0, "100").named("CJC", 1e-12, "1p").named("XCJC", 0.6, "0.6"));
     ASSERT_NE(q, nullptr);
     ASSERT_EQ(ops().mSMLink(q), 1);
-    driver::Load load(200);
+    driver::Load load(device::unknowns());
     ops().mBim(q, &load.bim); // all nodes at 0 V: J = 1
     EXPECT_NEAR(variable(q, "CBC"), 0.6e-12, 1e-24);
     EXPECT_NEAR(variable(q, "CBCX"), 0.4e-12, 1e-24);
@@ -442,7 +444,8 @@ TEST_F(Bjt, SplitBaseCollectorCapacitance) {
     load.bim.omega = 1e9;
     ops().mLoadForAC(q, &load.bim);
     EXPECT_NEAR(kernel_double::cellImaginary(2, 1), -0.4e-3, 1e-15);   // (Bx, C)
-    EXPECT_NEAR(kernel_double::cellImaginary(100, 1), -0.6e-3, 1e-15); // (B, C), B the internal net
+    int32_t base = reinterpret_cast<T_FourNodeInstance *>(q)->mNodes[1]; // the internal net
+    EXPECT_NEAR(kernel_double::cellImaginary(base, 1), -0.6e-3, 1e-15);
     EXPECT_NEAR(kernel_double::cellImaginary(1, 1), 1e-3, 1e-15);
 }
 
@@ -513,7 +516,7 @@ TEST_F(Bjt, InternalVariableNames) {
 TEST_F(Bjt, OperatingPointListingAndModelDump) {
     T_DeviceInstance *q = transistor(simpleCard().named("CJE", 1e-12, "1p").named("RE", 2.0, "2"));
     ASSERT_EQ(ops().mSMLink(q), 1);
-    driver::Load load(200);
+    driver::Load load(device::unknowns());
     load.vt[1] = 5.0;
     load.vt[2] = 0.7;
     ops().mBim(q, &load.bim);

@@ -321,7 +321,7 @@ TEST_F(Bjtst, InstanceLinesAndSeriesResistors) {
     ASSERT_NE(q3, nullptr);
     EXPECT_TRUE(kernel_double::gConnects.empty());
     ASSERT_EQ(ops().mSMLink(q3), 1);
-    driver::Load load(200);
+    driver::Load load(device::unknowns());
     ops().mBim(q3, &load.bim);
     EXPECT_EQ(reinterpret_cast<T_ResistorInstanceHead *>(mSeries->find("RC$Q3"))->mConductanceT,
               0.0);
@@ -353,14 +353,15 @@ TEST_F(Bjtst, ResistorNoiseCountedOnce) {
     T_DeviceInstance *q = transistor(Params().named("RB", 100.0, "100").named("KF", 1e-16, ""));
     ASSERT_EQ(ops().mSMLink(q), 1);
     T_DeviceInstance *rb = mSeries->find("RB$Q1");
-    driver::Load load(200);
+    int32_t base = reinterpret_cast<T_FourNodeInstance *>(q)->mNodes[1]; // the internal net
+    driver::Load load(device::unknowns());
     load.vt[1] = 3.0;
-    load.vt[100] = 0.7;
+    load.vt[base] = 0.7;
     ops().mBim(q, &load.bim);
     load.bim.omega = 2.0 * M_PI * 1e3;
     load.bim.mFourKT = 5.5224904e-23 * driver::kRoom;
     std::fill(load.ires.begin(), load.ires.end(), 0.0);
-    load.ires[100] = 1.0;
+    load.ires[base] = 1.0;
     load.ires[1] = -3.0;
     mSeries->ops().mComputeNoise(rb, &load.bim);
     double resistor = load.bim.mNoiseTotal;

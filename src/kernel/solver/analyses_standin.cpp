@@ -1,9 +1,11 @@
 #include "kernel/solver/analyses.h"
 
+#include "kernel/core/circuit.h"
 #include "korva/messages.h"
 
-// STANDIN: the solver and its analyses are not built yet. Every analysis says so and fails,
-// so that a batch run that asks for one ends with a failure.
+// STANDIN: the DC transfer, power-up, small-signal, noise and math analyses and the multi-run
+// loops are not built yet. Each says so and fails, so that a batch run that asks for one ends
+// with a failure.
 
 namespace {
 
@@ -14,20 +16,21 @@ int16_t notAvailable(const char *inAnalysis) {
 
 } // namespace
 
-int16_t analysis_RunOp(int16_t, int16_t) {
-    return notAvailable("Operating point");
-}
-int16_t analysis_RunDc(int16_t) {
+int16_t dc_Run(void *, void *) {
+    gCircuit.mOperatingPoint.mConverged = 0;
     return notAvailable("DC transfer");
 }
-int16_t analysis_RunPowerup(int16_t) {
+int16_t powerup_Run(void *) {
     return notAvailable("Power-up");
 }
-int16_t analysis_RunAc(int16_t) {
+int16_t ac_Run(void *) {
     return notAvailable("Small signal");
 }
-int16_t analysis_RunNoise(int16_t) {
+int16_t noise_Run(void *) {
     return notAvailable("Noise");
+}
+int16_t math_Run(void *, int16_t) {
+    return notAvailable("Math");
 }
 int16_t runs_RunSweep(int16_t) {
     return notAvailable("Sweep");
