@@ -2,13 +2,9 @@
 
 #include <strings.h>
 
-#include "korva/messages.h"
+#include "models/common/cards.h"
 
 namespace {
-
-bool isOff(const T_ParamValue *inValue) {
-    return inValue->mText != nullptr && strcasecmp(inValue->mText, "OFF") == 0;
-}
 
 struct T_LineState {
     const char *mDevice;
@@ -18,23 +14,10 @@ struct T_LineState {
 };
 
 constexpr const char *kAreaGiven = " (area already specified)";
-constexpr const char *kDynamic = " (unexpected dynamic formula value)";
-
-// "%s: unexpected instance parameter 'NAME=TEXT' ignored" or, for a positional value,
-// "... 'TEXT' ignored", followed by the reason.
-void warn(const T_LineState &inState, const T_ParamValue *inValue, const char *inReason) {
-    if (inValue->mName != nullptr)
-        KORVA_TypedWarning(WARNING_DEVPARAM,
-                           "%s: unexpected instance parameter '%s=%s' ignored%s\n", inState.mDevice,
-                           inValue->mName, inValue->mText, inReason);
-    else
-        KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored%s\n",
-                           inState.mDevice, inValue->mText, inReason);
-}
 
 void setArea(T_LineState &ioState, const T_ParamValue *inValue) {
     if (ioState.mAreaGiven) {
-        warn(ioState, inValue, kAreaGiven);
+        card_WarnInstanceValue(ioState.mDevice, inValue, kAreaGiven);
         return;
     }
     *ioState.mArea = inValue->mValue;
@@ -48,54 +31,40 @@ void readPositional(T_LineState &ioState, const T_ParamValue *inValue) {
         setArea(ioState, inValue);
         break;
     case PARAM_PARAMETER:
-        if (isOff(inValue))
+        if (skeleton_IsKeyword(inValue, "OFF"))
             *ioState.mOff = 1;
         else
             setArea(ioState, inValue);
         break;
     case PARAM_NAME:
-        if (isOff(inValue))
+        if (skeleton_IsKeyword(inValue, "OFF"))
             *ioState.mOff = 1;
         else
-            warn(ioState, inValue, "");
+            card_WarnInstanceValue(ioState.mDevice, inValue, "");
         break;
     case PARAM_FORMULA:
-        warn(ioState, inValue, kDynamic);
+        card_WarnInstanceValue(ioState.mDevice, inValue, " (unexpected dynamic formula value)");
         break;
     default:
-        warn(ioState, inValue, "");
+        card_WarnInstanceValue(ioState.mDevice, inValue, "");
         break;
     }
 }
 
 void readNamed(T_LineState &ioState, const T_ParamValue *inValue, const T_LineKeyword *inKeywords) {
-    switch (inValue->mKind) {
-    case PARAM_NAME:
-        warn(ioState, inValue, " (unexpected identifier value)");
+    if (card_RefuseNamedText(ioState.mDevice, inValue))
         return;
-    case PARAM_TEXT:
-        KORVA_TypedWarning(WARNING_DEVPARAM,
-                           "%s: unexpected instance parameter '%s=\"%s\"' ignored (unexpected "
-                           "string value)\n",
-                           ioState.mDevice, inValue->mName, inValue->mText);
-        return;
-    case PARAM_FORMULA:
-        warn(ioState, inValue, kDynamic);
-        return;
-    default:
-        break;
-    }
-    if (strcasecmp(inValue->mName, "AREA") == 0) {
+    if (skeleton_Named(inValue, "AREA")) {
         setArea(ioState, inValue);
         return;
     }
     for (const T_LineKeyword *keyword = inKeywords; keyword->mName != nullptr; keyword++) {
-        if (strcasecmp(inValue->mName, keyword->mName) == 0) {
+        if (skeleton_Named(inValue, keyword->mName)) {
             *keyword->mValue = inValue->mValue;
             return;
         }
     }
-    warn(ioState, inValue, "");
+    card_WarnInstanceValue(ioState.mDevice, inValue, "");
 }
 
 } // namespace
@@ -105,7 +74,7 @@ void devline_Read(const char *inDevice, const T_ParamValueArray *inParams,
     T_LineState state{inDevice, ioArea, ioOff, false};
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (value->mKind == PARAM_EMPTY || value->mKind == PARAM_CONSUMED)
+        if (skeleton_Skipped(value))
             continue;
         if (value->mName == nullptr)
             readPositional(state, value);
