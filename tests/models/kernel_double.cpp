@@ -1,8 +1,8 @@
 #include "models/kernel_double.h"
 
 #include <array>
-#include <dlfcn.h>
 #include <deque>
+#include <dlfcn.h>
 #include <map>
 #include <utility>
 
@@ -155,8 +155,9 @@ T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffi
     }
     T_ResistorInstanceHead *instance = nullptr;
     if (kernel_double::sSeriesResistors != nullptr) {
-        instance = reinterpret_cast<T_ResistorInstanceHead *>(kernel_double::sSeriesResistors->create(
-            name, inNode1, inNode2, inValue, INSTANCE_INTERNAL));
+        instance =
+            reinterpret_cast<T_ResistorInstanceHead *>(kernel_double::sSeriesResistors->create(
+                name, inNode1, inNode2, inValue, INSTANCE_INTERNAL));
     } else {
         instance = &kernel_double::sResistorInstances.emplace_back();
         instance->mHead.mHead.mKind = DEVICE_R;

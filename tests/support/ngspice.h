@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -35,8 +36,8 @@ inline int run(const std::string &inDeck, const std::string &inOutput) {
     posix_spawn_file_actions_addopen(&actions, 1, inOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     std::string diagnostics = inOutput + ".err";
-    posix_spawn_file_actions_addopen(&actions, 2, diagnostics.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, diagnostics.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::string program = "ngspice";
     std::string batch = "-b";
     std::string deck = inDeck;
@@ -91,6 +92,18 @@ inline double scalar(const std::string &inOutput, const std::string &inName) {
     std::string key = "\n" + inName + " = ";
     size_t at = inOutput.find(key);
     return at == std::string::npos ? std::nan("") : std::stod(inOutput.substr(at + key.size()));
+}
+
+// The options that run ngspice at our thermal voltage: its Boltzmann constant differs from ours
+// in the fifth digit, so it runs at the temperature where its kT/q equals ours at 27 C, with
+// TNOM there too so that nothing is scaled, and a negligible gmin.
+inline std::string matchedTemperature() {
+    constexpr double kOurKOverQ = 8.617086918058125e-5;
+    constexpr double kNgspiceKOverQ = 8.617330337217214e-05;
+    double celsius = 300.15 * kOurKOverQ / kNgspiceKOverQ - 273.15;
+    char line[128];
+    snprintf(line, sizeof line, ".options temp=%.12g tnom=%.12g gmin=1e-30\n", celsius, celsius);
+    return line;
 }
 
 // One value printed by "print" of a scalar: "name = value", complex "name = re,im".

@@ -147,9 +147,8 @@ T_DeviceModel *skeleton_LoadModelWith(const char *inName, int16_t inPolarity, co
     T_DeviceModel *model = allocModel(inName, inPolarity, inLevel);
     if (model == nullptr)
         return nullptr;
-    T_DeviceModel *loaded = gPlugin.mParameters != nullptr
-                                ? readTable(model, inParams, inReading)
-                                : readParameterless(model, inParams);
+    T_DeviceModel *loaded = gPlugin.mParameters != nullptr ? readTable(model, inParams, inReading)
+                                                           : readParameterless(model, inParams);
     if (loaded == nullptr)
         dropUse();
     return loaded;

@@ -25,16 +25,11 @@ constexpr double kNoResistance = 1e20;
 
 void diode_Read(const char *inInstance, const T_ParamValueArray *inParams, bool inPlates,
                 T_DiodeLine *ioLine) {
-    const T_LineKeyword keywords[] = {{"W", &ioLine->mW},
-                                      {"L", &ioLine->mL},
-                                      {"M", &ioLine->mMultiplicity},
-                                      {"PERI", &ioLine->mPeri},
-                                      {"PJ", &ioLine->mPeri},
-                                      {"LM", &ioLine->mLm},
-                                      {"LP", &ioLine->mLp},
-                                      {"WM", &ioLine->mWm},
-                                      {"WP", &ioLine->mWp},
-                                      {nullptr, nullptr}};
+    const T_LineKeyword keywords[] = {
+        {"W", &ioLine->mW},       {"L", &ioLine->mL},     {"M", &ioLine->mMultiplicity},
+        {"PERI", &ioLine->mPeri}, {"PJ", &ioLine->mPeri}, {"LM", &ioLine->mLm},
+        {"LP", &ioLine->mLp},     {"WM", &ioLine->mWm},   {"WP", &ioLine->mWp},
+        {nullptr, nullptr}};
     // Without plates the list ends after M.
     const T_LineKeyword plain[] = {keywords[0], keywords[1], keywords[2], {nullptr, nullptr}};
     devline_Read(inInstance, inParams, inPlates ? keywords : plain, &ioLine->mArea, &ioLine->mOff);

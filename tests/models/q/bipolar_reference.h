@@ -33,10 +33,11 @@ inline std::vector<double> ngspiceBipolar(const ReferenceCard &inCard, const Bip
     std::string prints = "print";
     for (const char *quantity : kNgspiceBipolar)
         prints += std::string(" @q1[") + quantity + "]";
-    auto printed = ngspice::printed(ngspice::runDeck(
-        std::string("* one transistor\n") + sources + "q1 c b e qm\n.model qm " +
-        (inBias.mPolarity == 1 ? "npn" : "pnp") + inCard.text() + "\n" + matchedTemperature() +
-        ".control\nset numdgt=15\nop\n" + prints + "\n.endc\n.end\n"));
+    auto printed = ngspice::printed(
+        ngspice::runDeck(std::string("* one transistor\n") + sources + "q1 c b e qm\n.model qm " +
+                         (inBias.mPolarity == 1 ? "npn" : "pnp") + inCard.text() + "\n" +
+                         ngspice::matchedTemperature() + ".control\nset numdgt=15\nop\n" + prints +
+                         "\n.endc\n.end\n"));
     std::vector<double> values;
     for (const ngspice::Printed &entry : printed)
         values.push_back(entry.mValues.empty() ? 0.0 : entry.mValues[0]);

@@ -203,9 +203,9 @@ TEST_F(Jfet, TemperatureLaws) {
     EXPECT_NEAR(variable(j, "IDS"), beta * vgst * vgst, 1e-15);
     mReport.clear();
     ops().mOutputOpInfo(j, v.data(), 3);
-    double is = 1e-14 * std::exp((3.0 * std::log(t / driver::kRoom) +
-                                  1.16 / (8.6170869e-05 * driver::kRoom) -
-                                  1.16 / (8.6170869e-05 * t)));
+    double is =
+        1e-14 * std::exp((3.0 * std::log(t / driver::kRoom) +
+                          1.16 / (8.6170869e-05 * driver::kRoom) - 1.16 / (8.6170869e-05 * t)));
     char line[128];
     snprintf(line, sizeof line, "   IS(T)   =%13.5e,  N        =%13.5e\n", is, 1.0);
     EXPECT_NE(report().find(line), std::string::npos) << report();
@@ -342,12 +342,13 @@ TEST_F(Jfet, AgreesWithNgspice) {
         char sources[256];
         snprintf(sources, sizeof sources,
                  "vd d 0 dc %.12g ac 0\nvg g 0 dc %.12g ac 1\nvs s 0 %.12g\n", c.mD, c.mG, c.mS);
-        auto printed = ngspice::printed(ngspice::runDeck(
-            std::string("* one jfet\n") + sources + "j1 d g s jm\n.model jm " +
-            (c.mPolarity == 1 ? "njf" : "pjf") + card.text() + "\n" + driver::matchedTemperature() +
-            ".control\nset numdgt=15\nop\nprint @j1[id] @j1[gm] @j1[gds]\n"
-            "ac lin 1 1e6 1e6\nprint i(vg)\nalter vg acmag=0\nalter vd acmag=1\n"
-            "ac lin 1 1e6 1e6\nprint i(vd)\n.endc\n.end\n"));
+        auto printed = ngspice::printed(
+            ngspice::runDeck(std::string("* one jfet\n") + sources + "j1 d g s jm\n.model jm " +
+                             (c.mPolarity == 1 ? "njf" : "pjf") + card.text() + "\n" +
+                             ngspice::matchedTemperature() +
+                             ".control\nset numdgt=15\nop\nprint @j1[id] @j1[gm] @j1[gds]\n"
+                             "ac lin 1 1e6 1e6\nprint i(vg)\nalter vg acmag=0\nalter vd acmag=1\n"
+                             "ac lin 1 1e6 1e6\nprint i(vd)\n.endc\n.end\n"));
         ASSERT_EQ(printed.size(), 5u);
         const double ours[] = {variable(j, "IDS"), variable(j, "GM"), variable(j, "GDS"),
                                omega * (variable(j, "CGS") + variable(j, "CGD")),

@@ -17,7 +17,7 @@ namespace {
 using driver::Params;
 
 using Card = driver::ReferenceCard;
-using driver::matchedTemperature;
+using ngspice::matchedTemperature;
 
 const Card kFullCard = {
     {{"IS", 2e-16}, {"BF", 150.0},  {"BR", 3.0},   {"NF", 1.02},   {"NR", 1.05},
@@ -237,8 +237,8 @@ TEST_F(BjtReference, TemperatureLaws) {
     driver::Load load(4);
     load.vt = {0.0, 3.0, 0.6, 0.0};
     ops().mBim(q, &load.bim);
-    auto printed =
-        ngspice::printed(ngspice::runDeck("* hot\nvc c 0 3\nvb b 0 0.6\nq1 c b 0 qm\n.model qm npn" + card.text() +
+    auto printed = ngspice::printed(
+        ngspice::runDeck("* hot\nvc c 0 3\nvb b 0 0.6\nq1 c b 0 qm\n.model qm npn" + card.text() +
                          "\n.options temp=75 tnom=27 gmin=1e-30\n.control\nset "
                          "numdgt=15\nop\nprint @q1[ic] @q1[ib] @q1[cpi]\n.endc\n.end\n"));
     ASSERT_EQ(printed.size(), 3u);

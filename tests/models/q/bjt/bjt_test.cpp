@@ -443,7 +443,7 @@ TEST_F(Bjt, SplitBaseCollectorCapacitance) {
     kernel_double::clearCells();
     load.bim.omega = 1e9;
     ops().mLoadForAC(q, &load.bim);
-    EXPECT_NEAR(kernel_double::cellImaginary(2, 1), -0.4e-3, 1e-15);   // (Bx, C)
+    EXPECT_NEAR(kernel_double::cellImaginary(2, 1), -0.4e-3, 1e-15);     // (Bx, C)
     int32_t base = reinterpret_cast<T_FourNodeInstance *>(q)->mNodes[1]; // the internal net
     EXPECT_NEAR(kernel_double::cellImaginary(base, 1), -0.6e-3, 1e-15);
     EXPECT_NEAR(kernel_double::cellImaginary(1, 1), 1e-3, 1e-15);
