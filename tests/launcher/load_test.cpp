@@ -12,32 +12,12 @@
 
 namespace {
 
-// Loads of the circuits in tests/circuits, copied into a directory of the test's own.
-class CircuitLoad : public testing::Test {
+// Loads of the circuits in tests/circuits.
+class CircuitLoad : public CircuitTest {
 protected:
-    void SetUp() override {
-        mDirectory = tempPath("");
-        mkdir(mDirectory.c_str(), 0777);
-        setenv("HOME", mDirectory.c_str(), 1);
-        unsetenv("KORVA_USERLIB");
-    }
-
-    std::string copy(const char *inName) {
-        std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/" + inName;
-        return write(inName, readFile(source));
-    }
-
-    std::string write(const char *inName, const std::string &inText) {
-        std::string path = mDirectory + "/" + inName;
-        writeFile(path, inText);
-        return path;
-    }
-
     T_Run verify(const std::string &inNetlist) {
         return runLauncher(mDirectory, {"-b", "-v", inNetlist});
     }
-
-    std::string mDirectory;
 };
 
 TEST_F(CircuitLoad, HierarchyWithPatternFileLoadsWithoutWarnings) {

@@ -3,10 +3,7 @@
 // by hand, and against ngspice where it is installed.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -22,27 +19,15 @@ double relative(double inOurs, double inTheirs) {
     return std::fabs(inOurs - inTheirs) / std::fabs(inTheirs);
 }
 
-class TransistorCircuit : public testing::Test {
+class TransistorCircuit : public CircuitTest {
 protected:
-    void SetUp() override {
-        mDirectory = tempPath("");
-        mkdir(mDirectory.c_str(), 0777);
-        setenv("HOME", mDirectory.c_str(), 1);
-        unsetenv("KORVA_USERLIB");
-    }
-
     // Copies the netlist and runs its operating point; the launcher's output.
     T_Run run(const std::string &inName) {
-        writeFile(mDirectory + "/" + inName + ".cir", source(inName));
-        T_Run result = runLauncher(mDirectory, {"-b", "-o", mDirectory + "/" + inName + ".cir"});
+        std::string netlist = copy(inName + ".cir");
+        T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
         EXPECT_EQ(result.status, 0) << result.out << result.err;
         mOp = readFile(mDirectory + "/" + inName + ".op");
         return result;
-    }
-
-    static std::string source(const std::string &inName) {
-        return readFile(std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/" + inName +
-                        ".cir");
     }
 
     // A node voltage of the operating-point file ("    B  =  7.0000000e-01 V.").
@@ -69,15 +54,14 @@ protected:
     }
 
     // The netlist run by ngspice at our thermal voltage, printing the values named.
-    static std::string ngspiceRun(const std::string &inName, const std::string &inPrints) {
-        std::string deck = source(inName);
+    std::string ngspiceRun(const std::string &inName, const std::string &inPrints) const {
+        std::string deck = readFile(mDirectory + "/" + inName + ".cir");
         deck.erase(deck.find(".OP\n"));
         return ngspice::runDeck(deck + ngspice::matchedTemperature() +
                                 ".control\nset numdgt=12\nop\nprint " + inPrints +
                                 "\n.endc\n.end\n");
     }
 
-    std::string mDirectory;
     std::string mOp;
 };
 
