@@ -322,16 +322,62 @@ typedef struct T_FourNodeInstance {
     int32_t mNodes[4];
 } T_FourNodeInstance;
 
-/* J and Q continue with the area factor that the kernel's accessors read. */
-typedef struct T_JfetInstanceHead {
-    T_ThreeNodeInstance mHead;
+/* ---- Bipolar (Q) and JFET (J) instances: what the kernel reads in place ---- */
+
+/* Head of the instance record of both bipolar plug-ins. The noise fields are output noise
+   densities (V^2/Hz) of one device at the last noise frequency, read by the noise report: base
+   shot, flicker and collector shot noise, then the thermal noise of the series resistors,
+   copied from their R instances. AREA is read by the kernel's bipolar accessors. */
+typedef struct T_BipolarInstanceHead {
+    T_FourNodeInstance mHead; /* collector, base, emitter, substrate */
+    double mM;
     double mArea;
+    double mNoiseIB;
+    double mNoiseFN;
+    double mNoiseIC;
+    double mNoiseRB;
+    double mNoiseRC;
+    double mNoiseRE;
+} T_BipolarInstanceHead;
+
+KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mM) == 48);
+KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mArea) == 56);
+KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mNoiseIB) == 64);
+KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mNoiseRE) == 104);
+KORVA_LAYOUT_64(sizeof(T_BipolarInstanceHead) == 112);
+
+/* JFET operating regions of mRegion. */
+#define JFET_REGION_OFF 0
+#define JFET_REGION_LINEAR 1
+#define JFET_REGION_SUBTHRESHOLD 2
+#define JFET_REGION_SATURATION 3
+
+/* Head of the JFET instance record, in the plug-in's field order up to its series resistors.
+   The noise report reads the channel (ID) and flicker (FN) noise densities of one device here
+   and the RS and RD noise from the resistor instances. */
+typedef struct T_JfetInstanceHead {
+    T_ThreeNodeInstance mHead; /* drain, gate, source; moved to internal nets by RD and RS */
+    int16_t mRegion;
+    double mM;
+    double mArea;
+    double mL;
+    double mW;
+    double mPower;
+    double mNoiseID;
+    double mNoiseFN;
+    double mCurrents[3][2]; /* drain, gate, source: (real, imaginary) */
+    double *mCells[9];      /* (D,D) (D,G) (D,S) (G,D) (G,G) (G,S) (S,D) (S,G) (S,S) */
+    double mIds;
+    double mGm;
+    T_ResistorInstanceHead *mRdDevice;
+    T_ResistorInstanceHead *mRsDevice;
 } T_JfetInstanceHead;
 
-typedef struct T_BipolarInstanceHead {
-    T_FourNodeInstance mHead;
-    double mArea;
-} T_BipolarInstanceHead;
+KORVA_LAYOUT_64(offsetof(T_JfetInstanceHead, mRegion) == 48);
+KORVA_LAYOUT_64(offsetof(T_JfetInstanceHead, mM) == 56);
+KORVA_LAYOUT_64(offsetof(T_JfetInstanceHead, mNoiseID) == 96);
+KORVA_LAYOUT_64(offsetof(T_JfetInstanceHead, mRdDevice) == 248);
+KORVA_LAYOUT_64(offsetof(T_JfetInstanceHead, mRsDevice) == 256);
 
 /* ---- Diodes and MOS transistors: what the kernel reads in place ---- */
 

@@ -12,36 +12,12 @@
 
 namespace {
 
-// Loads of the circuits in tests/circuits, copied into a directory of the test's own.
-class CircuitLoad : public testing::Test {
+// Loads of the circuits in tests/circuits.
+class CircuitLoad : public CircuitTest {
 protected:
-    void SetUp() override {
-        mDirectory = tempPath("");
-        mkdir(mDirectory.c_str(), 0777);
-        setenv("HOME", mDirectory.c_str(), 1);
-        unsetenv("KORVA_USERLIB");
-    }
-
-    // Copies the file into the directory, or into its subdirectory when one is named.
-    std::string copy(const char *inName, const std::string &inSubdirectory = "") {
-        std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/" + inName;
-        if (inSubdirectory.empty())
-            return write(inName, readFile(source));
-        mkdir((mDirectory + "/" + inSubdirectory).c_str(), 0777);
-        return write((inSubdirectory + "/" + inName).c_str(), readFile(source));
-    }
-
-    std::string write(const char *inName, const std::string &inText) {
-        std::string path = mDirectory + "/" + inName;
-        writeFile(path, inText);
-        return path;
-    }
-
     T_Run verify(const std::string &inNetlist) {
         return runLauncher(mDirectory, {"-b", "-v", inNetlist});
     }
-
-    std::string mDirectory;
 };
 
 TEST_F(CircuitLoad, HierarchyWithPatternFileLoadsWithoutWarnings) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -35,8 +36,8 @@ inline int run(const std::string &inDeck, const std::string &inOutput) {
     posix_spawn_file_actions_addopen(&actions, 1, inOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     std::string diagnostics = inOutput + ".err";
-    posix_spawn_file_actions_addopen(&actions, 2, diagnostics.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, diagnostics.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::string program = "ngspice";
     std::string batch = "-b";
     std::string deck = inDeck;
@@ -91,6 +92,47 @@ inline double scalar(const std::string &inOutput, const std::string &inName) {
     std::string key = "\n" + inName + " = ";
     size_t at = inOutput.find(key);
     return at == std::string::npos ? std::nan("") : std::stod(inOutput.substr(at + key.size()));
+}
+
+// The options that run ngspice at our thermal voltage: its Boltzmann constant differs from ours
+// in the fifth digit, so it runs at the temperature where its kT/q equals ours at 27 C, with
+// TNOM there too so that nothing is scaled, and a negligible gmin.
+inline std::string matchedTemperature() {
+    constexpr double kOurKOverQ = 8.617086918058125e-5;
+    constexpr double kNgspiceKOverQ = 8.617330337217214e-05;
+    double celsius = 300.15 * kOurKOverQ / kNgspiceKOverQ - 273.15;
+    char line[128];
+    snprintf(line, sizeof line, ".options temp=%.12g tnom=%.12g gmin=1e-30\n", celsius, celsius);
+    return line;
+}
+
+// One value printed by "print" of a scalar: "name = value", complex "name = re,im".
+struct Printed {
+    std::string mName;
+    std::vector<double> mValues;
+};
+
+// Every scalar that "print" wrote (after "op", or at one frequency after "ac"), in order.
+inline std::vector<Printed> printed(const std::string &inOutput) {
+    std::vector<Printed> printed;
+    std::istringstream lines(inOutput);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t equals = line.find(" = ");
+        if (equals == std::string::npos || line.find(' ') != equals)
+            continue;
+        std::string values = line.substr(equals + 3);
+        for (char &character : values)
+            if (character == ',')
+                character = ' ';
+        std::istringstream words(values);
+        Printed entry{line.substr(0, equals), {}};
+        double value;
+        while (words >> value)
+            entry.mValues.push_back(value);
+        printed.push_back(entry);
+    }
+    return printed;
 }
 
 // Loads the raw file, runs the commands and returns the rows of every "print".

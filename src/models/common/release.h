@@ -6,8 +6,10 @@
 
 #include "korva/plugin.h"
 
-inline const char *release_FormatVersion(char *outBuffer, size_t inSize, const char *inName) {
+// inDate: the build date, or the date a plug-in keeps reporting.
+inline const char *release_FormatVersion(char *outBuffer, size_t inSize, const char *inName,
+                                         const char *inDate = __DATE__) {
     snprintf(outBuffer, inSize, "%s (release %d.%d.%d%s of %s)", inName, KORVA_RELEASE_MAJOR,
-             KORVA_RELEASE_MINOR, KORVA_RELEASE_BUILD, "", __DATE__);
+             KORVA_RELEASE_MINOR, KORVA_RELEASE_BUILD, "", inDate);
     return outBuffer;
 }

@@ -45,7 +45,8 @@ const T_ModelParameter *findParameter(const char *inName) {
     return nullptr;
 }
 
-T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inParams) {
+T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inParams,
+                         const T_CardReading &inReading) {
     if (!applyDefaults(ioModel))
         return nullptr;
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
@@ -59,14 +60,17 @@ T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inPara
         }
         const T_ModelParameter *entry = findParameter(value->mName);
         if (entry == nullptr) {
-            KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unsupported parameter '%s' ignored\n",
-                               ioModel->mName, KORVA_ParamGetDisplayString(value));
+            KORVA_TypedWarning(
+                WARNING_MODPARAM, ".MODEL %s unsupported parameter '%s' ignored\n", ioModel->mName,
+                inReading.mUnknownByName ? value->mName : KORVA_ParamGetDisplayString(value));
             continue;
         }
         if (entry->mSlot != kNoSlot)
             *valueSlot(ioModel, *entry) = value->mValue;
         if (entry->mGiven != kNoSlot)
             reinterpret_cast<char *>(ioModel)[entry->mGiven] = 1;
+        if (inReading.mStored != nullptr)
+            inReading.mStored(ioModel, *entry, value);
     }
     if (gPlugin.mDeriveModel != nullptr)
         gPlugin.mDeriveModel(ioModel);
@@ -135,10 +139,15 @@ T_DeviceModel *allocModel(const char *inName, int16_t inPolarity, const char *in
 
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams) {
+    return skeleton_LoadModelWith(inName, inPolarity, inLevel, inParams, T_CardReading{});
+}
+
+T_DeviceModel *skeleton_LoadModelWith(const char *inName, int16_t inPolarity, const char *inLevel,
+                                      T_ParamValueArray *inParams, const T_CardReading &inReading) {
     T_DeviceModel *model = allocModel(inName, inPolarity, inLevel);
     if (model == nullptr)
         return nullptr;
-    T_DeviceModel *loaded = gPlugin.mParameters != nullptr ? readTable(model, inParams)
+    T_DeviceModel *loaded = gPlugin.mParameters != nullptr ? readTable(model, inParams, inReading)
                                                            : readParameterless(model, inParams);
     if (loaded == nullptr)
         dropUse();

@@ -41,8 +41,20 @@ struct T_PluginDescription {
 // Defined by each plug-in.
 extern const T_PluginDescription gPlugin;
 
+// How a plug-in's table-driven card reading departs from the common one.
+struct T_CardReading {
+    // An unknown keyword is named by its name alone in the warning, not by its display text.
+    bool mUnknownByName;
+    // Called after each value stored through the table (range checks and the like); may be null.
+    void (*mStored)(T_DeviceModel *ioModel, const T_ModelParameter &inEntry,
+                    const T_ParamValue *inValue);
+};
+
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams);
+// The table-driven LoadModel with the plug-in's departures from the common reading.
+T_DeviceModel *skeleton_LoadModelWith(const char *inName, int16_t inPolarity, const char *inLevel,
+                                      T_ParamValueArray *inParams, const T_CardReading &inReading);
 // The LoadModel of a plug-in with keyword rules of its own: the record, its defaults, the card
 // through the plug-in's keyword reader, then the values derived from it.
 T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
@@ -52,8 +64,8 @@ T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
 void skeleton_FreeModel(T_DeviceModel *ioModel);
 T_DeviceInstance *skeleton_AllocInstance();
 
-// The version exports, with the plug-in's name in the version text.
-#define KORVA_PLUGIN_VERSION_EXPORTS(letter, name)                                                 \
+// The version exports, with the plug-in's name and a release date in the version text.
+#define KORVA_PLUGIN_DATED_VERSION_EXPORTS(letter, name, date)                                     \
     KORVA_PLUGIN_EXPORT double letter##_GetVersion() {                                             \
         return KORVA_PLUGIN_VERSION;                                                               \
     }                                                                                              \
@@ -62,18 +74,26 @@ T_DeviceInstance *skeleton_AllocInstance();
     }                                                                                              \
     KORVA_PLUGIN_EXPORT const char *letter##_GetVersionString() {                                  \
         static char sVersion[256];                                                                 \
-        return release_FormatVersion(sVersion, sizeof sVersion, name);                             \
+        return release_FormatVersion(sVersion, sizeof sVersion, name, date);                       \
     }
 
-// The exports of a plug-in that reads its cards itself.
-#define KORVA_PLUGIN_FRAME(letter)                                                                 \
-    KORVA_PLUGIN_VERSION_EXPORTS(letter, gPlugin.mKindName)                                        \
+// The version exports, with the plug-in's name and the build date in the version text.
+#define KORVA_PLUGIN_VERSION_EXPORTS(letter, name)                                                 \
+    KORVA_PLUGIN_DATED_VERSION_EXPORTS(letter, name, __DATE__)
+
+// The pools' side of models and instances: FreeModel and AllocInstance.
+#define KORVA_PLUGIN_POOLS(letter)                                                                 \
     KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                          \
         skeleton_FreeModel(ioModel);                                                               \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT T_DeviceInstance *letter##_AllocInstance(T_DeviceModel *, int32_t) {       \
         return skeleton_AllocInstance();                                                           \
     }
+
+// The exports of a plug-in that reads its cards itself.
+#define KORVA_PLUGIN_FRAME(letter)                                                                 \
+    KORVA_PLUGIN_VERSION_EXPORTS(letter, gPlugin.mKindName)                                        \
+    KORVA_PLUGIN_POOLS(letter)
 
 // The exports of a plug-in with keyword rules of its own: the frame, and LoadModel through the
 // plug-in's defaults and keyword reader.

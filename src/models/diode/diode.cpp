@@ -20,6 +20,7 @@
 #include "korva/shell.h"
 #include "models/common/cards.h"
 #include "models/common/devices.h"
+#include "models/common/series.h"
 #include "models/common/skeleton.h"
 #include "models/diode/diode_common.h"
 #include "models/junction/junction.h"
@@ -526,17 +527,9 @@ KORVA_PLUGIN_EXPORT int16_t D_CreateInstance(T_DeviceInstance *ioInstance, const
     head.mSeriesResistor = nullptr;
     if (model->mRs == 0.0)
         return 1;
-    int32_t net = KORVA_CreateNet("S$", nameOf(instance));
-    if (net == -1)
-        return 0;
-    auto *resistor = reinterpret_cast<T_ResistorInstanceHead *>(
-        KORVA_CreateResistor("RS$", nameOf(instance), head.mHead.mNode1, net,
-                             model->mRs / (head.mArea * head.mMultiplicity)));
-    if (resistor == nullptr)
-        return 0;
-    head.mSeriesResistor = resistor;
-    head.mHead.mNode1 = net;
-    return 1;
+    head.mSeriesResistor = series_Insert(nameOf(instance), "S$", "RS$", &head.mHead.mNode1,
+                                         model->mRs / (head.mArea * head.mMultiplicity));
+    return head.mSeriesResistor != nullptr;
 }
 
 KORVA_PLUGIN_EXPORT void D_InitInstance(T_DeviceInstance *ioInstance, double) {
@@ -546,11 +539,8 @@ KORVA_PLUGIN_EXPORT void D_InitInstance(T_DeviceInstance *ioInstance, double) {
     instance->mIsEff = model->mIsT * head.mArea;
     if (head.mPeri != 0.0)
         instance->mIsEff += model->mIswT * head.mPeri;
-    if (head.mSeriesResistor != nullptr) {
-        double conductance = head.mMultiplicity * head.mArea / model->mRsT;
-        head.mSeriesResistor->mConductance = conductance;
-        head.mSeriesResistor->mConductanceT = conductance;
-    }
+    if (head.mSeriesResistor != nullptr)
+        series_SetConductance(head.mSeriesResistor, head.mMultiplicity * head.mArea / model->mRsT);
     instance->mCp = kOxidePermittivity / model->mXoi * (instance->mWp + model->mXp) *
                     (instance->mLp + model->mXp);
     instance->mCm = kOxidePermittivity / model->mXom * (instance->mWm + model->mXm) *

@@ -6,7 +6,9 @@
 #include "korva/messages.h"
 #include "models/common/cards.h"
 #include "models/common/devices.h"
+#include "models/common/devline.h"
 #include "models/common/noise.h"
+#include "models/common/series.h"
 
 namespace {
 
@@ -19,95 +21,18 @@ constexpr double kInverseTwoPi = 0.15915494309189535;
 constexpr double kSmallestNoiseCurrent = 1e-20;
 constexpr double kNoResistance = 1e20;
 
-constexpr const char *kAreaGiven = " (area already specified)";
-
-// The named numbers of a line.
-void readNamed(const char *inInstance, const T_ParamValue *inValue, bool inPlates,
-               bool *ioAreaGiven, T_DiodeLine *ioLine) {
-    double value = inValue->mValue;
-    if (skeleton_Named(inValue, "AREA")) {
-        if (*ioAreaGiven) {
-            card_WarnInstanceValue(inInstance, inValue, kAreaGiven);
-            return;
-        }
-        *ioAreaGiven = true;
-        ioLine->mArea = value;
-    } else if (skeleton_Named(inValue, "W")) {
-        ioLine->mW = value;
-    } else if (skeleton_Named(inValue, "L")) {
-        ioLine->mL = value;
-    } else if (skeleton_Named(inValue, "M")) {
-        ioLine->mMultiplicity = value;
-    } else if (inPlates && (skeleton_Named(inValue, "PERI") || skeleton_Named(inValue, "PJ"))) {
-        ioLine->mPeri = value;
-    } else if (inPlates && skeleton_Named(inValue, "LM")) {
-        ioLine->mLm = value;
-    } else if (inPlates && skeleton_Named(inValue, "LP")) {
-        ioLine->mLp = value;
-    } else if (inPlates && skeleton_Named(inValue, "WM")) {
-        ioLine->mWm = value;
-    } else if (inPlates && skeleton_Named(inValue, "WP")) {
-        ioLine->mWp = value;
-    } else {
-        card_WarnInstanceValue(inInstance, inValue, "");
-    }
-}
-
-void readArea(const char *inInstance, const T_ParamValue *inValue, bool *ioAreaGiven,
-              T_DiodeLine *ioLine) {
-    if (*ioAreaGiven) {
-        card_WarnInstanceValue(inInstance, inValue, kAreaGiven);
-        return;
-    }
-    *ioAreaGiven = true;
-    ioLine->mArea = inValue->mValue;
-}
-
-// Positional values: the area, or the word OFF.
-void readPositional(const char *inInstance, const T_ParamValue *inValue, bool *ioAreaGiven,
-                    T_DiodeLine *ioLine) {
-    switch (inValue->mKind) {
-    case PARAM_REAL:
-    case PARAM_STATIC_FORMULA:
-        readArea(inInstance, inValue, ioAreaGiven, ioLine);
-        break;
-    case PARAM_PARAMETER:
-        if (skeleton_IsKeyword(inValue, "OFF"))
-            ioLine->mOff = 1;
-        else
-            readArea(inInstance, inValue, ioAreaGiven, ioLine);
-        break;
-    case PARAM_NAME:
-        if (skeleton_IsKeyword(inValue, "OFF"))
-            ioLine->mOff = 1;
-        else
-            card_WarnInstanceValue(inInstance, inValue, "");
-        break;
-    case PARAM_TEXT:
-        card_WarnInstanceValue(inInstance, inValue, "");
-        break;
-    case PARAM_FORMULA:
-        card_WarnInstanceValue(inInstance, inValue, " (unexpected dynamic formula value)");
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace
 
 void diode_Read(const char *inInstance, const T_ParamValueArray *inParams, bool inPlates,
                 T_DiodeLine *ioLine) {
-    bool areaGiven = false;
-    for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
-        const T_ParamValue *value = inParams->mItems[i];
-        if (skeleton_Skipped(value))
-            continue;
-        if (value->mName == nullptr)
-            readPositional(inInstance, value, &areaGiven, ioLine);
-        else if (!card_RefuseNamedText(inInstance, value))
-            readNamed(inInstance, value, inPlates, &areaGiven, ioLine);
-    }
+    const T_LineKeyword keywords[] = {
+        {"W", &ioLine->mW},       {"L", &ioLine->mL},     {"M", &ioLine->mMultiplicity},
+        {"PERI", &ioLine->mPeri}, {"PJ", &ioLine->mPeri}, {"LM", &ioLine->mLm},
+        {"LP", &ioLine->mLp},     {"WM", &ioLine->mWm},   {"WP", &ioLine->mWp},
+        {nullptr, nullptr}};
+    // Without plates the list ends after M.
+    const T_LineKeyword plain[] = {keywords[0], keywords[1], keywords[2], {nullptr, nullptr}};
+    devline_Read(inInstance, inParams, inPlates ? keywords : plain, &ioLine->mArea, &ioLine->mOff);
 }
 
 void diode_ApplyGeometry(T_DiodeLine *ioLine, double inXw, double inModelArea) {
@@ -173,8 +98,7 @@ void diode_ComputeNoise(T_DiodeInstanceHead *ioHead, TRANS_PARAM_BIM *ioBim, dou
 double diode_VariableValue(const T_DiodeInstanceHead *inHead, int16_t inIndex, double inConductance,
                            double inCapacitance, double inResistance) {
     double m = inHead->mMultiplicity;
-    const T_ResistorInstanceHead *resistor = inHead->mSeriesResistor;
-    double resistorNoise = resistor != nullptr ? resistor->mNoise * resistor->mMultiplicity : 0.0;
+    double resistorNoise = series_Noise(inHead->mSeriesResistor);
     double flicker = std::sqrt(m * inHead->mFlickerNoise);
     double shot = std::sqrt(m * inHead->mShotNoise);
     double thermal = std::sqrt(resistorNoise);

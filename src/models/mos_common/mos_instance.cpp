@@ -9,6 +9,7 @@
 #include "models/common/cards.h"
 #include "models/common/devices.h"
 #include "models/common/noise.h"
+#include "models/common/series.h"
 #include "models/mos_common/mos_common.h"
 
 namespace {
@@ -54,21 +55,13 @@ double *keywordField(T_MosInstance *ioInstance, const T_ParamValue *inValue) {
     return nullptr;
 }
 
-// One series resistor: its internal net (named by the net prefix and the instance) and the R
-// instance between the external node and that net, which becomes the instance's node.
+// One series resistor in front of a terminal, valued when the instance is initialised.
 bool createResistor(T_MosInstance *ioInstance, const char *inNetPrefix,
                     const char *inResistorPrefix, int32_t *ioNode,
                     T_ResistorInstanceHead **outResistor, double *outValue) {
     *outValue = 1.0;
-    int32_t net = KORVA_CreateNet(inNetPrefix, nameOf(ioInstance));
-    if (net == -1)
-        return false;
-    *outResistor = reinterpret_cast<T_ResistorInstanceHead *>(
-        KORVA_CreateResistor(inResistorPrefix, nameOf(ioInstance), *ioNode, net, 1.0));
-    if (*outResistor == nullptr)
-        return false;
-    *ioNode = net;
-    return true;
+    *outResistor = series_Insert(nameOf(ioInstance), inNetPrefix, inResistorPrefix, ioNode, 1.0);
+    return *outResistor != nullptr;
 }
 
 // An entered value of 0 counts as not given.
@@ -95,11 +88,6 @@ double seriesResistance(const T_MosModel &inModel, const T_MosInstance &inInstan
     if (inNr > 0.0)
         return (diffused / weff + inModel.mRshT * inNr + inRc) / m;
     return (diffused + inModel.mRshT * inModel.mHdif * inModel.mWmlt) / (weff * m) + inRc / m;
-}
-
-void setConductance(T_ResistorInstanceHead *ioResistor, double inResistance) {
-    ioResistor->mConductance = 1.0 / inResistance;
-    ioResistor->mConductanceT = ioResistor->mConductance;
 }
 
 // The saturation current of one junction of the given area and perimeter.
@@ -157,10 +145,6 @@ void junctionAreas(T_MosInstance *ioInstance) {
         h.mPd = givenOr(h.mPdGiven, 1.0, 2.0 * (2.0 * hdif * wmlt + weff));
         h.mPs = givenOr(h.mPsGiven, 1.0, 2.0 * (2.0 * hdif * wmlt + weff));
     }
-}
-
-double resistorNoise(const T_ResistorInstanceHead *inResistor) {
-    return inResistor != nullptr ? inResistor->mNoise * inResistor->mMultiplicity : 0.0;
 }
 
 // The node of the external side of a series resistor; without one the instance's own node.
@@ -286,11 +270,11 @@ void mos_InitJunctionGeometry(T_MosInstance *ioInstance) {
     junctionAreas(ioInstance);
     if (h.mRdDevice != nullptr) {
         h.mRdValue = seriesResistance(model, *ioInstance, h.mNrd, model.mRdT, h.mRdc);
-        setConductance(h.mRdDevice, h.mRdValue);
+        series_SetConductance(h.mRdDevice, 1.0 / h.mRdValue);
     }
     if (h.mRsDevice != nullptr) {
         h.mRsValue = seriesResistance(model, *ioInstance, h.mNrs, model.mRsT, h.mRsc);
-        setConductance(h.mRsDevice, h.mRsValue);
+        series_SetConductance(h.mRsDevice, 1.0 / h.mRsValue);
     }
     ioInstance->mIsatBd = saturationCurrent(model, h.mAd, h.mPd);
     ioInstance->mIsatBs = saturationCurrent(model, h.mAs, h.mPs);
@@ -408,7 +392,7 @@ double mos_GetInternalVariableValue(const T_DeviceInstance *inInstance, int16_t 
     double m = h.mM;
     double thermal = std::sqrt(m * h.mThermalNoise);
     double flicker = std::sqrt(m * h.mFlickerNoise);
-    double total = std::sqrt(resistorNoise(h.mRdDevice) + resistorNoise(h.mRsDevice) +
+    double total = std::sqrt(series_Noise(h.mRdDevice) + series_Noise(h.mRsDevice) +
                              m * (h.mThermalNoise + h.mFlickerNoise));
     switch (inIndex) {
     case MOS_TYPE:

@@ -44,6 +44,10 @@ const Deliverable kDeliverables[] = {
     {"D", "2", "dm_diode_fn.so", "DIODE Fowler-Nordeihm"},
     {"M", "default", "dm_level1.so", "LEVEL1"},
     {"M", "1", "dm_level1.so", "LEVEL1"},
+    {"Q", "default", "dm_bjt.so", "BJT"},
+    {"Q", "1", "dm_bjt.so", "BJT"},
+    {"Q", "BJTST", "dm_bjtst.so", "BJTST"},
+    {"J", "default", "dm_jfet.so", "JFET"},
 };
 
 TEST(PluginFrame, LevelsMapEveryDeliverableToALibraryOfTheCurrentRelease) {
@@ -110,6 +114,9 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
         {"D", "default", kSemiconductor, {}},
         {"D", "2", kSemiconductor, {}},
         {"M", "1", kSemiconductor, {}},
+        {"Q", "default", kSemiconductor, {}},
+        {"Q", "BJTST", kSemiconductor, {}},
+        {"J", "default", kSemiconductor, {}},
         {"V",
          "ZMODULE",
          {offsetof(Ops, mInitInstance), offsetof(Ops, mSMLink)},
