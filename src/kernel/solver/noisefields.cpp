@@ -22,3 +22,22 @@ void noise_ReadDiode(const T_DeviceInstance *inInstance, double outValues[3]) {
     outValues[1] = diode->mShotNoise * diode->mMultiplicity;
     outValues[2] = diode->mFlickerNoise * diode->mMultiplicity;
 }
+
+void noise_ReadBipolar(const T_DeviceInstance *inInstance, double outValues[6]) {
+    const auto *bipolar = reinterpret_cast<const T_BipolarInstanceHead *>(inInstance);
+    // The plug-in copies its series resistors' noise, multiplicity applied.
+    outValues[0] = bipolar->mNoiseRB;
+    outValues[1] = bipolar->mNoiseRC;
+    outValues[2] = bipolar->mNoiseRE;
+    outValues[3] = bipolar->mNoiseIB * bipolar->mM;
+    outValues[4] = bipolar->mNoiseIC * bipolar->mM;
+    outValues[5] = bipolar->mNoiseFN * bipolar->mM;
+}
+
+void noise_ReadJfet(const T_DeviceInstance *inInstance, double outValues[4]) {
+    const auto *jfet = reinterpret_cast<const T_JfetInstanceHead *>(inInstance);
+    outValues[0] = seriesNoise(jfet->mRdDevice);
+    outValues[1] = seriesNoise(jfet->mRsDevice);
+    outValues[2] = jfet->mNoiseID * jfet->mM;
+    outValues[3] = jfet->mNoiseFN * jfet->mM;
+}
