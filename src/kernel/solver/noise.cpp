@@ -116,6 +116,8 @@ T_NoiseSums noise_ComputeContributions() {
     ac_FillRecord(&bim, gSolver.ires, gSolver.jires);
     bim.mFourKT = (gCircuit.mOptions.mTemperature.mValue + kKelvinOffset) * kFourBoltzmann;
     bim.mNoiseGain = sGain;
+    // Resistors first: D, J, M and Q copy their series resistors' noise of this frequency.
+    resistor_ComputeNoiseAll(&bim);
     isource_ComputeNoiseAll(&bim);
     vsource_ComputeNoiseAll(&bim);
     capacitor_ComputeNoiseAll(&bim);
@@ -125,7 +127,6 @@ T_NoiseSums noise_ComputeContributions() {
     coupling_ComputeNoiseAll(&bim);
     mos_ComputeNoiseAll(&bim);
     bjt_ComputeNoiseAll(&bim);
-    resistor_ComputeNoiseAll(&bim);
     // The behavioural modules' elements are noise sources of the circuit too.
     vord_ComputeNoise(&bim.mNoiseTotal);
     return {bim.mNoiseTotal, bim.mNoiseFlicker, bim.mNoiseThermal, bim.mNoiseShot};
