@@ -8,3 +8,5 @@ int32_t frame_SetPromptBarText(const char *inText);
 
 // Repaints the windows that wait for it, so they stay drawn during a long wait.
 void frame_PumpPaintMessages();
+// Takes one pending window message and dispatches it; the user's Stop clears the running flag.
+void frame_PumpOneMessage();

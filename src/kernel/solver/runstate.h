@@ -13,7 +13,11 @@ constexpr int16_t kAnalysisNoise = 6;
 constexpr int16_t kAnalysisMath = 7;
 
 // CPU-time accounting activities.
+constexpr int16_t kActivityFactorization = 1;
+constexpr int16_t kActivityResolution = 2;
+constexpr int16_t kActivityConvergence = 3;
 constexpr int16_t kActivityLogic = 4;
+constexpr int16_t kActivityDisplay = 5;
 
 // STANDIN: the analysis drivers do not exist yet; this holds only the fields the logic kernel,
 // the shell, the viewer and the result writers read and write, and what the circuit's node and
@@ -23,7 +27,6 @@ struct T_AnalysisRunState {
     int16_t mAnalysisKind; // of the running analysis, 0 when none
     double mStartTime;     // start and stop time of the running analysis
     double mStopTime;
-    double mAnalogTime;       // time of the latest analog solution
     double *mSolution;        // the analog solution vector, null before the first solve
     int32_t mUnknownCount;    // entries of the solution vectors, ground (0) included
     double *mSmallSignalReal; // the small-signal solution of the present frequency
@@ -47,8 +50,9 @@ extern T_AnalysisRunState gRunState;
 // Entry of a solution vector; 0 for ground, a null vector or an unknown beyond the count.
 double runstate_ReadUnknown(const double *inVector, int32_t inUnknown);
 
-// Sets the analog time and its exported copy.
+// Sets the analog time (mTransient.mTime) and its exported copy.
 void runstate_SetAnalogTime(double inTime);
 
 // STANDIN: CPU-time accounting is not kept yet.
 void cputime_Start(int16_t inActivity);
+void cputime_Stop(int16_t inActivity);

@@ -104,7 +104,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
 
 void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
     const T_TransientSettings &transient = gCircuit.mTransient;
-    double t = gRunState.mAnalogTime;
+    double t = transient.mTime;
     double next = sLastDisplayTime + transient.mDisplayStep;
     if (transient.mEulerSteps != 3) {
         if (t < next && t < inDuration)
@@ -196,3 +196,9 @@ void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
     // the main window exists; in both modes the measurements of the kind then run over its
     // result file once measurements exist.
 }
+
+// STANDIN: the marker, the tick and the logic points are drawn in waveform windows, which do
+// not exist yet; the samples of the logic, bus and HDL traces are recorded with that drawing.
+void viewer_DrawTimestepMarker(ViewerWindowContext *) {}
+void viewer_DrawProgressMarker(ViewerWindowContext *, double, int16_t) {}
+void viewer_DrawNewPoints(ViewerWindowContext *, double, int16_t) {}

@@ -13,3 +13,9 @@ void viewer_ShowProgress(void *inWindow, ViewerWindowContext *inContext, double 
 // The progress of a transient without analog part, from the logic engine's progress events.
 void viewer_ShowLogicProgress(double inDuration);
 void viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext);
+// The marker of the present time step beside the progress line, after a step change.
+void viewer_DrawTimestepMarker(ViewerWindowContext *inContext);
+// The progress tick of a sweeping analysis, moved to the abscissa.
+void viewer_DrawProgressMarker(ViewerWindowContext *inContext, double inX, int16_t inLogarithmic);
+// The logic, bus and HDL traces' new points up to the abscissa.
+void viewer_DrawNewPoints(ViewerWindowContext *inContext, double inX, int16_t inForce);

@@ -19,7 +19,11 @@ protected:
         gBatchMode = 1;
         gRunState = T_AnalysisRunState{};
         gRunMode = RUNMODE_PLAIN;
-        gCircuit.mTransient = T_TransientSettings{1e-7, 1e-9, 0.0, 1, 0, 1e-7};
+        gCircuit.mTransient = T_TransientSettings{};
+        gCircuit.mTransient.mDuration = 1e-7;
+        gCircuit.mTransient.mDisplayStep = 1e-9;
+        gCircuit.mTransient.mTraceBreak = 1;
+        gCircuit.mTransient.mRunDuration = 1e-7;
     }
     void TearDown() override {
         gBatchMode = 0;
@@ -38,7 +42,7 @@ protected:
 
     // The progress text that a point at time t shows, if any.
     static std::string pointAt(double inTime) {
-        gRunState.mAnalogTime = inTime;
+        gCircuit.mTransient.mTime = inTime;
         CaptureStdout();
         viewer_ShowProgress(nullptr, nullptr, gCircuit.mTransient.mDuration);
         return GetCapturedStdout();
