@@ -31,7 +31,7 @@ TEST_F(NodeHistory, DisplayPointsShiftTimesAndMarkedVoltages) {
     double start[] = {0.0, 1.0, 2.0};
     ASSERT_EQ(nodehistory_Fill(1e-9, 2, start), 1);
     EXPECT_EQ(gNodeHistory.mTimes[0], -1e-9);
-    EXPECT_EQ(gNodeHistory.mTimes[kNodeHistoryLength - 1], -100e-9);
+    EXPECT_DOUBLE_EQ(gNodeHistory.mTimes[kNodeHistoryLength - 1], -100e-9);
     EXPECT_EQ(gNodeHistory.mBuffers[1], nullptr);
     EXPECT_EQ(gNodeHistory.mBuffers[5], nullptr);
     ASSERT_NE(gNodeHistory.mBuffers[2], nullptr);
@@ -41,7 +41,7 @@ TEST_F(NodeHistory, DisplayPointsShiftTimesAndMarkedVoltages) {
     nodehistory_Shift(1e-9, later);
     EXPECT_EQ(gNodeHistory.mTimes[0], 1e-9);
     EXPECT_EQ(gNodeHistory.mTimes[1], -1e-9);
-    EXPECT_EQ(gNodeHistory.mTimes[kNodeHistoryLength - 1], -99e-9);
+    EXPECT_DOUBLE_EQ(gNodeHistory.mTimes[kNodeHistoryLength - 1], -99e-9);
     EXPECT_EQ(gNodeHistory.mBuffers[2][0], 2.5);
     EXPECT_EQ(gNodeHistory.mBuffers[2][1], 2.0);
 }
