@@ -9,6 +9,7 @@
 #include "korva/hash.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
+#include "korva/models.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
 #include "korva/plugin.h"
@@ -16,6 +17,7 @@
 #include "korva/random.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
+#include "korva/tolerances.h"
 #include "korva/z3av.h"
 
 #endif

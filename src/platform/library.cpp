@@ -42,7 +42,10 @@ void *platform_LoadLibrary(const char *inPath) {
     for (const std::string &candidate : candidates) {
         void *handle = openOne(candidate);
         if (handle != nullptr) {
-            sUseCounts[handle]++;
+            // The loader counts every open; ours are the counted uses, so that one close
+            // at the last use unloads the library.
+            if (sUseCounts[handle]++ > 0)
+                dlclose(handle);
             return handle;
         }
         keepError(dlerror());

@@ -7,6 +7,9 @@
 #include "kernel/core/subckt.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
+#include "kernel/netlist/setvalue.h"
+#include "kernel/solver/tolerance.h"
+#include "kernel/viewer/trace.h"
 
 namespace {
 
@@ -18,6 +21,8 @@ constexpr T_Circuit initialCircuit() {
     circuit.mOptions.mFlavor = FLAVOR_KORVA;
     circuit.mOptions.mHierChar = '.';
     circuit.mOptions.mDigits = 3;
+    // The first load's maximum step is derived from it.
+    circuit.mTransient.mHstart = 1e-9;
     circuit.mSweep.mParamIndex = -1;
     return circuit;
 }
@@ -113,8 +118,8 @@ int16_t circuit_CreateTables() {
     // STANDIN: the catalogue of compiled units comes with the compiled-model interface.
 
     if ((c.mModels.mKeyIndex = createTable(kInsensitive, 2048, kWithData, kDataNone)) == nullptr ||
-        (c.mModels.mLibraryIndex = createTable(kInsensitive, 10240, kWithData, kDataNone)) ==
-            nullptr)
+        (c.mModels.mLibraries.mPathIndex =
+             createTable(kInsensitive, 10240, kWithData, kDataNone)) == nullptr)
         return 0;
 
     // STANDIN: the device family tables (C, D, V/E/H, I/F/G, J, L, K, M, Q, R and the
@@ -154,19 +159,24 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions, the truncation-error data, the .MAP and .ILV tables and
-    // the .OPTIONS and .SETVALUE tables are freed here once they exist.
+    // STANDIN: the break definitions, the truncation-error data and the .MAP and .ILV tables
+    // are freed here once they exist.
+    setvalue_FreeAll();
+    tolerance_FreeAll();
+    c.mTransient.mVoltageAccuracy = nullptr;
+    c.mTransient.mCurrentAccuracy = nullptr;
     nametable_Free(&c.mAnalogNodes);
-    // STANDIN: then the electrical rule checks, the device families with their plug-in
-    // instances, and every model with its plug-in library, once they exist.
+    // STANDIN: then the electrical rule checks and the device families with their plug-in
+    // instances, once they exist.
 
-    freeTable(c.mModels.mKeyIndex);
-    freeTable(c.mModels.mLibraryIndex);
+    model_FreeAll(&c.mModels);
 
-    // STANDIN: the interface models, analog and VORD modules, transient noise file, catalogue,
-    // trace lists, saved logic items and relaxation arrays are freed here once they exist.
+    // STANDIN: the interface models, analog and VORD modules, transient noise file and
+    // catalogue are freed here once they exist.
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;
+    viewer_FreeTraces();
+    // STANDIN: the saved logic items and the relaxation arrays are freed here once they exist.
 
     hdlunit_ResetTable();
     // Signals release the values their drivers hold, so they go before the driver pool.
@@ -192,7 +202,7 @@ void circuit_FreeTables() {
     freeTable(c.mNetlistCaseWords);
 }
 
-void circuit_SetTemperature(double) {
-    // STANDIN: the model store and the device families are not built yet, so there is no
-    // InitModel or InitInstance to call.
+void circuit_SetTemperature(double inKelvin) {
+    model_InitAll(&gCircuit.mModels, 0, inKelvin);
+    // STANDIN: the device families call InitInstance here once they exist.
 }

@@ -7,10 +7,11 @@
 
 #include <cstdint>
 
+#include "kernel/core/model.h"
+#include "kernel/netlist/directive_handlers.h"
 #include "korva/plugin.h"
 
 struct T_SubcktDefinition;
-struct T_DeviceModelEntry;
 
 using T_DirectiveHandler = int16_t (*)(T_SubcktDefinition *ioDefinition,
                                        T_ParamValueArray *ioValues);
@@ -25,14 +26,8 @@ const T_DirectiveKeyword *directive_FindKeyword(const char *inText);
 // The handler of a directive that takes a plain value list; null when it has none yet.
 T_DirectiveHandler directive_GetHandler(int32_t inToken);
 
-// Handlers with arguments of their own. Scopes of model cards are definition names.
-T_DeviceModelEntry *model_ReadCard(const char *inScope, const char *inName, const char *inType,
-                                   T_ParamValueArray *ioValues);
-T_DeviceModelEntry *model_ReadAkoCard(const char *inScope, const char *inName, const char *inBase,
-                                      const char *inType, T_ParamValueArray *ioValues);
-int16_t model_ReadMcmod(const char *inScope, const char *inName, T_ParamValueArray *ioPatterns,
-                        T_ParamValueArray *ioSpecifications);
-int16_t directive_Param(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues);
+// Handlers with arguments of their own (besides those of the model directives and of the
+// option, analysis and setting directives). Scopes of model cards are definition names.
 // .IC (initial-only 0) and .NODESET (1).
 int16_t ic_ParseDirective(T_SubcktDefinition *ioDefinition, const char *inKeyword,
                           int16_t inInitialOnly, T_ParamValueArray *ioValues);
@@ -41,7 +36,5 @@ int16_t connect_AddDeviceLine(T_SubcktDefinition *ioDefinition, const char *inNe
 // .PARAMSWEEP and .STEP.
 int16_t directive_Sweep(T_SubcktDefinition *ioDefinition, const char *inDirective,
                         const char *inParam, T_ParamValueArray *ioValues);
-int16_t directive_Noise(T_SubcktDefinition *ioDefinition, const char *inOutput,
-                        T_ParamValueArray *ioValues);
 int16_t directive_Lib(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues,
                       void *ioCallerData);

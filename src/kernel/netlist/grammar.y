@@ -593,16 +593,16 @@ x_named_first:
 
 directive:
     KW_MODEL WORD WORD model_list {
-        T_DeviceModelEntry *entry = model_ReadCard(scopeName(), $2, $3, $4);
+        const char *model = model_ReadCard(scopeName(), $2, $3, $4);
         paramarray_Free($4);
-        if (entry == nullptr) REFUSE_SILENTLY();
-        netlist_SetResult(entry);
+        if (model == nullptr) REFUSE_SILENTLY();
+        netlist_SetResult(const_cast<char *>(model));
     }
   | KW_MODEL WORD AKO WORD WORD model_list {
-        T_DeviceModelEntry *entry = model_ReadAkoCard(scopeName(), $2, $4, $5, $6);
+        const char *model = model_ReadAkoCard(scopeName(), $2, $4, $5, $6);
         paramarray_Free($6);
-        if (entry == nullptr) REFUSE_SILENTLY();
-        netlist_SetResult(entry);
+        if (model == nullptr) REFUSE_SILENTLY();
+        netlist_SetResult(const_cast<char *>(model));
     }
   | KW_MCMOD node mcmod_pattern mcmod_list {
         bool done = model_ReadMcmod(scopeName(), $2, $3, $4);
@@ -648,6 +648,11 @@ directive:
     }
   | KW_PRINT print_list {
         bool done = callHandler(NETLIST_KW_PRINT, $2);
+        paramarray_Free($2);
+        if (!done) REFUSE_SILENTLY();
+    }
+  | KW_OPTION value_list {
+        bool done = directive_Options(netlist_CurrentDefinition(), $1, $2);
         paramarray_Free($2);
         if (!done) REFUSE_SILENTLY();
     }
@@ -778,7 +783,6 @@ simple_keyword:
   | KW_MONTECARLO { $$ = NETLIST_KW_MONTECARLO; }
   | KW_OP { $$ = NETLIST_KW_OP; }
   | KW_OPHELP { $$ = NETLIST_KW_OPHELP; }
-  | KW_OPTION { $$ = NETLIST_KW_OPTION; }
   | KW_PIVMIN { $$ = NETLIST_KW_PIVMIN; }
   | KW_POWERUP { $$ = NETLIST_KW_POWERUP; }
   | KW_PRINTALL { $$ = NETLIST_KW_PRINTALL; }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "korva/plugin.h"
 #include "korva/z3av.h"
 
 struct T_InterfaceDevice;
@@ -14,3 +15,15 @@ int16_t itf_VerilogDriverTransaction(double inLogicTime, T_LogicDriver *ioDriver
                                      const s_Z3AVValue *inValue);
 int16_t itf_VhdlDriverTransaction(double inLogicTime, T_LogicDriver *ioDriver,
                                   const s_Z3AVValue *inValue);
+
+// STANDIN: the interface model tables are not built yet; a .MODEL card of type ITF or VHDLITF
+// is accepted without a model: these intern its key in the model-key index and return it.
+const char *itf_CreateVerilogModel(const char *inScope, const char *inName, const char *inFile,
+                                   T_ParamValueArray *ioParams);
+const char *itf_CreateVhdlModel(const char *inScope, const char *inName, const char *inFile,
+                                T_ParamValueArray *ioParams);
+
+// STANDIN: the strength-level names belong to the Verilog interface models, not built yet.
+// The level (0 HIZ, 1 SM1 ... 21 SUX) of a three-character name, compared without case; 1 when
+// known.
+int16_t itf_StrengthFromName(const char *inName, int16_t *outLevel);

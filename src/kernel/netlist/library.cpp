@@ -4,3 +4,8 @@
 T_SubcktDefinition *library_LoadSubckt(const char *) {
     return nullptr;
 }
+
+// STANDIN: library files are not read yet: no model comes from them.
+int16_t library_LoadModel(const char *) {
+    return 0;
+}

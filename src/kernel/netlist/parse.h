@@ -14,7 +14,8 @@ struct T_SubcktDefinition;
 // definition being filled (null: the top level). 1 when accepted and every action succeeded.
 int16_t netlist_ParseEntry(const char *inFileName, const char *inLabel,
                            T_SubcktDefinition *ioDefinition, const char *inText);
-// The same, answering what the entry produced (the model entry of a .MODEL card), or null.
+// The same, answering what the entry produced (the name of the model a .MODEL card created),
+// or null.
 void *netlist_ParseEntryResult(const char *inFileName, const char *inLabel,
                                T_SubcktDefinition *ioDefinition, const char *inText);
 // The same, with a pointer that the .LIB handler receives.

@@ -8,3 +8,30 @@ int16_t KORVA_GetSpiceReportParams(int16_t) {
 int16_t KORVA_GetSpiceReportHierarchicalParams(int16_t) {
     return 0;
 }
+int16_t KORVA_GetSpiceFlavor(int16_t) {
+    return 4; // the kernel's own dialect
+}
+int16_t KORVA_GetKernelHierarchySeparator(int16_t) {
+    return '.';
+}
+int16_t KORVA_GetSpiceDollarIdentifiers(int16_t, int16_t) {
+    return 0;
+}
+int16_t KORVA_GetSpiceGminUseMultiplicity(int16_t, int16_t) {
+    return 1;
+}
+int16_t KORVA_GetSpiceGminInDeviceCurrent(int16_t, int16_t) {
+    return 1;
+}
+int16_t KORVA_GetSpiceWarningDeviceGeometry(int16_t) {
+    return 1;
+}
+int16_t KORVA_GetSpiceWarningDeviceParam(int16_t) {
+    return 1;
+}
+int16_t KORVA_GetSpiceWarningDeviceShorted(int16_t) {
+    return 0;
+}
+int16_t KORVA_GetSpiceWarningModelParam(int16_t) {
+    return 1;
+}

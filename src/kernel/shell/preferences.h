@@ -7,3 +7,16 @@
 int16_t KORVA_GetSpiceReportParams(int16_t inDefaultsOnly);
 // List the parameters of sub-circuit instances too.
 int16_t KORVA_GetSpiceReportHierarchicalParams(int16_t inDefaultsOnly);
+
+// The netlist dialect (T_SpiceFlavor) and the hierarchy separator (in the low byte).
+int16_t KORVA_GetSpiceFlavor(int16_t inDefaultsOnly);
+int16_t KORVA_GetKernelHierarchySeparator(int16_t inDefaultsOnly);
+// Preferences that depend on a dialect (0: the current one).
+int16_t KORVA_GetSpiceDollarIdentifiers(int16_t inDefaultsOnly, int16_t inFlavor);
+int16_t KORVA_GetSpiceGminUseMultiplicity(int16_t inDefaultsOnly, int16_t inFlavor);
+int16_t KORVA_GetSpiceGminInDeviceCurrent(int16_t inDefaultsOnly, int16_t inFlavor);
+// Whether the warning classes DEVGEO, DEVPARAM, SHORT and MODPARAM are written.
+int16_t KORVA_GetSpiceWarningDeviceGeometry(int16_t inDefaultsOnly);
+int16_t KORVA_GetSpiceWarningDeviceParam(int16_t inDefaultsOnly);
+int16_t KORVA_GetSpiceWarningDeviceShorted(int16_t inDefaultsOnly);
+int16_t KORVA_GetSpiceWarningModelParam(int16_t inDefaultsOnly);

@@ -1,3 +1,162 @@
 #include "kernel/viewer/trace.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "kernel/core/circuit.h"
+#include "kernel/results/output.h"
+
 ViewerTrace *gTraceLists[kTraceResultKinds];
+
+namespace {
+
+int16_t sModified[kTraceResultKinds];
+
+bool validKind(int32_t inKind) {
+    return inKind >= 0 && inKind < kTraceResultKinds;
+}
+
+ViewerTrace *newTrace(int16_t inGraph, const char *inName, int32_t inSourceKind) {
+    auto *trace = static_cast<ViewerTrace *>(calloc(1, sizeof(ViewerTrace)));
+    if (trace == nullptr)
+        return nullptr;
+    trace->mSourceKind = inSourceKind;
+    trace->mGraph = inGraph;
+    trace->mName = KORVA_HashString(gCircuit.mNetlistCaseWords, nullptr, "%s", inName);
+    return trace;
+}
+
+} // namespace
+
+// STANDIN: the graph and trace services of the viewer, on the graph arrays of the output
+// table, until the viewer exists.
+int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
+    if (!validKind(inKind))
+        return -1;
+    T_OutputTable &table = gOutputTable;
+    if (table.mGraphCount[inKind] >= table.mGraphCapacity[inKind] &&
+        !output_GrowGraphArray(&table, inKind))
+        return -1;
+    if (table.mGraphCount[inKind] >= INT16_MAX)
+        return -1;
+    ViewerGraph &graph = table.mGraphs[inKind][table.mGraphCount[inKind]];
+    graph = {};
+    graph.mFlags = inAnalog ? GRAPH_ANALOG : 0;
+    graph.mYMin = -1.0;
+    graph.mYMax = 3.0;
+    sModified[inKind] = 1;
+    return static_cast<int16_t>(table.mGraphCount[inKind]++);
+}
+
+void viewer_DeleteGraph(int32_t inKind, int16_t inGraph) {
+    if (viewer_GetGraph(inKind, inGraph) == nullptr)
+        return;
+    T_OutputTable &table = gOutputTable;
+    ViewerGraph *graphs = table.mGraphs[inKind];
+    memmove(&graphs[inGraph], &graphs[inGraph + 1],
+            static_cast<size_t>(table.mGraphCount[inKind] - inGraph - 1) * sizeof(ViewerGraph));
+    table.mGraphCount[inKind]--;
+    ViewerTrace **link = &gTraceLists[inKind];
+    while (*link != nullptr) {
+        ViewerTrace *trace = *link;
+        if (trace->mGraph == inGraph) {
+            *link = trace->mNext;
+            viewer_FreeTrace(trace);
+            continue;
+        }
+        if (trace->mGraph > inGraph)
+            trace->mGraph--;
+        link = &trace->mNext;
+    }
+}
+
+ViewerGraph *viewer_GetGraph(int32_t inKind, int16_t inGraph) {
+    if (!validKind(inKind) || inGraph < 0 || inGraph >= gOutputTable.mGraphCount[inKind])
+        return nullptr;
+    return &gOutputTable.mGraphs[inKind][inGraph];
+}
+
+int16_t viewer_GetGraphCount(int32_t inKind) {
+    return validKind(inKind) ? static_cast<int16_t>(gOutputTable.mGraphCount[inKind]) : 0;
+}
+
+int16_t viewer_IsModified(int32_t inKind) {
+    return validKind(inKind) ? sModified[inKind] : 0;
+}
+
+void viewer_SetModified(int32_t inKind, int16_t inModified) {
+    if (validKind(inKind))
+        sModified[inKind] = inModified;
+}
+
+ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t, const char *inName,
+                          const char *inAlias, const char *inExpression) {
+    if (!validKind(inKind))
+        return nullptr;
+    T_OutputItem *item =
+        inExpression != nullptr
+            ? output_CreateFormulaItem(&gOutputTable, inKind, inName, inExpression, 0)
+            : output_ResolveName(&gOutputTable, inKind, nullptr, inName, 0);
+    if (item == nullptr)
+        return nullptr;
+    ViewerTrace *trace = newTrace(inGraph, inName, TRACE_ANALOG);
+    if (trace != nullptr) {
+        trace->mItem = item;
+        trace->mAlias = inAlias;
+        if (inExpression != nullptr)
+            trace->mTraceKind = TRACE_FORMULA;
+        sModified[inKind] = 1;
+    }
+    return trace;
+}
+
+ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *inName,
+                                  int32_t inSourceKind) {
+    if (!validKind(inKind))
+        return nullptr;
+    ViewerTrace *trace = newTrace(inGraph, inName, inSourceKind);
+    if (trace != nullptr)
+        sModified[inKind] = 1;
+    return trace;
+}
+
+int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace) {
+    if (ioTrace == nullptr || !validKind(inKind))
+        return 0;
+    ViewerTrace **link = &gTraceLists[inKind];
+    while (*link != nullptr)
+        link = &(*link)->mNext;
+    *link = ioTrace;
+    ioTrace->mNext = nullptr;
+    sModified[inKind] = 1;
+    return 1;
+}
+
+ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName) {
+    if (!validKind(inKind) || inName == nullptr)
+        return nullptr;
+    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext)
+        if ((trace->mName != nullptr && strcasecmp(trace->mName, inName) == 0) ||
+            (trace->mAlias != nullptr && strcasecmp(trace->mAlias, inName) == 0))
+            return trace;
+    return nullptr;
+}
+
+void viewer_FreeTrace(ViewerTrace *ioTrace) {
+    if (ioTrace == nullptr)
+        return;
+    stream_Destroy(&ioTrace->mStream);
+    free(const_cast<int32_t *>(ioTrace->mMembers));
+    free(ioTrace);
+}
+
+void viewer_FreeTraces() {
+    for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
+        while (ViewerTrace *trace = gTraceLists[kind]) {
+            gTraceLists[kind] = trace->mNext;
+            viewer_FreeTrace(trace);
+        }
+        sModified[kind] = 0;
+    }
+}

@@ -1,4 +1,5 @@
-// The viewer's traces and graphs, as far as the formula code and the result writers use them.
+// The viewer's traces and graphs, as far as the formula code, the result writers and the trace
+// directives use them.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,11 @@ constexpr int32_t TRACE_WITH_REFERENCE = 0x2; // the stream begins with referenc
 
 constexpr int32_t kTraceTextSize = 256;
 
-// STANDIN: only the fields the formula code and the result writers read and write; the
-// viewer's trace records arrive with the viewer.
+// Radixes of bus traces.
+enum T_TraceRadix : int16_t { RADIX_HEX = 1, RADIX_DEC = 2, RADIX_BIN = 3, RADIX_OCT = 4 };
+
+// STANDIN: only the fields the formula code, the result writers and the trace directives read
+// and write; the viewer's trace records arrive with the viewer.
 struct ViewerTrace {
     ViewerTrace *mNext;
     int32_t mTraceKind;
@@ -48,12 +52,18 @@ struct ViewerTrace {
     int32_t mLastInteger;
     int32_t mLastPair[2];
     char mLastText[kTraceTextSize];
+    int32_t mGraph; // in its kind's graph array
+    const char *mAlias;
+    int16_t mRadix; // T_TraceRadix of a bus trace
 };
 
 // STANDIN: the viewer's graph records arrive with the viewer; the result writers only count,
 // create and delete them.
+constexpr int32_t GRAPH_SELECTED = 0x1;
+constexpr int32_t GRAPH_ANALOG = 0x2;
+
 struct ViewerGraph {
-    int32_t mFlags; // selected, analog
+    int32_t mFlags; // GRAPH_SELECTED, GRAPH_ANALOG
     int32_t mTop;   // pixel band
     int32_t mBottom;
     double mYMin;
@@ -64,3 +74,30 @@ struct ViewerGraph {
 
 // STANDIN: the trace list heads per result kind, until the viewer's result lists exist.
 extern ViewerTrace *gTraceLists[kTraceResultKinds];
+
+// STANDIN: the graph and trace services of the viewer as the trace directives call them, until
+// the viewer exists. A new graph is appended to the kind (y range -1 to 3); its number, -1 when
+// the array cannot grow. Creating graphs and traces marks the kind modified.
+int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog);
+// Deletes a graph with its traces; later graphs move down by one.
+void viewer_DeleteGraph(int32_t inKind, int16_t inGraph);
+ViewerGraph *viewer_GetGraph(int32_t inKind, int16_t inGraph);
+int16_t viewer_GetGraphCount(int32_t inKind);
+int16_t viewer_IsModified(int32_t inKind);
+void viewer_SetModified(int32_t inKind, int16_t inModified);
+
+// A trace of an output name or a named expression in a graph; null when the output does not
+// exist.
+ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t inFlags, const char *inName,
+                          const char *inAlias, const char *inExpression);
+// A new trace of logic signals; the caller fills in its signals.
+ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *inName,
+                                  int32_t inSourceKind);
+// Appends the trace to the kind's list; 0 for a null trace.
+int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace);
+// The trace of that name or alias, or null.
+ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName);
+// Frees a trace that is in no list, with its stream and members.
+void viewer_FreeTrace(ViewerTrace *ioTrace);
+// Frees the traces of every list (circuit release).
+void viewer_FreeTraces();

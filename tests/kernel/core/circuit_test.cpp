@@ -21,7 +21,7 @@ std::vector<const void *> databaseMembers() {
         c.mDeviceNames,          c.mVhdlPorts,          c.mAmsTerminals,      c.mAmsQuantities,
         c.mAmsEquations,         c.mToleranceNames,     c.mFormulaNames,      c.mCataloguePaths,
         c.mAnalogNodes.mIndex,   c.mAnalogNodes.mNodes, c.mParams.mKeyIndex,  c.mModels.mKeyIndex,
-        c.mModels.mLibraryIndex, c.mPolynomPool,        c.mSpectrumNoisePool, c.mWhiteNoisePool,
+        c.mModels.mLibraries.mPathIndex, c.mPolynomPool,        c.mSpectrumNoisePool, c.mWhiteNoisePool,
         c.mLogicDriverPool,      c.mProcessPool,        c.mModuleWorkArray};
 }
 

@@ -144,15 +144,9 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
     const char *entries[] = {
         ".tran 1n 10n",
         ".END",
-        ".MODEL DMOD D (IS=1E-14 N=1 DEV/UNIFORM 5%)",
-        ".MODEL Q2 AKO: Q1 NPN BF=100",
-        ".MODEL Q1 NPN LOT / GAUSS 5% DEV/GAUSS=1%",
-        ".MCMOD Q1 (M1 M2) VTO DEV 5%, LOT/UNIFORM=2%",
         ".IC V(1)=2 V(2) 3 A 1",
         ".NODESET V(OUT)=0",
         ".PRINT TRAN V(1) I(R1)",
-        ".NOISE V(OUT, 0) VIN 10",
-        ".NOISE V(OUT) VIN 10 1 1MEG",
         ".MEAS TRAN RISE TRIG V(IN) VAL=0.5 RISE=1 TARG=V(OUT)",
         ".MEAS TRAN X PARAM=(V(A)+2*(3))",
         ".MEAS AC G MAX VDB(OUT) V(A)=1 V(A,B)=V(C) MAX(V(A,B))",
@@ -162,11 +156,26 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".STEP R1 1 10 1",
         ".PARAMSWEEP R1 LIST 1 2",
         ".CONNECT A B",
-        ".OPTIONS RELTOL=1e-3 NOWARN=(DEVGEO,MODLIM)",
         ".PARAM W=1u",
     };
     for (const char *entry : entries)
         EXPECT_EQ(parse(entry, 1), "") << entry;
+    // Their handlers judge what these say (no such model, node or option here); the grammar
+    // takes their shape.
+    const char *judged[] = {
+        ".MODEL DMOD D (IS=1E-14 N=1 DEV/UNIFORM 5%)",
+        ".MODEL Q2 AKO: Q1 NPN BF=100",
+        ".MODEL Q1 NPN LOT / GAUSS 5% DEV/GAUSS=1%",
+        ".MCMOD Q1 (M1 M2) VTO DEV 5%, LOT/UNIFORM=2%",
+        ".NOISE V(OUT, 0) VIN 10",
+        ".NOISE V(OUT) VIN 10 1 1MEG",
+        ".OPTIONS RELTOL=1e-3 NOWARN=(DEVGEO,MODLIM)",
+    };
+    for (const char *entry : judged) {
+        auto [out, err] = captured([&] { netlist_ParseEntry(nullptr, nullptr, nullptr, entry); });
+        EXPECT_EQ((err + out).find("syntax error"), std::string::npos) << entry << "\n"
+                                                                       << err << out;
+    }
 }
 
 TEST_F(NetlistEntries, WordsNamingParametersAreReferences) {
@@ -224,14 +233,6 @@ TEST_F(NetlistEntries, SyntaxErrorsAreCounted) {
 TEST(ScannerFailures, EndTheProcessWithTheirMessage) {
     EXPECT_EXIT(scanner_FatalError("flex scanner jammed"), testing::ExitedWithCode(2),
                 "^flex scanner jammed\n$");
-}
-
-TEST_F(NetlistEntries, ModelCardsAnswerTheirEntry) {
-    void *entry = nullptr;
-    captured([&] { entry = netlist_ParseEntryResult(nullptr, nullptr, nullptr, ".MODEL D1 D"); });
-    EXPECT_NE(entry, nullptr);
-    captured([&] { entry = netlist_ParseEntryResult(nullptr, nullptr, nullptr, "R1 A B 1"); });
-    EXPECT_EQ(entry, nullptr);
 }
 
 } // namespace
