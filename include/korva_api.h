@@ -18,6 +18,7 @@
 #include "korva/settings.h"
 #include "korva/shell.h"
 #include "korva/tolerances.h"
+#include "korva/transient.h"
 #include "korva/z3av.h"
 
 #endif

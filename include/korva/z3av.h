@@ -100,6 +100,8 @@ enum {
 KORVA_EXPORT double KORVA_SimulationAnalogTime;
 KORVA_EXPORT double KORVA_SimulationLogicTime;
 KORVA_EXPORT int32_t KORVA_DeltaCycleCount;
+/* 1 while the transient analysis solves an analog point. */
+KORVA_EXPORT int16_t KORVA_AnalogSolverActive;
 
 /* Values. */
 KORVA_EXPORT void Z3AV_ResetValue(s_Z3AVValue *ioValue);

@@ -121,7 +121,6 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
         {{"--help"}, "Usage: ", ""},
         {{"-b", "-o", mNetlist}, "Load completed.\n", "ERROR: Operating point analysis "},
         {{"-b", "-t", "-s", mNetlist}, "Load completed.\n", "ERROR: Sweep analysis "},
-        {{"-b", "-t", mNetlist}, "Load completed.\n", "ERROR: Transient analysis "},
         {{"-b", "-v", mDirectory + "/rc.nsx"},
          "",
          "An error occured during the loading phase. See .rpt file.\n"},

@@ -74,3 +74,61 @@ int16_t device_GetInternalVariableIndex(const T_DeviceInstance *, const char *) 
 double device_GetInternalVariableValue(T_DeviceInstance *, int16_t, int32_t) {
     return 0.0;
 }
+
+// Without instances there is no value to read or set.
+int16_t capacitor_GetValue(int32_t, double *) {
+    return 0;
+}
+int16_t capacitor_SetValue(int32_t, double) {
+    return 0;
+}
+int16_t coupling_GetValue(int32_t, double *) {
+    return 0;
+}
+int16_t coupling_SetValue(int32_t, double) {
+    return 0;
+}
+int16_t inductor_GetValue(int32_t, double *) {
+    return 0;
+}
+int16_t inductor_SetValue(int32_t, double) {
+    return 0;
+}
+int16_t resistor_GetValue(int32_t, double *) {
+    return 0;
+}
+int16_t resistor_SetValue(int32_t, double) {
+    return 0;
+}
+int16_t isource_GetValue(int32_t, double *) {
+    return 0;
+}
+int16_t isource_SetValue(int32_t, double) {
+    return 0;
+}
+double mos_GetWidth(int32_t) {
+    return 0.0;
+}
+double mos_GetLength(int32_t) {
+    return 0.0;
+}
+void mos_SetWidth(int32_t, double) {}
+void mos_SetLength(int32_t, double) {}
+
+// Without instances there is nothing to initialise, shift or ask for a break.
+void capacitor_InitInstances(double) {}
+void coupling_InitInstances(double) {}
+void inductor_InitInstances(double) {}
+void mos_InitInstances(double) {}
+void resistor_InitInstances(double) {}
+void isource_ShiftTemporalAll() {}
+void capacitor_ShiftTemporalAll() {}
+void diode_ShiftTemporalAll() {}
+void jfet_ShiftTemporalAll() {}
+void inductor_ShiftTemporalAll() {}
+void coupling_ShiftTemporalAll() {}
+void mos_ShiftTemporalAll() {}
+void bjt_ShiftTemporalAll() {}
+void resistor_ShiftTemporalAll() {}
+void sdevice_ShiftTemporalAll() {}
+void isource_GetNextBreakTime(double, double *, int16_t *) {}

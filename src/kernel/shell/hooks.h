@@ -6,5 +6,15 @@
 constexpr int16_t kHookInit = 0;
 constexpr int16_t kHookPreLoad = 1;
 constexpr int16_t kHookPostLoad = 2;
+constexpr int16_t kHookPreAnalysis = 3;
+constexpr int16_t kHookPostAnalysis = 5;
+constexpr int16_t kHookPreTransient = 6;
+constexpr int16_t kHookPostTransient = 8;
+constexpr int16_t kHookPreDc = 12;
+constexpr int16_t kHookPostDc = 14;
+constexpr int16_t kHookPrePowerup = 21;
+constexpr int16_t kHookPostPowerup = 23;
+constexpr int16_t kHookPreSweep = 24;
+constexpr int16_t kHookPostSweep = 26;
 
 void hook_Run(int16_t inPoint);

@@ -16,6 +16,7 @@
 #include "kernel/logic/mcd.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
+#include "kernel/shell/runmode.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -72,10 +73,15 @@ protected:
         ASSERT_EQ(circuit_CreateTables(), 1);
         gRunState = {};
         gLogicEngine = {};
+        // Transient runs take the batch road: there is no window to draw in.
+        gBatchMode = 1;
+        gCircuit.mTransient = {};
+        gCircuit.mTransient.mDisplayStep = 1e-9;
         ASSERT_EQ(eventq_Reset(), 1);
         ASSERT_EQ(KORVA_OpenReportFile(reportPath().c_str(), 0), 1);
     }
     void TearDown() override {
+        gBatchMode = 0;
         KORVA_CloseReportFile();
         eventq_FreeAll();
         clock_FreeAll();

@@ -37,6 +37,7 @@ protected:
         CaptureStdout();
         EXPECT_EQ(viewer_BeginAnalysis(inKind, &window), nullptr);
         EXPECT_EQ(window, nullptr);
+        viewer_StartDisplay();
         return GetCapturedStdout();
     }
 
