@@ -2,6 +2,7 @@
 #ifndef KORVA_API_H
 #define KORVA_API_H
 
+#include "korva/analyses.h"
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/files.h"

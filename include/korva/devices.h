@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "korva/plugin.h"
 #include "korva_export.h"
 
 /* Stores in *outCell the address of matrix cell (row, column), two doubles (real, imaginary),
@@ -18,6 +19,12 @@ KORVA_EXPORT void KORVA_BuildIresAndSolve(void);
 /* Replaces a device that is to be shorted by a zero-volt source between two nodes. */
 KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,
                                          int32_t inNode2);
+/* Creates an internal resistor (not listed) named by the two texts run together between two
+   nodes, with the default R model and the value R = inValue; the instance, or null after an
+   error. */
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix,
+                                                    int32_t inNode1, int32_t inNode2,
+                                                    double inValue);
 /* The input-to-output gain at the present noise frequency; 0 outside a noise analysis. */
 KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
 /* .SETVALUE entries: the index of a name (any case), -1 when absent; the value, 0 when the

@@ -29,5 +29,7 @@ KORVA_EXPORT T_ParamValueArray *KORVA_ParamValueArrayClone(const T_ParamValueArr
 KORVA_EXPORT const char *KORVA_HashModelParamName(const char *inName);
 /* n zeroed doubles that live as long as the circuit. */
 KORVA_EXPORT double *KORVA_AllocatePolynomArray(int16_t inCount);
+/* Nothing: the arrays go with the circuit. */
+KORVA_EXPORT void KORVA_FreePolynomArray(double *inArray);
 
 #endif

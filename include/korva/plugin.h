@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "korva/formula.h"
 #include "korva_export.h"
 
 /* Layout checks of the records the other side reads in place (offsets of the 64-bit build). */
@@ -204,6 +205,18 @@ typedef struct T_ResistorInstanceHead {
 
 KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mConductance) == 56);
 
+/* C: the device current (after an AC point its real and imaginary parts) and the coefficients
+   of C(V) = C0 + C1 V + C2 V^2 + ...; the kernel's value sweeps read and write C0. */
+typedef struct T_CapacitorInstanceHead {
+    T_TwoNodeInstance mHead;
+    double mCurrent;
+    double mCurrentImag;
+    double *mValues;
+} T_CapacitorInstanceHead;
+
+KORVA_LAYOUT_64(offsetof(T_CapacitorInstanceHead, mCurrent) == 40);
+KORVA_LAYOUT_64(offsetof(T_CapacitorInstanceHead, mValues) == 56);
+
 /* L: two nodes and the branch-current unknown (written before SMLink). */
 typedef struct T_InductorInstanceHead {
     T_DeviceInstance mHead;
@@ -211,6 +224,34 @@ typedef struct T_InductorInstanceHead {
     int32_t mNode2;
     int32_t mBranch;
 } T_InductorInstanceHead;
+
+/* The whole L record: the coupling plug-in reads the branch and the present inductance and may
+   exchange the nodes; the kernel's value sweeps read and write L0 of L(i) = L0 + L1 i + ...,
+   and it adds initial-condition terms into the (branch, branch) cell. */
+typedef struct T_InductorInstance {
+    T_InductorInstanceHead mHead;
+    double mCurrent; /* branch current of the last load; after an AC point its real part */
+    double mCurrentImag;
+    double *mValues;     /* nominal coefficients L0..L(n-1) */
+    double *mBranchCell; /* (branch, branch) */
+    Formula *mDynamic;   /* L0 given as a formula, else null */
+    int16_t mCount;      /* n */
+    double *mEffective;  /* temperature, dispersion and multiplicity applied */
+    double mInductance;  /* L(i) at the last evaluated current */
+    double mMultiplicity;
+    double mResistance; /* series (winding) resistance */
+    double mDtemp;
+    double mPower;
+    double mIc;                  /* initial current */
+    T_DeviceInstance *mResistor; /* the internal series resistor, or null */
+    double *mCells[4]; /* (node 1, branch), (node 2, branch), (branch, node 1), (branch, node 2) */
+    double mTc[3];     // TC1, TC2, TC3
+} T_InductorInstance;
+
+KORVA_LAYOUT_64(offsetof(T_InductorInstance, mCurrent) == 48);
+KORVA_LAYOUT_64(offsetof(T_InductorInstance, mValues) == 64);
+KORVA_LAYOUT_64(offsetof(T_InductorInstance, mBranchCell) == 72);
+KORVA_LAYOUT_64(offsetof(T_InductorInstance, mInductance) == 104);
 
 /* K: the two inductors by name, resolved by the kernel at elaboration. */
 typedef struct T_CouplingInstanceHead {

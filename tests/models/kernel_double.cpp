@@ -1,24 +1,33 @@
 #include "models/kernel_double.h"
 
 #include <array>
+#include <deque>
 #include <map>
 #include <utility>
 
+#include "korva/analyses.h"
 #include "korva/devices.h"
 
 namespace kernel_double {
 
 std::vector<Connect> gConnects;
 double gNoiseGain = 0.0;
+std::vector<Resistor> gResistors;
+TransientSettings gTransient;
 
 namespace {
 
 std::map<std::pair<int32_t, int32_t>, std::array<double, 2>> sCells;
+std::deque<T_DeviceInstance> sResistorInstances;
 
 } // namespace
 
 double cell(int32_t inRow, int32_t inColumn) {
     return sCells[{inRow, inColumn}][0];
+}
+
+double cellImaginary(int32_t inRow, int32_t inColumn) {
+    return sCells[{inRow, inColumn}][1];
 }
 
 void clearCells() {
@@ -45,4 +54,26 @@ int16_t KORVA_CreateConnect(const char *inDevice, int32_t inNode1, int32_t inNod
 
 double KORVA_NoiseGetInOutGain() {
     return kernel_double::gNoiseGain;
+}
+
+T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix, int32_t inNode1,
+                                       int32_t inNode2, double inValue) {
+    kernel_double::gResistors.push_back(
+        {std::string(inPrefix) + inSuffix, inNode1, inNode2, inValue});
+    T_DeviceInstance &instance = kernel_double::sResistorInstances.emplace_back();
+    instance.mKind = DEVICE_R;
+    instance.mFlags = INSTANCE_INTERNAL;
+    return &instance;
+}
+
+double KORVA_GetTransientDuration(void) {
+    return kernel_double::gTransient.mDuration;
+}
+
+double KORVA_GetTransientDisplayStep(void) {
+    return kernel_double::gTransient.mDisplayStep;
+}
+
+double KORVA_GetTransientMinimumTimestep(void) {
+    return kernel_double::gTransient.mMinimumStep;
 }

@@ -118,6 +118,8 @@ double *KORVA_AllocatePolynomArray(int16_t inCount) {
     return array;
 }
 
+void KORVA_FreePolynomArray(double *) {}
+
 const char *model_GetTypeName(int32_t inKind) {
     if (inKind < 0 || inKind > DEVICE_Z)
         return kTypeNames[DEVICE_UNKNOWN];

@@ -2,6 +2,8 @@
 // record of the plug-in goes at once when the circuit closes.
 #include "models/common/skeleton.h"
 
+#include <strings.h>
+
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "korva/pools.h"
@@ -46,16 +48,12 @@ const T_ModelParameter *findParameter(const char *inName) {
     return nullptr;
 }
 
-bool skipped(const T_ParamValue *inValue) {
-    return inValue->mKind == PARAM_EMPTY || inValue->mKind == PARAM_CONSUMED;
-}
-
 T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inParams) {
     if (!applyDefaults(ioModel))
         return nullptr;
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (skipped(value))
+        if (skeleton_Skipped(value))
             continue;
         if (!KORVA_ParamIsStaticRealNamed(nullptr, value)) {
             KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unexpected parameter '%s' ignored\n",
@@ -73,13 +71,15 @@ T_DeviceModel *readTable(T_DeviceModel *ioModel, const T_ParamValueArray *inPara
         if (entry->mGiven != kNoSlot)
             reinterpret_cast<char *>(ioModel)[entry->mGiven] = 1;
     }
+    if (gPlugin.mDeriveModel != nullptr)
+        gPlugin.mDeriveModel(ioModel);
     return ioModel;
 }
 
 T_DeviceModel *readParameterless(T_DeviceModel *ioModel, const T_ParamValueArray *inParams) {
     for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
         const T_ParamValue *value = inParams->mItems[i];
-        if (skipped(value))
+        if (skeleton_Skipped(value))
             continue;
         if (KORVA_ParamIsStaticRealNamed(nullptr, value))
             KORVA_TypedWarning(WARNING_MODPARAM, ".MODEL %s unsupported parameter '%s' ignored\n",
@@ -108,6 +108,19 @@ void dropUse() {
 }
 
 } // namespace
+
+bool skeleton_Skipped(const T_ParamValue *inValue) {
+    return inValue->mKind == PARAM_EMPTY || inValue->mKind == PARAM_CONSUMED;
+}
+
+bool skeleton_Named(const T_ParamValue *inValue, const char *inName) {
+    return inValue->mName != nullptr && strcasecmp(inValue->mName, inName) == 0;
+}
+
+bool skeleton_IsKeyword(const T_ParamValue *inValue, const char *inKeyword) {
+    return inValue->mName == nullptr && inValue->mText != nullptr &&
+           strcasecmp(inValue->mText, inKeyword) == 0;
+}
 
 double skeleton_GetVersion() {
     return KORVA_PLUGIN_VERSION;

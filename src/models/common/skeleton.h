@@ -32,6 +32,8 @@ struct T_PluginDescription {
     int16_t mModelSize;
     int16_t mInstanceSize;
     T_ModelParameter *mParameters; // null: the card takes no parameters
+    // Model values computed from the card once it is read, or null.
+    void (*mDeriveModel)(T_DeviceModel *ioModel);
 };
 
 // Defined by each plug-in.
@@ -77,6 +79,13 @@ T_DeviceInstance *skeleton_AllocInstance();
     KORVA_PLUGIN_EXPORT void letter##_DestroyInstance(T_DeviceInstance *ioInstance) {              \
         cleanup(ioInstance);                                                                       \
     }
+
+// Items of kind 0 (empty) and 2 (taken by the kernel) are no parameters of the plug-in.
+bool skeleton_Skipped(const T_ParamValue *inValue);
+// The item's name is inName, in any case.
+bool skeleton_Named(const T_ParamValue *inValue, const char *inName);
+// A positional item written as the keyword inKeyword, in any case.
+bool skeleton_IsKeyword(const T_ParamValue *inValue, const char *inKeyword);
 
 // The clean-up of instances that own nothing.
 inline void skeleton_KeepInstance(T_DeviceInstance *) {}

@@ -10,8 +10,13 @@ T_ISourceInstance *idc(T_DeviceInstance *inInstance) {
 
 } // namespace
 
-const T_PluginDescription gPlugin = {
-    "I", "DC Current Source", DEVICE_I, sizeof(T_DeviceModel), sizeof(T_ISourceInstance), nullptr};
+const T_PluginDescription gPlugin = {"I",
+                                     "DC Current Source",
+                                     DEVICE_I,
+                                     sizeof(T_DeviceModel),
+                                     sizeof(T_ISourceInstance),
+                                     nullptr,
+                                     nullptr};
 
 KORVA_PLUGIN_SKELETON(I)
 

@@ -3,30 +3,27 @@
 //
 //   Geff = M / ((R + DELV) (1 + TC1 dT + TC2 dT^2 + TC3 dT^3) (1 + DELM)),
 //   dT = T + DTEMP - (TNOM + 273.15)
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <strings.h>
 
 #include "korva/devices.h"
 #include "korva/formula.h"
 #include "korva/messages.h"
 #include "korva/params.h"
-#include "korva/z3av.h"
+#include "models/common/passive.h"
 #include "models/common/skeleton.h"
 
 namespace {
 
 constexpr double kKelvin = 273.15;
-constexpr int kMessageSize = 1024;
 
 struct T_ResistorModel {
     T_DeviceModel mHead;
     double mTnom; // degrees Celsius
     double mDtemp;
     double mR;
-    double mTc1;
-    double mTc2;
-    double mTc3;
+    double mTc[3]; // TC1, TC2, TC3
     double mW;
     double mL;
     double mRsh;
@@ -47,9 +44,7 @@ struct T_ResistorInstance {
     double mPower;
     double mNoise;     // output noise density of one device at the last noise frequency
     double *mCells[4]; // (a,a), (a,b), (b,a), (b,b)
-    double mTc1;
-    double mTc2;
-    double mTc3;
+    double mTc[3];     // TC1, TC2, TC3
 };
 
 #define SLOT(field) static_cast<ptrdiff_t>(offsetof(T_ResistorModel, field))
@@ -61,12 +56,12 @@ T_ModelParameter sParameters[] = {
     {"DTEMP", 0.0, 0, SLOT(mDtemp), kNoSlot, nullptr},
     {"R", 0.0, 0, SLOT(mR), kNoSlot, nullptr},
     {"RES", 0.0, 1, SLOT(mR), kNoSlot, nullptr},
-    {"TC1", 0.0, 0, SLOT(mTc1), kNoSlot, nullptr},
-    {"TC1R", 0.0, 1, SLOT(mTc1), kNoSlot, nullptr},
-    {"TC2", 0.0, 0, SLOT(mTc2), kNoSlot, nullptr},
-    {"TC2R", 0.0, 1, SLOT(mTc2), kNoSlot, nullptr},
-    {"TC3", 0.0, 0, SLOT(mTc3), kNoSlot, nullptr},
-    {"TC3R", 0.0, 1, SLOT(mTc3), kNoSlot, nullptr},
+    {"TC1", 0.0, 0, SLOT(mTc[0]), kNoSlot, nullptr},
+    {"TC1R", 0.0, 1, SLOT(mTc[0]), kNoSlot, nullptr},
+    {"TC2", 0.0, 0, SLOT(mTc[1]), kNoSlot, nullptr},
+    {"TC2R", 0.0, 1, SLOT(mTc[1]), kNoSlot, nullptr},
+    {"TC3", 0.0, 0, SLOT(mTc[2]), kNoSlot, nullptr},
+    {"TC3R", 0.0, 1, SLOT(mTc[2]), kNoSlot, nullptr},
     {"W", 0.0, 0, SLOT(mW), kNoSlot, nullptr},
     {"L", 0.0, 0, SLOT(mL), kNoSlot, nullptr},
     {"RSH", 0.0, 0, SLOT(mRsh), kNoSlot, nullptr},
@@ -100,19 +95,6 @@ double reciprocal(double inValue) {
     return inValue != 0.0 ? 1.0 / inValue : 0.0;
 }
 
-bool isConstant(const T_ParamValue *inValue) {
-    return inValue->mKind == PARAM_REAL || inValue->mKind == PARAM_PARAMETER ||
-           inValue->mKind == PARAM_STATIC_FORMULA;
-}
-
-bool isText(const T_ParamValue *inValue) {
-    return inValue->mKind == PARAM_NAME || inValue->mKind == PARAM_TEXT;
-}
-
-bool named(const T_ParamValue *inValue, const char *inName) {
-    return inValue->mName != nullptr && strcasecmp(inValue->mName, inName) == 0;
-}
-
 void warnIgnored(const T_ResistorInstance *inInstance, const T_ParamValue *inValue,
                  const char *inWhy) {
     KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored%s\n",
@@ -121,98 +103,70 @@ void warnIgnored(const T_ResistorInstance *inInstance, const T_ParamValue *inVal
 
 constexpr const char *kAlreadyGiven = " (value already specified)";
 
-// A temperature coefficient given on the line counts only while the model left it at 0.
-bool setCoefficient(T_ResistorInstance *ioInstance, double *ioCoefficient,
-                    const T_ParamValue *inValue) {
-    if (*ioCoefficient != 0.0) {
-        warnIgnored(ioInstance, inValue, kAlreadyGiven);
-        return false;
-    }
-    *ioCoefficient = inValue->mValue;
-    return true;
-}
-
-// The named constants other than the value; returns 1 when TC set TC1, so that the positional
-// constants after it are TC2 and TC3.
-bool readNamedConstant(T_ResistorInstance *ioInstance, const T_ParamValue *inValue) {
-    if (named(inValue, "M"))
+// The named constants other than the value and the temperature coefficients.
+void readNamedConstant(T_ResistorInstance *ioInstance, const T_ParamValue *inValue) {
+    if (skeleton_Named(inValue, "M"))
         ioInstance->mM = inValue->mValue;
-    else if (named(inValue, "C"))
+    else if (skeleton_Named(inValue, "C"))
         ioInstance->mC = inValue->mValue;
-    else if (named(inValue, "L"))
+    else if (skeleton_Named(inValue, "L"))
         ioInstance->mL = inValue->mValue;
-    else if (named(inValue, "W"))
+    else if (skeleton_Named(inValue, "W"))
         ioInstance->mW = inValue->mValue;
-    else if (named(inValue, "DTEMP"))
+    else if (skeleton_Named(inValue, "DTEMP"))
         ioInstance->mDtemp = inValue->mValue;
-    else if (named(inValue, "TC1"))
-        setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
-    else if (named(inValue, "TC2"))
-        setCoefficient(ioInstance, &ioInstance->mTc2, inValue);
-    else if (named(inValue, "TC3"))
-        setCoefficient(ioInstance, &ioInstance->mTc3, inValue);
-    else if (named(inValue, "TC"))
-        return setCoefficient(ioInstance, &ioInstance->mTc1, inValue);
     else
         warnIgnored(ioInstance, inValue, "");
-    return false;
 }
 
-// The line's parameters; false after an error that fails the instance.
+// The line's parameters; false after an error that fails the instance. Temperature
+// coefficients on the line count only while the model left them at 0.
 bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
               const T_ParamValueArray *inParams) {
     bool valueGiven = false;
-    int tcFollowers = 0; // positional constants still taken as TC2, TC3 after TC
-    for (int32_t i = 0; inParams != nullptr && i < inParams->mCount; i++) {
-        const T_ParamValue *value = inParams->mItems[i];
-        if (value->mKind == PARAM_EMPTY || value->mKind == PARAM_CONSUMED)
-            continue;
-        bool positional = value->mName == nullptr;
-        if (positional && isConstant(value) && tcFollowers > 0) {
-            (tcFollowers == 2 ? ioInstance->mTc2 : ioInstance->mTc3) = value->mValue;
-            tcFollowers--;
-            continue;
-        }
-        tcFollowers = 0;
-        bool isValue = positional || named(value, "VALUE") || named(value, "R");
-        if (isValue && isConstant(value)) {
+    auto read = [&](T_LineItem inItem, const T_ParamValue *inValue) {
+        switch (inItem) {
+        case LINE_VALUE:
             if (valueGiven) {
-                warnIgnored(ioInstance, value, kAlreadyGiven);
-                continue;
+                warnIgnored(ioInstance, inValue, kAlreadyGiven);
+                break;
             }
             valueGiven = true;
-            ioInstance->mHead.mConductance = reciprocal(value->mValue);
-        } else if (isValue && value->mKind == PARAM_FORMULA) {
+            ioInstance->mHead.mConductance = reciprocal(inValue->mValue);
+            break;
+        case LINE_VALUE_FORMULA:
             if (valueGiven) {
-                warnIgnored(ioInstance, value, kAlreadyGiven);
-                continue;
+                warnIgnored(ioInstance, inValue, kAlreadyGiven);
+                break;
             }
             valueGiven = true;
-            char message[kMessageSize];
-            ioInstance->mDynamic =
-                KORVA_FormulaParseString(inScope, value->mText, message, kMessageSize);
-            if (ioInstance->mDynamic == nullptr) {
-                KORVA_Error("%s: unable to parse dynamic formula value '%s' (%s)\n",
-                            nameOf(ioInstance), KORVA_ParamGetDisplayString(value), message);
-                return false;
-            }
-        } else if (value->mKind == PARAM_FORMULA) {
-            warnIgnored(ioInstance, value, "");
-        } else if (positional && isText(value)) {
+            ioInstance->mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue,
+                                                      KORVA_ParamGetDisplayString(inValue));
+            return ioInstance->mDynamic != nullptr;
+        case LINE_FORMULA:
+            warnIgnored(ioInstance, inValue, "");
+            break;
+        case LINE_TEXT:
             if (valueGiven) {
-                warnIgnored(ioInstance, value, "");
-                continue;
+                warnIgnored(ioInstance, inValue, "");
+                break;
             }
             KORVA_Error("%s: unexpected instance parameter '%s' (expected resistor value)\n",
-                        nameOf(ioInstance), KORVA_ParamGetDisplayString(value));
+                        nameOf(ioInstance), KORVA_ParamGetDisplayString(inValue));
             return false;
-        } else if (!isConstant(value)) {
-            warnIgnored(ioInstance, value, " (unexpected string value)");
-        } else if (readNamedConstant(ioInstance, value)) {
-            tcFollowers = 2;
+        case LINE_NAMED_TEXT:
+            warnIgnored(ioInstance, inValue, " (unexpected string value)");
+            break;
+        case LINE_NAMED:
+            readNamedConstant(ioInstance, inValue);
+            break;
+        case LINE_COEFFICIENT_GIVEN:
+            warnIgnored(ioInstance, inValue, kAlreadyGiven);
+            break;
         }
-    }
-    return true;
+        return true;
+    };
+    return passive_ReadLine(inParams, 0, "R", {ioInstance->mTc, true}, read);
 }
 
 // The conductance of one device: DELV is an offset of the effective value only, so repeated
@@ -225,11 +179,7 @@ double deviatedConductance(const T_ResistorInstance *inInstance) {
 }
 
 void stamp(T_ResistorInstance *ioInstance) {
-    double g = ioInstance->mGeff;
-    *ioInstance->mCells[0] += g;
-    *ioInstance->mCells[1] -= g;
-    *ioInstance->mCells[2] -= g;
-    *ioInstance->mCells[3] += g;
+    passive_StampTwoNodes(ioInstance->mCells, ioInstance->mGeff, 0);
 }
 
 double outputNoise(const T_ResistorInstance *inInstance) {
@@ -251,7 +201,8 @@ void deleteDynamic(T_DeviceInstance *ioInstance) {
 } // namespace
 
 const T_PluginDescription gPlugin = {
-    "R", "RESISTOR", DEVICE_R, sizeof(T_ResistorModel), sizeof(T_ResistorInstance), sParameters};
+    "R",         "RESISTOR", DEVICE_R, sizeof(T_ResistorModel), sizeof(T_ResistorInstance),
+    sParameters, nullptr};
 
 KORVA_PLUGIN_SKELETON(R)
 
@@ -274,9 +225,7 @@ KORVA_PLUGIN_EXPORT int16_t R_CreateInstance(T_DeviceInstance *ioInstance, const
     instance->mL = model->mL;
     instance->mW = model->mW;
     instance->mDtemp = model->mDtemp;
-    instance->mTc1 = model->mTc1;
-    instance->mTc2 = model->mTc2;
-    instance->mTc3 = model->mTc3;
+    std::copy(model->mTc, model->mTc + 3, instance->mTc);
     if (!readLine(instance, inScope, inParams))
         return 0;
     instance->mM *= inMultiplicity;
@@ -304,26 +253,18 @@ KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inT
     const T_ResistorModel *model = modelOf(instance);
     if (instance->mDynamic != nullptr) {
         double resistance = 0.0;
-        char message[kMessageSize];
-        if (!KORVA_FormulaEvaluate(instance->mDynamic, ANALYSIS_TRAN, KORVA_SimulationAnalogTime,
-                                   &resistance, message, kMessageSize))
-            KORVA_TypedWarning(WARNING_DEVPARAM, "%s\n", message);
+        passive_EvaluateDynamic(instance->mDynamic, &resistance);
         instance->mHead.mConductance = reciprocal(resistance);
     }
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
-    double polynomial = ((instance->mTc3 * dT + instance->mTc2) * dT + instance->mTc1) * dT + 1.0;
+    double polynomial = passive_TemperaturePolynomial(instance->mTc, dT);
     instance->mGeff =
         deviatedConductance(instance) * instance->mM / (polynomial * (1.0 + model->mDelm));
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_SMLink(T_DeviceInstance *ioInstance) {
     T_ResistorInstance *instance = resistor(ioInstance);
-    int32_t a = instance->mHead.mHead.mNode1;
-    int32_t b = instance->mHead.mHead.mNode2;
-    return KORVA_MakeLinkEntry(&instance->mCells[0], a, a) &&
-           KORVA_MakeLinkEntry(&instance->mCells[1], a, b) &&
-           KORVA_MakeLinkEntry(&instance->mCells[2], b, a) &&
-           KORVA_MakeLinkEntry(&instance->mCells[3], b, b);
+    return passive_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
 }
 
 KORVA_PLUGIN_EXPORT void R_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -369,10 +310,7 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
-    for (int16_t i = 0; i <= VAR_NEXT; i++)
-        if (strcasecmp(inName, kVariables[i]) == 0)
-            return i;
-    return -1;
+    return passive_FindVariable(kVariables, VAR_NEXT + 1, inName);
 }
 
 KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
@@ -403,10 +341,7 @@ KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     const T_ResistorInstance *instance = resistor(inInstance);
     if (inInstance->mFlags & INSTANCE_INTERNAL)
         return;
-    const char *modelName = inInstance->mModel->mName;
-    if (modelName == nullptr || modelName[0] == '\0')
-        modelName = "default";
-    KORVA_Message("%s (%s, multiplicity = %g):\n", nameOf(instance), modelName, instance->mM);
+    passive_PrintInstanceHeading(inInstance, instance->mM);
     if (inLevel >= 1 && inLevel <= 3)
         KORVA_Message("  I    =%13.5e,  V    =%13.5e,  R    =%13.5e\n", instance->mHead.mCurrent,
                       inVt[instance->mHead.mHead.mNode1] - inVt[instance->mHead.mHead.mNode2],
@@ -415,18 +350,15 @@ KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *in
 
 KORVA_PLUGIN_EXPORT int32_t R_DumpModels(T_DeviceModel *inModel) {
     const auto *model = reinterpret_cast<const T_ResistorModel *>(inModel);
-    if (inModel->mName == nullptr || inModel->mName[0] == '\0')
-        KORVA_Message("Default Model, Type: R\n\n");
-    else
-        KORVA_Message("Model: %s, Type: R\n\n", inModel->mName);
+    passive_PrintModelHeading(inModel, "R");
     KORVA_Message(" Geometric Parameters\n");
     KORVA_Message("      W       =%13.5e,  L       =%13.5e,  RSH       =%13.5e\n", model->mW,
                   model->mL, model->mRsh);
     KORVA_Message(" Temperature Parameters\n");
     KORVA_Message("      TNOM    =%13.5e,  DTEMP   =%13.5e\n", model->mTnom + kKelvin,
                   model->mDtemp);
-    KORVA_Message("      TC1     =%13.5e,  TC2     =%13.5e,  TC3       =%13.5e\n", model->mTc1,
-                  model->mTc2, model->mTc3);
+    KORVA_Message("      TC1     =%13.5e,  TC2     =%13.5e,  TC3       =%13.5e\n", model->mTc[0],
+                  model->mTc[1], model->mTc[2]);
     KORVA_Message(" Dispersion parameters\n");
     KORVA_Message("      DELV    =%13.5e,  DELM    =%13.5e\n", model->mDelv, model->mDelm);
     return 1;

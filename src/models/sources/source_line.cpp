@@ -1,9 +1,8 @@
 // Reading the DC and small-signal part of a source line. Items are T_ParamValues as the kernel
 // evaluated them; names and keywords compare without regard to case.
-#include <strings.h>
-
 #include "korva/messages.h"
 #include "korva/params.h"
+#include "models/common/skeleton.h"
 #include "models/sources/source_core.h"
 
 namespace {
@@ -12,20 +11,6 @@ const T_ParamValue *current(const T_SourceLine &inLine) {
     if (inLine.mParams == nullptr || inLine.mNext >= inLine.mParams->mCount)
         return nullptr;
     return inLine.mParams->mItems[inLine.mNext];
-}
-
-bool named(const T_ParamValue *inValue, const char *inName) {
-    return inValue->mName != nullptr && strcasecmp(inValue->mName, inName) == 0;
-}
-
-// Takes the current item when it is a bare constant.
-bool takeBareConstant(T_SourceLine &ioLine, double *outValue) {
-    const T_ParamValue *value = current(ioLine);
-    if (value == nullptr || !KORVA_ParamIsStaticRealValue(ioLine.mScope, value))
-        return false;
-    *outValue = value->mValue;
-    ioLine.mNext++;
-    return true;
 }
 
 void warnUnexpected(const T_SourceLine &inLine, const T_ParamValue *inValue) {
@@ -38,18 +23,20 @@ void setAcMagnitude(T_SourceLine &ioLine, double inMagnitude) {
     ioLine.mInstance->mFlags |= INSTANCE_HAS_AC;
 }
 
-// Named items are constants, and DC, AC or (current sources) M.
-void readNamed(T_SourceLine &ioLine, const T_ParamValue *inValue) {
-    bool constant = KORVA_ParamIsStaticRealNamed(ioLine.mScope, inValue);
-    if (constant && named(inValue, "DC")) {
+// Named items are constants, and DC, AC, (current sources) M or the waveform's own.
+void readNamed(T_SourceLine &ioLine, const T_ParamValue *inValue, T_SourceKeyword inKeyword,
+               void *ioWaveform) {
+    if (!KORVA_ParamIsStaticRealNamed(ioLine.mScope, inValue)) {
+        warnUnexpected(ioLine, inValue);
+    } else if (skeleton_Named(inValue, "DC")) {
         ioLine.mValues->mDcGiven = inValue->mValue;
         ioLine.mDcGiven = true;
-    } else if (constant && named(inValue, "AC")) {
+    } else if (skeleton_Named(inValue, "AC")) {
         setAcMagnitude(ioLine, inValue->mValue);
-        takeBareConstant(ioLine, &ioLine.mValues->mAcPhaseGiven);
-    } else if (constant && named(inValue, "M") && ioLine.mMultiplicity != nullptr) {
+        source_TakeValue(ioLine, &ioLine.mValues->mAcPhaseGiven);
+    } else if (skeleton_Named(inValue, "M") && ioLine.mMultiplicity != nullptr) {
         *ioLine.mMultiplicity = inValue->mValue;
-    } else {
+    } else if (inKeyword == nullptr || !inKeyword(ioLine, inValue, ioWaveform)) {
         warnUnexpected(ioLine, inValue);
     }
 }
@@ -57,10 +44,10 @@ void readNamed(T_SourceLine &ioLine, const T_ParamValue *inValue) {
 // The AC keyword: magnitude and phase follow as bare values, each optional.
 void readAcKeyword(T_SourceLine &ioLine) {
     double magnitude = 0.0;
-    if (!takeBareConstant(ioLine, &magnitude))
+    if (!source_TakeValue(ioLine, &magnitude))
         return;
     setAcMagnitude(ioLine, magnitude);
-    takeBareConstant(ioLine, &ioLine.mValues->mAcPhaseGiven);
+    source_TakeValue(ioLine, &ioLine.mValues->mAcPhaseGiven);
 }
 
 } // namespace
@@ -68,7 +55,7 @@ void readAcKeyword(T_SourceLine &ioLine) {
 void source_ReadLeadingDc(T_SourceLine &ioLine) {
     const T_ParamValue *first = current(ioLine);
     if (first != nullptr && KORVA_ParamIsStaticReal(ioLine.mScope, first) &&
-        (first->mName == nullptr || named(first, "DC"))) {
+        (first->mName == nullptr || skeleton_Named(first, "DC"))) {
         ioLine.mValues->mDcGiven = first->mValue;
         ioLine.mDcGiven = true;
         ioLine.mNext++;
@@ -81,7 +68,7 @@ void source_ReadLeadingDc(T_SourceLine &ioLine) {
 void source_ReadPositionalDc(T_SourceLine &ioLine) {
     const T_ParamValue *value = current(ioLine);
     double dc = 0.0;
-    if (!takeBareConstant(ioLine, &dc))
+    if (!source_TakeValue(ioLine, &dc))
         return;
     if (ioLine.mDcGiven && dc != ioLine.mValues->mDcGiven)
         KORVA_TypedWarning(WARNING_DEVPARAM, "%s: DC value '%s' overrides nominal DC value %g\n",
@@ -91,16 +78,16 @@ void source_ReadPositionalDc(T_SourceLine &ioLine) {
     ioLine.mDcGiven = true;
 }
 
-void source_ReadOptions(T_SourceLine &ioLine) {
+void source_ReadOptions(T_SourceLine &ioLine, T_SourceKeyword inKeyword, void *ioWaveform) {
     while (const T_ParamValue *value = current(ioLine)) {
         ioLine.mNext++;
         if (value->mKind == PARAM_EMPTY)
             continue;
         if (value->mName != nullptr)
-            readNamed(ioLine, value);
-        else if (value->mText != nullptr && strcasecmp(value->mText, "AC") == 0)
+            readNamed(ioLine, value, inKeyword, ioWaveform);
+        else if (skeleton_IsKeyword(value, "AC"))
             readAcKeyword(ioLine);
-        else
+        else if (inKeyword == nullptr || !inKeyword(ioLine, value, ioWaveform))
             warnUnexpected(ioLine, value);
     }
 }
@@ -111,4 +98,55 @@ void source_RejectRest(T_SourceLine &ioLine) {
         if (value->mKind != PARAM_EMPTY)
             warnUnexpected(ioLine, value);
     }
+}
+
+bool source_TakeValue(T_SourceLine &ioLine, double *outValue) {
+    const T_ParamValue *value = current(ioLine);
+    if (value == nullptr || !KORVA_ParamIsStaticRealValue(ioLine.mScope, value))
+        return false;
+    *outValue = value->mValue;
+    ioLine.mNext++;
+    return true;
+}
+
+int source_TakeValues(T_SourceLine &ioLine, double *const outValues[], int inCount) {
+    int taken = 0;
+    while (taken < inCount && source_TakeValue(ioLine, outValues[taken]))
+        taken++;
+    return taken;
+}
+
+int32_t source_CountValues(const T_SourceLine &inLine) {
+    int32_t count = 0;
+    for (int32_t i = inLine.mNext; inLine.mParams != nullptr && i < inLine.mParams->mCount; i++) {
+        if (!KORVA_ParamIsStaticRealValue(inLine.mScope, inLine.mParams->mItems[i]))
+            break;
+        count++;
+    }
+    return count;
+}
+
+bool source_ReadRequired(T_SourceLine &ioLine, const char *inName, double *outValue) {
+    const T_ParamValue *value = current(ioLine);
+    if (value == nullptr) {
+        KORVA_Error("%s: missing %s value\n", ioLine.mInstance->mName, inName);
+        return false;
+    }
+    if (!source_TakeValue(ioLine, outValue)) {
+        KORVA_Error("%s: expected %s value (found %s instead)\n", ioLine.mInstance->mName, inName,
+                    KORVA_ParamGetDisplayString(value));
+        return false;
+    }
+    return true;
+}
+
+void source_PrintUsage(const T_DeviceInstance *inInstance, const char *inSyntax,
+                       const char *inVoltageAc) {
+    bool voltage = inInstance->mKind == DEVICE_V;
+    KORVA_Message("\nValid syntax is:\n");
+    KORVA_Message("    %cxxx n+ n- [[DC=] DCVAL] %s\n", voltage ? 'V' : 'I', inSyntax);
+    if (voltage)
+        KORVA_Message("    + %s\n", inVoltageAc);
+    else
+        KORVA_Message("    + %s [M=val]\n", kSourceAcSyntax);
 }

@@ -2,6 +2,8 @@
 // v(+) - v(-) = s in its own row and its branch current into the node rows; a current source
 // injects s M from its positive node through itself into its negative node.
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "korva/devices.h"
 #include "models/sources/source_core.h"
@@ -9,11 +11,6 @@
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-// The size and kind of a waveform exchange record must be those of the instance's form.
-bool headerMatches(int32_t inKind, const T_SourceData *inData, int32_t inSize) {
-    return inData != nullptr && inData->mSize == inSize && inData->mKind == inKind;
-}
 
 } // namespace
 
@@ -110,7 +107,7 @@ void isource_CurrentAC(T_ISourceInstance *ioSource) {
 }
 
 int16_t source_GetDc(int32_t inKind, const T_SourceValues &inValues, T_SourceData *outData) {
-    if (!headerMatches(inKind, outData, sizeof(T_SourceDataDc)))
+    if (!source_HeaderMatches(inKind, outData, sizeof(T_SourceDataDc)))
         return 0;
     reinterpret_cast<T_SourceDataDc *>(outData)->mDc = inValues.mDcGiven;
     return 1;
@@ -118,9 +115,23 @@ int16_t source_GetDc(int32_t inKind, const T_SourceValues &inValues, T_SourceDat
 
 int16_t source_SetDc(int32_t inKind, T_SourceValues &ioValues, const T_SourceData *inData,
                      int16_t inCheckOnly) {
-    if (!headerMatches(inKind, inData, sizeof(T_SourceDataDc)))
+    if (!source_HeaderMatches(inKind, inData, sizeof(T_SourceDataDc)))
         return 0;
     if (inCheckOnly == 0)
         ioValues.mDcGiven = reinterpret_cast<const T_SourceDataDc *>(inData)->mDc;
     return 1;
+}
+
+bool source_HeaderMatches(int32_t inKind, const T_SourceData *inData, int32_t inSize) {
+    return inData != nullptr && inData->mSize == inSize && inData->mKind == inKind;
+}
+
+bool source_Refuse(char *outMessage, int32_t inSize, const char *inFormat, ...) {
+    if (outMessage != nullptr && inSize > 0) {
+        va_list args;
+        va_start(args, inFormat);
+        vsnprintf(outMessage, static_cast<size_t>(inSize), inFormat, args);
+        va_end(args);
+    }
+    return false;
 }

@@ -16,7 +16,8 @@ T_VdcInstance *vdc(T_DeviceInstance *inInstance) {
 } // namespace
 
 const T_PluginDescription gPlugin = {
-    "V", "DC Voltage Source", DEVICE_V, sizeof(T_DeviceModel), sizeof(T_VdcInstance), nullptr};
+    "V",    "DC Voltage Source", DEVICE_V, sizeof(T_DeviceModel), sizeof(T_VdcInstance), nullptr,
+    nullptr};
 
 KORVA_PLUGIN_SKELETON(V)
 

@@ -12,9 +12,13 @@ T_VSourceInstance *zmodule(T_DeviceInstance *inInstance) {
 
 } // namespace
 
-const T_PluginDescription gPlugin = {
-    "V",    "Z Module Voltage Source", DEVICE_V, sizeof(T_DeviceModel), sizeof(T_VSourceInstance),
-    nullptr};
+const T_PluginDescription gPlugin = {"V",
+                                     "Z Module Voltage Source",
+                                     DEVICE_V,
+                                     sizeof(T_DeviceModel),
+                                     sizeof(T_VSourceInstance),
+                                     nullptr,
+                                     nullptr};
 
 KORVA_PLUGIN_SKELETON(V)
 

@@ -25,6 +25,20 @@ const Deliverable kDeliverables[] = {
     {"V", "ZMODULE", "dm_vzmodule.so", "Z Module Voltage Source"},
     {"I", "default", "dm_idc.so", "DC Current Source"},
     {"I", "DC", "dm_idc.so", "DC Current Source"},
+    {"C", "default", "dm_capacitor.so", "CAPACITOR"},
+    {"L", "default", "dm_inductor.so", "INDUCTOR"},
+    {"V", "PU", "dm_vpulse.so", "Pulse Voltage Source"},
+    {"V", "PULSE", "dm_vpulse.so", "Pulse Voltage Source"},
+    {"V", "SIN", "dm_vsin.so", "Sinusoidal Voltage Source"},
+    {"V", "EXP", "dm_vexp.so", "Exponential Voltage Source"},
+    {"V", "PWL", "dm_vpwl.so", "Piece-Wise Linear Voltage Source"},
+    {"V", "PL", "dm_vpwl.so", "Piece-Wise Linear Voltage Source"},
+    {"I", "PU", "dm_ipulse.so", "Pulse Current Source"},
+    {"I", "PULSE", "dm_ipulse.so", "Pulse Current Source"},
+    {"I", "SIN", "dm_isin.so", "Sinusoidal Current Source"},
+    {"I", "EXP", "dm_iexp.so", "Exponential Current Source"},
+    {"I", "PWL", "dm_ipwl.so", "Piece-Wise Linear Current Source"},
+    {"I", "PL", "dm_ipwl.so", "Piece-Wise Linear Current Source"},
 };
 
 TEST(PluginFrame, LevelsMapEveryDeliverableToALibraryOfTheCurrentRelease) {
@@ -53,7 +67,7 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
         std::vector<size_t> mAbsent;
     };
     using Ops = T_DeviceModelOperations;
-    const Offer offers[] = {
+    std::vector<Offer> offers = {
         {"R",
          "default",
          {offsetof(Ops, mInitModel), offsetof(Ops, mDumpModel), offsetof(Ops, mInitInstance),
@@ -82,7 +96,43 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
          {offsetof(Ops, mInitInstance), offsetof(Ops, mSMLink)},
          {offsetof(Ops, mSourceDataGet), offsetof(Ops, mSourceDataSet),
           offsetof(Ops, mGetBreakTime), offsetof(Ops, mInitModel)}},
+        {"C",
+         "default",
+         {offsetof(Ops, mInitModel), offsetof(Ops, mDumpModel), offsetof(Ops, mInitInstance),
+          offsetof(Ops, mAssignTemporalParameters), offsetof(Ops, mShiftTemporalParameters),
+          offsetof(Ops, mCurrent), offsetof(Ops, mCurrentAC), offsetof(Ops, mLoadForAC),
+          offsetof(Ops, mOutputOpInfo)},
+         {offsetof(Ops, mComputeNoise)}},
+        {"L",
+         "default",
+         {offsetof(Ops, mInitModel), offsetof(Ops, mDumpModel), offsetof(Ops, mInitInstance),
+          offsetof(Ops, mAssignTemporalParameters), offsetof(Ops, mShiftTemporalParameters),
+          offsetof(Ops, mCurrent), offsetof(Ops, mCurrentAC), offsetof(Ops, mLoadForAC),
+          offsetof(Ops, mOutputOpInfo)},
+         {offsetof(Ops, mComputeNoise)}},
     };
+    // The waveform sources: their break proposals and the exchange; the history operations
+    // only where the waveform keeps state between loads; no matrix cells of a current source.
+    for (const char *level : {"PULSE", "SIN", "EXP", "PWL"}) {
+        bool history = std::string(level) == "PWL";
+        for (const char *letter : {"V", "I"}) {
+            Offer offer{letter,
+                        level,
+                        {offsetof(Ops, mInitInstance), offsetof(Ops, mCurrentAC),
+                         offsetof(Ops, mLoadForAC), offsetof(Ops, mGetBreakTime),
+                         offsetof(Ops, mSourceDataGet), offsetof(Ops, mSourceDataSet)},
+                        {offsetof(Ops, mInitModel), offsetof(Ops, mDumpModel),
+                         offsetof(Ops, mCurrent), offsetof(Ops, mComputeNoise),
+                         offsetof(Ops, mOutputOpInfo), offsetof(Ops, mGetInternalVariableIndex),
+                         offsetof(Ops, mGetInternalVariableValue)}};
+            std::vector<size_t> &temporal = history ? offer.mPresent : offer.mAbsent;
+            temporal.push_back(offsetof(Ops, mAssignTemporalParameters));
+            temporal.push_back(offsetof(Ops, mShiftTemporalParameters));
+            std::vector<size_t> &link = letter[0] == 'V' ? offer.mPresent : offer.mAbsent;
+            link.push_back(offsetof(Ops, mSMLink));
+            offers.push_back(offer);
+        }
+    }
     for (const Offer &offer : offers) {
         SCOPED_TRACE(std::string(offer.mLetter) + " " + offer.mLevel);
         auto plugin = Plugin::fromLevels(offer.mLetter, offer.mLevel);

@@ -5,71 +5,18 @@
 #include <cmath>
 #include <functional>
 
-#include "models/kernel_double.h"
-#include "models/plugin_driver.h"
+#include "models/device_fixture.h"
 
 namespace {
 
+using driver::kRoom;
 using driver::Params;
 
-constexpr double kRoom = 300.15; // 27 degrees Celsius, the default TNOM
-
-class Resistor : public testing::Test {
+class Resistor : public driver::DeviceTest {
 protected:
-    void SetUp() override {
-        mPlugin = driver::Plugin::fromLevels("R", "default");
-        ASSERT_NE(mPlugin, nullptr);
-        kernel_double::gConnects.clear();
-        kernel_double::gNoiseGain = 0.0;
-        kernel_double::clearCells();
-    }
-    void TearDown() override {
-        for (T_DeviceInstance *instance : mInstances)
-            ops().mFreeInstance(instance);
-        for (T_DeviceModel *model : mModels)
-            ops().mFreeModel(model);
-    }
-
-    const T_DeviceModelOperations &ops() const { return mPlugin->ops(); }
-
-    T_DeviceModel *model(Params inCard = Params(), const char *inName = "RMOD") {
-        T_DeviceModel *model = ops().mLoadModel(inName, 0, "default", inCard.array());
-        EXPECT_NE(model, nullptr);
-        mModels.push_back(model);
-        return model;
-    }
-
-    // An instance between nodes 1 and 2 (or the given ones) as the kernel creates it; null
-    // when CreateInstance refuses it.
-    T_DeviceInstance *create(Params inLine, T_DeviceModel *inModel = nullptr,
-                             double inMultiplicity = 1.0, int32_t inNode1 = 1,
-                             int32_t inNode2 = 2) {
-        if (inModel == nullptr)
-            inModel = model();
-        T_DeviceInstance *instance = driver::allocInstance(*mPlugin, inModel, "R1");
-        auto *head = reinterpret_cast<T_TwoNodeInstance *>(instance);
-        head->mNode1 = inNode1;
-        head->mNode2 = inNode2;
-        if (!ops().mCreateInstance(instance, nullptr, inLine.array(), inMultiplicity))
-            return nullptr;
-        mInstances.push_back(instance);
-        ops().mInitInstance(instance, kRoom);
-        return instance;
-    }
-
-    double variable(T_DeviceInstance *inInstance, const char *inName) {
-        int16_t index = ops().mGetInternalVariableIndex(inInstance->mModel, inName);
-        return ops().mGetInternalVariableValue(inInstance, index, ANALYSIS_OP);
-    }
+    Resistor() : DeviceTest("R", "R1") {}
 
     double resistance(T_DeviceInstance *inInstance) { return variable(inInstance, "R"); }
-
-    std::string report() const { return mReport.text(); }
-
-    std::unique_ptr<driver::Plugin> mPlugin;
-    driver::Report mReport;
-    std::vector<T_DeviceModel *> mModels;
-    std::vector<T_DeviceInstance *> mInstances;
 };
 
 TEST_F(Resistor, ValueComesFromTheLineTheGeometryOrTheModel) {
@@ -122,12 +69,7 @@ TEST_F(Resistor, ValueComesFromTheLineTheGeometryOrTheModel) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
-        mReport.clear();
-        Params line;
-        Params card;
-        c.mLine(line);
-        c.mCard(card);
-        T_DeviceInstance *instance = create(line, model(card), c.mMultiplicity);
+        T_DeviceInstance *instance = createCase(c.mLine, c.mCard, c.mMultiplicity);
         ASSERT_NE(instance, nullptr);
         EXPECT_NEAR(resistance(instance), c.mOhms, c.mOhms * 1e-12);
         EXPECT_EQ(report(), c.mReport);

@@ -7,64 +7,12 @@
 #include <functional>
 #include <numbers>
 
-#include "models/kernel_double.h"
-#include "models/plugin_driver.h"
+#include "models/sources/source_fixture.h"
 
 namespace {
 
 using driver::Params;
-
-class Source : public testing::Test {
-protected:
-    void TearDown() override {
-        for (auto &[plugin, instance] : mInstances)
-            plugin->ops().mFreeInstance(instance);
-        for (auto &[plugin, model] : mModels)
-            plugin->ops().mFreeModel(model);
-    }
-
-    const driver::Plugin &plugin(const char *inLetter, const char *inLevel) {
-        mPlugins.push_back(driver::Plugin::fromLevels(inLetter, inLevel));
-        EXPECT_NE(mPlugins.back(), nullptr);
-        return *mPlugins.back();
-    }
-
-    // An instance from nodes + to - (branch 3 for voltage sources) as the kernel creates it.
-    T_DeviceInstance *create(const driver::Plugin &inPlugin, const char *inName, Params inLine,
-                             int32_t inPlus = 1, int32_t inMinus = 0, double inMultiplicity = 1.0,
-                             bool inWithLine = true) {
-        T_DeviceModel *model = inPlugin.ops().mLoadModel("default", 0, "DC", nullptr);
-        mModels.emplace_back(&inPlugin, model);
-        T_DeviceInstance *instance = driver::allocInstance(inPlugin, model, inName);
-        if (instance->mKind == DEVICE_V) {
-            auto *head = reinterpret_cast<T_VoltageSourceHead *>(instance);
-            head->mNodePlus = inPlus;
-            head->mNodeMinus = inMinus;
-            head->mBranch = 3;
-        } else {
-            auto *head = reinterpret_cast<T_CurrentSourceHead *>(instance);
-            head->mNodePlus = inPlus;
-            head->mNodeMinus = inMinus;
-        }
-        EXPECT_EQ(inPlugin.ops().mCreateInstance(
-                      instance, nullptr, inWithLine ? inLine.array() : nullptr, inMultiplicity),
-                  1);
-        mInstances.emplace_back(&inPlugin, instance);
-        inPlugin.ops().mInitInstance(instance, 300.15);
-        return instance;
-    }
-
-    static T_SourceValues &values(T_DeviceInstance *inInstance) {
-        if (inInstance->mKind == DEVICE_V)
-            return reinterpret_cast<T_VSourceInstance *>(inInstance)->mValues;
-        return reinterpret_cast<T_ISourceInstance *>(inInstance)->mValues;
-    }
-
-    driver::Report mReport;
-    std::vector<std::unique_ptr<driver::Plugin>> mPlugins;
-    std::vector<std::pair<const driver::Plugin *, T_DeviceModel *>> mModels;
-    std::vector<std::pair<const driver::Plugin *, T_DeviceInstance *>> mInstances;
-};
+using Source = driver::SourceTest;
 
 TEST_F(Source, DcAndSmallSignalPartsOfTheLine) {
     struct Case {
