@@ -9,9 +9,11 @@
 #include "kernel/results/tracestream.h"
 
 int16_t op_Run(void *, int32_t) {
+    int16_t result = 0;
     if (gCircuit.mLogicSignals.mCount > 0 || !gEventQueue.mEmpty)
-        return eventq_Reset() && logic_InitializeDeltaCycles() ? 0 : 1;
-    return 0;
+        result = eventq_Reset() && logic_InitializeDeltaCycles() ? 0 : 1;
+    gCircuit.mOperatingPoint.mConverged = result == 0;
+    return result;
 }
 
 int16_t op_TryHeuristics(void *inWindow, int32_t inAnalysis, int16_t *outSteppingUsed,
