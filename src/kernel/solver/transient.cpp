@@ -375,8 +375,8 @@ double transient_NextSourceBreak(double inUntil, int16_t *outBreakFlag, int32_t 
     // STANDIN: the output ramps of the Verilog and VHDL interface devices and the .BREAK entries
     // become break times here once interface devices and break points exist.
     *outBreakIndex = -1;
-    T_EventQueue &queue = gEventQueue;
-    if (!queue.mEmpty) {
+    const T_EventQueue &queue = gEventQueue;
+    if (!queue.mEmpty && queue.mHead != nullptr) {
         if (gCircuit.mTransient.mSync) {
             if (result - queue.mHead->mTime > kEpsilon) {
                 result = queue.mHead->mTime;
