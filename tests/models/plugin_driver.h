@@ -31,7 +31,8 @@ public:
         mContext = KORVA_InitPraxo(0);
         ASSERT_NE(mContext, nullptr);
         // Models intern their parameter names in the tables of a loaded circuit.
-        std::string netlist = testing::TempDir() + "korva_plugins.cir";
+        std::string netlist =
+            testing::TempDir() + "korva_plugins_" + std::to_string(getpid()) + ".cir";
         FILE *file = fopen(netlist.c_str(), "w");
         ASSERT_NE(file, nullptr);
         fputs("* an empty circuit for the plug-in tests\n", file);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "korva/shell.h"
+#include "support/scratch.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -54,7 +55,7 @@ TEST_F(Embedding, TheHostsFloatingPointSettingsSurvive) {
 }
 
 TEST_F(Embedding, BatchAndInteractiveLinesAreNotMixed) {
-    std::string netlist = testing::TempDir() + "korva_entry.cir";
+    std::string netlist = tempPath(".cir");
     FILE *file = fopen(netlist.c_str(), "w");
     ASSERT_NE(file, nullptr);
     fclose(file);

@@ -11,6 +11,7 @@
 #include "kernel/shell/console.h"
 #include "kernel/shell/tcl.h"
 #include "korva/shell.h"
+#include "support/scratch.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -23,7 +24,7 @@ protected:
     static void TearDownTestSuite() { tcl_DeleteInterpreter(); }
 
     void SetUp() override {
-        mDirectory = testing::TempDir() + "korva_cmdline";
+        mDirectory = tempPath("");
         mkdir(mDirectory.c_str(), 0777);
         mkdir((mDirectory + "/sub dir").c_str(), 0777);
         for (const char *name : {"amp.cir", "amp.nsx", "amp.pat", "sub dir/b.sp", "mod.ca"})

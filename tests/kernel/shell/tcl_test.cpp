@@ -8,6 +8,7 @@
 #include "kernel/core/report.h"
 #include "kernel/shell/tcl.h"
 #include "korva/shell.h"
+#include "support/scratch.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;
@@ -28,7 +29,7 @@ protected:
 
     // Evaluates a script through a file, as the start-up script is evaluated.
     static int16_t evalScript(const std::string &inScript) {
-        std::string path = testing::TempDir() + "korva_tcl_test.tcl";
+        std::string path = tempPath(".tcl");
         std::ofstream(path) << inScript;
         return tcl_EvalFile(path.c_str());
     }
@@ -142,7 +143,7 @@ TEST_F(Tcl, FailingScriptIsAMiscWarning) {
 }
 
 TEST_F(Tcl, ReportListsTheEnvironmentSortedAndAligned) {
-    std::string path = testing::TempDir() + "korva_tcl_env.rpt";
+    std::string path = tempPath(".rpt");
     setenv("KORVA_TCL_ENV_LONG_NAME_Z", "last", 1);
     setenv("KORVA_TCL_ENV_A", "first", 1);
     ASSERT_EQ(KORVA_OpenReportFile(path.c_str(), 0), 1);
