@@ -7,8 +7,10 @@
 #include "kernel/core/subckt.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
+#include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/solver/tolerance.h"
+#include "kernel/solver/transient.h"
 #include "kernel/viewer/trace.h"
 
 namespace {
@@ -159,8 +161,10 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions, the truncation-error data and the .MAP and .ILV tables
-    // are freed here once they exist.
+    // STANDIN: the break definitions and the .MAP and .ILV tables are freed here once they
+    // exist.
+    transient_FreeRunData();
+    logic_FreeSignalHistory();
     setvalue_FreeAll();
     tolerance_FreeAll();
     c.mTransient.mVoltageAccuracy = nullptr;

@@ -190,6 +190,15 @@ int16_t transient_ReachedEnd() {
     return sOutcome == OUTCOME_REACHED_END;
 }
 
+void transient_FreeRunData() {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    bdf_FreeHistory();
+    free(transient.mMinValues);
+    free(transient.mMaxValues);
+    transient.mMinValues = nullptr;
+    transient.mMaxValues = nullptr;
+}
+
 int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double inEndTime) {
     T_TransientSettings &transient = gCircuit.mTransient;
     const T_Options &options = gCircuit.mOptions;
@@ -303,8 +312,7 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
                 gRunState.mTimePoints += 1.0;
                 gRunState.mLocalPoints += 1.0;
                 KORVA_AnalogSolverActive = 1;
-                if (!solvePoint(inContext, t0, &lteProposal) ||
-                    transient.mHstart < transient.mHmin)
+                if (!solvePoint(inContext, t0, &lteProposal) || transient.mHstart < transient.mHmin)
                     return stopRun(OUTCOME_FAILED);
                 // STANDIN: the threshold crossings of the Verilog and VHDL interface devices
                 // are scheduled here once the interface devices exist.

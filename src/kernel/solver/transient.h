@@ -25,6 +25,8 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
 int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t inAsk);
 // 1 when the last run's time loop reached its end time (not stopped, not failed).
 int16_t transient_ReachedEnd();
+// Frees what a run keeps per unknown for its error control (with the circuit).
+void transient_FreeRunData();
 
 // The next analog time from the present one and the step (which it may shorten to land on a
 // break); the step to take again after a landing, or -1; the .BREAK entry aimed at, or -1.

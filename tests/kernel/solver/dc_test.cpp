@@ -159,7 +159,6 @@ TEST_F(Powerup, WarnsWhenItStopsEarly) {
             << text;
     }
     gRunState = {};
-    gCircuit.mTransient = {};
     gCircuit.mPowerup = {};
     gBatchMode = 0;
 }
