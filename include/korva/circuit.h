@@ -12,6 +12,8 @@ KORVA_EXPORT int32_t KORVA_CreateNet(const char *inInstance, const char *inSuffi
 KORVA_EXPORT const char *KORVA_GetNetName(int32_t inIndex);
 /* The number of analog nodes, ground not counted. */
 KORVA_EXPORT int32_t KORVA_GetNumberOfAnalogNodes(void);
+/* The circuit temperature in kelvin. */
+KORVA_EXPORT double KORVA_GetFTemperature(void);
 /* The current value of a .PARAM entry, 0 when the index names none. */
 KORVA_EXPORT double KORVA_GetDotParamValue(int32_t inIndex);
 

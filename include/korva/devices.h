@@ -25,6 +25,9 @@ KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNod
 KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix,
                                                     int32_t inNode1, int32_t inNode2,
                                                     double inValue);
+/* Ends the guarded operation in progress (analysis, model load, temperature update, instance
+   creation) after a numeric failure; does not return. */
+KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));
 /* The input-to-output gain at the present noise frequency; 0 outside a noise analysis. */
 KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
 /* .SETVALUE entries: the index of a name (any case), -1 when absent; the value, 0 when the

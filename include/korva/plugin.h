@@ -194,16 +194,36 @@ typedef struct T_TwoNodeInstance {
     int32_t mNode2;
 } T_TwoNodeInstance;
 
+#ifdef __cplusplus
+class Formula;
+#else
+typedef struct Formula Formula;
+#endif
+
 /* R: the device current from node 1 to node 2 (after an AC point its real and imaginary parts)
-   and the nominal conductance, which the kernel's value sweeps read and write as 1/G. */
+   and the nominal conductance, which the kernel's value sweeps read and write as 1/G. The
+   devices that own series resistors (D, J, M, Q) write both conductances of theirs and read
+   back their power and noise. */
 typedef struct T_ResistorInstanceHead {
     T_TwoNodeInstance mHead;
     double mCurrent;
     double mCurrentImag;
     double mConductance;
+    Formula *mDynamic;    /* a value given as a formula, re-evaluated at every load */
+    double mConductanceT; /* temperature, dispersion and multiplicity applied: what loads stamp */
+    double mC;            /* accepted from the line, unused */
+    double mL;
+    double mW;
+    double mMultiplicity;
+    double mDtemp;
+    double mPower; /* of the last load */
+    double mNoise; /* output noise density of one device at the last noise frequency */
 } T_ResistorInstanceHead;
 
 KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mConductance) == 56);
+KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mConductanceT) == 72);
+KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mPower) == 120);
+KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mNoise) == 128);
 
 /* C: the device current (after an AC point its real and imaginary parts) and the coefficients
    of C(V) = C0 + C1 V + C2 V^2 + ...; the kernel's value sweeps read and write C0. */
@@ -300,6 +320,78 @@ typedef struct T_FourNodeInstance {
     T_DeviceInstance mHead;
     int32_t mNodes[4];
 } T_FourNodeInstance;
+
+/* ---- Diodes and MOS transistors: what the kernel reads in place ---- */
+
+/* D, both plug-ins (junction and tunnelling diode): the area the kernel's diode accessors read
+   and the noise generators of the noise report. The tunnelling diode has no perimeter and no
+   series resistor: those stay 0 and null. */
+typedef struct T_DiodeInstanceHead {
+    T_TwoNodeInstance mHead; /* anode, cathode; behind a series resistor the anode is its net */
+    double mMultiplicity;
+    double mArea;
+    double mPeri;
+    double mPower;        /* of the last load */
+    double mShotNoise;    /* ID noise: output noise density of one device, last noise frequency */
+    double mFlickerNoise; /* FN noise, likewise */
+    double mCurrent[2];   /* terminal current: real part, imaginary part */
+    T_ResistorInstanceHead *mSeriesResistor; /* RS$, or null; its noise is the RS noise */
+} T_DiodeInstanceHead;
+
+KORVA_LAYOUT_64(offsetof(T_DiodeInstanceHead, mArea) == 48);
+KORVA_LAYOUT_64(offsetof(T_DiodeInstanceHead, mShotNoise) == 72);
+KORVA_LAYOUT_64(offsetof(T_DiodeInstanceHead, mSeriesResistor) == 104);
+
+/* Region codes of a MOS instance. */
+#define MOS_REGION_OFF 0
+#define MOS_REGION_LIN 1
+#define MOS_REGION_SUB 2
+#define MOS_REGION_SAT 3
+
+/* M, every level: the nodes, the region, the multiplicity, the width and length as entered
+   (the kernel's width and length accessors and its bin check), the junction geometry, the
+   noise generators of the noise report and the series resistors. Behind a series resistor
+   the drain (or source) node is the resistor's internal net. */
+typedef struct T_MosInstanceHead {
+    T_DeviceInstance mHead;
+    int32_t mDrain;
+    int32_t mGate;
+    int32_t mSource;
+    int32_t mBulk;
+    int32_t mFifthNode; /* -1 when the line gives none */
+    int16_t mRegion;    /* MOS_REGION_* */
+    double mM;          /* multiplicity */
+    double mNs;
+    double mGeo;
+    double mW; /* the working width and length */
+    double mL;
+    double mWGiven; /* as entered */
+    double mLGiven;
+    double mAs;
+    double mAd;
+    double mPs;
+    double mPd;
+    double mAsGiven;
+    double mAdGiven;
+    double mPsGiven;
+    double mPdGiven;
+    double mNrd;
+    double mNrs;
+    double mRdc;
+    double mRsc;
+    double mRdValue;
+    double mRsValue;
+    double mThermalNoise;           /* ID noise density of one device at the last noise frequency */
+    double mFlickerNoise;           /* FN noise, likewise */
+    double mTerminalCurrents[4][2]; /* D, G, S, B, into the device: real part, imaginary part */
+    T_ResistorInstanceHead *mRdDevice; /* RD$ and RS$, or null */
+    T_ResistorInstanceHead *mRsDevice;
+} T_MosInstanceHead;
+
+KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mRegion) == 52);
+KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mWGiven) == 96);
+KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mThermalNoise) == 224);
+KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mRdDevice) == 304);
 
 /* ---- Independent sources ---- */
 

@@ -19,6 +19,9 @@ KORVA_EXPORT const char *KORVA_TclExpand(const char *inString);
 KORVA_EXPORT const char *KORVA_TclExpandPath(const char *inPath);
 
 KORVA_EXPORT const char *KORVA_GetPreferenceFile(void);
+/* The SPICE dialect: 1 ELDO, 2 HSPICE, 3 PSPICE, 4 the kernel's own; with the defaults-only flag
+   the user's own choice is left out. */
+KORVA_EXPORT int16_t KORVA_GetSpiceFlavor(int16_t inDefaultsOnly);
 
 /* 1 when no circuit is loaded; otherwise 0, with the netlist's path copied into the buffer
    (KORVA_PATH_SIZE) when that file still exists. */

@@ -26,10 +26,7 @@ protected:
     void SetUp() override {
         mPlugin = Plugin::fromLevels(mLetter, "default");
         ASSERT_NE(mPlugin, nullptr);
-        kernel_double::gConnects.clear();
-        kernel_double::gResistors.clear();
-        kernel_double::gNoiseGain = 0.0;
-        kernel_double::clearCells();
+        kernel_double::reset();
     }
     void TearDown() override {
         for (T_DeviceInstance *instance : mInstances)

@@ -6,19 +6,25 @@
 #include <utility>
 
 #include "korva/analyses.h"
+#include "korva/circuit.h"
 #include "korva/devices.h"
+#include "korva/messages.h"
+#include "korva/shell.h"
 
 namespace kernel_double {
 
 std::vector<Connect> gConnects;
 double gNoiseGain = 0.0;
 std::vector<Resistor> gResistors;
+std::string gFailingResistor;
 TransientSettings gTransient;
+double gTemperature = 300.15;
+int16_t gFlavor = 4;
 
 namespace {
 
 std::map<std::pair<int32_t, int32_t>, std::array<double, 2>> sCells;
-std::deque<T_DeviceInstance> sResistorInstances;
+std::deque<T_ResistorInstanceHead> sResistorInstances;
 
 } // namespace
 
@@ -33,6 +39,16 @@ double cellImaginary(int32_t inRow, int32_t inColumn) {
 void clearCells() {
     for (auto &entry : sCells)
         entry.second = {0.0, 0.0};
+}
+
+void reset() {
+    clearCells();
+    gConnects.clear();
+    gNoiseGain = 0.0;
+    gTemperature = 300.15;
+    gFlavor = 4;
+    gResistors.clear();
+    gFailingResistor.clear();
 }
 
 } // namespace kernel_double
@@ -58,12 +74,21 @@ double KORVA_NoiseGetInOutGain() {
 
 T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix, int32_t inNode1,
                                        int32_t inNode2, double inValue) {
-    kernel_double::gResistors.push_back(
-        {std::string(inPrefix) + inSuffix, inNode1, inNode2, inValue});
-    T_DeviceInstance &instance = kernel_double::sResistorInstances.emplace_back();
-    instance.mKind = DEVICE_R;
-    instance.mFlags = INSTANCE_INTERNAL;
-    return &instance;
+    std::string name = std::string(inPrefix) + inSuffix;
+    if (name == kernel_double::gFailingResistor) {
+        KORVA_Error("unable to create series R instance '%s' (out of memory)\n", name.c_str());
+        return nullptr;
+    }
+    T_ResistorInstanceHead &instance = kernel_double::sResistorInstances.emplace_back();
+    kernel_double::gResistors.push_back({name, inNode1, inNode2, inValue, &instance});
+    instance.mHead.mHead.mKind = DEVICE_R;
+    instance.mHead.mHead.mFlags = INSTANCE_INTERNAL;
+    instance.mHead.mNode1 = inNode1;
+    instance.mHead.mNode2 = inNode2;
+    instance.mConductance = 1.0 / inValue;
+    instance.mConductanceT = instance.mConductance;
+    instance.mMultiplicity = 1.0;
+    return &instance.mHead.mHead;
 }
 
 double KORVA_GetTransientDuration(void) {
@@ -76,4 +101,12 @@ double KORVA_GetTransientDisplayStep(void) {
 
 double KORVA_GetTransientMinimumTimestep(void) {
     return kernel_double::gTransient.mMinimumStep;
+}
+
+double KORVA_GetFTemperature() {
+    return kernel_double::gTemperature;
+}
+
+int16_t KORVA_GetSpiceFlavor(int16_t) {
+    return kernel_double::gFlavor;
 }

@@ -224,10 +224,13 @@ public:
         mValues.push_back(value);
         return *this;
     }
+    // The texts are pointed at here, so that copies of a Params point at their own.
     T_ParamValueArray *array() {
         mPointers.clear();
-        for (T_ParamValue &value : mValues)
-            mPointers.push_back(&value);
+        for (size_t i = 0; i < mValues.size(); i++) {
+            mValues[i].mText = mTexts[i].c_str();
+            mPointers.push_back(&mValues[i]);
+        }
         mArray.mCapacity = static_cast<int32_t>(mPointers.size());
         mArray.mCount = mArray.mCapacity;
         mArray.mItems = mPointers.data();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -26,13 +27,16 @@ inline bool present() {
     return false;
 }
 
-// Runs ngspice -b on the deck with its output into a file; the exit status.
+// Runs ngspice -b on the deck with its output into a file and its diagnostics into the same
+// path with ".err" appended (apart, so that they never split a line of output); the exit status.
 inline int run(const std::string &inDeck, const std::string &inOutput) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, inOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::string diagnostics = inOutput + ".err";
+    posix_spawn_file_actions_addopen(&actions, 2, diagnostics.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string program = "ngspice";
     std::string batch = "-b";
     std::string deck = inDeck;
@@ -45,20 +49,11 @@ inline int run(const std::string &inDeck, const std::string &inOutput) {
     return status;
 }
 
-// Loads the raw file, runs the commands and returns the rows of every "print": the numbers of
-// each line that starts with an index. Complex values print as "re,<tab>im".
-inline std::vector<std::vector<double>> printRows(const std::string &inRawPath,
-                                                  const std::string &inCommands) {
-    std::string deck = tempPath(".ngspice.cir");
-    writeFile(deck, "* reading a raw file\n.control\nset numdgt=15\nload " + inRawPath +
-                                   "\n" + inCommands + "\n.endc\n.end\n");
-    std::string output = tempPath(".ngspice.out");
-    // Without a simulation to run, ngspice -b ends with status 1 even when all went well.
-    EXPECT_TRUE(WIFEXITED(run(deck, output))) << readFile(output);
-    std::string text = readFile(output);
-    EXPECT_EQ(text.find("rror"), std::string::npos) << text;
+// The numbers of every line of the output that starts with an index: the rows that "print"
+// writes. Complex values print as "re,<tab>im".
+inline std::vector<std::vector<double>> rows(const std::string &inOutput) {
     std::vector<std::vector<double>> rows;
-    std::istringstream lines(text);
+    std::istringstream lines(inOutput);
     std::string line;
     while (std::getline(lines, line)) {
         if (line.empty() || line[0] < '0' || line[0] > '9' || line.find('\t') == std::string::npos)
@@ -76,6 +71,33 @@ inline std::vector<std::vector<double>> printRows(const std::string &inRawPath,
         rows.push_back(row);
     }
     return rows;
+}
+
+// Runs a deck whose control block prints what the test needs; the output. Without a
+// simulation left to run, ngspice -b ends with status 1 even when all went well.
+inline std::string runDeck(const std::string &inDeck) {
+    std::string deck = tempPath(".ngspice.cir");
+    writeFile(deck, inDeck);
+    std::string output = tempPath(".ngspice.out");
+    EXPECT_TRUE(WIFEXITED(run(deck, output))) << readFile(output);
+    std::string text = readFile(output);
+    std::string diagnostics = readFile(output + ".err");
+    EXPECT_EQ((text + diagnostics).find("rror"), std::string::npos) << text << diagnostics;
+    return text;
+}
+
+// The value of a scalar that "print" wrote as "name = value"; NaN when absent.
+inline double scalar(const std::string &inOutput, const std::string &inName) {
+    std::string key = "\n" + inName + " = ";
+    size_t at = inOutput.find(key);
+    return at == std::string::npos ? std::nan("") : std::stod(inOutput.substr(at + key.size()));
+}
+
+// Loads the raw file, runs the commands and returns the rows of every "print".
+inline std::vector<std::vector<double>> printRows(const std::string &inRawPath,
+                                                  const std::string &inCommands) {
+    return rows(runDeck("* reading a raw file\n.control\nset numdgt=15\nload " + inRawPath + "\n" +
+                        inCommands + "\n.endc\n.end\n"));
 }
 
 } // namespace ngspice

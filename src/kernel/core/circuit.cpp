@@ -12,6 +12,7 @@
 #include "kernel/solver/tolerance.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/trace.h"
+#include "korva/circuit.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ namespace {
 
 constexpr int32_t kDataNone = -1;
 constexpr int16_t kNoData = 0;
+constexpr double kKelvin = 273.15;
 constexpr int16_t kWithData = 1;
 constexpr int16_t kInsensitive = 0;
 constexpr int16_t kSensitive = 1;
@@ -204,6 +206,10 @@ void circuit_FreeTables() {
     freeTable(c.mCataloguePaths);
     freeTable(c.mNetlistWords);
     freeTable(c.mNetlistCaseWords);
+}
+
+double KORVA_GetFTemperature() {
+    return gCircuit.mOptions.mTemperature.mValue + kKelvin;
 }
 
 void circuit_SetTemperature(double inKelvin) {

@@ -1,7 +1,7 @@
 #include "kernel/shell/preferences.h"
 
 // STANDIN: the preference store of the shell is not built yet; these give the built-in
-// defaults and are not exported.
+// defaults and, but for the dialect's getter, which the plug-ins call, are not exported.
 int16_t KORVA_GetSpiceReportParams(int16_t) {
     return 1;
 }

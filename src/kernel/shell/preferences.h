@@ -3,13 +3,14 @@
 
 #include <cstdint>
 
+#include "korva/shell.h"
+
 // List the global parameters in the report after a load.
 int16_t KORVA_GetSpiceReportParams(int16_t inDefaultsOnly);
 // List the parameters of sub-circuit instances too.
 int16_t KORVA_GetSpiceReportHierarchicalParams(int16_t inDefaultsOnly);
 
-// The netlist dialect (T_SpiceFlavor) and the hierarchy separator (in the low byte).
-int16_t KORVA_GetSpiceFlavor(int16_t inDefaultsOnly);
+// The hierarchy separator (in the low byte); the dialect's getter is exported (korva/shell.h).
 int16_t KORVA_GetKernelHierarchySeparator(int16_t inDefaultsOnly);
 // Preferences that depend on a dialect (0: the current one).
 int16_t KORVA_GetSpiceDollarIdentifiers(int16_t inDefaultsOnly, int16_t inFlavor);

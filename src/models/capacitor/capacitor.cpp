@@ -14,6 +14,8 @@
 #include "korva/formula.h"
 #include "korva/messages.h"
 #include "korva/params.h"
+#include "models/common/cards.h"
+#include "models/common/devices.h"
 #include "models/common/passive.h"
 #include "models/common/skeleton.h"
 
@@ -141,12 +143,6 @@ void deriveOxide(T_DeviceModel *ioModel) {
         model->mCox = model->mDi / (model->mThick * kPerDielectricConstant);
 }
 
-void warnIgnored(const T_CapacitorInstance *inInstance, const T_ParamValue *inValue,
-                 const char *inWhy) {
-    KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored%s\n",
-                       nameOf(inInstance), KORVA_ParamGetDisplayString(inValue), inWhy);
-}
-
 // k for a parameter named VCk, else 0.
 int voltageCoefficient(const T_ParamValue *inValue) {
     for (int k = 1; k <= kVoltageCoefficients; k++)
@@ -201,7 +197,7 @@ void readNamedConstant(T_CapacitorInstance *ioInstance, const T_ParamValue *inVa
         ioInstance->mHead.mValues[k] = value;
     } else {
         // A POLY list may also hold fewer coefficients than a VCk name asks for.
-        warnIgnored(ioInstance, inValue, "");
+        card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
     }
 }
 
@@ -214,7 +210,8 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
         switch (inItem) {
         case LINE_VALUE:
             if (valueGiven) {
-                warnIgnored(ioInstance, inValue, inValue->mName == nullptr ? "" : kAlreadyGiven);
+                card_WarnInstanceValue(nameOf(ioInstance), inValue,
+                                       inValue->mName == nullptr ? "" : kAlreadyGiven);
                 break;
             }
             valueGiven = true;
@@ -222,7 +219,7 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
             break;
         case LINE_VALUE_FORMULA:
             if (valueGiven) {
-                warnIgnored(ioInstance, inValue, kAlreadyGiven);
+                card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
                 break;
             }
             valueGiven = true;
@@ -230,7 +227,7 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
                                                       KORVA_ParamGetDisplayString(inValue));
             return ioInstance->mDynamic != nullptr;
         case LINE_FORMULA:
-            warnIgnored(ioInstance, inValue, "");
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
             break;
         case LINE_TEXT:
             if (!valueGiven) {
@@ -238,16 +235,16 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
                             nameOf(ioInstance), KORVA_ParamGetDisplayString(inValue));
                 return false;
             }
-            warnIgnored(ioInstance, inValue, "");
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
             break;
         case LINE_NAMED_TEXT:
-            warnIgnored(ioInstance, inValue, " (unexpected value)");
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, " (unexpected value)");
             break;
         case LINE_NAMED:
             readNamedConstant(ioInstance, inValue);
             break;
         case LINE_COEFFICIENT_GIVEN:
-            warnIgnored(ioInstance, inValue, kAlreadyGiven);
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
             break;
         }
         return true;
@@ -336,7 +333,7 @@ KORVA_PLUGIN_EXPORT void C_InitInstance(T_DeviceInstance *ioInstance, double inT
 
 KORVA_PLUGIN_EXPORT int16_t C_SMLink(T_DeviceInstance *ioInstance) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
-    return passive_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
+    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
 }
 
 KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -369,7 +366,7 @@ KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     ioBim->ires[a] += current;
     ioBim->ires[b] -= current;
     if (ioBim->mLoadMatrix == 1)
-        passive_StampTwoNodes(instance->mCells, conductance, 0);
+        device_StampTwoNodes(instance->mCells, conductance, 0);
     instance->mHead.mCurrent = current;
     instance->mPower = voltage * current;
 }
@@ -389,7 +386,7 @@ KORVA_PLUGIN_EXPORT void C_ShiftTemporalParameters(T_DeviceInstance *ioInstance)
 KORVA_PLUGIN_EXPORT void C_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
     instance->mCapacitance = capacitance(instance, voltageOf(instance, ioBim->vt));
-    passive_StampTwoNodes(instance->mCells, ioBim->omega * instance->mCapacitance, 1);
+    device_StampTwoNodes(instance->mCells, ioBim->omega * instance->mCapacitance, 1);
 }
 
 KORVA_PLUGIN_EXPORT void C_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -403,7 +400,7 @@ KORVA_PLUGIN_EXPORT void C_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 }
 
 KORVA_PLUGIN_EXPORT int16_t C_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
-    return passive_FindVariable(kVariables, VAR_NEXT + 1, inName);
+    return device_FindVariable(kVariables, VAR_NEXT + 1, inName);
 }
 
 KORVA_PLUGIN_EXPORT double C_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,

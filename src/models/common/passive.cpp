@@ -1,9 +1,7 @@
 #include "models/common/passive.h"
 
 #include <cstdio>
-#include <strings.h>
 
-#include "korva/devices.h"
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "korva/z3av.h"
@@ -148,27 +146,6 @@ void passive_EvaluateDynamic(Formula *inFormula, double *ioValue) {
         *ioValue = value;
     else
         KORVA_TypedWarning(WARNING_DEVPARAM, "%s\n", message);
-}
-
-int16_t passive_FindVariable(const char *const inNames[], int16_t inCount, const char *inName) {
-    for (int16_t i = 0; i < inCount; i++)
-        if (inNames[i] != nullptr && strcasecmp(inName, inNames[i]) == 0)
-            return i;
-    return -1;
-}
-
-int16_t passive_LinkTwoNodes(const T_TwoNodeInstance *inNodes, double *outCells[4]) {
-    int32_t a = inNodes->mNode1;
-    int32_t b = inNodes->mNode2;
-    return KORVA_MakeLinkEntry(&outCells[0], a, a) && KORVA_MakeLinkEntry(&outCells[1], a, b) &&
-           KORVA_MakeLinkEntry(&outCells[2], b, a) && KORVA_MakeLinkEntry(&outCells[3], b, b);
-}
-
-void passive_StampTwoNodes(double *const inCells[4], double inConductance, int inPart) {
-    inCells[0][inPart] += inConductance;
-    inCells[1][inPart] -= inConductance;
-    inCells[2][inPart] -= inConductance;
-    inCells[3][inPart] += inConductance;
 }
 
 void passive_PrintInstanceHeading(const T_DeviceInstance *inInstance, double inMultiplicity) {

@@ -111,17 +111,6 @@ double passive_TemperaturePolynomial(const double inTc[3], double inDt);
 // its message is a DEVPARAM warning and ioValue is left as it was.
 void passive_EvaluateDynamic(Formula *inFormula, double *ioValue);
 
-// The index of an internal-variable name (any case) in a table whose unused indexes are null;
-// -1 when absent.
-int16_t passive_FindVariable(const char *const inNames[], int16_t inCount, const char *inName);
-
-// The cells (a,a), (a,b), (b,a), (b,b) of a device between nodes a and b; 0 at the first that
-// cannot be registered.
-int16_t passive_LinkTwoNodes(const T_TwoNodeInstance *inNodes, double *outCells[4]);
-// Adds a conductance between the two nodes into the real (inPart 0) or imaginary (1) parts of
-// those cells.
-void passive_StampTwoNodes(double *const inCells[4], double inConductance, int inPart);
-
 // "name (model, multiplicity = M):", the model shown as "default" when it has no name.
 void passive_PrintInstanceHeading(const T_DeviceInstance *inInstance, double inMultiplicity);
 // "Model: name, Type: letter" or, for a model without a name, "Default Model, Type: letter",

@@ -2,18 +2,15 @@
 // record of the plug-in goes at once when the circuit closes.
 #include "models/common/skeleton.h"
 
-#include <strings.h>
-
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "korva/pools.h"
-#include "models/common/release.h"
+#include "models/common/cards.h"
 
 namespace {
 
 constexpr int16_t kModelsPerBlock = 20;
 constexpr int16_t kInstancesPerBlock = 200;
-constexpr int kVersionSize = 256;
 
 T_BlockPool *sModelPool = nullptr;
 T_BlockPool *sInstancePool = nullptr;
@@ -107,36 +104,9 @@ void dropUse() {
         freePools();
 }
 
-} // namespace
-
-bool skeleton_Skipped(const T_ParamValue *inValue) {
-    return inValue->mKind == PARAM_EMPTY || inValue->mKind == PARAM_CONSUMED;
-}
-
-bool skeleton_Named(const T_ParamValue *inValue, const char *inName) {
-    return inValue->mName != nullptr && strcasecmp(inValue->mName, inName) == 0;
-}
-
-bool skeleton_IsKeyword(const T_ParamValue *inValue, const char *inKeyword) {
-    return inValue->mName == nullptr && inValue->mText != nullptr &&
-           strcasecmp(inValue->mText, inKeyword) == 0;
-}
-
-double skeleton_GetVersion() {
-    return KORVA_PLUGIN_VERSION;
-}
-
-int16_t skeleton_GetRevision() {
-    return KORVA_PLUGIN_REVISION;
-}
-
-const char *skeleton_GetVersionString() {
-    static char sVersion[kVersionSize];
-    return release_FormatVersion(sVersion, sizeof sVersion, gPlugin.mKindName);
-}
-
-T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
-                                  T_ParamValueArray *inParams) {
+// The model record of a new card: the pools created with the first card, the use count
+// raised, the head filled; null after the allocation error.
+T_DeviceModel *allocModel(const char *inName, int16_t inPolarity, const char *inLevel) {
     if (sModelPool == nullptr) {
         sModelPool = KORVA_BlockAllocatePool(gPlugin.mModelSize, kModelsPerBlock, 1);
         sInstancePool = KORVA_BlockAllocatePool(gPlugin.mInstanceSize, kInstancesPerBlock, 1);
@@ -158,11 +128,35 @@ T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const 
     model->mPolarity = inPolarity;
     model->mName = inName;
     model->mLevel = inLevel;
+    return model;
+}
+
+} // namespace
+
+T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
+                                  T_ParamValueArray *inParams) {
+    T_DeviceModel *model = allocModel(inName, inPolarity, inLevel);
+    if (model == nullptr)
+        return nullptr;
     T_DeviceModel *loaded = gPlugin.mParameters != nullptr ? readTable(model, inParams)
                                                            : readParameterless(model, inParams);
     if (loaded == nullptr)
         dropUse();
     return loaded;
+}
+
+T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
+                                         const char *inLevel, T_ParamValueArray *inParams,
+                                         void (*inDefaults)(T_DeviceModel *ioModel),
+                                         T_KeywordReader inReader) {
+    T_DeviceModel *model = allocModel(inName, inPolarity, inLevel);
+    if (model == nullptr)
+        return nullptr;
+    inDefaults(model);
+    card_ReadKeywords(model, inParams, inReader);
+    if (gPlugin.mDeriveModel != nullptr)
+        gPlugin.mDeriveModel(model);
+    return model;
 }
 
 void skeleton_FreeModel(T_DeviceModel *ioModel) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "korva/plugin.h"
+#include "models/common/cards.h"
+#include "models/common/release.h"
 
 #define KORVA_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -39,35 +41,58 @@ struct T_PluginDescription {
 // Defined by each plug-in.
 extern const T_PluginDescription gPlugin;
 
-double skeleton_GetVersion();
-int16_t skeleton_GetRevision();
-const char *skeleton_GetVersionString();
 T_DeviceModel *skeleton_LoadModel(const char *inName, int16_t inPolarity, const char *inLevel,
                                   T_ParamValueArray *inParams);
+// The LoadModel of a plug-in with keyword rules of its own: the record, its defaults, the card
+// through the plug-in's keyword reader, then the values derived from it.
+T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
+                                         const char *inLevel, T_ParamValueArray *inParams,
+                                         void (*inDefaults)(T_DeviceModel *ioModel),
+                                         T_KeywordReader inReader);
 void skeleton_FreeModel(T_DeviceModel *ioModel);
 T_DeviceInstance *skeleton_AllocInstance();
 
-// The exports every plug-in has in common, under the plug-in's letter.
-#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+// The version exports, with the plug-in's name in the version text.
+#define KORVA_PLUGIN_VERSION_EXPORTS(letter, name)                                                 \
     KORVA_PLUGIN_EXPORT double letter##_GetVersion() {                                             \
-        return skeleton_GetVersion();                                                              \
+        return KORVA_PLUGIN_VERSION;                                                               \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT int16_t letter##_GetRevision() {                                           \
-        return skeleton_GetRevision();                                                             \
+        return KORVA_PLUGIN_REVISION;                                                              \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT const char *letter##_GetVersionString() {                                  \
-        return skeleton_GetVersionString();                                                        \
-    }                                                                                              \
-    KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(const char *inName, int16_t inPolarity,  \
-                                                          const char *inLevel,                     \
-                                                          T_ParamValueArray *inParams) {           \
-        return skeleton_LoadModel(inName, inPolarity, inLevel, inParams);                          \
-    }                                                                                              \
+        static char sVersion[256];                                                                 \
+        return release_FormatVersion(sVersion, sizeof sVersion, name);                             \
+    }
+
+// The exports of a plug-in that reads its cards itself.
+#define KORVA_PLUGIN_FRAME(letter)                                                                 \
+    KORVA_PLUGIN_VERSION_EXPORTS(letter, gPlugin.mKindName)                                        \
     KORVA_PLUGIN_EXPORT void letter##_FreeModel(T_DeviceModel *ioModel) {                          \
         skeleton_FreeModel(ioModel);                                                               \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT T_DeviceInstance *letter##_AllocInstance(T_DeviceModel *, int32_t) {       \
         return skeleton_AllocInstance();                                                           \
+    }
+
+// The exports of a plug-in with keyword rules of its own: the frame, and LoadModel through the
+// plug-in's defaults and keyword reader.
+#define KORVA_PLUGIN_KEYWORD_SKELETON(letter, defaults, reader)                                    \
+    KORVA_PLUGIN_FRAME(letter)                                                                     \
+    KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(const char *inName, int16_t inPolarity,  \
+                                                          const char *inLevel,                     \
+                                                          T_ParamValueArray *inParams) {           \
+        return skeleton_LoadKeywordModel(inName, inPolarity, inLevel, inParams, defaults, reader); \
+    }
+
+// The exports every plug-in with a table-driven or parameterless card has in common, under the
+// plug-in's letter.
+#define KORVA_PLUGIN_SKELETON(letter)                                                              \
+    KORVA_PLUGIN_FRAME(letter)                                                                     \
+    KORVA_PLUGIN_EXPORT T_DeviceModel *letter##_LoadModel(const char *inName, int16_t inPolarity,  \
+                                                          const char *inLevel,                     \
+                                                          T_ParamValueArray *inParams) {           \
+        return skeleton_LoadModel(inName, inPolarity, inLevel, inParams);                          \
     }
 
 // FreeInstance and DestroyInstance, both running the plug-in's clean-up of what an instance
@@ -79,13 +104,6 @@ T_DeviceInstance *skeleton_AllocInstance();
     KORVA_PLUGIN_EXPORT void letter##_DestroyInstance(T_DeviceInstance *ioInstance) {              \
         cleanup(ioInstance);                                                                       \
     }
-
-// Items of kind 0 (empty) and 2 (taken by the kernel) are no parameters of the plug-in.
-bool skeleton_Skipped(const T_ParamValue *inValue);
-// The item's name is inName, in any case.
-bool skeleton_Named(const T_ParamValue *inValue, const char *inName);
-// A positional item written as the keyword inKeyword, in any case.
-bool skeleton_IsKeyword(const T_ParamValue *inValue, const char *inKeyword);
 
 // The clean-up of instances that own nothing.
 inline void skeleton_KeepInstance(T_DeviceInstance *) {}

@@ -17,6 +17,7 @@
 #include "korva/formula.h"
 #include "korva/messages.h"
 #include "korva/params.h"
+#include "models/common/devices.h"
 #include "models/common/passive.h"
 #include "models/common/skeleton.h"
 
@@ -336,7 +337,7 @@ KORVA_PLUGIN_EXPORT void L_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 }
 
 KORVA_PLUGIN_EXPORT int16_t L_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
-    return passive_FindVariable(kVariables, VAR_NEXT + 1, inName);
+    return device_FindVariable(kVariables, VAR_NEXT + 1, inName);
 }
 
 KORVA_PLUGIN_EXPORT double L_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,

@@ -11,6 +11,9 @@
 #include "korva/formula.h"
 #include "korva/messages.h"
 #include "korva/params.h"
+#include "models/common/cards.h"
+#include "models/common/devices.h"
+#include "models/common/noise.h"
 #include "models/common/passive.h"
 #include "models/common/skeleton.h"
 
@@ -34,17 +37,8 @@ struct T_ResistorModel {
 
 struct T_ResistorInstance {
     T_ResistorInstanceHead mHead; // mConductance: the nominal G, without DELV
-    Formula *mDynamic;            // a resistance given as a formula, else null
-    double mGeff;                 // what every stamp uses
-    double mC;                    // accepted from the line, unused
-    double mL;
-    double mW;
-    double mM;
-    double mDtemp;
-    double mPower;
-    double mNoise;     // output noise density of one device at the last noise frequency
-    double *mCells[4]; // (a,a), (a,b), (b,a), (b,b)
-    double mTc[3];     // TC1, TC2, TC3
+    double *mCells[4];            // (a,a), (a,b), (b,a), (b,b)
+    double mTc[3];                // TC1, TC2, TC3
 };
 
 #define SLOT(field) static_cast<ptrdiff_t>(offsetof(T_ResistorModel, field))
@@ -95,28 +89,22 @@ double reciprocal(double inValue) {
     return inValue != 0.0 ? 1.0 / inValue : 0.0;
 }
 
-void warnIgnored(const T_ResistorInstance *inInstance, const T_ParamValue *inValue,
-                 const char *inWhy) {
-    KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored%s\n",
-                       nameOf(inInstance), KORVA_ParamGetDisplayString(inValue), inWhy);
-}
-
 constexpr const char *kAlreadyGiven = " (value already specified)";
 
 // The named constants other than the value and the temperature coefficients.
 void readNamedConstant(T_ResistorInstance *ioInstance, const T_ParamValue *inValue) {
     if (skeleton_Named(inValue, "M"))
-        ioInstance->mM = inValue->mValue;
+        ioInstance->mHead.mMultiplicity = inValue->mValue;
     else if (skeleton_Named(inValue, "C"))
-        ioInstance->mC = inValue->mValue;
+        ioInstance->mHead.mC = inValue->mValue;
     else if (skeleton_Named(inValue, "L"))
-        ioInstance->mL = inValue->mValue;
+        ioInstance->mHead.mL = inValue->mValue;
     else if (skeleton_Named(inValue, "W"))
-        ioInstance->mW = inValue->mValue;
+        ioInstance->mHead.mW = inValue->mValue;
     else if (skeleton_Named(inValue, "DTEMP"))
-        ioInstance->mDtemp = inValue->mValue;
+        ioInstance->mHead.mDtemp = inValue->mValue;
     else
-        warnIgnored(ioInstance, inValue, "");
+        card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
 }
 
 // The line's parameters; false after an error that fails the instance. Temperature
@@ -128,7 +116,7 @@ bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
         switch (inItem) {
         case LINE_VALUE:
             if (valueGiven) {
-                warnIgnored(ioInstance, inValue, kAlreadyGiven);
+                card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
                 break;
             }
             valueGiven = true;
@@ -136,32 +124,32 @@ bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
             break;
         case LINE_VALUE_FORMULA:
             if (valueGiven) {
-                warnIgnored(ioInstance, inValue, kAlreadyGiven);
+                card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
                 break;
             }
             valueGiven = true;
-            ioInstance->mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue,
-                                                      KORVA_ParamGetDisplayString(inValue));
-            return ioInstance->mDynamic != nullptr;
+            ioInstance->mHead.mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue,
+                                                            KORVA_ParamGetDisplayString(inValue));
+            return ioInstance->mHead.mDynamic != nullptr;
         case LINE_FORMULA:
-            warnIgnored(ioInstance, inValue, "");
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
             break;
         case LINE_TEXT:
             if (valueGiven) {
-                warnIgnored(ioInstance, inValue, "");
+                card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
                 break;
             }
             KORVA_Error("%s: unexpected instance parameter '%s' (expected resistor value)\n",
                         nameOf(ioInstance), KORVA_ParamGetDisplayString(inValue));
             return false;
         case LINE_NAMED_TEXT:
-            warnIgnored(ioInstance, inValue, " (unexpected string value)");
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, " (unexpected string value)");
             break;
         case LINE_NAMED:
             readNamedConstant(ioInstance, inValue);
             break;
         case LINE_COEFFICIENT_GIVEN:
-            warnIgnored(ioInstance, inValue, kAlreadyGiven);
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
             break;
         }
         return true;
@@ -179,23 +167,17 @@ double deviatedConductance(const T_ResistorInstance *inInstance) {
 }
 
 void stamp(T_ResistorInstance *ioInstance) {
-    passive_StampTwoNodes(ioInstance->mCells, ioInstance->mGeff, 0);
+    device_StampTwoNodes(ioInstance->mCells, ioInstance->mHead.mConductanceT, 0);
 }
 
 double outputNoise(const T_ResistorInstance *inInstance) {
-    return std::sqrt(inInstance->mNoise * inInstance->mM);
-}
-
-// Input-referred noise; no gain means no input to refer to.
-double inputNoise(const T_ResistorInstance *inInstance) {
-    double gain = KORVA_NoiseGetInOutGain();
-    return gain != 0.0 ? outputNoise(inInstance) / gain : 0.0;
+    return std::sqrt(inInstance->mHead.mNoise * inInstance->mHead.mMultiplicity);
 }
 
 void deleteDynamic(T_DeviceInstance *ioInstance) {
     T_ResistorInstance *instance = resistor(ioInstance);
-    KORVA_FormulaDelete(instance->mDynamic);
-    instance->mDynamic = nullptr;
+    KORVA_FormulaDelete(instance->mHead.mDynamic);
+    instance->mHead.mDynamic = nullptr;
 }
 
 } // namespace
@@ -219,20 +201,20 @@ KORVA_PLUGIN_EXPORT int16_t R_CreateInstance(T_DeviceInstance *ioInstance, const
     T_ResistorInstance *instance = resistor(ioInstance);
     const T_ResistorModel *model = modelOf(instance);
     instance->mHead.mConductance = 0.0;
-    instance->mDynamic = nullptr;
-    instance->mC = 0.0;
-    instance->mM = model->mM;
-    instance->mL = model->mL;
-    instance->mW = model->mW;
-    instance->mDtemp = model->mDtemp;
+    instance->mHead.mDynamic = nullptr;
+    instance->mHead.mC = 0.0;
+    instance->mHead.mMultiplicity = model->mM;
+    instance->mHead.mL = model->mL;
+    instance->mHead.mW = model->mW;
+    instance->mHead.mDtemp = model->mDtemp;
     std::copy(model->mTc, model->mTc + 3, instance->mTc);
     if (!readLine(instance, inScope, inParams))
         return 0;
-    instance->mM *= inMultiplicity;
-    if (instance->mHead.mConductance > 0.0 || instance->mDynamic != nullptr)
+    instance->mHead.mMultiplicity *= inMultiplicity;
+    if (instance->mHead.mConductance > 0.0 || instance->mHead.mDynamic != nullptr)
         return 1;
-    if (instance->mW > 0.0 && instance->mL > 0.0 && model->mRsh > 0.0) {
-        instance->mHead.mConductance = instance->mW / (instance->mL * model->mRsh);
+    if (instance->mHead.mW > 0.0 && instance->mHead.mL > 0.0 && model->mRsh > 0.0) {
+        instance->mHead.mConductance = instance->mHead.mW / (instance->mHead.mL * model->mRsh);
     } else if (model->mR > 0.0) {
         instance->mHead.mConductance = 1.0 / model->mR;
     } else {
@@ -251,36 +233,36 @@ KORVA_PLUGIN_FREE_INSTANCE(R, deleteDynamic)
 KORVA_PLUGIN_EXPORT void R_InitInstance(T_DeviceInstance *ioInstance, double inTemperature) {
     T_ResistorInstance *instance = resistor(ioInstance);
     const T_ResistorModel *model = modelOf(instance);
-    if (instance->mDynamic != nullptr) {
+    if (instance->mHead.mDynamic != nullptr) {
         double resistance = 0.0;
-        passive_EvaluateDynamic(instance->mDynamic, &resistance);
+        passive_EvaluateDynamic(instance->mHead.mDynamic, &resistance);
         instance->mHead.mConductance = reciprocal(resistance);
     }
-    double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
+    double dT = inTemperature + instance->mHead.mDtemp - (model->mTnom + kKelvin);
     double polynomial = passive_TemperaturePolynomial(instance->mTc, dT);
-    instance->mGeff =
-        deviatedConductance(instance) * instance->mM / (polynomial * (1.0 + model->mDelm));
+    instance->mHead.mConductanceT = deviatedConductance(instance) * instance->mHead.mMultiplicity /
+                                    (polynomial * (1.0 + model->mDelm));
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_SMLink(T_DeviceInstance *ioInstance) {
     T_ResistorInstance *instance = resistor(ioInstance);
-    return passive_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
+    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
 }
 
 KORVA_PLUGIN_EXPORT void R_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_ResistorInstance *instance = resistor(ioInstance);
-    if (instance->mDynamic != nullptr)
+    if (instance->mHead.mDynamic != nullptr)
         R_InitInstance(ioInstance, ioBim->mTemperature);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
     double voltage = ioBim->vt[a] - ioBim->vt[b];
-    double current = instance->mGeff * voltage;
+    double current = instance->mHead.mConductanceT * voltage;
     instance->mHead.mCurrent = current;
     ioBim->ires[a] += current;
     ioBim->ires[b] -= current;
     if (ioBim->mLoadMatrix == 1)
         stamp(instance);
-    instance->mPower = voltage * current;
+    instance->mHead.mPower = voltage * current;
 }
 
 KORVA_PLUGIN_EXPORT void R_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *) {
@@ -291,8 +273,9 @@ KORVA_PLUGIN_EXPORT void R_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     T_ResistorInstance *instance = resistor(ioInstance);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
-    instance->mHead.mCurrent = instance->mGeff * (ioBim->ires[a] - ioBim->ires[b]);
-    instance->mHead.mCurrentImag = instance->mGeff * (ioBim->jires[a] - ioBim->jires[b]);
+    instance->mHead.mCurrent = instance->mHead.mConductanceT * (ioBim->ires[a] - ioBim->ires[b]);
+    instance->mHead.mCurrentImag =
+        instance->mHead.mConductanceT * (ioBim->jires[a] - ioBim->jires[b]);
 }
 
 // Thermal noise 4kT|G| of each of the M devices in parallel, seen at the output through the
@@ -301,16 +284,17 @@ KORVA_PLUGIN_EXPORT void R_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
     T_ResistorInstance *instance = resistor(ioInstance);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
-    double real = ioBim->ires[a] - ioBim->ires[b];
-    double imaginary = ioBim->jires[a] - ioBim->jires[b];
-    double perDevice = instance->mM != 0.0 ? std::fabs(instance->mGeff) / instance->mM : 0.0;
-    instance->mNoise = perDevice * (real * real + imaginary * imaginary) * ioBim->mFourKT;
-    ioBim->mNoiseTotal += instance->mNoise * instance->mM;
-    ioBim->mNoiseThermal += instance->mNoise * instance->mM;
+    double perDevice =
+        instance->mHead.mMultiplicity != 0.0
+            ? std::fabs(instance->mHead.mConductanceT) / instance->mHead.mMultiplicity
+            : 0.0;
+    instance->mHead.mNoise = perDevice * noise_Transfer(ioBim, a, b) * ioBim->mFourKT;
+    ioBim->mNoiseTotal += instance->mHead.mNoise * instance->mHead.mMultiplicity;
+    ioBim->mNoiseThermal += instance->mHead.mNoise * instance->mHead.mMultiplicity;
 }
 
 KORVA_PLUGIN_EXPORT int16_t R_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
-    return passive_FindVariable(kVariables, VAR_NEXT + 1, inName);
+    return device_FindVariable(kVariables, VAR_NEXT + 1, inName);
 }
 
 KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
@@ -320,17 +304,17 @@ KORVA_PLUGIN_EXPORT double R_GetInternalVariableValue(T_DeviceInstance *inInstan
     case VAR_IR:
         return instance->mHead.mCurrent;
     case VAR_R:
-        return reciprocal(instance->mGeff);
+        return reciprocal(instance->mHead.mConductanceT);
     case VAR_DTEMP:
-        return instance->mDtemp;
+        return instance->mHead.mDtemp;
     case VAR_OTHN:
     case VAR_ONOISE:
         return outputNoise(instance);
     case VAR_ITHN:
     case VAR_INOISE:
-        return inputNoise(instance);
+        return noise_InputReferred(outputNoise(instance));
     case VAR_POWER:
-        return instance->mPower;
+        return instance->mHead.mPower;
     default:
         return 0.0;
     }
@@ -341,11 +325,11 @@ KORVA_PLUGIN_EXPORT void R_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     const T_ResistorInstance *instance = resistor(inInstance);
     if (inInstance->mFlags & INSTANCE_INTERNAL)
         return;
-    passive_PrintInstanceHeading(inInstance, instance->mM);
+    passive_PrintInstanceHeading(inInstance, instance->mHead.mMultiplicity);
     if (inLevel >= 1 && inLevel <= 3)
         KORVA_Message("  I    =%13.5e,  V    =%13.5e,  R    =%13.5e\n", instance->mHead.mCurrent,
                       inVt[instance->mHead.mHead.mNode1] - inVt[instance->mHead.mHead.mNode2],
-                      reciprocal(instance->mGeff));
+                      reciprocal(instance->mHead.mConductanceT));
 }
 
 KORVA_PLUGIN_EXPORT int32_t R_DumpModels(T_DeviceModel *inModel) {

@@ -14,6 +14,7 @@
 #include "kernel/results/export.h"
 #include "kernel/solver/settings.h"
 #include "kernel/viewer/trace.h"
+#include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/tolerances.h"
 
@@ -185,6 +186,7 @@ TEST_F(Directives, SingleValuesAndFlags) {
     read(".TEMP 50");
     EXPECT_DOUBLE_EQ(o.mTemperature.mValue, 50.0);
     EXPECT_DOUBLE_EQ(o.mNominalTemperature.mValue, 50.0);
+    EXPECT_DOUBLE_EQ(KORVA_GetFTemperature(), 323.15); // what the device models read
     read(".RELAX ICW=2");
     EXPECT_DOUBLE_EQ(gCircuit.mRelax.mIcw, 1.0);
     EXPECT_EQ(gCircuit.mRelax.mEnabled, 1);

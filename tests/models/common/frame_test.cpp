@@ -39,6 +39,11 @@ const Deliverable kDeliverables[] = {
     {"I", "EXP", "dm_iexp.so", "Exponential Current Source"},
     {"I", "PWL", "dm_ipwl.so", "Piece-Wise Linear Current Source"},
     {"I", "PL", "dm_ipwl.so", "Piece-Wise Linear Current Source"},
+    {"D", "default", "dm_diode.so", "DIODE"},
+    {"D", "1", "dm_diode.so", "DIODE"},
+    {"D", "2", "dm_diode_fn.so", "DIODE Fowler-Nordeihm"},
+    {"M", "default", "dm_level1.so", "LEVEL1"},
+    {"M", "1", "dm_level1.so", "LEVEL1"},
 };
 
 TEST(PluginFrame, LevelsMapEveryDeliverableToALibraryOfTheCurrentRelease) {
@@ -67,6 +72,17 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
         std::vector<size_t> mAbsent;
     };
     using Ops = T_DeviceModelOperations;
+    // Diodes and transistors offer every operation of a device with charges, noise and reports.
+    const std::vector<size_t> kSemiconductor = {offsetof(Ops, mInitModel),
+                                                offsetof(Ops, mDumpModel),
+                                                offsetof(Ops, mInitInstance),
+                                                offsetof(Ops, mAssignTemporalParameters),
+                                                offsetof(Ops, mShiftTemporalParameters),
+                                                offsetof(Ops, mCurrent),
+                                                offsetof(Ops, mCurrentAC),
+                                                offsetof(Ops, mLoadForAC),
+                                                offsetof(Ops, mComputeNoise),
+                                                offsetof(Ops, mOutputOpInfo)};
     std::vector<Offer> offers = {
         {"R",
          "default",
@@ -91,6 +107,9 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
           offsetof(Ops, mSourceDataGet), offsetof(Ops, mSourceDataSet)},
          {offsetof(Ops, mSMLink), offsetof(Ops, mGetBreakTime), offsetof(Ops, mInitModel),
           offsetof(Ops, mGetInternalVariableIndex)}},
+        {"D", "default", kSemiconductor, {}},
+        {"D", "2", kSemiconductor, {}},
+        {"M", "1", kSemiconductor, {}},
         {"V",
          "ZMODULE",
          {offsetof(Ops, mInitInstance), offsetof(Ops, mSMLink)},

@@ -1,0 +1,18 @@
+// What plug-ins of every kind share about their devices: internal variables by name and the
+// four matrix cells of a device between two nodes.
+#pragma once
+
+#include <cstdint>
+
+#include "korva/plugin.h"
+
+// The index of an internal-variable name (any case) in a table whose unused indexes are null;
+// -1 when absent.
+int16_t device_FindVariable(const char *const inNames[], int16_t inCount, const char *inName);
+
+// The cells (a,a), (a,b), (b,a), (b,b) of a device between nodes a and b; 0 at the first that
+// cannot be registered.
+int16_t device_LinkTwoNodes(const T_TwoNodeInstance *inNodes, double *outCells[4]);
+// Adds a conductance between the two nodes into the real (inPart 0) or imaginary (1) parts of
+// those cells.
+void device_StampTwoNodes(double *const inCells[4], double inConductance, int inPart);

@@ -1,0 +1,441 @@
+#include "models/mos_common/mos_frame.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kLinearUpdateLimit = 1e-6; // A of predicted drain-current change
+
+enum { D, G, S, B };
+
+void terminalVoltages(const T_MosInstance *inInstance, const double *inVt, double outV[4]) {
+    const T_MosInstanceHead &h = inInstance->mHead;
+    outV[D] = inVt[h.mDrain];
+    outV[G] = inVt[h.mGate];
+    outV[S] = inVt[h.mSource];
+    outV[B] = inVt[h.mBulk];
+}
+
+// Vdb, Vgb, Vsb.
+void bulkReferred(const double inV[4], double outV[3]) {
+    outV[0] = inV[D] - inV[B];
+    outV[1] = inV[G] - inV[B];
+    outV[2] = inV[S] - inV[B];
+}
+
+void evaluate(T_MosInstance *ioInstance, const double *inVt) {
+    gMosLevel.mCurrent(ioInstance, inVt);
+    gMosLevel.mCharges(ioInstance, inVt);
+}
+
+// The present evaluation, at the voltages given, becomes the bypass base.
+void snapshot(T_SpiceMosInstance &ioSpice, const double inV[4]) {
+    T_MosBypassBase &base = ioSpice.mBypassBase;
+    const T_MosInstance &c = ioSpice.mCommon;
+    base.mCd = c.mDrainChannelCurrent;
+    base.mCs = ioSpice.mSourceChannelCurrent;
+    base.mIbd = c.mBulkDrainJunctionCurrent;
+    base.mIbs = c.mBulkSourceJunctionCurrent;
+    memcpy(base.mV, inV, sizeof base.mV);
+    memcpy(base.mDrainConductances, ioSpice.mDrainConductances, sizeof base.mDrainConductances);
+    memcpy(base.mSourceConductances, ioSpice.mSourceConductances, sizeof base.mSourceConductances);
+    memcpy(base.mQ, ioSpice.mQ, sizeof base.mQ);
+    memcpy(base.mC, ioSpice.mC, sizeof base.mC);
+    base.mGbd = c.mBulkDrainJunctionConductance;
+    base.mGbs = c.mBulkSourceJunctionConductance;
+}
+
+// What the stamps of one load use: the evaluated values, or those of the bypass.
+struct T_Working {
+    double mGD[4];
+    double mGS[4];
+    double mGbd;
+    double mGbs;
+};
+
+T_Working evaluatedConductances(const T_SpiceMosInstance &inSpice) {
+    T_Working w;
+    memcpy(w.mGD, inSpice.mDrainConductances, sizeof w.mGD);
+    memcpy(w.mGS, inSpice.mSourceConductances, sizeof w.mGS);
+    w.mGbd = inSpice.mCommon.mBulkDrainJunctionConductance;
+    w.mGbs = inSpice.mCommon.mBulkSourceJunctionConductance;
+    return w;
+}
+
+// The device moved by dL (bulk-referred) since the last load without being evaluated: its
+// currents and charges follow their derivatives.
+void updateLinearly(T_SpiceMosInstance &ioSpice, const double inDl[3]) {
+    T_MosInstance &c = ioSpice.mCommon;
+    const double *gD = ioSpice.mDrainConductances;
+    const double *gS = ioSpice.mSourceConductances;
+    c.mDrainChannelCurrent += gD[D] * inDl[0] + gD[G] * inDl[1] + gD[S] * inDl[2];
+    ioSpice.mSourceChannelCurrent += gS[D] * inDl[0] + gS[G] * inDl[1] + gS[S] * inDl[2];
+    c.mBulkDrainJunctionCurrent -= c.mBulkDrainJunctionConductance * inDl[0];
+    c.mBulkSourceJunctionCurrent -= c.mBulkSourceJunctionConductance * inDl[2];
+    for (int i = 0; i < 3; i++)
+        ioSpice.mQ[i] +=
+            ioSpice.mC[i][0] * inDl[0] + ioSpice.mC[i][1] * inDl[1] + ioSpice.mC[i][2] * inDl[2];
+}
+
+// The bypass of a time-domain load. Returns the state; for a blend also its weight and the
+// weight's derivatives by the four terminal voltages.
+int bypass(T_SpiceMosInstance &ioSpice, const TRANS_PARAM_BIM *inBim, double inTolerance,
+           const double inV[4], double *outWeight, double outWeightSlope[4]) {
+    T_MosInstance &c = ioSpice.mCommon;
+    const T_MosModel &model = *mos_ModelOf(&c);
+    double d[4];
+    double dist2 = 0.0;
+    for (int x = 0; x < 4; x++) {
+        d[x] = inV[x] - ioSpice.mBypassBase.mV[x];
+        dist2 += d[x] * d[x];
+    }
+    double dist = std::sqrt(dist2);
+    // ITERMIN 0 sets no limit to the blends in a row.
+    double limit = model.mIterMin;
+    double shrink =
+        limit != 0.0 ? 1.0 - std::fabs(static_cast<double>(ioSpice.mBlendCount) / limit) : 1.0;
+    double tolk = inTolerance * shrink;
+    double k = model.mCoeflin;
+    bool applies = inBim->mAnalysis == ANALYSIS_TRAN || inBim->mAnalysis == ANALYSIS_POWERUP;
+    if (applies && k * dist < (k - 1.0) * tolk)
+        return MOS_HELD;
+    if (applies && ioSpice.mBypassState != MOS_EVALUATED && dist < tolk) {
+        evaluate(&c, inBim->vt);
+        *outWeight = k - k * dist / tolk;
+        for (int x = 0; x < 4; x++)
+            outWeightSlope[x] = k * d[x] / (dist * tolk);
+        return MOS_BLENDED;
+    }
+    double bias[3];
+    bulkReferred(inV, bias);
+    double e[3];
+    double moved2 = 0.0;
+    for (int i = 0; i < 3; i++) {
+        e[i] = bias[i] - ioSpice.mEvalBias[i];
+        moved2 += e[i] * e[i];
+    }
+    const double *gD = ioSpice.mDrainConductances;
+    double predicted = gD[D] * e[0] + gD[G] * e[1] + gD[S] * e[2];
+    if (applies && 10.0 * std::sqrt(moved2) < tolk && std::fabs(predicted) < kLinearUpdateLimit &&
+        ioSpice.mBypassState == MOS_EVALUATED) {
+        double last[3];
+        bulkReferred(c.mLastV, last);
+        double dl[3] = {bias[0] - last[0], bias[1] - last[1], bias[2] - last[2]};
+        updateLinearly(ioSpice, dl);
+    } else {
+        memcpy(ioSpice.mEvalBias, bias, sizeof bias);
+        evaluate(&c, inBim->vt);
+    }
+    return MOS_EVALUATED;
+}
+
+// The drain and source currents without charge currents, and the working conductances, of a
+// held or blended load: linearised about the base, and for a blend weighted with the new
+// evaluation.
+void bypassedCurrents(T_SpiceMosInstance &ioSpice, int inState, const double inDelta[3],
+                      double inWeight, const double inWeightSlope[4], bool inLoadMatrix,
+                      T_Working *ioWorking) {
+    const T_MosBypassBase &base = ioSpice.mBypassBase;
+    const T_MosInstance &c = ioSpice.mCommon;
+    const double *bD = base.mDrainConductances;
+    const double *bS = base.mSourceConductances;
+    double cdLin = base.mCd + bD[D] * inDelta[0] + bD[G] * inDelta[1] + bD[S] * inDelta[2];
+    double csLin = base.mCs + bS[D] * inDelta[0] + bS[G] * inDelta[1] + bS[S] * inDelta[2];
+    double linD = cdLin + base.mGbd * inDelta[0] - base.mIbd;
+    double linS = csLin + base.mGbs * inDelta[2] - base.mIbs;
+    double m = inWeight;
+    if (inLoadMatrix && inState == MOS_BLENDED) {
+        double cd = c.mDrainChannelCurrent;
+        double cs = ioSpice.mSourceChannelCurrent;
+        for (int x = 0; x < 4; x++) {
+            ioWorking->mGD[x] =
+                m * bD[x] + (1.0 - m) * ioWorking->mGD[x] + (cd - cdLin) * inWeightSlope[x];
+            ioWorking->mGS[x] =
+                m * bS[x] + (1.0 - m) * ioWorking->mGS[x] + (cs - csLin) * inWeightSlope[x];
+        }
+        ioWorking->mGbd =
+            m * base.mGbd + (1.0 - m) * ioWorking->mGbd +
+            inWeightSlope[D] * ((c.mBulkDrainJunctionCurrent - base.mIbd) - base.mGbd * inDelta[0]);
+        ioWorking->mGbs = m * base.mGbs + (1.0 - m) * ioWorking->mGbs +
+                          inWeightSlope[S] *
+                              ((c.mBulkSourceJunctionCurrent - base.mIbs) - base.mGbs * inDelta[2]);
+    } else if (inLoadMatrix) {
+        memcpy(ioWorking->mGD, bD, sizeof ioWorking->mGD);
+        memcpy(ioWorking->mGS, bS, sizeof ioWorking->mGS);
+        ioWorking->mGbd = base.mGbd;
+        ioWorking->mGbs = base.mGbs;
+    }
+    if (inState == MOS_HELD) {
+        ioSpice.mIdDc = linD;
+        ioSpice.mIsDc = linS;
+    } else {
+        ioSpice.mIdDc =
+            m * linD + (1.0 - m) * (c.mDrainChannelCurrent - c.mBulkDrainJunctionCurrent);
+        ioSpice.mIsDc =
+            m * linS + (1.0 - m) * (ioSpice.mSourceChannelCurrent - c.mBulkSourceJunctionCurrent);
+    }
+}
+
+// The charges and capacitances of a held or blended load.
+void bypassedCharges(T_SpiceMosInstance &ioSpice, int inState, const double inDelta[3],
+                     double inWeight, const double inWeightSlope[4], bool inLoadMatrix) {
+    const T_MosBypassBase &base = ioSpice.mBypassBase;
+    const double slope[3] = {inWeightSlope[D], inWeightSlope[G], inWeightSlope[S]};
+    double m = inWeight;
+    for (int i = 0; i < 3; i++) {
+        double qLin = base.mQ[i] + base.mC[i][0] * inDelta[0] + base.mC[i][1] * inDelta[1] +
+                      base.mC[i][2] * inDelta[2];
+        for (int j = 0; j < 3; j++)
+            ioSpice.mC[i][j] = inState == MOS_BLENDED && inLoadMatrix
+                                   ? m * base.mC[i][j] + (1.0 - m) * ioSpice.mC[i][j] +
+                                         (ioSpice.mQ[i] - qLin) * slope[j]
+                                   : base.mC[i][j];
+        ioSpice.mQ[i] = inState == MOS_BLENDED ? m * qLin + (1.0 - m) * ioSpice.mQ[i] : qLin;
+    }
+}
+
+// Charge currents from the charges moved since the last accepted point.
+void chargeCurrents(T_SpiceMosInstance &ioSpice, const TRANS_PARAM_BIM *inBim, double inR) {
+    for (int i = 0; i < 3; i++) {
+        double current = (ioSpice.mQ[i] - ioSpice.mQPrev[i]) * inR;
+        if (inBim->method == METHOD_TRAP)
+            current -= ioSpice.mIq[i][1];
+        ioSpice.mIq[i][0] = current;
+    }
+}
+
+// Adds the conductance and capacitance terms into the real or imaginary parts of the slots.
+void stampSlots(T_MosInstance &ioCommon, const double inG[4][4], int inPart) {
+    for (int row = 0; row < 4; row++)
+        for (int column = 0; column < 4; column++)
+            ioCommon.mSlot[row][column][inPart] += inG[row][column];
+}
+
+// The stamp of conductances and capacitances (times r) of one device, times M, with the
+// minimum conductances.
+void conductanceMatrix(const T_Working &inW, const double inC[3][3], double inR, double inM,
+                       double inGds0, double inGb0, double outG[4][4]) {
+    double cxb[3];
+    for (int i = 0; i < 3; i++)
+        cxb[i] = -(inC[i][0] + inC[i][1] + inC[i][2]);
+    double sum = -(cxb[0] + cxb[1] + cxb[2]);
+    const double *gD = inW.mGD;
+    const double *gS = inW.mGS;
+    outG[D][D] = (inR * inC[0][0] + gD[D] + inW.mGbd) * inM + inGb0 + inGds0;
+    outG[D][G] = (inR * inC[0][1] + gD[G]) * inM;
+    outG[D][S] = (inR * inC[0][2] + gD[S]) * inM - inGds0;
+    outG[D][B] = (inR * cxb[0] + gD[B] - inW.mGbd) * inM - inGb0;
+    outG[G][D] = inR * inC[1][0] * inM;
+    outG[G][G] = inR * inC[1][1] * inM;
+    outG[G][S] = inR * inC[1][2] * inM;
+    outG[G][B] = inR * cxb[1] * inM;
+    outG[S][D] = (inR * inC[2][0] + gS[D]) * inM - inGds0;
+    outG[S][G] = (inR * inC[2][1] + gS[G]) * inM;
+    outG[S][S] = (inR * inC[2][2] + gS[S] + inW.mGbs) * inM + inGb0 + inGds0;
+    outG[S][B] = (inR * cxb[2] + gS[B] - inW.mGbs) * inM - inGb0;
+    outG[B][D] =
+        (-inR * (inC[0][0] + inC[1][0] + inC[2][0]) - gD[D] - gS[D] - inW.mGbd) * inM - inGb0;
+    outG[B][G] = (-inR * (inC[0][1] + inC[1][1] + inC[2][1]) - gD[G] - gS[G]) * inM;
+    outG[B][S] =
+        (-inR * (inC[0][2] + inC[1][2] + inC[2][2]) - gD[S] - gS[S] - inW.mGbs) * inM - inGb0;
+    outG[B][B] = (inR * sum - gD[B] - gS[B] + inW.mGbd + inW.mGbs) * inM + 2.0 * inGb0;
+}
+
+// The minimum conductances drain-source and of the junctions.
+void minimumConductances(const T_MosInstance &inCommon, const TRANS_PARAM_BIM *inBim,
+                         double *outGds0, double *outGb0) {
+    double scale = inBim->mGminUseMultiplicity ? inCommon.mHead.mM : 1.0;
+    *outGds0 = inBim->mGdsmos * scale;
+    *outGb0 = inBim->mGbdsmos * scale;
+}
+
+} // namespace
+
+void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
+    auto *common = reinterpret_cast<T_MosInstance *>(ioInstance);
+    T_SpiceMosInstance &s = *mos_Spice(common);
+    const T_MosModel &model = *mos_ModelOf(common);
+    double m = common->mHead.mM;
+    double v[4];
+    terminalVoltages(common, ioBim->vt, v);
+
+    double tolerance = model.mDvlin;
+    if (ioBim->mSwift && model.mDvlin == 0.0)
+        tolerance = ioBim->mDvlin;
+    double gds0 = 0.0;
+    double gb0 = 0.0;
+    minimumConductances(*common, ioBim, &gds0, &gb0);
+
+    for (int i = 0; i < 3; i++)
+        s.mIq[i][0] = 0.0;
+    double r = 0.0;
+    int state = MOS_EVALUATED;
+    double weight = 0.0;
+    double weightSlope[4] = {0.0, 0.0, 0.0, 0.0};
+    if (!ioBim->mTimeDomain)
+        gMosLevel.mCurrent(common, ioBim->vt);
+    else
+        state = bypass(s, ioBim, tolerance, v, &weight, weightSlope);
+
+    double igds = gds0 * (v[D] - v[S]);
+    double igbd = gb0 * (v[B] - v[D]);
+    double igbs = gb0 * (v[B] - v[S]);
+
+    bool loadMatrix = ioBim->mLoadMatrix != 0;
+    T_Working working = evaluatedConductances(s);
+    double delta[3] = {0.0, 0.0, 0.0};
+    if (state == MOS_EVALUATED) {
+        s.mIdDc = common->mDrainChannelCurrent - common->mBulkDrainJunctionCurrent;
+        s.mIsDc = s.mSourceChannelCurrent - common->mBulkSourceJunctionCurrent;
+    } else {
+        const double *baseV = s.mBypassBase.mV;
+        double dB = v[B] - baseV[B];
+        delta[0] = v[D] - baseV[D] - dB;
+        delta[1] = v[G] - baseV[G] - dB;
+        delta[2] = v[S] - baseV[S] - dB;
+        bypassedCurrents(s, state, delta, weight, weightSlope, loadMatrix, &working);
+    }
+
+    if (ioBim->mTimeDomain) {
+        if (state != MOS_EVALUATED)
+            bypassedCharges(s, state, delta, weight, weightSlope, loadMatrix);
+        int16_t method = ioBim->method;
+        double step = method == METHOD_TRAP || method == METHOD_BACKWARD_EULER ? ioBim->h_prime
+                                                                               : ioBim->h_current;
+        r = 1.0 / step;
+        chargeCurrents(s, ioBim, r);
+    } else {
+        mos_UpdateRegion(common, ioBim->vt);
+    }
+    if (ioBim->mPowerupDone)
+        mos_UpdateRegion(common, ioBim->vt);
+
+    T_MosInstanceHead &h = common->mHead;
+    double id = (s.mIdDc + s.mIq[0][0]) * m;
+    double ig = s.mIq[1][0] * m;
+    double is = (s.mIsDc + s.mIq[2][0]) * m;
+    double ib = -(id + ig + is);
+    double *ires = ioBim->ires;
+    ires[h.mDrain] += id + igds - igbd;
+    ires[h.mGate] += ig;
+    ires[h.mSource] += is - igds - igbs;
+    ires[h.mBulk] += ib + igbs + igbd;
+    bool withGmin = ioBim->mGminInDeviceCurrent != 0;
+    h.mTerminalCurrents[D][0] = withGmin ? id + igds - igbd : id;
+    h.mTerminalCurrents[G][0] = ig;
+    h.mTerminalCurrents[S][0] = withGmin ? is - igds - igbs : is;
+    h.mTerminalCurrents[B][0] = withGmin ? ib + igbs + igbd : ib;
+
+    if (loadMatrix) {
+        double g[4][4];
+        conductanceMatrix(working, s.mC, r, m, gds0, gb0, g);
+        stampSlots(*common, g, 0);
+    }
+    memcpy(common->mLastV, v, sizeof v);
+    s.mBypassState = state;
+    mos_ComputePower(common, ioBim->vt);
+}
+
+void mos_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
+    auto *common = reinterpret_cast<T_MosInstance *>(ioInstance);
+    const T_SpiceMosInstance &s = *mos_Spice(common);
+    double gds0 = 0.0;
+    double gb0 = 0.0;
+    minimumConductances(*common, ioBim, &gds0, &gb0);
+    const double noCapacitance[3][3] = {};
+    double g[4][4];
+    conductanceMatrix(evaluatedConductances(s), noCapacitance, 0.0, common->mHead.mM, gds0, gb0, g);
+    stampSlots(*common, g, 0);
+    const T_Working noConductance = {};
+    conductanceMatrix(noConductance, s.mC, ioBim->omega, common->mHead.mM, 0.0, 0.0, g);
+    stampSlots(*common, g, 1);
+}
+
+void mos_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
+    auto *common = reinterpret_cast<T_MosInstance *>(ioInstance);
+    const T_SpiceMosInstance &s = *mos_Spice(common);
+    T_MosInstanceHead &h = common->mHead;
+    const int32_t nodes[4] = {h.mDrain, h.mGate, h.mSource, h.mBulk};
+    double real[4];
+    double imaginary[4];
+    for (int x = 0; x < 4; x++) {
+        real[x] = ioBim->ires[nodes[x]];
+        imaginary[x] = ioBim->jires[nodes[x]];
+    }
+    // The small-signal admittance of the device is the large-signal stamp at frequency omega:
+    // conductances in the real parts, capacitances times omega in the imaginary parts.
+    double gds0 = 0.0;
+    double gb0 = 0.0;
+    if (ioBim->mGminInDeviceCurrent)
+        minimumConductances(*common, ioBim, &gds0, &gb0);
+    const double noCapacitance[3][3] = {};
+    double g[4][4];
+    conductanceMatrix(evaluatedConductances(s), noCapacitance, 0.0, h.mM, gds0, gb0, g);
+    const T_Working noConductance = {};
+    double b[4][4];
+    conductanceMatrix(noConductance, s.mC, ioBim->omega, h.mM, 0.0, 0.0, b);
+    for (int row = 0; row < 4; row++) {
+        double re = 0.0;
+        double im = 0.0;
+        for (int x = 0; x < 4; x++) {
+            re += g[row][x] * real[x] - b[row][x] * imaginary[x];
+            im += g[row][x] * imaginary[x] + b[row][x] * real[x];
+        }
+        h.mTerminalCurrents[row][0] = re;
+        h.mTerminalCurrents[row][1] = im;
+    }
+}
+
+void mos_EvaluateAndSetBypassBase(T_MosInstance *ioInstance, const double *inVt) {
+    T_SpiceMosInstance &s = *mos_Spice(ioInstance);
+    evaluate(ioInstance, inVt);
+    double v[4];
+    terminalVoltages(ioInstance, inVt, v);
+    snapshot(s, v);
+    s.mBlendCount = 0;
+    s.mBypassState = MOS_EVALUATED;
+    bulkReferred(v, s.mEvalBias);
+}
+
+void mos_AdvanceBypassBase(T_MosInstance *ioInstance) {
+    T_SpiceMosInstance &s = *mos_Spice(ioInstance);
+    s.mBlendCount = s.mBypassState == MOS_BLENDED ? s.mBlendCount + 1 : 0;
+    if (s.mBypassState != MOS_EVALUATED)
+        return;
+    snapshot(s, ioInstance->mLastV);
+}
+
+// A transient run starts at its initial solution with no charge moving: the charges there are
+// the history, with no Meyer increment pending.
+void mos_AssignTemporalParameters(T_DeviceInstance *ioInstance, int32_t inKeepHistory,
+                                  const double *inVt) {
+    auto *common = reinterpret_cast<T_MosInstance *>(ioInstance);
+    T_SpiceMosInstance &s = *mos_Spice(common);
+    mos_EvaluateAndSetBypassBase(common, inVt);
+    mos_UpdateRegion(common, inVt);
+    if (inKeepHistory != 0)
+        return;
+    if (gMosLevel.mSettleCharges != nullptr) {
+        gMosLevel.mSettleCharges(common);
+        memcpy(s.mBypassBase.mQ, s.mQ, sizeof s.mQ);
+    }
+    memcpy(s.mQPrev, s.mQ, sizeof s.mQ);
+    for (int i = 0; i < 3; i++) {
+        s.mIq[i][0] = 0.0;
+        s.mIq[i][1] = 0.0;
+    }
+}
+
+// The accepted point becomes the history; for Meyer levels its increments are settled first,
+// so that the next point counts only its own.
+void mos_ShiftTemporalParameters(T_DeviceInstance *ioInstance) {
+    auto *common = reinterpret_cast<T_MosInstance *>(ioInstance);
+    T_SpiceMosInstance &s = *mos_Spice(common);
+    if (gMosLevel.mSettleCharges != nullptr)
+        gMosLevel.mSettleCharges(common);
+    mos_AdvanceBypassBase(common);
+    memcpy(s.mQPrev, s.mQ, sizeof s.mQ);
+    for (int i = 0; i < 3; i++)
+        s.mIq[i][1] = s.mIq[i][0];
+}

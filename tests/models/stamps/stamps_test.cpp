@@ -1,0 +1,211 @@
+// What the diode, tunnelling-diode and MOS plug-ins stamp into the matrix is the derivative of
+// what they add to the right-hand side: in operating-point loads (conductances) and in
+// transient steps (conductances and charges over the step). Left out, as the models define
+// them: the diode's knee factors and its linear and held exponentials, the MOS junction above
+// its 1 V clamp, the MOS cut-off conductance (outside transient steps, where the charges
+// outweigh it), the MERGER corrections and the transient bypass.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "models/device_driver.h"
+
+namespace {
+
+using driver::Params;
+
+struct Case {
+    const char *mWhat;
+    const char *mLetter;
+    const char *mLevel;
+    int16_t mPolarity;
+    std::function<void(Params &)> mCard;
+    std::function<void(Params &)> mLine;
+    std::vector<double> mBias; // by terminal
+    TRANS_PARAM_BIM mSettings;
+};
+
+void diodeCard(Params &ioCard) {
+    ioCard.named("IS", 1e-14, "1E-14")
+        .named("N", 1.5, "1.5")
+        .named("ISW", 1e-15, "1E-15")
+        .named("CJO", 2e-12, "2P")
+        .named("VJ", 0.8, "0.8")
+        .named("M", 0.4, "0.4")
+        .named("CJSW", 5e-13, "0.5P")
+        .named("TT", 5e-9, "5N")
+        .named("LM", 1e-5, "10U")
+        .named("WM", 1e-5, "10U")
+        .named("XOM", 1e-8, "10N");
+}
+
+void diodeLine(Params &ioLine) {
+    ioLine.named("AREA", 2.0, "2").named("PJ", 3.0, "3");
+}
+
+void breakdownCard(Params &ioCard) {
+    ioCard.named("IS", 1e-14, "1E-14")
+        .named("BV", 5.0, "5")
+        .named("IBV", 1e-3, "1M")
+        .named("CJO", 1e-12, "1P");
+}
+
+void tunnelCard(Params &ioCard) {
+    ioCard.named("JF", 1e-20, "1E-20").named("JR", 2e-20, "2E-20").named("TOX", 5e-9, "5N");
+}
+
+void nmosCard(Params &ioCard) {
+    ioCard.named("VTO", 0.7, "0.7")
+        .named("KP", 1e-4, "100U")
+        .named("LAMBDA", 0.02, "0.02")
+        .named("GAMMA", 0.5, "0.5")
+        .named("PHI", 0.7, "0.7")
+        .named("TOX", 2e-8, "20N")
+        .named("CGSO", 1e-9, "1N")
+        .named("CGDO", 1e-9, "1N")
+        .named("CGBO", 5e-10, "0.5N")
+        .named("CJ", 1e-4, "1E-4")
+        .named("CJSW", 1e-10, "1E-10")
+        .named("JS", 1e-4, "1E-4");
+}
+
+void pmosCard(Params &ioCard) {
+    nmosCard(ioCard);
+    ioCard.named("VTO", -0.7, "-0.7");
+}
+
+void mosLine(Params &ioLine) {
+    ioLine.named("W", 1e-5, "10U")
+        .named("L", 1e-6, "1U")
+        .named("AD", 2e-11, "20P")
+        .named("AS", 2e-11, "20P")
+        .named("PD", 2.4e-5, "24U")
+        .named("PS", 2.4e-5, "24U");
+}
+
+void none(Params &) {}
+
+TRANS_PARAM_BIM withMinimumConductances(TRANS_PARAM_BIM inBim) {
+    inBim.mGminjunc = 1e-12;
+    inBim.mGdsmos = 1e-12;
+    inBim.mGbdsmos = 1e-13;
+    inBim.mGminUseMultiplicity = 1;
+    return inBim;
+}
+
+TRANS_PARAM_BIM trapezoidal(double inStep) {
+    TRANS_PARAM_BIM bim = device::transientLoad(inStep);
+    bim.method = METHOD_TRAP;
+    bim.h_prime = inStep / 2.0;
+    return bim;
+}
+
+const TRANS_PARAM_BIM kDc = device::dcLoad();
+const TRANS_PARAM_BIM kStep = device::transientLoad(1e-9);
+
+const Case kCases[] = {
+    {"diode forward", "D", "default", 0, diodeCard, diodeLine, {0.65, 0.0}, kDc},
+    {"diode forward, charges", "D", "default", 0, diodeCard, diodeLine, {0.65, 0.0}, kStep},
+    {"diode above FC PB, charges", "D", "default", 0, diodeCard, diodeLine, {0.55, 0.1}, kStep},
+    {"diode reverse, charges", "D", "default", 0, breakdownCard, none, {-2.0, 0.0}, kStep},
+    {"diode in breakdown", "D", "default", 0, breakdownCard, none, {0.0, 5.05}, kDc},
+    {"diode behind its series resistor, M=3",
+     "D",
+     "default",
+     0,
+     [](Params &p) {
+         diodeCard(p);
+         p.named("RS", 10.0, "10");
+     },
+     [](Params &p) {
+         diodeLine(p);
+         p.named("M", 3.0, "3");
+     },
+     {0.7, 0.0},
+     withMinimumConductances(kStep)},
+    {"diode, trapezoidal step",
+     "D",
+     "default",
+     0,
+     diodeCard,
+     diodeLine,
+     {0.6, 0.0},
+     trapezoidal(1e-9)},
+    {"tunnelling forward", "D", "2", 0, tunnelCard, none, {4.0, 0.5}, kDc},
+    {"tunnelling reverse, charges",
+     "D",
+     "2",
+     0,
+     tunnelCard,
+     none,
+     {-3.0, 0.0},
+     withMinimumConductances(kStep)},
+    {"NMOS saturation", "M", "1", 1, nmosCard, mosLine, {3.0, 2.0, 0.2, -0.5}, kDc},
+    {"NMOS saturation, charges", "M", "1", 1, nmosCard, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"NMOS linear", "M", "1", 1, nmosCard, mosLine, {0.5, 2.5, 0.0, 0.0}, kDc},
+    {"NMOS linear, charges", "M", "1", 1, nmosCard, mosLine, {0.5, 2.5, 0.1, -1.0}, kStep},
+    {"NMOS reversed", "M", "1", 1, nmosCard, mosLine, {0.0, 2.5, 1.5, -1.0}, kDc},
+    {"NMOS reversed, charges", "M", "1", 1, nmosCard, mosLine, {0.2, 2.5, 3.0, -1.0}, kStep},
+    {"NMOS below threshold, charges", "M", "1", 1, nmosCard, mosLine, {1.0, 0.5, 0.0, 0.0}, kStep},
+    {"NMOS accumulated, charges", "M", "1", 1, nmosCard, mosLine, {1.0, -0.8, 0.0, 0.0}, kStep},
+    {"NMOS junction forward above FC PB, charges",
+     "M",
+     "1",
+     1,
+     nmosCard,
+     mosLine,
+     {1.5, 2.0, 0.0, 0.5},
+     kStep},
+    {"NMOS with forward body bias", "M", "1", 1, nmosCard, mosLine, {2.0, 2.0, 0.0, 0.3}, kDc},
+    {"PMOS saturation, charges", "M", "1", -1, pmosCard, mosLine, {-3.0, -2.0, 0.0, 0.5}, kStep},
+    {"PMOS linear, trapezoidal",
+     "M",
+     "1",
+     -1,
+     pmosCard,
+     mosLine,
+     {-0.4, -2.5, 0.0, 0.0},
+     trapezoidal(1e-9)},
+    {"NMOS behind series resistors, M=2",
+     "M",
+     "1",
+     1,
+     [](Params &p) {
+         nmosCard(p);
+         p.named("RD", 5.0, "5").named("RS", 5.0, "5");
+     },
+     [](Params &p) {
+         mosLine(p);
+         p.named("M", 2.0, "2");
+     },
+     {2.0, 2.0, 0.0, 0.0},
+     withMinimumConductances(kStep)},
+};
+
+TEST(Stamps, AreTheDerivativesOfTheCurrents) {
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.mWhat);
+        device::Bench bench(c.mLetter, c.mLevel);
+        ASSERT_TRUE(bench.bound());
+        Params card;
+        c.mCard(card);
+        T_DeviceModel *model = bench.model(card, c.mPolarity);
+        ASSERT_NE(model, nullptr);
+        Params line;
+        c.mLine(line);
+        std::vector<int32_t> terminals;
+        for (size_t i = 0; i < c.mBias.size(); i++)
+            terminals.push_back(static_cast<int32_t>(i) + 1);
+        T_DeviceInstance *instance = bench.device(model, line, terminals);
+        ASSERT_NE(instance, nullptr);
+        // Behind a series resistor the device's terminal is the resistor's internal net.
+        std::vector<int32_t> nodes(device::nodesOf(instance),
+                                   device::nodesOf(instance) + c.mBias.size());
+        std::vector<double> vt(device::unknowns(), 0.0);
+        for (size_t i = 0; i < nodes.size(); i++)
+            vt[nodes[i]] = c.mBias[i];
+        device::expectStampsAreDerivatives(bench, instance, nodes, c.mSettings, vt);
+    }
+}
+
+} // namespace
