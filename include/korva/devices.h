@@ -16,6 +16,12 @@ KORVA_EXPORT int16_t KORVA_MakeLinkEntry(double **outCell, int32_t inRow, int32_
 /* Loads the right-hand side alone at the present solution and solves it with the existing
    factors: the Newton correction at that solution is left in the load record's ires. */
 KORVA_EXPORT void KORVA_BuildIresAndSolve(void);
+/* Abandons the present plug-in call or analysis after a fatal numeric error: control returns to
+   the kernel's innermost math-error recovery point. */
+KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));
+/* Set by a device or a compiled unit to make the next convergence test fail once, so that the
+   step is reduced. */
+KORVA_EXPORT int16_t KORVA_NeedReduction;
 /* Replaces a device that is to be shorted by a zero-volt source between two nodes. */
 KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,
                                          int32_t inNode2);
@@ -25,9 +31,6 @@ KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNod
 KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix,
                                                     int32_t inNode1, int32_t inNode2,
                                                     double inValue);
-/* Ends the guarded operation in progress (analysis, model load, temperature update, instance
-   creation) after a numeric failure; does not return. */
-KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));
 /* The input-to-output gain at the present noise frequency; 0 outside a noise analysis. */
 KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
 /* .SETVALUE entries: the index of a name (any case), -1 when absent; the value, 0 when the

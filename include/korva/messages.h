@@ -69,6 +69,10 @@ KORVA_EXPORT void KORVA_SetMessageInPromptBar(const char *inFormat, ...) KORVA_P
 KORVA_EXPORT int32_t KORVA_MessageOK(const char *inCaption, const char *inText);
 /* printf-style message box with the caption "KORVA"; the flags choose icon and buttons. Returns
    the button chosen. */
+#define KORVA_BOX_YES_NO 0x4
+#define KORVA_BOX_ERROR 0x10
+#define KORVA_BOX_WARNING 0x30
+#define KORVA_BOX_ANSWER_NO 7
 KORVA_EXPORT int32_t KORVA_MessageBox(int32_t inFlags, const char *inMessage, ...)
     KORVA_PRINTF(2, 3);
 

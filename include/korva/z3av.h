@@ -103,6 +103,10 @@ KORVA_EXPORT int32_t KORVA_DeltaCycleCount;
 /* 1 while the transient analysis solves an analog point. */
 KORVA_EXPORT int16_t KORVA_AnalogSolverActive;
 
+/* The analog matrix cell (row, column) for a compiled unit's link callback, as
+   KORVA_MakeLinkEntry gives it. */
+KORVA_EXPORT int16_t Z3AV_MakeLinkEntry(double **outCell, int32_t inRow, int32_t inColumn);
+
 /* Values. */
 KORVA_EXPORT void Z3AV_ResetValue(s_Z3AVValue *ioValue);
 KORVA_EXPORT int16_t Z3AV_IsEqual(const s_Z3AVValue *inA, const s_Z3AVValue *inB);

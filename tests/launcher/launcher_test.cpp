@@ -119,7 +119,7 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
          "ERROR: running KORVA batch with interactive command line (internal error)\n",
          ""},
         {{"--help"}, "Usage: ", ""},
-        {{"-b", "-o", mNetlist}, "Load completed.\n", "ERROR: Operating point analysis "},
+        {{"-b", "-a", mNetlist}, "Load completed.\n", "ERROR: Small signal analysis "},
         {{"-b", "-t", "-s", mNetlist}, "Load completed.\n", "ERROR: Sweep analysis "},
         {{"-b", "-v", mDirectory + "/rc.nsx"},
          "",

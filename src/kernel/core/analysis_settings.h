@@ -158,7 +158,6 @@ struct T_RelaxSettings {
 
 struct T_OperatingPointSettings {
     int16_t mStale;      // the stored operating point no longer matches the circuit
-    int16_t mConverged;  // the last attempt converged
     int16_t mHeuristics; // T_HeuristicsIndex
     int16_t mTryAll;
     int16_t mUseLastOp;
@@ -178,6 +177,7 @@ struct T_OperatingPointSettings {
     double mVmax;
     double mDeltaV;
     int32_t mMaxIter;
+    int16_t mConverged; // the last attempt converged
 };
 
 struct T_PowerupSettings {

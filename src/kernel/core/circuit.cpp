@@ -9,6 +9,10 @@
 #include "kernel/logic/process.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/setvalue.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/ic.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/trace.h"
@@ -163,10 +167,14 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    // STANDIN: the break definitions and the .MAP and .ILV tables are freed here once they
-    // exist.
+    solver_FreeMatrix();
+    solver_FreeVectors();
+    break_FreeAll();
+    ic_FreeAll();
+    ilv_FreeAll();
     transient_FreeRunData();
     logic_FreeSignalHistory();
+    // STANDIN: the .MAP table is freed here once it exists.
     setvalue_FreeAll();
     tolerance_FreeAll();
     c.mTransient.mVoltageAccuracy = nullptr;

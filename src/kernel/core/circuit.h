@@ -12,6 +12,7 @@
 #include "kernel/logic/signal.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
+#include "korva/plugin.h"
 #include "korva/pools.h"
 
 struct T_WarningCounter {

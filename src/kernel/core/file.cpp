@@ -202,6 +202,10 @@ int16_t file_CopyTo(const char *inSource, const char *inFormat, ...) {
     return copied;
 }
 
+int16_t file_ReplaceExtension(char *outPath, const char *inPath, const char *inSuffix) {
+    return store(replaceExtension(inPath, inSuffix), outPath);
+}
+
 int16_t file_BuildCircuitFileName(char *outPath, const char *inSuffix) {
     std::string path;
     if (!circuitPath(path))

@@ -24,6 +24,10 @@ int16_t file_IsBinaryHistoryFile(const char *inPath);
 int16_t file_vCopyTo(const char *inSource, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
 int16_t file_CopyTo(const char *inSource, const char *inFormat, ...) KORVA_PRINTF(2, 3);
 
+// The path with the extension of its file name replaced by the suffix (appended when it has
+// none), into a buffer of KORVA_PATH_SIZE: 0 when filled, 1 when it does not fit.
+int16_t file_ReplaceExtension(char *outPath, const char *inPath, const char *inSuffix);
+
 // Names of the loaded circuit, into a buffer of KORVA_PATH_SIZE: 0 when filled, 1 (buffer
 // untouched) when no circuit is loaded or its file is missing.
 int16_t file_BuildCircuitFileName(char *outPath, const char *inSuffix);

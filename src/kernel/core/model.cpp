@@ -15,6 +15,7 @@
 #include "kernel/netlist/library.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/solver/recovery.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
@@ -61,10 +62,13 @@ void unlinkFromGroup(T_ModelStore *ioStore, T_DeviceModelEntry *ioEntry) {
 
 // LoadModel of the entry's plug-in; false after the error.
 bool loadPluginModel(T_DeviceModelEntry *ioEntry) {
-    // STANDIN: the math-error recovery point around plug-in calls arrives with the analysis
-    // front ends; until then LoadModel is called directly and a math error is not caught.
-    T_DeviceModel *record = ioEntry->mLibrary->mOps.mLoadModel(ioEntry->mName, ioEntry->mPolarity,
-                                                               ioEntry->mLevel, ioEntry->mParams);
+    // A math error inside the plug-in fails this model alone.
+    T_DeviceModel *record = nullptr;
+    auto load = [&] {
+        record = ioEntry->mLibrary->mOps.mLoadModel(ioEntry->mName, ioEntry->mPolarity,
+                                                    ioEntry->mLevel, ioEntry->mParams);
+    };
+    recovery_Guard(load);
     if (record == nullptr) {
         KORVA_Error("loading model %s level %s\n", ioEntry->mName, ioEntry->mLevel);
         return false;

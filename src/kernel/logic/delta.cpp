@@ -18,6 +18,7 @@
 #include "kernel/results/toggle.h"
 #include "kernel/shell/pause.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 

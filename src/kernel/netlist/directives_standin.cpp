@@ -2,11 +2,6 @@
 // are built.
 #include "kernel/netlist/directives.h"
 
-// STANDIN: initial conditions are not built yet: accepted and ignored.
-int16_t ic_ParseDirective(T_SubcktDefinition *, const char *, int16_t, T_ParamValueArray *) {
-    return 1;
-}
-
 // STANDIN: .CONNECT devices are not built yet: accepted and ignored.
 int16_t connect_AddDeviceLine(T_SubcktDefinition *, const char *, const char *) {
     return 1;

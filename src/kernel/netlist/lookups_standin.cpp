@@ -1,52 +1,12 @@
-// STANDIN: these lookups belong to the matrix linking (node pairs of outputs) and to the
-// compiled-model interface (device kinds by name), neither built yet; until then they live
-// here.
+// STANDIN: this lookup belongs to the compiled-model interface (device kinds by name), not
+// built yet; until then it lives here.
 #include "kernel/netlist/lookups.h"
 
 #include <cctype>
 #include <cstring>
-#include <string>
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
-
-namespace {
-
-int32_t nodeIndex(const std::string &inName) {
-    return nametable_GetIndex(&gCircuit.mAnalogNodes, "%s", inName.c_str());
-}
-
-} // namespace
-
-int16_t output_FindNodeOrVoltage(const char *inText, int32_t *outFirst, int32_t *outSecond) {
-    *outFirst = -1;
-    *outSecond = -1;
-    if (inText == nullptr)
-        return 0;
-    int32_t node = nodeIndex(inText);
-    if (node >= 0) {
-        *outFirst = node;
-        *outSecond = 0;
-        return 1;
-    }
-    if (strncasecmp(inText, "V(", 2) != 0)
-        return 0;
-    std::string inside = inText + 2;
-    size_t close = inside.find(')');
-    if (close == std::string::npos)
-        return 0;
-    inside.resize(close);
-    size_t comma = inside.find(',');
-    if (comma == std::string::npos) {
-        *outFirst = nodeIndex(inside);
-        *outSecond = 0;
-        return *outFirst >= 0 ? 1 : 0;
-    }
-    size_t second = inside.find_first_not_of(" \t", comma + 1);
-    *outFirst = nodeIndex(inside.substr(0, comma));
-    *outSecond = second != std::string::npos ? nodeIndex(inside.substr(second)) : -1;
-    return *outFirst >= 0 && *outSecond >= 0 ? 1 : 0;
-}
 
 int16_t device_KindFromName(const char *inName, int32_t *outKind, int32_t *outIndex) {
     constexpr const char *kLetters = "CDEFGHIJKLMQRV";

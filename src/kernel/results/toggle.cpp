@@ -1,7 +1,114 @@
 #include "kernel/results/toggle.h"
 
-int16_t toggle_IsActive() {
-    return 0;
+#include <cstdio>
+
+#include "kernel/core/circuit.h"
+#include "kernel/core/file.h"
+#include "kernel/logic/delta.h"
+#include "kernel/logic/signal.h"
+#include "korva/messages.h"
+
+namespace {
+
+// The edge marks a language's view of a signal can collect.
+constexpr uint32_t kSignalToggleVhdl0 = 0x200;
+constexpr uint32_t kSignalToggleVhdl1 = 0x800;
+constexpr uint32_t kSignalToggleMarks =
+    kSignalToggleVerilog0 | kSignalToggleVerilog1 | kSignalToggleVhdl0 | kSignalToggleVhdl1;
+
+struct T_ToggleLanguage {
+    uint8_t mLanguage;
+    const char *mName;
+    uint32_t mMarks; // both must be set for a signal to count as active
+};
+
+constexpr T_ToggleLanguage kLanguages[] = {
+    {LANG_VERILOG, "Verilog", kSignalToggleVerilog0 | kSignalToggleVerilog1},
+    {LANG_VHDL, "VHDL", kSignalToggleVhdl0 | kSignalToggleVhdl1},
+};
+
+FILE *sReport = nullptr;
+double sWindow = 0.0;
+double sNextReport = 0.0;
+
+void printLanguage(const T_ToggleLanguage &inLanguage) {
+    const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
+    int32_t count = 0;
+    int32_t active = 0;
+    for (int32_t i = 0; i < signals.mCount; i++) {
+        const T_LogicSignal *signal = signals.mSignals[i];
+        if ((signal->mLanguages & inLanguage.mLanguage) == 0)
+            continue;
+        count++;
+        if ((signal->mFlags & inLanguage.mMarks) == inLanguage.mMarks)
+            active++;
+    }
+    if (count == 0)
+        return;
+    fprintf(sReport, "\n--> Cumulated %s signal activity : %.3f %% (%d / %d).\n", inLanguage.mName,
+            100.0 * active / count, active, count);
+    fprintf(sReport, "\n--> At time: %.3lE, %d signals had no logic activity :\n\n",
+            gLogicEngine.mLogicTime, count - active);
+    for (int32_t i = 0; i < signals.mCount; i++) {
+        const T_LogicSignal *signal = signals.mSignals[i];
+        if ((signal->mLanguages & inLanguage.mLanguage) != 0 &&
+            (signal->mFlags & inLanguage.mMarks) != inLanguage.mMarks)
+            fprintf(sReport, "%s\n", signal->mName);
+    }
 }
 
+} // namespace
+
+int16_t toggle_Open(double inEndTime) {
+    T_ToggleTestSettings &settings = gCircuit.mToggleTest;
+    if (settings.mWindow == 0.0)
+        settings.mWindow = 2.0 * inEndTime;
+    sWindow = settings.mWindow;
+    sNextReport = gLogicEngine.mLogicTime + sWindow;
+    char path[KORVA_PATH_SIZE];
+    if (file_BuildCircuitFileName(path, ".act") != 0)
+        return 0;
+    // STANDIN: an editor window showing the report is closed first once editor windows exist.
+    sReport = fopen(path, "w");
+    if (sReport == nullptr) {
+        KORVA_Error("unable to open file '%s' to report .TOGGLETEST activity\n", path);
+        return 0;
+    }
+    const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
+    for (int32_t i = 0; i < signals.mCount; i++)
+        signals.mSignals[i]->mFlags &= ~kSignalToggleMarks;
+    return 1;
+}
+
+void toggle_Update(double inLogicTime) {
+    if (sReport == nullptr || !(inLogicTime > sNextReport) || !(sWindow > 0.0))
+        return;
+    while (sNextReport + sWindow < inLogicTime)
+        sNextReport += sWindow;
+    toggle_Print();
+    sNextReport += sWindow;
+}
+
+void toggle_Print() {
+    if (sReport == nullptr)
+        return;
+    for (const T_ToggleLanguage &language : kLanguages)
+        printLanguage(language);
+    fflush(sReport);
+}
+
+void toggle_Close() {
+    if (sReport == nullptr)
+        return;
+    toggle_Print();
+    fclose(sReport);
+    sReport = nullptr;
+}
+
+int16_t toggle_IsActive() {
+    return sReport != nullptr ? 1 : 0;
+}
+
+// STANDIN: the toggle recorder (the marks a changed signal's value sets, propagated along its
+// chain) comes with the logic history files; until then no signal is marked.
 void toggle_RecordSignal(int32_t) {}

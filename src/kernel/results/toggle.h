@@ -1,8 +1,17 @@
-// The toggle test (.TOGGLETEST) as the logic kernel feeds it.
+// The toggle test (.TOGGLETEST): which logic signals never went both low and high, reported
+// in the circuit's ".act" file at the end of every time window of a transient run.
 #pragma once
 
 #include <cstdint>
 
-// STANDIN: the toggle test does not exist yet: it is never active and records nothing.
+// Opens the report and clears every signal's marks; 1 when the test runs.
+int16_t toggle_Open(double inEndTime);
+// Before each delta cycle: reports when the logic time passed the end of a window.
+void toggle_Update(double inLogicTime);
+void toggle_Print();
+// Reports once more and closes the report.
+void toggle_Close();
+// 1 while the test runs.
 int16_t toggle_IsActive();
+// Marks the edges a changed signal made.
 void toggle_RecordSignal(int32_t inSignal);

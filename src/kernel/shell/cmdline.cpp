@@ -13,9 +13,9 @@
 #include "kernel/core/file.h"
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/shell/console.h"
-#include "kernel/shell/vprep.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/shell/vprep.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/library.h"
@@ -154,9 +154,6 @@ void reportError(const char *inFormat, ...) {
     printf("\n");
 }
 
-// The warning icon of a message box.
-constexpr int32_t kWarningBox = 0x30;
-
 // The kernel library's full path becomes the program name; the installation is the parent of
 // its directory (KORVA_GetInstallDir and the directories beside it).
 bool locateKernel() {
@@ -185,7 +182,7 @@ T_Published publish(const char *inName, const std::string &inValue, bool inVhdl)
     result.mProcessFailed = setenv(inName, inValue.c_str(), 1) != 0;
     if (!VPREP_PutEnv(result.mAssignment.c_str()))
         KORVA_MessageBox(
-            kWarningBox,
+            KORVA_BOX_WARNING,
             "Unable to automatically set environment variable to %s.\nPreprocessing of "
             "files may fail.",
             result.mAssignment.c_str());
@@ -196,10 +193,10 @@ T_Published publish(const char *inName, const std::string &inValue, bool inVhdl)
 void publishEverywhere(const char *inName, const std::string &inValue) {
     T_Published published = publish(inName, inValue, true);
     if (published.mProcessFailed)
-        KORVA_MessageBox(kWarningBox, "Unable to automatically set environment variable %s.",
+        KORVA_MessageBox(KORVA_BOX_WARNING, "Unable to automatically set environment variable %s.",
                          published.mAssignment.c_str());
     if (published.mVhdlFailed)
-        KORVA_MessageBox(kWarningBox, kVhdlWarning, published.mAssignment.c_str());
+        KORVA_MessageBox(KORVA_BOX_WARNING, kVhdlWarning, published.mAssignment.c_str());
 }
 
 void publishInstallation() {
@@ -214,20 +211,20 @@ void publishInstallation() {
     T_Published published =
         publish("VHDLLIBDIR", platform_JoinPath(KORVA_GetLibDir(), "vhdl"), true);
     if (published.mProcessFailed)
-        KORVA_MessageBox(kWarningBox, kVhdlWarning, published.mAssignment.c_str());
+        KORVA_MessageBox(KORVA_BOX_WARNING, kVhdlWarning, published.mAssignment.c_str());
     if (published.mVhdlFailed)
-        KORVA_MessageBox(kWarningBox, kVhdlWarning, published.mAssignment.c_str());
+        KORVA_MessageBox(KORVA_BOX_WARNING, kVhdlWarning, published.mAssignment.c_str());
     if (getenv("KORVA_USERLIB") != nullptr)
         return;
     std::string userLibrary = platform_JoinPath(platform_GetHomeDir(), "korvalib");
     published = publish("KORVA_USERLIB", userLibrary, false);
     if (published.mProcessFailed)
-        KORVA_MessageBox(kWarningBox,
+        KORVA_MessageBox(KORVA_BOX_WARNING,
                          "Unable to automatically set environment variable %s.\nGlobal library "
                          "preprocessing will fail.",
                          published.mAssignment.c_str());
     if (!file_EnsureDirectory(userLibrary.c_str()))
-        KORVA_MessageBox(kWarningBox,
+        KORVA_MessageBox(KORVA_BOX_WARNING,
                          "Unable to create global library preprocessing directory %s "
                          "(KORVA_USERLIB).\nGlobal library preprocessing will fail.",
                          userLibrary.c_str());
@@ -294,7 +291,7 @@ int16_t cmdline_ReadOptions() {
     publishInstallation();
     if (!tcl_ImportEnvironment())
         KORVA_MessageBox(
-            kWarningBox,
+            KORVA_BOX_WARNING,
             "Unable to propagate environment variables to TCL interpretor.\nEnvironment "
             "variable expanding will fail.");
     while (cmdline_NextToken(word, cursor)) {

@@ -19,3 +19,6 @@ int32_t editor_GetFirstVisibleLine(T_EditorWindow *) {
 
 // STANDIN: no editor windows yet.
 void editor_ScrollLines(T_EditorWindow *, int32_t) {}
+
+// STANDIN: no editor windows yet.
+void editor_OpenFile(const char *, int16_t) {}

@@ -13,3 +13,5 @@ void editor_Revert(T_EditorWindow *ioWindow, int16_t inAsk);
 // Index of the first visible line, -1 when unknown.
 int32_t editor_GetFirstVisibleLine(T_EditorWindow *inWindow);
 void editor_ScrollLines(T_EditorWindow *ioWindow, int32_t inLines);
+// Shows the file in an editor window (none in batch mode).
+void editor_OpenFile(const char *inPath, int16_t inReadOnly);

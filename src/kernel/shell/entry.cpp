@@ -17,6 +17,7 @@
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
+#include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
@@ -66,6 +67,16 @@ int16_t runBatchAnalysis(const T_BatchAnalysis &inAnalysis) {
     return frame_LastAnalysisSucceeded();
 }
 
+// What a batch run does between opening and releasing its console.
+int32_t batchWork() {
+    if (gOptions.mCompileAnalog)
+        return zmodule_CompileSource(gOptions.mFileName) == 1 ? 0 : 1;
+    if (gOptions.mCompileLogic)
+        return dmd_CompileModule(gOptions.mFileName) == 1 ? 0 : 1;
+    catalog_PreprocessUserLibraries();
+    return session_RunCommandLine();
+}
+
 } // namespace
 
 void session_ResetState() {
@@ -109,15 +120,7 @@ int32_t batch_Run() {
         console_Open();
     session_ResetState();
     compiler_SetEnvironment(nullptr);
-    int32_t result;
-    if (gOptions.mCompileAnalog) {
-        result = zmodule_CompileSource(gOptions.mFileName) == 1 ? 0 : 1;
-    } else if (gOptions.mCompileLogic) {
-        result = dmd_CompileModule(gOptions.mFileName) == 1 ? 0 : 1;
-    } else {
-        catalog_PreprocessUserLibraries();
-        result = session_RunCommandLine();
-    }
+    int32_t result = recovery_RunEntry(batchWork, 1);
     if (gSession.mLoaded)
         session_CloseCircuit();
     if (!gOptions.mSlave)
@@ -151,7 +154,8 @@ int16_t KORVA_RunInteractive(char *ioCommandLine) {
         printf("\n");
         return 1;
     }
-    return interactive_Start(1);
+    return static_cast<int16_t>(
+        recovery_RunEntry([]() -> int32_t { return interactive_Start(1); }, 1));
 }
 
 void *KORVA_InitPraxo(int16_t inGraphic) {
@@ -170,7 +174,7 @@ void *KORVA_InitPraxo(int16_t inGraphic) {
             if (cmdline_Parse("PRAXO")) {
                 // STANDIN: the thread message hook of embedded graphic mode arrives with the
                 // main window.
-                interactive_Start(0);
+                recovery_RunEntry([]() -> int32_t { return interactive_Start(0); }, 1);
             } else {
                 console_Release();
                 free(context);

@@ -3,12 +3,14 @@
 #include "korva/messages.h"
 
 // STANDIN: there is no main window yet; a prompt bar that does not exist takes no text.
-int32_t frame_SetPromptBarText(const char *) { return 0; }
+int32_t frame_SetPromptBarText(const char *) {
+    return 0;
+}
 
 // STANDIN: there is no window yet, so nothing waits to be painted.
 void frame_PumpPaintMessages() {}
 
-// STANDIN: there is no message loop yet, so no message is pending and nothing stops a run.
+// STANDIN: there is no main window yet, so no message is ever pending.
 void frame_PumpOneMessage() {}
 
 // STANDIN: without windows the message is the console error; the dialog comes with them.

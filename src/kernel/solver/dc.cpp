@@ -1,4 +1,7 @@
-#include "kernel/solver/dc.h"
+// The DC transfer analysis, which steps a device value or the temperature and computes an
+// operating point at each value, and the power-up analysis, which reaches the operating point
+// by a transient from zero while the sources ramp up.
+#include "kernel/solver/analyses.h"
 
 #include <strings.h>
 
@@ -13,11 +16,13 @@
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/lookups.h"
 #include "kernel/results/mastertrace.h"
+#include "kernel/results/opfile.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
-#include "kernel/solver/analysis_standin.h"
+#include "kernel/solver/mixed_standin.h"
+#include "kernel/solver/op.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/solver/solver_standin.h"
+#include "kernel/solver/solver.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
@@ -52,8 +57,8 @@ bool findSweptValue(const char *inName, T_SweptValue *outSwept) {
                          inName);
         return false;
     }
-    snprintf(outSwept->mDevice, sizeof outSwept->mDevice, "%.*s",
-             static_cast<int>(dot - inName), inName);
+    snprintf(outSwept->mDevice, sizeof outSwept->mDevice, "%.*s", static_cast<int>(dot - inName),
+             inName);
     outSwept->mTemperature = strcasecmp(inName, "TEMPERATURE.VALUE") == 0;
     if (!outSwept->mTemperature &&
         !device_KindFromName(outSwept->mDevice, &outSwept->mKind, &outSwept->mIndex)) {
@@ -72,14 +77,15 @@ bool keepRunning() {
     return gRunState.mRunning != 0;
 }
 
-} // namespace
-
-void dc_RecordPoint(ViewerWindowContext *, double inValue, int16_t) {
+// Writes (and draws) one point of every trace of the DC kind.
+void recordPoint(ViewerWindowContext *, double inValue, int16_t) {
     double x = gCircuit.mLogAxis[ANALYSIS_DC] ? log(inValue) : inValue;
     viewer_RecordAnalogSamples(kAnalysisDc, x, 1);
 }
 
-void dc_Run(void *, ViewerWindowContext *inContext) {
+} // namespace
+
+int16_t dc_Run(void *, ViewerWindowContext *inContext) {
     T_Circuit &c = gCircuit;
     T_DcSettings &dc = c.mDc;
     T_OperatingPointSettings &op = c.mOperatingPoint;
@@ -111,8 +117,7 @@ void dc_Run(void *, ViewerWindowContext *inContext) {
         double value = dc.mStart;
         int16_t first = 1;
         int32_t previousIterations = -1;
-        for (dc.mPointIndex = 0; op.mConverged && dc.mPointIndex <= dc.mCount;
-             dc.mPointIndex++) {
+        for (dc.mPointIndex = 0; op.mConverged && dc.mPointIndex <= dc.mCount; dc.mPointIndex++) {
             if (!keepRunning())
                 break;
             if (swept.mTemperature) {
@@ -137,7 +142,7 @@ void dc_Run(void *, ViewerWindowContext *inContext) {
             if (inContext != nullptr)
                 viewer_DrawProgressMarker(inContext, value, static_cast<int16_t>(dc.mLog == 1));
             if (op.mConverged) {
-                dc_RecordPoint(inContext, value, first);
+                recordPoint(inContext, value, first);
                 trace_AppendRealPoint(kAnalysisDc, value);
                 first = 0;
             } else {
@@ -159,13 +164,14 @@ void dc_Run(void *, ViewerWindowContext *inContext) {
     op.mVmin = vmin;
     op.mVmax = vmax;
     dc.mPointIndex = 0;
+    return op.mConverged;
 }
 
 int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
     T_Solver &s = gSolver;
     runstate_SetAnalogTime(0.0);
     logic_SetLogicTime(0.0);
-    // STANDIN: the VORD modules are reset at the temperature here once they exist.
+    vord_ResetModules(gCircuit.mOptions.mTemperature.mValue + 273.15);
     for (double *vector : {s.vtm3, s.vtm2, s.vtm1, s.vt})
         if (vector != nullptr)
             std::fill(vector, vector + s.mUnknownCount, 0.0);
@@ -184,7 +190,7 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
         std::copy(s.vtm1, s.vtm1 + s.mUnknownCount, s.vt);
     op_StoreSolution();
     gCircuit.mOperatingPoint.mConverged = 1;
-    // STANDIN: the .bop file, the VORD modules' final entries and the back-annotation files
-    // are written here once they exist.
+    vord_RunFinalEntries();
+    op_WriteResultFiles(OP_CONVERGED, 0, 1, 0);
     return reached;
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
-#include "kernel/solver/solver_standin.h"
+#include "kernel/solver/converge.h"
+#include "kernel/solver/mixed_standin.h"
+#include "kernel/solver/solver.h"
 #include "korva/messages.h"
 
 T_BdfHistory gBdfHistory;
@@ -71,8 +73,8 @@ int16_t finishTest(T_TransientSettings *ioSettings, double inLargest, bool inRej
 }
 
 // The ratios of a TRAP or GEAR test: the largest, and whether one was above the limit.
-template <typename Error> int16_t ratioTest(T_TransientSettings *ioSettings, double *ioProposal,
-                                            Error inError) {
+template <typename Error>
+int16_t ratioTest(T_TransientSettings *ioSettings, double *ioProposal, Error inError) {
     if (ioSettings->mEulerSteps >= 1) {
         *ioProposal = ioSettings->mHstart;
         return 1;
@@ -148,8 +150,7 @@ void bdf_FreeHistory() {
 void bdf_RotateHistory() {
     T_BdfHistory &bdf = gBdfHistory;
     double *newest = bdf.vt_diffs[kBdfMaxOrder - 1];
-    std::move_backward(bdf.vt_diffs, bdf.vt_diffs + kBdfMaxOrder - 1,
-                       bdf.vt_diffs + kBdfMaxOrder);
+    std::move_backward(bdf.vt_diffs, bdf.vt_diffs + kBdfMaxOrder - 1, bdf.vt_diffs + kBdfMaxOrder);
     bdf.vt_diffs[0] = newest;
     newest[0] = 0.0;
     for (int32_t u = 1; u < bdf.mSize; u++)
@@ -164,11 +165,18 @@ double lte_Tolerance(double inValue, int32_t inUnknown) {
         absolute = accuracy(transient.mCurrentAccuracy);
     } else {
         const T_AnalogNode *node = nametable_GetRecord(&gCircuit.mAnalogNodes, inUnknown);
-        // STANDIN: a quantity takes the tolerance of its entry in the AMS quantity table once
-        // that table exists; until then it keeps the value itself, as any other node that is
-        // not a SPICE node.
-        if (node != nullptr && (node->mConnection & NODE_SPICE) != 0)
+        if (node != nullptr && (node->mConnection & NODE_SPICE) != 0) {
             absolute = accuracy(transient.mVoltageAccuracy);
+        } else {
+            // A quantity has the tolerance of its entry; any other node keeps the value itself.
+            for (int32_t i = 0; i < ams_GetQuantityCount(); i++) {
+                T_AmsEntry quantity = ams_GetQuantity(i);
+                if (quantity.mUnknown == inUnknown) {
+                    absolute = quantity.mTolerance;
+                    break;
+                }
+            }
+        }
     }
     double range = 0.0;
     if (transient.mMethodGlobal && transient.mMaxValues != nullptr &&

@@ -7,9 +7,12 @@
 #include "kernel/logic/analogbreak_standin.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/solver/converge.h"
+#include "kernel/solver/link.h"
 #include "kernel/solver/lte.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/solver/solver_standin.h"
+#include "kernel/solver/solver.h"
+#include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -36,9 +39,9 @@ bool keepRunning() {
 // One more Newton iteration in the run statistics and in the progress counter; every hundred
 // the next factorization checks its order.
 void countIteration() {
-    gRunState.mIterations += 1.0;
-    gRunState.mLocalIterations += 1.0;
-    if (static_cast<int64_t>(gRunState.mIterations) % kReorderPeriod == 0)
+    gRunStatistics.mIterations += 1.0;
+    gRunStatistics.mLocalIterations += 1.0;
+    if (static_cast<int64_t>(gRunStatistics.mIterations) % kReorderPeriod == 0)
         gReorderPending = 1;
 }
 
@@ -96,7 +99,7 @@ void showReductionReason(int32_t inUnknown) {
 int16_t factor(int32_t *outUnknown) {
     T_Solver &s = gSolver;
     char message[kMessageSize];
-    cputime_Start(kActivityFactorization);
+    cputime_Start(kActivityFactor);
     int16_t done = 0;
     for (;;) {
         if (solver_FactorMatrix(gReorderPending, s.ires, nullptr, outUnknown, message,
@@ -114,7 +117,7 @@ int16_t factor(int32_t *outUnknown) {
         gReorderPending = 1;
         loadFirstIterate(1);
     }
-    cputime_Stop(kActivityFactorization);
+    cputime_Stop(kActivityFactor);
     return done;
 }
 
@@ -288,9 +291,9 @@ int16_t transient_NewtonStep(ViewerWindowContext *inContext) {
                     break;
                 }
             }
-            cputime_Start(kActivityResolution);
+            cputime_Start(kActivitySolve);
             sparse_Solve(s.mMatrix, s.ires, s.ires, nullptr, nullptr);
-            cputime_Stop(kActivityResolution);
+            cputime_Stop(kActivitySolve);
             applyCorrection();
             solver_LoadDevices(transient.mMethod, 1, (k + 1) % lufreq == 0 ? 1 : 0, 1, 0,
                                gReorderPending);
@@ -328,15 +331,14 @@ int16_t transient_NewtonStep(ViewerWindowContext *inContext) {
         transient.mHstart *= transient.mBrakingFactor;
         if (transient.mHmin - transient.mHstart > kTimeEpsilon &&
             transient.mJumpCount < kJumpLimit) {
-            KORVA_Message("No convergence at time %e (jumping over this timepoint).\n",
-                          failedTime);
+            KORVA_Message("No convergence at time %e (jumping over this timepoint).\n", failedTime);
             transient.mHstart = std::min(1000.0 * transient.mHmin, transient.mHmax);
             transient.mJumpCount++;
             return 0;
         }
         runstate_SetAnalogTime(transient.mTime + transient.mHstart);
         reduced = 1;
-        gRunState.mStepReductions += 1.0;
+        gRunStatistics.mReductionsConvergence += 1.0;
         if (!gBatchMode)
             viewer_DrawTimestepMarker(inContext);
         predictAndLoad();

@@ -16,6 +16,3 @@ void runstate_SetAnalogTime(double inTime) {
     gCircuit.mTransient.mTime = inTime;
     KORVA_SimulationAnalogTime = inTime;
 }
-
-void cputime_Start(int16_t) {}
-void cputime_Stop(int16_t) {}

@@ -12,20 +12,14 @@ constexpr int16_t kAnalysisTransient = 5;
 constexpr int16_t kAnalysisNoise = 6;
 constexpr int16_t kAnalysisMath = 7;
 
-// CPU-time accounting activities.
-constexpr int16_t kActivityFactorization = 1;
-constexpr int16_t kActivityResolution = 2;
-constexpr int16_t kActivityConvergence = 3;
-constexpr int16_t kActivityLogic = 4;
-constexpr int16_t kActivityDisplay = 5;
-
 // STANDIN: the analysis drivers do not exist yet; this holds only the fields the logic kernel,
 // the shell, the viewer and the result writers read and write, and what the circuit's node and
 // source tables will
 // answer.
 struct T_AnalysisRunState {
-    int16_t mAnalysisKind; // of the running analysis, 0 when none
-    double mStartTime;     // start and stop time of the running analysis
+    int16_t mAnalysisKind;     // of the running analysis, 0 when none
+    int16_t mLastAnalysisKind; // of the analysis run last
+    double mStartTime;         // start and stop time of the running analysis
     double mStopTime;
     double *mSolution;        // the analog solution vector, null before the first solve
     int32_t mUnknownCount;    // entries of the solution vectors, ground (0) included
@@ -36,13 +30,6 @@ struct T_AnalysisRunState {
     int32_t mRunIndex;   // of the current Monte Carlo, imbalance or sweep run, from 0
     int32_t mRunCount;
     const char *mDcSweptName; // the source or parameter a DC transfer sweeps
-    int16_t mOpConverged;     // the last operating point converged
-    // Transient statistics; the local counts are those since the last progress text.
-    double mTimePoints;
-    double mIterations;
-    double mStepReductions;
-    double mLocalIterations;
-    double mLocalPoints;
 };
 
 extern T_AnalysisRunState gRunState;
@@ -52,7 +39,3 @@ double runstate_ReadUnknown(const double *inVector, int32_t inUnknown);
 
 // Sets the analog time (mTransient.mTime) and its exported copy.
 void runstate_SetAnalogTime(double inTime);
-
-// STANDIN: CPU-time accounting is not kept yet.
-void cputime_Start(int16_t inActivity);
-void cputime_Stop(int16_t inActivity);

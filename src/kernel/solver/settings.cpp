@@ -10,6 +10,7 @@
 #include "kernel/results/export.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/preferences.h"
+#include "kernel/solver/breaks.h"
 #include "kernel/solver/runstate.h"
 #include "korva/plugin.h"
 #include "korva/tolerances.h"
@@ -44,8 +45,9 @@ void resetTables() {
     // Ground is always a global net.
     if (nametable_Init(&c.mAnalogNodes) && globalnet_Add(&c.mAnalogNodes, "0"))
         nametable_Register(&c.mAnalogNodes, "0");
-    // STANDIN: the break table and the logic-side tables are emptied here once they exist; a
-    // load creates them afresh just before this reset.
+    break_FreeAll();
+    // STANDIN: the logic-side tables are emptied here once they exist; a load creates them
+    // afresh just before this reset.
 }
 
 void resetInterfaces() {

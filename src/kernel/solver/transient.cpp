@@ -14,13 +14,16 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
-#include "kernel/solver/analysis_standin.h"
+#include "kernel/solver/breaks.h"
 #include "kernel/solver/lte.h"
+#include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/newton.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/solver/solver_standin.h"
+#include "kernel/solver/solver.h"
+#include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -89,7 +92,7 @@ bool solvePoint(ViewerWindowContext *inContext, double inT0, double *ioProposal)
             return false;
         if (truncationErrorTest(ioProposal))
             return true;
-        gRunState.mStepReductions += 1.0;
+        gRunStatistics.mReductionsConvergence += 1.0;
         transient.mHstart = *ioProposal;
         runstate_SetAnalogTime(inT0 + *ioProposal);
         if (*ioProposal < transient.mHmin)
@@ -112,6 +115,8 @@ bool runLogicTime(int32_t *ioPointCounter, int16_t *ioResolve, bool *ioEnded) {
            fabs(queue.mHead->mTime - logicTime()) < kSameTimeTolerance) {
         int32_t delta = gLogicEngine.mDeltaCount + 1;
         logic_SetDeltaCount(delta);
+        if (gCircuit.mToggleTest.mEnabled)
+            toggle_Update(logicTime());
         if (gCircuit.mOptions.mViewSpikes)
             history = 0;
         if (logic_UpdateSignals(kSameTimeTolerance, delta, 1, &draw, &history) ||
@@ -204,14 +209,13 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     const T_Options &options = gCircuit.mOptions;
     bool powerup = gRunState.mAnalysisKind == kAnalysisPowerup;
     sOutcome = OUTCOME_RUNNING;
-    // STANDIN: the transient noise buffers (when noise is asked for and noise sources exist),
-    // the VORD module reset, the CPU-time accounting and the rule-check counters start here
-    // once they exist.
-    gRunState.mTimePoints = 0.0;
-    gRunState.mIterations = 0.0;
-    gRunState.mStepReductions = 0.0;
-    gRunState.mLocalIterations = 0.0;
-    gRunState.mLocalPoints = 0.0;
+    // STANDIN: the transient noise buffers are set up here (when noise is asked for and noise
+    // sources exist) once transient noise exists.
+    vord_ResetModules(options.mTemperature.mValue + 273.15);
+    if (cputime_Init())
+        cputime_Begin();
+    erc_ResetViolations(gRunState.mAnalysisKind);
+    statistics_Reset();
 
     double start = powerup ? 0.0 : options.mInitialTime;
     runstate_SetAnalogTime(start);
@@ -243,10 +247,11 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
         return 0;
     }
 
-    // STANDIN: the toggle activity report opens here once the toggle test exists; the nodes
-    // that a voltage-type source ties to ground are marked once the source records give
-    // their nodes.
+    if (gCircuit.mToggleTest.mEnabled)
+        toggle_Open(inEndTime);
     transient_RestoreBreak();
+    // STANDIN: the nodes that a voltage-type source ties to ground are marked here once the
+    // source records give their nodes.
     // STANDIN: the logic history (".tvl", first record) and the first .vhdl.out row are written
     // here once the logic history files exist.
     if (inContext != nullptr && logicTime() >= transient.mFirstSavedTime)
@@ -309,8 +314,9 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
                 }
                 if (inContext != nullptr)
                     viewer_DrawTimestepMarker(inContext);
-                gRunState.mTimePoints += 1.0;
-                gRunState.mLocalPoints += 1.0;
+                gRunStatistics.mPointsComputed += 1.0;
+                gRunStatistics.mPointsCounted += 1.0;
+                gRunStatistics.mLocalPoints += 1.0;
                 KORVA_AnalogSolverActive = 1;
                 if (!solvePoint(inContext, t0, &lteProposal) || transient.mHstart < transient.mHmin)
                     return stopRun(OUTCOME_FAILED);
@@ -339,9 +345,17 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
 
         // The accepted point.
         if (hasAnalog()) {
-            // STANDIN: the rule checks run at the point here (an abort ends the run, a pause
-            // request pauses it) and a point aimed at a .BREAK entry dumps it, once rule checks
-            // and break points exist.
+            if (erc_CheckPoint())
+                return stopRun(OUTCOME_STOPPED);
+            // STANDIN: a pause request of the rule checks pauses the run here once the rule
+            // checks exist.
+            if (breakIndex >= 0 && breakIndex < gBreaks.mCount) {
+                T_BreakDefinition &entry = gBreaks.mItems[breakIndex];
+                if (!entry.mDumped && fabs(entry.mTime - transient.mTime) < kEpsilon) {
+                    entry.mDumped = 1;
+                    break_Dump(&entry);
+                }
+            }
             breakIndex = -1;
             recordStep(transient.mHstart);
             pointCounter++;
@@ -380,9 +394,18 @@ double transient_NextSourceBreak(double inUntil, int16_t *outBreakFlag, int32_t 
     int16_t flag = 0;
     vsource_GetNextBreakTime(t, &result, &flag);
     isource_GetNextBreakTime(t, &result, &flag);
-    // STANDIN: the output ramps of the Verilog and VHDL interface devices and the .BREAK entries
-    // become break times here once interface devices and break points exist.
+    // STANDIN: the output ramps of the Verilog and VHDL interface devices become break times
+    // here once interface devices exist.
+    // A .BREAK time is landed on but does not restart with backward-Euler steps.
     *outBreakIndex = -1;
+    for (int32_t i = 0; i < gBreaks.mCount; i++) {
+        double time = gBreaks.mItems[i].mTime;
+        if (time - t > kEpsilon && time - result < kEpsilon) {
+            result = time;
+            *outBreakIndex = i;
+            break;
+        }
+    }
     const T_EventQueue &queue = gEventQueue;
     if (!queue.mEmpty && queue.mHead != nullptr) {
         if (gCircuit.mTransient.mSync) {

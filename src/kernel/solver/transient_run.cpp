@@ -2,6 +2,7 @@
 // operating point, the result files and the window before the run, its continuation up to
 // run-until times, and its end with the result files closed and exported.
 #include <fenv.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,17 +12,25 @@
 #include "kernel/logic/mcd.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
+#include "kernel/results/toggle.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/shell/runmode.h"
-#include "kernel/solver/analysis_standin.h"
+#include "kernel/solver/analyses.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/frontend.h"
+#include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
+#include "korva/settings.h"
+#include "korva/shell.h"
 #include "korva/transient.h"
 
 namespace {
@@ -61,6 +70,18 @@ template <typename Call> auto withKernelFloatingPoint(Call inCall) {
     return result;
 }
 
+// The break at the end of a run, when the preferences ask for one.
+void writeBreakAtEnd() {
+    const T_TransientSettings &transient = gCircuit.mTransient;
+    double start = gRunState.mStartTime;
+    char answer[16];
+    KORVA_GetPrivateProfileString(
+        "Transient", start != 0.0 ? "write_break_upon_end_of_break" : "write_break_upon_end", "no",
+        answer, sizeof answer, KORVA_GetPreferenceFile());
+    if (strcasecmp(answer, "yes") == 0)
+        break_WriteAtEnd(transient.mEndTime, 2.0 * (transient.mEndTime - start));
+}
+
 } // namespace
 
 int16_t transient_Init(int16_t inSuperpose) {
@@ -69,11 +90,10 @@ int16_t transient_Init(int16_t inSuperpose) {
     report_Open(0);
     if (c.mOperatingPoint.mStale || c.mTransient.mOpFirst || c.mLogicSignals.mCount > 0) {
         // A refused run leaves no analysis current, so that nothing reports it completed.
-        if (op_Run(nullptr, ANALYSIS_TRAN) != 0 && !gOptions.mForce &&
+        if (!analysis_RunOp(ANALYSIS_TRAN, 0) && !gOptions.mForce &&
             (gBatchMode ||
              KORVA_MessageBox(kWarningYesNo, "Operating point analysis failed. Do you want to "
-                                             "try to run the transient analysis?") ==
-                 kAnswerNo)) {
+                                             "try to run the transient analysis?") == kAnswerNo)) {
             gRunState.mAnalysisKind = 0;
             return 0;
         }
@@ -94,38 +114,54 @@ int16_t transient_Init(int16_t inSuperpose) {
         gRunState.mAnalysisKind = 0;
         return 0;
     }
-    analysis_Prepare(sContext, kAnalysisTransient, sWindow, inSuperpose);
-    // STANDIN: in window mode a window without graphs offers the trace dialogs here once they
-    // exist.
-    return transient_Start(sWindow, sContext, c.mTransient.mDuration);
+    int16_t started = 0;
+    auto start = [&] {
+        analysis_Prepare(sContext, kAnalysisTransient, sWindow, inSuperpose);
+        // STANDIN: in window mode a window without graphs offers the trace dialogs here once
+        // they exist.
+        started = transient_Start(sWindow, sContext, c.mTransient.mDuration);
+    };
+    return recovery_Guard(start) ? started : 0;
 }
 
 int16_t transient_Continue(double inUntil) {
-    return transient_MainLoop(sWindow, sContext, inUntil);
+    int16_t more = 1;
+    auto advance = [&] { more = transient_MainLoop(sWindow, sContext, inUntil); };
+    // A math error ends the run like a stop; what was written stays.
+    return recovery_Guard(advance) ? more : 1;
 }
 
 int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     const T_TransientSettings &transient = gCircuit.mTransient;
-    // STANDIN: the rule-check summary and the run statistics are written here once they exist.
+    erc_ReportSummary(kAnalysisTransient);
+    transient_PrintStatistics();
     if (gCircuit.mOptions.mInfo)
         writeInfoFile();
     if (inContext != nullptr && gLogicEngine.mLogicTime >= transient.mFirstSavedTime)
         viewer_DrawNewPoints(inContext, gLogicEngine.mLogicTime, 1);
-    // STANDIN: in window mode the user may extend the run here once waveform windows exist, and
-    // a break is written at the end when the preferences ask for it once break points exist.
+    // STANDIN: in window mode the user may extend the run here once waveform windows exist.
+    // STANDIN: a run that dumps .vhdl.out rows writes no break at its end once that dump exists.
+    if (gRunState.mRunning && gRunMode == RUNMODE_PLAIN && transient.mHstart >= transient.mHmin)
+        writeBreakAtEnd();
     // STANDIN: the logic history files are closed here once they exist.
     mcd_CloseAll();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
         shell_ReportMinimumStep();
-    // STANDIN: the toggle report, the CPU-time report, the VORD modules' final entries and the
-    // transient noise file end here once they exist.
+    toggle_Close();
+    cputime_End();
+    cputime_Print();
+    cputime_Free();
+    vord_RunFinalEntries();
+    // STANDIN: the transient noise file and buffers are freed here once transient noise exists.
     return 1;
 }
 
 int16_t transient_Finish(int16_t inAsk) {
     if (gRunState.mAnalysisKind == 0)
         return 1;
-    if (!transient_End(sWindow, sContext, inAsk))
+    int16_t ended = 1;
+    auto end = [&] { ended = transient_End(sWindow, sContext, inAsk); };
+    if (recovery_Guard(end) && !ended)
         return 0;
     trace_CloseStreams(kAnalysisTransient);
     output_CloseMasterFile(kAnalysisTransient);

@@ -14,10 +14,11 @@
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/trace.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/statistics.h"
+#include "kernel/viewer/trace.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/random.h"
@@ -131,16 +132,16 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
     if (percent < sLastPercent)
         sLastPercent = 0;
     if (percent != sLastPercent || percent == 0) {
-        T_AnalysisRunState &run = gRunState;
+        T_RunStatistics &run = gRunStatistics;
         int32_t global =
-            run.mTimePoints > 0.0 ? roundHalfAway(run.mIterations / run.mTimePoints) : 0;
+            run.mPointsCounted > 0.0 ? roundHalfAway(run.mIterations / run.mPointsCounted) : 0;
         double progress = run.mLocalPoints * (percent - sLastPercent);
         int32_t local = progress > 0.0 ? roundHalfAway(run.mLocalIterations / progress) : 0;
         if (gBatchMode) {
             // On a terminal the line is rewritten in place; in a file every line stays.
             printf("Transient%s: %2d %% done; Tp: %5g; It: %5g; Sb: %5g; Lai: %2d; Gai: %2d%c",
-                   runSuffix().c_str(), percent, run.mTimePoints, run.mIterations,
-                   run.mStepReductions, local, global, isatty(STDOUT_FILENO) ? '\r' : '\n');
+                   runSuffix().c_str(), percent, run.mPointsCounted, run.mIterations,
+                   run.mReductionsConvergence, local, global, isatty(STDOUT_FILENO) ? '\r' : '\n');
             fflush(stdout);
         }
         // STANDIN: the prompt bar, its time to the end and the status-bar progress follow
@@ -194,7 +195,7 @@ void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
         switch (inKind) {
         case kAnalysisOperatingPoint:
             KORVA_SetMessageInPromptBar("\n");
-            KORVA_SetMessageInPromptBar(gRunState.mOpConverged
+            KORVA_SetMessageInPromptBar(gCircuit.mOperatingPoint.mConverged
                                             ? "Operating point analysis completed (converged)."
                                             : "Operating point analysis failed (could not "
                                               "converge).");

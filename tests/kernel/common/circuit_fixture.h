@@ -9,6 +9,7 @@
 
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/core/subckt.h"
+#include "support/captured.h"
 
 class CircuitTest : public LoadedCircuit {
 protected:
@@ -23,13 +24,4 @@ protected:
     }
 
     static T_SubcktDefinition *topLevel() { return subckt_GetEntry(0); }
-
-    // Runs an action with the error and message channels captured: {stdout, stderr}.
-    template <typename F> static std::pair<std::string, std::string> captured(F inAction) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        inAction();
-        std::string out = testing::internal::GetCapturedStdout();
-        return {out, testing::internal::GetCapturedStderr()};
-    }
 };

@@ -15,6 +15,7 @@
 #include "kernel/solver/settings.h"
 #include "korva/files.h"
 #include "korva/settings.h"
+#include "support/captured.h"
 #include "support/scratch.h"
 
 class ModelTest : public testing::Test {
@@ -62,15 +63,6 @@ protected:
     // Writes a key of the user's preference file.
     static void setPreference(const char *inSection, const char *inKey, const char *inValue) {
         KORVA_WritePrivateProfileString(inSection, inKey, inValue, "korva.ini");
-    }
-
-    // Runs the action with both channels captured: {stdout, stderr}.
-    template <typename F> static std::pair<std::string, std::string> captured(F inAction) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        inAction();
-        std::string out = testing::internal::GetCapturedStdout();
-        return {out, testing::internal::GetCapturedStderr()};
     }
 
 private:

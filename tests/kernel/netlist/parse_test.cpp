@@ -158,6 +158,9 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".CONNECT A B",
         ".PARAM W=1u",
     };
+    // The nodes that .IC and .NODESET force.
+    for (const char *node : {"1", "2", "A", "OUT"})
+        ASSERT_GE(addNode(node), 0);
     for (const char *entry : entries)
         EXPECT_EQ(parse(entry, 1), "") << entry;
     // Their handlers judge what these say (no such model, node or option here); the grammar

@@ -10,7 +10,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/shell/runmode.h"
-#include "kernel/solver/dc.h"
+#include "kernel/solver/analyses.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "support/scratch.h"

@@ -9,7 +9,7 @@
 
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/solver/lte.h"
-#include "kernel/solver/solver_standin.h"
+#include "kernel/solver/solver.h"
 
 class SolverVectors : public LoadedCircuit {
 protected:

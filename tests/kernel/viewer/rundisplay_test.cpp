@@ -3,11 +3,12 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/netlist/nodehistory.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/netlist/nodehistory.h"
-#include "kernel/results/output.h"
+#include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
 #include "kernel/viewer/trace.h"
 
@@ -95,14 +96,14 @@ TEST_F(RunDisplay, ProgressCountsIterationsAndRuns) {
     gRunState.mRunCount = 3;
     begin(kAnalysisTransient);
     pointAt(0.0);
-    gRunState.mTimePoints = 10;
-    gRunState.mIterations = 25;
-    gRunState.mStepReductions = 1;
-    gRunState.mLocalIterations = 12;
-    gRunState.mLocalPoints = 2;
+    gRunStatistics.mPointsCounted = 10;
+    gRunStatistics.mIterations = 25;
+    gRunStatistics.mReductionsConvergence = 1;
+    gRunStatistics.mLocalIterations = 12;
+    gRunStatistics.mLocalPoints = 2;
     EXPECT_EQ(pointAt(3e-9), "Transient Monte Carlo 2/3:  3 % done; Tp:    10; It:    25; Sb:  "
                              "   1; Lai:  2; Gai:  3\n");
-    EXPECT_EQ(gRunState.mLocalIterations, 0.0);
+    EXPECT_EQ(gRunStatistics.mLocalIterations, 0.0);
     // A point landing on a break between display times shows only when breaks are traced.
     gCircuit.mTransient.mEulerSteps = 3;
     gCircuit.mTransient.mTraceBreak = 0;
@@ -164,10 +165,10 @@ TEST_F(RunDisplay, DisplayPointsRecordSamplesAndHistories) {
 }
 
 TEST_F(RunDisplay, EndTextsInBatchMode) {
-    gRunState.mOpConverged = 1;
+    gCircuit.mOperatingPoint.mConverged = 1;
     EXPECT_EQ(end(kAnalysisOperatingPoint),
               "\n\nOperating point analysis completed (converged).\n");
-    gRunState.mOpConverged = 0;
+    gCircuit.mOperatingPoint.mConverged = 0;
     EXPECT_EQ(end(kAnalysisOperatingPoint),
               "\n\nOperating point analysis failed (could not converge).\n");
     EXPECT_EQ(end(kAnalysisTransient), "\n\nTransient analysis completed.\n");

@@ -1,5 +1,7 @@
-// STANDIN: the solver's vectors, device loading, factorization front end and convergence tests
-// are not on this branch yet; these are their names as the time step calls them.
+// The solver's vectors and the numbering of the analog unknowns. Unknown 0 is ground; the
+// analog nodes are 1..N; the voltage-type sources (V, E, H in table order) follow as
+// N+1..N+V, then the inductors as N+V+1..N+V+L. Every vector holds one double per unknown,
+// ground included.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +27,13 @@ struct T_Solver {
 
 extern T_Solver gSolver;
 
+// Allocates every vector with inUnknownCount zeroed entries (freeing the previous ones): 1, or
+// 0 when memory ran out (the vectors are then absent).
+int16_t solver_AllocateVectors(int32_t inUnknownCount);
+void solver_FreeVectors();
+
+// The name of an unknown for messages: its node, the voltage-type source or the inductor whose
+// branch it is; "?" for an unknown outside the numbering.
 const char *solver_GetUnknownName(int32_t inUnknown);
 // The first branch unknown of the inductors, N + V + 1.
 int32_t solver_FirstInductorBranch();
-void solver_LoadDevices(int16_t inMethod, int16_t inTimeDomain, int16_t inLoadMatrix,
-                        int16_t inModules, int16_t inColdStart, int16_t inStrip);
-int16_t solver_FactorMatrix(int16_t inReorder, double *ioRhs, double *ioImagRhs,
-                            int32_t *outUnknown, char *outMessage, int32_t inSize);
-int16_t solver_CheckConvergence(uint8_t *ioFlags, int32_t *ioWorst, double *outResidual);
-int16_t solver_IteratesAgree(const double *inA, const double *inB);
-int16_t solver_CheckTolerances();

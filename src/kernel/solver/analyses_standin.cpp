@@ -1,0 +1,33 @@
+#include "kernel/solver/analyses.h"
+
+#include "kernel/core/circuit.h"
+#include "korva/messages.h"
+
+// STANDIN: the small-signal, noise and math analyses and the multi-run loops are not built
+// yet. Each says so and fails, so that a batch run that asks for one ends
+// with a failure.
+
+namespace {
+
+int16_t notAvailable(const char *inAnalysis) {
+    KORVA_Error("%s analysis is not available yet\n", inAnalysis);
+    return 0;
+}
+
+} // namespace
+
+int16_t ac_Run(void *) {
+    return notAvailable("Small signal");
+}
+int16_t noise_Run(void *) {
+    return notAvailable("Noise");
+}
+int16_t math_Run(void *, int16_t) {
+    return notAvailable("Math");
+}
+int16_t runs_RunSweep(int16_t) {
+    return notAvailable("Sweep");
+}
+int16_t runs_RunMonteCarlo(int16_t, int16_t) {
+    return notAvailable("Monte Carlo");
+}

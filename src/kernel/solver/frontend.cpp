@@ -1,0 +1,300 @@
+#include "kernel/solver/frontend.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "kernel/core/circuit.h"
+#include "kernel/results/export.h"
+#include "kernel/results/masterfile.h"
+#include "kernel/results/mastertrace.h"
+#include "kernel/results/opfile.h"
+#include "kernel/results/tracestream.h"
+#include "kernel/shell/cmdline.h"
+#include "kernel/shell/dispatch.h"
+#include "kernel/shell/editor.h"
+#include "kernel/shell/hooks.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/shell/session.h"
+#include "kernel/solver/analyses.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/op.h"
+#include "kernel/solver/recovery.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/viewer/dialogs.h"
+#include "kernel/viewer/rundisplay.h"
+#include "korva/messages.h"
+
+namespace {
+
+constexpr int32_t kCommandShowReport = 316;
+
+int16_t sReportNotEmpty = 0;
+
+// One member of the frame: what differs between the analyses.
+struct T_FrontEnd {
+    int16_t mKind;
+    const int16_t
+        *mOpFirst; // the analysis's own op-first flag; null when it needs no operating point
+    int16_t mPreHook;
+    int16_t mPostHook;
+    bool mSweepHooks;
+    bool mExport;
+    const char *mNoWindow;
+    const char *mQuestion; // asked in window mode when the operating point failed
+    int16_t (*mRun)(void *inWindow, ViewerWindowContext *inContext, int16_t inSuperpose);
+};
+
+bool inMultiRun() {
+    return gRunMode != RUNMODE_PLAIN;
+}
+
+bool inSweep() {
+    return gRunMode == RUNMODE_SWEEP;
+}
+
+void setAnalysis(int16_t inKind) {
+    gRunState.mAnalysisKind = inKind;
+    if (inKind != 0)
+        gRunState.mLastAnalysisKind = inKind;
+}
+
+// The operating point an AC or noise analysis starts from: true when the analysis may run.
+bool operatingPointFirst(const T_FrontEnd &inMember) {
+    setAnalysis(ANALYSIS_OP);
+    bool needed =
+        gCircuit.mOperatingPoint.mStale || *inMember.mOpFirst || gCircuit.mLogicSignals.mCount > 0;
+    if (!needed || analysis_RunOp(inMember.mKind, 0))
+        return true;
+    if (gOptions.mForce)
+        return true;
+    if (gBatchMode)
+        return false;
+    return KORVA_MessageBox(KORVA_BOX_WARNING | KORVA_BOX_YES_NO, "%s", inMember.mQuestion) !=
+           KORVA_BOX_ANSWER_NO;
+}
+
+// Steps 2 to 11 of the frame; 1 when the analysis ran to its end.
+int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
+    setAnalysis(inMember.mKind);
+    report_Open(0);
+    hook_Run(kHookPreAnalysis);
+    if (inMember.mSweepHooks && inSweep())
+        hook_Run(kHookPreSweep);
+    hook_Run(inMember.mPreHook);
+    void *window = nullptr;
+    ViewerWindowContext *context = viewer_BeginAnalysis(inMember.mKind, &window);
+    if (window == nullptr && !gBatchMode) {
+        KORVA_Error("%s", inMember.mNoWindow);
+        gRunState.mRunning = 0;
+        setAnalysis(0);
+        return 0;
+    }
+    if (inMember.mKind == ANALYSIS_POWERUP)
+        gCircuit.mOperatingPoint.mStale = 0;
+    int16_t finished = 0;
+    auto work = [&] {
+        analysis_Prepare(context, inMember.mKind, window, inSuperpose);
+        finished = inMember.mRun(window, context, inSuperpose);
+    };
+    gRunState.mRunning = 1;
+    int16_t returned = recovery_Guard(work);
+    gRunState.mRunning = 0;
+    if (!returned) {
+        finished = 0;
+        if (inMember.mKind == ANALYSIS_POWERUP)
+            gCircuit.mOperatingPoint.mStale = 1;
+    }
+    trace_CloseStreams(inMember.mKind);
+    output_CloseMasterFile(inMember.mKind);
+    if (inMember.mExport && !inMultiRun())
+        output_ExportAfterAnalysis(inMember.mKind, gCircuit.mOptions.mDigits);
+    setAnalysis(0);
+    viewer_EndAnalysis(inMember.mKind, window, context);
+    if (inMember.mKind == ANALYSIS_DC)
+        gCircuit.mOperatingPoint.mStale = 1;
+    if (inMember.mKind == ANALYSIS_POWERUP)
+        editor_OpenFile(gSession.mOperatingPoint, 1);
+    hook_Run(inMember.mPostHook);
+    if (inMember.mSweepHooks && inSweep())
+        hook_Run(kHookPostSweep);
+    hook_Run(kHookPostAnalysis);
+    return finished;
+}
+
+// The whole frame around a member.
+int16_t runFrontEnd(const T_FrontEnd &inMember, int16_t inSuperpose) {
+    int16_t finished = 0;
+    if (inMember.mOpFirst == nullptr || operatingPointFirst(inMember))
+        finished = runMember(inMember, inSuperpose);
+    else
+        setAnalysis(0);
+    report_Close();
+    if (report_WasNotEmpty() && !inMultiRun())
+        frame_DispatchCommand(kCommandShowReport, 0);
+    return finished;
+}
+
+int16_t runDc(void *, ViewerWindowContext *inContext, int16_t) {
+    return dc_Run(nullptr, inContext);
+}
+int16_t runPowerup(void *inWindow, ViewerWindowContext *inContext, int16_t) {
+    return powerup_Run(inWindow, inContext);
+}
+int16_t runAc(void *inWindow, ViewerWindowContext *, int16_t) {
+    return ac_Run(inWindow);
+}
+int16_t runNoise(void *inWindow, ViewerWindowContext *, int16_t) {
+    return noise_Run(inWindow);
+}
+int16_t runMath(void *inWindow, ViewerWindowContext *, int16_t inSuperpose) {
+    return math_Run(inWindow, inSuperpose == 0 ? 1 : 0);
+}
+
+} // namespace
+
+int16_t report_Open(int16_t inAppend) {
+    if (KORVA_OpenReportFile(gSession.mReport, inAppend))
+        return 1;
+    viewer_ErrorDialog(gSession.mReport, VIEWER_TEXT_FILE_OPEN);
+    return 0;
+}
+
+int32_t report_Close() {
+    KORVA_CloseReportFile();
+    struct stat status = {};
+    int32_t size = stat(gSession.mReport, &status) == 0 ? static_cast<int32_t>(status.st_size) : 0;
+    sReportNotEmpty = size > 0 ? 1 : 0;
+    if (size == 0)
+        remove(gSession.mReport);
+    return size;
+}
+
+int16_t report_WasNotEmpty() {
+    return sReportNotEmpty;
+}
+
+void analysis_Prepare(void *, int16_t inKind, void *, int16_t inSuperpose) {
+    // STANDIN: the window's scroll bar, the re-extraction of superposed traces from the kind's
+    // master file and the redraw come with the waveform windows.
+    trace_OpenStreams(inKind, inSuperpose);
+    output_OpenMasterFile(inKind, inSuperpose);
+}
+
+int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
+    T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
+    setAnalysis(ANALYSIS_OP);
+    void *window = nullptr;
+    ViewerWindowContext *context = viewer_BeginAnalysis(ANALYSIS_OP, &window);
+    op.mStale = 0;
+    bool reportOpened = inFlags && report_Open(0);
+    int16_t wasRunning = gRunState.mRunning;
+    gRunState.mRunning = 1;
+    int16_t result = OP_NOT_CONVERGED;
+    auto work = [&] { result = op_Run(window, inKind); };
+    bool jumped = !recovery_Guard(work);
+    if (jumped)
+        op.mStale = 1;
+    if (gRunState.mRunning)
+        gRunState.mRunning = wasRunning;
+    if (result == OP_NOT_CONVERGED && !inMultiRun()) {
+        if (op.mTryAll)
+            KORVA_MessageBox(
+                KORVA_BOX_ERROR, "Operating point convergence not reached.\n%s\n\n%s",
+                "None of the heuristics could achieve operating point convergence.",
+                "To achieve convergence, modify the stepping settings or try a Powerup "
+                "analysis.");
+        else
+            KORVA_MessageBox(KORVA_BOX_ERROR, "Operating point convergence not reached.\n%s\n\n%s",
+                             "The selected heuristics could not achieve operating point "
+                             "convergence.",
+                             "To achieve convergence, select a different heuristics, modify the "
+                             "stepping settings or try a Powerup analysis.");
+    }
+    if (reportOpened) {
+        report_Close();
+        if (report_WasNotEmpty() && !inMultiRun())
+            frame_DispatchCommand(kCommandShowReport, 0);
+    }
+    setAnalysis(0);
+    viewer_EndAnalysis(ANALYSIS_OP, window, context);
+    if (result == OP_NOT_CONVERGED || (inKind == ANALYSIS_OP && !inMultiRun()))
+        editor_OpenFile(gSession.mOperatingPoint, 1);
+    if (jumped || (!gCircuit.mRelax.mEnabled && !op.mConverged))
+        return 0;
+    return 1;
+}
+
+int16_t analysis_RunDc(int16_t inSuperpose) {
+    if (gCircuit.mDc.mName[0] == '\0') {
+        KORVA_Error("no DC analysis parameters are defined. Unable to run a DC analysis.\n");
+        return 0;
+    }
+    gRunState.mDcSweptName = gCircuit.mDc.mName;
+    static const T_FrontEnd kDc = {ANALYSIS_DC,
+                                   nullptr,
+                                   kHookPreDc,
+                                   kHookPostDc,
+                                   true,
+                                   true,
+                                   "can't create graphic window. Unable to run a DC analysis.\n",
+                                   nullptr,
+                                   runDc};
+    return runFrontEnd(kDc, inSuperpose);
+}
+
+int16_t analysis_RunPowerup(int16_t inSuperpose) {
+    static const T_FrontEnd kPowerup = {
+        ANALYSIS_POWERUP,
+        nullptr,
+        kHookPrePowerup,
+        kHookPostPowerup,
+        false,
+        false,
+        "can't create graphic window. Unable to run a PowerUp analysis.\n",
+        nullptr,
+        runPowerup};
+    return runFrontEnd(kPowerup, inSuperpose);
+}
+
+int16_t analysis_RunAc(int16_t inSuperpose) {
+    static const T_FrontEnd kAc = {
+        ANALYSIS_AC,
+        &gCircuit.mAc.mOpFirst,
+        kHookPreAc,
+        kHookPostAc,
+        true,
+        true,
+        "can't create graphic window. Unable to run a Small Signal analysis.\n",
+        "Operating point analysis failed. Do you want to try to run the small-signal analysis?",
+        runAc};
+    return runFrontEnd(kAc, inSuperpose);
+}
+
+int16_t analysis_RunNoise(int16_t inSuperpose) {
+    static const T_FrontEnd kNoise = {
+        ANALYSIS_NOISE,
+        &gCircuit.mNoise.mOpFirst,
+        kHookPreNoise,
+        kHookPostNoise,
+        true,
+        true,
+        "can't create graphic window. Unable to run a Noise analysis.\n",
+        "Operating point analysis failed. Do you want to try to run the noise analysis?",
+        runNoise};
+    return runFrontEnd(kNoise, inSuperpose);
+}
+
+int16_t analysis_RunMath(int16_t inSuperpose) {
+    static const T_FrontEnd kMath = {
+        ANALYSIS_MATH,
+        nullptr,
+        kHookPreMath,
+        kHookPostMath,
+        false,
+        false,
+        "can't create graphic window. Unable to run a Math analysis.\n",
+        nullptr,
+        runMath};
+    return runFrontEnd(kMath, inSuperpose);
+}

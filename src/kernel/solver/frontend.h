@@ -1,0 +1,16 @@
+// The frame every analysis runs in: the current analysis kind, the operating point when the
+// analysis needs one, the report file, the hook points, the analysis window, the recovery
+// point, the result files before and after the analysis.
+#pragma once
+
+#include <cstdint>
+
+// Opens the circuit's report file (fresh unless appending): 1, or 0 after the error dialog.
+int16_t report_Open(int16_t inAppend);
+// Closes it; an empty report is deleted. Its size in bytes.
+int32_t report_Close();
+// 1 when the last report closed was not empty.
+int16_t report_WasNotEmpty();
+
+// The trace streams and the master file of the kind, superposed on earlier results or not.
+void analysis_Prepare(void *inContext, int16_t inKind, void *inWindow, int16_t inSuperpose);

@@ -1,0 +1,88 @@
+// STANDIN: see the header: none of these services exists yet.
+#include "kernel/solver/mixed_standin.h"
+
+void logic_PrintSignalValues(FILE *, int16_t) {}
+int16_t itf_HasDevices() {
+    return 0;
+}
+void itf_PrintModels() {}
+void modules_ListOperatingPoints(double *, int16_t) {}
+int32_t ams_GetQuantityCount() {
+    return 0;
+}
+T_AmsEntry ams_GetQuantity(int32_t) {
+    return {-1, "", 0.0};
+}
+int32_t ams_GetEquationCount() {
+    return 0;
+}
+T_AmsEntry ams_GetEquation(int32_t) {
+    return {-1, "", 0.0};
+}
+int16_t ams_CheckQuantityConvergence(const double *, const double *) {
+    return 1;
+}
+int16_t hdlunit_AmsConvergeAll(int32_t *, double *, uint8_t *, int32_t, int32_t) {
+    return 1;
+}
+int16_t VHDL_AmsConverge(int32_t *, double *, uint8_t *, int32_t, int32_t) {
+    return 1;
+}
+int16_t vord_WriteStates(const char *) {
+    return 1;
+}
+int16_t itf_LinkDevices() {
+    return 1;
+}
+void itf_LoadVerilogDevices(TRANS_PARAM_BIM *) {}
+void itf_LoadVhdlDevices(TRANS_PARAM_BIM *) {}
+int16_t zmodule_LinkAll() {
+    return 1;
+}
+void zmodule_LoadAll(TRANS_PARAM_BIM *) {}
+int16_t vord_LinkAll() {
+    return 1;
+}
+void vord_LoadAll(TRANS_PARAM_BIM *) {}
+int16_t hdlunit_AmsLinkAll(int32_t *, int32_t) {
+    return 1;
+}
+int16_t hdlunit_AmsBimAll(int32_t *, int32_t, TRANS_PARAM_BIM *) {
+    return 1;
+}
+int16_t VHDL_AmsLink(int32_t *, int32_t) {
+    return 1;
+}
+int16_t VHDL_AmsBim(int32_t *, int32_t, TRANS_PARAM_BIM *) {
+    return 1;
+}
+int16_t catalog_AmsLinkTopLevel(int32_t) {
+    return 1;
+}
+int16_t catalog_AmsBimTopLevel(int32_t, TRANS_PARAM_BIM *) {
+    return 1;
+}
+void itf_ComputeAnalogOutputs() {}
+int16_t itf_EvaluateVerilog(double, int16_t) {
+    return 1;
+}
+int16_t itf_EvaluateVhdl(double, int16_t) {
+    return 1;
+}
+void itf_SampleAnalogInputs() {}
+void itf_DriveLogic() {}
+void logic_SetDomainSignal(int16_t) {}
+void vord_ResetModules(double) {}
+void vord_RunFinalEntries() {}
+void vord_StoreOpValues() {}
+void zmodule_ResetStates(double) {}
+void ams_SetInitialValues(double *, int16_t) {}
+void ams_ClearPending() {}
+void erc_ResetViolations(int16_t) {}
+int16_t erc_CheckPoint() {
+    return 0;
+}
+void erc_ReportSummary(int16_t) {}
+void backannot_WriteOpsbaFile(int16_t) {}
+void backannot_WriteAtrFile(int16_t) {}
+void backannot_WritePadsAttrFile(int16_t) {}

@@ -1,0 +1,93 @@
+// STANDIN: services of Parts that no filed issue builds yet, as the solver and the
+// operating-point file call them: the logic listings (6.143), the mixed-signal interface
+// devices and their models (1.127, 1.128, 2.128), the behavioural modules (VORD and analog Z
+// modules) and the compiled units' analog callbacks (0.7, 0.18), the AMS quantity and equation
+// tables (2.129), the back-annotation files (6.124, 6.125) and the rule checks (6.120, 6.121).
+// None of them exists in a loaded circuit yet, so each does nothing and reports success.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "korva/plugin.h"
+
+// The logic-signal listing, plain or as ".ilogic" lines.
+void logic_PrintSignalValues(FILE *ioFile, int16_t inInitialConditions);
+// The interface devices and the listing of their models.
+int16_t itf_HasDevices();
+void itf_PrintModels();
+// The behavioural modules' operating-point information.
+void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
+
+// The AMS quantities and equations of compiled units: the unknown (a quantity's node, an
+// equation's row) and the name and value of its tolerance.
+struct T_AmsEntry {
+    int32_t mUnknown;
+    const char *mToleranceName;
+    double mTolerance;
+};
+int32_t ams_GetQuantityCount();
+T_AmsEntry ams_GetQuantity(int32_t inIndex);
+int32_t ams_GetEquationCount();
+T_AmsEntry ams_GetEquation(int32_t inIndex);
+// 1 when every quantity agrees between the two vectors within its tolerance.
+int16_t ams_CheckQuantityConvergence(const double *inNew, const double *inPrevious);
+
+// The analog callbacks of the compiled HDL units and of the VHDL generator; ioRow is the
+// cursor into the row table of their quantities.
+int16_t hdlunit_AmsConvergeAll(int32_t *ioRow, double *inResidual, uint8_t *ioFlags,
+                               int32_t inAnalysis, int32_t inStamp);
+int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, int32_t inAnalysis,
+                         int32_t inStamp);
+
+// The VORD modules' states in a break file: 1 when written (no file without modules).
+int16_t vord_WriteStates(const char *inPath);
+
+// Linking and loading of the interface devices, the behavioural modules and the compiled
+// units; ioRow is the cursor into the row table of the units' quantities, the stamp tells a
+// unit a new pass.
+int16_t itf_LinkDevices();
+void itf_LoadVerilogDevices(TRANS_PARAM_BIM *ioBim);
+void itf_LoadVhdlDevices(TRANS_PARAM_BIM *ioBim);
+int16_t zmodule_LinkAll();
+void zmodule_LoadAll(TRANS_PARAM_BIM *ioBim);
+int16_t vord_LinkAll();
+void vord_LoadAll(TRANS_PARAM_BIM *ioBim);
+int16_t hdlunit_AmsLinkAll(int32_t *ioRow, int32_t inStamp);
+int16_t hdlunit_AmsBimAll(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
+int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
+int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
+int16_t catalog_AmsLinkTopLevel(int32_t inStamp);
+int16_t catalog_AmsBimTopLevel(int32_t inStamp, TRANS_PARAM_BIM *ioBim);
+
+// The operating point's mixed-signal passes: the analog outputs the interface devices drive,
+// their thresholds evaluated at a time (1 when no logic output changed), their analog inputs
+// sampled; the DOMAIN signal of the VHDL side.
+void itf_ComputeAnalogOutputs();
+int16_t itf_EvaluateVerilog(double inTime, int16_t inForce);
+int16_t itf_EvaluateVhdl(double inTime, int16_t inForce);
+void itf_SampleAnalogInputs();
+void itf_DriveLogic();
+void logic_SetDomainSignal(int16_t inAnalysis);
+
+// The behavioural modules around an operating point (temperatures in kelvin).
+void vord_ResetModules(double inKelvin);
+void vord_RunFinalEntries();
+void vord_StoreOpValues();
+void zmodule_ResetStates(double inKelvin);
+
+// The initial values of the AMS quantities, all of them or only while still pending, and the
+// end of their pending state after the first heuristic call.
+void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
+void ams_ClearPending();
+
+// Rule checks at the points of an analysis kind: reset, one check (1 when it asks to abort),
+// and the summary.
+void erc_ResetViolations(int16_t inKind);
+int16_t erc_CheckPoint();
+void erc_ReportSummary(int16_t inKind);
+
+// The back-annotation files written after an operating point.
+void backannot_WriteOpsbaFile(int16_t inConverged);
+void backannot_WriteAtrFile(int16_t inConverged);
+void backannot_WritePadsAttrFile(int16_t inConverged);

@@ -1,0 +1,27 @@
+// Math-error recovery. Plug-in calls, analyses and the kernel's entries run inside recovery
+// points kept on a stack; KORVA_MathErrorJump, and any division by zero, invalid operation or
+// overflow trapped inside a point, long-jumps back to the innermost one, which is popped on the
+// way. Floating-point traps are enabled only while a point is active, and leaving a point
+// restores the floating-point environment its caller had.
+//
+// Code run under a point must not keep C++ objects with destructors alive across calls that
+// may jump: a jump skips their destructors.
+#pragma once
+
+#include <cstdint>
+
+// Runs inWork(inContext) under a new recovery point. 1 when the work returned; 0 when a math
+// error jumped out of it (a trapped exception has then been reported).
+int16_t recovery_Run(void (*inWork)(void *inContext), void *inContext);
+
+// recovery_Run over a callable, typically a lambda capturing by reference.
+template <typename Work> int16_t recovery_Guard(Work &inWork) {
+    return recovery_Run([](void *inContext) { (*static_cast<Work *>(inContext))(); }, &inWork);
+}
+
+// 1 while at least one recovery point is active.
+int16_t recovery_IsActive();
+
+// Runs an entry's work under its outermost point: a math error that nothing inside caught is
+// reported there and ends the work with inFailure.
+int32_t recovery_RunEntry(int32_t (*inWork)(), int32_t inFailure);

@@ -1,0 +1,69 @@
+#include "kernel/solver/solver.h"
+
+#include <cstdlib>
+#include <initializer_list>
+
+#include "kernel/core/circuit.h"
+#include "kernel/devices/families_standin.h"
+#include "kernel/solver/runstate.h"
+
+T_Solver gSolver = {};
+
+namespace {
+
+template <typename T> bool allocate(T *&outVector, int32_t inCount) {
+    outVector = static_cast<T *>(calloc(static_cast<size_t>(inCount), sizeof(T)));
+    return outVector != nullptr;
+}
+
+} // namespace
+
+int16_t solver_AllocateVectors(int32_t inUnknownCount) {
+    solver_FreeVectors();
+    T_Solver &s = gSolver;
+    bool done = allocate(s.ires, inUnknownCount) && allocate(s.jires, inUnknownCount) &&
+                allocate(s.vt, inUnknownCount) && allocate(s.vtm1, inUnknownCount) &&
+                allocate(s.vtm2, inUnknownCount) && allocate(s.vtm3, inUnknownCount) &&
+                allocate(s.vt_react, inUnknownCount) && allocate(s.vt_base, inUnknownCount) &&
+                allocate(s.vtdc, inUnknownCount) && allocate(s.mLastUpdate, inUnknownCount) &&
+                allocate(s.mNotConverged, inUnknownCount);
+    if (!done) {
+        solver_FreeVectors();
+        return 0;
+    }
+    s.mUnknownCount = inUnknownCount;
+    gRunState.mSolution = s.vt;
+    gRunState.mUnknownCount = inUnknownCount;
+    return 1;
+}
+
+void solver_FreeVectors() {
+    T_Solver &s = gSolver;
+    for (double **vector : {&s.ires, &s.jires, &s.vt, &s.vtm1, &s.vtm2, &s.vtm3, &s.vt_react,
+                            &s.vt_base, &s.vtdc, &s.mLastUpdate}) {
+        free(*vector);
+        *vector = nullptr;
+    }
+    free(s.mNotConverged);
+    s.mNotConverged = nullptr;
+    s.mUnknownCount = 0;
+    gRunState.mSolution = nullptr;
+    gRunState.mUnknownCount = 0;
+}
+
+int32_t solver_FirstInductorBranch() {
+    return gCircuit.mNodeCount + vsource_GetCount() + 1;
+}
+
+const char *solver_GetUnknownName(int32_t inUnknown) {
+    int32_t nodes = gCircuit.mNodeCount;
+    int32_t sources = vsource_GetCount();
+    if (inUnknown >= 0 && inUnknown <= nodes)
+        return nametable_GetRecord(&gCircuit.mAnalogNodes, inUnknown)->mName;
+    if (inUnknown > nodes && inUnknown <= nodes + sources)
+        return vsource_GetInstance(inUnknown - nodes - 1)->mName;
+    int32_t inductor = inUnknown - solver_FirstInductorBranch();
+    if (inductor >= 0 && inductor < inductor_GetCount())
+        return inductor_GetInstance(inductor)->mName;
+    return "?";
+}
