@@ -95,8 +95,8 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
         op.mVmin = std::min({op.mVmin, dc.mStart, dc.mStop});
         op.mVmax = std::max({op.mVmax, dc.mStop, dc.mStart});
     }
-    // STANDIN: the traces are laid out and the rule-check counters reset here once waveform
-    // windows and rule checks exist.
+    // STANDIN: the traces are laid out here once waveform windows exist.
+    erc_ResetViolations(kAnalysisDc);
     op.mConverged = 1;
 
     double step = fabs(dc.mIncrement);
@@ -135,7 +135,11 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
                 int16_t stepping = 0;
                 op_TryHeuristics(nullptr, ANALYSIS_DC, &stepping, &iterations);
             }
-            // STANDIN: the rule checks run at a converged point here once they exist.
+            // A rule that asks to abort ends the sweep before the point is recorded.
+            // STANDIN: a pause request of the rule checks pauses the sweep once rule checks
+            // exist.
+            if (op.mConverged && erc_CheckPoint())
+                break;
             if (iterations != previousIterations && dc.mPointIndex > 0)
                 KORVA_SetMessageInPromptBar("Number of iterations: %3d", iterations);
             previousIterations = iterations;
@@ -158,8 +162,7 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
         } else {
             dcsweep_RestoreDeviceValue(swept.mKind, swept.mIndex, swept.mField);
         }
-        // STANDIN: the rule-check summary of the DC kind is written here once rule checks
-        // exist.
+        erc_ReportSummary(kAnalysisDc);
     }
     op.mVmin = vmin;
     op.mVmax = vmax;

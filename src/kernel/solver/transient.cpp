@@ -18,6 +18,7 @@
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/breaks.h"
+#include "kernel/solver/link.h"
 #include "kernel/solver/lte.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/newton.h"
@@ -467,8 +468,9 @@ double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedS
 }
 
 void transient_AcceptTimePoint() {
-    // STANDIN: the VORD modules accept their states and the nodes' minimum-capacitance
-    // histories take their values here once those exist.
+    // STANDIN: the VORD modules accept their states here once they exist.
+    if (gCircuit.mOptions.mCapamin.mValue != 0.0)
+        solver_AcceptNodeCapacitances();
     vsource_ShiftTemporalAll();
     isource_ShiftTemporalAll();
     capacitor_ShiftTemporalAll();
