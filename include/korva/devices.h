@@ -22,15 +22,23 @@ KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));
 /* Set by a device or a compiled unit to make the next convergence test fail once, so that the
    step is reduced. */
 KORVA_EXPORT int16_t KORVA_NeedReduction;
-/* Replaces a device that is to be shorted by a zero-volt source between two nodes. */
+/* Replaces a device that is to be shorted by a zero-volt source between two nodes, named
+   "V$CONNECT(<node>,<node>)" and the device's instance path. 1 when created. */
 KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,
                                          int32_t inNode2);
-/* Creates an internal resistor (not listed) named by the two texts run together between two
-   nodes, with the default R model and the value R = inValue; the instance, or null after an
-   error. */
+/* Companion devices of a plug-in's instance (not listed): named by the two texts run together,
+   between two nodes, of the family's default model with the value C = inValue or R = inValue,
+   already created; the instance, or null after an error. */
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateCapacitor(const char *inPrefix, const char *inSuffix,
+                                                     int32_t inNode1, int32_t inNode2,
+                                                     double inValue);
 KORVA_EXPORT T_DeviceInstance *KORVA_CreateResistor(const char *inPrefix, const char *inSuffix,
                                                     int32_t inNode1, int32_t inNode2,
                                                     double inValue);
+/* A voltage source "V$<name>" of the level key's model between two nodes, already created;
+   null after a message. */
+KORVA_EXPORT T_DeviceInstance *KORVA_CreateVoltageSource(const char *inLevelKey, const char *inName,
+                                                         int32_t inNode1, int32_t inNode2);
 /* The input-to-output gain at the present noise frequency; 0 outside a noise analysis. */
 KORVA_EXPORT double KORVA_NoiseGetInOutGain(void);
 /* .SETVALUE entries: the index of a name (any case), -1 when absent; the value, 0 when the

@@ -280,6 +280,7 @@ typedef struct T_CouplingInstanceHead {
     const char *mInductorName2;
     T_InductorInstanceHead *mInductor1;
     T_InductorInstanceHead *mInductor2;
+    double mCoefficient;
 } T_CouplingInstanceHead;
 
 /* V, E and H: a word of the plug-in (the waveform kind of V), the nodes, the branch unknown
@@ -320,6 +321,17 @@ typedef struct T_FourNodeInstance {
     T_DeviceInstance mHead;
     int32_t mNodes[4];
 } T_FourNodeInstance;
+
+/* J and Q continue with the area factor that the kernel's accessors read. */
+typedef struct T_JfetInstanceHead {
+    T_ThreeNodeInstance mHead;
+    double mArea;
+} T_JfetInstanceHead;
+
+typedef struct T_BipolarInstanceHead {
+    T_FourNodeInstance mHead;
+    double mArea;
+} T_BipolarInstanceHead;
 
 /* ---- Diodes and MOS transistors: what the kernel reads in place ---- */
 
@@ -392,6 +404,13 @@ KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mRegion) == 52);
 KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mWGiven) == 96);
 KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mThermalNoise) == 224);
 KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mRdDevice) == 304);
+
+/* S: four nodes and the base branch unknown, the first voltage-source branch (written before
+   SMLink; the plug-in adds the table index of the source it created for itself). */
+typedef struct T_SwitchInstanceHead {
+    T_FourNodeInstance mHead;
+    int32_t mBranch;
+} T_SwitchInstanceHead;
 
 /* ---- Independent sources ---- */
 

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -11,22 +8,9 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
+#include "run.h"
 
 namespace {
-
-struct T_Run {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string &inPath) {
-    std::ifstream stream(inPath);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 class Launcher : public testing::Test {
 protected:
@@ -42,30 +26,8 @@ protected:
         std::ofstream(mNetlist) << readFile(source);
     }
 
-    // Runs the launcher with the arguments, its output captured in files.
     T_Run run(const std::vector<std::string> &inArguments) {
-        std::vector<std::string> words = {KORVA_LAUNCHER};
-        words.insert(words.end(), inArguments.begin(), inArguments.end());
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::string out = mDirectory + "/stdout";
-        std::string err = mDirectory + "/stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t child = 0;
-        int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status));
-        return {WEXITSTATUS(status), readFile(out), readFile(err)};
+        return runLauncher(mDirectory, inArguments);
     }
 
     std::string mDirectory;

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,18 @@ inline std::string readFile(const std::string &inPath) {
 inline void writeFile(const std::string &inPath, const std::string &inText) {
     std::ofstream stream(inPath, std::ios::binary);
     stream << inText;
+}
+
+// Sets a file's access and modification times.
+inline void setFileTime(const std::string &inPath, time_t inTime) {
+    struct utimbuf times = {inTime, inTime};
+    ASSERT_EQ(utime(inPath.c_str(), &times), 0) << inPath;
+}
+
+// A file's modification time; -1 when it does not exist.
+inline time_t fileTime(const std::string &inPath) {
+    struct stat status = {};
+    return stat(inPath.c_str(), &status) == 0 ? status.st_mtime : -1;
 }
 
 inline std::string workingDir() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kernel/core/text.h"
+
 struct T_SubcktDefinition;
 
 // Registers a model of a library file in the catalogue under its kind (".ckt") and the
@@ -18,3 +20,36 @@ int16_t vord_IsSectionKeyword(const char *inLine);
 int16_t vord_IsBehavioralSubckt(const char *inLine);
 // Builds the VORD module of a definition from its stored other lines.
 int16_t vord_BuildModule(T_SubcktDefinition *ioDefinition);
+
+// The compiled unit of the catalogue named by an X line's model word, instantiated for the
+// line: nonzero when one was, 0 without a message when there is none.
+int16_t hdlunit_InstantiateCatalogued(const char *inParentPath, const char *inModel,
+                                      const char *inKey, const char *inLine,
+                                      const T_NetlistWord *inWords, int32_t inCount,
+                                      int32_t inPinCount, int32_t inFirstParameter,
+                                      int16_t inNamedForm);
+// The compiled unit of a definition flagged as a Verilog module; 0 after a message.
+int16_t hdlunit_InstantiateVerilogDefinition(const char *inParentPath, const char *inModel,
+                                             const char *inKey, const char *inLine,
+                                             const T_NetlistWord *inWords, int32_t inCount,
+                                             int32_t inPinCount, int32_t inFirstParameter,
+                                             int16_t inNamedForm);
+// The VORD module of a definition for an instance; 0 after a message.
+int16_t vord_InstantiateModule(const char *inParentPath, T_SubcktDefinition *ioDefinition,
+                               int16_t inZero, const char *inLine, const T_NetlistWord *inWords,
+                               int32_t inCount);
+// An analog Z module instance; inside a sub-circuit its pin words are the parent's nets.
+int16_t zmodule_Instantiate(T_SubcktDefinition *ioContext, const char *inLine,
+                            const T_NetlistWord *inWords, int32_t inCount);
+
+// The Verilog-AMS fork compiled into the output directory, each module of its ".units" file
+// catalogued; 0 after a message.
+int16_t verilog_CompileAndCatalogue(const char *inOutputDirectory, const char *inFork);
+// Elaborates the top-level Verilog modules of this netlist (those no other instantiates).
+int16_t verilog_ElaborateTopModules(const char *inNetlist, int32_t inLoadCounter);
+// 1 when a catalogued compiled unit of the kinds of the mask is marked for elaboration.
+int16_t catalog_HasUnitMarkedForElaboration(int32_t inKindMask);
+// Analog Z modules: their states reset at a temperature, their prototypes checked (0 fails
+// the load).
+void zmodule_ResetStates(double inKelvin);
+int16_t zmodule_CheckPrototypes();

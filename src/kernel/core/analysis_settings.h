@@ -87,6 +87,10 @@ struct T_Options {
     int16_t mDigits; // of numbers written to text results, 1 to 12
 
     int16_t mCreateHisFile;
+    int16_t mLprintAll;         // every Verilog signal goes to the logic history (.LPRINTALL)
+    int16_t mVhdlPrintAll;      // every VHDL signal goes to the VHDL dump (.VHDLPRINTALL)
+    struct T_Archive *mArchive; // the open zip archive of the circuit's files (.ARCHIVE), or null
+    int16_t mArchiveOpen;
     int16_t mExclusive;
     int32_t mExclusivePeriod; // points between two pumped window messages in exclusive mode
     int16_t mFullExclusive;

@@ -7,8 +7,10 @@
 #include "kernel/core/subckt.h"
 #include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
+#include "kernel/netlist/families.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/setvalue.h"
+#include "kernel/results/erc.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/ic.h"
 #include "kernel/solver/link.h"
@@ -130,8 +132,8 @@ int16_t circuit_CreateTables() {
              createTable(kInsensitive, 10240, kWithData, kDataNone)) == nullptr)
         return 0;
 
-    // STANDIN: the device family tables (C, D, V/E/H, I/F/G, J, L, K, M, Q, R and the
-    // compiled-unit instances) are reset here once they exist.
+    device_InitFamilies();
+    // STANDIN: the compiled-unit instances are reset here once they exist.
 
     if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
         !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
@@ -155,6 +157,7 @@ int16_t circuit_CreateTables() {
         return 0;
 
     subckt_FreeAll();
+    c.mSubcktInstanceCount = 0;
     return 1;
 }
 
@@ -180,8 +183,8 @@ void circuit_FreeTables() {
     c.mTransient.mVoltageAccuracy = nullptr;
     c.mTransient.mCurrentAccuracy = nullptr;
     nametable_Free(&c.mAnalogNodes);
-    // STANDIN: then the electrical rule checks and the device families with their plug-in
-    // instances, once they exist.
+    erc_FreeRules();
+    device_FreeFamilies();
 
     model_FreeAll(&c.mModels);
 
@@ -222,5 +225,5 @@ double KORVA_GetFTemperature() {
 
 void circuit_SetTemperature(double inKelvin) {
     model_InitAll(&gCircuit.mModels, 0, inKelvin);
-    // STANDIN: the device families call InitInstance here once they exist.
+    device_InitAllInstances(inKelvin);
 }

@@ -52,7 +52,8 @@ struct T_Circuit {
     T_HashTable *mCataloguePaths;
 
     T_NameTable mAnalogNodes;
-    int32_t mNodeCount; // highest node index handed out; ground is not counted
+    int32_t mNodeCount;           // highest node index handed out; ground is not counted
+    int32_t mSubcktInstanceCount; // sub-circuit instances expanded by the load
     T_ParamTable mParams;
     T_SweepState mSweep;
     T_ModelStore mModels;

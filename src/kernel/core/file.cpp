@@ -122,6 +122,17 @@ int32_t file_GetModificationTime(const char *inPath) {
     return static_cast<int32_t>(info.st_mtime);
 }
 
+int16_t file_IsOlderThan(const char *inPath, const char *inOther) {
+    struct stat first;
+    struct stat second;
+    if (stat(platform_NormalizeSeparators(inPath).c_str(), &first) != 0 ||
+        stat(platform_NormalizeSeparators(inOther).c_str(), &second) != 0)
+        return 0;
+    if (first.st_mtim.tv_sec != second.st_mtim.tv_sec)
+        return first.st_mtim.tv_sec < second.st_mtim.tv_sec ? 1 : 0;
+    return first.st_mtim.tv_nsec < second.st_mtim.tv_nsec ? 1 : 0;
+}
+
 int16_t file_HasExtension(const char *inPath, const char *inExtension) {
     if (inPath == nullptr)
         return -1;

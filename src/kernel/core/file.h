@@ -11,6 +11,10 @@ int16_t file_Exists(const char *inPath);
 int16_t file_EnsureDirectory(const char *inPath);
 // Seconds since the epoch, -1 when the path does not exist.
 int32_t file_GetModificationTime(const char *inPath);
+// 1 when the first file was modified before the second, to the file system's finest
+// resolution (whole seconds would call a file rewritten within the second up to date); 0 when
+// not or when either is missing.
+int16_t file_IsOlderThan(const char *inPath, const char *inOther);
 // Position of the last '.' when the text from there equals the extension without regard to
 // case, else -1.
 int16_t file_HasExtension(const char *inPath, const char *inExtension);

@@ -238,6 +238,15 @@ T_SubcktDefinition *subckt_FindDefinition(const char *inName) {
     return nullptr;
 }
 
+T_SubcktDefinition *subckt_FindMappedDefinition(const char *inMappedName) {
+    for (int32_t i = 0; inMappedName != nullptr && i < gSubckts.mCount; i++) {
+        T_SubcktDefinition *entry = gSubckts.mEntries[i];
+        if (entry != nullptr && entry->mMapped && strcmp(entry->mSourcePath, inMappedName) == 0)
+            return entry;
+    }
+    return nullptr;
+}
+
 T_SubcktDefinition *subckt_FindByInstance(const char *inPath) {
     if (inPath == nullptr)
         return nullptr;

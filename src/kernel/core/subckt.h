@@ -79,6 +79,8 @@ int16_t subckt_ElaborateDevices(T_SubcktDefinition *ioEntry);
 
 // The first unmapped definition of that name, or null (the name stays interned).
 T_SubcktDefinition *subckt_FindDefinition(const char *inName);
+// The first definition read from a mapped library under that mapped name, or null.
+T_SubcktDefinition *subckt_FindMappedDefinition(const char *inMappedName);
 // The definition whose current instance has that path, or null.
 T_SubcktDefinition *subckt_FindByInstance(const char *inPath);
 int32_t subckt_FindParam(const T_SubcktDefinition *inEntry, const char *inName);

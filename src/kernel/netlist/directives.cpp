@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "kernel/netlist/grammar.hpp"
+#include "kernel/netlist/outputs.h"
 
 namespace {
 
@@ -107,24 +108,24 @@ struct T_HandlerEntry {
     T_DirectiveHandler mHandler;
 };
 
-// STANDIN: the handlers of the output, history, rule-check, Monte Carlo, measurement and
-// interface-level directives arrive with the directives that own them; until then those
-// directives are accepted and ignored.
+// STANDIN: the handlers of the Monte Carlo, measurement, library and interface-level directives
+// arrive with the directives that own them; until then those directives are accepted and
+// ignored.
 constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_AC, directive_Ac},
-    {NETLIST_KW_ARCHIVE, nullptr},
+    {NETLIST_KW_ARCHIVE, directive_Archive},
     {NETLIST_KW_BYPASS, directive_Bypass},
     {NETLIST_KW_CALIBRATE, directive_Calibrate},
     {NETLIST_KW_CAPAMIN, directive_Capamin},
-    {NETLIST_KW_CHECK, nullptr},
-    {NETLIST_KW_CREATEHISFILE, nullptr},
-    {NETLIST_KW_CREATEICDFILE, nullptr},
+    {NETLIST_KW_CHECK, directive_Check},
+    {NETLIST_KW_CREATEHISFILE, directive_CreateHisFile},
+    {NETLIST_KW_CREATEICDFILE, directive_CreateIcdFile},
     {NETLIST_KW_DELAYSHRINK, directive_DelayShrink},
     {NETLIST_KW_DIGITS, directive_Digits},
     {NETLIST_KW_DV, directive_Dv},
     {NETLIST_KW_ENDL, nullptr},
     {NETLIST_KW_EPS, directive_Eps},
-    {NETLIST_KW_ERC, nullptr},
+    {NETLIST_KW_ERC, directive_Erc},
     {NETLIST_KW_EXCLUSIVE, directive_Exclusive},
     {NETLIST_KW_FILT, directive_Filt},
     {NETLIST_KW_FLAVOR, directive_Flavor},
@@ -137,7 +138,7 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_HIERCHAR, directive_HierChar},
     {NETLIST_KW_HIGHCAPA, nullptr},
     {NETLIST_KW_HIGHLEVEL, nullptr},
-    {NETLIST_KW_HIST, nullptr},
+    {NETLIST_KW_HIST, directive_Hist},
     {NETLIST_KW_IMAXJUNC, directive_Imaxjunc},
     {NETLIST_KW_IMBALANCELOCATE, nullptr},
     {NETLIST_KW_INC, nullptr},
@@ -147,8 +148,8 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_ITERMAX, directive_Itermax},
     {NETLIST_KW_LOWCAPA, nullptr},
     {NETLIST_KW_LOWLEVEL, nullptr},
-    {NETLIST_KW_LPRINT, nullptr},
-    {NETLIST_KW_LPRINTALL, nullptr},
+    {NETLIST_KW_LPRINT, directive_Lprint},
+    {NETLIST_KW_LPRINTALL, directive_LprintAll},
     {NETLIST_KW_LRISEDUAL, nullptr},
     {NETLIST_KW_LUFREQ, directive_Lufreq},
     {NETLIST_KW_MC, nullptr},
@@ -158,10 +159,10 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_OP, directive_Op},
     {NETLIST_KW_OPHELP, directive_OpHelp},
     {NETLIST_KW_PIVMIN, directive_Pivmin},
-    {NETLIST_KW_PLOT, nullptr},
+    {NETLIST_KW_PLOT, directive_Plot},
     {NETLIST_KW_POWERUP, directive_Powerup},
-    {NETLIST_KW_PRINT, nullptr},
-    {NETLIST_KW_PRINTALL, nullptr},
+    {NETLIST_KW_PRINT, directive_Print},
+    {NETLIST_KW_PRINTALL, directive_PrintAll},
     {NETLIST_KW_RAND, directive_Rand},
     {NETLIST_KW_RELAX, directive_Relax},
     {NETLIST_KW_SELECTDELAY, directive_SelectDelay},
@@ -172,12 +173,12 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_TIMESCALE, directive_TimeScale},
     {NETLIST_KW_TOGGLETEST, directive_ToggleTest},
     {NETLIST_KW_TOLERANCE, directive_Tolerance},
-    {NETLIST_KW_TRACE, nullptr},
+    {NETLIST_KW_TRACE, directive_Trace},
     {NETLIST_KW_TRAN, directive_Tran},
     {NETLIST_KW_UNKZONE, nullptr},
     {NETLIST_KW_USEOP, directive_UseOp},
-    {NETLIST_KW_VHDLPRINT, nullptr},
-    {NETLIST_KW_VHDLPRINTALL, nullptr},
+    {NETLIST_KW_VHDLPRINT, directive_VhdlPrint},
+    {NETLIST_KW_VHDLPRINTALL, directive_VhdlPrintAll},
     {NETLIST_KW_VIEWSPIKES, directive_ViewSpikes},
     {NETLIST_KW_VINRANGE, directive_VinRange},
     {NETLIST_KW_VSTART, directive_Vstart},

@@ -2,11 +2,6 @@
 // are built.
 #include "kernel/netlist/directives.h"
 
-// STANDIN: .CONNECT devices are not built yet: accepted and ignored.
-int16_t connect_AddDeviceLine(T_SubcktDefinition *, const char *, const char *) {
-    return 1;
-}
-
 // STANDIN: parameter sweeps are not built yet: accepted and ignored.
 int16_t directive_Sweep(T_SubcktDefinition *, const char *, const char *, T_ParamValueArray *) {
     return 1;

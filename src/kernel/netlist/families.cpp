@@ -1,32 +1,169 @@
+// What concerns every family at once: their tables' lifetime, the temperature update of their
+// instances, lookups by device kind, and what the result writers read of any instance.
 #include "kernel/netlist/families.h"
 
+#include "kernel/core/circuit.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/output.h"
 
-T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex) {
+namespace {
+
+struct T_FamilyAccess {
+    int32_t (*mCount)();
+    T_DeviceInstance *(*mInstance)(int32_t);
+};
+
+T_FamilyAccess accessOf(int16_t inDeviceKind) {
     switch (inDeviceKind) {
     case DEVICE_C:
-        return capacitor_GetInstance(inIndex);
+        return {capacitor_GetCount, capacitor_GetInstance};
     case DEVICE_D:
-        return diode_GetInstance(inIndex);
+        return {diode_GetCount, diode_GetInstance};
     case DEVICE_E:
     case DEVICE_H:
     case DEVICE_V:
-        return vsource_GetInstance(inIndex);
+        return {vsource_GetCount, vsource_GetInstance};
     case DEVICE_F:
     case DEVICE_G:
     case DEVICE_I:
-        return isource_GetInstance(inIndex);
+        return {isource_GetCount, isource_GetInstance};
     case DEVICE_J:
-        return jfet_GetInstance(inIndex);
+        return {jfet_GetCount, jfet_GetInstance};
+    case DEVICE_K:
+        return {coupling_GetCount, coupling_GetInstance};
     case DEVICE_L:
-        return inductor_GetInstance(inIndex);
+        return {inductor_GetCount, inductor_GetInstance};
     case DEVICE_M:
-        return mos_GetInstance(inIndex);
+        return {mos_GetCount, mos_GetInstance};
     case DEVICE_Q:
-        return bjt_GetInstance(inIndex);
+        return {bjt_GetCount, bjt_GetInstance};
     case DEVICE_R:
-        return resistor_GetInstance(inIndex);
+        return {resistor_GetCount, resistor_GetInstance};
+    case DEVICE_S:
+        return {sdevice_GetCount, sdevice_GetInstance};
     default:
-        return nullptr;
+        return {nullptr, nullptr};
     }
+}
+
+} // namespace
+
+void device_InitFamilies() {
+    capacitor_Init();
+    diode_Init();
+    vsource_Init();
+    isource_Init();
+    jfet_Init();
+    inductor_Init();
+    coupling_Init();
+    mos_Init();
+    bjt_Init();
+    resistor_Init();
+}
+
+void device_FreeFamilies() {
+    capacitor_FreeAll();
+    diode_FreeAll();
+    vsource_FreeAll();
+    isource_FreeAll();
+    jfet_FreeAll();
+    inductor_FreeAll();
+    coupling_FreeAll();
+    mos_FreeAll();
+    bjt_FreeAll();
+    resistor_FreeAll();
+    sdevice_FreeAll();
+}
+
+void device_InitAllInstances(double inKelvin) {
+    isource_InitInstances(inKelvin);
+    vsource_InitInstances(inKelvin);
+    capacitor_InitInstances(inKelvin);
+    diode_InitInstances(inKelvin);
+    jfet_InitInstances(inKelvin);
+    inductor_InitInstances(inKelvin);
+    coupling_InitInstances(inKelvin);
+    mos_InitInstances(inKelvin);
+    bjt_InitInstances(inKelvin);
+    resistor_InitInstances(inKelvin);
+}
+
+int32_t device_GetIndex(const char *inScope, const char *inName) {
+    if (inScope != nullptr)
+        return KORVA_HashGetData(gCircuit.mDeviceNames, "%s%c%s", inName,
+                                 gCircuit.mOptions.mHierChar, inScope);
+    return KORVA_HashGetData(gCircuit.mDeviceNames, "%s", inName);
+}
+
+T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex) {
+    T_FamilyAccess family = accessOf(inDeviceKind);
+    if (family.mCount == nullptr || inIndex < 0 || inIndex >= family.mCount())
+        return nullptr;
+    return family.mInstance(inIndex);
+}
+
+int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance) {
+    return reinterpret_cast<const T_MosInstanceHead *>(inInstance)->mFifthNode != -1;
+}
+
+// STANDIN: only I() of R, C, L and the sources, whose records carry their current at a place
+// the plug-in interface fixes; the other devices' currents and the terminal currents come with
+// their plug-ins' records.
+int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
+                          int16_t inComplex, double *outReal, double *outImag) {
+    *outReal = 0.0;
+    *outImag = 0.0;
+    if (inCurrentKind != OUTPUT_CURRENT)
+        return 0;
+    switch (inInstance->mKind) {
+    case DEVICE_R: {
+        const auto *resistor = reinterpret_cast<const T_ResistorInstanceHead *>(inInstance);
+        *outReal = resistor->mCurrent;
+        *outImag = inComplex ? resistor->mCurrentImag : 0.0;
+        return 1;
+    }
+    case DEVICE_C: {
+        const auto *capacitor = reinterpret_cast<const T_CapacitorInstanceHead *>(inInstance);
+        *outReal = capacitor->mCurrent;
+        *outImag = inComplex ? capacitor->mCurrentImag : 0.0;
+        return 1;
+    }
+    case DEVICE_L: {
+        const auto *inductor = reinterpret_cast<const T_InductorInstance *>(inInstance);
+        *outReal = inductor->mCurrent;
+        *outImag = inComplex ? inductor->mCurrentImag : 0.0;
+        return 1;
+    }
+    case DEVICE_V:
+        *outImag =
+            inComplex ? reinterpret_cast<const T_VSourceInstance *>(inInstance)->mCurrentImag : 0.0;
+        [[fallthrough]];
+    case DEVICE_E:
+    case DEVICE_H:
+        *outReal = reinterpret_cast<const T_VoltageSourceHead *>(inInstance)->mCurrent;
+        return 1;
+    case DEVICE_I:
+    case DEVICE_F:
+    case DEVICE_G: {
+        const auto *source = reinterpret_cast<const T_CurrentSourceHead *>(inInstance);
+        *outReal = source->mCurrent;
+        *outImag = inComplex ? source->mCurrentImag : 0.0;
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int16_t device_GetInternalVariableIndex(const T_DeviceInstance *inInstance, const char *inName) {
+    T_GetInternalVariableIndexFunc index =
+        device_GetOperations(inInstance).mGetInternalVariableIndex;
+    return index != nullptr ? index(inInstance->mModel, inName) : -1;
+}
+
+double device_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inVariable,
+                                       int32_t inAnalysis) {
+    T_GetInternalVariableValueFunc value =
+        device_GetOperations(inInstance).mGetInternalVariableValue;
+    return value != nullptr ? value(inInstance, inVariable, inAnalysis) : 0.0;
 }

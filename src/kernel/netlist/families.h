@@ -1,29 +1,109 @@
-// The device family tables as the result writers read them: one table of instance records per
-// family in creation order (V, E and H share the voltage-type table, kernel/netlist/sources.h;
-// I, F and G the current-type table), and what the plug-ins leave in those records.
+// The device families C, D, J, K, L, M, Q, R and S: one instance table each, in creation order,
+// with the operations the solver, the analyses, the reports and the rule checks call (see
+// kernel/devices/family.h for what each group does). The source families are in
+// kernel/netlist/sources.h.
 #pragma once
 
 #include <cstdint>
 
+#include "kernel/devices/family.h"
 #include "korva/plugin.h"
 
-int32_t capacitor_GetCount();
-T_DeviceInstance *capacitor_GetInstance(int32_t inIndex);
-int32_t diode_GetCount();
-T_DeviceInstance *diode_GetInstance(int32_t inIndex);
-int32_t isource_GetCount();
-T_DeviceInstance *isource_GetInstance(int32_t inIndex);
-int32_t jfet_GetCount();
-T_DeviceInstance *jfet_GetInstance(int32_t inIndex);
-int32_t inductor_GetCount();
-T_DeviceInstance *inductor_GetInstance(int32_t inIndex);
-const char *inductor_GetName(int32_t inIndex);
-int32_t mos_GetCount();
-T_DeviceInstance *mos_GetInstance(int32_t inIndex);
-int32_t bjt_GetCount();
-T_DeviceInstance *bjt_GetInstance(int32_t inIndex);
-int32_t resistor_GetCount();
-T_DeviceInstance *resistor_GetInstance(int32_t inIndex);
+DEVICE_FAMILY_DECLARE_BASE(capacitor);
+DEVICE_FAMILY_DECLARE_INIT(capacitor);
+DEVICE_FAMILY_DECLARE_MATCH(capacitor);
+DEVICE_FAMILY_DECLARE_LOADS(capacitor);
+DEVICE_FAMILY_DECLARE_SMALL_SIGNAL(capacitor);
+DEVICE_FAMILY_DECLARE_LINK(capacitor);
+DEVICE_FAMILY_DECLARE_LISTING(capacitor);
+// The capacitance through the plug-in's value pointer; 0 when the instance or the pointer is
+// absent.
+int16_t capacitor_GetValue(int32_t inIndex, double *outValue);
+int16_t capacitor_SetValue(int32_t inIndex, double inValue);
+
+DEVICE_FAMILY_DECLARE_BASE(diode);
+DEVICE_FAMILY_DECLARE_INIT(diode);
+DEVICE_FAMILY_DECLARE_MATCH(diode);
+DEVICE_FAMILY_DECLARE_LOADS(diode);
+DEVICE_FAMILY_DECLARE_SMALL_SIGNAL(diode);
+DEVICE_FAMILY_DECLARE_LINK(diode);
+DEVICE_FAMILY_DECLARE_LISTING(diode);
+double diode_GetArea(int32_t inIndex);
+
+DEVICE_FAMILY_DECLARE_BASE(jfet);
+DEVICE_FAMILY_DECLARE_INIT(jfet);
+DEVICE_FAMILY_DECLARE_MATCH(jfet);
+DEVICE_FAMILY_DECLARE_LOADS(jfet);
+DEVICE_FAMILY_DECLARE_SMALL_SIGNAL(jfet);
+DEVICE_FAMILY_DECLARE_LINK(jfet);
+DEVICE_FAMILY_DECLARE_LISTING(jfet);
+double jfet_GetArea(int32_t inIndex);
+
+DEVICE_FAMILY_DECLARE_BASE(coupling);
+DEVICE_FAMILY_DECLARE_INIT(coupling);
+DEVICE_FAMILY_DECLARE_LOADS(coupling);
+DEVICE_FAMILY_DECLARE_SMALL_SIGNAL(coupling);
+DEVICE_FAMILY_DECLARE_LINK(coupling);
+DEVICE_FAMILY_DECLARE_LISTING(coupling);
+// The coupling coefficient, kept in the record.
+int16_t coupling_GetValue(int32_t inIndex, double *outValue);
+int16_t coupling_SetValue(int32_t inIndex, double inValue);
+
+DEVICE_FAMILY_DECLARE_BASE(inductor);
+DEVICE_FAMILY_DECLARE_INIT(inductor);
+DEVICE_FAMILY_DECLARE_MATCH(inductor);
+DEVICE_FAMILY_DECLARE_LOADS(inductor);
+DEVICE_FAMILY_DECLARE_SMALL_SIGNAL(inductor);
+DEVICE_FAMILY_DECLARE_LISTING(inductor);
+// Inductor i gets the branch unknown N + (V, E and H instances) + 1 + i before its SMLink.
+int16_t inductor_LinkAll();
+int16_t inductor_GetValue(int32_t inIndex, double *outValue);
+int16_t inductor_SetValue(int32_t inIndex, double inValue);
+
+DEVICE_FAMILY_DECLARE_BASE(mos);
+DEVICE_FAMILY_DECLARE_INIT(mos);
+DEVICE_FAMILY_DECLARE_MATCH(mos);
+DEVICE_FAMILY_DECLARE_LOADS(mos);
+DEVICE_FAMILY_DECLARE_SMALL_SIGNAL(mos);
+DEVICE_FAMILY_DECLARE_LINK(mos);
+// The listing with the region counts before the instances.
+int16_t mos_ListOperatingPoints(double *inVt, int16_t inOption);
+double mos_GetWidth(int32_t inIndex);
+double mos_GetLength(int32_t inIndex);
+void mos_SetWidth(int32_t inIndex, double inWidth);
+void mos_SetLength(int32_t inIndex, double inLength);
+// Extremes over every M instance; 1e99 for the minimums and -1e99 for the maximums without one.
+double mos_GetMinWidth();
+double mos_GetMaxWidth();
+double mos_GetMinLength();
+double mos_GetMaxLength();
+// Instances per region code (off, sub-threshold, linear, saturated), other codes not counted.
+void mos_CountRegions(int32_t *outOff, int32_t *outSub, int32_t *outLin, int32_t *outSat);
+
+DEVICE_FAMILY_DECLARE_BASE(bjt);
+DEVICE_FAMILY_DECLARE_INIT(bjt);
+DEVICE_FAMILY_DECLARE_MATCH(bjt);
+DEVICE_FAMILY_DECLARE_LOADS(bjt);
+DEVICE_FAMILY_DECLARE_SMALL_SIGNAL(bjt);
+DEVICE_FAMILY_DECLARE_LINK(bjt);
+DEVICE_FAMILY_DECLARE_LISTING(bjt);
+double bjt_GetArea(int32_t inIndex);
+
+DEVICE_FAMILY_DECLARE_BASE(resistor);
+DEVICE_FAMILY_DECLARE_INIT(resistor);
+DEVICE_FAMILY_DECLARE_MATCH(resistor);
+DEVICE_FAMILY_DECLARE_LOADS(resistor);
+DEVICE_FAMILY_DECLARE_SMALL_SIGNAL(resistor);
+DEVICE_FAMILY_DECLARE_LINK(resistor);
+DEVICE_FAMILY_DECLARE_LISTING(resistor);
+// The resistance from and to the stored conductance; zero stays zero both ways.
+int16_t resistor_GetValue(int32_t inIndex, double *outValue);
+int16_t resistor_SetValue(int32_t inIndex, double inValue);
+
+DEVICE_FAMILY_DECLARE_BASE(sdevice);
+DEVICE_FAMILY_DECLARE_LOADS(sdevice);
+// Every S instance gets N + 1, the first voltage-source branch unknown, before its SMLink.
+int16_t sdevice_LinkAll();
 
 // The values a DC sweep reads and sets, by family and instance index; 0 when the instance or
 // its value is absent.
@@ -67,7 +147,6 @@ void isource_GetNextBreakTime(double inTime, double *ioEarliest, int16_t *outFla
 
 // The instance at a position of the family of a device kind; null when there is none.
 T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex);
-
 // A MOS transistor with a fifth node.
 int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance);
 // The current of a kind (2 I, 6 to 14 the terminal currents) that the instance's plug-in left
@@ -80,3 +159,14 @@ int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentK
 int16_t device_GetInternalVariableIndex(const T_DeviceInstance *inInstance, const char *inName);
 double device_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inVariable,
                                        int32_t inAnalysis);
+
+// The index stored for a device name in the instance's scope (the plain name without one),
+// within whichever family owns it; -1 when absent.
+int32_t device_GetIndex(const char *inScope, const char *inName);
+
+// All families at once: emptied when the circuit tables are created, freed (C, D, V/E/H,
+// I/F/G, J, L, K, M, Q, R, S) when they are freed, and InitInstance at a temperature (I/F/G,
+// V/E/H, C, D, J, L, K, M, Q, R).
+void device_InitFamilies();
+void device_FreeFamilies();
+void device_InitAllInstances(double inKelvin);

@@ -50,9 +50,13 @@ constexpr int32_t kNameListGrowth = 10;
             REFUSE("%s", inDetail);                                                            \
     } while (0)
 
+/* Models of a body are parsed once per instance, scoped to that instance's path, where the
+   instance's devices look them up. */
 const char *scopeName() {
     T_SubcktDefinition *definition = netlist_CurrentDefinition();
-    return definition != nullptr ? definition->mName : nullptr;
+    if (definition == nullptr)
+        return nullptr;
+    return definition->mInstancePath != nullptr ? definition->mInstancePath : definition->mName;
 }
 
 T_ParamValue *makeValue(uint32_t inKind, const char *inText, double inValue) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kernel/core/circuit.h"
+
 // STANDIN: the logic signal table and the VHDL port table are not built yet, so no name is an
 // HDL signal or a VHDL port.
 int32_t logic_FindHdlSignal(const char *) {
@@ -29,4 +31,11 @@ double logic_GetSignalRealValue(int32_t) {
 int16_t logic_GetSignalStringValue(int32_t, char *outText, int32_t inSize) {
     snprintf(outText, inSize, "%s", "unknown");
     return 0;
+}
+
+// STANDIN: the logic-signal table alone; the alias table of the HDL-side instantiation is
+// looked at too once it exists.
+int32_t KORVA_GetLogicNodeIndex(const char *inName) {
+    T_HashTable *names = gCircuit.mLogicSignals.mNames;
+    return names != nullptr ? KORVA_HashGetData(names, "%s", inName) : -1;
 }

@@ -27,3 +27,18 @@ const char *itf_CreateVhdlModel(const char *inScope, const char *inName, const c
 // The level (0 HIZ, 1 SM1 ... 21 SUX) of a three-character name, compared without case; 1 when
 // known.
 int16_t itf_StrengthFromName(const char *inName, int16_t *outLevel);
+
+// STANDIN: the mixed-signal interfaces of a load: the Verilog and VHDL interface devices and
+// models checked and completed with defaults, then the type and connection checks between the
+// analog side and both HDL sides. Each gives 0 after a message; the two model checks only
+// warn. Without interface devices every step succeeds.
+int16_t itf_CheckVerilogDevices();
+int16_t itf_CreateDefaultVerilogModel();
+void itf_CheckVerilogModels();
+int16_t itf_CreateDefaultVerilogDevices();
+int16_t itf_CheckVhdlDevices();
+int16_t itf_CreateDefaultVhdlModel();
+void itf_CheckVhdlModels();
+int16_t itf_CreateDefaultVhdlDevices();
+int16_t logic_CheckVhdlVerilogTypes();
+int16_t logic_CheckAnalogVhdlVerilog();

@@ -9,10 +9,13 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
+#include "kernel/netlist/families.h"
+#include "kernel/netlist/sources.h"
 #include "kernel/shell/compiler.h"
-#include "kernel/shell/vprep.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/shell/vprep.h"
+#include "kernel/solver/ic.h"
 #include "korva/messages.h"
 #include "korva/random.h"
 
@@ -25,10 +28,24 @@ void writeCount(const char *inLabel, int32_t inCount) {
 
 } // namespace
 
-// STANDIN: the circuit database and the logic kernel count their elements once they exist;
-// until then a circuit has none.
+// STANDIN: the analog modules, quantities, interface devices and the logic side count their
+// elements once they exist; until then a circuit has none of them.
 T_CircuitCounts circuit_GetCounts() {
-    return T_CircuitCounts{};
+    T_CircuitCounts counts = {};
+    counts.mParameters = param_GetCount(&gCircuit.mParams, 0);
+    counts.mSubcircuits = gCircuit.mSubcktInstanceCount;
+    counts.mNodes = gCircuit.mNodeCount;
+    counts.mCapacitors = capacitor_GetCount();
+    counts.mDiodes = diode_GetCount();
+    counts.mJfets = jfet_GetCount();
+    counts.mCouplings = coupling_GetCount();
+    counts.mInductors = inductor_GetCount();
+    counts.mMosTransistors = mos_GetCount();
+    counts.mBipolarTransistors = bjt_GetCount();
+    counts.mResistors = resistor_GetCount();
+    counts.mVoltageSources = vsource_GetCount();
+    counts.mCurrentSources = isource_GetCount();
+    return counts;
 }
 
 std::vector<int32_t> dcpath_FindWeakNodes(int32_t inNodeCount,
@@ -102,13 +119,65 @@ std::vector<int32_t> dcpath_FindWeakNodes(int32_t inNodeCount,
 // engine exist.
 void trace_ParseFormulas() {}
 
+namespace {
+
+// What the device families contribute to the DC connection counts.
+std::vector<T_DcElement> deviceDcElements() {
+    std::vector<T_DcElement> elements;
+    auto add = [&](T_DcElementKind inKind, const int32_t *inNodes, int32_t inCount) {
+        T_DcElement element = {inKind, {0, 0, 0}, 0};
+        for (int32_t i = 0; i < inCount; i++)
+            element.mNodes[i] = inNodes[i];
+        elements.push_back(element);
+    };
+    for (int32_t i = 0; i < resistor_GetCount(); i++)
+        add(DC_RESISTIVE, &reinterpret_cast<T_TwoNodeInstance *>(resistor_GetInstance(i))->mNode1,
+            2);
+    for (int32_t i = 0; i < inductor_GetCount(); i++)
+        add(DC_RESISTIVE,
+            &reinterpret_cast<T_InductorInstanceHead *>(inductor_GetInstance(i))->mNode1, 2);
+    for (int32_t i = 0; i < isource_GetCount(); i++)
+        add(DC_CURRENT_SOURCE,
+            &reinterpret_cast<T_CurrentSourceHead *>(isource_GetInstance(i))->mNodePlus, 2);
+    for (int32_t i = 0; i < vsource_GetCount(); i++)
+        add(DC_VOLTAGE_SOURCE,
+            &reinterpret_cast<T_VoltageSourceHead *>(vsource_GetInstance(i))->mNodePlus, 2);
+    for (int32_t i = 0; i < mos_GetCount(); i++)
+        add(DC_MOS, &reinterpret_cast<T_MosInstanceHead *>(mos_GetInstance(i))->mDrain, 3);
+    for (int32_t i = 0; i < bjt_GetCount(); i++)
+        add(DC_THREE_TERMINAL, reinterpret_cast<T_FourNodeInstance *>(bjt_GetInstance(i))->mNodes,
+            3);
+    for (int32_t i = 0; i < jfet_GetCount(); i++)
+        add(DC_THREE_TERMINAL, reinterpret_cast<T_ThreeNodeInstance *>(jfet_GetInstance(i))->mNodes,
+            3);
+    for (int32_t i = 0; i < diode_GetCount(); i++)
+        add(DC_DIODE, &reinterpret_cast<T_TwoNodeInstance *>(diode_GetInstance(i))->mNode1, 2);
+    for (int32_t i = 0; i < dcpath_GetCount(); i++) {
+        const T_ForcedValue *path = dcpath_GetEntry(i);
+        if ((path->mFlags & IC_DISABLED) == 0)
+            elements.push_back({DC_CONNECTIONS, {path->mUnknown, 0, 0}, 2});
+    }
+    return elements;
+}
+
+} // namespace
+
+// STANDIN: the analog modules, quantities and interface devices are counted once they exist.
 int16_t circuit_CheckDcConnections() {
-    // STANDIN: the node table, the device families, the forced DC paths of the operating point
-    // and GMINDC arrive with the circuit database and the solver. Then every weak node that is
-    // not special gets a forced path of conductance GMINDC, the class-5 warning "less than two
-    // DC connections for node '%s'\n" and, when that was written, the message "\tFor operating
-    // point analyse, a %g Ohms resistor (1/GMINDC) will be added between node '%s' and
-    // Ground\n".
+    double gmindc = gCircuit.mOptions.mGmindc.mValue;
+    for (int32_t node : dcpath_FindWeakNodes(gCircuit.mNodeCount, deviceDcElements())) {
+        const char *name = nametable_GetRecord(&gCircuit.mAnalogNodes, node)->mName;
+        T_ForcedValue *path = dcpath_Append();
+        if (path != nullptr) {
+            path->mUnknown = node;
+            path->mConductance = gmindc;
+        }
+        if (KORVA_TypedWarning(WARNING_HZ, "less than two DC connections for node '%s'\n", name) &&
+            path != nullptr)
+            KORVA_Message("\tFor operating point analyse, a %g Ohms resistor (1/GMINDC) will be "
+                          "added between node '%s' and Ground\n",
+                          1.0 / gmindc, name);
+    }
     return 1;
 }
 
@@ -217,8 +286,9 @@ void report_ReleaseInformation() {
     KORVA_Message("    Kernel (release %d.%d.%d%s of %s)\n", kReleaseMajor, kReleaseMinor,
                   kReleaseRevision, kReleaseSuffix, release_GetBuildDate());
     KORVA_Message("    %s\n", VPREP_GetVersionString());
-    // STANDIN: the VHDL generator's release (for circuits with VHDL elements) and the release
-    // of every device-model plug-in in use follow here once they exist.
+    // STANDIN: the VHDL generator's release follows here for circuits with VHDL elements once
+    // the generator exists.
+    model_ListLibraries(&gCircuit.mModels);
     tcl_ReportVersion();
     KORVA_Message("    zlib (release %s)\n", zlibVersion());
     char description[256];

@@ -35,6 +35,10 @@ int16_t KORVA_GetSpiceWarningDeviceShorted(int16_t) {
 int16_t KORVA_GetSpiceWarningModelParam(int16_t) {
     return 1;
 }
+int16_t KORVA_GetSpiceImplicitSubcircuitParam(int16_t) {
+    return 0;
+}
+
 int16_t KORVA_GetKernelCpuTimes(int16_t) {
     return 0;
 }

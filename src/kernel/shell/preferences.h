@@ -21,5 +21,7 @@ int16_t KORVA_GetSpiceWarningDeviceGeometry(int16_t inDefaultsOnly);
 int16_t KORVA_GetSpiceWarningDeviceParam(int16_t inDefaultsOnly);
 int16_t KORVA_GetSpiceWarningDeviceShorted(int16_t inDefaultsOnly);
 int16_t KORVA_GetSpiceWarningModelParam(int16_t inDefaultsOnly);
+// Accept parameters that a sub-circuit instance gives and its definition does not declare.
+int16_t KORVA_GetSpiceImplicitSubcircuitParam(int16_t inDefaultsOnly);
 // Report the run statistics and CPU times at the end of a transient.
 int16_t KORVA_GetKernelCpuTimes(int16_t inDefaultsOnly);

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
-#include "kernel/devices/families_standin.h"
+#include "kernel/netlist/families.h"
+#include "kernel/netlist/sources.h"
 #include "kernel/netlist/lookups.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/converge.h"

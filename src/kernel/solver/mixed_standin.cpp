@@ -75,7 +75,6 @@ void logic_SetDomainSignal(int16_t) {}
 void vord_ResetModules(double) {}
 void vord_RunFinalEntries() {}
 void vord_StoreOpValues() {}
-void zmodule_ResetStates(double) {}
 void ams_SetInitialValues(double *, int16_t) {}
 void ams_ClearPending() {}
 void erc_ResetViolations(int16_t) {}

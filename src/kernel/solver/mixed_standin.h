@@ -74,7 +74,6 @@ void logic_SetDomainSignal(int16_t inAnalysis);
 void vord_ResetModules(double inKelvin);
 void vord_RunFinalEntries();
 void vord_StoreOpValues();
-void zmodule_ResetStates(double inKelvin);
 
 // The initial values of the AMS quantities, all of them or only while still pending, and the
 // end of their pending state after the first heuristic call.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"

@@ -7,6 +7,8 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/sweep.h"
+#include "kernel/netlist/map.h"
+#include "kernel/results/erc.h"
 #include "kernel/results/export.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/preferences.h"
@@ -101,6 +103,10 @@ void resetForLoad() {
     // are reset here once the multi-run drivers exist.
     o.mCreateHisFile = 0;
     c.mTransient.mTraceBreak = 1;
+    // The archive of the last load is forgotten, and its .MAP mappings.
+    o.mArchive = nullptr;
+    o.mArchiveOpen = 0;
+    map_Reset();
 
     o.mSeed = 0;
     o.mSwift = 0;
@@ -223,8 +229,10 @@ void settings_Reset(int16_t inFull) {
     if (inFull)
         resetForLoad();
 
-    // STANDIN: the electrical rule checks and the export sampling mode are reset here once
-    // they exist.
+    // STANDIN: the export sampling mode is reset here once it exists.
+    erc_SetOptions(1, -1.0, -1.0, -1);
+    c.mOptions.mLprintAll = 0;
+    c.mOptions.mVhdlPrintAll = 0;
     c.mToggleTest.mEnabled = 0;
     c.mOptions.mExclusive = 0;
     c.mOptions.mExclusivePeriod = 20;

@@ -4,7 +4,8 @@
 #include <initializer_list>
 
 #include "kernel/core/circuit.h"
-#include "kernel/devices/families_standin.h"
+#include "kernel/netlist/families.h"
+#include "kernel/netlist/sources.h"
 #include "kernel/solver/runstate.h"
 
 T_Solver gSolver = {};

@@ -40,3 +40,8 @@ const char *resourceText(int32_t inId) {
 void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
     KORVA_Error("%s\n%s\n", resourceText(inTextId), inDetail != nullptr ? inDetail : "");
 }
+
+// STANDIN: the dialog comes with the set-up dialogs; until then there is nothing to select.
+int16_t dialog_SelectVhdlUnits() {
+    return 1;
+}

@@ -176,6 +176,10 @@ void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl) {
 }
 
 void viewer_ShowLogicProgress(double inDuration) {
+    // The queue always holds a tick; it reports progress of a transient run only, not the
+    // delta cycles of an operating point.
+    if (gRunState.mAnalysisKind != kAnalysisTransient)
+        return;
     double span = inDuration - gRunState.mStartTime;
     int32_t percent =
         span > 0.0

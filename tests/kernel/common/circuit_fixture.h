@@ -9,6 +9,7 @@
 
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/core/subckt.h"
+#include "kernel/netlist/parse.h"
 #include "support/captured.h"
 
 class CircuitTest : public LoadedCircuit {
@@ -24,4 +25,15 @@ protected:
     }
 
     static T_SubcktDefinition *topLevel() { return subckt_GetEntry(0); }
+
+    // Parses one entry at the top level (or into a definition), expecting the result; the
+    // output of both channels.
+    static std::string parse(const char *inText, int16_t inAccepted = 1,
+                             T_SubcktDefinition *ioDefinition = nullptr) {
+        int16_t accepted = -1;
+        auto [out, err] = captured(
+            [&] { accepted = netlist_ParseEntry(nullptr, nullptr, ioDefinition, inText); });
+        EXPECT_EQ(accepted, inAccepted) << inText << "\n" << err << out;
+        return err + out;
+    }
 };

@@ -153,7 +153,8 @@ TEST_F(SubcktStore, StoresTheBodyByKind) {
                                      nullptr, 1, &next);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(describeLines(entry),
-              (std::vector<std::string>{"R1 13: IN OUT | 1K#1", "C1 1: OUT 0 | 1P#1"}));
+              (std::vector<std::string>{"R1 13: IN OUT | 1K#1", "C1 1: OUT 0 | 1P#1",
+                                        "V$CONNECT(IN,N1) 14: IN N1 | "}));
     EXPECT_EQ(texts(entry->mModelLines, entry->mModelLineCount),
               std::vector<std::string>{".MODEL RM R TC1=1"});
     EXPECT_EQ(texts(entry->mOtherLines, entry->mOtherLineCount),

@@ -13,16 +13,6 @@ namespace {
 
 class NetlistEntries : public CircuitTest {
 protected:
-    // Parses one entry at the top level (or into a definition); the output of both channels.
-    std::string parse(const char *inText, int16_t inAccepted,
-                      T_SubcktDefinition *ioDefinition = nullptr) {
-        int16_t accepted = -1;
-        auto [out, err] = captured(
-            [&] { accepted = netlist_ParseEntry(nullptr, nullptr, ioDefinition, inText); });
-        EXPECT_EQ(accepted, inAccepted) << inText << "\n" << err << out;
-        return err + out;
-    }
-
     const T_DeviceLine &lastLine() {
         T_SubcktDefinition *top = topLevel();
         EXPECT_GT(top->mDeviceLineCount, 0);
@@ -146,7 +136,7 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".END",
         ".IC V(1)=2 V(2) 3 A 1",
         ".NODESET V(OUT)=0",
-        ".PRINT TRAN V(1) I(R1)",
+        ".PRINT NOISE V(1) I(R1)",
         ".MEAS TRAN RISE TRIG V(IN) VAL=0.5 RISE=1 TARG=V(OUT)",
         ".MEAS TRAN X PARAM=(V(A)+2*(3))",
         ".MEAS AC G MAX VDB(OUT) V(A)=1 V(A,B)=V(C) MAX(V(A,B))",

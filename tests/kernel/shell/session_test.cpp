@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kernel/core/circuit.h"
@@ -14,6 +12,7 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "support/scratch.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -42,18 +41,6 @@ protected:
         return path;
     }
 
-    static void setTime(const std::string &inPath, time_t inTime) {
-        struct utimbuf times = {inTime, inTime};
-        ASSERT_EQ(utime(inPath.c_str(), &times), 0) << inPath;
-    }
-
-    static std::string readFile(const std::string &inPath) {
-        std::ifstream stream(inPath);
-        std::stringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
-
     // Loads the circuit with the console captured.
     int16_t load(const std::string &inPath, std::string *outConsole = nullptr) {
         CaptureStdout();
@@ -71,7 +58,10 @@ TEST_F(Session, LoadNamesTheCircuitsFilesAndWritesTheReport) {
     std::string netlist = write("amp.cir");
     std::string console;
     ASSERT_EQ(load(netlist, &console), 1);
-    EXPECT_EQ(console, "Load completed.\n");
+    // The load's progress goes to the console in batch mode; the outcome comes last.
+    EXPECT_EQ(console.rfind("Loading circuit " + netlist + "\n", 0), 0u) << console;
+    EXPECT_EQ(console.substr(console.rfind('\n', console.size() - 2) + 1), "Load completed.\n")
+        << console;
     EXPECT_EQ(gSession.mLoaded, 1);
     EXPECT_EQ(gSession.mSeparatePattern, 0);
     EXPECT_EQ(std::string(gSession.mPattern), netlist);
@@ -122,18 +112,18 @@ TEST_F(Session, ChangedFilesMakeTheCircuitStale) {
     std::string library = write("lib.inc");
     time_t past = time(nullptr) - 100;
     for (const std::string &path : {netlist, pattern, library})
-        setTime(path, past);
+        setFileTime(path, past);
     ASSERT_EQ(load(netlist), 1);
     mkdir((mDirectory + "/amp-korva").c_str(), 0777);
     write("amp-korva/amp.dep", "[" + netlist + "]\n" + library + "=\n");
     EXPECT_EQ(session_IsUpToDate(), 1);
 
-    setTime(library, time(nullptr) + 100);
+    setFileTime(library, time(nullptr) + 100);
     EXPECT_EQ(session_IsUpToDate(), 0);
-    setTime(library, past);
-    setTime(pattern, time(nullptr) + 100);
+    setFileTime(library, past);
+    setFileTime(pattern, time(nullptr) + 100);
     EXPECT_EQ(session_IsUpToDate(), 0);
-    setTime(pattern, past);
+    setFileTime(pattern, past);
     remove(library.c_str());
     EXPECT_EQ(session_IsUpToDate(), 0);
 }
@@ -144,12 +134,12 @@ TEST_F(Session, DependenciesAreFollowedRecursivelyAndCyclesEnd) {
     std::string c = write("c.inc");
     time_t now = time(nullptr);
     for (const std::string &path : {a, b, c})
-        setTime(path, now - 100);
+        setFileTime(path, now - 100);
     std::string dependencies = write("deps.dep", "[" + a + "]\n" + b + "=1\n[" + b + "]\n" + c +
                                                      "=1\n" + a + "=1\n[" + c + "]\n");
     EXPECT_EQ(dep_CheckUnchanged(dependencies.c_str(), a.c_str(), now), 1);
     EXPECT_EQ(dep_CheckUnchanged(dependencies.c_str(), a.c_str(), now - 200), 0);
-    setTime(c, now + 100);
+    setFileTime(c, now + 100);
     EXPECT_EQ(dep_CheckUnchanged(dependencies.c_str(), a.c_str(), now), 0);
     EXPECT_EQ(dep_CheckUnchanged(dependencies.c_str(), (mDirectory + "/none").c_str(), now), 0);
     EXPECT_EQ(dep_CheckUnchanged((mDirectory + "/no.dep").c_str(), b.c_str(), now), 1);

@@ -1,0 +1,19 @@
+// Device and sub-circuit instance lines of the top level and of sub-circuit bodies. An X line
+// is expanded completely when it is read: its scoped models, its devices, its nested X and Z
+// lines, then the elaboration of its devices.
+#pragma once
+
+#include <cstdint>
+
+#include "kernel/core/text.h"
+
+struct T_SubcktDefinition;
+
+// Hands a line to its reader by its first character; the context is the enclosing instance's
+// store entry (null at the top level). Words are needed by X and Z lines only; an X line's
+// words may be rewritten in place. 1 when handled or skipped, 0 on failure.
+int16_t netlist_ReadDeviceLine(T_SubcktDefinition *ioContext, const char *inLine,
+                               T_NetlistWord *ioWords, int32_t inCount);
+// Expands one X line; 1 or 0 after a message.
+int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLine,
+                                 T_NetlistWord *ioWords, int32_t inCount);
