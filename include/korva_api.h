@@ -18,6 +18,7 @@
 #include "korva/random.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
+#include "korva/smallsignal.h"
 #include "korva/tolerances.h"
 #include "korva/transient.h"
 #include "korva/z3av.h"

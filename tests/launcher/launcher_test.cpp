@@ -81,7 +81,6 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
          "ERROR: running KORVA batch with interactive command line (internal error)\n",
          ""},
         {{"--help"}, "Usage: ", ""},
-        {{"-b", "-a", mNetlist}, "Load completed.\n", "ERROR: Small signal analysis "},
         {{"-b", "-t", "-s", mNetlist}, "Load completed.\n", "ERROR: Sweep analysis "},
         {{"-b", "-v", mDirectory + "/rc.nsx"},
          "",

@@ -117,3 +117,11 @@ void trace_CloseStreams(int32_t inKind) {
     for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext)
         stream_Close(&trace->mStream);
 }
+
+void trace_AppendSample(ViewerTrace *ioTrace, double inX, double inValue) {
+    if (!stream_IsOpen(&ioTrace->mStream))
+        return;
+    const double sample[2] = {inX, inValue};
+    write(ioTrace, sample, sizeof sample);
+    ioTrace->mLastValue = inValue;
+}

@@ -3,9 +3,8 @@
 #include "kernel/core/circuit.h"
 #include "korva/messages.h"
 
-// STANDIN: the small-signal, noise and math analyses and the multi-run loops are not built
-// yet. Each says so and fails, so that a batch run that asks for one ends
-// with a failure.
+// STANDIN: the math analysis and the multi-run loops are not built yet. Each says so and fails,
+// so that a batch run that asks for one ends with a failure.
 
 namespace {
 
@@ -16,12 +15,6 @@ int16_t notAvailable(const char *inAnalysis) {
 
 } // namespace
 
-int16_t ac_Run(void *) {
-    return notAvailable("Small signal");
-}
-int16_t noise_Run(void *) {
-    return notAvailable("Noise");
-}
 int16_t math_Run(void *, int16_t) {
     return notAvailable("Math");
 }

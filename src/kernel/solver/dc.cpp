@@ -174,7 +174,7 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
     T_Solver &s = gSolver;
     runstate_SetAnalogTime(0.0);
     logic_SetLogicTime(0.0);
-    vord_ResetModules(gCircuit.mOptions.mTemperature.mValue + 273.15);
+    vord_InitializeModules(gCircuit.mOptions.mTemperature.mValue + 273.15);
     for (double *vector : {s.vtm3, s.vtm2, s.vtm1, s.vt})
         if (vector != nullptr)
             std::fill(vector, vector + s.mUnknownCount, 0.0);
@@ -193,7 +193,7 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
         std::copy(s.vtm1, s.vtm1 + s.mUnknownCount, s.vt);
     op_StoreSolution();
     gCircuit.mOperatingPoint.mConverged = 1;
-    vord_RunFinalEntries();
+    vord_FinalizeModules();
     op_WriteResultFiles(OP_CONVERGED, 0, 1, 0);
     return reached;
 }

@@ -59,8 +59,7 @@ void fillLoadRecord(int16_t inMethod, int16_t inTimeDomain, int16_t inLoadMatrix
     r.mSwift = options.mSwift;
     r.mGminUseMultiplicity = options.mGminUseMultiplicity;
     r.mGminInDeviceCurrent = options.mGminInDeviceCurrent;
-    sToggle = static_cast<int16_t>(!sToggle);
-    r.mToggle = sToggle;
+    r.mToggle = solver_InvertToggle();
     r.mTemperature = options.mTemperature.mValue + 273.15;
     r.h_current = transient.mHstart;
     r.h_prime = transient.mHprime;
@@ -213,12 +212,21 @@ void solver_LoadDevices(int16_t inMethod, int16_t inTimeDomain, int16_t inLoadMa
     solver_AddNodeCapacitances(bim);
     itf_LoadVerilogDevices(bim);
     itf_LoadVhdlDevices(bim);
+    solver_LoadHdlUnits(bim);
+    cputime_Stop(kActivityDevices);
+}
+
+int16_t solver_InvertToggle() {
+    sToggle = static_cast<int16_t>(!sToggle);
+    return sToggle;
+}
+
+void solver_LoadHdlUnits(TRANS_PARAM_BIM *ioBim) {
     sLoadStamp++;
     int32_t row = 1;
-    hdlunit_AmsBimAll(&row, sLoadStamp, bim);
-    VHDL_AmsBim(&row, sLoadStamp, bim);
-    catalog_AmsBimTopLevel(sLoadStamp, bim);
-    cputime_Stop(kActivityDevices);
+    hdlunit_AmsBimAll(&row, sLoadStamp, ioBim);
+    VHDL_AmsBim(&row, sLoadStamp, ioBim);
+    catalog_AmsBimTopLevel(sLoadStamp, ioBim);
 }
 
 void KORVA_BuildIresAndSolve() {

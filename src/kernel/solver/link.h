@@ -29,6 +29,11 @@ void solver_FreeMatrix();
 void solver_LoadDevices(int16_t inMethod, int16_t inTimeDomain, int16_t inLoadMatrix,
                         int16_t inModules, int16_t inColdStart, int16_t inStrip);
 void solver_AddNodeCapacitances(const TRANS_PARAM_BIM *inBim);
+// Inverts the load toggle that tells the devices a new load pass, and gives its new value.
+int16_t solver_InvertToggle();
+// Raises the load stamp and runs the analog loads of the HDL units, the VHDL generator and the
+// top-level Verilog units with the record.
+void solver_LoadHdlUnits(TRANS_PARAM_BIM *ioBim);
 // The companion currents of the accepted point become the previous ones.
 void solver_AcceptNodeCapacitances();
 // Zeroes the companion histories (the start of a run).

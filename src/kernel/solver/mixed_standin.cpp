@@ -72,8 +72,15 @@ int16_t itf_EvaluateVhdl(double, int16_t) {
 void itf_SampleAnalogInputs() {}
 void itf_DriveLogic() {}
 void logic_SetDomainSignal(int16_t) {}
-void vord_ResetModules(double) {}
-void vord_RunFinalEntries() {}
+void vord_InitializeModules(double) {}
+void vord_FinalizeModules() {}
+void vord_LoadForAC(double) {}
+void zmodule_LoadForAC() {}
+void itf_LoadVerilogDevicesSmallSignal() {}
+void vord_ComputeNoise(double *) {}
+int16_t hdlside_GetSourceQuantityMode() {
+    return 0;
+}
 void vord_StoreOpValues() {}
 void ams_SetInitialValues(double *, int16_t) {}
 void ams_ClearPending() {}

@@ -1,9 +1,9 @@
-// STANDIN: services of Parts that no filed issue builds yet, as the solver and the
-// operating-point file call them: the logic listings (6.143), the mixed-signal interface
-// devices and their models (1.127, 1.128, 2.128), the behavioural modules (VORD and analog Z
-// modules) and the compiled units' analog callbacks (0.7, 0.18), the AMS quantity and equation
-// tables (2.129), the back-annotation files (6.124, 6.125) and the rule checks (6.120, 6.121).
-// None of them exists in a loaded circuit yet, so each does nothing and reports success.
+// STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
+// and the operating-point file call them: the logic listings, the mixed-signal interface
+// devices and their models, the behavioural modules (VORD and analog Z modules) and the
+// compiled units' analog callbacks, the AMS quantity and equation tables, the VHDL-AMS source
+// quantities, the back-annotation files and the rule checks. None of them exists in a loaded
+// circuit yet, so each does nothing and reports success.
 #pragma once
 
 #include <cstdint>
@@ -70,10 +70,23 @@ void itf_SampleAnalogInputs();
 void itf_DriveLogic();
 void logic_SetDomainSignal(int16_t inAnalysis);
 
-// The behavioural modules around an operating point (temperatures in kelvin).
-void vord_ResetModules(double inKelvin);
-void vord_RunFinalEntries();
+// The behavioural modules around an analysis (temperatures in kelvin): each VORD module's
+// reset and initial entry, its final entry, its operating-point values kept.
+void vord_InitializeModules(double inKelvin);
+void vord_FinalizeModules();
 void vord_StoreOpValues();
+
+// The small-signal stamps of the VORD modules at the angular frequency: their basic elements
+// and the finite-difference derivatives of their controlled elements; the small-signal
+// derivatives of the analog Z modules at the operating point; the output conductances and
+// capacitances of the Verilog interface devices at the present angular frequency.
+void vord_LoadForAC(double inOmega);
+void zmodule_LoadForAC();
+void itf_LoadVerilogDevicesSmallSignal();
+// Each VORD element's noise, added into the accumulator.
+void vord_ComputeNoise(double *ioTotal);
+// The source-quantity mode the VHDL-AMS part announced: 1 for a spectrum source quantity.
+int16_t hdlside_GetSourceQuantityMode();
 
 // The initial values of the AMS quantities, all of them or only while still pending, and the
 // end of their pending state after the first heuristic call.

@@ -230,7 +230,7 @@ int16_t op_Attempt(void *inWindow, int16_t inRequesting, int16_t inStepping,
     if (gCircuit.mRelax.mEnabled)
         op_PrepareRelaxation();
     double kelvin = gCircuit.mOptions.mTemperature.mValue + 273.15;
-    vord_ResetModules(kelvin);
+    vord_InitializeModules(kelvin);
     circuit_SetTemperature(kelvin);
 
     bool loaded = false;
@@ -269,7 +269,7 @@ int16_t op_Attempt(void *inWindow, int16_t inRequesting, int16_t inStepping,
         result = op_SolveMixed(inWindow, inRequesting, outIterations, 0);
 
     Z3AV_ResetAnalogBreak();
-    vord_RunFinalEntries();
+    vord_FinalizeModules();
     op.mConverged = result == OP_CONVERGED ? 1 : 0;
     op_StoreSolution();
     return result;

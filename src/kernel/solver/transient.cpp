@@ -212,7 +212,7 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     sOutcome = OUTCOME_RUNNING;
     // STANDIN: the transient noise buffers are set up here (when noise is asked for and noise
     // sources exist) once transient noise exists.
-    vord_ResetModules(options.mTemperature.mValue + 273.15);
+    vord_InitializeModules(options.mTemperature.mValue + 273.15);
     if (cputime_Init())
         cputime_Begin();
     erc_ResetViolations(gRunState.mAnalysisKind);

@@ -151,7 +151,7 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     cputime_End();
     cputime_Print();
     cputime_Free();
-    vord_RunFinalEntries();
+    vord_FinalizeModules();
     // STANDIN: the transient noise file and buffers are freed here once transient noise exists.
     return 1;
 }

@@ -1,0 +1,231 @@
+// The AC sweep: at every frequency of the grid the circuit is linearised at its operating point,
+// the complex matrix factored (with a new pivot order at the first point, every tenth point and
+// after a failed factorization) and solved, and the point recorded.
+#include "kernel/solver/ac.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kernel/core/circuit.h"
+#include "kernel/core/formula.h"
+#include "kernel/netlist/families.h"
+#include "kernel/netlist/sources.h"
+#include "kernel/results/mastertrace.h"
+#include "kernel/results/tracestream.h"
+#include "kernel/solver/analyses.h"
+#include "kernel/solver/converge.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/mixed_standin.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/solver/sensitivity.h"
+#include "kernel/solver/smallsignal.h"
+#include "kernel/solver/solver.h"
+#include "kernel/viewer/evaluate_standin.h"
+#include "kernel/viewer/trace.h"
+#include "korva/messages.h"
+#include "korva/smallsignal.h"
+#include "sparse/sparse.h"
+
+namespace {
+
+constexpr int32_t kErrorBox = 0x10;
+constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kReorderPeriod = 10;
+
+// omega CAPAMIN on the diagonal of every node that gets CAPAMIN in the time domain.
+void addNodeCapacitances() {
+    double capamin = gCircuit.mOptions.mCapamin.mValue;
+    if (capamin == 0.0)
+        return;
+    double susceptance = gSmallSignalOmega * capamin;
+    for (int32_t node = 1; node <= gCircuit.mNodeCount; node++) {
+        const T_AnalogNode *record = nametable_GetRecord(&gCircuit.mAnalogNodes, node);
+        if (record == nullptr || (record->mConnection & NODE_SPICE) == 0)
+            continue;
+        if (T_SparseElement *diagonal = sparse_FindElement(gSolver.mMatrix, node, node))
+            diagonal->mImag += susceptance;
+    }
+}
+
+// The samples of the analysis's traces at f.
+void appendTraceSamples(bool inFirst, double inFrequency) {
+    for (ViewerTrace *trace = gTraceLists[kAnalysisAc]; trace != nullptr; trace = trace->mNext)
+        if (trace->mSourceKind == TRACE_ANALOG)
+            trace_AppendSample(trace, inFrequency,
+                               trace_Evaluate(trace, inFirst, inFrequency, ANALYSIS_AC));
+    // STANDIN: outside batch mode each new segment is drawn once analysis windows exist.
+}
+
+} // namespace
+
+T_FrequencyGrid ac_MakeGrid(int16_t inLog) {
+    const T_AcSettings &ac = gCircuit.mAc;
+    T_FrequencyGrid grid = {inLog, ac.mFstart, 0.0, 0.0};
+    if (inLog) {
+        grid.mStep = pow(10.0, 1.0 / ac.mPoints);
+        grid.mLimit = ac.mFstop * pow(10.0, 1.0 / (2.0 * ac.mPoints));
+    } else {
+        grid.mStep = (ac.mFstop - ac.mFstart) / ac.mPoints;
+        grid.mLimit = ac.mFstop + grid.mStep / 2.0;
+    }
+    return grid;
+}
+
+bool ac_NextFrequency(const T_FrequencyGrid &inGrid, double *ioFrequency) {
+    double next = inGrid.mLog ? *ioFrequency * inGrid.mStep : *ioFrequency + inGrid.mStep;
+    if (!(next > *ioFrequency) || next > inGrid.mLimit)
+        return false;
+    *ioFrequency = next;
+    return true;
+}
+
+void ac_FillRecord(TRANS_PARAM_BIM *outBim, double *inReal, double *inImag) {
+    const T_Options &options = gCircuit.mOptions;
+    double gmin = options.mGmin.mValue;
+    *outBim = {};
+    outBim->mGminUseMultiplicity = options.mGminUseMultiplicity;
+    outBim->mGminInDeviceCurrent = options.mGminInDeviceCurrent;
+    outBim->mGdsmos = options.mGdsmosGiven ? options.mGdsmos.mValue : gmin;
+    outBim->mGbdsmos = options.mGbdsmosGiven ? options.mGbdsmos.mValue : gmin;
+    outBim->mGminjunc = options.mGminjuncGiven ? options.mGminjunc.mValue : gmin;
+    outBim->omega = gSmallSignalOmega;
+    outBim->mTime = gCircuit.mTransient.mTime;
+    outBim->mPowerupRise = gCircuit.mPowerup.mRiseTime;
+    outBim->mPowerupRamp = 1.0;
+    outBim->mPowerupDone = 0;
+    outBim->ires = inReal;
+    outBim->jires = inImag;
+    outBim->vt = gSolver.vt;
+}
+
+void ac_LoadMatrix() {
+    TRANS_PARAM_BIM bim;
+    ac_FillRecord(&bim, gSolver.ires, gSolver.jires);
+    bim.mAnalysis = gRunState.mAnalysisKind;
+    bim.mToggle = solver_InvertToggle();
+    bim.vt_react = gSolver.vt_react;
+    bim.vtdc = gSolver.vtdc;
+    vsource_LoadForACKind(DEVICE_V, &bim);
+    isource_LoadForACKind(DEVICE_I, &bim);
+    vsource_LoadForACKind(DEVICE_E, &bim);
+    isource_LoadForACKind(DEVICE_F, &bim);
+    vsource_LoadForACKind(DEVICE_H, &bim);
+    isource_LoadForACKind(DEVICE_G, &bim);
+    capacitor_LoadForACAll(&bim);
+    diode_LoadForACAll(&bim);
+    jfet_LoadForACAll(&bim);
+    inductor_LoadForACAll(&bim);
+    coupling_LoadForACAll(&bim);
+    mos_LoadForACAll(&bim);
+    bjt_LoadForACAll(&bim);
+    resistor_LoadForACAll(&bim);
+    sdevice_LoadForACAll(&bim);
+    vord_LoadForAC(gSmallSignalOmega);
+    zmodule_LoadForAC();
+    addNodeCapacitances();
+    itf_LoadVerilogDevicesSmallSignal();
+    solver_LoadHdlUnits(&bim);
+}
+
+void ac_ComputeCurrents() {
+    TRANS_PARAM_BIM bim;
+    ac_FillRecord(&bim, gSolver.ires, gSolver.jires);
+    isource_CurrentACKind(DEVICE_I, &bim);
+    vsource_CurrentACKind(DEVICE_V, &bim);
+    vsource_CurrentACKind(DEVICE_E, &bim);
+    isource_CurrentACKind(DEVICE_F, &bim);
+    isource_CurrentACKind(DEVICE_G, &bim);
+    vsource_CurrentACKind(DEVICE_H, &bim);
+    capacitor_CurrentACAll(&bim);
+    diode_CurrentACAll(&bim);
+    jfet_CurrentACAll(&bim);
+    inductor_CurrentACAll(&bim);
+    coupling_CurrentACAll(&bim);
+    mos_CurrentACAll(&bim);
+    bjt_CurrentACAll(&bim);
+    resistor_CurrentACAll(&bim);
+}
+
+int16_t ac_FactorPoint(int16_t *ioReorder, bool inCheckTolerances) {
+    T_SparseMatrix *matrix = gSolver.mMatrix;
+    int32_t count = gSolver.mUnknownCount;
+    char message[kMessageSize];
+    for (;;) {
+        if (*ioReorder)
+            sparse_StripFillins(matrix);
+        sparse_SetComplex(matrix);
+        sparse_Clear(matrix);
+        std::fill_n(gSolver.ires, count, 0.0);
+        std::fill_n(gSolver.jires, count, 0.0);
+        ac_LoadMatrix();
+        if (inCheckTolerances && !solver_CheckTolerances())
+            return 0;
+        if (solver_FactorMatrix(*ioReorder, gSolver.ires, gSolver.jires, nullptr, message,
+                                kMessageSize))
+            return 1;
+        if (*ioReorder) {
+            KORVA_MessageBox(kErrorBox, "%s", message);
+            gRunState.mRunning = 0;
+            return 0;
+        }
+        *ioReorder = 1;
+    }
+}
+
+int16_t ac_Run(void *) {
+    bool hasSource =
+        vsource_HasAcSource() || isource_HasAcSource() || hdlside_GetSourceQuantityMode() == 1;
+    // Without analog unknowns there is no matrix, and no source either.
+    if (!hasSource || gSolver.mMatrix == nullptr) {
+        KORVA_Error("unable to run an AC analysis (no small signal source defined)\n");
+        return 0;
+    }
+    const T_Circuit &circuit = gCircuit;
+    vord_InitializeModules(circuit.mOptions.mTemperature.mValue + kKelvinOffset);
+    // STANDIN: the analysis window's traces are laid out here once analysis windows exist.
+    T_FrequencyGrid grid = ac_MakeGrid(circuit.mLogAxis[ANALYSIS_AC]);
+    T_AnalysisRunState &run = gRunState;
+    run.mRunning = 1;
+    run.mSmallSignalReal = gSolver.ires;
+    run.mSmallSignalImag = gSolver.jires;
+    int16_t reorder = 1;
+    int32_t counter = 0;
+    bool first = true;
+    bool finished = false;
+    double f = grid.mStart;
+    while (run.mRunning) {
+        // STANDIN: interactively, outside the exclusive modes, one window message is pumped
+        // here once the main window's message loop exists.
+        KORVA_SimulationFrequency = f;
+        gSmallSignalOmega = kTwoPi * f;
+        if (++counter % kReorderPeriod == 0) {
+            counter = 0;
+            reorder = 1;
+        }
+        if (!ac_FactorPoint(&reorder, true))
+            break;
+        sparse_Solve(gSolver.mMatrix, gSolver.ires, gSolver.ires, gSolver.jires, gSolver.jires);
+        reorder = 0;
+        gSolver.ires[0] = 0.0;
+        gSolver.jires[0] = 0.0;
+        ac_ComputeCurrents();
+        trace_AppendComplexPoint(kAnalysisAc, f);
+        // STANDIN: the progress marker and the status-bar progress follow here once the
+        // analysis window and the main window exist.
+        appendTraceSamples(first, f);
+        trace_ShiftFormulaTraces(kAnalysisAc);
+        if (circuit.mAc.mSensitivities)
+            ac_WriteSensitivities(first, f);
+        first = false;
+        if (!ac_NextFrequency(grid, &f)) {
+            finished = true;
+            break;
+        }
+    }
+    vord_FinalizeModules();
+    // STANDIN: a plain run hides the status-bar progress here once the main window exists.
+    run.mRunning = 0;
+    run.mSmallSignalReal = nullptr;
+    run.mSmallSignalImag = nullptr;
+    return finished ? 1 : 0;
+}
