@@ -181,7 +181,8 @@ struct T_OperatingPointSettings {
     double mVmax;
     double mDeltaV;
     int32_t mMaxIter;
-    int16_t mConverged; // the last attempt converged
+    int16_t mConverged;   // the last attempt converged
+    int16_t mStateLoaded; // the last attempt started from an operating-point file
 };
 
 struct T_PowerupSettings {

@@ -9,11 +9,12 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/model.h"
 #include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
 #include "kernel/netlist/linereader.h"
+#include "kernel/netlist/sources.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/heuristics.h"
 #include "kernel/solver/mixed_standin.h"
@@ -84,9 +85,10 @@ int32_t findInductor(const char *inName) {
 
 void writeInitialStateOrigin(FILE *ioFile, const char *inPath) {
     const T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
-    if (op.mUseLastOp)
+    // A stored state that could not be read leaves the attempt on the reset or current state.
+    if (op.mStateLoaded && op.mUseLastOp)
         fprintf(ioFile, "* Initial state loaded from previous operating point file '%s'\n", inPath);
-    else if (op.mUseBiasFile)
+    else if (op.mStateLoaded && op.mUseBiasFile)
         fprintf(ioFile, "* Initial state loaded from specified operating point file '%s'\n",
                 op.mBiasFile);
     else if (op.mResetState)
@@ -272,6 +274,8 @@ int16_t op_WriteOperatingPointFile(const char *inPath, int16_t inResult, int16_t
         itf_PrintModels();
         fprintf(file, "\n");
     }
+    if (gCircuit.mOperatingPoint.mModelInfo)
+        model_DumpParameters(&gCircuit.mModels);
     if (gCircuit.mOperatingPoint.mBiasInfo != 0 && solution != nullptr) {
         fprintf(file, "\n");
         listDevices(solution, gCircuit.mOperatingPoint.mBiasInfo);

@@ -29,6 +29,12 @@ namespace {
 
 constexpr int32_t kCommandShowReport = 316;
 
+// Each analysis starts a fresh report, but a batch run loads and analyses in one go and its
+// user reads the report afterwards: there the load's messages are kept.
+bool openAnalysisReport() {
+    return report_Open(gBatchMode ? 1 : 0) != 0;
+}
+
 int16_t sReportNotEmpty = 0;
 
 // One member of the frame: what differs between the analyses.
@@ -77,7 +83,7 @@ bool operatingPointFirst(const T_FrontEnd &inMember) {
 // Steps 2 to 11 of the frame; 1 when the analysis ran to its end.
 int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     setAnalysis(inMember.mKind);
-    report_Open(0);
+    openAnalysisReport();
     hook_Run(kHookPreAnalysis);
     if (inMember.mSweepHooks && inSweep())
         hook_Run(kHookPreSweep);
@@ -187,7 +193,7 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     void *window = nullptr;
     ViewerWindowContext *context = viewer_BeginAnalysis(ANALYSIS_OP, &window);
     op.mStale = 0;
-    bool reportOpened = inFlags && report_Open(0);
+    bool reportOpened = inFlags && openAnalysisReport();
     int16_t wasRunning = gRunState.mRunning;
     gRunState.mRunning = 1;
     int16_t result = OP_NOT_CONVERGED;

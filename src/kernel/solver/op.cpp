@@ -238,6 +238,7 @@ int16_t op_Attempt(void *inWindow, int16_t inRequesting, int16_t inStepping,
         loaded = op_ReadOperatingPointFile(gSession.mOperatingPoint);
     else if (!continuation && op.mUseBiasFile)
         loaded = op_ReadOperatingPointFile(op.mBiasFile);
+    op.mStateLoaded = loaded ? 1 : 0;
     if (!loaded && unknownCount() > 0) {
         size_t bytes = sizeof(double) * static_cast<size_t>(unknownCount() - 1);
         if (op.mResetState == 1 && !continuation) {
