@@ -21,6 +21,7 @@
 #include "korva/shell.h"
 #include "korva/smallsignal.h"
 #include "korva/tolerances.h"
+#include "korva/transient.h"
 #include "korva/z3av.h"
 
 #endif

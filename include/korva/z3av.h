@@ -100,6 +100,8 @@ enum {
 KORVA_EXPORT double KORVA_SimulationAnalogTime;
 KORVA_EXPORT double KORVA_SimulationLogicTime;
 KORVA_EXPORT int32_t KORVA_DeltaCycleCount;
+/* 1 while the transient analysis solves an analog point. */
+KORVA_EXPORT int16_t KORVA_AnalogSolverActive;
 
 /* The analog matrix cell (row, column) for a compiled unit's link callback, as
    KORVA_MakeLinkEntry gives it. */

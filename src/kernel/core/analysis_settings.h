@@ -130,6 +130,25 @@ struct T_TransientSettings {
     double mRelativeAccuracy;
     double *mVoltageAccuracy; // the values of the tolerances DEFAULT_VOLTAGE and DEFAULT_CURRENT
     double *mCurrentAccuracy;
+    int16_t mMethodScale;   // the truncation-error tolerance adds a fixed scale; nothing sets it
+    int16_t mRelativeCheck; // a converged iterate must also agree with the one before; nothing
+                            // sets it
+
+    // Run state of the transient driver.
+    double mTime;           // analog time of the last solved point
+    double mEndTime;        // the duration, or more after an extension
+    double mFirstSavedTime; // results are displayed and history written from here on
+    int32_t mEasySteps;     // easily converged steps since the step last grew
+    double mStepSums[6];    // t(n) - t(n-k) for k = 1..6
+    double mPreviousSteps[2];
+    int32_t mDisplayPoints;
+    int16_t mBdfOrder;
+    int32_t mBdfOrderSteps; // accepted BDF steps since the order last changed
+    int16_t mJumpCount;     // points jumped over in a row
+    int32_t mLteMinCount;   // truncation-error proposals below Hmin in a row
+    int16_t mLteMinQuiet;   // set after more than 10 of them
+    double *mMinValues;     // per unknown, the extremes seen in the run
+    double *mMaxValues;
 };
 
 struct T_RelaxSettings {

@@ -12,6 +12,7 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
+#include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/results/erc.h"
 #include "kernel/solver/breaks.h"
@@ -19,6 +20,7 @@
 #include "kernel/solver/link.h"
 #include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
+#include "kernel/solver/transient.h"
 #include "kernel/viewer/trace.h"
 #include "korva/circuit.h"
 
@@ -178,7 +180,8 @@ void circuit_FreeTables() {
     ic_FreeAll();
     ilv_FreeAll();
     map_FreeAll();
-    // STANDIN: the truncation-error data are freed here once they exist.
+    transient_FreeRunData();
+    logic_FreeSignalHistory();
     setvalue_FreeAll();
     tolerance_FreeAll();
     c.mTransient.mVoltageAccuracy = nullptr;

@@ -281,7 +281,7 @@ int16_t logic_RunProcesses(double inTolerance, int32_t inDeltaCount, int16_t *ou
             break;
         case kEventInterfaceTransaction:
             if (outAnalogBreak != nullptr &&
-                gRunState.mAnalogTime - gLogicEngine.mLogicTime > kEventEpsilon)
+                gCircuit.mTransient.mTime - gLogicEngine.mLogicTime > kEventEpsilon)
                 *outAnalogBreak = 1;
             finishProcessEvent(event);
             break;

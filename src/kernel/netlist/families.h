@@ -105,6 +105,46 @@ DEVICE_FAMILY_DECLARE_LOADS(sdevice);
 // Every S instance gets N + 1, the first voltage-source branch unknown, before its SMLink.
 int16_t sdevice_LinkAll();
 
+// The values a DC sweep reads and sets, by family and instance index; 0 when the instance or
+// its value is absent.
+int16_t capacitor_GetValue(int32_t inIndex, double *outValue);
+int16_t capacitor_SetValue(int32_t inIndex, double inValue);
+int16_t coupling_GetValue(int32_t inIndex, double *outValue);
+int16_t coupling_SetValue(int32_t inIndex, double inValue);
+int16_t inductor_GetValue(int32_t inIndex, double *outValue);
+int16_t inductor_SetValue(int32_t inIndex, double inValue);
+int16_t resistor_GetValue(int32_t inIndex, double *outValue);
+int16_t resistor_SetValue(int32_t inIndex, double inValue);
+int16_t isource_GetValue(int32_t inIndex, double *outValue);
+int16_t isource_SetValue(int32_t inIndex, double inValue);
+double mos_GetWidth(int32_t inIndex);
+double mos_GetLength(int32_t inIndex);
+void mos_SetWidth(int32_t inIndex, double inWidth);
+void mos_SetLength(int32_t inIndex, double inLength);
+
+// InitInstance of every instance of a family at a temperature in kelvin.
+void capacitor_InitInstances(double inKelvin);
+void coupling_InitInstances(double inKelvin);
+void inductor_InitInstances(double inKelvin);
+void mos_InitInstances(double inKelvin);
+void resistor_InitInstances(double inKelvin);
+
+// ShiftTemporalParameters of every instance of a family after an accepted transient point.
+void isource_ShiftTemporalAll();
+void capacitor_ShiftTemporalAll();
+void diode_ShiftTemporalAll();
+void jfet_ShiftTemporalAll();
+void inductor_ShiftTemporalAll();
+void coupling_ShiftTemporalAll();
+void mos_ShiftTemporalAll();
+void bjt_ShiftTemporalAll();
+void resistor_ShiftTemporalAll();
+void sdevice_ShiftTemporalAll();
+
+// The earliest break time after the time among the current-type sources and the incoming one;
+// the flag of the source that set it.
+void isource_GetNextBreakTime(double inTime, double *ioEarliest, int16_t *outFlag);
+
 // The instance at a position of the family of a device kind; null when there is none.
 T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex);
 // A MOS transistor with a fifth node.

@@ -1,6 +1,5 @@
 // What the result writers prepare at the end of a load: the measurements checked against the
-// traces, the logic items of the history and VHDL dump files, and the analog nodes whose
-// voltage history is kept.
+// traces and the logic items of the history and VHDL dump files.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +8,3 @@ void measure_CheckTraces();
 // 0 when memory ran out (the load then fails).
 int16_t history_SelectLogicItems();
 int16_t vhdlout_SelectSignals();
-// Marks an analog node for voltage history recording.
-void logic_EnableSignalHistory(int32_t inNode);

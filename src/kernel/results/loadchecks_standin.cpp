@@ -1,5 +1,5 @@
-// STANDIN: measurements, the logic history and VHDL dump files and the node voltage history are
-// not built yet: there is nothing to check or select.
+// STANDIN: measurements and the logic history and VHDL dump files are not built yet: there is
+// nothing to check or select.
 #include "kernel/results/loadchecks.h"
 
 void measure_CheckTraces() {}
@@ -11,5 +11,3 @@ int16_t history_SelectLogicItems() {
 int16_t vhdlout_SelectSignals() {
     return 1;
 }
-
-void logic_EnableSignalHistory(int32_t) {}

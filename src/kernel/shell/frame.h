@@ -10,3 +10,5 @@ int32_t frame_SetPromptBarText(const char *inText);
 void frame_PumpPaintMessages();
 // Takes one pending window message and dispatches it; the user's Stop clears the running flag.
 void frame_PumpOneMessage();
+// Tells the user that the transient step fell below the minimum allowed.
+void shell_ReportMinimumStep();

@@ -89,7 +89,7 @@ void ac_FillRecord(TRANS_PARAM_BIM *outBim, double *inReal, double *inImag) {
     outBim->mGbdsmos = options.mGbdsmosGiven ? options.mGbdsmos.mValue : gmin;
     outBim->mGminjunc = options.mGminjuncGiven ? options.mGminjunc.mValue : gmin;
     outBim->omega = gSmallSignalOmega;
-    outBim->mTime = gRunState.mAnalogTime;
+    outBim->mTime = gCircuit.mTransient.mTime;
     outBim->mPowerupRise = gCircuit.mPowerup.mRiseTime;
     outBim->mPowerupRamp = 1.0;
     outBim->mPowerupDone = 0;

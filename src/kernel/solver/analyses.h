@@ -17,9 +17,13 @@ int16_t analysis_RunMath(int16_t inSuperpose);
 int16_t runs_RunSweep(int16_t inKind);
 int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inMode);
 
-// The analyses the front ends run, each with its window: 1 when it reached its end.
-int16_t dc_Run(void *inIgnored, void *inWindow);
-int16_t powerup_Run(void *inWindow);
+struct ViewerWindowContext;
+
+// The analyses the front ends run, each with its window: 1 when it reached its end. The DC
+// sweep steps a device value or the temperature (1 when every point converged); the power-up
+// keeps its end state as the operating point even when it did not reach its duration.
+int16_t dc_Run(void *inIgnored, ViewerWindowContext *inContext);
+int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext);
 int16_t ac_Run(void *inWindow);
 int16_t noise_Run(void *inWindow);
 int16_t math_Run(void *inWindow, int16_t inFirstCall);

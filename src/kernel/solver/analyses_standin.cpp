@@ -1,10 +1,9 @@
 #include "kernel/solver/analyses.h"
 
-#include "kernel/core/circuit.h"
 #include "korva/messages.h"
 
-// STANDIN: the DC transfer and power-up analyses and the multi-run loops are not built yet.
-// Each says so and fails, so that a batch run that asks for one ends with a failure.
+// STANDIN: the multi-run loops are not built yet. Each says so and fails, so that a batch run
+// that asks for one ends with a failure.
 
 namespace {
 
@@ -15,13 +14,6 @@ int16_t notAvailable(const char *inAnalysis) {
 
 } // namespace
 
-int16_t dc_Run(void *, void *) {
-    gCircuit.mOperatingPoint.mConverged = 0;
-    return notAvailable("DC transfer");
-}
-int16_t powerup_Run(void *) {
-    return notAvailable("Power-up");
-}
 int16_t runs_RunSweep(int16_t) {
     return notAvailable("Sweep");
 }

@@ -7,16 +7,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/text.h"
+#include "kernel/netlist/families.h"
+#include "kernel/netlist/sources.h"
 #include "kernel/netlist/handoffs.h"
+#include "kernel/netlist/nodehistory.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/converge.h"
+#include "kernel/solver/link.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
+#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -56,7 +63,7 @@ bool writeStateFile(const T_BreakDefinition *inBreak) {
         return false;
     fprintf(file, "// Break file (.break) : name=%s, filename=%s\n", inBreak->mName, path);
     fprintf(file, "\n");
-    fprintf(file, "// Actual dump time    : %e\n", gRunState.mAnalogTime);
+    fprintf(file, "// Actual dump time    : %e\n", gCircuit.mTransient.mTime);
     fprintf(file, "// Break time          : %e\n", inBreak->mTime);
     fprintf(file, "// Break length        : %e\n", inBreak->mLength);
     fprintf(file, "\n");
@@ -241,4 +248,36 @@ void break_WriteAtEnd(double inEndTime, double inLength) {
     int32_t index = break_FindByName(name);
     break_Dump(&gBreaks.mItems[index]);
     break_Remove(name);
+}
+
+void transient_RestoreBreak() {
+    T_Solver &s = gSolver;
+    int32_t n = s.mUnknownCount;
+    // STANDIN: the VORD modules take their states from the break file (a run starting at a
+    // non-zero initial time) or their operating-point values, and the interface devices compute
+    // their analog outputs, once they exist.
+    if (gRunState.mAnalysisKind != kAnalysisPowerup && s.vtdc != nullptr && s.vt != nullptr)
+        std::copy(s.vtdc, s.vtdc + n, s.vt);
+    if (gNodeHistory.mEnabled &&
+        !nodehistory_Fill(gCircuit.mTransient.mDisplayStep, gCircuit.mNodeCount, s.vt)) {
+        viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
+        return;
+    }
+    for (double *vector : {s.vtm1, s.vtm2, s.vtm3})
+        if (vector != nullptr && s.vt != nullptr)
+            std::copy(s.vt, s.vt + n, vector);
+    if (gCircuit.mOptions.mCapamin.mValue != 0.0)
+        solver_ClearNodeCapacitances();
+    isource_AssignTemporalAll(0, s.vt);
+    vsource_AssignTemporalAll(0, s.vt);
+    capacitor_AssignTemporalAll(0, s.vt);
+    diode_AssignTemporalAll(0, s.vt);
+    jfet_AssignTemporalAll(0, s.vt);
+    inductor_AssignTemporalAll(0, s.vt);
+    coupling_AssignTemporalAll(0, s.vt);
+    mos_AssignTemporalAll(0, s.vt);
+    bjt_AssignTemporalAll(0, s.vt);
+    resistor_AssignTemporalAll(0, s.vt);
+    sdevice_AssignTemporalAll(0, s.vt);
+    // STANDIN: the analog Z modules restore their states here once they exist.
 }

@@ -48,3 +48,7 @@ int16_t break_Dump(const T_BreakDefinition *inBreak);
 int16_t break_IsSolutionSettled();
 // Defines, dumps and removes a break named after the circuit at the end time of a run.
 void break_WriteAtEnd(double inEndTime, double inLength);
+// The state a transient or power-up starts from: the stored operating point (all zero for a
+// power-up) in every solution vector, the node histories filled with it, and every device's
+// temporal parameters.
+void transient_RestoreBreak();

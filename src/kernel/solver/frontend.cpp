@@ -48,7 +48,7 @@ struct T_FrontEnd {
     bool mExport;
     const char *mNoWindow;
     const char *mQuestion; // asked in window mode when the operating point failed
-    int16_t (*mRun)(void *inWindow, int16_t inSuperpose);
+    int16_t (*mRun)(void *inWindow, ViewerWindowContext *inContext, int16_t inSuperpose);
 };
 
 bool inMultiRun() {
@@ -101,7 +101,7 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     int16_t finished = 0;
     auto work = [&] {
         analysis_Prepare(context, inMember.mKind, window, inSuperpose);
-        finished = inMember.mRun(window, inSuperpose);
+        finished = inMember.mRun(window, context, inSuperpose);
     };
     gRunState.mRunning = 1;
     int16_t returned = recovery_Guard(work);
@@ -141,19 +141,19 @@ int16_t runFrontEnd(const T_FrontEnd &inMember, int16_t inSuperpose) {
     return finished;
 }
 
-int16_t runDc(void *inWindow, int16_t) {
-    return dc_Run(nullptr, inWindow);
+int16_t runDc(void *, ViewerWindowContext *inContext, int16_t) {
+    return dc_Run(nullptr, inContext);
 }
-int16_t runPowerup(void *inWindow, int16_t) {
-    return powerup_Run(inWindow);
+int16_t runPowerup(void *inWindow, ViewerWindowContext *inContext, int16_t) {
+    return powerup_Run(inWindow, inContext);
 }
-int16_t runAc(void *inWindow, int16_t) {
+int16_t runAc(void *inWindow, ViewerWindowContext *, int16_t) {
     return ac_Run(inWindow);
 }
-int16_t runNoise(void *inWindow, int16_t) {
+int16_t runNoise(void *inWindow, ViewerWindowContext *, int16_t) {
     return noise_Run(inWindow);
 }
-int16_t runMath(void *inWindow, int16_t inSuperpose) {
+int16_t runMath(void *inWindow, ViewerWindowContext *, int16_t inSuperpose) {
     return math_Run(inWindow, inSuperpose == 0 ? 1 : 0);
 }
 
@@ -236,6 +236,7 @@ int16_t analysis_RunDc(int16_t inSuperpose) {
         KORVA_Error("no DC analysis parameters are defined. Unable to run a DC analysis.\n");
         return 0;
     }
+    gRunState.mDcSweptName = gCircuit.mDc.mName;
     static const T_FrontEnd kDc = {ANALYSIS_DC,
                                    nullptr,
                                    kHookPreDc,

@@ -72,7 +72,7 @@ void fillLoadRecord(int16_t inMethod, int16_t inTimeDomain, int16_t inLoadMatrix
     r.mGdsmos = minimumConductance(options.mGdsmos, options.mGdsmosGiven, minimum);
     r.mGbdsmos = minimumConductance(options.mGbdsmos, options.mGbdsmosGiven, minimum);
     r.mGminjunc = minimumConductance(options.mGminjunc, options.mGminjuncGiven, minimum);
-    r.mTime = gRunState.mAnalogTime;
+    r.mTime = gCircuit.mTransient.mTime;
     double rise = gCircuit.mPowerup.mRiseTime;
     r.mPowerupRise = rise;
     r.mPowerupRamp = 1.0;

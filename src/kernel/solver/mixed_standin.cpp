@@ -72,7 +72,6 @@ int16_t itf_EvaluateVhdl(double, int16_t) {
 void itf_SampleAnalogInputs() {}
 void itf_DriveLogic() {}
 void logic_SetDomainSignal(int16_t) {}
-void Z3AV_ResetAnalogBreak() {}
 void vord_InitializeModules(double) {}
 void vord_FinalizeModules() {}
 void vord_LoadForAC(double) {}

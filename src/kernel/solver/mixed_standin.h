@@ -62,14 +62,13 @@ int16_t catalog_AmsBimTopLevel(int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 
 // The operating point's mixed-signal passes: the analog outputs the interface devices drive,
 // their thresholds evaluated at a time (1 when no logic output changed), their analog inputs
-// sampled; the DOMAIN signal of the VHDL side; the analog-break flag.
+// sampled; the DOMAIN signal of the VHDL side.
 void itf_ComputeAnalogOutputs();
 int16_t itf_EvaluateVerilog(double inTime, int16_t inForce);
 int16_t itf_EvaluateVhdl(double inTime, int16_t inForce);
 void itf_SampleAnalogInputs();
 void itf_DriveLogic();
 void logic_SetDomainSignal(int16_t inAnalysis);
-void Z3AV_ResetAnalogBreak();
 
 // The behavioural modules around an analysis (temperatures in kelvin): each VORD module's
 // reset and initial entry, its final entry, its operating-point values kept.

@@ -12,6 +12,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
+#include "kernel/logic/analogbreak_standin.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"
@@ -174,16 +175,21 @@ int16_t op_Run(void *inWindow, int16_t inRequesting) {
         erc_CheckPoint();
         erc_ReportSummary(kAnalysisDc);
     }
+    op_WriteResultFiles(result, steppingUsed, 0, iterations);
+    return result;
+}
+
+void op_WriteResultFiles(int16_t inResult, int16_t inStepping, int16_t inPowerup,
+                         int32_t inIterations) {
     // The file becomes the report while it is written; the circuit's report comes back after.
     bool reportWasOpen = report_GetFile() != nullptr;
-    op_WriteOperatingPointFile(gSession.mOperatingPoint, result, steppingUsed, settings().mTryAll,
-                               0, iterations);
+    op_WriteOperatingPointFile(gSession.mOperatingPoint, inResult, inStepping, settings().mTryAll,
+                               inPowerup, inIterations);
     if (reportWasOpen)
         KORVA_OpenReportFile(gSession.mReport, 1);
     backannot_WriteOpsbaFile(settings().mConverged);
     backannot_WriteAtrFile(settings().mConverged);
     backannot_WritePadsAttrFile(settings().mConverged);
-    return result;
 }
 
 int16_t op_TryHeuristics(void *inWindow, int16_t inRequesting, int16_t *outSteppingUsed,

@@ -24,6 +24,10 @@ int16_t op_NewtonLoop(void *inWindow, int16_t inRequesting, int32_t *ioIteration
                       int16_t inStepping);
 // The solution becomes the stored operating point, with the logic and module states.
 void op_StoreSolution();
+// The operating-point file of the solution (result, stepping and power-up marks, iterations)
+// and the back-annotation files.
+void op_WriteResultFiles(int16_t inResult, int16_t inStepping, int16_t inPowerup,
+                         int32_t inIterations);
 void op_PrepareRelaxation();
 // The ".cop" report that compares the operating points of every heuristic.
 void op_WriteConvergenceReport(void *inWindow, int16_t inRequesting);

@@ -1,5 +1,6 @@
 #include "kernel/solver/runstate.h"
 
+#include "kernel/core/circuit.h"
 #include "korva/z3av.h"
 
 T_AnalysisRunState gRunState;
@@ -12,6 +13,6 @@ double runstate_ReadUnknown(const double *inVector, int32_t inUnknown) {
 }
 
 void runstate_SetAnalogTime(double inTime) {
-    gRunState.mAnalogTime = inTime;
+    gCircuit.mTransient.mTime = inTime;
     KORVA_SimulationAnalogTime = inTime;
 }

@@ -21,7 +21,6 @@ struct T_AnalysisRunState {
     int16_t mLastAnalysisKind; // of the analysis run last
     double mStartTime;         // start and stop time of the running analysis
     double mStopTime;
-    double mAnalogTime;       // time of the latest analog solution
     double *mSolution;        // the analog solution vector, null before the first solve
     int32_t mUnknownCount;    // entries of the solution vectors, ground (0) included
     double *mSmallSignalReal; // the small-signal solution of the present frequency
@@ -38,5 +37,5 @@ extern T_AnalysisRunState gRunState;
 // Entry of a solution vector; 0 for ground, a null vector or an unknown beyond the count.
 double runstate_ReadUnknown(const double *inVector, int32_t inUnknown);
 
-// Sets the analog time and its exported copy.
+// Sets the analog time (mTransient.mTime) and its exported copy.
 void runstate_SetAnalogTime(double inTime);

@@ -112,7 +112,7 @@ void printAnalogStatistics() {
     line("Current accuracy", solver_CurrentAccuracy());
     line("Relative accuracy", transient.mRelativeAccuracy);
     KORVA_Message("\n");
-    line("Average analog time step", ratio(gRunState.mAnalogTime, run.mPointsComputed));
+    line("Average analog time step", ratio(gCircuit.mTransient.mTime, run.mPointsComputed));
     line("Number of analog time points computed", run.mPointsComputed);
     line("Number of analog time points backtracked", run.mPointsBacktracked);
     line("Number of iterations", run.mIterations);
@@ -132,7 +132,7 @@ void transient_PrintStatistics() {
     if (!KORVA_GetKernelCpuTimes(0))
         return;
     KORVA_Message(nullptr);
-    KORVA_Message("Simulation run from time 0.0 to time %lg\n", gRunState.mAnalogTime);
+    KORVA_Message("Simulation run from time 0.0 to time %lg\n", gCircuit.mTransient.mTime);
     KORVA_Message("\n");
     printLogicStatistics();
     if (gCircuit.mNodeCount > 0)

@@ -1,77 +1,489 @@
+// The time loop of a transient or power-up run: its start, the choice of each time point, the
+// analog point with its error control, the logic delta cycles up to it, and the acceptance.
 #include "kernel/solver/transient.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/formula.h"
+#include "kernel/logic/analogbreak_standin.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
-#include "kernel/logic/mcd.h"
-#include "kernel/results/export.h"
-#include "kernel/results/masterfile.h"
-#include "kernel/results/mastertrace.h"
-#include "kernel/results/tracestream.h"
-#include "kernel/solver/montecarlo.h"
+#include "kernel/netlist/families.h"
+#include "kernel/netlist/sources.h"
+#include "kernel/results/toggle.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/lte.h"
+#include "kernel/solver/mixed_standin.h"
+#include "kernel/solver/newton.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/solver.h"
+#include "kernel/solver/statistics.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
+#include "korva/z3av.h"
+
+int16_t KORVA_AnalogSolverActive = 0;
 
 namespace {
 
-// The delta cycles of one logic time; 0 when the run must stop.
-int16_t runLogicTime() {
+enum T_Outcome { OUTCOME_RUNNING, OUTCOME_REACHED_END, OUTCOME_STOPPED, OUTCOME_FAILED };
+
+T_Outcome sOutcome = OUTCOME_RUNNING;
+
+constexpr double kEpsilon = 2.220446049250313e-16;
+constexpr int32_t kBackwardEulerSteps = 3;
+
+bool hasAnalog() {
+    return gCircuit.mNodeCount > 0;
+}
+
+bool hasLogic() {
+    return gCircuit.mLogicSignals.mCount > 0;
+}
+
+double logicTime() {
+    return gLogicEngine.mLogicTime;
+}
+
+// One pending window message between points, unless the run is exclusive (then one every
+// period) or without windows; false when the user stopped the run.
+bool processMessages(int32_t inPointCounter) {
+    const T_Options &options = gCircuit.mOptions;
+    int32_t period = std::max(options.mExclusivePeriod, 1);
+    bool skip = gBatchMode || options.mFullExclusive ||
+                (options.mExclusive && inPointCounter % period != 1);
+    if (!skip)
+        frame_PumpOneMessage();
+    return gRunState.mRunning != 0;
+}
+
+int16_t stopRun(T_Outcome inOutcome) {
+    sOutcome = inOutcome;
+    KORVA_AnalogSolverActive = 0;
+    return 0;
+}
+
+// The error test of the run's method.
+int16_t truncationErrorTest(double *ioProposal) {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    switch (transient.mMethod) {
+    case METHOD_GEAR:
+        return lte_Gear(&transient, ioProposal);
+    case METHOD_BDF:
+        return lte_Bdf(&transient, ioProposal);
+    default:
+        return lte_Trapezoidal(&transient, ioProposal);
+    }
+}
+
+// Solves the point at the present analog time: false when the run must end.
+bool solvePoint(ViewerWindowContext *inContext, double inT0, double *ioProposal) {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    if (!transient.mLteControl)
+        return transient_NewtonStep(inContext) != 2;
+    for (;;) {
+        if (transient_NewtonStep(inContext) == 2)
+            return false;
+        if (truncationErrorTest(ioProposal))
+            return true;
+        gRunStatistics.mReductionsConvergence += 1.0;
+        transient.mHstart = *ioProposal;
+        runstate_SetAnalogTime(inT0 + *ioProposal);
+        if (*ioProposal < transient.mHmin)
+            return false;
+    }
+}
+
+// The delta cycles due at the first queued time; a failing handler or the delta-cycle limit
+// ends the logic side. False when the user stopped the run.
+bool runLogicTime(int32_t *ioPointCounter, int16_t *ioResolve, bool *ioEnded) {
     T_EventQueue &queue = gEventQueue;
-    int16_t draw = 0;
-    int16_t history = 0;
-    int16_t analogBreak = 0;
     logic_SetLogicTime(queue.mHead->mTime);
     logic_SetDeltaCount(-1);
-    while (gRunState.mRunning && !queue.mEmpty &&
-           fabs(queue.mHead->mTime - gLogicEngine.mLogicTime) < kSameTimeTolerance) {
-        logic_SetDeltaCount(gLogicEngine.mDeltaCount + 1);
-        if (logic_UpdateSignals(kSameTimeTolerance, gLogicEngine.mDeltaCount, 1, &draw, &history) ||
-            logic_RunProcesses(kSameTimeTolerance, gLogicEngine.mDeltaCount, &analogBreak))
-            return 0;
-        if (gLogicEngine.mDeltaCount >= kDeltaCycleLimit) {
+    int16_t draw = 0;
+    int16_t history = 0;
+    if (!processMessages(*ioPointCounter))
+        return false;
+    ++*ioPointCounter;
+    while (!*ioEnded && !queue.mEmpty &&
+           fabs(queue.mHead->mTime - logicTime()) < kSameTimeTolerance) {
+        int32_t delta = gLogicEngine.mDeltaCount + 1;
+        logic_SetDeltaCount(delta);
+        if (gCircuit.mToggleTest.mEnabled)
+            toggle_Update(logicTime());
+        if (gCircuit.mOptions.mViewSpikes)
+            history = 0;
+        if (logic_UpdateSignals(kSameTimeTolerance, delta, 1, &draw, &history) ||
+            logic_RunProcesses(kSameTimeTolerance, delta, ioResolve)) {
+            *ioEnded = true;
+        } else if (delta >= kDeltaCycleLimit) {
             KORVA_Error("logic engine reached iteration count (%d) limit at time %g sec\n",
-                        kDeltaCycleLimit, gLogicEngine.mLogicTime);
-            return 0;
+                        kDeltaCycleLimit, logicTime());
+            *ioEnded = true;
+        } else {
+            cputime_Stop(kActivityLogic);
         }
     }
-    return 1;
+    // STANDIN: the history record and the .vhdl.out row of the changes are written here once
+    // the logic history files exist.
+    if (draw && logicTime() >= gCircuit.mTransient.mFirstSavedTime)
+        viewer_DrawNewPoints(nullptr, logicTime(), 0);
+    return true;
+}
+
+// The steps of the accepted point enter the step history.
+void recordStep(double inStep) {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    for (int k = 5; k > 0; k--)
+        transient.mStepSums[k] = transient.mStepSums[k - 1] + inStep;
+    transient.mStepSums[0] = inStep;
+    transient.mPreviousSteps[1] = transient.mPreviousSteps[0];
+    transient.mPreviousSteps[0] = inStep;
+}
+
+void updateExtremes() {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    for (int32_t u = 0; u < gSolver.mUnknownCount; u++) {
+        transient.mMinValues[u] = std::min(transient.mMinValues[u], gSolver.vt[u]);
+        transient.mMaxValues[u] = std::max(transient.mMaxValues[u], gSolver.vt[u]);
+    }
+}
+
+// The accepted solution becomes vtm1; vt takes the oldest buffer.
+void rotateSolutions() {
+    T_Solver &s = gSolver;
+    double *oldest = s.vtm3;
+    s.vtm3 = s.vtm2;
+    s.vtm2 = s.vtm1;
+    s.vtm1 = s.vt;
+    s.vt = oldest;
+    gRunState.mSolution = s.vt;
+    if (gCircuit.mTransient.mMethod == METHOD_BDF)
+        bdf_RotateHistory();
+}
+
+// The extremes of the run start empty: the maximum at the most negative double.
+bool resetExtremes() {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    size_t count = static_cast<size_t>(std::max(gSolver.mUnknownCount, 1));
+    auto *minimums = static_cast<double *>(realloc(transient.mMinValues, count * sizeof(double)));
+    if (minimums != nullptr)
+        transient.mMinValues = minimums;
+    auto *maximums = static_cast<double *>(realloc(transient.mMaxValues, count * sizeof(double)));
+    if (maximums != nullptr)
+        transient.mMaxValues = maximums;
+    if (minimums == nullptr || maximums == nullptr)
+        return false;
+    std::fill(minimums, minimums + count, DBL_MAX);
+    std::fill(maximums, maximums + count, -DBL_MAX);
+    return true;
+}
+
+int32_t roundHalfAway(double inValue) {
+    return static_cast<int32_t>(inValue < 0.0 ? inValue - 0.5 : inValue + 0.5);
 }
 
 } // namespace
 
-int16_t transient_Run(int16_t inSuperpose) {
-    if (gRunState.mAnalogPart) {
-        KORVA_Error("Transient analysis of analog circuits is not available yet\n");
+int16_t transient_ReachedEnd() {
+    return sOutcome == OUTCOME_REACHED_END;
+}
+
+void transient_FreeRunData() {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    bdf_FreeHistory();
+    free(transient.mMinValues);
+    free(transient.mMaxValues);
+    transient.mMinValues = nullptr;
+    transient.mMaxValues = nullptr;
+}
+
+int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double inEndTime) {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    const T_Options &options = gCircuit.mOptions;
+    bool powerup = gRunState.mAnalysisKind == kAnalysisPowerup;
+    sOutcome = OUTCOME_RUNNING;
+    // STANDIN: the transient noise buffers are set up here (when noise is asked for and noise
+    // sources exist) once transient noise exists.
+    vord_InitializeModules(options.mTemperature.mValue + 273.15);
+    if (cputime_Init())
+        cputime_Begin();
+    erc_ResetViolations(gRunState.mAnalysisKind);
+    statistics_Reset();
+
+    double start = powerup ? 0.0 : options.mInitialTime;
+    runstate_SetAnalogTime(start);
+    logic_SetLogicTime(start);
+    transient.mEndTime = inEndTime;
+    gRunState.mStartTime = start;
+    gRunState.mStopTime = inEndTime;
+    double step = transient.mDisplayStep;
+    transient.mFirstSavedTime =
+        powerup ? 0.0 : roundHalfAway(std::max(transient.mDisplayStart, start) / step) * step;
+    transient.mDisplayPoints = roundHalfAway(ceil((inEndTime - start) / step));
+    viewer_StartDisplay();
+
+    transient.mHstart = std::min(100.0 * transient.mHmin, transient.mHmax);
+    transient.mPreviousSteps[0] = transient.mPreviousSteps[1] = transient.mHstart;
+    for (int k = 0; k < 6; k++)
+        transient.mStepSums[k] = (k + 1) * transient.mHstart;
+    transient.mEulerSteps = kBackwardEulerSteps;
+    transient.mBdfOrder = 1;
+    transient.mBdfOrderSteps = 0;
+    transient.mJumpCount = 0;
+    transient.mEasySteps = 0;
+    // A run must not inherit the quiet minimum-step handling of an earlier one.
+    transient.mLteMinCount = 0;
+    transient.mLteMinQuiet = 0;
+    transient_RequestReorder();
+    if (!bdf_ResetHistory(gSolver.mUnknownCount) || !resetExtremes()) {
+        KORVA_Error("There is not enough memory available to continue.\n");
         return 0;
     }
-    trace_OpenStreams(kAnalysisTransient, inSuperpose);
-    if (!output_OpenMasterFile(kAnalysisTransient, inSuperpose)) {
-        trace_CloseStreams(kAnalysisTransient);
+
+    if (gCircuit.mToggleTest.mEnabled)
+        toggle_Open(inEndTime);
+    transient_RestoreBreak();
+    // STANDIN: the nodes that a voltage-type source ties to ground are marked here once the
+    // source records give their nodes.
+    // STANDIN: the logic history (".tvl", first record) and the first .vhdl.out row are written
+    // here once the logic history files exist.
+    if (inContext != nullptr && logicTime() >= transient.mFirstSavedTime)
+        viewer_DrawNewPoints(inContext, logicTime(), 1);
+    viewer_ShowProgress(inWindow, inContext, inEndTime);
+    return 1;
+}
+
+int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, double inUntil) {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    const T_Options &options = gCircuit.mOptions;
+    if (inUntil > transient.mEndTime) {
+        transient.mEndTime = inUntil;
+        gRunState.mStopTime = inUntil;
+    }
+    double lteProposal = std::min(100.0 * transient.mHmin, transient.mHmax);
+    double savedStep = -1.0;
+    int32_t breakIndex = -1;
+    int32_t pointCounter = 0;
+    double t0 = transient.mTime;
+
+    double earliest = std::min(transient.mTime, logicTime());
+    if (inUntil - earliest < kEpsilon) {
+        if (gRunState.mRunning && transient.mEndTime - earliest > kEpsilon)
+            return 1;
+        sOutcome = gRunState.mRunning ? OUTCOME_REACHED_END : OUTCOME_STOPPED;
         return 0;
     }
-    gRunState.mAnalysisKind = kAnalysisTransient;
-    gRunState.mRunning = 1;
-    int16_t finished = 0;
-    if (eventq_Reset() && logic_InitializeDeltaCycles()) {
-        while (gRunState.mRunning) {
-            if (gEventQueue.mEmpty ||
-                gEventQueue.mHead->mTime - gRunState.mStopTime > kEventEpsilon) {
-                finished = 1;
-                break;
+
+    T_EventQueue &queue = gEventQueue;
+    bool logicEnded = false;
+    int16_t resolve = 0;
+    for (;;) {
+        if (!processMessages(pointCounter))
+            return stopRun(OUTCOME_STOPPED);
+        bool backtrack;
+        do {
+            // The analog point.
+            if (hasAnalog()) {
+                if (gAnalogBreak || resolve) {
+                    savedStep = transient.mHstart;
+                    transient.mHstart = std::max(logicTime() - t0, transient.mHmin);
+                    runstate_SetAnalogTime(transient.mTime + transient.mHstart);
+                    transient.mEulerSteps = kBackwardEulerSteps;
+                } else {
+                    if (transient.mEulerSteps > 0)
+                        transient.mEulerSteps--;
+                    if (savedStep > 0.0) {
+                        transient.mHstart = savedStep;
+                        transient.mEasySteps = 0;
+                    } else if (transient.mLteControl) {
+                        transient.mHstart = std::min(lteProposal, transient.mHmax);
+                    } else if (transient.mEasySteps > options.mIteracc) {
+                        transient.mHstart = std::min(
+                            transient.mAcceleratorFactor * transient.mHstart, transient.mHmax);
+                        transient.mEasySteps = 0;
+                    }
+                    runstate_SetAnalogTime(transient_NextTimePoint(inUntil, &transient.mHstart,
+                                                                   &savedStep, &breakIndex));
+                }
+                if (inContext != nullptr)
+                    viewer_DrawTimestepMarker(inContext);
+                gRunStatistics.mPointsComputed += 1.0;
+                gRunStatistics.mPointsCounted += 1.0;
+                gRunStatistics.mLocalPoints += 1.0;
+                KORVA_AnalogSolverActive = 1;
+                if (!solvePoint(inContext, t0, &lteProposal) || transient.mHstart < transient.mHmin)
+                    return stopRun(OUTCOME_FAILED);
+                // STANDIN: the threshold crossings of the Verilog and VHDL interface devices
+                // are scheduled here once the interface devices exist.
+                Z3AV_ResetAnalogBreak();
+                KORVA_AnalogSolverActive = 0;
+                resolve = 0;
+            } else {
+                runstate_SetAnalogTime(inUntil);
             }
-            if (!runLogicTime())
-                break;
+
+            // The logic events up to the analog time (without analog nodes, up to the run-until
+            // time).
+            double horizon = hasAnalog() ? transient.mTime : inUntil;
+            while (hasLogic() && !queue.mEmpty && !gAnalogBreak && !resolve && !logicEnded &&
+                   queue.mHead->mTime - horizon <= kEpsilon) {
+                if (!runLogicTime(&pointCounter, &resolve, &logicEnded))
+                    return stopRun(OUTCOME_STOPPED);
+            }
+
+            backtrack = gAnalogBreak || resolve;
+            if (backtrack)
+                runstate_SetAnalogTime(t0);
+        } while (backtrack);
+
+        // The accepted point.
+        if (hasAnalog()) {
+            if (erc_CheckPoint())
+                return stopRun(OUTCOME_STOPPED);
+            // STANDIN: a pause request of the rule checks pauses the run here once the rule
+            // checks exist.
+            if (breakIndex >= 0 && breakIndex < gBreaks.mCount) {
+                T_BreakDefinition &entry = gBreaks.mItems[breakIndex];
+                if (!entry.mDumped && fabs(entry.mTime - transient.mTime) < kEpsilon) {
+                    entry.mDumped = 1;
+                    break_Dump(&entry);
+                }
+            }
+            breakIndex = -1;
+            recordStep(transient.mHstart);
+            pointCounter++;
+            transient_AcceptTimePoint();
+            viewer_ShowProgress(inWindow, inContext, transient.mEndTime);
+            if (transient.mLteControl)
+                updateExtremes();
+            rotateSolutions();
+            t0 = transient.mTime;
+            logic_SetLogicTime(transient.mTime);
+        } else {
+            // Nothing else is due before the run-until time: the logic side waits there. (With
+            // an event still queued beyond it, the logic time would otherwise stay behind and
+            // the loop never reach the run-until time.)
+            if (!logicEnded)
+                logic_SetLogicTime(inUntil);
+            runstate_SetAnalogTime(logicTime());
+        }
+
+        if (logicEnded)
+            return stopRun(OUTCOME_FAILED);
+        if (inUntil - transient.mTime < kEpsilon) {
+            if (gRunState.mRunning && transient.mEndTime - transient.mTime > kEpsilon)
+                return 1;
+            sOutcome = gRunState.mRunning ? OUTCOME_REACHED_END : OUTCOME_STOPPED;
+            return 0;
+        }
+        if (!gRunState.mRunning)
+            return stopRun(OUTCOME_STOPPED);
+    }
+}
+
+double transient_NextSourceBreak(double inUntil, int16_t *outBreakFlag, int32_t *outBreakIndex) {
+    double t = gCircuit.mTransient.mTime;
+    double result = inUntil;
+    int16_t flag = 0;
+    vsource_GetNextBreakTime(t, &result, &flag);
+    isource_GetNextBreakTime(t, &result, &flag);
+    // STANDIN: the output ramps of the Verilog and VHDL interface devices become break times
+    // here once interface devices exist.
+    // A .BREAK time is landed on but does not restart with backward-Euler steps.
+    *outBreakIndex = -1;
+    for (int32_t i = 0; i < gBreaks.mCount; i++) {
+        double time = gBreaks.mItems[i].mTime;
+        if (time - t > kEpsilon && time - result < kEpsilon) {
+            result = time;
+            *outBreakIndex = i;
+            break;
         }
     }
-    mcd_CloseAll();
-    gRunState.mRunning = 0;
-    gRunState.mAnalysisKind = 0;
-    trace_CloseStreams(kAnalysisTransient);
-    output_CloseMasterFile(kAnalysisTransient);
-    // The runs of a series export once, when the series ends.
-    if (gRunMode == RUNMODE_PLAIN)
-        output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits);
-    return finished;
+    const T_EventQueue &queue = gEventQueue;
+    if (!queue.mEmpty && queue.mHead != nullptr) {
+        if (gCircuit.mTransient.mSync) {
+            if (result - queue.mHead->mTime > kEpsilon) {
+                result = queue.mHead->mTime;
+                flag = 1;
+            }
+        } else {
+            for (const T_LogicEvent *event = queue.mHead;
+                 event != queue.mEnd && result - event->mTime > kEpsilon; event = event->mNext) {
+                if (event->mKind == kEventInterfaceTransaction) {
+                    result = event->mTime;
+                    flag = 1;
+                    break;
+                }
+            }
+        }
+    }
+    *outBreakFlag = flag;
+    return result;
+}
+
+double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedStep,
+                               int32_t *outBreakIndex) {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    double t = transient.mTime;
+    double entryStep = *ioStep;
+    *outSavedStep = -1.0;
+    int16_t breakFlag = 0;
+    double next = transient_NextSourceBreak(inUntil, &breakFlag, outBreakIndex);
+    double beyond = next - (t + *ioStep);
+    if (beyond >= transient.mHmin)
+        return t + *ioStep;
+
+    double result = next;
+    if (beyond < kEpsilon) {
+        double distance = next - t;
+        *ioStep = distance > transient.mHmin ? distance : transient.mHmin;
+    } else {
+        // The break lies just beyond the normal point: halve the way to it, or land on it.
+        double distance = next - t;
+        if (distance >= 2.0 * transient.mHmin) {
+            *ioStep = distance / 2.0;
+            result = t + distance / 2.0;
+        } else {
+            *ioStep = distance;
+            if (distance > transient.mHmax)
+                KORVA_TypedWarning(WARNING_MISC,
+                                   "%g: temporary violation of gCircuit.mTransient.mHmax (set to "
+                                   "%g)\n",
+                                   t, distance);
+        }
+    }
+    *outSavedStep = entryStep;
+    if (t != 0.0 && breakFlag)
+        transient.mEulerSteps = kBackwardEulerSteps;
+    transient.mEasySteps = 0;
+    return result;
+}
+
+void transient_AcceptTimePoint() {
+    // STANDIN: the VORD modules accept their states here once they exist.
+    if (gCircuit.mOptions.mCapamin.mValue != 0.0)
+        solver_AcceptNodeCapacitances();
+    vsource_ShiftTemporalAll();
+    isource_ShiftTemporalAll();
+    capacitor_ShiftTemporalAll();
+    diode_ShiftTemporalAll();
+    jfet_ShiftTemporalAll();
+    inductor_ShiftTemporalAll();
+    coupling_ShiftTemporalAll();
+    mos_ShiftTemporalAll();
+    bjt_ShiftTemporalAll();
+    resistor_ShiftTemporalAll();
+    trace_ShiftFormulaTraces(gRunState.mAnalysisKind);
+    // STANDIN: the analog Z modules accept their states here once they exist.
+    sdevice_ShiftTemporalAll();
+    // STANDIN: the Verilog interface devices keep their input and output states here once they
+    // exist.
 }

@@ -11,10 +11,14 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/params.h"
 #include "kernel/logic/delta.h"
+#include "kernel/netlist/nodehistory.h"
+#include "kernel/results/mastertrace.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
+#include "kernel/viewer/trace.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/random.h"
@@ -89,9 +93,13 @@ std::string title(int16_t inKind) {
 
 } // namespace
 
-ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
+void viewer_StartDisplay() {
     sLastDisplayTime = -gCircuit.mTransient.mDisplayStep - 1e-20;
     sLastPercent = 0;
+}
+
+ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
+    gRunState.mRunning = 1;
     *outWindow = nullptr;
     std::string text = title(inKind);
     if (gBatchMode) {
@@ -105,7 +113,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
 
 void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
     const T_TransientSettings &transient = gCircuit.mTransient;
-    double t = gRunState.mAnalogTime;
+    double t = transient.mTime;
     double next = sLastDisplayTime + transient.mDisplayStep;
     if (transient.mEulerSteps != 3) {
         if (t < next && t < inDuration)
@@ -118,7 +126,8 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
         sLastDisplayTime = next;
         next += transient.mDisplayStep;
     }
-    // STANDIN: the row of the master trace file is appended here once result files exist.
+    if (t >= transient.mDisplayStart)
+        trace_AppendRealPoint(gRunState.mAnalysisKind, t);
     int32_t percent = inDuration > 0.0 ? roundHalfAway(100.0 * t / inDuration) : 100;
     if (percent < sLastPercent)
         sLastPercent = 0;
@@ -141,8 +150,29 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
         run.mLocalIterations = 0.0;
         run.mLocalPoints = 0.0;
     }
-    // STANDIN: the automatic fit, the recent-point history and the samples of the transient
-    // traces are recorded here with the transient analysis.
+    // STANDIN: the progress tick moves and the window is fitted again here once waveform
+    // windows exist.
+    if (gNodeHistory.mEnabled)
+        nodehistory_Shift(t, gRunState.mSolution);
+    if (t >= transient.mDisplayStart) {
+        cputime_Start(kActivityDisplay);
+        viewer_RecordAnalogSamples(gRunState.mAnalysisKind, t, 0);
+        cputime_Stop(kActivityDisplay);
+    }
+}
+
+void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl) {
+    if (inKind < 0 || inKind >= kTraceResultKinds)
+        return;
+    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
+        const T_OutputItem *item = trace->mItem;
+        if (item == nullptr || trace->mSourceKind != TRACE_ANALOG ||
+            (item->mKind == OUTPUT_VHDL_SIGNAL && !inWithHdl))
+            continue;
+        double sample[2] = {inX, output_GetRealValue(item, inX)};
+        stream_Write(sample, sizeof sample, 1, &trace->mStream);
+        // STANDIN: the new segment is drawn here once waveform windows exist.
+    }
 }
 
 void viewer_ShowLogicProgress(double inDuration) {
@@ -164,6 +194,7 @@ void viewer_ShowLogicProgress(double inDuration) {
 }
 
 void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
+    gRunState.mRunning = 0;
     if (gBatchMode) {
         switch (inKind) {
         case kAnalysisOperatingPoint:
@@ -201,3 +232,9 @@ void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
     // the main window exists; in both modes the measurements of the kind then run over its
     // result file once measurements exist.
 }
+
+// STANDIN: the marker, the tick and the logic points are drawn in waveform windows, which do
+// not exist yet; the samples of the logic, bus and HDL traces are recorded with that drawing.
+void viewer_DrawTimestepMarker(ViewerWindowContext *) {}
+void viewer_DrawProgressMarker(ViewerWindowContext *, double, int16_t) {}
+void viewer_DrawNewPoints(ViewerWindowContext *, double, int16_t) {}

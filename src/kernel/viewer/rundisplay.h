@@ -9,7 +9,18 @@
 struct ViewerWindowContext;
 
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow);
+// A transient or power-up run starts: no point has been displayed yet.
+void viewer_StartDisplay();
 void viewer_ShowProgress(void *inWindow, ViewerWindowContext *inContext, double inDuration);
+// Appends (x, value) to the sample stream of every analog trace of the kind at the present
+// solution; traces of HDL signals only when asked (their staircases are drawn with the logic).
+void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl);
 // The progress of a transient without analog part, from the logic engine's progress events.
 void viewer_ShowLogicProgress(double inDuration);
 void viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext);
+// The marker of the present time step beside the progress line, after a step change.
+void viewer_DrawTimestepMarker(ViewerWindowContext *inContext);
+// The progress tick of a sweeping analysis, moved to the abscissa.
+void viewer_DrawProgressMarker(ViewerWindowContext *inContext, double inX, int16_t inLogarithmic);
+// The logic, bus and HDL traces' new points up to the abscissa.
+void viewer_DrawNewPoints(ViewerWindowContext *inContext, double inX, int16_t inForce);

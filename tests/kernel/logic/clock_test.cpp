@@ -49,7 +49,7 @@ protected:
     static std::vector<std::pair<double, char>> run(const char *inSignal, double inStop) {
         Recorder recorder;
         recorder.watch(inSignal);
-        gRunState.mStopTime = inStop;
+        gCircuit.mTransient.mDuration = inStop;
         EXPECT_EQ(transient_Run(0), 1);
         return recorder.mChanges;
     }
@@ -198,7 +198,7 @@ TEST_F(Clocks, AnExportedClockDrivesAnExistingSignal) {
     // A .CLK on the same name drives the VHDL signal itself.
     ASSERT_EQ(read(".CLK CLK 2N Z"), 1);
     EXPECT_EQ(signal(index)->mLanguages, LANG_VHDL);
-    gRunState.mStopTime = 12 * kNs;
+    gCircuit.mTransient.mDuration = 12 * kNs;
     ASSERT_EQ(transient_Run(0), 1);
     // Resolved by the VHDL object's own rule, the VHDL object sees logic codes.
     EXPECT_EQ(object.mValue.mZ3AVType, Z3AV_LOG);

@@ -87,7 +87,7 @@ TEST_F(DeltaCycles, AZeroDelayLoopStopsTheTransientAtItsTime) {
     PingPong loop;
     loop.mStart = 5 * kNs;
     loop.elaborate();
-    gRunState.mStopTime = 20 * kNs;
+    gCircuit.mTransient.mDuration = 20 * kNs;
     EXPECT_EQ(transient_Run(0), 0);
     EXPECT_DOUBLE_EQ(gLogicEngine.mLogicTime, 5 * kNs);
     EXPECT_EQ(loop.mCalls, 5001); // delta cycles 0 to 5000

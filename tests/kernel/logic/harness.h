@@ -16,6 +16,8 @@
 #include "kernel/logic/mcd.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/shell/session.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -72,11 +74,19 @@ protected:
         ASSERT_EQ(circuit_CreateTables(), 1);
         gRunState = {};
         gLogicEngine = {};
+        // Transient runs take the batch road: there is no window to draw in.
+        gBatchMode = 1;
+        gCircuit.mTransient = {};
+        gCircuit.mTransient.mDisplayStep = 1e-9;
         ASSERT_EQ(eventq_Reset(), 1);
         ASSERT_EQ(KORVA_OpenReportFile(reportPath().c_str(), 0), 1);
+        // The analyses open the circuit's report themselves.
+        snprintf(gSession.mReport, sizeof gSession.mReport, "%s", reportPath().c_str());
     }
     void TearDown() override {
+        gBatchMode = 0;
         KORVA_CloseReportFile();
+        gSession.mReport[0] = '\0';
         eventq_FreeAll();
         clock_FreeAll();
         hdlunit_ResetTable();

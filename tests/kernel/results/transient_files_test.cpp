@@ -40,7 +40,7 @@ TEST_F(TransientFiles, TracesGetTheirFirstSampleAndNoStaleMasterFileRemains) {
     mTrace.mSignal = signal->mIndex;
     gTraceLists[kAnalysisTransient] = &mTrace;
 
-    gRunState.mStopTime = 1e-9;
+    gCircuit.mTransient.mDuration = 1e-9;
     ASSERT_EQ(transient_Run(0), 1);
     EXPECT_FALSE(std::filesystem::exists(mDir / "gate.tmf"));
     EXPECT_EQ(gResultFiles[kAnalysisTransient], nullptr);

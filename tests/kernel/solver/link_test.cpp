@@ -16,7 +16,7 @@ protected:
     void TearDown() override {
         solver_FreeMatrix();
         gRunState.mAnalysisKind = 0;
-        gRunState.mAnalogTime = 0.0;
+        gCircuit.mTransient.mTime = 0.0;
         gCircuit.mPowerup = {};
         SolverCircuit::TearDown();
     }
@@ -83,7 +83,7 @@ TEST_F(Linking, TheRecordFollowsTheAnalysis) {
         int16_t mDone;
     };
     for (Case c : {Case{0.5e-3, 0.25, 0}, Case{1e-3, 1.0, 0}, Case{2e-3, 1.0, 1}}) {
-        gRunState.mAnalogTime = c.mTime;
+        gCircuit.mTransient.mTime = c.mTime;
         solver_LoadDevices(METHOD_NONE, 0, 1, 1, 0, 0);
         EXPECT_NEAR(gLoadRecord.mPowerupRamp, c.mRamp, 1e-15) << c.mTime;
         EXPECT_EQ(gLoadRecord.mPowerupDone, c.mDone) << c.mTime;

@@ -3,11 +3,14 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/netlist/nodehistory.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
+#include "kernel/viewer/trace.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -38,12 +41,13 @@ protected:
         CaptureStdout();
         EXPECT_EQ(viewer_BeginAnalysis(inKind, &window), nullptr);
         EXPECT_EQ(window, nullptr);
+        viewer_StartDisplay();
         return GetCapturedStdout();
     }
 
     // The progress text that a point at time t shows, if any.
     static std::string pointAt(double inTime) {
-        gRunState.mAnalogTime = inTime;
+        gCircuit.mTransient.mTime = inTime;
         CaptureStdout();
         viewer_ShowProgress(nullptr, nullptr, gCircuit.mTransient.mDuration);
         return GetCapturedStdout();
@@ -109,6 +113,55 @@ TEST_F(RunDisplay, ProgressCountsIterationsAndRuns) {
     // The end of the run is always displayed.
     gCircuit.mTransient.mEulerSteps = 0;
     EXPECT_NE(pointAt(1e-7).find(" 100 % done"), std::string::npos);
+}
+
+// Each display point feeds the analog traces of the running kind (not the HDL ones) and moves
+// the node histories; other points change nothing.
+TEST_F(RunDisplay, DisplayPointsRecordSamplesAndHistories) {
+    double solution[3] = {0.0, 1.0, 2.0};
+    gRunState.mSolution = solution;
+    gRunState.mUnknownCount = 3;
+    gRunState.mAnalysisKind = kAnalysisTransient;
+    T_OutputItem voltage = {};
+    voltage.mKind = OUTPUT_VOLTAGE;
+    voltage.mNodeA = 2;
+    voltage.mNodeB = 1;
+    T_OutputItem hdl = {};
+    hdl.mKind = OUTPUT_VHDL_SIGNAL;
+    ViewerTrace traces[2] = {};
+    traces[0].mItem = &voltage;
+    traces[1].mItem = &hdl;
+    traces[0].mNext = &traces[1];
+    for (ViewerTrace &trace : traces)
+        ASSERT_EQ(stream_Open(&trace.mStream, "wb+", 1), 1);
+    gTraceLists[kAnalysisTransient] = traces;
+    logic_EnableSignalHistory(1);
+    ASSERT_EQ(nodehistory_Fill(1e-9, 2, solution), 1);
+
+    begin(kAnalysisTransient);
+    for (double t : {0.0, 0.5e-9, 1e-9}) {
+        solution[2] = 2.0 + t * 1e9;
+        solution[1] = 1.0 + t * 1e9;
+        pointAt(t);
+    }
+    stream_Rewind(&traces[0].mStream);
+    double samples[6] = {};
+    EXPECT_EQ(stream_Read(samples, sizeof(double), 6, &traces[0].mStream), 4u);
+    EXPECT_EQ(samples[0], 0.0);
+    EXPECT_EQ(samples[1], 1.0);
+    EXPECT_EQ(samples[2], 1e-9);
+    EXPECT_EQ(samples[3], 1.0);
+    EXPECT_EQ(stream_Tell(&traces[1].mStream), 0);
+    EXPECT_EQ(gNodeHistory.mTimes[0], 1e-9);
+    EXPECT_EQ(gNodeHistory.mTimes[1], 0.0);
+    EXPECT_EQ(gNodeHistory.mBuffers[1][0], 2.0);
+    EXPECT_EQ(gNodeHistory.mBuffers[1][1], 1.0);
+    EXPECT_EQ(gNodeHistory.mBuffers[1][2], 1.0);
+
+    logic_FreeSignalHistory();
+    for (ViewerTrace &trace : traces)
+        stream_Destroy(&trace.mStream);
+    gTraceLists[kAnalysisTransient] = nullptr;
 }
 
 TEST_F(RunDisplay, EndTextsInBatchMode) {

@@ -1,0 +1,205 @@
+// The front end of a transient run as the command dispatcher and host programs drive it: the
+// operating point, the result files and the window before the run, its continuation up to
+// run-until times, and its end with the result files closed and exported.
+#include <fenv.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "kernel/core/circuit.h"
+#include "kernel/logic/delta.h"
+#include "kernel/logic/mcd.h"
+#include "kernel/results/export.h"
+#include "kernel/results/masterfile.h"
+#include "kernel/results/toggle.h"
+#include "kernel/results/tracestream.h"
+#include "kernel/shell/cmdline.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/hooks.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/solver/analyses.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/frontend.h"
+#include "kernel/solver/mixed_standin.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/recovery.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/solver/statistics.h"
+#include "kernel/solver/transient.h"
+#include "kernel/viewer/rundisplay.h"
+#include "korva/messages.h"
+#include "korva/settings.h"
+#include "korva/shell.h"
+#include "korva/transient.h"
+
+namespace {
+
+constexpr int32_t kWarningYesNo = 0x34;
+constexpr int32_t kAnswerNo = 7;
+
+// The window of the run between its calls.
+void *sWindow = nullptr;
+ViewerWindowContext *sContext = nullptr;
+
+// The info file of .INFO: an empty line and two separator lines.
+void writeInfoFile() {
+    FILE *file = fopen("info.txt", "w");
+    if (file == nullptr)
+        return;
+    char separator[102];
+    separator[0] = '!';
+    memset(separator + 1, '=', 99);
+    separator[100] = '!';
+    separator[101] = '\0';
+    fprintf(file, "\n%s\n%s\n\n", separator, separator);
+    fclose(file);
+}
+
+// Runs a host call with all floating-point exceptions masked and rounding to nearest; the
+// caller's environment comes back afterwards with no exception flag raised.
+template <typename Call> auto withKernelFloatingPoint(Call inCall) {
+    fenv_t saved;
+    fegetenv(&saved);
+    fedisableexcept(FE_ALL_EXCEPT);
+    fesetround(FE_TONEAREST);
+    auto result = inCall();
+    feclearexcept(FE_ALL_EXCEPT);
+    fesetenv(&saved);
+    feclearexcept(FE_ALL_EXCEPT);
+    return result;
+}
+
+// The break at the end of a run, when the preferences ask for one.
+void writeBreakAtEnd() {
+    const T_TransientSettings &transient = gCircuit.mTransient;
+    double start = gRunState.mStartTime;
+    char answer[16];
+    KORVA_GetPrivateProfileString(
+        "Transient", start != 0.0 ? "write_break_upon_end_of_break" : "write_break_upon_end", "no",
+        answer, sizeof answer, KORVA_GetPreferenceFile());
+    if (strcasecmp(answer, "yes") == 0)
+        break_WriteAtEnd(transient.mEndTime, 2.0 * (transient.mEndTime - start));
+}
+
+} // namespace
+
+int16_t transient_Init(int16_t inSuperpose) {
+    T_Circuit &c = gCircuit;
+    gRunState.mAnalysisKind = kAnalysisOperatingPoint;
+    report_Open(0);
+    if (c.mOperatingPoint.mStale || c.mTransient.mOpFirst || c.mLogicSignals.mCount > 0) {
+        // A refused run leaves no analysis current, so that nothing reports it completed.
+        if (!analysis_RunOp(ANALYSIS_TRAN, 0) && !gOptions.mForce &&
+            (gBatchMode ||
+             KORVA_MessageBox(kWarningYesNo, "Operating point analysis failed. Do you want to "
+                                             "try to run the transient analysis?") == kAnswerNo)) {
+            gRunState.mAnalysisKind = 0;
+            return 0;
+        }
+    }
+    // STANDIN: the transient window's display range becomes [display start, duration] here
+    // once waveform windows exist.
+    gRunState.mAnalysisKind = kAnalysisTransient;
+    report_Open(1);
+    hook_Run(kHookPreAnalysis);
+    if (gRunMode == RUNMODE_SWEEP)
+        hook_Run(kHookPreSweep);
+    hook_Run(kHookPreTransient);
+
+    sContext = viewer_BeginAnalysis(kAnalysisTransient, &sWindow);
+    if (sContext == nullptr && !gBatchMode) {
+        KORVA_Error("can't create graphic window. Unable to run a Transient analysis.");
+        gRunState.mRunning = 0;
+        gRunState.mAnalysisKind = 0;
+        return 0;
+    }
+    int16_t started = 0;
+    auto start = [&] {
+        analysis_Prepare(sContext, kAnalysisTransient, sWindow, inSuperpose);
+        // STANDIN: in window mode a window without graphs offers the trace dialogs here once
+        // they exist.
+        started = transient_Start(sWindow, sContext, c.mTransient.mDuration);
+    };
+    return recovery_Guard(start) ? started : 0;
+}
+
+int16_t transient_Continue(double inUntil) {
+    int16_t more = 1;
+    auto advance = [&] { more = transient_MainLoop(sWindow, sContext, inUntil); };
+    // A math error ends the run like a stop; what was written stays.
+    return recovery_Guard(advance) ? more : 1;
+}
+
+int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
+    const T_TransientSettings &transient = gCircuit.mTransient;
+    erc_ReportSummary(kAnalysisTransient);
+    transient_PrintStatistics();
+    if (gCircuit.mOptions.mInfo)
+        writeInfoFile();
+    if (inContext != nullptr && gLogicEngine.mLogicTime >= transient.mFirstSavedTime)
+        viewer_DrawNewPoints(inContext, gLogicEngine.mLogicTime, 1);
+    // STANDIN: in window mode the user may extend the run here once waveform windows exist.
+    // STANDIN: a run that dumps .vhdl.out rows writes no break at its end once that dump exists.
+    if (gRunState.mRunning && gRunMode == RUNMODE_PLAIN && transient.mHstart >= transient.mHmin)
+        writeBreakAtEnd();
+    // STANDIN: the logic history files are closed here once they exist.
+    mcd_CloseAll();
+    if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
+        shell_ReportMinimumStep();
+    toggle_Close();
+    cputime_End();
+    cputime_Print();
+    cputime_Free();
+    vord_FinalizeModules();
+    // STANDIN: the transient noise file and buffers are freed here once transient noise exists.
+    return 1;
+}
+
+int16_t transient_Finish(int16_t inAsk) {
+    if (gRunState.mAnalysisKind == 0)
+        return 1;
+    int16_t ended = 1;
+    auto end = [&] { ended = transient_End(sWindow, sContext, inAsk); };
+    if (recovery_Guard(end) && !ended)
+        return 0;
+    trace_CloseStreams(kAnalysisTransient);
+    output_CloseMasterFile(kAnalysisTransient);
+    // The runs of a series export once, when the series ends.
+    if (gRunMode == RUNMODE_PLAIN)
+        output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits);
+    gRunState.mAnalysisKind = 0;
+    viewer_EndAnalysis(kAnalysisTransient, sWindow, sContext);
+    sWindow = nullptr;
+    sContext = nullptr;
+    // STANDIN: a .CALIBRATE run compares its result here once calibration exists.
+    hook_Run(kHookPostTransient);
+    if (gRunMode == RUNMODE_SWEEP)
+        hook_Run(kHookPostSweep);
+    hook_Run(kHookPostAnalysis);
+    report_Close();
+    return 1;
+}
+
+int16_t transient_Run(int16_t inSuperpose) {
+    if (!transient_Init(inSuperpose)) {
+        transient_Finish(0);
+        return 0;
+    }
+    do
+        transient_Continue(gCircuit.mTransient.mEndTime);
+    while (!transient_Finish(1));
+    return transient_ReachedEnd();
+}
+
+int16_t KORVA_SimulationTransientInit() {
+    return withKernelFloatingPoint([] { return transient_Init(0); });
+}
+
+int16_t KORVA_SimulationTransientRun(double inUntil) {
+    return withKernelFloatingPoint([inUntil] { return transient_Continue(inUntil); });
+}
+
+void KORVA_SimulationTransientEnd() {
+    withKernelFloatingPoint([] { return transient_Finish(0); });
+}

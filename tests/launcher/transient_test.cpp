@@ -1,0 +1,158 @@
+// Transients, power-ups and DC sweeps of RC circuits run by the batch launcher: the rows of
+// V(OUT) against the step response for each integration method and against ngspice on the same
+// netlist, the end state of a power-up, the points of a sweep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run.h"
+#include "support/ngspice.h"
+#include "support/scratch.h"
+#include "waves/master_format.h"
+
+namespace {
+
+constexpr double kRc = 1e3 * 1e-9;
+constexpr double kDelay = 1e-6;
+constexpr double kRise = 1e-8;
+
+// The pulse's rising ramp through the RC: 0 before it, the ramp response during it, and after
+// it the step response delayed to the middle of the ramp (up to the ramp's small correction).
+double response(double inTime) {
+    double s = inTime - kDelay;
+    if (s <= 0.0)
+        return 0.0;
+    if (s <= kRise)
+        return (s - kRc * (1.0 - exp(-s / kRc))) / kRise;
+    return 1.0 - kRc / kRise * (exp(kRise / kRc) - 1.0) * exp(-s / kRc);
+}
+
+struct T_Row {
+    double time;
+    double value;
+};
+
+// The rows of one column of a master file.
+std::vector<T_Row> readColumn(const std::string &inPath, const char *inName) {
+    std::vector<T_Row> rows;
+    FILE *stream = fopen(inPath.c_str(), "rb");
+    int32_t count = 0;
+    int32_t column = -1;
+    if (stream == nullptr || !master_ReadHeader(stream, inName, &count, &column, 0) || column < 0) {
+        ADD_FAILURE() << inPath << " has no column " << inName;
+    } else {
+        std::vector<double> row(static_cast<size_t>(count) + 1);
+        while (master_ReadDoubles(stream, count + 1, 0, row.data()) == count + 1)
+            rows.push_back({row[0], row[static_cast<size_t>(column) + 1]});
+    }
+    if (stream != nullptr)
+        fclose(stream);
+    return rows;
+}
+
+class Transient : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("HOME", mDir.path().c_str(), 1);
+        unsetenv("KORVA_USERLIB");
+    }
+
+    // Writes the netlist (its first line a comment) and runs the launcher on it.
+    T_Run run(const std::vector<std::string> &inOptions, const std::string &inLines) {
+        writeFile(mDir / "rc.cir", "* RC low-pass\n" + inLines + ".END\n");
+        std::vector<std::string> arguments = {"-b"};
+        arguments.insert(arguments.end(), inOptions.begin(), inOptions.end());
+        arguments.push_back(mDir / "rc.cir");
+        return runLauncher(mDir.path(), arguments);
+    }
+
+    ScratchDir mDir;
+};
+
+constexpr const char *kPulse = "V1 IN 0 PULSE(0 1 1u 10n 10n 10u 20u)\nR1 IN OUT 1k\n"
+                               "C1 OUT 0 1n\n.TRAN 10n 5u\n.PRINT TRAN V(OUT)\n";
+
+TEST_F(Transient, RowsFollowTheStepResponseWithEachMethod) {
+    for (const char *method : {"", ".METHOD GEAR\n", ".METHOD BDF\n"}) {
+        T_Run result = run({"-t"}, std::string(kPulse) + method);
+        ASSERT_EQ(result.status, 0) << method << result.out << result.err;
+        EXPECT_NE(result.out.find("Transient:  0 % done"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("Transient: 100 % done"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find("Transient analysis completed."), std::string::npos);
+        std::vector<T_Row> rows = readColumn(mDir / "rc.tmf", "V(OUT)");
+        ASSERT_FALSE(rows.empty()) << method;
+        bool delay = false;
+        bool ramp = false;
+        for (size_t i = 0; i < rows.size(); i++) {
+            EXPECT_NEAR(rows[i].value, response(rows[i].time), 0.01) << method << rows[i].time;
+            // Steps stay within a hundredth of the duration, and every point that passes a
+            // display time is a row.
+            if (i > 0) {
+                EXPECT_TRUE(rows[i].time > rows[i - 1].time &&
+                            rows[i].time - rows[i - 1].time <= 5e-8 * (1.0 + 1e-9))
+                    << method << rows[i].time;
+            }
+            delay = delay || fabs(rows[i].time - kDelay) < 1e-15;
+            ramp = ramp || fabs(rows[i].time - (kDelay + kRise)) < 1e-15;
+        }
+        // The pulse's corners are rows of their own.
+        EXPECT_TRUE(delay && ramp) << method;
+        EXPECT_NEAR(rows.back().time, 5e-6, 1e-15);
+    }
+}
+
+TEST_F(Transient, AgreesWithNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    T_Run result = run({"-t"}, kPulse);
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<T_Row> rows = readColumn(mDir / "rc.tmf", "V(OUT)");
+
+    std::string raw = mDir / "ngspice.raw";
+    writeFile(mDir / "ngspice.cir", std::string("* RC low-pass\n") + kPulse +
+                                        ".control\nrun\nwrite " + raw + " v(out)\n.endc\n.end\n");
+    ASSERT_TRUE(WIFEXITED(ngspice::run(mDir / "ngspice.cir", mDir / "ngspice.out")));
+    std::vector<std::vector<double>> reference = ngspice::printRows(raw, "print time v(out)");
+    ASSERT_GE(reference.size(), 2u);
+    // ngspice's points interpolated linearly at each of our rows.
+    size_t k = 1;
+    for (const T_Row &row : rows) {
+        while (k + 1 < reference.size() && reference[k][0] < row.time)
+            k++;
+        const std::vector<double> &a = reference[k - 1];
+        const std::vector<double> &b = reference[k];
+        double weight = b[0] > a[0] ? (row.time - a[0]) / (b[0] - a[0]) : 0.0;
+        EXPECT_NEAR(row.value, a[1] + weight * (b[1] - a[1]), 0.01) << row.time;
+    }
+}
+
+// A power-up far longer than RC reaches the operating point of a circuit with a DC level: the
+// transient that starts from it without an operating point of its own stays there.
+TEST_F(Transient, PowerupEndsAtTheOperatingPoint) {
+    T_Run result = run({"-p", "-t"}, "V1 IN 0 DC 2\nR1 IN OUT 1k\nR2 OUT 0 1k\nC1 OUT 0 1n\n"
+                                     ".POWERUP 1u 20u\n.TRAN 10n 1u 0 op=no\n.PRINT TRAN V(OUT)\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("Power-up analysis completed."), std::string::npos) << result.out;
+    std::vector<T_Row> rows = readColumn(mDir / "rc.tmf", "V(OUT)");
+    ASSERT_FALSE(rows.empty());
+    for (const T_Row &row : rows)
+        EXPECT_NEAR(row.value, 1.0, 1e-3) << row.time;
+}
+
+TEST_F(Transient, DcSweepRecordsEveryPoint) {
+    T_Run result = run({"-d"}, "V1 IN 0 DC 0\nR1 IN OUT 1k\nR2 OUT 0 1k\n.DC V1 0 5 1\n"
+                               ".PRINT DC V(OUT)\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("DC transfer analysis completed."), std::string::npos);
+    std::vector<T_Row> rows = readColumn(mDir / "rc.dmf", "V(OUT)");
+    ASSERT_EQ(rows.size(), 6u);
+    for (size_t i = 0; i < rows.size(); i++) {
+        EXPECT_DOUBLE_EQ(rows[i].time, static_cast<double>(i));
+        EXPECT_NEAR(rows[i].value, 0.5 * static_cast<double>(i), 1e-9);
+    }
+}
+
+} // namespace
