@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "result_file.h"
 #include "run.h"
 #include "support/ngspice.h"
 

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "support/scratch.h"
-#include "waves/master_format.h"
 
 extern char **environ;
 
@@ -50,41 +48,6 @@ inline T_Run runLauncher(const std::string &inDirectory,
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
     return {WEXITSTATUS(status), readFile(out), readFile(err)};
-}
-
-struct T_Row {
-    double time;
-    double value;
-};
-
-// The rows of one column of a master file.
-inline std::vector<T_Row> readColumn(const std::string &inPath, const char *inName) {
-    std::vector<T_Row> rows;
-    FILE *stream = fopen(inPath.c_str(), "rb");
-    int32_t count = 0;
-    int32_t column = -1;
-    if (stream == nullptr || !master_ReadHeader(stream, inName, &count, &column, 0) || column < 0) {
-        ADD_FAILURE() << inPath << " has no column " << inName;
-    } else {
-        std::vector<double> row(static_cast<size_t>(count) + 1);
-        while (master_ReadDoubles(stream, count + 1, 0, row.data()) == count + 1)
-            rows.push_back({row[0], row[static_cast<size_t>(column) + 1]});
-    }
-    if (stream != nullptr)
-        fclose(stream);
-    return rows;
-}
-
-// The second column of the rows (time, value, ...) interpolated linearly at the time; the rows
-// are in increasing time.
-inline double interpolate(const std::vector<std::vector<double>> &inRows, double inTime) {
-    size_t k = 1;
-    while (k + 1 < inRows.size() && inRows[k][0] < inTime)
-        k++;
-    const std::vector<double> &a = inRows[k - 1];
-    const std::vector<double> &b = inRows[k];
-    double weight = b[0] > a[0] ? (inTime - a[0]) / (b[0] - a[0]) : 0.0;
-    return a[1] + weight * (b[1] - a[1]);
 }
 
 // Runs of the circuits in tests/circuits, copied into a directory of the test's own, which is
