@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "result_file.h"
 #include "run.h"
 #include "support/ngspice.h"
 #include "support/scratch.h"
-#include "waves/master_format.h"
 
 namespace {
 
@@ -28,29 +28,6 @@ double response(double inTime) {
     if (s <= kRise)
         return (s - kRc * (1.0 - exp(-s / kRc))) / kRise;
     return 1.0 - kRc / kRise * (exp(kRise / kRc) - 1.0) * exp(-s / kRc);
-}
-
-struct T_Row {
-    double time;
-    double value;
-};
-
-// The rows of one column of a master file.
-std::vector<T_Row> readColumn(const std::string &inPath, const char *inName) {
-    std::vector<T_Row> rows;
-    FILE *stream = fopen(inPath.c_str(), "rb");
-    int32_t count = 0;
-    int32_t column = -1;
-    if (stream == nullptr || !master_ReadHeader(stream, inName, &count, &column, 0) || column < 0) {
-        ADD_FAILURE() << inPath << " has no column " << inName;
-    } else {
-        std::vector<double> row(static_cast<size_t>(count) + 1);
-        while (master_ReadDoubles(stream, count + 1, 0, row.data()) == count + 1)
-            rows.push_back({row[0], row[static_cast<size_t>(column) + 1]});
-    }
-    if (stream != nullptr)
-        fclose(stream);
-    return rows;
 }
 
 class Transient : public testing::Test {
@@ -117,16 +94,8 @@ TEST_F(Transient, AgreesWithNgspice) {
     ASSERT_TRUE(WIFEXITED(ngspice::run(mDir / "ngspice.cir", mDir / "ngspice.out")));
     std::vector<std::vector<double>> reference = ngspice::printRows(raw, "print time v(out)");
     ASSERT_GE(reference.size(), 2u);
-    // ngspice's points interpolated linearly at each of our rows.
-    size_t k = 1;
-    for (const T_Row &row : rows) {
-        while (k + 1 < reference.size() && reference[k][0] < row.time)
-            k++;
-        const std::vector<double> &a = reference[k - 1];
-        const std::vector<double> &b = reference[k];
-        double weight = b[0] > a[0] ? (row.time - a[0]) / (b[0] - a[0]) : 0.0;
-        EXPECT_NEAR(row.value, a[1] + weight * (b[1] - a[1]), 0.01) << row.time;
-    }
+    for (const T_Row &row : rows)
+        EXPECT_NEAR(row.value, interpolate(reference, row.time), 0.01) << row.time;
 }
 
 // A power-up far longer than RC reaches the operating point of a circuit with a DC level: the
