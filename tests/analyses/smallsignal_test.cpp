@@ -310,25 +310,31 @@ std::string commonEmitter(const std::string &inCard) {
 }
 
 // The diffusion charge divided by qb moves with Vbc as well, through VAF, VAR and IKF, and
-// through VTF.
+// through VTF; both bipolar plug-ins against the same ngspice card.
 TEST_F(SmallSignal, CommonEmitterGainAgreesWithNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
-    for (const char *card : {"", "VAR=20 IKF=10m XTF=2 VTF=3 ITF=1m"}) {
-        SCOPED_TRACE(card);
-        std::string circuit = commonEmitter(card);
-        ASSERT_EQ(run("ce", circuit + ".AC DEC 10 1 10G\n.PRINT AC V(C)\n", "-a"), 0) << mOutput;
-        T_Waves waves = readWaves(file("ce.amf"));
-        auto rows = ngspiceData(circuit + ngspice::matchedTemperature(), "ac dec 10 1 10G", "v(c)");
-        ASSERT_EQ(rows.size(), waves.mX.size());
-        int32_t out = waves.column("V(C)");
-        for (size_t i = 0; i < rows.size(); i++) {
-            ASSERT_EQ(rows[i].size(), 3u);
-            Complex theirs(rows[i][1], rows[i][2]);
-            EXPECT_LE(std::abs(waves.mRows[i][out] - theirs), 1e-3 * std::abs(theirs))
-                << waves.mX[i];
+    for (const char *level : {"", "LEVEL=BJTST "})
+        for (const char *card : {"", "VAR=20 IKF=10m XTF=2 VTF=3 ITF=1m"}) {
+            SCOPED_TRACE(std::string(level) + card);
+            ASSERT_EQ(
+                run("ce",
+                    commonEmitter(std::string(level) + card) + ".AC DEC 10 1 10G\n.PRINT AC V(C)\n",
+                    "-a"),
+                0)
+                << mOutput;
+            T_Waves waves = readWaves(file("ce.amf"));
+            auto rows = ngspiceData(commonEmitter(card) + ngspice::matchedTemperature(),
+                                    "ac dec 10 1 10G", "v(c)");
+            ASSERT_EQ(rows.size(), waves.mX.size());
+            int32_t out = waves.column("V(C)");
+            for (size_t i = 0; i < rows.size(); i++) {
+                ASSERT_EQ(rows[i].size(), 3u);
+                Complex theirs(rows[i][1], rows[i][2]);
+                EXPECT_LE(std::abs(waves.mRows[i][out] - theirs), 1e-3 * std::abs(theirs))
+                    << waves.mX[i];
+            }
         }
-    }
 }
 
 TEST_F(SmallSignal, CommonEmitterNoiseAgreesWithNgspice) {

@@ -176,9 +176,6 @@ struct T_BjtInstance {
     double mGmu;
     double mGzero;
     double mGmTotal; // GM
-    // The base-emitter diffusion charge also moves with Vbc (through qb and VTF): its derivative
-    // by Vbc, a transcapacitance the small-signal load adds.
-    double mCbeByVbc;
     double mAreaB;
     double mAreaC;
     // Area-scaled values, by A = AREA, Ab and As (base-collector and substrate junction areas).

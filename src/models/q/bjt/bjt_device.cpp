@@ -183,11 +183,11 @@ void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, d
             double scale = 1.0 / (1.44 * card[BJT_VTF]);
             daByVbc = card[BJT_XTF] * limitedExpSlope(model, inVbc * scale) * scale;
         }
-        ioInstance->mCbeByVbc =
+        ioInstance->mCharges.mCbeByVbc =
             at[BJT_TF] * inIbf * (s * s * daByVbc - modulation * inCharge.mDqbDvbc / qb) / qb;
     } else {
         cap[QC_BE] += at[BJT_TF] * (inGbf - inIbf * dqb / qb) / qb;
-        ioInstance->mCbeByVbc = -at[BJT_TF] * inIbf * inCharge.mDqbDvbc / (qb * qb);
+        ioInstance->mCharges.mCbeByVbc = -at[BJT_TF] * inIbf * inCharge.mDqbDvbc / (qb * qb);
     }
     cap[QC_BC] += at[BJT_TR] * inGbr;
 }
@@ -471,12 +471,8 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
         cell_AddImaginary(cell[stamp.mBA], -b);
         cell_AddImaginary(cell[stamp.mBB], b);
     }
-    // The transcapacitance carries a base-emitter current driven by Vbc.
-    double x = w * instance->mCbeByVbc;
-    cell_AddImaginary(cell[CELL_BB], x);
-    cell_AddImaginary(cell[CELL_BC], -x);
-    cell_AddImaginary(cell[CELL_EB], -x);
-    cell_AddImaginary(cell[CELL_EC], x);
+    bipolar_StampTranscapacitance(cell[CELL_BB], cell[CELL_BC], cell[CELL_EB], cell[CELL_EC],
+                                  w * instance->mCharges.mCbeByVbc);
     cell_Add(cell[CELL_CC], g[G_CC] * m + gmin);
     cell_Add(cell[CELL_CE], g[G_CE] * m);
     cell_Add(cell[CELL_CB], g[G_CB] * m - gmin);
@@ -505,7 +501,7 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     Complex collector =
         m * (g[G_CC] * xc + g[G_CB] * xb + g[G_CE] * xe) +
         jw * (cap[QC_BC] * (xc - xb) + cap[QC_SC] * (xc - xs) + cap[QC_BXC] * (xc - xbx));
-    Complex diffusion = jw * instance->mCbeByVbc * (xb - xc);
+    Complex diffusion = jw * instance->mCharges.mCbeByVbc * (xb - xc);
     Complex emitter =
         m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[QC_BE] * (xe - xb) - diffusion;
     Complex base = m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) + diffusion +
