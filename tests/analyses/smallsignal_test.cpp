@@ -340,12 +340,18 @@ TEST_F(SmallSignal, CommonEmitterGainAgreesWithNgspice) {
 TEST_F(SmallSignal, CommonEmitterNoiseAgreesWithNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
-    const std::string circuit = commonEmitter("KF=1e-15 AF=1.1");
-    ASSERT_EQ(run("ce", circuit + ".AC DEC 10 1 1G\n.NOISE V(C) VIN 10\n", "-n"), 0) << mOutput;
-    expectNoiseAsNgspice(readWaves(file("ce.nmf")),
-                         ngspiceData(circuit + ngspice::matchedTemperature(),
-                                     "noise v(c) vin dec 10 1 1G\nsetplot noise1",
-                                     "onoise_spectrum inoise_spectrum"));
+    const std::string card = "KF=1e-15 AF=1.1";
+    for (const char *level : {"", "LEVEL=BJTST "}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(
+            run("ce", commonEmitter(level + card) + ".AC DEC 10 1 1G\n.NOISE V(C) VIN 10\n", "-n"),
+            0)
+            << mOutput;
+        expectNoiseAsNgspice(readWaves(file("ce.nmf")),
+                             ngspiceData(commonEmitter(card) + ngspice::matchedTemperature(),
+                                         "noise v(c) vin dec 10 1 1G\nsetplot noise1",
+                                         "onoise_spectrum inoise_spectrum"));
+    }
 }
 
 // An NPN at 0.7 V with a collector load and nothing else: the supply carries the small-signal
