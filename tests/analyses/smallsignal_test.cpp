@@ -145,21 +145,28 @@ std::vector<std::vector<double>> ngspiceData(const std::string &inCircuit,
     return rows;
 }
 
+// Compares a column of our small-signal master file with ngspice's values of the same vector,
+// point by point, within the relative tolerance.
+void expectAcAsNgspice(const T_Waves &inWaves, const std::string &inColumn,
+                       const std::vector<std::vector<double>> &inRows, double inTolerance) {
+    ASSERT_EQ(inRows.size(), inWaves.mX.size());
+    int32_t column = inWaves.column(inColumn);
+    for (size_t i = 0; i < inRows.size(); i++) {
+        ASSERT_EQ(inRows[i].size(), 3u);
+        EXPECT_NEAR(inWaves.mX[i], inRows[i][0], 1e-12 * inRows[i][0]);
+        Complex theirs(inRows[i][1], inRows[i][2]);
+        EXPECT_LE(std::abs(inWaves.mRows[i][column] - theirs), inTolerance * std::abs(theirs))
+            << inWaves.mX[i];
+    }
+}
+
 TEST_F(SmallSignal, RcLowPassAgreesWithNgspiceAtEveryPoint) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
     ASSERT_EQ(run("rc", std::string(kRcLowPass) + ".AC DEC 10 1 1G\n.PRINT AC V(OUT)\n", "-a"), 0)
         << mOutput;
-    T_Waves waves = readWaves(file("rc.amf"));
-    auto rows = ngspiceData(kRcLowPass, "ac dec 10 1 1G", "v(out)");
-    ASSERT_EQ(rows.size(), waves.mX.size());
-    int32_t out = waves.column("V(OUT)");
-    for (size_t i = 0; i < rows.size(); i++) {
-        ASSERT_EQ(rows[i].size(), 3u);
-        EXPECT_NEAR(waves.mX[i], rows[i][0], 1e-12 * rows[i][0]);
-        Complex theirs(rows[i][1], rows[i][2]);
-        EXPECT_LE(std::abs(waves.mRows[i][out] - theirs), 1e-6 * std::abs(theirs)) << waves.mX[i];
-    }
+    expectAcAsNgspice(readWaves(file("rc.amf")), "V(OUT)",
+                      ngspiceData(kRcLowPass, "ac dec 10 1 1G", "v(out)"), 1e-6);
 }
 
 TEST_F(SmallSignal, LinearGridOfFourIntervalsHasFivePoints) {
@@ -323,17 +330,10 @@ TEST_F(SmallSignal, CommonEmitterGainAgreesWithNgspice) {
                     "-a"),
                 0)
                 << mOutput;
-            T_Waves waves = readWaves(file("ce.amf"));
-            auto rows = ngspiceData(commonEmitter(card) + ngspice::matchedTemperature(),
-                                    "ac dec 10 1 10G", "v(c)");
-            ASSERT_EQ(rows.size(), waves.mX.size());
-            int32_t out = waves.column("V(C)");
-            for (size_t i = 0; i < rows.size(); i++) {
-                ASSERT_EQ(rows[i].size(), 3u);
-                Complex theirs(rows[i][1], rows[i][2]);
-                EXPECT_LE(std::abs(waves.mRows[i][out] - theirs), 1e-3 * std::abs(theirs))
-                    << waves.mX[i];
-            }
+            expectAcAsNgspice(readWaves(file("ce.amf")), "V(C)",
+                              ngspiceData(commonEmitter(card) + ngspice::matchedTemperature(),
+                                          "ac dec 10 1 10G", "v(c)"),
+                              1e-3);
         }
 }
 
@@ -401,15 +401,9 @@ TEST_F(SmallSignal, JfetStageAgreesWithNgspice) {
                                 ".MODEL JN NJF VTO=-2 BETA=1e-4 LAMBDA=0.01 RD=100 RS=50 CGS=2p "
                                 "CGD=1p KF=1e-16 AF=1.2\n";
     ASSERT_EQ(run("jfet", circuit + ".AC DEC 10 1 1G\n.PRINT AC V(D)\n", "-a"), 0) << mOutput;
-    T_Waves ac = readWaves(file("jfet.amf"));
-    auto rows = ngspiceData(circuit + ngspice::matchedTemperature(), "ac dec 10 1 1G", "v(d)");
-    ASSERT_EQ(rows.size(), ac.mX.size());
-    for (size_t i = 0; i < rows.size(); i++) {
-        ASSERT_EQ(rows[i].size(), 3u);
-        Complex theirs(rows[i][1], rows[i][2]);
-        EXPECT_LE(std::abs(ac.mRows[i][ac.column("V(D)")] - theirs), 1e-3 * std::abs(theirs))
-            << ac.mX[i];
-    }
+    expectAcAsNgspice(
+        readWaves(file("jfet.amf")), "V(D)",
+        ngspiceData(circuit + ngspice::matchedTemperature(), "ac dec 10 1 1G", "v(d)"), 1e-3);
     ASSERT_EQ(run("jfet", circuit + ".AC DEC 10 1 1G\n.NOISE V(D) VG 10\n", "-n"), 0) << mOutput;
     expectNoiseAsNgspice(readWaves(file("jfet.nmf")),
                          ngspiceData(circuit + ngspice::matchedTemperature(),
