@@ -145,21 +145,28 @@ std::vector<std::vector<double>> ngspiceData(const std::string &inCircuit,
     return rows;
 }
 
+// Compares a column of our small-signal master file with ngspice's values of the same vector,
+// point by point, within the relative tolerance.
+void expectAcAsNgspice(const T_Waves &inWaves, const std::string &inColumn,
+                       const std::vector<std::vector<double>> &inRows, double inTolerance) {
+    ASSERT_EQ(inRows.size(), inWaves.mX.size());
+    int32_t column = inWaves.column(inColumn);
+    for (size_t i = 0; i < inRows.size(); i++) {
+        ASSERT_EQ(inRows[i].size(), 3u);
+        EXPECT_NEAR(inWaves.mX[i], inRows[i][0], 1e-12 * inRows[i][0]);
+        Complex theirs(inRows[i][1], inRows[i][2]);
+        EXPECT_LE(std::abs(inWaves.mRows[i][column] - theirs), inTolerance * std::abs(theirs))
+            << inWaves.mX[i];
+    }
+}
+
 TEST_F(SmallSignal, RcLowPassAgreesWithNgspiceAtEveryPoint) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
     ASSERT_EQ(run("rc", std::string(kRcLowPass) + ".AC DEC 10 1 1G\n.PRINT AC V(OUT)\n", "-a"), 0)
         << mOutput;
-    T_Waves waves = readWaves(file("rc.amf"));
-    auto rows = ngspiceData(kRcLowPass, "ac dec 10 1 1G", "v(out)");
-    ASSERT_EQ(rows.size(), waves.mX.size());
-    int32_t out = waves.column("V(OUT)");
-    for (size_t i = 0; i < rows.size(); i++) {
-        ASSERT_EQ(rows[i].size(), 3u);
-        EXPECT_NEAR(waves.mX[i], rows[i][0], 1e-12 * rows[i][0]);
-        Complex theirs(rows[i][1], rows[i][2]);
-        EXPECT_LE(std::abs(waves.mRows[i][out] - theirs), 1e-6 * std::abs(theirs)) << waves.mX[i];
-    }
+    expectAcAsNgspice(readWaves(file("rc.amf")), "V(OUT)",
+                      ngspiceData(kRcLowPass, "ac dec 10 1 1G", "v(out)"), 1e-6);
 }
 
 TEST_F(SmallSignal, LinearGridOfFourIntervalsHasFivePoints) {
@@ -262,30 +269,146 @@ TEST_F(SmallSignal, DividerNoiseIsTheThermalNoiseOfBothResistorsInParallel) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
 }
 
+// Compares our noise master file with ngspice's output and input noise spectra, point by point.
+void expectNoiseAsNgspice(const T_Waves &inWaves, const std::vector<std::vector<double>> &inRows) {
+    ASSERT_EQ(inRows.size(), inWaves.mX.size());
+    int32_t output = inWaves.column("ONOISE");
+    int32_t input = inWaves.column("INOISE");
+    for (size_t i = 0; i < inRows.size(); i++) {
+        ASSERT_EQ(inRows[i].size(), 3u);
+        EXPECT_NEAR(inWaves.mX[i], inRows[i][0], 1e-12 * inRows[i][0]);
+        EXPECT_NEAR(inWaves.mRows[i][output].real(), inRows[i][1], 2e-3 * inRows[i][1])
+            << inRows[i][0];
+        EXPECT_NEAR(inWaves.mRows[i][input].real(), inRows[i][2], 2e-3 * inRows[i][2])
+            << inRows[i][0];
+    }
+}
+
 // The shot, flicker and series-resistance noise of a biased diode with its junction
 // capacitance, at the output and referred to the input.
 TEST_F(SmallSignal, DiodeNoiseAgreesWithNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
-    const std::string circuit = "* diode biased through a resistor\n"
-                                "V1 IN 0 DC 5 AC 1\n"
-                                "R1 IN OUT 10k\n"
-                                "D1 OUT 0 DMOD\n"
-                                ".MODEL DMOD D IS=1e-14 N=1.1 RS=50 CJO=10p VJ=0.8 M=0.5 KF=1e-14 AF=1.2\n";
+    const std::string circuit =
+        "* diode biased through a resistor\n"
+        "V1 IN 0 DC 5 AC 1\n"
+        "R1 IN OUT 10k\n"
+        "D1 OUT 0 DMOD\n"
+        ".MODEL DMOD D IS=1e-14 N=1.1 RS=50 CJO=10p VJ=0.8 M=0.5 KF=1e-14 AF=1.2\n";
     ASSERT_EQ(run("diode", circuit + ".AC DEC 10 1 100MEG\n.NOISE V(OUT) V1 10\n", "-n"), 0)
         << mOutput;
-    T_Waves waves = readWaves(file("diode.nmf"));
-    auto rows = ngspiceData(circuit, "noise v(out) v1 dec 10 1 100meg\nsetplot noise1",
-                            "onoise_spectrum inoise_spectrum");
-    ASSERT_EQ(rows.size(), waves.mX.size());
-    int32_t output = waves.column("ONOISE");
-    int32_t input = waves.column("INOISE");
-    for (size_t i = 0; i < rows.size(); i++) {
-        ASSERT_EQ(rows[i].size(), 3u);
-        EXPECT_NEAR(waves.mX[i], rows[i][0], 1e-12 * rows[i][0]);
-        EXPECT_NEAR(waves.mRows[i][output].real(), rows[i][1], 2e-3 * rows[i][1]) << rows[i][0];
-        EXPECT_NEAR(waves.mRows[i][input].real(), rows[i][2], 2e-3 * rows[i][2]) << rows[i][0];
+    expectNoiseAsNgspice(readWaves(file("diode.nmf")),
+                         ngspiceData(circuit, "noise v(out) v1 dec 10 1 100meg\nsetplot noise1",
+                                     "onoise_spectrum inoise_spectrum"));
+}
+
+// A common-emitter stage whose transistor has its own series resistors, an Early voltage,
+// junction and diffusion charges, and flicker noise.
+std::string commonEmitter(const std::string &inCard) {
+    return "* common-emitter stage\n"
+           "VCC VCC 0 5\n"
+           "VIN IN 0 DC 1 AC 1\n"
+           "RBX IN B 10K\n"
+           "RCX VCC C 2K\n"
+           "REX E 0 100\n"
+           "Q1 C B E QM\n"
+           ".MODEL QM NPN IS=1e-15 BF=120 BR=2 VAF=60 RB=50 RC=10 RE=1 CJE=1p CJC=0.5p TF=0.3n " +
+           inCard + "\n";
+}
+
+// The diffusion charge divided by qb moves with Vbc as well, through VAF, VAR and IKF, and
+// through VTF; both bipolar plug-ins against the same ngspice card.
+TEST_F(SmallSignal, CommonEmitterGainAgreesWithNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    for (const char *level : {"", "LEVEL=BJTST "})
+        for (const char *card : {"", "VAR=20 IKF=10m XTF=2 VTF=3 ITF=1m"}) {
+            SCOPED_TRACE(std::string(level) + card);
+            ASSERT_EQ(
+                run("ce",
+                    commonEmitter(std::string(level) + card) + ".AC DEC 10 1 10G\n.PRINT AC V(C)\n",
+                    "-a"),
+                0)
+                << mOutput;
+            expectAcAsNgspice(readWaves(file("ce.amf")), "V(C)",
+                              ngspiceData(commonEmitter(card) + ngspice::matchedTemperature(),
+                                          "ac dec 10 1 10G", "v(c)"),
+                              1e-3);
+        }
+}
+
+TEST_F(SmallSignal, CommonEmitterNoiseAgreesWithNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    const std::string card = "KF=1e-15 AF=1.1";
+    for (const char *level : {"", "LEVEL=BJTST "}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(
+            run("ce", commonEmitter(level + card) + ".AC DEC 10 1 1G\n.NOISE V(C) VIN 10\n", "-n"),
+            0)
+            << mOutput;
+        expectNoiseAsNgspice(readWaves(file("ce.nmf")),
+                             ngspiceData(commonEmitter(card) + ngspice::matchedTemperature(),
+                                         "noise v(c) vin dec 10 1 1G\nsetplot noise1",
+                                         "onoise_spectrum inoise_spectrum"));
     }
+}
+
+// An NPN at 0.7 V with a collector load and nothing else: the supply carries the small-signal
+// collector current gm = IC / Vt, and the only shot noise at the output is the collector's,
+// 2q IC through the load (the base is held by its source).
+TEST_F(SmallSignal, NpnTransconductanceAndCollectorShotNoise) {
+    const std::string circuit = "* NPN with a collector load\n"
+                                "VB B 0 DC 0.7 AC 1\n"
+                                "VCC VCC 0 5\n"
+                                "RL VCC C 1k\n"
+                                "Q1 C B 0 QN\n"
+                                ".MODEL QN NPN IS=1e-16 BF=100\n"
+                                ".AC DEC 1 1 1k\n";
+    constexpr double kQ = 1.6021918e-19;
+    constexpr double kVt = 1.3806226e-23 * kKelvin / kQ;
+    const double ic = 1e-16 * std::expm1(0.7 / kVt);
+    const double gm = ic / kVt;
+    ASSERT_EQ(run("npn", circuit + ".PRINT AC I(VCC) V(C)\n", "-a"), 0) << mOutput;
+    T_Waves ac = readWaves(file("npn.amf"));
+    for (const std::vector<Complex> &row : ac.mRows) {
+        EXPECT_NEAR(std::abs(row[ac.column("I(VCC)")] + gm), 0.0, 1e-5 * gm);
+        EXPECT_NEAR(std::abs(row[ac.column("V(C)")] + gm * 1e3), 0.0, 1e-5 * gm * 1e3);
+    }
+    ASSERT_EQ(run("npn", circuit + ".NOISE V(C) VB 1\n", "-n"), 0) << mOutput;
+    T_Waves noise = readWaves(file("npn.nmf"));
+    for (const std::vector<Complex> &row : noise.mRows) {
+        // The load carries the collector current's noise as a voltage of RL times it.
+        double shot = std::pow(row[noise.column("OSHN")].real() / 1e3, 2);
+        EXPECT_NEAR(shot, 2.0 * kQ * ic, 1e-5 * 2.0 * kQ * ic);
+        double input = std::pow(row[noise.column("ISHN")].real() * gm, 2);
+        EXPECT_NEAR(input, 2.0 * kQ * ic, 1e-5 * 2.0 * kQ * ic);
+        EXPECT_NEAR(std::pow(row[noise.column("OTHN")].real(), 2), kFourK * kKelvin * 1e3,
+                    1e-7 * kFourK * kKelvin * 1e3);
+    }
+}
+
+// A JFET amplifier with series resistors and flicker noise.
+TEST_F(SmallSignal, JfetStageAgreesWithNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    const std::string circuit = "* JFET common-source stage\n"
+                                "VDD VDD 0 10\n"
+                                "VG IN 0 DC -1 AC 1\n"
+                                "RG IN G 1k\n"
+                                "RD VDD D 20k\n"
+                                "J1 D G 0 JN\n"
+                                ".MODEL JN NJF VTO=-2 BETA=1e-4 LAMBDA=0.01 RD=100 RS=50 CGS=2p "
+                                "CGD=1p KF=1e-16 AF=1.2\n";
+    ASSERT_EQ(run("jfet", circuit + ".AC DEC 10 1 1G\n.PRINT AC V(D)\n", "-a"), 0) << mOutput;
+    expectAcAsNgspice(
+        readWaves(file("jfet.amf")), "V(D)",
+        ngspiceData(circuit + ngspice::matchedTemperature(), "ac dec 10 1 1G", "v(d)"), 1e-3);
+    ASSERT_EQ(run("jfet", circuit + ".AC DEC 10 1 1G\n.NOISE V(D) VG 10\n", "-n"), 0) << mOutput;
+    expectNoiseAsNgspice(readWaves(file("jfet.nmf")),
+                         ngspiceData(circuit + ngspice::matchedTemperature(),
+                                     "noise v(d) vg dec 10 1 1G\nsetplot noise1",
+                                     "onoise_spectrum inoise_spectrum"));
 }
 
 TEST_F(SmallSignal, Spice3ExportsOfBothMasterFilesAreReadByNgspice) {

@@ -8,6 +8,7 @@
 //
 // and capacitor companions g = (Cprev + C) / (2 h'), i = g dV (less the previous current with
 // the trapezoidal method).
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -67,6 +68,14 @@ double substrateDepletion(const T_BjtModel *inModel, double inV) {
     if (inV >= 0.0)
         return 1.0 + inV * inModel->mMjsOverVjs;
     return std::pow(1.0 - inV / inModel->mAt[BJT_VJS], -inModel->mAt[BJT_MJS]);
+}
+
+// The slope of bjt_Exp at x.
+double limitedExpSlope(const T_BjtModel *inModel, double inX) {
+    const double *card = inModel->mCard;
+    if (inX < -card[BJT_LINEXPVALM])
+        return 0.0;
+    return std::exp(std::min(inX, card[BJT_LINEXPVAL]));
 }
 
 double inverseOrZero(double inValue) {
@@ -169,8 +178,16 @@ void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, d
         cap[QC_BE] +=
             at[BJT_TF] *
             (inGbf * (1.0 + a * s * s * (3.0 - 2.0 * s)) - modulation * inIbf * dqb / qb) / qb;
+        double daByVbc = 0.0;
+        if (card[BJT_VTF] != 0.0) {
+            double scale = 1.0 / (1.44 * card[BJT_VTF]);
+            daByVbc = card[BJT_XTF] * limitedExpSlope(model, inVbc * scale) * scale;
+        }
+        ioInstance->mCharges.mCbeByVbc =
+            at[BJT_TF] * inIbf * (s * s * daByVbc - modulation * inCharge.mDqbDvbc / qb) / qb;
     } else {
         cap[QC_BE] += at[BJT_TF] * (inGbf - inIbf * dqb / qb) / qb;
+        ioInstance->mCharges.mCbeByVbc = -at[BJT_TF] * inIbf * inCharge.mDqbDvbc / (qb * qb);
     }
     cap[QC_BC] += at[BJT_TR] * inGbr;
 }
@@ -454,6 +471,8 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
         cell_AddImaginary(cell[stamp.mBA], -b);
         cell_AddImaginary(cell[stamp.mBB], b);
     }
+    bipolar_StampTranscapacitance(cell[CELL_BB], cell[CELL_BC], cell[CELL_EB], cell[CELL_EC],
+                                  w * instance->mCharges.mCbeByVbc);
     cell_Add(cell[CELL_CC], g[G_CC] * m + gmin);
     cell_Add(cell[CELL_CE], g[G_CE] * m);
     cell_Add(cell[CELL_CB], g[G_CB] * m - gmin);
@@ -482,9 +501,10 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     Complex collector =
         m * (g[G_CC] * xc + g[G_CB] * xb + g[G_CE] * xe) +
         jw * (cap[QC_BC] * (xc - xb) + cap[QC_SC] * (xc - xs) + cap[QC_BXC] * (xc - xbx));
+    Complex diffusion = jw * instance->mCharges.mCbeByVbc * (xb - xc);
     Complex emitter =
-        m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[QC_BE] * (xe - xb);
-    Complex base = m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) +
+        m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[QC_BE] * (xe - xb) - diffusion;
+    Complex base = m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) + diffusion +
                    jw * (cap[QC_BE] * (xb - xe) + cap[QC_BC] * (xb - xc) + cap[QC_BS] * (xb - xs));
     Complex substrate =
         jw * (cap[QC_SC] * (xs - xc) + cap[QC_BS] * (xs - xb) + cap[QC_BXS] * (xs - xbx));

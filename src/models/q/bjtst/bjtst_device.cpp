@@ -49,17 +49,24 @@ double substrateDepletion(const T_BjtstModel *inModel, double inCj, double inV) 
     return inCj * (1.0 + eff[ST_MJS] * inV / eff[ST_VJS]);
 }
 
-// The slope of the transit charge by vbe, from the equations' last evaluation.
-double diffusionConductance(const T_BjtstInstance *inInstance) {
+// The slopes of the transit charge over TF by vbe and by vbc (through qb and VTF), from the
+// equations' last evaluation.
+struct T_DiffusionSlopes {
+    double mByVbe;
+    double mByVbc;
+};
+
+T_DiffusionSlopes diffusionSlopes(const T_BjtstInstance *inInstance) {
     const double *eff = bjtst_ModelOf(inInstance)->mEff;
     const T_BjtstEval &e = gBjtstEval;
     if (eff[ST_TF] == 0.0 || e.mVbe <= 0.0)
-        return e.mGbe;
+        return {e.mGbe, 0.0};
     double qb = e.mQb;
     if (eff[ST_TFCC] == 1.0) {
         double r = e.mCbe / qb;
         double xtf = eff[ST_XTF];
-        return ((1.0 - xtf) * (e.mS + e.mSPrime * r) + xtf) * (e.mGbe - e.mDqbDve * r) / qb;
+        double factor = ((1.0 - xtf) * (e.mS + e.mSPrime * r) + xtf) / qb;
+        return {factor * (e.mGbe - e.mDqbDve * r), -factor * e.mDqbDvc * r};
     }
     double argtf = 0.0;
     if (eff[ST_XTF] != 0.0)
@@ -71,7 +78,8 @@ double diffusionConductance(const T_BjtstInstance *inInstance) {
         argq = (3.0 - 2.0 * u) * argtf;
     }
     double modulated = (1.0 + argtf) * e.mCbe / qb;
-    return ((1.0 + argq) * e.mGbe - e.mDqbDve * modulated) / qb;
+    return {((1.0 + argq) * e.mGbe - e.mDqbDve * modulated) / qb,
+            (argtf * eff[ST_VTF] * e.mCbe - e.mDqbDvc * modulated) / qb};
 }
 
 // The six capacitances at the voltages of the last evaluation.
@@ -85,8 +93,10 @@ void updateCapacitances(T_BjtstInstance *ioInstance, const double *inV) {
     double vS = inV[nodes[Q_SUBSTRATE]];
     double *cap = ioInstance->mCharges.mCap;
     double xjbc = eff[ST_XJBC];
-    cap[QC_BE] = eff[ST_TF] * diffusionConductance(ioInstance) +
-                 depletion(model, ST_JUNCTION_E, ioInstance->mCjeA, e.mVbe);
+    T_DiffusionSlopes diffusion = diffusionSlopes(ioInstance);
+    cap[QC_BE] =
+        eff[ST_TF] * diffusion.mByVbe + depletion(model, ST_JUNCTION_E, ioInstance->mCjeA, e.mVbe);
+    ioInstance->mCharges.mCbeByVbc = eff[ST_TF] * diffusion.mByVbc;
     cap[QC_BC] =
         eff[ST_TR] * e.mGbc + depletion(model, ST_JUNCTION_C, xjbc * ioInstance->mCjcA, e.mVbc);
     cap[QC_BXC] = depletion(model, ST_JUNCTION_C, (1.0 - xjbc) * ioInstance->mCjcA,
@@ -285,6 +295,8 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     stampBranch(cell, STC_BB, STC_BC, STC_CB, STC_CC, w * cap[QC_BC], cell_AddImaginary);
     stampBranch(cell, STC_BXBX, STC_BXC, STC_CBX, STC_CC, w * cap[QC_BXC], cell_AddImaginary);
     stampBranch(cell, STC_SS, STC_SC, STC_CS, STC_CC, w * cap[QC_SC], cell_AddImaginary);
+    bipolar_StampTranscapacitance(cell[STC_BB], cell[STC_BC], cell[STC_EB], cell[STC_EC],
+                                  w * instance->mCharges.mCbeByVbc);
 }
 
 KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -303,10 +315,11 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
     Complex collector =
         m * (g[ST_GO_GMU] * vc + g[ST_GM_NGMU] * vb + g[ST_NGO_NGM] * ve) +
         jw * (cap[QC_BC] * (vc - vb) + cap[QC_SC] * (vc - vs) + cap[QC_BXC] * (vc - vbx));
-    Complex base = m * (g[ST_NGMU] * vc + g[ST_GMU_GPI] * vb + g[ST_NGPI] * ve) +
+    Complex diffusion = jw * instance->mCharges.mCbeByVbc * (vb - vc);
+    Complex base = m * (g[ST_NGMU] * vc + g[ST_GMU_GPI] * vb + g[ST_NGPI] * ve) + diffusion +
                    jw * (cap[QC_BE] * (vb - ve) + cap[QC_BC] * (vb - vc));
     Complex emitter = m * (g[ST_NGO] * vc + g[ST_NGM_NGPI] * vb + g[ST_GO_GM_GPI] * ve) +
-                      jw * cap[QC_BE] * (ve - vb);
+                      jw * cap[QC_BE] * (ve - vb) - diffusion;
     Complex substrate = jw * cap[QC_SC] * (vs - vc);
     if (ioBim->mGminInDeviceCurrent) {
         collector += gj * (vc - vb);

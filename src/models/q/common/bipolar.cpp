@@ -6,6 +6,7 @@
 
 #include "korva/devices.h"
 #include "korva/messages.h"
+#include "models/common/cells.h"
 #include "models/common/series.h"
 
 namespace {
@@ -96,6 +97,14 @@ void bipolar_Companions(const TRANS_PARAM_BIM *inBim, const T_BipolarInstanceHea
             outCurrent[n] -= ioCharges->mPrevCurrent[n];
         ioCharges->mCurrent[n] = outCurrent[n];
     }
+}
+
+void bipolar_StampTranscapacitance(double *ioBB, double *ioBC, double *ioEB, double *ioEC,
+                                   double inY) {
+    cell_AddImaginary(ioBB, inY);
+    cell_AddImaginary(ioBC, -inY);
+    cell_AddImaginary(ioEB, -inY);
+    cell_AddImaginary(ioEC, inY);
 }
 
 void bipolar_StartCharges(T_BipolarCharges *ioCharges) {

@@ -35,6 +35,9 @@ struct T_BipolarCharges {
     double mPrevCap[QC_COUNT];
     double mCurrent[QC_COUNT];
     double mPrevCurrent[QC_COUNT];
+    // The base-emitter diffusion charge also moves with Vbc (through qb and VTF): its derivative
+    // by Vbc, a transcapacitance of the small-signal load.
+    double mCbeByVbc;
 };
 
 // The junctions' minimum conductance of a load, times M when the load asks for it.
@@ -53,6 +56,11 @@ void bipolar_Companions(const TRANS_PARAM_BIM *inBim, const T_BipolarInstanceHea
 void bipolar_StartCharges(T_BipolarCharges *ioCharges);
 // An accepted time point: the present capacitances and currents become the previous ones.
 void bipolar_AcceptCharges(T_BipolarCharges *ioCharges);
+
+// The transcapacitance y of the diffusion charge in the small-signal matrix, as (base, emitter)
+// rows and (base, collector) columns: the base-emitter current jwC (vB - vC).
+void bipolar_StampTranscapacitance(double *ioBB, double *ioBC, double *ioEB, double *ioEC,
+                                   double inY);
 
 // Reads the instance line into AREA (default 1), OFF and the plug-in's own keywords (AREAB,
 // AREAC, M...), then multiplies M by the enclosing multiplicity.
