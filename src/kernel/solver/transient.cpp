@@ -190,6 +190,20 @@ int32_t roundHalfAway(double inValue) {
     return static_cast<int32_t>(inValue < 0.0 ? inValue - 0.5 : inValue + 0.5);
 }
 
+
+// A node that a V, E or H source holds against ground carries no truncation error of its own.
+void markNodesTiedToGround() {
+    for (int32_t i = 0; i < vsource_GetCount(); i++) {
+        const auto *source = reinterpret_cast<const T_VoltageSourceHead *>(vsource_GetInstance(i));
+        int32_t tied = source->mNodeMinus == 0 ? source->mNodePlus
+                       : source->mNodePlus == 0 ? source->mNodeMinus
+                                                : 0;
+        T_AnalogNode *node = tied > 0 ? nametable_GetRecord(&gCircuit.mAnalogNodes, tied) : nullptr;
+        if (node != nullptr)
+            node->mNameFlags |= NODE_TIED_TO_GROUND;
+    }
+}
+
 } // namespace
 
 int16_t transient_ReachedEnd() {
@@ -251,8 +265,7 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     if (gCircuit.mToggleTest.mEnabled)
         toggle_Open(inEndTime);
     transient_RestoreBreak();
-    // STANDIN: the nodes that a voltage-type source ties to ground are marked here once the
-    // source records give their nodes.
+    markNodesTiedToGround();
     // STANDIN: the logic history (".tvl", first record) and the first .vhdl.out row are written
     // here once the logic history files exist.
     if (inContext != nullptr && logicTime() >= transient.mFirstSavedTime)
