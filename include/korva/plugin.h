@@ -172,7 +172,7 @@ KORVA_LAYOUT_64(offsetof(T_MosModelHead, mWmin) == 32);
 
 /* Flags of an instance head. */
 #define INSTANCE_INTERNAL 0x1 /* created by the kernel on a plug-in's behalf: not listed */
-#define INSTANCE_HAS_AC 0x2   /* a source with a small-signal specification */
+#define INSTANCE_HAS_AC 0x2   /* a source with a small-signal (AC) value */
 
 /* Head of every plug-in instance record; the family's node indexes follow. */
 typedef struct T_DeviceInstance {

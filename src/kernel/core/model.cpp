@@ -148,18 +148,18 @@ T_ParamValue *findByName(T_ParamValueArray *inParams, const char *inName) {
     return nullptr;
 }
 
-double drawFor(T_Dispersion &ioSpec, bool inGroupLot) {
+double drawFor(T_Dispersion &ioDispersion, bool inGroupLot) {
     bool active = gRunMode == RUNMODE_MONTECARLO || gRunMode == RUNMODE_IMBALANCE_ALL ||
                   gRunMode == RUNMODE_IMBALANCE_ONLY || gRunMode == RUNMODE_IMBALANCE_EXCEPT;
     if (!active)
         return 0.0;
-    if (inGroupLot && (ioSpec.mFlags & DISPERSION_DRAWN))
-        return ioSpec.mDraw;
-    double draw = (ioSpec.mFlags & DISPERSION_GAUSSIAN) ? KORVA_Gaussian(ioSpec.mValue)
-                                                        : KORVA_Uniform() * ioSpec.mValue;
+    if (inGroupLot && (ioDispersion.mFlags & DISPERSION_DRAWN))
+        return ioDispersion.mDraw;
+    double draw = (ioDispersion.mFlags & DISPERSION_GAUSSIAN) ? KORVA_Gaussian(ioDispersion.mValue)
+                                                        : KORVA_Uniform() * ioDispersion.mValue;
     if (inGroupLot) {
-        ioSpec.mDraw = draw;
-        ioSpec.mFlags |= DISPERSION_DRAWN;
+        ioDispersion.mDraw = draw;
+        ioDispersion.mFlags |= DISPERSION_DRAWN;
     }
     return draw;
 }
@@ -169,36 +169,36 @@ double drawFor(T_Dispersion &ioSpec, bool inGroupLot) {
 bool applyList(T_DeviceModelEntry *ioClone, const T_DeviceModelEntry *inCard,
                T_DispersionList *ioList, bool inLot, bool inGroup) {
     for (int32_t i = 0; i < ioList->mCount; i++) {
-        T_Dispersion &spec = ioList->mItems[i];
-        if (((spec.mFlags & DISPERSION_LOT) != 0) != inLot)
+        T_Dispersion &dispersion = ioList->mItems[i];
+        if (((dispersion.mFlags & DISPERSION_LOT) != 0) != inLot)
             continue;
-        T_ParamValue *target = findByName(ioClone->mParams, spec.mTarget);
+        T_ParamValue *target = findByName(ioClone->mParams, dispersion.mTarget);
         if (target == nullptr) {
             target = paramvalue_New();
             if (target == nullptr) {
                 KORVA_Error("unable to allocate model %s parameter %s for lot/dev derivation\n",
-                            ioClone->mName, spec.mTarget);
+                            ioClone->mName, dispersion.mTarget);
                 return false;
             }
-            *target = {PARAM_REAL, spec.mTarget, "0.0", 0.0};
+            *target = {PARAM_REAL, dispersion.mTarget, "0.0", 0.0};
             if (!paramarray_Append(ioClone->mParams, target)) {
                 paramvalue_Free(target);
                 KORVA_Error("unable to append model %s parameter %s for lot/dev derivation\n",
-                            ioClone->mName, spec.mTarget);
+                            ioClone->mName, dispersion.mTarget);
                 return false;
             }
-            if (!(spec.mFlags & DISPERSION_ABSOLUTE) && !(spec.mFlags & DISPERSION_WARNED)) {
-                spec.mFlags |= DISPERSION_WARNED;
+            if (!(dispersion.mFlags & DISPERSION_ABSOLUTE) && !(dispersion.mFlags & DISPERSION_WARNED)) {
+                dispersion.mFlags |= DISPERSION_WARNED;
                 KORVA_TypedWarning(WARNING_MODLIM,
                                    "lot/dev relative dispersion %s of model %s parameter %s will "
                                    "always be zero\n",
-                                   spec.mText, inCard->mName, spec.mTarget);
+                                   dispersion.mText, inCard->mName, dispersion.mTarget);
             }
         }
-        double draw = drawFor(spec, inLot && inGroup);
-        if (spec.mFlags & DISPERSION_ABSOLUTE) {
+        double draw = drawFor(dispersion, inLot && inGroup);
+        if (dispersion.mFlags & DISPERSION_ABSOLUTE) {
             target->mValue += draw;
-        } else if (const T_ParamValue *nominal = findByName(inCard->mParams, spec.mTarget)) {
+        } else if (const T_ParamValue *nominal = findByName(inCard->mParams, dispersion.mTarget)) {
             target->mValue += draw * nominal->mValue;
         }
     }

@@ -31,7 +31,7 @@ constexpr int32_t kNoRecord = -1;
 // Which letters must provide an operation.
 enum T_OperationRule { OPTIONAL, EVERY_LETTER, NOT_SOURCES, NOT_CURRENT_SOURCE, SOURCES_ONLY };
 
-struct T_OperationSpec {
+struct T_OperationBinding {
     const char *mName;
     size_t mOffset;
     T_OperationRule mRule;
@@ -39,7 +39,7 @@ struct T_OperationSpec {
 
 #define MODEL_OPERATION(name, rule)                                                                \
     { #name, offsetof(T_DeviceModelOperations, m##name), rule }
-constexpr T_OperationSpec kOperations[] = {
+constexpr T_OperationBinding kOperations[] = {
     MODEL_OPERATION(GetVersion, EVERY_LETTER),
     MODEL_OPERATION(GetRevision, EVERY_LETTER),
     MODEL_OPERATION(GetVersionString, OPTIONAL),
@@ -109,8 +109,8 @@ std::string resolveLibraryPath(const char *inPath) {
     return path;
 }
 
-void *operationSlot(T_DeviceModelOperations &ioOps, const T_OperationSpec &inSpec) {
-    return reinterpret_cast<char *>(&ioOps) + inSpec.mOffset;
+void *operationSlot(T_DeviceModelOperations &ioOps, const T_OperationBinding &inBinding) {
+    return reinterpret_cast<char *>(&ioOps) + inBinding.mOffset;
 }
 
 // Level and version values whose value field holds a number: constants and formulas.
@@ -159,23 +159,23 @@ bool bindOperations(T_DeviceModelLibrary *ioRecord, const char *inModelName, con
     const char *letter = ioRecord->mLetter;
     const char *path = ioRecord->mPath;
     bool missing = false;
-    for (const T_OperationSpec &spec : kOperations) {
-        if (spec.mRule == SOURCES_ONLY && !isSourceLetter(letter))
+    for (const T_OperationBinding &binding : kOperations) {
+        if (binding.mRule == SOURCES_ONLY && !isSourceLetter(letter))
             continue;
-        void *address = KORVA_GetProcAddress(ioRecord->mModule, "%s_%s", letter, spec.mName);
-        if (address == nullptr && spec.mOffset == offsetof(T_DeviceModelOperations, mDumpModel))
+        void *address = KORVA_GetProcAddress(ioRecord->mModule, "%s_%s", letter, binding.mName);
+        if (address == nullptr && binding.mOffset == offsetof(T_DeviceModelOperations, mDumpModel))
             address = KORVA_GetProcAddress(ioRecord->mModule, "%s_DumpModels", letter);
-        memcpy(operationSlot(ioRecord->mOps, spec), &address, sizeof address);
+        memcpy(operationSlot(ioRecord->mOps, binding), &address, sizeof address);
         if (address == nullptr) {
-            if (isMandatory(spec.mRule, letter)) {
+            if (isMandatory(binding.mRule, letter)) {
                 KORVA_Error("unable to load %s %s model (mandatory function '%s_%s' not found in "
                             "dll '%s')\n",
-                            inModelName, letter, letter, spec.mName, path);
+                            inModelName, letter, letter, binding.mName, path);
                 missing = true;
             }
             continue;
         }
-        if (spec.mOffset == offsetof(T_DeviceModelOperations, mGetVersion)) {
+        if (binding.mOffset == offsetof(T_DeviceModelOperations, mGetVersion)) {
             double version = ioRecord->mOps.mGetVersion();
             if (version != KORVA_PLUGIN_VERSION) {
                 KORVA_Error("unable to load %s %s model level %s release %g != %g (consistency "
@@ -183,7 +183,7 @@ bool bindOperations(T_DeviceModelLibrary *ioRecord, const char *inModelName, con
                             inModelName, letter, inLevel, version, KORVA_PLUGIN_VERSION, path);
                 return false;
             }
-        } else if (spec.mOffset == offsetof(T_DeviceModelOperations, mGetRevision)) {
+        } else if (binding.mOffset == offsetof(T_DeviceModelOperations, mGetRevision)) {
             int16_t revision = ioRecord->mOps.mGetRevision();
             if (revision != KORVA_PLUGIN_REVISION) {
                 KORVA_Error("unable to load %s %s model level %s revision %d != %d (consistency "

@@ -23,7 +23,7 @@ int16_t vsource_GetValue(int32_t inIndex, double *outValue);
 int16_t vsource_SetValue(int32_t inIndex, double inValue);
 // The instance of a key, null when the key is unknown or names no instance of the table.
 T_DeviceInstance *vsource_FindByName(const char *inKey);
-// 1 when an instance carries a small-signal specification.
+// 1 when an instance carries a small-signal (AC) value.
 int16_t vsource_HasAcSource();
 // The earliest break time after the time among the sources and the incoming one; the flag of
 // the source that set it.
