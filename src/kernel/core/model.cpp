@@ -187,7 +187,7 @@ bool applyList(T_DeviceModelEntry *ioClone, const T_DeviceModelEntry *inCard,
                             ioClone->mName, dispersion.mTarget);
                 return false;
             }
-            if (!(dispersion.mFlags & DISPERSION_ABSOLUTE) && !(dispersion.mFlags & DISPERSION_WARNED)) {
+            if ((dispersion.mFlags & (DISPERSION_ABSOLUTE | DISPERSION_WARNED)) == 0) {
                 dispersion.mFlags |= DISPERSION_WARNED;
                 KORVA_TypedWarning(WARNING_MODLIM,
                                    "lot/dev relative dispersion %s of model %s parameter %s will "
