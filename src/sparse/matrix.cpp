@@ -345,6 +345,20 @@ void sparse_BuildRowLists(T_SparseMatrix *ioMatrix) {
     ioMatrix->mRowsLinked = 1;
 }
 
+int32_t sparse_RowMagnitudes(const T_SparseMatrix *inMatrix, const double *inX, double *outSums) {
+    checkValid(inMatrix);
+    if (inMatrix->mFactored)
+        return 0;
+    for (int32_t i = 0; i <= inMatrix->mExtSize; i++)
+        outSums[i] = 0.0;
+    for (int32_t col = 1; col <= inMatrix->mSize; col++) {
+        double x = std::fabs(inX[inMatrix->mIntToExtColMap[col]]);
+        for (const T_SparseElement *e = inMatrix->mFirstInCol[col]; e != nullptr; e = e->mNextInCol)
+            outSums[inMatrix->mIntToExtRowMap[e->mRow]] += std::fabs(e->mReal) * x;
+    }
+    return 1;
+}
+
 void sparse_WhereSingular(T_SparseMatrix *inMatrix, int32_t *outRow, int32_t *outCol) {
     checkValid(inMatrix);
     bool singular = inMatrix->mError == kSparseZeroDiagonal || inMatrix->mError == kSparseSingular;

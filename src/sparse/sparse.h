@@ -141,6 +141,11 @@ T_SparseElement *sparse_GetElement(T_SparseMatrix *ioMatrix, int32_t inRow, int3
 T_SparseElement *sparse_FindElement(T_SparseMatrix *ioMatrix, int32_t inRow, int32_t inCol);
 void sparse_WhereSingular(T_SparseMatrix *inMatrix, int32_t *outRow, int32_t *outCol);
 void sparse_StripFillins(T_SparseMatrix *ioMatrix);
+// Per external row i, the sum over the row of |a_ij * x_j| of the loaded matrix: the size of
+// the terms that a residual of the row adds up, which bounds the rounding it can carry. The
+// vectors have an entry per external index; 0 without touching them once the matrix is factored
+// (its elements then hold factors).
+int32_t sparse_RowMagnitudes(const T_SparseMatrix *inMatrix, const double *inX, double *outSums);
 
 // Factorization and solution. Vectors are indexed by external index; entry 0 is neither read
 // nor written.

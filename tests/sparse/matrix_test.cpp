@@ -171,3 +171,35 @@ TEST(SparseMatrix, LinkingAfterOrderingForcesANewOrdering) {
 }
 
 } // namespace
+
+namespace {
+
+// The rows' term sizes follow the external numbering, also after an ordering exchanged rows,
+// and are refused once the elements hold factors.
+TEST(SparseMatrix, RowMagnitudesSumTheTermsOfEachExternalRow) {
+    MatrixPtr matrix = createMatrix(2);
+    T_SparseElement *a22 = sparse_GetElement(matrix.get(), 2, 2);
+    T_SparseElement *a21 = sparse_GetElement(matrix.get(), 2, 1);
+    T_SparseElement *a12 = sparse_GetElement(matrix.get(), 1, 2);
+    T_SparseElement *a11 = sparse_GetElement(matrix.get(), 1, 1);
+    const double x[] = {0.0, -2.0, 3.0};
+    double sums[3] = {-1.0, -1.0, -1.0};
+    for (int pass = 0; pass < 2; pass++) {
+        sparse_Clear(matrix.get());
+        a11->mReal = 1e8;
+        a12->mReal = -1e8;
+        a21->mReal = -1e-3;
+        a22->mReal = 4.0;
+        ASSERT_EQ(sparse_RowMagnitudes(matrix.get(), x, sums), 1);
+        EXPECT_EQ(sums[0], 0.0);
+        EXPECT_DOUBLE_EQ(sums[1], 2e8 + 3e8);
+        EXPECT_DOUBLE_EQ(sums[2], 2e-3 + 12.0);
+        const double rhs[] = {0.0, 1.0, 1.0};
+        ASSERT_EQ(sparse_OrderAndFactor(matrix.get(), rhs, nullptr, 0.001, 0.0, 1), kSparseOk);
+        sums[1] = -1.0;
+        EXPECT_EQ(sparse_RowMagnitudes(matrix.get(), x, sums), 0);
+        EXPECT_EQ(sums[1], -1.0);
+    }
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "kernel/solver/converge.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -48,14 +49,28 @@ int32_t worstFlagged(const uint8_t *inFlags, uint8_t inKinds) {
     return worst;
 }
 
-// Flags and measures the SPICE node residuals: the largest and its node.
+// A residual is a sum of device currents, each rounded at its own size: what is left within
+// a few ulps of the largest terms is rounding, not an error the next iterate could correct.
+// (A large capacitor at a small step holding a DC voltage otherwise never converges.)
+double roundedResidual(int32_t inUnknown) {
+    constexpr double kRoundingUlps = 32.0;
+    double residual = std::fabs(gSolver.ires[inUnknown]);
+    double rounding = kRoundingUlps * DBL_EPSILON * gSolver.mRowSize[inUnknown];
+    return residual > rounding ? residual : 0.0;
+}
+
+// Flags and measures the SPICE node residuals: the largest and its node. The sizes of the
+// rows' terms are taken from the matrix when it is loaded at the iterate; otherwise (between
+// the factorizations of LUFREQ) those of its last load stand.
 double testNodes(uint8_t *ioFlags, int32_t *ioWorst) {
+    if (gSolver.mMatrix != nullptr)
+        sparse_RowMagnitudes(gSolver.mMatrix, gSolver.vt, gSolver.mRowSize);
     double accuracy = solver_CurrentAccuracy();
     double largest = 0.0;
     for (int32_t i = 1; i <= gCircuit.mNodeCount; i++) {
         if ((connection(i) & NODE_SPICE) == 0)
             continue;
-        double residual = std::fabs(gSolver.ires[i]);
+        double residual = roundedResidual(i);
         ioFlags[i] = residual >= accuracy;
         if (residual > largest) {
             largest = residual;

@@ -27,7 +27,7 @@ int16_t solver_AllocateVectors(int32_t inUnknownCount) {
                 allocate(s.vtm2, inUnknownCount) && allocate(s.vtm3, inUnknownCount) &&
                 allocate(s.vt_react, inUnknownCount) && allocate(s.vt_base, inUnknownCount) &&
                 allocate(s.vtdc, inUnknownCount) && allocate(s.mLastUpdate, inUnknownCount) &&
-                allocate(s.mNotConverged, inUnknownCount);
+                allocate(s.mRowSize, inUnknownCount) && allocate(s.mNotConverged, inUnknownCount);
     if (!done) {
         solver_FreeVectors();
         return 0;
@@ -41,7 +41,7 @@ int16_t solver_AllocateVectors(int32_t inUnknownCount) {
 void solver_FreeVectors() {
     T_Solver &s = gSolver;
     for (double **vector : {&s.ires, &s.jires, &s.vt, &s.vtm1, &s.vtm2, &s.vtm3, &s.vt_react,
-                            &s.vt_base, &s.vtdc, &s.mLastUpdate}) {
+                            &s.vt_base, &s.vtdc, &s.mLastUpdate, &s.mRowSize}) {
         free(*vector);
         *vector = nullptr;
     }

@@ -21,6 +21,7 @@ struct T_Solver {
     double *vt_base;        // the iterate the devices were last loaded at
     double *vtdc;           // the stored operating point
     double *mLastUpdate;    // the last Newton correction, for the convergence dump
+    double *mRowSize;       // per unknown, the size of the terms its residual sums
     uint8_t *mNotConverged; // per unknown, set by the convergence tests
     int32_t mWorstUnknown;  // of the last convergence test
 };

@@ -39,6 +39,7 @@ T_Outcome sOutcome = OUTCOME_RUNNING;
 
 constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr int32_t kBackwardEulerSteps = 3;
+constexpr double kBreakMergeFraction = 1e-6;
 
 bool hasAnalog() {
     return gCircuit.mNodeCount > 0;
@@ -190,12 +191,11 @@ int32_t roundHalfAway(double inValue) {
     return static_cast<int32_t>(inValue < 0.0 ? inValue - 0.5 : inValue + 0.5);
 }
 
-
 // A node that a V, E or H source holds against ground carries no truncation error of its own.
 void markNodesTiedToGround() {
     for (int32_t i = 0; i < vsource_GetCount(); i++) {
         const auto *source = reinterpret_cast<const T_VoltageSourceHead *>(vsource_GetInstance(i));
-        int32_t tied = source->mNodeMinus == 0 ? source->mNodePlus
+        int32_t tied = source->mNodeMinus == 0  ? source->mNodePlus
                        : source->mNodePlus == 0 ? source->mNodeMinus
                                                 : 0;
         T_AnalogNode *node = tied > 0 ? nametable_GetRecord(&gCircuit.mAnalogNodes, tied) : nullptr;
@@ -451,11 +451,14 @@ double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedS
     int16_t breakFlag = 0;
     double next = transient_NextSourceBreak(inUntil, &breakFlag, outBreakIndex);
     double beyond = next - (t + *ioStep);
-    if (beyond >= transient.mHmin)
+    // A break that the normal point misses by a sliver of the step (what rounding leaves after
+    // many steps of the same size) merges with the point: a step of that sliver would follow.
+    bool merged = beyond < kBreakMergeFraction * *ioStep;
+    if (beyond >= transient.mHmin && !merged)
         return t + *ioStep;
 
     double result = next;
-    if (beyond < kEpsilon) {
+    if (beyond < kEpsilon || merged) {
         double distance = next - t;
         *ioStep = distance > transient.mHmin ? distance : transient.mHmin;
     } else {

@@ -1,5 +1,6 @@
 // The choice of the next analog time point: the regular step, landing on a break, halving the
-// way to one just beyond the step, and the logic events that are breaks.
+// way to one just beyond the step, merging with one it misses by a sliver, and the logic events
+// that are breaks.
 #include <gtest/gtest.h>
 
 #include "kernel/core/loaded_circuit.h"
@@ -70,6 +71,10 @@ TEST_F(TimePoints, RegularStepsLandingsAndHalves) {
         {kT + 1.5 * kHmin, 1.0 * kHmin, {kT + 1.5 * kHmin, 1.5 * kHmin, kHmin}},
         // Closer than Hmin: the point is the break, the step Hmin.
         {kT + 0.5 * kHmin, kT, {kT + 0.5 * kHmin, kHmin, kT}},
+        // Missed by 1.2 Hmin, less than a millionth of the step: the point merges with it.
+        {6 * kT + 1.2 * kHmin, 5 * kT, {6 * kT + 1.2 * kHmin, 5 * kT + 1.2 * kHmin, 5 * kT}},
+        // The same gap beyond a step whose millionth is smaller: the regular step.
+        {2 * kT + 1.2 * kHmin, kT, {2 * kT, kT, -1.0}},
     };
     for (const Case &c : cases) {
         Point p = next(c.until, c.step);

@@ -1,0 +1,104 @@
+// Transients whose time steps meet source breaks, steep edges and the error control, run by the
+// batch launcher on the netlists in tests/circuits: each runs to its end, and its rows follow
+// ngspice (or the exact response) within a stated share of the swing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "result_file.h"
+#include "run.h"
+#include "support/ngspice.h"
+
+namespace {
+
+class Stepping : public CircuitTest {
+protected:
+    // Copies the netlist, adds the lines and runs its transient: the rows of the column.
+    std::vector<T_Row> run(const std::string &inName, const std::string &inColumn,
+                           const std::string &inLines = "") {
+        std::string netlist = copy(inName + ".cir");
+        if (!inLines.empty())
+            write(inName + ".cir", withoutEnd(readFile(netlist)) + inLines + ".END\n");
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        EXPECT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NE(result.out.find("Transient analysis completed."), std::string::npos);
+        return readColumn(mDirectory + "/" + inName + ".tmf", inColumn.c_str());
+    }
+
+    // ngspice's rows of time and the vector for the netlist, at tight tolerances and with steps
+    // of at most inMaxStep; the lines only we read are left out.
+    std::vector<std::vector<double>> reference(const std::string &inName,
+                                               const std::string &inVector, double inMaxStep) {
+        std::istringstream lines(withoutEnd(readFile(mDirectory + "/" + inName + ".cir")));
+        std::string deck;
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind(".TRAN", 0) == 0) {
+                std::ostringstream tran;
+                tran << line << " 0 " << inMaxStep;
+                line = tran.str();
+            } else if (line.rfind(".H ", 0) == 0 || line.rfind(".PRINT", 0) == 0 ||
+                       line.rfind(".METHOD", 0) == 0) {
+                continue;
+            }
+            deck += line + "\n";
+        }
+        return ngspice::rows(ngspice::runDeck(
+            deck + ".options reltol=1e-6 abstol=1e-15 vntol=1e-9\n" +
+            ".control\nset numdgt=12\nrun\nprint time " + inVector + "\n.endc\n.end\n"));
+    }
+
+    static std::string withoutEnd(const std::string &inText) {
+        return inText.substr(0, inText.rfind(".END"));
+    }
+};
+
+double swing(const std::vector<std::vector<double>> &inRows) {
+    auto [lowest, highest] =
+        std::minmax_element(inRows.begin(), inRows.end(),
+                            [](const std::vector<double> &inA, const std::vector<double> &inB) {
+                                return inA[1] < inB[1];
+                            });
+    return (*highest)[1] - (*lowest)[1];
+}
+
+// Every row within the share of the reference's swing, and the last row at the end time.
+void expectFollows(const std::vector<T_Row> &inRows,
+                   const std::vector<std::vector<double>> &inReference, double inShare,
+                   double inEnd) {
+    ASSERT_GE(inReference.size(), 2u);
+    ASSERT_FALSE(inRows.empty());
+    double range = swing(inReference);
+    for (const T_Row &row : inRows)
+        EXPECT_NEAR(row.value, interpolate(inReference, row.time), inShare * range) << row.time;
+    EXPECT_NEAR(inRows.back().time, inEnd, 1e-12 * inEnd);
+}
+
+// The sine moves at once while the coupling capacitor holds 2 V: at the first, tiny steps the
+// rounding of its charge exceeds the current accuracy, which must not stop the run.
+TEST_F(Stepping, SineIntoACapacitorHoldingDcStarts) {
+    std::vector<T_Row> rows = run("ac_coupled", "V(2)");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.front().value, 2.0, 1e-9);
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    expectFollows(rows, reference("ac_coupled", "v(2)", 1e-6), 0.01, 2e-3);
+}
+
+// Hundreds of 1 us steps from one quarter-period break land a few femtoseconds short of the
+// next: the break merges with that point instead of asking for a step of the remainder.
+TEST_F(Stepping, BridgeRectifierRunsPastItsSourceBreaks) {
+    std::vector<T_Row> rows = run("diode_bridge", "V(P)");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.back().time, 20e-3, 1e-12);
+    EXPECT_GT(rows.back().value, 8.0);
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    expectFollows(rows, reference("diode_bridge", "v(p)", 1e-6), 0.01, 20e-3);
+}
+
+} // namespace
