@@ -101,4 +101,36 @@ TEST_F(Stepping, BridgeRectifierRunsPastItsSourceBreaks) {
     expectFollows(rows, reference("diode_bridge", "v(p)", 1e-6), 0.01, 20e-3);
 }
 
+// At each edge the gate capacitances lift the output above VDD (or below ground), which turns
+// the conducting transistor round onto a forward-biased bulk: the run goes on through every
+// edge, and the output crosses the middle of the rails after each.
+TEST_F(Stepping, InverterOfDefaultTransistorsRunsThroughItsEdges) {
+    std::vector<T_Row> rows = run("cmos_inverter", "V(OUT)");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.back().time, 80e-9, 1e-18);
+    struct Phase {
+        double from;
+        double to;
+        bool inputHigh;
+    } phases[] = {
+        {2e-9, 22e-9, true}, {23e-9, 42e-9, false}, {43e-9, 62e-9, true}, {63e-9, 80e-9, false}};
+    for (const Phase &phase : phases) {
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (const T_Row &row : rows) {
+            if (row.time >= phase.from && row.time <= phase.to) {
+                lowest = std::min(lowest, row.value);
+                highest = std::max(highest, row.value);
+            }
+        }
+        if (phase.inputHigh) {
+            EXPECT_GT(highest, 5.0) << phase.from;
+            EXPECT_LT(lowest, 2.5) << phase.from;
+        } else {
+            EXPECT_LT(lowest, 0.0) << phase.from;
+            EXPECT_GT(highest, 2.5) << phase.from;
+        }
+    }
+}
+
 } // namespace

@@ -403,9 +403,12 @@ void meyer(double inVgst, double inPhi, double inCox, const T_MosInstance &inIns
     } else if (inInstance.mVds >= inInstance.mVdsat) {
         *outCgs = 2.0 / 3.0 * inCox;
     } else {
+        // A forward bulk bias (an output driven beyond its rail reverses the device onto it)
+        // would take the denominator through zero: the capacitances stay at their zero-bias form.
+        double vbs = std::fmin(inVbs, 0.0);
         double vdsat = inInstance.mVdsat;
-        double d = 2.0 * (vdsat - 2.0 * inVbs) - (inInstance.mVds - inVbs);
-        *outCgd = 2.0 / 3.0 * inCox * (1.0 - (vdsat - inVbs) * (vdsat - inVbs) / (d * d));
+        double d = 2.0 * (vdsat - 2.0 * vbs) - (inInstance.mVds - vbs);
+        *outCgd = 2.0 / 3.0 * inCox * (1.0 - (vdsat - vbs) * (vdsat - vbs) / (d * d));
         *outCgs = 2.0 / 3.0 * inCox *
                   (1.0 - (vdsat - inInstance.mVds) * (vdsat - inInstance.mVds) / (d * d));
     }
