@@ -133,4 +133,47 @@ TEST_F(Stepping, InverterOfDefaultTransistorsRunsThroughItsEdges) {
     }
 }
 
+// The pulse train through the RC, exact: each edge is a ramp of 1 ns, whose response is
+// (s - RC (1 - exp(-s/RC))) / rise at s after its start.
+double pulseResponse(double inTime) {
+    constexpr double kRc = 1e-6;
+    constexpr double kRise = 1e-9;
+    auto ramp = [](double inS) {
+        return inS <= 0.0 ? 0.0 : (inS - kRc * (1.0 - std::exp(-inS / kRc))) / kRise;
+    };
+    double value = 0.0;
+    for (double rise = 0.0; rise < inTime; rise += 20e-6) {
+        double fall = rise + kRise + 10e-6;
+        value += ramp(inTime - rise) - ramp(inTime - rise - kRise);
+        value -= ramp(inTime - fall) - ramp(inTime - fall - kRise);
+    }
+    return value;
+}
+
+// Under error control the steps after each edge start afresh instead of taking back the step
+// saved before it; with a display step as long as RC that saved step would be RC itself.
+TEST_F(Stepping, ErrorControlledStepsFollowThePulseAfterEachEdge) {
+    for (const char *method : {"GEAR", "BDF"}) {
+        for (const char *display : {"10n", "1u"}) {
+            SCOPED_TRACE(testing::Message() << method << " every " << display);
+            std::vector<T_Row> rows =
+                run("rc_pulse", "V(OUT)",
+                    std::string(".TRAN ") + display + " 40u\n.METHOD " + method + "\n");
+            ASSERT_GT(rows.size(), 40u);
+            for (const T_Row &row : rows)
+                EXPECT_NEAR(row.value, pulseResponse(row.time), 0.005) << row.time;
+            EXPECT_NEAR(rows.back().time, 40e-6, 1e-18);
+        }
+    }
+}
+
+// Sixteen periods of a ring: the step errors that the error test allows one by one add up
+// over the periods unless the steps stay within the display step.
+TEST_F(Stepping, RingUnderErrorControlAgreesWithNgspice) {
+    std::vector<T_Row> rows = run("rlc_ring", "V(OUT)");
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    expectFollows(rows, reference("rlc_ring", "v(out)", 5e-9), 0.01, 100e-6);
+}
+
 } // namespace

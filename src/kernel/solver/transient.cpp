@@ -65,6 +65,12 @@ bool processMessages(int32_t inPointCounter) {
     return gRunState.mRunning != 0;
 }
 
+// The step of a run's first point.
+double firstStep() {
+    const T_TransientSettings &transient = gCircuit.mTransient;
+    return std::min(100.0 * transient.mHmin, transient.mHmax);
+}
+
 int16_t stopRun(T_Outcome inOutcome) {
     sOutcome = inOutcome;
     KORVA_AnalogSolverActive = 0;
@@ -244,7 +250,7 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     transient.mDisplayPoints = roundHalfAway(ceil((inEndTime - start) / step));
     viewer_StartDisplay();
 
-    transient.mHstart = std::min(100.0 * transient.mHmin, transient.mHmax);
+    transient.mHstart = firstStep();
     transient.mPreviousSteps[0] = transient.mPreviousSteps[1] = transient.mHstart;
     for (int k = 0; k < 6; k++)
         transient.mStepSums[k] = (k + 1) * transient.mHstart;
@@ -281,7 +287,7 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
         transient.mEndTime = inUntil;
         gRunState.mStopTime = inUntil;
     }
-    double lteProposal = std::min(100.0 * transient.mHmin, transient.mHmax);
+    double lteProposal = firstStep();
     double savedStep = -1.0;
     int32_t breakIndex = -1;
     int32_t pointCounter = 0;
@@ -313,11 +319,20 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
                 } else {
                     if (transient.mEulerSteps > 0)
                         transient.mEulerSteps--;
-                    if (savedStep > 0.0) {
+                    // Under error control the steps after a source break start afresh, as a
+                    // run does: the error test cannot look across the break, so the backward-
+                    // Euler steps that follow it must be small from the start.
+                    if (savedStep > 0.0 && transient.mLteControl && transient.mEulerSteps > 0) {
+                        transient.mHstart = firstStep();
+                        transient.mEasySteps = 0;
+                    } else if (savedStep > 0.0) {
                         transient.mHstart = savedStep;
                         transient.mEasySteps = 0;
                     } else if (transient.mLteControl) {
-                        transient.mHstart = std::min(lteProposal, transient.mHmax);
+                        // The error test bounds each step's own error, not what many of them
+                        // add up to: no step passes over a display step.
+                        transient.mHstart =
+                            std::min({lteProposal, transient.mHmax, transient.mDisplayStep});
                     } else if (transient.mEasySteps > options.mIteracc) {
                         transient.mHstart = std::min(
                             transient.mAcceleratorFactor * transient.mHstart, transient.mHmax);
