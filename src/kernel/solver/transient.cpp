@@ -241,7 +241,14 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     double step = transient.mDisplayStep;
     transient.mFirstSavedTime =
         powerup ? 0.0 : roundHalfAway(std::max(transient.mDisplayStart, start) / step) * step;
-    transient.mDisplayPoints = roundHalfAway(ceil((inEndTime - start) / step));
+    double displaySteps = ceil((inEndTime - start) / step);
+    // Their count is 32 bits wide: a longer run is refused before its first step.
+    if (!(displaySteps <= INT32_MAX)) {
+        KORVA_Error("unable to run %g s in display steps of %g s (more than %d steps)\n",
+                    inEndTime - start, step, INT32_MAX);
+        return 0;
+    }
+    transient.mDisplayPoints = roundHalfAway(displaySteps);
     viewer_StartDisplay();
 
     transient.mHstart = std::min(100.0 * transient.mHmin, transient.mHmax);
