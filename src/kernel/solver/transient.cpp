@@ -105,6 +105,8 @@ bool solvePoint(ViewerWindowContext *inContext, double inT0, double *ioProposal)
 // ends the logic side. False when the user stopped the run.
 bool runLogicTime(int32_t *ioPointCounter, int16_t *ioResolve, bool *ioEnded) {
     T_EventQueue &queue = gEventQueue;
+    gRunStatistics.mLogicTimeSum += queue.mHead->mTime - logicTime();
+    gRunStatistics.mLogicPoints += 1.0;
     logic_SetLogicTime(queue.mHead->mTime);
     logic_SetDeltaCount(-1);
     int16_t draw = 0;
@@ -271,6 +273,7 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
 
     if (gCircuit.mToggleTest.mEnabled)
         toggle_Open(inEndTime);
+    // STANDIN: the viewer's "autofit" preference is read here once waveform windows exist.
     transient_RestoreBreak();
     markNodesTiedToGround();
     // STANDIN: the logic history (".tvl", first record) and the first .vhdl.out row are written
@@ -360,8 +363,10 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
             }
 
             backtrack = gAnalogBreak || resolve;
-            if (backtrack)
+            if (backtrack) {
+                gRunStatistics.mPointsBacktracked += 1.0;
                 runstate_SetAnalogTime(t0);
+            }
         } while (backtrack);
 
         // The accepted point.
@@ -380,8 +385,10 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
             breakIndex = -1;
             recordStep(transient.mHstart);
             pointCounter++;
+            // STANDIN: every VORD module computes the accepted point here once they exist.
             transient_AcceptTimePoint();
             viewer_ShowProgress(inWindow, inContext, transient.mEndTime);
+            itf_SampleAnalogInputs();
             if (transient.mLteControl)
                 updateExtremes();
             rotateSolutions();

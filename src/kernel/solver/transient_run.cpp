@@ -170,6 +170,7 @@ int16_t transient_Finish(int16_t inAsk) {
     // The runs of a series export once, when the series ends.
     if (gRunMode == RUNMODE_PLAIN)
         output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits);
+    // STANDIN: with .CREATEHISFILE the history file becomes a ".his" file here once it exists.
     gRunState.mAnalysisKind = 0;
     viewer_EndAnalysis(kAnalysisTransient, sWindow, sContext);
     sWindow = nullptr;
