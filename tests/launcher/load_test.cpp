@@ -67,6 +67,33 @@ TEST_F(CircuitLoad, HierarchyWithPatternFileLoadsWithoutWarnings) {
     EXPECT_NE(dependencies.find(include + "=yes"), std::string::npos) << dependencies;
 }
 
+// The report is read and passed on by others than the user: it lists no secret of the user's.
+TEST_F(CircuitLoad, TheReportMasksValuesOfSecretVariables) {
+    setenv("KORVA_LOAD_TEST_TOKEN", "t0ps3cret", 1);
+    setenv("KORVA_LOAD_TEST_API_KEY", "k3y", 1);
+    setenv("KORVA_LOAD_TEST_PLAIN", "shown", 1);
+    std::string netlist = copy("npn.cir");
+    T_Run result = verify(netlist);
+    unsetenv("KORVA_LOAD_TEST_TOKEN");
+    unsetenv("KORVA_LOAD_TEST_API_KEY");
+    unsetenv("KORVA_LOAD_TEST_PLAIN");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string report = readFile(mDirectory + "/npn.rpt");
+    EXPECT_EQ(report.find("t0ps3cret"), std::string::npos);
+    EXPECT_EQ(report.find("k3y"), std::string::npos);
+    // The value shown on the variable's line of the listing.
+    auto shown = [&report](const std::string &inName) {
+        size_t at = report.find("    " + inName + " ");
+        if (at == std::string::npos)
+            return std::string("(not listed)");
+        size_t equal = report.find(" = ", at);
+        return report.substr(equal + 3, report.find('\n', equal) - equal - 3);
+    };
+    EXPECT_EQ(shown("KORVA_LOAD_TEST_TOKEN"), "********");
+    EXPECT_EQ(shown("KORVA_LOAD_TEST_API_KEY"), "********");
+    EXPECT_EQ(shown("KORVA_LOAD_TEST_PLAIN"), "shown");
+}
+
 TEST_F(CircuitLoad, SourcesArePreprocessedAgainOnlyWhenTheyChanged) {
     std::string netlist = copy("hierarchy.nsx");
     std::string pattern = copy("hierarchy.pat");

@@ -81,6 +81,23 @@ TEST_F(Transient, RowsFollowTheStepResponseWithEachMethod) {
     }
 }
 
+// A waveform written after the DC and AC values drives the run as written first would.
+TEST_F(Transient, AWaveformAfterDcAndAcValuesDrivesTheRun) {
+    for (const char *source : {"V1 IN 0 DC 0 AC 1 PULSE(0 1 1u 10n 10n 10u 20u)\n",
+                               "V1 IN 0 DC=0 AC=1 PULSE(0 1 1u 10n 10n 10u 20u)\n"}) {
+        std::string netlist = std::string(kPulse);
+        netlist.replace(0, netlist.find('\n') + 1, source);
+        T_Run result = run({"-t"}, netlist);
+        ASSERT_EQ(result.status, 0) << source << result.out << result.err;
+        EXPECT_EQ(result.out.find("WARNING"), std::string::npos) << result.out;
+        std::vector<T_Row> rows = readColumn(mDir / "rc.tmf", "V(OUT)");
+        ASSERT_FALSE(rows.empty()) << source;
+        for (const T_Row &row : rows)
+            EXPECT_NEAR(row.value, response(row.time), 0.01) << source << row.time;
+        EXPECT_GT(rows.back().value, 0.9) << source;
+    }
+}
+
 TEST_F(Transient, AgreesWithNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";

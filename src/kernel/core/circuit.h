@@ -35,6 +35,7 @@ struct T_Circuit {
     T_CalibrationSettings mCalibration;
     T_InterfaceSettings mInterface;
     int16_t mLogAxis[kAnalysisKinds]; // logarithmic x axis per ANALYSISTYPE
+    int16_t mRefused[kAnalysisKinds]; // a directive setting up the analysis was refused
     uint32_t mRandomSeed;             // seed of the last load
 
     T_HashTable *mNetlistWords;

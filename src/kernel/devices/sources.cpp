@@ -2,6 +2,7 @@
 // table. A source line names its model by a model card, by a level key of the source plug-ins
 // or not at all (the default of its kind); a V or I line may give its level after a DC value.
 #include <algorithm>
+#include <strings.h>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/model.h"
@@ -76,9 +77,25 @@ bool isUnnamedIdentifier(const T_ParamValue *inValue) {
     return inValue->mName == nullptr && KORVA_ParamIsIdentifier(nullptr, inValue);
 }
 
+bool isNumeric(const T_ParamValue *inValue) {
+    return inValue->mKind == PARAM_REAL || inValue->mKind == PARAM_FORMULA ||
+           inValue->mKind == PARAM_STATIC_FORMULA;
+}
+
+// An item of the DC and small-signal part of a V or I line: a value, DC or AC named, or their
+// keyword.
+bool isDcOrAcItem(const T_ParamValue *inValue) {
+    const char *word = inValue->mName;
+    if (word == nullptr && isUnnamedIdentifier(inValue))
+        word = inValue->mText;
+    else if (word == nullptr)
+        return isNumeric(inValue);
+    return strcasecmp(word, "DC") == 0 || strcasecmp(word, "AC") == 0;
+}
+
 // The value that may name the model: an E, F, G or H line's first value; a V or I line's
-// second one when the first is a named or numeric value or an identifier that names neither a
-// model nor a level.
+// word after its DC and AC values, else its second value when the first is a named or numeric
+// value or an identifier that names neither a model nor a level.
 T_ParamValue *modelCandidate(const T_LineStep &inStep) {
     const T_ParamValueArray &values = inStep.mLine->mParams;
     if (values.mCount == 0)
@@ -87,12 +104,16 @@ T_ParamValue *modelCandidate(const T_LineStep &inStep) {
     int32_t kind = inStep.mLine->mKind;
     if (kind != DEVICE_V && kind != DEVICE_I)
         return first;
-    bool numeric = first->mKind == PARAM_REAL || first->mKind == PARAM_FORMULA ||
-                   first->mKind == PARAM_STATIC_FORMULA;
+    // "DC 0 AC 1 PULSE(...)": the waveform word stands after the values it follows.
+    int32_t after = 0;
+    while (after < values.mCount && isDcOrAcItem(values.mItems[after]))
+        after++;
+    if (after > 0 && after < values.mCount && isUnnamedIdentifier(values.mItems[after]))
+        return values.mItems[after];
     bool unknownWord = isUnnamedIdentifier(first) &&
                        findGlobal(kind, first->mText, inStep.mKey) == nullptr &&
                        !isLevelKey(inStep.mLetter, first->mText);
-    if (first->mName != nullptr || numeric || unknownWord)
+    if (first->mName != nullptr || isNumeric(first) || unknownWord)
         return values.mCount > 1 ? values.mItems[1] : nullptr;
     return first;
 }

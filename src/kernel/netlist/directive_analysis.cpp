@@ -195,6 +195,7 @@ int16_t directive_Tran(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioVa
     if (!paramarray_EvaluateAll(nullptr, ioValues) || positional < 2 || positional > 3 ||
         !leadingValues(ioValues, positional, leading)) {
         directive_SyntaxWarning(".TRAN", kTranHelp);
+        directive_RefuseAnalysis(ANALYSIS_TRAN);
         return 1;
     }
     int16_t op = 1, noise = 0, traceBreak = 1;
@@ -269,6 +270,7 @@ int16_t directive_Ac(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValu
     if (scale == nullptr || scale->mName != nullptr ||
         (!decade && !directive_WordIs(scale, "LIN")) || !allStatic(ioValues, 1, 3, values)) {
         directive_SyntaxWarning(".AC", kAcHelp);
+        directive_RefuseAnalysis(ANALYSIS_AC);
         return 1;
     }
     int16_t op = 1, sensitivities = 0;
@@ -327,6 +329,7 @@ int16_t directive_Noise(T_SubcktDefinition *inDefinition, const char *inOutput,
     }
     if (!shaped) {
         directive_SyntaxWarning(".NOISE", kNoiseHelp);
+        directive_RefuseAnalysis(ANALYSIS_NOISE);
         return 1;
     }
     int16_t op = 1;
@@ -345,6 +348,7 @@ int16_t directive_Noise(T_SubcktDefinition *inDefinition, const char *inOutput,
     if (!output_FindNodeOrVoltage(inOutput, &outPlus, &outMinus)) {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "invalid .NOISE directive ignored (unknown output '%s')\n", inOutput);
+        directive_RefuseAnalysis(ANALYSIS_NOISE);
         return 1;
     }
     const char *input = ioValues->mItems[0]->mText;
@@ -352,6 +356,7 @@ int16_t directive_Noise(T_SubcktDefinition *inDefinition, const char *inOutput,
     if (!device_KindFromName(input, &inputKind, &inputIndex)) {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "invalid .NOISE directive ignored (unknown input source '%s')\n", input);
+        directive_RefuseAnalysis(ANALYSIS_NOISE);
         return 1;
     }
     double points = trunc(ioValues->mItems[1]->mValue);
@@ -359,6 +364,7 @@ int16_t directive_Noise(T_SubcktDefinition *inDefinition, const char *inOutput,
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "invalid .NOISE directive ignored (number of points must be greater "
                            "than zero)\n");
+        directive_RefuseAnalysis(ANALYSIS_NOISE);
         return 1;
     }
     gCircuit.mNoise = {op,        outPlus,    outMinus,
@@ -430,17 +436,21 @@ int16_t directive_Powerup(T_SubcktDefinition *inDefinition, T_ParamValueArray *i
     if (itemCount(ioValues) != 2 || !allStatic(ioValues, 0, 2, values)) {
         directive_SyntaxWarning(".POWERUP", {"    .POWERUP [<value>|<param>|'<formula>'] "
                                              "[<value>|<param>|'<formula>']\n"});
+        directive_RefuseAnalysis(ANALYSIS_POWERUP);
         return 1;
     }
     double rise = values[0], duration = values[1];
-    if (rise < 0.0 || rise > duration)
+    if (rise < 0.0 || rise > duration) {
         KORVA_TypedWarning(WARNING_DIRECTIVE, ".POWERUP rise time value %e incorrect (ignored)\n",
                            rise);
-    else if (duration <= 0.0)
+        directive_RefuseAnalysis(ANALYSIS_POWERUP);
+    } else if (duration <= 0.0) {
         KORVA_TypedWarning(WARNING_DIRECTIVE, ".POWERUP duration value %e incorrect (ignored)\n",
                            duration);
-    else
+        directive_RefuseAnalysis(ANALYSIS_POWERUP);
+    } else {
         gCircuit.mPowerup = {duration, rise};
+    }
     return 1;
 }
 

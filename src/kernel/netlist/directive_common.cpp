@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
 #include "korva/messages.h"
@@ -23,6 +24,10 @@ void directive_SyntaxWarning(const char *inDirective, std::initializer_list<cons
     KORVA_Message("%s", inIntroduction != nullptr ? inIntroduction : "Valid syntaxes are:\n");
     for (const char *line : inHelp)
         KORVA_Message("%s", line);
+}
+
+void directive_RefuseAnalysis(int16_t inKind) {
+    gCircuit.mRefused[inKind] = 1;
 }
 
 bool directive_IsWord(const T_ParamValue *inValue) {

@@ -18,6 +18,10 @@ bool directive_RefusedInSubckt(const T_SubcktDefinition *inDefinition, const cha
 void directive_SyntaxWarning(const char *inDirective, std::initializer_list<const char *> inHelp,
                              const char *inIntroduction = nullptr);
 
+// The analysis of that kind fails when it is run: a directive that would set it up was refused,
+// and running it on other settings would report a success the netlist did not ask for.
+void directive_RefuseAnalysis(int16_t inKind);
+
 // A bare word: a name or a parameter reference.
 bool directive_IsWord(const T_ParamValue *inValue);
 // A formula in ticks, whether or not it depends on time.

@@ -13,11 +13,12 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/logic/clock.h"
+#include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/handoffs.h"
-#include "kernel/netlist/map.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/lookups.h"
+#include "kernel/netlist/map.h"
 #include "kernel/viewer/trace.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kReasonSize = 1024;
 constexpr double kBoundLimit = 1e30;
 constexpr double kBoundFloor = 1e-30;
 
@@ -93,7 +93,8 @@ int16_t readResistance(const T_Line &inLine, double *outResistance) {
     return 1;
 }
 
-int16_t readDc(T_Line &ioLine) {
+// The settings of a .DC line; false after the warning that refuses it.
+bool parseDc(T_Line &ioLine) {
     T_Circuit &c = gCircuit;
     c.mDc.mLog = 0;
     c.mLogAxis[ANALYSIS_DC] = 0;
@@ -103,11 +104,11 @@ int16_t readDc(T_Line &ioLine) {
         c.mLogAxis[ANALYSIS_DC] = c.mDc.mLog;
         first = 2;
     }
+    // Device names are upper-case, as everywhere in the netlist, whatever case the line has.
     std::string name = ioLine.word(first);
-    std::string upper = name;
-    for (char &character : upper)
+    for (char &character : name)
         character = static_cast<char>(toupper(static_cast<unsigned char>(character)));
-    if ((name[0] == 'V' || upper == "TEMPERATURE") && upper.find(".VALUE") == std::string::npos)
+    if ((name[0] == 'V' || name == "TEMPERATURE") && name.find(".VALUE") == std::string::npos)
         name += ".VALUE";
     size_t point = name.rfind('.');
     if (point == std::string::npos) {
@@ -115,7 +116,7 @@ int16_t readDc(T_Line &ioLine) {
                            "DC analysis directive ignored (cannot find field (.Value, .Width or "
                            ".Length) in: %s)\n%s\n",
                            name.c_str(), ioLine.mText);
-        return 1;
+        return false;
     }
     std::string device = name.substr(0, point);
     const char *field = name.c_str() + point + 1;
@@ -123,14 +124,14 @@ int16_t readDc(T_Line &ioLine) {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "DC analysis directive ignored (cannot find field .Value: %s)\n%s\n",
                            name.c_str(), ioLine.mText);
-        return 1;
+        return false;
     }
     if (device[0] == 'M' && strcasecmp(field, "WIDTH") != 0 && strcasecmp(field, "LENGTH") != 0) {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "DC analysis directive ignored (cannot find field (.Width or .Length) "
                            "in: %s)\n%s\n",
                            name.c_str(), ioLine.mText);
-        return 1;
+        return false;
     }
     int32_t kind = 0, index = -1;
     if (strcasecmp(device.c_str(), "TEMPERATURE") != 0 &&
@@ -138,15 +139,16 @@ int16_t readDc(T_Line &ioLine) {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "DC analysis directive ignored (cannot find device: %s)\n%s\n",
                            device.c_str(), ioLine.mText);
-        return 1;
+        return false;
     }
     double *targets[] = {&c.mDc.mStart, &c.mDc.mStop, &c.mDc.mIncrement};
     for (int32_t i = 0; i < 3; i++) {
         char reason[kReasonSize] = "";
         if (!KORVA_ExtractValue(nullptr, ioLine.word(first + 1 + i), targets[i], reason,
                                 sizeof reason)) {
-            KORVA_TypedWarning(WARNING_DIRECTIVE, "DC analysis directive ignored (%s)\n", reason);
-            return 1;
+            KORVA_TypedWarning(WARNING_DIRECTIVE, "DC analysis directive ignored (%s)\n%s\n",
+                               reason, ioLine.mText);
+            return false;
         }
     }
     double start = c.mDc.mStart, stop = c.mDc.mStop, third = c.mDc.mIncrement;
@@ -157,21 +159,29 @@ int16_t readDc(T_Line &ioLine) {
                               : stop <= 0.0  ? "Stop value must be strictly positive"
                                              : nullptr;
         if (refusal != nullptr) {
-            KORVA_TypedWarning(WARNING_DIRECTIVE, "DC analysis directive ignored (%s).", refusal);
-            return 1;
+            KORVA_TypedWarning(WARNING_DIRECTIVE, "DC analysis directive ignored (%s).\n%s\n",
+                               refusal, ioLine.mText);
+            return false;
         }
         steps = third * fabs(log10(stop / start));
     } else {
         // A zero step would give no finite number of steps.
         if (fabs(third) > fabs(stop - start) || third == 0.0) {
             KORVA_TypedWarning(WARNING_DIRECTIVE,
-                               "DC analysis directive ignored (Step value is too large).");
-            return 1;
+                               "DC analysis directive ignored (Step value is too large).\n%s\n",
+                               ioLine.mText);
+            return false;
         }
         steps = fabs(stop - start) / fabs(third);
     }
     c.mDc.mCount = static_cast<int32_t>(std::min(ceil(steps), static_cast<double>(INT32_MAX)));
     snprintf(c.mDc.mName, sizeof c.mDc.mName, "%s", name.c_str());
+    return true;
+}
+
+int16_t readDc(T_Line &ioLine) {
+    if (!parseDc(ioLine))
+        directive_RefuseAnalysis(ANALYSIS_DC);
     return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/trace.h"
+#include "korva/devices.h"
 #include "korva/messages.h"
 
 namespace {
@@ -205,18 +206,19 @@ int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend) {
             remove(path);
         return 1;
     }
+    // An analysis without the file of its results fails: no run passes without its rows.
     if (!named) {
         KORVA_Error("unable to open master trace file '%s'\n", extension);
-        return 0;
+        KORVA_MathErrorJump();
     }
     T_Header header;
     sPlans[inKind] = plan(inKind, header);
     std::vector<T_MasterEntry> entries;
     for (size_t i = 0; i < header.mNames.size(); i++)
         entries.push_back({header.mIndexes[i], header.mNames[i].c_str()});
-    // STANDIN: the math-error jump of the analyses is not built yet; the failure is returned
-    // and the driver abandons the analysis itself.
-    return master_OpenFile(inKind, path, inAppend, entries);
+    if (!master_OpenFile(inKind, path, inAppend, entries))
+        KORVA_MathErrorJump();
+    return 1;
 }
 
 void trace_AppendRealPoint(int32_t inKind, double inX) {

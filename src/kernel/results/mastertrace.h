@@ -9,8 +9,9 @@ struct T_OutputItem;
 
 // Opens the master file of an analysis kind beside the circuit, writing its header unless
 // appending (a further run of a series, a continued run). A circuit without analog nodes gets
-// no file but for the math kind. 0 after "unable to open master trace file" when the file
-// cannot be opened: the caller abandons the analysis.
+// no file but for the math kind. A file that cannot be opened is reported ("unable to open
+// master trace file") and abandons the analysis through the math-error jump; 0 for a kind
+// without a master file.
 int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend);
 
 // One row each; nothing when the kind has no open file.

@@ -13,7 +13,10 @@
 #include "kernel/core/report.h"
 #include "kernel/netlist/load.h"
 #include "kernel/shell/hooks.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
+#include "platform/profile.h"
 
 T_Session gSession;
 
@@ -55,7 +58,8 @@ int16_t session_LoadCircuit(const char *inNetlist) {
     if (gSession.mLoaded) {
         if (strcmp(inNetlist, gSession.mNetlist) == 0)
             superpose = gSession.mSuperpose;
-        session_CloseCircuit();
+        if (!session_CloseCircuit())
+            return 0;
     }
     if (!file_IsNetlist(inNetlist))
         return 0;
@@ -85,12 +89,12 @@ int16_t session_LoadCircuit(const char *inNetlist) {
     file_BuildOutputFileName(gSession.mDependency, ".dep");
     if (circuit_Load()) {
         KORVA_CloseReportFile();
-        // STANDIN: multi-run loops, which reload the circuit for every run without this
-        // prompt, arrive with the analyses.
-        if (gWarningCount > 0)
+        // A multi-run loop that reloads the circuit for every run does it without a word.
+        bool quiet = gRunMode != RUNMODE_PLAIN;
+        if (!quiet && gWarningCount > 0)
             KORVA_SetMessageInPromptBar("Load completed with %d warning(s) in report file '%s'.",
                                         gWarningCount, baseName(gSession.mReport));
-        else
+        else if (!quiet)
             KORVA_SetMessageInPromptBar("Load completed.");
     } else {
         KORVA_CloseReportFile();
@@ -105,11 +109,11 @@ int16_t session_LoadCircuit(const char *inNetlist) {
 }
 
 int16_t session_CloseCircuit() {
-    // STANDIN: closing is refused while a simulation runs, once the analyses exist.
+    if (gRunState.mRunning)
+        return 0;
     gSession.mCloseGeneration++;
     // STANDIN: the VHDL side, the compiled units and the behavioural modules are freed here,
-    // in that order, as each of them arrives; the solver's work vectors after the model
-    // library lists.
+    // in that order, as each of them arrives.
     catalog_ClearUsedMarks();
     circuit_FreeTables();
     session_ClearNames();
@@ -120,27 +124,13 @@ int16_t session_CloseCircuit() {
 
 namespace {
 
-// STANDIN: the dependency file is read with the settings layer's ini reader once it lands.
+// The files the dependency file lists in the path's section.
 std::vector<std::string> readDependencies(const char *inDependencyFile, const char *inPath) {
     std::vector<std::string> dependencies;
-    FILE *file = fopen(inDependencyFile, "r");
-    if (file == nullptr)
-        return dependencies;
-    char line[4 * kPathSize];
-    bool inSection = false;
-    while (fgets(line, sizeof line, file) != nullptr) {
-        std::string text = line;
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        if (!text.empty() && text.front() == '[' && text.back() == ']') {
-            inSection = text.compare(1, text.size() - 2, inPath) == 0;
-        } else if (inSection) {
-            size_t equal = text.find('=');
-            if (equal != std::string::npos)
-                dependencies.push_back(text.substr(0, equal));
-        }
-    }
-    fclose(file);
+    T_IniEntries entries;
+    if (platform_ReadProfileSection(inPath, inDependencyFile, entries))
+        for (const auto &entry : entries)
+            dependencies.push_back(entry.first);
     return dependencies;
 }
 

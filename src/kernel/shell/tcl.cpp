@@ -14,6 +14,7 @@
 
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
 
 extern char **environ;
@@ -318,17 +319,10 @@ int16_t tcl_MatchWildcard(const char *inText) {
 }
 
 void env_ReportVariables() {
-    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::pair<std::string, std::string>> entries = platform_ListEnvironment();
     size_t width = 0;
-    for (char **entry = environ; *entry != nullptr; entry++) {
-        const char *equal = strchr(*entry, '=');
-        if (equal == nullptr)
-            continue;
-        entries.emplace_back(std::string(*entry, static_cast<size_t>(equal - *entry)), equal + 1);
-        width = std::max(width, entries.back().first.size());
-    }
-    // Names compare as unsigned bytes.
-    std::sort(entries.begin(), entries.end());
+    for (const auto &entry : entries)
+        width = std::max(width, entry.first.size());
     KORVA_Message("Environment variables:\n");
     for (const auto &[name, value] : entries)
         KORVA_Message("    %-*s = %s\n", static_cast<int>(width), name.c_str(), value.c_str());

@@ -29,12 +29,6 @@ namespace {
 
 constexpr int32_t kCommandShowReport = 316;
 
-// Each analysis starts a fresh report, but a batch run loads and analyses in one go and its
-// user reads the report afterwards: there the load's messages are kept.
-bool openAnalysisReport() {
-    return report_Open(gBatchMode ? 1 : 0) != 0;
-}
-
 int16_t sReportNotEmpty = 0;
 
 // One member of the frame: what differs between the analyses.
@@ -83,7 +77,7 @@ bool operatingPointFirst(const T_FrontEnd &inMember) {
 // Steps 2 to 11 of the frame; 1 when the analysis ran to its end.
 int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     setAnalysis(inMember.mKind);
-    openAnalysisReport();
+    report_OpenForAnalysis();
     hook_Run(kHookPreAnalysis);
     if (inMember.mSweepHooks && inSweep())
         hook_Run(kHookPreSweep);
@@ -135,9 +129,7 @@ int16_t runFrontEnd(const T_FrontEnd &inMember, int16_t inSuperpose) {
         finished = runMember(inMember, inSuperpose);
     else
         setAnalysis(0);
-    report_Close();
-    if (report_WasNotEmpty() && !inMultiRun())
-        frame_DispatchCommand(kCommandShowReport, 0);
+    report_Finish();
     return finished;
 }
 
@@ -180,6 +172,41 @@ int16_t report_WasNotEmpty() {
     return sReportNotEmpty;
 }
 
+// Each analysis starts a fresh report, but a batch run loads and analyses in one go and its
+// user reads the report afterwards: there the load's messages are kept.
+int16_t report_OpenForAnalysis() {
+    return report_Open(gBatchMode ? 1 : 0);
+}
+
+void report_Finish() {
+    report_Close();
+    if (report_WasNotEmpty() && !inMultiRun())
+        frame_DispatchCommand(kCommandShowReport, 0);
+}
+
+bool analysis_WasRefused(int16_t inKind, const char *inAnalysis) {
+    struct T_SetUp {
+        int16_t mKind;
+        const char *mDirective;
+    };
+    static const T_SetUp kDirectives[] = {{ANALYSIS_POWERUP, ".POWERUP"},
+                                          {ANALYSIS_DC, ".DC"},
+                                          {ANALYSIS_TRAN, ".TRAN"},
+                                          {ANALYSIS_AC, ".AC"},
+                                          {ANALYSIS_NOISE, ".NOISE"}};
+    for (const T_SetUp &setUp : kDirectives) {
+        bool setsUp =
+            setUp.mKind == inKind || (setUp.mKind == ANALYSIS_AC && inKind == ANALYSIS_NOISE);
+        if (setsUp && gCircuit.mRefused[setUp.mKind]) {
+            KORVA_Error("the %s directive was refused at load (see the load report). Unable to "
+                        "run a %s analysis.\n",
+                        setUp.mDirective, inAnalysis);
+            return true;
+        }
+    }
+    return false;
+}
+
 void analysis_Prepare(void *, int16_t inKind, void *, int16_t inSuperpose) {
     // STANDIN: the window's scroll bar, the re-extraction of superposed traces from the kind's
     // master file and the redraw come with the waveform windows.
@@ -193,7 +220,7 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     void *window = nullptr;
     ViewerWindowContext *context = viewer_BeginAnalysis(ANALYSIS_OP, &window);
     op.mStale = 0;
-    bool reportOpened = inFlags && openAnalysisReport();
+    bool reportOpened = inFlags && report_OpenForAnalysis();
     int16_t wasRunning = gRunState.mRunning;
     gRunState.mRunning = 1;
     int16_t result = OP_NOT_CONVERGED;
@@ -217,11 +244,8 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
                              "To achieve convergence, select a different heuristics, modify the "
                              "stepping settings or try a Powerup analysis.");
     }
-    if (reportOpened) {
-        report_Close();
-        if (report_WasNotEmpty() && !inMultiRun())
-            frame_DispatchCommand(kCommandShowReport, 0);
-    }
+    if (reportOpened)
+        report_Finish();
     setAnalysis(0);
     viewer_EndAnalysis(ANALYSIS_OP, window, context);
     if (result == OP_NOT_CONVERGED || (inKind == ANALYSIS_OP && !inMultiRun()))
@@ -232,6 +256,8 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
 }
 
 int16_t analysis_RunDc(int16_t inSuperpose) {
+    if (analysis_WasRefused(ANALYSIS_DC, "DC"))
+        return 0;
     if (gCircuit.mDc.mName[0] == '\0') {
         KORVA_Error("no DC analysis parameters are defined. Unable to run a DC analysis.\n");
         return 0;
@@ -250,6 +276,8 @@ int16_t analysis_RunDc(int16_t inSuperpose) {
 }
 
 int16_t analysis_RunPowerup(int16_t inSuperpose) {
+    if (analysis_WasRefused(ANALYSIS_POWERUP, "PowerUp"))
+        return 0;
     static const T_FrontEnd kPowerup = {
         ANALYSIS_POWERUP,
         nullptr,
@@ -264,6 +292,8 @@ int16_t analysis_RunPowerup(int16_t inSuperpose) {
 }
 
 int16_t analysis_RunAc(int16_t inSuperpose) {
+    if (analysis_WasRefused(ANALYSIS_AC, "Small Signal"))
+        return 0;
     static const T_FrontEnd kAc = {
         ANALYSIS_AC,
         &gCircuit.mAc.mOpFirst,
@@ -278,6 +308,8 @@ int16_t analysis_RunAc(int16_t inSuperpose) {
 }
 
 int16_t analysis_RunNoise(int16_t inSuperpose) {
+    if (analysis_WasRefused(ANALYSIS_NOISE, "Noise"))
+        return 0;
     static const T_FrontEnd kNoise = {
         ANALYSIS_NOISE,
         &gCircuit.mNoise.mOpFirst,

@@ -11,6 +11,15 @@ int16_t report_Open(int16_t inAppend);
 int32_t report_Close();
 // 1 when the last report closed was not empty.
 int16_t report_WasNotEmpty();
+// Opens the report at the start of an analysis: fresh, except in a batch run, whose user reads
+// the load's messages in it afterwards.
+int16_t report_OpenForAnalysis();
+// Closes it at the end of an analysis and, outside multi-runs, shows it when it is not empty.
+void report_Finish();
+
+// True, after the error, when a directive that sets up the analysis of the kind was refused at
+// load (.AC sets up noise too): it must not run on other settings and report success.
+bool analysis_WasRefused(int16_t inKind, const char *inAnalysis);
 
 // The trace streams and the master file of the kind, superposed on earlier results or not.
 void analysis_Prepare(void *inContext, int16_t inKind, void *inWindow, int16_t inSuperpose);

@@ -12,10 +12,8 @@ constexpr int16_t kAnalysisTransient = 5;
 constexpr int16_t kAnalysisNoise = 6;
 constexpr int16_t kAnalysisMath = 7;
 
-// STANDIN: the analysis drivers do not exist yet; this holds only the fields the logic kernel,
-// the shell, the viewer and the result writers read and write, and what the circuit's node and
-// source tables will
-// answer.
+// What the analysis drivers share with the logic kernel, the shell, the viewer and the result
+// writers; the run statistics, the multi-run state and the batch flag have their own records.
 struct T_AnalysisRunState {
     int16_t mAnalysisKind;     // of the running analysis, 0 when none
     int16_t mLastAnalysisKind; // of the analysis run last

@@ -250,8 +250,10 @@ void settings_Reset(int16_t inFull) {
     c.mMath = {};
 
     c.mOptions.mViewSpikes = 0;
-    for (int i = 0; i < kAnalysisKinds; i++)
+    for (int i = 0; i < kAnalysisKinds; i++) {
         c.mLogAxis[i] = (i == ANALYSIS_AC || i == ANALYSIS_NOISE) ? 1 : 0;
+        c.mRefused[i] = 0;
+    }
 
     c.mCalibration = {};
     c.mCalibration.mAnalysis = ANALYSIS_TRAN;

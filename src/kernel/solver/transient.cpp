@@ -112,6 +112,8 @@ bool solvePoint(ViewerWindowContext *inContext, double inT0, double *ioProposal)
 // ends the logic side. False when the user stopped the run.
 bool runLogicTime(int32_t *ioPointCounter, int16_t *ioResolve, bool *ioEnded) {
     T_EventQueue &queue = gEventQueue;
+    gRunStatistics.mLogicTimeSum += queue.mHead->mTime - logicTime();
+    gRunStatistics.mLogicPoints += 1.0;
     logic_SetLogicTime(queue.mHead->mTime);
     logic_SetDeltaCount(-1);
     int16_t draw = 0;
@@ -247,7 +249,14 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     double step = transient.mDisplayStep;
     transient.mFirstSavedTime =
         powerup ? 0.0 : roundHalfAway(std::max(transient.mDisplayStart, start) / step) * step;
-    transient.mDisplayPoints = roundHalfAway(ceil((inEndTime - start) / step));
+    double displaySteps = ceil((inEndTime - start) / step);
+    // Their count is 32 bits wide: a longer run is refused before its first step.
+    if (!(displaySteps <= INT32_MAX)) {
+        KORVA_Error("unable to run %g s in display steps of %g s (more than %d steps)\n",
+                    inEndTime - start, step, INT32_MAX);
+        return 0;
+    }
+    transient.mDisplayPoints = roundHalfAway(displaySteps);
     viewer_StartDisplay();
 
     transient.mHstart = firstStep();
@@ -270,6 +279,7 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
 
     if (gCircuit.mToggleTest.mEnabled)
         toggle_Open(inEndTime);
+    // STANDIN: the viewer's "autofit" preference is read here once waveform windows exist.
     transient_RestoreBreak();
     markNodesTiedToGround();
     // STANDIN: the logic history (".tvl", first record) and the first .vhdl.out row are written
@@ -368,8 +378,10 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
             }
 
             backtrack = gAnalogBreak || resolve;
-            if (backtrack)
+            if (backtrack) {
+                gRunStatistics.mPointsBacktracked += 1.0;
                 runstate_SetAnalogTime(t0);
+            }
         } while (backtrack);
 
         // The accepted point.
@@ -388,8 +400,10 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
             breakIndex = -1;
             recordStep(transient.mHstart);
             pointCounter++;
+            // STANDIN: every VORD module computes the accepted point here once they exist.
             transient_AcceptTimePoint();
             viewer_ShowProgress(inWindow, inContext, transient.mEndTime);
+            itf_SampleAnalogInputs();
             if (transient.mLteControl)
                 updateExtremes();
             rotateSolutions();

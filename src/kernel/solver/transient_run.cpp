@@ -86,8 +86,10 @@ void writeBreakAtEnd() {
 
 int16_t transient_Init(int16_t inSuperpose) {
     T_Circuit &c = gCircuit;
+    if (analysis_WasRefused(ANALYSIS_TRAN, "Transient"))
+        return 0;
     gRunState.mAnalysisKind = kAnalysisOperatingPoint;
-    report_Open(0);
+    report_OpenForAnalysis();
     if (c.mOperatingPoint.mStale || c.mTransient.mOpFirst || c.mLogicSignals.mCount > 0) {
         // A refused run leaves no analysis current, so that nothing reports it completed.
         if (!analysis_RunOp(ANALYSIS_TRAN, 0) && !gOptions.mForce &&
@@ -168,6 +170,7 @@ int16_t transient_Finish(int16_t inAsk) {
     // The runs of a series export once, when the series ends.
     if (gRunMode == RUNMODE_PLAIN)
         output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits);
+    // STANDIN: with .CREATEHISFILE the history file becomes a ".his" file here once it exists.
     gRunState.mAnalysisKind = 0;
     viewer_EndAnalysis(kAnalysisTransient, sWindow, sContext);
     sWindow = nullptr;
@@ -177,7 +180,7 @@ int16_t transient_Finish(int16_t inAsk) {
     if (gRunMode == RUNMODE_SWEEP)
         hook_Run(kHookPostSweep);
     hook_Run(kHookPostAnalysis);
-    report_Close();
+    report_Finish();
     return 1;
 }
 

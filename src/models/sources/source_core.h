@@ -24,7 +24,8 @@ struct T_SourceLine {
 using T_SourceKeyword = bool (*)(T_SourceLine &ioLine, const T_ParamValue *inItem,
                                  void *ioWaveform);
 
-// A leading DC value (bare or named DC), then the model reference the kernel left in place.
+// The DC and AC values before the model reference the kernel left in place (bare, named or
+// after their keyword), then the reference; without a reference, a leading DC value.
 void source_ReadLeadingDc(T_SourceLine &ioLine);
 // The DC plug-ins' positional DC value.
 void source_ReadPositionalDc(T_SourceLine &ioLine);

@@ -7,8 +7,12 @@
 
 namespace {
 
+int32_t itemCount(const T_SourceLine &inLine) {
+    return inLine.mParams != nullptr ? inLine.mParams->mCount : 0;
+}
+
 const T_ParamValue *current(const T_SourceLine &inLine) {
-    if (inLine.mParams == nullptr || inLine.mNext >= inLine.mParams->mCount)
+    if (inLine.mNext >= itemCount(inLine))
         return nullptr;
     return inLine.mParams->mItems[inLine.mNext];
 }
@@ -23,14 +27,18 @@ void setAcMagnitude(T_SourceLine &ioLine, double inMagnitude) {
     ioLine.mInstance->mFlags |= INSTANCE_HAS_AC;
 }
 
+void setDc(T_SourceLine &ioLine, double inValue) {
+    ioLine.mValues->mDcGiven = inValue;
+    ioLine.mDcGiven = true;
+}
+
 // Named items are constants, and DC, AC, (current sources) M or the waveform's own.
 void readNamed(T_SourceLine &ioLine, const T_ParamValue *inValue, T_SourceKeyword inKeyword,
                void *ioWaveform) {
     if (!KORVA_ParamIsStaticRealNamed(ioLine.mScope, inValue)) {
         warnUnexpected(ioLine, inValue);
     } else if (skeleton_Named(inValue, "DC")) {
-        ioLine.mValues->mDcGiven = inValue->mValue;
-        ioLine.mDcGiven = true;
+        setDc(ioLine, inValue->mValue);
     } else if (skeleton_Named(inValue, "AC")) {
         setAcMagnitude(ioLine, inValue->mValue);
         source_TakeValue(ioLine, &ioLine.mValues->mAcPhaseGiven);
@@ -50,19 +58,48 @@ void readAcKeyword(T_SourceLine &ioLine) {
     source_TakeValue(ioLine, &ioLine.mValues->mAcPhaseGiven);
 }
 
+// The items up to inEnd: named ones and the AC keyword, before a waveform word (inLeading)
+// also DC values, bare or after their keyword; the others go to inKeyword.
+void readItems(T_SourceLine &ioLine, int32_t inEnd, bool inLeading, T_SourceKeyword inKeyword,
+               void *ioWaveform) {
+    while (ioLine.mNext < inEnd) {
+        const T_ParamValue *value = current(ioLine);
+        ioLine.mNext++;
+        double dc = 0.0;
+        if (value->mKind == PARAM_EMPTY)
+            continue;
+        if (value->mName != nullptr)
+            readNamed(ioLine, value, inKeyword, ioWaveform);
+        else if (skeleton_IsKeyword(value, "AC"))
+            readAcKeyword(ioLine);
+        else if (inLeading && skeleton_IsKeyword(value, "DC") && source_TakeValue(ioLine, &dc))
+            setDc(ioLine, dc);
+        else if (inLeading && KORVA_ParamIsStaticRealValue(ioLine.mScope, value))
+            setDc(ioLine, value->mValue);
+        else if (inKeyword == nullptr || !inKeyword(ioLine, value, ioWaveform))
+            warnUnexpected(ioLine, value);
+    }
+}
+
 } // namespace
 
 void source_ReadLeadingDc(T_SourceLine &ioLine) {
+    int32_t model = ioLine.mNext;
+    while (model < itemCount(ioLine) && ioLine.mParams->mItems[model]->mKind != PARAM_CONSUMED)
+        model++;
     const T_ParamValue *first = current(ioLine);
-    if (first != nullptr && KORVA_ParamIsStaticReal(ioLine.mScope, first) &&
-        (first->mName == nullptr || skeleton_Named(first, "DC"))) {
-        ioLine.mValues->mDcGiven = first->mValue;
-        ioLine.mDcGiven = true;
-        ioLine.mNext++;
+    if (model == itemCount(ioLine)) {
+        // No model reference: only a leading DC value belongs here.
+        if (first != nullptr && KORVA_ParamIsStaticReal(ioLine.mScope, first) &&
+            (first->mName == nullptr || skeleton_Named(first, "DC"))) {
+            setDc(ioLine, first->mValue);
+            ioLine.mNext++;
+        }
+        return;
     }
-    const T_ParamValue *model = current(ioLine);
-    if (model != nullptr && model->mKind == PARAM_CONSUMED)
-        ioLine.mNext++;
+    // The kernel took the waveform word where it stood: after the DC and AC values.
+    readItems(ioLine, model, true, nullptr, nullptr);
+    ioLine.mNext++;
 }
 
 void source_ReadPositionalDc(T_SourceLine &ioLine) {
@@ -79,17 +116,7 @@ void source_ReadPositionalDc(T_SourceLine &ioLine) {
 }
 
 void source_ReadOptions(T_SourceLine &ioLine, T_SourceKeyword inKeyword, void *ioWaveform) {
-    while (const T_ParamValue *value = current(ioLine)) {
-        ioLine.mNext++;
-        if (value->mKind == PARAM_EMPTY)
-            continue;
-        if (value->mName != nullptr)
-            readNamed(ioLine, value, inKeyword, ioWaveform);
-        else if (skeleton_IsKeyword(value, "AC"))
-            readAcKeyword(ioLine);
-        else if (inKeyword == nullptr || !inKeyword(ioLine, value, ioWaveform))
-            warnUnexpected(ioLine, value);
-    }
+    readItems(ioLine, itemCount(ioLine), false, inKeyword, ioWaveform);
 }
 
 void source_RejectRest(T_SourceLine &ioLine) {
@@ -118,7 +145,7 @@ int source_TakeValues(T_SourceLine &ioLine, double *const outValues[], int inCou
 
 int32_t source_CountValues(const T_SourceLine &inLine) {
     int32_t count = 0;
-    for (int32_t i = inLine.mNext; inLine.mParams != nullptr && i < inLine.mParams->mCount; i++) {
+    for (int32_t i = inLine.mNext; i < itemCount(inLine); i++) {
         if (!KORVA_ParamIsStaticRealValue(inLine.mScope, inLine.mParams->mItems[i]))
             break;
         count++;

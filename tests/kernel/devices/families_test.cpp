@@ -139,6 +139,11 @@ TEST_F(Families, ModelWordsOfResistorsSourcesAndTransistors) {
         {"V1 A 0 PULSE 0 1", "PULSE#2, 0#1, 1#1", ""},
         {"V1 A 0 FOO 1", "FOO#3, 1#1", ""},
         {"V1 A 0 5 FOO", "none", "ERROR: V1: V model 'FOO' not found\n"},
+        // The waveform word follows the DC and AC values wherever it stands.
+        {"V1 A 0 DC 0 AC 1 PULSE 0 1", "DC#3, 0#1, AC#3, 1#1, PULSE#2, 0#1, 1#1", ""},
+        {"V1 A 0 DC=0 AC=1 PULSE 0 1", "DC=0#1, AC=1#1, PULSE#2, 0#1, 1#1", ""},
+        {"V1 A 0 DC 5 AC 1", "DC#2, 5#1, AC#3, 1#1", ""},
+        {"V1 A 0 DC 0 AC 1 FOO", "none", "ERROR: V1: V model 'FOO' not found\n"},
         // Source models are global: a model local to an instance is not one.
         {"V1 A 0 5 LOCAL", "none", "ERROR: V1: V model 'LOCAL' not found\n"},
         {"G1 B 0 GM 1", "GM#2, 1#1", ""},

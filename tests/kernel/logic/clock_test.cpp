@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
 
 namespace {
@@ -79,6 +80,15 @@ TEST_F(Clocks, ARepeatedPatternGivesASquareWave) {
     EXPECT_TRUE(Z3AV_IsEqual(&clock->mEdges[0].mValue, &supply0));
     EXPECT_DOUBLE_EQ(clock->mEdges[1].mTime, 5 * kNs);
     expectChanges(run("CK", 30 * kNs), kSquareWave);
+}
+
+// The run statistics count the logic times of the run and sum the advances between them.
+TEST_F(Clocks, TheRunCountsItsLogicTimePoints) {
+    ASSERT_EQ(read(".CLK CK 0 0 5N 1 .REP 10N"), 1);
+    run("CK", 30 * kNs);
+    EXPECT_GE(gRunStatistics.mLogicPoints, 6.0);
+    EXPECT_NEAR(gRunStatistics.mLogicTimeSum, 30 * kNs, 1e-20);
+    EXPECT_EQ(gRunStatistics.mPointsBacktracked, 0.0);
 }
 
 TEST_F(Clocks, TimesAreInTimeScaleUnits) {

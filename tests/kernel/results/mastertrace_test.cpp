@@ -13,6 +13,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
+#include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "kernel/viewer/trace.h"
@@ -243,7 +244,10 @@ TEST_F(MasterTrace, AFileThatCannotBeOpenedAbandonsTheAnalysis) {
     addNets();
     std::filesystem::create_directory(path(".tmf"));
     CaptureStderr();
-    EXPECT_EQ(output_OpenMasterFile(5, 0), 0);
+    int16_t opened = -1;
+    auto open = [&] { opened = output_OpenMasterFile(5, 0); };
+    EXPECT_EQ(recovery_Guard(open), 0);
+    EXPECT_EQ(opened, -1);
     std::string said = GetCapturedStderr();
     EXPECT_NE(said.find("unable to open master trace file '" + path(".tmf") + "'"),
               std::string::npos)

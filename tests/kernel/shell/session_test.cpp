@@ -14,6 +14,8 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/runstate.h"
 #include "support/scratch.h"
 
 using testing::internal::CaptureStdout;
@@ -106,6 +108,28 @@ TEST_F(Session, ReloadingKeepsTheSuperposeChoicesOnlyForTheSameCircuit) {
     EXPECT_EQ(gSession.mSuperpose.mTransient, 1);
     ASSERT_EQ(load(second), 1);
     EXPECT_EQ(gSession.mSuperpose.mTransient, 0);
+}
+
+// A running analysis works on the circuit: neither a close nor another load takes it away.
+TEST_F(Session, ARunningSimulationKeepsItsCircuit) {
+    std::string first = write("first.cir");
+    ASSERT_EQ(load(first), 1);
+    gRunState.mRunning = 1;
+    EXPECT_EQ(session_CloseCircuit(), 0);
+    EXPECT_EQ(load(write("second.cir")), 0);
+    gRunState.mRunning = 0;
+    EXPECT_EQ(gSession.mLoaded, 1);
+    EXPECT_EQ(std::string(gSession.mNetlist), first);
+}
+
+// A multi-run loop reloads the circuit for each run without the load's prompt.
+TEST_F(Session, AReloadInAMultiRunIsSilent) {
+    std::string netlist = write("amp.cir");
+    gRunMode = RUNMODE_SWEEP;
+    std::string console;
+    EXPECT_EQ(load(netlist, &console), 1);
+    gRunMode = RUNMODE_PLAIN;
+    EXPECT_EQ(console.find("Load completed"), std::string::npos) << console;
 }
 
 TEST_F(Session, ChangedFilesMakeTheCircuitStale) {

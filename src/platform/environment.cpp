@@ -1,0 +1,32 @@
+#include "platform/environment.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+extern char **environ;
+
+std::string platform_ShownEnvironmentValue(const std::string &inName, const std::string &inValue) {
+    // Reports are mailed and archived: they must not carry credentials.
+    std::string name = inName;
+    for (char &character : name)
+        character = static_cast<char>(toupper(static_cast<unsigned char>(character)));
+    bool secret = name.size() >= 3 && name.compare(name.size() - 3, 3, "KEY") == 0;
+    for (const char *part : {"TOKEN", "SECRET", "PASSW", "CREDENTIAL"})
+        secret = secret || name.find(part) != std::string::npos;
+    return secret ? "********" : inValue;
+}
+
+std::vector<std::pair<std::string, std::string>> platform_ListEnvironment() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (char **entry = environ; *entry != nullptr; entry++) {
+        const char *equal = strchr(*entry, '=');
+        if (equal == nullptr)
+            continue;
+        std::string name(*entry, static_cast<size_t>(equal - *entry));
+        entries.emplace_back(name, platform_ShownEnvironmentValue(name, equal + 1));
+    }
+    // Names compare as unsigned bytes.
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}

@@ -1,0 +1,13 @@
+// The process environment as listings show it to their readers.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The value a listing shows for the variable: "********" when its name suggests a secret (it
+// contains TOKEN, SECRET, PASSW or CREDENTIAL, or ends in KEY, in any case), else the value.
+std::string platform_ShownEnvironmentValue(const std::string &inName, const std::string &inValue);
+
+// Every variable of the environment as its name and shown value, names in byte order.
+std::vector<std::pair<std::string, std::string>> platform_ListEnvironment();
