@@ -145,6 +145,28 @@ TEST_F(ControlledCircuit, PspiceFormsReadTheirSmallerSyntax) {
         EXPECT_TRUE(contains(result.out, warning)) << warning << result.out;
 }
 
+// In a transient the law reads the solution: the IC value counts only at the bias point.
+TEST_F(ControlledCircuit, TransientFollowsTheInputsNotTheirInitialValues) {
+    std::string netlist = write("transient.cir", "* transient\nV1 1 0 SIN(0 1 1k)\nR1 1 0 1k\n"
+                                                 "E1 2 0 1 0 2 IC=5\nR2 2 0 1k\nH1 3 0 V1 1k\n"
+                                                 "R3 3 0 1k\n.TRAN 10u 1m\n"
+                                                 ".PRINT TRAN V(1) V(2) V(3)\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NEAR(nodeVoltage(readFile(mDirectory + "/transient.op"), "2"), 10.0, 1e-9);
+    std::string file = mDirectory + "/transient.tmf";
+    std::vector<T_Row> input = readColumn(file, "V(1)");
+    std::vector<T_Row> gained = readColumn(file, "V(2)");
+    std::vector<T_Row> sensed = readColumn(file, "V(3)");
+    ASSERT_GT(input.size(), 10u);
+    ASSERT_EQ(gained.size(), input.size());
+    ASSERT_EQ(sensed.size(), input.size());
+    for (size_t i = 1; i < input.size(); i++) {
+        EXPECT_NEAR(gained[i].value, 2.0 * input[i].value, 1e-9) << input[i].time;
+        EXPECT_NEAR(sensed[i].value, -input[i].value, 1e-9) << input[i].time;
+    }
+}
+
 // Lines that fail their instance, each with its message; the run exits 1.
 TEST_F(ControlledCircuit, MalformedLinesFailTheLoad) {
     const struct {
