@@ -131,13 +131,16 @@ TEST_F(ControlledCircuit, ResistorAsControllingSourceFailsTheLink) {
 }
 
 // The linear polynomial drops the quadratic term; SCALE and TC1 are no keywords of the PSpice
-// forms, and the temperature changes nothing.
+// forms, and the temperature changes nothing. H4 is 0.5 + 100 i(VSENSE) + 200 i(V5) with 1 mA
+// and -1 mA; F5 drives 2 x 1 mA twice (M=2).
 TEST_F(ControlledCircuit, PspiceFormsReadTheirSmallerSyntax) {
     T_Run result = run("controlled_pspice");
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_NEAR(node("2"), 1.0, 1e-9) << mOp;
     EXPECT_NEAR(node("3"), 2.0, 1e-9) << mOp;
     EXPECT_NEAR(node("4"), -1.0, 1e-9) << mOp;
+    EXPECT_NEAR(node("7"), 0.4, 1e-9) << mOp;
+    EXPECT_NEAR(node("8"), -4.0, 1e-9) << mOp;
     for (const char *warning :
          {"WARNING: E1: 1 polynomial coefficient(s) beyond the 1 linear term(s) ignored\n",
           "WARNING: E2: unexpected instance parameter 'SCALE=2' ignored\n",

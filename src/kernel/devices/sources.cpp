@@ -248,6 +248,8 @@ T_DeviceInstance *vsource_FindByName(const char *inKey) {
     return findByName(sVoltageSources, inKey);
 }
 
+// STANDIN: the shell's exported getters arrive with the exported kernel API, which takes this one
+// over. Only V, E and H instances are found: another family's index would name a record here.
 T_DeviceInstance *KORVA_GetVInstanceByName(const char *inName) {
     return inName != nullptr ? vsource_FindByName(inName) : nullptr;
 }
