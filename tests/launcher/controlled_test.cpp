@@ -59,18 +59,20 @@ TEST_F(ControlledCircuit, LinearSourcesDriveTheirLoads) {
 }
 
 // POLY(2) of two voltages and of two currents, POLY(1) of H and G, and a loop through a
-// quadratic whose node solves 0.5 v^2 + 5 v - 1 = 0.
+// quadratic whose node solves 0.5 v^2 + 5 v - 1 = 0, and one through a square without a linear
+// term, v^2 - 3 v + 1 = 0.
 TEST_F(ControlledCircuit, PolynomialSourcesAgreeWithNgspice) {
     T_Run result = run("controlled_poly");
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_NEAR(node("11"), 0.1 + 0.5 + 2.5 + 0.2 * 0.25 + 0.3 * 2.5 + 0.4 * 25.0, 1e-9) << mOp;
     EXPECT_NEAR(node("12"), -0.5, 1e-9) << mOp;
     EXPECT_NEAR(node("16"), -5.0 + std::sqrt(27.0), 1e-7) << mOp;
+    EXPECT_NEAR(node("19"), (3.0 - std::sqrt(5.0)) / 2.0, 1e-7) << mOp;
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
     std::string deck = readFile(mDirectory + "/controlled_poly.cir");
     deck.erase(deck.find(".OP\n"));
-    const char *nodes[] = {"11", "12", "13", "14", "15", "16"};
+    const char *nodes[] = {"11", "12", "13", "14", "15", "16", "18", "19"};
     std::string prints;
     for (const char *name : nodes)
         prints += std::string(" v(") + name + ")";
