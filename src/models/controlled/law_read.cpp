@@ -67,16 +67,23 @@ int16_t wholeDimension(double inValue) {
     return static_cast<int16_t>(whole);
 }
 
-// The controlling inputs that a dimension asks for must be on the line.
-bool checkInputsLeft(const T_LawLine &inLine, int32_t inFrom, int16_t inDimension) {
-    int32_t needed = byVoltage(inLine.mForm) ? 2 * inDimension : inDimension;
-    if (itemsLeft(inLine, inFrom) >= needed)
-        return true;
+// The items the inputs of a dimension take: a node pair or a source name each.
+int32_t inputItems(const T_LawForm &inForm, int16_t inDimension) {
+    return byVoltage(inForm) ? 2 * inDimension : inDimension;
+}
+
+bool refuseMissingInputs(const T_LawLine &inLine, int16_t inDimension) {
     if (byVoltage(inLine.mForm))
         KORVA_Error("%s: expected %d pairs of controlling nodes\n", inLine.mInstance, inDimension);
     else
         KORVA_Error("%s: expected %d controlling sources\n", inLine.mInstance, inDimension);
     return false;
+}
+
+// The controlling inputs that a dimension asks for must be on the line.
+bool checkInputsLeft(const T_LawLine &inLine, int32_t inFrom, int16_t inDimension) {
+    return itemsLeft(inLine, inFrom) >= inputItems(inLine.mForm, inDimension) ||
+           refuseMissingInputs(inLine, inDimension);
 }
 
 bool allocatePairs(T_LawLine &ioLine) {
@@ -276,21 +283,15 @@ bool readInputs(T_LawLine &ioLine, int32_t inFrom) {
     T_ControlLaw *law = ioLine.mLaw;
     int16_t dimension = law->mDimension;
     bool voltage = byVoltage(ioLine.mForm);
-    int32_t needed = voltage ? 2 * dimension : dimension;
+    int32_t needed = inputItems(ioLine.mForm, dimension);
     bool present = itemsLeft(ioLine, inFrom) >= needed;
     for (int32_t k = 0; present && k < needed; k++) {
         const T_ParamValue *value = itemAt(ioLine, inFrom + k);
         present = value->mName == nullptr && value->mText != nullptr &&
                   (voltage || KORVA_ParamIsIdentifier(nullptr, value));
     }
-    if (!present) {
-        if (voltage)
-            KORVA_Error("%s: expected %d pairs of controlling nodes\n", ioLine.mInstance,
-                        dimension);
-        else
-            KORVA_Error("%s: expected %d controlling sources\n", ioLine.mInstance, dimension);
-        return false;
-    }
+    if (!present)
+        return refuseMissingInputs(ioLine, dimension);
     if (voltage) {
         if (!allocatePairs(ioLine))
             return false;
