@@ -36,6 +36,11 @@ struct T_LawForm {
     bool mPspice;
 };
 
+struct T_TablePoint {
+    double mX;
+    double mY;
+};
+
 struct T_NodePair {
     const char *mPlusName;
     const char *mMinusName;
@@ -51,7 +56,7 @@ struct T_ControlLaw {
     int16_t mCoefficientCount;
     double mConstant;
     double *mCoefficients;          // after P0, or the single gain (polynom array of the circuit)
-    double *mTable;                 // (x, y) pairs, x not decreasing
+    T_TablePoint *mTable;           // x not decreasing
     T_NodePair *mPairs;             // E, G
     const char **mSourceNames;      // F, H: device keys
     T_VoltageSourceHead **mSources; // F, H: set at SMLink

@@ -82,19 +82,19 @@ double linearPolynomial(T_ControlLaw *ioLaw) {
 
 // The table at u, with the local slope: 0 outside the table.
 double lookup(const T_ControlLaw *inLaw, double inU, double *outSlope) {
-    const double *table = inLaw->mTable;
+    const T_TablePoint *table = inLaw->mTable;
     int16_t last = inLaw->mTableCount - 1;
     *outSlope = 0.0;
-    if (inU <= table[0])
-        return table[1];
-    if (inU >= table[2 * last])
-        return table[2 * last + 1];
+    if (inU <= table[0].mX)
+        return table[0].mY;
+    if (inU >= table[last].mX)
+        return table[last].mY;
     int16_t k = 1;
-    while (inU > table[2 * k])
+    while (inU > table[k].mX)
         k++;
-    double x0 = table[2 * k - 2];
-    double y0 = table[2 * k - 1];
-    *outSlope = (table[2 * k + 1] - y0) / (table[2 * k] - x0);
+    double x0 = table[k - 1].mX;
+    double y0 = table[k - 1].mY;
+    *outSlope = (table[k].mY - y0) / (table[k].mX - x0);
     return y0 + (inU - x0) * *outSlope;
 }
 

@@ -326,18 +326,20 @@ bool readTable(T_LawLine &ioLine, int32_t inFrom) {
         KORVA_Error("%s: expected pairs for PWL description\n", ioLine.mInstance);
         return false;
     }
-    law->mTable = static_cast<double *>(calloc(count, sizeof(double)));
+    int16_t points = static_cast<int16_t>(count / 2);
+    law->mTable = static_cast<T_TablePoint *>(calloc(points, sizeof(T_TablePoint)));
     if (law->mTable == nullptr) {
         KORVA_Error("%s: unable to allocate the PWL description (out of memory)\n",
                     ioLine.mInstance);
         return false;
     }
-    for (int32_t k = 0; k < count; k++)
-        law->mTable[k] = itemAt(ioLine, inFrom + k)->mValue;
-    law->mTableCount = static_cast<int16_t>(count / 2);
-    for (int16_t k = 1; k < law->mTableCount; k++) {
-        double x = law->mTable[2 * k];
-        double before = law->mTable[2 * k - 2];
+    for (int16_t k = 0; k < points; k++)
+        law->mTable[k] = {itemAt(ioLine, inFrom + 2 * k)->mValue,
+                          itemAt(ioLine, inFrom + 2 * k + 1)->mValue};
+    law->mTableCount = points;
+    for (int16_t k = 1; k < points; k++) {
+        double x = law->mTable[k].mX;
+        double before = law->mTable[k - 1].mX;
         if (x < before) {
             KORVA_Error("%s: expected increasing i values (found %e <= %e)\n", ioLine.mInstance, x,
                         before);
