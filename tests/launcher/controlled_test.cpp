@@ -187,6 +187,10 @@ TEST_F(ControlledCircuit, MalformedLinesFailTheLoad) {
         {"E1 2 0 1 0 IF 1 THEN 2\n", "E1: unable to parse IF THEN ELSE structure 'IF'\n"},
         {"E1 2 0 9 0 2\n", "E1: plus controlling node '9' does not exist\n"},
         {"H1 2 0 POLY(2) VSENSE 1 2\n", "H1: expected 2 controlling sources\n"},
+        {"E1 2 0 OPAMP 1\n", "E1: expected 1 pairs of controlling nodes\n"},
+        {"G1 2 0 1 9 1m\n", "G1: controlling node '9' does not exist\n"},
+        {"E1 2 0\n", "E1: no controlling node pairs\n"},
+        {"F1 2 0\n", "F1: source controlling name not found\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mLine);
