@@ -500,6 +500,16 @@ typedef struct T_VSourceInstance {
 
 KORVA_LAYOUT_64(offsetof(T_VSourceInstance, mValues.mDcGiven) == 64);
 
+/* E and H: the small-signal branch current's imaginary part where V keeps it; the plug-in's
+   control law follows. */
+typedef struct T_ControlledVSourceHead {
+    T_VoltageSourceHead mHead;
+    double mCurrentImag;
+} T_ControlledVSourceHead;
+
+KORVA_LAYOUT(offsetof(T_ControlledVSourceHead, mCurrentImag) ==
+             offsetof(T_VSourceInstance, mCurrentImag));
+
 /* Current sources: the waveform fields of each plug-in follow. */
 typedef struct T_ISourceInstance {
     T_CurrentSourceHead mHead; /* mWaveform holds the T_SourceKind */

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/op_file.h"
 #include "launcher/run.h"
 #include "support/ngspice.h"
 #include "support/scratch.h"
@@ -446,6 +447,45 @@ TEST_F(SmallSignal, Spice3ExportsOfBothMasterFilesAreReadByNgspice) {
         double inoise = noise.mRows[i][noise.column("INOISE")].real();
         EXPECT_NEAR(printed[i][0], onoise, 1e-14 * onoise);
         EXPECT_NEAR(printed[i][1], inoise, 1e-14 * inoise);
+    }
+}
+
+// The small-signal gain of a controlled source is the derivative of its law at the bias point:
+// 1 + 2 * 0.5 V(1) for E1, -(1m + 2m V(1)) 1k for G2, 8 V(1) for the formula of E3, at V(1) = 1.
+// E1's AC current is its branch's, which the load of 1k fixes; G5's that of its formula, 2 mA.
+TEST_F(SmallSignal, ControlledSourcesTakeTheSlopeOfTheirLaw) {
+    const std::string circuit = "* controlled sources at V(1) = 1\n"
+                                "V1 1 0 DC 1 AC 1\n"
+                                "E1 2 0 POLY(1) 1 0 0 1 0.5\n"
+                                "RE1 2 0 1k\n"
+                                "G2 3 0 POLY(1) 1 0 0 1m 1m\n"
+                                "RG2 3 0 1k\n"
+                                "E3 4 0 VALUE={V(1)*V(1)*4}\n"
+                                "RE3 4 0 1k\n"
+                                "G5 5 0 CUR={V(1)*V(1)*1m}\n"
+                                "RG5 5 0 1k\n";
+    ASSERT_EQ(run("controlled", circuit + ".AC LIN 1 1k 1k\n.PRINT AC V(2) V(3) V(4) I(E1) I(G5)\n",
+                  "-a"),
+              0)
+        << mOutput;
+    std::string op = readFile(file("controlled.op"));
+    EXPECT_NEAR(nodeVoltage(op, "2"), 1.5, 1e-9) << op;
+    EXPECT_NEAR(nodeVoltage(op, "3"), -2.0, 1e-9) << op;
+    EXPECT_NEAR(nodeVoltage(op, "4"), 4.0, 1e-6) << op;
+    T_Waves waves = readWaves(file("controlled.amf"));
+    ASSERT_EQ(waves.mRows.size(), 1u);
+    const std::vector<Complex> &row = waves.mRows[0];
+    EXPECT_NEAR(std::abs(row[waves.column("V(2)")] - 2.0), 0.0, 1e-9);
+    EXPECT_NEAR(std::abs(row[waves.column("V(3)")] + 3.0), 0.0, 1e-9);
+    EXPECT_NEAR(std::abs(row[waves.column("V(4)")] - 8.0), 0.0, 1e-5);
+    EXPECT_NEAR(std::abs(row[waves.column("I(E1)")] + 2e-3), 0.0, 1e-12);
+    EXPECT_NEAR(std::abs(row[waves.column("I(G5)")] - 2e-3), 0.0, 1e-8);
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    for (const char *node : {"V(2)", "V(3)", "V(4)"}) {
+        std::string vector = node;
+        vector[0] = 'v';
+        expectAcAsNgspice(waves, node, ngspiceData(circuit, "ac lin 1 1k 1k", vector), 1e-5);
     }
 }
 

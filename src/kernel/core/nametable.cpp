@@ -183,6 +183,14 @@ const char *KORVA_GetNetName(int32_t inIndex) {
     return node != nullptr ? node->mName : nullptr;
 }
 
+// STANDIN: the shell's exported getters arrive with the exported kernel API, which takes this one
+// over.
+int32_t KORVA_GetAnalogNodeIndex(const char *inName) {
+    if (inName == nullptr)
+        return -1;
+    return nametable_GetIndex(&gCircuit.mAnalogNodes, "%s", inName);
+}
+
 int32_t KORVA_GetNumberOfAnalogNodes(void) {
     return gCircuit.mNodeCount;
 }

@@ -10,6 +10,7 @@
 #include "kernel/core/subckt.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/sources.h"
+#include "korva/circuit.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/params.h"
@@ -227,12 +228,16 @@ void vsource_ComputeNoiseAll(TRANS_PARAM_BIM *ioBim) {
     family_ComputeNoise(sVoltageSources, ioBim);
 }
 
+// Every branch unknown is written before the kind's instances link, so that a source controlled
+// by one linked later (an F or H by an H) already finds its branch.
 int16_t vsource_LinkKind(int32_t inKind) {
+    for (int32_t i = 0; i < sVoltageSources.mCount; i++)
+        reinterpret_cast<T_VoltageSourceHead *>(sVoltageSources.mInstances[i])->mBranch =
+            gCircuit.mNodeCount + 1 + i;
     for (int32_t i = 0; i < sVoltageSources.mCount; i++) {
         T_DeviceInstance *instance = sVoltageSources.mInstances[i];
         if (instance->mKind != inKind)
             continue;
-        reinterpret_cast<T_VoltageSourceHead *>(instance)->mBranch = gCircuit.mNodeCount + 1 + i;
         T_SMLinkFunc link = device_GetOperations(instance).mSMLink;
         if (link != nullptr && !link(instance))
             return 0;
@@ -262,6 +267,12 @@ int16_t vsource_SetValue(int32_t inIndex, double inValue) {
 
 T_DeviceInstance *vsource_FindByName(const char *inKey) {
     return findByName(sVoltageSources, inKey);
+}
+
+// STANDIN: the shell's exported getters arrive with the exported kernel API, which takes this one
+// over. Only V, E and H instances are found: another family's index would name a record here.
+T_DeviceInstance *KORVA_GetVInstanceByName(const char *inName) {
+    return inName != nullptr ? vsource_FindByName(inName) : nullptr;
 }
 
 int16_t vsource_HasAcSource() {

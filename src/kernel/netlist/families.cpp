@@ -108,7 +108,7 @@ int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance) {
 
 // STANDIN: only I() of R, C, L and the sources, whose records carry their current at a place
 // the plug-in interface fixes; the other devices' currents and the terminal currents come with
-// their plug-ins' records.
+// their plug-ins' records. E and H keep their small-signal current where V does.
 int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
                           int16_t inComplex, double *outReal, double *outImag) {
     *outReal = 0.0;
@@ -135,13 +135,13 @@ int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentK
         return 1;
     }
     case DEVICE_V:
-        *outImag =
-            inComplex ? reinterpret_cast<const T_VSourceInstance *>(inInstance)->mCurrentImag : 0.0;
-        [[fallthrough]];
     case DEVICE_E:
-    case DEVICE_H:
-        *outReal = reinterpret_cast<const T_VoltageSourceHead *>(inInstance)->mCurrent;
+    case DEVICE_H: {
+        const auto *source = reinterpret_cast<const T_ControlledVSourceHead *>(inInstance);
+        *outReal = source->mHead.mCurrent;
+        *outImag = inComplex ? source->mCurrentImag : 0.0;
         return 1;
+    }
     case DEVICE_I:
     case DEVICE_F:
     case DEVICE_G: {

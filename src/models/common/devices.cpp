@@ -24,3 +24,17 @@ void device_StampTwoNodes(double *const inCells[4], double inConductance, int in
     inCells[2][inPart] -= inConductance;
     inCells[3][inPart] += inConductance;
 }
+
+int16_t device_LinkBranch(const T_VoltageSourceHead *inSource, double *outCells[4]) {
+    return KORVA_MakeLinkEntry(&outCells[0], inSource->mNodePlus, inSource->mBranch) &&
+           KORVA_MakeLinkEntry(&outCells[1], inSource->mNodeMinus, inSource->mBranch) &&
+           KORVA_MakeLinkEntry(&outCells[2], inSource->mBranch, inSource->mNodePlus) &&
+           KORVA_MakeLinkEntry(&outCells[3], inSource->mBranch, inSource->mNodeMinus);
+}
+
+void device_StampBranch(double *const inCells[4]) {
+    *inCells[0] += 1.0;
+    *inCells[1] -= 1.0;
+    *inCells[2] += 1.0;
+    *inCells[3] -= 1.0;
+}

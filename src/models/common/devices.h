@@ -1,5 +1,5 @@
-// What plug-ins of every kind share about their devices: internal variables by name and the
-// four matrix cells of a device between two nodes.
+// What plug-ins of every kind share about their devices: internal variables by name, the
+// four matrix cells of a device between two nodes and those of a voltage-type branch.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +16,9 @@ int16_t device_LinkTwoNodes(const T_TwoNodeInstance *inNodes, double *outCells[4
 // Adds a conductance between the two nodes into the real (inPart 0) or imaginary (1) parts of
 // those cells.
 void device_StampTwoNodes(double *const inCells[4], double inConductance, int inPart);
+
+// The cells (+, branch), (-, branch), (branch, +), (branch, -) of a voltage-type source; 0 at
+// the first that cannot be registered.
+int16_t device_LinkBranch(const T_VoltageSourceHead *inSource, double *outCells[4]);
+// The branch's incidence: its current in the node rows, v(+) - v(-) in its own row.
+void device_StampBranch(double *const inCells[4]);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "korva/devices.h"
+#include "models/common/devices.h"
 #include "models/sources/source_core.h"
 
 namespace {
@@ -27,11 +28,7 @@ double source_DcValue(const T_SourceValues &inValues, const TRANS_PARAM_BIM *inB
 }
 
 int16_t vsource_Link(T_VSourceInstance *ioSource, double *outCells[4]) {
-    const T_VoltageSourceHead &head = ioSource->mHead;
-    return KORVA_MakeLinkEntry(&outCells[0], head.mNodePlus, head.mBranch) &&
-           KORVA_MakeLinkEntry(&outCells[1], head.mNodeMinus, head.mBranch) &&
-           KORVA_MakeLinkEntry(&outCells[2], head.mBranch, head.mNodePlus) &&
-           KORVA_MakeLinkEntry(&outCells[3], head.mBranch, head.mNodeMinus);
+    return device_LinkBranch(&ioSource->mHead, outCells);
 }
 
 void vsource_Load(T_VSourceInstance *ioSource, double *const inCells[4], TRANS_PARAM_BIM *ioBim,
@@ -50,21 +47,14 @@ void vsource_Load(T_VSourceInstance *ioSource, double *const inCells[4], TRANS_P
     ires[head.mNodePlus] += vt[head.mBranch];
     ires[head.mNodeMinus] -= vt[head.mBranch];
     ires[head.mBranch] += vt[head.mNodePlus] - vt[head.mNodeMinus];
-    if (ioBim->mLoadMatrix == 1) {
-        *inCells[0] += 1.0;
-        *inCells[1] -= 1.0;
-        *inCells[2] += 1.0;
-        *inCells[3] -= 1.0;
-    }
+    if (ioBim->mLoadMatrix == 1)
+        device_StampBranch(inCells);
 }
 
 // In the noise analysis a voltage source is a zero-valued AC source.
 void vsource_LoadForAC(const T_VSourceInstance *inSource, double *const inCells[4],
                        TRANS_PARAM_BIM *ioBim) {
-    *inCells[0] += 1.0;
-    *inCells[1] -= 1.0;
-    *inCells[2] += 1.0;
-    *inCells[3] -= 1.0;
+    device_StampBranch(inCells);
     if (ioBim->mAnalysis == ANALYSIS_NOISE)
         return;
     const T_SourceValues &values = inSource->mValues;

@@ -48,6 +48,12 @@ const Deliverable kDeliverables[] = {
     {"Q", "1", "dm_bjt.so", "BJT"},
     {"Q", "BJTST", "dm_bjtst.so", "BJTST"},
     {"J", "default", "dm_jfet.so", "JFET"},
+    {"E", "default", "dm_vcvs.so", "Voltage Controlled Voltage Source"},
+    {"E", "VCVS", "dm_vcvs.so", "Voltage Controlled Voltage Source"},
+    {"E", "OPAMP", "dm_opamp.so", "Voltage Controlled Voltage Source"},
+    {"G", "VCCS", "dm_vccs.so", "Voltage Controlled Current Source"},
+    {"H", "CCVS", "dm_ccvs.so", "Current Controlled Voltage Source"},
+    {"F", "CCCS", "dm_cccs.so", "Current Controlled Current Source"},
 };
 
 TEST(PluginFrame, LevelsMapEveryDeliverableToALibraryOfTheCurrentRelease) {
@@ -137,6 +143,23 @@ TEST(PluginFrame, PluginsOfferExactlyTheirOptionalOperations) {
           offsetof(Ops, mOutputOpInfo)},
          {offsetof(Ops, mComputeNoise)}},
     };
+    // The controlled sources: E and G forward their formula's history; no waveform operations.
+    for (const char *level : {"VCVS", "VCCS", "CCVS", "CCCS", "OPAMP"}) {
+        std::string key = level;
+        const char *letter = key == "VCCS" ? "G" : key == "CCVS" ? "H" : key == "CCCS" ? "F" : "E";
+        Offer offer{letter,
+                    level,
+                    {offsetof(Ops, mInitInstance), offsetof(Ops, mSMLink),
+                     offsetof(Ops, mCurrentAC), offsetof(Ops, mLoadForAC)},
+                    {offsetof(Ops, mInitModel), offsetof(Ops, mGetBreakTime),
+                     offsetof(Ops, mSourceDataGet), offsetof(Ops, mSourceDataSet),
+                     offsetof(Ops, mComputeNoise), offsetof(Ops, mCurrent)}};
+        bool formula = key == "VCVS" || key == "VCCS";
+        std::vector<size_t> &temporal = formula ? offer.mPresent : offer.mAbsent;
+        temporal.push_back(offsetof(Ops, mAssignTemporalParameters));
+        temporal.push_back(offsetof(Ops, mShiftTemporalParameters));
+        offers.push_back(offer);
+    }
     // The waveform sources: their break proposals and the exchange; the history operations
     // only where the waveform keeps state between loads; no matrix cells of a current source.
     for (const char *level : {"PULSE", "SIN", "EXP", "PWL"}) {

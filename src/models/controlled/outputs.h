@@ -1,0 +1,104 @@
+// The outputs of the controlled sources and the ideal operational amplifier. E, H and the
+// amplifier add the branch equation v(+) - v(-) = y(x) in their own row and carry its current
+// into the node rows; G and F drive I = y(x) M from their plus node through themselves into
+// their minus node. Each controlling unknown the law reads is a tap: a matrix column with the
+// input it belongs to and a sign (a pair's minus node enters with -1).
+#pragma once
+
+#include <cstdint>
+
+#include "korva/plugin.h"
+#include "models/common/skeleton.h"
+#include "models/controlled/law.h"
+
+struct T_Tap {
+    int32_t mColumn;
+    int16_t mInput;
+    double mSign;
+};
+
+// The taps and their cells: one row for a voltage output (the branch), two for a current
+// output (plus, minus).
+struct T_TapCells {
+    T_Tap *mTaps;
+    int32_t mCount;
+    double **mCells[2];
+};
+
+// E, H and the amplifier.
+struct T_VoltageOutput {
+    T_ControlledVSourceHead mHead;
+    T_ControlLaw mLaw;
+    double *mBranchCells[4]; // (+, branch), (-, branch), (branch, +), (branch, -)
+    T_TapCells mTaps;
+};
+
+// G and F.
+struct T_CurrentOutput {
+    T_CurrentSourceHead mHead;
+    T_ControlLaw mLaw;
+    T_TapCells mTaps;
+};
+
+// CreateInstance: the law read and prepared; G and F multiply M by the line's multiplicity.
+int16_t ctsource_Create(T_DeviceInstance *ioInstance, const char *inScope,
+                        const T_ParamValueArray *inParams, double inMultiplicity,
+                        const T_LawForm &inForm);
+// SMLink: the controlling nodes or sources resolved and every cell registered.
+int16_t ctsource_Link(T_DeviceInstance *ioInstance, const T_LawForm &inForm);
+void ctsource_Load(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim);
+void ctsource_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim);
+void ctsource_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim);
+void ctsource_InitInstance(T_DeviceInstance *ioInstance, double inKelvin);
+void ctsource_AssignParameters(T_DeviceInstance *ioInstance, int32_t, double *);
+void ctsource_ShiftParameters(T_DeviceInstance *ioInstance);
+// Releases what the instance owns, whether its creation succeeded or not.
+void ctsource_Free(T_DeviceInstance *ioInstance);
+
+// The exports of every source built on these outputs, under its letter, for the form's law.
+#define KORVA_CONTROLLED_SOURCE_LOADS(letter, form)                                                \
+    KORVA_PLUGIN_SKELETON(letter)                                                                  \
+    KORVA_PLUGIN_FREE_INSTANCE(letter, ctsource_Free)                                              \
+    KORVA_PLUGIN_EXPORT int16_t letter##_SMLink(T_DeviceInstance *ioInstance) {                    \
+        return ctsource_Link(ioInstance, form);                                                    \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT void letter##_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {  \
+        ctsource_Load(ioInstance, ioBim);                                                          \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT void letter##_LoadForAC(T_DeviceInstance *ioInstance,                      \
+                                                TRANS_PARAM_BIM *ioBim) {                          \
+        ctsource_LoadForAC(ioInstance, ioBim);                                                     \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT void letter##_CurrentAC(T_DeviceInstance *ioInstance,                      \
+                                                TRANS_PARAM_BIM *ioBim) {                          \
+        ctsource_CurrentAC(ioInstance, ioBim);                                                     \
+    }
+
+// The exports of a controlled source: the loads, and creation and temperature through its law.
+#define KORVA_CONTROLLED_SOURCE_EXPORTS(letter, form)                                              \
+    KORVA_CONTROLLED_SOURCE_LOADS(letter, form)                                                    \
+    KORVA_PLUGIN_EXPORT int16_t letter##_CreateInstance(                                           \
+        T_DeviceInstance *ioInstance, const char *inScope, T_ParamValueArray *inParams,            \
+        double inMultiplicity) {                                                                   \
+        return ctsource_Create(ioInstance, inScope, inParams, inMultiplicity, form);               \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT void letter##_InitInstance(T_DeviceInstance *ioInstance,                   \
+                                                   double inKelvin) {                              \
+        if (!(form).mPspice)                                                                       \
+            ctsource_InitInstance(ioInstance, inKelvin);                                           \
+    }
+
+// E and G forward the formula's history.
+#define KORVA_CONTROLLED_FORMULA_EXPORTS(letter)                                                   \
+    KORVA_PLUGIN_EXPORT void letter##_AssignTemporalParameters(T_DeviceInstance *ioInstance,       \
+                                                               int32_t inZero, double *inVt) {     \
+        ctsource_AssignParameters(ioInstance, inZero, inVt);                                       \
+    }                                                                                              \
+    KORVA_PLUGIN_EXPORT void letter##_ShiftTemporalParameters(T_DeviceInstance *ioInstance) {      \
+        ctsource_ShiftParameters(ioInstance);                                                      \
+    }
+
+// Built twice from the same source: the plain plug-in and its PSpice form.
+#ifndef KORVA_PSPICE_FORM
+#define KORVA_PSPICE_FORM 0
+#endif

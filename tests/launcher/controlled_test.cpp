@@ -1,0 +1,222 @@
+// Controlled sources and the ideal operational amplifier run by the launcher from the netlists in
+// tests/circuits: operating points read back from the .op file, sweeps from the master file,
+// against values worked out by hand and against ngspice where it is installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "op_file.h"
+#include "result_file.h"
+#include "run.h"
+#include "support/ngspice.h"
+
+namespace {
+
+class ControlledCircuit : public CircuitTest {
+protected:
+    // Runs the launcher with the analysis option on the copied netlist; the .op file is read.
+    T_Run run(const std::string &inName, const char *inOption = "-o") {
+        std::string netlist = copy(inName + ".cir");
+        T_Run result = runLauncher(mDirectory, {"-b", inOption, netlist});
+        mOp = readFile(mDirectory + "/" + inName + ".op");
+        return result;
+    }
+
+    // Writes the netlist (after a title line) and runs its operating point.
+    T_Run runText(const std::string &inName, const std::string &inCircuit) {
+        std::string netlist = write(inName + ".cir", "* " + inName + "\n" + inCircuit + ".END\n");
+        T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+        mOp = readFile(mDirectory + "/" + inName + ".op");
+        return result;
+    }
+
+    double node(const std::string &inName) const { return nodeVoltage(mOp, inName); }
+
+    std::string mOp;
+};
+
+bool contains(const std::string &inText, const std::string &inPart) {
+    return inText.find(inPart) != std::string::npos;
+}
+
+// E: 10 x 0.5 V; G: 1 mA/V x 0.5 V into 1k; H: 100 ohm x 1 mA; F: 2 x 1 mA into 1k; F2 and F3
+// drive the branch currents of E1 (-5 mA) and H1 (-0.1 mA) into 1k; G4 has M=2 and E5 an IC of
+// 2 V in place of its input.
+TEST_F(ControlledCircuit, LinearSourcesDriveTheirLoads) {
+    T_Run result = run("controlled_linear");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const struct {
+        const char *mNode;
+        double mVolts;
+    } cases[] = {{"2", 5.0},  {"3", -0.5}, {"8", 0.1},   {"9", -2.0},
+                 {"10", 5.0}, {"11", 0.1}, {"12", -1.0}, {"13", 20.0}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(node(c.mNode), c.mVolts, 1e-9) << c.mNode << "\n" << mOp;
+    EXPECT_NEAR(sourceCurrent(mOp, "E1"), -5e-3, 1e-12) << mOp;
+}
+
+// POLY(2) of two voltages and of two currents, POLY(1) of H and G, and a loop through a
+// quadratic whose node solves 0.5 v^2 + 5 v - 1 = 0, and one through a square without a linear
+// term, v^2 - 3 v + 1 = 0.
+TEST_F(ControlledCircuit, PolynomialSourcesAgreeWithNgspice) {
+    T_Run result = run("controlled_poly");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NEAR(node("11"), 0.1 + 0.5 + 2.5 + 0.2 * 0.25 + 0.3 * 2.5 + 0.4 * 25.0, 1e-9) << mOp;
+    EXPECT_NEAR(node("12"), -0.5, 1e-9) << mOp;
+    EXPECT_NEAR(node("16"), -5.0 + std::sqrt(27.0), 1e-7) << mOp;
+    EXPECT_NEAR(node("19"), (3.0 - std::sqrt(5.0)) / 2.0, 1e-7) << mOp;
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    std::string deck = readFile(mDirectory + "/controlled_poly.cir");
+    deck.erase(deck.find(".OP\n"));
+    const char *nodes[] = {"11", "12", "13", "14", "15", "16", "18", "19"};
+    std::string prints;
+    for (const char *name : nodes)
+        prints += std::string(" v(") + name + ")";
+    auto printed = ngspice::printed(
+        ngspice::runDeck(deck + ".control\nset numdgt=12\nop\nprint" + prints + "\n.endc\n.end\n"));
+    ASSERT_EQ(printed.size(), std::size(nodes));
+    for (size_t i = 0; i < std::size(nodes); i++)
+        EXPECT_NEAR(node(nodes[i]), printed[i].mValues.at(0), 1e-6) << nodes[i];
+}
+
+// y = PWL(u) clipped to [-1, 2.5], then |y|, at every point of the sweep.
+TEST_F(ControlledCircuit, TableLawWithLimitsFollowsTheSweep) {
+    T_Run result = run("controlled_table", "-d");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<T_Row> rows = readColumn(mDirectory + "/controlled_table.dmf", "V(2)");
+    ASSERT_EQ(rows.size(), 25u);
+    const double xs[] = {-2.0, 0.0, 1.0, 2.0};
+    const double ys[] = {-3.0, 0.0, 0.5, 3.0};
+    for (const T_Row &row : rows) {
+        double u = row.time;
+        double y = u <= xs[0] ? ys[0] : ys[3];
+        for (int k = 1; k < 4; k++)
+            if (u > xs[k - 1] && u <= xs[k]) {
+                y = ys[k - 1] + (u - xs[k - 1]) / (xs[k] - xs[k - 1]) * (ys[k] - ys[k - 1]);
+                break;
+            }
+        y = std::fabs(std::clamp(y, -1.0, 2.5));
+        EXPECT_NEAR(row.value, y, 1e-9) << "V(1) = " << u;
+    }
+}
+
+// (1 + TC1 (310.15 - 300.15)) x SCALE = 2.2 on a gain of 2.
+TEST_F(ControlledCircuit, ScaleAndTemperatureCoefficientMultiplyTheGain) {
+    T_Run result = runText("temperature", ".TEMP 37\nV1 1 0 1\nE1 2 0 1 0 2 SCALE=2 TC1=0.01\n"
+                                          "RE1 2 0 1k\n.OP\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NEAR(node("2"), 4.4, 1e-9) << mOp;
+}
+
+// A follower's closed-loop gain is A / (1 + A) with A = 250000.
+TEST_F(ControlledCircuit, OpampFollowerHasItsOpenLoopGain) {
+    T_Run result = run("controlled_opamp", "-d");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_TRUE(contains(result.out, "WARNING: E2: unexpected instance parameter '10' ignored\n"))
+        << result.out;
+    for (const char *column : {"V(OUT)", "V(OUT2)"}) {
+        std::vector<T_Row> rows = readColumn(mDirectory + "/controlled_opamp.dmf", column);
+        ASSERT_EQ(rows.size(), 9u) << column;
+        for (const T_Row &row : rows)
+            EXPECT_NEAR(row.value, 250000.0 / 250001.0 * row.time, 1e-9) << column << row.time;
+    }
+}
+
+TEST_F(ControlledCircuit, ResistorAsControllingSourceFailsTheLink) {
+    T_Run result = run("controlled_bad_source");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(result.err, "F1: controlling source 'R4' does not exist\n")) << result.err;
+}
+
+// The linear polynomial drops the quadratic term; SCALE and TC1 are no keywords of the PSpice
+// forms, and the temperature changes nothing. H4 is 0.5 + 100 i(VSENSE) + 200 i(V5) with 1 mA
+// and -1 mA; F5 drives 2 x 1 mA twice (M=2).
+TEST_F(ControlledCircuit, PspiceFormsReadTheirSmallerSyntax) {
+    T_Run result = run("controlled_pspice");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NEAR(node("2"), 1.0, 1e-9) << mOp;
+    EXPECT_NEAR(node("3"), 2.0, 1e-9) << mOp;
+    EXPECT_NEAR(node("4"), -1.0, 1e-9) << mOp;
+    EXPECT_NEAR(node("7"), 0.4, 1e-9) << mOp;
+    EXPECT_NEAR(node("8"), -4.0, 1e-9) << mOp;
+    for (const char *warning :
+         {"WARNING: E1: 1 polynomial coefficient(s) beyond the 1 linear term(s) ignored\n",
+          "WARNING: E2: unexpected instance parameter 'SCALE=2' ignored\n",
+          "WARNING: G3: unexpected instance parameter 'TC1=0.01' ignored\n"})
+        EXPECT_TRUE(contains(result.out, warning)) << warning << result.out;
+}
+
+// In a transient the law reads the solution: the IC value counts only at the bias point.
+TEST_F(ControlledCircuit, TransientFollowsTheInputsNotTheirInitialValues) {
+    std::string netlist = write("transient.cir", "* transient\nV1 1 0 SIN(0 1 1k)\nR1 1 0 1k\n"
+                                                 "E1 2 0 1 0 2 IC=5\nR2 2 0 1k\nH1 3 0 V1 1k\n"
+                                                 "R3 3 0 1k\n.TRAN 10u 1m\n"
+                                                 ".PRINT TRAN V(1) V(2) V(3)\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NEAR(nodeVoltage(readFile(mDirectory + "/transient.op"), "2"), 10.0, 1e-9);
+    std::string file = mDirectory + "/transient.tmf";
+    std::vector<T_Row> input = readColumn(file, "V(1)");
+    std::vector<T_Row> gained = readColumn(file, "V(2)");
+    std::vector<T_Row> sensed = readColumn(file, "V(3)");
+    ASSERT_GT(input.size(), 10u);
+    ASSERT_EQ(gained.size(), input.size());
+    ASSERT_EQ(sensed.size(), input.size());
+    for (size_t i = 1; i < input.size(); i++) {
+        EXPECT_NEAR(gained[i].value, 2.0 * input[i].value, 1e-9) << input[i].time;
+        EXPECT_NEAR(sensed[i].value, -input[i].value, 1e-9) << input[i].time;
+    }
+}
+
+// Lines that fail their instance, each with its message; the run exits 1.
+TEST_F(ControlledCircuit, MalformedLinesFailTheLoad) {
+    const struct {
+        const char *mLine;
+        const char *mMessage;
+    } cases[] = {
+        {"E1 2 0 1 0\n", "E1: no gain, polynomial coefficients or PWL table given\n"},
+        {"E1 2 0 DELAY 1 0 1\n", "E1: delay elements are not yet supported\n"},
+        {"E1 2 0 PWL(1) 1 0 0 0 1\n", "E1: expected pairs for PWL description\n"},
+        {"E1 2 0 PWL(1) 1 0 0 0 -1 1\n",
+         "E1: expected increasing i values (found -1.000000e+00 <= 0.000000e+00)\n"},
+        {"E1 2 0 POLY(2) 1 0 1\n", "E1: expected 2 pairs of controlling nodes\n"},
+        {"E1 2 0 1 0 IF 1 THEN 2\n", "E1: unable to parse IF THEN ELSE structure 'IF'\n"},
+        {"E1 2 0 9 0 2\n", "E1: plus controlling node '9' does not exist\n"},
+        {"H1 2 0 POLY(2) VSENSE 1 2\n", "H1: expected 2 controlling sources\n"},
+        {"E1 2 0 OPAMP 1\n", "E1: expected 1 pairs of controlling nodes\n"},
+        {"G1 2 0 1 9 1m\n", "G1: controlling node '9' does not exist\n"},
+        {"E1 2 0\n", "E1: no controlling node pairs\n"},
+        {"F1 2 0\n", "F1: source controlling name not found\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mLine);
+        std::string name = "bad" + std::to_string(&c - cases);
+        T_Run result = runText(name, "V1 1 0 1\nVSENSE 1 3 0\nR1 3 0 1k\n" + std::string(c.mLine) +
+                                         "R2 2 0 1k\n.OP\n");
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(contains(result.err, c.mMessage)) << result.err;
+    }
+}
+
+// A POLY dimension above 3 is read as 3, and a PSpice form refuses a dimension that the line
+// cannot hold before it allocates anything.
+TEST_F(ControlledCircuit, PolynomialDimensionsAreBounded) {
+    T_Run plain = runText("dimension", "V1 1 0 1\nE1 2 0 POLY(4) 1 0 1 0 1 0 0 1 1 1\n"
+                                       "R2 2 0 1k\n.OP\n");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_TRUE(contains(plain.out, "E1: polynomial dimension 4 must be less or equal to 3 (set "
+                                    "to 3)\n"))
+        << plain.out;
+    EXPECT_NEAR(node("2"), 3.0, 1e-9) << mOp;
+    T_Run pspice = runText("huge", ".FLAVOR PSPICE\nV1 1 0 1\nE1 2 0 POLY(100000) 1 0 1\n"
+                                   "R2 2 0 1k\n.OP\n");
+    EXPECT_EQ(pspice.status, 1);
+    EXPECT_TRUE(contains(pspice.err, "E1: expected 32767 pairs of controlling nodes\n"))
+        << pspice.err;
+}
+
+} // namespace
