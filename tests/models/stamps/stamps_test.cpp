@@ -74,6 +74,32 @@ void pmosCard(Params &ioCard) {
     ioCard.named("VTO", -0.7, "-0.7");
 }
 
+// The channel-length modulation comes from the depletion width of the drain (no LAMBDA).
+void level2Card(Params &ioCard) {
+    nmosCard(ioCard);
+    ioCard.named("LAMBDA", 0.0, "0").named("NSUB", 1e15, "1E15");
+}
+
+void level2PmosCard(Params &ioCard) {
+    level2Card(ioCard);
+    ioCard.named("VTO", -0.7, "-0.7");
+}
+
+// Velocity saturation and mobility reduction.
+void level2FastCard(Params &ioCard) {
+    level2Card(ioCard);
+    ioCard.named("VMAX", 5e4, "5E4")
+        .named("NEFF", 2.0, "2")
+        .named("UCRIT", 2e4, "2E4")
+        .named("UEXP", 0.2, "0.2");
+}
+
+// Below threshold the current falls exponentially; junction depth and narrow width.
+void level2SubthresholdCard(Params &ioCard) {
+    level2Card(ioCard);
+    ioCard.named("NFS", 1e11, "1E11").named("XJ", 3e-7, "0.3U").named("DELTA", 0.5, "0.5");
+}
+
 void mosLine(Params &ioLine) {
     ioLine.named("W", 1e-5, "10U")
         .named("L", 1e-6, "1U")
@@ -180,6 +206,47 @@ const Case kCases[] = {
      },
      {2.0, 2.0, 0.0, 0.0},
      withMinimumConductances(kStep)},
+    {"level 2 saturation", "M", "2", 1, level2Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kDc},
+    {"level 2 saturation, charges", "M", "2", 1, level2Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"level 2 linear", "M", "2", 1, level2Card, mosLine, {0.5, 2.5, 0.0, 0.0}, kDc},
+    {"level 2 linear, charges", "M", "2", 1, level2Card, mosLine, {0.5, 2.5, 0.1, -1.0}, kStep},
+    {"level 2 reversed, charges", "M", "2", 1, level2Card, mosLine, {0.2, 2.5, 3.0, -1.0}, kStep},
+    {"level 2 forward body bias", "M", "2", 1, level2Card, mosLine, {2.0, 2.0, 0.0, 0.3}, kDc},
+    {"level 2 below threshold, charges",
+     "M",
+     "2",
+     1,
+     level2Card,
+     mosLine,
+     {1.0, 0.5, 0.0, 0.0},
+     kStep},
+    {"level 2 PMOS saturation, charges",
+     "M",
+     "2",
+     -1,
+     level2PmosCard,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     kStep},
+    {"level 2 PMOS linear, trapezoidal",
+     "M",
+     "2",
+     -1,
+     level2PmosCard,
+     mosLine,
+     {-0.4, -2.5, 0.0, 0.0},
+     trapezoidal(1e-9)},
+    {"level 2 given LAMBDA",
+     "M",
+     "2",
+     1,
+     [](Params &p) {
+         level2Card(p);
+         p.named("LAMBDA", 0.02, "0.02");
+     },
+     mosLine,
+     {3.0, 2.0, 0.0, -0.5},
+     kDc},
 };
 
 TEST(Stamps, AreTheDerivativesOfTheCurrents) {
