@@ -123,27 +123,113 @@ void initGeometry(T_MosInstance *ioInstance, double) {
     geometry->mSqrtPb = std::sqrt(model.mSpice.mCommon.mPbT);
 }
 
-// sqrt(phi - v) and its first two derivatives by v, continued for v > 0 (forward bias) by
-// sqrt(phi) / (1 + v / (2 phi)).
-struct T_Root {
-    double mValue;
-    double mSlope;
-    double mCurvature;
+// A value with its derivatives by vgs, vds and vbs of the n-type frame: the conductances are
+// the exact derivatives of the drain current that the equations give.
+struct T_Dual {
+    double v;
+    double d[3];
 };
 
-T_Root depletionRoot(double inV, double inPhi, double inSqrtPhi, double inPhi32) {
-    T_Root r;
-    if (inV <= 0.0) {
-        r.mValue = std::sqrt(inPhi - inV);
-        r.mSlope = -0.5 / r.mValue;
-        r.mCurvature = 0.5 * r.mSlope / (inPhi - inV);
-    } else {
-        r.mValue = inSqrtPhi / (1.0 + 0.5 * inV / inPhi);
-        double t = r.mValue / inPhi32;
-        r.mSlope = -0.5 * r.mValue * t;
-        r.mCurvature = -r.mSlope * t;
-    }
+T_Dual constant(double inV) {
+    return {inV, {0.0, 0.0, 0.0}};
+}
+
+T_Dual variable(double inV, int inIndex) {
+    T_Dual x = constant(inV);
+    x.d[inIndex] = 1.0;
+    return x;
+}
+
+// f(x) with f'(x) given.
+T_Dual chain(const T_Dual &inX, double inF, double inSlope) {
+    return {inF, {inSlope * inX.d[0], inSlope * inX.d[1], inSlope * inX.d[2]}};
+}
+
+T_Dual operator+(const T_Dual &inA, const T_Dual &inB) {
+    return {inA.v + inB.v, {inA.d[0] + inB.d[0], inA.d[1] + inB.d[1], inA.d[2] + inB.d[2]}};
+}
+
+T_Dual operator-(const T_Dual &inA, const T_Dual &inB) {
+    return {inA.v - inB.v, {inA.d[0] - inB.d[0], inA.d[1] - inB.d[1], inA.d[2] - inB.d[2]}};
+}
+
+T_Dual operator*(const T_Dual &inA, const T_Dual &inB) {
+    T_Dual r = {inA.v * inB.v, {}};
+    for (int i = 0; i < 3; i++)
+        r.d[i] = inA.d[i] * inB.v + inA.v * inB.d[i];
     return r;
+}
+
+T_Dual operator/(const T_Dual &inA, const T_Dual &inB) {
+    T_Dual r = {inA.v / inB.v, {}};
+    for (int i = 0; i < 3; i++)
+        r.d[i] = (inA.d[i] - r.v * inB.d[i]) / inB.v;
+    return r;
+}
+
+T_Dual operator+(const T_Dual &inA, double inB) {
+    return inA + constant(inB);
+}
+T_Dual operator+(double inA, const T_Dual &inB) {
+    return constant(inA) + inB;
+}
+T_Dual operator-(const T_Dual &inA, double inB) {
+    return inA - constant(inB);
+}
+T_Dual operator-(double inA, const T_Dual &inB) {
+    return constant(inA) - inB;
+}
+T_Dual operator*(const T_Dual &inA, double inB) {
+    return chain(inA, inA.v * inB, inB);
+}
+T_Dual operator*(double inA, const T_Dual &inB) {
+    return inB * inA;
+}
+T_Dual operator/(const T_Dual &inA, double inB) {
+    return inA * (1.0 / inB);
+}
+T_Dual operator/(double inA, const T_Dual &inB) {
+    return constant(inA) / inB;
+}
+
+T_Dual sqrt(const T_Dual &inX) {
+    double root = std::sqrt(inX.v);
+    return chain(inX, root, 0.5 / root);
+}
+
+T_Dual exp(const T_Dual &inX) {
+    double e = std::exp(inX.v);
+    return chain(inX, e, e);
+}
+
+T_Dual pow(const T_Dual &inX, double inE) {
+    double power = std::pow(inX.v, inE);
+    return chain(inX, power, inE * power / inX.v);
+}
+
+T_Dual cube(const T_Dual &inX) {
+    return inX * inX * inX;
+}
+
+const T_Dual &larger(const T_Dual &inA, const T_Dual &inB) {
+    return inA.v >= inB.v ? inA : inB;
+}
+
+const T_Dual &smaller(const T_Dual &inA, const T_Dual &inB) {
+    return inA.v <= inB.v ? inA : inB;
+}
+
+// sqrt(phi - v) and its derivative by v, continued for v > 0 (forward bias) by
+// sqrt(phi) / (1 + v / (2 phi)).
+void depletionRoot(const T_Dual &inV, double inPhi, double inSqrtPhi, double inPhi32,
+                   T_Dual *outRoot, T_Dual *outSlope) {
+    if (inV.v <= 0.0) {
+        *outRoot = sqrt(inPhi - inV);
+        *outSlope = -0.5 / *outRoot;
+    } else {
+        *outRoot = inSqrtPhi / (1.0 + 0.5 * inV / inPhi);
+        *outSlope = -0.5 * *outRoot * *outRoot / inPhi32;
+    }
 }
 
 // The velocity-limited saturation voltage: the smallest positive root x of
@@ -174,8 +260,7 @@ bool baumSaturation(double inA1, double inB1, double inC1, double inD1, double *
             double delta = a4 * a4 / 4.0 - b4;
             if (delta < 0.0)
                 continue;
-            for (double root : {-a4 / 2.0 + std::sqrt(delta), -a4 / 2.0 - std::sqrt(delta)}) {
-                double x = root;
+            for (double x : {-a4 / 2.0 + std::sqrt(delta), -a4 / 2.0 - std::sqrt(delta)}) {
                 double poly = (((x + inA1) * x + inB1) * x + inC1) * x + inD1;
                 if (x > 0.0 && std::fabs(poly) <= kRootTolerance && (!found || x < *outX)) {
                     *outX = x;
@@ -187,19 +272,28 @@ bool baumSaturation(double inA1, double inB1, double inC1, double inD1, double *
     return found;
 }
 
+// The root of the quartic with its derivatives through those of the coefficients.
+T_Dual quarticRoot(double inX, const T_Dual &inA1, const T_Dual &inB1, const T_Dual &inC1,
+                   const T_Dual &inD1) {
+    double x = inX;
+    double slope = ((4.0 * x + 3.0 * inA1.v) * x + 2.0 * inB1.v) * x + inC1.v;
+    T_Dual root = constant(x);
+    for (int i = 0; i < 3; i++)
+        root.d[i] = -(((inA1.d[i] * x + inB1.d[i]) * x + inC1.d[i]) * x + inD1.d[i]) / slope;
+    return root;
+}
+
 // The oriented drain current with its derivatives by vgs, vds, vbs.
 struct T_Channel {
-    double mCd;
-    double mGm;
-    double mGds;
-    double mGmbs;
+    T_Dual mCd;
     double mVon;
     double mVth;
     double mVdsat;
     bool mSubthreshold;
+    bool mKeptGm; // vdsat <= 0 below von: gm and gmbs of the previous evaluation
 };
 
-T_Channel channel(const T_MosInstance *inInstance, double lvgs, double lvds, double lvbs,
+T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, double inVbs,
                   double inVt) {
     const T_Level2Model &model = modelOf(inInstance);
     const T_SpiceMosModel &spice = model.mSpice;
@@ -217,246 +311,144 @@ T_Channel channel(const T_MosInstance *inInstance, double lvgs, double lvds, dou
     double xd = model.mXd;
     double xj = model.mXj;
     bool subthreshold = model.mNfs != 0.0 && coxWL != 0.0;
+    T_Dual lvgs = variable(inVgs, 0);
+    T_Dual lvds = variable(inVds, 1);
+    T_Dual lvbs = variable(inVbs, 2);
     T_Channel out{};
+    out.mCd = constant(0.0);
 
-    T_Root s = depletionRoot(lvbs, phi, sphi, sphi3);
-    T_Root bd = depletionRoot(lvbs - lvds, phi, sphi, sphi3);
-    double sarg = s.mValue;
-    double dsrgdb = s.mSlope;
-    double d2sdb2 = s.mCurvature;
-    double barg = bd.mValue;
-    double dbrgdb = bd.mSlope;
-    double d2bdb2 = bd.mCurvature;
+    T_Dual sarg;
+    T_Dual dsrgdb;
+    T_Dual barg;
+    T_Dual dbrgdb;
+    depletionRoot(lvbs, phi, sphi, sphi3, &sarg, &dsrgdb);
+    depletionRoot(lvbs - lvds, phi, sphi, sphi3, &barg, &dbrgdb);
 
-    double vbin = spice.mVbiT + inInstance->mDelvto + factor * (phi - lvbs);
-    double gamasd = gamma;
-    double dgddvb = 0.0;
-    double dgdvds = 0.0;
-    double dgddb2 = 0.0;
+    // Threshold: the junction depth shares the depletion charge with drain and source.
+    T_Dual vbin = spice.mVbiT + inInstance->mDelvto + factor * (phi - lvbs);
+    T_Dual gamasd = constant(gamma);
+    T_Dual dgddvb = constant(0.0);
     if ((gamma > 0.0 || m.mNsub > 0.0) && xj > 0.0) {
-        double argxs = 1.0 + 2.0 * xd * sarg / xj;
-        double argxd = 1.0 + 2.0 * xd * barg / xj;
-        double args = std::sqrt(argxs);
-        double argd = std::sqrt(argxd);
-        double argss = 0.5 * xj / leff * (args - 1.0);
-        double argsd = 0.5 * xj / leff * (argd - 1.0);
-        gamasd = gamma * (1.0 - argss - argsd);
-        double dbargs = 0.5 * xd * dsrgdb / (leff * args);
-        double dbargd = 0.5 * xd * dbrgdb / (leff * argd);
-        double dasdb2 = -xd * (d2sdb2 + dsrgdb * dsrgdb * xd / (xj * argxs)) / (leff * args);
-        double daddb2 = -xd * (d2bdb2 + dbrgdb * dbrgdb * xd / (xj * argxd)) / (leff * argd);
-        dgddb2 = -0.5 * gamma * (dasdb2 + daddb2);
-        dgdvds = 0.5 * gamma * xd * dbrgdb / (leff * argd);
-        dgddvb = -gamma * (dbargs + dbargd);
+        T_Dual args = sqrt(1.0 + 2.0 * xd * sarg / xj);
+        T_Dual argd = sqrt(1.0 + 2.0 * xd * barg / xj);
+        gamasd = gamma * (1.0 - 0.5 * xj / leff * (args - 1.0) - 0.5 * xj / leff * (argd - 1.0));
+        dgddvb = -gamma * (0.5 * xd * dsrgdb / (leff * args) + 0.5 * xd * dbrgdb / (leff * argd));
     }
-    double von = vbin + gamasd * sarg;
-    double vth = von;
-    out.mVth = vth;
-    double vdsat = 0.0;
-    double xn = 1.0;
-    double argg = 0.0;
+    T_Dual von = vbin + gamasd * sarg;
+    out.mVth = von.v;
+    T_Dual xn = constant(1.0);
+    T_Dual argg = constant(0.0);
     if (subthreshold) {
-        double cdonco = factor - (gamasd * dsrgdb + dgddvb * sarg);
+        T_Dual cdonco = factor - (gamasd * dsrgdb + dgddvb * sarg);
         xn = 1.0 + geometry.mCfs / coxWL * weff * leff + cdonco;
-        von += inVt * xn;
+        von = von + inVt * xn;
         argg = 1.0 / (inVt * xn);
-    } else if (lvgs <= von) {
-        out.mVon = von;
+    } else if (lvgs.v <= von.v) {
+        out.mVon = von.v;
         return out;
     }
-    double vgst = lvgs - von;
+    T_Dual vgst = lvgs - von;
 
-    double sarg3 = sarg * sarg * sarg;
-    double gammad = gamasd;
-    double body = barg * barg * barg - sarg3;
-    double gdbdv = 2.0 * gammad * (barg * barg * dbrgdb - sarg * sarg * dsrgdb);
-    double dodvbs = -factor + dgddvb * sarg + gammad * dsrgdb;
-    double dxndvb = 0.0;
-    double dxndvd = 0.0;
-    double dodvds = 0.0;
-    if (subthreshold) {
-        dxndvb = 2.0 * dgddvb * dsrgdb + gammad * d2sdb2 + dgddb2 * sarg;
-        dodvbs += inVt * dxndvb;
-        dxndvd = dgdvds * dsrgdb;
-        dodvds = dgdvds * sarg + inVt * dxndvd;
-    }
-
+    // Mobility reduction by the vertical field.
     double uc = model.mUcrit * kCriticalField / m.mCox;
-    double ufact = 1.0;
-    double dudvgs = 0.0;
-    double dudvbs = 0.0;
-    if (coxWL > 0.0 && vgst > uc) {
-        ufact = std::pow(uc / vgst, model.mUexp);
-        dudvgs = -ufact * model.mUexp / vgst;
-        dudvbs = model.mUexp * ufact * dodvbs / vgst;
-    }
-    double ueff = ufact * m.mUoT;
+    T_Dual ufact = constant(1.0);
+    if (coxWL > 0.0 && vgst.v > uc)
+        ufact = pow(uc / vgst, model.mUexp);
+    T_Dual ueff = ufact * m.mUoT;
 
-    double vgsx = subthreshold ? std::fmax(lvgs, von) : lvgs;
-    gammad = gamasd / eta;
-    double dsdvgs = 0.0;
-    double dsdvbs = 0.0;
-    if (gammad > 0.0) {
-        double argv = (vgsx - vbin) / eta + phi - lvbs;
-        if (argv > 0.0) {
-            double arg = std::sqrt(1.0 + 4.0 * argv / (gammad * gammad));
-            vdsat = std::fmax(0.0, (vgsx - vbin) / eta + gammad * gammad * (1.0 - arg) / 2.0);
-            dsdvgs = (1.0 - 1.0 / arg) / eta;
-            dsdvbs = (gammad * (1.0 - arg) + 2.0 * argv / (gammad * arg)) / eta * dgddvb +
-                     1.0 / arg + factor * dsdvgs;
+    // Saturation voltage: Grove-Frohman, or Baum's with velocity saturation.
+    T_Dual vgsx = subthreshold ? larger(lvgs, von) : lvgs;
+    T_Dual gammad = gamasd / eta;
+    T_Dual vdsat = constant(0.0);
+    if (gammad.v > 0.0) {
+        T_Dual argv = (vgsx - vbin) / eta + phi - lvbs;
+        if (argv.v > 0.0) {
+            T_Dual arg = sqrt(1.0 + 4.0 * argv / (gammad * gammad));
+            vdsat =
+                larger(constant(0.0), (vgsx - vbin) / eta + gammad * gammad * (1.0 - arg) / 2.0);
         }
     } else {
-        vdsat = std::fmax(0.0, (vgsx - vbin) / eta);
-        dsdvgs = 1.0;
+        vdsat = larger(constant(0.0), (vgsx - vbin) / eta);
     }
+    T_Dual sarg3 = cube(sarg);
     if (model.mVmax > 0.0) {
-        double v1 = (vgsx - vbin) / eta + phi - lvbs;
-        double v2 = phi - lvbs;
-        double xv = model.mVmax * leff / ueff;
-        double a1 = 4.0 / 3.0 * gammad;
-        double b1 = -2.0 * (v1 + xv);
-        double c1 = -2.0 * gammad * xv;
-        double d1 = 2.0 * v1 * (v2 + xv) - v2 * v2 - 4.0 / 3.0 * gammad * sarg3;
+        T_Dual v1 = (vgsx - vbin) / eta + phi - lvbs;
+        T_Dual v2 = phi - lvbs;
+        T_Dual xv = model.mVmax * leff / ueff;
+        T_Dual a1 = 4.0 / 3.0 * gammad;
+        T_Dual b1 = -2.0 * (v1 + xv);
+        T_Dual c1 = -2.0 * gammad * xv;
+        T_Dual d1 = 2.0 * v1 * (v2 + xv) - v2 * v2 - 4.0 / 3.0 * gammad * sarg3;
         double x = 0.0;
-        if (baumSaturation(a1, b1, c1, d1, &x))
-            vdsat = x * x - (phi - lvbs);
+        if (baumSaturation(a1.v, b1.v, c1.v, d1.v, &x)) {
+            T_Dual root = quarticRoot(x, a1, b1, c1, d1);
+            vdsat = root * root - (phi - lvbs);
+        }
     }
 
-    double xlamda = spice.mLambdaT;
-    double dldvgs = 0.0;
-    double dldvds = 0.0;
-    double dldvbs = 0.0;
-    double bsarg = 0.0;
-    double dbsrdb = 0.0;
-    double bodys = 0.0;
-    double gdbdvs = 0.0;
-    if (lvds != 0.0) {
-        gammad = gamasd;
-        if (lvbs - vdsat <= 0.0) {
-            bsarg = std::sqrt(vdsat + phi - lvbs);
-            dbsrdb = -0.5 / bsarg;
-        } else {
+    // Channel-length modulation, from the drain's depletion width when LAMBDA is not given.
+    gammad = gamasd;
+    T_Dual xlamda = constant(spice.mLambdaT);
+    T_Dual bsarg = constant(0.0);
+    T_Dual bodys = constant(0.0);
+    if (inVds != 0.0) {
+        if (lvbs.v - vdsat.v <= 0.0)
+            bsarg = sqrt(vdsat + phi - lvbs);
+        else
             bsarg = sphi / (1.0 + 0.5 * (lvbs - vdsat) / phi);
-            dbsrdb = -0.5 * bsarg * bsarg / sphi3;
-        }
-        bodys = bsarg * bsarg * bsarg - sarg3;
-        gdbdvs = 2.0 * gammad * (bsarg * bsarg * dbsrdb - sarg * sarg * dsrgdb);
-        bool computed = false;
-        double dldsat = 0.0;
-        if (model.mVmax <= 0.0) {
-            if (m.mNsub != 0.0 && xlamda <= 0.0) {
-                double argv = (lvds - vdsat) / 4.0;
-                double sargv = std::sqrt(1.0 + argv * argv);
-                xlamda = xd / (leff * lvds) * std::sqrt(argv + sargv);
-                dldsat = lvds * xlamda / (8.0 * sargv);
-                computed = true;
-            }
-        } else {
-            double argv = (vgsx - vbin) / eta - vdsat;
-            double xdv = xd / std::sqrt(model.mNeff);
-            double xlv = model.mVmax * xdv / (2.0 * ueff);
-            double vqchan = argv - gammad * bsarg;
-            double dqdsat = -1.0 + gammad * dbsrdb;
-            double vl = model.mVmax * leff;
-            double dfunds = vl * dqdsat - ueff * vqchan;
-            double dfundg = (vl - ueff * vdsat) / eta;
-            double dfundb =
-                -vl * (1.0 + dqdsat - factor / eta) + ueff * (gdbdvs - dgddvb * bodys / 1.5) / eta;
-            dsdvgs = -dfundg / dfunds;
-            dsdvbs = -dfundb / dfunds;
-            if (m.mNsub != 0.0 && xlamda <= 0.0) {
-                double xls = std::sqrt(xlv * xlv + std::fmax(0.0, lvds - vdsat));
+        bodys = cube(bsarg) - sarg3;
+        if (m.mNsub != 0.0 && xlamda.v <= 0.0) {
+            if (model.mVmax <= 0.0) {
+                T_Dual argv = (lvds - vdsat) / 4.0;
+                xlamda = xd / (leff * lvds) * sqrt(argv + sqrt(1.0 + argv * argv));
+            } else {
+                double xdv = xd / std::sqrt(model.mNeff);
+                T_Dual xlv = model.mVmax * xdv / (2.0 * ueff);
+                T_Dual xls = sqrt(xlv * xlv + larger(constant(0.0), lvds - vdsat));
                 xlamda = xdv / (leff * lvds) * (xls - xlv);
-                dldsat = xdv / (4.0 * xls * leff);
-                computed = true;
             }
-        }
-        if (computed) {
-            dldvgs = dldsat * dsdvgs;
-            dldvds = -xlamda + dldsat;
-            dldvbs = dldsat * dsdvbs;
         }
     }
-
+    // Punch-through: the channel never shortens below the depletion width at PB.
     double xwb = m.mNsub != 0.0 ? xd * geometry.mSqrtPb : kPunchThroughWidth;
     double xld = leff - xwb;
-    double clfact = 1.0 - xlamda * lvds;
-    dldvds = -xlamda - dldvds;
-    double xleff = leff * clfact;
-    double deltal = xlamda * lvds * leff;
-    if (xleff < xwb) {
+    T_Dual clfact = 1.0 - xlamda * lvds;
+    T_Dual xleff = leff * clfact;
+    if (xleff.v < xwb) {
+        T_Dual deltal = xlamda * lvds * leff;
         xleff = xwb / (1.0 + (deltal - xld) / xwb);
         clfact = xleff / leff;
-        double shrink = xleff * xleff / (xwb * xwb);
-        dldvgs *= shrink;
-        dldvds *= shrink;
-        dldvbs *= shrink;
     }
-    double beta1 = inInstance->mBeta * ufact / clfact;
-    gammad = gamasd;
+    T_Dual beta1 = inInstance->mBeta * ufact / clfact;
 
-    double cdrain = 0.0;
-    double gm = 0.0;
-    double gds = 0.0;
-    double gmbs = 0.0;
-    if (lvds <= kSmallVds) {
-        if (lvgs > von)
-            gds = beta1 * (lvgs - vbin - gammad * sarg);
+    out.mVon = von.v;
+    out.mVdsat = vdsat.v;
+    T_Dual body = cube(barg) - sarg3;
+    if (inVds <= kSmallVds) {
+        // The channel as a conductance, its current continuing the linear region's (no jump
+        // of the current at the edge, where Newton would never settle).
+        double g = 0.0;
+        if (lvgs.v > von.v)
+            g = (beta1 * (lvgs - vbin - gammad * sarg)).v;
         else if (subthreshold)
-            gds = beta1 * (von - vbin - gammad * sarg) * std::exp(argg * (lvgs - von));
-    } else if (lvgs > von && lvds <= vdsat) {
-        cdrain = beta1 * ((lvgs - vbin - eta * lvds / 2.0) * lvds - gammad * body / 1.5);
-        gm = cdrain * (dudvgs / ufact - dldvgs / clfact) + beta1 * lvds;
-        gds = -cdrain * dldvds / clfact +
-              beta1 * (lvgs - vbin - eta * lvds - gammad * barg - dgdvds * body / 1.5);
-        gmbs = cdrain * (dudvbs / ufact - dldvbs / clfact) -
-               beta1 * (gdbdv + dgddvb * body / 1.5 - factor * lvds);
-    } else if (lvgs > von) {
-        double w = lvgs - vbin - eta * vdsat - gammad * bsarg;
-        cdrain = beta1 * ((lvgs - vbin - eta * vdsat / 2.0) * vdsat - gammad * bodys / 1.5);
-        gm = cdrain * (dudvgs / ufact - dldvgs / clfact) + beta1 * vdsat + beta1 * w * dsdvgs;
-        gds = -cdrain * dldvds / clfact - beta1 * dgdvds * bodys / 1.5;
-        gmbs = cdrain * (dudvbs / ufact - dldvbs / clfact) -
-               beta1 * (gdbdvs + dgddvb * bodys / 1.5 - factor * vdsat) + beta1 * w * dsdvbs;
+            g = (beta1 * (von - vbin - gammad * sarg) * exp(argg * (lvgs - von))).v;
+        out.mCd = {g * inVds, {0.0, g, 0.0}};
+    } else if (lvgs.v > von.v && inVds <= vdsat.v) {
+        out.mCd = beta1 * ((lvgs - vbin - eta * lvds / 2.0) * lvds - gammad * body / 1.5);
+    } else if (lvgs.v > von.v) {
+        out.mCd = beta1 * ((lvgs - vbin - eta * vdsat / 2.0) * vdsat - gammad * bodys / 1.5);
     } else {
         out.mSubthreshold = true;
-        if (vdsat > 0.0) {
-            double vdson = std::fmin(vdsat, lvds);
-            if (lvds > vdsat) {
-                barg = bsarg;
-                dbrgdb = dbsrdb;
+        if (vdsat.v > 0.0) {
+            T_Dual vdson = smaller(vdsat, lvds);
+            if (inVds > vdsat.v)
                 body = bodys;
-                gdbdv = gdbdvs;
-            }
-            double cdson = beta1 * ((von - vbin - eta * vdson / 2.0) * vdson - gammad * body / 1.5);
-            double didvds = beta1 * (von - vbin - eta * vdson - gammad * barg);
-            double gdson = -cdson * dldvds / clfact - beta1 * dgdvds * body / 1.5;
-            if (lvds < vdsat)
-                gdson += didvds;
-            double gbson = -cdson * dldvbs / clfact +
-                           beta1 * (dodvbs * vdson + factor * vdson - dgddvb * body / 1.5 - gdbdv);
-            if (lvds > vdsat)
-                gbson += didvds * dsdvbs;
-            double expg = std::exp(argg * (lvgs - von));
-            cdrain = cdson * expg;
-            gm = cdrain * argg;
-            if (lvds > vdsat)
-                gm += didvds * dsdvgs * expg;
-            double t = cdrain * argg * (lvgs - von) / xn;
-            gds = gdson * expg - gm * dodvds - t * dxndvd;
-            gmbs = gbson * expg - gm * dodvbs - t * dxndvb;
-        } else if (lvgs > vth) {
-            // Kept from the previous evaluation.
-            gm = inInstance->mGm;
-            gmbs = inInstance->mGmbs;
+            T_Dual cdson = beta1 * ((von - vbin - eta * vdson / 2.0) * vdson - gammad * body / 1.5);
+            out.mCd = cdson * exp(argg * (lvgs - von));
+        } else {
+            out.mKeptGm = lvgs.v > out.mVth;
         }
     }
-    out.mCd = cdrain;
-    out.mGm = gm;
-    out.mGds = gds;
-    out.mGmbs = gmbs;
-    out.mVon = von;
-    out.mVdsat = vdsat;
     return out;
 }
 
@@ -470,11 +462,13 @@ void evaluatePass(T_MosInstance *ioInstance, const double inV[4], double outRow[
     instance->mVon = c.mVon;
     ioInstance->mVth = c.mVth;
     ioInstance->mVdsat = c.mVdsat;
-    ioInstance->mGm = c.mGm;
-    ioInstance->mGds = c.mGds;
-    ioInstance->mGmbs = c.mGmbs;
-    ioInstance->mDrainChannelCurrent = inV[2] > inV[0] ? -c.mCd : c.mCd;
-    mos_DrainRow(c.mGm, c.mGds, c.mGmbs, bias.mReversed, outRow);
+    if (!c.mKeptGm) {
+        ioInstance->mGm = c.mCd.d[0];
+        ioInstance->mGmbs = c.mCd.d[2];
+    }
+    ioInstance->mGds = c.mCd.d[1];
+    ioInstance->mDrainChannelCurrent = inV[2] > inV[0] ? -c.mCd.v : c.mCd.v;
+    mos_DrainRow(ioInstance->mGm, ioInstance->mGds, ioInstance->mGmbs, bias.mReversed, outRow);
 }
 
 } // namespace
