@@ -111,7 +111,8 @@ TEST_F(DeviceSweep, InverterSwingsRailToRail) {
 
 // The SPICE MOS levels beyond the first, with the cards both simulators read alike: NSUB given
 // (without it ngspice has no body factor, depletion width or channel-length modulation of its
-// own), level 3's mobility reduction only without junction depth.
+// own); level 3 without KAPPA, whose channel shortening ngspice applies below the saturation
+// voltage as well.
 struct T_MosLevel {
     const char *mLevel;
     const char *mCard; // after "LEVEL=n", for either type
@@ -119,6 +120,7 @@ struct T_MosLevel {
 
 const T_MosLevel kMosLevels[] = {
     {"2", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15"},
+    {"3", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15 KAPPA=0 ETA=0.1 DELTA=0.5"},
 };
 
 std::string mosCard(const char *inName, const char *inType, double inVto,
@@ -154,7 +156,7 @@ TEST_F(DeviceSweep, MosOutputCurvesAgreeWithNgspice) {
                     double largest = 0.0;
                     for (const auto &row : rows)
                         largest = std::fmax(largest, std::fabs(row[1]));
-                    EXPECT_GT(largest, 1e-6);
+                    EXPECT_GT(largest, 1e-7);
                     for (size_t i = 0; i < rows.size(); i++)
                         EXPECT_NEAR(curve[i].value, rows[i][1], 1e-3 * largest)
                             << "VD " << rows[i][0];

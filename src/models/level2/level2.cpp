@@ -13,6 +13,7 @@
 // those the SPICE levels share.
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <strings.h>
 
 #include "korva/circuit.h"
@@ -85,23 +86,15 @@ void setDefaults(T_MosModel *ioModel) {
 
 bool readKeyword(T_MosModel *ioModel, const char *inName, double inValue) {
     T_Level2Model *model = level2Model(ioModel);
-    struct T_Field {
-        const char *mName;
-        double *mField;
-    };
     double ignored = 0.0;
-    const T_Field fields[] = {
-        {"UCRIT", &model->mUcrit}, {"UEXP", &model->mUexp}, {"UTRA", &ignored},
-        {"DELTA", &model->mDelta}, {"XJ", &model->mXj},     {"LD", &model->mLd2},
-        {"VMAX", &model->mVmax},   {"NFS", &model->mNfs},   {"NEFF", &model->mNeff},
-        {"LS", &model->mLs},
+    const T_MosKeyword keywords[] = {
+        {"UCRIT", &model->mUcrit, 1.0}, {"UEXP", &model->mUexp, 1.0}, {"UTRA", &ignored, 1.0},
+        {"DELTA", &model->mDelta, 1.0}, {"XJ", &model->mXj, 1.0},     {"LD", &model->mLd2, 1.0},
+        {"VMAX", &model->mVmax, 1.0},   {"NFS", &model->mNfs, 1.0},   {"NEFF", &model->mNeff, 1.0},
+        {"LS", &model->mLs, 1.0},
     };
-    for (const T_Field &field : fields) {
-        if (strcasecmp(inName, field.mName) == 0) {
-            *field.mField = inValue;
-            return true;
-        }
-    }
+    if (mos_StoreKeyword(keywords, std::size(keywords), inName, inValue))
+        return true;
     return mos_ReadSpiceKeyword(ioModel, inName, inValue, kCard);
 }
 

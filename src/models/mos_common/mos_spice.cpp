@@ -64,6 +64,17 @@ void mos_SetSpiceDefaults(T_MosModel *ioModel) {
     model->mPhi = 0.6;
 }
 
+bool mos_StoreKeyword(const T_MosKeyword *inTable, int inCount, const char *inName,
+                      double inValue) {
+    for (int i = 0; i < inCount; i++) {
+        if (strcasecmp(inName, inTable[i].mName) == 0) {
+            *inTable[i].mField = inValue * inTable[i].mScale;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool mos_ReadSpiceKeyword(T_MosModel *ioModel, const char *inName, double inValue,
                           const T_SpiceCard &inCard) {
     T_SpiceMosModel *model = mos_SpiceModel(ioModel);

@@ -81,6 +81,14 @@ inline const T_SpiceMosGeometry &mos_SpiceGeometry(const T_MosInstance *inInstan
 
 // Card.
 void mos_SetSpiceDefaults(T_MosModel *ioModel);
+// A level's own keyword: its field and the factor of the card value.
+struct T_MosKeyword {
+    const char *mName;
+    double *mField;
+    double mScale;
+};
+// Stores the value of a keyword of the table; false for a name the table does not hold.
+bool mos_StoreKeyword(const T_MosKeyword *inTable, int inCount, const char *inName, double inValue);
 bool mos_ReadSpiceKeyword(T_MosModel *ioModel, const char *inName, double inValue,
                           const T_SpiceCard &inCard);
 void mos_DeriveSpiceCard(T_MosModel *ioModel, const T_SpiceCard &inCard);

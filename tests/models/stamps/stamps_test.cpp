@@ -1,9 +1,12 @@
 // What the diode, tunnelling-diode and MOS plug-ins stamp into the matrix is the derivative of
 // what they add to the right-hand side: in operating-point loads (conductances) and in
-// transient steps (conductances and charges over the step). Left out, as the models define
-// them: the diode's knee factors and its linear and held exponentials, the MOS junction above
-// its 1 V clamp, the MOS cut-off conductance (outside transient steps, where the charges
-// outweigh it), the MERGER corrections and the transient bypass.
+// transient steps (conductances and charges over the step), for the MOS levels 1, 2 and 3.
+// Left out, as the models define them: the diode's knee factors and its linear and held
+// exponentials, the MOS junction above its 1 V clamp, the MOS cut-off conductance (outside
+// transient steps, where the charges outweigh it; level 3's 1e-12 floor of gds), level 2's gm
+// kept below threshold without a saturation voltage, level 3's own differences of step DV at
+// the edges of its regions, the MERGER corrections and the transient bypass. NMOS and PMOS
+// mirror each other and drain and source are interchangeable.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -98,6 +101,26 @@ void level2FastCard(Params &ioCard) {
 void level2SubthresholdCard(Params &ioCard) {
     level2Card(ioCard);
     ioCard.named("NFS", 1e11, "1E11").named("XJ", 3e-7, "0.3U").named("DELTA", 0.5, "0.5");
+}
+
+// Level 3 with static feedback, narrow width, junction depth and velocity saturation.
+void level3Card(Params &ioCard) {
+    nmosCard(ioCard);
+    ioCard.named("LAMBDA", 0.0, "0").named("NSUB", 1e15, "1E15");
+}
+
+void level3ShortCard(Params &ioCard) {
+    level3Card(ioCard);
+    ioCard.named("ETA", 0.1, "0.1")
+        .named("DELTA", 0.5, "0.5")
+        .named("XJ", 3e-7, "0.3U")
+        .named("THETA", 0.05, "0.05")
+        .named("VMAX", 1e5, "1E5");
+}
+
+void level3PmosCard(Params &ioCard) {
+    level3ShortCard(ioCard);
+    ioCard.named("VTO", -0.7, "-0.7");
 }
 
 void mosLine(Params &ioLine) {
@@ -294,6 +317,45 @@ const Case kCases[] = {
      level2SubthresholdCard,
      mosLine,
      {3.0, 2.5, 0.0, -1.0},
+     kDc},
+    {"level 3 saturation", "M", "3", 1, level3Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kDc},
+    {"level 3 linear", "M", "3", 1, level3Card, mosLine, {0.5, 2.5, 0.1, -1.0}, kDc},
+    {"level 3 reversed", "M", "3", 1, level3Card, mosLine, {0.2, 2.5, 3.0, -1.0}, kDc},
+    {"level 3 short channel, saturation",
+     "M",
+     "3",
+     1,
+     level3ShortCard,
+     mosLine,
+     {3.0, 2.0, 0.0, -0.5},
+     kDc},
+    {"level 3 short channel, linear",
+     "M",
+     "3",
+     1,
+     level3ShortCard,
+     mosLine,
+     {0.3, 2.5, 0.0, -0.5},
+     kDc},
+    {"level 3 capacitors", "M", "3", 1, level3ShortCard, mosLine, {0.3, 2.5, 0.0, -0.5}, kStep},
+    {"level 3 PMOS, trapezoidal",
+     "M",
+     "3",
+     -1,
+     level3PmosCard,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
+    {"level 3 below threshold",
+     "M",
+     "3",
+     1,
+     [](Params &p) {
+         level3Card(p);
+         p.named("NFS", 1e11, "1E11");
+     },
+     mosLine,
+     {0.02, 0.6, 0.0, -0.5},
      kDc},
 };
 
