@@ -386,3 +386,95 @@ TEST(Stamps, AreTheDerivativesOfTheCurrents) {
 }
 
 } // namespace
+
+namespace {
+
+// The load of a device at the terminal voltages D, G, S, B (nodes 1 to 4): the right-hand side
+// at the terminals and the 4 x 4 stamp, after a load that leaves the charges of the bias.
+struct T_Load {
+    std::vector<double> mIres;
+    std::vector<double> mMatrix;
+};
+
+T_Load loadAt(device::Bench &ioBench, T_DeviceInstance *inInstance, const std::vector<double> &inV,
+              const TRANS_PARAM_BIM &inSettings) {
+    std::vector<double> vt(device::unknowns(), 0.0);
+    for (int i = 0; i < 4; i++)
+        vt[i + 1] = inV[i];
+    if (inSettings.mTimeDomain) {
+        ioBench.load(inInstance, device::transientLoad(1e20), vt);
+        ioBench.ops().mAssignTemporalParameters(inInstance, 0, vt.data());
+    }
+    kernel_double::clearCells();
+    std::vector<double> ires = ioBench.load(inInstance, inSettings, vt);
+    T_Load load;
+    for (int32_t row = 1; row <= 4; row++) {
+        load.mIres.push_back(ires[row]);
+        for (int32_t column = 1; column <= 4; column++)
+            load.mMatrix.push_back(kernel_double::cell(row, column));
+    }
+    return load;
+}
+
+// A PMOS at the negated voltages of an NMOS carries the negated currents with the same stamp;
+// interchanging drain and source voltages interchanges their currents, rows and columns.
+TEST(Stamps, NmosAndPmosMirrorAndDrainAndSourceInterchange) {
+    const std::vector<double> biases[] = {
+        {3.0, 2.0, 0.2, -0.5}, {0.5, 2.5, 0.1, -1.0}, {1.0, 0.4, 0.0, 0.3}, {0.3, 3.0, 0.0, 0.0}};
+    const int swap[4] = {2, 1, 0, 3};
+    for (const char *level : {"1", "2", "3"}) {
+        device::Bench bench("M", level);
+        ASSERT_TRUE(bench.bound());
+        Params nCard;
+        level3ShortCard(nCard);
+        Params pCard;
+        level3PmosCard(pCard);
+        T_DeviceInstance *n = bench.device(
+            bench.model(nCard, 1, "MN"),
+            [] {
+                Params p;
+                mosLine(p);
+                return p;
+            }(),
+            {1, 2, 3, 4}, 1.0, "M1");
+        T_DeviceInstance *p = bench.device(
+            bench.model(pCard, -1, "MP"),
+            [] {
+                Params p;
+                mosLine(p);
+                return p;
+            }(),
+            {1, 2, 3, 4}, 1.0, "M2");
+        ASSERT_NE(n, nullptr);
+        ASSERT_NE(p, nullptr);
+        for (const TRANS_PARAM_BIM &settings : {kDc, kStep}) {
+            for (const std::vector<double> &v : biases) {
+                SCOPED_TRACE(testing::Message()
+                             << "level " << level << " time domain " << settings.mTimeDomain
+                             << " vd " << v[0] << " vg " << v[1]);
+                T_Load normal = loadAt(bench, n, v, settings);
+                T_Load mirrored = loadAt(bench, p, {-v[0], -v[1], -v[2], -v[3]}, settings);
+                T_Load swapped = loadAt(bench, n, {v[2], v[1], v[0], v[3]}, settings);
+                double scale = 0.0;
+                for (double g : normal.mMatrix)
+                    scale = std::fmax(scale, std::fabs(g));
+                double largest = 0.0;
+                for (double i : normal.mIres)
+                    largest = std::fmax(largest, std::fabs(i));
+                for (int i = 0; i < 4; i++) {
+                    EXPECT_NEAR(mirrored.mIres[i], -normal.mIres[i], 1e-12 * largest + 1e-20) << i;
+                    EXPECT_NEAR(swapped.mIres[swap[i]], normal.mIres[i], 1e-9 * largest + 1e-20)
+                        << i;
+                    for (int j = 0; j < 4; j++) {
+                        double cell = normal.mMatrix[i * 4 + j];
+                        EXPECT_NEAR(mirrored.mMatrix[i * 4 + j], cell, 1e-12 * scale) << i << j;
+                        EXPECT_NEAR(swapped.mMatrix[swap[i] * 4 + swap[j]], cell, 1e-6 * scale)
+                            << i << j;
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
