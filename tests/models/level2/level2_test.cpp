@@ -6,71 +6,19 @@
 #include <cmath>
 #include <functional>
 
-#include "models/device_driver.h"
+#include "models/mos_fixture.h"
 
 namespace {
 
 using driver::Params;
+using mos_test::at;
+using mos_test::card;
+using mos_test::kCox;
+using mos_test::line;
 
-constexpr double kCox = 3.45314379969e-11 / 2e-8;
-
-void card(Params &ioCard, double inVto) {
-    ioCard.named("VTO", inVto, "VTO")
-        .named("KP", 1e-4, "100U")
-        .named("GAMMA", 0.5, "0.5")
-        .named("PHI", 0.7, "0.7")
-        .named("TOX", 2e-8, "20N")
-        .named("NSUB", 1e15, "1E15")
-        .named("CGSO", 1e-9, "1N")
-        .named("CGBO", 5e-10, "0.5N")
-        .named("CJ", 1e-4, "1E-4");
-}
-
-Params line() {
-    return Params()
-        .named("W", 1e-5, "10U")
-        .named("L", 1e-6, "1U")
-        .named("AD", 2e-11, "20P")
-        .named("AS", 2e-11, "20P");
-}
-
-class Level2 : public testing::Test {
+class Level2 : public mos_test::Fixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(mBench.bound()); }
-
-    const T_DeviceModelOperations &ops() const { return mBench.ops(); }
-
-    T_DeviceInstance *mos(T_DeviceModel *inModel, Params inLine = line(), double inM = 1.0) {
-        return mBench.device(inModel, inLine, {1, 2, 3, 4}, inM, "M1");
-    }
-
-    T_DeviceInstance *transistor(int16_t inPolarity, std::function<void(Params &)> inMore = {}) {
-        Params c;
-        card(c, inPolarity * 0.7);
-        if (inMore)
-            inMore(c);
-        return mos(mBench.model(c, inPolarity, inPolarity > 0 ? "MN" : "MP"));
-    }
-
-    std::vector<double> at(const std::vector<double> &inV) {
-        std::vector<double> vt(device::unknowns(), 0.0);
-        for (int i = 0; i < 4; i++)
-            vt[i + 1] = inV[i];
-        return vt;
-    }
-
-    void load(T_DeviceInstance *inInstance, const std::vector<double> &inV,
-              const TRANS_PARAM_BIM &inSettings = device::dcLoad()) {
-        kernel_double::clearCells();
-        mBench.load(inInstance, inSettings, at(inV));
-    }
-
-    double variable(T_DeviceInstance *inInstance, const char *inName) {
-        return mBench.variable(inInstance, inName);
-    }
-
-    driver::Report mReport;
-    device::Bench mBench{"M", "2"};
+    Level2() : Fixture("2") {}
 };
 
 TEST_F(Level2, CardDerivations) {
@@ -102,22 +50,18 @@ TEST_F(Level2, CardDerivations) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
-        mReport.clear();
         Params p;
         c.mCard(p);
-        T_DeviceModel *loaded = mBench.model(p, 1, "MN");
-        ASSERT_NE(loaded, nullptr);
-        EXPECT_EQ(mReport.text(), c.mMessages);
-        ops().mInitModel(loaded, device::kRoom);
-        mReport.clear();
-        ops().mDumpModel(loaded);
+        std::string messages;
+        std::string text = dump(p, 1, &messages);
+        EXPECT_EQ(messages, c.mMessages);
         char dc[128];
         snprintf(dc, sizeof dc, "   PHI(T)  =%13g,", c.mPhi);
         char process[128];
         snprintf(process, sizeof process, "   TOX     =%13g,  GAMMA   =%13g,  nsub    =%13g\n",
                  1e-7, c.mGamma, c.mNsub);
-        EXPECT_NE(mReport.text().find(dc), std::string::npos) << dc << "\n" << mReport.text();
-        EXPECT_NE(mReport.text().find(process), std::string::npos) << mReport.text();
+        EXPECT_NE(text.find(dc), std::string::npos) << dc << "\n" << text;
+        EXPECT_NE(text.find(process), std::string::npos) << text;
     }
 }
 
@@ -139,14 +83,7 @@ TEST_F(Level2, PolarityAndDelvto) {
     EXPECT_EQ(variable(n, "DELVTO"), 0.0);
 
     // A shift of 0.2 V is the same device at 0.2 V less gate voltage.
-    T_DeviceInstance *shifted = mos(mBench.model(
-                                        [] {
-                                            Params c;
-                                            card(c, 0.7);
-                                            return c;
-                                        }(),
-                                        1, "MS"),
-                                    line().named("DELVTO", 0.2, "0.2"));
+    T_DeviceInstance *shifted = transistor(1, nullptr, line().named("DELVTO", 0.2, "0.2"));
     ASSERT_NE(shifted, nullptr);
     load(shifted, {3.0, 2.2, 0.0, -1.0});
     EXPECT_NEAR(variable(shifted, "IDS"), variable(n, "IDS"), 1e-12 * variable(n, "IDS"));
@@ -180,9 +117,7 @@ TEST_F(Level2, MeyerCapacitancesOfTheLinearRegion) {
 }
 
 TEST_F(Level2, OperatingPointListing) {
-    Params c;
-    card(c, -0.7);
-    T_DeviceInstance *instance = mos(mBench.model(c, -1, "MP"), line(), 2.0);
+    T_DeviceInstance *instance = transistor(-1, nullptr, line(), 2.0);
     ASSERT_NE(instance, nullptr);
     std::vector<double> v = {-0.3, -2.5, 0.0, 0.0};
     load(instance, v);
