@@ -205,3 +205,45 @@ TEST_F(Level2, InternalVariableNames) {
 }
 
 } // namespace
+
+namespace {
+
+// At TNOM every temperature law of levels 2 and 3 leaves PHI and VTO as the card has them,
+// also TLEVC 1 without PHI on the card (the intrinsic-density law); away from TNOM that law
+// keeps PHI positive.
+TEST(SpiceLevels, TemperatureLawsAtAndAwayFromTnom) {
+    for (const char *level : {"2", "3"}) {
+        device::Bench bench("M", level);
+        ASSERT_TRUE(bench.bound());
+        for (double tlev : {0.0, 1.0, 2.0}) {
+            for (double tlevc : {0.0, 1.0, 2.0, 3.0}) {
+                SCOPED_TRACE(testing::Message() << level << " " << tlev << " " << tlevc);
+                T_DeviceModel *model = bench.model(Params()
+                                                       .named("VTO", -0.7, "-0.7")
+                                                       .named("TLEV", tlev, "TLEV")
+                                                       .named("TLEVC", tlevc, "TLEVC")
+                                                       .named("TCV", 1e-3, "1M"),
+                                                   -1, "MP");
+                ASSERT_NE(model, nullptr);
+                driver::Report report;
+                bench.ops().mInitModel(model, device::kRoom);
+                bench.ops().mDumpModel(model);
+                double vto = std::string(level) == "2" ? -0.7 : 0.7; // as each level prints it
+                char dc[128];
+                snprintf(dc, sizeof dc, "   PHI(T)  =%13g,  VTO(T)  =%13g,", 0.6, vto);
+                EXPECT_NE(report.text().find(dc), std::string::npos) << report.text();
+                report.clear();
+                bench.ops().mInitModel(model, device::kRoom + 50.0);
+                bench.ops().mDumpModel(model);
+                double phi = 0.0;
+                ASSERT_EQ(sscanf(report.text().c_str() + report.text().find("PHI(T)  ="),
+                                 "PHI(T)  =%lf", &phi),
+                          1);
+                EXPECT_GT(phi, 0.1);
+                EXPECT_LE(phi, 0.6);
+            }
+        }
+    }
+}
+
+} // namespace
