@@ -109,6 +109,95 @@ TEST_F(DeviceSweep, InverterSwingsRailToRail) {
     EXPECT_NEAR(rows.back().time, 20e-9, 1e-18);
 }
 
+// The SPICE MOS levels beyond the first, with the cards both simulators read alike: NSUB given
+// (without it ngspice has no body factor, depletion width or channel-length modulation of its
+// own); level 3 without KAPPA, whose channel shortening ngspice applies below the saturation
+// voltage as well.
+struct T_MosLevel {
+    const char *mLevel;
+    const char *mCard; // after "LEVEL=n", for either type
+};
+
+const T_MosLevel kMosLevels[] = {
+    {"2", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15"},
+    {"3", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15 KAPPA=0 ETA=0.1 DELTA=0.5"},
+};
+
+std::string mosCard(const char *inName, const char *inType, double inVto,
+                    const T_MosLevel &inLevel) {
+    char card[256];
+    snprintf(card, sizeof card, ".MODEL %s %s LEVEL=%s VTO=%g %s\n", inName, inType, inLevel.mLevel,
+             inVto, inLevel.mCard);
+    return card;
+}
+
+// Output curves of N and P devices at three gate and two bulk biases: the drain current at every
+// point within 1e-3 of the largest current of the curve.
+TEST_F(DeviceSweep, MosOutputCurvesAgreeWithNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    for (const T_MosLevel &level : kMosLevels) {
+        for (double sign : {1.0, -1.0}) {
+            for (double vg : {1.0, 2.0, 3.0}) {
+                for (double vb : {0.0, -1.0}) {
+                    SCOPED_TRACE(testing::Message() << "level " << level.mLevel << " sign " << sign
+                                                    << " VG " << vg << " VB " << vb);
+                    char sources[256];
+                    snprintf(sources, sizeof sources,
+                             "VD D 0 0\nVG G 0 %g\nVB B 0 %g\nM1 D G 0 B MX W=10u L=2u\n"
+                             ".DC VD 0 %g %g\n",
+                             sign * vg, sign * vb, sign * 5.0, sign * 0.05);
+                    std::string circuit =
+                        sources + mosCard("MX", sign > 0 ? "NMOS" : "PMOS", sign * 0.7, level);
+                    std::vector<T_Row> curve =
+                        readColumn(run("-d", circuit + ".PRINT DC I(VD)\n", "dmf"), "I(VD)");
+                    auto rows = reference(circuit, "i(vd)");
+                    ASSERT_EQ(curve.size(), rows.size());
+                    double largest = 0.0;
+                    for (const auto &row : rows)
+                        largest = std::fmax(largest, std::fabs(row[1]));
+                    EXPECT_GT(largest, 1e-7);
+                    for (size_t i = 0; i < rows.size(); i++)
+                        EXPECT_NEAR(curve[i].value, rows[i][1], 1e-3 * largest)
+                            << "VD " << rows[i][0];
+                }
+            }
+        }
+    }
+}
+
+// CMOS inverters of 5 V of each level: the DC transfer within 5 mV, and driven by a pulse of
+// 1 ns edges into 1 pF the output within 1 % of its swing at each of our rows.
+TEST_F(DeviceSweep, MosInvertersAgreeWithNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    for (const T_MosLevel &level : kMosLevels) {
+        SCOPED_TRACE(testing::Message() << "level " << level.mLevel);
+        std::string inverter = "VDD VDD 0 5\nM1 OUT IN 0 0 NM W=10u L=2u\n"
+                               "M2 OUT IN VDD VDD PM W=20u L=2u\n" +
+                               mosCard("NM", "NMOS", 0.7, level) +
+                               mosCard("PM", "PMOS", -0.7, level);
+        std::string transfer = inverter + "VIN IN 0 0\n.DC VIN 0 5 0.05\n";
+        std::vector<T_Row> curve =
+            readColumn(run("-d", transfer + ".PRINT DC V(OUT)\n", "dmf"), "V(OUT)");
+        auto rows = reference(transfer, "v(out)");
+        ASSERT_EQ(curve.size(), rows.size());
+        for (size_t i = 0; i < rows.size(); i++)
+            EXPECT_NEAR(curve[i].value, rows[i][1], 1e-3 * 5.0) << "VIN " << rows[i][0];
+
+        std::string step = inverter + "VIN IN 0 PULSE(0 5 2n 1n 1n 10n 24n)\nCL OUT 0 1p\n"
+                                      ".TRAN 0.1n 30n\n";
+        std::vector<T_Row> swing =
+            readColumn(run("-t", step + ".H 10p 1f 0.05n\n.PRINT TRAN V(OUT)\n", "tmf"), "V(OUT)");
+        auto reference = DeviceSweep::reference(step, "time v(out)");
+        ASSERT_GE(reference.size(), 2u);
+        ASSERT_FALSE(swing.empty());
+        for (const T_Row &row : swing)
+            EXPECT_NEAR(row.value, interpolate(reference, row.time), 0.01 * 5.0) << row.time;
+        EXPECT_NEAR(swing.back().time, 30e-9, 1e-18);
+    }
+}
+
 // The collector's step response within 1 % of its swing at each of our rows.
 TEST_F(DeviceSweep, CommonEmitterStepAgreesWithNgspice) {
     if (!ngspice::present())

@@ -293,4 +293,41 @@ TEST_F(OperatingPointRun, DeviceListingAndModelDump) {
         EXPECT_NE(op.find(block), std::string::npos) << block << "\n" << op;
 }
 
+// Levels 2 and 3 list their devices and dump their models as level 1 does, under their own
+// names; a substrate doping below the intrinsic density is raised with the level's warning and
+// the circuit loads.
+TEST_F(OperatingPointRun, SpiceLevelsListTheirDevices) {
+    struct Case {
+        const char *mLevel;
+        const char *mWarning;
+        const char *mProcess;
+    };
+    const Case cases[] = {
+        {"2", "model NM: given nsub is less than 1.45e+10. nsub is set to 1.45e+10.",
+         "  nsub    =     1.45e+10\n"},
+        {"3", "model NM: given nsub is less than 1.45e+16. Nsub is set to 1.45e+16.",
+         "  NSUB    =     1.45e+16\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mLevel);
+        std::string name = std::string("level") + c.mLevel;
+        std::string level = c.mLevel;
+        T_Run result =
+            run(name, "* inverter\nVDD VDD 0 5\nVIN IN 0 2.2\nM1 OUT IN 0 0 NM W=10u L=1u\n"
+                      "M2 OUT IN VDD VDD PM W=20u L=1u\n"
+                      ".MODEL NM NMOS LEVEL=" +
+                          level + " VTO=0.7 KP=100u NSUB=1e9\n.MODEL PM PMOS LEVEL=" + level +
+                          " VTO=-0.7 KP=50u\n.OP MODELINFO=YES\n.END\n");
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find(c.mWarning), std::string::npos) << result.out;
+        std::string op = opFile(name);
+        for (const std::string &block :
+             {"\nModel: NM, Level " + level + ", Type: NMOS\n\n DC Parameters\n",
+              "\nModel: PM, Level " + level + ", Type: PMOS\n\n", std::string(c.mProcess),
+              "M1 (NM, type NMOS, model Level " + level + ", region ",
+              "M2 (PM, type PMOS, model Level " + level + ", region "})
+            EXPECT_NE(op.find(block), std::string::npos) << block << "\n" << op;
+    }
+}
+
 } // namespace

@@ -278,6 +278,19 @@ void mos_InitJunctionGeometry(T_MosInstance *ioInstance);
 int32_t mos_InitInstance(T_DeviceInstance *ioInstance, double inTemperature);
 int16_t mos_SMLink(T_DeviceInstance *ioInstance);
 void mos_ComputePower(T_MosInstance *ioInstance, const double *inVt);
+// The minimum conductances drain-source and of the junctions, for one load.
+void mos_MinimumConductances(const T_MosInstance *inInstance, const TRANS_PARAM_BIM *inBim,
+                             double *outGds0, double *outGb0);
+// Adds a 4 x 4 stamp (rows and columns D, G, S, B) into the real (0) or imaginary (1) parts.
+void mos_StampSlots(T_MosInstance *ioInstance, const double inG[4][4], int inPart);
+// The device's terminal currents D, G, S, B of a load into the right-hand side with the minimum
+// conductances' currents; the instance keeps them, with those currents when asked.
+void mos_AddTerminalCurrents(T_MosInstance *ioInstance, TRANS_PARAM_BIM *ioBim,
+                             const double inCurrents[4], double inGds0, double inGb0);
+// The small-signal terminal currents of the AC solution (ires, jires) through the admittance
+// G + j B of the device.
+void mos_SmallSignalCurrents(T_MosInstance *ioInstance, const TRANS_PARAM_BIM *inBim,
+                             const double inG[4][4], const double inB[4][4]);
 void mos_UpdateRegion(T_MosInstance *ioInstance, const double *inVt);
 void mos_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim);
 double mos_ThermalNoiseDensity(const T_MosInstance *inInstance, double inThermalFactor);

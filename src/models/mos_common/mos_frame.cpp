@@ -205,13 +205,6 @@ void chargeCurrents(T_SpiceMosInstance &ioSpice, const TRANS_PARAM_BIM *inBim, d
     }
 }
 
-// Adds the conductance and capacitance terms into the real or imaginary parts of the slots.
-void stampSlots(T_MosInstance &ioCommon, const double inG[4][4], int inPart) {
-    for (int row = 0; row < 4; row++)
-        for (int column = 0; column < 4; column++)
-            ioCommon.mSlot[row][column][inPart] += inG[row][column];
-}
-
 // The stamp of conductances and capacitances (times r) of one device, times M, with the
 // minimum conductances.
 void conductanceMatrix(const T_Working &inW, const double inC[3][3], double inR, double inM,
@@ -242,14 +235,6 @@ void conductanceMatrix(const T_Working &inW, const double inC[3][3], double inR,
     outG[B][B] = (inR * sum - gD[B] - gS[B] + inW.mGbd + inW.mGbs) * inM + 2.0 * inGb0;
 }
 
-// The minimum conductances drain-source and of the junctions.
-void minimumConductances(const T_MosInstance &inCommon, const TRANS_PARAM_BIM *inBim,
-                         double *outGds0, double *outGb0) {
-    double scale = inBim->mGminUseMultiplicity ? inCommon.mHead.mM : 1.0;
-    *outGds0 = inBim->mGdsmos * scale;
-    *outGb0 = inBim->mGbdsmos * scale;
-}
-
 } // namespace
 
 void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -265,7 +250,7 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
         tolerance = ioBim->mDvlin;
     double gds0 = 0.0;
     double gb0 = 0.0;
-    minimumConductances(*common, ioBim, &gds0, &gb0);
+    mos_MinimumConductances(common, ioBim, &gds0, &gb0);
 
     for (int i = 0; i < 3; i++)
         s.mIq[i][0] = 0.0;
@@ -277,10 +262,6 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
         gMosLevel.mCurrent(common, ioBim->vt);
     else
         state = bypass(s, ioBim, tolerance, v, &weight, weightSlope);
-
-    double igds = gds0 * (v[D] - v[S]);
-    double igbd = gb0 * (v[B] - v[D]);
-    double igbs = gb0 * (v[B] - v[S]);
 
     bool loadMatrix = ioBim->mLoadMatrix != 0;
     T_Working working = evaluatedConductances(s);
@@ -311,26 +292,16 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     if (ioBim->mPowerupDone)
         mos_UpdateRegion(common, ioBim->vt);
 
-    T_MosInstanceHead &h = common->mHead;
     double id = (s.mIdDc + s.mIq[0][0]) * m;
     double ig = s.mIq[1][0] * m;
     double is = (s.mIsDc + s.mIq[2][0]) * m;
-    double ib = -(id + ig + is);
-    double *ires = ioBim->ires;
-    ires[h.mDrain] += id + igds - igbd;
-    ires[h.mGate] += ig;
-    ires[h.mSource] += is - igds - igbs;
-    ires[h.mBulk] += ib + igbs + igbd;
-    bool withGmin = ioBim->mGminInDeviceCurrent != 0;
-    h.mTerminalCurrents[D][0] = withGmin ? id + igds - igbd : id;
-    h.mTerminalCurrents[G][0] = ig;
-    h.mTerminalCurrents[S][0] = withGmin ? is - igds - igbs : is;
-    h.mTerminalCurrents[B][0] = withGmin ? ib + igbs + igbd : ib;
+    const double currents[4] = {id, ig, is, -(id + ig + is)};
+    mos_AddTerminalCurrents(common, ioBim, currents, gds0, gb0);
 
     if (loadMatrix) {
         double g[4][4];
         conductanceMatrix(working, s.mC, r, m, gds0, gb0, g);
-        stampSlots(*common, g, 0);
+        mos_StampSlots(common, g, 0);
     }
     memcpy(common->mLastV, v, sizeof v);
     s.mBypassState = state;
@@ -342,49 +313,33 @@ void mos_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     const T_SpiceMosInstance &s = *mos_Spice(common);
     double gds0 = 0.0;
     double gb0 = 0.0;
-    minimumConductances(*common, ioBim, &gds0, &gb0);
+    mos_MinimumConductances(common, ioBim, &gds0, &gb0);
     const double noCapacitance[3][3] = {};
     double g[4][4];
     conductanceMatrix(evaluatedConductances(s), noCapacitance, 0.0, common->mHead.mM, gds0, gb0, g);
-    stampSlots(*common, g, 0);
+    mos_StampSlots(common, g, 0);
     const T_Working noConductance = {};
     conductanceMatrix(noConductance, s.mC, ioBim->omega, common->mHead.mM, 0.0, 0.0, g);
-    stampSlots(*common, g, 1);
+    mos_StampSlots(common, g, 1);
 }
 
 void mos_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     auto *common = reinterpret_cast<T_MosInstance *>(ioInstance);
     const T_SpiceMosInstance &s = *mos_Spice(common);
-    T_MosInstanceHead &h = common->mHead;
-    const int32_t nodes[4] = {h.mDrain, h.mGate, h.mSource, h.mBulk};
-    double real[4];
-    double imaginary[4];
-    for (int x = 0; x < 4; x++) {
-        real[x] = ioBim->ires[nodes[x]];
-        imaginary[x] = ioBim->jires[nodes[x]];
-    }
+    double m = common->mHead.mM;
     // The small-signal admittance of the device is the large-signal stamp at frequency omega:
     // conductances in the real parts, capacitances times omega in the imaginary parts.
     double gds0 = 0.0;
     double gb0 = 0.0;
     if (ioBim->mGminInDeviceCurrent)
-        minimumConductances(*common, ioBim, &gds0, &gb0);
+        mos_MinimumConductances(common, ioBim, &gds0, &gb0);
     const double noCapacitance[3][3] = {};
     double g[4][4];
-    conductanceMatrix(evaluatedConductances(s), noCapacitance, 0.0, h.mM, gds0, gb0, g);
+    conductanceMatrix(evaluatedConductances(s), noCapacitance, 0.0, m, gds0, gb0, g);
     const T_Working noConductance = {};
     double b[4][4];
-    conductanceMatrix(noConductance, s.mC, ioBim->omega, h.mM, 0.0, 0.0, b);
-    for (int row = 0; row < 4; row++) {
-        double re = 0.0;
-        double im = 0.0;
-        for (int x = 0; x < 4; x++) {
-            re += g[row][x] * real[x] - b[row][x] * imaginary[x];
-            im += g[row][x] * imaginary[x] + b[row][x] * real[x];
-        }
-        h.mTerminalCurrents[row][0] = re;
-        h.mTerminalCurrents[row][1] = im;
-    }
+    conductanceMatrix(noConductance, s.mC, ioBim->omega, m, 0.0, 0.0, b);
+    mos_SmallSignalCurrents(common, ioBim, g, b);
 }
 
 void mos_EvaluateAndSetBypassBase(T_MosInstance *ioInstance, const double *inVt) {

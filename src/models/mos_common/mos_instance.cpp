@@ -328,6 +328,53 @@ void mos_ComputePower(T_MosInstance *ioInstance, const double *inVt) {
         ioInstance->mPower += h.mRsDevice->mPower;
 }
 
+void mos_MinimumConductances(const T_MosInstance *inInstance, const TRANS_PARAM_BIM *inBim,
+                             double *outGds0, double *outGb0) {
+    double scale = inBim->mGminUseMultiplicity ? inInstance->mHead.mM : 1.0;
+    *outGds0 = inBim->mGdsmos * scale;
+    *outGb0 = inBim->mGbdsmos * scale;
+}
+
+void mos_StampSlots(T_MosInstance *ioInstance, const double inG[4][4], int inPart) {
+    for (int row = 0; row < 4; row++)
+        for (int column = 0; column < 4; column++)
+            ioInstance->mSlot[row][column][inPart] += inG[row][column];
+}
+
+void mos_AddTerminalCurrents(T_MosInstance *ioInstance, TRANS_PARAM_BIM *ioBim,
+                             const double inCurrents[4], double inGds0, double inGb0) {
+    T_MosInstanceHead &h = ioInstance->mHead;
+    const int32_t nodes[4] = {h.mDrain, h.mGate, h.mSource, h.mBulk};
+    const double *vt = ioBim->vt;
+    double igds = inGds0 * (vt[h.mDrain] - vt[h.mSource]);
+    double igbd = inGb0 * (vt[h.mBulk] - vt[h.mDrain]);
+    double igbs = inGb0 * (vt[h.mBulk] - vt[h.mSource]);
+    const double minimum[4] = {igds - igbd, 0.0, -igds - igbs, igbs + igbd};
+    bool withGmin = ioBim->mGminInDeviceCurrent != 0;
+    for (int x = 0; x < 4; x++) {
+        ioBim->ires[nodes[x]] += inCurrents[x] + minimum[x];
+        h.mTerminalCurrents[x][0] = withGmin ? inCurrents[x] + minimum[x] : inCurrents[x];
+    }
+}
+
+void mos_SmallSignalCurrents(T_MosInstance *ioInstance, const TRANS_PARAM_BIM *inBim,
+                             const double inG[4][4], const double inB[4][4]) {
+    T_MosInstanceHead &h = ioInstance->mHead;
+    const int32_t nodes[4] = {h.mDrain, h.mGate, h.mSource, h.mBulk};
+    for (int row = 0; row < 4; row++) {
+        double re = 0.0;
+        double im = 0.0;
+        for (int x = 0; x < 4; x++) {
+            double real = inBim->ires[nodes[x]];
+            double imaginary = inBim->jires[nodes[x]];
+            re += inG[row][x] * real - inB[row][x] * imaginary;
+            im += inG[row][x] * imaginary + inB[row][x] * real;
+        }
+        h.mTerminalCurrents[row][0] = re;
+        h.mTerminalCurrents[row][1] = im;
+    }
+}
+
 void mos_UpdateRegion(T_MosInstance *ioInstance, const double *inVt) {
     T_MosInstanceHead &h = ioInstance->mHead;
     double p = mos_Polarity(ioInstance);

@@ -1,9 +1,12 @@
 // What the diode, tunnelling-diode and MOS plug-ins stamp into the matrix is the derivative of
 // what they add to the right-hand side: in operating-point loads (conductances) and in
-// transient steps (conductances and charges over the step). Left out, as the models define
-// them: the diode's knee factors and its linear and held exponentials, the MOS junction above
-// its 1 V clamp, the MOS cut-off conductance (outside transient steps, where the charges
-// outweigh it), the MERGER corrections and the transient bypass.
+// transient steps (conductances and charges over the step), for the MOS levels 1, 2 and 3.
+// Left out, as the models define them: the diode's knee factors and its linear and held
+// exponentials, the MOS junction above its 1 V clamp, the MOS cut-off conductance (outside
+// transient steps, where the charges outweigh it; level 3's 1e-12 floor of gds), level 2's gm
+// kept below threshold without a saturation voltage, level 3's own differences of step DV at
+// the edges of its regions, the MERGER corrections and the transient bypass. NMOS and PMOS
+// mirror each other and drain and source are interchangeable.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,6 +74,52 @@ void nmosCard(Params &ioCard) {
 
 void pmosCard(Params &ioCard) {
     nmosCard(ioCard);
+    ioCard.named("VTO", -0.7, "-0.7");
+}
+
+// The channel-length modulation comes from the depletion width of the drain (no LAMBDA).
+void level2Card(Params &ioCard) {
+    nmosCard(ioCard);
+    ioCard.named("LAMBDA", 0.0, "0").named("NSUB", 1e15, "1E15");
+}
+
+void level2PmosCard(Params &ioCard) {
+    level2Card(ioCard);
+    ioCard.named("VTO", -0.7, "-0.7");
+}
+
+// Velocity saturation and mobility reduction.
+void level2FastCard(Params &ioCard) {
+    level2Card(ioCard);
+    ioCard.named("VMAX", 5e4, "5E4")
+        .named("NEFF", 2.0, "2")
+        .named("UCRIT", 2e4, "2E4")
+        .named("UEXP", 0.2, "0.2");
+}
+
+// Below threshold the current falls exponentially; junction depth and narrow width.
+void level2SubthresholdCard(Params &ioCard) {
+    level2Card(ioCard);
+    ioCard.named("NFS", 1e11, "1E11").named("XJ", 3e-7, "0.3U").named("DELTA", 0.5, "0.5");
+}
+
+// Level 3 with static feedback, narrow width, junction depth and velocity saturation.
+void level3Card(Params &ioCard) {
+    nmosCard(ioCard);
+    ioCard.named("LAMBDA", 0.0, "0").named("NSUB", 1e15, "1E15");
+}
+
+void level3ShortCard(Params &ioCard) {
+    level3Card(ioCard);
+    ioCard.named("ETA", 0.1, "0.1")
+        .named("DELTA", 0.5, "0.5")
+        .named("XJ", 3e-7, "0.3U")
+        .named("THETA", 0.05, "0.05")
+        .named("VMAX", 1e5, "1E5");
+}
+
+void level3PmosCard(Params &ioCard) {
+    level3ShortCard(ioCard);
     ioCard.named("VTO", -0.7, "-0.7");
 }
 
@@ -180,6 +229,134 @@ const Case kCases[] = {
      },
      {2.0, 2.0, 0.0, 0.0},
      withMinimumConductances(kStep)},
+    {"level 2 saturation", "M", "2", 1, level2Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kDc},
+    {"level 2 saturation, charges", "M", "2", 1, level2Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"level 2 linear", "M", "2", 1, level2Card, mosLine, {0.5, 2.5, 0.0, 0.0}, kDc},
+    {"level 2 linear, charges", "M", "2", 1, level2Card, mosLine, {0.5, 2.5, 0.1, -1.0}, kStep},
+    {"level 2 reversed, charges", "M", "2", 1, level2Card, mosLine, {0.2, 2.5, 3.0, -1.0}, kStep},
+    {"level 2 forward body bias", "M", "2", 1, level2Card, mosLine, {2.0, 2.0, 0.0, 0.3}, kDc},
+    {"level 2 below threshold, charges",
+     "M",
+     "2",
+     1,
+     level2Card,
+     mosLine,
+     {1.0, 0.5, 0.0, 0.0},
+     kStep},
+    {"level 2 PMOS saturation, charges",
+     "M",
+     "2",
+     -1,
+     level2PmosCard,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     kStep},
+    {"level 2 PMOS linear, trapezoidal",
+     "M",
+     "2",
+     -1,
+     level2PmosCard,
+     mosLine,
+     {-0.4, -2.5, 0.0, 0.0},
+     trapezoidal(1e-9)},
+    {"level 2 given LAMBDA",
+     "M",
+     "2",
+     1,
+     [](Params &p) {
+         level2Card(p);
+         p.named("LAMBDA", 0.02, "0.02");
+     },
+     mosLine,
+     {3.0, 2.0, 0.0, -0.5},
+     kDc},
+    {"level 2 velocity saturation",
+     "M",
+     "2",
+     1,
+     level2FastCard,
+     mosLine,
+     {3.0, 2.5, 0.0, -0.5},
+     kDc},
+    {"level 2 velocity-limited linear",
+     "M",
+     "2",
+     1,
+     level2FastCard,
+     mosLine,
+     {0.3, 3.0, 0.0, -0.5},
+     kDc},
+    {"level 2 subthreshold, saturated",
+     "M",
+     "2",
+     1,
+     level2SubthresholdCard,
+     mosLine,
+     {2.0, 0.55, 0.0, -0.5},
+     kDc},
+    {"level 2 subthreshold, linear",
+     "M",
+     "2",
+     1,
+     level2SubthresholdCard,
+     mosLine,
+     {0.02, 0.55, 0.0, -0.5},
+     kDc},
+    {"level 2 junction depth, linear",
+     "M",
+     "2",
+     1,
+     level2SubthresholdCard,
+     mosLine,
+     {0.5, 2.5, 0.0, -1.0},
+     kDc},
+    {"level 2 junction depth, saturation",
+     "M",
+     "2",
+     1,
+     level2SubthresholdCard,
+     mosLine,
+     {3.0, 2.5, 0.0, -1.0},
+     kDc},
+    {"level 3 saturation", "M", "3", 1, level3Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kDc},
+    {"level 3 linear", "M", "3", 1, level3Card, mosLine, {0.5, 2.5, 0.1, -1.0}, kDc},
+    {"level 3 reversed", "M", "3", 1, level3Card, mosLine, {0.2, 2.5, 3.0, -1.0}, kDc},
+    {"level 3 short channel, saturation",
+     "M",
+     "3",
+     1,
+     level3ShortCard,
+     mosLine,
+     {3.0, 2.0, 0.0, -0.5},
+     kDc},
+    {"level 3 short channel, linear",
+     "M",
+     "3",
+     1,
+     level3ShortCard,
+     mosLine,
+     {0.3, 2.5, 0.0, -0.5},
+     kDc},
+    {"level 3 capacitors", "M", "3", 1, level3ShortCard, mosLine, {0.3, 2.5, 0.0, -0.5}, kStep},
+    {"level 3 PMOS, trapezoidal",
+     "M",
+     "3",
+     -1,
+     level3PmosCard,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
+    {"level 3 below threshold",
+     "M",
+     "3",
+     1,
+     [](Params &p) {
+         level3Card(p);
+         p.named("NFS", 1e11, "1E11");
+     },
+     mosLine,
+     {0.02, 0.6, 0.0, -0.5},
+     kDc},
 };
 
 TEST(Stamps, AreTheDerivativesOfTheCurrents) {
@@ -205,6 +382,98 @@ TEST(Stamps, AreTheDerivativesOfTheCurrents) {
         for (size_t i = 0; i < nodes.size(); i++)
             vt[nodes[i]] = c.mBias[i];
         device::expectStampsAreDerivatives(bench, instance, nodes, c.mSettings, vt);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The load of a device at the terminal voltages D, G, S, B (nodes 1 to 4): the right-hand side
+// at the terminals and the 4 x 4 stamp, after a load that leaves the charges of the bias.
+struct T_Load {
+    std::vector<double> mIres;
+    std::vector<double> mMatrix;
+};
+
+T_Load loadAt(device::Bench &ioBench, T_DeviceInstance *inInstance, const std::vector<double> &inV,
+              const TRANS_PARAM_BIM &inSettings) {
+    std::vector<double> vt(device::unknowns(), 0.0);
+    for (int i = 0; i < 4; i++)
+        vt[i + 1] = inV[i];
+    if (inSettings.mTimeDomain) {
+        ioBench.load(inInstance, device::transientLoad(1e20), vt);
+        ioBench.ops().mAssignTemporalParameters(inInstance, 0, vt.data());
+    }
+    kernel_double::clearCells();
+    std::vector<double> ires = ioBench.load(inInstance, inSettings, vt);
+    T_Load load;
+    for (int32_t row = 1; row <= 4; row++) {
+        load.mIres.push_back(ires[row]);
+        for (int32_t column = 1; column <= 4; column++)
+            load.mMatrix.push_back(kernel_double::cell(row, column));
+    }
+    return load;
+}
+
+// A PMOS at the negated voltages of an NMOS carries the negated currents with the same stamp;
+// interchanging drain and source voltages interchanges their currents, rows and columns.
+TEST(Stamps, NmosAndPmosMirrorAndDrainAndSourceInterchange) {
+    const std::vector<double> biases[] = {
+        {3.0, 2.0, 0.2, -0.5}, {0.5, 2.5, 0.1, -1.0}, {1.0, 0.4, 0.0, 0.3}, {0.3, 3.0, 0.0, 0.0}};
+    const int swap[4] = {2, 1, 0, 3};
+    for (const char *level : {"1", "2", "3"}) {
+        device::Bench bench("M", level);
+        ASSERT_TRUE(bench.bound());
+        Params nCard;
+        level3ShortCard(nCard);
+        Params pCard;
+        level3PmosCard(pCard);
+        T_DeviceInstance *n = bench.device(
+            bench.model(nCard, 1, "MN"),
+            [] {
+                Params p;
+                mosLine(p);
+                return p;
+            }(),
+            {1, 2, 3, 4}, 1.0, "M1");
+        T_DeviceInstance *p = bench.device(
+            bench.model(pCard, -1, "MP"),
+            [] {
+                Params p;
+                mosLine(p);
+                return p;
+            }(),
+            {1, 2, 3, 4}, 1.0, "M2");
+        ASSERT_NE(n, nullptr);
+        ASSERT_NE(p, nullptr);
+        for (const TRANS_PARAM_BIM &settings : {kDc, kStep}) {
+            for (const std::vector<double> &v : biases) {
+                SCOPED_TRACE(testing::Message()
+                             << "level " << level << " time domain " << settings.mTimeDomain
+                             << " vd " << v[0] << " vg " << v[1]);
+                T_Load normal = loadAt(bench, n, v, settings);
+                T_Load mirrored = loadAt(bench, p, {-v[0], -v[1], -v[2], -v[3]}, settings);
+                T_Load swapped = loadAt(bench, n, {v[2], v[1], v[0], v[3]}, settings);
+                double scale = 0.0;
+                for (double g : normal.mMatrix)
+                    scale = std::fmax(scale, std::fabs(g));
+                double largest = 0.0;
+                for (double i : normal.mIres)
+                    largest = std::fmax(largest, std::fabs(i));
+                for (int i = 0; i < 4; i++) {
+                    EXPECT_NEAR(mirrored.mIres[i], -normal.mIres[i], 1e-12 * largest + 1e-20) << i;
+                    EXPECT_NEAR(swapped.mIres[swap[i]], normal.mIres[i], 1e-9 * largest + 1e-20)
+                        << i;
+                    for (int j = 0; j < 4; j++) {
+                        double cell = normal.mMatrix[i * 4 + j];
+                        EXPECT_NEAR(mirrored.mMatrix[i * 4 + j], cell, 1e-12 * scale) << i << j;
+                        EXPECT_NEAR(swapped.mMatrix[swap[i] * 4 + swap[j]], cell, 1e-6 * scale)
+                            << i << j;
+                    }
+                }
+            }
+        }
     }
 }
 

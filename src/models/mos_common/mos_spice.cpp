@@ -1,0 +1,405 @@
+#include "models/mos_common/mos_spice.h"
+
+#include <cmath>
+#include <strings.h>
+
+#include "korva/messages.h"
+
+namespace {
+
+constexpr double kOxidePermittivity = 3.45314379969e-11; // 3.9 eps0, F/m
+constexpr double kTwoQEpsSi = 3.3195592080504964e-29;
+constexpr double kIntrinsicDensity = 1.45e16;            // per m^3 at 300.15 K
+constexpr double kTwoVt = 0.05172837276910292;           // 2 Vt at 300.15 K
+constexpr double kHalfGap = 0.5575438711092567;          // half the silicon band gap at 300.15 K
+constexpr double kQPerSquareCm = 1.6021918000000002e-15; // q times cm^2 per m^2
+constexpr double kSmallestPhi = 0.1;
+constexpr double kSmallestUo = 0.001;
+constexpr double kJunctionClamp = 1.0; // V
+constexpr double kExpLimit = 500.0;
+
+double bodyCoefficient(double inNsub, double inCox) {
+    return std::sqrt(kTwoQEpsSi * inNsub) / inCox;
+}
+
+// The coefficients of a junction's depletion charge above FC PB(T), so that charge and
+// capacitance both join those below there.
+void chargeCoefficients(double inFc, double inM, double inPbT, double *outF2, double *outF3,
+                        double *outF4) {
+    double a = 1.0 - inFc;
+    *outF3 = inM / inPbT / std::pow(a, inM + 1.0);
+    *outF2 = (1.0 - inFc * inM / a) / std::pow(a, inM);
+    *outF4 = (1.0 - std::pow(a, 1.0 - inM)) / (1.0 - inM) - inFc * *outF2 -
+             inFc * inFc * inPbT * *outF3 / 2.0;
+}
+
+// One bulk junction: current (terminal sense, polarity applied) and conductance.
+void diode(double inP, double inIsat, double inV, double inVt, double inLeakage, double *outCurrent,
+           double *outConductance) {
+    if (inIsat == 0.0) {
+        *outCurrent = 0.0;
+        *outConductance = 0.0;
+        return;
+    }
+    double e = std::exp(std::fmin(inV, kJunctionClamp) / inVt);
+    *outCurrent = inP * inIsat * (e - 1.0 + inLeakage * inV);
+    *outConductance = inIsat * (e / inVt + inLeakage);
+}
+
+const char *polarityName(const T_MosModel &inModel) {
+    return inModel.mHead.mHead.mPolarity == 1 ? "NMOS" : "PMOS";
+}
+
+const char *regionName(int16_t inRegion) {
+    static const char *const kRegions[] = {"OFF", "LIN", "SUB", "SAT"};
+    return inRegion >= 0 && inRegion <= MOS_REGION_SAT ? kRegions[inRegion] : "UNKNOWN";
+}
+
+} // namespace
+
+void mos_SetSpiceDefaults(T_MosModel *ioModel) {
+    T_SpiceMosModel *model = mos_SpiceModel(ioModel);
+    ioModel->mKp = 2e-5;
+    model->mFc = 0.5;
+    model->mPhi = 0.6;
+}
+
+bool mos_StoreKeyword(const T_MosKeyword *inTable, int inCount, const char *inName,
+                      double inValue) {
+    for (int i = 0; i < inCount; i++) {
+        if (strcasecmp(inName, inTable[i].mName) == 0) {
+            *inTable[i].mField = inValue * inTable[i].mScale;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool mos_ReadSpiceKeyword(T_MosModel *ioModel, const char *inName, double inValue,
+                          const T_SpiceCard &inCard) {
+    T_SpiceMosModel *model = mos_SpiceModel(ioModel);
+    auto is = [inName](const char *inKeyword) { return strcasecmp(inName, inKeyword) == 0; };
+    if (is("KP")) {
+        ioModel->mKp = inValue;
+        model->mKpGiven = 1;
+    } else if (is("GAMMA")) {
+        model->mGamma = inValue;
+        model->mGammaGiven = 1;
+    } else if (is("TOX")) {
+        ioModel->mTox = inValue;
+    } else if (is("NSUB")) {
+        ioModel->mNsub = inValue * 1e6;
+        model->mNsubGiven = 1;
+    } else if (is("PHI")) {
+        model->mPhi = inValue;
+        ioModel->mPhiGiven = 1;
+    } else if (is("LD")) {
+        ioModel->mLd = inValue;
+    } else if (is("DL")) {
+        model->mDl = inValue;
+    } else if (is("DW")) {
+        model->mDw = inValue;
+    } else if (is("CREC") || is("CGS0") || is("CGSO") || is("CGD0") || is("CGDO")) {
+        model->mCrec = inValue;
+    } else if (is("FC")) {
+        model->mFc = inValue;
+    } else if (is("CGB0") || is("CGBO")) {
+        model->mCgbo = inValue;
+    } else if (is("CBD")) {
+        ioModel->mCbd = inValue;
+        ioModel->mCbdGiven = 1;
+    } else if (is("CBS")) {
+        ioModel->mCbs = inValue;
+        ioModel->mCbsGiven = 1;
+    } else if (is("NSS")) {
+        model->mNss = inValue;
+    } else if (inCard.mLambda && is("LAMBDA")) {
+        model->mLambda = inValue;
+    } else if (inCard.mLambda && is("LAMEX")) {
+        model->mLamex = inValue;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The process values of the card: oxide capacitance, mobility in m^2/Vs, GAMMA, KP and, from
+// NSUB, PHI and VTO.
+void mos_DeriveSpiceCard(T_MosModel *ioModel, const T_SpiceCard &inCard) {
+    T_SpiceMosModel *model = mos_SpiceModel(ioModel);
+    T_MosModel &m = *ioModel;
+    const char *name = m.mHead.mHead.mName;
+    m.mCox = kOxidePermittivity / m.mTox;
+    m.mUo *= 1e-4;
+    if (!model->mGammaGiven && inCard.mGammaAlways)
+        model->mGamma = bodyCoefficient(m.mNsub, m.mCox);
+    if (m.mUo < kSmallestUo)
+        KORVA_TypedWarning(WARNING_MODLIM, "UO is too small in .MODEL%s\n", name);
+    if (!model->mKpGiven)
+        m.mKp = m.mUo * m.mCox;
+    if (!model->mNsubGiven)
+        return;
+    if (m.mNsub < kIntrinsicDensity) {
+        m.mNsub = kIntrinsicDensity;
+        if (inCard.mNsubPerCm3)
+            KORVA_TypedWarning(WARNING_MODLIM,
+                               "model %s: given nsub is less than %g. nsub is set to %g.\n", name,
+                               kIntrinsicDensity * 1e-6, kIntrinsicDensity * 1e-6);
+        else
+            KORVA_TypedWarning(WARNING_MODLIM,
+                               "model %s: given nsub is less than %g. Nsub is set to %g.\n", name,
+                               kIntrinsicDensity, kIntrinsicDensity);
+    }
+    if (!m.mPhiGiven)
+        model->mPhi = std::fmax(kTwoVt * std::log(m.mNsub / kIntrinsicDensity), kSmallestPhi);
+    if (!model->mGammaGiven)
+        model->mGamma = bodyCoefficient(m.mNsub, m.mCox);
+    if (!m.mVtoGiven) {
+        double t = m.mHead.mHead.mPolarity;
+        double phi = model->mPhi;
+        double phiMs = -t * (kHalfGap + phi / 2.0);
+        double vfb = phiMs - model->mNss * kQPerSquareCm / m.mCox;
+        m.mVto = vfb + t * (model->mGamma * std::sqrt(phi) + phi);
+    }
+}
+
+T_MosTemperature mos_InitSpiceModel(T_MosModel *ioModel, double inTemperature) {
+    T_SpiceMosModel &model = *mos_SpiceModel(ioModel);
+    T_MosModel &common = *ioModel;
+    T_MosTemperature t = mos_InitModel(ioModel, inTemperature, model.mPhi);
+    double polarity = common.mHead.mHead.mPolarity;
+    double gamma = model.mGamma;
+    double phi = model.mPhi;
+    model.mPhiT = t.mPhiT;
+    if (common.mTlev == 0.0)
+        common.mVtoT = polarity * common.mVto + gamma * (std::sqrt(t.mPhiT) - std::sqrt(phi)) +
+                       ((t.mEgNom - t.mEgT) + (t.mPhiT - phi)) / 2.0;
+    else if (common.mTlev == 1.0)
+        common.mVtoT = polarity * (common.mVto - t.mDeltaT * common.mTcv);
+    else
+        common.mVtoT =
+            polarity * common.mVto + t.mDeltaT * t.mDPhi * (1.0 + gamma / (2.0 * std::sqrt(phi)));
+    model.mKpT = common.mKp * t.mMobility;
+    model.mLambdaT = model.mLambda * (1.0 + model.mLamex * t.mDeltaT);
+    model.mVbiT = common.mVtoT - gamma * std::sqrt(t.mPhiT);
+    common.mCox = kOxidePermittivity / common.mTox;
+    chargeCoefficients(model.mFc, common.mMj, common.mPbT, &model.mF2Bot, &model.mF3Bot,
+                       &model.mF4Bot);
+    chargeCoefficients(model.mFc, common.mMjsw, common.mPbT, &model.mF2Sw, &model.mF3Sw,
+                       &model.mF4Sw);
+    return t;
+}
+
+void mos_InitSpiceGeometry(T_MosInstance *ioInstance, double inLd) {
+    const T_SpiceMosModel &model = mos_SpiceModel(ioInstance);
+    const T_MosModel &m = model.mCommon;
+    auto *geometry = reinterpret_cast<T_SpiceMosGeometry *>(ioInstance->mGeometry);
+    T_MosGeometry &g = geometry->mCommon;
+    g.mLeff = m.mLmlt * g.mL - 2.0 * inLd + 2.0 * model.mDl;
+    g.mWeff = m.mWmlt * g.mW + 2.0 * model.mDw;
+    geometry->mBetaGeo = g.mWeff * model.mKpT / g.mLeff;
+    geometry->mCgsOverlap = model.mCrec * g.mWeff;
+    geometry->mCgbOverlap = model.mCgbo * g.mLeff;
+    geometry->mCoxWL = m.mCox * g.mWeff * g.mLeff;
+    geometry->mCox23 = 2.0 / 3.0 * geometry->mCoxWL;
+    geometry->mCoxOverPhi = geometry->mCoxWL / model.mPhiT;
+}
+
+void mos_KeepBeta(T_MosInstance *ioInstance) {
+    ioInstance->mBeta = mos_SpiceGeometry(ioInstance).mBetaGeo;
+}
+
+T_MosBias mos_Orient(double inPolarity, double inVd, double inVg, double inVs, double inVb) {
+    T_MosBias bias;
+    bias.mReversed = inPolarity > 0.0 ? inVs > inVd : inVs <= inVd;
+    double reference = bias.mReversed ? inVd : inVs;
+    bias.mVds = std::fabs(inVd - inVs);
+    bias.mVgs = inPolarity * (inVg - reference);
+    bias.mVbs = inPolarity * (inVb - reference);
+    return bias;
+}
+
+void mos_DrainRow(double inGm, double inGds, double inGmbs, bool inReversed, double outRow[4]) {
+    if (!inReversed) {
+        outRow[0] = inGds;
+        outRow[1] = inGm;
+        outRow[2] = -(inGm + inGds + inGmbs);
+        outRow[3] = inGmbs;
+    } else {
+        outRow[0] = inGm + inGds + inGmbs;
+        outRow[1] = -inGm;
+        outRow[2] = -inGds;
+        outRow[3] = -inGmbs;
+    }
+}
+
+double mos_LimitedExp(double inX) {
+    if (inX < -kExpLimit)
+        return std::exp(-kExpLimit);
+    if (inX > kExpLimit)
+        return std::exp(kExpLimit) * (inX - kExpLimit + 1.0);
+    return std::exp(inX);
+}
+
+void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,
+                        double inVt, double inLeakage) {
+    double p = mos_Polarity(ioInstance);
+    diode(p, ioInstance->mIsatBs, p * (inVb - inVs), inVt, inLeakage,
+          &ioInstance->mBulkSourceJunctionCurrent, &ioInstance->mBulkSourceJunctionConductance);
+    diode(p, ioInstance->mIsatBd, p * (inVb - inVd), inVt, inLeakage,
+          &ioInstance->mBulkDrainJunctionCurrent, &ioInstance->mBulkDrainJunctionConductance);
+}
+
+void mos_JunctionCharge(const T_SpiceMosModel &inModel, double inBottom, double inSidewall,
+                        double inV, double *outCharge, double *outCapacitance) {
+    const T_MosModel &m = inModel.mCommon;
+    double pb = m.mPbT;
+    if (inV < inModel.mFc * pb) {
+        double a = 1.0 - inV / pb;
+        *outCapacitance = inBottom * std::pow(a, -m.mMj) + inSidewall * std::pow(a, -m.mMjsw);
+        *outCharge = pb * inBottom * (1.0 - std::pow(a, 1.0 - m.mMj)) / (1.0 - m.mMj) +
+                     pb * inSidewall * (1.0 - std::pow(a, 1.0 - m.mMjsw)) / (1.0 - m.mMjsw);
+        return;
+    }
+    *outCapacitance = inBottom * (inModel.mF2Bot + inModel.mF3Bot * inV) +
+                      inSidewall * (inModel.mF2Sw + inModel.mF3Sw * inV);
+    *outCharge =
+        inBottom * (pb * inModel.mF4Bot + inV * (inModel.mF2Bot + inModel.mF3Bot * inV / 2.0)) +
+        inSidewall * (pb * inModel.mF4Sw + inV * (inModel.mF2Sw + inModel.mF3Sw * inV / 2.0));
+}
+
+void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat,
+               double *outCgb, double *outCgs, double *outCgd) {
+    *outCgb = 0.0;
+    *outCgs = 0.0;
+    *outCgd = 0.0;
+    if (inVgst <= -inPhi) {
+        *outCgb = inCox;
+    } else if (inVgst <= -inPhi / 2.0) {
+        *outCgb = -inVgst * inCox / inPhi;
+    } else if (inVgst <= 0.0) {
+        *outCgb = -inVgst * inCox / inPhi;
+        *outCgs = 2.0 / 3.0 * inCox + 4.0 / 3.0 * inVgst * inCox / inPhi;
+    } else if (inVds >= inVdsat) {
+        *outCgs = 2.0 / 3.0 * inCox;
+    } else {
+        double d = 2.0 * inVdsat - inVds;
+        double d1 = inVdsat - inVds;
+        *outCgd = 2.0 / 3.0 * inCox * (1.0 - inVdsat * inVdsat / (d * d));
+        *outCgs = 2.0 / 3.0 * inCox * (1.0 - d1 * d1 / (d * d));
+    }
+}
+
+void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
+                        double ioRow[4], double *outSourceCurrent, double outSourceRow[4]) {
+    const T_MosModel &m = *mos_ModelOf(ioInstance);
+    const T_MosInstanceHead &h = ioInstance->mHead;
+    double v[4] = {inVt[h.mDrain], inVt[h.mGate], inVt[h.mSource], inVt[h.mBulk]};
+    double rd = h.mRdValue;
+    double rs = h.mRsValue;
+    bool merged = m.mMerger > 0.0;
+    for (int pass = 0;;) {
+        double cd = ioInstance->mDrainChannelCurrent;
+        double dropD = merged ? rd * cd : 0.0;
+        double dropS = merged ? -rs * cd : 0.0;
+        double shifted[4] = {v[0] - dropD, v[1], v[2] - dropS, v[3]};
+        inPass(ioInstance, shifted, ioRow);
+        if (!merged)
+            break;
+        ioRow[0] = ioRow[0] / (1.0 + ioRow[0] * rd - ioRow[2] * rs);
+        ioRow[2] = ioRow[2] / (1.0 + ioRow[0] * rd - ioRow[2] * rs);
+        pass++;
+        cd = ioInstance->mDrainChannelCurrent;
+        bool settled = std::fabs(cd * rd - dropD) <= m.mMergerDelta &&
+                       std::fabs(-cd * rs - dropS) <= m.mMergerDelta;
+        if (pass >= m.mMergerMaxIter || settled)
+            break;
+    }
+    *outSourceCurrent = -ioInstance->mDrainChannelCurrent;
+    for (int x = 0; x < 4; x++)
+        outSourceRow[x] = -ioRow[x];
+}
+
+void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt, int16_t inMode,
+                            const T_MosListing &inListing) {
+    const T_MosModel &model = *mos_ModelOf(inInstance);
+    const T_MosInstanceHead &h = inInstance->mHead;
+    double p = model.mHead.mHead.mPolarity;
+    double m = h.mM;
+    double vD = inVt[h.mDrain];
+    double vG = inVt[h.mGate];
+    double vS = inVt[h.mSource];
+    double vB = inVt[h.mBulk];
+    double vds = std::fabs(vS - vD);
+    double vgs = std::fmax(vG - vD, vG - vS);
+    double vbs = std::fmax(vB - vD, vB - vS);
+    if (p != 1.0) {
+        vds = -vds;
+        vgs = std::fmin(vG - vD, vG - vS);
+        vbs = std::fmin(vB - vD, vB - vS);
+    }
+    KORVA_Message("%s (%s, type %s, model Level %d, region %s, multiplicity = %g):\n",
+                  h.mHead.mName, model.mHead.mHead.mName, polarityName(model), inListing.mLevel,
+                  regionName(h.mRegion), m);
+    const T_SpiceMosGeometry &geometry = mos_SpiceGeometry(inInstance);
+    switch (inMode) {
+    case 2:
+        KORVA_Message("  Ids  =%13.5e,  Vds-Vdsat  =%13.5e\n", inInstance->mDrainChannelCurrent * m,
+                      vds - inListing.mVdsat);
+        return;
+    case 3:
+        KORVA_Message("  Weff =%13.5e,  Leff =%13.5e,  Beta =%13.5e\n", geometry.mCommon.mWeff * m,
+                      geometry.mCommon.mLeff, inInstance->mBeta * m);
+        KORVA_Message("  ad   =%13.5e,  pd   =%13.5e,  as   =%13.5e,  ps=%13.5e\n", h.mAd * m,
+                      h.mPd * m, h.mAs * m, h.mPs * m);
+        KORVA_Message("  nrd  =%13.5e,  Rd   =%13.5e,  nrs  =%13.5e,  Rs=%13.5e\n", h.mNrd,
+                      h.mRdValue, h.mNrs, h.mRsValue);
+        [[fallthrough]];
+    case 1:
+        KORVA_Message("  Ids  =%13.5e,  Vdsat=%13.5e,  Vth  =%13.5e\n",
+                      inInstance->mDrainChannelCurrent * m, p * inInstance->mVdsat,
+                      p * inInstance->mVth);
+        KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);
+        KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", inInstance->mGds * m,
+                      inInstance->mGm * m, inInstance->mGmbs * m);
+        KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", geometry.mCgbOverlap * m,
+                      geometry.mCgsOverlap * m, geometry.mCgsOverlap * m);
+        KORVA_Message("  Cbd  =%13.5e,  Cbs  =%13.5e\n", inListing.mCbd * m, inListing.mCbs * m);
+        return;
+    default:
+        return;
+    }
+}
+
+void mos_DumpSpiceModel(const T_MosModel *inModel, const T_MosDump &inDump) {
+    const T_SpiceMosModel &model = *reinterpret_cast<const T_SpiceMosModel *>(inModel);
+    const T_MosModel &m = *inModel;
+    KORVA_Message("Model: %s, Level %d, Type: %s\n\n", m.mHead.mHead.mName, inDump.mLevel,
+                  polarityName(m));
+    KORVA_Message(" %s\n", inDump.mDcHeading);
+    KORVA_Message("   PHI(T)  =%13g,  VTO(T)  =%13g,  KP(T)   =%13g\n", model.mPhiT, inDump.mVtoT,
+                  model.mKpT);
+    KORVA_Message("   RD      =%13g,  RS      =%13g,  RSH     =%13g\n", m.mRdT, m.mRsT, m.mRshT);
+    KORVA_Message("   RDC     =%13g,  RSC     =%13g,  LDIF    =%13g\n", m.mRdc, m.mRsc, m.mLdif);
+    KORVA_Message("   IS      =%13g,  JS      =%13g,  NSS     =%13g\n", m.mIsT, m.mJsT, model.mNss);
+    if (inDump.mOwnNames[0] != nullptr)
+        KORVA_Message("   %-8s=%13g,  %-8s=%13g,  %-8s=%13g\n", inDump.mOwnNames[0], inDump.mOwn[0],
+                      inDump.mOwnNames[1], inDump.mOwn[1], inDump.mOwnNames[2], inDump.mOwn[2]);
+    KORVA_Message("   UO(T)   =%13g\n", m.mUoT);
+    KORVA_Message(" C-V Parameters\n");
+    KORVA_Message("   CGSO    =%13g,  CGDO    =%13g,  CGBO    =%13g\n", model.mCrec, model.mCrec,
+                  model.mCgbo);
+    KORVA_Message("   CJ(T)   =%13g,  CJSW(T) =%13g,  PB(T)   =%13g\n", m.mCjT, m.mCjswT, m.mPbT);
+    KORVA_Message("   MJ      =%13g,  MJSW    =%13g,  FC(T)   =%13g\n", m.mMj, m.mMjsw, model.mFc);
+    KORVA_Message(" dW and dL Parameters\n");
+    KORVA_Message("   DL      =%13g,  DW      =%13g,  LD      =%13g\n", model.mDl, model.mDw,
+                  inDump.mLd);
+    KORVA_Message(" Flicker Noise Parameters\n");
+    KORVA_Message("   AF      =%13g,  KF      =%13g\n", m.mAf, m.mKf);
+    KORVA_Message(" Process Parameters\n");
+    KORVA_Message("   TOX     =%13g,  GAMMA   =%13g,  %-8s=%13g\n", m.mTox, model.mGamma,
+                  inDump.mNsubName, inDump.mNsub);
+    KORVA_Message(" Geometry Range Parameters\n");
+    KORVA_Message("   lmin    =%13g,  lmax    =%13g\n", m.mHead.mLmin, m.mHead.mLmax);
+    KORVA_Message("   wmin    =%13g,  wmax    =%13g\n", m.mHead.mWmin, m.mHead.mWmax);
+}

@@ -1,0 +1,165 @@
+// What the SPICE levels 1, 2 and 3 share beyond the common layer: the card values every one of
+// them reads (overlaps, PHI, GAMMA, KP, NSUB and what they derive from it), the threshold and
+// junction-charge coefficients at temperature, the per-geometry values of the channel, the
+// orientation of the device in the n-type frame, the bulk junction diodes, the depletion
+// charges of the junctions, Meyer's gate capacitances, the folding of the series resistances
+// into the evaluation (MERGER), the operating-point listing and the model dump.
+//
+// Meyer's capacitances by vgst = vgs - threshold (C = Cox W L, full values):
+//
+//   vgst <= -PHI             Cgb = C
+//   vgst <= -PHI / 2         Cgb = -vgst C / PHI
+//   vgst <= 0                Cgb = -vgst C / PHI,  Cgs = 2/3 C + 4/3 vgst C / PHI
+//   vds >= vdsat             Cgs = 2/3 C
+//   below vdsat              d = 2 vdsat - vds,  Cgd = 2/3 C (1 - vdsat^2 / d^2),
+//                            Cgs = 2/3 C (1 - (vdsat - vds)^2 / d^2)
+#pragma once
+
+#include <cstdint>
+
+#include "models/mos_common/mos_common.h"
+
+// The model record of the SPICE levels; the level's own fields follow.
+struct T_SpiceMosModel {
+    T_MosModel mCommon;
+    double mCrec; // overlap capacitance per metre of width, gate-source and gate-drain
+    double mDl;
+    double mDw;
+    double mFc;
+    double mCgbo;
+    double mLambdaT;
+    double mLambda;
+    double mLamex;
+    double mPhiT;
+    double mPhi;
+    double mGamma;
+    double mVbiT; // n-type threshold at temperature without the body term
+    double mNss;
+    double mKpT;
+    // Junction charge above FC PB(T): C0 (PB(T) F4 + v (F2 + F3 v / 2)); capacitance
+    // C0 (F2 + F3 v).
+    double mF2Bot;
+    double mF3Bot;
+    double mF4Bot;
+    double mF2Sw;
+    double mF3Sw;
+    double mF4Sw;
+    int16_t mKpGiven;
+    int16_t mGammaGiven;
+    int16_t mNsubGiven;
+};
+
+// The geometry record of the SPICE levels; the level's own values follow.
+struct T_SpiceMosGeometry {
+    T_MosGeometry mCommon;
+    double mCox23;
+    double mBetaGeo;
+    double mCgsOverlap; // used for the drain side as well
+    double mCgbOverlap;
+    double mCoxWL;
+    double mCoxOverPhi;
+};
+
+// Where the levels' cards differ.
+struct T_SpiceCard {
+    bool mLambda;      // LAMBDA and LAMEX are keywords of the level
+    bool mGammaAlways; // GAMMA comes from NSUB also when NSUB is not on the card
+    bool mNsubPerCm3;  // the level speaks of nsub per cm^3
+};
+
+inline const T_SpiceMosModel &mos_SpiceModel(const T_MosInstance *inInstance) {
+    return *reinterpret_cast<const T_SpiceMosModel *>(mos_ModelOf(inInstance));
+}
+
+inline T_SpiceMosModel *mos_SpiceModel(T_MosModel *inModel) {
+    return reinterpret_cast<T_SpiceMosModel *>(inModel);
+}
+
+inline const T_SpiceMosGeometry &mos_SpiceGeometry(const T_MosInstance *inInstance) {
+    return *reinterpret_cast<const T_SpiceMosGeometry *>(inInstance->mGeometry);
+}
+
+// Card.
+void mos_SetSpiceDefaults(T_MosModel *ioModel);
+// A level's own keyword: its field and the factor of the card value.
+struct T_MosKeyword {
+    const char *mName;
+    double *mField;
+    double mScale;
+};
+// Stores the value of a keyword of the table; false for a name the table does not hold.
+bool mos_StoreKeyword(const T_MosKeyword *inTable, int inCount, const char *inName, double inValue);
+bool mos_ReadSpiceKeyword(T_MosModel *ioModel, const char *inName, double inValue,
+                          const T_SpiceCard &inCard);
+void mos_DeriveSpiceCard(T_MosModel *ioModel, const T_SpiceCard &inCard);
+
+// The temperature update of the SPICE levels: the common steps, PHI(T), the n-type VTO(T) and
+// VBI(T), KP(T), LAMBDA(T) and the junction-charge coefficients.
+T_MosTemperature mos_InitSpiceModel(T_MosModel *ioModel, double inTemperature);
+
+// Effective size, beta, overlaps and oxide capacitance of the instance's geometry record,
+// with the lateral diffusion the level reads.
+void mos_InitSpiceGeometry(T_MosInstance *ioInstance, double inLd);
+void mos_KeepBeta(T_MosInstance *ioInstance);
+
+// The device in the n-type frame: the source is the lower of drain and source (the higher for
+// P-type); vds >= 0, vgs and vbs referred to the source side.
+struct T_MosBias {
+    double mVds;
+    double mVgs;
+    double mVbs;
+    bool mReversed;
+};
+T_MosBias mos_Orient(double inPolarity, double inVd, double inVg, double inVs, double inVb);
+
+// The drain row of the channel current by vD, vG, vS, vB from the n-type frame's conductances.
+void mos_DrainRow(double inGm, double inGds, double inGmbs, bool inReversed, double outRow[4]);
+
+// exp(x), held below -500 and continued linearly above 500.
+double mos_LimitedExp(double inX);
+
+// Both bulk junctions at the drain and source voltages given: exponent clamped at 1 V, with a
+// linear leakage (times the saturation current) where the level has one.
+void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,
+                        double inVt, double inLeakage);
+
+// The depletion charge and capacitance of one junction at v (polarity applied): bottom and
+// sidewall zero-bias capacitances.
+void mos_JunctionCharge(const T_SpiceMosModel &inModel, double inBottom, double inSidewall,
+                        double inV, double *outCharge, double *outCapacitance);
+
+// Meyer's capacitances in the n-type frame, before a reversed device exchanges Cgs and Cgd.
+void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat,
+               double *outCgb, double *outCgs, double *outCgd);
+
+// One pass of a level's evaluation at the terminal voltages D, G, S, B given: writes the
+// instance's drain current and the drain row of the channel current by vD, vG, vS, vB.
+using T_MosPass = void (*)(T_MosInstance *ioInstance, const double inV[4], double outRow[4]);
+
+// The level's passes at the vector; with MERGER the series resistances are folded in, starting
+// from the drain current of the previous evaluation. The source row is the negated drain row.
+void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
+                        double ioRow[4], double *outSourceCurrent, double outSourceRow[4]);
+
+// The operating-point listing of a SPICE level.
+struct T_MosListing {
+    int mLevel;
+    double mCbd; // junction capacitances of one device
+    double mCbs;
+    double mVdsat; // what the short form subtracts from Vds
+};
+void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt, int16_t inMode,
+                            const T_MosListing &inListing);
+
+// The model dump of a SPICE level.
+struct T_MosDump {
+    int mLevel;
+    const char *mDcHeading;
+    double mVtoT;             // as the level prints it
+    const char *mOwnNames[3]; // the level's line of three DC values, or null names
+    double mOwn[3];
+    double mLd;
+    const char *mNsubName;
+    double mNsub;
+};
+void mos_DumpSpiceModel(const T_MosModel *inModel, const T_MosDump &inDump);
