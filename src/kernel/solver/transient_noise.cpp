@@ -67,8 +67,7 @@ void startWindow(T_NoiseWindow &ioWindow, double inS1, double inS2, double inS3)
 
 // The value at the present analog time; a window that the time has passed by more than two
 // steps moves on by one sample, taken from inNext.
-template <typename NextSample>
-double windowValue(T_NoiseWindow &ioWindow, NextSample inNext) {
+template <typename NextSample> double windowValue(T_NoiseWindow &ioWindow, NextSample inNext) {
     double time = KORVA_SimulationAnalogTime;
     double e = (time - ioWindow.mT0) / sRun.mStep;
     if (!(e >= 0.0 && e <= 4.0)) {
@@ -120,7 +119,8 @@ double whiteDeviation(const T_WhiteNoise &inSource) {
 }
 
 template <typename T> T *allocRecord(T_BlockPool *ioPool, int32_t &ioCount, const char *inWhat) {
-    auto *record = static_cast<T *>(ioPool != nullptr ? KORVA_BlockAllocateElement(ioPool) : nullptr);
+    auto *record =
+        static_cast<T *>(ioPool != nullptr ? KORVA_BlockAllocateElement(ioPool) : nullptr);
     if (record == nullptr) {
         KORVA_Error("unable to run transient noise simulation (out of memory allocating %s)\n",
                     inWhat);
@@ -136,8 +136,7 @@ template <typename T> T *allocRecord(T_BlockPool *ioPool, int32_t &ioCount, cons
 int16_t trannoise_Start() {
     trannoise_Free();
     const T_TransientSettings &transient = gCircuit.mTransient;
-    if (!transient.mNoiseSpecified ||
-        gCircuit.mSpectrumNoiseCount + gCircuit.mWhiteNoiseCount == 0)
+    if (!transient.mNoiseSpecified || gCircuit.mSpectrumNoiseCount + gCircuit.mWhiteNoiseCount == 0)
         return 1;
     sRun.mStep = transient.mNoiseStep;
     // A noise step longer than the run still gives one sample.

@@ -96,8 +96,8 @@ KORVA_PLUGIN_EXPORT int16_t I_GetInternalVariableIndex(T_DeviceModel *, const ch
     return noisesource_VariableIndex(inName);
 }
 
-KORVA_PLUGIN_EXPORT double I_GetInternalVariableValue(T_DeviceInstance *inInstance,
-                                                      int16_t inIndex, int32_t) {
+KORVA_PLUGIN_EXPORT double I_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
+                                                      int32_t) {
     return noisesource_VariableValue(inoise(inInstance)->mNoise, inIndex,
                                      inoise(inInstance)->mSource.mMultiplicity);
 }

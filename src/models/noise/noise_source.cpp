@@ -135,7 +135,8 @@ void readCard(T_DeviceModel *ioModel, const T_ParamValueArray *inParams) {
     }
 }
 
-void readLineText(const char *inInstance, T_NoiseSettings &ioSettings, const T_ParamValue *inValue) {
+void readLineText(const char *inInstance, T_NoiseSettings &ioSettings,
+                  const T_ParamValue *inValue) {
     const char *name = inValue->mName;
     if (double *scale = scaleOf(ioSettings, name)) {
         if (!readScale(scale, inValue->mText))
@@ -190,9 +191,9 @@ double density(const T_DeviceInstance *inInstance, const T_NoiseSettings &inSett
                double inFrequency) {
     double file = 0.0;
     T_SpectrumFile spectrum;
-    if (hasFile(inSettings) && spectrum_Open(inInstance->mName, inSettings.mFile,
-                                             inSettings.mSignal, inSettings.mXScale != kLinear,
-                                             spectrum)) {
+    if (hasFile(inSettings) &&
+        spectrum_Open(inInstance->mName, inSettings.mFile, inSettings.mSignal,
+                      inSettings.mXScale != kLinear, spectrum)) {
         double y = 0.0;
         if (spectrum_ValueAt(spectrum, inFrequency, &y))
             file = inSettings.mYScale != kLinear ? pow(10.0, 0.1 * y) : y * y;
@@ -207,7 +208,8 @@ double density(const T_DeviceInstance *inInstance, const T_NoiseSettings &inSett
 T_DeviceModel *noisesource_LoadModel(const T_NoiseSourceKind &inKind, const char *inName,
                                      int16_t inPolarity, const char *inLevel,
                                      T_ParamValueArray *inParams) {
-    T_DeviceModel *model = skeleton_LoadOwnCardModel(inName, inPolarity, inLevel, inParams, readCard);
+    T_DeviceModel *model =
+        skeleton_LoadOwnCardModel(inName, inPolarity, inLevel, inParams, readCard);
     if (model == nullptr)
         KORVA_Error("%s: unable to load %s source model '%s' level %s (out of memory)\n",
                     inKind.mCardPrefix, inKind.mWhat, inName, inLevel);
@@ -285,9 +287,9 @@ void noisesource_BuildSequence(const T_NoiseSourceKind &inKind, const T_DeviceIn
     if (generator == nullptr)
         return;
     T_SpectrumFile file;
-    bool withFile = hasFile(settings) && spectrum_Open(inInstance->mName, settings.mFile,
-                                                       settings.mSignal,
-                                                       settings.mXScale != kLinear, file);
+    bool withFile =
+        hasFile(settings) && spectrum_Open(inInstance->mName, settings.mFile, settings.mSignal,
+                                           settings.mXScale != kLinear, file);
     for (int32_t i = 0; withFile && i < count; i++) {
         double y = 0.0;
         if (spectrum_ValueAt(file, i * step, &y))

@@ -74,8 +74,8 @@ KORVA_PLUGIN_EXPORT void V_AssignTemporalParameters(T_DeviceInstance *ioInstance
 
 KORVA_PLUGIN_EXPORT void V_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     int32_t branch = vnoise(ioInstance)->mSource.mHead.mBranch;
-    double transfer = ioBim->ires[branch] * ioBim->ires[branch] +
-                      ioBim->jires[branch] * ioBim->jires[branch];
+    double transfer =
+        ioBim->ires[branch] * ioBim->ires[branch] + ioBim->jires[branch] * ioBim->jires[branch];
     noisesource_ComputeNoise(ioInstance, vnoise(ioInstance)->mNoise, ioBim, transfer);
 }
 
@@ -91,7 +91,7 @@ KORVA_PLUGIN_EXPORT int16_t V_GetInternalVariableIndex(T_DeviceModel *, const ch
     return noisesource_VariableIndex(inName);
 }
 
-KORVA_PLUGIN_EXPORT double V_GetInternalVariableValue(T_DeviceInstance *inInstance,
-                                                      int16_t inIndex, int32_t) {
+KORVA_PLUGIN_EXPORT double V_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
+                                                      int32_t) {
     return noisesource_VariableValue(vnoise(inInstance)->mNoise, inIndex, 1.0);
 }
