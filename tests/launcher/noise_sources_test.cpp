@@ -101,6 +101,45 @@ TEST_F(NoiseSources, CurrentSourceOfMultiplicityFourHasFourTimesTheDensity) {
     }
 }
 
+TEST_F(NoiseSources, ValuesOfLinesAndCardsThatAreNotTheSourcesAreWarnedAbout) {
+    T_Run result = run("noise_warnings.cir", "-n");
+    for (
+        const char *warning : {
+            "WARNING: model NM: YSCALE is equal to DB. YSCALE is set to LIN\n",
+            "WARNING: unsupported parameter 'COLOR' in .MODEL NM statement ignored\n",
+            "WARNING: unsupported parameter 'WHAT' in .MODEL NM statement ignored\n",
+            "WARNING: VN: unexpected instance parameter '5' ignored\n",
+            "WARNING: instance VN: XSCALE is equal to MID. XSCALE is set to LIN\n",
+            "WARNING: VN: unexpected instance parameter 'FOO=3' ignored\n",
+            "WARNING: VN: unexpected instance parameter 'BAR=\"T\"' ignored (unexpected string "
+            "value)\n",
+            "WARNING: instance VN: signal name is not given, the transient noise simulation is not "
+            "posible.\n",
+            "WARNING: instance VM: signal name is not given, the transient noise simulation is not "
+            "posible.\n",
+        })
+        EXPECT_NE(result.out.find(warning), std::string::npos) << warning << result.out;
+    EXPECT_NE(result.out.find("Load completed with 9 warning(s)"), std::string::npos) << result.out;
+    // The positional 5 is no DC value; the card's THN reaches VM; the phase after AC is taken.
+    for (const T_Row &row : column(".nmf", "ONOISE"))
+        EXPECT_NEAR(row.value, 1e-8, 1e-17) << row.time;
+}
+
+TEST_F(NoiseSources, TextsLongerThanTheRecordHoldsAreIgnored) {
+    std::string name(1024, 'F');
+    T_Run result = run("noise_source.cir", "-n",
+                       {{"THN=10n", "THN=10n FILE=\"" + name + "\" SIGNAL=\"" + name + "\""}});
+    EXPECT_NE(result.out.find("WARNING: VN: instance parameter 'FILE' ignored (longer than 1023 "
+                              "characters)\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("WARNING: VN: instance parameter 'SIGNAL' ignored"),
+              std::string::npos);
+    EXPECT_EQ(result.err, "");
+    for (const T_Row &row : column(".nmf", "ONOISE"))
+        EXPECT_NEAR(row.value, 1e-8, 1e-17);
+}
+
 // The table VOUT, VIN at 10 Hz (1e-9, 2e-9) and 100 Hz (3e-9, 4e-9) in the binary form: a
 // 16-bit count, per signal a 16-bit word, the 32-bit length of the name with its zero byte and
 // the name, then the rows of doubles; all of it byte-reversed when swapped.
@@ -222,6 +261,21 @@ TEST_F(NoiseSources, WhiteTransientNoiseHasTheVarianceOfItsDensity) {
     run("noise_white.cir", "-t", {{"noise=yes", "noise=no"}});
     for (const T_Row &row : column(".tmf", "V(OUT)"))
         ASSERT_EQ(row.value, 0.0) << row.time;
+}
+
+// M current sources in parallel add their independent noise in power: twice the amplitude of
+// one source, with the same phases under the same seed.
+TEST_F(NoiseSources, TransientNoiseOfACurrentSourceGrowsWithTheRootOfItsMultiplicity) {
+    run("noise_current_tran.cir", "-t");
+    std::vector<T_Row> single = column(".tmf", "V(OUT)");
+    run("noise_current_tran.cir", "-t", {{"THN=1n", "THN=1n M=4"}});
+    std::vector<T_Row> four = column(".tmf", "V(OUT)");
+    ASSERT_EQ(single.size(), 1001u);
+    ASSERT_EQ(four.size(), single.size());
+    const double variance = 1e-18 / (2.0 * 10e-9) * 1e6;
+    EXPECT_NEAR(meanSquare(single), variance, 0.03 * variance);
+    for (size_t i = 0; i < single.size(); i++)
+        ASSERT_NEAR(four[i].value, 2.0 * single[i].value, 1e-6 * sqrt(variance)) << i;
 }
 
 // Through a first-order roll-off the variance is the sum of the bins' powers,
