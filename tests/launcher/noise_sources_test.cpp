@@ -185,6 +185,52 @@ TEST_F(NoiseSources, SpectrumFilesOfEveryFormatGiveTheSameDensity) {
     }
 }
 
+// The density of VIN at 10, 55 and 100 Hz as the file and the scales give it.
+TEST_F(NoiseSources, SpectrumFileValuesBetweenAndOutsideTheRows) {
+    const double dbAt55 = -170.0 + 10.0 * 45.0 / 90.0;
+    struct Case {
+        const char *mText;
+        const char *mScales;
+        double mDensity[3];
+        const char *mError;
+    };
+    const Case cases[] = {
+        // A first row at DC is skipped.
+        {"FREQ VIN\n0 5e-9\n10 2e-9\n100 4e-9\n", "", {4e-18, 9e-18, 16e-18}, ""},
+        // Nothing below the first row or above the last.
+        {"FREQ VIN\n20 2e-9\n50 4e-9\n", "", {0.0, 0.0, 0.0}, ""},
+        {"FREQ VIN\n10 2e-9\n100 4e-9\n",
+         "XSCALE=\"LOG\"",
+         {4e-18, pow(2e-9 + 2e-9 * log(5.5) / log(10.0), 2), 16e-18},
+         ""},
+        {"FREQ VIN\n10 -170\n100 -160\n",
+         "YSCALE=\"LOG\"",
+         {1e-17, pow(10.0, 0.1 * dbAt55), 1e-16},
+         ""},
+        // Ten names at most: the eleventh is not found.
+        {"FREQ A B C D E F G H I J VIN\n10 0 0 0 0 0 0 0 0 0 0 2e-9\n",
+         "",
+         {0.0, 0.0, 0.0},
+         "instance VN: unable to find the signal 'VIN'"},
+        {"FREQ VIN\n100 2e-9\n10 4e-9\n",
+         "",
+         {0.0, 0.0, 0.0},
+         "instance VN: the frequency axis decreases"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mText);
+        write("table.freq", c.mText);
+        T_Run result = run("noise_file.cir", "-n",
+                           {{"NOISE_SPECTRUM.FREQ", "table.freq"},
+                            {"SIGNAL=\"VIN\"", std::string("SIGNAL=\"VIN\" ") + c.mScales}});
+        EXPECT_NE(result.err.find(c.mError), std::string::npos) << result.err;
+        std::vector<T_Row> psd = column(".nmf", "IN(VN.PSD)");
+        ASSERT_EQ(psd.size(), 3u);
+        for (size_t i = 0; i < 3; i++)
+            EXPECT_NEAR(psd[i].value, c.mDensity[i], 1e-9 * c.mDensity[i]) << psd[i].time;
+    }
+}
+
 TEST_F(NoiseSources, AMissingSignalIsReportedAtEveryFrequencyAndTheRunCompletes) {
     copy("noise_spectrum.freq");
     T_Run result = run("noise_file.cir", "-n", {{"SIGNAL=\"VIN\"", "SIGNAL=\"X\" THN=10n"}});
