@@ -177,13 +177,13 @@ void combine(double *ioReal, double *ioImag, int32_t inCount, int32_t inRadix, i
     }
 }
 
-const char *windowPrefixes[] = {"REC(", "BH3(", "BH4(", "BH7(", "KB4(", "HAM(", "HAN("};
+constexpr const char *kWindowPrefixes[] = {"REC(", "BH3(", "BH4(", "BH7(", "KB4(", "HAM(", "HAN("};
 constexpr int32_t kWindowCodes[] = {1334, 1339, 1335, 29, 1336, 1338, 1337};
 constexpr int32_t kRectangularWindow = 1334;
 
 int32_t windowOf(const char *inName) {
-    for (size_t i = 0; inName != nullptr && i < std::size(windowPrefixes); i++)
-        if (strncmp(inName, windowPrefixes[i], 4) == 0)
+    for (size_t i = 0; inName != nullptr && i < std::size(kWindowPrefixes); i++)
+        if (strncmp(inName, kWindowPrefixes[i], 4) == 0)
             return kWindowCodes[i];
     return kRectangularWindow;
 }

@@ -227,19 +227,20 @@ void noisesource_ReadLine(T_DeviceInstance *ioInstance, T_SourceValues &ioValues
             continue;
         if (value->mName == nullptr) {
             card_WarnInstanceValue(instance, value, "");
-        } else if (KORVA_ParamIsStaticRealNamed(inScope, value)) {
-            if (!readLineNumber(ioInstance, ioValues, ioNoise, outMultiplicity, value))
-                KORVA_TypedWarning(WARNING_DEVPARAM,
-                                   "%s: unexpected instance parameter '%s=%s' ignored\n", instance,
-                                   value->mName, value->mText);
+        } else if (KORVA_ParamIsStaticRealNamed(inScope, value) &&
+                   readLineNumber(ioInstance, ioValues, ioNoise, outMultiplicity, value)) {
             // The phase may follow the AC magnitude.
-            else if (strcasecmp(value->mName, "AC") == 0 && i + 1 < count &&
-                     KORVA_ParamIsStaticRealValue(inScope, inParams->mItems[i + 1]))
+            if (strcasecmp(value->mName, "AC") == 0 && i + 1 < count &&
+                KORVA_ParamIsStaticRealValue(inScope, inParams->mItems[i + 1]))
                 ioValues.mAcPhaseGiven = inParams->mItems[++i]->mValue;
         } else if (value->mKind == PARAM_TEXT) {
             readLineText(instance, ioNoise.mSettings, value);
-        } else if (!card_RefuseNamedText(instance, value)) {
-            card_WarnInstanceValue(instance, value, "");
+        } else if (value->mKind == PARAM_NAME) {
+            card_RefuseNamedText(instance, value);
+        } else {
+            KORVA_TypedWarning(WARNING_DEVPARAM,
+                               "%s: unexpected instance parameter '%s=%s' ignored\n", instance,
+                               value->mName, value->mText);
         }
     }
     if (ioNoise.mSettings.mFile[0] != '\0' && ioNoise.mSettings.mSignal[0] == '\0')
