@@ -11,6 +11,7 @@
 
 #include "result_file.h"
 #include "run.h"
+#include "support/ngspice.h"
 
 namespace {
 
@@ -57,7 +58,15 @@ TEST_F(NoiseSources, WhiteVoltageNoiseIsTheOutputNoiseAtEveryFrequency) {
         EXPECT_NEAR(root[i].value, 1e-8, 1e-17) << root[i].time;
     }
     // The raw export holds the same rows.
-    EXPECT_FALSE(readFile(mDirectory + "/noise_source.raw").empty());
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    auto printed = ngspice::printRows(mDirectory + "/noise_source.raw", "print ONOISE IN(VN.PSD)");
+    ASSERT_EQ(printed.size(), output.size());
+    for (size_t i = 0; i < printed.size(); i++) {
+        ASSERT_EQ(printed[i].size(), 2u);
+        EXPECT_NEAR(printed[i][0], 1e-8, 1e-17);
+        EXPECT_NEAR(printed[i][1], 1e-16, 1e-25);
+    }
 }
 
 // PSD = GNOISE^2 (FLN^2 / f^ALPHA + THN^2) (1 + f^2 / FC^2)^-N.
@@ -303,6 +312,14 @@ TEST_F(NoiseSources, WhiteTransientNoiseHasTheVarianceOfItsDensity) {
     for (size_t i = 1; i < runs[0].size(); i++)
         same += runs[0][i].value == runs[2][i].value;
     EXPECT_EQ(same, 0u);
+
+    // The raw export of the last run holds its rows.
+    if (ngspice::present()) {
+        auto printed = ngspice::printRows(mDirectory + "/noise_white.raw", "print V(OUT)");
+        ASSERT_EQ(printed.size(), runs[2].size());
+        for (size_t i = 0; i < printed.size(); i++)
+            ASSERT_NEAR(printed[i].at(0), runs[2][i].value, 1e-12 * sqrt(variance)) << i;
+    }
 
     run("noise_white.cir", "-t", {{"noise=yes", "noise=no"}});
     for (const T_Row &row : column(".tmf", "V(OUT)"))
