@@ -341,6 +341,16 @@ TEST_F(NoiseSources, TransientNoiseOfACurrentSourceGrowsWithTheRootOfItsMultipli
         ASSERT_NEAR(four[i].value, 2.0 * single[i].value, 1e-6 * sqrt(variance)) << i;
 }
 
+// A file of a flat amplitude density from 1 Hz: every bin but DC carries it.
+TEST_F(NoiseSources, TransientNoiseFromASpectrumFile) {
+    write("flat.freq", "FREQ VIN\n0 1e-6\n1 1e-6\n1e9 1e-6\n");
+    run("noise_white.cir", "-t", {{"THN=1u", "FILE=\"flat.freq\" SIGNAL=\"VIN\""}});
+    std::vector<T_Row> rows = column(".tmf", "V(OUT)");
+    ASSERT_EQ(rows.size(), 1001u);
+    const double variance = 499 * 1e5 * 1e-12;
+    EXPECT_NEAR(meanSquare(rows), variance, 0.03 * variance);
+}
+
 // Through a first-order roll-off the variance is the sum of the bins' powers,
 // sum df THN^2 / (1 + (k df / FC)^2) over k = 1 .. N/2 - 1.
 TEST_F(NoiseSources, ShapedTransientNoiseHasTheVarianceOfItsSpectrum) {
