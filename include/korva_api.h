@@ -22,6 +22,7 @@
 #include "korva/smallsignal.h"
 #include "korva/tolerances.h"
 #include "korva/transient.h"
+#include "korva/transient_noise.h"
 #include "korva/z3av.h"
 
 #endif

@@ -21,8 +21,10 @@
 #include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/solver/transient.h"
+#include "kernel/solver/transient_noise.h"
 #include "kernel/viewer/trace.h"
 #include "korva/circuit.h"
+#include "korva/transient_noise.h"
 
 namespace {
 
@@ -56,10 +58,8 @@ constexpr int16_t kInsensitive = 0;
 constexpr int16_t kSensitive = 1;
 constexpr int32_t kModuleWorkSize = 100;
 
-// STANDIN: element sizes of the transient noise sources (80 bytes each as laid out) until
-// their records exist.
-constexpr int16_t kSpectrumNoiseSize = 80;
-constexpr int16_t kWhiteNoiseSize = 80;
+constexpr int16_t kSpectrumNoiseSize = sizeof(T_SpectrumNoise);
+constexpr int16_t kWhiteNoiseSize = sizeof(T_WhiteNoise);
 constexpr int16_t kLogicDriverSize = sizeof(T_LogicDriver);
 constexpr int16_t kProcessSize = sizeof(T_LogicProcess);
 
@@ -194,8 +194,9 @@ void circuit_FreeTables() {
 
     model_FreeAll(&c.mModels);
 
-    // STANDIN: the interface models, analog and VORD modules, transient noise file and
-    // catalogue are freed here once they exist.
+    // STANDIN: the interface models, analog and VORD modules and catalogue are freed here once
+    // they exist.
+    trannoise_Free();
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;
     viewer_FreeTraces();
@@ -210,6 +211,7 @@ void circuit_FreeTables() {
     freePool(c.mLogicDriverPool, gLogicCounters.mDrivers);
     freePool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount);
     freePool(c.mWhiteNoisePool, c.mWhiteNoiseCount);
+    c.mTransientNoiseIndexCount = 0;
     KORVA_BlockFreePool(c.mPolynomPool);
     c.mPolynomPool = nullptr;
 

@@ -64,6 +64,7 @@ struct T_Circuit {
     int32_t mSpectrumNoiseCount;
     T_BlockPool *mWhiteNoisePool;
     int32_t mWhiteNoiseCount;
+    int32_t mTransientNoiseIndexCount;
     T_BlockPool *mLogicDriverPool; // counted in gLogicCounters
     T_BlockPool *mProcessPool;
 

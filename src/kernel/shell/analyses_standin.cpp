@@ -1,5 +1,5 @@
 // STANDIN: the exported analysis settings (the getters and setters of every analysis) arrive
-// with the kernel's exported settings API; until then the three transient settings that the
+// with the kernel's exported settings API; until then the transient settings that the
 // source plug-ins read, plain reads of the circuit record.
 #include "kernel/core/circuit.h"
 #include "korva/analyses.h"
@@ -14,4 +14,8 @@ double KORVA_GetTransientDisplayStep(void) {
 
 double KORVA_GetTransientMinimumTimestep(void) {
     return gCircuit.mTransient.mHmin;
+}
+
+int16_t KORVA_GetTransientNoiseSpecified(void) {
+    return gCircuit.mTransient.mNoiseSpecified;
 }

@@ -25,6 +25,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "kernel/solver/statistics.h"
+#include "kernel/solver/transient_noise.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -232,8 +233,8 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     const T_Options &options = gCircuit.mOptions;
     bool powerup = gRunState.mAnalysisKind == kAnalysisPowerup;
     sOutcome = OUTCOME_RUNNING;
-    // STANDIN: the transient noise buffers are set up here (when noise is asked for and noise
-    // sources exist) once transient noise exists.
+    if (!trannoise_Start())
+        return 0;
     vord_InitializeModules(options.mTemperature.mValue + 273.15);
     if (cputime_Init())
         cputime_Begin();

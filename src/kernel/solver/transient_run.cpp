@@ -27,6 +27,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
+#include "kernel/solver/transient_noise.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
@@ -154,7 +155,7 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     cputime_Print();
     cputime_Free();
     vord_FinalizeModules();
-    // STANDIN: the transient noise file and buffers are freed here once transient noise exists.
+    trannoise_Free();
     return 1;
 }
 

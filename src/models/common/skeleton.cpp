@@ -168,6 +168,16 @@ T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
     return model;
 }
 
+T_DeviceModel *skeleton_LoadOwnCardModel(const char *inName, int16_t inPolarity,
+                                         const char *inLevel, T_ParamValueArray *inParams,
+                                         void (*inRead)(T_DeviceModel *ioModel,
+                                                        const T_ParamValueArray *inParams)) {
+    T_DeviceModel *model = allocModel(inName, inPolarity, inLevel);
+    if (model != nullptr)
+        inRead(model, inParams);
+    return model;
+}
+
 void skeleton_FreeModel(T_DeviceModel *ioModel) {
     if (ioModel != nullptr && sUseCount > 0)
         dropUse();

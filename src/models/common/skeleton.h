@@ -61,6 +61,11 @@ T_DeviceModel *skeleton_LoadKeywordModel(const char *inName, int16_t inPolarity,
                                          const char *inLevel, T_ParamValueArray *inParams,
                                          void (*inDefaults)(T_DeviceModel *ioModel),
                                          T_KeywordReader inReader);
+// The LoadModel of a plug-in that reads its whole card itself: the record, then inRead.
+T_DeviceModel *skeleton_LoadOwnCardModel(const char *inName, int16_t inPolarity,
+                                         const char *inLevel, T_ParamValueArray *inParams,
+                                         void (*inRead)(T_DeviceModel *ioModel,
+                                                        const T_ParamValueArray *inParams));
 void skeleton_FreeModel(T_DeviceModel *ioModel);
 T_DeviceInstance *skeleton_AllocInstance();
 
