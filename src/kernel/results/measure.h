@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "korva/measures.h"
 #include "korva/plugin.h"
@@ -213,3 +214,13 @@ int16_t measure_BuildResultPath(std::string &outPath, int32_t inAnalysis);
 int16_t measure_BuildTablePath(std::string &outPath, int32_t inAnalysis);
 int16_t measure_BeginRunTable(int32_t inAnalysis);
 int16_t measure_AppendRunRow(int32_t inAnalysis, double inRunParameter);
+
+// ---- Measurement waveforms (measure_waves.cpp) ----
+// After a multi-run, in the generic result window: a trace per measurement of the analysis
+// over the run parameter, or a histogram and a cumulative trace each; 1 when built.
+int16_t measure_ComputeRunWaveforms(int32_t inAnalysis, const char *inCaption, int16_t inHistogram);
+int16_t measure_ExtractRunTraces(const std::string &inTablePath,
+                                 const std::vector<std::string> &inNames);
+// 1 when at least one histogram was made.
+int16_t measure_BuildHistograms(const std::string &inTablePath,
+                                const std::vector<std::string> &inNames, int16_t inClassCount);

@@ -10,8 +10,10 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/core/params.h"
+#include "kernel/results/fftsamples.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/trace.h"
 #include "korva/measures.h"
 #include "support/scratch.h"
 #include "support/session.h"
@@ -273,6 +275,74 @@ TEST_F(Measures, SmallSignalPartsDecibelsAndUnwrappedPhases) {
                                              head + "IMAG WAVEFORM=I(V(OUT)) EXTRACT=Y ATX=1",
                                              head + "MEAN WAVEFORM=VDB(G) EXTRACT=AVERAGE XMAX=1"});
     EXPECT_EQ(text, "TURN = 540\nIMAG = 866m\nMEAN = -5.193\n");
+}
+
+} // namespace
+
+namespace {
+
+// The stream of a generic-window trace as (x, value) pairs.
+std::vector<double> samples(const char *inName) {
+    for (ViewerTrace *trace = gTraceLists[10]; trace != nullptr; trace = trace->mNext)
+        if (std::string(trace->mName) == inName) {
+            int32_t count = 0;
+            double *x = fft_ReadTraceAbscissas(trace, &count);
+            double *y = fft_ReadTraceSamples(trace, &count, nullptr, nullptr);
+            std::vector<double> pairs;
+            for (int32_t i = 0; x != nullptr && y != nullptr && i < count; i++) {
+                pairs.push_back(x[i]);
+                pairs.push_back(y[i]);
+            }
+            free(x);
+            free(y);
+            return pairs;
+        }
+    return {};
+}
+
+TEST_F(Measures, RunTablesAndTheirWaveforms) {
+    writeFile(mDir / "m.cir", "* measured\n");
+    setLoadedCircuit((mDir / "m.cir").c_str());
+    for (const char *line :
+         {".MEASURE NAME=A ANALYSIS=TRAN VALUE=1", ".MEASURE NAME=B ANALYSIS=TRAN VALUE=2",
+          ".MEASURE NAME=C ANALYSIS=AC VALUE=3"})
+        parse(line);
+    // No measurement of the analysis: no table.
+    EXPECT_EQ(measure_BeginRunTable(kAnalysisDc), 0);
+    ASSERT_EQ(measure_BeginRunTable(kAnalysisTransient), 1);
+    // A spreads over the runs, B stays.
+    for (int run = 0; run <= 10; run++) {
+        gMeasureRun.mTable[0].mValue = run;
+        gMeasureRun.mTable[1].mValue = 5.0;
+        ASSERT_EQ(measure_AppendRunRow(kAnalysisTransient, 100.0 + run), 1);
+    }
+    std::string table = readFile(mDir / "m.tran.mes.icd");
+    EXPECT_EQ(table.rfind("ICD_block\n2\nA\nB\n1.000000e+02 0.000000e+00 5.000000e+00\n", 0), 0u);
+    EXPECT_NE(table.find("\n1.100000e+02 1.000000e+01 5.000000e+00\n"), std::string::npos);
+
+    ASSERT_EQ(measure_ComputeRunWaveforms(kAnalysisTransient, "caption", 0), 1);
+    std::vector<double> a = samples("A");
+    ASSERT_EQ(a.size(), 22u);
+    EXPECT_EQ(a[20], 110.0);
+    EXPECT_EQ(a[21], 10.0);
+    EXPECT_EQ(samples("B")[1], 5.0);
+
+    // Eleven classes around the mean 5 of A, one run in each, placed by their lower ends; B,
+    // constant, has none.
+    ASSERT_EQ(measure_ComputeRunWaveforms(kAnalysisTransient, "caption", 1), 1);
+    std::vector<double> histogram = samples("H(A)");
+    ASSERT_EQ(histogram.size(), 22u);
+    double deviation = sqrt(10.0);
+    for (int k = 0; k < 11; k++) {
+        EXPECT_NEAR(histogram[2 * k], (k - 5.5) / deviation, 1e-12) << k;
+        EXPECT_NEAR(histogram[2 * k + 1], 100.0 / 11.0, 1e-12) << k;
+    }
+    std::vector<double> cumulative = samples("P(|dev(A)|<x)");
+    ASSERT_EQ(cumulative.size(), 10u);
+    EXPECT_NEAR(cumulative[0], 1.5 / deviation, 1e-12);
+    EXPECT_NEAR(cumulative[9], 100.0, 1e-9);
+    EXPECT_TRUE(samples("H(B)").empty());
+    EXPECT_EQ(samples("B")[1], 5.0);
 }
 
 } // namespace
