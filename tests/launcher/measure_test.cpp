@@ -124,6 +124,8 @@ TEST_F(MeasureRun, PositionalLineOutsideTheHspiceDialectPrintsTheUsageOnce) {
               std::string::npos)
         << report;
 
+    // Nothing is measured: the file of an earlier run goes.
+    write("rc_trigger.tran.mes", "D = 1\n");
     result = runLauncher(mDirectory, {"-b", "-t", netlist});
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(readFile(mDirectory + "/rc_trigger.tran.mes"), "");

@@ -477,12 +477,15 @@ int16_t measure_RunOnResultFile(int32_t inAnalysis) {
     run.mRunIndex = gRunMode != RUNMODE_PLAIN ? gRunState.mRunIndex : 0;
     run.mPoint = 0;
     run.mPass = 0;
-    if (run.mTable == nullptr)
-        return 0;
-    if (KORVA_MeasureGetCount(static_cast<int16_t>(inAnalysis)) == 0)
-        return 1;
     std::string path;
-    if (!measure_BuildResultPath(path, inAnalysis))
+    bool named = measure_BuildResultPath(path, inAnalysis) != 0;
+    if (KORVA_MeasureGetCount(static_cast<int16_t>(inAnalysis)) == 0) {
+        // Nothing measured: the file of an earlier run must not pass for this one's.
+        if (named && run.mRunIndex == 0)
+            remove(path.c_str());
+        return run.mTable != nullptr ? 1 : 0;
+    }
+    if (!named)
         return 0;
     // A first run writes a new file beside the old one and puts it in place when complete.
     bool fresh = run.mRunIndex == 0;
