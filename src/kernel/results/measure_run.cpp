@@ -336,6 +336,8 @@ void executeLevel(T_MeasureRun &ioRun) {
         T_Measure &m = ioRun.mTable[i];
         if (!ofRun(ioRun, m) || m.mLevel != ioRun.mLevel)
             continue;
+        // A value of an earlier run must not be printed for this one.
+        m.mValid = 0;
         std::string message;
         if (!evaluateOptions(m, true, false, ioRun, nullptr, message)) {
             writeError(ioRun, m.mName, message);

@@ -236,7 +236,7 @@ TEST_F(Measures, TransientKindsOverAKnownWave) {
     std::string text = measure(
         kAnalysisTransient,
         {head + "UP2 EXTRACT=X ATY=0.5 CROSS=UP OCCUR=2", head + "ANY2 EXTRACT=X ATY=0.5 OCCUR=2",
-         head + "LASTX EXTRACT=X ATY=2 OCCUR=LAST",
+         head + "LASTX EXTRACT=X ATY=2 OCCUR=LAST", head + "ATAT EXTRACT=X ATYATX=2.5 OCCUR=2",
          head + "INSIDE EXTRACT=AVERAGE XMIN=1.0001 XMAX=1.0002",
          head + "DEC EXTRACT=DX YL=1e-3 YH=0.1 XSCALE=DEC",
          head + "OCT EXTRACT=DX YL=1 YH=2 XSCALE=OCT",
@@ -248,9 +248,10 @@ TEST_F(Measures, TransientKindsOverAKnownWave) {
          head + "DELAY EXTRACT=DX ATY=1 WAVEFORM2=V(A) ATY2=2"});
     // The settling wave leaves its band at the window's end: no value; the difference of two
     // columns is taken before the extraction.
-    const char *expected = "UP2 = 6.5\nANY2 = 5.5\nLASTX = 8\nINSIDE = NaN\nDEC = 2\nOCT = 693.1m\n"
-                           "OUTSIDE = NaN\nSETTLED = 5.9\nDIFF = 1.5\nSPAN = 3\nWHERE = 3\n"
-                           "AREA2 = 2\nSLOPEAT = -1\nDELAY = 1\nTWICE = 13\n";
+    const char *expected =
+        "UP2 = 6.5\nANY2 = 5.5\nLASTX = 8\nATAT = 3.5\nINSIDE = NaN\nDEC = 2\nOCT = 693.1m\n"
+        "OUTSIDE = NaN\nSETTLED = 5.9\nDIFF = 1.5\nSPAN = 3\nWHERE = 3\n"
+        "AREA2 = 2\nSLOPEAT = -1\nDELAY = 1\nTWICE = 13\n";
     EXPECT_EQ(text, expected);
     double twice = 0.0;
     ASSERT_EQ(param_GetValue(&gCircuit.mParams,
