@@ -219,6 +219,41 @@ TEST_F(Measures, AddingReadsTheLineAndSaysWhetherItWasKept) {
     EXPECT_STRNE(message, "");
 }
 
+TEST(MeasureWaveNames, DecodeIntoTheNamesLookedForAndThePart) {
+    struct Case {
+        const char *mName;
+        bool mAc;
+        const char *mRebuilt;
+        const char *mFirst;
+        const char *mSecond;
+        int32_t mPart;
+    };
+    const Case cases[] = {
+        {"VDB(OUT)", false, "V(OUT)", "V(OUT)", "", PART_DB},
+        {"V(A,B)", false, "V(A,B)", "V(A)", "V(B)", PART_REAL},
+        {"IBDB(Q1)", false, "IB(Q1)", "IB(Q1)", "", PART_DB},
+        {"IX(Q1)", false, "I(Q1)", "I(Q1)", "", PART_REAL},
+        {"I(V(OUT))", true, "V(OUT)", "V(OUT)", "", PART_IMAGINARY},
+        {"P(V(A,B))", true, "V(A,B)", "V(A)", "V(B)", PART_PHASE},
+        {"VM(OUT)", true, "V(OUT)", "V(OUT)", "", PART_MAGNITUDE},
+        {"ICY(Q1)", true, "IC(Q1)", "IC(Q1)", "", PART_GROUP_DELAY},
+        {"IDB(R1)", true, "I(R1)", "I(R1)", "", PART_DB},
+        {"V(OUT)", true, "", "", "", PART_REAL},
+        {"ONOISE", false, "", "", "", PART_REAL},
+    };
+    for (const Case &c : cases) {
+        T_DecodedWave decoded;
+        ASSERT_TRUE(measure_DecodeWaveName(c.mName, c.mAc, decoded)) << c.mName;
+        EXPECT_EQ(decoded.mRebuilt, c.mRebuilt) << c.mName;
+        EXPECT_EQ(decoded.mFirstNode, c.mFirst) << c.mName;
+        EXPECT_EQ(decoded.mSecondNode, c.mSecond) << c.mName;
+        EXPECT_EQ(decoded.mPart, c.mPart) << c.mName;
+        EXPECT_EQ(decoded.mWholeOnly, c.mRebuilt[0] == '\0') << c.mName;
+    }
+    T_DecodedWave decoded;
+    EXPECT_FALSE(measure_DecodeWaveName("", false, decoded));
+}
+
 // y = x from 0 to 3 in steps of 1/1000, then down to 0 and up again.
 std::vector<std::vector<double>> triangle() {
     std::vector<std::vector<double>> rows;
