@@ -9,6 +9,7 @@
 #include "korva/formula.h"
 #include "korva/hash.h"
 #include "korva/libraries.h"
+#include "korva/measures.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
 #include "korva/models.h"

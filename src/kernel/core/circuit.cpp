@@ -24,6 +24,7 @@
 #include "kernel/solver/transient_noise.h"
 #include "kernel/viewer/trace.h"
 #include "korva/circuit.h"
+#include "korva/measures.h"
 #include "korva/transient_noise.h"
 
 namespace {
@@ -190,6 +191,7 @@ void circuit_FreeTables() {
     macro_FreeAll();
     nametable_Free(&c.mAnalogNodes);
     erc_FreeRules();
+    KORVA_MeasureDeleteAll();
     device_FreeFamilies();
 
     model_FreeAll(&c.mModels);

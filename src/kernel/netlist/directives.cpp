@@ -108,7 +108,7 @@ struct T_HandlerEntry {
     T_DirectiveHandler mHandler;
 };
 
-// STANDIN: the handlers of the Monte Carlo, measurement and interface-level directives arrive
+// STANDIN: the handlers of the Monte Carlo and interface-level directives arrive
 // with the directives that own them; until then those directives are accepted and ignored.
 constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_AC, directive_Ac},
@@ -150,7 +150,6 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_LRISEDUAL, nullptr},
     {NETLIST_KW_LUFREQ, directive_Lufreq},
     {NETLIST_KW_MC, nullptr},
-    {NETLIST_KW_MEAS, nullptr},
     {NETLIST_KW_METHOD, directive_Method},
     {NETLIST_KW_MONTECARLO, nullptr},
     {NETLIST_KW_OP, directive_Op},

@@ -25,6 +25,7 @@
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/libdirectives.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/results/measure.h"
 #include "korva/messages.h"
 
 /* The parser stack starts with 200 entries and doubles up to 10000. */
@@ -667,7 +668,7 @@ directive:
         if (!done) REFUSE_SILENTLY();
     }
   | KW_MEAS meas_list {
-        bool done = callHandler(NETLIST_KW_MEAS, $2);
+        bool done = measure_ReadDirective(netlist_CurrentDefinition(), $1, $2);
         paramarray_Free($2);
         if (!done) REFUSE_SILENTLY();
     }

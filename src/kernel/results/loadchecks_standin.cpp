@@ -1,8 +1,5 @@
-// STANDIN: measurements and the logic history and VHDL dump files are not built yet: there is
-// nothing to check or select.
+// STANDIN: the logic history and VHDL dump files are not built yet: there is nothing to select.
 #include "kernel/results/loadchecks.h"
-
-void measure_CheckTraces() {}
 
 int16_t history_SelectLogicItems() {
     return 1;

@@ -13,6 +13,7 @@
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/mastertrace.h"
+#include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/montecarlo.h"
@@ -229,8 +230,8 @@ void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
         }
     }
     // STANDIN: interactively the prompt bar, the Close items and the menus are restored once
-    // the main window exists; in both modes the measurements of the kind then run over its
-    // result file once measurements exist.
+    // the main window exists.
+    measure_RunOnResultFile(inKind);
 }
 
 // STANDIN: the marker, the tick and the logic points are drawn in waveform windows, which do

@@ -27,6 +27,7 @@ enum T_TraceSource : int32_t {
 // Trace flags.
 constexpr int32_t TRACE_HIDDEN_FROM_DUMPS = 0x1;
 constexpr int32_t TRACE_WITH_REFERENCE = 0x2; // the stream begins with reference samples
+constexpr int32_t TRACE_STATISTICS = 0x4;     // a histogram of run results, with mean and deviation
 
 constexpr int32_t kTraceTextSize = 256;
 
@@ -55,6 +56,8 @@ struct ViewerTrace {
     int32_t mGraph; // in its kind's graph array
     const char *mAlias;
     int16_t mRadix; // T_TraceRadix of a bus trace
+    double mMean;   // statistics traces
+    double mDeviation;
 };
 
 // STANDIN: the viewer's graph records arrive with the viewer; the result writers only count,

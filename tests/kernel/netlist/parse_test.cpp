@@ -137,9 +137,6 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".IC V(1)=2 V(2) 3 A 1",
         ".NODESET V(OUT)=0",
         ".PRINT NOISE V(1) I(R1)",
-        ".MEAS TRAN RISE TRIG V(IN) VAL=0.5 RISE=1 TARG=V(OUT)",
-        ".MEAS TRAN X PARAM=(V(A)+2*(3))",
-        ".MEAS AC G MAX VDB(OUT) V(A)=1 V(A,B)=V(C) MAX(V(A,B))",
         ".PLOT TRAN V(1) (0,5) Max=3",
         ".STEP R1 1 10 1",
         ".PARAMSWEEP R1 LIST 1 2",
@@ -161,6 +158,9 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".NOISE V(OUT, 0) VIN 10",
         ".NOISE V(OUT) VIN 10 1 1MEG",
         ".OPTIONS RELTOL=1e-3 NOWARN=(DEVGEO,MODLIM)",
+        ".MEAS TRAN RISE TRIG V(IN) VAL=0.5 RISE=1 TARG=V(OUT)",
+        ".MEAS TRAN X PARAM=(V(A)+2*(3))",
+        ".MEAS AC G MAX VDB(OUT) V(A)=1 V(A,B)=V(C) MAX(V(A,B))",
     };
     for (const char *entry : judged) {
         auto [out, err] = captured([&] { netlist_ParseEntry(nullptr, nullptr, nullptr, entry); });

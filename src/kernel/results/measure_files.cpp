@@ -1,0 +1,74 @@
+// Measurement result files and the per-run tables of multi-runs.
+#include <cstdio>
+
+#include "kernel/core/file.h"
+#include "kernel/results/measure.h"
+#include "kernel/solver/runstate.h"
+
+namespace {
+
+const char *resultSuffix(int32_t inAnalysis) {
+    switch (inAnalysis) {
+    case kAnalysisOperatingPoint:
+        return ".op.mes";
+    case kAnalysisDc:
+        return ".dc.mes";
+    case kAnalysisAc:
+        return ".ac.mes";
+    case kAnalysisTransient:
+        return ".tran.mes";
+    case kAnalysisNoise:
+        return ".noise.mes";
+    default:
+        return ".mes";
+    }
+}
+
+} // namespace
+
+int16_t measure_BuildResultPath(std::string &outPath, int32_t inAnalysis) {
+    char path[KORVA_PATH_SIZE];
+    if (file_BuildCircuitFileName(path, resultSuffix(inAnalysis)) != 0)
+        return 0;
+    outPath = path;
+    return 1;
+}
+
+int16_t measure_BuildTablePath(std::string &outPath, int32_t inAnalysis) {
+    if (!measure_BuildResultPath(outPath, inAnalysis))
+        return 0;
+    outPath += ".icd";
+    return 1;
+}
+
+int16_t measure_BeginRunTable(int32_t inAnalysis) {
+    int32_t count = KORVA_MeasureGetCount(static_cast<int16_t>(inAnalysis));
+    std::string path;
+    if (count == 0 || !measure_BuildTablePath(path, inAnalysis))
+        return 0;
+    FILE *table = fopen(path.c_str(), "w");
+    if (table == nullptr)
+        return 0;
+    fprintf(table, "ICD_block\n%d\n", count);
+    for (int32_t i = 0; i < gMeasureRun.mCount; i++)
+        if (gMeasureRun.mTable[i].mAnalysis == inAnalysis)
+            fprintf(table, "%s\n", gMeasureRun.mTable[i].mName);
+    bool written = !ferror(table);
+    return fclose(table) == 0 && written ? 1 : 0;
+}
+
+int16_t measure_AppendRunRow(int32_t inAnalysis, double inRunParameter) {
+    std::string path;
+    if (!measure_BuildTablePath(path, inAnalysis))
+        return 0;
+    FILE *table = fopen(path.c_str(), "a");
+    if (table == nullptr)
+        return 0;
+    fprintf(table, "%le", inRunParameter);
+    for (int32_t i = 0; i < gMeasureRun.mCount; i++)
+        if (gMeasureRun.mTable[i].mAnalysis == inAnalysis)
+            fprintf(table, " %le", gMeasureRun.mTable[i].mValue);
+    fprintf(table, "\n");
+    bool written = !ferror(table);
+    return fclose(table) == 0 && written ? 1 : 0;
+}
