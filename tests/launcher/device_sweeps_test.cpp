@@ -111,16 +111,23 @@ TEST_F(DeviceSweep, InverterSwingsRailToRail) {
 
 // The SPICE MOS levels beyond the first, with the cards both simulators read alike: NSUB given
 // (without it ngspice has no body factor, depletion width or channel-length modulation of its
-// own); level 3 without KAPPA, whose channel shortening ngspice applies below the saturation
-// voltage as well.
+// own), level 2 also with velocity saturation, mobility reduction, junction depth, narrow
+// width and fast surface states; level 3 without KAPPA, whose channel shortening ngspice applies
+// below the saturation voltage as well.
 struct T_MosLevel {
     const char *mLevel;
     const char *mCard; // after "LEVEL=n", for either type
+    // The inverters too; not with VMAX and UEXP, where ngspice's level 2 conducts below
+    // threshold (25 uA at 0.3 V on the gate, more than at 0.65 V), which moves its inverter's
+    // output off the rail.
+    bool mInverter;
 };
 
 const T_MosLevel kMosLevels[] = {
-    {"2", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15"},
-    {"3", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15 KAPPA=0 ETA=0.1 DELTA=0.5"},
+    {"2", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15", true},
+    {"2", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15 VMAX=5e4 NEFF=2 UCRIT=2e4 UEXP=0.2", false},
+    {"2", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15 XJ=0.3u DELTA=0.5 NFS=1e11", true},
+    {"3", "KP=50u TOX=20n GAMMA=0.5 PHI=0.7 NSUB=1e15 KAPPA=0 ETA=0.1 DELTA=0.5", true},
 };
 
 std::string mosCard(const char *inName, const char *inType, double inVto,
@@ -172,7 +179,9 @@ TEST_F(DeviceSweep, MosInvertersAgreeWithNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";
     for (const T_MosLevel &level : kMosLevels) {
-        SCOPED_TRACE(testing::Message() << "level " << level.mLevel);
+        if (!level.mInverter)
+            continue;
+        SCOPED_TRACE(testing::Message() << "level " << level.mLevel << " " << level.mCard);
         std::string inverter = "VDD VDD 0 5\nM1 OUT IN 0 0 NM W=10u L=2u\n"
                                "M2 OUT IN VDD VDD PM W=20u L=2u\n" +
                                mosCard("NM", "NMOS", 0.7, level) +
