@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
-#include "kernel/results/fftsamples.h"
+#include "kernel/results/fft.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
@@ -105,8 +105,9 @@ int16_t measure_BuildHistograms(const std::string &inTablePath,
     for (const std::string &name : inNames) {
         ViewerTrace *trace = findTrace(name);
         int32_t n = 0;
-        double *values =
-            trace != nullptr ? fft_ReadTraceSamples(trace, &n, nullptr, nullptr) : nullptr;
+        double *values = nullptr;
+        if (trace != nullptr)
+            fft_ReadTraceSamples(trace, &values, &n, nullptr, nullptr);
         if (values == nullptr || n == 0) {
             free(values);
             KORVA_SetMessageInPromptBar("Error while creating histogram traces");

@@ -10,7 +10,7 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/core/params.h"
-#include "kernel/results/fftsamples.h"
+#include "kernel/results/fft.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/trace.h"
@@ -322,8 +322,10 @@ std::vector<double> samples(const char *inName) {
     for (ViewerTrace *trace = gTraceLists[10]; trace != nullptr; trace = trace->mNext)
         if (std::string(trace->mName) == inName) {
             int32_t count = 0;
-            double *x = fft_ReadTraceAbscissas(trace, &count);
-            double *y = fft_ReadTraceSamples(trace, &count, nullptr, nullptr);
+            double *x = nullptr;
+            double *y = nullptr;
+            fft_ReadTraceAbscissas(trace, &x, &count);
+            fft_ReadTraceSamples(trace, &y, &count, nullptr, nullptr);
             std::vector<double> pairs;
             for (int32_t i = 0; x != nullptr && y != nullptr && i < count; i++) {
                 pairs.push_back(x[i]);
