@@ -13,6 +13,19 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2)
 
+# A unity build compiles each target's sources in batches, so the headers they share are parsed
+# once per batch instead of once per file: on a cold cache that is most of the build. A batch
+# stays small enough that one edited file recompiles a few seconds' worth of its neighbours;
+# turn it off for long incremental sessions.
+option(KORVA_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${KORVA_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
+# The sanitizer build type (scripts/build --sanitize): the whole suite runs in it, several times
+# faster at -O1 than at -O0, and line tables are all a sanitizer's report reads. Assertions stay.
+set(CMAKE_C_FLAGS_SANITIZE "-O1 -g1")
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1")
+
 if(KORVA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)

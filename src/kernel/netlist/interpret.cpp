@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kReasonSize = 1024;
+constexpr int kInterpretReasonSize = 1024;
 constexpr double kBoundLimit = 1e30;
 constexpr double kBoundFloor = 1e-30;
 
@@ -41,13 +41,13 @@ struct T_Line {
     }
 };
 
-bool startsWith(const char *inText, const char *inPrefix) {
+bool interpretStartsWith(const char *inText, const char *inPrefix) {
     return strncmp(inText, inPrefix, strlen(inPrefix)) == 0;
 }
 
 // A number with a scale suffix, a .PARAM name or a formula; false after the error.
 bool readValue(const T_Line &inLine, const char *inWord, double *outValue) {
-    char reason[kReasonSize] = "";
+    char reason[kInterpretReasonSize] = "";
     if (KORVA_ExtractValue(nullptr, inWord, outValue, reason, sizeof reason))
         return true;
     KORVA_Error("unable to extract %s value '%s' (%s)\n%s\n", inLine.word(0), inWord, reason,
@@ -142,7 +142,7 @@ int16_t readDc(T_Line &ioLine) {
     }
     double *targets[] = {&c.mDc.mStart, &c.mDc.mStop, &c.mDc.mIncrement};
     for (int32_t i = 0; i < 3; i++) {
-        char reason[kReasonSize] = "";
+        char reason[kInterpretReasonSize] = "";
         if (!KORVA_ExtractValue(nullptr, ioLine.word(first + 1 + i), targets[i], reason,
                                 sizeof reason)) {
             KORVA_TypedWarning(WARNING_DIRECTIVE, "DC analysis directive ignored (%s)\n", reason);
@@ -556,13 +556,13 @@ int16_t netlist_InterpretDirective(const char *inLine, T_NetlistWord **ioWords, 
         result = readLogicTrace(line, ioWords, ioCapacity);
     } else if (strcasecmp(directive, ".VHDLTRACE") == 0) {
         result = readVhdlTrace(line);
-    } else if (startsWith(directive, ".RTOLOW_")) {
+    } else if (interpretStartsWith(directive, ".RTOLOW_")) {
         result = readResistance(line, verilogResistance(directive + strlen(".RTOLOW_"), false));
-    } else if (startsWith(directive, ".RTOHIGH_")) {
+    } else if (interpretStartsWith(directive, ".RTOHIGH_")) {
         result = readResistance(line, verilogResistance(directive + strlen(".RTOHIGH_"), true));
-    } else if (startsWith(directive, ".VHDLRTOLOW_")) {
+    } else if (interpretStartsWith(directive, ".VHDLRTOLOW_")) {
         result = readResistance(line, vhdlResistance(directive + strlen(".VHDLRTOLOW_"), false));
-    } else if (startsWith(directive, ".VHDLRTOHIGH_")) {
+    } else if (interpretStartsWith(directive, ".VHDLRTOHIGH_")) {
         result = readResistance(line, vhdlResistance(directive + strlen(".VHDLRTOHIGH_"), true));
     } else if (strcasecmp(directive, ".MATH") == 0) {
         result = readMath(line);
