@@ -26,6 +26,13 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 set(CMAKE_C_FLAGS_SANITIZE "-O1 -g1")
 set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1")
 
+# CI reads no debugger information from the plain build, and compiling it costs a third of that
+# build; the sanitizer build keeps its line tables for its reports.
+option(KORVA_DEBUG_INFO "Compile the build type's debug information" ON)
+if(NOT KORVA_DEBUG_INFO AND NOT KORVA_SANITIZE)
+    add_compile_options(-g0)
+endif()
+
 if(KORVA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)
