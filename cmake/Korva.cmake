@@ -14,9 +14,10 @@ endif()
 add_compile_options(-Wall -Wextra -Wformat=2)
 
 # A unity build compiles each target's sources in batches, so the headers they share are parsed
-# once per batch instead of once per file: on a cold cache that is most of the build. A batch
-# stays small enough that one edited file recompiles a few seconds' worth of its neighbours;
-# turn it off for long incremental sessions.
+# once per batch instead of once per file: on a cold cache that is most of the build. With 16
+# files a batch, one edited kernel file rebuilds in seconds, a test file in well under a minute;
+# turn it off (-DKORVA_UNITY_BUILD=OFF) for long incremental sessions. File-local names must then
+# be unique within a target, not only within their file.
 option(KORVA_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${KORVA_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
