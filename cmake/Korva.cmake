@@ -13,6 +13,27 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2)
 
+# A unity build compiles each target's sources in batches, so the headers they share are parsed
+# once per batch instead of once per file: on a cold cache that is most of the build. With 16
+# files a batch, one edited kernel file rebuilds in seconds, a test file in well under a minute;
+# turn it off (-DKORVA_UNITY_BUILD=OFF) for long incremental sessions. File-local names must then
+# be unique within a target, not only within their file.
+option(KORVA_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${KORVA_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
+# The sanitizer build type (scripts/build --sanitize): the whole suite runs in it, several times
+# faster at -O1 than at -O0, and line tables are all a sanitizer's report reads. Assertions stay.
+set(CMAKE_C_FLAGS_SANITIZE "-O1 -g1")
+set(CMAKE_CXX_FLAGS_SANITIZE "-O1 -g1")
+
+# CI reads no debugger information from the plain build, and compiling it costs a third of that
+# build; the sanitizer build keeps its line tables for its reports.
+option(KORVA_DEBUG_INFO "Compile the build type's debug information" ON)
+if(NOT KORVA_DEBUG_INFO AND NOT KORVA_SANITIZE)
+    add_compile_options(-g0)
+endif()
+
 if(KORVA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int32_t kGrowth = 128;
-constexpr int32_t kDataNone = -1;
+constexpr int32_t kNametableDataNone = -1;
 constexpr const char *kNameCharacters = "[]<>_.+-/$!&@#?\\";
 
 bool isValidNodeName(const char *inName) {
@@ -38,7 +38,7 @@ int32_t vRegister(T_NameTable *ioTable, const char *inFormat, va_list inArgs) {
     }
     // Names already present are never checked again.
     int32_t index = KORVA_HashGetData(ioTable->mIndex, "%s", name);
-    if (index != kDataNone)
+    if (index != kNametableDataNone)
         return index;
     if (!isValidNodeName(name)) {
         KORVA_Error("unable to register analog node %s (incorrect name)\n", name);
@@ -78,7 +78,7 @@ int16_t nametable_Init(T_NameTable *ioTable) {
     if (ioTable == nullptr)
         return 0;
     *ioTable = T_NameTable{};
-    ioTable->mIndex = KORVA_HashTableAlloc(0, 10240, 1, kDataNone);
+    ioTable->mIndex = KORVA_HashTableAlloc(0, 10240, 1, kNametableDataNone);
     if (ioTable->mIndex == nullptr)
         return 0;
     ioTable->mGlobalVerilogNet = 1;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kGrowth = 256;
+constexpr int32_t kParamsGrowth = 256;
 constexpr int16_t kRecordsPerBlock = 256;
 constexpr int16_t kTextChunk = 10240;
 
@@ -28,9 +28,9 @@ int32_t lookUp(T_HashTable *inIndex, const char *inScope, const char *inName) {
 }
 
 // Appends a zeroed record; its index, or -1 when memory ran out.
-int32_t appendRecord(T_ParamTable *ioTable) {
+int32_t paramsAppendRecord(T_ParamTable *ioTable) {
     if (ioTable->mCount >= ioTable->mCapacity &&
-        !array_Grow(ioTable->mRecords, ioTable->mCapacity, kGrowth))
+        !array_Grow(ioTable->mRecords, ioTable->mCapacity, kParamsGrowth))
         return -1;
     auto *record = static_cast<T_Param *>(KORVA_BlockAllocateElement(ioTable->mRecordPool));
     if (record == nullptr)
@@ -116,7 +116,7 @@ T_Param *param_Create(T_ParamTable *ioTable, const char *inScope, const char *in
     int32_t index = param_GetIndex(ioTable, inScope, inName, 0);
     bool isNew = index == -1;
     if (isNew) {
-        index = appendRecord(ioTable);
+        index = paramsAppendRecord(ioTable);
         if (index == -1) {
             KORVA_Error("unable to create PARAM %s='%s' (out of memory)\n", inName, inText);
             return nullptr;

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int32_t kFirstCapacity = 8;
-constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kParamvalueMessageSize = 1024;
 
 bool sameText(const char *inFirst, const char *inSecond) {
     if (inFirst == inSecond)
@@ -38,7 +38,7 @@ bool reserve(T_ParamValueArray *ioArray, int32_t inCount) {
 }
 
 // Looks a name up as a .PARAM of the scope, then globally.
-bool lookUpParameter(const char *inScope, T_ParamValue *ioValue) {
+bool paramvalueLookUpParameter(const char *inScope, T_ParamValue *ioValue) {
     int32_t index = param_GetIndex(&gCircuit.mParams, inScope, ioValue->mText, 1);
     if (index < 0)
         return false;
@@ -47,8 +47,8 @@ bool lookUpParameter(const char *inScope, T_ParamValue *ioValue) {
     return true;
 }
 
-int16_t evaluateFormula(const char *inScope, T_ParamValue *ioValue, char *outMessage,
-                        int32_t inSize) {
+int16_t paramvalueEvaluateFormula(const char *inScope, T_ParamValue *ioValue, char *outMessage,
+                                  int32_t inSize) {
     Formula *formula = formula_Parse(0, inScope, ioValue->mText, nullptr, outMessage, inSize);
     if (formula == nullptr)
         return 0;
@@ -77,8 +77,8 @@ bool extractWord(T_ParamValueArray *ioArray, char *ioWord, char *outMessage, int
         *equals = '=';
         text = equals + 1;
     }
-    char reason[kMessageSize] = "";
-    if (!paramvalue_ParseText(nullptr, value, text, reason, kMessageSize)) {
+    char reason[kParamvalueMessageSize] = "";
+    if (!paramvalue_ParseText(nullptr, value, text, reason, kParamvalueMessageSize)) {
         if (reason[0] != '\0')
             snprintf(outMessage, inSize, "unable to extract parameter '%s' (%s)", ioWord, reason);
         else
@@ -142,13 +142,13 @@ int16_t paramvalue_EvaluateReal(const char *inScope, T_ParamValue *ioValue, char
     case PARAM_CONSUMED:
         return 1;
     case PARAM_NAME:
-        if (lookUpParameter(inScope, ioValue))
+        if (paramvalueLookUpParameter(inScope, ioValue))
             return 1;
         if (inSize > 0)
             outMessage[0] = '\0';
         return 0;
     case PARAM_PARAMETER:
-        if (lookUpParameter(inScope, ioValue))
+        if (paramvalueLookUpParameter(inScope, ioValue))
             return 1;
         snprintf(outMessage, inSize, "unknown parameter '%s'", ioValue->mText);
         return 0;
@@ -157,7 +157,7 @@ int16_t paramvalue_EvaluateReal(const char *inScope, T_ParamValue *ioValue, char
         return 0;
     case PARAM_FORMULA:
     case PARAM_STATIC_FORMULA:
-        return evaluateFormula(inScope, ioValue, outMessage, inSize);
+        return paramvalueEvaluateFormula(inScope, ioValue, outMessage, inSize);
     default:
         return 0;
     }
@@ -261,22 +261,22 @@ int16_t paramarray_EvaluateAll(const char *inScope, T_ParamValueArray *ioArray) 
     if (ioArray == nullptr)
         return 1;
     int16_t result = 1;
-    char message[kMessageSize];
+    char message[kParamvalueMessageSize];
     for (int32_t i = 0; i < ioArray->mCount; i++) {
         T_ParamValue *value = ioArray->mItems[i];
         bool counted;
         switch (value->mKind) {
         case PARAM_NAME:
             // An unresolved name may still be a node or a model: it stays a name.
-            paramvalue_EvaluateReal(inScope, value, message, kMessageSize);
+            paramvalue_EvaluateReal(inScope, value, message, kParamvalueMessageSize);
             continue;
         case PARAM_PARAMETER:
-            counted = !paramvalue_EvaluateReal(inScope, value, message, kMessageSize);
+            counted = !paramvalue_EvaluateReal(inScope, value, message, kParamvalueMessageSize);
             break;
         case PARAM_FORMULA:
         case PARAM_STATIC_FORMULA:
             // A formula that depends on time is evaluated at run time, not here.
-            counted = !paramvalue_EvaluateReal(inScope, value, message, kMessageSize) &&
+            counted = !paramvalue_EvaluateReal(inScope, value, message, kParamvalueMessageSize) &&
                       value->mKind == PARAM_STATIC_FORMULA;
             break;
         default:

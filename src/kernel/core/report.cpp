@@ -22,7 +22,7 @@ constexpr const char *kWarningPrefix = "WARNING: ";
 constexpr const char *kErrorPrefix = "ERROR: ";
 constexpr const char *kVerilogPrefix = "VERILOG> ";
 constexpr const char *kVhdlPrefix = "VHDL   > ";
-constexpr const char *kSeparator =
+constexpr const char *kReportSeparator =
     "----------------------------------------------------------------------\n";
 constexpr int kMcdChannels = 32;
 constexpr int kPromptSize = 1024;
@@ -38,7 +38,7 @@ void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const c
 void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const char *inFormat,
                va_list inArgs) {
     if (inFormat == nullptr) {
-        fputs(kSeparator, ioStream);
+        fputs(kReportSeparator, ioStream);
     } else {
         if (inPrefix != nullptr)
             fputs(inPrefix, ioStream);

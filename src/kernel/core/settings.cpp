@@ -8,14 +8,13 @@
 #include "kernel/core/file.h"
 #include "kernel/core/number.h"
 #include "kernel/core/text.h"
+#include "kernel/shell/release.h"
 #include "korva/settings.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
 
 namespace {
 
-constexpr int kReleaseMajor = 5;
-constexpr int kReleaseMinor = 5;
 // Ini numbers are read through a buffer of this size (at most 255 characters).
 constexpr int32_t kNumberTextSize = 256;
 constexpr int kNumberWriteSize = 64;

@@ -268,8 +268,8 @@ bool reportLineCount(const char *inHeader) {
 }
 
 // Stores a copy of a line in one of the text arrays, within its counted size.
-bool storeText(char **ioTexts, int32_t &ioCount, int32_t inReserved, const char *inText,
-               const char *inHeader) {
+bool subcktReadStoreText(char **ioTexts, int32_t &ioCount, int32_t inReserved, const char *inText,
+                         const char *inHeader) {
     if (ioCount >= inReserved)
         return reportLineCount(inHeader);
     ioTexts[ioCount] = strdup(inText);
@@ -298,8 +298,8 @@ std::string spreadAssignments(const char *inLine) {
 bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded) {
     T_SubcktDefinition *entry = ioReader.mEntry;
     auto other = [&](const char *inText) {
-        return storeText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers, inText,
-                         ioReader.mHeader);
+        return subcktReadStoreText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers,
+                                   inText, ioReader.mHeader);
     };
     return walkBody(ioReader, outEnded, [&]() {
         const char *line = ioReader.mLine;
@@ -315,8 +315,8 @@ bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded)
         case LINE_DEVICE:
             return netlist_ParseEntry(entry->mSourcePath, nullptr, entry, line) != 0;
         case LINE_MODEL:
-            return storeText(entry->mModelLines, entry->mModelLineCount, inCounts.mModels, line,
-                             ioReader.mHeader);
+            return subcktReadStoreText(entry->mModelLines, entry->mModelLineCount, inCounts.mModels,
+                                       line, ioReader.mHeader);
         case LINE_PARAM:
             // A refused .PARAM line has been reported by the parser: the body goes on.
             netlist_ParseEntry(entry->mSourcePath, nullptr, entry, line);

@@ -22,7 +22,7 @@ bool isWhite(char inChar) {
     return inChar == ' ' || inChar == '\t' || inChar == '\r' || inChar == '\n';
 }
 
-bool isBlank(char inChar) {
+bool textIsBlank(char inChar) {
     return inChar == ' ' || inChar == '\t';
 }
 
@@ -179,7 +179,7 @@ void KORVA_str_replace_with_space_outside_remove_space_inside(char *ioText,
             quoted = !quoted;
             *out++ = *p;
         } else if (quoted) {
-            if (!isBlank(*p))
+            if (!textIsBlank(*p))
                 *out++ = *p;
         } else {
             *out++ = inSeparators != nullptr && strchr(inSeparators, *p) != nullptr ? ' ' : *p;

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int32_t kFamilyGrowth = 16;
-constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kFamilyMessageSize = 1024;
 constexpr const char *kListingRule =
     "* ----------------------------------------------------------------------\n";
 
@@ -244,8 +244,8 @@ bool device_RegisterKey(T_LineStep &ioStep) {
 }
 
 bool device_EvaluateValue(const T_LineStep &inStep, T_ParamValue *ioValue, double *outValue) {
-    char message[kMessageSize] = "";
-    if (!paramvalue_EvaluateReal(inStep.mScope, ioValue, message, kMessageSize)) {
+    char message[kFamilyMessageSize] = "";
+    if (!paramvalue_EvaluateReal(inStep.mScope, ioValue, message, kFamilyMessageSize)) {
         KORVA_TypedWarning(WARNING_DIRECTIVE, "%s\n", message);
         return false;
     }

@@ -17,7 +17,7 @@ T_InductorInstanceHead *inductorAt(int32_t inIndex) {
 }
 
 // The inductor's coefficients, or null.
-double *coefficients(int32_t inIndex) {
+double *inductorCoefficients(int32_t inIndex) {
     auto *inductor = reinterpret_cast<T_InductorInstance *>(family_Find(sInductors, inIndex));
     return inductor != nullptr ? inductor->mValues : nullptr;
 }
@@ -57,11 +57,11 @@ int16_t inductor_LinkAll() {
 }
 
 int16_t inductor_GetValue(int32_t inIndex, double *outValue) {
-    return device_GetFirstCoefficient(coefficients(inIndex), outValue);
+    return device_GetFirstCoefficient(inductorCoefficients(inIndex), outValue);
 }
 
 int16_t inductor_SetValue(int32_t inIndex, double inValue) {
-    return device_SetFirstCoefficient(coefficients(inIndex), inValue);
+    return device_SetFirstCoefficient(inductorCoefficients(inIndex), inValue);
 }
 
 int16_t inductor_Create(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {

@@ -10,7 +10,7 @@ namespace {
 
 T_DeviceFamily sResistors = {};
 
-constexpr const char *kSyntax[] = {
+constexpr const char *kResistorSyntax[] = {
     "    R<instance> <net> <net> [{name = value}*]\n",
     "    R<instance> <net> <net> <value> [{name = value}*]\n",
     "    R<instance> <net> <net> <model> [{name = value}*]\n",
@@ -31,13 +31,13 @@ T_DeviceModelEntry *chooseModel(T_LineStep &ioStep) {
     if (positional <= 1)
         return device_OptionalModel(ioStep);
     if (positional > 2) {
-        device_SyntaxError(ioStep, kSyntax);
+        device_SyntaxError(ioStep, kResistorSyntax);
         return nullptr;
     }
     T_ParamValue *first = values.mItems[0];
     if (first->mKind == PARAM_FORMULA || first->mKind == PARAM_STATIC_FORMULA) {
         KORVA_Error("%s: invalid %s model name\n", ioStep.mKey, ioStep.mLetter);
-        device_SyntaxError(ioStep, kSyntax);
+        device_SyntaxError(ioStep, kResistorSyntax);
         return nullptr;
     }
     T_DeviceModelEntry *model = device_RequiredModel(ioStep, first->mText);

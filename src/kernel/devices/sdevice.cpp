@@ -9,7 +9,7 @@ namespace {
 
 T_DeviceFamily sDevices = {};
 
-constexpr const char *kSyntax[] = {
+constexpr const char *kSdeviceSyntax[] = {
     "    S<instance> <net> <net> <net> <net> \n",
     nullptr,
 };
@@ -36,7 +36,7 @@ int16_t sdevice_Create(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {
     if (!device_RegisterKey(step))
         return 0;
     if (paramarray_CountPositional(&ioLine->mParams) > 1)
-        return device_SyntaxError(step, kSyntax);
+        return device_SyntaxError(step, kSdeviceSyntax);
     T_DeviceModelEntry *model = device_OptionalModel(step);
     if (model == nullptr)
         return 0;

@@ -119,7 +119,7 @@ T_ParamValue *modelCandidate(const T_LineStep &inStep) {
     return first;
 }
 
-T_DeviceModelEntry *chooseModel(T_LineStep &ioStep) {
+T_DeviceModelEntry *sourcesChooseModel(T_LineStep &ioStep) {
     T_ParamValue *candidate = modelCandidate(ioStep);
     if (candidate == nullptr || !isUnnamedIdentifier(candidate))
         return defaultModel(ioStep);
@@ -145,7 +145,7 @@ int16_t createSource(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
     T_DeviceInstance *created = nullptr;
     int32_t nodes[2];
     int16_t result =
-        device_CreateTwoNets(ioFamily, ioContext, ioLine, chooseModel, &created, nodes);
+        device_CreateTwoNets(ioFamily, ioContext, ioLine, sourcesChooseModel, &created, nodes);
     if (created != nullptr) {
         // Both source heads begin with the waveform word and the two nodes.
         auto *source = reinterpret_cast<T_CurrentSourceHead *>(created);
@@ -184,7 +184,7 @@ int16_t setDc(T_DeviceFamily &ioFamily, int32_t inIndex, int32_t inKind, double 
     return 1;
 }
 
-T_DeviceInstance *findByName(const T_DeviceFamily &inFamily, const char *inKey) {
+T_DeviceInstance *sourcesFindByName(const T_DeviceFamily &inFamily, const char *inKey) {
     const char *key = KORVA_HashFindString(gCircuit.mDeviceNames, "%s", inKey);
     if (key == nullptr)
         return nullptr;
@@ -266,7 +266,7 @@ int16_t vsource_SetValue(int32_t inIndex, double inValue) {
 }
 
 T_DeviceInstance *vsource_FindByName(const char *inKey) {
-    return findByName(sVoltageSources, inKey);
+    return sourcesFindByName(sVoltageSources, inKey);
 }
 
 // STANDIN: the shell's exported getters arrive with the exported kernel API, which takes this one
@@ -347,7 +347,7 @@ int16_t isource_SetValue(int32_t inIndex, double inValue) {
 }
 
 T_DeviceInstance *isource_FindByName(const char *inKey) {
-    return findByName(sCurrentSources, inKey);
+    return sourcesFindByName(sCurrentSources, inKey);
 }
 
 int16_t isource_HasAcSource() {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t kTableChunk = 16;
 constexpr int32_t kFirstEdgeCapacity = 8;
-constexpr int32_t kReasonSize = 256;
+constexpr int32_t kClockReasonSize = 256;
 
 struct T_ClockTable {
     T_Clock *mClocks;
@@ -169,11 +169,11 @@ int16_t clock_ReadDirective(const char *inScope, const char *inLine, const T_Net
     if (clock == nullptr)
         return 0;
 
-    char reason[kReasonSize] = "";
+    char reason[kClockReasonSize] = "";
     int32_t edgeCount = (inWordCount - 2) / 2;
     if (strcasecmp(inWords[inWordCount - 2], ".REP") == 0) {
         const char *period = inWords[inWordCount - 1];
-        if (!KORVA_ExtractValue(inScope, period, &clock->mPeriod, reason, kReasonSize)) {
+        if (!KORVA_ExtractValue(inScope, period, &clock->mPeriod, reason, kClockReasonSize)) {
             KORVA_Error(".REP: unable to interpret the value '%s' of the clock period (%s)\n%s\n",
                         period, reason, inLine);
             return 0;
@@ -189,7 +189,7 @@ int16_t clock_ReadDirective(const char *inScope, const char *inLine, const T_Net
         T_ClockEdge &edge = clock->mEdges[i];
         const char *time = inWords[2 + 2 * i];
         const char *value = inWords[3 + 2 * i];
-        if (!KORVA_ExtractValue(inScope, time, &edge.mTime, reason, kReasonSize)) {
+        if (!KORVA_ExtractValue(inScope, time, &edge.mTime, reason, kClockReasonSize)) {
             KORVA_Error("unable to interpret the time value '%s' (%s)\n%s\n", time, reason, inLine);
             return 0;
         }

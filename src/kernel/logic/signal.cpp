@@ -14,7 +14,7 @@ T_LogicCounters gLogicCounters;
 
 namespace {
 
-constexpr int32_t kTableChunk = 16;
+constexpr int32_t kSignalTableChunk = 16;
 constexpr int16_t kSignalsPerBlock = 128;
 constexpr int16_t kNameKeyChunk = 10240;
 constexpr int kLocalNameSize = 8096;
@@ -135,7 +135,7 @@ void logic_FreeSignalTable() {
 T_LogicSignal *logic_AllocateSignal() {
     T_LogicSignalTable &signals = table();
     if (signals.mCount == signals.mCapacity) {
-        const int32_t capacity = signals.mCapacity + kTableChunk;
+        const int32_t capacity = signals.mCapacity + kSignalTableChunk;
         auto **grown = static_cast<T_LogicSignal **>(
             realloc(signals.mSignals, static_cast<size_t>(capacity) * sizeof(T_LogicSignal *)));
         if (grown == nullptr)

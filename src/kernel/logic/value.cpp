@@ -55,7 +55,7 @@ bool isValueKind(int16_t inKind) {
     return inKind >= Z3AV_LOG && inKind <= Z3AV_STRENGTH;
 }
 
-void copyText(char *outTarget, const char *inSource) {
+void valueCopyText(char *outTarget, const char *inSource) {
     // Longer texts than a kernel buffer holds are cut rather than written past its end.
     snprintf(outTarget, kValueTextSize, "%s", inSource);
 }
@@ -163,7 +163,7 @@ void Z3AV_CopyValue(s_Z3AVValue *ioTarget, const s_Z3AVValue *inSource) {
         // Only a STR target has a text buffer; any other target's payload is no pointer.
         if (ioTarget->mZ3AVType == Z3AV_STR && ioTarget->_Z3AV_STR != nullptr &&
             inSource->_Z3AV_STR != nullptr)
-            copyText(ioTarget->_Z3AV_STR, inSource->_Z3AV_STR);
+            valueCopyText(ioTarget->_Z3AV_STR, inSource->_Z3AV_STR);
         break;
     case Z3AV_STRENGTH:
         ioTarget->_Z3AV_STRENGTHLEVEL = inSource->_Z3AV_STRENGTHLEVEL;
@@ -276,7 +276,7 @@ void value_Store(s_Z3AVValue *ioOwned, const s_Z3AVValue *inValue) {
         ioOwned->_Z3AV_STR = static_cast<char *>(calloc(kValueTextSize, 1));
     if (ioOwned->_Z3AV_STR != nullptr && inValue->_Z3AV_STR != nullptr &&
         ioOwned->_Z3AV_STR != inValue->_Z3AV_STR)
-        copyText(ioOwned->_Z3AV_STR, inValue->_Z3AV_STR);
+        valueCopyText(ioOwned->_Z3AV_STR, inValue->_Z3AV_STR);
 }
 
 void value_Release(s_Z3AVValue *ioOwned) {

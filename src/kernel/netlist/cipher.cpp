@@ -11,7 +11,7 @@ constexpr uint32_t kHashPrime = 16777619u;
 // Files larger than this are not taken for libraries.
 constexpr uint32_t kMaximumLength = 256u * 1024u * 1024u;
 
-uint32_t readWord(const unsigned char *inBytes) {
+uint32_t cipherReadWord(const unsigned char *inBytes) {
     return static_cast<uint32_t>(inBytes[0]) | static_cast<uint32_t>(inBytes[1]) << 8 |
            static_cast<uint32_t>(inBytes[2]) << 16 | static_cast<uint32_t>(inBytes[3]) << 24;
 }
@@ -46,9 +46,9 @@ FILE *cipher_OpenPlainText(FILE *ioFile, char **outPlain) {
     if (fread(header, 1, sizeof header, ioFile) != sizeof header ||
         memcmp(header, kCipherMagic, kCipherMagicSize) != 0)
         return nullptr;
-    uint32_t key = readWord(header + kCipherMagicSize);
-    uint32_t length = readWord(header + kCipherMagicSize + 4);
-    uint32_t hash = readWord(header + kCipherMagicSize + 8);
+    uint32_t key = cipherReadWord(header + kCipherMagicSize);
+    uint32_t length = cipherReadWord(header + kCipherMagicSize + 4);
+    uint32_t hash = cipherReadWord(header + kCipherMagicSize + 8);
     if (length == 0 || length > kMaximumLength)
         return nullptr;
     char *plain = static_cast<char *>(malloc(length));

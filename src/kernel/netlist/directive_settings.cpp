@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char *kValueSyntax = "<value>|<param>|'<formula>'";
 
-int32_t itemCount(const T_ParamValueArray *inValues) {
+int32_t directiveSettingsItemCount(const T_ParamValueArray *inValues) {
     return inValues != nullptr ? inValues->mCount : 0;
 }
 
@@ -49,7 +49,8 @@ int16_t readSingleValue(const T_SubcktDefinition *inDefinition, T_ParamValueArra
     if (directive_RefusedInSubckt(inDefinition, inDirective))
         return 0;
     double value = 0.0;
-    if (itemCount(ioValues) != 1 || !directive_StaticValue(ioValues->mItems[0], &value)) {
+    if (directiveSettingsItemCount(ioValues) != 1 ||
+        !directive_StaticValue(ioValues->mItems[0], &value)) {
         valueSyntaxWarning(inDirective);
         return 1;
     }
@@ -62,7 +63,7 @@ int16_t readFlag(const T_SubcktDefinition *inDefinition, const T_ParamValueArray
                  const char *inDirective, void (*inSetter)()) {
     if (directive_RefusedInSubckt(inDefinition, inDirective))
         return 0;
-    if (itemCount(inValues) != 0) {
+    if (directiveSettingsItemCount(inValues) != 0) {
         char help[64];
         snprintf(help, sizeof help, "    %s\n", inDirective);
         directive_SyntaxWarning(inDirective, {help});
@@ -325,8 +326,9 @@ int16_t directive_Bypass(T_SubcktDefinition *inDefinition, T_ParamValueArray *io
     if (directive_RefusedInSubckt(inDefinition, ".BYPASS"))
         return 0;
     double value = 1e-10;
-    if (itemCount(ioValues) > 1 ||
-        (itemCount(ioValues) == 1 && !directive_StaticValue(ioValues->mItems[0], &value))) {
+    if (directiveSettingsItemCount(ioValues) > 1 ||
+        (directiveSettingsItemCount(ioValues) == 1 &&
+         !directive_StaticValue(ioValues->mItems[0], &value))) {
         directive_SyntaxWarning(".BYPASS", {"    .BYPASS [<value>|<param>|'<formula>']\n"});
         return 1;
     }
@@ -338,7 +340,7 @@ int16_t directive_VinRange(T_SubcktDefinition *inDefinition, T_ParamValueArray *
     if (directive_RefusedInSubckt(inDefinition, ".VINRANGE"))
         return 0;
     double values[2];
-    if (itemCount(ioValues) != 2 || !staticValues(ioValues, values, 2)) {
+    if (directiveSettingsItemCount(ioValues) != 2 || !staticValues(ioValues, values, 2)) {
         directive_SyntaxWarning(".VINRANGE", {"    .VINRANGE <value>|<param>|'<formula>' "
                                               "<value>|<param>|'<formula>'\n"});
         return 1;
@@ -354,7 +356,7 @@ int16_t directive_Eps(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioVal
     if (directive_RefusedInSubckt(inDefinition, ".EPS"))
         return 0;
     double values[3];
-    if (itemCount(ioValues) != 3 || !staticValues(ioValues, values, 3)) {
+    if (directiveSettingsItemCount(ioValues) != 3 || !staticValues(ioValues, values, 3)) {
         directive_SyntaxWarning(".EPS", {"    .EPS <epsv> <epsrel> <epsi>\n"});
         return 1;
     }
@@ -391,7 +393,7 @@ int16_t directive_H(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValue
         return 0;
     T_TransientSettings &t = gCircuit.mTransient;
     double values[5] = {0.0, t.mHmin, t.mHmax, t.mBrakingFactor, t.mAcceleratorFactor};
-    int32_t count = itemCount(ioValues);
+    int32_t count = directiveSettingsItemCount(ioValues);
     if (count < 1 || count > 5 || !staticValues(ioValues, values, count)) {
         directive_SyntaxWarning(".H", {"    .H <start> [<min> [<max> [<div> [<mul>]]]]\n"},
                                 "Valid syntaxe is:\n");
@@ -445,7 +447,7 @@ int16_t directive_Method(T_SubcktDefinition *inDefinition, T_ParamValueArray *io
     T_MethodSettings settings = {t.mSync,           t.mLteControl,   t.mMethodCurrents,
                                  t.mMethodVoltages, t.mMethodGlobal, t.mCurrentScale,
                                  t.mVoltageScale,   t.mMethodFactor, t.mMethod};
-    for (int32_t i = 0; i < itemCount(ioValues); i++) {
+    for (int32_t i = 0; i < directiveSettingsItemCount(ioValues); i++) {
         const T_ParamValue *item = ioValues->mItems[i];
         if (item->mName == nullptr) {
             if (selectMethodWord(item, settings))
@@ -497,7 +499,7 @@ int16_t directive_Relax(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioV
         return 1;
     }
     T_RelaxSettings settings = gCircuit.mRelax;
-    for (int32_t i = 0; i < itemCount(ioValues); i++) {
+    for (int32_t i = 0; i < directiveSettingsItemCount(ioValues); i++) {
         const T_ParamValue *item = ioValues->mItems[i];
         const char *key = item->mName;
         auto is = [key](const char *inKey) { return strcasecmp(key, inKey) == 0; };
@@ -551,7 +553,7 @@ int16_t directive_SelectDelay(T_SubcktDefinition *inDefinition, T_ParamValueArra
     if (directive_RefusedInSubckt(inDefinition, ".SELECTDELAY"))
         return 0;
     const std::initializer_list<const char *> help = {"    .SELECTDELAY MIN|TYP|MAX\n"};
-    if (itemCount(ioValues) != 1) {
+    if (directiveSettingsItemCount(ioValues) != 1) {
         directive_SyntaxWarning(".SELECTDELAY", help);
         return 1;
     }
@@ -578,7 +580,7 @@ int16_t directive_Flavor(T_SubcktDefinition *inDefinition, T_ParamValueArray *io
     if (directive_RefusedInSubckt(inDefinition, ".FLAVOR"))
         return 0;
     constexpr const char *kFlavors[] = {"ELDO", "HSPICE", "PSPICE", "KORVA"};
-    if (itemCount(ioValues) == 1 && ioValues->mItems[0]->mName == nullptr)
+    if (directiveSettingsItemCount(ioValues) == 1 && ioValues->mItems[0]->mName == nullptr)
         for (int32_t i = 0; i < 4; i++)
             if (directive_WordIs(ioValues->mItems[0], kFlavors[i])) {
                 gCircuit.mOptions.mFlavor = FLAVOR_ELDO + i;
@@ -591,7 +593,8 @@ int16_t directive_Flavor(T_SubcktDefinition *inDefinition, T_ParamValueArray *io
 int16_t directive_HierChar(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {
     if (directive_RefusedInSubckt(inDefinition, ".HIERCHAR"))
         return 0;
-    const T_ParamValue *item = itemCount(ioValues) == 1 ? ioValues->mItems[0] : nullptr;
+    const T_ParamValue *item =
+        directiveSettingsItemCount(ioValues) == 1 ? ioValues->mItems[0] : nullptr;
     if (item == nullptr || item->mName != nullptr || !directive_IsWord(item) ||
         strlen(item->mText) != 1) {
         directive_SyntaxWarning(".HIERCHAR", {"    .HIERCHAR <char>\n"});
@@ -621,7 +624,7 @@ int16_t directive_Tolerance(T_SubcktDefinition *inDefinition, T_ParamValueArray 
     if (directive_RefusedInSubckt(inDefinition, ".TOLERANCE"))
         return 0;
     const std::initializer_list<const char *> help = {"    .TOLERANCE <name> <value>\n"};
-    if (itemCount(ioValues) != 2 || !paramarray_EvaluateAll(nullptr, ioValues)) {
+    if (directiveSettingsItemCount(ioValues) != 2 || !paramarray_EvaluateAll(nullptr, ioValues)) {
         directive_SyntaxWarning(".TOLERANCE", help);
         return 1;
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr T_DirectiveKeyword kKeywords[] = {
+constexpr T_DirectiveKeyword kDirectivesKeywords[] = {
     {".AC", NETLIST_KW_AC},
     {".ARCHIVE", NETLIST_KW_ARCHIVE},
     {".BYPASS", NETLIST_KW_BYPASS},
@@ -183,7 +183,7 @@ constexpr T_HandlerEntry kHandlers[] = {
 } // namespace
 
 const T_DirectiveKeyword *directive_FindKeyword(const char *inText) {
-    for (const T_DirectiveKeyword &keyword : kKeywords)
+    for (const T_DirectiveKeyword &keyword : kDirectivesKeywords)
         if (strcasecmp(keyword.mSpelling, inText) == 0)
             return &keyword;
     return nullptr;

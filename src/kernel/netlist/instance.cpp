@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kInstanceMessageSize = 1024;
 
 // The definitions whose instances are being expanded, outermost first: a definition met again
 // would overwrite the context of its own unfinished instance.
@@ -176,8 +176,8 @@ bool setParameter(T_Expansion &ioX, const char *inName, double inValue, const ch
 // named form and an error in the positional one, and fails either way.
 bool giveParameter(T_Expansion &ioX, const char *inName, const char *inText, bool inNamed) {
     double value = 0.0;
-    char message[kMessageSize] = "";
-    if (!KORVA_ExtractValue(ioX.mParentPath, inText, &value, message, kMessageSize)) {
+    char message[kInstanceMessageSize] = "";
+    if (!KORVA_ExtractValue(ioX.mParentPath, inText, &value, message, kInstanceMessageSize)) {
 #define EVALUATION_FAILURE "%s: unable to evaluate parameter '%s' value '%s' (%s)\n%s\n"
         if (inNamed)
             KORVA_TypedWarning(WARNING_MISC, EVALUATION_FAILURE, ioX.mKey, inName, inText, message,
@@ -245,8 +245,8 @@ bool completeParameters(T_Expansion &ioX) {
         }
         const char *text = entry->mParamDefaults[i];
         double value = 0.0;
-        char message[kMessageSize] = "";
-        if (!KORVA_ExtractValue(ioX.mKey, text, &value, message, kMessageSize)) {
+        char message[kInstanceMessageSize] = "";
+        if (!KORVA_ExtractValue(ioX.mKey, text, &value, message, kInstanceMessageSize)) {
             KORVA_Error("%s: unable to evaluate parameter '%s' default value '%s' (%s)\n%s\n",
                         ioX.mKey, name, text, message, ioX.mLine);
             return false;

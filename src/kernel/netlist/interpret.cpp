@@ -41,7 +41,7 @@ struct T_Line {
     }
 };
 
-bool startsWith(const char *inText, const char *inPrefix) {
+bool interpretStartsWith(const char *inText, const char *inPrefix) {
     return strncmp(inText, inPrefix, strlen(inPrefix)) == 0;
 }
 
@@ -566,13 +566,13 @@ int16_t netlist_InterpretDirective(const char *inLine, T_NetlistWord **ioWords, 
         result = readLogicTrace(line, ioWords, ioCapacity);
     } else if (strcasecmp(directive, ".VHDLTRACE") == 0) {
         result = readVhdlTrace(line);
-    } else if (startsWith(directive, ".RTOLOW_")) {
+    } else if (interpretStartsWith(directive, ".RTOLOW_")) {
         result = readResistance(line, verilogResistance(directive + strlen(".RTOLOW_"), false));
-    } else if (startsWith(directive, ".RTOHIGH_")) {
+    } else if (interpretStartsWith(directive, ".RTOHIGH_")) {
         result = readResistance(line, verilogResistance(directive + strlen(".RTOHIGH_"), true));
-    } else if (startsWith(directive, ".VHDLRTOLOW_")) {
+    } else if (interpretStartsWith(directive, ".VHDLRTOLOW_")) {
         result = readResistance(line, vhdlResistance(directive + strlen(".VHDLRTOLOW_"), false));
-    } else if (startsWith(directive, ".VHDLRTOHIGH_")) {
+    } else if (interpretStartsWith(directive, ".VHDLRTOHIGH_")) {
         result = readResistance(line, vhdlResistance(directive + strlen(".VHDLRTOHIGH_"), true));
     } else if (strcasecmp(directive, ".MATH") == 0) {
         result = readMath(line);

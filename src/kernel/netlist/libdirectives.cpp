@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int32_t kLineBufferSize = 1024;
+constexpr int32_t kLibdirectivesLineBufferSize = 1024;
 
 // What library_Read hands the .LIB handler with the lines it parses.
 struct T_EntryScan {
@@ -61,13 +61,13 @@ private:
     bool mSaved;
 };
 
-bool beginsWith(const char *inLine, const char *inPrefix) {
+bool libdirectivesBeginsWith(const char *inLine, const char *inPrefix) {
     return strncasecmp(inLine, inPrefix, strlen(inPrefix)) == 0;
 }
 
 // The path as the readers open it: variables expanded, absolute, and the name as the file
 // system spells it when only its case differs.
-std::string fullPath(const char *inPath) {
+std::string libdirectivesFullPath(const char *inPath) {
     char buffer[KORVA_PATH_SIZE];
     if (KORVA_GetFullPathName(inPath, sizeof buffer, buffer, nullptr) == 0)
         return inPath;
@@ -107,7 +107,7 @@ bool isOpen(const std::string &inFile, const char *inEntry) {
 std::string includingFile() {
     if (const char *file = netlist_GetFileName())
         return file;
-    return fullPath(gSession.mNetlist);
+    return libdirectivesFullPath(gSession.mNetlist);
 }
 
 void recordDependency(const std::string &inFile) {
@@ -139,7 +139,7 @@ bool isCataloguedKind(const std::string &inPath) {
 // or an entry for the grammar.
 bool readFileLine(FILE *ioFile, const std::string &inPath, const char *inLabel, const char *inLine,
                   const char *inOrigin) {
-    if (beginsWith(inLine, ".SUBCKT")) {
+    if (libdirectivesBeginsWith(inLine, ".SUBCKT")) {
         char outputDir[KORVA_PATH_SIZE];
         bool haveOutputDir = file_BuildOutputDirName(outputDir) == 0;
         return subckt_ReadDefinitions(inLine, ioFile, inPath.c_str(),
@@ -164,7 +164,7 @@ int16_t readLibraryLines(FILE *ioFile, const std::string &inPath, const char *in
                 return 0;
         } else if (!reading) {
             // Only the name of an entry is taken from a line outside the entries read.
-            if (!beginsWith(ioLine, ".LIB"))
+            if (!libdirectivesBeginsWith(ioLine, ".LIB"))
                 continue;
             T_EntryScan scan = {};
             scan.mSkipping = true;
@@ -172,7 +172,7 @@ int16_t readLibraryLines(FILE *ioFile, const std::string &inPath, const char *in
                 return 0;
             reading = strcasecmp(scan.mEntry, inEntry) == 0;
             found = found || reading;
-        } else if (beginsWith(ioLine, ".ENDL")) {
+        } else if (libdirectivesBeginsWith(ioLine, ".ENDL")) {
             if (!netlist_ParseEntry(inPath.c_str(), inEntry, nullptr, ioLine))
                 return 0;
             reading = false;
@@ -232,7 +232,7 @@ int16_t directive_Lib(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioVal
     // A library named inside an entry that is not read is not read either.
     if (scan != nullptr && scan->mSkipping)
         return 1;
-    std::string path = fullPath(file);
+    std::string path = libdirectivesFullPath(file);
     if (isOpen(path, entry != nullptr ? entry : "")) {
         KORVA_Error(".LIB endless recursive loop\n");
         return 0;
@@ -245,7 +245,7 @@ int16_t directive_Lib(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioVal
 }
 
 int16_t library_Read(const char *inPath, const char *inEntry) {
-    std::string path = fullPath(inPath);
+    std::string path = libdirectivesFullPath(inPath);
     if (!exists(path)) {
         KORVA_Error("unable to find file or directory \"%s\"\n", inPath);
         return 0;
@@ -261,7 +261,7 @@ int16_t library_Read(const char *inPath, const char *inEntry) {
         KORVA_Error("unable to open library file '%s'\n", inPath);
         return 0;
     }
-    int32_t capacity = kLineBufferSize;
+    int32_t capacity = kLibdirectivesLineBufferSize;
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
     int16_t read = NETLIST_LINE_NO_MEMORY;
     if (line != nullptr)
@@ -329,7 +329,7 @@ int16_t directive_Include(T_SubcktDefinition *ioDefinition, const char *inKeywor
         return 0;
     }
     const char *file = ioValues->mItems[0]->mText;
-    std::string path = fullPath(file);
+    std::string path = libdirectivesFullPath(file);
     if (isOpen(path, nullptr)) {
         KORVA_Error("%s endless recursive loop\n", inKeyword);
         return 0;
@@ -340,13 +340,13 @@ int16_t directive_Include(T_SubcktDefinition *ioDefinition, const char *inKeywor
 }
 
 int16_t include_Read(const char *inPath) {
-    std::string path = fullPath(inPath);
+    std::string path = libdirectivesFullPath(inPath);
     if (!exists(path) || platform_IsDirectory(path)) {
         KORVA_Error("unable to find file \"%s\"\n", inPath);
         return 0;
     }
     T_WorkingDir workingDir(platform_ParentDir(path));
-    int32_t capacity = kLineBufferSize;
+    int32_t capacity = kLibdirectivesLineBufferSize;
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
     if (line == nullptr) {
         KORVA_Error("unable to allocate for parsing of include \"%s\" (out of memory)\n", inPath);

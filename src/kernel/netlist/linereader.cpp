@@ -12,7 +12,7 @@ void *(*gLineBufferRealloc)(void *ioBlock, size_t inSize) = realloc;
 
 namespace {
 
-constexpr int32_t kGrowth = 1024;
+constexpr int32_t kLinereaderGrowth = 1024;
 constexpr int kNoMemory = -2; // what readPhysical returns when the buffer cannot grow
 
 struct T_LineReader {
@@ -53,11 +53,11 @@ void pushBack(T_LineReader &ioReader, int inChar) {
 bool isBreak(int inChar) {
     return inChar == '\n' || inChar == '\r';
 }
-bool isBlank(int inChar) {
+bool linereaderIsBlank(int inChar) {
     return inChar == ' ' || inChar == '\t';
 }
-bool isWhite(int inChar) {
-    return isBlank(inChar) || isBreak(inChar);
+bool linereaderIsWhite(int inChar) {
+    return linereaderIsBlank(inChar) || isBreak(inChar);
 }
 
 // Consumes the line feed of a CR LF pair after its carriage return.
@@ -70,10 +70,10 @@ void finishBreak(T_LineReader &ioReader, int inBreak) {
 }
 
 // Keeps room for one more character and the terminating zero.
-bool reserve(T_LineReader &ioReader) {
+bool linereaderReserve(T_LineReader &ioReader) {
     if (*ioReader.mLine != nullptr && ioReader.mLength < *ioReader.mCapacity - 1)
         return true;
-    int32_t capacity = *ioReader.mCapacity + kGrowth;
+    int32_t capacity = *ioReader.mCapacity + kLinereaderGrowth;
     auto *line = static_cast<char *>(gLineBufferRealloc(*ioReader.mLine, capacity));
     if (line == nullptr) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
@@ -84,20 +84,20 @@ bool reserve(T_LineReader &ioReader) {
     return true;
 }
 
-bool store(T_LineReader &ioReader, int inChar) {
-    if (!reserve(ioReader))
+bool linereaderStore(T_LineReader &ioReader, int inChar) {
+    if (!linereaderReserve(ioReader))
         return false;
     (*ioReader.mLine)[ioReader.mLength++] = static_cast<char>(inChar);
     return true;
 }
 
 // Stores a character of line text: a tab is a blank, letters are upper-cased on request.
-bool storeText(T_LineReader &ioReader, int inChar) {
+bool linereaderStoreText(T_LineReader &ioReader, int inChar) {
     if (inChar == '\t')
         inChar = ' ';
     else if (!ioReader.mKeepCase)
         inChar = toupper(inChar);
-    return store(ioReader, inChar);
+    return linereaderStore(ioReader, inChar);
 }
 
 void trimTrailingBlanks(T_LineReader &ioReader) {
@@ -108,7 +108,7 @@ void trimTrailingBlanks(T_LineReader &ioReader) {
 // Ends the line: trailing blanks go, the zero is written.
 bool deliver(T_LineReader &ioReader) {
     trimTrailingBlanks(ioReader);
-    if (!reserve(ioReader))
+    if (!linereaderReserve(ioReader))
         return false;
     (*ioReader.mLine)[ioReader.mLength] = '\0';
     return true;
@@ -126,7 +126,7 @@ int skipToBreak(T_LineReader &ioReader) {
 int skipToSignificant(T_LineReader &ioReader) {
     for (;;) {
         int c = next(ioReader);
-        if (isWhite(c))
+        if (linereaderIsWhite(c))
             continue;
         if (c != '*' && c != '$')
             return c;
@@ -144,7 +144,7 @@ bool startsComment(T_LineReader &ioReader) {
         return true;
     int c = next(ioReader);
     pushBack(ioReader, c);
-    return c == EOF || isWhite(c) || c == ',';
+    return c == EOF || linereaderIsWhite(c) || c == ',';
 }
 
 // Stores the rest of a physical line from inChar on, applying the in-line comment rule;
@@ -154,7 +154,7 @@ int readPhysical(T_LineReader &ioReader, int inChar) {
     while (c != EOF && !isBreak(c)) {
         if (c == '$' && startsComment(ioReader))
             return skipToBreak(ioReader);
-        if (!storeText(ioReader, c))
+        if (!linereaderStoreText(ioReader, c))
             return kNoMemory;
         c = next(ioReader);
     }
@@ -182,7 +182,7 @@ int16_t netlist_ReadLine(FILE *ioFile, char **ioLine, int32_t *ioCapacity, int16
             pushBack(reader, following);
             break;
         }
-        if (!store(reader, ' '))
+        if (!linereaderStore(reader, ' '))
             return NETLIST_LINE_NO_MEMORY;
         c = next(reader);
     }
@@ -209,8 +209,8 @@ int16_t netlist_ReadLineKeepBreaks(FILE *ioFile, char **ioLine, int32_t *ioCapac
     if (c == EOF)
         return NETLIST_LINE_END;
     // Leading blanks, then the kind of line: blank, comment or text.
-    while (isBlank(c)) {
-        if (!store(reader, ' '))
+    while (linereaderIsBlank(c)) {
+        if (!linereaderStore(reader, ' '))
             return NETLIST_LINE_NO_MEMORY;
         c = next(reader);
     }
@@ -221,7 +221,7 @@ int16_t netlist_ReadLineKeepBreaks(FILE *ioFile, char **ioLine, int32_t *ioCapac
     }
     if (c == '*' || c == '$') {
         while (c != EOF && !isBreak(c)) {
-            if (!store(reader, c))
+            if (!linereaderStore(reader, c))
                 return NETLIST_LINE_NO_MEMORY;
             c = next(reader);
         }
@@ -230,7 +230,7 @@ int16_t netlist_ReadLineKeepBreaks(FILE *ioFile, char **ioLine, int32_t *ioCapac
     }
     for (;;) {
         while (c != EOF && !isBreak(c)) {
-            if (!storeText(reader, c))
+            if (!linereaderStoreText(reader, c))
                 return NETLIST_LINE_NO_MEMORY;
             c = next(reader);
         }
@@ -244,7 +244,7 @@ int16_t netlist_ReadLineKeepBreaks(FILE *ioFile, char **ioLine, int32_t *ioCapac
             break;
         }
         trimTrailingBlanks(reader);
-        if (!store(reader, '\n'))
+        if (!linereaderStore(reader, '\n'))
             return NETLIST_LINE_NO_MEMORY;
         c = following;
     }

@@ -31,16 +31,17 @@ struct T_Macro {
 };
 
 std::vector<T_Macro> sMacros;
-std::vector<int32_t> sExpanding; // slots of the macros being expanded, outermost first
+std::vector<int32_t> sMacroExpanding; // slots of the macros being expanded, outermost first
 
 using T_Words = std::vector<std::string>;
 
-bool beginsWith(const char *inLine, const char *inPrefix) {
+bool macroBeginsWith(const char *inLine, const char *inPrefix) {
     return strncasecmp(inLine, inPrefix, strlen(inPrefix)) == 0;
 }
 
 bool isMacroLine(const char *inLine, const char *inKeyword) {
-    return beginsWith(inLine, inKeyword) || (inLine[0] == '.' && beginsWith(inLine + 1, inKeyword));
+    return macroBeginsWith(inLine, inKeyword) ||
+           (inLine[0] == '.' && macroBeginsWith(inLine + 1, inKeyword));
 }
 
 // The words of a call or of a definition line.
@@ -110,7 +111,7 @@ const std::string &substituted(const T_Macro &inMacro, const T_Words &inCall,
 
 std::string expansionChain(int32_t inSlot) {
     std::string chain;
-    for (int32_t slot : sExpanding) {
+    for (int32_t slot : sMacroExpanding) {
         chain += sMacros[slot].mName;
         chain += " -> ";
     }
@@ -142,8 +143,8 @@ bool expandBody(int32_t inSlot, const T_Words &inCall, FILE *ioOutput) {
 }
 
 // Reads the body lines up to END_MACRO.
-bool readBody(FILE *ioFile, int16_t inDollar, const char *inDefinition,
-              std::vector<std::string> &outLines) {
+bool macroReadBody(FILE *ioFile, int16_t inDollar, const char *inDefinition,
+                   std::vector<std::string> &outLines) {
     int32_t capacity = kBodyBufferSize;
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
     if (line == nullptr) {
@@ -164,7 +165,7 @@ bool readBody(FILE *ioFile, int16_t inDollar, const char *inDefinition,
 }
 
 bool isEndLine(const char *inLine) {
-    return beginsWith(inLine, ".END") &&
+    return macroBeginsWith(inLine, ".END") &&
            (inLine[4] == '\0' || inLine[4] == ' ' || inLine[4] == '\t');
 }
 
@@ -198,7 +199,7 @@ int16_t macro_Define(const char *inLine, FILE *ioFile, int16_t inDollar, char *o
         macro.mFormals.assign(words.begin() + 3, words.end() - 1);
     if (outName != nullptr)
         snprintf(outName, kNetlistWordSize, "%s", macro.mName);
-    if (!readBody(ioFile, inDollar, inLine, macro.mLines))
+    if (!macroReadBody(ioFile, inDollar, inLine, macro.mLines))
         return 0;
     // Expansions refer to macros by slot while they define others from the libraries.
     sMacros.reserve(kMacroCapacity);
@@ -253,16 +254,16 @@ int16_t macro_Expand(const char *inCall, FILE *ioOutput) {
         viewer_ErrorDialog((std::string(inCall) + counts).c_str(), VIEWER_TEXT_MACRO_MISMATCH);
         return 0;
     }
-    for (int32_t active : sExpanding) {
+    for (int32_t active : sMacroExpanding) {
         if (active == slot) {
             KORVA_Error("endless recursive expansion of macro %s (%s)\n%s\n", name,
                         expansionChain(slot).c_str(), inCall);
             return 0;
         }
     }
-    sExpanding.push_back(slot);
+    sMacroExpanding.push_back(slot);
     bool expanded = expandBody(slot, words, ioOutput);
-    sExpanding.pop_back();
+    sMacroExpanding.pop_back();
     return expanded;
 }
 
@@ -278,7 +279,7 @@ void macro_FormatBinary(int32_t inValue, int32_t inBits, std::string &outDigits)
 void macro_FreeAll() {
     sMacros.clear();
     sMacros.shrink_to_fit();
-    sExpanding.clear();
+    sMacroExpanding.clear();
 }
 
 int16_t netlist_ExpandPatternMacros(const char *inPath, int16_t inDollar) {

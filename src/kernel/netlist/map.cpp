@@ -25,11 +25,11 @@
 
 namespace {
 
-constexpr int32_t kGrowth = 10;
+constexpr int32_t kMapGrowth = 10;
 constexpr size_t kPatternSize = 256;
 constexpr size_t kModelFileSize = 1024;
 constexpr size_t kTypeSize = 256;
-constexpr int32_t kLineBufferSize = 1024;
+constexpr int32_t kMapLineBufferSize = 1024;
 
 struct T_Mapping {
     char mPattern[kPatternSize]; // '*' and '?' are wildcards
@@ -38,7 +38,7 @@ struct T_Mapping {
     int16_t mUsed;
 };
 
-T_RecordArray<T_Mapping, kGrowth> sMappings = {nullptr, 0, 0};
+T_RecordArray<T_Mapping, kMapGrowth> sMappings = {nullptr, 0, 0};
 
 // '*' matches the rest of the name, '?' one character; other characters ignore case.
 bool patternMatches(const char *inPattern, const char *inName) {
@@ -155,7 +155,7 @@ int16_t map_LoadLibrary(const char *inPath) {
         viewer_ErrorDialog(inPath, VIEWER_TEXT_FILE_OPEN);
         return 0;
     }
-    int32_t capacity = kLineBufferSize;
+    int32_t capacity = kMapLineBufferSize;
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
     int16_t dollar = gCircuit.mOptions.mDollarIdentifiers;
     T_SubcktDefinition *definition = nullptr;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kOutputsMessageSize = 1024;
 constexpr uint8_t kVerilogLanguage = 0x2;
 constexpr uint8_t kVhdlLanguage = 0x8;
 
@@ -73,7 +73,7 @@ bool isWord(const T_ParamValue *inValue) {
            inValue->mKind == PARAM_TEXT;
 }
 
-bool isNumeric(const T_ParamValue *inValue) {
+bool outputsIsNumeric(const T_ParamValue *inValue) {
     return inValue->mKind == PARAM_EMPTY || inValue->mKind == PARAM_REAL ||
            inValue->mKind == PARAM_FORMULA || inValue->mKind == PARAM_STATIC_FORMULA;
 }
@@ -307,8 +307,8 @@ struct T_ErcReading {
 
 // A number or a parameter, evaluated; false (the rule bad) when that failed.
 bool evaluateErcValue(T_ErcReading &ioReading, T_ParamValue *ioValue, double *outValue) {
-    char message[kMessageSize] = "";
-    if (paramvalue_EvaluateReal(nullptr, ioValue, message, kMessageSize)) {
+    char message[kOutputsMessageSize] = "";
+    if (paramvalue_EvaluateReal(nullptr, ioValue, message, kOutputsMessageSize)) {
         *outValue = ioValue->mValue;
         return true;
     }
@@ -419,7 +419,7 @@ int16_t directive_Print(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioV
         const T_ParamValue *value = ioValues->mItems[i];
         if (value->mName != nullptr)
             return syntaxFailure(kPrint);
-        if (isNumeric(value)) {
+        if (outputsIsNumeric(value)) {
             KORVA_TypedWarning(WARNING_DIRECTIVE, "invalid analog element '%s' cannot be saved\n",
                                value->mText);
             return syntaxFailure(kPrint);

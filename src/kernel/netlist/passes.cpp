@@ -30,30 +30,30 @@
 
 namespace {
 
-constexpr int32_t kLineSize = 1024;
+constexpr int32_t kPassesLineSize = 1024;
 
-bool beginsWith(const char *inLine, const char *inName) {
+bool passesBeginsWith(const char *inLine, const char *inName) {
     return strncasecmp(inLine, inName, strlen(inName)) == 0;
 }
 
-bool isBlank(char inCharacter) {
+bool passesIsBlank(char inCharacter) {
     return inCharacter == ' ' || inCharacter == '\t';
 }
 
 // The name followed by white space.
 bool beginsWithWord(const char *inLine, const char *inName) {
-    return beginsWith(inLine, inName) && isBlank(inLine[strlen(inName)]);
+    return passesBeginsWith(inLine, inName) && passesIsBlank(inLine[strlen(inName)]);
 }
 
 // ".END" alone or followed by white space ends the passes that apply the stop rule; ".ENDS"
 // and ".ENDL" do not.
 bool isEnd(const char *inLine) {
-    return beginsWith(inLine, ".END") && (inLine[4] == '\0' || isBlank(inLine[4]));
+    return passesBeginsWith(inLine, ".END") && (inLine[4] == '\0' || passesIsBlank(inLine[4]));
 }
 
 bool beginsAnyOf(const char *inLine, const char *const *inNames) {
     for (const char *const *name = inNames; *name != nullptr; name++)
-        if (beginsWith(inLine, *name))
+        if (passesBeginsWith(inLine, *name))
             return true;
     return false;
 }
@@ -63,7 +63,7 @@ class PassFile {
 public:
     PassFile(const char *inPath, int16_t inDollar) : mDollar(inDollar) {
         mFile = fopen(inPath, "rb");
-        mLine = static_cast<char *>(malloc(kLineSize));
+        mLine = static_cast<char *>(malloc(kPassesLineSize));
     }
     ~PassFile() {
         if (mFile != nullptr)
@@ -111,9 +111,9 @@ public:
     // Skips a stimulus block up to and including its closing line.
     void skipBlock(int16_t inKeepCase, bool inFinishAnywhere) {
         while (readPhysical(inKeepCase)) {
-            bool closing = inFinishAnywhere
-                               ? strstr(mLine, "FINISH") != nullptr
-                               : beginsWith(mLine, "FINISH") || beginsWith(mLine, ".FINISH");
+            bool closing = inFinishAnywhere ? strstr(mLine, "FINISH") != nullptr
+                                            : passesBeginsWith(mLine, "FINISH") ||
+                                                  passesBeginsWith(mLine, ".FINISH");
             if (closing)
                 return;
         }
@@ -122,7 +122,7 @@ public:
 private:
     FILE *mFile = nullptr;
     char *mLine = nullptr;
-    int32_t mCapacity = kLineSize;
+    int32_t mCapacity = kPassesLineSize;
     int16_t mDollar;
     bool mOutOfMemory = false;
     T_NetlistWord *mWords = nullptr;
@@ -135,10 +135,10 @@ class BodyTracker {
 public:
     // True for every line from .SUBCKT to .ENDS, both included.
     bool inBody(const char *inLine) {
-        if (beginsWith(inLine, ".SUBCKT"))
+        if (passesBeginsWith(inLine, ".SUBCKT"))
             mInside = true;
         bool inside = mInside;
-        if (mInside && beginsWith(inLine, ".ENDS"))
+        if (mInside && passesBeginsWith(inLine, ".ENDS"))
             mInside = false;
         return inside;
     }
@@ -225,11 +225,11 @@ bool languageSwitch(const char *inLine, T_Language *ioLanguage) {
 // A SPICE line outside sub-circuit bodies: macro definitions and calls, or the line itself.
 bool splitSpiceLine(PassFile &ioInput, T_Fork &ioSpice, int16_t inDollar) {
     const char *line = ioInput.line();
-    if (beginsWith(line, "DEFINE_MACRO") || beginsWith(line, ".DEFINE_MACRO")) {
+    if (passesBeginsWith(line, "DEFINE_MACRO") || passesBeginsWith(line, ".DEFINE_MACRO")) {
         ioSpice.mWritten = 1;
         return macro_Define(line, ioInput.file(), inDollar, nullptr);
     }
-    if (beginsWith(line, "EXPAND_MACRO") || beginsWith(line, ".EXPAND_MACRO")) {
+    if (passesBeginsWith(line, "EXPAND_MACRO") || passesBeginsWith(line, ".EXPAND_MACRO")) {
         ioSpice.mWritten = 1;
         char *call = nullptr;
         int32_t capacity = 0;
@@ -355,8 +355,8 @@ bool sweepParametersAndLibraries(PassFile &ioFile) {
             break;
         if (beginsWithWord(line, ".PARAM"))
             parse(line);
-        else if ((beginsWith(line, ".ARCHIVE") || beginsWith(line, ".FLAVOR") ||
-                  beginsWith(line, ".LIB")) &&
+        else if ((passesBeginsWith(line, ".ARCHIVE") || passesBeginsWith(line, ".FLAVOR") ||
+                  passesBeginsWith(line, ".LIB")) &&
                  !parse(line))
             return false;
     }
@@ -396,11 +396,11 @@ bool sweepDefinitionsAndOptions(PassFile &ioFile, int16_t inDollar) {
             done = parse(line);
         else if (beginsAnyOf(line, kSweepBInterpreted))
             done = ioFile.interpret();
-        else if (beginsWith(line, ".GLOBAL"))
+        else if (passesBeginsWith(line, ".GLOBAL"))
             done = addGlobalNets(ioFile);
-        else if (beginsWith(line, ".MAP"))
+        else if (passesBeginsWith(line, ".MAP"))
             done = directive_Map(line);
-        else if (beginsWith(line, "WAVEFORM") || beginsWith(line, ".WAVEFORM"))
+        else if (passesBeginsWith(line, "WAVEFORM") || passesBeginsWith(line, ".WAVEFORM"))
             ioFile.skipBlock(1, true);
         if (!done)
             return false;
@@ -435,7 +435,8 @@ bool useVhdlOption(const char *inLine) {
 bool isStimulusBlock(const char *inLine) {
     for (const char *keyword : {"WAVEFORM", ".WAVEFORM"}) {
         size_t length = strlen(keyword);
-        if (beginsWith(inLine, keyword) && (inLine[length] == '\0' || isBlank(inLine[length])))
+        if (passesBeginsWith(inLine, keyword) &&
+            (inLine[length] == '\0' || passesIsBlank(inLine[length])))
             return true;
     }
     return false;
@@ -571,8 +572,8 @@ int16_t netlist_ReadModelDirectives(const char *inPath, int16_t inDollar) {
         if (isEnd(line))
             break;
         bool done = true;
-        if (beginsWith(line, ".TEM") || beginsWith(line, ".MODEL") || beginsWith(line, ".MCMOD") ||
-            (!body && beginsWith(line, ".CONNECT")))
+        if (passesBeginsWith(line, ".TEM") || passesBeginsWith(line, ".MODEL") ||
+            passesBeginsWith(line, ".MCMOD") || (!body && passesBeginsWith(line, ".CONNECT")))
             done = parse(line);
         else if (beginsWithWord(line, ".VHDL"))
             done = useVhdlOption(line);
@@ -602,7 +603,7 @@ int16_t netlist_ReadTopLevel(const char *inPath, int16_t inDollar) {
             file.skipBlock(0, false);
             continue;
         }
-        if (beginsWith(line, "`line ") || line[0] == '.')
+        if (passesBeginsWith(line, "`line ") || line[0] == '.')
             continue;
         // Source lines go whole, so that their formulas are not split.
         if (strchr("IVEFGH", line[0]) != nullptr) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kGrowth = 16;
+constexpr int32_t kSetvalueGrowth = 16;
 
 struct T_SetValueTable {
     T_SetValueEntry *mEntries;
@@ -16,17 +16,17 @@ struct T_SetValueTable {
     int32_t mCapacity;
 };
 
-T_SetValueTable sTable;
+T_SetValueTable sSetvalueTable;
 
-bool grow() {
-    int32_t capacity = sTable.mCapacity + kGrowth;
+bool setvalueGrow() {
+    int32_t capacity = sSetvalueTable.mCapacity + kSetvalueGrowth;
     auto *entries = static_cast<T_SetValueEntry *>(
-        realloc(sTable.mEntries, static_cast<size_t>(capacity) * sizeof(T_SetValueEntry)));
+        realloc(sSetvalueTable.mEntries, static_cast<size_t>(capacity) * sizeof(T_SetValueEntry)));
     if (entries == nullptr)
         return false;
-    memset(entries + sTable.mCapacity, 0, kGrowth * sizeof(T_SetValueEntry));
-    sTable.mEntries = entries;
-    sTable.mCapacity = capacity;
+    memset(entries + sSetvalueTable.mCapacity, 0, kSetvalueGrowth * sizeof(T_SetValueEntry));
+    sSetvalueTable.mEntries = entries;
+    sSetvalueTable.mCapacity = capacity;
     return true;
 }
 
@@ -34,7 +34,7 @@ bool grow() {
 
 int16_t setvalue_Store(const char *inName, const char *inText, double inValue) {
     int32_t index = KORVA_GetDotSetValueIndex(inName);
-    if (index < 0 && sTable.mCount >= sTable.mCapacity && !grow())
+    if (index < 0 && sSetvalueTable.mCount >= sSetvalueTable.mCapacity && !setvalueGrow())
         return 0;
     char *name = strdup(inName);
     char *text = strdup(inText != nullptr ? inText : "");
@@ -44,8 +44,8 @@ int16_t setvalue_Store(const char *inName, const char *inText, double inValue) {
         return 0;
     }
     if (index < 0)
-        index = sTable.mCount++;
-    T_SetValueEntry &entry = sTable.mEntries[index];
+        index = sSetvalueTable.mCount++;
+    T_SetValueEntry &entry = sSetvalueTable.mEntries[index];
     free(entry.mName);
     free(entry.mText);
     entry = {name, text, inValue};
@@ -53,23 +53,24 @@ int16_t setvalue_Store(const char *inName, const char *inText, double inValue) {
 }
 
 void setvalue_FreeAll() {
-    for (int32_t i = 0; i < sTable.mCount; i++) {
-        free(sTable.mEntries[i].mName);
-        free(sTable.mEntries[i].mText);
+    for (int32_t i = 0; i < sSetvalueTable.mCount; i++) {
+        free(sSetvalueTable.mEntries[i].mName);
+        free(sSetvalueTable.mEntries[i].mText);
     }
-    free(sTable.mEntries);
-    sTable = {};
+    free(sSetvalueTable.mEntries);
+    sSetvalueTable = {};
 }
 
 int32_t KORVA_GetDotSetValueIndex(const char *inName) {
     if (inName == nullptr)
         return -1;
-    for (int32_t i = 0; i < sTable.mCount; i++)
-        if (strcasecmp(sTable.mEntries[i].mName, inName) == 0)
+    for (int32_t i = 0; i < sSetvalueTable.mCount; i++)
+        if (strcasecmp(sSetvalueTable.mEntries[i].mName, inName) == 0)
             return i;
     return -1;
 }
 
 double KORVA_GetDotSetValue(int32_t inIndex) {
-    return inIndex >= 0 && inIndex < sTable.mCount ? sTable.mEntries[inIndex].mValue : 0.0;
+    return inIndex >= 0 && inIndex < sSetvalueTable.mCount ? sSetvalueTable.mEntries[inIndex].mValue
+                                                           : 0.0;
 }

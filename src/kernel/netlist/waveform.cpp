@@ -21,23 +21,23 @@
 
 namespace {
 
-constexpr int32_t kLineBufferSize = 1024;
+constexpr int32_t kWaveformLineBufferSize = 1024;
 constexpr size_t kMaxLoopLines = 200;
 constexpr int32_t kMaxBusLength = 32;
-constexpr int32_t kReasonSize = 1024;
+constexpr int32_t kWaveformReasonSize = 1024;
 
-bool beginsWith(const char *inText, const char *inPrefix) {
+bool waveformBeginsWith(const char *inText, const char *inPrefix) {
     return strncasecmp(inText, inPrefix, strlen(inPrefix)) == 0;
 }
 
 // The prefix that the radix word BIN, DEC or HEX (followed by a blank) at the text stands for,
 // 0 for none.
 char radixPrefix(const char *inText) {
-    if (beginsWith(inText, "BIN "))
+    if (waveformBeginsWith(inText, "BIN "))
         return '%';
-    if (beginsWith(inText, "DEC "))
+    if (waveformBeginsWith(inText, "DEC "))
         return '#';
-    if (beginsWith(inText, "HEX "))
+    if (waveformBeginsWith(inText, "HEX "))
         return '$';
     return 0;
 }
@@ -304,9 +304,9 @@ int16_t waveform_ReadLine(const char *inLine, double *ioTime) {
         return 0;
     const bool relative = words[0][0] == '+';
     double value = 0.0;
-    char reason[kReasonSize] = "";
+    char reason[kWaveformReasonSize] = "";
     if (!KORVA_ExtractValue(nullptr, words[0].c_str() + (relative ? 1 : 0), &value, reason,
-                            kReasonSize)) {
+                            kWaveformReasonSize)) {
         if (relative)
             KORVA_Error(".WAVEFORM: relative time specification is incorrect (%s)\n%s\n", reason,
                         inLine);
@@ -338,7 +338,7 @@ int16_t waveform_ReadLine(const char *inLine, double *ioTime) {
 int16_t waveform_ReadBlock(FILE *ioFile, int16_t inDollar) {
     if (!gBatchMode)
         KORVA_SetMessageInPromptBar("Loading patterns...");
-    int32_t capacity = kLineBufferSize;
+    int32_t capacity = kWaveformLineBufferSize;
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
     double time = 0.0;
     int16_t result = 1;

@@ -63,7 +63,7 @@ struct T_Export {
     int32_t mRowsWritten = 0;
 };
 
-int16_t outOfMemory(const char *inText, char *outError, int32_t inErrorSize) {
+int16_t exportOutOfMemory(const char *inText, char *outError, int32_t inErrorSize) {
     snprintf(outError, inErrorSize, "%s", inText);
     return 0;
 }
@@ -127,7 +127,7 @@ int16_t onHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t, 
                                         &target->mDescription, outError, inErrorSize);
         }
     } catch (const std::bad_alloc &) {
-        return outOfMemory(target->mMessage, outError, inErrorSize);
+        return exportOutOfMemory(target->mMessage, outError, inErrorSize);
     }
     return 0;
 }

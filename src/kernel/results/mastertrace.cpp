@@ -139,7 +139,7 @@ T_MasterPlan plan(int32_t inKind, T_Header &ioHeader) {
     return result;
 }
 
-bool isOpen(int32_t inKind) {
+bool mastertraceIsOpen(int32_t inKind) {
     return inKind >= kAnalysisPowerup && inKind <= kAnalysisMath && gResultFiles[inKind] != nullptr;
 }
 
@@ -223,18 +223,18 @@ int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend) {
 
 void trace_AppendRealPoint(int32_t inKind, double inX) {
     if ((inKind == kAnalysisPowerup || inKind == kAnalysisDc || inKind == kAnalysisTransient) &&
-        isOpen(inKind))
+        mastertraceIsOpen(inKind))
         appendRow(inKind, inX, false);
 }
 
 void trace_AppendComplexPoint(int32_t inKind, double inFrequency) {
-    if (inKind == kAnalysisAc && isOpen(inKind))
+    if (inKind == kAnalysisAc && mastertraceIsOpen(inKind))
         appendRow(inKind, inFrequency, true);
 }
 
 void trace_AppendNoisePoint(double inFrequency, double inK, double inTotal, double inFlicker,
                             double inThermal, double inShot) {
-    if (!isOpen(kAnalysisNoise))
+    if (!mastertraceIsOpen(kAnalysisNoise))
         return;
     T_MasterPlan &plan = sPlans[kAnalysisNoise];
     std::vector<double> &row = plan.mRow;
@@ -253,7 +253,7 @@ void trace_AppendNoisePoint(double inFrequency, double inK, double inTotal, doub
 }
 
 void trace_AppendMathPoint(double inX) {
-    if (!isOpen(kAnalysisMath))
+    if (!mastertraceIsOpen(kAnalysisMath))
         return;
     T_MasterPlan &plan = sPlans[kAnalysisMath];
     std::vector<double> &row = plan.mRow;

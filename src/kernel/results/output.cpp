@@ -23,7 +23,7 @@ T_OutputTable gOutputTable;
 namespace {
 
 constexpr int kNameSize = 256;
-constexpr int kTextSize = 2048;
+constexpr int kOutputTextSize = 2048;
 constexpr int32_t kGenericKind = 10;
 constexpr int32_t kGraphArrayStart = 50;
 
@@ -187,7 +187,7 @@ T_OutputItem *resolveVoltage(T_OutputTable *ioTable, int32_t inAnalysis, const c
     if (key.mNodeA >= 0) {
         if (second[0] != '\0' && (key.mNodeB = nodeIndex(inScope, second)) < 0)
             return nullptr;
-        char text[kTextSize];
+        char text[kOutputTextSize];
         return findOrCreate(ioTable, key,
                             second[0] != '\0' ? inName
                                               : output_GetNodeText(key.mNodeA, text, sizeof text),

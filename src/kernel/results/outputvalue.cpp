@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kOutputvalueMessageSize = 1024;
 
 T_DeviceInstance *instanceOf(const T_OutputItem *inItem) {
     return inItem->mDeviceIndex >= 0 ? device_GetInstance(inItem->mDeviceKind, inItem->mDeviceIndex)
@@ -42,7 +42,7 @@ int16_t formulaValue(const T_OutputItem *inItem, double inX, double *outValue) {
     *outValue = 0.0;
     if (inItem->mFormula == nullptr)
         return 0;
-    char message[kMessageSize] = "";
+    char message[kOutputvalueMessageSize] = "";
     if (formula_Evaluate(inItem->mFormula, inItem->mAnalysis, inX, outValue, message,
                          sizeof message))
         return 1;

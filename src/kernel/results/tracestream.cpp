@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kErrorBox = 0x10;
+constexpr int32_t kTracestreamErrorBox = 0x10;
 constexpr int32_t kAllGraphs = -1;
 constexpr int32_t kSignalTextSize = 1024;
 
@@ -21,7 +21,7 @@ void write(ViewerTrace *ioTrace, const void *inData, size_t inSize) {
 }
 
 // A text sample: its 32-bit length, then its characters; the trace remembers its beginning.
-void writeText(ViewerTrace *ioTrace, const char *inText) {
+void tracestreamWriteText(ViewerTrace *ioTrace, const char *inText) {
     auto length = static_cast<int32_t>(strlen(inText));
     write(ioTrace, &length, sizeof length);
     write(ioTrace, inText, static_cast<size_t>(length));
@@ -73,11 +73,11 @@ void writeFirstSample(ViewerTrace *ioTrace) {
     case TRACE_VHDL_ENUM:
         ioTrace->mLastInteger = logic_GetSignalIntegerValue(ioTrace->mSignal);
         logic_GetSignalStringValue(ioTrace->mSignal, text, sizeof text);
-        writeText(ioTrace, text);
+        tracestreamWriteText(ioTrace, text);
         break;
     case TRACE_VHDL_STRING:
         logic_GetSignalStringValue(ioTrace->mSignal, text, sizeof text);
-        writeText(ioTrace, text);
+        tracestreamWriteText(ioTrace, text);
         break;
     default:
         break;
@@ -92,7 +92,7 @@ void trace_OpenStreams(int32_t inKind, int16_t inAppend) {
     int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
     for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
         if (!stream_Open(&trace->mStream, inAppend ? "ab+" : "wb+", inMemory)) {
-            KORVA_MessageBox(kErrorBox,
+            KORVA_MessageBox(kTracestreamErrorBox,
                              "Unable to open or allocate trace file for '%s' (check system "
                              "limitations)",
                              trace->mName);

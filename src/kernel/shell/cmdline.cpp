@@ -25,7 +25,7 @@ T_CommandLineOptions gOptions;
 
 namespace {
 
-constexpr char kSeparator = '/';
+constexpr char kCmdlineSeparator = '/';
 
 std::string sCommandLine;
 

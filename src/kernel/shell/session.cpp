@@ -23,7 +23,7 @@ T_Session gSession;
 namespace {
 
 // The netlist's path with the text from its last '.' replaced by the suffix.
-void replaceExtension(char *outPath, const char *inSuffix) {
+void sessionReplaceExtension(char *outPath, const char *inSuffix) {
     const char *dot = strrchr(gSession.mNetlist, '.');
     size_t length =
         dot != nullptr ? static_cast<size_t>(dot - gSession.mNetlist) : strlen(gSession.mNetlist);
@@ -69,10 +69,10 @@ int16_t session_LoadCircuit(const char *inNetlist) {
     snprintf(gSession.mPatternExtension, sizeof gSession.mPatternExtension, "%s",
              gSession.mSeparatePattern ? ".pat" : strrchr(inNetlist, '.'));
     gWarningCount = 0;
-    replaceExtension(gSession.mPattern, gSession.mPatternExtension);
-    replaceExtension(gSession.mReport, ".rpt");
-    replaceExtension(gSession.mOperatingPoint, ".op");
-    replaceExtension(gSession.mLog, ".log");
+    sessionReplaceExtension(gSession.mPattern, gSession.mPatternExtension);
+    sessionReplaceExtension(gSession.mReport, ".rpt");
+    sessionReplaceExtension(gSession.mOperatingPoint, ".op");
+    sessionReplaceExtension(gSession.mLog, ".log");
     if (!file_Exists(gSession.mPattern)) {
         session_ClearNames();
         return 0;

@@ -143,7 +143,7 @@ bool appendVariable(const char *&ioCursor, Tcl_DString *ioOut) {
 
 // Substitutes variables, and with the flags backslash sequences and a leading "~" (the home
 // directory), leaving the text in the interpreter's result.
-const char *expand(const char *inText, bool inBackslashes, bool inTilde) {
+const char *tclExpand(const char *inText, bool inBackslashes, bool inTilde) {
     if (sInterp == nullptr || inText == nullptr)
         return nullptr;
     Tcl_DString out;
@@ -340,9 +340,9 @@ void tcl_ReportVersion() {
 }
 
 const char *KORVA_TclExpand(const char *inString) {
-    return expand(inString, true, false);
+    return tclExpand(inString, true, false);
 }
 
 const char *KORVA_TclExpandPath(const char *inPath) {
-    return expand(inPath, false, true);
+    return tclExpand(inPath, false, true);
 }

@@ -23,7 +23,7 @@ const char *VPREP_GetVersionString() {
 
 namespace {
 
-std::string fullPath(const char *inPath) {
+std::string vprepFullPath(const char *inPath) {
     char buffer[KORVA_PATH_SIZE];
     return KORVA_GetFullPathName(inPath, sizeof buffer, buffer, nullptr) > 0 ? buffer : inPath;
 }
@@ -51,7 +51,7 @@ bool copySource(const char *inDependencyFile, const std::string &inPath, FILE *i
         KORVA_Error("unable to open file '%s'\n", inPath.c_str());
         return false;
     }
-    ioStack.push_back(fullPath(inPath.c_str()));
+    ioStack.push_back(vprepFullPath(inPath.c_str()));
     bool done = true;
     char *line = nullptr;
     size_t capacity = 0;
@@ -61,7 +61,7 @@ bool copySource(const char *inDependencyFile, const std::string &inPath, FILE *i
             done = fputs(line, ioOutput) >= 0;
             continue;
         }
-        std::string included = fullPath(name.c_str());
+        std::string included = vprepFullPath(name.c_str());
         for (const std::string &open : ioStack) {
             if (open == included) {
                 KORVA_Error("recursive include of file '%s'\n", name.c_str());

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int32_t kErrorBox = 0x10;
-constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kAcErrorBox = 0x10;
+constexpr int32_t kAcMessageSize = 1024;
 constexpr int32_t kReorderPeriod = 10;
 
 // omega CAPAMIN on the diagonal of every node that gets CAPAMIN in the time domain.
@@ -149,7 +149,7 @@ void ac_ComputeCurrents() {
 int16_t ac_FactorPoint(int16_t *ioReorder, bool inCheckTolerances) {
     T_SparseMatrix *matrix = gSolver.mMatrix;
     int32_t count = gSolver.mUnknownCount;
-    char message[kMessageSize];
+    char message[kAcMessageSize];
     for (;;) {
         if (*ioReorder)
             sparse_StripFillins(matrix);
@@ -161,10 +161,10 @@ int16_t ac_FactorPoint(int16_t *ioReorder, bool inCheckTolerances) {
         if (inCheckTolerances && !solver_CheckTolerances())
             return 0;
         if (solver_FactorMatrix(*ioReorder, gSolver.ires, gSolver.jires, nullptr, message,
-                                kMessageSize))
+                                kAcMessageSize))
             return 1;
         if (*ioReorder) {
-            KORVA_MessageBox(kErrorBox, "%s", message);
+            KORVA_MessageBox(kAcErrorBox, "%s", message);
             gRunState.mRunning = 0;
             return 0;
         }

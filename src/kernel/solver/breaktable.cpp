@@ -14,7 +14,7 @@ namespace {
 
 // Room for one more definition: the table grows by a chunk whenever the count reaches a
 // multiple of it.
-T_BreakDefinition *appendDefinition() {
+T_BreakDefinition *breaktableAppendDefinition() {
     T_BreakDefinition *definition = gBreaks.append();
     if (definition == nullptr)
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
@@ -70,7 +70,7 @@ bool expandOne(int32_t inIndex, double inStep, double inStart, double inEnd) {
 int16_t break_Define(const char *inName, const char *inBase, const char *inDefinitions,
                      double inTime, double inPeriod, double inPercent, double inLength) {
     int32_t index = break_FindByName(inName);
-    T_BreakDefinition *found = index >= 0 ? &gBreaks.mItems[index] : appendDefinition();
+    T_BreakDefinition *found = index >= 0 ? &gBreaks.mItems[index] : breaktableAppendDefinition();
     if (found == nullptr)
         return 0;
     T_BreakDefinition &definition = *found;

@@ -29,15 +29,15 @@
 
 namespace {
 
-constexpr int32_t kErrorBox = 0x10;
-constexpr int kNameSize = 1024;
+constexpr int32_t kDcErrorBox = 0x10;
+constexpr int kDcNameSize = 1024;
 
 // What the sweep sets: the temperature, or a field of a device.
 struct T_SweptValue {
     bool mTemperature;
     int32_t mKind;
     int32_t mIndex;
-    char mDevice[kNameSize];
+    char mDevice[kDcNameSize];
     const char *mField;
 };
 
@@ -45,13 +45,13 @@ struct T_SweptValue {
 bool findSweptValue(const char *inName, T_SweptValue *outSwept) {
     const char *dot = strrchr(inName, '.');
     if (dot == nullptr) {
-        KORVA_MessageBox(kErrorBox, "Cannot start DC analysis (cannot find . in '%s')", inName);
+        KORVA_MessageBox(kDcErrorBox, "Cannot start DC analysis (cannot find . in '%s')", inName);
         return false;
     }
     outSwept->mField = dot + 1;
     if (strcasecmp(outSwept->mField, "VALUE") != 0 && strcasecmp(outSwept->mField, "WIDTH") != 0 &&
         strcasecmp(outSwept->mField, "LENGTH") != 0) {
-        KORVA_MessageBox(kErrorBox,
+        KORVA_MessageBox(kDcErrorBox,
                          "Cannot start DC analysis (cannot find field (.Value, .Width or .Length) "
                          "in '%s')",
                          inName);
@@ -62,7 +62,7 @@ bool findSweptValue(const char *inName, T_SweptValue *outSwept) {
     outSwept->mTemperature = strcasecmp(inName, "TEMPERATURE.VALUE") == 0;
     if (!outSwept->mTemperature &&
         !device_KindFromName(outSwept->mDevice, &outSwept->mKind, &outSwept->mIndex)) {
-        KORVA_MessageBox(kErrorBox, "Cannot start DC analysis (cannot find device '%s')",
+        KORVA_MessageBox(kDcErrorBox, "Cannot start DC analysis (cannot find device '%s')",
                          outSwept->mDevice);
         return false;
     }
@@ -124,7 +124,7 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
                 c.mOptions.mTemperature.mValue = value;
             } else if (!dcsweep_SetDeviceValue(swept.mKind, swept.mIndex, swept.mField, value)) {
                 op.mConverged = 0;
-                KORVA_MessageBox(kErrorBox, "DC analysis failed (cannot assign value to '%s')",
+                KORVA_MessageBox(kDcErrorBox, "DC analysis failed (cannot assign value to '%s')",
                                  dc.mName);
                 break;
             }
@@ -150,7 +150,7 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
                 trace_AppendRealPoint(kAnalysisDc, value);
                 first = 0;
             } else {
-                KORVA_MessageBox(kErrorBox, "DC analysis failed when %s was set to %13.5e",
+                KORVA_MessageBox(kDcErrorBox, "DC analysis failed when %s was set to %13.5e",
                                  dc.mName, value);
             }
             trace_ShiftFormulaTraces(kAnalysisDc);

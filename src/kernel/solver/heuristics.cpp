@@ -18,7 +18,7 @@ constexpr T_HeuristicsLibrary kLibraries[kHeuristicsCount] = {
     {"heur_deltavdamp.so", "DeltavDamp"},
 };
 
-T_HeuristicsRow sRows[kHeuristicsCount];
+T_HeuristicsRow sHeuristicsRows[kHeuristicsCount];
 bool sBound = false;
 
 bool bindRow(int16_t inRow) {
@@ -32,7 +32,7 @@ bool bindRow(int16_t inRow) {
         return false;
     }
     const char *name = kLibraries[inRow].mName;
-    T_HeuristicsRow &row = sRows[inRow];
+    T_HeuristicsRow &row = sHeuristicsRows[inRow];
     row.mGetDescription = reinterpret_cast<T_HeuristicsDescriptionFunc>(
         KORVA_GetProcAddress(library, "HEUR_%sGetDescription", name));
     row.mInit =
@@ -54,7 +54,7 @@ int16_t heuristics_Bind() {
     if (sBound)
         return 1;
     for (int16_t row = 0; row < kHeuristicsCount; row++)
-        if (sRows[row].mHeuristic == nullptr && !bindRow(row))
+        if (sHeuristicsRows[row].mHeuristic == nullptr && !bindRow(row))
             return 0;
     sBound = true;
     return 1;
@@ -63,7 +63,7 @@ int16_t heuristics_Bind() {
 const T_HeuristicsRow *heuristics_GetRow(int16_t inRow) {
     if (!sBound || inRow < 0 || inRow >= kHeuristicsCount)
         return nullptr;
-    return &sRows[inRow];
+    return &sHeuristicsRows[inRow];
 }
 
 const char *heuristics_GetDescription(int16_t inRow) {
@@ -73,6 +73,6 @@ const char *heuristics_GetDescription(int16_t inRow) {
 
 void heuristics_Replace(const T_HeuristicsRow inRows[kHeuristicsCount]) {
     for (int16_t row = 0; row < kHeuristicsCount; row++)
-        sRows[row] = inRows[row];
+        sHeuristicsRows[row] = inRows[row];
     sBound = true;
 }

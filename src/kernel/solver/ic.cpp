@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int32_t kGrowth = 16;
+constexpr int32_t kIcGrowth = 16;
 constexpr double kNodeConductance = 500.0;
 constexpr double kInductorConductance = 1e6;
 
-T_RecordArray<T_ForcedValue, kGrowth> sForced = {nullptr, 0, 0};
-T_RecordArray<T_StrengthCheck, kGrowth> sStrengthChecks = {nullptr, 0, 0};
+T_RecordArray<T_ForcedValue, kIcGrowth> sForced = {nullptr, 0, 0};
+T_RecordArray<T_StrengthCheck, kIcGrowth> sStrengthChecks = {nullptr, 0, 0};
 
 void syntaxWarning(const char *inKeyword) {
     if (KORVA_TypedWarning(WARNING_DIRECTIVE, "unexpected %s directive syntax\n", inKeyword)) {
@@ -34,7 +34,7 @@ void syntaxWarning(const char *inKeyword) {
 }
 
 // The instance index of the inductor of that name (any case), -1 when there is none.
-int32_t findInductor(const char *inName) {
+int32_t icFindInductor(const char *inName) {
     for (int32_t i = 0; i < inductor_GetCount(); i++)
         if (strcasecmp(inductor_GetInstance(i)->mName, inName) == 0)
             return i;
@@ -64,7 +64,7 @@ bool resolveTarget(const T_SubcktDefinition *inDefinition, const char *inKeyword
     char separator = gCircuit.mOptions.mHierChar;
     if (sscanf(inName, "%1[^(](%1023[^)])", letter, inner) == 2 &&
         (letter[0] == 'I' || letter[0] == 'i')) {
-        *outUnknown = findInductor(inner);
+        *outUnknown = icFindInductor(inner);
         *outInductor = true;
         if (*outUnknown < 0)
             KORVA_TypedWarning(WARNING_DIRECTIVE, "I(%s) is not a valid device for %s directive\n",
@@ -91,7 +91,7 @@ bool resolveTarget(const T_SubcktDefinition *inDefinition, const char *inKeyword
 }
 
 // Only numbers, parameters and formulas can give a forced value.
-bool isValueKind(uint32_t inKind) {
+bool icIsValueKind(uint32_t inKind) {
     return inKind == PARAM_REAL || inKind == PARAM_PARAMETER || inKind == PARAM_FORMULA ||
            inKind == PARAM_STATIC_FORMULA || inKind == PARAM_NAME;
 }
@@ -119,7 +119,7 @@ int16_t ic_ParseDirective(T_SubcktDefinition *ioDefinition, const char *inKeywor
     for (int32_t i = 0; i < ioValues->mCount; i++) {
         T_ParamValue *item = ioValues->mItems[i];
         const char *name = item->mName != nullptr ? item->mName : "";
-        if (!isValueKind(item->mKind)) {
+        if (!icIsValueKind(item->mKind)) {
             KORVA_TypedWarning(WARNING_DIRECTIVE,
                                "unexpected %s directive parameter '%s=%s' ignored (bad value)\n",
                                inKeyword, name, item->mText != nullptr ? item->mText : "");

@@ -108,7 +108,7 @@ void loadFamilies(TRANS_PARAM_BIM *ioBim) {
     sdevice_LoadAll(ioBim);
 }
 
-int32_t nodeIndex(const std::string &inName) {
+int32_t linkNodeIndex(const std::string &inName) {
     return nametable_GetIndex(&gCircuit.mAnalogNodes, "%s", inName.c_str());
 }
 
@@ -275,7 +275,7 @@ int16_t output_FindNodeOrVoltage(const char *inText, int32_t *outFirst, int32_t 
     *outSecond = -1;
     if (inText == nullptr)
         return 0;
-    int32_t node = nodeIndex(inText);
+    int32_t node = linkNodeIndex(inText);
     if (node >= 0) {
         *outFirst = node;
         *outSecond = 0;
@@ -290,12 +290,12 @@ int16_t output_FindNodeOrVoltage(const char *inText, int32_t *outFirst, int32_t 
     inside.resize(close);
     size_t comma = inside.find(',');
     if (comma == std::string::npos) {
-        *outFirst = nodeIndex(inside);
+        *outFirst = linkNodeIndex(inside);
         *outSecond = 0;
         return *outFirst >= 0 ? 1 : 0;
     }
     size_t second = inside.find_first_not_of(" \t", comma + 1);
-    *outFirst = nodeIndex(inside.substr(0, comma));
-    *outSecond = second != std::string::npos ? nodeIndex(inside.substr(second)) : -1;
+    *outFirst = linkNodeIndex(inside.substr(0, comma));
+    *outSecond = second != std::string::npos ? linkNodeIndex(inside.substr(second)) : -1;
     return *outFirst >= 0 && *outSecond >= 0 ? 1 : 0;
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int32_t kReasonSize = 1024;
+constexpr int32_t kMathReasonSize = 1024;
 constexpr int32_t kOkBox = 0x0;
 // A value within this part of a step (of the stop, in decades) past the stop still counts as
 // the stop.
@@ -41,10 +41,10 @@ bool reevaluate(int32_t inStepped, int32_t inSkip) {
         if (i == inStepped || i == inSkip || param == nullptr || param->mText == nullptr)
             continue;
         std::string scope = scopeOf(*param);
-        char reason[kReasonSize] = "";
+        char reason[kMathReasonSize] = "";
         double value = 0.0;
         if (!KORVA_ExtractValue(scope.empty() ? nullptr : scope.c_str(), param->mText, &value,
-                                reason, kReasonSize)) {
+                                reason, kMathReasonSize)) {
             KORVA_MessageBox(kOkBox, "%s", reason);
             return false;
         }

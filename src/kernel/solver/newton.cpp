@@ -23,12 +23,12 @@ int16_t gReorderPending = 1;
 namespace {
 
 constexpr double kTimeEpsilon = 2.220446049250313e-16;
-constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kNewtonMessageSize = 1024;
 constexpr int32_t kJumpLimit = 10;
-constexpr int32_t kReorderPeriod = 100;
+constexpr int32_t kNewtonReorderPeriod = 100;
 
 // Processes pending window messages between Newton steps; false when the user stopped the run.
-bool keepRunning() {
+bool newtonKeepRunning() {
     const T_Options &options = gCircuit.mOptions;
     if (gBatchMode || options.mExclusive || options.mFullExclusive)
         return true;
@@ -41,7 +41,7 @@ bool keepRunning() {
 void countIteration() {
     gRunStatistics.mIterations += 1.0;
     gRunStatistics.mLocalIterations += 1.0;
-    if (static_cast<int64_t>(gRunStatistics.mIterations) % kReorderPeriod == 0)
+    if (static_cast<int64_t>(gRunStatistics.mIterations) % kNewtonReorderPeriod == 0)
         gReorderPending = 1;
 }
 
@@ -59,7 +59,7 @@ void predictAndLoad() {
     loadFirstIterate(gReorderPending);
 }
 
-bool isSpiceNode(int32_t inUnknown) {
+bool newtonIsSpiceNode(int32_t inUnknown) {
     const T_AnalogNode *node = nametable_GetRecord(&gCircuit.mAnalogNodes, inUnknown);
     return node != nullptr && (node->mConnection & NODE_SPICE) != 0;
 }
@@ -72,7 +72,7 @@ void applyCorrection() {
     int32_t nodes = gCircuit.mNodeCount;
     for (int32_t i = 1; i < s.mUnknownCount; i++) {
         double dx = s.ires[i];
-        if (i > nodes || isSpiceNode(i)) {
+        if (i > nodes || newtonIsSpiceNode(i)) {
             double limit = std::max(0.1 * fabs(s.vt_base[i]), 1.0);
             if (fabs(dx) > limit)
                 dx = dx >= 0.0 ? limit : -limit;
@@ -98,12 +98,12 @@ void showReductionReason(int32_t inUnknown) {
 // message written, the failing unknown given back).
 int16_t factor(int32_t *outUnknown) {
     T_Solver &s = gSolver;
-    char message[kMessageSize];
+    char message[kNewtonMessageSize];
     cputime_Start(kActivityFactor);
     int16_t done = 0;
     for (;;) {
         if (solver_FactorMatrix(gReorderPending, s.ires, nullptr, outUnknown, message,
-                                kMessageSize)) {
+                                kNewtonMessageSize)) {
             gReorderPending = 0;
             done = 1;
             break;
@@ -268,7 +268,7 @@ int16_t transient_NewtonStep(ViewerWindowContext *inContext) {
         transient_SetIntegrationCoefficients();
         loadFirstIterate(gReorderPending);
     }
-    if (!keepRunning())
+    if (!newtonKeepRunning())
         return 0;
 
     int16_t reduced = 0;
@@ -324,7 +324,7 @@ int16_t transient_NewtonStep(ViewerWindowContext *inContext) {
 
         // No convergence: back to the last accepted point with a smaller step.
         showReductionReason(worstUnknown);
-        if (!keepRunning())
+        if (!newtonKeepRunning())
             return 0;
         double failedTime = transient.mTime;
         runstate_SetAnalogTime(transient.mTime - transient.mHstart);

@@ -37,7 +37,7 @@ constexpr int kReservedWidth = 100;
 
 double sGain = 0.0;
 
-double decibels(double inPower) {
+double noiseDecibels(double inPower) {
     return 10.0 * log10(std::max(inPower, kSmallest));
 }
 
@@ -81,7 +81,7 @@ bool namedValue(const char *inName, double inK, const T_NoiseSums &inSums, doubl
             }
             snprintf(candidate, sizeof candidate, "DB(%c%s)", side, density.mName);
             if (strcmp(inName, candidate) == 0) {
-                *outValue = decibels(value);
+                *outValue = noiseDecibels(value);
                 return true;
             }
         }
@@ -99,10 +99,10 @@ void writeSummary(FILE *ioFile, double inFmin, double inFmax, double inInput, do
     fseek(ioFile, 0, SEEK_SET);
     fprintf(ioFile,
             "\n\n**** Integrated input noise in band [%.2g Hz, %.2g Hz] is : %.2e V (%.2g dB).\n",
-            inFmin, inFmax, sqrt(fabs(inInput)), decibels(inInput));
+            inFmin, inFmax, sqrt(fabs(inInput)), noiseDecibels(inInput));
     fprintf(ioFile,
             "\n\n**** Integrated output noise in band [%.2g Hz, %.2g Hz] is : %.2e V (%.2g dB).\n",
-            inFmin, inFmax, sqrt(fabs(inOutput)), decibels(inOutput));
+            inFmin, inFmax, sqrt(fabs(inOutput)), noiseDecibels(inOutput));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ struct T_ReportFamily {
     bool mVariableIsRoot;
 };
 
-const T_ReportFamily kFamilies[] = {
+const T_ReportFamily kNoisereportFamilies[] = {
     {"**** Resistors noise contributions in (SQ V)/Hz:\n\n",
      resistor_GetCount,
      resistor_GetInstance,
@@ -90,7 +90,7 @@ const T_ReportFamily kFamilies[] = {
     {nullptr, isource_GetCount, isource_GetInstance, "PSD", {}, 0, nullptr, false},
 };
 
-bool isInternal(const T_DeviceInstance *inInstance) {
+bool noisereportIsInternal(const T_DeviceInstance *inInstance) {
     return (inInstance->mFlags & INSTANCE_INTERNAL) != 0;
 }
 
@@ -109,7 +109,7 @@ bool readDevice(const T_ReportFamily &inFamily, T_VariableLookup &ioLookup,
     int16_t variable = smallsignal_VariableIndex(ioLookup, inInstance);
     if (variable < 0)
         return false;
-    if (!isInternal(inInstance))
+    if (!noisereportIsInternal(inInstance))
         *total = device_GetInternalVariableValue(inInstance, variable, kAnalysisCode);
     if (inFamily.mVariableIsRoot)
         *total *= *total;
@@ -134,7 +134,7 @@ int16_t writeSorted(FILE *ioFile, const T_ReportFamily &inFamily) {
     int32_t used = 0;
     for (int32_t i = 0; i < count; i++) {
         T_DeviceInstance *instance = inFamily.mInstance(i);
-        if (instance != nullptr && !isInternal(instance) &&
+        if (instance != nullptr && !noisereportIsInternal(instance) &&
             readDevice(inFamily, lookup, instance, values))
             ranked[used++] = {instance->mName, values[inFamily.mRowCount]};
     }
@@ -183,7 +183,7 @@ void writeFamily(FILE *ioFile, const T_ReportFamily &inFamily) {
     writeSorted(ioFile, inFamily);
 }
 
-const char *nodeName(int32_t inNode) {
+const char *noisereportNodeName(int32_t inNode) {
     const T_AnalogNode *node = nametable_GetRecord(&gCircuit.mAnalogNodes, inNode);
     return node != nullptr ? node->mName : "";
 }
@@ -209,14 +209,15 @@ void noise_WriteReport(FILE *ioFile, double inFrequency, double inInputDensity,
     fprintf(ioFile, "*           Frequency = %9.3E Hz,  Temperature = %9.3G Deg C.          *\n",
             inFrequency, temperature);
     fprintf(ioFile, "%s\n\n\n", stars.c_str());
-    for (const T_ReportFamily &family : kFamilies)
+    for (const T_ReportFamily &family : kNoisereportFamilies)
         writeFamily(ioFile, family);
 
     char label[1024];
     fprintf(ioFile, "%-50.50s = %9.3E Hz.\n\n", "**** Frequency", inFrequency);
     fprintf(ioFile, "%-50.50s = %.3G Deg C.\n\n", "**** Temperature", temperature);
     snprintf(label, sizeof label, "**** Total output noise voltage at V(%s,%s)",
-             nodeName(gCircuit.mNoise.mOutPlus), nodeName(gCircuit.mNoise.mOutMinus));
+             noisereportNodeName(gCircuit.mNoise.mOutPlus),
+             noisereportNodeName(gCircuit.mNoise.mOutMinus));
     fprintf(ioFile, "%-50.50s = %9.3E (SQ V)/Hz\n", label, inOutputDensity);
     fprintf(ioFile, "%-50.50s = %9.3E V/(RT Hz)\n", "", sqrt(inOutputDensity));
     fprintf(ioFile, "\n%-50.50s = %9.3E\n\n", "**** Small signal gain", inGain);

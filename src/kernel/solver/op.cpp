@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int32_t kMessageSize = 1024;
+constexpr int32_t kOpMessageSize = 1024;
 // A stepping schedule that has not passed its stop value after this many steps never will.
 constexpr int32_t kSteppingStepLimit = 1000;
 constexpr double kBigStep = 1e20;
@@ -50,12 +50,12 @@ int32_t unknownCount() {
     return gSolver.mUnknownCount;
 }
 
-bool inMultiRun() {
+bool opInMultiRun() {
     return gRunMode != RUNMODE_PLAIN;
 }
 
 bool pumpsMessages() {
-    return !gBatchMode && !gCircuit.mOptions.mExclusive && !inMultiRun();
+    return !gBatchMode && !gCircuit.mOptions.mExclusive && !opInMultiRun();
 }
 
 bool circuitHasLogic() {
@@ -67,7 +67,7 @@ void copyVector(double *outTarget, const double *inSource) {
 }
 
 void showAttemptPrompt() {
-    if (inMultiRun())
+    if (opInMultiRun())
         return;
     if (unknownCount() < 2)
         KORVA_SetMessageInPromptBar("Operating-Point analysis...");
@@ -106,7 +106,7 @@ int16_t loadAndFactor(T_HeuristicsIteration *ioIteration, int16_t inColdStart, i
             gSolver.mNotConverged, &ioIteration->mWorstUnknown, &ioIteration->mResidual);
         if (!solver_CheckTolerances())
             return OP_NOT_CONVERGED;
-        char message[kMessageSize] = "";
+        char message[kOpMessageSize] = "";
         if (solver_FactorMatrix(*ioReorder, gSolver.ires, nullptr, nullptr, message,
                                 sizeof message))
             return OP_CONVERGED;
@@ -358,7 +358,7 @@ int16_t op_NewtonLoop(void *inWindow, int16_t inRequesting, int32_t *ioIteration
 
     // Only a cold solve of the operating-point analysis itself applies the .NODESET values.
     int16_t cold = inRequesting == ANALYSIS_OP && *ioIterations == 0 && !op.mUseLastOp &&
-                           !op.mUseBiasFile && !inMultiRun()
+                           !op.mUseBiasFile && !opInMultiRun()
                        ? 1
                        : 0;
     int16_t reorder = 1;
@@ -381,7 +381,7 @@ int16_t op_NewtonLoop(void *inWindow, int16_t inRequesting, int32_t *ioIteration
             gSolver.mLastUpdate[i] = -gSolver.ires[i];
         int16_t verdict = row->mHeuristic(&iteration);
         ams_ClearPending();
-        if (inRequesting == ANALYSIS_OP && !inMultiRun())
+        if (inRequesting == ANALYSIS_OP && !opInMultiRun())
             op_ShowIteration(inWindow, *ioIterations, inStepping, iteration.mWorstUnknown,
                              iteration.mResidual);
         if (!notConverged)

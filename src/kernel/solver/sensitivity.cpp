@@ -28,8 +28,8 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kDecibelsPerNeper = 8.685889;
 // Stands for the division by a magnitude or phase of 0.
 constexpr double kHuge = 999999999999999.875;
-constexpr int32_t kAnalysisCode = 4;
-constexpr int kTextSize = 1024;
+constexpr int32_t kSensitivityAnalysisCode = 4;
+constexpr int kSensitivityTextSize = 1024;
 
 // The largest sensitivity of a section and its device.
 struct T_Largest {
@@ -47,7 +47,7 @@ struct T_SensitiveFamily {
     double (*mDenominator)(double inValue);
 };
 
-const T_SensitiveFamily kFamilies[] = {
+const T_SensitiveFamily kSensitivityFamilies[] = {
     {"R", resistor_GetCount, resistor_GetInstance,
      [](double) {
          return T_Complex{-1.0, 0.0};
@@ -90,7 +90,7 @@ double relative(double inSensitivity, double inReference) {
     return inReference != 0.0 ? inSensitivity / inReference : inSensitivity * kHuge;
 }
 
-void writeHeader(FILE *ioFile) {
+void sensitivityWriteHeader(FILE *ioFile) {
     fputs(";AC sensitivities - file format:\n", ioFile);
     fputs(";\n", ioFile);
     fputs(";[NODE @ FREQUENCY]\n", ioFile);
@@ -104,7 +104,7 @@ void writeNode(FILE *ioFile, int32_t inNode, const char *inName, double inFreque
                const double *inLambdaRe, const double *inLambdaIm) {
     const double *re = gSolver.ires;
     const double *im = gSolver.jires;
-    char section[kTextSize];
+    char section[kSensitivityTextSize];
     snprintf(section, sizeof section, "%s @ %.5e", inName, inFrequency);
     fprintf(ioFile, "\n[%s]\n", section);
     T_Complex vn = {re[inNode], im[inNode]};
@@ -113,7 +113,7 @@ void writeNode(FILE *ioFile, int32_t inNode, const char *inName, double inFreque
     double phase = complex_PhaseDegrees(vn.mRe, vn.mIm);
     T_Largest largestM;
     T_Largest largestP;
-    for (const T_SensitiveFamily &family : kFamilies) {
+    for (const T_SensitiveFamily &family : kSensitivityFamilies) {
         T_VariableLookup lookup = {family.mVariable};
         for (int32_t i = 0; i < family.mCount(); i++) {
             T_DeviceInstance *instance = family.mInstance(i);
@@ -121,9 +121,9 @@ void writeNode(FILE *ioFile, int32_t inNode, const char *inName, double inFreque
                 continue;
             const T_TwoNodeInstance *device = terminals(instance);
             int16_t variable = smallsignal_VariableIndex(lookup, instance);
-            double value = variable >= 0
-                               ? device_GetInternalVariableValue(instance, variable, kAnalysisCode)
-                               : 0.0;
+            double value = variable >= 0 ? device_GetInternalVariableValue(instance, variable,
+                                                                           kSensitivityAnalysisCode)
+                                         : 0.0;
             T_Complex product = complex_Multiply(
                 difference(re, im, device->mNode1, device->mNode2),
                 difference(inLambdaRe, inLambdaIm, device->mNode1, device->mNode2));
@@ -184,7 +184,7 @@ int16_t ac_WriteSensitivities(bool inFirstPoint, double inFrequency) {
         return 0;
     }
     if (inFirstPoint)
-        writeHeader(file);
+        sensitivityWriteHeader(file);
     for (int32_t node = 1; node <= gCircuit.mNodeCount; node++) {
         const T_AnalogNode *record = nametable_GetRecord(&gCircuit.mAnalogNodes, node);
         if (record == nullptr || strchr(record->mName, '$') != nullptr || tiedToGround(node))
@@ -212,13 +212,13 @@ void ac_SensitivityLabel(const char *inName, double inFrequency, char *outText, 
     if (close == nullptr || close == open)
         return;
     std::string node(open, close);
-    char section[kTextSize + 32];
+    char section[kSensitivityTextSize + 32];
     snprintf(section, sizeof section, "%s @ %.5e", node.c_str(), inFrequency);
     char path[KORVA_PATH_SIZE];
     if (file_BuildCircuitFileName(path, ".sac") != 0)
         return;
-    char device[kTextSize];
-    char value[kTextSize];
+    char device[kSensitivityTextSize];
+    char value[kSensitivityTextSize];
     platform_GetProfileString(section, magnitude ? "$MD" : "$PD", "n/a", device, sizeof device,
                               path);
     platform_GetProfileString(section, magnitude ? "$MS" : "$PS", "n/a", value, sizeof value, path);

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kGminDefault = 1e-12;
+constexpr double kSettingsGminDefault = 1e-12;
 constexpr double kHstartDefault = 1e-9;
 
 // Output-stage resistances of the Verilog interface by strength level: HIZ, then the 1, 0 and
@@ -122,10 +122,10 @@ void resetForLoad() {
 
 void resetConductances() {
     T_Options &o = gCircuit.mOptions;
-    setReal(o.mGmindc, kGminDefault);
-    setReal(o.mGmin, kGminDefault);
-    setReal(o.mGminjunc, kGminDefault);
-    setReal(o.mGdsmos, kGminDefault);
+    setReal(o.mGmindc, kSettingsGminDefault);
+    setReal(o.mGmin, kSettingsGminDefault);
+    setReal(o.mGminjunc, kSettingsGminDefault);
+    setReal(o.mGdsmos, kSettingsGminDefault);
     setReal(o.mGbdsmos, 1e-13);
     setReal(o.mCapamin, 0.0);
     setReal(o.mImaxjunc, 1.0);

@@ -12,7 +12,7 @@ T_Solver gSolver = {};
 
 namespace {
 
-template <typename T> bool allocate(T *&outVector, int32_t inCount) {
+template <typename T> bool solverAllocate(T *&outVector, int32_t inCount) {
     outVector = static_cast<T *>(calloc(static_cast<size_t>(inCount), sizeof(T)));
     return outVector != nullptr;
 }
@@ -22,12 +22,14 @@ template <typename T> bool allocate(T *&outVector, int32_t inCount) {
 int16_t solver_AllocateVectors(int32_t inUnknownCount) {
     solver_FreeVectors();
     T_Solver &s = gSolver;
-    bool done = allocate(s.ires, inUnknownCount) && allocate(s.jires, inUnknownCount) &&
-                allocate(s.vt, inUnknownCount) && allocate(s.vtm1, inUnknownCount) &&
-                allocate(s.vtm2, inUnknownCount) && allocate(s.vtm3, inUnknownCount) &&
-                allocate(s.vt_react, inUnknownCount) && allocate(s.vt_base, inUnknownCount) &&
-                allocate(s.vtdc, inUnknownCount) && allocate(s.mLastUpdate, inUnknownCount) &&
-                allocate(s.mRowSize, inUnknownCount) && allocate(s.mNotConverged, inUnknownCount);
+    bool done =
+        solverAllocate(s.ires, inUnknownCount) && solverAllocate(s.jires, inUnknownCount) &&
+        solverAllocate(s.vt, inUnknownCount) && solverAllocate(s.vtm1, inUnknownCount) &&
+        solverAllocate(s.vtm2, inUnknownCount) && solverAllocate(s.vtm3, inUnknownCount) &&
+        solverAllocate(s.vt_react, inUnknownCount) && solverAllocate(s.vt_base, inUnknownCount) &&
+        solverAllocate(s.vtdc, inUnknownCount) && solverAllocate(s.mLastUpdate, inUnknownCount) &&
+        solverAllocate(s.mRowSize, inUnknownCount) &&
+        solverAllocate(s.mNotConverged, inUnknownCount);
     if (!done) {
         solver_FreeVectors();
         return 0;

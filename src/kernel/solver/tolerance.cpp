@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int16_t kRecordsPerBlock = 16;
-constexpr int32_t kTableGrowth = 16;
-constexpr int kIniValueSize = 256;
+constexpr int16_t kToleranceRecordsPerBlock = 16;
+constexpr int32_t kToleranceTableGrowth = 16;
+constexpr int kToleranceIniValueSize = 256;
 constexpr double kDefaultValue = 1e-6;
-constexpr int kNumberTextSize = 64; // what KORVA_ConvertE3toK writes
+constexpr int kToleranceNumberTextSize = 64; // what KORVA_ConvertE3toK writes
 
 struct T_ToleranceTable {
     T_BlockPool *mPool;
@@ -32,7 +32,7 @@ struct T_ToleranceTable {
     int32_t mCount;
 };
 
-T_ToleranceTable sTable;
+T_ToleranceTable sToleranceTable;
 
 std::string disciplinesPath() {
     return platform_JoinPath(KORVA_GetEtcDir(), "disciplines.ini");
@@ -40,23 +40,25 @@ std::string disciplinesPath() {
 
 // The record of an interned name.
 T_Tolerance *findInterned(const char *inName) {
-    for (int32_t i = 0; i < sTable.mCount; i++)
-        if (sTable.mRecords[i]->mName == inName)
-            return sTable.mRecords[i];
+    for (int32_t i = 0; i < sToleranceTable.mCount; i++)
+        if (sToleranceTable.mRecords[i]->mName == inName)
+            return sToleranceTable.mRecords[i];
     return nullptr;
 }
 
-T_Tolerance *appendRecord(const char *inName) {
-    if (sTable.mPool == nullptr)
-        sTable.mPool = KORVA_BlockAllocatePool(sizeof(T_Tolerance), kRecordsPerBlock, 1);
-    if (sTable.mPool == nullptr || (sTable.mCount >= sTable.mCapacity &&
-                                    !array_Grow(sTable.mRecords, sTable.mCapacity, kTableGrowth)))
+T_Tolerance *toleranceAppendRecord(const char *inName) {
+    if (sToleranceTable.mPool == nullptr)
+        sToleranceTable.mPool =
+            KORVA_BlockAllocatePool(sizeof(T_Tolerance), kToleranceRecordsPerBlock, 1);
+    if (sToleranceTable.mPool == nullptr ||
+        (sToleranceTable.mCount >= sToleranceTable.mCapacity &&
+         !array_Grow(sToleranceTable.mRecords, sToleranceTable.mCapacity, kToleranceTableGrowth)))
         return nullptr;
-    auto *record = static_cast<T_Tolerance *>(KORVA_BlockAllocateElement(sTable.mPool));
+    auto *record = static_cast<T_Tolerance *>(KORVA_BlockAllocateElement(sToleranceTable.mPool));
     if (record == nullptr)
         return nullptr;
     record->mName = inName;
-    sTable.mRecords[sTable.mCount++] = record;
+    sToleranceTable.mRecords[sToleranceTable.mCount++] = record;
     return record;
 }
 
@@ -66,7 +68,7 @@ const char *internName(const char *inName) {
 
 // The name of the dot or integ companion from the tolerance's section; null after the error.
 const char *readCompanion(const char *inSection, bool inDot) {
-    char text[kIniValueSize];
+    char text[kToleranceIniValueSize];
     KORVA_GetPrivateProfileString(inSection, inDot ? "dot" : "integ",
                                   inDot ? "DEFAULT_DOT" : "DEFAULT_INTEG", text, sizeof text,
                                   disciplinesPath().c_str());
@@ -83,7 +85,7 @@ void readDiscipline(T_Tolerance *ioRecord) {
     std::string path = disciplinesPath();
     ioRecord->mDotName = readCompanion(name, true);
     ioRecord->mIntegName = readCompanion(name, false);
-    char text[kIniValueSize];
+    char text[kToleranceIniValueSize];
     KORVA_GetPrivateProfileString(name, "value", "1e-6", text, sizeof text, path.c_str());
     if (!KORVA_ExtractValue(nullptr, text, &ioRecord->mValue, nullptr, 0)) {
         KORVA_TypedWarning(WARNING_MISC,
@@ -136,7 +138,7 @@ T_Tolerance *tolerance_Instantiate(const char *inName) {
     }
     if (T_Tolerance *existing = findInterned(name))
         return existing;
-    T_Tolerance *record = appendRecord(name);
+    T_Tolerance *record = toleranceAppendRecord(name);
     if (record == nullptr) {
         KORVA_Error("unable to allocate tolerance '%s' (out of memory)\n", name);
         return nullptr;
@@ -154,7 +156,7 @@ T_Tolerance *tolerance_Define(const char *inName, const char *inUnit, double inV
     }
     T_Tolerance *record = findInterned(name);
     if (record == nullptr) {
-        record = appendRecord(name);
+        record = toleranceAppendRecord(name);
         if (record == nullptr) {
             KORVA_Error("unable to allocate tolerance '%s' (out of memory)\n", name);
             return nullptr;
@@ -169,9 +171,9 @@ T_Tolerance *tolerance_Define(const char *inName, const char *inUnit, double inV
 T_Tolerance *tolerance_FindByName(const char *inName) {
     if (inName == nullptr)
         return nullptr;
-    for (int32_t i = 0; i < sTable.mCount; i++)
-        if (strcmp(sTable.mRecords[i]->mName, inName) == 0)
-            return sTable.mRecords[i];
+    for (int32_t i = 0; i < sToleranceTable.mCount; i++)
+        if (strcmp(sToleranceTable.mRecords[i]->mName, inName) == 0)
+            return sToleranceTable.mRecords[i];
     return nullptr;
 }
 
@@ -184,23 +186,25 @@ T_Tolerance *tolerance_FindIntegCompanion(const char *inQuantityName) {
 }
 
 int32_t tolerance_GetCount() {
-    return sTable.mCount;
+    return sToleranceTable.mCount;
 }
 
 double tolerance_GetValue(int32_t inIndex) {
-    return inIndex >= 0 && inIndex < sTable.mCount ? sTable.mRecords[inIndex]->mValue : 0.0;
+    return inIndex >= 0 && inIndex < sToleranceTable.mCount
+               ? sToleranceTable.mRecords[inIndex]->mValue
+               : 0.0;
 }
 
 void tolerance_SetValue(int32_t inIndex, double inValue) {
-    if (inIndex >= 0 && inIndex < sTable.mCount)
-        sTable.mRecords[inIndex]->mValue = inValue;
+    if (inIndex >= 0 && inIndex < sToleranceTable.mCount)
+        sToleranceTable.mRecords[inIndex]->mValue = inValue;
 }
 
 void tolerance_ForEach(void *ioContext, T_ToleranceRowFunc inFunction, int32_t inFirst,
                        int32_t inEnd) {
     int32_t row = 0;
-    for (int32_t i = inFirst; i < inEnd && i < sTable.mCount; i++, row++) {
-        const T_Tolerance *record = sTable.mRecords[i];
+    for (int32_t i = inFirst; i < inEnd && i < sToleranceTable.mCount; i++, row++) {
+        const T_Tolerance *record = sToleranceTable.mRecords[i];
         inFunction(ioContext, row, record->mDisplayName, record->mUnit, record->mValue);
     }
     for (; row < inEnd - inFirst; row++)
@@ -212,20 +216,20 @@ void tolerance_WritePatternLines() {
     const T_Tolerance *currentTolerance = tolerance_Instantiate("DEFAULT_CURRENT");
     if (voltageTolerance == nullptr || currentTolerance == nullptr)
         return;
-    char voltage[kNumberTextSize];
-    char relative[kNumberTextSize];
-    char current[kNumberTextSize];
+    char voltage[kToleranceNumberTextSize];
+    char relative[kToleranceNumberTextSize];
+    char current[kToleranceNumberTextSize];
     KORVA_ConvertE3toK(voltageTolerance->mValue, voltage, -1);
     KORVA_ConvertE3toK(gCircuit.mTransient.mRelativeAccuracy * 100.0, relative, -1);
     KORVA_ConvertE3toK(currentTolerance->mValue, current, -1);
     std::string line = std::string(".Eps ") + voltage + " " + relative + " " + current;
     pattern_UpdateDirectiveLine(".Eps", line.c_str(), 0, 1, 0);
-    for (int32_t i = 0; i < sTable.mCount; i++) {
-        const T_Tolerance *tolerance = sTable.mRecords[i];
+    for (int32_t i = 0; i < sToleranceTable.mCount; i++) {
+        const T_Tolerance *tolerance = sToleranceTable.mRecords[i];
         if (strcmp(tolerance->mName, "DEFAULT_VOLTAGE") == 0 ||
             strcmp(tolerance->mName, "DEFAULT_CURRENT") == 0)
             continue;
-        char value[kNumberTextSize];
+        char value[kToleranceNumberTextSize];
         KORVA_ConvertE3toK(tolerance->mValue, value, -1);
         std::string prefix = std::string(".Tolerance ") + tolerance->mName;
         pattern_UpdateDirectiveLine(prefix.c_str(), (prefix + " " + value).c_str(), 0, 1, 0);
@@ -235,9 +239,9 @@ void tolerance_WritePatternLines() {
 }
 
 void tolerance_FreeAll() {
-    free(sTable.mRecords);
-    KORVA_BlockFreePool(sTable.mPool);
-    sTable = {};
+    free(sToleranceTable.mRecords);
+    KORVA_BlockFreePool(sToleranceTable.mPool);
+    sToleranceTable = {};
 }
 
 double *KORVA_InstantiateTolerance(const char *inName) {

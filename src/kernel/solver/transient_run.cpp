@@ -40,7 +40,7 @@ constexpr int32_t kWarningYesNo = 0x34;
 constexpr int32_t kAnswerNo = 7;
 
 // The window of the run between its calls.
-void *sWindow = nullptr;
+void *sTransientRunWindow = nullptr;
 ViewerWindowContext *sContext = nullptr;
 
 // The info file of .INFO: an empty line and two separator lines.
@@ -110,7 +110,7 @@ int16_t transient_Init(int16_t inSuperpose) {
         hook_Run(kHookPreSweep);
     hook_Run(kHookPreTransient);
 
-    sContext = viewer_BeginAnalysis(kAnalysisTransient, &sWindow);
+    sContext = viewer_BeginAnalysis(kAnalysisTransient, &sTransientRunWindow);
     if (sContext == nullptr && !gBatchMode) {
         KORVA_Error("can't create graphic window. Unable to run a Transient analysis.");
         gRunState.mRunning = 0;
@@ -119,17 +119,17 @@ int16_t transient_Init(int16_t inSuperpose) {
     }
     int16_t started = 0;
     auto start = [&] {
-        analysis_Prepare(sContext, kAnalysisTransient, sWindow, inSuperpose);
+        analysis_Prepare(sContext, kAnalysisTransient, sTransientRunWindow, inSuperpose);
         // STANDIN: in window mode a window without graphs offers the trace dialogs here once
         // they exist.
-        started = transient_Start(sWindow, sContext, c.mTransient.mDuration);
+        started = transient_Start(sTransientRunWindow, sContext, c.mTransient.mDuration);
     };
     return recovery_Guard(start) ? started : 0;
 }
 
 int16_t transient_Continue(double inUntil) {
     int16_t more = 1;
-    auto advance = [&] { more = transient_MainLoop(sWindow, sContext, inUntil); };
+    auto advance = [&] { more = transient_MainLoop(sTransientRunWindow, sContext, inUntil); };
     // A math error ends the run like a stop; what was written stays.
     return recovery_Guard(advance) ? more : 1;
 }
@@ -163,7 +163,7 @@ int16_t transient_Finish(int16_t inAsk) {
     if (gRunState.mAnalysisKind == 0)
         return 1;
     int16_t ended = 1;
-    auto end = [&] { ended = transient_End(sWindow, sContext, inAsk); };
+    auto end = [&] { ended = transient_End(sTransientRunWindow, sContext, inAsk); };
     if (recovery_Guard(end) && !ended)
         return 0;
     trace_CloseStreams(kAnalysisTransient);
@@ -173,8 +173,8 @@ int16_t transient_Finish(int16_t inAsk) {
         output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits);
     // STANDIN: with .CREATEHISFILE the history file becomes a ".his" file here once it exists.
     gRunState.mAnalysisKind = 0;
-    viewer_EndAnalysis(kAnalysisTransient, sWindow, sContext);
-    sWindow = nullptr;
+    viewer_EndAnalysis(kAnalysisTransient, sTransientRunWindow, sContext);
+    sTransientRunWindow = nullptr;
     sContext = nullptr;
     // STANDIN: a .CALIBRATE run compares its result here once calibration exists.
     hook_Run(kHookPostTransient);

@@ -29,7 +29,7 @@ namespace {
 double sLastDisplayTime = 0.0;
 int32_t sLastPercent = 0;
 
-int32_t roundHalfAway(double inValue) {
+int32_t rundisplayRoundHalfAway(double inValue) {
     return static_cast<int32_t>(inValue < 0.0 ? inValue - 0.5 : inValue + 0.5);
 }
 
@@ -129,15 +129,17 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
     }
     if (t >= transient.mDisplayStart)
         trace_AppendRealPoint(gRunState.mAnalysisKind, t);
-    int32_t percent = inDuration > 0.0 ? roundHalfAway(100.0 * t / inDuration) : 100;
+    int32_t percent = inDuration > 0.0 ? rundisplayRoundHalfAway(100.0 * t / inDuration) : 100;
     if (percent < sLastPercent)
         sLastPercent = 0;
     if (percent != sLastPercent || percent == 0) {
         T_RunStatistics &run = gRunStatistics;
-        int32_t global =
-            run.mPointsCounted > 0.0 ? roundHalfAway(run.mIterations / run.mPointsCounted) : 0;
+        int32_t global = run.mPointsCounted > 0.0
+                             ? rundisplayRoundHalfAway(run.mIterations / run.mPointsCounted)
+                             : 0;
         double progress = run.mLocalPoints * (percent - sLastPercent);
-        int32_t local = progress > 0.0 ? roundHalfAway(run.mLocalIterations / progress) : 0;
+        int32_t local =
+            progress > 0.0 ? rundisplayRoundHalfAway(run.mLocalIterations / progress) : 0;
         if (gBatchMode) {
             // On a terminal the line is rewritten in place; in a file every line stays.
             printf("Transient%s: %2d %% done; Tp: %5g; It: %5g; Sb: %5g; Lai: %2d; Gai: %2d%c",

@@ -14,7 +14,7 @@ namespace {
 
 int16_t sModified[kTraceResultKinds];
 
-bool validKind(int32_t inKind) {
+bool traceValidKind(int32_t inKind) {
     return inKind >= 0 && inKind < kTraceResultKinds;
 }
 
@@ -33,7 +33,7 @@ ViewerTrace *newTrace(int16_t inGraph, const char *inName, int32_t inSourceKind)
 // STANDIN: the graph and trace services of the viewer, on the graph arrays of the output
 // table, until the viewer exists.
 int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
-    if (!validKind(inKind))
+    if (!traceValidKind(inKind))
         return -1;
     T_OutputTable &table = gOutputTable;
     if (table.mGraphCount[inKind] >= table.mGraphCapacity[inKind] &&
@@ -73,27 +73,27 @@ void viewer_DeleteGraph(int32_t inKind, int16_t inGraph) {
 }
 
 ViewerGraph *viewer_GetGraph(int32_t inKind, int16_t inGraph) {
-    if (!validKind(inKind) || inGraph < 0 || inGraph >= gOutputTable.mGraphCount[inKind])
+    if (!traceValidKind(inKind) || inGraph < 0 || inGraph >= gOutputTable.mGraphCount[inKind])
         return nullptr;
     return &gOutputTable.mGraphs[inKind][inGraph];
 }
 
 int16_t viewer_GetGraphCount(int32_t inKind) {
-    return validKind(inKind) ? static_cast<int16_t>(gOutputTable.mGraphCount[inKind]) : 0;
+    return traceValidKind(inKind) ? static_cast<int16_t>(gOutputTable.mGraphCount[inKind]) : 0;
 }
 
 int16_t viewer_IsModified(int32_t inKind) {
-    return validKind(inKind) ? sModified[inKind] : 0;
+    return traceValidKind(inKind) ? sModified[inKind] : 0;
 }
 
 void viewer_SetModified(int32_t inKind, int16_t inModified) {
-    if (validKind(inKind))
+    if (traceValidKind(inKind))
         sModified[inKind] = inModified;
 }
 
 ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t, const char *inName,
                           const char *inAlias, const char *inExpression) {
-    if (!validKind(inKind))
+    if (!traceValidKind(inKind))
         return nullptr;
     // A math trace names a parameter, which need not exist: the math analysis looks it up.
     if (inKind == kAnalysisMath && inExpression == nullptr) {
@@ -121,7 +121,7 @@ ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t, const char *
 
 ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *inName,
                                   int32_t inSourceKind) {
-    if (!validKind(inKind))
+    if (!traceValidKind(inKind))
         return nullptr;
     ViewerTrace *trace = newTrace(inGraph, inName, inSourceKind);
     if (trace != nullptr)
@@ -130,7 +130,7 @@ ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *i
 }
 
 int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace) {
-    if (ioTrace == nullptr || !validKind(inKind))
+    if (ioTrace == nullptr || !traceValidKind(inKind))
         return 0;
     ViewerTrace **link = &gTraceLists[inKind];
     while (*link != nullptr)
@@ -142,7 +142,7 @@ int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace) {
 }
 
 ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName) {
-    if (!validKind(inKind) || inName == nullptr)
+    if (!traceValidKind(inKind) || inName == nullptr)
         return nullptr;
     for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext)
         if ((trace->mName != nullptr && strcasecmp(trace->mName, inName) == 0) ||

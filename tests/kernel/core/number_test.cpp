@@ -11,13 +11,13 @@
 
 namespace {
 
-struct ValueCase {
+struct NumberValueCase {
     const char *mText;
     double mValue;
 };
 
 TEST(ExtractValue, NumbersWithScaleSuffixes) {
-    const ValueCase cases[] = {
+    const NumberValueCase cases[] = {
         {"10MEG", 1e7},     {"10meg", 1e7},    {"10M", 0.01}, {"10MEGOHM", 1e7}, {"2X", 2e6},
         {"25MIL", 6.35e-4}, {"20DB", 10},      {"20db", 10},  {"1A", 1},         {"1AF", 1e-18},
         {"5%", 0.05},       {"4.7KOHM", 4700}, {"1k5", 1000}, {"3F", 3e-15},     {"2p", 2e-12},
@@ -26,7 +26,7 @@ TEST(ExtractValue, NumbersWithScaleSuffixes) {
         {"1e3", 1000},      {"-5", -5},        {"+2.5", 2.5}, {"  42", 42},      {".5", 0.5},
         {"1.", 1},          {"1.5E-3K", 1.5},  {"2K ", 2000}, {"0x10", 0},
     };
-    for (const ValueCase &c : cases) {
+    for (const NumberValueCase &c : cases) {
         double value = -99;
         char error[256] = "untouched";
         EXPECT_EQ(KORVA_ExtractValue(nullptr, c.mText, &value, error, sizeof error), 1)
@@ -174,10 +174,10 @@ TEST(ConvertE3toK, EngineeringNotation) {
 }
 
 TEST(ConvertKtoE3, NumberAndScaleWord) {
-    const ValueCase cases[] = {{"2MEG", 2e6}, {"2M", 0.002},  {"3A", 3e-18},
-                               {"7OHM", 7},   {"5 k", 5e3},   {"1.5e3", 1500},
-                               {"4f", 4e-15}, {"2 meg", 2e6}, {"8", 8}};
-    for (const ValueCase &c : cases) {
+    const NumberValueCase cases[] = {{"2MEG", 2e6}, {"2M", 0.002},  {"3A", 3e-18},
+                                     {"7OHM", 7},   {"5 k", 5e3},   {"1.5e3", 1500},
+                                     {"4f", 4e-15}, {"2 meg", 2e6}, {"8", 8}};
+    for (const NumberValueCase &c : cases) {
         double value = 0;
         EXPECT_EQ(KORVA_ConvertKtoE3(c.mText, &value), 1) << c.mText;
         EXPECT_DOUBLE_EQ(value, c.mValue) << c.mText;
@@ -193,9 +193,9 @@ TEST(ConvertKtoE3, NumberAndScaleWord) {
 using ParamText = LoadedCircuit;
 
 TEST_F(ParamText, NumbersWithOneWord) {
-    const ValueCase cases[] = {{"1 K", 1000},    {"10 MEGOHM", 1e7}, {"20DB", 10},
-                               {"2.2u", 2.2e-6}, {"5", 5},           {"1 AF", 1e-18}};
-    for (const ValueCase &c : cases) {
+    const NumberValueCase cases[] = {{"1 K", 1000},    {"10 MEGOHM", 1e7}, {"20DB", 10},
+                                     {"2.2u", 2.2e-6}, {"5", 5},           {"1 AF", 1e-18}};
+    for (const NumberValueCase &c : cases) {
         T_ParamValue value = {0, "name", nullptr, 0};
         char error[64] = "";
         EXPECT_EQ(paramvalue_ParseText(nullptr, &value, c.mText, error, sizeof error), 1)

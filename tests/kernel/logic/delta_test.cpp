@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kNs = 1e-9;
+constexpr double kDeltaNs = 1e-9;
 
 using harness::hook;
 using harness::logValue;
@@ -85,11 +85,11 @@ TEST_F(DeltaCycles, AZeroDelayLoopStopsTheInitialisationAfter5000Cycles) {
 
 TEST_F(DeltaCycles, AZeroDelayLoopStopsTheTransientAtItsTime) {
     PingPong loop;
-    loop.mStart = 5 * kNs;
+    loop.mStart = 5 * kDeltaNs;
     loop.elaborate();
-    gCircuit.mTransient.mDuration = 20 * kNs;
+    gCircuit.mTransient.mDuration = 20 * kDeltaNs;
     EXPECT_EQ(transient_Run(0), 0);
-    EXPECT_DOUBLE_EQ(gLogicEngine.mLogicTime, 5 * kNs);
+    EXPECT_DOUBLE_EQ(gLogicEngine.mLogicTime, 5 * kDeltaNs);
     EXPECT_EQ(loop.mCalls, 5001); // delta cycles 0 to 5000
     KORVA_CloseReportFile();
     EXPECT_EQ(report(),
@@ -171,11 +171,11 @@ TEST_F(DeltaCycles, TheInitialisationRunsOnlyFromTimeZero) {
     T_Z3AVHandle now = Z3AV_InstantiateDriver(index, LANG_VHDL);
     T_Z3AVHandle later = Z3AV_InstantiateDriver(index, LANG_VHDL);
     Z3AV_ScheduleDriverEvent(0.0, TIME_REL, now, logValue(Z3AV_LOGIC_1), 0.0, 0);
-    Z3AV_ScheduleDriverEvent(1 * kNs, TIME_REL, later, logValue(Z3AV_LOGIC_0), 0.0, 0);
+    Z3AV_ScheduleDriverEvent(1 * kDeltaNs, TIME_REL, later, logValue(Z3AV_LOGIC_0), 0.0, 0);
     EXPECT_EQ(logic_InitializeDeltaCycles(), 1);
     EXPECT_EQ(process.mCalls, 1);
     ASSERT_EQ(queued().size(), 1u);
-    EXPECT_EQ(queued()[0].second, 1 * kNs);
+    EXPECT_EQ(queued()[0].second, 1 * kDeltaNs);
     EXPECT_EQ(gLogicEngine.mStamp, 1);
 
     // Nothing at exactly 0 (not even the tick): not a single delta cycle runs.
@@ -221,8 +221,8 @@ TEST_F(DeltaCycles, InterfaceTransactionsAskForAnAnalogBreakWhenTheAnalogSideIsA
     int device = 0;
     feed->mInterfaceDevice = reinterpret_cast<T_InterfaceDevice *>(&device);
     signal(index)->mFlags |= kSignalInterfaceDriven;
-    runstate_SetAnalogTime(2 * kNs);
-    logic_SetLogicTime(1 * kNs);
+    runstate_SetAnalogTime(2 * kDeltaNs);
+    logic_SetLogicTime(1 * kDeltaNs);
     eventq_Unlink(gEventQueue.mHead); // the tick of time 0 is past
     ASSERT_EQ(Z3AV_ScheduleDriverEvent(0.0, TIME_REL, feed, logValue(Z3AV_LOGIC_1), 0.0, 0), 1);
     ASSERT_EQ(queued()[0].first, kEventInterfaceTransaction);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double kNs = 1e-9;
+constexpr double kEventqNs = 1e-9;
 
 class EventQueue : public harness::LogicCircuit {
 protected:
@@ -31,12 +31,12 @@ TEST_F(EventQueue, EventsComeFromBlocksOfAHundredAndAreReused) {
 }
 
 TEST_F(EventQueue, APeriodicEventReturnsBeforeTheEventsOfItsNewTime) {
-    T_LogicEvent *periodic = append(kEventProcess, 20 * kNs);
-    periodic->mPeriod = 10 * kNs;
-    T_LogicEvent *following = append(kEventProcess, 25 * kNs);
-    T_LogicEvent *same = append(kEventProcess, 30 * kNs);
+    T_LogicEvent *periodic = append(kEventProcess, 20 * kEventqNs);
+    periodic->mPeriod = 10 * kEventqNs;
+    T_LogicEvent *following = append(kEventProcess, 25 * kEventqNs);
+    T_LogicEvent *same = append(kEventProcess, 30 * kEventqNs);
     EXPECT_EQ(eventq_Unlink(periodic), following);
-    EXPECT_DOUBLE_EQ(periodic->mTime, 30 * kNs);
+    EXPECT_DOUBLE_EQ(periodic->mTime, 30 * kEventqNs);
     EXPECT_EQ(periodic->mNext, same);
     EXPECT_EQ(following->mNext, periodic);
 }
@@ -51,9 +51,9 @@ TEST_F(EventQueue, ListsKeepTheOrderOfArrivalWithinOneTime) {
     T_LogicEvent *first = eventq_NewEvent();
     T_LogicEvent *second = eventq_NewEvent();
     T_LogicEvent *earlier = eventq_NewEvent();
-    first->mTime = 5 * kNs;
-    second->mTime = 5 * kNs + 1e-17;
-    earlier->mTime = 4 * kNs;
+    first->mTime = 5 * kEventqNs;
+    second->mTime = 5 * kEventqNs + 1e-17;
+    earlier->mTime = 4 * kEventqNs;
     T_LogicEvent *list = nullptr;
     eventq_AddToDriverList(&list, second);
     eventq_AddToDriverList(&list, first);
@@ -69,13 +69,13 @@ TEST_F(EventQueue, ListsKeepTheOrderOfArrivalWithinOneTime) {
 TEST_F(EventQueue, ResetTicksThroughAPureLogicTransient) {
     gRunState.mAnalysisKind = kAnalysisTransient;
     gRunState.mStopTime = 1e-6;
-    append(kEventProcess, 3 * kNs);
+    append(kEventProcess, 3 * kEventqNs);
     ASSERT_EQ(eventq_Reset(), 1);
     ASSERT_EQ(gEventQueue.mHead->mKind, kEventProgress);
     EXPECT_EQ(gEventQueue.mCursor, gEventQueue.mHead);
     EXPECT_EQ(gEventQueue.mHead->mNext, gEventQueue.mEnd);
     EXPECT_DOUBLE_EQ(gEventQueue.mHead->mTime, 0.0);
-    EXPECT_DOUBLE_EQ(gEventQueue.mHead->mPeriod, 10 * kNs);
+    EXPECT_DOUBLE_EQ(gEventQueue.mHead->mPeriod, 10 * kEventqNs);
 
     gRunState.mAnalogPart = 1;
     ASSERT_EQ(eventq_Reset(), 1);
@@ -83,7 +83,7 @@ TEST_F(EventQueue, ResetTicksThroughAPureLogicTransient) {
 }
 
 TEST_F(EventQueue, ARemovedEventCannotBeRemovedTwice) {
-    void *wake = Z3AV_ScheduleProcessEvent(5 * kNs, TIME_REL, this,
+    void *wake = Z3AV_ScheduleProcessEvent(5 * kEventqNs, TIME_REL, this,
                                            harness::hook(+[](void *) -> int16_t { return 1; }), 0,
                                            Z3AV_EVENT_LOGIC);
     ASSERT_NE(wake, nullptr);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kNs = 1e-9;
+constexpr double kScheduleNs = 1e-9;
 
 using harness::logValue;
 using harness::SignalObject;
@@ -43,20 +43,21 @@ TEST_F(Scheduling, AUselessTransactionIsDroppedAfterTimeZeroOnly) {
     EXPECT_EQ(schedule(0.0, Z3AV_LOGIC_X), 1);
     EXPECT_EQ(pending().size(), 1u);
     ASSERT_EQ(eventq_Reset(), 1);
-    logic_SetLogicTime(1 * kNs);
-    EXPECT_EQ(schedule(2 * kNs, Z3AV_LOGIC_X), 1);
+    logic_SetLogicTime(1 * kScheduleNs);
+    EXPECT_EQ(schedule(2 * kScheduleNs, Z3AV_LOGIC_X), 1);
     EXPECT_TRUE(pending().empty());
     EXPECT_EQ(queued().size(), 1u); // the tick alone
     EXPECT_EQ(driver(mDriver)->mFlags & kDriverActive, kDriverActive);
 }
 
 TEST_F(Scheduling, TransportDelayReplacesOnlyLaterTransactions) {
-    logic_SetLogicTime(1 * kNs);
-    schedule(2 * kNs, Z3AV_LOGIC_1);
-    schedule(10 * kNs, Z3AV_LOGIC_0);
-    schedule(5 * kNs, Z3AV_LOGIC_0);
-    EXPECT_EQ(pending(), (std::vector<std::pair<double, int32_t>>{{kNs + 2 * kNs, Z3AV_LOGIC_1},
-                                                                  {kNs + 5 * kNs, Z3AV_LOGIC_0}}));
+    logic_SetLogicTime(1 * kScheduleNs);
+    schedule(2 * kScheduleNs, Z3AV_LOGIC_1);
+    schedule(10 * kScheduleNs, Z3AV_LOGIC_0);
+    schedule(5 * kScheduleNs, Z3AV_LOGIC_0);
+    EXPECT_EQ(pending(), (std::vector<std::pair<double, int32_t>>{
+                             {kScheduleNs + 2 * kScheduleNs, Z3AV_LOGIC_1},
+                             {kScheduleNs + 5 * kScheduleNs, Z3AV_LOGIC_0}}));
 }
 
 struct InertialCase {
@@ -68,14 +69,16 @@ struct InertialCase {
 TEST_F(Scheduling, InertialDelayRejectsInsideTheWindow) {
     // A new transaction at 4 ns with value 1 and a reject limit of 4 ns.
     const InertialCase cases[] = {
-        {Z3AV_LOGIC_1, Z3AV_LOGIC_0, {{2 * kNs, Z3AV_LOGIC_1}, {4 * kNs, Z3AV_LOGIC_1}}},
-        {Z3AV_LOGIC_0, Z3AV_LOGIC_1, {{4 * kNs, Z3AV_LOGIC_1}}},
+        {Z3AV_LOGIC_1,
+         Z3AV_LOGIC_0,
+         {{2 * kScheduleNs, Z3AV_LOGIC_1}, {4 * kScheduleNs, Z3AV_LOGIC_1}}},
+        {Z3AV_LOGIC_0, Z3AV_LOGIC_1, {{4 * kScheduleNs, Z3AV_LOGIC_1}}},
     };
     for (const InertialCase &c : cases) {
         ASSERT_EQ(eventq_Reset(), 1);
-        schedule(2 * kNs, c.mFirst);
-        schedule(3 * kNs, c.mSecond);
-        schedule(4 * kNs, Z3AV_LOGIC_1, 4 * kNs);
+        schedule(2 * kScheduleNs, c.mFirst);
+        schedule(3 * kScheduleNs, c.mSecond);
+        schedule(4 * kScheduleNs, Z3AV_LOGIC_1, 4 * kScheduleNs);
         EXPECT_EQ(pending(), c.mKept) << c.mFirst;
         EXPECT_EQ(queued().size(), c.mKept.size() + 1); // removed ones left the queue too
     }
@@ -88,10 +91,12 @@ TEST_F(Scheduling, ASecondInterfaceFedDriverOfAnUnresolvedSignalStopsTheRun) {
     driver(mDriver)->mInterfaceDevice = reinterpret_cast<T_InterfaceDevice *>(&device);
     driver(second)->mInterfaceDevice = reinterpret_cast<T_InterfaceDevice *>(&device);
     gRunState.mRunning = 1;
-    logic_SetLogicTime(3 * kNs);
+    logic_SetLogicTime(3 * kScheduleNs);
     EXPECT_EQ(schedule(0.0, Z3AV_LOGIC_1), 1);
-    EXPECT_EQ(schedule(1 * kNs, Z3AV_LOGIC_0), 1);
-    EXPECT_EQ(Z3AV_ScheduleDriverEvent(1 * kNs, TIME_REL, second, logValue(Z3AV_LOGIC_1), 0, 0), 0);
+    EXPECT_EQ(schedule(1 * kScheduleNs, Z3AV_LOGIC_0), 1);
+    EXPECT_EQ(
+        Z3AV_ScheduleDriverEvent(1 * kScheduleNs, TIME_REL, second, logValue(Z3AV_LOGIC_1), 0, 0),
+        0);
     EXPECT_EQ(gRunState.mRunning, 0);
     KORVA_CloseReportFile();
     EXPECT_EQ(
@@ -105,8 +110,9 @@ TEST_F(Scheduling, ProcessEventsGoAfterOrBeforeTheRunningProcess) {
         0.0, TIME_REL, this, harness::hook(SignalObject::GetValue), 1, Z3AV_EVENT_STOP));
     auto *next = static_cast<T_LogicEvent *>(Z3AV_ScheduleProcessEvent(
         0.0, TIME_REL, this, harness::hook(SignalObject::GetValue), 0, Z3AV_EVENT_LOGIC));
-    auto *later = static_cast<T_LogicEvent *>(Z3AV_ScheduleProcessEvent(
-        7 * kNs, TIME_ABS, this, harness::hook(SignalObject::GetValue), 0, Z3AV_EVENT_LOGIC));
+    auto *later = static_cast<T_LogicEvent *>(
+        Z3AV_ScheduleProcessEvent(7 * kScheduleNs, TIME_ABS, this,
+                                  harness::hook(SignalObject::GetValue), 0, Z3AV_EVENT_LOGIC));
     EXPECT_EQ(running->mNext, immediate);
     EXPECT_EQ(running->mPrevious, next);
     EXPECT_EQ(immediate->mNext, later);
@@ -125,7 +131,7 @@ TEST_F(Scheduling, TextValuesTravelAsCopies) {
     s_Z3AVValue value{};
     value.mZ3AVType = Z3AV_STR;
     value._Z3AV_STR = message;
-    ASSERT_EQ(Z3AV_ScheduleVariableEvent(2 * kNs, TIME_REL, text, value), 1);
+    ASSERT_EQ(Z3AV_ScheduleVariableEvent(2 * kScheduleNs, TIME_REL, text, value), 1);
     message[0] = 'j';
     const T_LogicEvent *event = signal(text)->mEvents;
     ASSERT_NE(event, nullptr);

@@ -17,7 +17,7 @@ struct Master {
     std::vector<std::vector<double>> rows;
 };
 
-Master readMaster(const std::string &inPath, int32_t inRowLength) {
+Master readConvertedMaster(const std::string &inPath, int32_t inRowLength) {
     Master master;
     FILE *stream = fopen(inPath.c_str(), "rb");
     EXPECT_NE(stream, nullptr) << inPath;
@@ -36,14 +36,14 @@ TEST(Converters, IcdAndColumnText) {
     writeFile(icd, "ICD_BLOCK\n2\nV(a)\nV(b) extra words\n0 2.2k 1meg\n1e-9 3G 10T\n");
     std::string out = tempPath(".icd.tmf");
     ASSERT_EQ(waveform_ConvertIcdText(icd.c_str(), out.c_str()), 1);
-    Master master = readMaster(out, 3);
+    Master master = readConvertedMaster(out, 3);
     EXPECT_EQ(master.names, (std::vector<std::string>{"V(a)", "V(b)"}));
     EXPECT_EQ(master.rows, (std::vector<std::vector<double>>{{0, 2200, 1e6}, {1e-9, 3e9, 1e13}}));
 
     std::string columns = tempPath(".dat");
     writeFile(columns, "\n  time out[0:1]\n\n0 1 2\n1e-9 3\n4\n\ntrailing text\n");
     ASSERT_EQ(waveform_ConvertColumnText(columns.c_str(), out.c_str()), 1);
-    master = readMaster(out, 3);
+    master = readConvertedMaster(out, 3);
     EXPECT_EQ(master.names, (std::vector<std::string>{"out[0]", "out[1]"}));
     EXPECT_EQ(master.rows, (std::vector<std::vector<double>>{{0, 1, 2}, {1e-9, 3, 4}}));
 
@@ -82,7 +82,7 @@ TEST(Converters, SpiceRawKindsAndMessages) {
         EXPECT_EQ(waveform_ConvertSpiceRaw(raw.c_str(), out.c_str(), &kind), 1) << c.text;
         std::string said = GetCapturedStdout();
         EXPECT_EQ(kind, c.kind) << c.text;
-        Master master = readMaster(out, c.rowLength);
+        Master master = readConvertedMaster(out, c.rowLength);
         EXPECT_EQ(master.names, std::vector<std::string>{"V(a)"});
         EXPECT_FALSE(master.rows.empty());
         if (c.message != nullptr) {
@@ -99,7 +99,7 @@ TEST(Converters, CsdfThroughTheLibrary) {
     char message[1024];
     ASSERT_EQ(waveform_ConvertCsdfFile(csdf.c_str(), out.c_str(), message, sizeof message), 1)
         << message;
-    Master master = readMaster(out, 3);
+    Master master = readConvertedMaster(out, 3);
     EXPECT_EQ(master.rows, (std::vector<std::vector<double>>{{1000, 0.5, -0.25}}));
 }
 

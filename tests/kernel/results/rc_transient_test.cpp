@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int32_t kTran = ANALYSIS_TRAN;
+constexpr int32_t kRcTransientTran = ANALYSIS_TRAN;
 constexpr double kR = 1e3;
 constexpr double kC = 1e-9;
 constexpr double kTau = kR * kC;
@@ -83,27 +83,28 @@ TEST_F(RcTransient, RowsReadBackAsWritten) {
     ASSERT_EQ(output_ReadExportOption(&rawbin), 1);
     ASSERT_EQ(output_ReadExportOption(&icd), 1);
     for (const char *name : {"V(OUT)", "I(V1)", "V(IN,OUT)"})
-        ASSERT_NE(output_ResolveName(&gOutputTable, kTran, nullptr, name, 1), nullptr) << name;
+        ASSERT_NE(output_ResolveName(&gOutputTable, kRcTransientTran, nullptr, name, 1), nullptr)
+            << name;
 
     // The run: unknowns IN, OUT and the branch current of V1, one row per 0.1 us.
     std::vector<std::vector<double>> expected;
     double solution[4] = {};
     gRunState.mSolution = solution;
     gRunState.mUnknownCount = 4;
-    trace_OpenStreams(kTran, 0);
-    ASSERT_EQ(output_OpenMasterFile(kTran, 0), 1);
+    trace_OpenStreams(kRcTransientTran, 0);
+    ASSERT_EQ(output_OpenMasterFile(kRcTransientTran, 0), 1);
     for (int step = 0; step <= 50; step++) {
         double t = step * 1e-7;
         double out = 1.0 - exp(-t / kTau);
         solution[1] = 1.0;
         solution[2] = out;
         solution[3] = -(1.0 - out) / kR;
-        trace_AppendRealPoint(kTran, t);
+        trace_AppendRealPoint(kRcTransientTran, t);
         expected.push_back({t, out, solution[3], 1.0 - out});
     }
-    trace_CloseStreams(kTran);
-    output_CloseMasterFile(kTran);
-    ASSERT_EQ(output_ExportAfterAnalysis(kTran, 6), 1);
+    trace_CloseStreams(kRcTransientTran);
+    output_CloseMasterFile(kRcTransientTran);
+    ASSERT_EQ(output_ExportAfterAnalysis(kRcTransientTran, 6), 1);
 
     int32_t column = -1;
     std::string master = mDir / "rc.tmf";
@@ -115,7 +116,7 @@ TEST_F(RcTransient, RowsReadBackAsWritten) {
     std::string converted = mDir / "back.tmf";
     int32_t kind = 0;
     ASSERT_EQ(waveform_ConvertSpiceRaw(raw.c_str(), converted.c_str(), &kind), 1);
-    EXPECT_EQ(kind, kTran);
+    EXPECT_EQ(kind, kRcTransientTran);
     EXPECT_EQ(readRows(converted, "V(OUT)", &column), expected);
 
     // The ICD table, resampled at 0.5 us, holds the step response at each grid time.

@@ -19,7 +19,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-constexpr int32_t kTran = 5;
+constexpr int32_t kTracestreamTran = 5;
 
 // Logic signals A (1, strong) and B (0, strong), a net OUT, and traces of the transient kind.
 class TraceStreams : public LoadedCircuit {
@@ -32,9 +32,10 @@ protected:
     }
 
     void TearDown() override {
-        for (ViewerTrace *trace = gTraceLists[kTran]; trace != nullptr; trace = trace->mNext)
+        for (ViewerTrace *trace = gTraceLists[kTracestreamTran]; trace != nullptr;
+             trace = trace->mNext)
             stream_Destroy(&trace->mStream);
-        gTraceLists[kTran] = nullptr;
+        gTraceLists[kTracestreamTran] = nullptr;
         gOutputTable.mFlags = 0;
         LoadedCircuit::TearDown();
     }
@@ -50,7 +51,7 @@ protected:
         ViewerTrace *trace = mTraces.back().get();
         trace->mName = inName;
         trace->mSourceKind = inSource;
-        ViewerTrace **link = &gTraceLists[kTran];
+        ViewerTrace **link = &gTraceLists[kTracestreamTran];
         while (*link != nullptr)
             link = &(*link)->mNext;
         *link = trace;
@@ -81,7 +82,7 @@ protected:
 
 TEST_F(TraceStreams, TracesOfSignalsStartWithTheirPresentValue) {
     ViewerTrace *analog = addTrace("V(OUT)", TRACE_ANALOG);
-    analog->mItem = output_ResolveName(&gOutputTable, kTran, nullptr, "V(OUT)", 0);
+    analog->mItem = output_ResolveName(&gOutputTable, kTracestreamTran, nullptr, "V(OUT)", 0);
     ViewerTrace *logic = addTrace("A", TRACE_LOGIC);
     logic->mSignal = 0;
     ViewerTrace *bus = addTrace("AB", TRACE_BUS);
@@ -90,8 +91,8 @@ TEST_F(TraceStreams, TracesOfSignalsStartWithTheirPresentValue) {
     ViewerTrace *text = addTrace("S", TRACE_VHDL_STRING);
     ViewerTrace *integer = addTrace("I", TRACE_VHDL_INTEGER);
 
-    trace_OpenStreams(kTran, 0);
-    trace_CloseStreams(kTran);
+    trace_OpenStreams(kTracestreamTran, 0);
+    trace_CloseStreams(kTracestreamTran);
 
     const double x = 0.0;
     EXPECT_EQ(content(analog), "");
@@ -108,15 +109,15 @@ TEST_F(TraceStreams, AContinuedRunKeepsTheSamples) {
     ViewerTrace *logic = addTrace("B", TRACE_LOGIC);
     logic->mSignal = 1;
     gOutputTable.mFlags = OUTPUT_STREAMS_IN_MEMORY;
-    trace_OpenStreams(kTran, 0);
-    trace_CloseStreams(kTran);
+    trace_OpenStreams(kTracestreamTran, 0);
+    trace_CloseStreams(kTracestreamTran);
     EXPECT_EQ(logic->mStream.mInMemory, 1);
-    trace_OpenStreams(kTran, 1);
-    trace_CloseStreams(kTran);
+    trace_OpenStreams(kTracestreamTran, 1);
+    trace_CloseStreams(kTracestreamTran);
     std::string sample = record(0.0, int32_t{-6}, int32_t{-6});
     EXPECT_EQ(content(logic), sample + sample);
-    trace_OpenStreams(kTran, 0);
-    trace_CloseStreams(kTran);
+    trace_OpenStreams(kTracestreamTran, 0);
+    trace_CloseStreams(kTracestreamTran);
     EXPECT_EQ(content(logic), sample);
 }
 
@@ -126,13 +127,13 @@ TEST_F(TraceStreams, AStreamThatCannotBeOpenedIsReported) {
     std::string previous = saved != nullptr ? saved : "";
     setenv("TMPDIR", "/nonexistent/korva", 1);
     CaptureStdout();
-    trace_OpenStreams(kTran, 0);
+    trace_OpenStreams(kTracestreamTran, 0);
     std::string said = GetCapturedStdout();
     if (saved != nullptr)
         setenv("TMPDIR", previous.c_str(), 1);
     else
         unsetenv("TMPDIR");
-    trace_CloseStreams(kTran);
+    trace_CloseStreams(kTracestreamTran);
     EXPECT_NE(said.find("Unable to open or allocate trace file for 'A' (check system "
                         "limitations)"),
               std::string::npos)

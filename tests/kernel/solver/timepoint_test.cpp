@@ -10,7 +10,7 @@
 namespace {
 
 constexpr double kHmin = 1e-15;
-constexpr double kT = 1e-9;
+constexpr double kTimepointT = 1e-9;
 
 class TimePoints : public LoadedCircuit {
 protected:
@@ -22,8 +22,8 @@ protected:
         T_TransientSettings &t = gCircuit.mTransient;
         t = T_TransientSettings{};
         t.mHmin = kHmin;
-        t.mHmax = 10 * kT;
-        t.mTime = kT;
+        t.mHmax = 10 * kTimepointT;
+        t.mTime = kTimepointT;
     }
     void TearDown() override {
         eventq_FreeAll();
@@ -61,20 +61,24 @@ TEST_F(TimePoints, RegularStepsLandingsAndHalves) {
         Point expected;
     } cases[] = {
         // Far enough: the regular step, nothing saved.
-        {5 * kT, kT, {2 * kT, kT, -1.0}},
+        {5 * kTimepointT, kTimepointT, {2 * kTimepointT, kTimepointT, -1.0}},
         // The run-until time at or before the step: landed on, the step saved.
-        {1.5 * kT, kT, {1.5 * kT, 0.5 * kT, kT}},
-        {2 * kT, kT, {2 * kT, kT, kT}},
+        {1.5 * kTimepointT, kTimepointT, {1.5 * kTimepointT, 0.5 * kTimepointT, kTimepointT}},
+        {2 * kTimepointT, kTimepointT, {2 * kTimepointT, kTimepointT, kTimepointT}},
         // A break 0.4 Hmin beyond the point, 3 Hmin away: half of the way first.
-        {kT + 3 * kHmin, 2.6 * kHmin, {kT + 1.5 * kHmin, 1.5 * kHmin, 2.6 * kHmin}},
+        {kTimepointT + 3 * kHmin,
+         2.6 * kHmin,
+         {kTimepointT + 1.5 * kHmin, 1.5 * kHmin, 2.6 * kHmin}},
         // Less than 2 Hmin away and beyond the step: straight onto it.
-        {kT + 1.5 * kHmin, 1.0 * kHmin, {kT + 1.5 * kHmin, 1.5 * kHmin, kHmin}},
+        {kTimepointT + 1.5 * kHmin, 1.0 * kHmin, {kTimepointT + 1.5 * kHmin, 1.5 * kHmin, kHmin}},
         // Closer than Hmin: the point is the break, the step Hmin.
-        {kT + 0.5 * kHmin, kT, {kT + 0.5 * kHmin, kHmin, kT}},
+        {kTimepointT + 0.5 * kHmin, kTimepointT, {kTimepointT + 0.5 * kHmin, kHmin, kTimepointT}},
         // Missed by 1.2 Hmin, less than a millionth of the step: the point merges with it.
-        {6 * kT + 1.2 * kHmin, 5 * kT, {6 * kT + 1.2 * kHmin, 5 * kT + 1.2 * kHmin, 5 * kT}},
+        {6 * kTimepointT + 1.2 * kHmin,
+         5 * kTimepointT,
+         {6 * kTimepointT + 1.2 * kHmin, 5 * kTimepointT + 1.2 * kHmin, 5 * kTimepointT}},
         // The same gap beyond a step whose millionth is smaller: the regular step.
-        {2 * kT + 1.2 * kHmin, kT, {2 * kT, kT, -1.0}},
+        {2 * kTimepointT + 1.2 * kHmin, kTimepointT, {2 * kTimepointT, kTimepointT, -1.0}},
     };
     for (const Case &c : cases) {
         Point p = next(c.until, c.step);
@@ -88,7 +92,7 @@ TEST_F(TimePoints, RegularStepsLandingsAndHalves) {
 }
 
 TEST_F(TimePoints, TheSecondHalfLandsOnTheBreak) {
-    double until = kT + 3 * kHmin;
+    double until = kTimepointT + 3 * kHmin;
     Point first = next(until, 2.6 * kHmin);
     gCircuit.mTransient.mTime = first.time;
     // The loop takes the saved step again.
@@ -98,20 +102,21 @@ TEST_F(TimePoints, TheSecondHalfLandsOnTheBreak) {
 }
 
 TEST_F(TimePoints, LogicEventsAreBreaks) {
-    queueEvent(kEventProcess, 2 * kT);
-    queueEvent(kEventInterfaceTransaction, 3 * kT);
+    queueEvent(kEventProcess, 2 * kTimepointT);
+    queueEvent(kEventInterfaceTransaction, 3 * kTimepointT);
     struct Case {
         int16_t sync;
         double expected;
-    } cases[] = {{1, 2 * kT}, {0, 3 * kT}};
+    } cases[] = {{1, 2 * kTimepointT}, {0, 3 * kTimepointT}};
     for (const Case &c : cases) {
         gCircuit.mTransient.mSync = c.sync;
         int16_t flag = 0;
         int32_t breakIndex = 0;
-        EXPECT_DOUBLE_EQ(transient_NextSourceBreak(10 * kT, &flag, &breakIndex), c.expected);
+        EXPECT_DOUBLE_EQ(transient_NextSourceBreak(10 * kTimepointT, &flag, &breakIndex),
+                         c.expected);
         EXPECT_EQ(flag, 1);
         gCircuit.mTransient.mEulerSteps = 0;
-        Point p = next(10 * kT, 5 * kT);
+        Point p = next(10 * kTimepointT, 5 * kTimepointT);
         EXPECT_DOUBLE_EQ(p.time, c.expected);
         // A break raised by the logic side restarts with backward-Euler steps.
         EXPECT_EQ(gCircuit.mTransient.mEulerSteps, 3);
@@ -119,7 +124,8 @@ TEST_F(TimePoints, LogicEventsAreBreaks) {
     // Nothing before the run-until time.
     int16_t flag = 0;
     int32_t breakIndex = 0;
-    EXPECT_DOUBLE_EQ(transient_NextSourceBreak(1.5 * kT, &flag, &breakIndex), 1.5 * kT);
+    EXPECT_DOUBLE_EQ(transient_NextSourceBreak(1.5 * kTimepointT, &flag, &breakIndex),
+                     1.5 * kTimepointT);
     EXPECT_EQ(flag, 0);
 }
 

@@ -23,7 +23,7 @@ Params sineLine(const std::vector<double> &inValues) {
     return line;
 }
 
-T_SourceDataSin exchanged(const driver::Plugin &inPlugin, T_DeviceInstance *inInstance) {
+T_SourceDataSin sinExchanged(const driver::Plugin &inPlugin, T_DeviceInstance *inInstance) {
     T_SourceDataSin data{};
     data.mHead = {sizeof(T_SourceDataSin),
                   inInstance->mKind == DEVICE_V ? SOURCE_V_SIN : SOURCE_I_SIN};
@@ -42,21 +42,21 @@ TEST_F(Sine, DefaultFrequencyFollowsTheTransientDuration) {
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(reinterpret_cast<T_VSourceInstance *>(voltage)->mHead.mWaveform, SOURCE_V_SIN);
     EXPECT_EQ(reinterpret_cast<T_ISourceInstance *>(current)->mHead.mWaveform, SOURCE_I_SIN);
-    EXPECT_DOUBLE_EQ(exchanged(vsin, voltage).mFrequency, 1e7);
+    EXPECT_DOUBLE_EQ(sinExchanged(vsin, voltage).mFrequency, 1e7);
     kernel_double::gTransient.mDuration = 1e-3;
     vsin.ops().mInitInstance(voltage, 300.15);
     isin.ops().mInitInstance(current, 300.15);
-    T_SourceDataSin data = exchanged(vsin, voltage);
+    T_SourceDataSin data = sinExchanged(vsin, voltage);
     EXPECT_DOUBLE_EQ(data.mFrequency, 1000.0);
     EXPECT_EQ(data.mDelay, 0.0);
     EXPECT_EQ(data.mTheta, 0.0);
     EXPECT_EQ(data.mPhase, 0.0);
     EXPECT_EQ(values(voltage).mDcGiven, 0.0);
-    EXPECT_EQ(exchanged(isin, current).mFrequency, 50.0);
+    EXPECT_EQ(sinExchanged(isin, current).mFrequency, 50.0);
     // Without a duration there is no frequency to take.
     kernel_double::gTransient.mDuration = 0.0;
     vsin.ops().mInitInstance(voltage, 300.15);
-    EXPECT_EQ(exchanged(vsin, voltage).mFrequency, 0.0);
+    EXPECT_EQ(sinExchanged(vsin, voltage).mFrequency, 0.0);
     EXPECT_EQ(mReport.text(), "");
 }
 
@@ -102,7 +102,7 @@ TEST_F(Sine, NegativeDelayIsCorrectedWhenTheLineIsRead) {
         1);
     EXPECT_EQ(mReport.text(),
               "WARNING: Source V1: Delay time lower than 0.0s (TD = -1ms), set to 0.0s\n");
-    EXPECT_EQ(exchanged(vsin, source).mDelay, 0.0);
+    EXPECT_EQ(sinExchanged(vsin, source).mDelay, 0.0);
 }
 
 // Quarter periods are step-size hints, not corners.
@@ -176,7 +176,7 @@ TEST_F(Sine, WaveformExchangeOfEachLetter) {
         EXPECT_EQ(c.mPlugin.ops().mSourceDataSet(source, &data.mHead, 1, message, sizeof message),
                   accepted);
         EXPECT_STREQ(message, c.mRefusal != nullptr ? c.mRefusal : "");
-        EXPECT_EQ(exchanged(c.mPlugin, source).mFrequency, 10.0);
+        EXPECT_EQ(sinExchanged(c.mPlugin, source).mFrequency, 10.0);
         EXPECT_EQ(values(source).mDcGiven, 0.0);
     }
 
@@ -193,7 +193,7 @@ TEST_F(Sine, WaveformExchangeOfEachLetter) {
     EXPECT_EQ(values(current).mDcGiven, 0.0);
     // The applied frequency stays through the next initialisation.
     vsin.ops().mInitInstance(voltage, 300.15);
-    T_SourceDataSin read = exchanged(vsin, voltage);
+    T_SourceDataSin read = sinExchanged(vsin, voltage);
     EXPECT_EQ(read.mOffset, 1.0);
     EXPECT_EQ(read.mAmplitude, 2.0);
     EXPECT_EQ(read.mFrequency, 50.0);
