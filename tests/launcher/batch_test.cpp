@@ -14,13 +14,13 @@
 namespace {
 
 // An RC divider driven by VIN, with results for every analysis.
-constexpr const char *kDivider = "VIN IN 0 DC 1 AC 1\nR1 IN OUT 1k\nR2 OUT 0 1k\nC1 OUT 0 1n\n"
-                                 ".PRINT DC V(OUT)\n.PRINT TRAN V(OUT)\n.PRINT AC V(OUT)\n";
+constexpr const char *kBatchCircuit = "VIN IN 0 DC 1 AC 1\nR1 IN OUT 1k\nR2 OUT 0 1k\nC1 OUT 0 1n\n"
+                                      ".PRINT DC V(OUT)\n.PRINT TRAN V(OUT)\n.PRINT AC V(OUT)\n";
 
 class Batch : public CircuitTest {
 protected:
     T_Run run(const std::string &inOption, const std::string &inLines) {
-        write("rc.cir", std::string("* RC divider\n") + kDivider + inLines + ".END\n");
+        write("rc.cir", std::string("* RC divider\n") + kBatchCircuit + inLines + ".END\n");
         return runLauncher(mDirectory, {"-b", inOption, mDirectory + "/rc.cir"});
     }
 };

@@ -68,17 +68,6 @@ int16_t exportOutOfMemory(const char *inText, char *outError, int32_t inErrorSiz
     return 0;
 }
 
-double phaseDegrees(double inReal, double inImaginary) {
-    if (std::fabs(inReal) < 1e-15 && std::fabs(inImaginary) < 1e-15)
-        return 0.0;
-    if (inReal == 0.0)
-        return inImaginary > 0.0 ? 90.0 : -90.0;
-    double phase = atan(inImaginary / inReal) * kRadiansToDegrees;
-    if (inReal < 0.0)
-        phase += inImaginary >= 0.0 ? 180.0 : -180.0;
-    return phase;
-}
-
 int16_t onHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t, void *ioUser,
                  char *outError, int32_t inErrorSize) {
     auto *target = static_cast<T_Export *>(ioUser);
@@ -174,7 +163,7 @@ int16_t writeDecibels(T_Export *ioTarget, int32_t inCount, double inX, const dou
                 ioTarget->mTurns[i]--;
         }
         ioTarget->mRow[2 * i] = 10.0 * log10(std::max(re * re + im * im, 1e-30));
-        ioTarget->mRow[2 * i + 1] = phaseDegrees(re, im) + 360.0 * ioTarget->mTurns[i];
+        ioTarget->mRow[2 * i + 1] = output_PhaseDegrees(re, im) + 360.0 * ioTarget->mTurns[i];
         ioTarget->mPreviousReal[i] = re;
         ioTarget->mPreviousImaginary[i] = im;
     }
@@ -333,6 +322,17 @@ int16_t exportSpice3(int32_t inKind, int32_t inDigits, char *outMessage, int32_t
 }
 
 } // namespace
+
+double output_PhaseDegrees(double inReal, double inImaginary) {
+    if (std::fabs(inReal) < 1e-15 && std::fabs(inImaginary) < 1e-15)
+        return 0.0;
+    if (inReal == 0.0)
+        return inImaginary > 0.0 ? 90.0 : -90.0;
+    double phase = atan(inImaginary / inReal) * kRadiansToDegrees;
+    if (inReal < 0.0)
+        phase += inImaginary >= 0.0 ? 180.0 : -180.0;
+    return phase;
+}
 
 void output_ResetExportSettings() {
     gCircuit.mOptions.mExportFormats = kExportSpi3Binary;

@@ -40,3 +40,6 @@ int16_t output_ExportResultFormats(int32_t inKind, int32_t inDigits, char *outMe
 // The exports at the end of an analysis, or of a sweep or Monte Carlo series: a failure's
 // message is shown in an error box. 1 when every selected export worked.
 int16_t output_ExportAfterAnalysis(int32_t inKind, int32_t inDigits);
+
+// The phase of a complex value in degrees, in (-180, 180]; 0 for a value within 1e-15 of 0.
+double output_PhaseDegrees(double inReal, double inImaginary);

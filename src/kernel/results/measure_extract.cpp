@@ -6,12 +6,11 @@
 #include <cfloat>
 #include <cmath>
 
+#include "kernel/results/export.h"
 #include "kernel/results/measure.h"
 #include "kernel/solver/runstate.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // The raw values of a wave at the previous (1) and current (2) point, then its part values at
 // F and E.
@@ -36,20 +35,6 @@ struct T_Interval {
 
 bool isDb(int32_t inPart) {
     return inPart == PART_DB || inPart == PART_DB_COLUMN;
-}
-
-double phaseDegrees(double inRe, double inIm) {
-    if (fabs(inRe) < 1e-15 && fabs(inIm) < 1e-15)
-        return 0.0;
-    if (inRe != 0.0) {
-        double phase = atan(inIm / inRe) * kDegreesPerRadian;
-        if (inIm >= 0.0 && inRe < 0.0)
-            phase += 180.0;
-        else if (inIm < 0.0 && inRe < 0.0)
-            phase -= 180.0;
-        return phase;
-    }
-    return inIm > 0.0 ? 90.0 : -90.0;
 }
 
 void readPointPair(const T_MeasureRun &inRun, T_MeasureWave *ioWave, T_Pair &outPair) {
@@ -97,7 +82,7 @@ double partValue(int32_t inPart, double inRe, double inIm, double inOffset) {
         return inIm;
     case PART_PHASE:
     case PART_GROUP_DELAY:
-        return phaseDegrees(inRe, inIm) + inOffset;
+        return output_PhaseDegrees(inRe, inIm) + inOffset;
     default:
         return inRe;
     }

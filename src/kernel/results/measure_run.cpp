@@ -177,8 +177,8 @@ bool evaluateOptions(T_Measure &ioMeasure, bool inReevaluate, bool inBind, T_Mea
 
 // ---- Streaming callbacks ----
 
-int16_t onHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t inDataType,
-                 void *ioUser, char *, int32_t) {
+int16_t measureOnHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t inDataType,
+                        void *ioUser, char *, int32_t) {
     auto &run = *static_cast<T_MeasureRun *>(ioUser);
     run.mPoint = 0;
     FILE *stream = run.mWaves->mStream;
@@ -213,8 +213,8 @@ int16_t onHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t i
     return 1;
 }
 
-int16_t onPoint(int32_t inCount, int32_t, double inX, const double *inValues,
-                const double *inImaginary, void *ioUser, char *, int32_t) {
+int16_t measureOnPoint(int32_t inCount, int32_t, double inX, const double *inValues,
+                       const double *inImaginary, void *ioUser, char *, int32_t) {
     auto &run = *static_cast<T_MeasureRun *>(ioUser);
     run.mPoint++;
     size_t bytes = static_cast<size_t>(inCount) * sizeof(double);
@@ -243,7 +243,7 @@ int16_t onPoint(int32_t inCount, int32_t, double inX, const double *inValues,
     return 1;
 }
 
-int16_t onEnd(int32_t, int32_t, void *ioUser, char *, int32_t) {
+int16_t measureOnEnd(int32_t, int32_t, void *ioUser, char *, int32_t) {
     auto &run = *static_cast<T_MeasureRun *>(ioUser);
     if (run.mMode == 0)
         run.mDataEnd = ftell(run.mWaves->mStream);
@@ -255,7 +255,8 @@ int16_t onEnd(int32_t, int32_t, void *ioUser, char *, int32_t) {
 bool stream(T_MeasureRun &ioRun) {
     char error[WAVES_ERROR_SIZE] = "";
     rewind(ioRun.mWaves->mStream);
-    if (WAVES_ReadStream(ioRun.mWaves, onHeader, onPoint, onEnd, &ioRun, error, sizeof error) &&
+    if (WAVES_ReadStream(ioRun.mWaves, measureOnHeader, measureOnPoint, measureOnEnd, &ioRun, error,
+                         sizeof error) &&
         error[0] == '\0')
         return true;
     writeLine(ioRun, std::string("Error: in reading the output wave file (") + error + ")\n");

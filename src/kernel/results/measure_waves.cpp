@@ -18,24 +18,25 @@
 
 namespace {
 
-constexpr int32_t kGenericKind = 10;
+constexpr int32_t kMeasureGenericKind = 10;
 // STANDIN: the Monte Carlo settings do not hold a class count yet; the default count.
 constexpr int16_t kDefaultClassCount = 11;
 
 void clearGenericWindow() {
     // STANDIN: the generic window's annotations are deleted here once the viewer has them.
-    for (int16_t graph = static_cast<int16_t>(viewer_GetGraphCount(kGenericKind) - 1); graph >= 0;
-         graph--)
-        viewer_DeleteGraph(kGenericKind, graph);
+    for (int16_t graph = static_cast<int16_t>(viewer_GetGraphCount(kMeasureGenericKind) - 1);
+         graph >= 0; graph--)
+        viewer_DeleteGraph(kMeasureGenericKind, graph);
 }
 
 // A trace of the generic window in a graph of its own, its stream open for writing; null when
 // it cannot be made (an open failure has shown the memory dialog and set the flag).
 ViewerTrace *newTrace(const std::string &inName, bool &outStreamFailed) {
-    int16_t graph = viewer_NewGraph(kGenericKind, 1);
+    int16_t graph = viewer_NewGraph(kMeasureGenericKind, 1);
     if (graph < 0)
         return nullptr;
-    ViewerTrace *trace = viewer_NewLogicTrace(kGenericKind, graph, inName.c_str(), TRACE_ANALOG);
+    ViewerTrace *trace =
+        viewer_NewLogicTrace(kMeasureGenericKind, graph, inName.c_str(), TRACE_ANALOG);
     if (trace != nullptr)
         trace->mItem = output_CreateGenericItem(&gOutputTable, inName.c_str());
     int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
@@ -45,16 +46,17 @@ ViewerTrace *newTrace(const std::string &inName, bool &outStreamFailed) {
         viewer_FreeTrace(trace);
         trace = nullptr;
     }
-    if (trace == nullptr || !viewer_AppendTrace(kGenericKind, trace)) {
+    if (trace == nullptr || !viewer_AppendTrace(kMeasureGenericKind, trace)) {
         viewer_FreeTrace(trace);
-        viewer_DeleteGraph(kGenericKind, graph);
+        viewer_DeleteGraph(kMeasureGenericKind, graph);
         return nullptr;
     }
     return trace;
 }
 
 ViewerTrace *findTrace(const std::string &inName) {
-    for (ViewerTrace *trace = gTraceLists[kGenericKind]; trace != nullptr; trace = trace->mNext)
+    for (ViewerTrace *trace = gTraceLists[kMeasureGenericKind]; trace != nullptr;
+         trace = trace->mNext)
         if (trace->mName != nullptr && inName == trace->mName)
             return trace;
     return nullptr;

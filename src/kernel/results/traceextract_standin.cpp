@@ -18,8 +18,8 @@ struct T_Extraction {
     std::vector<int32_t> mColumns;
 };
 
-int16_t onHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t, void *ioUser,
-                 char *, int32_t) {
+int16_t extractOnHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t, void *ioUser,
+                        char *, int32_t) {
     auto &extraction = *static_cast<T_Extraction *>(ioUser);
     extraction.mColumns.assign(static_cast<size_t>(extraction.mCount), -1);
     for (int32_t t = 0; t < extraction.mCount; t++)
@@ -29,8 +29,8 @@ int16_t onHeader(int32_t inCount, const char *const *inNames, int32_t, int16_t, 
     return 1;
 }
 
-int16_t onPoint(int32_t, int32_t, double inX, const double *inValues, const double *, void *ioUser,
-                char *, int32_t) {
+int16_t extractOnPoint(int32_t, int32_t, double inX, const double *inValues, const double *,
+                       void *ioUser, char *, int32_t) {
     auto &extraction = *static_cast<T_Extraction *>(ioUser);
     for (int32_t t = 0; t < extraction.mCount; t++) {
         int32_t column = extraction.mColumns[t];
@@ -40,7 +40,7 @@ int16_t onPoint(int32_t, int32_t, double inX, const double *inValues, const doub
     return 1;
 }
 
-int16_t onEnd(int32_t, int32_t, void *, char *, int32_t) {
+int16_t extractOnEnd(int32_t, int32_t, void *, char *, int32_t) {
     return 1;
 }
 
@@ -52,8 +52,8 @@ int16_t trace_ExtractFromMaster(ViewerTrace **ioTraces, int32_t inCount, const c
         return 0;
     T_Extraction extraction = {ioTraces, inCount, {}};
     char error[WAVES_ERROR_SIZE] = "";
-    int16_t read =
-        WAVES_ReadIcdFile(inPath, onHeader, onPoint, onEnd, &extraction, error, sizeof error);
+    int16_t read = WAVES_ReadIcdFile(inPath, extractOnHeader, extractOnPoint, extractOnEnd,
+                                     &extraction, error, sizeof error);
     for (int32_t t = 0; t < inCount; t++)
         stream_Close(&ioTraces[t]->mStream);
     return read && error[0] == '\0' ? 1 : 0;

@@ -20,6 +20,7 @@
 #include "korva/shell.h"
 #include "models/common/cards.h"
 #include "models/common/devices.h"
+#include "models/common/physics.h"
 #include "models/common/series.h"
 #include "models/common/skeleton.h"
 #include "models/diode/diode_common.h"
@@ -28,8 +29,7 @@
 namespace {
 
 constexpr double kKelvin = 273.15;
-constexpr double kScalingBoltzmann = 8.6170869e-5;  // k/q of the temperature laws
-constexpr double kBoltzmann = 8.617086918058125e-5; // k/q of the emission voltage
+constexpr double kScalingBoltzmann = 8.6170869e-5; // k/q of the temperature laws
 constexpr double kOxidePermittivity = 3.45314379969e-11;
 constexpr double kDefaultIs = 1.0e-14;
 constexpr int16_t kEldo = 1;
@@ -420,7 +420,7 @@ void initModel(T_DiodeModel *ioModel, double inT) {
     m.mRsT = m.mRs * (1.0 + dT * (m.mTrs + m.mTrs2 * dT));
     m.mFcPbT = m.mFc * m.mPbT;
     m.mFcsPhpT = m.mFcs * m.mPhpT;
-    m.mNVt = m.mN * kBoltzmann * KORVA_GetFTemperature();
+    m.mNVt = m.mN * kBoltzmannOverCharge * KORVA_GetFTemperature();
 
     double a = 1.0 - m.mFc;
     m.mK1 = m.mMjT * m.mCjT / (m.mPbT * std::pow(a, 1.0 + m.mMjT));

@@ -17,6 +17,7 @@
 #include <strings.h>
 
 #include "korva/circuit.h"
+#include "models/common/physics.h"
 #include "models/mos_common/mos_common.h"
 #include "models/mos_common/mos_frame.h"
 #include "models/mos_common/mos_meyer.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr double kBoltzmann = 8.617086918058125e-5;
 constexpr double kNarrowFactor = 8.136278394671435e-11; // pi eps_si / 4
 constexpr double kCriticalField = 1.035943139907e-8;    // eps_si, with UCRIT in V/cm
 constexpr double kQPerSquareCm = 1.6021918e-15;         // q times cm^2 per m^2
@@ -448,8 +448,8 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
 void evaluatePass(T_MosInstance *ioInstance, const double inV[4], double outRow[4]) {
     auto *instance = reinterpret_cast<T_Level2Instance *>(ioInstance);
     T_MosBias bias = mos_MeyerBias(ioInstance, inV, modelOf(ioInstance).mLs);
-    T_Channel c =
-        channel(ioInstance, bias.mVgs, bias.mVds, bias.mVbs, kBoltzmann * KORVA_GetFTemperature());
+    T_Channel c = channel(ioInstance, bias.mVgs, bias.mVds, bias.mVbs,
+                          kBoltzmannOverCharge * KORVA_GetFTemperature());
     if (c.mSubthreshold)
         ioInstance->mHead.mRegion = MOS_REGION_SUB;
     instance->mVon = c.mVon;

@@ -17,12 +17,12 @@
 #include <utility>
 
 #include "korva/circuit.h"
+#include "models/common/physics.h"
 #include "models/mos_common/mos_common.h"
 #include "models/mos_common/mos_spice.h"
 
 namespace {
 
-constexpr double kBoltzmann = 8.617086918058125e-5;
 constexpr double kTwoEpsSiOverQ = 1293157460.8071268; // per m, with NSUB per m^3
 constexpr double kEpsSiOverQ = 646578730.4035634;
 constexpr double kQ = 1.6021918e-19;
@@ -244,7 +244,7 @@ T_Level3Point drainCurrent(const T_MosInstance *inInstance, double inVds, double
 void evaluatePass(T_MosInstance *ioInstance, const double inV[4], double outRow[4]) {
     const T_Level3Model &model = modelOf(ioInstance);
     T_Level3Instance *instance = reinterpret_cast<T_Level3Instance *>(ioInstance);
-    double vt = kBoltzmann * KORVA_GetFTemperature();
+    double vt = kBoltzmannOverCharge * KORVA_GetFTemperature();
     double p = model.mSpice.mCommon.mHead.mHead.mPolarity;
     T_MosBias bias = mos_Orient(p, inV[D], inV[G], inV[S], inV[B]);
     ioInstance->mVgs = bias.mVgs;

@@ -3,12 +3,9 @@
 #include <utility>
 
 #include "korva/circuit.h"
+#include "models/common/physics.h"
 
-namespace {
-
-constexpr double kBoltzmann = 8.617086918058125e-5;
-
-} // namespace
+namespace {} // namespace
 
 T_MosBias mos_MeyerBias(T_MosInstance *ioInstance, const double inV[4], double inLeakage) {
     T_MosBias bias = mos_Orient(mos_Polarity(ioInstance), inV[0], inV[1], inV[2], inV[3]);
@@ -16,8 +13,8 @@ T_MosBias mos_MeyerBias(T_MosInstance *ioInstance, const double inV[4], double i
     ioInstance->mVgs = bias.mVgs;
     mos_MeyerInstance(ioInstance)->mVbs = bias.mVbs;
     ioInstance->mReversed = bias.mReversed;
-    mos_JunctionDiodes(ioInstance, inV[0], inV[2], inV[3], kBoltzmann * KORVA_GetFTemperature(),
-                       inLeakage);
+    mos_JunctionDiodes(ioInstance, inV[0], inV[2], inV[3],
+                       kBoltzmannOverCharge * KORVA_GetFTemperature(), inLeakage);
     return bias;
 }
 

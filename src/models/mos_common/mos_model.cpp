@@ -7,6 +7,7 @@
 #include "korva/messages.h"
 #include "korva/pools.h"
 #include "models/common/cards.h"
+#include "models/common/physics.h"
 #include "models/mos_common/mos_common.h"
 
 namespace {
@@ -15,7 +16,6 @@ constexpr int16_t kModelsPerBlock = 20;
 constexpr int16_t kGeometriesPerBlock = 20;
 constexpr int16_t kInstancesPerBlock = 200;
 constexpr double kKelvin = 273.15;
-constexpr double kBoltzmann = 8.617086918058125e-5;
 
 T_BlockPool *sModelPool = nullptr;
 T_BlockPool *sGeometryPool = nullptr;
@@ -285,8 +285,8 @@ T_MosTemperature mos_InitModel(T_MosModel *ioModel, double inTemperature, double
     double temperature = inTemperature;
     t.mDeltaT = temperature - tn;
     t.mRatio = temperature / tn;
-    t.mVt = kBoltzmann * temperature;
-    t.mVtNom = kBoltzmann * tn;
+    t.mVt = kBoltzmannOverCharge * temperature;
+    t.mVtNom = kBoltzmannOverCharge * tn;
     t.mEgNom = m.mEg - m.mGap1 * tn * tn / (tn + m.mGap2);
     t.mEgT = m.mEg - m.mGap1 * temperature * temperature / (temperature + m.mGap2);
     double logRatio = std::log(t.mRatio);

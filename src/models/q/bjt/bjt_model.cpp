@@ -13,6 +13,7 @@
 #include "korva/circuit.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "models/common/physics.h"
 #include "models/common/skeleton.h"
 #include "models/junction/junction.h"
 #include "models/q/bjt/bjt.h"
@@ -20,8 +21,7 @@
 namespace {
 
 constexpr double kKelvin = 273.15;
-constexpr double kScalingVt = 8.6170869e-5;          // k/q of the temperature laws
-constexpr double kEmissionVt = 8.617086918058125e-5; // k/q of the emission thermal voltage
+constexpr double kScalingVt = 8.6170869e-5; // k/q of the temperature laws
 constexpr double kMinimumSaturation = 1.0e-30;
 constexpr int16_t kHspice = 2;
 
@@ -447,7 +447,7 @@ KORVA_PLUGIN_EXPORT void Q_InitModel(T_DeviceModel *ioModel, double inTemperatur
     t.mVtT = kScalingVt * inTemperature;
     t.mGapNom = bandGap(card, t.mTnom);
     t.mGapT = bandGap(card, inTemperature);
-    model->mVt = kEmissionVt * KORVA_GetFTemperature();
+    model->mVt = kBoltzmannOverCharge * KORVA_GetFTemperature();
     for (int i = 0; i < kTemperatureCount; i++)
         at[i] = card[i];
     scaleCurrents(model, t);
