@@ -77,23 +77,6 @@ TEST_F(LookupCircuit, LinearTableAgreesWithNgspice) {
     }
 }
 
-// The real and imaginary parts of one column of a small-signal master file, at its first row.
-std::pair<double, double> smallSignal(const std::string &inPath, const char *inName) {
-    FILE *stream = fopen(inPath.c_str(), "rb");
-    int32_t count = 0;
-    int32_t column = -1;
-    std::pair<double, double> value = {NAN, NAN};
-    if (stream != nullptr && master_ReadHeader(stream, inName, &count, &column, 0) && column >= 0) {
-        std::vector<double> row(static_cast<size_t>(master_RowLength(count, 1)));
-        if (master_ReadDoubles(stream, master_RowLength(count, 1), 0, row.data()) ==
-            master_RowLength(count, 1))
-            value = {row[1 + column], row[1 + count + column]};
-    }
-    if (stream != nullptr)
-        fclose(stream);
-    return value;
-}
-
 // The slopes at the operating points: TABLE at 1.5, N_TABLE and S_TABLE at 0.5, S_TABLE at both
 // ends.
 TEST_F(LookupCircuit, SmallSignalGainIsTheSlope) {
@@ -104,9 +87,11 @@ TEST_F(LookupCircuit, SmallSignalGainIsTheSlope) {
         double mGain;
     } cases[] = {{"V(2)", -1.0}, {"V(6)", 1.125}, {"V(7)", 1.5}, {"V(9)", 0.0}, {"V(11)", 0.0}};
     for (const auto &c : cases) {
-        auto [real, imaginary] = smallSignal(mDirectory + "/lookup_ac.amf", c.mColumn);
-        EXPECT_NEAR(real, c.mGain, 1e-9) << c.mColumn;
-        EXPECT_NEAR(imaginary, 0.0, 1e-12) << c.mColumn;
+        std::vector<T_ComplexRow> rows =
+            readComplexColumn(mDirectory + "/lookup_ac.amf", c.mColumn);
+        ASSERT_EQ(rows.size(), 1u) << c.mColumn;
+        EXPECT_NEAR(rows[0].real, c.mGain, 1e-9) << c.mColumn;
+        EXPECT_NEAR(rows[0].imaginary, 0.0, 1e-12) << c.mColumn;
     }
 }
 
