@@ -95,13 +95,15 @@ TEST_F(LookupCircuit, SmallSignalGainIsTheSlope) {
     }
 }
 
-// 0.5 mA x M=2 x the instance's M=3 into 1k; the current gain 2 on VS's -1 mA.
+// 0.5 mA x M=2 x the instance's M=3 into 1k; the current gain 2 on VS's -1 mA; the second
+// table of E7 at V(3) = 1.
 TEST_F(LookupCircuit, CurrentTablesScaleAndFollowACurrent) {
     T_Run result = run("lookup_current", "-o");
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     std::string op = readFile(mDirectory + "/lookup_current.op");
     EXPECT_NEAR(nodeVoltage(op, "2"), 3.0, 1e-9) << op;
     EXPECT_NEAR(nodeVoltage(op, "6"), -2.0, 1e-9) << op;
+    EXPECT_NEAR(nodeVoltage(op, "7"), 6.0, 1e-9) << op;
 }
 
 TEST_F(LookupCircuit, RefusedLines) {
