@@ -67,6 +67,21 @@ TEST_F(LaplaceCircuit, StepResponseOfTwoPoles) {
         EXPECT_NEAR(row.value, row.time, 1e-9) << row.time;
 }
 
+// With b_0 = -1/h the chain's last pivot vanishes at the fixed step of 1 us: the run fails
+// naming the block, and no row carries a value that is not finite.
+TEST_F(LaplaceCircuit, SingularStateEquationsFailTheRun) {
+    std::string netlist =
+        write("pivot.cir", "* pivot\nV1 1 0 1\nS1 2 0 1 0 A0=1 B0=-1e6 B1=1\nR2 2 0 1k\n"
+                           ".H 1u 1u 1u\n.TRAN 1u 10u\n.PRINT TRAN V(2)\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE((result.out + result.err).find("ERROR: S1: singular Laplace state equations"),
+              std::string::npos)
+        << result.out << result.err;
+    for (const T_Row &row : readColumn(mDirectory + "/pivot.tmf", "V(2)"))
+        EXPECT_TRUE(std::isfinite(row.value)) << row.time;
+}
+
 TEST_F(LaplaceCircuit, RefusedLines) {
     const struct {
         const char *mParameters;
