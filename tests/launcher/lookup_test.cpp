@@ -129,6 +129,18 @@ TEST_F(LookupCircuit, RefusedLines) {
             << c.mLine << "\n"
             << result.out << result.err;
     }
+    // The count of points is 16 bits wide: one more is refused, not wrapped.
+    std::string points;
+    for (int k = 0; k < 32768; k++)
+        points += " (" + std::to_string(k) + ",0)";
+    std::string netlist = write("large.cir", "* large\nV1 1 0 1\nE1 2 0 TABLE {V(1)} =" + points +
+                                                 "\nR2 2 0 1k\n.OP\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(
+        (result.out + result.err).find("E1: too many points in look-up table description (32768)"),
+        std::string::npos)
+        << result.out << result.err;
 }
 
 } // namespace
