@@ -14,21 +14,47 @@ struct T_Row {
     double value;
 };
 
-// The rows of one column of a master file.
-inline std::vector<T_Row> readColumn(const std::string &inPath, const char *inName) {
-    std::vector<T_Row> rows;
+// Calls inRow with each row of the master file (x, then the values; complex files hold the
+// real parts, then the imaginary parts), the signal count and the column of the name.
+template <class F>
+inline void forEachRow(const std::string &inPath, const char *inName, int16_t inComplex, F inRow) {
     FILE *stream = fopen(inPath.c_str(), "rb");
     int32_t count = 0;
     int32_t column = -1;
     if (stream == nullptr || !master_ReadHeader(stream, inName, &count, &column, 0) || column < 0) {
         ADD_FAILURE() << inPath << " has no column " << inName;
     } else {
-        std::vector<double> row(static_cast<size_t>(count) + 1);
-        while (master_ReadDoubles(stream, count + 1, 0, row.data()) == count + 1)
-            rows.push_back({row[0], row[static_cast<size_t>(column) + 1]});
+        int32_t length = master_RowLength(count, inComplex);
+        std::vector<double> row(static_cast<size_t>(length));
+        while (master_ReadDoubles(stream, length, 0, row.data()) == length)
+            inRow(row, static_cast<size_t>(count), static_cast<size_t>(column));
     }
     if (stream != nullptr)
         fclose(stream);
+}
+
+// The rows of one column of a master file.
+inline std::vector<T_Row> readColumn(const std::string &inPath, const char *inName) {
+    std::vector<T_Row> rows;
+    forEachRow(inPath, inName, 0, [&](const std::vector<double> &inRow, size_t, size_t inColumn) {
+        rows.push_back({inRow[0], inRow[inColumn + 1]});
+    });
+    return rows;
+}
+
+struct T_ComplexRow {
+    double frequency;
+    double real;
+    double imaginary;
+};
+
+// The rows of one column of a small-signal master file.
+inline std::vector<T_ComplexRow> readComplexColumn(const std::string &inPath, const char *inName) {
+    std::vector<T_ComplexRow> rows;
+    forEachRow(inPath, inName, 1,
+               [&](const std::vector<double> &inRow, size_t inCount, size_t inColumn) {
+                   rows.push_back({inRow[0], inRow[inColumn + 1], inRow[inCount + inColumn + 1]});
+               });
     return rows;
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr T_LawForm kForm = {'F', KORVA_PSPICE_FORM != 0};
+constexpr T_LawForm kForm = {'F', KORVA_PSPICE_FORM != 0, false};
 
 } // namespace
 

@@ -29,11 +29,16 @@ constexpr uint32_t CL_CTRL_MINUS_IS_OUT_MINUS = 0x400;
 constexpr uint32_t CL_CTRL_MINUS_IS_OUT_PLUS = 0x800;
 // The polynomial of the PSpice forms: constant and one linear coefficient per input.
 constexpr uint32_t CL_LINEAR_POLY = 0x1000;
+// The look-up tables of the table-controlled sources, linear unless a spline kind is set.
+constexpr uint32_t CL_LOOKUP = 0x2000;
+constexpr uint32_t CL_SPLINE_FLAT = 0x4000; // zero slope at both ends
+constexpr uint32_t CL_SPLINE_FREE = 0x8000; // natural: zero second derivative at both ends
 
 // Which plug-in reads and evaluates the law.
 struct T_LawForm {
     char mLetter; // E, G, H or F
     bool mPspice;
+    bool mTable; // the table-controlled sources
 };
 
 struct T_TablePoint {
@@ -57,6 +62,7 @@ struct T_ControlLaw {
     double mConstant;
     double *mCoefficients;          // after P0, or the single gain (polynom array of the circuit)
     T_TablePoint *mTable;           // x not decreasing
+    double *mSecond;                // a look-up spline's second derivatives, per point
     T_NodePair *mPairs;             // E, G
     const char **mSourceNames;      // F, H: device keys
     T_VoltageSourceHead **mSources; // F, H: set at SMLink

@@ -11,6 +11,7 @@
 #include "korva/params.h"
 #include "korva/z3av.h"
 #include "models/controlled/law.h"
+#include "models/controlled/lookup.h"
 
 namespace {
 
@@ -184,9 +185,9 @@ bool ctlaw_Prepare(T_ControlLaw *ioLaw, const char *inInstance, const T_LawForm 
             return false;
         }
     } else if (ioLaw->mPairs != nullptr || ioLaw->mSourceNames != nullptr) {
-        bool given = (ioLaw->mFlags & CL_POLY)  ? ioLaw->mCoefficients != nullptr
-                     : (ioLaw->mFlags & CL_PWL) ? ioLaw->mTable != nullptr
-                                                : ioLaw->mCoefficients != nullptr;
+        bool given = (ioLaw->mFlags & CL_POLY)                ? ioLaw->mCoefficients != nullptr
+                     : (ioLaw->mFlags & (CL_PWL | CL_LOOKUP)) ? ioLaw->mTable != nullptr
+                                                              : ioLaw->mCoefficients != nullptr;
         if (!given) {
             KORVA_Error("%s: no gain, polynomial coefficients or PWL table given\n", inInstance);
             return false;
@@ -226,6 +227,8 @@ double ctlaw_Evaluate(T_ControlLaw *ioLaw, const TRANS_PARAM_BIM *inBim, int32_t
         value = polynomial(ioLaw);
     } else if (ioLaw->mFlags & CL_PWL) {
         value = table(ioLaw);
+    } else if (ioLaw->mFlags & CL_LOOKUP) {
+        value = lookup_Evaluate(ioLaw, ioLaw->mInputs[0], &ioLaw->mSlopes[0]);
     } else {
         value = ioLaw->mInputs[0] * ioLaw->mCoefficients[0];
         ioLaw->mSlopes[0] = ioLaw->mCoefficients[0];
@@ -276,6 +279,7 @@ void ctlaw_Free(T_ControlLaw *ioLaw) {
     KORVA_FreePolynomArray(ioLaw->mCoefficients);
     KORVA_FormulaDelete(ioLaw->mFormula);
     free(ioLaw->mTable);
+    free(ioLaw->mSecond);
     free(ioLaw->mPairs);
     free(ioLaw->mSourceNames);
     free(ioLaw->mSources);

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr double kOpenLoopGain = 250000.0;
-constexpr T_LawForm kForm = {'E', false};
+constexpr T_LawForm kForm = {'E', false, false};
 
 } // namespace
 

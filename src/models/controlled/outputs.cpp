@@ -8,6 +8,7 @@
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "models/common/devices.h"
+#include "models/controlled/lookup.h"
 
 namespace {
 
@@ -186,8 +187,12 @@ int16_t ctsource_Create(T_DeviceInstance *ioInstance, const char *inScope,
                         const T_LawForm &inForm) {
     T_ControlLaw *law = lawOf(ioInstance);
     ctlaw_Init(law);
-    if (inParams != nullptr &&
-        !ctlaw_ReadInstanceParameters(law, ioInstance->mName, inScope, inParams, inForm))
+    bool read = inForm.mTable
+                    ? lookup_Read(law, ioInstance->mName, inScope, inParams, !hasBranch(ioInstance))
+                : inParams != nullptr ? ctlaw_ReadInstanceParameters(law, ioInstance->mName,
+                                                                     inScope, inParams, inForm)
+                                      : true;
+    if (!read)
         return 0;
     if (!ctlaw_Prepare(law, ioInstance->mName, inForm))
         return 0;
@@ -200,7 +205,9 @@ int16_t ctsource_Link(T_DeviceInstance *ioInstance, const T_LawForm &inForm) {
     T_ControlLaw *law = lawOf(ioInstance);
     T_TapCells *taps = tapsOf(ioInstance);
     freeTaps(taps);
-    bool byVoltage = inForm.mLetter == 'E' || inForm.mLetter == 'G';
+    // A table's control is either kind whatever the letter.
+    bool byVoltage = inForm.mTable ? law->mSourceNames == nullptr
+                                   : inForm.mLetter == 'E' || inForm.mLetter == 'G';
     if (hasBranch(ioInstance)) {
         T_VoltageOutput *source = voltage(ioInstance);
         if (!device_LinkBranch(&source->mHead.mHead, source->mBranchCells))

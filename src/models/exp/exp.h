@@ -5,12 +5,10 @@
 
 #include "models/sources/waveform.h"
 
-struct T_Exponential {
+struct T_Exponential : T_HeaderOnlyExchange<T_SourceData> {
     static constexpr int32_t kKind = SOURCE_V_EXP;
     static constexpr const char *kSyntax = "EXP [(] V1 V2 [TD1 [TAU1 [TD2 [TAU2]]]] [)]";
     static constexpr const char *kAcSyntax = "[AC=ACMAG [,] [ACPHASE]]";
-    // The dialogs can neither read nor change this waveform: the record is its head alone.
-    using T_Form = T_SourceData;
 
     double mV1;
     double mV2;
@@ -28,7 +26,4 @@ struct T_Exponential {
     void init(const T_DeviceInstance &inHead);
     double value(const T_SourceValues &inValues, double inTime) const;
     int16_t breakTime(double inTime, double *ioBreak, int16_t *outFlag) const;
-    bool get(T_Form &) const { return true; }
-    bool check(const T_Form &, bool, char *, int32_t) const { return true; }
-    bool apply(const T_Form &, bool, T_SourceValues &, char *, int32_t) { return true; }
 };

@@ -56,18 +56,7 @@ double T_Sine::value(const T_SourceValues &, double inTime) const {
 // Quarter periods as step-size hints.
 int16_t T_Sine::breakTime(double inTime, double *ioBreak, int16_t *outFlag) const {
     *outFlag = 0;
-    if (!(mFreq > 0.0))
-        return 0;
-    double period = 1.0 / mFreq;
-    double start = period > 0.0 ? std::trunc((inTime - mTd) / period) * period : 0.0;
-    for (int quarter = 1; quarter <= 4; quarter++) {
-        double hint = start + quarter * period / 4.0;
-        if (hint - inTime > kBreakMargin) {
-            *ioBreak = hint;
-            return 1;
-        }
-    }
-    return 0;
+    return source_QuarterPeriodBreak(mFreq, mTd, inTime, ioBreak) ? 1 : 0;
 }
 
 bool T_Sine::get(T_Form &outForm) const {

@@ -36,6 +36,8 @@ void source_ReadOptions(T_SourceLine &ioLine, T_SourceKeyword inKeyword = nullpt
 // Everything left on the line is unexpected.
 void source_RejectRest(T_SourceLine &ioLine);
 
+// The next item of the line, or null at its end.
+const T_ParamValue *source_Current(const T_SourceLine &inLine);
 // Takes the next item when it is a bare constant.
 bool source_TakeValue(T_SourceLine &ioLine, double *outValue);
 // Takes bare constants into the given fields in order while they last; returns how many.
@@ -71,6 +73,12 @@ struct T_Engineering {
     explicit T_Engineering(double inValue) { KORVA_ConvertE3toK(inValue, mText, -1); }
     char mText[64];
 };
+
+// The times of break proposals are compared with this absolute margin.
+constexpr double kBreakMargin = 2.220446049250313e-16;
+// Quarter periods of a carrier of the frequency, counted from the delay, as step hints: the
+// first that lies beyond the time; false when none does or the frequency is not positive.
+bool source_QuarterPeriodBreak(double inFrequency, double inDelay, double inTime, double *ioBreak);
 
 // The size and kind of a waveform exchange record are those of the instance's form.
 bool source_HeaderMatches(int32_t inKind, const T_SourceData *inData, int32_t inSize);

@@ -11,12 +11,6 @@ int32_t itemCount(const T_SourceLine &inLine) {
     return inLine.mParams != nullptr ? inLine.mParams->mCount : 0;
 }
 
-const T_ParamValue *current(const T_SourceLine &inLine) {
-    if (inLine.mNext >= itemCount(inLine))
-        return nullptr;
-    return inLine.mParams->mItems[inLine.mNext];
-}
-
 void warnUnexpected(const T_SourceLine &inLine, const T_ParamValue *inValue) {
     KORVA_TypedWarning(WARNING_DEVPARAM, "%s: unexpected instance parameter '%s' ignored\n",
                        inLine.mInstance->mName, KORVA_ParamGetDisplayString(inValue));
@@ -63,7 +57,7 @@ void readAcKeyword(T_SourceLine &ioLine) {
 void readItems(T_SourceLine &ioLine, int32_t inEnd, bool inLeading, T_SourceKeyword inKeyword,
                void *ioWaveform) {
     while (ioLine.mNext < inEnd) {
-        const T_ParamValue *value = current(ioLine);
+        const T_ParamValue *value = source_Current(ioLine);
         ioLine.mNext++;
         double dc = 0.0;
         if (value->mKind == PARAM_EMPTY)
@@ -87,7 +81,7 @@ void source_ReadLeadingDc(T_SourceLine &ioLine) {
     int32_t model = ioLine.mNext;
     while (model < itemCount(ioLine) && ioLine.mParams->mItems[model]->mKind != PARAM_CONSUMED)
         model++;
-    const T_ParamValue *first = current(ioLine);
+    const T_ParamValue *first = source_Current(ioLine);
     if (model == itemCount(ioLine)) {
         // No model reference: only a leading DC value belongs here.
         if (first != nullptr && KORVA_ParamIsStaticReal(ioLine.mScope, first) &&
@@ -103,7 +97,7 @@ void source_ReadLeadingDc(T_SourceLine &ioLine) {
 }
 
 void source_ReadPositionalDc(T_SourceLine &ioLine) {
-    const T_ParamValue *value = current(ioLine);
+    const T_ParamValue *value = source_Current(ioLine);
     double dc = 0.0;
     if (!source_TakeValue(ioLine, &dc))
         return;
@@ -120,7 +114,7 @@ void source_ReadOptions(T_SourceLine &ioLine, T_SourceKeyword inKeyword, void *i
 }
 
 void source_RejectRest(T_SourceLine &ioLine) {
-    while (const T_ParamValue *value = current(ioLine)) {
+    while (const T_ParamValue *value = source_Current(ioLine)) {
         ioLine.mNext++;
         if (value->mKind != PARAM_EMPTY)
             warnUnexpected(ioLine, value);
@@ -128,7 +122,7 @@ void source_RejectRest(T_SourceLine &ioLine) {
 }
 
 bool source_TakeValue(T_SourceLine &ioLine, double *outValue) {
-    const T_ParamValue *value = current(ioLine);
+    const T_ParamValue *value = source_Current(ioLine);
     if (value == nullptr || !KORVA_ParamIsStaticRealValue(ioLine.mScope, value))
         return false;
     *outValue = value->mValue;
@@ -153,8 +147,14 @@ int32_t source_CountValues(const T_SourceLine &inLine) {
     return count;
 }
 
+const T_ParamValue *source_Current(const T_SourceLine &inLine) {
+    if (inLine.mNext >= itemCount(inLine))
+        return nullptr;
+    return inLine.mParams->mItems[inLine.mNext];
+}
+
 bool source_ReadRequired(T_SourceLine &ioLine, const char *inName, double *outValue) {
-    const T_ParamValue *value = current(ioLine);
+    const T_ParamValue *value = source_Current(ioLine);
     if (value == nullptr) {
         KORVA_Error("%s: missing %s value\n", ioLine.mInstance->mName, inName);
         return false;

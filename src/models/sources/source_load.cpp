@@ -27,6 +27,23 @@ double source_DcValue(const T_SourceValues &inValues, const TRANS_PARAM_BIM *inB
     return inValues.mDc;
 }
 
+bool source_QuarterPeriodBreak(double inFrequency, double inDelay, double inTime, double *ioBreak) {
+    if (!(inFrequency > 0.0))
+        return false;
+    double period = 1.0 / inFrequency;
+    // Counted from the delay: from the origin, a delay beyond one period would leave every
+    // quarter behind the time.
+    double start = inDelay + std::trunc((inTime - inDelay) / period) * period;
+    for (int quarter = 1; quarter <= 4; quarter++) {
+        double hint = start + quarter * period / 4.0;
+        if (hint - inTime > kBreakMargin) {
+            *ioBreak = hint;
+            return true;
+        }
+    }
+    return false;
+}
+
 int16_t vsource_Link(T_VSourceInstance *ioSource, double *outCells[4]) {
     return device_LinkBranch(&ioSource->mHead, outCells);
 }

@@ -30,8 +30,14 @@
 // For the same waveform the current-source kind is the voltage-source kind plus 8.
 constexpr int32_t kCurrentKindOffset = SOURCE_I_DC - SOURCE_V_DC;
 
-// The times of break proposals are compared with this absolute margin.
-constexpr double kBreakMargin = 2.220446049250313e-16;
+// The exchange of a waveform that the dialogs can neither read nor change: the header of its
+// form is checked, nothing else is transferred.
+template <class F> struct T_HeaderOnlyExchange {
+    using T_Form = F;
+    bool get(T_Form &) const { return true; }
+    bool check(const T_Form &, bool, char *, int32_t) const { return true; }
+    bool apply(const T_Form &, bool, T_SourceValues &, char *, int32_t) { return true; }
+};
 
 template <class W> struct T_VWaveformInstance {
     static constexpr bool kCurrent = false;
