@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 class LaplaceCircuit : public CircuitTest {};
 

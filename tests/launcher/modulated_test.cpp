@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 double fm(double inTime) {
     return 0.5 + std::sin(kTwoPi * 100e3 * inTime + 5.0 * std::sin(kTwoPi * 10e3 * inTime));

@@ -9,6 +9,9 @@
 
 #include "waves/master_format.h"
 
+// Angular frequency per hertz, for the waveforms the checks compute.
+constexpr double kTwoPi = 6.283185307179586;
+
 struct T_Row {
     double time;
     double value;
