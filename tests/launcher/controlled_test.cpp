@@ -191,6 +191,9 @@ TEST_F(ControlledCircuit, MalformedLinesFailTheLoad) {
         {"G1 2 0 1 9 1m\n", "G1: controlling node '9' does not exist\n"},
         {"E1 2 0\n", "E1: no controlling node pairs\n"},
         {"F1 2 0\n", "F1: source controlling name not found\n"},
+        {"E1 2 0 TRANSFORMER X 0 10\n", "E1: plus controlling node 'X' does not exist\n"},
+        {"E1 2 0 TRANSFORMER 1 0\n", "E1: transformer ratio missing or zero\n"},
+        {"E1 2 0 TRANSFORMER 1 0 0\n", "E1: transformer ratio missing or zero\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mLine);
@@ -199,6 +202,20 @@ TEST_F(ControlledCircuit, MalformedLinesFailTheLoad) {
                                          "R2 2 0 1k\n.OP\n");
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(contains(result.err, c.mMessage)) << result.err;
+    }
+}
+
+// The ratio source divides the controlling voltage by its ratio whatever the load; a second
+// number is ignored with a warning.
+TEST_F(ControlledCircuit, TransformerDividesByItsRatio) {
+    for (const char *load : {"1", "1MEG"}) {
+        T_Run result = runText(std::string("ratio") + load,
+                               "V1 IN 0 5\nE1 OUT 0 TRANSFORMER IN 0 10 3\nR1 OUT 0 " +
+                                   std::string(load) + "\n.OP\n");
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NEAR(node("OUT"), 0.5, 1e-12) << load << mOp;
+        EXPECT_TRUE(contains(result.out, "E1: unexpected instance parameter '3' ignored\n"))
+            << result.out;
     }
 }
 
