@@ -219,6 +219,51 @@ TEST_F(ControlledCircuit, TransformerDividesByItsRatio) {
     }
 }
 
+// The voltage-controlled resistor between A and ground, fed from 1 V through 1k, with 2 V on
+// its control: R = law(2 V) s / M.
+TEST_F(ControlledCircuit, VoltageControlledResistorFollowsItsLaw) {
+    const struct {
+        const char *mLine;
+        double mResistance;
+    } cases[] = {
+        {"G1 A 0 VCR CTL 0 1k\n", 2e3},
+        {"G1 A 0 VCR CTL 0 1k MAX=1.5k\n", 1.5e3},
+        {".TEMP 37\nG1 A 0 VCR CTL 0 1k TC1=0.01\n", 2.2e3},
+        {"G1 A 0 VCR POLY(1) CTL 0 0 2 3\n", 2.0 * 2.0 + 3.0 * 4.0},
+        {"G1 A 0 VCR CTL 0 1k M=2\n", 1e3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mLine);
+        std::string name = "vcr" + std::to_string(&c - cases);
+        T_Run result =
+            runText(name, "VC CTL 0 2\nV1 IN 0 1\nR1 IN A 1k\n" + std::string(c.mLine) + ".OP\n");
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NEAR(node("A"), c.mResistance / (c.mResistance + 1e3), 1e-7) << mOp;
+    }
+}
+
+// A dimension of 5 is read as 3 with a warning; AC sees the same conductance.
+TEST_F(ControlledCircuit, VoltageControlledResistorWarnsAndLoadsAc) {
+    T_Run warned = runText("vcr_poly", "VC CTL 0 2\nV1 IN 0 1\nR1 IN A 1k\n"
+                                       "G1 A 0 VCR POLY(5) CTL 0 CTL 0 CTL 0 0 1k\n.OP\n");
+    ASSERT_EQ(warned.status, 0) << warned.out << warned.err;
+    EXPECT_TRUE(contains(warned.out, "G1: polynomial dimension 5 must be less or equal to 3 (set "
+                                     "to 3)\n"))
+        << warned.out;
+    EXPECT_NEAR(node("A"), 2.0 / 3.0, 1e-7) << mOp;
+    std::string netlist = write("vcr_ac.cir", "* vcr\nVC CTL 0 2\nV1 IN 0 DC 1 AC 1\nR1 IN A 1k\n"
+                                              "G1 A 0 VCR CTL 0 1k\n.AC DEC 1 1k 10k\n"
+                                              ".TRACE AC V(A)\n.END\n");
+    T_Run ac = runLauncher(mDirectory, {"-b", "-a", netlist});
+    ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
+    std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/vcr_ac.amf", "V(A)");
+    ASSERT_FALSE(rows.empty());
+    for (const T_ComplexRow &row : rows) {
+        EXPECT_NEAR(row.real, 2.0 / 3.0, 1e-9) << row.frequency;
+        EXPECT_NEAR(row.imag, 0.0, 1e-12) << row.frequency;
+    }
+}
+
 // A POLY dimension above 3 is read as 3, and a PSpice form refuses a dimension that the line
 // cannot hold before it allocates anything.
 TEST_F(ControlledCircuit, PolynomialDimensionsAreBounded) {

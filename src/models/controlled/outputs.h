@@ -53,6 +53,14 @@ void ctsource_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim);
 void ctsource_InitInstance(T_DeviceInstance *ioInstance, double inKelvin);
 void ctsource_AssignParameters(T_DeviceInstance *ioInstance, int32_t, double *);
 void ctsource_ShiftParameters(T_DeviceInstance *ioInstance);
+// The law's value at this load times its temperature factor, and in *outScale the factor of its
+// slopes (none for a formula).
+double ctsource_Evaluate(T_ControlLaw *ioLaw, TRANS_PARAM_BIM *ioBim, int32_t inOutputPlus,
+                         double *outScale);
+// The factor of the small-signal slopes.
+double ctsource_SmallSignalScale(const T_ControlLaw *inLaw);
+// The slopes of a current output, times inScale: into the plus row, out of the minus row.
+void ctsource_StampCurrentTaps(const T_TapCells &inTaps, const double *inSlopes, double inScale);
 // Releases what the instance owns, whether its creation succeeded or not.
 void ctsource_Free(T_DeviceInstance *ioInstance);
 
