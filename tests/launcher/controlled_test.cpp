@@ -264,6 +264,43 @@ TEST_F(ControlledCircuit, VoltageControlledResistorWarnsAndLoadsAc) {
     }
 }
 
+// A 2 nF voltage-controlled capacitor (1 nF/V at 2 V) charged through 1k from a 1 V step
+// follows 1 - exp(-t / 2 us) with each integration method; an operating point sees it open and
+// AC its admittance j omega 2 nF.
+TEST_F(ControlledCircuit, VoltageControlledCapacitorChargesAndLoadsAc) {
+    const std::string circuit = "* vccap\nVC CTL 0 2\nR1 IN OUT 1k\nG1 OUT 0 VCCAP CTL 0 1n\n";
+    constexpr double kTau = 2e-6;
+    for (const char *method : {"", ".METHOD GEAR\n", ".METHOD BE\n"}) {
+        std::string netlist =
+            write("vccap.cir", circuit + "V1 IN 0 PULSE(0 1 0 1n 1n 1 2)\n" + method +
+                                   ".TRAN 10n 10u\n.H 10n 1p 20n\n.PRINT TRAN V(OUT)\n.END\n");
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        ASSERT_EQ(result.status, 0) << method << result.out << result.err;
+        std::vector<T_Row> rows = readColumn(mDirectory + "/vccap.tmf", "V(OUT)");
+        ASSERT_FALSE(rows.empty()) << method;
+        for (const T_Row &row : rows)
+            if (row.time > 1e-9)
+                EXPECT_NEAR(row.value, 1.0 - std::exp(-(row.time - 0.5e-9) / kTau), 0.005)
+                    << method << row.time;
+        EXPECT_GT(rows.back().value, 0.99) << method;
+    }
+    std::string netlist =
+        write("vccap_ac.cir", circuit + "V1 IN 0 DC 1 AC 1\n.AC DEC 1 10k 1MEG\n.TRACE AC V(OUT)\n"
+                                        ".END\n");
+    T_Run ac = runLauncher(mDirectory, {"-b", "-a", netlist});
+    ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
+    std::string op = readFile(mDirectory + "/vccap_ac.op");
+    EXPECT_NEAR(nodeVoltage(op, "OUT"), 1.0, 1e-9) << op;
+    std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/vccap_ac.amf", "V(OUT)");
+    ASSERT_EQ(rows.size(), 3u);
+    for (const T_ComplexRow &row : rows) {
+        double wrc = 2.0 * M_PI * row.frequency * kTau;
+        double size = 1.0 + wrc * wrc;
+        EXPECT_NEAR(row.real, 1.0 / size, 1e-9) << row.frequency;
+        EXPECT_NEAR(row.imag, -wrc / size, 1e-9) << row.frequency;
+    }
+}
+
 // A POLY dimension above 3 is read as 3, and a PSpice form refuses a dimension that the line
 // cannot hold before it allocates anything.
 TEST_F(ControlledCircuit, PolynomialDimensionsAreBounded) {

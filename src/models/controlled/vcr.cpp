@@ -7,77 +7,18 @@
 // is held above a floor, so that a law passing through 0 never divides by it.
 #include <cmath>
 
-#include "korva/devices.h"
-#include "models/controlled/outputs.h"
+#include "models/controlled/element.h"
 
 namespace {
 
-constexpr T_LawForm kForm = {'G', false};
 constexpr double kMinimumResistance = 1e-6; // ohm
-
-struct T_VcrInstance {
-    T_CurrentOutput mSource;
-    double mConstant;    // P0 of a polynomial: read, not used
-    double mResistance;  // R s of the last load
-    double mConductance; // M / (R s) of the last load
-    double mSlopeFactor; // -I / (R s): the law's slopes into the taps
-    double *mCells[4];   // (out+,out+), (out-,out+), (out+,out-), (out-,out-)
-};
-
-T_VcrInstance *vcr(T_DeviceInstance *inInstance) {
-    return reinterpret_cast<T_VcrInstance *>(inInstance);
-}
-
-void stampOutput(T_VcrInstance *ioInstance, double inConductance) {
-    *ioInstance->mCells[0] += inConductance;
-    *ioInstance->mCells[1] -= inConductance;
-    *ioInstance->mCells[2] -= inConductance;
-    *ioInstance->mCells[3] += inConductance;
-}
 
 } // namespace
 
-const T_PluginDescription gPlugin = {"G",
-                                     "Voltage Controlled Current Source",
-                                     DEVICE_G,
-                                     sizeof(T_DeviceModel),
-                                     sizeof(T_VcrInstance),
-                                     nullptr,
-                                     nullptr};
-
-KORVA_PLUGIN_SKELETON(G)
-KORVA_PLUGIN_FREE_INSTANCE(G, ctsource_Free)
-
-// A law without a gain, coefficients or a table is refused by the reading.
-KORVA_PLUGIN_EXPORT int16_t G_CreateInstance(T_DeviceInstance *ioInstance, const char *inScope,
-                                             T_ParamValueArray *inParams, double inMultiplicity) {
-    T_VcrInstance *instance = vcr(ioInstance);
-    if (!ctsource_Create(ioInstance, inScope, inParams, inMultiplicity, kForm))
-        return 0;
-    instance->mConstant = instance->mSource.mLaw.mConstant;
-    instance->mSource.mLaw.mConstant = 0.0;
-    return 1;
-}
-
-KORVA_PLUGIN_EXPORT void G_InitInstance(T_DeviceInstance *ioInstance, double inKelvin) {
-    ctsource_InitInstance(ioInstance, inKelvin);
-}
-
-KORVA_PLUGIN_EXPORT int16_t G_SMLink(T_DeviceInstance *ioInstance) {
-    T_VcrInstance *instance = vcr(ioInstance);
-    int32_t plus = instance->mSource.mHead.mNodePlus;
-    int32_t minus = instance->mSource.mHead.mNodeMinus;
-    return ctsource_Link(ioInstance, kForm) &&
-                   KORVA_MakeLinkEntry(&instance->mCells[0], plus, plus) &&
-                   KORVA_MakeLinkEntry(&instance->mCells[1], minus, plus) &&
-                   KORVA_MakeLinkEntry(&instance->mCells[2], plus, minus) &&
-                   KORVA_MakeLinkEntry(&instance->mCells[3], minus, minus)
-               ? 1
-               : 0;
-}
+KORVA_CONTROLLED_ELEMENT_EXPORTS
 
 KORVA_PLUGIN_EXPORT void G_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
-    T_VcrInstance *instance = vcr(ioInstance);
+    T_ControlledElement *instance = element(ioInstance);
     T_CurrentOutput &source = instance->mSource;
     T_ControlLaw &law = source.mLaw;
     int32_t plus = source.mHead.mNodePlus;
@@ -88,29 +29,29 @@ KORVA_PLUGIN_EXPORT void G_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
         resistance = std::copysign(kMinimumResistance, resistance);
     double g = law.mMultiplier / resistance;
     double current = g * (ioBim->vt[plus] - ioBim->vt[minus]);
-    instance->mResistance = resistance;
+    instance->mValue = resistance;
     instance->mConductance = g;
     instance->mSlopeFactor = -current / resistance;
     source.mHead.mCurrent = current;
     ioBim->ires[plus] += current;
     ioBim->ires[minus] -= current;
     if (ioBim->mLoadMatrix == 1) {
-        stampOutput(instance, g);
+        element_StampOutput(instance, 0, g);
         ctsource_StampCurrentTaps(source.mTaps, law.mSlopes, instance->mSlopeFactor * scale);
     }
 }
 
 KORVA_PLUGIN_EXPORT void G_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *) {
-    T_VcrInstance *instance = vcr(ioInstance);
+    T_ControlledElement *instance = element(ioInstance);
     T_ControlLaw &law = instance->mSource.mLaw;
-    stampOutput(instance, instance->mConductance);
+    element_StampOutput(instance, 0, instance->mConductance);
     ctsource_StampCurrentTaps(instance->mSource.mTaps, law.mAcSlopes,
                               instance->mSlopeFactor * ctsource_SmallSignalScale(&law));
 }
 
 // The small-signal current through the output: the conductance's part and the law's.
 KORVA_PLUGIN_EXPORT void G_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
-    T_VcrInstance *instance = vcr(ioInstance);
+    T_ControlledElement *instance = element(ioInstance);
     T_CurrentSourceHead &head = instance->mSource.mHead;
     double g = instance->mConductance;
     ctsource_CurrentAC(ioInstance, ioBim);
