@@ -264,6 +264,23 @@ TEST_F(ControlledCircuit, VoltageControlledResistorWarnsAndLoadsAc) {
     }
 }
 
+// An AC drive on the control alone moves V(A) by the law's slope: R = 500 V(CTL) = 1k at 2 V,
+// dV(A)/dV(CTL) = 500 * 1k / (R + 1k)^2 = 0.125.
+TEST_F(ControlledCircuit, VoltageControlledResistorTakesItsLawSlopeInAc) {
+    std::string netlist =
+        write("vcr_slope.cir", "* vcr\nVC CTL 0 DC 2 AC 1\nV1 IN 0 1\nR1 IN A 1k\n"
+                               "G1 A 0 VCR CTL 0 500\n.AC DEC 1 1k 10k\n"
+                               ".TRACE AC V(A)\n.END\n");
+    T_Run ac = runLauncher(mDirectory, {"-b", "-a", netlist});
+    ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
+    std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/vcr_slope.amf", "V(A)");
+    ASSERT_FALSE(rows.empty());
+    for (const T_ComplexRow &row : rows) {
+        EXPECT_NEAR(row.real, 0.125, 1e-9) << row.frequency;
+        EXPECT_NEAR(row.imag, 0.0, 1e-12) << row.frequency;
+    }
+}
+
 // A 2 nF voltage-controlled capacitor (1 nF/V at 2 V) charged through 1k from a 1 V step
 // follows 1 - exp(-t / 2 us) with each integration method; an operating point sees it open and
 // AC its admittance j omega 2 nF.
