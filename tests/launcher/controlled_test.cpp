@@ -242,8 +242,8 @@ TEST_F(ControlledCircuit, VoltageControlledResistorFollowsItsLaw) {
     }
 }
 
-// A dimension of 5 is read as 3 with a warning; AC sees the same conductance.
-TEST_F(ControlledCircuit, VoltageControlledResistorWarnsAndLoadsAc) {
+// A dimension of 5 is read as 3 with a warning.
+TEST_F(ControlledCircuit, VoltageControlledResistorBoundsItsDimension) {
     T_Run warned = runText("vcr_poly", "VC CTL 0 2\nV1 IN 0 1\nR1 IN A 1k\n"
                                        "G1 A 0 VCR POLY(5) CTL 0 CTL 0 CTL 0 0 1k\n.OP\n");
     ASSERT_EQ(warned.status, 0) << warned.out << warned.err;
@@ -251,33 +251,35 @@ TEST_F(ControlledCircuit, VoltageControlledResistorWarnsAndLoadsAc) {
                                      "to 3)\n"))
         << warned.out;
     EXPECT_NEAR(node("A"), 2.0 / 3.0, 1e-7) << mOp;
-    std::string netlist = write("vcr_ac.cir", "* vcr\nVC CTL 0 2\nV1 IN 0 DC 1 AC 1\nR1 IN A 1k\n"
-                                              "G1 A 0 VCR CTL 0 1k\n.AC DEC 1 1k 10k\n"
-                                              ".TRACE AC V(A)\n.END\n");
-    T_Run ac = runLauncher(mDirectory, {"-b", "-a", netlist});
-    ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
-    std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/vcr_ac.amf", "V(A)");
-    ASSERT_FALSE(rows.empty());
-    for (const T_ComplexRow &row : rows) {
-        EXPECT_NEAR(row.real, 2.0 / 3.0, 1e-9) << row.frequency;
-        EXPECT_NEAR(row.imag, 0.0, 1e-12) << row.frequency;
-    }
 }
 
-// An AC drive on the control alone moves V(A) by the law's slope: R = 500 V(CTL) = 1k at 2 V,
-// dV(A)/dV(CTL) = 500 * 1k / (R + 1k)^2 = 0.125.
-TEST_F(ControlledCircuit, VoltageControlledResistorTakesItsLawSlopeInAc) {
-    std::string netlist =
-        write("vcr_slope.cir", "* vcr\nVC CTL 0 DC 2 AC 1\nV1 IN 0 1\nR1 IN A 1k\n"
-                               "G1 A 0 VCR CTL 0 500\n.AC DEC 1 1k 10k\n"
-                               ".TRACE AC V(A)\n.END\n");
-    T_Run ac = runLauncher(mDirectory, {"-b", "-a", netlist});
-    ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
-    std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/vcr_slope.amf", "V(A)");
-    ASSERT_FALSE(rows.empty());
-    for (const T_ComplexRow &row : rows) {
-        EXPECT_NEAR(row.real, 0.125, 1e-9) << row.frequency;
-        EXPECT_NEAR(row.imag, 0.0, 1e-12) << row.frequency;
+// AC runs of a resistive circuit with the voltage-controlled resistor: V(A) is real and the same
+// at every frequency. The first line drives only one of the sources in AC.
+TEST_F(ControlledCircuit, VoltageControlledResistorInAc) {
+    const struct {
+        const char *mSources;
+        const char *mLaw;
+        double mReal;
+    } cases[] = {
+        // The same conductance as the operating point.
+        {"VC CTL 0 2\nV1 IN 0 DC 1 AC 1\n", "1k", 2.0 / 3.0},
+        // The control alone moves V(A) by the law's slope: R = 500 V(CTL) = 1k at 2 V,
+        // dV(A)/dV(CTL) = 500 * 1k / (R + 1k)^2 = 0.125.
+        {"VC CTL 0 DC 2 AC 1\nV1 IN 0 1\n", "500", 0.125},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mSources);
+        std::string netlist = write("vcr_ac.cir", std::string("* vcr\n") + c.mSources +
+                                                      "R1 IN A 1k\nG1 A 0 VCR CTL 0 " + c.mLaw +
+                                                      "\n.AC DEC 1 1k 10k\n.TRACE AC V(A)\n.END\n");
+        T_Run ac = runLauncher(mDirectory, {"-b", "-a", netlist});
+        ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
+        std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/vcr_ac.amf", "V(A)");
+        ASSERT_FALSE(rows.empty());
+        for (const T_ComplexRow &row : rows) {
+            EXPECT_NEAR(row.real, c.mReal, 1e-9) << row.frequency;
+            EXPECT_NEAR(row.imag, 0.0, 1e-12) << row.frequency;
+        }
     }
 }
 
