@@ -193,6 +193,8 @@ TEST_F(ControlledCircuit, MalformedLinesFailTheLoad) {
         {"F1 2 0\n", "F1: source controlling name not found\n"},
         {"E1 2 0 TRANSFORMER X 0 10\n", "E1: plus controlling node 'X' does not exist\n"},
         {"E1 2 0 TRANSFORMER 1 0\n", "E1: transformer ratio missing or zero\n"},
+        {"G1 2 0 VCCAP 1 0\n", "G1: no gain, polynomial coefficients or PWL table given\n"},
+        {"G1 2 0 VCR 1 0\n", "G1: no gain, polynomial coefficients or PWL table given\n"},
         {"E1 2 0 TRANSFORMER 1 0 0\n", "E1: transformer ratio missing or zero\n"},
     };
     for (const auto &c : cases) {
@@ -231,6 +233,8 @@ TEST_F(ControlledCircuit, VoltageControlledResistorFollowsItsLaw) {
         {".TEMP 37\nG1 A 0 VCR CTL 0 1k TC1=0.01\n", 2.2e3},
         {"G1 A 0 VCR POLY(1) CTL 0 0 2 3\n", 2.0 * 2.0 + 3.0 * 4.0},
         {"G1 A 0 VCR CTL 0 1k M=2\n", 1e3},
+        // A law of 0 is held at a small floor, not divided by.
+        {"G1 A 0 VCR CTL 0 0\n", 1e-6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mLine);
