@@ -191,6 +191,11 @@ TEST_F(ControlledCircuit, MalformedLinesFailTheLoad) {
         {"G1 2 0 1 9 1m\n", "G1: controlling node '9' does not exist\n"},
         {"E1 2 0\n", "E1: no controlling node pairs\n"},
         {"F1 2 0\n", "F1: source controlling name not found\n"},
+        {"E1 2 0 TRANSFORMER X 0 10\n", "E1: plus controlling node 'X' does not exist\n"},
+        {"E1 2 0 TRANSFORMER 1 0\n", "E1: transformer ratio missing or zero\n"},
+        {"G1 2 0 VCCAP 1 0\n", "G1: no gain, polynomial coefficients or PWL table given\n"},
+        {"G1 2 0 VCR 1 0\n", "G1: no gain, polynomial coefficients or PWL table given\n"},
+        {"E1 2 0 TRANSFORMER 1 0 0\n", "E1: transformer ratio missing or zero\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mLine);
@@ -199,6 +204,123 @@ TEST_F(ControlledCircuit, MalformedLinesFailTheLoad) {
                                          "R2 2 0 1k\n.OP\n");
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(contains(result.err, c.mMessage)) << result.err;
+    }
+}
+
+// The ratio source divides the controlling voltage by its ratio whatever the load; a second
+// number is ignored with a warning.
+TEST_F(ControlledCircuit, TransformerDividesByItsRatio) {
+    for (const char *load : {"1", "1MEG"}) {
+        T_Run result = runText(std::string("ratio") + load,
+                               "V1 IN 0 5\nE1 OUT 0 TRANSFORMER IN 0 10 3\nR1 OUT 0 " +
+                                   std::string(load) + "\n.OP\n");
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NEAR(node("OUT"), 0.5, 1e-12) << load << mOp;
+        EXPECT_TRUE(contains(result.out, "E1: unexpected instance parameter '3' ignored\n"))
+            << result.out;
+    }
+}
+
+// The voltage-controlled resistor between A and ground, fed from 1 V through 1k, with 2 V on
+// its control: R = law(2 V) s / M.
+TEST_F(ControlledCircuit, VoltageControlledResistorFollowsItsLaw) {
+    const struct {
+        const char *mLine;
+        double mResistance;
+    } cases[] = {
+        {"G1 A 0 VCR CTL 0 1k\n", 2e3},
+        {"G1 A 0 VCR CTL 0 1k MAX=1.5k\n", 1.5e3},
+        {".TEMP 37\nG1 A 0 VCR CTL 0 1k TC1=0.01\n", 2.2e3},
+        {"G1 A 0 VCR POLY(1) CTL 0 0 2 3\n", 2.0 * 2.0 + 3.0 * 4.0},
+        {"G1 A 0 VCR CTL 0 1k M=2\n", 1e3},
+        // A law of 0 is held at a small floor, not divided by.
+        {"G1 A 0 VCR CTL 0 0\n", 1e-6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mLine);
+        std::string name = "vcr" + std::to_string(&c - cases);
+        T_Run result =
+            runText(name, "VC CTL 0 2\nV1 IN 0 1\nR1 IN A 1k\n" + std::string(c.mLine) + ".OP\n");
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        EXPECT_NEAR(node("A"), c.mResistance / (c.mResistance + 1e3), 1e-7) << mOp;
+    }
+}
+
+// A dimension of 5 is read as 3 with a warning.
+TEST_F(ControlledCircuit, VoltageControlledResistorBoundsItsDimension) {
+    T_Run warned = runText("vcr_poly", "VC CTL 0 2\nV1 IN 0 1\nR1 IN A 1k\n"
+                                       "G1 A 0 VCR POLY(5) CTL 0 CTL 0 CTL 0 0 1k\n.OP\n");
+    ASSERT_EQ(warned.status, 0) << warned.out << warned.err;
+    EXPECT_TRUE(contains(warned.out, "G1: polynomial dimension 5 must be less or equal to 3 (set "
+                                     "to 3)\n"))
+        << warned.out;
+    EXPECT_NEAR(node("A"), 2.0 / 3.0, 1e-7) << mOp;
+}
+
+// AC runs of a resistive circuit with the voltage-controlled resistor: V(A) is real and the same
+// at every frequency. The first line drives only one of the sources in AC.
+TEST_F(ControlledCircuit, VoltageControlledResistorInAc) {
+    const struct {
+        const char *mSources;
+        const char *mLaw;
+        double mReal;
+    } cases[] = {
+        // The same conductance as the operating point.
+        {"VC CTL 0 2\nV1 IN 0 DC 1 AC 1\n", "1k", 2.0 / 3.0},
+        // The control alone moves V(A) by the law's slope: R = 500 V(CTL) = 1k at 2 V,
+        // dV(A)/dV(CTL) = 500 * 1k / (R + 1k)^2 = 0.125.
+        {"VC CTL 0 DC 2 AC 1\nV1 IN 0 1\n", "500", 0.125},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mSources);
+        std::string netlist = write("vcr_ac.cir", std::string("* vcr\n") + c.mSources +
+                                                      "R1 IN A 1k\nG1 A 0 VCR CTL 0 " + c.mLaw +
+                                                      "\n.AC DEC 1 1k 10k\n.TRACE AC V(A)\n.END\n");
+        T_Run ac = runLauncher(mDirectory, {"-b", "-a", netlist});
+        ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
+        std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/vcr_ac.amf", "V(A)");
+        ASSERT_FALSE(rows.empty());
+        for (const T_ComplexRow &row : rows) {
+            EXPECT_NEAR(row.real, c.mReal, 1e-9) << row.frequency;
+            EXPECT_NEAR(row.imaginary, 0.0, 1e-12) << row.frequency;
+        }
+    }
+}
+
+// A 2 nF voltage-controlled capacitor (1 nF/V at 2 V) charged through 1k from a 1 V step
+// follows 1 - exp(-t / 2 us) with each integration method; an operating point sees it open and
+// AC its admittance j omega 2 nF.
+TEST_F(ControlledCircuit, VoltageControlledCapacitorChargesAndLoadsAc) {
+    const std::string circuit = "* vccap\nVC CTL 0 2\nR1 IN OUT 1k\nG1 OUT 0 VCCAP CTL 0 1n\n";
+    constexpr double kTau = 2e-6;
+    for (const char *method : {"", ".METHOD GEAR\n", ".METHOD BE\n"}) {
+        std::string netlist =
+            write("vccap.cir", circuit + "V1 IN 0 PULSE(0 1 0 1n 1n 1 2)\n" + method +
+                                   ".TRAN 10n 10u\n.H 10n 1p 20n\n.PRINT TRAN V(OUT)\n.END\n");
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        ASSERT_EQ(result.status, 0) << method << result.out << result.err;
+        std::vector<T_Row> rows = readColumn(mDirectory + "/vccap.tmf", "V(OUT)");
+        ASSERT_FALSE(rows.empty()) << method;
+        for (const T_Row &row : rows)
+            if (row.time > 1e-9)
+                EXPECT_NEAR(row.value, 1.0 - std::exp(-(row.time - 0.5e-9) / kTau), 0.005)
+                    << method << row.time;
+        EXPECT_GT(rows.back().value, 0.99) << method;
+    }
+    std::string netlist =
+        write("vccap_ac.cir", circuit + "V1 IN 0 DC 1 AC 1\n.AC DEC 1 10k 1MEG\n.TRACE AC V(OUT)\n"
+                                        ".END\n");
+    T_Run ac = runLauncher(mDirectory, {"-b", "-a", netlist});
+    ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
+    std::string op = readFile(mDirectory + "/vccap_ac.op");
+    EXPECT_NEAR(nodeVoltage(op, "OUT"), 1.0, 1e-9) << op;
+    std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/vccap_ac.amf", "V(OUT)");
+    ASSERT_EQ(rows.size(), 3u);
+    for (const T_ComplexRow &row : rows) {
+        double wrc = 2.0 * M_PI * row.frequency * kTau;
+        double size = 1.0 + wrc * wrc;
+        EXPECT_NEAR(row.real, 1.0 / size, 1e-9) << row.frequency;
+        EXPECT_NEAR(row.imaginary, -wrc / size, 1e-9) << row.frequency;
     }
 }
 

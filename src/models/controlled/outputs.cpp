@@ -143,21 +143,6 @@ bool registerTaps(T_TapCells *ioTaps, const int32_t inRows[2], int inRowCount) {
     return true;
 }
 
-// The law's value and the factor of its slopes: the temperature factor, none for a formula.
-double evaluate(T_ControlLaw *ioLaw, TRANS_PARAM_BIM *ioBim, int32_t inOutputPlus,
-                double *outScale) {
-    if (ioLaw->mFormula != nullptr) {
-        *outScale = 1.0;
-        return ctlaw_EvaluateFormula(ioLaw, ioBim);
-    }
-    *outScale = ioLaw->mScaleT;
-    return ctlaw_Evaluate(ioLaw, ioBim, inOutputPlus) * ioLaw->mScaleT;
-}
-
-double smallSignalScale(const T_ControlLaw *inLaw) {
-    return inLaw->mFormula != nullptr ? 1.0 : inLaw->mScaleT;
-}
-
 // The taps of a voltage output: the branch row's slopes, scaled.
 void stampBranchTaps(const T_TapCells &inTaps, const double *inSlopes, double inScale) {
     for (int32_t t = 0; t < inTaps.mCount; t++) {
@@ -166,8 +151,29 @@ void stampBranchTaps(const T_TapCells &inTaps, const double *inSlopes, double in
     }
 }
 
+double solution(const double *inVector, int32_t inIndex) {
+    return inIndex > 0 ? inVector[inIndex] : 0.0;
+}
+
+} // namespace
+
+// The law's value and the factor of its slopes: the temperature factor, none for a formula.
+double ctsource_Evaluate(T_ControlLaw *ioLaw, TRANS_PARAM_BIM *ioBim, int32_t inOutputPlus,
+                         double *outScale) {
+    if (ioLaw->mFormula != nullptr) {
+        *outScale = 1.0;
+        return ctlaw_EvaluateFormula(ioLaw, ioBim);
+    }
+    *outScale = ioLaw->mScaleT;
+    return ctlaw_Evaluate(ioLaw, ioBim, inOutputPlus) * ioLaw->mScaleT;
+}
+
+double ctsource_SmallSignalScale(const T_ControlLaw *inLaw) {
+    return inLaw->mFormula != nullptr ? 1.0 : inLaw->mScaleT;
+}
+
 // The taps of a current output: the current's slopes into the plus row, out of the minus row.
-void stampCurrentTaps(const T_TapCells &inTaps, const double *inSlopes, double inScale) {
+void ctsource_StampCurrentTaps(const T_TapCells &inTaps, const double *inSlopes, double inScale) {
     for (int32_t t = 0; t < inTaps.mCount; t++) {
         const T_Tap &tap = inTaps.mTaps[t];
         double g = tap.mSign * inSlopes[tap.mInput] * inScale;
@@ -175,12 +181,6 @@ void stampCurrentTaps(const T_TapCells &inTaps, const double *inSlopes, double i
         *inTaps.mCells[1][t] -= g;
     }
 }
-
-double solution(const double *inVector, int32_t inIndex) {
-    return inIndex > 0 ? inVector[inIndex] : 0.0;
-}
-
-} // namespace
 
 int16_t ctsource_Create(T_DeviceInstance *ioInstance, const char *inScope,
                         const T_ParamValueArray *inParams, double inMultiplicity,
@@ -243,7 +243,7 @@ void ctsource_Load(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
         ires[head.mNodePlus] += branchCurrent;
         ires[head.mNodeMinus] -= branchCurrent;
         ires[head.mBranch] += vt[head.mNodePlus] - vt[head.mNodeMinus];
-        ires[head.mBranch] -= evaluate(&source->mLaw, ioBim, head.mNodePlus, &scale);
+        ires[head.mBranch] -= ctsource_Evaluate(&source->mLaw, ioBim, head.mNodePlus, &scale);
         if (ioBim->mLoadMatrix == 1) {
             device_StampBranch(source->mBranchCells);
             stampBranchTaps(source->mTaps, source->mLaw.mSlopes, scale);
@@ -253,24 +253,25 @@ void ctsource_Load(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_CurrentOutput *source = current(ioInstance);
     T_CurrentSourceHead &head = source->mHead;
     double multiplier = source->mLaw.mMultiplier;
-    double drive = evaluate(&source->mLaw, ioBim, head.mNodePlus, &scale) * multiplier;
+    double drive = ctsource_Evaluate(&source->mLaw, ioBim, head.mNodePlus, &scale) * multiplier;
     head.mCurrent = drive;
     ires[head.mNodePlus] += drive;
     ires[head.mNodeMinus] -= drive;
     if (ioBim->mLoadMatrix == 1)
-        stampCurrentTaps(source->mTaps, source->mLaw.mSlopes, scale * multiplier);
+        ctsource_StampCurrentTaps(source->mTaps, source->mLaw.mSlopes, scale * multiplier);
 }
 
 void ctsource_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *) {
     if (hasBranch(ioInstance)) {
         T_VoltageOutput *source = voltage(ioInstance);
         device_StampBranch(source->mBranchCells);
-        stampBranchTaps(source->mTaps, source->mLaw.mAcSlopes, smallSignalScale(&source->mLaw));
+        stampBranchTaps(source->mTaps, source->mLaw.mAcSlopes,
+                        ctsource_SmallSignalScale(&source->mLaw));
         return;
     }
     T_CurrentOutput *source = current(ioInstance);
-    stampCurrentTaps(source->mTaps, source->mLaw.mAcSlopes,
-                     smallSignalScale(&source->mLaw) * source->mLaw.mMultiplier);
+    ctsource_StampCurrentTaps(source->mTaps, source->mLaw.mAcSlopes,
+                              ctsource_SmallSignalScale(&source->mLaw) * source->mLaw.mMultiplier);
 }
 
 // E and H: the branch's AC solution. G and F: the law's small-signal current.
@@ -283,7 +284,7 @@ void ctsource_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     }
     T_CurrentOutput *source = current(ioInstance);
     const T_ControlLaw &law = source->mLaw;
-    double factor = smallSignalScale(&law) * law.mMultiplier;
+    double factor = ctsource_SmallSignalScale(&law) * law.mMultiplier;
     double real = 0.0;
     double imaginary = 0.0;
     for (int32_t t = 0; t < source->mTaps.mCount; t++) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "korva/plugin.h"
+#include "models/common/cards.h"
 #include "models/common/skeleton.h"
 #include "models/controlled/law.h"
 
@@ -52,8 +53,62 @@ void ctsource_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim);
 void ctsource_InitInstance(T_DeviceInstance *ioInstance, double inKelvin);
 void ctsource_AssignParameters(T_DeviceInstance *ioInstance, int32_t, double *);
 void ctsource_ShiftParameters(T_DeviceInstance *ioInstance);
+// The law's value at this load times its temperature factor, and in *outScale the factor of its
+// slopes (none for a formula).
+double ctsource_Evaluate(T_ControlLaw *ioLaw, TRANS_PARAM_BIM *ioBim, int32_t inOutputPlus,
+                         double *outScale);
+// The factor of the small-signal slopes.
+double ctsource_SmallSignalScale(const T_ControlLaw *inLaw);
+// The slopes of a current output, times inScale: into the plus row, out of the minus row.
+void ctsource_StampCurrentTaps(const T_TapCells &inTaps, const double *inSlopes, double inScale);
 // Releases what the instance owns, whether its creation succeeded or not.
 void ctsource_Free(T_DeviceInstance *ioInstance);
+
+// The ideal gain stages (E): the amplifier and the ratio source.
+constexpr T_LawForm kGainStageForm = {'E', false};
+
+// The line of an ideal gain stage: its law emptied, the controlling pair from the first
+// item on, then every later item handed to inRest (void (T_ParamValue *)); false after the
+// error.
+template <class F>
+bool ctsource_ReadGainStage(T_DeviceInstance *ioInstance, const char *inScope,
+                            const T_ParamValueArray *inParams, F inRest) {
+    T_ControlLaw *law = &reinterpret_cast<T_VoltageOutput *>(ioInstance)->mLaw;
+    ctlaw_Init(law);
+    if (inParams == nullptr)
+        return true;
+    int32_t first = 0;
+    while (first < inParams->mCount && skeleton_Skipped(inParams->mItems[first]))
+        first++;
+    int32_t next = first;
+    if (!ctlaw_ReadInputs(law, ioInstance->mName, inScope, inParams, first, kGainStageForm, &next))
+        return false;
+    for (; next < inParams->mCount; next++)
+        if (!skeleton_Skipped(inParams->mItems[next]))
+            inRest(inParams->mItems[next]);
+    return true;
+}
+
+// A gain stage's linear law of the gain, once its line is read.
+inline int16_t ctsource_SetStageGain(T_DeviceInstance *ioInstance, double inGain) {
+    T_ControlLaw *law = &reinterpret_cast<T_VoltageOutput *>(ioInstance)->mLaw;
+    return ctlaw_SetGain(law, ioInstance->mName, kGainStageForm, inGain) &&
+                   ctlaw_Prepare(law, ioInstance->mName, kGainStageForm)
+               ? 1
+               : 0;
+}
+
+// The exports of a gain stage but its CreateInstance: no temperature dependence.
+#define KORVA_GAIN_STAGE_EXPORTS                                                                   \
+    const T_PluginDescription gPlugin = {"E",                                                      \
+                                         "Voltage Controlled Voltage Source",                      \
+                                         DEVICE_E,                                                 \
+                                         sizeof(T_DeviceModel),                                    \
+                                         sizeof(T_VoltageOutput),                                  \
+                                         nullptr,                                                  \
+                                         nullptr};                                                 \
+    KORVA_CONTROLLED_SOURCE_LOADS(E, kGainStageForm)                                               \
+    KORVA_PLUGIN_EXPORT void E_InitInstance(T_DeviceInstance *, double) {}
 
 // The exports of every source built on these outputs, under its letter, for the form's law.
 #define KORVA_CONTROLLED_SOURCE_LOADS(letter, form)                                                \
