@@ -279,7 +279,8 @@ int16_t op_Attempt(void *inWindow, int16_t inRequesting, int16_t inStepping,
 int16_t op_SolveMixed(void *inWindow, int16_t inRequesting, int32_t *outIterations,
                       int16_t inStepping) {
     *outIterations = 0;
-    bool logic = circuitHasLogic() || !gEventQueue.mEmpty;
+    // The progress tick that every reset queues is no logic: a purely analog circuit solves once.
+    bool logic = circuitHasLogic() || eventq_HoldsWork();
     if (logic && (!eventq_Reset() || !logic_InitializeDeltaCycles()))
         return OP_STOPPED;
     int16_t result = OP_CONVERGED;
