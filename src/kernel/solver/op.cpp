@@ -67,7 +67,9 @@ void copyVector(double *outTarget, const double *inSource) {
 }
 
 void showAttemptPrompt() {
-    if (inMultiRun())
+    // A batch sweep names its heuristics at its first point only: one line per point would
+    // drown the console.
+    if (inMultiRun() || (gBatchMode && gCircuit.mDc.mPointIndex > 0))
         return;
     if (unknownCount() < 2)
         KORVA_SetMessageInPromptBar("Operating-Point analysis...");
