@@ -11,7 +11,8 @@ work=${2:-$(mktemp -d)}
 mkdir -p "$work"
 cd "$work"
 
-# A ring of n level-1 CMOS inverters started by a current pulse into its first node.
+# A ring of n level-1 CMOS inverters started by a current pulse into its first node (101
+# stages find no operating point yet, so the ring has 11).
 ring() {
     python3 - "$1" "$2" <<'EOF'
 import sys
@@ -83,28 +84,56 @@ bjt() {
     }
 }
 
+# The operating point of a 100 x 100 grid of resistors (10,000 nodes).
+grid() {
+    python3 - "$1" <<'EOF'
+import sys
+n = 100
+lines = ["* resistor grid", "V1 N0_0 0 1", f"RL N{n - 1}_{n - 1} 0 1K"]
+k = 0
+for i in range(n):
+    for j in range(n):
+        if i + 1 < n:
+            lines.append(f"R{k} N{i}_{j} N{i + 1}_{j} 1K")
+            k += 1
+        if j + 1 < n:
+            lines.append(f"R{k} N{i}_{j} N{i}_{j + 1} 1K")
+            k += 1
+lines.append(".OP")
+if sys.argv[1] != "korva":
+    lines += [".control", "run", ".endc"]
+print("\n".join(lines + [".END"]))
+EOF
+}
+
 ring 11 korva >ring.cir
 ring 11 ngspice >ring_ng.cir
 ladder korva >ladder.cir
 ladder ngspice >ladder_ng.cir
 bjt korva >bjt.cir
 bjt ngspice >bjt_ng.cir
+grid korva >grid.cir
+grid ngspice >grid_ng.cir
 
-median() {
-    farm-bench -n 5 -- "$@" 2>&1 | awk '/^wall/ { print $3; exit }'
+# Median wall seconds of ours, of ngspice's, and of their ratio taken pair by pair.
+paired() {
+    farm-bench -n 5 --timeout 600 --vs "$2" -- $1 2>&1 |
+        awk '/^A wall s/ { a = $5 } /^B wall s/ { b = $5 } /^A\/B wall/ { r = $4 }
+             END { print a, b, r }'
 }
 
-printf '%-22s %10s %10s %7s  %s\n' workload "korva (s)" "ngspice (s)" ratio "korva figures"
-for row in "ring11 -t ring" "ladder_ac -a ladder" "bjt_dc -d bjt"; do
+printf '%-16s %10s %11s %7s  %s\n' workload "korva (s)" "ngspice (s)" ratio "korva figures"
+for row in "ring11_tran -t ring" "ladder200_ac -a ladder" "bjt_dc -d bjt" "grid100_op -o grid"; do
     set -- $row
-    ours=$(median "$korva" -b "$2" "$3.cir")
-    theirs=-
     if command -v ngspice >/dev/null 2>&1; then
-        theirs=$(median ngspice -b "$3_ng.cir")
+        set -- "$1" $(paired "$korva -b $2 $3.cir" "ngspice -b $3_ng.cir") "$2" "$3"
+    else
+        set -- "$1" $(farm-bench -n 5 --timeout 600 -- "$korva" -b "$2" "$3.cir" 2>&1 |
+            awk '/^A wall s/ { print $5 }') - - "$2" "$3"
     fi
-    figures=$("$korva" -b "$2" "$3.cir" 2>&1 | grep "100 % done" | tail -1 | sed 's/.*done; //') || true
-    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b + 0 > 0) printf "%.2f", a / b; else print "-" }')
-    printf '%-22s %10s %10s %7s  %s\n' "$1" "$ours" "$theirs" "$ratio" "$figures"
+    figures=$("$korva" -b "$5" "$6.cir" 2>&1 | grep "100 % done" | tail -1 | sed 's/.*done; //') ||
+        true
+    printf '%-16s %10s %11s %7s  %s\n' "$1" "$2" "$3" "$4" "$figures"
 done
 if [ -f ring.tran.mes ]; then
     awk '/^T10/ { t10 = $3 } /^T90/ { t90 = $3 } END { print "ring period (T90 - T10) / 80 from", t10, "and", t90 }' ring.tran.mes
