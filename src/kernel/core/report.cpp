@@ -28,6 +28,7 @@ constexpr int kMcdChannels = 32;
 constexpr int kPromptSize = 1024;
 
 FILE *sReportFile = nullptr;
+bool sResultFile = false;      // the open report stream is a result file
 FILE *sMcdFiles[kMcdChannels]; // channel i (1 to 31) is bit i-1 of a descriptor
 int16_t sVhdlStatus = 0;
 char sPromptText[kPromptSize];
@@ -49,16 +50,20 @@ void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const c
         vfprintf(ioStream, inFormat, args);
         va_end(args);
     }
-    // The report is read while long runs go on: nothing stays in the buffer.
-    if (ioStream == sReportFile)
+    // The report is read while long runs go on: nothing stays in the buffer. A result file
+    // written through the report functions is read only when complete.
+    if (ioStream == sReportFile && !sResultFile)
         fflush(ioStream);
 }
 
-const char *verilogPrefix() { return gVerilogReportPrefix ? kVerilogPrefix : nullptr; }
-const char *vhdlPrefix() { return gVhdlReportPrefix ? kVhdlPrefix : nullptr; }
+const char *verilogPrefix() {
+    return gVerilogReportPrefix ? kVerilogPrefix : nullptr;
+}
+const char *vhdlPrefix() {
+    return gVhdlReportPrefix ? kVhdlPrefix : nullptr;
+}
 
-void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs)
-    KORVA_PRINTF(2, 0);
+void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
 void writeMessage(const char *inHdlPrefix, const char *inFormat, va_list inArgs) {
     if (sReportFile != nullptr)
         writeText(sReportFile, inFormat != nullptr ? inHdlPrefix : nullptr, nullptr, inFormat,
@@ -105,14 +110,38 @@ int16_t readPrefixSetting(const char *inKey) {
 
 } // namespace
 
-FILE *report_GetFile() { return sReportFile; }
+FILE *report_GetFile() {
+    return sReportFile;
+}
 
 int16_t KORVA_OpenReportFile(const char *inPath, int16_t inAppend) {
     KORVA_CloseReportFile();
+    sResultFile = false;
     if (inPath == nullptr || inPath[0] == '\0')
         return 0;
     sReportFile = fopen(inPath, inAppend ? "a" : "w");
     return sReportFile != nullptr;
+}
+
+int16_t report_OpenResultFile(const char *inPath) {
+    if (!KORVA_OpenReportFile(inPath, 0))
+        return 0;
+    sResultFile = true;
+    return 1;
+}
+
+int16_t report_CloseResultFile(const char *inPath) {
+    FILE *file = sReportFile;
+    sReportFile = nullptr;
+    sResultFile = false;
+    if (file == nullptr)
+        return 0;
+    bool written = fflush(file) == 0 && ferror(file) == 0;
+    if (fclose(file) != 0)
+        written = false;
+    if (!written)
+        KORVA_Error("unable to write file '%s'\n", inPath);
+    return written ? 1 : 0;
 }
 
 void KORVA_CloseReportFile() {
@@ -322,7 +351,9 @@ int16_t KORVA_VHDL_SetStatus(int16_t inStatus) {
     return sVhdlStatus;
 }
 
-int16_t KORVA_VHDL_GetStatus() { return sVhdlStatus; }
+int16_t KORVA_VHDL_GetStatus() {
+    return sVhdlStatus;
+}
 
 void KORVA_SetMessageInPromptBar(const char *inFormat, ...) {
     va_list args;

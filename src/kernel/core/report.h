@@ -14,6 +14,11 @@ extern int16_t gVhdlReportPrefix;
 // The open report stream or null, for writers that put tables of their own into the report.
 FILE *report_GetFile();
 
+// A result file written through the report functions: buffered, as nobody reads it before it
+// is complete; the close checks every write and names the file when one failed.
+int16_t report_OpenResultFile(const char *inPath);
+int16_t report_CloseResultFile(const char *inPath);
+
 // KORVA_Message of the text, then the same text into the prompt bar.
 void report_MessageAndPromptBar(const char *inFormat, ...) KORVA_PRINTF(1, 2);
 

@@ -206,6 +206,17 @@ int16_t eventq_RemoveFromSignalList(T_LogicEvent **ioList, T_LogicEvent *inEvent
     return removeFromList(ioList, inEvent, &T_LogicEvent::mNextOnSignal);
 }
 
+bool eventq_HoldsWork() {
+    const T_EventQueue &queue = gEventQueue;
+    if (queue.mEmpty)
+        return false;
+    for (const T_LogicEvent *event = queue.mHead; event != nullptr && event != queue.mEnd;
+         event = event->mNext)
+        if (event->mKind != kEventProgress)
+            return true;
+    return false;
+}
+
 int16_t eventq_Reset() {
     T_EventQueue &queue = gEventQueue;
     if (queue.mEnd == nullptr) {

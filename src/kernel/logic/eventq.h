@@ -66,6 +66,8 @@ void eventq_AddToSignalList(T_LogicEvent **ioList, T_LogicEvent *ioEvent);
 int16_t eventq_RemoveFromDriverList(T_LogicEvent **ioList, T_LogicEvent *inEvent);
 int16_t eventq_RemoveFromSignalList(T_LogicEvent **ioList, T_LogicEvent *inEvent);
 int16_t eventq_Reset();
+// True when the queue holds an event other than the progress tick that every reset queues.
+bool eventq_HoldsWork();
 void eventq_FreeAll();
 void eventq_LinkBlock(T_LogicEvent *ioBlock);
 

@@ -244,7 +244,7 @@ void op_ListInductorCurrents(FILE *ioFile, const double *inSolution, int16_t inI
 
 int16_t op_WriteOperatingPointFile(const char *inPath, int16_t inResult, int16_t inStepping,
                                    int16_t inTriedAll, int16_t inPowerup, int32_t inIterations) {
-    if (!keepPrevious(inPath) || !KORVA_OpenReportFile(inPath, 0))
+    if (!keepPrevious(inPath) || !report_OpenResultFile(inPath))
         return 0;
     FILE *file = report_GetFile();
     double *solution = gSolver.vt;
@@ -280,8 +280,7 @@ int16_t op_WriteOperatingPointFile(const char *inPath, int16_t inResult, int16_t
         fprintf(file, "\n");
         listDevices(solution, gCircuit.mOperatingPoint.mBiasInfo);
     }
-    KORVA_CloseReportFile();
-    return 1;
+    return report_CloseResultFile(inPath);
 }
 
 int16_t op_ReadOperatingPointFile(const char *inPath) {

@@ -67,7 +67,9 @@ void copyVector(double *outTarget, const double *inSource) {
 }
 
 void showAttemptPrompt() {
-    if (opInMultiRun())
+    // A batch sweep names its heuristics at its first point only: one line per point would
+    // drown the console.
+    if (opInMultiRun() || (gBatchMode && gCircuit.mDc.mPointIndex > 0))
         return;
     if (unknownCount() < 2)
         KORVA_SetMessageInPromptBar("Operating-Point analysis...");
@@ -279,7 +281,8 @@ int16_t op_Attempt(void *inWindow, int16_t inRequesting, int16_t inStepping,
 int16_t op_SolveMixed(void *inWindow, int16_t inRequesting, int32_t *outIterations,
                       int16_t inStepping) {
     *outIterations = 0;
-    bool logic = circuitHasLogic() || !gEventQueue.mEmpty;
+    // The progress tick that every reset queues is no logic: a purely analog circuit solves once.
+    bool logic = circuitHasLogic() || eventq_HoldsWork();
     if (logic && (!eventq_Reset() || !logic_InitializeDeltaCycles()))
         return OP_STOPPED;
     int16_t result = OP_CONVERGED;

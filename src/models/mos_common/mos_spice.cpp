@@ -33,6 +33,18 @@ void chargeCoefficients(double inFc, double inM, double inPbT, double *outF2, do
              inFc * inFc * inPbT * *outF3 / 2.0;
 }
 
+// One part (bottom or sidewall) of a junction's depletion charge and capacitance below FC PB,
+// at a = 1 - v / PB: one power a^-M serves both (a^(1-M) = a a^-M); the common grading 0.5 is
+// a square root, and an absent part costs nothing.
+void depletionPart(double inC0, double inA, double inM, double inPb, double *ioCapacitance,
+                   double *ioCharge) {
+    if (inC0 == 0.0)
+        return;
+    double power = inM == 0.5 ? 1.0 / std::sqrt(inA) : std::pow(inA, -inM);
+    *ioCapacitance += inC0 * power;
+    *ioCharge += inPb * inC0 * (1.0 - inA * power) / (1.0 - inM);
+}
+
 // One bulk junction: current (terminal sense, polarity applied) and conductance.
 void diode(double inP, double inIsat, double inV, double inVt, double inLeakage, double *outCurrent,
            double *outConductance) {
@@ -256,9 +268,10 @@ void mos_JunctionCharge(const T_SpiceMosModel &inModel, double inBottom, double 
     double pb = m.mPbT;
     if (inV < inModel.mFc * pb) {
         double a = 1.0 - inV / pb;
-        *outCapacitance = inBottom * std::pow(a, -m.mMj) + inSidewall * std::pow(a, -m.mMjsw);
-        *outCharge = pb * inBottom * (1.0 - std::pow(a, 1.0 - m.mMj)) / (1.0 - m.mMj) +
-                     pb * inSidewall * (1.0 - std::pow(a, 1.0 - m.mMjsw)) / (1.0 - m.mMjsw);
+        *outCapacitance = 0.0;
+        *outCharge = 0.0;
+        depletionPart(inBottom, a, m.mMj, pb, outCapacitance, outCharge);
+        depletionPart(inSidewall, a, m.mMjsw, pb, outCapacitance, outCharge);
         return;
     }
     *outCapacitance = inBottom * (inModel.mF2Bot + inModel.mF3Bot * inV) +

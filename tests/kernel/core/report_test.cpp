@@ -158,6 +158,28 @@ TEST_F(Messages, OpeningAnEmptyPathClosesTheReport) {
     EXPECT_EQ(report_GetFile(), nullptr);
 }
 
+// A result file keeps its lines buffered while the report is flushed at each message, and a
+// write that fails at the close is reported with the file's name.
+TEST_F(Messages, ResultFilesAreBufferedAndTheirWriteErrorsReported) {
+    std::string path = tempPath(".op");
+    ASSERT_EQ(report_OpenResultFile(path.c_str()), 1);
+    KORVA_Message("buffered\n");
+    EXPECT_EQ(readFile(path), "");
+    EXPECT_EQ(report_CloseResultFile(path.c_str()), 1);
+    EXPECT_EQ(readFile(path), "buffered\n");
+    EXPECT_EQ(report_GetFile(), nullptr);
+
+    ASSERT_EQ(report_OpenResultFile("/dev/full"), 1);
+    KORVA_Message("lost\n");
+    auto [out, err] = captured([] { EXPECT_EQ(report_CloseResultFile("/dev/full"), 0); });
+    EXPECT_NE((out + err).find("unable to write file '/dev/full'"), std::string::npos)
+        << out << err;
+
+    openReport();
+    KORVA_Message("at once\n");
+    EXPECT_EQ(report(), "at once\n");
+}
+
 TEST_F(Messages, MultichannelDescriptors) {
     openReport();
     std::string paths[32];
