@@ -395,7 +395,8 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
                 T_BreakDefinition &entry = gBreaks.mItems[breakIndex];
                 if (!entry.mDumped && fabs(entry.mTime - transient.mTime) < kEpsilon) {
                     entry.mDumped = 1;
-                    break_Dump(&entry);
+                    if (!break_Dump(&entry))
+                        return stopRun(OUTCOME_FAILED);
                 }
             }
             breakIndex = -1;
