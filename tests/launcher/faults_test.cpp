@@ -51,3 +51,39 @@ TEST_F(Faults, BreakDumpsNeverReplaceTheCircuitNorLeaveItsFolder) {
 }
 
 } // namespace
+
+// Each fails with its own message and exit 1, and no run says it completed.
+TEST_F(Faults, FailuresAreNeverReportedAsSuccess) {
+    struct T_Case {
+        const char *mCircuit;
+        const char *mMessage;
+    };
+    const T_Case cases[] = {
+        {"bad_param.cir", "unable to parse directive (syntax error)"},
+        {"tran_nan.cir", "invalid .TRAN directive ignored (negative or zero print step value)"},
+        {"tran_order.cir", "invalid .TRAN directive ignored (duration is less than print step)"},
+        {"floating_node.cir", "the internal time-step went smaller than the minimum value"}};
+    for (const T_Case &item : cases) {
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", copy(item.mCircuit)});
+        EXPECT_EQ(result.status, 1) << item.mCircuit << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find(item.mMessage), std::string::npos)
+            << item.mCircuit << result.out << result.err;
+        EXPECT_EQ(result.out.find("Transient analysis completed"), std::string::npos) << result.out;
+    }
+}
+
+// A message that comes at every point is written a bounded number of times, then counted.
+TEST_F(Faults, RepeatedSolverMessagesAreBounded) {
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", copy("floating_node.cir")});
+    EXPECT_EQ(result.status, 1);
+    std::string report = readFile(mDirectory + "/floating_node.rpt");
+    size_t singular = 0;
+    for (size_t at = report.find("matrix is singular"); at != std::string::npos;
+         at = report.find("matrix is singular", at + 1))
+        singular++;
+    EXPECT_EQ(singular, 20u) << report;
+    EXPECT_NE(report.find("more matrix factorization failure messages not shown"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(result.out.find("Transient analysis incomplete"), std::string::npos) << result.out;
+}

@@ -233,6 +233,7 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     const T_Options &options = gCircuit.mOptions;
     bool powerup = gRunState.mAnalysisKind == kAnalysisPowerup;
     sOutcome = OUTCOME_RUNNING;
+    transient_ResetRepeatedMessages();
     if (!trannoise_Start())
         return 0;
     vord_InitializeModules(options.mTemperature.mValue + 273.15);
