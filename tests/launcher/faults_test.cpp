@@ -1,11 +1,15 @@
 // Faults a run must survive without losing a user's file or reporting a failure as success:
-// names from the netlist that would become paths outside the circuit or over its own files.
+// names from the netlist that would become paths outside the circuit or over its own files,
+// result files that cannot be written, runs that fail or end early.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <string>
 
+#include "result_file.h"
 #include "run.h"
 
 namespace {
@@ -86,4 +90,46 @@ TEST_F(Faults, RepeatedSolverMessagesAreBounded) {
               std::string::npos)
         << report;
     EXPECT_NE(result.out.find("Transient analysis incomplete"), std::string::npos) << result.out;
+}
+
+// A result file that cannot be written in full (the file-size limit of a full disk) fails the
+// run, naming the file, and leaves neither the partial file nor an older one.
+TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
+    std::string netlist = copy("rc_pulse.cir");
+    std::string tmf = mDirectory + "/rc_pulse.tmf";
+    writeFile(tmf, "an older run's results");
+    writeFile(netlist, "* limited\n.TRAN 1n 100u\n" + readFile(netlist));
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    // The launcher inherits the limit, and with the signal ignored sees write errors.
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    // Cut short while writing or at the last flush, as the buffering falls.
+    EXPECT_NE(result.err.find("master trace file '" + tmf + "'"), std::string::npos) << result.err;
+    struct stat info;
+    EXPECT_NE(stat(tmf.c_str(), &info), 0);
+    EXPECT_NE(stat((tmf + ".part").c_str(), &info), 0);
+}
+
+// The new results replace a read-only file of an earlier run; they never leave it passing for
+// their own.
+TEST_F(Faults, ARunReplacesAReadOnlyResultFile) {
+    std::string netlist = copy("rc_pulse.cir");
+    std::string text = readFile(netlist);
+    std::string tmf = mDirectory + "/rc_pulse.tmf";
+    for (const char *stop : {"1u", "2u"}) {
+        writeFile(netlist, "* read-only\n.TRAN 10n " + std::string(stop) + "\n" + text);
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        chmod(tmf.c_str(), 0444);
+    }
+    std::vector<T_Row> rows = readColumn(tmf, "V(OUT)");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.back().time, 2e-6, 1e-12);
 }

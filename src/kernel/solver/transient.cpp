@@ -14,6 +14,7 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
@@ -216,7 +217,7 @@ void markNodesTiedToGround() {
 } // namespace
 
 int16_t transient_ReachedEnd() {
-    return sOutcome == OUTCOME_REACHED_END;
+    return sOutcome == OUTCOME_REACHED_END && !master_WriteFailed(kAnalysisTransient);
 }
 
 void transient_FreeRunData() {
