@@ -3,8 +3,11 @@
 // result files that cannot be written, runs that fail or end early.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <string>
@@ -132,4 +135,39 @@ TEST_F(Faults, ARunReplacesAReadOnlyResultFile) {
     std::vector<T_Row> rows = readColumn(tmf, "V(OUT)");
     ASSERT_FALSE(rows.empty());
     EXPECT_NEAR(rows.back().time, 2e-6, 1e-12);
+}
+
+// SIGTERM ends a batch run cleanly: the rows so far are kept under the final name, the run says
+// it is incomplete and fails.
+TEST_F(Faults, ASignalEndsTheRunKeepingItsRowsAsIncomplete) {
+    std::string netlist = copy("rc_pulse.cir");
+    writeFile(netlist, "* endless\n.TRAN 10n 10\n" + readFile(netlist));
+    std::string tmf = mDirectory + "/rc_pulse.tmf";
+    std::vector<std::string> words = {KORVA_LAUNCHER, "-b", "-t", netlist};
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string out = mDirectory + "/stdout";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_APPEND, 0644);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Once rows are being written, the run is under way.
+    struct stat info;
+    int status = 0;
+    while (stat((tmf + ".part").c_str(), &info) != 0 || info.st_size < 4096)
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << readFile(out);
+    kill(child, SIGTERM);
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string said = readFile(out);
+    EXPECT_NE(said.find("Transient analysis incomplete"), std::string::npos) << said;
+    EXPECT_NE(said.find("run ended by signal 15"), std::string::npos) << said;
+    EXPECT_NE(stat((tmf + ".part").c_str(), &info), 0);
+    EXPECT_FALSE(readColumn(tmf, "V(OUT)").empty());
 }

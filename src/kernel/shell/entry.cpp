@@ -3,12 +3,13 @@
 #include "kernel/shell/entry.h"
 
 #include <fenv.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "kernel/core/report.h"
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/core/report.h"
 #include "kernel/logic/modules.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/compiler.h"
@@ -115,13 +116,34 @@ int32_t session_RunCommandLine() {
     return result;
 }
 
+namespace {
+
+void requestStop(int inSignal) {
+    gStopSignal = inSignal;
+}
+
+} // namespace
+
 int32_t batch_Run() {
     gBatchMode = 1;
+    // A first SIGINT or SIGTERM ends the run cleanly (the results so far kept, renamed into
+    // place and reported incomplete); a second one ends the process.
+    struct sigaction stop = {};
+    stop.sa_handler = requestStop;
+    stop.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    gStopSignal = 0;
     if (!gOptions.mSlave)
         console_Open();
     session_ResetState();
     compiler_SetEnvironment(nullptr);
     int32_t result = recovery_RunEntry(batchWork, 1);
+    if (gStopSignal != 0) {
+        KORVA_Error("run ended by signal %d: the results written so far are incomplete\n",
+                    static_cast<int>(gStopSignal));
+        result = 1;
+    }
     if (gSession.mLoaded)
         session_CloseCircuit();
     catalog_FreeLibraryList();

@@ -64,6 +64,8 @@ bool processMessages(int32_t inPointCounter) {
                 (options.mExclusive && inPointCounter % period != 1);
     if (!skip)
         frame_PumpOneMessage();
+    if (gStopSignal != 0)
+        gRunState.mRunning = 0;
     return gRunState.mRunning != 0;
 }
 
