@@ -26,6 +26,35 @@ protected:
         write(inName + ".pat", inDirectives);
         return write(inName + ".nsx", readFile(source));
     }
+
+    // Starts a run of rc_pulse.cir too long to end by itself and returns once it writes rows
+    // to rc_pulse.tmf; 0 when it ended first.
+    pid_t startEndlessRun() {
+        std::string netlist = copy("rc_pulse.cir");
+        writeFile(netlist, "* endless\n.TRAN 10n 10\n" + readFile(netlist));
+        std::vector<std::string> words = {KORVA_LAUNCHER, "-b", "-t", netlist};
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::string out = mDirectory + "/stdout";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_APPEND, 0644);
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return 0;
+        struct stat info;
+        int status = 0;
+        while (stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info) != 0 || info.st_size < 4096)
+            if (waitpid(child, &status, WNOHANG) != 0)
+                return 0;
+        return child;
+    }
 };
 
 // Netlist names arrive upper-cased, so a circuit in upper case is the one a dump can replace.
@@ -117,7 +146,7 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     EXPECT_NE(result.err.find("master trace file '" + tmf + "'"), std::string::npos) << result.err;
     struct stat info;
     EXPECT_NE(stat(tmf.c_str(), &info), 0);
-    EXPECT_NE(stat((tmf + ".part").c_str(), &info), 0);
+    EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
 }
 
 // The new results replace a read-only file of an earlier run; they never leave it passing for
@@ -140,34 +169,34 @@ TEST_F(Faults, ARunReplacesAReadOnlyResultFile) {
 // SIGTERM ends a batch run cleanly: the rows so far are kept under the final name, the run says
 // it is incomplete and fails.
 TEST_F(Faults, ASignalEndsTheRunKeepingItsRowsAsIncomplete) {
-    std::string netlist = copy("rc_pulse.cir");
-    writeFile(netlist, "* endless\n.TRAN 10n 10\n" + readFile(netlist));
-    std::string tmf = mDirectory + "/rc_pulse.tmf";
-    std::vector<std::string> words = {KORVA_LAUNCHER, "-b", "-t", netlist};
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::string out = mDirectory + "/stdout";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_APPEND, 0644);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Once rows are being written, the run is under way.
-    struct stat info;
-    int status = 0;
-    while (stat((tmf + ".part").c_str(), &info) != 0 || info.st_size < 4096)
-        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << readFile(out);
+    pid_t child = startEndlessRun();
+    ASSERT_GT(child, 0) << readFile(mDirectory + "/stdout");
     kill(child, SIGTERM);
+    int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::string said = readFile(out);
+    std::string said = readFile(mDirectory + "/stdout");
     EXPECT_NE(said.find("Transient analysis incomplete"), std::string::npos) << said;
     EXPECT_NE(said.find("run ended by signal 15"), std::string::npos) << said;
-    EXPECT_NE(stat((tmf + ".part").c_str(), &info), 0);
-    EXPECT_FALSE(readColumn(tmf, "V(OUT)").empty());
+    struct stat info;
+    EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
+    EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+}
+
+// A second run on a circuit in use is refused, naming the lock, and leaves the first one's
+// results alone.
+TEST_F(Faults, ASecondRunOnACircuitInUseIsRefused) {
+    pid_t child = startEndlessRun();
+    ASSERT_GT(child, 0) << readFile(mDirectory + "/stdout");
+    std::string netlist = mDirectory + "/rc_pulse.cir";
+    mkdir((mDirectory + "/second").c_str(), 0777);
+    T_Run second = runLauncher(mDirectory + "/second", {"-b", "-t", netlist});
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("unable to take the lock '" + mDirectory + "/rc_pulse.lock'"),
+              std::string::npos)
+        << second.out << second.err;
+    EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
 }
