@@ -51,7 +51,7 @@ protected:
         struct stat info;
         int status = 0;
         while (stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info) != 0 || info.st_size < 4096)
-            if (waitpid(child, &status, WNOHANG) != 0)
+            if (waitpid(child, &status, WNOHANG) != 0 || usleep(1000) != 0)
                 return 0;
         return child;
     }
