@@ -107,6 +107,21 @@ int16_t file_Exists(const char *inPath) {
            !S_ISDIR(info.st_mode);
 }
 
+int16_t file_CheckPlainName(const char *inName, const char *inWhat) {
+    if (strpbrk(inName, "/\\") == nullptr && strstr(inName, "..") == nullptr)
+        return 1;
+    KORVA_Error("%s name '%s' refused: a file name may not hold a path separator or \"..\"\n",
+                inWhat, inName);
+    return 0;
+}
+
+int16_t file_IsSameFile(const char *inPath, const char *inOther) {
+    struct stat one;
+    struct stat other;
+    return inPath != nullptr && inOther != nullptr && stat(inPath, &one) == 0 &&
+           stat(inOther, &other) == 0 && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 int16_t file_EnsureDirectory(const char *inPath) {
     std::string path = platform_NormalizeSeparators(inPath);
     struct stat info;

@@ -24,6 +24,12 @@ int16_t file_IsPatternFile(const char *inPath);
 int16_t file_IsWaveformFile(const char *inPath);
 int16_t file_IsBinaryHistoryFile(const char *inPath);
 
+// Names from input that become file names (break dumps, module files): 1 when the name holds
+// no path separator and no "..", else 0 after a message naming what the name is for.
+int16_t file_CheckPlainName(const char *inName, const char *inWhat);
+// 1 when both paths name one existing file (after links), so writing one replaces the other.
+int16_t file_IsSameFile(const char *inPath, const char *inOther);
+
 // Copies the source to the printf-formatted destination; 1 when copied, 0 after an error.
 int16_t file_vCopyTo(const char *inSource, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
 int16_t file_CopyTo(const char *inSource, const char *inFormat, ...) KORVA_PRINTF(2, 3);

@@ -126,6 +126,8 @@ bool openModuleFile(T_BodyReader &ioReader, const char *inModuleDirectory) {
                     entry->mName);
         return false;
     }
+    if (!file_CheckPlainName(entry->mName, "mixed .SUBCKT module"))
+        return false;
     std::string directory;
     if (inModuleDirectory != nullptr) {
         directory = inModuleDirectory;

@@ -223,12 +223,13 @@ int16_t directive_Tran(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioVa
         }
     }
     double printStep = leading[0], duration = leading[1], start = leading[2];
-    const char *refusal = printStep <= 0.0        ? "negative or zero print step value"
-                          : duration <= 0.0       ? "negative or zero duration value"
-                          : start < 0.0           ? "negative start time value"
-                          : duration <= start     ? "duration is less than start time"
-                          : printStep >= duration ? "duration is less than print step"
-                                                  : nullptr;
+    // Written so that a NaN (from a parameter expression) fails each test.
+    const char *refusal = !(printStep > 0.0)        ? "negative or zero print step value"
+                          : !(duration > 0.0)       ? "negative or zero duration value"
+                          : !(start >= 0.0)         ? "negative start time value"
+                          : !(duration > start)     ? "duration is less than start time"
+                          : !(printStep < duration) ? "duration is less than print step"
+                                                    : nullptr;
     if (refusal != nullptr) {
         KORVA_TypedWarning(WARNING_DIRECTIVE, "invalid .TRAN directive ignored (%s)\n", refusal);
         return 0;

@@ -344,9 +344,10 @@ bool openPass(PassFile &inFile) {
 }
 
 // Parameters first, then the archive, the dialect and the libraries; a refused .PARAM line
-// does not end the pass.
+// does not end the pass, so that every refused line is reported, but it fails the load.
 bool sweepParametersAndLibraries(PassFile &ioFile) {
     BodyTracker bodies;
+    bool parameters = true;
     while (ioFile.readJoined(1)) {
         const char *line = ioFile.line();
         if (bodies.inBody(line))
@@ -354,13 +355,13 @@ bool sweepParametersAndLibraries(PassFile &ioFile) {
         if (isEnd(line))
             break;
         if (beginsWithWord(line, ".PARAM"))
-            parse(line);
+            parameters = parse(line) && parameters;
         else if ((passesBeginsWith(line, ".ARCHIVE") || passesBeginsWith(line, ".FLAVOR") ||
                   passesBeginsWith(line, ".LIB")) &&
                  !parse(line))
             return false;
     }
-    return !ioFile.outOfMemory();
+    return parameters && !ioFile.outOfMemory();
 }
 
 bool addGlobalNets(PassFile &ioFile) {

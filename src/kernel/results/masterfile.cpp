@@ -1,5 +1,8 @@
 #include "kernel/results/masterfile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -13,6 +16,11 @@ namespace {
 // Rows written and run starts per kind; they outlive the circuit reloads of a series.
 int32_t sRows[kResultFileSlots];
 std::vector<int32_t> sRunStarts[kResultFileSlots];
+// The final path of each open file, the temporary name it is written under (empty when
+// appending in place), and whether a write failed since it was opened.
+std::string sPaths[kResultFileSlots];
+std::string sPartPaths[kResultFileSlots];
+bool sFailed[kResultFileSlots];
 
 bool isMasterKind(int32_t inKind) {
     return inKind >= 2 && inKind <= 7;
@@ -53,7 +61,18 @@ int16_t master_OpenFile(int32_t inKind, const char *inPath, int16_t inAppend,
     if (!isMasterKind(inKind))
         return 0;
     output_CloseMasterFile(inKind);
-    FILE *stream = fopen(inPath, inAppend ? "ab+" : "wb+");
+    sFailed[inKind] = false;
+    sPaths[inKind] = inPath;
+    sPartPaths[inKind] = inAppend ? "" : sPaths[inKind] + kResultPartSuffix;
+    const std::string &written = inAppend ? sPaths[inKind] : sPartPaths[inKind];
+    // Something else in the way of the final name (a directory) would refuse the rename only
+    // after the run; the previous run's file must not pass for this one's, whatever becomes
+    // of this run.
+    struct stat info;
+    bool inTheWay = stat(inPath, &info) == 0 && !S_ISREG(info.st_mode);
+    if (!inAppend && !inTheWay)
+        unlink(inPath);
+    FILE *stream = inTheWay ? nullptr : fopen(written.c_str(), inAppend ? "ab+" : "wb+");
     if (stream == nullptr) {
         KORVA_Error("unable to open master trace file '%s'\n", inPath);
         return 0;
@@ -67,34 +86,54 @@ int16_t master_OpenFile(int32_t inKind, const char *inPath, int16_t inAppend,
     // The count field is 16 bits wide: a larger header would be read back as garbage.
     if (inEntries.size() > static_cast<size_t>(kMasterMaxSignals)) {
         fclose(stream);
-        remove(inPath);
+        remove(written.c_str());
         KORVA_Error("master trace file '%s' not written: %d signals saved, at most %d fit\n",
                     inPath, static_cast<int>(inEntries.size()), kMasterMaxSignals);
         return 1;
     }
     if (!writeHeader(stream, inEntries)) {
         fclose(stream);
-        remove(inPath);
+        remove(written.c_str());
         KORVA_Error("master trace file '%s' not written: unable to write its header\n", inPath);
-        return 1;
+        return 0;
     }
     gResultFiles[inKind] = stream;
     return 1;
 }
 
-void master_AppendRow(int32_t inKind, double inX, const double *inValues, int32_t inCount) {
+int16_t master_AppendRow(int32_t inKind, double inX, const double *inValues, int32_t inCount) {
     if (!isMasterKind(inKind) || gResultFiles[inKind] == nullptr)
-        return;
-    master_WriteDoubles(gResultFiles[inKind], &inX, 1);
-    master_WriteDoubles(gResultFiles[inKind], inValues, inCount);
+        return 1;
+    if (!master_WriteDoubles(gResultFiles[inKind], &inX, 1) ||
+        !master_WriteDoubles(gResultFiles[inKind], inValues, inCount)) {
+        sFailed[inKind] = true;
+        KORVA_Error("unable to write master trace file '%s'\n", sPaths[inKind].c_str());
+        return 0;
+    }
     sRows[inKind]++;
+    return 1;
 }
 
-void output_CloseMasterFile(int32_t inKind) {
+int16_t output_CloseMasterFile(int32_t inKind) {
     if (!isMasterKind(inKind) || gResultFiles[inKind] == nullptr)
-        return;
-    fclose(gResultFiles[inKind]);
+        return 1;
+    const std::string &written = sPartPaths[inKind].empty() ? sPaths[inKind] : sPartPaths[inKind];
+    bool closed = fflush(gResultFiles[inKind]) == 0;
+    closed = fclose(gResultFiles[inKind]) == 0 && closed;
     gResultFiles[inKind] = nullptr;
+    if (closed && !sFailed[inKind] &&
+        (sPartPaths[inKind].empty() || rename(written.c_str(), sPaths[inKind].c_str()) == 0))
+        return 1;
+    if (!sFailed[inKind])
+        KORVA_Error("unable to complete master trace file '%s'\n", sPaths[inKind].c_str());
+    sFailed[inKind] = true;
+    unlink(written.c_str());
+    unlink(sPaths[inKind].c_str());
+    return 0;
+}
+
+int16_t master_WriteFailed(int32_t inKind) {
+    return isMasterKind(inKind) && sFailed[inKind] ? 1 : 0;
 }
 
 void master_BeginRun(int32_t inKind) {

@@ -23,20 +23,36 @@ struct T_MasterEntry {
     const char *mName;
 };
 
-// Opens the master file of a kind at the path, truncating it and writing the header, or for
-// appending (a further run, or a run continued). An open file of the kind is closed first.
-// 0 when the file cannot be opened (reported); a header that cannot be written (more signals
-// than the format holds, a full disk) leaves the kind without a file, the file deleted and the
-// reason reported, and still gives 1: the analysis runs on without it.
+// Result files (master files, reports, exports) follow these rules:
+// - a fresh file is written under a temporary name in its folder (the final name with
+//   kResultPartSuffix) and renamed over the final name when closed complete, so that an
+//   interrupted run never leaves a file under the final name that reads as complete;
+// - the previous run's file is removed when a fresh one is opened, so that it never passes for
+//   the results of a run that fails;
+// - every write, flush and close is checked: a failure names the file, fails the analysis and
+//   removes the partial file;
+// - a run that ends early (stopped, a signal, the minimum step) keeps the rows written so far:
+//   the file is closed and renamed as usual and the run reports itself incomplete.
+constexpr const char *kResultPartSuffix = ".part";
+
+// Opens the master file of a kind at the path (under its temporary name), writing the header,
+// or for appending in place (a further run, or a run continued). An open file of the kind is
+// closed first. 0 when the file cannot be opened or its header written (reported); more
+// signals than the format holds leave the kind without a file, reported, and still give 1:
+// the analysis runs on without it.
 int16_t master_OpenFile(int32_t inKind, const char *inPath, int16_t inAppend,
                         const std::vector<T_MasterEntry> &inEntries);
 
-// Appends a row (x, then the values) to the kind's open file; nothing without one. Write
-// results are not checked: readers detect a short last row.
-void master_AppendRow(int32_t inKind, double inX, const double *inValues, int32_t inCount);
+// Appends a row (x, then the values) to the kind's open file; nothing without one. 0 after a
+// write error (reported): the file is then removed when closed.
+int16_t master_AppendRow(int32_t inKind, double inX, const double *inValues, int32_t inCount);
 
-// Closes the kind's file if open.
-void output_CloseMasterFile(int32_t inKind);
+// Closes the kind's file if open and renames it into place: 0 when a write, the flush, the
+// close or the rename failed (reported), and then neither the partial nor an older file stays.
+int16_t output_CloseMasterFile(int32_t inKind);
+
+// 1 when a write to the kind's file failed since it was last opened.
+int16_t master_WriteFailed(int32_t inKind);
 
 // Called by the sweep and Monte Carlo drivers before each run: the rows appended from now on
 // belong to a new run. Exports split their plots there.

@@ -184,7 +184,8 @@ void appendRow(int32_t inKind, double inX, bool inComplex) {
         add(re, im);
     }
     row.insert(row.end(), imaginary.begin(), imaginary.end());
-    master_AppendRow(inKind, inX, row.data(), static_cast<int32_t>(row.size()));
+    if (!master_AppendRow(inKind, inX, row.data(), static_cast<int32_t>(row.size())))
+        KORVA_MathErrorJump();
 }
 
 double decibels(double inPower) {
@@ -249,7 +250,9 @@ void trace_AppendNoisePoint(double inFrequency, double inK, double inTotal, doub
     }
     for (const T_OutputItem *item : plan.mItems)
         row.push_back(output_GetRealValue(item, 0.0));
-    master_AppendRow(kAnalysisNoise, inFrequency, row.data(), static_cast<int32_t>(row.size()));
+    if (!master_AppendRow(kAnalysisNoise, inFrequency, row.data(),
+                          static_cast<int32_t>(row.size())))
+        KORVA_MathErrorJump();
 }
 
 void trace_AppendMathPoint(double inX) {
@@ -263,7 +266,8 @@ void trace_AppendMathPoint(double inX) {
         param_GetValue(&gCircuit.mParams, index, &value);
         row.push_back(value);
     }
-    master_AppendRow(kAnalysisMath, inX, row.data(), static_cast<int32_t>(row.size()));
+    if (!master_AppendRow(kAnalysisMath, inX, row.data(), static_cast<int32_t>(row.size())))
+        KORVA_MathErrorJump();
 }
 
 void master_ForgetItem(const T_OutputItem *inItem) {

@@ -2,13 +2,18 @@
 // first; the batch driver then loads the circuit and runs the analyses in a fixed order.
 #include "kernel/shell/entry.h"
 
+#include <fcntl.h>
 #include <fenv.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "kernel/core/report.h"
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/logic/modules.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/compiler.h"
@@ -78,6 +83,25 @@ int32_t batchWork() {
     return session_RunCommandLine();
 }
 
+// Descriptor of the lock on the circuit's output set, held until the process ends.
+int sOutputLock = -1;
+
+// Two runs on one circuit would interleave their rows in one result file: a batch run holds an
+// advisory lock ("<netlist>.lock" beside it) for its whole run and a second one is refused.
+bool lockOutputSet(const char *inNetlist) {
+    char path[KORVA_PATH_SIZE];
+    if (file_ReplaceExtension(path, inNetlist, ".lock") != 0)
+        return true;
+    if (sOutputLock >= 0)
+        close(sOutputLock);
+    sOutputLock = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (sOutputLock >= 0 && flock(sOutputLock, LOCK_EX | LOCK_NB) == 0)
+        return true;
+    KORVA_Error("circuit '%s' is in use by another run: unable to take the lock '%s'\n", inNetlist,
+                path);
+    return false;
+}
+
 } // namespace
 
 void session_ResetState() {
@@ -91,6 +115,8 @@ void session_ResetState() {
 
 int32_t session_RunCommandLine() {
     if (gOptions.mBatch) {
+        if (gOptions.mFileName[0] != '\0' && !lockOutputSet(gOptions.mFileName))
+            return 1;
         if (gOptions.mFileName[0] != '\0')
             session_LoadCircuit(gOptions.mFileName);
     }
@@ -115,13 +141,34 @@ int32_t session_RunCommandLine() {
     return result;
 }
 
+namespace {
+
+void requestStop(int inSignal) {
+    gStopSignal = inSignal;
+}
+
+} // namespace
+
 int32_t batch_Run() {
     gBatchMode = 1;
+    // A first SIGINT or SIGTERM ends the run cleanly (the results so far kept, renamed into
+    // place and reported incomplete); a second one ends the process.
+    struct sigaction stop = {};
+    stop.sa_handler = requestStop;
+    stop.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    gStopSignal = 0;
     if (!gOptions.mSlave)
         console_Open();
     session_ResetState();
     compiler_SetEnvironment(nullptr);
     int32_t result = recovery_RunEntry(batchWork, 1);
+    if (gStopSignal != 0) {
+        KORVA_Error("run ended by signal %d: the results written so far are incomplete\n",
+                    static_cast<int>(gStopSignal));
+        result = 1;
+    }
     if (gSession.mLoaded)
         session_CloseCircuit();
     catalog_FreeLibraryList();

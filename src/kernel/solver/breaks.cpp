@@ -13,9 +13,9 @@
 #include "kernel/core/file.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
 #include "kernel/netlist/handoffs.h"
 #include "kernel/netlist/nodehistory.h"
+#include "kernel/netlist/sources.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/converge.h"
@@ -50,9 +50,18 @@ void appendDefinition(T_BreakText &ioText, const char *inWord, const char *inVal
              inValue);
 }
 
+// Null after a message when the dump would replace the netlist or pattern file being run.
 FILE *openDumpFile(const char *inName, const char *inSuffix, char *outPath) {
     snprintf(outPath, KORVA_PATH_SIZE, "%s%s", inName, inSuffix);
-    return fopen(outPath, "w");
+    if (file_IsSameFile(outPath, gSession.mNetlist) ||
+        file_IsSameFile(outPath, gSession.mPattern)) {
+        KORVA_Error("break dump '%s' refused: it would replace the circuit's own file\n", outPath);
+        return nullptr;
+    }
+    FILE *file = fopen(outPath, "w");
+    if (file == nullptr)
+        KORVA_Error("unable to open break dump '%s' to write\n", outPath);
+    return file;
 }
 
 // The break file: times, stability and the state as initial conditions.
@@ -171,6 +180,7 @@ int16_t break_ParseDirective(const char *inScope, const char *inText) {
         const char *value = words[i + 2];
         if (strcmp(key, "NAME") == 0) {
             snprintf(text.mName, sizeof text.mName, "%s", value);
+            result = file_CheckPlainName(value, ".BREAK");
         } else if (strcmp(key, "BASE") == 0) {
             snprintf(text.mBase, sizeof text.mBase, "%s", value);
         } else if (strcmp(key, "DEFINE") == 0) {

@@ -87,9 +87,19 @@ void applyCorrection() {
             s.vt[i] = (1.0 - filter) * s.vt_base[i] + filter * s.vt[i];
 }
 
+// Messages that may come at every point (a singular matrix, the reason of each step
+// reduction) are written a bounded number of times per run, then only counted.
+enum T_Repeated { REPEATED_REDUCTION, REPEATED_FACTOR, REPEATED_KINDS };
+constexpr int32_t kRepeatedLimit = 20;
+int32_t sRepeated[REPEATED_KINDS] = {};
+
+bool mayWrite(T_Repeated inKind) {
+    return ++sRepeated[inKind] <= kRepeatedLimit;
+}
+
 // Why the step is reduced: the unknown with the worst residual or the failed pivot.
 void showReductionReason(int32_t inUnknown) {
-    if (inUnknown != -1)
+    if (inUnknown != -1 && mayWrite(REPEATED_REDUCTION))
         KORVA_SetMessageInPromptBar("Timestep reduction due to %s",
                                     solver_GetUnknownName(inUnknown));
 }
@@ -109,7 +119,8 @@ int16_t factor(int32_t *outUnknown) {
             break;
         }
         if (gReorderPending) {
-            KORVA_Message("%gs: %s\n", gCircuit.mTransient.mTime, message);
+            if (mayWrite(REPEATED_FACTOR))
+                KORVA_Message("%gs: %s\n", gCircuit.mTransient.mTime, message);
             break;
         }
         // The existing order failed: load again without the fill-ins, so that the next
@@ -122,6 +133,19 @@ int16_t factor(int32_t *outUnknown) {
 }
 
 } // namespace
+
+void transient_ResetRepeatedMessages() {
+    std::fill(sRepeated, sRepeated + REPEATED_KINDS, 0);
+}
+
+void transient_ReportRepeatedMessages() {
+    static const char *const kWhat[REPEATED_KINDS] = {"time-step reduction",
+                                                      "matrix factorization failure"};
+    for (int32_t kind = 0; kind < REPEATED_KINDS; kind++)
+        if (sRepeated[kind] > kRepeatedLimit)
+            KORVA_Message("%d more %s messages not shown\n", sRepeated[kind] - kRepeatedLimit,
+                          kWhat[kind]);
+}
 
 void transient_RequestReorder() {
     gReorderPending = 1;

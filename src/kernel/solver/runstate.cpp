@@ -4,6 +4,7 @@
 #include "korva/z3av.h"
 
 T_AnalysisRunState gRunState;
+volatile sig_atomic_t gStopSignal = 0;
 double KORVA_SimulationAnalogTime = 0.0;
 
 double runstate_ReadUnknown(const double *inVector, int32_t inUnknown) {

@@ -1,6 +1,7 @@
 // Run state of the analyses as the logic side, the shell and the viewer read and change it.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 
 // Analysis kinds, which are also the result kinds of their waveforms.
@@ -31,6 +32,10 @@ struct T_AnalysisRunState {
 };
 
 extern T_AnalysisRunState gRunState;
+
+// The signal (SIGINT, SIGTERM) that asked a batch run to end, 0 when none: the running
+// analysis stops at its next point, keeping its rows, and the run fails.
+extern volatile sig_atomic_t gStopSignal;
 
 // Entry of a solution vector; 0 for ground, a null vector or an unknown beyond the count.
 double runstate_ReadUnknown(const double *inVector, int32_t inUnknown);

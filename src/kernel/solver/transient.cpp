@@ -14,6 +14,7 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
@@ -63,6 +64,8 @@ bool processMessages(int32_t inPointCounter) {
                 (options.mExclusive && inPointCounter % period != 1);
     if (!skip)
         frame_PumpOneMessage();
+    if (gStopSignal != 0)
+        gRunState.mRunning = 0;
     return gRunState.mRunning != 0;
 }
 
@@ -216,7 +219,7 @@ void markNodesTiedToGround() {
 } // namespace
 
 int16_t transient_ReachedEnd() {
-    return sOutcome == OUTCOME_REACHED_END;
+    return sOutcome == OUTCOME_REACHED_END && !master_WriteFailed(kAnalysisTransient);
 }
 
 void transient_FreeRunData() {
@@ -233,6 +236,7 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     const T_Options &options = gCircuit.mOptions;
     bool powerup = gRunState.mAnalysisKind == kAnalysisPowerup;
     sOutcome = OUTCOME_RUNNING;
+    transient_ResetRepeatedMessages();
     if (!trannoise_Start())
         return 0;
     vord_InitializeModules(options.mTemperature.mValue + 273.15);
@@ -395,7 +399,8 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
                 T_BreakDefinition &entry = gBreaks.mItems[breakIndex];
                 if (!entry.mDumped && fabs(entry.mTime - transient.mTime) < kEpsilon) {
                     entry.mDumped = 1;
-                    break_Dump(&entry);
+                    if (!break_Dump(&entry))
+                        return stopRun(OUTCOME_FAILED);
                 }
             }
             breakIndex = -1;

@@ -37,3 +37,7 @@ double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedS
 double transient_NextSourceBreak(double inUntil, int16_t *outBreakFlag, int32_t *outBreakIndex);
 // The devices and modules take the accepted point as their history.
 void transient_AcceptTimePoint();
+// Messages repeated at every point: counted afresh for each run, the ones not written
+// reported at its end.
+void transient_ResetRepeatedMessages();
+void transient_ReportRepeatedMessages();

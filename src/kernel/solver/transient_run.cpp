@@ -148,6 +148,7 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
         writeBreakAtEnd();
     // STANDIN: the logic history files are closed here once they exist.
     mcd_CloseAll();
+    transient_ReportRepeatedMessages();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
         shell_ReportMinimumStep();
     toggle_Close();

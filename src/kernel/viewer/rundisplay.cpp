@@ -19,6 +19,7 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
+#include "kernel/solver/transient.h"
 #include "kernel/viewer/trace.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -219,7 +220,10 @@ void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
             break;
         case kAnalysisTransient:
             KORVA_SetMessageInPromptBar("\n");
-            KORVA_SetMessageInPromptBar("Transient analysis completed.");
+            KORVA_SetMessageInPromptBar(transient_ReachedEnd()
+                                            ? "Transient analysis completed."
+                                            : "Transient analysis incomplete: the results end "
+                                              "where the run stopped.");
             break;
         case kAnalysisNoise:
             KORVA_SetMessageInPromptBar("Noise analysis completed.");

@@ -171,7 +171,9 @@ TEST_F(RunDisplay, EndTextsInBatchMode) {
     gCircuit.mOperatingPoint.mConverged = 0;
     EXPECT_EQ(end(kAnalysisOperatingPoint),
               "\n\nOperating point analysis failed (could not converge).\n");
-    EXPECT_EQ(end(kAnalysisTransient), "\n\nTransient analysis completed.\n");
+    // No transient ran to its end here: the text says its results are incomplete.
+    EXPECT_EQ(end(kAnalysisTransient),
+              "\n\nTransient analysis incomplete: the results end where the run stopped.\n");
     EXPECT_EQ(end(kAnalysisPowerup), "\n\nPower-up analysis completed.\n");
     EXPECT_EQ(end(kAnalysisDc), "DC transfer analysis completed.\n");
     EXPECT_EQ(end(kAnalysisAc), "Small signal analysis completed.\n");

@@ -1,0 +1,202 @@
+// Faults a run must survive without losing a user's file or reporting a failure as success:
+// names from the netlist that would become paths outside the circuit or over its own files,
+// result files that cannot be written, runs that fail or end early.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "result_file.h"
+#include "run.h"
+
+namespace {
+
+class Faults : public CircuitTest {
+protected:
+    // The RC circuit as NAME.nsx with its pattern file NAME.pat holding the directives.
+    std::string circuit(const std::string &inName, const std::string &inDirectives) {
+        std::string source =
+            std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/rc_break.nsx";
+        write(inName + ".pat", inDirectives);
+        return write(inName + ".nsx", readFile(source));
+    }
+
+    // Starts a run of rc_pulse.cir too long to end by itself and returns once it writes rows
+    // to rc_pulse.tmf; 0 when it ended first.
+    pid_t startEndlessRun() {
+        std::string netlist = copy("rc_pulse.cir");
+        writeFile(netlist, "* endless\n.TRAN 10n 10\n" + readFile(netlist));
+        std::vector<std::string> words = {KORVA_LAUNCHER, "-b", "-t", netlist};
+        std::vector<char *> argv;
+        for (std::string &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::string out = mDirectory + "/stdout";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_APPEND, 0644);
+        pid_t child = 0;
+        int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return 0;
+        struct stat info;
+        int status = 0;
+        while (stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info) != 0 || info.st_size < 4096)
+            if (waitpid(child, &status, WNOHANG) != 0 || usleep(1000) != 0)
+                return 0;
+        return child;
+    }
+};
+
+// Netlist names arrive upper-cased, so a circuit in upper case is the one a dump can replace.
+TEST_F(Faults, BreakDumpsNeverReplaceTheCircuitNorLeaveItsFolder) {
+    struct T_Case {
+        const char *mName;
+        const char *mDump;
+    };
+    const T_Case cases[] = {{"RC", "RC"}, {"rc", "../ESCAPED"}, {"rc", "SUB/ESCAPED"}};
+    int folderIndex = 0;
+    for (const T_Case &item : cases) {
+        std::string folder = "c" + std::to_string(folderIndex++);
+        std::string directives =
+            ".TRAN 10n 2u\n.PRINT TRAN V(OUT)\n.BREAK NAME=" + std::string(item.mDump) +
+            " TIME=1u LENGTH=1u\n";
+        mkdir((mDirectory + "/" + folder).c_str(), 0777);
+        mkdir((mDirectory + "/" + folder + "/SUB").c_str(), 0777);
+        std::string netlist = circuit(folder + "/" + item.mName, directives);
+        std::string before = readFile(netlist);
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        EXPECT_EQ(result.status, 1) << item.mDump << result.out << result.err;
+        EXPECT_EQ(readFile(netlist), before) << item.mDump;
+        EXPECT_EQ(readFile(mDirectory + "/" + folder + "/" + item.mName + ".pat"), directives);
+        struct stat info;
+        EXPECT_NE(stat((mDirectory + "/ESCAPED.nsx").c_str(), &info), 0);
+        EXPECT_NE(stat((mDirectory + "/" + folder + "/SUB/ESCAPED.nsx").c_str(), &info), 0);
+        EXPECT_NE((result.out + result.err).find(std::string("'") + item.mDump), std::string::npos)
+            << result.out << result.err;
+    }
+}
+
+} // namespace
+
+// Each fails with its own message and exit 1, and no run says it completed.
+TEST_F(Faults, FailuresAreNeverReportedAsSuccess) {
+    struct T_Case {
+        const char *mCircuit;
+        const char *mMessage;
+    };
+    const T_Case cases[] = {
+        {"bad_param.cir", "unable to parse directive (syntax error)"},
+        {"tran_nan.cir", "invalid .TRAN directive ignored (negative or zero print step value)"},
+        {"tran_order.cir", "invalid .TRAN directive ignored (duration is less than print step)"},
+        {"floating_node.cir", "the internal time-step went smaller than the minimum value"}};
+    for (const T_Case &item : cases) {
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", copy(item.mCircuit)});
+        EXPECT_EQ(result.status, 1) << item.mCircuit << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find(item.mMessage), std::string::npos)
+            << item.mCircuit << result.out << result.err;
+        EXPECT_EQ(result.out.find("Transient analysis completed"), std::string::npos) << result.out;
+    }
+}
+
+// A message that comes at every point is written a bounded number of times, then counted.
+TEST_F(Faults, RepeatedSolverMessagesAreBounded) {
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", copy("floating_node.cir")});
+    EXPECT_EQ(result.status, 1);
+    std::string report = readFile(mDirectory + "/floating_node.rpt");
+    size_t singular = 0;
+    for (size_t at = report.find("matrix is singular"); at != std::string::npos;
+         at = report.find("matrix is singular", at + 1))
+        singular++;
+    EXPECT_EQ(singular, 20u) << report;
+    EXPECT_NE(report.find("more matrix factorization failure messages not shown"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(result.out.find("Transient analysis incomplete"), std::string::npos) << result.out;
+}
+
+// A result file that cannot be written in full (the file-size limit of a full disk) fails the
+// run, naming the file, and leaves neither the partial file nor an older one.
+TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
+    std::string netlist = copy("rc_pulse.cir");
+    std::string tmf = mDirectory + "/rc_pulse.tmf";
+    writeFile(tmf, "an older run's results");
+    writeFile(netlist, "* limited\n.TRAN 1n 100u\n" + readFile(netlist));
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    // The launcher inherits the limit, and with the signal ignored sees write errors.
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    // Cut short while writing or at the last flush, as the buffering falls.
+    EXPECT_NE(result.err.find("master trace file '" + tmf + "'"), std::string::npos) << result.err;
+    struct stat info;
+    EXPECT_NE(stat(tmf.c_str(), &info), 0);
+    EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
+}
+
+// The new results replace a read-only file of an earlier run; they never leave it passing for
+// their own.
+TEST_F(Faults, ARunReplacesAReadOnlyResultFile) {
+    std::string netlist = copy("rc_pulse.cir");
+    std::string text = readFile(netlist);
+    std::string tmf = mDirectory + "/rc_pulse.tmf";
+    for (const char *stop : {"1u", "2u"}) {
+        writeFile(netlist, "* read-only\n.TRAN 10n " + std::string(stop) + "\n" + text);
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        chmod(tmf.c_str(), 0444);
+    }
+    std::vector<T_Row> rows = readColumn(tmf, "V(OUT)");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.back().time, 2e-6, 1e-12);
+}
+
+// SIGTERM ends a batch run cleanly: the rows so far are kept under the final name, the run says
+// it is incomplete and fails.
+TEST_F(Faults, ASignalEndsTheRunKeepingItsRowsAsIncomplete) {
+    pid_t child = startEndlessRun();
+    ASSERT_GT(child, 0) << readFile(mDirectory + "/stdout");
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string said = readFile(mDirectory + "/stdout");
+    EXPECT_NE(said.find("Transient analysis incomplete"), std::string::npos) << said;
+    EXPECT_NE(said.find("run ended by signal 15"), std::string::npos) << said;
+    struct stat info;
+    EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
+    EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+}
+
+// A second run on a circuit in use is refused, naming the lock, and leaves the first one's
+// results alone.
+TEST_F(Faults, ASecondRunOnACircuitInUseIsRefused) {
+    pid_t child = startEndlessRun();
+    ASSERT_GT(child, 0) << readFile(mDirectory + "/stdout");
+    std::string netlist = mDirectory + "/rc_pulse.cir";
+    mkdir((mDirectory + "/second").c_str(), 0777);
+    T_Run second = runLauncher(mDirectory + "/second", {"-b", "-t", netlist});
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(second.status, 1);
+    EXPECT_NE(second.err.find("unable to take the lock '" + mDirectory + "/rc_pulse.lock'"),
+              std::string::npos)
+        << second.out << second.err;
+    EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+}
