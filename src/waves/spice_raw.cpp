@@ -70,8 +70,9 @@ private:
     const char *mPath;
     T_WaveSink &mSink;
 
-    // The plot being read.
-    int32_t mCounted = 0; // No. Variables, No. Points, Variables, Values/Binary seen so far
+    // The header lines of the plot being read: each once, the counts before the names.
+    enum : int32_t { kCount = 1, kPoints = 2, kNames = 4 };
+    int32_t mSeen = 0;
     int32_t mVariables = 0;
     long mPoints = 0;
     int16_t mComplex = 1;
@@ -177,21 +178,29 @@ int16_t T_RawReader::read(int32_t *outKind) {
             if (strstr(text, "complex") != nullptr)
                 mComplex = 1;
         } else if (hasKey(text, "No. Variables:", "no. variables:")) {
-            mCounted++;
+            if (mSeen & (kCount | kNames))
+                return invalidHeader("");
+            mSeen |= kCount;
             const char *digit = text + strcspn(text, "0123456789");
             short count;
             if (sscanf(digit, "%hd", &count) != 1 || count < 1)
                 return fail(wave_Format("Unknown number of variables in file '%s'", mPath));
             mVariables = count;
         } else if (hasKey(text, "No. Points:", "no. points:")) {
-            mCounted++;
+            if (mSeen & (kPoints | kNames))
+                return invalidHeader("");
+            mSeen |= kPoints;
             if (sscanf(strchr(text, ':') + 1, "%ld", &mPoints) != 1 || mPoints < 0)
                 return fail(wave_Format("Unknown number of points in file '%s'", mPath));
         } else if (hasKey(text, "Variables:", "variables:")) {
-            if (++mCounted != 3 || !readVariables(strchr(text, ':') + 1))
-                return mCounted != 3 ? invalidHeader("") : 0;
+            if (mSeen != (kCount | kPoints))
+                return invalidHeader("");
+            mSeen |= kNames;
+            if (!readVariables(strchr(text, ':') + 1))
+                return 0;
         } else if (hasKey(text, "Values:", "values:") || hasKey(text, "Binary:", "binary:")) {
-            if (++mCounted != 4)
+            // Every plot declares its own variables: the rows are read by its count.
+            if (mSeen != (kCount | kPoints | kNames))
                 return invalidHeader("");
             if (!beginValues())
                 return 0;
@@ -203,7 +212,7 @@ int16_t T_RawReader::read(int32_t *outKind) {
             }
             if (status == 0)
                 return 0;
-            mCounted = 0;
+            mSeen = 0;
             mComplex = 1;
             mPlotKind = 5;
         } else if (!wave_IsBlank(line)) {

@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch.h"
 #include "support/ngspice.h"
+#include "support/scratch.h"
 #include "waves/callbacks.h"
-
 
 namespace {
 
@@ -125,6 +124,14 @@ TEST(Spice3Reader, HeaderFaults) {
         {std::string(head) + "No. Variables: 2\nNo. Points: 2\nVariables: 0 time time\n"
                              "\t1\tV(a)\tvoltage\nValues:\n0 0.0 1.0\n1 1e-9\n",
          "is truncated"},
+        // Headers that do not declare the rows that follow.
+        {std::string(head) + "No. Points: 1\nNo. Points: 1\nNo. Points: 1\nValues:\n0 0.0\n",
+         "Invalid header in file"},
+        {std::string(head) +
+             "No. Variables: 2\nNo. Points: 1\nVariables: 0 time time\n"
+             "\t1\tV(a)\tvoltage\nValues:\n0 0.0 1.0\n" +
+             head + "No. Variables: 1\nNo. Points: 1\nValues:\n0 0.0\n",
+         "Invalid header in file"},
     };
     for (const Case &c : cases) {
         std::string path = tempPath(".raw");

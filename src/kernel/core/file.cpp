@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
@@ -100,6 +102,26 @@ const T_InstallDirs &installDirs() {
 }
 
 } // namespace
+
+FILE *file_OpenText(const char *inPath) {
+    // Not blocking: opening a pipe would wait for a writer before it could be refused.
+    int descriptor = open(inPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status;
+    const char *refusal = nullptr;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        refusal = "not a regular file";
+    else if (status.st_size > kFileMaximumTextSize)
+        refusal = "larger than 1 GB";
+    FILE *file = refusal == nullptr ? fdopen(descriptor, "rb") : nullptr;
+    if (file == nullptr) {
+        close(descriptor);
+        if (refusal != nullptr)
+            KORVA_Error("unable to read file '%s' (%s)\n", inPath, refusal);
+    }
+    return file;
+}
 
 int16_t file_Exists(const char *inPath) {
     struct stat info;

@@ -414,6 +414,10 @@ int16_t netlist_ReadDeviceLine(T_SubcktDefinition *ioContext, const char *inLine
     }
 }
 
+void netlist_AbandonExpansions() {
+    sExpanding.clear();
+}
+
 int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLine,
                                  T_NetlistWord *ioWords, int32_t inCount) {
     T_Expansion x = {};
@@ -429,6 +433,11 @@ int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLi
         return 0;
     }
     x.mShape = lineShape(ioWords, inCount);
+    // "X1 =" or "X1 PARAMS:" leave no word for the model name.
+    if (x.mShape.mModel < 1) {
+        KORVA_Error("unable to parse X instance (missing model name)\n%s\n", inLine);
+        return 0;
+    }
     x.mModel = ioWords[x.mShape.mModel];
     if (x.mShape.mNamed && (inCount - x.mShape.mFirstValue) % 3 != 0) {
         KORVA_Error("%s: bad format in parameter assignment of model '%s'\n%s\n", x.mKey, x.mModel,

@@ -14,6 +14,8 @@ struct T_SubcktDefinition;
 // words may be rewritten in place. 1 when handled or skipped, 0 on failure.
 int16_t netlist_ReadDeviceLine(T_SubcktDefinition *ioContext, const char *inLine,
                                T_NetlistWord *ioWords, int32_t inCount);
+// Forgets the instances a math error left unfinished, before the next load.
+void netlist_AbandonExpansions();
 // Expands one X line; 1 or 0 after a message.
 int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLine,
                                  T_NetlistWord *ioWords, int32_t inCount);

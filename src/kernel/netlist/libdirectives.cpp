@@ -256,7 +256,7 @@ int16_t library_Read(const char *inPath, const char *inEntry) {
         return 1;
     }
     T_WorkingDir workingDir(platform_ParentDir(path));
-    FILE *file = fopen(path.c_str(), "rb");
+    FILE *file = file_OpenText(path.c_str());
     if (file == nullptr) {
         KORVA_Error("unable to open library file '%s'\n", inPath);
         return 0;
@@ -352,7 +352,7 @@ int16_t include_Read(const char *inPath) {
         KORVA_Error("unable to allocate for parsing of include \"%s\" (out of memory)\n", inPath);
         return 0;
     }
-    FILE *file = fopen(path.c_str(), "rb");
+    FILE *file = file_OpenText(path.c_str());
     if (file == nullptr) {
         free(line);
         KORVA_Error("unable to open include file '%s'\n", inPath);

@@ -68,7 +68,7 @@ int openLibrary(const char *inName, const char *inKind, const char *inEnciphered
     }
     if (!found)
         return 0;
-    FILE *file = fopen(outLibrary.mPath, "rb");
+    FILE *file = file_OpenText(outLibrary.mPath);
     if (file == nullptr) {
         KORVA_Error("unable to open library file '%s'\n", outLibrary.mPath);
         return -1;

@@ -1,7 +1,8 @@
 // Line readers of netlists, pattern files, libraries and macro bodies. They share the
 // netlist's lexical conventions: '*' and '$' comment lines, in-line '$' comments, '+'
 // continuation lines, tabs read as blanks and upper-casing. Each grows a caller-owned heap
-// buffer (passed by address) 1024 bytes at a time, so a line is as long as the file makes it.
+// buffer (passed by address) 1024 bytes at a time, up to 64 MB; a longer line is reported
+// and ends the input as running out of memory does.
 #pragma once
 
 #include <cstddef>

@@ -15,10 +15,12 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/instance.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/load.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
+#include "kernel/netlist/parse.h"
 #include "kernel/netlist/passes.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/archive.h"
@@ -354,6 +356,8 @@ bool readDirectives(T_LoadFiles &ioFiles, int32_t *outUnknownCount) {
 
 int16_t circuit_Load() {
     gLoadCounter++;
+    netlist_AbandonParses();
+    netlist_AbandonExpansions();
     if (plainLoad())
         KORVA_SetMessageInPromptBar("Loading circuit %s", gSession.mNetlist);
     T_LoadFiles files = {};

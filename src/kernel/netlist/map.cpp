@@ -15,6 +15,7 @@
 
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/file.h"
 #include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
@@ -99,7 +100,7 @@ int16_t directive_Map(const char *inLine) {
                     "MODEL=<model_filename> TYPE=<type>\n");
         return 0;
     }
-    FILE *file = fopen(model.c_str(), "rb");
+    FILE *file = file_OpenText(model.c_str());
     if (file == nullptr) {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
                            "Invalid .MAP directive: unable to open model file: %s\n",
@@ -150,7 +151,7 @@ const char *map_GetModelFile(int32_t inIndex) {
 }
 
 int16_t map_LoadLibrary(const char *inPath) {
-    FILE *file = fopen(inPath, "rb");
+    FILE *file = file_OpenText(inPath);
     if (file == nullptr) {
         viewer_ErrorDialog(inPath, VIEWER_TEXT_FILE_OPEN);
         return 0;

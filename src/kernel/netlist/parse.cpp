@@ -123,6 +123,11 @@ void netlist_EndParse() {
         sWordsKnown = false;
 }
 
+void netlist_AbandonParses() {
+    while (!sContexts.empty())
+        netlist_EndParse();
+}
+
 int16_t netlist_Parse() {
     T_ParseContext *context = innermost();
     return context != nullptr ? netlist_RunParser(context->mScanner) : 1;

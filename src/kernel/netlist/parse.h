@@ -27,6 +27,8 @@ int16_t netlist_ParseEntryWithData(const char *inFileName, const char *inLabel,
 int16_t netlist_BeginParse(const char *inFileName, const char *inLabel,
                            T_SubcktDefinition *ioDefinition, const char *inText);
 void netlist_EndParse();
+// Drops the contexts a math error jumped out of, so that the next load starts with none.
+void netlist_AbandonParses();
 int16_t netlist_Parse();
 
 // Reports the innermost entry as refused, with a detail when the format is given; returns 1.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/file.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
@@ -46,7 +47,7 @@ std::string includedName(const std::string &inLine) {
 // Copies one source to the output, included files in place of their `include lines.
 bool copySource(const char *inDependencyFile, const std::string &inPath, FILE *ioOutput,
                 std::vector<std::string> &ioStack) {
-    FILE *input = fopen(inPath.c_str(), "rb");
+    FILE *input = file_OpenText(inPath.c_str());
     if (input == nullptr) {
         KORVA_Error("unable to open file '%s'\n", inPath.c_str());
         return false;

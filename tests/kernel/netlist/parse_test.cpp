@@ -215,6 +215,18 @@ TEST_F(NetlistEntries, ReportsNameTheFilesOfEveryContext) {
                          "B1 X\n");
 }
 
+// A math error jumps out of a parse and leaves its context, whose definition the failed load
+// frees: the next load must not report through it.
+TEST_F(NetlistEntries, ContextsLeftByAJumpAreDropped) {
+    T_SubcktDefinition *amp = definition("AMP");
+    ASSERT_EQ(netlist_BeginParse("left.cir", nullptr, amp, "R1 A B 1"), 1);
+    netlist_AbandonParses();
+    EXPECT_EQ(netlist_GetFileName(), nullptr);
+    auto [out, err] =
+        captured([&] { EXPECT_EQ(netlist_ParseEntry(nullptr, nullptr, nullptr, "B1 X"), 0); });
+    EXPECT_EQ(err + out, "ERROR: unable to parse device (syntax error)\nB1 X\n");
+}
+
 TEST_F(NetlistEntries, SyntaxErrorsAreCounted) {
     int32_t before = gParseErrorCount;
     parse("B1 A B", 0);
