@@ -14,9 +14,6 @@ int16_t notAvailable(const char *inAnalysis) {
 
 } // namespace
 
-int16_t runs_RunSweep(int16_t) {
-    return notAvailable("Sweep");
-}
 int16_t runs_RunMonteCarlo(int16_t, int16_t) {
     return notAvailable("Monte Carlo");
 }
