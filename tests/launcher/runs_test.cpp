@@ -134,3 +134,61 @@ TEST_F(Runs, SweepOptionWithoutASweepFails) {
 }
 
 } // namespace
+
+namespace {
+
+// The values of the parameter printed in every run header after the nominal one.
+std::vector<double> drawnValues(const std::string &inReport, const std::string &inName) {
+    std::vector<double> values;
+    std::istringstream lines(inReport);
+    std::string line;
+    bool nominal = true;
+    while (std::getline(lines, line)) {
+        if (line.rfind("### Monte Carlo Analysis, run ", 0) == 0)
+            nominal = false;
+        size_t at = line.find("    " + inName + " ");
+        if (!nominal && at == 0 && line.find(" = ") != std::string::npos)
+            values.push_back(std::stod(line.substr(line.find(" = ") + 3)));
+    }
+    return values;
+}
+
+TEST_F(Runs, MonteCarloDrawsFollowTheirDistribution) {
+    struct Case {
+        const char *distribution;
+        double sigma;
+        double limit;
+    };
+    for (const Case &c : {Case{"GAUSSIAN", 100.0, 400.0}, Case{"UNIFORM", 57.735, 100.0}}) {
+        std::string netlist =
+            readFile(std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/mc_divider.cir");
+        netlist.replace(netlist.find("GAUSSIAN"), 8, c.distribution);
+        std::string path = write("mc_divider.cir", netlist);
+        T_Run result = runLauncher(mDirectory, {"-b", "-m", "-o", path});
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        std::string report = readFile(mDirectory + "/mc_divider.mc");
+        EXPECT_NE(report.find("### Monte Carlo Analysis, nominal run"), std::string::npos);
+        std::vector<double> values = drawnValues(report, "RVAL");
+        ASSERT_EQ(values.size(), 400u) << c.distribution;
+        size_t seeds = 0;
+        for (size_t at = report.find("random seed"); at != std::string::npos;
+             at = report.find("random seed", at + 1))
+            seeds++;
+        EXPECT_EQ(seeds, 400u);
+        double sum = 0.0;
+        for (double v : values) {
+            sum += v;
+            EXPECT_LE(fabs(v - 1e3), c.limit * (1 + 1e-5)) << c.distribution;
+        }
+        double mean = sum / values.size();
+        double squares = 0.0;
+        for (double v : values)
+            squares += (v - mean) * (v - mean);
+        EXPECT_NEAR(mean, 1e3, 15.0) << c.distribution;
+        EXPECT_NEAR(sqrt(squares / values.size()), c.sigma, 0.12 * c.sigma) << c.distribution;
+        EXPECT_NE(report.find("Distribution of VOUT"), std::string::npos) << c.distribution;
+        EXPECT_NE(report.find("    Nominal value     :  3.750000e+00"), std::string::npos);
+    }
+}
+
+} // namespace
