@@ -249,6 +249,29 @@ struct T_CalibrationSettings {
     char mReportFile[kSettingsTextSize];
 };
 
+// A parameter named by .MONTECARLO.
+struct T_McParameter {
+    int16_t mGroup;        // the number of its directive: one draw moves a group together
+    int32_t mParamIndex;   // in the .PARAM table
+    double mNominal;       // its value when the directive was read
+    double mCurrent;       // the value drawn for the running run
+    double mTolerance;     // relative
+    int32_t mDistribution; // 0 uniform, 1 gaussian
+};
+
+struct T_MonteCarloSettings {
+    int32_t mRuns;
+    int16_t mBins;
+    int16_t mStats;
+    int16_t mSave;
+    int32_t mImbalanceType; // RunMode 2, 3 or 4; 0 when none was asked for
+    int16_t mImbalanceSave;
+    int16_t mGroupCount;
+    T_McParameter *mParams; // from malloc, grows by 10
+    int32_t mParamCount;
+    int32_t mParamCapacity;
+};
+
 // Output-stage resistances of the default interface models.
 struct T_InterfaceSettings {
     double mVerilogRtoLow[kStrengthLevels];

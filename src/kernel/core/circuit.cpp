@@ -1,6 +1,8 @@
 // Creation and release of the circuit database. Creation stops at the first failure and leaves
 // what it made for circuit_FreeTables, which accepts any partly created database.
 #include "kernel/core/circuit.h"
+#include "kernel/core/matching.h"
+#include "kernel/solver/montecarlo.h"
 
 #include <cstdlib>
 
@@ -126,6 +128,8 @@ int16_t circuit_CreateTables() {
         (c.mFormulaNames = createTable(kInsensitive, 2048, kNoData, 0)) == nullptr ||
         (c.mCataloguePaths = createTable(kSensitive, 2048, kNoData, 0)) == nullptr)
         return 0;
+    if (!matching_CreateRegistry())
+        return 0;
 
     if ((c.mPolynomPool = createPool(sizeof(double), 100)) == nullptr)
         return 0;
@@ -175,6 +179,7 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
+    mc_FreeParameters();
     solver_FreeMatrix();
     solver_FreeVectors();
     break_FreeAll();
@@ -193,6 +198,7 @@ void circuit_FreeTables() {
     erc_FreeRules();
     KORVA_MeasureDeleteAll();
     device_FreeFamilies();
+    matching_FreeRegistry();
 
     model_FreeAll(&c.mModels);
 

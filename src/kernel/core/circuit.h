@@ -33,6 +33,7 @@ struct T_Circuit {
     T_MathSettings mMath;
     T_ToggleTestSettings mToggleTest;
     T_CalibrationSettings mCalibration;
+    T_MonteCarloSettings mMonteCarlo;
     T_InterfaceSettings mInterface;
     int16_t mLogAxis[kAnalysisKinds]; // logarithmic x axis per ANALYSISTYPE
     int16_t mRefused[kAnalysisKinds]; // a directive setting up the analysis was refused

@@ -1,6 +1,8 @@
 #include "kernel/core/sweep.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "kernel/core/circuit.h"
@@ -36,6 +38,17 @@ double sweep_GetCurrentValue() {
     return gCircuit.mSweep.mValue;
 }
 
+int64_t sweep_CountSteps(double inSpan, double inIncrement) {
+    double ratio = fabs(inSpan) / inIncrement;
+    if (!std::isfinite(ratio) || ratio > static_cast<double>(INT32_MAX))
+        return -1;
+    double whole = nearbyint(ratio);
+    // A quotient a few ulps above a whole number is that number, not one more step.
+    if (fabs(ratio - whole) <= 8 * DBL_EPSILON * fmax(whole, 1.0))
+        return static_cast<int64_t>(whole);
+    return static_cast<int64_t>(ceil(ratio));
+}
+
 void sweep_Reset() {
     T_SweepState &sweep = gCircuit.mSweep;
     if (gRunMode != RUNMODE_SWEEP)
@@ -43,4 +56,8 @@ void sweep_Reset() {
     free(sweep.mListValues);
     sweep.mListValues = nullptr;
     sweep.mListCount = 0;
+    sweep.mDefined = 0;
+    sweep.mStepCount = 0;
+    sweep.mSave = 0;
+    sweep.mStats = 0;
 }

@@ -16,9 +16,15 @@ struct T_SweepState {
     int32_t mPointsPerDecade;
     double *mListValues; // values of a list sweep, from malloc
     int32_t mListCount;
+    int32_t mStepCount; // steps after the first: the sweep makes mStepCount + 1 runs
+    int16_t mSave;      // per-step copies of the report files
+    int16_t mStats;     // measurements presented against the swept value
 };
 
 // 1 when the step lies inside the sweep; the value is written even outside (not for a list).
 int16_t sweep_GetStepValue(int32_t inStep, double *outValue);
 double sweep_GetCurrentValue();
+// Steps after the first of a linear (ratio 0) or a span of decades (points per decade): the
+// ceiling with a few ulps of slack, so that 1.1/0.1 makes 11 and not 12. -1 beyond 32 bits.
+int64_t sweep_CountSteps(double inSpan, double inIncrement);
 void sweep_Reset();

@@ -16,6 +16,11 @@ int16_t directive_Options(T_SubcktDefinition *inDefinition, const char *inDirect
 int16_t directive_Param(const char *inScope, T_ParamValueArray *ioValues);
 int16_t directive_SetValue(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
 
+// Monte Carlo runs and imbalance location.
+int16_t directive_MonteCarlo(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues);
+int16_t directive_RunMonteCarlo(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues);
+int16_t directive_ImbalanceLocate(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues);
+
 // Analysis directives.
 int16_t directive_Tran(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
 int16_t directive_Ac(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);

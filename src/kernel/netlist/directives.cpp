@@ -108,8 +108,8 @@ struct T_HandlerEntry {
     T_DirectiveHandler mHandler;
 };
 
-// STANDIN: the handlers of the Monte Carlo and interface-level directives arrive
-// with the directives that own them; until then those directives are accepted and ignored.
+// STANDIN: the handlers of the interface-level directives arrive with the directives that own
+// them; until then those directives are accepted and ignored.
 constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_AC, directive_Ac},
     {NETLIST_KW_ARCHIVE, directive_Archive},
@@ -138,7 +138,7 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_HIGHLEVEL, nullptr},
     {NETLIST_KW_HIST, directive_Hist},
     {NETLIST_KW_IMAXJUNC, directive_Imaxjunc},
-    {NETLIST_KW_IMBALANCELOCATE, nullptr},
+    {NETLIST_KW_IMBALANCELOCATE, directive_ImbalanceLocate},
     {NETLIST_KW_INFO, directive_Info},
     {NETLIST_KW_INITIALTIME, directive_InitialTime},
     {NETLIST_KW_ITERACC, directive_Iteracc},
@@ -149,9 +149,9 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_LPRINTALL, directive_LprintAll},
     {NETLIST_KW_LRISEDUAL, nullptr},
     {NETLIST_KW_LUFREQ, directive_Lufreq},
-    {NETLIST_KW_MC, nullptr},
+    {NETLIST_KW_MC, directive_RunMonteCarlo},
     {NETLIST_KW_METHOD, directive_Method},
-    {NETLIST_KW_MONTECARLO, nullptr},
+    {NETLIST_KW_MONTECARLO, directive_MonteCarlo},
     {NETLIST_KW_OP, directive_Op},
     {NETLIST_KW_OPHELP, directive_OpHelp},
     {NETLIST_KW_PIVMIN, directive_Pivmin},

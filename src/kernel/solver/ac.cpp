@@ -172,11 +172,13 @@ int16_t ac_FactorPoint(int16_t *ioReorder, bool inCheckTolerances) {
     }
 }
 
+bool ac_HasSource() {
+    return vsource_HasAcSource() || isource_HasAcSource() || hdlside_GetSourceQuantityMode() == 1;
+}
+
 int16_t ac_Run(void *) {
-    bool hasSource =
-        vsource_HasAcSource() || isource_HasAcSource() || hdlside_GetSourceQuantityMode() == 1;
     // Without analog unknowns there is no matrix, and no source either.
-    if (!hasSource || gSolver.mMatrix == nullptr) {
+    if (!ac_HasSource() || gSolver.mMatrix == nullptr) {
         KORVA_Error("unable to run an AC analysis (no small signal source defined)\n");
         return 0;
     }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kernel/core/analysis_settings.h"
+
 // The kind of run in progress.
 enum RunMode : int32_t {
     RUNMODE_PLAIN = 0,
@@ -18,3 +20,18 @@ extern RunMode gRunMode;
 
 // The current run's value of a Monte Carlo parameter, or the parameter's own value.
 double mc_ParameterValue(int32_t inIndex);
+
+// The settings reset of a load: the defaults of .RUNMONTECARLO and .IMBALANCELOCATE and an
+// empty parameter table.
+void mc_ResetSettings();
+void mc_FreeParameters();
+// Appends a .MONTECARLO parameter; 0 when out of memory.
+int16_t mc_AddParameter(int16_t inGroup, int32_t inParamIndex, double inNominal, double inTolerance,
+                        int32_t inDistribution);
+// The working copy that a multi-run draws into, made from the loaded circuit's table and kept
+// across its reloads; 0 when out of memory.
+int16_t mc_BeginRuns();
+void mc_EndRuns();
+const T_McParameter *mc_GetRunParameters(int32_t *outCount);
+// Draws new current values: one draw per group of parameters of one directive.
+void mc_RandomizeParameters();

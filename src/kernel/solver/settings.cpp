@@ -13,6 +13,7 @@
 #include "kernel/results/output.h"
 #include "kernel/shell/preferences.h"
 #include "kernel/solver/breaks.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "korva/plugin.h"
 #include "korva/tolerances.h"
@@ -100,8 +101,8 @@ void resetForLoad() {
     resetInterfaces();
 
     sweep_Reset();
-    // STANDIN: the run index, the Monte Carlo and matching settings and the analog-break flag
-    // are reset here once the multi-run drivers exist.
+    mc_ResetSettings();
+    // STANDIN: the analog-break flag is reset here once its owner exists.
     o.mCreateHisFile = 0;
     c.mTransient.mTraceBreak = 1;
     // The archive of the last load is forgotten, and its .MAP mappings.
@@ -116,8 +117,11 @@ void resetForLoad() {
     output_ResetTable(&gOutputTable);
     output_ResetExportSettings();
     resetWarnings();
-    gRunState.mRunIndex = 0;
-    gRunState.mRunCount = 1;
+    // A multi-run sets its run before the reload: plug-ins ask for it while they elaborate.
+    if (gRunMode == RUNMODE_PLAIN) {
+        gRunState.mRunIndex = 0;
+        gRunState.mRunCount = 1;
+    }
 }
 
 void resetConductances() {

@@ -138,8 +138,6 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".NODESET V(OUT)=0",
         ".PRINT NOISE V(1) I(R1)",
         ".PLOT TRAN V(1) (0,5) Max=3",
-        ".STEP R1 1 10 1",
-        ".PARAMSWEEP R1 LIST 1 2",
         ".CONNECT A B",
         ".PARAM W=1u",
     };
@@ -161,6 +159,8 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".MEAS TRAN RISE TRIG V(IN) VAL=0.5 RISE=1 TARG=V(OUT)",
         ".MEAS TRAN X PARAM=(V(A)+2*(3))",
         ".MEAS AC G MAX VDB(OUT) V(A)=1 V(A,B)=V(C) MAX(V(A,B))",
+        ".STEP R1 1 10 1",
+        ".PARAMSWEEP R1 LIST 1 2",
     };
     for (const char *entry : judged) {
         auto [out, err] = captured([&] { netlist_ParseEntry(nullptr, nullptr, nullptr, entry); });

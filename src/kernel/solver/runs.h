@@ -1,0 +1,19 @@
+// What the sweep and the Monte Carlo loops share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kernel/solver/montecarlo.h"
+
+// Runs the analysis of the kind through its front end; 1 when it reached its end.
+int16_t runs_RunAnalysis(int16_t inKind, int16_t inSuperpose);
+// The per-run file suffix: the kind's ("_tr") and the loop's ("_sw", "_mc").
+std::string runs_FileSuffix(int16_t inKind, const char *inLoop);
+// Copies the circuit's report, operating-point and log files to the output base name with the
+// suffix and the number; 1 when every existing one was copied.
+int16_t runs_SaveRunFiles(const std::string &inSuffix, const char *inNumber);
+// Closes and reloads the circuit in the run mode; on failure the mode is plain again.
+int16_t runs_Reload(const std::string &inNetlist, RunMode inMode);
+// The final nominal reload and the kind's extra result formats; 1 when both worked.
+int16_t runs_Finish(int16_t inKind, const std::string &inNetlist);

@@ -1,0 +1,194 @@
+// Parameter sweeps run by the batch launcher: one superposed run per step in the master file
+// and its SPICE3 export, the per-step copies of the report files and the per-run measurement
+// table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "result_file.h"
+#include "run.h"
+#include "support/ngspice.h"
+#include "support/scratch.h"
+
+namespace {
+
+class Runs : public CircuitTest {
+protected:
+    // The rows of the column, one list per run: a run starts where the abscissa goes back.
+    std::vector<std::vector<T_Row>> runsOf(const std::string &inPath, const char *inName) {
+        std::vector<std::vector<T_Row>> runs;
+        for (const T_Row &row : readColumn(inPath, inName)) {
+            if (runs.empty() || row.time < runs.back().back().time)
+                runs.emplace_back();
+            runs.back().push_back(row);
+        }
+        return runs;
+    }
+
+    // The (swept value, measurement) rows of the per-run measurement table.
+    std::vector<std::vector<double>> tableRows(const std::string &inPath) {
+        std::vector<std::vector<double>> rows;
+        std::istringstream lines(readFile(inPath));
+        std::string line;
+        for (int header = 0; header < 3 && std::getline(lines, line); header++) {
+        }
+        double swept = 0.0;
+        double value = 0.0;
+        while (lines >> swept >> value)
+            rows.push_back({swept, value});
+        return rows;
+    }
+};
+
+TEST_F(Runs, ListSweepOfADividerGivesOnePlotPerValue) {
+    std::string netlist = copy("step_divider.cir");
+    T_Run result = runLauncher(mDirectory, {"-b", "-s", "-d", netlist});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    auto runs = runsOf(mDirectory + "/step_divider.dmf", "V(OUT)");
+    ASSERT_EQ(runs.size(), 2u);
+    const double upper[] = {1e3, 3e3};
+    for (size_t r = 0; r < runs.size(); r++) {
+        ASSERT_EQ(runs[r].size(), 6u);
+        for (const T_Row &row : runs[r]) {
+            double expected = row.time * 3e3 / (upper[r] + 3e3);
+            EXPECT_NEAR(row.value, expected, 1e-9 * fabs(expected) + 1e-15) << r;
+        }
+    }
+    std::string raw = readFile(mDirectory + "/step_divider.raw");
+    size_t plots = 0;
+    for (size_t at = raw.find("No. Points: 6"); at != std::string::npos;
+         at = raw.find("No. Points: 6", at + 1))
+        plots++;
+    EXPECT_EQ(plots, 2u);
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    std::string out = ngspice::runDeck("* load\n.control\nload " + mDirectory +
+                                       "/step_divider.raw\nsetplot dc1\nprint v(out)\n"
+                                       "setplot dc2\nprint v(out)\n.endc\n.end\n");
+    auto rows = ngspice::rows(out);
+    ASSERT_EQ(rows.size(), 12u) << out;
+    for (size_t k = 0; k < rows.size(); k++) {
+        double source = static_cast<double>(k % 6);
+        EXPECT_NEAR(rows[k][0], source * 3e3 / (upper[k / 6] + 3e3), 1e-9) << k;
+    }
+}
+
+TEST_F(Runs, LinearSweepOfAnRcKeepsEachStepsReport) {
+    std::string netlist = copy("step_rc.cir");
+    T_Run result = runLauncher(mDirectory, {"-b", "-s", "-t", netlist});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    auto runs = runsOf(mDirectory + "/step_rc.tmf", "V(OUT)");
+    ASSERT_EQ(runs.size(), 3u);
+    for (size_t r = 0; r < runs.size(); r++) {
+        double tau = 1e3 * static_cast<double>(r + 1) * 1e-9;
+        EXPECT_NEAR(runs[r].back().time, 10e-6, 1e-12);
+        for (const T_Row &row : runs[r])
+            EXPECT_NEAR(row.value, 1.0 - exp(-row.time / tau), 0.01) << r << " at " << row.time;
+    }
+    for (int k = 1; k <= 3; k++)
+        EXPECT_TRUE(
+            pathExists(mDirectory + "/step_rc-korva/step_rc_tr_sw_" + std::to_string(k) + ".rpt"))
+            << k;
+    EXPECT_FALSE(pathExists(mDirectory + "/step_rc-korva/step_rc_tr_sw_4.rpt"));
+}
+
+TEST_F(Runs, StepCountsEndOnTheStopValueOrPastIt) {
+    struct Case {
+        const char *sweep;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"P 0 1 0.3", {0, 0.3, 0.6, 0.9, 1.2}},
+        {"P 0 1.1 0.1", {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1}},
+        {"P 10 1 3", {10, 7, 4, 1}},
+        {"P 1 100 DEC 1", {1, 10, 100}},
+        {"P LIST 0.5", {0.5}},
+    };
+    std::string fixture =
+        readFile(std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/step_count.cir");
+    for (const Case &c : cases) {
+        std::string netlist = fixture;
+        netlist.replace(netlist.find("P 0 1.1 0.1"), 11, c.sweep);
+        std::string path = write("step_count.cir", netlist);
+        T_Run result = runLauncher(mDirectory, {"-b", "-s", "-o", path});
+        ASSERT_EQ(result.status, 0) << c.sweep << result.out << result.err;
+        auto rows = tableRows(mDirectory + "/step_count.op.mes.icd");
+        ASSERT_EQ(rows.size(), c.values.size()) << c.sweep;
+        for (size_t k = 0; k < rows.size(); k++) {
+            EXPECT_NEAR(rows[k][0], c.values[k], 1e-9 * fabs(c.values[k]) + 1e-12) << c.sweep;
+            EXPECT_NEAR(rows[k][1], c.values[k], 1e-6 * fabs(c.values[k]) + 1e-12) << c.sweep;
+        }
+    }
+}
+
+TEST_F(Runs, SweepOptionWithoutASweepFails) {
+    std::string netlist = copy("divider_measure.cir");
+    T_Run result = runLauncher(mDirectory, {"-b", "-s", "-o", netlist});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE((result.out + result.err).find("no .STEP or .PARAMSWEEP directive"),
+              std::string::npos)
+        << result.out << result.err;
+}
+
+} // namespace
+
+namespace {
+
+// The values of the parameter printed in every run header after the nominal one.
+std::vector<double> drawnValues(const std::string &inReport, const std::string &inName) {
+    std::vector<double> values;
+    std::istringstream lines(inReport);
+    std::string line;
+    bool nominal = true;
+    while (std::getline(lines, line)) {
+        if (line.rfind("### Monte Carlo Analysis, run ", 0) == 0)
+            nominal = false;
+        size_t at = line.find("    " + inName + " ");
+        if (!nominal && at == 0 && line.find(" = ") != std::string::npos)
+            values.push_back(std::stod(line.substr(line.find(" = ") + 3)));
+    }
+    return values;
+}
+
+TEST_F(Runs, MonteCarloDrawsFollowTheirDistribution) {
+    struct Case {
+        const char *distribution;
+        double sigma;
+        double limit;
+    };
+    for (const Case &c : {Case{"GAUSSIAN", 100.0, 400.0}, Case{"UNIFORM", 57.735, 100.0}}) {
+        std::string netlist =
+            readFile(std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/mc_divider.cir");
+        netlist.replace(netlist.find("GAUSSIAN"), 8, c.distribution);
+        std::string path = write("mc_divider.cir", netlist);
+        T_Run result = runLauncher(mDirectory, {"-b", "-m", "-o", path});
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        std::string report = readFile(mDirectory + "/mc_divider.mc");
+        EXPECT_NE(report.find("### Monte Carlo Analysis, nominal run"), std::string::npos);
+        std::vector<double> values = drawnValues(report, "RVAL");
+        ASSERT_EQ(values.size(), 400u) << c.distribution;
+        size_t seeds = 0;
+        for (size_t at = report.find("random seed"); at != std::string::npos;
+             at = report.find("random seed", at + 1))
+            seeds++;
+        EXPECT_EQ(seeds, 400u);
+        double sum = 0.0;
+        for (double v : values) {
+            sum += v;
+            EXPECT_LE(fabs(v - 1e3), c.limit * (1 + 1e-5)) << c.distribution;
+        }
+        double mean = sum / values.size();
+        double squares = 0.0;
+        for (double v : values)
+            squares += (v - mean) * (v - mean);
+        EXPECT_NEAR(mean, 1e3, 15.0) << c.distribution;
+        EXPECT_NEAR(sqrt(squares / values.size()), c.sigma, 0.12 * c.sigma) << c.distribution;
+        EXPECT_NE(report.find("Distribution of VOUT"), std::string::npos) << c.distribution;
+        EXPECT_NE(report.find("    Nominal value     :  3.750000e+00"), std::string::npos);
+    }
+}
+
+} // namespace
