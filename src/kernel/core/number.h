@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "korva/plugin.h"
 #include "korva/numbers.h"
+#include "korva/plugin.h"
+
+// 2 pi, one value for every analysis and transform.
+constexpr double kTwoPi = 6.283185307179586;
 
 // Reads a decimal number after optional white space: an optional sign, digits with an optional
 // point, an optional exponent. Infinity, NaN and hexadecimal forms are not numbers here. False

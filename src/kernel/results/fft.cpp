@@ -9,12 +9,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "kernel/core/number.h"
 #include "kernel/viewer/trace.h"
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kSin60 = 0.8660254037844386;
 constexpr double kFifthTurn = -1.2566370614359172; // -2 pi / 5
 constexpr int32_t kLargestFactor = 99;

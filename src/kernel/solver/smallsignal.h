@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "kernel/core/number.h"
+
 // The angular frequency 2 pi f of the present AC or noise point.
 extern double gSmallSignalOmega;
-
-// 2 pi as the small-signal analyses use it.
-constexpr double kTwoPi = 6.283185307179586;
 
 // Degrees Celsius to kelvin.
 constexpr double kKelvinOffset = 273.15;

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/number.h"
 #include "kernel/results/fft.h"
 #include "korva/messages.h"
 #include "korva/pools.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kSqrt2 = 1.4142135623730951;
 constexpr size_t kFileBufferSize = 1024;
 
