@@ -301,10 +301,12 @@ TEST_F(ControlledCircuit, VoltageControlledCapacitorChargesAndLoadsAc) {
         ASSERT_EQ(result.status, 0) << method << result.out << result.err;
         std::vector<T_Row> rows = readColumn(mDirectory + "/vccap.tmf", "V(OUT)");
         ASSERT_FALSE(rows.empty()) << method;
-        for (const T_Row &row : rows)
-            if (row.time > 1e-9)
+        for (const T_Row &row : rows) {
+            if (row.time > 1e-9) {
                 EXPECT_NEAR(row.value, 1.0 - std::exp(-(row.time - 0.5e-9) / kTau), 0.005)
                     << method << row.time;
+            }
+        }
         EXPECT_GT(rows.back().value, 0.99) << method;
     }
     std::string netlist =

@@ -15,8 +15,6 @@
 #include "result_file.h"
 #include "run.h"
 
-namespace {
-
 class Faults : public CircuitTest {
 protected:
     // The RC circuit as NAME.nsx with its pattern file NAME.pat holding the directives.
@@ -85,8 +83,6 @@ TEST_F(Faults, BreakDumpsNeverReplaceTheCircuitNorLeaveItsFolder) {
             << result.out << result.err;
     }
 }
-
-} // namespace
 
 // Each fails with its own message and exit 1, and no run says it completed.
 TEST_F(Faults, FailuresAreNeverReportedAsSuccess) {

@@ -4,7 +4,7 @@
 
 #include "models/controlled/outputs.h"
 
-constexpr T_LawForm kElementForm = {'G', false};
+constexpr T_LawForm kElementForm = {'G', false, false};
 
 struct T_ControlledElement {
     T_CurrentOutput mSource;

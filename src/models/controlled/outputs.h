@@ -65,7 +65,7 @@ void ctsource_StampCurrentTaps(const T_TapCells &inTaps, const double *inSlopes,
 void ctsource_Free(T_DeviceInstance *ioInstance);
 
 // The ideal gain stages (E): the amplifier and the ratio source.
-constexpr T_LawForm kGainStageForm = {'E', false};
+constexpr T_LawForm kGainStageForm = {'E', false, false};
 
 // The line of an ideal gain stage: its law emptied, the controlling pair from the first
 // item on, then every later item handed to inRest (void (T_ParamValue *)); false after the
