@@ -20,8 +20,13 @@ constexpr double kAngleFactor = 0.00019175345033660654;  // 2 pi / 32767
 
 uint32_t sState = 1;
 
+// The clock plus two draws: with one 15-bit draw the seeds of a Monte Carlo series, each drawn
+// from the run before, could take only 32768 values within a second and fell into short cycles
+// that repeated the same runs.
 uint32_t timeSeed() {
-    return static_cast<uint32_t>(time(nullptr)) + KORVA_Random();
+    uint32_t high = static_cast<uint32_t>(KORVA_Random());
+    uint32_t low = static_cast<uint32_t>(KORVA_Random());
+    return static_cast<uint32_t>(time(nullptr)) + (high << 15 | low);
 }
 
 } // namespace
