@@ -183,8 +183,7 @@ const char *KORVA_GetNetName(int32_t inIndex) {
     return node != nullptr ? node->mName : nullptr;
 }
 
-// STANDIN: the shell's exported getters arrive with the exported kernel API, which takes this one
-// over.
+// Exported for plug-ins that bind controlling nets and sources by name.
 int32_t KORVA_GetAnalogNodeIndex(const char *inName) {
     if (inName == nullptr)
         return -1;

@@ -269,8 +269,8 @@ T_DeviceInstance *vsource_FindByName(const char *inKey) {
     return sourcesFindByName(sVoltageSources, inKey);
 }
 
-// STANDIN: the shell's exported getters arrive with the exported kernel API, which takes this one
-// over. Only V, E and H instances are found: another family's index would name a record here.
+// Exported for plug-ins that bind controlling sources by name. Only V, E and H instances are
+// found: another family's index would name a record here.
 T_DeviceInstance *KORVA_GetVInstanceByName(const char *inName) {
     return inName != nullptr ? vsource_FindByName(inName) : nullptr;
 }

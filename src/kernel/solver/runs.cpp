@@ -93,7 +93,8 @@ int16_t runs_Reload(const std::string &inNetlist, RunMode inMode) {
 
 int16_t runs_Finish(int16_t inKind, const std::string &inNetlist) {
     // STANDIN: the re-extraction of the other kinds' traces and the redraw of the analysis
-    // window come with the waveform windows.
+    // window come with the waveform windows; the ASCII copy of a saving series' master trace
+    // file waits for the binary-to-ASCII waveform conversion.
     if (!runs_Reload(inNetlist, RUNMODE_PLAIN))
         return 0;
     return output_ExportAfterAnalysis(inKind, gCircuit.mOptions.mDigits);
@@ -133,8 +134,6 @@ int16_t runs_RunSweep(int16_t inKind) {
         if (nominal.mSave && !runs_SaveRunFiles(suffix, ("_" + std::to_string(k + 1)).c_str()))
             failed = true;
     }
-    // STANDIN: the ASCII copy of the master trace file of a saving sweep waits for the
-    // binary-to-ASCII waveform conversion.
     if (!runs_Finish(inKind, netlist))
         return 0;
     if (statistics && nominal.mStats && !gBatchMode)
@@ -201,8 +200,6 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
         if (gRunMode == RUNMODE_PLAIN)
             break;
     }
-    // STANDIN: the ASCII copy of the master trace file of a saving series waits for the
-    // binary-to-ASCII waveform conversion.
     if (!runs_Finish(inKind, netlist)) {
         mc_EndRuns();
         return 0;

@@ -87,7 +87,7 @@ struct T_ControlLaw {
 
 // The empty law of a new instance: dimension 1, scale and multiplier 1.
 void ctlaw_Init(T_ControlLaw *outLaw);
-// Reads the control specification of an instance line; false after the error.
+// Reads the inputs and the law of an instance line; false after the error.
 bool ctlaw_ReadInstanceParameters(T_ControlLaw *ioLaw, const char *inInstance, const char *inScope,
                                   const T_ParamValueArray *inParams, const T_LawForm &inForm);
 // The controlling inputs alone, from the item at inFrom on; *outNext is the item after them.

@@ -1,4 +1,4 @@
-// Reading the control specification of a controlled-source line. Items come as the kernel
+// Reading the inputs and the law of a controlled-source line. Items come as the kernel
 // evaluated them; keywords compare without regard to case. The first rule that matches an
 // item takes it (and the items it consumes); an item no rule takes is ignored with a warning.
 #include <climits>
