@@ -191,4 +191,62 @@ TEST_F(Runs, MonteCarloDrawsFollowTheirDistribution) {
     }
 }
 
+// The circuit of the calibration runs: a divider with an RC at its output, so both printed
+// signals have a shape; the resistor and the .CALIBRATE line vary per run.
+std::string calibratedCircuit(const char *inResistor, const char *inCalibrate) {
+    return std::string("* calibration against a reference run\n"
+                       "V1 IN 0 PWL(0 0 1u 1)\n"
+                       "R1 IN OUT ") +
+           inResistor +
+           "\nR2 OUT 0 3k\nC1 OUT 0 1n\n"
+           ".TRAN 50n 5u\n.PRINT TRAN V(IN) V(OUT)\n" +
+           inCalibrate + "\n.END\n";
+}
+
+TEST_F(Runs, CalibrationComparesEverySignalWithTheReference) {
+    std::string netlist = write("rc.cir", calibratedCircuit("1k", ""));
+    T_Run reference = runLauncher(mDirectory, {"-b", "-t", netlist});
+    ASSERT_EQ(reference.status, 0) << reference.out << reference.err;
+    write("ref.tmf", readFile(mDirectory + "/rc.tmf"));
+    // Unquoted, the name reaches the kernel upper case.
+    const std::string calibrate = ".CALIBRATE TRAN ref.tmf TOL=1% AUTO=";
+    struct {
+        const char *resistor;
+        const char *automatic;
+        bool outPasses;
+    } cases[] = {{"1k", "ON", true}, {"1.1k", "ON", false}, {"1.1k", "OFF", true}};
+    for (const auto &c : cases) {
+        std::string report = mDirectory + "/rc.calib";
+        remove(report.c_str());
+        write("rc.cir", calibratedCircuit(c.resistor, (calibrate + c.automatic).c_str()));
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        ASSERT_EQ(result.status, 0) << c.resistor << result.out << result.err;
+        if (std::string(c.automatic) == "OFF") {
+            EXPECT_FALSE(pathExists(report));
+            continue;
+        }
+        std::string text = readFile(report);
+        EXPECT_NE(text.find("Compared signals: 2"), std::string::npos) << text;
+        size_t in = text.find("V(IN)");
+        size_t out = text.find("V(OUT)");
+        ASSERT_NE(in, std::string::npos) << text;
+        ASSERT_NE(out, std::string::npos) << text;
+        EXPECT_EQ(text.compare(text.find(':', in) - 6, 6, "passed"), 0) << text;
+        EXPECT_EQ(text.compare(text.find(':', out) - 6, 6, c.outPasses ? "passed" : "FAILED"), 0)
+            << c.resistor << text;
+    }
+}
+
+TEST_F(Runs, CalibrationWithoutItsReferenceWritesNoReport) {
+    std::string netlist =
+        write("rc.cir", calibratedCircuit("1k", ".CALIBRATE TRAN 'missing.tmf' TOL=1% AUTO=ON"));
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    EXPECT_NE((result.out + result.err)
+                  .find("(.CALIBRATE) Unable to find " + mDirectory + "/missing.tmf file"),
+              std::string::npos)
+        << result.out << result.err;
+    EXPECT_FALSE(pathExists(mDirectory + "/rc.calib"));
+    EXPECT_TRUE(pathExists(mDirectory + "/rc.tmf"));
+}
+
 } // namespace

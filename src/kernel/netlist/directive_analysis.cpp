@@ -14,9 +14,11 @@
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
 #include "kernel/netlist/lookups.h"
+#include "kernel/solver/calibration.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -553,11 +555,21 @@ int16_t directive_Calibrate(T_SubcktDefinition *inDefinition, T_ParamValueArray 
     }
     T_CalibrationSettings &calibration = gCircuit.mCalibration;
     calibration.mAnalysis = ANALYSIS_TRAN;
-    text_Format(calibration.mFile, sizeof calibration.mFile, "%s", file->mText);
+    // A relative reference names a file beside the netlist; an unquoted name arrives upper
+    // case, so the file is looked up without regard to case.
+    std::string reference = file->mText;
+    char netlist[KORVA_PATH_SIZE];
+    if (!reference.empty() && !platform_IsSeparator(reference.front()) &&
+        file_BuildCircuitFileName(netlist, nullptr) == 0)
+        reference = platform_JoinPath(platform_ParentDir(netlist), reference);
+    std::string found;
+    if (platform_FindFileIgnoringCase(reference.c_str(), found))
+        reference = found;
+    text_Format(calibration.mFile, sizeof calibration.mFile, "%s", reference.c_str());
     calibration.mTolerance = tolerance->mValue;
     calibration.mAuto = strcmp(automatic->mText, "ON") == 0 ? 1 : 0;
     calibration.mRequested = 1;
-    // STANDIN: the calibration run is not built yet; its hook is installed here once it exists.
+    calibration.mSignalTolerance = calibration_SignalTolerance;
     file_BuildCircuitFileName(calibration.mResultFile, ".tmf");
     file_BuildCircuitFileName(calibration.mReportFile, ".calib");
     return 1;

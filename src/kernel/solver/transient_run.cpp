@@ -20,6 +20,7 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/breaks.h"
+#include "kernel/solver/calibration.h"
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/montecarlo.h"
@@ -177,7 +178,9 @@ int16_t transient_Finish(int16_t inAsk) {
     viewer_EndAnalysis(kAnalysisTransient, sTransientRunWindow, sContext);
     sTransientRunWindow = nullptr;
     sContext = nullptr;
-    // STANDIN: a .CALIBRATE run compares its result here once calibration exists.
+    if (gCircuit.mCalibration.mRequested && gCircuit.mCalibration.mAuto &&
+        gCircuit.mCalibration.mSignalTolerance != nullptr)
+        calibration_Run(gCircuit.mCalibration);
     hook_Run(kHookPostTransient);
     if (gRunMode == RUNMODE_SWEEP)
         hook_Run(kHookPostSweep);

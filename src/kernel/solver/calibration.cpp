@@ -1,0 +1,129 @@
+// .CALIBRATE: the finished transient's master file against a reference result, signal by
+// signal, through the waveform library's comparison; the verdicts go to "<circuit>.calib".
+#include "kernel/solver/calibration.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "kernel/core/analysis_settings.h"
+#include "kernel/core/circuit.h"
+#include "kernel/core/file.h"
+#include "kernel/core/report.h"
+#include "kernel/shell/editor.h"
+#include "kernel/shell/frame.h"
+#include "kernel/solver/mixed_standin.h"
+#include "kernel/solver/tolerance.h"
+#include "waves/waves.h"
+
+namespace {
+
+constexpr int32_t kCalibrationMessageSize = 260;
+
+double calibration_NamedTolerance(const char *inName) {
+    const T_Tolerance *tolerance = tolerance_Instantiate(inName);
+    return tolerance != nullptr ? tolerance->mValue : 0.0;
+}
+
+double calibration_QuantityTolerance(int32_t inNode) {
+    for (int32_t i = 0; i < ams_GetQuantityCount(); i++) {
+        T_AmsEntry quantity = ams_GetQuantity(i);
+        if (quantity.mUnknown == inNode)
+            return quantity.mTolerance;
+    }
+    return 0.0;
+}
+
+// Reads one file into its set; on failure the library's text is reported and the set freed.
+bool calibration_Read(const char *inPath, T_WavesCompareData *ioData, int32_t *outSignals) {
+    char message[kCalibrationMessageSize] = "";
+    int32_t points = 0;
+    WAVES_CompareInitializeData(ioData);
+    if (WAVES_CompareReadData(inPath, ioData, outSignals, &points, message,
+                              kCalibrationMessageSize))
+        return true;
+    KORVA_Error("%s\n", message);
+    WAVES_CompareDeleteDataMember(ioData);
+    return false;
+}
+
+// The report, checked as a result file: a write that failed names the file and leaves none.
+bool calibration_WriteReport(const char *inPath, int32_t inCompared,
+                             const T_WavesCompareData &inReference,
+                             const std::vector<T_WavesCompareResult> &inResults) {
+    FILE *report = fopen(inPath, "w");
+    if (report == nullptr) {
+        KORVA_Error("Cannot open the calibration report file %s\n", inPath);
+        return false;
+    }
+    fprintf(report, "\nCompared signals: %ld\n\n", static_cast<long>(inCompared));
+    WAVES_AnalyseCompareResults(inReference.mSignalCount, inReference.mPointCount, inResults.data(),
+                                report);
+    fputs("\n", report);
+    bool written = fflush(report) == 0 && ferror(report) == 0;
+    if (fclose(report) != 0)
+        written = false;
+    if (!written) {
+        KORVA_Error("unable to write file '%s'\n", inPath);
+        remove(inPath);
+    }
+    return written;
+}
+
+} // namespace
+
+double calibration_SignalTolerance(const char *inName, void *) {
+    if (inName == nullptr)
+        return 0.0;
+    if (strncasecmp(inName, "V(", 2) == 0)
+        return calibration_NamedTolerance("DEFAULT_VOLTAGE");
+    if (strncasecmp(inName, "I(", 2) == 0)
+        return calibration_NamedTolerance("DEFAULT_CURRENT");
+    int32_t node = nametable_GetIndex(&gCircuit.mAnalogNodes, "%s", inName);
+    if (node < 0)
+        return 0.0;
+    const T_AnalogNode *record = nametable_GetRecord(&gCircuit.mAnalogNodes, node);
+    if (record != nullptr && (record->mConnection & NODE_AMS_QUANTITY) != 0)
+        return calibration_QuantityTolerance(node);
+    return calibration_NamedTolerance("DEFAULT_TOLERANCE");
+}
+
+int16_t calibration_Run(const T_CalibrationSettings &inSettings) {
+    frame_SetPromptBarText("Calibration runs...");
+    if (!file_Exists(inSettings.mFile)) {
+        KORVA_Error("(.CALIBRATE) Unable to find %s file", inSettings.mFile);
+        return 0;
+    }
+    if (!file_Exists(inSettings.mResultFile)) {
+        KORVA_Error("(CALIBRATE) Unable to find %s file", inSettings.mResultFile);
+        return 0;
+    }
+    T_WavesCompareData reference;
+    T_WavesCompareData result;
+    int32_t referenceSignals = 0;
+    int32_t resultSignals = 0;
+    if (!calibration_Read(inSettings.mFile, &reference, &referenceSignals))
+        return 0;
+    if (!calibration_Read(inSettings.mResultFile, &result, &resultSignals)) {
+        WAVES_CompareDeleteDataMember(&reference);
+        return 0;
+    }
+    std::vector<T_WavesCompareResult> results(static_cast<size_t>(referenceSignals));
+    char message[kCalibrationMessageSize] = "";
+    bool written = false;
+    if (!WAVES_CompareAllSignals(&reference, &result, inSettings.mSignalTolerance,
+                                 inSettings.mTolerance, nullptr, results.data(), message,
+                                 kCalibrationMessageSize))
+        KORVA_Error("%s\n", message);
+    else
+        written = calibration_WriteReport(
+            inSettings.mReportFile, std::min(referenceSignals, resultSignals), reference, results);
+    WAVES_CompareDeleteDataMember(&reference);
+    WAVES_CompareDeleteDataMember(&result);
+    if (!written)
+        return 0;
+    editor_OpenFile(inSettings.mReportFile, 1);
+    return 1;
+}
