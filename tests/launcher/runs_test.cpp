@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "op_file.h"
 #include "result_file.h"
 #include "run.h"
 #include "support/ngspice.h"
@@ -189,6 +190,40 @@ TEST_F(Runs, MonteCarloDrawsFollowTheirDistribution) {
         EXPECT_NE(report.find("Distribution of VOUT"), std::string::npos) << c.distribution;
         EXPECT_NE(report.find("    Nominal value     :  3.750000e+00"), std::string::npos);
     }
+}
+
+TEST_F(Runs, MonteCarloSavedCopiesHoldEachRunsOperatingPoint) {
+    std::string netlist =
+        readFile(std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/mc_divider.cir");
+    netlist.replace(netlist.find("400"), 3, "3 SAVE=YES");
+    std::string path = write("mc_divider.cir", netlist);
+    T_Run result = runLauncher(mDirectory, {"-b", "-m", "-o", path});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<double> values = drawnValues(readFile(mDirectory + "/mc_divider.mc"), "RVAL");
+    ASSERT_EQ(values.size(), 3u);
+    std::string copies = mDirectory + "/mc_divider-korva/mc_divider_op_mc";
+    EXPECT_NEAR(nodeVoltage(readFile(copies + ".op"), "OUT"), 3.75, 1e-6);
+    for (size_t k = 0; k < values.size(); k++) {
+        std::string op = readFile(copies + "_" + std::to_string(k + 1) + ".op");
+        EXPECT_NEAR(nodeVoltage(op, "OUT"), 5 * 3e3 / (values[k] + 3e3), 1e-5) << k;
+        EXPECT_TRUE(pathExists(copies + "_" + std::to_string(k + 1) + ".rpt")) << k;
+    }
+}
+
+TEST_F(Runs, MonteCarloTransientExportsTheNominalAndEveryRun) {
+    std::string path = write("mc_rc.cir", "* RC drawn anew per run\nV1 IN 0 PWL(0 0 1u 1)\n"
+                                          "R1 IN OUT RVAL\nC1 OUT 0 1n\n.PARAM RVAL=1k\n"
+                                          ".MONTECARLO RVAL TOL 0.1 UNIFORM\n"
+                                          ".RUNMONTECARLO 3\n.OPTIONS RAWBIN\n"
+                                          ".TRAN 100n 2u\n.PRINT TRAN V(OUT)\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-m", "-t", path});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string raw = readFile(mDirectory + "/mc_rc.raw");
+    size_t plots = 0;
+    for (size_t at = raw.find("Plotname: "); at != std::string::npos;
+         at = raw.find("Plotname: ", at + 1))
+        plots++;
+    EXPECT_EQ(plots, 4u);
 }
 
 // The circuit of the calibration runs: a divider with an RC at its output, so both printed
