@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "korva/plugin.h"
+#include "korva/z3av.h"
 #include "korva_export.h"
 
 /* Creates the internal net named by the two texts run together; its node index, or -1. */
@@ -23,5 +24,64 @@ KORVA_EXPORT int32_t KORVA_GetNumberOfAnalogNodes(void);
 KORVA_EXPORT double KORVA_GetFTemperature(void);
 /* The current value of a .PARAM entry, 0 when the index names none. */
 KORVA_EXPORT double KORVA_GetDotParamValue(int32_t inIndex);
+
+/* Hosts' queries of the loaded circuit. Failure values differ by family: counts give -1 and
+   texts "" without a circuit; getters with an out-parameter give 1 and leave it untouched;
+   lookups give -1. Texts returned live until the circuit is closed; texts copied into a
+   caller's buffer without a size take at most 1,023 characters and the NUL. */
+
+/* Signals are the analog nodes 1..n, then the logic signals n+1..n+m (1-based). */
+KORVA_EXPORT int32_t KORVA_GetSignalCount(void);
+KORVA_EXPORT const char *KORVA_GetSignalAt(int32_t inIndex);
+KORVA_EXPORT int16_t KORVA_NetIsGlobal(const char *inName);
+KORVA_EXPORT int16_t KORVA_HasGlobalVerilogNet(void);
+/* The last solution's voltage of node 0..n. */
+KORVA_EXPORT int16_t KORVA_GetNodeVoltage(int32_t inIndex, double *outValue);
+
+/* Logic signals by index 0..m-1. */
+KORVA_EXPORT int32_t KORVA_GetLogicSignalIndex(const char *inName);
+KORVA_EXPORT const char *KORVA_GetLogicSignalNamePtr(int32_t inIndex);
+/* The value type of a VHDL signal, 1 for a Verilog one, -1 otherwise. */
+KORVA_EXPORT int32_t KORVA_GetLogicSignalType(int32_t inIndex);
+/* LANG_VERILOG, LANG_VHDL or both. */
+KORVA_EXPORT int32_t KORVA_GetLogicSignalLanguage(int32_t inIndex);
+/* The logic code of a LOG or STRENGTH value, the integer of an ENUM or INT value, else -1. */
+KORVA_EXPORT int32_t KORVA_GetLogicSignalInteger(int32_t inIndex);
+KORVA_EXPORT double KORVA_GetLogicSignalReal(int32_t inIndex);
+/* The newest driver of a driven signal, else null. */
+KORVA_EXPORT T_Z3AVHandle KORVA_GetDriverOfLogicSignalIndex(int32_t inIndex);
+/* Transactions on a driver after a delay or at an absolute time and delta cycle; 0 for a null
+   driver or without a circuit. */
+KORVA_EXPORT int16_t KORVA_ScheduleLogicDriverInteger(T_Z3AVHandle inDriver, int32_t inValue,
+                                                      double inDelay);
+KORVA_EXPORT int16_t KORVA_ScheduleLogicDriverReal(T_Z3AVHandle inDriver, double inValue,
+                                                   double inDelay);
+KORVA_EXPORT int16_t KORVA_ScheduleLogicDriverIntegerAbs(T_Z3AVHandle inDriver, int32_t inValue,
+                                                         double inAbsTime, int16_t inDeltaCycle);
+KORVA_EXPORT int16_t KORVA_ScheduleLogicDriverRealAbs(T_Z3AVHandle inDriver, double inValue,
+                                                      double inAbsTime, int16_t inDeltaCycle);
+
+/* Simple parts are the resistors, then the capacitors, then the inductors (1-based). */
+KORVA_EXPORT int32_t KORVA_GetPartCount(void);
+KORVA_EXPORT const char *KORVA_GetPartAt(int32_t inIndex);
+KORVA_EXPORT int32_t KORVA_GetNumberOfLogicNodes(void);
+KORVA_EXPORT int32_t KORVA_GetNumberOfResistors(void);
+KORVA_EXPORT int32_t KORVA_GetNumberOfCapacitors(void);
+KORVA_EXPORT int32_t KORVA_GetNumberOfInductors(void);
+KORVA_EXPORT int32_t KORVA_GetNumberOfBipolars(void);
+KORVA_EXPORT int32_t KORVA_GetNumberOfDiodes(void);
+KORVA_EXPORT int32_t KORVA_GetNumberOfJfets(void);
+KORVA_EXPORT int32_t KORVA_GetMosInstanceCount(void);
+KORVA_EXPORT int32_t KORVA_GetNumberOfMosTransistors(void);
+
+/* .PARAM entries; a null hierarchy or the global flag looks up the top level. */
+KORVA_EXPORT int32_t KORVA_GetDotParamCount(void);
+KORVA_EXPORT int32_t KORVA_GetDotParamIndex(const char *inHierarchy, const char *inName,
+                                            int16_t inGlobalScope);
+/* Null for an index that names no entry. */
+KORVA_EXPORT const char *KORVA_GetDotParamName(int32_t inIndex);
+/* Name, expression text and value, each when its pointer is not null; 1 for a bad index. */
+KORVA_EXPORT int16_t KORVA_GetDotParamAt(int32_t inIndex, char *outName, char *outExpression,
+                                         double *outValue);
 
 #endif

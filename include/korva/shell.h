@@ -23,8 +23,17 @@ KORVA_EXPORT const char *KORVA_GetPreferenceFile(void);
    the user's own choice is left out. */
 KORVA_EXPORT int16_t KORVA_GetSpiceFlavor(int16_t inDefaultsOnly);
 
-/* 1 when no circuit is loaded; otherwise 0, with the netlist's path copied into the buffer
-   (KORVA_PATH_SIZE) when that file still exists. */
+/* The release as 5.5, the revision, and "major.minor.revision" cut to the size (1 when
+   written, 0 for a null buffer or a size below 1). */
+KORVA_EXPORT void KORVA_GetVersion(double *outVersion);
+KORVA_EXPORT void KORVA_GetRevision(int32_t *outRevision);
+KORVA_EXPORT void KORVA_PRAXO_GetRevision(int32_t *outRevision);
+KORVA_EXPORT int16_t KORVA_GetVersionString(char *outBuffer, int16_t inBufferSize);
+KORVA_EXPORT void KORVA_BringToForeground(void);
+KORVA_EXPORT int16_t KORVA_IsCircuitLoaded(void);
+
+/* 0 with the netlist's path copied into the buffer (KORVA_PATH_SIZE); 1 when no circuit is
+   loaded or its netlist file is gone (the buffer untouched). */
 KORVA_EXPORT int16_t KORVA_GetCircuitPath(char *outPathName);
 
 /* Loads the netlist (null: reloads the loaded circuit); 1 when the circuit is loaded. */

@@ -257,6 +257,11 @@ char logic_GetSignalText(int32_t inSignal) {
     return signal != nullptr ? firstLetterOf(signal->mSnapshot) : '\0';
 }
 
+s_Z3AVValue logic_ReadSignalValue(int32_t inSignal) {
+    const T_LogicSignal *signal = logic_GetSignal(inSignal);
+    return signal != nullptr ? readSignal(signal) : s_Z3AVValue{};
+}
+
 char logic_ReadSignalText(int32_t inSignal) {
     const T_LogicSignal *signal = logic_GetSignal(inSignal);
     return signal != nullptr ? firstLetterOf(readSignal(signal)) : '\0';

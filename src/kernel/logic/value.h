@@ -24,6 +24,8 @@ void logic_ValueFromStrengthPair(s_Z3AVValue *outValue, const T_StrengthPair &in
 void logic_GetSignalStrengthPair(int32_t inSignal, T_StrengthPair *ioPair);
 void logic_ReadSignalStrengthPair(int32_t inSignal, T_StrengthPair *ioPair);
 char logic_GetSignalText(int32_t inSignal);
+// The signal's value read through its hook now (its stored value without one).
+s_Z3AVValue logic_ReadSignalValue(int32_t inSignal);
 char logic_ReadSignalText(int32_t inSignal);
 
 // Makes a kernel-owned value take the kind and payload of another value; a STR text is copied

@@ -168,10 +168,10 @@ int16_t session_DependenciesUnchanged() {
 }
 
 int16_t KORVA_GetCircuitPath(char *outPathName) {
-    if (!gSession.mLoaded)
+    // A netlist deleted since the load is no path to hand out: reported as a failure.
+    if (!gSession.mLoaded || !file_Exists(gSession.mNetlist))
         return 1;
-    if (file_Exists(gSession.mNetlist))
-        memcpy(outPathName, gSession.mNetlist, strlen(gSession.mNetlist) + 1);
+    memcpy(outPathName, gSession.mNetlist, strlen(gSession.mNetlist) + 1);
     return 0;
 }
 
