@@ -65,6 +65,9 @@ KORVA_EXPORT int16_t KORVA_ScheduleLogicDriverRealAbs(T_Z3AVHandle inDriver, dou
 KORVA_EXPORT int32_t KORVA_GetPartCount(void);
 KORVA_EXPORT const char *KORVA_GetPartAt(int32_t inIndex);
 KORVA_EXPORT int32_t KORVA_GetNumberOfLogicNodes(void);
+/* Analog nodes that are also logic signals; -1 after the error when one is driven by more
+   than one digital pin or straight from a clock or waveform source. */
+KORVA_EXPORT int32_t KORVA_GetNumberOfInterfaceNodes(void);
 KORVA_EXPORT int32_t KORVA_GetNumberOfResistors(void);
 KORVA_EXPORT int32_t KORVA_GetNumberOfCapacitors(void);
 KORVA_EXPORT int32_t KORVA_GetNumberOfInductors(void);

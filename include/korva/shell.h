@@ -36,6 +36,16 @@ KORVA_EXPORT int16_t KORVA_IsCircuitLoaded(void);
    loaded or its netlist file is gone (the buffer untouched). */
 KORVA_EXPORT int16_t KORVA_GetCircuitPath(char *outPathName);
 
+/* Rewrites a pattern file (null: the loaded circuit's ".pat"): every line beginning with the
+   prefix, without regard to case, becomes the replacement (or goes, for an empty one); without
+   such a line the replacement is appended. 0 done; 1 failed, the file unchanged. */
+KORVA_EXPORT int16_t KORVA_UpdatePatternFile(const char *inPath, const char *inPrefix,
+                                             const char *inReplacement);
+/* Replaces one directive of the loaded circuit's pattern file as the set-up dialogs do,
+   optionally saving its editor first and reloading it after; 1 done, 0 failed. */
+KORVA_EXPORT int16_t KORVA_UpdatePatternFileEx(const char *inPattern, const char *inReplacement,
+                                               int16_t inSave, int16_t inUpdate, int16_t inRevert);
+
 /* Loads the netlist (null: reloads the loaded circuit); 1 when the circuit is loaded. */
 KORVA_EXPORT int16_t KORVA_LoadCircuit(const char *inPathName);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <strings.h>
 
@@ -17,6 +18,8 @@
 #include "kernel/shell/editor.h"
 #include "kernel/shell/session.h"
 #include "kernel/viewer/dialogs.h"
+#include "korva/files.h"
+#include "korva/shell.h"
 
 namespace {
 
@@ -90,16 +93,15 @@ void copyReplacing(FILE *inPattern, FILE *ioOut, const char *inPrefix, const cha
         writeDirective(ioOut, inText);
 }
 
-} // namespace
-
-int16_t pattern_ReplaceDirectiveLines(const char *inPrefix, const char *inText) {
-    const char *path = gSession.mPattern;
-    FILE *pattern = fopen(path, "rb");
+// Writes the file anew through the copy function, from the old text to a temporary file
+// beside it that replaces it once complete; false after the error dialog, the file untouched.
+bool rewritePatternFile(const char *inPath, const std::function<void(FILE *, FILE *)> &inCopy) {
+    FILE *pattern = fopen(inPath, "rb");
     if (pattern == nullptr) {
-        viewer_ErrorDialog(path, VIEWER_TEXT_PATTERN_OPEN);
-        return 0;
+        viewer_ErrorDialog(inPath, VIEWER_TEXT_PATTERN_OPEN);
+        return false;
     }
-    std::string temporary = std::string(path) + ".tmpXXXXXX";
+    std::string temporary = std::string(inPath) + ".tmpXXXXXX";
     int descriptor = mkstemp(temporary.data());
     FILE *out = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
     if (out == nullptr) {
@@ -109,25 +111,76 @@ int16_t pattern_ReplaceDirectiveLines(const char *inPrefix, const char *inText) 
         }
         fclose(pattern);
         viewer_ErrorDialog(temporary.c_str(), VIEWER_TEXT_TEMPORARY_SAVE);
-        return 0;
+        return false;
     }
     struct stat status;
     bool done =
         fstat(fileno(pattern), &status) == 0 && fchmod(descriptor, status.st_mode & 07777) == 0;
-    if (inPrefix != nullptr)
-        copyReplacing(pattern, out, inPrefix, inText);
-    else if (inText != nullptr)
-        fputs(inText, out);
+    inCopy(pattern, out);
     fclose(pattern);
     done = done && !ferror(out) && fflush(out) == 0 && fsync(descriptor) == 0;
     done = fclose(out) == 0 && done;
-    done = done && rename(temporary.c_str(), path) == 0;
+    done = done && rename(temporary.c_str(), inPath) == 0;
     if (!done) {
         unlink(temporary.c_str());
         viewer_ErrorDialog(temporary.c_str(), VIEWER_TEXT_TEMPORARY_SAVE);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
+}
+
+// Every line that begins with the prefix (without regard to case) becomes the replacement,
+// or goes when there is none; without such a line the replacement is appended.
+void copyReplacingEvery(FILE *inPattern, FILE *ioOut, const char *inPrefix,
+                        const char *inReplacement) {
+    size_t prefixLength = strlen(inPrefix);
+    bool matched = false;
+    char *line = nullptr;
+    size_t capacity = 0;
+    while (getline(&line, &capacity, inPattern) > 0) {
+        if (beginsWithNoCase(line, inPrefix, prefixLength)) {
+            writeDirective(ioOut, inReplacement);
+            matched = true;
+        } else {
+            fputs(line, ioOut);
+        }
+    }
+    free(line);
+    if (!matched)
+        writeDirective(ioOut, inReplacement);
+}
+
+} // namespace
+
+int16_t pattern_ReplaceDirectiveLines(const char *inPrefix, const char *inText) {
+    return rewritePatternFile(gSession.mPattern, [&](FILE *inPattern, FILE *ioOut) {
+        if (inPrefix != nullptr)
+            copyReplacing(inPattern, ioOut, inPrefix, inText);
+        else if (inText != nullptr)
+            fputs(inText, ioOut);
+    });
+}
+
+int16_t KORVA_UpdatePatternFile(const char *inPath, const char *inPrefix,
+                                const char *inReplacement) {
+    char path[KORVA_PATH_SIZE];
+    if (inPath != nullptr)
+        snprintf(path, sizeof path, "%s", inPath);
+    else if (!gSession.mLoaded || file_ReplaceExtension(path, gSession.mNetlist, ".pat") != 0)
+        return 1;
+    if (inPrefix == nullptr)
+        return 1;
+    return rewritePatternFile(path,
+                              [&](FILE *inPattern, FILE *ioOut) {
+                                  copyReplacingEvery(inPattern, ioOut, inPrefix, inReplacement);
+                              })
+               ? 0
+               : 1;
+}
+
+int16_t KORVA_UpdatePatternFileEx(const char *inPattern, const char *inReplacement, int16_t inSave,
+                                  int16_t inUpdate, int16_t inRevert) {
+    return pattern_UpdateDirectiveLine(inPattern, inReplacement, inSave, inUpdate, inRevert);
 }
 
 int16_t pattern_UpdateDirectiveLine(const char *inPrefix, const char *inText, int16_t inSaveEditor,

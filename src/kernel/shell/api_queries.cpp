@@ -7,6 +7,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/params.h"
+#include "kernel/logic/clock.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/netlist/families.h"
@@ -16,6 +17,7 @@
 #include "kernel/solver/runstate.h"
 #include "korva/circuit.h"
 #include "korva/files.h"
+#include "korva/messages.h"
 #include "korva/shell.h"
 #include "korva/z3av.h"
 
@@ -223,6 +225,35 @@ const char *KORVA_GetPartAt(int32_t inIndex) {
 
 int32_t KORVA_GetNumberOfLogicNodes(void) {
     return gCircuit.mLogicSignals.mCount;
+}
+
+int32_t KORVA_GetNumberOfInterfaceNodes(void) {
+    int32_t count = 0;
+    for (int32_t node = 1; node <= gCircuit.mNodeCount; node++) {
+        const char *name = KORVA_GetNetName(node);
+        int32_t index = name != nullptr ? KORVA_GetLogicNodeIndex("%s", name) : -1;
+        const T_LogicSignal *signal = logic_GetSignal(index);
+        if (signal == nullptr)
+            continue;
+        if (signal->mDrivers != nullptr && signal->mDrivers->mNext != nullptr) {
+            KORVA_Error("interface node '%s' cannot be driven by more than one digital pin",
+                        apiqueries_SignalName(signal));
+            return -1;
+        }
+        for (int32_t c = 0; c < clock_GetCount(); c++) {
+            const T_Clock *clock = clock_GetRecord(c);
+            if (clock != nullptr && clock->mSignal == index && clock->mEdgeCount > 1) {
+                KORVA_Error("logic source '%s' can not directly drive interface node '%s' "
+                            "(analog/logic node)",
+                            name, apiqueries_SignalName(signal));
+                KORVA_Message("Insert a logic buffer (buf gate) between the .CLK or WAVEFORM "
+                              "source and the interface node.");
+                return -1;
+            }
+        }
+        count++;
+    }
+    return count;
 }
 
 int32_t KORVA_GetNumberOfResistors(void) {

@@ -57,4 +57,23 @@ TEST(HostQueries, ADividerReadsBackItsNodesPartsAndParameters) {
     KORVA_FinalizePraxo(context);
 }
 
+TEST(HostQueries, PatternFileUpdatesReplaceEveryMatchingLine) {
+    struct {
+        const char *before;
+        const char *replacement;
+        const char *after;
+    } cases[] = {
+        {".TRAN 1n 10n\n.op\n.tran 2n 20n\n", ".TRAN 5n 50n", ".TRAN 5n 50n\n.op\n.TRAN 5n 50n\n"},
+        {".OP\n", ".TRAN 5n 50n\n", ".OP\n.TRAN 5n 50n\n"},
+        {".TRAN 1n 10n\n.OP\n.tran 2n 20n\n", "", ".OP\n"},
+    };
+    std::string pattern = tempPath(".pat");
+    for (const auto &c : cases) {
+        writeFile(pattern, c.before);
+        EXPECT_EQ(KORVA_UpdatePatternFile(pattern.c_str(), ".TRAN", c.replacement), 0);
+        EXPECT_EQ(readFile(pattern), c.after) << c.before;
+    }
+    EXPECT_EQ(KORVA_UpdatePatternFile((pattern + ".missing").c_str(), ".TRAN", "x"), 1);
+}
+
 } // namespace
