@@ -18,6 +18,7 @@
 #include "korva/plugin.h"
 #include "korva/pools.h"
 #include "korva/random.h"
+#include "korva/results.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
 #include "korva/smallsignal.h"

@@ -94,6 +94,29 @@ TEST_F(Runs, LinearSweepOfAnRcKeepsEachStepsReport) {
             pathExists(mDirectory + "/step_rc-korva/step_rc_tr_sw_" + std::to_string(k) + ".rpt"))
             << k;
     EXPECT_FALSE(pathExists(mDirectory + "/step_rc-korva/step_rc_tr_sw_4.rpt"));
+    // The saved series also leaves each run's rows as ICD text.
+    for (size_t r = 0; r < runs.size(); r++) {
+        std::istringstream icd(readFile(mDirectory + "/step_rc-korva/step_rc_tr_sw_" +
+                                        std::to_string(r + 1) + ".icd"));
+        std::string word;
+        size_t count = 0;
+        icd >> word >> count;
+        ASSERT_EQ(word, "ICD_block") << r;
+        size_t column = count;
+        for (size_t k = 0; k < count && icd >> word; k++)
+            if (word == "V(OUT)")
+                column = k;
+        ASSERT_LT(column, count) << r;
+        std::vector<double> row(count + 1);
+        for (const T_Row &expected : runs[r]) {
+            for (double &value : row)
+                icd >> value;
+            ASSERT_TRUE(icd) << r;
+            EXPECT_NEAR(row[0], expected.time, 1e-5 * fabs(expected.time)) << r;
+            EXPECT_NEAR(row[column + 1], expected.value, 1e-5 * fabs(expected.value) + 1e-30) << r;
+        }
+        EXPECT_FALSE(icd >> word) << r;
+    }
 }
 
 TEST_F(Runs, StepCountsEndOnTheStopValueOrPastIt) {

@@ -91,6 +91,7 @@ struct T_Options {
     int16_t mVhdlPrintAll;      // every VHDL signal goes to the VHDL dump (.VHDLPRINTALL)
     struct T_Archive *mArchive; // the open zip archive of the circuit's files (.ARCHIVE), or null
     int16_t mArchiveOpen;
+    int16_t mArchiveCreated; // the load report goes into the archive after the load
     int16_t mExclusive;
     int32_t mExclusivePeriod; // points between two pumped window messages in exclusive mode
     int16_t mFullExclusive;

@@ -117,9 +117,17 @@ void recordDependency(const std::string &inFile) {
     KORVA_WritePrivateProfileString(including.c_str(), inFile.c_str(), "yes", gSession.mDependency);
 }
 
-void archiveFile(const std::string &inFile, const char *inDescription) {
-    if (gCircuit.mOptions.mArchiveOpen)
-        archive_AddFile(gCircuit.mOptions.mArchive, inFile.c_str(), inDescription, nullptr);
+// A file named by a relative path keeps its place relative to the circuit in the archive, ".."
+// steps included; one named by an absolute path keeps that path.
+void archiveFile(const char *inWritten, const std::string &inFile, const char *inDescription) {
+    if (!gCircuit.mOptions.mArchiveOpen)
+        return;
+    std::string entry;
+    if (strchr("/\\~$", inWritten[0]) == nullptr)
+        entry =
+            archive_PathFrom(platform_ParentDir(libdirectivesFullPath(gSession.mNetlist)), inFile);
+    archive_AddFile(gCircuit.mOptions.mArchive, inFile.c_str(), inDescription, nullptr,
+                    entry.empty() ? nullptr : entry.c_str());
 }
 
 void libSyntaxError() {
@@ -238,7 +246,7 @@ int16_t directive_Lib(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioVal
         return 0;
     }
     if (!isOpen(path, nullptr)) {
-        archiveFile(path, "Library file");
+        archiveFile(file, path, "Library file");
         recordDependency(path);
     }
     return library_Read(file, entry != nullptr ? entry : "");
@@ -334,7 +342,7 @@ int16_t directive_Include(T_SubcktDefinition *ioDefinition, const char *inKeywor
         KORVA_Error("%s endless recursive loop\n", inKeyword);
         return 0;
     }
-    archiveFile(path, "Include file");
+    archiveFile(file, path, "Include file");
     recordDependency(path);
     return include_Read(file);
 }

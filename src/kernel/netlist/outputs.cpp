@@ -507,6 +507,7 @@ int16_t directive_Archive(T_SubcktDefinition *ioDefinition, T_ParamValueArray *i
             return;
         gCircuit.mOptions.mArchive = archive_Create(path);
         gCircuit.mOptions.mArchiveOpen = gCircuit.mOptions.mArchive != nullptr;
+        gCircuit.mOptions.mArchiveCreated = gCircuit.mOptions.mArchiveOpen;
     });
 }
 

@@ -16,6 +16,7 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
+#include "korva/results.h"
 #include "platform/profile.h"
 
 T_Session gSession;
@@ -87,7 +88,13 @@ int16_t session_LoadCircuit(const char *inNetlist) {
     gSession.mLoaded = 1;
     // The output directory's names are those of the loaded circuit.
     file_BuildOutputFileName(gSession.mDependency, ".dep");
-    if (circuit_Load()) {
+    bool loaded = circuit_Load();
+    // A failed load closes the circuit, which forgets the names.
+    char archive[KORVA_PATH_SIZE] = "";
+    std::string report = gSession.mReport;
+    if (gCircuit.mOptions.mArchiveCreated)
+        file_BuildCircuitFileName(archive, ".zip");
+    if (loaded) {
         KORVA_CloseReportFile();
         // A multi-run loop that reloads the circuit for every run does it without a word.
         bool quiet = gRunMode != RUNMODE_PLAIN;
@@ -101,8 +108,9 @@ int16_t session_LoadCircuit(const char *inNetlist) {
         session_CloseCircuit();
         KORVA_SetMessageInPromptBar("Load circuit could not complete.");
     }
-    // STANDIN: the zip archive of the circuit's files and the default x range of each result
-    // kind arrive with the results and the viewer.
+    if (archive[0] != '\0')
+        KORVA_ArchiveAppendFile(archive, report.c_str(), "Circuit load report");
+    // STANDIN: the default x range of each result kind arrives with the viewer.
     gSession.mSuperpose = superpose;
     hook_Run(kHookPostLoad);
     return gSession.mLoaded;

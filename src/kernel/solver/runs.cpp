@@ -21,6 +21,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/transient.h"
 #include "korva/messages.h"
+#include "korva/results.h"
 
 namespace {
 
@@ -91,13 +92,22 @@ int16_t runs_Reload(const std::string &inNetlist, RunMode inMode) {
     return 0;
 }
 
-int16_t runs_Finish(int16_t inKind, const std::string &inNetlist) {
+int16_t runs_Finish(int16_t inKind, const std::string &inNetlist, bool inSave,
+                    const std::string &inSuffix) {
+    bool converted = true;
+    const char *extension = master_GetExtension(inKind);
+    if (inSave && extension != nullptr && inKind != kAnalysisOperatingPoint) {
+        char master[KORVA_PATH_SIZE];
+        char base[KORVA_PATH_SIZE];
+        converted = file_BuildCircuitFileName(master, extension) == 0 &&
+                    file_BuildOutputFileName(base, "") == 0 &&
+                    KORVA_WaveformBinary2Ascii(master, (base + inSuffix).c_str(), 1);
+    }
     // STANDIN: the re-extraction of the other kinds' traces and the redraw of the analysis
-    // window come with the waveform windows; the ASCII copy of a saving series' master trace
-    // file waits for the binary-to-ASCII waveform conversion.
+    // window come with the waveform windows.
     if (!runs_Reload(inNetlist, RUNMODE_PLAIN))
         return 0;
-    return output_ExportAfterAnalysis(inKind, gCircuit.mOptions.mDigits);
+    return output_ExportAfterAnalysis(inKind, gCircuit.mOptions.mDigits) && converted ? 1 : 0;
 }
 
 int16_t runs_RunSweep(int16_t inKind) {
@@ -134,7 +144,7 @@ int16_t runs_RunSweep(int16_t inKind) {
         if (nominal.mSave && !runs_SaveRunFiles(suffix, ("_" + std::to_string(k + 1)).c_str()))
             failed = true;
     }
-    if (!runs_Finish(inKind, netlist))
+    if (!runs_Finish(inKind, netlist, nominal.mSave != 0, suffix))
         return 0;
     if (statistics && nominal.mStats && !gBatchMode)
         measure_ComputeRunWaveforms(
@@ -200,7 +210,7 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
         if (gRunMode == RUNMODE_PLAIN)
             break;
     }
-    if (!runs_Finish(inKind, netlist)) {
+    if (!runs_Finish(inKind, netlist, save, suffix)) {
         mc_EndRuns();
         return 0;
     }

@@ -15,5 +15,8 @@ std::string runs_FileSuffix(int16_t inKind, const char *inLoop);
 int16_t runs_SaveRunFiles(const std::string &inSuffix, const char *inNumber);
 // Closes and reloads the circuit in the run mode; on failure the mode is plain again.
 int16_t runs_Reload(const std::string &inNetlist, RunMode inMode);
-// The final nominal reload and the kind's extra result formats; 1 when both worked.
-int16_t runs_Finish(int16_t inKind, const std::string &inNetlist);
+// The ICD copy of a saving series' master file (one file per run, named from the output base
+// name and the suffix), the final nominal reload and the kind's extra result formats; 1 when
+// all of them worked.
+int16_t runs_Finish(int16_t inKind, const std::string &inNetlist, bool inSave,
+                    const std::string &inSuffix);

@@ -108,6 +108,7 @@ void resetForLoad() {
     // The archive of the last load is forgotten, and its .MAP mappings.
     o.mArchive = nullptr;
     o.mArchiveOpen = 0;
+    o.mArchiveCreated = 0;
     map_Reset();
 
     o.mSeed = 0;

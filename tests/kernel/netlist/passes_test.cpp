@@ -12,6 +12,7 @@
 #include "kernel/core/nametable.h"
 #include "kernel/netlist/load.h"
 #include "kernel/netlist/passes.h"
+#include "kernel/results/archive.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/trace.h"
@@ -124,7 +125,10 @@ TEST_F(Passes, TheFirstPassReadsDefinitionsAndGlobalsAfterTheEnd) {
         pass(netlist_FirstPass, ".GLOBAL VDD\n.PARAM EARLY=1\n.ARCHIVE\n.END\n.ARCHIVE\n"
                                 ".PARAM LATE=2\n.GLOBAL VSS\n.SUBCKT LATE A\nR1 A 0 1K\n.ENDS\n");
     // The directives of the second sweep are read after .END, those of the first are not.
-    EXPECT_EQ(messages, "WARNING: unable to create archive '" + mDirectory.path() + "/top.zip'\n");
+    EXPECT_EQ(messages, "Created archive '" + mDirectory.path() + "/top.zip'\n");
+    archive_Close(gCircuit.mOptions.mArchive);
+    gCircuit.mOptions.mArchive = nullptr;
+    gCircuit.mOptions.mArchiveOpen = 0;
     EXPECT_EQ(globalnet_Contains(&gCircuit.mAnalogNodes, "VDD"), 1);
     EXPECT_EQ(globalnet_Contains(&gCircuit.mAnalogNodes, "VSS"), 1);
     EXPECT_NE(subckt_FindDefinition("LATE"), nullptr);
