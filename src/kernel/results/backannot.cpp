@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "kernel/core/circuit.h"
@@ -234,6 +235,21 @@ std::string backSchematicName(const T_DeviceInstance *inInstance) {
     backannot_SchematicName(inInstance->mName, name, sizeof name);
     return name;
 }
+
+// Calls the visitor for every schematic device of the families, in the order given.
+template <class F> void backForEachDevice(std::initializer_list<T_BackFamily> inOrder, F inVisit) {
+    for (T_BackFamily family : inOrder)
+        for (int32_t i = 0; i < kBackFamilies[family].mCount(); i++) {
+            const T_DeviceInstance *instance = kBackFamilies[family].mInstance(i);
+            if (!backIsCompanion(instance))
+                inVisit(family, instance);
+        }
+}
+
+// The families of the attribute files, in their order.
+constexpr std::initializer_list<T_BackFamily> kBackAttributeOrder = {
+    BACK_MOS,       BACK_BIPOLAR,  BACK_DIODE,   BACK_JFET,   BACK_RESISTOR,
+    BACK_CAPACITOR, BACK_INDUCTOR, BACK_VSOURCE, BACK_ISOURCE};
 
 // ---- .opsba ----
 
@@ -573,17 +589,14 @@ int16_t backannot_WriteOpsbaFile(int16_t inValid) {
         return result;
     T_BackVariables mos = backMosVariables();
     T_BackVariables bipolar = backBipolarVariables();
-    for (int32_t family = 0; family < BACK_FAMILIES; family++) {
-        const T_BackFamilyTable &table = kBackFamilies[family];
-        for (int32_t i = 0; i < table.mCount(); i++) {
-            const T_DeviceInstance *instance = table.mInstance(i);
-            if (backIsCompanion(instance))
-                continue;
-            fprintf(file.mFile, "[Instance %s]\n", backSchematicName(instance).c_str());
-            opsbaInstance(file.mFile, static_cast<T_BackFamily>(family), instance, mos, bipolar);
-            fprintf(file.mFile, "\n");
-        }
-    }
+    backForEachDevice({BACK_CAPACITOR, BACK_DIODE, BACK_ISOURCE, BACK_JFET, BACK_INDUCTOR, BACK_MOS,
+                       BACK_BIPOLAR, BACK_RESISTOR, BACK_VSOURCE},
+                      [&](T_BackFamily inFamily, const T_DeviceInstance *inInstance) {
+                          fprintf(file.mFile, "[Instance %s]\n",
+                                  backSchematicName(inInstance).c_str());
+                          opsbaInstance(file.mFile, inFamily, inInstance, mos, bipolar);
+                          fprintf(file.mFile, "\n");
+                      });
     opsbaNets(file.mFile);
     return backClose(file);
 }
@@ -602,21 +615,15 @@ int16_t backannot_WriteAtrFile(int16_t inValid) {
     T_BackShowDevice showMos = backShowMos();
     T_BackShowDevice showBipolar = backShowBipolar();
     bool showLinear = backShow("show_mos_lin");
-    for (T_BackFamily family : {BACK_MOS, BACK_BIPOLAR, BACK_DIODE, BACK_JFET, BACK_RESISTOR,
-                                BACK_CAPACITOR, BACK_INDUCTOR, BACK_VSOURCE, BACK_ISOURCE}) {
-        T_BackShow show = backShowFamily(family);
-        for (int32_t i = 0; i < kBackFamilies[family].mCount(); i++) {
-            const T_DeviceInstance *instance = kBackFamilies[family].mInstance(i);
-            if (backIsCompanion(instance))
-                continue;
-            if (family == BACK_MOS)
-                atrMos(file.mFile, instance, showMos, showLinear, mos);
-            else if (family == BACK_BIPOLAR)
-                atrBipolar(file.mFile, instance, showBipolar, bipolar);
-            else
-                atrDevice(file.mFile, family, instance, show);
-        }
-    }
+    backForEachDevice(kBackAttributeOrder,
+                      [&](T_BackFamily inFamily, const T_DeviceInstance *inInstance) {
+                          if (inFamily == BACK_MOS)
+                              atrMos(file.mFile, inInstance, showMos, showLinear, mos);
+                          else if (inFamily == BACK_BIPOLAR)
+                              atrBipolar(file.mFile, inInstance, showBipolar, bipolar);
+                          else
+                              atrDevice(file.mFile, inFamily, inInstance, backShowFamily(inFamily));
+                      });
     return backClose(file);
 }
 
@@ -647,22 +654,16 @@ int16_t backannot_WritePadsAttrFile(int16_t inValid) {
     T_BackVariables bipolar = backBipolarVariables();
     T_BackShowDevice showMos = backShowMos();
     T_BackShowDevice showBipolar = backShowBipolar();
-    for (T_BackFamily family : {BACK_MOS, BACK_BIPOLAR, BACK_DIODE, BACK_JFET, BACK_RESISTOR,
-                                BACK_CAPACITOR, BACK_INDUCTOR, BACK_VSOURCE, BACK_ISOURCE}) {
-        T_BackShow show = backShowFamily(family);
-        for (int32_t i = 0; i < kBackFamilies[family].mCount(); i++) {
-            const T_DeviceInstance *instance = kBackFamilies[family].mInstance(i);
-            if (backIsCompanion(instance))
-                continue;
-            fprintf(out, "[%s]\n", instance->mName);
-            if (family == BACK_MOS)
-                padsMos(out, instance, showMos, mos);
-            else if (family == BACK_BIPOLAR)
-                padsBipolar(out, instance, showBipolar, bipolar);
-            else
-                padsDevice(out, family, instance, show);
-        }
-    }
+    backForEachDevice(kBackAttributeOrder,
+                      [&](T_BackFamily inFamily, const T_DeviceInstance *inInstance) {
+                          fprintf(out, "[%s]\n", inInstance->mName);
+                          if (inFamily == BACK_MOS)
+                              padsMos(out, inInstance, showMos, mos);
+                          else if (inFamily == BACK_BIPOLAR)
+                              padsBipolar(out, inInstance, showBipolar, bipolar);
+                          else
+                              padsDevice(out, inFamily, inInstance, backShowFamily(inFamily));
+                      });
     result = backClose(file);
     if (result)
         padsStartBackAnnotator();
