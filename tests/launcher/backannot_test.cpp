@@ -121,6 +121,28 @@ TEST_F(BackAnnotation, ShowSettingsDropItems) {
         << pads;
 }
 
+// Transistors: terminal voltages, currents, the MOS plug-in's variables and region.
+TEST_F(BackAnnotation, TransistorSections) {
+    setPreferences("GenerateSynarioAtr=dword:1\nGeneratePadsAttr=dword:1\n", "");
+    T_Run result = run("amp", "* nmos and npn\nVD D 0 5\nVG G 0 2\nM1 D G 0 0 NM W=10u L=1u\n"
+                              ".MODEL NM NMOS VTO=0.7 KP=100u\nVB B 0 0.7\nQ1 D B 0 QN\n"
+                              ".MODEL QN NPN IS=1e-16 BF=100\n.OP\n.END\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const char *opsba[] = {
+        "[Instance M1]\nV(D)=5\nV(G)=2\nV(S)=0\nV(B)=0\nIDS=", "VTH=700mV\nVDSAT=1.3V\nGM=",
+        "REGION=SAT\n\n[Instance Q1]\n"
+        "V(C)=5V\nV(B)=700mV\nV(E)=0V\nIC=",
+        "IB=", "IE=-"};
+    expectHolds(readFile(path("amp.opsba")), opsba, std::size(opsba));
+    const char *atr[] = {
+        "I korva_opv4 .M1 0V\nI korva_opcurrent .M1 ids=", "I korva_opvth .M1 vth=700mV\n",
+        "I korva_opregion .M1 zone=SAT\n", "I korva_opv3 .Q1 0V\nI korva_opic .Q1 ic="};
+    expectHolds(readFile(path("amp.atr")), atr, std::size(atr));
+    const char *pads[] = {"[M1]\nKORVA_V(D)=5\nKORVA_V(G)=2\nKORVA_V(0)=0\nKORVA_IDS=",
+                          "KORVA_VTH=700mV\n", "KORVA_REGION=SAT\n[Q1]\nKORVA_V(D)=5V\n"};
+    expectHolds(readFile(path("amp.padsattr")), pads, std::size(pads));
+}
+
 // The program is started once, as one path however it is spelt, with the one argument
 // "backannotate", and without a shell.
 TEST_F(BackAnnotation, PadsProgramStartsOnceWithItsArgument) {
