@@ -13,8 +13,8 @@
 #include "kernel/results/fft.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/trace.h"
-#include "launcher/result_file.h"
 #include "launcher/launch.h"
+#include "launcher/result_file.h"
 
 namespace {
 
