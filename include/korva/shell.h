@@ -32,6 +32,16 @@ KORVA_EXPORT int16_t KORVA_GetVersionString(char *outBuffer, int16_t inBufferSiz
 KORVA_EXPORT void KORVA_BringToForeground(void);
 KORVA_EXPORT int16_t KORVA_IsCircuitLoaded(void);
 
+/* Which back-annotation files an operating point writes: the .opsba file (default yes), the
+   .atr and the .padsattr attribute files (default no). The setters store the user's choice and
+   return 1 when it was stored. */
+KORVA_EXPORT int16_t KORVA_GetBackAnnotationGenerateOpsba(int16_t inDefaultsOnly);
+KORVA_EXPORT int16_t KORVA_SetBackAnnotationGenerateOpsba(int16_t inValue);
+KORVA_EXPORT int16_t KORVA_GetBackAnnotationGenerateSynarioAtr(int16_t inDefaultsOnly);
+KORVA_EXPORT int16_t KORVA_SetBackAnnotationGenerateSynarioAtr(int16_t inValue);
+KORVA_EXPORT int16_t KORVA_GetBackAnnotationGeneratePadsAttr(int16_t inDefaultsOnly);
+KORVA_EXPORT int16_t KORVA_SetBackAnnotationGeneratePadsAttr(int16_t inValue);
+
 /* 0 with the netlist's path copied into the buffer (KORVA_PATH_SIZE); 1 when no circuit is
    loaded or its netlist file is gone (the buffer untouched). */
 KORVA_EXPORT int16_t KORVA_GetCircuitPath(char *outPathName);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -50,6 +51,19 @@ std::vector<std::string> platform_SplitCommandLine(const char *inCommandLine) {
     }
 }
 
+namespace {
+
+// The null-terminated argument vector of the exec calls.
+std::vector<char *> processArgumentVector(const std::vector<std::string> &inArguments) {
+    std::vector<char *> argv;
+    for (const std::string &argument : inArguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+} // namespace
+
 int platform_SpawnCaptured(const std::vector<std::string> &inArguments, pid_t *outPid,
                            int *outOutput, T_SpawnStep *outFailedStep) {
     int output[2];
@@ -68,10 +82,7 @@ int platform_SpawnCaptured(const std::vector<std::string> &inArguments, pid_t *o
     // The child reads end of file at once: nothing is ever written to its input.
     close(input[1]);
 
-    std::vector<char *> argv;
-    for (const std::string &argument : inArguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv = processArgumentVector(inArguments);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -100,5 +111,25 @@ int platform_WaitForExit(pid_t inPid, int *outExitCode) {
             return errno;
     }
     *outExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return 0;
+}
+
+int platform_SpawnDetached(const std::vector<std::string> &inArguments) {
+    if (inArguments.empty())
+        return EINVAL;
+    std::vector<char *> argv = processArgumentVector(inArguments);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t child = 0;
+    int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return error;
+    // Nobody waits for the program, so a thread of its own reaps it when it ends.
+    std::thread([child] {
+        int exitCode = 0;
+        platform_WaitForExit(child, &exitCode);
+    }).detach();
     return 0;
 }

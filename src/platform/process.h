@@ -17,6 +17,9 @@ enum T_SpawnStep { SPAWN_OUTPUT_PIPE, SPAWN_INPUT_PIPE, SPAWN_START };
 // the errno value, with the step that failed.
 int platform_SpawnCaptured(const std::vector<std::string> &inArguments, pid_t *outPid,
                            int *outOutput, T_SpawnStep *outFailedStep);
+// Starts the program (looked up in PATH) with an empty standard input and without waiting for
+// it; the child is reaped when it ends. 0 when started, else the errno value.
+int platform_SpawnDetached(const std::vector<std::string> &inArguments);
 // Waits for the child to end. 0 with its exit code (128 + the signal number when a signal
 // ended it), else the errno value.
 int platform_WaitForExit(pid_t inPid, int *outExitCode);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "kernel/core/number.h"
 #include "kernel/viewer/trace.h"
@@ -177,17 +176,6 @@ void combine(double *ioReal, double *ioImag, int32_t inCount, int32_t inRadix, i
     }
 }
 
-constexpr const char *kWindowPrefixes[] = {"REC(", "BH3(", "BH4(", "BH7(", "KB4(", "HAM(", "HAN("};
-constexpr int32_t kWindowCodes[] = {1334, 1339, 1335, 29, 1336, 1338, 1337};
-constexpr int32_t kRectangularWindow = 1334;
-
-int32_t windowOf(const char *inName) {
-    for (size_t i = 0; inName != nullptr && i < std::size(kWindowPrefixes); i++)
-        if (strncmp(inName, kWindowPrefixes[i], 4) == 0)
-            return kWindowCodes[i];
-    return kRectangularWindow;
-}
-
 // Every (abscissa, value) pair of the trace's stream, in two growing arrays; false with
 // nothing allocated when the stream cannot be read or an array cannot grow.
 bool readPairs(ViewerTrace *ioTrace, double *&outX, double *&outY, int32_t &outCount) {
@@ -332,7 +320,7 @@ double *fft_ReadTraceSamples(ViewerTrace *ioTrace, double **outValues, int32_t *
     if (outStep != nullptr)
         *outStep = step;
     if (outWindow != nullptr)
-        *outWindow = windowOf(ioTrace->mName);
+        *outWindow = fft_WindowOfName(ioTrace->mName);
     *outValues = y;
     *outCount = count;
     return y;

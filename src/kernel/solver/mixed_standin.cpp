@@ -2,6 +2,10 @@
 #include "kernel/solver/mixed_standin.h"
 
 void logic_PrintSignalValues(FILE *, int16_t) {}
+int16_t logic_GetSignalValueText(int32_t, char *, int32_t) {
+    return -1;
+}
+void logic_WriteSignalValueSections(FILE *) {}
 int16_t itf_HasDevices() {
     return 0;
 }
@@ -89,6 +93,3 @@ int16_t erc_CheckPoint() {
     return 0;
 }
 void erc_ReportSummary(int16_t) {}
-void backannot_WriteOpsbaFile(int16_t) {}
-void backannot_WriteAtrFile(int16_t) {}
-void backannot_WritePadsAttrFile(int16_t) {}

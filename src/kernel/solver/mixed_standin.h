@@ -2,7 +2,7 @@
 // and the operating-point file call them: the logic listings, the mixed-signal interface
 // devices and their models, the behavioural modules (VORD and analog Z modules) and the
 // compiled units' analog callbacks, the AMS quantity and equation tables, the VHDL-AMS source
-// quantities, the back-annotation files and the rule checks. None of them exists in a loaded
+// quantities and the rule checks. None of them exists in a loaded
 // circuit yet, so each does nothing and reports success.
 #pragma once
 
@@ -13,6 +13,11 @@
 
 // The logic-signal listing, plain or as ".ilogic" lines.
 void logic_PrintSignalValues(FILE *ioFile, int16_t inInitialConditions);
+// The text of a logic signal's present value: 1 when written, 0 when its value-text hook
+// failed, -1 when the signal has none.
+int16_t logic_GetSignalValueText(int32_t inSignal, char *outText, int32_t inSize);
+// The "[name]", "SignalValue=value" sections of every logic signal.
+void logic_WriteSignalValueSections(FILE *ioFile);
 // The interface devices and the listing of their models.
 int16_t itf_HasDevices();
 void itf_PrintModels();
@@ -98,8 +103,3 @@ void ams_ClearPending();
 void erc_ResetViolations(int16_t inKind);
 int16_t erc_CheckPoint();
 void erc_ReportSummary(int16_t inKind);
-
-// The back-annotation files written after an operating point.
-void backannot_WriteOpsbaFile(int16_t inConverged);
-void backannot_WriteAtrFile(int16_t inConverged);
-void backannot_WritePadsAttrFile(int16_t inConverged);

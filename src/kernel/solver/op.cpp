@@ -16,6 +16,7 @@
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"
+#include "kernel/results/backannot.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"

@@ -12,6 +12,9 @@ constexpr int16_t kAnalysisAc = 4;
 constexpr int16_t kAnalysisTransient = 5;
 constexpr int16_t kAnalysisNoise = 6;
 constexpr int16_t kAnalysisMath = 7;
+// Result kinds of the viewer beyond the analyses: spectra and generic curves.
+constexpr int16_t kAnalysisFft = 8;
+constexpr int16_t kAnalysisGeneric = 10;
 
 // What the analysis drivers share with the logic kernel, the shell, the viewer and the result
 // writers; the run statistics, the multi-run state and the batch flag have their own records.

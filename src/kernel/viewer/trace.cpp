@@ -129,6 +129,10 @@ ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *i
     return trace;
 }
 
+ViewerTrace *viewer_NewDataTrace(int32_t inKind, int16_t inGraph, const char *inName) {
+    return viewer_NewLogicTrace(inKind, inGraph, inName, TRACE_ANALOG);
+}
+
 int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace) {
     if (ioTrace == nullptr || !traceValidKind(inKind))
         return 0;

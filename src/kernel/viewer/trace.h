@@ -28,6 +28,7 @@ enum T_TraceSource : int32_t {
 constexpr int32_t TRACE_HIDDEN_FROM_DUMPS = 0x1;
 constexpr int32_t TRACE_WITH_REFERENCE = 0x2; // the stream begins with reference samples
 constexpr int32_t TRACE_STATISTICS = 0x4;     // a histogram of run results, with mean and deviation
+constexpr int32_t TRACE_BARS = 0x10;          // drawn as bars (spectra)
 
 constexpr int32_t kTraceTextSize = 256;
 
@@ -96,6 +97,8 @@ ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t inFlags, cons
 // A new trace of logic signals; the caller fills in its signals.
 ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *inName,
                                   int32_t inSourceKind);
+// A new analog trace whose samples the caller writes (spectra, characteristic curves).
+ViewerTrace *viewer_NewDataTrace(int32_t inKind, int16_t inGraph, const char *inName);
 // Appends the trace to the kind's list; 0 for a null trace.
 int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace);
 // The trace of that name or alias, or null.

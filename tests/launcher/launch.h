@@ -1,0 +1,47 @@
+// Runs the batch launcher as a user starts it, with its output captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch.h"
+
+extern char **environ;
+
+struct T_Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the launcher with the arguments; its standard output and error go to files of the
+// directory.
+inline T_Run runLauncher(const std::string &inDirectory,
+                         const std::vector<std::string> &inArguments) {
+    std::vector<std::string> words = {KORVA_LAUNCHER};
+    words.insert(words.end(), inArguments.begin(), inArguments.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string out = inDirectory + "/stdout";
+    std::string err = inDirectory + "/stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    return {WEXITSTATUS(status), readFile(out), readFile(err)};
+}
