@@ -93,12 +93,6 @@ int16_t hdlside_GetSourceQuantityMode();
 void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
 void ams_ClearPending();
 
-// Rule checks at the points of an analysis kind: reset, one check (1 when it asks to abort),
-// and the summary.
-void erc_ResetViolations(int16_t inKind);
-int16_t erc_CheckPoint();
-void erc_ReportSummary(int16_t inKind);
-
 // The back-annotation files written after an operating point.
 void backannot_WriteOpsbaFile(int16_t inConverged);
 void backannot_WriteAtrFile(int16_t inConverged);
