@@ -156,7 +156,7 @@ int32_t family_MatchesPattern(const T_DeviceFamily &inFamily, const char *inPatt
     return 0;
 }
 
-void family_CollectMatching(const T_DeviceFamily &inFamily, T_ErcRule *ioRule) {
+void family_CollectMatching(const T_DeviceFamily &inFamily, ErcRule *ioRule) {
     const char *pattern = ioRule->mPattern.c_str();
     if (!compileWildcard(pattern))
         return;

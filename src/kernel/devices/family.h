@@ -11,7 +11,7 @@
 struct T_SubcktDefinition;
 struct T_DeviceLine;
 struct T_DeviceModelEntry;
-class T_ErcRule;
+class ErcRule;
 
 // Instances in creation order; index = position in the family. Never shrinks: the whole table
 // is emptied when the circuit is closed.
@@ -51,7 +51,7 @@ void family_ShiftTemporal(const T_DeviceFamily &inFamily);
 int32_t family_MatchesPattern(const T_DeviceFamily &inFamily, const char *inPattern,
                               int32_t inCode);
 // Appends every instance whose key matches the rule's wildcard to the rule's list.
-void family_CollectMatching(const T_DeviceFamily &inFamily, T_ErcRule *ioRule);
+void family_CollectMatching(const T_DeviceFamily &inFamily, ErcRule *ioRule);
 // The family's operating-point listing block under its title (and what the family writes
 // after it, when given); 0 when the family is empty.
 int16_t family_ListOperatingPoints(const T_DeviceFamily &inFamily, const char *inTitle,
@@ -209,12 +209,12 @@ T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_Compa
 // the instance's own.
 #define DEVICE_FAMILY_DECLARE_MATCH(prefix)                                                        \
     int32_t prefix##_MatchesPattern(const char *inPattern);                                        \
-    void prefix##_CollectMatching(T_ErcRule *ioRule)
+    void prefix##_CollectMatching(ErcRule *ioRule)
 #define DEVICE_FAMILY_DEFINE_MATCH(prefix, table, code)                                            \
     int32_t prefix##_MatchesPattern(const char *inPattern) {                                       \
         return family_MatchesPattern(table, inPattern, code);                                      \
     }                                                                                              \
-    void prefix##_CollectMatching(T_ErcRule *ioRule) {                                             \
+    void prefix##_CollectMatching(ErcRule *ioRule) {                                               \
         family_CollectMatching(table, ioRule);                                                     \
     }
 

@@ -257,7 +257,7 @@ void writeTrailer() {
     param_List(&gCircuit.mParams);
     break_PrintList();
     map_PrintMappings();
-    erc_PrintRules();
+    erc_ListRules();
     report_RandomSeed();
     env_ReportVariables();
     report_ReleaseInformation();

@@ -259,12 +259,12 @@ T_ErcTarget readErcTarget(const T_ParamValueArray *inValues) {
     return target;
 }
 
-T_ErcRule *createRule(const T_ErcTarget &inTarget) {
+ErcRule *createRule(const T_ErcTarget &inTarget) {
     switch (inTarget.mSelection) {
     case SELECT_NET:
-        return erc_NewNetRule(inTarget.mName);
+        return erc_CreateNetRule(inTarget.mName);
     case SELECT_DEVICE: {
-        T_ErcRule *rule = erc_NewDeviceRule(inTarget.mName, inTarget.mPattern);
+        ErcRule *rule = erc_CreateDeviceRule(inTarget.mName, inTarget.mPattern);
         if (rule == nullptr)
             KORVA_TypedWarning(WARNING_DIRECTIVE,
                                "no device(s) selected by '%s' in .ERC directive\n",
@@ -272,7 +272,7 @@ T_ErcRule *createRule(const T_ErcTarget &inTarget) {
         return rule;
     }
     case SELECT_MODEL: {
-        T_ErcRule *rule = erc_NewModelRule(inTarget.mName, inTarget.mPattern);
+        ErcRule *rule = erc_CreateModelRule(inTarget.mName, inTarget.mPattern);
         if (rule == nullptr)
             KORVA_TypedWarning(WARNING_DIRECTIVE,
                                "no model(s) selected by '%s' in .ERC directive\n",
@@ -286,7 +286,7 @@ T_ErcRule *createRule(const T_ErcTarget &inTarget) {
 
 // The rule's settings from the items; false when an evaluation failed (the rule is then bad).
 struct T_ErcReading {
-    T_ErcRule *mRule;
+    ErcRule *mRule;
     bool mBad = false;
     bool mAnalysisGiven = false;
 };
@@ -321,12 +321,12 @@ bool evaluateErcValue(T_ErcReading &ioReading, T_ParamValue *ioValue, double *ou
 
 // A word of ANALYSIS or DEBUG: true when it is one of the key's words.
 bool ercWord(T_ErcReading &ioReading, const T_ParamValue *inValue) {
-    T_ErcRule *rule = ioReading.mRule;
+    ErcRule *rule = ioReading.mRule;
     if (is(inValue->mName, "ANALYSIS")) {
         if (is(inValue->mText, "TRAN") || is(inValue->mText, "TRANSIENT"))
-            rule->mTransient = 1;
+            rule->mAnalyses[kAnalysisTransient] = 1;
         else if (is(inValue->mText, "DC"))
-            rule->mDc = 1;
+            rule->mAnalyses[kAnalysisDc] = 1;
         else
             return false;
         ioReading.mAnalysisGiven = true;
@@ -345,7 +345,7 @@ bool ercWord(T_ErcReading &ioReading, const T_ParamValue *inValue) {
 
 void readErcItem(T_ErcReading &ioReading, T_ParamValue *ioValue) {
     const char *name = ioValue->mName;
-    T_ErcRule *rule = ioReading.mRule;
+    ErcRule *rule = ioReading.mRule;
     if (name == nullptr) {
         if (!is(ioValue->mText, "NET"))
             KORVA_TypedWarning(WARNING_DIRECTIVE,
@@ -369,7 +369,7 @@ void readErcItem(T_ErcReading &ioReading, T_ParamValue *ioValue) {
     case PARAM_REAL:
     case PARAM_PARAMETER:
         if (check && ioValue->mKind == PARAM_PARAMETER)
-            erc_RuleAddCheck(rule, ioValue->mText);
+            erc_AddCheck(rule, ioValue->mText);
         else if ((width || limit) && evaluateErcValue(ioReading, ioValue, &value)) {
             if (width)
                 rule->mTimeWidth = value;
@@ -389,7 +389,7 @@ void readErcItem(T_ErcReading &ioReading, T_ParamValue *ioValue) {
         return;
     case PARAM_FORMULA:
     case PARAM_STATIC_FORMULA:
-        erc_RuleAddCheck(rule, ioValue->mText);
+        erc_AddCheck(rule, ioValue->mText);
         return;
     default:
         if (word) {
@@ -536,15 +536,15 @@ int16_t directive_Erc(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioVal
                                  "(must specify only one)\n");
         return syntaxFailure(kErc);
     }
-    T_ErcRule *rule = createRule(target);
+    ErcRule *rule = createRule(target);
     if (rule == nullptr)
         return 1;
     T_ErcReading reading = {rule};
     for (int32_t i = 0; i < ioValues->mCount; i++)
         readErcItem(reading, ioValues->mItems[i]);
     if (!reading.mAnalysisGiven)
-        rule->mTransient = 1;
-    if (reading.mBad || !erc_RuleIsValid(rule)) {
+        rule->mAnalyses[kAnalysisTransient] = 1;
+    if (reading.mBad || !erc_ValidateRule(rule)) {
         delete rule;
         return syntaxFailure(kErc);
     }

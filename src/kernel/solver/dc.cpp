@@ -15,9 +15,11 @@
 #include "kernel/core/formula.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/lookups.h"
+#include "kernel/results/erc.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/frame.h"
+#include "kernel/shell/pause.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/op.h"
@@ -136,10 +138,15 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
                 op_TryHeuristics(nullptr, ANALYSIS_DC, &stepping, &iterations);
             }
             // A rule that asks to abort ends the sweep before the point is recorded.
-            // STANDIN: a pause request of the rule checks pauses the sweep once rule checks
-            // exist.
-            if (op.mConverged && erc_CheckPoint())
-                break;
+            if (op.mConverged) {
+                int16_t pause = 0;
+                int16_t abort = 0;
+                erc_CheckPoint(kAnalysisDc, 0.0, 0.0, &pause, &abort);
+                if (abort)
+                    break;
+                if (pause)
+                    KORVA_SimulationPause();
+            }
             if (iterations != previousIterations && dc.mPointIndex > 0)
                 KORVA_SetMessageInPromptBar("Number of iterations: %3d", iterations);
             previousIterations = iterations;

@@ -88,8 +88,3 @@ int16_t hdlside_GetSourceQuantityMode() {
 void vord_StoreOpValues() {}
 void ams_SetInitialValues(double *, int16_t) {}
 void ams_ClearPending() {}
-void erc_ResetViolations(int16_t) {}
-int16_t erc_CheckPoint() {
-    return 0;
-}
-void erc_ReportSummary(int16_t) {}

@@ -1,9 +1,9 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
 // and the operating-point file call them: the logic listings, the mixed-signal interface
 // devices and their models, the behavioural modules (VORD and analog Z modules) and the
-// compiled units' analog callbacks, the AMS quantity and equation tables, the VHDL-AMS source
-// quantities and the rule checks. None of them exists in a loaded
-// circuit yet, so each does nothing and reports success.
+// compiled units' analog callbacks, the AMS quantity and equation tables and the VHDL-AMS
+// source quantities. None of them exists in a loaded circuit yet, so each does nothing and
+// reports success.
 #pragma once
 
 #include <cstdint>
@@ -98,8 +98,3 @@ int16_t hdlside_GetSourceQuantityMode();
 void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
 void ams_ClearPending();
 
-// Rule checks at the points of an analysis kind: reset, one check (1 when it asks to abort),
-// and the summary.
-void erc_ResetViolations(int16_t inKind);
-int16_t erc_CheckPoint();
-void erc_ReportSummary(int16_t inKind);

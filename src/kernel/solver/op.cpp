@@ -17,6 +17,7 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/backannot.h"
+#include "kernel/results/erc.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
@@ -168,14 +169,17 @@ int16_t op_CheckSteppingSchedule() {
 }
 
 int16_t op_Run(void *inWindow, int16_t inRequesting) {
-    erc_ResetViolations(kAnalysisDc);
+    // A sweep checks and summarises its points itself, the first one included.
+    bool checks = inRequesting != ANALYSIS_DC;
+    if (checks)
+        erc_ResetViolations(kAnalysisDc);
     if (gCircuit.mOptions.mCompare)
         op_WriteConvergenceReport(inWindow, inRequesting);
     int16_t steppingUsed = 0;
     int32_t iterations = 0;
     int16_t result = op_TryHeuristics(inWindow, inRequesting, &steppingUsed, &iterations);
-    if (result == OP_CONVERGED) {
-        erc_CheckPoint();
+    if (result == OP_CONVERGED && checks) {
+        erc_CheckPoint(kAnalysisDc, 0.0, 0.0, nullptr, nullptr);
         erc_ReportSummary(kAnalysisDc);
     }
     op_WriteResultFiles(result, steppingUsed, 0, iterations);

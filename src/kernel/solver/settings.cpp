@@ -236,7 +236,7 @@ void settings_Reset(int16_t inFull) {
         resetForLoad();
 
     // STANDIN: the export sampling mode is reset here once it exists.
-    erc_SetOptions(1, -1.0, -1.0, -1);
+    erc_SetOptions(0, -1.0, -1.0, -1);
     c.mOptions.mLprintAll = 0;
     c.mOptions.mVhdlPrintAll = 0;
     c.mToggleTest.mEnabled = 0;

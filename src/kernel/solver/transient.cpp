@@ -14,9 +14,11 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/erc.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
+#include "kernel/shell/pause.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/link.h"
@@ -391,10 +393,14 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
 
         // The accepted point.
         if (hasAnalog()) {
-            if (erc_CheckPoint())
+            int16_t pause = 0;
+            int16_t abort = 0;
+            erc_CheckPoint(gRunState.mAnalysisKind, transient.mTime, transient.mEndTime, &pause,
+                           &abort);
+            if (abort)
                 return stopRun(OUTCOME_STOPPED);
-            // STANDIN: a pause request of the rule checks pauses the run here once the rule
-            // checks exist.
+            if (pause)
+                KORVA_SimulationPause();
             if (breakIndex >= 0 && breakIndex < gBreaks.mCount) {
                 T_BreakDefinition &entry = gBreaks.mItems[breakIndex];
                 if (!entry.mDumped && fabs(entry.mTime - transient.mTime) < kEpsilon) {

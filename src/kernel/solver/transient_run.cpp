@@ -10,6 +10,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/mcd.h"
+#include "kernel/results/erc.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
@@ -137,6 +138,8 @@ int16_t transient_Continue(double inUntil) {
 
 int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     const T_TransientSettings &transient = gCircuit.mTransient;
+    // A run that ended early leaves violations open that already last their time width.
+    erc_ReportOpenViolations(kAnalysisTransient);
     erc_ReportSummary(kAnalysisTransient);
     transient_PrintStatistics();
     if (gCircuit.mOptions.mInfo)

@@ -163,17 +163,18 @@ TEST_F(OutputDirectives, RuleChecks) {
     const auto &rules = erc_GetRules();
     ASSERT_EQ(rules.size(), 3u);
     EXPECT_EQ(rules[0]->mName, "LIMIT");
-    EXPECT_EQ(rules[0]->mChecks, std::vector<std::string>{"V(A)<5"});
-    EXPECT_EQ(rules[0]->mTransient, 1);
-    EXPECT_EQ(rules[0]->mDc, 0);
+    ASSERT_EQ(rules[0]->mChecks.size(), 1u);
+    EXPECT_EQ(rules[0]->mChecks[0].mText, "V(A)<5");
+    EXPECT_EQ(rules[0]->mAnalyses[kAnalysisTransient], 1);
+    EXPECT_EQ(rules[0]->mAnalyses[kAnalysisDc], 0);
     EXPECT_EQ(rules[1]->mName, "Rule 2");
     EXPECT_EQ(rules[1]->mTimeWidth, 2e-9);
     EXPECT_EQ(rules[1]->mLimit, 4);
     EXPECT_EQ(rules[1]->mAbort, 1);
-    EXPECT_EQ(rules[2]->mRuleKind, ERC_MODEL_RULE);
-    EXPECT_EQ(rules[2]->mPattern, "NMOS");
-    EXPECT_EQ(rules[2]->mDc, 1);
-    EXPECT_EQ(rules[2]->mTransient, 1);
+    EXPECT_EQ(rules[2]->mDeviceKind, DEVICE_M);
+    EXPECT_EQ(rules[2]->mPolarity, 1);
+    EXPECT_EQ(rules[2]->mAnalyses[kAnalysisDc], 1);
+    EXPECT_EQ(rules[2]->mAnalyses[kAnalysisTransient], 1);
     EXPECT_EQ(rules[2]->mChecks.size(), 2u);
     EXPECT_EQ(parse(".ERC NET CHECK='1' ANALYSIS=DC TW=1N")
                   .rfind("WARNING: erc  - timewidth 1ns ignored for dc analysis checks\n", 0),
