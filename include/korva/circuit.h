@@ -24,8 +24,6 @@ KORVA_EXPORT int32_t KORVA_GetNumberOfAnalogNodes(void);
 KORVA_EXPORT double KORVA_GetFTemperature(void);
 /* The current value of a .PARAM entry, 0 when the index names none. */
 KORVA_EXPORT double KORVA_GetDotParamValue(int32_t inIndex);
-/* The name of a .PARAM entry, null when the index names none. */
-KORVA_EXPORT const char *KORVA_GetDotParamName(int32_t inIndex);
 /* Kept for callers of the gate count, which is always 0. */
 KORVA_EXPORT int32_t KORVA_GetNumberOfVerilogGates(void);
 

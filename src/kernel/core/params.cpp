@@ -276,9 +276,3 @@ double KORVA_GetDotParamValue(int32_t inIndex) {
     return value;
 }
 
-// STANDIN: the exported parameter API owns this name once it lands; until then only the
-// look-up the rule checks print with.
-const char *KORVA_GetDotParamName(int32_t inIndex) {
-    const T_Param *entry = param_GetEntry(&gCircuit.mParams, inIndex);
-    return entry != nullptr ? entry->mKey : nullptr;
-}
