@@ -2,8 +2,7 @@
 // circuit. Each step belongs to the part named in its call; this file fixes their order, what
 // each failure does and what a load leaves behind.
 
-
-
+#include "kernel/netlist/load.h"
 #include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
@@ -17,7 +16,6 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/itf.h"
-#include "kernel/netlist/load.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
@@ -31,7 +29,6 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/shell/vprep.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/montecarlo.h"
@@ -42,14 +39,15 @@
 #include "kernel/solver/settings.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
+#include "korva/files.h"
+#include "korva/messages.h"
+#include "korva/settings.h"
+#include "korva/vprep.h"
+#include "platform/paths.h"
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <unistd.h>
-#include "korva/files.h"
-#include "korva/messages.h"
-#include "korva/settings.h"
-#include "platform/paths.h"
 
 int32_t gLoadCounter = 0;
 
