@@ -48,7 +48,7 @@ constexpr const char *kMacroReserved[] = {
     "scale_marginal_delay_coefficient",
 };
 
-enum T_ExpansionState { EXP_TEXT, EXP_STRING, EXP_CALL_OPEN, EXP_CALL_ARGUMENTS, EXP_CALL_STRING };
+enum T_ExpansionState { EXP_TEXT, EXP_STRING, EXP_CALL_OPEN, EXP_CALL_ARGUMENTS };
 
 // One active expansion; the chain of parents finds recursive uses.
 struct T_MacroExpansion {
@@ -56,10 +56,7 @@ struct T_MacroExpansion {
     std::string mLabel;
     const T_PrepMacro *mEnclosing;
     std::string mResult;
-    T_PrepMacro *mPending = nullptr;
-    int16_t mCount = 0;
-    int16_t mNesting = 0;
-    std::string mArgument;
+    T_PrepCall mCall; // the call being read, when its macro is set
     T_ExpansionState mState = EXP_TEXT;
 };
 
@@ -105,7 +102,7 @@ bool macroExpandUse(T_MacroExpansion &ioExpansion, const std::string &inName) {
         }
     }
     if (!macro->mArguments.empty()) {
-        ioExpansion.mPending = macro;
+        ioExpansion.mCall.mMacro = macro;
         ioExpansion.mState = EXP_CALL_OPEN;
         return true;
     }
@@ -118,29 +115,64 @@ bool macroExpandUse(T_MacroExpansion &ioExpansion, const std::string &inName) {
     return true;
 }
 
-// The closing parenthesis of a call met while expanding; false after an error.
-bool macroExpandCall(T_MacroExpansion &ioExpansion) {
-    T_PrepMacro &macro = *ioExpansion.mPending;
-    ioExpansion.mCount++;
-    std::optional<std::string> last =
-        macroExpand(ioExpansion.mArgument, ioExpansion.mEnclosing, &ioExpansion);
+// The closing parenthesis of a call: the last argument is expanded (in the expansion that
+// read the call, if any) and bound, then the macro's text expanded. None after reporting.
+std::optional<std::string> macroFinishCall(T_PrepCall &ioCall, const T_PrepMacro *inEnclosing,
+                                           const T_MacroExpansion *inParent) {
+    T_PrepMacro &macro = *ioCall.mMacro;
+    ioCall.mCount++;
+    std::optional<std::string> last = macroExpand(ioCall.mArgument, inEnclosing, inParent);
     if (!last) {
-        VPREP_Error("unable to expand argument '%s' of macro '%s'\n", ioExpansion.mArgument.c_str(),
+        VPREP_Error("unable to expand argument '%s' of macro '%s'\n", ioCall.mArgument.c_str(),
                     macro.mName.c_str());
-        return false;
+        return std::nullopt;
     }
-    if (!macroBind(macro, ioExpansion.mCount, *last) ||
-        !macroCountMatches(macro, ioExpansion.mCount))
-        return false;
-    std::optional<std::string> text = macroExpand(macro.mText, &macro, &ioExpansion);
-    if (!text) {
+    if (!macroBind(macro, ioCall.mCount, *last) || !macroCountMatches(macro, ioCall.mCount))
+        return std::nullopt;
+    ioCall = T_PrepCall();
+    std::optional<std::string> text = macroExpand(macro.mText, &macro, inParent);
+    if (!text)
         VPREP_Error("unable to expand macro '%s'\n", macro.mName.c_str());
-        return false;
+    return text;
+}
+
+enum T_CallStep { CALL_READ, CALL_CLOSED, CALL_FAILED };
+
+// One character (or escape) of a call's arguments, for the main scanner and the expansion
+// alike: a comma binds the argument read so far, unexpanded; the closing parenthesis ends the
+// call. outLength receives the length read.
+T_CallStep macroReadArgument(T_PrepCall &ioCall, const std::string &inText, size_t inPos,
+                             size_t &outLength) {
+    char c = inText[inPos];
+    char next = macroAt(inText, inPos + 1);
+    outLength = 1;
+    if (ioCall.mInString) {
+        if (c == '\\' && (next == '\n' || next == '\0')) {
+            VPREP_Error("unexpected backslash in macro argument string\n");
+            return CALL_FAILED;
+        }
+        if (c == '\n') {
+            VPREP_Error("unexpected newline in macro argument string\n");
+            return CALL_FAILED;
+        }
+        ioCall.mInString = c != '"';
+        outLength = c == '\\' ? 2 : 1;
+        ioCall.mArgument += inText.substr(inPos, outLength);
+        return CALL_READ;
     }
-    ioExpansion.mResult += *text;
-    ioExpansion.mPending = nullptr;
-    ioExpansion.mState = EXP_TEXT;
-    return true;
+    if (c == ')' && ioCall.mNesting == 0)
+        return CALL_CLOSED;
+    if (c == ',') {
+        ioCall.mSeparatorRead = true;
+        if (!macroBind(*ioCall.mMacro, ++ioCall.mCount, ioCall.mArgument))
+            return CALL_FAILED;
+        ioCall.mArgument.clear();
+        return CALL_READ;
+    }
+    ioCall.mNesting += c == '(' ? 1 : c == ')' ? -1 : 0;
+    ioCall.mInString = c == '"';
+    ioCall.mArgument += c;
+    return CALL_READ;
 }
 
 // One step of the expansion scanner at inPos; the length consumed, 0 after an error.
@@ -201,41 +233,24 @@ size_t macroExpandStep(T_MacroExpansion &ioExpansion, const std::string &inText,
         return c == '\\' ? 2 : 1;
     case EXP_CALL_OPEN:
         if (c != '(') {
-            macroCountMatches(*ioExpansion.mPending, -1);
+            macroCountMatches(*ioExpansion.mCall.mMacro, -1);
             return 0;
         }
-        ioExpansion.mCount = 0;
-        ioExpansion.mNesting = 0;
-        ioExpansion.mArgument.clear();
         ioExpansion.mState = EXP_CALL_ARGUMENTS;
         return 1;
-    case EXP_CALL_ARGUMENTS:
-        if (c == ')' && ioExpansion.mNesting == 0)
-            return macroExpandCall(ioExpansion) ? 1 : 0;
-        if (c == ',') {
-            if (!macroBind(*ioExpansion.mPending, ++ioExpansion.mCount, ioExpansion.mArgument))
-                return 0;
-            ioExpansion.mArgument.clear();
-            return 1;
-        }
-        ioExpansion.mNesting += c == '(' ? 1 : c == ')' ? -1 : 0;
-        if (c == '"')
-            ioExpansion.mState = EXP_CALL_STRING;
-        ioExpansion.mArgument += c;
+    case EXP_CALL_ARGUMENTS: {
+        size_t length = 0;
+        T_CallStep step = macroReadArgument(ioExpansion.mCall, inText, inPos, length);
+        if (step != CALL_CLOSED)
+            return step == CALL_READ ? length : 0;
+        std::optional<std::string> text =
+            macroFinishCall(ioExpansion.mCall, ioExpansion.mEnclosing, &ioExpansion);
+        if (!text)
+            return 0;
+        ioExpansion.mResult += *text;
+        ioExpansion.mState = EXP_TEXT;
         return 1;
-    case EXP_CALL_STRING:
-        if (c == '\\' && (next == '\n' || next == '\0')) {
-            VPREP_Error("unexpected backslash in macro argument string\n");
-            return 0;
-        }
-        if (c == '\n') {
-            VPREP_Error("unexpected newline in macro argument string\n");
-            return 0;
-        }
-        if (c == '"')
-            ioExpansion.mState = EXP_CALL_ARGUMENTS;
-        ioExpansion.mArgument += inText.substr(inPos, c == '\\' ? 2 : 1);
-        return c == '\\' ? 2 : 1;
+    }
     }
     return 0;
 }
@@ -243,7 +258,7 @@ size_t macroExpandStep(T_MacroExpansion &ioExpansion, const std::string &inText,
 // The expanded text; none after an error or when the expansion gives no text.
 std::optional<std::string> macroExpand(const std::string &inText, const T_PrepMacro *inEnclosing,
                                        const T_MacroExpansion *inParent) {
-    T_MacroExpansion expansion{inParent, inText, inEnclosing, "", nullptr, 0, 0, "", EXP_TEXT};
+    T_MacroExpansion expansion{inParent, inText, inEnclosing, "", {}, EXP_TEXT};
     for (size_t pos = 0; pos < inText.size();) {
         size_t length = macroExpandStep(expansion, inText, pos);
         if (length == 0)
@@ -274,20 +289,11 @@ void macroWriteExpansion(const std::optional<std::string> &inText, const std::st
 
 // The closing parenthesis of a call in the main scanner.
 void macroEndCall() {
-    T_PrepMacro &macro = *gPrep.mCurrentMacro;
-    gPrep.mArgumentCount++;
-    std::optional<std::string> last = macroExpand(gPrep.mCollected, nullptr, nullptr);
-    if (!last) {
-        VPREP_Error("unable to expand argument '%s' of macro '%s'\n", gPrep.mCollected.c_str(),
-                    macro.mName.c_str());
+    std::optional<std::string> text = macroFinishCall(gPrep.mCall, nullptr, nullptr);
+    if (!text)
         return;
-    }
-    if (!macroBind(macro, gPrep.mArgumentCount, *last) ||
-        !macroCountMatches(macro, gPrep.mArgumentCount))
-        return;
-    gPrep.mArgumentCount = 0;
     gPrep.mState = MAIN_TEXT;
-    macroWriteExpansion(macroExpand(macro.mText, &macro, nullptr), macro.mName);
+    macroWriteExpansion(text, gPrep.mCurrentMacro->mName);
 }
 
 void macroDefinitionError(char inChar) {
@@ -392,53 +398,21 @@ size_t macroDefineStep(const std::string &inText, size_t inPos) {
 
 // Steps of the call states of the main scanner; the length consumed (0 after an error).
 size_t macroCallStep(const std::string &inText, size_t inPos) {
-    char c = inText[inPos];
-    char next = macroAt(inText, inPos + 1);
-    switch (gPrep.mState) {
-    case MAIN_CALL_OPEN:
-        if (c != '(') {
+    if (gPrep.mState == MAIN_CALL_OPEN) {
+        if (inText[inPos] != '(') {
             macroCountMatches(*gPrep.mCurrentMacro, -1);
             return 0;
         }
-        gPrep.mArgumentCount = 0;
-        gPrep.mNesting = 0;
-        gPrep.mCollected.clear();
-        gPrep.mArgumentSeparatorRead = false;
+        gPrep.mCall = T_PrepCall();
+        gPrep.mCall.mMacro = gPrep.mCurrentMacro;
         gPrep.mState = MAIN_CALL_ARGUMENTS;
         return 1;
-    case MAIN_CALL_ARGUMENTS:
-        if (c == ')' && gPrep.mNesting == 0) {
-            macroEndCall();
-            return 1;
-        }
-        if (c == ',') {
-            gPrep.mArgumentSeparatorRead = true;
-            if (!macroBind(*gPrep.mCurrentMacro, ++gPrep.mArgumentCount, gPrep.mCollected))
-                return 0;
-            gPrep.mCollected.clear();
-            return 1;
-        }
-        gPrep.mNesting += c == '(' ? 1 : c == ')' ? -1 : 0;
-        if (c == '"')
-            gPrep.mState = MAIN_CALL_ARGUMENT_STRING;
-        gPrep.mCollected += c;
-        return 1;
-    case MAIN_CALL_ARGUMENT_STRING:
-        if (c == '\\' && (next == '\n' || next == '\0')) {
-            VPREP_Error("unexpected backslash in macro argument string\n");
-            return 0;
-        }
-        if (c == '\n') {
-            VPREP_Error("unexpected newline in macro argument string\n");
-            return 0;
-        }
-        if (c == '"')
-            gPrep.mState = MAIN_CALL_ARGUMENTS;
-        gPrep.mCollected += inText.substr(inPos, c == '\\' ? 2 : 1);
-        return c == '\\' ? 2 : 1;
-    default:
-        return 0;
     }
+    size_t length = 0;
+    T_CallStep step = macroReadArgument(gPrep.mCall, inText, inPos, length);
+    if (step == CALL_CLOSED)
+        macroEndCall();
+    return step == CALL_FAILED ? 0 : length;
 }
 
 } // namespace

@@ -28,7 +28,6 @@ enum T_PrepState {
     MAIN_UNDEF,
     MAIN_CALL_OPEN,
     MAIN_CALL_ARGUMENTS,
-    MAIN_CALL_ARGUMENT_STRING,
 };
 
 struct T_PrepArgument {
@@ -53,6 +52,16 @@ struct T_PrepSource {
     long mSavedLine = 1;
 };
 
+// The arguments of a macro call being read.
+struct T_PrepCall {
+    struct T_PrepMacro *mMacro = nullptr;
+    int16_t mCount = 0;   // arguments bound so far
+    int16_t mNesting = 0; // open parentheses inside the arguments
+    std::string mArgument;
+    bool mInString = false;
+    bool mSeparatorRead = false;
+};
+
 struct T_PrepConditional {
     std::string mName;
     bool mDefined;
@@ -75,10 +84,8 @@ struct T_PrepRun {
     std::vector<T_PrepConditional> mConditionals; // the innermost last
     std::list<T_PrepMacro> mMacros;               // the newest first
     T_PrepMacro *mCurrentMacro = nullptr;         // being defined or called
-    std::string mCollected;                       // definition text or call argument
-    int16_t mArgumentCount = 0;
-    int16_t mNesting = 0;
-    bool mArgumentSeparatorRead = false;
+    std::string mCollected;                       // definition text
+    T_PrepCall mCall;
 };
 
 extern T_PrepRun gPrep;

@@ -159,9 +159,8 @@ void prepLeaveInclude() {
 }
 
 void prepEndOfTop() {
-    if (gPrep.mCurrentMacro != nullptr &&
-        (gPrep.mState == MAIN_CALL_ARGUMENTS || gPrep.mState == MAIN_CALL_ARGUMENT_STRING) &&
-        gPrep.mArgumentSeparatorRead)
+    if (gPrep.mCurrentMacro != nullptr && gPrep.mState == MAIN_CALL_ARGUMENTS &&
+        gPrep.mCall.mSeparatorRead)
         prepFail("unexpected end-of-file during expansion of macro '%s'\n",
                  gPrep.mCurrentMacro->mName.c_str());
     else if (gPrep.mCurrentMacro != nullptr)
