@@ -30,3 +30,16 @@ std::vector<std::pair<std::string, std::string>> platform_ListEnvironment() {
     std::sort(entries.begin(), entries.end());
     return entries;
 }
+
+std::vector<std::string> platform_EnvironmentListing() {
+    std::vector<std::pair<std::string, std::string>> entries = platform_ListEnvironment();
+    size_t width = 0;
+    for (const auto &entry : entries)
+        width = std::max(width, entry.first.size());
+    std::vector<std::string> lines = {"Environment variables:\n"};
+    for (const auto &[name, value] : entries)
+        lines.push_back("    " + name + std::string(width - name.size(), ' ') + " = " + value +
+                        "\n");
+    lines.push_back("\n");
+    return lines;
+}

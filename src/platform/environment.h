@@ -11,3 +11,7 @@ std::string platform_ShownEnvironmentValue(const std::string &inName, const std:
 
 // Every variable of the environment as its name and shown value, names in byte order.
 std::vector<std::pair<std::string, std::string>> platform_ListEnvironment();
+
+// The listing as its lines: a heading, one line per variable with the "=" signs in one column,
+// and an empty line.
+std::vector<std::string> platform_EnvironmentListing();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -79,4 +80,21 @@ void platform_AbandonReplacement(T_FileReplacement &ioReplacement) {
         fclose(ioReplacement.mFile);
     ioReplacement.mFile = nullptr;
     unlink(ioReplacement.mTemporary.c_str());
+}
+
+int platform_OpenTextFile(const char *inPath, const char **outRefusal) {
+    *outRefusal = nullptr;
+    // Not blocking: opening a pipe would wait for a writer before it could be refused.
+    int descriptor = open(inPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return -1;
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        *outRefusal = "not a regular file";
+    else if (status.st_size > kPlatformMaximumTextSize)
+        *outRefusal = "larger than 1 GB";
+    if (*outRefusal == nullptr)
+        return descriptor;
+    close(descriptor);
+    return -1;
 }

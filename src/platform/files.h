@@ -1,6 +1,7 @@
 // Temporary files and whole-file replacement.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -26,3 +27,9 @@ bool platform_BeginReplacement(const char *inTarget, T_FileReplacement &outRepla
 bool platform_CommitReplacement(T_FileReplacement &ioReplacement);
 // Deletes the temporary file; the target stays as it was.
 void platform_AbandonReplacement(T_FileReplacement &ioReplacement);
+
+// Netlist, pattern and library text is read from regular files of at most this size.
+constexpr int64_t kPlatformMaximumTextSize = 1024LL * 1024 * 1024;
+// Opens such a file for reading: the descriptor, or -1 with errno set, or with the reason for
+// the refusal of a device, a pipe or a larger file ("not a regular file", "larger than 1 GB").
+int platform_OpenTextFile(const char *inPath, const char **outRefusal);

@@ -1,6 +1,10 @@
 #include "platform/library.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <map>
 #include <strings.h>
 #include <vector>
@@ -85,4 +89,42 @@ std::string platform_GetOwnModulePath() {
         info.dli_fname == nullptr)
         return "";
     return info.dli_fname;
+}
+
+namespace {
+
+// The base of a module name: its file-name part without a ".so" or ".dll" ending.
+std::string libraryModuleBase(const std::string &inName) {
+    std::string base = inName.substr(platform_FileNameStart(inName));
+    for (const char *ending : {".so", ".dll"}) {
+        size_t length = strlen(ending);
+        if (base.size() > length && strcasecmp(base.c_str() + base.size() - length, ending) == 0)
+            return base.substr(0, base.size() - length);
+    }
+    return base;
+}
+
+} // namespace
+
+std::string platform_GetModulePath(const char *inName) {
+    if (inName != nullptr && *inName != '\0') {
+        std::string wanted = libraryModuleBase(inName);
+        std::string found;
+        auto visit = [](dl_phdr_info *inInfo, size_t, void *ioData) -> int {
+            auto *search = static_cast<std::pair<std::string *, std::string *> *>(ioData);
+            if (inInfo->dlpi_name == nullptr || *inInfo->dlpi_name == '\0')
+                return 0;
+            if (libraryModuleBase(inInfo->dlpi_name) != *search->first)
+                return 0;
+            *search->second = inInfo->dlpi_name;
+            return 1;
+        };
+        std::pair<std::string *, std::string *> search(&wanted, &found);
+        dl_iterate_phdr(visit, &search);
+        if (!found.empty())
+            return found;
+    }
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, static_cast<size_t>(length)) : "";
 }

@@ -17,3 +17,7 @@ void *platform_FindSymbol(void *inHandle, const char *inName);
 const std::string &platform_GetLibraryError();
 // Path of the shared object (or program) that holds this code, as the loader knows it.
 std::string platform_GetOwnModulePath();
+// Path of the loaded shared object whose file name is the given name (with or without its
+// ".so" or ".dll"); the running program's own file when no name is given or none matches.
+// Empty when neither can be found.
+std::string platform_GetModulePath(const char *inName);

@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char **environ;
 
@@ -53,8 +54,10 @@ std::vector<std::string> platform_SplitCommandLine(const char *inCommandLine) {
 
 namespace {
 
-// The null-terminated argument vector of the exec calls.
-std::vector<char *> processArgumentVector(const std::vector<std::string> &inArguments) {
+constexpr int kProcessChunk = 255;
+constexpr int kProcessWaitMs = 1000;
+
+std::vector<char *> processArgv(const std::vector<std::string> &inArguments) {
     std::vector<char *> argv;
     for (const std::string &argument : inArguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
@@ -62,46 +65,165 @@ std::vector<char *> processArgumentVector(const std::vector<std::string> &inArgu
     return argv;
 }
 
+void processClose(int &ioDescriptor) {
+    if (ioDescriptor >= 0)
+        close(ioDescriptor);
+    ioDescriptor = -1;
+}
+
+// The child's pipes: [0] read ends, [1] write ends; -1 once closed.
+struct T_ProcessPipes {
+    int mError[2] = {-1, -1};
+    int mOutput[2] = {-1, -1};
+    int mInput[2] = {-1, -1};
+
+    ~T_ProcessPipes() {
+        for (int *pipe : {mError, mOutput, mInput}) {
+            processClose(pipe[0]);
+            processClose(pipe[1]);
+        }
+    }
+};
+
+// Reads what one ready pipe holds; false with errno on a failed read. A pipe at its end
+// (all writers gone) is closed.
+bool processReadChunk(int &ioDescriptor, bool inErrorStream, const T_RunHandlers &inHandlers) {
+    char chunk[kProcessChunk + 1];
+    ssize_t length = read(ioDescriptor, chunk, kProcessChunk);
+    if (length < 0)
+        return errno == EINTR;
+    if (length == 0) {
+        processClose(ioDescriptor);
+        return true;
+    }
+    chunk[length] = '\0';
+    for (ssize_t i = 0; i < length; i++) {
+        if (chunk[i] == '\r')
+            chunk[i] = ' ';
+    }
+    if (inHandlers.mChunk)
+        inHandlers.mChunk(chunk, inErrorStream);
+    return true;
+}
+
+// Drains both pipes until their writers are gone or the child has ended with nothing left to
+// read. 0, else the errno value of the failed read.
+int processPump(pid_t inPid, T_ProcessPipes &ioPipes, const T_RunHandlers &inHandlers,
+                bool &outReaped, int &outStatus) {
+    outReaped = false;
+    while (ioPipes.mOutput[0] >= 0 || ioPipes.mError[0] >= 0) {
+        if (inHandlers.mPump)
+            inHandlers.mPump();
+        pollfd ready[2] = {{ioPipes.mOutput[0], POLLIN, 0}, {ioPipes.mError[0], POLLIN, 0}};
+        if (poll(ready, 2, kProcessWaitMs) < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        int source = ready[0].revents != 0 ? 0 : ready[1].revents != 0 ? 1 : -1;
+        if (source < 0) {
+            // A silent pipe may be held open by a grandchild: the child's end is what counts.
+            if (waitpid(inPid, &outStatus, WNOHANG) == inPid) {
+                outReaped = true;
+                return 0;
+            }
+            continue;
+        }
+        int &descriptor = source == 0 ? ioPipes.mOutput[0] : ioPipes.mError[0];
+        if (!processReadChunk(descriptor, source == 1, inHandlers))
+            return errno;
+    }
+    return 0;
+}
+
+int processExitCode(int inStatus) {
+    return WIFEXITED(inStatus) ? WEXITSTATUS(inStatus) : 128 + WTERMSIG(inStatus);
+}
+
 } // namespace
 
-int platform_SpawnCaptured(const std::vector<std::string> &inArguments, pid_t *outPid,
-                           int *outOutput, T_SpawnStep *outFailedStep) {
-    int output[2];
-    if (pipe2(output, O_CLOEXEC) != 0) {
-        *outFailedStep = SPAWN_OUTPUT_PIPE;
-        return errno;
-    }
-    int input[2];
-    if (pipe2(input, O_CLOEXEC) != 0) {
-        int error = errno;
-        close(output[0]);
-        close(output[1]);
-        *outFailedStep = SPAWN_INPUT_PIPE;
-        return error;
+int platform_RunProcess(const std::vector<std::string> &inArguments,
+                        const T_RunHandlers &inHandlers, int *outExitCode,
+                        T_RunStep *outFailedStep) {
+    T_ProcessPipes pipes;
+    const std::pair<int *, T_RunStep> steps[] = {{pipes.mError, RUN_ERROR_PIPE},
+                                                 {pipes.mOutput, RUN_OUTPUT_PIPE},
+                                                 {pipes.mInput, RUN_INPUT_PIPE}};
+    for (const auto &[ends, step] : steps) {
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            *outFailedStep = step;
+            return errno;
+        }
     }
     // The child reads end of file at once: nothing is ever written to its input.
-    close(input[1]);
+    processClose(pipes.mInput[1]);
 
-    std::vector<char *> argv = processArgumentVector(inArguments);
-
+    std::vector<char *> argv = processArgv(inArguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes.mInput[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes.mOutput[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes.mError[1], STDERR_FILENO);
+    pid_t pid = 0;
     int error = inArguments.empty()
                     ? EINVAL
-                    : posix_spawnp(outPid, argv[0], &actions, nullptr, argv.data(), environ);
+                    : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    close(output[1]);
+    processClose(pipes.mInput[0]);
+    processClose(pipes.mOutput[1]);
+    processClose(pipes.mError[1]);
     if (error != 0) {
-        close(output[0]);
-        *outFailedStep = SPAWN_START;
+        *outFailedStep = RUN_START;
         return error;
     }
-    *outOutput = output[0];
-    return 0;
+    bool reaped = false;
+    int status = 0;
+    error = processPump(pid, pipes, inHandlers, reaped, status);
+    if (error != 0) {
+        int ignored = 0;
+        platform_WaitForExit(pid, &ignored);
+        *outFailedStep = RUN_READ;
+        return error;
+    }
+    if (reaped) {
+        *outExitCode = processExitCode(status);
+        return 0;
+    }
+    error = platform_WaitForExit(pid, outExitCode);
+    if (error != 0)
+        *outFailedStep = RUN_EXIT_CODE;
+    return error;
+}
+
+std::string platform_RunFailureMessage(T_RunStep inStep, const char *inCommandLine, int inError) {
+    const char *what = "unable to spawn process '";
+    switch (inStep) {
+    case RUN_ERROR_PIPE:
+        what = "unable to create error redirection pipe for process '";
+        break;
+    case RUN_OUTPUT_PIPE:
+        what = "unable to create output redirection pipe for process '";
+        break;
+    case RUN_INPUT_PIPE:
+        what = "unable to create input redirection pipe for process '";
+        break;
+    case RUN_READ:
+        what = "error reading output pipe of process '";
+        break;
+    case RUN_EXIT_CODE:
+        what = "unable to get exit code of process '";
+        break;
+    case RUN_START:
+        break;
+    }
+    return what + std::string(inCommandLine) + "' (error " + std::to_string(inError) + ")\n";
+}
+
+int platform_SpawnInheriting(const std::vector<std::string> &inArguments, pid_t *outPid) {
+    if (inArguments.empty())
+        return EINVAL;
+    std::vector<char *> argv = processArgv(inArguments);
+    return posix_spawnp(outPid, argv[0], nullptr, nullptr, argv.data(), environ);
 }
 
 int platform_WaitForExit(pid_t inPid, int *outExitCode) {
@@ -110,26 +232,44 @@ int platform_WaitForExit(pid_t inPid, int *outExitCode) {
         if (errno != EINTR)
             return errno;
     }
-    *outExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    *outExitCode = processExitCode(status);
     return 0;
 }
 
 int platform_SpawnDetached(const std::vector<std::string> &inArguments) {
     if (inArguments.empty())
         return EINVAL;
-    std::vector<char *> argv = processArgumentVector(inArguments);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t child = 0;
-    int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
+    std::vector<char *> argv = processArgv(inArguments);
+    // Nobody waits for the program: an intermediate child starts it and ends at once, so the
+    // program is reaped by init and the kernel keeps no child and no thread for it.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+    pid_t intermediate = fork();
+    if (intermediate < 0) {
+        int error = errno;
+        close(report[0]);
+        close(report[1]);
         return error;
-    // Nobody waits for the program, so a thread of its own reaps it when it ends.
-    std::thread([child] {
-        int exitCode = 0;
-        platform_WaitForExit(child, &exitCode);
-    }).detach();
-    return 0;
+    }
+    if (intermediate == 0) {
+        close(report[0]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        pid_t child = 0;
+        int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        ssize_t written = write(report[1], &error, sizeof error);
+        _exit(written == sizeof error ? 0 : 1);
+    }
+    close(report[1]);
+    int error = 0;
+    ssize_t length;
+    do
+        length = read(report[0], &error, sizeof error);
+    while (length < 0 && errno == EINTR);
+    close(report[0]);
+    int ignored = 0;
+    platform_WaitForExit(intermediate, &ignored);
+    return length == sizeof error ? error : ECHILD;
 }

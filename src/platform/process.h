@@ -1,6 +1,7 @@
 // Child processes, started directly from an argument vector: never through a shell.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -10,15 +11,38 @@
 // backslashes and 2n+1 give n and a literal quote; other backslashes are literal.
 std::vector<std::string> platform_SplitCommandLine(const char *inCommandLine);
 
-enum T_SpawnStep { SPAWN_OUTPUT_PIPE, SPAWN_INPUT_PIPE, SPAWN_START };
+// The step of a run that failed.
+enum T_RunStep {
+    RUN_ERROR_PIPE,
+    RUN_OUTPUT_PIPE,
+    RUN_INPUT_PIPE,
+    RUN_START,
+    RUN_READ,
+    RUN_EXIT_CODE,
+};
 
-// Starts the program (looked up in PATH) with an empty standard input and with standard
-// output and error going into one pipe, whose read end is returned. 0 when started; otherwise
-// the errno value, with the step that failed.
-int platform_SpawnCaptured(const std::vector<std::string> &inArguments, pid_t *outPid,
-                           int *outOutput, T_SpawnStep *outFailedStep);
+// What a run hands back while it waits: each chunk of at most 255 bytes the child writes, with
+// its carriage returns turned into blanks (inErrorStream tells standard error from standard
+// output), and one pump call per waiting cycle, at least once a second.
+struct T_RunHandlers {
+    std::function<void(const char *inChunk, bool inErrorStream)> mChunk;
+    std::function<void()> mPump;
+};
+
+// Runs the program (looked up in PATH) with an empty standard input and its output and error
+// in two pipes, standard output drained first. 0 with its exit code (128 + the signal number
+// when a signal ended it); otherwise the errno value, with the step that failed.
+int platform_RunProcess(const std::vector<std::string> &inArguments,
+                        const T_RunHandlers &inHandlers, int *outExitCode,
+                        T_RunStep *outFailedStep);
+
+// The message of a failed step, naming the command line and the error number.
+std::string platform_RunFailureMessage(T_RunStep inStep, const char *inCommandLine, int inError);
+
+// Starts the program with the caller's standard streams. 0 when started, else the errno value.
+int platform_SpawnInheriting(const std::vector<std::string> &inArguments, pid_t *outPid);
 // Starts the program (looked up in PATH) with an empty standard input and without waiting for
-// it; the child is reaped when it ends. 0 when started, else the errno value.
+// it. 0 when started, else the errno value.
 int platform_SpawnDetached(const std::vector<std::string> &inArguments);
 // Waits for the child to end. 0 with its exit code (128 + the signal number when a signal
 // ended it), else the errno value.

@@ -104,22 +104,13 @@ const T_InstallDirs &installDirs() {
 } // namespace
 
 FILE *file_OpenText(const char *inPath) {
-    // Not blocking: opening a pipe would wait for a writer before it could be refused.
-    int descriptor = open(inPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return nullptr;
-    struct stat status;
     const char *refusal = nullptr;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-        refusal = "not a regular file";
-    else if (status.st_size > kFileMaximumTextSize)
-        refusal = "larger than 1 GB";
-    FILE *file = refusal == nullptr ? fdopen(descriptor, "rb") : nullptr;
-    if (file == nullptr) {
+    int descriptor = platform_OpenTextFile(inPath, &refusal);
+    FILE *file = descriptor >= 0 ? fdopen(descriptor, "rb") : nullptr;
+    if (file == nullptr && descriptor >= 0)
         close(descriptor);
-        if (refusal != nullptr)
-            KORVA_Error("unable to read file '%s' (%s)\n", inPath, refusal);
-    }
+    if (refusal != nullptr)
+        KORVA_Error("unable to read file '%s' (%s)\n", inPath, refusal);
     return file;
 }
 

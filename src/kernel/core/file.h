@@ -9,9 +9,8 @@
 
 int16_t file_Exists(const char *inPath);
 // Netlist, pattern and library text for reading: a regular file of at most
-// kFileMaximumTextSize bytes. A device, a pipe or a larger file is refused with a message
+// kPlatformMaximumTextSize bytes. A device, a pipe or a larger file is refused with a message
 // naming it, and null is returned as for a file that cannot be opened.
-constexpr int64_t kFileMaximumTextSize = 1024LL * 1024 * 1024;
 FILE *file_OpenText(const char *inPath);
 // Creates the directory when nothing is there: 1 when created or already a directory.
 int16_t file_EnsureDirectory(const char *inPath);

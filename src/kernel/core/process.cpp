@@ -17,20 +17,18 @@
 
 namespace {
 
-constexpr int kReadChunk = 255;
-
 enum class Association { Unknown, Found, None };
 
 Association sPdfViewer = Association::Unknown;
 Association sHtmlViewer = Association::Unknown;
 
-// Keeps the first chunk of output, cut at its first line feed, carriage returns as blanks.
-void keepFirstLine(const char *inChunk, ssize_t inLength, char *outBuffer, int32_t inSize) {
+// Keeps the first chunk of output, cut at its first line feed.
+void keepFirstLine(const char *inChunk, char *outBuffer, int32_t inSize) {
     if (outBuffer == nullptr || inSize <= 0 || outBuffer[0] != '\0')
         return;
     int32_t length = 0;
-    for (ssize_t i = 0; i < inLength && inChunk[i] != '\n' && length < inSize - 1; i++)
-        outBuffer[length++] = inChunk[i] == '\r' ? ' ' : inChunk[i];
+    for (const char *c = inChunk; *c != '\0' && *c != '\n' && length < inSize - 1; c++)
+        outBuffer[length++] = *c;
     outBuffer[length] = '\0';
 }
 
@@ -38,50 +36,17 @@ int16_t runCaptured(const std::vector<std::string> &inArguments, const char *inC
                     char *outBuffer, int32_t inSize) {
     if (outBuffer != nullptr && inSize > 0)
         outBuffer[0] = '\0';
-    pid_t pid = 0;
-    int output = -1;
-    T_SpawnStep failedStep = SPAWN_START;
-    int error = platform_SpawnCaptured(inArguments, &pid, &output, &failedStep);
-    if (error != 0) {
-        text_Format(outBuffer, inSize,
-                    failedStep == SPAWN_OUTPUT_PIPE
-                        ? "unable to create output redirection pipe for process '%s' (error %d)\n"
-                    : failedStep == SPAWN_INPUT_PIPE
-                        ? "unable to create input redirection pipe for process '%s' (error %d)\n"
-                        : "unable to spawn process '%s' (error %d)\n",
-                    inCommandLine, error);
-        return 0;
-    }
-    char chunk[kReadChunk];
-    while (true) {
-        frame_PumpPaintMessages();
-        ssize_t length = read(output, chunk, sizeof chunk);
-        if (length > 0) {
-            keepFirstLine(chunk, length, outBuffer, inSize);
-            continue;
-        }
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length < 0) {
-            error = errno;
-            close(output);
-            int ignored = 0;
-            platform_WaitForExit(pid, &ignored);
-            text_Format(outBuffer, inSize, "error reading output pipe of process '%s' (error %d)\n",
-                        inCommandLine, error);
-            return 0;
-        }
-        break;
-    }
-    close(output);
+    T_RunHandlers handlers;
+    handlers.mChunk = [&](const char *inChunk, bool) { keepFirstLine(inChunk, outBuffer, inSize); };
+    handlers.mPump = frame_PumpPaintMessages;
     int exitCode = 0;
-    error = platform_WaitForExit(pid, &exitCode);
-    if (error != 0) {
-        text_Format(outBuffer, inSize, "unable to get exit code of process '%s' (error %d)\n",
-                    inCommandLine, error);
-        return 0;
-    }
-    return exitCode == 0 ? 1 : 0;
+    T_RunStep failedStep = RUN_START;
+    int error = platform_RunProcess(inArguments, handlers, &exitCode, &failedStep);
+    if (error == 0)
+        return exitCode == 0 ? 1 : 0;
+    text_Format(outBuffer, inSize, "%s",
+                platform_RunFailureMessage(failedStep, inCommandLine, error).c_str());
+    return 0;
 }
 
 std::string joined(const std::vector<std::string> &inArguments) {

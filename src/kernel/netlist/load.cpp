@@ -29,7 +29,6 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/shell/vprep.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/montecarlo.h"
@@ -43,6 +42,7 @@
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
+#include "korva/vprep.h"
 #include "platform/paths.h"
 #include <algorithm>
 #include <cstring>

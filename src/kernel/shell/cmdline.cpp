@@ -15,9 +15,9 @@
 #include "kernel/shell/console.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/shell/vprep.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "korva/vprep.h"
 #include "platform/library.h"
 #include "platform/paths.h"
 

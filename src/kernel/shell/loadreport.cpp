@@ -14,10 +14,10 @@
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/shell/vprep.h"
 #include "kernel/solver/ic.h"
 #include "korva/messages.h"
 #include "korva/random.h"
+#include "korva/vprep.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// The kernel's Tcl interpreter. Expansion of paths and templates is our own scanner over Tcl's
-// variables: text from netlists, libraries and ini files must never run a Tcl command, and Tcl's
-// own substitution would evaluate commands inside an array index.
+// The kernel's Tcl interpreter. Expansion of paths and templates is the shared variable scanner:
+// text from netlists, libraries and ini files must never run a Tcl command.
 #include "kernel/shell/tcl.h"
+#include "kernel/shell/tclexpand.h"
 
 #include <tcl.h>
 #include <unistd.h>
@@ -81,100 +81,14 @@ int promptBarCmd(ClientData, Tcl_Interp *ioInterp, int inCount, Tcl_Obj *const i
     return setResultText(ioInterp, "KORVA_SetMessageInPromptBar: Ok", TCL_OK);
 }
 
-// Length of a plain variable name: letters, digits, underscores and "::" namespace separators.
-size_t plainNameLength(const char *inText) {
-    size_t length = 0;
-    for (;;) {
-        if (isalnum(static_cast<unsigned char>(inText[length])) || inText[length] == '_') {
-            length++;
-        } else if (inText[length] == ':' && inText[length + 1] == ':') {
-            while (inText[length] == ':')
-                length++;
-        } else {
-            return length;
-        }
-    }
-}
-
-// Appends the value of the variable reference that starts after the '$' at ioCursor and moves
-// the cursor past it. A '$' that starts no name is copied. False with the reason in the
-// interpreter's result.
-bool appendVariable(const char *&ioCursor, Tcl_DString *ioOut) {
-    const char *start = ioCursor + 1;
-    std::string name;
-    std::string index;
-    bool hasIndex = false;
-    if (*start == '{') {
-        const char *close = strchr(start + 1, '}');
-        if (close == nullptr) {
-            setResultText(sInterp, "missing close-brace for variable name", TCL_ERROR);
-            return false;
-        }
-        name.assign(start + 1, close);
-        ioCursor = close + 1;
-    } else {
-        size_t length = plainNameLength(start);
-        if (length == 0) {
-            Tcl_DStringAppend(ioOut, "$", 1);
-            ioCursor = start;
-            return true;
-        }
-        name.assign(start, length);
-        ioCursor = start + length;
-        if (*ioCursor == '(') {
-            // The index is taken as written: nothing inside it is substituted.
-            const char *close = strchr(ioCursor + 1, ')');
-            if (close == nullptr) {
-                setResultText(sInterp, "missing )", TCL_ERROR);
-                return false;
-            }
-            index.assign(ioCursor + 1, close);
-            hasIndex = true;
-            ioCursor = close + 1;
-        }
-    }
-    const char *value = Tcl_GetVar2(sInterp, name.c_str(), hasIndex ? index.c_str() : nullptr,
-                                    TCL_GLOBAL_ONLY | TCL_LEAVE_ERR_MSG);
-    if (value == nullptr)
-        return false;
-    Tcl_DStringAppend(ioOut, value, -1);
-    return true;
-}
-
-// Substitutes variables, and with the flags backslash sequences and a leading "~" (the home
-// directory), leaving the text in the interpreter's result.
 const char *tclExpand(const char *inText, bool inBackslashes, bool inTilde) {
     if (sInterp == nullptr || inText == nullptr)
         return nullptr;
-    Tcl_DString out;
-    Tcl_DStringInit(&out);
-    const char *cursor = inText;
-    if (inTilde && cursor[0] == '~' &&
-        (cursor[1] == '\0' || cursor[1] == '/' || cursor[1] == '\\')) {
-        Tcl_DStringAppend(&out, platform_GetHomeDir().c_str(), -1);
-        cursor++;
-    }
-    while (*cursor != '\0') {
-        if (*cursor == '$') {
-            if (!appendVariable(cursor, &out)) {
-                Tcl_DStringFree(&out);
-                KORVA_Error("error during evaluation of '%s' (error %d)\n%s\n", inText,
-                            Tcl_GetErrno(), Tcl_GetStringResult(sInterp));
-                return nullptr;
-            }
-        } else if (*cursor == '\\' && inBackslashes) {
-            char character[8];
-            int read = 0;
-            int written = Tcl_UtfBackslash(cursor, &read, character);
-            Tcl_DStringAppend(&out, character, written);
-            cursor += read;
-        } else {
-            Tcl_DStringAppend(&out, cursor, 1);
-            cursor++;
-        }
-    }
-    Tcl_DStringResult(sInterp, &out);
-    return Tcl_GetStringResult(sInterp);
+    const char *expanded = tcl_ExpandVariables(sInterp, inText, inBackslashes, inTilde);
+    if (expanded == nullptr)
+        KORVA_Error("error during evaluation of '%s' (error %d)\n%s\n", inText, Tcl_GetErrno(),
+                    Tcl_GetStringResult(sInterp));
+    return expanded;
 }
 
 } // namespace
@@ -274,22 +188,7 @@ int16_t tcl_UnsetVariable(const char *inName) {
 int16_t tcl_CompileWildcard(const char *inPattern, int16_t inAnchored, int16_t inCaseSensitive) {
     if (sInterp == nullptr || inPattern == nullptr)
         return 0;
-    std::string expression = inCaseSensitive ? "" : "(?i)";
-    if (inAnchored)
-        expression += '^';
-    for (const char *c = inPattern; *c != '\0'; c++) {
-        if (*c == '*') {
-            expression += ".*";
-        } else if (*c == '?') {
-            expression += '.';
-        } else {
-            if (*c == '.' || *c == '[' || *c == ']')
-                expression += '\\';
-            expression += *c;
-        }
-    }
-    if (inAnchored)
-        expression += '$';
+    std::string expression = tcl_WildcardExpression(inPattern, inAnchored, inCaseSensitive);
     // The expression text keeps the size it has always had.
     if (expression.size() >= kWildcardSize)
         return 0;
@@ -319,14 +218,8 @@ int16_t tcl_MatchWildcard(const char *inText) {
 }
 
 void env_ReportVariables() {
-    std::vector<std::pair<std::string, std::string>> entries = platform_ListEnvironment();
-    size_t width = 0;
-    for (const auto &entry : entries)
-        width = std::max(width, entry.first.size());
-    KORVA_Message("Environment variables:\n");
-    for (const auto &[name, value] : entries)
-        KORVA_Message("    %-*s = %s\n", static_cast<int>(width), name.c_str(), value.c_str());
-    KORVA_Message("\n");
+    for (const std::string &line : platform_EnvironmentListing())
+        KORVA_Message("%s", line.c_str());
 }
 
 void tcl_ReportVersion() {

@@ -4,6 +4,8 @@
 #include <utime.h>
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "kernel/common/circuit_files.h"
@@ -81,13 +83,22 @@ TEST_F(Catalogue, PathsThatDoNotExistAreReportedAndLinksBackUpTheTreeEnd) {
 // A library file of several languages, with the offset of each line that starts a definition.
 struct LibraryText {
     std::string text;
-    std::vector<int32_t> offsets; // of every line, in order
+    std::vector<std::string> lines;
 
     void line(const std::string &inLine) {
-        offsets.push_back(static_cast<int32_t>(text.size()));
+        lines.push_back(inLine);
         text += inLine + "\n";
     }
 };
+
+// Line inNumber (from 1) of the text.
+std::string lineOf(const std::string &inText, int32_t inNumber) {
+    size_t at = 0;
+    for (int32_t line = 1; line < inNumber && at != std::string::npos; line++)
+        at = inText.find('\n', at) == std::string::npos ? std::string::npos
+                                                        : inText.find('\n', at) + 1;
+    return at == std::string::npos ? "" : inText.substr(at, inText.find('\n', at) - at);
+}
 
 TEST_F(Catalogue, LibraryFilesAreIndexedDefinitionByDefinition) {
     LibraryText lib;
@@ -113,26 +124,36 @@ TEST_F(Catalogue, LibraryFilesAreIndexedDefinitionByDefinition) {
     std::string path = file("models.lib", lib.text);
     catalog_IndexLibraryFile(path.c_str(), CATALOG_CIRCUIT, ".vib", 0);
 
+    // Offsets and lines are those of the preprocessed library, which holds position markers.
     const std::string target = outputDir() + "/models.vib";
+    std::ifstream stream(target);
+    std::string preprocessed((std::istreambuf_iterator<char>(stream)),
+                             std::istreambuf_iterator<char>());
     struct Case {
         const char *mName;
         const char *mKind;
-        int32_t mStartLine; // index into the offsets
-        int32_t mEndLine;   // -1: to the end of the file
-        int32_t mLine;      // 1-based line of the keyword
+        int32_t mKeyword; // index of the line of the keyword
+        int32_t mNext;    // index of the next definition's line, -1 for none
     };
     const Case cases[] = {
-        {"NPN1", ".mdl", 2, 3, 3},     {"PNP1", ".mdl", 3, 5, 4},  {"INV", ".ckt", 5, 9, 6},
-        {"counter", ".v", 10, 14, 13}, {"gate", ".v", 14, 16, 15}, {"PULSES", ".mac", 17, -1, 18},
+        {"NPN1", ".mdl", 2, 3},    {"PNP1", ".mdl", 3, 5}, {"INV", ".ckt", 5, 12},
+        {"counter", ".v", 12, 14}, {"gate", ".v", 14, 17}, {"PULSES", ".mac", 17, -1},
     };
     for (const Case &c : cases) {
         Lookup found = lookUp(c.mName, c.mKind);
         ASSERT_TRUE(found.found) << c.mName;
         EXPECT_EQ(found.file, target) << c.mName;
         EXPECT_EQ(found.description, path + " - " + c.mName) << c.mName;
-        EXPECT_EQ(found.start, lib.offsets[c.mStartLine]) << c.mName;
-        EXPECT_EQ(found.end, c.mEndLine < 0 ? -1 : lib.offsets[c.mEndLine]) << c.mName;
-        EXPECT_EQ(found.line, c.mLine) << c.mName;
+        EXPECT_EQ(lineOf(preprocessed, found.line), lib.lines[c.mKeyword]) << c.mName;
+        ASSERT_GE(found.start, 0) << c.mName;
+        EXPECT_TRUE(found.start == 0 || preprocessed[found.start - 1] == '\n') << c.mName;
+        std::string body = preprocessed.substr(
+            found.start, found.end < 0 ? std::string::npos : found.end - found.start);
+        EXPECT_NE(body.find(lib.lines[c.mKeyword] + "\n"), std::string::npos) << c.mName;
+        if (c.mNext >= 0) {
+            EXPECT_EQ(body.find(lib.lines[c.mNext] + "\n"), std::string::npos) << c.mName;
+        }
+        EXPECT_EQ(found.end < 0, c.mNext < 0) << c.mName;
     }
     EXPECT_FALSE(lookUp("INSIDE", ".mdl").found);
 }
