@@ -14,8 +14,8 @@ namespace {
 
 using driver::Params;
 
-constexpr double kVt = 8.617086918058125e-5 * device::kRoom;
-constexpr double kTwoQ = 3.2043836e-19;
+constexpr double kDiodeVt = 8.617086918058125e-5 * device::kRoom;
+constexpr double kDiodeTwoQ = 3.2043836e-19;
 
 class Diode : public testing::Test {
 protected:
@@ -69,9 +69,10 @@ protected:
 TEST_F(Diode, CurrentAtTheOperatingPointIsTheExponentialLaw) {
     T_DeviceInstance *instance = diode(model(Params().named("IS", 1e-14, "1E-14")));
     ASSERT_NE(instance, nullptr);
-    double expected = 1e-14 * (std::exp(0.7 / kVt) - 1.0);
+    double expected = 1e-14 * (std::exp(0.7 / kDiodeVt) - 1.0);
     EXPECT_NEAR(currentAt(instance, 0.7), expected, expected * 1e-12);
-    EXPECT_NEAR(variable(instance, "GD"), 1e-14 * std::exp(0.7 / kVt) / kVt, expected * 1e-10);
+    EXPECT_NEAR(variable(instance, "GD"), 1e-14 * std::exp(0.7 / kDiodeVt) / kDiodeVt,
+                expected * 1e-10);
     EXPECT_NEAR(variable(instance, "POWER"), 0.7 * expected, 0.7 * expected * 1e-12);
 }
 
@@ -86,8 +87,8 @@ TEST_F(Diode, CurrentInEveryRegion) {
         double mExpected;
     };
     auto is = [](Params &p) { p.named("IS", 1e-14, "1E-14"); };
-    double x = 0.5 / kVt;
-    double idf = 1e-14 * (std::exp(0.8 / kVt) - 1.0);
+    double x = 0.5 / kDiodeVt;
+    double idf = 1e-14 * (std::exp(0.8 / kDiodeVt) - 1.0);
     const Case cases[] = {
         {"continued linearly above LINEXPVAL", [](Params &p) { p.named("LINEXPVAL", 10.0, "10"); },
          nullptr, 0.5, 1e-14 * (std::exp(10.0) * (1.0 + x - 10.0) - 1.0)},
@@ -104,7 +105,7 @@ TEST_F(Diode, CurrentInEveryRegion) {
          nullptr, -5.0, -1e-14 - 1e-3 / (1.0 + std::sqrt(1e-3 / 4e-3))},
         {"area, sidewall and multiplicity", [](Params &p) { p.named("ISW", 1e-15, "1F"); },
          [](Params &p) { p.named("AREA", 2.0, "2").named("PJ", 4.0, "4").named("M", 3.0, "3"); },
-         0.6, 3.0 * 2.4e-14 * (std::exp(0.6 / kVt) - 1.0)},
+         0.6, 3.0 * 2.4e-14 * (std::exp(0.6 / kDiodeVt) - 1.0)},
         {"held off", nullptr, [](Params &p) { p.add(PARAM_NAME, nullptr, "OFF"); }, 0.7, 0.0},
     };
     for (const Case &c : cases) {
@@ -132,7 +133,7 @@ TEST_F(Diode, OffDiodeLoadsItsZeroBiasConductance) {
     settings.mGminjunc = 1e-12;
     std::vector<double> ires = loadAt(instance, 0.7, settings);
     EXPECT_DOUBLE_EQ(ires[1], 1e-12 * 0.7);
-    EXPECT_NEAR(kernel_double::cell(1, 1), 2.0 * 1e-14 / kVt + 1e-12, 1e-24);
+    EXPECT_NEAR(kernel_double::cell(1, 1), 2.0 * 1e-14 / kDiodeVt + 1e-12, 1e-24);
 }
 
 TEST_F(Diode, CardDefaultsAndTheirMessages) {
@@ -461,7 +462,7 @@ TEST_F(Diode, NoiseOfTheJunctionAndTheSeriesResistor) {
     vt[anode] = 0.6;
     kernel_double::clearCells();
     mBench.load(instance, device::dcLoad(), vt);
-    double idc = 1e-14 * (std::exp(0.6 / kVt) - 1.0);
+    double idc = 1e-14 * (std::exp(0.6 / kDiodeVt) - 1.0);
 
     driver::Load noise(device::unknowns());
     noise.bim.mAnalysis = ANALYSIS_NOISE;
@@ -471,7 +472,7 @@ TEST_F(Diode, NoiseOfTheJunctionAndTheSeriesResistor) {
     noise.ires[2] = 1.0;
     ops().mComputeNoise(instance, &noise.bim);
     double transfer = 4.0 + 1.0;
-    double shot = kTwoQ * idc * transfer;
+    double shot = kDiodeTwoQ * idc * transfer;
     double flicker = 1e-16 * std::pow(idc, 1.2) * transfer / 1e3;
     EXPECT_NEAR(noise.bim.mNoiseShot, 2.0 * shot, shot * 1e-9);
     EXPECT_NEAR(noise.bim.mNoiseFlicker, 2.0 * flicker, flicker * 1e-9);
@@ -505,7 +506,7 @@ TEST_F(Diode, InternalVariableNames) {
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(ops().mGetInternalVariableValue(instance, 14, ANALYSIS_OP), 0.0);
     loadAt(instance, -30.0); // the conductance of a held exponential
-    double rd = kVt / (1e-14 * std::exp(-100.0));
+    double rd = kDiodeVt / (1e-14 * std::exp(-100.0));
     EXPECT_NEAR(variable(instance, "RD"), rd, rd * 1e-12);
 }
 

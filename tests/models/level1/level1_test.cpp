@@ -14,8 +14,8 @@ namespace {
 
 using driver::Params;
 
-constexpr double kVt = 8.617086918058125e-5 * device::kRoom;
-constexpr double kCox = 3.45314379969e-11 / 2e-8;
+constexpr double kLevel1Vt = 8.617086918058125e-5 * device::kRoom;
+constexpr double kLevel1Cox = 3.45314379969e-11 / 2e-8;
 
 void basicCard(Params &ioCard, double inVto) {
     ioCard.named("VTO", inVto, "VTO")
@@ -37,12 +37,12 @@ void fullCard(Params &ioCard, double inVto) {
         .named("JS", 1e-4, "1E-4");
 }
 
-Params line(double inW = 1e-5, double inL = 1e-6) {
+Params level1Line(double inW = 1e-5, double inL = 1e-6) {
     return Params().named("W", inW, "W").named("L", inL, "L");
 }
 
 Params symmetricLine() {
-    return line()
+    return level1Line()
         .named("AD", 2e-11, "20P")
         .named("AS", 2e-11, "20P")
         .named("PD", 2.4e-5, "24U")
@@ -68,7 +68,7 @@ protected:
     }
 
     // A transistor with drain, gate, source and bulk on nodes 1 to 4.
-    T_DeviceInstance *mos(T_DeviceModel *inModel, Params inLine = line(),
+    T_DeviceInstance *mos(T_DeviceModel *inModel, Params inLine = level1Line(),
                           double inMultiplicity = 1.0, double inTemperature = device::kRoom) {
         return mBench.device(inModel, inLine, {1, 2, 3, 4}, inMultiplicity, "M1", inTemperature);
     }
@@ -196,7 +196,7 @@ TEST_F(Level1, SquareLawInEveryRegion) {
 TEST_F(Level1, ThresholdAndJunctions) {
     T_DeviceInstance *instance =
         mos(nmos([](Params &p) { p.named("DELVTO", 0.05, "50M").named("IS", 1e-15, "1F"); }),
-            line().named("DELVTO", 0.01, "10M").named("DELVTO", 0.02, "20M"));
+            level1Line().named("DELVTO", 0.01, "10M").named("DELVTO", 0.02, "20M"));
     ASSERT_NE(instance, nullptr);
     const double vbi = 0.7 - 0.5 * std::sqrt(0.7);
     struct Bias {
@@ -218,7 +218,7 @@ TEST_F(Level1, ThresholdAndJunctions) {
     loadAt(instance, {0.0, 0.0, 0.0, 1.0});
     double ibs = variable(instance, "IBS");
     double gbs = variable(instance, "GBS");
-    EXPECT_NEAR(ibs, 1e-15 * (std::exp(1.0 / kVt) - 1.0), ibs * 1e-12);
+    EXPECT_NEAR(ibs, 1e-15 * (std::exp(1.0 / kLevel1Vt) - 1.0), ibs * 1e-12);
     loadAt(instance, {0.0, 0.0, 0.0, 1.2});
     EXPECT_EQ(variable(instance, "IBS"), ibs);
     EXPECT_EQ(variable(instance, "GBS"), gbs);
@@ -307,7 +307,7 @@ TEST_F(Level1, DrainAndSourceAreInterchangeable) {
 // in DC.
 TEST_F(Level1, TerminalCurrentsAndMinimumConductances) {
     T_DeviceInstance *instance =
-        mos(nmos([](Params &p) { p.named("IS", 1e-15, "1F"); }), line(), 2.0);
+        mos(nmos([](Params &p) { p.named("IS", 1e-15, "1F"); }), level1Line(), 2.0);
     ASSERT_NE(instance, nullptr);
     TRANS_PARAM_BIM settings = device::dcLoad();
     settings.mGdsmos = 1e-9;
@@ -646,7 +646,7 @@ TEST_F(Level1, SeriesResistors) {
         Params card;
         basicCard(card, 0.7);
         c.mCard(card);
-        Params entered = line();
+        Params entered = level1Line();
         c.mLine(entered);
         T_DeviceInstance *instance = mos(model(card), entered, 2.0);
         ASSERT_NE(instance, nullptr);
@@ -724,7 +724,7 @@ TEST_F(Level1, JunctionGeometry) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
         T_DeviceInstance *instance = mos(nmos(c.mCard), [&c] {
-            Params entered = line();
+            Params entered = level1Line();
             c.mLine(entered);
             return entered;
         }());
@@ -741,10 +741,10 @@ TEST_F(Level1, JunctionGeometry) {
     for (double acm : {4.0, 0.0}) {
         T_DeviceInstance *instance =
             mos(nmos([acm](Params &p) { p.named("ACM", acm, "A").named("IS", 1e-15, "1F"); }),
-                line().named("AD", 1e-12, "1P"));
+                level1Line().named("AD", 1e-12, "1P"));
         ASSERT_NE(instance, nullptr);
         loadAt(instance, {0.0, 0.0, 0.0, 0.5});
-        double expected = acm == 4.0 ? 0.0 : 1e-15 * (std::exp(0.5 / kVt) - 1.0);
+        double expected = acm == 4.0 ? 0.0 : 1e-15 * (std::exp(0.5 / kLevel1Vt) - 1.0);
         EXPECT_NEAR(variable(instance, "IBD"), expected, 1e-20) << acm;
     }
 }
@@ -821,7 +821,7 @@ TEST_F(Level1, Noise) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
-        T_DeviceInstance *instance = mos(nmos(c.mCard), line(), 2.0);
+        T_DeviceInstance *instance = mos(nmos(c.mCard), level1Line(), 2.0);
         ASSERT_NE(instance, nullptr);
         loadAt(instance, {3.0, 2.0, 0.0, 0.0});
         double gm = variable(instance, "GM") / 2.0;
@@ -868,11 +868,11 @@ TEST_F(Level1, InternalVariables) {
     ASSERT_NE(instance, nullptr);
     loadAt(instance, {-2.0, -1.5, 0.0, 0.0}, device::transientLoad(1e20));
     EXPECT_EQ(variable(instance, "TYPE"), -1.0);
-    EXPECT_NEAR(variable(instance, "COX"), kCox, kCox * 1e-12);
-    EXPECT_NEAR(variable(instance, "COX_WL"), 2.0 * kCox * 1e-11, kCox * 1e-22);
+    EXPECT_NEAR(variable(instance, "COX"), kLevel1Cox, kLevel1Cox * 1e-12);
+    EXPECT_NEAR(variable(instance, "COX_WL"), 2.0 * kLevel1Cox * 1e-11, kLevel1Cox * 1e-22);
     EXPECT_NEAR(variable(instance, "VDSAT"), -(1.5 - 0.7), 1e-12);
     EXPECT_NEAR(variable(instance, "BETA"), 2.0 * 1e-4 * 10.0, 1e-15);
-    EXPECT_NEAR(variable(instance, "CGS"), 2.0 * 2.0 / 3.0 * kCox * 1e-11, 1e-24);
+    EXPECT_NEAR(variable(instance, "CGS"), 2.0 * 2.0 / 3.0 * kLevel1Cox * 1e-11, 1e-24);
     EXPECT_EQ(variable(instance, "CGD"), 0.0);
     EXPECT_NEAR(variable(instance, "CBSJ"), 2.0 * (1e-4 * 2e-11 + 1e-10 * 2.4e-5), 1e-24);
     EXPECT_EQ(variable(instance, "QBSJ"), 0.0);
@@ -1030,8 +1030,8 @@ Inverter inverter(device::Bench &ioBench) {
     T_DeviceModel *pModel = ioBench.model(
         Params().named("VTO", -0.7, "-0.7").named("KP", 5e-5, "50U").named("LAMBDA", 0.02, "0.02"),
         -1, "PM");
-    return {ioBench.device(nModel, line(1e-5, 1e-6), {1, 2, 0, 0}, 1.0, "M1"),
-            ioBench.device(pModel, line(2e-5, 1e-6), {1, 2, 3, 3}, 1.0, "M2")};
+    return {ioBench.device(nModel, level1Line(1e-5, 1e-6), {1, 2, 0, 0}, 1.0, "M1"),
+            ioBench.device(pModel, level1Line(2e-5, 1e-6), {1, 2, 3, 3}, 1.0, "M2")};
 }
 
 // The transfer curve, the output solved by bisection on the current balance, agrees with

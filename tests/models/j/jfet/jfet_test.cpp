@@ -15,7 +15,7 @@ namespace {
 using driver::Params;
 
 constexpr std::array<int32_t, 3> kNodes = {1, 2, 3}; // drain, gate, source
-constexpr double kVt = 8.617086918058125e-5 * driver::kRoom;
+constexpr double kJfetVt = 8.617086918058125e-5 * driver::kRoom;
 
 class Jfet : public driver::JunctionTest {
 protected:
@@ -118,10 +118,10 @@ TEST_F(Jfet, GateJunctionBeyondItsCurrentLimit) {
     T_DeviceInstance *j = jfet(Params().named("IS", 1e-14, "").named("VTO", -5.0, "-5"));
     ASSERT_EQ(ops().mSMLink(j), 1);
     driver::Load load(4);
-    double vmax = kVt * std::log(1.0 / 1e-14);
+    double vmax = kJfetVt * std::log(1.0 / 1e-14);
     for (double vgs : {1.0, 1.2}) {
         loadAt(j, load, {0.0, vgs, 0.0});
-        double diode = (vgs - vmax) / kVt + 1.0;
+        double diode = (vgs - vmax) / kJfetVt + 1.0;
         EXPECT_NEAR(load.ires[2], 2.0 * (diode - 1e-14), 1e-9) << vgs; // both junctions
     }
 }

@@ -14,8 +14,8 @@ namespace {
 using driver::kBipolarNodes;
 using driver::Params;
 
-constexpr double kVt = 8.617086918058125e-5 * driver::kRoom;
-constexpr double kTwoQ = 3.2043836e-19;
+constexpr double kBjtVt = 8.617086918058125e-5 * driver::kRoom;
+constexpr double kBjtTwoQ = 3.2043836e-19;
 
 class Bjt : public driver::BipolarTest {
 protected:
@@ -36,7 +36,7 @@ TEST_F(Bjt, ForwardActiveCurrentsTransconductanceAndShotNoise) {
     load.bim.mGminjunc = 1e-12;
     load.bim.mGminInDeviceCurrent = 1;
     loadAt(q, load, {5.0, 0.7, 0.0});
-    double exponential = std::exp(0.7 / kVt);
+    double exponential = std::exp(0.7 / kBjtVt);
     double ic = 1e-16 * exponential + 1e-16;
     double ib = 1e-16 * (exponential - 1.0) / 100.0 - 1e-16;
     EXPECT_NEAR(variable(q, "IC"), ic, ic * 1e-12);
@@ -45,20 +45,21 @@ TEST_F(Bjt, ForwardActiveCurrentsTransconductanceAndShotNoise) {
     // What the terminals carry, gmin terms included.
     EXPECT_NEAR(load.ires[1], 1e-16 * exponential, 1e-16 * exponential * 1e-5);
     EXPECT_NEAR(load.ires[2], ic / 100.0, ic / 100.0 * 1e-5);
-    EXPECT_NEAR(variable(q, "GM"), (ic - 1e-16) / kVt, ic / kVt * 1e-12);
+    EXPECT_NEAR(variable(q, "GM"), (ic - 1e-16) / kBjtVt, ic / kBjtVt * 1e-12);
 
     // The small-signal transconductance is the (C, B) entry, less the collector-base gmin.
     kernel_double::clearCells();
     ops().mLoadForAC(q, &load.bim);
-    EXPECT_NEAR(kernel_double::cell(1, 2), (ic - 1e-16) / kVt - 1e-12, ic / kVt * 1e-12);
+    EXPECT_NEAR(kernel_double::cell(1, 2), (ic - 1e-16) / kBjtVt - 1e-12, ic / kBjtVt * 1e-12);
 
     // Shot noise through a transfer of |xE - xC|^2 = 0.25 and |xB - xE|^2 = 0.04 at 1 kHz.
     load.bim.omega = 2.0 * M_PI * 1e3;
     load.ires = {0.0, 0.3, 0.2, 0.0};
     load.jires = {0.0, 0.4, 0.0, 0.0};
     ops().mComputeNoise(q, &load.bim);
-    EXPECT_NEAR(variable(q, "ICSHN") / 0.25, kTwoQ * ic, kTwoQ * ic * 1e-12);
-    EXPECT_NEAR(variable(q, "IBSHN") / 0.04, kTwoQ * std::fabs(ib), kTwoQ * std::fabs(ib) * 1e-12);
+    EXPECT_NEAR(variable(q, "ICSHN") / 0.25, kBjtTwoQ * ic, kBjtTwoQ * ic * 1e-12);
+    EXPECT_NEAR(variable(q, "IBSHN") / 0.04, kBjtTwoQ * std::fabs(ib),
+                kBjtTwoQ * std::fabs(ib) * 1e-12);
     double flicker = 1e-16 * std::fabs(ib) * 0.04 / 1e3;
     EXPECT_NEAR(variable(q, "IBFLN"), flicker, flicker * 1e-9);
     double shot = variable(q, "ICSHN") + variable(q, "IBSHN");
@@ -248,7 +249,7 @@ TEST_F(Bjt, BaseEmitterAndBaseCollectorSaturationCurrents) {
          1e-16, 1e-16},
         {"one alone is not enough", [](Params &p) { p.named("IBE", 1e-15, "1f"); }, 1e-16, 1e-16},
     };
-    double e = std::exp(0.6 / kVt);
+    double e = std::exp(0.6 / kBjtVt);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mWhat);
         Params card;
@@ -480,7 +481,7 @@ TEST_F(Bjt, SubstrateDiodeAndCapacitanceByOrientation) {
     driver::Load load(4);
     // PNP at rest, substrate (node 0) 0.5 V above the base: p (vB - vS) = 0.5.
     loadAt(lateral, load, {-2.0, -0.5, 0.0});
-    double diode = 1e-15 * (std::exp(0.5 / kVt) - 1.0);
+    double diode = 1e-15 * (std::exp(0.5 / kBjtVt) - 1.0);
     EXPECT_NEAR(load.ires[0], diode, diode * 1e-9); // taken from the substrate
     EXPECT_NEAR(load.ires[2] - variable(lateral, "IB"), -diode, diode * 1e-9); // into the base
     EXPECT_EQ(variable(lateral, "CSC"), 0.0);

@@ -14,7 +14,7 @@ namespace {
 using driver::kBipolarNodes;
 using driver::Params;
 
-constexpr double kVt = 1.3806226e-23 * driver::kRoom * 6.241449993689894e18;
+constexpr double kBjtstVt = 1.3806226e-23 * driver::kRoom * 6.241449993689894e18;
 
 class Bjtst : public driver::BipolarTest {
 protected:
@@ -142,8 +142,8 @@ TEST_F(Bjtst, MeasurementTemperatureAndGap) {
     // A given gap replaces the gap law: at T the factor is ratio^XTI exp(EG (1/vt(Tm) - 1/vt)).
     double t = 273.15 + 50.0;
     double ratio = t / driver::kRoom;
-    double vtT = kVt * ratio;
-    double expected = 1e-16 * std::pow(ratio, 3.0) * std::exp(1.11 / kVt - 1.11 / vtT);
+    double vtT = kBjtstVt * ratio;
+    double expected = 1e-16 * std::pow(ratio, 3.0) * std::exp(1.11 / kBjtstVt - 1.11 / vtT);
     EXPECT_NEAR(saturationAt(Params().named("EG", 1.11, "1.11"), t), expected, expected * 2e-3);
 }
 
@@ -198,7 +198,7 @@ TEST_F(Bjtst, HandComputedCurrents) {
     // Far in reverse each junction carries its saturation current exactly, with the
     // conductance Isat / |v|.
     T_DeviceInstance *q = transistor(Params());
-    double reverse = -5.0 * kVt - 1e-9;
+    double reverse = -5.0 * kBjtstVt - 1e-9;
     std::vector<double> v = {0.0, 0.0, reverse, 0.0};
     ops().mCurrent(q, v.data());
     EXPECT_EQ(variable(q, "IC"), 1e-16);
