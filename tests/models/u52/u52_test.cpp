@@ -244,4 +244,46 @@ TEST_F(MosPlugin, RelaxInstanceNeedsWidthAndLength) {
     EXPECT_NEAR(bench.variable(m, "W"), 2e-6, 1e-18);
 }
 
+// The listings name the model and region and the dumps their model; the switch reports its
+// fixed saturation voltage and no beta.
+TEST_F(MosPlugin, ListingsAndDumps) {
+    struct Case {
+        const char *mLevel;
+        const char *mHeader;
+        const char *mLine;
+        const char *mDump;
+    };
+    const Case cases[] = {
+        {"U52", "M1 (MN, type NMOS, level U52, region LIN, multiplicity = 1):",
+         "  Cgbo =  0.00000e+00,  Cgso =  1.00000e-14,  Cgdo =  1.00000e-14",
+         "Model: MN, U52, Type: NMOS"},
+        {"SWITCH", "M1 (MN, type NMOS, model 0 (switch), region SAT, multiplicity = 1):",
+         "  Ids  =  2.00000e-02,  Vdsat =  1.00000e-01,  Vth  =  7.00000e-01",
+         "Model: MN, SWITCH, Type: NMOS"},
+        {"RELAX", "", "", "Model: MN, 'Relax', Type: NMOS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mLevel);
+        driver::Report report;
+        device::Bench bench("M", c.mLevel);
+        Params card = squareLawCard(0.7);
+        if (std::string(c.mLevel) == "SWITCH")
+            card = Params().named("VTO", 0.7, "0.7");
+        card.named("CGSO", 1e-9, "1N");
+        T_DeviceModel *model = bench.model(card, 1, "MN");
+        T_DeviceInstance *m = bench.device(model, line(), {1, 2, 3, 4}, 1.0, "M1");
+        ASSERT_NE(m, nullptr);
+        std::vector<double> vt = at({2.0, 3.0, 0.0, 0.0});
+        kernel_double::clearCells();
+        bench.load(m, device::dcLoad(), vt);
+        report.clear();
+        bench.ops().mOutputOpInfo(m, vt.data(), 3);
+        bench.ops().mDumpModel(model);
+        std::string text = report.text();
+        EXPECT_NE(text.find(c.mHeader), std::string::npos) << text;
+        EXPECT_NE(text.find(c.mLine), std::string::npos) << text;
+        EXPECT_NE(text.find(c.mDump), std::string::npos) << text;
+    }
+}
+
 } // namespace
