@@ -7,6 +7,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/itf.h"
 #include "kernel/netlist/sources.h"
 #include "korva/messages.h"
 #include "korva/plugin.h"
@@ -274,11 +275,9 @@ int16_t relax_InitNodeTable() {
 }
 
 int16_t relax_BuildStructures() {
-    // STANDIN: the interface devices' relaxation table (#48) is built between the capacitor
-    // lists and the node table once they exist.
     return relax_RenumberNodes() && relax_BuildMosLists() && relax_BuildZModuleLists() &&
            relax_BuildResistorLists() && relax_BuildNeighbourLists() &&
-           relax_BuildCapacitorLists() && relax_InitNodeTable();
+           relax_BuildCapacitorLists() && itf_BuildRelaxTable() && relax_InitNodeTable();
 }
 
 void relax_Free() {
