@@ -20,6 +20,7 @@
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/ic.h"
 #include "kernel/solver/link.h"
+#include "kernel/solver/relax.h"
 #include "kernel/solver/solver.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/solver/transient.h"
@@ -208,7 +209,8 @@ void circuit_FreeTables() {
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;
     viewer_FreeTraces();
-    // STANDIN: the saved logic items and the relaxation arrays are freed here once they exist.
+    relax_Free();
+    // STANDIN: the saved logic items are freed here once they exist.
 
     hdlunit_ResetTable();
     // Clock and stimulus records hold drivers of the pool freed below.

@@ -9,6 +9,7 @@
 #include "kernel/core/model.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/solver/relax.h"
 
 namespace {
 
@@ -48,10 +49,9 @@ void forget(T_SavedValue **ioLink) {
     free(saved);
 }
 
-// STANDIN: relaxation mode does not exist yet, so there is no relaxation node table to
-// rebuild after a capacitance changed.
+// The relaxation node table holds capacitances that a changed device value may move.
 int16_t rebuildRelaxationTable() {
-    return 1;
+    return gCircuit.mRelax.mEnabled ? relax_InitNodeTable() : 1;
 }
 
 } // namespace

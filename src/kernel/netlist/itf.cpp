@@ -12,6 +12,10 @@ int16_t itf_VhdlDriverTransaction(double, T_LogicDriver *, const s_Z3AVValue *) 
     return 1;
 }
 
+int16_t itf_BuildRelaxTable() {
+    return 1;
+}
+
 namespace {
 
 const char *internModelKey(const char *inScope, const char *inName) {

@@ -16,6 +16,10 @@ int16_t itf_VerilogDriverTransaction(double inLogicTime, T_LogicDriver *ioDriver
 int16_t itf_VhdlDriverTransaction(double inLogicTime, T_LogicDriver *ioDriver,
                                   const s_Z3AVValue *inValue);
 
+// STANDIN: interface devices (#48) are not created yet, so relaxation mode finds no mixed
+// node to enter into its tables.
+int16_t itf_BuildRelaxTable();
+
 // STANDIN: the interface model tables are not built yet; a .MODEL card of type ITF or VHDLITF
 // is accepted without a model: these intern its key in the model-key index and return it.
 const char *itf_CreateVerilogModel(const char *inScope, const char *inName, const char *inFile,

@@ -250,7 +250,8 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     viewer_EndAnalysis(ANALYSIS_OP, window, context);
     if (result == OP_NOT_CONVERGED || (inKind == ANALYSIS_OP && !inMultiRun()))
         editor_OpenFile(gSession.mOperatingPoint, 1);
-    if (jumped || (!gCircuit.mRelax.mEnabled && !op.mConverged))
+    // Relaxation mode keeps the full Newton solve, whose convergence flag holds there too.
+    if (jumped || !op.mConverged)
         return 0;
     return 1;
 }

@@ -17,9 +17,7 @@
 
 namespace {
 
-constexpr double kCutOffGds = 1e-12;
-
-const T_SpiceCard kCard = {true, true, false};
+const T_SpiceCard kCard = {true, true, false, false};
 
 void setDefaults(T_MosModel *ioModel) {
     mos_SetSpiceDefaults(ioModel);
@@ -46,53 +44,16 @@ void evaluatePass(T_MosInstance *ioInstance, const double inV[4], double outRow[
     double vds = bias.mVds;
     double vgs = bias.mVgs;
 
-    double phi = model.mPhiT;
-    double vsb = -bias.mVbs;
-    double sarg = 0.0;
-    double dsarg = 0.0;
-    if (vsb >= 0.0) {
-        sarg = std::sqrt(phi + vsb);
-        dsarg = 0.5 / sarg;
-    } else {
-        double root = std::sqrt(phi);
-        sarg = root + vsb / (2.0 * root);
-        dsarg = 0.5 / root;
-        if (sarg < 0.0) {
-            sarg = 0.0;
-            dsarg = 0.0;
-        }
-    }
-    double von = model.mGamma * sarg + model.mVbiT + ioInstance->mDelvto;
-    double vgst = vgs - von;
-    ioInstance->mVth = von;
-    ioInstance->mVdsat = std::fmax(vgst, 0.0);
+    T_MosSquareLaw law =
+        mos_SquareLaw(model, ioInstance->mBeta, ioInstance->mDelvto, vgs, vds, -bias.mVbs);
+    ioInstance->mVth = law.mVth;
+    ioInstance->mVdsat = std::fmax(law.mVgst, 0.0);
+    ioInstance->mGm = law.mGm;
+    ioInstance->mGds = law.mGds;
+    ioInstance->mGmbs = law.mGmbs;
 
-    double ids = 0.0;
-    double gm = 0.0;
-    double gmbs = 0.0;
-    double gds = kCutOffGds;
-    if (vgst > 0.0) {
-        double beta = ioInstance->mBeta;
-        double lambda = model.mLambdaT;
-        double betaP = beta * (1.0 + lambda * vds);
-        if (vds >= vgst) {
-            ids = betaP * vgst * vgst / 2.0;
-            gm = betaP * vgst;
-            gmbs = betaP * model.mGamma * dsarg * vgst;
-            gds = beta * lambda * vgst * vgst / 2.0;
-        } else {
-            ids = betaP * vds * (vgst - vds / 2.0);
-            gm = betaP * vds;
-            gmbs = betaP * model.mGamma * dsarg * vds;
-            gds = beta * lambda * vds * (vgst - vds / 2.0) + betaP * (vgst - vds);
-        }
-    }
-    ioInstance->mGm = gm;
-    ioInstance->mGds = gds;
-    ioInstance->mGmbs = gmbs;
-
-    ioInstance->mDrainChannelCurrent = inV[2] <= inV[0] ? ids : -ids;
-    mos_DrainRow(gm, gds, gmbs, bias.mReversed, outRow);
+    ioInstance->mDrainChannelCurrent = inV[2] <= inV[0] ? law.mIds : -law.mIds;
+    mos_DrainRow(law.mGm, law.mGds, law.mGmbs, bias.mReversed, outRow);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ constexpr double kSmallVds = 1e-8;
 constexpr double kPunchThroughWidth = 0.25e-6; // m, without NSUB
 constexpr double kRootTolerance = 1e-6;
 
-const T_SpiceCard kCard = {true, true, true};
+const T_SpiceCard kCard = {true, true, true, false};
 
 struct T_Level2Model {
     T_SpiceMosModel mSpice;

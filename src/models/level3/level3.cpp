@@ -31,7 +31,7 @@ constexpr double kFeedbackFactor = 8.15e-22;
 constexpr double kSmallestGd = 1e-12;
 constexpr double kSmallestGdsat = 1e-12;
 
-const T_SpiceCard kCard = {false, false, false};
+const T_SpiceCard kCard = {false, false, false, false};
 
 enum { D, G, S, B };
 

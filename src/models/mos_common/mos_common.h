@@ -271,6 +271,9 @@ T_DeviceInstance *mos_AllocInstance();
 T_MosGeometry *mos_AllocGeometry(); // null when the pool is exhausted
 int16_t mos_CreateInstance(T_DeviceInstance *ioInstance, T_ParamValueArray *inParams,
                            double inMultiplicity);
+// The instance without its series resistors.
+int16_t mos_CreatePlainInstance(T_DeviceInstance *ioInstance, T_ParamValueArray *inParams,
+                                double inMultiplicity);
 int16_t mos_ReadInstanceParameters(T_MosInstance *ioInstance, const T_ParamValueArray *inParams);
 void mos_NeedSeriesResistors(const T_MosInstance *inInstance, bool *outDrain, bool *outSource);
 int16_t mos_FindGeometry(T_MosInstance *ioInstance);
@@ -299,9 +302,17 @@ double mos_FlickerNoiseDensity(const T_MosInstance *inInstance, double inThermal
 int16_t mos_GetInternalVariableIndex(const char *inName);
 double mos_GetInternalVariableValue(const T_DeviceInstance *inInstance, int16_t inIndex);
 
-// The exports every MOS plug-in has in common.
+// The exports every MOS plug-in has in common: the model side, the instance side and the
+// internal variables; a level with tables of its own takes the groups it shares.
 #define KORVA_MOS_COMMON_EXPORTS                                                                   \
-    KORVA_PLUGIN_VERSION_EXPORTS(M, gMosLevel.mName)                                               \
+    KORVA_MOS_MODEL_EXPORTS                                                                        \
+    KORVA_MOS_INSTANCE_EXPORTS                                                                     \
+    KORVA_MOS_VARIABLE_EXPORTS
+
+#define KORVA_MOS_MODEL_EXPORTS KORVA_MOS_DATED_MODEL_EXPORTS(__DATE__)
+
+#define KORVA_MOS_DATED_MODEL_EXPORTS(date)                                                        \
+    KORVA_PLUGIN_DATED_VERSION_EXPORTS(M, gMosLevel.mName, date)                                   \
     KORVA_PLUGIN_EXPORT T_DeviceModel *M_LoadModel(const char *inName, int16_t inPolarity,         \
                                                    const char *inLevel,                            \
                                                    T_ParamValueArray *inParams) {                  \
@@ -313,22 +324,26 @@ double mos_GetInternalVariableValue(const T_DeviceInstance *inInstance, int16_t 
     KORVA_PLUGIN_EXPORT T_DeviceInstance *M_AllocInstance(T_DeviceModel *, int32_t) {              \
         return mos_AllocInstance();                                                                \
     }                                                                                              \
+    KORVA_PLUGIN_FREE_INSTANCE(M, skeleton_KeepInstance)                                           \
+    KORVA_PLUGIN_EXPORT int16_t M_SMLink(T_DeviceInstance *ioInstance) {                           \
+        return mos_SMLink(ioInstance);                                                             \
+    }
+
+#define KORVA_MOS_INSTANCE_EXPORTS                                                                 \
     KORVA_PLUGIN_EXPORT int16_t M_CreateInstance(T_DeviceInstance *ioInstance, const char *,       \
                                                  T_ParamValueArray *inParams,                      \
                                                  double inMultiplicity) {                          \
         return mos_CreateInstance(ioInstance, inParams, inMultiplicity);                           \
     }                                                                                              \
-    KORVA_PLUGIN_FREE_INSTANCE(M, skeleton_KeepInstance)                                           \
     KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inTemperature) {  \
         mos_InitInstance(ioInstance, inTemperature);                                               \
-    }                                                                                              \
-    KORVA_PLUGIN_EXPORT int16_t M_SMLink(T_DeviceInstance *ioInstance) {                           \
-        return mos_SMLink(ioInstance);                                                             \
     }                                                                                              \
     KORVA_PLUGIN_EXPORT void M_ComputeNoise(T_DeviceInstance *ioInstance,                          \
                                             TRANS_PARAM_BIM *ioBim) {                              \
         mos_ComputeNoise(ioInstance, ioBim);                                                       \
-    }                                                                                              \
+    }
+
+#define KORVA_MOS_VARIABLE_EXPORTS                                                                 \
     KORVA_PLUGIN_EXPORT int16_t M_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {  \
         return mos_GetInternalVariableIndex(inName);                                               \
     }                                                                                              \

@@ -197,8 +197,8 @@ void mos_NeedSeriesResistors(const T_MosInstance *inInstance, bool *outDrain, bo
     }
 }
 
-int16_t mos_CreateInstance(T_DeviceInstance *ioInstance, T_ParamValueArray *inParams,
-                           double inMultiplicity) {
+int16_t mos_CreatePlainInstance(T_DeviceInstance *ioInstance, T_ParamValueArray *inParams,
+                                double inMultiplicity) {
     if (ioInstance == nullptr)
         return 0;
     T_MosInstance *instance = mos(ioInstance);
@@ -231,6 +231,15 @@ int16_t mos_CreateInstance(T_DeviceInstance *ioInstance, T_ParamValueArray *inPa
     h.mPdGiven = h.mPd;
     h.mPsGiven = h.mPs;
     h.mM *= inMultiplicity;
+    return 1;
+}
+
+int16_t mos_CreateInstance(T_DeviceInstance *ioInstance, T_ParamValueArray *inParams,
+                           double inMultiplicity) {
+    if (!mos_CreatePlainInstance(ioInstance, inParams, inMultiplicity))
+        return 0;
+    T_MosInstance *instance = mos(ioInstance);
+    T_MosInstanceHead &h = instance->mHead;
     bool drain = false;
     bool source = false;
     mos_NeedSeriesResistors(instance, &drain, &source);
@@ -290,6 +299,14 @@ int32_t mos_InitInstance(T_DeviceInstance *ioInstance, double inTemperature) {
     if (mos_FindGeometry(instance) || instance->mGeometry->mTemperature != inTemperature) {
         gMosLevel.mInitGeometry(instance, inTemperature);
         instance->mGeometry->mTemperature = inTemperature;
+    }
+    // The channel equations divide by the effective length; a card whose corrections eat up
+    // the drawn size has no device to simulate.
+    const T_MosGeometry &g = *instance->mGeometry;
+    if (!(g.mLeff > 0.0) || !(g.mWeff > 0.0)) {
+        KORVA_Error("%s: effective channel size is not positive (Weff = %g, Leff = %g)\n",
+                    nameOf(instance), g.mWeff, g.mLeff);
+        KORVA_MathErrorJump();
     }
     mos_InitJunctionGeometry(instance);
     gMosLevel.mInitInstance(instance);

@@ -52,31 +52,12 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     double vG = inVt[h.mGate];
     double vS = inVt[h.mSource];
     double vB = inVt[h.mBulk];
-    instance->mCapBd = 0.0;
-    instance->mCapBs = 0.0;
-    instance->mQbdDrain = 0.0;
-    instance->mQbsSource = 0.0;
-    instance->mQbJunction = 0.0;
-    if (ioInstance->mHasJunctionCaps) {
-        if (h.mBulk == h.mDrain) {
-            instance->mCapBd = ioInstance->mCbd0 + ioInstance->mCbdsw0;
-        } else {
-            double qbd = 0.0;
-            mos_JunctionCharge(model, ioInstance->mCbd0, ioInstance->mCbdsw0, p * (vB - vD), &qbd,
-                               &instance->mCapBd);
-            instance->mQbJunction = p * qbd;
-            instance->mQbdDrain = -p * qbd;
-        }
-        if (h.mBulk == h.mSource) {
-            instance->mCapBs = ioInstance->mCbs0 + ioInstance->mCbssw0;
-        } else {
-            double qbs = 0.0;
-            mos_JunctionCharge(model, ioInstance->mCbs0, ioInstance->mCbssw0, p * (vB - vS), &qbs,
-                               &instance->mCapBs);
-            instance->mQbJunction += p * qbs;
-            instance->mQbsSource = -p * qbs;
-        }
-    }
+    T_MosJunctionCharges j = mos_JunctionCharges(ioInstance, inVt);
+    instance->mCapBd = j.mCapBd;
+    instance->mCapBs = j.mCapBs;
+    instance->mQbdDrain = j.mQbdDrain;
+    instance->mQbsSource = j.mQbsSource;
+    instance->mQbJunction = j.mQbJunction;
 
     double cov = geometry.mCgsOverlap;
     double cgbo = geometry.mCgbOverlap;

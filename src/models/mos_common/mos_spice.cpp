@@ -17,6 +17,7 @@ constexpr double kSmallestPhi = 0.1;
 constexpr double kSmallestUo = 0.001;
 constexpr double kJunctionClamp = 1.0; // V
 constexpr double kExpLimit = 500.0;
+constexpr double kCutOffGds = 1e-12;
 
 double bodyCoefficient(double inNsub, double inCox) {
     return std::sqrt(kTwoQEpsSi * inNsub) / inCox;
@@ -56,15 +57,6 @@ void diode(double inP, double inIsat, double inV, double inVt, double inLeakage,
     double e = std::exp(std::fmin(inV, kJunctionClamp) / inVt);
     *outCurrent = inP * inIsat * (e - 1.0 + inLeakage * inV);
     *outConductance = inIsat * (e / inVt + inLeakage);
-}
-
-const char *polarityName(const T_MosModel &inModel) {
-    return inModel.mHead.mHead.mPolarity == 1 ? "NMOS" : "PMOS";
-}
-
-const char *regionName(int16_t inRegion) {
-    static const char *const kRegions[] = {"OFF", "LIN", "SUB", "SAT"};
-    return inRegion >= 0 && inRegion <= MOS_REGION_SAT ? kRegions[inRegion] : "UNKNOWN";
 }
 
 } // namespace
@@ -142,10 +134,11 @@ void mos_DeriveSpiceCard(T_MosModel *ioModel, const T_SpiceCard &inCard) {
     T_MosModel &m = *ioModel;
     const char *name = m.mHead.mHead.mName;
     m.mCox = kOxidePermittivity / m.mTox;
-    m.mUo *= 1e-4;
+    if (!inCard.mUoInSquareMetres)
+        m.mUo *= 1e-4;
     if (!model->mGammaGiven && inCard.mGammaAlways)
         model->mGamma = bodyCoefficient(m.mNsub, m.mCox);
-    if (m.mUo < kSmallestUo)
+    if (!inCard.mUoInSquareMetres && m.mUo < kSmallestUo)
         KORVA_TypedWarning(WARNING_MODLIM, "UO is too small in .MODEL%s\n", name);
     if (!model->mKpGiven)
         m.mKp = m.mUo * m.mCox;
@@ -231,6 +224,47 @@ T_MosBias mos_Orient(double inPolarity, double inVd, double inVg, double inVs, d
     return bias;
 }
 
+T_MosSquareLaw mos_SquareLaw(const T_SpiceMosModel &inModel, double inBeta, double inDelvto,
+                             double inVgs, double inVds, double inVsb) {
+    double phi = inModel.mPhiT;
+    double a = 0.0;
+    double w = 0.0;
+    if (inVsb >= 0.0) {
+        a = std::sqrt(phi + inVsb);
+        w = 0.5 / a;
+    } else {
+        double root = std::sqrt(phi);
+        a = root + inVsb / (2.0 * root);
+        w = 0.5 / root;
+        if (a < 0.0) {
+            a = 0.0;
+            w = 0.0;
+        }
+    }
+    T_MosSquareLaw r{};
+    r.mVth = inModel.mGamma * a + inModel.mVbiT + inDelvto;
+    r.mDvthDvsb = inModel.mGamma * w;
+    r.mVgst = inVgs - r.mVth;
+    r.mGds = kCutOffGds;
+    if (r.mVgst <= 0.0)
+        return r;
+    double vgst = r.mVgst;
+    double lambda = inModel.mLambdaT;
+    double g = inBeta * (1.0 + lambda * inVds);
+    if (inVds >= vgst) {
+        r.mIds = g * vgst * vgst / 2.0;
+        r.mGm = g * vgst;
+        r.mGmbs = g * r.mDvthDvsb * vgst;
+        r.mGds = inBeta * lambda * vgst * vgst / 2.0;
+    } else {
+        r.mIds = g * inVds * (vgst - inVds / 2.0);
+        r.mGm = g * inVds;
+        r.mGmbs = g * r.mDvthDvsb * inVds;
+        r.mGds = inBeta * lambda * inVds * (vgst - inVds / 2.0) + g * (vgst - inVds);
+    }
+    return r;
+}
+
 void mos_DrainRow(double inGm, double inGds, double inGmbs, bool inReversed, double outRow[4]) {
     if (!inReversed) {
         outRow[0] = inGds;
@@ -279,6 +313,35 @@ void mos_JunctionCharge(const T_SpiceMosModel &inModel, double inBottom, double 
     *outCharge =
         inBottom * (pb * inModel.mF4Bot + inV * (inModel.mF2Bot + inModel.mF3Bot * inV / 2.0)) +
         inSidewall * (pb * inModel.mF4Sw + inV * (inModel.mF2Sw + inModel.mF3Sw * inV / 2.0));
+}
+
+T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const double *inVt) {
+    const T_SpiceMosModel &model = mos_SpiceModel(inInstance);
+    const T_MosInstanceHead &h = inInstance->mHead;
+    double p = model.mCommon.mHead.mHead.mPolarity;
+    double vB = inVt[h.mBulk];
+    T_MosJunctionCharges j{};
+    if (!inInstance->mHasJunctionCaps)
+        return j;
+    if (h.mBulk == h.mDrain) {
+        j.mCapBd = inInstance->mCbd0 + inInstance->mCbdsw0;
+    } else {
+        double qbd = 0.0;
+        mos_JunctionCharge(model, inInstance->mCbd0, inInstance->mCbdsw0, p * (vB - inVt[h.mDrain]),
+                           &qbd, &j.mCapBd);
+        j.mQbJunction = p * qbd;
+        j.mQbdDrain = -p * qbd;
+    }
+    if (h.mBulk == h.mSource) {
+        j.mCapBs = inInstance->mCbs0 + inInstance->mCbssw0;
+    } else {
+        double qbs = 0.0;
+        mos_JunctionCharge(model, inInstance->mCbs0, inInstance->mCbssw0,
+                           p * (vB - inVt[h.mSource]), &qbs, &j.mCapBs);
+        j.mQbJunction += p * qbs;
+        j.mQbsSource = -p * qbs;
+    }
+    return j;
 }
 
 void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat,
@@ -333,27 +396,45 @@ void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass
         outSourceRow[x] = -ioRow[x];
 }
 
+const char *mos_PolarityName(const T_MosModel &inModel) {
+    return inModel.mHead.mHead.mPolarity == 1 ? "NMOS" : "PMOS";
+}
+
+const char *mos_RegionName(int16_t inRegion) {
+    static const char *const kRegions[] = {"OFF", "LIN", "SUB", "SAT"};
+    return inRegion >= 0 && inRegion <= MOS_REGION_SAT ? kRegions[inRegion] : "UNKNOWN";
+}
+
+void mos_ListedBias(const T_MosInstance *inInstance, const double *inVt, double *outVds,
+                    double *outVgs, double *outVbs) {
+    const T_MosInstanceHead &h = inInstance->mHead;
+    double vD = inVt[h.mDrain];
+    double vG = inVt[h.mGate];
+    double vS = inVt[h.mSource];
+    double vB = inVt[h.mBulk];
+    *outVds = std::fabs(vS - vD);
+    *outVgs = std::fmax(vG - vD, vG - vS);
+    *outVbs = std::fmax(vB - vD, vB - vS);
+    if (mos_Polarity(inInstance) != 1.0) {
+        *outVds = -*outVds;
+        *outVgs = std::fmin(vG - vD, vG - vS);
+        *outVbs = std::fmin(vB - vD, vB - vS);
+    }
+}
+
 void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt, int16_t inMode,
                             const T_MosListing &inListing) {
     const T_MosModel &model = *mos_ModelOf(inInstance);
     const T_MosInstanceHead &h = inInstance->mHead;
     double p = model.mHead.mHead.mPolarity;
     double m = h.mM;
-    double vD = inVt[h.mDrain];
-    double vG = inVt[h.mGate];
-    double vS = inVt[h.mSource];
-    double vB = inVt[h.mBulk];
-    double vds = std::fabs(vS - vD);
-    double vgs = std::fmax(vG - vD, vG - vS);
-    double vbs = std::fmax(vB - vD, vB - vS);
-    if (p != 1.0) {
-        vds = -vds;
-        vgs = std::fmin(vG - vD, vG - vS);
-        vbs = std::fmin(vB - vD, vB - vS);
-    }
+    double vds = 0.0;
+    double vgs = 0.0;
+    double vbs = 0.0;
+    mos_ListedBias(inInstance, inVt, &vds, &vgs, &vbs);
     KORVA_Message("%s (%s, type %s, model Level %d, region %s, multiplicity = %g):\n",
-                  h.mHead.mName, model.mHead.mHead.mName, polarityName(model), inListing.mLevel,
-                  regionName(h.mRegion), m);
+                  h.mHead.mName, model.mHead.mHead.mName, mos_PolarityName(model), inListing.mLevel,
+                  mos_RegionName(h.mRegion), m);
     const T_SpiceMosGeometry &geometry = mos_SpiceGeometry(inInstance);
     switch (inMode) {
     case 2:
@@ -384,11 +465,40 @@ void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt,
     }
 }
 
+void mos_ListSizes(const T_MosInstance *inInstance) {
+    const T_MosInstanceHead &h = inInstance->mHead;
+    const T_MosGeometry &g = *inInstance->mGeometry;
+    double m = h.mM;
+    KORVA_Message("  Weff =%13.5e,  Leff =%13.5e,  Beta =%13.5e\n", g.mWeff * m, g.mLeff,
+                  inInstance->mBeta * m);
+    KORVA_Message("  ad   =%13.5e,  pd   =%13.5e,  as   =%13.5e,  ps   =%13.5e\n", h.mAd * m,
+                  h.mPd * m, h.mAs * m, h.mPs * m);
+    KORVA_Message("  nrd  =%13.5e,  Rd   =%13.5e,  nrs  =%13.5e,  Rs   =%13.5e\n", h.mNrd,
+                  h.mRdValue, h.mNrs, h.mRsValue);
+}
+
+void mos_DumpCapacitances(const T_SpiceMosModel &inModel) {
+    const T_SpiceMosModel &model = inModel;
+    const T_MosModel &m = inModel.mCommon;
+    KORVA_Message(" C-V Parameters\n");
+    KORVA_Message("   CGSO    =%13g,  CGDO    =%13g,  CGBO    =%13g\n", model.mCrec, model.mCrec,
+                  model.mCgbo);
+    KORVA_Message("   CJ(T)   =%13g,  CJSW(T) =%13g,  PB(T)   =%13g\n", m.mCjT, m.mCjswT, m.mPbT);
+    KORVA_Message("   MJ      =%13g,  MJSW    =%13g,  FC(T)   =%13g\n", m.mMj, m.mMjsw, model.mFc);
+}
+
+void mos_DumpGeometryRange(const T_MosModel &inModel) {
+    const T_MosModel &m = inModel;
+    KORVA_Message(" Geometry Range Parameters\n");
+    KORVA_Message("   lmin    =%13g,  lmax    =%13g\n", m.mHead.mLmin, m.mHead.mLmax);
+    KORVA_Message("   wmin    =%13g,  wmax    =%13g\n", m.mHead.mWmin, m.mHead.mWmax);
+}
+
 void mos_DumpSpiceModel(const T_MosModel *inModel, const T_MosDump &inDump) {
     const T_SpiceMosModel &model = *reinterpret_cast<const T_SpiceMosModel *>(inModel);
     const T_MosModel &m = *inModel;
     KORVA_Message("Model: %s, Level %d, Type: %s\n\n", m.mHead.mHead.mName, inDump.mLevel,
-                  polarityName(m));
+                  mos_PolarityName(m));
     KORVA_Message(" %s\n", inDump.mDcHeading);
     KORVA_Message("   PHI(T)  =%13g,  VTO(T)  =%13g,  KP(T)   =%13g\n", model.mPhiT, inDump.mVtoT,
                   model.mKpT);
@@ -399,11 +509,7 @@ void mos_DumpSpiceModel(const T_MosModel *inModel, const T_MosDump &inDump) {
         KORVA_Message("   %-8s=%13g,  %-8s=%13g,  %-8s=%13g\n", inDump.mOwnNames[0], inDump.mOwn[0],
                       inDump.mOwnNames[1], inDump.mOwn[1], inDump.mOwnNames[2], inDump.mOwn[2]);
     KORVA_Message("   UO(T)   =%13g\n", m.mUoT);
-    KORVA_Message(" C-V Parameters\n");
-    KORVA_Message("   CGSO    =%13g,  CGDO    =%13g,  CGBO    =%13g\n", model.mCrec, model.mCrec,
-                  model.mCgbo);
-    KORVA_Message("   CJ(T)   =%13g,  CJSW(T) =%13g,  PB(T)   =%13g\n", m.mCjT, m.mCjswT, m.mPbT);
-    KORVA_Message("   MJ      =%13g,  MJSW    =%13g,  FC(T)   =%13g\n", m.mMj, m.mMjsw, model.mFc);
+    mos_DumpCapacitances(model);
     KORVA_Message(" dW and dL Parameters\n");
     KORVA_Message("   DL      =%13g,  DW      =%13g,  LD      =%13g\n", model.mDl, model.mDw,
                   inDump.mLd);
@@ -412,7 +518,5 @@ void mos_DumpSpiceModel(const T_MosModel *inModel, const T_MosDump &inDump) {
     KORVA_Message(" Process Parameters\n");
     KORVA_Message("   TOX     =%13g,  GAMMA   =%13g,  %-8s=%13g\n", m.mTox, model.mGamma,
                   inDump.mNsubName, inDump.mNsub);
-    KORVA_Message(" Geometry Range Parameters\n");
-    KORVA_Message("   lmin    =%13g,  lmax    =%13g\n", m.mHead.mLmin, m.mHead.mLmax);
-    KORVA_Message("   wmin    =%13g,  wmax    =%13g\n", m.mHead.mWmin, m.mHead.mWmax);
+    mos_DumpGeometryRange(m);
 }

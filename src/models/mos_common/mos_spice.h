@@ -62,9 +62,10 @@ struct T_SpiceMosGeometry {
 
 // Where the levels' cards differ.
 struct T_SpiceCard {
-    bool mLambda;      // LAMBDA and LAMEX are keywords of the level
-    bool mGammaAlways; // GAMMA comes from NSUB also when NSUB is not on the card
-    bool mNsubPerCm3;  // the level speaks of nsub per cm^3
+    bool mLambda;           // LAMBDA and LAMEX are keywords of the level
+    bool mGammaAlways;      // GAMMA comes from NSUB also when NSUB is not on the card
+    bool mNsubPerCm3;       // the level speaks of nsub per cm^3
+    bool mUoInSquareMetres; // UO is stored as given, in m^2/Vs, and never too small
 };
 
 inline const T_SpiceMosModel &mos_SpiceModel(const T_MosInstance *inInstance) {
@@ -112,6 +113,24 @@ struct T_MosBias {
 };
 T_MosBias mos_Orient(double inPolarity, double inVd, double inVg, double inVs, double inVb);
 
+// The square-law channel of level 1 and U52 in the n-type frame, with
+// vth = GAMMA A(vsb) + VBI(T) + DELVTO, A = sqrt(PHI + vsb) continued linearly (down to 0)
+// for vsb < 0, g = beta (1 + LAMBDA vds):
+//   vgst <= 0    ids = 0, gds = 1e-12
+//   vds >= vgst  ids = g vgst^2 / 2
+//   vds <  vgst  ids = g vds (vgst - vds / 2)
+struct T_MosSquareLaw {
+    double mIds;
+    double mGm;
+    double mGds;
+    double mGmbs;
+    double mVth;
+    double mDvthDvsb;
+    double mVgst;
+};
+T_MosSquareLaw mos_SquareLaw(const T_SpiceMosModel &inModel, double inBeta, double inDelvto,
+                             double inVgs, double inVds, double inVsb);
+
 // The drain row of the channel current by vD, vG, vS, vB from the n-type frame's conductances.
 void mos_DrainRow(double inGm, double inGds, double inGmbs, bool inReversed, double outRow[4]);
 
@@ -128,6 +147,17 @@ void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, dou
 void mos_JunctionCharge(const T_SpiceMosModel &inModel, double inBottom, double inSidewall,
                         double inV, double *outCharge, double *outCapacitance);
 
+// The depletion charges and capacitances of both bulk junctions at the vector (a bulk tied to
+// drain or source adds the zero-bias capacitance and no charge).
+struct T_MosJunctionCharges {
+    double mCapBd;
+    double mCapBs;
+    double mQbdDrain;
+    double mQbsSource;
+    double mQbJunction;
+};
+T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const double *inVt);
+
 // Meyer's capacitances in the n-type frame, before a reversed device exchanges Cgs and Cgd.
 void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat,
                double *outCgb, double *outCgs, double *outCgd);
@@ -141,6 +171,15 @@ using T_MosPass = void (*)(T_MosInstance *ioInstance, const double inV[4], doubl
 void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
                         double ioRow[4], double *outSourceCurrent, double outSourceRow[4]);
 
+// "NMOS" or "PMOS"; the text of a region code.
+const char *mos_PolarityName(const T_MosModel &inModel);
+const char *mos_RegionName(int16_t inRegion);
+
+// Vds, Vgs and Vbs as the listings print them: Vds signed by the polarity, Vgs and Vbs the
+// larger (N) or smaller (P) of their values against drain and source.
+void mos_ListedBias(const T_MosInstance *inInstance, const double *inVt, double *outVds,
+                    double *outVgs, double *outVbs);
+
 // The operating-point listing of a SPICE level.
 struct T_MosListing {
     int mLevel;
@@ -150,6 +189,13 @@ struct T_MosListing {
 };
 void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt, int16_t inMode,
                             const T_MosListing &inListing);
+
+// The sizes block of a listing: Weff, Leff, Beta; ad, pd, as, ps; nrd, Rd, nrs, Rs.
+void mos_ListSizes(const T_MosInstance *inInstance);
+
+// The C-V block and the geometry ranges of a model dump.
+void mos_DumpCapacitances(const T_SpiceMosModel &inModel);
+void mos_DumpGeometryRange(const T_MosModel &inModel);
 
 // The model dump of a SPICE level.
 struct T_MosDump {

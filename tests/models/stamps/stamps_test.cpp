@@ -1,11 +1,13 @@
 // What the diode, tunnelling-diode and MOS plug-ins stamp into the matrix is the derivative of
 // what they add to the right-hand side: in operating-point loads (conductances) and in
-// transient steps (conductances and charges over the step), for the MOS levels 1, 2 and 3.
+// transient steps (conductances and charges over the step), for the MOS levels 1, 2 and 3, U52,
+// the switch and the relaxation model.
 // Left out, as the models define them: the diode's knee factors and its linear and held
 // exponentials, the MOS junction above its 1 V clamp, the MOS cut-off conductance (outside
 // transient steps, where the charges outweigh it; level 3's 1e-12 floor of gds), level 2's gm
 // kept below threshold without a saturation voltage, level 3's own differences of step DV at
-// the edges of its regions, the MERGER corrections and the transient bypass. NMOS and PMOS
+// the edges of its regions, the MERGER corrections and the transient bypass; the U52, switch
+// and relaxation models likewise (U52's cut-off gds). NMOS and PMOS
 // mirror each other and drain and source are interchangeable.
 #include <gtest/gtest.h>
 
@@ -121,6 +123,27 @@ void level3ShortCard(Params &ioCard) {
 void level3PmosCard(Params &ioCard) {
     level3ShortCard(ioCard);
     ioCard.named("VTO", -0.7, "-0.7");
+}
+
+// The switch ramps its conductance over TRW above VTO 0.7.
+void switchCard(Params &ioCard) {
+    ioCard.named("VTO", 0.7, "0.7")
+        .named("RON", 1e3, "1K")
+        .named("TRW", 0.5, "0.5")
+        .named("CGSO", 1e-9, "1N")
+        .named("CGBO", 5e-10, "0.5N")
+        .named("CJ", 1e-4, "1E-4")
+        .named("CJSW", 1e-10, "1E-10")
+        .named("JS", 1e-4, "1E-4");
+}
+
+void switchPmosCard(Params &ioCard) {
+    switchCard(ioCard);
+    ioCard.named("VTO", -0.7, "-0.7");
+}
+
+void relaxCard(Params &ioCard) {
+    ioCard.named("VTO", 0.7, "0.7").named("KP", 1e-4, "100U").named("LAMBDA", 0.02, "0.02");
 }
 
 void mosLine(Params &ioLine) {
@@ -357,6 +380,57 @@ const Case kCases[] = {
      mosLine,
      {0.02, 0.6, 0.0, -0.5},
      kDc},
+    {"U52 saturation, charges", "M", "U52", 1, nmosCard, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"U52 linear", "M", "U52", 1, nmosCard, mosLine, {0.5, 2.5, 0.0, 0.0}, kDc},
+    {"U52 linear, charges", "M", "U52", 1, nmosCard, mosLine, {0.5, 2.5, 0.1, -1.0}, kStep},
+    {"U52 reversed, charges", "M", "U52", 1, nmosCard, mosLine, {0.2, 2.5, 3.0, -1.0}, kStep},
+    {"U52 depletion, charges", "M", "U52", 1, nmosCard, mosLine, {1.0, 0.5, 0.0, 0.0}, kStep},
+    {"U52 accumulation, charges", "M", "U52", 1, nmosCard, mosLine, {1.0, -0.8, 0.0, 0.0}, kStep},
+    {"U52 PMOS linear, trapezoidal",
+     "M",
+     "U52",
+     -1,
+     pmosCard,
+     mosLine,
+     {-0.4, -2.5, 0.0, 0.5},
+     trapezoidal(1e-9)},
+    {"switch in its window, charges",
+     "M",
+     "SWITCH",
+     1,
+     switchCard,
+     mosLine,
+     {0.5, 1.0, 0.1, -0.5},
+     kStep},
+    {"switch reversed in its window",
+     "M",
+     "SWITCH",
+     1,
+     switchCard,
+     mosLine,
+     {0.1, 1.0, 0.5, 0.0},
+     kDc},
+    {"PMOS switch in its window, charges",
+     "M",
+     "SWITCH",
+     -1,
+     switchPmosCard,
+     mosLine,
+     {-0.5, -1.0, -0.1, 0.5},
+     kStep},
+    {"relaxation model linear", "M", "RELAX", 1, relaxCard, mosLine, {0.5, 2.5, 0.1, -1.0}, kDc},
+    {"relaxation model saturated", "M", "RELAX", 1, relaxCard, mosLine, {3.0, 2.0, 0.0, 0.0}, kDc},
+    {"relaxation model reversed, M=2",
+     "M",
+     "RELAX",
+     1,
+     relaxCard,
+     [](Params &p) {
+         mosLine(p);
+         p.named("M", 2.0, "2");
+     },
+     {0.0, 2.5, 0.5, 0.0},
+     withMinimumConductances(kDc)},
 };
 
 TEST(Stamps, AreTheDerivativesOfTheCurrents) {

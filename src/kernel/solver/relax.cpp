@@ -1,0 +1,304 @@
+// Relaxation mode: which circuits it accepts, the signal-flow order of the analog nodes
+// (sources first, then every node after the gates that drive it) and the per-node lists of
+// the devices and neighbours a node-by-node solve visits.
+#include "kernel/solver/relax.h"
+
+#include <vector>
+
+#include "kernel/core/circuit.h"
+#include "kernel/netlist/families.h"
+#include "kernel/netlist/itf.h"
+#include "kernel/netlist/sources.h"
+#include "korva/messages.h"
+#include "korva/plugin.h"
+
+namespace {
+
+constexpr const char *kRelaxInternalError =
+    "internal error while building data structures for relaxation mode.\n";
+
+struct T_RelaxState {
+    std::vector<int32_t> mNumbers; // by node, 0..N
+    int32_t mSourceNodes = 0;      // the first numbers, given to voltage-source terminals
+    std::vector<std::vector<T_RelaxEntry>> mTables[RELAX_TABLES];
+    std::vector<double> mNodeCapacitance;
+};
+
+T_RelaxState gRelax;
+
+int32_t relaxNodeCount() {
+    return gCircuit.mNodeCount;
+}
+
+const T_VoltageSourceHead *relaxVSource(int32_t inIndex) {
+    return reinterpret_cast<const T_VoltageSourceHead *>(vsource_GetInstance(inIndex));
+}
+
+const T_MosInstanceHead *relaxMos(int32_t inIndex) {
+    return reinterpret_cast<const T_MosInstanceHead *>(mos_GetInstance(inIndex));
+}
+
+const T_TwoNodeInstance *relaxTwoNodes(T_DeviceInstance *inInstance) {
+    return reinterpret_cast<const T_TwoNodeInstance *>(inInstance);
+}
+
+// The internal net behind a series resistor, read as the plug-in publishes it; the terminal
+// itself without one.
+int32_t relaxSeriesNet(int32_t inIndex, const char *inVariable, int32_t inTerminal) {
+    T_DeviceInstance *instance = mos_GetInstance(inIndex);
+    const T_DeviceModelOperations &ops = device_GetOperations(instance);
+    int16_t variable = ops.mGetInternalVariableIndex(instance->mModel, inVariable);
+    if (variable < 0)
+        return inTerminal;
+    return static_cast<int32_t>(ops.mGetInternalVariableValue(instance, variable, ANALYSIS_OP));
+}
+
+void relaxDepend(std::vector<std::vector<int32_t>> &ioDependencies, int32_t inNode, int32_t inOn) {
+    if (inNode > 0 && inOn > 0 && inNode != inOn)
+        ioDependencies[inNode].push_back(inOn);
+}
+
+// Appends the entry to the node's list of the table; ground has none.
+void relaxAdd(int32_t inTable, int32_t inNode, T_RelaxEntry inEntry) {
+    if (inNode > 0)
+        gRelax.mTables[inTable][inNode].push_back(inEntry);
+}
+
+void relaxClearTable(int32_t inTable) {
+    gRelax.mTables[inTable].assign(relaxNodeCount() + 1, {});
+}
+
+// The instances of a two-node family on each of their nodes.
+void relaxTwoNodeLists(int32_t inTable, int32_t inCount, T_DeviceInstance *(*inInstance)(int32_t)) {
+    relaxClearTable(inTable);
+    for (int32_t i = 0; i < inCount; i++) {
+        const T_TwoNodeInstance *d = relaxTwoNodes(inInstance(i));
+        relaxAdd(inTable, d->mNode1, {i, 0});
+        if (d->mNode2 != d->mNode1)
+            relaxAdd(inTable, d->mNode2, {i, 0});
+    }
+}
+
+} // namespace
+
+int16_t relax_CheckCircuit() {
+    if (diode_GetCount() > 0) {
+        KORVA_TypedWarning(
+            WARNING_MISC, "the .RELAX algorithm cannot be used with circuits containing diodes.\n");
+        return 0;
+    }
+    if (jfet_GetCount() > 0) {
+        KORVA_TypedWarning(WARNING_MISC,
+                           "the .RELAX algorithm cannot be used with circuits containing JFETs.\n");
+        return 0;
+    }
+    if (inductor_GetCount() > 0) {
+        KORVA_TypedWarning(
+            WARNING_MISC,
+            "the .RELAX algorithm cannot be used with circuits containing inductors.\n");
+        return 0;
+    }
+    if (bjt_GetCount() > 0) {
+        KORVA_TypedWarning(WARNING_MISC,
+                           "the .RELAX algorithm cannot be used with circuits containing BJTs.\n");
+        return 0;
+    }
+    // STANDIN: analog Z modules (#46) are not built, so none can lack an output resistance.
+    for (int32_t i = 0; i < vsource_GetCount(); i++) {
+        const T_VoltageSourceHead *source = relaxVSource(i);
+        if (source->mNodePlus != 0 && source->mNodeMinus != 0) {
+            KORVA_TypedWarning(WARNING_MISC,
+                               "the .RELAX algorithm cannot be used with floating voltage "
+                               "sources (%s).\n",
+                               source->mHead.mName);
+            return 0;
+        }
+    }
+    // STANDIN: the logic side's clocks do not drive analog source nodes until the interface
+    // devices (#48) exist, so no source terminal can be a clock signal.
+    return relaxNodeCount() > 0 ? 1 : 0;
+}
+
+int16_t relax_RenumberNodes() {
+    int32_t n = relaxNodeCount();
+    std::vector<std::vector<int32_t>> dependencies(n + 1);
+    for (int32_t i = 0; i < mos_GetCount(); i++) {
+        const T_MosInstanceHead *m = relaxMos(i);
+        int32_t drain = m->mDrain;
+        int32_t source = m->mSource;
+        // Behind a series resistor the channel drives the internal net and the net the
+        // terminal.
+        if (m->mRdDevice != nullptr) {
+            int32_t net = relaxSeriesNet(i, "RD_NET", drain);
+            const T_TwoNodeInstance &r = m->mRdDevice->mHead;
+            relaxDepend(dependencies, r.mNode1 == net ? r.mNode2 : r.mNode1, net);
+            drain = net;
+        }
+        if (m->mRsDevice != nullptr) {
+            int32_t net = relaxSeriesNet(i, "RS_NET", source);
+            const T_TwoNodeInstance &r = m->mRsDevice->mHead;
+            relaxDepend(dependencies, r.mNode1 == net ? r.mNode2 : r.mNode1, net);
+            source = net;
+        }
+        relaxDepend(dependencies, drain, m->mGate);
+        relaxDepend(dependencies, source, m->mGate);
+    }
+    // STANDIN: analog Z modules (#46) are not built, so no output depends on an input.
+
+    // A node numbered twice (shared by two sources) takes its last number and leaves a gap.
+    std::vector<int32_t> numbers(n + 1, 0);
+    int32_t next = 0;
+    int32_t numbered = 0;
+    auto number = [&](int32_t inNode) {
+        if (inNode <= 0)
+            return;
+        if (numbers[inNode] == 0)
+            numbered++;
+        numbers[inNode] = ++next;
+    };
+    for (int32_t i = 0; i < vsource_GetCount(); i++) {
+        number(relaxVSource(i)->mNodePlus);
+        number(relaxVSource(i)->mNodeMinus);
+    }
+    // STANDIN: the mixed nodes of Verilog interface devices (#48) come next once they exist.
+    gRelax.mSourceNodes = next;
+    while (numbered < n) {
+        bool progress = false;
+        for (int32_t node = 1; node <= n; node++) {
+            if (numbers[node] != 0)
+                continue;
+            bool ready = true;
+            for (int32_t on : dependencies[node])
+                ready = ready && numbers[on] != 0;
+            if (ready) {
+                number(node);
+                progress = true;
+            }
+        }
+        // A loop of dependencies: its lowest node goes first.
+        for (int32_t node = 1; !progress && node <= n; node++) {
+            if (numbers[node] == 0) {
+                number(node);
+                progress = true;
+            }
+        }
+    }
+    std::vector<int32_t> given(n + 1, 0);
+    bool onto = next == n;
+    for (int32_t node = 1; onto && node <= n; node++)
+        onto = numbers[node] >= 1 && numbers[node] <= n && ++given[numbers[node]] == 1;
+    if (!onto) {
+        KORVA_Error(kRelaxInternalError);
+        return 0;
+    }
+    // STANDIN: the order is kept beside the node numbers and not applied to them: every node
+    // reference of the kernel and of the plug-ins' records would have to follow, and the full
+    // Newton solve does not depend on the order of its unknowns.
+    gRelax.mNumbers = numbers;
+    return 1;
+}
+
+int16_t relax_BuildMosLists() {
+    relaxClearTable(RELAX_MOS);
+    for (int32_t i = 0; i < mos_GetCount(); i++) {
+        const T_MosInstanceHead *m = relaxMos(i);
+        const int32_t nodes[4] = {m->mDrain, m->mGate, m->mSource, m->mBulk};
+        for (int t = 0; t < 4; t++) {
+            bool repeated = false;
+            for (int u = 0; u < t; u++)
+                repeated = repeated || nodes[u] == nodes[t];
+            if (!repeated)
+                relaxAdd(RELAX_MOS, nodes[t], {i, t == 1 && m->mGate != m->mSource ? 1 : 0});
+        }
+    }
+    return 1;
+}
+
+int16_t relax_BuildZModuleLists() {
+    // STANDIN: analog Z modules (#46) are not built: the lists stay empty.
+    return 1;
+}
+
+int16_t relax_BuildResistorLists() {
+    relaxTwoNodeLists(RELAX_RESISTORS, resistor_GetCount(), resistor_GetInstance);
+    return 1;
+}
+
+int16_t relax_BuildNeighbourLists() {
+    int32_t n = relaxNodeCount();
+    relaxClearTable(RELAX_NEIGHBOURS);
+    std::vector<std::vector<T_RelaxEntry>> candidates(n + 1);
+    auto couple = [&](int32_t inNode, int32_t inNeighbour, int32_t inKind) {
+        if (inNode > 0 && inNeighbour > 0 && inNode != inNeighbour)
+            candidates[inNode].push_back({inNeighbour, inKind});
+    };
+    for (int32_t i = 0; i < mos_GetCount(); i++) {
+        const T_MosInstanceHead *m = relaxMos(i);
+        couple(m->mDrain, m->mSource, 1);
+        couple(m->mSource, m->mDrain, 1);
+        couple(m->mGate, m->mDrain, 2);
+        couple(m->mGate, m->mSource, 2);
+    }
+    for (int32_t i = 0; i < resistor_GetCount(); i++) {
+        const T_TwoNodeInstance *r = relaxTwoNodes(resistor_GetInstance(i));
+        couple(r->mNode1, r->mNode2, 1);
+        couple(r->mNode2, r->mNode1, 1);
+    }
+    for (int32_t i = 0; i < capacitor_GetCount(); i++) {
+        const T_TwoNodeInstance *c = relaxTwoNodes(capacitor_GetInstance(i));
+        couple(c->mNode1, c->mNode2, 1);
+        couple(c->mNode2, c->mNode1, 1);
+    }
+    // Each neighbour once per node, and none that a voltage source holds.
+    std::vector<int32_t> mark(n + 1, 0);
+    for (int32_t node = 1; node <= n; node++) {
+        for (const T_RelaxEntry &e : candidates[node]) {
+            if (mark[e.mIndex] == node || gRelax.mNumbers[e.mIndex] <= gRelax.mSourceNodes)
+                continue;
+            mark[e.mIndex] = node;
+            relaxAdd(RELAX_NEIGHBOURS, node, e);
+        }
+    }
+    return 1;
+}
+
+int16_t relax_BuildCapacitorLists() {
+    relaxTwoNodeLists(RELAX_CAPACITORS, capacitor_GetCount(), capacitor_GetInstance);
+    return 1;
+}
+
+int16_t relax_InitNodeTable() {
+    // STANDIN: the output capacitances of analog Z modules (#46) and the HIGHCAPA and LOWCAPA
+    // of Verilog interface devices (#48) are added here once they exist.
+    gRelax.mNodeCapacitance.assign(relaxNodeCount() + 1, 0.0);
+    return 1;
+}
+
+int16_t relax_BuildStructures() {
+    return relax_RenumberNodes() && relax_BuildMosLists() && relax_BuildZModuleLists() &&
+           relax_BuildResistorLists() && relax_BuildNeighbourLists() &&
+           relax_BuildCapacitorLists() && itf_BuildRelaxTable() && relax_InitNodeTable();
+}
+
+void relax_Free() {
+    gRelax = T_RelaxState();
+}
+
+const int32_t *relax_GetNumbers() {
+    return gRelax.mNumbers.data();
+}
+
+int32_t relax_GetEntries(int32_t inTable, int32_t inNode, const T_RelaxEntry **outEntries) {
+    const auto &table = gRelax.mTables[inTable];
+    if (inNode < 0 || inNode >= static_cast<int32_t>(table.size())) {
+        *outEntries = nullptr;
+        return 0;
+    }
+    *outEntries = table[inNode].data();
+    return static_cast<int32_t>(table[inNode].size());
+}
+
+double relax_GetNodeCapacitance(int32_t inNode) {
+    const auto &table = gRelax.mNodeCapacitance;
+    return inNode >= 0 && inNode < static_cast<int32_t>(table.size()) ? table[inNode] : 0.0;
+}

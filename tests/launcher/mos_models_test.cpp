@@ -1,0 +1,180 @@
+// The U52, switch and relaxation MOS models and relaxation mode run by the launcher: transfer
+// points against the models' equations worked by hand and, where U52 reduces to level 1,
+// against ngspice; relaxation mode against the same transient without it, and the circuits it
+// refuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "result_file.h"
+#include "run.h"
+#include "support/ngspice.h"
+
+namespace {
+
+class MosModels : public CircuitTest {
+protected:
+    T_Run run(const char *inOption, const std::string &inCircuit) {
+        std::string netlist = write("circuit.cir", "* circuit\n" + inCircuit + ".END\n");
+        return runLauncher(mDirectory, {"-b", inOption, netlist});
+    }
+
+    std::vector<T_Row> column(const char *inExtension, const char *inName) {
+        return readColumn(mDirectory + "/circuit." + inExtension, inName);
+    }
+};
+
+// One U52 NMOS with drain held at 3 V: zero below VTO, then KP W/L (VGS - VTO)^2 / 2 (1 + 0.01
+// VDS); the PMOS card at mirrored voltages gives the negated current.
+TEST_F(MosModels, U52DrainCurrentFollowsTheSquareLaw) {
+    for (int p : {1, -1}) {
+        SCOPED_TRACE(p);
+        std::string sign = p > 0 ? "" : "-";
+        std::string circuit = "VD D 0 " + sign + "3\nVG G 0 0\nM1 D G 0 0 MU W=10u L=1u\n" +
+                              ".MODEL MU " + (p > 0 ? "NMOS" : "PMOS") + " LEVEL=U52 VTO=" + sign +
+                              "0.7 KP=100u\n.DC VG 0 " + sign + "3 " + sign + "0.5\n" +
+                              ".PRINT DC I(VD)\n";
+        T_Run result = run("-d", circuit);
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        std::vector<T_Row> rows = column("dmf", "I(VD)");
+        ASSERT_EQ(rows.size(), 7u);
+        for (const T_Row &row : rows) {
+            double vgst = std::fmax(p * row.time - 0.7, 0.0);
+            double ids = 1e-4 * 10.0 * vgst * vgst / 2.0 * 1.03;
+            // The source delivers the drain current.
+            EXPECT_NEAR(-row.value, p * ids, 1e-9 * ids + 1e-11) << row.time;
+        }
+    }
+}
+
+// A U52 CMOS inverter without body effect is a level-1 inverter: its transfer curve against
+// ngspice's.
+TEST_F(MosModels, U52InverterAgreesWithLevelOneInNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    const std::string devices = "VDD VDD 0 5\nVIN IN 0 0\nM1 OUT IN 0 0 NM W=10u L=1u\n"
+                                "M2 OUT IN VDD VDD PM W=20u L=1u\n.DC VIN 0 5 0.25\n";
+    T_Run result =
+        run("-d", devices + ".MODEL NM NMOS LEVEL=U52 VTO=0.7 KP=100u\n"
+                            ".MODEL PM PMOS LEVEL=U52 VTO=-0.7 KP=50u\n.PRINT DC V(OUT)\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<T_Row> curve = column("dmf", "V(OUT)");
+    auto rows = ngspice::rows(
+        ngspice::runDeck("* inverter\n" + devices +
+                         ".MODEL NM NMOS LEVEL=1 VTO=0.7 KP=100u LAMBDA=0.01\n"
+                         ".MODEL PM PMOS LEVEL=1 VTO=-0.7 KP=50u LAMBDA=0.01\n"
+                         ".options reltol=1e-7 abstol=1e-16 vntol=1e-10\n"
+                         ".control\nset numdgt=12\nrun\nprint v(out)\n.endc\n.end\n"));
+    ASSERT_EQ(curve.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); i++)
+        EXPECT_NEAR(curve[i].value, rows[i][1], 1e-4) << rows[i][0];
+}
+
+// Switches of W/L 10, RON 1k (100 ohm when on), TRW 0.5 in dividers with 1 kohm: off, half way
+// through the window, on; the PMOS switch conducts with its gate 1 V below its source. Off, the
+// solver's minimum conductances (a few pS) join GOFF.
+TEST_F(MosModels, SwitchDividersGiveTheWindowsConductances) {
+    const std::string nmos = "VIN IN 0 1\nRL IN OUT 1k\nVG G 0 0\nM1 OUT G 0 0 MS W=10u L=1u\n"
+                             ".MODEL MS NMOS LEVEL=SWITCH VTO=1 RON=1k TRW=0.5\n"
+                             ".DC VG 0 2.5 1.25\n.PRINT DC V(OUT)\n";
+    ASSERT_EQ(run("-d", nmos).status, 0);
+    std::vector<T_Row> rows = column("dmf", "V(OUT)");
+    ASSERT_EQ(rows.size(), 3u);
+    auto divider = [](double inG) { return 1.0 / (1.0 + 1e3 * inG); };
+    EXPECT_NEAR(rows[0].value, divider(1e-12), 1e-8);
+    EXPECT_NEAR(rows[1].value, divider(1e-12 + 5e-3), 1e-9);
+    EXPECT_NEAR(rows[2].value, divider(1e-12 + 1e-2), 1e-9);
+
+    const std::string pmos = "VDD VDD 0 3\nVG G 0 3\nM1 OUT G VDD VDD MP W=10u L=1u\n"
+                             "RL OUT 0 1k\n.MODEL MP PMOS LEVEL=0 VTO=-1 RON=1k TRW=0.5\n"
+                             ".DC VG 1.5 2 0.5\n.PRINT DC V(OUT)\n";
+    ASSERT_EQ(run("-d", pmos).status, 0);
+    rows = column("dmf", "V(OUT)");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(rows[0].value, 3.0 * 1e3 / (1e3 + 1.0 / (1e-2 + 1e-12)), 1e-9);
+    EXPECT_NEAR(rows[1].value, 3.0 * 1e3 / (1e3 + 1e12), 1e-8);
+}
+
+// A card whose lateral diffusion eats up the drawn length has no channel: the load says so.
+TEST_F(MosModels, ChannelWithoutLengthFailsTheLoad) {
+    T_Run result = run("-o", "VD D 0 1\nM1 D D 0 0 MU W=10u L=1u\n"
+                             ".MODEL MU NMOS LEVEL=U52 LD=0.6u\n.OP\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE((result.out + result.err).find("M1: effective channel size is not positive"),
+              std::string::npos)
+        << result.out << result.err;
+}
+
+// Three inverters with RC loads from a pulse: every printed node voltage of the relaxation
+// mode run equals the run without it (both GEAR), with level 1 and with the relaxation model.
+TEST_F(MosModels, RelaxationModeReachesTheSameStates) {
+    const std::string chain =
+        "VDD VDD 0 3\nVIN IN 0 PULSE(0 3 2n 1n 1n 10n 40n)\n"
+        "MN1 A IN 0 0 NM W=4u L=1u\nMP1 A IN VDD VDD PM W=8u L=1u\nRA A A2 1k\nCA A2 0 20f\n"
+        "MN2 B A2 0 0 NM W=4u L=1u\nMP2 B A2 VDD VDD PM W=8u L=1u\nRB B B2 1k\nCB B2 0 20f\n"
+        "MN3 C B2 0 0 NM W=4u L=1u\nMP3 C B2 VDD VDD PM W=8u L=1u\nCC C 0 20f\n"
+        ".IC V(A)=3 V(B)=0\n.METHOD GEAR\n.TRAN 0.1n 30n\n.PRINT TRAN V(A) V(B2) V(C)\n";
+    for (const char *level : {"1", "RELAX"}) {
+        SCOPED_TRACE(level);
+        std::string models = std::string(".MODEL NM NMOS LEVEL=") + level +
+                             " VTO=0.7 KP=100u\n.MODEL PM PMOS LEVEL=" + level +
+                             " VTO=-0.7 KP=50u\n";
+        ASSERT_EQ(run("-t", chain + models).status, 0);
+        std::vector<std::vector<T_Row>> plain;
+        for (const char *name : {"V(A)", "V(B2)", "V(C)"})
+            plain.push_back(column("tmf", name));
+        T_Run relaxed = run("-t", chain + models + ".RELAX\n");
+        ASSERT_EQ(relaxed.status, 0) << relaxed.out << relaxed.err;
+        int k = 0;
+        for (const char *name : {"V(A)", "V(B2)", "V(C)"}) {
+            std::vector<T_Row> rows = column("tmf", name);
+            ASSERT_EQ(rows.size(), plain[k].size()) << name;
+            ASSERT_GT(rows.size(), 10u);
+            for (size_t i = 0; i < rows.size(); i++)
+                EXPECT_NEAR(rows[i].value, plain[k][i].value, 3e-3) << name << rows[i].time;
+            k++;
+        }
+        // The chain switched: the last stage follows the input's pulse.
+        EXPECT_GT(plain[2].back().value, 2.5);
+    }
+}
+
+// The circuits relaxation mode refuses: the reason, the loader's error and exit status 1.
+TEST_F(MosModels, RelaxationModeRefusesWhatItCannotSolve) {
+    struct Case {
+        const char *mWhat;
+        const char *mLines;
+        const char *mReason;
+    };
+    const Case cases[] = {
+        {"diode", "D1 A 0 DM\n.MODEL DM D\n",
+         "the .RELAX algorithm cannot be used with circuits containing diodes."},
+        {"JFET", "J1 A A 0 JM\n.MODEL JM NJF\n",
+         "the .RELAX algorithm cannot be used with circuits containing JFETs."},
+        {"inductor", "L1 A 0 1u\n",
+         "the .RELAX algorithm cannot be used with circuits containing inductors."},
+        {"BJT", "Q1 A A 0 QM\n.MODEL QM NPN\n",
+         "the .RELAX algorithm cannot be used with circuits containing BJTs."},
+        {"floating source", "V2 A B 1\nRB B 0 1k\n",
+         "the .RELAX algorithm cannot be used with floating voltage sources (V2)."},
+        {"two sources on one node", "V2 VDD 0 3\n",
+         "internal error while building data structures for relaxation mode."},
+    };
+    const std::string base = "VDD VDD 0 3\nR1 VDD A 1k\nR2 A 0 1k\n.RELAX\n.OP\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        T_Run result = run("-o", base + c.mLines);
+        EXPECT_EQ(result.status, 1);
+        std::string text = result.out + result.err;
+        EXPECT_NE(text.find(c.mReason), std::string::npos) << text;
+        if (std::string(c.mWhat) != "two sources on one node") {
+            EXPECT_NE(text.find("circuit is not compatible with the .RELAX algorithm."),
+                      std::string::npos)
+                << text;
+        }
+    }
+}
+
+} // namespace
