@@ -346,13 +346,20 @@ typedef struct T_BipolarInstanceHead {
     double mNoiseRB;
     double mNoiseRC;
     double mNoiseRE;
+    double mIb; /* base and collector currents of one device at the last evaluation */
+    double mIc;
+    double mCurrents[4][2]; /* collector, base, emitter, substrate: (real, imaginary) */
+    /* The plug-in's registered cells, written by SMLink; the first nine are (C,C) (C,B) (C,E)
+       (B,C) (B,B) (B,E) (E,C) (E,B) (E,E). */
+    double **mCells;
 } T_BipolarInstanceHead;
 
 KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mM) == 48);
 KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mArea) == 56);
 KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mNoiseIB) == 64);
 KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mNoiseRE) == 104);
-KORVA_LAYOUT_64(sizeof(T_BipolarInstanceHead) == 112);
+KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mIc) == 120);
+KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mCells) == 192);
 
 /* JFET operating regions of mRegion. */
 #define JFET_REGION_OFF 0

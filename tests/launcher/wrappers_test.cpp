@@ -171,6 +171,22 @@ TEST_F(Wrappers, MosMismatchOffsetsTheGate) {
     EXPECT_EQ(dispersed, 5u);
 }
 
+// The stage's small-signal response with and without the wrapper's parameters on the card.
+TEST_F(Wrappers, WrappedBipolarIsTransparentInAc) {
+    T_Run wrapped = run("qnoise_stage.cir", {"-a"});
+    ASSERT_EQ(wrapped.status, 0) << wrapped.out << wrapped.err;
+    std::vector<T_ComplexRow> rows = readComplexColumn(mBase + ".amf", "V(C)");
+    T_Run plain = run("qnoise_stage.cir", {"-a"}, {{"LEVEL=QNOISE SUBLEVEL=1 SIGMAI=0.01 ", ""}});
+    ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+    std::vector<T_ComplexRow> expected = readComplexColumn(mBase + ".amf", "V(C)");
+    ASSERT_EQ(rows.size(), expected.size());
+    ASSERT_GT(rows.size(), 10u);
+    for (size_t k = 0; k < rows.size(); k++) {
+        EXPECT_NEAR(rows[k].real, expected[k].real, 1e-9) << k;
+        EXPECT_NEAR(rows[k].imaginary, expected[k].imaginary, 1e-9) << k;
+    }
+}
+
 TEST_F(Wrappers, CardsThatCannotBeWrappedFailTheLoad) {
     struct Case {
         const char *card;
