@@ -226,16 +226,24 @@ KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mPower) == 120);
 KORVA_LAYOUT_64(offsetof(T_ResistorInstanceHead, mNoise) == 128);
 
 /* C: the device current (after an AC point its real and imaginary parts) and the coefficients
-   of C(V) = C0 + C1 V + C2 V^2 + ...; the kernel's value sweeps read and write C0. */
+   of C(V) = C0 + C1 V + C2 V^2 + ...; the kernel's value sweeps read and write C0. The mismatch
+   wrapper rescales the coefficients by the geometry and takes over the formula. */
 typedef struct T_CapacitorInstanceHead {
     T_TwoNodeInstance mHead;
     double mCurrent;
     double mCurrentImag;
     double *mValues;
+    Formula *mDynamic; /* C0 given as a formula, else null */
+    int16_t mCount;    /* of mValues */
+    double mL;
+    double mW;
+    double mM;
 } T_CapacitorInstanceHead;
 
 KORVA_LAYOUT_64(offsetof(T_CapacitorInstanceHead, mCurrent) == 40);
 KORVA_LAYOUT_64(offsetof(T_CapacitorInstanceHead, mValues) == 56);
+KORVA_LAYOUT_64(offsetof(T_CapacitorInstanceHead, mCount) == 72);
+KORVA_LAYOUT_64(offsetof(T_CapacitorInstanceHead, mM) == 96);
 
 /* L: two nodes and the branch-current unknown (written before SMLink). */
 typedef struct T_InductorInstanceHead {
@@ -338,13 +346,20 @@ typedef struct T_BipolarInstanceHead {
     double mNoiseRB;
     double mNoiseRC;
     double mNoiseRE;
+    double mIb; /* base and collector currents of one device at the last evaluation */
+    double mIc;
+    double mCurrents[4][2]; /* collector, base, emitter, substrate: (real, imaginary) */
+    /* The plug-in's registered cells, written by SMLink; the first nine are (C,C) (C,B) (C,E)
+       (B,C) (B,B) (B,E) (E,C) (E,B) (E,E). */
+    double **mCells;
 } T_BipolarInstanceHead;
 
 KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mM) == 48);
 KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mArea) == 56);
 KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mNoiseIB) == 64);
 KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mNoiseRE) == 104);
-KORVA_LAYOUT_64(sizeof(T_BipolarInstanceHead) == 112);
+KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mIc) == 120);
+KORVA_LAYOUT_64(offsetof(T_BipolarInstanceHead, mCells) == 192);
 
 /* JFET operating regions of mRegion. */
 #define JFET_REGION_OFF 0
@@ -394,11 +409,14 @@ typedef struct T_DiodeInstanceHead {
     double mFlickerNoise; /* FN noise, likewise */
     double mCurrent[2];   /* terminal current: real part, imaginary part */
     T_ResistorInstanceHead *mSeriesResistor; /* RS$, or null; its noise is the RS noise */
+    double *mCells[4];                       /* (a,a), (a,c), (c,a), (c,c) */
+    double mIdc; /* junction current of one device at the last evaluation */
 } T_DiodeInstanceHead;
 
 KORVA_LAYOUT_64(offsetof(T_DiodeInstanceHead, mArea) == 48);
 KORVA_LAYOUT_64(offsetof(T_DiodeInstanceHead, mShotNoise) == 72);
 KORVA_LAYOUT_64(offsetof(T_DiodeInstanceHead, mSeriesResistor) == 104);
+KORVA_LAYOUT_64(offsetof(T_DiodeInstanceHead, mIdc) == 144);
 
 /* Region codes of a MOS instance. */
 #define MOS_REGION_OFF 0
@@ -450,6 +468,22 @@ KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mRegion) == 52);
 KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mWGiven) == 96);
 KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mThermalNoise) == 224);
 KORVA_LAYOUT_64(offsetof(T_MosInstanceHead, mRdDevice) == 304);
+
+/* M, every level, right after the head: the registered cells, then the channel values of one
+   device after each load, which the mismatch wrapper reads. Oriented values are those of the
+   n-type frame (voltages times the polarity), the drain current signed by the reversal. */
+typedef struct T_MosLoadHead {
+    T_MosInstanceHead mHead;
+    double *mSlot[4][4]; /* (row, column) in the order D, G, S, B */
+    double mDrainChannelCurrent;
+    double mGm;
+    double mGds;
+    double mGmbs;
+    double mVdsat; /* oriented */
+} T_MosLoadHead;
+
+KORVA_LAYOUT_64(offsetof(T_MosLoadHead, mSlot) == 320);
+KORVA_LAYOUT_64(offsetof(T_MosLoadHead, mVdsat) == 480);
 
 /* S: four nodes and the base branch unknown, the first voltage-source branch (written before
    SMLink; the plug-in adds the table index of the source it created for itself). */

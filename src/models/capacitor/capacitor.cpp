@@ -50,13 +50,8 @@ struct T_CapacitorModel {
 
 struct T_CapacitorInstance {
     T_CapacitorInstanceHead mHead; // mValues: the nominal coefficients, without DELV
-    Formula *mDynamic;             // C0 given as a formula, else null
-    int16_t mCount;
     double *mEffective;
     double mCapacitance; // C(V) at the last evaluated voltage
-    double mL;
-    double mW;
-    double mM;
     double mDtemp;
     double mPower;
     double mIc;        // accepted from the line, unused
@@ -158,7 +153,7 @@ int32_t readCoefficientList(T_CapacitorInstance *ioInstance, const T_ParamValueA
                             bool *outGiven) {
     T_DeviceInstance *head = &ioInstance->mHead.mHead.mHead;
     int32_t next = passive_ReadPolynomial(head, inParams, &ioInstance->mHead.mValues,
-                                          &ioInstance->mCount, outGiven);
+                                          &ioInstance->mHead.mCount, outGiven);
     if (next != 0 || ioInstance->mHead.mValues != nullptr)
         return next;
     int highest = 0;
@@ -171,8 +166,9 @@ int32_t readCoefficientList(T_CapacitorInstance *ioInstance, const T_ParamValueA
         for (int k = kVoltageCoefficients; k >= 1 && highest == 0; k--)
             if (model->mVc[k - 1] != 0.0)
                 highest = k;
-    ioInstance->mCount = static_cast<int16_t>(highest + 1);
-    ioInstance->mHead.mValues = passive_AllocateCoefficients(head, ioInstance->mCount, "linear");
+    ioInstance->mHead.mCount = static_cast<int16_t>(highest + 1);
+    ioInstance->mHead.mValues =
+        passive_AllocateCoefficients(head, ioInstance->mHead.mCount, "linear");
     if (ioInstance->mHead.mValues == nullptr)
         return -1;
     for (int k = 1; k <= highest; k++)
@@ -184,16 +180,16 @@ int32_t readCoefficientList(T_CapacitorInstance *ioInstance, const T_ParamValueA
 void readNamedConstant(T_CapacitorInstance *ioInstance, const T_ParamValue *inValue) {
     double value = inValue->mValue;
     if (skeleton_Named(inValue, "M")) {
-        ioInstance->mM = value;
+        ioInstance->mHead.mM = value;
     } else if (skeleton_Named(inValue, "L")) {
-        ioInstance->mL = value;
+        ioInstance->mHead.mL = value;
     } else if (skeleton_Named(inValue, "W")) {
-        ioInstance->mW = value;
+        ioInstance->mHead.mW = value;
     } else if (skeleton_Named(inValue, "DTEMP")) {
         ioInstance->mDtemp = value;
     } else if (skeleton_Named(inValue, "IC")) {
         ioInstance->mIc = value;
-    } else if (int k = voltageCoefficient(inValue); k > 0 && k < ioInstance->mCount) {
+    } else if (int k = voltageCoefficient(inValue); k > 0 && k < ioInstance->mHead.mCount) {
         ioInstance->mHead.mValues[k] = value;
     } else {
         // A POLY list may also hold fewer coefficients than a VCk name asks for.
@@ -223,9 +219,9 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
                 break;
             }
             valueGiven = true;
-            ioInstance->mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue,
-                                                      KORVA_ParamGetDisplayString(inValue));
-            return ioInstance->mDynamic != nullptr;
+            ioInstance->mHead.mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue,
+                                                            KORVA_ParamGetDisplayString(inValue));
+            return ioInstance->mHead.mDynamic != nullptr;
         case LINE_FORMULA:
             card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
             break;
@@ -254,7 +250,7 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
 
 // C(V) = sum of Ceff_k V^k.
 double capacitance(const T_CapacitorInstance *inInstance, double inVoltage) {
-    return passive_Polynomial(inInstance->mEffective, inInstance->mCount, inVoltage);
+    return passive_Polynomial(inInstance->mEffective, inInstance->mHead.mCount, inVoltage);
 }
 
 double voltageOf(const T_CapacitorInstance *inInstance, const double *inVt) {
@@ -263,7 +259,8 @@ double voltageOf(const T_CapacitorInstance *inInstance, const double *inVt) {
 
 void releaseInstance(T_DeviceInstance *ioInstance) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
-    passive_ReleaseValue(&instance->mHead.mValues, &instance->mEffective, &instance->mDynamic);
+    passive_ReleaseValue(&instance->mHead.mValues, &instance->mEffective,
+                         &instance->mHead.mDynamic);
 }
 
 } // namespace
@@ -282,23 +279,23 @@ KORVA_PLUGIN_EXPORT int16_t C_CreateInstance(T_DeviceInstance *ioInstance, const
                                              T_ParamValueArray *inParams, double inMultiplicity) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
     const T_CapacitorModel *model = modelOf(instance);
-    instance->mL = model->mL;
-    instance->mW = model->mW;
-    instance->mM = model->mM;
+    instance->mHead.mL = model->mL;
+    instance->mHead.mW = model->mW;
+    instance->mHead.mM = model->mM;
     instance->mDtemp = model->mDtemp;
     std::copy(model->mTc, model->mTc + 3, instance->mTc);
     instance->mIc = 0.0;
-    instance->mDynamic = nullptr;
+    instance->mHead.mDynamic = nullptr;
     bool valueGiven = false;
     int32_t next = readCoefficientList(instance, inParams, &valueGiven);
     if (next < 0 || !readLine(instance, inScope, inParams, next, valueGiven))
         return 0;
-    instance->mM *= inMultiplicity;
+    instance->mHead.mM *= inMultiplicity;
     double &c0 = instance->mHead.mValues[0];
-    if (instance->mDynamic == nullptr && !(c0 > 0.0)) {
-        if (instance->mW > 0.0 && instance->mL > 0.0 && model->mCox > 0.0) {
-            c0 = 2.0 * (instance->mW + instance->mL) * model->mCapsw +
-                 instance->mW * instance->mL * model->mCox;
+    if (instance->mHead.mDynamic == nullptr && !(c0 > 0.0)) {
+        if (instance->mHead.mW > 0.0 && instance->mHead.mL > 0.0 && model->mCox > 0.0) {
+            c0 = 2.0 * (instance->mHead.mW + instance->mHead.mL) * model->mCapsw +
+                 instance->mHead.mW * instance->mHead.mL * model->mCox;
         } else if (model->mC > 0.0) {
             c0 = model->mC;
         } else {
@@ -311,7 +308,7 @@ KORVA_PLUGIN_EXPORT int16_t C_CreateInstance(T_DeviceInstance *ioInstance, const
         }
     }
     instance->mEffective =
-        passive_CopyCoefficients(ioInstance, instance->mHead.mValues, instance->mCount);
+        passive_CopyCoefficients(ioInstance, instance->mHead.mValues, instance->mHead.mCount);
     return instance->mEffective != nullptr;
 }
 
@@ -323,12 +320,12 @@ KORVA_PLUGIN_EXPORT void C_InitInstance(T_DeviceInstance *ioInstance, double inT
     T_CapacitorInstance *instance = capacitor(ioInstance);
     const T_CapacitorModel *model = modelOf(instance);
     double *values = instance->mHead.mValues;
-    if (instance->mDynamic != nullptr)
-        passive_EvaluateDynamic(instance->mDynamic, &values[0]);
+    if (instance->mHead.mDynamic != nullptr)
+        passive_EvaluateDynamic(instance->mHead.mDynamic, &values[0]);
     double dT = inTemperature + instance->mDtemp - (model->mTnom + kKelvin);
-    double factor =
-        passive_TemperaturePolynomial(instance->mTc, dT) * (1.0 + model->mDelm) * instance->mM;
-    passive_Deviate(values, instance->mCount, model->mDelv, factor, instance->mEffective);
+    double factor = passive_TemperaturePolynomial(instance->mTc, dT) * (1.0 + model->mDelm) *
+                    instance->mHead.mM;
+    passive_Deviate(values, instance->mHead.mCount, model->mDelv, factor, instance->mEffective);
 }
 
 KORVA_PLUGIN_EXPORT int16_t C_SMLink(T_DeviceInstance *ioInstance) {
@@ -338,7 +335,7 @@ KORVA_PLUGIN_EXPORT int16_t C_SMLink(T_DeviceInstance *ioInstance) {
 
 KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_CapacitorInstance *instance = capacitor(ioInstance);
-    if (instance->mDynamic != nullptr)
+    if (instance->mHead.mDynamic != nullptr)
         C_InitInstance(ioInstance, ioBim->mTemperature);
     int32_t a = instance->mHead.mHead.mNode1;
     int32_t b = instance->mHead.mHead.mNode2;
@@ -356,7 +353,7 @@ KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
         // is nothing to scale.
         if (c != 0.0) {
             double voltageToK = 1.0;
-            for (int16_t k = 1; k < instance->mCount; k++) {
+            for (int16_t k = 1; k < instance->mHead.mCount; k++) {
                 voltageToK *= voltage;
                 conductance +=
                     (k + 1) * instance->mEffective[k] * voltageToK * (current / c) / ioBim->h_prime;
@@ -420,7 +417,7 @@ KORVA_PLUGIN_EXPORT double C_GetInternalVariableValue(T_DeviceInstance *inInstan
     case VAR_VC3: {
         // The coefficients as given, like the temperature coefficients beside them.
         int16_t k = static_cast<int16_t>(inIndex - VAR_VC1 + 1);
-        return k < instance->mCount ? instance->mHead.mValues[k] : 0.0;
+        return k < instance->mHead.mCount ? instance->mHead.mValues[k] : 0.0;
     }
     case VAR_TC1:
         return instance->mTc[0];
@@ -440,17 +437,17 @@ KORVA_PLUGIN_EXPORT void C_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     const T_CapacitorInstance *instance = capacitor(inInstance);
     if (inInstance->mFlags & INSTANCE_INTERNAL)
         return;
-    passive_PrintInstanceHeading(inInstance, instance->mM);
+    passive_PrintInstanceHeading(inInstance, instance->mHead.mM);
     if (inLevel < 1 || inLevel > 3)
         return;
     KORVA_Message("  I    =%13.5e,  V    =%13.5e,  C    =%13.5e\n", instance->mHead.mCurrent,
                   voltageOf(instance, inVt), instance->mCapacitance);
     if (inLevel == 2)
         return;
-    KORVA_Message("  W    =%13.5e,  L    =%13.5e,  COX  =%13.5e\n", instance->mW, instance->mL,
-                  modelOf(instance)->mCox);
-    for (int16_t k = 1; k < instance->mCount; k++) {
-        bool lineEnd = k % 3 == 0 || k == instance->mCount - 1;
+    KORVA_Message("  W    =%13.5e,  L    =%13.5e,  COX  =%13.5e\n", instance->mHead.mW,
+                  instance->mHead.mL, modelOf(instance)->mCox);
+    for (int16_t k = 1; k < instance->mHead.mCount; k++) {
+        bool lineEnd = k % 3 == 0 || k == instance->mHead.mCount - 1;
         KORVA_Message("  VC%-2d =%13.5e%c", k, instance->mEffective[k], lineEnd ? '\n' : ',');
     }
     KORVA_Message("  TC1  =%13.5e,  TC2  =%13.5e,  TC3  =%13.5e\n", instance->mTc[0],

@@ -3,3 +3,7 @@
 
 // k/q: the thermal voltage per kelvin (V/K).
 constexpr double kBoltzmannOverCharge = 8.617086918058125e-5;
+// The noise densities' factors: 4k (J/K), 2q (C) and 8k/3 (J/K).
+constexpr double kFourBoltzmann = 5.5224904e-23;
+constexpr double kTwoCharge = 3.2043836e-19;
+constexpr double kEightThirdsBoltzmann = 3.6816602666666666e-23;

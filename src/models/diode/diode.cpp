@@ -127,8 +127,6 @@ struct T_DiodeInstance {
     double mLp;
     double mWm;
     double mWp;
-    double *mCells[4]; // (a,a), (a,c), (c,a), (c,c)
-    double mIdc;
     int16_t mOff;
     double mCapCurrent;
     double mCapCurrentPrev;
@@ -468,7 +466,7 @@ void evaluate(T_DiodeInstance *ioInstance, const double *inVt) {
     }
     double high = vd >= 0.0 && m.mIkf > 0.0 ? 1.0 / (1.0 + std::sqrt(idf / m.mIkf)) : 1.0;
     double low = vd <= 0.0 && m.mIkr > 0.0 ? 1.0 / (1.0 + std::sqrt(-ib / m.mIkr)) : 1.0;
-    ioInstance->mIdc = high * idf + low * ib;
+    ioInstance->mHead.mIdc = high * idf + low * ib;
     ioInstance->mGd = gdf + gb;
 
     double qa = 0.0;
@@ -483,7 +481,7 @@ void evaluate(T_DiodeInstance *ioInstance, const double *inVt) {
                   ioInstance->mHead.mPeri, &qsw, &csw);
     double plates = ioInstance->mCm + ioInstance->mCp;
     ioInstance->mCap = m.mTtT * gdf + plates + csw + ca;
-    ioInstance->mCharge = plates * vd + m.mTtT * ioInstance->mIdc + qsw + qa;
+    ioInstance->mCharge = plates * vd + m.mTtT * ioInstance->mHead.mIdc + qsw + qa;
 }
 
 } // namespace
@@ -549,7 +547,7 @@ KORVA_PLUGIN_EXPORT void D_InitInstance(T_DeviceInstance *ioInstance, double) {
 
 KORVA_PLUGIN_EXPORT int16_t D_SMLink(T_DeviceInstance *ioInstance) {
     T_DiodeInstance *instance = diode(ioInstance);
-    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
+    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mHead.mCells);
 }
 
 KORVA_PLUGIN_EXPORT void D_Current(T_DeviceInstance *ioInstance, double *inVt) {
@@ -570,7 +568,7 @@ KORVA_PLUGIN_EXPORT void D_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
             capCurrent -= instance->mCapCurrentPrev;
     } else if (instance->mOff) {
         // Held off: no current, the conductance of the junction at zero bias.
-        instance->mIdc = 0.0;
+        instance->mHead.mIdc = 0.0;
         instance->mGd = instance->mIsEff / modelOf(instance)->mNVt;
     } else {
         evaluate(instance, ioBim->vt);
@@ -580,20 +578,20 @@ KORVA_PLUGIN_EXPORT void D_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     int32_t cathode = cathodeOf(instance);
     double vd = ioBim->vt[anode] - ioBim->vt[cathode];
     double m = head.mMultiplicity;
-    double current = (instance->mIdc + capCurrent) * m;
+    double current = (instance->mHead.mIdc + capCurrent) * m;
     head.mCurrent[0] = ioBim->mGminInDeviceCurrent ? current + gmin * vd : current;
     ioBim->ires[anode] += current + gmin * vd;
     ioBim->ires[cathode] -= current + gmin * vd;
     if (ioBim->mLoadMatrix)
-        device_StampTwoNodes(instance->mCells, (instance->mGd + geq) * m + gmin, 0);
-    head.mPower = vd * instance->mIdc * m;
+        device_StampTwoNodes(instance->mHead.mCells, (instance->mGd + geq) * m + gmin, 0);
+    head.mPower = vd * instance->mHead.mIdc * m;
     if (head.mSeriesResistor != nullptr)
         head.mPower += head.mSeriesResistor->mPower;
 }
 
 KORVA_PLUGIN_EXPORT void D_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_DiodeInstance *instance = diode(ioInstance);
-    diode_LoadForAC(&instance->mHead, instance->mCells, ioBim, instance->mGd, instance->mCap);
+    diode_LoadForAC(&instance->mHead, instance->mHead.mCells, ioBim, instance->mGd, instance->mCap);
 }
 
 KORVA_PLUGIN_EXPORT void D_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -604,7 +602,7 @@ KORVA_PLUGIN_EXPORT void D_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 KORVA_PLUGIN_EXPORT void D_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_DiodeInstance *instance = diode(ioInstance);
     const T_DiodeModel *model = modelOf(instance);
-    diode_ComputeNoise(&instance->mHead, ioBim, instance->mIdc, model->mKf, model->mAf);
+    diode_ComputeNoise(&instance->mHead, ioBim, instance->mHead.mIdc, model->mKf, model->mAf);
 }
 
 // A transient run starts from the charge at its initial solution, with no charge moving yet.

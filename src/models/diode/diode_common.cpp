@@ -1,5 +1,6 @@
 #include "models/diode/diode_common.h"
 
+#include "models/common/physics.h"
 #include <cmath>
 
 #include "korva/devices.h"
@@ -16,7 +17,6 @@ const char *const kVariables[DIODE_VARIABLES + 1] = {
     "ID",   "GD",   "RS",   "RD",   "POWER",  "CD",     "OFLN",      "OTHN",
     "OSHN", "IFLN", "ITHN", "ISHN", "ONOISE", "INOISE", "NEXT_INDEX"};
 
-constexpr double kTwoQ = 3.2043836e-19;
 constexpr double kInverseTwoPi = 0.15915494309189535;
 constexpr double kSmallestNoiseCurrent = 1e-20;
 constexpr double kNoResistance = 1e20;
@@ -84,7 +84,7 @@ void diode_ComputeNoise(T_DiodeInstanceHead *ioHead, TRANS_PARAM_BIM *ioBim, dou
                         double inKf, double inAf) {
     double transfer = noise_Transfer(ioBim, ioHead->mHead.mNode1, ioHead->mHead.mNode2);
     double current = std::fmax(std::fabs(inCurrent), kSmallestNoiseCurrent);
-    ioHead->mShotNoise = kTwoQ * current * transfer;
+    ioHead->mShotNoise = kTwoCharge * current * transfer;
     ioHead->mFlickerNoise = 0.0;
     if (inKf != 0.0)
         ioHead->mFlickerNoise =

@@ -42,8 +42,6 @@ struct T_FnInstance {
     T_DiodeInstanceHead mHead; // no perimeter, no series resistor
     double mW;
     double mL;
-    double *mCells[4]; // (a,a), (a,c), (c,a), (c,c)
-    double mIdc;
     double mG1; // dI/dv(anode), dI/dv(cathode)
     double mG2;
     double mC1; // likewise of the charge
@@ -125,14 +123,14 @@ void evaluate(T_FnInstance *ioInstance, const double *inVt) {
     double field = v / tox;
     double area = ioInstance->mHead.mArea;
     double g = 0.0;
-    ioInstance->mIdc = 0.0;
+    ioInstance->mHead.mIdc = 0.0;
     if (v > 0.0) {
         double e = junction_LimitedExp(-m.mEf * tox / v, m.mLinExpVal, m.mLinExpValM);
-        ioInstance->mIdc = area * m.mJf * field * field * e;
+        ioInstance->mHead.mIdc = area * m.mJf * field * field * e;
         g = area * m.mJf * e * (2.0 * v / (tox * tox) + m.mEf / tox);
     } else if (v < 0.0) {
         double e = junction_LimitedExp(m.mEr * tox / v, m.mLinExpVal, m.mLinExpValM);
-        ioInstance->mIdc = -area * m.mJr * field * field * e;
+        ioInstance->mHead.mIdc = -area * m.mJr * field * field * e;
         g = area * m.mJr * e * (m.mEr / tox - 2.0 * v / (tox * tox));
     }
     ioInstance->mG1 = g;
@@ -176,7 +174,7 @@ KORVA_PLUGIN_EXPORT int16_t D_CreateInstance(T_DeviceInstance *ioInstance, const
 
 KORVA_PLUGIN_EXPORT int16_t D_SMLink(T_DeviceInstance *ioInstance) {
     T_FnInstance *instance = fn(ioInstance);
-    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mCells);
+    return device_LinkTwoNodes(&instance->mHead.mHead, instance->mHead.mCells);
 }
 
 KORVA_PLUGIN_EXPORT void D_Current(T_DeviceInstance *ioInstance, double *inVt) {
@@ -201,7 +199,7 @@ KORVA_PLUGIN_EXPORT void D_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
         if (ioBim->method == METHOD_TRAP)
             capCurrent -= instance->mCapCurrentPrev;
     } else if (instance->mOff) {
-        instance->mIdc = 0.0;
+        instance->mHead.mIdc = 0.0;
         instance->mG1 = 0.0;
         instance->mG2 = 0.0;
     } else {
@@ -210,24 +208,24 @@ KORVA_PLUGIN_EXPORT void D_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     instance->mCapCurrent = capCurrent;
     double v = ioBim->vt[anode] - ioBim->vt[cathode];
     double m = head.mMultiplicity;
-    double current = (instance->mIdc + capCurrent) * m;
+    double current = (instance->mHead.mIdc + capCurrent) * m;
     head.mCurrent[0] = ioBim->mGminInDeviceCurrent ? current + gmin * v : current;
     ioBim->ires[anode] += current + gmin * v;
     ioBim->ires[cathode] -= current + gmin * v;
     if (ioBim->mLoadMatrix) {
         double toAnode = gmin + (c1 + instance->mG1) * m;
         double toCathode = (c2 + instance->mG2) * m - gmin;
-        *instance->mCells[0] += toAnode;
-        *instance->mCells[2] -= toAnode;
-        *instance->mCells[1] += toCathode;
-        *instance->mCells[3] -= toCathode;
+        *instance->mHead.mCells[0] += toAnode;
+        *instance->mHead.mCells[2] -= toAnode;
+        *instance->mHead.mCells[1] += toCathode;
+        *instance->mHead.mCells[3] -= toCathode;
     }
-    head.mPower = v * instance->mIdc * m;
+    head.mPower = v * instance->mHead.mIdc * m;
 }
 
 KORVA_PLUGIN_EXPORT void D_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_FnInstance *instance = fn(ioInstance);
-    diode_LoadForAC(&instance->mHead, instance->mCells, ioBim, instance->mG1, instance->mC1);
+    diode_LoadForAC(&instance->mHead, instance->mHead.mCells, ioBim, instance->mG1, instance->mC1);
 }
 
 KORVA_PLUGIN_EXPORT void D_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -237,7 +235,7 @@ KORVA_PLUGIN_EXPORT void D_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 
 KORVA_PLUGIN_EXPORT void D_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_FnInstance *instance = fn(ioInstance);
-    diode_ComputeNoise(&instance->mHead, ioBim, instance->mIdc, 0.0, 0.0);
+    diode_ComputeNoise(&instance->mHead, ioBim, instance->mHead.mIdc, 0.0, 0.0);
 }
 
 // A transient run starts with no capacitive current, whatever an earlier run left.

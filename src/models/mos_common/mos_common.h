@@ -9,6 +9,7 @@
 // (mos_frame.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "korva/plugin.h"
@@ -156,6 +157,17 @@ struct T_MosInstance {
     double mCbs0;
     double mCbssw0;
 };
+
+// The wrappers read these fields through T_MosLoadHead.
+#define MOS_SAME_PLACE(field)                                                                      \
+    static_assert(offsetof(T_MosInstance, field) == offsetof(T_MosLoadHead, field), #field)
+MOS_SAME_PLACE(mSlot);
+MOS_SAME_PLACE(mDrainChannelCurrent);
+MOS_SAME_PLACE(mGm);
+MOS_SAME_PLACE(mGds);
+MOS_SAME_PLACE(mGmbs);
+MOS_SAME_PLACE(mVdsat);
+#undef MOS_SAME_PLACE
 
 // Internal variables, in index order.
 enum {

@@ -155,10 +155,7 @@ struct T_BjtInstance {
     T_BipolarInstanceHead mHead;
     double mPower;
     double mRb;             // base resistance of a unit-area device
-    double mCurrents[4][2]; // collector, base, emitter, substrate: (real, imaginary)
     double *mCells[CELL_COUNT];
-    double mIb;
-    double mIc;
     T_ResistorInstanceHead *mResistorE;
     T_ResistorInstanceHead *mResistorB;
     T_ResistorInstanceHead *mResistorC;

@@ -131,7 +131,7 @@ void updateBaseResistance(T_BjtInstance *ioInstance, double inQb) {
     double rbm = at[BJT_RBM];
     double excess = at[BJT_RB] - rbm;
     if (at[BJT_IRB] != 0.0) {
-        double x = std::fmax(std::fabs(ioInstance->mIb) / ioInstance->mIrbA, kRbFloor);
+        double x = std::fmax(std::fabs(ioInstance->mHead.mIb) / ioInstance->mIrbA, kRbFloor);
         double z = kRbZ * (std::sqrt(1.0 + kRbScale * x) - 1.0) / std::sqrt(x);
         double tz = std::tan(z);
         ioInstance->mRb = rbm + 3.0 * excess * (tz - z) / (z * tz * tz);
@@ -245,8 +245,8 @@ void evaluate(T_BjtInstance *ioInstance, const double *inV) {
     double ic = it - ibc / br - collectorLeak;
     double lateral = vertical ? 0.0 : substrate;
     double verticalCurrent = vertical ? substrate : 0.0;
-    ioInstance->mIb = p * ib;
-    ioInstance->mIc = p * ic;
+    ioInstance->mHead.mIb = p * ib;
+    ioInstance->mHead.mIc = p * ic;
     ioInstance->mIe = p * (-ib - ic);
     ioInstance->mIsub = p * (verticalCurrent - lateral);
     ioInstance->mLateral = p * lateral;
@@ -304,9 +304,17 @@ void stampMatrix(T_BjtInstance *ioInstance, const double inK[QC_COUNT], double i
 
 T_BipolarState stateOf(const T_BjtInstance *inInstance) {
     const double *cap = inInstance->mCharges.mCap;
-    return {inInstance->mIb,  inInstance->mIc,    inInstance->mIe,  inInstance->mGmTotal,
-            inInstance->mGpi, inInstance->mGzero, inInstance->mGmu, cap[QC_BE],
-            cap[QC_BC],       cap[QC_SC],         cap[QC_BXC]};
+    return {inInstance->mHead.mIb,
+            inInstance->mHead.mIc,
+            inInstance->mIe,
+            inInstance->mGmTotal,
+            inInstance->mGpi,
+            inInstance->mGzero,
+            inInstance->mGmu,
+            cap[QC_BE],
+            cap[QC_BC],
+            cap[QC_SC],
+            cap[QC_BXC]};
 }
 
 } // namespace
@@ -376,6 +384,7 @@ KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
                                         {e, c},  {e, b},  {e, e},   {c, s},  {s, s},  {s, c},
                                         {c, bx}, {bx, c}, {bx, bx}, {e, bx}, {bx, e}, {b, s},
                                         {s, b},  {bx, s}, {s, bx}};
+    instance->mHead.mCells = instance->mCells;
     for (int i = 0; i < CELL_COUNT; i++)
         if (!KORVA_MakeLinkEntry(&instance->mCells[i], cells[i].mA, cells[i].mB))
             return 0;
@@ -408,8 +417,9 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     int32_t e = nodes[Q_EMITTER];
     int32_t s = nodes[Q_SUBSTRATE];
     double emitter = (instance->mIe - i[QC_BE]) * m;
-    double base = (instance->mIb + instance->mLateral + i[QC_BS] + i[QC_BC] + i[QC_BE]) * m;
-    double collector = (instance->mIc - instance->mVertical - i[QC_BC] - i[QC_SC] - i[QC_BXC]) * m;
+    double base = (instance->mHead.mIb + instance->mLateral + i[QC_BS] + i[QC_BC] + i[QC_BE]) * m;
+    double collector =
+        (instance->mHead.mIc - instance->mVertical - i[QC_BC] - i[QC_SC] - i[QC_BXC]) * m;
     double substrate =
         (instance->mVertical - instance->mLateral + i[QC_SC] - i[QC_BS] - i[QC_BXS]) * m;
     double external = (i[QC_BXS] + i[QC_BXC]) * m;
@@ -426,17 +436,17 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
         base += jbc + jbe;
         collector += jce - jbc;
     }
-    instance->mCurrents[Q_COLLECTOR][0] = collector;
-    instance->mCurrents[Q_BASE][0] = base + external;
-    instance->mCurrents[Q_EMITTER][0] = emitter;
-    instance->mCurrents[Q_SUBSTRATE][0] = substrate;
+    instance->mHead.mCurrents[Q_COLLECTOR][0] = collector;
+    instance->mHead.mCurrents[Q_BASE][0] = base + external;
+    instance->mHead.mCurrents[Q_EMITTER][0] = emitter;
+    instance->mHead.mCurrents[Q_SUBSTRATE][0] = substrate;
 
     if (ioBim->mLoadMatrix)
         stampMatrix(instance, k, gmin);
 
     instance->mPower =
-        m * ((vt[b] - vt[s]) * instance->mLateral + (vt[c] - vt[e]) * instance->mIc +
-             (vt[s] - vt[c]) * instance->mVertical + (vt[b] - vt[e]) * instance->mIb) +
+        m * ((vt[b] - vt[s]) * instance->mLateral + (vt[c] - vt[e]) * instance->mHead.mIc +
+             (vt[s] - vt[c]) * instance->mVertical + (vt[b] - vt[e]) * instance->mHead.mIb) +
         series_Power(instance->mResistorB) + series_Power(instance->mResistorC) +
         series_Power(instance->mResistorE);
 }
@@ -513,10 +523,10 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
         collector += gmin * (xc - xb);
         base += gmin * (xb - xe) + gmin * (xb - xc);
     }
-    cell_StoreCurrent(instance->mCurrents[Q_COLLECTOR], collector);
-    cell_StoreCurrent(instance->mCurrents[Q_BASE], base);
-    cell_StoreCurrent(instance->mCurrents[Q_EMITTER], emitter);
-    cell_StoreCurrent(instance->mCurrents[Q_SUBSTRATE], substrate);
+    cell_StoreCurrent(instance->mHead.mCurrents[Q_COLLECTOR], collector);
+    cell_StoreCurrent(instance->mHead.mCurrents[Q_BASE], base);
+    cell_StoreCurrent(instance->mHead.mCurrents[Q_EMITTER], emitter);
+    cell_StoreCurrent(instance->mHead.mCurrents[Q_SUBSTRATE], substrate);
 }
 
 KORVA_PLUGIN_EXPORT void Q_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -524,9 +534,9 @@ KORVA_PLUGIN_EXPORT void Q_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARA
     const T_BjtModel *model = bjt_ModelOf(instance);
     const double *at = model->mAt;
     const double *card = model->mCard;
-    double ib = std::fmax(std::fabs(instance->mIb), kCurrentFloor);
+    double ib = std::fmax(std::fabs(instance->mHead.mIb), kCurrentFloor);
     double flicker = card[BJT_KF] * bjt_Exp(model, card[BJT_AF] * std::log(ib));
-    bipolar_ComputeNoise(&instance->mHead, ioBim, instance->mIb, instance->mIc, flicker,
+    bipolar_ComputeNoise(&instance->mHead, ioBim, instance->mHead.mIb, instance->mHead.mIc, flicker,
                          at[BJT_RB] != 0.0 ? instance->mResistorB : nullptr,
                          at[BJT_RC] != 0.0 ? instance->mResistorC : nullptr,
                          at[BJT_RE] != 0.0 ? instance->mResistorE : nullptr);
@@ -538,18 +548,18 @@ KORVA_PLUGIN_EXPORT void Q_AssignTemporalParameters(T_DeviceInstance *ioInstance
     evaluate(instance, inVt);
     if (inKeepHistory != 0)
         return;
-    instance->mPrevIc = instance->mIc;
+    instance->mPrevIc = instance->mHead.mIc;
     instance->mPrevIe = instance->mIe;
-    instance->mPrevIb = instance->mIb;
+    instance->mPrevIb = instance->mHead.mIb;
     instance->mPrevIsub = instance->mIsub;
     bipolar_StartCharges(&instance->mCharges);
 }
 
 KORVA_PLUGIN_EXPORT void Q_ShiftTemporalParameters(T_DeviceInstance *ioInstance) {
     T_BjtInstance *instance = bjt(ioInstance);
-    instance->mPrevIc = instance->mIc;
+    instance->mPrevIc = instance->mHead.mIc;
     instance->mPrevIe = instance->mIe;
-    instance->mPrevIb = instance->mIb;
+    instance->mPrevIb = instance->mHead.mIb;
     instance->mPrevIsub = instance->mIsub;
     bipolar_AcceptCharges(&instance->mCharges);
 }
@@ -586,7 +596,7 @@ KORVA_PLUGIN_EXPORT void Q_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     bipolar_PrintHeader(&instance->mHead);
     if (inMode == 2) {
         KORVA_Message("  IE   =%13.5e,  IC   =%13.5e,  IB   =%13.5e,  IS   =%13.5e\n",
-                      instance->mIe, instance->mIc, instance->mIb, instance->mIsub);
+                      instance->mIe, instance->mHead.mIc, instance->mHead.mIb, instance->mIsub);
         return;
     }
     if (inMode != 1 && inMode != 3)

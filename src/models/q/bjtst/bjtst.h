@@ -184,8 +184,6 @@ struct T_BjtstInstance {
     double mKf; // 1 / (IKF A), 0 without a knee
     double mKr;
     // The last evaluation, of one device.
-    double mIb;
-    double mIc;
     double mIe;
     double mGpi;
     double mGmu;
@@ -195,7 +193,6 @@ struct T_BjtstInstance {
     double mRb;
     double mRc;
     T_BipolarCharges mCharges;
-    double mCurrents[4][2]; // collector, base, emitter, substrate: (real, imaginary)
     double mPower;
     double *mCells[STC_COUNT];
 };

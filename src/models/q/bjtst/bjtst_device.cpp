@@ -143,9 +143,17 @@ void stampBranch(double **ioCells, T_BjtstCell inAA, T_BjtstCell inAB, T_BjtstCe
 
 T_BipolarState stateOf(const T_BjtstInstance *inInstance) {
     const double *cap = inInstance->mCharges.mCap;
-    return {inInstance->mIb,  inInstance->mIc, inInstance->mIe,  inInstance->mGm,
-            inInstance->mGpi, inInstance->mGo, inInstance->mGmu, cap[QC_BE],
-            cap[QC_BC],       cap[QC_SC],      cap[QC_BXC]};
+    return {inInstance->mHead.mIb,
+            inInstance->mHead.mIc,
+            inInstance->mIe,
+            inInstance->mGm,
+            inInstance->mGpi,
+            inInstance->mGo,
+            inInstance->mGmu,
+            cap[QC_BE],
+            cap[QC_BC],
+            cap[QC_SC],
+            cap[QC_BXC]};
 }
 
 } // namespace
@@ -214,6 +222,7 @@ KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
     const T_Branch cells[STC_COUNT] = {{c, c},   {c, b}, {c, e}, {b, c},  {b, b}, {b, e},  {e, c},
                                        {e, b},   {e, e}, {c, s}, {s, s},  {s, c}, {c, bx}, {bx, c},
                                        {bx, bx}, {s, b}, {b, s}, {s, bx}, {bx, s}};
+    instance->mHead.mCells = instance->mCells;
     for (int i = 0; i < STC_COUNT; i++)
         if (!KORVA_MakeLinkEntry(&instance->mCells[i], cells[i].mA, cells[i].mB))
             return 0;
@@ -246,8 +255,8 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     int32_t s = nodes[Q_SUBSTRATE];
     int32_t bx = instance->mBaseExternal;
     double emitter = (instance->mIe - i[QC_BE]) * m;
-    double base = (instance->mIb + i[QC_BE] + i[QC_BC] + i[QC_BS]) * m;
-    double collector = (instance->mIc - i[QC_BC] - i[QC_SC] - i[QC_BXC]) * m;
+    double base = (instance->mHead.mIb + i[QC_BE] + i[QC_BC] + i[QC_BS]) * m;
+    double collector = (instance->mHead.mIc - i[QC_BC] - i[QC_SC] - i[QC_BXC]) * m;
     double substrate = (i[QC_SC] - i[QC_BS] - i[QC_BXS]) * m;
     double external = (i[QC_BXC] + i[QC_BXS]) * m;
     double jbe = gj * (vt[b] - vt[e]);
@@ -262,10 +271,10 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
         base += jbe + jbc;
         emitter -= jbe;
     }
-    instance->mCurrents[Q_COLLECTOR][0] = collector;
-    instance->mCurrents[Q_BASE][0] = base;
-    instance->mCurrents[Q_EMITTER][0] = emitter;
-    instance->mCurrents[Q_SUBSTRATE][0] = substrate;
+    instance->mHead.mCurrents[Q_COLLECTOR][0] = collector;
+    instance->mHead.mCurrents[Q_BASE][0] = base;
+    instance->mHead.mCurrents[Q_EMITTER][0] = emitter;
+    instance->mHead.mCurrents[Q_SUBSTRATE][0] = substrate;
 
     if (ioBim->mLoadMatrix) {
         double **cell = instance->mCells;
@@ -280,9 +289,10 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
 
     // The substrate current crosses the substrate junction in use.
     double substrateJunction = isLateral(model) ? vt[s] - vt[b] : vt[s] - vt[c];
-    instance->mPower = m * ((vt[b] - vt[e]) * instance->mIb + (vt[c] - vt[e]) * instance->mIc) +
-                       substrate * substrateJunction + series_Power(instance->mResistorB) +
-                       series_Power(instance->mResistorE) + series_Power(instance->mResistorC);
+    instance->mPower =
+        m * ((vt[b] - vt[e]) * instance->mHead.mIb + (vt[c] - vt[e]) * instance->mHead.mIc) +
+        substrate * substrateJunction + series_Power(instance->mResistorB) +
+        series_Power(instance->mResistorE) + series_Power(instance->mResistorC);
 }
 
 KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -326,10 +336,10 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
         emitter += gj * (ve - vb);
         base += gj * (vb - ve) + gj * (vb - vc);
     }
-    cell_StoreCurrent(instance->mCurrents[Q_COLLECTOR], collector);
-    cell_StoreCurrent(instance->mCurrents[Q_BASE], base);
-    cell_StoreCurrent(instance->mCurrents[Q_EMITTER], emitter);
-    cell_StoreCurrent(instance->mCurrents[Q_SUBSTRATE], substrate);
+    cell_StoreCurrent(instance->mHead.mCurrents[Q_COLLECTOR], collector);
+    cell_StoreCurrent(instance->mHead.mCurrents[Q_BASE], base);
+    cell_StoreCurrent(instance->mHead.mCurrents[Q_EMITTER], emitter);
+    cell_StoreCurrent(instance->mHead.mCurrents[Q_SUBSTRATE], substrate);
 }
 
 // The series resistors' noise is copied for the report, not added again: their own noise
@@ -337,8 +347,8 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 KORVA_PLUGIN_EXPORT void Q_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtstInstance *instance = bjtst(ioInstance);
     const double *eff = bjtst_ModelOf(instance)->mEff;
-    double ib = std::fmax(std::fabs(instance->mIb), kCurrentFloor);
-    bipolar_ComputeNoise(&instance->mHead, ioBim, instance->mIb, instance->mIc,
+    double ib = std::fmax(std::fabs(instance->mHead.mIb), kCurrentFloor);
+    bipolar_ComputeNoise(&instance->mHead, ioBim, instance->mHead.mIb, instance->mHead.mIc,
                          eff[ST_KF] * std::pow(ib, eff[ST_AF]),
                          eff[ST_RB] != 0.0 ? instance->mResistorB : nullptr,
                          eff[ST_RC] != 0.0 ? instance->mResistorC : nullptr,

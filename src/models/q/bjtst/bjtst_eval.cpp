@@ -281,8 +281,8 @@ void bjtst_Evaluate(T_BjtstInstance *ioInstance, const double *inV) {
     double softTerm = soft ? c.mCbe * kf * (jSoft / eff[ST_VRP] + sPrime * (go + gmu)) : 0.0;
     e.mDqbDvc = q1 * qb * vafi + (q1 / sqarg) * (c.mGbc * kr - softTerm);
 
-    ioInstance->mIb = p * ib;
-    ioInstance->mIc = p * ic;
+    ioInstance->mHead.mIb = p * ib;
+    ioInstance->mHead.mIc = p * ic;
     ioInstance->mIe = p * (-ib - ic);
     ioInstance->mGpi = gpi;
     ioInstance->mGmu = gmu;

@@ -1,5 +1,6 @@
 #include "models/q/common/bipolar.h"
 
+#include "models/common/physics.h"
 #include <algorithm>
 #include <cmath>
 #include <strings.h>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kTwoQ = 3.2043836e-19; // 2q, shot noise
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kInverseTwoPi = 0.15915494309189535;
 constexpr double kCurrentFloor = 1e-20;
@@ -166,8 +166,8 @@ void bipolar_ComputeNoise(T_BipolarInstanceHead *ioHead, TRANS_PARAM_BIM *ioBim,
     double baseEmitter = transfer(ioBim, nodes[Q_BASE], nodes[Q_EMITTER]);
     double frequency = ioBim->omega * kInverseTwoPi;
     ioHead->mNoiseIC =
-        kTwoQ * floored(inIc) * transfer(ioBim, nodes[Q_EMITTER], nodes[Q_COLLECTOR]);
-    ioHead->mNoiseIB = kTwoQ * floored(inIb) * baseEmitter;
+        kTwoCharge * floored(inIc) * transfer(ioBim, nodes[Q_EMITTER], nodes[Q_COLLECTOR]);
+    ioHead->mNoiseIB = kTwoCharge * floored(inIb) * baseEmitter;
     ioHead->mNoiseFN = inFlicker * baseEmitter / frequency;
     ioBim->mNoiseTotal += deviceNoise(ioHead);
     ioBim->mNoiseFlicker += ioHead->mM * ioHead->mNoiseFN;
