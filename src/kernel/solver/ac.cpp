@@ -195,7 +195,7 @@ int16_t ac_Run(void *) {
     bool first = true;
     bool finished = false;
     double f = grid.mStart;
-    while (run.mRunning) {
+    while (runstate_KeepRunning()) {
         // STANDIN: interactively, outside the exclusive modes, one window message is pumped
         // here once the main window's message loop exists.
         KORVA_SimulationFrequency = f;

@@ -195,7 +195,7 @@ int16_t noise_Run(void *inWindow) {
     bool finished = false;
     bool failed = false;
     double f = grid.mStart;
-    while (run.mRunning) {
+    while (runstate_KeepRunning()) {
         // STANDIN: interactively, outside the exclusive modes, one window message is pumped
         // here once the main window's message loop exists.
         gSmallSignalOmega = kTwoPi * f;

@@ -118,7 +118,7 @@ int16_t runs_RunSweep(int16_t inKind) {
     const std::string suffix = runs_FileSuffix(inKind, "_sw");
     bool statistics = measure_BeginRunTable(inKind) != 0;
     bool failed = false;
-    for (int32_t k = 0; k <= nominal.mStepCount; k++) {
+    for (int32_t k = 0; k <= nominal.mStepCount && gStopSignal == 0; k++) {
         gCircuit.mSweep.mValue = values[static_cast<size_t>(k)];
         gRunState.mRunIndex = k;
         gRunState.mRunCount = nominal.mStepCount + 1;
@@ -180,7 +180,7 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
         if (save && !runs_SaveRunFiles(suffix, ""))
             failed = true;
     }
-    for (int32_t k = 1; k <= count; k++) {
+    for (int32_t k = 1; k <= count && gStopSignal == 0; k++) {
         mc_RandomizeParameters();
         gRunState.mRunIndex = k;
         gRunState.mRunCount = inType == RUNMODE_MONTECARLO ? count + 1 : count;
