@@ -2,8 +2,7 @@
 // circuit. Each step belongs to the part named in its call; this file fixes their order, what
 // each failure does and what a load leaves behind.
 
-
-
+#include "kernel/netlist/load.h"
 #include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
@@ -17,7 +16,7 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/itf.h"
-#include "kernel/netlist/load.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
@@ -42,14 +41,14 @@
 #include "kernel/solver/settings.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
-#include <algorithm>
-#include <cstring>
-#include <string>
-#include <unistd.h>
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
 #include "platform/paths.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unistd.h>
 
 int32_t gLoadCounter = 0;
 
@@ -357,6 +356,7 @@ bool readDirectives(T_LoadFiles &ioFiles, int32_t *outUnknownCount) {
 int16_t circuit_Load() {
     gLoadCounter++;
     netlist_AbandonParses();
+    netlist_SetLastStatement("", 0);
     netlist_AbandonExpansions();
     if (plainLoad())
         KORVA_SetMessageInPromptBar("Loading circuit %s", gSession.mNetlist);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/core/file.h"
+#include "kernel/netlist/linereader.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
@@ -44,19 +45,23 @@ std::string includedName(const std::string &inLine) {
     return name;
 }
 
-// Copies one source to the output, included files in place of their `include lines.
+// Copies one source to the output, included files in place of their `include lines; with
+// markers, each source's text and the text after an include start with a position marker.
 bool copySource(const char *inDependencyFile, const std::string &inPath, FILE *ioOutput,
-                std::vector<std::string> &ioStack) {
+                bool inMarkers, std::vector<std::string> &ioStack) {
     FILE *input = file_OpenText(inPath.c_str());
     if (input == nullptr) {
         KORVA_Error("unable to open file '%s'\n", inPath.c_str());
         return false;
     }
+    // The top source's lines keep their numbers; an included one's are counted from its start.
+    bool done = !inMarkers || ioStack.empty() || netlist_WriteOrigin(ioOutput, inPath.c_str(), 1);
     ioStack.push_back(vprepFullPath(inPath.c_str()));
-    bool done = true;
     char *line = nullptr;
     size_t capacity = 0;
+    int32_t number = 0;
     while (done && getline(&line, &capacity, input) >= 0) {
+        number++;
         std::string name = includedName(line);
         if (name.empty()) {
             done = fputs(line, ioOutput) >= 0;
@@ -72,7 +77,8 @@ bool copySource(const char *inDependencyFile, const std::string &inPath, FILE *i
         if (done && inDependencyFile != nullptr)
             KORVA_WritePrivateProfileString(ioStack.back().c_str(), included.c_str(), "yes",
                                             inDependencyFile);
-        done = done && copySource(inDependencyFile, name, ioOutput, ioStack);
+        done = done && copySource(inDependencyFile, name, ioOutput, inMarkers, ioStack) &&
+               (!inMarkers || netlist_WriteOrigin(ioOutput, inPath.c_str(), number + 1));
     }
     free(line);
     fclose(input);
@@ -83,10 +89,10 @@ bool copySource(const char *inDependencyFile, const std::string &inPath, FILE *i
 } // namespace
 
 // STANDIN: the preprocessor library is not built yet: the text is copied through, with the
-// files of `include lines in their place and recorded in the dependency file; no macro,
-// conditional or position marker is handled.
+// files of `include lines in their place and recorded in the dependency file, and position
+// markers around them when asked for; no macro or conditional is handled.
 int16_t VPREP_PreProcess(const char *inDependencyFile, const char *inInput, const char *inOutput,
-                         int16_t, int16_t) {
+                         int16_t inLineMarkers, int16_t) {
     if (inInput == nullptr || inOutput == nullptr) {
         KORVA_Error("unable to start pre-processing (internal error - bad API arguments)\n");
         return 0;
@@ -97,6 +103,6 @@ int16_t VPREP_PreProcess(const char *inDependencyFile, const char *inInput, cons
         return 0;
     }
     std::vector<std::string> stack;
-    bool done = copySource(inDependencyFile, inInput, output, stack);
+    bool done = copySource(inDependencyFile, inInput, output, inLineMarkers == 1, stack);
     return fclose(output) == 0 && done;
 }
