@@ -211,6 +211,33 @@ TEST_F(Faults, ASignalEndsEverySweepKeepingItsRows) {
     }
 }
 
+// Every class of result file beside the master files fails its analysis, naming the file, when
+// it cannot be written: here a directory stands in the way of its name.
+TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
+    struct T_Case {
+        const char *mCircuit;
+        const char *mOption;
+        const char *mDirectives;
+        const char *mFile;
+    };
+    const T_Case cases[] = {
+        {"divider_noise.cir", "-n", "", "divider_noise.nze"},
+        {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS DAT\n", "rc_pulse.dat"},
+        {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS ICD\n", "rc_pulsetr.icd"},
+    };
+    for (const T_Case &item : cases) {
+        std::string netlist = copy(item.mCircuit);
+        writeFile(netlist, "* blocked\n" + std::string(item.mDirectives) + readFile(netlist));
+        std::string blocked = mDirectory + "/" + item.mFile;
+        mkdir(blocked.c_str(), 0777);
+        T_Run result = runLauncher(mDirectory, {"-b", item.mOption, netlist});
+        rmdir(blocked.c_str());
+        EXPECT_EQ(result.status, 1) << item.mFile << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find("'" + blocked + "'"), std::string::npos)
+            << item.mFile << result.out << result.err;
+    }
+}
+
 // A second run on a circuit in use is refused, naming the lock, and leaves the first one's
 // results alone.
 TEST_F(Faults, ASecondRunOnACircuitInUseIsRefused) {

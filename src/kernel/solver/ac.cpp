@@ -216,8 +216,8 @@ int16_t ac_Run(void *) {
         // analysis window and the main window exist.
         appendTraceSamples(first, f);
         trace_ShiftFormulaTraces(kAnalysisAc);
-        if (circuit.mAc.mSensitivities)
-            ac_WriteSensitivities(first, f);
+        if (circuit.mAc.mSensitivities && !ac_WriteSensitivities(first, f))
+            break;
         first = false;
         if (!ac_NextFrequency(grid, &f)) {
             finished = true;
