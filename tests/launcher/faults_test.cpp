@@ -25,12 +25,16 @@ protected:
         return write(inName + ".nsx", readFile(source));
     }
 
-    // Starts a run of rc_pulse.cir too long to end by itself and returns once it writes rows
-    // to rc_pulse.tmf; 0 when it ended first.
-    pid_t startEndlessRun() {
+    // Starts a run of rc_pulse.cir too long to end by itself (a transient, or the analysis of
+    // the option and directive, with a small-signal source V2) and returns once it writes rows
+    // to its master file (of the extension); 0 when it ended first.
+    pid_t startEndlessRun(const std::string &inOption = "-t",
+                          const std::string &inDirective = ".TRAN 10n 10",
+                          const std::string &inExtension = ".tmf") {
         std::string netlist = copy("rc_pulse.cir");
-        writeFile(netlist, "* endless\n.TRAN 10n 10\n" + readFile(netlist));
-        std::vector<std::string> words = {KORVA_LAUNCHER, "-b", "-t", netlist};
+        writeFile(netlist, "* endless\n" + inDirective + "\nV2 X 0 DC 0 AC 1\nR2 X 0 1k\n" +
+                               readFile(netlist));
+        std::vector<std::string> words = {KORVA_LAUNCHER, "-b", inOption, netlist};
         std::vector<char *> argv;
         for (std::string &word : words)
             argv.push_back(word.data());
@@ -48,7 +52,8 @@ protected:
             return 0;
         struct stat info;
         int status = 0;
-        while (stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info) != 0 || info.st_size < 4096)
+        std::string part = mDirectory + "/rc_pulse" + inExtension + ".part";
+        while (stat(part.c_str(), &info) != 0 || info.st_size < 4096)
             if (waitpid(child, &status, WNOHANG) != 0 || usleep(1000) != 0)
                 return 0;
         return child;
@@ -178,6 +183,59 @@ TEST_F(Faults, ASignalEndsTheRunKeepingItsRowsAsIncomplete) {
     struct stat info;
     EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
     EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+}
+
+// A stop signal ends a DC sweep or an AC run at its next point as it ends a transient.
+TEST_F(Faults, ASignalEndsEverySweepKeepingItsRows) {
+    struct T_Case {
+        const char *mOption;
+        const char *mDirective;
+        const char *mExtension;
+    };
+    const T_Case cases[] = {{"-d", ".DC V2 0 1 1e-8", ".dmf"},
+                            {"-a", ".AC DEC 100000000 1 1G", ".amf"}};
+    for (const T_Case &item : cases) {
+        pid_t child = startEndlessRun(item.mOption, item.mDirective, item.mExtension);
+        ASSERT_GT(child, 0) << readFile(mDirectory + "/stdout");
+        kill(child, SIGINT);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << item.mDirective;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << item.mDirective;
+        std::string said = readFile(mDirectory + "/stdout");
+        EXPECT_NE(said.find("run ended by signal 2"), std::string::npos) << said;
+        std::string file = mDirectory + "/rc_pulse" + item.mExtension;
+        struct stat info;
+        EXPECT_NE(stat((file + ".part").c_str(), &info), 0) << item.mDirective;
+        EXPECT_EQ(stat(file.c_str(), &info), 0) << item.mDirective << said;
+    }
+}
+
+// Every class of result file beside the master files fails its analysis, naming the file, when
+// it cannot be written: here a directory stands in the way of its name.
+TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
+    struct T_Case {
+        const char *mCircuit;
+        const char *mOption;
+        const char *mDirectives;
+        const char *mFile;
+    };
+    const T_Case cases[] = {
+        {"divider_noise.cir", "-n", "", "divider_noise.nze"},
+        {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS DAT\n", "rc_pulse.dat"},
+        {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS ICD\n", "rc_pulsetr.icd"},
+    };
+    for (const T_Case &item : cases) {
+        std::string netlist = copy(item.mCircuit);
+        writeFile(netlist, "* blocked\n" + std::string(item.mDirectives) + readFile(netlist));
+        std::string blocked = mDirectory + "/" + item.mFile;
+        mkdir(blocked.c_str(), 0777);
+        T_Run result = runLauncher(mDirectory, {"-b", item.mOption, netlist});
+        rmdir(blocked.c_str());
+        EXPECT_EQ(result.status, 1) << item.mFile << result.out << result.err;
+        EXPECT_NE((result.out + result.err).find("'" + blocked + "'"), std::string::npos)
+            << item.mFile << result.out << result.err;
+    }
 }
 
 // A second run on a circuit in use is refused, naming the lock, and leaves the first one's

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -14,6 +15,7 @@ class HostileInput : public CircuitTest {};
 
 TEST_F(HostileInput, LoadsFailNamingTheFault) {
     std::string fifo = mDirectory + "/pipe";
+    unlink(fifo.c_str());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string mNetlist;
@@ -39,6 +41,39 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
         EXPECT_EQ(result.status, 1) << c.mNetlist;
         std::string report = readFile(mDirectory + "/" + name + ".rpt");
         EXPECT_NE(report.find(c.mError), std::string::npos) << report;
+    }
+}
+
+// A syntax error names the file and the line its statement starts on, wherever the statement
+// stands: after comments and continuation lines, in a sub-circuit body, in a file included by
+// either directive or read by .LIB.
+TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
+    std::string body = ".SUBCKT S A B\n* note\nR1 A\n+ B 1K =\n.ENDS\n";
+    write("s.inc", body);
+    write("s.lib", "* library\n.MODEL DM D\n" + body);
+    write("ok.inc", "* fine\nR3 IN 0 1K\n");
+    struct Case {
+        std::string mNetlist;
+        std::string mFile; // empty: the netlist
+        int mLine;
+    } cases[] = {
+        {"* t\nV1 IN 0 5\n* comment\n\nR1 IN\n+ OUT 1K 2 3 =\n.END\n", "", 5},
+        {"* t\nV1 IN 0 5\n.SUBCKT S A B\n* c\n\nR1 A\n+ B 1K =\n.ENDS\nX1 IN 0 S\n.END\n", "", 6},
+        {"* t\nV1 IN 0 5\n\nX1\n.END\n", "", 4},
+        {"* t\n`include \"s.inc\"\nV1 IN 0 5\nR2 IN 0 1K =\n.END\n", "s.inc", 3},
+        {"* t\n`include \"ok.inc\"\n* after\nR2 IN 0 1K =\n.END\n", "", 4},
+        {"* t\n.INC \"s.inc\"\nV1 IN 0 5\n.END\n", mDirectory + "/s.inc", 3},
+        {"* t\n.LIB \"s.lib\"\nV1 IN 0 5\n.END\n", mDirectory + "/s.lib", 5},
+    };
+    for (const Case &c : cases) {
+        std::string name = "position" + std::to_string(&c - cases);
+        std::string netlist = write(name + ".cir", c.mNetlist);
+        T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+        EXPECT_EQ(result.status, 1) << c.mNetlist;
+        std::string report = readFile(mDirectory + "/" + name + ".rpt");
+        std::string where = "in file '" + (c.mFile.empty() ? netlist : c.mFile) + "' line " +
+                            std::to_string(c.mLine) + "\n";
+        EXPECT_NE(report.find(where), std::string::npos) << where << report;
     }
 }
 

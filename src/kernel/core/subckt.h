@@ -4,6 +4,8 @@
 // operations work on the current instance of a definition.
 #pragma once
 
+struct T_LineOrigin;
+
 #include <cstdint>
 #include <cstdio>
 
@@ -67,8 +69,10 @@ T_SubcktDefinition *subckt_CreateTopLevel();
 T_SubcktDefinition *subckt_GetTopLevel();
 
 // Reads one definition whose header line has been read from the file; the file is left after
-// its .ENDS. Null after an error message; a half-read definition stays in the store.
-T_SubcktDefinition *subckt_ReadDefinitions(const char *inHeader, FILE *ioFile, const char *inPath,
+// its .ENDS. With the origin of the reader (or null) the body's lines are counted on from the
+// header. Null after an error message; a half-read definition stays in the store.
+T_SubcktDefinition *subckt_ReadDefinitions(const char *inHeader, FILE *ioFile,
+                                           T_LineOrigin *ioOrigin, const char *inPath,
                                            const char *inModuleDirectory, int16_t inSkipNameCheck,
                                            const char *inOrigin, int16_t inDollar);
 

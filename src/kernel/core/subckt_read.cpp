@@ -65,6 +65,7 @@ struct T_BodyReader {
     T_SubcktDefinition *mEntry;
     const char *mHeader;
     FILE *mFile;
+    T_LineOrigin *mOrigin; // null: lines not counted
     int16_t mDollar;
     T_BodyMode mMode;
     char *mLine;
@@ -100,7 +101,7 @@ T_Read readBodyLine(T_BodyReader &ioReader) {
     if (ioReader.mMode != MODE_SPICE)
         return readRawText(ioReader);
     int16_t result = netlist_ReadLine(ioReader.mFile, &ioReader.mLine, &ioReader.mCapacity, 0,
-                                      ioReader.mDollar, -1, -1);
+                                      ioReader.mDollar, -1, -1, ioReader.mOrigin);
     if (result == NETLIST_LINE_READ)
         return READ_LINE;
     if (result == NETLIST_LINE_NO_MEMORY) {
@@ -299,6 +300,8 @@ std::string spreadAssignments(const char *inLine) {
 // Second pass: stores the lines counted, device and .PARAM lines parsed.
 bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded) {
     T_SubcktDefinition *entry = ioReader.mEntry;
+    // Lines counted are known by their own file and line; others by the definition's file.
+    const char *source = ioReader.mOrigin != nullptr ? nullptr : entry->mSourcePath;
     auto other = [&](const char *inText) {
         return subcktReadStoreText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers,
                                    inText, ioReader.mHeader);
@@ -315,13 +318,13 @@ bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded)
             return other(line);
         switch (classify(line)) {
         case LINE_DEVICE:
-            return netlist_ParseEntry(entry->mSourcePath, nullptr, entry, line) != 0;
+            return netlist_ParseEntry(source, nullptr, entry, line) != 0;
         case LINE_MODEL:
             return subcktReadStoreText(entry->mModelLines, entry->mModelLineCount, inCounts.mModels,
                                        line, ioReader.mHeader);
         case LINE_PARAM:
             // A refused .PARAM line has been reported by the parser: the body goes on.
-            netlist_ParseEntry(entry->mSourcePath, nullptr, entry, line);
+            netlist_ParseEntry(source, nullptr, entry, line);
             return true;
         case LINE_OTHER:
             break;
@@ -489,6 +492,9 @@ T_SubcktDefinition *createEntry(const char *inName, const char *inHeader, const 
 bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
     T_SubcktDefinition *entry = ioReader.mEntry;
     int64_t bodyStart = ftello(ioReader.mFile);
+    T_LineOrigin bodyOrigin = {};
+    if (ioReader.mOrigin != nullptr)
+        bodyOrigin = *ioReader.mOrigin;
     T_Counts counts = {0, 0, 0};
     bool ended = false;
     bool counted = countBody(ioReader, inModuleDirectory, counts, ended);
@@ -515,6 +521,8 @@ bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
         }
         entry->mDeviceLineCapacity = counts.mDevices;
         ioReader.mMode = MODE_SPICE;
+        if (ioReader.mOrigin != nullptr)
+            *ioReader.mOrigin = bodyOrigin;
         if (!storeBody(ioReader, counts, ended))
             return false;
     }
@@ -527,7 +535,8 @@ bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
 
 } // namespace
 
-T_SubcktDefinition *subckt_ReadDefinitions(const char *inHeader, FILE *ioFile, const char *inPath,
+T_SubcktDefinition *subckt_ReadDefinitions(const char *inHeader, FILE *ioFile,
+                                           T_LineOrigin *ioOrigin, const char *inPath,
                                            const char *inModuleDirectory, int16_t inSkipNameCheck,
                                            const char *inOrigin, int16_t inDollar) {
     T_NetlistWord *words = nullptr;
@@ -536,8 +545,8 @@ T_SubcktDefinition *subckt_ReadDefinitions(const char *inHeader, FILE *ioFile, c
     T_SubcktDefinition *entry = nullptr;
     if (splitHeader(inHeader, &words, &capacity, &count))
         entry = createEntry(words[1], inHeader, inPath, inSkipNameCheck, inOrigin);
-    T_BodyReader reader = {entry,   inHeader, ioFile,  inDollar, MODE_SPICE,
-                           nullptr, 0,        nullptr, false};
+    T_BodyReader reader = {entry,      inHeader, ioFile, ioOrigin, inDollar,
+                           MODE_SPICE, nullptr,  0,      nullptr,  false};
     bool done = entry != nullptr && readPinsAndParameters(entry, words, count, inHeader);
     free(words);
     if (done) {

@@ -1,4 +1,5 @@
 #include "kernel/netlist/instance.h"
+#include "kernel/netlist/linereader.h"
 
 #include <strings.h>
 
@@ -428,14 +429,12 @@ int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLi
     x.mCount = inCount;
     if (inCount < 1 || !registerKey(x))
         return 0;
-    if (inCount < 2) {
-        KORVA_Error("unable to parse X instance (missing model name)\n%s\n", inLine);
-        return 0;
-    }
     x.mShape = lineShape(ioWords, inCount);
-    // "X1 =" or "X1 PARAMS:" leave no word for the model name.
-    if (x.mShape.mModel < 1) {
-        KORVA_Error("unable to parse X instance (missing model name)\n%s\n", inLine);
+    // "X1", "X1 =" or "X1 PARAMS:" leave no word for the model name.
+    if (inCount < 2 || x.mShape.mModel < 1) {
+        KORVA_Error("unable to parse X instance (missing model name)\n");
+        netlist_ReportOrigin();
+        KORVA_Message("%s\n", inLine);
         return 0;
     }
     x.mModel = ioWords[x.mShape.mModel];

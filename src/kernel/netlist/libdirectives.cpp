@@ -145,12 +145,12 @@ bool isCataloguedKind(const std::string &inPath) {
 
 // One line of a library or include file: a definition read with the lines that follow it,
 // or an entry for the grammar.
-bool readFileLine(FILE *ioFile, const std::string &inPath, const char *inLabel, const char *inLine,
-                  const char *inOrigin) {
+bool readFileLine(FILE *ioFile, T_LineOrigin *ioLines, const std::string &inPath,
+                  const char *inLabel, const char *inLine, const char *inOrigin) {
     if (libdirectivesBeginsWith(inLine, ".SUBCKT")) {
         char outputDir[KORVA_PATH_SIZE];
         bool haveOutputDir = file_BuildOutputDirName(outputDir) == 0;
-        return subckt_ReadDefinitions(inLine, ioFile, inPath.c_str(),
+        return subckt_ReadDefinitions(inLine, ioFile, ioLines, inPath.c_str(),
                                       haveOutputDir ? outputDir : nullptr, 0, inOrigin,
                                       gCircuit.mOptions.mDollarIdentifiers) != nullptr;
     }
@@ -164,11 +164,13 @@ int16_t readLibraryLines(FILE *ioFile, const std::string &inPath, const char *in
     bool reading = inEntry == nullptr;
     bool found = false;
     int16_t read;
+    T_LineOrigin lines;
+    netlist_BeginOrigin(&lines, inPath.c_str());
     while ((read = netlist_ReadLine(ioFile, &ioLine, &ioCapacity, 1,
-                                    gCircuit.mOptions.mDollarIdentifiers, -1, -1)) ==
+                                    gCircuit.mOptions.mDollarIdentifiers, -1, -1, &lines)) ==
            NETLIST_LINE_READ) {
         if (inEntry == nullptr) {
-            if (!readFileLine(ioFile, inPath, nullptr, ioLine, ".lib"))
+            if (!readFileLine(ioFile, &lines, inPath, nullptr, ioLine, ".lib"))
                 return 0;
         } else if (!reading) {
             // Only the name of an entry is taken from a line outside the entries read.
@@ -184,7 +186,7 @@ int16_t readLibraryLines(FILE *ioFile, const std::string &inPath, const char *in
             if (!netlist_ParseEntry(inPath.c_str(), inEntry, nullptr, ioLine))
                 return 0;
             reading = false;
-        } else if (!readFileLine(ioFile, inPath, inEntry, ioLine, ".lib")) {
+        } else if (!readFileLine(ioFile, &lines, inPath, inEntry, ioLine, ".lib")) {
             return 0;
         }
     }
@@ -368,10 +370,12 @@ int16_t include_Read(const char *inPath) {
     }
     int16_t read = NETLIST_LINE_END;
     bool done = true;
+    T_LineOrigin lines;
+    netlist_BeginOrigin(&lines, path.c_str());
     while (done &&
            (read = netlist_ReadLine(file, &line, &capacity, 1, gCircuit.mOptions.mDollarIdentifiers,
-                                    -1, -1)) == NETLIST_LINE_READ)
-        done = readFileLine(file, path, nullptr, line, ".inc");
+                                    -1, -1, &lines)) == NETLIST_LINE_READ)
+        done = readFileLine(file, &lines, path, nullptr, line, ".inc");
     if (done && read == NETLIST_LINE_NO_MEMORY) {
         KORVA_Error("unable to allocate for parsing of include \"%s\" (out of memory)\n", inPath);
         done = false;

@@ -33,6 +33,7 @@ struct T_LibraryFile {
     char *mPlain; // the deciphered text the file reads
     char *mLine;
     int32_t mCapacity;
+    T_LineOrigin mOrigin;
 };
 
 // What a reader of this file may show of one of its lines.
@@ -100,9 +101,12 @@ void reportNoLine(const T_LibraryFile &inLibrary, int16_t inRead) {
 
 // The next logical line of the region, upper-cased; the first one is read from its start.
 int16_t readLine(T_LibraryFile &ioLibrary, bool inFirst) {
+    if (inFirst)
+        netlist_BeginOriginAt(&ioLibrary.mOrigin, ioLibrary.mPath, ioLibrary.mFile,
+                              ioLibrary.mStart);
     return netlist_ReadLine(ioLibrary.mFile, &ioLibrary.mLine, &ioLibrary.mCapacity, 0,
                             gCircuit.mOptions.mDollarIdentifiers, inFirst ? ioLibrary.mStart : -1,
-                            ioLibrary.mEnd);
+                            ioLibrary.mEnd, &ioLibrary.mOrigin);
 }
 
 // Parses the lines left in the region at the top level (the cards a definition uses).
@@ -135,8 +139,8 @@ T_SubcktDefinition *readSubckt(const char *inName, T_LibraryFile &ioLibrary) {
     char outputDir[KORVA_PATH_SIZE];
     bool haveOutputDir = file_BuildOutputDirName(outputDir) == 0;
     T_SubcktDefinition *definition = subckt_ReadDefinitions(
-        ioLibrary.mLine, ioLibrary.mFile, ioLibrary.mPath, haveOutputDir ? outputDir : nullptr, 0,
-        nullptr, gCircuit.mOptions.mDollarIdentifiers);
+        ioLibrary.mLine, ioLibrary.mFile, &ioLibrary.mOrigin, ioLibrary.mPath,
+        haveOutputDir ? outputDir : nullptr, 0, nullptr, gCircuit.mOptions.mDollarIdentifiers);
     if (definition == nullptr) {
         KORVA_Error("unable to parse library file '%s'\n%s\n", ioLibrary.mPath,
                     shown(ioLibrary, ioLibrary.mLine));

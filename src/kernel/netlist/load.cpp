@@ -16,6 +16,7 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/itf.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
@@ -353,6 +354,7 @@ bool readDirectives(T_LoadFiles &ioFiles, int32_t *outUnknownCount) {
 int16_t loadCircuit() {
     gLoadCounter++;
     netlist_AbandonParses();
+    netlist_SetLastStatement("", 0);
     netlist_AbandonExpansions();
     if (plainLoad())
         KORVA_SetMessageInPromptBar("Loading circuit %s", gSession.mNetlist);

@@ -143,7 +143,7 @@ bool expandBody(int32_t inSlot, const T_Words &inCall, FILE *ioOutput) {
 }
 
 // Reads the body lines up to END_MACRO.
-bool macroReadBody(FILE *ioFile, int16_t inDollar, const char *inDefinition,
+bool macroReadBody(FILE *ioFile, T_LineOrigin *ioOrigin, int16_t inDollar, const char *inDefinition,
                    std::vector<std::string> &outLines) {
     int32_t capacity = kBodyBufferSize;
     char *line = static_cast<char *>(malloc(static_cast<size_t>(capacity)));
@@ -152,7 +152,7 @@ bool macroReadBody(FILE *ioFile, int16_t inDollar, const char *inDefinition,
         return false;
     }
     int16_t read;
-    while ((read = netlist_ReadRawLine(ioFile, &line, &capacity, 0, inDollar)) ==
+    while ((read = netlist_ReadRawLine(ioFile, &line, &capacity, 0, inDollar, ioOrigin)) ==
                NETLIST_RAW_READ &&
            !isMacroLine(line, "END_MACRO"))
         outLines.emplace_back(line);
@@ -171,7 +171,8 @@ bool isEndLine(const char *inLine) {
 
 } // namespace
 
-int16_t macro_Define(const char *inLine, FILE *ioFile, int16_t inDollar, char *outName) {
+int16_t macro_Define(const char *inLine, FILE *ioFile, int16_t inDollar, char *outName,
+                     T_LineOrigin *ioOrigin) {
     T_Words words;
     if (!splitCall(inLine, words))
         return 0;
@@ -199,7 +200,7 @@ int16_t macro_Define(const char *inLine, FILE *ioFile, int16_t inDollar, char *o
         macro.mFormals.assign(words.begin() + 3, words.end() - 1);
     if (outName != nullptr)
         snprintf(outName, kNetlistWordSize, "%s", macro.mName);
-    if (!macroReadBody(ioFile, inDollar, inLine, macro.mLines))
+    if (!macroReadBody(ioFile, ioOrigin, inDollar, inLine, macro.mLines))
         return 0;
     // Expansions refer to macros by slot while they define others from the libraries.
     sMacros.reserve(kMacroCapacity);

@@ -3,6 +3,8 @@
 // place of the formals, and STRBIN(value, bits) in a call becomes binary digits.
 #pragma once
 
+struct T_LineOrigin;
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,7 +14,9 @@ constexpr int32_t kMacroCapacity = 49;
 // Defines a macro from its DEFINE_MACRO line and the body lines that follow it in the file up
 // to END_MACRO; the file is left after that line. The interned name goes into the buffer when
 // one is given (kNetlistWordSize). 1, or 0 after a message.
-int16_t macro_Define(const char *inLine, FILE *ioFile, int16_t inDollar, char *outName);
+// With the origin of the reader (or null), the body's lines are counted.
+int16_t macro_Define(const char *inLine, FILE *ioFile, int16_t inDollar, char *outName,
+                     T_LineOrigin *ioOrigin = nullptr);
 // 0-based slot of the macro of that name, -1 when there is none.
 int32_t macro_Find(const char *inName);
 // Rewrites an EXPAND_MACRO line word by word, each STRBIN call replaced by its digits, into a

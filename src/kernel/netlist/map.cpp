@@ -170,7 +170,8 @@ int16_t map_LoadLibrary(const char *inPath) {
             KORVA_Error(".SUBCKT keyword expected as first word in the file: %s\n", inPath);
         } else if (!ferror(file)) {
             KORVA_Message("Processing (mapped) library file: %s\n", inPath);
-            definition = subckt_ReadDefinitions(line, file, inPath, nullptr, 0, ".map", dollar);
+            definition =
+                subckt_ReadDefinitions(line, file, nullptr, inPath, nullptr, 0, ".map", dollar);
             if (definition != nullptr)
                 definition->mMapped = 1;
             else

@@ -4,15 +4,18 @@
 // entries of a library while its own entry is still being reduced.
 #include "kernel/netlist/parse.h"
 
+#include <setjmp.h>
 #include <strings.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parsecontext.h"
 #include "korva/messages.h"
 
@@ -31,9 +34,16 @@ struct T_ParseContext {
     const char *mLabel;
     void *mCallerData;
     void *mResult; // what a .MODEL card created
+    // The statement the entry was read as, when its reader counted lines.
+    std::string mOriginFile;
+    int32_t mOriginLine;
 };
 
 std::vector<std::unique_ptr<T_ParseContext>> sContexts;
+
+// Where a failure of the generated scanner (memory, buffer growth) jumps back to: the parse or
+// the scanner creation that ran it, which then fails the entry.
+sigjmp_buf *sScannerFailure = nullptr;
 
 // The dispersion words, interned while a parse is running so that words compare by pointer.
 struct T_DispersionWords {
@@ -100,11 +110,28 @@ int16_t netlist_BeginParse(const char *inFileName, const char *inLabel,
     context->mText = inText;
     context->mFileName = inFileName;
     context->mLabel = inLabel;
+    // The statement last read is the entry's unless the entry names another file.
+    const T_LineOrigin *origin = netlist_LastStatement();
+    if (origin != nullptr && (inFileName == nullptr || strcmp(inFileName, origin->mFile) == 0)) {
+        context->mOriginFile = origin->mFile;
+        context->mOriginLine = origin->mLine;
+    } else {
+        context->mOriginLine = 0;
+    }
     if (!internDispersionWords()) {
         KORVA_Error("unable to parse netlist entry (out of memory)\n%s\n", inText);
         return 0;
     }
-    context->mScanner = scanner_Create(inText, &context->mScan);
+    struct {
+        T_ParseContext *mContext;
+        const char *mText;
+    } creation = {context.get(), inText};
+    auto create = [](void *ioCreation) {
+        auto *job = static_cast<decltype(creation) *>(ioCreation);
+        job->mContext->mScanner = scanner_Create(job->mText, &job->mContext->mScan);
+    };
+    if (!scanner_Guard(create, &creation))
+        return 0;
     if (context->mScanner == nullptr) {
         KORVA_Error("unable to parse netlist entry (out of memory)\n%s\n", inText);
         return 0;
@@ -130,7 +157,30 @@ void netlist_AbandonParses() {
 
 int16_t netlist_Parse() {
     T_ParseContext *context = innermost();
-    return context != nullptr ? netlist_RunParser(context->mScanner) : 1;
+    if (context == nullptr)
+        return 1;
+    struct {
+        void *mScanner;
+        int16_t mRefused;
+    } run = {context->mScanner, 1};
+    auto parse = [](void *ioRun) {
+        auto *job = static_cast<decltype(run) *>(ioRun);
+        job->mRefused = netlist_RunParser(job->mScanner);
+    };
+    return scanner_Guard(parse, &run) ? run.mRefused : 1;
+}
+
+int16_t scanner_Guard(void (*inWork)(void *ioContext), void *ioContext) {
+    sigjmp_buf failure;
+    sigjmp_buf *outer = sScannerFailure;
+    if (sigsetjmp(failure, 0) != 0) {
+        sScannerFailure = outer;
+        return 0;
+    }
+    sScannerFailure = &failure;
+    inWork(ioContext);
+    sScannerFailure = outer;
+    return 1;
 }
 
 int16_t netlist_ParseEntry(const char *inFileName, const char *inLabel,
@@ -167,9 +217,15 @@ int16_t netlist_ReportParseError(const char *inFormat, ...) {
     }
     for (auto it = sContexts.rbegin(); it != sContexts.rend(); ++it) {
         const T_ParseContext &outer = **it;
-        if (outer.mFileName == nullptr)
+        if (outer.mOriginLine > 0 && outer.mLabel != nullptr)
+            KORVA_Message("       in file '%s' line %d entry %s\n", outer.mOriginFile.c_str(),
+                          outer.mOriginLine, outer.mLabel);
+        else if (outer.mOriginLine > 0)
+            KORVA_Message("       in file '%s' line %d\n", outer.mOriginFile.c_str(),
+                          outer.mOriginLine);
+        else if (outer.mFileName == nullptr)
             continue;
-        if (outer.mLabel != nullptr)
+        else if (outer.mLabel != nullptr)
             KORVA_Message("       in file '%s' entry %s\n", outer.mFileName, outer.mLabel);
         else
             KORVA_Message("       in file '%s'\n", outer.mFileName);
@@ -240,6 +296,14 @@ T_DispersionCheck netlist_CheckDispersionPair(const char *inKind, const char *in
 }
 
 void scanner_FatalError(const char *inMessage) {
-    fprintf(stderr, "%s\n", inMessage);
-    exit(2);
+    gParseErrorCount++;
+    if (sContexts.empty())
+        KORVA_Error("unable to parse netlist entry (%s)\n", inMessage);
+    else
+        netlist_ReportParseError("%s", inMessage);
+    // Every scanner runs under scanner_Guard, so there is always a point to go back to; the
+    // generated code cannot go on after its failure.
+    if (sScannerFailure == nullptr)
+        abort();
+    siglongjmp(*sScannerFailure, 1);
 }

@@ -47,5 +47,8 @@ int16_t netlist_GetContextSource(int32_t inDepth, const char **outFileName, cons
 // Syntax errors counted since the loader last cleared the count.
 extern int32_t gParseErrorCount;
 
-// Ends the process after an internal failure of a generated scanner.
+// An internal failure of a generated scanner: reported, and the entry being parsed is refused
+// (the parse or scanner creation that ran it gives up); the process goes on.
 [[noreturn]] void scanner_FatalError(const char *inMessage);
+// Runs work that drives a generated scanner: 0 when a scanner failure ended it (reported).
+int16_t scanner_Guard(void (*inWork)(void *ioContext), void *ioContext);

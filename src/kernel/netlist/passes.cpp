@@ -61,9 +61,10 @@ bool beginsAnyOf(const char *inLine, const char *const *inNames) {
 // An open file and its line buffer, released on every exit of a pass.
 class PassFile {
 public:
-    PassFile(const char *inPath, int16_t inDollar) : mDollar(inDollar) {
+    PassFile(const char *inPath, int16_t inDollar) : mPath(inPath), mDollar(inDollar) {
         mFile = fopen(inPath, "rb");
         mLine = static_cast<char *>(malloc(kPassesLineSize));
+        netlist_BeginOrigin(&mOrigin, inPath);
     }
     ~PassFile() {
         if (mFile != nullptr)
@@ -85,12 +86,13 @@ public:
     // when the reader ran out of memory, which outOfMemory tells apart.
     bool readJoined(int16_t inKeepCase, int64_t inStart = -1) {
         int16_t result =
-            netlist_ReadLine(mFile, &mLine, &mCapacity, inKeepCase, mDollar, inStart, -1);
+            netlist_ReadLine(mFile, &mLine, &mCapacity, inKeepCase, mDollar, inStart, -1, &mOrigin);
         mOutOfMemory = result == NETLIST_LINE_NO_MEMORY;
         return result == NETLIST_LINE_READ;
     }
     bool readPhysical(int16_t inKeepCase) {
-        int16_t result = netlist_ReadRawLine(mFile, &mLine, &mCapacity, inKeepCase, mDollar);
+        int16_t result =
+            netlist_ReadRawLine(mFile, &mLine, &mCapacity, inKeepCase, mDollar, &mOrigin);
         mOutOfMemory = result == NETLIST_RAW_NO_MEMORY;
         return result == NETLIST_RAW_READ;
     }
@@ -106,7 +108,12 @@ public:
     }
     T_NetlistWord *words() { return mWords; }
     int32_t wordCount() const { return mWordCount; }
-    void rewind() { ::rewind(mFile); }
+    void rewind() {
+        ::rewind(mFile);
+        netlist_BeginOrigin(&mOrigin, mPath.c_str());
+    }
+    // Where the current line comes from; a copy restored puts the reader back where it was.
+    T_LineOrigin *origin() { return &mOrigin; }
 
     // Skips a stimulus block up to and including its closing line.
     void skipBlock(int16_t inKeepCase, bool inFinishAnywhere) {
@@ -120,6 +127,7 @@ public:
     }
 
 private:
+    std::string mPath;
     FILE *mFile = nullptr;
     char *mLine = nullptr;
     int32_t mCapacity = kPassesLineSize;
@@ -128,6 +136,7 @@ private:
     T_NetlistWord *mWords = nullptr;
     int32_t mWordCapacity = 0;
     int32_t mWordCount = 0;
+    T_LineOrigin mOrigin;
 };
 
 // Which lines of a pass are inside a .SUBCKT ... .ENDS body.
@@ -163,6 +172,9 @@ struct T_Fork {
     char mPath[KORVA_PATH_SIZE];
     FILE *mFile;
     int16_t mWritten;
+    // Where the fork's next line would come from without a position marker.
+    std::string mOriginFile;
+    int32_t mOriginLine;
 };
 
 // The forks of an earlier split that are not older than the preprocessed netlist.
@@ -197,6 +209,18 @@ bool writeLine(T_Fork &ioFork, const char *inLine) {
     return fprintf(ioFork.mFile, "%s\n", inLine) >= 0;
 }
 
+// A SPICE line, after a position marker when it does not follow the line written before, so
+// that the passes over the fork know every line by its file and line in the sources.
+bool writeSpiceLine(T_Fork &ioFork, const T_LineOrigin &inOrigin, const char *inLine) {
+    if (inOrigin.mLine != ioFork.mOriginLine || ioFork.mOriginFile != inOrigin.mFile) {
+        if (!netlist_WriteOrigin(ioFork.mFile, inOrigin.mFile, inOrigin.mLine))
+            return false;
+        ioFork.mOriginFile = inOrigin.mFile;
+    }
+    ioFork.mOriginLine = inOrigin.mLine + 1;
+    return writeLine(ioFork, inLine);
+}
+
 // An HDL line as it stands, only its line end removed.
 bool readHdlLine(FILE *ioFile, char **ioLine, size_t *ioCapacity) {
     ssize_t length = getline(ioLine, ioCapacity, ioFile);
@@ -227,17 +251,21 @@ bool splitSpiceLine(PassFile &ioInput, T_Fork &ioSpice, int16_t inDollar) {
     const char *line = ioInput.line();
     if (passesBeginsWith(line, "DEFINE_MACRO") || passesBeginsWith(line, ".DEFINE_MACRO")) {
         ioSpice.mWritten = 1;
-        return macro_Define(line, ioInput.file(), inDollar, nullptr);
+        return macro_Define(line, ioInput.file(), inDollar, nullptr, ioInput.origin());
     }
     if (passesBeginsWith(line, "EXPAND_MACRO") || passesBeginsWith(line, ".EXPAND_MACRO")) {
         ioSpice.mWritten = 1;
         char *call = nullptr;
         int32_t capacity = 0;
-        bool done = macro_PrepareCall(line, &call, &capacity) && macro_Expand(call, ioSpice.mFile);
+        // The expansion's lines are counted from the call's line.
+        bool done =
+            netlist_WriteOrigin(ioSpice.mFile, ioInput.origin()->mFile, ioInput.origin()->mLine) &&
+            macro_PrepareCall(line, &call, &capacity) && macro_Expand(call, ioSpice.mFile);
+        ioSpice.mOriginLine = 0;
         free(call);
         return done;
     }
-    return writeLine(ioSpice, line);
+    return writeSpiceLine(ioSpice, *ioInput.origin(), line);
 }
 
 bool splitLines(PassFile &ioInput, T_Fork *ioForks, int16_t inDollar) {
@@ -257,6 +285,7 @@ bool splitLines(PassFile &ioInput, T_Fork *ioForks, int16_t inDollar) {
         } else {
             if (!readHdlLine(ioInput.file(), &hdlLine, &hdlCapacity))
                 break;
+            ioInput.origin()->mNextLine++;
             line = hdlLine;
         }
         bool body = language == LANGUAGE_SPICE && bodies.inBody(line);
@@ -266,7 +295,7 @@ bool splitLines(PassFile &ioInput, T_Fork *ioForks, int16_t inDollar) {
             continue;
         }
         if (body)
-            done = writeLine(ioForks[0], line);
+            done = writeSpiceLine(ioForks[0], *ioInput.origin(), line);
         else if (language == LANGUAGE_SPICE)
             done = splitSpiceLine(ioInput, ioForks[0], inDollar);
         else
@@ -295,6 +324,8 @@ int16_t netlist_SplitLanguageForks(const char *inPath, int16_t inDollar, int16_t
     for (int16_t *flag : flags)
         *flag = 0;
     PassFile input(inPath, inDollar);
+    // The preprocessed text keeps the netlist's lines but where it marks others.
+    netlist_BeginOrigin(input.origin(), gSession.mNetlist);
     if (!input.isOpen()) {
         KORVA_Error("unable to read pre-processed netlist file '%s'\n", inPath);
         return 0;
@@ -372,14 +403,16 @@ bool addGlobalNets(PassFile &ioFile) {
 }
 
 // Reads a definition whose header line starts at the offset, with its continuation lines.
-bool readDefinition(PassFile &ioFile, int64_t inStart, int16_t inDollar) {
+bool readDefinition(PassFile &ioFile, int64_t inStart, const T_LineOrigin &inStartOrigin,
+                    int16_t inDollar) {
+    *ioFile.origin() = inStartOrigin;
     if (!ioFile.readJoined(1, inStart))
         return false;
     char outputDirectory[KORVA_PATH_SIZE] = ".";
     file_BuildOutputDirName(outputDirectory);
     std::string header = ioFile.line();
-    return subckt_ReadDefinitions(header.c_str(), ioFile.file(), gSession.mNetlist, outputDirectory,
-                                  0, ".nsx", inDollar) != nullptr;
+    return subckt_ReadDefinitions(header.c_str(), ioFile.file(), ioFile.origin(), gSession.mNetlist,
+                                  outputDirectory, 0, ".nsx", inDollar) != nullptr;
 }
 
 // Definitions, options, global nets and mappings, wherever they stand.
@@ -387,12 +420,13 @@ bool sweepDefinitionsAndOptions(PassFile &ioFile, int16_t inDollar) {
     ioFile.rewind();
     for (;;) {
         int64_t start = ftello(ioFile.file());
+        T_LineOrigin startOrigin = *ioFile.origin();
         if (!ioFile.readPhysical(1))
             return !ioFile.outOfMemory();
         const char *line = ioFile.line();
         bool done = true;
         if (beginsWithWord(line, ".SUBCKT"))
-            done = readDefinition(ioFile, start, inDollar);
+            done = readDefinition(ioFile, start, startOrigin, inDollar);
         else if (beginsAnyOf(line, kSweepBGrammar))
             done = parse(line);
         else if (beginsAnyOf(line, kSweepBInterpreted))

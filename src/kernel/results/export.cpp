@@ -215,42 +215,50 @@ int16_t onEnd(int32_t, int32_t, void *ioUser, char *outError, int32_t inErrorSiz
     return 1;
 }
 
-// Opens a target beside the circuit; null with the message when it cannot be opened.
-FILE *openTarget(const char *inSuffix, const char *inMode, std::string &outPath, char *outMessage,
+// Opens a target beside the circuit as a result file; null with the message when it cannot be
+// opened.
+FILE *openTarget(const char *inSuffix, bool inBinary, T_ResultFile &outFile, char *outMessage,
                  int32_t inMessageSize) {
-    FILE *stream = circuitFileName(inSuffix, outPath) ? fopen(outPath.c_str(), inMode) : nullptr;
+    std::string path;
+    FILE *stream = circuitFileName(inSuffix, path)
+                       ? result_OpenFile(outFile, path.c_str(), false, inBinary)
+                       : nullptr;
     if (stream == nullptr)
         snprintf(outMessage, inMessageSize, "unable to open %s to write\n",
-                 outPath.empty() ? inSuffix : outPath.c_str());
+                 path.empty() ? inSuffix : path.c_str());
     return stream;
 }
 
+// Closes a target checked; a failure after a complete copy gives the message.
+int16_t closeTarget(T_ResultFile &ioFile, int16_t inCopied, char *outMessage,
+                    int32_t inMessageSize) {
+    std::string path = ioFile.mPath;
+    if (result_CloseFile(ioFile, !inCopied) || !inCopied)
+        return inCopied;
+    snprintf(outMessage, inMessageSize, "unable to write %s\n", path.c_str());
+    return 0;
+}
+
 // Opens the target, streams the master file of the kind into it, closes it.
-int16_t runExport(T_Export &ioTarget, const char *inSuffix, const char *inMode, char *outMessage,
+int16_t runExport(T_Export &ioTarget, const char *inSuffix, bool inBinary, char *outMessage,
                   int32_t inMessageSize) {
-    std::string target;
-    ioTarget.mTarget = openTarget(inSuffix, inMode, target, outMessage, inMessageSize);
+    T_ResultFile target;
+    ioTarget.mTarget = openTarget(inSuffix, inBinary, target, outMessage, inMessageSize);
     if (ioTarget.mTarget == nullptr)
         return 0;
     std::string source;
     circuitFileName(master_GetExtension(ioTarget.mKind), source);
     int16_t result = WAVES_ReadFile(source.c_str(), onHeader, onPoint, onEnd, &ioTarget, outMessage,
                                     inMessageSize);
-    if (fclose(ioTarget.mTarget) != 0 && result) {
-        snprintf(outMessage, inMessageSize, "unable to write %s\n", target.c_str());
-        result = 0;
-    }
-    return result;
+    return closeTarget(target, result, outMessage, inMessageSize);
 }
 
 // An empty file in place of a table the kind does not have.
 int16_t createEmpty(const char *inSuffix, char *outMessage, int32_t inMessageSize) {
-    std::string path;
-    FILE *stream = openTarget(inSuffix, "w", path, outMessage, inMessageSize);
-    if (stream == nullptr)
+    T_ResultFile file;
+    if (openTarget(inSuffix, false, file, outMessage, inMessageSize) == nullptr)
         return 0;
-    fclose(stream);
-    return 1;
+    return closeTarget(file, 1, outMessage, inMessageSize);
 }
 
 // Sets up transient resampling for a mode and the format's own step and grid end.
@@ -278,7 +286,7 @@ int16_t exportIcd(int32_t inKind, int32_t inDigits, char *outMessage, int32_t in
     target.mMessage = "not enough memory to create ICD header\n";
     setResampling(target, gCircuit.mOptions.mIcdMode, gCircuit.mOptions.mIcdStep,
                   gCircuit.mTransient.mDuration);
-    return runExport(target, kSuffixes[inKind - 3], "w", outMessage, inMessageSize);
+    return runExport(target, kSuffixes[inKind - 3], false, outMessage, inMessageSize);
 }
 
 int16_t exportDat(int32_t inKind, int32_t inDigits, char *outMessage, int32_t inMessageSize) {
@@ -291,7 +299,7 @@ int16_t exportDat(int32_t inKind, int32_t inDigits, char *outMessage, int32_t in
     target.mMessage = "not enough memory to create DAT header\n";
     setResampling(target, gCircuit.mOptions.mDatMode, gCircuit.mOptions.mDatStep,
                   gCircuit.mTransient.mRunDuration);
-    return runExport(target, ".dat", "w", outMessage, inMessageSize);
+    return runExport(target, ".dat", false, outMessage, inMessageSize);
 }
 
 int16_t exportSpice3(int32_t inKind, int32_t inDigits, char *outMessage, int32_t inMessageSize) {
@@ -317,8 +325,7 @@ int16_t exportSpice3(int32_t inKind, int32_t inDigits, char *outMessage, int32_t
     target.mDescription.mFlags = WAVES_SPI_PLOT |
                                  (inKind == 4 ? WAVES_SPI_COMPLEX : WAVES_SPI_REAL) |
                                  (target.mBinary ? WAVES_SPI_BINARY : 0);
-    return runExport(target, spi3 ? ".spi3" : ".raw", target.mBinary ? "wb" : "w", outMessage,
-                     inMessageSize);
+    return runExport(target, spi3 ? ".spi3" : ".raw", target.mBinary, outMessage, inMessageSize);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // Slots of the table of open result files: 2 to 7 the master trace files by analysis kind,
@@ -34,6 +35,25 @@ struct T_MasterEntry {
 // - a run that ends early (stopped, a signal, the minimum step) keeps the rows written so far:
 //   the file is closed and renamed as usual and the run reports itself incomplete.
 constexpr const char *kResultPartSuffix = ".part";
+
+// Any other result file (exports, reports, tables, dumps) under the same rules: opened fresh
+// (under its temporary name) or for appending in place (a file a series adds to), and closed
+// checked.
+struct T_ResultFile {
+    FILE *mStream = nullptr;
+    std::string mPath;    // the final name
+    std::string mWritten; // the name written: the temporary name, or the final one when appending
+};
+
+// The stream of the file at the path, fresh or for appending, in the text or binary mode;
+// null after "unable to open file '%s' to write" naming the path.
+FILE *result_OpenFile(T_ResultFile &outFile, const char *inPath, bool inAppend,
+                      bool inBinary = false);
+
+// Checks the writes, flushes, closes and renames the file into place; with inFailed (a write
+// the caller saw fail) or any failure here, "unable to write file '%s'" names the path and
+// neither the partial nor an older file stays. 1 when complete; nothing to do gives 1.
+int16_t result_CloseFile(T_ResultFile &ioFile, bool inFailed = false);
 
 // Opens the master file of a kind at the path (under its temporary name), writing the header,
 // or for appending in place (a further run, or a run continued). An open file of the kind is

@@ -212,7 +212,10 @@ void measure_OnEnd(T_MeasureRun &ioRun);
 // Path of the measurement result file of an analysis kind; 0 when no circuit is loaded.
 int16_t measure_BuildResultPath(std::string &outPath, int32_t inAnalysis);
 int16_t measure_BuildTablePath(std::string &outPath, int32_t inAnalysis);
+// Starts the run table of a series (a result file): 1 when started, 0 without measurements
+// of the kind, -1 when it cannot be written (reported).
 int16_t measure_BeginRunTable(int32_t inAnalysis);
+// Appends a run's row to the table in place; 0 when that failed (reported).
 int16_t measure_AppendRunRow(int32_t inAnalysis, double inRunParameter);
 
 // ---- Measurement waveforms (measure_waves.cpp) ----

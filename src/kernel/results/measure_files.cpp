@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "kernel/core/file.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
 #include "kernel/solver/runstate.h"
 
@@ -46,22 +47,23 @@ int16_t measure_BeginRunTable(int32_t inAnalysis) {
     std::string path;
     if (count == 0 || !measure_BuildTablePath(path, inAnalysis))
         return 0;
-    FILE *table = fopen(path.c_str(), "w");
+    T_ResultFile file;
+    FILE *table = result_OpenFile(file, path.c_str(), false);
     if (table == nullptr)
-        return 0;
+        return -1;
     fprintf(table, "ICD_block\n%d\n", count);
     for (int32_t i = 0; i < gMeasureRun.mCount; i++)
         if (gMeasureRun.mTable[i].mAnalysis == inAnalysis)
             fprintf(table, "%s\n", gMeasureRun.mTable[i].mName);
-    bool written = !ferror(table);
-    return fclose(table) == 0 && written ? 1 : 0;
+    return result_CloseFile(file) ? 1 : -1;
 }
 
 int16_t measure_AppendRunRow(int32_t inAnalysis, double inRunParameter) {
     std::string path;
     if (!measure_BuildTablePath(path, inAnalysis))
         return 0;
-    FILE *table = fopen(path.c_str(), "a");
+    T_ResultFile file;
+    FILE *table = result_OpenFile(file, path.c_str(), true);
     if (table == nullptr)
         return 0;
     fprintf(table, "%le", inRunParameter);
@@ -69,6 +71,5 @@ int16_t measure_AppendRunRow(int32_t inAnalysis, double inRunParameter) {
         if (gMeasureRun.mTable[i].mAnalysis == inAnalysis)
             fprintf(table, " %le", gMeasureRun.mTable[i].mValue);
     fprintf(table, "\n");
-    bool written = !ferror(table);
-    return fclose(table) == 0 && written ? 1 : 0;
+    return result_CloseFile(file);
 }

@@ -195,7 +195,7 @@ int16_t ac_Run(void *) {
     bool first = true;
     bool finished = false;
     double f = grid.mStart;
-    while (run.mRunning) {
+    while (runstate_KeepRunning()) {
         // STANDIN: interactively, outside the exclusive modes, one window message is pumped
         // here once the main window's message loop exists.
         KORVA_SimulationFrequency = f;
@@ -216,8 +216,8 @@ int16_t ac_Run(void *) {
         // analysis window and the main window exist.
         appendTraceSamples(first, f);
         trace_ShiftFormulaTraces(kAnalysisAc);
-        if (circuit.mAc.mSensitivities)
-            ac_WriteSensitivities(first, f);
+        if (circuit.mAc.mSensitivities && !ac_WriteSensitivities(first, f))
+            break;
         first = false;
         if (!ac_NextFrequency(grid, &f)) {
             finished = true;

@@ -16,6 +16,7 @@
 #include "kernel/netlist/handoffs.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/converge.h"
@@ -51,23 +52,21 @@ void appendDefinition(T_BreakText &ioText, const char *inWord, const char *inVal
 }
 
 // Null after a message when the dump would replace the netlist or pattern file being run.
-FILE *openDumpFile(const char *inName, const char *inSuffix, char *outPath) {
+FILE *openDumpFile(const char *inName, const char *inSuffix, char *outPath, T_ResultFile &ioFile) {
     snprintf(outPath, KORVA_PATH_SIZE, "%s%s", inName, inSuffix);
     if (file_IsSameFile(outPath, gSession.mNetlist) ||
         file_IsSameFile(outPath, gSession.mPattern)) {
         KORVA_Error("break dump '%s' refused: it would replace the circuit's own file\n", outPath);
         return nullptr;
     }
-    FILE *file = fopen(outPath, "w");
-    if (file == nullptr)
-        KORVA_Error("unable to open break dump '%s' to write\n", outPath);
-    return file;
+    return result_OpenFile(ioFile, outPath, false);
 }
 
 // The break file: times, stability and the state as initial conditions.
 bool writeStateFile(const T_BreakDefinition *inBreak) {
     char path[KORVA_PATH_SIZE];
-    FILE *file = openDumpFile(inBreak->mName, ".bft", path);
+    T_ResultFile dump;
+    FILE *file = openDumpFile(inBreak->mName, ".bft", path, dump);
     if (file == nullptr)
         return false;
     fprintf(file, "// Break file (.break) : name=%s, filename=%s\n", inBreak->mName, path);
@@ -90,21 +89,20 @@ bool writeStateFile(const T_BreakDefinition *inBreak) {
         op_ListVoltageSources(file, gSolver.vt, 1);
     }
     logic_PrintSignalValues(file, 1);
-    fclose(file);
-    return true;
+    return result_CloseFile(dump) != 0;
 }
 
 bool writeNetlistWrapper(const T_BreakDefinition *inBreak) {
     char path[KORVA_PATH_SIZE];
-    FILE *file = openDumpFile(inBreak->mName, ".nsx", path);
+    T_ResultFile dump;
+    FILE *file = openDumpFile(inBreak->mName, ".nsx", path, dump);
     if (file == nullptr)
         return false;
     fprintf(file, "// Generated directives to define/undefine symbols\n");
     fprintf(file, "%s", inBreak->mDefinitions);
     fprintf(file, "// Generated directive to include base netlist file\n");
     fprintf(file, "`include \"%s\"\n", inBreak->mBase);
-    fclose(file);
-    return true;
+    return result_CloseFile(dump) != 0;
 }
 
 // Directives of the original run that the restarted run must not repeat.
@@ -121,7 +119,8 @@ bool writePatternFile(const T_BreakDefinition *inBreak) {
     if (source == nullptr)
         return false;
     char path[KORVA_PATH_SIZE];
-    FILE *file = openDumpFile(inBreak->mName, ".pat", path);
+    T_ResultFile dump;
+    FILE *file = openDumpFile(inBreak->mName, ".pat", path, dump);
     if (file == nullptr) {
         fclose(source);
         return false;
@@ -146,8 +145,7 @@ bool writePatternFile(const T_BreakDefinition *inBreak) {
     fprintf(file, "\n");
     fprintf(file, "// Generated directive to include break file:\n");
     fprintf(file, "`include \"%s.bft\"\n", inBreak->mName);
-    fclose(file);
-    return true;
+    return result_CloseFile(dump) != 0;
 }
 
 } // namespace

@@ -76,7 +76,7 @@ bool keepRunning() {
     const T_Options &options = gCircuit.mOptions;
     if (!gBatchMode && !options.mExclusive && !options.mFullExclusive)
         frame_PumpOneMessage();
-    return gRunState.mRunning != 0;
+    return runstate_KeepRunning() != 0;
 }
 
 // Writes (and draws) one point of every trace of the DC kind.

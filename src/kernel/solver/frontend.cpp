@@ -106,9 +106,12 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
             gCircuit.mOperatingPoint.mStale = 1;
     }
     trace_CloseStreams(inMember.mKind);
-    output_CloseMasterFile(inMember.mKind);
-    if (inMember.mExport && !inMultiRun())
-        output_ExportAfterAnalysis(inMember.mKind, gCircuit.mOptions.mDigits);
+    // Results that could not be written in full fail the analysis, whichever it is.
+    if (!output_CloseMasterFile(inMember.mKind))
+        finished = 0;
+    if (inMember.mExport && !inMultiRun() &&
+        !output_ExportAfterAnalysis(inMember.mKind, gCircuit.mOptions.mDigits))
+        finished = 0;
     setAnalysis(0);
     viewer_EndAnalysis(inMember.mKind, window, context);
     if (inMember.mKind == ANALYSIS_DC)

@@ -13,6 +13,7 @@
 #include "kernel/core/file.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
@@ -168,10 +169,11 @@ int16_t noise_Run(void *inWindow) {
         return 0;
     }
     FILE *report = nullptr;
+    T_ResultFile reportFile;
     if (settings.mPoints != -1) {
         char path[KORVA_PATH_SIZE] = "";
         if (file_BuildCircuitFileName(path, ".nze") == 0)
-            report = fopen(path, gRunMode == RUNMODE_PLAIN ? "w" : "a");
+            report = result_OpenFile(reportFile, path, gRunMode != RUNMODE_PLAIN);
         // The analysis does not run without its report; it says nothing of it.
         if (report == nullptr)
             return 0;
@@ -195,7 +197,7 @@ int16_t noise_Run(void *inWindow) {
     bool finished = false;
     bool failed = false;
     double f = grid.mStart;
-    while (run.mRunning) {
+    while (runstate_KeepRunning()) {
         // STANDIN: interactively, outside the exclusive modes, one window message is pumped
         // here once the main window's message loop exists.
         gSmallSignalOmega = kTwoPi * f;
@@ -242,7 +244,8 @@ int16_t noise_Run(void *inWindow) {
     if (report != nullptr) {
         if (!failed)
             writeSummary(report, fmin, fmax, inputIntegral, outputIntegral);
-        fclose(report);
+        if (!result_CloseFile(reportFile))
+            finished = false;
     }
     // STANDIN: a plain run hides the status-bar progress here once the main window exists.
     run.mRunning = 0;

@@ -126,9 +126,10 @@ int16_t runs_RunSweep(int16_t inKind) {
     const std::string sweptName = param != nullptr ? param->mKey : "";
     const std::string netlist = gSession.mNetlist;
     const std::string suffix = runs_FileSuffix(inKind, "_sw");
-    bool statistics = measure_BeginRunTable(inKind) != 0;
-    bool failed = false;
-    for (int32_t k = 0; k <= nominal.mStepCount; k++) {
+    int16_t table = measure_BeginRunTable(inKind);
+    bool statistics = table > 0;
+    bool failed = table < 0;
+    for (int32_t k = 0; k <= nominal.mStepCount && gStopSignal == 0; k++) {
         gCircuit.mSweep.mValue = values[static_cast<size_t>(k)];
         gRunState.mRunIndex = k;
         gRunState.mRunCount = nominal.mStepCount + 1;
@@ -166,8 +167,9 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
     const std::string netlist = gSession.mNetlist;
     const std::string suffix = runs_FileSuffix(inKind, "_mc");
     const T_MonteCarloSettings settings = gCircuit.mMonteCarlo;
-    bool statistics = measure_BeginRunTable(inKind) != 0;
-    bool failed = !mc_BeginReport();
+    int16_t table = measure_BeginRunTable(inKind);
+    bool statistics = table > 0;
+    bool failed = !mc_BeginReport() || table < 0;
     mc_WriteSummary(inType);
     int32_t count = 0;
     if (inType == RUNMODE_MONTECARLO)
@@ -190,7 +192,7 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
         if (save && !runs_SaveRunFiles(suffix, ""))
             failed = true;
     }
-    for (int32_t k = 1; k <= count; k++) {
+    for (int32_t k = 1; k <= count && gStopSignal == 0; k++) {
         mc_RandomizeParameters();
         gRunState.mRunIndex = k;
         gRunState.mRunCount = inType == RUNMODE_MONTECARLO ? count + 1 : count;

@@ -7,6 +7,12 @@ T_AnalysisRunState gRunState;
 volatile sig_atomic_t gStopSignal = 0;
 double KORVA_SimulationAnalogTime = 0.0;
 
+int16_t runstate_KeepRunning() {
+    if (gStopSignal != 0)
+        gRunState.mRunning = 0;
+    return gRunState.mRunning != 0;
+}
+
 double runstate_ReadUnknown(const double *inVector, int32_t inUnknown) {
     return inVector != nullptr && inUnknown > 0 && inUnknown < gRunState.mUnknownCount
                ? inVector[inUnknown]

@@ -40,6 +40,10 @@ extern T_AnalysisRunState gRunState;
 // analysis stops at its next point, keeping its rows, and the run fails.
 extern volatile sig_atomic_t gStopSignal;
 
+// Polled by every analysis and series loop at each point: after a stop signal the running
+// analysis is stopped (mRunning cleared). 1 while it may go on.
+int16_t runstate_KeepRunning();
+
 // Entry of a solution vector; 0 for ground, a null vector or an unknown beyond the count.
 double runstate_ReadUnknown(const double *inVector, int32_t inUnknown);
 

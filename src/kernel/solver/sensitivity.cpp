@@ -15,6 +15,7 @@
 #include "kernel/core/file.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
@@ -176,8 +177,9 @@ int16_t ac_WriteSensitivities(bool inFirstPoint, double inFrequency) {
     auto *lambdaIm = static_cast<double *>(calloc(static_cast<size_t>(count), sizeof(double)));
     char path[KORVA_PATH_SIZE];
     FILE *file = nullptr;
+    T_ResultFile sensitivities;
     if (lambdaRe != nullptr && lambdaIm != nullptr && file_BuildCircuitFileName(path, ".sac") == 0)
-        file = fopen(path, inFirstPoint ? "w" : "a");
+        file = result_OpenFile(sensitivities, path, !inFirstPoint);
     if (file == nullptr) {
         free(lambdaRe);
         free(lambdaIm);
@@ -195,10 +197,9 @@ int16_t ac_WriteSensitivities(bool inFirstPoint, double inFrequency) {
         sparse_SolveTransposed(gSolver.mMatrix, lambdaRe, lambdaRe, lambdaIm, lambdaIm);
         writeNode(file, node, record->mName, inFrequency, lambdaRe, lambdaIm);
     }
-    fclose(file);
     free(lambdaRe);
     free(lambdaIm);
-    return 1;
+    return result_CloseFile(sensitivities);
 }
 
 void ac_SensitivityLabel(const char *inName, double inFrequency, char *outText, size_t inSize) {

@@ -66,9 +66,7 @@ bool processMessages(int32_t inPointCounter) {
                 (options.mExclusive && inPointCounter % period != 1);
     if (!skip)
         frame_PumpOneMessage();
-    if (gStopSignal != 0)
-        gRunState.mRunning = 0;
-    return gRunState.mRunning != 0;
+    return runstate_KeepRunning() != 0;
 }
 
 // The step of a run's first point.

@@ -164,6 +164,11 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     return 1;
 }
 
+namespace {
+// Whether the last run's result files or exports could not be written.
+bool sFilesFailed = false;
+} // namespace
+
 int16_t transient_Finish(int16_t inAsk) {
     if (gRunState.mAnalysisKind == 0)
         return 1;
@@ -172,10 +177,12 @@ int16_t transient_Finish(int16_t inAsk) {
     if (recovery_Guard(end) && !ended)
         return 0;
     trace_CloseStreams(kAnalysisTransient);
-    output_CloseMasterFile(kAnalysisTransient);
+    // Results that could not be written in full fail the run, as a failed master file does.
+    sFilesFailed = !output_CloseMasterFile(kAnalysisTransient);
     // The runs of a series export once, when the series ends.
-    if (gRunMode == RUNMODE_PLAIN)
-        output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits);
+    if (gRunMode == RUNMODE_PLAIN &&
+        !output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits))
+        sFilesFailed = true;
     // STANDIN: with .CREATEHISFILE the history file becomes a ".his" file here once it exists.
     gRunState.mAnalysisKind = 0;
     viewer_EndAnalysis(kAnalysisTransient, sTransientRunWindow, sContext);
@@ -200,7 +207,7 @@ int16_t transient_Run(int16_t inSuperpose) {
     do
         transient_Continue(gCircuit.mTransient.mEndTime);
     while (!transient_Finish(1));
-    return transient_ReachedEnd();
+    return transient_ReachedEnd() && !sFilesFailed;
 }
 
 int16_t KORVA_SimulationTransientInit() {

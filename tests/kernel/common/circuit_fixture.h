@@ -9,6 +9,7 @@
 
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/core/subckt.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "support/captured.h"
 
@@ -16,6 +17,8 @@ class CircuitTest : public LoadedCircuit {
 protected:
     void SetUp() override {
         LoadedCircuit::SetUp();
+        // As a load starts: no statement read yet to name in messages.
+        netlist_SetLastStatement("", 0);
         ASSERT_NE(subckt_CreateTopLevel(), nullptr);
     }
 

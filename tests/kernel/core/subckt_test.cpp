@@ -44,7 +44,7 @@ protected:
         auto [out, err] = captured([&] {
             EXPECT_EQ(netlist_ReadLine(file, &line, &capacity, 0, 0, -1, -1), NETLIST_LINE_READ);
             std::string header = line;
-            entry = subckt_ReadDefinitions(header.c_str(), file, mPath.c_str(), nullptr,
+            entry = subckt_ReadDefinitions(header.c_str(), file, nullptr, mPath.c_str(), nullptr,
                                            inSkipNameCheck, nullptr, 0);
             if (outNextLine != nullptr &&
                 netlist_ReadLine(file, &line, &capacity, 0, 0, -1, -1) == NETLIST_LINE_READ)
@@ -217,9 +217,9 @@ TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {
     ASSERT_EQ(netlist_ReadLine(file, &line, &capacity, 0, 0, -1, -1), NETLIST_LINE_READ);
     std::string header = line;
     captured([&] {
-        EXPECT_NE(
-            subckt_ReadDefinitions(header.c_str(), file, path.c_str(), nullptr, 1, nullptr, 0),
-            nullptr);
+        EXPECT_NE(subckt_ReadDefinitions(header.c_str(), file, nullptr, path.c_str(), nullptr, 1,
+                                         nullptr, 0),
+                  nullptr);
     });
     free(line);
     fclose(file);

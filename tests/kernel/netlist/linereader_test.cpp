@@ -138,6 +138,43 @@ TEST(JoinedReader, GrowsTheBufferForLongLines) {
     EXPECT_EQ(lines[0], longLine);
 }
 
+// Each statement is known by the file and line it starts on: comments, blank lines and CR LF
+// breaks counted, continuation lines joined to their first line, position markers obeyed
+// (also between a statement and its continuation) and never delivered.
+TEST(JoinedReader, KnowsWhereEachStatementStarts) {
+    struct Case {
+        std::string mText;
+        std::vector<std::string> mPlaces; // "file:line" of each statement
+    } cases[] = {
+        {"R1 A B 1\n* c\n\nR2 A\n+ B 2\nR3 A B 3\n", {"t:1", "t:4", "t:6"}},
+        {"R1 A B 1\r\n\r\nR2 A B 2\r\n", {"t:1", "t:3"}},
+        {"R1 A B 1\r\rR2 A B 2\n", {"t:1", "t:3"}},
+        {"R1 A B 1 $ note\nR2 A B 2\n", {"t:1", "t:2"}},
+        {"`line 7 \"x.inc\"\nR1 A B 1\n\nR2 A B 2\n`line 3 \"t\"\nR3 A B 3\n",
+         {"x.inc:7", "x.inc:9", "t:3"}},
+        {"R1 A\n`line 20 \"y\"\n+ B 1\nR2 A B 2\n", {"t:1", "y:21"}},
+        {"`linefeed A B 1\n", {"t:1"}},
+    };
+    for (const Case &c : cases) {
+        T_LineOrigin origin;
+        netlist_BeginOrigin(&origin, "t");
+        std::vector<std::string> places;
+        Lines lines = readAll(
+            c.mText,
+            [&](FILE *f, char **l, int32_t *n) {
+                int16_t read = netlist_ReadLine(f, l, n, 0, 0, -1, -1, &origin);
+                if (read == NETLIST_LINE_READ)
+                    places.push_back(std::string(origin.mFile) + ":" +
+                                     std::to_string(origin.mLine));
+                return read;
+            },
+            NETLIST_LINE_READ);
+        EXPECT_EQ(places, c.mPlaces) << c.mText;
+        for (const std::string &line : lines.mLines)
+            EXPECT_EQ(line.find("`LINE "), std::string::npos) << c.mText;
+    }
+}
+
 TEST(RawReader, ReturnsContinuationLinesOnTheirOwn) {
     Lines lines = readAll("r1 a b\n* c\n+ 1k $ c\n\n\tc1 a 0\n", raw(0, 0), NETLIST_RAW_READ);
     EXPECT_EQ(lines.mLast, NETLIST_RAW_END);

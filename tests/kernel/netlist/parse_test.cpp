@@ -234,9 +234,15 @@ TEST_F(NetlistEntries, SyntaxErrorsAreCounted) {
     EXPECT_EQ(gParseErrorCount, before + 1);
 }
 
-TEST(ScannerFailures, EndTheProcessWithTheirMessage) {
-    EXPECT_EXIT(scanner_FatalError("flex scanner jammed"), testing::ExitedWithCode(2),
-                "^flex scanner jammed\n$");
+// A failure inside a generated scanner is reported and ends the work that drove it, never the
+// process.
+TEST(ScannerFailures, FailTheWorkWithTheirMessage) {
+    auto [out, err] = captured([] {
+        EXPECT_EQ(scanner_Guard([](void *) { scanner_FatalError("flex scanner jammed"); }, nullptr),
+                  0);
+    });
+    EXPECT_EQ(err + out, "ERROR: unable to parse netlist entry (flex scanner jammed)\n");
+    EXPECT_EQ(scanner_Guard([](void *) {}, nullptr), 1);
 }
 
 } // namespace

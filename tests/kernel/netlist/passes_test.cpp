@@ -78,7 +78,10 @@ TEST_F(Passes, ForksSplitByLanguageSwitches) {
         split("* only SPICE\nR1 A B 1K\n.SUBCKT S A\n>>> VERILOG\n.ENDS\n.END\n", &done, &messages),
         "100");
     EXPECT_TRUE(done) << messages;
-    EXPECT_EQ(readFile(output(".spi")), "R1 A B 1K\n.SUBCKT S A\n>>> VERILOG\n.ENDS\n.END\n");
+    // Each line that does not follow the one before comes after a marker of its position.
+    std::string source = "\"" + mNetlist + "\"\n";
+    EXPECT_EQ(readFile(output(".spi")),
+              "`line 2 " + source + "R1 A B 1K\n.SUBCKT S A\n>>> VERILOG\n.ENDS\n.END\n");
     EXPECT_FALSE(pathExists(output(".v")));
     EXPECT_FALSE(pathExists(output(".vhd")));
 
@@ -88,7 +91,8 @@ TEST_F(Passes, ForksSplitByLanguageSwitches) {
                     &done, &messages),
               "111");
     EXPECT_TRUE(done) << messages;
-    EXPECT_EQ(readFile(output(".spi")), "R1 A B 1K\nC1 A 0 1P\n");
+    EXPECT_EQ(readFile(output(".spi")),
+              "`line 1 " + source + "R1 A B 1K\n`line 6 " + source + "C1 A 0 1P\n");
     EXPECT_EQ(readFile(output(".v")), "module m; // Kept as written\n\tassign x = y;  \n");
     EXPECT_EQ(readFile(output(".vhd")), "entity E is\nend;\n");
 }
@@ -117,7 +121,7 @@ TEST_F(Passes, ForksNotOlderThanTheNetlistAreKept) {
     struct utimbuf times = {later, later};
     ASSERT_EQ(utime(output(".spi").c_str(), &times), 0);
     EXPECT_EQ(split("R2 A B 1K\n>>> VHDL\nend;\n", &done, &messages), "100");
-    EXPECT_EQ(readFile(output(".spi")), "R1 A B 1K\n");
+    EXPECT_EQ(readFile(output(".spi")), "`line 1 \"" + mNetlist + "\"\nR1 A B 1K\n");
 }
 
 TEST_F(Passes, TheFirstPassReadsDefinitionsAndGlobalsAfterTheEnd) {

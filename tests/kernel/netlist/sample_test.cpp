@@ -31,8 +31,8 @@ std::vector<std::string> readNetlist(const std::string &inPath) {
     while (netlist_ReadLine(file, &line, &capacity, 0, 0, -1, -1) == NETLIST_LINE_READ) {
         std::string entry = line;
         bool accepted = strncmp(line, ".SUBCKT", 7) == 0
-                            ? subckt_ReadDefinitions(entry.c_str(), file, inPath.c_str(), nullptr,
-                                                     1, nullptr, 0) != nullptr
+                            ? subckt_ReadDefinitions(entry.c_str(), file, nullptr, inPath.c_str(),
+                                                     nullptr, 1, nullptr, 0) != nullptr
                             : netlist_ParseEntry(inPath.c_str(), nullptr, nullptr, entry.c_str());
         if (!accepted)
             refused.push_back(entry);
