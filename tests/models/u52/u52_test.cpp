@@ -7,6 +7,7 @@
 #include <string>
 
 #include "models/device_driver.h"
+#include "models/mos_fixture.h"
 
 namespace {
 
@@ -19,15 +20,9 @@ Params squareLawCard(double inVto) {
     return Params().named("VTO", inVto, "VTO").named("KP", 1e-4, "100U").named("TOX", 2e-8, "20N");
 }
 
-Params line() {
+// W 10u, L 1u, no junction areas.
+Params u52Line() {
     return Params().named("W", 1e-5, "10U").named("L", 1e-6, "1U");
-}
-
-std::vector<double> at(const std::vector<double> &inV) {
-    std::vector<double> vt(device::unknowns(), 0.0);
-    for (int i = 0; i < 4; i++)
-        vt[i + 1] = inV[i];
-    return vt;
 }
 
 class MosPlugin : public testing::Test {
@@ -36,7 +31,7 @@ protected:
                 const std::vector<double> &inV,
                 const TRANS_PARAM_BIM &inSettings = device::dcLoad()) {
         kernel_double::clearCells();
-        ioBench.load(inInstance, inSettings, at(inV));
+        ioBench.load(inInstance, inSettings, mos_test::at(inV));
         return ioBench.variable(inInstance, "IDS");
     }
 };
@@ -62,7 +57,7 @@ TEST_F(MosPlugin, U52SquareLawAndItsMirror) {
             device::Bench bench("M", "U52");
             ASSERT_TRUE(bench.bound());
             T_DeviceInstance *m =
-                bench.device(bench.model(squareLawCard(p * 0.7), p), line(), {1, 2, 3, 4});
+                bench.device(bench.model(squareLawCard(p * 0.7), p), u52Line(), {1, 2, 3, 4});
             ASSERT_NE(m, nullptr);
             std::vector<double> v = c.mV;
             for (double &x : v)
@@ -94,7 +89,7 @@ TEST_F(MosPlugin, U52ChargesBalance) {
         device::Bench bench("M", "U52");
         Params card = squareLawCard(0.7);
         card.named("GAMMA", 0.5, "0.5").named("PHI", 0.7, "0.7").named("CGSO", 1e-9, "1N");
-        T_DeviceInstance *m = bench.device(bench.model(card), line(), {1, 2, 3, 4});
+        T_DeviceInstance *m = bench.device(bench.model(card), u52Line(), {1, 2, 3, 4});
         ASSERT_NE(m, nullptr);
         load(bench, m, c.mV, device::transientLoad(1e-9));
         double sum = 0.0;
@@ -134,7 +129,7 @@ TEST_F(MosPlugin, SwitchConductanceWindow) {
                           .named("VTO", c.mPolarity * 1.0, "VTO")
                           .named("RON", 1e3, "1K")
                           .named("TRW", 0.5, "0.5");
-        T_DeviceInstance *m = bench.device(bench.model(card, c.mPolarity), line(), {1, 2, 3, 4});
+        T_DeviceInstance *m = bench.device(bench.model(card, c.mPolarity), u52Line(), {1, 2, 3, 4});
         ASSERT_NE(m, nullptr);
         EXPECT_NEAR(load(bench, m, c.mV), c.mG * (c.mV[0] - c.mV[2]), 1e-15);
         EXPECT_NEAR(bench.variable(m, "GDS"), c.mG, 1e-15);
@@ -152,7 +147,7 @@ TEST_F(MosPlugin, CardsWarn) {
     report.clear();
     device::Bench u("M", "U52");
     T_DeviceInstance *m =
-        u.device(u.model(Params().named("UO", 600.0, "600")), line(), {1, 2, 3, 4});
+        u.device(u.model(Params().named("UO", 600.0, "600")), u52Line(), {1, 2, 3, 4});
     ASSERT_NE(m, nullptr);
     EXPECT_NEAR(u.variable(m, "BETA"), 600.0 * 3.45314379969e-11 / 1e-7 * 10.0, 1e-9);
     EXPECT_EQ(report.text().find("UO"), std::string::npos) << report.text();
@@ -205,9 +200,9 @@ TEST_F(MosPlugin, RelaxSquareLawAndQuery) {
         ASSERT_TRUE(bench.bound());
         Params card = squareLawCard(0.7);
         card.named("CJ", 1e-4, "1E-4").named("CGBO", 2e-10, "0.2N").named("VDD", 5.0, "5");
-        T_DeviceInstance *m =
-            bench.device(bench.model(card),
-                         line().named("AD", 2e-11, "20P").named("AS", 1e-11, "10P"), {1, 2, 3, 4});
+        T_DeviceInstance *m = bench.device(
+            bench.model(card), u52Line().named("AD", 2e-11, "20P").named("AS", 1e-11, "10P"),
+            {1, 2, 3, 4});
         ASSERT_NE(m, nullptr);
         EXPECT_NEAR(load(bench, m, c.mV), c.mIds, 1e-15);
         for (int column = 1; column <= 4; column++)
@@ -271,9 +266,9 @@ TEST_F(MosPlugin, ListingsAndDumps) {
             card = Params().named("VTO", 0.7, "0.7");
         card.named("CGSO", 1e-9, "1N");
         T_DeviceModel *model = bench.model(card, 1, "MN");
-        T_DeviceInstance *m = bench.device(model, line(), {1, 2, 3, 4}, 1.0, "M1");
+        T_DeviceInstance *m = bench.device(model, u52Line(), {1, 2, 3, 4}, 1.0, "M1");
         ASSERT_NE(m, nullptr);
-        std::vector<double> vt = at({2.0, 3.0, 0.0, 0.0});
+        std::vector<double> vt = mos_test::at({2.0, 3.0, 0.0, 0.0});
         kernel_double::clearCells();
         bench.load(m, device::dcLoad(), vt);
         report.clear();
