@@ -60,9 +60,10 @@ TEST_F(Archive, HoldsEveryFileTheLoadReadsUnderRelativeNames) {
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     std::string archive = mDirectory + "/amp/amp.zip";
     std::string list = names(archive);
-    std::string bare = absolute.substr(1);
-    for (const std::string &entry : {std::string("amp.cir"), std::string("lib/archive_models.lib"),
-                                     std::string("__/shared/p.inc"), bare, std::string("amp.rpt")})
+    // Included files keep their place relative to the circuit's folder, however named.
+    for (const std::string &entry :
+         {std::string("amp.cir"), std::string("lib/archive_models.lib"),
+          std::string("__/shared/p.inc"), std::string("__/other/a.inc"), std::string("amp.rpt")})
         EXPECT_NE(list.find("\n" + entry + "\n"), std::string::npos) << entry << "\n" << list;
     for (const char *comment :
          {"Netlist file", "Library file", "Include file", "Circuit load report"})

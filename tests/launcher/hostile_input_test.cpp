@@ -60,7 +60,7 @@ TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
         {"* t\nV1 IN 0 5\n* comment\n\nR1 IN\n+ OUT 1K 2 3 =\n.END\n", "", 5},
         {"* t\nV1 IN 0 5\n.SUBCKT S A B\n* c\n\nR1 A\n+ B 1K =\n.ENDS\nX1 IN 0 S\n.END\n", "", 6},
         {"* t\nV1 IN 0 5\n\nX1\n.END\n", "", 4},
-        {"* t\n`include \"s.inc\"\nV1 IN 0 5\nR2 IN 0 1K =\n.END\n", "s.inc", 3},
+        {"* t\n`include \"s.inc\"\nV1 IN 0 5\nR2 IN 0 1K =\n.END\n", mDirectory + "/s.inc", 3},
         {"* t\n`include \"ok.inc\"\n* after\nR2 IN 0 1K =\n.END\n", "", 4},
         {"* t\n.INC \"s.inc\"\nV1 IN 0 5\n.END\n", mDirectory + "/s.inc", 3},
         {"* t\n.LIB \"s.lib\"\nV1 IN 0 5\n.END\n", mDirectory + "/s.lib", 5},

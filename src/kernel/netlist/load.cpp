@@ -47,8 +47,10 @@
 #include "platform/paths.h"
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 int32_t gLoadCounter = 0;
 
@@ -296,6 +298,27 @@ T_Start prepareSources(T_LoadFiles &ioFiles) {
     return START_DONE;
 }
 
+// Every file the preprocessor included, as the dependency file records them under their
+// includers (also when the preprocessed text was up to date and nothing was read again); each
+// keeps its place relative to the circuit's folder, ".." steps made safe by the archive.
+void archiveIncludedFiles(const std::string &inIncluder, const std::string &inCircuitFolder,
+                          std::set<std::string> &ioSeen) {
+    std::vector<char> keys(64 * 1024);
+    int32_t length =
+        KORVA_GetPrivateProfileString(inIncluder.c_str(), nullptr, "", keys.data(),
+                                      static_cast<int32_t>(keys.size()), gSession.mDependency);
+    for (int32_t at = 0; at < length && keys[at] != '\0';) {
+        std::string included = keys.data() + at;
+        at += static_cast<int32_t>(included.size()) + 1;
+        if (!ioSeen.insert(included).second)
+            continue;
+        std::string entry = archive_PathFrom(inCircuitFolder, included);
+        archive_AddFile(gCircuit.mOptions.mArchive, included.c_str(), "Include file", nullptr,
+                        entry.c_str());
+        archiveIncludedFiles(included, inCircuitFolder, ioSeen);
+    }
+}
+
 // Steps 11 to 21: the passes before the second one, with device creation and elaboration.
 bool readCircuit(T_LoadFiles &ioFiles) {
     if (!runPass(ioFiles, netlist_FirstPass))
@@ -306,6 +329,8 @@ bool readCircuit(T_LoadFiles &ioFiles) {
                         nullptr);
         if (ioFiles.mHasPattern)
             archive_AddFile(gCircuit.mOptions.mArchive, gSession.mPattern, "Pattern file", nullptr);
+        std::set<std::string> seen = {ioFiles.mNetlist};
+        archiveIncludedFiles(ioFiles.mNetlist, platform_ParentDir(ioFiles.mNetlist), seen);
     }
     if (!runPass(ioFiles, netlist_ReadModelDirectives))
         return false;
