@@ -10,7 +10,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/text.h"
 #include "kernel/shell/session.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/solver/solver.h"
 #include "korva/analyses.h"
 #include "korva/circuit.h"
 #include "korva/files.h"
@@ -491,17 +491,17 @@ int16_t KORVA_GetValueListSweepAt(int32_t inIndex, char *outName, double *outVal
 
 int16_t KORVA_GetOPSaturationVoltage(int16_t *outSaturation, double *outMinExtremeValue,
                                      double *outMaxExtremeValue) {
-    if (!gSession.mLoaded || gRunState.mSolution == nullptr || outSaturation == nullptr ||
+    if (!gSession.mLoaded || gSolver.vtdc == nullptr || outSaturation == nullptr ||
         outMinExtremeValue == nullptr || outMaxExtremeValue == nullptr)
         return 1;
     const T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
-    int32_t last = gCircuit.mNodeCount < gRunState.mUnknownCount ? gCircuit.mNodeCount
-                                                                 : gRunState.mUnknownCount - 1;
+    int32_t last = gCircuit.mNodeCount < gSolver.mUnknownCount ? gCircuit.mNodeCount
+                                                               : gSolver.mUnknownCount - 1;
     *outSaturation = 0;
     double lowest = DBL_MAX;
     double highest = -DBL_MAX;
     for (int32_t node = 1; node <= last; node++) {
-        double voltage = runstate_ReadUnknown(gRunState.mSolution, node);
+        double voltage = gSolver.vtdc[node];
         if (!(voltage < op.mVmax) || !(voltage > op.mVmin))
             *outSaturation = 1;
         lowest = fmin(lowest, voltage);
