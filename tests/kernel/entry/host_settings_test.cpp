@@ -106,6 +106,23 @@ TEST(HostSettings, SettersRefuseWhatTheAnalysesCannotUseAndKeepTheValue) {
         {"rc", "linear sweep",
          [] { return KORVA_DefineLinOrLogSweepParameters("RVAL", 1, 1.0, 10.0, 1.0); }, 0,
          hostsettings_SweepKind, 0},
+        {"rc", "logarithmic sweep",
+         [] { return KORVA_DefineLinOrLogSweepParameters("RVAL", 0, 1.0, 1000.0, 10.0); }, 0,
+         hostsettings_SweepKind, 1},
+        {"rc", "zero step",
+         [] { return KORVA_DefineLinOrLogSweepParameters("RVAL", 1, 1.0, 2.0, 0.0); }, 1,
+         hostsettings_SweepKind, 1},
+        {"rc", "toggle test off", [] { return KORVA_GetTransientToggleTestTimeWindow(nullptr); }, 1,
+         nullptr, 0},
+        {"rc", "start above stop",
+         [] { return (KORVA_SetAcFstart(2e6), KORVA_CheckAcParameters()); }, 4, nullptr, 0},
+        {"rc", "negative start", [] { return KORVA_SetAcFstart(-1.0); }, 1,
+         [] {
+             double start = -7.0;
+             KORVA_GetAcFstart(&start);
+             return start;
+         },
+         2e6},
         {"relax", "gear under relaxation", [] { return KORVA_SetIntegrationMethod(2); }, 0,
          hostsettings_Method, 2},
         {"relax", "trapezoidal under relaxation", [] { return KORVA_SetIntegrationMethod(1); }, 5,
