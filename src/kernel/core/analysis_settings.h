@@ -74,6 +74,7 @@ struct T_Options {
     double mVstart;
     double mTimeScale; // logic time unit in seconds
     double mFilt;
+    double mLrisedual;
     double mDv;
     int16_t mDvGiven;
     double mBypass;
