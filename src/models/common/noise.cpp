@@ -1,5 +1,6 @@
 #include "models/common/noise.h"
 
+#include "korva/analyses.h"
 #include "korva/devices.h"
 
 double noise_Transfer(const TRANS_PARAM_BIM *inBim, int32_t inNodeA, int32_t inNodeB) {
@@ -11,4 +12,9 @@ double noise_Transfer(const TRANS_PARAM_BIM *inBim, int32_t inNodeA, int32_t inN
 double noise_InputReferred(double inOutputNoise) {
     double gain = KORVA_NoiseGetInOutGain();
     return gain != 0.0 ? inOutputNoise / gain : 0.0;
+}
+
+bool noise_TransientRequested() {
+    int16_t requested = 0;
+    return KORVA_GetTransientNoiseSpecified(&requested) == 0 && requested != 0;
 }

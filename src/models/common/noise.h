@@ -12,3 +12,6 @@ double noise_Transfer(const TRANS_PARAM_BIM *inBim, int32_t inNodeA, int32_t inN
 // An output noise referred to the input through the analysis's gain; 0 outside a noise
 // analysis, where there is no gain to divide by.
 double noise_InputReferred(double inOutputNoise);
+
+// Whether the transient run asks for noise; none without a circuit.
+bool noise_TransientRequested();

@@ -9,6 +9,7 @@
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "korva/params.h"
+#include "models/common/noise.h"
 #include "models/common/skeleton.h"
 #include "models/noise/spectrum_file.h"
 
@@ -203,12 +204,6 @@ double density(const T_DeviceInstance *inInstance, const T_NoiseSettings &inSett
     return (modelDensity(inSettings, inFrequency) + file) * roll * roll;
 }
 
-// Whether the transient run asks for noise; no circuit asks for none.
-bool noisesource_Requested() {
-    int16_t requested = 0;
-    return KORVA_GetTransientNoiseSpecified(&requested) == 0 && requested != 0;
-}
-
 } // namespace
 
 T_DeviceModel *noisesource_LoadModel(const T_NoiseSourceKind &inKind, const char *inName,
@@ -275,7 +270,7 @@ void noisesource_ComputeNoise(const T_DeviceInstance *inInstance, T_NoiseState &
 
 double noisesource_Term(T_NoiseState &ioNoise, const TRANS_PARAM_BIM *inBim) {
     ioNoise.mTerm = 0.0;
-    if (inBim->mTimeDomain == 1 && ioNoise.mSettings.mGain > 0.0 && noisesource_Requested())
+    if (inBim->mTimeDomain == 1 && ioNoise.mSettings.mGain > 0.0 && noise_TransientRequested())
         ioNoise.mTerm = ioNoise.mSettings.mGain * KORVA_GetSpectrumNoise(ioNoise.mGenerator);
     return ioNoise.mTerm;
 }
@@ -283,7 +278,7 @@ double noisesource_Term(T_NoiseState &ioNoise, const TRANS_PARAM_BIM *inBim) {
 void noisesource_BuildSequence(const T_NoiseSourceKind &inKind, const T_DeviceInstance *inInstance,
                                T_NoiseState &ioNoise, int32_t inZero) {
     const T_NoiseSettings &settings = ioNoise.mSettings;
-    if (inZero != 0 || !(settings.mGain > 0.0) || !noisesource_Requested())
+    if (inZero != 0 || !(settings.mGain > 0.0) || !noise_TransientRequested())
         return;
     double *spectrum = nullptr;
     double step = 0.0;

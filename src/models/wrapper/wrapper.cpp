@@ -1,5 +1,7 @@
 #include "models/wrapper/wrapper.h"
 
+#include "models/common/noise.h"
+
 #include <strings.h>
 
 #include <cmath>
@@ -280,7 +282,7 @@ double wrapper_Draw(const T_NoiseWrapperInstance *inWrapper, double inSigma, dou
 }
 
 bool wrapper_NoiseAsked(double inGain) {
-    return inGain > 0.0 && KORVA_GetTransientNoiseSpecified() == 1;
+    return inGain > 0.0 && noise_TransientRequested();
 }
 
 bool wrapper_NoiseActive(const T_NoiseWrapperInstance *, double inGain,
