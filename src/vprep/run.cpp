@@ -629,14 +629,12 @@ int16_t VPREP_PreProcess(const char *inDependencyFile, const char *inInput, cons
 int16_t VPREP_PutEnv(const char *inAssignment) {
     if (inAssignment == nullptr)
         return 0;
-    char *copy = strdup(inAssignment);
-    if (copy == nullptr)
+    // setenv keeps its own copies: a putenv string replaced later could never be freed.
+    const char *equals = strchr(inAssignment, '=');
+    if (equals == nullptr || equals == inAssignment)
         return 0;
-    if (putenv(copy) != 0) {
-        free(copy);
-        return 0;
-    }
-    return 1;
+    std::string name(inAssignment, static_cast<size_t>(equals - inAssignment));
+    return setenv(name.c_str(), equals + 1, 1) == 0 ? 1 : 0;
 }
 
 double VPREP_GetVersion() {
