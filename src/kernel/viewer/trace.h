@@ -24,6 +24,16 @@ enum T_TraceSource : int32_t {
     TRACE_VHDL_STRING = 7   // int32 text length, then the text
 };
 
+// Display functions of a trace read from complex (small-signal) data.
+enum T_TraceFunction : int16_t {
+    TRACE_MAGNITUDE = 0,
+    TRACE_DECIBELS = 1,
+    TRACE_REAL_PART = 2,
+    TRACE_IMAGINARY_PART = 3,
+    TRACE_PHASE = 4,
+    TRACE_GROUP_DELAY = 5
+};
+
 // Trace flags.
 constexpr int32_t TRACE_HIDDEN_FROM_DUMPS = 0x1;
 constexpr int32_t TRACE_WITH_REFERENCE = 0x2; // the stream begins with reference samples
@@ -58,6 +68,13 @@ struct ViewerTrace {
     int16_t mRadix; // T_TraceRadix of a bus trace
     double mMean;   // statistics traces
     double mDeviation;
+    int16_t mFunction; // T_TraceFunction of a small-signal trace
+    // Phase and group delay: the previous point's parts, phase and x, and the turn counter.
+    double mPreviousReal;
+    double mPreviousImaginary;
+    double mPreviousPhase;
+    double mPreviousX;
+    int32_t mTurns;
 };
 
 // STANDIN: the viewer's graph records arrive with the viewer; the result writers only count,
