@@ -30,6 +30,8 @@ struct T_Extraction {
     int32_t mCount;
     int16_t mCompute;
     bool mOwnMaster; // the kind's own master file: node voltages may take a difference column
+    T_KernelStream *mTarget; // one trace's samples go here instead of its stream, its column
+                             // required
     std::vector<int32_t> mColumns;
     std::vector<int32_t> mDifferences;
     std::vector<char> mComputes;
@@ -120,6 +122,10 @@ int16_t extractOnHeader(int32_t inCount, const char *const *inNames, int32_t inP
         // A formula computes its own value: its column holds it in the real part.
         if (item != nullptr && item->mKind == OUTPUT_FORMULA)
             trace->mFunction = TRACE_REAL_PART;
+        if (extraction.mTarget != nullptr && extraction.mColumns[t] < 0) {
+            snprintf(outError, inErrorSize, "signal '%s' not found", name);
+            return 0;
+        }
         extraction.mComputes[t] = extraction.mCompute != 0 || !extractNamesFunction(trace);
     }
     extraction.mPointCount = inPointCount;
@@ -202,7 +208,8 @@ int16_t extractOnPoint(int32_t, int32_t inIndex, double inX, const double *inVal
             value = extractComplexValue(trace, extraction.mComputes[t] != 0, inX, real, imaginary);
         }
         const double sample[2] = {inX, value};
-        stream_Write(sample, sizeof(double), 2, &trace->mStream);
+        stream_Write(sample, sizeof(double), 2,
+                     extraction.mTarget != nullptr ? extraction.mTarget : &trace->mStream);
     }
     extractShowProgress(extraction, inIndex);
     return 1;
@@ -248,7 +255,8 @@ int16_t trace_ExtractFromMaster(ViewerTrace **ioTraces, int32_t inCount, const c
                                 int16_t inCompute) {
     if (inCount <= 0)
         return 1;
-    T_Extraction extraction = {ioTraces, inCount, inCompute, inPath == nullptr, {}, {}, {}, 0, -1};
+    T_Extraction extraction = {ioTraces, inCount, inCompute, inPath == nullptr, nullptr, {}, {},
+                               {},       0,       -1};
     std::string path = inPath != nullptr ? inPath : "";
     int32_t pausedKind = 0;
     if (inPath == nullptr) {
@@ -278,4 +286,12 @@ int16_t trace_ExtractFromMaster(ViewerTrace **ioTraces, int32_t inCount, const c
         for (int32_t t = 0; t < inCount; t++)
             stream_Close(&ioTraces[t]->mStream);
     return read ? 1 : 0;
+}
+
+int16_t trace_ExtractColumnInto(ViewerTrace *ioTrace, T_KernelStream *ioTarget,
+                                const char *inPath) {
+    T_Extraction extraction = {&ioTrace, 1, 1, false, ioTarget, {}, {}, {}, 0, -1};
+    ioTrace->mPreviousX = NAN;
+    char error[WAVES_ERROR_SIZE] = "";
+    return extractRead(inPath, 0, extraction, error, sizeof error);
 }

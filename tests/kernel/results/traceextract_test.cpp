@@ -10,7 +10,10 @@
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
+#include "kernel/results/reference.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/tracestream.h"
+#include "kernel/shell/session.h"
 #include "kernel/viewer/trace.h"
 #include "support/scratch.h"
 #include "waves/waves.h"
@@ -206,6 +209,92 @@ TEST_F(OwnMasterExtraction, NodePairsTakeTheirDifferenceColumnFromTheRunningFile
     EXPECT_EQ(real[0], std::make_pair(10.0, row[0] - row[1]));
     ASSERT_EQ(imaginary.size(), 1u);
     EXPECT_EQ(imaginary[0].second, row[2] - row[3]);
+}
+
+// A loaded circuit with its transient master file and a trace of V(OUT) in the transient list.
+class ReferenceTraces : public LoadedCircuit {
+protected:
+    static constexpr int32_t kTran = 5;
+
+    void SetUp() override {
+        LoadedCircuit::SetUp();
+        mNetlist = tempPath(".cir");
+        writeFile(mNetlist, "* rc\nR1 IN OUT 1k\n.END\n");
+        gSession.mLoaded = 1;
+        snprintf(gSession.mNetlist, sizeof gSession.mNetlist, "%s", mNetlist.c_str());
+        snprintf(gSession.mPattern, sizeof gSession.mPattern, "%s", mNetlist.c_str());
+        mItem.mKind = OUTPUT_NAMED;
+        mItem.mText = mText;
+        mTrace = newTrace("V(OUT)", TRACE_MAGNITUDE);
+        mTrace.mItem = &mItem;
+        gTraceLists[kTran] = &mTrace;
+    }
+
+    void TearDown() override {
+        stream_Destroy(&mTrace.mStream);
+        gTraceLists[kTran] = nullptr;
+        gSession.mLoaded = 0;
+        gSession.mNetlist[0] = '\0';
+        gSession.mPattern[0] = '\0';
+        LoadedCircuit::TearDown();
+    }
+
+    // A run: the master file holds these rows and the trace is filled from it.
+    void run(const std::vector<std::vector<double>> &inRows) {
+        std::string master = mNetlist.substr(0, mNetlist.size() - 4) + ".tmf";
+        ASSERT_EQ(master_OpenFile(kTran, master.c_str(), 0, {{1, "V(OUT)"}}), 1);
+        for (const auto &row : inRows)
+            master_AppendRow(kTran, row[0], row.data() + 1, 1);
+        ASSERT_EQ(output_CloseMasterFile(kTran), 1);
+        trace_OpenStreams(kTran, 0);
+        // A trace with reference already holds it; the run's samples follow as the analysis
+        // would write them.
+        ASSERT_EQ(trace_ExtractColumnInto(&mTrace, &mTrace.mStream, master.c_str()), 1);
+        stream_Close(&mTrace.mStream);
+    }
+
+    std::vector<double> values() {
+        std::vector<double> v;
+        EXPECT_EQ(stream_Open(&mTrace.mStream, "rb", 1), 1);
+        double sample[2];
+        while (stream_Read(sample, sizeof(double), 2, &mTrace.mStream) == 2)
+            v.push_back(sample[1]);
+        stream_Close(&mTrace.mStream);
+        return v;
+    }
+
+    std::string mNetlist;
+    char mText[8] = "V(OUT)";
+    T_OutputItem mItem{};
+    ViewerTrace mTrace{};
+};
+
+TEST_F(ReferenceTraces, ASavedReferencePrecedesLaterRunsOnceAndRestoringDropsIt) {
+    gOutputTable.mFlags |= OUTPUT_STREAMS_IN_MEMORY;
+    run({{0, 1}, {1, 2}});
+    EXPECT_EQ(trace_LoadReference(kTran, -1, nullptr, 0), 0) << "no reference file yet";
+    EXPECT_EQ(values(), (std::vector<double>{1, 2}));
+    ASSERT_EQ(trace_SaveReference(kTran, "first run\nsecond line"), 1);
+    std::string pattern = readFile(mNetlist);
+    EXPECT_NE(pattern.find(".Ref_Trace_Comments first run\n"), std::string::npos) << pattern;
+    EXPECT_EQ(pattern.find("second line"), std::string::npos) << pattern;
+    run({{0, 5}, {1, 6}});
+    ASSERT_EQ(trace_LoadReference(kTran, -1, nullptr, 0), 1);
+    ASSERT_EQ(trace_LoadReference(kTran, -1, nullptr, 0), 1);
+    EXPECT_EQ(values(), (std::vector<double>{1, 2, 5, 6}));
+    EXPECT_NE(mTrace.mFlags & TRACE_WITH_REFERENCE, 0);
+    run({{0, 7}, {1, 8}});
+    EXPECT_EQ(values(), (std::vector<double>{1, 2, 7, 8}));
+    ASSERT_EQ(trace_RestoreFromMaster(kTran, -1, nullptr), 1);
+    EXPECT_EQ(values(), (std::vector<double>{7, 8}));
+    EXPECT_EQ(mTrace.mFlags & TRACE_WITH_REFERENCE, 0);
+}
+
+TEST_F(ReferenceTraces, KindsWithoutMasterFileAndCancelledCommentsSaveNothing) {
+    run({{0, 1}});
+    EXPECT_EQ(trace_SaveReference(1, "op"), 0);
+    EXPECT_EQ(trace_SaveReference(kTran, nullptr), 0);
+    EXPECT_FALSE(pathExists(mNetlist.substr(0, mNetlist.size() - 4) + ".ref.tmf"));
 }
 
 } // namespace
