@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/trace.h"
 #include "korva/messages.h"
 #include "waves/waves.h"
@@ -249,6 +251,24 @@ int16_t extractRead(const char *inPath, int32_t inPausedKind, T_Extraction &ioEx
     return read;
 }
 
+// A CSDF file converted by the import ends in ".csdf.amf" and holds display values already.
+int16_t extractComputeFlag(const char *inPath) {
+    static const char kConverted[] = ".csdf.amf";
+    size_t length = inPath != nullptr ? strlen(inPath) : 0;
+    return length >= sizeof kConverted - 1 &&
+                   strcasecmp(inPath + length - (sizeof kConverted - 1), kConverted) == 0
+               ? 0
+               : 1;
+}
+
+int16_t extractOpenStream(ViewerTrace *ioTrace) {
+    int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
+    if (stream_Open(&ioTrace->mStream, "wb+", inMemory))
+        return 1;
+    viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
+    return 0;
+}
+
 } // namespace
 
 int16_t trace_ExtractFromMaster(ViewerTrace **ioTraces, int32_t inCount, const char *inPath,
@@ -294,4 +314,55 @@ int16_t trace_ExtractColumnInto(ViewerTrace *ioTrace, T_KernelStream *ioTarget,
     ioTrace->mPreviousX = NAN;
     char error[WAVES_ERROR_SIZE] = "";
     return extractRead(inPath, 0, extraction, error, sizeof error);
+}
+
+int16_t trace_AddFromFile(int32_t inKind, const char *inName, int16_t *ioGraph, int16_t inRead,
+                          const char *inPath) {
+    int32_t kind = inPath != nullptr ? kTraceGenericKind : inKind;
+    bool newGraph = *ioGraph < 0;
+    if (newGraph)
+        *ioGraph = viewer_NewGraph(kind, 1);
+    ViewerTrace *trace =
+        *ioGraph >= 0 ? trace_Create(kind, *ioGraph, 0, inName, nullptr, nullptr) : nullptr;
+    bool filled = trace != nullptr && extractOpenStream(trace);
+    if (filled && inRead) {
+        ViewerTrace *one[] = {trace};
+        filled = trace_ExtractFromMaster(one, 1, inPath, extractComputeFlag(inPath)) != 0;
+    }
+    if (filled && viewer_AppendTrace(kind, trace))
+        return 1;
+    if (trace != nullptr)
+        viewer_FreeTrace(trace);
+    if (newGraph && *ioGraph >= 0)
+        viewer_DeleteGraph(kind, *ioGraph);
+    return 0;
+}
+
+int16_t trace_ExtractAfterAnalysis(int32_t inKind, const char *inPath) {
+    if (inKind < 0 || inKind >= kTraceResultKinds)
+        return 0;
+    std::vector<ViewerTrace *> analog;
+    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
+        stream_Destroy(&trace->mStream);
+        stream_Init(&trace->mStream);
+        if (!extractOpenStream(trace))
+            return 0;
+        // STANDIN: logic, bus and VHDL traces and analog traces of VHDL signals are read from
+        // the logic history and the digital value dump, whose readers are not built yet; their
+        // streams stay empty here.
+        if (trace->mSourceKind == TRACE_ANALOG &&
+            (trace->mItem == nullptr || trace->mItem->mKind != OUTPUT_VHDL_SIGNAL))
+            analog.push_back(trace);
+    }
+    int16_t compute = inKind == kAnalysisAc ? extractComputeFlag(inPath) : 1;
+    if (!analog.empty() &&
+        !trace_ExtractFromMaster(analog.data(), static_cast<int32_t>(analog.size()), inPath,
+                                 compute)) {
+        if (inPath != nullptr)
+            KORVA_SetMessageInPromptBar("Unable to extract signals from master file '%s'.", inPath);
+        else
+            KORVA_SetMessageInPromptBar("Unable to extract signals from master waveform file.");
+        return 0;
+    }
+    return 1;
 }

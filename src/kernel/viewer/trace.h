@@ -11,6 +11,7 @@ struct T_OutputItem;
 
 constexpr int32_t TRACE_FORMULA = 4;
 constexpr int32_t kTraceResultKinds = 11;
+constexpr int32_t kTraceGenericKind = 10; // the generic window: signals of outside files
 
 // Sources of a trace's samples; each gives the form of the value that follows x in its stream.
 enum T_TraceSource : int32_t {

@@ -212,7 +212,7 @@ TEST_F(OwnMasterExtraction, NodePairsTakeTheirDifferenceColumnFromTheRunningFile
 }
 
 // A loaded circuit with its transient master file and a trace of V(OUT) in the transient list.
-class ReferenceTraces : public LoadedCircuit {
+class CircuitTraces : public LoadedCircuit {
 protected:
     static constexpr int32_t kTran = 5;
 
@@ -269,7 +269,7 @@ protected:
     ViewerTrace mTrace{};
 };
 
-TEST_F(ReferenceTraces, ASavedReferencePrecedesLaterRunsOnceAndRestoringDropsIt) {
+TEST_F(CircuitTraces, ASavedReferencePrecedesLaterRunsOnceAndRestoringDropsIt) {
     gOutputTable.mFlags |= OUTPUT_STREAMS_IN_MEMORY;
     run({{0, 1}, {1, 2}});
     EXPECT_EQ(trace_LoadReference(kTran, -1, nullptr, 0), 0) << "no reference file yet";
@@ -290,11 +290,39 @@ TEST_F(ReferenceTraces, ASavedReferencePrecedesLaterRunsOnceAndRestoringDropsIt)
     EXPECT_EQ(mTrace.mFlags & TRACE_WITH_REFERENCE, 0);
 }
 
-TEST_F(ReferenceTraces, KindsWithoutMasterFileAndCancelledCommentsSaveNothing) {
+TEST_F(CircuitTraces, KindsWithoutMasterFileAndCancelledCommentsSaveNothing) {
     run({{0, 1}});
     EXPECT_EQ(trace_SaveReference(1, "op"), 0);
     EXPECT_EQ(trace_SaveReference(kTran, nullptr), 0);
     EXPECT_FALSE(pathExists(mNetlist.substr(0, mNetlist.size() - 4) + ".ref.tmf"));
+}
+
+TEST_F(CircuitTraces, AfterAnAnalysisAnalogTracesAreReadAgainFromTheMasterFile) {
+    run({{0, 3}, {1, 4}});
+    ASSERT_EQ(trace_ExtractAfterAnalysis(kTran, nullptr), 1);
+    EXPECT_EQ(values(), (std::vector<double>{3, 4}));
+    EXPECT_EQ(trace_ExtractAfterAnalysis(kTran, tempPath("_missing.tmf").c_str()), 0);
+}
+
+TEST_F(CircuitTraces, TracesAddedFromAFileGoToTheGenericWindowOrAreFreedWithTheirGraph) {
+    constexpr int32_t kGeneric = 10;
+    std::string path = tempPath(".icd");
+    writeFile(path, "ICD_block\n1\nV(OUT)\n 0 1.5 \n 1 2.5 \n");
+    int16_t graph = -1;
+    ASSERT_EQ(trace_AddFromFile(kTran, "V(OUT)", &graph, 1, path.c_str()), 1);
+    ViewerTrace *added = gTraceLists[kGeneric];
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(viewer_GetGraphCount(kGeneric), 1);
+    ASSERT_EQ(stream_Open(&added->mStream, "rb", 1), 1);
+    double samples[4] = {};
+    EXPECT_EQ(stream_Read(samples, sizeof(double), 4, &added->mStream), 4u);
+    EXPECT_EQ(samples[3], 2.5);
+    graph = -1;
+    EXPECT_EQ(trace_AddFromFile(kTran, "V(OUT)", &graph, 1, tempPath("_missing.icd").c_str()), 0);
+    EXPECT_EQ(viewer_GetGraphCount(kGeneric), 1);
+    EXPECT_EQ(added->mNext, nullptr);
+    gTraceLists[kGeneric] = nullptr;
+    viewer_FreeTrace(added);
 }
 
 } // namespace
