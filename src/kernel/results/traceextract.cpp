@@ -16,6 +16,7 @@
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
+#include "kernel/shell/runmode.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/trace.h"
@@ -177,8 +178,10 @@ double extractComplexValue(ViewerTrace *ioTrace, bool inCompute, double inX, dou
     }
 }
 
+// The progress belongs to the prompt bar of an interactive session: a batch run's output would
+// only fill with percentages.
 void extractShowProgress(T_Extraction &ioExtraction, int32_t inIndex) {
-    if (ioExtraction.mPointCount <= 0 || gRunState.mRunCount > 1)
+    if (gBatchMode || ioExtraction.mPointCount <= 0 || gRunState.mRunCount > 1)
         return;
     int32_t percent = static_cast<int32_t>(100LL * (inIndex + 1) / ioExtraction.mPointCount);
     if (percent == ioExtraction.mPercent)
