@@ -156,14 +156,10 @@ int16_t writeDecibels(T_Export *ioTarget, int32_t inCount, double inX, const dou
     for (int32_t i = 0; i < inCount; i++) {
         double re = inReal[i];
         double im = inImaginary != nullptr ? inImaginary[i] : 0.0;
-        if (!ioTarget->mFirstPoint && ioTarget->mPreviousReal[i] < 0.0 && re < 0.0) {
-            if (ioTarget->mPreviousImaginary[i] >= 0.0 && im < 0.0)
-                ioTarget->mTurns[i]++;
-            else if (ioTarget->mPreviousImaginary[i] < 0.0 && im >= 0.0)
-                ioTarget->mTurns[i]--;
-        }
         ioTarget->mRow[2 * i] = 10.0 * log10(std::max(re * re + im * im, 1e-30));
-        ioTarget->mRow[2 * i + 1] = output_PhaseDegrees(re, im) + 360.0 * ioTarget->mTurns[i];
+        ioTarget->mRow[2 * i + 1] = output_UnwrappedPhase(
+            re, im, ioTarget->mPreviousReal[i], ioTarget->mPreviousImaginary[i],
+            ioTarget->mFirstPoint, &ioTarget->mTurns[i]);
         ioTarget->mPreviousReal[i] = re;
         ioTarget->mPreviousImaginary[i] = im;
     }
@@ -339,6 +335,18 @@ double output_PhaseDegrees(double inReal, double inImaginary) {
     if (inReal < 0.0)
         phase += inImaginary >= 0.0 ? 180.0 : -180.0;
     return phase;
+}
+
+double output_UnwrappedPhase(double inReal, double inImaginary, double inPreviousReal,
+                             double inPreviousImaginary, bool inFirst, int32_t *ioTurns) {
+    // Crossing the negative real axis turns the phase on past 180 degrees.
+    if (!inFirst && inPreviousReal < 0.0 && inReal < 0.0) {
+        if (inPreviousImaginary >= 0.0 && inImaginary < 0.0)
+            (*ioTurns)++;
+        else if (inPreviousImaginary < 0.0 && inImaginary >= 0.0)
+            (*ioTurns)--;
+    }
+    return output_PhaseDegrees(inReal, inImaginary) + 360.0 * *ioTurns;
 }
 
 void output_ResetExportSettings() {

@@ -43,3 +43,9 @@ int16_t output_ExportAfterAnalysis(int32_t inKind, int32_t inDigits);
 
 // The phase of a complex value in degrees, in (-180, 180]; 0 for a value within 1e-15 of 0.
 double output_PhaseDegrees(double inReal, double inImaginary);
+
+// The phase in degrees continued across the negative real axis from the previous value: the
+// turn counter moves when both real parts are negative and the imaginary part changes sign.
+// The first point of a run starts from the counter as given.
+double output_UnwrappedPhase(double inReal, double inImaginary, double inPreviousReal,
+                             double inPreviousImaginary, bool inFirst, int32_t *ioTurns);

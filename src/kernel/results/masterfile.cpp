@@ -172,6 +172,13 @@ int16_t output_CloseMasterFile(int32_t inKind) {
     return 0;
 }
 
+std::string master_FlushOpenFile(int32_t inKind) {
+    if (!isMasterKind(inKind) || gResultFiles[inKind] == nullptr ||
+        fflush(gResultFiles[inKind]) != 0)
+        return "";
+    return sPartPaths[inKind].empty() ? sPaths[inKind] : sPartPaths[inKind];
+}
+
 int16_t master_WriteFailed(int32_t inKind) {
     return isMasterKind(inKind) && sFailed[inKind] ? 1 : 0;
 }

@@ -71,6 +71,10 @@ int16_t master_AppendRow(int32_t inKind, double inX, const double *inValues, int
 // close or the rename failed (reported), and then neither the partial nor an older file stays.
 int16_t output_CloseMasterFile(int32_t inKind);
 
+// The path the kind's open file is being written to (its temporary name when fresh), flushed
+// so that a reader sees every row so far; empty when the kind has no open file.
+std::string master_FlushOpenFile(int32_t inKind);
+
 // 1 when a write to the kind's file failed since it was last opened.
 int16_t master_WriteFailed(int32_t inKind);
 

@@ -98,10 +98,11 @@ void trace_OpenStreams(int32_t inKind, int16_t inAppend) {
                              trace->mName);
             continue;
         }
-        // A continued run keeps the reference samples its stream already begins with.
+        // A continued run keeps the reference samples its stream already begins with; a fresh
+        // stream is empty, so the reference goes in front of the new run again.
         if (!inAppend && (trace->mFlags & TRACE_WITH_REFERENCE) != 0) {
+            trace->mFlags &= ~TRACE_WITH_REFERENCE;
             trace_LoadReference(inKind, kAllGraphs, trace, 1);
-            trace->mFlags |= TRACE_WITH_REFERENCE;
         }
         bool analysisWrites =
             trace->mSourceKind == TRACE_ANALOG &&

@@ -41,6 +41,14 @@ void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
     KORVA_Error("%s\n%s\n", resourceText(inTextId), inDetail != nullptr ? inDetail : "");
 }
 
+// STANDIN: the text prompt comes with the viewer's prompt bar; until then nobody can answer,
+// which reads as cancelled.
+int16_t viewer_AskText(const char *, char *outText, int32_t inSize) {
+    if (inSize > 0)
+        outText[0] = '\0';
+    return 0;
+}
+
 // STANDIN: the dialog comes with the set-up dialogs; until then there is nothing to select.
 int16_t dialog_SelectVhdlUnits() {
     return 1;

@@ -102,10 +102,13 @@ ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t, const char *
             sModified[inKind] = 1;
         return trace;
     }
-    T_OutputItem *item =
-        inExpression != nullptr
-            ? output_CreateFormulaItem(&gOutputTable, inKind, inName, inExpression, 0)
-            : output_ResolveName(&gOutputTable, inKind, nullptr, inName, 0);
+    T_OutputItem *item = nullptr;
+    if (inExpression != nullptr)
+        item = output_CreateFormulaItem(&gOutputTable, inKind, inName, inExpression, 0);
+    else if (inKind == kTraceGenericKind)
+        item = output_CreateGenericItem(&gOutputTable, inName);
+    else
+        item = output_ResolveName(&gOutputTable, inKind, nullptr, inName, 0);
     if (item == nullptr)
         return nullptr;
     ViewerTrace *trace = newTrace(inGraph, inName, TRACE_ANALOG);

@@ -11,6 +11,7 @@ struct T_OutputItem;
 
 constexpr int32_t TRACE_FORMULA = 4;
 constexpr int32_t kTraceResultKinds = 11;
+constexpr int32_t kTraceGenericKind = 10; // the generic window: signals of outside files
 
 // Sources of a trace's samples; each gives the form of the value that follows x in its stream.
 enum T_TraceSource : int32_t {
@@ -22,6 +23,16 @@ enum T_TraceSource : int32_t {
     TRACE_VHDL_INTEGER = 5, // int32
     TRACE_VHDL_REAL = 6,    // double
     TRACE_VHDL_STRING = 7   // int32 text length, then the text
+};
+
+// Display functions of a trace read from complex (small-signal) data.
+enum T_TraceFunction : int16_t {
+    TRACE_MAGNITUDE = 0,
+    TRACE_DECIBELS = 1,
+    TRACE_REAL_PART = 2,
+    TRACE_IMAGINARY_PART = 3,
+    TRACE_PHASE = 4,
+    TRACE_GROUP_DELAY = 5
 };
 
 // Trace flags.
@@ -59,6 +70,13 @@ struct ViewerTrace {
     int16_t mRadix; // T_TraceRadix of a bus trace
     double mMean;   // statistics traces
     double mDeviation;
+    int16_t mFunction; // T_TraceFunction of a small-signal trace
+    // Phase and group delay: the previous point's parts, phase and x, and the turn counter.
+    double mPreviousReal;
+    double mPreviousImaginary;
+    double mPreviousPhase;
+    double mPreviousX;
+    int32_t mTurns;
 };
 
 // STANDIN: the viewer's graph records arrive with the viewer; the result writers only count,
