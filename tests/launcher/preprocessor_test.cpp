@@ -42,6 +42,17 @@ TEST_F(PreprocessedRun, AnIncludedSubcircuitLoadsAndTouchingItPreprocessesAgain)
         << dependencies;
 }
 
+// A library file is read as it stands: an include inside the entry read is taken from the
+// library's folder and its lines join the circuit.
+TEST_F(PreprocessedRun, AnIncludeInsideALibraryEntryLoadsBesideTheLibrary) {
+    mkdir((mDirectory + "/parts").c_str(), 0777);
+    write("parts/corner.lib", "* corner\n.LIB TYP\n.INC lower.inc\n.ENDL TYP\n");
+    write("parts/lower.inc", "* lower leg\nR2 OUT 0 3k\n");
+    std::string netlist = write(
+        "lib_include.cir", "* t\n.LIB parts/corner.lib TYP\nV1 IN 0 5\nR1 IN OUT 1k\n.OP\n.END\n");
+    EXPECT_NEAR(outputVoltage(netlist, "lib_include"), 3.75, 1e-9);
+}
+
 TEST_F(PreprocessedRun, ANetlistThatIncludesItselfFailsNamingWhere) {
     std::string netlist = copy("prep_self.cir");
     T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
