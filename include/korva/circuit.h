@@ -40,6 +40,10 @@ KORVA_EXPORT int16_t KORVA_HasGlobalVerilogNet(void);
 /* The last solution's voltage of node 0..n. */
 KORVA_EXPORT int16_t KORVA_GetNodeVoltage(int32_t inIndex, double *outValue);
 
+/* The next analog time point the step control proposes, or without analog nodes the time of
+   the first pending logic event; -1 when no analysis runs. */
+KORVA_EXPORT double KORVA_FindNextTimePoint(void);
+
 /* Logic signals by index 0..m-1. */
 KORVA_EXPORT int32_t KORVA_GetLogicSignalIndex(const char *inName);
 KORVA_EXPORT const char *KORVA_GetLogicSignalNamePtr(int32_t inIndex);
@@ -78,6 +82,12 @@ KORVA_EXPORT int32_t KORVA_GetNumberOfDiodes(void);
 KORVA_EXPORT int32_t KORVA_GetNumberOfJfets(void);
 KORVA_EXPORT int32_t KORVA_GetMosInstanceCount(void);
 KORVA_EXPORT int32_t KORVA_GetNumberOfMosTransistors(void);
+/* Out-parameter getters: the circuit holds analog behavioural modules (C or VORD); logic
+   behavioural modules (C modules or Verilog processes); every analog C module output has a
+   non-zero impedance. */
+KORVA_EXPORT int32_t KORVA_GetCircuitContainsAnalogBehavioralFlag(int16_t *outResult);
+KORVA_EXPORT int32_t KORVA_GetCircuitContainsLogicBehavioralFlag(int16_t *outResult);
+KORVA_EXPORT int32_t KORVA_GetCircuitAllZ_modulesHaveOutputImpedanceFlag(int16_t *outResult);
 
 /* .PARAM entries; a null hierarchy or the global flag looks up the top level. */
 KORVA_EXPORT int32_t KORVA_GetDotParamCount(void);

@@ -31,6 +31,12 @@ KORVA_EXPORT void KORVA_PRAXO_GetRevision(int32_t *outRevision);
 KORVA_EXPORT int16_t KORVA_GetVersionString(char *outBuffer, int16_t inBufferSize);
 KORVA_EXPORT void KORVA_BringToForeground(void);
 KORVA_EXPORT int16_t KORVA_IsCircuitLoaded(void);
+/* Ends the interactive kernel as its main window's close does. */
+KORVA_EXPORT void KORVA_Quit(void);
+/* Compile an analog (.amd) or logic (.dmd) C module from its source; always 0, the outcome
+   going to the report. */
+KORVA_EXPORT int16_t KORVA_CompileAnalogModule(const char *inPathName);
+KORVA_EXPORT int16_t KORVA_CompileLogicModule(const char *inPathName);
 
 /* Which back-annotation files an operating point writes: the .opsba file (default yes), the
    .atr and the .padsattr attribute files (default no). The setters store the user's choice and

@@ -8,13 +8,17 @@
 #include "kernel/core/file.h"
 #include "kernel/core/params.h"
 #include "kernel/logic/clock.h"
+#include "kernel/logic/eventq.h"
+#include "kernel/logic/modules.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/transient.h"
 #include "korva/circuit.h"
 #include "korva/files.h"
 #include "korva/messages.h"
@@ -81,6 +85,28 @@ void KORVA_BringToForeground(void) {
     // STANDIN: raises the main window once the windows exist; a batch kernel has none.
 }
 
+void KORVA_Quit(void) {
+    // STANDIN: closes the main window, which runs the quit procedure, once the windows exist; a
+    // batch kernel holds no console of its own to release.
+}
+
+int16_t KORVA_CompileAnalogModule(const char *inPathName) {
+    // STANDIN: the source opens in a bound editor and the dispatcher's "Analog C Module"
+    // command compiles the front editor's module once both exist.
+    editor_OpenFile(inPathName, 0);
+    if (inPathName != nullptr)
+        zmodule_CompileSource(inPathName);
+    return 0;
+}
+
+int16_t KORVA_CompileLogicModule(const char *inPathName) {
+    // STANDIN: as for the analog module, through the "Logic C Module" command.
+    editor_OpenFile(inPathName, 0);
+    if (inPathName != nullptr)
+        dmd_CompileModule(inPathName);
+    return 0;
+}
+
 int16_t KORVA_IsCircuitLoaded(void) {
     return gSession.mLoaded;
 }
@@ -117,6 +143,20 @@ int16_t KORVA_GetNodeVoltage(int32_t inIndex, double *outValue) {
     if (outValue != nullptr)
         *outValue = runstate_ReadUnknown(gRunState.mSolution, inIndex);
     return 0;
+}
+
+double KORVA_FindNextTimePoint(void) {
+    if (gRunState.mAnalysisKind == 0)
+        return -1.0;
+    if (gCircuit.mNodeCount > 0) {
+        // The step control's own proposal from the present time; the run keeps its step.
+        double step = gCircuit.mTransient.mHstart;
+        double savedStep = -1.0;
+        int32_t breakIndex = -1;
+        return transient_NextTimePoint(gCircuit.mTransient.mEndTime, &step, &savedStep,
+                                       &breakIndex);
+    }
+    return gEventQueue.mHead != nullptr ? gEventQueue.mHead->mTime : -1.0;
 }
 
 int32_t KORVA_GetLogicSignalIndex(const char *inName) {
@@ -254,6 +294,34 @@ int32_t KORVA_GetNumberOfInterfaceNodes(void) {
         count++;
     }
     return count;
+}
+
+int32_t KORVA_GetCircuitContainsAnalogBehavioralFlag(int16_t *outResult) {
+    if (!gSession.mLoaded)
+        return 1;
+    // STANDIN: analog C module and VORD module instances count here once their tables exist.
+    if (outResult != nullptr)
+        *outResult = 0;
+    return 0;
+}
+
+int32_t KORVA_GetCircuitContainsLogicBehavioralFlag(int16_t *outResult) {
+    if (!gSession.mLoaded)
+        return 1;
+    // STANDIN: logic C module instances count here too once their table exists.
+    if (outResult != nullptr)
+        *outResult = Z3AV_ProcessCount(LANG_VERILOG) > 0 ? 1 : 0;
+    return 0;
+}
+
+int32_t KORVA_GetCircuitAllZ_modulesHaveOutputImpedanceFlag(int16_t *outResult) {
+    if (!gSession.mLoaded)
+        return 1;
+    // STANDIN: each analog C module instance's output impedances are checked here once the
+    // instances exist; without any, none is zero.
+    if (outResult != nullptr)
+        *outResult = 1;
+    return 0;
 }
 
 int32_t KORVA_GetNumberOfResistors(void) {

@@ -23,6 +23,10 @@ void host_QueryWithoutCircuit(T_HostRecord *outRecord) {
     strcpy(outRecord->mVersion, text);
     outRecord->mEmptyVersionResult = KORVA_GetVersionString(text, 0);
     outRecord->mLoaded = KORVA_IsCircuitLoaded();
+    outRecord->mNextTime = KORVA_FindNextTimePoint();
+    outRecord->mAnalogBehavioral = -3;
+    outRecord->mFlagResult =
+        KORVA_GetCircuitContainsAnalogBehavioralFlag(&outRecord->mAnalogBehavioral);
 }
 
 int host_QueryDivider(const char *inNetlist, T_HostRecord *outRecord) {
@@ -59,6 +63,13 @@ int host_QueryDivider(const char *inNetlist, T_HostRecord *outRecord) {
     outRecord->mBadParamResult = KORVA_GetDotParamAt(KORVA_GetDotParamCount(), NULL, NULL, NULL);
     outRecord->mBadParamName = KORVA_GetDotParamName(-1) == NULL;
     outRecord->mLogicIndex = KORVA_GetLogicSignalIndex(NULL);
+    outRecord->mNextTime = KORVA_FindNextTimePoint();
+    outRecord->mAnalogBehavioral = -3;
+    outRecord->mLogicBehavioral = -3;
+    outRecord->mFlagResult =
+        KORVA_GetCircuitContainsAnalogBehavioralFlag(&outRecord->mAnalogBehavioral) +
+        KORVA_GetCircuitContainsLogicBehavioralFlag(&outRecord->mLogicBehavioral);
     KORVA_SimulationTransientEnd();
+    outRecord->mNextTimeAfterEnd = KORVA_FindNextTimePoint();
     return 1;
 }

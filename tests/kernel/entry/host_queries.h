@@ -33,6 +33,11 @@ typedef struct T_HostRecord {
     char mParamText[1024];
     int16_t mBadParamResult;
     int mBadParamName;
+    double mNextTime;
+    double mNextTimeAfterEnd;
+    int16_t mAnalogBehavioral;
+    int16_t mLogicBehavioral;
+    int32_t mFlagResult;
 } T_HostRecord;
 
 void host_QueryWithoutCircuit(T_HostRecord *outRecord);

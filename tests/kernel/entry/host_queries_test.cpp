@@ -25,6 +25,9 @@ TEST(HostQueries, WithoutACircuitEveryFamilyGivesItsFailureValue) {
     EXPECT_EQ(seen.mVersionResult, 1);
     EXPECT_STREQ(seen.mVersion, "5.5");
     EXPECT_EQ(seen.mEmptyVersionResult, 0);
+    EXPECT_EQ(seen.mNextTime, -1.0);
+    EXPECT_EQ(seen.mFlagResult, 1);
+    EXPECT_EQ(seen.mAnalogBehavioral, -3);
     KORVA_FinalizePraxo(context);
 }
 
@@ -54,6 +57,13 @@ TEST(HostQueries, ADividerReadsBackItsNodesPartsAndParameters) {
     EXPECT_EQ(seen.mBadParamResult, 1);
     EXPECT_TRUE(seen.mBadParamName);
     EXPECT_EQ(seen.mLogicIndex, -1);
+    // The first step of the run lies ahead of its start, within the run.
+    EXPECT_GT(seen.mNextTime, 0.0);
+    EXPECT_LE(seen.mNextTime, 10e-9);
+    EXPECT_EQ(seen.mNextTimeAfterEnd, -1.0);
+    EXPECT_EQ(seen.mFlagResult, 0);
+    EXPECT_EQ(seen.mAnalogBehavioral, 0);
+    EXPECT_EQ(seen.mLogicBehavioral, 0);
     KORVA_FinalizePraxo(context);
 }
 
