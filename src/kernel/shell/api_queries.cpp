@@ -310,7 +310,7 @@ int32_t KORVA_GetCircuitContainsLogicBehavioralFlag(int16_t *outResult) {
         return 1;
     // STANDIN: logic C module instances count here too once their table exists.
     if (outResult != nullptr)
-        *outResult = Z3AV_ProcessCount(LANG_VERILOG) > 0 ? 1 : 0;
+        *outResult = gLogicCounters.mVerilogProcesses > 0 ? 1 : 0;
     return 0;
 }
 
