@@ -33,6 +33,80 @@ static int16_t hostdevices_Resistor(int32_t inIndex, const char *inName, int32_t
     return 0;
 }
 
+static char *sWalks;
+
+static void hostdevices_Append(const char *inEntry) {
+    strcat(sWalks, inEntry);
+}
+
+static int16_t hostdevices_Bipolar(int32_t inIndex, const char *inName, int32_t inCollector,
+                                   int32_t inBase, int32_t inEmitter, int32_t inSubstrate) {
+    char entry[64];
+    snprintf(entry, sizeof entry, "Q%d:%s:%d:%d:%d:%d;", inIndex, inName, inCollector, inBase,
+             inEmitter, inSubstrate);
+    hostdevices_Append(entry);
+    return 1;
+}
+
+static int16_t hostdevices_Mos(int32_t inIndex, const char *inName, int32_t inDrain, int32_t inGate,
+                               int32_t inSource, int32_t inBulk, int32_t inFifthNode) {
+    char entry[64];
+    snprintf(entry, sizeof entry, "M%d:%s:%d:%d:%d:%d:%d;", inIndex, inName, inDrain, inGate,
+             inSource, inBulk, inFifthNode);
+    hostdevices_Append(entry);
+    return 1;
+}
+
+static int16_t hostdevices_Jfet(int32_t inIndex, const char *inName, int32_t inDrain,
+                                int32_t inGate, int32_t inSource) {
+    char entry[64];
+    snprintf(entry, sizeof entry, "J%d:%s:%d:%d:%d;", inIndex, inName, inDrain, inGate, inSource);
+    hostdevices_Append(entry);
+    return 1;
+}
+
+static int16_t hostdevices_TwoNodes(int32_t inIndex, const char *inName, int32_t inNode1,
+                                    int32_t inNode2, double inValue) {
+    char entry[64];
+    snprintf(entry, sizeof entry, "%d:%s:%d:%d:%g;", inIndex, inName, inNode1, inNode2, inValue);
+    hostdevices_Append(entry);
+    return 1;
+}
+
+int host_ReadFamilies(const char *inNetlist, T_HostFamiliesRecord *outRecord) {
+    memset(outRecord, 0, sizeof *outRecord);
+    sWalks = outRecord->mWalks;
+    if (!KORVA_LoadCircuit(inNetlist) || !KORVA_SimulationTransientInit())
+        return 0;
+    outRecord->mVnextB = -7.0;
+    outRecord->mBipolarResult = KORVA_GetBipolarData(
+        0, NULL, NULL, NULL, &outRecord->mBipolarNodes[0], &outRecord->mBipolarNodes[1],
+        &outRecord->mBipolarNodes[2], &outRecord->mBipolarNodes[3], &outRecord->mVnc,
+        &outRecord->mVnextB, NULL, NULL, NULL);
+    outRecord->mMosResult = KORVA_GetMosData(
+        0, NULL, NULL, outRecord->mMosModel, &outRecord->mMosNodes[0], &outRecord->mMosNodes[1],
+        &outRecord->mMosNodes[2], &outRecord->mMosNodes[3], NULL, NULL, NULL, NULL);
+    outRecord->mJfetResult =
+        KORVA_GetJfetData(0, outRecord->mJfetName, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+    outRecord->mAreas[0] = KORVA_GetBjtArea(0);
+    outRecord->mAreas[1] = KORVA_GetJfetArea(0);
+    outRecord->mAreas[2] = KORVA_GetDiodeArea(0);
+    KORVA_GetMosWidth(0, &outRecord->mWidth);
+    KORVA_GetMosLength(0, &outRecord->mLength);
+    KORVA_GetMinMaxWidthLengthOfMosTransistors(&outRecord->mMosRange[0], &outRecord->mMosRange[1],
+                                               &outRecord->mMosRange[2], &outRecord->mMosRange[3]);
+    KORVA_GetValueRangeOfCapacitors(&outRecord->mCapacitorRange[0], &outRecord->mCapacitorRange[1]);
+    outRecord->mInductorResult =
+        KORVA_GetInductorData(0, NULL, NULL, NULL, NULL, NULL, &outRecord->mInductance);
+    KORVA_ForEachBipolar(hostdevices_Bipolar);
+    KORVA_ForEachMos(hostdevices_Mos);
+    KORVA_ForEachJfet(hostdevices_Jfet);
+    KORVA_ForEachCapacitor(hostdevices_TwoNodes);
+    KORVA_ForEachInductor(hostdevices_TwoNodes);
+    KORVA_SimulationTransientEnd();
+    return 1;
+}
+
 void host_DevicesWithoutCircuit(T_HostDeviceRecord *outRecord) {
     memset(outRecord, 0, sizeof *outRecord);
     outRecord->mMinR = -7.0;

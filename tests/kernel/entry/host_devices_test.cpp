@@ -82,6 +82,46 @@ TEST(HostDevices, ADiodeDividerReadsBackItsInstancesAtTheOperatingPoint) {
     KORVA_FinalizePraxo(context);
 }
 
+TEST(HostDevices, EachFamilyGivesItsNodesValuesAndWalk) {
+    std::string netlist = tempPath(".cir");
+    writeFile(netlist, "* families\nV1 IN 0 5\nRC IN C 1k\nRB IN B 100k\nQ1 C B 0 QN\n"
+                       "M1 IN B 0 0 NM W=10u L=2u\nJ1 IN 0 0 JN\nC1 IN 0 2n\nL1 IN X 1u\n"
+                       "RX X 0 1k\n.MODEL QN NPN IS=1e-16 BF=100\n.MODEL NM NMOS VTO=0.7\n"
+                       ".MODEL JN NJF VTO=-2 BETA=1e-4\n.TRAN 1n 10n\n.END\n");
+    void *context = KORVA_InitPraxo(0);
+    T_HostFamiliesRecord seen;
+    ASSERT_EQ(host_ReadFamilies(netlist.c_str(), &seen), 1);
+    // Nodes in creation order: IN 1, C 2, B 3, X 4.
+    EXPECT_EQ(seen.mBipolarResult, 0);
+    EXPECT_EQ(seen.mBipolarNodes[0], 2);
+    EXPECT_EQ(seen.mBipolarNodes[2], 0);
+    EXPECT_EQ(seen.mVnextB, -7.0);
+    EXPECT_GT(seen.mVnc, 0.0);
+    EXPECT_LT(seen.mVnc, 5.0);
+    EXPECT_EQ(seen.mMosResult, 0);
+    EXPECT_EQ(seen.mMosNodes[0], 1);
+    EXPECT_EQ(seen.mMosNodes[1], 3);
+    EXPECT_STREQ(seen.mMosModel, "NM");
+    EXPECT_EQ(seen.mJfetResult, 0);
+    EXPECT_STREQ(seen.mJfetName, "J1");
+    EXPECT_EQ(seen.mAreas[0], 1.0);
+    EXPECT_EQ(seen.mAreas[1], 1.0);
+    EXPECT_EQ(seen.mAreas[2], 0.0); // no diode
+    EXPECT_DOUBLE_EQ(seen.mWidth, 10e-6);
+    EXPECT_DOUBLE_EQ(seen.mLength, 2e-6);
+    EXPECT_DOUBLE_EQ(seen.mMosRange[0], 10e-6);
+    EXPECT_DOUBLE_EQ(seen.mMosRange[1], 10e-6);
+    EXPECT_DOUBLE_EQ(seen.mMosRange[2], 2e-6);
+    EXPECT_DOUBLE_EQ(seen.mMosRange[3], 2e-6);
+    EXPECT_DOUBLE_EQ(seen.mCapacitorRange[0], 2e-9);
+    EXPECT_DOUBLE_EQ(seen.mCapacitorRange[1], 2e-9);
+    EXPECT_EQ(seen.mInductorResult, 0);
+    EXPECT_DOUBLE_EQ(seen.mInductance, 1e-6);
+    EXPECT_STREQ(seen.mWalks,
+                 "Q0:Q1:2:3:0:0;M0:M1:1:3:0:0:-1;J0:J1:1:0:0;0:C1:1:0:2e-09;0:L1:1:4:1e-06;");
+    KORVA_FinalizePraxo(context);
+}
+
 TEST(HostDevices, AHostSteppedSourceChargesTheCapacitor) {
     std::string netlist = tempPath(".cir");
     writeFile(netlist, "* stepped rc\nV1 IN 0 0\nR1 IN OUT 1k\nC1 OUT 0 1n\n"
