@@ -102,9 +102,9 @@ void apidevices_TwoNodes(int16_t inKind, const T_DeviceInstance *inInstance, int
     *outNode2 = device->mNode2;
 }
 
-using T_ValueGetter = int16_t (*)(int32_t, double *);
+using T_ApiValueGetter = int16_t (*)(int32_t, double *);
 
-int16_t apidevices_TwoNodeData(int16_t inKind, T_ValueGetter inGetValue, int32_t inIndex,
+int16_t apidevices_TwoNodeData(int16_t inKind, T_ApiValueGetter inGetValue, int32_t inIndex,
                                char *outName, int32_t *outN1, int32_t *outN2, double *outVn1,
                                double *outVn2, double *outValue) {
     T_DeviceInstance *instance = apidevices_Begin(inKind, inIndex, outName, nullptr, nullptr);
@@ -140,7 +140,7 @@ double apidevices_InternalVariable(int16_t inKind, int32_t inIndex, const char *
     return device_GetInternalVariableValue(instance, variable, inMode);
 }
 
-int16_t apidevices_Range(int32_t inCount, T_ValueGetter inGetValue, double *outMin,
+int16_t apidevices_Range(int32_t inCount, T_ApiValueGetter inGetValue, double *outMin,
                          double *outMax) {
     if (!gSession.mLoaded)
         return 1;
@@ -160,7 +160,7 @@ int16_t apidevices_Range(int32_t inCount, T_ValueGetter inGetValue, double *outM
     return 0;
 }
 
-int16_t apidevices_WalkTwoNodes(int16_t inKind, int32_t inCount, T_ValueGetter inGetValue,
+int16_t apidevices_WalkTwoNodes(int16_t inKind, int32_t inCount, T_ApiValueGetter inGetValue,
                                 T_TwoNodeVisitor inCallback) {
     if (!gSession.mLoaded)
         return 1;
