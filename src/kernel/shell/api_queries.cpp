@@ -14,6 +14,7 @@
 #include "kernel/logic/value.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
+#include "kernel/shell/apitext.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/session.h"
@@ -26,11 +27,6 @@
 #include "korva/z3av.h"
 
 namespace {
-
-// Texts handed back without a size are cut to what the hosts are told to allocate.
-void apiqueries_CopyText(char *outBuffer, const char *inText) {
-    snprintf(outBuffer, KORVA_PATH_SIZE, "%s", inText != nullptr ? inText : "");
-}
 
 const char *apiqueries_SignalName(const T_LogicSignal *inSignal) {
     return inSignal != nullptr && inSignal->mName != nullptr ? inSignal->mName : "";
@@ -376,9 +372,9 @@ int16_t KORVA_GetDotParamAt(int32_t inIndex, char *outName, char *outExpression,
     if (param == nullptr)
         return 1;
     if (outName != nullptr)
-        apiqueries_CopyText(outName, param->mKey);
+        api_CopyText(outName, param->mKey);
     if (outExpression != nullptr)
-        apiqueries_CopyText(outExpression, param->mText);
+        api_CopyText(outExpression, param->mText);
     if (outValue != nullptr)
         *outValue = param->mValue;
     return 0;
