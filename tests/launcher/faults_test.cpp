@@ -135,7 +135,8 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit limited = saved;
-    limited.rlim_cur = 1024;
+    // Room for the operating-point file, not for the trace.
+    limited.rlim_cur = 1536;
     // The launcher inherits the limit, and with the signal ignored sees write errors.
     signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &limited);
@@ -224,11 +225,15 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         {"divider_noise.cir", "-n", "", "divider_noise.nze"},
         {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS DAT\n", "rc_pulse.dat"},
         {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS ICD\n", "rc_pulsetr.icd"},
+        {"rc_pulse.cir", "-o", "", "rc_pulse.op"},
+        {"rc_pulse.cir", "-o", ".OPTIONS COMPARE\n", "rc_pulse.cop"},
     };
     for (const T_Case &item : cases) {
         std::string netlist = copy(item.mCircuit);
         writeFile(netlist, "* blocked\n" + std::string(item.mDirectives) + readFile(netlist));
         std::string blocked = mDirectory + "/" + item.mFile;
+        // An earlier case may have written the file.
+        unlink(blocked.c_str());
         mkdir(blocked.c_str(), 0777);
         T_Run result = runLauncher(mDirectory, {"-b", item.mOption, netlist});
         rmdir(blocked.c_str());

@@ -227,7 +227,8 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     int16_t wasRunning = gRunState.mRunning;
     gRunState.mRunning = 1;
     int16_t result = OP_NOT_CONVERGED;
-    auto work = [&] { result = op_Run(window, inKind); };
+    int16_t written = 0;
+    auto work = [&] { result = op_Run(window, inKind, &written); };
     bool jumped = !recovery_Guard(work);
     if (jumped)
         op.mStale = 1;
@@ -254,7 +255,7 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     if (result == OP_NOT_CONVERGED || (inKind == ANALYSIS_OP && !inMultiRun()))
         editor_OpenFile(gSession.mOperatingPoint, 1);
     // Relaxation mode keeps the full Newton solve, whose convergence flag holds there too.
-    if (jumped || !op.mConverged)
+    if (jumped || !op.mConverged || !written)
         return 0;
     return 1;
 }
