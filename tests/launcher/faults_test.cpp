@@ -227,6 +227,7 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS ICD\n", "rc_pulsetr.icd"},
         {"rc_pulse.cir", "-o", "", "rc_pulse.op"},
         {"rc_pulse.cir", "-o", ".OPTIONS COMPARE\n", "rc_pulse.cop"},
+        {"rc_measure.cir", "-t", "", "rc_measure.tran.mes"},
     };
     for (const T_Case &item : cases) {
         std::string netlist = copy(item.mCircuit);
