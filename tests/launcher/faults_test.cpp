@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "result_file.h"
 #include "run.h"
@@ -135,7 +136,8 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     rlimit saved;
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit limited = saved;
-    limited.rlim_cur = 1024;
+    // Room for the operating-point file, not for the trace.
+    limited.rlim_cur = 1536;
     // The launcher inherits the limit, and with the signal ignored sees write errors.
     signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &limited);
@@ -216,21 +218,30 @@ TEST_F(Faults, ASignalEndsEverySweepKeepingItsRows) {
 TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
     struct T_Case {
         const char *mCircuit;
-        const char *mOption;
+        std::vector<std::string> mOptions;
         const char *mDirectives;
         const char *mFile;
     };
     const T_Case cases[] = {
-        {"divider_noise.cir", "-n", "", "divider_noise.nze"},
-        {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS DAT\n", "rc_pulse.dat"},
-        {"rc_pulse.cir", "-t", ".TRAN 10n 1u\n.OPTIONS ICD\n", "rc_pulsetr.icd"},
+        {"divider_noise.cir", {"-n"}, "", "divider_noise.nze"},
+        {"rc_pulse.cir", {"-t"}, ".TRAN 10n 1u\n.OPTIONS DAT\n", "rc_pulse.dat"},
+        {"rc_pulse.cir", {"-t"}, ".TRAN 10n 1u\n.OPTIONS ICD\n", "rc_pulsetr.icd"},
+        {"rc_pulse.cir", {"-o"}, "", "rc_pulse.op"},
+        {"rc_pulse.cir", {"-o"}, ".OPTIONS COMPARE\n", "rc_pulse.cop"},
+        {"rc_measure.cir", {"-t"}, "", "rc_measure.tran.mes"},
+        {"mc_divider.cir", {"-m", "-o"}, "", "mc_divider.mc"},
     };
     for (const T_Case &item : cases) {
         std::string netlist = copy(item.mCircuit);
         writeFile(netlist, "* blocked\n" + std::string(item.mDirectives) + readFile(netlist));
         std::string blocked = mDirectory + "/" + item.mFile;
+        // An earlier case may have written the file.
+        unlink(blocked.c_str());
         mkdir(blocked.c_str(), 0777);
-        T_Run result = runLauncher(mDirectory, {"-b", item.mOption, netlist});
+        std::vector<std::string> arguments = {"-b"};
+        arguments.insert(arguments.end(), item.mOptions.begin(), item.mOptions.end());
+        arguments.push_back(netlist);
+        T_Run result = runLauncher(mDirectory, arguments);
         rmdir(blocked.c_str());
         EXPECT_EQ(result.status, 1) << item.mFile << result.out << result.err;
         EXPECT_NE((result.out + result.err).find("'" + blocked + "'"), std::string::npos)

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
@@ -29,6 +30,7 @@ constexpr int kPromptSize = 1024;
 
 FILE *sReportFile = nullptr;
 bool sResultFile = false;      // the open report stream is a result file
+T_ResultFile sResult;          // that result file, written under its temporary name
 FILE *sMcdFiles[kMcdChannels]; // channel i (1 to 31) is bit i-1 of a descriptor
 int16_t sVhdlStatus = 0;
 char sPromptText[kPromptSize];
@@ -124,28 +126,25 @@ int16_t KORVA_OpenReportFile(const char *inPath, int16_t inAppend) {
 }
 
 int16_t report_OpenResultFile(const char *inPath) {
-    if (!KORVA_OpenReportFile(inPath, 0))
-        return 0;
-    sResultFile = true;
-    return 1;
+    KORVA_CloseReportFile();
+    sReportFile = result_OpenFile(sResult, inPath, false);
+    sResultFile = sReportFile != nullptr;
+    return sResultFile ? 1 : 0;
 }
 
-int16_t report_CloseResultFile(const char *inPath) {
-    FILE *file = sReportFile;
+int16_t report_CloseResultFile() {
     sReportFile = nullptr;
     sResultFile = false;
-    if (file == nullptr)
-        return 0;
-    bool written = fflush(file) == 0 && ferror(file) == 0;
-    if (fclose(file) != 0)
-        written = false;
-    if (!written)
-        KORVA_Error("unable to write file '%s'\n", inPath);
-    return written ? 1 : 0;
+    return result_CloseFile(sResult);
 }
 
 void KORVA_CloseReportFile() {
-    if (sReportFile != nullptr) {
+    // A result file left open is unfinished: it is removed, named.
+    if (sResultFile) {
+        sReportFile = nullptr;
+        sResultFile = false;
+        result_CloseFile(sResult, true);
+    } else if (sReportFile != nullptr) {
         fclose(sReportFile);
         sReportFile = nullptr;
     }

@@ -15,9 +15,10 @@ extern int16_t gVhdlReportPrefix;
 FILE *report_GetFile();
 
 // A result file written through the report functions: buffered, as nobody reads it before it
-// is complete; the close checks every write and names the file when one failed.
+// is complete; written and closed as every result file (1 when complete, else 0 after a message
+// naming the file).
 int16_t report_OpenResultFile(const char *inPath);
-int16_t report_CloseResultFile(const char *inPath);
+int16_t report_CloseResultFile();
 
 // KORVA_Message of the text, then the same text into the prompt bar.
 void report_MessageAndPromptBar(const char *inFormat, ...) KORVA_PRINTF(1, 2);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/results/masterfile.h"
 #include "korva/measures.h"
 #include "korva/plugin.h"
 
@@ -146,8 +147,7 @@ struct T_MeasureRun {
     double *mPrevious;
     double *mCurrentImag;
     double *mPreviousImag;
-    FILE *mResult;
-    std::string mResultPath;
+    T_ResultFile mResult; // the .meas file being written
     T_Measure *mTable;
     int32_t mCount;
     int32_t mCapacity;
@@ -186,7 +186,8 @@ int16_t measure_ReadDirective(T_SubcktDefinition *ioDefinition, const char *inDi
                               T_ParamValueArray *ioValues);
 
 // ---- Runs (measure_run.cpp) ----
-// Evaluates every measurement of an analysis kind over its result file; 1 when it ran.
+// Evaluates every measurement of an analysis kind over its result file; 1 when it ran, -1 when
+// its measurement file could not be written (named).
 int16_t measure_RunOnResultFile(int32_t inAnalysis);
 // The value of a measurement, run over the last analysis's results when not yet valid; 1 when
 // a value was delivered.

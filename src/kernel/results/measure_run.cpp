@@ -34,8 +34,8 @@ double placeholder() {
 }
 
 void writeLine(T_MeasureRun &ioRun, const std::string &inLine) {
-    if (ioRun.mResult != nullptr)
-        fputs(inLine.c_str(), ioRun.mResult);
+    if (ioRun.mResult.mStream != nullptr)
+        fputs(inLine.c_str(), ioRun.mResult.mStream);
 }
 
 void writeError(T_MeasureRun &ioRun, const char *inName, const std::string &inMessage) {
@@ -490,14 +490,9 @@ int16_t measure_RunOnResultFile(int32_t inAnalysis) {
     }
     if (!named)
         return 0;
-    // A first run writes a new file beside the old one and puts it in place when complete.
-    bool fresh = run.mRunIndex == 0;
-    run.mResultPath = fresh ? path + ".tmp" : path;
-    run.mResult = fopen(run.mResultPath.c_str(), fresh ? "w" : "a");
-    if (run.mResult == nullptr) {
-        KORVA_Error("unable to write measurement file '%s'\n", path.c_str());
-        return 0;
-    }
+    // A first run writes a fresh file, a further run of a series adds to it.
+    if (result_OpenFile(run.mResult, path.c_str(), run.mRunIndex != 0) == nullptr)
+        return -1;
     bool opened = inAnalysis < kAnalysisDc || inAnalysis > kAnalysisNoise || openWaves(run);
     if (opened) {
         int32_t highest = resolveLevels(run);
@@ -508,18 +503,7 @@ int16_t measure_RunOnResultFile(int32_t inAnalysis) {
     freeArrays(run);
     WAVES_CloseFile(run.mWaves);
     run.mWaves = nullptr;
-    bool written = !ferror(run.mResult);
-    written = fclose(run.mResult) == 0 && written;
-    run.mResult = nullptr;
-    if (written && fresh)
-        written = rename(run.mResultPath.c_str(), path.c_str()) == 0;
-    if (!written) {
-        if (fresh)
-            remove(run.mResultPath.c_str());
-        KORVA_Error("unable to write measurement file '%s'\n", path.c_str());
-        return 0;
-    }
-    return 1;
+    return result_CloseFile(run.mResult) ? 1 : -1;
 }
 
 int16_t measure_ComputeValue(int32_t inIndex, double *outValue) {

@@ -244,6 +244,9 @@ void op_ListInductorCurrents(FILE *ioFile, const double *inSolution, int16_t inI
 
 int16_t op_WriteOperatingPointFile(const char *inPath, int16_t inResult, int16_t inStepping,
                                    int16_t inTriedAll, int16_t inPowerup, int32_t inIterations) {
+    // A session without a circuit file names no operating-point file.
+    if (inPath[0] == '\0')
+        return 1;
     if (!keepPrevious(inPath) || !report_OpenResultFile(inPath))
         return 0;
     FILE *file = report_GetFile();
@@ -280,7 +283,7 @@ int16_t op_WriteOperatingPointFile(const char *inPath, int16_t inResult, int16_t
         fprintf(file, "\n");
         listDevices(solution, gCircuit.mOperatingPoint.mBiasInfo);
     }
-    return report_CloseResultFile(inPath);
+    return report_CloseResultFile();
 }
 
 int16_t op_ReadOperatingPointFile(const char *inPath) {

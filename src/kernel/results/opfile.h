@@ -19,10 +19,10 @@ void op_ListVoltageSources(FILE *ioFile, const double *inSolution, int16_t inIni
 void op_ListCurrentSources(FILE *ioFile, const double *inSolution);
 void op_ListInductorCurrents(FILE *ioFile, const double *inSolution, int16_t inInitialConditions);
 
-// Writes the bias point in the solver's solution vector: 1 when written, 0 when a file
-// operation failed. The result is one of the OP_ codes; the stepping flag says that .OPHELP
-// stepping was used, the tried-all flag that every heuristic was tried, the power-up flag that
-// the bias point ends a power-up analysis.
+// Writes the bias point in the solver's solution vector: 1 when written (or no path is given),
+// 0 when a file operation failed. The result is one of the OP_ codes; the stepping flag says that
+// .OPHELP stepping was used, the tried-all flag that every heuristic was tried, the power-up flag
+// that the bias point ends a power-up analysis.
 int16_t op_WriteOperatingPointFile(const char *inPath, int16_t inResult, int16_t inStepping,
                                    int16_t inTriedAll, int16_t inPowerup, int32_t inIterations);
 // Reads node voltages, voltage-source and inductor currents into the solution vector, up to

@@ -201,6 +201,5 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
     op_StoreSolution();
     gCircuit.mOperatingPoint.mConverged = 1;
     vord_FinalizeModules();
-    op_WriteResultFiles(OP_CONVERGED, 0, 1, 0);
-    return reached;
+    return op_WriteResultFiles(OP_CONVERGED, 0, 1, 0) ? reached : 0;
 }

@@ -113,7 +113,8 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
         !output_ExportAfterAnalysis(inMember.mKind, gCircuit.mOptions.mDigits))
         finished = 0;
     setAnalysis(0);
-    viewer_EndAnalysis(inMember.mKind, window, context);
+    if (!viewer_EndAnalysis(inMember.mKind, window, context))
+        finished = 0;
     if (inMember.mKind == ANALYSIS_DC)
         gCircuit.mOperatingPoint.mStale = 1;
     if (inMember.mKind == ANALYSIS_POWERUP)
@@ -227,7 +228,8 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     int16_t wasRunning = gRunState.mRunning;
     gRunState.mRunning = 1;
     int16_t result = OP_NOT_CONVERGED;
-    auto work = [&] { result = op_Run(window, inKind); };
+    int16_t written = 0;
+    auto work = [&] { result = op_Run(window, inKind, &written); };
     bool jumped = !recovery_Guard(work);
     if (jumped)
         op.mStale = 1;
@@ -250,11 +252,12 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     if (reportOpened)
         report_Finish();
     setAnalysis(0);
-    viewer_EndAnalysis(ANALYSIS_OP, window, context);
+    if (!viewer_EndAnalysis(ANALYSIS_OP, window, context))
+        written = 0;
     if (result == OP_NOT_CONVERGED || (inKind == ANALYSIS_OP && !inMultiRun()))
         editor_OpenFile(gSession.mOperatingPoint, 1);
     // Relaxation mode keeps the full Newton solve, whose convergence flag holds there too.
-    if (jumped || !op.mConverged)
+    if (jumped || !op.mConverged || !written)
         return 0;
     return 1;
 }

@@ -11,6 +11,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/matching.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
 #include "kernel/solver/montecarlo.h"
 #include "korva/numbers.h"
@@ -21,11 +22,12 @@ namespace {
 
 constexpr double kTiny = 2.220446e-16;
 
-FILE *openReport(const char *inMode) {
+// The ".mc" report, fresh or for appending a part; null when it cannot be opened (named).
+FILE *openReport(T_ResultFile &outFile, bool inAppend) {
     char path[KORVA_PATH_SIZE];
     if (file_BuildCircuitFileName(path, ".mc") != 0)
         return nullptr;
-    return fopen(path, inMode);
+    return result_OpenFile(outFile, path, inAppend);
 }
 
 int nameWidth(const T_McParameter *inParams, int32_t inCount) {
@@ -166,16 +168,15 @@ void writeDistribution(FILE *ioReport, const std::string &inName, std::vector<do
 } // namespace
 
 int16_t mc_BeginReport() {
-    FILE *report = openReport("w");
-    if (report == nullptr)
-        return 0;
-    return fclose(report) == 0 ? 1 : 0;
+    T_ResultFile file;
+    return openReport(file, false) != nullptr ? result_CloseFile(file) : 0;
 }
 
-void mc_WriteSummary(int32_t inType) {
-    FILE *report = openReport("a");
+int16_t mc_WriteSummary(int32_t inType) {
+    T_ResultFile file;
+    FILE *report = openReport(file, true);
     if (report == nullptr)
-        return;
+        return 0;
     int32_t count = 0;
     const T_McParameter *params = mc_GetRunParameters(&count);
     if (inType == RUNMODE_MONTECARLO) {
@@ -194,13 +195,14 @@ void mc_WriteSummary(int32_t inType) {
                     params[i].mNominal, params[i].mTolerance,
                     params[i].mDistribution == 0 ? "uniform" : "gaussian");
     }
-    fclose(report);
+    return result_CloseFile(file);
 }
 
-void mc_WriteRunHeader(int32_t inType, int32_t inRun) {
-    FILE *report = openReport("a");
+int16_t mc_WriteRunHeader(int32_t inType, int32_t inRun) {
+    T_ResultFile file;
+    FILE *report = openReport(file, true);
     if (report == nullptr)
-        return;
+        return 0;
     int32_t count = 0;
     const T_McParameter *params = mc_GetRunParameters(&count);
     int width = nameWidth(params, count);
@@ -231,21 +233,22 @@ void mc_WriteRunHeader(int32_t inType, int32_t inRun) {
         fprintf(report, "    %-*s = %.5lE %s\n", width, paramName(params[i]),
                 inRun == 0 ? params[i].mNominal : params[i].mCurrent, bar);
     }
-    fclose(report);
+    return result_CloseFile(file);
 }
 
-void mc_WriteStatistics(int32_t inType, int32_t inKind) {
+int16_t mc_WriteStatistics(int32_t inType, int32_t inKind) {
     std::string path;
     if (!measure_BuildTablePath(path, inKind))
-        return;
+        return 1;
     T_Table table;
     char error[WAVES_ERROR_SIZE] = "";
     if (!WAVES_ReadIcdFile(path.c_str(), onHeader, onPoint, onEnd, &table, error, sizeof error) ||
         table.mColumns.empty() || table.mColumns[0].empty())
-        return;
-    FILE *report = openReport("a");
+        return 1;
+    T_ResultFile file;
+    FILE *report = openReport(file, true);
     if (report == nullptr)
-        return;
+        return 0;
     fprintf(report, "\n");
     for (size_t m = 0; m < table.mNames.size(); m++) {
         const std::vector<double> &values = table.mColumns[m];
@@ -262,5 +265,5 @@ void mc_WriteStatistics(int32_t inType, int32_t inKind) {
         }
         fprintf(report, "\n");
     }
-    fclose(report);
+    return result_CloseFile(file);
 }

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-// Empties the report; 0 when it cannot be written.
+// Empties the report; this and each part appended give 0 when the report cannot be written
+// (named).
 int16_t mc_BeginReport();
-void mc_WriteSummary(int32_t inType);
+int16_t mc_WriteSummary(int32_t inType);
 // Run 0 is the nominal run.
-void mc_WriteRunHeader(int32_t inType, int32_t inRun);
-void mc_WriteStatistics(int32_t inType, int32_t inKind);
+int16_t mc_WriteRunHeader(int32_t inType, int32_t inRun);
+int16_t mc_WriteStatistics(int32_t inType, int32_t inKind);

@@ -18,6 +18,7 @@
 #include "kernel/logic/signal.h"
 #include "kernel/results/backannot.h"
 #include "kernel/results/erc.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
@@ -168,13 +169,13 @@ int16_t op_CheckSteppingSchedule() {
     return 0;
 }
 
-int16_t op_Run(void *inWindow, int16_t inRequesting) {
+int16_t op_Run(void *inWindow, int16_t inRequesting, int16_t *outWritten) {
     // A sweep checks and summarises its points itself, the first one included.
     bool checks = inRequesting != ANALYSIS_DC;
     if (checks)
         erc_ResetViolations(kAnalysisDc);
-    if (gCircuit.mOptions.mCompare)
-        op_WriteConvergenceReport(inWindow, inRequesting);
+    bool compared =
+        !gCircuit.mOptions.mCompare || op_WriteConvergenceReport(inWindow, inRequesting) != 0;
     int16_t steppingUsed = 0;
     int32_t iterations = 0;
     int16_t result = op_TryHeuristics(inWindow, inRequesting, &steppingUsed, &iterations);
@@ -182,21 +183,24 @@ int16_t op_Run(void *inWindow, int16_t inRequesting) {
         erc_CheckPoint(kAnalysisDc, 0.0, 0.0, nullptr, nullptr);
         erc_ReportSummary(kAnalysisDc);
     }
-    op_WriteResultFiles(result, steppingUsed, 0, iterations);
+    int16_t written = op_WriteResultFiles(result, steppingUsed, 0, iterations);
+    if (outWritten != nullptr)
+        *outWritten = compared && written ? 1 : 0;
     return result;
 }
 
-void op_WriteResultFiles(int16_t inResult, int16_t inStepping, int16_t inPowerup,
-                         int32_t inIterations) {
+int16_t op_WriteResultFiles(int16_t inResult, int16_t inStepping, int16_t inPowerup,
+                            int32_t inIterations) {
     // The file becomes the report while it is written; the circuit's report comes back after.
     bool reportWasOpen = report_GetFile() != nullptr;
-    op_WriteOperatingPointFile(gSession.mOperatingPoint, inResult, inStepping, settings().mTryAll,
-                               inPowerup, inIterations);
+    int16_t written = op_WriteOperatingPointFile(gSession.mOperatingPoint, inResult, inStepping,
+                                                 settings().mTryAll, inPowerup, inIterations);
     if (reportWasOpen)
         KORVA_OpenReportFile(gSession.mReport, 1);
     backannot_WriteOpsbaFile(settings().mConverged);
     backannot_WriteAtrFile(settings().mConverged);
     backannot_WritePadsAttrFile(settings().mConverged);
+    return written;
 }
 
 int16_t op_TryHeuristics(void *inWindow, int16_t inRequesting, int16_t *outSteppingUsed,
@@ -459,13 +463,14 @@ void op_ShowIteration(void *, int32_t inIteration, int16_t inStepping, int32_t i
                                     inIteration, inResidual, name);
 }
 
-void op_WriteConvergenceReport(void *inWindow, int16_t inRequesting) {
+int16_t op_WriteConvergenceReport(void *inWindow, int16_t inRequesting) {
     char path[KORVA_PATH_SIZE];
     if (file_BuildCircuitFileName(path, ".cop") != 0)
-        return;
-    FILE *file = fopen(path, "w");
+        return 0;
+    T_ResultFile report;
+    FILE *file = result_OpenFile(report, path, false);
     if (file == nullptr)
-        return;
+        return 0;
     T_OperatingPointSettings &op = settings();
     int16_t savedHeuristics = op.mHeuristics;
     int16_t savedTryAll = op.mTryAll;
@@ -523,7 +528,8 @@ void op_WriteConvergenceReport(void *inWindow, int16_t inRequesting) {
         }
     }
     free(voltages);
-    fclose(file);
+    int16_t written = result_CloseFile(report);
     op.mHeuristics = savedHeuristics;
     op.mTryAll = savedTryAll;
+    return written;
 }

@@ -12,8 +12,9 @@
 #include <cstdint>
 
 // The operating point for the requesting analysis (an ANALYSISTYPE: 1 when it is the
-// analysis itself), with its report files.
-int16_t op_Run(void *inWindow, int16_t inRequesting);
+// analysis itself), with its report files; outWritten (when given) says whether they were all
+// written.
+int16_t op_Run(void *inWindow, int16_t inRequesting, int16_t *outWritten = nullptr);
 int16_t op_TryHeuristics(void *inWindow, int16_t inRequesting, int16_t *outSteppingUsed,
                          int32_t *outIterations);
 int16_t op_Attempt(void *inWindow, int16_t inRequesting, int16_t inStepping,
@@ -25,12 +26,13 @@ int16_t op_NewtonLoop(void *inWindow, int16_t inRequesting, int32_t *ioIteration
 // The solution becomes the stored operating point, with the logic and module states.
 void op_StoreSolution();
 // The operating-point file of the solution (result, stepping and power-up marks, iterations)
-// and the back-annotation files.
-void op_WriteResultFiles(int16_t inResult, int16_t inStepping, int16_t inPowerup,
-                         int32_t inIterations);
+// and the back-annotation files: 0 when the operating-point file could not be written (named).
+int16_t op_WriteResultFiles(int16_t inResult, int16_t inStepping, int16_t inPowerup,
+                            int32_t inIterations);
 void op_PrepareRelaxation();
-// The ".cop" report that compares the operating points of every heuristic.
-void op_WriteConvergenceReport(void *inWindow, int16_t inRequesting);
+// The ".cop" report that compares the operating points of every heuristic: 0 when it could not
+// be written (named).
+int16_t op_WriteConvergenceReport(void *inWindow, int16_t inRequesting);
 void op_ShowIteration(void *inWindow, int32_t inIteration, int16_t inStepping, int32_t inWorst,
                       double inResidual);
 // 1 when the .OPHELP schedule passes its stop value in a bounded number of steps; otherwise 0

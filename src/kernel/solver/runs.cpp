@@ -169,8 +169,9 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
     const T_MonteCarloSettings settings = gCircuit.mMonteCarlo;
     int16_t table = measure_BeginRunTable(inKind);
     bool statistics = table > 0;
-    bool failed = !mc_BeginReport() || table < 0;
-    mc_WriteSummary(inType);
+    // A report that cannot be written is named once and not written on.
+    bool reported = mc_BeginReport() && mc_WriteSummary(inType);
+    bool failed = table < 0;
     int32_t count = 0;
     if (inType == RUNMODE_MONTECARLO)
         count = settings.mRuns;
@@ -183,7 +184,7 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
         gRunMode = RUNMODE_PLAIN;
         gRunState.mRunIndex = 0;
         gRunState.mRunCount = count + 1;
-        mc_WriteRunHeader(inType, 0);
+        reported = reported && mc_WriteRunHeader(inType, 0);
         master_BeginRun(inKind);
         if (!runs_RunAnalysis(inKind, 0))
             failed = true;
@@ -200,7 +201,7 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
             mc_EndRuns();
             return 0;
         }
-        mc_WriteRunHeader(inType, k);
+        reported = reported && mc_WriteRunHeader(inType, k);
         master_BeginRun(inKind);
         int16_t superpose = inType == RUNMODE_MONTECARLO || k > 1 ? 1 : 0;
         if (!runs_RunAnalysis(inKind, superpose))
@@ -217,9 +218,9 @@ int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
         return 0;
     }
     if (statistics)
-        mc_WriteStatistics(inType, inKind);
+        reported = reported && mc_WriteStatistics(inType, inKind);
     if (statistics && settings.mStats && !gBatchMode)
         measure_ComputeRunWaveforms(inKind, "Statistical presentation of Monte Carlo results", 1);
     mc_EndRuns();
-    return failed ? 0 : 1;
+    return failed || !reported ? 0 : 1;
 }

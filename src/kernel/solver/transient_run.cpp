@@ -185,7 +185,8 @@ int16_t transient_Finish(int16_t inAsk) {
         sFilesFailed = true;
     // STANDIN: with .CREATEHISFILE the history file becomes a ".his" file here once it exists.
     gRunState.mAnalysisKind = 0;
-    viewer_EndAnalysis(kAnalysisTransient, sTransientRunWindow, sContext);
+    if (!viewer_EndAnalysis(kAnalysisTransient, sTransientRunWindow, sContext))
+        sFilesFailed = true;
     sTransientRunWindow = nullptr;
     sContext = nullptr;
     if (gCircuit.mCalibration.mRequested && gCircuit.mCalibration.mAuto &&

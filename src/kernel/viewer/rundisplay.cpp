@@ -197,7 +197,7 @@ void viewer_ShowLogicProgress(double inDuration) {
     // exists.
 }
 
-void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
+int16_t viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
     gRunState.mRunning = 0;
     if (gBatchMode) {
         switch (inKind) {
@@ -237,7 +237,7 @@ void viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
     }
     // STANDIN: interactively the prompt bar, the Close items and the menus are restored once
     // the main window exists.
-    measure_RunOnResultFile(inKind);
+    return measure_RunOnResultFile(inKind) >= 0 ? 1 : 0;
 }
 
 // STANDIN: the marker, the tick and the logic points are drawn in waveform windows, which do

@@ -17,7 +17,8 @@ void viewer_ShowProgress(void *inWindow, ViewerWindowContext *inContext, double 
 void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl);
 // The progress of a transient without analog part, from the logic engine's progress events.
 void viewer_ShowLogicProgress(double inDuration);
-void viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext);
+// The end of an analysis, with its measurements: 0 when their file could not be written.
+int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext);
 // The marker of the present time step beside the progress line, after a step change.
 void viewer_DrawTimestepMarker(ViewerWindowContext *inContext);
 // The progress tick of a sweeping analysis, moved to the abscissa.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -159,21 +160,27 @@ TEST_F(Messages, OpeningAnEmptyPathClosesTheReport) {
 }
 
 // A result file keeps its lines buffered while the report is flushed at each message, and a
-// write that fails at the close is reported with the file's name.
+// file that cannot be opened or completed is reported with its name.
 TEST_F(Messages, ResultFilesAreBufferedAndTheirWriteErrorsReported) {
     std::string path = tempPath(".op");
     ASSERT_EQ(report_OpenResultFile(path.c_str()), 1);
     KORVA_Message("buffered\n");
     EXPECT_EQ(readFile(path), "");
-    EXPECT_EQ(report_CloseResultFile(path.c_str()), 1);
+    EXPECT_EQ(report_CloseResultFile(), 1);
     EXPECT_EQ(readFile(path), "buffered\n");
     EXPECT_EQ(report_GetFile(), nullptr);
 
-    ASSERT_EQ(report_OpenResultFile("/dev/full"), 1);
-    KORVA_Message("lost\n");
-    auto [out, err] = captured([] { EXPECT_EQ(report_CloseResultFile("/dev/full"), 0); });
-    EXPECT_NE((out + err).find("unable to write file '/dev/full'"), std::string::npos)
+    auto [out, err] = captured([] { EXPECT_EQ(report_OpenResultFile("/dev/full"), 0); });
+    EXPECT_NE((out + err).find("unable to open file '/dev/full' to write"), std::string::npos)
         << out << err;
+
+    ASSERT_EQ(report_OpenResultFile(path.c_str()), 1);
+    KORVA_Message("lost\n");
+    unlink((path + ".part").c_str());
+    auto [lostOut, lostErr] = captured([] { EXPECT_EQ(report_CloseResultFile(), 0); });
+    EXPECT_NE((lostOut + lostErr).find("unable to write file '" + path + "'"), std::string::npos)
+        << lostOut << lostErr;
+    EXPECT_EQ(readFile(path), "");
 
     openReport();
     KORVA_Message("at once\n");
