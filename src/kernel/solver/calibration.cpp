@@ -12,6 +12,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "kernel/solver/mixed_standin.h"
@@ -49,27 +50,19 @@ bool calibration_Read(const char *inPath, T_WavesCompareData *ioData, int32_t *o
     return false;
 }
 
-// The report, checked as a result file: a write that failed names the file and leaves none.
+// The report, written as a result file: beside the old one and renamed into place when
+// complete, so a failed write names the file and leaves the previous report as it was.
 bool calibration_WriteReport(const char *inPath, int32_t inCompared,
                              const T_WavesCompareData &inReference,
                              const std::vector<T_WavesCompareResult> &inResults) {
-    FILE *report = fopen(inPath, "w");
-    if (report == nullptr) {
-        KORVA_Error("Cannot open the calibration report file %s\n", inPath);
+    T_ResultFile report;
+    if (result_OpenFile(report, inPath, false) == nullptr)
         return false;
-    }
-    fprintf(report, "\nCompared signals: %ld\n\n", static_cast<long>(inCompared));
+    fprintf(report.mStream, "\nCompared signals: %ld\n\n", static_cast<long>(inCompared));
     WAVES_AnalyseCompareResults(inReference.mSignalCount, inReference.mPointCount, inResults.data(),
-                                report);
-    fputs("\n", report);
-    bool written = fflush(report) == 0 && ferror(report) == 0;
-    if (fclose(report) != 0)
-        written = false;
-    if (!written) {
-        KORVA_Error("unable to write file '%s'\n", inPath);
-        remove(inPath);
-    }
-    return written;
+                                report.mStream);
+    fputs("\n", report.mStream);
+    return result_CloseFile(report) == 1;
 }
 
 } // namespace
