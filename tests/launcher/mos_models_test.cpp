@@ -24,7 +24,33 @@ protected:
     std::vector<T_Row> column(const char *inExtension, const char *inName) {
         return readColumn(mDirectory + "/circuit." + inExtension, inName);
     }
+
+    // The transient of a circuit (GEAR) run with and without .RELAX: every named column equal
+    // within 1e-3 VDD (3 V) at every point. The plain run's columns are returned.
+    std::vector<std::vector<T_Row>> expectSameRelaxed(const std::string &inCircuit,
+                                                      const std::vector<const char *> &inNames) {
+        std::vector<std::vector<T_Row>> plain;
+        T_Run reference = run("-t", inCircuit);
+        EXPECT_EQ(reference.status, 0) << reference.out << reference.err;
+        for (const char *name : inNames)
+            plain.push_back(column("tmf", name));
+        T_Run relaxed = run("-t", inCircuit + ".RELAX\n");
+        EXPECT_EQ(relaxed.status, 0) << relaxed.out << relaxed.err;
+        for (size_t k = 0; k < inNames.size(); k++) {
+            std::vector<T_Row> rows = column("tmf", inNames[k]);
+            EXPECT_EQ(rows.size(), plain[k].size()) << inNames[k];
+            EXPECT_GT(rows.size(), 10u) << inNames[k];
+            for (size_t i = 0; i < rows.size() && i < plain[k].size(); i++)
+                EXPECT_NEAR(rows[i].value, plain[k][i].value, 3e-3) << inNames[k] << rows[i].time;
+        }
+        return plain;
+    }
 };
+
+std::string relaxModels(const char *inLevel) {
+    return std::string(".MODEL NM NMOS LEVEL=") + inLevel +
+           " VTO=0.7 KP=100u\n.MODEL PM PMOS LEVEL=" + inLevel + " VTO=-0.7 KP=50u\n";
+}
 
 // One U52 NMOS with drain held at 3 V: zero below VTO, then KP W/L (VGS - VTO)^2 / 2 (1 + 0.01
 // VDS); the PMOS card at mirrored voltages gives the negated current.
@@ -118,26 +144,63 @@ TEST_F(MosModels, RelaxationModeReachesTheSameStates) {
         ".IC V(A)=3 V(B)=0\n.METHOD GEAR\n.TRAN 0.1n 30n\n.PRINT TRAN V(A) V(B2) V(C)\n";
     for (const char *level : {"1", "RELAX"}) {
         SCOPED_TRACE(level);
-        std::string models = std::string(".MODEL NM NMOS LEVEL=") + level +
-                             " VTO=0.7 KP=100u\n.MODEL PM PMOS LEVEL=" + level +
-                             " VTO=-0.7 KP=50u\n";
-        ASSERT_EQ(run("-t", chain + models).status, 0);
-        std::vector<std::vector<T_Row>> plain;
-        for (const char *name : {"V(A)", "V(B2)", "V(C)"})
-            plain.push_back(column("tmf", name));
-        T_Run relaxed = run("-t", chain + models + ".RELAX\n");
-        ASSERT_EQ(relaxed.status, 0) << relaxed.out << relaxed.err;
-        int k = 0;
-        for (const char *name : {"V(A)", "V(B2)", "V(C)"}) {
-            std::vector<T_Row> rows = column("tmf", name);
-            ASSERT_EQ(rows.size(), plain[k].size()) << name;
-            ASSERT_GT(rows.size(), 10u);
-            for (size_t i = 0; i < rows.size(); i++)
-                EXPECT_NEAR(rows[i].value, plain[k][i].value, 3e-3) << name << rows[i].time;
-            k++;
-        }
+        std::vector<std::vector<T_Row>> plain =
+            expectSameRelaxed(chain + relaxModels(level), {"V(A)", "V(B2)", "V(C)"});
         // The chain switched: the last stage follows the input's pulse.
+        ASSERT_EQ(plain.size(), 3u);
+        ASSERT_FALSE(plain[2].empty());
         EXPECT_GT(plain[2].back().value, 2.5);
+    }
+}
+
+// The same chain written from its last stage back, so that the signal-flow order moves every
+// node, with slower stages, voltage-controlled sources, a formula that reads its own output
+// through a divider (its slopes must follow the nodes, or Newton diverges), and .IC against
+// the chain's resting state: every output still names the node it named.
+TEST_F(MosModels, RelaxationRenumberingKeepsEveryNodeReference) {
+    const std::string chain =
+        "MN3 C B2 0 0 NM W=4u L=1u\nMP3 C B2 VDD VDD PM W=8u L=1u\nCC C 0 20f\n"
+        "RB B B2 1k\nCB B2 0 1p\nMN2 B A2 0 0 NM W=4u L=1u\nMP2 B A2 VDD VDD PM W=8u L=1u\n"
+        "RA A A2 1k\nCA A2 0 1p\nMN1 A IN 0 0 NM W=4u L=1u\nMP1 A IN VDD VDD PM W=8u L=1u\n"
+        "EB EO 0 B2 0 0.5\nRE EO 0 1k\nGA 0 GO A 0 1m\nRG GO 0 1k\n"
+        "EF FO 0 VALUE={-4*V(FM)}\nRF1 FO FM 1k\nRF2 FM A2 1k\n"
+        "VDD VDD 0 3\nVIN IN 0 PULSE(0 3 12n 1n 1n 10n 40n)\n"
+        ".IC V(A)=0 V(B)=3\n.NODESET V(C)=0\n.METHOD GEAR\n.TRAN 0.1n 30n\n"
+        ".PRINT TRAN V(A) V(B2) V(C) V(EO) V(GO) V(FO) V(A2)\n";
+    for (const char *level : {"1", "RELAX"}) {
+        SCOPED_TRACE(level);
+        std::vector<std::vector<T_Row>> plain =
+            expectSameRelaxed(chain + relaxModels(level),
+                              {"V(A)", "V(B2)", "V(C)", "V(EO)", "V(GO)", "V(FO)", "V(A2)"});
+        ASSERT_EQ(plain.size(), 7u);
+        ASSERT_FALSE(plain[0].empty());
+        // .IC holds A low at the start, A rises before the pulse; the sources follow their
+        // controlling nodes, the formula its divider: FO = -2/3 V(A2).
+        EXPECT_NEAR(plain[0].front().value, 0.0, 1e-3);
+        EXPECT_NEAR(plain[4].front().value, 0.0, 1e-3);
+        EXPECT_NEAR(plain[3].front().value, 1.5, 1e-3);
+        for (const T_Row &row : plain[0])
+            if (row.time > 10e-9 && row.time < 12e-9)
+                EXPECT_GT(row.value, 1.5) << row.time;
+        for (size_t i = 0; i < plain[5].size(); i++)
+            EXPECT_NEAR(plain[5][i].value, -2.0 / 3.0 * plain[6][i].value, 1e-6);
+    }
+}
+
+// An operating point that does not converge (one iteration, no other heuristics) fails in
+// relaxation mode as it does without it: the message and exit status 1.
+TEST_F(MosModels, RelaxationModeFailsAnOperatingPointThatDoesNotConverge) {
+    const std::string circuit = "VDD VDD 0 3\nVIN IN 0 1.5\n"
+                                "MN1 A IN 0 0 NM W=4u L=1u\nMP1 A IN VDD VDD PM W=8u L=1u\n"
+                                "MN2 B A 0 0 NM W=4u L=1u\nMP2 B A VDD VDD PM W=8u L=1u\n" +
+                                relaxModels("1") + ".OP MAXITER=1 TRYALL=NO\n";
+    for (const char *mode : {"", ".RELAX\n"}) {
+        SCOPED_TRACE(mode);
+        T_Run result = run("-o", circuit + mode);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.out.find("Operating point analysis failed (could not converge)."),
+                  std::string::npos)
+            << result.out << result.err;
     }
 }
 

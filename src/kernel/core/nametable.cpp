@@ -136,6 +136,24 @@ T_AnalogNode *nametable_GetRecord(T_NameTable *inTable, int32_t inIndex) {
     return inTable->mNodes[inIndex];
 }
 
+int16_t nametable_Renumber(T_NameTable *ioTable, const int32_t *inNumbers) {
+    int32_t count = ioTable->mNodeCount;
+    auto **moved =
+        static_cast<T_AnalogNode **>(malloc(static_cast<size_t>(count) * sizeof(T_AnalogNode *)));
+    if (moved == nullptr)
+        return 0;
+    for (int32_t i = 0; i < count; i++)
+        moved[inNumbers[i]] = ioTable->mNodes[i];
+    for (int32_t i = 0; i < count; i++) {
+        T_AnalogNode *node = moved[i];
+        ioTable->mNodes[i] = node;
+        node->mPosition = i;
+        KORVA_HashSetData(ioTable->mIndex, i, "%s", node->mName);
+    }
+    free(moved);
+    return 1;
+}
+
 int16_t globalnet_Contains(T_NameTable *inTable, const char *inName) {
     if (inTable == nullptr)
         return 0;

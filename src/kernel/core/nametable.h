@@ -42,6 +42,10 @@ int32_t nametable_Register(T_NameTable *ioTable, const char *inFormat, ...) KORV
 int32_t node_Create(T_NameTable *ioTable, uint8_t inFlags, const char *inFormat, ...)
     KORVA_PRINTF(3, 4);
 T_AnalogNode *nametable_GetRecord(T_NameTable *inTable, int32_t inIndex);
+// Moves every node to the index inNumbers gives it (a permutation of 1..N, ground keeping 0):
+// its record, the record's position and the index its name looks up. 0 when memory runs out
+// (the table is then as it was).
+int16_t nametable_Renumber(T_NameTable *ioTable, const int32_t *inNumbers);
 
 int16_t globalnet_Contains(T_NameTable *inTable, const char *inName);
 int16_t globalnet_Add(T_NameTable *ioTable, const char *inName);

@@ -1,6 +1,9 @@
 // What concerns every family at once: their tables' lifetime, the temperature update of their
-// instances, lookups by device kind, and what the result writers read of any instance.
+// instances, the renumbering of their terminals, lookups by device kind, and what the result
+// writers read of any instance.
 #include "kernel/netlist/families.h"
+
+#include <initializer_list>
 
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/sources.h"
@@ -86,6 +89,46 @@ void device_InitAllInstances(double inKelvin) {
     mos_InitInstances(inKelvin);
     bjt_InitInstances(inKelvin);
     resistor_InitInstances(inKelvin);
+}
+
+void device_RenumberNodes(const int32_t *inNumbers) {
+    auto renumber = [inNumbers](std::initializer_list<int32_t *> inNodes) {
+        for (int32_t *node : inNodes)
+            if (*node > 0)
+                *node = inNumbers[*node];
+    };
+    for (T_FamilyAccess family : {accessOf(DEVICE_C), accessOf(DEVICE_D), accessOf(DEVICE_R)}) {
+        for (int32_t i = 0; i < family.mCount(); i++) {
+            auto *d = reinterpret_cast<T_TwoNodeInstance *>(family.mInstance(i));
+            renumber({&d->mNode1, &d->mNode2});
+        }
+    }
+    for (int32_t i = 0; i < inductor_GetCount(); i++) {
+        auto *l = reinterpret_cast<T_InductorInstanceHead *>(inductor_GetInstance(i));
+        renumber({&l->mNode1, &l->mNode2});
+    }
+    for (int32_t i = 0; i < vsource_GetCount(); i++) {
+        auto *v = reinterpret_cast<T_VoltageSourceHead *>(vsource_GetInstance(i));
+        renumber({&v->mNodePlus, &v->mNodeMinus});
+    }
+    for (int32_t i = 0; i < isource_GetCount(); i++) {
+        auto *c = reinterpret_cast<T_CurrentSourceHead *>(isource_GetInstance(i));
+        renumber({&c->mNodePlus, &c->mNodeMinus});
+    }
+    for (int32_t i = 0; i < jfet_GetCount(); i++) {
+        int32_t *n = reinterpret_cast<T_ThreeNodeInstance *>(jfet_GetInstance(i))->mNodes;
+        renumber({&n[0], &n[1], &n[2]});
+    }
+    for (int32_t i = 0; i < mos_GetCount(); i++) {
+        auto *m = reinterpret_cast<T_MosInstanceHead *>(mos_GetInstance(i));
+        renumber({&m->mDrain, &m->mGate, &m->mSource, &m->mBulk, &m->mFifthNode});
+    }
+    for (T_FamilyAccess family : {accessOf(DEVICE_Q), accessOf(DEVICE_S)}) {
+        for (int32_t i = 0; i < family.mCount(); i++) {
+            int32_t *n = reinterpret_cast<T_FourNodeInstance *>(family.mInstance(i))->mNodes;
+            renumber({&n[0], &n[1], &n[2], &n[3]});
+        }
+    }
 }
 
 int32_t device_GetIndex(const char *inScope, const char *inName) {

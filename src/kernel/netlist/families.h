@@ -164,6 +164,10 @@ double device_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inV
 // within whichever family owns it; -1 when absent.
 int32_t device_GetIndex(const char *inScope, const char *inName);
 
+// Every terminal of every instance of every family moves to the node index inNumbers gives it
+// (ground stays 0); internal nets of series resistors are terminals too.
+void device_RenumberNodes(const int32_t *inNumbers);
+
 // All families at once: emptied when the circuit tables are created, freed (C, D, V/E/H,
 // I/F/G, J, L, K, M, Q, R, S) when they are freed, and InitInstance at a temperature (I/F/G,
 // V/E/H, C, D, J, L, K, M, Q, R).

@@ -1,5 +1,6 @@
 #include "kernel/netlist/nodehistory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,6 +55,33 @@ void logic_FreeSignalHistory() {
     h.mMarks = nullptr;
     h.mSize = 0;
     h.mEnabled = 0;
+}
+
+int16_t nodehistory_Renumber(const int32_t *inNumbers, int32_t inNodeCount) {
+    T_NodeHistory &h = gNodeHistory;
+    if (h.mSize == 0)
+        return 1;
+    // A marked node may move above the highest marked index: both arrays cover every node.
+    // Marks beyond the analog nodes stay where they are.
+    int32_t size = std::max(h.mSize, inNodeCount + 1);
+    auto *marks = static_cast<int16_t *>(calloc(static_cast<size_t>(size), sizeof(int16_t)));
+    auto **buffers = static_cast<double **>(calloc(static_cast<size_t>(size), sizeof(double *)));
+    if (marks == nullptr || buffers == nullptr) {
+        free(marks);
+        free(buffers);
+        return 0;
+    }
+    for (int32_t node = 0; node < h.mSize; node++) {
+        int32_t to = node <= inNodeCount ? inNumbers[node] : node;
+        marks[to] = h.mMarks[node];
+        buffers[to] = h.mBuffers[node];
+    }
+    free(h.mMarks);
+    free(h.mBuffers);
+    h.mMarks = marks;
+    h.mBuffers = buffers;
+    h.mSize = size;
+    return 1;
 }
 
 int16_t nodehistory_Fill(double inDisplayStep, int32_t inNodeCount, const double *inVoltages) {

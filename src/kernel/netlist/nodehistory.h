@@ -25,6 +25,11 @@ int16_t logic_GrowSignalHistory(int32_t inNode);
 // Frees every buffer and both arrays and clears the switch.
 void logic_FreeSignalHistory();
 
+// The marks and buffers of the analog nodes move to the indexes inNumbers gives (a
+// permutation of the inNodeCount nodes, ground keeping 0). 0 when memory runs out (nothing
+// has moved then).
+int16_t nodehistory_Renumber(const int32_t *inNumbers, int32_t inNodeCount);
+
 // At the start of a run: the times are -(i+1) display steps and every marked node among the
 // analog nodes gets its buffer, filled with its starting voltage. 0 when memory ran out.
 int16_t nodehistory_Fill(double inDisplayStep, int32_t inNodeCount, const double *inVoltages);

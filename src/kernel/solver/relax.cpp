@@ -1,14 +1,20 @@
-// Relaxation mode: which circuits it accepts, the signal-flow order of the analog nodes
-// (sources first, then every node after the gates that drive it) and the per-node lists of
-// the devices and neighbours a node-by-node solve visits.
+// Relaxation mode: which circuits it accepts, the renumbering of the analog nodes in
+// signal-flow order (sources first, then every node after the gates that drive it) and the
+// per-node lists of the devices and neighbours a node-by-node solve visits.
 #include "kernel/solver/relax.h"
 
+#include <new>
 #include <vector>
 
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/itf.h"
+#include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/output.h"
+#include "kernel/solver/ic.h"
+#include "kernel/solver/solver.h"
+#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/plugin.h"
 
@@ -18,8 +24,7 @@ constexpr const char *kRelaxInternalError =
     "internal error while building data structures for relaxation mode.\n";
 
 struct T_RelaxState {
-    std::vector<int32_t> mNumbers; // by node, 0..N
-    int32_t mSourceNodes = 0;      // the first numbers, given to voltage-source terminals
+    int32_t mSourceNodes = 0; // the first numbers, given to voltage-source terminals
     std::vector<std::vector<T_RelaxEntry>> mTables[RELAX_TABLES];
     std::vector<double> mNodeCapacitance;
 };
@@ -79,6 +84,64 @@ void relaxTwoNodeLists(int32_t inTable, int32_t inCount, T_DeviceInstance *(*inI
     }
 }
 
+int16_t relaxOutOfMemory() {
+    viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
+    return 0;
+}
+
+// A builder that runs out of memory shows the out-of-memory dialog and gives 0.
+template <typename F> int16_t relaxGuard(F inBuild) {
+    try {
+        return inBuild();
+    } catch (const std::bad_alloc &) {
+        return relaxOutOfMemory();
+    }
+}
+
+// The node entries of a solution vector move with their nodes.
+void relaxPermute(double *ioVector, const int32_t *inNumbers) {
+    if (ioVector == nullptr)
+        return;
+    int32_t n = relaxNodeCount();
+    std::vector<double> moved(ioVector, ioVector + n + 1);
+    for (int32_t node = 1; node <= n; node++)
+        ioVector[inNumbers[node]] = moved[node];
+}
+
+void relaxRenumber(int32_t &ioNode, const int32_t *inNumbers) {
+    if (ioNode > 0)
+        ioNode = inNumbers[ioNode];
+}
+
+// Every node reference the kernel keeps follows the new numbers, so that names, devices,
+// outputs, formulas and forced values go on meaning the nets they named: one left behind would
+// silently read another node. False when memory runs out.
+bool relaxApply(const int32_t *inNumbers) {
+    if (!nodehistory_Renumber(inNumbers, relaxNodeCount()) ||
+        !nametable_Renumber(&gCircuit.mAnalogNodes, inNumbers))
+        return false;
+    device_RenumberNodes(inNumbers);
+    for (int32_t i = 0; i < ic_GetCount(); i++) {
+        T_ForcedValue *entry = ic_GetEntry(i);
+        if ((entry->mFlags & IC_INDUCTOR) == 0)
+            relaxRenumber(entry->mUnknown, inNumbers);
+    }
+    // Formulas read node voltages through output items, so these carry their V() bindings.
+    for (T_OutputItem *first : gOutputTable.mItems) {
+        for (T_OutputItem *item = first; item != nullptr; item = item->mNext) {
+            if (item->mKind == OUTPUT_VOLTAGE) {
+                relaxRenumber(item->mNodeA, inNumbers);
+                relaxRenumber(item->mNodeB, inNumbers);
+            }
+        }
+    }
+    relaxRenumber(gCircuit.mNoise.mOutPlus, inNumbers);
+    relaxRenumber(gCircuit.mNoise.mOutMinus, inNumbers);
+    relaxPermute(gSolver.vt, inNumbers);
+    relaxPermute(gSolver.vtdc, inNumbers);
+    return true;
+}
+
 } // namespace
 
 int16_t relax_CheckCircuit() {
@@ -120,98 +183,98 @@ int16_t relax_CheckCircuit() {
 }
 
 int16_t relax_RenumberNodes() {
-    int32_t n = relaxNodeCount();
-    std::vector<std::vector<int32_t>> dependencies(n + 1);
-    for (int32_t i = 0; i < mos_GetCount(); i++) {
-        const T_MosInstanceHead *m = relaxMos(i);
-        int32_t drain = m->mDrain;
-        int32_t source = m->mSource;
-        // Behind a series resistor the channel drives the internal net and the net the
-        // terminal.
-        if (m->mRdDevice != nullptr) {
-            int32_t net = relaxSeriesNet(i, "RD_NET", drain);
-            const T_TwoNodeInstance &r = m->mRdDevice->mHead;
-            relaxDepend(dependencies, r.mNode1 == net ? r.mNode2 : r.mNode1, net);
-            drain = net;
+    return relaxGuard([]() -> int16_t {
+        int32_t n = relaxNodeCount();
+        std::vector<std::vector<int32_t>> dependencies(n + 1);
+        for (int32_t i = 0; i < mos_GetCount(); i++) {
+            const T_MosInstanceHead *m = relaxMos(i);
+            int32_t drain = m->mDrain;
+            int32_t source = m->mSource;
+            // Behind a series resistor the channel drives the internal net and the net the
+            // terminal.
+            if (m->mRdDevice != nullptr) {
+                int32_t net = relaxSeriesNet(i, "RD_NET", drain);
+                const T_TwoNodeInstance &r = m->mRdDevice->mHead;
+                relaxDepend(dependencies, r.mNode1 == net ? r.mNode2 : r.mNode1, net);
+                drain = net;
+            }
+            if (m->mRsDevice != nullptr) {
+                int32_t net = relaxSeriesNet(i, "RS_NET", source);
+                const T_TwoNodeInstance &r = m->mRsDevice->mHead;
+                relaxDepend(dependencies, r.mNode1 == net ? r.mNode2 : r.mNode1, net);
+                source = net;
+            }
+            relaxDepend(dependencies, drain, m->mGate);
+            relaxDepend(dependencies, source, m->mGate);
         }
-        if (m->mRsDevice != nullptr) {
-            int32_t net = relaxSeriesNet(i, "RS_NET", source);
-            const T_TwoNodeInstance &r = m->mRsDevice->mHead;
-            relaxDepend(dependencies, r.mNode1 == net ? r.mNode2 : r.mNode1, net);
-            source = net;
-        }
-        relaxDepend(dependencies, drain, m->mGate);
-        relaxDepend(dependencies, source, m->mGate);
-    }
-    // STANDIN: analog Z modules (#46) are not built, so no output depends on an input.
+        // STANDIN: analog Z modules (#46) are not built, so no output depends on an input.
 
-    // A node numbered twice (shared by two sources) takes its last number and leaves a gap.
-    std::vector<int32_t> numbers(n + 1, 0);
-    int32_t next = 0;
-    int32_t numbered = 0;
-    auto number = [&](int32_t inNode) {
-        if (inNode <= 0)
-            return;
-        if (numbers[inNode] == 0)
-            numbered++;
-        numbers[inNode] = ++next;
-    };
-    for (int32_t i = 0; i < vsource_GetCount(); i++) {
-        number(relaxVSource(i)->mNodePlus);
-        number(relaxVSource(i)->mNodeMinus);
-    }
-    // STANDIN: the mixed nodes of Verilog interface devices (#48) come next once they exist.
-    gRelax.mSourceNodes = next;
-    while (numbered < n) {
-        bool progress = false;
-        for (int32_t node = 1; node <= n; node++) {
-            if (numbers[node] != 0)
-                continue;
-            bool ready = true;
-            for (int32_t on : dependencies[node])
-                ready = ready && numbers[on] != 0;
-            if (ready) {
-                number(node);
-                progress = true;
+        // A node numbered twice (shared by two sources) takes its last number and leaves a gap.
+        std::vector<int32_t> numbers(n + 1, 0);
+        int32_t next = 0;
+        int32_t numbered = 0;
+        auto number = [&](int32_t inNode) {
+            if (inNode <= 0)
+                return;
+            if (numbers[inNode] == 0)
+                numbered++;
+            numbers[inNode] = ++next;
+        };
+        for (int32_t i = 0; i < vsource_GetCount(); i++) {
+            number(relaxVSource(i)->mNodePlus);
+            number(relaxVSource(i)->mNodeMinus);
+        }
+        // STANDIN: the mixed nodes of Verilog interface devices (#48) come next once they exist.
+        gRelax.mSourceNodes = next;
+        while (numbered < n) {
+            bool progress = false;
+            for (int32_t node = 1; node <= n; node++) {
+                if (numbers[node] != 0)
+                    continue;
+                bool ready = true;
+                for (int32_t on : dependencies[node])
+                    ready = ready && numbers[on] != 0;
+                if (ready) {
+                    number(node);
+                    progress = true;
+                }
+            }
+            // A loop of dependencies: its lowest node goes first.
+            for (int32_t node = 1; !progress && node <= n; node++) {
+                if (numbers[node] == 0) {
+                    number(node);
+                    progress = true;
+                }
             }
         }
-        // A loop of dependencies: its lowest node goes first.
-        for (int32_t node = 1; !progress && node <= n; node++) {
-            if (numbers[node] == 0) {
-                number(node);
-                progress = true;
-            }
+        std::vector<int32_t> given(n + 1, 0);
+        bool onto = next == n;
+        for (int32_t node = 1; onto && node <= n; node++)
+            onto = numbers[node] >= 1 && numbers[node] <= n && ++given[numbers[node]] == 1;
+        if (!onto) {
+            KORVA_Error(kRelaxInternalError);
+            return 0;
         }
-    }
-    std::vector<int32_t> given(n + 1, 0);
-    bool onto = next == n;
-    for (int32_t node = 1; onto && node <= n; node++)
-        onto = numbers[node] >= 1 && numbers[node] <= n && ++given[numbers[node]] == 1;
-    if (!onto) {
-        KORVA_Error(kRelaxInternalError);
-        return 0;
-    }
-    // STANDIN: the order is kept beside the node numbers and not applied to them: every node
-    // reference of the kernel and of the plug-ins' records would have to follow, and the full
-    // Newton solve does not depend on the order of its unknowns.
-    gRelax.mNumbers = numbers;
-    return 1;
+        return relaxApply(numbers.data()) ? 1 : relaxOutOfMemory();
+    });
 }
 
 int16_t relax_BuildMosLists() {
-    relaxClearTable(RELAX_MOS);
-    for (int32_t i = 0; i < mos_GetCount(); i++) {
-        const T_MosInstanceHead *m = relaxMos(i);
-        const int32_t nodes[4] = {m->mDrain, m->mGate, m->mSource, m->mBulk};
-        for (int t = 0; t < 4; t++) {
-            bool repeated = false;
-            for (int u = 0; u < t; u++)
-                repeated = repeated || nodes[u] == nodes[t];
-            if (!repeated)
-                relaxAdd(RELAX_MOS, nodes[t], {i, t == 1 && m->mGate != m->mSource ? 1 : 0});
+    return relaxGuard([]() -> int16_t {
+        relaxClearTable(RELAX_MOS);
+        for (int32_t i = 0; i < mos_GetCount(); i++) {
+            const T_MosInstanceHead *m = relaxMos(i);
+            const int32_t nodes[4] = {m->mDrain, m->mGate, m->mSource, m->mBulk};
+            for (int t = 0; t < 4; t++) {
+                bool repeated = false;
+                for (int u = 0; u < t; u++)
+                    repeated = repeated || nodes[u] == nodes[t];
+                if (!repeated)
+                    relaxAdd(RELAX_MOS, nodes[t], {i, t == 1 && m->mGate != m->mSource ? 1 : 0});
+            }
         }
-    }
-    return 1;
+        return 1;
+    });
 }
 
 int16_t relax_BuildZModuleLists() {
@@ -220,58 +283,66 @@ int16_t relax_BuildZModuleLists() {
 }
 
 int16_t relax_BuildResistorLists() {
-    relaxTwoNodeLists(RELAX_RESISTORS, resistor_GetCount(), resistor_GetInstance);
-    return 1;
+    return relaxGuard([]() -> int16_t {
+        relaxTwoNodeLists(RELAX_RESISTORS, resistor_GetCount(), resistor_GetInstance);
+        return 1;
+    });
 }
 
 int16_t relax_BuildNeighbourLists() {
-    int32_t n = relaxNodeCount();
-    relaxClearTable(RELAX_NEIGHBOURS);
-    std::vector<std::vector<T_RelaxEntry>> candidates(n + 1);
-    auto couple = [&](int32_t inNode, int32_t inNeighbour, int32_t inKind) {
-        if (inNode > 0 && inNeighbour > 0 && inNode != inNeighbour)
-            candidates[inNode].push_back({inNeighbour, inKind});
-    };
-    for (int32_t i = 0; i < mos_GetCount(); i++) {
-        const T_MosInstanceHead *m = relaxMos(i);
-        couple(m->mDrain, m->mSource, 1);
-        couple(m->mSource, m->mDrain, 1);
-        couple(m->mGate, m->mDrain, 2);
-        couple(m->mGate, m->mSource, 2);
-    }
-    for (int32_t i = 0; i < resistor_GetCount(); i++) {
-        const T_TwoNodeInstance *r = relaxTwoNodes(resistor_GetInstance(i));
-        couple(r->mNode1, r->mNode2, 1);
-        couple(r->mNode2, r->mNode1, 1);
-    }
-    for (int32_t i = 0; i < capacitor_GetCount(); i++) {
-        const T_TwoNodeInstance *c = relaxTwoNodes(capacitor_GetInstance(i));
-        couple(c->mNode1, c->mNode2, 1);
-        couple(c->mNode2, c->mNode1, 1);
-    }
-    // Each neighbour once per node, and none that a voltage source holds.
-    std::vector<int32_t> mark(n + 1, 0);
-    for (int32_t node = 1; node <= n; node++) {
-        for (const T_RelaxEntry &e : candidates[node]) {
-            if (mark[e.mIndex] == node || gRelax.mNumbers[e.mIndex] <= gRelax.mSourceNodes)
-                continue;
-            mark[e.mIndex] = node;
-            relaxAdd(RELAX_NEIGHBOURS, node, e);
+    return relaxGuard([]() -> int16_t {
+        int32_t n = relaxNodeCount();
+        relaxClearTable(RELAX_NEIGHBOURS);
+        std::vector<std::vector<T_RelaxEntry>> candidates(n + 1);
+        auto couple = [&](int32_t inNode, int32_t inNeighbour, int32_t inKind) {
+            if (inNode > 0 && inNeighbour > 0 && inNode != inNeighbour)
+                candidates[inNode].push_back({inNeighbour, inKind});
+        };
+        for (int32_t i = 0; i < mos_GetCount(); i++) {
+            const T_MosInstanceHead *m = relaxMos(i);
+            couple(m->mDrain, m->mSource, 1);
+            couple(m->mSource, m->mDrain, 1);
+            couple(m->mGate, m->mDrain, 2);
+            couple(m->mGate, m->mSource, 2);
         }
-    }
-    return 1;
+        for (int32_t i = 0; i < resistor_GetCount(); i++) {
+            const T_TwoNodeInstance *r = relaxTwoNodes(resistor_GetInstance(i));
+            couple(r->mNode1, r->mNode2, 1);
+            couple(r->mNode2, r->mNode1, 1);
+        }
+        for (int32_t i = 0; i < capacitor_GetCount(); i++) {
+            const T_TwoNodeInstance *c = relaxTwoNodes(capacitor_GetInstance(i));
+            couple(c->mNode1, c->mNode2, 1);
+            couple(c->mNode2, c->mNode1, 1);
+        }
+        // Each neighbour once per node, and none that a voltage source holds.
+        std::vector<int32_t> mark(n + 1, 0);
+        for (int32_t node = 1; node <= n; node++) {
+            for (const T_RelaxEntry &e : candidates[node]) {
+                if (mark[e.mIndex] == node || e.mIndex <= gRelax.mSourceNodes)
+                    continue;
+                mark[e.mIndex] = node;
+                relaxAdd(RELAX_NEIGHBOURS, node, e);
+            }
+        }
+        return 1;
+    });
 }
 
 int16_t relax_BuildCapacitorLists() {
-    relaxTwoNodeLists(RELAX_CAPACITORS, capacitor_GetCount(), capacitor_GetInstance);
-    return 1;
+    return relaxGuard([]() -> int16_t {
+        relaxTwoNodeLists(RELAX_CAPACITORS, capacitor_GetCount(), capacitor_GetInstance);
+        return 1;
+    });
 }
 
 int16_t relax_InitNodeTable() {
-    // STANDIN: the output capacitances of analog Z modules (#46) and the HIGHCAPA and LOWCAPA
-    // of Verilog interface devices (#48) are added here once they exist.
-    gRelax.mNodeCapacitance.assign(relaxNodeCount() + 1, 0.0);
-    return 1;
+    return relaxGuard([]() -> int16_t {
+        // STANDIN: the output capacitances of analog Z modules (#46) and the HIGHCAPA and LOWCAPA
+        // of Verilog interface devices (#48) are added here once they exist.
+        gRelax.mNodeCapacitance.assign(relaxNodeCount() + 1, 0.0);
+        return 1;
+    });
 }
 
 int16_t relax_BuildStructures() {
@@ -282,10 +353,6 @@ int16_t relax_BuildStructures() {
 
 void relax_Free() {
     gRelax = T_RelaxState();
-}
-
-const int32_t *relax_GetNumbers() {
-    return gRelax.mNumbers.data();
 }
 
 int32_t relax_GetEntries(int32_t inTable, int32_t inNode, const T_RelaxEntry **outEntries) {

@@ -23,8 +23,6 @@ struct T_RelaxEntry {
     int32_t mIndex; // instance index, or neighbour node
     int32_t mFlag;  // MOS: gate entry of a device whose gate is not its source; neighbour: kind
 };
-// The signal-flow number of each node (index 0 is ground, which keeps 0).
-const int32_t *relax_GetNumbers();
 // The entries of one table on one node: 0 MOS, 1 resistors, 2 neighbours, 3 capacitors.
 enum { RELAX_MOS, RELAX_RESISTORS, RELAX_NEIGHBOURS, RELAX_CAPACITORS, RELAX_TABLES };
 int32_t relax_GetEntries(int32_t inTable, int32_t inNode, const T_RelaxEntry **outEntries);

@@ -100,6 +100,8 @@ bool ctlaw_SetGain(T_ControlLaw *ioLaw, const char *inInstance, const T_LawForm 
 // Completes a law once read: the formula's unknowns and the per-input work arrays; a law with
 // inputs but nothing to compute them with is refused. False after the error.
 bool ctlaw_Prepare(T_ControlLaw *ioLaw, const char *inInstance, const T_LawForm &inForm);
+// The unknowns a formula law reads, collected again; false after the error.
+bool ctlaw_CollectFormulaIndexes(T_ControlLaw *ioLaw, const char *inInstance);
 // The number of slopes: formula unknowns, else inputs.
 int16_t ctlaw_InputCount(const T_ControlLaw *inLaw);
 void ctlaw_UpdateTemperature(T_ControlLaw *ioLaw, double inKelvin);

@@ -177,13 +177,20 @@ int16_t ctlaw_InputCount(const T_ControlLaw *inLaw) {
     return inLaw->mFormula != nullptr ? inLaw->mFormulaIndexCount : inLaw->mDimension;
 }
 
+bool ctlaw_CollectFormulaIndexes(T_ControlLaw *ioLaw, const char *inInstance) {
+    free(ioLaw->mFormulaIndexes);
+    if (!KORVA_FormulaGetIndexes(ioLaw->mFormula, &ioLaw->mFormulaIndexes,
+                                 &ioLaw->mFormulaIndexCount)) {
+        KORVA_Error("%s: unable to get node indexes from formula value \n", inInstance);
+        return false;
+    }
+    return true;
+}
+
 bool ctlaw_Prepare(T_ControlLaw *ioLaw, const char *inInstance, const T_LawForm &inForm) {
     if (ioLaw->mFormula != nullptr) {
-        if (!KORVA_FormulaGetIndexes(ioLaw->mFormula, &ioLaw->mFormulaIndexes,
-                                     &ioLaw->mFormulaIndexCount)) {
-            KORVA_Error("%s: unable to get node indexes from formula value \n", inInstance);
+        if (!ctlaw_CollectFormulaIndexes(ioLaw, inInstance))
             return false;
-        }
     } else if (ioLaw->mPairs != nullptr || ioLaw->mSourceNames != nullptr) {
         bool given = (ioLaw->mFlags & CL_POLY)                ? ioLaw->mCoefficients != nullptr
                      : (ioLaw->mFlags & (CL_PWL | CL_LOOKUP)) ? ioLaw->mTable != nullptr

@@ -215,7 +215,9 @@ int16_t ctsource_Link(T_DeviceInstance *ioInstance, const T_LawForm &inForm) {
     }
     bool resolved = byVoltage ? resolvePairs(ioInstance, law, inForm.mLetter == 'E')
                               : resolveSources(ioInstance, law, inForm.mLetter == 'H');
-    if (!resolved)
+    // A formula's unknowns are read again: relaxation mode renumbers the nodes after creation.
+    if (!resolved ||
+        (law->mFormula != nullptr && !ctlaw_CollectFormulaIndexes(law, ioInstance->mName)))
         return 0;
     int32_t rows[2];
     int rowCount = 1;

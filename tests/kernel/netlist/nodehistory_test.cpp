@@ -46,4 +46,24 @@ TEST_F(NodeHistory, DisplayPointsShiftTimesAndMarkedVoltages) {
     EXPECT_EQ(gNodeHistory.mBuffers[2][1], 2.0);
 }
 
+// Relaxation mode renumbers the nodes after .HIST marked them: the marks and buffers move with
+// their nodes, past the highest mark when need be; a mark beyond the analog nodes stays.
+TEST_F(NodeHistory, RenumberingMovesMarksWithTheirNodes) {
+    logic_EnableSignalHistory(1);
+    logic_EnableSignalHistory(2);
+    logic_EnableSignalHistory(6);
+    double start[] = {0.0, 1.0, 2.0, 3.0, 4.0};
+    ASSERT_EQ(nodehistory_Fill(1e-9, 4, start), 1);
+    const int32_t numbers[] = {0, 4, 1, 3, 2};
+    ASSERT_EQ(nodehistory_Renumber(numbers, 4), 1);
+    ASSERT_EQ(gNodeHistory.mSize, 7);
+    for (int32_t node = 0; node < 7; node++)
+        EXPECT_EQ(gNodeHistory.mMarks[node], node == 4 || node == 1 || node == 6 ? 1 : 0) << node;
+    ASSERT_NE(gNodeHistory.mBuffers[4], nullptr);
+    EXPECT_EQ(gNodeHistory.mBuffers[4][0], 1.0);
+    ASSERT_NE(gNodeHistory.mBuffers[1], nullptr);
+    EXPECT_EQ(gNodeHistory.mBuffers[1][0], 2.0);
+    EXPECT_EQ(gNodeHistory.mBuffers[2], nullptr);
+}
+
 } // namespace

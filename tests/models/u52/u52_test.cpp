@@ -239,6 +239,37 @@ TEST_F(MosPlugin, RelaxInstanceNeedsWidthAndLength) {
     EXPECT_NEAR(bench.variable(m, "W"), 2e-6, 1e-18);
 }
 
+// Every TLEV gives the card's threshold (times the polarity) at the nominal temperature: no
+// GAMMA sqrt(PHI) comes off it, NMOS and PMOS alike, with the default NSUB.
+TEST_F(MosPlugin, RelaxThresholdOfEveryTlevAtNominalTemperature) {
+    const double ids = 1e-4 * 10.0 * 1.3 * 1.3 / 2.0 * 1.03;
+    for (double tlev : {0.0, 1.0, 2.0, 3.0}) {
+        for (int16_t p : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << "TLEV " << tlev << " polarity " << p);
+            device::Bench bench("M", "RELAX");
+            Params card = squareLawCard(p * 0.7).named("TLEV", tlev, "TLEV");
+            T_DeviceInstance *m = bench.device(bench.model(card, p), u52Line(), {1, 2, 3, 4});
+            ASSERT_NE(m, nullptr);
+            EXPECT_NEAR(load(bench, m, {p * 3.0, p * 2.0, 0.0, 0.0}), p * ids, 1e-15);
+        }
+    }
+}
+
+// BYPASS compares with the last evaluation, not the last load: two held drifts that add up
+// beyond it evaluate again.
+TEST_F(MosPlugin, RelaxBypassComparesWithTheLastEvaluation) {
+    device::Bench bench("M", "RELAX");
+    T_DeviceInstance *m = bench.device(bench.model(squareLawCard(0.7).named("BYPASS", 0.1, "0.1")),
+                                       u52Line(), {1, 2, 3, 4});
+    ASSERT_NE(m, nullptr);
+    TRANS_PARAM_BIM step = device::transientLoad(1e-9);
+    step.mTime = 1e-9;
+    auto ids = [](double inVgst) { return 1e-4 * 10.0 * inVgst * inVgst / 2.0 * 1.03; };
+    EXPECT_NEAR(load(bench, m, {3.0, 2.0, 0.0, 0.0}, step), ids(1.3), 1e-15);
+    EXPECT_NEAR(load(bench, m, {3.0, 2.06, 0.0, 0.0}, step), ids(1.3), 1e-15);
+    EXPECT_NEAR(load(bench, m, {3.0, 2.12, 0.0, 0.0}, step), ids(1.42), 1e-15);
+}
+
 // The listings name the model and region and the dumps their model; the switch reports its
 // fixed saturation voltage and no beta.
 TEST_F(MosPlugin, ListingsAndDumps) {
