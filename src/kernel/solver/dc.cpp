@@ -112,6 +112,8 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
         step = -step;
     }
 
+    // The first point writes the operating-point file; a failed write fails the sweep.
+    int16_t written = 1;
     T_SweptValue swept = {};
     if (!findSweptValue(dc.mName, &swept)) {
         op.mConverged = 0;
@@ -132,7 +134,7 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
             }
             int32_t iterations = 0;
             if (dc.mPointIndex == 0) {
-                op_Run(nullptr, ANALYSIS_DC);
+                op_Run(nullptr, ANALYSIS_DC, &written);
             } else {
                 int16_t stepping = 0;
                 op_TryHeuristics(nullptr, ANALYSIS_DC, &stepping, &iterations);
@@ -174,7 +176,7 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
     op.mVmin = vmin;
     op.mVmax = vmax;
     dc.mPointIndex = 0;
-    return op.mConverged;
+    return op.mConverged && written ? 1 : 0;
 }
 
 int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {

@@ -185,6 +185,7 @@ int16_t transient_Finish(int16_t inAsk) {
         sFilesFailed = true;
     // STANDIN: with .CREATEHISFILE the history file becomes a ".his" file here once it exists.
     gRunState.mAnalysisKind = 0;
+    gRunState.mFailed = sFilesFailed;
     if (!viewer_EndAnalysis(kAnalysisTransient, sTransientRunWindow, sContext))
         sFilesFailed = true;
     sTransientRunWindow = nullptr;
