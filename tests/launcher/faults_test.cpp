@@ -223,7 +223,7 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         std::vector<std::string> mOptions;
         const char *mDirectives;
         const char *mFile;
-        const char *mFailed; // the failed analysis's end, when it ends after the write
+        const char *mEnd; // the failed analysis's end, when it ends after the write
     };
     const T_Case cases[] = {
         {"divider_noise.cir", {"-n"}, "", "divider_noise.nze", "Noise analysis failed."},
@@ -237,6 +237,11 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
          ".TRAN 10n 1u\n.OPTIONS ICD\n",
          "rc_pulsetr.icd",
          "Transient analysis failed."},
+        {"rc_pulse.cir",
+         {"-t"},
+         ".TRAN 10n 1u\n.TOGGLETEST\n",
+         "rc_pulse.act",
+         "Transient analysis incomplete"},
         {"rc_pulse.cir", {"-o"}, "", "rc_pulse.op", "Operating point analysis failed."},
         {"rc_pulse.cir",
          {"-o"},
@@ -262,11 +267,12 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         EXPECT_EQ(result.status, 1) << item.mFile << result.out << result.err;
         EXPECT_NE((result.out + result.err).find("'" + blocked + "'"), std::string::npos)
             << item.mFile << result.out << result.err;
-        if (item.mFailed == nullptr)
+        if (item.mEnd == nullptr)
             continue;
-        EXPECT_NE(result.out.find(item.mFailed), std::string::npos) << item.mFile << result.out;
-        std::string completed = std::string(item.mFailed, strlen(item.mFailed) - strlen("failed."));
-        EXPECT_EQ(result.out.find(completed + "completed"), std::string::npos)
+        EXPECT_NE(result.out.find(item.mEnd), std::string::npos) << item.mFile << result.out;
+        std::string end = item.mEnd;
+        std::string analysis = end.substr(0, end.find("analysis ") + strlen("analysis "));
+        EXPECT_EQ(result.out.find(analysis + "completed"), std::string::npos)
             << item.mFile << result.out;
     }
 }

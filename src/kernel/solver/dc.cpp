@@ -18,6 +18,7 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"
+#include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/pause.h"
 #include "kernel/shell/runmode.h"
@@ -191,6 +192,7 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
     if (transient_Start(inWindow, inContext, duration))
         transient_MainLoop(inWindow, inContext, duration);
     transient_End(inWindow, inContext, 0);
+    int16_t toggled = toggle_Close();
     int16_t reached = transient_ReachedEnd();
     // The end state is the operating point even when the run stopped early; the user is told.
     if (!reached)
@@ -203,5 +205,5 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
     op_StoreSolution();
     gCircuit.mOperatingPoint.mConverged = 1;
     vord_FinalizeModules();
-    return op_WriteResultFiles(OP_CONVERGED, 0, 1, 0) ? reached : 0;
+    return op_WriteResultFiles(OP_CONVERGED, 0, 1, 0) && toggled ? reached : 0;
 }

@@ -155,7 +155,6 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     transient_ReportRepeatedMessages();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
         shell_ReportMinimumStep();
-    toggle_Close();
     cputime_End();
     cputime_Print();
     cputime_Free();
@@ -179,6 +178,8 @@ int16_t transient_Finish(int16_t inAsk) {
     trace_CloseStreams(kAnalysisTransient);
     // Results that could not be written in full fail the run, as a failed master file does.
     sFilesFailed = !output_CloseMasterFile(kAnalysisTransient);
+    if (!toggle_Close())
+        sFilesFailed = true;
     // The runs of a series export once, when the series ends.
     if (gRunMode == RUNMODE_PLAIN &&
         !output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits))
