@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,22 +215,42 @@ TEST_F(Faults, ASignalEndsEverySweepKeepingItsRows) {
 }
 
 // Every class of result file beside the master files fails its analysis, naming the file, when
-// it cannot be written: here a directory stands in the way of its name.
+// it cannot be written: here a directory stands in the way of its name. The analysis it fails
+// never says it completed.
 TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
     struct T_Case {
         const char *mCircuit;
         std::vector<std::string> mOptions;
         const char *mDirectives;
         const char *mFile;
+        const char *mEnd; // the failed analysis's end, when it ends after the write
     };
     const T_Case cases[] = {
-        {"divider_noise.cir", {"-n"}, "", "divider_noise.nze"},
-        {"rc_pulse.cir", {"-t"}, ".TRAN 10n 1u\n.OPTIONS DAT\n", "rc_pulse.dat"},
-        {"rc_pulse.cir", {"-t"}, ".TRAN 10n 1u\n.OPTIONS ICD\n", "rc_pulsetr.icd"},
-        {"rc_pulse.cir", {"-o"}, "", "rc_pulse.op"},
-        {"rc_pulse.cir", {"-o"}, ".OPTIONS COMPARE\n", "rc_pulse.cop"},
-        {"rc_measure.cir", {"-t"}, "", "rc_measure.tran.mes"},
-        {"mc_divider.cir", {"-m", "-o"}, "", "mc_divider.mc"},
+        {"divider_noise.cir", {"-n"}, "", "divider_noise.nze", "Noise analysis failed."},
+        {"rc_pulse.cir",
+         {"-t"},
+         ".TRAN 10n 1u\n.OPTIONS DAT\n",
+         "rc_pulse.dat",
+         "Transient analysis failed."},
+        {"rc_pulse.cir",
+         {"-t"},
+         ".TRAN 10n 1u\n.OPTIONS ICD\n",
+         "rc_pulsetr.icd",
+         "Transient analysis failed."},
+        {"rc_pulse.cir",
+         {"-t"},
+         ".TRAN 10n 1u\n.TOGGLETEST\n",
+         "rc_pulse.act",
+         "Transient analysis incomplete"},
+        {"rc_pulse.cir", {"-o"}, "", "rc_pulse.op", "Operating point analysis failed."},
+        {"rc_pulse.cir",
+         {"-o"},
+         ".OPTIONS COMPARE\n",
+         "rc_pulse.cop",
+         "Operating point analysis failed."},
+        {"rc_pulse.cir", {"-d"}, ".DC V1 0 1 0.5\n", "rc_pulse.op", "DC transfer analysis failed."},
+        {"rc_measure.cir", {"-t"}, "", "rc_measure.tran.mes", nullptr},
+        {"mc_divider.cir", {"-m", "-o"}, "", "mc_divider.mc", nullptr},
     };
     for (const T_Case &item : cases) {
         std::string netlist = copy(item.mCircuit);
@@ -246,6 +267,13 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         EXPECT_EQ(result.status, 1) << item.mFile << result.out << result.err;
         EXPECT_NE((result.out + result.err).find("'" + blocked + "'"), std::string::npos)
             << item.mFile << result.out << result.err;
+        if (item.mEnd == nullptr)
+            continue;
+        EXPECT_NE(result.out.find(item.mEnd), std::string::npos) << item.mFile << result.out;
+        std::string end = item.mEnd;
+        std::string analysis = end.substr(0, end.find("analysis ") + strlen("analysis "));
+        EXPECT_EQ(result.out.find(analysis + "completed"), std::string::npos)
+            << item.mFile << result.out;
     }
 }
 

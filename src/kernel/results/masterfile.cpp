@@ -79,14 +79,15 @@ bool finishResultStream(FILE *ioStream, const std::string &inPath, const std::st
 
 } // namespace
 
-FILE *result_OpenFile(T_ResultFile &outFile, const char *inPath, bool inAppend, bool inBinary) {
+FILE *result_OpenFile(T_ResultFile &outFile, const char *inPath, bool inAppend, bool inBinary,
+                      const char *inPurpose) {
     outFile.mPath = inPath;
     outFile.mWritten = inAppend ? outFile.mPath : outFile.mPath + kResultPartSuffix;
     outFile.mStream =
         openResultStream(outFile.mPath, outFile.mWritten, inAppend,
                          inAppend ? (inBinary ? "ab" : "a") : (inBinary ? "wb" : "w"));
     if (outFile.mStream == nullptr)
-        KORVA_Error("unable to open file '%s' to write\n", inPath);
+        KORVA_Error("unable to open file '%s' to %s\n", inPath, inPurpose);
     return outFile.mStream;
 }
 

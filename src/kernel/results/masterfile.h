@@ -46,9 +46,10 @@ struct T_ResultFile {
 };
 
 // The stream of the file at the path, fresh or for appending, in the text or binary mode;
-// null after "unable to open file '%s' to write" naming the path.
+// null after "unable to open file '%s' to write" naming the path (a file with a purpose of its
+// own says that instead of "write").
 FILE *result_OpenFile(T_ResultFile &outFile, const char *inPath, bool inAppend,
-                      bool inBinary = false);
+                      bool inBinary = false, const char *inPurpose = "write");
 
 // Checks the writes, flushes, closes and renames the file into place; with inFailed (a write
 // the caller saw fail) or any failure here, "unable to write file '%s'" names the path and

@@ -6,6 +6,7 @@
 #include "kernel/core/file.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
+#include "kernel/results/masterfile.h"
 #include "korva/messages.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr T_ToggleLanguage kLanguages[] = {
     {LANG_VHDL, "VHDL", kSignalToggleVhdl0 | kSignalToggleVhdl1},
 };
 
-FILE *sReport = nullptr;
+T_ResultFile sReport;
 double sWindow = 0.0;
 double sNextReport = 0.0;
 
@@ -45,15 +46,15 @@ void printLanguage(const T_ToggleLanguage &inLanguage) {
     }
     if (count == 0)
         return;
-    fprintf(sReport, "\n--> Cumulated %s signal activity : %.3f %% (%d / %d).\n", inLanguage.mName,
-            100.0 * active / count, active, count);
-    fprintf(sReport, "\n--> At time: %.3lE, %d signals had no logic activity :\n\n",
+    fprintf(sReport.mStream, "\n--> Cumulated %s signal activity : %.3f %% (%d / %d).\n",
+            inLanguage.mName, 100.0 * active / count, active, count);
+    fprintf(sReport.mStream, "\n--> At time: %.3lE, %d signals had no logic activity :\n\n",
             gLogicEngine.mLogicTime, count - active);
     for (int32_t i = 0; i < signals.mCount; i++) {
         const T_LogicSignal *signal = signals.mSignals[i];
         if ((signal->mLanguages & inLanguage.mLanguage) != 0 &&
             (signal->mFlags & inLanguage.mMarks) != inLanguage.mMarks)
-            fprintf(sReport, "%s\n", signal->mName);
+            fprintf(sReport.mStream, "%s\n", signal->mName);
     }
 }
 
@@ -69,11 +70,8 @@ int16_t toggle_Open(double inEndTime) {
     if (file_BuildCircuitFileName(path, ".act") != 0)
         return 0;
     // STANDIN: an editor window showing the report is closed first once editor windows exist.
-    sReport = fopen(path, "w");
-    if (sReport == nullptr) {
-        KORVA_Error("unable to open file '%s' to report .TOGGLETEST activity\n", path);
+    if (result_OpenFile(sReport, path, false, false, "report .TOGGLETEST activity") == nullptr)
         return 0;
-    }
     const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
     for (int32_t i = 0; i < signals.mCount; i++)
         signals.mSignals[i]->mFlags &= ~kSignalToggleMarks;
@@ -81,7 +79,7 @@ int16_t toggle_Open(double inEndTime) {
 }
 
 void toggle_Update(double inLogicTime) {
-    if (sReport == nullptr || !(inLogicTime > sNextReport) || !(sWindow > 0.0))
+    if (sReport.mStream == nullptr || !(inLogicTime > sNextReport) || !(sWindow > 0.0))
         return;
     while (sNextReport + sWindow < inLogicTime)
         sNextReport += sWindow;
@@ -90,23 +88,22 @@ void toggle_Update(double inLogicTime) {
 }
 
 void toggle_Print() {
-    if (sReport == nullptr)
+    if (sReport.mStream == nullptr)
         return;
     for (const T_ToggleLanguage &language : kLanguages)
         printLanguage(language);
-    fflush(sReport);
+    fflush(sReport.mStream);
 }
 
-void toggle_Close() {
-    if (sReport == nullptr)
-        return;
+int16_t toggle_Close() {
+    if (sReport.mStream == nullptr)
+        return 1;
     toggle_Print();
-    fclose(sReport);
-    sReport = nullptr;
+    return result_CloseFile(sReport);
 }
 
 int16_t toggle_IsActive() {
-    return sReport != nullptr ? 1 : 0;
+    return sReport.mStream != nullptr ? 1 : 0;
 }
 
 // STANDIN: the toggle recorder (the marks a changed signal's value sets, propagated along its

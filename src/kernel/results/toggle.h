@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
-// Opens the report and clears every signal's marks; 1 when the test runs.
+// Opens the report (a result file) and clears every signal's marks; 1 when the test runs, 0
+// when the report cannot be opened (reported).
 int16_t toggle_Open(double inEndTime);
 // Before each delta cycle: reports when the logic time passed the end of a window.
 void toggle_Update(double inLogicTime);
 void toggle_Print();
-// Reports once more and closes the report.
-void toggle_Close();
+// Reports once more and closes the report, renamed into place; 0 when it could not be written
+// (reported). 1 when no report is open.
+int16_t toggle_Close();
 // 1 while the test runs.
 int16_t toggle_IsActive();
 // Marks the edges a changed signal made.

@@ -18,6 +18,7 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"
+#include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/pause.h"
 #include "kernel/shell/runmode.h"
@@ -112,6 +113,8 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
         step = -step;
     }
 
+    // The first point writes the operating-point file; a failed write fails the sweep.
+    int16_t written = 1;
     T_SweptValue swept = {};
     if (!findSweptValue(dc.mName, &swept)) {
         op.mConverged = 0;
@@ -132,7 +135,7 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
             }
             int32_t iterations = 0;
             if (dc.mPointIndex == 0) {
-                op_Run(nullptr, ANALYSIS_DC);
+                op_Run(nullptr, ANALYSIS_DC, &written);
             } else {
                 int16_t stepping = 0;
                 op_TryHeuristics(nullptr, ANALYSIS_DC, &stepping, &iterations);
@@ -174,7 +177,7 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
     op.mVmin = vmin;
     op.mVmax = vmax;
     dc.mPointIndex = 0;
-    return op.mConverged;
+    return op.mConverged && written ? 1 : 0;
 }
 
 int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
@@ -189,6 +192,7 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
     if (transient_Start(inWindow, inContext, duration))
         transient_MainLoop(inWindow, inContext, duration);
     transient_End(inWindow, inContext, 0);
+    int16_t toggled = toggle_Close();
     int16_t reached = transient_ReachedEnd();
     // The end state is the operating point even when the run stopped early; the user is told.
     if (!reached)
@@ -201,5 +205,5 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
     op_StoreSolution();
     gCircuit.mOperatingPoint.mConverged = 1;
     vord_FinalizeModules();
-    return op_WriteResultFiles(OP_CONVERGED, 0, 1, 0) ? reached : 0;
+    return op_WriteResultFiles(OP_CONVERGED, 0, 1, 0) && toggled ? reached : 0;
 }

@@ -113,6 +113,7 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
         !output_ExportAfterAnalysis(inMember.mKind, gCircuit.mOptions.mDigits))
         finished = 0;
     setAnalysis(0);
+    gRunState.mFailed = !finished || gStopSignal != 0;
     if (!viewer_EndAnalysis(inMember.mKind, window, context))
         finished = 0;
     if (inMember.mKind == ANALYSIS_DC)
@@ -252,6 +253,7 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     if (reportOpened)
         report_Finish();
     setAnalysis(0);
+    gRunState.mFailed = jumped || !written;
     if (!viewer_EndAnalysis(ANALYSIS_OP, window, context))
         written = 0;
     if (result == OP_NOT_CONVERGED || (inKind == ANALYSIS_OP && !inMultiRun()))

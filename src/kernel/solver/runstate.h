@@ -32,6 +32,9 @@ struct T_AnalysisRunState {
     int32_t mRunIndex;   // of the current Monte Carlo, imbalance or sweep run, from 0
     int32_t mRunCount;
     const char *mDcSweptName; // the source or parameter a DC transfer sweeps
+    // Set by the driver before the analysis's end when a point, a result file or a stop failed
+    // it, so that its end never says it completed.
+    int16_t mFailed;
 };
 
 extern T_AnalysisRunState gRunState;

@@ -282,8 +282,8 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
         return 0;
     }
 
-    if (gCircuit.mToggleTest.mEnabled)
-        toggle_Open(inEndTime);
+    if (gCircuit.mToggleTest.mEnabled && !toggle_Open(inEndTime))
+        return 0;
     // STANDIN: the viewer's "autofit" preference is read here once waveform windows exist.
     transient_RestoreBreak();
     markNodesTiedToGround();

@@ -155,7 +155,6 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     transient_ReportRepeatedMessages();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
         shell_ReportMinimumStep();
-    toggle_Close();
     cputime_End();
     cputime_Print();
     cputime_Free();
@@ -179,12 +178,15 @@ int16_t transient_Finish(int16_t inAsk) {
     trace_CloseStreams(kAnalysisTransient);
     // Results that could not be written in full fail the run, as a failed master file does.
     sFilesFailed = !output_CloseMasterFile(kAnalysisTransient);
+    if (!toggle_Close())
+        sFilesFailed = true;
     // The runs of a series export once, when the series ends.
     if (gRunMode == RUNMODE_PLAIN &&
         !output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits))
         sFilesFailed = true;
     // STANDIN: with .CREATEHISFILE the history file becomes a ".his" file here once it exists.
     gRunState.mAnalysisKind = 0;
+    gRunState.mFailed = sFilesFailed;
     if (!viewer_EndAnalysis(kAnalysisTransient, sTransientRunWindow, sContext))
         sFilesFailed = true;
     sTransientRunWindow = nullptr;

@@ -197,44 +197,47 @@ void viewer_ShowLogicProgress(double inDuration) {
     // exists.
 }
 
+namespace {
+
+// Batch mode's closing line of an analysis kind: a failed analysis never says it completed.
+void rundisplay_PrintEnd(int16_t inKind) {
+    struct T_End {
+        int16_t mKind;
+        bool mLineFeed; // closes the progress line first
+        const char *mName;
+    };
+    static const T_End kEnds[] = {{kAnalysisOperatingPoint, true, "Operating point"},
+                                  {kAnalysisPowerup, true, "Power-up"},
+                                  {kAnalysisDc, false, "DC transfer"},
+                                  {kAnalysisAc, false, "Small signal"},
+                                  {kAnalysisTransient, true, "Transient"},
+                                  {kAnalysisNoise, false, "Noise"},
+                                  {kAnalysisMath, false, "Math."}};
+    for (const T_End &end : kEnds) {
+        if (end.mKind != inKind)
+            continue;
+        if (end.mLineFeed)
+            KORVA_SetMessageInPromptBar("\n");
+        if (inKind == kAnalysisOperatingPoint && !gCircuit.mOperatingPoint.mConverged)
+            KORVA_SetMessageInPromptBar("Operating point analysis failed (could not converge).");
+        else if (inKind == kAnalysisTransient && !transient_ReachedEnd())
+            KORVA_SetMessageInPromptBar("Transient analysis incomplete: the results end where "
+                                        "the run stopped.");
+        else if (gRunState.mFailed)
+            KORVA_SetMessageInPromptBar("%s analysis failed.", end.mName);
+        else if (inKind == kAnalysisOperatingPoint)
+            KORVA_SetMessageInPromptBar("Operating point analysis completed (converged).");
+        else
+            KORVA_SetMessageInPromptBar("%s analysis completed.", end.mName);
+    }
+}
+
+} // namespace
+
 int16_t viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
     gRunState.mRunning = 0;
-    if (gBatchMode) {
-        switch (inKind) {
-        case kAnalysisOperatingPoint:
-            KORVA_SetMessageInPromptBar("\n");
-            KORVA_SetMessageInPromptBar(gCircuit.mOperatingPoint.mConverged
-                                            ? "Operating point analysis completed (converged)."
-                                            : "Operating point analysis failed (could not "
-                                              "converge).");
-            break;
-        case kAnalysisPowerup:
-            KORVA_SetMessageInPromptBar("\n");
-            KORVA_SetMessageInPromptBar("Power-up analysis completed.");
-            break;
-        case kAnalysisDc:
-            KORVA_SetMessageInPromptBar("DC transfer analysis completed.");
-            break;
-        case kAnalysisAc:
-            KORVA_SetMessageInPromptBar("Small signal analysis completed.");
-            break;
-        case kAnalysisTransient:
-            KORVA_SetMessageInPromptBar("\n");
-            KORVA_SetMessageInPromptBar(transient_ReachedEnd()
-                                            ? "Transient analysis completed."
-                                            : "Transient analysis incomplete: the results end "
-                                              "where the run stopped.");
-            break;
-        case kAnalysisNoise:
-            KORVA_SetMessageInPromptBar("Noise analysis completed.");
-            break;
-        case kAnalysisMath:
-            KORVA_SetMessageInPromptBar("Math. analysis completed.");
-            break;
-        default:
-            break;
-        }
-    }
+    if (gBatchMode)
+        rundisplay_PrintEnd(inKind);
     // STANDIN: interactively the prompt bar, the Close items and the menus are restored once
     // the main window exists.
     return measure_RunOnResultFile(inKind) >= 0 ? 1 : 0;
