@@ -81,6 +81,22 @@ TEST_F(Transient, RowsFollowTheStepResponseWithEachMethod) {
     }
 }
 
+// A saved voltage difference is the difference of its nodes' voltages at every row.
+TEST_F(Transient, PrintSavesAVoltageDifference) {
+    T_Run result = run({"-t"}, std::string(kPulse) + ".PRINT TRAN V(IN,OUT) V(IN)\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<T_Row> difference = readColumn(mDir / "rc.tmf", "V(IN,OUT)");
+    std::vector<T_Row> in = readColumn(mDir / "rc.tmf", "V(IN)");
+    std::vector<T_Row> out = readColumn(mDir / "rc.tmf", "V(OUT)");
+    ASSERT_TRUE(!difference.empty() && difference.size() == in.size() && in.size() == out.size());
+    bool moved = false;
+    for (size_t i = 0; i < difference.size(); i++) {
+        EXPECT_NEAR(difference[i].value, in[i].value - out[i].value, 1e-12) << difference[i].time;
+        moved = moved || fabs(difference[i].value) > 0.1;
+    }
+    EXPECT_TRUE(moved);
+}
+
 // A waveform written after the DC and AC values drives the run as written first would.
 TEST_F(Transient, AWaveformAfterDcAndAcValuesDrivesTheRun) {
     for (const char *source : {"V1 IN 0 DC 0 AC 1 PULSE(0 1 1u 10n 10n 10u 20u)\n",

@@ -307,7 +307,7 @@ bool callHandler(int32_t inToken, T_ParamValueArray *ioValues) {
     KW_VSTART
 ;
 
-%type <mText> node node_ref probe noise_output case_keyword
+%type <mText> node node_ref print_ref probe noise_output case_keyword
 %type <mToken> simple_keyword plot_keyword
 %type <mValue> value named_value meas_item
 %type <mArray> value_list values list_value list_body groups source_list switch_list
@@ -929,9 +929,15 @@ node_ref:
   | WORD '(' node ')' { $$ = netlist_HashString(0, "%s(%s)", $1, $3); REQUIRE($$, "error creating parameter value"); }
   ;
 
+/* A saved output also names a voltage difference, V(a,b). */
+print_ref:
+    node_ref
+  | WORD '(' node ',' node ')' { $$ = netlist_HashString(0, "%s(%s,%s)", $1, $3, $5); REQUIRE($$, "error creating parameter value"); }
+  ;
+
 print_list:
     %empty { $$ = paramarray_New(); REQUIRE($$, "error creating parameter vector"); }
-  | print_list node_ref {
+  | print_list print_ref {
         $$ = $1;
         if (!appendOrFree($$, makeValue(PARAM_TEXT, $2, 0.0)))
             REFUSE("error adding value to parameter vector");
