@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,29 @@ TEST_F(Transient, PrintSavesAVoltageDifference) {
         moved = moved || fabs(difference[i].value) > 0.1;
     }
     EXPECT_TRUE(moved);
+}
+
+// The DAT export resamples the run at the display step, or at its own step, up to the end.
+TEST_F(Transient, DatExportHoldsEveryGridRow) {
+    const struct {
+        const char *mOption;
+        double mStep;
+    } cases[] = {{"DAT", 10e-9}, {"DAT=PRINTSTEP", 10e-9}, {"DAT=50n", 50e-9}};
+    for (const auto &item : cases) {
+        T_Run result = run({"-t"}, std::string(kPulse) + ".OPTIONS " + item.mOption + "\n");
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        std::vector<double> times;
+        std::istringstream text(readFile(mDir / "rc.dat"));
+        std::string line;
+        while (std::getline(text, line)) {
+            double time = 0.0;
+            if (sscanf(line.c_str(), "%lf", &time) == 1)
+                times.push_back(time);
+        }
+        ASSERT_EQ(times.size(), static_cast<size_t>(std::lround(5e-6 / item.mStep)) + 1)
+            << item.mOption;
+        EXPECT_NEAR(times.back(), 5e-6, 1e-9) << item.mOption;
+    }
 }
 
 // A waveform written after the DC and AC values drives the run as written first would.

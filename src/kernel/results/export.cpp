@@ -130,9 +130,11 @@ int16_t writeResampled(T_Export *ioTarget, int32_t inCount, double inX, const do
         ioTarget->mGridIndex = 0;
     }
     if (ioTarget->mHavePrevious) {
+        // Grid times are products that can land an ulp past a point that ends on them.
+        double slack = 1e-9 * ioTarget->mGridStep;
         for (;;) {
             double t = ioTarget->mGridStart + ioTarget->mGridIndex * ioTarget->mGridStep;
-            if (t > inX || t > ioTarget->mGridEnd)
+            if (t > inX + slack || t > ioTarget->mGridEnd + slack)
                 break;
             double span = inX - ioTarget->mPreviousX;
             double weight = span > 0.0 ? (t - ioTarget->mPreviousX) / span : 1.0;

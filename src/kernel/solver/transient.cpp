@@ -249,6 +249,8 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     runstate_SetAnalogTime(start);
     logic_SetLogicTime(start);
     transient.mEndTime = inEndTime;
+    // The DAT export resamples up to the duration the run started with, however it grows.
+    transient.mRunDuration = transient.mDuration;
     gRunState.mStartTime = start;
     gRunState.mStopTime = inEndTime;
     double step = transient.mDisplayStep;
