@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include "tavik_fixture.h"
+#include "unit_file.h"
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
+#include "vhdl_analyser/library/units.h"
 
 namespace {
 
@@ -163,6 +165,86 @@ TEST_F(LibraryIndexTest, RemovingATreeLeavesWhatALinkPointsTo) {
     EXPECT_EQ(result.mResult, 1) << result.mErr;
     EXPECT_FALSE(pathExists(path("lib")));
     EXPECT_EQ(readFile(path("keep/file")), "x");
+}
+
+} // namespace
+
+namespace {
+
+class UnitWriteTest : public TavikTest {
+protected:
+    void SetUp() override {
+        TavikTest::SetUp();
+        ASSERT_EQ(run({"newlib", path("a")}).mResult, 1);
+        ASSERT_NE(lib_OpenWorkLibraryQuiet(path("a")), nullptr);
+    }
+    void TearDown() override {
+        lib_CloseWorkLibrary();
+        TavikTest::TearDown();
+    }
+    bool write(const std::string &inUnit, int inKind, const std::string &inText) {
+        T_UnitWrite unit;
+        FILE *file = lib_BeginUnitFile(inUnit, inKind, unit);
+        if (file == nullptr)
+            return false;
+        fwrite(inText.data(), 1, inText.size(), file);
+        return lib_CommitUnitFile(unit);
+    }
+    int kindOf(const std::string &inUnit) {
+        T_UnitEntry *entry = lib_FindUnitEntry(lib_WorkLibrary(), inUnit);
+        return entry != nullptr ? lib_WorkLibrary()->mKinds[entry->mIndex] : 0;
+    }
+};
+
+TEST_F(UnitWriteTest, StoringAPrimaryUnitMakesItsSecondariesObsolete) {
+    ASSERT_TRUE(write("COUNTER", 1, "entity 1"));
+    ASSERT_TRUE(write("RTL/COUNTER", 2, "architecture"));
+    EXPECT_EQ(readFile(path("a/ENTI/COUNTER.vif")), "entity 1");
+
+    // An unfinished new file leaves the old one and the table as they were.
+    T_UnitWrite abandoned;
+    fputs("half", lib_BeginUnitFile("COUNTER", 1, abandoned));
+    lib_AbandonUnitFile(abandoned);
+    EXPECT_EQ(readFile(path("a/ENTI/COUNTER.vif")), "entity 1");
+    EXPECT_EQ(kindOf("RTL/COUNTER"), 2);
+
+    EXPECT_EQ(lib_BackupUnitFile("COUNTER", 1), 0);
+    EXPECT_EQ(readFile(path("a/ENTI/__COUNTER.vif")), "entity 1");
+    ASSERT_TRUE(write("COUNTER", 1, "entity 2"));
+    EXPECT_EQ(readFile(path("a/ENTI/COUNTER.vif")), "entity 2");
+    EXPECT_EQ(kindOf("RTL/COUNTER"), -2);
+    EXPECT_EQ(readFile(path("a/ARCH/RTL-COUNTER.vif.obs")), "architecture");
+
+    // The obsolete file goes once the architecture is stored again.
+    ASSERT_TRUE(write("RTL/COUNTER", 2, "architecture 2"));
+    EXPECT_EQ(kindOf("RTL/COUNTER"), 2);
+    EXPECT_FALSE(pathExists(path("a/ARCH/RTL-COUNTER.vif.obs")));
+
+    EXPECT_FALSE(write(std::string(250, 'N'), 1, ""));
+    lib_CloseWorkLibrary();
+    T_TavikRun listed = run({"dir"});
+    EXPECT_EQ(listed.mOut.find("__COUNTER"), std::string::npos) << listed.mOut;
+    EXPECT_NE(listed.mOut.find("  |ARCHITECTURE            RTL/COUNTER"), std::string::npos);
+    ASSERT_NE(lib_OpenWorkLibraryQuiet(path("a")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UnitWriteTest, StoredSourcesKeepTheirAttributeRun) {
+    ASSERT_TRUE(write("A", 1, UnitFileBuilder().build(1, std::string("a\0\5", 3), {})));
+    EXPECT_EQ(lib_ReadStoredSource("WORK", "A"), std::string("a\0\5\0", 4));
+    ASSERT_TRUE(write("B", 1, UnitFileBuilder().build(1, "\xe2x", {})));
+    EXPECT_EQ(lib_ReadStoredSource("WORK", "B"), std::string("bx\0", 3));
+    ASSERT_TRUE(write("C", 1, UnitFileBuilder().build(1, "", {})));
+    const std::string missing = "-- The original source text was not saved in the library\n";
+    EXPECT_EQ(lib_ReadStoredSource("WORK", "C"),
+              missing + '\0' + std::string(missing.size(), '\2') + '\0');
+    // A header whose body runs past the end of the file is not read.
+    std::string cut = UnitFileBuilder().build(1, "text", {});
+    ASSERT_TRUE(write("D", 1, cut.substr(0, cut.size() - 8)));
+    EXPECT_EQ(lib_ReadStoredSource("WORK", "D"), "No text");
 }
 
 } // namespace

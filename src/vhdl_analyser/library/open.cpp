@@ -60,7 +60,8 @@ void open_ScanUnitFiles(T_LibraryEntry *ioLibrary, T_LibraryReport inReport, boo
         for (const std::string &file : files) {
             std::string name, primary;
             bool obsolete = false;
-            if (file.find(".vif") == std::string::npos ||
+            // "__" names are backup copies: no VHDL name begins with "_".
+            if (file.find(".vif") == std::string::npos || file.compare(0, 2, "__") == 0 ||
                 !lib_DecodeFileName(file, name, primary, obsolete))
                 continue;
             // A plain file and its compressed companion are one unit.

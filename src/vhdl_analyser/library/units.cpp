@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <map>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/directories.h"
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
@@ -94,6 +96,85 @@ bool units_VisitUnit(T_UpdateWalk &ioWalk, const std::string &inLibrary, const s
 
 } // namespace
 
+FILE *lib_BeginUnitFile(const std::string &inUnit, int inKind, T_UnitWrite &outWrite) {
+    T_LibraryEntry *work = lib_WorkLibrary();
+    if (work == nullptr)
+        return nullptr;
+    std::string encoded = lib_EncodeFileName(inUnit);
+    if (encoded.empty()) {
+        session_PrintError("Unit name %s is too long for a file name", inUnit.c_str());
+        return nullptr;
+    }
+    std::string directory = units_KindDirectory(work, inKind);
+    if (!platform_IsDirectory(directory) && lib_MakeDirectory(directory) != 0) {
+        session_PrintError("QELT is unable to create subdirectory %s in library %s",
+                           lib_UnitKindDirectory(inKind), work->mPath.c_str());
+        return nullptr;
+    }
+    std::string path = directory + "/" + encoded + ".vif";
+    if (!platform_BeginReplacement(path.c_str(), outWrite.mFile)) {
+        session_PrintError("QELT is unable to open file %s", path.c_str());
+        return nullptr;
+    }
+    outWrite.mUnit = inUnit;
+    outWrite.mKind = inKind;
+    return outWrite.mFile.mFile;
+}
+
+bool lib_CommitUnitFile(T_UnitWrite &ioWrite) {
+    T_LibraryEntry *work = lib_WorkLibrary();
+    std::string path = ioWrite.mFile.mTarget;
+    if (work == nullptr || !platform_CommitReplacement(ioWrite.mFile)) {
+        session_PrintError("QELT is unable to open file %s", path.c_str());
+        return false;
+    }
+    unlink((path + ".zip").c_str());
+    T_UnitEntry *entry = lib_FindUnitEntry(work, ioWrite.mUnit);
+    if (entry == nullptr) {
+        size_t slash = ioWrite.mUnit.find('/');
+        std::string primary = slash == std::string::npos ? "@" : ioWrite.mUnit.substr(slash + 1);
+        lib_AddUnit(work, ioWrite.mUnit, primary, static_cast<int8_t>(ioWrite.mKind), false);
+        return true;
+    }
+    if (work->mPrimaryNames[entry->mIndex] == "@") {
+        // Secondaries analysed against the replaced primary unit are out of date.
+        T_UnitEntry *secondary = entry->mNextSecondary;
+        entry->mNextSecondary = nullptr;
+        while (secondary != nullptr) {
+            T_UnitEntry *next = secondary->mNextSecondary;
+            secondary->mNextSecondary = nullptr;
+            lib_MarkObsolete(secondary->mIndex);
+            secondary = next;
+        }
+    }
+    int8_t &kind = work->mKinds[entry->mIndex];
+    if (kind != ioWrite.mKind) {
+        std::string old = units_KindDirectory(work, kind) + "/" +
+                          lib_EncodeFileName(ioWrite.mUnit) + (kind < 0 ? ".vif.obs" : ".vif");
+        if (old != path)
+            lib_RemoveFile(old);
+        kind = static_cast<int8_t>(ioWrite.mKind);
+    }
+    return true;
+}
+
+void lib_AbandonUnitFile(T_UnitWrite &ioWrite) {
+    platform_AbandonReplacement(ioWrite.mFile);
+}
+
+int lib_BackupUnitFile(const std::string &inUnit, int inKind) {
+    T_LibraryEntry *work = lib_WorkLibrary();
+    std::string encoded = lib_EncodeFileName(inUnit);
+    if (work == nullptr || encoded.empty())
+        return 1;
+    std::string directory = units_KindDirectory(work, inKind) + "/";
+    std::string bytes;
+    if (!lib_ReadWholeFile(directory + encoded + ".vif", bytes))
+        return 1;
+    unlink((directory + "__" + encoded + ".vif.zip").c_str());
+    return lib_ReplaceFile(directory + "__" + encoded + ".vif", bytes) ? 0 : 1;
+}
+
 void lib_MarkObsolete(size_t inIndex) {
     T_LibraryEntry *work = lib_WorkLibrary();
     int8_t &kind = work->mKinds[inIndex];
@@ -159,11 +240,19 @@ std::string lib_ReadStoredSource(const std::string &inLibrary, const std::string
         return "No text";
     const char *text = lib_UnitBodyText(file, lib_UnitHeaderWord(file, 17));
     std::string source = text != nullptr ? text : "";
-    if (source.empty())
-        return "-- The original source text was not saved in the library\n";
+    if (source.empty()) {
+        source = "-- The original source text was not saved in the library\n";
+        return source + '\0' + std::string(source.size(), '\2') + '\0';
+    }
     for (char &c : source)
         c = static_cast<char>(c & 0x7F);
-    return source;
+    // The scanner's attribute byte per character may follow the text, as long again.
+    const char *end = file.mBytes.data() + file.mBytes.size();
+    const char *run = text + source.size() + 1;
+    if (static_cast<size_t>(end - run) > source.size() && run[0] != '\0' &&
+        run[source.size()] == '\0')
+        return source + '\0' + std::string(run, source.size()) + '\0';
+    return source + '\0';
 }
 
 int lib_UpdateLibrary(const std::string &inLibrary, const std::string &inUnit, FILE *inScript,

@@ -348,7 +348,7 @@ void commands_Extract() {
     std::string name;
     if (commands_OpenUnit("v extract what? Name of unit to be extracted is missing", name) < 0)
         return;
-    std::string source = lib_ReadStoredSource("WORK", name);
+    std::string source = lib_ReadStoredSource("WORK", name).c_str();
     std::string path = lib_ExpandPathVariables(output.c_str());
     if (!lib_ReplaceFile(path, source)) {
         session_PrintError("QELT is unable to open text file \"%s\" for write", output.c_str());
