@@ -26,6 +26,13 @@ TEST_F(SessionTest, NewlibRecordsTheWorkingLibraryInTheSettingFile) {
     EXPECT_EQ(readFile(path("config/QELT_ENV")), "# Current working library\nWORK : " + path("a") +
                                                      "\n# Logical/physical library mappings\n");
     EXPECT_EQ(readFile(path("a/__index")).size(), 44u);
+    // A new library over an old one starts empty; with -e its units stay.
+    mkdir(path("a/ENTI").c_str(), 0777);
+    writeFile(path("a/ENTI/E.vif"), "");
+    EXPECT_EQ(run({"newlib", "-e", "39", path("a")}).mResult, 1);
+    EXPECT_TRUE(pathExists(path("a/ENTI/E.vif")));
+    newlib("a");
+    EXPECT_FALSE(pathExists(path("a/ENTI/E.vif")));
 
     // An old one-line setting file gives its library and is written back in the full form.
     writeFile(path("QELT_ENV"), path("a") + "\n");
@@ -106,6 +113,12 @@ TEST_F(SessionTest, SettingFileMappingsAreSharedByEveryLibrary) {
                   "\nMYLIBRARY : " + path("ieee") + "\n");
     EXPECT_EQ(run({"remlib", "-f", "IEEE"}).mResult, 1);
     EXPECT_EQ(run({"dir"}).mOut.find("logical IEEE"), std::string::npos);
+    // Without -z the setting file holds the path from its own directory.
+    EXPECT_EQ(run({"addlib", "-f", "IEEE", path("ieee")}).mResult, 1);
+    EXPECT_NE(readFile(path("config/QELT_ENV")).find("IEEE      : ../ieee\n"), std::string::npos)
+        << readFile(path("config/QELT_ENV"));
+    EXPECT_NE(run({"dir"}).mOut.find("logical IEEE is \"" + path("ieee") + "\""),
+              std::string::npos);
 
     // A mapping line without a path makes the file malformed: it is set aside, not lost.
     const std::string broken = "# Current working library\nWORK : " + path("a") + "\nLONELY\n";

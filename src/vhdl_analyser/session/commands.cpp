@@ -182,8 +182,10 @@ void commands_Addlib() {
             session_PrintError("No global setting file found; create one first");
             return;
         }
-        lib_SetGlobalMapping(
-            logical, options.mAbsolutePaths ? absolute : lib_MakeRelativePath(absolute, workPath));
+        // The setting file's paths are read back from its own directory.
+        lib_SetGlobalMapping(logical, options.mAbsolutePaths
+                                          ? absolute
+                                          : lib_MakeRelativePath(absolute, gSettingFilePath));
         lib_SaveSettingsAll();
         session_Print("Reference to library %s (physical name : %s) added in file %s",
                       logical.c_str(), absolute.c_str(), gSettingFilePath.c_str());
