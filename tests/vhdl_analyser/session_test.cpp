@@ -230,6 +230,20 @@ TEST_F(SessionTest, UpdateScriptsRecompileWhatIsOlderThanItsDependencies) {
     EXPECT_EQ(readFile(path("script")), "");
 }
 
+TEST_F(SessionTest, UpdateNeverSchedulesUnitsOfTheStandardLibraries) {
+    newlib("ieee");
+    store("ieee/PACK/X.vif", UnitFileBuilder().build(200, "", {}));
+    store("ieee/PACK/STD_LOGIC_1164.vif", UnitFileBuilder().build(100, "", {{"WORK", "X"}}));
+    newlib("a");
+    ASSERT_EQ(run({"addlib", "IEEE", path("ieee")}).mResult, 1);
+    store("a/ENTI/E.vif", UnitFileBuilder().build(300, "", {{"IEEE", "STD_LOGIC_1164"}}));
+    T_TavikRun updated = run({"update", "-o", path("script")});
+    EXPECT_EQ(updated.mResult, 0);
+    EXPECT_NE(updated.mErr.find("Cannot recompile within STD or IEEE: use command <createstd>"),
+              std::string::npos)
+        << updated.mErr;
+}
+
 TEST_F(SessionTest, OptionsOfACommandAndTheirMessages) {
     newlib("a");
     struct T_Case {
