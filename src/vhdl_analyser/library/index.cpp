@@ -10,6 +10,7 @@
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
@@ -97,7 +98,7 @@ bool lib_ReadIndex(const std::string &inLibrary, T_IndexFile &outIndex, bool &ou
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     size_t size = bytes.size();
     bool good = size >= kIndexWords * 4;
-    for (int i = 0; good && i < kIndexWords; i++)
+    for (size_t i = 0; good && i < kIndexWords; i++)
         outIndex.mWords[i] = lib_WordAt(data + 4 * i);
     outIndex.mMappings.clear();
     size_t offset = kIndexWords * 4;

@@ -2,6 +2,7 @@
 // stamps, the unit-kind subdirectories and the file names of stored units.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ constexpr uint32_t kIndexLocked = 0x02000000;
 constexpr uint32_t kIndexValid = 0x04000000;
 constexpr uint32_t kIndexAmsStamp = 0x40000000;
 constexpr uint32_t kIndexStandardCompiler = 0x80000000;
-constexpr int kIndexWords = 11;
+constexpr size_t kIndexWords = 11;
 constexpr int kUnitKindCount = 20;
 constexpr const char *kIndexFileName = "__index";
 

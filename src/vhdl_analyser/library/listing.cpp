@@ -48,7 +48,8 @@ bool lib_ReadUnitHeader(const std::string &inLibrary, const std::string &inUnit,
 }
 
 uint32_t lib_UnitHeaderWord(const T_UnitFile &inFile, int inWord) {
-    return lib_WordAt(reinterpret_cast<const unsigned char *>(inFile.mBytes.data()) + 4 * inWord);
+    return lib_WordAt(reinterpret_cast<const unsigned char *>(inFile.mBytes.data()) +
+                      4 * static_cast<size_t>(inWord));
 }
 
 bool lib_UnitBodyWord(const T_UnitFile &inFile, uint32_t inReference, uint32_t &outWord) {
