@@ -242,6 +242,15 @@ TEST_F(SessionTest, UpdateNeverSchedulesUnitsOfTheStandardLibraries) {
     EXPECT_NE(updated.mErr.find("Cannot recompile within STD or IEEE: use command <createstd>"),
               std::string::npos)
         << updated.mErr;
+
+    // A dependency in a library the working library does not reference ends the update.
+    store("a/ENTI/E.vif", UnitFileBuilder().build(300, "", {{"OTHER", "X"}}));
+    T_TavikRun unmapped = run({"update", "-o", path("script")});
+    EXPECT_EQ(unmapped.mResult, 0);
+    EXPECT_NE(unmapped.mErr.find("Library OTHER is not referenced from the library " + path("a") +
+                                 " (Add it)"),
+              std::string::npos)
+        << unmapped.mErr;
 }
 
 TEST_F(SessionTest, OptionsOfACommandAndTheirMessages) {

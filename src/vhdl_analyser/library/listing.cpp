@@ -18,9 +18,8 @@ constexpr uint32_t kListingBodyOffset = kListingHeaderWords * 4;
 
 bool lib_UnitFilePath(const std::string &inLibrary, const std::string &inUnit,
                       std::string &outPath) {
-    T_LibraryEntry *library = lib_ResolveWorkName(inLibrary) == "WORK"
-                                  ? lib_WorkLibrary()
-                                  : lib_OpenLibraryByName(inLibrary, nullptr);
+    T_LibraryEntry *library =
+        inLibrary == "WORK" ? lib_WorkLibrary() : lib_OpenLibraryByName(inLibrary, nullptr);
     if (library == nullptr)
         return false;
     T_UnitEntry *entry = lib_FindUnitEntry(library, inUnit);

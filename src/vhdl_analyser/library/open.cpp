@@ -180,8 +180,7 @@ T_LibraryEntry *lib_OpenWorkLibraryQuiet(const std::string &inPath) {
 }
 
 T_LibraryEntry *lib_OpenLibraryByName(const std::string &inName, T_LibraryReport inReport) {
-    return lib_OpenLibrary(lib_ResolveWorkName(inName), lib_PhysicalNameOf(inName), inReport, false,
-                           true, true, false);
+    return lib_OpenLibrary(inName, lib_PhysicalNameOf(inName), inReport, false, true, true, false);
 }
 
 bool lib_ReadLibraryMappings(const std::string &inPath, std::vector<T_Mapping> &outMappings) {

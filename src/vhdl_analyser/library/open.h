@@ -37,7 +37,6 @@ using T_LibraryReport = void (*)(const char *inName, const char *inSecond, const
 extern std::vector<T_LibraryEntry *> gOpenLibraries;
 extern std::vector<T_Mapping> gGlobalMappings;
 extern std::string gSettingFilePath;
-extern std::string gWorkAlias;
 
 T_LibraryEntry *lib_OpenLibrary(const std::string &inLogicalName, const std::string &inPath,
                                 T_LibraryReport inReport, bool inIsWork, bool inRegister,
@@ -66,7 +65,6 @@ int lib_FindUnit(const char *inName, std::string &outName);
 std::string lib_LastCompiledArchitecture(const std::string &inLibrary, const std::string &inEntity);
 
 // Mapping tables and the setting file.
-std::string lib_ResolveWorkName(const std::string &inName);
 std::string lib_PhysicalNameOf(const std::string &inName);
 void lib_SetMapping(const std::string &inName, const std::string &inPath);
 int lib_AddReference(const std::string &inBase, const std::string &inName,

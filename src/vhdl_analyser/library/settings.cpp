@@ -12,7 +12,6 @@
 
 std::vector<T_Mapping> gGlobalMappings;
 std::string gSettingFilePath;
-std::string gWorkAlias;
 
 namespace {
 
@@ -66,24 +65,19 @@ void settings_InsertOwn(T_LibraryEntry *ioLibrary, const T_Mapping &inPair) {
 
 } // namespace
 
-std::string lib_ResolveWorkName(const std::string &inName) {
-    return !gWorkAlias.empty() && inName == "WORK" ? gWorkAlias : inName;
-}
-
 std::string lib_PhysicalNameOf(const std::string &inName) {
     T_LibraryEntry *work = lib_WorkLibrary();
-    if (inName == "WORK" && gWorkAlias.empty())
+    if (inName == "WORK")
         return work != nullptr ? work->mPath : std::string();
-    std::string name = lib_ResolveWorkName(inName);
     if (work != nullptr) {
-        size_t index = settings_IndexOf(work, name);
+        size_t index = settings_IndexOf(work, inName);
         if (index != std::string::npos)
             return work->mMappings[index].second;
     }
-    char text[1024];
-    snprintf(text, sizeof text, "Library %s is not referenced from the library %s (Add it)",
-             name.c_str(), work != nullptr ? work->mPath.c_str() : "");
-    msg_RaiseFatal(text);
+    std::vector<char> text(inName.size() + (work != nullptr ? work->mPath.size() : 0) + 64);
+    snprintf(text.data(), text.size(), "Library %s is not referenced from the library %s (Add it)",
+             inName.c_str(), work != nullptr ? work->mPath.c_str() : "");
+    msg_RaiseFatal(text.data());
 }
 
 void lib_SetMapping(const std::string &inName, const std::string &inPath) {
