@@ -213,9 +213,11 @@ void session_CommandLoop(int inCount, const char *const *inWords) {
         std::string line;
         do {
             session_Prompt("QELT> ");
-            // The end of input ends the session as quit would.
-            if (!session_ReadLine(line))
+            // The end of input ends the session as quit would, below the open prompt.
+            if (!session_ReadLine(line)) {
+                session_Prompt("\n");
                 return;
+            }
         } while (line.find_first_not_of(" \t\r") == std::string::npos);
         std::vector<char> buffer(line.begin(), line.end());
         buffer.push_back('\0');
