@@ -5,4 +5,5 @@ int korva_c_headers_compile(void) {
     return KORVA_WARNING_CLASS_COUNT;
 }
 #include "korva/services.h"
+#include "korva/tavik.h"
 #include "korva/vprep.h"

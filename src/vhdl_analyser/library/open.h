@@ -1,0 +1,80 @@
+// Open libraries: their records, mapping tables and unit tables, and the report callback through
+// which an opened library names its logical libraries and units.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+using T_Mapping = std::pair<std::string, std::string>;
+
+struct T_UnitEntry {
+    uint32_t mIndex;
+    T_UnitEntry *mNext;
+    T_UnitEntry *mNextSecondary;
+};
+
+constexpr int kLibraryBuckets = 1023;
+
+struct T_LibraryEntry {
+    std::string mLogicalName;
+    std::string mPath;
+    T_LibraryEntry *mAliasTarget = nullptr;
+    std::vector<std::string> mUnitNames;
+    std::vector<std::string> mPrimaryNames;
+    std::vector<int8_t> mKinds;
+    T_UnitEntry *mBuckets[kLibraryBuckets] = {};
+    uint32_t mLibraryWord = 0;
+    std::vector<T_Mapping> mMappings;
+    size_t mGlobalCount = 0; // leading pairs copied from the setting file
+    bool mDirty = false;
+};
+
+// Name, second text (primary, or physical path for "L"), kind text.
+using T_LibraryReport = void (*)(const char *inName, const char *inSecond, const char *inKind);
+
+extern std::vector<T_LibraryEntry *> gOpenLibraries;
+extern std::vector<T_Mapping> gGlobalMappings;
+extern std::string gSettingFilePath;
+
+T_LibraryEntry *lib_OpenLibrary(const std::string &inLogicalName, const std::string &inPath,
+                                T_LibraryReport inReport, bool inIsWork, bool inRegister,
+                                bool inScanUnits, bool inGrouped);
+T_LibraryEntry *lib_OpenWorkLibrary(const std::string &inPath, T_LibraryReport inReport);
+T_LibraryEntry *lib_OpenWorkLibraryGrouped(const std::string &inPath, T_LibraryReport inReport);
+T_LibraryEntry *lib_OpenWorkLibraryQuiet(const std::string &inPath);
+T_LibraryEntry *lib_OpenLibraryByName(const std::string &inName, T_LibraryReport inReport);
+// The merged mapping table of a library, read without registering it; false when refused.
+bool lib_ReadLibraryMappings(const std::string &inPath, std::vector<T_Mapping> &outMappings);
+T_LibraryEntry *lib_FindOpenLibrary(const std::string &inLogicalName, T_LibraryReport inReport);
+T_LibraryEntry *lib_WorkLibrary();
+int lib_CloseAllLibraries();
+void lib_RewriteIndex(T_LibraryEntry *inLibrary, bool inIsWork);
+void lib_SaveWorkIndex();
+int lib_CloseWorkLibrary();
+bool lib_CheckStamps(const std::string &inPath, uint32_t inVersion, uint32_t inLanguage,
+                     uint32_t inCompilerKind);
+T_UnitEntry *lib_FindUnitEntry(const T_LibraryEntry *inLibrary, const std::string &inName);
+// Enters a unit at the end of the table, or after its primary's secondaries when grouped.
+uint32_t lib_AddUnit(T_LibraryEntry *inLibrary, const std::string &inName,
+                     const std::string &inPrimary, int8_t inKind, bool inGrouped);
+// The working library's unit matching the name; -1, or -(n + 1) for an ambiguous prefix.
+int lib_FindUnit(const char *inName, std::string &outName);
+// The last analysed architecture of the entity, empty when there is none.
+std::string lib_LastCompiledArchitecture(const std::string &inLibrary, const std::string &inEntity);
+
+// Mapping tables and the setting file.
+std::string lib_PhysicalNameOf(const std::string &inName);
+void lib_SetMapping(const std::string &inName, const std::string &inPath);
+int lib_AddReference(const std::string &inBase, const std::string &inName,
+                     const std::string &inPath);
+int lib_RemoveMapping(const std::string &inName);
+void lib_SetGlobalMapping(const std::string &inName, const std::string &inPath);
+int lib_RemoveGlobalMapping(const std::string &inName);
+void lib_LoadSettings(std::string &outWorkLibrary);
+int lib_ReadSettingFile(const std::string &inPath, std::string &outWorkLibrary);
+bool lib_SaveSettings(const std::string &inWorkPath);
+bool lib_SaveSettingsAll();
+bool lib_WriteSettingFile(const std::string &inPath, const std::string &inWorkPath,
+                          bool inMustExist, bool inFull);

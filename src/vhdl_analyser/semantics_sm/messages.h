@@ -1,0 +1,33 @@
+// Every text the analyser shows: severities, the gates the exports set, and diagnostics.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "korva_export.h"
+
+struct T_MessageState {
+    bool mNoteGate = true;
+    bool mWarningGate = true;
+    bool mErrorGate = true;
+    int16_t mWorstSeverity = 0;
+    int32_t mMessageCount = 0;
+    bool mEnabled = true;
+};
+
+extern T_MessageState gMessages;
+
+void msg_RouteBySeverity(int16_t inSeverity, const char *inText);
+void msg_VPrintSeverity(int16_t inSeverity, const char *inFormat, va_list inArgs)
+    KORVA_PRINTF(2, 0);
+void msg_PrintSeverity(int16_t inSeverity, const char *inFormat, ...) KORVA_PRINTF(2, 3);
+void session_VPrint(const char *inFormat, va_list inArgs) KORVA_PRINTF(1, 0);
+void session_Print(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+// The text at error severity, as the command layer reports a refusal.
+void session_PrintError(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+[[noreturn]] void msg_RaiseFatal(const char *inText);
+
+void msg_Report(int16_t inSeverity, uint32_t inPosition, const char *inFormat, ...)
+    KORVA_PRINTF(3, 4);
+void msg_ReportAt(int16_t inSeverity, uint32_t inPosition, const char *inText);
+void msg_Emit(const char *inFormat, ...) KORVA_PRINTF(1, 2);
