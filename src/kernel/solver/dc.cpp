@@ -19,7 +19,6 @@
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/frame.h"
-#include "kernel/shell/pause.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/op.h"
@@ -28,6 +27,7 @@
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
+#include "korva/shell.h"
 
 namespace {
 
