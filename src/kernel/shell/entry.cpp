@@ -110,9 +110,9 @@ void session_ResetState() {
     report_ReadVerilogPrefixSetting();
     report_ReadVhdlPrefixSetting();
     session_ClearNames();
-    // STANDIN: the hierarchy separator preference, the run, pause, multi-run and load-error
-    // state of the analyses and the per-circuit counts of the logic side are reset here as
-    // they arrive.
+    gSimulationPaused = 0;
+    // STANDIN: the run, multi-run and load-error state of the analyses and the per-circuit
+    // counts of the logic side are reset here as they arrive.
 }
 
 int32_t session_RunCommandLine() {
