@@ -54,6 +54,22 @@ TEST_F(HostCommands, WordsRunTheAnalysesOfTheirMenuItems) {
     }
 }
 
+TEST_F(HostCommands, MultiRunWordsRunTheirLoops) {
+    writeFile(mNetlist, "* divider\nV1 IN 0 5\nR1 IN OUT RVAL\nR2 OUT 0 3k\n.PARAM RVAL=1k\n"
+                        ".MONTECARLO RVAL TOL 0.1 GAUSSIAN\n.RUNMONTECARLO 3\n.OP\n"
+                        ".MEASURE NAME=VOUT ANALYSIS=OP WAVEFORM=V(OUT)\n.END\n");
+    ASSERT_EQ(KORVA_LoadCircuit(mNetlist.c_str()), 1);
+    EXPECT_EQ(KORVA_RunMenuCommand("operatingpointmc"), 1);
+    std::string report = readFile(resultFile(".mc"));
+    EXPECT_NE(report.find("### Monte Carlo Analysis, nominal run"), std::string::npos);
+    size_t seeds = 0;
+    for (size_t at = report.find("random seed"); at != std::string::npos;
+         at = report.find("random seed", at + 1))
+        seeds++;
+    EXPECT_EQ(seeds, 3u);
+    EXPECT_NE(report.find("    Nominal value     :  3.750000e+00"), std::string::npos);
+}
+
 TEST_F(HostCommands, AWordMustMatchExactly) {
     ASSERT_EQ(KORVA_LoadCircuit(mNetlist.c_str()), 1);
     for (const char *word : {"TransientRun", "transientrun ", "nosuchword"}) {
