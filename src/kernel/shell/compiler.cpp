@@ -204,20 +204,29 @@ int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, 
     if (KORVA_GetPrivateProfileString(name, "release", "", command, sizeof command, ini.c_str()) ==
         0)
         return 0;
-    std::string output;
-    T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
-                                  if (!inError)
-                                      output += inChunk;
-                              },
-                              nullptr};
-    int exitCode = 0;
-    T_RunStep step = RUN_START;
-    if (platform_RunProcess(platform_SplitCommandLine(command), handlers, &exitCode, &step) != 0 ||
-        exitCode != 0)
-        return 0;
-    while (!output.empty() && (output.back() == ' ' || output.back() == '\n'))
-        output.pop_back();
-    snprintf(outRelease, inReleaseSize, "%s", output.c_str());
+    // Every load reports the release: the command runs once per chain and command.
+    static std::string sAsked;
+    static std::string sRelease;
+    std::string asked = std::string(name) + "\n" + root + "\n" + command;
+    if (asked != sAsked) {
+        std::string output;
+        T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
+                                      if (!inError)
+                                          output += inChunk;
+                                  },
+                                  nullptr};
+        int exitCode = 0;
+        T_RunStep step = RUN_START;
+        if (platform_RunProcess(platform_SplitCommandLine(command), handlers, &exitCode, &step) !=
+                0 ||
+            exitCode != 0)
+            return 0;
+        while (!output.empty() && (output.back() == ' ' || output.back() == '\n'))
+            output.pop_back();
+        sAsked = asked;
+        sRelease = output;
+    }
+    snprintf(outRelease, inReleaseSize, "%s", sRelease.c_str());
     return 1;
 }
 
