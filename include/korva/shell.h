@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include "korva/preferences.h"
 #include "korva_export.h"
 
 /* Each entry takes a whole command line whose first word is the program name. */
@@ -19,9 +20,6 @@ KORVA_EXPORT const char *KORVA_TclExpand(const char *inString);
 KORVA_EXPORT const char *KORVA_TclExpandPath(const char *inPath);
 
 KORVA_EXPORT const char *KORVA_GetPreferenceFile(void);
-/* The SPICE dialect: 1 ELDO, 2 HSPICE, 3 PSPICE, 4 the kernel's own; with the defaults-only flag
-   the user's own choice is left out. */
-KORVA_EXPORT int16_t KORVA_GetSpiceFlavor(int16_t inDefaultsOnly);
 
 /* The release as 5.5, the revision, and "major.minor.revision" cut to the size (1 when
    written, 0 for a null buffer or a size below 1). */
@@ -37,16 +35,6 @@ KORVA_EXPORT void KORVA_Quit(void);
    going to the report. */
 KORVA_EXPORT int16_t KORVA_CompileAnalogModule(const char *inPathName);
 KORVA_EXPORT int16_t KORVA_CompileLogicModule(const char *inPathName);
-
-/* Which back-annotation files an operating point writes: the .opsba file (default yes), the
-   .atr and the .padsattr attribute files (default no). The setters store the user's choice and
-   return 1 when it was stored. */
-KORVA_EXPORT int16_t KORVA_GetBackAnnotationGenerateOpsba(int16_t inDefaultsOnly);
-KORVA_EXPORT int16_t KORVA_SetBackAnnotationGenerateOpsba(int16_t inValue);
-KORVA_EXPORT int16_t KORVA_GetBackAnnotationGenerateSynarioAtr(int16_t inDefaultsOnly);
-KORVA_EXPORT int16_t KORVA_SetBackAnnotationGenerateSynarioAtr(int16_t inValue);
-KORVA_EXPORT int16_t KORVA_GetBackAnnotationGeneratePadsAttr(int16_t inDefaultsOnly);
-KORVA_EXPORT int16_t KORVA_SetBackAnnotationGeneratePadsAttr(int16_t inValue);
 
 /* 0 with the netlist's path copied into the buffer (KORVA_PATH_SIZE); 1 when no circuit is
    loaded or its netlist file is gone (the buffer untouched). */
@@ -65,7 +53,39 @@ KORVA_EXPORT int16_t KORVA_UpdatePatternFileEx(const char *inPattern, const char
 /* Loads the netlist (null: reloads the loaded circuit); 1 when the circuit is loaded. */
 KORVA_EXPORT int16_t KORVA_LoadCircuit(const char *inPathName);
 
+/* Runs the menu command of a command word ("transientrun", "dcmc"...), compared exactly; the
+   dispatcher's result, or 0 after a prompt for an unknown word. */
 KORVA_EXPORT int16_t KORVA_RunMenuCommand(const char *inStrItem);
+/* Reads one netlist or pattern line into the loaded circuit (the file is unchanged): 0 read,
+   1 refused or no circuit loaded. */
+KORVA_EXPORT int16_t KORVA_ReadDirective(const char *inLine);
+
+/* Pausing a running simulation: pause gives 1 when already paused, continue 1 when not paused,
+   0 otherwise. Without a message loop to wait in, a pause returns 0 at once and pauses
+   nothing. */
+KORVA_EXPORT int16_t KORVA_SimulationPause(void);
+KORVA_EXPORT int16_t KORVA_SimulationContinue(void);
+KORVA_EXPORT int16_t KORVA_SimulationIsPaused(void);
+KORVA_EXPORT int16_t KORVA_SimulationIsRunning(void);
+
+/* Adds a library function to a hook point ("on_post_load"...): 1 installed or already there,
+   0 when the point is unknown or the library or function cannot be found (reported). */
+KORVA_EXPORT int16_t KORVA_AddHook(const char *inHookName, const char *inPath,
+                                   const char *inFunction);
+
+/* The configured C/C++ tool chain (compilation.ini and the preferences): its options, and
+   compiling one source and linking in a directory; 1 done, 0 failed after reporting. */
+KORVA_EXPORT int16_t KORVA_CompileGetOptions(char *outIniPath, char *outSection,
+                                             char *outOptionInclude, char *outOptionLibpath,
+                                             char *outOptionLibsearch, char *outPrefixLiblink,
+                                             char *outExtensionObj, char *outExtensionLib,
+                                             char *outExtensionLibsearch, int16_t inSize,
+                                             int16_t *outDebug, int16_t *outVerbose);
+KORVA_EXPORT int16_t KORVA_Compile(const char *inDirectory, const char *inSourceFile,
+                                   const char *const *inIncludeDirs);
+KORVA_EXPORT int16_t KORVA_Link(const char *inDirectory, const char *inBaseName,
+                                const char *inExtension, const char *inObjs,
+                                const char *const *inLibDirs, const char *inLibs);
 KORVA_EXPORT int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddShow);
 
 #endif

@@ -16,11 +16,11 @@
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/results/toggle.h"
-#include "kernel/shell/pause.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
+#include "korva/shell.h"
 
 T_LogicEngine gLogicEngine;
 double KORVA_SimulationLogicTime = 0.0;

@@ -197,7 +197,7 @@ bool readNamedParameters(T_Expansion &ioX) {
     for (int32_t i = ioX.mShape.mFirstValue; i + 2 < ioX.mCount; i += 3) {
         const char *name = ioX.mWords[i];
         if (strcasecmp(name, "M") != 0 && !isDeclared(ioX.mEntry, name) &&
-            !KORVA_GetSpiceImplicitSubcircuitParam(0)) {
+            !KORVA_GetSpiceImplicitSubcircuitParam(0, 0)) {
             KORVA_TypedWarning(WARNING_MISC,
                                "%s: ignored undeclared parameter '%s' for sub-circuit '%s'\n%s\n",
                                ioX.mKey, name, ioX.mModel, ioX.mLine);

@@ -177,8 +177,6 @@ int32_t measure_AnalysisFromText(const char *inText);
 int16_t measure_EvaluateText(const char *inText, double *outValue, std::string &outMessage);
 // The definition printed back as one keyword-syntax line; false when it cannot be.
 bool measure_Descriptor(const T_Measure &inMeasure, std::string &outLine);
-// STANDIN: the host's directive reader; 0 when the line was read, 1 when it was refused.
-int16_t KORVA_ReadDirective(const char *inLine);
 
 // ---- The directive (measure_syntax.cpp) ----
 // The handler of .MEASURE and .MEAS lines.

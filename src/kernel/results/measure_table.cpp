@@ -18,6 +18,7 @@
 #include "korva/measures.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
+#include "korva/shell.h"
 
 T_MeasureRun gMeasureRun = [] {
     T_MeasureRun run{};
@@ -365,20 +366,6 @@ void measure_CheckTraces() {
         checkWave(m, m.mWave);
         checkWave(m, m.mWave2);
     }
-}
-
-// STANDIN: KORVA_ReadDirective (the directive reader of the host interface) is not built yet:
-// this reads one .MEASURE or .MEAS line through the netlist grammar and refuses every other
-// line. 0 when read, 1 when refused.
-int16_t KORVA_ReadDirective(const char *inLine) {
-    if (inLine == nullptr)
-        return 1;
-    const char *text = inLine + strspn(inLine, " \t");
-    size_t word = strcspn(text, " \t");
-    if ((word != 5 || strncasecmp(text, ".MEAS", 5) != 0) &&
-        (word != 8 || strncasecmp(text, ".MEASURE", 8) != 0))
-        return 1;
-    return netlist_ParseEntry(nullptr, nullptr, nullptr, text) ? 0 : 1;
 }
 
 int16_t KORVA_MeasureAdd(const char *inName, const char *inDescriptor) {

@@ -1,19 +1,256 @@
+// The kernel's compile and link: the service library's command builder, fed with the tool
+// chain, mode, root and verbosity the preferences choose and with the kernel's reporters; and
+// the environment a tool chain's programs need.
 #include "kernel/shell/compiler.h"
 
-#include <cstdio>
+#include <strings.h>
+#include <sys/stat.h>
 
-// STANDIN: the kernel's compile and link functions, which set the tool chain's environment
-// through the service library (SERVICE_SetCompilerEnvironment), are not built yet; no variable
-// is set.
-int16_t compiler_SetEnvironment(const char *) {
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <string>
+
+#include "kernel/core/report.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/tcl.h"
+#include "korva/files.h"
+#include "korva/messages.h"
+#include "korva/services.h"
+#include "korva/settings.h"
+#include "korva/shell.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+
+namespace {
+
+int compiler_Message(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+int compiler_Message(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_vMessage(inFormat, args);
+    va_end(args);
+    return 0;
+}
+
+int compiler_Warning(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+int compiler_Warning(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_vWarning(inFormat, args);
+    va_end(args);
+    return 0;
+}
+
+int compiler_Error(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+int compiler_Error(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    KORVA_vError(inFormat, args);
+    va_end(args);
+    return 0;
+}
+
+// What the programs write goes to the report and the prompt bar.
+int compiler_Output(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+int compiler_Output(const char *inFormat, ...) {
+    char text[4096];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    report_MessageAndPromptBar("%s", text);
+    return 0;
+}
+
+const ExecuteProcessCallbacks kCompilerCallbacks = {compiler_Message, compiler_Warning,
+                                                    compiler_Error,   compiler_Output,
+                                                    compiler_Message, frame_PumpPaintMessages};
+
+std::string compiler_IniPath() {
+    return platform_JoinPath(KORVA_GetEtcDir(), "compilation.ini");
+}
+
+struct T_ActiveChain {
+    char mName[16];
+    char mSection[32];
+    int16_t mMode;
+};
+
+T_ActiveChain compiler_Active() {
+    T_ActiveChain chain = {};
+    KORVA_GetKernelCompiler(chain.mName, sizeof chain.mName, 0);
+    chain.mMode = KORVA_GetKernelCompilerOptimize(0);
+    KORVA_GetKernelCompilerSection(chain.mName, chain.mMode, chain.mSection);
+    return chain;
+}
+
+// Hands the preferences' choice to the service library's builder.
+void compiler_Configure() {
+    T_ActiveChain chain = compiler_Active();
+    // The installation is the service library's, beside the kernel.
+    SERVICE_SetApplicationDirectories("korva_services.so", nullptr, 0);
+    SERVICE_CreateTclInterpreter(&kCompilerCallbacks);
+    SERVICE_SetCompilerMode(chain.mMode);
+    SERVICE_SetCompiler(chain.mName);
+    SERVICE_SetCompilerSection(chain.mSection);
+    char root[1024];
+    KORVA_GetKernelCompilerDirectory(chain.mName, root, sizeof root);
+    SERVICE_SetCompilerDirectory(root);
+    SERVICE_SetCompilerVerbose(KORVA_GetKernelCompilerVerbose(0));
+}
+
+// A variable a "-vars" section set: its value before the kernel first changed it, so that a
+// value built on the variable itself starts from there at every change.
+struct T_SavedEnvVariable {
+    std::string mName;
+    bool mInitiallySet;
+    std::string mInitial;
+};
+
+std::list<T_SavedEnvVariable> sSavedVariables;
+
+void compiler_WarningBox(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+void compiler_WarningBox(const char *inFormat, ...) {
+    char text[4096];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    KORVA_MessageBox(KORVA_BOX_WARNING, "%s", text);
+}
+
+int16_t compiler_SetVariable(const std::string &inName, const std::string &inValue,
+                             const char *inChain) {
+    T_SavedEnvVariable *saved = nullptr;
+    for (T_SavedEnvVariable &variable : sSavedVariables)
+        if (variable.mName == inName)
+            saved = &variable;
+    if (saved == nullptr) {
+        const char *present = getenv(inName.c_str());
+        sSavedVariables.push_front({inName, present != nullptr, present != nullptr ? present : ""});
+        saved = &sSavedVariables.front();
+    } else {
+        int restored = saved->mInitiallySet ? setenv(inName.c_str(), saved->mInitial.c_str(), 1)
+                                            : unsetenv(inName.c_str());
+        if (restored != 0)
+            compiler_WarningBox("Unable to restore initial environment variable value:\n%s=%s\n"
+                                "Compilations with %s compiler may fail.",
+                                inName.c_str(), saved->mInitial.c_str(), inChain);
+    }
+    const char *expanded = KORVA_TclExpand(inValue.c_str());
+    if (expanded == nullptr) {
+        compiler_WarningBox("Unable to expand environment variable %s value:\n%s\nCompilations "
+                            "with %s compiler may fail.",
+                            inName.c_str(), inValue.c_str(), inChain);
+        return 0;
+    }
+    std::string value = expanded;
+    if (setenv(inName.c_str(), value.c_str(), 1) != 0) {
+        compiler_WarningBox("Unable to set environment variable %s value to:\n%s\nCompilations "
+                            "with %s compiler may fail.",
+                            inName.c_str(), value.c_str(), inChain);
+        return 0;
+    }
     return 1;
 }
 
-// STANDIN: the tool chain's description and release come from compilation.ini and its
-// release command once the kernel's compile functions are built.
+} // namespace
+
+int16_t compiler_SetEnvironment(const char *inToolChain) {
+    char name[16];
+    if (inToolChain != nullptr)
+        snprintf(name, sizeof name, "%s", inToolChain);
+    else
+        KORVA_GetKernelCompiler(name, sizeof name, 0);
+    char root[1024];
+    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+    tcl_SetVariable("COMPILER_ROOT", root);
+    T_IniEntries entries;
+    int16_t result = 1;
+    if (platform_ReadProfileSection((std::string(name) + "-vars").c_str(),
+                                    compiler_IniPath().c_str(), entries))
+        for (const auto &[key, value] : entries)
+            if (!compiler_SetVariable(key, value, name))
+                result = 0;
+    tcl_UnsetVariable("COMPILER_ROOT");
+    return result;
+}
+
 int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
                                 size_t inReleaseSize) {
-    snprintf(outDescription, inDescriptionSize, "C/C++ tool chain");
-    snprintf(outRelease, inReleaseSize, "not configured");
-    return 0;
+    char name[16];
+    KORVA_GetKernelCompiler(name, sizeof name, 0);
+    std::string ini = compiler_IniPath();
+    KORVA_GetPrivateProfileString(name, "description", "", outDescription,
+                                  static_cast<int32_t>(inDescriptionSize), ini.c_str());
+    char root[1024];
+    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+    struct stat status;
+    if (stat(root, &status) != 0) {
+        snprintf(outRelease, inReleaseSize, "compiler directory does not exist");
+        return 0;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        snprintf(outRelease, inReleaseSize, "compiler directory is not a directory");
+        return 0;
+    }
+    snprintf(outRelease, inReleaseSize, "unable to obtain release information");
+    char command[1024];
+    if (KORVA_GetPrivateProfileString(name, "release", "", command, sizeof command, ini.c_str()) ==
+        0)
+        return 0;
+    // Every load reports the release: the command runs once per chain and command.
+    static std::string sAsked;
+    static std::string sRelease;
+    std::string asked = std::string(name) + "\n" + root + "\n" + command;
+    if (asked != sAsked) {
+        std::string output;
+        T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
+                                      if (!inError)
+                                          output += inChunk;
+                                  },
+                                  nullptr};
+        int exitCode = 0;
+        T_RunStep step = RUN_START;
+        if (platform_RunProcess(platform_SplitCommandLine(command), handlers, &exitCode, &step) !=
+                0 ||
+            exitCode != 0)
+            return 0;
+        while (!output.empty() && (output.back() == ' ' || output.back() == '\n'))
+            output.pop_back();
+        sAsked = asked;
+        sRelease = output;
+    }
+    snprintf(outRelease, inReleaseSize, "%s", sRelease.c_str());
+    return 1;
+}
+
+int16_t KORVA_CompileGetOptions(char *outIniPath, char *outSection, char *outOptionInclude,
+                                char *outOptionLibpath, char *outOptionLibsearch,
+                                char *outPrefixLiblink, char *outExtensionObj,
+                                char *outExtensionLib, char *outExtensionLibsearch, int16_t inSize,
+                                int16_t *outDebug, int16_t *outVerbose) {
+    compiler_Configure();
+    return SERVICE_CompileGetOptions(outIniPath, outSection, outOptionInclude, outOptionLibpath,
+                                     outOptionLibsearch, outPrefixLiblink, outExtensionObj,
+                                     outExtensionLib, outExtensionLibsearch, inSize, outDebug,
+                                     outVerbose);
+}
+
+int16_t KORVA_Compile(const char *inDirectory, const char *inSourceFile,
+                      const char *const *inIncludeDirs) {
+    compiler_Configure();
+    return SERVICE_Compile(&kCompilerCallbacks, inDirectory, inSourceFile, inIncludeDirs);
+}
+
+int16_t KORVA_Link(const char *inDirectory, const char *inBaseName, const char *inExtension,
+                   const char *inObjs, const char *const *inLibDirs, const char *inLibs) {
+    compiler_Configure();
+    return SERVICE_Link(&kCompilerCallbacks, inDirectory, inBaseName, inExtension, inObjs,
+                        inLibDirs, inLibs);
 }

@@ -1,4 +1,221 @@
+// Cross-probing messages. Their channel is a Unix-domain socket in the user's own runtime
+// directory, never a network socket; a peer of another user is refused even when the
+// directory's mode would let it in.
+#include "kernel/shell/crossprobe.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "korva/messages.h"
 #include "korva/shell.h"
+#include "platform/registry.h"
+
+namespace {
+
+// The largest command text accepted from a socket.
+constexpr uint32_t kCrossProbeMaxText = 64 * 1024;
+
+// Words are separated by blanks, double quotes and "=".
+std::vector<std::string> crossprobe_Words(const std::string &inText) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : inText) {
+        if (c == ' ' || c == '"' || c == '=') {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// The word after the first word equal to the key, or null.
+const std::string *crossprobe_Item(const std::vector<std::string> &inWords, const char *inKey) {
+    for (size_t i = 0; i + 1 < inWords.size(); i++)
+        if (inWords[i] == inKey)
+            return &inWords[i + 1];
+    return nullptr;
+}
+
+int16_t crossprobe_ShowNames(const std::string &inText) {
+    int16_t add = inText.find("action=show") != std::string::npos ? 0 : 1;
+    std::vector<std::string> words = crossprobe_Words(inText);
+    const std::string *names = nullptr;
+    for (size_t i = 0; i + 1 < words.size() && names == nullptr; i++)
+        if (words[i] == "network" || words[i] == "device")
+            names = &words[i + 1];
+    if (names == nullptr)
+        return 0;
+    size_t start = 0;
+    while (start <= names->size()) {
+        size_t end = names->find(',', start);
+        std::string name = names->substr(start, end - start);
+        // Transient, small-signal and DC windows, in that order; a kind without an open window
+        // shows nothing.
+        for (int16_t kind : {5, 4, 3})
+            KORVA_ShowNet(name.c_str(), kind, add);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return 1;
+}
+
+int16_t crossprobe_LoadAndRun(const std::vector<std::string> &inWords) {
+    const std::string *directory = crossprobe_Item(inWords, "pathname");
+    const std::string *file = crossprobe_Item(inWords, "filename");
+    if (directory == nullptr || file == nullptr)
+        return 0;
+    std::string path = *directory;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += *file;
+    const std::string *action = crossprobe_Item(inWords, "action");
+    if (KORVA_LoadCircuit(path.c_str()) && KORVA_IsCircuitLoaded() && action != nullptr)
+        KORVA_RunMenuCommand(action->c_str());
+    return 1;
+}
+
+bool crossprobe_ReadAll(int inDescriptor, void *outBuffer, size_t inSize) {
+    char *buffer = static_cast<char *>(outBuffer);
+    while (inSize > 0) {
+        ssize_t got = read(inDescriptor, buffer, inSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        inSize -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool crossprobe_ReadNumber(int inDescriptor, uint32_t *outValue) {
+    unsigned char bytes[4];
+    if (!crossprobe_ReadAll(inDescriptor, bytes, sizeof bytes))
+        return false;
+    *outValue = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return true;
+}
+
+void crossprobe_Answer(int inDescriptor, int16_t inResult) {
+    unsigned char bytes[4] = {static_cast<unsigned char>(inResult), 0, 0, 0};
+    ssize_t written = write(inDescriptor, bytes, sizeof bytes);
+    (void)written; // a peer that left does not want the answer
+}
+
+} // namespace
+
+int16_t crossprobe_Dispatch(uint32_t inTag, const char *inData, size_t inSize) {
+    if (inTag != kCrossProbeTag || inData == nullptr)
+        return 0;
+    std::string text(inData, strnlen(inData, inSize));
+    if (text.compare(0, 7, "shownet") == 0 || text.compare(0, 7, "showdev") == 0)
+        return crossprobe_ShowNames(text);
+    std::vector<std::string> words = crossprobe_Words(text);
+    if (text.compare(0, 7, "command") == 0) {
+        const std::string *action = crossprobe_Item(words, "action");
+        if (action == nullptr)
+            return 0;
+        KORVA_RunMenuCommand(action->c_str());
+        return 1;
+    }
+    if (text.compare(0, 12, "load&command") == 0 || text.compare(0, 12, "load_command") == 0)
+        return crossprobe_LoadAndRun(words);
+    return 0;
+}
+
+int16_t crossprobe_ReadRegistry() {
+    std::string text;
+    // The key's default value is stored under the name registry exports give it.
+    if (platform_RegistryRead(REGISTRY_USER, "KORVA\\CrossProbing", "@", nullptr, &text) !=
+        REGISTRY_TEXT)
+        return 0;
+    text = text.substr(0, 1023);
+    return crossprobe_Dispatch(kCrossProbeTag, text.c_str(), text.size() + 1);
+}
+
+int crossprobe_OpenSocket() {
+    const char *runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') {
+        KORVA_Error("cross-probing is off: XDG_RUNTIME_DIR does not name the user's runtime "
+                    "directory\n");
+        return -1;
+    }
+    std::string directory = std::string(runtime) + "/korva";
+    mkdir(directory.c_str(), 0700);
+    struct stat status;
+    if (lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != getuid() || (status.st_mode & 0077) != 0) {
+        KORVA_Error("cross-probing is off: '%s' is not a directory that only you may enter\n",
+                    directory.c_str());
+        return -1;
+    }
+    std::string path = directory + "/crossprobe";
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        KORVA_Error("cross-probing is off: the socket path '%s' is too long\n", path.c_str());
+        return -1;
+    }
+    memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    unlink(path.c_str());
+    if (listening < 0 ||
+        bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        listen(listening, 8) != 0) {
+        KORVA_Error("cross-probing is off: unable to listen on '%s' (%s)\n", path.c_str(),
+                    strerror(errno));
+        if (listening >= 0)
+            close(listening);
+        return -1;
+    }
+    return listening;
+}
+
+int16_t crossprobe_ReceiveOne(int inListening) {
+    int connection = accept4(inListening, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0)
+        return -1;
+    // A peer that stops sending must not hold the kernel's thread.
+    timeval limit = {2, 0};
+    setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    int16_t result = crossprobe_Serve(connection, getuid());
+    close(connection);
+    return result;
+}
+
+int16_t crossprobe_Serve(int inConnection, uid_t inOwner) {
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    if (getsockopt(inConnection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != inOwner)
+        return 0;
+    uint32_t tag = 0;
+    uint32_t length = 0;
+    if (!crossprobe_ReadNumber(inConnection, &tag) ||
+        !crossprobe_ReadNumber(inConnection, &length) || length > kCrossProbeMaxText)
+        return 0;
+    std::vector<char> text(length);
+    if (!crossprobe_ReadAll(inConnection, text.data(), length))
+        return 0;
+    int16_t result = crossprobe_Dispatch(tag, text.data(), text.size());
+    crossprobe_Answer(inConnection, result);
+    return result;
+}
 
 // STANDIN: nets are shown in waveform windows, which arrive with the viewer; until then there is
 // no window to show them in.

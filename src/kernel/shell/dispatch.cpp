@@ -1,19 +1,25 @@
+// The command dispatcher's windowless commands, and pausing a running simulation.
 #include "kernel/shell/dispatch.h"
 
 #include <cstdio>
 
 #include "kernel/core/circuit.h"
+#include "kernel/shell/commands.h"
+#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/transient.h"
+#include "korva/messages.h"
+#include "korva/shell.h"
 
 namespace {
 
 int16_t sLastAnalysisSucceeded = 0;
 
 // A command that needs the circuit reloads it first when its files changed.
-bool ensureCurrent() {
+bool dispatch_EnsureCurrent() {
     if (session_IsUpToDate())
         return true;
     if (!gSession.mLoaded)
@@ -25,22 +31,38 @@ bool ensureCurrent() {
     return session_LoadCircuit(netlist);
 }
 
-int16_t runAnalysis(int32_t inCommand) {
-    if (!ensureCurrent())
+struct T_AnalysisCommand {
+    int32_t mRun;   // the Run item
+    int32_t mSetUp; // its Parameters item, 0 for none
+    int16_t mKind;
+};
+
+constexpr T_AnalysisCommand kAnalysisCommands[] = {
+    {kCommandOperatingPoint, 518, kAnalysisOperatingPoint},
+    {kCommandDc, 292, kAnalysisDc},
+    {kCommandPowerup, 0, kAnalysisPowerup},
+    {kCommandTransient, 279, kAnalysisTransient},
+    {kCommandAc, 284, kAnalysisAc},
+    {kCommandNoise, 288, kAnalysisNoise},
+    {kCommandMath, 0, kAnalysisMath},
+};
+
+int16_t dispatch_RunAnalysis(int16_t inKind) {
+    if (!dispatch_EnsureCurrent())
         return 0;
     const T_SuperposeSettings &superpose = gSession.mSuperpose;
-    switch (inCommand) {
-    case kCommandOperatingPoint:
+    switch (inKind) {
+    case kAnalysisOperatingPoint:
         return analysis_RunOp(1, 1);
-    case kCommandDc:
+    case kAnalysisDc:
         return analysis_RunDc(superpose.mDc);
-    case kCommandPowerup:
+    case kAnalysisPowerup:
         return analysis_RunPowerup(superpose.mPowerup);
-    case kCommandTransient:
+    case kAnalysisTransient:
         return transient_Run(superpose.mTransient);
-    case kCommandAc:
+    case kAnalysisAc:
         return analysis_RunAc(superpose.mAc);
-    case kCommandMath:
+    case kAnalysisMath:
         if (!gCircuit.mMath.mDefined)
             return 0;
         // A parameter sweep that is set up runs the math analysis at each of its steps.
@@ -50,24 +72,104 @@ int16_t runAnalysis(int32_t inCommand) {
     }
 }
 
+// A Run item continues the paused run of its kind, and starts its analysis when nothing runs.
+// Another analysis never starts inside a running one: its state is the running one's.
+void dispatch_RunOrContinue(int16_t inKind) {
+    if (gSimulationPaused && gRunState.mAnalysisKind == inKind) {
+        KORVA_SimulationContinue();
+        return;
+    }
+    if (gRunState.mRunning)
+        return;
+    sLastAnalysisSucceeded = dispatch_RunAnalysis(inKind);
+}
+
+// A Parameters item asks its dialog first outside batch mode.
+void dispatch_SetUpAndRun(int16_t inKind) {
+    if (gRunState.mRunning || !dispatch_EnsureCurrent())
+        return;
+    // STANDIN: outside batch mode the analysis's parameter dialog must confirm first once
+    // dialogs exist; without them the analysis runs with the settings it has.
+    sLastAnalysisSucceeded = dispatch_RunAnalysis(inKind);
+}
+
+// The Monte Carlo (528-532) and sweep (533-537) commands: operating point, DC transfer,
+// transient, small signal, noise.
+constexpr int16_t kMultiRunKinds[] = {kAnalysisOperatingPoint, kAnalysisDc, kAnalysisTransient,
+                                      kAnalysisAc, kAnalysisNoise};
+
+void dispatch_MultiRun(int32_t inCommand) {
+    if (gRunState.mRunning || !dispatch_EnsureCurrent())
+        return;
+    if (inCommand < 533)
+        sLastAnalysisSucceeded =
+            runs_RunMonteCarlo(kMultiRunKinds[inCommand - 528], RUNMODE_MONTECARLO);
+    else
+        sLastAnalysisSucceeded = runs_RunSweep(kMultiRunKinds[inCommand - 533]);
+}
+
+void dispatch_CloseCircuit() {
+    // STANDIN: an open circuit wizard is closed first, and the result and editor windows with
+    // the circuit, once windows exist.
+    if (gSession.mLoaded)
+        session_CloseCircuit();
+    session_ClearNames();
+    KORVA_SetMessageInPromptBar("Select a command...");
+}
+
+void dispatch_Abort() {
+    KORVA_SimulationContinue();
+    gRunState.mRunning = 0;
+    gRunMode = RUNMODE_PLAIN;
+}
+
+// The Run Simulation item runs the command of the front window's kind.
+void dispatch_RunFrontKind() {
+    static constexpr int32_t kByKind[] = {
+        0,           0, kCommandPowerup, kCommandDc, kCommandAc, kCommandTransient, kCommandNoise,
+        kCommandMath};
+    int16_t kind = frame_CurrentMenuState().mFrontKind;
+    if (kind >= kAnalysisPowerup && kind <= kAnalysisMath)
+        frame_DispatchCommand(kByKind[kind], 0);
+}
+
 } // namespace
 
 int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     int32_t command = inCommand & 0xFFFF;
+    for (const T_AnalysisCommand &analysis : kAnalysisCommands) {
+        if (command == analysis.mRun) {
+            dispatch_RunOrContinue(analysis.mKind);
+            return 1;
+        }
+        if (command == analysis.mSetUp) {
+            dispatch_SetUpAndRun(analysis.mKind);
+            return 1;
+        }
+    }
+    if (command >= 528 && command <= 537) {
+        dispatch_MultiRun(command);
+        return 1;
+    }
     switch (command) {
-    case kCommandOperatingPoint:
-    case kCommandDc:
-    case kCommandPowerup:
-    case kCommandTransient:
-    case kCommandAc:
-    case kCommandNoise:
-    case kCommandMath:
-        // STANDIN: a paused run of the same kind is continued instead once the main loop and
-        // its pause exist.
-        sLastAnalysisSucceeded = runAnalysis(command);
+    case 244:
+        dispatch_CloseCircuit();
+        break;
+    case 384:
+        KORVA_LoadCircuit(nullptr);
+        break;
+    case 296:
+        dispatch_Abort();
+        break;
+    case 447:
+        KORVA_SimulationPause();
+        break;
+    case 515:
+        dispatch_RunFrontKind();
         break;
     default:
-        // STANDIN: the other commands arrive with the main window, its menus and dialogs.
+        // STANDIN: the window, editor, dialog and help commands, the Extensions items and the
+        // model items of the Help menu arrive with the main window, its menus and dialogs.
         break;
     }
     return 1;
@@ -75,4 +177,30 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
 
 int16_t frame_LastAnalysisSucceeded() {
     return sLastAnalysisSucceeded;
+}
+
+int16_t KORVA_SimulationPause() {
+    if (gSimulationPaused)
+        return 1;
+    // STANDIN: with the main window the flag is set, the menus updated and a nested message
+    // loop runs until Continue; without a message loop nobody could continue, so nothing
+    // pauses.
+    return 0;
+}
+
+int16_t KORVA_SimulationContinue() {
+    if (!gSimulationPaused)
+        return 1;
+    // STANDIN: the menus are updated and the nested message loop told to end once the main
+    // window exists.
+    gSimulationPaused = 0;
+    return 0;
+}
+
+int16_t KORVA_SimulationIsPaused() {
+    return gSimulationPaused;
+}
+
+int16_t KORVA_SimulationIsRunning() {
+    return gRunState.mRunning;
 }

@@ -19,6 +19,7 @@
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/console.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/hooks.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
@@ -35,14 +36,15 @@ int16_t sContextCount = 0;
 // Linux has no library-attach hook: the first entry creates what attaching would have.
 void attach() {
     tcl_CreateInterpreter();
+    hook_InitPoints();
 }
 
 __attribute__((destructor)) void detach() {
     tcl_DeleteInterpreter();
 }
 
-// STANDIN: the main frame window, its message loop and the interactive start-up arrive with
-// the GUI.
+// STANDIN: the main frame window, its message loop and the interactive start-up (which reads
+// the "Hooks" section with hook_ReadIniSection and runs on_init_korva) arrive with the GUI.
 int16_t interactive_Start(int16_t) {
     KORVA_Error("the interactive kernel is not available yet\n");
     return 1;
@@ -108,9 +110,9 @@ void session_ResetState() {
     report_ReadVerilogPrefixSetting();
     report_ReadVhdlPrefixSetting();
     session_ClearNames();
-    // STANDIN: the hierarchy separator preference, the run, pause, multi-run and load-error
-    // state of the analyses and the per-circuit counts of the logic side are reset here as
-    // they arrive.
+    gSimulationPaused = 0;
+    // STANDIN: the run, multi-run and load-error state of the analyses and the per-circuit
+    // counts of the logic side are reset here as they arrive.
 }
 
 int32_t session_RunCommandLine() {
@@ -220,6 +222,7 @@ void *KORVA_InitPraxo(int16_t inGraphic) {
     } else {
         context = malloc(1);
         if (inGraphic) {
+            gEmbeddedGraphicMode = 1;
             if (cmdline_Parse("PRAXO")) {
                 // STANDIN: the thread message hook of embedded graphic mode arrives with the
                 // main window.

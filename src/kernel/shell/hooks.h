@@ -22,5 +22,17 @@ constexpr int16_t kHookPrePowerup = 21;
 constexpr int16_t kHookPostPowerup = 23;
 constexpr int16_t kHookPreSweep = 24;
 constexpr int16_t kHookPostSweep = 26;
+constexpr int16_t kHookPointCount = 27;
 
+// Creates the table of hook points, once per process at the first entry.
+void hook_InitPoints();
+// Lists every point in the section "Possible_Hooks" of the kernel's ini file and installs the
+// actions of its section "Hooks"; the interactive start-up reads them.
+void hook_ReadIniSection();
+// Runs the actions of a point in the order they were installed.
 void hook_Run(int16_t inPoint);
+// Frees the libraries of the installed actions, and loads them again, around a rebuild of one.
+void hook_UnloadAll();
+void hook_ReloadAll();
+// The index of the point of that name (without regard to case), or -1.
+int16_t hook_FindPoint(const char *inName);

@@ -20,7 +20,6 @@
 #include "kernel/results/opfile.h"
 #include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
-#include "kernel/shell/pause.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/op.h"
@@ -29,6 +28,7 @@
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
+#include "korva/shell.h"
 
 namespace {
 

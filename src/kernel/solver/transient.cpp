@@ -18,7 +18,6 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
-#include "kernel/shell/pause.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/link.h"
@@ -31,6 +30,7 @@
 #include "kernel/solver/transient_noise.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
+#include "korva/shell.h"
 #include "korva/z3av.h"
 
 int16_t KORVA_AnalogSolverActive = 0;

@@ -207,6 +207,10 @@ TEST_F(Measures, TheHspiceDialectReadsPositionalLines) {
 }
 
 TEST_F(Measures, AddingReadsTheLineAndSaysWhetherItWasKept) {
+    EXPECT_EQ(KORVA_MeasureAdd("A", ".MEASURE NAME=A ANALYSIS=TRAN VALUE=1"), 1)
+        << "no circuit to add to";
+    writeFile(mDir / "m.cir", "* measured\n");
+    setLoadedCircuit((mDir / "m.cir").c_str());
     EXPECT_EQ(KORVA_MeasureAdd("A", ".MEASURE NAME=A ANALYSIS=TRAN VALUE=1"), 0);
     EXPECT_EQ(KORVA_MeasureAdd("B", ".TRAN 1n 10n"), 1);
     captured([] { EXPECT_EQ(KORVA_MeasureAdd("C", ".MEASURE NAME=C ANALYSIS=TRAN"), 1); });

@@ -1,0 +1,66 @@
+// The menu commands as data: every command id with its menu text and status help, and the rules
+// that enable and check each one from the state of the kernel and of the front window.
+#pragma once
+
+#include <cstdint>
+
+struct T_CommandRow {
+    int32_t mId;
+    const char *mText; // as the menu shows it, "\t" before the accelerator
+    const char *mHelp; // status help, null for commands that carry none
+};
+
+// The row of a command id, or null.
+const T_CommandRow *frame_FindCommand(int32_t inId);
+
+// What the menus read. The front-window fields stay false while there are no windows.
+struct T_MenuState {
+    bool mLoaded;              // L
+    bool mRunning;             // R
+    bool mPaused;              // P
+    bool mEmbedded;            // E
+    bool mAnalogNodes;         // N
+    bool mLogic;               // G
+    bool mRelax;               // X
+    bool mQuantities;          // Q
+    bool mStaleOperatingPoint; // OPX
+    int16_t mLastKind;         // LK
+    int16_t mRunningKind;      // kind of the running analysis, 0 for none
+    bool mDcSweep;             // a DC transfer sweep is defined
+    bool mSmallSignalSource;
+    bool mNoiseOutput;
+    bool mMath;       // math directives exist
+    bool mParameters; // the circuit defines parameters
+    bool mImbalanceDevices;
+    bool mVerilogNodes;
+    bool mVhdlSignals;
+    bool mMosCharacteristics; // more than 2 nodes and MOS transistors
+    bool mSeparatePattern;
+    bool mLogWritten;
+    bool mFront;         // F exists
+    bool mFrontEditor;   // FE
+    int16_t mFrontKind;  // K of FW, 0 when F is no waveform window
+    bool mSelectedTrace; // ST
+    bool mTraceData;     // TD
+    bool mAnalogGraphs;  // AG
+    bool mSingleView;    // SV
+    bool mMagnetized;    // MG
+};
+
+struct T_CommandState {
+    bool mEnabled;
+    bool mChecked;
+};
+
+// The state as it stands now.
+T_MenuState frame_CurrentMenuState();
+// Whether the command's item is enabled and checked in that state. Rules that read a window's
+// own settings (editor display toggles, jump direction, radix) are the window's.
+T_CommandState frame_CommandState(const T_MenuState &inState, int32_t inId);
+
+// STANDIN: the menu bar and accelerator table, the walk that greys, checks and relabels their
+// items from frame_CommandState, and the window arrangement commands come with the main
+// window.
+
+// Shows the status help of a command in the prompt bar ("Select a command..." for 0).
+void frame_ShowCommandHelp(int32_t inId);
