@@ -435,11 +435,19 @@ double mos_FlickerNoiseDensity(const T_MosInstance *inInstance, double, double i
 
 void mos_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_MosInstance *instance = mos(ioInstance);
-    T_MosInstanceHead &h = instance->mHead;
+    const T_MosInstanceHead &h = instance->mHead;
     double transfer = noise_Transfer(ioBim, h.mSource, h.mDrain);
     double frequency = ioBim->omega * kInverseTwoPi;
-    h.mThermalNoise = mos_ThermalNoiseDensity(instance, ioBim->mFourKT) * transfer;
-    h.mFlickerNoise = transfer * mos_FlickerNoiseDensity(instance, ioBim->mFourKT, frequency);
+    mos_AccumulateNoise(instance, ioBim,
+                        mos_ThermalNoiseDensity(instance, ioBim->mFourKT) * transfer,
+                        transfer * mos_FlickerNoiseDensity(instance, ioBim->mFourKT, frequency));
+}
+
+void mos_AccumulateNoise(T_MosInstance *ioInstance, TRANS_PARAM_BIM *ioBim, double inThermal,
+                         double inFlicker) {
+    T_MosInstanceHead &h = ioInstance->mHead;
+    h.mThermalNoise = inThermal;
+    h.mFlickerNoise = inFlicker;
     ioBim->mNoiseTotal += (h.mThermalNoise + h.mFlickerNoise) * h.mM;
     ioBim->mNoiseFlicker += h.mM * h.mFlickerNoise;
     ioBim->mNoiseThermal += h.mM * h.mThermalNoise;

@@ -366,8 +366,8 @@ void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double i
     }
 }
 
-void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
-                        double ioRow[4], double *outSourceCurrent, double outSourceRow[4]) {
+void mos_EvaluateMergedRows(T_MosInstance *ioInstance, const double *inVt, T_MosRowsPass inPass,
+                            double ioRow[4], double *ioSourceCurrent, double ioSourceRow[4]) {
     const T_MosModel &m = *mos_ModelOf(ioInstance);
     const T_MosInstanceHead &h = ioInstance->mHead;
     double v[4] = {inVt[h.mDrain], inVt[h.mGate], inVt[h.mSource], inVt[h.mBulk]};
@@ -375,25 +375,46 @@ void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass
     double rs = h.mRsValue;
     bool merged = m.mMerger > 0.0;
     for (int pass = 0;;) {
-        double cd = ioInstance->mDrainChannelCurrent;
-        double dropD = merged ? rd * cd : 0.0;
-        double dropS = merged ? -rs * cd : 0.0;
+        double dropD = merged ? rd * ioInstance->mDrainChannelCurrent : 0.0;
+        double dropS = merged ? rs * *ioSourceCurrent : 0.0;
         double shifted[4] = {v[0] - dropD, v[1], v[2] - dropS, v[3]};
-        inPass(ioInstance, shifted, ioRow);
+        inPass(ioInstance, shifted, ioRow, ioSourceCurrent, ioSourceRow);
         if (!merged)
             break;
         ioRow[0] = ioRow[0] / (1.0 + ioRow[0] * rd - ioRow[2] * rs);
         ioRow[2] = ioRow[2] / (1.0 + ioRow[0] * rd - ioRow[2] * rs);
+        ioSourceRow[0] = ioSourceRow[0] / (1.0 - rd * ioSourceRow[0] + rs * ioSourceRow[2]);
+        ioSourceRow[2] = ioSourceRow[2] / (1.0 - rd * ioSourceRow[0] + rs * ioSourceRow[2]);
         pass++;
-        cd = ioInstance->mDrainChannelCurrent;
-        bool settled = std::fabs(cd * rd - dropD) <= m.mMergerDelta &&
-                       std::fabs(-cd * rs - dropS) <= m.mMergerDelta;
+        bool settled = std::fabs(ioInstance->mDrainChannelCurrent * rd - dropD) <= m.mMergerDelta &&
+                       std::fabs(*ioSourceCurrent * rs - dropS) <= m.mMergerDelta;
         if (pass >= m.mMergerMaxIter || settled)
             break;
     }
+}
+
+namespace {
+
+// The pass of mos_EvaluateMerged for the duration of the call (one thread).
+T_MosPass sDrainPass = nullptr;
+
+// A channel whose source current is the negated drain current.
+void drainPassBothRows(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
+                       double *outSourceCurrent, double outSourceRow[4]) {
+    sDrainPass(ioInstance, inV, outRow);
     *outSourceCurrent = -ioInstance->mDrainChannelCurrent;
     for (int x = 0; x < 4; x++)
-        outSourceRow[x] = -ioRow[x];
+        outSourceRow[x] = -outRow[x];
+}
+
+} // namespace
+
+void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
+                        double ioRow[4], double *outSourceCurrent, double outSourceRow[4]) {
+    sDrainPass = inPass;
+    *outSourceCurrent = -ioInstance->mDrainChannelCurrent;
+    mos_EvaluateMergedRows(ioInstance, inVt, drainPassBothRows, ioRow, outSourceCurrent,
+                           outSourceRow);
 }
 
 const char *mos_PolarityName(const T_MosModel &inModel) {

@@ -166,6 +166,16 @@ void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double i
 // instance's drain current and the drain row of the channel current by vD, vG, vS, vB.
 using T_MosPass = void (*)(T_MosInstance *ioInstance, const double inV[4], double outRow[4]);
 
+// A pass of a level whose source-side channel current is its own (substrate current): both
+// currents and rows; the drain current goes to the instance.
+using T_MosRowsPass = void (*)(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
+                               double *outSourceCurrent, double outSourceRow[4]);
+
+// The passes at the vector; with MERGER the series resistances are folded in, starting from
+// the drain and source currents of the previous evaluation.
+void mos_EvaluateMergedRows(T_MosInstance *ioInstance, const double *inVt, T_MosRowsPass inPass,
+                            double ioRow[4], double *ioSourceCurrent, double ioSourceRow[4]);
+
 // The level's passes at the vector; with MERGER the series resistances are folded in, starting
 // from the drain current of the previous evaluation. The source row is the negated drain row.
 void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,

@@ -1,14 +1,15 @@
 // What the diode, tunnelling-diode and MOS plug-ins stamp into the matrix is the derivative of
 // what they add to the right-hand side: in operating-point loads (conductances) and in
 // transient steps (conductances and charges over the step), for the MOS levels 1, 2 and 3, U52,
-// the switch and the relaxation model.
+// ST level 3, the switch and the relaxation model.
 // Left out, as the models define them: the diode's knee factors and its linear and held
 // exponentials, the MOS junction above its 1 V clamp, the MOS cut-off conductance (outside
 // transient steps, where the charges outweigh it; level 3's 1e-12 floor of gds), level 2's gm
 // kept below threshold without a saturation voltage, level 3's own differences of step DV at
 // the edges of its regions, the MERGER corrections and the transient bypass; the U52, switch
 // and relaxation models likewise (U52's cut-off gds). NMOS and PMOS
-// mirror each other and drain and source are interchangeable.
+// mirror each other and drain and source are interchangeable (ST level 3 with its substrate
+// current too).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -144,6 +145,30 @@ void switchPmosCard(Params &ioCard) {
 
 void relaxCard(Params &ioCard) {
     ioCard.named("VTO", 0.7, "0.7").named("KP", 1e-4, "100U").named("LAMBDA", 0.02, "0.02");
+}
+
+// ST level 3 with body effect on both sides of VC, narrow and short-channel corrections,
+// mobility reduction, impact ionisation, overlaps and graded junctions (bottom, edge and
+// periphery); the same card serves PMOS (its thresholds are those of the n-type frame).
+void st3Card(Params &ioCard) {
+    ioCard.named("VT0", 0.7, "0.7")
+        .named("K0", 5e-5, "5E-5")
+        .named("KB1", 0.5, "0.5")
+        .named("KB2", 0.3, "0.3")
+        .named("VC", 0.8, "0.8")
+        .named("A3", 1e-7, "0.1U")
+        .named("B2", 1e-8, "10N")
+        .named("DEL", 0.2, "0.2")
+        .named("DELVG", 0.05, "0.05")
+        .named("TG", 0.1, "0.1")
+        .named("L0", 2e-7, "0.2U")
+        .named("AN", 1e4, "1E4")
+        .named("REC", 1e-7, "0.1U")
+        .named("RECL", 5e-8, "50N")
+        .named("CJS", 1e-4, "1E-4")
+        .named("CJC", 1e-10, "1E-10")
+        .named("CJP", 1e-10, "1E-10")
+        .named("IS", 1e-4, "1E-4");
 }
 
 void mosLine(Params &ioLine) {
@@ -394,6 +419,27 @@ const Case kCases[] = {
      mosLine,
      {-0.4, -2.5, 0.0, 0.5},
      trapezoidal(1e-9)},
+    {"ST3 saturation, charges", "M", "ST3", 1, st3Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"ST3 linear, charges", "M", "ST3", 1, st3Card, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"ST3 reversed saturation, charges",
+     "M",
+     "ST3",
+     1,
+     st3Card,
+     mosLine,
+     {0.2, 2.0, 3.0, -0.5},
+     kStep},
+    {"ST3 below threshold, charges", "M", "ST3", 1, st3Card, mosLine, {1.0, 0.6, 0.0, 0.0}, kStep},
+    {"ST3 far below threshold", "M", "ST3", 1, st3Card, mosLine, {1.0, -0.5, 0.0, 0.0}, kDc},
+    {"ST3 source-bulk forward", "M", "ST3", 1, st3Card, mosLine, {1.0, 1.5, 0.0, 0.2}, kStep},
+    {"ST3 PMOS saturation, trapezoidal",
+     "M",
+     "ST3",
+     -1,
+     st3Card,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
     {"switch in its window, charges",
      "M",
      "SWITCH",
@@ -496,13 +542,23 @@ TEST(Stamps, NmosAndPmosMirrorAndDrainAndSourceInterchange) {
     const std::vector<double> biases[] = {
         {3.0, 2.0, 0.2, -0.5}, {0.5, 2.5, 0.1, -1.0}, {1.0, 0.4, 0.0, 0.3}, {0.3, 3.0, 0.0, 0.0}};
     const int swap[4] = {2, 1, 0, 3};
-    for (const char *level : {"1", "2", "3"}) {
+    struct Level {
+        const char *mLevel;
+        void (*mNCard)(Params &);
+        void (*mPCard)(Params &);
+    };
+    const Level levels[] = {{"1", level3ShortCard, level3PmosCard},
+                            {"2", level3ShortCard, level3PmosCard},
+                            {"3", level3ShortCard, level3PmosCard},
+                            {"ST3", st3Card, st3Card}};
+    for (const Level &l : levels) {
+        const char *level = l.mLevel;
         device::Bench bench("M", level);
         ASSERT_TRUE(bench.bound());
         Params nCard;
-        level3ShortCard(nCard);
+        l.mNCard(nCard);
         Params pCard;
-        level3PmosCard(pCard);
+        l.mPCard(pCard);
         T_DeviceInstance *n = bench.device(
             bench.model(nCard, 1, "MN"),
             [] {
