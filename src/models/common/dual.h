@@ -98,3 +98,7 @@ inline const T_Dual &dual_Larger(const T_Dual &inA, const T_Dual &inB) {
 inline const T_Dual &dual_Smaller(const T_Dual &inA, const T_Dual &inB) {
     return inA.v <= inB.v ? inA : inB;
 }
+
+inline T_Dual log(const T_Dual &inX) {
+    return dual_Chain(inX, std::log(inX.v), 1.0 / inX.v);
+}

@@ -279,6 +279,47 @@ void mos_DrainRow(double inGm, double inGds, double inGmbs, bool inReversed, dou
     }
 }
 
+namespace {
+
+// The row of p i(vds, vgs, vsb) by the acting drain, gate, source and bulk.
+void actingRow(const T_MosChannelSide &inSide, bool inReversed, double outRow[4]) {
+    const double *d = inSide.mSlope;
+    double drain = d[0];
+    double source = d[2] - d[1] - d[0];
+    outRow[0] = inReversed ? source : drain;
+    outRow[1] = d[1];
+    outRow[2] = inReversed ? drain : source;
+    outRow[3] = -d[2];
+}
+
+} // namespace
+
+void mos_ChannelRows(double inPolarity, bool inReversed, const T_MosChannelSide &inI1,
+                     const T_MosChannelSide &inI2, double *outDrainCurrent, double outDrainRow[4],
+                     double *outSourceCurrent, double outSourceRow[4]) {
+    const T_MosChannelSide &drain = inReversed ? inI2 : inI1;
+    const T_MosChannelSide &source = inReversed ? inI1 : inI2;
+    *outDrainCurrent = inPolarity * drain.mI;
+    *outSourceCurrent = inPolarity * source.mI;
+    actingRow(drain, inReversed, outDrainRow);
+    actingRow(source, inReversed, outSourceRow);
+}
+
+void mos_PlaceCapacitances(bool inReversed, const double inActing[3][3], double inCov,
+                           double inCgbo, double inCbd, double inCbs, double outC[3][3]) {
+    const int terminal[3] = {inReversed ? 2 : 0, 1, inReversed ? 0 : 2};
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            outC[terminal[row]][terminal[column]] = inActing[row][column];
+    outC[0][0] += inCbd + inCov;
+    outC[0][1] -= inCov;
+    outC[1][0] -= inCov;
+    outC[1][1] += 2.0 * inCov + inCgbo;
+    outC[1][2] -= inCov;
+    outC[2][1] -= inCov;
+    outC[2][2] += inCbs + inCov;
+}
+
 double mos_LimitedExp(double inX) {
     if (inX < -kExpLimit)
         return std::exp(-kExpLimit);

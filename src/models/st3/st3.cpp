@@ -10,7 +10,6 @@
 // through the bulk. Charges follow the normalised drain, source and bulk charges of the channel
 // with overlaps and graded junctions. Derivatives are exact (dual numbers).
 #include <cmath>
-#include <cstring>
 
 #include "korva/circuit.h"
 #include "korva/messages.h"
@@ -145,18 +144,10 @@ T_St3Channel st3Channel(const T_MosInstance *inInstance, double inVgs, double in
     return c;
 }
 
-// The row of a current p sign f(vgs, vds, vsb) by the evaluation drain, gate, source and bulk.
-void st3Row(const T_Dual &inF, double inSign, double outRow[4]) {
-    outRow[0] = inSign * inF.d[ST3_DS];
-    outRow[1] = inSign * inF.d[ST3_GS];
-    outRow[2] = inSign * (inF.d[ST3_SB] - inF.d[ST3_GS] - inF.d[ST3_DS]);
-    outRow[3] = -inSign * inF.d[ST3_SB];
-}
-
-// The same row with drain and source columns interchanged.
-void st3Swapped(const double inRow[4], double outRow[4]) {
-    const double row[4] = {inRow[2], inRow[1], inRow[0], inRow[3]};
-    memcpy(outRow, row, sizeof row);
+// A current of the evaluation orientation with its slopes by vds, vgs and vsb.
+T_MosChannelSide st3Side(const T_Dual &inI, double inSign) {
+    return {inSign * inI.v,
+            {inSign * inI.d[ST3_DS], inSign * inI.d[ST3_GS], inSign * inI.d[ST3_SB]}};
 }
 
 void st3Pass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
@@ -182,23 +173,8 @@ void st3Pass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
     if (bias.mVgs < c.mVth.v + c.mU)
         region = MOS_REGION_SUB;
     // The substrate current enters at the terminal acting as drain, whichever it is.
-    double drainRow[4];
-    double sourceRow[4];
-    st3Row(total, 1.0, drainRow);
-    st3Row(c.mIds, -1.0, sourceRow);
-    double id = p * total.v;
-    double is = -p * c.mIds.v;
-    if (!bias.mReversed) {
-        ioInstance->mDrainChannelCurrent = id;
-        *outSourceCurrent = is;
-        memcpy(outRow, drainRow, sizeof drainRow);
-        memcpy(outSourceRow, sourceRow, sizeof sourceRow);
-    } else {
-        ioInstance->mDrainChannelCurrent = is;
-        *outSourceCurrent = id;
-        st3Swapped(sourceRow, outRow);
-        st3Swapped(drainRow, outSourceRow);
-    }
+    mos_ChannelRows(p, bias.mReversed, st3Side(total, 1.0), st3Side(c.mIds, -1.0),
+                    &ioInstance->mDrainChannelCurrent, outRow, outSourceCurrent, outSourceRow);
 }
 
 void st3Current(T_MosInstance *ioInstance, const double *inVt) {
@@ -287,7 +263,6 @@ void st3Charges(T_MosInstance *ioInstance, const double *inVt) {
         instance.mC[row][2] = cox * (q.d[ST3_SB] - q.d[ST3_GS] - q.d[ST3_DS]);
     }
 
-    // The acting drain and source land on the terminals they act at.
     double qsIntrinsic = p * cox * qs.v;
     double intrinsic[3][3];
     for (int column = 0; column < 3; column++) {
@@ -297,10 +272,6 @@ void st3Charges(T_MosInstance *ioInstance, const double *inVt) {
             -(instance.mC[0][column] + instance.mC[1][column] + instance.mC[2][column]);
     }
     bool reversed = bias.mReversed;
-    const int terminal[3] = {reversed ? 2 : 0, 1, reversed ? 0 : 2};
-    for (int row = 0; row < 3; row++)
-        for (int column = 0; column < 3; column++)
-            spice.mC[terminal[row]][terminal[column]] = intrinsic[row][column];
     double cov = geometry.mCov;
     double cgbo = geometry.mCgbo;
     double drainIntrinsic = reversed ? qsIntrinsic : instance.mQd;
@@ -308,14 +279,7 @@ void st3Charges(T_MosInstance *ioInstance, const double *inVt) {
     spice.mQ[0] = drainIntrinsic - cov * (vG - vD) - p * instance.mQbdj;
     spice.mQ[1] = instance.mQg + cgbo * (vG - vB) + cov * (vG - vD) + cov * (vG - vS);
     spice.mQ[2] = sourceIntrinsic - cov * (vG - vS) - p * instance.mQbsj;
-    double(&cm)[3][3] = spice.mC;
-    cm[0][0] += instance.mCbdj + cov;
-    cm[0][1] -= cov;
-    cm[1][0] -= cov;
-    cm[1][1] += 2.0 * cov + cgbo;
-    cm[1][2] -= cov;
-    cm[2][1] -= cov;
-    cm[2][2] += instance.mCbsj + cov;
+    mos_PlaceCapacitances(reversed, intrinsic, cov, cgbo, instance.mCbdj, instance.mCbsj, spice.mC);
 }
 
 // Effective size and overlaps of a width and length; the common junction step reads the size.

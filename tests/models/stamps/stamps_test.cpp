@@ -171,6 +171,64 @@ void st3Card(Params &ioCard) {
         .named("IS", 1e-4, "1E-4");
 }
 
+// MM9 at its reference parameters with overlaps and junctions; the same card serves PMOS (its
+// parameters are those of the n-type frame, with the PMOS defaults).
+void mm9Card(Params &ioCard) {
+    ioCard.named("COL", 3e-10, "3E-10")
+        .named("CGBO", 1e-10, "1E-10")
+        .named("CJ", 1e-4, "1E-4")
+        .named("CJSW", 1e-10, "1E-10");
+}
+
+// The MM9 card of a PMOS that is the NMOS of mm9Card mirrored: every parameter of the model's
+// own table at its NMOS default.
+void mm9MirroredCard(Params &ioCard) {
+    struct Default {
+        const char *mName;
+        double mValue;
+    };
+    const Default nmos[] = {{"LER", 1.1e-06},      {"WER", 2e-05},
+                            {"LVAR", -2.2e-07},    {"LAP", 1e-07},
+                            {"WVAR", -2.5e-08},    {"WOT", 0.0},
+                            {"TR", 21.0},          {"VTOR", 0.73},
+                            {"STVTO", -0.0012},    {"SLVTO", -1.35e-07},
+                            {"SL2VTO", 0.0},       {"SWVTO", 1.3e-07},
+                            {"KOR", 0.65},         {"SLKO", -1.3e-07},
+                            {"SWKO", 2e-09},       {"KR", 0.11},
+                            {"SLK", -2.8e-07},     {"SWK", 2.75e-07},
+                            {"PHIBR", 0.65},       {"VSBXR", 0.66},
+                            {"SLVSBX", 0.0},       {"SWVSBX", -6.75e-07},
+                            {"BETSQ", 8.3e-05},    {"ETABET", 1.6},
+                            {"THE1R", 0.19},       {"STTHE1R", 0.0},
+                            {"SLTHE1R", 1.4e-07},  {"STLTHE1", 0.0},
+                            {"SWTHE1", -5.8e-08},  {"THE2R", 0.012},
+                            {"STTHE2R", 0.0},      {"SLTHE2R", -3.3e-08},
+                            {"STLTHE2", 3e-08},    {"SWTHE2", 0.0},
+                            {"THE3R", 0.145},      {"STTHE3R", -0.00066},
+                            {"SLTHE3R", 1.85e-07}, {"STLTHE3", -6.2e-10},
+                            {"SWTHE3", 2e-08},     {"GAM1R", 0.145},
+                            {"SLGAM1", -1.6e-07},  {"SWGAM1", -1e-08},
+                            {"ETADSR", 0.6},       {"ALPR", 0.0033},
+                            {"ETAALP", 0.15},      {"SLALP", -0.00565},
+                            {"SWALP", 1.67e-09},   {"VPR", 0.34},
+                            {"GAMOOR", 0.018},     {"SLGAMOO", 2e-14},
+                            {"ETAGAMR", 0.0},      {"MOR", 0.0},
+                            {"STMO", 0.0},         {"SLMO", 0.0},
+                            {"ETAMR", 2.0},        {"ZET1R", 0.42},
+                            {"ETAZET", 0.17},      {"SLZET1", -0.39},
+                            {"VSBTR", 2.1},        {"SLVSBT", -4.4e-06},
+                            {"A1R", 6.0},          {"STA1", 0.0},
+                            {"SLA1", 1.3e-06},     {"SWA1", 3e-06},
+                            {"A2R", 38.0},         {"SLA2", 1e-06},
+                            {"SWA2", 2e-06},       {"A3R", 0.65},
+                            {"SLA3", -5.5e-07},    {"SWA3", 0.0},
+                            {"TOX", 2.5e-08},      {"NTR", 2.44e-20},
+                            {"NFR", 7e-11},        {"FC", 0.5}};
+    mm9Card(ioCard);
+    for (const Default &d : nmos)
+        ioCard.named(d.mName, d.mValue, d.mName);
+}
+
 void mosLine(Params &ioLine) {
     ioLine.named("W", 1e-5, "10U")
         .named("L", 1e-6, "1U")
@@ -440,6 +498,18 @@ const Case kCases[] = {
      mosLine,
      {-3.0, -2.0, 0.0, 0.5},
      trapezoidal(1e-9)},
+    {"MM9 saturation, charges", "M", "MM9", 1, mm9Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"MM9 linear, charges", "M", "MM9", 1, mm9Card, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"MM9 reversed, charges", "M", "MM9", 1, mm9Card, mosLine, {0.2, 2.0, 3.0, -0.5}, kStep},
+    {"MM9 below threshold, charges", "M", "MM9", 1, mm9Card, mosLine, {1.0, 0.5, 0.0, 0.0}, kStep},
+    {"MM9 PMOS saturation, trapezoidal",
+     "M",
+     "MM9",
+     -1,
+     mm9Card,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
     {"switch in its window, charges",
      "M",
      "SWITCH",
@@ -550,7 +620,8 @@ TEST(Stamps, NmosAndPmosMirrorAndDrainAndSourceInterchange) {
     const Level levels[] = {{"1", level3ShortCard, level3PmosCard},
                             {"2", level3ShortCard, level3PmosCard},
                             {"3", level3ShortCard, level3PmosCard},
-                            {"ST3", st3Card, st3Card}};
+                            {"ST3", st3Card, st3Card},
+                            {"MM9", mm9Card, mm9MirroredCard}};
     for (const Level &l : levels) {
         const char *level = l.mLevel;
         device::Bench bench("M", level);
