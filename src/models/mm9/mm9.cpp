@@ -166,7 +166,7 @@ void mm9Pass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
     const T_Mm9Geometry &g = mm9_Geometry(ioInstance);
     double p = mos_Polarity(ioInstance);
     for (int x = 0; x < 4; x++)
-        instance.mV[x] = inV[x];
+        instance.mCharges.mV[x] = inV[x];
     T_MosBias bias = mos_Orient(p, inV[0], inV[1], inV[2], inV[3]);
     ioInstance->mVds = bias.mVds;
     ioInstance->mVgs = bias.mVgs;
@@ -197,17 +197,17 @@ void mm9Pass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
     ioInstance->mVth = base.mVt2;
     ioInstance->mVdsat = base.mVdss;
     instance.mNoise = base.mNoise;
-    instance.mQg = p * base.mQg;
-    instance.mQb = p * base.mQb;
-    instance.mQd = p * base.mQd;
-    instance.mQs = p * base.mQs;
+    instance.mCharges.mQg = p * base.mQg;
+    instance.mCharges.mQb = p * base.mQb;
+    instance.mCharges.mQd = p * base.mQd;
+    instance.mCharges.mQs = p * base.mQs;
     // By the acting drain, gate and source: Cxd = dQ/dVDS, Cxg = dQ/dVGS,
     // Cxs = dQ/dVSB - Cxd - Cxg.
     for (int row = 0; row < 3; row++) {
         const double *d = slopes[row];
-        instance.mC[row][0] = d[MM9_DS];
-        instance.mC[row][1] = d[MM9_GS];
-        instance.mC[row][2] = d[MM9_SB] - d[MM9_DS] - d[MM9_GS];
+        instance.mCharges.mC[row][0] = d[MM9_DS];
+        instance.mCharges.mC[row][1] = d[MM9_GS];
+        instance.mCharges.mC[row][2] = d[MM9_SB] - d[MM9_DS] - d[MM9_GS];
     }
     // The avalanche current enters at the terminal acting as drain, whichever it is.
     mos_ChannelRows(p, bias.mReversed, i1, i2, &ioInstance->mDrainChannelCurrent, outRow,
@@ -220,95 +220,11 @@ void mm9Current(T_MosInstance *ioInstance, const double *inVt) {
                            &spice.mSourceChannelCurrent, spice.mSourceConductances);
 }
 
-// One junction at its reverse voltage v (polarity applied): bottom and sidewall parts.
-void mm9Junction(const T_Mm9Model &inModel, double inBottom, double inSidewall, double inV,
-                 double *outQ, double *outC) {
-    const T_MosModel &m = inModel.mCommon;
-    struct T_Part {
-        double mC0;
-        double mPb;
-        double mMj;
-        double mF1;
-        double mF2;
-        double mF3;
-    };
-    const T_Part parts[2] = {
-        {inBottom, m.mPbT, m.mMj, inModel.mF1, inModel.mF2, inModel.mF3},
-        {inSidewall, inModel.mPbswT, m.mMjsw, inModel.mF1sw, inModel.mF2sw, inModel.mF3sw}};
-    double fc = inModel.mP[MM9_FC];
-    *outQ = 0.0;
-    *outC = 0.0;
-    for (const T_Part &part : parts) {
-        if (inV < fc * part.mPb) {
-            double l = std::log(1.0 - inV / part.mPb);
-            *outC += part.mC0 * mos_LimitedExp(-part.mMj * l);
-            *outQ += part.mC0 * part.mPb * (1.0 - mos_LimitedExp((1.0 - part.mMj) * l)) /
-                     (1.0 - part.mMj);
-        } else {
-            *outC += part.mC0 * (part.mF2 + part.mF1 * inV);
-            *outQ += part.mC0 * (part.mF3 + part.mF2 * inV + 0.5 * part.mF1 * inV * inV);
-        }
-    }
-}
-
 // The frame's charges and capacitances from the last evaluation: intrinsic, overlaps, junctions.
 void mm9Charges(T_MosInstance *ioInstance, const double *) {
-    T_Mm9Instance &instance = *mm9(ioInstance);
-    T_SpiceMosInstance &spice = instance.mSpice;
-    const T_Mm9Model &model = mm9_Model(ioInstance);
     const T_Mm9Geometry &g = mm9_Geometry(ioInstance);
-    const T_MosInstanceHead &h = ioInstance->mHead;
-    double p = mos_Polarity(ioInstance);
-    const double *v = instance.mV;
-    double bulkJunction = 0.0;
-    instance.mCbdj = instance.mCbsj = instance.mQbdj = instance.mQbsj = 0.0;
-    if (ioInstance->mHasJunctionCaps) {
-        struct T_Side {
-            bool mTied;
-            double mBottom;
-            double mSidewall;
-            double mV;
-            double *mCap;
-            double *mQ;
-        };
-        const T_Side sides[2] = {{h.mBulk == h.mDrain, ioInstance->mCbd0, ioInstance->mCbdsw0, v[0],
-                                  &instance.mCbdj, &instance.mQbdj},
-                                 {h.mBulk == h.mSource, ioInstance->mCbs0, ioInstance->mCbssw0,
-                                  v[2], &instance.mCbsj, &instance.mQbsj}};
-        for (const T_Side &side : sides) {
-            if (side.mTied) {
-                *side.mCap = side.mBottom + side.mSidewall;
-                continue;
-            }
-            double q = 0.0;
-            mm9Junction(model, side.mBottom, side.mSidewall, p * (v[3] - side.mV), &q, side.mCap);
-            bulkJunction += p * q;
-            *side.mQ = -p * q;
-        }
-    }
-    double cov = g.mCgso;
-    double cgbo = g.mCgbo;
-    double vG = v[1];
-    double qG = instance.mQg + cgbo * (vG - v[3]) + cov * (vG - v[0]) + cov * (vG - v[2]);
-    double qB = instance.mQb + bulkJunction - cgbo * (vG - v[3]);
-    bool reversed = ioInstance->mReversed;
-    if (!reversed) {
-        spice.mQ[0] = instance.mQd + instance.mQbdj + cov * (v[0] - vG);
-        spice.mQ[2] = -(spice.mQ[0] + qG + qB);
-    } else {
-        spice.mQ[2] = instance.mQd + instance.mQbsj + cov * (v[2] - vG);
-        spice.mQ[0] = -(spice.mQ[2] + qG + qB);
-    }
-    spice.mQ[1] = qG;
-    // Intrinsic rows D, G, S of the acting terminals.
-    const double(&c)[3][3] = instance.mC;
-    double intrinsic[3][3];
-    for (int column = 0; column < 3; column++) {
-        intrinsic[0][column] = c[2][column];
-        intrinsic[1][column] = c[0][column];
-        intrinsic[2][column] = -(c[0][column] + c[1][column] + c[2][column]);
-    }
-    mos_PlaceCapacitances(reversed, intrinsic, cov, cgbo, instance.mCbdj, instance.mCbsj, spice.mC);
+    mos_CompactCharges(ioInstance, &mm9(ioInstance)->mCharges, mm9_Model(ioInstance).mJunctions,
+                       g.mCgso, g.mCgbo);
 }
 
 void mm9InitInstance(T_MosInstance *) {}
@@ -358,12 +274,6 @@ const char *const kMm9Variables[MM9_VARIABLES + 1] = {
     "GBS",  "QG",     "QD",     "QS",   "QB",   "IQB",    "CGG",       "CGD",   "CGS", "CGB",
     "CBG",  "CBD",    "CBS",    "CBB",  "CDG",  "CDD",    "CDS",       "CDB",   "CSG", "CSD",
     "CSS",  "CSB",    "CBDJ",   "CBSJ", "QBDJ", "QBSJ",   "NEXT_INDEX"};
-
-// An intrinsic capacitance: rows 0 G, 1 B, 2 D; columns 0 D, 1 G, 2 S, 3 B.
-double mm9Capacitance(const T_Mm9Instance &inInstance, int inRow, int inColumn) {
-    const double *row = inInstance.mC[inRow];
-    return inColumn == 3 ? -(row[0] + row[1] + row[2]) : row[inColumn];
-}
 
 } // namespace
 
@@ -429,7 +339,7 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
         // CGG CGD CGS CGB, CBG CBD CBS CBB, CDG CDD CDS CDB.
         const int columns[4] = {1, 0, 2, 3};
         int k = inIndex - MM9_CGG_VAR;
-        return m * mm9Capacitance(i, k / 4, columns[k % 4]);
+        return m * mos_CompactCapacitance(i.mCharges, k / 4, columns[k % 4]);
     }
     switch (inIndex) {
     case MM9_IBD_VAR:
@@ -441,21 +351,21 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
     case MM9_GBS_VAR:
         return m * common->mBulkSourceJunctionConductance;
     case MM9_QG_VAR:
-        return m * i.mQg;
+        return m * i.mCharges.mQg;
     case MM9_QD_VAR:
-        return m * i.mQd;
+        return m * i.mCharges.mQd;
     case MM9_QS_VAR:
-        return -m * (i.mQg + i.mQd + i.mQb);
+        return -m * (i.mCharges.mQg + i.mCharges.mQd + i.mCharges.mQb);
     case MM9_QB_VAR:
-        return m * i.mQb;
+        return m * i.mCharges.mQb;
     case MM9_CBDJ_VAR:
-        return m * i.mCbdj;
+        return m * i.mCharges.mCbdj;
     case MM9_CBSJ_VAR:
-        return m * i.mCbsj;
+        return m * i.mCharges.mCbsj;
     case MM9_QBDJ_VAR:
-        return m * i.mQbdj;
+        return m * i.mCharges.mQbdj;
     case MM9_QBSJ_VAR:
-        return m * i.mQbsj;
+        return m * i.mCharges.mQbsj;
     default:
         return 0.0;
     }
@@ -500,20 +410,25 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
                   common->mGm * m, common->mGmbs * m);
     KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", g.mCgbo * m, g.mCgso * m,
                   g.mCgso * m);
-    KORVA_Message("  qd   =%13.5e,  qg   =%13.5e,  qs   =%13.5e,  qb=%13.5e\n", i.mQd * m,
-                  i.mQg * m, i.mQs * m, i.mQb * m);
-    KORVA_Message("  Cdd  =%13.5e,  Cdg  =%13.5e,  Cds  =%13.5e\n", m * mm9Capacitance(i, 2, 0),
-                  m * mm9Capacitance(i, 2, 1), m * mm9Capacitance(i, 2, 2));
-    KORVA_Message("  Cgd  =%13.5e,  Cgg  =%13.5e,  Cgs  =%13.5e\n", m * mm9Capacitance(i, 0, 0),
-                  m * mm9Capacitance(i, 0, 1), m * mm9Capacitance(i, 0, 2));
+    KORVA_Message("  qd   =%13.5e,  qg   =%13.5e,  qs   =%13.5e,  qb=%13.5e\n", i.mCharges.mQd * m,
+                  i.mCharges.mQg * m, i.mCharges.mQs * m, i.mCharges.mQb * m);
+    KORVA_Message("  Cdd  =%13.5e,  Cdg  =%13.5e,  Cds  =%13.5e\n",
+                  m * mos_CompactCapacitance(i.mCharges, 2, 0),
+                  m * mos_CompactCapacitance(i.mCharges, 2, 1),
+                  m * mos_CompactCapacitance(i.mCharges, 2, 2));
+    KORVA_Message("  Cgd  =%13.5e,  Cgg  =%13.5e,  Cgs  =%13.5e\n",
+                  m * mos_CompactCapacitance(i.mCharges, 0, 0),
+                  m * mos_CompactCapacitance(i.mCharges, 0, 1),
+                  m * mos_CompactCapacitance(i.mCharges, 0, 2));
     double cs[3];
     for (int column = 0; column < 3; column++)
-        cs[column] = -m * (i.mC[0][column] + i.mC[1][column] + i.mC[2][column]);
+        cs[column] =
+            -m * (i.mCharges.mC[0][column] + i.mCharges.mC[1][column] + i.mCharges.mC[2][column]);
     KORVA_Message("  Csd  =%13.5e,  Csg  =%13.5e,  Css  =%13.5e\n", cs[0], cs[1], cs[2]);
-    KORVA_Message("  Cbdj =%13.5e,  Cbsj =%13.5e,  ibd  =%13.5e,  ibs=%13.5e\n", i.mCbdj * m,
-                  i.mCbsj * m, common->mBulkDrainJunctionCurrent * m,
+    KORVA_Message("  Cbdj =%13.5e,  Cbsj =%13.5e,  ibd  =%13.5e,  ibs=%13.5e\n",
+                  i.mCharges.mCbdj * m, i.mCharges.mCbsj * m, common->mBulkDrainJunctionCurrent * m,
                   common->mBulkSourceJunctionCurrent * m);
-    KORVA_Message("  Qbdj =%13.5e,  Qbsj =%13.5e\n\n", i.mQbdj * m, i.mQbsj * m);
+    KORVA_Message("  Qbdj =%13.5e,  Qbsj =%13.5e\n\n", i.mCharges.mQbdj * m, i.mCharges.mQbsj * m);
 }
 
 KORVA_PLUGIN_EXPORT int32_t M_DumpModels(T_DeviceModel *inModel) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "models/mos_common/mos_common.h"
+#include "models/mos_common/mos_compact.h"
 #include "models/mos_common/mos_frame.h"
 
 // The words of the model's own table, in the dump's order of first appearance.
@@ -107,14 +108,7 @@ extern const T_Mm9Parameter kMm9Parameters[MM9_PARAMETERS];
 struct T_Mm9Model {
     T_MosModel mCommon;
     double mP[MM9_PARAMETERS];
-    double mPbswT;
-    // Junction charge above FC PB(T), per zero-bias capacitance: F3 + F2 v + F1 v^2 / 2.
-    double mF1;
-    double mF2;
-    double mF3;
-    double mF1sw;
-    double mF2sw;
-    double mF3sw;
+    T_MosGradedJunctions mJunctions;
 };
 
 // The electrical parameters of one size at one temperature.
@@ -160,20 +154,9 @@ struct T_Mm9Noise {
     double mVdss;
 };
 
-// Intrinsic charges (polarity applied) and capacitances of the evaluation orientation, rows
-// G, B, D by columns D, G, S.
 struct T_Mm9Instance {
     T_SpiceMosInstance mSpice;
-    double mQg;
-    double mQb;
-    double mQd;
-    double mQs;
-    double mC[3][3];
-    double mCbdj;
-    double mCbsj;
-    double mQbdj;
-    double mQbsj;
-    double mV[4]; // terminal voltages of the last evaluation, series drops taken off
+    T_MosCompactCharges mCharges;
     T_Mm9Noise mNoise;
 };
 

@@ -107,16 +107,6 @@ double mm9AtLeast(double inX, double inLimit) {
     return std::fmax(inX, inLimit);
 }
 
-// The coefficients of a junction part above FC PB(T).
-void mm9Coefficients(double inPbT, double inFc, double inMj, double *outF1, double *outF2,
-                     double *outF3) {
-    double u = 1.0 - inFc;
-    *outF1 = inMj / (inPbT * std::pow(u, 1.0 + inMj));
-    *outF2 = std::pow(u, -inMj) * (1.0 - inMj * inFc / u);
-    *outF3 = inPbT * (1.0 - std::pow(u, 1.0 - inMj)) / (1.0 - inMj) - inPbT * inFc * *outF2 -
-             0.5 * inPbT * inPbT * inFc * inFc * *outF1;
-}
-
 } // namespace
 
 void mm9_SetDefaults(T_MosModel *ioModel) {
@@ -159,11 +149,13 @@ void mm9_InitModel(T_Mm9Model *ioModel, double inTemperature) {
     T_MosModel &m = ioModel->mCommon;
     T_MosTemperature t = mos_InitModel(&m, inTemperature, 0.0);
     // The sidewall potential follows the bottom one's law.
-    ioModel->mPbswT = m.mPbsw * t.mRatio - (m.mPb * t.mRatio - m.mPbT);
-    double fc = ioModel->mP[MM9_FC];
-    mm9Coefficients(m.mPbT, fc, m.mMj, &ioModel->mF1, &ioModel->mF2, &ioModel->mF3);
-    mm9Coefficients(ioModel->mPbswT, fc, m.mMjsw, &ioModel->mF1sw, &ioModel->mF2sw,
-                    &ioModel->mF3sw);
+    T_MosGradedJunctions &j = ioModel->mJunctions;
+    j.mFc = ioModel->mP[MM9_FC];
+    j.mPb[0] = m.mPbT;
+    j.mPb[1] = m.mPbsw * t.mRatio - (m.mPb * t.mRatio - m.mPbT);
+    j.mMj[0] = m.mMj;
+    j.mMj[1] = m.mMjsw;
+    mos_GradedCoefficients(&j);
 }
 
 void mm9_InitGeometry(T_MosInstance *ioInstance, double inTemperature) {
@@ -270,7 +262,7 @@ void mm9_DumpModel(const T_Mm9Model &inModel) {
                   m.mCbd);
     KORVA_Message("   CBS     =%13g,  CJ      =%13g,  CJSW    =%13g\n", m.mCbs, m.mCjT, m.mCjswT);
     KORVA_Message("   MJ      =%13g,  MJSW    =%13g,  JSW     = %13g\n", m.mMj, m.mMjsw, m.mJsswT);
-    KORVA_Message("   PBSW    =%13g,  CJGATE  =%13g,  g\n", inModel.mPbswT, 0.0);
+    KORVA_Message("   PBSW    =%13g,  CJGATE  =%13g,  g\n", inModel.mJunctions.mPb[1], 0.0);
     KORVA_Message(" Flicker Noise Parameter\n");
     KORVA_Message("   KF      =%13g,  AF      =%13g\n", m.mKf, m.mAf);
     KORVA_Message(" Process Parameter\n");
