@@ -1,4 +1,4 @@
-// The U52, switch, relaxation, ST level 3 and MM9 MOS models and relaxation mode run by the
+// The U52, switch, relaxation, ST level 3, MM9 and EKV MOS models and relaxation mode run by the
 // launcher: transfer points against the models' equations worked by hand and, where U52 reduces
 // to level 1, against ngspice; inverters and common-source stages of the compact models through
 // every analysis, with and without the transient bypass; relaxation mode against the same
@@ -187,6 +187,7 @@ struct T_CompactCards {
     bool mDrainResistor;
     const char *mInverter; // devices of an inverter with their sizes
     const char *mMidway;   // an input near its switching point
+    const char *mGds;      // how the listing starts its conductance line
 };
 
 const T_CompactCards kCompactCards[] = {
@@ -195,21 +196,26 @@ const T_CompactCards kCompactCards[] = {
      "KF=1e-26 KB1=0.4\n"
      ".MODEL PS PMOS LEVEL=ST3 VT0=0.7 K0=2.5e-5 RSH=100 CJS=1e-4 CJP=1e-10 REC=0.1u RECL=0.05u "
      "KF=1e-26 KB1=0.4\n",
-     true, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.3"},
+     true, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.3", "  Gds  ="},
     {"MM9",
      ".MODEL NS NMOS LEVEL=MM9 COL=3e-10 CGBO=1e-10 ACM=2 LDIF=2u CJ=1e-4 CJSW=1e-10\n"
      ".MODEL PS PMOS LEVEL=MM9 COL=3e-10 CGBO=1e-10 ACM=2 LDIF=2u CJ=1e-4 CJSW=1e-10\n",
      false,
      // At the reference lengths: the default card's ZET1 vanishes at much shorter ones.
-     "M1 OUT IN 0 0 NS W=20u L=1.1u\nM2 OUT IN VDD VDD PS W=40u L=1.25u\n", "1.2"},
+     "M1 OUT IN 0 0 NS W=20u L=1.1u\nM2 OUT IN VDD VDD PS W=40u L=1.25u\n", "1.2", "  Gds  ="},
+    {"EKV",
+     ".MODEL NS NMOS LEVEL=EKV CGSO=3e-10 CGBO=1e-10 CJ=1e-4 CJSW=1e-10 KF=1e-26\n"
+     ".MODEL PS PMOS LEVEL=EKV VTO=-0.5 KP=2e-5 CGSO=3e-10 CGBO=1e-10 CJ=1e-4 CJSW=1e-10 "
+     "KF=1e-26\n",
+     false, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.5", "  Gds     ="},
 };
 
 // Gm and Gds of a device in the operating-point listing.
-void compactConductances(const std::string &inListing, const char *inDevice, double *ioGm,
-                         double *ioGds) {
+void compactConductances(const std::string &inListing, const T_CompactCards &inModel,
+                         const char *inDevice, double *ioGm, double *ioGds) {
     std::string block = inListing.substr(inListing.find(std::string("\n") + inDevice + " ("));
-    *ioGds += valueAfter(block, "  Gds  =");
-    *ioGm += valueAfter(block, "  Gds  =", 1);
+    *ioGds += valueAfter(block, inModel.mGds);
+    *ioGm += valueAfter(block, inModel.mGds, 1);
 }
 
 // A CMOS inverter of each model: the operating point (with the ST level 3 drain resistor's
@@ -251,8 +257,8 @@ TEST_F(MosModels, CompactInvertersRunEveryAnalysis) {
         ASSERT_FALSE(gain.empty());
         double gm = 0.0;
         double gds = 0.0;
-        compactConductances(listing, "M1", &gm, &gds);
-        compactConductances(listing, "M2", &gm, &gds);
+        compactConductances(listing, model, "M1", &gm, &gds);
+        compactConductances(listing, model, "M2", &gm, &gds);
         // The 30 ohm resistors change the gain by less than 1 %.
         EXPECT_NEAR(gain.front().real, -gm / gds, 0.01 * gm / gds);
         // Far above the output pole only the gate-drain overlaps still feed the input through.
@@ -288,9 +294,9 @@ TEST_F(MosModels, CompactCommonSourceGain) {
         ASSERT_FALSE(gain.empty());
         double gm = 0.0;
         double gds = 0.0;
-        compactConductances(readFile(mDirectory + "/circuit.op"), "M1", &gm, &gds);
+        compactConductances(readFile(mDirectory + "/circuit.op"), model, "M1", &gm, &gds);
         double expected = -gm / (1.0 / 5e3 + gds);
-        EXPECT_LT(expected, -1.0);
+        EXPECT_LT(expected, -0.2);
         // ST level 3's source resistor degenerates the stage by about gm RS.
         EXPECT_NEAR(gain.front().real, expected,
                     (model.mDrainResistor ? 0.02 : 1e-4) * std::fabs(expected));

@@ -308,12 +308,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
     auto *instance = reinterpret_cast<T_MosInstance *>(ioInstance);
     mos_InitInstance(ioInstance, inTemperature);
     const T_MosModel &model = *mos_ModelOf(instance);
-    if (model.mCbdGiven)
-        instance->mCbd0 = model.mCbd;
-    if (model.mCbsGiven)
-        instance->mCbs0 = model.mCbs;
-    instance->mHasJunctionCaps = instance->mCbd0 != 0.0 || instance->mCbs0 != 0.0 ||
-                                 instance->mCbdsw0 != 0.0 || instance->mCbssw0 != 0.0;
+    mos_CardJunctionCapacitances(instance, model.mCbd, model.mCbs);
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {
@@ -334,41 +329,14 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
     if (inIndex <= MOS_ONOISE)
         return mos_GetInternalVariableValue(inInstance, inIndex);
     const T_Mm9Instance &i = *mm9(common);
-    double m = common->mHead.mM;
-    if (inIndex >= MM9_CGG_VAR && inIndex <= MM9_CDB_VAR) {
-        // CGG CGD CGS CGB, CBG CBD CBS CBB, CDG CDD CDS CDB.
-        const int columns[4] = {1, 0, 2, 3};
-        int k = inIndex - MM9_CGG_VAR;
-        return m * mos_CompactCapacitance(i.mCharges, k / 4, columns[k % 4]);
-    }
-    switch (inIndex) {
-    case MM9_IBD_VAR:
-        return m * common->mBulkDrainJunctionCurrent;
-    case MM9_IBS_VAR:
-        return m * common->mBulkSourceJunctionCurrent;
-    case MM9_GBD_VAR:
-        return m * common->mBulkDrainJunctionConductance;
-    case MM9_GBS_VAR:
-        return m * common->mBulkSourceJunctionConductance;
-    case MM9_QG_VAR:
-        return m * i.mCharges.mQg;
-    case MM9_QD_VAR:
-        return m * i.mCharges.mQd;
-    case MM9_QS_VAR:
-        return -m * (i.mCharges.mQg + i.mCharges.mQd + i.mCharges.mQb);
-    case MM9_QB_VAR:
-        return m * i.mCharges.mQb;
-    case MM9_CBDJ_VAR:
-        return m * i.mCharges.mCbdj;
-    case MM9_CBSJ_VAR:
-        return m * i.mCharges.mCbsj;
-    case MM9_QBDJ_VAR:
-        return m * i.mCharges.mQbdj;
-    case MM9_QBSJ_VAR:
-        return m * i.mCharges.mQbsj;
-    default:
-        return 0.0;
-    }
+    // IBD ... QB, IQB (0), the capacitances, four unnamed, CBDJ ... QBSJ.
+    if (inIndex < MM9_IQB_VAR)
+        return mos_CompactVariable(common, i.mCharges, inIndex - MM9_IBD_VAR);
+    if (inIndex >= MM9_CGG_VAR && inIndex <= MM9_CDB_VAR)
+        return mos_CompactVariable(common, i.mCharges, inIndex - MM9_CGG_VAR + MOS_COMPACT_CGG);
+    if (inIndex >= MM9_CBDJ_VAR && inIndex < MM9_VARIABLES)
+        return mos_CompactVariable(common, i.mCharges, inIndex - MM9_CBDJ_VAR + MOS_COMPACT_CBDJ);
+    return 0.0;
 }
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,

@@ -291,6 +291,11 @@ void mos_NeedSeriesResistors(const T_MosInstance *inInstance, bool *outDrain, bo
 int16_t mos_FindGeometry(T_MosInstance *ioInstance);
 void mos_InitJunctionGeometry(T_MosInstance *ioInstance);
 int32_t mos_InitInstance(T_DeviceInstance *ioInstance, double inTemperature);
+// The junction-capacitance flag after a level changed the zero-bias capacitances.
+void mos_UpdateJunctionFlag(T_MosInstance *ioInstance);
+// CBD and CBS of the card, where given, in place of CJ AD and CJ AS (as given or at
+// temperature, by the level).
+void mos_CardJunctionCapacitances(T_MosInstance *ioInstance, double inCbd, double inCbs);
 int16_t mos_SMLink(T_DeviceInstance *ioInstance);
 void mos_ComputePower(T_MosInstance *ioInstance, const double *inVt);
 // The minimum conductances drain-source and of the junctions, for one load.

@@ -106,3 +106,28 @@ double mos_CompactCapacitance(const T_MosCompactCharges &inCharges, int inRow, i
     const double *row = inCharges.mC[inRow];
     return inColumn == 3 ? -(row[0] + row[1] + row[2]) : row[inColumn];
 }
+
+double mos_CompactVariable(const T_MosInstance *inInstance, const T_MosCompactCharges &inCharges,
+                           int inVariable) {
+    const T_MosCompactCharges &q = inCharges;
+    const T_MosInstance &i = *inInstance;
+    if (inVariable >= MOS_COMPACT_CGG && inVariable < MOS_COMPACT_CBDJ) {
+        const int columns[4] = {1, 0, 2, 3};
+        int k = inVariable - MOS_COMPACT_CGG;
+        return i.mHead.mM * mos_CompactCapacitance(q, k / 4, columns[k % 4]);
+    }
+    const double values[] = {i.mBulkDrainJunctionCurrent,
+                             i.mBulkSourceJunctionCurrent,
+                             i.mBulkDrainJunctionConductance,
+                             i.mBulkSourceJunctionConductance,
+                             q.mQg,
+                             q.mQd,
+                             -(q.mQg + q.mQd + q.mQb),
+                             q.mQb,
+                             q.mCbdj,
+                             q.mCbsj,
+                             q.mQbdj,
+                             q.mQbsj};
+    int k = inVariable < MOS_COMPACT_CGG ? inVariable : inVariable - 12;
+    return i.mHead.mM * values[k];
+}

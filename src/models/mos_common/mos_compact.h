@@ -44,3 +44,25 @@ void mos_CompactCharges(T_MosInstance *ioInstance, T_MosCompactCharges *ioCharge
 
 // An intrinsic capacitance of the charges: rows 0 G, 1 B, 2 D; columns 0 D, 1 G, 2 S, 3 B.
 double mos_CompactCapacitance(const T_MosCompactCharges &inCharges, int inRow, int inColumn);
+
+// The variables the compact models share, in the order their tables list them (each table
+// places the groups at its own positions).
+enum {
+    MOS_COMPACT_IBD,
+    MOS_COMPACT_IBS,
+    MOS_COMPACT_GBD,
+    MOS_COMPACT_GBS,
+    MOS_COMPACT_QG,
+    MOS_COMPACT_QD,
+    MOS_COMPACT_QS,
+    MOS_COMPACT_QB,
+    MOS_COMPACT_CGG, // CGG CGD CGS CGB, CBG CBD CBS CBB, CDG CDD CDS CDB
+    MOS_COMPACT_CBDJ = MOS_COMPACT_CGG + 12,
+    MOS_COMPACT_CBSJ,
+    MOS_COMPACT_QBDJ,
+    MOS_COMPACT_QBSJ
+};
+
+// A shared variable of one instance, times the multiplicity.
+double mos_CompactVariable(const T_MosInstance *inInstance, const T_MosCompactCharges &inCharges,
+                           int inVariable);

@@ -419,8 +419,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
         instance->mCbd0 = 0.0;
         instance->mCbs0 = 0.0;
     }
-    instance->mHasJunctionCaps = instance->mCbd0 != 0.0 || instance->mCbs0 != 0.0 ||
-                                 instance->mCbdsw0 != 0.0 || instance->mCbssw0 != 0.0;
+    mos_UpdateJunctionFlag(instance);
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {

@@ -9,7 +9,7 @@
 // the edges of its regions, the MERGER corrections and the transient bypass; the U52, switch
 // and relaxation models likewise (U52's cut-off gds). NMOS and PMOS
 // mirror each other and drain and source are interchangeable (ST level 3 with its substrate
-// current too).
+// current too) and MM9 and EKV with their avalanche and impact-ionisation currents.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -227,6 +227,31 @@ void mm9MirroredCard(Params &ioCard) {
     mm9Card(ioCard);
     for (const Default &d : nmos)
         ioCard.named(d.mName, d.mValue, d.mName);
+}
+
+// EKV with reverse short-channel effect, mobility reduction, impact ionisation, overlaps and
+// junctions; the PMOS card takes VTO negative, as in SPICE.
+void ekvCard(Params &ioCard) {
+    ioCard.named("VTO", 0.5, "0.5")
+        .named("THETA", 0.1, "0.1")
+        .named("Q0", 2e-4, "2E-4")
+        .named("LK", 4e-7, "0.4U")
+        .named("IBA", 2e8, "2E8")
+        .named("CGSO", 3e-10, "3E-10")
+        .named("CGBO", 1e-10, "1E-10")
+        .named("CJ", 1e-4, "1E-4")
+        .named("CJSW", 1e-10, "1E-10");
+}
+
+void ekvPmosCard(Params &ioCard) {
+    ekvCard(ioCard);
+    ioCard.named("VTO", -0.5, "-0.5");
+}
+
+// The smooth interpolation function.
+void ekvSmoothCard(Params &ioCard) {
+    ekvCard(ioCard);
+    ioCard.named("EKVINT", 1.0, "1");
 }
 
 void mosLine(Params &ioLine) {
@@ -510,6 +535,27 @@ const Case kCases[] = {
      mosLine,
      {-3.0, -2.0, 0.0, 0.5},
      trapezoidal(1e-9)},
+    {"EKV saturation, charges", "M", "EKV", 1, ekvCard, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"EKV linear, charges", "M", "EKV", 1, ekvCard, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"EKV reversed, charges", "M", "EKV", 1, ekvCard, mosLine, {0.2, 2.0, 3.0, -0.5}, kStep},
+    {"EKV weak inversion, charges", "M", "EKV", 1, ekvCard, mosLine, {1.0, 0.4, 0.0, 0.0}, kStep},
+    {"EKV accumulation, charges", "M", "EKV", 1, ekvCard, mosLine, {1.0, -1.5, 0.0, 0.0}, kStep},
+    {"EKV smooth interpolation, charges",
+     "M",
+     "EKV",
+     1,
+     ekvSmoothCard,
+     mosLine,
+     {1.0, 1.2, 0.0, -0.5},
+     kStep},
+    {"EKV PMOS saturation, trapezoidal",
+     "M",
+     "EKV",
+     -1,
+     ekvPmosCard,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
     {"switch in its window, charges",
      "M",
      "SWITCH",
@@ -617,11 +663,10 @@ TEST(Stamps, NmosAndPmosMirrorAndDrainAndSourceInterchange) {
         void (*mNCard)(Params &);
         void (*mPCard)(Params &);
     };
-    const Level levels[] = {{"1", level3ShortCard, level3PmosCard},
-                            {"2", level3ShortCard, level3PmosCard},
-                            {"3", level3ShortCard, level3PmosCard},
-                            {"ST3", st3Card, st3Card},
-                            {"MM9", mm9Card, mm9MirroredCard}};
+    const Level levels[] = {
+        {"1", level3ShortCard, level3PmosCard}, {"2", level3ShortCard, level3PmosCard},
+        {"3", level3ShortCard, level3PmosCard}, {"ST3", st3Card, st3Card},
+        {"MM9", mm9Card, mm9MirroredCard},      {"EKV", ekvCard, ekvPmosCard}};
     for (const Level &l : levels) {
         const char *level = l.mLevel;
         device::Bench bench("M", level);
