@@ -1,3 +1,4 @@
+// The compact models' shared charges: graded junctions, terminal charges, capacitances, variables.
 #include "models/mos_common/mos_compact.h"
 
 #include <cmath>
