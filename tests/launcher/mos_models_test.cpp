@@ -1,13 +1,15 @@
-// The U52, switch and relaxation MOS models and relaxation mode run by the launcher: transfer
-// points against the models' equations worked by hand and, where U52 reduces to level 1,
-// against ngspice; relaxation mode against the same transient without it, and the circuits it
-// refuses.
+// The U52, switch, relaxation, ST level 3, MM9 and EKV MOS models and relaxation mode run by the
+// launcher: transfer points against the models' equations worked by hand and, where U52 reduces
+// to level 1, against ngspice; inverters and common-source stages of the compact models through
+// every analysis, with and without the transient bypass; relaxation mode against the same
+// transient without it, and the circuits it refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "op_file.h"
 #include "result_file.h"
 #include "run.h"
 #include "support/ngspice.h"
@@ -237,6 +239,161 @@ TEST_F(MosModels, RelaxationModeRefusesWhatItCannotSolve) {
                       std::string::npos)
                 << text;
         }
+    }
+}
+
+// The compact models' cards for an NMOS NS and a PMOS PS. ST level 3 with RSH: the default
+// ACM 2 puts RSH HDIF / Weff = 30 ohm in front of the 10u NMOS drain (HDIF = XA / 2).
+struct T_CompactCards {
+    const char *mName;
+    const char *mCards;
+    bool mDrainResistor;
+    const char *mInverter; // devices of an inverter with their sizes
+    const char *mMidway;   // an input near its switching point
+    const char *mGds;      // how the listing starts its conductance line
+};
+
+const T_CompactCards kCompactCards[] = {
+    {"ST3",
+     ".MODEL NS NMOS LEVEL=ST3 VT0=0.7 K0=5e-5 RSH=100 CJS=1e-4 CJP=1e-10 REC=0.1u RECL=0.05u "
+     "KF=1e-26 KB1=0.4\n"
+     ".MODEL PS PMOS LEVEL=ST3 VT0=0.7 K0=2.5e-5 RSH=100 CJS=1e-4 CJP=1e-10 REC=0.1u RECL=0.05u "
+     "KF=1e-26 KB1=0.4\n",
+     true, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.3", "  Gds  ="},
+    {"MM9",
+     ".MODEL NS NMOS LEVEL=MM9 COL=3e-10 CGBO=1e-10 ACM=2 LDIF=2u CJ=1e-4 CJSW=1e-10\n"
+     ".MODEL PS PMOS LEVEL=MM9 COL=3e-10 CGBO=1e-10 ACM=2 LDIF=2u CJ=1e-4 CJSW=1e-10\n",
+     false,
+     // At the reference lengths: the default card's ZET1 vanishes at much shorter ones.
+     "M1 OUT IN 0 0 NS W=20u L=1.1u\nM2 OUT IN VDD VDD PS W=40u L=1.25u\n", "1.2", "  Gds  ="},
+    {"EKV",
+     ".MODEL NS NMOS LEVEL=EKV CGSO=3e-10 CGBO=1e-10 CJ=1e-4 CJSW=1e-10 KF=1e-26\n"
+     ".MODEL PS PMOS LEVEL=EKV VTO=-0.5 KP=2e-5 CGSO=3e-10 CGBO=1e-10 CJ=1e-4 CJSW=1e-10 "
+     "KF=1e-26\n",
+     false, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.5", "  Gds     ="},
+};
+
+// Gm and Gds of a device in the operating-point listing.
+void compactConductances(const std::string &inListing, const T_CompactCards &inModel,
+                         const char *inDevice, double *ioGm, double *ioGds) {
+    std::string block = inListing.substr(inListing.find(std::string("\n") + inDevice + " ("));
+    *ioGds += valueAfter(block, inModel.mGds);
+    *ioGm += valueAfter(block, inModel.mGds, 1);
+}
+
+// A CMOS inverter of each model: the operating point (with the ST level 3 drain resistor's
+// drop), the DC transfer, a small-signal gain of -(gm1 + gm2) / (gds1 + gds2) at low frequency,
+// and a noise spectrum whose flicker part falls with frequency.
+TEST_F(MosModels, CompactInvertersRunEveryAnalysis) {
+    for (const T_CompactCards &model : kCompactCards) {
+        SCOPED_TRACE(model.mName);
+        const std::string circuit =
+            std::string(model.mCards) + model.mInverter +
+            "VDD VDD 0 3\nCL OUT 0 20f\nVIN IN 0 DC " + model.mMidway +
+            " AC 1\n.DC VIN 0 3 0.25\n.AC DEC 2 1k 100G\n"
+            ".NOISE V(OUT) VIN 10\n.PRINT DC V(OUT)\n.PRINT AC V(OUT)\n.PRINT NOISE ONOISE\n";
+        T_Run op = run("-o", circuit);
+        ASSERT_EQ(op.status, 0) << op.out << op.err;
+        std::string listing = readFile(mDirectory + "/circuit.op");
+        if (model.mDrainResistor) {
+            double current =
+                -sourceCurrent(listing.substr(listing.find("Voltage sources:")), "VDD");
+            EXPECT_GT(current, 1e-5);
+            // The listing prints voltages to 1e-7 V.
+            EXPECT_NEAR(nodeVoltage(listing, "OUT") - nodeVoltage(listing, "D$M1"), 30.0 * current,
+                        2e-7)
+                << listing;
+        }
+
+        T_Run dc = run("-d", circuit);
+        ASSERT_EQ(dc.status, 0) << dc.out << dc.err;
+        std::vector<T_Row> transfer = column("dmf", "V(OUT)");
+        ASSERT_EQ(transfer.size(), 13u);
+        EXPECT_NEAR(transfer.front().value, 3.0, 1e-3);
+        EXPECT_NEAR(transfer.back().value, 0.0, 1e-3);
+        for (size_t i = 1; i < transfer.size(); i++)
+            EXPECT_LE(transfer[i].value, transfer[i - 1].value + 1e-9) << transfer[i].time;
+
+        T_Run ac = run("-a", circuit);
+        ASSERT_EQ(ac.status, 0) << ac.out << ac.err;
+        std::vector<T_ComplexRow> gain = readComplexColumn(mDirectory + "/circuit.amf", "V(OUT)");
+        ASSERT_FALSE(gain.empty());
+        double gm = 0.0;
+        double gds = 0.0;
+        compactConductances(listing, model, "M1", &gm, &gds);
+        compactConductances(listing, model, "M2", &gm, &gds);
+        // The 30 ohm resistors change the gain by less than 1 %.
+        EXPECT_NEAR(gain.front().real, -gm / gds, 0.01 * gm / gds);
+        // Far above the output pole only the gate-drain overlaps still feed the input through.
+        EXPECT_LT(std::hypot(gain.back().real, gain.back().imaginary),
+                  0.25 * std::fabs(gain.front().real));
+
+        T_Run noise = run("-n", circuit);
+        ASSERT_EQ(noise.status, 0) << noise.out << noise.err;
+        std::vector<T_Row> spectrum = column("nmf", "ONOISE");
+        ASSERT_FALSE(spectrum.empty());
+        for (const T_Row &row : spectrum)
+            EXPECT_TRUE(std::isfinite(row.value) && row.value > 0.0) << row.time;
+        EXPECT_GT(spectrum.front().value, spectrum.back().value);
+    }
+}
+
+// A resistor-loaded common-source stage of each model: its low-frequency gain is
+// -GM (RL || 1 / GDS) of the operating point.
+TEST_F(MosModels, CompactCommonSourceGain) {
+    for (const T_CompactCards &model : kCompactCards) {
+        SCOPED_TRACE(model.mName);
+        T_Run result = run("-a", std::string(model.mCards) +
+                                     "VDD VDD 0 3\nVIN IN 0 DC 1.2 AC 1\nRL VDD OUT 5k\n"
+                                     "M1 OUT IN 0 0 NS W=10u L=2u\n.AC DEC 1 10 100\n"
+                                     ".PRINT AC V(OUT)\n");
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        T_Run op = run("-o", std::string(model.mCards) +
+                                 "VDD VDD 0 3\nVIN IN 0 DC 1.2 AC 1\nRL VDD OUT 5k\n"
+                                 "M1 OUT IN 0 0 NS W=10u L=2u\n.AC DEC 1 10 100\n"
+                                 ".PRINT AC V(OUT)\n");
+        ASSERT_EQ(op.status, 0) << op.out << op.err;
+        std::vector<T_ComplexRow> gain = readComplexColumn(mDirectory + "/circuit.amf", "V(OUT)");
+        ASSERT_FALSE(gain.empty());
+        double gm = 0.0;
+        double gds = 0.0;
+        compactConductances(readFile(mDirectory + "/circuit.op"), model, "M1", &gm, &gds);
+        double expected = -gm / (1.0 / 5e3 + gds);
+        EXPECT_LT(expected, -0.2);
+        // ST level 3's source resistor degenerates the stage by about gm RS.
+        EXPECT_NEAR(gain.front().real, expected,
+                    (model.mDrainResistor ? 0.02 : 1e-4) * std::fabs(expected));
+    }
+}
+
+// The ST level 3 inverter driven by a pulse: the transient with the bypass on stays within 1 %
+// of the swing of the one without it; the MM9 inverter runs the same transient.
+TEST_F(MosModels, CompactTransientsWithAndWithoutBypass) {
+    for (const T_CompactCards &model : kCompactCards) {
+        SCOPED_TRACE(model.mName);
+        const std::string circuit =
+            std::string(model.mCards) + model.mInverter +
+            "VDD VDD 0 3\nCL OUT 0 20f\nVIN IN 0 PULSE(0 3 1n 1n 1n 10n 20n)\n.TRAN 0.05n 40n\n"
+            ".PRINT TRAN V(OUT)\n";
+        T_Run plain = run("-t", circuit);
+        ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+        std::vector<T_Row> reference = column("tmf", "V(OUT)");
+        T_Run bypassed = run("-t", circuit + ".OPTIONS TUNING=SWIFT\n");
+        ASSERT_EQ(bypassed.status, 0) << bypassed.out << bypassed.err;
+        std::vector<T_Row> fast = column("tmf", "V(OUT)");
+        ASSERT_GT(reference.size(), 10u);
+        ASSERT_GT(fast.size(), 10u);
+        std::vector<std::vector<double>> rows;
+        for (const T_Row &row : fast)
+            rows.push_back({row.time, row.value});
+        double low = 3.0;
+        double high = 0.0;
+        for (const T_Row &row : reference) {
+            low = std::fmin(low, row.value);
+            high = std::fmax(high, row.value);
+            EXPECT_NEAR(interpolate(rows, row.time), row.value, 0.03) << row.time;
+        }
+        EXPECT_GT(high - low, 2.9);
     }
 }
 

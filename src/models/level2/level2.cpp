@@ -17,6 +17,7 @@
 #include <strings.h>
 
 #include "korva/circuit.h"
+#include "models/common/dual.h"
 #include "models/common/physics.h"
 #include "models/mos_common/mos_common.h"
 #include "models/mos_common/mos_frame.h"
@@ -116,102 +117,6 @@ void initGeometry(T_MosInstance *ioInstance, double) {
     geometry->mSqrtPb = std::sqrt(model.mSpice.mCommon.mPbT);
 }
 
-// A value with its derivatives by vgs, vds and vbs of the n-type frame: the conductances are
-// the exact derivatives of the drain current that the equations give.
-struct T_Dual {
-    double v;
-    double d[3];
-};
-
-T_Dual constant(double inV) {
-    return {inV, {0.0, 0.0, 0.0}};
-}
-
-T_Dual variable(double inV, int inIndex) {
-    T_Dual x = constant(inV);
-    x.d[inIndex] = 1.0;
-    return x;
-}
-
-// f(x) with f'(x) given.
-T_Dual chain(const T_Dual &inX, double inF, double inSlope) {
-    return {inF, {inSlope * inX.d[0], inSlope * inX.d[1], inSlope * inX.d[2]}};
-}
-
-T_Dual operator+(const T_Dual &inA, const T_Dual &inB) {
-    return {inA.v + inB.v, {inA.d[0] + inB.d[0], inA.d[1] + inB.d[1], inA.d[2] + inB.d[2]}};
-}
-
-T_Dual operator-(const T_Dual &inA, const T_Dual &inB) {
-    return {inA.v - inB.v, {inA.d[0] - inB.d[0], inA.d[1] - inB.d[1], inA.d[2] - inB.d[2]}};
-}
-
-T_Dual operator*(const T_Dual &inA, const T_Dual &inB) {
-    T_Dual r = {inA.v * inB.v, {}};
-    for (int i = 0; i < 3; i++)
-        r.d[i] = inA.d[i] * inB.v + inA.v * inB.d[i];
-    return r;
-}
-
-T_Dual operator/(const T_Dual &inA, const T_Dual &inB) {
-    T_Dual r = {inA.v / inB.v, {}};
-    for (int i = 0; i < 3; i++)
-        r.d[i] = (inA.d[i] - r.v * inB.d[i]) / inB.v;
-    return r;
-}
-
-T_Dual operator+(const T_Dual &inA, double inB) {
-    return inA + constant(inB);
-}
-T_Dual operator+(double inA, const T_Dual &inB) {
-    return constant(inA) + inB;
-}
-T_Dual operator-(const T_Dual &inA, double inB) {
-    return inA - constant(inB);
-}
-T_Dual operator-(double inA, const T_Dual &inB) {
-    return constant(inA) - inB;
-}
-T_Dual operator*(const T_Dual &inA, double inB) {
-    return chain(inA, inA.v * inB, inB);
-}
-T_Dual operator*(double inA, const T_Dual &inB) {
-    return inB * inA;
-}
-T_Dual operator/(const T_Dual &inA, double inB) {
-    return inA * (1.0 / inB);
-}
-T_Dual operator/(double inA, const T_Dual &inB) {
-    return constant(inA) / inB;
-}
-
-T_Dual sqrt(const T_Dual &inX) {
-    double root = std::sqrt(inX.v);
-    return chain(inX, root, 0.5 / root);
-}
-
-T_Dual exp(const T_Dual &inX) {
-    double e = std::exp(inX.v);
-    return chain(inX, e, e);
-}
-
-T_Dual pow(const T_Dual &inX, double inE) {
-    double power = std::pow(inX.v, inE);
-    return chain(inX, power, inE * power / inX.v);
-}
-
-T_Dual cube(const T_Dual &inX) {
-    return inX * inX * inX;
-}
-
-const T_Dual &larger(const T_Dual &inA, const T_Dual &inB) {
-    return inA.v >= inB.v ? inA : inB;
-}
-
-const T_Dual &smaller(const T_Dual &inA, const T_Dual &inB) {
-    return inA.v <= inB.v ? inA : inB;
-}
-
 // sqrt(phi - v) and its derivative by v, continued for v > 0 (forward bias) by
 // sqrt(phi) / (1 + v / (2 phi)).
 void depletionRoot(const T_Dual &inV, double inPhi, double inSqrtPhi, double inPhi32,
@@ -270,7 +175,7 @@ T_Dual quarticRoot(double inX, const T_Dual &inA1, const T_Dual &inB1, const T_D
                    const T_Dual &inD1) {
     double x = inX;
     double slope = ((4.0 * x + 3.0 * inA1.v) * x + 2.0 * inB1.v) * x + inC1.v;
-    T_Dual root = constant(x);
+    T_Dual root = dual_Constant(x);
     for (int i = 0; i < 3; i++)
         root.d[i] = -(((inA1.d[i] * x + inB1.d[i]) * x + inC1.d[i]) * x + inD1.d[i]) / slope;
     return root;
@@ -304,11 +209,11 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
     double xd = model.mXd;
     double xj = model.mXj;
     bool subthreshold = model.mNfs != 0.0 && coxWL != 0.0;
-    T_Dual lvgs = variable(inVgs, 0);
-    T_Dual lvds = variable(inVds, 1);
-    T_Dual lvbs = variable(inVbs, 2);
+    T_Dual lvgs = dual_Variable(inVgs, 0);
+    T_Dual lvds = dual_Variable(inVds, 1);
+    T_Dual lvbs = dual_Variable(inVbs, 2);
     T_Channel out{};
-    out.mCd = constant(0.0);
+    out.mCd = dual_Constant(0.0);
 
     T_Dual sarg;
     T_Dual dsrgdb;
@@ -319,8 +224,8 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
 
     // Threshold: the junction depth shares the depletion charge with drain and source.
     T_Dual vbin = spice.mVbiT + inInstance->mDelvto + factor * (phi - lvbs);
-    T_Dual gamasd = constant(gamma);
-    T_Dual dgddvb = constant(0.0);
+    T_Dual gamasd = dual_Constant(gamma);
+    T_Dual dgddvb = dual_Constant(0.0);
     if ((gamma > 0.0 || m.mNsub > 0.0) && xj > 0.0) {
         T_Dual args = sqrt(1.0 + 2.0 * xd * sarg / xj);
         T_Dual argd = sqrt(1.0 + 2.0 * xd * barg / xj);
@@ -329,8 +234,8 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
     }
     T_Dual von = vbin + gamasd * sarg;
     out.mVth = von.v;
-    T_Dual xn = constant(1.0);
-    T_Dual argg = constant(0.0);
+    T_Dual xn = dual_Constant(1.0);
+    T_Dual argg = dual_Constant(0.0);
     if (subthreshold) {
         T_Dual cdonco = factor - (gamasd * dsrgdb + dgddvb * sarg);
         xn = 1.0 + geometry.mCfs / coxWL * weff * leff + cdonco;
@@ -344,26 +249,26 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
 
     // Mobility reduction by the vertical field.
     double uc = model.mUcrit * kCriticalField / m.mCox;
-    T_Dual ufact = constant(1.0);
+    T_Dual ufact = dual_Constant(1.0);
     if (coxWL > 0.0 && vgst.v > uc)
         ufact = pow(uc / vgst, model.mUexp);
     T_Dual ueff = ufact * m.mUoT;
 
     // Saturation voltage: Grove-Frohman, or Baum's with velocity saturation.
-    T_Dual vgsx = subthreshold ? larger(lvgs, von) : lvgs;
+    T_Dual vgsx = subthreshold ? dual_Larger(lvgs, von) : lvgs;
     T_Dual gammad = gamasd / eta;
-    T_Dual vdsat = constant(0.0);
+    T_Dual vdsat = dual_Constant(0.0);
     if (gammad.v > 0.0) {
         T_Dual argv = (vgsx - vbin) / eta + phi - lvbs;
         if (argv.v > 0.0) {
             T_Dual arg = sqrt(1.0 + 4.0 * argv / (gammad * gammad));
-            vdsat =
-                larger(constant(0.0), (vgsx - vbin) / eta + gammad * gammad * (1.0 - arg) / 2.0);
+            vdsat = dual_Larger(dual_Constant(0.0),
+                                (vgsx - vbin) / eta + gammad * gammad * (1.0 - arg) / 2.0);
         }
     } else {
-        vdsat = larger(constant(0.0), (vgsx - vbin) / eta);
+        vdsat = dual_Larger(dual_Constant(0.0), (vgsx - vbin) / eta);
     }
-    T_Dual sarg3 = cube(sarg);
+    T_Dual sarg3 = dual_Cube(sarg);
     if (model.mVmax > 0.0) {
         T_Dual v1 = (vgsx - vbin) / eta + phi - lvbs;
         T_Dual v2 = phi - lvbs;
@@ -381,15 +286,15 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
 
     // Channel-length modulation, from the drain's depletion width when LAMBDA is not given.
     gammad = gamasd;
-    T_Dual xlamda = constant(spice.mLambdaT);
-    T_Dual bsarg = constant(0.0);
-    T_Dual bodys = constant(0.0);
+    T_Dual xlamda = dual_Constant(spice.mLambdaT);
+    T_Dual bsarg = dual_Constant(0.0);
+    T_Dual bodys = dual_Constant(0.0);
     if (inVds != 0.0) {
         if (lvbs.v - vdsat.v <= 0.0)
             bsarg = sqrt(vdsat + phi - lvbs);
         else
             bsarg = sphi / (1.0 + 0.5 * (lvbs - vdsat) / phi);
-        bodys = cube(bsarg) - sarg3;
+        bodys = dual_Cube(bsarg) - sarg3;
         if (m.mNsub != 0.0 && xlamda.v <= 0.0) {
             if (model.mVmax <= 0.0) {
                 T_Dual argv = (lvds - vdsat) / 4.0;
@@ -397,7 +302,7 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
             } else {
                 double xdv = xd / std::sqrt(model.mNeff);
                 T_Dual xlv = model.mVmax * xdv / (2.0 * ueff);
-                T_Dual xls = sqrt(xlv * xlv + larger(constant(0.0), lvds - vdsat));
+                T_Dual xls = sqrt(xlv * xlv + dual_Larger(dual_Constant(0.0), lvds - vdsat));
                 xlamda = xdv / (leff * lvds) * (xls - xlv);
             }
         }
@@ -416,7 +321,7 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
 
     out.mVon = von.v;
     out.mVdsat = vdsat.v;
-    T_Dual body = cube(barg) - sarg3;
+    T_Dual body = dual_Cube(barg) - sarg3;
     if (inVds <= kSmallVds) {
         // The channel as a conductance, its current continuing the linear region's (no jump
         // of the current at the edge, where Newton would never settle).
@@ -433,7 +338,7 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
     } else {
         out.mSubthreshold = true;
         if (vdsat.v > 0.0) {
-            T_Dual vdson = smaller(vdsat, lvds);
+            T_Dual vdson = dual_Smaller(vdsat, lvds);
             if (inVds > vdsat.v)
                 body = bodys;
             T_Dual cdson = beta1 * ((von - vbin - eta * vdson / 2.0) * vdson - gammad * body / 1.5);

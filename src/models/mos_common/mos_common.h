@@ -291,6 +291,11 @@ void mos_NeedSeriesResistors(const T_MosInstance *inInstance, bool *outDrain, bo
 int16_t mos_FindGeometry(T_MosInstance *ioInstance);
 void mos_InitJunctionGeometry(T_MosInstance *ioInstance);
 int32_t mos_InitInstance(T_DeviceInstance *ioInstance, double inTemperature);
+// The junction-capacitance flag after a level changed the zero-bias capacitances.
+void mos_UpdateJunctionFlag(T_MosInstance *ioInstance);
+// CBD and CBS of the card, where given, in place of CJ AD and CJ AS (as given or at
+// temperature, by the level).
+void mos_CardJunctionCapacitances(T_MosInstance *ioInstance, double inCbd, double inCbs);
 int16_t mos_SMLink(T_DeviceInstance *ioInstance);
 void mos_ComputePower(T_MosInstance *ioInstance, const double *inVt);
 // The minimum conductances drain-source and of the junctions, for one load.
@@ -308,6 +313,10 @@ void mos_SmallSignalCurrents(T_MosInstance *ioInstance, const TRANS_PARAM_BIM *i
                              const double inG[4][4], const double inB[4][4]);
 void mos_UpdateRegion(T_MosInstance *ioInstance, const double *inVt);
 void mos_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim);
+// Stores one device's thermal and flicker densities (gain applied) and adds the instance's
+// share, M times each, to the noise record.
+void mos_AccumulateNoise(T_MosInstance *ioInstance, TRANS_PARAM_BIM *ioBim, double inThermal,
+                         double inFlicker);
 double mos_ThermalNoiseDensity(const T_MosInstance *inInstance, double inThermalFactor);
 double mos_FlickerNoiseDensity(const T_MosInstance *inInstance, double inThermalFactor,
                                double inFrequency);
@@ -330,6 +339,10 @@ double mos_GetInternalVariableValue(const T_DeviceInstance *inInstance, int16_t 
                                                    T_ParamValueArray *inParams) {                  \
         return mos_LoadModel(inName, inPolarity, inLevel, inParams);                               \
     }                                                                                              \
+    KORVA_MOS_STORE_EXPORTS
+
+// The exports of a level with its own card reader: freeing models, instance records, linking.
+#define KORVA_MOS_STORE_EXPORTS                                                                    \
     KORVA_PLUGIN_EXPORT void M_FreeModel(T_DeviceModel *ioModel) {                                 \
         mos_FreeModel(ioModel);                                                                    \
     }                                                                                              \

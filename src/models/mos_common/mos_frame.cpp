@@ -298,7 +298,13 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     const double currents[4] = {id, ig, is, -(id + ig + is)};
     mos_AddTerminalCurrents(common, ioBim, currents, gds0, gb0);
 
-    if (loadMatrix) {
+    // A load that asks for no stamp keeps the diagonal beside the terminal currents.
+    if (ioBim->mConductanceOnly) {
+        double g[4][4];
+        conductanceMatrix(working, s.mC, r, m, gds0, gb0, g);
+        for (int x = 0; x < 4; x++)
+            common->mHead.mTerminalCurrents[x][1] = g[x][x];
+    } else if (loadMatrix) {
         double g[4][4];
         conductanceMatrix(working, s.mC, r, m, gds0, gb0, g);
         mos_StampSlots(common, g, 0);

@@ -315,9 +315,22 @@ int32_t mos_InitInstance(T_DeviceInstance *ioInstance, double inTemperature) {
     instance->mCbdsw0 = h.mPd * model.mCjswT;
     instance->mCbssw0 = h.mPs * model.mCjswT;
     h.mRegion = MOS_REGION_OFF;
-    instance->mHasJunctionCaps = instance->mCbd0 != 0.0 || instance->mCbs0 != 0.0 ||
-                                 instance->mCbdsw0 != 0.0 || instance->mCbssw0 != 0.0;
+    mos_UpdateJunctionFlag(instance);
     return instance->mHasJunctionCaps;
+}
+
+void mos_UpdateJunctionFlag(T_MosInstance *ioInstance) {
+    ioInstance->mHasJunctionCaps = ioInstance->mCbd0 != 0.0 || ioInstance->mCbs0 != 0.0 ||
+                                   ioInstance->mCbdsw0 != 0.0 || ioInstance->mCbssw0 != 0.0;
+}
+
+void mos_CardJunctionCapacitances(T_MosInstance *ioInstance, double inCbd, double inCbs) {
+    const T_MosModel &model = *mos_ModelOf(ioInstance);
+    if (model.mCbdGiven)
+        ioInstance->mCbd0 = inCbd;
+    if (model.mCbsGiven)
+        ioInstance->mCbs0 = inCbs;
+    mos_UpdateJunctionFlag(ioInstance);
 }
 
 int16_t mos_SMLink(T_DeviceInstance *ioInstance) {
@@ -435,11 +448,19 @@ double mos_FlickerNoiseDensity(const T_MosInstance *inInstance, double, double i
 
 void mos_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_MosInstance *instance = mos(ioInstance);
-    T_MosInstanceHead &h = instance->mHead;
+    const T_MosInstanceHead &h = instance->mHead;
     double transfer = noise_Transfer(ioBim, h.mSource, h.mDrain);
     double frequency = ioBim->omega * kInverseTwoPi;
-    h.mThermalNoise = mos_ThermalNoiseDensity(instance, ioBim->mFourKT) * transfer;
-    h.mFlickerNoise = transfer * mos_FlickerNoiseDensity(instance, ioBim->mFourKT, frequency);
+    mos_AccumulateNoise(instance, ioBim,
+                        mos_ThermalNoiseDensity(instance, ioBim->mFourKT) * transfer,
+                        transfer * mos_FlickerNoiseDensity(instance, ioBim->mFourKT, frequency));
+}
+
+void mos_AccumulateNoise(T_MosInstance *ioInstance, TRANS_PARAM_BIM *ioBim, double inThermal,
+                         double inFlicker) {
+    T_MosInstanceHead &h = ioInstance->mHead;
+    h.mThermalNoise = inThermal;
+    h.mFlickerNoise = inFlicker;
     ioBim->mNoiseTotal += (h.mThermalNoise + h.mFlickerNoise) * h.mM;
     ioBim->mNoiseFlicker += h.mM * h.mFlickerNoise;
     ioBim->mNoiseThermal += h.mM * h.mThermalNoise;

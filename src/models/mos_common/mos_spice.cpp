@@ -279,6 +279,47 @@ void mos_DrainRow(double inGm, double inGds, double inGmbs, bool inReversed, dou
     }
 }
 
+namespace {
+
+// The row of p i(vds, vgs, vsb) by the acting drain, gate, source and bulk.
+void actingRow(const T_MosChannelSide &inSide, bool inReversed, double outRow[4]) {
+    const double *d = inSide.mSlope;
+    double drain = d[0];
+    double source = d[2] - d[1] - d[0];
+    outRow[0] = inReversed ? source : drain;
+    outRow[1] = d[1];
+    outRow[2] = inReversed ? drain : source;
+    outRow[3] = -d[2];
+}
+
+} // namespace
+
+void mos_ChannelRows(double inPolarity, bool inReversed, const T_MosChannelSide &inI1,
+                     const T_MosChannelSide &inI2, double *outDrainCurrent, double outDrainRow[4],
+                     double *outSourceCurrent, double outSourceRow[4]) {
+    const T_MosChannelSide &drain = inReversed ? inI2 : inI1;
+    const T_MosChannelSide &source = inReversed ? inI1 : inI2;
+    *outDrainCurrent = inPolarity * drain.mI;
+    *outSourceCurrent = inPolarity * source.mI;
+    actingRow(drain, inReversed, outDrainRow);
+    actingRow(source, inReversed, outSourceRow);
+}
+
+void mos_PlaceCapacitances(bool inReversed, const double inActing[3][3], double inCov,
+                           double inCgbo, double inCbd, double inCbs, double outC[3][3]) {
+    const int terminal[3] = {inReversed ? 2 : 0, 1, inReversed ? 0 : 2};
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            outC[terminal[row]][terminal[column]] = inActing[row][column];
+    outC[0][0] += inCbd + inCov;
+    outC[0][1] -= inCov;
+    outC[1][0] -= inCov;
+    outC[1][1] += 2.0 * inCov + inCgbo;
+    outC[1][2] -= inCov;
+    outC[2][1] -= inCov;
+    outC[2][2] += inCbs + inCov;
+}
+
 double mos_LimitedExp(double inX) {
     if (inX < -kExpLimit)
         return std::exp(-kExpLimit);
@@ -366,8 +407,8 @@ void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double i
     }
 }
 
-void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
-                        double ioRow[4], double *outSourceCurrent, double outSourceRow[4]) {
+void mos_EvaluateMergedRows(T_MosInstance *ioInstance, const double *inVt, T_MosRowsPass inPass,
+                            double ioRow[4], double *ioSourceCurrent, double ioSourceRow[4]) {
     const T_MosModel &m = *mos_ModelOf(ioInstance);
     const T_MosInstanceHead &h = ioInstance->mHead;
     double v[4] = {inVt[h.mDrain], inVt[h.mGate], inVt[h.mSource], inVt[h.mBulk]};
@@ -375,25 +416,46 @@ void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass
     double rs = h.mRsValue;
     bool merged = m.mMerger > 0.0;
     for (int pass = 0;;) {
-        double cd = ioInstance->mDrainChannelCurrent;
-        double dropD = merged ? rd * cd : 0.0;
-        double dropS = merged ? -rs * cd : 0.0;
+        double dropD = merged ? rd * ioInstance->mDrainChannelCurrent : 0.0;
+        double dropS = merged ? rs * *ioSourceCurrent : 0.0;
         double shifted[4] = {v[0] - dropD, v[1], v[2] - dropS, v[3]};
-        inPass(ioInstance, shifted, ioRow);
+        inPass(ioInstance, shifted, ioRow, ioSourceCurrent, ioSourceRow);
         if (!merged)
             break;
         ioRow[0] = ioRow[0] / (1.0 + ioRow[0] * rd - ioRow[2] * rs);
         ioRow[2] = ioRow[2] / (1.0 + ioRow[0] * rd - ioRow[2] * rs);
+        ioSourceRow[0] = ioSourceRow[0] / (1.0 - rd * ioSourceRow[0] + rs * ioSourceRow[2]);
+        ioSourceRow[2] = ioSourceRow[2] / (1.0 - rd * ioSourceRow[0] + rs * ioSourceRow[2]);
         pass++;
-        cd = ioInstance->mDrainChannelCurrent;
-        bool settled = std::fabs(cd * rd - dropD) <= m.mMergerDelta &&
-                       std::fabs(-cd * rs - dropS) <= m.mMergerDelta;
+        bool settled = std::fabs(ioInstance->mDrainChannelCurrent * rd - dropD) <= m.mMergerDelta &&
+                       std::fabs(*ioSourceCurrent * rs - dropS) <= m.mMergerDelta;
         if (pass >= m.mMergerMaxIter || settled)
             break;
     }
+}
+
+namespace {
+
+// The pass of mos_EvaluateMerged for the duration of the call (one thread).
+T_MosPass sDrainPass = nullptr;
+
+// A channel whose source current is the negated drain current.
+void drainPassBothRows(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
+                       double *outSourceCurrent, double outSourceRow[4]) {
+    sDrainPass(ioInstance, inV, outRow);
     *outSourceCurrent = -ioInstance->mDrainChannelCurrent;
     for (int x = 0; x < 4; x++)
-        outSourceRow[x] = -ioRow[x];
+        outSourceRow[x] = -outRow[x];
+}
+
+} // namespace
+
+void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
+                        double ioRow[4], double *outSourceCurrent, double outSourceRow[4]) {
+    sDrainPass = inPass;
+    *outSourceCurrent = -ioInstance->mDrainChannelCurrent;
+    mos_EvaluateMergedRows(ioInstance, inVt, drainPassBothRows, ioRow, outSourceCurrent,
+                           outSourceRow);
 }
 
 const char *mos_PolarityName(const T_MosModel &inModel) {

@@ -134,6 +134,25 @@ T_MosSquareLaw mos_SquareLaw(const T_SpiceMosModel &inModel, double inBeta, doub
 // The drain row of the channel current by vD, vG, vS, vB from the n-type frame's conductances.
 void mos_DrainRow(double inGm, double inGds, double inGmbs, bool inReversed, double outRow[4]);
 
+// The channel currents of a level that evaluates in the n-type frame a current i1 into the
+// acting drain and i2 into the acting source, from their slopes by vds, vgs and vsb: the
+// currents into the instance's drain and source with their rows by vD, vG, vS, vB. Whatever
+// leaves through the bulk (a substrate current in i1) does so at the terminal acting as drain.
+struct T_MosChannelSide {
+    double mI;
+    double mSlope[3]; // by vds, vgs, vsb
+};
+void mos_ChannelRows(double inPolarity, bool inReversed, const T_MosChannelSide &inI1,
+                     const T_MosChannelSide &inI2, double *outDrainCurrent, double outDrainRow[4],
+                     double *outSourceCurrent, double outSourceRow[4]);
+
+// The capacitance matrix by vD, vG, vS of the instance's drain, gate and source charges: the
+// intrinsic part (rows and columns the acting drain, gate and source) placed on the terminals
+// they act at, the gate-drain and gate-source overlaps Cov, the gate-bulk overlap Cgbo and the
+// drain and source junction capacitances.
+void mos_PlaceCapacitances(bool inReversed, const double inActing[3][3], double inCov,
+                           double inCgbo, double inCbd, double inCbs, double outC[3][3]);
+
 // exp(x), held below -500 and continued linearly above 500.
 double mos_LimitedExp(double inX);
 
@@ -165,6 +184,16 @@ void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double i
 // One pass of a level's evaluation at the terminal voltages D, G, S, B given: writes the
 // instance's drain current and the drain row of the channel current by vD, vG, vS, vB.
 using T_MosPass = void (*)(T_MosInstance *ioInstance, const double inV[4], double outRow[4]);
+
+// A pass of a level whose source-side channel current is its own (substrate current): both
+// currents and rows; the drain current goes to the instance.
+using T_MosRowsPass = void (*)(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
+                               double *outSourceCurrent, double outSourceRow[4]);
+
+// The passes at the vector; with MERGER the series resistances are folded in, starting from
+// the drain and source currents of the previous evaluation.
+void mos_EvaluateMergedRows(T_MosInstance *ioInstance, const double *inVt, T_MosRowsPass inPass,
+                            double ioRow[4], double *ioSourceCurrent, double ioSourceRow[4]);
 
 // The level's passes at the vector; with MERGER the series resistances are folded in, starting
 // from the drain current of the previous evaluation. The source row is the negated drain row.

@@ -29,9 +29,6 @@ constexpr double kU52SmallestGamma2 = 1e-4;
 
 const T_SpiceCard kU52Card = {true, false, false, true};
 
-// Intrinsic capacitances, rows and columns in the order of the acting drain, gate and source.
-enum { U52_D, U52_G, U52_S };
-
 struct T_U52Instance {
     T_SpiceMosInstance mSpice;
     double mDvthDvsb;
@@ -208,24 +205,12 @@ void u52Charges(T_MosInstance *ioInstance, const double *inVt) {
     }
     spice.mQ[1] = qG;
 
-    // The acting drain and source rows and columns land on the terminals they act at.
     const double intrinsic[3][3] = {{instance.mCddInt, instance.mCdgInt, instance.mCdsInt},
                                     {instance.mCgdInt, instance.mCggInt, instance.mCgsInt},
                                     {-(instance.mCgdInt + instance.mCbdInt + instance.mCddInt),
                                      -(instance.mCggInt + instance.mCbgInt + instance.mCdgInt),
                                      -(instance.mCgsInt + instance.mCbsInt + instance.mCdsInt)}};
-    const int terminal[3] = {reversed ? U52_S : U52_D, U52_G, reversed ? U52_D : U52_S};
-    for (int row = 0; row < 3; row++)
-        for (int column = 0; column < 3; column++)
-            spice.mC[terminal[row]][terminal[column]] = intrinsic[row][column];
-    double(&c)[3][3] = spice.mC;
-    c[U52_D][U52_D] += j.mCapBd + cov;
-    c[U52_D][U52_G] -= cov;
-    c[U52_G][U52_D] -= cov;
-    c[U52_G][U52_G] += 2.0 * cov + cgbo;
-    c[U52_G][U52_S] -= cov;
-    c[U52_S][U52_G] -= cov;
-    c[U52_S][U52_S] += j.mCapBs + cov;
+    mos_PlaceCapacitances(reversed, intrinsic, cov, cgbo, j.mCapBd, j.mCapBs, spice.mC);
 }
 
 double u52Variable(const T_MosInstance *inInstance, int16_t inIndex) {

@@ -1,14 +1,15 @@
 // What the diode, tunnelling-diode and MOS plug-ins stamp into the matrix is the derivative of
 // what they add to the right-hand side: in operating-point loads (conductances) and in
 // transient steps (conductances and charges over the step), for the MOS levels 1, 2 and 3, U52,
-// the switch and the relaxation model.
+// ST level 3, the switch and the relaxation model.
 // Left out, as the models define them: the diode's knee factors and its linear and held
 // exponentials, the MOS junction above its 1 V clamp, the MOS cut-off conductance (outside
 // transient steps, where the charges outweigh it; level 3's 1e-12 floor of gds), level 2's gm
 // kept below threshold without a saturation voltage, level 3's own differences of step DV at
 // the edges of its regions, the MERGER corrections and the transient bypass; the U52, switch
 // and relaxation models likewise (U52's cut-off gds). NMOS and PMOS
-// mirror each other and drain and source are interchangeable.
+// mirror each other and drain and source are interchangeable (ST level 3 with its substrate
+// current too) and MM9 and EKV with their avalanche and impact-ionisation currents.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -144,6 +145,113 @@ void switchPmosCard(Params &ioCard) {
 
 void relaxCard(Params &ioCard) {
     ioCard.named("VTO", 0.7, "0.7").named("KP", 1e-4, "100U").named("LAMBDA", 0.02, "0.02");
+}
+
+// ST level 3 with body effect on both sides of VC, narrow and short-channel corrections,
+// mobility reduction, impact ionisation, overlaps and graded junctions (bottom, edge and
+// periphery); the same card serves PMOS (its thresholds are those of the n-type frame).
+void st3Card(Params &ioCard) {
+    ioCard.named("VT0", 0.7, "0.7")
+        .named("K0", 5e-5, "5E-5")
+        .named("KB1", 0.5, "0.5")
+        .named("KB2", 0.3, "0.3")
+        .named("VC", 0.8, "0.8")
+        .named("A3", 1e-7, "0.1U")
+        .named("B2", 1e-8, "10N")
+        .named("DEL", 0.2, "0.2")
+        .named("DELVG", 0.05, "0.05")
+        .named("TG", 0.1, "0.1")
+        .named("L0", 2e-7, "0.2U")
+        .named("AN", 1e4, "1E4")
+        .named("REC", 1e-7, "0.1U")
+        .named("RECL", 5e-8, "50N")
+        .named("CJS", 1e-4, "1E-4")
+        .named("CJC", 1e-10, "1E-10")
+        .named("CJP", 1e-10, "1E-10")
+        .named("IS", 1e-4, "1E-4");
+}
+
+// MM9 at its reference parameters with overlaps and junctions; the same card serves PMOS (its
+// parameters are those of the n-type frame, with the PMOS defaults).
+void mm9Card(Params &ioCard) {
+    ioCard.named("COL", 3e-10, "3E-10")
+        .named("CGBO", 1e-10, "1E-10")
+        .named("CJ", 1e-4, "1E-4")
+        .named("CJSW", 1e-10, "1E-10");
+}
+
+// The MM9 card of a PMOS that is the NMOS of mm9Card mirrored: every parameter of the model's
+// own table at its NMOS default.
+void mm9MirroredCard(Params &ioCard) {
+    struct Default {
+        const char *mName;
+        double mValue;
+    };
+    const Default nmos[] = {{"LER", 1.1e-06},      {"WER", 2e-05},
+                            {"LVAR", -2.2e-07},    {"LAP", 1e-07},
+                            {"WVAR", -2.5e-08},    {"WOT", 0.0},
+                            {"TR", 21.0},          {"VTOR", 0.73},
+                            {"STVTO", -0.0012},    {"SLVTO", -1.35e-07},
+                            {"SL2VTO", 0.0},       {"SWVTO", 1.3e-07},
+                            {"KOR", 0.65},         {"SLKO", -1.3e-07},
+                            {"SWKO", 2e-09},       {"KR", 0.11},
+                            {"SLK", -2.8e-07},     {"SWK", 2.75e-07},
+                            {"PHIBR", 0.65},       {"VSBXR", 0.66},
+                            {"SLVSBX", 0.0},       {"SWVSBX", -6.75e-07},
+                            {"BETSQ", 8.3e-05},    {"ETABET", 1.6},
+                            {"THE1R", 0.19},       {"STTHE1R", 0.0},
+                            {"SLTHE1R", 1.4e-07},  {"STLTHE1", 0.0},
+                            {"SWTHE1", -5.8e-08},  {"THE2R", 0.012},
+                            {"STTHE2R", 0.0},      {"SLTHE2R", -3.3e-08},
+                            {"STLTHE2", 3e-08},    {"SWTHE2", 0.0},
+                            {"THE3R", 0.145},      {"STTHE3R", -0.00066},
+                            {"SLTHE3R", 1.85e-07}, {"STLTHE3", -6.2e-10},
+                            {"SWTHE3", 2e-08},     {"GAM1R", 0.145},
+                            {"SLGAM1", -1.6e-07},  {"SWGAM1", -1e-08},
+                            {"ETADSR", 0.6},       {"ALPR", 0.0033},
+                            {"ETAALP", 0.15},      {"SLALP", -0.00565},
+                            {"SWALP", 1.67e-09},   {"VPR", 0.34},
+                            {"GAMOOR", 0.018},     {"SLGAMOO", 2e-14},
+                            {"ETAGAMR", 0.0},      {"MOR", 0.0},
+                            {"STMO", 0.0},         {"SLMO", 0.0},
+                            {"ETAMR", 2.0},        {"ZET1R", 0.42},
+                            {"ETAZET", 0.17},      {"SLZET1", -0.39},
+                            {"VSBTR", 2.1},        {"SLVSBT", -4.4e-06},
+                            {"A1R", 6.0},          {"STA1", 0.0},
+                            {"SLA1", 1.3e-06},     {"SWA1", 3e-06},
+                            {"A2R", 38.0},         {"SLA2", 1e-06},
+                            {"SWA2", 2e-06},       {"A3R", 0.65},
+                            {"SLA3", -5.5e-07},    {"SWA3", 0.0},
+                            {"TOX", 2.5e-08},      {"NTR", 2.44e-20},
+                            {"NFR", 7e-11},        {"FC", 0.5}};
+    mm9Card(ioCard);
+    for (const Default &d : nmos)
+        ioCard.named(d.mName, d.mValue, d.mName);
+}
+
+// EKV with reverse short-channel effect, mobility reduction, impact ionisation, overlaps and
+// junctions; the PMOS card takes VTO negative, as in SPICE.
+void ekvCard(Params &ioCard) {
+    ioCard.named("VTO", 0.5, "0.5")
+        .named("THETA", 0.1, "0.1")
+        .named("Q0", 2e-4, "2E-4")
+        .named("LK", 4e-7, "0.4U")
+        .named("IBA", 2e8, "2E8")
+        .named("CGSO", 3e-10, "3E-10")
+        .named("CGBO", 1e-10, "1E-10")
+        .named("CJ", 1e-4, "1E-4")
+        .named("CJSW", 1e-10, "1E-10");
+}
+
+void ekvPmosCard(Params &ioCard) {
+    ekvCard(ioCard);
+    ioCard.named("VTO", -0.5, "-0.5");
+}
+
+// The smooth interpolation function.
+void ekvSmoothCard(Params &ioCard) {
+    ekvCard(ioCard);
+    ioCard.named("EKVINT", 1.0, "1");
 }
 
 void mosLine(Params &ioLine) {
@@ -394,6 +502,60 @@ const Case kCases[] = {
      mosLine,
      {-0.4, -2.5, 0.0, 0.5},
      trapezoidal(1e-9)},
+    {"ST3 saturation, charges", "M", "ST3", 1, st3Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"ST3 linear, charges", "M", "ST3", 1, st3Card, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"ST3 reversed saturation, charges",
+     "M",
+     "ST3",
+     1,
+     st3Card,
+     mosLine,
+     {0.2, 2.0, 3.0, -0.5},
+     kStep},
+    {"ST3 below threshold, charges", "M", "ST3", 1, st3Card, mosLine, {1.0, 0.6, 0.0, 0.0}, kStep},
+    {"ST3 far below threshold", "M", "ST3", 1, st3Card, mosLine, {1.0, -0.5, 0.0, 0.0}, kDc},
+    {"ST3 source-bulk forward", "M", "ST3", 1, st3Card, mosLine, {1.0, 1.5, 0.0, 0.2}, kStep},
+    {"ST3 PMOS saturation, trapezoidal",
+     "M",
+     "ST3",
+     -1,
+     st3Card,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
+    {"MM9 saturation, charges", "M", "MM9", 1, mm9Card, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"MM9 linear, charges", "M", "MM9", 1, mm9Card, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"MM9 reversed, charges", "M", "MM9", 1, mm9Card, mosLine, {0.2, 2.0, 3.0, -0.5}, kStep},
+    {"MM9 below threshold, charges", "M", "MM9", 1, mm9Card, mosLine, {1.0, 0.5, 0.0, 0.0}, kStep},
+    {"MM9 PMOS saturation, trapezoidal",
+     "M",
+     "MM9",
+     -1,
+     mm9Card,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
+    {"EKV saturation, charges", "M", "EKV", 1, ekvCard, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"EKV linear, charges", "M", "EKV", 1, ekvCard, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"EKV reversed, charges", "M", "EKV", 1, ekvCard, mosLine, {0.2, 2.0, 3.0, -0.5}, kStep},
+    {"EKV weak inversion, charges", "M", "EKV", 1, ekvCard, mosLine, {1.0, 0.4, 0.0, 0.0}, kStep},
+    {"EKV accumulation, charges", "M", "EKV", 1, ekvCard, mosLine, {1.0, -1.5, 0.0, 0.0}, kStep},
+    {"EKV smooth interpolation, charges",
+     "M",
+     "EKV",
+     1,
+     ekvSmoothCard,
+     mosLine,
+     {1.0, 1.2, 0.0, -0.5},
+     kStep},
+    {"EKV PMOS saturation, trapezoidal",
+     "M",
+     "EKV",
+     -1,
+     ekvPmosCard,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
     {"switch in its window, charges",
      "M",
      "SWITCH",
@@ -496,13 +658,23 @@ TEST(Stamps, NmosAndPmosMirrorAndDrainAndSourceInterchange) {
     const std::vector<double> biases[] = {
         {3.0, 2.0, 0.2, -0.5}, {0.5, 2.5, 0.1, -1.0}, {1.0, 0.4, 0.0, 0.3}, {0.3, 3.0, 0.0, 0.0}};
     const int swap[4] = {2, 1, 0, 3};
-    for (const char *level : {"1", "2", "3"}) {
+    struct Level {
+        const char *mLevel;
+        void (*mNCard)(Params &);
+        void (*mPCard)(Params &);
+    };
+    const Level levels[] = {
+        {"1", level3ShortCard, level3PmosCard}, {"2", level3ShortCard, level3PmosCard},
+        {"3", level3ShortCard, level3PmosCard}, {"ST3", st3Card, st3Card},
+        {"MM9", mm9Card, mm9MirroredCard},      {"EKV", ekvCard, ekvPmosCard}};
+    for (const Level &l : levels) {
+        const char *level = l.mLevel;
         device::Bench bench("M", level);
         ASSERT_TRUE(bench.bound());
         Params nCard;
-        level3ShortCard(nCard);
+        l.mNCard(nCard);
         Params pCard;
-        level3PmosCard(pCard);
+        l.mPCard(pCard);
         T_DeviceInstance *n = bench.device(
             bench.model(nCard, 1, "MN"),
             [] {
