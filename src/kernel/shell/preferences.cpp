@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char *kPrefsBackAnnotation = "BackAnnotation";
+constexpr const char *kPrefsCompilation = "Kernel\\Compilation";
 
 // A yes/no preference: the built-in default, overridden by the installation's defaults.ini,
 // overridden by the user's registry value unless only the defaults are asked for.
@@ -93,4 +94,18 @@ int16_t KORVA_GetSpiceImplicitSubcircuitParam(int16_t) {
 
 int16_t KORVA_GetKernelCpuTimes(int16_t) {
     return 0;
+}
+
+// Registry-only preferences of the compilation of units.
+int16_t KORVA_GetKernelCompilerOptimize(int16_t inDefaultsOnly) {
+    int32_t value = 0;
+    if (!inDefaultsOnly)
+        KORVA_GetUserRegistryLong(kPrefsCompilation, "Optimization", value, &value);
+    return static_cast<int16_t>(value);
+}
+int16_t KORVA_GetKernelCompilerVerbose(int16_t inDefaultsOnly) {
+    int32_t value = 0;
+    if (!inDefaultsOnly)
+        KORVA_GetUserRegistryLong(kPrefsCompilation, "Verbose", value, &value);
+    return value != 0 ? 1 : 0;
 }

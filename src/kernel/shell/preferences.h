@@ -25,3 +25,6 @@ int16_t KORVA_GetSpiceWarningModelParam(int16_t inDefaultsOnly);
 int16_t KORVA_GetSpiceImplicitSubcircuitParam(int16_t inDefaultsOnly);
 // Report the run statistics and CPU times at the end of a transient.
 int16_t KORVA_GetKernelCpuTimes(int16_t inDefaultsOnly);
+// Compilation of units: 0 optimised, 1 plain, 2 debug; whether command lines are reported.
+int16_t KORVA_GetKernelCompilerOptimize(int16_t inDefaultsOnly);
+int16_t KORVA_GetKernelCompilerVerbose(int16_t inDefaultsOnly);
