@@ -19,6 +19,7 @@
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
+#include "platform/files.h"
 #include "platform/library.h"
 #include "platform/paths.h"
 #include "services/process.h"
@@ -234,17 +235,20 @@ int16_t vlg_CompileLibraryModule(const char *inModule, const char *inLibrary, in
         FILE *in = fopen(inLibrary, "rb");
         if (in == nullptr)
             return 0;
-        FILE *out = fopen(target.c_str(), "wb");
-        if (out == nullptr) {
+        // The copy replaces an older one only once it is complete.
+        T_FileReplacement out;
+        if (!platform_BeginReplacement(target.c_str(), out)) {
             fclose(in);
             return 0;
         }
         bool copied = inStart < 0 || fseek(in, inStart, SEEK_SET) == 0;
         char line[4096];
         while (copied && (inEnd < 0 || ftell(in) < inEnd) && fgets(line, sizeof line, in))
-            copied = fputs(line, out) >= 0;
+            copied = fputs(line, out.mFile) >= 0;
         fclose(in);
-        if (fclose(out) != 0 || !copied) {
+        if (!copied)
+            platform_AbandonReplacement(out);
+        if (!copied || !platform_CommitReplacement(out)) {
             KORVA_Error("unable to write Verilog module file '%s'\n", target.c_str());
             return 0;
         }
