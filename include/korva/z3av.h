@@ -7,6 +7,7 @@
 #include <stdarg.h>
 #include <stdint.h>
 
+#include "korva/plugin.h"
 #include "korva_export.h"
 
 /* The object of a compiled unit (or any opaque record) handed back to its own hooks. */
@@ -181,5 +182,87 @@ KORVA_EXPORT int32_t Z3AV_McdPrintf(int32_t inDescriptor, const char *inFormat, 
 KORVA_EXPORT int32_t KORVA_InstantiateClock(T_Z3AVSigIndex inSignal, double inTime1,
                                             const char *inValue1, double inTime2,
                                             const char *inValue2, double inPeriod);
+
+/* The callbacks of a compiled unit, in the order of T_Z3AVModelCallbacks; results are 1 when the
+   call worked. Generic and port numbers count from 1; a Verilog unit's elaborate callback takes
+   a further 16-bit argument that the kernel does not pass. */
+typedef const char *(*T_Z3AVGetGenericName)(int16_t inNumber);
+typedef const char *(*T_Z3AVGetPortName)(int16_t inNumber);
+typedef int16_t (*T_Z3AVSetGeneric)(const char *inPath, const char *inGeneric, const char *inType,
+                                    int32_t inLong, double inDouble, void *inPointer);
+typedef int16_t (*T_Z3AVSetPort)(int16_t inLanguage, const char *inPath, const char *inPort,
+                                 const char *inType, const char *inActual, void *inValue,
+                                 int32_t inLong, double inDouble, int16_t inFlags, int16_t inMode);
+typedef int16_t (*T_Z3AVElaborate)(T_Z3AVHandle *outInstance, const char *inPath, int32_t inStamp);
+typedef int16_t (*T_Z3AVAmsLink)(T_Z3AVHandle inInstance, int32_t inStamp, int32_t *ioRow);
+typedef int16_t (*T_Z3AVAmsBim)(T_Z3AVHandle inInstance, int32_t inStamp, TRANS_PARAM_BIM *ioBim,
+                                int32_t *ioRow);
+typedef int16_t (*T_Z3AVAmsConverge)(T_Z3AVHandle inInstance, int32_t inStamp, int32_t *ioRow,
+                                     double *inResidual, uint8_t *ioFlags, int32_t inAnalysis);
+typedef int16_t (*T_Z3AVInitialize)(T_Z3AVHandle inInstance, int32_t inStamp, double *inSolution);
+typedef int16_t (*T_Z3AVFinalize)(T_Z3AVHandle inInstance);
+
+typedef struct T_Z3AVModelCallbacks {
+    T_Z3AVGetGenericName mGetGenericName;
+    T_Z3AVGetPortName mGetPortName;
+    T_Z3AVSetGeneric mSetGeneric;
+    T_Z3AVSetPort mSetPort;
+    T_Z3AVElaborate mElaborate;
+    T_Z3AVAmsLink mAmsLink;
+    T_Z3AVAmsBim mAmsBim;
+    T_Z3AVAmsConverge mAmsConverge;
+    T_Z3AVInitialize mInitialize;
+    T_Z3AVFinalize mFinalize;
+} T_Z3AVModelCallbacks;
+
+/* What a unit library (".vlg" Verilog, ".vhl" VHDL) exports for the kernel to find by name.
+   GetReleaseString writes "<tool chain>_5_5_0" into a buffer of 1024 bytes; GetModelCallbacks
+   fills three name buffers of 1024 bytes (library, model, body) and the table; the optional
+   GetSourceFilePath and GetModelDependencies (one model name a line) fill a buffer of the size
+   given. */
+#define Z3AV_UNIT_EXPORT KORVA_EXTERN_C __attribute__((visibility("default")))
+typedef void (*T_Z3AVGetReleaseString)(char *outRelease);
+typedef void (*T_Z3AVGetModelCallbacks)(char *outLibrary, char *outModel, char *outBody,
+                                        T_Z3AVModelCallbacks *outCallbacks);
+typedef int16_t (*T_Z3AVGetText)(char *outBuffer, int32_t inSize);
+Z3AV_UNIT_EXPORT void GetReleaseString(char *outRelease);
+Z3AV_UNIT_EXPORT void GetModelCallbacks(char *outLibrary, char *outModel, char *outBody,
+                                        T_Z3AVModelCallbacks *outCallbacks);
+Z3AV_UNIT_EXPORT int16_t GetSourceFilePath(char *outBuffer, int32_t inSize);
+Z3AV_UNIT_EXPORT int16_t GetModelDependencies(char *outBuffer, int32_t inSize);
+
+/* The catalogue of compiled units: the circuit's entries are numbered first, the global ones
+   after them. A file or a directory (recursively on request) is catalogued into the circuit
+   catalogue (1) or the global one (0); a unit is found by library (null or empty for any),
+   model and body (null or empty for none), -1 when there is none; its callbacks are handed out
+   by index (the entry is then in use), 0 for a negative index. */
+KORVA_EXPORT int16_t KORVA_FindAndCatalogModel(const char *inPath, int16_t inLanguage,
+                                               int16_t inCatalogue, int16_t inRecursive);
+KORVA_EXPORT int32_t KORVA_FindCatalogModel(const char *inLibrary, const char *inModel,
+                                            const char *inBody);
+KORVA_EXPORT int16_t KORVA_GetCatalogModelCallbacks(int32_t inIndex,
+                                                    T_Z3AVModelCallbacks **outCallbacks);
+KORVA_EXPORT int32_t Z3AV_FindModel(const char *inLibrary, const char *inModel, const char *inBody);
+KORVA_EXPORT int16_t Z3AV_GetModelCallbacks(int32_t inIndex, T_Z3AVModelCallbacks **outCallbacks);
+
+/* The analog side of compiled units. A port is bound to the SPICE net of the name (created when
+   absent) when bit 0 of its flag is set, else -1. A terminal is registered once (its number,
+   from 1) and bound to the node of its name (0 with the no-SPICE flag, -1 when there is none).
+   A quantity is one analog unknown however often it is instantiated; an equation takes the row
+   of the next quantity; a contribution inside an IF passes its second name. Each gives -1 on
+   failure; the tolerance gives the address of its group's value, null on failure. */
+KORVA_EXPORT int32_t Z3AV_CreateSpiceNode(int16_t inPortFlag, const char *inNet);
+KORVA_EXPORT int32_t Z3AV_InstantiateNetDiscipline(const char *inName, int32_t *outSpiceNode,
+                                                   int16_t **outToggle, int16_t inComposite,
+                                                   int16_t inNoSpice);
+KORVA_EXPORT int32_t Z3AV_InstantiateAmsQuantity(const char *inName, const char *inNature);
+KORVA_EXPORT int32_t Z3AV_InstantiateAmsEquation(const char *inName, const char *inSecond,
+                                                 const char *inNature);
+KORVA_EXPORT double *Z3AV_InstantiateTolerance(const char *inNature, const char *inUnits,
+                                               double inAbsolute);
+/* Raised by compiled code when a discontinuity needs an analog point at the logic time. */
+KORVA_EXPORT void Z3AV_SetAnalogBreak(void);
+KORVA_EXPORT int16_t Z3AV_GetAnalogBreak(void);
+KORVA_EXPORT void Z3AV_ResetAnalogBreak(void);
 
 #endif

@@ -2,6 +2,7 @@
 // preprocessed and then scanned for the start of each definition, so that a reader later takes
 // one definition out of it by its offsets.
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/compiled/catalog.h"
 
 #include <strings.h>
 
@@ -164,10 +165,14 @@ void catalogFile(const std::string &inPath, int16_t inList) {
         catalog_IndexLibraryFile(inPath.c_str(), inList, ".vib", 0);
         return;
     }
-    // STANDIN: VORD module libraries (".cba") need the module check, Verilog sources (".v",
-    // ".va", ".vams") the Verilog compiler, and compiled units (".vlg", ".vhl") the catalogue
-    // of compiled units; until those exist such files are not catalogued. Other extensions are
-    // never catalogued.
+    if (hasExtension(inPath, ".vlg") || hasExtension(inPath, ".vhl")) {
+        int16_t language = hasExtension(inPath, ".vlg") ? CATALOG_VERILOG : CATALOG_VHDL;
+        KORVA_FindAndCatalogModel(inPath.c_str(), language, inList, 0);
+        return;
+    }
+    // STANDIN: VORD module libraries (".cba") need the module check and Verilog sources (".v",
+    // ".va", ".vams") the library compilation of the Verilog compiler; until those exist such
+    // files are not catalogued. Other extensions are never catalogued.
 }
 
 // Directories reached through links are listed once, so a link back up the tree ends.
@@ -440,6 +445,7 @@ void catalog_ClearUsedMarks() {
 }
 
 void catalog_FreeLibraryList() {
+    catalog_FreeModelLibraries(CATALOG_GLOBAL);
     sLists[CATALOG_GLOBAL].clear();
     KORVA_HashTableFree(sGlobalPaths);
     sGlobalPaths = nullptr;

@@ -1,5 +1,4 @@
-// Services of the Verilog compiler and of the behavioural (VORD) modules that the netlist
-// reader calls.
+// Services of the behavioural (VORD and analog Z) modules that the netlist reader calls.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +7,6 @@
 
 struct T_SubcktDefinition;
 
-// Compiles and catalogues the generated Verilog module file of a mixed sub-circuit.
-int16_t verilog_CompileModuleFile(const char *inOutputDirectory, const char *inModulePath);
 // 1 for a VORD section keyword line ([INTERNAL], [STATIC], ... [POSTCONV]).
 int16_t vord_IsSectionKeyword(const char *inLine);
 // 1 when the line holds "<BEHAVIORAL>".
@@ -17,19 +14,6 @@ int16_t vord_IsBehavioralSubckt(const char *inLine);
 // Builds the VORD module of a definition from its stored other lines.
 int16_t vord_BuildModule(T_SubcktDefinition *ioDefinition);
 
-// The compiled unit of the catalogue named by an X line's model word, instantiated for the
-// line: nonzero when one was, 0 without a message when there is none.
-int16_t hdlunit_InstantiateCatalogued(const char *inParentPath, const char *inModel,
-                                      const char *inKey, const char *inLine,
-                                      const T_NetlistWord *inWords, int32_t inCount,
-                                      int32_t inPinCount, int32_t inFirstParameter,
-                                      int16_t inNamedForm);
-// The compiled unit of a definition flagged as a Verilog module; 0 after a message.
-int16_t hdlunit_InstantiateVerilogDefinition(const char *inParentPath, const char *inModel,
-                                             const char *inKey, const char *inLine,
-                                             const T_NetlistWord *inWords, int32_t inCount,
-                                             int32_t inPinCount, int32_t inFirstParameter,
-                                             int16_t inNamedForm);
 // The VORD module of a definition for an instance; 0 after a message.
 int16_t vord_InstantiateModule(const char *inParentPath, T_SubcktDefinition *ioDefinition,
                                int16_t inZero, const char *inLine, const T_NetlistWord *inWords,
@@ -38,13 +22,6 @@ int16_t vord_InstantiateModule(const char *inParentPath, T_SubcktDefinition *ioD
 int16_t zmodule_Instantiate(T_SubcktDefinition *ioContext, const char *inLine,
                             const T_NetlistWord *inWords, int32_t inCount);
 
-// The Verilog-AMS fork compiled into the output directory, each module of its ".units" file
-// catalogued; 0 after a message.
-int16_t verilog_CompileAndCatalogue(const char *inOutputDirectory, const char *inFork);
-// Elaborates the top-level Verilog modules of this netlist (those no other instantiates).
-int16_t verilog_ElaborateTopModules(const char *inNetlist, int32_t inLoadCounter);
-// 1 when a catalogued compiled unit of the kinds of the mask is marked for elaboration.
-int16_t catalog_HasUnitMarkedForElaboration(int32_t inKindMask);
 // Analog Z modules: their states reset at a temperature, their prototypes checked (0 fails
 // the load).
 void zmodule_ResetStates(double inKelvin);

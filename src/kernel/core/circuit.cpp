@@ -6,10 +6,12 @@
 
 #include <cstdlib>
 
+#include "kernel/compiled/ams.h"
+#include "kernel/compiled/catalog.h"
+#include "kernel/compiled/hdlunit.h"
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/core/subckt.h"
 #include "kernel/logic/clock.h"
-#include "kernel/logic/hdlunit.h"
 #include "kernel/logic/process.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/macro.h"
@@ -135,15 +137,14 @@ int16_t circuit_CreateTables() {
     if ((c.mPolynomPool = createPool(sizeof(double), 100)) == nullptr)
         return 0;
 
-    // STANDIN: the catalogue of compiled units comes with the compiled-model interface.
-
     if ((c.mModels.mKeyIndex = createTable(kInsensitive, 2048, kWithData, kDataNone)) == nullptr ||
         (c.mModels.mLibraries.mPathIndex =
              createTable(kInsensitive, 10240, kWithData, kDataNone)) == nullptr)
         return 0;
 
     device_InitFamilies();
-    // STANDIN: the compiled-unit instances are reset here once they exist.
+    hdlunit_ResetTable();
+    ams_ResetTables();
 
     if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
         !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
@@ -156,7 +157,6 @@ int16_t circuit_CreateTables() {
 
     // STANDIN: the HDL-side instantiation tables are created here once the HDL instantiation
     // services exist.
-    hdlunit_ResetTable();
 
     if (allocationRefused() || !nametable_Init(&c.mAnalogNodes))
         return 0;
@@ -203,8 +203,9 @@ void circuit_FreeTables() {
 
     model_FreeAll(&c.mModels);
 
-    // STANDIN: the interface models, analog and VORD modules and catalogue are freed here once
-    // they exist.
+    // STANDIN: the interface models, analog and VORD modules are freed here once they exist.
+    catalog_FreeModelLibraries(CATALOG_CIRCUIT);
+    ams_ResetTables();
     trannoise_Free();
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;

@@ -10,6 +10,7 @@
 
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/compiled/services.h"
+#include "kernel/compiled/verilog.h"
 #include "kernel/core/file.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
@@ -508,7 +509,7 @@ bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
     if (entry->mHasVerilog) {
         char outputDirectory[KORVA_PATH_SIZE] = ".";
         file_BuildOutputDirName(outputDirectory);
-        if (!verilog_CompileModuleFile(outputDirectory, entry->mModulePath))
+        if (!vlg_CompileAndCatalog(outputDirectory, entry->mModulePath))
             return false;
     }
     if (ended && counts.mDevices + counts.mModels + counts.mOthers > 0) {

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kernel/compiled/hdlunit.h"
+#include "kernel/compiled/verilog.h"
 #include "kernel/core/circuit.h"
 #include "kernel/logic/clock.h"
-#include "kernel/logic/hdlunit.h"
 #include "kernel/logic/mcd.h"
 #include "kernel/logic/process.h"
 #include "kernel/logic/signal.h"

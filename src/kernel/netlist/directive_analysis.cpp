@@ -13,6 +13,7 @@
 #include "kernel/core/text.h"
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
+#include "kernel/core/devicekind.h"
 #include "kernel/netlist/lookups.h"
 #include "kernel/solver/calibration.h"
 #include "korva/messages.h"

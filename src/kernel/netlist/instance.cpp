@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/compiled/hdlunit.h"
 #include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
@@ -97,6 +98,18 @@ bool registerKey(T_Expansion &ioX) {
 
 enum T_Resolution { RESOLVED, TAKEN_BY_UNIT, UNRESOLVED };
 
+// What a compiled unit's instance takes from the line.
+T_HdlUnitLine unitLine(const T_Expansion &inX) {
+    return {inX.mKey,
+            inX.mModel,
+            inX.mLine,
+            inX.mWords,
+            inX.mCount,
+            inX.mShape.mPinCount,
+            inX.mShape.mFirstValue,
+            inX.mShape.mNamed};
+}
+
 // The definition the line calls: a mapped one, one already read, one of the library files, or
 // a compiled unit that takes the line itself.
 T_Resolution resolveDefinition(T_Expansion &ioX) {
@@ -121,9 +134,7 @@ T_Resolution resolveDefinition(T_Expansion &ioX) {
         ioX.mEntry = library_LoadSubckt(ioX.mModel);
     if (ioX.mEntry != nullptr)
         return RESOLVED;
-    if (hdlunit_InstantiateCatalogued(ioX.mParentPath, ioX.mModel, ioX.mKey, ioX.mLine, ioX.mWords,
-                                      ioX.mCount, ioX.mShape.mPinCount, ioX.mShape.mFirstValue,
-                                      ioX.mShape.mNamed))
+    if (hdlunit_CreateFromCatalog(unitLine(ioX)))
         return TAKEN_BY_UNIT;
     KORVA_Error("%s: unresolved sub-circuit '%s' (no sub-circuit definition found)\n%s\n", ioX.mKey,
                 ioX.mModel, ioX.mLine);
@@ -334,10 +345,7 @@ bool expand(T_Expansion &ioX) {
                     ioX.mWords[0], ioX.mModel, ioX.mLine);
         return false;
     }
-    if (entry->mHasVerilog &&
-        !hdlunit_InstantiateVerilogDefinition(ioX.mParentPath, ioX.mModel, ioX.mKey, ioX.mLine,
-                                              ioX.mWords, ioX.mCount, ioX.mShape.mPinCount,
-                                              ioX.mShape.mFirstValue, ioX.mShape.mNamed))
+    if (entry->mHasVerilog && !hdlunit_CreateFromCircuitVerilog(unitLine(ioX)))
         return false;
     if (entry->mIsVordModule &&
         !vord_InstantiateModule(ioX.mParentPath, entry, 0, ioX.mLine, ioX.mWords, ioX.mCount))

@@ -17,7 +17,7 @@
 #include "kernel/netlist/handoffs.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
-#include "kernel/netlist/lookups.h"
+#include "kernel/core/devicekind.h"
 #include "kernel/netlist/map.h"
 #include "kernel/viewer/trace.h"
 #include "korva/messages.h"

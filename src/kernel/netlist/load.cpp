@@ -3,7 +3,9 @@
 // each failure does and what a load leaves behind.
 
 #include "kernel/netlist/load.h"
+#include "kernel/compiled/catalog.h"
 #include "kernel/compiled/services.h"
+#include "kernel/compiled/verilog.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/model.h"
@@ -149,11 +151,13 @@ bool elaborateHdl(const T_LoadFiles &inFiles) {
         return false;
     if (inFiles.mVerilogExists) {
         showProgress("Elaborating circuit (Verilog)...");
-        if (!verilog_ElaborateTopModules(inFiles.mNetlist.c_str(), gLoadCounter))
+        if (!vlg_FindTopLevelUnits())
+            return false;
+        vlg_MarkInstantiated();
+        if (!vlg_ElaborateTopLevel(gLoadCounter))
             return false;
     }
-    if (VHDL_HasElaboration() || !VHDL_HasCompiledLibraries() ||
-        catalog_HasUnitMarkedForElaboration(kVhdlUnitKind))
+    if (VHDL_HasElaboration() || !VHDL_HasCompiledLibraries() || catalog_AnyInUse(kVhdlUnitKind))
         return true;
     if (!gBatchMode && dialog_SelectVhdlUnits())
         return VHDL_Elaborate(gLoadCounter);
@@ -335,7 +339,7 @@ bool readCircuit(T_LoadFiles &ioFiles) {
     if (!runPass(ioFiles, netlist_ReadModelDirectives))
         return false;
     if (ioFiles.mVerilogExists &&
-        !verilog_CompileAndCatalogue(ioFiles.mOutputDirectory, ioFiles.mVerilog))
+        !vlg_CompileAndCatalog(ioFiles.mOutputDirectory, ioFiles.mVerilog))
         return false;
     if (!VHDL_LoadCircuit(ioFiles.mNetlist.c_str(), ioFiles.mVhdlExists ? ioFiles.mVhdl : nullptr,
                           gOptions.mVhdlBuiltins))

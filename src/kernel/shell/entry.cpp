@@ -252,7 +252,7 @@ void KORVA_FinalizePraxo(void *inContext) {
         free(inContext);
     }
     // STANDIN: the message hook is removed and the frame asked to close once the main window
-    // exists; the compiled-model catalogue is freed once it exists.
+    // exists.
     catalog_FreeLibraryList();
     if (gBatchMode)
         console_Release();

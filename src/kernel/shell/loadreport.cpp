@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/families.h"
@@ -28,8 +29,8 @@ void writeCount(const char *inLabel, int32_t inCount) {
 
 } // namespace
 
-// STANDIN: the analog modules, quantities, interface devices and the logic side count their
-// elements once they exist; until then a circuit has none of them.
+// STANDIN: the analog modules, interface devices and the logic side count their elements once
+// they exist; until then a circuit has none of them.
 T_CircuitCounts circuit_GetCounts() {
     T_CircuitCounts counts = {};
     counts.mParameters = param_GetCount(&gCircuit.mParams, 0);
@@ -43,6 +44,7 @@ T_CircuitCounts circuit_GetCounts() {
     counts.mMosTransistors = mos_GetCount();
     counts.mBipolarTransistors = bjt_GetCount();
     counts.mResistors = resistor_GetCount();
+    counts.mQuantities = ams_GetQuantityCount();
     counts.mVoltageSources = vsource_GetCount();
     counts.mCurrentSources = isource_GetCount();
     return counts;

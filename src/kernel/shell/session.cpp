@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/compiled/hdlunit.h"
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/compiled/verilog.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
@@ -120,8 +122,10 @@ int16_t session_CloseCircuit() {
     if (gRunState.mRunning)
         return 0;
     gSession.mCloseGeneration++;
-    // STANDIN: the VHDL side, the compiled units and the behavioural modules are freed here,
-    // in that order, as each of them arrives.
+    // STANDIN: the VHDL side is freed first once it exists.
+    vlg_FinalizeTopLevel();
+    hdlunit_FreeAll();
+    // STANDIN: the behavioural modules are freed here once they exist.
     catalog_ClearUsedMarks();
     circuit_FreeTables();
     session_ClearNames();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/core/analysis_settings.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"

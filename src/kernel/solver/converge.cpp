@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/compiled/ams.h"
+#include "kernel/compiled/hdlunit.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/text.h"
 #include "kernel/solver/mixed_standin.h"

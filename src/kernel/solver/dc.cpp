@@ -12,9 +12,9 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/dcsweep.h"
+#include "kernel/core/devicekind.h"
 #include "kernel/core/formula.h"
 #include "kernel/logic/delta.h"
-#include "kernel/netlist/lookups.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"

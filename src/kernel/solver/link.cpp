@@ -7,10 +7,12 @@
 #include <numbers>
 #include <string>
 
+#include "kernel/compiled/hdlunit.h"
+#include "kernel/compiled/verilog.h"
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
 #include "kernel/netlist/lookups.h"
+#include "kernel/netlist/sources.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/ic.h"
@@ -167,7 +169,7 @@ int16_t solver_LinkDevices() {
                   mos_LinkAll() && bjt_LinkAll() && resistor_LinkAll() && itf_LinkDevices() &&
                   ic_LinkMatrix() && sdevice_LinkAll() && solver_LinkNodeCapacitances() &&
                   zmodule_LinkAll() && vord_LinkAll() && hdlunit_AmsLinkAll(&row, sLinkStamp) &&
-                  VHDL_AmsLink(&row, sLinkStamp) && catalog_AmsLinkTopLevel(sLinkStamp);
+                  VHDL_AmsLink(&row, sLinkStamp) && vlg_AmsLinkTopLevel(&row, sLinkStamp);
     return linked ? 1 : 0;
 }
 
@@ -226,7 +228,7 @@ void solver_LoadHdlUnits(TRANS_PARAM_BIM *ioBim) {
     int32_t row = 1;
     hdlunit_AmsBimAll(&row, sLoadStamp, ioBim);
     VHDL_AmsBim(&row, sLoadStamp, ioBim);
-    catalog_AmsBimTopLevel(sLoadStamp, ioBim);
+    catalog_AmsBimTopLevel(ioBim, &row, sLoadStamp);
 }
 
 void KORVA_BuildIresAndSolve() {

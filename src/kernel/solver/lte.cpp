@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/core/circuit.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/mixed_standin.h"

@@ -11,24 +11,6 @@ int16_t itf_HasDevices() {
 }
 void itf_PrintModels() {}
 void modules_ListOperatingPoints(double *, int16_t) {}
-int32_t ams_GetQuantityCount() {
-    return 0;
-}
-T_AmsEntry ams_GetQuantity(int32_t) {
-    return {-1, "", 0.0};
-}
-int32_t ams_GetEquationCount() {
-    return 0;
-}
-T_AmsEntry ams_GetEquation(int32_t) {
-    return {-1, "", 0.0};
-}
-int16_t ams_CheckQuantityConvergence(const double *, const double *) {
-    return 1;
-}
-int16_t hdlunit_AmsConvergeAll(int32_t *, double *, uint8_t *, int32_t, int32_t) {
-    return 1;
-}
 int16_t VHDL_AmsConverge(int32_t *, double *, uint8_t *, int32_t, int32_t) {
     return 1;
 }
@@ -48,22 +30,10 @@ int16_t vord_LinkAll() {
     return 1;
 }
 void vord_LoadAll(TRANS_PARAM_BIM *) {}
-int16_t hdlunit_AmsLinkAll(int32_t *, int32_t) {
-    return 1;
-}
-int16_t hdlunit_AmsBimAll(int32_t *, int32_t, TRANS_PARAM_BIM *) {
-    return 1;
-}
 int16_t VHDL_AmsLink(int32_t *, int32_t) {
     return 1;
 }
 int16_t VHDL_AmsBim(int32_t *, int32_t, TRANS_PARAM_BIM *) {
-    return 1;
-}
-int16_t catalog_AmsLinkTopLevel(int32_t) {
-    return 1;
-}
-int16_t catalog_AmsBimTopLevel(int32_t, TRANS_PARAM_BIM *) {
     return 1;
 }
 void itf_ComputeAnalogOutputs() {}

@@ -1,9 +1,8 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
 // and the operating-point file call them: the logic listings, the mixed-signal interface
-// devices and their models, the behavioural modules (VORD and analog Z modules) and the
-// compiled units' analog callbacks, the AMS quantity and equation tables and the VHDL-AMS
-// source quantities. None of them exists in a loaded circuit yet, so each does nothing and
-// reports success.
+// devices and their models, the behavioural modules (VORD and analog Z modules), the VHDL
+// side's analog callbacks, the VHDL-AMS quantities' initial values and source quantities. None of
+// them exists in a loaded circuit yet, so each does nothing and reports success.
 #pragma once
 
 #include <cstdint>
@@ -24,32 +23,16 @@ void itf_PrintModels();
 // The behavioural modules' operating-point information.
 void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 
-// The AMS quantities and equations of compiled units: the unknown (a quantity's node, an
-// equation's row) and the name and value of its tolerance.
-struct T_AmsEntry {
-    int32_t mUnknown;
-    const char *mToleranceName;
-    double mTolerance;
-};
-int32_t ams_GetQuantityCount();
-T_AmsEntry ams_GetQuantity(int32_t inIndex);
-int32_t ams_GetEquationCount();
-T_AmsEntry ams_GetEquation(int32_t inIndex);
-// 1 when every quantity agrees between the two vectors within its tolerance.
-int16_t ams_CheckQuantityConvergence(const double *inNew, const double *inPrevious);
-
-// The analog callbacks of the compiled HDL units and of the VHDL generator; ioRow is the
-// cursor into the row table of their quantities.
-int16_t hdlunit_AmsConvergeAll(int32_t *ioRow, double *inResidual, uint8_t *ioFlags,
-                               int32_t inAnalysis, int32_t inStamp);
+// The analog callbacks of the VHDL generator; ioRow is the cursor into the row table of its
+// quantities.
 int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, int32_t inAnalysis,
                          int32_t inStamp);
 
 // The VORD modules' states in a break file: 1 when written (no file without modules).
 int16_t vord_WriteStates(const char *inPath);
 
-// Linking and loading of the interface devices, the behavioural modules and the compiled
-// units; ioRow is the cursor into the row table of the units' quantities, the stamp tells a
+// Linking and loading of the interface devices, the behavioural modules and the VHDL side;
+// ioRow is the cursor into the row table of the units' quantities, the stamp tells a
 // unit a new pass.
 int16_t itf_LinkDevices();
 void itf_LoadVerilogDevices(TRANS_PARAM_BIM *ioBim);
@@ -58,12 +41,8 @@ int16_t zmodule_LinkAll();
 void zmodule_LoadAll(TRANS_PARAM_BIM *ioBim);
 int16_t vord_LinkAll();
 void vord_LoadAll(TRANS_PARAM_BIM *ioBim);
-int16_t hdlunit_AmsLinkAll(int32_t *ioRow, int32_t inStamp);
-int16_t hdlunit_AmsBimAll(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
 int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
-int16_t catalog_AmsLinkTopLevel(int32_t inStamp);
-int16_t catalog_AmsBimTopLevel(int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 
 // The operating point's mixed-signal passes: the analog outputs the interface devices drive,
 // their thresholds evaluated at a time (1 when no logic output changed), their analog inputs
@@ -93,8 +72,7 @@ void vord_ComputeNoise(double *ioTotal);
 // The source-quantity mode the VHDL-AMS part announced: 1 for a spectrum source quantity.
 int16_t hdlside_GetSourceQuantityMode();
 
-// The initial values of the AMS quantities, all of them or only while still pending, and the
-// end of their pending state after the first heuristic call.
+// The initial values of the VHDL-AMS quantities, all of them or only while still pending, and
+// the end of their pending state after the first heuristic call.
 void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
 void ams_ClearPending();
-

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/core/circuit.h"
-#include "kernel/logic/analogbreak_standin.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/converge.h"

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
-#include "kernel/logic/analogbreak_standin.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"

@@ -17,6 +17,7 @@
 #include "kernel/solver/runstate.h"
 #include "korva/plugin.h"
 #include "korva/tolerances.h"
+#include "korva/z3av.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void resetForLoad() {
 
     sweep_Reset();
     mc_ResetSettings();
-    // STANDIN: the analog-break flag is reset here once its owner exists.
+    Z3AV_ResetAnalogBreak();
     o.mCreateHisFile = 0;
     c.mTransient.mTraceBreak = 1;
     // The archive of the last load is forgotten, and its .MAP mappings.

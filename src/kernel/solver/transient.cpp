@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
-#include "kernel/logic/analogbreak_standin.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/netlist/families.h"

@@ -1,6 +1,8 @@
 #include "kernel/core/subckt.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -14,7 +16,9 @@
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/shell/session.h"
+#include "support/compiler.h"
 #include "support/scratch.h"
+#include "support/session.h"
 
 namespace {
 
@@ -176,6 +180,13 @@ TEST_F(SubcktStore, DuplicateAndCircuitNamesAreRefused) {
 }
 
 TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {
+    useCompilerStandIn(tempPath(".log"));
+    // The compiler writes its units and index files into the circuit's output directory.
+    std::string circuit = tempPath("");
+    writeFile(circuit + ".cir", "* mixed\n");
+    std::filesystem::remove_all(circuit + "-korva");
+    mkdir((circuit + "-korva").c_str(), 0777);
+    setLoadedCircuit((circuit + ".cir").c_str());
     std::string output;
     EXPECT_EQ(read(".SUBCKT buf A Y\n>>> VERILOG\nassign Y = A;\n.ENDS\n", &output), nullptr);
     EXPECT_EQ(output, "ERROR: name 'BUF' not allowed for mixed .SUBCKT because it is the name of "
@@ -189,8 +200,8 @@ TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {
                              ">>> SPICE\n"
                              "C1 B 0 1P\n"
                              ".ENDS\n";
-    T_SubcktDefinition *entry = read(body);
-    ASSERT_NE(entry, nullptr);
+    T_SubcktDefinition *entry = read(body, &output);
+    ASSERT_NE(entry, nullptr) << output;
     EXPECT_EQ(entry->mHasVerilog, 1);
     EXPECT_EQ(describeLines(entry).size(), 2u);
     std::string modulePath = entry->mModulePath;
@@ -225,6 +236,7 @@ TEST_F(SubcktStore, MixedDefinitionsWriteTheirVerilogPart) {
     fclose(file);
     EXPECT_EQ(readFile(modulePath), "kept\n");
     unlink(modulePath.c_str());
+    setLoadedCircuit(nullptr);
 }
 
 TEST_F(SubcktStore, TopLevelIsAlwaysFirst) {

@@ -51,7 +51,10 @@ struct PingPong {
         mDriverB = Z3AV_InstantiateDriver(b, LANG_VHDL);
         ASSERT_EQ(Z3AV_InstantiateProcess(a, this, hook(InvertB)), 1);
         ASSERT_EQ(Z3AV_InstantiateProcess(b, this, hook(InvertA)), 1);
-        ASSERT_GE(hdlunit_Register({this, Initialize}), 0);
+        T_HdlUnitInstance unit = {};
+        unit.mInstance = this;
+        unit.mCallbacks.mInitialize = Initialize;
+        ASSERT_GE(hdlunit_Register(unit), 0);
     }
 };
 

@@ -12,7 +12,7 @@
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
-#include "kernel/logic/hdlunit.h"
+#include "kernel/compiled/hdlunit.h"
 #include "kernel/logic/mcd.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"

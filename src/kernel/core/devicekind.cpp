@@ -1,6 +1,4 @@
-// STANDIN: this lookup belongs to the compiled-model interface (device kinds by name), not
-// built yet; until then it lives here.
-#include "kernel/netlist/lookups.h"
+#include "kernel/core/devicekind.h"
 
 #include <cctype>
 #include <cstring>
