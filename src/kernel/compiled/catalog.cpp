@@ -17,6 +17,7 @@
 #include "kernel/core/file.h"
 #include "korva/libraries.h"
 #include "korva/messages.h"
+#include "korva/preferences.h"
 #include "platform/directories.h"
 #include "platform/library.h"
 #include "platform/paths.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kCatalogueGrowth = 50;
 constexpr int32_t kSpiceListGrowth = 50;
-constexpr const char *kToolChain = "gcc";
 
 using T_Catalogue = T_RecordArray<T_CatalogEntry, kCatalogueGrowth>;
 
@@ -155,7 +155,9 @@ int16_t spice_Elaborate(T_Z3AVHandle *outInstance, const char *inPath, int32_t) 
 
 const char *catalog_KernelRelease() {
     static char release[32];
-    snprintf(release, sizeof release, "%.19s_%d_%d_%d", kToolChain, 5, 5, 0);
+    char toolChain[64];
+    KORVA_GetKernelCompiler(toolChain, sizeof toolChain, 0);
+    snprintf(release, sizeof release, "%.19s_%d_%d_%d", toolChain, 5, 5, 0);
     return release;
 }
 

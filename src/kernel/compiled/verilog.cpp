@@ -129,9 +129,12 @@ bool vlg_RunCompiler(const char *inOutputDirectory, const char *inSource, const 
     char timescale[10];
     KORVA_GetPrivateProfileString("Defaults", "timescale", "1ns/1fs", timescale, sizeof timescale,
                                   KORVA_GetPreferenceFile());
-    for (const char *word : {"--no-logo", "--ams", "--compile", inSource, "--output-dir",
-                             inOutputDirectory, "--circuit", inCircuit, "--compiler", "gcc",
-                             "--timescale", static_cast<const char *>(timescale)})
+    char toolChain[64];
+    KORVA_GetKernelCompiler(toolChain, sizeof toolChain, 0);
+    for (const char *word :
+         {"--no-logo", "--ams", "--compile", inSource, "--output-dir", inOutputDirectory,
+          "--circuit", inCircuit, "--compiler", static_cast<const char *>(toolChain), "--timescale",
+          static_cast<const char *>(timescale)})
         arguments.emplace_back(word);
     std::string line = vlg_JoinArguments(arguments);
     if (verbose)
