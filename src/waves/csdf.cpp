@@ -2,6 +2,7 @@
 // quoted signal names after "#N", then one "#C x n" record per point with n values, each
 // "value" or "real/imaginary", optionally followed by ":index" (1-based). "#;" ends a plot;
 // further plots of the same names continue the rows.
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include "waves/waves_internal.h"
 
 namespace {
+
+constexpr const char *kUnterminated = "Quoted text without its end";
 
 class T_CsdfScanner {
 public:
@@ -20,53 +23,84 @@ public:
             mText.append(buffer, got);
     }
 
-    // The next word; a quoted text is one word, returned without its quotes.
+    // The next word and the line it starts on; a quoted text is one word, returned without its
+    // quotes, and a word holding a quote (KEY='a value') runs to the closing quote. False at
+    // the end of the text, or at a quote that is never closed (unterminated() then tells).
     bool next(std::string &outWord) {
         while (mAt < mText.size() && isspace(static_cast<unsigned char>(mText[mAt])))
-            mAt++;
+            mLine += mText[mAt++] == '\n' ? 1 : 0;
         if (mAt >= mText.size())
             return false;
+        mWordLine = mLine;
         size_t start = mAt;
-        if (mText[mAt] == '\'') {
+        bool quoted = mText[mAt] == '\'';
+        while (mAt < mText.size() &&
+               (mAt == start || !isspace(static_cast<unsigned char>(mText[mAt])))) {
+            if (mText[mAt] != '\'') {
+                mAt++;
+                continue;
+            }
             size_t end = mText.find('\'', mAt + 1);
-            if (end == std::string::npos)
-                end = mText.size();
-            outWord = mText.substr(start + 1, end - start - 1);
-            mAt = end < mText.size() ? end + 1 : end;
-            return true;
+            if (end == std::string::npos) {
+                mUnterminated = true;
+                mAt = mText.size();
+                return false;
+            }
+            mLine +=
+                static_cast<int32_t>(std::count(mText.begin() + mAt, mText.begin() + end, '\n'));
+            mAt = end + 1;
+            if (quoted)
+                break;
         }
-        while (mAt < mText.size() && !isspace(static_cast<unsigned char>(mText[mAt])))
-            mAt++;
-        outWord = mText.substr(start, mAt - start);
+        outWord =
+            quoted ? mText.substr(start + 1, mAt - start - 2) : mText.substr(start, mAt - start);
         return true;
     }
 
-    // Skips the header after "#H" up to "#N"; the complex flag from COMPLEXVALUES.
-    bool readHeader(int16_t *outComplex) {
+    bool unterminated() const { return mUnterminated; }
+    // The line of the last word read, from 1.
+    int32_t line() const { return mWordLine; }
+
+    // Reads the header after "#H" up to "#N": the complex flag from COMPLEXVALUES and the signal
+    // count from NODES (-1 without it). Null when read, else what is wrong with it.
+    const char *readHeader(int16_t *outComplex, long *outNodes) {
         *outComplex = 0;
+        *outNodes = -1;
         std::string word;
         while (next(word)) {
             if (word == "#N")
-                return true;
+                return nullptr;
             std::string key = word.substr(0, word.find('='));
-            if (strcasecmp(key.c_str(), "COMPLEXVALUES") != 0)
+            bool complex = strcasecmp(key.c_str(), "COMPLEXVALUES") == 0;
+            if (!complex && strcasecmp(key.c_str(), "NODES") != 0)
                 continue;
-            // COMPLEXVALUES='YES', COMPLEXVALUES= 'YES' or COMPLEXVALUES = 'YES'
+            // KEY='value', KEY= 'value' or KEY = 'value'
             std::string value = word.substr(key.size());
             while ((value.empty() || value == "=") && next(word))
                 value += word;
             if (!value.empty() && value[0] == '=')
                 value.erase(0, 1);
-            if (!value.empty() && value[0] == '\'')
-                value.erase(0, 1);
-            *outComplex = !value.empty() && toupper(static_cast<unsigned char>(value[0])) == 'Y';
+            if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'')
+                value = value.substr(1, value.size() - 2);
+            if (complex) {
+                *outComplex =
+                    !value.empty() && toupper(static_cast<unsigned char>(value[0])) == 'Y';
+                continue;
+            }
+            char *end;
+            *outNodes = strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || *outNodes < 0)
+                return "Header with a NODES value that is not a count";
         }
-        return false;
+        return mUnterminated ? kUnterminated : "Header without its signal names (#N)";
     }
 
 private:
     std::string mText;
     size_t mAt = 0;
+    int32_t mLine = 1;
+    int32_t mWordLine = 1;
+    bool mUnterminated = false;
 };
 
 bool parseNumber(const std::string &inText, double *outValue) {
@@ -99,7 +133,10 @@ bool parseValue(std::string inText, double *outReal, double *outImaginary, long 
 int16_t csdf_ReadDataType(FILE *ioStream, int16_t *outComplex) {
     T_CsdfScanner scanner(ioStream);
     std::string word;
-    return scanner.next(word) && word == "#H" && scanner.readHeader(outComplex) ? 1 : 0;
+    long nodes;
+    return scanner.next(word) && word == "#H" && scanner.readHeader(outComplex, &nodes) == nullptr
+               ? 1
+               : 0;
 }
 
 int16_t csdf_Read(FILE *ioStream, const char *inPath, T_WaveSink &ioSink) {
@@ -110,18 +147,30 @@ int16_t csdf_Read(FILE *ioStream, const char *inPath, T_WaveSink &ioSink) {
     std::vector<double> real, imaginary;
     bool haveHeader = false;
     bool pending = scanner.next(word);
-    auto fail = [&](const char *inWhat) {
-        ioSink.note(T_WaveNote::kFailure, wave_Format("%s in CSDF file '%s'", inWhat, inPath));
+    // A message names the file and the line of the word it stopped at, or of a faulty header.
+    auto failAt = [&](int32_t inLine, const std::string &inWhat) {
+        ioSink.note(T_WaveNote::kFailure,
+                    wave_Format("%s in CSDF file '%s' at line %d", inWhat.c_str(), inPath, inLine));
         return static_cast<int16_t>(0);
     };
+    auto fail = [&](const char *inWhat) { return failAt(scanner.line(), inWhat); };
     while (pending) {
         if (word == "#H") {
+            int32_t headerLine = scanner.line();
             int16_t plotComplex;
-            if (!scanner.readHeader(&plotComplex))
-                return fail("Missing signal names");
+            long nodes;
+            if (const char *fault = scanner.readHeader(&plotComplex, &nodes))
+                return failAt(headerLine, fault);
             std::vector<std::string> plotNames;
             while ((pending = scanner.next(word)) && word != "#C" && word != "#;" && word != "#H")
                 plotNames.push_back(word);
+            if (scanner.unterminated())
+                return fail(kUnterminated);
+            if (plotNames.empty())
+                return failAt(headerLine, "Header without signal names");
+            if (nodes >= 0 && nodes != static_cast<long>(plotNames.size()))
+                return failAt(headerLine, wave_Format("Header of NODES='%ld' naming %d signals",
+                                                      nodes, static_cast<int>(plotNames.size())));
             if (!haveHeader) {
                 names = plotNames;
                 complex = plotComplex;
@@ -163,5 +212,7 @@ int16_t csdf_Read(FILE *ioStream, const char *inPath, T_WaveSink &ioSink) {
             return 0;
         pending = scanner.next(word);
     }
+    if (scanner.unterminated())
+        return fail(kUnterminated);
     return haveHeader ? 1 : fail("Missing header");
 }

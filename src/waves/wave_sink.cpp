@@ -6,13 +6,14 @@
 
 bool wave_ReadLine(FILE *ioStream, std::string &outLine) {
     outLine.clear();
-    char buffer[4096];
+    // Character by character: a line may hold a NUL, which would hide its end from fgets.
     bool read = false;
-    while (fgets(buffer, sizeof buffer, ioStream) != nullptr) {
+    int character;
+    while ((character = getc(ioStream)) != EOF) {
         read = true;
-        outLine += buffer;
-        if (outLine.back() == '\n')
+        if (character == '\n')
             break;
+        outLine += static_cast<char>(character);
     }
     while (!outLine.empty() && (outLine.back() == '\n' || outLine.back() == '\r'))
         outLine.pop_back();

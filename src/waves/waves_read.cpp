@@ -1,4 +1,8 @@
 // Opening and reading waveform files through the API's callbacks.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -68,10 +72,22 @@ FILE *openForReading(const char *inPath, char *outError, int32_t inErrorSize) {
         waves_SetError(outError, inErrorSize, "no file name given");
         return nullptr;
     }
-    FILE *stream = fopen(inPath, "rb");
-    if (stream == nullptr)
+    // Result files are regular files: a pipe would wait for a writer, a device never end.
+    int descriptor = open(inPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info;
+    if (descriptor >= 0 && (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode))) {
+        close(descriptor);
+        waves_SetError(outError, inErrorSize, "unable to read file '%s' (not a regular file)",
+                       inPath);
+        return nullptr;
+    }
+    FILE *stream = descriptor >= 0 ? fdopen(descriptor, "rb") : nullptr;
+    if (stream == nullptr) {
         waves_SetError(outError, inErrorSize, "%s",
                        waves_SystemReason("unable to open", inPath).c_str());
+        if (descriptor >= 0)
+            close(descriptor);
+    }
     return stream;
 }
 

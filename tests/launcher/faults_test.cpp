@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 
 #include "result_file.h"
 #include "run.h"
+#include "support/file_size_limit.h"
 
 class Faults : public CircuitTest {
 protected:
@@ -134,17 +134,12 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     std::string tmf = mDirectory + "/rc_pulse.tmf";
     writeFile(tmf, "an older run's results");
     writeFile(netlist, "* limited\n.TRAN 1n 100u\n" + readFile(netlist));
-    rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    // Room for the operating-point file, not for the trace.
-    limited.rlim_cur = 1536;
-    // The launcher inherits the limit, and with the signal ignored sees write errors.
-    signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limited);
-    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, SIG_DFL);
+    T_Run result;
+    {
+        // Room for the operating-point file, not for the trace; the launcher inherits it.
+        FileSizeLimit limit(1536);
+        result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    }
     EXPECT_EQ(result.status, 1) << result.out << result.err;
     // Cut short while writing or at the last flush, as the buffering falls.
     EXPECT_NE(result.err.find("master trace file '" + tmf + "'"), std::string::npos) << result.err;

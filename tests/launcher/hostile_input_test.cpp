@@ -33,6 +33,9 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
          "ERROR: unable to read file '/dev/zero' (not a regular file)\n"},
         {"* pipe\n.INC \"" + fifo + "\"\nR1 A 0 1K\n.END\n",
          "ERROR: unable to read file '" + fifo + "' (not a regular file)\n"},
+        // A math error in the temperature update names the model it stopped in.
+        {"* trap\nV1 IN 0 1\nR1 IN A 1K\nD1 A 0 DM\n.MODEL DM D(TNOM=-273.15)\n.END\n",
+         "ERROR: floating-point exception (division by zero) in model DM\n"},
     };
     for (const Case &c : cases) {
         std::string name = "hostile" + std::to_string(&c - cases);
@@ -46,12 +49,14 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
 
 // A syntax error names the file and the line its statement starts on, wherever the statement
 // stands: after comments and continuation lines, in a sub-circuit body, in a file included by
-// either directive or read by .LIB.
+// either directive or read by .LIB. An X line of a body that fails for an instance names where
+// it stands, not the calling line.
 TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
     std::string body = ".SUBCKT S A B\n* note\nR1 A\n+ B 1K =\n.ENDS\n";
     write("s.inc", body);
     write("s.lib", "* library\n.MODEL DM D\n" + body);
     write("ok.inc", "* fine\nR3 IN 0 1K\n");
+    write("x.inc", ".SUBCKT T A B\n* c\nX9 A B NOSUCH\n.ENDS\n");
     struct Case {
         std::string mNetlist;
         std::string mFile; // empty: the netlist
@@ -64,6 +69,9 @@ TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
         {"* t\n`include \"ok.inc\"\n* after\nR2 IN 0 1K =\n.END\n", "", 4},
         {"* t\n.INC \"s.inc\"\nV1 IN 0 5\n.END\n", mDirectory + "/s.inc", 3},
         {"* t\n.LIB \"s.lib\"\nV1 IN 0 5\n.END\n", mDirectory + "/s.lib", 5},
+        {"* t\nV1 IN 0 5\n.SUBCKT S A B\nR1 A B 1K\nX1 A B NOSUCH\n.ENDS\nX1 IN 0 S\n.END\n", "",
+         5},
+        {"* t\n.INC \"x.inc\"\nV1 IN 0 5\nX1 IN 0 T\n.END\n", mDirectory + "/x.inc", 3},
     };
     for (const Case &c : cases) {
         std::string name = "position" + std::to_string(&c - cases);

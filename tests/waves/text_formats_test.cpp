@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/scratch.h"
 #include "waves/callbacks.h"
-
 
 namespace {
 
@@ -92,6 +94,53 @@ TEST(CsdfFiles, RealAndComplexPoints) {
     std::string other = tempPath(".tr0");
     writeFile(other, "ICD_BLOCK\n0\n");
     EXPECT_EQ(WAVES_GetDataTypeFromCsdf(other.c_str(), &type), 0);
+}
+
+// A malformed file fails with a message naming the file and the line of the fault; a title
+// that holds blanks or the name marker is one header entry.
+TEST(CsdfFiles, MalformedFilesFailNamingTheLine) {
+    struct Case {
+        const char *text;
+        const char *fault; // null for a file that reads
+        int line;
+    } cases[] = {
+        {"#H\nTITLE='a #N b'\nNODES='1'\n#N\n'V(a)'\n#C 0 1\n1:1\n", nullptr, 0},
+        {"#H\nTITLE='rc'\n#C 0 1\n1\n", "Header without its signal names (#N)", 1},
+        {"#H\n#N\n#C 0 0\n", "Header without signal names", 1},
+        {"\n#H\nNODES='3'\n#N\n'V(a)' 'V(b)'\n#C 0 2\n1 2\n",
+         "Header of NODES='3' naming 2 signals", 2},
+        {"#H\nNODES='two'\n#N\n'V(a)'\n", "Header with a NODES value that is not a count", 1},
+        {"#H\n#N\n'V(a)\n#C 0 1\n1\n", "Quoted text without its end", 3},
+        {"#H\n#N\n'V(a)'\n#C 0 1\n1\n#H\n#N\n'V(b)'\n", "Plot with other signals", 8},
+        {"#H\n#N\n'V(a)'\n#C 0 1\n1\n\n#C 1 2\n1 2\n", "Point of another signal count", 7},
+        {"#H\n#N\n'V(a)'\n#C 0 1\n1:7\n", "Value index out of range", 5},
+        {"#H\n#N\n'V(a)'\n#C 0 1\n\n", "Unreadable value", 4},
+    };
+    for (const Case &c : cases) {
+        std::string path = tempPath(".csdf");
+        writeFile(path, c.text);
+        Recorded recorded;
+        std::string error;
+        EXPECT_EQ(readWith(WAVES_ReadCsdfFile, path, recorded, &error), c.fault == nullptr)
+            << c.text;
+        EXPECT_EQ(error, c.fault == nullptr ? ""
+                                            : std::string(c.fault) + " in CSDF file '" + path +
+                                                  "' at line " + std::to_string(c.line))
+            << c.text;
+    }
+}
+
+// A pipe or a device is refused before it is read: it would wait for a writer or never end.
+TEST(ResultFiles, WhatIsNotARegularFileIsRefused) {
+    std::string pipe = tempPath(".icd");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    for (const std::string &path : {pipe, std::string("/dev/zero")}) {
+        Recorded recorded;
+        std::string error;
+        EXPECT_EQ(readWith(WAVES_ReadCsdfFile, path, recorded, &error), 0) << path;
+        EXPECT_EQ(error, "unable to read file '" + path + "' (not a regular file)");
+    }
+    unlink(pipe.c_str());
 }
 
 TEST(PointCounts, EveryFormatIsRecognisedByItsContent) {

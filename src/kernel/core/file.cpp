@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kCopyChunk = 1024;
 constexpr const char *kOutputDirSuffix = "-korva";
 
 struct T_InstallDirs {
@@ -189,56 +188,6 @@ int16_t file_IsWaveformFile(const char *inPath) {
 
 int16_t file_IsBinaryHistoryFile(const char *inPath) {
     return hasAnyExtension(inPath, {".bhf"});
-}
-
-int16_t file_vCopyTo(const char *inSource, const char *inFormat, va_list inArgs) {
-    FILE *source = fopen(platform_NormalizeSeparators(inSource).c_str(), "rb");
-    if (source == nullptr) {
-        KORVA_Error("unable to open the file '%s'\n", inSource);
-        return 0;
-    }
-    char destination[KORVA_PATH_SIZE];
-    vsnprintf(destination, sizeof destination, inFormat, inArgs);
-    // The copy replaces the destination only once it is complete.
-    T_FileReplacement replacement;
-    if (!platform_BeginReplacement(platform_NormalizeSeparators(destination).c_str(),
-                                   replacement)) {
-        fclose(source);
-        KORVA_Error("unable to open the file '%s'\n", destination);
-        return 0;
-    }
-    char *chunk = static_cast<char *>(malloc(kCopyChunk));
-    if (chunk == nullptr) {
-        fclose(source);
-        platform_AbandonReplacement(replacement);
-        KORVA_Error("not enough memory to copy file '%s'\n", inSource);
-        return 0;
-    }
-    bool copied = true;
-    size_t count;
-    while ((count = fread(chunk, 1, kCopyChunk, source)) > 0)
-        if (fwrite(chunk, 1, count, replacement.mFile) != count) {
-            copied = false;
-            break;
-        }
-    copied = copied && ferror(source) == 0;
-    free(chunk);
-    fclose(source);
-    if (!copied)
-        platform_AbandonReplacement(replacement);
-    if (!copied || !platform_CommitReplacement(replacement)) {
-        KORVA_Error("unable to copy the file '%s' to '%s'\n", inSource, destination);
-        return 0;
-    }
-    return 1;
-}
-
-int16_t file_CopyTo(const char *inSource, const char *inFormat, ...) {
-    va_list args;
-    va_start(args, inFormat);
-    int16_t copied = file_vCopyTo(inSource, inFormat, args);
-    va_end(args);
-    return copied;
 }
 
 int16_t file_ReplaceExtension(char *outPath, const char *inPath, const char *inSuffix) {

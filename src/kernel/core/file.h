@@ -1,7 +1,6 @@
-// Files of the kernel: existence and kinds, names derived from the loaded circuit, copies.
+// Files of the kernel: existence and kinds, names derived from the loaded circuit.
 #pragma once
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -34,10 +33,6 @@ int16_t file_IsBinaryHistoryFile(const char *inPath);
 int16_t file_CheckPlainName(const char *inName, const char *inWhat);
 // 1 when both paths name one existing file (after links), so writing one replaces the other.
 int16_t file_IsSameFile(const char *inPath, const char *inOther);
-
-// Copies the source to the printf-formatted destination; 1 when copied, 0 after an error.
-int16_t file_vCopyTo(const char *inSource, const char *inFormat, va_list inArgs) KORVA_PRINTF(2, 0);
-int16_t file_CopyTo(const char *inSource, const char *inFormat, ...) KORVA_PRINTF(2, 3);
 
 // The path with the extension of its file name replaced by the suffix (appended when it has
 // none), into a buffer of KORVA_PATH_SIZE: 0 when filled, 1 when it does not fit.

@@ -155,8 +155,9 @@ double drawFor(T_Dispersion &ioDispersion, bool inGroupLot) {
         return 0.0;
     if (inGroupLot && (ioDispersion.mFlags & DISPERSION_DRAWN))
         return ioDispersion.mDraw;
-    double draw = (ioDispersion.mFlags & DISPERSION_GAUSSIAN) ? KORVA_Gaussian(ioDispersion.mValue)
-                                                        : KORVA_Uniform() * ioDispersion.mValue;
+    double draw = (ioDispersion.mFlags & DISPERSION_GAUSSIAN)
+                      ? KORVA_Gaussian(ioDispersion.mValue)
+                      : KORVA_Uniform() * ioDispersion.mValue;
     if (inGroupLot) {
         ioDispersion.mDraw = draw;
         ioDispersion.mFlags |= DISPERSION_DRAWN;
@@ -635,9 +636,12 @@ void model_InitAll(T_ModelStore *ioStore, int32_t, double inKelvin) {
     for (int32_t i = 0; i < ioStore->mCount; i++) {
         T_DeviceModelEntry *entry = ioStore->mEntries[i];
         if (entry != nullptr && (entry->mFlags & MODEL_IN_USE) &&
-            entry->mLibrary->mOps.mInitModel != nullptr)
+            entry->mLibrary->mOps.mInitModel != nullptr) {
+            recovery_SetSubject(nullptr, entry->mName);
             entry->mLibrary->mOps.mInitModel(entry->mModel, inKelvin);
+        }
     }
+    recovery_SetSubject(nullptr, nullptr);
 }
 
 void model_DumpParameters(T_ModelStore *inStore) {

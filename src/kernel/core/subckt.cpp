@@ -134,6 +134,8 @@ void subckt_FreeEntry(T_SubcktDefinition *ioEntry) {
     free(ioEntry->mDeviceLines);
     freeTexts(ioEntry->mModelLines, ioEntry->mModelLineCount);
     freeTexts(ioEntry->mOtherLines, ioEntry->mOtherLineCount);
+    free(ioEntry->mModelLineNumbers);
+    free(ioEntry->mOtherLineNumbers);
     free(ioEntry);
     if (position >= 0 && position < gSubckts.mCount && gSubckts.mEntries[position] == ioEntry) {
         gSubckts.mEntries[position] = nullptr;

@@ -49,6 +49,11 @@ struct T_SubcktDefinition {
     T_DeviceLine *mDeviceLines;
     char **mModelLines; // .MODEL lines, parsed per instance
     char **mOtherLines; // X lines, behavioural lines and the rest, processed per instance
+    // Where each stored line starts in the body's file (0 when not counted), so that a line
+    // that fails for an instance is reported where it stands.
+    char mBodyFile[KORVA_PATH_SIZE];
+    int32_t *mModelLineNumbers;
+    int32_t *mOtherLineNumbers;
 };
 
 struct T_SubcktStore {

@@ -272,13 +272,18 @@ bool reportLineCount(const char *inHeader) {
 }
 
 // Stores a copy of a line in one of the text arrays, within its counted size.
-bool subcktReadStoreText(char **ioTexts, int32_t &ioCount, int32_t inReserved, const char *inText,
-                         const char *inHeader) {
+bool subcktReadStoreText(char **ioTexts, int32_t *ioNumbers, int32_t &ioCount, int32_t inReserved,
+                         const char *inText, const T_BodyReader &inReader) {
     if (ioCount >= inReserved)
-        return reportLineCount(inHeader);
+        return reportLineCount(inReader.mHeader);
+    if (inReader.mOrigin != nullptr) {
+        ioNumbers[ioCount] = inReader.mOrigin->mLine;
+        snprintf(inReader.mEntry->mBodyFile, sizeof inReader.mEntry->mBodyFile, "%s",
+                 inReader.mOrigin->mFile);
+    }
     ioTexts[ioCount] = strdup(inText);
     if (ioTexts[ioCount] == nullptr) {
-        KORVA_Error("unable to load sub-circuit (out of memory)\n%s\n", inHeader);
+        KORVA_Error("unable to load sub-circuit (out of memory)\n%s\n", inReader.mHeader);
         return false;
     }
     ioCount++;
@@ -304,8 +309,8 @@ bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded)
     // Lines counted are known by their own file and line; others by the definition's file.
     const char *source = ioReader.mOrigin != nullptr ? nullptr : entry->mSourcePath;
     auto other = [&](const char *inText) {
-        return subcktReadStoreText(entry->mOtherLines, entry->mOtherLineCount, inCounts.mOthers,
-                                   inText, ioReader.mHeader);
+        return subcktReadStoreText(entry->mOtherLines, entry->mOtherLineNumbers,
+                                   entry->mOtherLineCount, inCounts.mOthers, inText, ioReader);
     };
     return walkBody(ioReader, outEnded, [&]() {
         const char *line = ioReader.mLine;
@@ -321,8 +326,8 @@ bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded)
         case LINE_DEVICE:
             return netlist_ParseEntry(source, nullptr, entry, line) != 0;
         case LINE_MODEL:
-            return subcktReadStoreText(entry->mModelLines, entry->mModelLineCount, inCounts.mModels,
-                                       line, ioReader.mHeader);
+            return subcktReadStoreText(entry->mModelLines, entry->mModelLineNumbers,
+                                       entry->mModelLineCount, inCounts.mModels, line, ioReader);
         case LINE_PARAM:
             // A refused .PARAM line has been reported by the parser: the body goes on.
             netlist_ParseEntry(source, nullptr, entry, line);
@@ -516,7 +521,9 @@ bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
         if (fseeko(ioReader.mFile, bodyStart, SEEK_SET) != 0 ||
             !allocate(&entry->mDeviceLines, counts.mDevices) ||
             !allocate(&entry->mModelLines, counts.mModels) ||
-            !allocate(&entry->mOtherLines, counts.mOthers)) {
+            !allocate(&entry->mOtherLines, counts.mOthers) ||
+            !allocate(&entry->mModelLineNumbers, counts.mModels) ||
+            !allocate(&entry->mOtherLineNumbers, counts.mOthers)) {
             KORVA_Error("unable to load sub-circuit (out of memory)\n%s\n", ioReader.mHeader);
             return false;
         }

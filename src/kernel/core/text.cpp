@@ -15,6 +15,8 @@ namespace {
 
 constexpr int32_t kWordGrowth = 64;
 constexpr int kMaxWordLength = kNetlistWordSize - 1;
+// Buses expand a line to at most this many words: NAME[0:2000000000] would take the memory.
+constexpr int64_t kMaxExpandedWords = 16384;
 // The too-long message shows the start of the word.
 constexpr int kShownWordLength = 254;
 
@@ -69,6 +71,11 @@ bool expandBus(T_NetlistWord **ioWords, int32_t *ioCapacity, int32_t *ioIndex, c
     snprintf(base, sizeof base, "%.*s", static_cast<int>(open - word), word);
     int step = first <= last ? 1 : -1;
     int32_t index = *ioIndex;
+    if (index + std::abs(static_cast<int64_t>(last) - first) >= kMaxExpandedWords) {
+        KORVA_Error("bus '%s' too wide (a line expands to at most %d words)\n%s\n", word,
+                    static_cast<int>(kMaxExpandedWords), inLine);
+        return false;
+    }
     for (int bit = first;; bit += step) {
         if (!ensureSlot(ioWords, ioCapacity, index, inLine))
             return false;

@@ -86,9 +86,12 @@ const T_DeviceModelOperations &device_GetOperations(const T_DeviceInstance *inIn
 
 void family_InitInstances(const T_DeviceFamily &inFamily, double inKelvin) {
     forEach(inFamily, kAllKinds, [&](T_DeviceInstance *ioInstance, const auto &inOps) {
-        if (inOps.mInitInstance != nullptr)
-            inOps.mInitInstance(ioInstance, inKelvin);
+        if (inOps.mInitInstance == nullptr)
+            return;
+        recovery_SetSubject(ioInstance->mName, ioInstance->mModel->mEntry->mName);
+        inOps.mInitInstance(ioInstance, inKelvin);
     });
+    recovery_SetSubject(nullptr, nullptr);
 }
 
 int16_t family_Link(const T_DeviceFamily &inFamily, int32_t inKind) {

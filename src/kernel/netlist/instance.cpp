@@ -91,6 +91,7 @@ bool registerKey(T_Expansion &ioX) {
     if (KORVA_HashGetData(gCircuit.mInstancePaths, "%s", ioX.mKey) != -1) {
         KORVA_Error("%s: duplicate SUBCKT instance name already used by an other device\n",
                     ioX.mKey);
+        netlist_ReportOrigin();
         return false;
     }
     return true;
@@ -122,6 +123,7 @@ T_Resolution resolveDefinition(T_Expansion &ioX) {
             KORVA_Error("instance %s should use mapped model %s (instead of %s) but the definition "
                         "of this model was not found.\n%s\n",
                         word, mapped, ioX.mModel, ioX.mLine);
+            netlist_ReportOrigin();
             return UNRESOLVED;
         }
         snprintf(ioX.mWords[ioX.mShape.mModel], kNetlistWordSize, "%s", ioX.mEntry->mName);
@@ -138,6 +140,7 @@ T_Resolution resolveDefinition(T_Expansion &ioX) {
         return TAKEN_BY_UNIT;
     KORVA_Error("%s: unresolved sub-circuit '%s' (no sub-circuit definition found)\n%s\n", ioX.mKey,
                 ioX.mModel, ioX.mLine);
+    netlist_ReportOrigin();
     return UNRESOLVED;
 }
 
@@ -155,6 +158,7 @@ bool refuseRecursion(const T_Expansion &inX) {
     chain += inX.mEntry->mName;
     KORVA_Error("%s: sub-circuit '%s' instantiates itself (%s)\n%s\n", inX.mKey, inX.mModel,
                 chain.c_str(), inX.mLine);
+    netlist_ReportOrigin();
     return true;
 }
 
@@ -197,6 +201,7 @@ bool giveParameter(T_Expansion &ioX, const char *inName, const char *inText, boo
         else
             KORVA_Error(EVALUATION_FAILURE, ioX.mKey, inName, inText, message, ioX.mLine);
 #undef EVALUATION_FAILURE
+        netlist_ReportOrigin();
         return false;
     }
     return setParameter(ioX, inName, value, inText);
@@ -227,11 +232,13 @@ bool readPositionalParameters(T_Expansion &ioX) {
     if (entry->mDefaultsGiven && given > entry->mParamCount) {
         KORVA_Error("%s: mismatch with definition of sub-circuit '%s' (too many parameters)\n%s\n",
                     ioX.mKey, ioX.mModel, ioX.mLine);
+        netlist_ReportOrigin();
         return false;
     }
     if (!entry->mDefaultsGiven && given != entry->mParamCount) {
         KORVA_Error("%s: mismatch with sub-circuit '%s' definition (expected %d parameters)\n%s\n",
                     ioX.mKey, ioX.mModel, entry->mParamCount, ioX.mLine);
+        netlist_ReportOrigin();
         return false;
     }
     for (int32_t i = 0; i < given; i++)
@@ -253,6 +260,7 @@ bool completeParameters(T_Expansion &ioX) {
             KORVA_Error("%s: mismatch with sub-circuit '%s' definition (expected value for "
                         "parameter '%s')\n%s\n",
                         ioX.mKey, ioX.mModel, name, ioX.mLine);
+            netlist_ReportOrigin();
             return false;
         }
         const char *text = entry->mParamDefaults[i];
@@ -261,6 +269,7 @@ bool completeParameters(T_Expansion &ioX) {
         if (!KORVA_ExtractValue(ioX.mKey, text, &value, message, kInstanceMessageSize)) {
             KORVA_Error("%s: unable to evaluate parameter '%s' default value '%s' (%s)\n%s\n",
                         ioX.mKey, name, text, message, ioX.mLine);
+            netlist_ReportOrigin();
             return false;
         }
         if (!setParameter(ioX, name, value, text))
@@ -291,13 +300,41 @@ bool mapPinWords(T_SubcktDefinition *ioEntry, T_NetlistWord *ioWords, int32_t in
     return true;
 }
 
+// The statement reported while a stored body line is read for an instance: the line where it
+// stands, when it was counted. The caller's statement comes back with instance_EndBodyLines.
+struct T_CallerStatement {
+    char mFile[KORVA_PATH_SIZE];
+    int32_t mLine;
+};
+
+T_CallerStatement instance_BeginBodyLines() {
+    T_CallerStatement caller = {"", 0};
+    if (const T_LineOrigin *origin = netlist_LastStatement()) {
+        snprintf(caller.mFile, sizeof caller.mFile, "%s", origin->mFile);
+        caller.mLine = origin->mLine;
+    }
+    return caller;
+}
+
+void instance_ReportBodyLine(const T_SubcktDefinition *inEntry, const int32_t *inNumbers,
+                             int32_t inIndex) {
+    if (inNumbers != nullptr && inNumbers[inIndex] > 0)
+        netlist_SetLastStatement(inEntry->mBodyFile, inNumbers[inIndex]);
+}
+
+void instance_EndBodyLines(const T_CallerStatement &inCaller) {
+    netlist_SetLastStatement(inCaller.mFile, inCaller.mLine);
+}
+
 // Step 17: the body lines that are neither devices, models nor parameters, in order.
 bool readBodyLines(T_Expansion &ioX) {
     T_SubcktDefinition *entry = ioX.mEntry;
     T_NetlistWord *words = nullptr;
     int32_t capacity = 0;
     bool done = true;
+    T_CallerStatement caller = instance_BeginBodyLines();
     for (int32_t i = 0; done && i < entry->mOtherLineCount; i++) {
+        instance_ReportBodyLine(entry, entry->mOtherLineNumbers, i);
         const char *line = entry->mOtherLines[i];
         if (vord_IsBehavioralSubckt(line))
             continue;
@@ -326,6 +363,7 @@ bool readBodyLines(T_Expansion &ioX) {
             done = mapPinWords(entry, words, 2, count - 2);
         done = done && netlist_ReadDeviceLine(entry, text.c_str(), words, count);
     }
+    instance_EndBodyLines(caller);
     free(words);
     return done;
 }
@@ -343,6 +381,7 @@ bool expand(T_Expansion &ioX) {
         KORVA_Error("instance '%s' does not match with '.SUBCKT %s' definition (not the same "
                     "number of connections)\n%s\n",
                     ioX.mWords[0], ioX.mModel, ioX.mLine);
+        netlist_ReportOrigin();
         return false;
     }
     if (entry->mHasVerilog && !hdlunit_CreateFromCircuitVerilog(unitLine(ioX)))
@@ -368,9 +407,18 @@ bool expand(T_Expansion &ioX) {
         if (!applied)
             return false;
     }
-    for (int32_t i = 0; i < entry->mModelLineCount; i++)
-        if (!netlist_ParseEntry(entry->mSourcePath, nullptr, entry, entry->mModelLines[i]))
-            return false;
+    T_CallerStatement caller = instance_BeginBodyLines();
+    bool parsed = true;
+    for (int32_t i = 0; parsed && i < entry->mModelLineCount; i++) {
+        instance_ReportBodyLine(entry, entry->mModelLineNumbers, i);
+        // A counted line is known by its own file and line, another by the definition's file.
+        bool counted = entry->mModelLineNumbers != nullptr && entry->mModelLineNumbers[i] > 0;
+        parsed = netlist_ParseEntry(counted ? nullptr : entry->mSourcePath, nullptr, entry,
+                                    entry->mModelLines[i]) != 0;
+    }
+    instance_EndBodyLines(caller);
+    if (!parsed)
+        return false;
     return subckt_CreateDevices(entry) && readBodyLines(ioX) && subckt_ElaborateDevices(entry);
 }
 
@@ -449,6 +497,7 @@ int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLi
     if (x.mShape.mNamed && (inCount - x.mShape.mFirstValue) % 3 != 0) {
         KORVA_Error("%s: bad format in parameter assignment of model '%s'\n%s\n", x.mKey, x.mModel,
                     inLine);
+        netlist_ReportOrigin();
         return 0;
     }
     T_Resolution resolution = resolveDefinition(x);

@@ -3,9 +3,6 @@
 // leaves the user's file as it was.
 #include "kernel/netlist/pattern.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +17,7 @@
 #include "kernel/viewer/dialogs.h"
 #include "korva/files.h"
 #include "korva/shell.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -93,40 +91,26 @@ void copyReplacing(FILE *inPattern, FILE *ioOut, const char *inPrefix, const cha
         writeDirective(ioOut, inText);
 }
 
-// Writes the file anew through the copy function, from the old text to a temporary file
-// beside it that replaces it once complete; false after the error dialog, the file untouched.
+// Writes the file anew through the copy function, from the old text (a regular file: a device
+// or a pipe is refused as a file that cannot be opened) to a replacement beside it, renamed
+// over it once complete; false after the error dialog, the file untouched.
 bool rewritePatternFile(const char *inPath, const std::function<void(FILE *, FILE *)> &inCopy) {
-    FILE *pattern = fopen(inPath, "rb");
+    FILE *pattern = file_OpenText(inPath);
     if (pattern == nullptr) {
         viewer_ErrorDialog(inPath, VIEWER_TEXT_PATTERN_OPEN);
         return false;
     }
-    std::string temporary = std::string(inPath) + ".tmpXXXXXX";
-    int descriptor = mkstemp(temporary.data());
-    FILE *out = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
-    if (out == nullptr) {
-        if (descriptor >= 0) {
-            close(descriptor);
-            unlink(temporary.c_str());
-        }
-        fclose(pattern);
-        viewer_ErrorDialog(temporary.c_str(), VIEWER_TEXT_TEMPORARY_SAVE);
-        return false;
+    T_FileReplacement replacement;
+    bool done = platform_BeginReplacement(inPath, replacement);
+    if (done) {
+        inCopy(pattern, replacement.mFile);
+        done = platform_CommitReplacement(replacement);
     }
-    struct stat status;
-    bool done =
-        fstat(fileno(pattern), &status) == 0 && fchmod(descriptor, status.st_mode & 07777) == 0;
-    inCopy(pattern, out);
     fclose(pattern);
-    done = done && !ferror(out) && fflush(out) == 0 && fsync(descriptor) == 0;
-    done = fclose(out) == 0 && done;
-    done = done && rename(temporary.c_str(), inPath) == 0;
-    if (!done) {
-        unlink(temporary.c_str());
-        viewer_ErrorDialog(temporary.c_str(), VIEWER_TEXT_TEMPORARY_SAVE);
-        return false;
-    }
-    return true;
+    if (!done)
+        viewer_ErrorDialog(replacement.mTemporary.empty() ? inPath : replacement.mTemporary.c_str(),
+                           VIEWER_TEXT_TEMPORARY_SAVE);
+    return done;
 }
 
 // Every line that begins with the prefix (without regard to case) becomes the replacement,

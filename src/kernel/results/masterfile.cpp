@@ -7,6 +7,7 @@
 #include <string>
 
 #include "korva/messages.h"
+#include "platform/paths.h"
 #include "waves/master_format.h"
 
 FILE *gResultFiles[kResultFileSlots];
@@ -100,6 +101,24 @@ int16_t result_CloseFile(T_ResultFile &ioFile, bool inFailed) {
         return 1;
     KORVA_Error("unable to write file '%s'\n", ioFile.mPath.c_str());
     return 0;
+}
+
+int16_t result_CopyFile(const char *inSource, const char *inPath) {
+    FILE *source = fopen(platform_NormalizeSeparators(inSource).c_str(), "rb");
+    if (source == nullptr) {
+        KORVA_Error("unable to open the file '%s'\n", inSource);
+        return 0;
+    }
+    T_ResultFile copy;
+    FILE *target = result_OpenFile(copy, platform_NormalizeSeparators(inPath).c_str(), false, true);
+    bool copied = target != nullptr;
+    char chunk[8192];
+    size_t count;
+    while (copied && (count = fread(chunk, 1, sizeof chunk, source)) > 0)
+        copied = fwrite(chunk, 1, count, target) == count;
+    copied = copied && ferror(source) == 0;
+    fclose(source);
+    return target != nullptr && result_CloseFile(copy, !copied) ? 1 : 0;
 }
 
 const char *master_GetExtension(int32_t inKind) {

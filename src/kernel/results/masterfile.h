@@ -56,6 +56,11 @@ FILE *result_OpenFile(T_ResultFile &outFile, const char *inPath, bool inAppend,
 // neither the partial nor an older file stays. 1 when complete; nothing to do gives 1.
 int16_t result_CloseFile(T_ResultFile &ioFile, bool inFailed = false);
 
+// Copies the source (the result file of a run) to a result file at the path, as a fresh one:
+// 1 when complete; 0 after "unable to open the file '%s'" naming the source, or the open or
+// write message naming the copy, and then no copy stays.
+int16_t result_CopyFile(const char *inSource, const char *inPath);
+
 // Opens the master file of a kind at the path (under its temporary name), writing the header,
 // or for appending in place (a further run, or a run continued). An open file of the kind is
 // closed first. 0 when the file cannot be opened or its header written (reported); more

@@ -71,7 +71,7 @@ int16_t trace_SaveReference(int32_t inKind, const char *inComment) {
         KORVA_SetMessageInPromptBar("Unable to save reference traces for the selected analysis");
         return 0;
     }
-    if (!file_CopyTo(source, "%s", target)) {
+    if (!result_CopyFile(source, target)) {
         KORVA_SetMessageInPromptBar("Error while saving reference traces");
         return 0;
     }

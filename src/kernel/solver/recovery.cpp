@@ -25,6 +25,8 @@ bool sHandlerInstalled = false;
 struct sigaction sPreviousAction;
 // The kind of the trapped exception (si_code), until the landing point reports it.
 volatile sig_atomic_t sTrapPending = 0;
+const char *sSubjectDevice = nullptr;
+const char *sSubjectModel = nullptr;
 volatile sig_atomic_t sTrapCode = 0;
 
 [[noreturn]] void jumpToInnermost() {
@@ -84,8 +86,17 @@ int16_t recovery_Run(void (*inWork)(void *inContext), void *inContext) {
     if (sigsetjmp(point.mJump, 1) != 0) {
         if (sTrapPending) {
             sTrapPending = 0;
-            KORVA_Error("floating-point exception (%s)\n", describeTrap(sTrapCode));
+            if (sSubjectDevice != nullptr)
+                KORVA_Error("floating-point exception (%s) in device %s of model %s\n",
+                            describeTrap(sTrapCode), sSubjectDevice,
+                            sSubjectModel != nullptr ? sSubjectModel : "?");
+            else if (sSubjectModel != nullptr)
+                KORVA_Error("floating-point exception (%s) in model %s\n", describeTrap(sTrapCode),
+                            sSubjectModel);
+            else
+                KORVA_Error("floating-point exception (%s)\n", describeTrap(sTrapCode));
         }
+        recovery_SetSubject(nullptr, nullptr);
         return 0;
     }
     sInnermost = &point;
@@ -95,6 +106,11 @@ int16_t recovery_Run(void (*inWork)(void *inContext), void *inContext) {
     sInnermost = point.mOuter;
     fesetenv(&point.mCallerEnvironment);
     return 1;
+}
+
+void recovery_SetSubject(const char *inDevice, const char *inModel) {
+    sSubjectDevice = inDevice;
+    sSubjectModel = inModel;
 }
 
 int16_t recovery_IsActive() {

@@ -19,6 +19,11 @@ template <typename Work> int16_t recovery_Guard(Work &inWork) {
     return recovery_Run([](void *inContext) { (*static_cast<Work *>(inContext))(); }, &inWork);
 }
 
+// What the guarded work is updating (a device and its model, or a model alone: device null),
+// named with a floating-point trap that ends it; both null when nothing in particular. The
+// names are not copied: they must outlive the subject.
+void recovery_SetSubject(const char *inDevice, const char *inModel);
+
 // 1 while at least one recovery point is active.
 int16_t recovery_IsActive();
 

@@ -77,7 +77,8 @@ int16_t runs_SaveRunFiles(const std::string &inSuffix, const char *inNumber) {
         // A run that wrote no operating point or log has nothing of it to keep.
         if (file_BuildCircuitFileName(source, extension) != 0 || !file_Exists(source))
             continue;
-        if (!file_CopyTo(source, "%s%s%s%s", base, inSuffix.c_str(), inNumber, extension))
+        std::string copy = std::string(base) + inSuffix + inNumber + extension;
+        if (!result_CopyFile(source, copy.c_str()))
             copied = 0;
     }
     return copied;

@@ -7,8 +7,8 @@
 
 #include "kernel/core/file.h"
 #include "kernel/shell/tcl.h"
-#include "support/session.h"
 #include "support/scratch.h"
+#include "support/session.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -59,25 +59,6 @@ TEST(Files, ExistenceDirectoriesAndTimes) {
     ASSERT_EQ(utime((dir / "file").c_str(), &times), 0);
     EXPECT_EQ(file_GetModificationTime((dir / "file").c_str()), 1234567890);
     EXPECT_EQ(file_GetModificationTime((dir / "none").c_str()), -1);
-}
-
-TEST(Files, CopyReplacesTheDestinationWhenComplete) {
-    ScratchDir dir;
-    std::string data(5000, 'x');
-    data[4321] = '\0';
-    writeFile(dir / "source.bin", data);
-    EXPECT_EQ(file_CopyTo((dir / "source.bin").c_str(), "%s/copy%d.bin", dir.path().c_str(), 2), 1);
-    EXPECT_EQ(readFile(dir / "copy2.bin"), data);
-    // A copy onto itself keeps the data.
-    EXPECT_EQ(file_CopyTo((dir / "source.bin").c_str(), "%s", (dir / "source.bin").c_str()), 1);
-    EXPECT_EQ(readFile(dir / "source.bin"), data);
-
-    CaptureStderr();
-    EXPECT_EQ(file_CopyTo((dir / "none").c_str(), "%s", (dir / "x").c_str()), 0);
-    EXPECT_EQ(GetCapturedStderr(), "ERROR: unable to open the file '" + dir / "none" + "'\n");
-    CaptureStderr();
-    EXPECT_EQ(file_CopyTo((dir / "source.bin").c_str(), "%s", (dir / "no/x").c_str()), 0);
-    EXPECT_EQ(GetCapturedStderr(), "ERROR: unable to open the file '" + dir / "no/x" + "'\n");
 }
 
 class CircuitNames : public testing::Test {

@@ -158,6 +158,17 @@ TEST_F(Splitter, BadBusFails) {
     split("X1 d[a:b] Q", true);
     EXPECT_EQ(GetCapturedStderr(), "ERROR: incorrect node name 'D[A:B]'\nX1 d[a:b] Q\n");
     EXPECT_EQ(mDone, 0);
+    // A bus that would take the memory, alone or with the words before it.
+    for (const char *line :
+         {"X1 d[0:2000000000]", "X1 Q d[-2147483648:2147483647]", "X1 A B d[16382:0]"}) {
+        CaptureStderr();
+        split(line, true);
+        EXPECT_NE(GetCapturedStderr().find("too wide (a line expands to at most 16384 words)"),
+                  std::string::npos)
+            << line;
+        EXPECT_EQ(mDone, 0) << line;
+    }
+    EXPECT_EQ(split("X1 A d[16381:0]", true).size(), 16384u);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <vector>
 
 #include "kernel/shell/session.h"
+#include "support/file_size_limit.h"
 #include "support/scratch.h"
 
 namespace {
@@ -60,6 +62,20 @@ TEST_F(PatternRewrite, ReplacesTheDirectiveWhereverTheRulesPutIt) {
         EXPECT_EQ(rewrite(c.mPattern, c.mPrefix, c.mText), c.mResult) << c.mPattern;
 }
 
+// Names in the directory that hold the pattern file's name, the pattern file itself aside.
+std::vector<std::string> leftOver(const std::string &inPath) {
+    std::string directory = inPath.substr(0, inPath.rfind('/') + 1);
+    std::string base = inPath.substr(directory.size());
+    std::vector<std::string> names;
+    DIR *listing = opendir(directory.c_str());
+    while (dirent *entry = listing != nullptr ? readdir(listing) : nullptr)
+        if (strstr(entry->d_name, base.c_str()) != nullptr && base != entry->d_name)
+            names.push_back(entry->d_name);
+    if (listing != nullptr)
+        closedir(listing);
+    return names;
+}
+
 TEST_F(PatternRewrite, KeepsPermissionsAndLeavesNoTemporaryFile) {
     writeFile(mPath, ".OP\n");
     ASSERT_EQ(chmod(mPath.c_str(), 0640), 0);
@@ -67,39 +83,49 @@ TEST_F(PatternRewrite, KeepsPermissionsAndLeavesNoTemporaryFile) {
     struct stat status;
     ASSERT_EQ(stat(mPath.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    std::string directory = testing::TempDir();
-    std::string base = mPath.substr(directory.size());
-    DIR *listing = opendir(directory.c_str());
-    ASSERT_NE(listing, nullptr);
-    while (dirent *entry = readdir(listing))
-        EXPECT_NE(strncmp(entry->d_name, (base + ".tmp").c_str(), base.size() + 4), 0)
-            << entry->d_name;
-    closedir(listing);
+    EXPECT_TRUE(leftOver(mPath).empty());
 }
 
-TEST_F(PatternRewrite, FailsWithoutTouchingThePatternFile) {
-    unlink(mPath.c_str());
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(pattern_ReplaceDirectiveLines(".TRAN", ".TRAN 1n"), 0);
-    std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("Error while opening pattern file...\n" + mPath), std::string::npos);
-
-    // A name that cannot be renamed over: the original stays, the temporary file goes.
+// What is not a regular file is refused before anything is read from it: a pipe would wait for
+// a writer, a device would never end.
+TEST_F(PatternRewrite, RefusesWhatIsNotARegularFile) {
     std::string directory = tempPath(".dir");
     ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
-    snprintf(gSession.mPattern, sizeof gSession.mPattern, "%s", directory.c_str());
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(pattern_ReplaceDirectiveLines(".TRAN", ".TRAN 1n"), 0);
-    errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("Error while saving temporary file...\n" + directory + ".tmp"),
-              std::string::npos);
-    std::string temporary = errors.substr(errors.find(directory + ".tmp"));
-    temporary = temporary.substr(0, temporary.find('\n'));
-    EXPECT_NE(access(temporary.c_str(), F_OK), 0);
+    std::string pipe = tempPath(".pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    unlink(mPath.c_str());
+    for (const std::string &path : {mPath, directory, pipe}) {
+        snprintf(gSession.mPattern, sizeof gSession.mPattern, "%s", path.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(pattern_ReplaceDirectiveLines(".TRAN", ".TRAN 1n"), 0) << path;
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("Error while opening pattern file...\n" + path), std::string::npos)
+            << errors;
+    }
     struct stat status;
-    EXPECT_EQ(stat(directory.c_str(), &status), 0);
-    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_TRUE(stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+    EXPECT_TRUE(stat(pipe.c_str(), &status) == 0 && S_ISFIFO(status.st_mode));
     rmdir(directory.c_str());
+    unlink(pipe.c_str());
+}
+
+// A rewrite that cannot be written in full (the file-size limit of a full disk) leaves the
+// pattern file as it was and no temporary file.
+TEST_F(PatternRewrite, FailsWithoutTouchingThePatternFile) {
+    std::string pattern = ".TRAN 1n 1u\n" + std::string(8192, '*') + "\n.END\n";
+    writeFile(mPath, pattern);
+    int16_t rewritten = 0;
+    std::string errors;
+    {
+        FileSizeLimit limit(4096);
+        testing::internal::CaptureStderr();
+        rewritten = pattern_ReplaceDirectiveLines(".TRAN", ".TRAN 2n 2u");
+        errors = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(rewritten, 0);
+    EXPECT_NE(errors.find("Error while saving temporary file..."), std::string::npos) << errors;
+    EXPECT_EQ(readFile(mPath), pattern);
+    EXPECT_TRUE(leftOver(mPath).empty());
 }
 
 TEST_F(PatternRewrite, UpdateTakesTheNewTimeAsReference) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -80,6 +82,43 @@ TEST(MasterFile, TooManySignalsLeaveTheKindWithoutAFile) {
     std::string bytes = readFile(path);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\xff\xff\xff\xff", 4)) << "count and index";
     EXPECT_EQ(readBack(path, "V(y)").position, 0);
+}
+
+// A run's copy follows the result-file rules: complete under its name, or gone with a message;
+// an older copy never passes for the new one.
+TEST(MasterFile, ACopyIsCompleteOrGone) {
+    ScratchDir dir;
+    std::string data(10000, 'x');
+    data[4321] = '\0';
+    writeFile(dir / "source.bin", data);
+    EXPECT_EQ(result_CopyFile((dir / "source.bin").c_str(), (dir / "copy2.bin").c_str()), 1);
+    EXPECT_EQ(readFile(dir / "copy2.bin"), data);
+    // A copy onto itself keeps the data.
+    EXPECT_EQ(result_CopyFile((dir / "source.bin").c_str(), (dir / "source.bin").c_str()), 1);
+    EXPECT_EQ(readFile(dir / "source.bin"), data);
+
+    struct T_Case {
+        std::string mSource;
+        std::string mCopy;
+        std::string mMessage;
+    };
+    // A directory opens as a source but cannot be read.
+    mkdir((dir / "folder").c_str(), 0777);
+    const T_Case cases[] = {
+        {dir / "none", dir / "x", "ERROR: unable to open the file '" + dir / "none" + "'\n"},
+        {dir / "source.bin", dir / "no/x",
+         "ERROR: unable to open file '" + dir / "no/x" + "' to write\n"},
+        {dir / "folder", dir / "copy2.bin",
+         "ERROR: unable to write file '" + dir / "copy2.bin" + "'\n"},
+    };
+    for (const T_Case &item : cases) {
+        CaptureStderr();
+        EXPECT_EQ(result_CopyFile(item.mSource.c_str(), item.mCopy.c_str()), 0) << item.mSource;
+        EXPECT_EQ(GetCapturedStderr(), item.mMessage);
+    }
+    struct stat info;
+    EXPECT_NE(stat((dir / "copy2.bin").c_str(), &info), 0);
+    EXPECT_NE(stat((dir / "copy2.bin.part").c_str(), &info), 0);
 }
 
 TEST(MasterFile, UnopenablePathIsAnError) {
