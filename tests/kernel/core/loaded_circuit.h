@@ -21,6 +21,9 @@ protected:
     void TearDown() override {
         output_ResetTable(&gOutputTable);
         circuit_FreeTables();
+        // An .OPTIONS NOWARN the test read must not silence the next test's warnings.
+        for (T_WarningCounter &counter : gCircuit.mWarnings)
+            counter = {0, INT32_MAX};
         gCircuit.mOptions = T_Options{};
         gCircuit.mOptions.mFlavor = FLAVOR_KORVA;
         gCircuit.mOptions.mHierChar = '.';

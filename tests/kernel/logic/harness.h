@@ -72,6 +72,8 @@ class LogicCircuit : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(circuit_CreateTables(), 1);
+        // No analog nodes: the transient writes no master file.
+        gCircuit.mNodeCount = 0;
         gRunState = {};
         gLogicEngine = {};
         // Transient runs take the batch road: there is no window to draw in.

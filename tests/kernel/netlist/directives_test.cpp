@@ -24,6 +24,8 @@ class Directives : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(circuit_CreateTables(), 1);
+        // The reset derives the maximum step (10n) from the start step in force before it.
+        gCircuit.mTransient.mHstart = 1e-9;
         settings_Reset(1);
         ASSERT_NE(subckt_CreateTopLevel(), nullptr);
     }

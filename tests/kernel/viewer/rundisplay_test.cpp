@@ -22,6 +22,7 @@ protected:
     void SetUp() override {
         gBatchMode = 1;
         gRunState = T_AnalysisRunState{};
+        statistics_Reset();
         gRunMode = RUNMODE_PLAIN;
         gCircuit.mTransient = T_TransientSettings{};
         gCircuit.mTransient.mDuration = 1e-7;
