@@ -181,9 +181,11 @@ TEST_F(MosModels, RelaxationRenumberingKeepsEveryNodeReference) {
         EXPECT_NEAR(plain[0].front().value, 0.0, 1e-3);
         EXPECT_NEAR(plain[4].front().value, 0.0, 1e-3);
         EXPECT_NEAR(plain[3].front().value, 1.5, 1e-3);
-        for (const T_Row &row : plain[0])
-            if (row.time > 10e-9 && row.time < 12e-9)
+        for (const T_Row &row : plain[0]) {
+            if (row.time > 10e-9 && row.time < 12e-9) {
                 EXPECT_GT(row.value, 1.5) << row.time;
+            }
+        }
         for (size_t i = 0; i < plain[5].size(); i++)
             EXPECT_NEAR(plain[5][i].value, -2.0 / 3.0 * plain[6][i].value, 1e-6);
     }

@@ -56,8 +56,9 @@ TEST_F(HostCompile, PreferencesChooseTheChainAndItsMode) {
         {"nosuchchain", 0, "gcc-optimized", 0},
     };
     for (const auto &c : cases) {
-        if (c.compiler != nullptr)
+        if (c.compiler != nullptr) {
             EXPECT_EQ(KORVA_SetKernelCompiler(c.compiler), 1);
+        }
         EXPECT_EQ(KORVA_SetKernelCompilerOptimize(static_cast<int16_t>(c.optimization)), 1);
         char name[16] = "";
         EXPECT_EQ(KORVA_GetKernelCompiler(name, sizeof name, 0), 1);
