@@ -8,7 +8,10 @@ namespace {
 
 class MessagesTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { reset(); }
+    // The gates and limits are the process's: later sessions in it start from the defaults.
+    void TearDown() override { reset(); }
+    static void reset() {
         gSession.mCommand = T_Options();
         gSession.mFailed = false;
         gMessages = T_MessageState();

@@ -79,15 +79,21 @@ TEST_F(HostCompile, PreferencesChooseTheChainAndItsMode) {
 TEST(HostCompileEnvironment, APathBuiltOnItselfKeepsOneCopyOfTheChainsDirectory) {
     ScratchDir config;
     ScopedEnv configDir("KORVA_CONFIG_DIR", config.path());
-    ScopedEnv path("PATH", std::string("/usr/bin:/bin"));
     ScratchDir root;
     ASSERT_EQ(KORVA_SetKernelCompilerDirectory("gcc", root.path().c_str()), 1);
     char directory[1024] = "";
     EXPECT_EQ(KORVA_GetKernelCompilerDirectory("gcc", directory, sizeof directory), 1);
     EXPECT_EQ(std::string(directory), root.path());
+    // The process's own value is the one its first entry saw, maybe in an earlier test.
+    std::string first;
     for (int i = 0; i < 2; i++) {
         void *context = KORVA_InitPraxo(0);
-        EXPECT_EQ(std::string(getenv("PATH")), root.path() + "/bin:/usr/bin:/bin") << i;
+        std::string path = getenv("PATH");
+        EXPECT_EQ(path.rfind(root.path() + "/bin:", 0), 0u) << path;
+        EXPECT_EQ(path.find(root.path() + "/bin", 1), std::string::npos) << path;
+        if (i == 0)
+            first = path;
+        EXPECT_EQ(path, first) << i;
         KORVA_FinalizePraxo(context);
     }
 }

@@ -9,6 +9,7 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
+#include "kernel/solver/transient.h"
 #include "kernel/viewer/rundisplay.h"
 #include "kernel/viewer/trace.h"
 
@@ -172,9 +173,12 @@ TEST_F(RunDisplay, EndTextsInBatchMode) {
     gCircuit.mOperatingPoint.mConverged = 0;
     EXPECT_EQ(end(kAnalysisOperatingPoint),
               "\n\nOperating point analysis failed (could not converge).\n");
-    // No transient ran to its end here: the text says its results are incomplete.
+    // The text follows the last transient of the process: one that stopped early (or none)
+    // says its results are incomplete.
     EXPECT_EQ(end(kAnalysisTransient),
-              "\n\nTransient analysis incomplete: the results end where the run stopped.\n");
+              transient_ReachedEnd()
+                  ? "\n\nTransient analysis completed.\n"
+                  : "\n\nTransient analysis incomplete: the results end where the run stopped.\n");
     EXPECT_EQ(end(kAnalysisPowerup), "\n\nPower-up analysis completed.\n");
     EXPECT_EQ(end(kAnalysisDc), "DC transfer analysis completed.\n");
     EXPECT_EQ(end(kAnalysisAc), "Small signal analysis completed.\n");
