@@ -26,7 +26,8 @@ common = "LEVEL=1 GAMMA=0.4 LAMBDA=0.02 TOX=20n CGSO=2e-10 CGDO=2e-10 CJ=2e-4 MJ
 lines.append(f".MODEL NM NMOS VTO=0.7 KP=50u {common}")
 lines.append(f".MODEL PM PMOS VTO=-0.7 KP=20u {common}")
 if dialect == "korva":
-    lines += [".OPTIONS HMAX=0.1n", ".TRAN 0.1n 200n", ".PRINT TRAN V(N0)",
+    # .H sets the maximum step: without it the load derives the steps from the run's length.
+    lines += [".H 0.1p 0.1f 0.1n", ".TRAN 0.1n 200n", ".PRINT TRAN V(N0)",
               ".MEASURE NAME=T10 ANALYSIS=TRAN WAVEFORM=V(N0) EXTRACT=X ATY=2.5 CROSS=UP OCCUR=10",
               ".MEASURE NAME=T90 ANALYSIS=TRAN WAVEFORM=V(N0) EXTRACT=X ATY=2.5 CROSS=UP OCCUR=90"]
 else:
@@ -49,7 +50,7 @@ ladder() {
         done
         if [ "$1" = korva ]; then
             echo ".AC LIN 1000 1K 1MEG"
-            echo ".PRINT AC VM(N200)"
+            echo ".PRINT AC V(N200)"
         else
             echo ".AC LIN 1000 1K 1MEG"
             echo ".control"

@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -223,6 +224,8 @@ int platform_SpawnInheriting(const std::vector<std::string> &inArguments, pid_t 
     if (inArguments.empty())
         return EINVAL;
     std::vector<char *> argv = processArgv(inArguments);
+    // The child writes to our console: what our buffer holds goes first.
+    fflush(stdout);
     return posix_spawnp(outPid, argv[0], nullptr, nullptr, argv.data(), environ);
 }
 
@@ -245,6 +248,7 @@ int platform_SpawnDetached(const std::vector<std::string> &inArguments) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return errno;
+    fflush(stdout);
     pid_t intermediate = fork();
     if (intermediate < 0) {
         int error = errno;

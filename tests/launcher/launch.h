@@ -20,10 +20,15 @@ struct T_Run {
     std::string err;
 };
 
+// Where the launcher's two streams go: files of their own, both into the output file (as a
+// user sees them, in the order written), or the output onto a full device.
+enum T_Streams { STREAMS_APART, STREAMS_MERGED, STREAMS_OUTPUT_FULL };
+
 // Runs the launcher with the arguments; its standard output and error go to files of the
 // directory.
 inline T_Run runLauncher(const std::string &inDirectory,
-                         const std::vector<std::string> &inArguments) {
+                         const std::vector<std::string> &inArguments,
+                         T_Streams inStreams = STREAMS_APART) {
     std::vector<std::string> words = {KORVA_LAUNCHER};
     words.insert(words.end(), inArguments.begin(), inArguments.end());
     std::vector<char *> argv;
@@ -34,8 +39,13 @@ inline T_Run runLauncher(const std::string &inDirectory,
     std::string err = inDirectory + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char *output = inStreams == STREAMS_OUTPUT_FULL ? "/dev/full" : out.c_str();
+    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (inStreams == STREAMS_MERGED)
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     pid_t child = 0;
     int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -43,5 +53,6 @@ inline T_Run runLauncher(const std::string &inDirectory,
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    return {WEXITSTATUS(status), readFile(out), readFile(err)};
+    return {WEXITSTATUS(status), inStreams == STREAMS_OUTPUT_FULL ? "" : readFile(out),
+            inStreams == STREAMS_MERGED ? "" : readFile(err)};
 }

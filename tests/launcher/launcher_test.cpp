@@ -103,4 +103,21 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
     }
 }
 
+// The console is written a buffer at a time when redirected, yet errors still come after the
+// lines written before them, and a console that cannot take the output says so.
+TEST_F(Launcher, BufferedConsoleKeepsErrorsInOrderAndReportsWhatItCouldNotWrite) {
+    std::ofstream(mDirectory + "/rc.nsx") << "* no pattern file beside it\n";
+    T_Run merged = runLauncher(mDirectory, {"-b", "-v", mDirectory + "/rc.nsx"}, STREAMS_MERGED);
+    EXPECT_EQ(merged.status, 1);
+    size_t loading = merged.out.find("Command line: ");
+    size_t error = merged.out.find("An error occured during the loading phase.");
+    ASSERT_NE(loading, std::string::npos) << merged.out;
+    ASSERT_NE(error, std::string::npos) << merged.out;
+    EXPECT_LT(loading, error) << merged.out;
+
+    T_Run full = runLauncher(mDirectory, {"-b", "-v", mNetlist}, STREAMS_OUTPUT_FULL);
+    EXPECT_NE(full.err.find("ERROR: the console output could not be written\n"), std::string::npos)
+        << full.err;
+}
+
 } // namespace

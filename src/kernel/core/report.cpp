@@ -40,6 +40,9 @@ void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const c
                va_list inArgs) KORVA_PRINTF(4, 0);
 void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const char *inFormat,
                va_list inArgs) {
+    // Errors are unbuffered: what the buffered console holds comes first.
+    if (ioStream == stderr)
+        fflush(stdout);
     if (inFormat == nullptr) {
         fputs(kReportSeparator, ioStream);
     } else {

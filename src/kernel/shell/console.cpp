@@ -3,6 +3,7 @@
 #include "kernel/shell/console.h"
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/release.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr const char *kRule = "-----------------------------------------------------------------";
+constexpr size_t kConsoleBuffer = 1 << 16;
 
 bool sOpen = false;
 
@@ -23,8 +25,9 @@ void console_Open() {
     if (sOpen)
         return;
     sOpen = true;
-    // Unbuffered, so that progress lines, messages and errors reach the console in order.
-    setvbuf(stdout, nullptr, _IONBF, 0);
+    // Redirected output is written a buffer at a time, a terminal's a line at a time; errors
+    // are unbuffered, and the console is flushed before each one to keep them in order.
+    setvbuf(stdout, nullptr, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, kConsoleBuffer);
     setvbuf(stderr, nullptr, _IONBF, 0);
     printf("%s\n", kRule);
     printf("  KORVA - mixed-signal circuit simulation\n");
@@ -38,5 +41,8 @@ void console_Open() {
 }
 
 void console_Release() {
+    // What stayed in the buffer is written now; a console that cannot take it is said.
+    if (sOpen && (fflush(stdout) != 0 || ferror(stdout) != 0))
+        fprintf(stderr, "ERROR: the console output could not be written\n");
     sOpen = false;
 }

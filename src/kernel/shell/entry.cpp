@@ -126,8 +126,10 @@ int32_t session_RunCommandLine() {
     // file opens in the generic window, or the front editor's circuit is reloaded, once the
     // windows exist.
     if (!gSession.mLoaded) {
-        if (gOptions.mBatch)
+        if (gOptions.mBatch) {
+            fflush(stdout);
             fprintf(stderr, "An error occured during the loading phase. See .rpt file.\n");
+        }
         return 1;
     }
     if (gOptions.mVerify) {

@@ -11,6 +11,7 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/mastertrace.h"
+#include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/converge.h"
@@ -54,6 +55,18 @@ void appendTraceSamples(bool inFirst, double inFrequency) {
             trace_AppendSample(trace, inFrequency,
                                trace_Evaluate(trace, inFirst, inFrequency, ANALYSIS_AC));
     // STANDIN: outside batch mode each new segment is drawn once analysis windows exist.
+}
+
+// Whether anything reads the devices' small-signal currents: print-all, the sensitivities, or
+// an item of the AC list that is not a node voltage (currents, formulas, internal variables).
+bool currentsRead() {
+    if (gCircuit.mAc.mSensitivities || output_GetPrintAll(&gOutputTable))
+        return true;
+    for (const T_OutputItem *item = gOutputTable.mItems[kAnalysisAc]; item != nullptr;
+         item = item->mNext)
+        if (item->mKind != OUTPUT_VOLTAGE)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -192,6 +205,7 @@ int16_t ac_Run(void *) {
     run.mSmallSignalImag = gSolver.jires;
     int16_t reorder = 1;
     int32_t counter = 0;
+    bool currents = currentsRead();
     bool first = true;
     bool finished = false;
     double f = grid.mStart;
@@ -210,7 +224,8 @@ int16_t ac_Run(void *) {
         reorder = 0;
         gSolver.ires[0] = 0.0;
         gSolver.jires[0] = 0.0;
-        ac_ComputeCurrents();
+        if (currents)
+            ac_ComputeCurrents();
         trace_AppendComplexPoint(kAnalysisAc, f);
         // STANDIN: the progress marker and the status-bar progress follow here once the
         // analysis window and the main window exist.

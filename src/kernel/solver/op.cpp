@@ -44,6 +44,8 @@ constexpr int32_t kMixedPasses = 4;
 
 // The name length of the last console iteration line, so that a shorter name clears it.
 int sLastNameLength = 0;
+// The temperature the models were last initialised at by an attempt.
+double sInitialisedKelvin = 0.0;
 
 T_OperatingPointSettings &settings() {
     return gCircuit.mOperatingPoint;
@@ -242,7 +244,11 @@ int16_t op_Attempt(void *inWindow, int16_t inRequesting, int16_t inStepping,
         op_PrepareRelaxation();
     double kelvin = gCircuit.mOptions.mTemperature.mValue + 273.15;
     vord_InitializeModules(kelvin);
-    circuit_SetTemperature(kelvin);
+    // A swept device value initialises its own device: the next point of a sweep at the same
+    // temperature keeps the models as the previous point left them.
+    if (!continuation || kelvin != sInitialisedKelvin)
+        circuit_SetTemperature(kelvin);
+    sInitialisedKelvin = kelvin;
 
     bool loaded = false;
     if (!continuation && op.mUseLastOp)
@@ -373,7 +379,11 @@ int16_t op_NewtonLoop(void *inWindow, int16_t inRequesting, int32_t *ioIteration
                            !op.mUseBiasFile && !opInMultiRun()
                        ? 1
                        : 0;
-    int16_t reorder = 1;
+    // The next point of a DC sweep keeps the previous point's order while its pivots hold.
+    int16_t reorder = inRequesting == ANALYSIS_DC && gCircuit.mDc.mPointIndex > 0 &&
+                              gCircuit.mDc.mContinuation == 1
+                          ? 0
+                          : 1;
     for (;;) {
         iteration.mIteration = ++*ioIterations;
         if (pumpsMessages()) {
