@@ -320,6 +320,27 @@ void vif_ThawUnitCount() {
     gVifStore.mFrozen = false;
 }
 
+int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
+                          const std::string &inUnit) {
+    vifRef record =
+        store_CheckedAllocate(uint64_t(VIF_UNIT_WORDS) + kVifPageHeaderWords + inBodyWords);
+    memset(vif_Words(record), 0, VIF_UNIT_WORDS * 4);
+    vifRef page = record + VIF_UNIT_WORDS * 4;
+    store_FormatPage(page, inBodyWords);
+    store_RegisterPage(page);
+    int32_t index = static_cast<int32_t>(gVifStore.mUnits.size());
+    vif_Word(page, VIF_PAGE_UNIT) = index;
+    vif_Word(page, VIF_PAGE_BASE) = static_cast<uint32_t>(index) << 24;
+    vif_Word(page, VIF_PAGE_USED) = inBodyWords;
+    vif_Word(record, VIF_UNIT_PAGE_NUMBER) = static_cast<uint32_t>(gVifStore.mPages.size() - 1);
+    gVifStore.mUnits.push_back(record);
+    gVifStore.mLibraryNames.push_back(inLibrary);
+    gVifStore.mUnitNames.push_back(inUnit);
+    gVifStore.mLoadedDirectly.push_back(0);
+    gVifStore.mUnitCount = index;
+    return index;
+}
+
 void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
     if (ioList == kVifEmptyList) {
         ioList = vif_AllocPermanentNode(kUdLastClass);

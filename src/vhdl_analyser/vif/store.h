@@ -97,6 +97,16 @@ void vif_FreeStore();
 void vif_FreezeUnitCount();
 void vif_ThawUnitCount();
 
+// A unit record for a loaded unit with room for its body behind its page header; the page is
+// registered and the unit entered into the unit table under its names. Returns its index.
+int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
+                          const std::string &inUnit);
+// The first data word of a page: body position 0 of a loaded unit, 8-byte aligned.
+static_assert((VIF_UNIT_WORDS + kVifPageHeaderWords) % 2 == 0, "a loaded body is 8-byte aligned");
+inline vifRef vif_UnitBody(vifRef inRecord) {
+    return inRecord + (VIF_UNIT_WORDS + kVifPageHeaderWords) * 4;
+}
+
 // Appends a node to a list, creating the list's header (element type) when it is empty.
 void vif_Append(vifList &ioList, int inElementType, vifNode inElement);
 
