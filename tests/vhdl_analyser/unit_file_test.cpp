@@ -203,6 +203,29 @@ TEST_F(UnitFileTest, TheSameUnitGivesTheSameBytesWhereverItLay) {
     }
 }
 
+TEST_F(UnitFileTest, MoreThan255PagesAreStoredPagedAndLoadBack) {
+    loadOther();
+    for (int pages : {255, 256}) {
+        SCOPED_TRACE(pages);
+        // Four pages of the unit itself and one per loaded unit.
+        auto loadUnits = [&] {
+            vif_InitUnitTables();
+            for (int u = 1; u <= pages - 4; u++)
+                EXPECT_EQ(vif_LoadUnitImage(mOther, "LIB2", "X" + std::to_string(u)), u);
+            return unitGet(vif_Word(gVifStore.mUnits.back(), VIF_UNIT_ROOT), "has_unit");
+        };
+        vifRef last = loadUnits();
+        ASSERT_EQ(gVifStore.mPages.size(), size_t(pages));
+        std::string bytes = unitBytes(buildUnit(last));
+        EXPECT_EQ(unitWord(bytes, 0) != unitWord(bytes, 19) + 3, pages == 256);
+        last = loadUnits();
+        int32_t index = vif_LoadUnitImage(bytes, "WORK", "Y");
+        ASSERT_EQ(index, pages - 3);
+        vifNode entity = unitGet(vif_Word(gVifStore.mUnits[index], VIF_UNIT_ROOT), "has_unit");
+        EXPECT_EQ(unitGet(entity, "has_enclosing_scope"), last);
+    }
+}
+
 TEST_F(UnitFileTest, ACompactReferenceNamesItsUnitAndPosition) {
     std::string bytes = storedUnit(false);
     // The entity of X is the second node of its node section.
