@@ -260,13 +260,17 @@ TEST_F(UnitFileTest, AnAddressOutsideEveryPageFailsTheStore) {
 }
 
 TEST_F(UnitFileTest, ADamagedReferenceFailsTheLoad) {
-    std::string bytes = storedUnit(false);
-    loadOther();
-    // The root reference now names a position past the body.
-    uint32_t past = 0x00fffff0;
-    memcpy(bytes.data() + 6 * 4, &past, 4);
-    auto [out, err] = captured([&] { EXPECT_EQ(vif_LoadUnitImage(bytes, "WORK", "Y"), -1); });
-    EXPECT_NE(err.find("holds a reference outside its units"), std::string::npos) << err;
+    std::string stored = storedUnit(false);
+    // The root names a position past the body, a unit not in the list, or a text.
+    const uint32_t roots[] = {0x00fffff0, 0x05000010, unitWord(stored, 8)};
+    for (uint32_t root : roots) {
+        SCOPED_TRACE(root);
+        std::string bytes = stored;
+        memcpy(bytes.data() + 6 * 4, &root, 4);
+        loadOther();
+        auto [out, err] = captured([&] { EXPECT_EQ(vif_LoadUnitImage(bytes, "WORK", "Y"), -1); });
+        EXPECT_NE(err.find("holds a reference outside its units"), std::string::npos) << err;
+    }
 }
 
 } // namespace

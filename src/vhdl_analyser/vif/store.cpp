@@ -385,7 +385,10 @@ vifNode vif_AllocVolatileNode(int inKind) {
 void vif_FreeVolatileNode(vifNode &ioNode) {
     if (ioNode == kVifNullNode)
         return;
-    store_PushFree(ioNode, vif_NodeWords(vif_Word(ioNode, 0)));
+    // A block whose kind was never set has no size to be recycled by.
+    int words = vif_NodeWords(static_cast<int>(vif_Word(ioNode, 0)));
+    if (words > 0)
+        store_PushFree(ioNode, words);
     ioNode = kVifNullNode;
 }
 

@@ -363,6 +363,30 @@ void unitfile_LoadNodes(T_UnitFileReader &ioReader, vifRef inData, uint32_t inCo
     }
 }
 
+bool unitfile_IsNode(vifRef inRef) {
+    if (inRef == 0)
+        return true;
+    uint32_t kind = vif_Word(inRef, 0);
+    return kind >= kVifFirstKind && kind <= kVifLastKind;
+}
+
+bool unitfile_NodesNameNodes(const uint32_t *inWords, uint32_t inCount) {
+    for (uint32_t at = 0; at < inCount;) {
+        uint32_t word = inWords[at];
+        auto marker = static_cast<int32_t>(word);
+        if (word < kVifFirstKind || word > kVifLastKind) {
+            at += marker < 0 ? static_cast<uint32_t>(-marker) : 1;
+            continue;
+        }
+        int size = vif_NodeWords(static_cast<int>(word));
+        for (int w = 1; w < size && at + w < inCount; w++)
+            if (kVifKindStorage[word][w] == VIF_STORE_NODE && !unitfile_IsNode(inWords[at + w]))
+                return false;
+        at += size;
+    }
+    return true;
+}
+
 // The names of a stored dependency list, read from the body before it is converted.
 std::vector<std::string> unitfile_Names(const std::vector<uint32_t> &inBody, uint32_t inList,
                                         const std::string &inBytes, bool inPaged) {
@@ -465,6 +489,11 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
             list += length == 0 ? 1 : length;
         }
     }
+    // Every node slot must now name a node, whichever unit holds it.
+    if (!reader.mFailed) {
+        uint32_t nodes = kUnitFileSectionHeader + at[4] + kUnitFileSectionHeader;
+        reader.mFailed = !unitfile_NodesNameNodes(at + nodes, at[nodes - 1]);
+    }
     vif_Word(record, VIF_UNIT_N1) = n;
     vif_Word(record, VIF_UNIT_N2) = n;
     vif_Word(record, VIF_UNIT_N3) = n;
@@ -481,6 +510,8 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     for (int h = 0; h < kVifHeaderReferences; h++)
         if (fields[h] >= 0)
             vif_Word(record, fields[h]) = unitfile_Load(reader, header[h]);
+    if (!reader.mFailed && !unitfile_IsNode(vif_Word(record, VIF_UNIT_ROOT)))
+        reader.mFailed = true;
     if (n > kUnitFileSectionHeader)
         at[kUnitFileSectionHeader] = data - kVifPageHeaderWords * 4;
     // A body beyond compact positions makes every unit that uses it paged.
