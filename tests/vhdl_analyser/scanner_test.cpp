@@ -141,6 +141,7 @@ TEST(ScannerTest, PositionsAndMarksFollowTheText) {
     lex_Init();
     EXPECT_EQ(lex_NextToken(), 52);
     EXPECT_EQ(lex_TokenPosition(), (1u << 24) + 1);
+    EXPECT_STREQ(vif_Text(lex_CopyTokenText()), "entity");
     lex_NextToken();
     lex_NextToken();
     EXPECT_EQ(lex_NextToken(), 138);

@@ -674,15 +674,6 @@ void lex_AdvanceRaw() {
     lex_Take(true);
 }
 
-int16_t lex_MatchRest(const char *inRest) {
-    for (; *inRest != '\0'; inRest++) {
-        if (gLex.mChar != static_cast<unsigned char>(*inRest))
-            return 0;
-        lex_Advance();
-    }
-    return 1;
-}
-
 bool lex_PragmaMatches(const char *inComment, const char *inDirective) {
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     const char *p = inComment;

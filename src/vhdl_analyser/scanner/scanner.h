@@ -56,7 +56,6 @@ uint32_t lex_TokenPosition();
 char lex_CheckCharacter(char inCharacter);
 void lex_Advance();
 void lex_AdvanceRaw();
-int16_t lex_MatchRest(const char *inRest);
 bool lex_PragmaMatches(const char *inComment, const char *inDirective);
 void lex_MarkKeyword(const char *inStart, const char *inEnd);
 void lex_MarkComment(const char *inStart, const char *inEnd);

@@ -29,11 +29,6 @@ constexpr int kVifClassCount = kVifLastClass - kVifFirstClass + 1;
 constexpr int kVifHasVoid = 1;
 constexpr int kVifHasTmp = 141;
 
-// Flag bits of a (kind, attribute) pair.
-constexpr uint8_t kVifFlagOwned = 0x01;
-constexpr uint8_t kVifFlagReference = 0x02;
-constexpr uint8_t kVifFlagWalked = 0x04;
-
 // How a word of a node is stored: the unit file and the loader walk nodes by this.
 enum T_VifStorage : uint8_t {
     VIF_STORE_ZERO,  // kind word, extension and scratch words: stored as they must read
