@@ -1,50 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include "support/scratch.h"
-
-extern char **environ;
+#include "program_run.h"
 
 namespace {
 
-struct T_ConsoleRun {
-    int mStatus;
-    std::string mOut;
-    std::string mErr;
-};
-
 // Runs the analyser's program in the directory with the given standard input.
-T_ConsoleRun runTavik(const ScratchDir &inDir, const std::string &inInput,
+T_ProgramRun runTavik(const ScratchDir &inDir, const std::string &inInput,
                       const std::vector<std::string> &inArguments) {
-    writeFile(inDir / "stdin", inInput);
     std::vector<std::string> words = {TAVIK_PROGRAM};
     words.insert(words.end(), inArguments.begin(), inArguments.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::string in = inDir / "stdin", out = inDir / "stdout", err = inDir / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ScopedEnv config("KORVA_CONFIG_DIR", inDir / "config");
-    pid_t child = 0;
-    EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    return {WEXITSTATUS(status), readFile(out), readFile(err)};
+    return runProgram(inDir, inInput, words);
 }
 
 TEST(TavikConsole, HelpOnACommandThenQuit) {
     ScratchDir dir;
-    T_ConsoleRun run = runTavik(dir, "help comp\nquit\n", {});
+    T_ProgramRun run = runTavik(dir, "help comp\nquit\n", {});
     EXPECT_EQ(run.mStatus, 0) << run.mErr;
     const char *expected[] = {
         "- VHDL/VHDL-AMS System - Korva\n",
@@ -69,7 +40,7 @@ TEST(TavikConsole, HelpOnACommandThenQuit) {
 
 TEST(TavikConsole, EndOfInputEndsTheSession) {
     ScratchDir dir;
-    T_ConsoleRun run = runTavik(dir, "", {});
+    T_ProgramRun run = runTavik(dir, "", {});
     EXPECT_EQ(run.mStatus, 0);
     EXPECT_NE(run.mOut.find("Hope it was Ok"), std::string::npos);
     // A failing command at the console only ends itself.
@@ -81,7 +52,7 @@ TEST(TavikConsole, EndOfInputEndsTheSession) {
 
 TEST(TavikConsole, AFailedCommandLineExitsOne) {
     ScratchDir dir;
-    T_ConsoleRun run = runTavik(dir, "", {"d"});
+    T_ProgramRun run = runTavik(dir, "", {"d"});
     EXPECT_EQ(run.mStatus, 1);
     EXPECT_NE(run.mErr.find("Ambiguous command D"), std::string::npos);
     EXPECT_EQ(runTavik(dir, "", {"newlib", dir / "lib"}).mStatus, 0);

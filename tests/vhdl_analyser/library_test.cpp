@@ -5,9 +5,12 @@
 #include "tavik_fixture.h"
 #include "unit_file.h"
 #include "vhdl_analyser/library/index.h"
+#include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
 #include "vhdl_analyser/library/units.h"
+#include "vhdl_analyser/vif/store.h"
+#include "vhdl_analyser/vif/unit_file.h"
 
 namespace {
 
@@ -245,6 +248,32 @@ TEST_F(UnitWriteTest, StoredSourcesKeepTheirAttributeRun) {
     std::string cut = UnitFileBuilder().build(1, "text", {});
     ASSERT_TRUE(write("D", 1, cut.substr(0, cut.size() - 8)));
     EXPECT_EQ(lib_ReadStoredSource("WORK", "D"), "No text");
+}
+
+} // namespace
+
+namespace {
+
+// A unit stored from the node store reads back through the library manager's header reader.
+TEST_F(UnitWriteTest, AUnitStoredFromTheNodeStoreReadsAsAStoredUnit) {
+    vif_InitUnitTables();
+    vifNode root = vif_AllocPermanentNode(59);
+    vif_Word(root, 6) = vif_AllocPermanentNode(62); // has_unit
+    ASSERT_TRUE(vif_SaveCurrentUnit("COUNTER", 1, root));
+    vif_FreeStore();
+    uint32_t first = 0, second = 0, time = 0;
+    ASSERT_TRUE(lib_GetUnitTimes(true, "WORK", "COUNTER", first, second));
+    EXPECT_GT(first, 0u);
+    EXPECT_EQ(first, second);
+    std::vector<std::pair<std::string, std::string>> dependencies;
+    // No dependency: the answer is false, with the time read all the same.
+    EXPECT_FALSE(lib_GetUnitDependencies("WORK", "COUNTER", time, dependencies));
+    EXPECT_EQ(time, first);
+    EXPECT_TRUE(dependencies.empty());
+    lib_CloseWorkLibrary();
+    T_TavikRun listed = run({"dir"});
+    EXPECT_NE(listed.mOut.find("COUNTER"), std::string::npos) << listed.mOut;
+    ASSERT_NE(lib_OpenWorkLibraryQuiet(path("a")), nullptr);
 }
 
 } // namespace

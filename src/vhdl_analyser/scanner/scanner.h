@@ -1,0 +1,63 @@
+// The VHDL scanner: one current token over a design file held in memory, for VHDL'87,
+// VHDL'93 and VHDL-AMS, with a mark byte per source character and the compiler-off/on
+// directives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vhdl_analyser/scanner/tokens.h"
+#include "vhdl_analyser/vif/arena.h"
+
+// Class bits of a character.
+constexpr uint16_t kLexLetter = 0x01;
+constexpr uint16_t kLexDigit = 0x02;
+constexpr uint16_t kLexUnderscore = 0x04;
+constexpr uint16_t kLexLineEnd = 0x08;
+constexpr uint16_t kLexBlank = 0x20;
+constexpr uint16_t kLexQuote = 0x40;
+constexpr uint16_t kLexGraphic = 0x80;
+
+// Mark bits of a source character.
+constexpr uint8_t kLexMarkKeyword = 0x01;
+constexpr uint8_t kLexMarkComment = 0x02;
+constexpr uint8_t kLexMarkContinues = 0x80;
+
+extern bool lex_Vhdl93Switch;
+extern bool lex_AmsSwitch;
+extern int16_t lex_TokenCode;
+extern char *lex_TokenStart;
+extern char *lex_Cursor;
+extern int32_t lex_Line;
+extern char *lex_LineStart;
+extern char *lex_PreviousTokenStart;
+extern char *lex_UnitTextStart;
+extern uint8_t *lex_Marks;
+extern uint16_t lex_Classes[256];
+// Set once the end of the text has been met outside a design unit.
+extern bool lex_EndOfInputFlag;
+// Set while a design unit is being analysed: the end of the text then ends the file.
+extern bool lex_InsideUnit;
+// The based value of the last digit run.
+extern int32_t lex_BasedValue;
+
+// Takes a design file's text; the scanner keeps its own NUL-terminated copy and zeroed marks.
+void lex_SetSource(const char *inText, size_t inLength);
+int16_t lex_Init();
+void lex_InitTables();
+void lex_FreeTables();
+int16_t lex_NextToken();
+vifRef lex_CopyTokenUpper();
+vifRef lex_CopyTokenText();
+vifRef lex_LexemeTextAt(const char *inStart);
+// The position word of the current token: (column << 24) + line.
+uint32_t lex_TokenPosition();
+char lex_CheckCharacter(char inCharacter);
+void lex_Advance();
+void lex_AdvanceRaw();
+bool lex_PragmaMatches(const char *inComment, const char *inDirective);
+void lex_MarkKeyword(const char *inStart, const char *inEnd);
+void lex_MarkComment(const char *inStart, const char *inEnd);
+// The end of the text: inside a unit it ends the file; else it only sets the end flag.
+void lex_EndOfInput();
