@@ -2,6 +2,7 @@
 // preprocessed and then scanned for the start of each definition, so that a reader later takes
 // one definition out of it by its offsets.
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/compiled/vord.h"
 
 #include <strings.h>
 
@@ -164,10 +165,17 @@ void catalogFile(const std::string &inPath, int16_t inList) {
         catalog_IndexLibraryFile(inPath.c_str(), inList, ".vib", 0);
         return;
     }
-    // STANDIN: VORD module libraries (".cba") need the module check, Verilog sources (".v",
-    // ".va", ".vams") the Verilog compiler, and compiled units (".vlg", ".vhl") the catalogue
-    // of compiled units; until those exist such files are not catalogued. Other extensions are
-    // never catalogued.
+    // A VORD module library is catalogued only when it would load.
+    if (hasExtension(inPath, ".cba")) {
+        size_t nameStart = platform_FileNameStart(inPath);
+        if (vord_CheckModuleLibrary(platform_ParentDir(inPath).c_str(),
+                                    inPath.substr(nameStart).c_str()))
+            catalogWholeFile(inPath, inList);
+        return;
+    }
+    // STANDIN: Verilog sources (".v", ".va", ".vams") need the Verilog compiler, and compiled
+    // units (".vlg", ".vhl") the catalogue of compiled units; until those exist such files are
+    // not catalogued. Other extensions are never catalogued.
 }
 
 // Directories reached through links are listed once, so a link back up the tree ends.

@@ -4,18 +4,13 @@
 
 #include <cstdint>
 
+#include "kernel/compiled/vord.h"
 #include "kernel/core/text.h"
 
 struct T_SubcktDefinition;
 
 // Compiles and catalogues the generated Verilog module file of a mixed sub-circuit.
 int16_t verilog_CompileModuleFile(const char *inOutputDirectory, const char *inModulePath);
-// 1 for a VORD section keyword line ([INTERNAL], [STATIC], ... [POSTCONV]).
-int16_t vord_IsSectionKeyword(const char *inLine);
-// 1 when the line holds "<BEHAVIORAL>".
-int16_t vord_IsBehavioralSubckt(const char *inLine);
-// Builds the VORD module of a definition from its stored other lines.
-int16_t vord_BuildModule(T_SubcktDefinition *ioDefinition);
 
 // The compiled unit of the catalogue named by an X line's model word, instantiated for the
 // line: nonzero when one was, 0 without a message when there is none.
@@ -30,10 +25,6 @@ int16_t hdlunit_InstantiateVerilogDefinition(const char *inParentPath, const cha
                                              const T_NetlistWord *inWords, int32_t inCount,
                                              int32_t inPinCount, int32_t inFirstParameter,
                                              int16_t inNamedForm);
-// The VORD module of a definition for an instance; 0 after a message.
-int16_t vord_InstantiateModule(const char *inParentPath, T_SubcktDefinition *ioDefinition,
-                               int16_t inZero, const char *inLine, const T_NetlistWord *inWords,
-                               int32_t inCount);
 // An analog Z module instance; inside a sub-circuit its pin words are the parent's nets.
 int16_t zmodule_Instantiate(T_SubcktDefinition *ioContext, const char *inLine,
                             const T_NetlistWord *inWords, int32_t inCount);

@@ -1,6 +1,6 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
 // and the operating-point file call them: the logic listings, the mixed-signal interface
-// devices and their models, the behavioural modules (VORD and analog Z modules) and the
+// devices and their models, the analog Z modules and the
 // compiled units' analog callbacks, the AMS quantity and equation tables and the VHDL-AMS
 // source quantities. None of them exists in a loaded circuit yet, so each does nothing and
 // reports success.
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "kernel/compiled/vord.h"
 #include "korva/plugin.h"
 
 // The logic-signal listing, plain or as ".ilogic" lines.
@@ -45,9 +46,6 @@ int16_t hdlunit_AmsConvergeAll(int32_t *ioRow, double *inResidual, uint8_t *ioFl
 int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, int32_t inAnalysis,
                          int32_t inStamp);
 
-// The VORD modules' states in a break file: 1 when written (no file without modules).
-int16_t vord_WriteStates(const char *inPath);
-
 // Linking and loading of the interface devices, the behavioural modules and the compiled
 // units; ioRow is the cursor into the row table of the units' quantities, the stamp tells a
 // unit a new pass.
@@ -56,8 +54,6 @@ void itf_LoadVerilogDevices(TRANS_PARAM_BIM *ioBim);
 void itf_LoadVhdlDevices(TRANS_PARAM_BIM *ioBim);
 int16_t zmodule_LinkAll();
 void zmodule_LoadAll(TRANS_PARAM_BIM *ioBim);
-int16_t vord_LinkAll();
-void vord_LoadAll(TRANS_PARAM_BIM *ioBim);
 int16_t hdlunit_AmsLinkAll(int32_t *ioRow, int32_t inStamp);
 int16_t hdlunit_AmsBimAll(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
@@ -75,21 +71,11 @@ void itf_SampleAnalogInputs();
 void itf_DriveLogic();
 void logic_SetDomainSignal(int16_t inAnalysis);
 
-// The behavioural modules around an analysis (temperatures in kelvin): each VORD module's
-// reset and initial entry, its final entry, its operating-point values kept.
-void vord_InitializeModules(double inKelvin);
-void vord_FinalizeModules();
-void vord_StoreOpValues();
-
-// The small-signal stamps of the VORD modules at the angular frequency: their basic elements
-// and the finite-difference derivatives of their controlled elements; the small-signal
-// derivatives of the analog Z modules at the operating point; the output conductances and
-// capacitances of the Verilog interface devices at the present angular frequency.
-void vord_LoadForAC(double inOmega);
+// The small-signal derivatives of the analog Z modules at the operating point; the output
+// conductances and capacitances of the Verilog interface devices at the present angular
+// frequency.
 void zmodule_LoadForAC();
 void itf_LoadVerilogDevicesSmallSignal();
-// Each VORD element's noise, added into the accumulator.
-void vord_ComputeNoise(double *ioTotal);
 // The source-quantity mode the VHDL-AMS part announced: 1 for a spectrum source quantity.
 int16_t hdlside_GetSourceQuantityMode();
 
@@ -97,4 +83,3 @@ int16_t hdlside_GetSourceQuantityMode();
 // end of their pending state after the first heuristic call.
 void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
 void ams_ClearPending();
-
