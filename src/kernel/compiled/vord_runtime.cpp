@@ -78,11 +78,10 @@ int32_t vordrunTotal(const VORD_MODULE *inModule) {
 }
 
 // The filter of the device values with the time constant, in the time domain.
-void vordrunFilter(VORD_MODULE *ioModule, int16_t inTimeDomain) {
-    double h = gLoadRecord.h_current;
-    if (!inTimeDomain || sMinTau <= 0.0 || h <= 0.0)
+void vordrunFilter(VORD_MODULE *ioModule, int16_t inTimeDomain, double inStep) {
+    if (!inTimeDomain || sMinTau <= 0.0 || inStep <= 0.0)
         return;
-    double a = sMinTau / h;
+    double a = sMinTau / inStep;
     for (int32_t d = 0; d < ioModule->mDeviceCount; d++) {
         VORD_DEVICE &device = ioModule->mDevices[d];
         device.value = (a * device.valuem1 + device.value) / (a + 1.0);
@@ -342,7 +341,7 @@ int32_t vord_LoadModules(TRANS_PARAM_BIM *ioBim) {
         VORD_MODULE *module = vord_GetModule(i);
         vord_RestoreFromPrevious(module);
         vord_CallEntry(module, VORD_COMPUTE, 0, nullptr);
-        vordrunFilter(module, ioBim->mTimeDomain);
+        vordrunFilter(module, ioBim->mTimeDomain, ioBim->h_current);
         vord_SaveNominal(module);
         vordrunStampDevices(module, ioBim);
         if (ioBim->mLoadMatrix) {
@@ -360,7 +359,7 @@ int32_t vord_LoadModules(TRANS_PARAM_BIM *ioBim) {
 
 void vord_StampColumn(VORD_MODULE *ioModule, int32_t inTotal, int32_t inColumn,
                       int16_t inTimeDomain) {
-    vordrunFilter(ioModule, inTimeDomain);
+    vordrunFilter(ioModule, inTimeDomain, gLoadRecord.h_current);
     const TRANS_PARAM_BIM &bim = gLoadRecord;
     const double *vt = bim.vt;
     const double *react = bim.vt_react;
