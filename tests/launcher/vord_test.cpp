@@ -130,6 +130,52 @@ TEST_F(VordRun, ModuleStatusThreeStopsTheRun) {
     EXPECT_EQ(result.status, 1) << result.out << result.err;
 }
 
+TEST_F(VordRun, BreakFileHoldsTheModuleSection) {
+    T_Run result = run("rc", "-t",
+                       kCapacitor + kStep.substr(0, kStep.size() - 5) +
+                           ".BREAK NAME=BRK TIME=2u LENGTH=1u\n.END\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string states = readFile(mDir / "BRK.bfa");
+    EXPECT_EQ(states.find("[X1_CBEH]\n  parameters = 1\n  sparameters = 0\n  staticdoubles = 0\n"
+                          "  staticlongs = 0\n  bdevices = 2\n  parameter_0 = 1.000000e-09\n"),
+              0u)
+        << states;
+    // The capacitor's current at the break is the charging current of the RC step.
+    double current = valueAfter(states, "  bdevice_current_0 ");
+    EXPECT_NEAR(current, 1e-3 * exp(-1.0), 1e-3 * 0.01) << states;
+}
+
+// A library that is stale in its version is rebuilt; one lacking an entry is refused naming it.
+TEST_F(VordRun, LibrariesThatFailTheirChecks) {
+    struct Case {
+        const char *mSource;
+        const char *mMessage;
+        bool mRebuilt;
+    };
+    const Case cases[] = {
+        {"double GetVersion(void) { return 5.4; }\nshort GetRevision(void) { return 0; }\n",
+         "(version consistency check failed, module will be recompiled)", true},
+        {"double GetVersion(void) { return 5.5; }\nshort GetRevision(void) { return 0; }\n"
+         "void GetBehavioralDevices(void) {}\nvoid GetProfile(void) {}\nvoid Initial(void) {}\n"
+         "void Final(void) {}\nvoid DumpOP(void) {}\nvoid DumpNoise(void) {}\n"
+         "void Compute(void) {}\n",
+         "unable to load mandatory function 'PostConvergence'", false}};
+    std::string netlist = kResistor + "X1 IN 0 RBEH PARAMS: R = 2k\n.OP\n.END\n";
+    for (const Case &c : cases) {
+        ASSERT_EQ(run("stale", "-o", netlist).status, 0);
+        writeFile(mDir / "fake.c", c.mSource);
+        std::string build =
+            "gcc -shared -fPIC -o '" + (mDir / "rbeh.cba") + "' '" + (mDir / "fake.c") + "'";
+        ASSERT_EQ(system(build.c_str()), 0);
+        T_Run result = runLauncher(mDir.path(), {"-b", "-o", mDir / "stale.cir"});
+        std::string said = result.out + readFile(mDir / "stale.rpt");
+        EXPECT_NE(said.find(c.mMessage), std::string::npos) << said;
+        EXPECT_EQ(result.out.find("Compiling VORD model") != std::string::npos, c.mRebuilt)
+            << result.out;
+        EXPECT_EQ(result.status, c.mRebuilt ? 0 : 1) << result.out;
+    }
+}
+
 TEST_F(VordRun, DefinitionsTheTranslatorRefuses) {
     struct Case {
         const char *mBody;

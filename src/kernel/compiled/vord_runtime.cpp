@@ -112,7 +112,7 @@ void vordrunStampDevices(VORD_MODULE *ioModule, TRANS_PARAM_BIM *ioBim) {
     bool matrix = ioBim->mLoadMatrix != 0;
     bool time = ioBim->mTimeDomain != 0;
     bool trap = ioBim->method == METHOD_TRAP;
-    double hp = vordrunHprime(ioBim);
+    double hp = ioBim->h_prime;
     for (int32_t d = 0; d < ioModule->mDeviceCount; d++) {
         VORD_DEVICE &dev = ioModule->mDevices[d];
         int32_t u = dev.node1;
@@ -189,6 +189,9 @@ void vordrunStampDevices(VORD_MODULE *ioModule, TRANS_PARAM_BIM *ioBim) {
         default:
             break;
         }
+        // The restore of the nominal values after the columns keeps the stamped current, which
+        // the trapezoidal rule of the next point needs as its previous current.
+        dev.nominal_current = dev.current;
     }
 }
 
@@ -363,7 +366,7 @@ void vord_StampColumn(VORD_MODULE *ioModule, int32_t inTotal, int32_t inColumn,
     const TRANS_PARAM_BIM &bim = gLoadRecord;
     const double *vt = bim.vt;
     const double *react = bim.vt_react;
-    double hp = vordrunHprime(&bim);
+    double hp = bim.h_prime;
     for (int32_t k = 0; k < ioModule->mDeviceCount; k++) {
         VORD_DEVICE &dev = ioModule->mDevices[k];
         double d = (dev.value - dev.nominal_value) / ioModule->mDeltaV;
