@@ -120,8 +120,8 @@ int16_t session_CloseCircuit() {
     if (gRunState.mRunning)
         return 0;
     gSession.mCloseGeneration++;
-    // STANDIN: the VHDL side, the compiled units and the behavioural modules are freed here,
-    // in that order, as each of them arrives.
+    // STANDIN: the VHDL side, the compiled units and the analog C modules are freed here, in
+    // that order, as each of them arrives (the VORD modules go with the circuit's tables).
     catalog_ClearUsedMarks();
     circuit_FreeTables();
     session_ClearNames();

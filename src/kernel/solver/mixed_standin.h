@@ -22,7 +22,7 @@ void logic_WriteSignalValueSections(FILE *ioFile);
 // The interface devices and the listing of their models.
 int16_t itf_HasDevices();
 void itf_PrintModels();
-// The behavioural modules' operating-point information.
+// The analog C modules' operating-point information.
 void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 
 // The AMS quantities and equations of compiled units: the unknown (a quantity's node, an
