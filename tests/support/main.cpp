@@ -1,8 +1,11 @@
 // Entry of every test program.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char **argv) {
     // Scratch files go below the build tree, never into a /tmp that other checkouts and the
@@ -11,6 +14,14 @@ int main(int argc, char **argv) {
     std::filesystem::create_directories(KORVA_TEST_TMP_DIR, ignored);
     setenv("TEST_TMPDIR", KORVA_TEST_TMP_DIR, 1);
     setenv("TMPDIR", KORVA_TEST_TMP_DIR, 1);
+    // A home of the process's own: the user library and settings below the real home are shared
+    // by every test process running at once, and a unit library one of them rewrites in place
+    // may be mapped by another.
+    std::string home = std::string(KORVA_TEST_TMP_DIR) + "/home-" + std::to_string(getpid());
+    std::filesystem::create_directories(home, ignored);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("KORVA_USERLIB");
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 // one definition out of it by its offsets.
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/compiled/catalog.h"
+#include "kernel/compiled/vord.h"
 
 #include <strings.h>
 
@@ -170,9 +171,17 @@ void catalogFile(const std::string &inPath, int16_t inList) {
         KORVA_FindAndCatalogModel(inPath.c_str(), language, inList, 0);
         return;
     }
-    // STANDIN: VORD module libraries (".cba") need the module check and Verilog sources (".v",
-    // ".va", ".vams") the library compilation of the Verilog compiler; until those exist such
-    // files are not catalogued. Other extensions are never catalogued.
+    // A VORD module library is catalogued only when it would load.
+    if (hasExtension(inPath, ".cba")) {
+        size_t nameStart = platform_FileNameStart(inPath);
+        if (vord_CheckModuleLibrary(platform_ParentDir(inPath).c_str(),
+                                    inPath.substr(nameStart).c_str()))
+            catalogWholeFile(inPath, inList);
+        return;
+    }
+    // STANDIN: Verilog sources (".v", ".va", ".vams") need the library compilation of the
+    // Verilog compiler; until it exists they are not catalogued. Other extensions are never
+    // catalogued.
 }
 
 // Directories reached through links are listed once, so a link back up the tree ends.

@@ -1,6 +1,7 @@
 // Creation and release of the circuit database. Creation stops at the first failure and leaves
 // what it made for circuit_FreeTables, which accepts any partly created database.
 #include "kernel/core/circuit.h"
+#include "kernel/compiled/vord.h"
 #include "kernel/core/matching.h"
 #include "kernel/solver/montecarlo.h"
 
@@ -203,7 +204,8 @@ void circuit_FreeTables() {
 
     model_FreeAll(&c.mModels);
 
-    // STANDIN: the interface models, analog and VORD modules are freed here once they exist.
+    vord_UnloadModules();
+    // STANDIN: the interface models and analog modules are freed here once they exist.
     catalog_FreeModelLibraries(CATALOG_CIRCUIT);
     ams_ResetTables();
     trannoise_Free();

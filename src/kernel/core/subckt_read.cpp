@@ -356,6 +356,9 @@ bool splitHeader(const char *inHeader, T_NetlistWord **ioWords, int32_t *ioCapac
         KORVA_Error("unable to load sub-circuit (out of memory)\n%s\n", inHeader);
         return false;
     }
+    // The marker of a behavioural definition is neither a pin nor a parameter.
+    if (*outCount > 2 && vord_IsBehavioralSubckt((*ioWords)[*outCount - 1]))
+        (*outCount)--;
     return true;
 }
 
@@ -538,7 +541,7 @@ bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
         KORVA_Error("no .ENDS statement found for .SUBCKT %s definition...\n", entry->mName);
         return false;
     }
-    return !entry->mIsVordModule || vord_BuildModule(entry);
+    return !entry->mIsVordModule || vord_EnsureCompiled(entry);
 }
 
 } // namespace

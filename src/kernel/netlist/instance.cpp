@@ -387,7 +387,7 @@ bool expand(T_Expansion &ioX) {
     if (entry->mHasVerilog && !hdlunit_CreateFromCircuitVerilog(unitLine(ioX)))
         return false;
     if (entry->mIsVordModule &&
-        !vord_InstantiateModule(ioX.mParentPath, entry, 0, ioX.mLine, ioX.mWords, ioX.mCount))
+        !vord_CreateModuleInstance(ioX.mParentPath, entry, 0, ioX.mLine, ioX.mWords, ioX.mCount))
         return false;
     bool given = ioX.mShape.mNamed ? readNamedParameters(ioX) : readPositionalParameters(ioX);
     if (!given || !completeParameters(ioX))
@@ -494,15 +494,16 @@ int16_t netlist_ReadInstanceLine(T_SubcktDefinition *ioContext, const char *inLi
         return 0;
     }
     x.mModel = ioWords[x.mShape.mModel];
-    if (x.mShape.mNamed && (inCount - x.mShape.mFirstValue) % 3 != 0) {
+    T_Resolution resolution = resolveDefinition(x);
+    if (resolution != RESOLVED)
+        return resolution == TAKEN_BY_UNIT;
+    // A behavioural module reads its own assignments and names their fault itself.
+    if (!x.mEntry->mIsVordModule && x.mShape.mNamed && (inCount - x.mShape.mFirstValue) % 3 != 0) {
         KORVA_Error("%s: bad format in parameter assignment of model '%s'\n%s\n", x.mKey, x.mModel,
                     inLine);
         netlist_ReportOrigin();
         return 0;
     }
-    T_Resolution resolution = resolveDefinition(x);
-    if (resolution != RESOLVED)
-        return resolution == TAKEN_BY_UNIT;
     if (refuseRecursion(x))
         return 0;
     sExpanding.push_back(x.mEntry);

@@ -153,6 +153,7 @@ void listDevices(double *inSolution, int16_t inLevel) {
     bjt_ListOperatingPoints(inSolution, inLevel);
     resistor_ListOperatingPoints(inSolution, inLevel);
     modules_ListOperatingPoints(inSolution, inLevel);
+    vord_DumpOperatingPoints();
 }
 
 // The backup keeps the previous file: renaming over it replaces the older backup at once.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/params.h"
@@ -295,9 +296,9 @@ int32_t KORVA_GetNumberOfInterfaceNodes(void) {
 int32_t KORVA_GetCircuitContainsAnalogBehavioralFlag(int16_t *outResult) {
     if (!gSession.mLoaded)
         return 1;
-    // STANDIN: analog C module and VORD module instances count here once their tables exist.
+    // STANDIN: analog C module instances count here once their table exists.
     if (outResult != nullptr)
-        *outResult = 0;
+        *outResult = vord_GetModuleCount() > 0 ? 1 : 0;
     return 0;
 }
 

@@ -3,8 +3,12 @@
 
 #include <cstdio>
 
+#include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/file.h"
+#include "kernel/logic/modules.h"
 #include "kernel/shell/commands.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
@@ -173,6 +177,26 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
         break;
     }
     return 1;
+}
+
+int16_t frame_CompileModuleFile(int32_t inCommand, const char *inPath) {
+    char report[KORVA_PATH_SIZE];
+    if (inPath == nullptr || file_ReplaceExtension(report, inPath, ".lst") != 0)
+        return 0;
+    KORVA_OpenReportFile(report, 0);
+    int16_t done =
+        inCommand == 270 ? vord_CompileSourceFile(inPath) : zmodule_CompileSource(inPath);
+    KORVA_CloseReportFile();
+    FILE *file = fopen(report, "r");
+    bool empty = file == nullptr || fgetc(file) == EOF;
+    if (file != nullptr)
+        fclose(file);
+    if (empty)
+        remove(report);
+    else
+        editor_OpenFile(report, 0);
+    KORVA_SetMessageInPromptBar("Select a command...");
+    return done;
 }
 
 int16_t frame_LastAnalysisSucceeded() {

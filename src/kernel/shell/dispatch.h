@@ -15,6 +15,11 @@ constexpr int32_t kCommandMath = 295;
 // Carries the command out; always 1, as the menus expect.
 int16_t frame_DispatchCommand(int32_t inCommand, int32_t inPosition);
 
+// The module compilations (270 VORD, 271 analog C) of a source file: the compiler's messages
+// go to the report beside it (".lst"), which is shown when it holds any and deleted when
+// empty. The compiler's result.
+int16_t frame_CompileModuleFile(int32_t inCommand, const char *inPath);
+
 // 1 when the last analysis command ran its analysis to the end; the batch driver's result
 // depends on it, since the dispatcher's own result does not tell.
 int16_t frame_LastAnalysisSucceeded();

@@ -1,6 +1,7 @@
 // Checks and summaries at the end of a load: DC paths of the analog nodes, undriven logic
 // signals, warning statistics, element counts, the random seed and the release information.
 #include "kernel/shell/loadreport.h"
+#include "kernel/compiled/vord.h"
 
 #include <sys/utsname.h>
 #include <zlib.h>
@@ -29,8 +30,8 @@ void writeCount(const char *inLabel, int32_t inCount) {
 
 } // namespace
 
-// STANDIN: the analog modules, interface devices and the logic side count their elements once
-// they exist; until then a circuit has none of them.
+// STANDIN: the analog C modules, interface devices and the logic side count their elements
+// once they exist; until then a circuit has none of them.
 T_CircuitCounts circuit_GetCounts() {
     T_CircuitCounts counts = {};
     counts.mParameters = param_GetCount(&gCircuit.mParams, 0);
@@ -47,6 +48,7 @@ T_CircuitCounts circuit_GetCounts() {
     counts.mQuantities = ams_GetQuantityCount();
     counts.mVoltageSources = vsource_GetCount();
     counts.mCurrentSources = isource_GetCount();
+    counts.mAnalogModules = vord_GetModuleCount();
     return counts;
 }
 
@@ -159,12 +161,17 @@ std::vector<T_DcElement> deviceDcElements() {
         if ((path->mFlags & IC_DISABLED) == 0)
             elements.push_back({DC_CONNECTIONS, {path->mUnknown, 0, 0}, 2});
     }
+    std::vector<int32_t> modules(static_cast<size_t>(gCircuit.mNodeCount) + 1, 0);
+    vord_CountNodeConnections(modules.data());
+    for (int32_t node = 1; node <= gCircuit.mNodeCount; node++)
+        if (modules[node] > 0)
+            elements.push_back({DC_CONNECTIONS, {node, 0, 0}, modules[node]});
     return elements;
 }
 
 } // namespace
 
-// STANDIN: the analog modules, quantities and interface devices are counted once they exist.
+// STANDIN: the analog C modules, quantities and interface devices are counted once they exist.
 int16_t circuit_CheckDcConnections() {
     double gmindc = gCircuit.mOptions.mGmindc.mValue;
     for (int32_t node : dcpath_FindWeakNodes(gCircuit.mNodeCount, deviceDcElements())) {

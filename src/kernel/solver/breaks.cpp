@@ -233,8 +233,9 @@ void break_PrintList() {
 int16_t break_Dump(const T_BreakDefinition *inBreak) {
     char path[KORVA_PATH_SIZE];
     snprintf(path, sizeof path, "%s.bfa", inBreak->mName);
-    bool written = vord_WriteStates(path) && writeStateFile(inBreak) &&
-                   writeNetlistWrapper(inBreak) && writePatternFile(inBreak);
+    bool written = (vord_GetModuleCount() == 0 || vord_WriteBreakStates(path)) &&
+                   writeStateFile(inBreak) && writeNetlistWrapper(inBreak) &&
+                   writePatternFile(inBreak);
     return written ? 1 : 0;
 }
 
@@ -261,9 +262,14 @@ void break_WriteAtEnd(double inEndTime, double inLength) {
 void transient_RestoreBreak() {
     T_Solver &s = gSolver;
     int32_t n = s.mUnknownCount;
-    // STANDIN: the VORD modules take their states from the break file (a run starting at a
-    // non-zero initial time) or their operating-point values, and the interface devices compute
-    // their analog outputs, once they exist.
+    // A run starting at a non-zero initial time continues from a break: its modules take the
+    // states dumped there.
+    char states[KORVA_PATH_SIZE];
+    if (gCircuit.mOptions.mInitialTime == 0.0 || file_BuildCircuitFileName(states, ".bfa") != 0 ||
+        !vord_ReadBreakStates(states))
+        vord_RestoreOperatingPoint();
+    vord_AcceptModuleStates();
+    // STANDIN: the interface devices compute their analog outputs here once they exist.
     if (gRunState.mAnalysisKind != kAnalysisPowerup && s.vtdc != nullptr && s.vt != nullptr)
         std::copy(s.vtdc, s.vtdc + n, s.vt);
     if (gNodeHistory.mEnabled &&

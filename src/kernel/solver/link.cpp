@@ -168,7 +168,7 @@ int16_t solver_LinkDevices() {
                   diode_LinkAll() && jfet_LinkAll() && inductor_LinkAll() && coupling_LinkAll() &&
                   mos_LinkAll() && bjt_LinkAll() && resistor_LinkAll() && itf_LinkDevices() &&
                   ic_LinkMatrix() && sdevice_LinkAll() && solver_LinkNodeCapacitances() &&
-                  zmodule_LinkAll() && vord_LinkAll() && hdlunit_AmsLinkAll(&row, sLinkStamp) &&
+                  zmodule_LinkAll() && vord_LinkModules() && hdlunit_AmsLinkAll(&row, sLinkStamp) &&
                   VHDL_AmsLink(&row, sLinkStamp) && vlg_AmsLinkTopLevel(&row, sLinkStamp);
     return linked ? 1 : 0;
 }
@@ -208,7 +208,7 @@ void solver_LoadDevices(int16_t inMethod, int16_t inTimeDomain, int16_t inLoadMa
     ic_Load(bim);
     loadFamilies(bim);
     if (inModules) {
-        vord_LoadAll(bim);
+        vord_LoadModules(bim);
         zmodule_LoadAll(bim);
     }
     solver_AddNodeCapacitances(bim);

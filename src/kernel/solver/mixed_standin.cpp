@@ -14,9 +14,6 @@ void modules_ListOperatingPoints(double *, int16_t) {}
 int16_t VHDL_AmsConverge(int32_t *, double *, uint8_t *, int32_t, int32_t) {
     return 1;
 }
-int16_t vord_WriteStates(const char *) {
-    return 1;
-}
 int16_t itf_LinkDevices() {
     return 1;
 }
@@ -26,10 +23,6 @@ int16_t zmodule_LinkAll() {
     return 1;
 }
 void zmodule_LoadAll(TRANS_PARAM_BIM *) {}
-int16_t vord_LinkAll() {
-    return 1;
-}
-void vord_LoadAll(TRANS_PARAM_BIM *) {}
 int16_t VHDL_AmsLink(int32_t *, int32_t) {
     return 1;
 }
@@ -46,15 +39,10 @@ int16_t itf_EvaluateVhdl(double, int16_t) {
 void itf_SampleAnalogInputs() {}
 void itf_DriveLogic() {}
 void logic_SetDomainSignal(int16_t) {}
-void vord_InitializeModules(double) {}
-void vord_FinalizeModules() {}
-void vord_LoadForAC(double) {}
 void zmodule_LoadForAC() {}
 void itf_LoadVerilogDevicesSmallSignal() {}
-void vord_ComputeNoise(double *) {}
 int16_t hdlside_GetSourceQuantityMode() {
     return 0;
 }
-void vord_StoreOpValues() {}
 void ams_SetInitialValues(double *, int16_t) {}
 void ams_ClearPending() {}

@@ -1,13 +1,14 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
 // and the operating-point file call them: the logic listings, the mixed-signal interface
-// devices and their models, the behavioural modules (VORD and analog Z modules), the VHDL
-// side's analog callbacks, the VHDL-AMS quantities' initial values and source quantities. None of
-// them exists in a loaded circuit yet, so each does nothing and reports success.
+// devices and their models, the analog Z modules, the VHDL side's analog callbacks, the
+// VHDL-AMS quantities' initial values and source quantities. None of them exists in a loaded
+// circuit yet, so each does nothing and reports success.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "kernel/compiled/vord.h"
 #include "korva/plugin.h"
 
 // The logic-signal listing, plain or as ".ilogic" lines.
@@ -20,7 +21,7 @@ void logic_WriteSignalValueSections(FILE *ioFile);
 // The interface devices and the listing of their models.
 int16_t itf_HasDevices();
 void itf_PrintModels();
-// The behavioural modules' operating-point information.
+// The analog C modules' operating-point information.
 void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 
 // The analog callbacks of the VHDL generator; ioRow is the cursor into the row table of its
@@ -28,10 +29,7 @@ void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, int32_t inAnalysis,
                          int32_t inStamp);
 
-// The VORD modules' states in a break file: 1 when written (no file without modules).
-int16_t vord_WriteStates(const char *inPath);
-
-// Linking and loading of the interface devices, the behavioural modules and the VHDL side;
+// Linking and loading of the interface devices, the analog Z modules and the VHDL side;
 // ioRow is the cursor into the row table of the units' quantities, the stamp tells a
 // unit a new pass.
 int16_t itf_LinkDevices();
@@ -39,8 +37,6 @@ void itf_LoadVerilogDevices(TRANS_PARAM_BIM *ioBim);
 void itf_LoadVhdlDevices(TRANS_PARAM_BIM *ioBim);
 int16_t zmodule_LinkAll();
 void zmodule_LoadAll(TRANS_PARAM_BIM *ioBim);
-int16_t vord_LinkAll();
-void vord_LoadAll(TRANS_PARAM_BIM *ioBim);
 int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
 int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 
@@ -54,21 +50,11 @@ void itf_SampleAnalogInputs();
 void itf_DriveLogic();
 void logic_SetDomainSignal(int16_t inAnalysis);
 
-// The behavioural modules around an analysis (temperatures in kelvin): each VORD module's
-// reset and initial entry, its final entry, its operating-point values kept.
-void vord_InitializeModules(double inKelvin);
-void vord_FinalizeModules();
-void vord_StoreOpValues();
-
-// The small-signal stamps of the VORD modules at the angular frequency: their basic elements
-// and the finite-difference derivatives of their controlled elements; the small-signal
-// derivatives of the analog Z modules at the operating point; the output conductances and
-// capacitances of the Verilog interface devices at the present angular frequency.
-void vord_LoadForAC(double inOmega);
+// The small-signal derivatives of the analog Z modules at the operating point; the output
+// conductances and capacitances of the Verilog interface devices at the present angular
+// frequency.
 void zmodule_LoadForAC();
 void itf_LoadVerilogDevicesSmallSignal();
-// Each VORD element's noise, added into the accumulator.
-void vord_ComputeNoise(double *ioTotal);
 // The source-quantity mode the VHDL-AMS part announced: 1 for a spectrum source quantity.
 int16_t hdlside_GetSourceQuantityMode();
 

@@ -129,7 +129,7 @@ T_NoiseSums noise_ComputeContributions() {
     mos_ComputeNoiseAll(&bim);
     bjt_ComputeNoiseAll(&bim);
     // The behavioural modules' elements are noise sources of the circuit too.
-    vord_ComputeNoise(&bim.mNoiseTotal);
+    vord_AddNoise(&bim.mNoiseTotal);
     return {bim.mNoiseTotal, bim.mNoiseFlicker, bim.mNoiseThermal, bim.mNoiseShot};
 }
 

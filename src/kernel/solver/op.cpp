@@ -423,7 +423,7 @@ void op_StoreSolution() {
         if (signal->mView.mAssign != nullptr)
             signal->mView.mAssign(signal->mView.mHandle, signal->mValue);
     }
-    vord_StoreOpValues();
+    vord_SaveOperatingPoint();
 }
 
 void op_PrepareRelaxation() {

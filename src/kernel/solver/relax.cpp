@@ -2,6 +2,7 @@
 // signal-flow order (sources first, then every node after the gates that drive it) and the
 // per-node lists of the devices and neighbours a node-by-node solve visits.
 #include "kernel/solver/relax.h"
+#include "kernel/compiled/vord.h"
 
 #include <new>
 #include <vector>
@@ -121,6 +122,7 @@ bool relaxApply(const int32_t *inNumbers) {
         !nametable_Renumber(&gCircuit.mAnalogNodes, inNumbers))
         return false;
     device_RenumberNodes(inNumbers);
+    vord_RenumberNodes(inNumbers);
     for (int32_t i = 0; i < ic_GetCount(); i++) {
         T_ForcedValue *entry = ic_GetEntry(i);
         if ((entry->mFlags & IC_INDUCTOR) == 0)

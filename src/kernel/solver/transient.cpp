@@ -412,7 +412,7 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
             breakIndex = -1;
             recordStep(transient.mHstart);
             pointCounter++;
-            // STANDIN: every VORD module computes the accepted point here once they exist.
+            vord_PostConvergence();
             transient_AcceptTimePoint();
             viewer_ShowProgress(inWindow, inContext, transient.mEndTime);
             itf_SampleAnalogInputs();
@@ -525,7 +525,7 @@ double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedS
 }
 
 void transient_AcceptTimePoint() {
-    // STANDIN: the VORD modules accept their states here once they exist.
+    vord_AcceptModuleStates();
     if (gCircuit.mOptions.mCapamin.mValue != 0.0)
         solver_AcceptNodeCapacitances();
     vsource_ShiftTemporalAll();

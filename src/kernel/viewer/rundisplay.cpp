@@ -1,6 +1,7 @@
 // The run-time display of an analysis. Without windows (batch mode) it is the run's title, one
 // progress line per percent of a transient, and the end text of each analysis.
 #include "kernel/viewer/rundisplay.h"
+#include "kernel/compiled/vord.h"
 
 #include <unistd.h>
 
@@ -103,6 +104,9 @@ void viewer_StartDisplay() {
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     gRunState.mRunning = 1;
     *outWindow = nullptr;
+    // A module rebuilt while its circuit stayed loaded comes back before the first point.
+    // STANDIN: the analog and logic C module libraries are reloaded first once they exist.
+    vord_ReloadModuleLibraries();
     std::string text = title(inKind);
     if (gBatchMode) {
         if (!text.empty())
