@@ -1,5 +1,5 @@
-// The U52, switch, relaxation, ST level 3, MM9 and EKV MOS models and relaxation mode run by the
-// launcher: transfer points against the models' equations worked by hand and, where U52 reduces
+// The U52, switch, relaxation, ST level 3, MM9, EKV and ACM MOS models and relaxation mode run by
+// the launcher: transfer points against the models' equations worked by hand and, where U52 reduces
 // to level 1, against ngspice; inverters and common-source stages of the compact models through
 // every analysis, with and without the transient bypass; relaxation mode against the same
 // transient without it, and the circuits it refuses.
@@ -271,6 +271,10 @@ const T_CompactCards kCompactCards[] = {
      ".MODEL PS PMOS LEVEL=EKV VTO=-0.5 KP=2e-5 CGSO=3e-10 CGBO=1e-10 CJ=1e-4 CJSW=1e-10 "
      "KF=1e-26\n",
      false, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.5", "  Gds     ="},
+    {"ACM",
+     ".MODEL NS NMOS LEVEL=ACM TOX=4e-8 CGSO=3e-10 CJ=1e-4 CJSW=1e-10 KF=1e-26\n"
+     ".MODEL PS PMOS LEVEL=ACM VTO=-0.75 UO=200 TOX=4e-8 CGSO=3e-10 CJ=1e-4 CJSW=1e-10 KF=1e-26\n",
+     false, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.5", "  Gds  ="},
 };
 
 // Gm and Gds of a device in the operating-point listing.
