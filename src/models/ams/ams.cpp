@@ -13,6 +13,8 @@
 #include <iterator>
 
 #include "korva/circuit.h"
+#include "korva/messages.h"
+#include "models/common/devices.h"
 #include "models/common/dual.h"
 #include "models/common/physics.h"
 #include "models/mos_common/mos_common.h"
@@ -221,8 +223,40 @@ void amsPass(T_MosInstance *ioInstance, const double inV[4], double outRow[4]) {
 
 } // namespace
 
-KORVA_MOS_MEYER_LEVEL("AMS", T_AmsModel, T_AmsGeometry, T_AmsInstance, amsSetDefaults,
-                      amsReadKeyword, amsDerive, amsInitGeometry, amsPass)
+KORVA_MOS_MEYER_PLUGIN("AMS", T_AmsModel, T_AmsGeometry, T_AmsInstance, amsSetDefaults,
+                       amsReadKeyword, amsDerive, amsInitGeometry, amsPass)
+
+namespace {
+
+// The common table up to CGD, four places without a name, then the junctions' charges.
+constexpr int16_t kAmsJunctionsAt = MOS_CGD + 5;
+constexpr int16_t kAmsVariables = kAmsJunctionsAt + 4;
+
+const char *const kAmsVariableNames[kAmsVariables + 1] = {
+    "TYPE",   "RD_NET", "RS_NET", "IDS",  "GM",   "GDS",  "GMBS", "VDSAT",     "VTH",
+    "DELVTO", "COX",    "COX_WL", "W",    "L",    "WEFF", "LEFF", "POWER",     "AD",
+    "AS",     "PD",     "PS",     "ITHN", "IFLN", "OTHN", "OFLN", "INOISE",    "ONOISE",
+    "BETA",   "IBD",    "IBS",    "GBD",  "GBS",  "CGB",  "CGS",  "CGD",       "",
+    "",       "",       "",       "CBDJ", "CBSJ", "QBDJ", "QBSJ", "NEXT_INDEX"};
+
+} // namespace
+
+KORVA_PLUGIN_EXPORT int16_t M_GetInternalVariableIndex(T_DeviceModel *, const char *inName) {
+    if (inName[0] == '\0')
+        return -1;
+    return device_FindVariable(kAmsVariableNames, kAmsVariables + 1, inName);
+}
+
+KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,
+                                                      int32_t) {
+    if (inIndex == MOS_VTH || inIndex == MOS_DELVTO || inIndex < 0 || inIndex >= kAmsVariables)
+        return 0.0;
+    if (inIndex <= MOS_CGD)
+        return mos_GetInternalVariableValue(inInstance, inIndex);
+    if (inIndex >= kAmsJunctionsAt)
+        return mos_GetInternalVariableValue(inInstance, inIndex - kAmsJunctionsAt + MOS_CBDJ);
+    return 0.0;
+}
 
 KORVA_PLUGIN_EXPORT void M_InitModel(T_DeviceModel *ioModel, double inTemperature) {
     auto *common = reinterpret_cast<T_MosModel *>(ioModel);
@@ -234,22 +268,65 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
                                         int16_t inMode) {
     const auto *instance = reinterpret_cast<const T_MosInstance *>(inInstance);
     const T_MeyerMosInstance *meyer = mos_MeyerInstance(instance);
-    mos_ListOperatingPoint(
-        instance, inVt, inMode,
-        {2, meyer->mCapBd, meyer->mCapBs, mos_Polarity(instance) * instance->mVdsat});
+    const T_MosModel &model = *mos_ModelOf(instance);
+    const T_MosInstanceHead &h = instance->mHead;
+    const T_SpiceMosGeometry &g = mos_SpiceGeometry(instance);
+    double p = model.mHead.mHead.mPolarity;
+    double m = h.mM;
+    double vds = 0.0;
+    double vgs = 0.0;
+    double vbs = 0.0;
+    mos_ListedBias(instance, inVt, &vds, &vgs, &vbs);
+    KORVA_Message("%s (%s, type %s, model AMS, region %s, multiplicity = %g):\n", h.mHead.mName,
+                  model.mHead.mHead.mName, mos_PolarityName(model), mos_RegionName(h.mRegion), m);
+    double ids = instance->mDrainChannelCurrent * m;
+    if (inMode == 2) {
+        KORVA_Message("  Ids  =%13.5e,  Vds-Vdsat  =%13.5e\n", ids, vds - p * instance->mVdsat);
+        return;
+    }
+    if (inMode != 1 && inMode != 3)
+        return;
+    if (inMode == 3)
+        mos_ListSizes(instance);
+    KORVA_Message("  Ids  =%13.5e,  Vdsat=%13.5e,  Vth  =%13.5e\n", ids, p * instance->mVdsat,
+                  p * instance->mVth);
+    KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);
+    KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", instance->mGds * m,
+                  instance->mGm * m, instance->mGmbs * m);
+    KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", g.mCgbOverlap * m,
+                  g.mCgsOverlap * m, g.mCgsOverlap * m);
+    KORVA_Message("  Cbd  =%13.5e,  Cbs  =%13.5e\n", meyer->mCapBd * m, meyer->mCapBs * m);
 }
 
 KORVA_PLUGIN_EXPORT int32_t M_DumpModels(T_DeviceModel *inModel) {
-    const auto *common = reinterpret_cast<const T_MosModel *>(inModel);
-    const auto &model = *reinterpret_cast<const T_AmsModel *>(common);
-    T_MosDump dump = {2,
-                      "DC Parameters",
-                      common->mHead.mHead.mPolarity * common->mVtoT,
-                      {"UCRIT", "UEXP", "LAMBDA"},
-                      {model.mUcrit, model.mUexp, model.mSpice.mLambdaT},
-                      model.mLd2,
-                      "nsub",
-                      common->mNsub * 1e-6};
-    mos_DumpSpiceModel(common, dump);
+    const auto &model = *reinterpret_cast<const T_AmsModel *>(inModel);
+    const T_SpiceMosModel &s = model.mSpice;
+    const T_MosModel &m = s.mCommon;
+    KORVA_Message("Model: %s, AMS, Type: %s\n\n", m.mHead.mHead.mName, mos_PolarityName(m));
+    KORVA_Message(" DC Parameters\n");
+    KORVA_Message("   PHI(T)  =%13g,  VTO(T)  =%13g,  UO(T)    =%13g\n", s.mPhiT, m.mVtoT, m.mUoT);
+    KORVA_Message("   UCRIT   =%13g,  UEXP    =%13g,  LAMBDA(T)=%13g\n", model.mUcrit, model.mUexp,
+                  s.mLambdaT);
+    KORVA_Message("   NFS     =%13g,  DELTA   =%13g,  XJ       =%13g\n", model.mNfs, model.mDelta,
+                  model.mXj);
+    KORVA_Message("   UTRA    =%13g,  NEFF    =%13g,  VMAX     =%13g\n", model.mUtra, model.mNeff,
+                  model.mVmax);
+    KORVA_Message("   RD(T)   =%13g,  RS(T)   =%13g,  RSH      =%13g\n", m.mRdT, m.mRsT, m.mRshT);
+    KORVA_Message("   RDC     =%13g,  RSC     =%13g,  LDIF     =%13g\n", m.mRdc, m.mRsc, m.mLdif);
+    KORVA_Message("   IS(T)   =%13g,  JS(T)   =%13g,  NSUB(T)  =%13g\n", m.mIsT, m.mJsT,
+                  m.mNsub * 1e-6);
+    KORVA_Message("   NSS     =%13g,  KP(T)   =%13g\n", s.mNss, s.mKpT);
+    KORVA_Message(" dW and dL Parameters\n");
+    KORVA_Message("   DL      =%13g,  WD      =%13g,  LD       =%13g\n", s.mDl, model.mWd,
+                  model.mLd2);
+    KORVA_Message(" C-V  Parameters\n");
+    KORVA_Message("   CGSO    =%13g,  CGDO    =%13g,  CGBO     =%13g\n", s.mCrec, s.mCrec, s.mCgbo);
+    KORVA_Message("   CJ(T)   =%13g,  CJSW(T) =%13g,  PB(T)    =%13g\n", m.mCjT, m.mCjswT, m.mPbT);
+    KORVA_Message("   MJ      =%13g,  MJSW    =%13g,  FC       =%13g\n", m.mMj, m.mMjsw, s.mFc);
+    KORVA_Message(" Flicker Noise Parameters");
+    KORVA_Message("   AF      =%13g,  KF      =%13g\n", m.mAf, m.mKf);
+    KORVA_Message(" Process Parameters\n");
+    KORVA_Message("   TOX     =%13g,  GAMMA   =%13g", m.mTox, s.mGamma);
+    mos_DumpGeometryRange(m);
     return 1;
 }
