@@ -602,6 +602,8 @@ const Case kCases[] = {
      trapezoidal(1e-9)},
     {"AMS saturation", "M", "AMS", 1, amsCard, mosLine, {3.0, 2.0, 0.2, -0.5}, kDc},
     {"AMS linear", "M", "AMS", 1, amsCard, mosLine, {0.3, 2.5, 0.1, -1.0}, kDc},
+    {"AMS linear, charges", "M", "AMS", 1, amsCard, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"AMS reversed, charges", "M", "AMS", 1, amsCard, mosLine, {0.2, 2.0, 3.0, -0.5}, kStep},
     {"AMS reversed", "M", "AMS", 1, amsCard, mosLine, {0.2, 2.0, 3.0, -0.5}, kDc},
     {"AMS weak inversion", "M", "AMS", 1, amsCard, mosLine, {1.0, 0.6, 0.0, -0.3}, kDc},
     {"AMS PMOS saturation", "M", "AMS", -1, amsPmosCard, mosLine, {-3.0, -2.0, 0.0, 0.5}, kDc},
