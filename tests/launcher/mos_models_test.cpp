@@ -1,7 +1,7 @@
-// The U52, switch, relaxation, ST level 3, MM9 and EKV MOS models and relaxation mode run by the
-// launcher: transfer points against the models' equations worked by hand and, where U52 reduces
-// to level 1, against ngspice; inverters and common-source stages of the compact models through
-// every analysis, with and without the transient bypass; relaxation mode against the same
+// The U52, switch, relaxation, ST level 3, MM9, EKV, ACM and AMS MOS models and relaxation mode run
+// by the launcher: transfer points against the models' equations worked by hand and, where U52
+// reduces to level 1, against ngspice; inverters and common-source stages of the compact models
+// through every analysis, with and without the transient bypass; relaxation mode against the same
 // transient without it, and the circuits it refuses.
 #include <gtest/gtest.h>
 
@@ -98,6 +98,42 @@ TEST_F(MosModels, U52InverterAgreesWithLevelOneInNgspice) {
     ASSERT_EQ(curve.size(), rows.size());
     for (size_t i = 0; i < rows.size(); i++)
         EXPECT_NEAR(curve[i].value, rows[i][1], 1e-4) << rows[i][0];
+}
+
+// AMS without mobility reduction, velocity saturation and weak-inversion slope is level 2 in
+// strong inversion: the current of a drain 5 mV above the source against ngspice's, at two bulk
+// voltages, and the PMOS card at mirrored voltages.
+TEST_F(MosModels, AmsInStrongInversionAgreesWithLevelTwoInNgspice) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    const std::string card = " VTO=0.8 KP=5e-5 GAMMA=0.5 PHI=0.7 NSUB=1e16 TOX=2e-8 XJ=2e-7 "
+                             "UCRIT=1e12 VMAX=1e7 NFS=0";
+    for (const char *vb : {"0", "-1"}) {
+        SCOPED_TRACE(vb);
+        const std::string devices = std::string("VD D 0 5m\nVG G 0 0\nVB B 0 ") + vb +
+                                    "\nM1 D G 0 B MA W=10u L=2u\n.DC VG 3.5 5 0.5\n";
+        auto rows = ngspice::rows(
+            ngspice::runDeck("* level 2\n" + devices + ".MODEL MA NMOS LEVEL=2 LAMBDA=1e-9" + card +
+                             "\n.options reltol=1e-7 abstol=1e-16 vntol=1e-10\n"
+                             ".control\nset numdgt=12\nrun\nprint i(vd)\n.endc\n.end\n"));
+        ASSERT_EQ(rows.size(), 4u);
+        for (int p : {1, -1}) {
+            std::string mirrored = devices;
+            if (p < 0)
+                mirrored = std::string("VD D 0 -5m\nVG G 0 0\nVB B 0 ") +
+                           (vb[0] == '0' ? "0" : "1") +
+                           "\nM1 D G 0 B MA W=10u L=2u\n.DC VG -3.5 -5 -0.5\n";
+            T_Run result = run(
+                "-d", mirrored + ".MODEL MA " + (p > 0 ? "NMOS" : "PMOS") + " LEVEL=AMS" +
+                          (p > 0 ? card : " VTO=-0.8" + card.substr(8)) + "\n.PRINT DC I(VD)\n");
+            ASSERT_EQ(result.status, 0) << result.out << result.err;
+            std::vector<T_Row> currents = column("dmf", "I(VD)");
+            ASSERT_EQ(currents.size(), rows.size());
+            for (size_t i = 0; i < rows.size(); i++)
+                EXPECT_NEAR(p * currents[i].value, rows[i][1], 1e-5 * std::fabs(rows[i][1]))
+                    << p << " " << rows[i][0];
+        }
+    }
 }
 
 // Switches of W/L 10, RON 1k (100 ohm when on), TRW 0.5 in dividers with 1 kohm: off, half way
@@ -273,6 +309,16 @@ const T_CompactCards kCompactCards[] = {
      ".MODEL PS PMOS LEVEL=EKV VTO=-0.5 KP=2e-5 CGSO=3e-10 CGBO=1e-10 CJ=1e-4 CJSW=1e-10 "
      "KF=1e-26\n",
      false, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.5", "  Gds     ="},
+    {"AMS",
+     ".MODEL NS NMOS LEVEL=AMS VTO=0.7 KP=2e-4 VMAX=1e5 UTRA=0.5 CGSO=3e-10 CGBO=1e-10 CJ=1e-4 "
+     "CJSW=1e-10 KF=1e-26\n"
+     ".MODEL PS PMOS LEVEL=AMS VTO=-0.7 KP=1e-4 VMAX=1e5 UTRA=0.5 CGSO=3e-10 CGBO=1e-10 "
+     "CJ=1e-4 CJSW=1e-10 KF=1e-26\n",
+     false, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.5", "  Gds  ="},
+    {"ACM",
+     ".MODEL NS NMOS LEVEL=ACM TOX=4e-8 CGSO=3e-10 CJ=1e-4 CJSW=1e-10 KF=1e-26\n"
+     ".MODEL PS PMOS LEVEL=ACM VTO=-0.75 UO=200 TOX=4e-8 CGSO=3e-10 CJ=1e-4 CJSW=1e-10 KF=1e-26\n",
+     false, "M1 OUT IN 0 0 NS W=10u L=1u\nM2 OUT IN VDD VDD PS W=20u L=1u\n", "1.5", "  Gds  ="},
 };
 
 // Gm and Gds of a device in the operating-point listing.

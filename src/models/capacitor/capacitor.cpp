@@ -17,6 +17,7 @@
 #include "models/common/cards.h"
 #include "models/common/devices.h"
 #include "models/common/passive.h"
+#include "models/common/physics.h"
 #include "models/common/skeleton.h"
 
 namespace {
@@ -26,7 +27,6 @@ constexpr int kMessageSize = 1024;
 constexpr int kVoltageCoefficients = 3; // VC1 to VC3
 // Oxide capacitance per square metre from THICK alone (the permittivity of silicon dioxide),
 // and the factor that turns DI / THICK into it.
-constexpr double kOxidePermittivity = 3.45314379969e-11;
 constexpr double kPerDielectricConstant = 113097335529.23256;
 
 struct T_CapacitorModel {

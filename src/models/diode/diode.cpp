@@ -30,7 +30,6 @@ namespace {
 
 constexpr double kKelvin = 273.15;
 constexpr double kScalingBoltzmann = 8.6170869e-5; // k/q of the temperature laws
-constexpr double kOxidePermittivity = 3.45314379969e-11;
 constexpr double kDefaultIs = 1.0e-14;
 constexpr int16_t kEldo = 1;
 

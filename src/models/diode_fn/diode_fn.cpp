@@ -11,13 +11,12 @@
 #include "korva/messages.h"
 #include "models/common/cards.h"
 #include "models/common/devices.h"
+#include "models/common/physics.h"
 #include "models/common/skeleton.h"
 #include "models/diode/diode_common.h"
 #include "models/junction/junction.h"
 
 namespace {
-
-constexpr double kOxidePermittivity = 3.45314379969e-11;
 
 struct T_FnModel {
     T_DeviceModel mHead;

@@ -117,19 +117,6 @@ void initGeometry(T_MosInstance *ioInstance, double) {
     geometry->mSqrtPb = std::sqrt(model.mSpice.mCommon.mPbT);
 }
 
-// sqrt(phi - v) and its derivative by v, continued for v > 0 (forward bias) by
-// sqrt(phi) / (1 + v / (2 phi)).
-void depletionRoot(const T_Dual &inV, double inPhi, double inSqrtPhi, double inPhi32,
-                   T_Dual *outRoot, T_Dual *outSlope) {
-    if (inV.v <= 0.0) {
-        *outRoot = sqrt(inPhi - inV);
-        *outSlope = -0.5 / *outRoot;
-    } else {
-        *outRoot = inSqrtPhi / (1.0 + 0.5 * inV / inPhi);
-        *outSlope = -0.5 * *outRoot * *outRoot / inPhi32;
-    }
-}
-
 // The velocity-limited saturation voltage: the smallest positive root x of
 // x^4 + a1 x^3 + b1 x^2 + c1 x + d1 gives vdsat = x^2 - (phi - vbs); false without one.
 bool baumSaturation(double inA1, double inB1, double inC1, double inD1, double *outX) {
@@ -219,8 +206,8 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
     T_Dual dsrgdb;
     T_Dual barg;
     T_Dual dbrgdb;
-    depletionRoot(lvbs, phi, sphi, sphi3, &sarg, &dsrgdb);
-    depletionRoot(lvbs - lvds, phi, sphi, sphi3, &barg, &dbrgdb);
+    mos_DepletionRoot(lvbs, phi, sphi, sphi3, &sarg, &dsrgdb);
+    mos_DepletionRoot(lvbs - lvds, phi, sphi, sphi3, &barg, &dbrgdb);
 
     // Threshold: the junction depth shares the depletion charge with drain and source.
     T_Dual vbin = spice.mVbiT + inInstance->mDelvto + factor * (phi - lvbs);

@@ -277,6 +277,10 @@ struct T_MosTemperature {
 // The common part of InitModel at temperature T: band gaps, saturation currents, junction
 // potential and capacitances, PHI(T) of a level with PHI, mobility and resistances.
 T_MosTemperature mos_InitModel(T_MosModel *ioModel, double inTemperature, double inPhi);
+// The n-type threshold VTO(T) by TLEV: P VTO at TNOM, moved with the surface potential and band
+// gap (TLEV 0), by TCV (TLEV 1) or along the slope of PHI(T) (otherwise).
+double mos_ThresholdAtTemperature(const T_MosModel &inModel, const T_MosTemperature &inT,
+                                  double inGamma, double inPhi);
 
 // Instance side.
 T_DeviceInstance *mos_AllocInstance();

@@ -50,6 +50,13 @@ double mos_MeyerVariable(const T_MosInstance *inInstance, int16_t inIndex);
 // with the common exports, the load frame and M_Current.
 #define KORVA_MOS_MEYER_LEVEL(name, model, geometry, instance, setDefaults, readKeyword, derive,   \
                               initGeometry, pass)                                                  \
+    KORVA_MOS_MEYER_PLUGIN(name, model, geometry, instance, setDefaults, readKeyword, derive,      \
+                           initGeometry, pass)                                                     \
+    KORVA_MOS_VARIABLE_EXPORTS
+
+// The same without the internal-variable exports, for a level with a table of its own.
+#define KORVA_MOS_MEYER_PLUGIN(name, model, geometry, instance, setDefaults, readKeyword, derive,  \
+                               initGeometry, pass)                                                 \
     namespace {                                                                                    \
     void meyerCurrent(T_MosInstance *ioInstance, const double *inVt) {                             \
         T_SpiceMosInstance &spice = *mos_Spice(ioInstance);                                        \
@@ -70,7 +77,8 @@ double mos_MeyerVariable(const T_MosInstance *inInstance, int16_t inIndex);
                                   meyerCurrent,                                                    \
                                   mos_MeyerCharges,                                                \
                                   mos_SettleMeyerCharges};                                         \
-    KORVA_MOS_COMMON_EXPORTS                                                                       \
+    KORVA_MOS_MODEL_EXPORTS                                                                        \
+    KORVA_MOS_INSTANCE_EXPORTS                                                                     \
     KORVA_MOS_FRAME_EXPORTS                                                                        \
     KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {               \
         meyerCurrent(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);                         \

@@ -340,3 +340,15 @@ T_MosTemperature mos_InitModel(T_MosModel *ioModel, double inTemperature, double
     m.mRshT = m.mRsh * (1.0 + m.mTrsh1 * dT + m.mTrsh2 * dT * dT);
     return t;
 }
+
+double mos_ThresholdAtTemperature(const T_MosModel &inModel, const T_MosTemperature &inT,
+                                  double inGamma, double inPhi) {
+    const T_MosModel &m = inModel;
+    double polarity = m.mHead.mHead.mPolarity;
+    if (m.mTlev == 0.0)
+        return polarity * m.mVto + inGamma * (std::sqrt(inT.mPhiT) - std::sqrt(inPhi)) +
+               ((inT.mEgNom - inT.mEgT) + (inT.mPhiT - inPhi)) / 2.0;
+    if (m.mTlev == 1.0)
+        return polarity * (m.mVto - inT.mDeltaT * m.mTcv);
+    return polarity * m.mVto + inT.mDeltaT * inT.mDPhi * (1.0 + inGamma / (2.0 * std::sqrt(inPhi)));
+}

@@ -4,10 +4,10 @@
 #include <strings.h>
 
 #include "korva/messages.h"
+#include "models/common/physics.h"
 
 namespace {
 
-constexpr double kOxidePermittivity = 3.45314379969e-11; // 3.9 eps0, F/m
 constexpr double kTwoQEpsSi = 3.3195592080504964e-29;
 constexpr double kIntrinsicDensity = 1.45e16;            // per m^3 at 300.15 K
 constexpr double kTwoVt = 0.05172837276910292;           // 2 Vt at 300.15 K
@@ -172,18 +172,10 @@ T_MosTemperature mos_InitSpiceModel(T_MosModel *ioModel, double inTemperature) {
     T_SpiceMosModel &model = *mos_SpiceModel(ioModel);
     T_MosModel &common = *ioModel;
     T_MosTemperature t = mos_InitModel(ioModel, inTemperature, model.mPhi);
-    double polarity = common.mHead.mHead.mPolarity;
     double gamma = model.mGamma;
     double phi = model.mPhi;
     model.mPhiT = t.mPhiT;
-    if (common.mTlev == 0.0)
-        common.mVtoT = polarity * common.mVto + gamma * (std::sqrt(t.mPhiT) - std::sqrt(phi)) +
-                       ((t.mEgNom - t.mEgT) + (t.mPhiT - phi)) / 2.0;
-    else if (common.mTlev == 1.0)
-        common.mVtoT = polarity * (common.mVto - t.mDeltaT * common.mTcv);
-    else
-        common.mVtoT =
-            polarity * common.mVto + t.mDeltaT * t.mDPhi * (1.0 + gamma / (2.0 * std::sqrt(phi)));
+    common.mVtoT = mos_ThresholdAtTemperature(common, t, gamma, phi);
     model.mKpT = common.mKp * t.mMobility;
     model.mLambdaT = model.mLambda * (1.0 + model.mLamex * t.mDeltaT);
     model.mVbiT = common.mVtoT - gamma * std::sqrt(t.mPhiT);
@@ -525,6 +517,16 @@ void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt,
     default:
         return;
     }
+}
+
+void mos_ListHeader(const T_MosInstance *inInstance, const double *inVt, const char *inModelWord,
+                    double *outVds, double *outVgs, double *outVbs) {
+    const T_MosModel &model = *mos_ModelOf(inInstance);
+    const T_MosInstanceHead &h = inInstance->mHead;
+    mos_ListedBias(inInstance, inVt, outVds, outVgs, outVbs);
+    KORVA_Message("%s (%s, type %s, model %s, region %s, multiplicity = %g):\n", h.mHead.mName,
+                  model.mHead.mHead.mName, mos_PolarityName(model), inModelWord,
+                  mos_RegionName(h.mRegion), h.mM);
 }
 
 void mos_ListSizes(const T_MosInstance *inInstance) {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "models/common/dual.h"
 #include "models/mos_common/mos_common.h"
 
 // The model record of the SPICE levels; the level's own fields follow.
@@ -209,6 +210,10 @@ const char *mos_RegionName(int16_t inRegion);
 void mos_ListedBias(const T_MosInstance *inInstance, const double *inVt, double *outVds,
                     double *outVgs, double *outVbs);
 
+// The first line of a model's listing, naming its model word, and the bias the listing prints.
+void mos_ListHeader(const T_MosInstance *inInstance, const double *inVt, const char *inModelWord,
+                    double *outVds, double *outVgs, double *outVbs);
+
 // The operating-point listing of a SPICE level.
 struct T_MosListing {
     int mLevel;
@@ -238,3 +243,16 @@ struct T_MosDump {
     double mNsub;
 };
 void mos_DumpSpiceModel(const T_MosModel *inModel, const T_MosDump &inDump);
+
+// sqrt(phi - v) and its derivative by v, continued for v > 0 (forward bias) by
+// sqrt(phi) / (1 + v / (2 phi)).
+inline void mos_DepletionRoot(const T_Dual &inV, double inPhi, double inSqrtPhi, double inPhi32,
+                              T_Dual *outRoot, T_Dual *outSlope) {
+    if (inV.v <= 0.0) {
+        *outRoot = sqrt(inPhi - inV);
+        *outSlope = -0.5 / *outRoot;
+    } else {
+        *outRoot = inSqrtPhi / (1.0 + 0.5 * inV / inPhi);
+        *outSlope = -0.5 * *outRoot * *outRoot / inPhi32;
+    }
+}

@@ -9,7 +9,7 @@
 // the edges of its regions, the MERGER corrections and the transient bypass; the U52, switch
 // and relaxation models likewise (U52's cut-off gds). NMOS and PMOS
 // mirror each other and drain and source are interchangeable (ST level 3 with its substrate
-// current too) and MM9 and EKV with their avalanche and impact-ionisation currents.
+// current too) and MM9 and EKV with their avalanche and impact-ionisation currents, ACM and AMS.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -252,6 +252,38 @@ void ekvPmosCard(Params &ioCard) {
 void ekvSmoothCard(Params &ioCard) {
     ekvCard(ioCard);
     ioCard.named("EKVINT", 1.0, "1");
+}
+
+// ACM with overlaps, junctions and a drain-induced shift; the PMOS card takes VTO negative.
+void acmCard(Params &ioCard) {
+    ioCard.named("SIGMA", 1e-14, "1E-14")
+        .named("CGSO", 3e-10, "3E-10")
+        .named("CJ", 1e-4, "1E-4")
+        .named("CJSW", 1e-10, "1E-10");
+}
+
+void acmPmosCard(Params &ioCard) {
+    acmCard(ioCard);
+    ioCard.named("VTO", -0.75, "-0.75");
+}
+
+// AMS with velocity saturation, a soft saturation limit, narrow-width and weak-inversion terms,
+// overlaps and junctions; the PMOS card takes VTO negative.
+void amsCard(Params &ioCard) {
+    ioCard.named("VTO", 0.7, "0.7")
+        .named("VMAX", 1e5, "1E5")
+        .named("UTRA", 0.5, "0.5")
+        .named("UCRIT", 5e4, "5E4")
+        .named("UEXP", 0.1, "0.1")
+        .named("DELTA", 0.5, "0.5")
+        .named("NFS", 1e11, "1E11")
+        .named("CGSO", 3e-10, "3E-10")
+        .named("CJ", 1e-4, "1E-4");
+}
+
+void amsPmosCard(Params &ioCard) {
+    amsCard(ioCard);
+    ioCard.named("VTO", -0.7, "-0.7");
 }
 
 void mosLine(Params &ioLine) {
@@ -556,6 +588,25 @@ const Case kCases[] = {
      mosLine,
      {-3.0, -2.0, 0.0, 0.5},
      trapezoidal(1e-9)},
+    {"ACM saturation, charges", "M", "ACM", 1, acmCard, mosLine, {3.0, 2.0, 0.2, -0.5}, kStep},
+    {"ACM linear, charges", "M", "ACM", 1, acmCard, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"ACM reversed, charges", "M", "ACM", 1, acmCard, mosLine, {0.2, 2.0, 3.0, -0.5}, kStep},
+    {"ACM weak inversion, charges", "M", "ACM", 1, acmCard, mosLine, {1.0, 0.4, 0.0, 0.0}, kStep},
+    {"ACM PMOS saturation, trapezoidal",
+     "M",
+     "ACM",
+     -1,
+     acmPmosCard,
+     mosLine,
+     {-3.0, -2.0, 0.0, 0.5},
+     trapezoidal(1e-9)},
+    {"AMS saturation", "M", "AMS", 1, amsCard, mosLine, {3.0, 2.0, 0.2, -0.5}, kDc},
+    {"AMS linear", "M", "AMS", 1, amsCard, mosLine, {0.3, 2.5, 0.1, -1.0}, kDc},
+    {"AMS linear, charges", "M", "AMS", 1, amsCard, mosLine, {0.3, 2.5, 0.1, -1.0}, kStep},
+    {"AMS reversed, charges", "M", "AMS", 1, amsCard, mosLine, {0.2, 2.0, 3.0, -0.5}, kStep},
+    {"AMS reversed", "M", "AMS", 1, amsCard, mosLine, {0.2, 2.0, 3.0, -0.5}, kDc},
+    {"AMS weak inversion", "M", "AMS", 1, amsCard, mosLine, {1.0, 0.6, 0.0, -0.3}, kDc},
+    {"AMS PMOS saturation", "M", "AMS", -1, amsPmosCard, mosLine, {-3.0, -2.0, 0.0, 0.5}, kDc},
     {"switch in its window, charges",
      "M",
      "SWITCH",
@@ -666,7 +717,8 @@ TEST(Stamps, NmosAndPmosMirrorAndDrainAndSourceInterchange) {
     const Level levels[] = {
         {"1", level3ShortCard, level3PmosCard}, {"2", level3ShortCard, level3PmosCard},
         {"3", level3ShortCard, level3PmosCard}, {"ST3", st3Card, st3Card},
-        {"MM9", mm9Card, mm9MirroredCard},      {"EKV", ekvCard, ekvPmosCard}};
+        {"MM9", mm9Card, mm9MirroredCard},      {"EKV", ekvCard, ekvPmosCard},
+        {"ACM", acmCard, acmPmosCard},          {"AMS", amsCard, amsPmosCard}};
     for (const Level &l : levels) {
         const char *level = l.mLevel;
         device::Bench bench("M", level);
