@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -92,6 +93,23 @@ TEST_F(Faults, BreakDumpsNeverReplaceTheCircuitNorLeaveItsFolder) {
 }
 
 // Each fails with its own message and exit 1, and no run says it completed.
+// The break's netlist includes the circuit by its own file name, so a run restarts from the
+// break and goes on with the step response.
+TEST_F(Faults, ARunRestartsFromItsBreak) {
+    std::string netlist =
+        circuit("RC", ".TRAN 10n 3u\n.BREAK NAME=BRK TIME=1u LENGTH=1u\n.PRINT TRAN V(OUT)\n");
+    T_Run first = runLauncher(mDirectory, {"-b", "-t", netlist});
+    ASSERT_EQ(first.status, 0) << first.out << first.err;
+    T_Run restarted = runLauncher(mDirectory, {"-b", "-t", mDirectory + "/BRK.nsx"});
+    ASSERT_EQ(restarted.status, 0) << restarted.out << restarted.err;
+    std::vector<T_Row> rows = readColumn(mDirectory + "/BRK.tmf", "V(OUT)");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NEAR(rows.front().time, 1e-6, 1e-12);
+    EXPECT_NEAR(rows.back().time, 2e-6, 1e-12);
+    for (const T_Row &row : rows)
+        EXPECT_NEAR(row.value, 1.0 - exp(-row.time / 1e-6), 2e-3) << row.time;
+}
+
 TEST_F(Faults, FailuresAreNeverReportedAsSuccess) {
     struct T_Case {
         const char *mCircuit;

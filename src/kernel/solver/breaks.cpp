@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <string>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
@@ -27,6 +28,7 @@
 #include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -92,6 +94,21 @@ bool writeStateFile(const T_BreakDefinition *inBreak) {
     return result_CloseFile(dump) != 0;
 }
 
+// The netlist a restarted run includes: the base path names the circuit without its extension
+// (as dumps are named), so when no file has that very name the circuit's extension is added.
+std::string includedNetlist(const char *inBase) {
+    std::string base = inBase;
+    char netlist[KORVA_PATH_SIZE] = "";
+    if (file_Exists(inBase) || file_BuildCircuitFileName(netlist, nullptr) != 0)
+        return base;
+    std::string circuit = netlist;
+    size_t dot = circuit.rfind('.');
+    if (dot == std::string::npos || dot < platform_FileNameStart(circuit))
+        return base;
+    std::string withExtension = base + circuit.substr(dot);
+    return file_Exists(withExtension.c_str()) ? withExtension : base;
+}
+
 bool writeNetlistWrapper(const T_BreakDefinition *inBreak) {
     char path[KORVA_PATH_SIZE];
     T_ResultFile dump;
@@ -101,7 +118,7 @@ bool writeNetlistWrapper(const T_BreakDefinition *inBreak) {
     fprintf(file, "// Generated directives to define/undefine symbols\n");
     fprintf(file, "%s", inBreak->mDefinitions);
     fprintf(file, "// Generated directive to include base netlist file\n");
-    fprintf(file, "`include \"%s\"\n", inBreak->mBase);
+    fprintf(file, "`include \"%s\"\n", includedNetlist(inBreak->mBase).c_str());
     return result_CloseFile(dump) != 0;
 }
 
