@@ -88,6 +88,9 @@ function(korva_add_plugin name)
     set_target_properties(${name} PROPERTIES PREFIX "")
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${KORVA_SOURCE_INCLUDE})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+    # The plug-ins share the standard headers precompiled with their common frame.
+    target_precompile_headers(${name} REUSE_FROM korva_model_common)
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
     set(_map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     file(CONFIGURE OUTPUT ${_map}
          CONTENT "{\n    global:\n        ${arg_EXPORTS}_*;\n    local:\n        *;\n};\n")
