@@ -50,7 +50,8 @@ void vord_StampColumn(VORD_MODULE *ioModule, int32_t inTotal, int32_t inColumn,
                       int16_t inTimeDomain);
 void vord_CountNodeConnections(int32_t *ioCounts);
 void vord_AddNoise(double *ioTotal);
-int16_t vord_WriteBreakStates(const char *inPath);
+// Writes the modules' states as break-file sections to the open stream.
+void vord_WriteBreakStates(FILE *ioFile);
 int16_t vord_ReadBreakStates(const char *inPath);
 void vord_RestoreFromPrevious(VORD_MODULE *ioModule);
 void vord_SaveNominal(VORD_MODULE *ioModule);

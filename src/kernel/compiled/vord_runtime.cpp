@@ -540,40 +540,36 @@ constexpr const char *kVordCountKeys[] = {"parameters", "sparameters", "staticdo
 
 } // namespace
 
-int16_t vord_WriteBreakStates(const char *inPath) {
-    if (vord_GetModuleCount() == 0)
-        return 0;
-    FILE *file = fopen(inPath, "w");
-    if (file == nullptr)
-        return 0;
+void vord_WriteBreakStates(FILE *ioFile) {
     for (int32_t i = 0; i < vord_GetModuleCount(); i++) {
         const VORD_MODULE *m = vord_GetModule(i);
-        fprintf(file, "[%s_%s]\n", m->mInstanceName, m->mModelName);
+        fprintf(ioFile, "[%s_%s]\n", m->mInstanceName, m->mModelName);
         int32_t counts[5];
         vordrunCounts(m, counts);
         for (int32_t k = 0; k < 5; k++)
-            fprintf(file, "  %s = %d\n", kVordCountKeys[k], counts[k]);
+            fprintf(ioFile, "  %s = %d\n", kVordCountKeys[k], counts[k]);
         for (int32_t k = 0; k < m->mParamCount; k++)
-            fprintf(file, "  parameter_%ld = %le\n", static_cast<long>(k), m->mParams[k].value);
+            fprintf(ioFile, "  parameter_%ld = %le\n", static_cast<long>(k), m->mParams[k].value);
         for (int32_t k = 0; k < m->mStrParamCount; k++)
-            fprintf(file, "  sparameter_%ld = %s\n", static_cast<long>(k), m->mStrParams[k].value);
+            fprintf(ioFile, "  sparameter_%ld = %s\n", static_cast<long>(k),
+                    m->mStrParams[k].value);
         for (int32_t k = 0; k < m->mGlobalDoubleCount; k++)
-            fprintf(file, "  staticdouble_%ld = %le\n", static_cast<long>(k), m->gdouble[k].value);
+            fprintf(ioFile, "  staticdouble_%ld = %le\n", static_cast<long>(k),
+                    m->gdouble[k].value);
         for (int32_t k = 0; k < m->mGlobalLongCount; k++)
-            fprintf(file, "  staticlong_%ld = %ld\n", static_cast<long>(k),
+            fprintf(ioFile, "  staticlong_%ld = %ld\n", static_cast<long>(k),
                     static_cast<long>(m->glong[k].value));
         for (int32_t k = 0; k < m->mDeviceCount; k++) {
             const VORD_DEVICE &dev = m->mDevices[k];
             long n = k;
-            fprintf(file, "  bdevice_value_%ld = %le\n", n, dev.value);
-            fprintf(file, "  bdevice_valuem1_%ld = %le\n", n, dev.valuem1);
-            fprintf(file, "  bdevice_nominal_value_%ld = %le\n", n, dev.nominal_value);
-            fprintf(file, "  bdevice_current_%ld = %le\n", n, dev.current);
-            fprintf(file, "  bdevice_currentm1_%ld = %le\n", n, dev.currentm1);
-            fprintf(file, "  bdevice_nominal_current_%ld = %le\n", n, dev.nominal_current);
+            fprintf(ioFile, "  bdevice_value_%ld = %le\n", n, dev.value);
+            fprintf(ioFile, "  bdevice_valuem1_%ld = %le\n", n, dev.valuem1);
+            fprintf(ioFile, "  bdevice_nominal_value_%ld = %le\n", n, dev.nominal_value);
+            fprintf(ioFile, "  bdevice_current_%ld = %le\n", n, dev.current);
+            fprintf(ioFile, "  bdevice_currentm1_%ld = %le\n", n, dev.currentm1);
+            fprintf(ioFile, "  bdevice_nominal_current_%ld = %le\n", n, dev.nominal_current);
         }
     }
-    return fclose(file) == 0 ? 1 : 0;
 }
 
 int16_t vord_ReadBreakStates(const char *inPath) {

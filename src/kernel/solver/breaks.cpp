@@ -64,6 +64,17 @@ FILE *openDumpFile(const char *inName, const char *inSuffix, char *outPath, T_Re
     return result_OpenFile(ioFile, outPath, false);
 }
 
+// The behavioural modules' states, restored by a run from the break.
+bool writeModuleStates(const T_BreakDefinition *inBreak) {
+    char path[KORVA_PATH_SIZE];
+    T_ResultFile dump;
+    FILE *file = openDumpFile(inBreak->mName, ".bfa", path, dump);
+    if (file == nullptr)
+        return false;
+    vord_WriteBreakStates(file);
+    return result_CloseFile(dump) != 0;
+}
+
 // The break file: times, stability and the state as initial conditions.
 bool writeStateFile(const T_BreakDefinition *inBreak) {
     char path[KORVA_PATH_SIZE];
@@ -248,9 +259,7 @@ void break_PrintList() {
 }
 
 int16_t break_Dump(const T_BreakDefinition *inBreak) {
-    char path[KORVA_PATH_SIZE];
-    snprintf(path, sizeof path, "%s.bfa", inBreak->mName);
-    bool written = (vord_GetModuleCount() == 0 || vord_WriteBreakStates(path)) &&
+    bool written = (vord_GetModuleCount() == 0 || writeModuleStates(inBreak)) &&
                    writeStateFile(inBreak) && writeNetlistWrapper(inBreak) &&
                    writePatternFile(inBreak);
     return written ? 1 : 0;
