@@ -169,7 +169,8 @@ void updateExtremes() {
     }
 }
 
-// The accepted solution becomes vtm1; vt takes the oldest buffer.
+// The accepted solution becomes vtm1; vt takes the oldest buffer, filled with the accepted
+// solution: between points (a host's pause, a query) vt is what the run has reached.
 void rotateSolutions() {
     T_Solver &s = gSolver;
     double *oldest = s.vtm3;
@@ -177,6 +178,7 @@ void rotateSolutions() {
     s.vtm2 = s.vtm1;
     s.vtm1 = s.vt;
     s.vt = oldest;
+    std::copy(s.vtm1, s.vtm1 + s.mUnknownCount, s.vt);
     gRunState.mSolution = s.vt;
     if (gCircuit.mTransient.mMethod == METHOD_BDF)
         bdf_RotateHistory();

@@ -130,13 +130,11 @@ TEST(HostDevices, AHostSteppedSourceChargesTheCapacitor) {
     const double times[] = {1e-6, 2e-6};
     double voltages[2] = {};
     ASSERT_EQ(host_StepSource(netlist.c_str(), times, 2, voltages), 1);
-    // The run follows the stepped source: still charging at 1 us, and at 2 us on 1 - e^-2.
-    // At 1 us it lags 1 - e^-1 by about two maximum steps (1.4 %), which the transient start
-    // after a host's change owes, not these exports.
-    EXPECT_GT(voltages[0], 0.6);
-    EXPECT_LT(voltages[0], voltages[1]);
-    double expected = -std::expm1(-2.0);
-    EXPECT_NEAR(voltages[1], expected, 0.01 * expected);
+    // Each pause reads the point the run has reached, not an older buffer.
+    for (int i = 0; i < 2; i++) {
+        double expected = -std::expm1(-times[i] / 1e-6);
+        EXPECT_NEAR(voltages[i], expected, 0.001 * expected) << "at " << times[i];
+    }
     KORVA_FinalizePraxo(context);
 }
 
