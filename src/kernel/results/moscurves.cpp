@@ -4,7 +4,9 @@
 #include "kernel/results/moscurves.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,11 +119,13 @@ T_MosDevice mosDevice(T_DeviceInstance *ioInstance) {
     return device;
 }
 
-// Points start, start + step, ... not above stop; none for a step that is not positive.
+// Points start, start + step, ... not above stop; none for a step that is not positive, and
+// no more than a trace can count.
 int64_t mosPointCount(double inStart, double inStop, double inStep) {
     if (!(inStep > 0.0) || !(inStop >= inStart))
         return 0;
-    return static_cast<int64_t>(std::floor((inStop - inStart) / inStep + kMosStepSlack)) + 1;
+    double intervals = std::floor((inStop - inStart) / inStep + kMosStepSlack);
+    return intervals < INT32_MAX ? static_cast<int64_t>(intervals) + 1 : INT32_MAX;
 }
 
 // The entries of a ";"-separated list that read as numbers; the others are skipped.

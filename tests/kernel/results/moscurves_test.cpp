@@ -315,6 +315,18 @@ TEST_F(MosCurves, AWrappedPlugInDrawsWhatTheWrapperPassesOn) {
     EXPECT_EQ(viewer_GetGraphCount(kTraceGenericKind), 1);
 }
 
+TEST_F(MosCurves, ACircuitOfFewerThanThreeUnknownsDrawsNothing) {
+    load("* diode-connected\nM1 D D 0 0 NM W=10u L=1u\n.MODEL NM NMOS LEVEL=1\n.END\n", {0.0, 1.0});
+    mSettings.mIds = 1;
+    mSettings.mDrawOperatingPoint = 1;
+    mSettings.mVdsStop = 1.0;
+    snprintf(mSettings.mVgsValues, sizeof mSettings.mVgsValues, "1");
+    EXPECT_EQ(compute(), 1);
+    EXPECT_EQ(viewer_GetGraphCount(kTraceGenericKind), 0);
+    EXPECT_EQ(gTraceLists[kTraceGenericKind], nullptr);
+    EXPECT_EQ(mSolution, (std::vector<double>{0.0, 1.0}));
+}
+
 TEST_F(MosCurves, ANameThatIsNoMosInstanceDrawsNothing) {
     load(kLevel1Circuit);
     mSettings.mIds = 1;
