@@ -194,6 +194,28 @@ TEST_F(MosCurves, OutputCurvesAgreeWithTheReferenceSimulator) {
     EXPECT_EQ(viewer_GetGraphCount(kTraceGenericKind), 1);
 }
 
+// The settings' voltages are those of the n-channel frame: a p-channel device of the same
+// card draws the same curves, and its caption shows its own (negative) bias, taken against the
+// higher of drain and source.
+TEST_F(MosCurves, APChannelDeviceDrawsTheMirroredCurves) {
+    load("* p-channel\nM1 D G S S PM W=10u L=1u\n"
+         ".MODEL PM PMOS LEVEL=1 VTO=-0.7 KP=100u LAMBDA=0.02 GAMMA=0.5 PHI=0.6\n.END\n",
+         {0.0, 3.0, 1.0, 5.0});
+    mSettings.mIds = 1;
+    mSettings.mVdsStop = 5.0;
+    snprintf(mSettings.mVgsValues, sizeof mSettings.mVgsValues, "1;2;3");
+    ASSERT_EQ(compute(), 1);
+    std::vector<T_Points> family = curves(trace("IDS(VDS)@VGS"));
+    ASSERT_EQ(family.size(), 3u);
+    for (const T_ReferencePoint &reference : kReference) {
+        auto index = static_cast<size_t>(std::lround(reference.mVds / 0.1));
+        EXPECT_NEAR(family[static_cast<size_t>(reference.mCurve)][index].second, reference.mIds,
+                    1e-6 * reference.mIds + 1e-13);
+    }
+    EXPECT_STREQ(viewer_GetWindowCaption(kTraceGenericKind),
+                 "Instance: M1, Model PM, W=10u, L=1u, VGS=-4V, VDS=-2V, VBS=0, Temperature: 27");
+}
+
 TEST_F(MosCurves, ThresholdFollowsTheBodyEffect) {
     load(kLevel1Circuit);
     mSettings.mVth = 1;
