@@ -12,6 +12,7 @@
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/trace.h"
 #include "korva/messages.h"
@@ -23,7 +24,7 @@ constexpr int32_t kMeasureGenericKind = 10;
 constexpr int16_t kDefaultClassCount = 11;
 
 void clearGenericWindow() {
-    // STANDIN: the generic window's annotations are deleted here once the viewer has them.
+    cosmetic_DeleteMatching(kMeasureGenericKind, nullptr, -1);
     for (int16_t graph = static_cast<int16_t>(viewer_GetGraphCount(kMeasureGenericKind) - 1);
          graph >= 0; graph--)
         viewer_DeleteGraph(kMeasureGenericKind, graph);

@@ -7,6 +7,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/cosmetic.h"
 
 ViewerTrace *gTraceLists[kTraceResultKinds];
 
@@ -58,6 +59,7 @@ void viewer_DeleteGraph(int32_t inKind, int16_t inGraph) {
     memmove(&graphs[inGraph], &graphs[inGraph + 1],
             static_cast<size_t>(table.mGraphCount[inKind] - inGraph - 1) * sizeof(ViewerGraph));
     table.mGraphCount[inKind]--;
+    cosmetic_GraphDeleted(inKind, inGraph);
     ViewerTrace **link = &gTraceLists[inKind];
     while (*link != nullptr) {
         ViewerTrace *trace = *link;
@@ -172,6 +174,7 @@ void viewer_FreeTraces() {
             gTraceLists[kind] = trace->mNext;
             viewer_FreeTrace(trace);
         }
+        cosmetic_DeleteMatching(kind, nullptr, -1);
         sModified[kind] = 0;
     }
 }

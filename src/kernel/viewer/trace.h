@@ -53,6 +53,7 @@ struct ViewerTrace {
     int32_t mTraceKind;
     Formula *mFormula; // formula traces
     const char *mName;
+    const char *mUnit;   // of the values, null when they have none
     int32_t mSourceKind; // T_TraceSource
     T_OutputItem *mItem; // analog traces
     int32_t mFlags;
@@ -123,5 +124,5 @@ int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace);
 ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName);
 // Frees a trace that is in no list, with its stream and members.
 void viewer_FreeTrace(ViewerTrace *ioTrace);
-// Frees the traces of every list (circuit release).
+// Frees the traces of every list with their annotations (circuit release).
 void viewer_FreeTraces();

@@ -210,7 +210,9 @@ enum {
     MOS_CBSJ,
     MOS_QBDJ,
     MOS_QBSJ,
-    MOS_VARIABLES
+    MOS_VARIABLES, // "NEXT_INDEX", the count
+    // Answered by name beyond the count: a noise wrapper numbers its own variables from it.
+    MOS_GMONIDS
 };
 
 // What a level supplies to the common layer.

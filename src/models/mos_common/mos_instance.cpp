@@ -17,11 +17,12 @@ namespace {
 constexpr double kInverseTwoPi = 0.15915494309189535;
 constexpr double kSmallestNoiseCurrent = 1e-20;
 
-const char *const kVariables[MOS_VARIABLES + 1] = {
-    "TYPE", "RD_NET", "RS_NET", "IDS",  "GM",   "GDS",    "GMBS",   "VDSAT", "VTH",  "DELVTO",
-    "COX",  "COX_WL", "W",      "L",    "WEFF", "LEFF",   "POWER",  "AD",    "AS",   "PD",
-    "PS",   "ITHN",   "IFLN",   "OTHN", "OFLN", "INOISE", "ONOISE", "BETA",  "IBD",  "IBS",
-    "GBD",  "GBS",    "CGB",    "CGS",  "CGD",  "CBDJ",   "CBSJ",   "QBDJ",  "QBSJ", "NEXT_INDEX"};
+const char *const kVariables[MOS_GMONIDS + 1] = {
+    "TYPE",   "RD_NET", "RS_NET", "IDS",        "GM",     "GDS",  "GMBS", "VDSAT",  "VTH",
+    "DELVTO", "COX",    "COX_WL", "W",          "L",      "WEFF", "LEFF", "POWER",  "AD",
+    "AS",     "PD",     "PS",     "ITHN",       "IFLN",   "OTHN", "OFLN", "INOISE", "ONOISE",
+    "BETA",   "IBD",    "IBS",    "GBD",        "GBS",    "CGB",  "CGS",  "CGD",    "CBDJ",
+    "CBSJ",   "QBDJ",   "QBSJ",   "NEXT_INDEX", "GMONIDS"};
 
 T_MosInstance *mos(T_DeviceInstance *inInstance) {
     return reinterpret_cast<T_MosInstance *>(inInstance);
@@ -467,7 +468,7 @@ void mos_AccumulateNoise(T_MosInstance *ioInstance, TRANS_PARAM_BIM *ioBim, doub
 }
 
 int16_t mos_GetInternalVariableIndex(const char *inName) {
-    return device_FindVariable(kVariables, MOS_VARIABLES + 1, inName);
+    return device_FindVariable(kVariables, MOS_GMONIDS + 1, inName);
 }
 
 double mos_GetInternalVariableValue(const T_DeviceInstance *inInstance, int16_t inIndex) {
@@ -490,6 +491,11 @@ double mos_GetInternalVariableValue(const T_DeviceInstance *inInstance, int16_t 
         return instance->mDrainChannelCurrent * m;
     case MOS_GM:
         return instance->mGm * m;
+    case MOS_GMONIDS:
+        // A device that carries no current has no efficiency to speak of.
+        return instance->mDrainChannelCurrent != 0.0
+                   ? std::fabs(instance->mGm / instance->mDrainChannelCurrent)
+                   : 0.0;
     case MOS_GDS:
         return instance->mGds * m;
     case MOS_GMBS:

@@ -450,7 +450,9 @@ int16_t wrapper_GetInternalVariableIndex(T_DeviceModel *inModel, const char *inN
         if (strcasecmp(gWrapper.mVariables[k], "NEXT_INDEX") == 0)
             break;
     }
-    return model->mOps.mGetInternalVariableIndex(inModel, inName);
+    // A wrapped variable numbered beyond the wrapped count would read as one of the wrapper's.
+    int16_t index = model->mOps.mGetInternalVariableIndex(inModel, inName);
+    return index < base ? index : -1;
 }
 
 double wrapper_GetInternalVariableValue(T_DeviceInstance *inInstance, int16_t inIndex,

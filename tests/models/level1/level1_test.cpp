@@ -191,6 +191,33 @@ TEST_F(Level1, SquareLawInEveryRegion) {
     EXPECT_NEAR(variable(instance, "IDS"), saturated(1.3, 1.3), 1e-12);
 }
 
+// GMONIDS, the transconductance efficiency gm / |ids|: 2 / vgst in saturation whatever the
+// channel-length modulation, 1 / (vgst - vds / 2) in the linear region, 0 without a current.
+// It is answered beyond NEXT_INDEX, where a noise wrapper's own variables do not start.
+TEST_F(Level1, GmOverIdsIsTheTransconductanceEfficiency) {
+    struct Case {
+        const char *mWhat;
+        std::vector<double> mV; // D, G, S, B
+        double mGmOverIds;
+    };
+    const Case cases[] = {
+        {"saturation", {3.0, 2.0, 0.0, 0.0}, 2.0 / 1.3},
+        {"linear", {0.5, 2.0, 0.0, 0.0}, 1.0 / (1.3 - 0.25)},
+        {"cut-off", {1.0, 0.6, 0.0, 0.0}, 0.0},
+        {"reversed", {0.0, 2.0, 3.0, 0.0}, 2.0 / 1.3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        T_DeviceInstance *instance = mos(nmos());
+        loadAt(instance, c.mV);
+        EXPECT_NEAR(variable(instance, "GMONIDS"), c.mGmOverIds, 1e-12);
+    }
+    T_DeviceModel *model = nmos();
+    const T_DeviceModelOperations &ops = mBench.ops();
+    EXPECT_EQ(ops.mGetInternalVariableIndex(model, "NEXT_INDEX"), 39);
+    EXPECT_GT(ops.mGetInternalVariableIndex(model, "gmonids"), 39);
+}
+
 // The threshold follows the body bias (linearly continued for a forward bias) and the
 // DELVTO of the model and of the line; the junctions stop growing at 1 V.
 TEST_F(Level1, ThresholdAndJunctions) {
