@@ -21,6 +21,9 @@ protected:
         // The kernel creates the user's library directory under HOME when none is named.
         setenv("HOME", mDirectory.c_str(), 1);
         unsetenv("KORVA_USERLIB");
+        // Without a display only batch runs work.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/examples/rc_lowpass.cir";
         mNetlist = mDirectory + "/rc.cir";
         std::ofstream(mNetlist) << readFile(source);
@@ -78,8 +81,8 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
         {{"-b", "-v"}, "ERROR: a circuit netlist file must be specified\n", ""},
         {{"-b", "-n"}, "ERROR: a circuit netlist file must be specified\n", ""},
         {{"-v", mNetlist},
-         "ERROR: running KORVA batch with interactive command line (internal error)\n",
-         ""},
+         "",
+         "ERROR: no display: DISPLAY is not set (use -b to run in batch mode)\n"},
         {{"--help"}, "Usage: ", ""},
         {{"-b", "-t", "-s", mNetlist},
          "Load completed.\n",
