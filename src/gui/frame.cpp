@@ -259,7 +259,8 @@ int pumpOneMessage() {
 constexpr T_WindowBackEnd kBackEnd = {
     createMainWindow, getMainWindowPlacement, closeMainWindow, raiseMainWindow, getWorkArea,
     paintNow,         setMenuItemState,       setMenuItemText, setStatusText,   runMessageLoop,
-    endMessageLoop,   pumpOneMessage,         gui_MessageBox,
+    endMessageLoop,   pumpOneMessage,         gui_MessageBox,  gui_Beep,        gui_ChooseFile,
+    gui_ChooseFolder,
 };
 
 } // namespace

@@ -102,3 +102,26 @@ int platform_PumpOneMessage() {
 int32_t platform_MessageBox(int32_t inStyle, const char *inCaption, const char *inText) {
     return sBackEnd != nullptr ? sBackEnd->mMessageBox(inStyle, inCaption, inText) : kAnswerCancel;
 }
+
+void platform_Beep() {
+    if (sBackEnd != nullptr)
+        sBackEnd->mBeep();
+}
+
+int platform_ChooseFile(int32_t inMode, const char *inStart, const char *const *inFilters,
+                        int32_t inFilterCount, int32_t &ioFilter, char *outPath, int32_t inSize) {
+    return sBackEnd != nullptr ? sBackEnd->mChooseFile(inMode, inStart, inFilters, inFilterCount,
+                                                       &ioFilter, outPath, inSize)
+                               : 0;
+}
+
+int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensions,
+                          const char *inStart, char *outPath, int32_t inSize) {
+    return sBackEnd != nullptr ? sBackEnd->mChooseFolder(inTitle, inFilesToo, inExtensions, inStart,
+                                                         outPath, inSize)
+                               : 0;
+}
+
+void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd) {
+    sBackEnd = inBackEnd;
+}

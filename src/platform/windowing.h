@@ -110,6 +110,19 @@ int platform_PumpOneMessage();
 
 // A modal message box with the kBox* style; its kAnswer*.
 int32_t platform_MessageBox(int32_t inStyle, const char *inCaption, const char *inText);
+void platform_Beep();
+
+// File choosers, modal and centred on the main window. The filters alternate texts and
+// ";"-separated patterns, ioFilter is the index shown first and then the one chosen. The chosen
+// path goes to outPath; 1 when chosen, 0 when cancelled, -1 when it does not fit in inSize.
+constexpr int32_t kChooseOpen = 0;
+constexpr int32_t kChooseSave = 1;
+int platform_ChooseFile(int32_t inMode, const char *inStart, const char *const *inFilters,
+                        int32_t inFilterCount, int32_t &ioFilter, char *outPath, int32_t inSize);
+// A folder, or with inFilesToo a folder or a file whose extension is one of inExtensions
+// (";"-separated, with their dots); the same results.
+int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensions,
+                          const char *inStart, char *outPath, int32_t inSize);
 
 // The table the toolkit library hands back from its one export, GUI_Open; it is also what the
 // functions above forward to.
@@ -128,8 +141,15 @@ struct T_WindowBackEnd {
     void (*mEndMessageLoop)();
     int (*mPumpOneMessage)();
     int32_t (*mMessageBox)(int32_t, const char *, const char *);
+    void (*mBeep)();
+    int (*mChooseFile)(int32_t, const char *, const char *const *, int32_t, int32_t *, char *,
+                       int32_t);
+    int (*mChooseFolder)(const char *, int, const char *, const char *, char *, int32_t);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.
 using T_WindowOpen = const T_WindowBackEnd *(*)(const T_WindowEvents *inEvents, char *outReason,
                                                 int32_t inSize);
+
+// Tests put a recording table in place of the toolkit's (null takes it away again).
+void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd);
