@@ -4,6 +4,7 @@
 
 #include <wx/evtloop.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -283,6 +284,9 @@ GUI_Open(const T_WindowEvents *inEvents, char *outReason, int32_t inSize) {
     wxLog::EnableLogging(false);
     bool started = wxEntryStart(sArgc, sArgv) && wxTheApp->CallOnInit();
     wxLog::EnableLogging(true);
+    // Numbers are written and read with "." whatever the user's language: the toolkit's start-up
+    // must not leave the process a locale of its own.
+    setlocale(LC_NUMERIC, "C");
     if (!started) {
         snprintf(outReason, static_cast<size_t>(inSize), "unable to open display '%s'",
                  getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");

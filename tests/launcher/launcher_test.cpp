@@ -59,6 +59,34 @@ TEST_F(Launcher, VerifyLoadsTheCircuitAfterTheBanner) {
               std::string::npos);
 }
 
+// Batch is asked for by -b, --batch or a letter group holding b; other lines are interactive,
+// which without a display says so, while --help and --version still answer.
+TEST_F(Launcher, BatchWordsChooseTheBatchEntryAndOthersNeedADisplay) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char *out;
+        const char *err;
+    } cases[] = {
+        {{"-vb", mNetlist}, 0, "Verification completed.\n", ""},
+        {{"--batch", "-v", mNetlist}, 0, "Verification completed.\n", ""},
+        {{mNetlist},
+         1,
+         "",
+         "ERROR: no display: DISPLAY is not set (use -b to run in batch mode)\n"},
+        {{"--version"}, 1, "  Release 5.5.0 of ", ""},
+        {{"--help"}, 1, "    -b, --batch              batch mode (no windows)\n", ""},
+    };
+    for (const Case &c : cases) {
+        T_Run result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << "\n" << result.out << result.err;
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << c.arguments[0] << "\n"
+                                                             << result.out;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << c.arguments[0] << "\n"
+                                                             << result.err;
+    }
+}
+
 TEST_F(Launcher, WordsWithBlanksReachTheKernelAsOneWord) {
     std::string spaced = mDirectory + "/with space";
     mkdir(spaced.c_str(), 0777);

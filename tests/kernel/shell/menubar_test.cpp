@@ -11,6 +11,8 @@
 #include "kernel/shell/msgbox.h"
 #include "kernel/shell/runmode.h"
 #include "korva/messages.h"
+#include "korva/shell.h"
+#include "platform/windowing.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -70,6 +72,41 @@ TEST(MessageBox, AScriptAnswersInPlaceOfTheUserAndBatchPrintsTheBox) {
     EXPECT_EQ(KORVA_MessageBox(0x34, "Replace %d files?", 3), 1);
     EXPECT_EQ(GetCapturedStdout(), "Message (KORVA): Replace 3 files?\n");
     gBatchMode = batch;
+}
+
+int sPauseLoops = 0;
+int sPauseEnds = 0;
+int16_t sPausedInside = 0;
+
+void menubarNoMenuState(int32_t, int, int) {}
+void menubarEndLoop() {
+    sPauseEnds++;
+}
+// The user presses Continue while the pause's loop runs; a second Pause meanwhile is refused.
+void menubarPauseLoop() {
+    sPauseLoops++;
+    sPausedInside = KORVA_SimulationIsPaused();
+    EXPECT_EQ(KORVA_SimulationPause(), 1);
+    EXPECT_EQ(KORVA_SimulationContinue(), 0);
+}
+
+TEST(SimulationPause, WaitsInANestedLoopUntilContinueEndsIt) {
+    T_WindowBackEnd layer = {};
+    layer.mSetMenuItemState = menubarNoMenuState;
+    layer.mRunMessageLoop = menubarPauseLoop;
+    layer.mEndMessageLoop = menubarEndLoop;
+    platform_UseWindowBackEnd(&layer);
+    EXPECT_EQ(KORVA_SimulationContinue(), 1);
+    EXPECT_EQ(KORVA_SimulationPause(), 0);
+    EXPECT_EQ(sPauseLoops, 1);
+    EXPECT_EQ(sPauseEnds, 1);
+    EXPECT_EQ(sPausedInside, 1);
+    EXPECT_EQ(KORVA_SimulationIsPaused(), 0);
+    platform_UseWindowBackEnd(nullptr);
+    // Without windows nobody could continue: nothing pauses.
+    EXPECT_EQ(KORVA_SimulationPause(), 0);
+    EXPECT_EQ(KORVA_SimulationIsPaused(), 0);
+    EXPECT_EQ(sPauseLoops, 1);
 }
 
 } // namespace
