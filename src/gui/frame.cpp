@@ -4,6 +4,7 @@
 
 #include <wx/evtloop.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
