@@ -31,6 +31,16 @@ KORVA_EXPORT void KORVA_BringToForeground(void);
 KORVA_EXPORT int16_t KORVA_IsCircuitLoaded(void);
 /* Ends the interactive kernel as its main window's close does. */
 KORVA_EXPORT void KORVA_Quit(void);
+/* The main window's choosers: open file (with the filter chosen last), save file, folder
+   (inMode 0) or folder and file (any other mode). The chosen path replaces the buffer
+   (KORVA_PATH_SIZE bytes); 0 when cancelled, in batch mode, or for a path that would not fit. */
+KORVA_EXPORT int16_t KORVA_GetFile(char *ioPathName);
+KORVA_EXPORT int16_t KORVA_PutFile(char *ioPathName);
+KORVA_EXPORT int16_t KORVA_BrowsePath(char *ioPathName, int16_t inMode);
+/* 1 while a waveform window tracks a pressed mouse button that was not released since. */
+KORVA_EXPORT int16_t KORVA_MouseButtonDown(void);
+/* The system beep; 0 (nothing) in batch mode. */
+KORVA_EXPORT int16_t KORVA_Beep(void);
 /* Compile an analog (.amd) or logic (.dmd) C module from its source; always 0, the outcome
    going to the report. */
 KORVA_EXPORT int16_t KORVA_CompileAnalogModule(const char *inPathName);

@@ -21,6 +21,9 @@ protected:
         // The kernel creates the user's library directory under HOME when none is named.
         setenv("HOME", mDirectory.c_str(), 1);
         unsetenv("KORVA_USERLIB");
+        // Without a display only batch runs work.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         std::string source = std::string(getenv("KORVA_SOURCE_DIR")) + "/examples/rc_lowpass.cir";
         mNetlist = mDirectory + "/rc.cir";
         std::ofstream(mNetlist) << readFile(source);
@@ -56,6 +59,34 @@ TEST_F(Launcher, VerifyLoadsTheCircuitAfterTheBanner) {
               std::string::npos);
 }
 
+// Batch is asked for by -b, --batch or a letter group holding b; other lines are interactive,
+// which without a display says so, while --help and --version still answer.
+TEST_F(Launcher, BatchWordsChooseTheBatchEntryAndOthersNeedADisplay) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char *out;
+        const char *err;
+    } cases[] = {
+        {{"-vb", mNetlist}, 0, "Verification completed.\n", ""},
+        {{"--batch", "-v", mNetlist}, 0, "Verification completed.\n", ""},
+        {{mNetlist},
+         1,
+         "",
+         "ERROR: no display: DISPLAY is not set (use -b to run in batch mode)\n"},
+        {{"--version"}, 1, "  Release 5.5.0 of ", ""},
+        {{"--help"}, 1, "    -b, --batch              batch mode (no windows)\n", ""},
+    };
+    for (const Case &c : cases) {
+        T_Run result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[0] << "\n" << result.out << result.err;
+        EXPECT_NE(result.out.find(c.out), std::string::npos) << c.arguments[0] << "\n"
+                                                             << result.out;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << c.arguments[0] << "\n"
+                                                             << result.err;
+    }
+}
+
 TEST_F(Launcher, WordsWithBlanksReachTheKernelAsOneWord) {
     std::string spaced = mDirectory + "/with space";
     mkdir(spaced.c_str(), 0777);
@@ -78,8 +109,8 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
         {{"-b", "-v"}, "ERROR: a circuit netlist file must be specified\n", ""},
         {{"-b", "-n"}, "ERROR: a circuit netlist file must be specified\n", ""},
         {{"-v", mNetlist},
-         "ERROR: running KORVA batch with interactive command line (internal error)\n",
-         ""},
+         "",
+         "ERROR: no display: DISPLAY is not set (use -b to run in batch mode)\n"},
         {{"--help"}, "Usage: ", ""},
         {{"-b", "-t", "-s", mNetlist},
          "Load completed.\n",

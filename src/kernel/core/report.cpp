@@ -12,6 +12,7 @@
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
 #include "korva/settings.h"
+#include "platform/windowing.h"
 
 int32_t gWarningCount = 0;
 int16_t gVerilogReportPrefix = 1;
@@ -382,12 +383,12 @@ void report_MessageAndPromptBar(const char *inFormat, ...) {
 }
 
 int32_t KORVA_MessageOK(const char *inCaption, const char *inText) {
-    // STANDIN: message boxes arrive with the dialog framework; until then every box is shown
-    // on the console as in batch mode and answered with OK.
     if (inText == nullptr) {
         printf("Internal error in KORVA_MessageOK ('inMessage' is NULL)\n");
         return 1;
     }
+    if (!gBatchMode && platform_WindowingIsOpen())
+        return platform_MessageBox(kBoxOk, inCaption != nullptr ? inCaption : "", inText);
     printf("Message");
     if (inCaption != nullptr)
         printf(" (%s)", inCaption);

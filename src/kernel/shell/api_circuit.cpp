@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fenv.h>
 
+#include "kernel/shell/choosers.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "korva/files.h"
@@ -18,9 +19,10 @@ int16_t KORVA_LoadCircuit(const char *inPathName) {
         snprintf(path, sizeof path, "%s", inPathName);
     else if (gSession.mLoaded)
         snprintf(path, sizeof path, "%s", gSession.mNetlist);
-    // STANDIN: without a path and without a loaded circuit the interactive kernel asks the
-    // front editor or the file chooser, and outside batch mode it opens the netlist and pattern
-    // editors first; both arrive with the windows. Until then a path is loaded as in batch.
+    else
+        frame_ChooseOpenFile(path, kFilterNetlists);
+    // STANDIN: the front editor's netlist or pattern comes before the chooser, and outside
+    // batch mode the netlist and pattern editors open first, once editors exist.
     int16_t loaded = path[0] != '\0' ? session_LoadCircuit(path) : 0;
     feclearexcept(FE_ALL_EXCEPT);
     fesetenv(&callerEnvironment);

@@ -26,6 +26,7 @@
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "korva/z3av.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -79,12 +80,13 @@ int16_t KORVA_GetVersionString(char *outBuffer, int16_t inBufferSize) {
 }
 
 void KORVA_BringToForeground(void) {
-    // STANDIN: raises the main window once the windows exist; a batch kernel has none.
+    platform_RaiseMainWindow();
 }
 
+// The main window's close runs the quit procedure; a batch kernel has no window and holds no
+// console of its own to release.
 void KORVA_Quit(void) {
-    // STANDIN: closes the main window, which runs the quit procedure, once the windows exist; a
-    // batch kernel holds no console of its own to release.
+    platform_CloseMainWindow();
 }
 
 int16_t KORVA_CompileAnalogModule(const char *inPathName) {

@@ -198,6 +198,7 @@ constexpr T_CommandRow kCommandRows[] = {
     {456, "&Indentation Guides", "Shows or hides indentation guides"},
     {457, "Line &Numbers", "Shows or hides the line number margin"},
     {458, "Selection &Margin", "Shows or hides the selection margin"},
+    {459, "&Device Models", nullptr},
     {460, "&Eye Diagram",
      "Opens the eye diagram graphic waveform window. This command is only available if eye diagram "
      "waveforms exist."},
@@ -241,6 +242,7 @@ constexpr T_CommandRow kCommandRows[] = {
     {535, "Sweep Transient", nullptr},
     {536, "Sweep Small Signal", nullptr},
     {537, "Sweep Noise", nullptr},
+    {539, "&Integration Method", nullptr},
     {540, "Zoom Horizontal...\tAlt+H", "Enlarge an area constrained in the 'x' direction"},
     {541, "Zoom Vertical...\tAlt+V", "Enlarges an area constrained in the 'y' direction"},
     {542, "&Transient", "Runs measure on transient simulation results"},

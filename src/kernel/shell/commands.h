@@ -58,9 +58,5 @@ T_MenuState frame_CurrentMenuState();
 // own settings (editor display toggles, jump direction, radix) are the window's.
 T_CommandState frame_CommandState(const T_MenuState &inState, int32_t inId);
 
-// STANDIN: the menu bar and accelerator table, the walk that greys, checks and relabels their
-// items from frame_CommandState, and the window arrangement commands come with the main
-// window.
-
 // Shows the status help of a command in the prompt bar ("Select a command..." for 0).
 void frame_ShowCommandHelp(int32_t inId);

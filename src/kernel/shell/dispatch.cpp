@@ -9,6 +9,8 @@
 #include "kernel/logic/modules.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/editor.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/menubar.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
@@ -17,6 +19,7 @@
 #include "kernel/solver/transient.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -171,9 +174,15 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     case 515:
         dispatch_RunFrontKind();
         break;
+    case 255:
+        if (!gEmbeddedGraphicMode)
+            platform_CloseMainWindow();
+        break;
     default:
-        // STANDIN: the window, editor, dialog and help commands, the Extensions items and the
-        // model items of the Help menu arrive with the main window, its menus and dialogs.
+        // STANDIN: the document-window commands (249 and 434 close, 435 close all, 508 and 509
+        // next and previous, 304-306 arrange) act on editor and waveform windows, which do not
+        // exist yet; the toolbar customising (513, 514), the editor, dialog and help commands,
+        // the Extensions items and the model items of the Help menu arrive with their windows.
         break;
     }
     return 1;
@@ -203,21 +212,25 @@ int16_t frame_LastAnalysisSucceeded() {
     return sLastAnalysisSucceeded;
 }
 
+// The analysis that pumped the Pause command waits inside this call, in a message loop of its
+// own, until Continue ends that loop. Without windows nobody could continue: nothing pauses.
 int16_t KORVA_SimulationPause() {
     if (gSimulationPaused)
         return 1;
-    // STANDIN: with the main window the flag is set, the menus updated and a nested message
-    // loop runs until Continue; without a message loop nobody could continue, so nothing
-    // pauses.
+    if (!platform_WindowingIsOpen())
+        return 0;
+    gSimulationPaused = 1;
+    frame_UpdateMenus();
+    frame_MessageLoop();
     return 0;
 }
 
 int16_t KORVA_SimulationContinue() {
     if (!gSimulationPaused)
         return 1;
-    // STANDIN: the menus are updated and the nested message loop told to end once the main
-    // window exists.
     gSimulationPaused = 0;
+    frame_UpdateMenus();
+    frame_EndMessageLoop();
     return 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/core/file.h"
@@ -19,15 +20,20 @@
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/console.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
+#include "kernel/shell/release.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
+#include "korva/files.h"
 #include "korva/messages.h"
+#include "korva/preferences.h"
 #include "korva/shell.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -43,11 +49,43 @@ __attribute__((destructor)) void detach() {
     tcl_DeleteInterpreter();
 }
 
-// STANDIN: the main frame window, its message loop and the interactive start-up (which reads
-// the "Hooks" section with hook_ReadIniSection and runs on_init_korva) arrive with the GUI.
-int16_t interactive_Start(int16_t) {
-    KORVA_Error("the interactive kernel is not available yet\n");
-    return 1;
+// The windows' side of start-up: the start-up script and the product line in the prompt bar.
+void viewer_InitInteractive() {
+    // STANDIN: the viewer's pens, brushes and fonts, its memory option, the Help menu's model
+    // items, the popup menus and the magnetize state are set up here once the viewer exists.
+    std::string script = platform_JoinPath(KORVA_GetEtcDir(), "korva.tcl");
+    tcl_EvalFile(script.c_str());
+    KORVA_SetMessageInPromptBar("KORVA %d.%d.%d%s - mixed-signal circuit simulation", kReleaseMajor,
+                                kReleaseMinor, kReleaseRevision, kReleaseSuffix);
+}
+
+// With flag 0 (embedded graphic mode) the host's loop runs the windows and start-up returns
+// once they exist; with flag 1 the main loop runs here until quit.
+int16_t interactive_Start(int16_t inRunLoop) {
+    if (!frame_OpenWindows() || !frame_CreatePlacedMainWindow())
+        return 1;
+    // STANDIN: the wait cursor and the splash screen come with the splash screen.
+    session_ResetState();
+    compiler_SetEnvironment(nullptr);
+    viewer_InitInteractive();
+    catalog_PreprocessUserLibraries();
+    // STANDIN: the Extensions menu is built here once it exists.
+    hook_ReadIniSection();
+    // STANDIN: the promotion sheet, the tip of the day and the "SPICE Compatibility" dialog
+    // (when no Spice flavour is chosen yet) come with the help and preference dialogs.
+    hook_Run(kHookInit);
+    if (!inRunLoop)
+        return 0;
+    char lastCircuit[KORVA_PATH_SIZE] = "";
+    KORVA_GetViewerLastCircuitPath(lastCircuit, sizeof lastCircuit);
+    std::string directory = platform_ParentDir(lastCircuit);
+    if (lastCircuit[0] == '/' && !directory.empty() && chdir(directory.c_str()) != 0)
+        KORVA_Warning("unable to enter the last circuit's directory %s\n", directory.c_str());
+    frame_OpenCrossProbing();
+    session_RunCommandLine();
+    frame_MessageLoop();
+    catalog_FreeLibraryList();
+    return 0;
 }
 
 struct T_BatchAnalysis {
@@ -121,10 +159,14 @@ int32_t session_RunCommandLine() {
             return 1;
         if (gOptions.mFileName[0] != '\0')
             session_LoadCircuit(gOptions.mFileName);
+    } else if (file_IsNetlist(gOptions.mFileName) || file_IsPatternFile(gOptions.mFileName)) {
+        // STANDIN: the circuit opens with its netlist and pattern editors once editors exist.
+        KORVA_LoadCircuit(gOptions.mFileName);
+    } else if (gOptions.mFileName[0] == '\0' && gOptions.mLoad) {
+        KORVA_LoadCircuit(nullptr);
     }
-    // STANDIN: interactively the named circuit opens with its editors, a waveform or history
-    // file opens in the generic window, or the front editor's circuit is reloaded, once the
-    // windows exist.
+    // STANDIN: interactively a waveform or history file opens in the generic window once
+    // waveform windows exist.
     if (!gSession.mLoaded) {
         if (gOptions.mBatch) {
             fflush(stdout);
@@ -253,8 +295,8 @@ void KORVA_FinalizePraxo(void *inContext) {
         sContextCount--;
         free(inContext);
     }
-    // STANDIN: the message hook is removed and the frame asked to close once the main window
-    // exists.
+    // STANDIN: the message hook of embedded graphic mode is removed here once it exists.
+    KORVA_Quit();
     catalog_FreeLibraryList();
     if (gBatchMode)
         console_Release();

@@ -1,19 +1,168 @@
 #include "kernel/shell/frame.h"
 
-#include "korva/messages.h"
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 
-// STANDIN: there is no main window yet; a prompt bar that does not exist takes no text.
-int32_t frame_SetPromptBarText(const char *) {
+#include "kernel/shell/commands.h"
+#include "kernel/shell/crossprobe.h"
+#include "kernel/shell/dispatch.h"
+#include "kernel/shell/menubar.h"
+#include "kernel/shell/release.h"
+#include "kernel/shell/runmode.h"
+#include "kernel/shell/session.h"
+#include "kernel/shell/tcl.h"
+#include "kernel/solver/runstate.h"
+#include "korva/messages.h"
+#include "korva/preferences.h"
+#include "korva/settings.h"
+#include "korva/shell.h"
+#include "platform/paths.h"
+#include "platform/windowing.h"
+
+namespace {
+
+constexpr const char *kPlacementKey = "Viewer\\Environment\\Window";
+
+int sCrossProbeSocket = -1;
+std::chrono::steady_clock::time_point sLastDrain;
+
+void frame_DrainTcl() {
+    sLastDrain = std::chrono::steady_clock::now();
+    tcl_DrainEvents();
+}
+
+void frame_OnTick() {
+    frame_DrainTcl();
+    if (sCrossProbeSocket >= 0)
+        crossprobe_ReceiveOne(sCrossProbeSocket);
+}
+
+void frame_OnCommand(int32_t inId) {
+    frame_DispatchCommand(inId, 0);
+    frame_UpdateMenus();
+}
+
+int frame_OnConfirmClose() {
+    return frame_ConfirmQuit();
+}
+
+constexpr T_WindowEvents kFrameEvents = {frame_OnCommand, frame_OnConfirmClose, frame_OnTick,
+                                         frame_UpdateMenus};
+
+int32_t frame_ReadPlacementValue(const char *inName, int32_t inDefault) {
+    int32_t value = inDefault;
+    KORVA_GetUserRegistryLong(kPlacementKey, inName, inDefault, &value);
+    return value;
+}
+
+} // namespace
+
+int16_t frame_OpenWindows() {
+    const char *display = getenv("DISPLAY");
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || display[0] == '\0') && (wayland == nullptr || wayland[0] == '\0')) {
+        fprintf(stderr, "ERROR: no display: DISPLAY is not set (use -b to run in batch mode)\n");
+        return 0;
+    }
+    std::string error;
+    std::string library = platform_JoinPath(KORVA_GetLibDir(), "korva_gui.so");
+    if (!platform_OpenWindowing(library.c_str(), kFrameEvents, error)) {
+        fprintf(stderr, "ERROR: %s: check DISPLAY (use -b to run in batch mode)\n", error.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+int16_t frame_CreatePlacedMainWindow() {
+    char title[64];
+    snprintf(title, sizeof title, "%s %d.%d.%d%s", "KORVA", kReleaseMajor, kReleaseMinor,
+             kReleaseRevision, kReleaseSuffix);
+    T_Placement area = {0, 0, 800, 600, 0};
+    platform_GetWorkArea(area);
+    T_Placement placement;
+    placement.mMaximized = frame_ReadPlacementValue("Maximized", 1);
+    placement.mLeft = frame_ReadPlacementValue("Left", 10);
+    placement.mTop = frame_ReadPlacementValue("Top", 10);
+    placement.mRight = frame_ReadPlacementValue("Right", area.mRight - 20);
+    placement.mBottom = frame_ReadPlacementValue("Bottom", area.mBottom - 20);
+    std::vector<T_MenuEntry> menu = frame_MenuBarEntries();
+    int32_t acceleratorCount = 0;
+    const T_Accelerator *accelerators = frame_Accelerators(acceleratorCount);
+    if (!platform_CreateMainWindow(title, placement, menu.data(), static_cast<int32_t>(menu.size()),
+                                   accelerators, acceleratorCount))
+        return 0;
+    frame_UpdateMenus();
+    return 1;
+}
+
+int16_t frame_SavePlacement() {
+    T_Placement placement;
+    if (!platform_GetMainWindowPlacement(placement))
+        return 0;
+    KORVA_SetUserRegistryLong(kPlacementKey, "Maximized", placement.mMaximized);
+    KORVA_SetUserRegistryLong(kPlacementKey, "Left", placement.mLeft);
+    KORVA_SetUserRegistryLong(kPlacementKey, "Right", placement.mRight);
+    KORVA_SetUserRegistryLong(kPlacementKey, "Top", placement.mTop);
+    KORVA_SetUserRegistryLong(kPlacementKey, "Bottom", placement.mBottom);
+    return 1;
+}
+
+int16_t frame_ConfirmQuit() {
+    if (gRunState.mRunning)
+        return 0;
+    // STANDIN: an open circuit wizard refuses the quit ("Circuit Wizard must be closed
+    // first...") once the wizard exists.
+    if (KORVA_GetViewerConfirmQuit(0) &&
+        KORVA_MessageBox(KORVA_BOX_YES_NO | KORVA_BOX_WARNING, "Are you sure you want to quit?") ==
+            KORVA_BOX_ANSWER_NO)
+        return 0;
+    if (gSession.mLoaded)
+        session_CloseCircuit();
+    // STANDIN: every document window is closed here, and one that stays open (an editor whose
+    // "Save changes" question was cancelled) refuses the quit, once document windows exist.
+    frame_SavePlacement();
+    frame_EndMessageLoop();
+    return 1;
+}
+
+void frame_MessageLoop() {
+    sLastDrain = std::chrono::steady_clock::now();
+    platform_RunMessageLoop();
+}
+
+void frame_EndMessageLoop() {
+    platform_EndMessageLoop();
+}
+
+void frame_OpenCrossProbing() {
+    if (sCrossProbeSocket < 0)
+        sCrossProbeSocket = crossprobe_OpenSocket();
+}
+
+int32_t frame_SetPromptBarText(const char *inText) {
+    platform_SetStatusText(0, inText);
     return 0;
 }
 
-// STANDIN: there is no window yet, so nothing waits to be painted.
-void frame_PumpPaintMessages() {}
+void frame_PumpPaintMessages() {
+    platform_PaintNow();
+}
 
-// STANDIN: there is no main window yet, so no message is ever pending.
-void frame_PumpOneMessage() {}
+void frame_PumpOneMessage() {
+    if (!platform_WindowingIsOpen())
+        return;
+    if (std::chrono::steady_clock::now() - sLastDrain >= std::chrono::milliseconds(10))
+        frame_DrainTcl();
+    platform_PumpOneMessage();
+}
 
-// STANDIN: without windows the message is the console error; the dialog comes with them.
 void shell_ReportMinimumStep() {
-    KORVA_Error("the internal time-step went smaller than the minimum value you allowed.\n");
+    const char *text = "the internal time-step went smaller than the minimum value you allowed.";
+    if (gBatchMode || !platform_WindowingIsOpen())
+        KORVA_Error("%s\n", text);
+    else
+        KORVA_MessageBox(KORVA_BOX_WARNING, "%s", text);
 }

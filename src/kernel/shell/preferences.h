@@ -45,8 +45,8 @@ int16_t prefs_SetTextFont(const T_LogicalFont &inFont);
 T_LogicalFont prefs_GetGraphicFont(int16_t inDefaultsOnly);
 int16_t prefs_SetGraphicFont(const T_LogicalFont &inFont);
 
-// STANDIN: the main window's placement ("Viewer\Environment\Window": Maximized, Left, Top,
-// Right, Bottom), created and saved by the frame, comes with the main window.
+// The main window's placement ("Viewer\Environment\Window") is the frame's:
+// frame_CreatePlacedMainWindow and frame_SavePlacement.
 
 // 1 when waveform data stay in memory, 0 when they go to temporary files.
 int16_t prefs_GetWaveformsInMemory(int16_t inDefaultsOnly);

@@ -165,6 +165,13 @@ int16_t tcl_EvalFile(const char *inPath) {
     return 1;
 }
 
+void tcl_DrainEvents() {
+    if (sInterp == nullptr)
+        return;
+    while (Tcl_DoOneEvent(TCL_ALL_EVENTS | TCL_DONT_WAIT) != 0) {
+    }
+}
+
 int16_t tcl_SetVariable(const char *inName, const char *inValue) {
     if (sInterp == nullptr)
         return 0;

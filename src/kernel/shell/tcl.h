@@ -11,6 +11,8 @@ void tcl_DeleteInterpreter();
 int16_t tcl_InitLibrary(const char *inProgramPath);
 int16_t tcl_ImportEnvironment();
 int16_t tcl_EvalFile(const char *inPath);
+// Handles every Tcl event that is ready (timers of "after", file events) without waiting.
+void tcl_DrainEvents();
 int16_t tcl_SetVariable(const char *inName, const char *inValue);
 int16_t tcl_UnsetVariable(const char *inName);
 int16_t tcl_CompileWildcard(const char *inPattern, int16_t inAnchored, int16_t inCaseSensitive);

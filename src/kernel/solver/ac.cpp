@@ -13,6 +13,8 @@
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/runmode.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"
@@ -210,8 +212,9 @@ int16_t ac_Run(void *) {
     bool finished = false;
     double f = grid.mStart;
     while (runstate_KeepRunning()) {
-        // STANDIN: interactively, outside the exclusive modes, one window message is pumped
-        // here once the main window's message loop exists.
+        // Interactively, outside the exclusive modes, the windows stay alive between points.
+        if (!gBatchMode && !gCircuit.mOptions.mFullExclusive && !gCircuit.mOptions.mExclusive)
+            frame_PumpOneMessage();
         KORVA_SimulationFrequency = f;
         gSmallSignalOmega = kTwoPi * f;
         if (++counter % kReorderPeriod == 0) {

@@ -17,6 +17,8 @@
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/runmode.h"
 #include "kernel/solver/ac.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/mixed_standin.h"
@@ -198,8 +200,9 @@ int16_t noise_Run(void *inWindow) {
     bool failed = false;
     double f = grid.mStart;
     while (runstate_KeepRunning()) {
-        // STANDIN: interactively, outside the exclusive modes, one window message is pumped
-        // here once the main window's message loop exists.
+        // Interactively, outside the exclusive modes, the windows stay alive between points.
+        if (!gBatchMode && !gCircuit.mOptions.mFullExclusive && !gCircuit.mOptions.mExclusive)
+            frame_PumpOneMessage();
         gSmallSignalOmega = kTwoPi * f;
         if (!ac_FactorPoint(&reorder, false)) {
             failed = true;

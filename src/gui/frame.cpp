@@ -1,0 +1,298 @@
+// The toolkit side of the main window: start-up on a display, the frame with its menu bar,
+// accelerators and status bar, and the message loops with their 10 ms timer.
+#include <wx/wx.h>
+
+#include <wx/evtloop.h>
+
+#include <cctype>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "gui/gui.h"
+
+namespace {
+
+const T_WindowEvents *sEvents = nullptr;
+
+class KorvaApp : public wxApp {
+public:
+    bool OnInit() override {
+        SetExitOnFrameDelete(false);
+        return true;
+    }
+};
+
+class MainFrame;
+MainFrame *sFrame = nullptr;
+
+// The frame keeps its accelerators itself: they are looked at before the toolkit's own key
+// handling, so Alt+F is "Add Formula Trace" and not the File menu's mnemonic.
+class MainFrame : public wxFrame {
+public:
+    MainFrame(const char *inTitle, const T_Placement &inPlacement)
+        : wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(inTitle),
+                  wxPoint(inPlacement.mLeft, inPlacement.mTop),
+                  wxSize(inPlacement.mRight - inPlacement.mLeft,
+                         inPlacement.mBottom - inPlacement.mTop)) {
+        mNormal = GetRect();
+        Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
+        Bind(wxEVT_SIZE, &MainFrame::onMoveOrSize<wxSizeEvent>, this);
+        Bind(wxEVT_MOVE, &MainFrame::onMoveOrSize<wxMoveEvent>, this);
+        Bind(wxEVT_CHAR_HOOK, &MainFrame::onKey, this);
+        Bind(wxEVT_MENU, [](wxCommandEvent &inEvent) { sEvents->mCommand(inEvent.GetId()); });
+        Bind(wxEVT_MENU_OPEN, [](wxMenuEvent &inEvent) {
+            sEvents->mMenuOpening();
+            inEvent.Skip();
+        });
+        // The client area where the document windows will live.
+        mClient = new wxPanel(this);
+        mClient->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+        CreateStatusBar(3);
+        int widths[] = {-1, 150, 120};
+        GetStatusBar()->SetStatusWidths(3, widths);
+    }
+
+    ~MainFrame() override;
+
+    std::vector<T_Accelerator> mAccelerators;
+    // The rectangle of the normal state, which a restart shows also after a maximised session.
+    wxRect mNormal;
+
+private:
+    template <typename T_Event> void onMoveOrSize(T_Event &inEvent) {
+        if (!IsMaximized() && !IsIconized() && IsShown())
+            mNormal = GetRect();
+        inEvent.Skip();
+    }
+
+    void onClose(wxCloseEvent &inEvent) {
+        if (inEvent.CanVeto() && !sEvents->mConfirmClose()) {
+            inEvent.Veto();
+            return;
+        }
+        // Nothing reaches the frame once it is on its way out.
+        sFrame = nullptr;
+        Destroy();
+    }
+
+    void onKey(wxKeyEvent &inEvent) {
+        int modifiers = (inEvent.ControlDown() ? kKeyControl : 0) |
+                        (inEvent.AltDown() ? kKeyAlt : 0) | (inEvent.ShiftDown() ? kKeyShift : 0);
+        int32_t key = keyOf(inEvent);
+        for (const T_Accelerator &accelerator : mAccelerators) {
+            // A character typed with Shift ("*", "<") matches whatever Shift took to type it.
+            int wanted = accelerator.mModifiers;
+            bool shiftFree = accelerator.mKey < 0x100 && !isalnum(accelerator.mKey);
+            int held = shiftFree ? modifiers & ~kKeyShift : modifiers;
+            if (accelerator.mKey == key && wanted == held) {
+                sEvents->mCommand(accelerator.mId);
+                return;
+            }
+        }
+        inEvent.Skip();
+    }
+
+    static int32_t keyOf(const wxKeyEvent &inEvent) {
+        switch (inEvent.GetKeyCode()) {
+        case WXK_DELETE:
+            return kKeyDelete;
+        case WXK_PAUSE:
+            return kKeyPause;
+        case WXK_CANCEL:
+            return kKeyBreak;
+        case WXK_F1:
+            return kKeyF1;
+        case WXK_F3:
+            return kKeyF3;
+        default:
+            break;
+        }
+        wxChar typed = inEvent.GetUnicodeKey();
+        if (typed == WXK_NONE || typed >= 0x100)
+            return -1;
+        return toupper(static_cast<int>(typed));
+    }
+
+    wxPanel *mClient;
+};
+
+MainFrame::~MainFrame() {
+    if (sFrame == this)
+        sFrame = nullptr;
+}
+
+std::vector<wxGUIEventLoop *> sLoops;
+
+int createMainWindow(const char *inTitle, const T_Placement *inPlacement, const T_MenuEntry *inMenu,
+                     int32_t inMenuCount, const T_Accelerator *inAccelerators,
+                     int32_t inAcceleratorCount) {
+    if (sFrame != nullptr)
+        return 0;
+    sFrame = new MainFrame(inTitle, *inPlacement);
+    sFrame->mAccelerators.assign(inAccelerators, inAccelerators + inAcceleratorCount);
+    auto *bar = new wxMenuBar;
+    std::vector<std::pair<wxMenu *, wxString>> open;
+    {
+        // The toolkit does not know every key a label names ("Alt *"); the frame handles them.
+        wxLogNull quiet;
+        for (int32_t i = 0; i < inMenuCount; i++) {
+            const T_MenuEntry &entry = inMenu[i];
+            wxString text = wxString::FromUTF8(entry.mText != nullptr ? entry.mText : "");
+            if (entry.mId == kMenuPopup) {
+                open.emplace_back(new wxMenu, text);
+            } else if (entry.mId == kMenuPopupEnd) {
+                auto [menu, title] = open.back();
+                open.pop_back();
+                if (open.empty())
+                    bar->Append(menu, title);
+                else
+                    open.back().first->AppendSubMenu(menu, title);
+            } else if (entry.mId == 0) {
+                open.back().first->AppendSeparator();
+            } else {
+                bool checkable = entry.mText != nullptr && entry.mText[0] == '\v';
+                if (checkable)
+                    text = text.Mid(1);
+                open.back().first->Append(entry.mId, text, wxEmptyString,
+                                          checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+            }
+        }
+    }
+    sFrame->SetMenuBar(bar);
+    if (inPlacement->mMaximized)
+        sFrame->Maximize();
+    sFrame->Show();
+    return 1;
+}
+
+int getMainWindowPlacement(T_Placement *outPlacement) {
+    if (sFrame == nullptr)
+        return 0;
+    wxRect normal = sFrame->IsMaximized() ? sFrame->mNormal : sFrame->GetRect();
+    outPlacement->mLeft = normal.x;
+    outPlacement->mTop = normal.y;
+    outPlacement->mRight = normal.x + normal.width;
+    outPlacement->mBottom = normal.y + normal.height;
+    outPlacement->mMaximized = sFrame->IsMaximized() ? 1 : 0;
+    return 1;
+}
+
+void closeMainWindow() {
+    if (sFrame != nullptr)
+        sFrame->Close();
+}
+
+void raiseMainWindow() {
+    if (sFrame != nullptr)
+        sFrame->Raise();
+}
+
+int getWorkArea(T_Placement *outArea) {
+    wxRect area = wxGetClientDisplayRect();
+    outArea->mLeft = area.x;
+    outArea->mTop = area.y;
+    outArea->mRight = area.x + area.width;
+    outArea->mBottom = area.y + area.height;
+    outArea->mMaximized = 0;
+    return area.width > 0 && area.height > 0;
+}
+
+void paintNow() {
+    for (wxWindow *window : wxTopLevelWindows)
+        window->Update();
+}
+
+wxMenuItem *findItem(int32_t inId) {
+    if (sFrame == nullptr || sFrame->GetMenuBar() == nullptr)
+        return nullptr;
+    return sFrame->GetMenuBar()->FindItem(inId);
+}
+
+void setMenuItemState(int32_t inId, int inEnabled, int inChecked) {
+    wxMenuItem *item = findItem(inId);
+    if (item == nullptr)
+        return;
+    if (item->IsEnabled() != (inEnabled != 0))
+        item->Enable(inEnabled != 0);
+    if (item->IsCheckable() && item->IsChecked() != (inChecked != 0))
+        item->Check(inChecked != 0);
+}
+
+void setMenuItemText(int32_t inId, const char *inText) {
+    wxMenuItem *item = findItem(inId);
+    if (item != nullptr)
+        item->SetItemLabel(wxString::FromUTF8(inText));
+}
+
+void setStatusText(int32_t inPart, const char *inText) {
+    if (sFrame != nullptr && inPart >= 0 && inPart < sFrame->GetStatusBar()->GetFieldsCount())
+        sFrame->SetStatusText(wxString::FromUTF8(inText), inPart);
+}
+
+// Each loop has its own timer, started and stopped by that loop.
+void runMessageLoop() {
+    wxGUIEventLoop loop;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [](wxTimerEvent &) { sEvents->mTick(); });
+    timer.Start(10);
+    sLoops.push_back(&loop);
+    loop.Run();
+    sLoops.pop_back();
+    timer.Stop();
+}
+
+void endMessageLoop() {
+    if (!sLoops.empty())
+        sLoops.back()->Exit();
+}
+
+int pumpOneMessage() {
+    wxEventLoopBase *active = wxEventLoopBase::GetActive();
+    if (active != nullptr)
+        return active->Pending() && active->Dispatch() ? 1 : 0;
+    // Outside every loop (a run started before the main loop): one of our own for the message.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    return loop.Pending() && loop.Dispatch() ? 1 : 0;
+}
+
+constexpr T_WindowBackEnd kBackEnd = {
+    createMainWindow, getMainWindowPlacement, closeMainWindow, raiseMainWindow, getWorkArea,
+    paintNow,         setMenuItemState,       setMenuItemText, setStatusText,   runMessageLoop,
+    endMessageLoop,   pumpOneMessage,         gui_MessageBox,  gui_Beep,        gui_ChooseFile,
+    gui_ChooseFolder,
+};
+
+} // namespace
+
+wxFrame *gui_MainFrame() {
+    return sFrame;
+}
+
+extern "C" __attribute__((visibility("default"))) const T_WindowBackEnd *
+GUI_Open(const T_WindowEvents *inEvents, char *outReason, int32_t inSize) {
+    if (wxTheApp != nullptr) {
+        sEvents = inEvents;
+        return &kBackEnd;
+    }
+    wxApp::SetInstance(new KorvaApp);
+    static int sArgc = 1;
+    static char sName[] = "korva";
+    static char *sArgv[] = {sName, nullptr};
+    // The toolkit's log would open a window of its own for its start-up errors.
+    wxLog::EnableLogging(false);
+    bool started = wxEntryStart(sArgc, sArgv) && wxTheApp->CallOnInit();
+    wxLog::EnableLogging(true);
+    // Numbers are written and read with "." whatever the user's language: the toolkit's start-up
+    // must not leave the process a locale of its own.
+    setlocale(LC_NUMERIC, "C");
+    if (!started) {
+        snprintf(outReason, static_cast<size_t>(inSize), "unable to open display '%s'",
+                 getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "");
+        return nullptr;
+    }
+    sEvents = inEvents;
+    return &kBackEnd;
+}

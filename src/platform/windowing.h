@@ -1,0 +1,155 @@
+// Windows, menus, the message loop and message boxes as plain functions. The toolkit behind
+// them lives in one library of its own ("korva_gui.so"), loaded at the first interactive entry,
+// so that a process that never opens a window needs no display and links no toolkit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the windows tell the kernel. Every call arrives on the kernel's one thread.
+struct T_WindowEvents {
+    void (*mCommand)(int32_t inId); // a menu item or an accelerator
+    int (*mConfirmClose)();         // the main window asks to close: 1 accepts
+    void (*mTick)();                // every 10 ms while a message loop runs
+    void (*mMenuOpening)();         // before a menu of the menu bar opens
+};
+
+// One entry of the menu bar, in order: a popup opens with mId -1 and its title, closes with
+// mId -2; mId 0 is a separator; any other id is an item with its text ("\t" before the key
+// the accelerator table gives it).
+struct T_MenuEntry {
+    int32_t mId;
+    const char *mText;
+};
+
+constexpr int32_t kMenuPopup = -1;
+constexpr int32_t kMenuPopupEnd = -2;
+
+// Accelerator modifiers and the keys that are not characters.
+constexpr int32_t kKeyControl = 1;
+constexpr int32_t kKeyAlt = 2;
+constexpr int32_t kKeyShift = 4;
+constexpr int32_t kKeyDelete = 0x100;
+constexpr int32_t kKeyPause = 0x101;
+constexpr int32_t kKeyBreak = 0x102;
+constexpr int32_t kKeyF1 = 0x111;
+constexpr int32_t kKeyF3 = 0x113;
+
+struct T_Accelerator {
+    int32_t mModifiers;
+    int32_t mKey; // a printable character (upper case for letters) or a kKey code
+    int32_t mId;
+};
+
+// A top-level window's normal (not maximised) rectangle and whether it is maximised.
+struct T_Placement {
+    int32_t mLeft;
+    int32_t mTop;
+    int32_t mRight;
+    int32_t mBottom;
+    int32_t mMaximized;
+};
+
+// Message box styles and answers: the Win32 MB_* flags and ID* results.
+constexpr int32_t kBoxOk = 0x0;
+constexpr int32_t kBoxOkCancel = 0x1;
+constexpr int32_t kBoxAbortRetryIgnore = 0x2;
+constexpr int32_t kBoxYesNoCancel = 0x3;
+constexpr int32_t kBoxYesNo = 0x4;
+constexpr int32_t kBoxRetryCancel = 0x5;
+constexpr int32_t kBoxButtons = 0xF;
+constexpr int32_t kBoxIconError = 0x10;
+constexpr int32_t kBoxIconQuestion = 0x20;
+constexpr int32_t kBoxIconWarning = 0x30;
+constexpr int32_t kBoxIconInformation = 0x40;
+constexpr int32_t kBoxIcons = 0xF0;
+constexpr int32_t kBoxDefaultButton2 = 0x100;
+constexpr int32_t kBoxDefaultButton3 = 0x200;
+
+constexpr int32_t kAnswerOk = 1;
+constexpr int32_t kAnswerCancel = 2;
+constexpr int32_t kAnswerAbort = 3;
+constexpr int32_t kAnswerRetry = 4;
+constexpr int32_t kAnswerIgnore = 5;
+constexpr int32_t kAnswerYes = 6;
+constexpr int32_t kAnswerNo = 7;
+
+// Loads the toolkit library and connects it to a display. 0 with the reason in outError when
+// the library cannot be loaded or no display can be opened; 1 when open (also when it already
+// was).
+int platform_OpenWindowing(const char *inLibraryPath, const T_WindowEvents &inEvents,
+                           std::string &outError);
+// 1 once platform_OpenWindowing succeeded.
+int platform_WindowingIsOpen();
+
+// The main window with its menu bar, accelerators, status bar and an empty client area, shown
+// at the placement. 0 when it could not be created.
+int platform_CreateMainWindow(const char *inTitle, const T_Placement &inPlacement,
+                              const T_MenuEntry *inMenu, int32_t inMenuCount,
+                              const T_Accelerator *inAccelerators, int32_t inAcceleratorCount);
+// 0 when there is no main window.
+int platform_GetMainWindowPlacement(T_Placement &outPlacement);
+// Asks the main window to close, as its close box does (the kernel may refuse).
+void platform_CloseMainWindow();
+void platform_RaiseMainWindow();
+// The desktop's area for windows (without panels); 0 when unknown.
+int platform_GetWorkArea(T_Placement &outArea);
+// Repaints at once every window that waits to be painted.
+void platform_PaintNow();
+void platform_SetMenuItemState(int32_t inId, int inEnabled, int inChecked);
+void platform_SetMenuItemText(int32_t inId, const char *inText);
+// Text of one part of the main window's status bar (0 the prompt bar).
+void platform_SetStatusText(int32_t inPart, const char *inText);
+
+// Runs a message loop until platform_EndMessageLoop ends it; loops nest, and the end ends the
+// innermost one.
+void platform_RunMessageLoop();
+void platform_EndMessageLoop();
+// Handles one waiting message without waiting; 1 when one was handled.
+int platform_PumpOneMessage();
+
+// A modal message box with the kBox* style; its kAnswer*.
+int32_t platform_MessageBox(int32_t inStyle, const char *inCaption, const char *inText);
+void platform_Beep();
+
+// File choosers, modal and centred on the main window. The filters alternate texts and
+// ";"-separated patterns, ioFilter is the index shown first and then the one chosen. The chosen
+// path goes to outPath; 1 when chosen, 0 when cancelled, -1 when it does not fit in inSize.
+constexpr int32_t kChooseOpen = 0;
+constexpr int32_t kChooseSave = 1;
+int platform_ChooseFile(int32_t inMode, const char *inStart, const char *const *inFilters,
+                        int32_t inFilterCount, int32_t &ioFilter, char *outPath, int32_t inSize);
+// A folder, or with inFilesToo a folder or a file whose extension is one of inExtensions
+// (";"-separated, with their dots); the same results.
+int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensions,
+                          const char *inStart, char *outPath, int32_t inSize);
+
+// The table the toolkit library hands back from its one export, GUI_Open; it is also what the
+// functions above forward to.
+struct T_WindowBackEnd {
+    int (*mCreateMainWindow)(const char *, const T_Placement *, const T_MenuEntry *, int32_t,
+                             const T_Accelerator *, int32_t);
+    int (*mGetMainWindowPlacement)(T_Placement *);
+    void (*mCloseMainWindow)();
+    void (*mRaiseMainWindow)();
+    int (*mGetWorkArea)(T_Placement *);
+    void (*mPaintNow)();
+    void (*mSetMenuItemState)(int32_t, int, int);
+    void (*mSetMenuItemText)(int32_t, const char *);
+    void (*mSetStatusText)(int32_t, const char *);
+    void (*mRunMessageLoop)();
+    void (*mEndMessageLoop)();
+    int (*mPumpOneMessage)();
+    int32_t (*mMessageBox)(int32_t, const char *, const char *);
+    void (*mBeep)();
+    int (*mChooseFile)(int32_t, const char *, const char *const *, int32_t, int32_t *, char *,
+                       int32_t);
+    int (*mChooseFolder)(const char *, int, const char *, const char *, char *, int32_t);
+};
+
+// GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.
+using T_WindowOpen = const T_WindowBackEnd *(*)(const T_WindowEvents *inEvents, char *outReason,
+                                                int32_t inSize);
+
+// Tests put a recording table in place of the toolkit's (null takes it away again).
+void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd);

@@ -1,0 +1,112 @@
+// The choosers as the kernel drives the window layer, with a recording layer in place of the
+// toolkit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "kernel/shell/choosers.h"
+#include "kernel/shell/runmode.h"
+#include "korva/files.h"
+#include "korva/shell.h"
+#include "platform/windowing.h"
+
+namespace {
+
+struct T_ChooserRecord {
+    int32_t shownFilter = -1;
+    std::string start;
+    std::string prompt;
+    int answer = 1; // what the "user" does: 1 choose, 0 cancel, -1 too long
+    int32_t chosenFilter = 0;
+    std::string title;
+    int folderCalls = 0;
+} sChooser;
+
+int choosersFakeFile(int32_t, const char *inStart, const char *const *, int32_t, int32_t *ioFilter,
+                     char *outPath, int32_t) {
+    sChooser.shownFilter = *ioFilter;
+    sChooser.start = inStart;
+    if (sChooser.answer == 1) {
+        *ioFilter = sChooser.chosenFilter;
+        strcpy(outPath, "/work/rc.cir");
+    }
+    return sChooser.answer;
+}
+
+int choosersFakeFolder(const char *inTitle, int, const char *, const char *, char *outPath,
+                       int32_t) {
+    sChooser.folderCalls++;
+    sChooser.title = inTitle;
+    strcpy(outPath, "/work/lib");
+    return sChooser.answer;
+}
+
+void choosersFakeStatus(int32_t inPart, const char *inText) {
+    if (inPart == 0)
+        sChooser.prompt = inText;
+}
+
+class Choosers : public testing::Test {
+protected:
+    void SetUp() override {
+        sChooser = {};
+        mBatch = gBatchMode;
+        gBatchMode = 0;
+        T_WindowBackEnd layer = {};
+        layer.mChooseFile = choosersFakeFile;
+        layer.mChooseFolder = choosersFakeFolder;
+        layer.mSetStatusText = choosersFakeStatus;
+        mLayer = layer;
+        platform_UseWindowBackEnd(&mLayer);
+    }
+    void TearDown() override {
+        platform_UseWindowBackEnd(nullptr);
+        gBatchMode = mBatch;
+    }
+    T_WindowBackEnd mLayer;
+    int16_t mBatch;
+};
+
+TEST_F(Choosers, TheLastChosenFilterIsShownNextAndAPathTooLongIsRefused) {
+    char path[KORVA_PATH_SIZE] = "/start/here.cir";
+    // The first chooser shows all files; choosing with the netlist filter makes it the one
+    // remembered.
+    sChooser.chosenFilter = 18;
+    ASSERT_EQ(KORVA_GetFile(path), 1);
+    EXPECT_EQ(sChooser.shownFilter, 18);
+    EXPECT_EQ(sChooser.start, "/start/here.cir");
+    EXPECT_STREQ(path, "/work/rc.cir");
+    sChooser.chosenFilter = 0;
+    ASSERT_EQ(frame_ChooseOpenFile(path, kFilterNetlists), 1);
+    EXPECT_EQ(sChooser.shownFilter, 0);
+    ASSERT_EQ(KORVA_GetFile(path), 1);
+    EXPECT_EQ(sChooser.shownFilter, 0);
+
+    char kept[KORVA_PATH_SIZE] = "/kept.cir";
+    sChooser.answer = -1;
+    EXPECT_EQ(KORVA_GetFile(kept), 0);
+    EXPECT_STREQ(kept, "/kept.cir");
+    EXPECT_EQ(sChooser.prompt, "The chosen path is longer than 1023 characters: not taken");
+    sChooser.answer = 0;
+    EXPECT_EQ(KORVA_PutFile(kept), 0);
+    EXPECT_STREQ(kept, "/kept.cir");
+}
+
+TEST_F(Choosers, FolderTitlesFollowTheModeAndBatchShowsNothing) {
+    char path[KORVA_PATH_SIZE] = "/work";
+    ASSERT_EQ(KORVA_BrowsePath(path, 0), 1);
+    EXPECT_EQ(sChooser.title, "Please select a directory.");
+    EXPECT_STREQ(path, "/work/lib");
+    ASSERT_EQ(KORVA_BrowsePath(path, 2), 1);
+    EXPECT_EQ(sChooser.title, "Please select a directory or file.");
+
+    gBatchMode = 1;
+    char untouched[KORVA_PATH_SIZE] = "/work";
+    EXPECT_EQ(KORVA_BrowsePath(untouched, 0), 0);
+    EXPECT_EQ(KORVA_GetFile(untouched), 0);
+    EXPECT_EQ(sChooser.folderCalls, 2);
+    EXPECT_STREQ(untouched, "/work");
+}
+
+} // namespace
