@@ -18,8 +18,7 @@ constexpr uint32_t kListingBodyOffset = kListingHeaderWords * 4;
 
 bool lib_UnitFilePath(const std::string &inLibrary, const std::string &inUnit,
                       std::string &outPath) {
-    T_LibraryEntry *library =
-        inLibrary == "WORK" ? lib_WorkLibrary() : lib_OpenLibraryByName(inLibrary, nullptr);
+    T_LibraryEntry *library = lib_OpenLibraryQuiet(inLibrary);
     if (library == nullptr)
         return false;
     T_UnitEntry *entry = lib_FindUnitEntry(library, inUnit);

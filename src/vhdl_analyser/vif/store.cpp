@@ -2,6 +2,7 @@
 // them only as a whole; the volatile store recycles blocks through exact-size free lists.
 #include "vhdl_analyser/vif/store.h"
 
+#include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
@@ -246,6 +247,7 @@ void vif_InitUnitTables() {
     gVifStore.mUnitNames.assign(1, std::string());
     gVifStore.mLoadedDirectly.assign(1, 0);
     gVifStore.mUnitCount = 0;
+    gLibWorkAlias.clear();
     vif_InitVolatileStore();
     // STANDIN: a recompiled unit takes its source name and words from its stored header
     // (lib_GetUnitInfo), which waits for the recompile command.
