@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "korva_export.h"
 
@@ -13,9 +15,32 @@ struct T_MessageState {
     int16_t mWorstSeverity = 0;
     int32_t mMessageCount = 0;
     bool mEnabled = true;
+    bool mStop = true;          // a failure ends the analysis of the design file
+    bool mInDesignFile = false; // the parse driver runs: a failure leaves by T_FileAbort
+    bool mFatalGiven = false;
+    bool mListed = false; // the unit gave messages for the error listing
+    bool mSeparator = true;
+    bool mNoPrint = false;
+    int32_t mGroup = 0;
+    uint32_t mPosition = 0;
 };
 
 extern T_MessageState gMessages;
+
+// A message kept for the error listing: the marked span of the source and the text.
+struct T_MessageEntry {
+    int64_t mStart;
+    int64_t mEnd;
+    std::string mText;
+    int32_t mGroup;
+};
+
+extern std::vector<T_MessageEntry> gMessageStack;
+
+void msg_ResetStack();
+void msg_BeginGroup();
+void msg_EndGroup();
+void msg_EmitErrorText(const char *inFormat, ...) KORVA_PRINTF(1, 2);
 
 void msg_RouteBySeverity(int16_t inSeverity, const char *inText);
 void msg_VPrintSeverity(int16_t inSeverity, const char *inFormat, va_list inArgs)

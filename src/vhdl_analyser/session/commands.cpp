@@ -11,6 +11,7 @@
 #include "vhdl_analyser/library/paths.h"
 #include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/session/compile.h"
 #include "vhdl_analyser/session/help.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/session/text.h"
@@ -382,8 +383,8 @@ void commands_Options() {
 }
 
 void commands_NotYet(const char *inWord) {
-    // STANDIN: design-file analysis, recompilation, the browser, reverse analysis and the
-    // standard libraries need the intermediate form, scanner and parser of issue 50.
+    // STANDIN: recompilation, the browser, reverse analysis and the standard libraries wait
+    // for the semantic core that stores analysed units.
     session_PrintError("Command %s is not available: this analyser cannot analyse VHDL yet",
                        inWord);
     session_CommandFailed();
@@ -466,6 +467,10 @@ void session_ExecuteCommand() {
         break;
     case COMMAND_EXTRACT:
         commands_Extract();
+        break;
+    case COMMAND_VHDL:
+    case COMMAND_COMP:
+        session_Compile(kHelpCommandWords[command]);
         break;
     case COMMAND_QUIT:
     case COMMAND_EXIT:
