@@ -167,4 +167,31 @@ TEST_F(LoaderTest, TheSessionListsAndExtractsAStoredUnit) {
     EXPECT_EQ(extracted.mResult, 1) << extracted.mErr;
 }
 
+TEST_F(LoaderTest, InspectionCommandsLoadTheUnitWithItsDependencies) {
+    lib_CloseAllLibraries();
+    ASSERT_EQ(run({"addlib", "-w", path("a"), "LIB2", path("b")}).mResult, 1);
+    T_TavikRun browsed = run({"browser", "-w", path("a"), "Y"});
+    EXPECT_EQ(browsed.mResult, 1) << browsed.mErr;
+    EXPECT_NE(browsed.mOut.find("Root node design_unit"), std::string::npos) << browsed.mOut;
+    EXPECT_NE(browsed.mOut.find("Quitting the browser"), std::string::npos);
+
+    T_TavikRun reversed = run({"reverse", "-w", path("a"), "-o", path("y.vhd"), "Y"});
+    EXPECT_EQ(reversed.mResult, 0);
+    EXPECT_NE(reversed.mErr.find("Could not reverse analyze unit Y of library WORK"),
+              std::string::npos)
+        << reversed.mErr;
+    EXPECT_NE(
+        run({"reverse", "-w", path("a"), "-kAMS", "Y"}).mErr.find("Cannot yet reverse to Analog"),
+        std::string::npos);
+
+    // Y keeps no source text: its stored placeholder is all comments.
+    T_TavikRun recompiled = run({"recomp", "-w", path("a"), "Y"});
+    EXPECT_NE(recompiled.mOut.find("Recompiling ENTITY Y from source stored in binary"),
+              std::string::npos)
+        << recompiled.mOut;
+    EXPECT_NE(recompiled.mErr.find("Design file is empty"), std::string::npos) << recompiled.mErr;
+    EXPECT_NE(run({"browser", "-w", path("a"), "NOTHERE"}).mOut.find("Unit NOTHERE not found"),
+              std::string::npos);
+}
+
 } // namespace

@@ -20,24 +20,6 @@ namespace {
 
 bool gCompileListing = false;
 
-// The switches every analysing command sets from its language and restores afterwards.
-struct T_CompileSwitches {
-    bool mVhdl93 = lex_Vhdl93Switch;
-    bool mAms = lex_AmsSwitch;
-    bool mListing = gCompileListing;
-    T_CompileSwitches() {
-        int16_t language = gSession.mCommand.mLanguage;
-        lex_Vhdl93Switch = language == LANGUAGE_AMS || language == LANGUAGE_VHDL93;
-        lex_AmsSwitch = language == LANGUAGE_AMS;
-        gCompileListing = gSession.mCommand.mListing;
-    }
-    ~T_CompileSwitches() {
-        lex_Vhdl93Switch = mVhdl93;
-        lex_AmsSwitch = mAms;
-        gCompileListing = mListing;
-    }
-};
-
 // "src.d/top.vhd" is listed in "src.d/top.lis": the name's own first '.' starts the suffix.
 std::string compile_ListingName(const std::string &inSource) {
     size_t base = inSource.rfind('/');
@@ -57,6 +39,20 @@ void compile_AnalyseNamed(const std::string &inName, bool inAnnounce) {
 }
 
 } // namespace
+
+T_AnalysisSwitches::T_AnalysisSwitches()
+    : mVhdl93(lex_Vhdl93Switch), mAms(lex_AmsSwitch), mListing(gCompileListing) {
+    int16_t language = gSession.mCommand.mLanguage;
+    lex_Vhdl93Switch = language == LANGUAGE_AMS || language == LANGUAGE_VHDL93;
+    lex_AmsSwitch = language == LANGUAGE_AMS;
+    gCompileListing = gSession.mCommand.mListing;
+}
+
+T_AnalysisSwitches::~T_AnalysisSwitches() {
+    lex_Vhdl93Switch = mVhdl93;
+    lex_AmsSwitch = mAms;
+    gCompileListing = mListing;
+}
 
 bool session_OpenDesignFile(const std::string &inName) {
     static const char *const kExtensions[] = {"", ".vhd", ".vhdl", ".v", ".VHD", ".VHDL", ".V"};
@@ -114,7 +110,7 @@ int session_CompileFile(const std::string &inSource) {
 }
 
 void session_Compile(const char *inWord) {
-    T_CompileSwitches switches;
+    T_AnalysisSwitches switches;
     T_LibraryEntry *work = lib_OpenWorkLibrary(gSession.mCommand.mWorkLibrary, nullptr);
     if (work == nullptr) {
         if (gSession.mCommand.mWorkLibrary.empty())

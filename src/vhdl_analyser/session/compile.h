@@ -3,6 +3,18 @@
 
 #include <string>
 
+// The feature switches and the listing flag that every analysing command sets from its options,
+// restored when the command ends.
+struct T_AnalysisSwitches {
+    T_AnalysisSwitches();
+    ~T_AnalysisSwitches();
+    T_AnalysisSwitches(const T_AnalysisSwitches &) = delete;
+    T_AnalysisSwitches &operator=(const T_AnalysisSwitches &) = delete;
+    bool mVhdl93;
+    bool mAms;
+    bool mListing;
+};
+
 // Loads the file (trying the VHDL extensions) as the current source; false after a message.
 bool session_OpenDesignFile(const std::string &inName);
 bool session_UseSourceText(const std::string &inText);
