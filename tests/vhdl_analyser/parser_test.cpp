@@ -7,8 +7,10 @@
 #include "support/captured.h"
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/listing.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
 
 namespace {
@@ -128,6 +130,48 @@ TEST_F(ParserTest, SyntaxErrorsListTheExpectedTokensOfTheLanguage) {
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("xnor"), std::string::npos);
+}
+
+TEST_F(ParserTest, FollowUpLinesAndHiddenMessagesReachTheListing) {
+    gSession.mCommand.mThreshold = SEVERITY_NOTE;
+    load("entity e is\n  x := f(1);\nend;\n");
+    const uint32_t call = (7u << 24) + 2, declaration = (1u << 24) + 3;
+    vifNode candidate = vif_AllocPermanentNode(53);
+    vif_Word(candidate, vif_WordIndex(53, 134)) = declaration;
+    EXPECT_EQ(msg_NodePosition(candidate), declaration);
+    auto [out, err] = captured([&] {
+        msg_BeginGroup();
+        msg_Report(SEVERITY_ERROR, call, "Expression using F is ambiguous");
+        msg_SemanticError(candidate, "1) function F");
+        msg_EndGroup();
+        msg_Report(SEVERITY_ERROR, call, "second at the same token");
+        msg_ReportListingOnly(SEVERITY_WARNING, (2u << 24) + 3, "listed only");
+    });
+    EXPECT_NE(err.find("\n     3: end;\n        ^\n        1) function F\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(out.find("listed only"), std::string::npos);
+    EXPECT_EQ((out + err).find("-------------------\n     3:"), std::string::npos);
+    FILE *file = tmpfile();
+    listing_Start(file, "f.lis");
+    while (!lex_EndOfInputFlag)
+        lex_NextToken();
+    captured([] { listing_Generate(); });
+    listing_Finish();
+    std::string listing(static_cast<size_t>(ftell(file)), '\0');
+    rewind(file);
+    ASSERT_EQ(fread(listing.data(), 1, listing.size(), file), listing.size());
+    fclose(file);
+    EXPECT_NE(listing.find("2     |  x := f(1);\n"
+                           "------+      ^\n"
+                           "  (^)->[Error] Expression using F is ambiguous\n"
+                           "        1) function F\n"
+                           "------+\n"
+                           "3     |end;\n"
+                           "------+ ^\n"
+                           "  (^)->[Warning] listed only\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(listing.find("second at the same token"), std::string::npos);
 }
 
 } // namespace

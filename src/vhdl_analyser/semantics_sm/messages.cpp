@@ -10,6 +10,7 @@
 #include "korva/messages.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/schema.h"
 
 T_MessageState gMessages;
 std::vector<T_MessageEntry> gMessageStack;
@@ -22,6 +23,7 @@ constexpr size_t kMessagesStackText = 131;
 constexpr size_t kMessagesExcerptLine = 1022;
 const char *const kMessagesPrefixes[] = {"[Note] ", "[Warning] ", "[Error] ", "[Failure] "};
 int32_t gMessagesGroups = 0;
+constexpr int kMessagesHasSrcpos = 134;
 
 void messages_Raise(int16_t inSeverity) {
     if (inSeverity > gMessages.mWorstSeverity)
@@ -33,6 +35,17 @@ void messages_Raise(int16_t inSeverity) {
         if (gMessages.mInDesignFile)
             throw T_FileAbort();
     }
+}
+
+// Counts a shown message; past the limit the analysis stops with one failure.
+void messages_Count() {
+    if (gMessages.mMessageCount < gSession.mCommand.mMessageLimit) {
+        gMessages.mMessageCount++;
+        return;
+    }
+    if (gMessages.mWorstSeverity < SEVERITY_FAILURE)
+        msg_ReportAt(SEVERITY_FAILURE, 0,
+                     "Maximum number of semantic errors reached. Compilation stopped");
 }
 
 // The character at the position's line and column of the design file, never past its end.
@@ -178,13 +191,68 @@ void msg_ReportAt(int16_t inSeverity, uint32_t inPosition, const char *inText) {
     msg_Emit("%s", text.c_str());
     gSession.mEmittingSeverity = 0;
     messages_Raise(inSeverity);
-    if (gMessages.mMessageCount < gSession.mCommand.mMessageLimit) {
-        gMessages.mMessageCount++;
+    messages_Count();
+}
+
+uint32_t msg_NodePosition(vifNode inNode) {
+    if (inNode == kVifNullNode)
+        return 0;
+    int word = vif_WordIndex(static_cast<int>(vif_Word(inNode, 0)), kMessagesHasSrcpos);
+    return word > 0 ? vif_Word(inNode, word) : 0;
+}
+
+void msg_ReportAtNode(int16_t inSeverity, vifNode inNode, const char *inFormat, ...) {
+    char text[kMessagesTextSize];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    msg_ReportAt(inSeverity, msg_NodePosition(inNode), text);
+}
+
+void msg_ReportListingOnly(int16_t inSeverity, uint32_t inPosition, const char *inFormat, ...) {
+    char text[kMessagesTextSize];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    gMessages.mNoPrint = true;
+    msg_ReportAt(inSeverity, inPosition, text);
+    gMessages.mNoPrint = false;
+}
+
+void msg_SemanticError(vifNode inNode, const char *inFormat, ...) {
+    if (!gMessages.mEnabled)
+        return;
+    if (gSession.mCommand.mThreshold > SEVERITY_ERROR) {
+        if (gMessages.mWorstSeverity < SEVERITY_WARNING)
+            gMessages.mWorstSeverity = SEVERITY_WARNING;
         return;
     }
-    if (gMessages.mWorstSeverity < SEVERITY_FAILURE)
-        msg_ReportAt(SEVERITY_FAILURE, 0,
-                     "Maximum number of semantic errors reached. Compilation stopped");
+    char text[kMessagesTextSize];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    gMessages.mPosition = msg_NodePosition(inNode);
+    gMessages.mSeparator = false;
+    gSession.mEmittingSeverity = SEVERITY_ERROR;
+    msg_Emit("        %s", text);
+    gSession.mEmittingSeverity = 0;
+    gMessages.mSeparator = true;
+    messages_Count();
+}
+
+void msg_EmitInternalError(const char *inFormat, ...) {
+    char text[kMessagesStackText + 1];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    if (gMessages.mWorstSeverity < SEVERITY_ERROR)
+        gMessages.mWorstSeverity = SEVERITY_ERROR;
+    gSession.mFailed = true;
+    session_Print("%s", text);
 }
 
 void msg_Emit(const char *inFormat, ...) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "korva_export.h"
+#include "vhdl_analyser/vif/arena.h"
 
 struct T_MessageState {
     bool mNoteGate = true;
@@ -56,3 +57,14 @@ void msg_Report(int16_t inSeverity, uint32_t inPosition, const char *inFormat, .
     KORVA_PRINTF(3, 4);
 void msg_ReportAt(int16_t inSeverity, uint32_t inPosition, const char *inText);
 void msg_Emit(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+// The position word a node carries (has_srcpos), 0 when it has none.
+uint32_t msg_NodePosition(vifNode inNode);
+void msg_ReportAtNode(int16_t inSeverity, vifNode inNode, const char *inFormat, ...)
+    KORVA_PRINTF(3, 4);
+// Counted and kept for the error listing, but not shown.
+void msg_ReportListingOnly(int16_t inSeverity, uint32_t inPosition, const char *inFormat, ...)
+    KORVA_PRINTF(3, 4);
+// A follow-up line of the open group, at the node, indented under its main message.
+void msg_SemanticError(vifNode inNode, const char *inFormat, ...) KORVA_PRINTF(2, 3);
+// Symbol-table failures: an error for the unit, printed as a note.
+void msg_EmitInternalError(const char *inFormat, ...) KORVA_PRINTF(1, 2);
