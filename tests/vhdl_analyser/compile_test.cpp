@@ -84,6 +84,13 @@ TEST_F(CompileTest, AStrayWordBeforeAnyUnitIsASyntaxError) {
     EXPECT_EQ(result.mErr.find("Design file is empty"), std::string::npos);
 }
 
+TEST_F(CompileTest, AFileIsFoundWithItsExtension) {
+    writeFile(path("counter.vhd"), "begin\n");
+    T_TavikRun result = run({"comp", "-w", path("lib"), "counter"});
+    EXPECT_NE(result.mErr.find("Syntax error: received 'begin'"), std::string::npos)
+        << result.mOut << result.mErr;
+}
+
 TEST_F(CompileTest, AMissingFileIsNamed) {
     T_TavikRun result = run({"comp", "-w", path("lib"), "nothere"});
     EXPECT_EQ(result.mResult, 0);
