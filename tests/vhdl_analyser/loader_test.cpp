@@ -169,6 +169,11 @@ TEST_F(LoaderTest, TheSessionListsAndExtractsAStoredUnit) {
 
 TEST_F(LoaderTest, InspectionCommandsLoadTheUnitWithItsDependencies) {
     lib_CloseAllLibraries();
+    // Without the mapping of LIB2 the run ends, and leaves no return point behind it.
+    T_TavikRun unmapped = run({"browser", "-w", path("a"), "Y"});
+    EXPECT_EQ(unmapped.mResult, 0);
+    EXPECT_NE(unmapped.mErr.find("Library LIB2 is not referenced"), std::string::npos);
+    EXPECT_FALSE(gMessages.mInDesignFile);
     ASSERT_EQ(run({"addlib", "-w", path("a"), "LIB2", path("b")}).mResult, 1);
     T_TavikRun browsed = run({"browser", "-w", path("a"), "Y"});
     EXPECT_EQ(browsed.mResult, 1) << browsed.mErr;

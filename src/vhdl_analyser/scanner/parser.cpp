@@ -422,6 +422,12 @@ void lex_ParseDesignFile(void (*inStart)(), void (*inEnd)(), void (*inPerUnit)()
             listing_Generate();
         if (gParse.mUnitBegun)
             parse_ReleaseUnit();
+    } catch (...) {
+        // An error exit of the whole run still releases the file.
+        gMessages.mInDesignFile = false;
+        if (inEnd != nullptr)
+            inEnd();
+        throw;
     }
     gMessages.mInDesignFile = false;
     if (inEnd != nullptr)

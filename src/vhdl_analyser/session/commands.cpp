@@ -431,19 +431,25 @@ bool commands_NeedsUpdate(const std::string &inUnit) {
 
 // Runs the action under the parse driver's return point: a failure ends only the action.
 template <typename F> bool commands_Guarded(F inAction) {
-    bool saved = gMessages.mInDesignFile;
-    gMessages.mInDesignFile = true;
-    lex_InsideUnit = true;
-    bool done = true;
+    // Restored however the action ends, an error exit of the run included.
+    struct T_ReturnPoint {
+        bool mSaved = gMessages.mInDesignFile;
+        T_ReturnPoint() {
+            gMessages.mInDesignFile = true;
+            lex_InsideUnit = true;
+        }
+        ~T_ReturnPoint() {
+            lex_InsideUnit = false;
+            gMessages.mInDesignFile = mSaved;
+            gMessages.mFatalGiven = false;
+        }
+    } point;
     try {
         inAction();
     } catch (const T_FileAbort &) {
-        done = false;
+        return false;
     }
-    lex_InsideUnit = false;
-    gMessages.mInDesignFile = saved;
-    gMessages.mFatalGiven = false;
-    return done;
+    return true;
 }
 
 // The unit named by the word as a note when it is missing or ambiguous; -1 then.
