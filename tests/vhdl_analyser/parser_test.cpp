@@ -174,4 +174,15 @@ TEST_F(ParserTest, FollowUpLinesAndHiddenMessagesReachTheListing) {
     EXPECT_EQ(listing.find("second at the same token"), std::string::npos);
 }
 
+TEST_F(ParserTest, ANodeOfALoadedUnitIsNotShownInTheFileBeingAnalysed) {
+    gSession.mCommand.mThreshold = SEVERITY_NOTE;
+    load("entity e is\nend;\n");
+    int32_t index = vif_AddLoadedUnit(16, "LIB", "X");
+    vifNode loaded = vif_UnitBody(gVifStore.mUnits[index]);
+    vif_Word(loaded, 0) = 53;
+    vif_Word(loaded, vif_WordIndex(53, 134)) = (1u << 24) + 2;
+    auto [out, err] = captured([&] { msg_ReportAtNode(SEVERITY_ERROR, loaded, "elsewhere"); });
+    EXPECT_EQ(err, "ERROR: [Error] elsewhere\n");
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/schema.h"
+#include "vhdl_analyser/vif/store.h"
 
 T_MessageState gMessages;
 std::vector<T_MessageEntry> gMessageStack;
@@ -207,7 +208,9 @@ void msg_ReportAtNode(int16_t inSeverity, vifNode inNode, const char *inFormat, 
     va_start(args, inFormat);
     vsnprintf(text, sizeof text, inFormat, args);
     va_end(args);
+    gMessages.mNode = inNode;
     msg_ReportAt(inSeverity, msg_NodePosition(inNode), text);
+    gMessages.mNode = kVifNullNode;
 }
 
 void msg_ReportListingOnly(int16_t inSeverity, uint32_t inPosition, const char *inFormat, ...) {
@@ -235,6 +238,7 @@ void msg_SemanticError(vifNode inNode, const char *inFormat, ...) {
     vsnprintf(text, sizeof text, inFormat, args);
     va_end(args);
     gMessages.mPosition = msg_NodePosition(inNode);
+    gMessages.mNode = inNode;
     gMessages.mSeparator = false;
     gSession.mEmittingSeverity = SEVERITY_ERROR;
     msg_Emit("        %s", text);
@@ -269,6 +273,10 @@ void msg_Emit(const char *inFormat, ...) {
     uint32_t position = gMessages.mPosition;
     const char *start = nullptr;
     const char *end = nullptr;
+    // STANDIN: a node of a loaded unit points into that unit's stored source, whose excerpt
+    // waits for the stored texts of analysed units; such a message has no excerpt yet.
+    if (gMessages.mNode != kVifNullNode && vif_IsNodeAddress(gMessages.mNode))
+        source = nullptr;
     if (source != nullptr) {
         if (position == 0 && lex_TokenStart != nullptr)
             position = lex_TokenPosition();
@@ -295,4 +303,5 @@ void msg_Emit(const char *inFormat, ...) {
         msg_PrintSeverity(gSession.mEmittingSeverity, "%s\n", shown.c_str());
     }
     gMessages.mPosition = 0;
+    gMessages.mNode = kVifNullNode;
 }

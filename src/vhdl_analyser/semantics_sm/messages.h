@@ -24,6 +24,7 @@ struct T_MessageState {
     bool mNoPrint = false;
     int32_t mGroup = 0;
     uint32_t mPosition = 0;
+    vifNode mNode = kVifNullNode;
 };
 
 extern T_MessageState gMessages;
