@@ -59,4 +59,20 @@ TEST(TavikConsole, AFailedCommandLineExitsOne) {
     EXPECT_EQ(runTavik(dir, "", {"addlib", "9X"}).mStatus, 1);
 }
 
+TEST(TavikConsole, TheCompilePromptEndsAtTheEndOfInput) {
+    ScratchDir dir;
+    ASSERT_EQ(runTavik(dir, "", {"newlib", dir / "lib"}).mStatus, 0);
+    writeFile(dir / "stray.vhd", "begin\n");
+    // No empty line ends the prompt: the end of the input does.
+    T_ProgramRun run = runTavik(dir, dir / "stray", {"comp", "-w", dir / "lib"});
+    EXPECT_NE(run.mOut.find("Just type the name of the VHDL file to be compiled followed by <CR>."),
+              std::string::npos)
+        << run.mOut;
+    EXPECT_EQ(run.mOut.find("-- Compiling Source File"), std::string::npos);
+    size_t first = run.mOut.find("VHDL COMP> ");
+    ASSERT_NE(first, std::string::npos) << run.mOut;
+    EXPECT_NE(run.mOut.find("VHDL COMP> ", first + 1), std::string::npos);
+    EXPECT_NE(run.mErr.find("Syntax error: received 'begin'"), std::string::npos) << run.mErr;
+}
+
 } // namespace

@@ -69,7 +69,7 @@ int main(int argc, char **argv) {
                      "AddReferenceLibrary");
     ok = ok && check(TAVIK_ListContents(directory, "lib") == 1, "ListContents");
     ok = ok && check(TAVIK_DeleteUnit(directory, "lib", "NOTHERE") == 0, "DeleteUnit missing");
-    ok = ok && check(TAVIK_Compile(directory, "lib", "top.vhd") == 0, "Compile is refused");
+    ok = ok && check(TAVIK_Compile(directory, "lib", "top.vhd") == 0, "Compile of a missing file");
     ok = ok && check(TAVIK_Finalize() == 1, "Finalize");
     return ok ? 0 : 1;
 }

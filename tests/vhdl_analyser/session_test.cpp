@@ -83,7 +83,6 @@ TEST_F(SessionTest, AddlibStoresRelativeOrAbsoluteReferences) {
         {{"addlib"}, "v add what? File name of library is missing"},
         {{"d"}, "Ambiguous command D"},
         {{"frobnicate"}, "Unknown command FROBNICATE"},
-        {{"comp", "top.vhd"}, "Command COMP is not available"},
     };
     for (const T_Refusal &refusal : refusals) {
         T_TavikRun result = run(refusal.mWords);

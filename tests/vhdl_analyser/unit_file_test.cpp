@@ -9,37 +9,9 @@
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
 #include "vhdl_analyser/vif/unit_file.h"
+#include "vif_nodes.h"
 
 namespace {
-
-constexpr int kUnitConstant = 53;
-constexpr int kUnitDesign = 59;
-constexpr int kUnitEntity = 62;
-constexpr int kUnitInt64 = 97;
-constexpr int kUnitReal = 135;
-constexpr int kUnitSymbol = 159;
-constexpr int kUnitTolerance = 204;
-constexpr int kUnitItemClass = 257;
-constexpr uint32_t kUnitTime = 1700000000;
-
-void unitSet(vifNode inNode, const char *inAttribute, uint32_t inValue) {
-    int kind = static_cast<int>(vif_Word(inNode, 0));
-    for (int a = 0; a < kVifAttributeCount; a++)
-        if (strcmp(kVifAttributeNames[a], inAttribute) == 0) {
-            ASSERT_GT(vif_WordIndex(kind, a), 0) << inAttribute;
-            vif_Word(inNode, vif_WordIndex(kind, a)) = inValue;
-            return;
-        }
-    FAIL() << inAttribute;
-}
-
-uint32_t unitGet(vifNode inNode, const char *inAttribute) {
-    int kind = static_cast<int>(vif_Word(inNode, 0));
-    for (int a = 0; a < kVifAttributeCount; a++)
-        if (strcmp(kVifAttributeNames[a], inAttribute) == 0)
-            return vif_Word(inNode, vif_WordIndex(kind, a));
-    return 0;
-}
 
 // The unit being analysed written out as its file's bytes.
 std::string unitBytes(vifNode inRoot) {

@@ -18,8 +18,7 @@ constexpr uint32_t kListingBodyOffset = kListingHeaderWords * 4;
 
 bool lib_UnitFilePath(const std::string &inLibrary, const std::string &inUnit,
                       std::string &outPath) {
-    T_LibraryEntry *library =
-        inLibrary == "WORK" ? lib_WorkLibrary() : lib_OpenLibraryByName(inLibrary, nullptr);
+    T_LibraryEntry *library = lib_OpenLibraryQuiet(inLibrary);
     if (library == nullptr)
         return false;
     T_UnitEntry *entry = lib_FindUnitEntry(library, inUnit);
@@ -67,6 +66,25 @@ const char *lib_UnitBodyText(const T_UnitFile &inFile, uint32_t inReference) {
     if (memchr(inFile.mBytes.data() + start, '\0', end - start) == nullptr)
         return nullptr;
     return inFile.mBytes.data() + start;
+}
+
+bool lib_GetUnitInfo(bool inWantText, const std::string &inLibrary, const std::string &inUnit,
+                     std::string *outSourceFile, int32_t &outOffset, int32_t &outLine,
+                     int32_t &outColumn) {
+    outOffset = outLine = outColumn = -1;
+    if (outSourceFile != nullptr)
+        outSourceFile->clear();
+    T_UnitFile file;
+    if (!lib_ReadUnitHeader(inLibrary, inUnit, file))
+        return !inWantText;
+    outLine = static_cast<int32_t>(lib_UnitHeaderWord(file, 3));
+    outOffset = static_cast<int32_t>(lib_UnitHeaderWord(file, 4));
+    outColumn = static_cast<int32_t>(lib_UnitHeaderWord(file, 5));
+    if (inWantText && outSourceFile != nullptr) {
+        const char *name = lib_UnitBodyText(file, lib_UnitHeaderWord(file, 8));
+        *outSourceFile = name != nullptr ? name : "";
+    }
+    return true;
 }
 
 bool lib_GetUnitTimes(bool inWantSecond, const std::string &inLibrary, const std::string &inUnit,

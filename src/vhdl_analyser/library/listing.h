@@ -25,6 +25,11 @@ uint32_t lib_UnitHeaderWord(const T_UnitFile &inFile, int inWord);
 bool lib_UnitBodyWord(const T_UnitFile &inFile, uint32_t inReference, uint32_t &outWord);
 // Start of the NUL-terminated text a reference points at, or null outside the body.
 const char *lib_UnitBodyText(const T_UnitFile &inFile, uint32_t inReference);
+// The unit's source offset, line and column (-1 when unknown) and, when asked for, the name
+// of its source file; false only when the name was asked for and the file cannot be read.
+bool lib_GetUnitInfo(bool inWantText, const std::string &inLibrary, const std::string &inUnit,
+                     std::string *outSourceFile, int32_t &outOffset, int32_t &outLine,
+                     int32_t &outColumn);
 bool lib_GetUnitTimes(bool inWantSecond, const std::string &inLibrary, const std::string &inUnit,
                       uint32_t &outTime1, uint32_t &outTime2);
 // The direct dependencies as (library, unit) pairs, "WORK" replaced by the unit's library.

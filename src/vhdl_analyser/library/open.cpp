@@ -183,6 +183,16 @@ T_LibraryEntry *lib_OpenLibraryByName(const std::string &inName, T_LibraryReport
     return lib_OpenLibrary(inName, lib_PhysicalNameOf(inName), inReport, false, true, true, false);
 }
 
+T_LibraryEntry *lib_OpenLibraryQuiet(const std::string &inName) {
+    return inName == "WORK" ? lib_WorkLibrary() : lib_OpenLibraryByName(inName, nullptr);
+}
+
+int lib_UnitKindOf(const std::string &inLibrary, const std::string &inUnit) {
+    T_LibraryEntry *library = lib_OpenLibraryQuiet(inLibrary);
+    T_UnitEntry *entry = library != nullptr ? lib_FindUnitEntry(library, inUnit) : nullptr;
+    return entry != nullptr ? std::abs(library->mKinds[entry->mIndex]) : 0;
+}
+
 bool lib_ReadLibraryMappings(const std::string &inPath, std::vector<T_Mapping> &outMappings) {
     T_LibraryEntry *library = lib_OpenLibrary("WORK", inPath, nullptr, true, false, false, false);
     if (library == nullptr)

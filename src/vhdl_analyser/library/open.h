@@ -45,6 +45,10 @@ T_LibraryEntry *lib_OpenWorkLibrary(const std::string &inPath, T_LibraryReport i
 T_LibraryEntry *lib_OpenWorkLibraryGrouped(const std::string &inPath, T_LibraryReport inReport);
 T_LibraryEntry *lib_OpenWorkLibraryQuiet(const std::string &inPath);
 T_LibraryEntry *lib_OpenLibraryByName(const std::string &inName, T_LibraryReport inReport);
+// The working library for "WORK", else the library opened by name without a report.
+T_LibraryEntry *lib_OpenLibraryQuiet(const std::string &inName);
+// The unit's kind without its obsolete sign; 0 when the library or the unit is unknown.
+int lib_UnitKindOf(const std::string &inLibrary, const std::string &inUnit);
 // The merged mapping table of a library, read without registering it; false when refused.
 bool lib_ReadLibraryMappings(const std::string &inPath, std::vector<T_Mapping> &outMappings);
 T_LibraryEntry *lib_FindOpenLibrary(const std::string &inLogicalName, T_LibraryReport inReport);
@@ -65,6 +69,13 @@ int lib_FindUnit(const char *inName, std::string &outName);
 std::string lib_LastCompiledArchitecture(const std::string &inLibrary, const std::string &inEntity);
 
 // Mapping tables and the setting file.
+// While the loader loads the dependencies of a unit of another library, "WORK" in them means
+// that library: the WORK alias.
+extern std::string gLibWorkAlias;
+std::string lib_ResolveWorkName(const std::string &inName);
+// The name under which a library that shares its directory with the working library ("WORK")
+// or with an earlier mapping of its table is known; false when it has no such twin.
+bool lib_FindSameLibraryName(const std::string &inName, std::string &outCanonical);
 std::string lib_PhysicalNameOf(const std::string &inName);
 void lib_SetMapping(const std::string &inName, const std::string &inPath);
 int lib_AddReference(const std::string &inBase, const std::string &inName,

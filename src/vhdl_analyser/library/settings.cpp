@@ -65,6 +65,37 @@ void settings_InsertOwn(T_LibraryEntry *ioLibrary, const T_Mapping &inPair) {
 
 } // namespace
 
+std::string gLibWorkAlias;
+
+std::string lib_ResolveWorkName(const std::string &inName) {
+    return inName == "WORK" && !gLibWorkAlias.empty() ? gLibWorkAlias : inName;
+}
+
+bool lib_FindSameLibraryName(const std::string &inName, std::string &outCanonical) {
+    T_LibraryEntry *work = lib_WorkLibrary();
+    if (work == nullptr)
+        return false;
+    const auto &table = work->mMappings;
+    size_t end = !table.empty() && table.back().first == "WORK" ? table.size() - 1 : table.size();
+    size_t index = settings_IndexOf(work, inName);
+    if (index >= end || table[index].second.empty())
+        return false;
+    std::string path = lib_JoinPath(table[index].second.c_str(), work->mPath);
+    // STANDIN: the canonical name also joins the context libraries of the unit being analysed
+    // (sem_AddContextLibrary), which waits for the semantic core.
+    if (path == work->mPath) {
+        outCanonical = "WORK";
+        return true;
+    }
+    for (size_t earlier = 0; earlier < index; earlier++)
+        if (!table[earlier].second.empty() &&
+            lib_JoinPath(table[earlier].second.c_str(), work->mPath) == path) {
+            outCanonical = table[earlier].first;
+            return true;
+        }
+    return false;
+}
+
 std::string lib_PhysicalNameOf(const std::string &inName) {
     T_LibraryEntry *work = lib_WorkLibrary();
     if (inName == "WORK")

@@ -260,8 +260,7 @@ int lib_UpdateLibrary(const std::string &inLibrary, const std::string &inUnit, F
     T_UpdateWalk walk;
     walk.mScript = inScript;
     walk.mCheckOnly = inCheckOnly;
-    T_LibraryEntry *library =
-        inLibrary == "WORK" ? lib_WorkLibrary() : lib_OpenLibraryByName(inLibrary, nullptr);
+    T_LibraryEntry *library = lib_OpenLibraryQuiet(inLibrary);
     if (library != nullptr) {
         std::vector<size_t> units;
         for (size_t i = 0; i < library->mUnitNames.size(); i++) {

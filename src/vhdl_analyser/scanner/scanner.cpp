@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -541,8 +542,8 @@ void lex_SetSource(const char *inText, size_t inLength) {
 }
 
 int16_t lex_Init() {
-    // STANDIN: the message formatter's stack of 40 messages and its line state, and the
-    // token stacks of the replay, come with the parse driver.
+    msg_ResetStack();
+    lex_ResetTokenStacks();
     lex_InsideUnit = true;
     lex_EndOfInputFlag = false;
     gLex.mPercent = false;
@@ -586,6 +587,8 @@ void lex_InitTables() {
 }
 
 void lex_FreeTables() {
+    msg_ResetStack();
+    lex_ResetTokenStacks();
     gLex = T_LexSource();
     lex_Cursor = lex_TokenStart = lex_LineStart = lex_PreviousTokenStart = nullptr;
     lex_UnitTextStart = nullptr;
@@ -593,9 +596,11 @@ void lex_FreeTables() {
 }
 
 int16_t lex_NextToken() {
-    // STANDIN: pending tokens of the replay, the mark stack of the lookahead and the echo of
-    // the library loader come with the parse driver.
     lex_PreviousTokenStart = lex_TokenStart;
+    if (lex_PopPending()) {
+        lex_RecordToken();
+        return lex_TokenCode;
+    }
     for (;;) {
         if (lex_EndOfInputFlag)
             return lex_TokenCode;
@@ -626,6 +631,7 @@ int16_t lex_NextToken() {
         }
         if (code >= 0) {
             lex_TokenCode = code;
+            lex_RecordToken();
             return code;
         }
     }
@@ -707,7 +713,32 @@ void lex_MarkComment(const char *inStart, const char *inEnd) {
 }
 
 void lex_EndOfInput() {
-    // STANDIN: inside a design unit the end of the text returns to the parse driver, which
-    // reports the unexpected end; until the driver exists it only ends the token stream.
+    if (gSession.mCommand.mVerbose)
+        msg_EmitErrorText("End Of File");
     lex_EndOfInputFlag = true;
+    if (gParse.mNoUnitYet) {
+        lex_InsideUnit = false;
+        msg_Report(SEVERITY_FAILURE, 0, "Design file is empty");
+    }
+    if (lex_InsideUnit && gMessages.mInDesignFile) {
+        gParse.mEndInsideUnit = true;
+        throw T_FileAbort();
+    }
+}
+
+const char *lex_SourceStart() {
+    return gLex.mEnd != nullptr ? gLex.mText.data() : nullptr;
+}
+
+const char *lex_SourceEnd() {
+    return gLex.mEnd;
+}
+
+uint8_t lex_MarkAt(const char *inPoint) {
+    return gLex.mMarks[static_cast<size_t>(inPoint - gLex.mText.data())];
+}
+
+void lex_MoveUnitStart(char *inStart) {
+    lex_Marks = gLex.mMarks.data() + (inStart - gLex.mText.data());
+    lex_UnitTextStart = inStart;
 }

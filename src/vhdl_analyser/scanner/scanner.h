@@ -61,3 +61,9 @@ void lex_MarkKeyword(const char *inStart, const char *inEnd);
 void lex_MarkComment(const char *inStart, const char *inEnd);
 // The end of the text: inside a unit it ends the file; else it only sets the end flag.
 void lex_EndOfInput();
+// The design file's text (null when none is loaded), its end, and the mark of a character.
+const char *lex_SourceStart();
+const char *lex_SourceEnd();
+uint8_t lex_MarkAt(const char *inPoint);
+// The next unit's text starts at the point: its marks move with it.
+void lex_MoveUnitStart(char *inStart);

@@ -2,31 +2,119 @@
 // threshold and message limit.
 #include "vhdl_analyser/semantics_sm/messages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "korva/messages.h"
+#include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/schema.h"
+#include "vhdl_analyser/vif/store.h"
 
 T_MessageState gMessages;
+std::vector<T_MessageEntry> gMessageStack;
 
 namespace {
 
 constexpr size_t kMessagesRoutingSize = 2128;
 constexpr size_t kMessagesTextSize = 2048;
+constexpr size_t kMessagesStackText = 131;
+constexpr size_t kMessagesExcerptLine = 1022;
 const char *const kMessagesPrefixes[] = {"[Note] ", "[Warning] ", "[Error] ", "[Failure] "};
+int32_t gMessagesGroups = 0;
+constexpr int kMessagesHasSrcpos = 134;
 
 void messages_Raise(int16_t inSeverity) {
     if (inSeverity > gMessages.mWorstSeverity)
         gMessages.mWorstSeverity = inSeverity;
     if (inSeverity >= SEVERITY_ERROR)
         gSession.mFailed = true;
-    // STANDIN: a failure ends the analysis of the design file (T_FileAbort) once the parse
-    // driver of issue 50 marks that a design unit is being analysed.
+    if (inSeverity == SEVERITY_FAILURE && gMessages.mStop) {
+        gMessages.mFatalGiven = true;
+        if (gMessages.mInDesignFile)
+            throw T_FileAbort();
+    }
+}
+
+// Counts a shown message; past the limit the analysis stops with one failure.
+void messages_Count() {
+    if (gMessages.mMessageCount < gSession.mCommand.mMessageLimit) {
+        gMessages.mMessageCount++;
+        return;
+    }
+    if (gMessages.mWorstSeverity < SEVERITY_FAILURE)
+        msg_ReportAt(SEVERITY_FAILURE, 0,
+                     "Maximum number of semantic errors reached. Compilation stopped");
+}
+
+// The character at the position's line and column of the design file, never past its end.
+const char *messages_SourceAt(uint32_t inPosition) {
+    const char *p = lex_SourceStart();
+    const char *end = lex_SourceEnd();
+    uint32_t line = inPosition & 0xffffff;
+    for (uint32_t l = 1; l < line && p < end; p++)
+        if (*p == '\n')
+            l++;
+    for (uint32_t c = 1; c < (inPosition >> 24) && p < end && *p != '\n'; c++)
+        p++;
+    return p;
+}
+
+// The excerpt of the source line with a caret under the span.
+std::string messages_Excerpt(uint32_t inPosition, const char *inStart, const char *inEnd) {
+    const char *text = lex_SourceStart();
+    const char *line = inStart;
+    while (line > text && line[-1] != '\n')
+        line--;
+    char number[32];
+    snprintf(number, sizeof number, gMessages.mSeparator ? "-------------------\n%6ld: " : "%6ld: ",
+             static_cast<long>(inPosition & 0xffffff));
+    std::string shown = std::string("\n") + number;
+    const char *end = lex_SourceEnd();
+    for (const char *p = line; p < end && *p != '\n' && size_t(p - line) < kMessagesExcerptLine;
+         p++)
+        shown += static_cast<char>(*p & 0x7f);
+    shown += "\n        ";
+    for (const char *p = line; p < inStart && size_t(p - line) < kMessagesExcerptLine; p++)
+        shown += *p == '\t' ? '\t' : ' ';
+    const char *last = inEnd;
+    while (last > inStart + 1 && last[-1] == ' ')
+        last--;
+    shown.append(static_cast<size_t>(std::min<ptrdiff_t>(last - inStart, kMessagesExcerptLine)),
+                 '^');
+    return shown + "\n";
 }
 
 } // namespace
+
+void msg_ResetStack() {
+    gMessageStack.clear();
+    gMessages.mListed = false;
+}
+
+void msg_BeginGroup() {
+    gMessages.mGroup = ++gMessagesGroups;
+}
+
+void msg_EndGroup() {
+    gMessages.mGroup = 0;
+}
+
+void msg_EmitErrorText(const char *inFormat, ...) {
+    char text[kMessagesStackText + 1];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    if (strncmp(inFormat, "[Error]", 7) == 0) {
+        gSession.mFailed = true;
+        if (gMessages.mWorstSeverity < SEVERITY_ERROR)
+            gMessages.mWorstSeverity = SEVERITY_ERROR;
+    }
+    msg_Emit("%s", text);
+}
 
 void msg_RouteBySeverity(int16_t inSeverity, const char *inText) {
     // The kernel prints whole lines; texts that end without a line end get one.
@@ -89,8 +177,7 @@ void msg_Report(int16_t inSeverity, uint32_t inPosition, const char *inFormat, .
     msg_ReportAt(inSeverity, inPosition, text);
 }
 
-// The position selects the source excerpt, which waits for the scanner (see msg_Emit).
-void msg_ReportAt(int16_t inSeverity, [[maybe_unused]] uint32_t inPosition, const char *inText) {
+void msg_ReportAt(int16_t inSeverity, uint32_t inPosition, const char *inText) {
     if (!gMessages.mEnabled)
         return;
     if (inSeverity < gSession.mCommand.mThreshold) {
@@ -99,30 +186,122 @@ void msg_ReportAt(int16_t inSeverity, [[maybe_unused]] uint32_t inPosition, cons
     }
     std::string text = kMessagesPrefixes[inSeverity & 3];
     text += inText;
+    gMessages.mPosition = inPosition;
+    gMessages.mSeparator = true;
     gSession.mEmittingSeverity = inSeverity;
     msg_Emit("%s", text.c_str());
     gSession.mEmittingSeverity = 0;
     messages_Raise(inSeverity);
-    if (gMessages.mMessageCount < gSession.mCommand.mMessageLimit) {
-        gMessages.mMessageCount++;
-        return;
-    }
-    if (gMessages.mWorstSeverity < SEVERITY_FAILURE)
-        msg_ReportAt(SEVERITY_FAILURE, 0,
-                     "Maximum number of semantic errors reached. Compilation stopped");
+    messages_Count();
 }
 
-void msg_Emit(const char *inFormat, ...) {
-    // STANDIN: the source excerpt with its caret line and the message stack of the error
-    // listing need the loaded design file and its scanner, which issue 50 builds; until then
-    // a text is routed without them.
+uint32_t msg_NodePosition(vifNode inNode) {
+    if (inNode == kVifNullNode)
+        return 0;
+    int word = vif_WordIndex(static_cast<int>(vif_Word(inNode, 0)), kMessagesHasSrcpos);
+    return word > 0 ? vif_Word(inNode, word) : 0;
+}
+
+void msg_ReportAtNode(int16_t inSeverity, vifNode inNode, const char *inFormat, ...) {
     char text[kMessagesTextSize];
     va_list args;
     va_start(args, inFormat);
     vsnprintf(text, sizeof text, inFormat, args);
     va_end(args);
-    std::string shown;
-    for (const char *scan = text; *scan != '\0'; scan++)
-        shown += *scan == '\r' ? '\n' : *scan;
-    msg_PrintSeverity(gSession.mEmittingSeverity, "%s", shown.c_str());
+    gMessages.mNode = inNode;
+    msg_ReportAt(inSeverity, msg_NodePosition(inNode), text);
+    gMessages.mNode = kVifNullNode;
+}
+
+void msg_ReportListingOnly(int16_t inSeverity, uint32_t inPosition, const char *inFormat, ...) {
+    char text[kMessagesTextSize];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    gMessages.mNoPrint = true;
+    msg_ReportAt(inSeverity, inPosition, text);
+    gMessages.mNoPrint = false;
+}
+
+void msg_SemanticError(vifNode inNode, const char *inFormat, ...) {
+    if (!gMessages.mEnabled)
+        return;
+    if (gSession.mCommand.mThreshold > SEVERITY_ERROR) {
+        if (gMessages.mWorstSeverity < SEVERITY_WARNING)
+            gMessages.mWorstSeverity = SEVERITY_WARNING;
+        return;
+    }
+    char text[kMessagesTextSize];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    gMessages.mPosition = msg_NodePosition(inNode);
+    gMessages.mNode = inNode;
+    gMessages.mSeparator = false;
+    gSession.mEmittingSeverity = SEVERITY_ERROR;
+    msg_Emit("        %s", text);
+    gSession.mEmittingSeverity = 0;
+    gMessages.mSeparator = true;
+    messages_Count();
+}
+
+void msg_EmitInternalError(const char *inFormat, ...) {
+    char text[kMessagesStackText + 1];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    if (gMessages.mWorstSeverity < SEVERITY_ERROR)
+        gMessages.mWorstSeverity = SEVERITY_ERROR;
+    gSession.mFailed = true;
+    session_Print("%s", text);
+}
+
+void msg_Emit(const char *inFormat, ...) {
+    char text[kMessagesTextSize];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    size_t length = strlen(text);
+    if (length > 0 && text[length - 1] == '\n')
+        text[--length] = '\0';
+    // The span of source text the message points at: the marked characters of its token.
+    const char *source = lex_SourceStart();
+    uint32_t position = gMessages.mPosition;
+    const char *start = nullptr;
+    const char *end = nullptr;
+    // STANDIN: a node of a loaded unit points into that unit's stored source, whose excerpt
+    // waits for the stored texts of analysed units; such a message has no excerpt yet.
+    if (gMessages.mNode != kVifNullNode && vif_IsNodeAddress(gMessages.mNode))
+        source = nullptr;
+    if (source != nullptr) {
+        if (position == 0 && lex_TokenStart != nullptr)
+            position = lex_TokenPosition();
+        if (position != 0) {
+            start = messages_SourceAt(position);
+            end = start;
+            if (end < lex_SourceEnd())
+                for (end++; end < lex_SourceEnd() && *end != '\n' && *end != '\r' &&
+                            (lex_MarkAt(end) & kLexMarkContinues) != 0;)
+                    end++;
+        }
+    }
+    bool excerpt = start != nullptr && start < lex_SourceEnd();
+    if (excerpt) {
+        gMessageStack.push_back({start - source, end - source,
+                                 std::string(text, std::min(length, kMessagesStackText)),
+                                 gMessages.mGroup});
+        gMessages.mListed = true;
+    }
+    if (!gMessages.mNoPrint) {
+        std::string shown = excerpt ? messages_Excerpt(position, start, end) : std::string();
+        for (const char *scan = text; *scan != '\0'; scan++)
+            shown += *scan == '\r' ? '\n' : *scan;
+        msg_PrintSeverity(gSession.mEmittingSeverity, "%s\n", shown.c_str());
+    }
+    gMessages.mPosition = 0;
+    gMessages.mNode = kVifNullNode;
 }

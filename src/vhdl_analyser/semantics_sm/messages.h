@@ -3,8 +3,11 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "korva_export.h"
+#include "vhdl_analyser/vif/arena.h"
 
 struct T_MessageState {
     bool mNoteGate = true;
@@ -13,9 +16,33 @@ struct T_MessageState {
     int16_t mWorstSeverity = 0;
     int32_t mMessageCount = 0;
     bool mEnabled = true;
+    bool mStop = true;          // a failure ends the analysis of the design file
+    bool mInDesignFile = false; // the parse driver runs: a failure leaves by T_FileAbort
+    bool mFatalGiven = false;
+    bool mListed = false; // the unit gave messages for the error listing
+    bool mSeparator = true;
+    bool mNoPrint = false;
+    int32_t mGroup = 0;
+    uint32_t mPosition = 0;
+    vifNode mNode = kVifNullNode;
 };
 
 extern T_MessageState gMessages;
+
+// A message kept for the error listing: the marked span of the source and the text.
+struct T_MessageEntry {
+    int64_t mStart;
+    int64_t mEnd;
+    std::string mText;
+    int32_t mGroup;
+};
+
+extern std::vector<T_MessageEntry> gMessageStack;
+
+void msg_ResetStack();
+void msg_BeginGroup();
+void msg_EndGroup();
+void msg_EmitErrorText(const char *inFormat, ...) KORVA_PRINTF(1, 2);
 
 void msg_RouteBySeverity(int16_t inSeverity, const char *inText);
 void msg_VPrintSeverity(int16_t inSeverity, const char *inFormat, va_list inArgs)
@@ -31,3 +58,14 @@ void msg_Report(int16_t inSeverity, uint32_t inPosition, const char *inFormat, .
     KORVA_PRINTF(3, 4);
 void msg_ReportAt(int16_t inSeverity, uint32_t inPosition, const char *inText);
 void msg_Emit(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+// The position word a node carries (has_srcpos), 0 when it has none.
+uint32_t msg_NodePosition(vifNode inNode);
+void msg_ReportAtNode(int16_t inSeverity, vifNode inNode, const char *inFormat, ...)
+    KORVA_PRINTF(3, 4);
+// Counted and kept for the error listing, but not shown.
+void msg_ReportListingOnly(int16_t inSeverity, uint32_t inPosition, const char *inFormat, ...)
+    KORVA_PRINTF(3, 4);
+// A follow-up line of the open group, at the node, indented under its main message.
+void msg_SemanticError(vifNode inNode, const char *inFormat, ...) KORVA_PRINTF(2, 3);
+// Symbol-table failures: an error for the unit, printed as a note.
+void msg_EmitInternalError(const char *inFormat, ...) KORVA_PRINTF(1, 2);

@@ -2,18 +2,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
 #include "vhdl_analyser/library/units.h"
+#include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/inspect.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/session/compile.h"
 #include "vhdl_analyser/session/help.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/session/text.h"
+#include "vhdl_analyser/vif/loader.h"
+#include "vhdl_analyser/vif/store.h"
 
 namespace {
 
@@ -381,9 +388,237 @@ void commands_Options() {
     session_PrintOptions();
 }
 
+void commands_Recomp() {
+    T_AnalysisSwitches switches;
+    std::string name;
+    int index = commands_OpenUnit("v recomp what? Name of unit to be recompiled is missing", name);
+    if (index < 0)
+        return;
+    const char *kind = lib_UnitKindName(std::abs(lib_WorkLibrary()->mKinds[index]));
+    gVifStore.mRecompiledUnit = name;
+    if (gSession.mCommand.mStoredSource) {
+        session_Print("Recompiling %s %s from source stored in binary", kind, name.c_str());
+        std::string source = lib_ReadStoredSource("WORK", name).c_str();
+        session_UseSourceText(source);
+        session_CompileFile(gSession.mFirstArgument);
+    } else {
+        session_Print("Recompiling %s %s from source of original file", kind, name.c_str());
+        std::string file;
+        int32_t offset = 0, line = 0, column = 0;
+        lib_GetUnitInfo(true, "WORK", name, &file, offset, line, column);
+        if (session_OpenDesignFile(file))
+            session_CompileFile(gVifStore.mSourceName);
+    }
+    gVifStore.mRecompiledUnit.clear();
+    gVifStore.mSourceName.clear();
+    lib_CloseWorkLibrary();
+}
+
+// Whether the unit is older than what it uses: the update walk's check mode, with its script
+// in a temporary file of our own that goes whatever the answer.
+bool commands_NeedsUpdate(const std::string &inUnit) {
+    std::string path;
+    FILE *script = platform_CreateTempFile(platform_GetTempDir(), "qelt", "", path)
+                       ? fopen(path.c_str(), "w")
+                       : nullptr;
+    int needed = lib_UpdateLibrary("WORK", inUnit, script, true);
+    if (script != nullptr)
+        fclose(script);
+    if (!path.empty())
+        unlink(path.c_str());
+    return needed != 0;
+}
+
+// Runs the action under the parse driver's return point: a failure ends only the action.
+template <typename F> bool commands_Guarded(F inAction) {
+    // Restored however the action ends, an error exit of the run included.
+    struct T_ReturnPoint {
+        bool mSaved = gMessages.mInDesignFile;
+        T_ReturnPoint() {
+            gMessages.mInDesignFile = true;
+            lex_InsideUnit = true;
+        }
+        ~T_ReturnPoint() {
+            lex_InsideUnit = false;
+            gMessages.mInDesignFile = mSaved;
+            gMessages.mFatalGiven = false;
+        }
+    } point;
+    try {
+        inAction();
+    } catch (const T_FileAbort &) {
+        return false;
+    }
+    return true;
+}
+
+// The unit named by the word as a note when it is missing or ambiguous; -1 then.
+int commands_FindNoted(const std::string &inWord, std::string &outName) {
+    int found = lib_FindUnit(inWord.c_str(), outName);
+    if (found == -1)
+        session_Print("Unit %s not found", inWord.c_str());
+    else if (found < -1)
+        session_Print("Ambiguous unit name %s (%d matchs)", inWord.c_str(), -found - 1);
+    else
+        outName = lib_WorkLibrary()->mUnitNames[found];
+    return found;
+}
+
+// Prompts until a unit of the working library is named; false at an empty word or the end.
+bool commands_PromptUnit(std::string &outName, int &outIndex) {
+    std::string line;
+    for (;;) {
+        session_Prompt("Enter Unit to browse (<CR> to quit): ");
+        if (!session_ReadLine(line)) {
+            session_Prompt("\n");
+            return false;
+        }
+        std::vector<const char *> words;
+        session_SplitWords(line.data(), words);
+        if (words.empty())
+            return false;
+        outIndex = commands_FindNoted(words[0], outName);
+        if (outIndex >= 0)
+            return true;
+    }
+}
+
+// The unit tables set up for loading stored units.
+void commands_PrepareLoading() {
+    vif_InitUnitTables();
+    // STANDIN: symtab_Create and the entries of "WORK" and of every visible library name
+    // (session_ReportLibraryName) wait for the symbol table of the semantic core.
+}
+
+void commands_Browser() {
+    if (!commands_OpenWork())
+        return;
+    std::string name;
+    int index = -1;
+    if (gSession.mFirstArgument.empty()) {
+        if (!commands_PromptUnit(name, index)) {
+            lib_CloseWorkLibrary();
+            session_CommandFailed();
+            return;
+        }
+    } else if ((index = commands_FindNoted(gSession.mFirstArgument, name)) < 0) {
+        lib_CloseWorkLibrary();
+        session_CommandFailed();
+        return;
+    }
+    if (lib_WorkLibrary()->mKinds[index] < 0) {
+        session_Print("Cannot browse obsolete units");
+        lib_CloseWorkLibrary();
+        session_CommandFailed();
+        return;
+    }
+    if (commands_NeedsUpdate(name)) {
+        session_Print("Update of %s is required before browsing", name.c_str());
+        lib_CloseWorkLibrary();
+        return;
+    }
+    commands_PrepareLoading();
+    for (;;) {
+        gBrowserAnotherUnit = false;
+        commands_Guarded([&] {
+            vifNode root = session_LoadUnitByName("WORK", name);
+            if (root != kVifNullNode)
+                browser_Walk(root);
+        });
+        if (!gBrowserAnotherUnit || !commands_PromptUnit(name, index))
+            break;
+    }
+    session_Print("Quitting the browser\n");
+    vif_FreeStore();
+    lib_CloseWorkLibrary();
+}
+
+void commands_Reverse() {
+    if (!commands_OpenWork())
+        return;
+    std::string output =
+        gSession.mCommand.mOutputName.empty() ? "QELT_SRC" : gSession.mCommand.mOutputName;
+    int16_t kind = gSession.mCommand.mReverseKind;
+    auto fail = [] {
+        lib_CloseWorkLibrary();
+        session_CommandFailed();
+    };
+    if (kind == 0) {
+        session_PrintError("Cannot yet reverse to Analog");
+        return fail();
+    }
+    const char *kindText = kind == 1   ? "(VHDL'87)"
+                           : kind == 3 ? "(minimum number of VHDL'93 features)"
+                           : kind == 2 ? "(maximum number of VHDL'93 features)"
+                                       : "";
+    T_LibraryEntry *work = lib_WorkLibrary();
+    std::vector<std::string> units;
+    if (gSession.mFirstArgument.empty()) {
+        if (commands_NeedsUpdate("*")) {
+            session_PrintError("Recompilation(s) are required before reverse analysis");
+            return fail();
+        }
+        units = work->mUnitNames;
+    } else {
+        std::string name;
+        int index = commands_FindUnit(name);
+        if (index < 0)
+            return session_CommandFailed();
+        name = work->mUnitNames[index];
+        if (work->mKinds[index] < 0) {
+            session_PrintError("Cannot reverse analyze obsolete units");
+            return fail();
+        }
+        if (commands_NeedsUpdate(name)) {
+            session_Print("Update of %s is required before reverse analysis", name.c_str());
+            return fail();
+        }
+        units.push_back(name);
+    }
+    std::string path = lib_ExpandPathVariables(output.c_str());
+    FILE *file = fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        session_PrintError("QELT is unable to open text file \"%s\" for write", output.c_str());
+        return fail();
+    }
+    if (!gSession.mCommand.mMore) {
+        if (gSession.mFirstArgument.empty())
+            session_Print("Creating file \"%s\" including the sources %s", output.c_str(),
+                          kindText);
+        else
+            session_Print("Creating file \"%s\" including a source of unit %s %s", output.c_str(),
+                          units[0].c_str(), kindText);
+    }
+    commands_PrepareLoading();
+    for (const std::string &unit : units) {
+        T_UnitEntry *entry = lib_FindUnitEntry(work, unit);
+        if (entry != nullptr && work->mKinds[entry->mIndex] < 0) {
+            session_PrintError("Unit %s of WORK not reverse analyzed: cannot reverse analyze "
+                               "obsolete units",
+                               unit.c_str());
+            fclose(file);
+            vif_FreeStore();
+            return fail();
+        }
+        if (gSession.mFirstArgument.empty())
+            session_Print(gSession.mCommand.mMore
+                              ? "-- Reverse analyzed source of unit %s of library %s"
+                              : "Generating reverse analyzed source of unit %s of library %s",
+                          unit.c_str(), "WORK");
+        int value = 0;
+        if (!commands_Guarded([&] { reverse_UnitToVhdl("WORK", unit, file, kind, value); }))
+            session_PrintError("Could not reverse analyze unit %s of library %s", unit.c_str(),
+                               "WORK");
+    }
+    vif_FreeStore();
+    if (fclose(file) != 0)
+        session_PrintError("Error during write operation of %s", output.c_str());
+    lib_CloseWorkLibrary();
+}
+
 void commands_NotYet(const char *inWord) {
-    // STANDIN: design-file analysis, recompilation, the browser, reverse analysis and the
-    // standard libraries need the intermediate form, scanner and parser of issue 50.
+    // STANDIN: the standard libraries are analysed from built-in sources that are not there
+    // yet.
     session_PrintError("Command %s is not available: this analyser cannot analyse VHDL yet",
                        inWord);
     session_CommandFailed();
@@ -466,6 +701,19 @@ void session_ExecuteCommand() {
         break;
     case COMMAND_EXTRACT:
         commands_Extract();
+        break;
+    case COMMAND_VHDL:
+    case COMMAND_COMP:
+        session_Compile(kHelpCommandWords[command]);
+        break;
+    case COMMAND_RECOMP:
+        commands_Recomp();
+        break;
+    case COMMAND_BROWSER:
+        commands_Browser();
+        break;
+    case COMMAND_REVERSE:
+        commands_Reverse();
         break;
     case COMMAND_QUIT:
     case COMMAND_EXIT:

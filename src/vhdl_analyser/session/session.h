@@ -8,6 +8,8 @@
 
 // Thrown to end the current run: session_Run then returns 0.
 struct T_RunAbort {};
+// Thrown to end the analysis of the design file: the parse driver catches it.
+struct T_FileAbort {};
 
 enum T_Language : int16_t {
     LANGUAGE_VHDL87 = 0,

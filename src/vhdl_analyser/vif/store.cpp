@@ -2,6 +2,8 @@
 // them only as a whole; the volatile store recycles blocks through exact-size free lists.
 #include "vhdl_analyser/vif/store.h"
 
+#include "vhdl_analyser/library/listing.h"
+#include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
@@ -246,12 +248,19 @@ void vif_InitUnitTables() {
     gVifStore.mUnitNames.assign(1, std::string());
     gVifStore.mLoadedDirectly.assign(1, 0);
     gVifStore.mUnitCount = 0;
+    gLibWorkAlias.clear();
     vif_InitVolatileStore();
-    // STANDIN: a recompiled unit takes its source name and words from its stored header
-    // (lib_GetUnitInfo), which waits for the recompile command.
     std::string source = gVifStore.mSourceName;
-    if (gSession.mCommand.mAbsolutePaths && !source.empty())
+    int32_t words[3] = {-1, -1, -1}; // line, offset, column
+    if (!gVifStore.mRecompiledUnit.empty()) {
+        // A recompiled unit keeps the source it was first analysed from.
+        if (!lib_GetUnitInfo(true, "WORK", gVifStore.mRecompiledUnit, &source, words[1], words[0],
+                             words[2]) ||
+            source.empty())
+            source = "NoSourceFile";
+    } else if (gSession.mCommand.mAbsolutePaths && !source.empty()) {
         source = lib_MakeAbsolutePath(source.c_str());
+    }
     gVifStore.mRecompiledUnit.clear();
     vifRef record = store_CheckedAllocate(VIF_UNIT_WORDS + kVifPageHeaderWords + kVifPageWords);
     memset(vif_Words(record), 0, VIF_UNIT_WORDS * 4);
@@ -274,9 +283,9 @@ void vif_InitUnitTables() {
     vif_Word(record, VIF_UNIT_TIME) = times;
     vif_Word(record, VIF_UNIT_SECOND_TIME) = times + 4;
     vif_Word(record, VIF_UNIT_SOURCE_NAME) = vif_NewString(source.c_str());
-    vif_Word(record, VIF_UNIT_SOURCE_LINE) = UINT32_MAX;
-    vif_Word(record, VIF_UNIT_SOURCE_OFFSET) = UINT32_MAX;
-    vif_Word(record, VIF_UNIT_SOURCE_COLUMN) = UINT32_MAX;
+    vif_Word(record, VIF_UNIT_SOURCE_LINE) = static_cast<uint32_t>(words[0]);
+    vif_Word(record, VIF_UNIT_SOURCE_OFFSET) = static_cast<uint32_t>(words[1]);
+    vif_Word(record, VIF_UNIT_SOURCE_COLUMN) = static_cast<uint32_t>(words[2]);
     vif_Word(record, VIF_UNIT_PAGED) = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
@@ -408,41 +409,88 @@ std::vector<std::string> unitfile_Names(const std::vector<uint32_t> &inBody, uin
 
 } // namespace
 
-int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibrary,
-                          const std::string &inUnit) {
+namespace {
+
+// A unit file's image split into its header words, its body and its dependency names.
+struct T_UnitFileImage {
+    uint32_t mBodyWords = 0;
+    uint32_t mRelocations = 0;
+    bool mPaged = false;
+    uint32_t mHeader[kVifHeaderReferences] = {};
+    std::vector<uint32_t> mBody;
+    std::vector<std::string> mUnits;
+    std::vector<std::string> mLibraries;
+};
+
+bool unitfile_ReadImage(const std::string &inBytes, T_UnitFileImage &outImage) {
     size_t words = inBytes.size() / 4;
     uint32_t n = words >= kVifFileHeaderWords ? unitfile_GetWord(inBytes, 19) : 0;
     if (words < kVifFileHeaderWords || unitfile_GetWord(inBytes, 20) != n ||
         unitfile_GetWord(inBytes, 21) != n || words < kVifFileHeaderWords + size_t(n) ||
-        unitfile_GetWord(inBytes, 0) < n + 3) {
+        unitfile_GetWord(inBytes, 0) < n + 3)
+        return false;
+    outImage.mBodyWords = n;
+    outImage.mRelocations = unitfile_GetWord(inBytes, 0) - n - 3;
+    outImage.mPaged = outImage.mRelocations != 0 || n > kVifCompactLimit;
+    outImage.mBody.resize(n);
+    for (uint32_t w = 0; w < n; w++)
+        outImage.mBody[w] = unitfile_GetWord(inBytes, kVifFileHeaderWords + w);
+    for (int h = 0; h < kVifHeaderReferences; h++)
+        outImage.mHeader[h] = unitfile_GetWord(inBytes, 6 + h);
+    outImage.mUnits = unitfile_Names(outImage.mBody, outImage.mHeader[VIF_HEADER_UNIT_NAMES],
+                                     inBytes, outImage.mPaged);
+    outImage.mLibraries = unitfile_Names(outImage.mBody, outImage.mHeader[VIF_HEADER_LIBRARY_NAMES],
+                                         inBytes, outImage.mPaged);
+    return true;
+}
+
+} // namespace
+
+bool vif_ReadImageDependencies(const std::string &inBytes, uint32_t &outTime,
+                               std::vector<std::pair<std::string, std::string>> &outDependencies) {
+    T_UnitFileImage image;
+    if (!unitfile_ReadImage(inBytes, image))
+        return false;
+    uint32_t time = image.mHeader[VIF_HEADER_TIME];
+    uint32_t position = image.mPaged ? time : time & kVifCompactLimit;
+    outTime = position < image.mBodyWords && (image.mPaged || time >> 24 == 0)
+                  ? image.mBody[position]
+                  : 0;
+    outDependencies.clear();
+    for (size_t d = 0; d < image.mUnits.size(); d++)
+        outDependencies.emplace_back(d < image.mLibraries.size() ? image.mLibraries[d] : "",
+                                     image.mUnits[d]);
+    return true;
+}
+
+int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibrary,
+                          const std::string &inUnit) {
+    T_UnitFileImage image;
+    if (!unitfile_ReadImage(inBytes, image)) {
         session_PrintError("Unit file of %s.%s is damaged", inLibrary.c_str(), inUnit.c_str());
         return -1;
     }
-    uint32_t relocations = unitfile_GetWord(inBytes, 0) - n - 3;
+    size_t words = inBytes.size() / 4;
+    uint32_t n = image.mBodyWords;
+    uint32_t relocations = image.mRelocations;
     T_UnitFileReader reader;
-    reader.mPaged = relocations != 0 || n > kVifCompactLimit;
-    std::vector<uint32_t> body(n);
-    for (uint32_t w = 0; w < n; w++)
-        body[w] = unitfile_GetWord(inBytes, kVifFileHeaderWords + w);
-    uint32_t header[kVifHeaderReferences];
-    for (int h = 0; h < kVifHeaderReferences; h++)
-        header[h] = unitfile_GetWord(inBytes, 6 + h);
-    std::vector<std::string> units =
-        unitfile_Names(body, header[VIF_HEADER_UNIT_NAMES], inBytes, reader.mPaged);
-    std::vector<std::string> libraries =
-        unitfile_Names(body, header[VIF_HEADER_LIBRARY_NAMES], inBytes, reader.mPaged);
+    reader.mPaged = image.mPaged;
+    const std::vector<uint32_t> &body = image.mBody;
+    const uint32_t *header = image.mHeader;
+    const std::vector<std::string> &units = image.mUnits;
+    const std::vector<std::string> &libraries = image.mLibraries;
     reader.mBases.push_back(0);
     reader.mSizes.push_back(n);
     for (size_t d = 0; d < units.size(); d++) {
+        // A stored "WORK" names the library the unit was analysed in.
+        std::string library = lib_ResolveWorkName(d < libraries.size() ? libraries[d] : "");
         vifRef base = 0;
         for (size_t u = 1; u < gVifStore.mUnits.size() && base == 0; u++)
-            if (gVifStore.mUnitNames[u] == units[d] &&
-                gVifStore.mLibraryNames[u] == (d < libraries.size() ? libraries[d] : ""))
+            if (gVifStore.mUnitNames[u] == units[d] && gVifStore.mLibraryNames[u] == library)
                 base = gVifStore.mUnits[u];
         if (base == 0) {
-            session_PrintError("Unit %s.%s needed by %s.%s is not loaded",
-                               d < libraries.size() ? libraries[d].c_str() : "", units[d].c_str(),
-                               inLibrary.c_str(), inUnit.c_str());
+            session_PrintError("Unit %s.%s needed by %s.%s is not loaded", library.c_str(),
+                               units[d].c_str(), inLibrary.c_str(), inUnit.c_str());
             return -1;
         }
         reader.mBases.push_back(vif_UnitBody(base));

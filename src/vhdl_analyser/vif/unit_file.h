@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "vhdl_analyser/vif/arena.h"
 
@@ -41,6 +43,10 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
 // Stores the unit being analysed into the working library under its name and kind.
 bool vif_SaveCurrentUnit(const std::string &inUnit, int inKind, vifNode inRoot);
 
+// The analysis time and the stored dependencies (library, unit) of a unit file's bytes; false
+// when the image is damaged.
+bool vif_ReadImageDependencies(const std::string &inBytes, uint32_t &outTime,
+                               std::vector<std::pair<std::string, std::string>> &outDependencies);
 // Loads a unit file's bytes as unit of the unit table under the names; its dependencies must
 // already be entries of the table. Returns the unit index, or -1 after a message.
 int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibrary,

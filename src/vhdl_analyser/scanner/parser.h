@@ -1,0 +1,55 @@
+// Token replay and lookahead over the scanner, syntax errors, and the parse driver that runs
+// the design-unit rule once per unit of a design file.
+#pragma once
+
+#include <cstdint>
+
+// One token as the scanner left it.
+struct T_LexToken {
+    int16_t mCode;
+    char *mStart;
+    char *mEnd;
+    int32_t mLine;
+    char *mLineStart;
+};
+
+// The driver's state for the design file being analysed.
+struct T_ParseState {
+    bool mNoUnitYet = false;
+    bool mNothingAnalysed = false;
+    bool mUnitBegun = false;
+    bool mEndInsideUnit = false;
+    int32_t mFirstLine = 0;
+    int32_t mFirstColumn = 0;
+    int32_t mOffset = 0;
+    int64_t mUnitLength = 0;
+};
+
+extern T_ParseState gParse;
+
+void lex_PushPending(int16_t inCode, char *inStart, char *inEnd, int32_t inLine, char *inLineStart);
+void lex_PushLookahead(int16_t inCode);
+void lex_PushMarked(int16_t inCode);
+int32_t lex_MarkTokens();
+void lex_ReplayTokens(int32_t inMark);
+void lex_UnmarkTokens();
+// Called by the scanner: makes the top pending token current; false when none is pending.
+bool lex_PopPending();
+// Called by the scanner for every token it returns: recorded while a mark is active.
+void lex_RecordToken();
+void lex_ResetTokenStacks();
+
+int lex_LookAheadChoiceOrRange();
+int lex_LookAheadNamedAssociation();
+int lex_LookAheadStatementKind();
+int lex_LookAheadLabels(void (*inLabel)(const char *inText));
+
+// Reports the received token and the expected ones (lists ending in 0; a null list is empty;
+// without lists, the single list). Fatal: inside a design file it does not come back.
+void lex_SyntaxError(int16_t inReceived, const int16_t *const *inLists, int inListCount,
+                     const int16_t *inSingle);
+
+int32_t lex_CountLines(const char *inUntil);
+int32_t lex_ColumnOf(const char *inPoint);
+
+void lex_ParseDesignFile(void (*inStart)(), void (*inEnd)(), void (*inPerUnit)());

@@ -1,0 +1,34 @@
+// The unit loader: stored units brought into the unit table with their dependencies first,
+// each read once per analysis, checked for being older than what they use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vhdl_analyser/vif/arena.h"
+
+struct T_VifLoader {
+    bool mInspection = false; // browser, reverse analysis and extraction loads
+};
+
+extern T_VifLoader gVifLoader;
+
+// The root of the unit loaded on behalf of the user unit (empty names: a top-level request);
+// the null node after a message when it cannot be loaded.
+vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUserUnit,
+                     const std::string &inLibrary, const std::string &inUnit, bool inTopLevel,
+                     uint32_t inUserTime);
+vifNode vif_LoadUnitTimed(const std::string &inLibrary, const std::string &inUnit);
+vifNode session_LoadUnitByName(const std::string &inLibrary, const std::string &inUnit);
+// 0 and the unit's index when it is in the unit table, else 1.
+int16_t vif_IsUnitLoaded(const std::string &inLibrary, const std::string &inUnit,
+                         int32_t &outIndex);
+int16_t vif_IsUnitLoadedAndEntered(const std::string &inLibrary, const std::string &inUnit);
+int16_t vif_IsObsolete(const std::string &inUserLibrary, const std::string &inUserUnit,
+                       const std::string &inLibrary, const std::string &inUnit, uint32_t inUserTime,
+                       uint32_t inUnitTime);
+void vif_ReportObsolete(const std::string &inUserLibrary, const std::string &inUserUnit,
+                        const std::string &inLibrary, const std::string &inUnit,
+                        uint32_t inUserTime, uint32_t inUnitTime);
+// Fills the store's two bucket arrays from the unit's stored bucket tables.
+void vif_RestoreBuckets(vifRef inRecord);
