@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "kernel/compiled/ams.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/families.h"
@@ -48,7 +49,7 @@ T_CircuitCounts circuit_GetCounts() {
     counts.mQuantities = ams_GetQuantityCount();
     counts.mVoltageSources = vsource_GetCount();
     counts.mCurrentSources = isource_GetCount();
-    counts.mAnalogModules = vord_GetModuleCount();
+    counts.mAnalogModules = vord_GetModuleCount() + zmodule_GetCount();
     return counts;
 }
 
@@ -163,6 +164,7 @@ std::vector<T_DcElement> deviceDcElements() {
     }
     std::vector<int32_t> modules(static_cast<size_t>(gCircuit.mNodeCount) + 1, 0);
     vord_CountNodeConnections(modules.data());
+    zmodule_CountNodeConnections(modules.data());
     for (int32_t node = 1; node <= gCircuit.mNodeCount; node++)
         if (modules[node] > 0)
             elements.push_back({DC_CONNECTIONS, {node, 0, 0}, modules[node]});

@@ -35,8 +35,6 @@ int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, i
 int16_t itf_LinkDevices();
 void itf_LoadVerilogDevices(TRANS_PARAM_BIM *ioBim);
 void itf_LoadVhdlDevices(TRANS_PARAM_BIM *ioBim);
-int16_t zmodule_LinkAll();
-void zmodule_LoadAll(TRANS_PARAM_BIM *ioBim);
 int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
 int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 
@@ -50,10 +48,8 @@ void itf_SampleAnalogInputs();
 void itf_DriveLogic();
 void logic_SetDomainSignal(int16_t inAnalysis);
 
-// The small-signal derivatives of the analog Z modules at the operating point; the output
-// conductances and capacitances of the Verilog interface devices at the present angular
-// frequency.
-void zmodule_LoadForAC();
+// The output conductances and capacitances of the Verilog interface devices at the present
+// angular frequency.
 void itf_LoadVerilogDevicesSmallSignal();
 // The source-quantity mode the VHDL-AMS part announced: 1 for a spectrum source quantity.
 int16_t hdlside_GetSourceQuantityMode();

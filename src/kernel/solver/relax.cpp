@@ -3,6 +3,7 @@
 // per-node lists of the devices and neighbours a node-by-node solve visits.
 #include "kernel/solver/relax.h"
 #include "kernel/compiled/vord.h"
+#include "kernel/compiled/zmodule.h"
 
 #include <new>
 #include <vector>
@@ -123,6 +124,7 @@ bool relaxApply(const int32_t *inNumbers) {
         return false;
     device_RenumberNodes(inNumbers);
     vord_RenumberNodes(inNumbers);
+    zmodule_RenumberNodes(inNumbers);
     for (int32_t i = 0; i < ic_GetCount(); i++) {
         T_ForcedValue *entry = ic_GetEntry(i);
         if ((entry->mFlags & IC_INDUCTOR) == 0)
