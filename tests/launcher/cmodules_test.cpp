@@ -2,6 +2,7 @@
 // source built by the launcher and used by a circuit, and the Z lines a load refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -127,6 +128,40 @@ TEST_F(CModuleCircuit, RefusedSourcesAndZLines) {
             << c.line << "\n"
             << result.out << result.err;
     }
+}
+
+TEST_F(CModuleCircuit, RelaxationTakesModulesWithAnOutputResistance) {
+    const std::string circuit = "* a follower behind its output resistance\n"
+                                ".LIB \"$KORVA_ROOT/lib/cmodules\"\n"
+                                "VIN IN 0 PULSE(0 1 1n 1n 1n 5n 20n)\nR1 OUT 0 1k\n"
+                                ".METHOD GEAR\n.TRAN 0.1n 10n\n.PRINT TRAN V(OUT)\n";
+    const std::string follower = "Z1 IN( IN ) OUT( OUT/ZS=1,1P ) PAR( 0 ) AMOD_FOLLOWER\n";
+    write("plain.cir", circuit + follower + ".END\n");
+    write("relaxed.cir", circuit + follower + ".RELAX\n.END\n");
+    T_Run plain = runLauncher(mDirectory, {"-b", "-t", mDirectory + "/plain.cir"});
+    T_Run relaxed = runLauncher(mDirectory, {"-b", "-t", mDirectory + "/relaxed.cir"});
+    ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+    ASSERT_EQ(relaxed.status, 0) << relaxed.out << relaxed.err;
+    std::vector<T_Row> a = readColumn(mDirectory + "/plain.tmf", "V(OUT)");
+    std::vector<T_Row> b = readColumn(mDirectory + "/relaxed.tmf", "V(OUT)");
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 10u);
+    for (size_t i = 0; i < a.size(); i++)
+        EXPECT_NEAR(a[i].value, b[i].value, 1e-9) << a[i].time;
+    // On the pulse's top the divider of the 1 ohm output resistance and the 1k load.
+    double top = 0.0;
+    for (const T_Row &row : a)
+        top = std::max(top, row.value);
+    EXPECT_NEAR(top, 1000.0 / 1001.0, 1e-6);
+
+    write("ideal.cir", circuit + "Z1 IN( IN ) OUT( OUT ) PAR( 0 ) AMOD_FOLLOWER\n.RELAX\n.END\n");
+    T_Run ideal = runLauncher(mDirectory, {"-b", "-t", mDirectory + "/ideal.cir"});
+    EXPECT_EQ(ideal.status, 1);
+    EXPECT_NE((ideal.out + ideal.err)
+                  .find("the .RELAX algorithm cannot be used with Z-modules which have no output "
+                        "resistance."),
+              std::string::npos)
+        << ideal.out << ideal.err;
 }
 
 } // namespace
