@@ -1,7 +1,10 @@
 #include "kernel/compiled/services.h"
 
-// STANDIN: analog Z modules are not instantiated yet: the line is accepted and creates nothing.
-int16_t zmodule_Instantiate(T_SubcktDefinition *, const char *, const T_NetlistWord *, int32_t) {
+#include "kernel/devices/zline.h"
+
+// STANDIN: analog Z modules are not instantiated yet: the Z line's analog branch accepts the
+// line as read (nets, output options, values, strings, model) and creates nothing.
+int16_t zmodule_CreateInstance(T_SubcktDefinition *, const T_ZLine &) {
     return 1;
 }
 

@@ -8,10 +8,6 @@
 
 struct T_SubcktDefinition;
 
-// An analog Z module instance; inside a sub-circuit its pin words are the parent's nets.
-int16_t zmodule_Instantiate(T_SubcktDefinition *ioContext, const char *inLine,
-                            const T_NetlistWord *inWords, int32_t inCount);
-
 // Analog Z modules: their states reset at a temperature, their prototypes checked (0 fails
 // the load).
 void zmodule_ResetStates(double inKelvin);
