@@ -117,7 +117,10 @@ TEST_F(CModuleCircuit, RefusedSourcesAndZLines) {
         {"Z1 IN( C 0 P ) OUT( P/I N/I ) PAR( 1K 1MEG 1 0 ) AMOD_SWITCH",
          "number of input connections mismatch (3 <> 4)"},
         {"Z1 IN( C 0 P N ) OUT( P/I N/I ) PAR( 1K 1MEG 1 0 ) AMOD_NOSUCH",
-         "AMOD_NOSUCH: unable to locate AMD model 'AMOD_NOSUCH.amd' in library"}};
+         "AMOD_NOSUCH: unable to locate AMD model 'AMOD_NOSUCH.amd' in library"},
+        {"Z1 IN( P N ) OUT( P/I N/I ) PAR( 1K ) AMOD_RESISTOR\n"
+         "Z1 IN( P N ) OUT( P/I N/I ) PAR( 1K ) AMOD_RESISTOR",
+         "Z1: duplicate Z instance name already used by an other device"}};
     for (const Case &c : cases) {
         write("refused.cir", std::string("* refused\n.LIB \"$KORVA_ROOT/lib/cmodules\"\n"
                                          "VC C 0 1\nVP P 0 1\nVN N 0 0\n") +

@@ -21,9 +21,6 @@ FUNCMODEL *zmodule_NewInstance();
 FUNCMODEL *zmodule_GetInstance(int32_t inIndex);
 int32_t zmodule_GetCount();
 void zmodule_FreeAll();
-// A Z line of an analog module; inContext is the enclosing instance (null at top level).
-int16_t zmodule_CreateInstance(T_SubcktDefinition *inContext, const char *inLine,
-                               const T_NetlistWord *inWords, int32_t inCount);
 int16_t zmodule_CheckPrototypes();
 // The ideal voltage source of an output (null for the other kinds).
 T_DeviceInstance *zmodule_GetOutputSource(int32_t inIndex, int32_t inOutput);

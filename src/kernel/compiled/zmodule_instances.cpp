@@ -12,6 +12,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/nametable.h"
 #include "kernel/core/subckt.h"
+#include "kernel/devices/zline.h"
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/parse.h"
@@ -130,97 +131,77 @@ bool zlibAllocateArrays(FUNCMODEL *ioInstance) {
            zlibAllocate(ioInstance->mCurrentKind, rows);
 }
 
-// The state of one Z line being read.
-struct T_ZLine {
-    T_SubcktDefinition *mContext;
-    const char *mLine;
-    const T_NetlistWord *mWords;
-    int32_t mCount;
-    int32_t mNext; // the next word to read
+// The analog branch of one Z line, read into its parts by the Z-line reader.
+struct T_ZReading {
+    const T_ZLine &mLine;
     FUNCMODEL *mInstance;
-    std::string mZName;
     std::vector<std::string> mConnections;
 };
 
-const char *zlineScope(const T_ZLine &inZ) {
-    return inZ.mContext != nullptr ? inZ.mContext->mInstancePath : nullptr;
-}
-
-bool zlineFail(const T_ZLine &inZ, const char *inMessage) {
-    KORVA_Error("%s\n%s\n", inMessage, inZ.mLine);
-    return false;
-}
-
-bool zlineValue(const T_ZLine &inZ, const char *inText, double *outValue) {
+bool zlineValue(const T_ZReading &inZ, const std::string &inText, double *outValue) {
     char reason[256] = "";
-    if (KORVA_ExtractValue(zlineScope(inZ), inText, outValue, reason, sizeof reason))
+    if (KORVA_ExtractValue(inZ.mLine.mScope, inText.c_str(), outValue, reason, sizeof reason))
         return true;
-    KORVA_Error("unable to parse '%s' (%s)\n", inText, reason);
+    KORVA_Error("unable to parse '%s' (%s)\n", inText.c_str(), reason);
     return false;
 }
 
-int32_t zlineNode(const T_ZLine &inZ, const char *inNet) {
-    int32_t node = node_Create(&gCircuit.mAnalogNodes, NODE_SPICE, "%s", inNet);
+int32_t zlineNode(const T_ZReading &inZ, const std::string &inNet) {
+    int32_t node = node_Create(&gCircuit.mAnalogNodes, NODE_SPICE, "%s", inNet.c_str());
     if (node < 0)
-        KORVA_Error("node name '%s' is not acceptable...\n%s\n", inNet, inZ.mLine);
+        KORVA_Error("node name '%s' is not acceptable...\n%s\n", inNet.c_str(), inZ.mLine.mText);
     return node;
 }
 
-bool zlineInputs(T_ZLine &ioZ) {
+bool zlineInputs(T_ZReading &ioZ) {
     FUNCMODEL *z = ioZ.mInstance;
-    if (ioZ.mCount < 2 || strcasecmp(ioZ.mWords[1], "IN(") != 0)
-        return zlineFail(ioZ, "IN( keyword expected...");
-    ioZ.mNext = 2;
-    if (ioZ.mNext >= ioZ.mCount)
-        return zlineFail(ioZ, "closing parenthesis expected to indicate end of IN( section...");
-    long count = 0;
-    for (; ioZ.mNext < ioZ.mCount && strcmp(ioZ.mWords[ioZ.mNext], ")") != 0; ioZ.mNext++) {
-        if (count >= z->nb_inputs) {
-            KORVA_Error("number of input connections mismatch (%ld > %d)\n", count + 1,
-                        z->nb_inputs);
-            return false;
-        }
-        int32_t node = zlineNode(ioZ, ioZ.mWords[ioZ.mNext]);
-        if (node < 0)
-            return false;
-        z->mInputs[count++] = node;
-        logic_EnableSignalHistory(node);
-        ioZ.mConnections.emplace_back(ioZ.mWords[ioZ.mNext]);
+    long count = static_cast<long>(ioZ.mLine.mInputs.size());
+    if (count > z->nb_inputs) {
+        KORVA_Error("number of input connections mismatch (%ld > %d)\n", z->nb_inputs + 1L,
+                    z->nb_inputs);
+        return false;
     }
-    if (ioZ.mNext >= ioZ.mCount)
-        return zlineFail(ioZ, "output connections list is missing...");
     if (count != z->nb_inputs) {
         KORVA_Error("number of input connections mismatch (%ld <> %d)\n", count, z->nb_inputs);
         return false;
     }
-    ioZ.mNext++;
-    return true;
-}
-
-// The resistance and capacitance of a "ZS=r[,c]" option.
-bool zlineSeries(const T_ZLine &inZ, const std::string &inOption, int32_t inRow) {
-    FUNCMODEL *z = inZ.mInstance;
-    std::string values = inOption.substr(3);
-    size_t comma = values.find(',');
-    std::string r = values.substr(0, comma);
-    if (!zlineValue(inZ, r.c_str(), &z->zs_r[inRow]))
-        return false;
-    z->zs_r_init[inRow] = z->zs_r[inRow];
-    if (comma != std::string::npos) {
-        if (!zlineValue(inZ, values.substr(comma + 1).c_str(), &z->zs_c[inRow]))
+    for (int32_t k = 0; k < count; k++) {
+        const std::string &net = ioZ.mLine.mInputs[k];
+        int32_t node = zlineNode(ioZ, net);
+        if (node < 0)
             return false;
-        z->zs_c_init[inRow] = z->zs_c[inRow];
+        z->mInputs[k] = node;
+        logic_EnableSignalHistory(node);
+        ioZ.mConnections.push_back(net);
     }
     return true;
 }
 
-bool zlineVoltageSource(T_ZLine &ioZ, const char *inNet, int32_t inRow) {
-    const char *scope = zlineScope(ioZ);
-    char hier = gCircuit.mOptions.mHierChar;
-    std::string name = "V$" + ioZ.mZName + "(" + inNet + ")";
+// An output's resistance and capacitance from "/ZS=r[,c]".
+bool zlineSeries(const T_ZReading &inZ, const T_ZLineOutput &inOutput, int32_t inRow) {
+    FUNCMODEL *z = inZ.mInstance;
+    if (!zlineValue(inZ, inOutput.mSeriesR, &z->zs_r[inRow]))
+        return false;
+    z->zs_r_init[inRow] = z->zs_r[inRow];
+    if (inOutput.mShuntC.empty())
+        return true;
+    if (!zlineValue(inZ, inOutput.mShuntC, &z->zs_c[inRow]))
+        return false;
+    z->zs_c_init[inRow] = z->zs_c[inRow];
+    return true;
+}
+
+// The ideal voltage source of an output: "V$<Z name>(<net>)", with the scope after the
+// hierarchy separator inside a sub-circuit.
+bool zlineVoltageSource(T_ZReading &ioZ, const std::string &inNet, int32_t inRow) {
+    const char *scope = ioZ.mLine.mScope;
+    std::string zName = ioZ.mLine.mInstanceName;
+    if (scope != nullptr && zName.size() > strlen(scope))
+        zName.resize(zName.size() - strlen(scope) - 1);
+    std::string name = "V$" + zName + "(" + inNet + ")";
     if (scope != nullptr)
-        name += std::string(1, hier) + scope;
-    T_DeviceInstance *source = vsource_CreateInternal("ZMODULE", name.c_str(), inNet, "0");
+        name += std::string(1, gCircuit.mOptions.mHierChar) + scope;
+    T_DeviceInstance *source = vsource_CreateInternal("ZMODULE", name.c_str(), inNet.c_str(), "0");
     if (source == nullptr) {
         KORVA_Error("%s: unable to create voltage source for analog Z module (out of memory)\n",
                     ioZ.mInstance->mInstanceName);
@@ -230,67 +211,37 @@ bool zlineVoltageSource(T_ZLine &ioZ, const char *inNet, int32_t inRow) {
     return true;
 }
 
-bool zlineOutputs(T_ZLine &ioZ) {
+bool zlineOutputs(T_ZReading &ioZ) {
     FUNCMODEL *z = ioZ.mInstance;
-    if (ioZ.mNext >= ioZ.mCount || strcasecmp(ioZ.mWords[ioZ.mNext], "OUT(") != 0)
-        return zlineFail(ioZ, "OUT( keyword expected...");
-    ioZ.mNext++;
-    long count = 0;
-    for (; ioZ.mNext < ioZ.mCount && strcmp(ioZ.mWords[ioZ.mNext], ")") != 0; ioZ.mNext++) {
-        if (count >= z->nb_outputs) {
-            KORVA_Error("number of output connections mismatch (%ld > %d)\n", count + 1,
-                        z->nb_outputs);
-            return false;
-        }
-        std::string word = std::string(ioZ.mWords[ioZ.mNext]) + "/Y";
-        size_t slash = word.find('/');
-        std::string net = word.substr(0, slash);
-        std::vector<std::string> options;
-        std::string option;
-        for (size_t i = slash + 1; i <= word.size(); i++) {
-            char c = i < word.size() ? word[i] : '/';
-            if (c == '/' || c == ':') {
-                if (!option.empty())
-                    options.push_back(option);
-                option.clear();
-            } else {
-                option += static_cast<char>(toupper(static_cast<unsigned char>(c)));
-            }
-        }
-        if (net.empty() || options.empty()) {
-            KORVA_Error("unable to parse '%s'\n", ioZ.mWords[ioZ.mNext]);
-            return false;
-        }
-        int32_t row = static_cast<int32_t>(count);
-        int32_t node = zlineNode(ioZ, net.c_str());
-        if (node < 0)
-            return false;
-        z->mOutputs[row] = node;
-        ioZ.mConnections.push_back(net);
-        if (options[0] == "I") {
-            z->mCurrentKind[row] = 1;
-            if (options.size() > 1 && options[1].compare(0, 3, "ZS=") == 0 &&
-                !zlineSeries(ioZ, options[1], row))
-                return false;
-        } else if (options[0].compare(0, 3, "ZS=") == 0) {
-            if (!zlineSeries(ioZ, options[0], row))
-                return false;
-        } else if (!zlineVoltageSource(ioZ, net.c_str(), row)) {
-            return false;
-        }
-        count++;
+    long count = static_cast<long>(ioZ.mLine.mOutputs.size());
+    if (count > z->nb_outputs) {
+        KORVA_Error("number of output connections mismatch (%ld > %d)\n", z->nb_outputs + 1L,
+                    z->nb_outputs);
+        return false;
     }
-    if (ioZ.mNext >= ioZ.mCount)
-        return zlineFail(ioZ, "closing parenthesis expected to indicate end of OUT( section...");
     if (count != z->nb_outputs) {
         KORVA_Error("number of output connections mismatch (%ld <> %d)\n", count, z->nb_outputs);
         return false;
     }
-    ioZ.mNext++;
+    for (int32_t row = 0; row < count; row++) {
+        const T_ZLineOutput &output = ioZ.mLine.mOutputs[row];
+        int32_t node = zlineNode(ioZ, output.mNet);
+        if (node < 0)
+            return false;
+        z->mOutputs[row] = node;
+        ioZ.mConnections.push_back(output.mNet);
+        z->mCurrentKind[row] = output.mCurrent ? 1 : 0;
+        if (output.mImpedance) {
+            if (!zlineSeries(ioZ, output, row))
+                return false;
+        } else if (!output.mCurrent && !zlineVoltageSource(ioZ, output.mNet, row)) {
+            return false;
+        }
+    }
     return true;
 }
 
-bool zlineInternals(T_ZLine &ioZ, const char *inInternals, bool *outStructural) {
+bool zlineInternals(T_ZReading &ioZ, const char *inInternals, bool *outStructural) {
     FUNCMODEL *z = ioZ.mInstance;
     T_NetlistWord *names = nullptr;
     int32_t capacity = 0;
@@ -314,52 +265,46 @@ bool zlineInternals(T_ZLine &ioZ, const char *inInternals, bool *outStructural) 
     return done;
 }
 
-// The optional "PAR(" or "STRPAR(" section; inNumeric selects which.
-bool zlineParameters(T_ZLine &ioZ, bool inNumeric) {
+bool zlineParameters(T_ZReading &ioZ) {
     FUNCMODEL *z = ioZ.mInstance;
-    const char *keyword = inNumeric ? "PAR(" : "STRPAR(";
-    const char *what = inNumeric ? "parameters" : "string parameters";
-    int16_t expected = inNumeric ? z->nb_params : z->nb_strparams;
-    if (ioZ.mNext >= ioZ.mCount || strcasecmp(ioZ.mWords[ioZ.mNext], keyword) != 0) {
-        if (expected > 0) {
-            KORVA_Error("number of %s mismatch (%d < %d)\n", what, 0, expected);
-            return false;
-        }
-        return true;
-    }
-    ioZ.mNext++;
-    long count = 0;
-    for (; ioZ.mNext < ioZ.mCount && strcmp(ioZ.mWords[ioZ.mNext], ")") != 0; ioZ.mNext++) {
-        if (count >= expected) {
-            KORVA_Error("number of %s mismatch (%ld > %d)\n", what, count + 1, expected);
-            return false;
-        }
-        const char *word = ioZ.mWords[ioZ.mNext];
-        if (inNumeric) {
-            if (!zlineValue(ioZ, word, &z->param[count]))
-                return false;
-            z->param_init[count] = z->param[count];
-        } else {
-            snprintf(z->strparam[count], ZA_STRPARAM_SIZE, "%s", word);
-            snprintf(z->strparam_init[count], ZA_STRPARAM_SIZE, "%s", word);
-        }
-        count++;
-    }
-    if (ioZ.mNext >= ioZ.mCount) {
-        KORVA_Error("closing parenthesis expected to indicate end of %s section...\n%s\n", keyword,
-                    ioZ.mLine);
+    const T_ZLine &line = ioZ.mLine;
+    long count = static_cast<long>(line.mParams.size());
+    if (!line.mHasParams && z->nb_params > 0) {
+        KORVA_Error("number of parameters mismatch (%d < %d)\n", 0, z->nb_params);
         return false;
     }
-    if (count != expected) {
-        KORVA_Error("number of %s mismatch (%ld <> %d)\n", what, count, expected);
+    if (count != z->nb_params) {
+        KORVA_Error("number of parameters mismatch (%ld <> %d)\n", count, z->nb_params);
         return false;
     }
-    ioZ.mNext++;
+    for (int32_t k = 0; k < count; k++) {
+        if (!zlineValue(ioZ, line.mParams[k], &z->param[k]))
+            return false;
+        z->param_init[k] = z->param[k];
+    }
+    long strings = static_cast<long>(line.mStrings.size());
+    if (!line.mHasStrings && z->nb_strparams > 0) {
+        KORVA_Error("number of string parameters mismatch (%d < %d)\n", 0, z->nb_strparams);
+        return false;
+    }
+    if (strings > z->nb_strparams) {
+        KORVA_Error("number of string parameters mismatch (%ld > %d)\n", z->nb_strparams + 1L,
+                    z->nb_strparams);
+        return false;
+    }
+    if (strings != z->nb_strparams) {
+        KORVA_Error("number of string parameters mismatch (%ld <> %d)\n", strings, z->nb_strparams);
+        return false;
+    }
+    for (int32_t k = 0; k < strings; k++) {
+        snprintf(z->strparam[k], ZA_STRPARAM_SIZE, "%s", line.mStrings[k].c_str());
+        snprintf(z->strparam_init[k], ZA_STRPARAM_SIZE, "%s", line.mStrings[k].c_str());
+    }
     return true;
 }
 
 // The structural sub-circuit the module's source declared, called as "X<instance>".
-bool zlineStructural(const T_ZLine &inZ) {
+bool zlineStructural(const T_ZReading &inZ) {
     std::string line = std::string("X") + inZ.mInstance->mInstanceName + " ";
     for (const std::string &connection : inZ.mConnections)
         line += connection + " ";
@@ -488,48 +433,24 @@ T_DeviceInstance *zmodule_GetOutputSource(int32_t inIndex, int32_t inOutput) {
     return sZOutputSources[inIndex][inOutput];
 }
 
-int16_t zmodule_CreateInstance(T_SubcktDefinition *inContext, const char *inLine,
-                               const T_NetlistWord *inWords, int32_t inCount) {
-    T_ZLine z = {inContext, inLine, inWords, inCount, 1, nullptr, inWords[0], {}};
-    const char *scope = zlineScope(z);
-    char hier = gCircuit.mOptions.mHierChar;
-    const char *name =
-        scope != nullptr
-            ? KORVA_HashString(gCircuit.mDeviceNames, nullptr, "%s%c%s", inWords[0], hier, scope)
-            : KORVA_HashString(gCircuit.mDeviceNames, nullptr, "%s", inWords[0]);
-    if (name == nullptr) {
-        if (scope != nullptr)
-            KORVA_Error("unable to create Z instance name '%s%c%s' (hash table error)\n",
-                        inWords[0], hier, scope);
-        else
-            KORVA_Error("unable to create Z instance name '%s' (hash table error)\n", inWords[0]);
-        return 0;
-    }
-    if (KORVA_HashGetData(gCircuit.mDeviceNames, "%s", name) != -1) {
-        KORVA_Error("%s: duplicate Z instance name already used by an other device\n", name);
-        return 0;
-    }
-    const char *modelWord = inWords[inCount - 1];
-    if (inCount < 2 || strcmp(modelWord, ")") == 0) {
-        zlineFail(z, "type name (last word) is missing or incorrect...");
-        return 0;
-    }
+int16_t zmodule_CreateInstance(T_SubcktDefinition *, const T_ZLine &inLine) {
+    const char *name = inLine.mInstanceName;
     FUNCMODEL *instance = zmodule_NewInstance();
     if (instance == nullptr) {
         KORVA_Error("unable to allocate memory for analog Z module '%s' (out of memory)\n", name);
         return 0;
     }
     KORVA_HashSetData(gCircuit.mDeviceNames, instance->mIndex, "%s", name);
-    z.mInstance = instance;
+    T_ZReading z = {inLine, instance, {}};
     instance->mInstanceName = name;
-    instance->mModelName = netlist_HashString(0, "%s", modelWord);
+    instance->mModelName = netlist_HashString(0, "%s", inLine.mModel.c_str());
     if (instance->mModelName == nullptr) {
         KORVA_Error("unable to create analog Z module instance name '%s' (hash table error)\n",
-                    modelWord);
+                    inLine.mModel.c_str());
         return 0;
     }
     if (!zmodule_LoadModuleLibrary(instance)) {
-        KORVA_Error("%s: analog Z module could not be loaded...\n%s\n", name, inLine);
+        KORVA_Error("%s: analog Z module could not be loaded...\n%s\n", name, inLine.mText);
         return 0;
     }
     std::vector<char> proto(kZPrototypeSize, '\0');
@@ -545,12 +466,8 @@ int16_t zmodule_CreateInstance(T_SubcktDefinition *inContext, const char *inLine
     sZOutputSources[instance->mIndex].assign(instance->nb_outputs, nullptr);
     bool structural = false;
     if (!zlineInputs(z) || !zlineOutputs(z) || !zlineInternals(z, internals.data(), &structural) ||
-        !zlineParameters(z, true) || !zlineParameters(z, false))
+        !zlineParameters(z))
         return 0;
-    if (z.mNext != inCount - 1) {
-        zlineFail(z, "type name (last word) is missing or incorrect...");
-        return 0;
-    }
     if (structural && !zlineStructural(z))
         return 0;
     if (!zmodule_AllocateWorkVectors()) {
