@@ -48,6 +48,16 @@ TEST_F(CModuleCircuit, ResistorAndSwitchCurrents) {
     EXPECT_NEAR(plus[1].value, -(1e-3 + 1e-12), 1e-17);
 }
 
+TEST_F(CModuleCircuit, ModulesInsideSubcircuitsTakeTheInstanceNets) {
+    T_Run result = runFixture("zmod_subckt", {"-o"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string op = readFile(mDirectory + "/zmod_subckt.op");
+    EXPECT_NEAR(nodeVoltage(op, "OUT"), 2.0, 1e-12) << op;
+    EXPECT_NEAR(nodeVoltage(op, "OUT2"), 2.0, 1e-12) << op;
+    // The followers' inputs draw nothing; their resistors see no voltage.
+    EXPECT_NEAR(sourceCurrent(op, "V1"), 0.0, 1e-15) << op;
+}
+
 TEST_F(CModuleCircuit, IntegratorFollowsTimeExactly) {
     T_Run result = runFixture("zmod_intg", {"-t"});
     ASSERT_EQ(result.status, 0) << result.out << result.err;

@@ -1,6 +1,7 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
 // and the operating-point file call them: the logic listings, the mixed-signal interface
-// devices and their models, the analog Z modules, the VHDL side's analog callbacks, the
+// devices and their models, the modules' operating-point listing (an analog C module has no
+// entry for one), the VHDL side's analog callbacks, the
 // VHDL-AMS quantities' initial values and source quantities. None of them exists in a loaded
 // circuit yet, so each does nothing and reports success.
 #pragma once
@@ -21,7 +22,7 @@ void logic_WriteSignalValueSections(FILE *ioFile);
 // The interface devices and the listing of their models.
 int16_t itf_HasDevices();
 void itf_PrintModels();
-// The analog C modules' operating-point information.
+// The behavioural modules' operating-point information.
 void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 
 // The analog callbacks of the VHDL generator; ioRow is the cursor into the row table of its
