@@ -96,11 +96,11 @@ public:
     std::vector<double> mParams;
     std::vector<double> mDoubles;
     std::vector<int16_t> mBooleans;
+    std::vector<double> mZsR;
+    std::vector<double> mZsC;
 
 private:
     std::vector<int32_t> mInputNodes;
-    std::vector<double> mZsR;
-    std::vector<double> mZsC;
     std::vector<double> mOut;
     std::vector<double> mDerivatives;
     std::vector<double> mImaginary;
@@ -296,6 +296,45 @@ TEST(Amod, OscillatorAndRandomSource) {
     EXPECT_GE(target, 0.5);
     EXPECT_LE(target, 1.5);
     EXPECT_NEAR(rand.out(0), 1.0 + (target - 1.0) * 0.5, 1e-12);
+}
+
+TEST(Amod, AmplifierSlewsAndLeavesItsRailsOpen) {
+    AmodInstance aop("amod_aop");
+    aop.mParams[0] = 1e3;
+    aop.mParams[1] = 1e6;
+    aop.mZsR[0] = 1e3;
+    aop.mZsC[0] = 1e-9;
+    // Inputs: +, -, drive direction (2 - 3), output, upper and lower supply.
+    aop.compute(ANALYSIS_TRAN, 1e-6, {0.5e-3, 0.0, 1.0, 0.0, 1.0, 5.0, 0.0});
+    EXPECT_NEAR(aop.out(0), 0.5, 1e-12);
+    EXPECT_EQ(aop.derivative(0, 0), 1e3);
+    EXPECT_EQ(aop.mZsR[0], 1e3);
+    // Beyond the slew limit g = r c p1 = 1 V.
+    aop.compute(ANALYSIS_TRAN, 2e-6, {1.0, 0.0, 1.0, 0.0, 1.0, 5.0, 0.0});
+    EXPECT_NEAR(aop.out(0), 1.0, 1e-12);
+    // Near the upper rail and still driven up: the output opens.
+    aop.compute(ANALYSIS_TRAN, 3e-6, {1.0, 0.0, 1.0, 0.0, 4.9, 5.0, 0.0}, {}, -7.0);
+    EXPECT_EQ(aop.mZsR[0], 1e9);
+    EXPECT_EQ(aop.derivative(0, 0), -7.0);
+    aop.compute(ANALYSIS_AC, 0.0, {0.0, 0.0, 1.0, 0.0, 1.0, 5.0, 0.0});
+    EXPECT_EQ(aop.derivative(0, 0), 1e3);
+    EXPECT_EQ(aop.derivative(0, 1), -1e3);
+}
+
+TEST(Amod, ClockedComparatorTakesTheSignOnRisingEdges) {
+    AmodInstance ckcp("amod_ckcp");
+    struct Step {
+        ANALYSISTYPE mode;
+        double input, clockBefore, clockNow, out;
+    };
+    const Step steps[] = {{ANALYSIS_TRAN, 1.0, -1.0, 1.0, 1.0},
+                          {ANALYSIS_TRAN, -1.0, 1.0, 1.0, 1.0},
+                          {ANALYSIS_TRAN, -1.0, -1.0, 0.0, -1.0},
+                          {ANALYSIS_OP, 1.0, -1.0, 1.0, 0.0}};
+    for (const Step &s : steps) {
+        ckcp.compute(s.mode, 1e-3, {s.input, s.clockNow}, {0.0, s.clockBefore});
+        EXPECT_EQ(ckcp.out(0), s.out) << s.input << " " << s.clockNow;
+    }
 }
 
 } // namespace

@@ -335,10 +335,16 @@ void zmodule_AcceptTimePoint() {
 }
 
 void zmodule_RestoreBreak() {
-    const TRANS_PARAM_BIM &bim = gLoadRecord;
+    // The run's starting solution, which the families restored just before.
+    TRANS_PARAM_BIM bim = gLoadRecord;
+    bim.vt = gSolver.vt;
+    bim.vtm1 = gSolver.vtm1;
+    bim.vt_react = gSolver.vt_react;
+    if (bim.vt == nullptr)
+        return;
     for (int32_t i = 0; i < zmodule_GetCount(); i++) {
         FUNCMODEL *z = zmodule_GetInstance(i);
-        if (z->mCompute == nullptr || bim.vt == nullptr)
+        if (z->mCompute == nullptr)
             continue;
         zrunCompute(z, &bim, ANALYSIS_TRAN, bim.vt);
         memset(z->icap_m1, 0, static_cast<size_t>(zrunRows(z)) * sizeof(double));
