@@ -109,6 +109,16 @@ TEST_F(CModuleCircuit, TranslatedGainBlockInEveryAnalysis) {
     }
 }
 
+TEST_F(CModuleCircuit, TranslatedStructuralBlockJoinsTheCircuit) {
+    copy("zmod_shunt.ca");
+    T_Run build = runLauncher(mDirectory, {"-b", "--ca", mDirectory + "/zmod_shunt.ca"});
+    ASSERT_EQ(build.status, 0) << build.out << build.err;
+    EXPECT_TRUE(pathExists(mDirectory + "/szmod_shunt.ckt"));
+    T_Run result = runFixture("zmod_shunt", {"-o"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NEAR(nodeVoltage(readFile(mDirectory + "/zmod_shunt.op"), "OUT"), 1.0, 1e-12);
+}
+
 TEST_F(CModuleCircuit, RefusedSourcesAndZLines) {
     write("nodecl.ca", "* no declarations\nINPUTS: IN\nBEHAVIOR:\n");
     T_Run translation = runLauncher(mDirectory, {"-b", "-A", mDirectory + "/nodecl.ca"});
