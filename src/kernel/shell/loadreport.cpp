@@ -31,8 +31,8 @@ void writeCount(const char *inLabel, int32_t inCount) {
 
 } // namespace
 
-// STANDIN: the analog C modules, interface devices and the logic side count their elements
-// once they exist; until then a circuit has none of them.
+// STANDIN: the interface devices and the logic side count their elements once they exist;
+// until then a circuit has none of them.
 T_CircuitCounts circuit_GetCounts() {
     T_CircuitCounts counts = {};
     counts.mParameters = param_GetCount(&gCircuit.mParams, 0);
@@ -173,7 +173,7 @@ std::vector<T_DcElement> deviceDcElements() {
 
 } // namespace
 
-// STANDIN: the analog C modules, quantities and interface devices are counted once they exist.
+// STANDIN: quantities and interface devices are counted once they exist.
 int16_t circuit_CheckDcConnections() {
     double gmindc = gCircuit.mOptions.mGmindc.mValue;
     for (int32_t node : dcpath_FindWeakNodes(gCircuit.mNodeCount, deviceDcElements())) {
