@@ -118,7 +118,7 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
         {{"-b", "-v", mDirectory + "/rc.nsx"},
          "",
          "An error occured during the loading phase. See .rpt file.\n"},
-        {{"-b", "-A", mNetlist}, "", "ERROR: compiling the analog C module "},
+        {{"-b", "-A", mNetlist}, "", "ERROR: DECLARATIONS keyword not found..."},
     };
     std::ofstream(mDirectory + "/rc.nsx") << "* no pattern file beside it\n";
     for (const Case &c : cases) {

@@ -11,6 +11,7 @@
 #include "kernel/compiled/catalog.h"
 #include "kernel/compiled/hdlunit.h"
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/core/subckt.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/process.h"
@@ -205,6 +206,7 @@ void circuit_FreeTables() {
     model_FreeAll(&c.mModels);
 
     vord_UnloadModules();
+    zmodule_FreeAll();
     // STANDIN: the interface models and analog modules are freed here once they exist.
     catalog_FreeModelLibraries(CATALOG_CIRCUIT);
     ams_ResetTables();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// Translates, compiles and links an analog C module; 1 when done.
-int16_t zmodule_CompileSource(const char *inSourcePath);
-// The same for a logic C module.
+#include "kernel/compiled/zmodule.h"
+
+// Translates, compiles and links a logic C module; 1 when done.
 int16_t dmd_CompileModule(const char *inSourcePath);

@@ -14,6 +14,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
+#include "kernel/devices/zline.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/library.h"
 #include "kernel/netlist/map.h"
@@ -284,18 +285,23 @@ bool completeParameters(T_Expansion &ioX) {
 }
 
 // Step 17's pin words: the nets they stand for seen from this instance, so that a nested
-// instance receives its parent's nets.
+// instance receives its parent's nets. A Z line's output options after the net's first slash
+// stay as written.
 bool mapPinWords(T_SubcktDefinition *ioEntry, T_NetlistWord *ioWords, int32_t inFirst,
-                 int32_t inLast) {
+                 int32_t inLast, bool inZLine) {
     for (int32_t i = inFirst; i <= inLast; i++) {
         if (strcmp(ioWords[i], ")") == 0 || strcmp(ioWords[i], "OUT(") == 0)
             continue;
-        if (strcmp(ioWords[i], "PAR(") == 0)
+        if (strcmp(ioWords[i], "PAR(") == 0 || strcmp(ioWords[i], "STRPAR(") == 0)
             break;
+        char *slash = inZLine ? strchr(ioWords[i], '/') : nullptr;
+        std::string options = slash != nullptr ? slash : "";
+        if (slash != nullptr)
+            *slash = '\0';
         const char *net = hier_BuildNetName(ioEntry, ioWords[i]);
         if (net == nullptr)
             return false;
-        snprintf(ioWords[i], kNetlistWordSize, "%s", net);
+        snprintf(ioWords[i], kNetlistWordSize, "%s%s", net, options.c_str());
     }
     return true;
 }
@@ -358,9 +364,9 @@ bool readBodyLines(T_Expansion &ioX) {
         if (!done)
             break;
         if (letter == 'X')
-            done = mapPinWords(entry, words, 1, lineShape(words, count).mPinCount);
+            done = mapPinWords(entry, words, 1, lineShape(words, count).mPinCount, false);
         else
-            done = mapPinWords(entry, words, 2, count - 2);
+            done = mapPinWords(entry, words, 2, count - 2, true);
         done = done && netlist_ReadDeviceLine(entry, text.c_str(), words, count);
     }
     instance_EndBodyLines(caller);
@@ -464,7 +470,7 @@ int16_t netlist_ReadDeviceLine(T_SubcktDefinition *ioContext, const char *inLine
     case 'X':
         return netlist_ReadInstanceLine(ioContext, inLine, ioWords, inCount);
     case 'Z':
-        return zmodule_Instantiate(ioContext, inLine, ioWords, inCount);
+        return zline_Instantiate(ioContext, inLine, ioWords, inCount);
     default:
         KORVA_TypedWarning(WARNING_MISC, "unrecognized device ignored\n%s\n", inLine);
         return 1;

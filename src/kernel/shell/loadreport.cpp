@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "kernel/compiled/ams.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/families.h"
@@ -30,8 +31,8 @@ void writeCount(const char *inLabel, int32_t inCount) {
 
 } // namespace
 
-// STANDIN: the analog C modules, interface devices and the logic side count their elements
-// once they exist; until then a circuit has none of them.
+// STANDIN: the interface devices and the logic side count their elements once they exist;
+// until then a circuit has none of them.
 T_CircuitCounts circuit_GetCounts() {
     T_CircuitCounts counts = {};
     counts.mParameters = param_GetCount(&gCircuit.mParams, 0);
@@ -48,7 +49,7 @@ T_CircuitCounts circuit_GetCounts() {
     counts.mQuantities = ams_GetQuantityCount();
     counts.mVoltageSources = vsource_GetCount();
     counts.mCurrentSources = isource_GetCount();
-    counts.mAnalogModules = vord_GetModuleCount();
+    counts.mAnalogModules = vord_GetModuleCount() + zmodule_GetCount();
     return counts;
 }
 
@@ -163,6 +164,7 @@ std::vector<T_DcElement> deviceDcElements() {
     }
     std::vector<int32_t> modules(static_cast<size_t>(gCircuit.mNodeCount) + 1, 0);
     vord_CountNodeConnections(modules.data());
+    zmodule_CountNodeConnections(modules.data());
     for (int32_t node = 1; node <= gCircuit.mNodeCount; node++)
         if (modules[node] > 0)
             elements.push_back({DC_CONNECTIONS, {node, 0, 0}, modules[node]});
@@ -171,7 +173,7 @@ std::vector<T_DcElement> deviceDcElements() {
 
 } // namespace
 
-// STANDIN: the analog C modules, quantities and interface devices are counted once they exist.
+// STANDIN: quantities and interface devices are counted once they exist.
 int16_t circuit_CheckDcConnections() {
     double gmindc = gCircuit.mOptions.mGmindc.mValue;
     for (int32_t node : dcpath_FindWeakNodes(gCircuit.mNodeCount, deviceDcElements())) {

@@ -2,6 +2,7 @@
 // the complex matrix factored (with a new pivot order at the first point, every tenth point and
 // after a failed factorization) and solved, and the point recorded.
 #include "kernel/solver/ac.h"
+#include "kernel/compiled/zmodule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +137,7 @@ void ac_LoadMatrix() {
     resistor_LoadForACAll(&bim);
     sdevice_LoadForACAll(&bim);
     vord_LoadForAC(gSmallSignalOmega);
-    zmodule_LoadForAC();
+    zmodule_LoadModulesAc(&bim);
     addNodeCapacitances();
     itf_LoadVerilogDevicesSmallSignal();
     solver_LoadHdlUnits(&bim);

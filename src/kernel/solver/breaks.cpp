@@ -1,4 +1,5 @@
 #include "kernel/solver/breaks.h"
+#include "kernel/compiled/zmodule.h"
 
 #include <strings.h>
 
@@ -319,5 +320,5 @@ void transient_RestoreBreak() {
     bjt_AssignTemporalAll(0, s.vt);
     resistor_AssignTemporalAll(0, s.vt);
     sdevice_AssignTemporalAll(0, s.vt);
-    // STANDIN: the analog Z modules restore their states here once they exist.
+    zmodule_RestoreBreak();
 }

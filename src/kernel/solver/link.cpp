@@ -9,6 +9,7 @@
 
 #include "kernel/compiled/hdlunit.h"
 #include "kernel/compiled/verilog.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/lookups.h"
@@ -168,8 +169,9 @@ int16_t solver_LinkDevices() {
                   diode_LinkAll() && jfet_LinkAll() && inductor_LinkAll() && coupling_LinkAll() &&
                   mos_LinkAll() && bjt_LinkAll() && resistor_LinkAll() && itf_LinkDevices() &&
                   ic_LinkMatrix() && sdevice_LinkAll() && solver_LinkNodeCapacitances() &&
-                  zmodule_LinkAll() && vord_LinkModules() && hdlunit_AmsLinkAll(&row, sLinkStamp) &&
-                  VHDL_AmsLink(&row, sLinkStamp) && vlg_AmsLinkTopLevel(&row, sLinkStamp);
+                  zmodule_LinkModules() && vord_LinkModules() &&
+                  hdlunit_AmsLinkAll(&row, sLinkStamp) && VHDL_AmsLink(&row, sLinkStamp) &&
+                  vlg_AmsLinkTopLevel(&row, sLinkStamp);
     return linked ? 1 : 0;
 }
 
@@ -209,7 +211,7 @@ void solver_LoadDevices(int16_t inMethod, int16_t inTimeDomain, int16_t inLoadMa
     loadFamilies(bim);
     if (inModules) {
         vord_LoadModules(bim);
-        zmodule_LoadAll(bim);
+        zmodule_LoadModules(bim);
     }
     solver_AddNodeCapacitances(bim);
     itf_LoadVerilogDevices(bim);

@@ -19,10 +19,6 @@ int16_t itf_LinkDevices() {
 }
 void itf_LoadVerilogDevices(TRANS_PARAM_BIM *) {}
 void itf_LoadVhdlDevices(TRANS_PARAM_BIM *) {}
-int16_t zmodule_LinkAll() {
-    return 1;
-}
-void zmodule_LoadAll(TRANS_PARAM_BIM *) {}
 int16_t VHDL_AmsLink(int32_t *, int32_t) {
     return 1;
 }
@@ -39,7 +35,6 @@ int16_t itf_EvaluateVhdl(double, int16_t) {
 void itf_SampleAnalogInputs() {}
 void itf_DriveLogic() {}
 void logic_SetDomainSignal(int16_t) {}
-void zmodule_LoadForAC() {}
 void itf_LoadVerilogDevicesSmallSignal() {}
 int16_t hdlside_GetSourceQuantityMode() {
     return 0;

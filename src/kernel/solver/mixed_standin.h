@@ -1,6 +1,7 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
 // and the operating-point file call them: the logic listings, the mixed-signal interface
-// devices and their models, the analog Z modules, the VHDL side's analog callbacks, the
+// devices and their models, the modules' operating-point listing (an analog C module has no
+// entry for one), the VHDL side's analog callbacks, the
 // VHDL-AMS quantities' initial values and source quantities. None of them exists in a loaded
 // circuit yet, so each does nothing and reports success.
 #pragma once
@@ -21,7 +22,7 @@ void logic_WriteSignalValueSections(FILE *ioFile);
 // The interface devices and the listing of their models.
 int16_t itf_HasDevices();
 void itf_PrintModels();
-// The analog C modules' operating-point information.
+// The behavioural modules' operating-point information.
 void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 
 // The analog callbacks of the VHDL generator; ioRow is the cursor into the row table of its
@@ -35,8 +36,6 @@ int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, i
 int16_t itf_LinkDevices();
 void itf_LoadVerilogDevices(TRANS_PARAM_BIM *ioBim);
 void itf_LoadVhdlDevices(TRANS_PARAM_BIM *ioBim);
-int16_t zmodule_LinkAll();
-void zmodule_LoadAll(TRANS_PARAM_BIM *ioBim);
 int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
 int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 
@@ -50,10 +49,8 @@ void itf_SampleAnalogInputs();
 void itf_DriveLogic();
 void logic_SetDomainSignal(int16_t inAnalysis);
 
-// The small-signal derivatives of the analog Z modules at the operating point; the output
-// conductances and capacitances of the Verilog interface devices at the present angular
-// frequency.
-void zmodule_LoadForAC();
+// The output conductances and capacitances of the Verilog interface devices at the present
+// angular frequency.
 void itf_LoadVerilogDevicesSmallSignal();
 // The source-quantity mode the VHDL-AMS part announced: 1 for a spectrum source quantity.
 int16_t hdlside_GetSourceQuantityMode();

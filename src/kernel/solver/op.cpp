@@ -10,6 +10,7 @@
 
 #include "kernel/compiled/ams.h"
 #include "kernel/compiled/services.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
@@ -289,6 +290,8 @@ int16_t op_Attempt(void *inWindow, int16_t inRequesting, int16_t inStepping,
     Z3AV_ResetAnalogBreak();
     vord_FinalizeModules();
     op.mConverged = result == OP_CONVERGED ? 1 : 0;
+    if (op.mConverged)
+        zmodule_SaveStates();
     op_StoreSolution();
     return result;
 }

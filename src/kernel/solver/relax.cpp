@@ -3,6 +3,7 @@
 // per-node lists of the devices and neighbours a node-by-node solve visits.
 #include "kernel/solver/relax.h"
 #include "kernel/compiled/vord.h"
+#include "kernel/compiled/zmodule.h"
 
 #include <new>
 #include <vector>
@@ -123,6 +124,7 @@ bool relaxApply(const int32_t *inNumbers) {
         return false;
     device_RenumberNodes(inNumbers);
     vord_RenumberNodes(inNumbers);
+    zmodule_RenumberNodes(inNumbers);
     for (int32_t i = 0; i < ic_GetCount(); i++) {
         T_ForcedValue *entry = ic_GetEntry(i);
         if ((entry->mFlags & IC_INDUCTOR) == 0)
@@ -168,7 +170,17 @@ int16_t relax_CheckCircuit() {
                            "the .RELAX algorithm cannot be used with circuits containing BJTs.\n");
         return 0;
     }
-    // STANDIN: analog Z modules (#46) are not built, so none can lack an output resistance.
+    for (int32_t i = 0; i < zmodule_GetCount(); i++) {
+        const FUNCMODEL *z = zmodule_GetInstance(i);
+        for (int32_t j = 0; j < z->nb_outputs; j++) {
+            if (z->zs_r[j] == 0.0) {
+                KORVA_TypedWarning(WARNING_MISC,
+                                   "the .RELAX algorithm cannot be used with Z-modules which have "
+                                   "no output resistance.\nAdd /ZS=1 to the modules outputs.");
+                return 0;
+            }
+        }
+    }
     for (int32_t i = 0; i < vsource_GetCount(); i++) {
         const T_VoltageSourceHead *source = relaxVSource(i);
         if (source->mNodePlus != 0 && source->mNodeMinus != 0) {
@@ -209,7 +221,12 @@ int16_t relax_RenumberNodes() {
             relaxDepend(dependencies, drain, m->mGate);
             relaxDepend(dependencies, source, m->mGate);
         }
-        // STANDIN: analog Z modules (#46) are not built, so no output depends on an input.
+        for (int32_t i = 0; i < zmodule_GetCount(); i++) {
+            const FUNCMODEL *z = zmodule_GetInstance(i);
+            for (int32_t j = 0; j < z->nb_outputs + z->nb_internals; j++)
+                for (int32_t k = 0; k < z->nb_inputs; k++)
+                    relaxDepend(dependencies, z->mOutputs[j], z->mInputs[k]);
+        }
 
         // A node numbered twice (shared by two sources) takes its last number and leaves a gap.
         std::vector<int32_t> numbers(n + 1, 0);
@@ -280,8 +297,15 @@ int16_t relax_BuildMosLists() {
 }
 
 int16_t relax_BuildZModuleLists() {
-    // STANDIN: analog Z modules (#46) are not built: the lists stay empty.
-    return 1;
+    return relaxGuard([]() -> int16_t {
+        relaxClearTable(RELAX_ZMODULES);
+        for (int32_t i = 0; i < zmodule_GetCount(); i++) {
+            const FUNCMODEL *z = zmodule_GetInstance(i);
+            for (int32_t j = 0; j < z->nb_outputs + z->nb_internals; j++)
+                relaxAdd(RELAX_ZMODULES, z->mOutputs[j], {i, j});
+        }
+        return 1;
+    });
 }
 
 int16_t relax_BuildResistorLists() {
@@ -317,6 +341,12 @@ int16_t relax_BuildNeighbourLists() {
             couple(c->mNode1, c->mNode2, 1);
             couple(c->mNode2, c->mNode1, 1);
         }
+        for (int32_t i = 0; i < zmodule_GetCount(); i++) {
+            const FUNCMODEL *z = zmodule_GetInstance(i);
+            for (int32_t k = 0; k < z->nb_inputs; k++)
+                for (int32_t j = 0; j < z->nb_outputs + z->nb_internals; j++)
+                    couple(z->mInputs[k], z->mOutputs[j], 2);
+        }
         // Each neighbour once per node, and none that a voltage source holds.
         std::vector<int32_t> mark(n + 1, 0);
         for (int32_t node = 1; node <= n; node++) {
@@ -340,9 +370,15 @@ int16_t relax_BuildCapacitorLists() {
 
 int16_t relax_InitNodeTable() {
     return relaxGuard([]() -> int16_t {
-        // STANDIN: the output capacitances of analog Z modules (#46) and the HIGHCAPA and LOWCAPA
-        // of Verilog interface devices (#48) are added here once they exist.
         gRelax.mNodeCapacitance.assign(relaxNodeCount() + 1, 0.0);
+        for (int32_t i = 0; i < zmodule_GetCount(); i++) {
+            const FUNCMODEL *z = zmodule_GetInstance(i);
+            for (int32_t j = 0; j < z->nb_outputs + z->nb_internals; j++)
+                if (z->mOutputs[j] > 0)
+                    gRelax.mNodeCapacitance[z->mOutputs[j]] += z->zs_c[j];
+        }
+        // STANDIN: the HIGHCAPA and LOWCAPA of Verilog interface devices (#48) are added here
+        // once they exist.
         return 1;
     });
 }

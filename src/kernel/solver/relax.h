@@ -23,7 +23,15 @@ struct T_RelaxEntry {
     int32_t mIndex; // instance index, or neighbour node
     int32_t mFlag;  // MOS: gate entry of a device whose gate is not its source; neighbour: kind
 };
-// The entries of one table on one node: 0 MOS, 1 resistors, 2 neighbours, 3 capacitors.
-enum { RELAX_MOS, RELAX_RESISTORS, RELAX_NEIGHBOURS, RELAX_CAPACITORS, RELAX_TABLES };
+// The entries of one table on one node: 0 MOS, 1 resistors, 2 neighbours, 3 capacitors, 4 the
+// outputs of analog Z modules (module index, output index).
+enum {
+    RELAX_MOS,
+    RELAX_RESISTORS,
+    RELAX_NEIGHBOURS,
+    RELAX_CAPACITORS,
+    RELAX_ZMODULES,
+    RELAX_TABLES
+};
 int32_t relax_GetEntries(int32_t inTable, int32_t inNode, const T_RelaxEntry **outEntries);
 double relax_GetNodeCapacitance(int32_t inNode);

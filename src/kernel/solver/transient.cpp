@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "kernel/compiled/ams.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
 #include "kernel/logic/delta.h"
@@ -541,7 +542,7 @@ void transient_AcceptTimePoint() {
     bjt_ShiftTemporalAll();
     resistor_ShiftTemporalAll();
     trace_ShiftFormulaTraces(gRunState.mAnalysisKind);
-    // STANDIN: the analog Z modules accept their states here once they exist.
+    zmodule_AcceptTimePoint();
     sdevice_ShiftTemporalAll();
     // STANDIN: the Verilog interface devices keep their input and output states here once they
     // exist.

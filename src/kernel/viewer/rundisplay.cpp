@@ -2,6 +2,7 @@
 // progress line per percent of a transient, and the end text of each analysis.
 #include "kernel/viewer/rundisplay.h"
 #include "kernel/compiled/vord.h"
+#include "kernel/compiled/zmodule.h"
 
 #include <unistd.h>
 
@@ -107,6 +108,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     // A module rebuilt while its circuit stayed loaded comes back before the first point.
     // STANDIN: the analog and logic C module libraries are reloaded first once they exist.
     vord_ReloadModuleLibraries();
+    zmodule_ReloadModuleLibraries();
     std::string text = title(inKind);
     if (gBatchMode) {
         if (!text.empty())
