@@ -16,15 +16,15 @@ constexpr int32_t kTracestreamErrorBox = 0x10;
 constexpr int32_t kAllGraphs = -1;
 constexpr int32_t kSignalTextSize = 1024;
 
-void write(ViewerTrace *ioTrace, const void *inData, size_t inSize) {
+void tracestream_Write(ViewerTrace *ioTrace, const void *inData, size_t inSize) {
     stream_Write(inData, 1, inSize, &ioTrace->mStream);
 }
 
 // A text sample: its 32-bit length, then its characters; the trace remembers its beginning.
 void tracestreamWriteText(ViewerTrace *ioTrace, const char *inText) {
     auto length = static_cast<int32_t>(strlen(inText));
-    write(ioTrace, &length, sizeof length);
-    write(ioTrace, inText, static_cast<size_t>(length));
+    tracestream_Write(ioTrace, &length, sizeof length);
+    tracestream_Write(ioTrace, inText, static_cast<size_t>(length));
     snprintf(ioTrace->mLastText, sizeof ioTrace->mLastText, "%s", inText);
 }
 
@@ -32,7 +32,7 @@ void tracestreamWriteText(ViewerTrace *ioTrace, const char *inText) {
 // present value, remembered for value-change detection.
 void writeFirstSample(ViewerTrace *ioTrace) {
     const double x = 0.0;
-    write(ioTrace, &x, sizeof x);
+    tracestream_Write(ioTrace, &x, sizeof x);
     char text[kSignalTextSize];
     switch (ioTrace->mSourceKind) {
     case TRACE_ANALOG:
@@ -40,14 +40,14 @@ void writeFirstSample(ViewerTrace *ioTrace) {
         ioTrace->mLastValue = ioTrace->mSourceKind == TRACE_ANALOG
                                   ? output_GetRealValue(ioTrace->mItem, 0.0)
                                   : logic_GetSignalRealValue(ioTrace->mSignal);
-        write(ioTrace, &ioTrace->mLastValue, sizeof ioTrace->mLastValue);
+        tracestream_Write(ioTrace, &ioTrace->mLastValue, sizeof ioTrace->mLastValue);
         break;
     case TRACE_LOGIC: {
         T_StrengthPair pair = {0, 0};
         logic_GetSignalStrengthPair(ioTrace->mSignal, &pair);
         ioTrace->mLastPair[0] = pair.mMin;
         ioTrace->mLastPair[1] = pair.mMax;
-        write(ioTrace, ioTrace->mLastPair, sizeof ioTrace->mLastPair);
+        tracestream_Write(ioTrace, ioTrace->mLastPair, sizeof ioTrace->mLastPair);
         break;
     }
     case TRACE_BUS: {
@@ -56,7 +56,7 @@ void writeFirstSample(ViewerTrace *ioTrace) {
             count = kTraceTextSize - 1;
         for (int32_t i = 0; i < ioTrace->mMemberCount; i++) {
             char letter = logic_GetSignalText(ioTrace->mMembers[i]);
-            write(ioTrace, &letter, 1);
+            tracestream_Write(ioTrace, &letter, 1);
             if (i < count)
                 ioTrace->mLastText[i] = letter;
         }
@@ -68,7 +68,7 @@ void writeFirstSample(ViewerTrace *ioTrace) {
         ioTrace->mLastInteger = ioTrace->mSourceKind == TRACE_VHDL_LOGIC
                                     ? logic_GetSignalLogicValue(ioTrace->mSignal)
                                     : logic_GetSignalIntegerValue(ioTrace->mSignal);
-        write(ioTrace, &ioTrace->mLastInteger, sizeof ioTrace->mLastInteger);
+        tracestream_Write(ioTrace, &ioTrace->mLastInteger, sizeof ioTrace->mLastInteger);
         break;
     case TRACE_VHDL_ENUM:
         ioTrace->mLastInteger = logic_GetSignalIntegerValue(ioTrace->mSignal);
@@ -123,6 +123,6 @@ void trace_AppendSample(ViewerTrace *ioTrace, double inX, double inValue) {
     if (!stream_IsOpen(&ioTrace->mStream))
         return;
     const double sample[2] = {inX, inValue};
-    write(ioTrace, sample, sizeof sample);
+    tracestream_Write(ioTrace, sample, sizeof sample);
     ioTrace->mLastValue = inValue;
 }
