@@ -3,9 +3,29 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+
+namespace {
+
+// Loading a circuit moves into its folder, which a test may then remove: every test starts in
+// the folder the program started in, whichever ran before it in the same process.
+class StartFolder : public testing::EmptyTestEventListener {
+  public:
+    explicit StartFolder(std::string inFolder) : mFolder(std::move(inFolder)) {}
+    void OnTestStart(const testing::TestInfo &) override {
+        if (chdir(mFolder.c_str()) != 0)
+            perror(mFolder.c_str());
+    }
+
+  private:
+    std::string mFolder;
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
     // Scratch files go below the build tree, never into a /tmp that other checkouts and the
@@ -23,5 +43,7 @@ int main(int argc, char **argv) {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("KORVA_USERLIB");
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(
+        new StartFolder(std::filesystem::current_path(ignored).string()));
     return RUN_ALL_TESTS();
 }

@@ -336,6 +336,8 @@ int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
     memset(vif_Words(record), 0, VIF_UNIT_WORDS * 4);
     vifRef page = record + VIF_UNIT_WORDS * 4;
     store_FormatPage(page, inBodyWords);
+    // Arena blocks are reused: a body the caller fills only in part must not show old words.
+    memset(vif_Words(vif_PageData(page)), 0, size_t(inBodyWords) * 4);
     store_RegisterPage(page);
     int32_t index = static_cast<int32_t>(gVifStore.mUnits.size());
     vif_Word(page, VIF_PAGE_UNIT) = index;
