@@ -12,6 +12,7 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/modules.h"
 #include "kernel/logic/signal.h"
+#include "kernel/logic/udg.h"
 #include "kernel/logic/value.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
@@ -305,9 +306,8 @@ int32_t KORVA_GetCircuitContainsAnalogBehavioralFlag(int16_t *outResult) {
 int32_t KORVA_GetCircuitContainsLogicBehavioralFlag(int16_t *outResult) {
     if (!gSession.mLoaded)
         return 1;
-    // STANDIN: logic C module instances count here too once their table exists.
     if (outResult != nullptr)
-        *outResult = gLogicCounters.mVerilogProcesses > 0 ? 1 : 0;
+        *outResult = gLogicCounters.mVerilogProcesses > 0 || udg_GetInstanceCount() > 0 ? 1 : 0;
     return 0;
 }
 

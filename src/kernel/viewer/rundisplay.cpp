@@ -2,6 +2,7 @@
 // progress line per percent of a transient, and the end text of each analysis.
 #include "kernel/viewer/rundisplay.h"
 #include "kernel/compiled/vord.h"
+#include "kernel/logic/udg.h"
 
 #include <unistd.h>
 
@@ -105,7 +106,8 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     gRunState.mRunning = 1;
     *outWindow = nullptr;
     // A module rebuilt while its circuit stayed loaded comes back before the first point.
-    // STANDIN: the analog and logic C module libraries are reloaded first once they exist.
+    // STANDIN: the analog C module libraries are reloaded first once they exist.
+    dmd_LoadAllModuleLibraries();
     vord_ReloadModuleLibraries();
     std::string text = title(inKind);
     if (gBatchMode) {
