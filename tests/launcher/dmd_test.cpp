@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -103,6 +104,46 @@ TEST_F(DmdBuild, AFaultySourceIsRefusedWithItsMessage) {
         EXPECT_NE((run.out + run.err).find(c.mMessage), std::string::npos) << c.mMessage << "\n"
                                                                            << run.out << run.err;
         EXPECT_FALSE(std::filesystem::exists(mDir / "zcnt.dmd")) << c.mMessage;
+    }
+}
+
+// A module library written by hand, built with the system compiler into the directory.
+bool dmdBuildModule(const ScratchDir &inDir, const std::string &inName, const char *inRelease,
+                    bool inWithFinalize) {
+    std::string root = KORVA_LAUNCHER;
+    root = root.substr(0, root.rfind("/bin/"));
+    std::string source = inDir / (inName + ".cpp");
+    writeFile(source, std::string("#include \"zddllhdr\"\n"
+                                  "DLL_EXPORT void DMD_GetReleaseString(char *o) { strcpy(o, \"") +
+                          inRelease +
+                          "\"); }\n"
+                          "DLL_EXPORT void DMD_GetPrototype(short *p, short *n, char *s, short z) "
+                          "{ strncpy(s, \"IO\", z); *p = 0; *n = 2; }\n"
+                          "DLL_EXPORT void DMD_Initialize(RKORVAUDG *) {}\n"
+                          "DLL_EXPORT void DMD_Compute(RKORVAUDG *, double) {}\n" +
+                          (inWithFinalize ? "DLL_EXPORT void DMD_Finalize(RKORVAUDG *) {}\n" : ""));
+    std::string command =
+        "g++ -shared -fPIC -I" + root + "/include -o " + (inDir / (inName + ".dmd")) + " " + source;
+    return system(command.c_str()) == 0;
+}
+
+TEST_F(DmdBuild, ALibraryOfAnotherReleaseOrWithoutAnEntryPointIsRefused) {
+    ASSERT_TRUE(dmdBuildModule(mDir, "zold", "mingw_5_5_0", true));
+    ASSERT_TRUE(dmdBuildModule(mDir, "zpart", "gcc_5_5_0", false));
+    const struct {
+        const char *mModel;
+        const char *mMessage;
+    } kCases[] = {
+        {"ZOLD", "(release consistency check failed, please recompile the module)"},
+        {"ZPART", "unable to load mandatory function 'DMD_Finalize' from DMD module"},
+    };
+    for (const auto &c : kCases) {
+        writeFile(mDir / "use.cir", std::string("* module use\n.LIB \"") + mDir.path() +
+                                        "\"\nZ1 IN( A ) OUT( B ) " + c.mModel +
+                                        "\nR1 N 0 1K\nV1 N 0 1\n.END\n");
+        T_Run run = runLauncher(mDir.path(), {"-b", "-o", mDir / "use.cir"});
+        EXPECT_EQ(run.status, 1) << c.mModel;
+        EXPECT_NE((run.out + run.err).find(c.mMessage), std::string::npos) << run.out << run.err;
     }
 }
 
