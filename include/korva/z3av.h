@@ -151,6 +151,20 @@ KORVA_EXPORT void *Z3AV_ScheduleProcessEvent(double inTime, int16_t inTimeMode,
                                              int16_t inImmediate, int16_t inEventKind);
 KORVA_EXPORT void *Z3AV_RemoveEvent(void *ioEvent);
 
+/* Digital C modules (the header zddllhdr declares their instance record). The logic code
+   (1 X, 2 0, 3 1, 4 Z) of a signal's present value and of its value before the last change,
+   and the times of its last two changes. */
+KORVA_EXPORT int16_t KORVA_VERILOG_GetValue(int32_t inSignal);
+KORVA_EXPORT int16_t KORVA_VERILOG_GetValueOld(int32_t inSignal);
+KORVA_EXPORT double KORVA_VERILOG_GetTime1(int32_t inSignal);
+KORVA_EXPORT double KORVA_VERILOG_GetTime2(int32_t inSignal);
+/* An instance of a module created by compiled Verilog code: pin signal indexes in the
+   prototype's order and the parameter values; null after a message. */
+struct RKORVAUDG;
+KORVA_EXPORT struct RKORVAUDG *KORVA_InstantiateUdg(const char *inModule, const char *inInstance,
+                                                    const int32_t *inPins, int32_t inPinCount,
+                                                    const double *inParams, int32_t inParamCount);
+
 /* Processes and dispatcher lists. */
 KORVA_EXPORT int16_t Z3AV_InstantiateProcess(T_Z3AVSigIndex inSignal, T_Z3AVHandle inInstance,
                                              T_Z3AVCbHandle inCode);

@@ -20,6 +20,8 @@ FUNCMODEL *zmodule_FindLoadedModel(const char *inModelName);
 FUNCMODEL *zmodule_NewInstance();
 FUNCMODEL *zmodule_GetInstance(int32_t inIndex);
 int32_t zmodule_GetCount();
+// False when some output of some instance has a zero (or undefined) output impedance.
+bool zmodule_AllOutputsHaveImpedance();
 void zmodule_FreeAll();
 int16_t zmodule_CheckPrototypes();
 // The ideal voltage source of an output (null for the other kinds).

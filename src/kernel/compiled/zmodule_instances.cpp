@@ -3,6 +3,7 @@
 // from its Z line.
 #include <strings.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -410,6 +411,16 @@ FUNCMODEL *zmodule_GetInstance(int32_t inIndex) {
 
 int32_t zmodule_GetCount() {
     return sZInstanceCount;
+}
+
+bool zmodule_AllOutputsHaveImpedance() {
+    for (int32_t i = 0; i < sZInstanceCount; i++) {
+        const FUNCMODEL *z = zmodule_GetInstance(i);
+        for (int32_t j = 0; j < z->nb_outputs; j++)
+            if (z->zs_r[j] == 0.0 || std::isnan(z->zs_r[j]))
+                return false;
+    }
+    return true;
 }
 
 void zmodule_FreeAll() {

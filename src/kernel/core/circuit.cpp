@@ -3,6 +3,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/compiled/vord.h"
 #include "kernel/core/matching.h"
+#include "kernel/logic/udg.h"
 #include "kernel/solver/montecarlo.h"
 
 #include <cstdlib>
@@ -205,6 +206,7 @@ void circuit_FreeTables() {
 
     model_FreeAll(&c.mModels);
 
+    udg_FreeInstances();
     vord_UnloadModules();
     zmodule_FreeAll();
     // STANDIN: the interface models and analog modules are freed here once they exist.

@@ -166,10 +166,14 @@ int16_t logic_ResolveDrivers(int16_t inNotify, int16_t *outDraw, int16_t *outHis
         signal->mView.mSolve(&resolved, value_ForLanguage(driver->mValue, viewLanguage));
     }
 
+    // A view's hook may write the kernel's copy itself: the code before is taken first.
+    const int16_t before = logic_ValueCode(signal->mValue);
     int16_t changed = assignView(signal->mView, signal, resolved);
     if (signal->mSecondView != nullptr)
         changed =
             static_cast<int16_t>(changed | assignView(*signal->mSecondView, signal, resolved));
+    if (changed)
+        logic_NoteValueChange(signal, before, gLogicEngine.mLogicTime);
     value_Store(&signal->mValue, &resolved);
 
     if (changed) {
@@ -324,6 +328,7 @@ int16_t logic_InitializeDeltaCycles() {
     logic_SetLogicTime(0.0);
     logic_ResetSignalValues();
     logic_ResetDriverValues();
+    logic_ResetValueChanges();
     mcd_CloseAll();
 
     queue.mCursor = queue.mHead;

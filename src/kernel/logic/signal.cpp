@@ -9,6 +9,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/logic/value.h"
 #include "korva/messages.h"
+#include "zddllhdr"
 
 T_LogicCounters gLogicCounters;
 
@@ -253,7 +254,8 @@ const char *Z3AV_HashNamedEntity(int16_t inKind, const char *inParent, const cha
     const char *parent = inParent != nullptr ? inParent : "";
     if (!instanceKind && parent[0] == '\0')
         return KORVA_HashString(names, nullptr, "%s", sLocalName);
-    return KORVA_HashString(names, nullptr, "%s%c%s", parent, gCircuit.mOptions.mHierChar, sLocalName);
+    return KORVA_HashString(names, nullptr, "%s%c%s", parent, gCircuit.mOptions.mHierChar,
+                            sLocalName);
 }
 
 T_Z3AVHandle Z3AV_GetHandleByName(int16_t inKind, const char *inName) {
@@ -277,4 +279,61 @@ int16_t Z3AV_GetSignalHandle(const char *inName, T_Z3AVHandle *outHandle, int16_
             *outHandle = signal->mSecondView->mHandle;
     }
     return 1;
+}
+
+int16_t logic_ValueCode(const s_Z3AVValue &inValue) {
+    s_Z3AVValue value = inValue;
+    if (value.mZ3AVType == Z3AV_STRENGTH)
+        Z3AV_ConvertStrength2Log(&inValue, &value);
+    if (value.mZ3AVType != Z3AV_LOG)
+        return Z3AV_LOGIC_X;
+    switch (value._Z3AV_LOG) {
+    case Z3AV_LOGIC_0:
+    case Z3AV_LOGIC_L:
+        return Z3AV_LOGIC_0;
+    case Z3AV_LOGIC_1:
+    case Z3AV_LOGIC_H:
+        return Z3AV_LOGIC_1;
+    case Z3AV_LOGIC_Z:
+        return Z3AV_LOGIC_Z;
+    default:
+        return Z3AV_LOGIC_X;
+    }
+}
+
+void logic_NoteValueChange(T_LogicSignal *ioSignal, int16_t inPreviousCode, double inTime) {
+    ioSignal->mPreviousCode = inPreviousCode;
+    ioSignal->mChangeTime2 = ioSignal->mChangeTime1;
+    ioSignal->mChangeTime1 = inTime;
+}
+
+void logic_ResetValueChanges() {
+    const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
+    for (int32_t i = 0; i < signals.mCount; i++) {
+        T_LogicSignal *signal = signals.mSignals[i];
+        signal->mPreviousCode = Z3AV_LOGIC_X;
+        signal->mChangeTime1 = 0.0;
+        signal->mChangeTime2 = 0.0;
+    }
+}
+
+int16_t KORVA_VERILOG_GetValue(int32_t inSignal) {
+    const T_LogicSignal *signal = logic_GetSignal(inSignal);
+    return signal != nullptr ? logic_ValueCode(signal->mValue) : int16_t{Z3AV_LOGIC_X};
+}
+
+int16_t KORVA_VERILOG_GetValueOld(int32_t inSignal) {
+    const T_LogicSignal *signal = logic_GetSignal(inSignal);
+    return signal != nullptr && signal->mPreviousCode != 0 ? signal->mPreviousCode
+                                                           : int16_t{Z3AV_LOGIC_X};
+}
+
+double KORVA_VERILOG_GetTime1(int32_t inSignal) {
+    const T_LogicSignal *signal = logic_GetSignal(inSignal);
+    return signal != nullptr ? signal->mChangeTime1 : 0.0;
+}
+
+double KORVA_VERILOG_GetTime2(int32_t inSignal) {
+    const T_LogicSignal *signal = logic_GetSignal(inSignal);
+    return signal != nullptr ? signal->mChangeTime2 : 0.0;
 }

@@ -54,6 +54,11 @@ struct T_LogicSignal {
     T_LogicDriver *mDrivers;    // newest first
     T_LogicProcess *mProcesses; // newest first
     T_LogicEvent *mEvents;      // pending events in time order
+    // The logic code before the last change and the times of the last two changes, which
+    // digital C modules read.
+    int16_t mPreviousCode;
+    double mChangeTime1;
+    double mChangeTime2;
 };
 
 // Driver flags.
@@ -107,5 +112,12 @@ T_LogicDriver *logic_AllocateDriver(int16_t inLanguage, int32_t inSignal);
 
 // The signal of an index, null for an index outside the table.
 T_LogicSignal *logic_GetSignal(int32_t inSignal);
+// The logic code (1 X, 2 0, 3 1, 4 Z) of a LOG or STRENGTH value; 1 for any other value.
+int16_t logic_ValueCode(const s_Z3AVValue &inValue);
+// Records a change of the signal's value at the time: the code it had, and the change times.
+void logic_NoteValueChange(T_LogicSignal *ioSignal, int16_t inPreviousCode, double inTime);
+// Forgets the changes of every signal (the start of a run).
+void logic_ResetValueChanges();
+
 // Marks the signal and every signal down its link chain as driven.
 void logic_MarkChainDriven(T_LogicSignal *ioSignal);

@@ -10,8 +10,10 @@
 #include "kernel/core/params.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/eventq.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/logic/modules.h"
 #include "kernel/logic/signal.h"
+#include "kernel/logic/udg.h"
 #include "kernel/logic/value.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
@@ -298,28 +300,24 @@ int32_t KORVA_GetNumberOfInterfaceNodes(void) {
 int32_t KORVA_GetCircuitContainsAnalogBehavioralFlag(int16_t *outResult) {
     if (!gSession.mLoaded)
         return 1;
-    // STANDIN: analog C module instances count here once their table exists.
     if (outResult != nullptr)
-        *outResult = vord_GetModuleCount() > 0 ? 1 : 0;
+        *outResult = vord_GetModuleCount() > 0 || zmodule_GetCount() > 0 ? 1 : 0;
     return 0;
 }
 
 int32_t KORVA_GetCircuitContainsLogicBehavioralFlag(int16_t *outResult) {
     if (!gSession.mLoaded)
         return 1;
-    // STANDIN: logic C module instances count here too once their table exists.
     if (outResult != nullptr)
-        *outResult = gLogicCounters.mVerilogProcesses > 0 ? 1 : 0;
+        *outResult = gLogicCounters.mVerilogProcesses > 0 || udg_GetInstanceCount() > 0 ? 1 : 0;
     return 0;
 }
 
 int32_t KORVA_GetCircuitAllZ_modulesHaveOutputImpedanceFlag(int16_t *outResult) {
     if (!gSession.mLoaded)
         return 1;
-    // STANDIN: each analog C module instance's output impedances are checked here once the
-    // instances exist; without any, none is zero.
     if (outResult != nullptr)
-        *outResult = 1;
+        *outResult = zmodule_AllOutputsHaveImpedance() ? 1 : 0;
     return 0;
 }
 

@@ -125,8 +125,7 @@ int16_t session_CloseCircuit() {
     // STANDIN: the VHDL side is freed first once it exists.
     vlg_FinalizeTopLevel();
     hdlunit_FreeAll();
-    // STANDIN: the analog C modules are freed here once they exist (the VORD modules go with
-    // the circuit's tables).
+    // The VORD and C modules go with the circuit's tables.
     catalog_ClearUsedMarks();
     circuit_FreeTables();
     session_ClearNames();

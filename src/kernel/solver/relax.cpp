@@ -170,16 +170,11 @@ int16_t relax_CheckCircuit() {
                            "the .RELAX algorithm cannot be used with circuits containing BJTs.\n");
         return 0;
     }
-    for (int32_t i = 0; i < zmodule_GetCount(); i++) {
-        const FUNCMODEL *z = zmodule_GetInstance(i);
-        for (int32_t j = 0; j < z->nb_outputs; j++) {
-            if (z->zs_r[j] == 0.0) {
-                KORVA_TypedWarning(WARNING_MISC,
-                                   "the .RELAX algorithm cannot be used with Z-modules which have "
-                                   "no output resistance.\nAdd /ZS=1 to the modules outputs.");
-                return 0;
-            }
-        }
+    if (!zmodule_AllOutputsHaveImpedance()) {
+        KORVA_TypedWarning(WARNING_MISC,
+                           "the .RELAX algorithm cannot be used with Z-modules which have "
+                           "no output resistance.\nAdd /ZS=1 to the modules outputs.");
+        return 0;
     }
     for (int32_t i = 0; i < vsource_GetCount(); i++) {
         const T_VoltageSourceHead *source = relaxVSource(i);

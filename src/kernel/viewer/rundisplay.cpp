@@ -3,6 +3,7 @@
 #include "kernel/viewer/rundisplay.h"
 #include "kernel/compiled/vord.h"
 #include "kernel/compiled/zmodule.h"
+#include "kernel/logic/udg.h"
 
 #include <unistd.h>
 
@@ -106,7 +107,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     gRunState.mRunning = 1;
     *outWindow = nullptr;
     // A module rebuilt while its circuit stayed loaded comes back before the first point.
-    // STANDIN: the analog and logic C module libraries are reloaded first once they exist.
+    dmd_LoadAllModuleLibraries();
     vord_ReloadModuleLibraries();
     zmodule_ReloadModuleLibraries();
     std::string text = title(inKind);
