@@ -15,6 +15,7 @@
 #include "kernel/logic/clock.h"
 #include "kernel/logic/process.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/itf.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/nodehistory.h"
@@ -205,7 +206,11 @@ void circuit_FreeTables() {
     model_FreeAll(&c.mModels);
 
     vord_UnloadModules();
-    // STANDIN: the interface models and analog modules are freed here once they exist.
+    itf_FreeVerilogDevices();
+    itf_FreeVhdlDevices();
+    itf_FreeVerilogModels();
+    itf_FreeVhdlModels();
+    // STANDIN: the analog modules are freed here once they exist.
     catalog_FreeModelLibraries(CATALOG_CIRCUIT);
     ams_ResetTables();
     trannoise_Free();

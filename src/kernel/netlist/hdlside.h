@@ -29,3 +29,7 @@ int32_t logic_GetSignalLogicValue(int32_t inSignal);
 int32_t logic_GetSignalIntegerValue(int32_t inSignal);
 double logic_GetSignalRealValue(int32_t inSignal);
 int16_t logic_GetSignalStringValue(int32_t inSignal, char *outText, int32_t inSize);
+
+// The load checks between the VHDL, Verilog and analog sides; 0 after the error.
+int16_t logic_CheckVhdlVerilogTypes();
+int16_t logic_CheckAnalogVhdlVerilog();

@@ -12,6 +12,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/itf.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/release.h"
@@ -30,8 +31,8 @@ void writeCount(const char *inLabel, int32_t inCount) {
 
 } // namespace
 
-// STANDIN: the analog C modules, interface devices and the logic side count their elements
-// once they exist; until then a circuit has none of them.
+// STANDIN: the analog C modules and the logic side count their elements once they exist;
+// until then a circuit has none of them.
 T_CircuitCounts circuit_GetCounts() {
     T_CircuitCounts counts = {};
     counts.mParameters = param_GetCount(&gCircuit.mParams, 0);
@@ -49,6 +50,8 @@ T_CircuitCounts circuit_GetCounts() {
     counts.mVoltageSources = vsource_GetCount();
     counts.mCurrentSources = isource_GetCount();
     counts.mAnalogModules = vord_GetModuleCount();
+    counts.mVerilogInterfaces = itf_GetVerilogDeviceCount();
+    counts.mVhdlInterfaces = itf_GetVhdlDeviceCount();
     return counts;
 }
 
@@ -163,6 +166,15 @@ std::vector<T_DcElement> deviceDcElements() {
     }
     std::vector<int32_t> modules(static_cast<size_t>(gCircuit.mNodeCount) + 1, 0);
     vord_CountNodeConnections(modules.data());
+    // A driven interface node has the output stage's resistive path to its levels.
+    for (int32_t i = 0; i < itf_GetVerilogDeviceCount() + itf_GetVhdlDeviceCount(); i++) {
+        int32_t verilog = itf_GetVerilogDeviceCount();
+        const T_InterfaceDevice *device =
+            i < verilog ? itf_GetVerilogDevice(i) : itf_GetVhdlDevice(i - verilog);
+        if (device->mHasDrivers && device->mMixedNode > 0 &&
+            device->mMixedNode <= gCircuit.mNodeCount)
+            modules[device->mMixedNode] += 2;
+    }
     for (int32_t node = 1; node <= gCircuit.mNodeCount; node++)
         if (modules[node] > 0)
             elements.push_back({DC_CONNECTIONS, {node, 0, 0}, modules[node]});
@@ -171,7 +183,7 @@ std::vector<T_DcElement> deviceDcElements() {
 
 } // namespace
 
-// STANDIN: the analog C modules, quantities and interface devices are counted once they exist.
+// STANDIN: the analog C modules and quantities are counted once they exist.
 int16_t circuit_CheckDcConnections() {
     double gmindc = gCircuit.mOptions.mGmindc.mValue;
     for (int32_t node : dcpath_FindWeakNodes(gCircuit.mNodeCount, deviceDcElements())) {

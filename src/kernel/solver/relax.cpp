@@ -226,7 +226,10 @@ int16_t relax_RenumberNodes() {
             number(relaxVSource(i)->mNodePlus);
             number(relaxVSource(i)->mNodeMinus);
         }
-        // STANDIN: the mixed nodes of Verilog interface devices (#48) come next once they exist.
+        // The driven mixed nodes of Verilog interface devices are sources too.
+        for (int32_t i = 0; i < itf_GetVerilogDeviceCount(); i++)
+            if (itf_GetVerilogDevice(i)->mHasDrivers)
+                number(itf_GetVerilogDevice(i)->mMixedNode);
         gRelax.mSourceNodes = next;
         while (numbered < n) {
             bool progress = false;
