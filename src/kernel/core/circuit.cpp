@@ -15,6 +15,7 @@
 #include "kernel/logic/clock.h"
 #include "kernel/logic/process.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
@@ -206,6 +207,7 @@ void circuit_FreeTables() {
     model_FreeAll(&c.mModels);
 
     vord_UnloadModules();
+    hdlside_FreeTables();
     itf_FreeVerilogDevices();
     itf_FreeVhdlDevices();
     itf_FreeVerilogModels();

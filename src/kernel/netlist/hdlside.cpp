@@ -6,10 +6,13 @@
 #include <cstdio>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/params.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
+#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
+#include <cstdlib>
 
 // STANDIN: the logic-signal table alone; the alias table of the HDL-side instantiation is
 // looked at too once it exists.
@@ -39,12 +42,14 @@ int16_t logic_GetHdlSignalType(int32_t inSignal) {
     return signal->mValue.mZ3AVType;
 }
 
-// STANDIN: the VHDL port table is not built yet, so no name is a VHDL port.
-T_VhdlPort *vhdl_FindPort(const char *) {
-    return nullptr;
-}
-
 namespace {
+
+constexpr int32_t kPortChunk = 128;
+
+T_VhdlPort **sPorts = nullptr;
+int32_t sPortCount = 0;
+int32_t sPortCapacity = 0;
+int16_t sSourceQuantityMode = 0;
 
 // The signal's value through its own callback, or its VHDL view's; false without one.
 bool hdlsideReadValue(const T_LogicSignal *inSignal, s_Z3AVValue *outValue) {
@@ -60,6 +65,95 @@ bool hdlsideBothViews(const T_LogicSignal *inSignal) {
 }
 
 } // namespace
+
+T_VhdlPort *vhdl_FindPort(const char *inName) {
+    if (gCircuit.mVhdlPorts == nullptr || inName == nullptr)
+        return nullptr;
+    // The data is the port's position + 1; 0 for a name without a port.
+    int32_t position = KORVA_HashGetData(gCircuit.mVhdlPorts, "%s", inName) - 1;
+    return position >= 0 && position < sPortCount ? sPorts[position] : nullptr;
+}
+
+int16_t KORVA_InstantiateVhdlPort(const char *inName, int32_t, int32_t inSignal, int32_t,
+                                  int16_t inFlag, int16_t inHidden) {
+    if (gCircuit.mVhdlPorts == nullptr || inName == nullptr)
+        return 0;
+    if (vhdl_FindPort(inName) != nullptr)
+        return 1;
+    const char *name = KORVA_HashString(gCircuit.mVhdlPorts, nullptr, "%s", inName);
+    if (name == nullptr) {
+        KORVA_Error("unable to register the VHDL port name '%s'\n", inName);
+        return 0;
+    }
+    if (sPortCount == sPortCapacity) {
+        auto **grown = static_cast<T_VhdlPort **>(realloc(
+            sPorts, sizeof(T_VhdlPort *) * static_cast<size_t>(sPortCapacity + kPortChunk)));
+        if (grown == nullptr) {
+            KORVA_Error("not enough memory for VHDL port '%s'\n", inName);
+            return 0;
+        }
+        sPorts = grown;
+        sPortCapacity += kPortChunk;
+    }
+    auto *port = static_cast<T_VhdlPort *>(calloc(1, sizeof(T_VhdlPort)));
+    if (port == nullptr) {
+        KORVA_Error("not enough memory for VHDL port '%s'\n", inName);
+        return 0;
+    }
+    if (!KORVA_HashSetData(gCircuit.mVhdlPorts, sPortCount + 1, "%s", name)) {
+        free(port);
+        KORVA_Error("unable to register the VHDL port name '%s' (hash data error)\n", inName);
+        return 0;
+    }
+    port->mName = name;
+    port->mSignal = inSignal;
+    port->mFlags = (inFlag & 1) | ((inHidden & 1) != 0 ? VHDLPORT_HIDDEN : 0);
+    sPorts[sPortCount++] = port;
+    return 1;
+}
+
+double KORVA_GetDeferredConstantValue(const char *inLibrary, const char *inPackage,
+                                      const char *inName) {
+    char separator = gCircuit.mOptions.mHierChar;
+    char scope[1024];
+    snprintf(scope, sizeof scope, "%s%c%s", inLibrary, separator, inPackage);
+    T_Param *found = param_GetEntryByName(&gCircuit.mParams, scope, inName, 0);
+    if (found == nullptr)
+        found = param_GetEntryByName(&gCircuit.mParams, inPackage, inName, 0);
+    if (found == nullptr)
+        found = param_GetEntryByName(&gCircuit.mParams, nullptr, inName, 0);
+    bool quiet = gRunState.mAnalysisKind != 0;
+    if (found == nullptr) {
+        if (!quiet)
+            KORVA_VHDL_Warning("no parameter found for deferred constant %s in library %s "
+                               "package %s\n",
+                               inName, inLibrary, inPackage);
+        return 0.0;
+    }
+    if (!quiet)
+        KORVA_VHDL_Message("parameter %s assigned to deferred constant %s in library %s package "
+                           "%s\n",
+                           found->mKey, inName, inLibrary, inPackage);
+    return found->mValue;
+}
+
+void KORVA_SetVhdlAmsSourceQty(int16_t inMode) {
+    sSourceQuantityMode = inMode;
+}
+
+int16_t hdlside_GetSourceQuantityMode() {
+    return sSourceQuantityMode;
+}
+
+void hdlside_FreeTables() {
+    for (int32_t i = 0; i < sPortCount; i++)
+        free(sPorts[i]);
+    free(sPorts);
+    sPorts = nullptr;
+    sPortCount = 0;
+    sPortCapacity = 0;
+    sSourceQuantityMode = 0;
+}
 
 int32_t logic_GetSignalLogicValue(int32_t inSignal) {
     const T_LogicSignal *signal = logic_GetSignal(inSignal);

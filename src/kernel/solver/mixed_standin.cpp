@@ -22,8 +22,3 @@ int16_t VHDL_AmsBim(int32_t *, int32_t, TRANS_PARAM_BIM *) {
 }
 void logic_SetDomainSignal(int16_t) {}
 void zmodule_LoadForAC() {}
-int16_t hdlside_GetSourceQuantityMode() {
-    return 0;
-}
-void ams_SetInitialValues(double *, int16_t) {}
-void ams_ClearPending() {}

@@ -1,15 +1,17 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
-// and the operating-point file call them: the logic listings, the analog Z modules, the VHDL
-// side's analog callbacks, the VHDL-AMS quantities' initial values and source quantities. None
-// of them exists in a loaded circuit yet, so each does nothing and reports success. (The
-// mixed-signal interface steps come from the interface devices, included here for the
-// solver files that call them.)
+// and the operating-point file call them: the logic listings, the analog Z modules and the VHDL
+// side's analog callbacks. None of them exists in a loaded circuit yet, so each does nothing and
+// reports success. (The mixed-signal interface steps, the quantities' initial values and the
+// source-quantity mode come from their own files, included here for the solver files that call
+// them.)
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/compiled/vord.h"
+#include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "korva/plugin.h"
 
@@ -41,10 +43,3 @@ void logic_SetDomainSignal(int16_t inAnalysis);
 
 // The small-signal derivatives of the analog Z modules at the operating point.
 void zmodule_LoadForAC();
-// The source-quantity mode the VHDL-AMS part announced: 1 for a spectrum source quantity.
-int16_t hdlside_GetSourceQuantityMode();
-
-// The initial values of the VHDL-AMS quantities, all of them or only while still pending, and
-// the end of their pending state after the first heuristic call.
-void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
-void ams_ClearPending();
