@@ -3,6 +3,7 @@
 // small-signal analysis sees the stage's high-impedance values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -82,6 +83,31 @@ TEST_F(InterfaceNodes, TheLoadRefusesWhatTheInterfaceCannotCouple) {
         for (const std::string &message : c.mMessages)
             EXPECT_NE(report.find(message), std::string::npos) << c.mNetlist << "\n" << report;
     }
+}
+
+// The source's X (STX, 20 ohms each side) turns into ST1 at 5 ns: over the 10 ns window both
+// resistances move exponentially to ST1's (10 ohms up, 1e7 down); the stage has no capacitance,
+// so each computed point sits on the divider of that moment, and the window's end is a point.
+TEST_F(InterfaceNodes, AnEdgeMovesTheStageOverTheRiseTime) {
+    T_Run result = run(copy("itf_edge.cir"), "-t");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<T_Row> rows = readColumn(mDirectory + "/itf_edge.tmf", "V(D15)");
+    ASSERT_GT(rows.size(), 10u);
+    auto level = [](double inTime) {
+        double s = std::clamp((inTime - 5e-9) / 10e-9, 0.0, 1.0);
+        double high = 20.0 * std::pow(0.5, s);
+        double low = 20.0 * std::pow(5e5, s);
+        double parallel = low * 1e6 / (low + 1e6);
+        return 5.0 * parallel / (high + parallel);
+    };
+    bool windowEnd = false;
+    for (const T_Row &row : rows) {
+        EXPECT_NEAR(row.value, level(row.time), 1e-6 * 5.0) << row.time;
+        windowEnd = windowEnd || std::fabs(row.time - 15e-9) < 1e-15;
+    }
+    EXPECT_TRUE(windowEnd);
+    EXPECT_NEAR(rows.front().value, 2.5, 1e-4);
+    EXPECT_NEAR(rows.back().value, 4.999945, 1e-6);
 }
 
 // 1MEG into the node's HIZ stage: 1e7 to each level and 1p on each side.
