@@ -8,6 +8,7 @@
 #include "kernel/core/params.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
+#include "kernel/solver/solver.h"
 
 namespace {
 
@@ -143,6 +144,47 @@ TEST_F(HdlSide, AnalogNodesOfVhdlSignalsGetOneADeviceEach) {
     EXPECT_NE(text.find("Interface node has more than one interface device connected..."),
               std::string::npos)
         << text;
+}
+
+// Verilog inputs: the node voltage read against the thresholds becomes the signal's value
+// through the device's own driver; with .UNKZONE 1 4, 2.5 V reads X.
+TEST_F(HdlSide, VoltagesOfInterfaceNodesDriveTheirVerilogSignals) {
+    SignalObject object(harness::strengthValue(Z3AV_LOGIC_X, -7, 7));
+    int32_t index = object.instantiate("A", LANG_VERILOG);
+    int32_t node = addNode("A");
+    ASSERT_EQ(solver_AllocateVectors(node + 1), 1);
+    gCircuit.mInterface.mUnknownLow = 2.5;
+    gCircuit.mInterface.mUnknownHigh = 2.5;
+    ASSERT_EQ(itf_CreateDefaultVerilogModel(), 1);
+    ASSERT_EQ(itf_CreateDefaultVerilogDevices(), 1);
+    ASSERT_EQ(itf_GetVerilogDeviceCount(), 1);
+    EXPECT_STREQ(itf_GetVerilogDevice(0)->mName, "$$DEF_$$ITF_A");
+    EXPECT_EQ(itf_GetVerilogDevice(0)->mHasDrivers, 0);
+    EXPECT_EQ(signal(index)->mDrivers, nullptr);
+
+    struct Case {
+        double mVoltage;
+        int32_t mCode;
+    };
+    for (const Case &c : {Case{4.0, Z3AV_LOGIC_1}, Case{0.5, Z3AV_LOGIC_0}}) {
+        gSolver.vt[node] = c.mVoltage;
+        EXPECT_EQ(itf_ScheduleVerilogEvents(0.0, 0), 0);
+        itf_SampleVerilogInputs();
+        ASSERT_EQ(logic_UpdateSignals(kSameTimeTolerance, 0, 1, nullptr, nullptr), 0);
+        EXPECT_EQ(object.mValue._Z3AV_STRENGTHLEVEL, c.mCode) << c.mVoltage;
+        // Unchanged, the reading schedules nothing.
+        EXPECT_EQ(itf_ScheduleVerilogEvents(0.0, 0), 1);
+    }
+    gCircuit.mInterface.mUnknownLow = 1.0;
+    gCircuit.mInterface.mUnknownHigh = 4.0;
+    ASSERT_EQ(itf_CreateDefaultVerilogModel(), 1);
+    gSolver.vt[node] = 2.5;
+    EXPECT_EQ(itf_ScheduleVerilogEvents(0.0, 0), 0);
+    ASSERT_EQ(logic_UpdateSignals(kSameTimeTolerance, 0, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(object.mValue._Z3AV_STRENGTHLEVEL, Z3AV_LOGIC_X);
+    itf_FreeVerilogDevices();
+    itf_FreeVerilogModels();
+    solver_FreeVectors();
 }
 
 } // namespace
