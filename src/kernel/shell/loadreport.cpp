@@ -268,8 +268,8 @@ void report_AnalogSummary() {
     writeCount("Current source(s)", counts.mCurrentSources);
     writeCount("Analog behavioral module(s)", counts.mAnalogModules);
     writeCount("VHDL-AMS quantities", counts.mQuantities);
-    // STANDIN: each interface device's own line follows its count once interface devices
-    // exist.
+    // STANDIN: each interface device's own line follows its count once the summary's
+    // per-device lines are built; the counts are the devices' own.
     writeCount("Verilog/SPICE interfaces", counts.mVerilogInterfaces);
     writeCount("VHDL/SPICE interface(s)", counts.mVhdlInterfaces);
     KORVA_Message("\n");
