@@ -274,6 +274,29 @@ KORVA_EXPORT int32_t Z3AV_InstantiateAmsEquation(const char *inName, const char 
                                                  const char *inNature);
 KORVA_EXPORT double *Z3AV_InstantiateTolerance(const char *inNature, const char *inUnits,
                                                double inAbsolute);
+/* The same tables as the generated VHDL-AMS code reaches them. A quantity instantiated again
+   gives its unknown once more; unless inNoRow is set, each call also adds a row entry with the
+   unknown. A terminal gives its number (from 1), its SPICE node (0 for a reference terminal,
+   -1 without a node of its name) and the address of its toggle; 1, or -1 on failure. */
+KORVA_EXPORT int32_t KORVA_InstantiateAmsQuantity(const char *inName, void *inObject,
+                                                  double inInitialValue, int16_t inNoRow,
+                                                  const char *inData, const char *inTolerance);
+KORVA_EXPORT int16_t KORVA_InstantiateAmsTerminal(const char *inName, int32_t *outNumber,
+                                                  int32_t *outSpiceNode, int16_t **outToggle,
+                                                  int16_t inComposite, int16_t inReference);
+KORVA_EXPORT int32_t KORVA_GetTerminalSpiceIndex(int32_t inNumber);
+KORVA_EXPORT const char *KORVA_GetTerminalName(int32_t inNumber);
+/* A VHDL port connected to the netlist: 1 when registered or already known, 0 on failure. */
+KORVA_EXPORT int16_t KORVA_InstantiateVhdlPort(const char *inName, int32_t inUnused1,
+                                               int32_t inSignal, int32_t inUnused2, int16_t inFlag,
+                                               int16_t inHidden);
+/* The value of a deferred constant: the .PARAM of library, package and name joined by the
+   hierarchy character, else of package and name, else of the name; 0.0 without one. */
+KORVA_EXPORT double KORVA_GetDeferredConstantValue(const char *inLibrary, const char *inPackage,
+                                                   const char *inName);
+/* The source-quantity mode of the VHDL-AMS part (1 a spectrum source quantity). */
+KORVA_EXPORT void KORVA_SetVhdlAmsSourceQty(int16_t inMode);
+
 /* Raised by compiled code when a discontinuity needs an analog point at the logic time. */
 KORVA_EXPORT void Z3AV_SetAnalogBreak(void);
 KORVA_EXPORT int16_t Z3AV_GetAnalogBreak(void);

@@ -262,6 +262,8 @@ TEST_F(MosModels, RelaxationModeRefusesWhatItCannotSolve) {
          "the .RELAX algorithm cannot be used with circuits containing BJTs."},
         {"floating source", "V2 A B 1\nRB B 0 1k\n",
          "the .RELAX algorithm cannot be used with floating voltage sources (V2)."},
+        {"clock on a source's node", "V2 CK 0 1\nRC CK 0 1k\n.CLK CK 0 0 500 1 .REP 1000\n",
+         "circuit is not compatible with the .RELAX algorithm."},
         {"two sources on one node", "V2 VDD 0 3\n",
          "internal error while building data structures for relaxation mode."},
     };

@@ -4,6 +4,8 @@
 #include "kernel/compiled/ams.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
@@ -20,6 +22,40 @@ constexpr int32_t kAmsGrowth = 100;
 T_RecordArray<T_AmsTerminal, kAmsGrowth> sTerminals;
 T_RecordArray<T_AmsQuantity, kAmsGrowth> sQuantities;
 T_RecordArray<T_AmsEquation, kAmsGrowth> sEquations;
+// Words: capacity, count (1 when empty), then the unknowns of the quantities registered with
+// equations, then -1.
+int32_t *sRows = nullptr;
+// The quantities' initial values are still to be put into the first solutions.
+bool sInitialPending = true;
+
+bool ams_AppendRow(int32_t inUnknown) {
+    if (sRows == nullptr || sRows[1] + 2 >= sRows[0]) {
+        int32_t capacity = (sRows != nullptr ? sRows[0] : 0) + kAmsGrowth;
+        auto *grown =
+            static_cast<int32_t *>(realloc(sRows, sizeof(int32_t) * static_cast<size_t>(capacity)));
+        if (grown == nullptr) {
+            KORVA_Error("not enough memory for Vhdl-Ams row array allocation\n");
+            return false;
+        }
+        if (sRows == nullptr)
+            grown[1] = 1;
+        grown[0] = capacity;
+        sRows = grown;
+    }
+    int32_t count = ++sRows[1];
+    sRows[count] = inUnknown;
+    sRows[count + 1] = -1;
+    return true;
+}
+
+// The tolerance of a quantity: the derivative or integral companion for those names.
+T_Tolerance *ams_QuantityTolerance(const char *inName) {
+    if (inName != nullptr && strstr(inName, "_Dot") != nullptr)
+        return tolerance_FindDotCompanion(inName);
+    if (inName != nullptr && strstr(inName, "_Integ") != nullptr)
+        return tolerance_FindIntegCompanion(inName);
+    return tolerance_Instantiate(inName);
+}
 
 bool ams_IsQuantityNode(int32_t inNode) {
     const T_AnalogNode *node = nametable_GetRecord(&gCircuit.mAnalogNodes, inNode);
@@ -89,6 +125,25 @@ void ams_ResetTables() {
     sTerminals.clear();
     sQuantities.clear();
     sEquations.clear();
+    free(sRows);
+    sRows = nullptr;
+    sInitialPending = true;
+}
+
+void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly) {
+    if (ioSolution == nullptr || (inPendingOnly && !sInitialPending))
+        return;
+    for (int32_t i = 0; i < sQuantities.mCount; i++)
+        if (sQuantities.mItems[i].mObject != nullptr)
+            ioSolution[sQuantities.mItems[i].mNode] = sQuantities.mItems[i].mInitialValue;
+}
+
+void ams_ClearPending() {
+    sInitialPending = false;
+}
+
+const int32_t *ams_GetRowArray() {
+    return sRows;
 }
 
 int32_t ams_GetQuantityCount() {
@@ -218,6 +273,67 @@ int32_t Z3AV_InstantiateAmsQuantity(const char *inName, const char *inNature) {
     }
     quantity->mTolerance = &quantity->mToleranceGroup->mValue;
     return node;
+}
+
+int32_t KORVA_InstantiateAmsQuantity(const char *inName, void *inObject, double inInitialValue,
+                                     int16_t inNoRow, const char *inData, const char *inTolerance) {
+    if (gCircuit.mAmsQuantities == nullptr || inName == nullptr)
+        return -1;
+    int32_t known = KORVA_HashGetData(gCircuit.mAmsQuantities, "%s", inName);
+    if (known != -1)
+        return inNoRow || ams_AppendRow(known) ? known : -1;
+    T_AmsQuantity *quantity = sQuantities.append();
+    if (quantity == nullptr) {
+        KORVA_Error("not enough memory for VHDL quantity '%s'\n", inName);
+        return -1;
+    }
+    int32_t node = node_Create(&gCircuit.mAnalogNodes, NODE_AMS_QUANTITY, "%s", inName);
+    bool named = node >= 0;
+    if (named && KORVA_HashString(gCircuit.mAmsQuantities, nullptr, "%s", inName) == nullptr) {
+        KORVA_Error("unable to register the VHDL-AMS quantity name '%s'\n", inName);
+        named = false;
+    }
+    if (named && !KORVA_HashSetData(gCircuit.mAmsQuantities, node, "%s", inName)) {
+        KORVA_Error("unable to register the VHDL-AMS quantity name '%s' (hash data error)\n",
+                    inName);
+        named = false;
+    }
+    if (!named) {
+        sQuantities.mCount--;
+        return -1;
+    }
+    quantity->mNode = node;
+    quantity->mObject = inObject;
+    quantity->mInitialValue = inInitialValue;
+    quantity->mData = inData;
+    quantity->mToleranceGroup = ams_QuantityTolerance(inTolerance);
+    if (quantity->mToleranceGroup == nullptr) {
+        KORVA_Error("unable to instantiate the quantity '%s'\n", inName);
+        return -1;
+    }
+    quantity->mTolerance = &quantity->mToleranceGroup->mValue;
+    return inNoRow || ams_AppendRow(node) ? node : -1;
+}
+
+int16_t KORVA_InstantiateAmsTerminal(const char *inName, int32_t *outNumber, int32_t *outSpiceNode,
+                                     int16_t **outToggle, int16_t inComposite,
+                                     int16_t inReference) {
+    int32_t number =
+        Z3AV_InstantiateNetDiscipline(inName, outSpiceNode, outToggle, inComposite, inReference);
+    if (number < 0)
+        return -1;
+    *outNumber = number;
+    return 1;
+}
+
+int32_t KORVA_GetTerminalSpiceIndex(int32_t inNumber) {
+    const T_AmsTerminal *terminal = ams_GetTerminal(inNumber);
+    return terminal != nullptr ? terminal->mSpiceNode : -1;
+}
+
+const char *KORVA_GetTerminalName(int32_t inNumber) {
+    const T_AmsTerminal *terminal = ams_GetTerminal(inNumber);
+    return terminal != nullptr ? terminal->mName : nullptr;
 }
 
 int32_t Z3AV_InstantiateAmsEquation(const char *inName, const char *inSecond,

@@ -42,7 +42,14 @@ extern int16_t gAnalogBreak;
 
 // The tables exist while the circuit tables do.
 void ams_ResetTables();
+// The row array: capacity, count (1 when empty), the unknowns of the quantities registered
+// with equations, -1; null before the first.
+const int32_t *ams_GetRowArray();
 int32_t ams_GetQuantityCount();
+// The initial values of the quantities the VHDL-AMS side created, all of them or only while
+// still pending; and the end of their pending state after the first heuristic call.
+void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
+void ams_ClearPending();
 T_AmsEntry ams_GetQuantity(int32_t inIndex);
 int32_t ams_GetEquationCount();
 T_AmsEntry ams_GetEquation(int32_t inIndex);

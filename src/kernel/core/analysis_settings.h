@@ -277,10 +277,18 @@ struct T_MonteCarloSettings {
     int32_t mParamCapacity;
 };
 
-// Output-stage resistances of the default interface models.
+// Output stages, levels, thresholds and delays of the default interface models. The VHDL
+// tables are indexed by value slot: 'Z', '1', '0', 'X'.
 struct T_InterfaceSettings {
     double mVerilogRtoLow[kStrengthLevels];
     double mVerilogRtoHigh[kStrengthLevels];
     double mVhdlRtoLow[kVhdlLogicValues];
     double mVhdlRtoHigh[kVhdlLogicValues];
+    double mHighCapa;
+    double mHighLevel;
+    double mLowCapa;
+    double mLowLevel;
+    double mRiseDual;
+    double mUnknownLow;
+    double mUnknownHigh;
 };

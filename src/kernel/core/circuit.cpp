@@ -17,6 +17,8 @@
 #include "kernel/logic/clock.h"
 #include "kernel/logic/process.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/hdlside.h"
+#include "kernel/netlist/itf.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/nodehistory.h"
@@ -209,7 +211,11 @@ void circuit_FreeTables() {
     udg_FreeInstances();
     vord_UnloadModules();
     zmodule_FreeAll();
-    // STANDIN: the interface models and analog modules are freed here once they exist.
+    hdlside_FreeTables();
+    itf_FreeVerilogDevices();
+    itf_FreeVhdlDevices();
+    itf_FreeVerilogModels();
+    itf_FreeVhdlModels();
     catalog_FreeModelLibraries(CATALOG_CIRCUIT);
     ams_ResetTables();
     trannoise_Free();

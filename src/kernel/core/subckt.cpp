@@ -8,6 +8,7 @@
 
 #include "kernel/core/paramvalue.h"
 #include "kernel/devices/steps.h"
+#include "kernel/netlist/itf.h"
 #include "kernel/netlist/library.h"
 #include "kernel/netlist/map.h"
 #include "kernel/solver/montecarlo.h"

@@ -31,10 +31,6 @@ int16_t resistor_Create(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
 int16_t resistor_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
 int16_t sdevice_Create(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
 int16_t sdevice_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
-int16_t itf_CreateVhdlDevice(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
-int16_t itf_ElaborateVhdlDevice(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
-int16_t itf_CreateVerilogDevice(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
-int16_t itf_ElaborateVerilogDevice(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
 // A Z line the device grammar read, which is no module call: refused with the Z syntax.
 int16_t zline_Create(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
 int16_t zline_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);

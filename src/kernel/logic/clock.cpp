@@ -45,15 +45,6 @@ constexpr T_ClockValueText kClockValues[] = {
     {"STX", Z3AV_LOGIC_X, -7, 7},  {"PUX", Z3AV_LOGIC_X, -6, 6},  {"WEX", Z3AV_LOGIC_X, -4, 4},
 };
 
-s_Z3AVValue strengthValue(int32_t inLevel, int32_t inMin, int32_t inMax) {
-    s_Z3AVValue value{};
-    value.mZ3AVType = Z3AV_STRENGTH;
-    value._Z3AV_STRENGTHLEVEL = inLevel;
-    value._Z3AV_STRENGTHMIN = inMin;
-    value._Z3AV_STRENGTHMAX = inMax;
-    return value;
-}
-
 T_LogicSignal *signalOfHandle(T_Z3AVHandle inHandle) {
     return logic_GetSignal(static_cast<int32_t>(reinterpret_cast<intptr_t>(inHandle)));
 }
@@ -121,7 +112,7 @@ int16_t clock_ParseValue(const char *inText, s_Z3AVValue *outValue) {
     for (const T_ClockValueText &value : kClockValues) {
         const bool digit = value.mText[0] == '0' || value.mText[0] == '1';
         if (digit ? strcmp(inText, value.mText) == 0 : strcasecmp(inText, value.mText) == 0) {
-            *outValue = strengthValue(value.mLevel, value.mMin, value.mMax);
+            *outValue = value_Strength(value.mLevel, value.mMin, value.mMax);
             return 1;
         }
     }
@@ -148,7 +139,7 @@ int32_t clock_GetSignal(const char *inName) {
     signal->mView = {LANG_VERILOG,   reinterpret_cast<T_Z3AVHandle>(static_cast<intptr_t>(index)),
                      clock_Solve,    clock_Assign,
                      clock_GetValue, clock_GetStringValue};
-    const s_Z3AVValue unknown = strengthValue(Z3AV_LOGIC_X, -7, 7);
+    const s_Z3AVValue unknown = value_Strength(Z3AV_LOGIC_X, -7, 7);
     value_Store(&signal->mValue, &unknown);
     return index;
 }

@@ -299,3 +299,12 @@ s_Z3AVValue value_ForLanguage(const s_Z3AVValue &inValue, int32_t inLanguage) {
         Z3AV_ConvertLog2Strength(&inValue, &converted);
     return converted;
 }
+
+s_Z3AVValue value_Strength(int32_t inCode, int32_t inMin, int32_t inMax) {
+    s_Z3AVValue value{};
+    value.mZ3AVType = Z3AV_STRENGTH;
+    value._Z3AV_STRENGTHLEVEL = inCode;
+    value._Z3AV_STRENGTHMIN = inMin;
+    value._Z3AV_STRENGTHMAX = inMax;
+    return value;
+}

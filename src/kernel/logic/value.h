@@ -36,3 +36,5 @@ void value_Release(s_Z3AVValue *ioOwned);
 // A value converted to what a view of the language sees: STRENGTH becomes LOG for VHDL, LOG
 // becomes STRENGTH for Verilog; other values pass unchanged.
 s_Z3AVValue value_ForLanguage(const s_Z3AVValue &inValue, int32_t inLanguage);
+// A STRENGTH value of the logic code and the strength range.
+s_Z3AVValue value_Strength(int32_t inCode, int32_t inMin, int32_t inMax);

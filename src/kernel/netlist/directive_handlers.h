@@ -59,6 +59,13 @@ int16_t directive_Digits(T_SubcktDefinition *inDefinition, T_ParamValueArray *io
 int16_t directive_Rand(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
 int16_t directive_Bypass(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
 int16_t directive_VinRange(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
+// Defaults of the interface models.
+int16_t directive_HighCapa(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
+int16_t directive_HighLevel(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
+int16_t directive_LowCapa(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
+int16_t directive_LowLevel(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
+int16_t directive_LRiseDual(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
+int16_t directive_UnkZone(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
 int16_t directive_Eps(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
 int16_t directive_H(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);
 int16_t directive_Method(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues);

@@ -352,6 +352,53 @@ int16_t directive_VinRange(T_SubcktDefinition *inDefinition, T_ParamValueArray *
     return 1;
 }
 
+int16_t directive_HighCapa(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {
+    return readSingleValue(
+        inDefinition, ioValues, ".HIGHCAPA",
+        [](const T_ParamValue *, double inValue) { gCircuit.mInterface.mHighCapa = inValue; });
+}
+
+int16_t directive_HighLevel(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {
+    return readSingleValue(
+        inDefinition, ioValues, ".HIGHLEVEL",
+        [](const T_ParamValue *, double inValue) { gCircuit.mInterface.mHighLevel = inValue; });
+}
+
+int16_t directive_LowCapa(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {
+    return readSingleValue(
+        inDefinition, ioValues, ".LOWCAPA",
+        [](const T_ParamValue *, double inValue) { gCircuit.mInterface.mLowCapa = inValue; });
+}
+
+int16_t directive_LowLevel(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {
+    return readSingleValue(
+        inDefinition, ioValues, ".LOWLEVEL",
+        [](const T_ParamValue *, double inValue) { gCircuit.mInterface.mLowLevel = inValue; });
+}
+
+int16_t directive_LRiseDual(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {
+    return readSingleValue(
+        inDefinition, ioValues, ".LRISEDUAL",
+        [](const T_ParamValue *, double inValue) { gCircuit.mInterface.mRiseDual = inValue; });
+}
+
+int16_t directive_UnkZone(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {
+    if (directive_RefusedInSubckt(inDefinition, ".UNKZONE"))
+        return 0;
+    double values[2];
+    if (directiveSettingsItemCount(ioValues) != 2 || !staticValues(ioValues, values, 2)) {
+        directive_SyntaxWarning(".UNKZONE", {"    .UNKZONE <value>|<param>|'<formula>' "
+                                             "<value>|<param>|'<formula>'\n"});
+        return 1;
+    }
+    gCircuit.mInterface.mUnknownLow = values[0];
+    gCircuit.mInterface.mUnknownHigh = values[1];
+    if (values[0] == values[1])
+        KORVA_TypedWarning(WARNING_DIRECTIVE, "no 'X' zone defined by .UNKZONE directive (low "
+                                              "and high values are equal)\n");
+    return 1;
+}
+
 int16_t directive_Eps(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {
     if (directive_RefusedInSubckt(inDefinition, ".EPS"))
         return 0;

@@ -108,8 +108,6 @@ struct T_HandlerEntry {
     T_DirectiveHandler mHandler;
 };
 
-// STANDIN: the handlers of the interface-level directives arrive with the directives that own
-// them; until then those directives are accepted and ignored.
 constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_AC, directive_Ac},
     {NETLIST_KW_ARCHIVE, directive_Archive},
@@ -134,8 +132,8 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_GMINJUNC, directive_Gminjunc},
     {NETLIST_KW_H, directive_H},
     {NETLIST_KW_HIERCHAR, directive_HierChar},
-    {NETLIST_KW_HIGHCAPA, nullptr},
-    {NETLIST_KW_HIGHLEVEL, nullptr},
+    {NETLIST_KW_HIGHCAPA, directive_HighCapa},
+    {NETLIST_KW_HIGHLEVEL, directive_HighLevel},
     {NETLIST_KW_HIST, directive_Hist},
     {NETLIST_KW_IMAXJUNC, directive_Imaxjunc},
     {NETLIST_KW_IMBALANCELOCATE, directive_ImbalanceLocate},
@@ -143,11 +141,11 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_INITIALTIME, directive_InitialTime},
     {NETLIST_KW_ITERACC, directive_Iteracc},
     {NETLIST_KW_ITERMAX, directive_Itermax},
-    {NETLIST_KW_LOWCAPA, nullptr},
-    {NETLIST_KW_LOWLEVEL, nullptr},
+    {NETLIST_KW_LOWCAPA, directive_LowCapa},
+    {NETLIST_KW_LOWLEVEL, directive_LowLevel},
     {NETLIST_KW_LPRINT, directive_Lprint},
     {NETLIST_KW_LPRINTALL, directive_LprintAll},
-    {NETLIST_KW_LRISEDUAL, nullptr},
+    {NETLIST_KW_LRISEDUAL, directive_LRiseDual},
     {NETLIST_KW_LUFREQ, directive_Lufreq},
     {NETLIST_KW_MC, directive_RunMonteCarlo},
     {NETLIST_KW_METHOD, directive_Method},
@@ -171,7 +169,7 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_TOLERANCE, directive_Tolerance},
     {NETLIST_KW_TRACE, directive_Trace},
     {NETLIST_KW_TRAN, directive_Tran},
-    {NETLIST_KW_UNKZONE, nullptr},
+    {NETLIST_KW_UNKZONE, directive_UnkZone},
     {NETLIST_KW_USEOP, directive_UseOp},
     {NETLIST_KW_VHDLPRINT, directive_VhdlPrint},
     {NETLIST_KW_VHDLPRINTALL, directive_VhdlPrintAll},

@@ -29,3 +29,12 @@ int32_t logic_GetSignalLogicValue(int32_t inSignal);
 int32_t logic_GetSignalIntegerValue(int32_t inSignal);
 double logic_GetSignalRealValue(int32_t inSignal);
 int16_t logic_GetSignalStringValue(int32_t inSignal, char *outText, int32_t inSize);
+
+// The source-quantity mode that the VHDL-AMS part set, 0 after each load.
+int16_t hdlside_GetSourceQuantityMode();
+// Empties the port table and the source-quantity mode with the circuit tables.
+void hdlside_FreeTables();
+
+// The load checks between the VHDL, Verilog and analog sides; 0 after the error.
+int16_t logic_CheckVhdlVerilogTypes();
+int16_t logic_CheckAnalogVhdlVerilog();

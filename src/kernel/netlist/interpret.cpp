@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/devicekind.h"
 #include "kernel/logic/clock.h"
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/handoffs.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
-#include "kernel/core/devicekind.h"
 #include "kernel/netlist/map.h"
 #include "kernel/viewer/trace.h"
 #include "korva/messages.h"
@@ -71,13 +71,11 @@ double *verilogResistance(const char *inLevel, bool inHigh) {
 
 // The resistance of .VHDLRTOLOW_<c> or .VHDLRTOHIGH_<c>, c one of 0, 1, X and Z, or null.
 double *vhdlResistance(const char *inValue, bool inHigh) {
-    const char *values = "01XZ";
-    const char *found =
-        inValue[0] != '\0' && inValue[1] == '\0' ? strchr(values, inValue[0]) : nullptr;
-    if (found == nullptr)
+    int16_t slot = 0;
+    if (!itf_VhdlValueFromChar(inValue, &slot))
         return nullptr;
     T_InterfaceSettings &itf = gCircuit.mInterface;
-    return &(inHigh ? itf.mVhdlRtoHigh : itf.mVhdlRtoLow)[found - values];
+    return &(inHigh ? itf.mVhdlRtoHigh : itf.mVhdlRtoLow)[slot];
 }
 
 // Word 1 of a resistance directive into its setting.

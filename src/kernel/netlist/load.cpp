@@ -16,6 +16,7 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/linereader.h"

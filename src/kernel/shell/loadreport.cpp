@@ -13,6 +13,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/itf.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/release.h"
@@ -31,7 +32,7 @@ void writeCount(const char *inLabel, int32_t inCount) {
 
 } // namespace
 
-// STANDIN: the interface devices and the logic side count their elements once they exist;
+// STANDIN: the logic side counts its elements once it exists;
 // until then a circuit has none of them.
 T_CircuitCounts circuit_GetCounts() {
     T_CircuitCounts counts = {};
@@ -50,6 +51,8 @@ T_CircuitCounts circuit_GetCounts() {
     counts.mVoltageSources = vsource_GetCount();
     counts.mCurrentSources = isource_GetCount();
     counts.mAnalogModules = vord_GetModuleCount() + zmodule_GetCount();
+    counts.mVerilogInterfaces = itf_GetVerilogDeviceCount();
+    counts.mVhdlInterfaces = itf_GetVhdlDeviceCount();
     return counts;
 }
 
@@ -165,6 +168,15 @@ std::vector<T_DcElement> deviceDcElements() {
     std::vector<int32_t> modules(static_cast<size_t>(gCircuit.mNodeCount) + 1, 0);
     vord_CountNodeConnections(modules.data());
     zmodule_CountNodeConnections(modules.data());
+    // A driven interface node has the output stage's resistive path to its levels.
+    for (int32_t i = 0; i < itf_GetVerilogDeviceCount() + itf_GetVhdlDeviceCount(); i++) {
+        int32_t verilog = itf_GetVerilogDeviceCount();
+        const T_InterfaceDevice *device =
+            i < verilog ? itf_GetVerilogDevice(i) : itf_GetVhdlDevice(i - verilog);
+        if (device->mHasDrivers && device->mMixedNode > 0 &&
+            device->mMixedNode <= gCircuit.mNodeCount)
+            modules[device->mMixedNode] += 2;
+    }
     for (int32_t node = 1; node <= gCircuit.mNodeCount; node++)
         if (modules[node] > 0)
             elements.push_back({DC_CONNECTIONS, {node, 0, 0}, modules[node]});
@@ -173,7 +185,7 @@ std::vector<T_DcElement> deviceDcElements() {
 
 } // namespace
 
-// STANDIN: quantities and interface devices are counted once they exist.
+// STANDIN: quantities are counted once they exist.
 int16_t circuit_CheckDcConnections() {
     double gmindc = gCircuit.mOptions.mGmindc.mValue;
     for (int32_t node : dcpath_FindWeakNodes(gCircuit.mNodeCount, deviceDcElements())) {
@@ -258,8 +270,8 @@ void report_AnalogSummary() {
     writeCount("Current source(s)", counts.mCurrentSources);
     writeCount("Analog behavioral module(s)", counts.mAnalogModules);
     writeCount("VHDL-AMS quantities", counts.mQuantities);
-    // STANDIN: each interface device's own line follows its count once interface devices
-    // exist.
+    // STANDIN: each interface device's own line follows its count once the summary's
+    // per-device lines are built; the counts are the devices' own.
     writeCount("Verilog/SPICE interfaces", counts.mVerilogInterfaces);
     writeCount("VHDL/SPICE interface(s)", counts.mVhdlInterfaces);
     KORVA_Message("\n");

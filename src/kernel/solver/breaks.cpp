@@ -296,7 +296,7 @@ void transient_RestoreBreak() {
         !vord_ReadBreakStates(states))
         vord_RestoreOperatingPoint();
     vord_AcceptModuleStates();
-    // STANDIN: the interface devices compute their analog outputs here once they exist.
+    itf_ComputeAnalogOutputs();
     if (gRunState.mAnalysisKind != kAnalysisPowerup && s.vtdc != nullptr && s.vt != nullptr)
         std::copy(s.vtdc, s.vtdc + n, s.vt);
     if (gNodeHistory.mEnabled &&

@@ -1,15 +1,18 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
-// and the operating-point file call them: the logic listings, the mixed-signal interface
-// devices and their models, the modules' operating-point listing (an analog C module has no
-// entry for one), the VHDL side's analog callbacks, the
-// VHDL-AMS quantities' initial values and source quantities. None of them exists in a loaded
-// circuit yet, so each does nothing and reports success.
+// and the operating-point file call them: the logic listings, the modules' operating-point
+// listing (an analog C module has no entry for one) and the VHDL side's analog callbacks.
+// None of them exists in a loaded circuit yet, so each does nothing and reports success.
+// (The mixed-signal interface steps, the quantities' initial values and the source-quantity
+// mode come from their own files, included here for the solver files that call them.)
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/compiled/vord.h"
+#include "kernel/netlist/hdlside.h"
+#include "kernel/netlist/itf.h"
 #include "korva/plugin.h"
 
 // The logic-signal listing, plain or as ".ilogic" lines.
@@ -19,9 +22,6 @@ void logic_PrintSignalValues(FILE *ioFile, int16_t inInitialConditions);
 int16_t logic_GetSignalValueText(int32_t inSignal, char *outText, int32_t inSize);
 // The "[name]", "SignalValue=value" sections of every logic signal.
 void logic_WriteSignalValueSections(FILE *ioFile);
-// The interface devices and the listing of their models.
-int16_t itf_HasDevices();
-void itf_PrintModels();
 // The behavioural modules' operating-point information.
 void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 
@@ -30,32 +30,11 @@ void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, int32_t inAnalysis,
                          int32_t inStamp);
 
-// Linking and loading of the interface devices, the analog Z modules and the VHDL side;
-// ioRow is the cursor into the row table of the units' quantities, the stamp tells a
-// unit a new pass.
-int16_t itf_LinkDevices();
-void itf_LoadVerilogDevices(TRANS_PARAM_BIM *ioBim);
-void itf_LoadVhdlDevices(TRANS_PARAM_BIM *ioBim);
+// Linking and loading of the VHDL side; ioRow is the cursor into the row table of the units'
+// quantities, the stamp tells a unit a new pass.
 int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
 int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 
-// The operating point's mixed-signal passes: the analog outputs the interface devices drive,
-// their thresholds evaluated at a time (1 when no logic output changed), their analog inputs
-// sampled; the DOMAIN signal of the VHDL side.
-void itf_ComputeAnalogOutputs();
-int16_t itf_EvaluateVerilog(double inTime, int16_t inForce);
-int16_t itf_EvaluateVhdl(double inTime, int16_t inForce);
-void itf_SampleAnalogInputs();
-void itf_DriveLogic();
+// The DOMAIN signal of the VHDL side.
 void logic_SetDomainSignal(int16_t inAnalysis);
 
-// The output conductances and capacitances of the Verilog interface devices at the present
-// angular frequency.
-void itf_LoadVerilogDevicesSmallSignal();
-// The source-quantity mode the VHDL-AMS part announced: 1 for a spectrum source quantity.
-int16_t hdlside_GetSourceQuantityMode();
-
-// The initial values of the VHDL-AMS quantities, all of them or only while still pending, and
-// the end of their pending state after the first heuristic call.
-void ams_SetInitialValues(double *ioSolution, int16_t inPendingOnly);
-void ams_ClearPending();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/logic/clock.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/nodehistory.h"
@@ -17,6 +18,7 @@
 #include "kernel/solver/ic.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
+#include "korva/circuit.h"
 #include "korva/messages.h"
 #include "korva/plugin.h"
 
@@ -186,8 +188,16 @@ int16_t relax_CheckCircuit() {
             return 0;
         }
     }
-    // STANDIN: the logic side's clocks do not drive analog source nodes until the interface
-    // devices (#48) exist, so no source terminal can be a clock signal.
+    // A clock on a source's terminal would drive the node the source holds.
+    for (int32_t i = 0; i < vsource_GetCount(); i++) {
+        const T_VoltageSourceHead *source = relaxVSource(i);
+        for (int32_t node : {source->mNodePlus, source->mNodeMinus}) {
+            const char *name = node > 0 ? KORVA_GetNetName(node) : nullptr;
+            int32_t signal = name != nullptr ? KORVA_GetLogicNodeIndex("%s", name) : -1;
+            if (signal >= 0 && clock_ExistsForSignal(signal))
+                return 0;
+        }
+    }
     return relaxNodeCount() > 0 ? 1 : 0;
 }
 
@@ -238,7 +248,10 @@ int16_t relax_RenumberNodes() {
             number(relaxVSource(i)->mNodePlus);
             number(relaxVSource(i)->mNodeMinus);
         }
-        // STANDIN: the mixed nodes of Verilog interface devices (#48) come next once they exist.
+        // The driven mixed nodes of Verilog interface devices are sources too.
+        for (int32_t i = 0; i < itf_GetVerilogDeviceCount(); i++)
+            if (itf_GetVerilogDevice(i)->mHasDrivers)
+                number(itf_GetVerilogDevice(i)->mMixedNode);
         gRelax.mSourceNodes = next;
         while (numbered < n) {
             bool progress = false;
@@ -372,8 +385,14 @@ int16_t relax_InitNodeTable() {
                 if (z->mOutputs[j] > 0)
                     gRelax.mNodeCapacitance[z->mOutputs[j]] += z->zs_c[j];
         }
-        // STANDIN: the HIGHCAPA and LOWCAPA of Verilog interface devices (#48) are added here
-        // once they exist.
+        const double interfaceCapacitance =
+            gCircuit.mInterface.mHighCapa + gCircuit.mInterface.mLowCapa;
+        for (int32_t i = 0; i < itf_GetVerilogDeviceCount(); i++) {
+            const T_InterfaceDevice *device = itf_GetVerilogDevice(i);
+            if (device->mHasDrivers && device->mMixedNode > 0 &&
+                device->mMixedNode <= relaxNodeCount())
+                gRelax.mNodeCapacitance[device->mMixedNode] += interfaceCapacitance;
+        }
         return 1;
     });
 }

@@ -32,9 +32,9 @@ constexpr double kVerilogRtoHigh[kStrengthLevels] = {1e7, 1e6, 1e5, 1e4, 1e3, 10
 constexpr double kVerilogRtoLow[kStrengthLevels] = {1e7, 1e7, 1e7, 1e7, 1e7, 1e7, 1e7, 1e7,
                                                     1e6, 1e5, 1e4, 1e3, 100, 10,  1,   2e6,
                                                     2e5, 2e4, 2e3, 200, 20,  2};
-// The VHDL interface by logic value '0', '1', 'X', 'Z'.
-constexpr double kVhdlRtoLow[kVhdlLogicValues] = {10.0, 1e7, 20.0, 1e7};
-constexpr double kVhdlRtoHigh[kVhdlLogicValues] = {1e7, 10.0, 20.0, 1e7};
+// The VHDL interface by value slot 'Z', '1', '0', 'X'.
+constexpr double kVhdlRtoLow[kVhdlLogicValues] = {1e7, 1e7, 10.0, 20.0};
+constexpr double kVhdlRtoHigh[kVhdlLogicValues] = {1e7, 10.0, 1e7, 20.0};
 
 void setReal(T_ParamValue &outValue, double inValue) {
     outValue = {PARAM_REAL, nullptr, nullptr, inValue};
@@ -60,8 +60,13 @@ void resetInterfaces() {
     memcpy(itf.mVerilogRtoLow, kVerilogRtoLow, sizeof kVerilogRtoLow);
     memcpy(itf.mVhdlRtoLow, kVhdlRtoLow, sizeof kVhdlRtoLow);
     memcpy(itf.mVhdlRtoHigh, kVhdlRtoHigh, sizeof kVhdlRtoHigh);
-    // STANDIN: the interface capacitances, levels, thresholds and delays of the default
-    // Verilog interface model are reset here once its directives exist.
+    itf.mHighCapa = 0.0;
+    itf.mHighLevel = 5.0;
+    itf.mLowCapa = 0.0;
+    itf.mLowLevel = 0.0;
+    itf.mRiseDual = 1e-9;
+    itf.mUnknownLow = 2.5;
+    itf.mUnknownHigh = 2.5;
     T_Options &o = gCircuit.mOptions;
     o.mTimeScale = 1e-9;
     o.mDelaySelect = 1;

@@ -369,8 +369,9 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
                 KORVA_AnalogSolverActive = 1;
                 if (!solvePoint(inContext, t0, &lteProposal) || transient.mHstart < transient.mHmin)
                     return stopRun(OUTCOME_FAILED);
-                // STANDIN: the threshold crossings of the Verilog and VHDL interface devices
-                // are scheduled here once the interface devices exist.
+                // Threshold crossings of the interface nodes become logic events now.
+                itf_EvaluateVerilog(transient.mTime, 0);
+                itf_EvaluateVhdl(transient.mTime, 0);
                 Z3AV_ResetAnalogBreak();
                 KORVA_AnalogSolverActive = 0;
                 resolve = 0;
@@ -452,8 +453,8 @@ double transient_NextSourceBreak(double inUntil, int16_t *outBreakFlag, int32_t 
     int16_t flag = 0;
     vsource_GetNextBreakTime(t, &result, &flag);
     isource_GetNextBreakTime(t, &result, &flag);
-    // STANDIN: the output ramps of the Verilog and VHDL interface devices become break times
-    // here once interface devices exist.
+    // The ends of the interface devices' output ramps are landed on.
+    itf_NextBreak(t, &result);
     // A .BREAK time is landed on but does not restart with backward-Euler steps.
     *outBreakIndex = -1;
     for (int32_t i = 0; i < gBreaks.mCount; i++) {
@@ -544,6 +545,5 @@ void transient_AcceptTimePoint() {
     trace_ShiftFormulaTraces(gRunState.mAnalysisKind);
     zmodule_AcceptTimePoint();
     sdevice_ShiftTemporalAll();
-    // STANDIN: the Verilog interface devices keep their input and output states here once they
-    // exist.
+    itf_AcceptDevices();
 }

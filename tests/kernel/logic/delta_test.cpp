@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "kernel/netlist/itf.h"
 #include "kernel/solver/transient.h"
 
 namespace {
@@ -221,8 +222,10 @@ TEST_F(DeltaCycles, InterfaceTransactionsAskForAnAnalogBreakWhenTheAnalogSideIsA
     SignalObject object(logValue(Z3AV_LOGIC_0));
     const T_Z3AVSigIndex index = object.instantiate("I", LANG_VHDL);
     T_LogicDriver *feed = driver(Z3AV_InstantiateDriver(index, LANG_VHDL));
-    int device = 0;
-    feed->mInterfaceDevice = reinterpret_cast<T_InterfaceDevice *>(&device);
+    ASSERT_EQ(itf_CreateDefaultVhdlModel(), 1);
+    T_InterfaceDevice device{};
+    device.mMode = ITF_MODE_LOGIC;
+    feed->mInterfaceDevice = &device;
     signal(index)->mFlags |= kSignalInterfaceDriven;
     runstate_SetAnalogTime(2 * kDeltaNs);
     logic_SetLogicTime(1 * kDeltaNs);
@@ -234,6 +237,7 @@ TEST_F(DeltaCycles, InterfaceTransactionsAskForAnAnalogBreakWhenTheAnalogSideIsA
     EXPECT_EQ(feed->mValue._Z3AV_LOG, Z3AV_LOGIC_1);
     EXPECT_EQ(logic_RunProcesses(kSameTimeTolerance, 0, &analogBreak), 0);
     EXPECT_EQ(analogBreak, 1);
+    itf_FreeVhdlModels();
 }
 
 TEST_F(DeltaCycles, ProcessEventsRunInTheProcessPhase) {

@@ -98,7 +98,9 @@ TEST_F(SettingsReset, FullResetTakesThePreferences) {
     EXPECT_EQ(c.mOptions.mExportFormats, kExportSpi3Binary);
     EXPECT_EQ(c.mOptions.mDelaySelect, 1);
     EXPECT_DOUBLE_EQ(c.mInterface.mVerilogRtoLow[13], 10.0);
-    EXPECT_DOUBLE_EQ(c.mInterface.mVhdlRtoHigh[2], 20.0);
+    EXPECT_DOUBLE_EQ(c.mInterface.mVhdlRtoHigh[3], 20.0);
+    EXPECT_DOUBLE_EQ(c.mInterface.mRiseDual, 1e-9);
+    EXPECT_DOUBLE_EQ(c.mInterface.mUnknownLow, 2.5);
     EXPECT_EQ(c.mTransient.mTraceBreak, 1);
     EXPECT_EQ(c.mOptions.mGminUseMultiplicity, 1);
     EXPECT_EQ(gRunState.mRunIndex, 0);

@@ -395,7 +395,7 @@ TEST_F(Directives, TracesAndResistancesAndMath) {
     read(".RTOLOW_ST0 50");
     EXPECT_DOUBLE_EQ(gCircuit.mInterface.mVerilogRtoLow[13], 50.0);
     read(".VHDLRTOHIGH_X 30");
-    EXPECT_DOUBLE_EQ(gCircuit.mInterface.mVhdlRtoHigh[2], 30.0);
+    EXPECT_DOUBLE_EQ(gCircuit.mInterface.mVhdlRtoHigh[3], 30.0);
     EXPECT_TRUE(has(read(".RTOLOW_STRONG 50"), "unrecognized directive ignored\n"));
     EXPECT_TRUE(has(read(".RTOLOW_SU1 abc", 0), "ERROR: unable to extract .RTOLOW_SU1 value "
                                                 "'abc'"));

@@ -1,0 +1,60 @@
+// What the Verilog and VHDL interface models share: their keys in the model-key index, the
+// reading of a model card's parameters, the defaults, checks and listing of their delays,
+// levels and thresholds, and the small-signal stamp of a device.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "kernel/netlist/itf.h"
+
+// The model's key interned in the model-key index, null after the error (also for a key some
+// model has already).
+const char *itf_InternModelKey(const char *inScope, const char *inName);
+// Sets the key's data to the table index; false after the error naming the letter.
+bool itf_SetModelKeyData(const char *inKey, int32_t inIndex, const char *inLetter);
+// A model by scoped name, then plain name, then from the model libraries.
+int32_t itf_FindModelScoped(const char *inScope, const char *inName,
+                            int32_t (*inFind)(const char *inKey));
+
+// A parameter setter: false for a name the model does not know.
+using T_ItfSetter = bool (*)(void *ioModel, const char *inName, double inValue);
+// Reads the card's parameters in order into the model; false after the error of a
+// time-dependent formula. Unknown names warn when inWarnUnsupported is set.
+bool itf_ReadModelParams(const char *inScope, const char *inKey, T_ParamValueArray *ioParams,
+                         T_ItfSetter inSetter, void *ioModel, bool inWarnUnsupported);
+// The timing, level and threshold field of that name (VINMIN and VINMAX set their flag).
+double *itf_TimingField(T_ItfTimings *ioTimings, const char *inName);
+
+void itf_DefaultTimings(T_ItfTimings *outTimings);
+void itf_CheckModelTimings(const char *inName, const T_ItfTimings &inTimings);
+void itf_PrintModelTimings(bool inDefault, const T_ItfTimings &inTimings);
+
+// Pull-up and pull-down conductances and susceptances of a device at the present frequency.
+void itf_StampSmallSignal(T_InterfaceDevice *ioDevice, double inHigh, double inLow,
+                          double inHighSusceptance, double inLowSusceptance);
+
+// Room for inCount models in a table that grows by chunks of 20 zeroed entries.
+template <typename T> bool itf_ReserveModels(T **ioTable, int32_t *ioCapacity, int32_t inCount) {
+    constexpr int32_t kChunk = 20;
+    if (inCount <= *ioCapacity)
+        return true;
+    int32_t capacity = *ioCapacity + kChunk;
+    auto *grown = static_cast<T *>(realloc(*ioTable, static_cast<size_t>(capacity) * sizeof(T)));
+    if (grown == nullptr)
+        return false;
+    memset(static_cast<void *>(grown + *ioCapacity), 0, kChunk * sizeof(T));
+    *ioTable = grown;
+    *ioCapacity = capacity;
+    return true;
+}
+
+// The explicit model (entries from 1 up) of the key, or -1.
+template <typename T>
+int32_t itf_FindModelIn(const T *inTable, int32_t inCount, const char *inKey) {
+    for (int32_t i = 1; inKey != nullptr && i < inCount; i++)
+        if (inTable[i].mName != nullptr && strcmp(inTable[i].mName, inKey) == 0)
+            return i;
+    return -1;
+}

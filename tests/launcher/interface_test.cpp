@@ -1,0 +1,127 @@
+// Interface nodes run by the batch launcher: a logic source's strength sets the node through the
+// default or an explicit output stage, the load refuses what the interface cannot couple, and a
+// small-signal analysis sees the stage's high-impedance values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "op_file.h"
+#include "result_file.h"
+#include "run.h"
+
+namespace {
+
+class InterfaceNodes : public CircuitTest {
+protected:
+    T_Run run(const std::string &inNetlist, const char *inAnalysis = "-o") {
+        return runLauncher(mDirectory, {"-b", inAnalysis, inNetlist});
+    }
+};
+
+// 1MEG to ground against the default stage: a one sits at 5 (1e7 || 1e6) / (RTOHIGH + 1e7 ||
+// 1e6), a zero at 5 (RTOLOW || 1e6) / (1e7 + RTOLOW || 1e6).
+TEST_F(InterfaceNodes, TheSourcesStrengthSetsTheNodeLevel) {
+    const double load = 1e7 * 1e6 / (1e7 + 1e6);
+    auto one = [&](double inHigh) { return 5.0 * load / (inHigh + load); };
+    auto zero = [](double inLow) {
+        double parallel = inLow * 1e6 / (inLow + 1e6);
+        return 5.0 * parallel / (1e7 + parallel);
+    };
+    struct Case {
+        const char *mValue;
+        double mVoltage;
+    };
+    const Case cases[] = {{"ST1", one(10.0)},
+                          {"PU1", one(100.0)},
+                          {"1", one(1.0)},
+                          {"ST0", zero(10.0)},
+                          {"Z", one(1e7)}};
+    for (const Case &c : cases) {
+        std::string netlist =
+            write("level.cir",
+                  std::string("* level\nR1 D15 0 1MEG\n.CLK D15 0 ") + c.mValue + "\n.END\n");
+        T_Run result = run(netlist);
+        ASSERT_EQ(result.status, 0) << c.mValue << result.out << result.err;
+        double voltage = nodeVoltage(readFile(mDirectory + "/level.op"), "D15");
+        EXPECT_NEAR(voltage, c.mVoltage, std::fabs(c.mVoltage) * 1e-6) << c.mValue;
+    }
+    EXPECT_NEAR(one(10.0), 4.999945, 1e-6);
+}
+
+TEST_F(InterfaceNodes, AnExplicitModelPullsUpToItsSupply) {
+    T_Run result = run(copy("itf_supplies.cir"));
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NEAR(nodeVoltage(readFile(mDirectory + "/itf_supplies.op"), "D15"), 4.99451, 1e-5);
+    EXPECT_NE(readFile(mDirectory + "/itf_supplies.rpt")
+                  .find("WARNING: unsupported parameter 'RTOLOW_STRONG' in .MODEL MYITF "
+                        "statement ignored\n"),
+              std::string::npos);
+}
+
+TEST_F(InterfaceNodes, TheLoadRefusesWhatTheInterfaceCannotCouple) {
+    struct Case {
+        const char *mNetlist;
+        std::vector<std::string> mMessages;
+    };
+    const Case cases[] = {
+        {"itf_clock.cir",
+         {"ERROR: logic source 'D15' can not directly drive interface node 'D15' (analog/logic "
+          "node)\n",
+          "Insert a logic buffer (buf gate) between the .CLK or WAVEFORM source and the "
+          "interface node.\n"}},
+        {"itf_self.cir", {"ERROR: N1: self connected N instance\n"}},
+    };
+    for (const Case &c : cases) {
+        T_Run result = run(copy(c.mNetlist));
+        EXPECT_EQ(result.status, 1) << c.mNetlist;
+        std::string name = c.mNetlist;
+        std::string report = readFile(mDirectory + "/" + name.substr(0, name.size() - 4) + ".rpt");
+        for (const std::string &message : c.mMessages)
+            EXPECT_NE(report.find(message), std::string::npos) << c.mNetlist << "\n" << report;
+    }
+}
+
+// The source's X (STX, 20 ohms each side) turns into ST1 at 5 ns: over the 10 ns window both
+// resistances move exponentially to ST1's (10 ohms up, 1e7 down); the stage has no capacitance,
+// so each computed point sits on the divider of that moment, and the window's end is a point.
+TEST_F(InterfaceNodes, AnEdgeMovesTheStageOverTheRiseTime) {
+    T_Run result = run(copy("itf_edge.cir"), "-t");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<T_Row> rows = readColumn(mDirectory + "/itf_edge.tmf", "V(D15)");
+    ASSERT_GT(rows.size(), 10u);
+    auto level = [](double inTime) {
+        double s = std::clamp((inTime - 5e-9) / 10e-9, 0.0, 1.0);
+        double high = 20.0 * std::pow(0.5, s);
+        double low = 20.0 * std::pow(5e5, s);
+        double parallel = low * 1e6 / (low + 1e6);
+        return 5.0 * parallel / (high + parallel);
+    };
+    bool windowEnd = false;
+    for (const T_Row &row : rows) {
+        EXPECT_NEAR(row.value, level(row.time), 1e-6 * 5.0) << row.time;
+        windowEnd = windowEnd || std::fabs(row.time - 15e-9) < 1e-15;
+    }
+    EXPECT_TRUE(windowEnd);
+    EXPECT_NEAR(rows.front().value, 2.5, 1e-4);
+    EXPECT_NEAR(rows.back().value, 4.999945, 1e-6);
+}
+
+// 1MEG into the node's HIZ stage: 1e7 to each level and 1p on each side.
+TEST_F(InterfaceNodes, SmallSignalSeesTheHighImpedanceStage) {
+    T_Run result = run(copy("itf_ac.cir"), "-a");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<T_ComplexRow> rows = readComplexColumn(mDirectory + "/itf_ac.amf", "V(D15)");
+    ASSERT_EQ(rows.size(), 7u);
+    for (const T_ComplexRow &row : rows) {
+        std::complex<double> admittance(2e-7, kTwoPi * row.frequency * 2e-12);
+        std::complex<double> expected = 1.0 / (1.0 + 1e6 * admittance);
+        EXPECT_NEAR(row.real, expected.real(), 1e-6) << row.frequency;
+        EXPECT_NEAR(row.imaginary, expected.imag(), 1e-6) << row.frequency;
+    }
+}
+
+} // namespace
