@@ -1,4 +1,5 @@
 #include "kernel/solver/breaks.h"
+#include "kernel/results/logicvalues.h"
 
 #include <strings.h>
 

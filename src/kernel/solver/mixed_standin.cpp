@@ -1,11 +1,6 @@
 // STANDIN: see the header: none of these services exists yet.
 #include "kernel/solver/mixed_standin.h"
 
-void logic_PrintSignalValues(FILE *, int16_t) {}
-int16_t logic_GetSignalValueText(int32_t, char *, int32_t) {
-    return -1;
-}
-void logic_WriteSignalValueSections(FILE *) {}
 int16_t itf_HasDevices() {
     return 0;
 }
@@ -38,7 +33,6 @@ int16_t itf_EvaluateVhdl(double, int16_t) {
 }
 void itf_SampleAnalogInputs() {}
 void itf_DriveLogic() {}
-void logic_SetDomainSignal(int16_t) {}
 void zmodule_LoadForAC() {}
 void itf_LoadVerilogDevicesSmallSignal() {}
 int16_t hdlside_GetSourceQuantityMode() {

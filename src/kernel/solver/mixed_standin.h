@@ -1,5 +1,5 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
-// and the operating-point file call them: the logic listings, the mixed-signal interface
+// and the operating-point file call them: the mixed-signal interface
 // devices and their models, the analog Z modules, the VHDL side's analog callbacks, the
 // VHDL-AMS quantities' initial values and source quantities. None of them exists in a loaded
 // circuit yet, so each does nothing and reports success.
@@ -11,13 +11,6 @@
 #include "kernel/compiled/vord.h"
 #include "korva/plugin.h"
 
-// The logic-signal listing, plain or as ".ilogic" lines.
-void logic_PrintSignalValues(FILE *ioFile, int16_t inInitialConditions);
-// The text of a logic signal's present value: 1 when written, 0 when its value-text hook
-// failed, -1 when the signal has none.
-int16_t logic_GetSignalValueText(int32_t inSignal, char *outText, int32_t inSize);
-// The "[name]", "SignalValue=value" sections of every logic signal.
-void logic_WriteSignalValueSections(FILE *ioFile);
 // The interface devices and the listing of their models.
 int16_t itf_HasDevices();
 void itf_PrintModels();
@@ -42,13 +35,12 @@ int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 
 // The operating point's mixed-signal passes: the analog outputs the interface devices drive,
 // their thresholds evaluated at a time (1 when no logic output changed), their analog inputs
-// sampled; the DOMAIN signal of the VHDL side.
+// sampled.
 void itf_ComputeAnalogOutputs();
 int16_t itf_EvaluateVerilog(double inTime, int16_t inForce);
 int16_t itf_EvaluateVhdl(double inTime, int16_t inForce);
 void itf_SampleAnalogInputs();
 void itf_DriveLogic();
-void logic_SetDomainSignal(int16_t inAnalysis);
 
 // The small-signal derivatives of the analog Z modules at the operating point; the output
 // conductances and capacitances of the Verilog interface devices at the present angular
