@@ -2,13 +2,17 @@
 // form, the ".WAVEFORM" block made from a ".his" file, and the toggle marks of changed signals.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kernel/logic/harness.h"
 #include "kernel/results/history.h"
+#include "kernel/results/logictrace.h"
 #include "kernel/results/toggle.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/trace.h"
 #include "support/scratch.h"
 #include "support/session.h"
 
@@ -245,6 +249,113 @@ TEST_F(History, ToggleMarksFollowTheValueAndTheChain) {
     T_Z3AVSigIndex v = vhdl.instantiate("V", LANG_VHDL);
     logic_RecordToggleActivity(v);
     EXPECT_EQ(signal(v)->mFlags & 0xf00u, 0x800u);
+}
+
+// Logic and bus traces filled from the history of three saved signals.
+class LogicTraces : public History {
+protected:
+    void SetUp() override {
+        History::SetUp();
+        mA = saved(mAObject, "A");
+        mB = saved(mBObject, "B");
+        mC = saved(mCObject, "C");
+        ASSERT_EQ(history_SelectLogicItems(), 1);
+        history_OpenFile(0);
+        recordAt(0.0, 1);
+        mAObject.mValue = kHigh;
+        recordAt(1e-9);
+        mCObject.mValue = kHigh; // no member of the bus
+        recordAt(2e-9);
+        recordAt(3e-9, 1);
+        ASSERT_EQ(history_CloseFile(kAnalysisTransient), 1);
+    }
+    void TearDown() override {
+        viewer_FreeTraces();
+        while (viewer_GetGraphCount(kAnalysisTransient) > 0)
+            viewer_DeleteGraph(kAnalysisTransient, 0);
+        History::TearDown();
+    }
+
+    // The samples of a trace's stream, each as "x:value" with the value bytes of the given
+    // size shown as letters (buses) or pairs.
+    static std::vector<std::string> samples(ViewerTrace *ioTrace, size_t inLetters) {
+        std::vector<std::string> out;
+        EXPECT_EQ(stream_Open(&ioTrace->mStream, "rb", 0), 1);
+        double x = 0.0;
+        while (stream_Read(&x, sizeof x, 1, &ioTrace->mStream) == 1) {
+            std::string text = std::to_string(static_cast<int>(x * 1e9 + 0.5)) + ":";
+            if (inLetters > 0) {
+                std::string letters(inLetters, '\0');
+                stream_Read(letters.data(), 1, inLetters, &ioTrace->mStream);
+                text += letters;
+            } else {
+                int32_t pair[2] = {};
+                stream_Read(pair, sizeof pair, 1, &ioTrace->mStream);
+                text += std::to_string(pair[0]) + "," + std::to_string(pair[1]);
+            }
+            out.push_back(text);
+        }
+        stream_Close(&ioTrace->mStream);
+        return out;
+    }
+
+    SignalObject mAObject{kLow}, mBObject{kLow}, mCObject{kLow};
+    T_Z3AVSigIndex mA = -1, mB = -1, mC = -1;
+};
+
+TEST_F(LogicTraces, ASavedSignalIsReadFromTheHistory) {
+    int16_t graph = -1;
+    ASSERT_EQ(trace_AddLogicSignal("A", mA, &graph), 1);
+    EXPECT_GE(graph, 0);
+    ViewerTrace *trace = gTraceLists[kAnalysisTransient];
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->mSourceKind, TRACE_LOGIC);
+    EXPECT_NE(signal(mA)->mFlags & 0x40u, 0u);
+    EXPECT_EQ(samples(trace, 0), (std::vector<std::string>{"0:-7,-7", "1:7,7", "3:7,7"}));
+}
+
+TEST_F(LogicTraces, ABusGetsARecordWhenItsLettersChangeAndTheLastOneAtTheEnd) {
+    int16_t graph = viewer_NewGraph(kAnalysisTransient, 0);
+    ViewerTrace *bus = viewer_NewLogicTrace(kAnalysisTransient, graph, "BUS", TRACE_BUS);
+    ASSERT_NE(bus, nullptr);
+    auto *members = static_cast<int32_t *>(malloc(2 * sizeof(int32_t)));
+    members[0] = mA;
+    members[1] = mB;
+    bus->mMembers = members;
+    bus->mMemberCount = 2;
+    ASSERT_EQ(viewer_AppendTrace(kAnalysisTransient, bus), 1);
+    ASSERT_EQ(stream_Open(&bus->mStream, "wb+", 1), 1);
+    ASSERT_EQ(trace_FillLogicTrace(bus), 1);
+    stream_Close(&bus->mStream);
+    EXPECT_EQ(samples(bus, 2), (std::vector<std::string>{"0:00", "1:10", "3:10"}));
+
+    // A member the history does not save: one sample of the present letters at time 0.
+    signal(mB)->mFlags &= ~kSignalInHistory;
+    signal(mA)->mSnapshot = kHigh;
+    signal(mB)->mSnapshot = kLow;
+    stream_Destroy(&bus->mStream);
+    stream_Init(&bus->mStream);
+    ASSERT_EQ(stream_Open(&bus->mStream, "wb+", 1), 1);
+    ASSERT_EQ(trace_FillLogicTrace(bus), 1);
+    stream_Close(&bus->mStream);
+    EXPECT_EQ(samples(bus, 2), (std::vector<std::string>{"0:10"}));
+}
+
+TEST_F(LogicTraces, AGenericHistoryTraceNeedsItsSignalInTheFile) {
+    int16_t graph = -1;
+    std::string path = mDir / "gate.bhf";
+    ASSERT_EQ(trace_AddGenericHistoryTrace("B", &graph, path.c_str()), 1);
+    ViewerTrace *trace = gTraceLists[kTraceGenericKind];
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(samples(trace, 0), (std::vector<std::string>{"0:-7,-7", "3:-7,-7"}));
+    viewer_FreeTraces();
+    while (viewer_GetGraphCount(kTraceGenericKind) > 0)
+        viewer_DeleteGraph(kTraceGenericKind, 0);
+
+    EXPECT_EQ(trace_AddGenericHistoryTrace("NOPE", &graph, path.c_str()), 0);
+    EXPECT_EQ(graph, -1);
+    EXPECT_EQ(gTraceLists[kTraceGenericKind], nullptr);
+    EXPECT_EQ(viewer_GetGraphCount(kTraceGenericKind), 0);
 }
 
 } // namespace

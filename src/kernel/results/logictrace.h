@@ -1,0 +1,23 @@
+// Traces of logic signals and buses: their sample streams filled from the logic history
+// (".bhf"), or with the signals' present values when they are not saved there.
+#pragma once
+
+#include <cstdint>
+
+struct ViewerTrace;
+
+// Writes (time, strength pair) for every history entry of the named signal; 0 when the file
+// cannot be read or does not hold the signal.
+int16_t trace_ReadLogicHistory(ViewerTrace *ioTrace, const char *inName, const char *inPath);
+// Writes (time, member letters) at each record that changed a letter, and the last record at
+// the end; 0 when the file cannot be read or lacks a member.
+int16_t trace_ReadBusHistory(ViewerTrace *ioTrace, const char *inPath);
+// Refills a logic or bus trace from the circuit's history, or with one sample of its present
+// value when a signal of it is not saved there; 1 when it worked.
+int16_t trace_FillLogicTrace(ViewerTrace *ioTrace);
+
+// Adds a trace of the logic signal to the transient window in a new logic graph (its number
+// in outGraph), the signal marked as traced; 1 when added.
+int16_t trace_AddLogicSignal(const char *inName, int32_t inSignal, int16_t *outGraph);
+// Adds a trace of the named signal of a ".bhf" file to the generic window; 1 when added.
+int16_t trace_AddGenericHistoryTrace(const char *inName, int16_t *outGraph, const char *inPath);
