@@ -1,16 +1,23 @@
 #include "kernel/results/logictrace.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <vector>
 
+#include "kernel/core/text.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/history.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/vhdlout.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/trace.h"
+#include "korva/messages.h"
 
 namespace {
 
@@ -46,13 +53,63 @@ bool logictraceSaved(int32_t inSignal) {
     return signal != nullptr && (signal->mFlags & kSignalInHistory) != 0;
 }
 
+// The lines of a dump are read into a buffer of this size; a longer line cannot be a row.
+constexpr size_t kDumpLineSize = 16384;
+constexpr size_t kDumpLineLimit = 16374;
+
+void logictraceWriteText(ViewerTrace *ioTrace, double inTime, const std::string &inText) {
+    const auto length = static_cast<int32_t>(inText.size());
+    logictraceWrite(ioTrace, &inTime, sizeof inTime);
+    logictraceWrite(ioTrace, &length, sizeof length);
+    logictraceWrite(ioTrace, inText.data(), inText.size());
+}
+
+// One dump sample in the form of the trace's kind; real values step, so the previous value is
+// written at the time of the change first.
+void logictraceWriteDumpValue(ViewerTrace *ioTrace, double inTime, const std::string &inPrevious,
+                              const std::string &inText) {
+    switch (ioTrace->mSourceKind) {
+    case TRACE_ANALOG:
+    case TRACE_VHDL_REAL:
+        for (const std::string *text : {&inPrevious, &inText}) {
+            if (text->empty())
+                continue;
+            const double value = strtod(text->c_str(), nullptr);
+            logictraceWrite(ioTrace, &inTime, sizeof inTime);
+            logictraceWrite(ioTrace, &value, sizeof value);
+        }
+        break;
+    case TRACE_VHDL_ENUM:
+    case TRACE_VHDL_STRING:
+        logictraceWriteText(ioTrace, inTime, inText);
+        break;
+    default: {
+        const auto value = static_cast<int32_t>(strtol(inText.c_str(), nullptr, 10));
+        logictraceWrite(ioTrace, &inTime, sizeof inTime);
+        logictraceWrite(ioTrace, &value, sizeof value);
+        break;
+    }
+    }
+}
+
+// The blank-separated words of a row.
+std::vector<std::string> logictraceRowWords(const char *inLine) {
+    std::vector<std::string> words;
+    for (const char *p = inLine; *(p += strspn(p, " \t\r\n")) != '\0';) {
+        const size_t length = strcspn(p, " \t\r\n");
+        words.emplace_back(p, length);
+        p += length;
+    }
+    return words;
+}
+
 // A new logic graph with the trace in it, filled by inFill; on failure both go again.
 template <typename Fill>
 int16_t logictraceAdd(int32_t inKind, const char *inName, int32_t inSignal, int16_t *outGraph,
-                      Fill inFill) {
+                      Fill inFill, int32_t inSourceKind = TRACE_LOGIC) {
     *outGraph = viewer_NewGraph(inKind, 0);
     ViewerTrace *trace =
-        *outGraph >= 0 ? viewer_NewLogicTrace(inKind, *outGraph, inName, TRACE_LOGIC) : nullptr;
+        *outGraph >= 0 ? viewer_NewLogicTrace(inKind, *outGraph, inName, inSourceKind) : nullptr;
     bool filled = trace != nullptr && trace_OpenStreamForWriting(trace);
     if (filled) {
         trace->mSignal = inSignal;
@@ -180,4 +237,116 @@ int16_t trace_AddGenericHistoryTrace(const char *inName, int16_t *outGraph, cons
     return logictraceAdd(kTraceGenericKind, inName, -1, outGraph, [&](ViewerTrace *ioTrace) {
         return trace_ReadLogicHistory(ioTrace, inName, inPath);
     });
+}
+
+int16_t trace_ReadDumpColumn(ViewerTrace *ioTrace, const char *inName, const char *inPath) {
+    FILE *file = fopen(inPath, "r");
+    if (file == nullptr) {
+        KORVA_SetMessageInPromptBar("Can't extract signal from output file");
+        return 0;
+    }
+    std::vector<char> line(kDumpLineSize);
+    int32_t column = -1;
+    bool sound = true;
+    bool written = false;
+    std::string previous;
+    std::string lastTime;
+    while (sound && fgets(line.data(), static_cast<int>(line.size()), file) != nullptr) {
+        if (strlen(line.data()) > kDumpLineLimit) {
+            sound = false;
+            break;
+        }
+        for (char *p = line.data(); *p != '\0'; p++)
+            *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
+        if (column < 0) {
+            if (strncmp(line.data(), "TIME ", 5) != 0)
+                continue;
+            std::vector<std::string> names;
+            sound = text_SplitWords(line.data(), true, 1, names);
+            for (size_t i = 1; sound && i < names.size() && column < 0; i++)
+                if (strcasecmp(names[i].c_str(), inName) == 0)
+                    column = static_cast<int32_t>(i);
+            if (column < 0)
+                break;
+            continue;
+        }
+        std::vector<std::string> words = logictraceRowWords(line.data());
+        if (words.empty())
+            continue;
+        // A row without the column's word is no row of this dump.
+        if (words.size() <= static_cast<size_t>(column)) {
+            sound = false;
+            break;
+        }
+        lastTime = words[0];
+        const std::string &text = words[static_cast<size_t>(column)];
+        if (!written || text != previous) {
+            logictraceWriteDumpValue(ioTrace, strtod(words[0].c_str(), nullptr), previous, text);
+            previous = text;
+            written = true;
+        }
+    }
+    sound = sound && !ferror(file);
+    fclose(file);
+    if (!sound) {
+        KORVA_SetMessageInPromptBar("Can't extract signal from output file");
+        return 0;
+    }
+    // The last value lasts up to the last row.
+    if (written)
+        logictraceWriteDumpValue(ioTrace, strtod(lastTime.c_str(), nullptr), "", previous);
+    return column >= 0 ? 1 : 0;
+}
+
+int16_t trace_FillVhdlTrace(ViewerTrace *ioTrace, const char *inColumn) {
+    const T_LogicSignal *signal = logic_GetSignal(ioTrace->mSignal);
+    if (signal != nullptr && (signal->mFlags & kSignalInVhdlDump) != 0)
+        return trace_ReadDumpColumn(ioTrace, inColumn, vhdlout_GetReadPath().c_str());
+    const double time = logictracePresentTime();
+    switch (ioTrace->mSourceKind) {
+    case TRACE_VHDL_ENUM:
+    case TRACE_VHDL_STRING:
+        logictraceWriteText(ioTrace, time, "unknown");
+        return 1;
+    case TRACE_ANALOG:
+    case TRACE_VHDL_REAL: {
+        const double value = 0.0;
+        logictraceWrite(ioTrace, &time, sizeof time);
+        logictraceWrite(ioTrace, &value, sizeof value);
+        return 1;
+    }
+    default: {
+        const int32_t value = ioTrace->mSourceKind == TRACE_VHDL_LOGIC ? 1 : 0;
+        logictraceWrite(ioTrace, &time, sizeof time);
+        logictraceWrite(ioTrace, &value, sizeof value);
+        return 1;
+    }
+    }
+}
+
+int16_t trace_AddVhdlSignal(const char *inName, int32_t inSignal, int16_t *outGraph,
+                            int16_t inUseTableName) {
+    T_LogicSignal *signal = logic_GetSignal(inSignal);
+    if (signal == nullptr || (signal->mFlags & kSignalInternal) != 0)
+        return 0;
+    signal->mFlags |= kSignalTraced;
+    const char *column = inUseTableName ? signal->mName : inName;
+    return logictraceAdd(
+        kAnalysisTransient, inName, inSignal, outGraph,
+        [&](ViewerTrace *ioTrace) { return trace_FillVhdlTrace(ioTrace, column); },
+        vhdlout_TraceSourceKind(inSignal));
+}
+
+int16_t trace_AddGenericDumpTrace(const char *inName, int16_t *outGraph, const char *inPath,
+                                  int32_t inValueType, int16_t inAnalog) {
+    // Value types 0 to 8 and the source kinds whose samples hold their dump words: a bit
+    // reads as a logic code, a vector as its text, logic with strengths as logic.
+    static const int32_t kKinds[] = {TRACE_ANALOG,     TRACE_VHDL_LOGIC,  TRACE_VHDL_STRING,
+                                     TRACE_VHDL_LOGIC, TRACE_VHDL_ENUM,   TRACE_VHDL_INTEGER,
+                                     TRACE_VHDL_REAL,  TRACE_VHDL_STRING, TRACE_VHDL_LOGIC};
+    const int32_t kind =
+        inAnalog || inValueType < 0 || inValueType > 8 ? TRACE_ANALOG : kKinds[inValueType];
+    return logictraceAdd(
+        kTraceGenericKind, inName, -1, outGraph,
+        [&](ViewerTrace *ioTrace) { return trace_ReadDumpColumn(ioTrace, inName, inPath); }, kind);
 }

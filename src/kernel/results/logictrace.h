@@ -21,3 +21,19 @@ int16_t trace_FillLogicTrace(ViewerTrace *ioTrace);
 int16_t trace_AddLogicSignal(const char *inName, int32_t inSignal, int16_t *outGraph);
 // Adds a trace of the named signal of a ".bhf" file to the generic window; 1 when added.
 int16_t trace_AddGenericHistoryTrace(const char *inName, int16_t *outGraph, const char *inPath);
+
+// Writes the samples of the named column of a ".vhdl.out" dump in the form of the trace's
+// source kind (TRACE_ANALOG and TRACE_VHDL_REAL step from value to value); 0 after the prompt
+// "Can't extract signal from output file" or for a column the dump does not hold.
+int16_t trace_ReadDumpColumn(ViewerTrace *ioTrace, const char *inName, const char *inPath);
+// Refills a VHDL trace (or an analog trace of a VHDL signal) from the circuit's dump, or with one
+// sample of a default value when its signal is not dumped; 1 when it worked.
+int16_t trace_FillVhdlTrace(ViewerTrace *ioTrace, const char *inColumn);
+// Adds a trace of a VHDL signal that is not hidden to the transient window in a new logic
+// graph, read from the dump under the signal's table name (or the given name); 1 when added.
+int16_t trace_AddVhdlSignal(const char *inName, int32_t inSignal, int16_t *outGraph,
+                            int16_t inUseTableName);
+// Adds a trace of a column of a ".vhdl.out" file to the generic window, of the value type's
+// source kind (or analog); 1 when added.
+int16_t trace_AddGenericDumpTrace(const char *inName, int16_t *outGraph, const char *inPath,
+                                  int32_t inValueType, int16_t inAnalog);

@@ -355,15 +355,19 @@ int16_t trace_ExtractAfterAnalysis(int32_t inKind, const char *inPath) {
         stream_Init(&trace->mStream);
         if (!trace_OpenStreamForWriting(trace))
             return 0;
-        // STANDIN: VHDL traces and analog traces of VHDL signals are read from the digital
-        // value dump, whose reader is not built yet; their streams stay empty here.
-        if (trace->mSourceKind == TRACE_ANALOG &&
-            (trace->mItem == nullptr || trace->mItem->mKind != OUTPUT_VHDL_SIGNAL))
+        const bool vhdlItem = trace->mSourceKind == TRACE_ANALOG && trace->mItem != nullptr &&
+                              trace->mItem->mKind == OUTPUT_VHDL_SIGNAL;
+        if (trace->mSourceKind == TRACE_ANALOG && !vhdlItem)
             analog.push_back(trace);
-        if ((trace->mSourceKind != TRACE_LOGIC && trace->mSourceKind != TRACE_BUS) ||
-            inKind != kAnalysisTransient)
+        // The logic history and the digital dump hold transient results only.
+        if ((trace->mSourceKind == TRACE_ANALOG && !vhdlItem) || inKind != kAnalysisTransient)
             continue;
-        bool filled = trace_FillLogicTrace(trace) != 0;
+        if (vhdlItem)
+            trace->mSignal = trace->mItem->mSignal;
+        bool filled =
+            trace->mSourceKind == TRACE_LOGIC || trace->mSourceKind == TRACE_BUS
+                ? trace_FillLogicTrace(trace) != 0
+                : trace_FillVhdlTrace(trace, vhdlItem ? trace->mItem->mText : trace->mName) != 0;
         stream_Close(&trace->mStream);
         // Only the first failure asks whether to go on.
         if (!filled && !failed) {

@@ -9,6 +9,7 @@
 #include "kernel/logic/value.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/trace.h"
 #include "korva/messages.h"
 
 namespace {
@@ -157,4 +158,27 @@ char vhdlout_TypeLetter(int32_t inSignal) {
     const T_LogicSignal *signal = logic_GetSignal(inSignal);
     const int16_t type = signal != nullptr ? signal->mValue.mZ3AVType : 0;
     return type >= 0 && type <= 8 ? kTypeLetters[type] : 'A';
+}
+
+std::string vhdlout_GetReadPath() {
+    if (sDump.mStream != nullptr && fflush(sDump.mStream) == 0)
+        return sDump.mWritten;
+    char path[KORVA_PATH_SIZE];
+    return file_BuildCircuitFileName(path, ".vhdl.out") == 0 ? path : "";
+}
+
+int32_t vhdlout_TraceSourceKind(int32_t inSignal) {
+    const T_LogicSignal *signal = logic_GetSignal(inSignal);
+    switch (signal != nullptr ? signal->mValue.mZ3AVType : Z3AV_LOG) {
+    case Z3AV_ENUM:
+        return TRACE_VHDL_ENUM;
+    case Z3AV_INT:
+        return TRACE_VHDL_INTEGER;
+    case Z3AV_REAL:
+        return TRACE_VHDL_REAL;
+    case Z3AV_STR:
+        return TRACE_VHDL_STRING;
+    default:
+        return TRACE_VHDL_LOGIC;
+    }
 }

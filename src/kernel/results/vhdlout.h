@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Builds the selection of the signals that carry the dump mark, in table order; 0 after
 // "unable to allocate digital items to save (out of memory)".
@@ -21,3 +22,7 @@ int16_t vhdlout_CloseFile(int32_t inAnalysis);
 int16_t vhdlout_IsOpen();
 // The type letter of a signal's value type (A, B, V, L, E, I, D, S).
 char vhdlout_TypeLetter(int32_t inSignal);
+// The circuit's ".vhdl.out" path as readers see it: the open dump's, else the file on disk.
+std::string vhdlout_GetReadPath();
+// The trace source kind of a VHDL signal's value type.
+int32_t vhdlout_TraceSourceKind(int32_t inSignal);

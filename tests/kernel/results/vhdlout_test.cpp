@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kernel/logic/harness.h"
 #include "kernel/netlist/outputs.h"
+#include "kernel/results/logictrace.h"
 #include "kernel/results/logicvalues.h"
 #include "kernel/results/vhdlout.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/trace.h"
 #include "support/scratch.h"
 #include "support/session.h"
 
@@ -160,6 +163,111 @@ TEST_F(VhdlDump, DomainIsScheduledForTimeAndFrequencyAnalysesOnly) {
         ASSERT_NE(event, nullptr) << analysis;
         EXPECT_EQ(event->mTime, 2e-9);
         EXPECT_EQ(event->mValue._Z3AV_INT, position) << analysis;
+    }
+}
+
+// Traces of VHDL signals read back from the dump.
+class VhdlTraces : public VhdlDump {
+protected:
+    void SetUp() override {
+        VhdlDump::SetUp();
+        printAll();
+        vhdlout_OpenFile(0);
+        vhdlout_AppendRow(1);
+        mCountObject.mValue = harness::intValue(7);
+        mVoltsObject.mValue = realValue(3.0);
+        gLogicEngine.mLogicTime = 0.5e-9;
+        vhdlout_AppendRow(0);
+        ASSERT_EQ(vhdlout_CloseFile(kAnalysisTransient), 1);
+    }
+    void TearDown() override {
+        viewer_FreeTraces();
+        for (int32_t kind : {int32_t{kAnalysisTransient}, kTraceGenericKind})
+            while (viewer_GetGraphCount(kind) > 0)
+                viewer_DeleteGraph(kind, 0);
+        VhdlDump::TearDown();
+    }
+
+    // The samples of the last trace of a kind as "x:value" texts, x in picoseconds.
+    static std::vector<std::string> samples(int32_t inKind) {
+        ViewerTrace *trace = gTraceLists[inKind];
+        while (trace != nullptr && trace->mNext != nullptr)
+            trace = trace->mNext;
+        std::vector<std::string> out;
+        EXPECT_NE(trace, nullptr);
+        if (trace == nullptr || !stream_Open(&trace->mStream, "rb", 0))
+            return out;
+        double x = 0.0;
+        while (stream_Read(&x, sizeof x, 1, &trace->mStream) == 1) {
+            std::string text = std::to_string(static_cast<int>(x * 1e12 + 0.5)) + ":";
+            if (trace->mSourceKind == TRACE_VHDL_REAL || trace->mSourceKind == TRACE_ANALOG) {
+                double value = 0.0;
+                stream_Read(&value, sizeof value, 1, &trace->mStream);
+                char number[32];
+                snprintf(number, sizeof number, "%g", value);
+                text += number;
+            } else if (trace->mSourceKind == TRACE_VHDL_ENUM ||
+                       trace->mSourceKind == TRACE_VHDL_STRING) {
+                int32_t length = 0;
+                stream_Read(&length, sizeof length, 1, &trace->mStream);
+                std::string word(static_cast<size_t>(length), '\0');
+                stream_Read(word.data(), 1, word.size(), &trace->mStream);
+                text += word;
+            } else {
+                int32_t value = 0;
+                stream_Read(&value, sizeof value, 1, &trace->mStream);
+                text += std::to_string(value);
+            }
+            out.push_back(text);
+        }
+        stream_Close(&trace->mStream);
+        return out;
+    }
+};
+
+TEST_F(VhdlTraces, DumpedSignalsStepThroughTheirRowsAndKeepTheirLastValue) {
+    int16_t graph = -1;
+    ASSERT_EQ(trace_AddVhdlSignal("COUNT", mCount, &graph, 1), 1);
+    EXPECT_EQ(samples(kAnalysisTransient), (std::vector<std::string>{"0:42", "500:7", "500:7"}));
+    ASSERT_EQ(trace_AddVhdlSignal("VOLTS", mVolts, &graph, 1), 1);
+    EXPECT_EQ(samples(kAnalysisTransient),
+              (std::vector<std::string>{"0:2.5", "500:2.5", "500:3", "500:3"}));
+    ASSERT_EQ(trace_AddVhdlSignal("STATE", KORVA_GetLogicNodeIndex("STATE"), &graph, 1), 1);
+    EXPECT_EQ(samples(kAnalysisTransient), (std::vector<std::string>{"0:IDLE", "500:IDLE"}));
+    // The hidden signal is refused.
+    EXPECT_EQ(trace_AddVhdlSignal("SECRET", KORVA_GetLogicNodeIndex("SECRET"), &graph, 1), 0);
+}
+
+TEST_F(VhdlTraces, UndumpedSignalsGetOneDefaultSample) {
+    SignalObject text{harness::intValue(0)};
+    T_Z3AVSigIndex name = text.instantiate("NAME", LANG_VHDL);
+    value_Release(&logic_GetSignal(name)->mValue);
+    logic_GetSignal(name)->mValue.mZ3AVType = Z3AV_STR;
+    int16_t graph = -1;
+    ASSERT_EQ(trace_AddVhdlSignal("NAME", name, &graph, 1), 1);
+    EXPECT_EQ(samples(kAnalysisTransient), (std::vector<std::string>{"0:unknown"}));
+}
+
+TEST_F(VhdlTraces, AGenericDumpTraceRefusesACorruptDump) {
+    int16_t graph = -1;
+    std::string dump = mDir / "gate.vhdl.out";
+    ASSERT_EQ(trace_AddGenericDumpTrace("count", &graph, dump.c_str(), 5, 0), 1);
+    EXPECT_EQ(samples(kTraceGenericKind), (std::vector<std::string>{"0:42", "500:7", "500:7"}));
+
+    struct Case {
+        const char *mWhat;
+        std::string mText;
+    };
+    const Case cases[] = {
+        {"a row without the column", "Time A B\n\n0 1 2\n1e-9 1\n"},
+        {"a line longer than a row can be", "Time A B\n\n0 1 " + std::string(17000, '2') + "\n"},
+        {"no such column", "Time A\n\n0 1\n"},
+    };
+    for (const Case &test : cases) {
+        writeFile(mDir / "bad.vhdl.out", test.mText);
+        EXPECT_EQ(trace_AddGenericDumpTrace("B", &graph, (mDir / "bad.vhdl.out").c_str(), 5, 0), 0)
+            << test.mWhat;
+        EXPECT_EQ(graph, -1) << test.mWhat;
     }
 }
 
