@@ -103,13 +103,16 @@ std::vector<std::string> logictraceRowWords(const char *inLine) {
     return words;
 }
 
-// A new logic graph with the trace in it, filled by inFill; on failure both go again.
+// The trace in the graph (-1: a new logic graph, whose number is returned there), filled by
+// inFill; on failure the trace and a graph made for it go again.
 template <typename Fill>
-int16_t logictraceAdd(int32_t inKind, const char *inName, int32_t inSignal, int16_t *outGraph,
+int16_t logictraceAdd(int32_t inKind, const char *inName, int32_t inSignal, int16_t *ioGraph,
                       Fill inFill, int32_t inSourceKind = TRACE_LOGIC) {
-    *outGraph = viewer_NewGraph(inKind, 0);
+    const bool newGraph = *ioGraph < 0;
+    if (newGraph)
+        *ioGraph = viewer_NewGraph(inKind, 0);
     ViewerTrace *trace =
-        *outGraph >= 0 ? viewer_NewLogicTrace(inKind, *outGraph, inName, inSourceKind) : nullptr;
+        *ioGraph >= 0 ? viewer_NewLogicTrace(inKind, *ioGraph, inName, inSourceKind) : nullptr;
     bool filled = trace != nullptr && trace_OpenStreamForWriting(trace);
     if (filled) {
         trace->mSignal = inSignal;
@@ -120,9 +123,10 @@ int16_t logictraceAdd(int32_t inKind, const char *inName, int32_t inSignal, int1
         return 1;
     if (trace != nullptr)
         viewer_FreeTrace(trace);
-    if (*outGraph >= 0)
-        viewer_DeleteGraph(inKind, *outGraph);
-    *outGraph = -1;
+    if (newGraph && *ioGraph >= 0)
+        viewer_DeleteGraph(inKind, *ioGraph);
+    if (newGraph)
+        *ioGraph = -1;
     return 0;
 }
 
@@ -226,6 +230,7 @@ int16_t trace_FillLogicTrace(ViewerTrace *ioTrace) {
 }
 
 int16_t trace_AddLogicSignal(const char *inName, int32_t inSignal, int16_t *outGraph) {
+    *outGraph = -1;
     T_LogicSignal *signal = logic_GetSignal(inSignal);
     if (signal == nullptr)
         return 0;
@@ -234,6 +239,7 @@ int16_t trace_AddLogicSignal(const char *inName, int32_t inSignal, int16_t *outG
 }
 
 int16_t trace_AddGenericHistoryTrace(const char *inName, int16_t *outGraph, const char *inPath) {
+    *outGraph = -1;
     return logictraceAdd(kTraceGenericKind, inName, -1, outGraph, [&](ViewerTrace *ioTrace) {
         return trace_ReadLogicHistory(ioTrace, inName, inPath);
     });
@@ -326,6 +332,7 @@ int16_t trace_FillVhdlTrace(ViewerTrace *ioTrace, const char *inColumn) {
 
 int16_t trace_AddVhdlSignal(const char *inName, int32_t inSignal, int16_t *outGraph,
                             int16_t inUseTableName) {
+    *outGraph = -1;
     T_LogicSignal *signal = logic_GetSignal(inSignal);
     if (signal == nullptr || (signal->mFlags & kSignalInternal) != 0)
         return 0;
@@ -339,6 +346,7 @@ int16_t trace_AddVhdlSignal(const char *inName, int32_t inSignal, int16_t *outGr
 
 int16_t trace_AddGenericDumpTrace(const char *inName, int16_t *outGraph, const char *inPath,
                                   int32_t inValueType, int16_t inAnalog) {
+    *outGraph = -1;
     // Value types 0 to 8 and the source kinds whose samples hold their dump words: a bit
     // reads as a logic code, a vector as its text, logic with strengths as logic.
     static const int32_t kKinds[] = {TRACE_ANALOG,     TRACE_VHDL_LOGIC,  TRACE_VHDL_STRING,
@@ -349,4 +357,33 @@ int16_t trace_AddGenericDumpTrace(const char *inName, int16_t *outGraph, const c
     return logictraceAdd(
         kTraceGenericKind, inName, -1, outGraph,
         [&](ViewerTrace *ioTrace) { return trace_ReadDumpColumn(ioTrace, inName, inPath); }, kind);
+}
+
+int16_t trace_AddBus(int32_t inKind, const char *inMembers, const char *inDisplayName,
+                     int16_t inRadix, int16_t *ioGraph) {
+    std::vector<std::string> words;
+    if (!text_SplitWords(text_Spaced(inMembers, "", ",;()"), true, 1, words) || words.empty())
+        return 0;
+    std::vector<int32_t> members;
+    for (const std::string &word : words) {
+        const int32_t signal = KORVA_GetLogicNodeIndex("%s", word.c_str());
+        if (signal < 0)
+            return 0;
+        members.push_back(signal);
+    }
+    // The display name is cut to what a trace name holds.
+    const std::string name = std::string(inDisplayName).substr(0, kTraceTextSize);
+    return logictraceAdd(
+        inKind, name.c_str(), -1, ioGraph,
+        [&](ViewerTrace *ioTrace) {
+            auto *copy = static_cast<int32_t *>(malloc(members.size() * sizeof(int32_t)));
+            if (copy == nullptr)
+                return 0;
+            memcpy(copy, members.data(), members.size() * sizeof(int32_t));
+            ioTrace->mMembers = copy;
+            ioTrace->mMemberCount = static_cast<int32_t>(members.size());
+            ioTrace->mRadix = inRadix;
+            return static_cast<int>(trace_FillLogicTrace(ioTrace));
+        },
+        TRACE_BUS);
 }

@@ -11,6 +11,7 @@
 #include "kernel/results/history.h"
 #include "kernel/results/logictrace.h"
 #include "kernel/results/toggle.h"
+#include "kernel/results/traceextract.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/trace.h"
 #include "support/scratch.h"
@@ -312,6 +313,9 @@ TEST_F(LogicTraces, ASavedSignalIsReadFromTheHistory) {
     EXPECT_EQ(trace->mSourceKind, TRACE_LOGIC);
     EXPECT_NE(signal(mA)->mFlags & 0x40u, 0u);
     EXPECT_EQ(samples(trace, 0), (std::vector<std::string>{"0:-7,-7", "1:7,7", "3:7,7"}));
+    // After a transient every logic trace is read again.
+    ASSERT_EQ(trace_ExtractAfterAnalysis(kAnalysisTransient, nullptr), 1);
+    EXPECT_EQ(samples(trace, 0), (std::vector<std::string>{"0:-7,-7", "1:7,7", "3:7,7"}));
 }
 
 TEST_F(LogicTraces, ABusGetsARecordWhenItsLettersChangeAndTheLastOneAtTheEnd) {
@@ -339,6 +343,21 @@ TEST_F(LogicTraces, ABusGetsARecordWhenItsLettersChangeAndTheLastOneAtTheEnd) {
     ASSERT_EQ(trace_FillLogicTrace(bus), 1);
     stream_Close(&bus->mStream);
     EXPECT_EQ(samples(bus, 2), (std::vector<std::string>{"0:10"}));
+}
+
+TEST_F(LogicTraces, ABusIsMadeOfSignalsOnly) {
+    int16_t graph = -1;
+    ASSERT_EQ(trace_AddBus(kAnalysisTransient, "(A; B)", "PAIR", RADIX_BIN, &graph), 1);
+    ViewerTrace *bus = gTraceLists[kAnalysisTransient];
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(bus->mRadix, RADIX_BIN);
+    EXPECT_STREQ(bus->mName, "PAIR");
+    EXPECT_EQ(samples(bus, 2), (std::vector<std::string>{"0:00", "1:10", "3:10"}));
+
+    graph = -1;
+    EXPECT_EQ(trace_AddBus(kAnalysisTransient, "A,NOPE", "BAD", RADIX_HEX, &graph), 0);
+    EXPECT_EQ(viewer_GetGraphCount(kAnalysisTransient), 1);
+    EXPECT_EQ(bus->mNext, nullptr);
 }
 
 TEST_F(LogicTraces, AGenericHistoryTraceNeedsItsSignalInTheFile) {
