@@ -41,7 +41,17 @@ int16_t logic_GetSignalValueText(int32_t inSignal, char *outText, int32_t inSize
 }
 
 void logic_PrintSignalValues(FILE *ioFile, int16_t inInitialConditions) {
-    fprintf(ioFile, "Logic signals:\n\n");
+    // A circuit without logic signals lists nothing; the initial-condition form is read back as
+    // netlist lines, where a heading would be a syntax error.
+    bool listed = false;
+    logicForEachListed([&](int32_t, const char *, const char *) {
+        listed = true;
+        return false; // one is enough
+    });
+    if (!listed)
+        return;
+    if (!inInitialConditions)
+        fprintf(ioFile, "Logic signals:\n\n");
     logicForEachListed([&](int32_t inIndex, const char *inName, const char *inText) {
         if (inText == nullptr)
             fprintf(ioFile, "* internal error (could not retrieve value for signal #%ld\n",

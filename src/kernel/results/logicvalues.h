@@ -8,7 +8,8 @@
 // The text of a logic signal's present value through its text hook: 1 when written, 0 when
 // the hook failed, -1 when the signal has none.
 int16_t logic_GetSignalValueText(int32_t inSignal, char *outText, int32_t inSize);
-// "Logic signals:", then one line per signal that is not hidden, plain or as ".ilogic" lines.
+// "Logic signals:", then one line per signal that is not hidden; or the ".ilogic" lines alone.
+// Nothing without such a signal.
 void logic_PrintSignalValues(FILE *ioFile, int16_t inInitialConditions);
 // The "[name]", "SignalValue=value" sections of every signal that is not hidden.
 void logic_WriteSignalValueSections(FILE *ioFile);

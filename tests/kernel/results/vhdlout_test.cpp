@@ -131,7 +131,7 @@ TEST_F(VhdlDump, ListingsLeaveHiddenSignalsOut) {
                           "    COUNT                = 42\n"
                           "    VOLTS                = 2.5\n"
                           "    STATE                = IDLE\n\n");
-    EXPECT_EQ(listing(1), "Logic signals:\n\n.ilogic CLK = 1\n.ilogic COUNT = 42\n"
+    EXPECT_EQ(listing(1), ".ilogic CLK = 1\n.ilogic COUNT = 42\n"
                           ".ilogic VOLTS = 2.5\n.ilogic STATE = IDLE\n\n");
     EXPECT_EQ(listing(0, true), "[CLK]\nSignalValue=1\n[COUNT]\nSignalValue=42\n"
                                 "[VOLTS]\nSignalValue=2.5\n[STATE]\nSignalValue=IDLE\n\n");
