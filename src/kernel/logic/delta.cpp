@@ -255,7 +255,7 @@ void logic_NoteSignalChange(int32_t inSignal, int16_t *outDraw, int16_t *outHist
         (signal->mFlags & (kSignalInHistory | kSignalInVhdlDump)) != 0)
         *outHistory = 1;
     if (toggle_IsActive())
-        toggle_RecordSignal(inSignal);
+        logic_RecordToggleActivity(inSignal);
 }
 
 int16_t logic_RunProcesses(double inTolerance, int32_t inDeltaCount, int16_t *outAnalogBreak) {

@@ -16,6 +16,7 @@
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/logicvalues.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/solver.h"
 #include "korva/files.h"

@@ -1,4 +1,5 @@
 #include "kernel/results/opfile.h"
+#include "kernel/results/logicvalues.h"
 
 #include <strings.h>
 

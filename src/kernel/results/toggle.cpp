@@ -6,6 +6,7 @@
 #include "kernel/core/file.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
+#include "kernel/logic/value.h"
 #include "kernel/results/masterfile.h"
 #include "korva/messages.h"
 
@@ -106,6 +107,31 @@ int16_t toggle_IsActive() {
     return sReport.mStream != nullptr ? 1 : 0;
 }
 
-// STANDIN: the toggle recorder (the marks a changed signal's value sets, propagated along its
-// chain) comes with the logic history files; until then no signal is marked.
-void toggle_RecordSignal(int32_t) {}
+void logic_RecordToggleActivity(int32_t inSignal) {
+    T_LogicSignal *signal = logic_GetSignal(inSignal);
+    if (signal == nullptr || signal->mView.mGetValue == nullptr)
+        return;
+    const s_Z3AVValue value = logic_ReadSignalValue(inSignal);
+    s_Z3AVValue code = value;
+    uint32_t low = 0;
+    uint32_t high = 0;
+    if (value.mZ3AVType == Z3AV_STRENGTH && (signal->mLanguages & LANG_VERILOG) != 0) {
+        Z3AV_ConvertStrength2Log(&value, &code);
+        low = kSignalToggleVerilog0;
+        high = kSignalToggleVerilog1;
+    } else if (value.mZ3AVType == Z3AV_LOG && (signal->mLanguages & LANG_VHDL) != 0) {
+        low = kSignalToggleVhdl0;
+        high = kSignalToggleVhdl1;
+    } else {
+        return;
+    }
+    uint32_t mark = 0;
+    if (code._Z3AV_LOG == Z3AV_LOGIC_0 || code._Z3AV_LOG == Z3AV_LOGIC_L)
+        mark = low;
+    else if (code._Z3AV_LOG == Z3AV_LOGIC_1 || code._Z3AV_LOG == Z3AV_LOGIC_H)
+        mark = high;
+    // Signals connected to this one made the same edge.
+    for (T_LogicSignal *chained = signal; chained != nullptr && mark != 0;
+         chained = logic_GetSignal(chained->mLink))
+        chained->mFlags |= mark;
+}

@@ -15,5 +15,5 @@ void toggle_Print();
 int16_t toggle_Close();
 // 1 while the test runs.
 int16_t toggle_IsActive();
-// Marks the edges a changed signal made.
-void toggle_RecordSignal(int32_t inSignal);
+// Marks the edge a changed signal made, on it and on every signal chained to it.
+void logic_RecordToggleActivity(int32_t inSignal);

@@ -14,6 +14,7 @@
 
 #include "kernel/core/file.h"
 #include "kernel/results/export.h"
+#include "kernel/results/logictrace.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
@@ -24,6 +25,9 @@
 #include "waves/waves.h"
 
 namespace {
+
+constexpr int32_t kExtractYesNo = 0x34;
+constexpr int32_t kExtractAnswerNo = 7;
 
 constexpr int32_t kExtractEyeKind = 9;
 constexpr int32_t kExtractNameSize = 1024;
@@ -264,15 +268,15 @@ int16_t extractComputeFlag(const char *inPath) {
                : 1;
 }
 
-int16_t extractOpenStream(ViewerTrace *ioTrace) {
+} // namespace
+
+int16_t trace_OpenStreamForWriting(ViewerTrace *ioTrace) {
     int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
     if (stream_Open(&ioTrace->mStream, "wb+", inMemory))
         return 1;
     viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
     return 0;
 }
-
-} // namespace
 
 int16_t trace_ExtractFromMaster(ViewerTrace **ioTraces, int32_t inCount, const char *inPath,
                                 int16_t inCompute) {
@@ -327,7 +331,7 @@ int16_t trace_AddFromFile(int32_t inKind, const char *inName, int16_t *ioGraph, 
         *ioGraph = viewer_NewGraph(kind, 1);
     ViewerTrace *trace =
         *ioGraph >= 0 ? trace_Create(kind, *ioGraph, 0, inName, nullptr, nullptr) : nullptr;
-    bool filled = trace != nullptr && extractOpenStream(trace);
+    bool filled = trace != nullptr && trace_OpenStreamForWriting(trace);
     if (filled && inRead) {
         ViewerTrace *one[] = {trace};
         filled = trace_ExtractFromMaster(one, 1, inPath, extractComputeFlag(inPath)) != 0;
@@ -345,22 +349,40 @@ int16_t trace_ExtractAfterAnalysis(int32_t inKind, const char *inPath) {
     if (inKind < 0 || inKind >= kTraceResultKinds)
         return 0;
     std::vector<ViewerTrace *> analog;
+    bool failed = false;
     for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
         stream_Destroy(&trace->mStream);
         stream_Init(&trace->mStream);
-        if (!extractOpenStream(trace))
+        if (!trace_OpenStreamForWriting(trace))
             return 0;
-        // STANDIN: logic, bus and VHDL traces and analog traces of VHDL signals are read from
-        // the logic history and the digital value dump, whose readers are not built yet; their
-        // streams stay empty here.
-        if (trace->mSourceKind == TRACE_ANALOG &&
-            (trace->mItem == nullptr || trace->mItem->mKind != OUTPUT_VHDL_SIGNAL))
+        const bool vhdlItem = trace->mSourceKind == TRACE_ANALOG && trace->mItem != nullptr &&
+                              trace->mItem->mKind == OUTPUT_VHDL_SIGNAL;
+        if (trace->mSourceKind == TRACE_ANALOG && !vhdlItem)
             analog.push_back(trace);
+        // The logic history and the digital dump hold transient results only.
+        if ((trace->mSourceKind == TRACE_ANALOG && !vhdlItem) || inKind != kAnalysisTransient)
+            continue;
+        if (vhdlItem)
+            trace->mSignal = trace->mItem->mSignal;
+        bool filled =
+            trace->mSourceKind == TRACE_LOGIC || trace->mSourceKind == TRACE_BUS
+                ? trace_FillLogicTrace(trace) != 0
+                : trace_FillVhdlTrace(trace, vhdlItem ? trace->mItem->mText : trace->mName) != 0;
+        stream_Close(&trace->mStream);
+        // Only the first failure asks whether to go on.
+        if (!filled && !failed) {
+            failed = true;
+            if (KORVA_MessageBox(kExtractYesNo, "Unable to extract signal '%s'. Continue?",
+                                 trace->mName) == kExtractAnswerNo)
+                return 0;
+        }
     }
     int16_t compute = inKind == kAnalysisAc ? extractComputeFlag(inPath) : 1;
     if (!analog.empty() &&
         !trace_ExtractFromMaster(analog.data(), static_cast<int32_t>(analog.size()), inPath,
                                  compute)) {
+        if (failed)
+            return 0;
         if (inPath != nullptr)
             KORVA_SetMessageInPromptBar("Unable to extract signals from master file '%s'.", inPath);
         else

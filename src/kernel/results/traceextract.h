@@ -6,6 +6,10 @@
 struct ViewerTrace;
 struct T_KernelStream;
 
+// Opens a trace's stream for writing (in memory when the output table asks); 0 after the
+// out-of-memory dialog.
+int16_t trace_OpenStreamForWriting(ViewerTrace *ioTrace);
+
 // Fills the streams of the traces from a master-format or ICD file (null: the master file of
 // the traces' kind), complex values turned into each trace's part when computing; 1 when it
 // worked.

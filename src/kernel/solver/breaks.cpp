@@ -1,5 +1,6 @@
 #include "kernel/solver/breaks.h"
 #include "kernel/compiled/zmodule.h"
+#include "kernel/results/logicvalues.h"
 
 #include <strings.h>
 

@@ -1,9 +1,9 @@
 // STANDIN: services that no filed issue builds yet, as the solver, the small-signal analyses
-// and the operating-point file call them: the logic listings, the modules' operating-point
-// listing (an analog C module has no entry for one) and the VHDL side's analog callbacks.
-// None of them exists in a loaded circuit yet, so each does nothing and reports success.
-// (The mixed-signal interface steps, the quantities' initial values and the source-quantity
-// mode come from their own files, included here for the solver files that call them.)
+// and the operating-point file call them: the modules' operating-point listing (an analog C
+// module has no entry for one) and the VHDL side's analog callbacks. None of them exists in a
+// loaded circuit yet, so each does nothing and reports success. (The mixed-signal interface
+// steps, the quantities' initial values and the source-quantity mode come from their own
+// files, included here for the solver files that call them.)
 #pragma once
 
 #include <cstdint>
@@ -15,13 +15,6 @@
 #include "kernel/netlist/itf.h"
 #include "korva/plugin.h"
 
-// The logic-signal listing, plain or as ".ilogic" lines.
-void logic_PrintSignalValues(FILE *ioFile, int16_t inInitialConditions);
-// The text of a logic signal's present value: 1 when written, 0 when its value-text hook
-// failed, -1 when the signal has none.
-int16_t logic_GetSignalValueText(int32_t inSignal, char *outText, int32_t inSize);
-// The "[name]", "SignalValue=value" sections of every logic signal.
-void logic_WriteSignalValueSections(FILE *ioFile);
 // The behavioural modules' operating-point information.
 void modules_ListOperatingPoints(double *inSolution, int16_t inLevel);
 
@@ -35,6 +28,4 @@ int16_t VHDL_AmsConverge(int32_t *ioRow, double *inResidual, uint8_t *ioFlags, i
 int16_t VHDL_AmsLink(int32_t *ioRow, int32_t inStamp);
 int16_t VHDL_AmsBim(int32_t *ioRow, int32_t inStamp, TRANS_PARAM_BIM *ioBim);
 
-// The DOMAIN signal of the VHDL side.
-void logic_SetDomainSignal(int16_t inAnalysis);
 

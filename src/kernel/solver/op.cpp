@@ -1,4 +1,5 @@
 #include "kernel/solver/op.h"
+#include "kernel/results/logicvalues.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,8 @@
 // The time loop of a transient or power-up run: its start, the choice of each time point, the
 // analog point with its error control, the logic delta cycles up to it, and the acceptance.
 #include "kernel/solver/transient.h"
+#include "kernel/results/history.h"
+#include "kernel/results/vhdlout.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -68,6 +70,15 @@ bool processMessages(int32_t inPointCounter) {
     if (!skip)
         frame_PumpOneMessage();
     return runstate_KeepRunning() != 0;
+}
+
+// A logic time that changed a saved signal goes into the history and the digital dump, from
+// the display start on.
+void recordLogicChanges(int16_t inChanged) {
+    if (!inChanged || logicTime() < gCircuit.mTransient.mFirstSavedTime)
+        return;
+    history_AppendLogicChanges(0);
+    vhdlout_AppendRow(0);
 }
 
 // The step of a run's first point.
@@ -144,9 +155,11 @@ bool runLogicTime(int32_t *ioPointCounter, int16_t *ioResolve, bool *ioEnded) {
         } else {
             cputime_Stop(kActivityLogic);
         }
+        if (gCircuit.mOptions.mViewSpikes)
+            recordLogicChanges(history);
     }
-    // STANDIN: the history record and the .vhdl.out row of the changes are written here once
-    // the logic history files exist.
+    if (!gCircuit.mOptions.mViewSpikes)
+        recordLogicChanges(history);
     if (draw && logicTime() >= gCircuit.mTransient.mFirstSavedTime)
         viewer_DrawNewPoints(nullptr, logicTime(), 0);
     return true;
@@ -292,8 +305,12 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     // STANDIN: the viewer's "autofit" preference is read here once waveform windows exist.
     transient_RestoreBreak();
     markNodesTiedToGround();
-    // STANDIN: the logic history (".tvl", first record) and the first .vhdl.out row are written
-    // here once the logic history files exist.
+    if (!powerup) {
+        history_OpenFile(0);
+        vhdlout_OpenFile(0);
+        history_AppendLogicChanges(1);
+        vhdlout_AppendRow(1);
+    }
     if (inContext != nullptr && logicTime() >= transient.mFirstSavedTime)
         viewer_DrawNewPoints(inContext, logicTime(), 1);
     viewer_ShowProgress(inWindow, inContext, inEndTime);

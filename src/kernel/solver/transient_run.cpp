@@ -12,9 +12,11 @@
 #include "kernel/logic/mcd.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/export.h"
+#include "kernel/results/history.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
 #include "kernel/results/tracestream.h"
+#include "kernel/results/vhdlout.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
@@ -147,10 +149,12 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     if (inContext != nullptr && gLogicEngine.mLogicTime >= transient.mFirstSavedTime)
         viewer_DrawNewPoints(inContext, gLogicEngine.mLogicTime, 1);
     // STANDIN: in window mode the user may extend the run here once waveform windows exist.
-    // STANDIN: a run that dumps .vhdl.out rows writes no break at its end once that dump exists.
-    if (gRunState.mRunning && gRunMode == RUNMODE_PLAIN && transient.mHstart >= transient.mHmin)
+    // A break restarts no dump of VHDL values.
+    if (gRunState.mRunning && gRunMode == RUNMODE_PLAIN && transient.mHstart >= transient.mHmin &&
+        !vhdlout_IsOpen())
         writeBreakAtEnd();
-    // STANDIN: the logic history files are closed here once they exist.
+    history_AppendLogicChanges(1);
+    vhdlout_AppendRow(1);
     mcd_CloseAll();
     transient_ReportRepeatedMessages();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
@@ -180,11 +184,16 @@ int16_t transient_Finish(int16_t inAsk) {
     sFilesFailed = !output_CloseMasterFile(kAnalysisTransient);
     if (!toggle_Close())
         sFilesFailed = true;
+    bool history = history_IsOpen();
+    if (!history_CloseFile(kAnalysisTransient) || !vhdlout_CloseFile(kAnalysisTransient))
+        sFilesFailed = true;
     // The runs of a series export once, when the series ends.
     if (gRunMode == RUNMODE_PLAIN &&
         !output_ExportAfterAnalysis(kAnalysisTransient, gCircuit.mOptions.mDigits))
         sFilesFailed = true;
-    // STANDIN: with .CREATEHISFILE the history file becomes a ".his" file here once it exists.
+    if (history && gRunMode == RUNMODE_PLAIN && gCircuit.mOptions.mCreateHisFile &&
+        !history_ConvertToHis())
+        sFilesFailed = true;
     gRunState.mAnalysisKind = 0;
     gRunState.mFailed = sFilesFailed;
     if (!viewer_EndAnalysis(kAnalysisTransient, sTransientRunWindow, sContext))

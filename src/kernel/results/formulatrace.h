@@ -1,0 +1,12 @@
+// Formula traces computed point by point over the columns of a master-format file.
+#pragma once
+
+#include <cstdint>
+
+struct ViewerTrace;
+
+// Fills the stream of a trace whose item is a formula from the master file of its kind (the
+// generic kind 10 reads inPath), the file's column names standing for the signals the formula
+// names; 1 when it worked, 0 with the reason in the buffer.
+int16_t trace_ComputeFormulaFromFile(ViewerTrace *ioTrace, const char *inPath, char *outMessage,
+                                     int32_t inSize);
