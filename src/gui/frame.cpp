@@ -259,10 +259,18 @@ int pumpOneMessage() {
 }
 
 constexpr T_WindowBackEnd kBackEnd = {
-    createMainWindow, getMainWindowPlacement, closeMainWindow, raiseMainWindow, getWorkArea,
-    paintNow,         setMenuItemState,       setMenuItemText, setStatusText,   runMessageLoop,
-    endMessageLoop,   pumpOneMessage,         gui_MessageBox,  gui_Beep,        gui_ChooseFile,
-    gui_ChooseFolder,
+    createMainWindow,    getMainWindowPlacement,
+    closeMainWindow,     raiseMainWindow,
+    getWorkArea,         paintNow,
+    setMenuItemState,    setMenuItemText,
+    setStatusText,       runMessageLoop,
+    endMessageLoop,      pumpOneMessage,
+    gui_MessageBox,      gui_Beep,
+    gui_ChooseFile,      gui_ChooseFolder,
+    gui_RunModalDialog,  gui_CreateModelessDialog,
+    gui_EndDialog,       gui_SetControlText,
+    gui_GetControlText,  gui_SetControlState,
+    gui_GetControlState,
 };
 
 } // namespace

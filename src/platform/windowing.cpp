@@ -122,6 +122,39 @@ int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExt
                                : 0;
 }
 
+int32_t platform_RunModalDialog(const T_DialogResource &inResource, const T_DialogEvents &inEvents,
+                                int inCentre) {
+    return sBackEnd != nullptr ? sBackEnd->mRunModalDialog(&inResource, &inEvents, inCentre) : -1;
+}
+
+void *platform_CreateModelessDialog(const T_DialogResource &inResource,
+                                    const T_DialogEvents &inEvents) {
+    return sBackEnd != nullptr ? sBackEnd->mCreateModelessDialog(&inResource, &inEvents) : nullptr;
+}
+
+void platform_EndDialog(void *inDialog, int32_t inResult) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mEndDialog(inDialog, inResult);
+}
+
+void platform_SetControlText(void *inDialog, int32_t inId, const char *inText) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetControlText(inDialog, inId, inText);
+}
+
+int32_t platform_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t inSize) {
+    return sBackEnd != nullptr ? sBackEnd->mGetControlText(inDialog, inId, outText, inSize) : -1;
+}
+
+void platform_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetControlState(inDialog, inId, inState, inValue);
+}
+
+int32_t platform_GetControlState(void *inDialog, int32_t inId, int32_t inState) {
+    return sBackEnd != nullptr ? sBackEnd->mGetControlState(inDialog, inId, inState) : 0;
+}
+
 void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd) {
     sBackEnd = inBackEnd;
 }

@@ -158,11 +158,3 @@ void frame_PumpOneMessage() {
         frame_DrainTcl();
     platform_PumpOneMessage();
 }
-
-void shell_ReportMinimumStep() {
-    const char *text = "the internal time-step went smaller than the minimum value you allowed.";
-    if (gBatchMode || !platform_WindowingIsOpen())
-        KORVA_Error("%s\n", text);
-    else
-        KORVA_MessageBox(KORVA_BOX_WARNING, "%s", text);
-}
