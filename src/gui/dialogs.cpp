@@ -191,11 +191,12 @@ void *gui_CreateModelessDialog(const T_DialogResource *inResource, const T_Dialo
 
 void gui_EndDialog(void *inDialog, int32_t inResult) {
     auto *dialog = static_cast<KorvaDialog *>(inDialog);
-    dialog->Hide();
+    // EndModal hides a modal dialog itself (hiding it first would end it as cancelled).
     if (dialog->isModal()) {
         dialog->EndModal(inResult);
         return;
     }
+    dialog->Hide();
     // Its record leaves the stack now, not when the toolkit gets round to deleting it.
     dialog->forget();
     dialog->Destroy();
@@ -239,6 +240,14 @@ void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t 
     case kStateFocus:
         control->SetFocus();
         break;
+    case kStateSelection:
+        if (auto *list = wxDynamicCast(control, wxListBox)) {
+            if (inValue >= 0 && inValue < static_cast<int32_t>(list->GetCount()))
+                list->SetSelection(inValue);
+            else
+                list->SetSelection(wxNOT_FOUND);
+        }
+        break;
     case kStateIcon:
         if (auto *icon = wxDynamicCast(control, wxStaticBitmap))
             icon->SetBitmap(dialogs_Icon(std::to_string(inValue).c_str()));
@@ -261,7 +270,21 @@ int32_t gui_GetControlState(void *inDialog, int32_t inId, int32_t inState) {
         auto *check = wxDynamicCast(control, wxCheckBox);
         return check != nullptr && check->GetValue();
     }
+    case kStateSelection: {
+        auto *list = wxDynamicCast(control, wxListBox);
+        return list != nullptr ? list->GetSelection() : -1;
+    }
     default:
         return 0;
     }
+}
+
+void gui_SetListItems(void *inDialog, int32_t inId, const char *const *inItems, int32_t inCount) {
+    auto *list = wxDynamicCast(dialogs_Control(inDialog, inId), wxListBox);
+    if (list == nullptr)
+        return;
+    wxArrayString items;
+    for (int32_t i = 0; i < inCount; i++)
+        items.Add(wxString::FromUTF8(inItems[i]));
+    list->Set(items);
 }

@@ -22,3 +22,4 @@ void gui_SetControlText(void *inDialog, int32_t inId, const char *inText);
 int32_t gui_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t inSize);
 void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue);
 int32_t gui_GetControlState(void *inDialog, int32_t inId, int32_t inState);
+void gui_SetListItems(void *inDialog, int32_t inId, const char *const *inItems, int32_t inCount);

@@ -85,6 +85,22 @@ void platform_SetStatusText(int32_t inPart, const char *inText) {
         sBackEnd->mSetStatusText(inPart, inText);
 }
 
+void platform_SetListItems(void *inDialog, int32_t inId, const char *const *inItems,
+                           int32_t inCount) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetListItems(inDialog, inId, inItems, inCount);
+}
+
+void platform_SetToolbar(int32_t inWhich, const T_ToolSlot *inSlots, int32_t inCount) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetToolbar(inWhich, inSlots, inCount);
+}
+
+void platform_SetProgress(int32_t inRange, int32_t inPosition) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetProgress(inRange, inPosition);
+}
+
 void platform_RunMessageLoop() {
     if (sBackEnd != nullptr)
         sBackEnd->mRunMessageLoop();

@@ -101,6 +101,18 @@ void platform_SetMenuItemText(int32_t inId, const char *inText);
 // Text of one part of the main window's status bar (0 the prompt bar).
 void platform_SetStatusText(int32_t inPart, const char *inText);
 
+// A toolbar slot: a command and the image of the toolbar bitmap it shows; image -1 is a
+// separator.
+struct T_ToolSlot {
+    int32_t mCommand;
+    int32_t mImage;
+};
+// The main window's toolbar (0 "General", 1 "Graphic") shows these slots; its buttons follow the
+// state platform_SetMenuItemState gives their commands.
+void platform_SetToolbar(int32_t inWhich, const T_ToolSlot *inSlots, int32_t inCount);
+// The status bar's progress bar: position out of range, or hidden with a negative position.
+void platform_SetProgress(int32_t inRange, int32_t inPosition);
+
 // Runs a message loop until platform_EndMessageLoop ends it; loops nest, and the end ends the
 // innermost one.
 void platform_RunMessageLoop();
@@ -179,14 +191,18 @@ void platform_EndDialog(void *inDialog, int32_t inResult);
 constexpr int32_t kStateEnabled = 0;
 constexpr int32_t kStateShown = 1;
 constexpr int32_t kStateChecked = 2;
-constexpr int32_t kStateFocus = 3; // set only: gives the control the focus
-constexpr int32_t kStateIcon = 4;  // set only: the icon's number
+constexpr int32_t kStateFocus = 3;     // set only: gives the control the focus
+constexpr int32_t kStateIcon = 4;      // set only: the icon's number
+constexpr int32_t kStateSelection = 5; // a single-selection list's entry, -1 for none
 
 void platform_SetControlText(void *inDialog, int32_t inId, const char *inText);
 // The text (cut to inSize - 1 bytes) and its full length; -1 for a missing control.
 int32_t platform_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t inSize);
 void platform_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue);
 int32_t platform_GetControlState(void *inDialog, int32_t inId, int32_t inState);
+// Replaces a list's entries.
+void platform_SetListItems(void *inDialog, int32_t inId, const char *const *inItems,
+                           int32_t inCount);
 
 // The table the toolkit library hands back from its one export, GUI_Open; it is also what the
 // functions above forward to.
@@ -216,6 +232,9 @@ struct T_WindowBackEnd {
     int32_t (*mGetControlText)(void *, int32_t, char *, int32_t);
     void (*mSetControlState)(void *, int32_t, int32_t, int32_t);
     int32_t (*mGetControlState)(void *, int32_t, int32_t);
+    void (*mSetToolbar)(int32_t, const T_ToolSlot *, int32_t);
+    void (*mSetProgress)(int32_t, int32_t);
+    void (*mSetListItems)(void *, int32_t, const char *const *, int32_t);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

@@ -40,10 +40,18 @@ constexpr T_DialogControl kTimestepControls[] = {
     {kControlButton, 1, "OK"},
 };
 
+constexpr T_DialogControl kCustomizeControls[] = {
+    {kControlText, -1, "Toolbar buttons:"},      {kControlList, kCustomizeShown, ""},
+    {kControlText, -1, "Available buttons:"},    {kControlList, kCustomizeAvailable, ""},
+    {kControlButton, kCustomizeAdd, "&Add"},     {kControlButton, kCustomizeRemove, "&Remove"},
+    {kControlButton, kCustomizeReset, "R&eset"}, {kControlButton, 2, "Close"},
+};
+
 // STANDIN: the set-up, viewer, preference and credits dialogs join this table with the issues
 // that build them.
 constexpr T_DialogResource kDialogResources[] = {
     {209, "", kTimestepControls, std::size(kTimestepControls)},
+    {kCustomizeDialog, "Customize Toolbar", kCustomizeControls, std::size(kCustomizeControls)},
 };
 
 struct T_DialogRecord {
@@ -60,7 +68,7 @@ struct T_DialogRecord {
     bool mEnded;
     int32_t mResult;
     std::map<int32_t, std::string> mTexts;
-    std::map<int32_t, int32_t> mChecks;
+    std::map<std::pair<int32_t, int32_t>, int32_t> mStates; // by id and kState*
 };
 
 T_DialogRecord *sTop = nullptr;
@@ -280,8 +288,7 @@ namespace {
 
 void dialog_SetState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue) {
     if (T_DialogRecord *record = dialog_Scripted(inDialog)) {
-        if (inState == kStateChecked)
-            record->mChecks[inId] = inValue;
+        record->mStates[{inId, inState}] = inValue;
         return;
     }
     sSuppress = true;
@@ -317,8 +324,33 @@ void dialog_FocusItem(void *inDialog, int32_t inId) {
 
 int16_t dialog_IsChecked(void *inDialog, int32_t inId) {
     if (T_DialogRecord *record = dialog_Scripted(inDialog))
-        return record->mChecks[inId] != 0;
+        return record->mStates[{inId, kStateChecked}] != 0;
     return platform_GetControlState(inDialog, inId, kStateChecked) != 0;
+}
+
+void dialog_SetListItems(void *inDialog, int32_t inId, const std::vector<std::string> &inItems) {
+    if (T_DialogRecord *record = dialog_Scripted(inDialog)) {
+        record->mStates[{inId, kStateSelection}] = -1;
+        return;
+    }
+    std::vector<const char *> items;
+    for (const std::string &item : inItems)
+        items.push_back(item.c_str());
+    sSuppress = true;
+    platform_SetListItems(inDialog, inId, items.data(), static_cast<int32_t>(items.size()));
+    sSuppress = false;
+}
+
+int32_t dialog_ListGetSelection(void *inDialog, int32_t inId) {
+    if (T_DialogRecord *record = dialog_Scripted(inDialog)) {
+        auto found = record->mStates.find({inId, kStateSelection});
+        return found != record->mStates.end() ? found->second : -1;
+    }
+    return platform_GetControlState(inDialog, inId, kStateSelection);
+}
+
+void dialog_ListSetSelection(void *inDialog, int32_t inId, int32_t inIndex) {
+    dialog_SetState(inDialog, inId, kStateSelection, inIndex);
 }
 
 void dialog_SetScript(T_DialogScript inScript) {

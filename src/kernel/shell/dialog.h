@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // onInit: 0 ends the dialog at once with 0. onCommand may rewrite the id; 0 ends the dialog
 // with it, anything else keeps the dialog open.
@@ -21,6 +23,14 @@ int32_t dialog_RunModal(int32_t inResource, T_DialogInit inInit, T_DialogCommand
 // Null when the dialog could not be created.
 void *dialog_RunModeless(int32_t inResource, T_DialogInit inInit, T_DialogCommand inCommand,
                          T_DialogClose inClose);
+
+// The toolbar customisation dialog and its controls.
+constexpr int32_t kCustomizeDialog = 2101;
+constexpr int32_t kCustomizeShown = 1101;
+constexpr int32_t kCustomizeAvailable = 1102;
+constexpr int32_t kCustomizeAdd = 1103;
+constexpr int32_t kCustomizeRemove = 1104;
+constexpr int32_t kCustomizeReset = 1105;
 
 // Ready-made callbacks: the dialog ends on OK (1) or Cancel (2), or on OK alone.
 int16_t dialog_CloseOnOkOrCancel(void *inDialog, int32_t *ioId, int32_t inCode);
@@ -49,6 +59,10 @@ void dialog_EnableItem(void *inDialog, int32_t inId, int16_t inEnable);
 int16_t dialog_IsChecked(void *inDialog, int32_t inId);
 void dialog_SetCheck(void *inDialog, int32_t inId, int16_t inCheck);
 void dialog_FocusItem(void *inDialog, int32_t inId);
+// A single-selection list: its entries, and the selected one (-1 none).
+void dialog_SetListItems(void *inDialog, int32_t inId, const std::vector<std::string> &inItems);
+int32_t dialog_ListGetSelection(void *inDialog, int32_t inId);
+void dialog_ListSetSelection(void *inDialog, int32_t inId, int32_t inIndex);
 
 // Tests answer dialogs with a script in place of a person: called once the dialog is initialised,
 // it drives the dialog through dialog_Command and dialog_Key. A dialog the script leaves open
