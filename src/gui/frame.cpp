@@ -46,12 +46,35 @@ public:
             sEvents->mMenuOpening();
             inEvent.Skip();
         });
-        // The client area where the document windows will live.
+        // The two toolbars above the client area where the document windows will live.
+        auto *column = new wxBoxSizer(wxVERTICAL);
+        for (wxToolBar *&toolbar : mToolbars) {
+            toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
+            toolbar->SetToolBitmapSize(wxSize(16, 16));
+            column->Add(toolbar, 0, wxEXPAND);
+        }
         mClient = new wxPanel(this);
         mClient->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+        column->Add(mClient, 1, wxEXPAND);
+        SetSizer(column);
         CreateStatusBar(3);
         int widths[] = {-1, 150, 120};
         GetStatusBar()->SetStatusWidths(3, widths);
+        // The progress bar lives in the status bar's second part, hidden until a run shows it.
+        mProgress = new wxGauge(GetStatusBar(), wxID_ANY, 100, wxDefaultPosition, wxDefaultSize,
+                                wxGA_HORIZONTAL | wxGA_SMOOTH);
+        mProgress->Hide();
+        GetStatusBar()->Bind(wxEVT_SIZE, [this](wxSizeEvent &inEvent) {
+            placeProgress();
+            inEvent.Skip();
+        });
+    }
+
+    void placeProgress() {
+        wxRect part;
+        if (GetStatusBar()->GetFieldRect(1, part))
+            mProgress->SetSize(part.Deflate(1));
     }
 
     ~MainFrame() override;
@@ -59,6 +82,8 @@ public:
     std::vector<T_Accelerator> mAccelerators;
     // The rectangle of the normal state, which a restart shows also after a maximised session.
     wxRect mNormal;
+    wxToolBar *mToolbars[2];
+    wxGauge *mProgress;
 
 private:
     template <typename T_Event> void onMoveOrSize(T_Event &inEvent) {
@@ -218,6 +243,67 @@ void setMenuItemState(int32_t inId, int inEnabled, int inChecked) {
         item->Enable(inEnabled != 0);
     if (item->IsCheckable() && item->IsChecked() != (inChecked != 0))
         item->Check(inChecked != 0);
+    for (wxToolBar *toolbar : sFrame->mToolbars)
+        if (toolbar->FindById(inId) != nullptr)
+            toolbar->EnableTool(inId, inEnabled != 0);
+}
+
+// STANDIN: the toolbar images are drawn here (a tile coloured by image with the first letter of
+// the command's menu text) until the toolbar bitmaps of 148 own 16 x 16 images exist.
+wxBitmap frame_ToolImage(int32_t inImage, const wxString &inText) {
+    wxBitmap bitmap(16, 16);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    wxImage::HSVValue hue((inImage * 37 % 148) / 148.0, 0.6, 0.75);
+    wxImage::RGBValue rgb = wxImage::HSVtoRGB(hue);
+    dc.SetBrush(wxBrush(wxColour(rgb.red, rgb.green, rgb.blue)));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.DrawRoundedRectangle(0, 0, 16, 16, 3);
+    wxString letter = wxMenuItem::GetLabelText(inText).Left(1);
+    dc.SetFont(wxFont(wxFontInfo(8).Bold()));
+    dc.SetTextForeground(*wxWHITE);
+    wxSize size = dc.GetTextExtent(letter);
+    dc.DrawText(letter, (16 - size.x) / 2, (16 - size.y) / 2);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+void setToolbar(int32_t inWhich, const T_ToolSlot *inSlots, int32_t inCount) {
+    if (sFrame == nullptr || inWhich < 0 || inWhich > 1)
+        return;
+    wxToolBar *toolbar = sFrame->mToolbars[inWhich];
+    toolbar->ClearTools();
+    for (int32_t i = 0; i < inCount; i++) {
+        if (inSlots[i].mImage < 0) {
+            toolbar->AddSeparator();
+            continue;
+        }
+        // The tooltip is the menu item's text as the menu holds it.
+        wxMenuItem *item = findItem(inSlots[i].mCommand);
+        wxString text = item != nullptr ? item->GetItemLabel() : wxString();
+        int id = inSlots[i].mCommand != 0 ? inSlots[i].mCommand : wxID_ANY;
+        toolbar->AddTool(id, text, frame_ToolImage(inSlots[i].mImage, text), text);
+        if (inSlots[i].mCommand == 0)
+            toolbar->EnableTool(toolbar->GetToolByPos(toolbar->GetToolsCount() - 1)->GetId(),
+                                false);
+    }
+    toolbar->Realize();
+    sFrame->Layout();
+}
+
+void setProgress(int32_t inRange, int32_t inPosition) {
+    if (sFrame == nullptr)
+        return;
+    wxGauge *progress = sFrame->mProgress;
+    if (inPosition < 0) {
+        progress->Hide();
+        return;
+    }
+    progress->SetRange(inRange > 0 ? inRange : 1);
+    progress->SetValue(inPosition < inRange ? inPosition : inRange);
+    sFrame->placeProgress();
+    progress->Show();
 }
 
 void setMenuItemText(int32_t inId, const char *inText) {
@@ -259,10 +345,19 @@ int pumpOneMessage() {
 }
 
 constexpr T_WindowBackEnd kBackEnd = {
-    createMainWindow, getMainWindowPlacement, closeMainWindow, raiseMainWindow, getWorkArea,
-    paintNow,         setMenuItemState,       setMenuItemText, setStatusText,   runMessageLoop,
-    endMessageLoop,   pumpOneMessage,         gui_MessageBox,  gui_Beep,        gui_ChooseFile,
-    gui_ChooseFolder,
+    createMainWindow,    getMainWindowPlacement,
+    closeMainWindow,     raiseMainWindow,
+    getWorkArea,         paintNow,
+    setMenuItemState,    setMenuItemText,
+    setStatusText,       runMessageLoop,
+    endMessageLoop,      pumpOneMessage,
+    gui_MessageBox,      gui_Beep,
+    gui_ChooseFile,      gui_ChooseFolder,
+    gui_RunModalDialog,  gui_CreateModelessDialog,
+    gui_EndDialog,       gui_SetControlText,
+    gui_GetControlText,  gui_SetControlState,
+    gui_GetControlState, setToolbar,
+    setProgress,         gui_SetListItems,
 };
 
 } // namespace

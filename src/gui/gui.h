@@ -13,3 +13,13 @@ int gui_ChooseFile(int32_t inMode, const char *inStart, const char *const *inFil
                    int32_t inFilterCount, int32_t *ioFilter, char *outPath, int32_t inSize);
 int gui_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensions,
                      const char *inStart, char *outPath, int32_t inSize);
+// Dialogs from the kernel's control tables.
+int32_t gui_RunModalDialog(const T_DialogResource *inResource, const T_DialogEvents *inEvents,
+                           int inCentre);
+void *gui_CreateModelessDialog(const T_DialogResource *inResource, const T_DialogEvents *inEvents);
+void gui_EndDialog(void *inDialog, int32_t inResult);
+void gui_SetControlText(void *inDialog, int32_t inId, const char *inText);
+int32_t gui_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t inSize);
+void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue);
+int32_t gui_GetControlState(void *inDialog, int32_t inId, int32_t inState);
+void gui_SetListItems(void *inDialog, int32_t inId, const char *const *inItems, int32_t inCount);

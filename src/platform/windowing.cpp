@@ -85,6 +85,22 @@ void platform_SetStatusText(int32_t inPart, const char *inText) {
         sBackEnd->mSetStatusText(inPart, inText);
 }
 
+void platform_SetListItems(void *inDialog, int32_t inId, const char *const *inItems,
+                           int32_t inCount) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetListItems(inDialog, inId, inItems, inCount);
+}
+
+void platform_SetToolbar(int32_t inWhich, const T_ToolSlot *inSlots, int32_t inCount) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetToolbar(inWhich, inSlots, inCount);
+}
+
+void platform_SetProgress(int32_t inRange, int32_t inPosition) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetProgress(inRange, inPosition);
+}
+
 void platform_RunMessageLoop() {
     if (sBackEnd != nullptr)
         sBackEnd->mRunMessageLoop();
@@ -120,6 +136,39 @@ int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExt
     return sBackEnd != nullptr ? sBackEnd->mChooseFolder(inTitle, inFilesToo, inExtensions, inStart,
                                                          outPath, inSize)
                                : 0;
+}
+
+int32_t platform_RunModalDialog(const T_DialogResource &inResource, const T_DialogEvents &inEvents,
+                                int inCentre) {
+    return sBackEnd != nullptr ? sBackEnd->mRunModalDialog(&inResource, &inEvents, inCentre) : -1;
+}
+
+void *platform_CreateModelessDialog(const T_DialogResource &inResource,
+                                    const T_DialogEvents &inEvents) {
+    return sBackEnd != nullptr ? sBackEnd->mCreateModelessDialog(&inResource, &inEvents) : nullptr;
+}
+
+void platform_EndDialog(void *inDialog, int32_t inResult) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mEndDialog(inDialog, inResult);
+}
+
+void platform_SetControlText(void *inDialog, int32_t inId, const char *inText) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetControlText(inDialog, inId, inText);
+}
+
+int32_t platform_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t inSize) {
+    return sBackEnd != nullptr ? sBackEnd->mGetControlText(inDialog, inId, outText, inSize) : -1;
+}
+
+void platform_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mSetControlState(inDialog, inId, inState, inValue);
+}
+
+int32_t platform_GetControlState(void *inDialog, int32_t inId, int32_t inState) {
+    return sBackEnd != nullptr ? sBackEnd->mGetControlState(inDialog, inId, inState) : 0;
 }
 
 void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd) {

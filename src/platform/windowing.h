@@ -101,6 +101,18 @@ void platform_SetMenuItemText(int32_t inId, const char *inText);
 // Text of one part of the main window's status bar (0 the prompt bar).
 void platform_SetStatusText(int32_t inPart, const char *inText);
 
+// A toolbar slot: a command and the image of the toolbar bitmap it shows; image -1 is a
+// separator.
+struct T_ToolSlot {
+    int32_t mCommand;
+    int32_t mImage;
+};
+// The main window's toolbar (0 "General", 1 "Graphic") shows these slots; its buttons follow the
+// state platform_SetMenuItemState gives their commands.
+void platform_SetToolbar(int32_t inWhich, const T_ToolSlot *inSlots, int32_t inCount);
+// The status bar's progress bar: position out of range, or hidden with a negative position.
+void platform_SetProgress(int32_t inRange, int32_t inPosition);
+
 // Runs a message loop until platform_EndMessageLoop ends it; loops nest, and the end ends the
 // innermost one.
 void platform_RunMessageLoop();
@@ -124,6 +136,74 @@ int platform_ChooseFile(int32_t inMode, const char *inStart, const char *const *
 int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensions,
                           const char *inStart, char *outPath, int32_t inSize);
 
+// Dialogs built from a table of controls. The controls stand in their order, top to bottom; an
+// icon shares its line with the control after it, and the buttons form one row at the bottom.
+// Control ids are the dialog's own: 1 (OK) is the affirmative button, 2 (Cancel) the one the
+// escape key and the close box press.
+constexpr int32_t kControlText = 0;
+constexpr int32_t kControlEdit = 1;
+constexpr int32_t kControlButton = 2;
+constexpr int32_t kControlCheck = 3;
+constexpr int32_t kControlList = 4;
+constexpr int32_t kControlMultiList = 5;
+constexpr int32_t kControlIcon = 6; // mText is the icon's number, as text
+
+struct T_DialogControl {
+    int32_t mKind;
+    int32_t mId;
+    const char *mText;
+};
+
+struct T_DialogResource {
+    int32_t mNumber;
+    const char *mCaption;
+    const T_DialogControl *mControls;
+    int32_t mCount;
+};
+
+// Notification codes, the Win32 ones the kernel's dialogs test.
+constexpr int32_t kNotifyClick = 0;
+constexpr int32_t kNotifySelect = 1;
+constexpr int32_t kNotifyDoubleClick = 2;
+constexpr int32_t kNotifyFocus = 256;
+constexpr int32_t kNotifyBlur = 512;
+constexpr int32_t kNotifyChange = 768;
+
+// What a dialog tells the kernel; the dialog is an opaque handle.
+struct T_DialogEvents {
+    int (*mInit)(void *inDialog); // 0 ends the dialog with 0
+    void (*mCommand)(void *inDialog, int32_t inId, int32_t inCode);
+    int (*mKey)(void *inDialog, int32_t inCharacter); // 1 when taken
+    void (*mDestroyed)(void *inDialog);
+};
+
+// A modal dialog centred (inCentre) on the main window: the result given to
+// platform_EndDialog, -1 when it could not be created.
+int32_t platform_RunModalDialog(const T_DialogResource &inResource, const T_DialogEvents &inEvents,
+                                int inCentre);
+// A modeless dialog, shown; null when it could not be created.
+void *platform_CreateModelessDialog(const T_DialogResource &inResource,
+                                    const T_DialogEvents &inEvents);
+// Hides the dialog and ends it with the result (a modeless one is destroyed).
+void platform_EndDialog(void *inDialog, int32_t inResult);
+
+// The states of a control that platform_SetControlState and platform_GetControlState reach.
+constexpr int32_t kStateEnabled = 0;
+constexpr int32_t kStateShown = 1;
+constexpr int32_t kStateChecked = 2;
+constexpr int32_t kStateFocus = 3;     // set only: gives the control the focus
+constexpr int32_t kStateIcon = 4;      // set only: the icon's number
+constexpr int32_t kStateSelection = 5; // a single-selection list's entry, -1 for none
+
+void platform_SetControlText(void *inDialog, int32_t inId, const char *inText);
+// The text (cut to inSize - 1 bytes) and its full length; -1 for a missing control.
+int32_t platform_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t inSize);
+void platform_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue);
+int32_t platform_GetControlState(void *inDialog, int32_t inId, int32_t inState);
+// Replaces a list's entries.
+void platform_SetListItems(void *inDialog, int32_t inId, const char *const *inItems,
+                           int32_t inCount);
+
 // The table the toolkit library hands back from its one export, GUI_Open; it is also what the
 // functions above forward to.
 struct T_WindowBackEnd {
@@ -145,6 +225,16 @@ struct T_WindowBackEnd {
     int (*mChooseFile)(int32_t, const char *, const char *const *, int32_t, int32_t *, char *,
                        int32_t);
     int (*mChooseFolder)(const char *, int, const char *, const char *, char *, int32_t);
+    int32_t (*mRunModalDialog)(const T_DialogResource *, const T_DialogEvents *, int);
+    void *(*mCreateModelessDialog)(const T_DialogResource *, const T_DialogEvents *);
+    void (*mEndDialog)(void *, int32_t);
+    void (*mSetControlText)(void *, int32_t, const char *);
+    int32_t (*mGetControlText)(void *, int32_t, char *, int32_t);
+    void (*mSetControlState)(void *, int32_t, int32_t, int32_t);
+    int32_t (*mGetControlState)(void *, int32_t, int32_t);
+    void (*mSetToolbar)(int32_t, const T_ToolSlot *, int32_t);
+    void (*mSetProgress)(int32_t, int32_t);
+    void (*mSetListItems)(void *, int32_t, const char *const *, int32_t);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

@@ -13,6 +13,7 @@
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
@@ -174,6 +175,10 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     case 515:
         dispatch_RunFrontKind();
         break;
+    case 513:
+    case 514:
+        toolbar_Customize(command - 513);
+        break;
     case 255:
         if (!gEmbeddedGraphicMode)
             platform_CloseMainWindow();
@@ -181,7 +186,7 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     default:
         // STANDIN: the document-window commands (249 and 434 close, 435 close all, 508 and 509
         // next and previous, 304-306 arrange) act on editor and waveform windows, which do not
-        // exist yet; the toolbar customising (513, 514), the editor, dialog and help commands,
+        // exist yet; the editor, dialog and help commands,
         // the Extensions items and the model items of the Help menu arrive with their windows.
         break;
     }

@@ -14,6 +14,7 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
@@ -94,6 +95,7 @@ int16_t frame_CreatePlacedMainWindow() {
     if (!platform_CreateMainWindow(title, placement, menu.data(), static_cast<int32_t>(menu.size()),
                                    accelerators, acceleratorCount))
         return 0;
+    toolbar_ShowAll();
     frame_UpdateMenus();
     return 1;
 }
@@ -157,12 +159,4 @@ void frame_PumpOneMessage() {
     if (std::chrono::steady_clock::now() - sLastDrain >= std::chrono::milliseconds(10))
         frame_DrainTcl();
     platform_PumpOneMessage();
-}
-
-void shell_ReportMinimumStep() {
-    const char *text = "the internal time-step went smaller than the minimum value you allowed.";
-    if (gBatchMode || !platform_WindowingIsOpen())
-        KORVA_Error("%s\n", text);
-    else
-        KORVA_MessageBox(KORVA_BOX_WARNING, "%s", text);
 }

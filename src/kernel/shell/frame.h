@@ -29,5 +29,3 @@ void frame_PumpPaintMessages();
 // the running flag. Tcl events are handled too when the timer could not (a run started from
 // Tcl holds the timer).
 void frame_PumpOneMessage();
-// Tells the user that the transient step fell below the minimum allowed.
-void shell_ReportMinimumStep();

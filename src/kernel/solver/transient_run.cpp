@@ -18,7 +18,7 @@
 #include "kernel/results/tracestream.h"
 #include "kernel/results/vhdlout.h"
 #include "kernel/shell/cmdline.h"
-#include "kernel/shell/frame.h"
+#include "kernel/shell/dialog.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/analyses.h"
@@ -158,7 +158,7 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
     mcd_CloseAll();
     transient_ReportRepeatedMessages();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
-        shell_ReportMinimumStep();
+        transient_ShowTimestepProblem();
     cputime_End();
     cputime_Print();
     cputime_Free();
