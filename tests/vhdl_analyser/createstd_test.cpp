@@ -144,4 +144,13 @@ TEST_F(CreatestdTest, TheStandardLibrariesMapThemselvesAndTheWorkingLibraryComes
         << listed.mOut;
 }
 
+TEST_F(CreatestdTest, ASourceThatCannotBeWrittenEndsTheWriting) {
+    mkdir(path("blocked").c_str(), 0777);
+    mkdir(path("blocked/std.vhd").c_str(), 0777);
+    T_TavikRun result = install("blocked", {});
+    EXPECT_TRUE(contains(result.mErr, "QELT is unable to open file std.vhd")) << result.mErr;
+    EXPECT_FALSE(pathExists(path("blocked/ieee.vhd")));
+    EXPECT_TRUE(pathExists(path("blocked/IEEE/__index")));
+}
+
 } // namespace

@@ -127,64 +127,31 @@ const char *const kStdEnd[] = {
     nullptr,
 };
 
-const char *const kStdTextio87[] = {
+const char *const kStdTextioHead[] = {
     "-- Package TEXTIO: reading and writing text files line by line.",
     "PACKAGE TEXTIO IS",
     "   TYPE LINE IS ACCESS STRING;",
     "   TYPE TEXT IS FILE OF STRING;",
     "   TYPE SIDE IS (RIGHT, LEFT);",
     "   SUBTYPE WIDTH IS NATURAL;",
-    "   FILE INPUT: TEXT IS IN \"STD_INPUT\";",
-    "   FILE OUTPUT: TEXT IS OUT \"STD_OUTPUT\";",
-    "   PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BIT; GOOD: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BIT);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BIT_VECTOR; GOOD: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BIT_VECTOR);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BOOLEAN; GOOD: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT CHARACTER; GOOD: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT CHARACTER);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT INTEGER; GOOD: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT INTEGER);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT REAL; GOOD: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT REAL);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT STRING; GOOD: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT STRING);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT TIME; GOOD: OUT BOOLEAN);",
-    "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT TIME);",
-    "   PROCEDURE WRITELINE (F: OUT TEXT; L: INOUT LINE);",
-    "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN BIT;",
-    "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0);",
-    "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN BIT_VECTOR;",
-    "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0);",
-    "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN BOOLEAN;",
-    "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0);",
-    "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN CHARACTER;",
-    "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0);",
-    "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN INTEGER;",
-    "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0);",
-    "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN REAL;",
-    "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0; DIGITS: IN NATURAL := "
-    "0);",
-    "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN STRING;",
-    "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0);",
-    "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN TIME;",
-    "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0; UNIT: IN TIME := NS);",
-    "END TEXTIO;",
     nullptr,
 };
 
-const char *const kStdTextio93[] = {
-    "-- Package TEXTIO: reading and writing text files line by line.",
-    "PACKAGE TEXTIO IS",
-    "   TYPE LINE IS ACCESS STRING;",
-    "   TYPE TEXT IS FILE OF STRING;",
-    "   TYPE SIDE IS (RIGHT, LEFT);",
-    "   SUBTYPE WIDTH IS NATURAL;",
+const char *const kStdTextioFiles87[] = {
+    "   FILE INPUT: TEXT IS IN \"STD_INPUT\";",
+    "   FILE OUTPUT: TEXT IS OUT \"STD_OUTPUT\";",
+    "   PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);",
+    nullptr,
+};
+
+const char *const kStdTextioFiles93[] = {
     "   FILE INPUT: TEXT OPEN READ_MODE IS \"STD_INPUT\";",
     "   FILE OUTPUT: TEXT OPEN WRITE_MODE IS \"STD_OUTPUT\";",
     "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);",
+    nullptr,
+};
+
+const char *const kStdTextioReads[] = {
     "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BIT; GOOD: OUT BOOLEAN);",
     "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BIT);",
     "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT BIT_VECTOR; GOOD: OUT BOOLEAN);",
@@ -201,7 +168,20 @@ const char *const kStdTextio93[] = {
     "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT STRING);",
     "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT TIME; GOOD: OUT BOOLEAN);",
     "   PROCEDURE READ (L: INOUT LINE; VALUE: OUT TIME);",
+    nullptr,
+};
+
+const char *const kStdTextioWriteline87[] = {
+    "   PROCEDURE WRITELINE (F: OUT TEXT; L: INOUT LINE);",
+    nullptr,
+};
+
+const char *const kStdTextioWriteline93[] = {
     "   PROCEDURE WRITELINE (FILE F: TEXT; L: INOUT LINE);",
+    nullptr,
+};
+
+const char *const kStdTextioWrites[] = {
     "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN BIT;",
     "                    JUSTIFIED: IN SIDE := RIGHT; FIELD: IN WIDTH := 0);",
     "   PROCEDURE WRITE (L: INOUT LINE; VALUE: IN BIT_VECTOR;",
@@ -443,21 +423,48 @@ const char *const kIeeeRest[] = {
     nullptr,
 };
 
-const char *const kStdNone[] = {nullptr};
-
-bool createstd_WriteFile(const char *inName, const char *const *const *inPieces) {
+bool createstd_WriteFile(const char *inName, void (*inWrite)(FILE *)) {
     FILE *file = fopen(inName, "w");
     if (file == nullptr) {
-        session_PrintError("QELT is unable to open text file \"%s\" for write", inName);
+        session_PrintError("QELT is unable to open file %s", inName);
         return false;
     }
-    for (; *inPieces != nullptr; inPieces++)
-        createstd_WriteLines(*inPieces, file);
+    inWrite(file);
     if (ferror(file) != 0 || fclose(file) != 0) {
         session_PrintError("Error during write operation of %s", inName);
         return false;
     }
     return true;
+}
+
+void createstd_WriteStandard(FILE *inFile) {
+    bool vhdl93 = lex_Vhdl93Switch;
+    bool ams = vhdl93 && lex_AmsSwitch;
+    createstd_WriteLines(kStdHead, inFile);
+    createstd_WriteLines(vhdl93 ? kStdCharacters93 : kStdCharacters87, inFile);
+    createstd_WriteLines(kStdScalars, inFile);
+    createstd_WriteLines(ams ? kStdNowAms : vhdl93 ? kStdNow93 : kStdNow87, inFile);
+    createstd_WriteLines(kStdNaturals, inFile);
+    if (ams)
+        createstd_WriteLines(kStdRealVector, inFile);
+    createstd_WriteLines(kStdArrays, inFile);
+    if (vhdl93)
+        createstd_WriteLines(kStdFileKinds, inFile);
+    createstd_WriteLines(kStdEnd, inFile);
+    createstd_WriteLines(kStdTextioHead, inFile);
+    createstd_WriteLines(vhdl93 ? kStdTextioFiles93 : kStdTextioFiles87, inFile);
+    createstd_WriteLines(kStdTextioReads, inFile);
+    createstd_WriteLines(vhdl93 ? kStdTextioWriteline93 : kStdTextioWriteline87, inFile);
+    createstd_WriteLines(kStdTextioWrites, inFile);
+}
+
+void createstd_WriteIeee(FILE *inFile) {
+    bool vhdl93 = lex_Vhdl93Switch;
+    createstd_WriteLines(kIeeeHead, inFile);
+    createstd_WriteLines(vhdl93 ? kIeeeScalarXnor93 : kIeeeScalarXnor87, inFile);
+    createstd_WriteLines(kIeeeMiddle, inFile);
+    createstd_WriteLines(vhdl93 ? kIeeeVectorXnor93 : kIeeeVectorXnor87, inFile);
+    createstd_WriteLines(kIeeeRest, inFile);
 }
 
 } // namespace
@@ -468,22 +475,6 @@ void createstd_WriteLines(const char *const *inLines, FILE *inFile) {
 }
 
 void createstd_Run() {
-    bool vhdl93 = lex_Vhdl93Switch;
-    bool ams = vhdl93 && lex_AmsSwitch;
-    const char *const *const standard[] = {
-        kStdHead,     vhdl93 ? kStdCharacters93 : kStdCharacters87,
-        kStdScalars,  ams ? kStdNowAms : vhdl93 ? kStdNow93 : kStdNow87,
-        kStdNaturals, ams ? kStdRealVector : kStdNone,
-        kStdArrays,   vhdl93 ? kStdFileKinds : kStdNone,
-        kStdEnd,      vhdl93 ? kStdTextio93 : kStdTextio87,
-        nullptr,
-    };
-    if (!createstd_WriteFile("std.vhd", standard))
-        return;
-    const char *const *const ieee[] = {
-        kIeeeHead,   vhdl93 ? kIeeeScalarXnor93 : kIeeeScalarXnor87,
-        kIeeeMiddle, vhdl93 ? kIeeeVectorXnor93 : kIeeeVectorXnor87,
-        kIeeeRest,   nullptr,
-    };
-    createstd_WriteFile("ieee.vhd", ieee);
+    if (createstd_WriteFile("std.vhd", createstd_WriteStandard))
+        createstd_WriteFile("ieee.vhd", createstd_WriteIeee);
 }
