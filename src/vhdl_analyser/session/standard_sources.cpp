@@ -458,6 +458,8 @@ void createstd_WriteStandard(FILE *inFile) {
     createstd_WriteLines(kStdTextioWrites, inFile);
 }
 
+// STANDIN: the package body of std_logic_1164, with the variants of its xnor functions, is not
+// built in yet: ieee.vhd holds the package declaration only.
 void createstd_WriteIeee(FILE *inFile) {
     bool vhdl93 = lex_Vhdl93Switch;
     createstd_WriteLines(kIeeeHead, inFile);
