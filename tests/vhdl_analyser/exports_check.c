@@ -37,6 +37,32 @@ static long quiet(const char *inFile, int inStart) {
     return stat(inFile, &status) == 0 ? (long)status.st_size : -1;
 }
 
+static int exists(const char *inDirectory, const char *inName) {
+    char path[4096];
+    struct stat status;
+    snprintf(path, sizeof path, "%s/%s", inDirectory, inName);
+    return stat(path, &status) == 0;
+}
+
+/* The standard libraries are installed in the directory named, whatever the analysis of their
+   sources gives, and the caller's current directory stays. */
+static int createStdKeepsTheDirectory(const char *inDirectory) {
+    char installed[4096], before[4096], after[4096];
+    snprintf(installed, sizeof installed, "%s/standard", inDirectory);
+    mkdir(installed, 0777);
+    if (getcwd(before, sizeof before) == NULL)
+        return 0;
+    TAVIK_CreateStdIeee(installed);
+    int kept = getcwd(after, sizeof after) != NULL && strcmp(before, after) == 0;
+    int written = exists(installed, "std.vhd") && exists(installed, "ieee.vhd") &&
+                  exists(installed, "STD/__index") && exists(installed, "IEEE/__index");
+    snprintf(installed, sizeof installed, "%s/not-there", inDirectory);
+    int refused = TAVIK_CreateStdIeee(installed) == 0;
+    kept = kept && getcwd(after, sizeof after) != NULL && strcmp(before, after) == 0;
+    return check(kept, "current directory kept") && check(written, "sources and libraries") &&
+           check(refused, "a missing directory");
+}
+
 int main(int argc, char **argv) {
     if (argc < 2)
         return 2;
@@ -70,6 +96,7 @@ int main(int argc, char **argv) {
     ok = ok && check(TAVIK_ListContents(directory, "lib") == 1, "ListContents");
     ok = ok && check(TAVIK_DeleteUnit(directory, "lib", "NOTHERE") == 0, "DeleteUnit missing");
     ok = ok && check(TAVIK_Compile(directory, "lib", "top.vhd") == 0, "Compile of a missing file");
+    ok = ok && check(createStdKeepsTheDirectory(directory), "CreateStdIeee");
     ok = ok && check(TAVIK_Finalize() == 1, "Finalize");
     return ok ? 0 : 1;
 }

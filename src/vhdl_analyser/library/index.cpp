@@ -222,6 +222,8 @@ int lib_CheckIndexState(uint32_t inState, uint32_t inVersion, uint32_t inLanguag
     return 1;
 }
 
+bool gLibReportNotFound = true;
+
 void lib_CheckVersionStamp(const std::string &inPath) {
     std::string bytes;
     if (lib_FileExists(inPath + "-QELT") && lib_ReadWholeFile(inPath, bytes) && bytes.size() >= 4) {
@@ -232,7 +234,7 @@ void lib_CheckVersionStamp(const std::string &inPath) {
         session_Print("This copy of the compiler has version %c.%c.%c", kSessionMajor,
                       kSessionMinor, kSessionRevision);
         session_PrintError("They are not compatible");
-    } else {
+    } else if (gLibReportNotFound) {
         session_PrintError("Library %s not found", inPath.c_str());
     }
 }

@@ -28,6 +28,10 @@ bool lib_ReadIndex(const std::string &inLibrary, T_IndexFile &outIndex, bool &ou
 // Writes the index beside the old one and renames it into place; false after a message.
 bool lib_WriteIndex(const std::string &inLibrary, const T_IndexFile &inIndex);
 
+// The not-found report of lib_CheckVersionStamp; createstd turns it off while it looks for
+// the working library.
+extern bool gLibReportNotFound;
+
 int lib_CreateIndex(const std::string &inPath);
 int lib_RemoveLibraryDirectory(const std::string &inPath);
 int lib_RemoveOldFormatLibrary(const std::string &inPath);

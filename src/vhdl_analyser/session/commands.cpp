@@ -18,6 +18,7 @@
 #include "vhdl_analyser/session/compile.h"
 #include "vhdl_analyser/session/help.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/session/standard_sources.h"
 #include "vhdl_analyser/session/text.h"
 #include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/store.h"
@@ -616,12 +617,61 @@ void commands_Reverse() {
     lib_CloseWorkLibrary();
 }
 
-void commands_NotYet(const char *inWord) {
-    // STANDIN: the standard libraries are analysed from built-in sources that are not there
-    // yet.
-    session_PrintError("Command %s is not available: this analyser cannot analyse VHDL yet",
-                       inWord);
-    session_CommandFailed();
+// Creates a standard library in the current directory, opens it as the working library with
+// the mappings of the standard libraries up to it, and analyses its source file.
+bool commands_InstallStandardLibrary(const char *inName, const char *inSource) {
+    session_Print(">>> creating %s library", inName);
+    std::string path = lib_MakeAbsolutePath(inName);
+    if (lib_CreateIndex(path) != 0) {
+        session_PrintError("QELT cannot create library %s", inName);
+        session_CommandFailed();
+        return false;
+    }
+    if (lib_OpenWorkLibrary(path, nullptr) == nullptr) {
+        session_CommandFailed();
+        return false;
+    }
+    for (const char *mapped : {"STD", "IEEE"}) {
+        lib_SetMapping(mapped, gSession.mCommand.mAbsolutePaths ? lib_MakeAbsolutePath(mapped)
+                                                                : std::string(mapped));
+        if (strcmp(mapped, inName) == 0)
+            break;
+    }
+    lib_SaveWorkIndex();
+    session_Print(">>> compiling %s", inSource);
+    if (session_OpenDesignFile(inSource))
+        session_CompileFile(gVifStore.mSourceName);
+    gVifStore.mSourceName.clear();
+    lib_CloseWorkLibrary();
+    return true;
+}
+
+void commands_Createstd() {
+    std::string remembered;
+    if (!gSession.mCommand.mWorkLibrary.empty()) {
+        gLibReportNotFound = false;
+        T_LibraryEntry *work = lib_OpenWorkLibrary(gSession.mCommand.mWorkLibrary, nullptr);
+        gLibReportNotFound = true;
+        if (work != nullptr) {
+            if (gSession.mCommand.mVerbose)
+                session_Print("Working library is : %s\n", work->mPath.c_str());
+            remembered = work->mPath;
+            lib_CloseWorkLibrary();
+        }
+    }
+    T_AnalysisSwitches switches;
+    gSession.mCommand.mThreshold = SEVERITY_ERROR;
+    session_Print(">>> creating std.vhd & ieee.vhd");
+    createstd_Run();
+    if (!commands_InstallStandardLibrary("STD", "std.vhd") ||
+        !commands_InstallStandardLibrary("IEEE", "ieee.vhd"))
+        return;
+    if (!remembered.empty()) {
+        session_Print(">>> resetting working library to %s", remembered.c_str());
+        lib_OpenWorkLibrary(remembered, nullptr);
+    }
+    session_Print(">>> done");
+    gSession.mCommand.mThreshold = SEVERITY_WARNING;
 }
 
 } // namespace
@@ -720,8 +770,8 @@ void session_ExecuteCommand() {
     case COMMAND_BYE:
         gSession.mQuit = true;
         break;
-    default:
-        commands_NotYet(kHelpCommandWords[command]);
+    case COMMAND_CREATESTD:
+        commands_Createstd();
         break;
     }
     gSession.mFurtherArguments.clear();

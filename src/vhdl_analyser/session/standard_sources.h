@@ -1,0 +1,10 @@
+// The sources of the standard libraries STD and IEEE, built in and written out by createstd.
+#pragma once
+
+#include <cstdio>
+
+// Writes each line of the null-terminated table followed by a line end.
+void createstd_WriteLines(const char *const *inLines, FILE *inFile);
+// Writes "std.vhd" and then "ieee.vhd" in the current directory, in the variant the analyser's
+// VHDL'93 and VHDL-AMS switches choose.
+void createstd_Run();

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "tavik_fixture.h"
+
+namespace {
+
+class CreatestdTest : public TavikTest {
+protected:
+    // Runs createstd with the options in a directory of its own and returns its output.
+    T_TavikRun install(const std::string &inDir, const std::vector<std::string> &inOptions) {
+        mkdir(path(inDir).c_str(), 0777);
+        EXPECT_EQ(chdir(path(inDir).c_str()), 0);
+        std::vector<std::string> words = {"createstd"};
+        words.insert(words.end(), inOptions.begin(), inOptions.end());
+        T_TavikRun result = run(words);
+        EXPECT_EQ(chdir(mDir.path().c_str()), 0);
+        return result;
+    }
+    std::string source(const std::string &inDir, const char *inFile) {
+        return readFile(path(inDir + "/" + inFile));
+    }
+};
+
+bool contains(const std::string &inText, const std::string &inPart) {
+    return inText.find(inPart) != std::string::npos;
+}
+
+// The text without the lines that contain any of the parts.
+std::string withoutLines(const std::string &inText, const std::vector<std::string> &inParts) {
+    std::string kept;
+    size_t start = 0;
+    while (start < inText.size()) {
+        size_t end = std::min(inText.find('\n', start), inText.size() - 1) + 1;
+        std::string line = inText.substr(start, end - start);
+        bool drop = false;
+        for (const std::string &part : inParts)
+            drop = drop || contains(line, part);
+        if (!drop)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+std::string replaced(std::string inText, const std::string &inFrom, const std::string &inTo) {
+    for (size_t at = inText.find(inFrom); at != std::string::npos;
+         at = inText.find(inFrom, at + inTo.size()))
+        inText.replace(at, inFrom.size(), inTo);
+    return inText;
+}
+
+TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
+    struct Case {
+        const char *mDir;
+        std::vector<std::string> mOptions;
+        std::vector<std::string> mPresent;
+        std::vector<std::string> mAbsent;
+    };
+    const Case cases[] = {
+        {"k87",
+         {"-k", "87"},
+         {"'~', DEL);", "FUNCTION NOW RETURN TIME;", "TEXT IS IN \"STD_INPUT\"",
+          "TEXT IS OUT \"STD_OUTPUT\"", "PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
+         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"}},
+        {"k93",
+         {"-k", "93"},
+         {"C128, C129", "'\xfe', '\xff');", "IMPURE FUNCTION NOW RETURN DELAY_LENGTH;",
+          "FILE_OPEN_KIND", "ATTRIBUTE FOREIGN: STRING;", "TEXT OPEN READ_MODE IS \"STD_INPUT\""},
+         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"}},
+        {"ams",
+         {},
+         {"TYPE DOMAIN_TYPE IS (QUIESCENT_DOMAIN, TIME_DOMAIN, FREQUENCY_DOMAIN);",
+          "SIGNAL DOMAIN: DOMAIN_TYPE:=QUIESCENT_DOMAIN;", "IMPURE FUNCTION NOW RETURN REAL;",
+          "FUNCTION FREQUENCY RETURN REAL;",
+          "TYPE REAL_VECTOR IS ARRAY (NATURAL RANGE <>) OF REAL;", "FILE_OPEN_KIND", "C159"},
+         {"IS IN \""}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mDir);
+        T_TavikRun result = install(c.mDir, c.mOptions);
+        EXPECT_TRUE(contains(result.mOut, ">>> creating std.vhd & ieee.vhd\n>>> creating STD "
+                                          "library\n>>> compiling std.vhd\n>>> creating IEEE "
+                                          "library\n>>> compiling ieee.vhd\n>>> done"))
+            << result.mOut;
+        std::string standard = source(c.mDir, "std.vhd");
+        EXPECT_EQ(standard.find("PACKAGE STANDARD IS\n"), standard.find('\n') + 1);
+        EXPECT_TRUE(contains(standard, "END STANDARD;\n\n"));
+        EXPECT_TRUE(contains(standard, "      UNITS\n         FS;\n         PS = 1000 FS;\n"));
+        EXPECT_EQ(standard.substr(standard.size() - 12), "END TEXTIO;\n");
+        for (const std::string &present : c.mPresent)
+            EXPECT_TRUE(contains(standard, present)) << present;
+        for (const std::string &absent : c.mAbsent)
+            EXPECT_FALSE(contains(standard, absent)) << absent;
+        EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
+        EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));
+    }
+
+    // The VHDL-AMS packages are the VHDL'93 ones with the additions of VHDL-AMS.
+    EXPECT_EQ(withoutLines(source("ams", "std.vhd"),
+                           {"DOMAIN", "RETURN REAL;", "REAL_VECTOR", "FREQUENCY is legal"}),
+              source("k93", "std.vhd"));
+    std::string ieee = source("k93", "ieee.vhd");
+    EXPECT_EQ(source("ams", "ieee.vhd"), ieee);
+    EXPECT_EQ(ieee.find("--\n-- Copyright 2019 IEEE P1076 WG Authors\n"), ieee.find('\n') + 1);
+    EXPECT_TRUE(contains(ieee, "Apache License, Version 2.0"));
+    EXPECT_TRUE(contains(ieee, "  function \"xnor\" (l : STD_ULOGIC; r : STD_ULOGIC) return "
+                               "UX01;\n"));
+    EXPECT_EQ(ieee.substr(ieee.size() - 20), "end std_logic_1164;\n");
+    // VHDL'87 declares the three xnor as ordinary functions under a note.
+    std::string ieee87 = source("k87", "ieee.vhd");
+    EXPECT_EQ(replaced(withoutLines(ieee87, {"-- Note: VHDL'87 has no \"xnor\" operator"}),
+                       "function xnor (", "function \"xnor\" ("),
+              ieee);
+    EXPECT_NE(ieee87, ieee);
+
+    // A second run overwrites both files.
+    install("ams", {"-k", "87"});
+    EXPECT_EQ(source("ams", "std.vhd"), source("k87", "std.vhd"));
+    EXPECT_EQ(source("ams", "ieee.vhd"), ieee87);
+}
+
+TEST_F(CreatestdTest, TheStandardLibrariesMapThemselvesAndTheWorkingLibraryComesBack) {
+    T_TavikRun alone = install("alone", {});
+    EXPECT_FALSE(contains(alone.mErr, "not found")) << alone.mErr;
+    EXPECT_FALSE(contains(alone.mOut, "resetting")) << alone.mOut;
+    T_TavikRun listed = run({"dir", "-w", path("alone/IEEE")});
+    EXPECT_TRUE(contains(listed.mOut, "logical IEEE is \"IEEE\"")) << listed.mOut;
+    EXPECT_TRUE(contains(listed.mOut, "logical STD is \"STD\"")) << listed.mOut;
+    listed = run({"dir", "-w", path("alone/STD")});
+    EXPECT_TRUE(contains(listed.mOut, "logical STD is \"STD\"")) << listed.mOut;
+    EXPECT_FALSE(contains(listed.mOut, "logical IEEE")) << listed.mOut;
+
+    // With -z the mappings are absolute; an existing working library is opened again.
+    ASSERT_EQ(run({"newlib", path("work")}).mResult, 1);
+    T_TavikRun again = install("absolute", {"-z"});
+    EXPECT_TRUE(
+        contains(again.mOut, ">>> resetting working library to " + path("work") + "\n>>> done"))
+        << again.mOut;
+    listed = run({"dir", "-w", path("absolute/IEEE")});
+    EXPECT_TRUE(contains(listed.mOut, "logical STD is \"" + path("absolute/STD") + "\""))
+        << listed.mOut;
+}
+
+TEST_F(CreatestdTest, ASourceThatCannotBeWrittenEndsTheWriting) {
+    mkdir(path("blocked").c_str(), 0777);
+    mkdir(path("blocked/std.vhd").c_str(), 0777);
+    T_TavikRun result = install("blocked", {});
+    EXPECT_TRUE(contains(result.mErr, "QELT is unable to open file std.vhd")) << result.mErr;
+    EXPECT_FALSE(pathExists(path("blocked/ieee.vhd")));
+    EXPECT_TRUE(pathExists(path("blocked/IEEE/__index")));
+}
+
+} // namespace
