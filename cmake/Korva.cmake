@@ -38,6 +38,18 @@ if(KORVA_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # scripts/build compiles this build with clang, which instruments the tests in half gcc's
+    # time. The kernel traps floating-point faults, so clang must raise none the code does not.
+    # Its sanitizer runtime is one shared library (as gcc's is) so that the kernel, the plug-ins
+    # and the programs share one heap; programs find it by their rpath.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options(-ffp-exception-behavior=maytrap)
+        add_link_options(-shared-libasan)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libclang_rt.asan-x86_64.so
+                        OUTPUT_VARIABLE _korva_asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+        get_filename_component(_korva_asan_dir ${_korva_asan_runtime} DIRECTORY)
+        add_link_options(-Wl,-rpath,${_korva_asan_dir})
+    endif()
 endif()
 
 set(KORVA_BIN_DIR ${CMAKE_BINARY_DIR}/bin)

@@ -1045,6 +1045,7 @@ TEST_F(Level1, DrainCurrentAgreesWithNgspice) {
 // The level-1 CMOS inverter of 5 V: NMOS VTO 0.7 KP 100u W/L 10u/1u, PMOS VTO -0.7 KP 50u
 // W/L 20u/1u, both LAMBDA 0.02 (the bulk of each device at its source, so the body effect,
 // where the two simulators differ by default, plays no part). Nodes: out 1, in 2, vdd 3.
+// Tests read it into plain variables: clang before 16 cannot capture structured bindings.
 struct Inverter {
     T_DeviceInstance *mN;
     T_DeviceInstance *mP;
@@ -1074,7 +1075,9 @@ TEST_F(Level1, InverterTransferAgreesWithNgspice) {
                          ".MODEL PM PMOS LEVEL=1 VTO=-0.7 KP=50u LAMBDA=0.02\n"
                          ".options reltol=1e-7 abstol=1e-16 vntol=1e-10\n"
                          ".control\nset numdgt=12\ndc VIN 0 5 0.05\nprint v(out)\n.endc\n.end\n");
-    auto [n, p] = inverter(mBench);
+    const Inverter devices = inverter(mBench);
+    T_DeviceInstance *const n = devices.mN;
+    T_DeviceInstance *const p = devices.mP;
     ASSERT_NE(n, nullptr);
     ASSERT_NE(p, nullptr);
     std::vector<double> vt(device::unknowns(), 0.0);
@@ -1106,7 +1109,9 @@ TEST_F(Level1, InverterTransferAgreesWithNgspice) {
 // Meyer charges: each edge of the input swings the output from one rail to the other, and
 // before the first edge the output does not move.
 TEST_F(Level1, InverterSwingsRailToRailIntoOnePicofarad) {
-    auto [n, p] = inverter(mBench);
+    const Inverter devices = inverter(mBench);
+    T_DeviceInstance *const n = devices.mN;
+    T_DeviceInstance *const p = devices.mP;
     ASSERT_NE(n, nullptr);
     ASSERT_NE(p, nullptr);
     constexpr double kLoad = 1e-12;
