@@ -74,7 +74,6 @@ struct T_Options {
     double mVstart;
     double mTimeScale; // logic time unit in seconds
     double mFilt;
-    double mLrisedual;
     double mDv;
     int16_t mDvGiven;
     double mBypass;

@@ -141,9 +141,8 @@ double KORVA_GetTimeScale(void) {
     return gCircuit.mOptions.mTimeScale;
 }
 
-// STANDIN: no directive reader fills .LRISEDUAL yet; the value stays at its reset default.
 double KORVA_GetLRisedual(void) {
-    return gCircuit.mOptions.mLrisedual;
+    return gCircuit.mInterface.mRiseDual;
 }
 
 double KORVA_GetGminjunc(void) {

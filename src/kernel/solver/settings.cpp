@@ -213,7 +213,6 @@ void resetTransient() {
     t.mMethodFactor = 10.0;
     c.mRelax = {0, 0, 1e-6, 1e-7, 1.0, 10};
     o.mFilt = 0.0;
-    o.mLrisedual = 0.0;
     o.mDv = 1e-8;
     o.mDvGiven = 0;
     o.mIteracc = 3;

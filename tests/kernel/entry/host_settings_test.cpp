@@ -18,7 +18,7 @@
 namespace {
 
 const char *const kRcBody = "V1 IN 0 1\nR1 IN OUT 1k\nC1 OUT 0 1n\n.PARAM RVAL=1k\n"
-                            ".TRAN 1n 1u\n.AC DEC 10 1 1meg\n.LUFREQ 3\n";
+                            ".TRAN 1n 1u\n.AC DEC 10 1 1meg\n.LUFREQ 3\n.LRISEDUAL 10N\n";
 
 double hostsettings_Method() {
     int16_t method = -7;
@@ -80,6 +80,7 @@ TEST(HostSettings, SettersRefuseWhatTheAnalysesCannotUseAndKeepTheValue) {
         {"rc", "half a point", [] { return KORVA_SetAcNbpts(0.5); }, 1, hostsettings_Points, 10},
         {"rc", "one point", [] { return KORVA_SetAcNbpts(1.0); }, 0, hostsettings_Points, 1},
         {"rc", "lufreq", [] { return int16_t{0}; }, 0, KORVA_GetLufreq, 3.0},
+        {"rc", "lrisedual", [] { return int16_t{0}; }, 0, KORVA_GetLRisedual, 1e-8},
         {"rc", "method 0", [] { return KORVA_SetIntegrationMethod(0); }, 1, hostsettings_Method, 1},
         {"rc", "method 4", [] { return KORVA_SetIntegrationMethod(4); }, 0, hostsettings_Method, 4},
         {"rc", "step equal, start beyond", [] { return hostsettings_Schedule(2e-6, 3e-6); }, 2,
