@@ -76,6 +76,11 @@ protected:
     static void TearDownTestSuite() { tcl_DeleteInterpreter(); }
 
     void SetUp() override {
+#ifdef KORVA_SANITIZED
+        // The real plug-ins bring libkorva.so into this program of the static kernel: two
+        // copies of the kernel's globals, which the address sanitizer's loader cannot register.
+        GTEST_SKIP() << "real plug-ins beside the static kernel";
+#endif
         gBatchMode = 1;
         // The levels map of the user's preference file binds the plug-ins of the build tree.
         writeFile(mConfig / "korva.ini", std::string("[M_models]\n1=") + KORVA_PLUGIN_DIR +
