@@ -358,6 +358,9 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_GetControlText,  gui_SetControlState,
     gui_GetControlState, setToolbar,
     setProgress,         gui_SetListItems,
+    gui_PrintPage,       gui_CopyPicture,
+    gui_DrawText,        gui_GetTextExtent,
+    gui_DrawFrame,
 };
 
 } // namespace

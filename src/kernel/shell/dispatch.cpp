@@ -189,8 +189,9 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     default:
         // STANDIN: the document-window commands (249 and 434 close, 435 close all, 508 and 509
         // next and previous, 304-306 arrange) act on editor and waveform windows, which do not
-        // exist yet; the editor, dialog and help commands and the Extensions items arrive with
-        // their windows.
+        // exist yet; Print (254) and Copy (258) hand the front waveform window to
+        // viewer_PrintWindow and viewer_CopyWindowToClipboard once it exists; the editor, dialog
+        // and help commands and the Extensions items arrive with their windows.
         break;
     }
     return 1;
