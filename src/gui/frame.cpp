@@ -46,6 +46,10 @@ public:
             sEvents->mMenuOpening();
             inEvent.Skip();
         });
+        // The kernel writes the item's help into the prompt bar in place of the frame's own.
+        Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent &inEvent) {
+            sEvents->mMenuHighlight(inEvent.GetMenuId() > 0 ? inEvent.GetMenuId() : 0);
+        });
         // The two toolbars above the client area where the document windows will live.
         auto *column = new wxBoxSizer(wxVERTICAL);
         for (wxToolBar *&toolbar : mToolbars) {

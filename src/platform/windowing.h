@@ -8,10 +8,11 @@
 
 // What the windows tell the kernel. Every call arrives on the kernel's one thread.
 struct T_WindowEvents {
-    void (*mCommand)(int32_t inId); // a menu item or an accelerator
-    int (*mConfirmClose)();         // the main window asks to close: 1 accepts
-    void (*mTick)();                // every 10 ms while a message loop runs
-    void (*mMenuOpening)();         // before a menu of the menu bar opens
+    void (*mCommand)(int32_t inId);       // a menu item or an accelerator
+    int (*mConfirmClose)();               // the main window asks to close: 1 accepts
+    void (*mTick)();                      // every 10 ms while a message loop runs
+    void (*mMenuOpening)();               // before a menu of the menu bar opens
+    void (*mMenuHighlight)(int32_t inId); // an item is highlighted (0: none, or a popup)
 };
 
 // One entry of the menu bar, in order: a popup opens with mId -1 and its title, closes with

@@ -60,7 +60,7 @@ void frame_OnMenuOpening() {
 }
 
 constexpr T_WindowEvents kFrameEvents = {frame_OnCommand, frame_OnConfirmClose, frame_OnTick,
-                                         frame_OnMenuOpening};
+                                         frame_OnMenuOpening, frame_ShowCommandHelp};
 
 int32_t frame_ReadPlacementValue(const char *inName, int32_t inDefault) {
     int32_t value = inDefault;

@@ -147,6 +147,15 @@ int16_t help_ShowModelItem(int32_t inId) {
     return 1;
 }
 
+int16_t help_DescribeModelItem(int32_t inId) {
+    const T_HelpItem *item = help_Item(inId);
+    if (item == nullptr)
+        return 0;
+    KORVA_SetMessageInPromptBar("Displays help for level '%s' to model '%s' mapping...",
+                                item->mLevel.c_str(), item->mLibrary.c_str());
+    return 1;
+}
+
 void help_FreeModelItems() {
     sHelpItems.clear();
     sHelpTitles.clear();

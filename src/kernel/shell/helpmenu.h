@@ -16,4 +16,7 @@ int16_t help_IsModelItem(int32_t inId);
 void help_UpdateModelItems();
 // Writes "level.txt" in KORVA_USERLIB about the item's plug-in and shows it; 0 when it could not.
 int16_t help_ShowModelItem(int32_t inId);
+// While a model item is highlighted the prompt bar names its level and library; 1 for a model
+// item.
+int16_t help_DescribeModelItem(int32_t inId);
 void help_FreeModelItems();

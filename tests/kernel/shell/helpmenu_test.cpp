@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "kernel/shell/commands.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
@@ -19,11 +20,15 @@
 namespace {
 
 std::map<int32_t, std::string> sHelpTexts;
+std::string sHelpPrompt;
 
 void helpRecordText(int32_t inId, const char *inText) {
     sHelpTexts[inId] = inText;
 }
-void helpNoStatus(int32_t, const char *) {}
+void helpRecordPrompt(int32_t inPart, const char *inText) {
+    if (inPart == 0)
+        sHelpPrompt = inText;
+}
 
 class HelpMenu : public testing::Test {
 protected:
@@ -44,7 +49,7 @@ protected:
                                   "[T_models]\n"
                                   "default=" KORVA_TEST_SYMBOLS "\n";
         mLayer.mSetMenuItemText = helpRecordText;
-        mLayer.mSetStatusText = helpNoStatus;
+        mLayer.mSetStatusText = helpRecordPrompt;
         platform_UseWindowBackEnd(&mLayer);
         sHelpTexts.clear();
     }
@@ -103,6 +108,13 @@ TEST_F(HelpMenu, FamiliesBecomePopupsOfLevelsLabelledWithTheirPluginsVersions) {
                                                           {20001, "missing - ?"},
                                                           {20002, "2 - Test diode 5.5.0"},
                                                           {20003, "default - Test block 1.0"}}));
+    // A highlighted model item names its mapping; other items keep their own help.
+    frame_ShowCommandHelp(20001);
+    EXPECT_EQ(sHelpPrompt,
+              "Displays help for level 'missing' to model '/nonexistent/dm_none.so' mapping...");
+    frame_ShowCommandHelp(447);
+    EXPECT_EQ(sHelpPrompt, "Pauses currently running analysis");
+
     // Labels are given once.
     sHelpTexts.clear();
     help_UpdateModelItems();
