@@ -1,15 +1,45 @@
-// Message boxes with the Win32 styles and answers the kernel's callers test, and the file and
-// folder choosers.
+// Message boxes with the Win32 styles and answers the kernel's callers test, the file and
+// folder choosers, and the printed page and clipboard picture the kernel draws.
 #include <wx/wx.h>
 
+#include <wx/clipbrd.h>
 #include <wx/dirctrl.h>
 #include <wx/filename.h>
+#include <wx/print.h>
 
 #include <cstring>
 
 #include "gui/gui.h"
 
 namespace {
+
+// One page, mapped so that the kernel draws it in screen pixels.
+class BoxesPrintout : public wxPrintout {
+public:
+    BoxesPrintout(const char *inDocument, T_DrawSurface inDraw, void *inData)
+        : wxPrintout(wxString::FromUTF8(inDocument)), mDraw(inDraw), mData(inData) {}
+
+    bool OnPrintPage(int) override {
+        wxDC *dc = GetDC();
+        int screenX = 0, screenY = 0, printerX = 0, printerY = 0, pageWidth = 0, pageHeight = 0;
+        GetPPIScreen(&screenX, &screenY);
+        GetPPIPrinter(&printerX, &printerY);
+        GetPageSizePixels(&pageWidth, &pageHeight);
+        if (dc == nullptr || printerX <= 0 || printerY <= 0)
+            return false;
+        MapScreenSizeToPage();
+        mDraw(dc, pageWidth * screenX / printerX, pageHeight * screenY / printerY, mData);
+        return true;
+    }
+    bool HasPage(int inPage) override { return inPage == 1; }
+    void GetPageInfo(int *outMin, int *outMax, int *outFrom, int *outTo) override {
+        *outMin = *outMax = *outFrom = *outTo = 1;
+    }
+
+private:
+    T_DrawSurface mDraw;
+    void *mData;
+};
 
 struct T_BoxButtons {
     int32_t mButtons;
@@ -166,4 +196,52 @@ int gui_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensio
     if (dialog.ShowModal() != wxID_OK)
         return 0;
     return boxes_CopyPath(dialog.path(), outPath, inSize);
+}
+
+int32_t gui_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData) {
+    wxPrintDialogData data;
+    data.EnablePageNumbers(false);
+    data.EnableSelection(false);
+    wxPrinter printer(&data);
+    BoxesPrintout printout(inDocument, inDraw, inData);
+    if (printer.Print(gui_MainFrame(), &printout, true))
+        return kPrintDone;
+    return wxPrinter::GetLastError() == wxPRINTER_CANCELLED ? kPrintCancelled : kPrintFailed;
+}
+
+// GTK has no metafile format on its clipboard: the picture goes as an image.
+int gui_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData) {
+    if (inWidth <= 0 || inHeight <= 0)
+        return 0;
+    wxBitmap picture(inWidth, inHeight);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        inDraw(&dc, inWidth, inHeight, inData);
+    }
+    if (!wxTheClipboard->Open())
+        return 0;
+    wxTheClipboard->Clear();
+    bool set = wxTheClipboard->SetData(new wxBitmapDataObject(picture));
+    wxTheClipboard->Close();
+    return set ? 1 : 0;
+}
+
+void gui_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText) {
+    static_cast<wxDC *>(inSurface)->DrawText(wxString::FromUTF8(inText), inX, inY);
+}
+
+void gui_GetTextExtent(void *inSurface, const char *inText, int32_t *outWidth, int32_t *outHeight) {
+    wxCoord width = 0, height = 0;
+    static_cast<wxDC *>(inSurface)->GetTextExtent(wxString::FromUTF8(inText), &width, &height);
+    *outWidth = width;
+    *outHeight = height;
+}
+
+void gui_DrawFrame(void *inSurface, int32_t inLeft, int32_t inTop, int32_t inRight,
+                   int32_t inBottom) {
+    wxDC *dc = static_cast<wxDC *>(inSurface);
+    dc->SetBrush(*wxTRANSPARENT_BRUSH);
+    dc->DrawRectangle(inLeft, inTop, inRight - inLeft, inBottom - inTop);
 }

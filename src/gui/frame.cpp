@@ -46,6 +46,10 @@ public:
             sEvents->mMenuOpening();
             inEvent.Skip();
         });
+        // The kernel writes the item's help into the prompt bar in place of the frame's own.
+        Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent &inEvent) {
+            sEvents->mMenuHighlight(inEvent.GetMenuId() > 0 ? inEvent.GetMenuId() : 0);
+        });
         // The two toolbars above the client area where the document windows will live.
         auto *column = new wxBoxSizer(wxVERTICAL);
         for (wxToolBar *&toolbar : mToolbars) {
@@ -358,6 +362,9 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_GetControlText,  gui_SetControlState,
     gui_GetControlState, setToolbar,
     setProgress,         gui_SetListItems,
+    gui_PrintPage,       gui_CopyPicture,
+    gui_DrawText,        gui_GetTextExtent,
+    gui_DrawFrame,
 };
 
 } // namespace

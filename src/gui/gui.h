@@ -13,6 +13,12 @@ int gui_ChooseFile(int32_t inMode, const char *inStart, const char *const *inFil
                    int32_t inFilterCount, int32_t *ioFilter, char *outPath, int32_t inSize);
 int gui_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensions,
                      const char *inStart, char *outPath, int32_t inSize);
+int32_t gui_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData);
+int gui_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData);
+void gui_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText);
+void gui_GetTextExtent(void *inSurface, const char *inText, int32_t *outWidth, int32_t *outHeight);
+void gui_DrawFrame(void *inSurface, int32_t inLeft, int32_t inTop, int32_t inRight,
+                   int32_t inBottom);
 // Dialogs from the kernel's control tables.
 int32_t gui_RunModalDialog(const T_DialogResource *inResource, const T_DialogEvents *inEvents,
                            int inCentre);

@@ -124,6 +124,33 @@ void platform_Beep() {
         sBackEnd->mBeep();
 }
 
+int32_t platform_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData) {
+    return sBackEnd != nullptr ? sBackEnd->mPrintPage(inDocument, inDraw, inData) : kPrintNoDevice;
+}
+
+int platform_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData) {
+    return sBackEnd != nullptr && sBackEnd->mCopyPicture(inWidth, inHeight, inDraw, inData);
+}
+
+void platform_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mDrawText(inSurface, inX, inY, inText);
+}
+
+void platform_GetTextExtent(void *inSurface, const char *inText, int32_t &outWidth,
+                            int32_t &outHeight) {
+    outWidth = 0;
+    outHeight = 0;
+    if (sBackEnd != nullptr)
+        sBackEnd->mGetTextExtent(inSurface, inText, &outWidth, &outHeight);
+}
+
+void platform_DrawFrame(void *inSurface, int32_t inLeft, int32_t inTop, int32_t inRight,
+                        int32_t inBottom) {
+    if (sBackEnd != nullptr)
+        sBackEnd->mDrawFrame(inSurface, inLeft, inTop, inRight, inBottom);
+}
+
 int platform_ChooseFile(int32_t inMode, const char *inStart, const char *const *inFilters,
                         int32_t inFilterCount, int32_t &ioFilter, char *outPath, int32_t inSize) {
     return sBackEnd != nullptr ? sBackEnd->mChooseFile(inMode, inStart, inFilters, inFilterCount,

@@ -8,10 +8,11 @@
 
 // What the windows tell the kernel. Every call arrives on the kernel's one thread.
 struct T_WindowEvents {
-    void (*mCommand)(int32_t inId); // a menu item or an accelerator
-    int (*mConfirmClose)();         // the main window asks to close: 1 accepts
-    void (*mTick)();                // every 10 ms while a message loop runs
-    void (*mMenuOpening)();         // before a menu of the menu bar opens
+    void (*mCommand)(int32_t inId);       // a menu item or an accelerator
+    int (*mConfirmClose)();               // the main window asks to close: 1 accepts
+    void (*mTick)();                      // every 10 ms while a message loop runs
+    void (*mMenuOpening)();               // before a menu of the menu bar opens
+    void (*mMenuHighlight)(int32_t inId); // an item is highlighted (0: none, or a popup)
 };
 
 // One entry of the menu bar, in order: a popup opens with mId -1 and its title, closes with
@@ -136,6 +137,26 @@ int platform_ChooseFile(int32_t inMode, const char *inStart, const char *const *
 int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensions,
                           const char *inStart, char *outPath, int32_t inSize);
 
+// Printed pages and clipboard pictures: the kernel draws them through an opaque surface whose
+// units are screen pixels, so that a page looks like the window it shows.
+using T_DrawSurface = void (*)(void *inSurface, int32_t inWidth, int32_t inHeight, void *inData);
+constexpr int32_t kPrintDone = 1;
+constexpr int32_t kPrintCancelled = 0;
+constexpr int32_t kPrintNoDevice = -1; // no printer could be reached
+constexpr int32_t kPrintFailed = -2;   // the job could not be started or finished
+// The print dialog, then one page of the document inDocument drawn by inDraw, the page's size
+// given in screen pixels; a kPrint* result.
+int32_t platform_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData);
+// A picture of inWidth by inHeight screen pixels drawn by inDraw, put on the clipboard in place
+// of its contents; 1 when set.
+int platform_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData);
+void platform_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText);
+void platform_GetTextExtent(void *inSurface, const char *inText, int32_t &outWidth,
+                            int32_t &outHeight);
+// The outline of the rectangle from (inLeft, inTop) to (inRight, inBottom).
+void platform_DrawFrame(void *inSurface, int32_t inLeft, int32_t inTop, int32_t inRight,
+                        int32_t inBottom);
+
 // Dialogs built from a table of controls. The controls stand in their order, top to bottom; an
 // icon shares its line with the control after it, and the buttons form one row at the bottom.
 // Control ids are the dialog's own: 1 (OK) is the affirmative button, 2 (Cancel) the one the
@@ -235,6 +256,11 @@ struct T_WindowBackEnd {
     void (*mSetToolbar)(int32_t, const T_ToolSlot *, int32_t);
     void (*mSetProgress)(int32_t, int32_t);
     void (*mSetListItems)(void *, int32_t, const char *const *, int32_t);
+    int32_t (*mPrintPage)(const char *, T_DrawSurface, void *);
+    int (*mCopyPicture)(int32_t, int32_t, T_DrawSurface, void *);
+    void (*mDrawText)(void *, int32_t, int32_t, const char *);
+    void (*mGetTextExtent)(void *, const char *, int32_t *, int32_t *);
+    void (*mDrawFrame)(void *, int32_t, int32_t, int32_t, int32_t);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

@@ -8,6 +8,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/hash.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/helpmenu.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
@@ -579,8 +580,9 @@ void frame_ShowCommandHelp(int32_t inId) {
         KORVA_SetMessageInPromptBar("Select a command...");
         return;
     }
-    // STANDIN: the help of an Extensions item and of a model item of the Help menu come first
-    // once those menus exist.
+    // STANDIN: the help of an Extensions item comes first once that menu exists.
+    if (help_DescribeModelItem(inId))
+        return;
     const T_CommandRow *row = frame_FindCommand(inId);
     if (row != nullptr && row->mHelp != nullptr)
         KORVA_SetMessageInPromptBar("%s", row->mHelp);

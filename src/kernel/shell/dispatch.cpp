@@ -10,6 +10,7 @@
 #include "kernel/shell/commands.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
+#include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
@@ -155,6 +156,8 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
             return 1;
         }
     }
+    if (help_IsModelItem(command))
+        return help_ShowModelItem(command);
     if (command >= 528 && command <= 537) {
         dispatch_MultiRun(command);
         return 1;
@@ -186,8 +189,9 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     default:
         // STANDIN: the document-window commands (249 and 434 close, 435 close all, 508 and 509
         // next and previous, 304-306 arrange) act on editor and waveform windows, which do not
-        // exist yet; the editor, dialog and help commands,
-        // the Extensions items and the model items of the Help menu arrive with their windows.
+        // exist yet; Print (254) and Copy (258) hand the front waveform window to
+        // viewer_PrintWindow and viewer_CopyWindowToClipboard once it exists; the editor, dialog
+        // and help commands and the Extensions items arrive with their windows.
         break;
     }
     return 1;

@@ -9,6 +9,7 @@
 #include "kernel/shell/commands.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/runmode.h"
@@ -16,6 +17,7 @@
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/solver/runstate.h"
+#include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
 #include "korva/settings.h"
@@ -50,8 +52,15 @@ int frame_OnConfirmClose() {
     return frame_ConfirmQuit();
 }
 
+// The model items of the Help menu get their plug-ins' versions when a menu first opens, not
+// at start-up: that loads every plug-in once.
+void frame_OnMenuOpening() {
+    frame_UpdateMenus();
+    help_UpdateModelItems();
+}
+
 constexpr T_WindowEvents kFrameEvents = {frame_OnCommand, frame_OnConfirmClose, frame_OnTick,
-                                         frame_UpdateMenus};
+                                         frame_OnMenuOpening, frame_ShowCommandHelp};
 
 int32_t frame_ReadPlacementValue(const char *inName, int32_t inDefault) {
     int32_t value = inDefault;
@@ -90,6 +99,7 @@ int16_t frame_CreatePlacedMainWindow() {
     placement.mRight = frame_ReadPlacementValue("Right", area.mRight - 20);
     placement.mBottom = frame_ReadPlacementValue("Bottom", area.mBottom - 20);
     std::vector<T_MenuEntry> menu = frame_MenuBarEntries();
+    help_BuildModelsMenu(menu, platform_JoinPath(KORVA_GetEtcDir(), "levels.ini").c_str());
     int32_t acceleratorCount = 0;
     const T_Accelerator *accelerators = frame_Accelerators(acceleratorCount);
     if (!platform_CreateMainWindow(title, placement, menu.data(), static_cast<int32_t>(menu.size()),
@@ -126,6 +136,7 @@ int16_t frame_ConfirmQuit() {
     // STANDIN: every document window is closed here, and one that stays open (an editor whose
     // "Save changes" question was cancelled) refuses the quit, once document windows exist.
     frame_SavePlacement();
+    help_FreeModelItems();
     frame_EndMessageLoop();
     return 1;
 }

@@ -66,8 +66,7 @@ constexpr T_MenuRow kMenuRows[] = {
     POPUP("W&indows"), ITEM(434), ITEM(435), SEP, ITEM(508), ITEM(509), SEP, ITEM(304),
     ITEM(305), ITEM(306), END,
 
-    // STANDIN: "SPICE &Models" (561) stays an empty popup until the help menu builds its model
-    // items from the level file.
+    // "SPICE &Models" (561) receives the model items from the level file.
     POPUP("&Help"), ITEM(560), ITEM(440), ITEM(441), ITEM(444), SEP, ITEM(445), SEP,
     POPUP("SPICE &Models"), END, SEP, ITEM(1142), SEP, POPUP("Tarsel on the &Web"), ITEM(437),
     ITEM(442), ITEM(438), SEP, ITEM(436), END, SEP, POPUP("&Credits && Copyrights"), ITEM(452),
