@@ -194,6 +194,36 @@ TEST_F(InterfaceNodes, AModulesEdgeRisesOverTheRiseTime) {
     EXPECT_GE(rows.back().time, 1.52e-6 - 1e-15);
 }
 
+// The multiplier reads A from analog nodes held at 0 and 5 V (-6) and drives A x B + C (B = 3,
+// C = 1 from the waveform) onto 17 analog nodes after its 10 ns: -17, all ones but bit 4. A[0]
+// at 3 V reads 1 (A = -5) with the default zone, X with .UNKZONE 1 4, so A reads 0 and the
+// result is C.
+TEST_F(InterfaceNodes, AModuleReadsAnalogInputsAndDrivesAnalogOutputs) {
+    const struct {
+        const char *mTo;
+        int64_t mProduct;
+    } cases[] = {{"VA0 A[0] 0 0", -17}, {"VA0 A[0] 0 3", -14}, {"VA0 A[0] 0 3\n.UNKZONE 1 4", 1}};
+    for (const auto &c : cases) {
+        std::string netlist = readFile(copy("itf_multiplier.cir"));
+        netlist.replace(netlist.find("VA0 A[0] 0 0"), 12, c.mTo);
+        T_Run result = run(write("itf_multiplier.cir", netlist), "-t");
+        ASSERT_EQ(result.status, 0) << c.mTo << result.out << result.err;
+        std::vector<std::vector<T_Row>> bus =
+            interfaceBus(mDirectory + "/itf_multiplier.tmf", "P", 16, 0, true);
+        size_t checked = 0;
+        for (size_t row = 0; row < bus.front().size(); row++) {
+            if (bus.front()[row].time < 20e-9)
+                continue;
+            std::vector<double> voltages;
+            for (const std::vector<T_Row> &column : bus)
+                voltages.push_back(column[row].value);
+            EXPECT_EQ(interfaceWord(voltages, c.mTo), c.mProduct) << bus.front()[row].time;
+            checked++;
+        }
+        EXPECT_GT(checked, 3u) << c.mTo;
+    }
+}
+
 // 1MEG into the node's HIZ stage: 1e7 to each level and 1p on each side.
 TEST_F(InterfaceNodes, SmallSignalSeesTheHighImpedanceStage) {
     T_Run result = run(copy("itf_ac.cir"), "-a");
