@@ -75,6 +75,8 @@ TEST_F(InterfaceNodes, TheLoadRefusesWhatTheInterfaceCannotCouple) {
           "Insert a logic buffer (buf gate) between the .CLK or WAVEFORM source and the "
           "interface node.\n"}},
         {"itf_self.cir", {"ERROR: N1: self connected N instance\n"}},
+        {"itf_two_outputs.cir",
+         {"ERROR: interface node 'D15' cannot be driven by more than one digital pin\n"}},
     };
     for (const Case &c : cases) {
         T_Run result = run(copy(c.mNetlist));
