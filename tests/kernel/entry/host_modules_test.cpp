@@ -2,11 +2,14 @@
 // the example sine and multiplier from the installation's module directory.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "korva/circuit.h"
+#include "korva/files.h"
 #include "korva/shell.h"
 #include "korva/transient.h"
 #include "support/scratch.h"
@@ -97,6 +100,41 @@ TEST_F(HostModules, TheMultiplierGivesAByBPlusCAfterItsDelay) {
         EXPECT_EQ(hostModulesWord(p), step.mWord) << "at " << step.mTime;
     }
     KORVA_SimulationTransientEnd();
+}
+
+// Two instances of the sine, at full and at half amplitude, run on one loaded library; closing
+// the circuit releases it completely although each instance loaded it.
+TEST_F(HostModules, TwoInstancesShareTheirLibraryAndLoseItTogether) {
+    std::vector<std::string> d = hostModulesBus("D", 15, false);
+    std::vector<std::string> e = hostModulesBus("E", 15, false);
+    std::string netlist = tempPath(".cir");
+    writeFile(netlist, "* two sines\n.LIB \"$KORVA_ROOT/lib/cmodules\"\n"
+                       ".CLK CK 0 0 500 1 .REP 1000\n"
+                       "Z1 IN( CK ) OUT( " +
+                           hostModulesNets(d) + ") PAR( 1 1K ) DMOD_SINE\nZ2 IN( CK ) OUT( " +
+                           hostModulesNets(e) +
+                           ") PAR( 0.5 1K ) DMOD_SINE\n"
+                           "R1 A 0 1K\nV1 A 0 1\n.TRAN 10N 2U\n.END\n");
+    const std::string library = std::string(KORVA_GetInstallDir()) + "/lib/cmodules/dmod_sine.dmd";
+    auto resident = [&] {
+        void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle != nullptr)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_EQ(KORVA_LoadCircuit(netlist.c_str()), 1);
+    EXPECT_TRUE(resident()) << library;
+    ASSERT_EQ(KORVA_SimulationTransientInit(), 1);
+    ASSERT_EQ(KORVA_SimulationTransientRun(1.6e-6), 1);
+    const double t = 1.5e-6;
+    EXPECT_EQ(hostModulesWord(d),
+              std::to_string(std::lround(32768.0 * std::sin(2.0 * M_PI * 1e3 * t))));
+    EXPECT_EQ(hostModulesWord(e),
+              std::to_string(std::lround(0.5 * 32768.0 * std::sin(2.0 * M_PI * 1e3 * t))));
+    KORVA_SimulationTransientEnd();
+    writeFile(netlist, "* no modules\nR1 A 0 1K\nV1 A 0 1\n.END\n");
+    ASSERT_EQ(KORVA_LoadCircuit(netlist.c_str()), 1);
+    EXPECT_FALSE(resident());
 }
 
 // The circuit flags a host reads before it runs: analog modules are behavioural, and an ideal
