@@ -109,7 +109,7 @@ TEST_F(DmdBuild, AFaultySourceIsRefusedWithItsMessage) {
 
 // A module library written by hand, built with the system compiler into the directory.
 bool dmdBuildModule(const ScratchDir &inDir, const std::string &inName, const char *inRelease,
-                    bool inWithFinalize) {
+                    bool inWithFinalize, const std::string &inPins = "IO") {
     std::string root = KORVA_LAUNCHER;
     root = root.substr(0, root.rfind("/bin/"));
     std::string source = inDir / (inName + ".cpp");
@@ -118,7 +118,9 @@ bool dmdBuildModule(const ScratchDir &inDir, const std::string &inName, const ch
                           inRelease +
                           "\"); }\n"
                           "DLL_EXPORT void DMD_GetPrototype(short *p, short *n, char *s, short z) "
-                          "{ strncpy(s, \"IO\", z); *p = 0; *n = 2; }\n"
+                          "{ strncpy(s, \"" +
+                          inPins + "\", z); *p = 0; *n = " + std::to_string(inPins.size()) +
+                          "; }\n"
                           "DLL_EXPORT void DMD_Initialize(RKORVAUDG *) {}\n"
                           "DLL_EXPORT void DMD_Compute(RKORVAUDG *, double) {}\n" +
                           (inWithFinalize ? "DLL_EXPORT void DMD_Finalize(RKORVAUDG *) {}\n" : ""));
@@ -127,22 +129,32 @@ bool dmdBuildModule(const ScratchDir &inDir, const std::string &inName, const ch
     return system(command.c_str()) == 0;
 }
 
-TEST_F(DmdBuild, ALibraryOfAnotherReleaseOrWithoutAnEntryPointIsRefused) {
+TEST_F(DmdBuild, ALibraryOfAnotherReleaseOrBeyondTheLimitsIsRefused) {
     ASSERT_TRUE(dmdBuildModule(mDir, "zold", "mingw_5_5_0", true));
     ASSERT_TRUE(dmdBuildModule(mDir, "zpart", "gcc_5_5_0", false));
+    // More pins than an instance holds, all wired: 256 inputs and an output.
+    ASSERT_TRUE(dmdBuildModule(mDir, "zwide", "gcc_5_5_0", true, std::string(256, 'I') + "O"));
+    std::string wideInputs;
+    for (int i = 0; i < 256; i++)
+        wideInputs += " I" + std::to_string(i);
     const struct {
-        const char *mModel;
+        std::string mLine;
         const char *mMessage;
     } kCases[] = {
-        {"ZOLD", "(release consistency check failed, please recompile the module)"},
-        {"ZPART", "unable to load mandatory function 'DMD_Finalize' from DMD module"},
+        {"Z1 IN( A ) OUT( B ) ZOLD",
+         "(release consistency check failed, please recompile the module)"},
+        {"Z1 IN( A ) OUT( B ) ZPART",
+         "unable to load mandatory function 'DMD_Finalize' from DMD module"},
+        {"Z1 IN(" + wideInputs + " ) OUT( B ) ZWIDE",
+         "unable to create digital Z module, number of pin must be lower than 256"},
+        {"Z1 IN( A ) OUT( B ) PAR( 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 ) ZPART",
+         "unable to create digital Z module, number of parameters must be lower than 16"},
     };
     for (const auto &c : kCases) {
-        writeFile(mDir / "use.cir", std::string("* module use\n.LIB \"") + mDir.path() +
-                                        "\"\nZ1 IN( A ) OUT( B ) " + c.mModel +
-                                        "\nR1 N 0 1K\nV1 N 0 1\n.END\n");
+        writeFile(mDir / "use.cir", std::string("* module use\n.LIB \"") + mDir.path() + "\"\n" +
+                                        c.mLine + "\nR1 N 0 1K\nV1 N 0 1\n.END\n");
         T_Run run = runLauncher(mDir.path(), {"-b", "-o", mDir / "use.cir"});
-        EXPECT_EQ(run.status, 1) << c.mModel;
+        EXPECT_EQ(run.status, 1) << c.mMessage;
         EXPECT_NE((run.out + run.err).find(c.mMessage), std::string::npos) << run.out << run.err;
     }
 }

@@ -1,5 +1,6 @@
 #include "kernel/logic/udg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -90,6 +91,22 @@ T_UdgPrototype udgPrototype(const RKORVAUDG *inInstance) {
     else if (pins >= 0)
         prototype.mPins.append(pins - prototype.mPins.size(), '?');
     return prototype;
+}
+
+// The table's limits on one instance; false after a message.
+bool udgWithinLimits(size_t inPinCount, size_t inParamCount) {
+    if (inPinCount > DMD_MAX_PINS) {
+        KORVA_Error("unable to create digital Z module, number of pin must be lower than %i\n",
+                    DMD_MAX_PINS);
+        return false;
+    }
+    if (inParamCount > DMD_MAX_PARAMS) {
+        KORVA_Error(
+            "unable to create digital Z module, number of parameters must be lower than %i\n",
+            DMD_MAX_PARAMS);
+        return false;
+    }
+    return true;
 }
 
 bool udgMismatch(const RKORVAUDG *inInstance) {
@@ -277,17 +294,9 @@ RKORVAUDG *KORVA_InstantiateUdg(const char *inModule, const char *inInstance, co
                     inInstance);
         return nullptr;
     }
-    if (inPinCount > DMD_MAX_PINS) {
-        KORVA_Error("unable to create digital Z module, number of pin must be lower than %i\n",
-                    DMD_MAX_PINS);
+    if (!udgWithinLimits(static_cast<size_t>(std::max(inPinCount, 0)),
+                         static_cast<size_t>(std::max(inParamCount, 0))))
         return nullptr;
-    }
-    if (inParamCount > DMD_MAX_PARAMS) {
-        KORVA_Error(
-            "unable to create digital Z module, number of parameters must be lower than %i\n",
-            DMD_MAX_PARAMS);
-        return nullptr;
-    }
     RKORVAUDG *instance = udgCreate(inModule, name);
     if (instance == nullptr)
         return nullptr;
@@ -304,12 +313,8 @@ RKORVAUDG *KORVA_InstantiateUdg(const char *inModule, const char *inInstance, co
 }
 
 int16_t udg_CreateInstance(T_SubcktDefinition *, const T_ZLine &inLine) {
-    if (inLine.mParams.size() > DMD_MAX_PARAMS) {
-        KORVA_Error(
-            "unable to create digital Z module, number of parameters must be lower than %i\n",
-            DMD_MAX_PARAMS);
+    if (!udgWithinLimits(0, inLine.mParams.size()))
         return 0;
-    }
     double params[DMD_MAX_PARAMS] = {};
     for (size_t i = 0; i < inLine.mParams.size(); i++) {
         char reason[KORVA_PATH_SIZE] = "";
@@ -326,6 +331,9 @@ int16_t udg_CreateInstance(T_SubcktDefinition *, const T_ZLine &inLine) {
         return 0;
     // The k-th IN net is the k-th input pin, the k-th OUT net the k-th output pin.
     T_UdgPrototype prototype = udgPrototype(instance);
+    // A module may claim more pins than an instance holds.
+    if (!udgWithinLimits(prototype.mPins.size(), 0))
+        return 0;
     std::vector<int32_t> signals(prototype.mPins.size(), -1);
     size_t input = 0;
     size_t output = 0;

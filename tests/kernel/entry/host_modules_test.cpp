@@ -2,14 +2,18 @@
 // the example sine and multiplier from the installation's module directory.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "korva/circuit.h"
+#include "korva/files.h"
 #include "korva/shell.h"
 #include "korva/transient.h"
 #include "support/scratch.h"
+#include "zddllhdr"
 
 namespace {
 
@@ -43,6 +47,18 @@ std::string hostModulesNets(const std::vector<std::string> &inBits) {
     return nets;
 }
 
+// A netlist of the sine (PAR( 1 1K )) clocked every microsecond from 0.5 us onto the bits.
+std::string hostModulesSine(const std::vector<std::string> &inBits) {
+    std::string netlist = tempPath(".cir");
+    writeFile(netlist, "* sampled sine\n.LIB \"$KORVA_ROOT/lib/cmodules\"\n"
+                       ".CLK CK 0 0 500 1 .REP 1000\n"
+                       "Z1 IN( CK ) OUT( " +
+                           hostModulesNets(inBits) +
+                           ") PAR( 1 1K ) DMOD_SINE\n"
+                           "R1 A 0 1K\nV1 A 0 1\n.TRAN 10N 5U\n.END\n");
+    return netlist;
+}
+
 class HostModules : public ::testing::Test {
 protected:
     void SetUp() override { mContext = KORVA_InitPraxo(0); }
@@ -52,13 +68,7 @@ protected:
 
 TEST_F(HostModules, TheSineGivesItsSampleAfterEachRisingClockEdge) {
     std::vector<std::string> d = hostModulesBus("D", 15, false);
-    std::string netlist = tempPath(".cir");
-    writeFile(netlist, "* sampled sine\n.LIB \"$KORVA_ROOT/lib/cmodules\"\n"
-                       ".CLK CK 0 0 500 1 .REP 1000\n"
-                       "Z1 IN( CK ) OUT( " +
-                           hostModulesNets(d) +
-                           ") PAR( 1 1K ) DMOD_SINE\n"
-                           "R1 A 0 1K\nV1 A 0 1\n.TRAN 10N 5U\n.END\n");
+    std::string netlist = hostModulesSine(d);
     ASSERT_EQ(KORVA_LoadCircuit(netlist.c_str()), 1);
     ASSERT_EQ(KORVA_SimulationTransientInit(), 1);
     for (int edge = 0; edge < 5; edge++) {
@@ -97,6 +107,72 @@ TEST_F(HostModules, TheMultiplierGivesAByBPlusCAfterItsDelay) {
         EXPECT_EQ(hostModulesWord(p), step.mWord) << "at " << step.mTime;
     }
     KORVA_SimulationTransientEnd();
+}
+
+// Two instances of the sine, at full and at half amplitude, run on one loaded library; closing
+// the circuit releases it completely although each instance loaded it.
+TEST_F(HostModules, TwoInstancesShareTheirLibraryAndLoseItTogether) {
+    std::vector<std::string> d = hostModulesBus("D", 15, false);
+    std::vector<std::string> e = hostModulesBus("E", 15, false);
+    std::string netlist = tempPath(".cir");
+    writeFile(netlist, "* two sines\n.LIB \"$KORVA_ROOT/lib/cmodules\"\n"
+                       ".CLK CK 0 0 500 1 .REP 1000\n"
+                       "Z1 IN( CK ) OUT( " +
+                           hostModulesNets(d) + ") PAR( 1 1K ) DMOD_SINE\nZ2 IN( CK ) OUT( " +
+                           hostModulesNets(e) +
+                           ") PAR( 0.5 1K ) DMOD_SINE\n"
+                           "R1 A 0 1K\nV1 A 0 1\n.TRAN 10N 2U\n.END\n");
+    const std::string library = std::string(KORVA_GetInstallDir()) + "/lib/cmodules/dmod_sine.dmd";
+    auto resident = [&] {
+        void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle != nullptr)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_EQ(KORVA_LoadCircuit(netlist.c_str()), 1);
+    EXPECT_TRUE(resident()) << library;
+    ASSERT_EQ(KORVA_SimulationTransientInit(), 1);
+    ASSERT_EQ(KORVA_SimulationTransientRun(1.6e-6), 1);
+    const double t = 1.5e-6;
+    EXPECT_EQ(hostModulesWord(d),
+              std::to_string(std::lround(32768.0 * std::sin(2.0 * M_PI * 1e3 * t))));
+    EXPECT_EQ(hostModulesWord(e),
+              std::to_string(std::lround(0.5 * 32768.0 * std::sin(2.0 * M_PI * 1e3 * t))));
+    KORVA_SimulationTransientEnd();
+    writeFile(netlist, "* no modules\nR1 A 0 1K\nV1 A 0 1\n.END\n");
+    ASSERT_EQ(KORVA_LoadCircuit(netlist.c_str()), 1);
+    EXPECT_FALSE(resident());
+}
+
+// Compiled code instantiating the sine beside a Z line's: refused beyond 256 pins or 16
+// parameters, against the prototype and under a taken name; the one accepted shares the
+// library.
+TEST_F(HostModules, InstantiationFromCompiledCodeKeepsTheLimits) {
+    std::vector<std::string> d = hostModulesBus("D", 15, false);
+    std::string netlist = hostModulesSine(d);
+    ASSERT_EQ(KORVA_LoadCircuit(netlist.c_str()), 1);
+    std::vector<int32_t> pins(DMD_MAX_PINS + 1, KORVA_GetLogicSignalIndex("CK"));
+    const double params[DMD_MAX_PARAMS + 1] = {1.0, 1e3};
+    RKORVAUDG *instance = KORVA_InstantiateUdg("DMOD_SINE", "U1", pins.data(), 17, params, 2);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->mPinCount, 17);
+    EXPECT_EQ(instance->param[1], 1e3);
+    const struct {
+        const char *mInstance;
+        int32_t mPins;
+        int32_t mParams;
+    } kRefused[] = {
+        {"U2", DMD_MAX_PINS + 1, 2}, {"U3", 17, DMD_MAX_PARAMS + 1}, {"U4", 16, 2}, {"U1", 17, 2}};
+    for (const auto &c : kRefused)
+        EXPECT_EQ(
+            KORVA_InstantiateUdg("DMOD_SINE", c.mInstance, pins.data(), c.mPins, params, c.mParams),
+            nullptr)
+            << c.mInstance;
+    const std::string library = std::string(KORVA_GetInstallDir()) + "/lib/cmodules/dmod_sine.dmd";
+    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(instance->mLibrary, handle);
+    if (handle != nullptr)
+        dlclose(handle);
 }
 
 // The circuit flags a host reads before it runs: analog modules are behavioural, and an ideal
