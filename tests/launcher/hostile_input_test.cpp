@@ -117,6 +117,16 @@ TEST_F(HostileInput, ClockBelowTheTimeResolutionIsRefused) {
     EXPECT_NE(report.find("in file '" + netlist + "' line 4\n"), std::string::npos) << report;
 }
 
+// Stimulus times are not required to grow, so suffixed ones that all land near time 0 are
+// taken; they play once and the run ends.
+TEST_F(HostileInput, StimulusTimesWithSuffixesEndTheRun) {
+    std::string netlist = write("suffixed.cir", "* stimulus\n.WAVEFORM S\n0 A=0\n100N A=1\n"
+                                                "LOOP 1000\n+1N A=0\n+1N A=1\nENDLOOP\nFINISH\n"
+                                                "R1 IN 0 1K\n.TRAN 1N 10N\n.END\n");
+    T_Run result = runBounded(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
 TEST_F(HostileInput, MalformedClocksAreRefusedNamingTheLine) {
     struct Case {
         std::string mClock;
