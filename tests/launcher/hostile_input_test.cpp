@@ -2,6 +2,7 @@
 // message naming the fault, and none reads outside its buffers or grows memory without end.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,77 @@ TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
         std::string where = "in file '" + (c.mFile.empty() ? netlist : c.mFile) + "' line " +
                             std::to_string(c.mLine) + "\n";
         EXPECT_NE(report.find(where), std::string::npos) << where << report;
+    }
+}
+
+// A run limited to a few seconds of processor time, so that a clock that plays its edges
+// without end fails the test instead of hanging it.
+T_Run runBounded(const std::string &inDirectory, const std::vector<std::string> &inArguments) {
+    rlimit saved = {};
+    getrlimit(RLIMIT_CPU, &saved);
+    rusage used = {};
+    getrusage(RUSAGE_SELF, &used);
+    rlimit bounded = saved;
+    bounded.rlim_cur = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec + 10);
+    if (saved.rlim_max != RLIM_INFINITY && bounded.rlim_cur > saved.rlim_max)
+        bounded.rlim_cur = saved.rlim_max;
+    setrlimit(RLIMIT_CPU, &bounded);
+    T_Run result = runLauncher(inDirectory, inArguments);
+    setrlimit(RLIMIT_CPU, &saved);
+    return result;
+}
+
+// Times with unit suffixes are numbers of time-scale units: 500N at 1 ns is half a
+// femtosecond. A period below the logic time resolution used to replay its edges at one logic
+// time until memory ran out.
+TEST_F(HostileInput, ClockBelowTheTimeResolutionIsRefused) {
+    std::string netlist = copy("clk_suffixed.cir");
+    T_Run result = runBounded(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 1) << result.out;
+    std::string report = readFile(mDirectory + "/clk_suffixed.rpt");
+    EXPECT_NE(report.find("ERROR: clock edge at 5e-16 s does not come after the edge at 0 s"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("in file '" + netlist + "' line 4\n"), std::string::npos) << report;
+}
+
+// Stimulus times are not required to grow, so suffixed ones that all land near time 0 are
+// taken; they play once and the run ends.
+TEST_F(HostileInput, StimulusTimesWithSuffixesEndTheRun) {
+    std::string netlist = write("suffixed.cir", "* stimulus\n.WAVEFORM S\n0 A=0\n100N A=1\n"
+                                                "LOOP 1000\n+1N A=0\n+1N A=1\nENDLOOP\nFINISH\n"
+                                                "R1 IN 0 1K\n.TRAN 1N 10N\n.END\n");
+    T_Run result = runBounded(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 0) << result.out;
+}
+
+TEST_F(HostileInput, MalformedClocksAreRefusedNamingTheLine) {
+    struct Case {
+        std::string mClock;
+        std::string mError;
+    } cases[] = {
+        {".CLK CK 0 0 5 1 .REP 1U", "ERROR: clock period of 1e-15 s is not longer than the span"},
+        {".CLK CK 0 0 5 1 .REP 500N",
+         "ERROR: clock period of 5e-16 s is shorter than the logic time resolution (1e-15 s)"},
+        {".CLK CK 0 0 5 1 .REP 0",
+         "ERROR: clock period of 0 s is shorter than the logic time resolution"},
+        {".CLK CK 0 0 5 1 .REP -10", "ERROR: clock period of -1e-08 s is shorter"},
+        {".CLK CK 0 0 5 1 3 0", "ERROR: clock edge at 3e-09 s does not come after the edge at "
+                                "5e-09 s"},
+        {".CLK CK 0 0 0 1 .REP 10", "ERROR: clock edge at 0 s does not come after the edge at 0 s"},
+        {".CLK CK -5 0 5 1", "ERROR: clock edge time -5e-09 s is negative"},
+        {".CLK CK 0 0 5 1 .REP 5",
+         "ERROR: clock period of 5e-09 s is not longer than the span of its edges (5e-09 s)"},
+    };
+    for (const Case &c : cases) {
+        std::string name = "clock" + std::to_string(&c - cases);
+        std::string netlist =
+            write(name + ".cir", "* clock\nR1 IN 0 1K\n" + c.mClock + "\n.TRAN 1N 10N\n.END\n");
+        T_Run result = runBounded(mDirectory, {"-b", "-t", netlist});
+        EXPECT_EQ(result.status, 1) << c.mClock;
+        std::string report = readFile(mDirectory + "/" + name + ".rpt");
+        EXPECT_NE(report.find(c.mError), std::string::npos) << c.mClock << "\n" << report;
+        EXPECT_NE(report.find("in file '" + netlist + "' line 3\n"), std::string::npos) << report;
     }
 }
 

@@ -7,10 +7,15 @@
 #include <cstring>
 #include <strings.h>
 
+#include <string>
+#include <vector>
+
 #include "kernel/core/circuit.h"
 #include "kernel/core/number.h"
+#include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
+#include "kernel/netlist/linereader.h"
 #include "korva/messages.h"
 
 namespace {
@@ -26,6 +31,18 @@ struct T_ClockTable {
 };
 
 T_ClockTable sTable;
+
+// Where a .CLK clock was read: its times can only be checked once they are scaled after the
+// load, and a refusal must still name the line.
+struct T_ClockSource {
+    int32_t mClock;
+    bool mRepeated;
+    std::string mFile;
+    int32_t mLine;
+    std::string mText;
+};
+
+std::vector<T_ClockSource> sSources;
 
 struct T_ClockValueText {
     const char *mText;
@@ -159,6 +176,10 @@ int16_t clock_ReadDirective(const char *inScope, const char *inLine, const T_Net
     T_Clock *clock = newClock(signal);
     if (clock == nullptr)
         return 0;
+    const T_LineOrigin *origin = netlist_LastStatement();
+    sSources.push_back({sTable.mCount - 1, strcasecmp(inWords[inWordCount - 2], ".REP") == 0,
+                        origin != nullptr ? origin->mFile : "",
+                        origin != nullptr ? origin->mLine : 0, inLine});
 
     char reason[kClockReasonSize] = "";
     int32_t edgeCount = (inWordCount - 2) / 2;
@@ -238,6 +259,57 @@ void clock_ScaleTimes(double inFactor) {
     }
 }
 
+namespace {
+
+// A clock whose edges the logic kernel cannot tell apart, or whose period rounds to no time at
+// all, would play its edges at one logic time without end.
+bool clockTimesSound(const T_Clock &inClock, bool inRepeated, const char *inLine) {
+    const double resolution = kSameTimeTolerance;
+    for (int32_t j = 0; j < inClock.mEdgeCount; j++) {
+        const double time = inClock.mEdges[j].mTime;
+        if (time < 0.0) {
+            KORVA_Error("clock edge time %g s is negative\n%s\n", time, inLine);
+            return false;
+        }
+        if (j > 0 && time - inClock.mEdges[j - 1].mTime < resolution) {
+            KORVA_Error("clock edge at %g s does not come after the edge at %g s (the logic time "
+                        "resolution is %g s)\n%s\n",
+                        time, inClock.mEdges[j - 1].mTime, resolution, inLine);
+            return false;
+        }
+    }
+    if (!inRepeated)
+        return true;
+    if (inClock.mPeriod < resolution) {
+        KORVA_Error("clock period of %g s is shorter than the logic time resolution (%g s)\n%s\n",
+                    inClock.mPeriod, resolution, inLine);
+        return false;
+    }
+    const double span = inClock.mEdgeCount > 0
+                            ? inClock.mEdges[inClock.mEdgeCount - 1].mTime - inClock.mEdges[0].mTime
+                            : 0.0;
+    if (inClock.mPeriod - span < resolution) {
+        KORVA_Error("clock period of %g s is not longer than the span of its edges (%g s)\n%s\n",
+                    inClock.mPeriod, span, inLine);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int16_t clock_CheckTimes() {
+    for (const T_ClockSource &source : sSources) {
+        const T_Clock *clock = clock_GetRecord(source.mClock);
+        if (clock != nullptr && !clockTimesSound(*clock, source.mRepeated, source.mText.c_str())) {
+            if (source.mLine > 0)
+                KORVA_Message("       in file '%s' line %d\n", source.mFile.c_str(), source.mLine);
+            return 0;
+        }
+    }
+    return 1;
+}
+
 T_Clock *clock_NewRecord() {
     if (sTable.mCount == sTable.mCapacity) {
         const int32_t capacity = sTable.mCapacity + kTableChunk;
@@ -304,6 +376,7 @@ void clock_FreeAll() {
         free(sTable.mClocks[i].mEdges);
     free(sTable.mClocks);
     sTable = {};
+    sSources.clear();
 }
 
 int32_t clock_GetCount() {

@@ -19,7 +19,7 @@ struct T_Clock {
     T_ClockEdge *mEdges;
     int32_t mEdgeCount;
     int32_t mEdgeCapacity; // edges that fit in the array; 0 when it holds exactly the count
-    double mPeriod; // 0 for a pattern that runs once
+    double mPeriod;        // 0 for a pattern that runs once
 };
 
 // Words of a split netlist line.
@@ -33,6 +33,9 @@ int32_t clock_GetSignal(const char *inName);
 int16_t clock_ParseValue(const char *inText, s_Z3AVValue *outValue);
 void clock_StartAll();
 void clock_ScaleTimes(double inFactor);
+// Refuses, naming its line, a .CLK clock whose scaled edge times do not increase at the logic
+// time resolution or whose period is not longer than its edges' span. 16-bit flag.
+int16_t clock_CheckTimes();
 T_Clock *clock_NewRecord();
 // The signal of a stimulus: the logic signal of that name, which must have a Verilog view, or a
 // new Verilog signal; -1 when there is none to be had.

@@ -376,6 +376,8 @@ bool readDirectives(T_LoadFiles &ioFiles, int32_t *outUnknownCount) {
     fillInitialSolution(unknowns);
     measure_CheckTraces();
     clock_ScaleTimes(gCircuit.mOptions.mTimeScale);
+    if (!clock_CheckTimes())
+        return false;
     setTimeSteps();
     if (!history_SelectLogicItems() || !vhdlout_SelectSignals())
         return false;
