@@ -16,6 +16,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/linereader.h"
+#include "kernel/shell/compiler.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/files.h"
 #include "korva/messages.h"
@@ -468,16 +469,8 @@ int16_t vord_TranslateModule(T_SubcktDefinition *ioDefinition, const char *inDir
 }
 
 int16_t vord_CompileModule(T_SubcktDefinition *ioDefinition) {
-    char iniPath[KORVA_PATH_SIZE];
-    char section[KORVA_PATH_SIZE];
-    char options[4][KORVA_PATH_SIZE];
-    char objectExtension[KORVA_PATH_SIZE];
-    char libraryExtension[2][KORVA_PATH_SIZE];
-    int16_t debug = 0;
-    int16_t verbose = 0;
-    if (!KORVA_CompileGetOptions(iniPath, section, options[0], options[1], options[2], options[3],
-                                 objectExtension, libraryExtension[0], libraryExtension[1],
-                                 KORVA_PATH_SIZE, &debug, &verbose))
+    T_CompileSettings settings;
+    if (!compiler_ReadSettings(&settings))
         return 0;
     std::string directory = vordtrDirectory(ioDefinition);
     if (directory.empty())
@@ -495,14 +488,14 @@ int16_t vord_CompileModule(T_SubcktDefinition *ioDefinition) {
     KORVA_GetPrivateProfileString("Compilation", "vord_libs", "", libraries, sizeof libraries,
                                   KORVA_GetPreferenceFile());
     std::string source = name + ".c";
-    std::string object = name + "." + objectExtension;
+    std::string object = name + "." + settings.mObjectExtension;
     if (!KORVA_Compile(directory.c_str(), source.c_str(), nullptr) ||
         !KORVA_Link(directory.c_str(), name.c_str(), "cba", object.c_str(), nullptr, libraries)) {
         KORVA_Error("an error occured during compilation of VORD model '%s'\n",
                     ioDefinition->mName);
         return 0;
     }
-    if (debug != 2) {
+    if (settings.mDebug != 2) {
         remove(platform_JoinPath(directory, source).c_str());
         remove(platform_JoinPath(directory, object).c_str());
     }

@@ -13,6 +13,7 @@
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/linereader.h"
+#include "kernel/shell/compiler.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/files.h"
 #include "korva/messages.h"
@@ -292,13 +293,6 @@ bool ztrTranslate(FILE *ioSource, FILE *ioC, FILE *ioStructural, const std::stri
 }
 
 // The tool chain's word for linking a library of the chain's directory.
-std::string ztrLibraryWord(const char *inOption, const char *inExtension, const char *inName) {
-    // A search option (gcc's -l) takes the bare name; without one the file name is given.
-    if (inOption[0] != '\0')
-        return std::string(inOption) + inName;
-    return std::string(inName) + "." + inExtension;
-}
-
 } // namespace
 
 int16_t zmodule_AddConnectionName(const char *inName, int32_t *ioCount, char (**ioList)[256],
@@ -358,16 +352,8 @@ int16_t zmodule_TranslateSource(const char *inDirectory, const char *inFileName,
 }
 
 int16_t zmodule_CompileSource(const char *inSourcePath) {
-    char iniPath[KORVA_PATH_SIZE];
-    char section[KORVA_PATH_SIZE];
-    char options[4][KORVA_PATH_SIZE];
-    char objectExtension[KORVA_PATH_SIZE];
-    char libraryExtension[2][KORVA_PATH_SIZE];
-    int16_t debug = 0;
-    int16_t verbose = 0;
-    if (!KORVA_CompileGetOptions(iniPath, section, options[0], options[1], options[2], options[3],
-                                 objectExtension, libraryExtension[0], libraryExtension[1],
-                                 KORVA_PATH_SIZE, &debug, &verbose))
+    T_CompileSettings settings;
+    if (!compiler_ReadSettings(&settings))
         return 0;
     char full[KORVA_PATH_SIZE];
     char *fileName = nullptr;
@@ -388,16 +374,16 @@ int16_t zmodule_CompileSource(const char *inSourcePath) {
     FUNCMODEL *loaded = zmodule_FindLoadedModel(base.c_str());
     if (loaded != nullptr)
         zmodule_UnloadModuleLibrary(loaded);
-    std::string libraries = ztrLibraryWord(options[2], libraryExtension[1], "anafn");
+    std::string libraries = compiler_LibraryWord(settings, "anafn");
     std::string source = base + ".c";
-    std::string object = base + "." + objectExtension;
+    std::string object = base + "." + settings.mObjectExtension;
     if (!KORVA_Compile(directory.c_str(), source.c_str(), nullptr) ||
         !KORVA_Link(directory.c_str(), base.c_str(), "amd", object.c_str(), nullptr,
                     libraries.c_str())) {
         KORVA_Error("compilation error processing '%s'\n", inSourcePath);
         return 0;
     }
-    if (debug != 2) {
+    if (settings.mDebug != 2) {
         remove(platform_JoinPath(directory, source).c_str());
         remove(platform_JoinPath(directory, object).c_str());
     }

@@ -19,6 +19,7 @@
 #include "kernel/core/text.h"
 #include "kernel/logic/modules.h"
 #include "kernel/logic/udg.h"
+#include "kernel/shell/compiler.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/paths.h"
@@ -559,16 +560,8 @@ void dmd_FreeTranslatorBuffers() {
 }
 
 int16_t dmd_CompileModule(const char *inSourcePath) {
-    char iniPath[KORVA_PATH_SIZE];
-    char section[KORVA_PATH_SIZE];
-    char options[4][KORVA_PATH_SIZE];
-    char objectExtension[KORVA_PATH_SIZE];
-    char libraryExtension[2][KORVA_PATH_SIZE];
-    int16_t debug = 0;
-    int16_t verbose = 0;
-    if (!KORVA_CompileGetOptions(iniPath, section, options[0], options[1], options[2], options[3],
-                                 objectExtension, libraryExtension[0], libraryExtension[1],
-                                 KORVA_PATH_SIZE, &debug, &verbose))
+    T_CompileSettings settings;
+    if (!compiler_ReadSettings(&settings))
         return 0;
     std::string path;
     if (inSourcePath == nullptr || !platform_MakeAbsolute(inSourcePath, path))
@@ -589,17 +582,15 @@ int16_t dmd_CompileModule(const char *inSourcePath) {
     if (loaded != nullptr)
         dmd_UnloadModuleLibrary(loaded);
     sDmd.mLibraries += "digfn ";
-    // A chain with a search option ("-l") takes bare names; one without, file names.
     std::string links;
     std::vector<std::string> names;
     text_SplitWords(sDmd.mLibraries, false, 1, names);
     for (const std::string &name : names)
-        links += std::string(options[2]) + name +
-                 (options[2][0] != '\0' ? "" : "." + std::string(libraryExtension[1])) + " ";
+        links += compiler_LibraryWord(settings, name) + " ";
     std::vector<const char *> includes = dmdList(sDmd.mIncludeDirs);
     std::vector<const char *> libraryDirs = dmdList(sDmd.mLibraryDirs);
     std::string cpp = baseName + ".cpp";
-    std::string object = baseName + "." + objectExtension;
+    std::string object = baseName + "." + settings.mObjectExtension;
     if (!KORVA_Compile(directory.c_str(), cpp.c_str(), includes.data()) ||
         !KORVA_Link(directory.c_str(), baseName.c_str(), "dmd", object.c_str(), libraryDirs.data(),
                     links.c_str())) {
@@ -607,7 +598,7 @@ int16_t dmd_CompileModule(const char *inSourcePath) {
         dmd_FreeTranslatorBuffers();
         return 0;
     }
-    if (debug != 2) {
+    if (settings.mDebug != 2) {
         remove(platform_JoinPath(directory, cpp).c_str());
         remove(platform_JoinPath(directory, object).c_str());
     }

@@ -169,7 +169,9 @@ std::string vhdlout_GetReadPath() {
 
 int32_t vhdlout_TraceSourceKind(int32_t inSignal) {
     const T_LogicSignal *signal = logic_GetSignal(inSignal);
-    switch (signal != nullptr ? signal->mValue.mZ3AVType : Z3AV_LOG) {
+    if (signal == nullptr)
+        return TRACE_VHDL_LOGIC;
+    switch (signal->mValue.mZ3AVType) {
     case Z3AV_ENUM:
         return TRACE_VHDL_ENUM;
     case Z3AV_INT:
