@@ -72,8 +72,13 @@ int main(int argc, char **argv) {
         fs::path unit = fs::path(units) / ("work_" + lower + ".vlg");
         if (!fs::exists(unit))
             unit = fs::path(units) / "work_sub.vlg";
-        fs::copy_file(unit, fs::path(output) / ("work_" + name + ".vlg"),
-                      fs::copy_options::overwrite_existing);
+        // Beside, then renamed over, as a linker replaces its output: a process that has the
+        // old unit loaded keeps its mapping intact.
+        fs::path target = fs::path(output) / ("work_" + name + ".vlg");
+        fs::path beside = target;
+        beside += ".new";
+        fs::copy_file(unit, beside, fs::copy_options::overwrite_existing);
+        fs::rename(beside, target);
         index << "work_" << name << "=\n";
     }
     std::ofstream(circuit + ".units", std::ios::app) << index.str();
