@@ -51,8 +51,8 @@ __attribute__((destructor)) void detach() {
 
 // The windows' side of start-up: the start-up script and the product line in the prompt bar.
 void viewer_InitInteractive() {
-    // STANDIN: the viewer's pens, brushes and fonts, its memory option, the Help menu's model
-    // items, the popup menus and the magnetize state are set up here once the viewer exists.
+    // STANDIN: the viewer's pens, brushes and fonts, its memory option, the popup menus and the
+    // magnetize state are set up here once the viewer exists.
     std::string script = platform_JoinPath(KORVA_GetEtcDir(), "korva.tcl");
     tcl_EvalFile(script.c_str());
     KORVA_SetMessageInPromptBar("KORVA %d.%d.%d%s - mixed-signal circuit simulation", kReleaseMajor,

@@ -1,6 +1,8 @@
 #include "kernel/viewer/dialogs.h"
 
+#include "kernel/shell/runmode.h"
 #include "korva/messages.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -35,10 +37,13 @@ const char *resourceText(int32_t inId) {
 
 } // namespace
 
-// STANDIN: there is no main window yet, so the dialog is always shown the batch way, on the
-// error channel; the modal dialog comes with the viewer.
+// The report and the console always get the error; with the main window open a box shows it
+// too.
 void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
-    KORVA_Error("%s\n%s\n", resourceText(inTextId), inDetail != nullptr ? inDetail : "");
+    const char *detail = inDetail != nullptr ? inDetail : "";
+    KORVA_Error("%s\n%s\n", resourceText(inTextId), detail);
+    if (!gBatchMode && platform_WindowingIsOpen())
+        KORVA_MessageBox(KORVA_BOX_ERROR, "%s\n%s", resourceText(inTextId), detail);
 }
 
 // STANDIN: the text prompt comes with the viewer's prompt bar; until then nobody can answer,

@@ -18,6 +18,7 @@
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
+#include "kernel/shell/menubar.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
@@ -106,10 +107,11 @@ void viewer_StartDisplay() {
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     gRunState.mRunning = 1;
     *outWindow = nullptr;
-    // A module rebuilt while its circuit stayed loaded comes back before the first point.
+    // A module rebuilt while its circuit stayed loaded comes back before the first point:
+    // analog C modules, digital C modules, then VORD modules.
+    zmodule_ReloadModuleLibraries();
     dmd_LoadAllModuleLibraries();
     vord_ReloadModuleLibraries();
-    zmodule_ReloadModuleLibraries();
     std::string text = title(inKind);
     if (gBatchMode) {
         if (!text.empty())
@@ -243,10 +245,15 @@ void rundisplay_PrintEnd(int16_t inKind) {
 
 int16_t viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
     gRunState.mRunning = 0;
-    if (gBatchMode)
+    if (gBatchMode) {
         rundisplay_PrintEnd(inKind);
-    // STANDIN: interactively the prompt bar, the Close items and the menus are restored once
-    // the main window exists.
+    } else {
+        if (gRunMode == RUNMODE_PLAIN)
+            KORVA_SetMessageInPromptBar("Select a command...");
+        // STANDIN: the run window's device context and Close item come with the waveform
+        // windows.
+        frame_UpdateMenus();
+    }
     return measure_RunOnResultFile(inKind) >= 0 ? 1 : 0;
 }
 

@@ -7,6 +7,8 @@
 
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/viewer/dialogs.h"
+#include "korva/messages.h"
 #include "korva/files.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"
@@ -21,6 +23,8 @@ struct T_ChooserRecord {
     int32_t chosenFilter = 0;
     std::string title;
     int folderCalls = 0;
+    int32_t boxStyle = 0;
+    std::string boxText;
 } sChooser;
 
 int choosersFakeFile(int32_t, const char *inStart, const char *const *, int32_t, int32_t *ioFilter,
@@ -42,6 +46,12 @@ int choosersFakeFolder(const char *inTitle, int, const char *, const char *, cha
     return sChooser.answer;
 }
 
+int32_t choosersFakeBox(int32_t inStyle, const char *, const char *inText) {
+    sChooser.boxStyle = inStyle;
+    sChooser.boxText = inText;
+    return 1;
+}
+
 void choosersFakeStatus(int32_t inPart, const char *inText) {
     if (inPart == 0)
         sChooser.prompt = inText;
@@ -57,6 +67,7 @@ protected:
         layer.mChooseFile = choosersFakeFile;
         layer.mChooseFolder = choosersFakeFolder;
         layer.mSetStatusText = choosersFakeStatus;
+        layer.mMessageBox = choosersFakeBox;
         mLayer = layer;
         platform_UseWindowBackEnd(&mLayer);
     }
@@ -107,6 +118,22 @@ TEST_F(Choosers, FolderTitlesFollowTheModeAndBatchShowsNothing) {
     EXPECT_EQ(KORVA_GetFile(untouched), 0);
     EXPECT_EQ(sChooser.folderCalls, 2);
     EXPECT_STREQ(untouched, "/work");
+}
+
+
+// An error dialog goes to the report as in batch and, with the main window open, into a box.
+TEST_F(Choosers, AnErrorDialogShowsItsBoxWithTheMainWindow) {
+    testing::internal::CaptureStdout();
+    viewer_ErrorDialog("pattern.pat", VIEWER_TEXT_PATTERN_OPEN);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sChooser.boxStyle, KORVA_BOX_ERROR);
+    EXPECT_EQ(sChooser.boxText, "Error while opening pattern file...\npattern.pat");
+    sChooser.boxText.clear();
+    gBatchMode = 1;
+    testing::internal::CaptureStdout();
+    viewer_ErrorDialog("pattern.pat", VIEWER_TEXT_PATTERN_OPEN);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(sChooser.boxText, "");
 }
 
 } // namespace
