@@ -8,6 +8,11 @@ namespace {
 
 const T_WindowBackEnd *sBackEnd = nullptr;
 
+// A document or drawing entry of the table, null when there is none.
+template <typename T_Entry> T_Entry entry(T_Entry T_WindowBackEnd::*inMember) {
+    return sBackEnd != nullptr ? sBackEnd->*inMember : nullptr;
+}
+
 } // namespace
 
 int platform_OpenWindowing(const char *inLibraryPath, const T_WindowEvents &inEvents,
@@ -196,6 +201,199 @@ void platform_SetControlState(void *inDialog, int32_t inId, int32_t inState, int
 
 int32_t platform_GetControlState(void *inDialog, int32_t inId, int32_t inState) {
     return sBackEnd != nullptr ? sBackEnd->mGetControlState(inDialog, inId, inState) : 0;
+}
+
+void *platform_CreateDocument(const char *inTitle, const T_Rect &inRect, int32_t inScrollBars,
+                              const T_DocumentEvents &inEvents, void *inUserData) {
+    auto create = entry(&T_WindowBackEnd::mCreateDocument);
+    return create != nullptr ? create(inTitle, &inRect, inScrollBars, &inEvents, inUserData)
+                             : nullptr;
+}
+
+void platform_DestroyDocument(void *inWindow) {
+    if (auto destroy = entry(&T_WindowBackEnd::mDestroyDocument))
+        destroy(inWindow);
+}
+
+void *platform_GetDocumentData(void *inWindow) {
+    auto data = entry(&T_WindowBackEnd::mGetDocumentData);
+    return data != nullptr ? data(inWindow) : nullptr;
+}
+
+void platform_SetDocumentTitle(void *inWindow, const char *inTitle) {
+    if (auto set = entry(&T_WindowBackEnd::mSetDocumentTitle))
+        set(inWindow, inTitle);
+}
+
+int platform_GetDocumentArea(T_Rect &outArea) {
+    outArea = {};
+    auto area = entry(&T_WindowBackEnd::mGetDocumentArea);
+    return area != nullptr && area(&outArea);
+}
+
+int32_t platform_GetCaptionHeight() {
+    auto height = entry(&T_WindowBackEnd::mGetCaptionHeight);
+    return height != nullptr ? height() : 0;
+}
+
+void platform_GetDocumentClientRect(void *inWindow, T_Rect &outRect) {
+    outRect = {};
+    if (auto rect = entry(&T_WindowBackEnd::mGetDocumentClientRect))
+        rect(inWindow, &outRect);
+}
+
+void platform_RaiseDocument(void *inWindow) {
+    if (auto raise = entry(&T_WindowBackEnd::mRaiseDocument))
+        raise(inWindow);
+}
+
+void *platform_GetActiveDocument() {
+    auto active = entry(&T_WindowBackEnd::mGetActiveDocument);
+    return active != nullptr ? active() : nullptr;
+}
+
+void platform_EnableDocumentClose(void *inWindow, int inEnabled) {
+    if (auto enable = entry(&T_WindowBackEnd::mEnableDocumentClose))
+        enable(inWindow, inEnabled);
+}
+
+void platform_InvalidateDocument(void *inWindow, const T_Rect *inRect) {
+    if (auto invalidate = entry(&T_WindowBackEnd::mInvalidateDocument))
+        invalidate(inWindow, inRect);
+}
+
+void platform_ScrollDocumentImage(void *inWindow, int32_t inDx, int32_t inDy, const T_Rect &inArea,
+                                  uint32_t inFill) {
+    if (auto scroll = entry(&T_WindowBackEnd::mScrollDocumentImage))
+        scroll(inWindow, inDx, inDy, &inArea, inFill);
+}
+
+void platform_SetScrollState(void *inWindow, int32_t inBar, const T_ScrollState &inState) {
+    if (auto set = entry(&T_WindowBackEnd::mSetScrollState))
+        set(inWindow, inBar, &inState);
+}
+
+int platform_GetScrollState(void *inWindow, int32_t inBar, T_ScrollState &outState) {
+    outState = {};
+    auto get = entry(&T_WindowBackEnd::mGetScrollState);
+    return get != nullptr && get(inWindow, inBar, &outState);
+}
+
+void platform_SetCursorShape(int32_t inShape) {
+    if (auto set = entry(&T_WindowBackEnd::mSetCursorShape))
+        set(inShape);
+}
+
+void platform_GetMousePosition(void *inWindow, int32_t &outX, int32_t &outY) {
+    outX = 0;
+    outY = 0;
+    if (auto get = entry(&T_WindowBackEnd::mGetMousePosition))
+        get(inWindow, &outX, &outY);
+}
+
+int platform_IsLeftButtonDown() {
+    auto down = entry(&T_WindowBackEnd::mIsLeftButtonDown);
+    return down != nullptr && down();
+}
+
+int platform_CheckAbort() {
+    auto check = entry(&T_WindowBackEnd::mCheckAbort);
+    return check != nullptr && check();
+}
+
+void *platform_GetDocumentCanvas(void *inWindow) {
+    auto canvas = entry(&T_WindowBackEnd::mGetDocumentCanvas);
+    return canvas != nullptr ? canvas(inWindow) : nullptr;
+}
+
+void platform_ReleaseCanvas(void *inCanvas) {
+    if (auto release = entry(&T_WindowBackEnd::mReleaseCanvas))
+        release(inCanvas);
+}
+
+void platform_SetPen(void *inCanvas, uint32_t inColor, int32_t inWidth, int inDotted) {
+    if (auto set = entry(&T_WindowBackEnd::mSetPen))
+        set(inCanvas, inColor, inWidth, inDotted);
+}
+
+void platform_SetBrush(void *inCanvas, uint32_t inColor) {
+    if (auto set = entry(&T_WindowBackEnd::mSetBrush))
+        set(inCanvas, inColor);
+}
+
+void platform_SetTextColor(void *inCanvas, uint32_t inColor) {
+    if (auto set = entry(&T_WindowBackEnd::mSetTextColor))
+        set(inCanvas, inColor);
+}
+
+void platform_SetTextAlign(void *inCanvas, int32_t inAlign) {
+    if (auto set = entry(&T_WindowBackEnd::mSetTextAlign))
+        set(inCanvas, inAlign);
+}
+
+int platform_SetFont(void *inCanvas, const T_FontSpec &inFont) {
+    auto set = entry(&T_WindowBackEnd::mSetFont);
+    return set != nullptr && set(inCanvas, &inFont);
+}
+
+int platform_FontExists(const char *inFamily) {
+    auto exists = entry(&T_WindowBackEnd::mFontExists);
+    return exists != nullptr && exists(inFamily);
+}
+
+void platform_GetTextMetrics(void *inCanvas, T_TextMetrics &outMetrics) {
+    outMetrics = {};
+    if (auto get = entry(&T_WindowBackEnd::mGetTextMetrics))
+        get(inCanvas, &outMetrics);
+}
+
+void platform_SetXorMode(void *inCanvas, int inOn) {
+    if (auto set = entry(&T_WindowBackEnd::mSetXorMode))
+        set(inCanvas, inOn);
+}
+
+void platform_SetClip(void *inCanvas, const T_Rect *inRect) {
+    if (auto set = entry(&T_WindowBackEnd::mSetClip))
+        set(inCanvas, inRect);
+}
+
+void platform_MoveTo(void *inCanvas, int32_t inX, int32_t inY) {
+    if (auto move = entry(&T_WindowBackEnd::mMoveTo))
+        move(inCanvas, inX, inY);
+}
+
+void platform_LineTo(void *inCanvas, int32_t inX, int32_t inY) {
+    if (auto line = entry(&T_WindowBackEnd::mLineTo))
+        line(inCanvas, inX, inY);
+}
+
+void platform_GetCurrentPosition(void *inCanvas, int32_t &outX, int32_t &outY) {
+    outX = 0;
+    outY = 0;
+    if (auto get = entry(&T_WindowBackEnd::mGetCurrentPosition))
+        get(inCanvas, &outX, &outY);
+}
+
+void platform_DrawRectangle(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t inRight,
+                            int32_t inBottom) {
+    if (auto draw = entry(&T_WindowBackEnd::mDrawRectangle))
+        draw(inCanvas, inLeft, inTop, inRight, inBottom);
+}
+
+void platform_DrawEllipse(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t inRight,
+                          int32_t inBottom) {
+    if (auto draw = entry(&T_WindowBackEnd::mDrawEllipse))
+        draw(inCanvas, inLeft, inTop, inRight, inBottom);
+}
+
+void platform_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCount) {
+    if (auto draw = entry(&T_WindowBackEnd::mDrawPolygon))
+        draw(inCanvas, inPoints, inCount);
+}
+
+void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor) {
+    if (auto fill = entry(&T_WindowBackEnd::mFillRect))
+        fill(inCanvas, &inRect, inColor);
 }
 
 void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd) {

@@ -150,12 +150,194 @@ int32_t platform_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *i
 // A picture of inWidth by inHeight screen pixels drawn by inDraw, put on the clipboard in place
 // of its contents; 1 when set.
 int platform_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData);
+// Text at a point placed by the canvas's alignment, in its text colour, without background.
 void platform_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText);
 void platform_GetTextExtent(void *inSurface, const char *inText, int32_t &outWidth,
                             int32_t &outHeight);
 // The outline of the rectangle from (inLeft, inTop) to (inRight, inBottom).
 void platform_DrawFrame(void *inSurface, int32_t inLeft, int32_t inTop, int32_t inRight,
                         int32_t inBottom);
+
+// Document windows: the waveform and operating-point windows inside the main window's client
+// area. Each keeps an image of its client area; the kernel draws into the image through a
+// canvas at any time, and the toolkit shows the image (and the window's overlay figures) at the
+// next message it handles.
+struct T_Rect {
+    int32_t mLeft;
+    int32_t mTop;
+    int32_t mRight; // exclusive, as the pixel rows and columns of a Win32 rectangle
+    int32_t mBottom;
+};
+
+// The window's scroll bars (inScrollBars of platform_CreateDocument is a mask of their bits).
+constexpr int32_t kScrollHorizontal = 0;
+constexpr int32_t kScrollVertical = 1;
+constexpr int32_t kScrollBarHorizontal = 0x1;
+constexpr int32_t kScrollBarVertical = 0x2;
+
+struct T_ScrollState {
+    int32_t mMin;
+    int32_t mMax;
+    int32_t mPage;
+    int32_t mPosition;
+};
+
+// Scroll requests, the Win32 SB_* codes.
+constexpr int32_t kScrollLineUp = 0;
+constexpr int32_t kScrollLineDown = 1;
+constexpr int32_t kScrollPageUp = 2;
+constexpr int32_t kScrollPageDown = 3;
+constexpr int32_t kScrollThumbPosition = 4;
+constexpr int32_t kScrollThumbTrack = 5;
+constexpr int32_t kScrollTop = 6;
+constexpr int32_t kScrollBottom = 7;
+constexpr int32_t kScrollEnded = 8;
+
+// Mouse events and the key flags that come with them (the Win32 MK_* bits).
+constexpr int32_t kMouseMove = 0;
+constexpr int32_t kMouseLeftDown = 1;
+constexpr int32_t kMouseLeftUp = 2;
+constexpr int32_t kMouseRightDown = 3;
+constexpr int32_t kMouseRightUp = 4;
+constexpr int32_t kMouseLeftDoubleClick = 5;
+constexpr int32_t kMouseFlagLeft = 0x1;
+constexpr int32_t kMouseFlagRight = 0x2;
+constexpr int32_t kMouseFlagShift = 0x4;
+constexpr int32_t kMouseFlagControl = 0x8;
+
+// Mouse cursor shapes.
+constexpr int32_t kCursorArrow = 0;
+constexpr int32_t kCursorWait = 1;
+constexpr int32_t kCursorCross = 2;
+constexpr int32_t kCursorZoom = 3;
+constexpr int32_t kCursorHand = 4;
+constexpr int32_t kCursorSizeHorizontal = 5;
+constexpr int32_t kCursorSizeVertical = 6;
+
+// What a document window tells the kernel; the window is an opaque handle.
+struct T_DocumentEvents {
+    // The image must be drawn again inside inDirty: after creation, a size change or
+    // platform_InvalidateDocument. The canvas draws into the image, clipped to inDirty.
+    void (*mPaint)(void *inWindow, void *inCanvas, const T_Rect *inDirty);
+    void (*mSize)(void *inWindow, int32_t inWidth, int32_t inHeight);
+    // A key pressed in the window: a Win32 virtual-key code (letters upper case, 27 escape, 37
+    // to 40 the arrows, 46 delete, 112 on F1 ...) and kKey* modifiers; 1 when taken.
+    int (*mKey)(void *inWindow, int32_t inVirtualKey, int32_t inModifiers);
+    // A kMouse* event at a client point with the kMouseFlag* bits.
+    void (*mMouse)(void *inWindow, int32_t inEvent, int32_t inX, int32_t inY, int32_t inFlags);
+    // A scroll bar (kScrollHorizontal or kScrollVertical) was used: a kScroll* request, with the
+    // thumb's position for the thumb requests.
+    void (*mScroll)(void *inWindow, int32_t inBar, int32_t inRequest, int32_t inPosition);
+    // The caption's close box, Ctrl+W or the window menu ask to close: 1 lets it close.
+    int (*mConfirmClose)(void *inWindow);
+    // The window became the active document (1) or stopped being it (0).
+    void (*mActivate)(void *inWindow, int inActive);
+    // The window is gone: its handle and canvases are no longer valid.
+    void (*mDestroyed)(void *inWindow);
+};
+
+// A document window at the outer rectangle inRect of the client area, with the kScrollBar* bars;
+// inUserData comes back from platform_GetDocumentData. Null when it could not be created.
+void *platform_CreateDocument(const char *inTitle, const T_Rect &inRect, int32_t inScrollBars,
+                              const T_DocumentEvents &inEvents, void *inUserData);
+// Closes the window without asking (mDestroyed follows).
+void platform_DestroyDocument(void *inWindow);
+void *platform_GetDocumentData(void *inWindow);
+void platform_SetDocumentTitle(void *inWindow, const char *inTitle);
+// The client area of the main window that holds the documents, from (0, 0); 0 when there is
+// no main window.
+int platform_GetDocumentArea(T_Rect &outArea);
+// The height of a document window's caption.
+int32_t platform_GetCaptionHeight();
+// A window's client rectangle, from (0, 0).
+void platform_GetDocumentClientRect(void *inWindow, T_Rect &outRect);
+// Makes the window the active one, on top of the others.
+void platform_RaiseDocument(void *inWindow);
+// The active document window, or null.
+void *platform_GetActiveDocument();
+// Enables or greys the window's Close item and caption box (the close request is still asked).
+void platform_EnableDocumentClose(void *inWindow, int inEnabled);
+// Asks for mPaint over the rectangle (null: the whole client area) at the next message.
+void platform_InvalidateDocument(void *inWindow, const T_Rect *inRect);
+// Moves the image inside inArea by (inDx, inDy) pixels; the part it uncovers is filled with
+// inFill (a T_Color value: red | green << 8 | blue << 16) and is not repainted.
+void platform_ScrollDocumentImage(void *inWindow, int32_t inDx, int32_t inDy, const T_Rect &inArea,
+                                  uint32_t inFill);
+// Sets a scroll bar; a bar whose page covers its whole range is disabled (Win32's behaviour).
+void platform_SetScrollState(void *inWindow, int32_t inBar, const T_ScrollState &inState);
+// 0 (and zeroes) when the window has no such bar.
+int platform_GetScrollState(void *inWindow, int32_t inBar, T_ScrollState &outState);
+void platform_SetCursorShape(int32_t inShape);
+// The mouse position in the window's client coordinates, and whether the left button is down.
+void platform_GetMousePosition(void *inWindow, int32_t &outX, int32_t &outY);
+int platform_IsLeftButtonDown();
+// 1 when Escape was pressed or the right button clicked since the last call (the toolkit
+// handles waiting messages for it): long drawings call it to let the user stop them.
+int platform_CheckAbort();
+
+// Drawing. A canvas draws into a document's image, a printed page or a clipboard picture (the
+// surfaces of T_DrawSurface are canvases). Its state follows a Win32 device context: one pen,
+// brush, text colour, font, text alignment, current position and clip. Coordinates beyond
+// the surface are clipped in the toolkit as exact lines, whatever their size.
+constexpr uint32_t kNoColor = 0xFFFFFFFFu; // a hollow brush, or no pen
+
+// Text alignment, the Win32 TA_* flags.
+constexpr int32_t kAlignTop = 0;
+constexpr int32_t kAlignUpdatePosition = 1; // drawing text moves the current position
+constexpr int32_t kAlignRight = 2;
+constexpr int32_t kAlignCenter = 6;
+constexpr int32_t kAlignBottom = 8;
+constexpr int32_t kAlignBaseline = 24;
+
+// A font by its family (fontconfig names and aliases), pixel height of its cells, weight (400
+// normal, 700 bold) and italic flag.
+struct T_FontSpec {
+    const char *mFamily;
+    int32_t mHeight;
+    int32_t mWeight;
+    int32_t mItalic;
+};
+
+struct T_TextMetrics {
+    int32_t mAscent;
+    int32_t mDescent;
+    int32_t mHeight;
+    int32_t mAverageWidth;
+};
+
+// The canvas of a document's image (taken once per drawing, given back by
+// platform_ReleaseCanvas); null for a window that is gone.
+void *platform_GetDocumentCanvas(void *inWindow);
+void platform_ReleaseCanvas(void *inCanvas);
+// Pen of a colour (kNoColor: none) and width; inDotted draws 1-pixel dots 1 pixel apart.
+void platform_SetPen(void *inCanvas, uint32_t inColor, int32_t inWidth, int inDotted);
+void platform_SetBrush(void *inCanvas, uint32_t inColor);
+void platform_SetTextColor(void *inCanvas, uint32_t inColor);
+void platform_SetTextAlign(void *inCanvas, int32_t inAlign);
+// 1 when the family exists (directly or as an alias); else the canvas keeps its font.
+int platform_SetFont(void *inCanvas, const T_FontSpec &inFont);
+// 1 when a font of that family can be made.
+int platform_FontExists(const char *inFamily);
+void platform_GetTextMetrics(void *inCanvas, T_TextMetrics &outMetrics);
+// In XOR mode lines and rectangle outlines are overlay figures over the image: drawing the
+// same figure again removes it, as drawing twice in XOR does.
+void platform_SetXorMode(void *inCanvas, int inOn);
+// Limits drawing to the rectangle; null removes the limit.
+void platform_SetClip(void *inCanvas, const T_Rect *inRect);
+void platform_MoveTo(void *inCanvas, int32_t inX, int32_t inY);
+// A line from the current position to the point, which it does not colour (as Win32 LineTo);
+// the point becomes the current position.
+void platform_LineTo(void *inCanvas, int32_t inX, int32_t inY);
+void platform_GetCurrentPosition(void *inCanvas, int32_t &outX, int32_t &outY);
+// Outline with the pen, inside filled with the brush (as Win32 Rectangle, right and bottom
+// exclusive).
+void platform_DrawRectangle(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t inRight,
+                            int32_t inBottom);
+void platform_DrawEllipse(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t inRight,
+                          int32_t inBottom);
+// inCount points, as x, y pairs.
+void platform_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCount);
+void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor);
 
 // Dialogs built from a table of controls. The controls stand in their order, top to bottom; an
 // icon shares its line with the control after it, and the buttons form one row at the bottom.
@@ -261,11 +443,49 @@ struct T_WindowBackEnd {
     void (*mDrawText)(void *, int32_t, int32_t, const char *);
     void (*mGetTextExtent)(void *, const char *, int32_t *, int32_t *);
     void (*mDrawFrame)(void *, int32_t, int32_t, int32_t, int32_t);
+    void *(*mCreateDocument)(const char *, const T_Rect *, int32_t, const T_DocumentEvents *,
+                             void *);
+    void (*mDestroyDocument)(void *);
+    void *(*mGetDocumentData)(void *);
+    void (*mSetDocumentTitle)(void *, const char *);
+    int (*mGetDocumentArea)(T_Rect *);
+    int32_t (*mGetCaptionHeight)();
+    void (*mGetDocumentClientRect)(void *, T_Rect *);
+    void (*mRaiseDocument)(void *);
+    void *(*mGetActiveDocument)();
+    void (*mEnableDocumentClose)(void *, int);
+    void (*mInvalidateDocument)(void *, const T_Rect *);
+    void (*mScrollDocumentImage)(void *, int32_t, int32_t, const T_Rect *, uint32_t);
+    void (*mSetScrollState)(void *, int32_t, const T_ScrollState *);
+    int (*mGetScrollState)(void *, int32_t, T_ScrollState *);
+    void (*mSetCursorShape)(int32_t);
+    void (*mGetMousePosition)(void *, int32_t *, int32_t *);
+    int (*mIsLeftButtonDown)();
+    int (*mCheckAbort)();
+    void *(*mGetDocumentCanvas)(void *);
+    void (*mReleaseCanvas)(void *);
+    void (*mSetPen)(void *, uint32_t, int32_t, int);
+    void (*mSetBrush)(void *, uint32_t);
+    void (*mSetTextColor)(void *, uint32_t);
+    void (*mSetTextAlign)(void *, int32_t);
+    int (*mSetFont)(void *, const T_FontSpec *);
+    int (*mFontExists)(const char *);
+    void (*mGetTextMetrics)(void *, T_TextMetrics *);
+    void (*mSetXorMode)(void *, int);
+    void (*mSetClip)(void *, const T_Rect *);
+    void (*mMoveTo)(void *, int32_t, int32_t);
+    void (*mLineTo)(void *, int32_t, int32_t);
+    void (*mGetCurrentPosition)(void *, int32_t *, int32_t *);
+    void (*mDrawRectangle)(void *, int32_t, int32_t, int32_t, int32_t);
+    void (*mDrawEllipse)(void *, int32_t, int32_t, int32_t, int32_t);
+    void (*mDrawPolygon)(void *, const int32_t *, int32_t);
+    void (*mFillRect)(void *, const T_Rect *, uint32_t);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.
 using T_WindowOpen = const T_WindowBackEnd *(*)(const T_WindowEvents *inEvents, char *outReason,
                                                 int32_t inSize);
 
-// Tests put a recording table in place of the toolkit's (null takes it away again).
+// Tests put a recording table in place of the toolkit's (null takes it away again); its
+// document and drawing entries may be left null, which makes those calls do nothing.
 void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd);

@@ -1,0 +1,276 @@
+// A window layer for tests that records what the kernel draws: document windows of a size the
+// test chooses and canvases that write one line per drawing call (with the pen, brush and
+// text colour in force), so that a test can check the figures a drawing routine made.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/windowing.h"
+
+struct RecordedDocument {
+    std::string mTitle;
+    T_Rect mRect;
+    int32_t mScrollBars;
+    T_DocumentEvents mEvents;
+    void *mUserData;
+    int32_t mClientWidth;
+    int32_t mClientHeight;
+    T_ScrollState mScroll[2];
+    int mCloseEnabled = 1;
+    int mDestroyed = 0;
+};
+
+struct RecordingCanvas {
+    uint32_t mPen = 0;
+    int32_t mPenWidth = 1;
+    int mDotted = 0;
+    uint32_t mBrush = 0xFFFFFF;
+    uint32_t mTextColor = 0;
+    int32_t mAlign = kAlignTop;
+    int mXor = 0;
+    int32_t mX = 0;
+    int32_t mY = 0;
+    int mClipped = 0;
+    T_Rect mClip = {};
+    std::string mFamily = "Arial";
+    int32_t mFontHeight = 13;
+};
+
+// Every call is recorded as a line of words, colours as rrggbb; fonts have fixed metrics: each
+// character is kRecordedCharWidth wide, a line kRecordedAscent + kRecordedDescent high.
+constexpr int32_t kRecordedCharWidth = 7;
+constexpr int32_t kRecordedAscent = 10;
+constexpr int32_t kRecordedDescent = 3;
+
+class RecordingWindowLayer {
+public:
+    RecordingWindowLayer() {
+        sActive = this;
+        mTable.mCreateDocument = createDocument;
+        mTable.mDestroyDocument = destroyDocument;
+        mTable.mGetDocumentData = [](void *inWindow) { return doc(inWindow)->mUserData; };
+        mTable.mSetDocumentTitle = [](void *inWindow, const char *inTitle) {
+            doc(inWindow)->mTitle = inTitle;
+        };
+        mTable.mGetDocumentArea = [](T_Rect *outArea) {
+            *outArea = sActive->mArea;
+            return 1;
+        };
+        mTable.mGetCaptionHeight = []() { return int32_t{20}; };
+        mTable.mGetDocumentClientRect = [](void *inWindow, T_Rect *outRect) {
+            *outRect = {0, 0, doc(inWindow)->mClientWidth, doc(inWindow)->mClientHeight};
+        };
+        mTable.mRaiseDocument = [](void *inWindow) { sActive->mActive = inWindow; };
+        mTable.mGetActiveDocument = []() { return sActive->mActive; };
+        mTable.mEnableDocumentClose = [](void *inWindow, int inEnabled) {
+            doc(inWindow)->mCloseEnabled = inEnabled;
+        };
+        mTable.mInvalidateDocument = [](void *inWindow, const T_Rect *) {
+            sActive->record("invalidate " + doc(inWindow)->mTitle);
+        };
+        mTable.mScrollDocumentImage = [](void *, int32_t inDx, int32_t inDy, const T_Rect *,
+                                         uint32_t) {
+            sActive->record("scrollimage " + std::to_string(inDx) + " " + std::to_string(inDy));
+        };
+        mTable.mSetScrollState = [](void *inWindow, int32_t inBar, const T_ScrollState *inState) {
+            doc(inWindow)->mScroll[inBar] = *inState;
+        };
+        mTable.mGetScrollState = [](void *inWindow, int32_t inBar, T_ScrollState *outState) {
+            *outState = doc(inWindow)->mScroll[inBar];
+            return 1;
+        };
+        mTable.mSetCursorShape = [](int32_t inShape) { sActive->mCursor = inShape; };
+        mTable.mGetMousePosition = [](void *, int32_t *outX, int32_t *outY) {
+            *outX = sActive->mMouseX;
+            *outY = sActive->mMouseY;
+        };
+        mTable.mIsLeftButtonDown = []() { return 0; };
+        mTable.mCheckAbort = []() { return sActive->mAbort; };
+        mTable.mGetDocumentCanvas = [](void *) -> void * { return new RecordingCanvas; };
+        mTable.mReleaseCanvas = [](void *inCanvas) { delete canvas(inCanvas); };
+        mTable.mSetPen = [](void *inCanvas, uint32_t inColor, int32_t inWidth, int inDotted) {
+            canvas(inCanvas)->mPen = inColor;
+            canvas(inCanvas)->mPenWidth = inWidth;
+            canvas(inCanvas)->mDotted = inDotted;
+        };
+        mTable.mSetBrush = [](void *inCanvas, uint32_t inColor) {
+            canvas(inCanvas)->mBrush = inColor;
+        };
+        mTable.mSetTextColor = [](void *inCanvas, uint32_t inColor) {
+            canvas(inCanvas)->mTextColor = inColor;
+        };
+        mTable.mSetTextAlign = [](void *inCanvas, int32_t inAlign) {
+            canvas(inCanvas)->mAlign = inAlign;
+        };
+        mTable.mSetFont = [](void *inCanvas, const T_FontSpec *inFont) {
+            if (!fontExists(inFont->mFamily))
+                return 0;
+            canvas(inCanvas)->mFamily = inFont->mFamily;
+            canvas(inCanvas)->mFontHeight = inFont->mHeight;
+            return 1;
+        };
+        mTable.mFontExists = fontExists;
+        mTable.mGetTextMetrics = [](void *, T_TextMetrics *outMetrics) {
+            *outMetrics = {kRecordedAscent, kRecordedDescent, kRecordedAscent + kRecordedDescent,
+                           kRecordedCharWidth};
+        };
+        mTable.mSetXorMode = [](void *inCanvas, int inOn) { canvas(inCanvas)->mXor = inOn; };
+        mTable.mSetClip = [](void *inCanvas, const T_Rect *inRect) {
+            canvas(inCanvas)->mClipped = inRect != nullptr;
+            if (inRect != nullptr)
+                canvas(inCanvas)->mClip = *inRect;
+        };
+        mTable.mMoveTo = [](void *inCanvas, int32_t inX, int32_t inY) {
+            canvas(inCanvas)->mX = inX;
+            canvas(inCanvas)->mY = inY;
+        };
+        mTable.mLineTo = [](void *inCanvas, int32_t inX, int32_t inY) {
+            RecordingCanvas *c = canvas(inCanvas);
+            sActive->record(figure(c, "line", c->mPen) + " " + point(c->mX, c->mY) + " " +
+                            point(inX, inY));
+            c->mX = inX;
+            c->mY = inY;
+        };
+        mTable.mGetCurrentPosition = [](void *inCanvas, int32_t *outX, int32_t *outY) {
+            *outX = canvas(inCanvas)->mX;
+            *outY = canvas(inCanvas)->mY;
+        };
+        mTable.mDrawRectangle = [](void *inCanvas, int32_t inLeft, int32_t inTop, int32_t inRight,
+                                   int32_t inBottom) {
+            RecordingCanvas *c = canvas(inCanvas);
+            sActive->record(figure(c, "rect", c->mPen) + " " + point(inLeft, inTop) + " " +
+                            point(inRight, inBottom) + " fill " + color(c->mBrush));
+        };
+        mTable.mDrawEllipse = [](void *inCanvas, int32_t inLeft, int32_t inTop, int32_t inRight,
+                                 int32_t inBottom) {
+            RecordingCanvas *c = canvas(inCanvas);
+            sActive->record(figure(c, "ellipse", c->mPen) + " " + point(inLeft, inTop) + " " +
+                            point(inRight, inBottom) + " fill " + color(c->mBrush));
+        };
+        mTable.mDrawPolygon = [](void *inCanvas, const int32_t *inPoints, int32_t inCount) {
+            RecordingCanvas *c = canvas(inCanvas);
+            std::string line = figure(c, "polygon", c->mPen);
+            for (int32_t i = 0; i < inCount; ++i)
+                line += " " + point(inPoints[2 * i], inPoints[2 * i + 1]);
+            sActive->record(line + " fill " + color(c->mBrush));
+        };
+        mTable.mFillRect = [](void *inCanvas, const T_Rect *inRect, uint32_t inColor) {
+            sActive->record(figure(canvas(inCanvas), "fill", inColor) + " " +
+                            point(inRect->mLeft, inRect->mTop) + " " +
+                            point(inRect->mRight, inRect->mBottom));
+        };
+        mTable.mDrawText = [](void *inCanvas, int32_t inX, int32_t inY, const char *inText) {
+            RecordingCanvas *c = canvas(inCanvas);
+            sActive->record(figure(c, "text", c->mTextColor) + " " + point(inX, inY) + " " +
+                            inText);
+            if ((c->mAlign & kAlignUpdatePosition) != 0)
+                c->mX = inX + kRecordedCharWidth * static_cast<int32_t>(strlen(inText));
+        };
+        mTable.mGetTextExtent = [](void *, const char *inText, int32_t *outWidth,
+                                   int32_t *outHeight) {
+            *outWidth = kRecordedCharWidth * static_cast<int32_t>(strlen(inText));
+            *outHeight = kRecordedAscent + kRecordedDescent;
+        };
+        platform_UseWindowBackEnd(&mTable);
+    }
+    ~RecordingWindowLayer() {
+        platform_UseWindowBackEnd(nullptr);
+        for (RecordedDocument *document : mDocuments)
+            delete document;
+        sActive = nullptr;
+    }
+    RecordingWindowLayer(const RecordingWindowLayer &) = delete;
+    RecordingWindowLayer &operator=(const RecordingWindowLayer &) = delete;
+
+    // The lines recorded so far, and those that begin with a word.
+    std::vector<std::string> mCalls;
+    std::vector<std::string> callsOf(const std::string &inWord) const {
+        std::vector<std::string> found;
+        for (const std::string &call : mCalls)
+            if (call.compare(0, inWord.size() + 1, inWord + " ") == 0)
+                found.push_back(call);
+        return found;
+    }
+    // A canvas that is not a document's, for drawing routines called directly.
+    void *newCanvas() { return new RecordingCanvas; }
+
+    // The client size that new documents get, and the client area that holds them.
+    int32_t mClientWidth = 640;
+    int32_t mClientHeight = 480;
+    T_Rect mArea = {0, 0, 1024, 768};
+    std::vector<RecordedDocument *> mDocuments;
+    void *mActive = nullptr;
+    int32_t mCursor = kCursorArrow;
+    int32_t mMouseX = 0;
+    int32_t mMouseY = 0;
+    int mAbort = 0;
+    T_WindowBackEnd mTable = {};
+
+    // Families the fonts know: anything but "NoSuchFont".
+    static int fontExists(const char *inFamily) {
+        return inFamily != nullptr && strcmp(inFamily, "NoSuchFont") != 0;
+    }
+
+private:
+    inline static RecordingWindowLayer *sActive = nullptr;
+
+    void record(const std::string &inLine) { mCalls.push_back(inLine); }
+    static RecordedDocument *doc(void *inWindow) {
+        return static_cast<RecordedDocument *>(inWindow);
+    }
+    static RecordingCanvas *canvas(void *inCanvas) {
+        return static_cast<RecordingCanvas *>(inCanvas);
+    }
+    static std::string point(int32_t inX, int32_t inY) {
+        return std::to_string(inX) + "," + std::to_string(inY);
+    }
+    static std::string color(uint32_t inColor) {
+        if (inColor == kNoColor)
+            return "none";
+        char text[16];
+        snprintf(text, sizeof text, "%02x%02x%02x", inColor & 0xFF, (inColor >> 8) & 0xFF,
+                 (inColor >> 16) & 0xFF);
+        return text;
+    }
+    // "line", "text" ... followed by the colour, then "xor" or "dotted" when so.
+    static std::string figure(const RecordingCanvas *inCanvas, const char *inWord,
+                              uint32_t inColor) {
+        std::string line = std::string(inWord) + " " + color(inColor);
+        bool penDrawn = strcmp(inWord, "text") != 0 && strcmp(inWord, "fill") != 0;
+        if (penDrawn && inCanvas->mPenWidth > 1)
+            line += " bold";
+        if (penDrawn && inCanvas->mDotted)
+            line += " dotted";
+        if (inCanvas->mXor)
+            line += " xor";
+        return line;
+    }
+    static void *createDocument(const char *inTitle, const T_Rect *inRect, int32_t inScrollBars,
+                                const T_DocumentEvents *inEvents, void *inUserData) {
+        auto *document = new RecordedDocument{inTitle,
+                                              *inRect,
+                                              inScrollBars,
+                                              *inEvents,
+                                              inUserData,
+                                              sActive->mClientWidth,
+                                              sActive->mClientHeight,
+                                              {}};
+        sActive->mDocuments.push_back(document);
+        sActive->mActive = document;
+        return document;
+    }
+    static void destroyDocument(void *inWindow) {
+        RecordedDocument *document = doc(inWindow);
+        if (document->mDestroyed)
+            return;
+        document->mDestroyed = 1;
+        if (sActive->mActive == inWindow)
+            sActive->mActive = nullptr;
+        if (document->mEvents.mDestroyed != nullptr)
+            document->mEvents.mDestroyed(inWindow);
+    }
+};
