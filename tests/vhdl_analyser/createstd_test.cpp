@@ -94,6 +94,9 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
+        // Both texts scan to their ends: the failure of the analysis of their first units,
+        // which is not built yet, is all they give.
+        EXPECT_EQ(withoutLines(result.mErr, {"VHDL rule not yet implemented"}), "") << result.mErr;
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));
     }
@@ -108,12 +111,20 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
     EXPECT_TRUE(contains(ieee, "Apache License, Version 2.0"));
     EXPECT_TRUE(contains(ieee, "  function \"xnor\" (l : STD_ULOGIC; r : STD_ULOGIC) return "
                                "UX01;\n"));
+    // The package and its body, each under its license header.
+    EXPECT_TRUE(contains(ieee, "\nend std_logic_1164;\n-- ------"));
+    EXPECT_TRUE(contains(ieee, "\npackage body std_logic_1164 is\n"));
+    EXPECT_TRUE(contains(ieee, "  function \"xnor\" (l, r : STD_ULOGIC_VECTOR) return "
+                               "STD_ULOGIC_VECTOR is\n"));
     EXPECT_EQ(ieee.substr(ieee.size() - 20), "end std_logic_1164;\n");
-    // VHDL'87 declares the three xnor as ordinary functions under a note.
+    // VHDL'87 declares and defines the three xnor as ordinary functions, each place under a
+    // note; the texts of their reports stay.
     std::string ieee87 = source("k87", "ieee.vhd");
-    EXPECT_EQ(replaced(withoutLines(ieee87, {"-- Note: VHDL'87 has no \"xnor\" operator"}),
-                       "function xnor (", "function \"xnor\" ("),
+    EXPECT_EQ(replaced(replaced(withoutLines(ieee87, {"-- Note: VHDL'87 has no \"xnor\" operator"}),
+                                "function xnor (", "function \"xnor\" ("),
+                       "end xnor;", "end \"xnor\";"),
               ieee);
+    EXPECT_TRUE(contains(ieee87, "report \"STD_LOGIC_1164.\"\"xnor\"\": \""));
     EXPECT_NE(ieee87, ieee);
 
     // A second run overwrites both files.

@@ -20,29 +20,30 @@ namespace {
 struct T_UnitKind {
     const char *mDirectory;
     const char *mName;
+    const char *mDescription;
 };
 
 const T_UnitKind kIndexKinds[kUnitKindCount] = {
-    {"", "ILLEGAL"},
-    {"ENTI", "ENTITY"},
-    {"ARCH", "ARCHITECTURE"},
-    {"PACK", "PACKAGE"},
-    {"BODY", "BODY_PACKAGE"},
-    {"CONF", "CONFIGURATION"},
-    {"UDPRIMA", "U_PRIMARY_USER_DEFINED"},
-    {"UDSEUDP", "V_SECONDARY_USER_DEFINED"},
-    {"UDSEENT", "F_SEC_OF_ENTITY_UD"},
-    {"UDSEPAC", "Q_SEC_OF_PACKAGE_UD"},
-    {"UDSECON", "D_SEC_OF_CONFIGURATION_UD"},
-    {"SDF", "SDF"},
-    {"MODU", "MODULE"},
-    {"PRIM", "R_PRIMITIVE"},
-    {"UDSEMOD", "N_SEC_OF_MODULE_UD"},
-    {"UDSEPRI", "T_SEC_OF_PRIMITIVE_UD"},
-    {"VCONFIG", "D_VERILOG_CONFIG"},
-    {"OODENT", "G_DERIVED_ENTITY"},
-    {"OODARC", "H_DERIVED_ARCHITECTURE"},
-    {"OODSEC", "J_SEC_OF_DERIVED_ENTITY_UD"},
+    {"", "ILLEGAL", "illegal"},
+    {"ENTI", "ENTITY", "entity declaration"},
+    {"ARCH", "ARCHITECTURE", "architecture body"},
+    {"PACK", "PACKAGE", "package declaration"},
+    {"BODY", "BODY_PACKAGE", "package body"},
+    {"CONF", "CONFIGURATION", "configuration declaration"},
+    {"UDPRIMA", "U_PRIMARY_USER_DEFINED", "user defined primary"},
+    {"UDSEUDP", "V_SECONDARY_USER_DEFINED", "user defined secondary"},
+    {"UDSEENT", "F_SEC_OF_ENTITY_UD", "user defined secondary of entity"},
+    {"UDSEPAC", "Q_SEC_OF_PACKAGE_UD", "user defined secondary of package"},
+    {"UDSECON", "D_SEC_OF_CONFIGURATION_UD", "user defined secondary of configuration"},
+    {"SDF", "SDF", "sdf"},
+    {"MODU", "MODULE", "module"},
+    {"PRIM", "R_PRIMITIVE", "primitive"},
+    {"UDSEMOD", "N_SEC_OF_MODULE_UD", "user defined secondary of module"},
+    {"UDSEPRI", "T_SEC_OF_PRIMITIVE_UD", "user defined secondary of primitive"},
+    {"VCONFIG", "D_VERILOG_CONFIG", "implicit verilog configuration declaration"},
+    {"OODENT", "G_DERIVED_ENTITY", "derived entity"},
+    {"OODARC", "H_DERIVED_ARCHITECTURE", "derived architecture"},
+    {"OODSEC", "J_SEC_OF_DERIVED_ENTITY_UD", "user defined secondary of derived entity"},
 };
 
 const T_UnitKind &index_Kind(int inKind) {
@@ -261,6 +262,10 @@ const char *lib_UnitKindDirectory(int inKind) {
 
 const char *lib_UnitKindName(int inKind) {
     return index_Kind(inKind).mName;
+}
+
+const char *lib_UnitKindDescription(int inKind) {
+    return index_Kind(inKind).mDescription;
 }
 
 std::string lib_UnitKindText(int inKind) {

@@ -46,6 +46,8 @@ void lib_UnpackStamp(uint32_t inWord, char outVersion[4]);
 
 const char *lib_UnitKindDirectory(int inKind);
 const char *lib_UnitKindName(int inKind);
+// The kind as messages name it ("entity declaration").
+const char *lib_UnitKindDescription(int inKind);
 std::string lib_UnitKindText(int inKind);
 
 // Unit name to file name; empty when the file name would pass 255 bytes with its suffixes.

@@ -7,6 +7,7 @@
 
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 
 namespace {
@@ -21,13 +22,19 @@ bool lib_UnitFilePath(const std::string &inLibrary, const std::string &inUnit,
     T_LibraryEntry *library = lib_OpenLibraryQuiet(inLibrary);
     if (library == nullptr)
         return false;
-    T_UnitEntry *entry = lib_FindUnitEntry(library, inUnit);
-    std::string encoded = lib_EncodeFileName(inUnit);
+    std::string name = inUnit, prefix;
+    T_UnitEntry *entry = lib_FindUnitEntry(library, name);
+    if (entry == nullptr && gLibBackupLookup && name.compare(0, 2, "__") == 0) {
+        prefix = "__";
+        name.erase(0, 2);
+        entry = lib_FindUnitEntry(library, name);
+    }
+    std::string encoded = lib_EncodeFileName(name);
     if (entry == nullptr || encoded.empty())
         return false;
     int kind = library->mKinds[entry->mIndex];
-    outPath = library->mPath + "/" + lib_UnitKindDirectory(std::abs(kind)) + "/" + encoded +
-              (kind < 0 ? ".vif.obs" : ".vif");
+    outPath = library->mPath + "/" + lib_UnitKindDirectory(std::abs(kind)) + "/" + prefix +
+              encoded + (kind < 0 ? ".vif.obs" : ".vif");
     return true;
 }
 

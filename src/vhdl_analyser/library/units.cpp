@@ -175,6 +175,16 @@ int lib_BackupUnitFile(const std::string &inUnit, int inKind) {
     return lib_ReplaceFile(directory + "__" + encoded + ".vif", bytes) ? 0 : 1;
 }
 
+bool gLibBackupLookup = false;
+
+void lib_EnableBackupLookup() {
+    gLibBackupLookup = true;
+}
+
+void lib_DisableBackupLookup() {
+    gLibBackupLookup = false;
+}
+
 void lib_MarkObsolete(size_t inIndex) {
     T_LibraryEntry *work = lib_WorkLibrary();
     int8_t &kind = work->mKinds[inIndex];

@@ -24,6 +24,11 @@ bool lib_CommitUnitFile(T_UnitWrite &ioWrite);
 void lib_AbandonUnitFile(T_UnitWrite &ioWrite);
 // Copies the unit's file to its backup "__" name in the same directory; 0 when done.
 int lib_BackupUnitFile(const std::string &inUnit, int inKind);
+// While on, a "__" name that is not a unit finds the backup copy of the unit named without
+// the prefix, under that unit's kind and obsolete state.
+extern bool gLibBackupLookup;
+void lib_EnableBackupLookup();
+void lib_DisableBackupLookup();
 
 void lib_MarkObsolete(size_t inIndex);
 // 0 done, -1 unknown unit, 1 when a file could not be removed.

@@ -14,6 +14,7 @@
 #include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/inspect.h"
+#include "vhdl_analyser/semantics_sm/libact.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/compile.h"
 #include "vhdl_analyser/session/help.h"
@@ -397,6 +398,11 @@ void commands_Recomp() {
         return;
     const char *kind = lib_UnitKindName(std::abs(lib_WorkLibrary()->mKinds[index]));
     gVifStore.mRecompiledUnit = name;
+    // An error exit out of the analysis must not leave later runs storing only this unit.
+    struct T_RequestedUnit {
+        explicit T_RequestedUnit(const std::string &inName) { gLibactRequestedUnit = inName; }
+        ~T_RequestedUnit() { gLibactRequestedUnit.clear(); }
+    } requested(name);
     if (gSession.mCommand.mStoredSource) {
         session_Print("Recompiling %s %s from source stored in binary", kind, name.c_str());
         std::string source = lib_ReadStoredSource("WORK", name).c_str();

@@ -320,7 +320,8 @@ void vif_FreeStore() {
 }
 
 void vif_FreezeUnitCount() {
-    gVifStore.mFrozenUnitCount = gVifStore.mUnitCount;
+    // The stored dependency lists count unit 0 too: every unit loaded so far stays in them.
+    gVifStore.mFrozenUnitCount = static_cast<int32_t>(gVifStore.mUnits.size());
     gVifStore.mFrozen = true;
 }
 

@@ -198,8 +198,12 @@ void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHea
     memset(vif_Text(flags), 0, (units + 5) / 4 * 4);
     for (uint32_t u = 1; u < units; u++)
         vif_Text(flags)[u] = static_cast<char>(gVifStore.mLoadedDirectly[u]);
-    vifRef source = vif_AllocPermanentBytes(2);
-    vif_Word(source, 0) = 0;
+    // The end of the unit may have attached its source text already.
+    vifRef source = vif_Word(record, VIF_UNIT_SOURCE_TEXT);
+    if (source == 0) {
+        source = vif_AllocPermanentBytes(2);
+        vif_Word(source, 0) = 0;
+    }
     vifRef header[kVifHeaderReferences] = {
         inRoot,    inRoot,   vif_Word(record, VIF_UNIT_SOURCE_NAME),
         time,      time + 4, tables[0],

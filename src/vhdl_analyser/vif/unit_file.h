@@ -34,7 +34,7 @@ enum {
 // Gives the pages of the unit being analysed their stored bases; returns the body length N.
 uint32_t vif_ComputeLayout();
 // Fills the unit's header values: time words, stored bucket tables, dependency lists, flag
-// bytes and the source-text block (two NULs when none is given).
+// bytes and the source-text block (the unit record's, else two NULs).
 void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHeaderReferences]);
 // Writes the unit being analysed; false after a message (a short write, a schema fault or an
 // address outside every page).
