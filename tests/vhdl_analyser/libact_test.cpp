@@ -99,7 +99,7 @@ protected:
             unitSet(unit, "has_root", root);
             gLibactUnit.mRoot = root;
             gLibactUnit.mDeclaration = unit;
-            libact_DeclareUnit();
+            // The context clause comes before the unit's declaration.
             for (const std::string &used : inUses) {
                 vifNode declaration = 0, usedRoot = 0;
                 EXPECT_NE(libact_LoadUnitForName(symtab_LibraryRegion, used.c_str(), declaration,
@@ -108,6 +108,7 @@ protected:
                     << used;
                 EXPECT_EQ(declaration, unitGet(usedRoot, "has_unit"));
             }
+            libact_DeclareUnit();
             if (inWithError)
                 gMessages.mWorstSeverity = SEVERITY_ERROR;
             analysis.mResult = libact_EndUnit();
@@ -201,6 +202,21 @@ TEST_F(LibactTest, SecondaryUnitsAreStoredUnderTheirLibraryNames) {
     EXPECT_EQ(kindOf("A1/E"), -2);
     EXPECT_EQ(kindOf("A2/E"), -2);
     EXPECT_EQ(kindOf("BODY/P"), 4);
+}
+
+TEST_F(LibactTest, AContextClauseThatLoadsTheReplacedVersionIsAnError) {
+    analyse("P", "@", 3);
+    analyse("E", "@", 1, false, {"P"});
+    // E was analysed against the stored P, which the new P replaces.
+    T_Analysis again = analyse("P", "@", 3, false, {"E"});
+    EXPECT_TRUE(
+        says(again, "Reference to an obsolete version of unit P appears in the context clause"))
+        << again.mText;
+    EXPECT_TRUE(says(again, "End of compilation: error(s) in design unit P")) << again.mText;
+    EXPECT_FALSE(says(again, "successfully")) << again.mText;
+    T_Analysis other = analyse("Q", "@", 3, false, {"E"});
+    EXPECT_FALSE(says(other, "obsolete")) << other.mText;
+    EXPECT_TRUE(says(other, "Unit Q successfully analyzed and stored")) << other.mText;
 }
 
 TEST_F(LibactTest, AUnitWithErrorsIsNotStoredAndTheFileGoesOn) {
@@ -360,7 +376,10 @@ TEST_F(LibactTest, AnUnknownKindOfLibraryEntryIsAnInternalFailure) {
         gLibactUnit = T_LibactUnit();
         gLibactUnit.mName = "X";
         gLibactUnit.mKind = 6;
+        // Inside a design file too, the command ends, not only the file.
+        gMessages.mInDesignFile = true;
         EXPECT_THROW(libact_DeclareUnit(), T_RunAbort);
+        gMessages.mInDesignFile = false;
     });
     std::string text = out + errors;
     EXPECT_NE(text.find("VHDL rule not yet implemented (file libact, line 232)"), std::string::npos)

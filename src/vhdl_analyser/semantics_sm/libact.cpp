@@ -42,9 +42,11 @@ uint32_t &libact_Attribute(vifNode inNode, int inAttribute) {
     return vif_Word(inNode, vif_WordIndex(static_cast<int>(vif_Word(inNode, 0)), inAttribute));
 }
 
+// Ends the command, not only the design file.
 [[noreturn]] void libact_RuleFailure(int inLine) {
+    gMessages.mStop = false;
     msg_Report(SEVERITY_FAILURE, 0, kSemRuleNotImplemented, "libact", inLine);
-    // Outside a design file the failure comes back: the command still ends.
+    gMessages.mStop = true;
     session_Abort(1);
 }
 
