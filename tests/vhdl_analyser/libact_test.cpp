@@ -8,10 +8,12 @@
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/units.h"
+#include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/libact.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/vif/loader.h"
 #include "vif_nodes.h"
 
 namespace {
@@ -334,22 +336,28 @@ TEST_F(LibactTest, TheComparisonWithThePreviousVersionKeepsWhatTheNewUnitUses) {
     lib_CloseAllLibraries();
 }
 
-TEST_F(LibactTest, TheUnitsSourceTextIsStoredWithItsMarks) {
+TEST_F(LibactTest, TheUnitsSourceTextIsStoredAndShowsMessagesOfTheLoadedUnit) {
     char text[] = "entity E is end E;  -- after";
+    // The scanner's marks: keywords "entity", "is" and "end", each character after a token's
+    // first continuing it.
     uint8_t marks[sizeof text] = {};
-    for (size_t i = 0; i < 18; i++)
-        marks[i] = static_cast<uint8_t>(i % 3 + 1);
+    for (size_t i : {0, 1, 2, 3, 4, 5, 9, 10, 12, 13, 14})
+        marks[i] = kLexMarkKeyword;
+    for (size_t i : {1, 2, 3, 4, 5, 10, 13, 14})
+        marks[i] |= kLexMarkContinues;
     struct T_Case {
         bool mKeep;
         bool mMarks;
         std::string mStored;
+        const char *mExcerpt; // the caret line under line 10, empty: no excerpt
     };
     const std::string unit = "entity E is end E;";
     const std::string none = "-- The original source text was not saved in the library\n";
     const T_Case cases[] = {
-        {true, false, unit + '\0'},
-        {true, true, unit + '\0' + std::string(reinterpret_cast<char *>(marks), 18) + '\0'},
-        {false, true, none + '\0' + std::string(none.size(), '\2') + '\0'},
+        {true, false, unit + '\0', "    10: entity E is end E;\n               ^\n"},
+        {true, true, unit + '\0' + std::string(reinterpret_cast<char *>(marks), 18) + '\0',
+         "    10: entity E is end E;\n               ^\n"},
+        {false, true, none + '\0' + std::string(none.size(), '\2') + '\0', ""},
     };
     bool keep = gSession.mStoreOriginalSource;
     for (const T_Case &c : cases) {
@@ -358,11 +366,38 @@ TEST_F(LibactTest, TheUnitsSourceTextIsStoredWithItsMarks) {
         lex_UnitTextStart = text;
         lex_Cursor = text + 18;
         lex_Marks = c.mMarks ? marks : nullptr;
+        gParse.mFirstLine = 10;
         analyse("E", "@", 1);
+        lex_UnitTextStart = lex_Cursor = nullptr;
+        lex_Marks = nullptr;
         ASSERT_NE(lib_OpenWorkLibraryQuiet(path("w")), nullptr);
         EXPECT_EQ(lib_ReadStoredSource("WORK", "E"), c.mStored);
+        int32_t offset = 0, line = 0, column = 0;
+        ASSERT_TRUE(lib_GetUnitInfo(false, "WORK", "E", nullptr, offset, line, column));
+        EXPECT_EQ(line, 10);
+
+        // A message at a node of the loaded unit points into its stored text, by file lines.
+        vif_InitUnitTables();
+        vifNode root = vif_LoadUnitTimed("WORK", "E");
+        ASSERT_NE(root, kVifNullNode);
+        auto [out, err] = captured([&] {
+            unitSet(root, "has_srcpos", 8u << 24 | 10);
+            msg_ReportAtNode(SEVERITY_ERROR, root, "Here");
+            unitSet(root, "has_srcpos", 1u << 24 | 10);
+            msg_ReportAtNode(SEVERITY_ERROR, root, "There");
+        });
+        EXPECT_NE(err.find(std::string(c.mExcerpt) + "[Error] Here"), std::string::npos) << err;
+        if (c.mKeep) {
+            // The span is the marked token, or without marks the lexeme.
+            EXPECT_NE(err.find("    10: entity E is end E;\n        ^^^^^^\n[Error] There"),
+                      std::string::npos)
+                << err;
+        }
+        EXPECT_TRUE(gMessageStack.empty());
+        vif_FreeStore();
         lib_CloseAllLibraries();
     }
+    gParse = T_ParseState();
     gSession.mStoreOriginalSource = keep;
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support/captured.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/session/text.h"
 
 namespace {
 
@@ -58,3 +61,21 @@ TEST_F(MessagesTest, TheMessageLimitEndsWithOneFailure) {
 }
 
 } // namespace
+
+TEST(MessagesLexemeTest, ALexemeEndsByItsFirstCharactersRule) {
+    struct T_Case {
+        const char *mText;
+        size_t mLength;
+    };
+    const T_Case cases[] = {
+        {"count_2 <= 1", 7},   {"16#FF_a#.5 ", 10},
+        {"\"a\"\"b\" & c", 6}, {"%x%%y% z", 6},
+        {"\\ext id\\;", 8},    {"-- note\nx", 7},
+        {"'1';", 3},           {"<= b", 1},
+        {"\"open", 5},         {"'", 1},
+    };
+    for (const T_Case &c : cases) {
+        const char *end = c.mText + strlen(c.mText);
+        EXPECT_EQ(size_t(text_SkipLexeme(c.mText, end) - c.mText), c.mLength) << c.mText;
+    }
+}

@@ -273,7 +273,15 @@ int libact_EndUnit() {
     }
     if (!gLibactRequestedUnit.empty() && libact_RequestedName() != gLibactRequestedUnit)
         return 0;
-    vif_Word(vif_CurrentUnit(), VIF_UNIT_SOURCE_TEXT) = libact_SourceText();
+    vifRef record = vif_CurrentUnit();
+    vif_Word(record, VIF_UNIT_SOURCE_TEXT) = libact_SourceText();
+    // A fresh analysis stores where the unit begins in its file; a recompiled unit keeps the
+    // words it was stored with.
+    if (vif_Word(record, VIF_UNIT_SOURCE_LINE) == UINT32_MAX) {
+        vif_Word(record, VIF_UNIT_SOURCE_LINE) = static_cast<uint32_t>(gParse.mFirstLine);
+        vif_Word(record, VIF_UNIT_SOURCE_OFFSET) = static_cast<uint32_t>(gParse.mOffset);
+        vif_Word(record, VIF_UNIT_SOURCE_COLUMN) = static_cast<uint32_t>(gParse.mFirstColumn);
+    }
     if (unit.mBackupMade) {
         vif_FreezeUnitCount();
         lib_EnableBackupLookup();

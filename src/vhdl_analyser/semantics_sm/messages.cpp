@@ -10,6 +10,7 @@
 #include "korva/messages.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/session/text.h"
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -49,11 +50,47 @@ void messages_Count() {
                      "Maximum number of semantic errors reached. Compilation stopped");
 }
 
-// The character at the position's line and column of the design file, never past its end.
-const char *messages_SourceAt(uint32_t inPosition) {
-    const char *p = lex_SourceStart();
-    const char *end = lex_SourceEnd();
-    uint32_t line = inPosition & 0xffffff;
+// A text that message positions point into: the design file, or the stored source of a loaded
+// unit, whose first line is the unit's first line in its file.
+struct T_MessagesText {
+    const char *mStart = nullptr;
+    const char *mEnd = nullptr;
+    const char *mMarks = nullptr; // a stored text's own attribute bytes, one per character
+    uint32_t mFirstLine = 1;
+    bool mCurrentFile = true;
+};
+
+// The stored source text of the loaded unit whose pages hold the node; empty when the unit
+// kept none.
+T_MessagesText messages_LoadedUnitText(vifNode inNode) {
+    T_MessagesText text;
+    text.mCurrentFile = false;
+    vifRef page = gVifStore.mPages[static_cast<size_t>(vif_FindPageOfAddress(inNode))];
+    vifRef record = gVifStore.mUnits[vif_Word(page, VIF_PAGE_UNIT)];
+    vifRef source = vif_Word(record, VIF_UNIT_SOURCE_TEXT);
+    vifRef last = vif_Word(page, VIF_PAGE_LAST);
+    if (source < vif_PageData(page) || source > last)
+        return text;
+    const char *start = vif_Text(source);
+    const char *limit = vif_Text(last) + 4;
+    const auto *end = static_cast<const char *>(memchr(start, '\0', size_t(limit - start)));
+    if (end == nullptr || end == start)
+        return text;
+    text.mStart = start;
+    text.mEnd = end;
+    size_t length = size_t(end - start);
+    if (size_t(limit - end) > length + 1 && end[1] != '\0' && end[length + 1] == '\0')
+        text.mMarks = end + 1;
+    auto firstLine = static_cast<int32_t>(vif_Word(record, VIF_UNIT_SOURCE_LINE));
+    text.mFirstLine = firstLine > 0 ? static_cast<uint32_t>(firstLine) : 1;
+    return text;
+}
+
+// The character at the position's line and column of the text, never past its end.
+const char *messages_SourceAt(const T_MessagesText &inText, uint32_t inPosition) {
+    const char *p = inText.mStart;
+    const char *end = inText.mEnd;
+    uint32_t line = (inPosition & 0xffffff) - (inText.mFirstLine - 1);
     for (uint32_t l = 1; l < line && p < end; p++)
         if (*p == '\n')
             l++;
@@ -62,19 +99,33 @@ const char *messages_SourceAt(uint32_t inPosition) {
     return p;
 }
 
+// The end of the span that starts at the character: the characters its marks continue, or
+// without marks the lexeme.
+const char *messages_SpanEnd(const T_MessagesText &inText, const char *inStart) {
+    if (inStart >= inText.mEnd)
+        return inStart;
+    if (!inText.mCurrentFile && inText.mMarks == nullptr)
+        return text_SkipLexeme(inStart, inText.mEnd);
+    const char *end = inStart + 1;
+    while (end < inText.mEnd && *end != '\n' && *end != '\r' &&
+           ((inText.mCurrentFile ? lex_MarkAt(end) : inText.mMarks[end - inText.mStart]) &
+            kLexMarkContinues) != 0)
+        end++;
+    return end;
+}
+
 // The excerpt of the source line with a caret under the span.
-std::string messages_Excerpt(uint32_t inPosition, const char *inStart, const char *inEnd) {
-    const char *text = lex_SourceStart();
+std::string messages_Excerpt(const T_MessagesText &inText, uint32_t inPosition, const char *inStart,
+                             const char *inEnd) {
     const char *line = inStart;
-    while (line > text && line[-1] != '\n')
+    while (line > inText.mStart && line[-1] != '\n')
         line--;
     char number[32];
     snprintf(number, sizeof number, gMessages.mSeparator ? "-------------------\n%6ld: " : "%6ld: ",
              static_cast<long>(inPosition & 0xffffff));
     std::string shown = std::string("\n") + number;
-    const char *end = lex_SourceEnd();
-    for (const char *p = line; p < end && *p != '\n' && size_t(p - line) < kMessagesExcerptLine;
-         p++)
+    for (const char *p = line;
+         p < inText.mEnd && *p != '\n' && size_t(p - line) < kMessagesExcerptLine; p++)
         shown += static_cast<char>(*p & 0x7f);
     shown += "\n        ";
     for (const char *p = line; p < inStart && size_t(p - line) < kMessagesExcerptLine; p++)
@@ -268,36 +319,33 @@ void msg_Emit(const char *inFormat, ...) {
     size_t length = strlen(text);
     if (length > 0 && text[length - 1] == '\n')
         text[--length] = '\0';
-    // The span of source text the message points at: the marked characters of its token.
-    const char *source = lex_SourceStart();
+    // The span of source text the message points at: the marked characters of its token, in
+    // the design file or in the stored source of the loaded unit that holds the node.
+    T_MessagesText source;
+    source.mStart = lex_SourceStart();
+    source.mEnd = lex_SourceEnd();
     uint32_t position = gMessages.mPosition;
+    if (gMessages.mNode != kVifNullNode && vif_IsNodeAddress(gMessages.mNode))
+        source = messages_LoadedUnitText(gMessages.mNode);
+    else if (position == 0 && source.mStart != nullptr && lex_TokenStart != nullptr)
+        position = lex_TokenPosition();
     const char *start = nullptr;
     const char *end = nullptr;
-    // STANDIN: a node of a loaded unit points into that unit's stored source, whose excerpt
-    // waits for the stored texts of analysed units; such a message has no excerpt yet.
-    if (gMessages.mNode != kVifNullNode && vif_IsNodeAddress(gMessages.mNode))
-        source = nullptr;
-    if (source != nullptr) {
-        if (position == 0 && lex_TokenStart != nullptr)
-            position = lex_TokenPosition();
-        if (position != 0) {
-            start = messages_SourceAt(position);
-            end = start;
-            if (end < lex_SourceEnd())
-                for (end++; end < lex_SourceEnd() && *end != '\n' && *end != '\r' &&
-                            (lex_MarkAt(end) & kLexMarkContinues) != 0;)
-                    end++;
-        }
+    if (source.mStart != nullptr && position != 0) {
+        start = messages_SourceAt(source, position);
+        end = messages_SpanEnd(source, start);
     }
-    bool excerpt = start != nullptr && start < lex_SourceEnd();
-    if (excerpt) {
-        gMessageStack.push_back({start - source, end - source,
+    bool excerpt = start != nullptr && start < source.mEnd;
+    // The error listing shows the design file only.
+    if (excerpt && source.mCurrentFile) {
+        gMessageStack.push_back({start - source.mStart, end - source.mStart,
                                  std::string(text, std::min(length, kMessagesStackText)),
                                  gMessages.mGroup});
         gMessages.mListed = true;
     }
     if (!gMessages.mNoPrint) {
-        std::string shown = excerpt ? messages_Excerpt(position, start, end) : std::string();
+        std::string shown =
+            excerpt ? messages_Excerpt(source, position, start, end) : std::string();
         for (const char *scan = text; *scan != '\0'; scan++)
             shown += *scan == '\r' ? '\n' : *scan;
         msg_PrintSeverity(gSession.mEmittingSeverity, "%s\n", shown.c_str());

@@ -39,6 +39,38 @@ bool text_HasAtMostOneBit(uint32_t inWord) {
     return (inWord & (inWord - 1)) == 0;
 }
 
+const char *text_SkipLexeme(const char *inStart, const char *inEnd) {
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char *p = inStart;
+    if (p >= inEnd)
+        return p;
+    char first = *p++;
+    if (isLetter(first)) {
+        while (p < inEnd && (isLetter(*p) || isDigit(*p) || *p == '_'))
+            p++;
+    } else if (isDigit(first)) {
+        while (p < inEnd && (isDigit(*p) || (*p >= 'a' && *p <= 'f') || (*p >= 'A' && *p <= 'F') ||
+                             (*p != '\0' && strchr("#.:_", *p) != nullptr)))
+            p++;
+    } else if (first == '"' || first == '%' || first == '\\') {
+        // A doubled closing character stands for itself inside the lexeme.
+        while (p < inEnd) {
+            if (*p++ != first)
+                continue;
+            if (p >= inEnd || *p != first)
+                break;
+            p++;
+        }
+    } else if (first == '-' && p < inEnd && *p == '-') {
+        while (p < inEnd && *p != '\n')
+            p++;
+    } else if (first == '\'') {
+        p = inStart + 3 < inEnd ? inStart + 3 : inEnd;
+    }
+    return p;
+}
+
 int lib_MatchName(const char *inWord, const char *const *inTable) {
     size_t length = 0;
     while (static_cast<unsigned char>(inWord[length]) > ' ')
