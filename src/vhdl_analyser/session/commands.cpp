@@ -16,6 +16,7 @@
 #include "vhdl_analyser/semantics_sm/inspect.h"
 #include "vhdl_analyser/semantics_sm/libact.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/compile.h"
 #include "vhdl_analyser/session/help.h"
 #include "vhdl_analyser/session/session.h"
@@ -493,8 +494,9 @@ bool commands_PromptUnit(std::string &outName, int &outIndex) {
 // The unit tables set up for loading stored units.
 void commands_PrepareLoading() {
     vif_InitUnitTables();
-    // STANDIN: symtab_Create and the entries of "WORK" and of every visible library name
-    // (session_ReportLibraryName) wait for the symbol table of the semantic core.
+    symtab_Create();
+    // STANDIN: the entries of "WORK" and of every visible library name (symtab_EnterGlobal,
+    // session_ReportLibraryName) wait for the symbol table of the semantic core.
 }
 
 void commands_Browser() {
