@@ -41,6 +41,10 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
          "TNOM=-273.15\n"},
         {"* trap\nV1 IN 0 1\nR1 IN A 1K\nD1 A 0 DM\n.MODEL DM D(CJO=1P FC=1)\n.END\n",
          "ERROR: floating-point exception (division by zero) in model DM, parameter FC=1\n"},
+        // And in the model's load.
+        {"* trap\nV1 IN 0 1\nR1 IN A 1K\nC1 A 0 CM 1P\n.MODEL CM C(TC1=0 THICK=1E-320)\n.END\n",
+         "ERROR: floating-point exception (overflow) in model CM, parameter THICK=1E-320\n"
+         "ERROR: loading model CM level default (math error)\n"},
     };
     for (const Case &c : cases) {
         std::string name = "hostile" + std::to_string(&c - cases);
