@@ -15,6 +15,7 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/viewer/trace.h"
 #include "korva/circuit.h"
+#include "korva/hash.h"
 #include "korva/messages.h"
 #include "korva/random.h"
 
@@ -94,11 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     char error[256];
     Formula *formula =
         formula_ParseText(inData[0] % 5, nullptr, text.c_str(), kBindings, error, sizeof error);
-    if (formula == nullptr)
-        return 0;
-    double real = 0.0;
-    double imaginary = 0.0;
-    formula->Evaluate(&real, &imaginary);
-    formula_Delete(formula);
+    if (formula != nullptr) {
+        double real = 0.0;
+        double imaginary = 0.0;
+        formula->Evaluate(&real, &imaginary);
+        formula_Delete(formula);
+    }
+    // The names a parse interns live as long as a circuit: here, as long as one input.
+    KORVA_HashTableFree(gCircuit.mFormulaNames);
+    gCircuit.mFormulaNames = nullptr;
     return 0;
 }
