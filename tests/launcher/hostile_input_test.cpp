@@ -34,9 +34,17 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
          "ERROR: unable to read file '/dev/zero' (not a regular file)\n"},
         {"* pipe\n.INC \"" + fifo + "\"\nR1 A 0 1K\n.END\n",
          "ERROR: unable to read file '" + fifo + "' (not a regular file)\n"},
-        // A math error in the temperature update names the model it stopped in.
-        {"* trap\nV1 IN 0 1\nR1 IN A 1K\nD1 A 0 DM\n.MODEL DM D(TNOM=-273.15)\n.END\n",
-         "ERROR: floating-point exception (division by zero) in model DM\n"},
+        // A math error in the temperature update names the model it stopped in and the card
+        // value it follows from.
+        {"* trap\nV1 IN 0 1\nR1 IN A 1K\nD1 A 0 DM\n.MODEL DM D(IS=1F TNOM=-273.15 N=1)\n.END\n",
+         "ERROR: floating-point exception (division by zero) in model DM, parameter "
+         "TNOM=-273.15\n"},
+        {"* trap\nV1 IN 0 1\nR1 IN A 1K\nD1 A 0 DM\n.MODEL DM D(CJO=1P FC=1)\n.END\n",
+         "ERROR: floating-point exception (division by zero) in model DM, parameter FC=1\n"},
+        // And in the model's load.
+        {"* trap\nV1 IN 0 1\nR1 IN A 1K\nC1 A 0 CM 1P\n.MODEL CM C(TC1=0 THICK=1E-320)\n.END\n",
+         "ERROR: floating-point exception (overflow) in model CM, parameter THICK=1E-320\n"
+         "ERROR: loading model CM level default (math error)\n"},
     };
     for (const Case &c : cases) {
         std::string name = "hostile" + std::to_string(&c - cases);

@@ -12,6 +12,7 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/core/report.h"
 #include "kernel/netlist/library.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
@@ -60,6 +61,65 @@ void unlinkFromGroup(T_ModelStore *ioStore, T_DeviceModelEntry *ioEntry) {
         }
 }
 
+// The plug-in work a trapped math error of a model came from: its load, then with mUpdate its
+// temperature update at mKelvin. One at a time, so it lives here for the trap's report.
+struct T_ModelTrial {
+    const T_DeviceModelEntry *mEntry;
+    bool mUpdate;
+    double mKelvin;
+};
+T_ModelTrial sTrapTrial = {};
+
+// The trial's work on another card passes.
+bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
+    const T_DeviceModelEntry *entry = inTrial.mEntry;
+    const T_DeviceModelOperations &ops = entry->mLibrary->mOps;
+    T_DeviceModel *record = nullptr;
+    auto work = [&] {
+        record = ops.mLoadModel(entry->mName, entry->mPolarity, entry->mLevel,
+                                const_cast<T_ParamValueArray *>(inCard));
+        if (record == nullptr || !inTrial.mUpdate)
+            return;
+        record->mEntry = const_cast<T_DeviceModelEntry *>(entry);
+        ops.mInitModel(record, inTrial.mKelvin);
+    };
+    bool passed = recovery_Guard(work) != 0 && record != nullptr;
+    if (record != nullptr && ops.mFreeModel != nullptr)
+        ops.mFreeModel(record);
+    return passed;
+}
+
+// The named card value a math error follows from: the first whose absence lets the same work
+// pass, tried on copies of the card with the texts held back. Null when no value alone does.
+const char *findTrapParameter(const void *inTrial) {
+    const T_ModelTrial &trial = *static_cast<const T_ModelTrial *>(inTrial);
+    const T_ParamValueArray *card = trial.mEntry->mParams;
+    if (card == nullptr)
+        return nullptr;
+    const char *found = nullptr;
+    report_SetMuted(true);
+    for (int32_t i = 0; i < card->mCount && found == nullptr; i++) {
+        const T_ParamValue *value = card->mItems[i];
+        if (value == nullptr || value->mName == nullptr)
+            continue;
+        T_ParamValueArray *without = KORVA_ParamValueArrayClone(card);
+        if (without == nullptr)
+            break;
+        paramarray_RemoveAt(without, i);
+        if (trialPasses(trial, without))
+            found = KORVA_ParamGetDisplayString(value);
+        paramarray_Free(without);
+    }
+    report_SetMuted(false);
+    return found;
+}
+
+// Names the model, and the card value the error follows from, with a trap in its plug-in.
+void setTrapSubject(const T_DeviceModelEntry *inEntry, bool inUpdate, double inKelvin) {
+    sTrapTrial = {inEntry, inUpdate, inKelvin};
+    recovery_SetSubject(nullptr, inEntry->mName, findTrapParameter, &sTrapTrial);
+}
+
 // LoadModel of the entry's plug-in; false after the error.
 bool loadPluginModel(T_DeviceModelEntry *ioEntry) {
     // A math error inside the plug-in fails this model alone.
@@ -68,9 +128,13 @@ bool loadPluginModel(T_DeviceModelEntry *ioEntry) {
         record = ioEntry->mLibrary->mOps.mLoadModel(ioEntry->mName, ioEntry->mPolarity,
                                                     ioEntry->mLevel, ioEntry->mParams);
     };
-    recovery_Guard(load);
+    setTrapSubject(ioEntry, false, 0.0);
+    bool returned = recovery_Guard(load) != 0;
+    recovery_SetSubject(nullptr, nullptr);
     if (record == nullptr) {
-        KORVA_Error("loading model %s level %s\n", ioEntry->mName, ioEntry->mLevel);
+        KORVA_Error(returned ? "loading model %s level %s\n"
+                             : "loading model %s level %s (math error)\n",
+                    ioEntry->mName, ioEntry->mLevel);
         return false;
     }
     ioEntry->mModel = record;
@@ -637,7 +701,7 @@ void model_InitAll(T_ModelStore *ioStore, int32_t, double inKelvin) {
         T_DeviceModelEntry *entry = ioStore->mEntries[i];
         if (entry != nullptr && (entry->mFlags & MODEL_IN_USE) &&
             entry->mLibrary->mOps.mInitModel != nullptr) {
-            recovery_SetSubject(nullptr, entry->mName);
+            setTrapSubject(entry, true, inKelvin);
             entry->mLibrary->mOps.mInitModel(entry->mModel, inKelvin);
         }
     }

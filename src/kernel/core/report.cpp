@@ -35,6 +35,7 @@ T_ResultFile sResult;          // that result file, written under its temporary 
 FILE *sMcdFiles[kMcdChannels]; // channel i (1 to 31) is bit i-1 of a descriptor
 int16_t sVhdlStatus = 0;
 char sPromptText[kPromptSize];
+bool sMuted = false;
 
 // Writes the prefixes and the formatted text; a null format is the separator line.
 void writeText(FILE *ioStream, const char *inPrefix, const char *inKind, const char *inFormat,
@@ -116,6 +117,10 @@ int16_t readPrefixSetting(const char *inKey) {
 
 } // namespace
 
+void report_SetMuted(bool inMuted) {
+    sMuted = inMuted;
+}
+
 FILE *report_GetFile() {
     return sReportFile;
 }
@@ -155,6 +160,8 @@ void KORVA_CloseReportFile() {
 }
 
 void KORVA_vMessage(const char *inFormat, va_list inArgs) {
+    if (sMuted)
+        return;
     writeMessage(nullptr, inFormat, inArgs);
 }
 
@@ -166,6 +173,8 @@ void KORVA_Message(const char *inFormat, ...) {
 }
 
 int16_t KORVA_vTypedWarning(int32_t inClass, const char *inFormat, va_list inArgs) {
+    if (sMuted)
+        return 0;
     gWarningCount++;
     // The console copy is never limited.
     if (sReportFile == nullptr || gBatchMode)
@@ -202,6 +211,8 @@ int16_t KORVA_Warning(const char *inFormat, ...) {
 }
 
 void KORVA_vError(const char *inFormat, va_list inArgs) {
+    if (sMuted)
+        return;
     gWarningCount++;
     if (sReportFile != nullptr)
         writeText(sReportFile, nullptr, kErrorPrefix, inFormat, inArgs);

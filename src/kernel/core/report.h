@@ -11,6 +11,10 @@ extern int32_t gWarningCount;
 extern int16_t gVerilogReportPrefix;
 extern int16_t gVhdlReportPrefix;
 
+// While set, messages, warnings and errors are dropped uncounted: trial runs of plug-in code
+// would repeat the texts of the real one.
+void report_SetMuted(bool inMuted);
+
 // The open report stream or null, for writers that put tables of their own into the report.
 FILE *report_GetFile();
 

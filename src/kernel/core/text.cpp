@@ -28,11 +28,12 @@ bool textIsBlank(char inChar) {
     return inChar == ' ' || inChar == '\t';
 }
 
-// Makes room for slot inIndex, growing the array by 64 zeroed slots when it is full.
+// Makes room for slot inIndex with zeroed slots, doubling the array when it is full: a wide bus
+// grown a few slots at a time would copy the whole array at every step.
 bool ensureSlot(T_NetlistWord **ioWords, int32_t *ioCapacity, int32_t inIndex, const char *inLine) {
     if (*ioWords != nullptr && inIndex < *ioCapacity)
         return true;
-    int32_t capacity = *ioWords == nullptr ? kWordGrowth : *ioCapacity + kWordGrowth;
+    int32_t capacity = *ioWords == nullptr ? kWordGrowth : *ioCapacity * 2;
     while (inIndex >= capacity)
         capacity += kWordGrowth;
     auto *words = static_cast<T_NetlistWord *>(

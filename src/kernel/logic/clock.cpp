@@ -216,8 +216,20 @@ int16_t clock_ReadDirective(const char *inScope, const char *inLine, const T_Net
 
 int32_t KORVA_InstantiateClock(T_Z3AVSigIndex inSignal, double inTime1, const char *inValue1,
                                double inTime2, const char *inValue2, double inPeriod) {
-    if (logic_GetSignal(inSignal) == nullptr)
+    const T_LogicSignal *signal = logic_GetSignal(inSignal);
+    if (signal == nullptr)
         return 0;
+    // The values are read before the clock exists: a refused clock must not play.
+    const double times[] = {inTime1, inTime2};
+    const char *values[] = {inValue1, inValue2};
+    s_Z3AVValue levels[2];
+    for (int32_t i = 0; i < 2; i++) {
+        if (!clock_ParseValue(values[i], &levels[i])) {
+            KORVA_Error("unable to interpret the clock value '%s'\n",
+                        values[i] != nullptr ? values[i] : "");
+            return 0;
+        }
+    }
     T_Clock *clock = newClock(inSignal);
     if (clock == nullptr)
         return 0;
@@ -227,17 +239,15 @@ int32_t KORVA_InstantiateClock(T_Z3AVSigIndex inSignal, double inTime1, const ch
         KORVA_Error("unable to create clock edges (out of memory)\n");
         return 0;
     }
-    const double times[] = {inTime1, inTime2};
-    const char *values[] = {inValue1, inValue2};
     for (int32_t i = 0; i < 2; i++) {
         clock->mEdges[i].mTime = times[i];
-        if (!clock_ParseValue(values[i], &clock->mEdges[i].mValue)) {
-            KORVA_Error("unable to interpret the clock value '%s'\n",
-                        values[i] != nullptr ? values[i] : "");
-            return 0;
-        }
-        clock->mEdgeCount = i + 1;
+        clock->mEdges[i].mValue = levels[i];
     }
+    clock->mEdgeCount = 2;
+    // Its times are in time-scale units too: they are checked with those of the .CLK lines.
+    sSources.push_back(
+        {sTable.mCount - 1, inPeriod != 0.0, "", 0,
+         std::string("clock of signal '") + signal->mName + "' instantiated by a compiled unit"});
     return sTable.mCount;
 }
 

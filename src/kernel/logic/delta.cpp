@@ -115,7 +115,8 @@ int16_t logic_UpdateSignals(double inTolerance, int32_t inDeltaCount, int16_t in
             break;
         case kEventVariableChanged:
         case kEventVariable:
-            logic_UpdateVariable(inNotify, outDraw, outHistory);
+            if (!logic_UpdateVariable(inNotify, outDraw, outHistory))
+                return 1;
             break;
         case kEventInterfaceTransaction:
             handleInterfaceTransaction(event);
@@ -179,7 +180,8 @@ int16_t logic_ResolveDrivers(int16_t inNotify, int16_t *outDraw, int16_t *outHis
     if (changed) {
         if (inNotify)
             logic_NoteSignalChange(signal->mIndex, outDraw, outHistory);
-        logic_WakeSensitiveProcesses(event, inNotify, outDraw, outHistory);
+        if (!logic_WakeSensitiveProcesses(event, inNotify, outDraw, outHistory))
+            return 0;
     }
     finishUpdate(event, changed);
     return 1;
@@ -203,7 +205,8 @@ int16_t logic_UpdateVariable(int16_t inNotify, int16_t *outDraw, int16_t *outHis
         due = next;
     }
     if (changed) {
-        logic_WakeSensitiveProcesses(event, inNotify, outDraw, outHistory);
+        if (!logic_WakeSensitiveProcesses(event, inNotify, outDraw, outHistory))
+            return 0;
         if (inNotify)
             logic_NoteSignalChange(signal->mIndex, outDraw, outHistory);
     }
@@ -211,17 +214,24 @@ int16_t logic_UpdateVariable(int16_t inNotify, int16_t *outDraw, int16_t *outHis
     return 1;
 }
 
-void logic_WakeSensitiveProcesses(T_LogicEvent *ioEvent, int16_t inNotify, int16_t *outDraw,
-                                  int16_t *outHistory) {
+int16_t logic_WakeSensitiveProcesses(T_LogicEvent *ioEvent, int16_t inNotify, int16_t *outDraw,
+                                     int16_t *outHistory) {
     T_LogicSignal *signal = logic_GetSignal(ioEvent->mSignal);
     if (ioEvent->mDriver != nullptr &&
         (ioEvent->mKind == kEventTransaction || ioEvent->mKind == kEventInterfaceTransaction))
         eventq_RemoveFromDriverList(&ioEvent->mDriver->mTransactions, ioEvent);
     eventq_RemoveFromSignalList(&signal->mEvents, ioEvent);
 
-    if (ioEvent->mPeriod > kEventEpsilon) // a clock edge comes back one period later
-        Z3AV_ScheduleDriverPeriodicEvent(ioEvent->mPeriod, TIME_REL, ioEvent->mDriver,
-                                         ioEvent->mValue, ioEvent->mPeriod);
+    // A clock edge comes back one period later; a clock that stopped would leave a run that
+    // reads as complete.
+    if (ioEvent->mPeriod > kEventEpsilon &&
+        !Z3AV_ScheduleDriverPeriodicEvent(ioEvent->mPeriod, TIME_REL, ioEvent->mDriver,
+                                          ioEvent->mValue, ioEvent->mPeriod)) {
+        KORVA_Error("unable to schedule the next edge of the clock on signal '%s' (out of "
+                    "memory)\n",
+                    signal->mName);
+        return 0;
+    }
     ioEvent->mKind = kEventWake;
     ioEvent->mPeriod = 0.0;
 
@@ -233,7 +243,7 @@ void logic_WakeSensitiveProcesses(T_LogicEvent *ioEvent, int16_t inNotify, int16
         T_LogicEvent *wake = eventq_NewEvent();
         if (wake == nullptr) {
             KORVA_Error("unable to allocate an event (out of memory)\n");
-            return;
+            return 0;
         }
         wake->mKind = kEventWake;
         wake->mSignal = linked->mIndex;
@@ -245,6 +255,7 @@ void logic_WakeSensitiveProcesses(T_LogicEvent *ioEvent, int16_t inNotify, int16
         if (inNotify)
             logic_NoteSignalChange(linked->mIndex, outDraw, outHistory);
     }
+    return 1;
 }
 
 void logic_NoteSignalChange(int32_t inSignal, int16_t *outDraw, int16_t *outHistory) {

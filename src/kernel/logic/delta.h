@@ -31,8 +31,9 @@ int16_t logic_InitializeDeltaCycles();
 
 int16_t logic_ResolveDrivers(int16_t inNotify, int16_t *outDraw, int16_t *outHistory);
 int16_t logic_UpdateVariable(int16_t inNotify, int16_t *outDraw, int16_t *outHistory);
-void logic_WakeSensitiveProcesses(T_LogicEvent *ioEvent, int16_t inNotify, int16_t *outDraw,
-                                  int16_t *outHistory);
+// 0 after a message when memory ran out: the run must stop.
+int16_t logic_WakeSensitiveProcesses(T_LogicEvent *ioEvent, int16_t inNotify, int16_t *outDraw,
+                                     int16_t *outHistory);
 void logic_NoteSignalChange(int32_t inSignal, int16_t *outDraw, int16_t *outHistory);
 void logic_ResetSignalValues();
 void logic_ResetDriverValues();

@@ -10,6 +10,7 @@
 #include "kernel/solver/runstate.h"
 
 T_EventQueue gEventQueue = {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 1};
+void *(*gEventBlockCalloc)(size_t inCount, size_t inSize) = calloc;
 
 namespace {
 
@@ -48,7 +49,8 @@ bool addBlock() {
         queue.mBlocks = blocks;
         queue.mBlockCapacity = capacity;
     }
-    auto *block = static_cast<T_LogicEvent *>(calloc(kEventsPerBlock, sizeof(T_LogicEvent)));
+    auto *block =
+        static_cast<T_LogicEvent *>(gEventBlockCalloc(kEventsPerBlock, sizeof(T_LogicEvent)));
     if (block == nullptr)
         return false;
     queue.mBlocks[queue.mBlockCount++] = block;

@@ -2,6 +2,7 @@
 // are also kept on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "korva/z3av.h"
@@ -52,6 +53,8 @@ struct T_EventQueue {
 };
 
 extern T_EventQueue gEventQueue;
+// Allocates the blocks of events; tests replace it to run out of memory.
+extern void *(*gEventBlockCalloc)(size_t inCount, size_t inSize);
 
 T_LogicEvent *eventq_NewEvent();
 // Gives back an event that never went into the queue.

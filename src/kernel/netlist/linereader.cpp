@@ -17,8 +17,6 @@ void *(*gLineBufferRealloc)(void *ioBlock, size_t inSize) = realloc;
 namespace {
 
 constexpr int32_t kLinereaderGrowth = 1024;
-// A longer logical line is not a netlist's: the reader stops instead of growing further.
-constexpr int32_t kMaximumLineSize = 64 * 1024 * 1024;
 constexpr int kNoMemory = -2; // what readPhysical returns when the buffer cannot grow
 
 struct T_LineReader {
@@ -103,7 +101,7 @@ void finishBreak(T_LineReader &ioReader, int inBreak) {
 bool linereaderReserve(T_LineReader &ioReader) {
     if (*ioReader.mLine != nullptr && ioReader.mLength < *ioReader.mCapacity - 1)
         return true;
-    if (*ioReader.mCapacity >= kMaximumLineSize) {
+    if (*ioReader.mCapacity >= kNetlistMaximumLineSize) {
         KORVA_Error("line longer than 64 MB\n");
         return false;
     }

@@ -11,6 +11,10 @@
 
 #include "korva/files.h"
 
+// A longer logical line is not a netlist's: readers stop instead of growing further, and text
+// made from lines (macro calls) is held to the same bound.
+constexpr int32_t kNetlistMaximumLineSize = 64 * 1024 * 1024;
+
 // Results of netlist_ReadLine and netlist_ReadLineKeepBreaks: 0 when a line was delivered.
 // Running out of memory is not the end of the input: callers must tell the two apart.
 enum : int16_t { NETLIST_LINE_READ = 0, NETLIST_LINE_END = 1, NETLIST_LINE_NO_MEMORY = 2 };

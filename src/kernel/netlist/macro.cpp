@@ -83,7 +83,9 @@ bool rebuildCall(const T_Words &inWords, const char *inLine, std::string &outCal
             text = VIEWER_TEXT_STRBIN_OPEN;
         else if (inWords[i + 4] != ")")
             text = VIEWER_TEXT_STRBIN_CLOSE;
-        else if (!readInteger(inWords[i + 3], bits))
+        else if (!readInteger(inWords[i + 3], bits) ||
+                 bits > kNetlistMaximumLineSize - static_cast<int64_t>(outCall.size()))
+            // The digits go into one call line: no more of them than a line may hold.
             text = VIEWER_TEXT_STRBIN_BITS;
         else if (!readInteger(inWords[i + 2], value))
             text = VIEWER_TEXT_STRBIN_VALUE;

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "korva/devices.h"
 #include "korva/messages.h"
@@ -27,6 +28,8 @@ struct sigaction sPreviousAction;
 volatile sig_atomic_t sTrapPending = 0;
 const char *sSubjectDevice = nullptr;
 const char *sSubjectModel = nullptr;
+T_SubjectParameter sSubjectParameter = nullptr;
+const void *sSubjectContext = nullptr;
 volatile sig_atomic_t sTrapCode = 0;
 
 [[noreturn]] void jumpToInnermost() {
@@ -76,6 +79,27 @@ const char *describeTrap(int inCode) {
     }
 }
 
+// The trap named with its subject; the parameter is looked for with the subject cleared, as
+// finding it runs guarded work of its own.
+void reportTrap() {
+    const char *device = sSubjectDevice;
+    const char *model = sSubjectModel;
+    T_SubjectParameter find = sSubjectParameter;
+    const void *context = sSubjectContext;
+    recovery_SetSubject(nullptr, nullptr);
+    const char *kind = describeTrap(sTrapCode);
+    const char *parameter = find != nullptr ? find(context) : nullptr;
+    std::string subject;
+    if (device != nullptr)
+        subject =
+            std::string(" in device ") + device + " of model " + (model != nullptr ? model : "?");
+    else if (model != nullptr)
+        subject = std::string(" in model ") + model;
+    if (parameter != nullptr)
+        subject = subject + ", parameter " + parameter;
+    KORVA_Error("floating-point exception (%s)%s\n", kind, subject.c_str());
+}
+
 } // namespace
 
 int16_t recovery_Run(void (*inWork)(void *inContext), void *inContext) {
@@ -86,15 +110,7 @@ int16_t recovery_Run(void (*inWork)(void *inContext), void *inContext) {
     if (sigsetjmp(point.mJump, 1) != 0) {
         if (sTrapPending) {
             sTrapPending = 0;
-            if (sSubjectDevice != nullptr)
-                KORVA_Error("floating-point exception (%s) in device %s of model %s\n",
-                            describeTrap(sTrapCode), sSubjectDevice,
-                            sSubjectModel != nullptr ? sSubjectModel : "?");
-            else if (sSubjectModel != nullptr)
-                KORVA_Error("floating-point exception (%s) in model %s\n", describeTrap(sTrapCode),
-                            sSubjectModel);
-            else
-                KORVA_Error("floating-point exception (%s)\n", describeTrap(sTrapCode));
+            reportTrap();
         }
         recovery_SetSubject(nullptr, nullptr);
         return 0;
@@ -108,9 +124,12 @@ int16_t recovery_Run(void (*inWork)(void *inContext), void *inContext) {
     return 1;
 }
 
-void recovery_SetSubject(const char *inDevice, const char *inModel) {
+void recovery_SetSubject(const char *inDevice, const char *inModel, T_SubjectParameter inParameter,
+                         const void *inContext) {
     sSubjectDevice = inDevice;
     sSubjectModel = inModel;
+    sSubjectParameter = inParameter;
+    sSubjectContext = inContext;
 }
 
 int16_t recovery_IsActive() {

@@ -19,10 +19,15 @@ template <typename Work> int16_t recovery_Guard(Work &inWork) {
     return recovery_Run([](void *inContext) { (*static_cast<Work *>(inContext))(); }, &inWork);
 }
 
+// Names the parameter a trapped math error of the subject follows from, or null; called when
+// the trap is reported, outside the work that raised it.
+using T_SubjectParameter = const char *(*)(const void *inContext);
+
 // What the guarded work is updating (a device and its model, or a model alone: device null),
 // named with a floating-point trap that ends it; both null when nothing in particular. The
-// names are not copied: they must outlive the subject.
-void recovery_SetSubject(const char *inDevice, const char *inModel);
+// names and the context are not copied: they must outlive the subject.
+void recovery_SetSubject(const char *inDevice, const char *inModel,
+                         T_SubjectParameter inParameter = nullptr, const void *inContext = nullptr);
 
 // 1 while at least one recovery point is active.
 int16_t recovery_IsActive();

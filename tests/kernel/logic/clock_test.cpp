@@ -138,6 +138,54 @@ TEST_F(Clocks, WrongLinesAreRefused) {
                         ".CLK CK ABC 0\n");
 }
 
+// A clock edge that cannot be scheduled again for lack of memory fails the run: the clock
+// would otherwise stop and the run read as complete.
+TEST_F(Clocks, AClockThatCannotGoOnFailsTheRun) {
+    // Memory runs out as the clock's signal takes its first edge, before the edge is
+    // scheduled again.
+    struct Exhausting : harness::SignalObject {
+        using SignalObject::SignalObject;
+        static void *Refuse(size_t, size_t) { return nullptr; }
+        static int16_t Assign(T_Z3AVHandle inHandle, s_Z3AVValue inValue) {
+            gEventBlockCalloc = Refuse;
+            while (eventq_NewEvent() != nullptr)
+                continue;
+            return SignalObject::Assign(inHandle, inValue);
+        }
+    } object(harness::logValue(Z3AV_LOGIC_U));
+    ASSERT_GE(Z3AV_InstantiateSignal(
+                  "CK", &object, harness::hook(harness::SignalObject::Solve),
+                  harness::hook(Exhausting::Assign), harness::hook(harness::SignalObject::GetValue),
+                  harness::hook(harness::SignalObject::GetStringValue), -1, 0, LANG_VHDL),
+              0);
+    ASSERT_EQ(read(".CLK CK 0 0 5N 1 .REP 10N"), 1);
+    gCircuit.mTransient.mDuration = 30 * kNs;
+    EXPECT_EQ(transient_Run(0), 0);
+    gEventBlockCalloc = calloc;
+    KORVA_CloseReportFile();
+    EXPECT_NE(report().find("ERROR: unable to schedule the next edge of the clock on signal 'CK' "
+                            "(out of memory)\n"),
+              std::string::npos)
+        << report();
+}
+
+// An exported clock is checked with the .CLK ones once the load has scaled them: a period
+// below the logic time resolution would play its edges at one time without end. A refused
+// value leaves no clock behind.
+TEST_F(Clocks, AnExportedClockIsCheckedAsALineIs) {
+    harness::SignalObject object(harness::logValue(Z3AV_LOGIC_U));
+    const T_Z3AVSigIndex index = object.instantiate("CLK", LANG_VHDL, true);
+    EXPECT_EQ(KORVA_InstantiateClock(index, 0.0, "0", 4 * kNs, "H", 8 * kNs), 0);
+    EXPECT_EQ(clock_ExistsForSignal(index), 0);
+    EXPECT_EQ(KORVA_InstantiateClock(index, 0.0, "0", 1 * kNs, "1", 5e-16), 1);
+    EXPECT_EQ(clock_CheckTimes(), 0);
+    KORVA_CloseReportFile();
+    EXPECT_EQ(report(), "ERROR: unable to interpret the clock value 'H'\n"
+                        "ERROR: clock period of 5e-16 s is shorter than the logic time resolution "
+                        "(1e-15 s)\n"
+                        "clock of signal 'CLK' instantiated by a compiled unit\n");
+}
+
 struct ValueText {
     const char *mText;
     int32_t mLevel;

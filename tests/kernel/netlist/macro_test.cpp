@@ -109,6 +109,9 @@ TEST_F(Macros, WrongStrbinCallsAreShownWithTheLine) {
         {"EXPAND_MACRO M(STRBIN(5,4,3))", "Closing ')' expected in strbin() function call..."},
         {"EXPAND_MACRO M(STRBIN(5,X))",
          "Number of bits is wrong (second argument of strbin() call)..."},
+        // More digits than a line may hold.
+        {"EXPAND_MACRO M(STRBIN(5,2000000000))",
+         "Number of bits is wrong (second argument of strbin() call)..."},
         {"EXPAND_MACRO M(STRBIN(Q,4))", "Unable to process the value passed to strbin()..."},
     };
     for (const Case &c : cases)
