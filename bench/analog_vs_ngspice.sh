@@ -25,9 +25,14 @@ for i in range(n):
 common = "LEVEL=1 GAMMA=0.4 LAMBDA=0.02 TOX=20n CGSO=2e-10 CGDO=2e-10 CJ=2e-4 MJ=0.5 CJSW=1e-9 PB=0.8"
 lines.append(f".MODEL NM NMOS VTO=0.7 KP=50u {common}")
 lines.append(f".MODEL PM PMOS VTO=-0.7 KP=20u {common}")
-if dialect == "korva":
+if dialect.startswith("korva"):
     # .H sets the maximum step: without it the load derives the steps from the run's length.
-    lines += [".H 0.1p 0.1f 0.1n", ".TRAN 0.1n 200n", ".PRINT TRAN V(N0)",
+    lines.append(".H 0.1p 0.1f 0.1n")
+    if dialect == "korva-lte":
+        # Trapezoidal steps under the truncation-error test, as ngspice takes them: GEAR switches
+        # the test on and TRAP, read after it, keeps it.
+        lines.append(".METHOD GEAR TRAP")
+    lines += [".TRAN 0.1n 200n", ".PRINT TRAN V(N0)",
               ".MEASURE NAME=T10 ANALYSIS=TRAN WAVEFORM=V(N0) EXTRACT=X ATY=2.5 CROSS=UP OCCUR=10",
               ".MEASURE NAME=T90 ANALYSIS=TRAN WAVEFORM=V(N0) EXTRACT=X ATY=2.5 CROSS=UP OCCUR=90"]
 else:
@@ -109,6 +114,7 @@ EOF
 
 ring 11 korva >ring.cir
 ring 11 ngspice >ring_ng.cir
+ring 11 korva-lte >ringlte.cir
 ladder korva >ladder.cir
 ladder ngspice >ladder_ng.cir
 bjt korva >bjt.cir
@@ -124,10 +130,12 @@ paired() {
 }
 
 printf '%-16s %10s %11s %7s  %s\n' workload "korva (s)" "ngspice (s)" ratio "korva figures"
-for row in "ring11_tran -t ring" "ladder200_ac -a ladder" "bjt_dc -d bjt" "grid100_op -o grid"; do
+for row in "ring11_tran -t ring" "ring11_lte_tran -t ringlte" "ladder200_ac -a ladder" \
+    "bjt_dc -d bjt" "grid100_op -o grid"; do
     set -- $row
+    ng=${3%lte}
     if command -v ngspice >/dev/null 2>&1; then
-        set -- "$1" $(paired "$korva -b $2 $3.cir" "ngspice -b $3_ng.cir") "$2" "$3"
+        set -- "$1" $(paired "$korva -b $2 $3.cir" "ngspice -b ${ng}_ng.cir") "$2" "$3"
     else
         set -- "$1" $(farm-bench -n 5 --timeout 600 -- "$korva" -b "$2" "$3.cir" 2>&1 |
             awk '/^A wall s/ { print $5 }') - - "$2" "$3"
@@ -136,6 +144,9 @@ for row in "ring11_tran -t ring" "ladder200_ac -a ladder" "bjt_dc -d bjt" "grid1
         true
     printf '%-16s %10s %11s %7s  %s\n' "$1" "$2" "$3" "$4" "$figures"
 done
-if [ -f ring.tran.mes ]; then
-    awk '/^T10/ { t10 = $3 } /^T90/ { t90 = $3 } END { print "ring period (T90 - T10) / 80 from", t10, "and", t90 }' ring.tran.mes
-fi
+for mes in ring ringlte; do
+    if [ -f $mes.tran.mes ]; then
+        awk -v run=$mes '/^T10/ { t10 = $3 } /^T90/ { t90 = $3 }
+            END { print run, "period (T90 - T10) / 80 from", t10, "and", t90 }' $mes.tran.mes
+    fi
+done

@@ -290,8 +290,11 @@ void vord_InitializeModules(double inKelvin) {
     }
     vord_AcceptModuleStates();
     sMinTau = 0.0;
-    KORVA_GetPrivateProfileDouble("Transient", "vord_min_tau", 0.0, &sMinTau,
-                                  KORVA_GetPreferenceFile());
+    // The filter acts on module devices only; without modules the preference file is not read
+    // at every point of a sweep.
+    if (vord_GetModuleCount() > 0)
+        KORVA_GetPrivateProfileDouble("Transient", "vord_min_tau", 0.0, &sMinTau,
+                                      KORVA_GetPreferenceFile());
 }
 
 void vord_FinalizeModules() {
