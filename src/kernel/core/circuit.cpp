@@ -32,7 +32,7 @@
 #include "kernel/solver/tolerance.h"
 #include "kernel/solver/transient.h"
 #include "kernel/solver/transient_noise.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
 #include "korva/measures.h"
 #include "korva/transient_noise.h"
@@ -221,7 +221,7 @@ void circuit_FreeTables() {
     trannoise_Free();
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;
-    viewer_FreeTraces();
+    viewer_FreeAllGraphs();
     relax_Free();
     // STANDIN: the saved logic items are freed here once they exist.
 

@@ -12,7 +12,7 @@
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/results/fft.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "launcher/launch.h"
 #include "launcher/result_file.h"
 
@@ -35,8 +35,8 @@ struct T_Spectrum {
 class FftAnalysis : public LoadedCircuit {
 protected:
     void TearDown() override {
-        stream_Destroy(&mSource.mStream);
-        viewer_FreeTraces();
+        stream_Destroy(&mSource.mSamples);
+        viewer_FreeAllGraphs();
         LoadedCircuit::TearDown();
     }
 
@@ -52,12 +52,12 @@ protected:
 
     void source(int32_t inKind, const std::function<void(T_KernelStream *)> &inWrite) {
         mSource = {};
-        mSource.mName = "V(OUT)";
-        mSource.mSourceKind = inKind;
-        stream_Init(&mSource.mStream);
-        ASSERT_EQ(stream_Open(&mSource.mStream, "wb+", 1), 1);
-        inWrite(&mSource.mStream);
-        stream_Close(&mSource.mStream);
+        mSource.mName = const_cast<char *>("V(OUT)");
+        mSource.mForm = inKind;
+        stream_Init(&mSource.mSamples);
+        ASSERT_EQ(stream_Open(&mSource.mSamples, "wb+", 1), 1);
+        inWrite(&mSource.mSamples);
+        stream_Close(&mSource.mSamples);
     }
 
     T_FftParameters parameters(double inStep, int32_t inCount, int32_t inWindow) {
@@ -75,7 +75,7 @@ protected:
     // The traces of the FFT kind, in the order they were added.
     static std::vector<T_Spectrum> spectra() {
         std::vector<T_Spectrum> result;
-        for (ViewerTrace *trace = gTraceLists[kAnalysisFft]; trace != nullptr;
+        for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisFft]; trace != nullptr;
              trace = trace->mNext) {
             double *values = nullptr;
             double *frequencies = nullptr;
@@ -150,7 +150,7 @@ TEST_F(FftAnalysis, SquareLawHarmonicsAndDistortion) {
     analogSource(pairs);
     for (const T_SquareLawCase &c : kSquareLawCases) {
         SCOPED_TRACE(c.mPrefix + std::to_string(c.mCount));
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         ASSERT_EQ(fft_Analyse(parameters(10e-3 / c.mCount, c.mCount, c.mWindow)), 1);
         expectSquareLawSpectrum(spectra(), c, 0.01);
     }
@@ -196,7 +196,7 @@ TEST_F(FftAnalysis, EachWindowHasItsCoherentGain) {
     analogSource(pairs);
     for (const T_WindowCase &c : kWindowCases) {
         SCOPED_TRACE(c.mPrefix);
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         ASSERT_EQ(fft_Analyse(parameters(1e-6, 1000, c.mWindow)), 1);
         std::vector<T_Spectrum> result = spectra();
         ASSERT_EQ(result.size(), 2u);
@@ -224,8 +224,8 @@ TEST_F(FftAnalysis, LogicAndBusLevelsAreHeld) {
                           {TRACE_VHDL_STRING, "0111", 0, 0.875}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mBits != nullptr ? c.mBits : "logic");
-        viewer_FreeTraces();
-        stream_Destroy(&mSource.mStream);
+        viewer_FreeAllGraphs();
+        stream_Destroy(&mSource.mSamples);
         source(c.mKind, [&](T_KernelStream *ioStream) {
             for (double x : {0.0, 1e-3}) {
                 stream_Write(&x, sizeof x, 1, ioStream);
@@ -239,7 +239,7 @@ TEST_F(FftAnalysis, LogicAndBusLevelsAreHeld) {
                 stream_Write(c.mBits, 1, 4, ioStream);
             }
         });
-        mSource.mMemberCount = 4;
+        mSource.mBusWidth = 4;
         T_FftParameters p = parameters(1e-6, 100, FFT_WINDOW_RECTANGULAR);
         p.mRemoveMean = 0;
         ASSERT_EQ(fft_Analyse(p), 1);
@@ -260,7 +260,7 @@ TEST_F(FftAnalysis, RefusedInputsAddNothing) {
     EXPECT_EQ(fft_Analyse(parameters(0.0, 1000, FFT_WINDOW_RECTANGULAR)), 0);
     EXPECT_EQ(fft_Analyse(shortTrace), 0);
     EXPECT_EQ(fft_Analyse(prime), 0);
-    EXPECT_EQ(gTraceLists[kAnalysisFft], nullptr);
+    EXPECT_EQ(gResultLists.mTraces[kAnalysisFft], nullptr);
     EXPECT_EQ(viewer_GetGraphCount(kAnalysisFft), 0);
     EXPECT_EQ(fft_Analyse(held), 1);
 }
@@ -323,7 +323,7 @@ TEST_F(FftOfTransient, LauncherRunGivesTheHarmonics) {
     analogSource(pairs);
     for (const T_SquareLawCase &c : kSquareLawCases) {
         SCOPED_TRACE(c.mPrefix + std::to_string(c.mCount));
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         ASSERT_EQ(fft_Analyse(parameters(10e-3 / c.mCount, c.mCount, c.mWindow)), 1);
         expectSquareLawSpectrum(spectra(), c, 0.05);
     }
