@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/canvas.h"
 #include "gui/gui.h"
 
 namespace {
@@ -58,9 +59,7 @@ public:
             toolbar->SetToolBitmapSize(wxSize(16, 16));
             column->Add(toolbar, 0, wxEXPAND);
         }
-        mClient = new wxPanel(this);
-        mClient->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
-        column->Add(mClient, 1, wxEXPAND);
+        column->Add(gui_CreateDocumentClient(this), 1, wxEXPAND);
         SetSizer(column);
         CreateStatusBar(3);
         int widths[] = {-1, 150, 120};
@@ -143,8 +142,6 @@ private:
             return -1;
         return toupper(static_cast<int>(typed));
     }
-
-    wxPanel *mClient;
 };
 
 MainFrame::~MainFrame() {
@@ -229,6 +226,7 @@ int getWorkArea(T_Placement *outArea) {
 }
 
 void paintNow() {
+    gui_PaintDocuments();
     for (wxWindow *window : wxTopLevelWindows)
         window->Update();
 }
@@ -339,6 +337,7 @@ void endMessageLoop() {
 }
 
 int pumpOneMessage() {
+    gui_PaintDocuments();
     wxEventLoopBase *active = wxEventLoopBase::GetActive();
     if (active != nullptr)
         return active->Pending() && active->Dispatch() ? 1 : 0;
@@ -348,23 +347,100 @@ int pumpOneMessage() {
     return loop.Pending() && loop.Dispatch() ? 1 : 0;
 }
 
+// Escape and right clicks, noted on their way to any window for platform_CheckAbort.
+class AbortFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent &inEvent) override {
+        wxEventType type = inEvent.GetEventType();
+        if (type == wxEVT_RIGHT_DOWN ||
+            (type == wxEVT_CHAR_HOOK &&
+             static_cast<wxKeyEvent &>(inEvent).GetKeyCode() == WXK_ESCAPE))
+            mSeen = true;
+        return Event_Skip;
+    }
+    bool mSeen = false;
+};
+
+// Never deleted: the toolkit keeps filters in a chain until the process ends.
+AbortFilter *sAbortFilter = nullptr;
+
+int checkAbort() {
+    // Everything waiting is handled, without waiting for more.
+    for (int i = 0; i < 1000 && pumpOneMessage(); i++) {
+    }
+    bool seen = sAbortFilter->mSeen;
+    sAbortFilter->mSeen = false;
+    return seen ? 1 : 0;
+}
+
 constexpr T_WindowBackEnd kBackEnd = {
-    createMainWindow,    getMainWindowPlacement,
-    closeMainWindow,     raiseMainWindow,
-    getWorkArea,         paintNow,
-    setMenuItemState,    setMenuItemText,
-    setStatusText,       runMessageLoop,
-    endMessageLoop,      pumpOneMessage,
-    gui_MessageBox,      gui_Beep,
-    gui_ChooseFile,      gui_ChooseFolder,
-    gui_RunModalDialog,  gui_CreateModelessDialog,
-    gui_EndDialog,       gui_SetControlText,
-    gui_GetControlText,  gui_SetControlState,
-    gui_GetControlState, setToolbar,
-    setProgress,         gui_SetListItems,
-    gui_PrintPage,       gui_CopyPicture,
-    gui_DrawText,        gui_GetTextExtent,
+    createMainWindow,
+    getMainWindowPlacement,
+    closeMainWindow,
+    raiseMainWindow,
+    getWorkArea,
+    paintNow,
+    setMenuItemState,
+    setMenuItemText,
+    setStatusText,
+    runMessageLoop,
+    endMessageLoop,
+    pumpOneMessage,
+    gui_MessageBox,
+    gui_Beep,
+    gui_ChooseFile,
+    gui_ChooseFolder,
+    gui_RunModalDialog,
+    gui_CreateModelessDialog,
+    gui_EndDialog,
+    gui_SetControlText,
+    gui_GetControlText,
+    gui_SetControlState,
+    gui_GetControlState,
+    setToolbar,
+    setProgress,
+    gui_SetListItems,
+    gui_PrintPage,
+    gui_CopyPicture,
+    gui_DrawText,
+    gui_GetTextExtent,
     gui_DrawFrame,
+    gui_CreateDocument,
+    gui_DestroyDocument,
+    gui_GetDocumentData,
+    gui_SetDocumentTitle,
+    gui_GetDocumentArea,
+    gui_GetCaptionHeight,
+    gui_GetDocumentClientRect,
+    gui_RaiseDocument,
+    gui_GetActiveDocument,
+    gui_EnableDocumentClose,
+    gui_InvalidateDocument,
+    gui_ScrollDocumentImage,
+    gui_SetScrollState,
+    gui_GetScrollState,
+    gui_SetCursorShape,
+    gui_GetMousePosition,
+    gui_IsLeftButtonDown,
+    checkAbort,
+    gui_GetDocumentCanvas,
+    gui_ReleaseCanvas,
+    gui_SetPen,
+    gui_SetBrush,
+    gui_SetTextColor,
+    gui_SetTextAlign,
+    gui_SetFont,
+    gui_FontExists,
+    gui_GetTextMetrics,
+    gui_SetXorMode,
+    gui_SetClip,
+    gui_MoveTo,
+    gui_LineTo,
+    gui_GetCurrentPosition,
+    gui_DrawRectangle,
+    gui_DrawEllipse,
+    gui_DrawPolygon,
+    gui_FillRect,
 };
 
 } // namespace
@@ -396,5 +472,7 @@ GUI_Open(const T_WindowEvents *inEvents, char *outReason, int32_t inSize) {
         return nullptr;
     }
     sEvents = inEvents;
+    sAbortFilter = new AbortFilter;
+    wxEvtHandler::AddFilter(sAbortFilter);
     return &kBackEnd;
 }

@@ -1,0 +1,221 @@
+// Document windows of the toolkit library on a virtual display: what the kernel draws into a
+// window's image is probed on the screen, and the window's close and abort paths are driven by
+// xdotool. Runs inside xvfb-run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/windowing.h"
+
+namespace {
+
+struct Screen {
+    int mLeft = 0;
+    int mTop = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<unsigned char> mPixels;
+
+    // The colour at a point of the document's client area, as rrggbb.
+    uint32_t at(int inX, int inY) const {
+        size_t i = (static_cast<size_t>(inY) * mWidth + inX) * 3;
+        return static_cast<uint32_t>(mPixels[i] << 16 | mPixels[i + 1] << 8 | mPixels[i + 2]);
+    }
+};
+
+void pumpFor(int inMilliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(inMilliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        while (platform_PumpOneMessage()) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void run(const std::string &inCommand) {
+    ASSERT_EQ(system(inCommand.c_str()), 0) << inCommand;
+}
+
+// The document's client origin on the screen, found by putting the pointer on a known point.
+void clientOrigin(void *inDocument, int &outX, int &outY) {
+    run("xdotool mousemove 500 400");
+    pumpFor(50);
+    int32_t x = 0, y = 0;
+    platform_GetMousePosition(inDocument, x, y);
+    outX = 500 - x;
+    outY = 400 - y;
+}
+
+Screen grab(void *inDocument, int inWidth, int inHeight) {
+    Screen screen;
+    clientOrigin(inDocument, screen.mLeft, screen.mTop);
+    screen.mWidth = inWidth;
+    screen.mHeight = inHeight;
+    std::string command = "import -window root -crop " + std::to_string(inWidth) + "x" +
+                          std::to_string(inHeight) + "+" + std::to_string(screen.mLeft) + "+" +
+                          std::to_string(screen.mTop) + " -depth 8 rgb:-";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return screen;
+    screen.mPixels.resize(static_cast<size_t>(inWidth) * inHeight * 3);
+    size_t read = fread(screen.mPixels.data(), 1, screen.mPixels.size(), pipe);
+    pclose(pipe);
+    EXPECT_EQ(read, screen.mPixels.size()) << command;
+    return screen;
+}
+
+struct DocumentLog {
+    int mPaints = 0;
+    int mConfirms = 0;
+    int mAllowClose = 1;
+    int mDestroyed = 0;
+    void (*mDraw)(void *inCanvas) = nullptr;
+};
+
+const T_DocumentEvents kLoggedEvents = {
+    [](void *inWindow, void *inCanvas, const T_Rect *) {
+        auto *log = static_cast<DocumentLog *>(platform_GetDocumentData(inWindow));
+        log->mPaints++;
+        if (log->mDraw != nullptr)
+            log->mDraw(inCanvas);
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    [](void *inWindow) {
+        auto *log = static_cast<DocumentLog *>(platform_GetDocumentData(inWindow));
+        log->mConfirms++;
+        return log->mAllowClose;
+    },
+    nullptr,
+    [](void *inWindow) {
+        static_cast<DocumentLog *>(platform_GetDocumentData(inWindow))->mDestroyed++;
+    },
+};
+
+class DocumentWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static const T_WindowEvents events = {[](int32_t) {}, [] { return 1; }, [] {}, [] {},
+                                              [](int32_t) {}};
+        std::string error;
+        ASSERT_EQ(platform_OpenWindowing(KORVA_GUI_LIBRARY, events, error), 1) << error;
+        static const T_MenuEntry menu[] = {
+            {kMenuPopup, "&File"}, {101, "&Quit"}, {kMenuPopupEnd, ""}};
+        ASSERT_EQ(platform_CreateMainWindow("Documents", T_Placement{0, 0, 760, 600, 0}, menu, 3,
+                                            nullptr, 0),
+                  1);
+        pumpFor(300);
+    }
+};
+
+// Far coordinates reach the screen clipped, not lost; lines leave out their end pixel.
+void drawFigures(void *inCanvas) {
+    platform_SetPen(inCanvas, 0x0000FF, 1, 0);
+    platform_MoveTo(inCanvas, 10, 20);
+    platform_LineTo(inCanvas, 200, 20);
+    platform_SetPen(inCanvas, 0x00FF00, 1, 0);
+    platform_MoveTo(inCanvas, 0, 40);
+    platform_LineTo(inCanvas, 10000000, 2000040);
+    platform_SetPen(inCanvas, 0xFF0000, 1, 0);
+    platform_SetBrush(inCanvas, 0x00FFFF);
+    platform_DrawRectangle(inCanvas, 250, 100, 300, 150);
+    platform_SetTextColor(inCanvas, 0xFFFFFF);
+    EXPECT_EQ(platform_SetFont(inCanvas, T_FontSpec{"Arial", 24, 700, 0}), 1);
+    platform_DrawText(inCanvas, 50, 200, "KORVA");
+}
+
+TEST_F(DocumentWindowTest, ShowsWhatTheKernelDrawsInPaintAndLater) {
+    DocumentLog log;
+    log.mDraw = drawFigures;
+    void *document =
+        platform_CreateDocument("Drawn", T_Rect{10, 10, 430, 330},
+                                kScrollBarHorizontal | kScrollBarVertical, kLoggedEvents, &log);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(platform_GetActiveDocument(), document);
+    pumpFor(300);
+    EXPECT_GE(log.mPaints, 1);
+    // Drawn outside a paint, in XOR mode: a rectangle drawn twice is gone, a line once stays.
+    void *canvas = platform_GetDocumentCanvas(document);
+    ASSERT_NE(canvas, nullptr);
+    platform_SetXorMode(canvas, 1);
+    platform_SetPen(canvas, 0xFFFFFF, 1, 0);
+    platform_DrawRectangle(canvas, 200, 240, 300, 270);
+    platform_DrawRectangle(canvas, 200, 240, 300, 270);
+    platform_MoveTo(canvas, 20, 250);
+    platform_LineTo(canvas, 120, 250);
+    platform_ReleaseCanvas(canvas);
+    pumpFor(200);
+
+    Screen screen = grab(document, 390, 270);
+    ASSERT_FALSE(screen.mPixels.empty());
+    EXPECT_EQ(screen.at(10, 20), 0xFF0000u);
+    EXPECT_EQ(screen.at(199, 20), 0xFF0000u);
+    EXPECT_EQ(screen.at(200, 20), 0x000000u);
+    EXPECT_EQ(screen.at(100, 21), 0x000000u);
+    // The far line passes (100, 60), within a pixel.
+    bool sloped = false;
+    for (int y = 59; y <= 61; y++)
+        sloped = sloped || screen.at(100, y) == 0x00FF00u;
+    EXPECT_TRUE(sloped);
+    EXPECT_EQ(screen.at(250, 100), 0x0000FFu);
+    EXPECT_EQ(screen.at(299, 149), 0x0000FFu);
+    EXPECT_EQ(screen.at(300, 150), 0x000000u);
+    EXPECT_EQ(screen.at(275, 125), 0xFFFF00u);
+    int light = 0;
+    for (int y = 200; y < 230; y++)
+        for (int x = 50; x < 160; x++)
+            light += (screen.at(x, y) & 0x808080) == 0x808080 ? 1 : 0;
+    EXPECT_GT(light, 50);
+    EXPECT_EQ(screen.at(200, 240), 0x000000u);
+    EXPECT_EQ(screen.at(70, 250), 0xFFFFFFu);
+    platform_DestroyDocument(document);
+    EXPECT_EQ(log.mDestroyed, 1);
+}
+
+TEST_F(DocumentWindowTest, FontsResolveThroughAliases) {
+    EXPECT_EQ(platform_FontExists("Arial"), 1);
+    EXPECT_EQ(platform_FontExists("Courier New"), 1);
+    EXPECT_EQ(platform_FontExists("Monospace"), 1);
+    EXPECT_EQ(platform_FontExists("Korva No Such Face"), 0);
+}
+
+TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindow) {
+    DocumentLog log;
+    log.mAllowClose = 0;
+    void *document =
+        platform_CreateDocument("Kept", T_Rect{40, 40, 340, 240}, 0, kLoggedEvents, &log);
+    ASSERT_NE(document, nullptr);
+    pumpFor(200);
+    int x = 0, y = 0;
+    clientOrigin(document, x, y);
+    run("xdotool mousemove " + std::to_string(x + 50) + " " + std::to_string(y + 50) +
+        " click 1 key ctrl+w");
+    pumpFor(200);
+    EXPECT_EQ(log.mConfirms, 1);
+    EXPECT_EQ(log.mDestroyed, 0);
+    EXPECT_EQ(platform_GetActiveDocument(), document);
+    // A right click or Escape asks a long drawing to stop, once.
+    run("xdotool click 3");
+    int aborted = 0;
+    for (int i = 0; i < 50 && !aborted; i++) {
+        aborted = platform_CheckAbort();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(aborted, 1);
+    EXPECT_EQ(platform_CheckAbort(), 0);
+    log.mAllowClose = 1;
+    run("xdotool key ctrl+w");
+    pumpFor(200);
+    EXPECT_EQ(log.mConfirms, 2);
+    EXPECT_EQ(log.mDestroyed, 1);
+    EXPECT_EQ(platform_GetActiveDocument(), nullptr);
+}
+
+} // namespace
