@@ -21,12 +21,8 @@ GuiCanvas *canvasOf(void *inCanvas) {
     return static_cast<GuiCanvas *>(inCanvas);
 }
 
-wxPen canvas_Pen(uint32_t inColor, int32_t inWidth, int inDotted) {
-    static wxDash sDots[] = {1, 1};
-    wxPen pen(canvas_Colour(inColor), std::max(inWidth, 1),
-              inDotted ? wxPENSTYLE_USER_DASH : wxPENSTYLE_SOLID);
-    if (inDotted)
-        pen.SetDashes(2, sDots);
+wxPen canvas_Pen(uint32_t inColor, int32_t inWidth) {
+    wxPen pen(canvas_Colour(inColor), std::max(inWidth, 1));
     pen.SetCap(wxCAP_BUTT);
     pen.SetJoin(wxJOIN_MITER);
     return pen;
@@ -239,7 +235,11 @@ void GuiCanvas::segment(double inX0, double inY0, double inX1, double inY1, uint
     double x1 = inX1 + 0.5 - ux, y1 = inY1 + 0.5 - uy;
     if (!canvas_ClipSegment(x0, y0, x1, y1, visible(inWidth + 2.0)))
         return;
-    wxPen pen = canvas_Pen(inColor, inWidth, inDotted);
+    if (inDotted) {
+        dots(inX0, inY0, dx / major, dy / major, major, x0, y0, x1, y1, inColor, inWidth);
+        return;
+    }
+    wxPen pen = canvas_Pen(inColor, inWidth);
     if (mGc != nullptr) {
         mGc->SetPen(pen);
         mGc->StrokeLine(x0, y0, x1, y1);
@@ -247,6 +247,45 @@ void GuiCanvas::segment(double inX0, double inY0, double inX1, double inY1, uint
         mDc.SetPen(pen);
         mDc.DrawLine(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
                      static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)));
+    }
+    touched();
+}
+
+// A dotted line is every other pixel of the line from its first one: the toolkit's dash
+// patterns do not keep one-pixel dots. Only the clipped part (from the first to the second
+// clipped point) is walked.
+void GuiCanvas::dots(double inX0, double inY0, double inStepX, double inStepY, double inSteps,
+                     double inClipX0, double inClipY0, double inClipX1, double inClipY1,
+                     uint32_t inColor, int32_t inWidth) {
+    bool alongX = std::fabs(inStepX) >= std::fabs(inStepY);
+    auto stepOf = [&](double inX, double inY) {
+        return alongX ? (inX - inX0 - 0.5) / inStepX : (inY - inY0 - 0.5) / inStepY;
+    };
+    double first =
+        std::max(0.0, std::ceil(std::min(stepOf(inClipX0, inClipY0), stepOf(inClipX1, inClipY1))));
+    double last =
+        std::min(inSteps - 1, std::max(stepOf(inClipX0, inClipY0), stepOf(inClipX1, inClipY1)) + 1);
+    first += std::fmod(first, 2.0);
+    double size = std::max(inWidth, 1);
+    double shift = std::floor((size - 1) / 2);
+    wxBrush brush(canvas_Colour(inColor));
+    wxGraphicsPath path = mGc != nullptr ? mGc->CreatePath() : wxGraphicsPath();
+    if (mGc == nullptr) {
+        mDc.SetPen(*wxTRANSPARENT_PEN);
+        mDc.SetBrush(brush);
+    }
+    for (double step = first; step <= last; step += 2) {
+        double x = std::floor(inX0 + 0.5 + step * inStepX) - shift;
+        double y = std::floor(inY0 + 0.5 + step * inStepY) - shift;
+        if (mGc != nullptr)
+            path.AddRectangle(x, y, size, size);
+        else
+            mDc.DrawRectangle(static_cast<int>(x), static_cast<int>(y), static_cast<int>(size),
+                              static_cast<int>(size));
+    }
+    if (mGc != nullptr) {
+        mGc->SetBrush(brush);
+        mGc->FillPath(path);
     }
     touched();
 }
@@ -319,7 +358,7 @@ void GuiCanvas::drawEllipse(int32_t inLeft, int32_t inTop, int32_t inRight, int3
         inRight < box.m_x || inBottom < box.m_y || width > 1e5 || height > 1e5)
         return;
     wxBrush brush = mBrush == kNoColor ? *wxTRANSPARENT_BRUSH : wxBrush(canvas_Colour(mBrush));
-    wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(mPen, mPenWidth, mDotted);
+    wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(mPen, mPenWidth);
     if (mGc != nullptr) {
         mGc->SetPen(pen);
         mGc->SetBrush(brush);
@@ -342,7 +381,7 @@ void GuiCanvas::drawPolygon(const int32_t *inPoints, int32_t inCount) {
             std::fabs(inPoints[2 * i + 1] - box.m_y) > far)
             return;
     wxBrush brush = mBrush == kNoColor ? *wxTRANSPARENT_BRUSH : wxBrush(canvas_Colour(mBrush));
-    wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(mPen, mPenWidth, mDotted);
+    wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(mPen, mPenWidth);
     if (mGc != nullptr) {
         wxGraphicsPath path = mGc->CreatePath();
         path.MoveToPoint(inPoints[0] + 0.5, inPoints[1] + 0.5);

@@ -55,6 +55,9 @@ public:
 private:
     void segment(double inX0, double inY0, double inX1, double inY1, uint32_t inColor,
                  int32_t inWidth, int inDotted);
+    void dots(double inX0, double inY0, double inStepX, double inStepY, double inSteps,
+              double inClipX0, double inClipY0, double inClipX1, double inClipY1, uint32_t inColor,
+              int32_t inWidth);
     void outline(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom, uint32_t inColor,
                  int32_t inWidth, int inDotted);
     void applyClip();

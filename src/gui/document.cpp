@@ -148,7 +148,9 @@ public:
         }
         if (mEvents.mDestroyed != nullptr)
             mEvents.mDestroyed(this);
-        if (sActive == nullptr && !sDocuments.empty())
+        // While the main window goes, its documents go with it: none becomes active.
+        if (sActive == nullptr && !sDocuments.empty() && sClient != nullptr &&
+            !sClient->IsBeingDeleted())
             activate(sDocuments.back());
     }
 

@@ -99,11 +99,18 @@ const T_DocumentEvents kLoggedEvents = {
     },
 };
 
+int sTicks = 0;
+
 class DocumentWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static const T_WindowEvents events = {[](int32_t) {}, [] { return 1; }, [] {}, [] {},
-                                              [](int32_t) {}};
+        // Ticks end a loop after 200 ms.
+        static const T_WindowEvents events = {[](int32_t) {}, [] { return 1; },
+                                              [] {
+                                                  if (++sTicks == 20)
+                                                      platform_EndMessageLoop();
+                                              },
+                                              [] {}, [](int32_t) {}};
         std::string error;
         ASSERT_EQ(platform_OpenWindowing(KORVA_GUI_LIBRARY, events, error), 1) << error;
         static const T_MenuEntry menu[] = {
@@ -120,6 +127,9 @@ void drawFigures(void *inCanvas) {
     platform_SetPen(inCanvas, 0x0000FF, 1, 0);
     platform_MoveTo(inCanvas, 10, 20);
     platform_LineTo(inCanvas, 200, 20);
+    platform_SetPen(inCanvas, 0xFFFFFF, 1, 1);
+    platform_MoveTo(inCanvas, 10, 10);
+    platform_LineTo(inCanvas, 60, 10);
     platform_SetPen(inCanvas, 0x00FF00, 1, 0);
     platform_MoveTo(inCanvas, 0, 40);
     platform_LineTo(inCanvas, 10000000, 2000040);
@@ -150,15 +160,30 @@ TEST_F(DocumentWindowTest, ShowsWhatTheKernelDrawsInPaintAndLater) {
     platform_DrawRectangle(canvas, 200, 240, 300, 270);
     platform_MoveTo(canvas, 20, 250);
     platform_LineTo(canvas, 120, 250);
+    // Text placed at the current position moves it by its width.
+    int32_t width = 0, height = 0, x = 0, y = 0;
+    platform_GetTextExtent(canvas, "KO", width, height);
+    platform_SetTextAlign(canvas, kAlignUpdatePosition | kAlignBaseline);
+    platform_MoveTo(canvas, 300, 200);
+    platform_DrawText(canvas, 0, 0, "KO");
+    platform_GetCurrentPosition(canvas, x, y);
+    EXPECT_EQ(x, 300 + width);
+    EXPECT_EQ(y, 200);
     platform_ReleaseCanvas(canvas);
+    // The top band moves right by 5 pixels; what it uncovers is filled.
+    platform_ScrollDocumentImage(document, 5, 0, T_Rect{0, 0, 390, 30}, 0x808080);
     pumpFor(200);
 
     Screen screen = grab(document, 390, 270);
     ASSERT_FALSE(screen.mPixels.empty());
-    EXPECT_EQ(screen.at(10, 20), 0xFF0000u);
-    EXPECT_EQ(screen.at(199, 20), 0xFF0000u);
-    EXPECT_EQ(screen.at(200, 20), 0x000000u);
+    EXPECT_EQ(screen.at(15, 20), 0xFF0000u);
+    EXPECT_EQ(screen.at(204, 20), 0xFF0000u);
+    EXPECT_EQ(screen.at(205, 20), 0x000000u);
     EXPECT_EQ(screen.at(100, 21), 0x000000u);
+    EXPECT_EQ(screen.at(2, 20), 0x808080u);
+    EXPECT_EQ(screen.at(15, 10), 0xFFFFFFu);
+    EXPECT_EQ(screen.at(16, 10), 0x000000u);
+    EXPECT_EQ(screen.at(17, 10), 0xFFFFFFu);
     // The far line passes (100, 60), within a pixel.
     bool sloped = false;
     for (int y = 59; y <= 61; y++)
@@ -214,6 +239,20 @@ TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindow) {
     run("xdotool key ctrl+w");
     pumpFor(200);
     EXPECT_EQ(log.mConfirms, 2);
+    EXPECT_EQ(log.mDestroyed, 1);
+    EXPECT_EQ(platform_GetActiveDocument(), nullptr);
+}
+
+// Last: the main window goes, and its documents with it.
+TEST_F(DocumentWindowTest, ClosingTheMainWindowDestroysItsDocuments) {
+    DocumentLog log;
+    void *document =
+        platform_CreateDocument("Left open", T_Rect{0, 0, 200, 150}, 0, kLoggedEvents, &log);
+    ASSERT_NE(document, nullptr);
+    platform_CloseMainWindow();
+    // The toolkit destroys a closed main window when its loop is idle: a loop of a few ticks.
+    sTicks = 0;
+    platform_RunMessageLoop();
     EXPECT_EQ(log.mDestroyed, 1);
     EXPECT_EQ(platform_GetActiveDocument(), nullptr);
 }
