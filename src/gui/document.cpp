@@ -7,6 +7,7 @@
 #include <wx/dcbuffer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "gui/canvas.h"
@@ -160,10 +161,11 @@ public:
         wxTheApp->ScheduleForDestruction(this);
     }
 
-    void requestClose() {
+    bool requestClose() {
         if (mEvents.mConfirmClose != nullptr && !mEvents.mConfirmClose(this))
-            return;
+            return false;
         destroy();
+        return true;
     }
 
     static void activate(GuiDocument *inDocument) {
@@ -622,6 +624,54 @@ void gui_GetDocumentClientRect(void *inWindow, T_Rect *outRect) {
 
 void gui_RaiseDocument(void *inWindow) {
     GuiDocument::activate(documentOf(inWindow));
+}
+
+int gui_CloseDocument(void *inWindow) {
+    return documentOf(inWindow)->requestClose() ? 1 : 0;
+}
+
+void gui_ActivateNextDocument(int inForward) {
+    if (sDocuments.size() < 2)
+        return;
+    GuiDocument *next = sDocuments.front();
+    if (inForward) {
+        // The active window goes behind all the others.
+        GuiDocument *active = sDocuments.back();
+        next = sDocuments[sDocuments.size() - 2];
+        sDocuments.pop_back();
+        sDocuments.insert(sDocuments.begin(), active);
+        active->Lower();
+    }
+    GuiDocument::activate(next);
+}
+
+void gui_ArrangeDocuments(int32_t inHow) {
+    if (sClient == nullptr || sDocuments.empty())
+        return;
+    wxSize area = sClient->GetClientSize();
+    int count = static_cast<int>(sDocuments.size());
+    if (inHow == kArrangeCascade) {
+        // Back to front, each one a caption lower and to the right; the active one in front.
+        int step = kDocumentCaption + kDocumentBorder;
+        wxSize size(std::max(area.x - (count - 1) * step, area.x * 2 / 3),
+                    std::max(area.y - (count - 1) * step, area.y * 2 / 3));
+        for (int i = 0; i < count; i++)
+            sDocuments[i]->SetSize(i * step, i * step, size.x, size.y);
+        return;
+    }
+    // A grid of near-square cells beyond three windows; up to three share one row or column.
+    int lines = count <= 3 ? count : static_cast<int>(std::ceil(std::sqrt(count)));
+    int across = (count + lines - 1) / lines;
+    int columns = inHow == kArrangeTileVertically ? lines : across;
+    int rows = inHow == kArrangeTileVertically ? across : lines;
+    for (int i = 0; i < count; i++) {
+        int column = inHow == kArrangeTileVertically ? i % columns : i / rows;
+        int row = inHow == kArrangeTileVertically ? i / columns : i % rows;
+        int left = area.x * column / columns, right = area.x * (column + 1) / columns;
+        int top = area.y * row / rows, bottom = area.y * (row + 1) / rows;
+        // The active window takes the first cell, as the others follow it.
+        sDocuments[count - 1 - i]->SetSize(left, top, right - left, bottom - top);
+    }
 }
 
 void *gui_GetActiveDocument() {

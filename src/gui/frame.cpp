@@ -441,6 +441,9 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_DrawEllipse,
     gui_DrawPolygon,
     gui_FillRect,
+    gui_CloseDocument,
+    gui_ActivateNextDocument,
+    gui_ArrangeDocuments,
 };
 
 } // namespace

@@ -243,6 +243,34 @@ TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindow) {
     EXPECT_EQ(platform_GetActiveDocument(), nullptr);
 }
 
+TEST_F(DocumentWindowTest, WindowCommandsArrangeCycleAndClose) {
+    DocumentLog first, second;
+    void *a = platform_CreateDocument("A", T_Rect{0, 0, 200, 150}, 0, kLoggedEvents, &first);
+    void *b = platform_CreateDocument("B", T_Rect{30, 30, 230, 180}, 0, kLoggedEvents, &second);
+    ASSERT_NE(b, nullptr);
+    T_Rect area = {}, clientA = {}, clientB = {};
+    ASSERT_EQ(platform_GetDocumentArea(area), 1);
+    platform_ArrangeDocuments(kArrangeTileVertically);
+    pumpFor(100);
+    platform_GetDocumentClientRect(a, clientA);
+    platform_GetDocumentClientRect(b, clientB);
+    EXPECT_NEAR(clientA.mRight, area.mRight / 2 - 2 * 3, 1);
+    EXPECT_NEAR(clientB.mRight, area.mRight / 2 - 2 * 3, 1);
+    EXPECT_EQ(clientA.mBottom, area.mBottom - 2 * 3 - platform_GetCaptionHeight());
+    platform_ActivateNextDocument(1);
+    EXPECT_EQ(platform_GetActiveDocument(), a);
+    platform_ActivateNextDocument(0);
+    EXPECT_EQ(platform_GetActiveDocument(), b);
+    second.mAllowClose = 0;
+    EXPECT_EQ(platform_CloseDocument(b), 0);
+    EXPECT_EQ(platform_GetActiveDocument(), b);
+    second.mAllowClose = 1;
+    EXPECT_EQ(platform_CloseDocument(b), 1);
+    EXPECT_EQ(platform_GetActiveDocument(), a);
+    EXPECT_EQ(platform_CloseDocument(a), 1);
+    EXPECT_EQ(first.mDestroyed + second.mDestroyed, 2);
+}
+
 // Last: the main window goes, and its documents with it.
 TEST_F(DocumentWindowTest, ClosingTheMainWindowDestroysItsDocuments) {
     DocumentLog log;
