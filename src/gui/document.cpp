@@ -120,7 +120,7 @@ public:
         Bind(wxEVT_LEFT_DOWN, &GuiDocument::onFrameDown, this);
         Bind(wxEVT_LEFT_UP, &GuiDocument::onFrameUp, this);
         Bind(wxEVT_MOTION, &GuiDocument::onFrameMotion, this);
-        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent &) { mDrag = 0; });
+        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent &) { endDrag(); });
         mView->Bind(wxEVT_PAINT, &GuiDocument::onViewPaint, this);
         mView->Bind(wxEVT_SIZE, &GuiDocument::onViewSize, this);
         mView->Bind(wxEVT_KEY_DOWN, &GuiDocument::onViewKey, this);
@@ -327,6 +327,11 @@ private:
         inEvent.Skip();
     }
 
+    void endDrag() {
+        mDrag = 0;
+        resizeImage();
+    }
+
     int edgesAt(const wxPoint &inPoint) const {
         wxSize size = GetClientSize();
         int grip = kDocumentBorder + 2;
@@ -355,7 +360,7 @@ private:
     void onFrameUp(wxMouseEvent &inEvent) {
         if (HasCapture())
             ReleaseMouse();
-        mDrag = 0;
+        endDrag();
         bool close = mClosePressed && closeBox().Contains(inEvent.GetPosition());
         mClosePressed = false;
         if (close)
@@ -392,8 +397,10 @@ private:
 
     void onViewPaint(wxPaintEvent &);
 
+    // While the window is dragged to a new size, the image follows once, at the end.
     void onViewSize(wxSizeEvent &inEvent) {
-        resizeImage();
+        if (mDrag == 0 || mDrag == kDragMove)
+            resizeImage();
         inEvent.Skip();
     }
 
@@ -427,12 +434,18 @@ private:
             inEvent.Skip();
     }
 
-    // One line of vertical scrolling per notch, as the result windows' wheel handling asks.
+    // The kernel's wheel handling, else one line of vertical scrolling per notch.
     void onViewWheel(wxMouseEvent &inEvent) {
-        if (mBars[kScrollVertical] == nullptr || mEvents.mScroll == nullptr)
+        int32_t distance = inEvent.GetWheelRotation();
+        if (inEvent.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || distance == 0)
             return;
-        mEvents.mScroll(this, kScrollVertical,
-                        inEvent.GetWheelRotation() < 0 ? kScrollLineDown : kScrollLineUp, 0);
+        if (mEvents.mWheel != nullptr) {
+            mEvents.mWheel(this, distance, document_MouseFlags(inEvent));
+            return;
+        }
+        if (mBars[kScrollVertical] != nullptr && mEvents.mScroll != nullptr)
+            mEvents.mScroll(this, kScrollVertical, distance < 0 ? kScrollLineDown : kScrollLineUp,
+                            0);
     }
 
     void onViewMouse(wxMouseEvent &inEvent) {
@@ -533,6 +546,14 @@ void GuiDocument::onViewPaint(wxPaintEvent &) {
         dc.Blit(0, 0, mImage.GetWidth(), mImage.GetHeight(), &mCanvases.back()->imageDc(), 0, 0);
     else
         dc.DrawBitmap(mImage, 0, 0);
+    // Beyond a smaller image (while the window is being sized) the window is black.
+    wxSize size = mView->GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    if (size.x > mImage.GetWidth())
+        dc.DrawRectangle(mImage.GetWidth(), 0, size.x - mImage.GetWidth(), size.y);
+    if (size.y > mImage.GetHeight())
+        dc.DrawRectangle(0, mImage.GetHeight(), size.x, size.y - mImage.GetHeight());
     GuiCanvas overlay(dc, mImage.GetWidth(), mImage.GetHeight(), nullptr);
     for (const T_OverlayFigure &figure : mOverlay)
         overlay.drawFigure(figure);

@@ -234,6 +234,9 @@ struct T_DocumentEvents {
     void (*mActivate)(void *inWindow, int inActive);
     // The window is gone: its handle and canvases are no longer valid.
     void (*mDestroyed)(void *inWindow);
+    // The mouse wheel turned over the window: the distance (120 a notch, positive away from the
+    // user) and the kMouseFlag* bits. Without it a notch is one line of the vertical scroll bar.
+    void (*mWheel)(void *inWindow, int32_t inDistance, int32_t inFlags);
 };
 
 // A document window at the outer rectangle inRect of the client area, with the kScrollBar* bars;

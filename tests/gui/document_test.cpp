@@ -71,6 +71,7 @@ Screen grab(void *inDocument, int inWidth, int inHeight) {
 
 struct DocumentLog {
     int mPaints = 0;
+    int32_t mWidth = 0;
     int mConfirms = 0;
     int mAllowClose = 1;
     int mDestroyed = 0;
@@ -84,7 +85,9 @@ const T_DocumentEvents kLoggedEvents = {
         if (log->mDraw != nullptr)
             log->mDraw(inCanvas);
     },
-    nullptr,
+    [](void *inWindow, int32_t inWidth, int32_t) {
+        static_cast<DocumentLog *>(platform_GetDocumentData(inWindow))->mWidth = inWidth;
+    },
     nullptr,
     nullptr,
     nullptr,
@@ -269,6 +272,37 @@ TEST_F(DocumentWindowTest, WindowCommandsArrangeCycleAndClose) {
     EXPECT_EQ(platform_GetActiveDocument(), a);
     EXPECT_EQ(platform_CloseDocument(a), 1);
     EXPECT_EQ(first.mDestroyed + second.mDestroyed, 2);
+}
+
+// A press, a move and a release, each handled before the next, as a hand makes them.
+void drag(int inX, int inY, int inDx, int inDy) {
+    run("xdotool mousemove " + std::to_string(inX) + " " + std::to_string(inY) + " mousedown 1");
+    pumpFor(50);
+    run("xdotool mousemove " + std::to_string(inX + inDx) + " " + std::to_string(inY + inDy));
+    pumpFor(50);
+    run("xdotool mouseup 1");
+    pumpFor(100);
+}
+
+TEST_F(DocumentWindowTest, MovesByItsCaptionAndSizesByItsBorder) {
+    DocumentLog log;
+    void *document =
+        platform_CreateDocument("Moved", T_Rect{100, 100, 300, 250}, 0, kLoggedEvents, &log);
+    ASSERT_NE(document, nullptr);
+    pumpFor(100);
+    int x = 0, y = 0, movedX = 0, movedY = 0;
+    clientOrigin(document, x, y);
+    drag(x + 20, y - 10, 40, 30);
+    clientOrigin(document, movedX, movedY);
+    EXPECT_EQ(movedX, x + 40);
+    EXPECT_EQ(movedY, y + 30);
+    T_Rect client = {};
+    platform_GetDocumentClientRect(document, client);
+    int paints = log.mPaints;
+    drag(movedX + client.mRight + 1, movedY + 50, 60, 0);
+    EXPECT_EQ(log.mWidth, client.mRight + 60);
+    EXPECT_GT(log.mPaints, paints);
+    platform_DestroyDocument(document);
 }
 
 // Last: the main window goes, and its documents with it.
