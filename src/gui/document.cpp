@@ -396,6 +396,7 @@ private:
     }
 
     void onViewPaint(wxPaintEvent &);
+    void showOverlay(wxDC &inDc);
 
     // While the window is dragged to a new size, the image follows once, at the end.
     void onViewSize(wxSizeEvent &inEvent) {
@@ -554,9 +555,56 @@ void GuiDocument::onViewPaint(wxPaintEvent &) {
         dc.DrawRectangle(mImage.GetWidth(), 0, size.x - mImage.GetWidth(), size.y);
     if (size.y > mImage.GetHeight())
         dc.DrawRectangle(0, mImage.GetHeight(), size.x, size.y - mImage.GetHeight());
-    GuiCanvas overlay(dc, mImage.GetWidth(), mImage.GetHeight(), nullptr);
-    for (const T_OverlayFigure &figure : mOverlay)
-        overlay.drawFigure(figure);
+    if (mOverlay.empty())
+        return;
+    if (!mCanvases.empty()) {
+        // The image is busy: the figures are shown in their pens' colours.
+        GuiCanvas overlay(dc, mImage.GetWidth(), mImage.GetHeight(), nullptr);
+        for (const T_OverlayFigure &figure : mOverlay)
+            overlay.drawFigure(figure);
+        return;
+    }
+    showOverlay(dc);
+}
+
+// The figures combine with the image as XOR pens do (each pixel they cover XORed with the pen's
+// colour), inside the box that holds them.
+void GuiDocument::showOverlay(wxDC &inDc) {
+    wxRect image(mImage.GetSize());
+    wxRect box;
+    for (const T_OverlayFigure &figure : mOverlay) {
+        int32_t grow = figure.mWidth + 1;
+        auto clamp = [&](int32_t inValue, int32_t inLow, int32_t inHigh) {
+            return static_cast<int>(std::clamp(inValue, inLow - grow, inHigh + grow));
+        };
+        wxRect bounds(wxPoint(clamp(std::min(figure.mX0, figure.mX1), 0, image.width),
+                              clamp(std::min(figure.mY0, figure.mY1), 0, image.height)),
+                      wxPoint(clamp(std::max(figure.mX0, figure.mX1), 0, image.width),
+                              clamp(std::max(figure.mY0, figure.mY1), 0, image.height)));
+        bounds.Inflate(grow);
+        box = box.IsEmpty() ? bounds : box.Union(bounds);
+    }
+    box.Intersect(image);
+    if (box.IsEmpty())
+        return;
+    wxBitmap mask(box.GetSize(), 24);
+    {
+        wxMemoryDC maskDc(mask);
+        maskDc.SetBackground(*wxBLACK_BRUSH);
+        maskDc.Clear();
+        maskDc.SetDeviceOrigin(-box.x, -box.y);
+        GuiCanvas figures(maskDc, image.width, image.height, nullptr);
+        for (const T_OverlayFigure &figure : mOverlay)
+            figures.drawFigure(figure);
+    }
+    wxImage shown = mImage.GetSubBitmap(box).ConvertToImage();
+    wxImage pens = mask.ConvertToImage();
+    unsigned char *pixel = shown.GetData();
+    const unsigned char *pen = pens.GetData();
+    size_t bytes = static_cast<size_t>(box.width) * box.height * 3;
+    for (size_t i = 0; i < bytes; i++)
+        pixel[i] ^= pen[i];
+    inDc.DrawBitmap(wxBitmap(shown), box.x, box.y);
 }
 
 namespace {

@@ -154,7 +154,7 @@ TEST_F(DocumentWindowTest, ShowsWhatTheKernelDrawsInPaintAndLater) {
     EXPECT_EQ(platform_GetActiveDocument(), document);
     pumpFor(300);
     EXPECT_GE(log.mPaints, 1);
-    // Drawn outside a paint, in XOR mode: a rectangle drawn twice is gone, a line once stays.
+    // Drawn outside a paint, in XOR mode: a rectangle drawn twice is gone, lines once stay.
     void *canvas = platform_GetDocumentCanvas(document);
     ASSERT_NE(canvas, nullptr);
     platform_SetXorMode(canvas, 1);
@@ -163,6 +163,8 @@ TEST_F(DocumentWindowTest, ShowsWhatTheKernelDrawsInPaintAndLater) {
     platform_DrawRectangle(canvas, 200, 240, 300, 270);
     platform_MoveTo(canvas, 20, 250);
     platform_LineTo(canvas, 120, 250);
+    platform_MoveTo(canvas, 150, 15);
+    platform_LineTo(canvas, 150, 25);
     // Text placed at the current position moves it by its width.
     int32_t width = 0, height = 0, x = 0, y = 0;
     platform_GetTextExtent(canvas, "KO", width, height);
@@ -203,6 +205,9 @@ TEST_F(DocumentWindowTest, ShowsWhatTheKernelDrawsInPaintAndLater) {
     EXPECT_GT(light, 50);
     EXPECT_EQ(screen.at(200, 240), 0x000000u);
     EXPECT_EQ(screen.at(70, 250), 0xFFFFFFu);
+    // Over the red line the white XOR pen leaves its complement.
+    EXPECT_EQ(screen.at(150, 20), 0x00FFFFu);
+    EXPECT_EQ(screen.at(150, 18), 0xFFFFFFu);
     platform_DestroyDocument(document);
     EXPECT_EQ(log.mDestroyed, 1);
 }
