@@ -106,6 +106,8 @@ GuiCanvas::GuiCanvas(wxDC &inDc, int32_t inWidth, int32_t inHeight, GuiDocument 
         mGc->DisableOffset();
     }
     mDc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    // Without the default family the toolkit's own font stands in.
+    mFont = *wxNORMAL_FONT;
     setFont(kCanvasDefaultFont);
 }
 

@@ -3,6 +3,7 @@
 #include <wx/wx.h>
 
 #include <wx/evtloop.h>
+#include <wx/imagpng.h>
 
 #include <cctype>
 #include <clocale>
@@ -475,6 +476,8 @@ GUI_Open(const T_WindowEvents *inEvents, char *outReason, int32_t inSize) {
         return nullptr;
     }
     sEvents = inEvents;
+    // The clipboard hands pictures on as PNG.
+    wxImage::AddHandler(new wxPNGHandler);
     sAbortFilter = new AbortFilter;
     wxEvtHandler::AddFilter(sAbortFilter);
     return &kBackEnd;

@@ -219,6 +219,27 @@ TEST_F(DocumentWindowTest, FontsResolveThroughAliases) {
     EXPECT_EQ(platform_FontExists("Korva No Such Face"), 0);
 }
 
+// A clipboard picture's surface takes the same calls as a document's canvas.
+TEST_F(DocumentWindowTest, ClipboardPicturesDrawThroughCanvases) {
+    int32_t size[3] = {0, 0, 0};
+    T_DrawSurface draw = [](void *inSurface, int32_t inWidth, int32_t inHeight, void *inData) {
+        auto *seen = static_cast<int32_t *>(inData);
+        seen[0] = inWidth;
+        seen[1] = inHeight;
+        platform_SetPen(inSurface, 0x0000FF, 1, 0);
+        platform_MoveTo(inSurface, 0, 0);
+        platform_LineTo(inSurface, 2147483647, 1000);
+        platform_DrawFrame(inSurface, 0, 0, inWidth, inHeight);
+        platform_GetTextExtent(inSurface, "KORVA", seen[2], seen[0]);
+        seen[0] = inWidth;
+        platform_DrawText(inSurface, 5, 5, "KORVA");
+    };
+    EXPECT_EQ(platform_CopyPicture(120, 80, draw, size), 1);
+    EXPECT_EQ(size[0], 120);
+    EXPECT_EQ(size[1], 80);
+    EXPECT_GT(size[2], 20);
+}
+
 TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindow) {
     DocumentLog log;
     log.mAllowClose = 0;
