@@ -155,10 +155,14 @@ public:
             activate(sDocuments.back());
     }
 
+    // The window goes at once for the kernel; the object stays while a canvas still draws on its
+    // image.
     void destroy() {
         Hide();
         forget();
-        wxTheApp->ScheduleForDestruction(this);
+        mGone = true;
+        if (mCanvases.empty())
+            wxTheApp->ScheduleForDestruction(this);
     }
 
     bool requestClose() {
@@ -263,6 +267,7 @@ public:
     bool mCloseEnabled = true;
     wxBitmap mImage;
     std::vector<DocumentCanvas *> mCanvases;
+    bool mGone = false;
 
 private:
     enum { kDragMove = 1, kDragLeft = 2, kDragRight = 4, kDragTop = 8, kDragBottom = 16 };
@@ -514,6 +519,8 @@ public:
     ~DocumentCanvas() {
         auto &open = mDocument.mCanvases;
         open.erase(std::find(open.begin(), open.end(), this));
+        if (mDocument.mGone && open.empty())
+            wxTheApp->ScheduleForDestruction(&mDocument);
     }
     wxMemoryDC &imageDc() { return mImageDc; }
 

@@ -296,8 +296,13 @@ TEST_F(DocumentWindowTest, WindowCommandsArrangeCycleAndClose) {
     second.mAllowClose = 1;
     EXPECT_EQ(platform_CloseDocument(b), 1);
     EXPECT_EQ(platform_GetActiveDocument(), a);
+    // A drawing that outlives its window ends without harm.
+    void *canvas = platform_GetDocumentCanvas(a);
     EXPECT_EQ(platform_CloseDocument(a), 1);
     EXPECT_EQ(first.mDestroyed + second.mDestroyed, 2);
+    platform_LineTo(canvas, 10, 10);
+    platform_ReleaseCanvas(canvas);
+    pumpFor(50);
 }
 
 // A press, a move and a release, each handled before the next, as a hand makes them.
