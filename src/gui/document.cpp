@@ -23,6 +23,12 @@ constexpr int kDocumentMinimum = 60;
 wxWindow *sClient = nullptr;
 // Bottom to top.
 std::vector<GuiDocument *> sDocuments;
+// In the order they were made: the Windows menu lists them so.
+std::vector<GuiDocument *> sMade;
+// The Windows menu's list of documents: the toolkit keeps 4999 to 5999 for its own ids.
+constexpr int kDocumentListFirst = 0x7000;
+constexpr int kDocumentListCount = 9;
+constexpr size_t kDocumentWindowsMenu = 7;
 GuiDocument *sActive = nullptr;
 // The shape every document shows, made once the toolkit runs.
 wxStockCursor sCursor = wxCURSOR_ARROW;
@@ -115,6 +121,7 @@ public:
             setScrollState(bar, T_ScrollState{0, 0, 1, 0});
         }
         sDocuments.push_back(this);
+        sMade.push_back(this);
         Bind(wxEVT_PAINT, &GuiDocument::onFramePaint, this);
         Bind(wxEVT_SIZE, &GuiDocument::onFrameSize, this);
         Bind(wxEVT_LEFT_DOWN, &GuiDocument::onFrameDown, this);
@@ -142,6 +149,7 @@ public:
         if (found == sDocuments.end())
             return;
         sDocuments.erase(found);
+        sMade.erase(std::find(sMade.begin(), sMade.end(), this));
         if (sActive == this) {
             sActive = nullptr;
             if (mEvents.mActivate != nullptr)
@@ -150,9 +158,11 @@ public:
         if (mEvents.mDestroyed != nullptr)
             mEvents.mDestroyed(this);
         // While the main window goes, its documents go with it: none becomes active.
-        if (sActive == nullptr && !sDocuments.empty() && sClient != nullptr &&
-            !sClient->IsBeingDeleted())
+        if (sClient == nullptr || sClient->IsBeingDeleted())
+            return;
+        if (sActive == nullptr && !sDocuments.empty())
             activate(sDocuments.back());
+        gui_ListDocuments();
     }
 
     // The window goes at once for the kernel; the object stays while a canvas still draws on its
@@ -189,6 +199,7 @@ public:
                 previous->mEvents.mActivate(previous, 0);
         }
         inDocument->Refresh();
+        gui_ListDocuments();
         if (inDocument->mEvents.mActivate != nullptr)
             inDocument->mEvents.mActivate(inDocument, 1);
     }
@@ -679,6 +690,42 @@ void gui_SetDocumentTitle(void *inWindow, const char *inTitle) {
     GuiDocument *document = documentOf(inWindow);
     document->mTitle = wxString::FromUTF8(inTitle);
     document->Refresh();
+    gui_ListDocuments();
+}
+
+void gui_ListDocuments() {
+    wxFrame *frame = gui_MainFrame();
+    wxMenuBar *bar = frame != nullptr ? frame->GetMenuBar() : nullptr;
+    if (bar == nullptr || bar->GetMenuCount() <= kDocumentWindowsMenu)
+        return;
+    wxMenu *menu = bar->GetMenu(kDocumentWindowsMenu);
+    // The list and the separator before it go, then come back as the documents are now.
+    size_t position = 0;
+    if (menu->FindChildItem(kDocumentListFirst, &position) != nullptr && position > 0 &&
+        menu->FindItemByPosition(position - 1)->IsSeparator())
+        menu->Destroy(menu->FindItemByPosition(position - 1));
+    for (int id = kDocumentListFirst; id < kDocumentListFirst + kDocumentListCount; id++)
+        if (menu->FindChildItem(id) != nullptr)
+            menu->Destroy(id);
+    if (sMade.empty())
+        return;
+    menu->AppendSeparator();
+    for (size_t i = 0; i < sMade.size() && i < kDocumentListCount; i++) {
+        wxString title = sMade[i]->mTitle;
+        title.Replace("&", "&&");
+        wxMenuItem *item = menu->AppendCheckItem(kDocumentListFirst + static_cast<int>(i),
+                                                 wxString::Format("&%zu %s", i + 1, title));
+        item->Check(sMade[i] == sActive);
+    }
+}
+
+int gui_ChooseListedDocument(int32_t inId) {
+    size_t index = static_cast<size_t>(inId - kDocumentListFirst);
+    if (inId < kDocumentListFirst || index >= kDocumentListCount)
+        return 0;
+    if (index < sMade.size())
+        GuiDocument::activate(sMade[index]);
+    return 1;
 }
 
 int gui_GetDocumentArea(T_Rect *outArea) {

@@ -43,7 +43,10 @@ public:
         Bind(wxEVT_SIZE, &MainFrame::onMoveOrSize<wxSizeEvent>, this);
         Bind(wxEVT_MOVE, &MainFrame::onMoveOrSize<wxMoveEvent>, this);
         Bind(wxEVT_CHAR_HOOK, &MainFrame::onKey, this);
-        Bind(wxEVT_MENU, [](wxCommandEvent &inEvent) { sEvents->mCommand(inEvent.GetId()); });
+        Bind(wxEVT_MENU, [](wxCommandEvent &inEvent) {
+            if (!gui_ChooseListedDocument(inEvent.GetId()))
+                sEvents->mCommand(inEvent.GetId());
+        });
         Bind(wxEVT_MENU_OPEN, [](wxMenuEvent &inEvent) {
             sEvents->mMenuOpening();
             inEvent.Skip();

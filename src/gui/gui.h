@@ -32,6 +32,10 @@ void gui_SetListItems(void *inDialog, int32_t inId, const char *const *inItems, 
 
 // The panel of the main window that holds the document windows.
 wxWindow *gui_CreateDocumentClient(wxWindow *inParent);
+// Lists the document windows at the end of the Windows menu (the eighth of the menu bar).
+void gui_ListDocuments();
+// Activates the document of an item of that list; 0 when the id is not one of the list's.
+int gui_ChooseListedDocument(int32_t inId);
 // Runs the kernel's paint of every document that waits for one.
 void gui_PaintDocuments();
 // Document windows.

@@ -116,10 +116,18 @@ protected:
                                               [] {}, [](int32_t) {}};
         std::string error;
         ASSERT_EQ(platform_OpenWindowing(KORVA_GUI_LIBRARY, events, error), 1) << error;
+        // Eight menus, the last the Windows menu that lists the documents.
         static const T_MenuEntry menu[] = {
-            {kMenuPopup, "&File"}, {101, "&Quit"}, {kMenuPopupEnd, ""}};
-        ASSERT_EQ(platform_CreateMainWindow("Documents", T_Placement{0, 0, 760, 600, 0}, menu, 3,
-                                            nullptr, 0),
+            {kMenuPopup, "&File"},    {101, "&Quit"},  {kMenuPopupEnd, ""},
+            {kMenuPopup, "&B"},       {102, "B"},      {kMenuPopupEnd, ""},
+            {kMenuPopup, "&C"},       {103, "C"},      {kMenuPopupEnd, ""},
+            {kMenuPopup, "&D"},       {104, "D"},      {kMenuPopupEnd, ""},
+            {kMenuPopup, "&E"},       {105, "E"},      {kMenuPopupEnd, ""},
+            {kMenuPopup, "&G"},       {106, "G"},      {kMenuPopupEnd, ""},
+            {kMenuPopup, "&H"},       {107, "H"},      {kMenuPopupEnd, ""},
+            {kMenuPopup, "W&indows"}, {434, "Cl&ose"}, {kMenuPopupEnd, ""}};
+        ASSERT_EQ(platform_CreateMainWindow("Documents", T_Placement{0, 0, 760, 600, 0}, menu,
+                                            static_cast<int32_t>(std::size(menu)), nullptr, 0),
                   1);
         pumpFor(300);
     }
@@ -290,6 +298,13 @@ TEST_F(DocumentWindowTest, WindowCommandsArrangeCycleAndClose) {
     EXPECT_EQ(platform_GetActiveDocument(), a);
     platform_ActivateNextDocument(0);
     EXPECT_EQ(platform_GetActiveDocument(), b);
+    // The Windows menu lists them: its first entry is A.
+    run("xdotool mousemove 300 300 key alt+i");
+    pumpFor(200);
+    run("xdotool key 1");
+    pumpFor(200);
+    EXPECT_EQ(platform_GetActiveDocument(), a);
+    platform_RaiseDocument(b);
     second.mAllowClose = 0;
     EXPECT_EQ(platform_CloseDocument(b), 0);
     EXPECT_EQ(platform_GetActiveDocument(), b);
