@@ -482,9 +482,18 @@ private:
             mView->CaptureMouse();
         if (kind == kMouseLeftUp && mView->HasCapture())
             mView->ReleaseMouse();
+        // The button of a press is down and that of a release up, as Win32 reports them.
+        int32_t flags = document_MouseFlags(inEvent);
+        if (kind == kMouseLeftDown || kind == kMouseLeftDoubleClick)
+            flags |= kMouseFlagLeft;
+        else if (kind == kMouseLeftUp)
+            flags &= ~kMouseFlagLeft;
+        else if (kind == kMouseRightDown)
+            flags |= kMouseFlagRight;
+        else if (kind == kMouseRightUp)
+            flags &= ~kMouseFlagRight;
         if (mEvents.mMouse != nullptr)
-            mEvents.mMouse(this, kind, inEvent.GetX(), inEvent.GetY(),
-                           document_MouseFlags(inEvent));
+            mEvents.mMouse(this, kind, inEvent.GetX(), inEvent.GetY(), flags);
         inEvent.Skip(kind != kMouseMove);
     }
 

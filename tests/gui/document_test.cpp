@@ -3,6 +3,7 @@
 // xdotool. Runs inside xvfb-run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,8 @@ Screen grab(void *inDocument, int inWidth, int inHeight) {
 
 struct DocumentLog {
     int mPaints = 0;
+    // Button events: kind, x, y, flags.
+    std::vector<std::array<int32_t, 4>> mMouse;
     int32_t mWidth = 0;
     int mConfirms = 0;
     int mAllowClose = 1;
@@ -89,7 +92,11 @@ const T_DocumentEvents kLoggedEvents = {
         static_cast<DocumentLog *>(platform_GetDocumentData(inWindow))->mWidth = inWidth;
     },
     nullptr,
-    nullptr,
+    [](void *inWindow, int32_t inEvent, int32_t inX, int32_t inY, int32_t inFlags) {
+        if (inEvent != kMouseMove)
+            static_cast<DocumentLog *>(platform_GetDocumentData(inWindow))
+                ->mMouse.push_back({inEvent, inX, inY, inFlags});
+    },
     nullptr,
     [](void *inWindow) {
         auto *log = static_cast<DocumentLog *>(platform_GetDocumentData(inWindow));
@@ -260,6 +267,9 @@ TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindow) {
     run("xdotool mousemove " + std::to_string(x + 50) + " " + std::to_string(y + 50) +
         " click 1 key ctrl+w");
     pumpFor(200);
+    EXPECT_EQ(log.mMouse,
+              (std::vector<std::array<int32_t, 4>>{{kMouseLeftDown, 50, 50, kMouseFlagLeft},
+                                                   {kMouseLeftUp, 50, 50, 0}}));
     EXPECT_EQ(log.mConfirms, 1);
     EXPECT_EQ(log.mDestroyed, 0);
     EXPECT_EQ(platform_GetActiveDocument(), document);
