@@ -74,6 +74,8 @@ struct DocumentLog {
     int mPaints = 0;
     // Button events: kind, x, y, flags.
     std::vector<std::array<int32_t, 4>> mMouse;
+    // Keys with their modifiers above bit 16.
+    std::vector<int32_t> mKeys;
     int32_t mWidth = 0;
     int mConfirms = 0;
     int mAllowClose = 1;
@@ -91,7 +93,11 @@ const T_DocumentEvents kLoggedEvents = {
     [](void *inWindow, int32_t inWidth, int32_t) {
         static_cast<DocumentLog *>(platform_GetDocumentData(inWindow))->mWidth = inWidth;
     },
-    nullptr,
+    [](void *inWindow, int32_t inKey, int32_t inModifiers) {
+        static_cast<DocumentLog *>(platform_GetDocumentData(inWindow))
+            ->mKeys.push_back(inKey | inModifiers << 16);
+        return 0;
+    },
     [](void *inWindow, int32_t inEvent, int32_t inX, int32_t inY, int32_t inFlags) {
         if (inEvent != kMouseMove)
             static_cast<DocumentLog *>(platform_GetDocumentData(inWindow))
@@ -282,6 +288,16 @@ TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindow) {
     }
     EXPECT_EQ(aborted, 1);
     EXPECT_EQ(platform_CheckAbort(), 0);
+    log.mKeys.clear();
+    run("xdotool key Escape shift+a");
+    aborted = 0;
+    for (int i = 0; i < 50 && !aborted; i++) {
+        aborted = platform_CheckAbort();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(aborted, 1);
+    pumpFor(50);
+    EXPECT_EQ(log.mKeys, (std::vector<int32_t>{27, 16 | kKeyShift << 16, 'A' | kKeyShift << 16}));
     log.mAllowClose = 1;
     run("xdotool key ctrl+w");
     pumpFor(200);
