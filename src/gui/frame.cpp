@@ -55,7 +55,7 @@ public:
         Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent &inEvent) {
             sEvents->mMenuHighlight(inEvent.GetMenuId() > 0 ? inEvent.GetMenuId() : 0);
         });
-        // The two toolbars above the client area where the document windows will live.
+        // The two toolbars above the client area that holds the document windows.
         auto *column = new wxBoxSizer(wxVERTICAL);
         for (wxToolBar *&toolbar : mToolbars) {
             toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
