@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "gui/canvas.h"
 #include "gui/gui.h"
 
 namespace {
@@ -28,7 +29,9 @@ public:
         if (dc == nullptr || printerX <= 0 || printerY <= 0)
             return false;
         MapScreenSizeToPage();
-        mDraw(dc, pageWidth * screenX / printerX, pageHeight * screenY / printerY, mData);
+        int32_t width = pageWidth * screenX / printerX, height = pageHeight * screenY / printerY;
+        GuiCanvas canvas(*dc, width, height, nullptr);
+        mDraw(&canvas, width, height, mData);
         return true;
     }
     bool HasPage(int inPage) override { return inPage == 1; }
@@ -218,7 +221,8 @@ int gui_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, voi
         wxMemoryDC dc(picture);
         dc.SetBackground(*wxWHITE_BRUSH);
         dc.Clear();
-        inDraw(&dc, inWidth, inHeight, inData);
+        GuiCanvas canvas(dc, inWidth, inHeight, nullptr);
+        inDraw(&canvas, inWidth, inHeight, inData);
     }
     if (!wxTheClipboard->Open())
         return 0;
@@ -226,22 +230,4 @@ int gui_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, voi
     bool set = wxTheClipboard->SetData(new wxBitmapDataObject(picture));
     wxTheClipboard->Close();
     return set ? 1 : 0;
-}
-
-void gui_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText) {
-    static_cast<wxDC *>(inSurface)->DrawText(wxString::FromUTF8(inText), inX, inY);
-}
-
-void gui_GetTextExtent(void *inSurface, const char *inText, int32_t *outWidth, int32_t *outHeight) {
-    wxCoord width = 0, height = 0;
-    static_cast<wxDC *>(inSurface)->GetTextExtent(wxString::FromUTF8(inText), &width, &height);
-    *outWidth = width;
-    *outHeight = height;
-}
-
-void gui_DrawFrame(void *inSurface, int32_t inLeft, int32_t inTop, int32_t inRight,
-                   int32_t inBottom) {
-    wxDC *dc = static_cast<wxDC *>(inSurface);
-    dc->SetBrush(*wxTRANSPARENT_BRUSH);
-    dc->DrawRectangle(inLeft, inTop, inRight - inLeft, inBottom - inTop);
 }

@@ -3,6 +3,7 @@
 #include <wx/wx.h>
 
 #include <wx/evtloop.h>
+#include <wx/imagpng.h>
 
 #include <cctype>
 #include <clocale>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/canvas.h"
 #include "gui/gui.h"
 
 namespace {
@@ -41,7 +43,10 @@ public:
         Bind(wxEVT_SIZE, &MainFrame::onMoveOrSize<wxSizeEvent>, this);
         Bind(wxEVT_MOVE, &MainFrame::onMoveOrSize<wxMoveEvent>, this);
         Bind(wxEVT_CHAR_HOOK, &MainFrame::onKey, this);
-        Bind(wxEVT_MENU, [](wxCommandEvent &inEvent) { sEvents->mCommand(inEvent.GetId()); });
+        Bind(wxEVT_MENU, [](wxCommandEvent &inEvent) {
+            if (!gui_ChooseListedDocument(inEvent.GetId()))
+                sEvents->mCommand(inEvent.GetId());
+        });
         Bind(wxEVT_MENU_OPEN, [](wxMenuEvent &inEvent) {
             sEvents->mMenuOpening();
             inEvent.Skip();
@@ -50,7 +55,7 @@ public:
         Bind(wxEVT_MENU_HIGHLIGHT, [](wxMenuEvent &inEvent) {
             sEvents->mMenuHighlight(inEvent.GetMenuId() > 0 ? inEvent.GetMenuId() : 0);
         });
-        // The two toolbars above the client area where the document windows will live.
+        // The two toolbars above the client area that holds the document windows.
         auto *column = new wxBoxSizer(wxVERTICAL);
         for (wxToolBar *&toolbar : mToolbars) {
             toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -58,9 +63,7 @@ public:
             toolbar->SetToolBitmapSize(wxSize(16, 16));
             column->Add(toolbar, 0, wxEXPAND);
         }
-        mClient = new wxPanel(this);
-        mClient->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
-        column->Add(mClient, 1, wxEXPAND);
+        column->Add(gui_CreateDocumentClient(this), 1, wxEXPAND);
         SetSizer(column);
         CreateStatusBar(3);
         int widths[] = {-1, 150, 120};
@@ -143,8 +146,6 @@ private:
             return -1;
         return toupper(static_cast<int>(typed));
     }
-
-    wxPanel *mClient;
 };
 
 MainFrame::~MainFrame() {
@@ -229,6 +230,7 @@ int getWorkArea(T_Placement *outArea) {
 }
 
 void paintNow() {
+    gui_PaintDocuments();
     for (wxWindow *window : wxTopLevelWindows)
         window->Update();
 }
@@ -339,6 +341,7 @@ void endMessageLoop() {
 }
 
 int pumpOneMessage() {
+    gui_PaintDocuments();
     wxEventLoopBase *active = wxEventLoopBase::GetActive();
     if (active != nullptr)
         return active->Pending() && active->Dispatch() ? 1 : 0;
@@ -348,23 +351,103 @@ int pumpOneMessage() {
     return loop.Pending() && loop.Dispatch() ? 1 : 0;
 }
 
+// Escape and right clicks, noted on their way to any window for platform_CheckAbort.
+class AbortFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent &inEvent) override {
+        wxEventType type = inEvent.GetEventType();
+        if (type == wxEVT_RIGHT_DOWN ||
+            (type == wxEVT_CHAR_HOOK &&
+             static_cast<wxKeyEvent &>(inEvent).GetKeyCode() == WXK_ESCAPE))
+            mSeen = true;
+        return Event_Skip;
+    }
+    bool mSeen = false;
+};
+
+// Never deleted: the toolkit keeps filters in a chain until the process ends.
+AbortFilter *sAbortFilter = nullptr;
+
+int checkAbort() {
+    // Everything waiting is handled, without waiting for more.
+    for (int i = 0; i < 1000 && pumpOneMessage(); i++) {
+    }
+    bool seen = sAbortFilter->mSeen;
+    sAbortFilter->mSeen = false;
+    return seen ? 1 : 0;
+}
+
 constexpr T_WindowBackEnd kBackEnd = {
-    createMainWindow,    getMainWindowPlacement,
-    closeMainWindow,     raiseMainWindow,
-    getWorkArea,         paintNow,
-    setMenuItemState,    setMenuItemText,
-    setStatusText,       runMessageLoop,
-    endMessageLoop,      pumpOneMessage,
-    gui_MessageBox,      gui_Beep,
-    gui_ChooseFile,      gui_ChooseFolder,
-    gui_RunModalDialog,  gui_CreateModelessDialog,
-    gui_EndDialog,       gui_SetControlText,
-    gui_GetControlText,  gui_SetControlState,
-    gui_GetControlState, setToolbar,
-    setProgress,         gui_SetListItems,
-    gui_PrintPage,       gui_CopyPicture,
-    gui_DrawText,        gui_GetTextExtent,
+    createMainWindow,
+    getMainWindowPlacement,
+    closeMainWindow,
+    raiseMainWindow,
+    getWorkArea,
+    paintNow,
+    setMenuItemState,
+    setMenuItemText,
+    setStatusText,
+    runMessageLoop,
+    endMessageLoop,
+    pumpOneMessage,
+    gui_MessageBox,
+    gui_Beep,
+    gui_ChooseFile,
+    gui_ChooseFolder,
+    gui_RunModalDialog,
+    gui_CreateModelessDialog,
+    gui_EndDialog,
+    gui_SetControlText,
+    gui_GetControlText,
+    gui_SetControlState,
+    gui_GetControlState,
+    setToolbar,
+    setProgress,
+    gui_SetListItems,
+    gui_PrintPage,
+    gui_CopyPicture,
+    gui_DrawText,
+    gui_GetTextExtent,
     gui_DrawFrame,
+    gui_CreateDocument,
+    gui_DestroyDocument,
+    gui_GetDocumentData,
+    gui_SetDocumentTitle,
+    gui_GetDocumentArea,
+    gui_GetCaptionHeight,
+    gui_GetDocumentClientRect,
+    gui_RaiseDocument,
+    gui_GetActiveDocument,
+    gui_EnableDocumentClose,
+    gui_InvalidateDocument,
+    gui_ScrollDocumentImage,
+    gui_SetScrollState,
+    gui_GetScrollState,
+    gui_SetCursorShape,
+    gui_GetMousePosition,
+    gui_IsLeftButtonDown,
+    checkAbort,
+    gui_GetDocumentCanvas,
+    gui_ReleaseCanvas,
+    gui_SetPen,
+    gui_SetBrush,
+    gui_SetTextColor,
+    gui_SetTextAlign,
+    gui_SetFont,
+    gui_FontExists,
+    gui_GetTextMetrics,
+    gui_SetXorMode,
+    gui_SetClip,
+    gui_MoveTo,
+    gui_LineTo,
+    gui_GetCurrentPosition,
+    gui_DrawRectangle,
+    gui_DrawEllipse,
+    gui_DrawPolygon,
+    gui_FillRect,
+    gui_CloseDocument,
+    gui_ActivateNextDocument,
+    gui_ArrangeDocuments,
 };
 
 } // namespace
@@ -396,5 +479,9 @@ GUI_Open(const T_WindowEvents *inEvents, char *outReason, int32_t inSize) {
         return nullptr;
     }
     sEvents = inEvents;
+    // The clipboard hands pictures on as PNG.
+    wxImage::AddHandler(new wxPNGHandler);
+    sAbortFilter = new AbortFilter;
+    wxEvtHandler::AddFilter(sAbortFilter);
     return &kBackEnd;
 }

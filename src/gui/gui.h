@@ -1,4 +1,4 @@
-// What the toolkit library's two files share.
+// What the toolkit library's files share.
 #pragma once
 
 #include <wx/frame.h>
@@ -29,3 +29,37 @@ int32_t gui_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t 
 void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue);
 int32_t gui_GetControlState(void *inDialog, int32_t inId, int32_t inState);
 void gui_SetListItems(void *inDialog, int32_t inId, const char *const *inItems, int32_t inCount);
+
+// The panel of the main window that holds the document windows.
+wxWindow *gui_CreateDocumentClient(wxWindow *inParent);
+// Lists the document windows at the end of the Windows menu (the eighth of the menu bar).
+void gui_ListDocuments();
+// Activates the document of an item of that list; 0 when the id is not one of the list's.
+int gui_ChooseListedDocument(int32_t inId);
+// Runs the kernel's paint of every document that waits for one.
+void gui_PaintDocuments();
+// Document windows.
+void *gui_CreateDocument(const char *inTitle, const T_Rect *inRect, int32_t inScrollBars,
+                         const T_DocumentEvents *inEvents, void *inUserData);
+void gui_DestroyDocument(void *inWindow);
+void *gui_GetDocumentData(void *inWindow);
+void gui_SetDocumentTitle(void *inWindow, const char *inTitle);
+int gui_GetDocumentArea(T_Rect *outArea);
+int32_t gui_GetCaptionHeight();
+void gui_GetDocumentClientRect(void *inWindow, T_Rect *outRect);
+void gui_RaiseDocument(void *inWindow);
+int gui_CloseDocument(void *inWindow);
+void gui_ActivateNextDocument(int inForward);
+void gui_ArrangeDocuments(int32_t inHow);
+void *gui_GetActiveDocument();
+void gui_EnableDocumentClose(void *inWindow, int inEnabled);
+void gui_InvalidateDocument(void *inWindow, const T_Rect *inRect);
+void gui_ScrollDocumentImage(void *inWindow, int32_t inDx, int32_t inDy, const T_Rect *inArea,
+                             uint32_t inFill);
+void gui_SetScrollState(void *inWindow, int32_t inBar, const T_ScrollState *inState);
+int gui_GetScrollState(void *inWindow, int32_t inBar, T_ScrollState *outState);
+void gui_SetCursorShape(int32_t inShape);
+void gui_GetMousePosition(void *inWindow, int32_t *outX, int32_t *outY);
+int gui_IsLeftButtonDown();
+void *gui_GetDocumentCanvas(void *inWindow);
+void gui_ReleaseCanvas(void *inCanvas);

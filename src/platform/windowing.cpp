@@ -247,6 +247,21 @@ void platform_RaiseDocument(void *inWindow) {
         raise(inWindow);
 }
 
+int platform_CloseDocument(void *inWindow) {
+    auto close = entry(&T_WindowBackEnd::mCloseDocument);
+    return close != nullptr ? close(inWindow) : 0;
+}
+
+void platform_ActivateNextDocument(int inForward) {
+    if (auto next = entry(&T_WindowBackEnd::mActivateNextDocument))
+        next(inForward);
+}
+
+void platform_ArrangeDocuments(int32_t inHow) {
+    if (auto arrange = entry(&T_WindowBackEnd::mArrangeDocuments))
+        arrange(inHow);
+}
+
 void *platform_GetActiveDocument() {
     auto active = entry(&T_WindowBackEnd::mGetActiveDocument);
     return active != nullptr ? active() : nullptr;

@@ -234,6 +234,9 @@ struct T_DocumentEvents {
     void (*mActivate)(void *inWindow, int inActive);
     // The window is gone: its handle and canvases are no longer valid.
     void (*mDestroyed)(void *inWindow);
+    // The mouse wheel turned over the window: the distance (120 a notch, positive away from the
+    // user) and the kMouseFlag* bits. Without it a notch is one line of the vertical scroll bar.
+    void (*mWheel)(void *inWindow, int32_t inDistance, int32_t inFlags);
 };
 
 // A document window at the outer rectangle inRect of the client area, with the kScrollBar* bars;
@@ -253,6 +256,17 @@ int32_t platform_GetCaptionHeight();
 void platform_GetDocumentClientRect(void *inWindow, T_Rect &outRect);
 // Makes the window the active one, on top of the others.
 void platform_RaiseDocument(void *inWindow);
+// Asks the window to close as its close box does (mConfirmClose may refuse); 1 when it closed.
+int platform_CloseDocument(void *inWindow);
+// Activates the window behind the active one, which goes to the back (inForward 1), or the
+// rearmost window (inForward 0).
+void platform_ActivateNextDocument(int inForward);
+// Arranges every document window over the client area: overlapping, one above the other, or
+// side by side.
+constexpr int32_t kArrangeCascade = 0;
+constexpr int32_t kArrangeTileHorizontally = 1;
+constexpr int32_t kArrangeTileVertically = 2;
+void platform_ArrangeDocuments(int32_t inHow);
 // The active document window, or null.
 void *platform_GetActiveDocument();
 // Enables or greys the window's Close item and caption box (the close request is still asked).
@@ -480,6 +494,9 @@ struct T_WindowBackEnd {
     void (*mDrawEllipse)(void *, int32_t, int32_t, int32_t, int32_t);
     void (*mDrawPolygon)(void *, const int32_t *, int32_t);
     void (*mFillRect)(void *, const T_Rect *, uint32_t);
+    int (*mCloseDocument)(void *);
+    void (*mActivateNextDocument)(int);
+    void (*mArrangeDocuments)(int32_t);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

@@ -186,10 +186,25 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
         if (!gEmbeddedGraphicMode)
             platform_CloseMainWindow();
         break;
+    case 249:
+    case 434:
+        if (void *front = platform_GetActiveDocument())
+            platform_CloseDocument(front);
+        break;
+    case 435:
+        frame_CloseAllChildren();
+        break;
+    case 508:
+    case 509:
+        platform_ActivateNextDocument(command == 508);
+        break;
+    case 304:
+    case 305:
+    case 306:
+        frame_ArrangeWindows(command);
+        break;
     default:
-        // STANDIN: the document-window commands (249 and 434 close, 435 close all, 508 and 509
-        // next and previous, 304-306 arrange) act on editor and waveform windows, which do not
-        // exist yet; Print (254) and Copy (258) hand the front waveform window to
+        // STANDIN: Print (254) and Copy (258) hand the front waveform window to
         // viewer_PrintWindow and viewer_CopyWindowToClipboard once it exists; the editor, dialog
         // and help commands and the Extensions items arrive with their windows.
         break;

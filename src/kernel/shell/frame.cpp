@@ -177,3 +177,19 @@ void frame_PumpOneMessage() {
         frame_DrainTcl();
     platform_PumpOneMessage();
 }
+
+int16_t frame_CheckAbort() {
+    return platform_CheckAbort() ? 1 : 0;
+}
+
+int16_t frame_CloseAllChildren() {
+    while (void *window = platform_GetActiveDocument())
+        if (!platform_CloseDocument(window))
+            return 0;
+    return 1;
+}
+
+void frame_ArrangeWindows(int32_t inCommand) {
+    if (inCommand >= 304 && inCommand <= 306)
+        platform_ArrangeDocuments(kArrangeCascade + (inCommand - 304));
+}

@@ -33,3 +33,12 @@ void frame_SelectFontIntoAnalysisWindows();
 // the running flag. Tcl events are handled too when the timer could not (a run started from
 // Tcl holds the timer).
 void frame_PumpOneMessage();
+
+// 1 when Escape was pressed or the right button clicked since the last call (waiting messages
+// are handled meanwhile): long drawings ask it to let the user stop them. 0 in batch mode.
+int16_t frame_CheckAbort();
+// Asks every document window to close, in turn; 1 when all closed, 0 at the first that stayed.
+int16_t frame_CloseAllChildren();
+// Command 304 cascades the document windows, 305 tiles them one above the other, 306 side by
+// side.
+void frame_ArrangeWindows(int32_t inCommand);
