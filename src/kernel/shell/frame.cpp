@@ -171,3 +171,9 @@ void frame_PumpOneMessage() {
         frame_DrainTcl();
     platform_PumpOneMessage();
 }
+
+int16_t frame_CheckAbort() {
+    if (!platform_WindowingIsOpen())
+        return 0;
+    return platform_CheckAbort() != 0 ? 1 : 0;
+}

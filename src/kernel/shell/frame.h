@@ -29,3 +29,6 @@ void frame_PumpPaintMessages();
 // the running flag. Tcl events are handled too when the timer could not (a run started from
 // Tcl holds the timer).
 void frame_PumpOneMessage();
+// 1 when the user pressed Escape or clicked the right button since the last look: long
+// drawings stop then. The messages looked at are used up.
+int16_t frame_CheckAbort();
