@@ -908,7 +908,7 @@ void viewer_SetClipRect(ViewerWindowContext *ioContext, const T_Rect *inRect) {
 }
 
 // STANDIN: the records' graph services, until they exist.
-int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int32_t inGraph) {
+int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int16_t inGraph) {
     int32_t count = 0;
     for (const ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
          trace = trace->mNext)
@@ -917,7 +917,7 @@ int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int32_t inGraph) {
     return count;
 }
 
-const char *viewer_GetGraphUnit(int32_t inGraph, int32_t inKind) {
+const char *viewer_GetGraphUnit(int16_t inGraph, int32_t inKind) {
     const char *unit = nullptr;
     for (const ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
          trace = trace->mNext) {

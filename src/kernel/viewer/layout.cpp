@@ -106,10 +106,10 @@ bool layoutGraphShown(const ViewerWindowContext *inContext, int32_t inGraph) {
 
 // Ymax and ymin of a graph at its right, for bands too small for an axis.
 void layoutRangeTexts(ViewerWindowContext *ioContext, const ViewerGraph *inGraph,
-                      int32_t inGraph_) {
+                      int16_t inNumber) {
     char value[64];
     char text[96];
-    const char *unit = viewer_GetGraphUnit(inGraph_, ioContext->mKind);
+    const char *unit = viewer_GetGraphUnit(inNumber, ioContext->mKind);
     void *canvas = ioContext->mDeviceContext;
     snprintf(text, sizeof text, "%s%s", KORVA_ConvertE3toK(inGraph->mYMax, value, -1), unit);
     layoutText(canvas, ioContext->mAreaRight + 2, inGraph->mTop + ioContext->mAscent + 1, text);

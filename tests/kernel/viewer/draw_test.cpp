@@ -206,4 +206,63 @@ TEST(SmallSignalComponent, GroupDelayIsThePhaseSlopeOverTheSweepStep) {
     gCircuit.mAc = saved;
 }
 
+TEST(MarkerSymbols, AppearOnlyWhenTheGraphShowsMoreThanOneTrace) {
+    for (int traces = 1; traces <= 2; traces++) {
+        ViewerFixture fixture(5);
+        fixture.view(0.0, 10.0, 100, 590);
+        fixture.graph(1, 50, 150, 0.0, 10.0);
+        fixture.mContext.mShowMarkers = 1;
+        ViewerTrace *trace = nullptr;
+        for (int i = 0; i < traces; i++)
+            trace = fixture.trace(TRACE_ANALOG, 0, static_cast<int16_t>(i + 1));
+        for (int k = 0; k <= 100; k++)
+            ViewerFixture::analog(trace, {{k / 10.0, 5.0}});
+        stream_Rewind(&trace->mSamples);
+        viewer_DrawTrace(&fixture.mContext, trace, nullptr, 0);
+        // Trace 2 shows "x" at the first sample from column 100 + 3 * 10 on, then every 70
+        // columns, half a character to the left.
+        std::vector<std::string> symbols;
+        if (traces == 2)
+            symbols = {"text 00ff00 131,102 x", "text 00ff00 200,102 x", "text 00ff00 269,102 x",
+                       "text 00ff00 337,102 x", "text 00ff00 411,102 x", "text 00ff00 479,102 x",
+                       "text 00ff00 548,102 x"};
+        EXPECT_EQ(fixture.texts(), symbols) << traces;
+    }
+}
+
+TEST(StemDrawing, DrawsTheHighestSampleOfAColumnDownToTheBottom) {
+    ViewerFixture fixture(5);
+    fixture.view(0.0, 10.0, 100, 600);
+    fixture.graph(1, 50, 150, 0.0, 10.0);
+    ViewerTrace *trace = fixture.trace(TRACE_ANALOG, 0);
+    trace->mFlags = TRACE_STEMS;
+    ViewerFixture::analog(trace,
+                          {{-1, 9}, {1, 2}, {1.001, 5}, {1.002, 3}, {2, 4}, {11, 1}, {3, 1}});
+    stream_Rewind(&trace->mSamples);
+    viewer_DrawTrace(&fixture.mContext, trace, nullptr, 0);
+    std::vector<std::string> expected = {"line ff0000 150,130 150,150",
+                                         "line ff0000 150,100 150,150",
+                                         "line ff0000 200,110 200,150"};
+    EXPECT_EQ(fixture.lines(), expected);
+}
+
+TEST(HdlValueDrawing, WritesEachValueInItsCell) {
+    ViewerFixture fixture(5);
+    fixture.view(0.0, 10.0, 100, 600);
+    fixture.graph(0, 200, 220, -1.0, 3.0);
+    ViewerTrace *trace = fixture.trace(TRACE_VHDL_INTEGER, 0);
+    ViewerFixture::sample(trace, 0.0, int32_t{7});
+    ViewerFixture::sample(trace, 4.0, int32_t{-12});
+    ViewerFixture::sample(trace, 4.1, int32_t{3});
+    stream_Rewind(&trace->mSamples);
+    viewer_DrawTrace(&fixture.mContext, trace, nullptr, 0);
+    // "-12" does not fit in its 5-pixel cell.
+    std::vector<std::string> texts = {"text ff0000 102,218 7"};
+    EXPECT_EQ(fixture.texts(), texts);
+    std::vector<std::string> lines = {"line ff0000 300,200 300,220", "line ff0000 305,200 305,220",
+                                      "line ff0000 100,200 305,200", "line ff0000 100,220 305,220"};
+    EXPECT_EQ(fixture.lines(), lines);
+    EXPECT_STREQ(trace->mLastText, "3");
+}
+
 } // namespace

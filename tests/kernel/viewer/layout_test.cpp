@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
+#include "kernel/viewer/redraw.h"
 #include "platform/profile.h"
 #include "support/scratch.h"
 #include "viewer_fixture.h"
@@ -97,6 +99,67 @@ TEST_F(GraphLayout, IncreasingTheHeightBelowOneGraphPerPageIsRefused) {
     platform_GetProfileString("Graphics", "analog_graph_per_page", "", text, sizeof text,
                               "korva.ini");
     EXPECT_STREQ(text, "2.500000");
+}
+
+TEST_F(GraphLayout, SmallBandsShowTheirRangeAndLabelsAtTheSides) {
+    // 447 / 10 pixels would be below the minimum height of 50: the band is 32 to 82.
+    prefer("analog_graph_per_page", "10");
+    mFixture.view(0.0, 1e-3, 0, 1);
+    mFixture.graph(1, 0, 0, -1.0, 3.0);
+    mFixture.trace(TRACE_ANALOG, 0, 1, "V(OUT)");
+    mFixture.trace(TRACE_ANALOG, 0, 2, "V(IN)")->mFlags = TRACE_REFERENCE;
+    T_Rect cleared = {};
+    EXPECT_EQ(viewer_DrawGraphFrames(&mFixture.mContext, -1, &cleared), 1);
+    EXPECT_EQ(cleared.mRight, 640);
+    EXPECT_EQ(cleared.mBottom, 480);
+    // The label column holds "V(IN) (r)" and 10 pixels; ten widths of "A" are kept at the right.
+    EXPECT_EQ(mFixture.mContext.mAreaLeft, 73);
+    EXPECT_EQ(mFixture.mContext.mAreaRight, 569);
+    std::vector<std::string> texts = mFixture.texts();
+    auto has = [&](const std::string &inText) {
+        for (const std::string &text : texts)
+            if (text == inText)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has("text ff0000 3,45 V(OUT)"));
+    EXPECT_TRUE(has("text 00ff00 3,58 V(IN) (r)"));
+    EXPECT_TRUE(has("text 808080 571,43 3"));
+    EXPECT_TRUE(has("text 808080 571,78 -1"));
+}
+
+TEST_F(GraphLayout, ScrolledWindowsDrawNoTraceOfTheGraphsAboveTheFirstShown) {
+    mFixture.view(0.0, 1.0, 0, 1);
+    for (int16_t g = 0; g < 4; g++) {
+        mFixture.graph(1, 0, 0, -1.0, 3.0);
+        ViewerFixture::analog(mFixture.trace(TRACE_ANALOG, g, 1, "V(A)"), {{0.0, 0.0}, {1.0, 1.0}});
+    }
+    mFixture.mContext.mVScroll.mPosition = 2;
+    T_Rect cleared = {};
+    viewer_DrawGraphFrames(&mFixture.mContext, -1, &cleared);
+    mFixture.mLayer.mCalls.clear();
+    EXPECT_EQ(viewer_DrawTracesOfGraphs(&mFixture.mContext, -1, &cleared), 0);
+    std::vector<std::string> lines = mFixture.lines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0].substr(0, 12), "line ff0000 ");
+    // The streams a run keeps open are left at their end for the next samples.
+    EXPECT_EQ(stream_Tell(&gResultLists.mTraces[5]->mSamples), 32);
+}
+
+TEST_F(GraphLayout, AStopOnTheFirstTraceEndsTheRedraw) {
+    mFixture.view(0.0, 1.0, 0, 1);
+    mFixture.graph(1, 0, 0, -1.0, 3.0);
+    for (int i = 0; i < 2; i++) {
+        ViewerTrace *trace = mFixture.trace(TRACE_ANALOG, 0, 1, "V(A)");
+        for (int k = 0; k < 1500; k++)
+            ViewerFixture::analog(trace, {{k / 1500.0, (k % 2) * 1.0}});
+    }
+    T_Rect cleared = {};
+    viewer_DrawGraphFrames(&mFixture.mContext, -1, &cleared);
+    mFixture.mLayer.mCalls.clear();
+    mFixture.mLayer.mAbort = 1;
+    EXPECT_EQ(viewer_DrawTracesOfGraphs(&mFixture.mContext, -1, &cleared), 1);
+    EXPECT_LT(mFixture.lines().size(), 1000U);
 }
 
 } // namespace
