@@ -381,6 +381,8 @@ int16_t viewer_DrawGraphFrames(ViewerWindowContext *ioContext, int32_t inGraph,
     void *canvas = ioContext->mDeviceContext;
     const T_Rect &client = ioContext->mClient;
     int32_t kind = ioContext->mKind;
+    if (kind <= 0 || kind >= kTraceResultKinds)
+        return 0;
     int32_t areaRight = std::max(client.mRight - 1 - 10 * layoutTextWidth(canvas, "A"), 1);
     int32_t areaLeft = client.mLeft + viewer_GetLabelColumnWidth(canvas, kind);
     if (areaLeft >= areaRight)

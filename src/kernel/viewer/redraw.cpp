@@ -67,6 +67,8 @@ bool redrawIntersect(const T_Rect &inA, const T_Rect &inB, T_Rect &outCommon) {
 int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGraph,
                                   const T_Rect *inRect) {
     int32_t kind = ioContext->mKind;
+    if (kind <= 0 || kind >= kTraceResultKinds)
+        return 0;
     int16_t logX = gResultLists.mLogX[kind];
     const T_Rect &client = ioContext->mClient;
     int32_t areaTop = client.mTop + 2 * ioContext->mLineHeight;

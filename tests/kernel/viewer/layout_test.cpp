@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/solver/runstate.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/redraw.h"
@@ -160,6 +161,28 @@ TEST_F(GraphLayout, AStopOnTheFirstTraceEndsTheRedraw) {
     mFixture.mLayer.mAbort = 1;
     EXPECT_EQ(viewer_DrawTracesOfGraphs(&mFixture.mContext, -1, &cleared), 1);
     EXPECT_LT(mFixture.lines().size(), 1000U);
+}
+
+TEST_F(GraphLayout, ARunStartsEachTraceAtTheAreasLeftInTheColourOfItsForm) {
+    mFixture.view(0.0, 1.0, 40, 600);
+    mFixture.graph(1, 50, 150, 0.0, 10.0);
+    mFixture.graph(0, 150, 170, -1.0, 3.0);
+    ViewerTrace *analog = mFixture.trace(TRACE_ANALOG, 0);
+    ViewerTrace *logic = mFixture.trace(TRACE_VHDL_LOGIC, 1);
+    logic->mSignal = -1;
+    ViewerTrace *bus = mFixture.trace(TRACE_BUS, 1);
+    ViewerTrace *value = mFixture.trace(TRACE_VHDL_REAL, 1);
+    viewer_ComputeScales(&mFixture.mContext, 0);
+    int16_t savedKind = gRunState.mAnalysisKind;
+    gRunState.mAnalysisKind = 5;
+    viewer_LayoutTraces(&mFixture.mContext);
+    gRunState.mAnalysisKind = savedKind;
+    EXPECT_EQ(analog->mLastX, 40);
+    EXPECT_EQ(analog->mLastY, 100); // the middle of its range: no output to read
+    EXPECT_EQ(logic->mLastY, viewer_GetGraph(5, 1)->mLevelMiddle);
+    EXPECT_EQ(logic->mNumber, 2);
+    EXPECT_EQ(bus->mNumber, 3);
+    EXPECT_EQ(value->mNumber, 1);
 }
 
 } // namespace
