@@ -296,9 +296,9 @@ int16_t mos_SweepCharacteristic(const T_MosDevice &inDevice, const T_MosFamily &
     if (graph < 0)
         return 0;
     const char *name = inOperatingPoint ? inFamily.mOperatingPointName : inFamily.mName;
-    ViewerTrace *trace = viewer_NewDataTrace(kAnalysisGeneric, graph, name);
+    ViewerTrace *trace = trace_Allocate(kAnalysisGeneric, graph, name, TRACE_ANALOG);
     auto drop = [&]() {
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(kAnalysisGeneric, trace);
         if (newGraph)
             viewer_DeleteGraph(kAnalysisGeneric, graph);
         return static_cast<int16_t>(0);
