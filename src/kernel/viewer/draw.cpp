@@ -906,27 +906,3 @@ void viewer_SelectBoldPen(ViewerWindowContext *ioContext, int32_t inNumber) {
 void viewer_SetClipRect(ViewerWindowContext *ioContext, const T_Rect *inRect) {
     platform_SetClip(ioContext->mDeviceContext, inRect);
 }
-
-// STANDIN: the records' graph services, until they exist.
-int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int16_t inGraph) {
-    int32_t count = 0;
-    for (const ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
-         trace = trace->mNext)
-        if (trace->mGraph == inGraph && (trace->mFlags & TRACE_HIDDEN) == 0)
-            count++;
-    return count;
-}
-
-const char *viewer_GetGraphUnit(int16_t inGraph, int32_t inKind) {
-    const char *unit = nullptr;
-    for (const ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
-         trace = trace->mNext) {
-        if (trace->mGraph != inGraph || (trace->mFlags & TRACE_HIDDEN) != 0)
-            continue;
-        const char *own = trace->mUnit != nullptr ? trace->mUnit : "";
-        if (unit != nullptr && strcmp(unit, own) != 0)
-            return "";
-        unit = own;
-    }
-    return unit != nullptr ? unit : "";
-}

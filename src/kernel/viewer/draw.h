@@ -59,6 +59,3 @@ double trace_SmallSignalComponent(ViewerTrace *ioTrace, double inReal, double in
 void viewer_SelectTraceColor(ViewerWindowContext *ioContext, int32_t inNumber);
 void viewer_SelectBoldPen(ViewerWindowContext *ioContext, int32_t inNumber);
 void viewer_SetClipRect(ViewerWindowContext *ioContext, const T_Rect *inRect);
-// STANDIN: the graph services of the viewer's records; until they exist these walk the lists.
-int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int16_t inGraph);
-const char *viewer_GetGraphUnit(int16_t inGraph, int32_t inKind);

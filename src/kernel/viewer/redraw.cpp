@@ -72,9 +72,8 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
     int16_t logX = gResultLists.mLogX[kind];
     const T_Rect &client = ioContext->mClient;
     int32_t areaTop = client.mTop + 2 * ioContext->mLineHeight;
-    ViewerTrace *xTrace = ioContext->mXAxisName != nullptr
-                              ? viewer_FindTraceByName(kind, ioContext->mXAxisName)
-                              : nullptr;
+    ViewerTrace *xTrace =
+        ioContext->mXAxisName != nullptr ? viewer_FindTrace(kind, ioContext->mXAxisName) : nullptr;
     int16_t aborted = 0;
     for (ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr && aborted == 0;
          trace = trace->mNext) {
