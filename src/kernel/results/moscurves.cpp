@@ -422,7 +422,6 @@ int16_t mos_ComputeCharacteristics(const char *inInstance, const T_MosCharSettin
         return 0;
     T_MosDevice device = mosDevice(instance);
     frame_DispatchCommand(kMosShowGeneric, 0);
-    void *context = viewer_GetWindowContext(kAnalysisGeneric);
     KORVA_SetMessageInPromptBar("Computing characteristics...");
     for (const T_MosFamily &family : kMosFamilies) {
         if (!(inSettings.*family.mFlag) || device.mOps->mCurrent == nullptr ||
@@ -436,7 +435,6 @@ int16_t mos_ComputeCharacteristics(const char *inInstance, const T_MosCharSettin
             inSettings.mDrawOperatingPoint)
             mos_SweepCharacteristic(device, family, variable, inSettings, true);
     }
-    viewer_ReleaseWindowContext(kAnalysisGeneric, context);
     mos_ShowOperatingPoint(device);
     frame_DispatchCommand(kMosRefreshGeneric, 0);
     KORVA_SetMessageInPromptBar("Select a command...");

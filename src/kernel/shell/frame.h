@@ -25,6 +25,10 @@ int32_t frame_SetPromptBarText(const char *inText);
 
 // Repaints the windows that wait for it, so they stay drawn during a long wait.
 void frame_PumpPaintMessages();
+// Repaints every waveform and operating-point window (new colours), or gives them the new
+// graphic font.
+void frame_InvalidateAnalysisWindows();
+void frame_SelectFontIntoAnalysisWindows();
 // Takes one pending window message and dispatches it, without waiting; the user's Stop clears
 // the running flag. Tcl events are handled too when the timer could not (a run started from
 // Tcl holds the timer).

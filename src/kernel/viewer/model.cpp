@@ -27,6 +27,26 @@ bool modelVisible(const ViewerTrace *inTrace) {
     return (inTrace->mFlags & TRACE_HIDDEN) == 0;
 }
 
+// The first trace of the kind's list the predicate picks, or null.
+template <typename Predicate> ViewerTrace *modelFirst(int32_t inKind, Predicate inPicks) {
+    if (!modelValidKind(inKind))
+        return nullptr;
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
+        if (inPicks(*trace))
+            return trace;
+    return nullptr;
+}
+
+// How many traces of the kind's list the predicate picks.
+template <typename Predicate> int32_t modelCount(int32_t inKind, Predicate inPicks) {
+    int32_t count = 0;
+    modelFirst(inKind, [&](const ViewerTrace &inTrace) {
+        count += inPicks(inTrace) ? 1 : 0;
+        return false;
+    });
+    return count;
+}
+
 // A name buffer with room for "V(%s)" of a node name that may replace the name.
 char *modelNameCopy(const char *inName, size_t inRoom) {
     size_t size = strlen(inName) + inRoom + 1;
@@ -471,78 +491,47 @@ void viewer_SetModified(int32_t inKind, int16_t inModified) {
 }
 
 ViewerTrace *viewer_FindTrace(int32_t inKind, const char *inName) {
-    if (!modelValidKind(inKind) || inName == nullptr)
-        return nullptr;
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
-        if (trace->mName != nullptr && strcasecmp(trace->mName, inName) == 0)
-            return trace;
-    return nullptr;
+    return inName == nullptr ? nullptr : modelFirst(inKind, [&](const ViewerTrace &inTrace) {
+        return inTrace.mName != nullptr && strcasecmp(inTrace.mName, inName) == 0;
+    });
 }
 
 ViewerTrace *viewer_FindTraceByAlias(int32_t inKind, const char *inAlias) {
-    if (!modelValidKind(inKind) || inAlias == nullptr)
-        return nullptr;
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
-        if (strcmp(trace->mAlias, inAlias) == 0)
-            return trace;
-    return nullptr;
+    return inAlias == nullptr ? nullptr : modelFirst(inKind, [&](const ViewerTrace &inTrace) {
+        return strcmp(inTrace.mAlias, inAlias) == 0;
+    });
 }
 
 ViewerTrace *viewer_GetSelectedTrace(int32_t inKind) {
-    if (!modelValidKind(inKind))
-        return nullptr;
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
-        if (trace->mFlags & TRACE_SELECTED)
-            return trace;
-    return nullptr;
+    return modelFirst(
+        inKind, [](const ViewerTrace &inTrace) { return (inTrace.mFlags & TRACE_SELECTED) != 0; });
 }
 
 int16_t viewer_CountSelectedTraces(int32_t inKind) {
-    int16_t count = 0;
-    if (modelValidKind(inKind))
-        for (const ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
-             trace = trace->mNext)
-            if (trace->mFlags & TRACE_SELECTED)
-                count++;
-    return count;
+    return static_cast<int16_t>(modelCount(
+        inKind, [](const ViewerTrace &inTrace) { return (inTrace.mFlags & TRACE_SELECTED) != 0; }));
 }
 
 ViewerTrace *viewer_FirstTraceOfGraph(int32_t inKind, int16_t inGraph) {
-    if (!modelValidKind(inKind))
-        return nullptr;
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
-        if (trace->mGraph == inGraph)
-            return trace;
-    return nullptr;
+    return modelFirst(inKind,
+                      [&](const ViewerTrace &inTrace) { return inTrace.mGraph == inGraph; });
 }
 
 ViewerTrace *viewer_GetVisibleTraceOfGraph(int32_t inKind, int16_t inGraph, int32_t inN) {
-    if (!modelValidKind(inKind))
-        return nullptr;
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
-        if (trace->mGraph == inGraph && modelVisible(trace) && inN-- == 0)
-            return trace;
-    return nullptr;
+    return modelFirst(inKind, [&](const ViewerTrace &inTrace) {
+        return inTrace.mGraph == inGraph && modelVisible(&inTrace) && inN-- == 0;
+    });
 }
 
 int32_t viewer_CountTracesOfGraph(int32_t inKind, int16_t inGraph) {
-    int32_t count = 0;
-    if (modelValidKind(inKind))
-        for (const ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
-             trace = trace->mNext)
-            if (trace->mGraph == inGraph)
-                count++;
-    return count;
+    return modelCount(inKind,
+                      [&](const ViewerTrace &inTrace) { return inTrace.mGraph == inGraph; });
 }
 
 int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int16_t inGraph) {
-    int32_t count = 0;
-    if (modelValidKind(inKind))
-        for (const ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
-             trace = trace->mNext)
-            if (trace->mGraph == inGraph && modelVisible(trace))
-                count++;
-    return count;
+    return modelCount(inKind, [&](const ViewerTrace &inTrace) {
+        return inTrace.mGraph == inGraph && modelVisible(&inTrace);
+    });
 }
 
 int32_t viewer_TracePositionInGraph(int32_t inKind, const ViewerTrace *inTrace) {
