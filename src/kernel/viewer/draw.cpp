@@ -11,6 +11,7 @@
 #include "kernel/results/output.h"
 #include "kernel/shell/frame.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
 #include "platform/windowing.h"
 
 // STANDIN: the run-time display owns the clamp; kept here until it lands there.
@@ -889,20 +890,4 @@ double trace_GetSmallSignalValue(ViewerTrace *ioTrace, int16_t inFirst, double i
         output_GetComplexValue(ioTrace->mOutput, inFrequency, &re, &im) == 0)
         return 0.0;
     return trace_SmallSignalComponent(ioTrace, re, im, inFirst, inFrequency);
-}
-
-// STANDIN: the drawing resources' selection, until they exist.
-void viewer_SelectTraceColor(ViewerWindowContext *ioContext, int32_t inNumber) {
-    int32_t n = ((inNumber % kViewerColors) + kViewerColors) % kViewerColors;
-    platform_SetPen(ioContext->mDeviceContext, ioContext->mPens[n], 1, 0);
-    platform_SetTextColor(ioContext->mDeviceContext, ioContext->mColors[n]);
-}
-
-void viewer_SelectBoldPen(ViewerWindowContext *ioContext, int32_t inNumber) {
-    int32_t n = ((inNumber % kViewerColors) + kViewerColors) % kViewerColors;
-    platform_SetPen(ioContext->mDeviceContext, ioContext->mBoldPens[n], 2, 0);
-}
-
-void viewer_SetClipRect(ViewerWindowContext *ioContext, const T_Rect *inRect) {
-    platform_SetClip(ioContext->mDeviceContext, inRect);
 }

@@ -53,9 +53,3 @@ double trace_GetSmallSignalValue(ViewerTrace *ioTrace, int16_t inFirst, double i
 // The same from the complex value itself.
 double trace_SmallSignalComponent(ViewerTrace *ioTrace, double inReal, double inImaginary,
                                   int16_t inFirst, double inFrequency);
-
-// STANDIN: the drawing resources select pens and text colours and set clip rectangles; until
-// they exist these take the context's colours directly.
-void viewer_SelectTraceColor(ViewerWindowContext *ioContext, int32_t inNumber);
-void viewer_SelectBoldPen(ViewerWindowContext *ioContext, int32_t inNumber);
-void viewer_SetClipRect(ViewerWindowContext *ioContext, const T_Rect *inRect);

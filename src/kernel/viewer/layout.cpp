@@ -12,6 +12,7 @@
 #include "kernel/viewer/axis.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
 #include "korva/numbers.h"
 #include "korva/shell.h"
 #include "platform/profile.h"

@@ -8,6 +8,7 @@
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 
@@ -117,24 +118,18 @@ void viewer_RedrawWindow(void *inWindow, ViewerWindowContext *ioContext, int32_t
     platform_SetCursorShape(kCursorArrow);
 }
 
-// STANDIN: paint and size take the window's context through the drawing resources
-// (viewer_GetWindowContext) once they exist; until then the context in the window's data
-// draws into the canvas it is given.
-void viewer_PaintWindow(void *inWindow, void *inCanvas, const T_Rect *) {
-    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
+void viewer_PaintWindow(void *inWindow, void *, const T_Rect *) {
+    ViewerWindowContext *context = viewer_GetWindowContext(inWindow, 1);
     if (context == nullptr)
         return;
-    void *saved = context->mDeviceContext;
-    context->mDeviceContext = inCanvas;
-    platform_GetDocumentClientRect(inWindow, context->mClient);
     viewer_RedrawWindow(inWindow, context, -1);
-    context->mDeviceContext = saved;
+    viewer_ReleaseWindowContext(context, inWindow);
 }
 
 void viewer_SizeWindow(void *inWindow, int32_t, int32_t) {
-    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
+    ViewerWindowContext *context = viewer_GetWindowContext(inWindow, 1);
     if (context == nullptr)
         return;
-    platform_GetDocumentClientRect(inWindow, context->mClient);
     viewer_UpdateGraphScrollBar(inWindow, context);
+    viewer_ReleaseWindowContext(context, inWindow);
 }
