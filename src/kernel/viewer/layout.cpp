@@ -231,7 +231,8 @@ void viewer_ComputeScales(ViewerWindowContext *ioContext, int16_t inLogX) {
     }
     double left = ioContext->mAreaLeft;
     double right = ioContext->mAreaRight;
-    if (a == b) {
+    // A logarithmic range that reaches 0 or below has no scale: it would only give NaN pixels.
+    if (a == b || !std::isfinite(a) || !std::isfinite(b)) {
         ioContext->mXScale = 0.0;
         ioContext->mXOffset = left;
     } else {

@@ -75,6 +75,9 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
     int32_t areaTop = client.mTop + 2 * ioContext->mLineHeight;
     ViewerTrace *xTrace =
         ioContext->mXAxisName != nullptr ? viewer_FindTrace(kind, ioContext->mXAxisName) : nullptr;
+    // Only analog samples pair with analog samples, one value per x.
+    if (xTrace != nullptr && xTrace->mForm != TRACE_ANALOG)
+        xTrace = nullptr;
     int16_t aborted = 0;
     for (ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr && aborted == 0;
          trace = trace->mNext) {
