@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/formula.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
@@ -461,7 +462,8 @@ void viewer_LayoutTraces(ViewerWindowContext *ioContext) {
         trace->mLastX = ioContext != nullptr ? ioContext->mAreaLeft : 0;
         trace->mLastY = viewer_ClampCoordinate(
             (graph->mYMin + graph->mYMax) / 2.0 * graph->mYScale + graph->mYOffset);
-        // STANDIN: formula traces get their parameters bound here once formula items keep them.
+        if (trace->mOutput != nullptr && trace->mOutput->mKind == OUTPUT_FORMULA)
+            formula_AssignParameters(trace->mOutput->mFormula);
         if (kind == kLayoutSmallSignalKind) {
             trace->mPhaseTurns = 0;
             continue;
