@@ -459,7 +459,7 @@ int16_t readVhdlTrace(const T_Line &inLine) {
     int16_t graph = viewer_NewGraph(ANALYSIS_TRAN, 0);
     ViewerTrace *trace = graph >= 0
                              ? trace_Allocate(ANALYSIS_TRAN, graph, name.c_str(),
-                                                    type == Z3AV_STRENGTH ? TRACE_VHDL_LOGIC : type)
+                                              type == Z3AV_STRENGTH ? TRACE_VHDL_LOGIC : type)
                              : nullptr;
     if (trace == nullptr) {
         viewer_DeleteGraph(ANALYSIS_TRAN, graph);
