@@ -12,6 +12,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/moscurves.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
