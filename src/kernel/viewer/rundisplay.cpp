@@ -7,8 +7,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "kernel/core/circuit.h"
@@ -20,6 +23,7 @@
 #include "kernel/results/output.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
@@ -33,6 +37,11 @@ namespace {
 
 double sLastDisplayTime = 0.0;
 int32_t sLastPercent = 0;
+// The clock at the run's first progress text, for the time-to-end estimate.
+std::chrono::steady_clock::time_point sRunStart;
+// The automatic vertical fit: its interval in percent and the percentage of the last fit.
+int32_t sAutofitInterval = 200;
+int32_t sLastFitPercent = 0;
 
 int32_t rundisplayRoundHalfAway(double inValue) {
     return static_cast<int32_t>(inValue < 0.0 ? inValue - 0.5 : inValue + 0.5);
@@ -97,7 +106,59 @@ std::string title(int16_t inKind) {
     }
 }
 
+// The prompt bar's progress text and the status bar's progress of a transient in a window.
+void rundisplay_ShowPromptProgress(int32_t inPercent, int32_t inLocal, int32_t inGlobal) {
+    const T_RunStatistics &run = gRunStatistics;
+    int32_t index = gRunState.mRunIndex;
+    int32_t count = gRunState.mRunCount > 0 ? gRunState.mRunCount : 1;
+    if (index == 0 && inPercent == 0) {
+        sRunStart = std::chrono::steady_clock::now();
+        KORVA_SetMessageInPromptBar(
+            "Transient%s: %2d %% done; Tp: %5g; It: %5g; Sb: %5g; Lai: 0; Gai: 0",
+            runSuffix().c_str(), inPercent, run.mPointsCounted, run.mIterations,
+            run.mReductionsConvergence);
+    } else {
+        double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sRunStart)
+                .count();
+        double done = inPercent + index * 100.0;
+        double toEnd =
+            done > 0.0 ? elapsed * 0.001 * ((count - index) * 100.0 - inPercent) / done : 0.0;
+        KORVA_SetMessageInPromptBar("Transient%s: %2d %% done; Time to End: %.1fsec.; Tp: %5g; "
+                                    "It: %5g; Sb: %5g; Lai: %2d; Gai: %2d",
+                                    runSuffix().c_str(), inPercent, toEnd, run.mPointsCounted,
+                                    run.mIterations, run.mReductionsConvergence, inLocal, inGlobal);
+    }
+    frame_SetProgress(count * 100, inPercent + index * 100);
+}
+
 } // namespace
+
+int32_t viewer_ClampCoordinate(double inValue) {
+    // Linux has no 16-bit drawing coordinates: the 32-bit limit always holds.
+    constexpr double kLimit = 2147483647.0;
+    if (inValue > 0.0)
+        return static_cast<int32_t>(std::min(inValue + 0.5, kLimit));
+    return static_cast<int32_t>(std::max(inValue - 0.5, -kLimit));
+}
+
+int32_t viewer_AutofitInterval(const char *inText) {
+    char *end = nullptr;
+    double value = strtod(inText, &end);
+    if (end == inText || !std::isfinite(value))
+        return 200;
+    auto whole = static_cast<int64_t>(std::max(std::min(value, 1e9), -1e9));
+    if (whole < 1)
+        return 1;
+    if (whole == 100)
+        return 99;
+    return whole > 100 ? 200 : static_cast<int32_t>(whole);
+}
+
+void viewer_SetAutofit(int32_t inInterval) {
+    sAutofitInterval = inInterval;
+    sLastFitPercent = 0;
+}
 
 void viewer_StartDisplay() {
     sLastDisplayTime = -gCircuit.mTransient.mDisplayStep - 1e-20;
@@ -156,9 +217,9 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
                    runSuffix().c_str(), percent, run.mPointsCounted, run.mIterations,
                    run.mReductionsConvergence, local, global, isatty(STDOUT_FILENO) ? '\r' : '\n');
             fflush(stdout);
+        } else {
+            rundisplay_ShowPromptProgress(percent, local, global);
         }
-        // STANDIN: the prompt bar, its time to the end and the status-bar progress follow
-        // here once the main window exists.
         sLastPercent = percent;
         run.mLocalIterations = 0.0;
         run.mLocalPoints = 0.0;
@@ -201,9 +262,11 @@ void viewer_ShowLogicProgress(double inDuration) {
     if (gBatchMode) {
         printf("Transient: %2d %% done%c", percent, isatty(STDOUT_FILENO) ? '\r' : '\n');
         fflush(stdout);
+        return;
     }
-    // STANDIN: the prompt bar and the status-bar progress follow here once the main window
-    // exists.
+    KORVA_SetMessageInPromptBar("Transient: %2d %% done", percent);
+    int32_t count = gRunState.mRunCount > 0 ? gRunState.mRunCount : 1;
+    frame_SetProgress(count * 100, percent + gRunState.mRunIndex * 100);
 }
 
 namespace {

@@ -25,3 +25,10 @@ void viewer_DrawTimestepMarker(ViewerWindowContext *inContext);
 void viewer_DrawProgressMarker(ViewerWindowContext *inContext, double inX, int16_t inLogarithmic);
 // The logic, bus and HDL traces' new points up to the abscissa.
 void viewer_DrawNewPoints(ViewerWindowContext *inContext, double inX, int16_t inForce);
+// A pixel coordinate from a scaled value: rounded half away from zero, within 32 bits.
+int32_t viewer_ClampCoordinate(double inValue);
+// The percentage growth after which a running transient's window is fitted again, from the
+// preference text: whole percents from 1 to 99; 200 (never) above 100 or for no number.
+int32_t viewer_AutofitInterval(const char *inText);
+// A run starts with that fit interval; its last fit is at 0 %.
+void viewer_SetAutofit(int32_t inInterval);
