@@ -137,6 +137,8 @@ void rundisplay_ShowPromptProgress(int32_t inPercent, int32_t inLocal, int32_t i
 int32_t viewer_ClampCoordinate(double inValue) {
     // Linux has no 16-bit drawing coordinates: the 32-bit limit always holds.
     constexpr double kLimit = 2147483647.0;
+    if (std::isnan(inValue))
+        return 0;
     if (inValue > 0.0)
         return static_cast<int32_t>(std::min(inValue + 0.5, kLimit));
     return static_cast<int32_t>(std::max(inValue - 0.5, -kLimit));

@@ -25,7 +25,8 @@ void viewer_DrawTimestepMarker(ViewerWindowContext *inContext);
 void viewer_DrawProgressMarker(ViewerWindowContext *inContext, double inX, int16_t inLogarithmic);
 // The logic, bus and HDL traces' new points up to the abscissa.
 void viewer_DrawNewPoints(ViewerWindowContext *inContext, double inX, int16_t inForce);
-// A pixel coordinate from a scaled value: rounded half away from zero, within 32 bits.
+// A pixel coordinate of a computed value: rounded half away from zero and limited to the
+// 32-bit range (the canvas clips far lines itself); NaN gives 0.
 int32_t viewer_ClampCoordinate(double inValue);
 // The percentage growth after which a running transient's window is fitted again, from the
 // preference text: whole percents from 1 to 99; 200 (never) above 100 or for no number.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kernel/viewer/draw.h"
+#include "kernel/viewer/rundisplay.h"
 #include "kernel/viewer/trace.h"
 
 namespace {

@@ -188,16 +188,6 @@ TEST_F(RunDisplay, EndTextsInBatchMode) {
     EXPECT_EQ(end(kAnalysisMath), "Math. analysis completed.\n");
 }
 
-TEST(ViewerClamp, RoundsHalfAwayWithin32Bits) {
-    struct Case {
-        double value;
-        int32_t pixel;
-    } cases[] = {{1e12, 2147483647}, {-1e12, -2147483647}, {-0.4, 0}, {-0.5, -1}, {0.5, 1},
-                 {2.49, 2},          {-2.5, -3},           {0.0, 0}};
-    for (const Case &c : cases)
-        EXPECT_EQ(viewer_ClampCoordinate(c.value), c.pixel) << c.value;
-}
-
 TEST(ViewerAutofit, IntervalFromThePreference) {
     struct Case {
         const char *text;
