@@ -32,7 +32,7 @@
 #include "kernel/solver/tolerance.h"
 #include "kernel/solver/transient.h"
 #include "kernel/solver/transient_noise.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
 #include "korva/measures.h"
 #include "korva/transient_noise.h"

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kernel/viewer/trace.h"
+#include "kernel/results/output.h"
+#include "kernel/viewer/model.h"
 
 Formula *formula_Parse(int32_t inAnalysis, const char *inScope, const char *inText,
                        const FormulaBinding *inBindings, char *ioError, int32_t inErrorSize) {
@@ -82,9 +83,10 @@ void formula_Delete(Formula *inFormula) {
 void trace_ShiftFormulaTraces(int32_t inResultKind) {
     if (inResultKind < 0 || inResultKind >= kTraceResultKinds)
         return;
-    for (ViewerTrace *trace = gTraceLists[inResultKind]; trace != nullptr; trace = trace->mNext) {
-        if (trace->mTraceKind == TRACE_FORMULA)
-            formula_ShiftParameters(trace->mFormula);
+    for (ViewerTrace *trace = gResultLists.mTraces[inResultKind]; trace != nullptr;
+         trace = trace->mNext) {
+        if (trace->mOutput != nullptr && trace->mOutput->mKind == OUTPUT_FORMULA)
+            formula_ShiftParameters(trace->mOutput->mFormula);
     }
 }
 

@@ -54,7 +54,7 @@ FormulaElectricalNode::FormulaElectricalNode(int32_t inAnalysis, const char *inS
         if (inSecondNode != nullptr && inSecondNode[0] != '\0')
             createNet(inScope, inSecondNode);
     }
-    mItem = output_ResolveName(&gOutputTable, inAnalysis, inScope, inText, 0);
+    mItem = output_ResolveName(&gResultLists, inAnalysis, inScope, inText, 0);
     mResolved = mItem != nullptr;
 }
 

@@ -19,7 +19,7 @@
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/map.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/z3av.h"
@@ -392,10 +392,11 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
             return refuse(0);
         }
         std::copy(signals.begin(), signals.end(), members);
-        trace->mMembers = members;
-        trace->mMemberCount = static_cast<int32_t>(signals.size());
+        trace->mBusSignals = members;
+        trace->mBusWidth = static_cast<uint16_t>(signals.size());
         trace->mRadix = radix;
-        trace->mAlias = alias;
+        if (alias != nullptr)
+            snprintf(trace->mAlias, sizeof trace->mAlias, "%s", alias);
     }
     if (!viewer_AppendTrace(ANALYSIS_TRAN, trace)) {
         viewer_FreeTrace(trace);

@@ -424,7 +424,7 @@ int16_t directive_Print(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioV
                                value->mText);
             return syntaxFailure(kPrint);
         }
-        if (output_ResolveName(&gOutputTable, analysis, nullptr, value->mText, 1) == nullptr)
+        if (output_ResolveName(&gResultLists, analysis, nullptr, value->mText, 1) == nullptr)
             KORVA_TypedWarning(WARNING_DIRECTIVE, "analog element '%s' cannot be saved\n",
                                value->mText);
     }
@@ -433,7 +433,7 @@ int16_t directive_Print(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioV
 
 int16_t directive_PrintAll(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues) {
     return withoutItems(kPrintAll, ioDefinition, ioValues,
-                        [] { output_SetPrintAll(&gOutputTable, 1); });
+                        [] { output_SetPrintAll(&gResultLists, 1); });
 }
 
 int16_t directive_Lprint(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues) {

@@ -24,7 +24,7 @@
 #include "kernel/shell/session.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -697,9 +697,10 @@ int16_t netlist_ReadDirectives(const char *inPath, int16_t inDollar) {
 int16_t trace_ListNeedsRedraw(int32_t inAnalysis) {
     if (inAnalysis < 0 || inAnalysis >= kTraceResultKinds)
         return 0;
-    for (const ViewerTrace *trace = gTraceLists[inAnalysis]; trace != nullptr; trace = trace->mNext)
-        if (trace->mItem != nullptr && trace->mItem->mKind == OUTPUT_FORMULA &&
-            (trace->mFlags & TRACE_WITH_REFERENCE) != 0)
+    for (const ViewerTrace *trace = gResultLists.mTraces[inAnalysis]; trace != nullptr;
+         trace = trace->mNext)
+        if (trace->mOutput != nullptr && trace->mOutput->mKind == OUTPUT_FORMULA &&
+            (trace->mFlags & TRACE_REFERENCE) != 0)
             return 1;
     return 0;
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "kernel/core/number.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 
 namespace {
 
@@ -182,7 +182,7 @@ bool readPairs(ViewerTrace *ioTrace, double *&outX, double *&outY, int32_t &outC
     outX = nullptr;
     outY = nullptr;
     outCount = 0;
-    T_KernelStream *stream = &ioTrace->mStream;
+    T_KernelStream *stream = &ioTrace->mSamples;
     if (!stream_Open(stream, "rb", stream->mInMemory))
         return false;
     int32_t capacity = 0;

@@ -14,7 +14,7 @@
 #include "kernel/results/fft.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {
@@ -123,8 +123,8 @@ bool fftReadBits(T_KernelStream *ioStream, int32_t inWidth, char *outBits) {
 }
 
 void fftSampleStream(ViewerTrace *ioTrace, T_FftSampler &ioSampler) {
-    T_KernelStream *stream = &ioTrace->mStream;
-    int32_t kind = ioTrace->mSourceKind;
+    T_KernelStream *stream = &ioTrace->mSamples;
+    int32_t kind = ioTrace->mForm;
     bool first = true;
     double previousX = 0.0;
     double previousY = 0.0;
@@ -157,7 +157,7 @@ void fftSampleStream(ViewerTrace *ioTrace, T_FftSampler &ioSampler) {
             if (!first)
                 ioSampler.hold(previousY, x);
         } else if (kind == TRACE_BUS || kind == TRACE_VHDL_ENUM || kind == TRACE_VHDL_STRING) {
-            int32_t width = ioTrace->mMemberCount;
+            int32_t width = ioTrace->mBusWidth;
             if (kind != TRACE_BUS && stream_Read(&width, sizeof width, 1, stream) != 1)
                 return;
             if (!fftReadBits(stream, width, bits))
@@ -178,7 +178,7 @@ void fftSampleStream(ViewerTrace *ioTrace, T_FftSampler &ioSampler) {
 
 // Fills the samples from the trace's stream; the number filled.
 int32_t fftSample(const T_FftParameters &inParameters, double *outSamples, int32_t inCount) {
-    T_KernelStream *stream = &inParameters.mTrace->mStream;
+    T_KernelStream *stream = &inParameters.mTrace->mSamples;
     if (inParameters.mStreamOpen)
         stream_Rewind(stream);
     else if (!stream_Open(stream, "rb", stream->mInMemory))
@@ -241,14 +241,14 @@ ViewerTrace *fftWriteTrace(const char *inName, const double *inValues, int32_t i
         return nullptr;
     }
     if (inBars)
-        trace->mFlags |= TRACE_BARS;
-    bool written = stream_Open(&trace->mStream, "wb+", 1) != 0;
+        trace->mFlags |= TRACE_STEMS;
+    bool written = stream_Open(&trace->mSamples, "wb+", 1) != 0;
     for (int32_t i = 1; written && i <= inCount; i++) {
         int32_t k = i % inCount;
         double pair[2] = {(i / inStep) / inCount, inValues[k]};
-        written = stream_Write(pair, sizeof pair[0], 2, &trace->mStream) == 2;
+        written = stream_Write(pair, sizeof pair[0], 2, &trace->mSamples) == 2;
     }
-    stream_Close(&trace->mStream);
+    stream_Close(&trace->mSamples);
     if (!written || !viewer_AppendTrace(kAnalysisFft, trace)) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
         viewer_FreeTrace(trace);

@@ -9,7 +9,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "waves/master_format.h"
 
@@ -35,7 +35,7 @@ std::string formulatraceSource(int32_t inKind, const char *inPath) {
 
 int16_t trace_ComputeFormulaFromFile(ViewerTrace *ioTrace, const char *inPath, char *outMessage,
                                      int32_t inSize) {
-    const T_OutputItem *item = ioTrace->mItem;
+    const T_OutputItem *item = ioTrace->mOutput;
     if (item == nullptr || item->mKind != OUTPUT_FORMULA || item->mFormulaText == nullptr ||
         item->mFormulaText[0] == '\0') {
         snprintf(outMessage, static_cast<size_t>(inSize),
@@ -43,7 +43,7 @@ int16_t trace_ComputeFormulaFromFile(ViewerTrace *ioTrace, const char *inPath, c
         return 0;
     }
     const char *text = item->mFormulaText;
-    const int32_t kind = ioTrace->mTraceKind;
+    const int32_t kind = ioTrace->mKind;
     const std::string source = formulatraceSource(kind, inPath);
     if (source.empty())
         return 0;
@@ -70,8 +70,8 @@ int16_t trace_ComputeFormulaFromFile(ViewerTrace *ioTrace, const char *inPath, c
         fclose(file);
         return 0;
     }
-    stream_Destroy(&ioTrace->mStream);
-    stream_Init(&ioTrace->mStream);
+    stream_Destroy(&ioTrace->mSamples);
+    stream_Init(&ioTrace->mSamples);
     if (!trace_OpenStreamForWriting(ioTrace)) {
         snprintf(outMessage, static_cast<size_t>(inSize),
                  "unable to create trace for formula '%s' (out of memory)\n", text);
@@ -92,17 +92,17 @@ int16_t trace_ComputeFormulaFromFile(ViewerTrace *ioTrace, const char *inPath, c
         double value = 0.0;
         if (!formula_Evaluate(formula, analysis, row[0], &value, ignored, sizeof ignored))
             value = 0.0;
-        written = stream_Write(&row[0], sizeof row[0], 1, &ioTrace->mStream) == 1 &&
-                  stream_Write(&value, sizeof value, 1, &ioTrace->mStream) == 1;
+        written = stream_Write(&row[0], sizeof row[0], 1, &ioTrace->mSamples) == 1 &&
+                  stream_Write(&value, sizeof value, 1, &ioTrace->mSamples) == 1;
         formula_ShiftParameters(formula);
     }
     fclose(file);
     formula_Delete(formula);
-    stream_Close(&ioTrace->mStream);
+    stream_Close(&ioTrace->mSamples);
     if (written)
         return 1;
-    stream_Destroy(&ioTrace->mStream);
-    stream_Init(&ioTrace->mStream);
+    stream_Destroy(&ioTrace->mSamples);
+    stream_Init(&ioTrace->mSamples);
     snprintf(outMessage, static_cast<size_t>(inSize),
              "unable to compute formula '%s' (out of memory)\n", text);
     return 0;

@@ -16,7 +16,7 @@
 #include "kernel/results/traceextract.h"
 #include "kernel/results/vhdlout.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 constexpr uint32_t kSignalTraced = 0x40;
 
 void logictraceWrite(ViewerTrace *ioTrace, const void *inData, size_t inSize) {
-    stream_Write(inData, 1, inSize, &ioTrace->mStream);
+    stream_Write(inData, 1, inSize, &ioTrace->mSamples);
 }
 
 void logictraceWritePair(ViewerTrace *ioTrace, double inTime, const T_StrengthPair &inPair) {
@@ -68,7 +68,7 @@ void logictraceWriteText(ViewerTrace *ioTrace, double inTime, const std::string 
 // written at the time of the change first.
 void logictraceWriteDumpValue(ViewerTrace *ioTrace, double inTime, const std::string &inPrevious,
                               const std::string &inText) {
-    switch (ioTrace->mSourceKind) {
+    switch (ioTrace->mForm) {
     case TRACE_ANALOG:
     case TRACE_VHDL_REAL:
         for (const std::string *text : {&inPrevious, &inText}) {
@@ -117,7 +117,7 @@ int16_t logictraceAdd(int32_t inKind, const char *inName, int32_t inSignal, int1
     if (filled) {
         trace->mSignal = inSignal;
         filled = inFill(trace) != 0;
-        stream_Close(&trace->mStream);
+        stream_Close(&trace->mSamples);
     }
     if (filled && viewer_AppendTrace(inKind, trace))
         return 1;
@@ -157,8 +157,8 @@ int16_t trace_ReadBusHistory(ViewerTrace *ioTrace, const char *inPath) {
         return 0;
     // The header position of every member, by exact name.
     std::vector<int32_t> positions;
-    for (int32_t m = 0; m < ioTrace->mMemberCount; m++) {
-        const T_LogicSignal *member = logic_GetSignal(ioTrace->mMembers[m]);
+    for (int32_t m = 0; m < ioTrace->mBusWidth; m++) {
+        const T_LogicSignal *member = logic_GetSignal(ioTrace->mBusSignals[m]);
         int32_t position = -1;
         for (size_t i = 0; member != nullptr && i < reader.mNames.size() && position < 0; i++)
             if (reader.mNames[i] == member->mName)
@@ -197,10 +197,10 @@ int16_t trace_ReadBusHistory(ViewerTrace *ioTrace, const char *inPath) {
 }
 
 int16_t trace_FillLogicTrace(ViewerTrace *ioTrace) {
-    const bool bus = ioTrace->mSourceKind == TRACE_BUS;
-    bool saved = !bus || ioTrace->mMemberCount > 0;
-    for (int32_t m = 0; bus && m < ioTrace->mMemberCount; m++)
-        saved = saved && logictraceSaved(ioTrace->mMembers[m]);
+    const bool bus = ioTrace->mForm == TRACE_BUS;
+    bool saved = !bus || ioTrace->mBusWidth > 0;
+    for (int32_t m = 0; bus && m < ioTrace->mBusWidth; m++)
+        saved = saved && logictraceSaved(ioTrace->mBusSignals[m]);
     if (!bus)
         saved = logictraceSaved(ioTrace->mSignal);
     if (saved) {
@@ -213,9 +213,9 @@ int16_t trace_FillLogicTrace(ViewerTrace *ioTrace) {
     const double time = logictracePresentTime();
     if (bus) {
         logictraceWrite(ioTrace, &time, sizeof time);
-        for (int32_t m = 0; m < ioTrace->mMemberCount; m++) {
-            const char letter = gRunState.mRunning ? logic_ReadSignalText(ioTrace->mMembers[m])
-                                                   : logic_GetSignalText(ioTrace->mMembers[m]);
+        for (int32_t m = 0; m < ioTrace->mBusWidth; m++) {
+            const char letter = gRunState.mRunning ? logic_ReadSignalText(ioTrace->mBusSignals[m])
+                                                   : logic_GetSignalText(ioTrace->mBusSignals[m]);
             logictraceWrite(ioTrace, &letter, 1);
         }
         return 1;
@@ -309,7 +309,7 @@ int16_t trace_FillVhdlTrace(ViewerTrace *ioTrace, const char *inColumn) {
     if (signal != nullptr && (signal->mFlags & kSignalInVhdlDump) != 0)
         return trace_ReadDumpColumn(ioTrace, inColumn, vhdlout_GetReadPath().c_str());
     const double time = logictracePresentTime();
-    switch (ioTrace->mSourceKind) {
+    switch (ioTrace->mForm) {
     case TRACE_VHDL_ENUM:
     case TRACE_VHDL_STRING:
         logictraceWriteText(ioTrace, time, "unknown");
@@ -322,7 +322,7 @@ int16_t trace_FillVhdlTrace(ViewerTrace *ioTrace, const char *inColumn) {
         return 1;
     }
     default: {
-        const int32_t value = ioTrace->mSourceKind == TRACE_VHDL_LOGIC ? 1 : 0;
+        const int32_t value = ioTrace->mForm == TRACE_VHDL_LOGIC ? 1 : 0;
         logictraceWrite(ioTrace, &time, sizeof time);
         logictraceWrite(ioTrace, &value, sizeof value);
         return 1;
@@ -380,8 +380,8 @@ int16_t trace_AddBus(int32_t inKind, const char *inMembers, const char *inDispla
             if (copy == nullptr)
                 return 0;
             memcpy(copy, members.data(), members.size() * sizeof(int32_t));
-            ioTrace->mMembers = copy;
-            ioTrace->mMemberCount = static_cast<int32_t>(members.size());
+            ioTrace->mBusSignals = copy;
+            ioTrace->mBusWidth = static_cast<int32_t>(members.size());
             ioTrace->mRadix = inRadix;
             return static_cast<int>(trace_FillLogicTrace(ioTrace));
         },

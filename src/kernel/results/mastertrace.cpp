@@ -16,7 +16,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 
@@ -114,11 +114,11 @@ T_MasterPlan plan(int32_t inKind, T_Header &ioHeader) {
     if (inKind == kAnalysisNoise) {
         for (int32_t i = 0; i < kOutputNoiseNames; i++)
             ioHeader.add(0, output_GetNoiseName(i));
-        for (const ViewerTrace *trace = gTraceLists[kAnalysisNoise]; trace != nullptr;
+        for (const ViewerTrace *trace = gResultLists.mTraces[kAnalysisNoise]; trace != nullptr;
              trace = trace->mNext)
-            if (trace->mItem != nullptr &&
-                (trace->mItem->mKind == OUTPUT_FORMULA || trace->mItem->mKind == OUTPUT_INTERNAL))
-                planItem(result, ioHeader, trace->mItem);
+            if (trace->mOutput != nullptr && (trace->mOutput->mKind == OUTPUT_FORMULA ||
+                                              trace->mOutput->mKind == OUTPUT_INTERNAL))
+                planItem(result, ioHeader, trace->mOutput);
     } else if (inKind == kAnalysisMath) {
         for (int32_t i = 0; i < param_GetCount(&gCircuit.mParams, 0); i++) {
             const T_Param *param = param_GetEntry(&gCircuit.mParams, i);
@@ -128,10 +128,10 @@ T_MasterPlan plan(int32_t inKind, T_Header &ioHeader) {
             }
         }
     } else {
-        bool printAll = output_GetPrintAll(&gOutputTable);
+        bool printAll = output_GetPrintAll(&gResultLists);
         if (printAll)
             planPrintAll(result, ioHeader);
-        for (const T_OutputItem *item = gOutputTable.mItems[inKind]; item != nullptr;
+        for (const T_OutputItem *item = gResultLists.mItems[inKind]; item != nullptr;
              item = item->mNext)
             if (!printAll || !output_CoveredByPrintAll(item))
                 planItem(result, ioHeader, item);

@@ -278,17 +278,17 @@ void operatingPointValue(T_MeasureRun &ioRun, T_Measure &ioMeasure) {
     std::string name = m.mWave != nullptr && m.mWave->mName != nullptr ? m.mWave->mName : "";
     if (strncasecmp(name.c_str(), "IN(", 3) == 0) {
         T_OutputItem *item =
-            output_ResolveName(&gOutputTable, kAnalysisOperatingPoint, nullptr, name.c_str(), 0);
+            output_ResolveName(&gResultLists, kAnalysisOperatingPoint, nullptr, name.c_str(), 0);
         if (item == nullptr || item->mKind != OUTPUT_INTERNAL) {
             if (item != nullptr)
-                output_ReleaseItem(&gOutputTable, item);
+                output_ReleaseItem(&gResultLists, item);
             writeError(ioRun, m.mName,
                        "unable to evaluate internal variable '" + name.substr(3) + "'");
             return;
         }
         m.mValue = output_GetRealValue(item, 0.0);
         m.mValid = 1;
-        output_ReleaseItem(&gOutputTable, item);
+        output_ReleaseItem(&gResultLists, item);
         return;
     }
     std::string first = name;

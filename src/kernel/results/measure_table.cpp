@@ -14,7 +14,7 @@
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/measures.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -125,7 +125,8 @@ void appendCross(std::string &ioLine, const char *inKey, int32_t inCross) {
 }
 
 bool isTraceOf(int32_t inAnalysis, const std::string &inName) {
-    for (const ViewerTrace *trace = gTraceLists[inAnalysis]; trace != nullptr; trace = trace->mNext)
+    for (const ViewerTrace *trace = gResultLists.mTraces[inAnalysis]; trace != nullptr;
+         trace = trace->mNext)
         if (trace->mName != nullptr && strcasecmp(trace->mName, inName.c_str()) == 0)
             return true;
     return false;
@@ -138,7 +139,7 @@ bool isSaved(int32_t inAnalysis, const std::string &inName) {
         return false;
     if (isTraceOf(inAnalysis, inName))
         return true;
-    for (const T_OutputItem *item = gOutputTable.mItems[inAnalysis]; item != nullptr;
+    for (const T_OutputItem *item = gResultLists.mItems[inAnalysis]; item != nullptr;
          item = item->mNext)
         if (item->mText != nullptr && strcasecmp(item->mText, inName.c_str()) == 0)
             return true;
@@ -146,13 +147,13 @@ bool isSaved(int32_t inAnalysis, const std::string &inName) {
         for (int32_t i = 0; i < kOutputNoiseNames; i++)
             if (strcasecmp(output_GetNoiseName(i), inName.c_str()) == 0)
                 return true;
-    if (!output_GetPrintAll(&gOutputTable))
+    if (!output_GetPrintAll(&gResultLists))
         return false;
-    T_OutputItem *item = output_ResolveName(&gOutputTable, inAnalysis, nullptr, inName.c_str(), 0);
+    T_OutputItem *item = output_ResolveName(&gResultLists, inAnalysis, nullptr, inName.c_str(), 0);
     if (item == nullptr)
         return false;
     bool covered = output_CoveredByPrintAll(item) != 0;
-    output_ReleaseItem(&gOutputTable, item);
+    output_ReleaseItem(&gResultLists, item);
     return covered;
 }
 

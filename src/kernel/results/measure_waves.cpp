@@ -14,7 +14,7 @@
 #include "kernel/results/traceextract.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {
@@ -39,9 +39,9 @@ ViewerTrace *newTrace(const std::string &inName, bool &outStreamFailed) {
     ViewerTrace *trace =
         viewer_NewLogicTrace(kMeasureGenericKind, graph, inName.c_str(), TRACE_ANALOG);
     if (trace != nullptr)
-        trace->mItem = output_CreateGenericItem(&gOutputTable, inName.c_str());
-    int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
-    if (trace != nullptr && !stream_Open(&trace->mStream, "wb+", inMemory)) {
+        trace->mOutput = output_CreateGenericItem(&gResultLists, inName.c_str());
+    int16_t inMemory = (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
+    if (trace != nullptr && !stream_Open(&trace->mSamples, "wb+", inMemory)) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
         outStreamFailed = true;
         viewer_FreeTrace(trace);
@@ -56,7 +56,7 @@ ViewerTrace *newTrace(const std::string &inName, bool &outStreamFailed) {
 }
 
 ViewerTrace *findTrace(const std::string &inName) {
-    for (ViewerTrace *trace = gTraceLists[kMeasureGenericKind]; trace != nullptr;
+    for (ViewerTrace *trace = gResultLists.mTraces[kMeasureGenericKind]; trace != nullptr;
          trace = trace->mNext)
         if (trace->mName != nullptr && inName == trace->mName)
             return trace;
@@ -72,9 +72,9 @@ bool writeStatistics(const std::string &inName, const std::vector<double> &inPoi
         return !failed;
     trace->mMean = inMean;
     trace->mDeviation = inDeviation;
-    trace->mFlags |= TRACE_STATISTICS;
-    stream_Write(inPoints.data(), sizeof(double), inPoints.size(), &trace->mStream);
-    stream_Close(&trace->mStream);
+    trace->mFlags |= TRACE_HISTOGRAM;
+    stream_Write(inPoints.data(), sizeof(double), inPoints.size(), &trace->mSamples);
+    stream_Close(&trace->mSamples);
     return true;
 }
 

@@ -23,7 +23,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "kernel/viewer/window.h"
 #include "korva/analyses.h"
 #include "korva/messages.h"
@@ -159,20 +159,20 @@ double mosOrdinate(T_MosForm inForm, double inValue, double inPolarity) {
 }
 
 // Annotations are owned by the trace of their curve, so that a failed sweep takes them back.
-T_Cosmetic mosAnnotation(const ViewerTrace *inOwner, T_CosmeticKind inKind, int16_t inGraph,
-                         double inX, double inY) {
-    T_Cosmetic annotation{};
-    annotation.mKind = inKind;
+ViewerCosmetic mosAnnotation(const ViewerTrace *inOwner, T_CosmeticType inType, int16_t inGraph,
+                             double inX, double inY) {
+    ViewerCosmetic annotation{};
+    annotation.mType = inType;
     annotation.mOwner = inOwner;
-    annotation.mGraph = inGraph;
-    annotation.mX = inX;
-    annotation.mY = inY;
+    annotation.mOwnerGraph = inGraph;
+    annotation.mX1 = inX;
+    annotation.mY1 = inY;
     return annotation;
 }
 
 void mos_AddCurveLabel(const ViewerTrace *inOwner, int16_t inGraph, double inX, double inY,
                        const char *inQuantity, double inValue, const char *inUnit) {
-    T_Cosmetic label = mosAnnotation(inOwner, COSMETIC_TEXT, inGraph, inX, inY);
+    ViewerCosmetic label = mosAnnotation(inOwner, COSMETIC_TEXT, inGraph, inX, inY);
     char value[64];
     KORVA_ConvertE3toK(inValue, value, -1);
     snprintf(label.mText, sizeof label.mText, "%s=%s%s", inQuantity, value, inUnit);
@@ -226,7 +226,7 @@ void mosDrawCurve(T_MosSweepState &ioSweep, const T_MosCurve &inCurve, double in
         point[0] = inStart + static_cast<double>(i) * inStep;
         voltages[inCurve.mSwept] = inCurve.mSign * point[0];
         point[1] = mosEvaluate(ioSweep, voltages);
-        ioSweep.mWritten = stream_Write(point, sizeof point[0], 2, &ioSweep.mTrace->mStream) == 2;
+        ioSweep.mWritten = stream_Write(point, sizeof point[0], 2, &ioSweep.mTrace->mSamples) == 2;
     }
     if (inLabel && count > 0 && inCurve.mQuantity != nullptr)
         mos_AddCurveLabel(ioSweep.mTrace, ioSweep.mGraph, point[0], point[1], inCurve.mQuantity,
@@ -303,8 +303,8 @@ int16_t mos_SweepCharacteristic(const T_MosDevice &inDevice, const T_MosFamily &
             viewer_DeleteGraph(kAnalysisGeneric, graph);
         return static_cast<int16_t>(0);
     };
-    int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
-    if (trace == nullptr || !stream_Open(&trace->mStream, "wb+", inMemory)) {
+    int16_t inMemory = (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
+    if (trace == nullptr || !stream_Open(&trace->mSamples, "wb+", inMemory)) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
         return drop();
     }
@@ -342,7 +342,7 @@ int16_t mos_SweepCharacteristic(const T_MosDevice &inDevice, const T_MosFamily &
     if (gRunState.mSolution != nullptr)
         inDevice.mOps->mCurrent(inDevice.mInstance, gRunState.mSolution);
     free(vector);
-    stream_Close(&trace->mStream);
+    stream_Close(&trace->mSamples);
     if (!sweep.mWritten) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
         cosmetic_DeleteMatching(kAnalysisGeneric, trace, -1);

@@ -16,9 +16,9 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 
-T_OutputTable gOutputTable;
+T_ResultLists gResultLists;
 
 namespace {
 
@@ -135,7 +135,7 @@ T_OutputItem *use(T_OutputItem *ioItem, int16_t inRequest) {
 }
 
 // A copy of the key with its text, appended to its kind's list; null when memory runs out.
-T_OutputItem *append(T_OutputTable *ioTable, const T_OutputItem &inKey, const char *inText,
+T_OutputItem *append(T_ResultLists *ioTable, const T_OutputItem &inKey, const char *inText,
                      int16_t inRequest) {
     auto *item = static_cast<T_OutputItem *>(malloc(sizeof(T_OutputItem)));
     char *text = strdup(inText);
@@ -156,7 +156,7 @@ T_OutputItem *append(T_OutputTable *ioTable, const T_OutputItem &inKey, const ch
     return item;
 }
 
-T_OutputItem *findOrCreate(T_OutputTable *ioTable, const T_OutputItem &inKey, const char *inText,
+T_OutputItem *findOrCreate(T_ResultLists *ioTable, const T_OutputItem &inKey, const char *inText,
                            int16_t inRequest) {
     for (T_OutputItem *item = ioTable->mItems[inKey.mAnalysis]; item != nullptr; item = item->mNext)
         if (sameItem(*item, inKey))
@@ -174,7 +174,7 @@ T_OutputItem keyOf(int32_t inAnalysis, int32_t inKind) {
 }
 
 // V(a), V(a,b) or a bare name: a node voltage, else a real or integer VHDL signal.
-T_OutputItem *resolveVoltage(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
+T_OutputItem *resolveVoltage(T_ResultLists *ioTable, int32_t inAnalysis, const char *inScope,
                              const char *inName, int16_t inRequest) {
     char first[kNameSize] = "";
     char second[kNameSize] = "";
@@ -209,7 +209,7 @@ T_OutputItem *resolveVoltage(T_OutputTable *ioTable, int32_t inAnalysis, const c
 }
 
 // IN(dev.variable): an internal variable that the device's plug-in computes.
-T_OutputItem *resolveInternal(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
+T_OutputItem *resolveInternal(T_ResultLists *ioTable, int32_t inAnalysis, const char *inScope,
                               const char *inName, int16_t inRequest) {
     char reference[kNameSize] = "";
     if (sscanf(inName, "IN(%255[^)])", reference) != 1)
@@ -232,7 +232,7 @@ T_OutputItem *resolveInternal(T_OutputTable *ioTable, int32_t inAnalysis, const 
 }
 
 // I(dev) and the terminal currents IA(dev) to IS(dev).
-T_OutputItem *resolveCurrent(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
+T_OutputItem *resolveCurrent(T_ResultLists *ioTable, int32_t inAnalysis, const char *inScope,
                              const char *inName, int16_t inRequest) {
     char device[kNameSize] = "";
     T_OutputItem key = keyOf(inAnalysis, OUTPUT_CURRENT);
@@ -285,7 +285,7 @@ bool validKind(int32_t inAnalysis) {
 
 } // namespace
 
-void output_ResetTable(T_OutputTable *ioTable) {
+void output_ResetTable(T_ResultLists *ioTable) {
     for (int32_t kind = 0; kind < kOutputAnalysisKinds; kind++) {
         T_OutputItem *item = ioTable->mItems[kind];
         while (item != nullptr) {
@@ -298,40 +298,43 @@ void output_ResetTable(T_OutputTable *ioTable) {
         ioTable->mGraphs[kind] = nullptr;
         ioTable->mGraphCapacity[kind] = 0;
         ioTable->mGraphCount[kind] = 0;
-        ioTable->mGraphSelected[kind] = 0;
     }
     ioTable->mFlags &= ~OUTPUT_PRINT_ALL;
 }
 
-void output_SetPrintAll(T_OutputTable *ioTable, int16_t inOn) {
+void output_SetPrintAll(T_ResultLists *ioTable, int16_t inOn) {
     if (inOn)
         ioTable->mFlags |= OUTPUT_PRINT_ALL;
     else
         ioTable->mFlags &= ~OUTPUT_PRINT_ALL;
 }
 
-int16_t output_GetPrintAll(const T_OutputTable *inTable) {
+int16_t output_GetPrintAll(const T_ResultLists *inTable) {
     return (inTable->mFlags & OUTPUT_PRINT_ALL) != 0;
 }
 
-int16_t output_GrowGraphArray(T_OutputTable *ioTable, int32_t inAnalysis) {
+int16_t results_GrowGraphArray(T_ResultLists *ioTable, int32_t inAnalysis) {
     if (!validKind(inAnalysis))
         return 0;
     int32_t old = ioTable->mGraphCapacity[inAnalysis];
     int32_t capacity = static_cast<int32_t>(1.5 * old);
     if (capacity < kGraphArrayStart)
         capacity = kGraphArrayStart;
+    if (capacity > INT16_MAX)
+        capacity = INT16_MAX;
+    if (capacity <= old)
+        return 0;
     auto *graphs = static_cast<ViewerGraph *>(
         realloc(ioTable->mGraphs[inAnalysis], static_cast<size_t>(capacity) * sizeof(ViewerGraph)));
     if (graphs == nullptr)
         return 0;
     memset(graphs + old, 0, static_cast<size_t>(capacity - old) * sizeof(ViewerGraph));
     ioTable->mGraphs[inAnalysis] = graphs;
-    ioTable->mGraphCapacity[inAnalysis] = capacity;
+    ioTable->mGraphCapacity[inAnalysis] = static_cast<int16_t>(capacity);
     return 1;
 }
 
-T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
+T_OutputItem *output_ResolveName(T_ResultLists *ioTable, int32_t inAnalysis, const char *inScope,
                                  const char *inName, int16_t inSave) {
     if (ioTable == nullptr || inName == nullptr || !validKind(inAnalysis))
         return nullptr;
@@ -345,14 +348,14 @@ T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, con
     return resolveCurrent(ioTable, inAnalysis, inScope, inName, request);
 }
 
-T_OutputItem *output_CreateNamedItem(T_OutputTable *ioTable, int32_t inAnalysis, const char *inName,
+T_OutputItem *output_CreateNamedItem(T_ResultLists *ioTable, int32_t inAnalysis, const char *inName,
                                      int16_t inSave) {
     if (ioTable == nullptr || inName == nullptr || !validKind(inAnalysis))
         return nullptr;
     return append(ioTable, keyOf(inAnalysis, OUTPUT_NAMED), inName, requestOf(inSave));
 }
 
-T_OutputItem *output_CreateFormulaItem(T_OutputTable *ioTable, int32_t inAnalysis,
+T_OutputItem *output_CreateFormulaItem(T_ResultLists *ioTable, int32_t inAnalysis,
                                        const char *inName, const char *inFormulaText,
                                        int16_t inSave) {
     if (ioTable == nullptr || inName == nullptr || inFormulaText == nullptr ||
@@ -374,7 +377,7 @@ T_OutputItem *output_CreateFormulaItem(T_OutputTable *ioTable, int32_t inAnalysi
     return item;
 }
 
-T_OutputItem *output_CreateGenericItem(T_OutputTable *ioTable, const char *inName) {
+T_OutputItem *output_CreateGenericItem(T_ResultLists *ioTable, const char *inName) {
     if (ioTable == nullptr || inName == nullptr)
         return nullptr;
     for (T_OutputItem *item = ioTable->mItems[kGenericKind]; item != nullptr; item = item->mNext)
@@ -383,7 +386,7 @@ T_OutputItem *output_CreateGenericItem(T_OutputTable *ioTable, const char *inNam
     return append(ioTable, keyOf(kGenericKind, OUTPUT_GENERIC), inName, OUTPUT_REQUEST_SHOW);
 }
 
-void output_ReleaseSavedItems(T_OutputTable *ioTable) {
+void output_ReleaseSavedItems(T_ResultLists *ioTable) {
     for (T_OutputItem *&head : ioTable->mItems) {
         T_OutputItem *item = head;
         while (item != nullptr) {
@@ -395,7 +398,7 @@ void output_ReleaseSavedItems(T_OutputTable *ioTable) {
     }
 }
 
-void output_ReleaseItem(T_OutputTable *ioTable, T_OutputItem *ioItem) {
+void output_ReleaseItem(T_ResultLists *ioTable, T_OutputItem *ioItem) {
     if (ioTable == nullptr || ioItem == nullptr || --ioItem->mUseCount > 0)
         return;
     for (T_OutputItem **link = &ioTable->mItems[ioItem->mAnalysis]; *link != nullptr;
@@ -431,7 +434,7 @@ int16_t output_CoveredByPrintAll(const T_OutputItem *inItem) {
     }
 }
 
-int16_t output_IsNodeSaved(const T_OutputTable *inTable, int32_t inAnalysis, int32_t inNode) {
+int16_t output_IsNodeSaved(const T_ResultLists *inTable, int32_t inAnalysis, int32_t inNode) {
     if (inNode <= 0 || !validKind(inAnalysis))
         return 0;
     if (output_GetPrintAll(inTable))
@@ -443,7 +446,7 @@ int16_t output_IsNodeSaved(const T_OutputTable *inTable, int32_t inAnalysis, int
     return 0;
 }
 
-int16_t output_IsDeviceCurrentSaved(const T_OutputTable *inTable, int32_t inAnalysis,
+int16_t output_IsDeviceCurrentSaved(const T_ResultLists *inTable, int32_t inAnalysis,
                                     int32_t inCurrentKind, int16_t inDeviceKind,
                                     int32_t inDeviceIndex) {
     if (!validKind(inAnalysis))

@@ -1,12 +1,13 @@
 // Output items: everything the kernel saves or shows as an analog waveform (node voltages,
 // device currents, internal variables, VHDL signals, formulas, noise names), one item per
-// distinct output of an analysis kind, kept with use counts in the output table.
+// distinct output of an analysis kind, kept with use counts in the result lists.
 #pragma once
 
 #include <cstdint>
 
 class Formula;
 struct ViewerGraph;
+struct ViewerTrace;
 
 // Item kinds. Kinds 6 to 14 are the terminal currents, in the order of their letters; 15 to 37
 // are the device functions of the rule-check language.
@@ -61,47 +62,51 @@ struct T_OutputItem {
 
 constexpr int32_t kOutputAnalysisKinds = 11;
 
-struct T_OutputTable {
-    int32_t mFlags;
-    T_OutputItem *mItems[kOutputAnalysisKinds]; // per analysis kind, in the order of creation
-    // The viewer's graphs per analysis kind, with their capacity and the viewer's two counters.
+// The result lists that the result writers share with the viewer, each per analysis kind.
+struct T_ResultLists {
+    T_OutputItem *mItems[kOutputAnalysisKinds]; // in the order of creation
+    ViewerTrace *mTraces[kOutputAnalysisKinds];
+    double mXStart[kOutputAnalysisKinds]; // the full x range of the kind
+    double mXEnd[kOutputAnalysisKinds];
+    int16_t mLogX[kOutputAnalysisKinds]; // x drawn on a logarithmic scale
     ViewerGraph *mGraphs[kOutputAnalysisKinds];
-    int32_t mGraphCapacity[kOutputAnalysisKinds];
-    int32_t mGraphCount[kOutputAnalysisKinds];
-    int32_t mGraphSelected[kOutputAnalysisKinds];
+    int16_t mGraphCapacity[kOutputAnalysisKinds];
+    int16_t mGraphCount[kOutputAnalysisKinds];
+    int16_t mModified[kOutputAnalysisKinds]; // a trace or graph was added or removed
+    int32_t mFlags;
 };
 
-// The kernel's output table.
-extern T_OutputTable gOutputTable;
+// The kernel's result lists.
+extern T_ResultLists gResultLists;
 
 // Frees every item and graph array and clears the flags.
-void output_ResetTable(T_OutputTable *ioTable);
-void output_SetPrintAll(T_OutputTable *ioTable, int16_t inOn);
-int16_t output_GetPrintAll(const T_OutputTable *inTable);
+void output_ResetTable(T_ResultLists *ioTable);
+void output_SetPrintAll(T_ResultLists *ioTable, int16_t inOn);
+int16_t output_GetPrintAll(const T_ResultLists *inTable);
 // Grows a kind's graph array to max(50, 1.5 times its capacity), the new records zeroed;
 // 0 when memory runs out.
-int16_t output_GrowGraphArray(T_OutputTable *ioTable, int32_t inAnalysis);
+int16_t results_GrowGraphArray(T_ResultLists *ioTable, int32_t inAnalysis);
 
 // The item of an output name in the analysis kind, nodes and devices resolved in the scope (a
 // sub-circuit instance path, null at the top level); found or created, null when the name
 // does not resolve. Save marks the request as one for saving.
-T_OutputItem *output_ResolveName(T_OutputTable *ioTable, int32_t inAnalysis, const char *inScope,
+T_OutputItem *output_ResolveName(T_ResultLists *ioTable, int32_t inAnalysis, const char *inScope,
                                  const char *inName, int16_t inSave);
 // A new named item, never a found one.
-T_OutputItem *output_CreateNamedItem(T_OutputTable *ioTable, int32_t inAnalysis, const char *inName,
+T_OutputItem *output_CreateNamedItem(T_ResultLists *ioTable, int32_t inAnalysis, const char *inName,
                                      int16_t inSave);
 // The formula item of a formula text (found without regard to case, or created); its formula
 // is parsed by the caller and handed to the item.
-T_OutputItem *output_CreateFormulaItem(T_OutputTable *ioTable, int32_t inAnalysis,
+T_OutputItem *output_CreateFormulaItem(T_ResultLists *ioTable, int32_t inAnalysis,
                                        const char *inName, const char *inFormulaText,
                                        int16_t inSave);
 // The generic item of a name in the generic kind's list, requested without saving.
-T_OutputItem *output_CreateGenericItem(T_OutputTable *ioTable, const char *inName);
+T_OutputItem *output_CreateGenericItem(T_ResultLists *ioTable, const char *inName);
 
 // Releases one use of every item requested for saving.
-void output_ReleaseSavedItems(T_OutputTable *ioTable);
+void output_ReleaseSavedItems(T_ResultLists *ioTable);
 // Releases one use; the last frees the item.
-void output_ReleaseItem(T_OutputTable *ioTable, T_OutputItem *ioItem);
+void output_ReleaseItem(T_ResultLists *ioTable, T_OutputItem *ioItem);
 
 // The item's value at the present solution, x the abscissa of formulas.
 double output_GetRealValue(const T_OutputItem *inItem, double inX);
@@ -113,8 +118,8 @@ int16_t output_GetComplexValue(const T_OutputItem *inItem, double inX, double *o
 int16_t output_CoveredByPrintAll(const T_OutputItem *inItem);
 // Whether the master file of a kind holds a node's voltage, or a device's current of a current
 // kind (2 I, 6 to 14 the terminal currents).
-int16_t output_IsNodeSaved(const T_OutputTable *inTable, int32_t inAnalysis, int32_t inNode);
-int16_t output_IsDeviceCurrentSaved(const T_OutputTable *inTable, int32_t inAnalysis,
+int16_t output_IsNodeSaved(const T_ResultLists *inTable, int32_t inAnalysis, int32_t inNode);
+int16_t output_IsDeviceCurrentSaved(const T_ResultLists *inTable, int32_t inAnalysis,
                                     int32_t inCurrentKind, int16_t inDeviceKind,
                                     int32_t inDeviceIndex);
 

@@ -9,7 +9,7 @@
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {
@@ -26,23 +26,23 @@ bool referencePath(int32_t inKind, char *outPath) {
 }
 
 bool referenceMatches(const ViewerTrace *inTrace, int32_t inGraph, const ViewerTrace *inWanted) {
-    return inTrace->mItem != nullptr && (inGraph < 0 || inTrace->mGraph == inGraph) &&
+    return inTrace->mOutput != nullptr && (inGraph < 0 || inTrace->mGraph == inGraph) &&
            (inWanted == nullptr || inTrace == inWanted);
 }
 
 int16_t referenceInMemory() {
-    return (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
+    return (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
 }
 
 // Appends the trace's current samples to the target: its stream rewound when it stays open,
 // else reopened for reading.
 bool referenceAppendCurrent(ViewerTrace *ioTrace, T_KernelStream *ioTarget, int16_t inKeepOpen) {
     if (inKeepOpen)
-        stream_Rewind(&ioTrace->mStream);
-    else if (!stream_Open(&ioTrace->mStream, "rb", referenceInMemory()))
+        stream_Rewind(&ioTrace->mSamples);
+    else if (!stream_Open(&ioTrace->mSamples, "rb", referenceInMemory()))
         return true; // a trace without samples yet
     double sample[2];
-    while (stream_Read(sample, sizeof(double), 2, &ioTrace->mStream) == 2)
+    while (stream_Read(sample, sizeof(double), 2, &ioTrace->mSamples) == 2)
         if (stream_Write(sample, sizeof(double), 2, ioTarget) != 2)
             return false;
     return true;
@@ -95,9 +95,9 @@ int16_t trace_LoadReference(int32_t inKind, int32_t inGraph, ViewerTrace *ioTrac
     if (inKind < 0 || inKind >= kTraceResultKinds || !referencePath(inKind, path) ||
         !file_Exists(path))
         return 0;
-    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
-        if (!referenceMatches(trace, inGraph, ioTrace) ||
-            (trace->mFlags & TRACE_WITH_REFERENCE) != 0)
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext) {
+        if (!referenceMatches(trace, inGraph, ioTrace) || (trace->mFlags & TRACE_REFERENCE) != 0)
             continue;
         T_KernelStream combined;
         stream_Init(&combined);
@@ -111,11 +111,11 @@ int16_t trace_LoadReference(int32_t inKind, int32_t inGraph, ViewerTrace *ioTrac
             stream_Destroy(&combined);
             continue;
         }
-        stream_Destroy(&trace->mStream);
-        trace->mStream = combined;
-        trace->mFlags |= TRACE_WITH_REFERENCE;
+        stream_Destroy(&trace->mSamples);
+        trace->mSamples = combined;
+        trace->mFlags |= TRACE_REFERENCE;
         if (!inKeepOpen)
-            stream_Close(&trace->mStream);
+            stream_Close(&trace->mSamples);
     }
     return 1;
 }
@@ -123,12 +123,13 @@ int16_t trace_LoadReference(int32_t inKind, int32_t inGraph, ViewerTrace *ioTrac
 int16_t trace_RestoreFromMaster(int32_t inKind, int32_t inGraph, ViewerTrace *ioTrace) {
     if (inKind < 0 || inKind >= kTraceResultKinds)
         return 0;
-    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext) {
         if (!referenceMatches(trace, inGraph, ioTrace))
             continue;
-        stream_Destroy(&trace->mStream);
-        stream_Init(&trace->mStream);
-        if (!stream_Open(&trace->mStream, "wb+", referenceInMemory())) {
+        stream_Destroy(&trace->mSamples);
+        stream_Init(&trace->mSamples);
+        if (!stream_Open(&trace->mSamples, "wb+", referenceInMemory())) {
             viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
             return 0;
         }
@@ -137,7 +138,7 @@ int16_t trace_RestoreFromMaster(int32_t inKind, int32_t inGraph, ViewerTrace *io
             KORVA_SetMessageInPromptBar("%s restored.", trace->mName);
         else
             KORVA_SetMessageInPromptBar("Restoration of %s failed.", trace->mName);
-        trace->mFlags &= ~TRACE_WITH_REFERENCE;
+        trace->mFlags &= ~TRACE_REFERENCE;
     }
     return 1;
 }

@@ -20,7 +20,7 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "waves/waves.h"
 
@@ -44,12 +44,14 @@ struct T_Extraction {
     std::vector<char> mComputes;
     int32_t mPointCount;
     int32_t mPercent;
+    std::vector<double> mPreviousX; // per trace, NaN before its first point
 };
 
 // The result kind whose list holds the trace, -1 when none does.
 int32_t extractKindOf(const ViewerTrace *inTrace) {
     for (int32_t kind = 0; kind < kTraceResultKinds; kind++)
-        for (const ViewerTrace *trace = gTraceLists[kind]; trace != nullptr; trace = trace->mNext)
+        for (const ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr;
+             trace = trace->mNext)
             if (trace == inTrace)
                 return kind;
     return -1;
@@ -70,7 +72,7 @@ bool extractNamesFunction(const ViewerTrace *inTrace) {
     const char *name = inTrace->mName;
     if (name == nullptr || name[0] == '\0')
         return false;
-    switch (inTrace->mFunction) {
+    switch (inTrace->mComponent) {
     case TRACE_DECIBELS:
         return strncasecmp(name + 1, "DB", 2) == 0;
     case TRACE_PHASE:
@@ -86,7 +88,7 @@ bool extractNamesFunction(const ViewerTrace *inTrace) {
 // saved as such), else node a's column less node b's.
 void extractNodeColumns(T_Extraction &ioExtraction, int32_t inTrace, int32_t inCount,
                         const char *const *inNames) {
-    const T_OutputItem *item = ioExtraction.mTraces[inTrace]->mItem;
+    const T_OutputItem *item = ioExtraction.mTraces[inTrace]->mOutput;
     if (ioExtraction.mColumns[inTrace] >= 0)
         return;
     char text[kExtractNameSize];
@@ -114,6 +116,7 @@ int16_t extractOnHeader(int32_t inCount, const char *const *inNames, int32_t inP
         return 0;
     }
     try {
+        extraction.mPreviousX.assign(count, NAN);
         extraction.mDifferences.assign(count, -1);
     } catch (const std::bad_alloc &) {
         snprintf(outError, inErrorSize, "%s", "unable to allocate diff offset array");
@@ -121,14 +124,14 @@ int16_t extractOnHeader(int32_t inCount, const char *const *inNames, int32_t inP
     }
     for (int32_t t = 0; t < extraction.mCount; t++) {
         ViewerTrace *trace = extraction.mTraces[t];
-        const T_OutputItem *item = trace->mItem;
+        const T_OutputItem *item = trace->mOutput;
         const char *name = item != nullptr ? item->mText : trace->mName;
         extraction.mColumns[t] = extractFindColumn(inCount, inNames, name);
         if (extraction.mOwnMaster && item != nullptr && item->mKind == OUTPUT_VOLTAGE)
             extractNodeColumns(extraction, t, inCount, inNames);
         // A formula computes its own value: its column holds it in the real part.
         if (item != nullptr && item->mKind == OUTPUT_FORMULA)
-            trace->mFunction = TRACE_REAL_PART;
+            trace->mComponent = TRACE_REAL_PART;
         if (extraction.mTarget != nullptr && extraction.mColumns[t] < 0) {
             snprintf(outError, inErrorSize, "signal '%s' not found", name);
             return 0;
@@ -142,9 +145,9 @@ int16_t extractOnHeader(int32_t inCount, const char *const *inNames, int32_t inP
 
 // The value of a complex sample in the trace's display function; phases and group delays
 // continue from the trace's previous point.
-double extractComplexValue(ViewerTrace *ioTrace, bool inCompute, double inX, double inReal,
-                           double inImaginary) {
-    switch (ioTrace->mFunction) {
+double extractComplexValue(ViewerTrace *ioTrace, double &ioPreviousX, bool inCompute, double inX,
+                           double inReal, double inImaginary) {
+    switch (ioTrace->mComponent) {
     case TRACE_MAGNITUDE:
         return sqrt(inReal * inReal + inImaginary * inImaginary);
     case TRACE_DECIBELS:
@@ -161,20 +164,20 @@ double extractComplexValue(ViewerTrace *ioTrace, bool inCompute, double inX, dou
             return inReal;
         // A new run starts where x goes back (and the first point, x NaN before it): the turns
         // and the previous phase start again.
-        bool first = !(ioTrace->mPreviousX <= inX);
+        bool first = !(ioPreviousX <= inX);
         if (first)
-            ioTrace->mTurns = 0;
-        double phase = output_UnwrappedPhase(inReal, inImaginary, ioTrace->mPreviousReal,
-                                             ioTrace->mPreviousImaginary, first, &ioTrace->mTurns);
+            ioTrace->mPhaseTurns = 0;
+        double phase = output_UnwrappedPhase(inReal, inImaginary, ioTrace->mPrevReal,
+                                             ioTrace->mPrevImag, first, &ioTrace->mPhaseTurns);
         double value = phase;
-        if (ioTrace->mFunction == TRACE_GROUP_DELAY)
-            value = !first && inX > ioTrace->mPreviousX
-                        ? -(phase - ioTrace->mPreviousPhase) / (inX - ioTrace->mPreviousX) / 360.0
+        if (ioTrace->mComponent == TRACE_GROUP_DELAY)
+            value = !first && inX > ioPreviousX
+                        ? -(phase - ioTrace->mPrevPhase) / (inX - ioPreviousX) / 360.0
                         : 0.0;
-        ioTrace->mPreviousReal = inReal;
-        ioTrace->mPreviousImaginary = inImaginary;
-        ioTrace->mPreviousPhase = phase;
-        ioTrace->mPreviousX = inX;
+        ioTrace->mPrevReal = inReal;
+        ioTrace->mPrevImag = inImaginary;
+        ioTrace->mPrevPhase = phase;
+        ioPreviousX = inX;
         return value;
     }
     default:
@@ -214,11 +217,12 @@ int16_t extractOnPoint(int32_t, int32_t inIndex, double inX, const double *inVal
             double imaginary = column >= 0 ? inImaginary[column] : 0.0;
             if (difference >= 0)
                 imaginary -= inImaginary[difference];
-            value = extractComplexValue(trace, extraction.mComputes[t] != 0, inX, real, imaginary);
+            value = extractComplexValue(trace, extraction.mPreviousX[t],
+                                        extraction.mComputes[t] != 0, inX, real, imaginary);
         }
         const double sample[2] = {inX, value};
         stream_Write(sample, sizeof(double), 2,
-                     extraction.mTarget != nullptr ? extraction.mTarget : &trace->mStream);
+                     extraction.mTarget != nullptr ? extraction.mTarget : &trace->mSamples);
     }
     extractShowProgress(extraction, inIndex);
     return 1;
@@ -271,8 +275,8 @@ int16_t extractComputeFlag(const char *inPath) {
 } // namespace
 
 int16_t trace_OpenStreamForWriting(ViewerTrace *ioTrace) {
-    int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
-    if (stream_Open(&ioTrace->mStream, "wb+", inMemory))
+    int16_t inMemory = (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
+    if (stream_Open(&ioTrace->mSamples, "wb+", inMemory))
         return 1;
     viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
     return 0;
@@ -303,22 +307,19 @@ int16_t trace_ExtractFromMaster(ViewerTrace **ioTraces, int32_t inCount, const c
             path = own;
         }
     }
-    for (int32_t t = 0; t < inCount; t++)
-        ioTraces[t]->mPreviousX = NAN;
     char error[WAVES_ERROR_SIZE] = "";
     int16_t read = extractRead(path.c_str(), pausedKind, extraction, error, sizeof error);
     if (!read && error[0] != '\0')
         KORVA_SetMessageInPromptBar("%s", error);
     if (pausedKind == 0)
         for (int32_t t = 0; t < inCount; t++)
-            stream_Close(&ioTraces[t]->mStream);
+            stream_Close(&ioTraces[t]->mSamples);
     return read ? 1 : 0;
 }
 
 int16_t trace_ExtractColumnInto(ViewerTrace *ioTrace, T_KernelStream *ioTarget,
                                 const char *inPath) {
     T_Extraction extraction = {&ioTrace, 1, 1, false, ioTarget, {}, {}, {}, 0, -1};
-    ioTrace->mPreviousX = NAN;
     char error[WAVES_ERROR_SIZE] = "";
     return extractRead(inPath, 0, extraction, error, sizeof error);
 }
@@ -350,25 +351,26 @@ int16_t trace_ExtractAfterAnalysis(int32_t inKind, const char *inPath) {
         return 0;
     std::vector<ViewerTrace *> analog;
     bool failed = false;
-    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
-        stream_Destroy(&trace->mStream);
-        stream_Init(&trace->mStream);
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext) {
+        stream_Destroy(&trace->mSamples);
+        stream_Init(&trace->mSamples);
         if (!trace_OpenStreamForWriting(trace))
             return 0;
-        const bool vhdlItem = trace->mSourceKind == TRACE_ANALOG && trace->mItem != nullptr &&
-                              trace->mItem->mKind == OUTPUT_VHDL_SIGNAL;
-        if (trace->mSourceKind == TRACE_ANALOG && !vhdlItem)
+        const bool vhdlItem = trace->mForm == TRACE_ANALOG && trace->mOutput != nullptr &&
+                              trace->mOutput->mKind == OUTPUT_VHDL_SIGNAL;
+        if (trace->mForm == TRACE_ANALOG && !vhdlItem)
             analog.push_back(trace);
         // The logic history and the digital dump hold transient results only.
-        if ((trace->mSourceKind == TRACE_ANALOG && !vhdlItem) || inKind != kAnalysisTransient)
+        if ((trace->mForm == TRACE_ANALOG && !vhdlItem) || inKind != kAnalysisTransient)
             continue;
         if (vhdlItem)
-            trace->mSignal = trace->mItem->mSignal;
+            trace->mSignal = trace->mOutput->mSignal;
         bool filled =
-            trace->mSourceKind == TRACE_LOGIC || trace->mSourceKind == TRACE_BUS
+            trace->mForm == TRACE_LOGIC || trace->mForm == TRACE_BUS
                 ? trace_FillLogicTrace(trace) != 0
-                : trace_FillVhdlTrace(trace, vhdlItem ? trace->mItem->mText : trace->mName) != 0;
-        stream_Close(&trace->mStream);
+                : trace_FillVhdlTrace(trace, vhdlItem ? trace->mOutput->mText : trace->mName) != 0;
+        stream_Close(&trace->mSamples);
         // Only the first failure asks whether to go on.
         if (!filled && !failed) {
             failed = true;

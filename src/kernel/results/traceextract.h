@@ -6,7 +6,7 @@
 struct ViewerTrace;
 struct T_KernelStream;
 
-// Opens a trace's stream for writing (in memory when the output table asks); 0 after the
+// Opens a trace's stream for writing (in memory when the result lists ask); 0 after the
 // out-of-memory dialog.
 int16_t trace_OpenStreamForWriting(ViewerTrace *ioTrace);
 

@@ -7,7 +7,7 @@
 #include "kernel/netlist/hdlside.h"
 #include "kernel/results/output.h"
 #include "kernel/results/reference.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr int32_t kAllGraphs = -1;
 constexpr int32_t kSignalTextSize = 1024;
 
 void tracestream_Write(ViewerTrace *ioTrace, const void *inData, size_t inSize) {
-    stream_Write(inData, 1, inSize, &ioTrace->mStream);
+    stream_Write(inData, 1, inSize, &ioTrace->mSamples);
 }
 
 // A text sample: its 32-bit length, then its characters; the trace remembers its beginning.
@@ -34,28 +34,28 @@ void writeFirstSample(ViewerTrace *ioTrace) {
     const double x = 0.0;
     tracestream_Write(ioTrace, &x, sizeof x);
     char text[kSignalTextSize];
-    switch (ioTrace->mSourceKind) {
+    switch (ioTrace->mForm) {
     case TRACE_ANALOG:
     case TRACE_VHDL_REAL:
-        ioTrace->mLastValue = ioTrace->mSourceKind == TRACE_ANALOG
-                                  ? output_GetRealValue(ioTrace->mItem, 0.0)
+        ioTrace->mLastValue = ioTrace->mForm == TRACE_ANALOG
+                                  ? output_GetRealValue(ioTrace->mOutput, 0.0)
                                   : logic_GetSignalRealValue(ioTrace->mSignal);
         tracestream_Write(ioTrace, &ioTrace->mLastValue, sizeof ioTrace->mLastValue);
         break;
     case TRACE_LOGIC: {
         T_StrengthPair pair = {0, 0};
         logic_GetSignalStrengthPair(ioTrace->mSignal, &pair);
-        ioTrace->mLastPair[0] = pair.mMin;
-        ioTrace->mLastPair[1] = pair.mMax;
-        tracestream_Write(ioTrace, ioTrace->mLastPair, sizeof ioTrace->mLastPair);
+        ioTrace->mLastLogic[0] = pair.mMin;
+        ioTrace->mLastLogic[1] = pair.mMax;
+        tracestream_Write(ioTrace, ioTrace->mLastLogic, sizeof ioTrace->mLastLogic);
         break;
     }
     case TRACE_BUS: {
-        int32_t count = ioTrace->mMemberCount;
+        int32_t count = ioTrace->mBusWidth;
         if (count > kTraceTextSize - 1)
             count = kTraceTextSize - 1;
-        for (int32_t i = 0; i < ioTrace->mMemberCount; i++) {
-            char letter = logic_GetSignalText(ioTrace->mMembers[i]);
+        for (int32_t i = 0; i < ioTrace->mBusWidth; i++) {
+            char letter = logic_GetSignalText(ioTrace->mBusSignals[i]);
             tracestream_Write(ioTrace, &letter, 1);
             if (i < count)
                 ioTrace->mLastText[i] = letter;
@@ -65,13 +65,13 @@ void writeFirstSample(ViewerTrace *ioTrace) {
     }
     case TRACE_VHDL_LOGIC:
     case TRACE_VHDL_INTEGER:
-        ioTrace->mLastInteger = ioTrace->mSourceKind == TRACE_VHDL_LOGIC
-                                    ? logic_GetSignalLogicValue(ioTrace->mSignal)
-                                    : logic_GetSignalIntegerValue(ioTrace->mSignal);
-        tracestream_Write(ioTrace, &ioTrace->mLastInteger, sizeof ioTrace->mLastInteger);
+        ioTrace->mLastCode = ioTrace->mForm == TRACE_VHDL_LOGIC
+                                 ? logic_GetSignalLogicValue(ioTrace->mSignal)
+                                 : logic_GetSignalIntegerValue(ioTrace->mSignal);
+        tracestream_Write(ioTrace, &ioTrace->mLastCode, sizeof ioTrace->mLastCode);
         break;
     case TRACE_VHDL_ENUM:
-        ioTrace->mLastInteger = logic_GetSignalIntegerValue(ioTrace->mSignal);
+        ioTrace->mLastCode = logic_GetSignalIntegerValue(ioTrace->mSignal);
         logic_GetSignalStringValue(ioTrace->mSignal, text, sizeof text);
         tracestreamWriteText(ioTrace, text);
         break;
@@ -89,9 +89,10 @@ void writeFirstSample(ViewerTrace *ioTrace) {
 void trace_OpenStreams(int32_t inKind, int16_t inAppend) {
     if (inKind < 0 || inKind >= kTraceResultKinds)
         return;
-    int16_t inMemory = (gOutputTable.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
-    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
-        if (!stream_Open(&trace->mStream, inAppend ? "ab+" : "wb+", inMemory)) {
+    int16_t inMemory = (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext) {
+        if (!stream_Open(&trace->mSamples, inAppend ? "ab+" : "wb+", inMemory)) {
             KORVA_MessageBox(kTracestreamErrorBox,
                              "Unable to open or allocate trace file for '%s' (check system "
                              "limitations)",
@@ -100,13 +101,13 @@ void trace_OpenStreams(int32_t inKind, int16_t inAppend) {
         }
         // A continued run keeps the reference samples its stream already begins with; a fresh
         // stream is empty, so the reference goes in front of the new run again.
-        if (!inAppend && (trace->mFlags & TRACE_WITH_REFERENCE) != 0) {
-            trace->mFlags &= ~TRACE_WITH_REFERENCE;
+        if (!inAppend && (trace->mFlags & TRACE_REFERENCE) != 0) {
+            trace->mFlags &= ~TRACE_REFERENCE;
             trace_LoadReference(inKind, kAllGraphs, trace, 1);
         }
         bool analysisWrites =
-            trace->mSourceKind == TRACE_ANALOG &&
-            (trace->mItem == nullptr || trace->mItem->mKind != OUTPUT_VHDL_SIGNAL);
+            trace->mForm == TRACE_ANALOG &&
+            (trace->mOutput == nullptr || trace->mOutput->mKind != OUTPUT_VHDL_SIGNAL);
         if (!analysisWrites)
             writeFirstSample(trace);
     }
@@ -115,12 +116,12 @@ void trace_OpenStreams(int32_t inKind, int16_t inAppend) {
 void trace_CloseStreams(int32_t inKind) {
     if (inKind < 0 || inKind >= kTraceResultKinds)
         return;
-    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext)
-        stream_Close(&trace->mStream);
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
+        stream_Close(&trace->mSamples);
 }
 
 void trace_AppendSample(ViewerTrace *ioTrace, double inX, double inValue) {
-    if (!stream_IsOpen(&ioTrace->mStream))
+    if (!stream_IsOpen(&ioTrace->mSamples))
         return;
     const double sample[2] = {inX, inValue};
     tracestream_Write(ioTrace, sample, sizeof sample);

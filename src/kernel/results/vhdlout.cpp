@@ -9,7 +9,7 @@
 #include "kernel/logic/value.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {

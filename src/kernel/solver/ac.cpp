@@ -25,7 +25,7 @@
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/evaluate_standin.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/smallsignal.h"
 #include "sparse/sparse.h"
@@ -53,8 +53,9 @@ void addNodeCapacitances() {
 
 // The samples of the analysis's traces at f.
 void appendTraceSamples(bool inFirst, double inFrequency) {
-    for (ViewerTrace *trace = gTraceLists[kAnalysisAc]; trace != nullptr; trace = trace->mNext)
-        if (trace->mSourceKind == TRACE_ANALOG)
+    for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisAc]; trace != nullptr;
+         trace = trace->mNext)
+        if (trace->mForm == TRACE_ANALOG)
             trace_AppendSample(trace, inFrequency,
                                trace_Evaluate(trace, inFirst, inFrequency, ANALYSIS_AC));
     // STANDIN: outside batch mode each new segment is drawn once analysis windows exist.
@@ -63,9 +64,9 @@ void appendTraceSamples(bool inFirst, double inFrequency) {
 // Whether anything reads the devices' small-signal currents: print-all, the sensitivities, or
 // an item of the AC list that is not a node voltage (currents, formulas, internal variables).
 bool currentsRead() {
-    if (gCircuit.mAc.mSensitivities || output_GetPrintAll(&gOutputTable))
+    if (gCircuit.mAc.mSensitivities || output_GetPrintAll(&gResultLists))
         return true;
-    for (const T_OutputItem *item = gOutputTable.mItems[kAnalysisAc]; item != nullptr;
+    for (const T_OutputItem *item = gResultLists.mItems[kAnalysisAc]; item != nullptr;
          item = item->mNext)
         if (item->mKind != OUTPUT_VOLTAGE)
             return true;

@@ -13,7 +13,7 @@
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -76,13 +76,14 @@ bool stepValue(const T_MathSettings &inMath, int32_t inStep, double &outValue) {
 
 // The samples of the math traces and their drawing, in a window.
 void recordTraces(double inValue) {
-    for (ViewerTrace *trace = gTraceLists[kAnalysisMath]; trace != nullptr; trace = trace->mNext) {
+    for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisMath]; trace != nullptr;
+         trace = trace->mNext) {
         double value = 0.0;
         int32_t index = param_GetIndex(&gCircuit.mParams, nullptr, trace->mName, 0);
         if (trace->mName == nullptr || !param_GetValue(&gCircuit.mParams, index, &value))
             continue;
         const double sample[] = {inValue, value};
-        stream_Write(sample, sizeof sample[0], 2, &trace->mStream);
+        stream_Write(sample, sizeof sample[0], 2, &trace->mSamples);
         // STANDIN: the trace's new segment is drawn in its graph (x on a logarithmic axis
         // when the math kind has one) once waveform windows exist.
     }

@@ -26,7 +26,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "sparse/sparse.h"
@@ -153,12 +153,13 @@ double noise_BandArea(double inPrevious, double inFrequency, double inPreviousDe
 void noise_UpdateTraces(void *, bool, double inFrequency, double inK, const T_NoiseSums &inSums) {
     // STANDIN: outside batch mode the progress marker moves to f from the second point on, and
     // each new segment is drawn, once analysis windows exist.
-    for (ViewerTrace *trace = gTraceLists[kAnalysisNoise]; trace != nullptr; trace = trace->mNext) {
-        if (trace->mSourceKind != TRACE_ANALOG)
+    for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisNoise]; trace != nullptr;
+         trace = trace->mNext) {
+        if (trace->mForm != TRACE_ANALOG)
             continue;
         double value = 0.0;
         if (!namedValue(trace->mName, inK, inSums, &value))
-            value = output_GetRealValue(trace->mItem, inFrequency);
+            value = output_GetRealValue(trace->mOutput, inFrequency);
         trace_AppendSample(trace, inFrequency, value);
     }
 }

@@ -133,7 +133,7 @@ bool relaxApply(const int32_t *inNumbers) {
             relaxRenumber(entry->mUnknown, inNumbers);
     }
     // Formulas read node voltages through output items, so these carry their V() bindings.
-    for (T_OutputItem *first : gOutputTable.mItems) {
+    for (T_OutputItem *first : gResultLists.mItems) {
         for (T_OutputItem *item = first; item != nullptr; item = item->mNext) {
             if (item->mKind == OUTPUT_VOLTAGE) {
                 relaxRenumber(item->mNodeA, inNumbers);

@@ -121,7 +121,7 @@ void resetForLoad() {
     o.mSwift = 0;
     o.mDvlin = 0.001;
     // The saved outputs and the export formats hold for the whole load.
-    output_ResetTable(&gOutputTable);
+    output_ResetTable(&gResultLists);
     output_ResetExportSettings();
     resetWarnings();
     // A multi-run sets its run before the reload: plug-ins ask for it while they elaborate.

@@ -6,7 +6,7 @@
 // come with the waveform windows.
 namespace {
 
-T_Cosmetic *sCosmetics[kTraceResultKinds];
+ViewerCosmetic *sCosmetics[kTraceResultKinds];
 
 bool cosmeticValidKind(int32_t inKind) {
     return inKind >= 0 && inKind < kTraceResultKinds;
@@ -16,44 +16,44 @@ bool cosmeticValidKind(int32_t inKind) {
 template <typename Predicate> void cosmeticDeleteIf(int32_t inKind, Predicate inPicks) {
     if (!cosmeticValidKind(inKind))
         return;
-    T_Cosmetic **link = &sCosmetics[inKind];
+    ViewerCosmetic **link = &sCosmetics[inKind];
     while (*link != nullptr) {
-        T_Cosmetic *annotation = *link;
+        ViewerCosmetic *annotation = *link;
         if (inPicks(*annotation)) {
-            *link = annotation->mNext;
+            *link = annotation->mNextCosmetic;
             free(annotation);
         } else {
-            link = &annotation->mNext;
+            link = &annotation->mNextCosmetic;
         }
     }
 }
 
 } // namespace
 
-int16_t cosmetic_Add(int32_t inKind, const T_Cosmetic &inAnnotation) {
+int16_t cosmetic_Add(int32_t inKind, const ViewerCosmetic &inAnnotation) {
     if (!cosmeticValidKind(inKind))
         return 0;
-    auto *annotation = static_cast<T_Cosmetic *>(malloc(sizeof(T_Cosmetic)));
+    auto *annotation = static_cast<ViewerCosmetic *>(malloc(sizeof(ViewerCosmetic)));
     if (annotation == nullptr)
         return 0;
     *annotation = inAnnotation;
-    annotation->mNext = nullptr;
-    T_Cosmetic **link = &sCosmetics[inKind];
+    annotation->mNextCosmetic = nullptr;
+    ViewerCosmetic **link = &sCosmetics[inKind];
     while (*link != nullptr)
-        link = &(*link)->mNext;
+        link = &(*link)->mNextCosmetic;
     *link = annotation;
     viewer_SetModified(inKind, 1);
     return 1;
 }
 
-void cosmetic_DeleteMatching(int32_t inKind, const void *inOwner, int16_t inGraph) {
-    cosmeticDeleteIf(inKind, [&](const T_Cosmetic &inAnnotation) {
+void cosmetic_DeleteMatching(int32_t inKind, const ViewerTrace *inOwner, int16_t inGraph) {
+    cosmeticDeleteIf(inKind, [&](const ViewerCosmetic &inAnnotation) {
         return (inOwner == nullptr || inAnnotation.mOwner == inOwner) &&
-               (inGraph < 0 || inAnnotation.mGraph == inGraph);
+               (inGraph < 0 || inAnnotation.mOwnerGraph == inGraph);
     });
 }
 
-const T_Cosmetic *cosmetic_GetFirst(int32_t inKind) {
+const ViewerCosmetic *cosmetic_GetFirst(int32_t inKind) {
     return cosmeticValidKind(inKind) ? sCosmetics[inKind] : nullptr;
 }
 
@@ -61,8 +61,8 @@ void cosmetic_GraphDeleted(int32_t inKind, int16_t inGraph) {
     cosmetic_DeleteMatching(inKind, nullptr, inGraph);
     if (!cosmeticValidKind(inKind))
         return;
-    for (T_Cosmetic *annotation = sCosmetics[inKind]; annotation != nullptr;
-         annotation = annotation->mNext)
-        if (annotation->mGraph > inGraph)
-            annotation->mGraph--;
+    for (ViewerCosmetic *annotation = sCosmetics[inKind]; annotation != nullptr;
+         annotation = annotation->mNextCosmetic)
+        if (annotation->mOwnerGraph > inGraph)
+            annotation->mOwnerGraph--;
 }

@@ -4,25 +4,13 @@
 
 #include <cstdint>
 
-#include "kernel/viewer/trace.h"
-
-enum T_CosmeticKind : int16_t { COSMETIC_TEXT = 0, COSMETIC_MARKER = 1 };
-
-struct T_Cosmetic {
-    T_Cosmetic *mNext;
-    int16_t mKind; // T_CosmeticKind
-    int16_t mGraph;
-    const void *mOwner; // who placed it, null for none
-    double mX;
-    double mY;
-    char mText[kTraceTextSize]; // texts only
-};
+#include "kernel/viewer/model.h"
 
 // Adds a copy of the annotation at the end of the kind's list; 0 when memory runs out.
-int16_t cosmetic_Add(int32_t inKind, const T_Cosmetic &inAnnotation);
+int16_t cosmetic_Add(int32_t inKind, const ViewerCosmetic &inAnnotation);
 // Deletes the annotations of the owner (null: any) in the graph (-1: any).
-void cosmetic_DeleteMatching(int32_t inKind, const void *inOwner, int16_t inGraph);
+void cosmetic_DeleteMatching(int32_t inKind, const ViewerTrace *inOwner, int16_t inGraph);
 // The first annotation of the kind, in the order they were added, or null.
-const T_Cosmetic *cosmetic_GetFirst(int32_t inKind);
+const ViewerCosmetic *cosmetic_GetFirst(int32_t inKind);
 // A graph was deleted: its annotations go, those of the graphs after it move down by one.
 void cosmetic_GraphDeleted(int32_t inKind, int16_t inGraph);

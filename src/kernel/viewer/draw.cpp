@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 
 double math_ClampedExp(double inX) {
     if (inX < -500.0)

@@ -28,7 +28,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/random.h"
@@ -240,13 +240,14 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
 void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl) {
     if (inKind < 0 || inKind >= kTraceResultKinds)
         return;
-    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext) {
-        const T_OutputItem *item = trace->mItem;
-        if (item == nullptr || trace->mSourceKind != TRACE_ANALOG ||
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext) {
+        const T_OutputItem *item = trace->mOutput;
+        if (item == nullptr || trace->mForm != TRACE_ANALOG ||
             (item->mKind == OUTPUT_VHDL_SIGNAL && !inWithHdl))
             continue;
         double sample[2] = {inX, output_GetRealValue(item, inX)};
-        stream_Write(sample, sizeof sample, 1, &trace->mStream);
+        stream_Write(sample, sizeof sample, 1, &trace->mSamples);
         // STANDIN: the new segment is drawn here once waveform windows exist.
     }
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include "formula_fixture.h"
 #include "kernel/core/params.h"
+#include "kernel/results/output.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/random.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/plugin.h"
 #include "korva/random.h"
 
@@ -192,13 +193,14 @@ TEST_F(References, DrawsOnlyInRunsThatDisperse) {
 TEST_F(References, FormulaTracesShiftTheirHistory) {
     FormulaPtr formula = parse("S(2)");
     formula_AssignParameters(formula.get());
+    T_OutputItem item = {};
+    item.mKind = OUTPUT_FORMULA;
+    item.mFormula = formula.get();
     ViewerTrace other = {};
-    other.mTraceKind = 1;
     ViewerTrace trace = {};
     trace.mNext = &other;
-    trace.mTraceKind = TRACE_FORMULA;
-    trace.mFormula = formula.get();
-    gTraceLists[ANALYSIS_TRAN] = &trace;
+    trace.mOutput = &item;
+    gResultLists.mTraces[ANALYSIS_TRAN] = &trace;
     double result = 0;
     formula_Evaluate(formula.get(), ANALYSIS_TRAN, 1, &result, mError, sizeof mError);
     trace_ShiftFormulaTraces(ANALYSIS_DC);
@@ -207,7 +209,7 @@ TEST_F(References, FormulaTracesShiftTheirHistory) {
     trace_ShiftFormulaTraces(ANALYSIS_TRAN);
     formula_Evaluate(formula.get(), ANALYSIS_TRAN, 4, &result, mError, sizeof mError);
     EXPECT_EQ(result, 2);
-    gTraceLists[ANALYSIS_TRAN] = nullptr;
+    gResultLists.mTraces[ANALYSIS_TRAN] = nullptr;
 }
 
 } // namespace

@@ -19,7 +19,7 @@ protected:
     }
 
     void TearDown() override {
-        output_ResetTable(&gOutputTable);
+        output_ResetTable(&gResultLists);
         circuit_FreeTables();
         // An .OPTIONS NOWARN the test read must not silence the next test's warnings.
         for (T_WarningCounter &counter : gCircuit.mWarnings)

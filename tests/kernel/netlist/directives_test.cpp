@@ -13,7 +13,7 @@
 #include "kernel/netlist/setvalue.h"
 #include "kernel/results/export.h"
 #include "kernel/solver/settings.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/tolerances.h"

@@ -45,16 +45,16 @@ TEST_F(OutputDirectives, PrintSavesOutputsOfItsAnalysis) {
               "WARNING: analog element 'V(NOPE)' cannot be saved\n");
     EXPECT_EQ(parse(".PRINT"), syntax(".PRINT", kPrintSyntax));
     for (int32_t kind : {kAnalysisTransient, kAnalysisAc, kAnalysisDc}) {
-        ASSERT_NE(gOutputTable.mItems[kind], nullptr) << kind;
-        EXPECT_STREQ(gOutputTable.mItems[kind]->mText, "V(A)");
-        EXPECT_EQ(gOutputTable.mItems[kind]->mNext, nullptr);
+        ASSERT_NE(gResultLists.mItems[kind], nullptr) << kind;
+        EXPECT_STREQ(gResultLists.mItems[kind]->mText, "V(A)");
+        EXPECT_EQ(gResultLists.mItems[kind]->mNext, nullptr);
     }
-    EXPECT_EQ(gOutputTable.mItems[kAnalysisNoise], nullptr);
+    EXPECT_EQ(gResultLists.mItems[kAnalysisNoise], nullptr);
 }
 
 TEST_F(OutputDirectives, DirectivesWithoutItems) {
     EXPECT_EQ(parse(".PRINTALL"), "");
-    EXPECT_EQ(output_GetPrintAll(&gOutputTable), 1);
+    EXPECT_EQ(output_GetPrintAll(&gResultLists), 1);
     EXPECT_EQ(parse(".PRINTALL X"), syntax(".PRINTALL", "    .PRINTALL\n"));
     EXPECT_EQ(parse(".CREATEHISFILE"), "");
     EXPECT_EQ(gCircuit.mOptions.mCreateHisFile, 1);

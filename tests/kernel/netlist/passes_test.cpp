@@ -15,7 +15,7 @@
 #include "kernel/results/archive.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "support/session.h"
 
 namespace {
@@ -158,8 +158,8 @@ TEST_F(Passes, TheSecondPassReadsTheRemainingDirectives) {
         pass(netlist_ReadDirectives, ".MODEL RM R\n.PRINT TRAN V(A)\n.HIST A B\n.END\n.HIST C\n");
     // .HIST reaches the grammar by the prefix .H.
     EXPECT_EQ(messages, "WARNING: unknown net B in .HIST directive ignored\n");
-    ASSERT_NE(gOutputTable.mItems[5], nullptr);
-    EXPECT_STREQ(gOutputTable.mItems[5]->mText, "V(A)");
+    ASSERT_NE(gResultLists.mItems[5], nullptr);
+    EXPECT_STREQ(gResultLists.mItems[5]->mText, "V(A)");
 }
 
 TEST_F(Passes, SideFilesOfInitialConditionsAreReadOncePerLoad) {
@@ -185,17 +185,17 @@ TEST(TraceLists, RedrawWhenAFormulaTraceHasReferenceSamples) {
     T_OutputItem voltage = {};
     voltage.mKind = OUTPUT_VOLTAGE;
     ViewerTrace plain = {};
-    plain.mItem = &formula;
+    plain.mOutput = &formula;
     ViewerTrace referenced = {};
-    referenced.mItem = &voltage;
-    referenced.mFlags = TRACE_WITH_REFERENCE;
+    referenced.mOutput = &voltage;
+    referenced.mFlags = TRACE_REFERENCE;
     plain.mNext = &referenced;
-    gTraceLists[kAnalysisAc] = &plain;
+    gResultLists.mTraces[kAnalysisAc] = &plain;
     EXPECT_EQ(trace_ListNeedsRedraw(kAnalysisAc), 0);
-    referenced.mItem = &formula;
+    referenced.mOutput = &formula;
     EXPECT_EQ(trace_ListNeedsRedraw(kAnalysisAc), 1);
     EXPECT_EQ(trace_ListNeedsRedraw(kAnalysisTransient), 0);
-    gTraceLists[kAnalysisAc] = nullptr;
+    gResultLists.mTraces[kAnalysisAc] = nullptr;
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/results/fft.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "launcher/launch.h"
 #include "launcher/result_file.h"
 
@@ -35,7 +35,7 @@ struct T_Spectrum {
 class FftAnalysis : public LoadedCircuit {
 protected:
     void TearDown() override {
-        stream_Destroy(&mSource.mStream);
+        stream_Destroy(&mSource.mSamples);
         viewer_FreeTraces();
         LoadedCircuit::TearDown();
     }
@@ -52,12 +52,12 @@ protected:
 
     void source(int32_t inKind, const std::function<void(T_KernelStream *)> &inWrite) {
         mSource = {};
-        mSource.mName = "V(OUT)";
-        mSource.mSourceKind = inKind;
-        stream_Init(&mSource.mStream);
-        ASSERT_EQ(stream_Open(&mSource.mStream, "wb+", 1), 1);
-        inWrite(&mSource.mStream);
-        stream_Close(&mSource.mStream);
+        mSource.mName = const_cast<char *>("V(OUT)");
+        mSource.mForm = inKind;
+        stream_Init(&mSource.mSamples);
+        ASSERT_EQ(stream_Open(&mSource.mSamples, "wb+", 1), 1);
+        inWrite(&mSource.mSamples);
+        stream_Close(&mSource.mSamples);
     }
 
     T_FftParameters parameters(double inStep, int32_t inCount, int32_t inWindow) {
@@ -75,7 +75,7 @@ protected:
     // The traces of the FFT kind, in the order they were added.
     static std::vector<T_Spectrum> spectra() {
         std::vector<T_Spectrum> result;
-        for (ViewerTrace *trace = gTraceLists[kAnalysisFft]; trace != nullptr;
+        for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisFft]; trace != nullptr;
              trace = trace->mNext) {
             double *values = nullptr;
             double *frequencies = nullptr;
@@ -225,7 +225,7 @@ TEST_F(FftAnalysis, LogicAndBusLevelsAreHeld) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mBits != nullptr ? c.mBits : "logic");
         viewer_FreeTraces();
-        stream_Destroy(&mSource.mStream);
+        stream_Destroy(&mSource.mSamples);
         source(c.mKind, [&](T_KernelStream *ioStream) {
             for (double x : {0.0, 1e-3}) {
                 stream_Write(&x, sizeof x, 1, ioStream);
@@ -239,7 +239,7 @@ TEST_F(FftAnalysis, LogicAndBusLevelsAreHeld) {
                 stream_Write(c.mBits, 1, 4, ioStream);
             }
         });
-        mSource.mMemberCount = 4;
+        mSource.mBusWidth = 4;
         T_FftParameters p = parameters(1e-6, 100, FFT_WINDOW_RECTANGULAR);
         p.mRemoveMean = 0;
         ASSERT_EQ(fft_Analyse(p), 1);
@@ -260,7 +260,7 @@ TEST_F(FftAnalysis, RefusedInputsAddNothing) {
     EXPECT_EQ(fft_Analyse(parameters(0.0, 1000, FFT_WINDOW_RECTANGULAR)), 0);
     EXPECT_EQ(fft_Analyse(shortTrace), 0);
     EXPECT_EQ(fft_Analyse(prime), 0);
-    EXPECT_EQ(gTraceLists[kAnalysisFft], nullptr);
+    EXPECT_EQ(gResultLists.mTraces[kAnalysisFft], nullptr);
     EXPECT_EQ(viewer_GetGraphCount(kAnalysisFft), 0);
     EXPECT_EQ(fft_Analyse(held), 1);
 }

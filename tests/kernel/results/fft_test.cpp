@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/results/fft.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 
 namespace {
 
@@ -141,14 +141,14 @@ TEST(Fft, RemoveMeanReturnsIt) {
 class TraceSamples : public testing::Test {
 protected:
     void SetUp() override {
-        stream_Init(&mTrace.mStream);
-        ASSERT_TRUE(stream_Open(&mTrace.mStream, "wb+", 1));
+        stream_Init(&mTrace.mSamples);
+        ASSERT_TRUE(stream_Open(&mTrace.mSamples, "wb+", 1));
     }
-    void TearDown() override { stream_Destroy(&mTrace.mStream); }
+    void TearDown() override { stream_Destroy(&mTrace.mSamples); }
 
     void append(double inX, double inY) {
         double pair[2] = {inX, inY};
-        stream_Write(pair, sizeof pair[0], 2, &mTrace.mStream);
+        stream_Write(pair, sizeof pair[0], 2, &mTrace.mSamples);
     }
 
     ViewerTrace mTrace{};
@@ -158,8 +158,8 @@ TEST_F(TraceSamples, ValuesStepAndWindowOfATrace) {
     for (int32_t i = 0; i < 3000; i++)
         append(i * 0.5, i * 2.0);
     append(1500.25, -1.0);
-    stream_Close(&mTrace.mStream);
-    mTrace.mName = "HAN(V(OUT))";
+    stream_Close(&mTrace.mSamples);
+    mTrace.mName = const_cast<char *>("HAN(V(OUT))");
     double *values = nullptr;
     int32_t count = 0;
     double step = 0.0;
@@ -179,7 +179,7 @@ TEST_F(TraceSamples, ValuesStepAndWindowOfATrace) {
     EXPECT_EQ(values[1], 0.5);
     free(values);
 
-    mTrace.mName = "V(OUT)";
+    mTrace.mName = const_cast<char *>("V(OUT)");
     EXPECT_NE(fft_ReadTraceSamples(&mTrace, &values, &count, nullptr, &window), nullptr);
     EXPECT_EQ(window, 1334);
     free(values);
@@ -188,7 +188,7 @@ TEST_F(TraceSamples, ValuesStepAndWindowOfATrace) {
 TEST_F(TraceSamples, AStepThatIsNotPositiveFails) {
     append(1.0, 1.0);
     append(1.0, 2.0);
-    stream_Close(&mTrace.mStream);
+    stream_Close(&mTrace.mSamples);
     double *values = nullptr;
     int32_t count = 0;
     EXPECT_EQ(fft_ReadTraceSamples(&mTrace, &values, &count, nullptr, nullptr), nullptr);

@@ -8,7 +8,7 @@
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/results/formulatrace.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 
 namespace {
@@ -37,17 +37,17 @@ std::string masterBytes(const std::vector<std::vector<double>> &inRows, bool inS
 class FormulaTrace : public LoadedCircuit {
 protected:
     void TearDown() override {
-        stream_Destroy(&mTrace.mStream);
+        stream_Destroy(&mTrace.mSamples);
         LoadedCircuit::TearDown();
     }
 
     std::vector<std::pair<double, double>> samples() {
         std::vector<std::pair<double, double>> out;
-        EXPECT_EQ(stream_Open(&mTrace.mStream, "rb", 0), 1);
+        EXPECT_EQ(stream_Open(&mTrace.mSamples, "rb", 0), 1);
         double point[2];
-        while (stream_Read(point, sizeof point, 1, &mTrace.mStream) == 1)
+        while (stream_Read(point, sizeof point, 1, &mTrace.mSamples) == 1)
             out.emplace_back(point[0], point[1]);
-        stream_Close(&mTrace.mStream);
+        stream_Close(&mTrace.mSamples);
         return out;
     }
 
@@ -60,8 +60,8 @@ protected:
 TEST_F(FormulaTrace, ADifferenceOfColumnsInEitherByteOrder) {
     mItem.mKind = OUTPUT_FORMULA;
     mItem.mFormulaText = mText;
-    mTrace.mItem = &mItem;
-    mTrace.mTraceKind = kTraceGenericKind;
+    mTrace.mOutput = &mItem;
+    mTrace.mKind = kTraceGenericKind;
     const std::vector<std::vector<double>> rows = {{0.0, 1.0, 0.25}, {1e-9, 2.0, 0.5}};
     const std::vector<std::pair<double, double>> expected = {{0.0, 0.75}, {1e-9, 1.5}};
     for (bool swapped : {false, true}) {

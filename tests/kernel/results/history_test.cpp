@@ -13,7 +13,7 @@
 #include "kernel/results/toggle.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 #include "support/session.h"
 
@@ -281,22 +281,22 @@ protected:
     // size shown as letters (buses) or pairs.
     static std::vector<std::string> samples(ViewerTrace *ioTrace, size_t inLetters) {
         std::vector<std::string> out;
-        EXPECT_EQ(stream_Open(&ioTrace->mStream, "rb", 0), 1);
+        EXPECT_EQ(stream_Open(&ioTrace->mSamples, "rb", 0), 1);
         double x = 0.0;
-        while (stream_Read(&x, sizeof x, 1, &ioTrace->mStream) == 1) {
+        while (stream_Read(&x, sizeof x, 1, &ioTrace->mSamples) == 1) {
             std::string text = std::to_string(static_cast<int>(x * 1e9 + 0.5)) + ":";
             if (inLetters > 0) {
                 std::string letters(inLetters, '\0');
-                stream_Read(letters.data(), 1, inLetters, &ioTrace->mStream);
+                stream_Read(letters.data(), 1, inLetters, &ioTrace->mSamples);
                 text += letters;
             } else {
                 int32_t pair[2] = {};
-                stream_Read(pair, sizeof pair, 1, &ioTrace->mStream);
+                stream_Read(pair, sizeof pair, 1, &ioTrace->mSamples);
                 text += std::to_string(pair[0]) + "," + std::to_string(pair[1]);
             }
             out.push_back(text);
         }
-        stream_Close(&ioTrace->mStream);
+        stream_Close(&ioTrace->mSamples);
         return out;
     }
 
@@ -308,9 +308,9 @@ TEST_F(LogicTraces, ASavedSignalIsReadFromTheHistory) {
     int16_t graph = -1;
     ASSERT_EQ(trace_AddLogicSignal("A", mA, &graph), 1);
     EXPECT_GE(graph, 0);
-    ViewerTrace *trace = gTraceLists[kAnalysisTransient];
+    ViewerTrace *trace = gResultLists.mTraces[kAnalysisTransient];
     ASSERT_NE(trace, nullptr);
-    EXPECT_EQ(trace->mSourceKind, TRACE_LOGIC);
+    EXPECT_EQ(trace->mForm, TRACE_LOGIC);
     EXPECT_NE(signal(mA)->mFlags & 0x40u, 0u);
     EXPECT_EQ(samples(trace, 0), (std::vector<std::string>{"0:-7,-7", "1:7,7", "3:7,7"}));
     // After a transient every logic trace is read again.
@@ -325,30 +325,30 @@ TEST_F(LogicTraces, ABusGetsARecordWhenItsLettersChangeAndTheLastOneAtTheEnd) {
     auto *members = static_cast<int32_t *>(malloc(2 * sizeof(int32_t)));
     members[0] = mA;
     members[1] = mB;
-    bus->mMembers = members;
-    bus->mMemberCount = 2;
+    bus->mBusSignals = members;
+    bus->mBusWidth = 2;
     ASSERT_EQ(viewer_AppendTrace(kAnalysisTransient, bus), 1);
-    ASSERT_EQ(stream_Open(&bus->mStream, "wb+", 1), 1);
+    ASSERT_EQ(stream_Open(&bus->mSamples, "wb+", 1), 1);
     ASSERT_EQ(trace_FillLogicTrace(bus), 1);
-    stream_Close(&bus->mStream);
+    stream_Close(&bus->mSamples);
     EXPECT_EQ(samples(bus, 2), (std::vector<std::string>{"0:00", "1:10", "3:10"}));
 
     // A member the history does not save: one sample of the present letters at time 0.
     signal(mB)->mFlags &= ~kSignalInHistory;
     signal(mA)->mSnapshot = kHigh;
     signal(mB)->mSnapshot = kLow;
-    stream_Destroy(&bus->mStream);
-    stream_Init(&bus->mStream);
-    ASSERT_EQ(stream_Open(&bus->mStream, "wb+", 1), 1);
+    stream_Destroy(&bus->mSamples);
+    stream_Init(&bus->mSamples);
+    ASSERT_EQ(stream_Open(&bus->mSamples, "wb+", 1), 1);
     ASSERT_EQ(trace_FillLogicTrace(bus), 1);
-    stream_Close(&bus->mStream);
+    stream_Close(&bus->mSamples);
     EXPECT_EQ(samples(bus, 2), (std::vector<std::string>{"0:10"}));
 }
 
 TEST_F(LogicTraces, ABusIsMadeOfSignalsOnly) {
     int16_t graph = -1;
     ASSERT_EQ(trace_AddBus(kAnalysisTransient, "(A; B)", "PAIR", RADIX_BIN, &graph), 1);
-    ViewerTrace *bus = gTraceLists[kAnalysisTransient];
+    ViewerTrace *bus = gResultLists.mTraces[kAnalysisTransient];
     ASSERT_NE(bus, nullptr);
     EXPECT_EQ(bus->mRadix, RADIX_BIN);
     EXPECT_STREQ(bus->mName, "PAIR");
@@ -364,7 +364,7 @@ TEST_F(LogicTraces, AGenericHistoryTraceNeedsItsSignalInTheFile) {
     int16_t graph = -1;
     std::string path = mDir / "gate.bhf";
     ASSERT_EQ(trace_AddGenericHistoryTrace("B", &graph, path.c_str()), 1);
-    ViewerTrace *trace = gTraceLists[kTraceGenericKind];
+    ViewerTrace *trace = gResultLists.mTraces[kTraceGenericKind];
     ASSERT_NE(trace, nullptr);
     EXPECT_EQ(samples(trace, 0), (std::vector<std::string>{"0:-7,-7", "3:-7,-7"}));
     viewer_FreeTraces();
@@ -373,7 +373,7 @@ TEST_F(LogicTraces, AGenericHistoryTraceNeedsItsSignalInTheFile) {
 
     EXPECT_EQ(trace_AddGenericHistoryTrace("NOPE", &graph, path.c_str()), 0);
     EXPECT_EQ(graph, -1);
-    EXPECT_EQ(gTraceLists[kTraceGenericKind], nullptr);
+    EXPECT_EQ(gResultLists.mTraces[kTraceGenericKind], nullptr);
     EXPECT_EQ(viewer_GetGraphCount(kTraceGenericKind), 0);
 }
 

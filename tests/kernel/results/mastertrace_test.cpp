@@ -16,7 +16,7 @@
 #include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/plugin.h"
 #include "support/scratch.h"
 #include "support/session.h"
@@ -41,7 +41,7 @@ protected:
             output_CloseMasterFile(kind);
         setLoadedCircuit(nullptr);
         gRunState = {};
-        for (ViewerTrace *&head : gTraceLists)
+        for (ViewerTrace *&head : gResultLists.mTraces)
             head = nullptr;
         LoadedCircuit::TearDown();
     }
@@ -60,7 +60,7 @@ protected:
     }
 
     T_OutputItem *formulaItem(int32_t inKind, const char *inName, const char *inText) {
-        T_OutputItem *item = output_CreateFormulaItem(&gOutputTable, inKind, inName, inText, 1);
+        T_OutputItem *item = output_CreateFormulaItem(&gResultLists, inKind, inName, inText, 1);
         char message[1024] = "";
         item->mFormula = formula_Parse(inKind, nullptr, inText, nullptr, message, sizeof message);
         EXPECT_NE(item->mFormula, nullptr) << message;
@@ -77,11 +77,11 @@ protected:
 
 TEST_F(MasterTrace, PrintAllWritesEveryUnknownOnceThenTheOtherItems) {
     addNets();
-    output_SetPrintAll(&gOutputTable, 1);
-    output_ResolveName(&gOutputTable, 5, nullptr, "V(OUT)", 1);
-    output_ResolveName(&gOutputTable, 5, nullptr, "V(IN,OUT)", 1);
+    output_SetPrintAll(&gResultLists, 1);
+    output_ResolveName(&gResultLists, 5, nullptr, "V(OUT)", 1);
+    output_ResolveName(&gResultLists, 5, nullptr, "V(IN,OUT)", 1);
     formulaItem(5, "TWICE", "2*V(OUT)");
-    output_ResolveName(&gOutputTable, 3, nullptr, "V(IN,OUT)", 1);
+    output_ResolveName(&gResultLists, 3, nullptr, "V(IN,OUT)", 1);
 
     ASSERT_EQ(output_OpenMasterFile(5, 0), 1);
     solve({0.0, 1.0, 0.25, 9.0});
@@ -139,8 +139,8 @@ TEST_F(MasterTrace, WithoutAnalogNodesOnlyTheMathKindHasAFile) {
 
 TEST_F(MasterTrace, SmallSignalRowsHoldRealPartsThenImaginaryParts) {
     addNets();
-    output_ResolveName(&gOutputTable, 4, nullptr, "V(IN)", 1);
-    output_ResolveName(&gOutputTable, 4, nullptr, "V(OUT,IN)", 1);
+    output_ResolveName(&gResultLists, 4, nullptr, "V(IN)", 1);
+    output_ResolveName(&gResultLists, 4, nullptr, "V(OUT,IN)", 1);
     formulaItem(4, "K", "3");
     double real[] = {0.0, 1.0, 0.5, 0.0};
     double imag[] = {0.0, 0.0, -0.5, 0.0};
@@ -179,11 +179,11 @@ TEST_F(MasterTrace, NoiseFileHasItsSixteenNamesAndTheNoiseTraces) {
 
     // Formula traces of the noise window add their columns; other traces do not.
     ViewerTrace formula = {};
-    formula.mItem = formulaItem(6, "F", "1+1");
+    formula.mOutput = formulaItem(6, "F", "1+1");
     ViewerTrace voltage = {};
-    voltage.mItem = output_ResolveName(&gOutputTable, 6, nullptr, "V(OUT)", 0);
+    voltage.mOutput = output_ResolveName(&gResultLists, 6, nullptr, "V(OUT)", 0);
     voltage.mNext = &formula;
-    gTraceLists[6] = &voltage;
+    gResultLists.mTraces[6] = &voltage;
     ASSERT_EQ(output_OpenMasterFile(6, 0), 1);
     trace_AppendNoisePoint(10.0, 1.0, 1.0, 1.0, 1.0, 1.0);
     output_CloseMasterFile(6);
@@ -195,7 +195,7 @@ TEST_F(MasterTrace, NoiseFileHasItsSixteenNamesAndTheNoiseTraces) {
 
 TEST_F(MasterTrace, RunsOfASeriesFollowOneHeader) {
     addNets();
-    output_ResolveName(&gOutputTable, 3, nullptr, "V(OUT)", 1);
+    output_ResolveName(&gResultLists, 3, nullptr, "V(OUT)", 1);
     for (int run = 0; run < 3; run++) {
         if (run > 0)
             master_BeginRun(3);
@@ -215,14 +215,14 @@ TEST_F(MasterTrace, RunsOfASeriesFollowOneHeader) {
 
 TEST_F(MasterTrace, RowsKeepTheirLengthWhenAnItemGoesAway) {
     addNets();
-    T_OutputItem *in = output_ResolveName(&gOutputTable, 5, nullptr, "V(IN)", 0);
-    output_ResolveName(&gOutputTable, 5, nullptr, "V(OUT)", 0);
+    T_OutputItem *in = output_ResolveName(&gResultLists, 5, nullptr, "V(IN)", 0);
+    output_ResolveName(&gResultLists, 5, nullptr, "V(OUT)", 0);
     ASSERT_EQ(output_OpenMasterFile(5, 0), 1);
     solve({0.0, 1.0, 2.0});
     trace_AppendRealPoint(5, 0.0);
-    output_ReleaseItem(&gOutputTable, in);
+    output_ReleaseItem(&gResultLists, in);
     // An item that comes during the run has no column.
-    output_ResolveName(&gOutputTable, 5, nullptr, "V(IN,OUT)", 0);
+    output_ResolveName(&gResultLists, 5, nullptr, "V(IN,OUT)", 0);
     trace_AppendRealPoint(5, 1.0);
     output_CloseMasterFile(5);
     MasterFile file = readMaster(path(".tmf"));

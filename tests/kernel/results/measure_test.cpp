@@ -13,7 +13,7 @@
 #include "kernel/results/fft.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/measures.h"
 #include "support/scratch.h"
 #include "support/session.h"
@@ -323,7 +323,7 @@ namespace {
 
 // The stream of a generic-window trace as (x, value) pairs.
 std::vector<double> samples(const char *inName) {
-    for (ViewerTrace *trace = gTraceLists[10]; trace != nullptr; trace = trace->mNext)
+    for (ViewerTrace *trace = gResultLists.mTraces[10]; trace != nullptr; trace = trace->mNext)
         if (std::string(trace->mName) == inName) {
             int32_t count = 0;
             double *x = nullptr;

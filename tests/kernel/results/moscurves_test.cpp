@@ -12,12 +12,13 @@
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/moscurves.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "kernel/viewer/window.h"
 #include "korva/plugin.h"
 #include "korva/settings.h"
@@ -128,7 +129,7 @@ protected:
 
     static T_Points points(ViewerTrace *ioTrace) {
         T_Points read;
-        T_KernelStream &stream = ioTrace->mStream;
+        T_KernelStream &stream = ioTrace->mSamples;
         EXPECT_EQ(stream_Open(&stream, "rb", stream.mInMemory), 1);
         double pair[2];
         while (stream_Read(pair, sizeof pair[0], 2, &stream) == 2)
@@ -148,15 +149,18 @@ protected:
         return split;
     }
 
-    static std::vector<const T_Cosmetic *> annotations(int16_t inKind) {
-        std::vector<const T_Cosmetic *> found;
-        for (const T_Cosmetic *a = cosmetic_GetFirst(kTraceGenericKind); a != nullptr; a = a->mNext)
-            if (a->mKind == inKind)
+    static std::vector<const ViewerCosmetic *> annotations(int16_t inKind) {
+        std::vector<const ViewerCosmetic *> found;
+        for (const ViewerCosmetic *a = cosmetic_GetFirst(kTraceGenericKind); a != nullptr;
+             a = a->mNextCosmetic)
+            if (a->mType == inKind)
                 found.push_back(a);
         return found;
     }
 
-    static T_DeviceInstance *instance() { return device_GetInstance(DEVICE_M, 0); }
+    static T_DeviceInstance *instance() {
+        return device_GetInstance(DEVICE_M, 0);
+    }
 
     static double variable(const char *inName) {
         T_DeviceInstance *m = instance();
@@ -266,12 +270,12 @@ TEST_F(MosCurves, OperatingPointIsLeftAsItWas) {
         EXPECT_EQ(curves(op).size(), 1u) << name;
     }
     EXPECT_EQ(trace("GM(VGS)@VDS")->mGraph, trace("GM(VGS)@VDS(.OP)")->mGraph);
-    std::vector<const T_Cosmetic *> markers = annotations(COSMETIC_MARKER);
+    std::vector<const ViewerCosmetic *> markers = annotations(COSMETIC_MARKER);
     ASSERT_EQ(markers.size(), 6u);
     // The output curve's marker sits at the operating point: VDS 2, IDS of the device there.
-    EXPECT_EQ(markers[0]->mGraph, trace("IDS(VDS)@VGS")->mGraph);
-    EXPECT_DOUBLE_EQ(markers[0]->mX, 2.0);
-    EXPECT_DOUBLE_EQ(markers[0]->mY, before[0]);
+    EXPECT_EQ(markers[0]->mOwnerGraph, trace("IDS(VDS)@VGS")->mGraph);
+    EXPECT_DOUBLE_EQ(markers[0]->mX1, 2.0);
+    EXPECT_DOUBLE_EQ(markers[0]->mY1, before[0]);
     EXPECT_STREQ(viewer_GetWindowCaption(kTraceGenericKind),
                  "Instance: M1, Model NM, W=10u, L=1u, VGS=1.5V, VDS=2V, VBS=0, Temperature: 27");
 }
@@ -297,13 +301,13 @@ TEST_F(MosCurves, EachValueOfTheListIsALabelledCurve) {
     ASSERT_EQ(compute(), 1);
     std::vector<T_Points> family = curves(trace("IDS(VDS)@VGS"));
     ASSERT_EQ(family.size(), 3u);
-    std::vector<const T_Cosmetic *> labels = annotations(COSMETIC_TEXT);
+    std::vector<const ViewerCosmetic *> labels = annotations(COSMETIC_TEXT);
     ASSERT_EQ(labels.size(), 3u);
     const char *const texts[] = {"VGS=0V", "VGS=1V", "VGS=2V"};
     for (size_t i = 0; i < labels.size(); i++) {
         EXPECT_STREQ(labels[i]->mText, texts[i]);
-        EXPECT_EQ(labels[i]->mX, family[i].back().first);
-        EXPECT_EQ(labels[i]->mY, family[i].back().second);
+        EXPECT_EQ(labels[i]->mX1, family[i].back().first);
+        EXPECT_EQ(labels[i]->mY1, family[i].back().second);
     }
 }
 
@@ -319,7 +323,7 @@ TEST_F(MosCurves, APlugInWithoutTheVariableDrawsNoCurveAndSaysNothing) {
     // The prompt bar's two texts, which batch mode prints, and nothing else.
     EXPECT_EQ(said, "Computing characteristics...\nSelect a command...\n");
     EXPECT_EQ(viewer_GetGraphCount(kTraceGenericKind), 0);
-    EXPECT_EQ(gTraceLists[kTraceGenericKind], nullptr);
+    EXPECT_EQ(gResultLists.mTraces[kTraceGenericKind], nullptr);
 }
 
 // The mismatch wrapper numbers its own variables from the wrapped NEXT_INDEX: the wrapped
@@ -350,7 +354,7 @@ TEST_F(MosCurves, ACircuitOfFewerThanThreeUnknownsDrawsNothing) {
     snprintf(mSettings.mVgsValues, sizeof mSettings.mVgsValues, "1");
     EXPECT_EQ(compute(), 1);
     EXPECT_EQ(viewer_GetGraphCount(kTraceGenericKind), 0);
-    EXPECT_EQ(gTraceLists[kTraceGenericKind], nullptr);
+    EXPECT_EQ(gResultLists.mTraces[kTraceGenericKind], nullptr);
     EXPECT_EQ(mSolution, (std::vector<double>{0.0, 1.0}));
 }
 

@@ -7,7 +7,7 @@
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/plugin.h"
 
 using testing::internal::CaptureStderr;
@@ -43,7 +43,7 @@ protected:
     }
 
     T_OutputItem *resolve(const char *inName, int32_t inAnalysis = kTran, int16_t inSave = 0) {
-        return output_ResolveName(&gOutputTable, inAnalysis, nullptr, inName, inSave);
+        return output_ResolveName(&gResultLists, inAnalysis, nullptr, inName, inSave);
     }
 };
 
@@ -123,33 +123,33 @@ TEST_F(Outputs, ReleasingTheLastUseUnlinksTheItem) {
     T_OutputItem *second = resolve("V(OUT)");
     resolve("V(OUT)", kTran, 1);
     resolve("I(V1)", kTran, 1);
-    output_ReleaseSavedItems(&gOutputTable);
+    output_ReleaseSavedItems(&gResultLists);
     // V(IN) and I(V1) had one saved use each; V(OUT) keeps its other use.
-    EXPECT_EQ(gOutputTable.mItems[kTran], second);
+    EXPECT_EQ(gResultLists.mItems[kTran], second);
     EXPECT_EQ(second->mNext, nullptr);
     EXPECT_EQ(second->mUseCount, 1);
-    output_ReleaseItem(&gOutputTable, second);
-    EXPECT_EQ(gOutputTable.mItems[kTran], nullptr);
+    output_ReleaseItem(&gResultLists, second);
+    EXPECT_EQ(gResultLists.mItems[kTran], nullptr);
 }
 
 TEST_F(Outputs, FormulaAndGenericItemsAreFoundByTheirText) {
     T_OutputItem *formula =
-        output_CreateFormulaItem(&gOutputTable, kTran, "gain", "V(OUT)/V(IN)", 0);
+        output_CreateFormulaItem(&gResultLists, kTran, "gain", "V(OUT)/V(IN)", 0);
     ASSERT_NE(formula, nullptr);
-    EXPECT_EQ(output_CreateFormulaItem(&gOutputTable, kTran, "other", "v(out)/v(in)", 1), formula);
+    EXPECT_EQ(output_CreateFormulaItem(&gResultLists, kTran, "other", "v(out)/v(in)", 1), formula);
     EXPECT_EQ(formula->mUseCount, 2);
     EXPECT_STREQ(formula->mText, "gain");
-    EXPECT_NE(output_CreateFormulaItem(&gOutputTable, ANALYSIS_DC, "gain", "V(OUT)/V(IN)", 0),
+    EXPECT_NE(output_CreateFormulaItem(&gResultLists, ANALYSIS_DC, "gain", "V(OUT)/V(IN)", 0),
               formula);
 
-    T_OutputItem *generic = output_CreateGenericItem(&gOutputTable, "wave1");
+    T_OutputItem *generic = output_CreateGenericItem(&gResultLists, "wave1");
     ASSERT_NE(generic, nullptr);
     EXPECT_EQ(generic->mAnalysis, 10);
-    EXPECT_EQ(output_CreateGenericItem(&gOutputTable, "WAVE1"), generic);
+    EXPECT_EQ(output_CreateGenericItem(&gResultLists, "WAVE1"), generic);
     EXPECT_EQ(generic->mRequest, OUTPUT_REQUEST_SHOW);
 
-    T_OutputItem *named = output_CreateNamedItem(&gOutputTable, kTran, "trace", 1);
-    EXPECT_NE(output_CreateNamedItem(&gOutputTable, kTran, "trace", 1), named);
+    T_OutputItem *named = output_CreateNamedItem(&gResultLists, kTran, "trace", 1);
+    EXPECT_NE(output_CreateNamedItem(&gResultLists, kTran, "trace", 1), named);
 }
 
 TEST_F(Outputs, RealValuesComeFromTheSolution) {
@@ -182,13 +182,13 @@ TEST_F(Outputs, FormulaItemsEvaluateForTheirKind) {
     gRunState.mSolution = solution;
     gRunState.mUnknownCount = 3;
     char message[1024] = "";
-    T_OutputItem *gain = output_CreateFormulaItem(&gOutputTable, kTran, "g", "V(OUT)*TIME()", 0);
+    T_OutputItem *gain = output_CreateFormulaItem(&gResultLists, kTran, "g", "V(OUT)*TIME()", 0);
     gain->mFormula =
         formula_Parse(kTran, nullptr, gain->mFormulaText, nullptr, message, sizeof message);
     ASSERT_NE(gain->mFormula, nullptr) << message;
     EXPECT_DOUBLE_EQ(output_GetRealValue(gain, 3.0), 3.0);
 
-    T_OutputItem *broken = output_CreateFormulaItem(&gOutputTable, kTran, "b", "V(IN)%0", 0);
+    T_OutputItem *broken = output_CreateFormulaItem(&gResultLists, kTran, "b", "V(IN)%0", 0);
     broken->mFormula =
         formula_Parse(kTran, nullptr, broken->mFormulaText, nullptr, message, sizeof message);
     ASSERT_NE(broken->mFormula, nullptr) << message;
@@ -213,7 +213,7 @@ TEST_F(Outputs, SmallSignalValues) {
     EXPECT_DOUBLE_EQ(im, -1.5);
 
     char message[1024] = "";
-    T_OutputItem *formula = output_CreateFormulaItem(&gOutputTable, ANALYSIS_AC, "f", "2*3", 0);
+    T_OutputItem *formula = output_CreateFormulaItem(&gResultLists, ANALYSIS_AC, "f", "2*3", 0);
     formula->mFormula =
         formula_Parse(ANALYSIS_AC, nullptr, "2*3", nullptr, message, sizeof message);
     EXPECT_EQ(output_GetComplexValue(formula, 1e3, &re, &im), 1);
@@ -221,7 +221,7 @@ TEST_F(Outputs, SmallSignalValues) {
     EXPECT_EQ(im, 0.0);
 
     // Named items have no value; a device without a stored current has none either.
-    T_OutputItem *named = output_CreateNamedItem(&gOutputTable, ANALYSIS_AC, "n", 0);
+    T_OutputItem *named = output_CreateNamedItem(&gResultLists, ANALYSIS_AC, "n", 0);
     EXPECT_EQ(output_GetComplexValue(named, 1e3, &re, &im), 0);
     EXPECT_EQ(re, 0.0);
     EXPECT_EQ(im, 0.0);
@@ -237,28 +237,28 @@ TEST_F(Outputs, WhatPrintAllCovers) {
                           {"I(L1)", 1},  {"I(G1)", 0}, {"I(X9)", 0},     {"IR(R1)", 0}};
     for (const Case &c : cases)
         EXPECT_EQ(output_CoveredByPrintAll(resolve(c.name)), c.covered) << c.name;
-    T_OutputItem *named = output_CreateNamedItem(&gOutputTable, kTran, "OUT", 0);
+    T_OutputItem *named = output_CreateNamedItem(&gResultLists, kTran, "OUT", 0);
     EXPECT_EQ(output_CoveredByPrintAll(named), 0);
 }
 
 TEST_F(Outputs, SavedNodesAndCurrents) {
-    EXPECT_EQ(output_IsNodeSaved(&gOutputTable, kTran, 2), 0);
+    EXPECT_EQ(output_IsNodeSaved(&gResultLists, kTran, 2), 0);
     resolve("V(OUT,IN)");
-    EXPECT_EQ(output_IsNodeSaved(&gOutputTable, kTran, 2), 0);
+    EXPECT_EQ(output_IsNodeSaved(&gResultLists, kTran, 2), 0);
     resolve("OUT");
-    EXPECT_EQ(output_IsNodeSaved(&gOutputTable, kTran, 2), 1);
-    EXPECT_EQ(output_IsNodeSaved(&gOutputTable, ANALYSIS_DC, 2), 0);
+    EXPECT_EQ(output_IsNodeSaved(&gResultLists, kTran, 2), 1);
+    EXPECT_EQ(output_IsNodeSaved(&gResultLists, ANALYSIS_DC, 2), 0);
 
-    EXPECT_EQ(output_IsDeviceCurrentSaved(&gOutputTable, kTran, OUTPUT_IC, DEVICE_Q, 0), 0);
+    EXPECT_EQ(output_IsDeviceCurrentSaved(&gResultLists, kTran, OUTPUT_IC, DEVICE_Q, 0), 0);
     resolve("IC(Q1)");
-    EXPECT_EQ(output_IsDeviceCurrentSaved(&gOutputTable, kTran, OUTPUT_IC, DEVICE_Q, 0), 1);
-    EXPECT_EQ(output_IsDeviceCurrentSaved(&gOutputTable, kTran, OUTPUT_IB, DEVICE_Q, 0), 0);
+    EXPECT_EQ(output_IsDeviceCurrentSaved(&gResultLists, kTran, OUTPUT_IC, DEVICE_Q, 0), 1);
+    EXPECT_EQ(output_IsDeviceCurrentSaved(&gResultLists, kTran, OUTPUT_IB, DEVICE_Q, 0), 0);
 
-    output_SetPrintAll(&gOutputTable, 1);
-    EXPECT_EQ(output_GetPrintAll(&gOutputTable), 1);
-    EXPECT_EQ(output_IsNodeSaved(&gOutputTable, ANALYSIS_DC, 1), 1);
-    EXPECT_EQ(output_IsNodeSaved(&gOutputTable, ANALYSIS_DC, 0), 0);
-    EXPECT_EQ(output_IsDeviceCurrentSaved(&gOutputTable, ANALYSIS_DC, OUTPUT_CURRENT, DEVICE_H, 1),
+    output_SetPrintAll(&gResultLists, 1);
+    EXPECT_EQ(output_GetPrintAll(&gResultLists), 1);
+    EXPECT_EQ(output_IsNodeSaved(&gResultLists, ANALYSIS_DC, 1), 1);
+    EXPECT_EQ(output_IsNodeSaved(&gResultLists, ANALYSIS_DC, 0), 0);
+    EXPECT_EQ(output_IsDeviceCurrentSaved(&gResultLists, ANALYSIS_DC, OUTPUT_CURRENT, DEVICE_H, 1),
               1);
 }
 
@@ -296,21 +296,21 @@ TEST_F(Outputs, CapabilityTable) {
 TEST_F(Outputs, GraphArraysGrowByHalves) {
     std::vector<int32_t> capacities;
     for (int i = 0; i < 4; i++) {
-        ASSERT_EQ(output_GrowGraphArray(&gOutputTable, kTran), 1);
-        capacities.push_back(gOutputTable.mGraphCapacity[kTran]);
-        gOutputTable.mGraphs[kTran][capacities.back() - 1].mFlags = 1;
+        ASSERT_EQ(results_GrowGraphArray(&gResultLists, kTran), 1);
+        capacities.push_back(gResultLists.mGraphCapacity[kTran]);
+        gResultLists.mGraphs[kTran][capacities.back() - 1].mFlags = 1;
     }
     EXPECT_EQ(capacities, (std::vector<int32_t>{50, 75, 112, 168}));
-    EXPECT_EQ(gOutputTable.mGraphs[kTran][112].mFlags, 0);
-    EXPECT_EQ(output_GrowGraphArray(&gOutputTable, kOutputAnalysisKinds), 0);
+    EXPECT_EQ(gResultLists.mGraphs[kTran][112].mFlags, 0);
+    EXPECT_EQ(results_GrowGraphArray(&gResultLists, kOutputAnalysisKinds), 0);
 
-    output_SetPrintAll(&gOutputTable, 1);
+    output_SetPrintAll(&gResultLists, 1);
     resolve("V(OUT)");
-    output_ResetTable(&gOutputTable);
-    EXPECT_EQ(gOutputTable.mGraphs[kTran], nullptr);
-    EXPECT_EQ(gOutputTable.mGraphCapacity[kTran], 0);
-    EXPECT_EQ(gOutputTable.mItems[kTran], nullptr);
-    EXPECT_EQ(output_GetPrintAll(&gOutputTable), 0);
+    output_ResetTable(&gResultLists);
+    EXPECT_EQ(gResultLists.mGraphs[kTran], nullptr);
+    EXPECT_EQ(gResultLists.mGraphCapacity[kTran], 0);
+    EXPECT_EQ(gResultLists.mItems[kTran], nullptr);
+    EXPECT_EQ(output_GetPrintAll(&gResultLists), 0);
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(RcTransient, RowsReadBackAsWritten) {
     ASSERT_EQ(output_ReadExportOption(&rawbin), 1);
     ASSERT_EQ(output_ReadExportOption(&icd), 1);
     for (const char *name : {"V(OUT)", "I(V1)", "V(IN,OUT)"})
-        ASSERT_NE(output_ResolveName(&gOutputTable, kRcTransientTran, nullptr, name, 1), nullptr)
+        ASSERT_NE(output_ResolveName(&gResultLists, kRcTransientTran, nullptr, name, 1), nullptr)
             << name;
 
     // The run: unknowns IN, OUT and the branch current of V1, one row per 0.1 us.

@@ -14,7 +14,7 @@
 #include "kernel/results/traceextract.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/session.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 #include "waves/waves.h"
 
@@ -45,21 +45,21 @@ void writeComplexFile(const std::string &inPath, const std::vector<const char *>
 // A trace of the name with its stream open for writing, in no list.
 ViewerTrace newTrace(const char *inName, int16_t inFunction) {
     ViewerTrace trace{};
-    trace.mName = inName;
-    trace.mFunction = inFunction;
-    stream_Init(&trace.mStream);
-    EXPECT_EQ(stream_Open(&trace.mStream, "wb+", 1), 1);
+    trace.mName = const_cast<char *>(inName);
+    trace.mComponent = inFunction;
+    stream_Init(&trace.mSamples);
+    EXPECT_EQ(stream_Open(&trace.mSamples, "wb+", 1), 1);
     return trace;
 }
 
 // The (x, value) samples of a trace's stream.
 std::vector<std::pair<double, double>> samplesOf(ViewerTrace &ioTrace) {
     std::vector<std::pair<double, double>> samples;
-    EXPECT_EQ(stream_Open(&ioTrace.mStream, "rb", 1), 1);
+    EXPECT_EQ(stream_Open(&ioTrace.mSamples, "rb", 1), 1);
     double sample[2];
-    while (stream_Read(sample, sizeof(double), 2, &ioTrace.mStream) == 2)
+    while (stream_Read(sample, sizeof(double), 2, &ioTrace.mSamples) == 2)
         samples.emplace_back(sample[0], sample[1]);
-    stream_Destroy(&ioTrace.mStream);
+    stream_Destroy(&ioTrace.mSamples);
     return samples;
 }
 
@@ -129,7 +129,7 @@ TEST(TraceExtraction, NamesCarryingTheirFunctionReadTheFileValuesUnlessComputing
     writeComplexFile(path, {"VDB(A)", "VP(A)", "V(A)"}, {{1.0, {-6, 45, 3}, {0, 0, 4}}});
     struct T_Case {
         const char *mName;
-        int16_t mFunction;
+        int16_t mComponent;
         int16_t mCompute;
         double mValue;
     } cases[] = {
@@ -140,12 +140,12 @@ TEST(TraceExtraction, NamesCarryingTheirFunctionReadTheFileValuesUnlessComputing
         {"VDB(A)", TRACE_DECIBELS, 1, 10.0 * log10(36.0)},
     };
     for (const T_Case &c : cases) {
-        ViewerTrace trace = newTrace(c.mName, c.mFunction);
+        ViewerTrace trace = newTrace(c.mName, c.mComponent);
         ViewerTrace *list[] = {&trace};
         ASSERT_EQ(trace_ExtractFromMaster(list, 1, path.c_str(), c.mCompute), 1) << c.mName;
         auto samples = samplesOf(trace);
         ASSERT_EQ(samples.size(), 1u) << c.mName;
-        EXPECT_NEAR(samples[0].second, c.mValue, 1e-12) << c.mName << ' ' << c.mFunction;
+        EXPECT_NEAR(samples[0].second, c.mValue, 1e-12) << c.mName << ' ' << c.mComponent;
     }
 }
 
@@ -167,14 +167,14 @@ TEST(TraceExtraction, IcdColumnsByNameWithoutCaseAndUnknownFilesRefused) {
     ViewerTrace *one[] = {&other};
     EXPECT_EQ(trace_ExtractFromMaster(one, 1, text.c_str(), 1), 0);
     EXPECT_EQ(trace_ExtractFromMaster(one, 1, tempPath("_missing.tmf").c_str(), 1), 0);
-    stream_Destroy(&other.mStream);
+    stream_Destroy(&other.mSamples);
 }
 
 class OwnMasterExtraction : public LoadedCircuit {
 protected:
     void TearDown() override {
         output_CloseMasterFile(kTraceextractAc);
-        gTraceLists[kTraceextractAc] = nullptr;
+        gResultLists.mTraces[kTraceextractAc] = nullptr;
         LoadedCircuit::TearDown();
     }
 };
@@ -195,10 +195,10 @@ TEST_F(OwnMasterExtraction, NodePairsTakeTheirDifferenceColumnFromTheRunningFile
     item.mNodeB = b;
     ViewerTrace traces[] = {newTrace("V(A,B)", TRACE_REAL_PART),
                             newTrace("V(A,B)", TRACE_IMAGINARY_PART)};
-    traces[0].mItem = &item;
-    traces[1].mItem = &item;
+    traces[0].mOutput = &item;
+    traces[1].mOutput = &item;
     traces[0].mNext = &traces[1];
-    gTraceLists[kTraceextractAc] = &traces[0];
+    gResultLists.mTraces[kTraceextractAc] = &traces[0];
     ViewerTrace *list[] = {&traces[0], &traces[1]};
     ASSERT_EQ(trace_ExtractFromMaster(list, 2, nullptr, 1), 1);
     // The run goes on appending after the extraction.
@@ -226,13 +226,13 @@ protected:
         mItem.mKind = OUTPUT_NAMED;
         mItem.mText = mText;
         mTrace = newTrace("V(OUT)", TRACE_MAGNITUDE);
-        mTrace.mItem = &mItem;
-        gTraceLists[kTran] = &mTrace;
+        mTrace.mOutput = &mItem;
+        gResultLists.mTraces[kTran] = &mTrace;
     }
 
     void TearDown() override {
-        stream_Destroy(&mTrace.mStream);
-        gTraceLists[kTran] = nullptr;
+        stream_Destroy(&mTrace.mSamples);
+        gResultLists.mTraces[kTran] = nullptr;
         gSession.mLoaded = 0;
         gSession.mNetlist[0] = '\0';
         gSession.mPattern[0] = '\0';
@@ -249,17 +249,17 @@ protected:
         trace_OpenStreams(kTran, 0);
         // A trace with reference already holds it; the run's samples follow as the analysis
         // would write them.
-        ASSERT_EQ(trace_ExtractColumnInto(&mTrace, &mTrace.mStream, master.c_str()), 1);
-        stream_Close(&mTrace.mStream);
+        ASSERT_EQ(trace_ExtractColumnInto(&mTrace, &mTrace.mSamples, master.c_str()), 1);
+        stream_Close(&mTrace.mSamples);
     }
 
     std::vector<double> values() {
         std::vector<double> v;
-        EXPECT_EQ(stream_Open(&mTrace.mStream, "rb", 1), 1);
+        EXPECT_EQ(stream_Open(&mTrace.mSamples, "rb", 1), 1);
         double sample[2];
-        while (stream_Read(sample, sizeof(double), 2, &mTrace.mStream) == 2)
+        while (stream_Read(sample, sizeof(double), 2, &mTrace.mSamples) == 2)
             v.push_back(sample[1]);
-        stream_Close(&mTrace.mStream);
+        stream_Close(&mTrace.mSamples);
         return v;
     }
 
@@ -270,7 +270,7 @@ protected:
 };
 
 TEST_F(CircuitTraces, ASavedReferencePrecedesLaterRunsOnceAndRestoringDropsIt) {
-    gOutputTable.mFlags |= OUTPUT_STREAMS_IN_MEMORY;
+    gResultLists.mFlags |= OUTPUT_STREAMS_IN_MEMORY;
     run({{0, 1}, {1, 2}});
     EXPECT_EQ(trace_LoadReference(kTran, -1, nullptr, 0), 0) << "no reference file yet";
     EXPECT_EQ(values(), (std::vector<double>{1, 2}));
@@ -282,12 +282,12 @@ TEST_F(CircuitTraces, ASavedReferencePrecedesLaterRunsOnceAndRestoringDropsIt) {
     ASSERT_EQ(trace_LoadReference(kTran, -1, nullptr, 0), 1);
     ASSERT_EQ(trace_LoadReference(kTran, -1, nullptr, 0), 1);
     EXPECT_EQ(values(), (std::vector<double>{1, 2, 5, 6}));
-    EXPECT_NE(mTrace.mFlags & TRACE_WITH_REFERENCE, 0);
+    EXPECT_NE(mTrace.mFlags & TRACE_REFERENCE, 0);
     run({{0, 7}, {1, 8}});
     EXPECT_EQ(values(), (std::vector<double>{1, 2, 7, 8}));
     ASSERT_EQ(trace_RestoreFromMaster(kTran, -1, nullptr), 1);
     EXPECT_EQ(values(), (std::vector<double>{7, 8}));
-    EXPECT_EQ(mTrace.mFlags & TRACE_WITH_REFERENCE, 0);
+    EXPECT_EQ(mTrace.mFlags & TRACE_REFERENCE, 0);
 }
 
 TEST_F(CircuitTraces, KindsWithoutMasterFileAndCancelledCommentsSaveNothing) {
@@ -310,18 +310,18 @@ TEST_F(CircuitTraces, TracesAddedFromAFileGoToTheGenericWindowOrAreFreedWithThei
     writeFile(path, "ICD_block\n1\nV(OUT)\n 0 1.5 \n 1 2.5 \n");
     int16_t graph = -1;
     ASSERT_EQ(trace_AddFromFile(kTran, "V(OUT)", &graph, 1, path.c_str()), 1);
-    ViewerTrace *added = gTraceLists[kGeneric];
+    ViewerTrace *added = gResultLists.mTraces[kGeneric];
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(viewer_GetGraphCount(kGeneric), 1);
-    ASSERT_EQ(stream_Open(&added->mStream, "rb", 1), 1);
+    ASSERT_EQ(stream_Open(&added->mSamples, "rb", 1), 1);
     double samples[4] = {};
-    EXPECT_EQ(stream_Read(samples, sizeof(double), 4, &added->mStream), 4u);
+    EXPECT_EQ(stream_Read(samples, sizeof(double), 4, &added->mSamples), 4u);
     EXPECT_EQ(samples[3], 2.5);
     graph = -1;
     EXPECT_EQ(trace_AddFromFile(kTran, "V(OUT)", &graph, 1, tempPath("_missing.icd").c_str()), 0);
     EXPECT_EQ(viewer_GetGraphCount(kGeneric), 1);
     EXPECT_EQ(added->mNext, nullptr);
-    gTraceLists[kGeneric] = nullptr;
+    gResultLists.mTraces[kGeneric] = nullptr;
     viewer_FreeTrace(added);
 }
 

@@ -11,7 +11,7 @@
 #include "kernel/logic/values.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/z3av.h"
 
 using testing::internal::CaptureStdout;
@@ -32,11 +32,11 @@ protected:
     }
 
     void TearDown() override {
-        for (ViewerTrace *trace = gTraceLists[kTracestreamTran]; trace != nullptr;
+        for (ViewerTrace *trace = gResultLists.mTraces[kTracestreamTran]; trace != nullptr;
              trace = trace->mNext)
-            stream_Destroy(&trace->mStream);
-        gTraceLists[kTracestreamTran] = nullptr;
-        gOutputTable.mFlags = 0;
+            stream_Destroy(&trace->mSamples);
+        gResultLists.mTraces[kTracestreamTran] = nullptr;
+        gResultLists.mFlags = 0;
         LoadedCircuit::TearDown();
     }
 
@@ -49,9 +49,9 @@ protected:
     ViewerTrace *addTrace(const char *inName, int32_t inSource) {
         mTraces.push_back(std::make_unique<ViewerTrace>());
         ViewerTrace *trace = mTraces.back().get();
-        trace->mName = inName;
-        trace->mSourceKind = inSource;
-        ViewerTrace **link = &gTraceLists[kTracestreamTran];
+        trace->mName = const_cast<char *>(inName);
+        trace->mForm = inSource;
+        ViewerTrace **link = &gResultLists.mTraces[kTracestreamTran];
         while (*link != nullptr)
             link = &(*link)->mNext;
         *link = trace;
@@ -61,12 +61,12 @@ protected:
     // The bytes a trace's stream holds.
     static std::string content(ViewerTrace *inTrace) {
         std::string bytes;
-        if (!stream_Open(&inTrace->mStream, "rb", 0))
+        if (!stream_Open(&inTrace->mSamples, "rb", 0))
             return bytes;
         char byte;
-        while (stream_Read(&byte, 1, 1, &inTrace->mStream) == 1)
+        while (stream_Read(&byte, 1, 1, &inTrace->mSamples) == 1)
             bytes.push_back(byte);
-        stream_Close(&inTrace->mStream);
+        stream_Close(&inTrace->mSamples);
         return bytes;
     }
 
@@ -77,17 +77,17 @@ protected:
     }
 
     std::vector<std::unique_ptr<ViewerTrace>> mTraces;
-    const int32_t mMembers[2] = {0, 1};
+    int32_t mBusSignals[2] = {0, 1};
 };
 
 TEST_F(TraceStreams, TracesOfSignalsStartWithTheirPresentValue) {
     ViewerTrace *analog = addTrace("V(OUT)", TRACE_ANALOG);
-    analog->mItem = output_ResolveName(&gOutputTable, kTracestreamTran, nullptr, "V(OUT)", 0);
+    analog->mOutput = output_ResolveName(&gResultLists, kTracestreamTran, nullptr, "V(OUT)", 0);
     ViewerTrace *logic = addTrace("A", TRACE_LOGIC);
     logic->mSignal = 0;
     ViewerTrace *bus = addTrace("AB", TRACE_BUS);
-    bus->mMemberCount = 2;
-    bus->mMembers = mMembers;
+    bus->mBusWidth = 2;
+    bus->mBusSignals = mBusSignals;
     ViewerTrace *text = addTrace("S", TRACE_VHDL_STRING);
     ViewerTrace *integer = addTrace("I", TRACE_VHDL_INTEGER);
 
@@ -97,7 +97,7 @@ TEST_F(TraceStreams, TracesOfSignalsStartWithTheirPresentValue) {
     const double x = 0.0;
     EXPECT_EQ(content(analog), "");
     EXPECT_EQ(content(logic), record(x, int32_t{6}, int32_t{6}));
-    EXPECT_EQ(logic->mLastPair[0], 6);
+    EXPECT_EQ(logic->mLastLogic[0], 6);
     EXPECT_EQ(content(bus), record(x) + "10");
     EXPECT_STREQ(bus->mLastText, "10");
     EXPECT_EQ(content(text), record(x, int32_t{7}) + "unknown");
@@ -108,10 +108,10 @@ TEST_F(TraceStreams, TracesOfSignalsStartWithTheirPresentValue) {
 TEST_F(TraceStreams, AContinuedRunKeepsTheSamples) {
     ViewerTrace *logic = addTrace("B", TRACE_LOGIC);
     logic->mSignal = 1;
-    gOutputTable.mFlags = OUTPUT_STREAMS_IN_MEMORY;
+    gResultLists.mFlags = OUTPUT_STREAMS_IN_MEMORY;
     trace_OpenStreams(kTracestreamTran, 0);
     trace_CloseStreams(kTracestreamTran);
-    EXPECT_EQ(logic->mStream.mInMemory, 1);
+    EXPECT_EQ(logic->mSamples.mInMemory, 1);
     trace_OpenStreams(kTracestreamTran, 1);
     trace_CloseStreams(kTracestreamTran);
     std::string sample = record(0.0, int32_t{-6}, int32_t{-6});
@@ -138,7 +138,7 @@ TEST_F(TraceStreams, AStreamThatCannotBeOpenedIsReported) {
                         "limitations)"),
               std::string::npos)
         << said;
-    EXPECT_EQ(stream_IsOpen(&trace->mStream), 0);
+    EXPECT_EQ(stream_IsOpen(&trace->mSamples), 0);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/solver/settings.h"
 #include "kernel/solver/transient.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 #include "support/session.h"
 
@@ -17,8 +17,8 @@ namespace {
 class TransientFiles : public harness::LogicCircuit {
 protected:
     void TearDown() override {
-        stream_Destroy(&mTrace.mStream);
-        gTraceLists[kAnalysisTransient] = nullptr;
+        stream_Destroy(&mTrace.mSamples);
+        gResultLists.mTraces[kAnalysisTransient] = nullptr;
         setLoadedCircuit(nullptr);
         harness::LogicCircuit::TearDown();
     }
@@ -35,25 +35,25 @@ TEST_F(TransientFiles, TracesGetTheirFirstSampleAndNoStaleMasterFileRemains) {
     T_LogicSignal *signal = logic_AllocateSignal();
     ASSERT_NE(signal, nullptr);
     signal->mSnapshot = harness::strengthValue(Z3AV_LOGIC_1, 6, 6);
-    mTrace.mName = "A";
-    mTrace.mSourceKind = TRACE_LOGIC;
+    mTrace.mName = const_cast<char *>("A");
+    mTrace.mForm = TRACE_LOGIC;
     mTrace.mSignal = signal->mIndex;
-    gTraceLists[kAnalysisTransient] = &mTrace;
+    gResultLists.mTraces[kAnalysisTransient] = &mTrace;
 
     gCircuit.mTransient.mDuration = 1e-9;
     ASSERT_EQ(transient_Run(0), 1);
     EXPECT_FALSE(std::filesystem::exists(mDir / "gate.tmf"));
     EXPECT_EQ(gResultFiles[kAnalysisTransient], nullptr);
-    EXPECT_EQ(stream_IsOpen(&mTrace.mStream), 0);
-    ASSERT_EQ(stream_Open(&mTrace.mStream, "rb", 0), 1);
+    EXPECT_EQ(stream_IsOpen(&mTrace.mSamples), 0);
+    ASSERT_EQ(stream_Open(&mTrace.mSamples, "rb", 0), 1);
     double x = -1.0;
     int32_t pair[2] = {};
-    EXPECT_EQ(stream_Read(&x, sizeof x, 1, &mTrace.mStream), 1u);
-    EXPECT_EQ(stream_Read(pair, sizeof pair, 1, &mTrace.mStream), 1u);
+    EXPECT_EQ(stream_Read(&x, sizeof x, 1, &mTrace.mSamples), 1u);
+    EXPECT_EQ(stream_Read(pair, sizeof pair, 1, &mTrace.mSamples), 1u);
     EXPECT_EQ(x, 0.0);
     EXPECT_EQ(pair[0], 6);
     EXPECT_EQ(pair[1], 6);
-    stream_Close(&mTrace.mStream);
+    stream_Close(&mTrace.mSamples);
 }
 
 } // namespace

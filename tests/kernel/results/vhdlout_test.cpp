@@ -13,7 +13,7 @@
 #include "kernel/results/logicvalues.h"
 #include "kernel/results/vhdlout.h"
 #include "kernel/solver/runstate.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 #include "support/session.h"
 
@@ -190,37 +190,36 @@ protected:
 
     // The samples of the last trace of a kind as "x:value" texts, x in picoseconds.
     static std::vector<std::string> samples(int32_t inKind) {
-        ViewerTrace *trace = gTraceLists[inKind];
+        ViewerTrace *trace = gResultLists.mTraces[inKind];
         while (trace != nullptr && trace->mNext != nullptr)
             trace = trace->mNext;
         std::vector<std::string> out;
         EXPECT_NE(trace, nullptr);
-        if (trace == nullptr || !stream_Open(&trace->mStream, "rb", 0))
+        if (trace == nullptr || !stream_Open(&trace->mSamples, "rb", 0))
             return out;
         double x = 0.0;
-        while (stream_Read(&x, sizeof x, 1, &trace->mStream) == 1) {
+        while (stream_Read(&x, sizeof x, 1, &trace->mSamples) == 1) {
             std::string text = std::to_string(static_cast<int>(x * 1e12 + 0.5)) + ":";
-            if (trace->mSourceKind == TRACE_VHDL_REAL || trace->mSourceKind == TRACE_ANALOG) {
+            if (trace->mForm == TRACE_VHDL_REAL || trace->mForm == TRACE_ANALOG) {
                 double value = 0.0;
-                stream_Read(&value, sizeof value, 1, &trace->mStream);
+                stream_Read(&value, sizeof value, 1, &trace->mSamples);
                 char number[32];
                 snprintf(number, sizeof number, "%g", value);
                 text += number;
-            } else if (trace->mSourceKind == TRACE_VHDL_ENUM ||
-                       trace->mSourceKind == TRACE_VHDL_STRING) {
+            } else if (trace->mForm == TRACE_VHDL_ENUM || trace->mForm == TRACE_VHDL_STRING) {
                 int32_t length = 0;
-                stream_Read(&length, sizeof length, 1, &trace->mStream);
+                stream_Read(&length, sizeof length, 1, &trace->mSamples);
                 std::string word(static_cast<size_t>(length), '\0');
-                stream_Read(word.data(), 1, word.size(), &trace->mStream);
+                stream_Read(word.data(), 1, word.size(), &trace->mSamples);
                 text += word;
             } else {
                 int32_t value = 0;
-                stream_Read(&value, sizeof value, 1, &trace->mStream);
+                stream_Read(&value, sizeof value, 1, &trace->mSamples);
                 text += std::to_string(value);
             }
             out.push_back(text);
         }
-        stream_Close(&trace->mStream);
+        stream_Close(&trace->mSamples);
         return out;
     }
 };

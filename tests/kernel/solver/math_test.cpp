@@ -14,7 +14,7 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 #include "support/session.h"
 
@@ -39,7 +39,7 @@ protected:
         setLoadedCircuit(nullptr);
         gRunMode = RUNMODE_PLAIN;
         gRunState = {};
-        for (ViewerTrace *&head : gTraceLists)
+        for (ViewerTrace *&head : gResultLists.mTraces)
             head = nullptr;
         CircuitTest::TearDown();
     }
@@ -169,20 +169,20 @@ TEST_F(MathAnalysis, InAWindowTracesRecordTheParametersTheyName) {
     ASSERT_NE(missing, nullptr);
     viewer_AppendTrace(kAnalysisMath, named);
     viewer_AppendTrace(kAnalysisMath, missing);
-    ASSERT_EQ(stream_Open(&named->mStream, "wb+", 1), 1);
-    ASSERT_EQ(stream_Open(&missing->mStream, "wb+", 1), 1);
+    ASSERT_EQ(stream_Open(&named->mSamples, "wb+", 1), 1);
+    ASSERT_EQ(stream_Open(&missing->mSamples, "wb+", 1), 1);
     linear(1, 3, 1);
     gRunState.mRunning = 1;
     // The window itself is not looked into.
     void *window = &mDir;
     EXPECT_EQ(math_Sweep(window, -1), 1);
 
-    stream_Rewind(&named->mStream);
+    stream_Rewind(&named->mSamples);
     double samples[6] = {};
-    EXPECT_EQ(stream_Read(samples, sizeof(double), 7, &named->mStream), 6u);
+    EXPECT_EQ(stream_Read(samples, sizeof(double), 7, &named->mSamples), 6u);
     EXPECT_EQ(std::vector<double>(samples, samples + 6), (std::vector<double>{1, 2, 2, 4, 3, 6}));
-    EXPECT_EQ(stream_Tell(&missing->mStream), 0);
-    gTraceLists[kAnalysisMath] = nullptr;
+    EXPECT_EQ(stream_Tell(&missing->mSamples), 0);
+    gResultLists.mTraces[kAnalysisMath] = nullptr;
     viewer_FreeTrace(named);
     viewer_FreeTrace(missing);
 }

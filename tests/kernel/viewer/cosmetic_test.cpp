@@ -7,7 +7,7 @@
 
 #include "kernel/results/output.h"
 #include "kernel/viewer/cosmetic.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 
 namespace {
 
@@ -15,12 +15,12 @@ class Cosmetics : public testing::Test {
 protected:
     void TearDown() override {
         viewer_FreeTraces();
-        output_ResetTable(&gOutputTable);
+        output_ResetTable(&gResultLists);
     }
 
-    static void add(int16_t inGraph, const void *inOwner, const char *inText) {
-        T_Cosmetic annotation{};
-        annotation.mGraph = inGraph;
+    static void add(int16_t inGraph, const ViewerTrace *inOwner, const char *inText) {
+        ViewerCosmetic annotation{};
+        annotation.mOwnerGraph = inGraph;
         annotation.mOwner = inOwner;
         snprintf(annotation.mText, sizeof annotation.mText, "%s", inText);
         ASSERT_EQ(cosmetic_Add(kTraceGenericKind, annotation), 1);
@@ -29,8 +29,9 @@ protected:
     // "text@graph" of every annotation, in order.
     static std::vector<std::string> listed() {
         std::vector<std::string> found;
-        for (const T_Cosmetic *a = cosmetic_GetFirst(kTraceGenericKind); a != nullptr; a = a->mNext)
-            found.push_back(std::string(a->mText) + "@" + std::to_string(a->mGraph));
+        for (const ViewerCosmetic *a = cosmetic_GetFirst(kTraceGenericKind); a != nullptr;
+             a = a->mNextCosmetic)
+            found.push_back(std::string(a->mText) + "@" + std::to_string(a->mOwnerGraph));
         return found;
     }
 };
@@ -38,7 +39,7 @@ protected:
 TEST_F(Cosmetics, DeletingAGraphTakesItsAnnotationsAndMovesTheLaterOnes) {
     for (int i = 0; i < 3; i++)
         ASSERT_EQ(viewer_NewGraph(kTraceGenericKind, 1), i);
-    int owner = 0;
+    ViewerTrace owner = {};
     add(0, nullptr, "a");
     add(1, &owner, "b");
     add(2, nullptr, "c");

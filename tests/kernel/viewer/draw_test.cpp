@@ -7,7 +7,7 @@
 
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/rundisplay.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 
 namespace {
 

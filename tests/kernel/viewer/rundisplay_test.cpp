@@ -11,8 +11,8 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
+#include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
-#include "kernel/viewer/trace.h"
 #include "support/recording_canvas.h"
 
 using testing::internal::CaptureStdout;
@@ -133,12 +133,12 @@ TEST_F(RunDisplay, DisplayPointsRecordSamplesAndHistories) {
     T_OutputItem hdl = {};
     hdl.mKind = OUTPUT_VHDL_SIGNAL;
     ViewerTrace traces[2] = {};
-    traces[0].mItem = &voltage;
-    traces[1].mItem = &hdl;
+    traces[0].mOutput = &voltage;
+    traces[1].mOutput = &hdl;
     traces[0].mNext = &traces[1];
     for (ViewerTrace &trace : traces)
-        ASSERT_EQ(stream_Open(&trace.mStream, "wb+", 1), 1);
-    gTraceLists[kAnalysisTransient] = traces;
+        ASSERT_EQ(stream_Open(&trace.mSamples, "wb+", 1), 1);
+    gResultLists.mTraces[kAnalysisTransient] = traces;
     logic_EnableSignalHistory(1);
     ASSERT_EQ(nodehistory_Fill(1e-9, 2, solution), 1);
 
@@ -148,14 +148,14 @@ TEST_F(RunDisplay, DisplayPointsRecordSamplesAndHistories) {
         solution[1] = 1.0 + t * 1e9;
         pointAt(t);
     }
-    stream_Rewind(&traces[0].mStream);
+    stream_Rewind(&traces[0].mSamples);
     double samples[6] = {};
-    EXPECT_EQ(stream_Read(samples, sizeof(double), 6, &traces[0].mStream), 4u);
+    EXPECT_EQ(stream_Read(samples, sizeof(double), 6, &traces[0].mSamples), 4u);
     EXPECT_EQ(samples[0], 0.0);
     EXPECT_EQ(samples[1], 1.0);
     EXPECT_EQ(samples[2], 1e-9);
     EXPECT_EQ(samples[3], 1.0);
-    EXPECT_EQ(stream_Tell(&traces[1].mStream), 0);
+    EXPECT_EQ(stream_Tell(&traces[1].mSamples), 0);
     EXPECT_EQ(gNodeHistory.mTimes[0], 1e-9);
     EXPECT_EQ(gNodeHistory.mTimes[1], 0.0);
     EXPECT_EQ(gNodeHistory.mBuffers[1][0], 2.0);
@@ -164,8 +164,8 @@ TEST_F(RunDisplay, DisplayPointsRecordSamplesAndHistories) {
 
     logic_FreeSignalHistory();
     for (ViewerTrace &trace : traces)
-        stream_Destroy(&trace.mStream);
-    gTraceLists[kAnalysisTransient] = nullptr;
+        stream_Destroy(&trace.mSamples);
+    gResultLists.mTraces[kAnalysisTransient] = nullptr;
 }
 
 TEST_F(RunDisplay, EndTextsInBatchMode) {

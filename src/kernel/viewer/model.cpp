@@ -1,5 +1,6 @@
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -9,36 +10,40 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
 
-ViewerTrace *gTraceLists[kTraceResultKinds];
-
 namespace {
-
-int16_t sModified[kTraceResultKinds];
 
 bool traceValidKind(int32_t inKind) {
     return inKind >= 0 && inKind < kTraceResultKinds;
 }
 
-ViewerTrace *newTrace(int16_t inGraph, const char *inName, int32_t inSourceKind) {
+ViewerTrace *newTrace(int32_t inKind, int16_t inGraph, const char *inName, int32_t inForm) {
     auto *trace = static_cast<ViewerTrace *>(calloc(1, sizeof(ViewerTrace)));
     if (trace == nullptr)
         return nullptr;
-    trace->mSourceKind = inSourceKind;
+    // Room for "V(%s)" of a node name that may replace the name.
+    size_t size = strlen(inName) + 4;
+    trace->mName = static_cast<char *>(malloc(size));
+    if (trace->mName == nullptr) {
+        free(trace);
+        return nullptr;
+    }
+    snprintf(trace->mName, size, "%s", inName);
+    trace->mKind = inKind;
+    trace->mForm = inForm;
     trace->mGraph = inGraph;
-    trace->mName = KORVA_HashString(gCircuit.mNetlistCaseWords, nullptr, "%s", inName);
     return trace;
 }
 
 } // namespace
 
-// STANDIN: the graph and trace services of the viewer, on the graph arrays of the output
-// table, until the viewer exists.
+// STANDIN: the graph and trace services of the viewer, on the graph arrays of the result
+// lists, until the viewer exists.
 int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
     if (!traceValidKind(inKind))
         return -1;
-    T_OutputTable &table = gOutputTable;
+    T_ResultLists &table = gResultLists;
     if (table.mGraphCount[inKind] >= table.mGraphCapacity[inKind] &&
-        !output_GrowGraphArray(&table, inKind))
+        !results_GrowGraphArray(&table, inKind))
         return -1;
     if (table.mGraphCount[inKind] >= INT16_MAX)
         return -1;
@@ -47,20 +52,20 @@ int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
     graph.mFlags = inAnalog ? GRAPH_ANALOG : 0;
     graph.mYMin = -1.0;
     graph.mYMax = 3.0;
-    sModified[inKind] = 1;
+    gResultLists.mModified[inKind] = 1;
     return static_cast<int16_t>(table.mGraphCount[inKind]++);
 }
 
 void viewer_DeleteGraph(int32_t inKind, int16_t inGraph) {
     if (viewer_GetGraph(inKind, inGraph) == nullptr)
         return;
-    T_OutputTable &table = gOutputTable;
+    T_ResultLists &table = gResultLists;
     ViewerGraph *graphs = table.mGraphs[inKind];
     memmove(&graphs[inGraph], &graphs[inGraph + 1],
             static_cast<size_t>(table.mGraphCount[inKind] - inGraph - 1) * sizeof(ViewerGraph));
     table.mGraphCount[inKind]--;
     cosmetic_GraphDeleted(inKind, inGraph);
-    ViewerTrace **link = &gTraceLists[inKind];
+    ViewerTrace **link = &gResultLists.mTraces[inKind];
     while (*link != nullptr) {
         ViewerTrace *trace = *link;
         if (trace->mGraph == inGraph) {
@@ -75,22 +80,22 @@ void viewer_DeleteGraph(int32_t inKind, int16_t inGraph) {
 }
 
 ViewerGraph *viewer_GetGraph(int32_t inKind, int16_t inGraph) {
-    if (!traceValidKind(inKind) || inGraph < 0 || inGraph >= gOutputTable.mGraphCount[inKind])
+    if (!traceValidKind(inKind) || inGraph < 0 || inGraph >= gResultLists.mGraphCount[inKind])
         return nullptr;
-    return &gOutputTable.mGraphs[inKind][inGraph];
+    return &gResultLists.mGraphs[inKind][inGraph];
 }
 
 int16_t viewer_GetGraphCount(int32_t inKind) {
-    return traceValidKind(inKind) ? static_cast<int16_t>(gOutputTable.mGraphCount[inKind]) : 0;
+    return traceValidKind(inKind) ? static_cast<int16_t>(gResultLists.mGraphCount[inKind]) : 0;
 }
 
 int16_t viewer_IsModified(int32_t inKind) {
-    return traceValidKind(inKind) ? sModified[inKind] : 0;
+    return traceValidKind(inKind) ? gResultLists.mModified[inKind] : 0;
 }
 
 void viewer_SetModified(int32_t inKind, int16_t inModified) {
     if (traceValidKind(inKind))
-        sModified[inKind] = inModified;
+        gResultLists.mModified[inKind] = inModified;
 }
 
 ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t, const char *inName,
@@ -99,38 +104,37 @@ ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t, const char *
         return nullptr;
     // A math trace names a parameter, which need not exist: the math analysis looks it up.
     if (inKind == kAnalysisMath && inExpression == nullptr) {
-        ViewerTrace *trace = newTrace(inGraph, inName, TRACE_ANALOG);
+        ViewerTrace *trace = newTrace(inKind, inGraph, inName, TRACE_ANALOG);
         if (trace != nullptr)
-            sModified[inKind] = 1;
+            gResultLists.mModified[inKind] = 1;
         return trace;
     }
     T_OutputItem *item = nullptr;
     if (inExpression != nullptr)
-        item = output_CreateFormulaItem(&gOutputTable, inKind, inName, inExpression, 0);
+        item = output_CreateFormulaItem(&gResultLists, inKind, inName, inExpression, 0);
     else if (inKind == kTraceGenericKind)
-        item = output_CreateGenericItem(&gOutputTable, inName);
+        item = output_CreateGenericItem(&gResultLists, inName);
     else
-        item = output_ResolveName(&gOutputTable, inKind, nullptr, inName, 0);
+        item = output_ResolveName(&gResultLists, inKind, nullptr, inName, 0);
     if (item == nullptr)
         return nullptr;
-    ViewerTrace *trace = newTrace(inGraph, inName, TRACE_ANALOG);
+    ViewerTrace *trace = newTrace(inKind, inGraph, inName, TRACE_ANALOG);
     if (trace != nullptr) {
-        trace->mItem = item;
-        trace->mAlias = inAlias;
-        if (inExpression != nullptr)
-            trace->mTraceKind = TRACE_FORMULA;
-        sModified[inKind] = 1;
+        trace->mOutput = item;
+        if (inAlias != nullptr)
+            snprintf(trace->mAlias, sizeof trace->mAlias, "%s", inAlias);
+        gResultLists.mModified[inKind] = 1;
     }
     return trace;
 }
 
 ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *inName,
-                                  int32_t inSourceKind) {
+                                  int32_t inForm) {
     if (!traceValidKind(inKind))
         return nullptr;
-    ViewerTrace *trace = newTrace(inGraph, inName, inSourceKind);
+    ViewerTrace *trace = newTrace(inKind, inGraph, inName, inForm);
     if (trace != nullptr)
-        sModified[inKind] = 1;
+        gResultLists.mModified[inKind] = 1;
     return trace;
 }
 
@@ -141,21 +145,21 @@ ViewerTrace *viewer_NewDataTrace(int32_t inKind, int16_t inGraph, const char *in
 int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace) {
     if (ioTrace == nullptr || !traceValidKind(inKind))
         return 0;
-    ViewerTrace **link = &gTraceLists[inKind];
+    ViewerTrace **link = &gResultLists.mTraces[inKind];
     while (*link != nullptr)
         link = &(*link)->mNext;
     *link = ioTrace;
     ioTrace->mNext = nullptr;
-    sModified[inKind] = 1;
+    gResultLists.mModified[inKind] = 1;
     return 1;
 }
 
 ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName) {
     if (!traceValidKind(inKind) || inName == nullptr)
         return nullptr;
-    for (ViewerTrace *trace = gTraceLists[inKind]; trace != nullptr; trace = trace->mNext)
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
         if ((trace->mName != nullptr && strcasecmp(trace->mName, inName) == 0) ||
-            (trace->mAlias != nullptr && strcasecmp(trace->mAlias, inName) == 0))
+            strcasecmp(trace->mAlias, inName) == 0)
             return trace;
     return nullptr;
 }
@@ -163,18 +167,19 @@ ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName) {
 void viewer_FreeTrace(ViewerTrace *ioTrace) {
     if (ioTrace == nullptr)
         return;
-    stream_Destroy(&ioTrace->mStream);
-    free(const_cast<int32_t *>(ioTrace->mMembers));
+    stream_Destroy(&ioTrace->mSamples);
+    free(ioTrace->mBusSignals);
+    free(ioTrace->mName);
     free(ioTrace);
 }
 
 void viewer_FreeTraces() {
     for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
-        while (ViewerTrace *trace = gTraceLists[kind]) {
-            gTraceLists[kind] = trace->mNext;
+        while (ViewerTrace *trace = gResultLists.mTraces[kind]) {
+            gResultLists.mTraces[kind] = trace->mNext;
             viewer_FreeTrace(trace);
         }
         cosmetic_DeleteMatching(kind, nullptr, -1);
-        sModified[kind] = 0;
+        gResultLists.mModified[kind] = 0;
     }
 }
