@@ -50,6 +50,8 @@ class RecordingWindowLayer {
 public:
     RecordingWindowLayer() {
         sActive = this;
+        mTable.mSetMenuItemState = [](int32_t, int, int) {};
+        mTable.mSetMenuItemText = [](int32_t, const char *) {};
         mTable.mSetStatusText = [](int32_t inPart, const char *inText) {
             if (inPart == 0)
                 sActive->mPrompt = inText;

@@ -81,9 +81,9 @@ bool keepRunning() {
 }
 
 // Writes (and draws) one point of every trace of the DC kind.
-void recordPoint(ViewerWindowContext *, double inValue, int16_t) {
+void recordPoint(ViewerWindowContext *inContext, double inValue, int16_t) {
     double x = gCircuit.mLogAxis[ANALYSIS_DC] ? log(inValue) : inValue;
-    viewer_RecordAnalogSamples(kAnalysisDc, x, 1);
+    viewer_RecordAnalogSamples(inContext, kAnalysisDc, x, 1);
 }
 
 } // namespace

@@ -22,9 +22,11 @@
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/menubar.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/solver/opwindow.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
@@ -32,6 +34,7 @@
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/random.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -75,7 +78,9 @@ std::string runSuffix() {
     return text;
 }
 
-std::string title(int16_t inKind) {
+} // namespace
+
+std::string viewer_KindTitle(int16_t inKind) {
     static const char *const kSuffixes[] = {
         "",      " Monte Carlo", " Imbalance Locate", " Imbalance Locate", " Imbalance Locate",
         " Sweep"};
@@ -105,6 +110,8 @@ std::string title(int16_t inKind) {
         return "";
     }
 }
+
+namespace {
 
 // The prompt bar's progress text and the status bar's progress of a transient in a window.
 void rundisplay_ShowPromptProgress(int32_t inPercent, int32_t inLocal, int32_t inGlobal) {
@@ -175,17 +182,39 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     zmodule_ReloadModuleLibraries();
     dmd_LoadAllModuleLibraries();
     vord_ReloadModuleLibraries();
-    std::string text = title(inKind);
+    std::string text = viewer_KindTitle(inKind);
     if (gBatchMode) {
         if (!text.empty())
             printf("%s\n", text.c_str());
         return nullptr;
     }
-    // STANDIN: the window of the kind is opened or brought up once waveform windows exist.
-    return nullptr;
+    // STANDIN: the editors of the load report, the operating-point report and the log are
+    // closed here (the run rewrites their files) once editor windows can be closed.
+    void *window = frame_FindAnalysisWindow(inKind);
+    ViewerWindowContext *context = nullptr;
+    if (inKind != kAnalysisOperatingPoint) {
+        if (window == nullptr && (window = viewer_OpenKindWindow(inKind)) == nullptr)
+            return nullptr;
+        if (gRunMode == RUNMODE_PLAIN)
+            platform_RaiseDocument(window);
+        if (!text.empty())
+            platform_SetDocumentTitle(window, text.c_str());
+        context = viewer_GetWindowContext(window, 1);
+        context->mRunKind = gRunMode;
+        context->mCommand = 427;
+        // STANDIN: the window's graphs, traces and cosmetics are unselected here once the
+        // selection commands land.
+    } else if (gCircuit.mOperatingPoint.mMonitorOp && gRunMode == RUNMODE_PLAIN) {
+        context = opwindow_Begin(&window);
+    }
+    if (window != nullptr)
+        viewer_SetRunWindow(window);
+    frame_UpdateMenus();
+    *outWindow = window;
+    return context;
 }
 
-void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
+void viewer_ShowProgress(void *, ViewerWindowContext *inContext, double inDuration) {
     const T_TransientSettings &transient = gCircuit.mTransient;
     double t = transient.mTime;
     double next = sLastDisplayTime + transient.mDisplayStep;
@@ -226,18 +255,29 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
         run.mLocalIterations = 0.0;
         run.mLocalPoints = 0.0;
     }
-    // STANDIN: the progress tick moves and the window is fitted again here once waveform
-    // windows exist.
+    if (inContext != nullptr) {
+        viewer_DrawProgressMarker(inContext, t, 0);
+        double span = inDuration - transient.mDisplayStart;
+        int32_t fit = span > 0.0
+                          ? rundisplayRoundHalfAway((t - transient.mDisplayStart) * 100.0 / span)
+                          : 100;
+        if (fit - sLastFitPercent >= sAutofitInterval) {
+            // STANDIN: command 326 (vertical fit) is armed and run through the graph commands
+            // once they land.
+            sLastFitPercent = fit;
+        }
+    }
     if (gNodeHistory.mEnabled)
         nodehistory_Shift(t, gRunState.mSolution);
     if (t >= transient.mDisplayStart) {
         cputime_Start(kActivityDisplay);
-        viewer_RecordAnalogSamples(gRunState.mAnalysisKind, t, 0);
+        viewer_RecordAnalogSamples(inContext, gRunState.mAnalysisKind, t, 0);
         cputime_Stop(kActivityDisplay);
     }
 }
 
-void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl) {
+void viewer_RecordAnalogSamples(ViewerWindowContext *inContext, int32_t inKind, double inX,
+                                int16_t inWithHdl) {
     if (inKind < 0 || inKind >= kTraceResultKinds)
         return;
     for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
@@ -248,7 +288,8 @@ void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl) {
             continue;
         double sample[2] = {inX, output_GetRealValue(item, inX)};
         stream_Write(sample, sizeof sample, 1, &trace->mSamples);
-        // STANDIN: the new segment is drawn here once waveform windows exist.
+        if (inContext != nullptr)
+            viewer_DrawAnalogSegment(inContext, trace, inX, sample[1]);
     }
 }
 
@@ -309,22 +350,22 @@ void rundisplay_PrintEnd(int16_t inKind) {
 
 } // namespace
 
-int16_t viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
+int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext) {
     gRunState.mRunning = 0;
     if (gBatchMode) {
         rundisplay_PrintEnd(inKind);
     } else {
         if (gRunMode == RUNMODE_PLAIN)
             KORVA_SetMessageInPromptBar("Select a command...");
-        // STANDIN: the run window's device context and Close item come with the waveform
-        // windows.
+        viewer_ReleaseWindowContext(inContext, inWindow);
+        // An operating point run inside another analysis leaves that one's window alone.
+        if (viewer_IsRunWindow(inWindow))
+            viewer_SetRunWindow(nullptr);
         frame_UpdateMenus();
     }
     return measure_RunOnResultFile(inKind) >= 0 ? 1 : 0;
 }
 
-// STANDIN: the marker, the tick and the logic points are drawn in waveform windows, which do
-// not exist yet; the samples of the logic, bus and HDL traces are recorded with that drawing.
-void viewer_DrawTimestepMarker(ViewerWindowContext *) {}
-void viewer_DrawProgressMarker(ViewerWindowContext *, double, int16_t) {}
+// STANDIN: the new points of the logic, bus and HDL traces are recorded and drawn here once
+// their drawing forms land.
 void viewer_DrawNewPoints(ViewerWindowContext *, double, int16_t) {}
