@@ -11,7 +11,6 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/model.h"
-#include "kernel/viewer/redraw.h"
 #include "kernel/viewer/rundisplay.h"
 #include "platform/windowing.h"
 
@@ -50,18 +49,13 @@ std::vector<T_OpCell> opwindowCells() {
 ViewerWindowContext *opwindow_Begin(void **outWindow) {
     void *window = frame_FindAnalysisWindow(kAnalysisOperatingPoint);
     if (window == nullptr) {
-        int32_t left = 0;
-        int32_t top = 0;
-        int32_t width = 0;
-        int32_t height = 0;
-        int32_t second = 0;
-        int32_t caption = 0;
-        if (!frame_GetSideBySideLayout(&left, &top, &width, &height, &second, &caption))
+        T_Rect place;
+        if (!viewer_GetKindWindowPlace(place))
             return nullptr;
         auto count = static_cast<int32_t>(opwindowCells().size());
-        int32_t available = height - caption;
-        window = viewer_CreateKindWindow(kAnalysisOperatingPoint, left, caption + top,
-                                         2 * width + 3, std::min((count / 3 + 2) * 15, available),
+        window = viewer_CreateKindWindow(kAnalysisOperatingPoint, place.mLeft, place.mTop,
+                                         place.mRight - place.mLeft,
+                                         std::min((count / 3 + 2) * 15, place.mBottom - place.mTop),
                                          "Operating Point iterations");
         if (window == nullptr)
             return nullptr;

@@ -7,6 +7,7 @@
 
 #include "kernel/solver/runstate.h"
 
+struct T_Rect;
 struct ViewerTrace;
 struct ViewerWindowContext;
 
@@ -42,6 +43,9 @@ void viewer_SetAutofit(int32_t inInterval);
 
 // The window title of a run of the kind, with its multi-run word ("" for the operating point).
 std::string viewer_KindTitle(int16_t inKind);
+// Where a new result window goes: over both columns of the main window's client area, below
+// one caption; 0 when there is no client area.
+int16_t viewer_GetKindWindowPlace(T_Rect &outPlace);
 // A new waveform window of a kind 2 to 10 over the width of the main window; null for others
 // or when it cannot be made.
 void *viewer_OpenKindWindow(int16_t inKind);

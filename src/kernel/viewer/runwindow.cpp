@@ -114,9 +114,7 @@ void viewer_SetRunWindow(void *inWindow) {
         platform_EnableDocumentClose(inWindow, 0);
 }
 
-void *viewer_OpenKindWindow(int16_t inKind) {
-    if (inKind < kAnalysisPowerup || inKind > kTraceGenericKind)
-        return nullptr;
+int16_t viewer_GetKindWindowPlace(T_Rect &outPlace) {
     int32_t left = 0;
     int32_t top = 0;
     int32_t width = 0;
@@ -124,10 +122,19 @@ void *viewer_OpenKindWindow(int16_t inKind) {
     int32_t second = 0;
     int32_t caption = 0;
     if (!frame_GetSideBySideLayout(&left, &top, &width, &height, &second, &caption))
-        return nullptr;
+        return 0;
     // One window over both columns, below a caption's height.
-    return viewer_CreateKindWindow(inKind, left, caption + top, 2 * width + 3, height - caption,
-                                   viewer_KindTitle(inKind).c_str());
+    outPlace = {left, caption + top, left + 2 * width + 3, caption + top + height - caption};
+    return 1;
+}
+
+void *viewer_OpenKindWindow(int16_t inKind) {
+    T_Rect place;
+    if (inKind < kAnalysisPowerup || inKind > kTraceGenericKind ||
+        !viewer_GetKindWindowPlace(place))
+        return nullptr;
+    return viewer_CreateKindWindow(inKind, place.mLeft, place.mTop, place.mRight - place.mLeft,
+                                   place.mBottom - place.mTop, viewer_KindTitle(inKind).c_str());
 }
 
 void *viewer_CreateKindWindow(int16_t inKind, int32_t inX, int32_t inY, int32_t inWidth,

@@ -5,6 +5,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/results/output.h"
+#include "kernel/shell/dispatch.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/runstate.h"
@@ -173,6 +174,30 @@ TEST_F(RunWindow, MarkerAndTickMoveInXor) {
     viewer_DrawProgressMarker(mContext, 0.5e-3, 0);
     EXPECT_TRUE(newCalls().empty());
     end(kAnalysisTransient);
+}
+
+// The View menu's window commands bring up the kind's window, created once.
+TEST_F(RunWindow, WindowCommandsShowTheKindsWindow) {
+    struct Case {
+        int32_t command;
+        int16_t kind;
+        const char *title;
+    } cases[] = {{310, kAnalysisTransient, "Transient"},
+                 {312, kAnalysisAc, "Small Signal"},
+                 {308, kAnalysisMath, "Math"},
+                 {309, 8, "Fast Fourier Transform"},
+                 {460, 9, "Eye Diagram"},
+                 {307, 10, "Generic"}};
+    for (const Case &c : cases) {
+        frame_DispatchCommand(c.command, 0);
+        void *window = frame_FindAnalysisWindow(c.kind);
+        ASSERT_NE(window, nullptr) << c.command;
+        EXPECT_EQ(static_cast<RecordedDocument *>(window)->mTitle, c.title);
+        EXPECT_EQ(platform_GetActiveDocument(), window);
+        frame_DispatchCommand(c.command, 0);
+        EXPECT_EQ(frame_FindAnalysisWindow(c.kind), window);
+    }
+    EXPECT_EQ(mLayer.mDocuments.size(), std::size(cases));
 }
 
 } // namespace
