@@ -26,6 +26,7 @@
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/evaluate_standin.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/smallsignal.h"
 #include "sparse/sparse.h"
@@ -55,10 +56,11 @@ void addNodeCapacitances() {
 void appendTraceSamples(bool inFirst, double inFrequency) {
     for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisAc]; trace != nullptr;
          trace = trace->mNext)
-        if (trace->mForm == TRACE_ANALOG)
-            trace_AppendSample(trace, inFrequency,
-                               trace_Evaluate(trace, inFirst, inFrequency, ANALYSIS_AC));
-    // STANDIN: outside batch mode each new segment is drawn once analysis windows exist.
+        if (trace->mForm == TRACE_ANALOG) {
+            double value = trace_Evaluate(trace, inFirst, inFrequency, ANALYSIS_AC);
+            trace_AppendSample(trace, inFrequency, value);
+            viewer_DrawRunPoint(trace, inFrequency, value);
+        }
 }
 
 // Whether anything reads the devices' small-signal currents: print-all, the sensitivities, or
@@ -232,8 +234,8 @@ int16_t ac_Run(void *) {
         if (currents)
             ac_ComputeCurrents();
         trace_AppendComplexPoint(kAnalysisAc, f);
-        // STANDIN: the progress marker and the status-bar progress follow here once the
-        // analysis window and the main window exist.
+        viewer_DrawRunProgress(f);
+        // STANDIN: the status-bar progress follows here once its range for a sweep is set.
         appendTraceSamples(first, f);
         trace_ShiftFormulaTraces(kAnalysisAc);
         if (circuit.mAc.mSensitivities && !ac_WriteSensitivities(first, f))

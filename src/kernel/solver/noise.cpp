@@ -27,6 +27,7 @@
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "sparse/sparse.h"
@@ -150,9 +151,10 @@ double noise_BandArea(double inPrevious, double inFrequency, double inPreviousDe
     return (density(low) + density(high)) * (high - low) / 2.0;
 }
 
-void noise_UpdateTraces(void *, bool, double inFrequency, double inK, const T_NoiseSums &inSums) {
-    // STANDIN: outside batch mode the progress marker moves to f from the second point on, and
-    // each new segment is drawn, once analysis windows exist.
+void noise_UpdateTraces(void *, bool inFirst, double inFrequency, double inK,
+                        const T_NoiseSums &inSums) {
+    if (!inFirst)
+        viewer_DrawRunProgress(inFrequency);
     for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisNoise]; trace != nullptr;
          trace = trace->mNext) {
         if (trace->mForm != TRACE_ANALOG)
@@ -161,6 +163,7 @@ void noise_UpdateTraces(void *, bool, double inFrequency, double inK, const T_No
         if (!namedValue(trace->mName, inK, inSums, &value))
             value = output_GetRealValue(trace->mOutput, inFrequency);
         trace_AppendSample(trace, inFrequency, value);
+        viewer_DrawRunPoint(trace, inFrequency, value);
     }
 }
 

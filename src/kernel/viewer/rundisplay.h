@@ -55,10 +55,17 @@ void *viewer_CreateKindWindow(int16_t inKind, int32_t inX, int32_t inY, int32_t 
 // The segment of an analog trace from its last point to (x, value), in the context's window.
 void viewer_DrawAnalogSegment(ViewerWindowContext *inContext, ViewerTrace *ioTrace, double inX,
                               double inValue);
+// A new point of an analog trace drawn in the running analysis's window (x on the kind's axis
+// scale), and its progress tick moved to x; nothing without such a window.
+void viewer_DrawRunPoint(ViewerTrace *ioTrace, double inX, double inValue);
+void viewer_DrawRunProgress(double inX);
 // 1 for the window a running analysis draws into: it refuses to close.
 int16_t viewer_IsRunWindow(void *inWindow);
 // The window of the run that starts (null when it ends): its Close item is greyed meanwhile.
 void viewer_SetRunWindow(void *inWindow);
+// The horizontal bar of a waveform window from its visible part of the kind's x range: five
+// positions per visible width.
+void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioContext);
 // Scrolling of a waveform window by steps of its horizontal bar or by whole graphs.
 void viewer_ScrollStep(void *inWindow, int32_t inSteps, int32_t inGraphs);
 // The mouse cursor of the armed command over a waveform window; 0 when it left it alone.

@@ -66,6 +66,14 @@ int32_t runwindowMarkerRow(const ViewerWindowContext *inContext, double inStep) 
            viewer_ClampCoordinate(std::log(inStep / transient.mHmax) / sMarks.mScale);
 }
 
+// The context of the running analysis's window, which its begin took; null without one.
+ViewerWindowContext *runwindowRunContext() {
+    if (sRunWindow == nullptr)
+        return nullptr;
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(sRunWindow));
+    return context != nullptr && context->mDeviceContext != nullptr ? context : nullptr;
+}
+
 } // namespace
 
 // STANDIN: the drawing resources take the canvas, the pens of the screen or of printing and the
@@ -205,6 +213,23 @@ void viewer_DrawAnalogSegment(ViewerWindowContext *inContext, ViewerTrace *ioTra
         platform_InvalidateDocument(sRunWindow, &dirty);
 }
 
+void viewer_DrawRunPoint(ViewerTrace *ioTrace, double inX, double inValue) {
+    ViewerWindowContext *context = runwindowRunContext();
+    if (context == nullptr || context->mKind != ioTrace->mKind)
+        return;
+    if (!gResultLists.mLogX[context->mKind]) {
+        viewer_DrawAnalogSegment(context, ioTrace, inX, inValue);
+    } else if (inX > 0.0) {
+        viewer_DrawAnalogSegment(context, ioTrace, std::log(inX), inValue);
+    }
+}
+
+void viewer_DrawRunProgress(double inX) {
+    ViewerWindowContext *context = runwindowRunContext();
+    if (context != nullptr)
+        viewer_DrawProgressMarker(context, inX, gResultLists.mLogX[context->mKind]);
+}
+
 void viewer_InitTimestepMarker(ViewerWindowContext *inContext) {
     const T_TransientSettings &transient = gCircuit.mTransient;
     int32_t areaHeight = inContext->mClient.mBottom - runwindowAreaTop(inContext);
@@ -240,6 +265,32 @@ void viewer_DrawProgressMarker(ViewerWindowContext *inContext, double inX, int16
     runwindowTick(inContext);
     sMarks.mTickX = column;
     runwindowTick(inContext);
+}
+
+void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioContext) {
+    int32_t kind = ioContext->mKind;
+    double start = gResultLists.mXStart[kind];
+    double end = gResultLists.mXEnd[kind];
+    double visible = 0.0;
+    double full = 0.0;
+    double offset = 0.0;
+    if (gResultLists.mLogX[kind]) {
+        if (start == 0.0 || ioContext->mXFrom == 0.0)
+            return;
+        visible = std::fabs(std::log(ioContext->mXTo / ioContext->mXFrom));
+        full = std::fabs(std::log(end / start));
+        offset = std::log(ioContext->mXFrom / start);
+    } else {
+        visible = std::fabs(ioContext->mXTo - ioContext->mXFrom);
+        full = std::fabs(end - start);
+        offset = ioContext->mXFrom - start;
+    }
+    double unit = visible / 5.0;
+    if (!(unit > 0.0) || !std::isfinite(full / unit))
+        return;
+    ioContext->mHScroll = T_ScrollState{0, viewer_ClampCoordinate(full / unit) - 1, 5,
+                                        viewer_ClampCoordinate(offset / unit)};
+    platform_SetScrollState(inWindow, kScrollHorizontal, ioContext->mHScroll);
 }
 
 void viewer_ScrollStep(void *inWindow, int32_t, int32_t) {

@@ -200,4 +200,38 @@ TEST_F(RunWindow, WindowCommandsShowTheKindsWindow) {
     EXPECT_EQ(mLayer.mDocuments.size(), std::size(cases));
 }
 
+// The horizontal bar counts five positions per visible width over the kind's x range.
+TEST_F(RunWindow, HorizontalBarFollowsTheVisibleRange) {
+    frame_DispatchCommand(310, 0);
+    void *window = frame_FindAnalysisWindow(kAnalysisTransient);
+    ASSERT_NE(window, nullptr);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    struct Case {
+        int16_t log;
+        double start, end, from, to;
+        T_ScrollState bar;
+    } cases[] = {
+        {0, 0.0, 10.0, 0.0, 10.0, {0, 4, 5, 0}}, {0, 0.0, 10.0, 4.0, 6.0, {0, 24, 5, 10}},
+        {1, 10.0, 1e6, 10.0, 1e6, {0, 4, 5, 0}}, {1, 10.0, 1e6, 1e3, 1e4, {0, 24, 5, 10}},
+        {0, 0.0, 10.0, 5.0, 5.0, {7, 7, 7, 7}}, // nothing visible: the bar stays
+    };
+    for (const Case &c : cases) {
+        gResultLists.mLogX[kAnalysisTransient] = c.log;
+        gResultLists.mXStart[kAnalysisTransient] = c.start;
+        gResultLists.mXEnd[kAnalysisTransient] = c.end;
+        context->mXFrom = c.from;
+        context->mXTo = c.to;
+        platform_SetScrollState(window, kScrollHorizontal, T_ScrollState{7, 7, 7, 7});
+        viewer_UpdateHorizontalScrollBar(window, context);
+        T_ScrollState bar;
+        platform_GetScrollState(window, kScrollHorizontal, bar);
+        EXPECT_EQ(bar.mMax, c.bar.mMax) << c.from;
+        EXPECT_EQ(bar.mPage, c.bar.mPage) << c.from;
+        EXPECT_EQ(bar.mPosition, c.bar.mPosition) << c.from;
+    }
+    gResultLists.mLogX[kAnalysisTransient] = 0;
+    gResultLists.mXStart[kAnalysisTransient] = 0.0;
+    gResultLists.mXEnd[kAnalysisTransient] = 0.0;
+}
+
 } // namespace
