@@ -221,7 +221,7 @@ void circuit_FreeTables() {
     trannoise_Free();
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;
-    viewer_FreeTraces();
+    viewer_FreeAllGraphs();
     relax_Free();
     // STANDIN: the saved logic items are freed here once they exist.
 

@@ -331,7 +331,7 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
                                ioLine.word(2), ioLine.mText);
             return refuse(1);
         }
-        trace = viewer_NewLogicTrace(ANALYSIS_TRAN, graph, ioLine.word(2), source);
+        trace = trace_Allocate(ANALYSIS_TRAN, graph, ioLine.word(2), source);
         if (trace == nullptr) {
             KORVA_Error("out of memory\n%s\n", ioLine.mText);
             return refuse(0);
@@ -354,7 +354,8 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
         if (end >= 5 && ioLine.wordIs(end - 2, "ALIAS")) {
             alias =
                 KORVA_HashString(gCircuit.mNetlistCaseWords, nullptr, "%s", ioLine.word(end - 1));
-            if (viewer_FindTraceByName(ANALYSIS_TRAN, ioLine.word(end - 1)) != nullptr) {
+            if (viewer_FindTrace(ANALYSIS_TRAN, ioLine.word(end - 1)) != nullptr ||
+                viewer_FindTraceByAlias(ANALYSIS_TRAN, ioLine.word(end - 1)) != nullptr) {
                 KORVA_TypedWarning(WARNING_DIRECTIVE,
                                    "directive .LTRACE ignored (alias < %s > already used)\n%s\n",
                                    ioLine.word(end - 1), ioLine.mText);
@@ -383,11 +384,11 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
             }
             signals.push_back(signal->mIndex);
         }
-        trace = viewer_NewLogicTrace(ANALYSIS_TRAN, graph, name.c_str(), TRACE_BUS);
+        trace = trace_Allocate(ANALYSIS_TRAN, graph, name.c_str(), TRACE_BUS);
         auto *members = static_cast<int32_t *>(malloc(signals.size() * sizeof(int32_t)));
         if (trace == nullptr || members == nullptr) {
             free(members);
-            viewer_FreeTrace(trace);
+            viewer_FreeTrace(ANALYSIS_TRAN, trace);
             KORVA_Error("Internal error: memory allocation\n%s\n", ioLine.mText);
             return refuse(0);
         }
@@ -399,7 +400,7 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
             snprintf(trace->mAlias, sizeof trace->mAlias, "%s", alias);
     }
     if (!viewer_AppendTrace(ANALYSIS_TRAN, trace)) {
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(ANALYSIS_TRAN, trace);
         KORVA_Error("internal error: add_in_p_traces_list\n%s\n", ioLine.mText);
         return refuse(0);
     }
@@ -456,7 +457,7 @@ int16_t readVhdlTrace(const T_Line &inLine) {
     int32_t type = signal->mValue.mZ3AVType;
     int16_t graph = viewer_NewGraph(ANALYSIS_TRAN, 0);
     ViewerTrace *trace = graph >= 0
-                             ? viewer_NewLogicTrace(ANALYSIS_TRAN, graph, name.c_str(),
+                             ? trace_Allocate(ANALYSIS_TRAN, graph, name.c_str(),
                                                     type == Z3AV_STRENGTH ? TRACE_VHDL_LOGIC : type)
                              : nullptr;
     if (trace == nullptr) {
@@ -466,7 +467,7 @@ int16_t readVhdlTrace(const T_Line &inLine) {
     }
     trace->mSignal = signal->mIndex;
     if (!viewer_AppendTrace(ANALYSIS_TRAN, trace)) {
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(ANALYSIS_TRAN, trace);
         viewer_DeleteGraph(ANALYSIS_TRAN, graph);
         KORVA_TypedWarning(WARNING_MISC, "unable to create trace (linking trace)\n%s\n",
                            inLine.mText);

@@ -235,7 +235,7 @@ ViewerTrace *fftWriteTrace(const char *inName, const double *inValues, int32_t i
     int16_t graph = viewer_NewGraph(kAnalysisFft, 1);
     if (graph < 0)
         return nullptr;
-    ViewerTrace *trace = viewer_NewDataTrace(kAnalysisFft, graph, inName);
+    ViewerTrace *trace = trace_Allocate(kAnalysisFft, graph, inName, TRACE_ANALOG);
     if (trace == nullptr) {
         viewer_DeleteGraph(kAnalysisFft, graph);
         return nullptr;
@@ -251,7 +251,7 @@ ViewerTrace *fftWriteTrace(const char *inName, const double *inValues, int32_t i
     stream_Close(&trace->mSamples);
     if (!written || !viewer_AppendTrace(kAnalysisFft, trace)) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(kAnalysisFft, trace);
         viewer_DeleteGraph(kAnalysisFft, graph);
         return nullptr;
     }
@@ -260,7 +260,7 @@ ViewerTrace *fftWriteTrace(const char *inName, const double *inValues, int32_t i
 
 // Removes a trace appended to the FFT kind, with its graph.
 void fftRemoveTrace(ViewerTrace *ioTrace) {
-    viewer_DeleteGraph(kAnalysisFft, static_cast<int16_t>(ioTrace->mGraph));
+    viewer_DeleteGraph(kAnalysisFft, ioTrace->mGraph);
 }
 
 // ---- Distortion measures ----

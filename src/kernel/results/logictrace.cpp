@@ -112,7 +112,7 @@ int16_t logictraceAdd(int32_t inKind, const char *inName, int32_t inSignal, int1
     if (newGraph)
         *ioGraph = viewer_NewGraph(inKind, 0);
     ViewerTrace *trace =
-        *ioGraph >= 0 ? viewer_NewLogicTrace(inKind, *ioGraph, inName, inSourceKind) : nullptr;
+        *ioGraph >= 0 ? trace_Allocate(inKind, *ioGraph, inName, inSourceKind) : nullptr;
     bool filled = trace != nullptr && trace_OpenStreamForWriting(trace);
     if (filled) {
         trace->mSignal = inSignal;
@@ -122,7 +122,7 @@ int16_t logictraceAdd(int32_t inKind, const char *inName, int32_t inSignal, int1
     if (filled && viewer_AppendTrace(inKind, trace))
         return 1;
     if (trace != nullptr)
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(inKind, trace);
     if (newGraph && *ioGraph >= 0)
         viewer_DeleteGraph(inKind, *ioGraph);
     if (newGraph)

@@ -37,18 +37,18 @@ ViewerTrace *newTrace(const std::string &inName, bool &outStreamFailed) {
     if (graph < 0)
         return nullptr;
     ViewerTrace *trace =
-        viewer_NewLogicTrace(kMeasureGenericKind, graph, inName.c_str(), TRACE_ANALOG);
+        trace_Allocate(kMeasureGenericKind, graph, inName.c_str(), TRACE_ANALOG);
     if (trace != nullptr)
         trace->mOutput = output_CreateGenericItem(&gResultLists, inName.c_str());
     int16_t inMemory = (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
     if (trace != nullptr && !stream_Open(&trace->mSamples, "wb+", inMemory)) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
         outStreamFailed = true;
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(kMeasureGenericKind, trace);
         trace = nullptr;
     }
     if (trace == nullptr || !viewer_AppendTrace(kMeasureGenericKind, trace)) {
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(kMeasureGenericKind, trace);
         viewer_DeleteGraph(kMeasureGenericKind, graph);
         return nullptr;
     }

@@ -296,9 +296,9 @@ int16_t mos_SweepCharacteristic(const T_MosDevice &inDevice, const T_MosFamily &
     if (graph < 0)
         return 0;
     const char *name = inOperatingPoint ? inFamily.mOperatingPointName : inFamily.mName;
-    ViewerTrace *trace = viewer_NewDataTrace(kAnalysisGeneric, graph, name);
+    ViewerTrace *trace = trace_Allocate(kAnalysisGeneric, graph, name, TRACE_ANALOG);
     auto drop = [&]() {
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(kAnalysisGeneric, trace);
         if (newGraph)
             viewer_DeleteGraph(kAnalysisGeneric, graph);
         return static_cast<int16_t>(0);
@@ -422,7 +422,6 @@ int16_t mos_ComputeCharacteristics(const char *inInstance, const T_MosCharSettin
         return 0;
     T_MosDevice device = mosDevice(instance);
     frame_DispatchCommand(kMosShowGeneric, 0);
-    void *context = viewer_GetWindowContext(kAnalysisGeneric);
     KORVA_SetMessageInPromptBar("Computing characteristics...");
     for (const T_MosFamily &family : kMosFamilies) {
         if (!(inSettings.*family.mFlag) || device.mOps->mCurrent == nullptr ||
@@ -436,7 +435,6 @@ int16_t mos_ComputeCharacteristics(const char *inInstance, const T_MosCharSettin
             inSettings.mDrawOperatingPoint)
             mos_SweepCharacteristic(device, family, variable, inSettings, true);
     }
-    viewer_ReleaseWindowContext(kAnalysisGeneric, context);
     mos_ShowOperatingPoint(device);
     frame_DispatchCommand(kMosRefreshGeneric, 0);
     KORVA_SetMessageInPromptBar("Select a command...");

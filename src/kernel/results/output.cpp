@@ -286,6 +286,9 @@ bool validKind(int32_t inAnalysis) {
 } // namespace
 
 void output_ResetTable(T_ResultLists *ioTable) {
+    // The traces hold uses of the items.
+    if (ioTable == &gResultLists)
+        viewer_FreeAllGraphs();
     for (int32_t kind = 0; kind < kOutputAnalysisKinds; kind++) {
         T_OutputItem *item = ioTable->mItems[kind];
         while (item != nullptr) {

@@ -79,7 +79,7 @@ struct T_ResultLists {
 // The kernel's result lists.
 extern T_ResultLists gResultLists;
 
-// Frees every item and graph array and clears the flags.
+// Frees every trace, graph array and item and clears the flags.
 void output_ResetTable(T_ResultLists *ioTable);
 void output_SetPrintAll(T_ResultLists *ioTable, int16_t inOn);
 int16_t output_GetPrintAll(const T_ResultLists *inTable);

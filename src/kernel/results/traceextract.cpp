@@ -286,8 +286,8 @@ int16_t trace_ExtractFromMaster(ViewerTrace **ioTraces, int32_t inCount, const c
                                 int16_t inCompute) {
     if (inCount <= 0)
         return 1;
-    T_Extraction extraction = {ioTraces, inCount, inCompute, inPath == nullptr, nullptr, {}, {},
-                               {},       0,       -1};
+    T_Extraction extraction = {ioTraces, inCount, inCompute, inPath == nullptr, nullptr, {}, {}, {},
+                               0,        -1,      {}};
     std::string path = inPath != nullptr ? inPath : "";
     int32_t pausedKind = 0;
     if (inPath == nullptr) {
@@ -319,7 +319,7 @@ int16_t trace_ExtractFromMaster(ViewerTrace **ioTraces, int32_t inCount, const c
 
 int16_t trace_ExtractColumnInto(ViewerTrace *ioTrace, T_KernelStream *ioTarget,
                                 const char *inPath) {
-    T_Extraction extraction = {&ioTrace, 1, 1, false, ioTarget, {}, {}, {}, 0, -1};
+    T_Extraction extraction = {&ioTrace, 1, 1, false, ioTarget, {}, {}, {}, 0, -1, {}};
     char error[WAVES_ERROR_SIZE] = "";
     return extractRead(inPath, 0, extraction, error, sizeof error);
 }
@@ -331,7 +331,8 @@ int16_t trace_AddFromFile(int32_t inKind, const char *inName, int16_t *ioGraph, 
     if (newGraph)
         *ioGraph = viewer_NewGraph(kind, 1);
     ViewerTrace *trace =
-        *ioGraph >= 0 ? trace_Create(kind, *ioGraph, 0, inName, nullptr, nullptr) : nullptr;
+        *ioGraph >= 0 ? trace_Create(inKind, *ioGraph, inPath != nullptr, inName, nullptr, nullptr)
+                      : nullptr;
     bool filled = trace != nullptr && trace_OpenStreamForWriting(trace);
     if (filled && inRead) {
         ViewerTrace *one[] = {trace};
@@ -340,7 +341,7 @@ int16_t trace_AddFromFile(int32_t inKind, const char *inName, int16_t *ioGraph, 
     if (filled && viewer_AppendTrace(kind, trace))
         return 1;
     if (trace != nullptr)
-        viewer_FreeTrace(trace);
+        viewer_FreeTrace(kind, trace);
     if (newGraph && *ioGraph >= 0)
         viewer_DeleteGraph(kind, *ioGraph);
     return 0;

@@ -52,8 +52,8 @@ void writeFirstSample(ViewerTrace *ioTrace) {
     }
     case TRACE_BUS: {
         int32_t count = ioTrace->mBusWidth;
-        if (count > kTraceTextSize - 1)
-            count = kTraceTextSize - 1;
+        if (count > kTraceValueTextSize - 1)
+            count = kTraceValueTextSize - 1;
         for (int32_t i = 0; i < ioTrace->mBusWidth; i++) {
             char letter = logic_GetSignalText(ioTrace->mBusSignals[i]);
             tracestream_Write(ioTrace, &letter, 1);

@@ -196,8 +196,7 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
         break;
     case 329:
     case 330:
-        // STANDIN: the front waveform window's graphs grow or shrink through
-        // viewer_ChangeGraphHeight, and the window is redrawn, once the layout lands.
+        frame_ChangeGraphHeight(command);
         break;
     case 255:
         if (!gEmbeddedGraphicMode)

@@ -29,6 +29,7 @@
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/resources.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
@@ -51,8 +52,10 @@ __attribute__((destructor)) void detach() {
 
 // The windows' side of start-up: the start-up script and the product line in the prompt bar.
 void viewer_InitInteractive() {
-    // STANDIN: the viewer's pens, brushes and fonts, its memory option, the popup menus and the
-    // magnetize state are set up here once the viewer exists.
+    viewer_CreateGdiObjects();
+    viewer_CreateFonts();
+    // STANDIN: the viewer's memory option, the popup menus and the magnetize state are set up
+    // here once the viewer exists.
     std::string script = platform_JoinPath(KORVA_GetEtcDir(), "korva.tcl");
     tcl_EvalFile(script.c_str());
     KORVA_SetMessageInPromptBar("KORVA %d.%d.%d%s - mixed-signal circuit simulation", kReleaseMajor,

@@ -164,10 +164,22 @@ void frame_PumpPaintMessages() {
     platform_PaintNow();
 }
 
+// STANDIN: the frame keeps no list of its analysis windows until the windows of the result
+// kinds exist; their contexts take the colours and the font at their next drawing.
+void frame_InvalidateAnalysisWindows() {}
+
+void frame_SelectFontIntoAnalysisWindows() {}
+
 void frame_PumpOneMessage() {
     if (!platform_WindowingIsOpen())
         return;
     if (std::chrono::steady_clock::now() - sLastDrain >= std::chrono::milliseconds(10))
         frame_DrainTcl();
     platform_PumpOneMessage();
+}
+
+int16_t frame_CheckAbort() {
+    if (!platform_WindowingIsOpen())
+        return 0;
+    return platform_CheckAbort() != 0 ? 1 : 0;
 }

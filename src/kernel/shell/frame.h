@@ -25,7 +25,14 @@ int32_t frame_SetPromptBarText(const char *inText);
 
 // Repaints the windows that wait for it, so they stay drawn during a long wait.
 void frame_PumpPaintMessages();
+// Repaints every waveform and operating-point window (new colours), or gives them the new
+// graphic font.
+void frame_InvalidateAnalysisWindows();
+void frame_SelectFontIntoAnalysisWindows();
 // Takes one pending window message and dispatches it, without waiting; the user's Stop clears
 // the running flag. Tcl events are handled too when the timer could not (a run started from
 // Tcl holds the timer).
 void frame_PumpOneMessage();
+// 1 when the user pressed Escape or clicked the right button since the last look: long
+// drawings stop then. The messages looked at are used up.
+int16_t frame_CheckAbort();

@@ -6,7 +6,10 @@
 
 #include "kernel/shell/menubar.h"
 #include "kernel/solver/opwindow.h"
+#include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/redraw.h"
+#include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
@@ -82,16 +85,6 @@ void resultDestroyed(void *inWindow) {
                   [inWindow](const T_ResultWindow &entry) { return entry.mWindow == inWindow; });
 }
 
-void analysisPaint(void *, void *, const T_Rect *) {
-    // STANDIN: the window is drawn by viewer_RedrawWindow, with its cosmetics, once the redraw
-    // lands; until then the image keeps its background.
-}
-
-void analysisSize(void *, int32_t, int32_t) {
-    // STANDIN: the graph scroll bar and the layout follow the size through
-    // viewer_UpdateGraphScrollBar once the layout lands.
-}
-
 int analysisKey(void *, int32_t, int32_t) {
     // STANDIN: the viewer's key handling takes the keys once the graph window input lands.
     return 0;
@@ -141,9 +134,9 @@ void operatingPointScroll(void *inWindow, int32_t inBar, int32_t inRequest, int3
         platform_InvalidateDocument(inWindow, nullptr);
 }
 
-constexpr T_DocumentEvents kAnalysisEvents = {analysisPaint,  analysisSize,   analysisKey,
-                                              analysisMouse,  analysisScroll, resultConfirmClose,
-                                              resultActivate, resultDestroyed};
+constexpr T_DocumentEvents kAnalysisEvents = {
+    viewer_PaintWindow, viewer_SizeWindow,  analysisKey,    analysisMouse,
+    analysisScroll,     resultConfirmClose, resultActivate, resultDestroyed};
 
 constexpr T_DocumentEvents kOperatingPointEvents = {
     operatingPointPaint,  operatingPointSize, nullptr,        nullptr,
@@ -237,4 +230,16 @@ void frame_ShowResultWindow(int32_t inCommand) {
         // its traces into the new window once the graph commands can fit them.
     }
     platform_RaiseDocument(window);
+}
+
+void frame_ChangeGraphHeight(int32_t inCommand) {
+    void *window = platform_GetActiveDocument();
+    if (!frame_IsAnalysisWindow(window))
+        return;
+    ViewerWindowContext *context = viewer_GetWindowContext(window, 1);
+    if (context == nullptr)
+        return;
+    if (viewer_ChangeGraphHeight(context, inCommand))
+        platform_InvalidateDocument(window, nullptr);
+    viewer_ReleaseWindowContext(context, window);
 }

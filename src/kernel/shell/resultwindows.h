@@ -19,3 +19,5 @@ int16_t frame_GetAnalysisKind(void *inWindow);
 void *frame_FindAnalysisWindow(int32_t inKind);
 // The commands 307-314 and 460: the kind's waveform window, created when there is none.
 void frame_ShowResultWindow(int32_t inCommand);
+// Alt+P and Alt+M (329, 330): the graphs of the front waveform window grow or shrink.
+void frame_ChangeGraphHeight(int32_t inCommand);

@@ -203,7 +203,6 @@ int16_t ac_Run(void *) {
     }
     const T_Circuit &circuit = gCircuit;
     vord_InitializeModules(circuit.mOptions.mTemperature.mValue + kKelvinOffset);
-    // STANDIN: the analysis window's traces are laid out here once analysis windows exist.
     T_FrequencyGrid grid = ac_MakeGrid(circuit.mLogAxis[ANALYSIS_AC]);
     T_AnalysisRunState &run = gRunState;
     run.mRunning = 1;

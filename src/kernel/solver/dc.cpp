@@ -98,7 +98,6 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
         op.mVmin = std::min({op.mVmin, dc.mStart, dc.mStop});
         op.mVmax = std::max({op.mVmax, dc.mStop, dc.mStart});
     }
-    // STANDIN: the traces are laid out here once waveform windows exist.
     erc_ResetViolations(kAnalysisDc);
     op.mConverged = 1;
 

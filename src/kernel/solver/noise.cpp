@@ -185,7 +185,6 @@ int16_t noise_Run(void *inWindow) {
             return 0;
         reserveSummary(report);
     }
-    // STANDIN: the analysis window's traces are laid out here once analysis windows exist.
     T_FrequencyGrid grid = ac_MakeGrid(circuit.mLogAxis[ANALYSIS_NOISE]);
     double fmin = settings.mFmin < 0.0 ? circuit.mAc.mFstart : settings.mFmin;
     double fmax = settings.mFmax < 0.0 ? circuit.mAc.mFstop : settings.mFmax;

@@ -11,6 +11,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "platform/windowing.h"
 

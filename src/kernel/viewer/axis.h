@@ -19,3 +19,16 @@ void gdi_DottedVLine(void *inCanvas, int32_t inX, int32_t inY, int32_t inY2, int
                      int32_t inOff);
 void gdi_DottedHLine(void *inCanvas, int32_t inX, int32_t inX2, int32_t inY, int32_t inOn,
                      int32_t inOff);
+
+// The x axis over the graphs: ticks from top to top + 3, dotted grid lines to bottom, labels in
+// the second header line. 1 drawn, 0 when the range gives no axis.
+int16_t axis_DrawLinearX(ViewerWindowContext *ioContext, double inFrom, double inTo, int32_t inLeft,
+                         int32_t inRight, int32_t inTop, int32_t inBottom, int32_t inDivisions);
+// A logarithmic x axis: solid decade lines, dotted lines at 2 to 9 times each decade.
+void axis_DrawLogX(ViewerWindowContext *ioContext, double inFrom, double inTo, int32_t inLeft,
+                   int32_t inRight, int32_t inTop, int32_t inBottom);
+// The y grid of an analog graph with labels (and the graph's unit) right of the area; 1 drawn,
+// 0 when the range gives no axis.
+int16_t axis_DrawLinearY(ViewerWindowContext *ioContext, double inMin, double inMax, int32_t inLeft,
+                         int32_t inRight, int32_t inTop, int32_t inBottom, int32_t inDivisions,
+                         const char *inUnit);

@@ -197,31 +197,81 @@ struct ViewerCosmetic {
     ViewerCosmetic *mNextCosmetic;
 };
 
-// STANDIN: the graph and trace services of the viewer as the trace directives call them, until
-// the viewer exists. A new graph is appended to the kind (y range -1 to 3); its number, -1 when
-// the array cannot grow. Creating graphs and traces marks the kind modified.
+// Traces. A new trace is in no list until appended; its name has room for "V(%s)" of a node.
+ViewerTrace *trace_Allocate(int32_t inKind, int16_t inGraph, const char *inName, int32_t inForm);
+// An analog trace bound to its output item (kind 10 when generic): a trailing "&REF" makes it a
+// reference trace; small-signal names give the component ("VDB(X)" reads V(X) in dB). An
+// explicit output name replaces the one read from the name; a formula binds a formula item.
+// Null when the name binds no item (a warning only when memory runs out).
+ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int16_t inGeneric, const char *inName,
+                          const char *inOutputName, const char *inFormula);
+// Prepares a logic, bus or HDL trace (mForm and bus members set) and marks its signals as shown
+// and, when recorded, as saved in the logic history or the VHDL dump.
+void viewer_InitTrace(ViewerTrace *ioTrace, int32_t inKind, int16_t inGraph, int32_t inSignal,
+                      int16_t inRecord);
+// Appends the trace to the kind's list; 0 for a null trace.
+int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace);
+// Unlinks the trace from the kind's list when it is there (any kind < 0: in none) and frees it
+// with its stream, name, bus members and its use of the output item.
+void viewer_FreeTrace(int32_t inKind, ViewerTrace *ioTrace);
+// Frees the trace with its annotations; its graph goes with its last visible trace, else the
+// graph's traces are numbered again.
+void viewer_DeleteTrace(int32_t inKind, ViewerTrace *ioTrace);
+// Frees every trace, annotation and graph array (circuit close and reload).
+void viewer_FreeAllGraphs();
+
+// Graphs. A new graph (range -1 to 3) is appended to the kind; its number, -1 when the array
+// cannot grow. Adding and removing traces or graphs marks the kind modified.
 int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog);
-// Deletes a graph with its traces; later graphs move down by one.
-void viewer_DeleteGraph(int32_t inKind, int16_t inGraph);
+// Deletes a graph with its traces and annotations, later graphs move down by one; 0 for a
+// graph that does not exist.
+int16_t viewer_DeleteGraph(int32_t inKind, int16_t inGraph);
 ViewerGraph *viewer_GetGraph(int32_t inKind, int16_t inGraph);
 int16_t viewer_GetGraphCount(int32_t inKind);
+int16_t viewer_CountSelectedGraphs(int32_t inKind);
+// The first graph whose band holds the row, -1 when none; with its scale and offset.
+int16_t viewer_GraphAtY(int32_t inKind, int32_t inY);
+int16_t viewer_FindGraphAtY(int32_t inKind, int32_t inY, double *outScale, double *outOffset);
+// The lowest graph with its scale and offset; 1 when the row lies below it.
+int16_t viewer_IsBelowLastGraph(int32_t inY, int16_t *outGraph, double *outScale, double *outOffset,
+                                int32_t inKind);
+// The waveform area's columns and the graph's band.
+void viewer_GetGraphRect(const ViewerWindowContext *inContext, int16_t inGraph, T_Rect *outRect);
+// 1 when the graph's first visible trace has an output item (an analog graph).
+int16_t viewer_GraphHasOutput(int32_t inKind, int16_t inGraph);
+int16_t viewer_GraphIsAnalog(int32_t inKind, int16_t inGraph);
+int16_t viewer_GraphIsLogic(int32_t inKind, int16_t inGraph);
+// The unit all visible traces of the graph share, "" when they differ or there are none.
+const char *viewer_GetGraphUnit(int16_t inGraph, int32_t inKind);
 int16_t viewer_IsModified(int32_t inKind);
 void viewer_SetModified(int32_t inKind, int16_t inModified);
 
-// A trace of an output name or a named expression in a graph; null when the output does not
-// exist.
-ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int32_t inFlags, const char *inName,
-                          const char *inAlias, const char *inExpression);
-// A new trace of logic signals; the caller fills in its signals.
-ViewerTrace *viewer_NewLogicTrace(int32_t inKind, int16_t inGraph, const char *inName,
-                                  int32_t inForm);
-// A new analog trace whose samples the caller writes (spectra, characteristic curves).
-ViewerTrace *viewer_NewDataTrace(int32_t inKind, int16_t inGraph, const char *inName);
-// Appends the trace to the kind's list; 0 for a null trace.
-int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace);
-// The trace of that name or alias, or null.
-ViewerTrace *viewer_FindTraceByName(int32_t inKind, const char *inName);
-// Frees a trace that is in no list, with its stream and members.
-void viewer_FreeTrace(ViewerTrace *ioTrace);
-// Frees the traces of every list with their annotations (circuit release).
-void viewer_FreeTraces();
+// Lookups, in list order.
+ViewerTrace *viewer_FindTrace(int32_t inKind, const char *inName); // without regard to case
+ViewerTrace *viewer_FindTraceByAlias(int32_t inKind, const char *inAlias);
+ViewerTrace *viewer_GetSelectedTrace(int32_t inKind);
+int16_t viewer_CountSelectedTraces(int32_t inKind);
+ViewerTrace *viewer_FirstTraceOfGraph(int32_t inKind, int16_t inGraph);
+// The n-th (from 0) visible trace of the graph, or null.
+ViewerTrace *viewer_GetVisibleTraceOfGraph(int32_t inKind, int16_t inGraph, int32_t inN);
+int32_t viewer_CountTracesOfGraph(int32_t inKind, int16_t inGraph);
+int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int16_t inGraph);
+// How many visible traces of the trace's graph come before the first visible one of its name;
+// -1 when none has it.
+int32_t viewer_TracePositionInGraph(int32_t inKind, const ViewerTrace *inTrace);
+int16_t viewer_NextTraceNumber(int32_t inKind, int16_t inGraph);
+void viewer_RenumberTraces(int32_t inKind, int16_t inGraph);
+// "dB", "Deg", "s" by the component, else by the output item ("V", "A"); "%" for histograms.
+const char *trace_GetUnit(ViewerTrace *ioTrace);
+
+// Visibility.
+void viewer_ShowOnlyTrace(int32_t inKind, const ViewerTrace *inTrace);
+// Shows the graph's traces only (graph -1: none), and the kept trace in any case.
+void viewer_ShowOnlyGraph(int32_t inKind, int16_t inGraph, const ViewerTrace *inKeep);
+void viewer_ShowAllTraces(int32_t inKind);
+// Moves the last drawn row of one trace, or of the visible traces of a graph (-1: all).
+void viewer_ShiftTraceRows(int32_t inKind, int16_t inGraph, ViewerTrace *ioTrace, int32_t inDy);
+
+// Window contexts: zeroed, in normal view; freeing one in single view shows its kind's traces.
+ViewerWindowContext *viewer_NewWindowContext();
+void viewer_FreeWindowContext(ViewerWindowContext *ioContext);

@@ -1,5 +1,15 @@
 #include "kernel/viewer/redraw.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "kernel/core/stream.h"
+#include "kernel/results/output.h"
+#include "kernel/viewer/draw.h"
+#include "kernel/viewer/layout.h"
+#include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
+#include "korva/messages.h"
 #include "platform/windowing.h"
 
 int16_t frame_GetSideBySideLayout(int32_t *outLeft, int32_t *outTop, int32_t *outWidth,
@@ -15,4 +25,113 @@ int16_t frame_GetSideBySideLayout(int32_t *outLeft, int32_t *outTop, int32_t *ou
     if (outCaptionHeight != nullptr)
         *outCaptionHeight = platform_GetCaptionHeight();
     return found;
+}
+
+namespace {
+
+constexpr size_t kRedrawStreamBuffer = 8192;
+
+// Makes a trace's samples readable from their start; false when they cannot be opened.
+bool redrawOpenSamples(ViewerTrace *ioTrace, bool &outWasOpen) {
+    outWasOpen = stream_IsOpen(&ioTrace->mSamples) != 0;
+    if (outWasOpen) {
+        stream_Rewind(&ioTrace->mSamples);
+        return true;
+    }
+    if (stream_Open(&ioTrace->mSamples, "rb",
+                    (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0) == 0)
+        return false;
+    stream_SetBuffer(&ioTrace->mSamples, nullptr, _IOFBF, kRedrawStreamBuffer);
+    return true;
+}
+
+// A running analysis appends to the streams it keeps open: they go back to their end.
+void redrawRestoreSamples(ViewerTrace *ioTrace, bool inWasOpen) {
+    if (inWasOpen)
+        stream_Seek(&ioTrace->mSamples, 0, 2);
+    else
+        stream_Close(&ioTrace->mSamples);
+}
+
+bool redrawIntersect(const T_Rect &inA, const T_Rect &inB, T_Rect &outCommon) {
+    outCommon = {std::max(inA.mLeft, inB.mLeft), std::max(inA.mTop, inB.mTop),
+                 std::min(inA.mRight, inB.mRight), std::min(inA.mBottom, inB.mBottom)};
+    return outCommon.mLeft < outCommon.mRight && outCommon.mTop < outCommon.mBottom;
+}
+
+} // namespace
+
+int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGraph,
+                                  const T_Rect *inRect) {
+    int32_t kind = ioContext->mKind;
+    if (kind <= 0 || kind >= kTraceResultKinds)
+        return 0;
+    int16_t logX = gResultLists.mLogX[kind];
+    const T_Rect &client = ioContext->mClient;
+    int32_t areaTop = client.mTop + 2 * ioContext->mLineHeight;
+    ViewerTrace *xTrace =
+        ioContext->mXAxisName != nullptr ? viewer_FindTrace(kind, ioContext->mXAxisName) : nullptr;
+    int16_t aborted = 0;
+    for (ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr && aborted == 0;
+         trace = trace->mNext) {
+        if ((trace->mFlags & TRACE_HIDDEN) != 0 || (inGraph != -1 && trace->mGraph != inGraph))
+            continue;
+        if (trace->mGraph < 0 || trace->mGraph >= viewer_GetGraphCount(kind))
+            continue;
+        const ViewerGraph *graph = viewer_GetGraph(kind, trace->mGraph);
+        if (graph->mBottom < areaTop || graph->mTop > client.mBottom)
+            continue;
+        T_Rect band = {ioContext->mAreaLeft, std::max(graph->mTop, areaTop), ioContext->mAreaRight,
+                       std::min(graph->mBottom, client.mBottom)};
+        T_Rect clip = band;
+        if (inRect != nullptr && !redrawIntersect(band, *inRect, clip))
+            continue;
+        bool wasOpen = false;
+        if (!redrawOpenSamples(trace, wasOpen))
+            continue;
+        bool xWasOpen = false;
+        ViewerTrace *abscissa = xTrace;
+        if (abscissa != nullptr && abscissa != trace && !redrawOpenSamples(abscissa, xWasOpen))
+            abscissa = nullptr;
+        viewer_SetClipRect(ioContext, &clip);
+        aborted = viewer_DrawTrace(ioContext, trace, abscissa, logX);
+        if (abscissa != nullptr && abscissa != trace)
+            redrawRestoreSamples(abscissa, xWasOpen);
+        redrawRestoreSamples(trace, wasOpen);
+    }
+    viewer_SetClipRect(ioContext, nullptr);
+    return aborted;
+}
+
+void viewer_RedrawWindow(void *inWindow, ViewerWindowContext *ioContext, int32_t inGraph) {
+    platform_SetCursorShape(kCursorWait);
+    // STANDIN: the magnetized cursor's overlay is erased here once it exists.
+    KORVA_SetMessageInPromptBar("Please wait, or hit ESC to cancel redrawing...");
+    T_Rect cleared = {};
+    int16_t whole = viewer_DrawGraphFrames(ioContext, inGraph, &cleared);
+    viewer_DrawTracesOfGraphs(ioContext, whole != 0 ? -1 : inGraph, &cleared);
+    viewer_UpdateHorizontalScrollBar(inWindow, ioContext);
+    platform_SetCursorShape(kCursorArrow);
+}
+
+// STANDIN: paint and size take the window's context through the drawing resources
+// (viewer_GetWindowContext) once they exist; until then the context in the window's data
+// draws into the canvas it is given.
+void viewer_PaintWindow(void *inWindow, void *inCanvas, const T_Rect *) {
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
+    if (context == nullptr)
+        return;
+    void *saved = context->mDeviceContext;
+    context->mDeviceContext = inCanvas;
+    platform_GetDocumentClientRect(inWindow, context->mClient);
+    viewer_RedrawWindow(inWindow, context, -1);
+    context->mDeviceContext = saved;
+}
+
+void viewer_SizeWindow(void *inWindow, int32_t, int32_t) {
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
+    if (context == nullptr)
+        return;
+    platform_GetDocumentClientRect(inWindow, context->mClient);
+    viewer_UpdateGraphScrollBar(inWindow, context);
 }

@@ -31,6 +31,7 @@
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/random.h"

@@ -70,7 +70,3 @@ void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioCon
 void viewer_ScrollStep(void *inWindow, int32_t inSteps, int32_t inGraphs);
 // The mouse cursor of the armed command over a waveform window; 0 when it left it alone.
 int16_t viewer_SetCommandCursor(void *inWindow);
-// STANDIN: the drawing context of a result window, taken (nested takes count, screen colours)
-// and given back, until the drawing resources declare and define them.
-ViewerWindowContext *viewer_GetWindowContext(void *inWindow, int16_t inScreen);
-void viewer_ReleaseWindowContext(ViewerWindowContext *ioContext, void *inWindow);

@@ -9,8 +9,10 @@
 #include "kernel/results/output.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
+#include "kernel/viewer/resources.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 
@@ -76,40 +78,6 @@ ViewerWindowContext *runwindowRunContext() {
 
 } // namespace
 
-// STANDIN: the drawing resources take the canvas, the pens of the screen or of printing and the
-// text metrics here once they land; until then the screen colours and the canvas's metrics.
-ViewerWindowContext *viewer_GetWindowContext(void *inWindow, int16_t) {
-    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
-    if (context == nullptr)
-        return nullptr;
-    if (context->mDeviceContextUses++ == 0) {
-        context->mDeviceContext = platform_GetDocumentCanvas(inWindow);
-        for (int16_t n = 0; n < kViewerColors; n++) {
-            context->mColors[n] = prefs_GetTraceColor(n, 1, 0);
-            context->mPens[n] = context->mColors[n];
-            context->mBoldPens[n] = context->mColors[n];
-        }
-        T_TextMetrics metrics = {};
-        if (context->mDeviceContext != nullptr)
-            platform_GetTextMetrics(context->mDeviceContext, metrics);
-        context->mAscent = metrics.mAscent;
-        context->mDescent = metrics.mDescent;
-        context->mTextHeight = metrics.mHeight;
-        context->mLineHeight = metrics.mHeight + 3;
-    }
-    platform_GetDocumentClientRect(inWindow, context->mClient);
-    return context;
-}
-
-void viewer_ReleaseWindowContext(ViewerWindowContext *ioContext, void *) {
-    if (ioContext == nullptr || ioContext->mDeviceContextUses <= 0)
-        return;
-    if (--ioContext->mDeviceContextUses == 0 && ioContext->mDeviceContext != nullptr) {
-        platform_ReleaseCanvas(ioContext->mDeviceContext);
-        ioContext->mDeviceContext = nullptr;
-    }
-}
-
 int16_t viewer_IsRunWindow(void *inWindow) {
     return inWindow != nullptr && inWindow == sRunWindow ? 1 : 0;
 }
@@ -167,8 +135,7 @@ void *viewer_CreateKindWindow(int16_t inKind, int32_t inX, int32_t inY, int32_t 
         context->mJumpForwards = 1;
         context->mHScroll = T_ScrollState{0, 0, 5, 0};
         platform_SetScrollState(window, kScrollHorizontal, context->mHScroll);
-        // STANDIN: the vertical bar is set up by viewer_UpdateGraphScrollBar once the layout
-        // lands.
+        viewer_UpdateGraphScrollBar(window, context);
     }
     viewer_ReleaseWindowContext(context, window);
     platform_RaiseDocument(window);

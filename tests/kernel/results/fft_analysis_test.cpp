@@ -36,7 +36,7 @@ class FftAnalysis : public LoadedCircuit {
 protected:
     void TearDown() override {
         stream_Destroy(&mSource.mSamples);
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         LoadedCircuit::TearDown();
     }
 
@@ -150,7 +150,7 @@ TEST_F(FftAnalysis, SquareLawHarmonicsAndDistortion) {
     analogSource(pairs);
     for (const T_SquareLawCase &c : kSquareLawCases) {
         SCOPED_TRACE(c.mPrefix + std::to_string(c.mCount));
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         ASSERT_EQ(fft_Analyse(parameters(10e-3 / c.mCount, c.mCount, c.mWindow)), 1);
         expectSquareLawSpectrum(spectra(), c, 0.01);
     }
@@ -196,7 +196,7 @@ TEST_F(FftAnalysis, EachWindowHasItsCoherentGain) {
     analogSource(pairs);
     for (const T_WindowCase &c : kWindowCases) {
         SCOPED_TRACE(c.mPrefix);
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         ASSERT_EQ(fft_Analyse(parameters(1e-6, 1000, c.mWindow)), 1);
         std::vector<T_Spectrum> result = spectra();
         ASSERT_EQ(result.size(), 2u);
@@ -224,7 +224,7 @@ TEST_F(FftAnalysis, LogicAndBusLevelsAreHeld) {
                           {TRACE_VHDL_STRING, "0111", 0, 0.875}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mBits != nullptr ? c.mBits : "logic");
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         stream_Destroy(&mSource.mSamples);
         source(c.mKind, [&](T_KernelStream *ioStream) {
             for (double x : {0.0, 1e-3}) {
@@ -323,7 +323,7 @@ TEST_F(FftOfTransient, LauncherRunGivesTheHarmonics) {
     analogSource(pairs);
     for (const T_SquareLawCase &c : kSquareLawCases) {
         SCOPED_TRACE(c.mPrefix + std::to_string(c.mCount));
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         ASSERT_EQ(fft_Analyse(parameters(10e-3 / c.mCount, c.mCount, c.mWindow)), 1);
         expectSquareLawSpectrum(spectra(), c, 0.05);
     }

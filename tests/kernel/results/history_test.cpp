@@ -271,7 +271,7 @@ protected:
         ASSERT_EQ(history_CloseFile(kAnalysisTransient), 1);
     }
     void TearDown() override {
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         while (viewer_GetGraphCount(kAnalysisTransient) > 0)
             viewer_DeleteGraph(kAnalysisTransient, 0);
         History::TearDown();
@@ -320,7 +320,7 @@ TEST_F(LogicTraces, ASavedSignalIsReadFromTheHistory) {
 
 TEST_F(LogicTraces, ABusGetsARecordWhenItsLettersChangeAndTheLastOneAtTheEnd) {
     int16_t graph = viewer_NewGraph(kAnalysisTransient, 0);
-    ViewerTrace *bus = viewer_NewLogicTrace(kAnalysisTransient, graph, "BUS", TRACE_BUS);
+    ViewerTrace *bus = trace_Allocate(kAnalysisTransient, graph, "BUS", TRACE_BUS);
     ASSERT_NE(bus, nullptr);
     auto *members = static_cast<int32_t *>(malloc(2 * sizeof(int32_t)));
     members[0] = mA;
@@ -367,7 +367,7 @@ TEST_F(LogicTraces, AGenericHistoryTraceNeedsItsSignalInTheFile) {
     ViewerTrace *trace = gResultLists.mTraces[kTraceGenericKind];
     ASSERT_NE(trace, nullptr);
     EXPECT_EQ(samples(trace, 0), (std::vector<std::string>{"0:-7,-7", "3:-7,-7"}));
-    viewer_FreeTraces();
+    viewer_FreeAllGraphs();
     while (viewer_GetGraphCount(kTraceGenericKind) > 0)
         viewer_DeleteGraph(kTraceGenericKind, 0);
 

@@ -97,7 +97,7 @@ protected:
     void TearDown() override {
         gRunState.mSolution = nullptr;
         gRunState.mUnknownCount = 0;
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         viewer_SetWindowCaption(kTraceGenericKind, "");
         session_CloseCircuit();
         gBatchMode = 0;
@@ -124,7 +124,7 @@ protected:
     }
 
     static ViewerTrace *trace(const char *inName) {
-        return viewer_FindTraceByName(kTraceGenericKind, inName);
+        return viewer_FindTrace(kTraceGenericKind, inName);
     }
 
     static T_Points points(ViewerTrace *ioTrace) {

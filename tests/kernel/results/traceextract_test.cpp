@@ -322,7 +322,7 @@ TEST_F(CircuitTraces, TracesAddedFromAFileGoToTheGenericWindowOrAreFreedWithThei
     EXPECT_EQ(viewer_GetGraphCount(kGeneric), 1);
     EXPECT_EQ(added->mNext, nullptr);
     gResultLists.mTraces[kGeneric] = nullptr;
-    viewer_FreeTrace(added);
+    viewer_FreeTrace(kGeneric, added);
 }
 
 } // namespace

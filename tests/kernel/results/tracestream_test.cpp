@@ -105,6 +105,17 @@ TEST_F(TraceStreams, TracesOfSignalsStartWithTheirPresentValue) {
     EXPECT_EQ(content(integer), record(x, INT32_MIN));
 }
 
+TEST_F(TraceStreams, AWideBusKeepsAllItsLetters) {
+    std::vector<int32_t> members(257, 0);
+    members.back() = 1;
+    ViewerTrace *bus = addTrace("WIDE", TRACE_BUS);
+    bus->mBusWidth = static_cast<uint16_t>(members.size());
+    bus->mBusSignals = members.data();
+    trace_OpenStreams(kTracestreamTran, 0);
+    trace_CloseStreams(kTracestreamTran);
+    EXPECT_EQ(std::string(bus->mLastText), std::string(256, '1') + "0");
+}
+
 TEST_F(TraceStreams, AContinuedRunKeepsTheSamples) {
     ViewerTrace *logic = addTrace("B", TRACE_LOGIC);
     logic->mSignal = 1;

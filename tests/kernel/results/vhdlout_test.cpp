@@ -181,7 +181,7 @@ protected:
         ASSERT_EQ(vhdlout_CloseFile(kAnalysisTransient), 1);
     }
     void TearDown() override {
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         for (int32_t kind : {int32_t{kAnalysisTransient}, kTraceGenericKind})
             while (viewer_GetGraphCount(kind) > 0)
                 viewer_DeleteGraph(kind, 0);

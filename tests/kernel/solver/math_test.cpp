@@ -183,8 +183,8 @@ TEST_F(MathAnalysis, InAWindowTracesRecordTheParametersTheyName) {
     EXPECT_EQ(std::vector<double>(samples, samples + 6), (std::vector<double>{1, 2, 2, 4, 3, 6}));
     EXPECT_EQ(stream_Tell(&missing->mSamples), 0);
     gResultLists.mTraces[kAnalysisMath] = nullptr;
-    viewer_FreeTrace(named);
-    viewer_FreeTrace(missing);
+    viewer_FreeTrace(kAnalysisMath, named);
+    viewer_FreeTrace(kAnalysisMath, missing);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 class Cosmetics : public testing::Test {
 protected:
     void TearDown() override {
-        viewer_FreeTraces();
+        viewer_FreeAllGraphs();
         output_ResetTable(&gResultLists);
     }
 
@@ -51,7 +51,7 @@ TEST_F(Cosmetics, DeletingAGraphTakesItsAnnotationsAndMovesTheLaterOnes) {
     EXPECT_EQ(listed(), (std::vector<std::string>{"a@0", "c@1"}));
     cosmetic_DeleteMatching(kTraceGenericKind, nullptr, 1);
     EXPECT_EQ(listed(), (std::vector<std::string>{"a@0"}));
-    viewer_FreeTraces();
+    viewer_FreeAllGraphs();
     EXPECT_EQ(cosmetic_GetFirst(kTraceGenericKind), nullptr);
 }
 

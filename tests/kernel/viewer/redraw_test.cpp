@@ -2,6 +2,7 @@
 
 #include "kernel/viewer/redraw.h"
 #include "support/recording_canvas.h"
+#include "viewer_fixture.h"
 
 namespace {
 
@@ -17,6 +18,37 @@ TEST(SideBySideLayout, SplitsTheClientAreaIntoTwoColumnsWithMargins) {
     EXPECT_EQ(second, 506);
     EXPECT_EQ(caption, 20);
     EXPECT_EQ(frame_GetSideBySideLayout(&left, &top, &width, &height, &second, nullptr), 1);
+}
+
+TEST(WindowMessages, PaintRedrawsTheWholeWindowAndSizeSetsTheGraphScrollBar) {
+    ViewerFixture fixture(5);
+    // The redraw writes its prompt into the status bar, which the recording layer lacks.
+    fixture.mLayer.mTable.mSetStatusText = [](int32_t, const char *) {};
+    fixture.view(0.0, 1.0, 0, 1);
+    for (int g = 0; g < 3; g++)
+        fixture.graph(1, 0, 0, -1.0, 3.0);
+    ViewerFixture::analog(fixture.trace(TRACE_ANALOG, 1), {{0.0, 0.0}, {1.0, 1.0}});
+    T_DocumentEvents events = {};
+    void *window = platform_CreateDocument("Transient", {0, 0, 650, 510},
+                                           kScrollBarHorizontal | kScrollBarVertical, events,
+                                           &fixture.mContext);
+    ASSERT_NE(window, nullptr);
+    void *canvas = platform_GetDocumentCanvas(window);
+    viewer_PaintWindow(window, canvas, nullptr);
+    platform_ReleaseCanvas(canvas);
+    std::vector<std::string> fills = fixture.mLayer.callsOf("fill");
+    ASSERT_FALSE(fills.empty());
+    EXPECT_NE(fills.front().find(" 0,0 640,480"), std::string::npos) << fills.front();
+    bool traced = false;
+    for (const std::string &line : fixture.lines())
+        traced = traced || line.compare(0, 12, "line ff0000 ") == 0;
+    EXPECT_TRUE(traced);
+    viewer_SizeWindow(window, 640, 480);
+    T_ScrollState state = {};
+    platform_GetScrollState(window, kScrollVertical, state);
+    EXPECT_EQ(state.mMax, 2);
+    EXPECT_EQ(state.mPage, 1);
+    platform_DestroyDocument(window);
 }
 
 } // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kernel/core/loaded_circuit.h"
+#include "kernel/results/output.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
+
+namespace {
+
+class ViewerModel : public LoadedCircuit {
+protected:
+    void SetUp() override {
+        LoadedCircuit::SetUp();
+        addNode("OUT");
+        addDevice("R1", 0);
+        addDevice("Q1", 0);
+    }
+
+    static ViewerTrace *append(int32_t inKind, int16_t inGraph, const char *inName) {
+        ViewerTrace *trace = trace_Allocate(inKind, inGraph, inName, TRACE_ANALOG);
+        EXPECT_EQ(viewer_AppendTrace(inKind, trace), 1);
+        return trace;
+    }
+
+    // "name@graph#number" of every trace of the kind, in list order.
+    static std::vector<std::string> listed(int32_t inKind) {
+        std::vector<std::string> found;
+        for (const ViewerTrace *t = gResultLists.mTraces[inKind]; t != nullptr; t = t->mNext)
+            found.push_back(std::string(t->mName) + "@" + std::to_string(t->mGraph) + "#" +
+                            std::to_string(t->mNumber));
+        return found;
+    }
+};
+
+TEST_F(ViewerModel, SmallSignalNamesGiveTheirComponentAndOutput) {
+    struct Case {
+        const char *mName;
+        int16_t mComponent;
+        const char *mOutput; // the item's text (a plain node's own name); null: no trace
+    } const cases[] = {
+        {"V(OUT)", TRACE_MAGNITUDE, "OUT"},
+        {"VDB(OUT)", TRACE_DECIBELS, "OUT"},
+        {"IP(R1)", TRACE_PHASE, "I(R1)"},
+        {"DB(V(OUT))", TRACE_DECIBELS, "OUT"},
+        {"P(V(OUT))", TRACE_PHASE, "OUT"},
+        {"vy(out)", TRACE_GROUP_DELAY, "OUT"},
+        {"VM(OUT)", TRACE_MAGNITUDE, "OUT"},
+        {"I(V(OUT))", TRACE_IMAGINARY_PART, "OUT"},
+        {"I(R1)", TRACE_MAGNITUDE, "I(R1)"},
+        {"X(V(OUT))", 0, nullptr},
+        {"XP(OUT)", 0, nullptr},
+        {"VXYDB(OUT)", 0, nullptr},
+        {"VQ(OUT)", 0, nullptr},
+        {"V(NOWHERE)", 0, nullptr},
+    };
+    int16_t graph = viewer_NewGraph(kAnalysisAc, 1);
+    for (const Case &c : cases) {
+        ViewerTrace *trace = trace_Create(kAnalysisAc, graph, 0, c.mName, nullptr, nullptr);
+        if (c.mOutput == nullptr) {
+            EXPECT_EQ(trace, nullptr) << c.mName;
+            continue;
+        }
+        ASSERT_NE(trace, nullptr) << c.mName;
+        EXPECT_EQ(trace->mComponent, c.mComponent) << c.mName;
+        EXPECT_STRCASEEQ(trace->mOutput->mText, c.mOutput) << c.mName;
+        EXPECT_STREQ(trace->mName, c.mName);
+        viewer_FreeTrace(kAnalysisAc, trace);
+    }
+}
+
+TEST_F(ViewerModel, AReferenceSuffixIsCutAndTransientNodesAreNamedAsNodes) {
+    int16_t graph = viewer_NewGraph(kAnalysisTransient, 1);
+    gResultLists.mGraphs[kAnalysisTransient][graph].mYMin = -2.0;
+    ViewerTrace *trace = trace_Create(kAnalysisTransient, graph, 0, "v(out)&REF", nullptr, nullptr);
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->mFlags, TRACE_REFERENCE);
+    EXPECT_STREQ(trace->mName, "OUT") << "a node that is not a SPICE node keeps its own name";
+    EXPECT_EQ(trace->mNumber, 1);
+    EXPECT_EQ(trace->mYMin, -2.0);
+    EXPECT_EQ(trace->mYMax, 3.0);
+    EXPECT_EQ(trace->mNext, nullptr);
+    viewer_FreeTrace(kAnalysisTransient, trace);
+    ViewerTrace *generic = trace_Create(kAnalysisTransient, graph, 1, "V(A)", nullptr, nullptr);
+    ASSERT_NE(generic, nullptr);
+    EXPECT_EQ(generic->mKind, kTraceGenericKind);
+    EXPECT_EQ(generic->mOutput->mKind, OUTPUT_GENERIC);
+    viewer_FreeTrace(kTraceGenericKind, generic);
+}
+
+TEST_F(ViewerModel, NoiseTracesBindTheirNamesOrAFormula) {
+    struct Case {
+        const char *mName;
+        const char *mFormula;
+        int32_t mItemKind; // -1: no trace
+    } const cases[] = {
+        {"onoise", nullptr, OUTPUT_NAMED},
+        {"DB(INOISE)", nullptr, OUTPUT_NAMED},
+        {"V(OUT)", nullptr, -1},
+        {"TWICE", "2*ONOISE", OUTPUT_FORMULA},
+    };
+    for (const Case &c : cases) {
+        ViewerTrace *trace = trace_Create(kAnalysisNoise, 0, 0, c.mName, nullptr, c.mFormula);
+        if (c.mItemKind < 0) {
+            EXPECT_EQ(trace, nullptr) << c.mName;
+            continue;
+        }
+        ASSERT_NE(trace, nullptr) << c.mName;
+        EXPECT_EQ(trace->mOutput->mKind, c.mItemKind) << c.mName;
+        viewer_FreeTrace(kAnalysisNoise, trace);
+    }
+}
+
+TEST_F(ViewerModel, GraphArraysGrowByHalfFromFifty) {
+    const int16_t kind = kAnalysisTransient;
+    EXPECT_EQ(viewer_NewGraph(kind, 1), 0);
+    EXPECT_EQ(gResultLists.mGraphCapacity[kind], 50);
+    for (int16_t g = 1; g < 49; g++)
+        ASSERT_EQ(viewer_NewGraph(kind, 0), g);
+    EXPECT_EQ(gResultLists.mGraphCapacity[kind], 50);
+    EXPECT_EQ(viewer_NewGraph(kind, 0), 49);
+    EXPECT_EQ(gResultLists.mGraphCapacity[kind], 75);
+    EXPECT_EQ(viewer_GetGraph(kind, 0)->mFlags, GRAPH_ANALOG);
+    EXPECT_EQ(viewer_GetGraph(kind, 49)->mFlags, 0);
+    EXPECT_EQ(viewer_DeleteGraph(kind, 50), 0);
+    EXPECT_EQ(viewer_DeleteGraph(kind, -1), 0);
+}
+
+TEST_F(ViewerModel, DeletingTheLastVisibleTraceDeletesItsGraph) {
+    const int16_t kind = kTraceGenericKind;
+    for (int16_t g = 0; g < 3; g++)
+        ASSERT_EQ(viewer_NewGraph(kind, 1), g);
+    append(kind, 0, "A");
+    ViewerTrace *b = append(kind, 1, "B");
+    ViewerTrace *hidden = append(kind, 1, "C");
+    hidden->mFlags |= TRACE_HIDDEN;
+    append(kind, 2, "D");
+    ViewerTrace *e = append(kind, 2, "E");
+    ViewerTrace *f = append(kind, 2, "F");
+    EXPECT_EQ(listed(kind),
+              (std::vector<std::string>{"A@0#1", "B@1#1", "C@1#2", "D@2#1", "E@2#2", "F@2#3"}));
+    gResultLists.mModified[kind] = 0;
+    viewer_DeleteTrace(kind, e);
+    EXPECT_EQ(listed(kind),
+              (std::vector<std::string>{"A@0#1", "B@1#1", "C@1#2", "D@2#1", "F@2#2"}));
+    viewer_DeleteTrace(kind, b);
+    EXPECT_EQ(listed(kind), (std::vector<std::string>{"A@0#1", "D@1#1", "F@1#2"}));
+    EXPECT_EQ(viewer_GetGraphCount(kind), 2);
+    EXPECT_EQ(viewer_IsModified(kind), 1);
+    EXPECT_EQ(viewer_TracePositionInGraph(kind, f), 1);
+    EXPECT_EQ(viewer_NextTraceNumber(kind, 1), 3);
+    viewer_FreeAllGraphs();
+    EXPECT_EQ(gResultLists.mTraces[kind], nullptr);
+    EXPECT_EQ(gResultLists.mGraphCapacity[kind], 0);
+    EXPECT_EQ(viewer_IsModified(kind), 0);
+}
+
+TEST_F(ViewerModel, LookupsAndVisibility) {
+    const int16_t kind = kTraceGenericKind;
+    viewer_NewGraph(kind, 1);
+    viewer_NewGraph(kind, 1);
+    ViewerTrace *out = append(kind, 0, "V(out)");
+    ViewerTrace *bus = append(kind, 1, "A,B");
+    snprintf(bus->mAlias, sizeof bus->mAlias, "%s", "Data");
+    EXPECT_EQ(viewer_FindTrace(kind, "v(OUT)"), out);
+    EXPECT_EQ(viewer_FindTrace(kind, nullptr), nullptr);
+    EXPECT_EQ(viewer_FindTraceByAlias(kind, "Data"), bus);
+    EXPECT_EQ(viewer_FindTraceByAlias(kind, "DATA"), nullptr);
+    viewer_ShowOnlyGraph(kind, -1, bus);
+    EXPECT_EQ(viewer_GetVisibleTraceOfGraph(kind, 0, 0), nullptr);
+    EXPECT_EQ(viewer_GetVisibleTraceOfGraph(kind, 1, 0), bus);
+    EXPECT_EQ(viewer_FirstTraceOfGraph(kind, 0), out);
+    EXPECT_EQ(viewer_TracePositionInGraph(kind, out), -1);
+    viewer_ShowOnlyTrace(kind, out);
+    EXPECT_EQ(viewer_CountVisibleTracesOfGraph(kind, 1), 0);
+    EXPECT_EQ(viewer_CountTracesOfGraph(kind, 1), 1);
+    EXPECT_EQ(viewer_GraphHasOutput(kind, 1), 0);
+    ViewerWindowContext *context = viewer_NewWindowContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->mSingleGraph, -1);
+    context->mKind = kind;
+    context->mSingleGraph = 0;
+    viewer_FreeWindowContext(context);
+    EXPECT_EQ(viewer_CountVisibleTracesOfGraph(kind, 1), 1) << "single view ends with its context";
+}
+
+TEST_F(ViewerModel, UnitsFollowTheComponentOrTheOutput) {
+    int16_t graph = viewer_NewGraph(kAnalysisAc, 1);
+    struct Case {
+        const char *mName;
+        const char *mUnit;
+    } const cases[] = {{"VDB(OUT)", "dB"}, {"VP(OUT)", "Deg"}, {"VY(OUT)", "s"},
+                       {"V(OUT)", "V"},    {"IR(R1)", "A"},    {"ICDB(Q1)", "dB"}};
+    for (const Case &c : cases) {
+        ViewerTrace *trace = trace_Create(kAnalysisAc, graph, 0, c.mName, nullptr, nullptr);
+        ASSERT_NE(trace, nullptr) << c.mName;
+        ASSERT_EQ(viewer_AppendTrace(kAnalysisAc, trace), 1);
+        EXPECT_STREQ(trace_GetUnit(trace), c.mUnit) << c.mName;
+    }
+    EXPECT_STREQ(viewer_GetGraphUnit(graph, kAnalysisAc), "");
+    ViewerTrace *histogram = append(kTraceGenericKind, 0, "H(V(OUT))");
+    EXPECT_STREQ(trace_GetUnit(histogram), "%");
+}
+
+} // namespace
