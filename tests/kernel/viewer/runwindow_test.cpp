@@ -89,6 +89,26 @@ TEST_F(RunWindow, OperatingPointWithoutMonitorOpensNothing) {
     EXPECT_TRUE(mLayer.mDocuments.empty());
 }
 
+// With MONITOROP=YES the iterations window opens, as high as its list (two lines here), with
+// a vertical bar only, and is the run's window until the end.
+TEST_F(RunWindow, MonitoredOperatingPointOpensItsWindow) {
+    int32_t nodes = gCircuit.mNodeCount;
+    gCircuit.mNodeCount = 0;
+    gCircuit.mOperatingPoint.mMonitorOp = 1;
+    RecordedDocument *document = begin(kAnalysisOperatingPoint);
+    gCircuit.mOperatingPoint.mMonitorOp = 0;
+    gCircuit.mNodeCount = nodes;
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->mTitle, "Operating Point iterations");
+    EXPECT_EQ(document->mRect.mBottom - document->mRect.mTop, 30);
+    EXPECT_EQ(document->mScrollBars, kScrollBarVertical);
+    EXPECT_EQ(frame_FindAnalysisWindow(kAnalysisOperatingPoint), mWindow);
+    EXPECT_EQ(frame_IsAnalysisWindow(mWindow), 0);
+    EXPECT_EQ(document->mEvents.mConfirmClose(mWindow), 0);
+    end(kAnalysisOperatingPoint);
+    EXPECT_EQ(document->mEvents.mConfirmClose(mWindow), 1);
+}
+
 // Each display point draws the segment from the trace's last point, clipped to its band; a
 // point that did not move or lies left of the area draws nothing.
 TEST_F(RunWindow, NewPointsAreDrawnAsSegments) {
