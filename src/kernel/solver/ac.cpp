@@ -16,10 +16,12 @@
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/mixed_standin.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/sensitivity.h"
 #include "kernel/solver/smallsignal.h"
@@ -246,7 +248,8 @@ int16_t ac_Run(void *) {
         }
     }
     vord_FinalizeModules();
-    // STANDIN: a plain run hides the status-bar progress here once the main window exists.
+    if (!gBatchMode && gRunMode == RUNMODE_PLAIN)
+        frame_SetProgress(0, -1);
     run.mRunning = 0;
     run.mSmallSignalReal = nullptr;
     run.mSmallSignalImag = nullptr;

@@ -19,6 +19,7 @@
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/ac.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/mixed_standin.h"
@@ -253,7 +254,8 @@ int16_t noise_Run(void *inWindow) {
         if (!result_CloseFile(reportFile))
             finished = false;
     }
-    // STANDIN: a plain run hides the status-bar progress here once the main window exists.
+    if (!gBatchMode && gRunMode == RUNMODE_PLAIN)
+        frame_SetProgress(0, -1);
     run.mRunning = 0;
     return finished ? 1 : 0;
 }
