@@ -226,8 +226,8 @@ void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWi
     viewer_UpdateGraphScrollBar(inWindow, inContext);
     viewer_RedrawWindow(inWindow, inContext, -1);
     viewer_LayoutTraces(inContext);
-    if (inKind == kAnalysisTransient)
-        viewer_InitTimestepMarker(inContext);
+    // The step marker and the progress tick start afresh with the run's frame.
+    viewer_InitTimestepMarker(inContext);
 }
 
 int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
