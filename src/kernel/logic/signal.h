@@ -36,7 +36,9 @@ constexpr uint32_t kSignalInterfaceDriven = 0x2; // an analog-to-digital interfa
 constexpr uint32_t kSignalInternal = 0x4;
 constexpr uint32_t kSignalInHistory = 0x10;
 constexpr uint32_t kSignalInVhdlDump = 0x20;
-constexpr uint32_t kSignalShown = 0x40 | 0x80;
+constexpr uint32_t kSignalShownLogic = 0x40; // in a logic or bus trace
+constexpr uint32_t kSignalShownHdl = 0x80;   // in an HDL trace
+constexpr uint32_t kSignalShown = kSignalShownLogic | kSignalShownHdl;
 constexpr uint32_t kSignalToggleVerilog0 = 0x100;
 constexpr uint32_t kSignalToggleVerilog1 = 0x400;
 

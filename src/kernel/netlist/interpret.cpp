@@ -336,7 +336,7 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
             KORVA_Error("out of memory\n%s\n", ioLine.mText);
             return refuse(0);
         }
-        trace->mSignal = signal->mIndex;
+        viewer_InitTrace(trace, ANALYSIS_TRAN, graph, signal->mIndex, 1);
     } else {
         constexpr const char *kRadixes[] = {"HEX", "DEC", "BIN", "OCT"};
         int16_t radix = 0;
@@ -398,6 +398,7 @@ int16_t readLogicTrace(T_Line &ioLine, T_NetlistWord **ioWords, int32_t *ioCapac
         trace->mRadix = radix;
         if (alias != nullptr)
             snprintf(trace->mAlias, sizeof trace->mAlias, "%s", alias);
+        viewer_InitTrace(trace, ANALYSIS_TRAN, graph, 0, 1);
     }
     if (!viewer_AppendTrace(ANALYSIS_TRAN, trace)) {
         viewer_FreeTrace(ANALYSIS_TRAN, trace);
@@ -458,14 +459,14 @@ int16_t readVhdlTrace(const T_Line &inLine) {
     int16_t graph = viewer_NewGraph(ANALYSIS_TRAN, 0);
     ViewerTrace *trace = graph >= 0
                              ? trace_Allocate(ANALYSIS_TRAN, graph, name.c_str(),
-                                                    type == Z3AV_STRENGTH ? TRACE_VHDL_LOGIC : type)
+                                              type == Z3AV_STRENGTH ? TRACE_VHDL_LOGIC : type)
                              : nullptr;
     if (trace == nullptr) {
         viewer_DeleteGraph(ANALYSIS_TRAN, graph);
         KORVA_Error("unable to create trace (out of memory)\n%s\n", inLine.mText);
         return 0;
     }
-    trace->mSignal = signal->mIndex;
+    viewer_InitTrace(trace, ANALYSIS_TRAN, graph, signal->mIndex, 1);
     if (!viewer_AppendTrace(ANALYSIS_TRAN, trace)) {
         viewer_FreeTrace(ANALYSIS_TRAN, trace);
         viewer_DeleteGraph(ANALYSIS_TRAN, graph);

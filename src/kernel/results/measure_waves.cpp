@@ -36,8 +36,7 @@ ViewerTrace *newTrace(const std::string &inName, bool &outStreamFailed) {
     int16_t graph = viewer_NewGraph(kMeasureGenericKind, 1);
     if (graph < 0)
         return nullptr;
-    ViewerTrace *trace =
-        trace_Allocate(kMeasureGenericKind, graph, inName.c_str(), TRACE_ANALOG);
+    ViewerTrace *trace = trace_Allocate(kMeasureGenericKind, graph, inName.c_str(), TRACE_ANALOG);
     if (trace != nullptr)
         trace->mOutput = output_CreateGenericItem(&gResultLists, inName.c_str());
     int16_t inMemory = (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;

@@ -6,6 +6,7 @@
 
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
 #include "korva/numbers.h"
 #include "platform/windowing.h"
 

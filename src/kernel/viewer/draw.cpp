@@ -761,7 +761,6 @@ int16_t viewer_DrawHdlValueTrace(ViewerWindowContext *ioContext, ViewerTrace *io
     bool havePrevious = false;
     double prevX = 0.0;
     int32_t changeColumn = 0;
-    int32_t firstColumn = 0;
     int32_t lastColumn = 0;
     double x = 0.0;
     viewer_SelectTraceColor(ioContext, 1);
@@ -783,8 +782,6 @@ int16_t viewer_DrawHdlValueTrace(ViewerWindowContext *ioContext, ViewerTrace *io
         T_ChangeSpan span = {};
         if (!havePrevious || x < prevX) {
             changeColumn = column;
-            if (!havePrevious)
-                firstColumn = column;
         } else if (changeSpan(ioContext, prevX, changeColumn, x, column, span)) {
             if (span.mRight != changeColumn) {
                 platform_MoveTo(canvas, span.mRight, graph->mLevelHigh - 2);
@@ -800,7 +797,9 @@ int16_t viewer_DrawHdlValueTrace(ViewerWindowContext *ioContext, ViewerTrace *io
         lastColumn = column;
     }
     if (havePrevious) {
-        cellEdges(canvas, ioContext, graph, firstColumn, lastColumn);
+        // The edges run from the column of x = 0, where the values begin.
+        cellEdges(canvas, ioContext, graph, viewer_ClampCoordinate(ioContext->mXOffset),
+                  lastColumn);
         ioTrace->mLastX = lastColumn;
         ioTrace->mLastY = graph->mLevelLow;
         snprintf(ioTrace->mLastText, sizeof ioTrace->mLastText, "%s", previous);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/formula.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
@@ -231,7 +232,8 @@ void viewer_ComputeScales(ViewerWindowContext *ioContext, int16_t inLogX) {
     }
     double left = ioContext->mAreaLeft;
     double right = ioContext->mAreaRight;
-    if (a == b) {
+    // A logarithmic range that reaches 0 or below has no scale: it would only give NaN pixels.
+    if (a == b || !std::isfinite(a) || !std::isfinite(b)) {
         ioContext->mXScale = 0.0;
         ioContext->mXOffset = left;
     } else {
@@ -460,7 +462,8 @@ void viewer_LayoutTraces(ViewerWindowContext *ioContext) {
         trace->mLastX = ioContext != nullptr ? ioContext->mAreaLeft : 0;
         trace->mLastY = viewer_ClampCoordinate(
             (graph->mYMin + graph->mYMax) / 2.0 * graph->mYScale + graph->mYOffset);
-        // STANDIN: formula traces get their parameters bound here once formula items keep them.
+        if (trace->mOutput != nullptr && trace->mOutput->mKind == OUTPUT_FORMULA)
+            formula_AssignParameters(trace->mOutput->mFormula);
         if (kind == kLayoutSmallSignalKind) {
             trace->mPhaseTurns = 0;
             continue;

@@ -269,7 +269,7 @@ ViewerTrace *trace_Create(int32_t inKind, int16_t inGraph, int16_t inGeneric, co
     }
     if (item->mKind == OUTPUT_VHDL_SIGNAL)
         if (T_LogicSignal *signal = logic_GetSignal(item->mSignal))
-            signal->mFlags |= 0x80 | kSignalInVhdlDump;
+            signal->mFlags |= kSignalShownHdl | kSignalInVhdlDump;
     return trace;
 }
 
@@ -288,12 +288,12 @@ void viewer_InitTrace(ViewerTrace *ioTrace, int32_t inKind, int16_t inGraph, int
             signal->mFlags |= inShown | (inRecord ? inRecorded : 0);
     };
     if (ioTrace->mForm == TRACE_LOGIC)
-        mark(inSignal, 0x40, kSignalInHistory);
+        mark(inSignal, kSignalShownLogic, kSignalInHistory);
     else if (ioTrace->mForm == TRACE_BUS)
         for (int32_t i = 0; i < ioTrace->mBusWidth && ioTrace->mBusSignals != nullptr; i++)
-            mark(ioTrace->mBusSignals[i], 0x40, kSignalInHistory);
+            mark(ioTrace->mBusSignals[i], kSignalShownLogic, kSignalInHistory);
     else if (ioTrace->mForm >= TRACE_VHDL_LOGIC && ioTrace->mForm <= TRACE_VHDL_STRING)
-        mark(inSignal, 0x80, kSignalInVhdlDump);
+        mark(inSignal, kSignalShownHdl, kSignalInVhdlDump);
 }
 
 int16_t viewer_AppendTrace(int32_t inKind, ViewerTrace *ioTrace) {

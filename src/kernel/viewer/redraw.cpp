@@ -71,6 +71,9 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
     int32_t areaTop = client.mTop + 2 * ioContext->mLineHeight;
     ViewerTrace *xTrace =
         ioContext->mXAxisName != nullptr ? viewer_FindTrace(kind, ioContext->mXAxisName) : nullptr;
+    // Only analog samples pair with analog samples, one value per x.
+    if (xTrace != nullptr && xTrace->mForm != TRACE_ANALOG)
+        xTrace = nullptr;
     int16_t aborted = 0;
     for (ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr && aborted == 0;
          trace = trace->mNext) {
@@ -114,24 +117,18 @@ void viewer_RedrawWindow(void *inWindow, ViewerWindowContext *ioContext, int32_t
     platform_SetCursorShape(kCursorArrow);
 }
 
-// STANDIN: paint and size take the window's context through the drawing resources
-// (viewer_GetWindowContext) once they exist; until then the context in the window's data
-// draws into the canvas it is given.
-void viewer_PaintWindow(void *inWindow, void *inCanvas, const T_Rect *) {
-    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
+void viewer_PaintWindow(void *inWindow, void *, const T_Rect *) {
+    ViewerWindowContext *context = viewer_GetWindowContext(inWindow, 1);
     if (context == nullptr)
         return;
-    void *saved = context->mDeviceContext;
-    context->mDeviceContext = inCanvas;
-    platform_GetDocumentClientRect(inWindow, context->mClient);
     viewer_RedrawWindow(inWindow, context, -1);
-    context->mDeviceContext = saved;
+    viewer_ReleaseWindowContext(context, inWindow);
 }
 
 void viewer_SizeWindow(void *inWindow, int32_t, int32_t) {
-    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
+    ViewerWindowContext *context = viewer_GetWindowContext(inWindow, 1);
     if (context == nullptr)
         return;
-    platform_GetDocumentClientRect(inWindow, context->mClient);
     viewer_UpdateGraphScrollBar(inWindow, context);
+    viewer_ReleaseWindowContext(context, inWindow);
 }

@@ -87,6 +87,10 @@ TEST_F(GraphLayout, ScalesMapTheRangesOntoTheArea) {
     EXPECT_EQ(logic->mLevelHigh, 355);
     viewer_ComputeScales(&mFixture.mContext, 1);
     EXPECT_NEAR(mFixture.mContext.mXOffset + mFixture.mContext.mXScale * log(2.0), 600.0, 1e-9);
+    mFixture.mContext.mXFrom = 0.0;
+    viewer_ComputeScales(&mFixture.mContext, 1);
+    EXPECT_EQ(mFixture.mContext.mXScale, 0.0);
+    EXPECT_EQ(mFixture.mContext.mXOffset, 100.0);
 }
 
 TEST_F(GraphLayout, IncreasingTheHeightBelowOneGraphPerPageIsRefused) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
@@ -110,6 +111,40 @@ TEST_F(ViewerModel, NoiseTracesBindTheirNamesOrAFormula) {
         ASSERT_NE(trace, nullptr) << c.mName;
         EXPECT_EQ(trace->mOutput->mKind, c.mItemKind) << c.mName;
         viewer_FreeTrace(kAnalysisNoise, trace);
+    }
+}
+
+TEST_F(ViewerModel, InitialisedTracesMarkTheirSignals) {
+    struct Case {
+        int32_t mForm;
+        int16_t mRecord;
+        uint32_t mFirst; // the flags of signals 0 and 1 afterwards
+        uint32_t mSecond;
+    } const cases[] = {
+        {TRACE_LOGIC, 0, kSignalShownLogic, 0},
+        {TRACE_LOGIC, 1, kSignalShownLogic | kSignalInHistory, 0},
+        {TRACE_BUS, 1, kSignalShownLogic | kSignalInHistory, kSignalShownLogic | kSignalInHistory},
+        {TRACE_VHDL_ENUM, 0, kSignalShownHdl, 0},
+        {TRACE_VHDL_STRING, 1, kSignalShownHdl | kSignalInVhdlDump, 0},
+    };
+    T_LogicSignal *signals[] = {logic_AllocateSignal(), logic_AllocateSignal()};
+    ASSERT_NE(signals[1], nullptr);
+    int32_t members[] = {0, 1};
+    for (const Case &c : cases) {
+        signals[0]->mFlags = 0;
+        signals[1]->mFlags = 0;
+        ViewerTrace *trace = trace_Allocate(kAnalysisTransient, 0, "S", c.mForm);
+        trace->mFlags = TRACE_SELECTED | TRACE_STEMS;
+        trace->mBusSignals = members;
+        trace->mBusWidth = c.mForm == TRACE_BUS ? 2 : 0;
+        viewer_InitTrace(trace, kAnalysisTransient, 3, 0, c.mRecord);
+        EXPECT_EQ(signals[0]->mFlags, c.mFirst) << c.mForm;
+        EXPECT_EQ(signals[1]->mFlags, c.mSecond) << c.mForm;
+        EXPECT_EQ(trace->mFlags, TRACE_STEMS);
+        EXPECT_EQ(trace->mGraph, 3);
+        EXPECT_EQ(trace->mYMax, 3.0);
+        trace->mBusSignals = nullptr;
+        viewer_FreeTrace(-1, trace);
     }
 }
 

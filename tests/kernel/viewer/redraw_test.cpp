@@ -27,7 +27,8 @@ TEST(WindowMessages, PaintRedrawsTheWholeWindowAndSizeSetsTheGraphScrollBar) {
     fixture.view(0.0, 1.0, 0, 1);
     for (int g = 0; g < 3; g++)
         fixture.graph(1, 0, 0, -1.0, 3.0);
-    ViewerFixture::analog(fixture.trace(TRACE_ANALOG, 1), {{0.0, 0.0}, {1.0, 1.0}});
+    ViewerTrace *trace = fixture.trace(TRACE_ANALOG, 1);
+    ViewerFixture::analog(trace, {{0.0, 0.0}, {1.0, 1.0}});
     T_DocumentEvents events = {};
     void *window = platform_CreateDocument("Transient", {0, 0, 650, 510},
                                            kScrollBarHorizontal | kScrollBarVertical, events,
@@ -39,10 +40,8 @@ TEST(WindowMessages, PaintRedrawsTheWholeWindowAndSizeSetsTheGraphScrollBar) {
     std::vector<std::string> fills = fixture.mLayer.callsOf("fill");
     ASSERT_FALSE(fills.empty());
     EXPECT_NE(fills.front().find(" 0,0 640,480"), std::string::npos) << fills.front();
-    bool traced = false;
-    for (const std::string &line : fixture.lines())
-        traced = traced || line.compare(0, 12, "line ff0000 ") == 0;
-    EXPECT_TRUE(traced);
+    // The trace was drawn to its last sample, on the area's right edge.
+    EXPECT_EQ(trace->mLastX, fixture.mContext.mAreaRight);
     viewer_SizeWindow(window, 640, 480);
     T_ScrollState state = {};
     platform_GetScrollState(window, kScrollVertical, state);
