@@ -50,6 +50,15 @@ class RecordingWindowLayer {
 public:
     RecordingWindowLayer() {
         sActive = this;
+        mTable.mSetMenuItemState = [](int32_t, int, int) {};
+        mTable.mSetMenuItemText = [](int32_t, const char *) {};
+        mTable.mSetStatusText = [](int32_t inPart, const char *inText) {
+            if (inPart == 0)
+                sActive->mPrompt = inText;
+        };
+        mTable.mSetProgress = [](int32_t inRange, int32_t inPosition) {
+            sActive->mProgress = std::to_string(inPosition) + "/" + std::to_string(inRange);
+        };
         mTable.mCreateDocument = createDocument;
         mTable.mDestroyDocument = destroyDocument;
         mTable.mGetDocumentData = [](void *inWindow) { return doc(inWindow)->mUserData; };
@@ -208,6 +217,9 @@ public:
     int32_t mMouseX = 0;
     int32_t mMouseY = 0;
     int mAbort = 0;
+    // The prompt bar's text and the progress bar as "position/range".
+    std::string mPrompt;
+    std::string mProgress;
     T_WindowBackEnd mTable = {};
 
     // Families the fonts know: anything but "NoSuchFont".

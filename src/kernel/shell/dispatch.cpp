@@ -12,6 +12,7 @@
 #include "kernel/shell/frame.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/toolbar.h"
@@ -181,6 +182,21 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     case 513:
     case 514:
         toolbar_Customize(command - 513);
+        break;
+    case 307:
+    case 308:
+    case 309:
+    case 310:
+    case 311:
+    case 312:
+    case 313:
+    case 314:
+    case 460:
+        frame_ShowResultWindow(command);
+        break;
+    case 329:
+    case 330:
+        frame_ChangeGraphHeight(command);
         break;
     case 255:
         if (!gEmbeddedGraphicMode)

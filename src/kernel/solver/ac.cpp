@@ -16,16 +16,19 @@
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/mixed_standin.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/sensitivity.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/evaluate_standin.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/smallsignal.h"
 #include "sparse/sparse.h"
@@ -55,10 +58,11 @@ void addNodeCapacitances() {
 void appendTraceSamples(bool inFirst, double inFrequency) {
     for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisAc]; trace != nullptr;
          trace = trace->mNext)
-        if (trace->mForm == TRACE_ANALOG)
-            trace_AppendSample(trace, inFrequency,
-                               trace_Evaluate(trace, inFirst, inFrequency, ANALYSIS_AC));
-    // STANDIN: outside batch mode each new segment is drawn once analysis windows exist.
+        if (trace->mForm == TRACE_ANALOG) {
+            double value = trace_Evaluate(trace, inFirst, inFrequency, ANALYSIS_AC);
+            trace_AppendSample(trace, inFrequency, value);
+            viewer_DrawRunPoint(trace, inFrequency, value);
+        }
 }
 
 // Whether anything reads the devices' small-signal currents: print-all, the sensitivities, or
@@ -201,7 +205,6 @@ int16_t ac_Run(void *) {
     }
     const T_Circuit &circuit = gCircuit;
     vord_InitializeModules(circuit.mOptions.mTemperature.mValue + kKelvinOffset);
-    // STANDIN: the analysis window's traces are laid out here once analysis windows exist.
     T_FrequencyGrid grid = ac_MakeGrid(circuit.mLogAxis[ANALYSIS_AC]);
     T_AnalysisRunState &run = gRunState;
     run.mRunning = 1;
@@ -232,8 +235,8 @@ int16_t ac_Run(void *) {
         if (currents)
             ac_ComputeCurrents();
         trace_AppendComplexPoint(kAnalysisAc, f);
-        // STANDIN: the progress marker and the status-bar progress follow here once the
-        // analysis window and the main window exist.
+        viewer_DrawRunProgress(f);
+        // STANDIN: the status-bar progress follows here once its range for a sweep is set.
         appendTraceSamples(first, f);
         trace_ShiftFormulaTraces(kAnalysisAc);
         if (circuit.mAc.mSensitivities && !ac_WriteSensitivities(first, f))
@@ -245,7 +248,8 @@ int16_t ac_Run(void *) {
         }
     }
     vord_FinalizeModules();
-    // STANDIN: a plain run hides the status-bar progress here once the main window exists.
+    if (!gBatchMode && gRunMode == RUNMODE_PLAIN)
+        frame_SetProgress(0, -1);
     run.mRunning = 0;
     run.mSmallSignalReal = nullptr;
     run.mSmallSignalImag = nullptr;

@@ -81,9 +81,9 @@ bool keepRunning() {
 }
 
 // Writes (and draws) one point of every trace of the DC kind.
-void recordPoint(ViewerWindowContext *, double inValue, int16_t) {
+void recordPoint(ViewerWindowContext *inContext, double inValue, int16_t) {
     double x = gCircuit.mLogAxis[ANALYSIS_DC] ? log(inValue) : inValue;
-    viewer_RecordAnalogSamples(kAnalysisDc, x, 1);
+    viewer_RecordAnalogSamples(inContext, kAnalysisDc, x, 1);
 }
 
 } // namespace
@@ -98,7 +98,6 @@ int16_t dc_Run(void *, ViewerWindowContext *inContext) {
         op.mVmin = std::min({op.mVmin, dc.mStart, dc.mStop});
         op.mVmax = std::max({op.mVmax, dc.mStop, dc.mStart});
     }
-    // STANDIN: the traces are laid out here once waveform windows exist.
     erc_ResetViolations(kAnalysisDc);
     op.mConverged = 1;
 

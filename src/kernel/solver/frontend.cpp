@@ -22,6 +22,8 @@
 #include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/dialogs.h"
+#include "kernel/viewer/layout.h"
+#include "kernel/viewer/redraw.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 
@@ -212,11 +214,20 @@ bool analysis_WasRefused(int16_t inKind, const char *inAnalysis) {
     return false;
 }
 
-void analysis_Prepare(void *, int16_t inKind, void *, int16_t inSuperpose) {
-    // STANDIN: the window's scroll bar, the re-extraction of superposed traces from the kind's
-    // master file and the redraw come with the waveform windows.
+void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWindow,
+                      int16_t inSuperpose) {
+    // STANDIN: superposed traces are extracted again from the kind's master file here once
+    // the result-file reader keeps them apart from the new run's.
     trace_OpenStreams(inKind, inSuperpose);
     output_OpenMasterFile(inKind, inSuperpose);
+    if (inContext == nullptr || inKind == kAnalysisOperatingPoint)
+        return;
+    // The window shows the empty frame of the run, and its traces start from their first point.
+    viewer_UpdateGraphScrollBar(inWindow, inContext);
+    viewer_RedrawWindow(inWindow, inContext, -1);
+    viewer_LayoutTraces(inContext);
+    // The step marker and the progress tick start afresh with the run's frame.
+    viewer_InitTimestepMarker(inContext);
 }
 
 int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {

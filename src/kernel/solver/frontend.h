@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct ViewerWindowContext;
+
 // Opens the circuit's report file (fresh unless appending): 1, or 0 after the error dialog.
 int16_t report_Open(int16_t inAppend);
 // Closes it; an empty report is deleted. Its size in bytes.
@@ -22,4 +24,5 @@ void report_Finish();
 bool analysis_WasRefused(int16_t inKind, const char *inAnalysis);
 
 // The trace streams and the master file of the kind, superposed on earlier results or not.
-void analysis_Prepare(void *inContext, int16_t inKind, void *inWindow, int16_t inSuperpose);
+void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWindow,
+                      int16_t inSuperpose);

@@ -9,11 +9,13 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/results/mastertrace.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/frame.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -84,17 +86,17 @@ void recordTraces(double inValue) {
             continue;
         const double sample[] = {inValue, value};
         stream_Write(sample, sizeof sample[0], 2, &trace->mSamples);
-        // STANDIN: the trace's new segment is drawn in its graph (x on a logarithmic axis
-        // when the math kind has one) once waveform windows exist.
+        viewer_DrawRunPoint(trace, inValue, value);
     }
 }
 
 } // namespace
 
 int16_t math_Run(void *inWindow, int16_t) {
-    // STANDIN: the display range of the math kind becomes the .MATH start and stop, and in a
-    // window its x range, its graph frames (on the first call) and its trace layout are set,
-    // once the viewer's windows exist.
+    gResultLists.mXStart[kAnalysisMath] = gCircuit.mMath.mStart;
+    gResultLists.mXEnd[kAnalysisMath] = gCircuit.mMath.mStop;
+    // STANDIN: in a window its x range, its graph frames (on the first call) and its trace
+    // layout are set once the graph layout is merged with the run display.
     const int32_t skip = gRunMode == RUNMODE_SWEEP ? gCircuit.mSweep.mParamIndex : -1;
     return math_Sweep(inWindow, skip);
 }

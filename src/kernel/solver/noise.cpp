@@ -19,6 +19,7 @@
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/ac.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/mixed_standin.h"
@@ -27,6 +28,7 @@
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "sparse/sparse.h"
@@ -150,9 +152,10 @@ double noise_BandArea(double inPrevious, double inFrequency, double inPreviousDe
     return (density(low) + density(high)) * (high - low) / 2.0;
 }
 
-void noise_UpdateTraces(void *, bool, double inFrequency, double inK, const T_NoiseSums &inSums) {
-    // STANDIN: outside batch mode the progress marker moves to f from the second point on, and
-    // each new segment is drawn, once analysis windows exist.
+void noise_UpdateTraces(void *, bool inFirst, double inFrequency, double inK,
+                        const T_NoiseSums &inSums) {
+    if (!inFirst)
+        viewer_DrawRunProgress(inFrequency);
     for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisNoise]; trace != nullptr;
          trace = trace->mNext) {
         if (trace->mForm != TRACE_ANALOG)
@@ -161,6 +164,7 @@ void noise_UpdateTraces(void *, bool, double inFrequency, double inK, const T_No
         if (!namedValue(trace->mName, inK, inSums, &value))
             value = output_GetRealValue(trace->mOutput, inFrequency);
         trace_AppendSample(trace, inFrequency, value);
+        viewer_DrawRunPoint(trace, inFrequency, value);
     }
 }
 
@@ -182,7 +186,6 @@ int16_t noise_Run(void *inWindow) {
             return 0;
         reserveSummary(report);
     }
-    // STANDIN: the analysis window's traces are laid out here once analysis windows exist.
     T_FrequencyGrid grid = ac_MakeGrid(circuit.mLogAxis[ANALYSIS_NOISE]);
     double fmin = settings.mFmin < 0.0 ? circuit.mAc.mFstart : settings.mFmin;
     double fmax = settings.mFmax < 0.0 ? circuit.mAc.mFstop : settings.mFmax;
@@ -251,7 +254,8 @@ int16_t noise_Run(void *inWindow) {
         if (!result_CloseFile(reportFile))
             finished = false;
     }
-    // STANDIN: a plain run hides the status-bar progress here once the main window exists.
+    if (!gBatchMode && gRunMode == RUNMODE_PLAIN)
+        frame_SetProgress(0, -1);
     run.mRunning = 0;
     return finished ? 1 : 0;
 }

@@ -30,6 +30,7 @@
 #include "kernel/solver/link.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/solver/opwindow.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "korva/messages.h"
@@ -446,7 +447,7 @@ void op_PrepareRelaxation() {
         logic_InitializeDeltaCycles();
 }
 
-void op_ShowIteration(void *, int32_t inIteration, int16_t inStepping, int32_t inWorst,
+void op_ShowIteration(void *inWindow, int32_t inIteration, int16_t inStepping, int32_t inWorst,
                       double inResidual) {
     const char *name = solver_GetUnknownName(inWorst);
     const char *stepped = settings().mHelpName != nullptr ? settings().mHelpName : "";
@@ -466,15 +467,30 @@ void op_ShowIteration(void *, int32_t inIteration, int16_t inStepping, int32_t i
         fflush(stdout);
         return;
     }
-    // STANDIN: the monitoring window of .OP MONITOROP=YES comes with the operating-point
-    // window; until then every iteration goes to the prompt bar.
+    char text[512];
     if (inStepping)
-        KORVA_SetMessageInPromptBar(
-            "Operating point iteration %4d, stepping %s = %.3e, residual % .3e on %s", inIteration,
-            stepped, steppedValue(), inResidual, name);
+        snprintf(text, sizeof text,
+                 "Operating point iteration %4d, stepping %s = %.3e, residual % .3e on %s",
+                 inIteration, stepped, steppedValue(), inResidual, name);
     else
-        KORVA_SetMessageInPromptBar("Operating point iteration %4d, residual % .3e on %-s",
-                                    inIteration, inResidual, name);
+        snprintf(text, sizeof text, "Operating point iteration %4d, residual % .3e on %-s",
+                 inIteration, inResidual, name);
+    if (!settings().mMonitorOp || gRunMode != RUNMODE_PLAIN || inWindow == nullptr) {
+        KORVA_SetMessageInPromptBar("%s", text);
+        return;
+    }
+    if (inIteration % 5 != 1)
+        return;
+    int16_t row = settings().mHeuristics;
+    const char *description = heuristics_GetDescription(row);
+    char heuristic[256];
+    if (row == 4)
+        snprintf(heuristic, sizeof heuristic, "%s heuristics with delta-v=%.3lg",
+                 description != nullptr ? description : "", settings().mDeltaV);
+    else
+        snprintf(heuristic, sizeof heuristic, "%s heuristics",
+                 description != nullptr ? description : "");
+    opwindow_ShowIteration(inWindow, heuristic, text);
 }
 
 int16_t op_WriteConvergenceReport(void *inWindow, int16_t inRequesting) {

@@ -33,6 +33,7 @@
 #include "kernel/solver/transient_noise.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
+#include "korva/settings.h"
 #include "korva/shell.h"
 #include "korva/z3av.h"
 
@@ -247,6 +248,13 @@ void transient_FreeRunData() {
     transient.mMaxValues = nullptr;
 }
 
+void transient_ReadViewerSettings() {
+    char text[32];
+    KORVA_GetPrivateProfileString("Waveforms", "autofit", "200", text, sizeof text,
+                                  KORVA_GetPreferenceFile());
+    viewer_SetAutofit(viewer_AutofitInterval(text));
+}
+
 int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double inEndTime) {
     T_TransientSettings &transient = gCircuit.mTransient;
     const T_Options &options = gCircuit.mOptions;
@@ -302,7 +310,7 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
 
     if (gCircuit.mToggleTest.mEnabled && !toggle_Open(inEndTime))
         return 0;
-    // STANDIN: the viewer's "autofit" preference is read here once waveform windows exist.
+    transient_ReadViewerSettings();
     transient_RestoreBreak();
     markNodesTiedToGround();
     if (!powerup) {

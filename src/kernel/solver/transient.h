@@ -18,6 +18,8 @@ int16_t transient_Finish(int16_t inAsk);
 // A whole run; 1 when it reached its end time.
 int16_t transient_Run(int16_t inSuperpose);
 
+// The viewer's preferences of a run: the interval of the automatic vertical fit.
+void transient_ReadViewerSettings();
 // The run itself, shared with the power-up analysis.
 int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double inEndTime);
 int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, double inUntil);

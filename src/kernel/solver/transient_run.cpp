@@ -14,6 +14,7 @@
 #include "kernel/results/export.h"
 #include "kernel/results/history.h"
 #include "kernel/results/masterfile.h"
+#include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/results/vhdlout.h"
@@ -105,8 +106,8 @@ int16_t transient_Init(int16_t inSuperpose) {
             return 0;
         }
     }
-    // STANDIN: the transient window's display range becomes [display start, duration] here
-    // once waveform windows exist.
+    gResultLists.mXStart[kAnalysisTransient] = c.mTransient.mDisplayStart;
+    gResultLists.mXEnd[kAnalysisTransient] = c.mTransient.mDuration;
     gRunState.mAnalysisKind = kAnalysisTransient;
     report_Open(1);
     hook_Run(kHookPreAnalysis);

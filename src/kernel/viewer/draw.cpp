@@ -12,17 +12,8 @@
 #include "kernel/shell/frame.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
+#include "kernel/viewer/rundisplay.h"
 #include "platform/windowing.h"
-
-// STANDIN: the run-time display owns the clamp; kept here until it lands there.
-int32_t viewer_ClampCoordinate(double inValue) {
-    constexpr double kLimit = 2147483647.0;
-    if (std::isnan(inValue))
-        return 0;
-    if (inValue > 0.0)
-        return static_cast<int32_t>(std::fmin(inValue + 0.5, kLimit));
-    return static_cast<int32_t>(std::fmax(inValue - 0.5, -kLimit));
-}
 
 double math_ClampedExp(double inX) {
     if (inX < -500.0)

@@ -1,6 +1,6 @@
 // Drawing one trace of a waveform window from its samples, and the value conversions the
-// drawing shares with the run-time display: clamped pixel coordinates, bus radixes and the
-// drawn component of small-signal values.
+// drawing shares with the run-time display: bus radixes and the drawn component of
+// small-signal values.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 
 struct ViewerTrace;
 struct ViewerWindowContext;
-
-// A pixel coordinate of a computed value: rounded half away from zero and limited to the
-// 32-bit range (the canvas clips far lines itself); NaN gives 0.
-int32_t viewer_ClampCoordinate(double inValue);
 
 // e^x for -500 <= x <= 500; e^-500 below, and a straight continuation above so that far
 // crossings stay finite and ordered.

@@ -27,10 +27,6 @@ int16_t frame_GetSideBySideLayout(int32_t *outLeft, int32_t *outTop, int32_t *ou
     return found;
 }
 
-// STANDIN: the run-time display sets the horizontal scroll bar from the visible range; until
-// it does, the bar stays as it is.
-void viewer_UpdateHorizontalScrollBar(void *, ViewerWindowContext *) {}
-
 namespace {
 
 constexpr size_t kRedrawStreamBuffer = 8192;

@@ -25,5 +25,3 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
 // A waveform window's paint and size messages.
 void viewer_PaintWindow(void *inWindow, void *inCanvas, const T_Rect *inDirty);
 void viewer_SizeWindow(void *inWindow, int32_t inWidth, int32_t inHeight);
-// STANDIN: the run-time display's horizontal scroll bar, until it exists.
-void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioContext);

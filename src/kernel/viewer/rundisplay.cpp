@@ -7,8 +7,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "kernel/core/circuit.h"
@@ -19,20 +22,30 @@
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/menubar.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/solver/opwindow.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/random.h"
+#include "platform/windowing.h"
 
 namespace {
 
 double sLastDisplayTime = 0.0;
 int32_t sLastPercent = 0;
+// The clock at the run's first progress text, for the time-to-end estimate.
+std::chrono::steady_clock::time_point sRunStart;
+// The automatic vertical fit: its interval in percent and the percentage of the last fit.
+int32_t sAutofitInterval = 200;
+int32_t sLastFitPercent = 0;
 
 int32_t rundisplayRoundHalfAway(double inValue) {
     return static_cast<int32_t>(inValue < 0.0 ? inValue - 0.5 : inValue + 0.5);
@@ -66,7 +79,9 @@ std::string runSuffix() {
     return text;
 }
 
-std::string title(int16_t inKind) {
+} // namespace
+
+std::string viewer_KindTitle(int16_t inKind) {
     static const char *const kSuffixes[] = {
         "",      " Monte Carlo", " Imbalance Locate", " Imbalance Locate", " Imbalance Locate",
         " Sweep"};
@@ -97,7 +112,63 @@ std::string title(int16_t inKind) {
     }
 }
 
+namespace {
+
+// The prompt bar's progress text and the status bar's progress of a transient in a window.
+void rundisplay_ShowPromptProgress(int32_t inPercent, int32_t inLocal, int32_t inGlobal) {
+    const T_RunStatistics &run = gRunStatistics;
+    int32_t index = gRunState.mRunIndex;
+    int32_t count = gRunState.mRunCount > 0 ? gRunState.mRunCount : 1;
+    if (index == 0 && inPercent == 0) {
+        sRunStart = std::chrono::steady_clock::now();
+        KORVA_SetMessageInPromptBar(
+            "Transient%s: %2d %% done; Tp: %5g; It: %5g; Sb: %5g; Lai: 0; Gai: 0",
+            runSuffix().c_str(), inPercent, run.mPointsCounted, run.mIterations,
+            run.mReductionsConvergence);
+    } else {
+        double elapsed =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sRunStart)
+                .count();
+        double done = inPercent + index * 100.0;
+        double toEnd =
+            done > 0.0 ? elapsed * 0.001 * ((count - index) * 100.0 - inPercent) / done : 0.0;
+        KORVA_SetMessageInPromptBar("Transient%s: %2d %% done; Time to End: %.1fsec.; Tp: %5g; "
+                                    "It: %5g; Sb: %5g; Lai: %2d; Gai: %2d",
+                                    runSuffix().c_str(), inPercent, toEnd, run.mPointsCounted,
+                                    run.mIterations, run.mReductionsConvergence, inLocal, inGlobal);
+    }
+    frame_SetProgress(count * 100, inPercent + index * 100);
+}
+
 } // namespace
+
+int32_t viewer_ClampCoordinate(double inValue) {
+    // Linux has no 16-bit drawing coordinates: the 32-bit limit always holds.
+    constexpr double kLimit = 2147483647.0;
+    if (std::isnan(inValue))
+        return 0;
+    if (inValue > 0.0)
+        return static_cast<int32_t>(std::min(inValue + 0.5, kLimit));
+    return static_cast<int32_t>(std::max(inValue - 0.5, -kLimit));
+}
+
+int32_t viewer_AutofitInterval(const char *inText) {
+    char *end = nullptr;
+    double value = strtod(inText, &end);
+    if (end == inText || !std::isfinite(value))
+        return 200;
+    auto whole = static_cast<int64_t>(std::max(std::min(value, 1e9), -1e9));
+    if (whole < 1)
+        return 1;
+    if (whole == 100)
+        return 99;
+    return whole > 100 ? 200 : static_cast<int32_t>(whole);
+}
+
+void viewer_SetAutofit(int32_t inInterval) {
+    sAutofitInterval = inInterval;
+    sLastFitPercent = 0;
+}
 
 void viewer_StartDisplay() {
     sLastDisplayTime = -gCircuit.mTransient.mDisplayStep - 1e-20;
@@ -112,17 +183,39 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     zmodule_ReloadModuleLibraries();
     dmd_LoadAllModuleLibraries();
     vord_ReloadModuleLibraries();
-    std::string text = title(inKind);
+    std::string text = viewer_KindTitle(inKind);
     if (gBatchMode) {
         if (!text.empty())
             printf("%s\n", text.c_str());
         return nullptr;
     }
-    // STANDIN: the window of the kind is opened or brought up once waveform windows exist.
-    return nullptr;
+    // STANDIN: the editors of the load report, the operating-point report and the log are
+    // closed here (the run rewrites their files) once editor windows can be closed.
+    void *window = frame_FindAnalysisWindow(inKind);
+    ViewerWindowContext *context = nullptr;
+    if (inKind != kAnalysisOperatingPoint) {
+        if (window == nullptr && (window = viewer_OpenKindWindow(inKind)) == nullptr)
+            return nullptr;
+        if (gRunMode == RUNMODE_PLAIN)
+            platform_RaiseDocument(window);
+        if (!text.empty())
+            platform_SetDocumentTitle(window, text.c_str());
+        context = viewer_GetWindowContext(window, 1);
+        context->mRunKind = gRunMode;
+        context->mCommand = 427;
+        // STANDIN: the window's graphs, traces and cosmetics are unselected here once the
+        // selection commands land.
+    } else if (gCircuit.mOperatingPoint.mMonitorOp && gRunMode == RUNMODE_PLAIN) {
+        context = opwindow_Begin(&window);
+    }
+    if (window != nullptr)
+        viewer_SetRunWindow(window);
+    frame_UpdateMenus();
+    *outWindow = window;
+    return context;
 }
 
-void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
+void viewer_ShowProgress(void *, ViewerWindowContext *inContext, double inDuration) {
     const T_TransientSettings &transient = gCircuit.mTransient;
     double t = transient.mTime;
     double next = sLastDisplayTime + transient.mDisplayStep;
@@ -156,25 +249,36 @@ void viewer_ShowProgress(void *, ViewerWindowContext *, double inDuration) {
                    runSuffix().c_str(), percent, run.mPointsCounted, run.mIterations,
                    run.mReductionsConvergence, local, global, isatty(STDOUT_FILENO) ? '\r' : '\n');
             fflush(stdout);
+        } else {
+            rundisplay_ShowPromptProgress(percent, local, global);
         }
-        // STANDIN: the prompt bar, its time to the end and the status-bar progress follow
-        // here once the main window exists.
         sLastPercent = percent;
         run.mLocalIterations = 0.0;
         run.mLocalPoints = 0.0;
     }
-    // STANDIN: the progress tick moves and the window is fitted again here once waveform
-    // windows exist.
+    if (inContext != nullptr) {
+        viewer_DrawProgressMarker(inContext, t, 0);
+        double span = inDuration - transient.mDisplayStart;
+        int32_t fit = span > 0.0
+                          ? rundisplayRoundHalfAway((t - transient.mDisplayStart) * 100.0 / span)
+                          : 100;
+        if (fit - sLastFitPercent >= sAutofitInterval) {
+            // STANDIN: command 326 (vertical fit) is armed and run through the graph commands
+            // once they land.
+            sLastFitPercent = fit;
+        }
+    }
     if (gNodeHistory.mEnabled)
         nodehistory_Shift(t, gRunState.mSolution);
     if (t >= transient.mDisplayStart) {
         cputime_Start(kActivityDisplay);
-        viewer_RecordAnalogSamples(gRunState.mAnalysisKind, t, 0);
+        viewer_RecordAnalogSamples(inContext, gRunState.mAnalysisKind, t, 0);
         cputime_Stop(kActivityDisplay);
     }
 }
 
-void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl) {
+void viewer_RecordAnalogSamples(ViewerWindowContext *inContext, int32_t inKind, double inX,
+                                int16_t inWithHdl) {
     if (inKind < 0 || inKind >= kTraceResultKinds)
         return;
     for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
@@ -185,7 +289,8 @@ void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl) {
             continue;
         double sample[2] = {inX, output_GetRealValue(item, inX)};
         stream_Write(sample, sizeof sample, 1, &trace->mSamples);
-        // STANDIN: the new segment is drawn here once waveform windows exist.
+        if (inContext != nullptr)
+            viewer_DrawAnalogSegment(inContext, trace, inX, sample[1]);
     }
 }
 
@@ -202,9 +307,11 @@ void viewer_ShowLogicProgress(double inDuration) {
     if (gBatchMode) {
         printf("Transient: %2d %% done%c", percent, isatty(STDOUT_FILENO) ? '\r' : '\n');
         fflush(stdout);
+        return;
     }
-    // STANDIN: the prompt bar and the status-bar progress follow here once the main window
-    // exists.
+    KORVA_SetMessageInPromptBar("Transient: %2d %% done", percent);
+    int32_t count = gRunState.mRunCount > 0 ? gRunState.mRunCount : 1;
+    frame_SetProgress(count * 100, percent + gRunState.mRunIndex * 100);
 }
 
 namespace {
@@ -244,22 +351,22 @@ void rundisplay_PrintEnd(int16_t inKind) {
 
 } // namespace
 
-int16_t viewer_EndAnalysis(int16_t inKind, void *, ViewerWindowContext *) {
+int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext) {
     gRunState.mRunning = 0;
     if (gBatchMode) {
         rundisplay_PrintEnd(inKind);
     } else {
         if (gRunMode == RUNMODE_PLAIN)
             KORVA_SetMessageInPromptBar("Select a command...");
-        // STANDIN: the run window's device context and Close item come with the waveform
-        // windows.
+        viewer_ReleaseWindowContext(inContext, inWindow);
+        // An operating point run inside another analysis leaves that one's window alone.
+        if (viewer_IsRunWindow(inWindow))
+            viewer_SetRunWindow(nullptr);
         frame_UpdateMenus();
     }
     return measure_RunOnResultFile(inKind) >= 0 ? 1 : 0;
 }
 
-// STANDIN: the marker, the tick and the logic points are drawn in waveform windows, which do
-// not exist yet; the samples of the logic, bus and HDL traces are recorded with that drawing.
-void viewer_DrawTimestepMarker(ViewerWindowContext *) {}
-void viewer_DrawProgressMarker(ViewerWindowContext *, double, int16_t) {}
+// STANDIN: the new points of the logic, bus and HDL traces are recorded and drawn here once
+// their drawing forms land.
 void viewer_DrawNewPoints(ViewerWindowContext *, double, int16_t) {}

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kernel/solver/runstate.h"
 
+struct T_Rect;
+struct ViewerTrace;
 struct ViewerWindowContext;
 
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow);
@@ -14,14 +17,56 @@ void viewer_StartDisplay();
 void viewer_ShowProgress(void *inWindow, ViewerWindowContext *inContext, double inDuration);
 // Appends (x, value) to the sample stream of every analog trace of the kind at the present
 // solution; traces of HDL signals only when asked (their staircases are drawn with the logic).
-void viewer_RecordAnalogSamples(int32_t inKind, double inX, int16_t inWithHdl);
+// With a context the new segments are drawn in its window.
+void viewer_RecordAnalogSamples(ViewerWindowContext *inContext, int32_t inKind, double inX,
+                                int16_t inWithHdl);
 // The progress of a transient without analog part, from the logic engine's progress events.
 void viewer_ShowLogicProgress(double inDuration);
 // The end of an analysis, with its measurements: 0 when their file could not be written.
 int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext);
+// The time-step marker and the progress tick at their first places, while a run is drawn.
+void viewer_InitTimestepMarker(ViewerWindowContext *inContext);
 // The marker of the present time step beside the progress line, after a step change.
 void viewer_DrawTimestepMarker(ViewerWindowContext *inContext);
 // The progress tick of a sweeping analysis, moved to the abscissa.
 void viewer_DrawProgressMarker(ViewerWindowContext *inContext, double inX, int16_t inLogarithmic);
 // The logic, bus and HDL traces' new points up to the abscissa.
 void viewer_DrawNewPoints(ViewerWindowContext *inContext, double inX, int16_t inForce);
+// A pixel coordinate of a computed value: rounded half away from zero and limited to the
+// 32-bit range (the canvas clips far lines itself); NaN gives 0.
+int32_t viewer_ClampCoordinate(double inValue);
+// The percentage growth after which a running transient's window is fitted again, from the
+// preference text: whole percents from 1 to 99; 200 (never) above 100 or for no number.
+int32_t viewer_AutofitInterval(const char *inText);
+// A run starts with that fit interval; its last fit is at 0 %.
+void viewer_SetAutofit(int32_t inInterval);
+
+// The window title of a run of the kind, with its multi-run word ("" for the operating point).
+std::string viewer_KindTitle(int16_t inKind);
+// Where a new result window goes: over both columns of the main window's client area, below
+// one caption; 0 when there is no client area.
+int16_t viewer_GetKindWindowPlace(T_Rect &outPlace);
+// A new waveform window of a kind 2 to 10 over the width of the main window; null for others
+// or when it cannot be made.
+void *viewer_OpenKindWindow(int16_t inKind);
+// A new result window of the kind at the rectangle, its context set up for the kind's x range.
+void *viewer_CreateKindWindow(int16_t inKind, int32_t inX, int32_t inY, int32_t inWidth,
+                              int32_t inHeight, const char *inTitle);
+// The segment of an analog trace from its last point to (x, value), in the context's window.
+void viewer_DrawAnalogSegment(ViewerWindowContext *inContext, ViewerTrace *ioTrace, double inX,
+                              double inValue);
+// A new point of an analog trace drawn in the running analysis's window (x on the kind's axis
+// scale), and its progress tick moved to x; nothing without such a window.
+void viewer_DrawRunPoint(ViewerTrace *ioTrace, double inX, double inValue);
+void viewer_DrawRunProgress(double inX);
+// 1 for the window a running analysis draws into: it refuses to close.
+int16_t viewer_IsRunWindow(void *inWindow);
+// The window of the run that starts (null when it ends): its Close item is greyed meanwhile.
+void viewer_SetRunWindow(void *inWindow);
+// The horizontal bar of a waveform window from its visible part of the kind's x range: five
+// positions per visible width.
+void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioContext);
+// Scrolling of a waveform window by steps of its horizontal bar or by whole graphs.
+void viewer_ScrollStep(void *inWindow, int32_t inSteps, int32_t inGraphs);
+// The mouse cursor of the armed command over a waveform window; 0 when it left it alone.
+int16_t viewer_SetCommandCursor(void *inWindow);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
@@ -12,6 +13,7 @@
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
+#include "support/recording_canvas.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -184,6 +186,48 @@ TEST_F(RunDisplay, EndTextsInBatchMode) {
     EXPECT_EQ(end(kAnalysisAc), "Small signal analysis completed.\n");
     EXPECT_EQ(end(kAnalysisNoise), "Noise analysis completed.\n");
     EXPECT_EQ(end(kAnalysisMath), "Math. analysis completed.\n");
+}
+
+TEST(ViewerAutofit, IntervalFromThePreference) {
+    struct Case {
+        const char *text;
+        int32_t interval;
+    } cases[] = {{"200", 200}, {"100", 99},  {"0.5", 1}, {"150", 200},
+                 {"-3", 1},    {"42.9", 42}, {"", 200},  {"ten", 200}};
+    for (const Case &c : cases)
+        EXPECT_EQ(viewer_AutofitInterval(c.text), c.interval) << c.text;
+}
+
+// Outside batch mode the progress goes to the prompt bar and the status bar's progress bar.
+class RunDisplayWindowed : public RunDisplay {
+protected:
+    void SetUp() override {
+        RunDisplay::SetUp();
+        gBatchMode = 0;
+    }
+    RecordingWindowLayer mLayer;
+};
+
+TEST_F(RunDisplayWindowed, ProgressInThePromptBar) {
+    gRunState.mRunCount = 2;
+    viewer_StartDisplay();
+    // The first text of a run has no estimate of the time to the end.
+    EXPECT_EQ(pointAt(0.0), "");
+    EXPECT_EQ(mLayer.mPrompt,
+              "Transient:  0 % done; Tp:     0; It:     0; Sb:     0; Lai: 0; Gai: 0");
+    EXPECT_EQ(mLayer.mProgress, "0/200");
+    pointAt(5e-9);
+    EXPECT_EQ(mLayer.mPrompt.find("Transient:  5 % done; Time to End: "), 0u) << mLayer.mPrompt;
+    EXPECT_NE(mLayer.mPrompt.find("sec.; Tp:     0; It:     0; Sb:     0; Lai:  0; Gai:  0"),
+              std::string::npos)
+        << mLayer.mPrompt;
+    EXPECT_EQ(mLayer.mProgress, "5/200");
+    gRunState.mRunIndex = 1;
+    gRunState.mAnalysisKind = kAnalysisTransient;
+    gLogicEngine.mLogicTime = 2.5e-8;
+    viewer_ShowLogicProgress(1e-7);
+    EXPECT_EQ(mLayer.mPrompt, "Transient: 25 % done");
+    EXPECT_EQ(mLayer.mProgress, "125/200");
 }
 
 } // namespace

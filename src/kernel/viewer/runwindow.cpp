@@ -1,0 +1,312 @@
+// The window side of a run's display: the window of the analysis kind, the new segments of the
+// analog traces, the time-step marker and the progress tick, the horizontal scroll bar and the
+// mouse cursor of the armed command.
+#include "kernel/viewer/rundisplay.h"
+
+#include <cmath>
+
+#include "kernel/core/circuit.h"
+#include "kernel/results/output.h"
+#include "kernel/shell/resultwindows.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/viewer/layout.h"
+#include "kernel/viewer/model.h"
+#include "kernel/viewer/redraw.h"
+#include "kernel/viewer/resources.h"
+#include "korva/messages.h"
+#include "platform/windowing.h"
+
+namespace {
+
+// The window whose analysis runs: it must not go while the run draws into it.
+void *sRunWindow = nullptr;
+
+// The time-step marker and the progress tick, drawn in XOR.
+struct T_RunMarks {
+    int32_t mMarkerX;
+    int32_t mMarkerY;
+    double mScale; // ln(step / maximum step) per pixel row
+    double mStep;  // the step the marker shows
+    int32_t mTickX;
+    int32_t mTickY;
+};
+
+T_RunMarks sMarks = {};
+
+// The top of the waveform area: below the two header lines.
+int32_t runwindowAreaTop(const ViewerWindowContext *inContext) {
+    return 2 * inContext->mLineHeight;
+}
+
+// An overlay line of colour 2, drawn again to erase it.
+void runwindowXorLine(const ViewerWindowContext *inContext, int32_t inX1, int32_t inY1,
+                      int32_t inX2, int32_t inY2) {
+    void *canvas = inContext->mDeviceContext;
+    if (canvas == nullptr)
+        return;
+    platform_SetXorMode(canvas, 1);
+    platform_SetPen(canvas, inContext->mPens[2], 1, 0);
+    platform_MoveTo(canvas, inX1, inY1);
+    platform_LineTo(canvas, inX2, inY2);
+    platform_SetXorMode(canvas, 0);
+}
+
+void runwindowMarker(const ViewerWindowContext *inContext) {
+    runwindowXorLine(inContext, sMarks.mMarkerX, sMarks.mMarkerY, sMarks.mMarkerX + 9,
+                     sMarks.mMarkerY);
+}
+
+void runwindowTick(const ViewerWindowContext *inContext) {
+    runwindowXorLine(inContext, sMarks.mTickX, sMarks.mTickY, sMarks.mTickX, sMarks.mTickY + 3);
+}
+
+int32_t runwindowMarkerRow(const ViewerWindowContext *inContext, double inStep) {
+    const T_TransientSettings &transient = gCircuit.mTransient;
+    if (sMarks.mScale == 0.0 || !(inStep > 0.0) || !(transient.mHmax > 0.0))
+        return runwindowAreaTop(inContext);
+    return runwindowAreaTop(inContext) +
+           viewer_ClampCoordinate(std::log(inStep / transient.mHmax) / sMarks.mScale);
+}
+
+// The context of the running analysis's window, which its begin took; null without one.
+ViewerWindowContext *runwindowRunContext() {
+    if (sRunWindow == nullptr)
+        return nullptr;
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(sRunWindow));
+    return context != nullptr && context->mDeviceContext != nullptr ? context : nullptr;
+}
+
+} // namespace
+
+int16_t viewer_IsRunWindow(void *inWindow) {
+    return inWindow != nullptr && inWindow == sRunWindow ? 1 : 0;
+}
+
+void viewer_SetRunWindow(void *inWindow) {
+    if (sRunWindow != nullptr)
+        platform_EnableDocumentClose(sRunWindow, 1);
+    sRunWindow = inWindow;
+    if (inWindow != nullptr)
+        platform_EnableDocumentClose(inWindow, 0);
+}
+
+int16_t viewer_GetKindWindowPlace(T_Rect &outPlace) {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t second = 0;
+    int32_t caption = 0;
+    if (!frame_GetSideBySideLayout(&left, &top, &width, &height, &second, &caption))
+        return 0;
+    // One window over both columns, below a caption's height.
+    outPlace = {left, caption + top, left + 2 * width + 3, caption + top + height - caption};
+    return 1;
+}
+
+void *viewer_OpenKindWindow(int16_t inKind) {
+    T_Rect place;
+    if (inKind < kAnalysisPowerup || inKind > kTraceGenericKind ||
+        !viewer_GetKindWindowPlace(place))
+        return nullptr;
+    return viewer_CreateKindWindow(inKind, place.mLeft, place.mTop, place.mRight - place.mLeft,
+                                   place.mBottom - place.mTop, viewer_KindTitle(inKind).c_str());
+}
+
+void *viewer_CreateKindWindow(int16_t inKind, int32_t inX, int32_t inY, int32_t inWidth,
+                              int32_t inHeight, const char *inTitle) {
+    bool operatingPoint = inKind == kAnalysisOperatingPoint;
+    void *window = operatingPoint
+                       ? frame_CreateOperatingPointWindow(inTitle, inX, inY, inWidth, inHeight)
+                       : frame_CreateAnalysisWindow(inTitle, inX, inY, inWidth, inHeight);
+    if (window == nullptr)
+        return nullptr;
+    ViewerWindowContext *context = viewer_GetWindowContext(window, 1);
+    if (context == nullptr) {
+        platform_DestroyDocument(window);
+        return nullptr;
+    }
+    context->mKind = inKind;
+    context->mXFrom = gResultLists.mXStart[inKind];
+    context->mXTo = gResultLists.mXEnd[inKind];
+    if (operatingPoint) {
+        platform_SetScrollState(window, kScrollVertical, T_ScrollState{0, 0, 1, 0});
+    } else {
+        context->mJumpForwards = 1;
+        context->mHScroll = T_ScrollState{0, 0, 5, 0};
+        platform_SetScrollState(window, kScrollHorizontal, context->mHScroll);
+        viewer_UpdateGraphScrollBar(window, context);
+    }
+    viewer_ReleaseWindowContext(context, window);
+    platform_RaiseDocument(window);
+    return window;
+}
+
+void viewer_DrawAnalogSegment(ViewerWindowContext *inContext, ViewerTrace *ioTrace, double inX,
+                              double inValue) {
+    int32_t kind = inContext->mKind;
+    if (ioTrace->mGraph < 0 || ioTrace->mGraph >= gResultLists.mGraphCount[kind])
+        return;
+    const ViewerGraph &graph = gResultLists.mGraphs[kind][ioTrace->mGraph];
+    int32_t x = viewer_ClampCoordinate(inX * inContext->mXScale + inContext->mXOffset);
+    int32_t y = viewer_ClampCoordinate(inValue * graph.mYScale + graph.mYOffset);
+    int32_t lastX = ioTrace->mLastX;
+    int32_t lastY = ioTrace->mLastY;
+    ioTrace->mLastX = x;
+    ioTrace->mLastY = y;
+    int32_t areaTop = runwindowAreaTop(inContext);
+    void *canvas = inContext->mDeviceContext;
+    if (canvas == nullptr || (ioTrace->mFlags & TRACE_HIDDEN) != 0 || graph.mBottom <= areaTop ||
+        x <= inContext->mAreaLeft || lastX >= inContext->mAreaRight || (x == lastX && y == lastY) ||
+        std::max(y, lastY) < graph.mTop || std::min(y, lastY) > graph.mBottom)
+        return;
+    T_Rect clip = {inContext->mAreaLeft, std::max(graph.mTop, areaTop), inContext->mAreaRight,
+                   graph.mBottom + 1};
+    platform_SetClip(canvas, &clip);
+    platform_SetPen(canvas, inContext->mPens[ioTrace->mNumber % kViewerColors], 1, 0);
+    platform_MoveTo(canvas, lastX, lastY);
+    platform_LineTo(canvas, x, y);
+    if ((ioTrace->mFlags & TRACE_MARKED_POINTS) != 0) {
+        platform_SetBrush(canvas, kNoColor);
+        platform_DrawRectangle(canvas, x - 1, y - 1, x + 2, y + 2);
+    }
+    platform_SetClip(canvas, nullptr);
+    // The image changed under the window: it is shown at the next message.
+    T_Rect dirty = {std::max(std::min(x, lastX) - 2, clip.mLeft),
+                    std::max(std::min(y, lastY) - 2, clip.mTop),
+                    std::min(std::max(x, lastX) + 3, clip.mRight),
+                    std::min(std::max(y, lastY) + 3, clip.mBottom)};
+    if (dirty.mLeft < dirty.mRight && dirty.mTop < dirty.mBottom)
+        platform_InvalidateDocument(sRunWindow, &dirty);
+}
+
+void viewer_DrawRunPoint(ViewerTrace *ioTrace, double inX, double inValue) {
+    ViewerWindowContext *context = runwindowRunContext();
+    if (context == nullptr || context->mKind != ioTrace->mKind)
+        return;
+    if (!gResultLists.mLogX[context->mKind]) {
+        viewer_DrawAnalogSegment(context, ioTrace, inX, inValue);
+    } else if (inX > 0.0) {
+        viewer_DrawAnalogSegment(context, ioTrace, std::log(inX), inValue);
+    }
+}
+
+void viewer_DrawRunProgress(double inX) {
+    ViewerWindowContext *context = runwindowRunContext();
+    if (context != nullptr)
+        viewer_DrawProgressMarker(context, inX, gResultLists.mLogX[context->mKind]);
+}
+
+void viewer_InitTimestepMarker(ViewerWindowContext *inContext) {
+    const T_TransientSettings &transient = gCircuit.mTransient;
+    int32_t areaHeight = inContext->mClient.mBottom - runwindowAreaTop(inContext);
+    sMarks.mScale = areaHeight > 1 && transient.mHmin > 0.0 && transient.mHmax > 0.0
+                        ? std::log(0.999 * transient.mHmin / transient.mHmax) / (areaHeight - 1)
+                        : 0.0;
+    sMarks.mStep = transient.mHstart;
+    sMarks.mMarkerX = inContext->mAreaLeft - 4;
+    sMarks.mMarkerY = runwindowMarkerRow(inContext, sMarks.mStep);
+    sMarks.mTickX = inContext->mAreaLeft;
+    sMarks.mTickY = runwindowAreaTop(inContext);
+    runwindowMarker(inContext);
+    runwindowTick(inContext);
+}
+
+void viewer_DrawTimestepMarker(ViewerWindowContext *inContext) {
+    double step = gCircuit.mTransient.mHstart;
+    if (inContext == nullptr || step == sMarks.mStep)
+        return;
+    runwindowMarker(inContext);
+    sMarks.mStep = step;
+    sMarks.mMarkerY = runwindowMarkerRow(inContext, step);
+    runwindowMarker(inContext);
+}
+
+void viewer_DrawProgressMarker(ViewerWindowContext *inContext, double inX, int16_t inLogarithmic) {
+    if (inContext == nullptr || (inLogarithmic && !(inX > 0.0)))
+        return;
+    double x = inLogarithmic ? std::log(inX) : inX;
+    int32_t column = viewer_ClampCoordinate(x * inContext->mXScale + inContext->mXOffset);
+    if (column <= sMarks.mTickX)
+        return;
+    runwindowTick(inContext);
+    sMarks.mTickX = column;
+    runwindowTick(inContext);
+}
+
+void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioContext) {
+    int32_t kind = ioContext->mKind;
+    double start = gResultLists.mXStart[kind];
+    double end = gResultLists.mXEnd[kind];
+    double visible = 0.0;
+    double full = 0.0;
+    double offset = 0.0;
+    if (gResultLists.mLogX[kind]) {
+        if (start == 0.0 || ioContext->mXFrom == 0.0)
+            return;
+        visible = std::fabs(std::log(ioContext->mXTo / ioContext->mXFrom));
+        full = std::fabs(std::log(end / start));
+        offset = std::log(ioContext->mXFrom / start);
+    } else {
+        visible = std::fabs(ioContext->mXTo - ioContext->mXFrom);
+        full = std::fabs(end - start);
+        offset = ioContext->mXFrom - start;
+    }
+    double unit = visible / 5.0;
+    if (!(unit > 0.0) || !std::isfinite(full / unit))
+        return;
+    ioContext->mHScroll = T_ScrollState{0, viewer_ClampCoordinate(full / unit) - 1, 5,
+                                        viewer_ClampCoordinate(offset / unit)};
+    platform_SetScrollState(inWindow, kScrollHorizontal, ioContext->mHScroll);
+}
+
+void viewer_ScrollStep(void *inWindow, int32_t, int32_t) {
+    // STANDIN: the image moves by whole graphs or pans by steps once the layout and the graph
+    // window input land; until then the window is drawn again at its new positions.
+    platform_InvalidateDocument(inWindow, nullptr);
+}
+
+int16_t viewer_SetCommandCursor(void *inWindow) {
+    if (!frame_IsAnalysisWindow(inWindow))
+        return 0;
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
+    T_Rect client;
+    platform_GetDocumentClientRect(inWindow, client);
+    int32_t x = 0;
+    int32_t y = 0;
+    platform_GetMousePosition(inWindow, x, y);
+    if (x < client.mLeft || x >= client.mRight || y < client.mTop || y >= client.mBottom)
+        return 0;
+    bool inArea = x >= context->mAreaLeft && x <= context->mAreaRight;
+    int32_t line = context->mLineHeight;
+    int32_t shape = kCursorArrow;
+    switch (context->mCommand) {
+    case 321:
+    case 540:
+    case 541:
+        shape = inArea && y > line ? kCursorZoom : kCursorArrow;
+        break;
+    case 427:
+        break;
+    case 333:
+        // STANDIN: the scroll cursor of the position comes from the cursor-line commands once
+        // they land; until then the arrow and an empty prompt.
+        KORVA_SetMessageInPromptBar("%s", "");
+        break;
+    case 335:
+    case 356:
+    case 357:
+    case 358:
+    case 359:
+    case 360:
+    case 361:
+    case 372:
+    case 376:
+        shape = inArea && y > 2 * line ? kCursorCross : kCursorArrow;
+        break;
+    default:
+        return 0;
+    }
+    platform_SetCursorShape(shape);
+    return 1;
+}
