@@ -98,9 +98,10 @@ wxColour canvas_Colour(uint32_t inColor) {
     return wxColour(inColor & 0xFF, (inColor >> 8) & 0xFF, (inColor >> 16) & 0xFF);
 }
 
-GuiCanvas::GuiCanvas(wxDC &inDc, int32_t inWidth, int32_t inHeight, GuiDocument *inDocument)
+GuiCanvas::GuiCanvas(wxDC &inDc, int32_t inWidth, int32_t inHeight, GuiDocument *inDocument,
+                     GuiCanvas **inClipOwner)
     : mDc(inDc), mGc(inDc.GetGraphicsContext()), mWidth(inWidth), mHeight(inHeight),
-      mDocument(inDocument) {
+      mDocument(inDocument), mClipOwner(inClipOwner) {
     if (mGc != nullptr) {
         mGc->SetAntialiasMode(wxANTIALIAS_NONE);
         mGc->DisableOffset();
@@ -124,7 +125,19 @@ void GuiCanvas::setClip(const T_Rect *inRect) {
     applyClip();
 }
 
+GuiCanvas::~GuiCanvas() {
+    if (mClipOwner != nullptr && *mClipOwner == this)
+        *mClipOwner = nullptr;
+}
+
+void GuiCanvas::claimClip() {
+    if (mClipOwner != nullptr && *mClipOwner != this)
+        applyClip();
+}
+
 void GuiCanvas::applyClip() {
+    if (mClipOwner != nullptr)
+        *mClipOwner = this;
     mDc.DestroyClippingRegion();
     wxRect2DDouble box = visible(0.0);
     if (mHasBase || mHasClip)
@@ -241,6 +254,7 @@ void GuiCanvas::segment(double inX0, double inY0, double inX1, double inY1, uint
         dots(inX0, inY0, dx / major, dy / major, major, x0, y0, x1, y1, inColor, inWidth);
         return;
     }
+    claimClip();
     wxPen pen = canvas_Pen(inColor, inWidth);
     if (mGc != nullptr) {
         mGc->SetPen(pen);
@@ -259,6 +273,7 @@ void GuiCanvas::segment(double inX0, double inY0, double inX1, double inY1, uint
 void GuiCanvas::dots(double inX0, double inY0, double inStepX, double inStepY, double inSteps,
                      double inClipX0, double inClipY0, double inClipX1, double inClipY1,
                      uint32_t inColor, int32_t inWidth) {
+    claimClip();
     bool alongX = std::fabs(inStepX) >= std::fabs(inStepY);
     auto stepOf = [&](double inX, double inY) {
         return alongX ? (inX - inX0 - 0.5) / inStepX : (inY - inY0 - 0.5) / inStepY;
@@ -323,6 +338,7 @@ void GuiCanvas::fillRect(const T_Rect &inRect, uint32_t inColor) {
     double bottom = canvas_Clamp(inRect.mBottom, box.m_y, box.GetBottom());
     if (right <= left || bottom <= top)
         return;
+    claimClip();
     wxBrush brush(canvas_Colour(inColor));
     if (mGc != nullptr) {
         mGc->SetPen(*wxTRANSPARENT_PEN);
@@ -352,6 +368,7 @@ void GuiCanvas::drawRectangle(int32_t inLeft, int32_t inTop, int32_t inRight, in
 }
 
 void GuiCanvas::drawEllipse(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom) {
+    claimClip();
     double width = static_cast<double>(inRight) - inLeft - 1;
     double height = static_cast<double>(inBottom) - inTop - 1;
     // An ellipse far beyond the surface is not drawn at all rather than misdrawn.
@@ -374,6 +391,7 @@ void GuiCanvas::drawEllipse(int32_t inLeft, int32_t inTop, int32_t inRight, int3
 }
 
 void GuiCanvas::drawPolygon(const int32_t *inPoints, int32_t inCount) {
+    claimClip();
     if (inCount < 2)
         return;
     wxRect2DDouble box = visible(0.0);
@@ -433,6 +451,7 @@ void GuiCanvas::drawText(int32_t inX, int32_t inY, const char *inText) {
     wxRect2DDouble box = visible(0.0);
     if (x + width < box.m_x || x > box.GetRight() || y + height < box.m_y || y > box.GetBottom())
         return;
+    claimClip();
     mDc.SetTextForeground(canvas_Colour(mTextColor));
     mDc.DrawText(text, static_cast<int>(x), static_cast<int>(y));
     touched();

@@ -25,8 +25,14 @@ struct T_OverlayFigure {
 
 class GuiCanvas {
 public:
-    // inDocument (may be null) receives the XOR figures and is told of every drawing.
-    GuiCanvas(wxDC &inDc, int32_t inWidth, int32_t inHeight, GuiDocument *inDocument);
+    // inDocument (may be null) receives the XOR figures and is told of every drawing. Canvases
+    // that share one device context share inClipOwner: the one that draws sets its clip again
+    // when another canvas set the context's last.
+    GuiCanvas(wxDC &inDc, int32_t inWidth, int32_t inHeight, GuiDocument *inDocument,
+              GuiCanvas **inClipOwner = nullptr);
+    ~GuiCanvas();
+    GuiCanvas(const GuiCanvas &) = delete;
+    GuiCanvas &operator=(const GuiCanvas &) = delete;
 
     // The limit every drawing keeps (a paint's dirty rectangle), under the kernel's own clip.
     void setBaseClip(const T_Rect &inRect);
@@ -61,6 +67,7 @@ private:
     void outline(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom, uint32_t inColor,
                  int32_t inWidth, int inDotted);
     void applyClip();
+    void claimClip();
     void touched();
     wxRect2DDouble visible(double inMargin) const;
 
@@ -70,6 +77,7 @@ private:
     int32_t mWidth;
     int32_t mHeight;
     GuiDocument *mDocument;
+    GuiCanvas **mClipOwner;
     uint32_t mPen = 0;
     int32_t mPenWidth = 1;
     int mDotted = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "gui/canvas.h"
@@ -84,11 +85,6 @@ int32_t document_MouseFlags(const wxMouseState &inState) {
 class DocumentCanvas;
 
 // The image's device context, made before the canvas that draws through it.
-struct DocumentImageDc {
-    explicit DocumentImageDc(wxBitmap &inImage) : mImageDc(inImage) {}
-    wxMemoryDC mImageDc;
-};
-
 class GuiDocument : public wxWindow {
 public:
     GuiDocument(const char *inTitle, const T_Rect &inRect, int32_t inScrollBars,
@@ -278,6 +274,10 @@ public:
     bool mCloseEnabled = true;
     wxBitmap mImage;
     std::vector<DocumentCanvas *> mCanvases;
+    // The open canvases draw through one device context on the image: two would each write
+    // their own copy back, the last one released over the other's drawing.
+    std::unique_ptr<wxMemoryDC> mImageDc;
+    GuiCanvas *mClipOwner = nullptr;
     bool mGone = false;
 
 private:
@@ -528,23 +528,31 @@ private:
 };
 
 // A canvas on a document's image, with the device context it draws through.
-class DocumentCanvas : private DocumentImageDc, public GuiCanvas {
+class DocumentCanvas : public GuiCanvas {
 public:
     explicit DocumentCanvas(GuiDocument &inDocument)
-        : DocumentImageDc(inDocument.mImage), GuiCanvas(mImageDc, inDocument.mImage.GetWidth(),
-                                                        inDocument.mImage.GetHeight(), &inDocument),
+        : GuiCanvas(sharedImageDc(inDocument), inDocument.mImage.GetWidth(),
+                    inDocument.mImage.GetHeight(), &inDocument, &inDocument.mClipOwner),
           mDocument(inDocument) {
         mDocument.mCanvases.push_back(this);
     }
     ~DocumentCanvas() {
         auto &open = mDocument.mCanvases;
         open.erase(std::find(open.begin(), open.end(), this));
+        if (open.empty())
+            mDocument.mImageDc.reset();
         if (mDocument.mGone && open.empty())
             wxTheApp->ScheduleForDestruction(&mDocument);
     }
-    wxMemoryDC &imageDc() { return mImageDc; }
+    wxMemoryDC &imageDc() { return *mDocument.mImageDc; }
 
 private:
+    static wxMemoryDC &sharedImageDc(GuiDocument &inDocument) {
+        if (inDocument.mImageDc == nullptr)
+            inDocument.mImageDc = std::make_unique<wxMemoryDC>(inDocument.mImage);
+        return *inDocument.mImageDc;
+    }
+
     GuiDocument &mDocument;
 };
 

@@ -31,6 +31,7 @@ constexpr const char *kPlacementKey = "Viewer\\Environment\\Window";
 
 int sCrossProbeSocket = -1;
 std::chrono::steady_clock::time_point sLastDrain;
+std::chrono::steady_clock::time_point sLastPump;
 
 void frame_DrainTcl() {
     sLastDrain = std::chrono::steady_clock::now();
@@ -173,7 +174,13 @@ void frame_SelectFontIntoAnalysisWindows() {}
 void frame_PumpOneMessage() {
     if (!platform_WindowingIsOpen())
         return;
-    if (std::chrono::steady_clock::now() - sLastDrain >= std::chrono::milliseconds(10))
+    // Asking the display for input costs system calls, far more than a time point of a small
+    // circuit: a run looks at most every millisecond, which a user cannot tell apart.
+    auto now = std::chrono::steady_clock::now();
+    if (now - sLastPump < std::chrono::milliseconds(1))
+        return;
+    sLastPump = now;
+    if (now - sLastDrain >= std::chrono::milliseconds(10))
         frame_DrainTcl();
     platform_PumpOneMessage();
 }

@@ -80,7 +80,7 @@ void resultActivate(void *, int inActive) {
 }
 
 void resultDestroyed(void *inWindow) {
-    delete resultContext(inWindow);
+    viewer_FreeWindowContext(resultContext(inWindow));
     std::erase_if(sResultWindows,
                   [inWindow](const T_ResultWindow &entry) { return entry.mWindow == inWindow; });
 }
@@ -144,13 +144,15 @@ constexpr T_DocumentEvents kOperatingPointEvents = {
 
 void *resultCreate(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidth, int32_t inHeight,
                    bool inAnalysis) {
-    auto *context = new ViewerWindowContext{};
+    ViewerWindowContext *context = viewer_NewWindowContext();
+    if (context == nullptr)
+        return nullptr;
     T_Rect rect = {inX, inY, inX + inWidth, inY + inHeight};
     void *window = platform_CreateDocument(
         inTitle, rect, inAnalysis ? kScrollBarHorizontal | kScrollBarVertical : kScrollBarVertical,
         inAnalysis ? kAnalysisEvents : kOperatingPointEvents, context);
     if (window == nullptr) {
-        delete context;
+        viewer_FreeWindowContext(context);
         return nullptr;
     }
     sResultWindows.push_back({window, inAnalysis});

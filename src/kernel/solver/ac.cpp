@@ -26,7 +26,7 @@
 #include "kernel/solver/sensitivity.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/evaluate_standin.h"
+#include "kernel/viewer/draw.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
@@ -59,7 +59,7 @@ void appendTraceSamples(bool inFirst, double inFrequency) {
     for (ViewerTrace *trace = gResultLists.mTraces[kAnalysisAc]; trace != nullptr;
          trace = trace->mNext)
         if (trace->mForm == TRACE_ANALOG) {
-            double value = trace_Evaluate(trace, inFirst, inFrequency, ANALYSIS_AC);
+            double value = trace_GetSmallSignalValue(trace, inFirst ? 1 : 0, inFrequency);
             trace_AppendSample(trace, inFrequency, value);
             viewer_DrawRunPoint(trace, inFrequency, value);
         }

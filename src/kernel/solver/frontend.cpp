@@ -76,6 +76,29 @@ bool operatingPointFirst(const T_FrontEnd &inMember) {
            KORVA_BOX_ANSWER_NO;
 }
 
+// The x range and axis of a sweeping kind, which its window takes when it is created.
+void setDisplayRange(int16_t inKind) {
+    const T_Circuit &c = gCircuit;
+    double start = 0.0;
+    double stop = 0.0;
+    switch (inKind) {
+    case ANALYSIS_DC:
+        start = c.mDc.mStart;
+        stop = c.mDc.mStop;
+        break;
+    case ANALYSIS_AC:
+    case ANALYSIS_NOISE:
+        start = c.mAc.mFstart;
+        stop = c.mAc.mFstop;
+        break;
+    default:
+        return;
+    }
+    gResultLists.mXStart[inKind] = start;
+    gResultLists.mXEnd[inKind] = stop;
+    gResultLists.mLogX[inKind] = c.mLogAxis[inKind];
+}
+
 // Steps 2 to 11 of the frame; 1 when the analysis ran to its end.
 int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     setAnalysis(inMember.mKind);
@@ -85,6 +108,7 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
         hook_Run(kHookPreSweep);
     hook_Run(inMember.mPreHook);
     void *window = nullptr;
+    setDisplayRange(inMember.mKind);
     ViewerWindowContext *context = viewer_BeginAnalysis(inMember.mKind, &window);
     if (window == nullptr && !gBatchMode) {
         KORVA_Error("%s", inMember.mNoWindow);

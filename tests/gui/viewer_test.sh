@@ -1,0 +1,140 @@
+#!/bin/sh
+# Waveform windows on a virtual display, checked by pixel probes: an RC step drawn by a
+# transient run meets 1 - exp(-t/tau), and a Bode plot of an RC low-pass has its decade lines
+# and its -3 dB and -45 degree points where the scales put them. The frame lines (colour 0)
+# give the waveform area and the bands. Run inside xvfb-run:
+#   viewer_test.sh <korva> <pixel_probe> <scratch>
+set -eu
+korva=$1
+probe=$2
+dir=$3
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+rm -rf "$dir"
+mkdir -p "$dir/config" "$dir/home"
+mkdir -m 700 "$dir/run"
+export HOME="$dir/home" KORVA_CONFIG_DIR="$dir/config" KORVA_USERLIB="$dir/userlib"
+export XDG_RUNTIME_DIR="$dir/run"
+
+cat > "$dir/config/registry.ini" <<'INI'
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Spice]
+Flavor=dword:4
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Environment\Window]
+Maximized=dword:0
+Left=dword:0
+Top=dword:0
+Right=dword:900
+Bottom=dword:700
+INI
+cat > "$dir/rc.cir" <<'CIR'
+* RC step, tau = 1 ms
+V1 in 0 PWL(0 0 1u 1) AC 1
+R1 in out 1k
+C1 out 0 1u
+.TRAN 10u 5m
+.TRACE TRAN V(OUT) Min=0 Max=1
+.AC DEC 20 10 1MEG
+.TRACE AC VDB(OUT) Min=-60 Max=10
+.TRACE AC VP(OUT) Min=-100 Max=10
+.END
+CIR
+cat > "$dir/config/korva.tcl" <<'TCL'
+set dir $env(KORVA_CONFIG_DIR)
+proc shot {name} { exec import -window root -depth 8 [file join $::dir $name] }
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    after 500 {
+        shot transient.ppm
+        close [open [file join $dir ready] w]
+    }
+}
+TCL
+
+run() {
+    rm -f "$dir/config/ready"
+    "$korva" "$dir/$1" >"$dir/out" 2>&1 &
+    pid=$!
+    tries=0
+    while [ ! -e "$dir/config/ready" ]; do
+        tries=$((tries + 1))
+        [ $tries -lt 300 ] || fail "no screenshot after 30 s: $(cat "$dir/out")"
+        kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out")"
+        sleep 0.1
+    done
+    kill $pid
+    wait $pid 2>/dev/null || true
+}
+
+# Row of the first pixel of colour 1 (cyan) in a column between two rows; a grid line drawn
+# over the trace sends the look to the next column.
+trace_row() {
+    for column in "$2" $(($2 + 1)) $(($2 - 1)); do
+        found=$("$probe" "$1" column "$column" 0 255 255 | awk -v top="$3" -v bottom="$4" \
+            '$1 >= top && $1 <= bottom { print; exit }')
+        [ -z "$found" ] || break
+    done
+    echo "$found"
+}
+
+# near <got> <wanted> <what>: within 2 pixels.
+near() {
+    [ -n "$1" ] || fail "$3: no trace pixel"
+    awk -v got="$1" -v want="$2" 'BEGIN { d = got - want; exit !(d <= 2 && d >= -2) }' ||
+        fail "$3: row $1, wanted $2"
+}
+
+run rc.cir
+shot="$dir/config/transient.ppm"
+left=$("$probe" "$shot" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu | head -n 1)
+right=$("$probe" "$shot" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu | tail -n 1)
+top=$("$probe" "$shot" hruns 192 192 192 500 | awk 'NR == 2 { print $1 }')
+bottom=$("$probe" "$shot" hruns 192 192 192 500 | awk 'NR == 3 { print $1 }')
+[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
+for t in 1 2 3; do
+    x=$(awk -v t=$t -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
+    want=$(awk -v t=$t -v a="$top" -v b="$bottom" 'BEGIN { printf "%.1f", b - (1 - exp(-t)) * (b - a) }')
+    near "$(trace_row "$shot" "$x" "$top" "$bottom")" "$want" "V(OUT) at $t ms"
+done
+
+# 159.15 nF gives the Bode plot a 1 kHz corner with the same resistor.
+sed -i 's/^C1 out 0 1u$/C1 out 0 159.15n/' "$dir/rc.cir"
+sed -i 's/transientrun/acrun/; s/transient.ppm/bode.ppm/' "$dir/config/korva.tcl"
+run rc.cir
+shot="$dir/config/bode.ppm"
+# Traces cross the solid lines: their pieces count.
+verticals=$("$probe" "$shot" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu)
+left=$(echo "$verticals" | head -n 1)
+right=$(echo "$verticals" | tail -n 1)
+[ -n "$left" ] || fail "no waveform area in the small-signal window"
+column() {
+    awk -v f="$1" -v l="$left" -v r="$right" \
+        'BEGIN { printf "%d", l + log(f / 10) / log(1e5) * (r - l) + 0.5 }'
+}
+for f in 100 1000 10000 100000; do
+    x=$(column $f)
+    echo "$verticals" | awk -v x="$x" '$1 >= x - 2 && $1 <= x + 2 { found = 1 } END { exit !found }' ||
+        fail "no decade line at $f Hz (column $x; lines at $(echo $verticals))"
+done
+bands=$("$probe" "$shot" hruns 192 192 192 500 | awk '{ print $1 }')
+top1=$(echo "$bands" | sed -n 2p)
+bottom1=$(echo "$bands" | sed -n 3p)
+bottom2=$(echo "$bands" | sed -n 4p)
+[ -n "$bottom2" ] || fail "two bands wanted, frame lines at $(echo $bands)"
+# row <value> <ymin> <ymax> <top> <bottom>
+row() {
+    awk -v v="$1" -v lo="$2" -v hi="$3" -v a="$4" -v b="$5" \
+        'BEGIN { printf "%.1f", a + (hi - v) / (hi - lo) * (b - a) }'
+}
+for case in "1000 -3.01 -45" "100000 -40.0 -89.43"; do
+    set -- $case
+    x=$(column "$1")
+    near "$(trace_row "$shot" "$x" "$top1" "$bottom1")" "$(row "$2" -60 10 "$top1" "$bottom1")" \
+        "VDB(OUT) at $1 Hz"
+    near "$(trace_row "$shot" "$x" "$((bottom1 + 1))" "$bottom2")" \
+        "$(row "$3" -100 10 "$bottom1" "$bottom2")" "VP(OUT) at $1 Hz"
+done
+echo "waveform window checks passed"
