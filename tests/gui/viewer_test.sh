@@ -54,7 +54,8 @@ after 300 {
 }
 TCL
 
-run() {
+# Starts korva on the circuit and waits for the start-up script's screenshot; stop ends it.
+start() {
     rm -f "$dir/config/ready"
     "$korva" "$dir/$1" >"$dir/out" 2>&1 &
     pid=$!
@@ -65,19 +66,30 @@ run() {
         kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out")"
         sleep 0.1
     done
+}
+stop() {
     kill $pid
     wait $pid 2>/dev/null || true
 }
 
-# Row of the first pixel of colour 1 (cyan) in a column between two rows; a grid line drawn
-# over the trace sends the look to the next column.
+# Row of the first pixel of a colour (cyan, colour 1, unless given) in a column between two
+# rows; a grid line drawn over the trace sends the look to the next column.
 trace_row() {
     for column in "$2" $(($2 + 1)) $(($2 - 1)); do
-        found=$("$probe" "$1" column "$column" 0 255 255 | awk -v top="$3" -v bottom="$4" \
+        found=$("$probe" "$1" column "$column" ${5:-0 255 255} | awk -v top="$3" -v bottom="$4" \
             '$1 >= top && $1 <= bottom { print; exit }')
         [ -z "$found" ] || break
     done
     echo "$found"
+}
+
+# The frame lines (colour 0) of a screenshot: the solid verticals' columns and the rows of the
+# horizontal ones (header line, then band limits). Traces cross them: their pieces count.
+verticals() {
+    "$probe" "$1" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu
+}
+horizontals() {
+    "$probe" "$1" hruns 192 192 192 500 | awk '{ print $1 }'
 }
 
 # near <got> <wanted> <what>: within 2 pixels.
@@ -87,26 +99,44 @@ near() {
         fail "$3: row $1, wanted $2"
 }
 
-run rc.cir
-shot="$dir/config/transient.ppm"
-left=$("$probe" "$shot" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu | head -n 1)
-right=$("$probe" "$shot" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu | tail -n 1)
-top=$("$probe" "$shot" hruns 192 192 192 500 | awk 'NR == 2 { print $1 }')
-bottom=$("$probe" "$shot" hruns 192 192 192 500 | awk 'NR == 3 { print $1 }')
-[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
-for t in 1 2 3; do
-    x=$(awk -v t=$t -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
-    want=$(awk -v t=$t -v a="$top" -v b="$bottom" 'BEGIN { printf "%.1f", b - (1 - exp(-t)) * (b - a) }')
-    near "$(trace_row "$shot" "$x" "$top" "$bottom")" "$want" "V(OUT) at $t ms"
-done
+# check_step <screenshot> [<r g b>]: the step meets 1 - exp(-t/tau) at 1, 2 and 3 ms.
+check_step() {
+    left=$(verticals "$1" | head -n 1)
+    right=$(verticals "$1" | tail -n 1)
+    top=$(horizontals "$1" | sed -n 2p)
+    bottom=$(horizontals "$1" | sed -n 3p)
+    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
+    for t in 1 2 3; do
+        x=$(awk -v t=$t -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
+        want=$(awk -v t=$t -v a="$top" -v b="$bottom" \
+            'BEGIN { printf "%.1f", b - (1 - exp(-t)) * (b - a) }')
+        near "$(trace_row "$1" "$x" "$top" "$bottom" "${2:-}")" "$want" "V(OUT) at $t ms"
+    done
+}
 
-# 159.15 nF gives the Bode plot a 1 kHz corner with the same resistor.
+start rc.cir
+stop
+check_step "$dir/config/transient.ppm"
+
+# A trace colour chosen in the registry draws the step.
+cat >> "$dir/config/registry.ini" <<'INI'
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Colors\Graphic\1]
+R=dword:255
+G=dword:0
+B=dword:0
+INI
+start rc.cir
+stop
+check_step "$dir/config/transient.ppm" "255 0 0"
+[ -z "$("$probe" "$dir/config/transient.ppm" column "$x" 0 255 255)" ] ||
+    fail "the default trace colour is still drawn"
+
+# The red trace colour stays. 159.15 nF gives the Bode plot a 1 kHz corner with the same resistor.
 sed -i 's/^C1 out 0 1u$/C1 out 0 159.15n/' "$dir/rc.cir"
 sed -i 's/transientrun/acrun/; s/transient.ppm/bode.ppm/' "$dir/config/korva.tcl"
-run rc.cir
+start rc.cir
 shot="$dir/config/bode.ppm"
-# Traces cross the solid lines: their pieces count.
-verticals=$("$probe" "$shot" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu)
+verticals=$(verticals "$shot")
 left=$(echo "$verticals" | head -n 1)
 right=$(echo "$verticals" | tail -n 1)
 [ -n "$left" ] || fail "no waveform area in the small-signal window"
@@ -119,7 +149,7 @@ for f in 100 1000 10000 100000; do
     echo "$verticals" | awk -v x="$x" '$1 >= x - 2 && $1 <= x + 2 { found = 1 } END { exit !found }' ||
         fail "no decade line at $f Hz (column $x; lines at $(echo $verticals))"
 done
-bands=$("$probe" "$shot" hruns 192 192 192 500 | awk '{ print $1 }')
+bands=$(horizontals "$shot")
 top1=$(echo "$bands" | sed -n 2p)
 bottom1=$(echo "$bands" | sed -n 3p)
 bottom2=$(echo "$bands" | sed -n 4p)
@@ -132,9 +162,27 @@ row() {
 for case in "1000 -3.01 -45" "100000 -40.0 -89.43"; do
     set -- $case
     x=$(column "$1")
-    near "$(trace_row "$shot" "$x" "$top1" "$bottom1")" "$(row "$2" -60 10 "$top1" "$bottom1")" \
-        "VDB(OUT) at $1 Hz"
-    near "$(trace_row "$shot" "$x" "$((bottom1 + 1))" "$bottom2")" \
+    near "$(trace_row "$shot" "$x" "$top1" "$bottom1" "255 0 0")" \
+        "$(row "$2" -60 10 "$top1" "$bottom1")" "VDB(OUT) at $1 Hz"
+    near "$(trace_row "$shot" "$x" "$((bottom1 + 1))" "$bottom2" "255 0 0")" \
         "$(row "$3" -100 10 "$bottom1" "$bottom2")" "VP(OUT) at $1 Hz"
 done
+
+# Alt+P and Alt+M change the graphs per page (3 by default) in korva.ini, and the bands follow.
+window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0' | head -n 1)
+[ -n "$window" ] || fail "no main window"
+per_page() {
+    xdotool windowfocus --sync "$window" key "$1"
+    sleep 1
+    grep -q "^analog_graph_per_page=$2\.0*\$" "$dir/config/korva.ini" ||
+        fail "$1: $(grep analog_graph_per_page "$dir/config/korva.ini" || echo no analog_graph_per_page)"
+    import -window root -depth 8 "$dir/config/bands.ppm"
+    height=$(horizontals "$dir/config/bands.ppm" | sed -n '2p;3p' | awk 'NR == 1 { a = $1 } NR == 2 { print $1 - a }')
+    whole=$((bottom2 - top1))
+    [ "$height" -ge $((whole * 3 / 2 / $2 - 2)) ] && [ "$height" -le $((whole * 3 / 2 / $2 + 2)) ] ||
+        fail "$1: band of $height pixels for $2 per page (3 per page: $((whole / 2)))"
+}
+per_page alt+p 2
+per_page alt+m 3
+stop
 echo "waveform window checks passed"

@@ -111,8 +111,8 @@ void opwindow_Paint(void *inWindow, ViewerWindowContext *inContext) {
     scroll.mPage = 1;
     scroll.mPosition = std::clamp(scroll.mPosition, 0, scroll.mMax);
     platform_SetScrollState(inWindow, kScrollVertical, scroll);
-    platform_DrawText(canvas, 0, 0, sHeuristicLine.c_str());
-    platform_DrawText(canvas, 0, line, sIterationLine.c_str());
+    viewer_TextOut(canvas, 0, 0, sHeuristicLine.c_str());
+    viewer_TextOut(canvas, 0, line, sIterationLine.c_str());
     const double *solution = gRunState.mSolution;
     for (int32_t row = 0; row < sVisibleRows; row++) {
         for (int32_t column = 0; column < columns; column++) {
@@ -122,7 +122,7 @@ void opwindow_Paint(void *inWindow, ViewerWindowContext *inContext) {
             const T_OpCell &cell = cells[index];
             snprintf(text, sizeof text, " %c(%*.*s)=% .3e  ", cell.mLetter, width, width,
                      cell.mName, runstate_ReadUnknown(solution, cell.mUnknown));
-            platform_DrawText(canvas, column * cellWidth, (row + 2) * line, text);
+            viewer_TextOut(canvas, column * cellWidth, (row + 2) * line, text);
         }
     }
 }

@@ -128,7 +128,7 @@ int16_t axis_DrawLinearX(ViewerWindowContext *ioContext, double inFrom, double i
         KORVA_ConvertE3toK(static_cast<double>(tick * step) * unit, label, kAxisLabelDigitsX);
         int32_t end = x + 2 + axisTextWidth(canvas, label);
         if (x + 2 > labelEnd && end < inRight) {
-            platform_DrawText(canvas, x + 2, baseline, label);
+            viewer_TextOut(canvas, x + 2, baseline, label);
             labelEnd = end;
         }
     }
@@ -162,7 +162,7 @@ void axis_DrawLogX(ViewerWindowContext *ioContext, double inFrom, double inTo, i
         KORVA_ConvertE3toK(decade, label, kAxisLabelDigitsX);
         int32_t lastWidth = axisTextWidth(canvas, label);
         if (x >= inLeft && x + 2 + lastWidth < inRight)
-            platform_DrawText(canvas, x + 2, baseline, label);
+            viewer_TextOut(canvas, x + 2, baseline, label);
         for (int k = 2; k <= 9; k++) {
             int32_t minor = column(k * decade);
             if (minor <= inLeft || minor >= inRight)
@@ -172,7 +172,7 @@ void axis_DrawLogX(ViewerWindowContext *ioContext, double inFrom, double inTo, i
             int32_t width = axisTextWidth(canvas, label);
             if (std::log(k / (k - 1.0)) * std::fabs(scale) > lastWidth + 2 &&
                 minor + 2 + width < inRight)
-                platform_DrawText(canvas, minor + 2, baseline, label);
+                viewer_TextOut(canvas, minor + 2, baseline, label);
             lastWidth = width;
         }
     }
@@ -205,7 +205,7 @@ int16_t axis_DrawLinearY(ViewerWindowContext *ioContext, double inMin, double in
             char label[128];
             KORVA_ConvertE3toK(value, number, kAxisLabelDigitsY);
             snprintf(label, sizeof label, "%s%s", number, inUnit != nullptr ? inUnit : "");
-            platform_DrawText(canvas, inRight + 2, row + half - ioContext->mDescent, label);
+            viewer_TextOut(canvas, inRight + 2, row + half - ioContext->mDescent, label);
         }
     }
     return 1;

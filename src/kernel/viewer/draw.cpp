@@ -610,7 +610,7 @@ void cellText(void *inCanvas, int32_t inLeft, int32_t inRight, int32_t inRow, co
     int32_t height = 0;
     platform_GetTextExtent(inCanvas, inText, width, height);
     if (width + 4 < inRight - inLeft)
-        platform_DrawText(inCanvas, inLeft + 2, inRow, inText);
+        viewer_TextOut(inCanvas, inLeft + 2, inRow, inText);
 }
 
 void cellEdges(void *inCanvas, const ViewerWindowContext *inContext, const ViewerGraph *inGraph,

@@ -71,10 +71,6 @@ int32_t layoutTextWidth(void *inCanvas, const char *inText) {
     return width;
 }
 
-void layoutText(void *inCanvas, int32_t inX, int32_t inY, const char *inText) {
-    platform_DrawText(inCanvas, inX, inY, inText);
-}
-
 void layoutLine(void *inCanvas, int32_t inX1, int32_t inY1, int32_t inX2, int32_t inY2) {
     platform_MoveTo(inCanvas, inX1, inY1);
     platform_LineTo(inCanvas, inX2, inY2);
@@ -114,9 +110,10 @@ void layoutRangeTexts(ViewerWindowContext *ioContext, const ViewerGraph *inGraph
     const char *unit = viewer_GetGraphUnit(inNumber, ioContext->mKind);
     void *canvas = ioContext->mDeviceContext;
     snprintf(text, sizeof text, "%s%s", KORVA_ConvertE3toK(inGraph->mYMax, value, -1), unit);
-    layoutText(canvas, ioContext->mAreaRight + 2, inGraph->mTop + ioContext->mAscent + 1, text);
+    viewer_TextOut(canvas, ioContext->mAreaRight + 2, inGraph->mTop + ioContext->mAscent + 1, text);
     snprintf(text, sizeof text, "%s%s", KORVA_ConvertE3toK(inGraph->mYMin, value, -1), unit);
-    layoutText(canvas, ioContext->mAreaRight + 2, inGraph->mBottom - ioContext->mDescent - 1, text);
+    viewer_TextOut(canvas, ioContext->mAreaRight + 2, inGraph->mBottom - ioContext->mDescent - 1,
+                   text);
 }
 
 const char *layoutValueType(const ViewerTrace *inTrace) {
@@ -302,7 +299,7 @@ void layoutTraceLabels(ViewerWindowContext *ioContext, int32_t inHeight) {
             int32_t y = graph->mTop + (graph->mLabelRow + 1) * ioContext->mTextHeight;
             if (y < graph->mBottom - ioContext->mDescent) {
                 viewer_SelectTraceColor(ioContext, trace->mNumber);
-                layoutText(canvas, 3, y, label);
+                viewer_TextOut(canvas, 3, y, label);
                 if (ioContext->mShowMarkers != 0 &&
                     viewer_CountVisibleTracesOfGraph(kind, number) > 1) {
                     platform_MoveTo(canvas, ioContext->mAreaLeft - letter, y);
@@ -311,10 +308,10 @@ void layoutTraceLabels(ViewerWindowContext *ioContext, int32_t inHeight) {
             }
             graph->mLabelRow++;
         } else {
-            layoutText(canvas, ioContext->mAreaRight + 2,
-                       (ioContext->mAscent + graph->mTop + graph->mBottom) / 2,
-                       layoutValueType(trace));
-            layoutText(canvas, 3, graph->mTop + ioContext->mTextHeight, label);
+            viewer_TextOut(canvas, ioContext->mAreaRight + 2,
+                           (ioContext->mAscent + graph->mTop + graph->mBottom) / 2,
+                           layoutValueType(trace));
+            viewer_TextOut(canvas, 3, graph->mTop + ioContext->mTextHeight, label);
         }
     }
 }
@@ -326,12 +323,12 @@ void layoutHeaderLines(ViewerWindowContext *ioContext) {
     T_Rect readout = {2, top + 2, ioContext->mAreaRight, top + line};
     platform_FillRect(canvas, readout, ioContext->mBackground);
     viewer_SelectTraceColor(ioContext, 2);
-    layoutText(canvas, 5, top + ioContext->mAscent + 2, ioContext->mHeader);
+    viewer_TextOut(canvas, 5, top + ioContext->mAscent + 2, ioContext->mHeader);
     if (ioContext->mXAxisName != nullptr) {
         char text[kTraceValueTextSize];
         snprintf(text, sizeof text, "X=%s", ioContext->mXAxisName);
         viewer_SelectTraceColor(ioContext, 0);
-        layoutText(canvas, 4, top + line + ioContext->mAscent + 2, text);
+        viewer_TextOut(canvas, 4, top + line + ioContext->mAscent + 2, text);
     }
 }
 

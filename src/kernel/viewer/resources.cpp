@@ -169,3 +169,8 @@ void viewer_SetClipRect(ViewerWindowContext *ioContext, const T_Rect *inRect) {
         return;
     platform_SetClip(ioContext->mDeviceContext, inRect);
 }
+
+void viewer_TextOut(void *inCanvas, int32_t inX, int32_t inY, const char *inText) {
+    platform_MoveTo(inCanvas, inX, inY);
+    platform_DrawText(inCanvas, inX, inY, inText);
+}

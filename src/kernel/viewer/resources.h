@@ -22,6 +22,9 @@ ViewerWindowContext *viewer_GetWindowContext(void *inWindow, int16_t inScreen);
 // Background brush, baseline text that moves the current position, the graphic font and its
 // metrics.
 void viewer_SetupTextMetrics(ViewerWindowContext *ioContext);
+// Writes a text at a point. A context's alignment moves the current position with every text
+// and places the text there, not at the point given: this moves to the point first.
+void viewer_TextOut(void *inCanvas, int32_t inX, int32_t inY, const char *inText);
 // Gives back one use; the last releases the canvas.
 void viewer_ReleaseWindowContext(ViewerWindowContext *ioContext, void *inWindow);
 // The thin pen and text colour, or the bold pen, of colour number n modulo 7.
