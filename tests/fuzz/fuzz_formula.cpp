@@ -13,7 +13,7 @@
 #include "kernel/netlist/hdlside.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/viewer/trace.h"
+#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
@@ -22,8 +22,7 @@
 // The circuit is empty: no parameter, signal or output is found, and messages go nowhere.
 T_Circuit gCircuit;
 RunMode gRunMode;
-T_OutputTable gOutputTable;
-ViewerTrace *gTraceLists[kTraceResultKinds];
+T_ResultLists gResultLists;
 void KORVA_Message(const char *, ...) {}
 int16_t KORVA_TypedWarning(int32_t, const char *, ...) {
     return 0;
@@ -72,7 +71,7 @@ int16_t logic_GetHdlSignalType(int32_t) {
 T_VhdlPort *vhdl_FindPort(const char *) {
     abort();
 }
-T_OutputItem *output_ResolveName(T_OutputTable *, int32_t, const char *, const char *, int16_t) {
+T_OutputItem *output_ResolveName(T_ResultLists *, int32_t, const char *, const char *, int16_t) {
     abort();
 }
 double output_GetRealValue(const T_OutputItem *, double) {
