@@ -165,12 +165,6 @@ void frame_PumpPaintMessages() {
     platform_PaintNow();
 }
 
-// STANDIN: the frame keeps no list of its analysis windows until the windows of the result
-// kinds exist; their contexts take the colours and the font at their next drawing.
-void frame_InvalidateAnalysisWindows() {}
-
-void frame_SelectFontIntoAnalysisWindows() {}
-
 void frame_PumpOneMessage() {
     if (!platform_WindowingIsOpen())
         return;

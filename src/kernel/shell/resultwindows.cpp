@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/shell/frame.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/solver/opwindow.h"
 #include "kernel/viewer/layout.h"
@@ -244,4 +245,15 @@ void frame_ChangeGraphHeight(int32_t inCommand) {
     if (viewer_ChangeGraphHeight(context, inCommand))
         platform_InvalidateDocument(window, nullptr);
     viewer_ReleaseWindowContext(context, window);
+}
+
+// A context takes the colours and the graphic font whenever it is taken afresh: a repaint of
+// every result window shows new ones.
+void frame_InvalidateAnalysisWindows() {
+    for (const T_ResultWindow &entry : sResultWindows)
+        platform_InvalidateDocument(entry.mWindow, nullptr);
+}
+
+void frame_SelectFontIntoAnalysisWindows() {
+    frame_InvalidateAnalysisWindows();
 }
