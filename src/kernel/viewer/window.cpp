@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/model.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -10,10 +12,13 @@ std::string sCaptions[kTraceResultKinds];
 
 } // namespace
 
-// STANDIN: the caption is kept per kind until a waveform window shows it.
+// The kind's window, when it is open, shows the caption at once.
 void viewer_SetWindowCaption(int32_t inKind, const char *inCaption) {
-    if (inKind >= 0 && inKind < kTraceResultKinds)
-        sCaptions[inKind] = inCaption != nullptr ? inCaption : "";
+    if (inKind < 0 || inKind >= kTraceResultKinds)
+        return;
+    sCaptions[inKind] = inCaption != nullptr ? inCaption : "";
+    if (void *window = frame_FindAnalysisWindow(inKind))
+        platform_SetDocumentTitle(window, sCaptions[inKind].c_str());
 }
 
 const char *viewer_GetWindowCaption(int32_t inKind) {
