@@ -38,6 +38,14 @@ void pumpFor(int inMilliseconds) {
     }
 }
 
+// Pumps until the condition holds, at most three seconds: a loaded machine delivers the
+// display's events late.
+template <typename T_Condition> void pumpUntil(T_Condition inCondition) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!inCondition() && std::chrono::steady_clock::now() < end)
+        pumpFor(20);
+}
+
 void run(const std::string &inCommand) {
     ASSERT_EQ(system(inCommand.c_str()), 0) << inCommand;
 }
@@ -348,10 +356,12 @@ TEST_F(DocumentWindowTest, WindowCommandsArrangeCycleAndClose) {
 
 // A press, a move and a release, each handled before the next, as a hand makes them.
 void drag(int inX, int inY, int inDx, int inDy) {
-    run("xdotool mousemove " + std::to_string(inX) + " " + std::to_string(inY) + " mousedown 1");
-    pumpFor(50);
-    run("xdotool mousemove " + std::to_string(inX + inDx) + " " + std::to_string(inY + inDy));
-    pumpFor(50);
+    run("xdotool mousemove --sync " + std::to_string(inX) + " " + std::to_string(inY) +
+        " mousedown 1");
+    pumpFor(300);
+    run("xdotool mousemove --sync " + std::to_string(inX + inDx) + " " +
+        std::to_string(inY + inDy));
+    pumpFor(300);
     run("xdotool mouseup 1");
     pumpFor(100);
 }
@@ -365,13 +375,17 @@ TEST_F(DocumentWindowTest, MovesByItsCaptionAndSizesByItsBorder) {
     int x = 0, y = 0, movedX = 0, movedY = 0;
     clientOrigin(document, x, y);
     drag(x + 20, y - 10, 40, 30);
-    clientOrigin(document, movedX, movedY);
+    pumpUntil([&] {
+        clientOrigin(document, movedX, movedY);
+        return movedX != x;
+    });
     EXPECT_EQ(movedX, x + 40);
     EXPECT_EQ(movedY, y + 30);
     T_Rect client = {};
     platform_GetDocumentClientRect(document, client);
     int paints = log.mPaints;
     drag(movedX + client.mRight + 1, movedY + 50, 60, 0);
+    pumpUntil([&] { return log.mWidth == client.mRight + 60 && log.mPaints > paints; });
     EXPECT_EQ(log.mWidth, client.mRight + 60);
     EXPECT_GT(log.mPaints, paints);
     platform_DestroyDocument(document);
