@@ -650,3 +650,27 @@ void viewer_FreeWindowContext(ViewerWindowContext *ioContext) {
     }
     free(ioContext);
 }
+
+namespace {
+constexpr size_t kModelStreamBuffer = 8192;
+} // namespace
+
+int16_t viewer_OpenSamplesForReading(ViewerTrace *ioTrace, int16_t *outWasOpen) {
+    *outWasOpen = stream_IsOpen(&ioTrace->mSamples);
+    if (*outWasOpen) {
+        stream_Rewind(&ioTrace->mSamples);
+        return 1;
+    }
+    if (stream_Open(&ioTrace->mSamples, "rb",
+                    (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0) == 0)
+        return 0;
+    stream_SetBuffer(&ioTrace->mSamples, nullptr, _IOFBF, kModelStreamBuffer);
+    return 1;
+}
+
+void viewer_RestoreSamples(ViewerTrace *ioTrace, int16_t inWasOpen) {
+    if (inWasOpen)
+        stream_Seek(&ioTrace->mSamples, 0, 2);
+    else
+        stream_Close(&ioTrace->mSamples);
+}

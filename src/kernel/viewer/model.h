@@ -272,6 +272,12 @@ void viewer_ShowAllTraces(int32_t inKind);
 // Moves the last drawn row of one trace, or of the visible traces of a graph (-1: all).
 void viewer_ShiftTraceRows(int32_t inKind, int16_t inGraph, ViewerTrace *ioTrace, int32_t inDy);
 
+// Makes a trace's samples readable from their start, noting whether the stream was open (a
+// running analysis appends to it); 0 when they cannot be opened.
+int16_t viewer_OpenSamplesForReading(ViewerTrace *ioTrace, int16_t *outWasOpen);
+// A stream that was open goes back to its end, another is closed again.
+void viewer_RestoreSamples(ViewerTrace *ioTrace, int16_t inWasOpen);
+
 // Window contexts: zeroed, in normal view; freeing one in single view shows its kind's traces.
 ViewerWindowContext *viewer_NewWindowContext();
 void viewer_FreeWindowContext(ViewerWindowContext *ioContext);

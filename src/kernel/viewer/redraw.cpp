@@ -29,30 +29,6 @@ int16_t frame_GetSideBySideLayout(int32_t *outLeft, int32_t *outTop, int32_t *ou
 
 namespace {
 
-constexpr size_t kRedrawStreamBuffer = 8192;
-
-// Makes a trace's samples readable from their start; false when they cannot be opened.
-bool redrawOpenSamples(ViewerTrace *ioTrace, bool &outWasOpen) {
-    outWasOpen = stream_IsOpen(&ioTrace->mSamples) != 0;
-    if (outWasOpen) {
-        stream_Rewind(&ioTrace->mSamples);
-        return true;
-    }
-    if (stream_Open(&ioTrace->mSamples, "rb",
-                    (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0) == 0)
-        return false;
-    stream_SetBuffer(&ioTrace->mSamples, nullptr, _IOFBF, kRedrawStreamBuffer);
-    return true;
-}
-
-// A running analysis appends to the streams it keeps open: they go back to their end.
-void redrawRestoreSamples(ViewerTrace *ioTrace, bool inWasOpen) {
-    if (inWasOpen)
-        stream_Seek(&ioTrace->mSamples, 0, 2);
-    else
-        stream_Close(&ioTrace->mSamples);
-}
-
 bool redrawIntersect(const T_Rect &inA, const T_Rect &inB, T_Rect &outCommon) {
     outCommon = {std::max(inA.mLeft, inB.mLeft), std::max(inA.mTop, inB.mTop),
                  std::min(inA.mRight, inB.mRight), std::min(inA.mBottom, inB.mBottom)};
@@ -89,18 +65,19 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
         T_Rect clip = band;
         if (inRect != nullptr && !redrawIntersect(band, *inRect, clip))
             continue;
-        bool wasOpen = false;
-        if (!redrawOpenSamples(trace, wasOpen))
+        int16_t wasOpen = 0;
+        if (!viewer_OpenSamplesForReading(trace, &wasOpen))
             continue;
-        bool xWasOpen = false;
+        int16_t xWasOpen = 0;
         ViewerTrace *abscissa = xTrace;
-        if (abscissa != nullptr && abscissa != trace && !redrawOpenSamples(abscissa, xWasOpen))
+        if (abscissa != nullptr && abscissa != trace &&
+            !viewer_OpenSamplesForReading(abscissa, &xWasOpen))
             abscissa = nullptr;
         viewer_SetClipRect(ioContext, &clip);
         aborted = viewer_DrawTrace(ioContext, trace, abscissa, logX);
         if (abscissa != nullptr && abscissa != trace)
-            redrawRestoreSamples(abscissa, xWasOpen);
-        redrawRestoreSamples(trace, wasOpen);
+            viewer_RestoreSamples(abscissa, xWasOpen);
+        viewer_RestoreSamples(trace, wasOpen);
     }
     viewer_SetClipRect(ioContext, nullptr);
     return aborted;
