@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "run.h"
@@ -41,6 +42,10 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
          "TNOM=-273.15\n"},
         {"* trap\nV1 IN 0 1\nR1 IN A 1K\nD1 A 0 DM\n.MODEL DM D(CJO=1P FC=1)\n.END\n",
          "ERROR: floating-point exception (division by zero) in model DM, parameter FC=1\n"},
+        // And in an instance's temperature update, naming the instance too.
+        {"* trap\nV1 IN 0 1\nR1 IN 0 RM 1K\n.MODEL RM R(TC1=0 DELM=-1)\n.END\n",
+         "ERROR: floating-point exception (division by zero) in device R1 of model RM, "
+         "parameter DELM=-1\n"},
         // And in the model's load.
         {"* trap\nV1 IN 0 1\nR1 IN A 1K\nC1 A 0 CM 1P\n.MODEL CM C(TC1=0 THICK=1E-320)\n.END\n",
          "ERROR: floating-point exception (overflow) in model CM, parameter THICK=1E-320\n"
@@ -92,6 +97,31 @@ TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
                             std::to_string(c.mLine) + "\n";
         EXPECT_NE(report.find(where), std::string::npos) << where << report;
     }
+}
+
+// Nested macro calls double the text at each level; the expansion of a pattern file stops at
+// its bound instead of filling the disk, naming the call.
+TEST_F(HostileInput, ExponentialMacroExpansionIsBounded) {
+    std::string pattern = "* doubling\nDEFINE_MACRO M0\n.PRINT TRAN V(A)\nEND_MACRO\n";
+    for (int level = 1; level <= 23; level++) {
+        std::string inner = "EXPAND_MACRO M" + std::to_string(level - 1) + "\n";
+        pattern += "DEFINE_MACRO M" + std::to_string(level) + "\n" + inner + inner + "END_MACRO\n";
+    }
+    pattern += "* calls\n.TRAN 1N 10N\n";
+    const auto callLine = std::count(pattern.begin(), pattern.end(), '\n') + 1;
+    pattern += "EXPAND_MACRO M23\n";
+    write("doubling.pat", pattern);
+    std::string netlist = write("doubling.nsx", "* t\nV1 A 0 1\nR1 A 0 1K\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 1) << result.out;
+    std::string report = readFile(mDirectory + "/doubling.rpt");
+    EXPECT_NE(report.find("ERROR: expansion of macro M23 exceeds 4194304 lines\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("in file '" + mDirectory + "/doubling.pat' line " +
+                          std::to_string(callLine) + "\n"),
+              std::string::npos)
+        << report;
 }
 
 // A run limited to a few seconds of processor time, so that a clock that plays its edges
