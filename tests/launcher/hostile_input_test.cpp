@@ -99,29 +99,40 @@ TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
     }
 }
 
-// Nested macro calls double the text at each level; the expansion of a pattern file stops at
-// its bound instead of filling the disk, naming the call.
+// Nested macro calls double the text at each level; the expansion of a netlist or a pattern
+// file stops at its bound instead of filling the disk, naming the call.
 TEST_F(HostileInput, ExponentialMacroExpansionIsBounded) {
-    std::string pattern = "* doubling\nDEFINE_MACRO M0\n.PRINT TRAN V(A)\nEND_MACRO\n";
+    std::string macros = "DEFINE_MACRO M0\nR2 A 0 1K\nEND_MACRO\n";
     for (int level = 1; level <= 23; level++) {
         std::string inner = "EXPAND_MACRO M" + std::to_string(level - 1) + "\n";
-        pattern += "DEFINE_MACRO M" + std::to_string(level) + "\n" + inner + inner + "END_MACRO\n";
+        macros += "DEFINE_MACRO M" + std::to_string(level) + "\n" + inner + inner + "END_MACRO\n";
     }
-    pattern += "* calls\n.TRAN 1N 10N\n";
-    const auto callLine = std::count(pattern.begin(), pattern.end(), '\n') + 1;
-    pattern += "EXPAND_MACRO M23\n";
-    write("doubling.pat", pattern);
-    std::string netlist = write("doubling.nsx", "* t\nV1 A 0 1\nR1 A 0 1K\n.END\n");
-    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
-    EXPECT_EQ(result.status, 1) << result.out;
-    std::string report = readFile(mDirectory + "/doubling.rpt");
-    EXPECT_NE(report.find("ERROR: expansion of macro M23 exceeds 4194304 lines\n"),
-              std::string::npos)
-        << report;
-    EXPECT_NE(report.find("in file '" + mDirectory + "/doubling.pat' line " +
-                          std::to_string(callLine) + "\n"),
-              std::string::npos)
-        << report;
+    const std::string circuit = "* t\nV1 A 0 1\nR1 A 0 1K\n";
+    struct Case {
+        std::string mName;
+        std::string mNetlist;
+        std::string mPattern; // then holding the call; none when empty
+    } cases[] = {
+        {"doubling.cir", circuit + macros + "EXPAND_MACRO M23\n.END\n", ""},
+        {"doubling.nsx", circuit + ".END\n", "* doubling\n" + macros + "EXPAND_MACRO M23\n"},
+    };
+    for (const Case &c : cases) {
+        std::string netlist = write(c.mName, c.mNetlist);
+        const std::string &caller = c.mPattern.empty() ? c.mNetlist : c.mPattern;
+        std::string callerPath = c.mPattern.empty() ? netlist : write("doubling.pat", c.mPattern);
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        EXPECT_EQ(result.status, 1) << result.out;
+        std::string report = readFile(mDirectory + "/doubling.rpt");
+        EXPECT_NE(report.find("ERROR: expansion of macro M23 exceeds 4194304 lines\n"),
+                  std::string::npos)
+            << report;
+        const auto callLine =
+            std::count(caller.begin(), caller.begin() + caller.find("EXPAND_MACRO M23"), '\n') + 1;
+        EXPECT_NE(
+            report.find("in file '" + callerPath + "' line " + std::to_string(callLine) + "\n"),
+            std::string::npos)
+            << report;
+    }
 }
 
 // A run limited to a few seconds of processor time, so that a clock that plays its edges

@@ -255,6 +255,8 @@ bool splitSpiceLine(PassFile &ioInput, T_Fork &ioSpice, int16_t inDollar) {
             macro_PrepareCall(line, &call, &capacity) && macro_Expand(call, ioSpice.mFile);
         ioSpice.mOrigin.mLine = 0;
         free(call);
+        if (!done)
+            netlist_ReportOrigin();
         return done;
     }
     return writeSpiceLine(ioSpice, *ioInput.origin(), line);
