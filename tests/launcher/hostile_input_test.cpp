@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "run.h"
@@ -41,6 +42,10 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
          "TNOM=-273.15\n"},
         {"* trap\nV1 IN 0 1\nR1 IN A 1K\nD1 A 0 DM\n.MODEL DM D(CJO=1P FC=1)\n.END\n",
          "ERROR: floating-point exception (division by zero) in model DM, parameter FC=1\n"},
+        // And in an instance's temperature update, naming the instance too.
+        {"* trap\nV1 IN 0 1\nR1 IN 0 RM 1K\n.MODEL RM R(TC1=0 DELM=-1)\n.END\n",
+         "ERROR: floating-point exception (division by zero) in device R1 of model RM, "
+         "parameter DELM=-1\n"},
         // And in the model's load.
         {"* trap\nV1 IN 0 1\nR1 IN A 1K\nC1 A 0 CM 1P\n.MODEL CM C(TC1=0 THICK=1E-320)\n.END\n",
          "ERROR: floating-point exception (overflow) in model CM, parameter THICK=1E-320\n"
@@ -91,6 +96,42 @@ TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
         std::string where = "in file '" + (c.mFile.empty() ? netlist : c.mFile) + "' line " +
                             std::to_string(c.mLine) + "\n";
         EXPECT_NE(report.find(where), std::string::npos) << where << report;
+    }
+}
+
+// Nested macro calls double the text at each level; the expansion of a netlist or a pattern
+// file stops at its bound instead of filling the disk, naming the call.
+TEST_F(HostileInput, ExponentialMacroExpansionIsBounded) {
+    std::string macros = "DEFINE_MACRO M0\nR2 A 0 1K\nEND_MACRO\n";
+    for (int level = 1; level <= 23; level++) {
+        std::string inner = "EXPAND_MACRO M" + std::to_string(level - 1) + "\n";
+        macros += "DEFINE_MACRO M" + std::to_string(level) + "\n" + inner + inner + "END_MACRO\n";
+    }
+    const std::string circuit = "* t\nV1 A 0 1\nR1 A 0 1K\n";
+    struct Case {
+        std::string mName;
+        std::string mNetlist;
+        std::string mPattern; // then holding the call; none when empty
+    } cases[] = {
+        {"doubling.cir", circuit + macros + "EXPAND_MACRO M23\n.END\n", ""},
+        {"doubling.nsx", circuit + ".END\n", "* doubling\n" + macros + "EXPAND_MACRO M23\n"},
+    };
+    for (const Case &c : cases) {
+        std::string netlist = write(c.mName, c.mNetlist);
+        const std::string &caller = c.mPattern.empty() ? c.mNetlist : c.mPattern;
+        std::string callerPath = c.mPattern.empty() ? netlist : write("doubling.pat", c.mPattern);
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        EXPECT_EQ(result.status, 1) << result.out;
+        std::string report = readFile(mDirectory + "/doubling.rpt");
+        EXPECT_NE(report.find("ERROR: expansion of macro M23 exceeds 4194304 lines\n"),
+                  std::string::npos)
+            << report;
+        const auto callLine =
+            std::count(caller.begin(), caller.begin() + caller.find("EXPAND_MACRO M23"), '\n') + 1;
+        EXPECT_NE(
+            report.find("in file '" + callerPath + "' line " + std::to_string(callLine) + "\n"),
+            std::string::npos)
+            << report;
     }
 }
 

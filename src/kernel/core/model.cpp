@@ -62,18 +62,24 @@ void unlinkFromGroup(T_ModelStore *ioStore, T_DeviceModelEntry *ioEntry) {
 }
 
 // The plug-in work a trapped math error of a model came from: its load, then with mUpdate its
-// temperature update at mKelvin. One at a time, so it lives here for the trap's report.
+// temperature update at mKelvin, then with an instance that instance's temperature update on
+// the model. One at a time, so it lives here for the trap's report.
 struct T_ModelTrial {
     const T_DeviceModelEntry *mEntry;
     bool mUpdate;
     double mKelvin;
+    T_DeviceInstance *mInstance;
 };
 T_ModelTrial sTrapTrial = {};
 
-// The trial's work on another card passes.
+// The trial's work on another card passes. An instance's temperature update only rewrites the
+// values it derives from its own and its model's, so it is tried on the instance itself, bound
+// to the trial's model for the time of the trial.
 bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
     const T_DeviceModelEntry *entry = inTrial.mEntry;
     const T_DeviceModelOperations &ops = entry->mLibrary->mOps;
+    T_DeviceInstance *instance = inTrial.mInstance;
+    T_DeviceModel *bound = instance != nullptr ? instance->mModel : nullptr;
     T_DeviceModel *record = nullptr;
     auto work = [&] {
         record = ops.mLoadModel(entry->mName, entry->mPolarity, entry->mLevel,
@@ -81,9 +87,16 @@ bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
         if (record == nullptr || !inTrial.mUpdate)
             return;
         record->mEntry = const_cast<T_DeviceModelEntry *>(entry);
-        ops.mInitModel(record, inTrial.mKelvin);
+        if (ops.mInitModel != nullptr)
+            ops.mInitModel(record, inTrial.mKelvin);
+        if (instance == nullptr)
+            return;
+        instance->mModel = record;
+        ops.mInitInstance(instance, inTrial.mKelvin);
     };
     bool passed = recovery_Guard(work) != 0 && record != nullptr;
+    if (instance != nullptr)
+        instance->mModel = bound;
     if (record != nullptr && ops.mFreeModel != nullptr)
         ops.mFreeModel(record);
     return passed;
@@ -110,13 +123,19 @@ const char *findTrapParameter(const void *inTrial) {
             found = KORVA_ParamGetDisplayString(value);
         paramarray_Free(without);
     }
+    // The trials left the instance with values of models now freed: it is given those of its
+    // own again, as far as the update that trapped gets.
+    if (T_DeviceInstance *instance = trial.mInstance) {
+        auto update = [&] { trial.mEntry->mLibrary->mOps.mInitInstance(instance, trial.mKelvin); };
+        recovery_Guard(update);
+    }
     report_SetMuted(false);
     return found;
 }
 
 // Names the model, and the card value the error follows from, with a trap in its plug-in.
 void setTrapSubject(const T_DeviceModelEntry *inEntry, bool inUpdate, double inKelvin) {
-    sTrapTrial = {inEntry, inUpdate, inKelvin};
+    sTrapTrial = {inEntry, inUpdate, inKelvin, nullptr};
     recovery_SetSubject(nullptr, inEntry->mName, findTrapParameter, &sTrapTrial);
 }
 
@@ -706,6 +725,12 @@ void model_InitAll(T_ModelStore *ioStore, int32_t, double inKelvin) {
         }
     }
     recovery_SetSubject(nullptr, nullptr);
+}
+
+void model_SetInstanceTrapSubject(T_DeviceInstance *inInstance, double inKelvin) {
+    const T_DeviceModelEntry *entry = inInstance->mModel->mEntry;
+    sTrapTrial = {entry, true, inKelvin, inInstance};
+    recovery_SetSubject(inInstance->mName, entry->mName, findTrapParameter, &sTrapTrial);
 }
 
 void model_DumpParameters(T_ModelStore *inStore) {

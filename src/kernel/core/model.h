@@ -115,6 +115,9 @@ T_DeviceModelEntry *model_GetDefault(int32_t inKind, const char *inLetter);
 // Sorts the entries by key and renumbers them.
 void model_Sort(T_ModelStore *ioStore);
 void model_InitAll(T_ModelStore *ioStore, int32_t inIgnoredKind, double inKelvin);
+// Names the instance and its model with a trap in the instance's temperature update at
+// inKelvin, and the model card value the error follows from when one alone does.
+void model_SetInstanceTrapSubject(T_DeviceInstance *inInstance, double inKelvin);
 void model_DumpParameters(T_ModelStore *inStore);
 void model_ListLibraries(T_ModelStore *inStore);
 // Kind of the first model whose name matches the wildcard pattern, 0 when none.

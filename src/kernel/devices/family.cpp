@@ -88,7 +88,7 @@ void family_InitInstances(const T_DeviceFamily &inFamily, double inKelvin) {
     forEach(inFamily, kAllKinds, [&](T_DeviceInstance *ioInstance, const auto &inOps) {
         if (inOps.mInitInstance == nullptr)
             return;
-        recovery_SetSubject(ioInstance->mName, ioInstance->mModel->mEntry->mName);
+        model_SetInstanceTrapSubject(ioInstance, inKelvin);
         inOps.mInitInstance(ioInstance, inKelvin);
     });
     recovery_SetSubject(nullptr, nullptr);

@@ -43,6 +43,8 @@ struct T_ClockSource {
 };
 
 std::vector<T_ClockSource> sSources;
+// The factor the load scaled the clocks' times by; 0 until it has.
+double sTimeScale = 0.0;
 
 struct T_ClockValueText {
     const char *mText;
@@ -119,6 +121,41 @@ T_Clock *newClock(int32_t inSignal) {
     clock->mSignal = inSignal;
     clock->mDriver = static_cast<T_LogicDriver *>(Z3AV_InstantiateDriver(inSignal, LANG_VERILOG));
     return clock;
+}
+
+// A clock whose edges the logic kernel cannot tell apart, or whose period rounds to no time at
+// all, would play its edges at one logic time without end.
+bool clockTimesSound(const T_Clock &inClock, bool inRepeated, const char *inLine) {
+    const double resolution = kSameTimeTolerance;
+    for (int32_t j = 0; j < inClock.mEdgeCount; j++) {
+        const double time = inClock.mEdges[j].mTime;
+        if (time < 0.0) {
+            KORVA_Error("clock edge time %g s is negative\n%s\n", time, inLine);
+            return false;
+        }
+        if (j > 0 && time - inClock.mEdges[j - 1].mTime < resolution) {
+            KORVA_Error("clock edge at %g s does not come after the edge at %g s (the logic time "
+                        "resolution is %g s)\n%s\n",
+                        time, inClock.mEdges[j - 1].mTime, resolution, inLine);
+            return false;
+        }
+    }
+    if (!inRepeated)
+        return true;
+    if (inClock.mPeriod < resolution) {
+        KORVA_Error("clock period of %g s is shorter than the logic time resolution (%g s)\n%s\n",
+                    inClock.mPeriod, resolution, inLine);
+        return false;
+    }
+    const double span = inClock.mEdgeCount > 0
+                            ? inClock.mEdges[inClock.mEdgeCount - 1].mTime - inClock.mEdges[0].mTime
+                            : 0.0;
+    if (inClock.mPeriod - span < resolution) {
+        KORVA_Error("clock period of %g s is not longer than the span of its edges (%g s)\n%s\n",
+                    inClock.mPeriod, span, inLine);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -230,24 +267,34 @@ int32_t KORVA_InstantiateClock(T_Z3AVSigIndex inSignal, double inTime1, const ch
             return 0;
         }
     }
+    // Its times are in time-scale units too: they are checked with those of the .CLK lines,
+    // or at once, scaled as they were, when the load has done so already.
+    std::string text =
+        std::string("clock of signal '") + signal->mName + "' instantiated by a compiled unit";
+    const double scale = sTimeScale != 0.0 ? sTimeScale : 1.0;
+    T_ClockEdge edges[2] = {};
+    for (int32_t i = 0; i < 2; i++) {
+        edges[i].mTime = times[i] * scale;
+        edges[i].mValue = levels[i];
+    }
+    const T_Clock proposed = {inSignal, nullptr, edges, 2, 0, inPeriod * scale};
+    if (sTimeScale != 0.0 && !clockTimesSound(proposed, inPeriod != 0.0, text.c_str()))
+        return 0;
     T_Clock *clock = newClock(inSignal);
     if (clock == nullptr)
         return 0;
-    clock->mPeriod = inPeriod;
+    clock->mPeriod = proposed.mPeriod;
     clock->mEdges = clock_AllocEdges(2);
     if (clock->mEdges == nullptr) {
         KORVA_Error("unable to create clock edges (out of memory)\n");
         return 0;
     }
     for (int32_t i = 0; i < 2; i++) {
-        clock->mEdges[i].mTime = times[i];
-        clock->mEdges[i].mValue = levels[i];
+        clock->mEdges[i].mTime = edges[i].mTime;
+        clock->mEdges[i].mValue = edges[i].mValue;
     }
     clock->mEdgeCount = 2;
-    // Its times are in time-scale units too: they are checked with those of the .CLK lines.
-    sSources.push_back(
-        {sTable.mCount - 1, inPeriod != 0.0, "", 0,
-         std::string("clock of signal '") + signal->mName + "' instantiated by a compiled unit"});
+    sSources.push_back({sTable.mCount - 1, inPeriod != 0.0, "", 0, std::move(text)});
     return sTable.mCount;
 }
 
@@ -261,6 +308,7 @@ void clock_StartAll() {
 }
 
 void clock_ScaleTimes(double inFactor) {
+    sTimeScale = inFactor;
     for (int32_t i = 0; i < sTable.mCount; i++) {
         T_Clock &clock = sTable.mClocks[i];
         clock.mPeriod *= inFactor;
@@ -268,45 +316,6 @@ void clock_ScaleTimes(double inFactor) {
             clock.mEdges[j].mTime *= inFactor;
     }
 }
-
-namespace {
-
-// A clock whose edges the logic kernel cannot tell apart, or whose period rounds to no time at
-// all, would play its edges at one logic time without end.
-bool clockTimesSound(const T_Clock &inClock, bool inRepeated, const char *inLine) {
-    const double resolution = kSameTimeTolerance;
-    for (int32_t j = 0; j < inClock.mEdgeCount; j++) {
-        const double time = inClock.mEdges[j].mTime;
-        if (time < 0.0) {
-            KORVA_Error("clock edge time %g s is negative\n%s\n", time, inLine);
-            return false;
-        }
-        if (j > 0 && time - inClock.mEdges[j - 1].mTime < resolution) {
-            KORVA_Error("clock edge at %g s does not come after the edge at %g s (the logic time "
-                        "resolution is %g s)\n%s\n",
-                        time, inClock.mEdges[j - 1].mTime, resolution, inLine);
-            return false;
-        }
-    }
-    if (!inRepeated)
-        return true;
-    if (inClock.mPeriod < resolution) {
-        KORVA_Error("clock period of %g s is shorter than the logic time resolution (%g s)\n%s\n",
-                    inClock.mPeriod, resolution, inLine);
-        return false;
-    }
-    const double span = inClock.mEdgeCount > 0
-                            ? inClock.mEdges[inClock.mEdgeCount - 1].mTime - inClock.mEdges[0].mTime
-                            : 0.0;
-    if (inClock.mPeriod - span < resolution) {
-        KORVA_Error("clock period of %g s is not longer than the span of its edges (%g s)\n%s\n",
-                    inClock.mPeriod, span, inLine);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int16_t clock_CheckTimes() {
     for (const T_ClockSource &source : sSources) {
@@ -387,6 +396,7 @@ void clock_FreeAll() {
     free(sTable.mClocks);
     sTable = {};
     sSources.clear();
+    sTimeScale = 0.0;
 }
 
 int32_t clock_GetCount() {

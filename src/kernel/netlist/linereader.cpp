@@ -294,6 +294,17 @@ bool netlist_WriteOrigin(FILE *ioFile, const char *inFile, int32_t inLine) {
     return fprintf(ioFile, "`line %d \"%s\"\n", inLine, inFile) >= 0;
 }
 
+bool netlist_WriteLineAt(FILE *ioFile, T_OriginTrack &ioTrack, const T_LineOrigin &inOrigin,
+                         const char *inLine) {
+    if (inOrigin.mLine != ioTrack.mLine || ioTrack.mFile != inOrigin.mFile) {
+        if (!netlist_WriteOrigin(ioFile, inOrigin.mFile, inOrigin.mLine))
+            return false;
+        ioTrack.mFile = inOrigin.mFile;
+    }
+    ioTrack.mLine = inOrigin.mLine + 1;
+    return fprintf(ioFile, "%s\n", inLine) >= 0;
+}
+
 int16_t netlist_ReadLine(FILE *ioFile, char **ioLine, int32_t *ioCapacity, int16_t inKeepCase,
                          int16_t inDollar, int64_t inStart, int64_t inEnd, T_LineOrigin *ioOrigin) {
     if (inStart >= 0 && fseeko(ioFile, inStart, SEEK_SET) != 0)

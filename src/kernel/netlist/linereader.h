@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "korva/files.h"
 
@@ -47,6 +48,16 @@ void netlist_SetLastStatement(const char *inFile, int32_t inLine);
 void netlist_ReportOrigin();
 // Writes the position marker that makes the next line line N of the file.
 bool netlist_WriteOrigin(FILE *ioFile, const char *inFile, int32_t inLine);
+
+// Where the next line written to a text comes from when no position marker stands before it.
+struct T_OriginTrack {
+    std::string mFile;
+    int32_t mLine; // 0: a marker is needed
+};
+// Writes the line of that origin, after a position marker when it does not follow the line
+// written before, so that the readers of the text know every line by its file and line.
+bool netlist_WriteLineAt(FILE *ioFile, T_OriginTrack &ioTrack, const T_LineOrigin &inOrigin,
+                         const char *inLine);
 
 // One logical line: comment and blank lines skipped, '+' continuation lines joined (the '+'
 // becomes a blank). With a start offset (>= 0) the reader seeks there first; with an end

@@ -300,7 +300,7 @@ T_Start prepareSources(T_LoadFiles &ioFiles) {
     if (ioFiles.mHasPattern && isStale(gSession.mPattern, ioFiles.mPreprocessedPattern) &&
         (!preprocess(gSession.mPattern, ioFiles.mPreprocessedPattern, 0) ||
          !netlist_ExpandPatternMacros(ioFiles.mPreprocessedPattern,
-                                      gCircuit.mOptions.mDollarIdentifiers)))
+                                      gCircuit.mOptions.mDollarIdentifiers, gSession.mPattern)))
         return START_FAILED;
     return START_DONE;
 }

@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,10 @@ struct T_Macro {
 
 std::vector<T_Macro> sMacros;
 std::vector<int32_t> sMacroExpanding; // slots of the macros being expanded, outermost first
+// Nested calls multiply: a few lines of definitions can ask for more text than any disk holds.
+// One call line may expand to this many lines, far more than any stimulus written by hand.
+constexpr int64_t kMacroExpansionLines = 4 * 1024 * 1024;
+int64_t sMacroLinesWritten = 0; // by the outermost call being expanded
 
 using T_Words = std::vector<std::string>;
 
@@ -120,6 +125,36 @@ std::string expansionChain(int32_t inSlot) {
     return chain + sMacros[inSlot].mName;
 }
 
+void reportOverlongExpansion(int32_t inSlot) {
+    KORVA_Error("expansion of macro %s exceeds %lld lines\n", sMacros[inSlot].mName,
+                static_cast<long long>(kMacroExpansionLines));
+}
+
+// The lines a call of the macro writes, as far as its nested calls name macros defined now
+// (a name passed as an argument counts nothing); above the bound it stops counting. Each
+// macro is counted once, so that doubling at every level costs no more than the definitions.
+int64_t countExpansionLines(int32_t inSlot, std::vector<int64_t> &ioCounts) {
+    if (ioCounts[inSlot] >= 0)
+        return ioCounts[inSlot];
+    ioCounts[inSlot] = 0; // a macro calling itself is refused when it is expanded
+    const T_Macro &macro = sMacros[inSlot];
+    int64_t total = 0;
+    for (const std::string &line : macro.mLines) {
+        T_Words words;
+        int32_t nested = -1;
+        if (isMacroLine(line.c_str(), "EXPAND_MACRO") && splitCall(line.c_str(), words) &&
+            words.size() > 1 &&
+            std::find(macro.mFormals.begin(), macro.mFormals.end(), words[1]) ==
+                macro.mFormals.end())
+            nested = macro_Find(words[1].c_str());
+        total += nested >= 0 ? countExpansionLines(nested, ioCounts) : 1;
+        if (total > kMacroExpansionLines)
+            break;
+    }
+    ioCounts[inSlot] = total;
+    return total;
+}
+
 bool expandBody(int32_t inSlot, const T_Words &inCall, FILE *ioOutput) {
     const T_Macro &macro = sMacros[inSlot];
     for (const std::string &line : macro.mLines) {
@@ -134,6 +169,10 @@ bool expandBody(int32_t inSlot, const T_Words &inCall, FILE *ioOutput) {
                 !macro_Expand(nested.c_str(), ioOutput))
                 return false;
             continue;
+        }
+        if (++sMacroLinesWritten > kMacroExpansionLines) {
+            reportOverlongExpansion(sMacroExpanding.front());
+            return false;
         }
         if (!text_SplitWords(text_Spaced(line.c_str(), "=;,", ""), false, 0, words))
             return false;
@@ -264,6 +303,15 @@ int16_t macro_Expand(const char *inCall, FILE *ioOutput) {
             return 0;
         }
     }
+    if (sMacroExpanding.empty()) {
+        // Refused before its first line when counting can tell; else when writing gets there.
+        std::vector<int64_t> counts(sMacros.size(), -1);
+        if (countExpansionLines(slot, counts) > kMacroExpansionLines) {
+            reportOverlongExpansion(slot);
+            return 0;
+        }
+        sMacroLinesWritten = 0;
+    }
     sMacroExpanding.push_back(slot);
     bool expanded = expandBody(slot, words, ioOutput);
     sMacroExpanding.pop_back();
@@ -285,7 +333,7 @@ void macro_FreeAll() {
     sMacroExpanding.clear();
 }
 
-int16_t netlist_ExpandPatternMacros(const char *inPath, int16_t inDollar) {
+int16_t netlist_ExpandPatternMacros(const char *inPath, int16_t inDollar, const char *inSource) {
     int32_t lineCapacity = kPatternBufferSize;
     int32_t callCapacity = kPatternBufferSize;
     char *line = static_cast<char *>(malloc(static_cast<size_t>(lineCapacity)));
@@ -303,19 +351,29 @@ int16_t netlist_ExpandPatternMacros(const char *inPath, int16_t inDollar) {
         KORVA_Error("unable to open expanded pattern file\n");
     else
         done = true;
+    // The expanded text keeps the lines of the source where it marks others, as the
+    // preprocessed one did: the passes over it name the lines of the pattern file.
+    T_LineOrigin origin;
+    netlist_BeginOrigin(&origin, inSource != nullptr ? inSource : inPath);
+    T_OriginTrack written = {origin.mFile, 1};
     int16_t read = NETLIST_RAW_END;
-    while (done && (read = netlist_ReadRawLine(input, &line, &lineCapacity, 1, inDollar)) ==
-                       NETLIST_RAW_READ) {
+    while (done && (read = netlist_ReadRawLine(input, &line, &lineCapacity, 1, inDollar,
+                                               &origin)) == NETLIST_RAW_READ) {
         if (isMacroLine(line, "DEFINE_MACRO")) {
-            done = macro_Define(line, input, inDollar, nullptr);
+            done = macro_Define(line, input, inDollar, nullptr, &origin);
         } else if (isMacroLine(line, "EXPAND_MACRO")) {
             KORVA_str_to_upper(line);
-            done = macro_PrepareCall(line, &call, &callCapacity) && macro_Expand(call, output);
+            // The expansion's lines are counted from the call's line.
+            done = netlist_WriteOrigin(output, origin.mFile, origin.mLine) &&
+                   macro_PrepareCall(line, &call, &callCapacity) && macro_Expand(call, output);
+            written.mLine = 0;
         } else if (isEndLine(line)) {
             KORVA_Warning(".END directive is not allowed in pattern file (skipping directive)\n");
         } else {
-            fprintf(output, "%s\n", line);
+            netlist_WriteLineAt(output, written, origin, line);
         }
+        if (!done)
+            netlist_ReportOrigin();
     }
     if (read == NETLIST_RAW_NO_MEMORY) {
         KORVA_Error("unable to expand macros (out of memory)\n");

@@ -29,5 +29,7 @@ int16_t macro_Expand(const char *inCall, FILE *ioOutput);
 void macro_FormatBinary(int32_t inValue, int32_t inBits, std::string &outDigits);
 void macro_FreeAll();
 
-// Expands the macros of the preprocessed pattern file in place; 1, or 0 after a message.
-int16_t netlist_ExpandPatternMacros(const char *inPath, int16_t inDollar);
+// Expands the macros of the preprocessed pattern file in place; 1, or 0 after a message naming
+// the line of the source (the pattern file it was preprocessed from; else the file itself).
+int16_t netlist_ExpandPatternMacros(const char *inPath, int16_t inDollar,
+                                    const char *inSource = nullptr);

@@ -172,9 +172,7 @@ struct T_Fork {
     char mPath[KORVA_PATH_SIZE];
     FILE *mFile;
     int16_t mWritten;
-    // Where the fork's next line would come from without a position marker.
-    std::string mOriginFile;
-    int32_t mOriginLine;
+    T_OriginTrack mOrigin;
 };
 
 // The forks of an earlier split that are not older than the preprocessed netlist.
@@ -209,16 +207,10 @@ bool writeLine(T_Fork &ioFork, const char *inLine) {
     return fprintf(ioFork.mFile, "%s\n", inLine) >= 0;
 }
 
-// A SPICE line, after a position marker when it does not follow the line written before, so
-// that the passes over the fork know every line by its file and line in the sources.
+// A SPICE line, known to the passes over the fork by its file and line in the sources.
 bool writeSpiceLine(T_Fork &ioFork, const T_LineOrigin &inOrigin, const char *inLine) {
-    if (inOrigin.mLine != ioFork.mOriginLine || ioFork.mOriginFile != inOrigin.mFile) {
-        if (!netlist_WriteOrigin(ioFork.mFile, inOrigin.mFile, inOrigin.mLine))
-            return false;
-        ioFork.mOriginFile = inOrigin.mFile;
-    }
-    ioFork.mOriginLine = inOrigin.mLine + 1;
-    return writeLine(ioFork, inLine);
+    ioFork.mWritten = 1;
+    return netlist_WriteLineAt(ioFork.mFile, ioFork.mOrigin, inOrigin, inLine);
 }
 
 // An HDL line as it stands, only its line end removed.
@@ -261,8 +253,10 @@ bool splitSpiceLine(PassFile &ioInput, T_Fork &ioSpice, int16_t inDollar) {
         bool done =
             netlist_WriteOrigin(ioSpice.mFile, ioInput.origin()->mFile, ioInput.origin()->mLine) &&
             macro_PrepareCall(line, &call, &capacity) && macro_Expand(call, ioSpice.mFile);
-        ioSpice.mOriginLine = 0;
+        ioSpice.mOrigin.mLine = 0;
         free(call);
+        if (!done)
+            netlist_ReportOrigin();
         return done;
     }
     return writeSpiceLine(ioSpice, *ioInput.origin(), line);

@@ -186,6 +186,26 @@ TEST_F(Clocks, AnExportedClockIsCheckedAsALineIs) {
                         "clock of signal 'CLK' instantiated by a compiled unit\n");
 }
 
+// Once the load has scaled and checked the clocks, an exported clock is scaled and checked at
+// its call: one refused there never plays, one taken plays at the scaled times.
+TEST_F(Clocks, AnExportedClockAfterTheLoadIsCheckedAtOnce) {
+    harness::SignalObject object(harness::logValue(Z3AV_LOGIC_U));
+    const T_Z3AVSigIndex index = object.instantiate("CLK", LANG_VHDL, true);
+    clock_ScaleTimes(1e-9);
+    ASSERT_EQ(clock_CheckTimes(), 1);
+    EXPECT_EQ(KORVA_InstantiateClock(index, 0.0, "0", 1.0, "1", 5e-7), 0);
+    EXPECT_EQ(clock_ExistsForSignal(index), 0);
+    ASSERT_EQ(KORVA_InstantiateClock(index, 0.0, "0", 1.0, "1", 2.0), 1);
+    const T_Clock *clock = clock_FindBySignal(index);
+    ASSERT_NE(clock, nullptr);
+    EXPECT_DOUBLE_EQ(clock->mEdges[1].mTime, 1 * kNs);
+    EXPECT_DOUBLE_EQ(clock->mPeriod, 2 * kNs);
+    KORVA_CloseReportFile();
+    EXPECT_EQ(report(), "ERROR: clock period of 5e-16 s is shorter than the logic time resolution "
+                        "(1e-15 s)\n"
+                        "clock of signal 'CLK' instantiated by a compiled unit\n");
+}
+
 struct ValueText {
     const char *mText;
     int32_t mLevel;

@@ -219,7 +219,12 @@ TEST_F(Macros, APatternFileIsExpandedInPlace) {
     int16_t expanded = 0;
     auto [out, err] = captured([&] { expanded = netlist_ExpandPatternMacros(pattern.c_str(), 0); });
     EXPECT_EQ(expanded, 1) << out << err;
-    EXPECT_EQ(readFile(pattern), ".TRAN 1n 10n\nV1 IN 0 1 \n.Print tran V(in)\n");
+    // Lines that no longer follow the line written before are marked with their own.
+    auto at = [&](int inLine) {
+        return "`line " + std::to_string(inLine) + " \"" + pattern + "\"\n";
+    };
+    EXPECT_EQ(readFile(pattern),
+              at(5) + ".TRAN 1n 10n\n" + at(6) + "V1 IN 0 1 \n" + at(8) + ".Print tran V(in)\n");
     EXPECT_NE(out.find(".END directive is not allowed in pattern file (skipping directive)\n"),
               std::string::npos)
         << out;
