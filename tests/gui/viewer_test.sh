@@ -185,4 +185,41 @@ per_page() {
 per_page alt+p 2
 per_page alt+m 3
 stop
+
+# A stimulus signal traced by .LTRACE is recorded while the run goes: its level follows the
+# stimulus (low, high, low, high in steps of 1 us).
+cat > "$dir/logic.cir" <<'CIR'
+* A stimulus signal in a logic graph
+.WAVEFORM stim
+0 A=0
+1000 A=1
+2000 A=0
+3000 A=1
+FINISH
+V1 IN 0 DC 1
+R1 IN 0 1k
+.TRAN 10n 5u
+.LTRACE TRAN A
+.END
+CIR
+sed -i 's/acrun/transientrun/; s/bode.ppm/logic.ppm/' "$dir/config/korva.tcl"
+start logic.cir
+stop
+shot="$dir/config/logic.ppm"
+left=$(verticals "$shot" | head -n 1)
+right=$(verticals "$shot" | tail -n 1)
+top=$(horizontals "$shot" | sed -n 2p)
+bottom=$(horizontals "$shot" | sed -n 3p)
+[ -n "$left" ] && [ -n "$bottom" ] || fail "no logic band in the transient window"
+level() {
+    x=$(awk -v t="$1" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
+    row=$(trace_row "$shot" "$x" "$top" "$bottom" "255 0 0")
+    [ -n "$row" ] || fail "no level of A at $1 us"
+    echo "$row"
+}
+low=$(level 0.5)
+high=$(level 1.5)
+[ "$high" -lt "$low" ] || fail "A at 1.5 us (row $high) is not above A at 0.5 us (row $low)"
+[ "$(level 2.5)" -eq "$low" ] && [ "$(level 3.5)" -eq "$high" ] && [ "$(level 4.5)" -eq "$high" ] ||
+    fail "A does not follow its stimulus after 2 us"
 echo "waveform window checks passed"

@@ -47,11 +47,21 @@ constexpr T_DialogControl kCustomizeControls[] = {
     {kControlButton, kCustomizeReset, "R&eset"}, {kControlButton, 2, "Close"},
 };
 
+// The application's icon beside the error's message.
+constexpr T_DialogControl kErrorControls[] = {
+    {kControlIcon, -1, "32512"},
+    {kControlText, kErrorMessage, ""},
+    {kControlText, kErrorDetailLabel, "in line:"},
+    {kControlText, kErrorDetail, ""},
+    {kControlButton, 1, "OK"},
+};
+
 // STANDIN: the set-up, viewer, preference and credits dialogs join this table with the issues
 // that build them.
 constexpr T_DialogResource kDialogResources[] = {
     {209, "", kTimestepControls, std::size(kTimestepControls)},
     {kCustomizeDialog, "Customize Toolbar", kCustomizeControls, std::size(kCustomizeControls)},
+    {kErrorDialog, "KORVA Error", kErrorControls, std::size(kErrorControls)},
 };
 
 struct T_DialogRecord {

@@ -32,6 +32,12 @@ constexpr int32_t kCustomizeAdd = 1103;
 constexpr int32_t kCustomizeRemove = 1104;
 constexpr int32_t kCustomizeReset = 1105;
 
+// The kernel's error dialog: its message, the detail under its label.
+constexpr int32_t kErrorDialog = 216;
+constexpr int32_t kErrorDetail = 4;
+constexpr int32_t kErrorMessage = 5;
+constexpr int32_t kErrorDetailLabel = 7;
+
 // Ready-made callbacks: the dialog ends on OK (1) or Cancel (2), or on OK alone.
 int16_t dialog_CloseOnOkOrCancel(void *inDialog, int32_t *ioId, int32_t inCode);
 int16_t dialog_CloseOnOk(void *inDialog, int32_t *ioId, int32_t inCode);

@@ -92,6 +92,21 @@ T_FrequencyGrid ac_MakeGrid(int16_t inLog) {
     return grid;
 }
 
+void ac_ShowSweepProgress(const T_FrequencyGrid &inGrid, double inFrequency) {
+    if (gBatchMode)
+        return;
+    double done = 0.0;
+    if (!inGrid.mLog)
+        done = (inFrequency - inGrid.mStart) / (inGrid.mLimit - inGrid.mStart);
+    else if (inGrid.mStart > 0.0 && inFrequency > 0.0)
+        done = std::log10(inFrequency / inGrid.mStart) / std::log10(inGrid.mLimit / inGrid.mStart);
+    // A grid of one frequency is done at its first point.
+    int32_t percent = std::isfinite(done) ? static_cast<int32_t>(std::lround(100.0 * done)) : 100;
+    percent = std::clamp(percent, 0, 100);
+    int32_t count = gRunState.mRunCount > 0 ? gRunState.mRunCount : 1;
+    frame_SetProgress(100 * count, percent + 100 * gRunState.mRunIndex);
+}
+
 bool ac_NextFrequency(const T_FrequencyGrid &inGrid, double *ioFrequency) {
     double next = inGrid.mLog ? *ioFrequency * inGrid.mStep : *ioFrequency + inGrid.mStep;
     if (!(next > *ioFrequency) || next > inGrid.mLimit)
@@ -236,7 +251,7 @@ int16_t ac_Run(void *) {
             ac_ComputeCurrents();
         trace_AppendComplexPoint(kAnalysisAc, f);
         viewer_DrawRunProgress(f);
-        // STANDIN: the status-bar progress follows here once its range for a sweep is set.
+        ac_ShowSweepProgress(grid, f);
         appendTraceSamples(first, f);
         trace_ShiftFormulaTraces(kAnalysisAc);
         if (circuit.mAc.mSensitivities && !ac_WriteSensitivities(first, f))

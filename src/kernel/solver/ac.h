@@ -22,6 +22,10 @@ T_FrequencyGrid ac_MakeGrid(int16_t inLog);
 // no longer increases the frequency (a grid of one frequency, a DEC grid from 0).
 bool ac_NextFrequency(const T_FrequencyGrid &inGrid, double *ioFrequency);
 
+// The status bar's progress of a sweep at the frequency: the percentage of the grid done
+// (in decades on a DEC grid), placed among the runs of a multi-run. Nothing in batch mode.
+void ac_ShowSweepProgress(const T_FrequencyGrid &inGrid, double inFrequency);
+
 // The fields the small-signal forms of the load record share (minimum conductances, angular
 // frequency, time, power-up values, the two right-hand sides and the operating point), on a
 // zeroed record.

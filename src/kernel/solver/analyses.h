@@ -28,4 +28,4 @@ int16_t ac_Run(void *inWindow);
 // A small-signal source exists: a source with an AC value, or a VHDL-AMS source quantity.
 bool ac_HasSource();
 int16_t noise_Run(void *inWindow);
-int16_t math_Run(void *inWindow, int16_t inFirstCall);
+int16_t math_Run(void *inWindow, ViewerWindowContext *inContext, int16_t inFirstCall);

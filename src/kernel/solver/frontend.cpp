@@ -176,8 +176,8 @@ int16_t runAc(void *inWindow, ViewerWindowContext *, int16_t) {
 int16_t runNoise(void *inWindow, ViewerWindowContext *, int16_t) {
     return noise_Run(inWindow);
 }
-int16_t runMath(void *inWindow, ViewerWindowContext *, int16_t inSuperpose) {
-    return math_Run(inWindow, inSuperpose == 0 ? 1 : 0);
+int16_t runMath(void *inWindow, ViewerWindowContext *inContext, int16_t inSuperpose) {
+    return math_Run(inWindow, inContext, inSuperpose == 0 ? 1 : 0);
 }
 
 } // namespace

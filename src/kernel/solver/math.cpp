@@ -14,7 +14,9 @@
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/redraw.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -92,11 +94,17 @@ void recordTraces(double inValue) {
 
 } // namespace
 
-int16_t math_Run(void *inWindow, int16_t) {
+int16_t math_Run(void *inWindow, ViewerWindowContext *inContext, int16_t inFirstCall) {
     gResultLists.mXStart[kAnalysisMath] = gCircuit.mMath.mStart;
     gResultLists.mXEnd[kAnalysisMath] = gCircuit.mMath.mStop;
-    // STANDIN: in a window its x range, its graph frames (on the first call) and its trace
-    // layout are set once the graph layout is merged with the run display.
+    if (inContext != nullptr) {
+        // The window shows the stepped range; its frames and scales follow on the first call.
+        inContext->mXFrom = gCircuit.mMath.mStart;
+        inContext->mXTo = gCircuit.mMath.mStop;
+        if (inFirstCall)
+            viewer_RedrawWindow(inWindow, inContext, -1);
+        viewer_LayoutTraces(inContext);
+    }
     const int32_t skip = gRunMode == RUNMODE_SWEEP ? gCircuit.mSweep.mParamIndex : -1;
     return math_Sweep(inWindow, skip);
 }

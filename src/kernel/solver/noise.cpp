@@ -242,7 +242,7 @@ int16_t noise_Run(void *inWindow) {
         inputIntegral += noise_BandArea(previous, f, previousInput, input, fmin, fmax);
         previousOutput = sums.mTotal;
         previousInput = input;
-        // STANDIN: the status-bar progress follows here once the main window exists.
+        ac_ShowSweepProgress(grid, f);
         if (!ac_NextFrequency(grid, &f)) {
             finished = true;
             break;

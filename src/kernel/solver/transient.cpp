@@ -127,7 +127,8 @@ bool solvePoint(ViewerWindowContext *inContext, double inT0, double *ioProposal)
 
 // The delta cycles due at the first queued time; a failing handler or the delta-cycle limit
 // ends the logic side. False when the user stopped the run.
-bool runLogicTime(int32_t *ioPointCounter, int16_t *ioResolve, bool *ioEnded) {
+bool runLogicTime(ViewerWindowContext *inContext, int32_t *ioPointCounter, int16_t *ioResolve,
+                  bool *ioEnded) {
     T_EventQueue &queue = gEventQueue;
     gRunStatistics.mLogicTimeSum += queue.mHead->mTime - logicTime();
     gRunStatistics.mLogicPoints += 1.0;
@@ -161,8 +162,8 @@ bool runLogicTime(int32_t *ioPointCounter, int16_t *ioResolve, bool *ioEnded) {
     }
     if (!gCircuit.mOptions.mViewSpikes)
         recordLogicChanges(history);
-    if (draw && logicTime() >= gCircuit.mTransient.mFirstSavedTime)
-        viewer_DrawNewPoints(nullptr, logicTime(), 0);
+    if (draw && inContext != nullptr && logicTime() >= gCircuit.mTransient.mFirstSavedTime)
+        viewer_DrawNewPoints(inContext, logicTime(), 0);
     return true;
 }
 
@@ -409,7 +410,7 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
             double horizon = hasAnalog() ? transient.mTime : inUntil;
             while (hasLogic() && !queue.mEmpty && !gAnalogBreak && !resolve && !logicEnded &&
                    queue.mHead->mTime - horizon <= kEpsilon) {
-                if (!runLogicTime(&pointCounter, &resolve, &logicEnded))
+                if (!runLogicTime(inContext, &pointCounter, &resolve, &logicEnded))
                     return stopRun(OUTCOME_STOPPED);
             }
 

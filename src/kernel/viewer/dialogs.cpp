@@ -1,5 +1,8 @@
 #include "kernel/viewer/dialogs.h"
 
+#include <cstdio>
+
+#include "kernel/shell/dialog.h"
 #include "kernel/shell/runmode.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
@@ -35,15 +38,30 @@ const char *resourceText(int32_t inId) {
     return "";
 }
 
+// The texts the open error dialog shows, each cut to 255 characters.
+char sErrorMessage[256];
+char sErrorDetail[256];
+
+int16_t viewer_ErrorDialogProc(void *inDialog) {
+    dialog_SetItemText(inDialog, kErrorMessage, sErrorMessage);
+    dialog_SetItemText(inDialog, kErrorDetail, sErrorDetail);
+    return 1;
+}
+
 } // namespace
 
-// The report and the console always get the error; with the main window open a box shows it
-// too.
+// Without the main window (batch mode, or before it opens) the error goes to the console and
+// the report.
 void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
     const char *detail = inDetail != nullptr ? inDetail : "";
-    KORVA_Error("%s\n%s\n", resourceText(inTextId), detail);
-    if (!gBatchMode && platform_WindowingIsOpen())
-        KORVA_MessageBox(KORVA_BOX_ERROR, "%s\n%s", resourceText(inTextId), detail);
+    if (gBatchMode || !platform_WindowingIsOpen()) {
+        KORVA_Error("%s\n%s\n", resourceText(inTextId), detail);
+        return;
+    }
+    snprintf(sErrorMessage, sizeof sErrorMessage, "%s", resourceText(inTextId));
+    snprintf(sErrorDetail, sizeof sErrorDetail, "%s", detail);
+    platform_SetCursorShape(kCursorArrow);
+    dialog_RunModal(kErrorDialog, viewer_ErrorDialogProc, dialog_CloseOnOk, dialog_NoClose, 1);
 }
 
 // STANDIN: the text prompt comes with the viewer's prompt bar; until then nobody can answer,

@@ -366,7 +366,3 @@ int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *
     }
     return measure_RunOnResultFile(inKind) >= 0 ? 1 : 0;
 }
-
-// STANDIN: the new points of the logic, bus and HDL traces are recorded and drawn here once
-// their drawing forms land.
-void viewer_DrawNewPoints(ViewerWindowContext *, double, int16_t) {}

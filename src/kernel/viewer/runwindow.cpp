@@ -1,14 +1,19 @@
 // The window side of a run's display: the window of the analysis kind, the new segments of the
-// analog traces, the time-step marker and the progress tick, the horizontal scroll bar and the
-// mouse cursor of the armed command.
+// analog, logic, bus and HDL traces, the time-step marker and the progress tick, the horizontal
+// scroll bar and the mouse cursor of the armed command.
 #include "kernel/viewer/rundisplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/logic/value.h"
 #include "kernel/results/output.h"
+#include "kernel/results/tracestream.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
@@ -178,6 +183,193 @@ void viewer_DrawAnalogSegment(ViewerWindowContext *inContext, ViewerTrace *ioTra
                     std::min(std::max(y, lastY) + 3, clip.mBottom)};
     if (dirty.mLeft < dirty.mRight && dirty.mTop < dirty.mBottom)
         platform_InvalidateDocument(sRunWindow, &dirty);
+}
+
+namespace {
+
+// Where and in which colour a logic, bus or HDL trace's newest value is drawn.
+struct T_RunLevel {
+    int32_t mRow;
+    int32_t mColor;
+};
+
+T_RunLevel runwindowLevelOf(const ViewerTrace *inTrace, const ViewerGraph &inGraph) {
+    int32_t row = inTrace->mLastY;
+    int32_t color = inTrace->mNumber;
+    switch (inTrace->mForm) {
+    case TRACE_ANALOG:
+        row = viewer_ClampCoordinate(inTrace->mLastValue * inGraph.mYScale + inGraph.mYOffset);
+        break;
+    case TRACE_LOGIC:
+        // By the first letter of the value; any other letter keeps row and colour.
+        switch (logic_ReadSignalText(inTrace->mSignal)) {
+        case '0':
+            return {inGraph.mLevelLow, 1};
+        case '1':
+            return {inGraph.mLevelHigh, 1};
+        case 'X':
+            return {inGraph.mLevelMiddle, 3};
+        case 'Z':
+            return {inGraph.mLevelMiddle, 2};
+        default:
+            break;
+        }
+        break;
+    case TRACE_VHDL_LOGIC:
+        switch (inTrace->mLastCode) {
+        case Z3AV_LOGIC_0:
+        case Z3AV_LOGIC_L:
+            return {inGraph.mLevelLow, 1};
+        case Z3AV_LOGIC_1:
+        case Z3AV_LOGIC_H:
+            return {inGraph.mLevelHigh, 1};
+        case Z3AV_LOGIC_W:
+            break;
+        case Z3AV_LOGIC_U:
+            return {inGraph.mLevelMiddle, 4};
+        case Z3AV_LOGIC_X:
+            return {inGraph.mLevelMiddle, 3};
+        case Z3AV_LOGIC_Z:
+            return {inGraph.mLevelMiddle, 2};
+        default:
+            return {inGraph.mLevelMiddle, 1};
+        }
+        break;
+    case TRACE_BUS:
+        row = inGraph.mLevelLow;
+        color = strpbrk(inTrace->mLastText, "Xx") != nullptr   ? 3
+                : strpbrk(inTrace->mLastText, "Zz") != nullptr ? 2
+                                                               : 1;
+        break;
+    default:
+        row = inGraph.mLevelLow;
+        break;
+    }
+    return {row, color};
+}
+
+// The segments from the trace's last drawn point to column x for its new value: a step for
+// analog and logic forms, the closed cell of the previous value for bus and HDL values (its
+// text when it fits). The dirty rectangle grows by what was drawn.
+void runwindowDrawStep(ViewerWindowContext *inContext, const ViewerTrace *inTrace,
+                       const ViewerGraph &inGraph, int32_t inX, int32_t inRow, const char *inText,
+                       T_Rect &ioDirty) {
+    void *canvas = inContext->mDeviceContext;
+    int32_t lastX = inTrace->mLastX;
+    int32_t lastY = inTrace->mLastY;
+    viewer_SelectTraceColor(inContext, inTrace->mNumber);
+    int32_t top = std::min(lastY, inRow);
+    int32_t bottom = std::max(lastY, inRow);
+    if (inTrace->mForm == TRACE_ANALOG || inTrace->mForm == TRACE_LOGIC ||
+        inTrace->mForm == TRACE_VHDL_LOGIC) {
+        platform_MoveTo(canvas, lastX, lastY);
+        platform_LineTo(canvas, inX, lastY);
+        if (inRow != lastY)
+            platform_LineTo(canvas, inX, inRow);
+        if (inTrace->mForm == TRACE_ANALOG && (inTrace->mFlags & TRACE_MARKED_POINTS) != 0) {
+            platform_SetBrush(canvas, kNoColor);
+            platform_DrawRectangle(canvas, inX - 1, inRow - 1, inX + 2, inRow + 2);
+        }
+    } else {
+        top = inGraph.mLevelHigh - 2;
+        bottom = inGraph.mLevelLow + 2;
+        platform_SetBrush(canvas, kNoColor);
+        platform_DrawRectangle(canvas, lastX, top, inX, bottom);
+        char shown[kTraceValueTextSize];
+        snprintf(shown, sizeof shown, "%s", inText);
+        if (inTrace->mForm == TRACE_BUS)
+            trace_FormatBusValue(inTrace, shown);
+        int32_t width = 0;
+        int32_t height = 0;
+        platform_GetTextExtent(canvas, shown, width, height);
+        if (width + 4 < inX - lastX)
+            viewer_TextOut(canvas, lastX + 2, inGraph.mLevelLow, shown);
+    }
+    ioDirty = {std::min(ioDirty.mLeft, std::min(lastX, inX) - 2), std::min(ioDirty.mTop, top - 2),
+               std::max(ioDirty.mRight, std::max(lastX, inX) + 3),
+               std::max(ioDirty.mBottom, bottom + 3)};
+}
+
+// A level that holds is drawn on only in long strides, and up to the right edge.
+bool runwindowStrideDue(const ViewerWindowContext *inContext, const ViewerTrace *inTrace,
+                        int32_t inX) {
+    return inX > inTrace->mLastX &&
+           (inX > inTrace->mLastX + 25 || inX >= inContext->mAreaRight - 10);
+}
+
+// One trace's new value drawn at column x (its value was just recorded: changed or not).
+void runwindowDrawNewPoint(ViewerWindowContext *inContext, ViewerTrace *ioTrace, int32_t inX,
+                           bool inChanged, bool inForce, const char *inPreviousText) {
+    int32_t kind = inContext->mKind;
+    if (ioTrace->mGraph < 0 || ioTrace->mGraph >= gResultLists.mGraphCount[kind])
+        return;
+    const ViewerGraph &graph = gResultLists.mGraphs[kind][ioTrace->mGraph];
+    int32_t areaTop = runwindowAreaTop(inContext);
+    bool shown = (ioTrace->mFlags & TRACE_HIDDEN) == 0 && graph.mBottom >= areaTop &&
+                 graph.mTop <= inContext->mClient.mBottom;
+    bool inArea = inX >= inContext->mAreaLeft && inX <= inContext->mAreaRight;
+    bool logic = ioTrace->mForm == TRACE_LOGIC || ioTrace->mForm == TRACE_VHDL_LOGIC;
+    T_Rect clip = {inContext->mAreaLeft, std::max(graph.mTop, areaTop), inContext->mAreaRight,
+                   std::min(graph.mBottom, inContext->mClient.mBottom) + 1};
+    T_Rect dirty = {inX, clip.mBottom, inX, clip.mTop};
+    void *canvas = inContext->mDeviceContext;
+    platform_SetClip(canvas, &clip);
+    if (!inChanged && !inForce) {
+        if (logic && shown && inArea && runwindowStrideDue(inContext, ioTrace, inX)) {
+            runwindowDrawStep(inContext, ioTrace, graph, inX, ioTrace->mLastY, "", dirty);
+            ioTrace->mLastX = inX;
+        }
+    } else {
+        T_RunLevel level = runwindowLevelOf(ioTrace, graph);
+        bool draw = shown && (inForce || inArea);
+        bool moved = level.mRow != ioTrace->mLastY || level.mColor != ioTrace->mNumber;
+        // A level that holds without being drawn on goes on from its last drawn point.
+        bool keepX = false;
+        if (ioTrace->mForm == TRACE_ANALOG || logic) {
+            if (draw && (moved || inForce)) {
+                runwindowDrawStep(inContext, ioTrace, graph, inX, level.mRow, "", dirty);
+            } else if (draw && logic && runwindowStrideDue(inContext, ioTrace, inX)) {
+                runwindowDrawStep(inContext, ioTrace, graph, inX, ioTrace->mLastY, "", dirty);
+            } else {
+                keepX = !moved;
+            }
+        } else if (draw && inX != ioTrace->mLastX) {
+            runwindowDrawStep(inContext, ioTrace, graph, inX, level.mRow, inPreviousText, dirty);
+        }
+        if (!keepX)
+            ioTrace->mLastX = inX;
+        ioTrace->mLastY = level.mRow;
+        if (ioTrace->mForm != TRACE_ANALOG)
+            ioTrace->mNumber = static_cast<int16_t>(level.mColor);
+    }
+    platform_SetClip(canvas, nullptr);
+    dirty = {std::max(dirty.mLeft, clip.mLeft), std::max(dirty.mTop, clip.mTop),
+             std::min(dirty.mRight, clip.mRight), std::min(dirty.mBottom, clip.mBottom)};
+    if (sRunWindow != nullptr && dirty.mLeft < dirty.mRight && dirty.mTop < dirty.mBottom)
+        platform_InvalidateDocument(sRunWindow, &dirty);
+}
+
+} // namespace
+
+void viewer_DrawNewPoints(ViewerWindowContext *inContext, double inX, int16_t inForce) {
+    int32_t kind = inContext != nullptr ? inContext->mKind : gRunState.mAnalysisKind;
+    if (kind <= 0 || kind >= kTraceResultKinds)
+        return;
+    bool drawing = inContext != nullptr && inContext->mDeviceContext != nullptr;
+    int32_t x =
+        drawing ? viewer_ClampCoordinate(inX * inContext->mXScale + inContext->mXOffset) : 0;
+    char previous[kTraceValueTextSize];
+    for (ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr; trace = trace->mNext) {
+        // Analog traces of the solution are the display points' business.
+        if (trace->mForm == TRACE_ANALOG &&
+            (trace->mOutput == nullptr || trace->mOutput->mKind != OUTPUT_VHDL_SIGNAL))
+            continue;
+        memcpy(previous, trace->mLastText, sizeof previous);
+        int16_t changed =
+            trace_AppendSourceValue(trace, inX, inForce ? TRACE_WRITE_FORCED : TRACE_WRITE_CHANGED);
+        if (drawing)
+            runwindowDrawNewPoint(inContext, trace, x, changed != 0, inForce != 0, previous);
+    }
 }
 
 void viewer_DrawRunPoint(ViewerTrace *ioTrace, double inX, double inValue) {

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "kernel/shell/choosers.h"
+#include "kernel/shell/dialog.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/viewer/dialogs.h"
-#include "korva/messages.h"
 #include "korva/files.h"
+#include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"
 
@@ -120,19 +121,46 @@ TEST_F(Choosers, FolderTitlesFollowTheModeAndBatchShowsNothing) {
     EXPECT_STREQ(untouched, "/work");
 }
 
+// With the main window open the error is a dialog of its own, its message and detail in their
+// controls, ended by OK; in batch mode it is two error lines and no box.
+std::string sErrorShown;
 
-// An error dialog goes to the report as in batch and, with the main window open, into a box.
-TEST_F(Choosers, AnErrorDialogShowsItsBoxWithTheMainWindow) {
-    testing::internal::CaptureStdout();
-    viewer_ErrorDialog("pattern.pat", VIEWER_TEXT_PATTERN_OPEN);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(sChooser.boxStyle, KORVA_BOX_ERROR);
-    EXPECT_EQ(sChooser.boxText, "Error while opening pattern file...\npattern.pat");
-    sChooser.boxText.clear();
+TEST_F(Choosers, AnErrorDialogShowsItsMessageAndDetail) {
+    dialog_SetScript([](int32_t inResource, void *inDialog) {
+        char message[300];
+        char detail[300];
+        dialog_GetItemText(inDialog, kErrorMessage, message, sizeof message);
+        dialog_GetItemText(inDialog, kErrorDetail, detail, sizeof detail);
+        sErrorShown = std::to_string(inResource) + "|" + message + "|" + detail;
+        dialog_Command(inDialog, 1, 0);
+    });
+    const std::string longDetail(300, 'd');
+    struct {
+        const char *mDetail;
+        std::string mShown;
+    } cases[] = {
+        {"pattern.pat", "216|Error while opening pattern file...|pattern.pat"},
+        {nullptr, "216|Error while opening pattern file...|"},
+        {longDetail.c_str(),
+         "216|Error while opening pattern file...|" + longDetail.substr(0, 255)},
+    };
+    for (const auto &errorCase : cases) {
+        sErrorShown.clear();
+        viewer_ErrorDialog(errorCase.mDetail, VIEWER_TEXT_PATTERN_OPEN);
+        EXPECT_EQ(sErrorShown, errorCase.mShown);
+    }
+    EXPECT_EQ(sChooser.boxText, "");
+    sErrorShown.clear();
     gBatchMode = 1;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     viewer_ErrorDialog("pattern.pat", VIEWER_TEXT_PATTERN_OPEN);
-    testing::internal::GetCapturedStdout();
+    std::string printed =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    dialog_SetScript(nullptr);
+    EXPECT_NE(printed.find("Error while opening pattern file...\npattern.pat\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(sErrorShown, "");
     EXPECT_EQ(sChooser.boxText, "");
 }
 

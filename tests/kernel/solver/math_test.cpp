@@ -15,6 +15,9 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/resources.h"
+#include "kernel/viewer/rundisplay.h"
+#include "support/recording_canvas.h"
 #include "support/scratch.h"
 #include "support/session.h"
 
@@ -185,6 +188,31 @@ TEST_F(MathAnalysis, InAWindowTracesRecordTheParametersTheyName) {
     gResultLists.mTraces[kAnalysisMath] = nullptr;
     viewer_FreeTrace(kAnalysisMath, named);
     viewer_FreeTrace(kAnalysisMath, missing);
+}
+
+// A math window shows the stepped range: its frames are drawn on the first call with the
+// range's scale.
+TEST_F(MathAnalysis, AWindowTakesTheSteppedRange) {
+    RecordingWindowLayer layer;
+    void *window = viewer_CreateKindWindow(kAnalysisMath, 0, 0, 640, 480, "Math");
+    ASSERT_NE(window, nullptr);
+    ViewerWindowContext *context = viewer_GetWindowContext(window, 1);
+    ASSERT_NE(context, nullptr);
+    linear(2, 8, 2);
+    gRunState.mRunning = 1;
+    // No messages to pump meanwhile.
+    gCircuit.mOptions.mExclusive = 1;
+    EXPECT_EQ(math_Run(window, context, 1), 1);
+    gCircuit.mOptions.mExclusive = 0;
+    EXPECT_EQ(context->mXFrom, 2.0);
+    EXPECT_EQ(context->mXTo, 8.0);
+    EXPECT_EQ(viewer_ClampCoordinate(2.0 * context->mXScale + context->mXOffset),
+              context->mAreaLeft);
+    EXPECT_EQ(viewer_ClampCoordinate(8.0 * context->mXScale + context->mXOffset),
+              context->mAreaRight);
+    EXPECT_FALSE(layer.callsOf("line").empty());
+    viewer_ReleaseWindowContext(context, window);
+    platform_DestroyDocument(window);
 }
 
 } // namespace

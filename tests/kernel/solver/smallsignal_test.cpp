@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/shell/runmode.h"
 #include "kernel/solver/ac.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/sensitivity.h"
 #include "kernel/solver/smallsignal.h"
 #include "korva/smallsignal.h"
+#include "support/recording_canvas.h"
 
 namespace {
 
@@ -111,6 +113,43 @@ TEST(FrequencyGrid, AStepThatCannotGrowEndsAfterOnePoint) {
     EXPECT_EQ(sweep(0, 5, 100.0, 100.0), (std::vector<double>{100.0}));
     EXPECT_EQ(sweep(1, 10, 0.0, 1e3), (std::vector<double>{0.0}));
     EXPECT_EQ(sweep(1, 1e300, 1.0, 10.0), (std::vector<double>{1.0}));
+}
+
+// The status bar shows the part of the grid done (in decades on a DEC grid, whose limit lies
+// half a step past the stop), as one run among those of a multi-run; batch mode shows none.
+TEST(FrequencyGrid, SweepProgressInTheStatusBar) {
+    RecordingWindowLayer layer;
+    int16_t batch = gBatchMode;
+    T_AnalysisRunState run = gRunState;
+    gBatchMode = 0;
+    struct {
+        int16_t mLog;
+        double mPoints;
+        double mStop; // from 10 Hz
+        double mFrequency;
+        int32_t mRunIndex;
+        int32_t mRunCount;
+        const char *mShown;
+    } cases[] = {
+        {1, 20, 1e6, 10.0, 0, 0, "0/100"},
+        {1, 20, 1e6, 1e3, 0, 0, "40/100"}, // 2 of 5.025 decades
+        {1, 20, 1e6, 1e3, 1, 3, "140/300"},
+        {0, 4, 50.0, 30.0, 0, 1, "44/100"}, // 20 of 45 Hz
+        {0, 4, 50.0, 10.0, 2, 3, "200/300"},
+    };
+    for (const auto &progressCase : cases) {
+        gCircuit.mAc = {progressCase.mPoints, 10.0, progressCase.mStop, 1, 0};
+        gRunState.mRunIndex = progressCase.mRunIndex;
+        gRunState.mRunCount = progressCase.mRunCount;
+        ac_ShowSweepProgress(ac_MakeGrid(progressCase.mLog), progressCase.mFrequency);
+        EXPECT_EQ(layer.mProgress, progressCase.mShown) << progressCase.mFrequency;
+    }
+    layer.mProgress.clear();
+    gBatchMode = 1;
+    ac_ShowSweepProgress(ac_MakeGrid(1), 1e3);
+    EXPECT_EQ(layer.mProgress, "");
+    gBatchMode = batch;
+    gRunState = run;
 }
 
 TEST(ComplexHelpers, PhaseInEveryQuadrantAndOnTheAxes) {

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/logic/signal.h"
+#include "kernel/logic/values.h"
 #include "kernel/results/output.h"
+#include "kernel/results/tracestream.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
@@ -37,6 +40,18 @@ protected:
         return static_cast<RecordedDocument *>(mWindow);
     }
     void end(int16_t inKind) { viewer_EndAnalysis(inKind, mWindow, mContext); }
+    // The one graph of the transient kind in rows 40 to 140, and 0 to 5 ms over the columns 50
+    // to 550 of the run's window.
+    void showGraph(ViewerGraph &ioGraph) {
+        ioGraph.mTop = 40;
+        ioGraph.mBottom = 140;
+        gResultLists.mGraphs[kAnalysisTransient] = &ioGraph;
+        gResultLists.mGraphCount[kAnalysisTransient] = 1;
+        mContext->mAreaLeft = 50;
+        mContext->mAreaRight = 550;
+        mContext->mXScale = 1e5;
+        mContext->mXOffset = 50.0;
+    }
     // The lines recorded since the last call.
     std::vector<std::string> newCalls() {
         std::vector<std::string> calls(mLayer.mCalls.begin() + mSeen, mLayer.mCalls.end());
@@ -115,16 +130,9 @@ TEST_F(RunWindow, NewPointsAreDrawnAsSegments) {
     RecordedDocument *document = begin(kAnalysisTransient);
     ASSERT_NE(document, nullptr);
     ViewerGraph graph = {};
-    graph.mTop = 40;
-    graph.mBottom = 140;
     graph.mYScale = -100.0; // value 0 at row 140, 1 at row 40
     graph.mYOffset = 140.0;
-    gResultLists.mGraphs[kAnalysisTransient] = &graph;
-    gResultLists.mGraphCount[kAnalysisTransient] = 1;
-    mContext->mAreaLeft = 50;
-    mContext->mAreaRight = 550;
-    mContext->mXScale = 1e5; // 0 to 5 ms over 500 pixels
-    mContext->mXOffset = 50.0;
+    showGraph(graph);
     mContext->mPens[1] = 0x0000FF;
     ViewerTrace trace = {};
     trace.mNumber = 1;
@@ -155,6 +163,129 @@ TEST_F(RunWindow, NewPointsAreDrawnAsSegments) {
     gResultLists.mGraphs[kAnalysisTransient] = nullptr;
     gResultLists.mGraphCount[kAnalysisTransient] = 0;
     end(kAnalysisTransient);
+}
+
+// A logic trace draws a step (in the colour of the value it leaves) whenever its level or
+// colour changes, stretches a level that holds only in strides of more than 25 pixels, and
+// records a sample only when the value changed; a bus closes the cell of its old value (with
+// its text) when a new value comes at another column, and a forced point closes the last one.
+TEST_F(RunWindow, LogicAndBusPointsDrawnAsTheyChange) {
+    ASSERT_TRUE(logic_CreateSignalTable());
+    T_LogicSignal *a = logic_AllocateSignal();
+    T_LogicSignal *b = logic_AllocateSignal();
+    ASSERT_NE(b, nullptr);
+    begin(kAnalysisTransient);
+    ASSERT_NE(mContext, nullptr);
+    ViewerGraph graph = {};
+    graph.mLevelHigh = 50;
+    graph.mLevelMiddle = 90;
+    graph.mLevelLow = 130;
+    showGraph(graph);
+    for (int32_t i = 0; i < kViewerColors; i++) {
+        mContext->mPens[i] = static_cast<T_Color>(i);
+        mContext->mColors[i] = static_cast<T_Color>(i);
+    }
+    ViewerTrace logic = {};
+    logic.mForm = TRACE_LOGIC;
+    logic.mNumber = 1;
+    logic.mSignal = 0;
+    ViewerTrace bus = {};
+    bus.mForm = TRACE_BUS;
+    bus.mNumber = 1;
+    bus.mRadix = RADIX_BIN;
+    int32_t members[] = {0, 1};
+    bus.mBusSignals = members;
+    bus.mBusWidth = 2;
+    logic.mNext = &bus;
+    gResultLists.mTraces[kAnalysisTransient] = &logic;
+    a->mValue = harness::strengthValue(Z3AV_LOGIC_0, -6, -6);
+    b->mValue = a->mValue;
+    a->mSnapshot = a->mValue;
+    b->mSnapshot = a->mValue;
+    for (ViewerTrace *trace : {&logic, &bus}) {
+        stream_Init(&trace->mSamples);
+        ASSERT_TRUE(stream_Open(&trace->mSamples, "wb+", 1));
+        trace_AppendSourceValue(trace, 0.0, TRACE_WRITE_FIRST);
+        trace->mLastX = 50;
+        trace->mLastY = 130;
+    }
+    // Strong 0 and 1, an unknown and a high impedance.
+    auto level = [](int32_t inCode) {
+        switch (inCode) {
+        case Z3AV_LOGIC_1:
+            return harness::strengthValue(inCode, 6, 6);
+        case Z3AV_LOGIC_X:
+            return harness::strengthValue(inCode, -6, 6);
+        case Z3AV_LOGIC_Z:
+            return harness::strengthValue(inCode, 0, 0);
+        default:
+            return harness::strengthValue(inCode, -6, -6);
+        }
+    };
+    struct Case {
+        double x;
+        int32_t a; // the logic trace's signal and the bus's first member
+        int32_t b; // the bus's second member
+        int16_t force;
+        std::vector<std::string> figures; // lines, cells and texts drawn
+    } cases[] = {
+        {1e-3,
+         Z3AV_LOGIC_1,
+         Z3AV_LOGIC_0,
+         0,
+         {"line 010000 50,130 150,130", "line 010000 150,130 150,50",
+          "rect 010000 50,48 150,132 fill none", "text 010000 52,130 00"}},
+        {1.1e-3, Z3AV_LOGIC_1, Z3AV_LOGIC_0, 0, {}},
+        {1.3e-3,
+         Z3AV_LOGIC_1,
+         Z3AV_LOGIC_1,
+         0,
+         {"line 010000 150,50 180,50", "rect 010000 150,48 180,132 fill none",
+          "text 010000 152,130 10"}},
+        {2e-3,
+         Z3AV_LOGIC_X,
+         Z3AV_LOGIC_1,
+         0,
+         {"line 010000 180,50 250,50", "line 010000 250,50 250,90",
+          "rect 010000 180,48 250,132 fill none", "text 010000 182,130 11"}},
+        // Same column: the unknown's colour draws the step to Z; the bus cell stays open.
+        {2.001e-3, Z3AV_LOGIC_Z, Z3AV_LOGIC_1, 0, {"line 030000 250,90 250,90"}},
+        {4e-3,
+         Z3AV_LOGIC_Z,
+         Z3AV_LOGIC_1,
+         1,
+         {"line 020000 250,90 450,90", "rect 020000 250,48 450,132 fill none",
+          "text 020000 252,130 Z1"}},
+    };
+    newCalls();
+    for (const Case &c : cases) {
+        a->mValue = level(c.a);
+        b->mValue = level(c.b);
+        viewer_DrawNewPoints(mContext, c.x, c.force);
+        std::vector<std::string> figures;
+        for (const std::string &call : newCalls())
+            if (call.compare(0, 5, "line ") == 0 || call.compare(0, 5, "rect ") == 0 ||
+                call.compare(0, 5, "text ") == 0)
+                figures.push_back(call);
+        EXPECT_EQ(figures, c.figures) << c.x;
+    }
+    // Samples: the first, then only the changes and the forced end.
+    std::vector<double> xs;
+    stream_Rewind(&logic.mSamples);
+    double x = 0.0;
+    int32_t pair[2];
+    while (stream_Read(&x, sizeof x, 1, &logic.mSamples) == 1 &&
+           stream_Read(pair, sizeof pair, 1, &logic.mSamples) == 1)
+        xs.push_back(x);
+    EXPECT_EQ(xs, (std::vector<double>{0.0, 1e-3, 2e-3, 2.001e-3, 4e-3}));
+    EXPECT_STREQ(bus.mLastText, "Z1");
+    for (ViewerTrace *trace : {&logic, &bus})
+        stream_Destroy(&trace->mSamples);
+    gResultLists.mTraces[kAnalysisTransient] = nullptr;
+    gResultLists.mGraphs[kAnalysisTransient] = nullptr;
+    gResultLists.mGraphCount[kAnalysisTransient] = 0;
+    end(kAnalysisTransient);
+    logic_FreeSignalTable();
 }
 
 // The time-step marker and the progress tick are overlay figures: each move draws the old
