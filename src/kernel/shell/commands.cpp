@@ -9,13 +9,16 @@
 #include "kernel/core/hash.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/helpmenu.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
 #include "korva/matching.h"
 #include "korva/messages.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -528,6 +531,29 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     }
 }
 
+// F, and for a waveform window in front its kind, view and selection.
+void commands_ReadFrontWindow(T_MenuState &ioState) {
+    void *front = platform_GetActiveDocument();
+    ioState.mFront = front != nullptr;
+    if (!frame_IsAnalysisWindow(front))
+        return;
+    const auto *context = static_cast<const ViewerWindowContext *>(platform_GetDocumentData(front));
+    if (context == nullptr)
+        return;
+    int32_t kind = context->mKind;
+    ioState.mFrontKind = static_cast<int16_t>(kind);
+    ioState.mSingleView = context->mSingleGraph != -1;
+    if (kind <= 0 || kind >= kTraceResultKinds)
+        return;
+    for (const ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr;
+         trace = trace->mNext)
+        if ((trace->mFlags & TRACE_SELECTED) != 0)
+            ioState.mSelectedTrace = true;
+    for (int16_t graph = 0; graph < viewer_GetGraphCount(kind); graph++)
+        if ((viewer_GetGraph(kind, graph)->mFlags & GRAPH_ANALOG) != 0)
+            ioState.mAnalogGraphs = true;
+}
+
 } // namespace
 
 const T_CommandRow *frame_FindCommand(int32_t inId) {
@@ -546,6 +572,7 @@ T_MenuState frame_CurrentMenuState() {
     state.mEmbedded = gEmbeddedGraphicMode != 0;
     state.mLastKind = gRunState.mLastAnalysisKind;
     state.mRunningKind = gRunState.mAnalysisKind;
+    commands_ReadFrontWindow(state);
     if (!state.mLoaded)
         return state;
     state.mAnalogNodes = gCircuit.mNodeCount > 0;

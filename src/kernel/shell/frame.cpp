@@ -12,11 +12,13 @@
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/release.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
@@ -134,8 +136,9 @@ int16_t frame_ConfirmQuit() {
         return 0;
     if (gSession.mLoaded)
         session_CloseCircuit();
-    // STANDIN: every document window is closed here, and one that stays open (an editor whose
-    // "Save changes" question was cancelled) refuses the quit, once document windows exist.
+    // A window that stays open (an editor whose "Save changes" was cancelled) keeps the frame.
+    if (!frame_CloseAllChildren())
+        return 0;
     frame_SavePlacement();
     help_FreeModelItems();
     frame_EndMessageLoop();
@@ -165,11 +168,16 @@ void frame_PumpPaintMessages() {
     platform_PaintNow();
 }
 
-// STANDIN: the frame keeps no list of its analysis windows until the windows of the result
-// kinds exist; their contexts take the colours and the font at their next drawing.
-void frame_InvalidateAnalysisWindows() {}
+// The contexts take the colours and the font at their next drawing: repainting is enough.
+void frame_InvalidateAnalysisWindows() {
+    for (int32_t kind = kAnalysisPowerup; kind <= kTraceGenericKind; kind++)
+        if (void *window = frame_FindAnalysisWindow(kind))
+            platform_InvalidateDocument(window, nullptr);
+}
 
-void frame_SelectFontIntoAnalysisWindows() {}
+void frame_SelectFontIntoAnalysisWindows() {
+    frame_InvalidateAnalysisWindows();
+}
 
 void frame_PumpOneMessage() {
     if (!platform_WindowingIsOpen())

@@ -4,8 +4,13 @@
 #include <string>
 
 #include "kernel/shell/commands.h"
+#include "kernel/shell/dispatch.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
+#include "support/recording_canvas.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -95,6 +100,46 @@ TEST(MenuRules, StatusHelpComesFromTheCommandTable) {
     gBatchMode = batch;
     ASSERT_NE(frame_FindCommand(278), nullptr);
     EXPECT_STREQ(frame_FindCommand(278)->mText, "Run\tCtrl+T");
+}
+
+TEST(WindowCommands, TheFrontResultWindowIsPrintedCopiedAndClosedAtQuit) {
+    RecordingWindowLayer layer;
+    T_MenuState none = frame_CurrentMenuState();
+    EXPECT_FALSE(none.mFront);
+    EXPECT_FALSE(frame_CommandState(none, 254).mEnabled);
+    EXPECT_FALSE(frame_CommandState(none, 258).mEnabled);
+
+    layer.mClientWidth = 400;
+    layer.mClientHeight = 300;
+    void *window = frame_CreateAnalysisWindow("Transient", 0, 0, 410, 320);
+    ASSERT_NE(window, nullptr);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    context->mKind = kAnalysisTransient;
+    context->mSingleGraph = -1;
+    T_MenuState front = frame_CurrentMenuState();
+    EXPECT_TRUE(front.mFront);
+    EXPECT_EQ(front.mFrontKind, kAnalysisTransient);
+    EXPECT_FALSE(front.mSingleView);
+    for (int32_t id : {249, 254, 258, 434, 508})
+        EXPECT_TRUE(frame_CommandState(front, id).mEnabled) << id;
+
+    frame_DispatchCommand(258, 0);
+    EXPECT_EQ(layer.callsOf("picture"), std::vector<std::string>{"picture 400,300"});
+    EXPECT_EQ(layer.mPrompt, "Window copied to the clipboard as a picture");
+    frame_DispatchCommand(254, 0);
+    EXPECT_EQ(layer.callsOf("page"), std::vector<std::string>{"page KORVA 5.5.0"});
+
+    // A window that refuses to close keeps the frame; the quit closes the others.
+    layer.mTable.mGetMainWindowPlacement = [](T_Placement *) { return 0; };
+    layer.mTable.mEndMessageLoop = []() {};
+    T_DocumentEvents stubborn = {};
+    stubborn.mConfirmClose = [](void *) { return 0; };
+    void *kept = platform_CreateDocument("Kept", {0, 0, 100, 100}, 0, stubborn, nullptr);
+    EXPECT_EQ(frame_ConfirmQuit(), 0);
+    platform_DestroyDocument(kept);
+    EXPECT_EQ(frame_ConfirmQuit(), 1);
+    EXPECT_EQ(platform_GetActiveDocument(), nullptr);
+    EXPECT_EQ(frame_FindAnalysisWindow(kAnalysisTransient), nullptr);
 }
 
 } // namespace
