@@ -16,6 +16,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "korva/circuit.h"
+#include "korva/files.h"
 #include "korva/matching.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
@@ -284,6 +285,26 @@ bool commands_SetUpRule(const T_MenuState &inState, bool inPossible) {
     return !inState.mEmbedded && !inState.mRunning && inPossible;
 }
 
+// The result kind of a waveform window command of the View menu.
+int16_t commands_KindOfWindow(int32_t inId) {
+    switch (inId) {
+    case 313:
+        return kAnalysisDc;
+    case 314:
+        return kAnalysisPowerup;
+    case 312:
+        return kAnalysisAc;
+    case 311:
+        return kAnalysisNoise;
+    case 308:
+        return kAnalysisMath;
+    case 309:
+        return 8;
+    default:
+        return 9;
+    }
+}
+
 bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     const bool fw = s.mFrontKind != 0;
     const int16_t k = s.mFrontKind;
@@ -331,8 +352,24 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 297:
         return !s.mEmbedded && !s.mRunning && s.mLoaded && fw && k != kAnalysisFft &&
                k != kAnalysisGeneric;
-    // STANDIN: the text and waveform window commands also look for their files (".op" is
-    // the loaded circuit's, the reports and result files per kind) once the windows exist.
+    case 313:
+    case 312:
+    case 311:
+        return !s.mEmbedded &&
+               ((s.mLoaded && s.mResultFile[commands_KindOfWindow(inId)]) ||
+                (s.mRunning && !s.mRelax && s.mKindGraphs[commands_KindOfWindow(inId)]));
+    case 314:
+    case 308:
+        return !s.mEmbedded && ((s.mLoaded && s.mResultFile[commands_KindOfWindow(inId)]) ||
+                                (s.mRunning && s.mKindGraphs[commands_KindOfWindow(inId)]));
+    case 310:
+        return (s.mRunning && s.mKindGraphs[kAnalysisTransient]) ||
+               (s.mLoaded && s.mResultFile[kAnalysisTransient]);
+    case 309:
+    case 460:
+        return s.mLoaded && s.mKindGraphs[commands_KindOfWindow(inId)];
+    // STANDIN: the text window commands also look for their files (".op" is the loaded
+    // circuit's, the reports' per kind) once the editor windows exist.
     case 320:
     case 318:
         return s.mLoaded;
@@ -359,16 +396,6 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         return s.mLoaded && s.mLastKind == kAnalysisTransient;
     case 552:
         return s.mLoaded && s.mLastKind == kAnalysisAc;
-    case 313:
-    case 314:
-    case 312:
-    case 311:
-    case 308:
-        return s.mLoaded && !s.mEmbedded;
-    case 310:
-    case 309:
-    case 460:
-        return s.mLoaded;
     case 562:
     case 343:
     case 344:
@@ -573,6 +600,8 @@ T_MenuState frame_CurrentMenuState() {
     state.mLastKind = gRunState.mLastAnalysisKind;
     state.mRunningKind = gRunState.mAnalysisKind;
     commands_ReadFrontWindow(state);
+    for (int16_t kind = kAnalysisPowerup; kind < kTraceResultKinds; kind++)
+        state.mKindGraphs[kind] = viewer_GetGraphCount(kind) > 0;
     if (!state.mLoaded)
         return state;
     state.mAnalogNodes = gCircuit.mNodeCount > 0;
@@ -592,6 +621,9 @@ T_MenuState frame_CurrentMenuState() {
     state.mMosCharacteristics = gCircuit.mNodeCount > 2 && KORVA_GetNumberOfMosTransistors() > 0;
     state.mSeparatePattern = gSession.mSeparatePattern != 0;
     state.mLogWritten = gSession.mLogWritten != 0;
+    char path[KORVA_PATH_SIZE];
+    for (int16_t kind = kAnalysisPowerup; kind <= kAnalysisMath; kind++)
+        state.mResultFile[kind] = frame_FindResultFile(kind, path) != 0;
     return state;
 }
 

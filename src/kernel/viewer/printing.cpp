@@ -5,8 +5,8 @@
 #include <ctime>
 #include <sys/stat.h>
 
-#include "kernel/core/file.h"
 #include "kernel/shell/release.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
@@ -19,30 +19,13 @@
 
 namespace {
 
-// The result files that date a printed window, by result kind, first existing one wins.
-struct T_PrintDateFiles {
-    int16_t mKind;
-    const char *mSuffixes[3];
-};
-
-constexpr T_PrintDateFiles kPrintDateFiles[] = {
-    {2, {".omf"}}, {3, {".dmf"}}, {4, {".amf"}}, {5, {".tmf", ".bhf", ".vhdl.out"}}, {6, {".nmf"}},
-};
-
+// A printed window is dated by its result file; the math window by the time of printing.
 time_t printing_WindowDate(int16_t inKind, int16_t inForPrinting) {
-    if (inForPrinting) {
-        for (const T_PrintDateFiles &files : kPrintDateFiles) {
-            if (files.mKind != inKind)
-                continue;
-            for (const char *suffix : files.mSuffixes) {
-                char path[KORVA_PATH_SIZE];
-                struct stat status;
-                if (suffix != nullptr && file_BuildCircuitFileName(path, suffix) == 0 &&
-                    stat(path, &status) == 0)
-                    return status.st_mtime;
-            }
-        }
-    }
+    char path[KORVA_PATH_SIZE];
+    struct stat status;
+    if (inForPrinting && inKind != kAnalysisMath && frame_FindResultFile(inKind, path) &&
+        stat(path, &status) == 0)
+        return status.st_mtime;
     return time(nullptr);
 }
 

@@ -79,6 +79,42 @@ TEST(MenuRules, EachStateEnablesAndGreysItsCommands) {
         EXPECT_EQ(frame_CommandState(c.state, c.id).mEnabled, c.enabled) << c.what;
 }
 
+TEST(MenuRules, WaveformWindowsNeedTheirResultFileOrGraphsOfTheRunningKind) {
+    T_MenuState files = commandsLoaded();
+    files.mResultFile[kAnalysisDc] = files.mResultFile[kAnalysisTransient] = true;
+    T_MenuState running = {};
+    running.mRunning = true;
+    running.mKindGraphs[kAnalysisDc] = running.mKindGraphs[kAnalysisTransient] = true;
+    running.mKindGraphs[8] = true;
+    T_MenuState relaxed = running;
+    relaxed.mRelax = true;
+    T_MenuState fft = commandsLoaded();
+    fft.mKindGraphs[8] = true;
+    T_MenuState embedded = files;
+    embedded.mEmbedded = true;
+    struct {
+        const char *what;
+        const T_MenuState &state;
+        int32_t id;
+        bool enabled;
+    } cases[] = {
+        {"dc file", files, 313, true},
+        {"no small-signal file", files, 312, false},
+        {"transient file", files, 310, true},
+        {"running dc graphs", running, 313, true},
+        {"running dc graphs under relaxation", relaxed, 313, false},
+        {"running transient under relaxation", relaxed, 310, true},
+        {"running without noise graphs", running, 311, false},
+        {"fft graphs need a circuit", running, 309, false},
+        {"fft graphs", fft, 309, true},
+        {"no eye diagram graphs", fft, 460, false},
+        {"embedded dc file", embedded, 313, false},
+        {"embedded transient file", embedded, 310, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(frame_CommandState(c.state, c.id).mEnabled, c.enabled) << c.what;
+}
+
 TEST(MenuRules, StatusHelpComesFromTheCommandTable) {
     int16_t batch = gBatchMode;
     gBatchMode = 1;
