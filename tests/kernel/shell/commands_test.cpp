@@ -28,6 +28,19 @@ T_MenuState commandsLoaded() {
     return state;
 }
 
+// A command, the state its item is judged in, and whether it is enabled there.
+struct T_RuleCase {
+    const char *what;
+    const T_MenuState &state;
+    int32_t id;
+    bool enabled;
+};
+
+template <size_t N> void commandsExpectRules(const T_RuleCase (&inCases)[N]) {
+    for (const T_RuleCase &c : inCases)
+        EXPECT_EQ(frame_CommandState(c.state, c.id).mEnabled, c.enabled) << c.what;
+}
+
 TEST(MenuRules, EachStateEnablesAndGreysItsCommands) {
     T_MenuState idle = commandsLoaded();
     T_MenuState paused = idle;
@@ -42,12 +55,7 @@ TEST(MenuRules, EachStateEnablesAndGreysItsCommands) {
     T_MenuState embedded = idle;
     embedded.mEmbedded = true;
     T_MenuState empty = {};
-    struct {
-        const char *what;
-        const T_MenuState &state;
-        int32_t id;
-        bool enabled;
-    } cases[] = {
+    const T_RuleCase cases[] = {
         {"idle transient", idle, 278, true},
         {"idle dc", idle, 291, true},
         {"paused transient continues", paused, 278, true},
@@ -75,8 +83,7 @@ TEST(MenuRules, EachStateEnablesAndGreysItsCommands) {
         {"close circuit while running", running, 244, false},
         {"log ordinate stays grey", idle, 517, false},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(frame_CommandState(c.state, c.id).mEnabled, c.enabled) << c.what;
+    commandsExpectRules(cases);
 }
 
 TEST(MenuRules, WaveformWindowsNeedTheirResultFileOrGraphsOfTheRunningKind) {
@@ -92,12 +99,7 @@ TEST(MenuRules, WaveformWindowsNeedTheirResultFileOrGraphsOfTheRunningKind) {
     fft.mKindGraphs[8] = true;
     T_MenuState embedded = files;
     embedded.mEmbedded = true;
-    struct {
-        const char *what;
-        const T_MenuState &state;
-        int32_t id;
-        bool enabled;
-    } cases[] = {
+    const T_RuleCase cases[] = {
         {"dc file", files, 313, true},
         {"no small-signal file", files, 312, false},
         {"transient file", files, 310, true},
@@ -111,8 +113,7 @@ TEST(MenuRules, WaveformWindowsNeedTheirResultFileOrGraphsOfTheRunningKind) {
         {"embedded dc file", embedded, 313, false},
         {"embedded transient file", embedded, 310, true},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(frame_CommandState(c.state, c.id).mEnabled, c.enabled) << c.what;
+    commandsExpectRules(cases);
 }
 
 TEST(MenuRules, StatusHelpComesFromTheCommandTable) {
