@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "kernel/shell/cmdline.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/entry.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
@@ -177,6 +179,19 @@ TEST(WindowCommands, TheFrontResultWindowIsPrintedCopiedAndClosedAtQuit) {
     EXPECT_EQ(frame_ConfirmQuit(), 1);
     EXPECT_EQ(platform_GetActiveDocument(), nullptr);
     EXPECT_EQ(frame_FindAnalysisWindow(kAnalysisTransient), nullptr);
+}
+
+TEST(WindowCommands, AWaveformFileOnTheCommandLineOpensTheGenericWindow) {
+    RecordingWindowLayer layer;
+    T_CommandLineOptions saved = gOptions;
+    gOptions = {};
+    snprintf(gOptions.mFileName, sizeof gOptions.mFileName, "%s", "/tmp/korva_none/rc.TMF");
+    // No circuit is loaded by it: the command line reports that as before.
+    EXPECT_EQ(session_RunCommandLine(), 1);
+    ASSERT_EQ(layer.mDocuments.size(), 1u);
+    EXPECT_EQ(frame_GetAnalysisKind(layer.mDocuments[0]), kTraceGenericKind);
+    platform_DestroyDocument(layer.mDocuments[0]);
+    gOptions = saved;
 }
 
 } // namespace
