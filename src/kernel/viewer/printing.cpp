@@ -31,7 +31,7 @@ time_t printing_WindowDate(int16_t inKind, int16_t inForPrinting) {
 
 struct T_PrintPage {
     const std::string *mHeader;
-    const ViewerWindowContext *mWindow; // the window's own context, null for none
+    const ViewerWindowContext *mWindow; // the window's own context
     double mScale;
 };
 
@@ -39,7 +39,7 @@ struct T_PrintPage {
 // at the top, the window's graphs below it, then the frame of the drawing area.
 void printing_DrawPage(void *inSurface, int32_t inWidth, int32_t inHeight, void *inData) {
     const T_PrintPage &page = *static_cast<const T_PrintPage *>(inData);
-    ViewerWindowContext copy = page.mWindow != nullptr ? *page.mWindow : ViewerWindowContext{};
+    ViewerWindowContext copy = *page.mWindow;
     viewer_UsePrintingResources(&copy, inSurface);
     copy.mClient = {0, 0, static_cast<int32_t>(inWidth * page.mScale),
                     static_cast<int32_t>(inHeight * page.mScale)};
@@ -50,7 +50,7 @@ void printing_DrawPage(void *inSurface, int32_t inWidth, int32_t inHeight, void 
     platform_DrawText(inSurface, (copy.mClient.mRight - textWidth) / 2, 2, page.mHeader->c_str());
     platform_SetTextAlign(inSurface, kAlignBaseline | kAlignUpdatePosition);
     copy.mClient.mTop += textHeight;
-    if (page.mWindow != nullptr && copy.mKind != kAnalysisOperatingPoint) {
+    if (copy.mKind != kAnalysisOperatingPoint) {
         T_Rect cleared = {};
         viewer_DrawGraphFrames(&copy, -1, &cleared);
         viewer_DrawTracesOfGraphs(&copy, -1, &cleared);
