@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -708,6 +709,10 @@ void gui_SetDocumentTitle(void *inWindow, const char *inTitle) {
     document->mTitle = wxString::FromUTF8(inTitle);
     document->Refresh();
     gui_ListDocuments();
+}
+
+void gui_GetDocumentTitle(void *inWindow, char *outTitle, int32_t inSize) {
+    snprintf(outTitle, inSize, "%s", documentOf(inWindow)->mTitle.utf8_str().data());
 }
 
 void gui_ListDocuments() {

@@ -448,6 +448,7 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_CloseDocument,
     gui_ActivateNextDocument,
     gui_ArrangeDocuments,
+    gui_GetDocumentTitle,
 };
 
 } // namespace

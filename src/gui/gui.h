@@ -44,6 +44,7 @@ void *gui_CreateDocument(const char *inTitle, const T_Rect *inRect, int32_t inSc
 void gui_DestroyDocument(void *inWindow);
 void *gui_GetDocumentData(void *inWindow);
 void gui_SetDocumentTitle(void *inWindow, const char *inTitle);
+void gui_GetDocumentTitle(void *inWindow, char *outTitle, int32_t inSize);
 int gui_GetDocumentArea(T_Rect *outArea);
 int32_t gui_GetCaptionHeight();
 void gui_GetDocumentClientRect(void *inWindow, T_Rect *outRect);

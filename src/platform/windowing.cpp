@@ -225,6 +225,14 @@ void platform_SetDocumentTitle(void *inWindow, const char *inTitle) {
         set(inWindow, inTitle);
 }
 
+void platform_GetDocumentTitle(void *inWindow, char *outTitle, int32_t inSize) {
+    if (inSize <= 0)
+        return;
+    outTitle[0] = '\0';
+    if (auto get = entry(&T_WindowBackEnd::mGetDocumentTitle))
+        get(inWindow, outTitle, inSize);
+}
+
 int platform_GetDocumentArea(T_Rect &outArea) {
     outArea = {};
     auto area = entry(&T_WindowBackEnd::mGetDocumentArea);

@@ -247,6 +247,8 @@ void *platform_CreateDocument(const char *inTitle, const T_Rect &inRect, int32_t
 void platform_DestroyDocument(void *inWindow);
 void *platform_GetDocumentData(void *inWindow);
 void platform_SetDocumentTitle(void *inWindow, const char *inTitle);
+// The window's caption, cut to inSize - 1 bytes; empty without one.
+void platform_GetDocumentTitle(void *inWindow, char *outTitle, int32_t inSize);
 // The client area of the main window that holds the documents, from (0, 0); 0 when there is
 // no main window.
 int platform_GetDocumentArea(T_Rect &outArea);
@@ -497,6 +499,7 @@ struct T_WindowBackEnd {
     int (*mCloseDocument)(void *);
     void (*mActivateNextDocument)(int);
     void (*mArrangeDocuments)(int32_t);
+    void (*mGetDocumentTitle)(void *, char *, int32_t);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

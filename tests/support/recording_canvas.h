@@ -1,6 +1,7 @@
 // A window layer for tests that records what the kernel draws: document windows of a size the
 // test chooses and canvases that write one line per drawing call (with the pen, brush and
-// text colour in force), so that a test can check the figures a drawing routine made.
+// text colour in force), so that a test can check the figures a drawing routine made; printed
+// pages and clipboard pictures draw on such canvases too.
 #pragma once
 
 #include <cstdint>
@@ -184,6 +185,33 @@ public:
             *outWidth = kRecordedCharWidth * static_cast<int32_t>(strlen(inText));
             *outHeight = kRecordedAscent + kRecordedDescent;
         };
+        mTable.mCloseDocument = [](void *inWindow) {
+            RecordedDocument *document = doc(inWindow);
+            if (document->mEvents.mConfirmClose != nullptr &&
+                !document->mEvents.mConfirmClose(inWindow))
+                return 0;
+            destroyDocument(inWindow);
+            return 1;
+        };
+        mTable.mGetDocumentTitle = [](void *inWindow, char *outTitle, int32_t inSize) {
+            snprintf(outTitle, inSize, "%s", doc(inWindow)->mTitle.c_str());
+        };
+        mTable.mDrawFrame = [](void *, int32_t inLeft, int32_t inTop, int32_t inRight,
+                               int32_t inBottom) {
+            sActive->record("frame " + point(inLeft, inTop) + " " + point(inRight, inBottom));
+        };
+        mTable.mPrintPage = [](const char *inDocument, T_DrawSurface inDraw, void *inData) {
+            sActive->record(std::string("page ") + inDocument);
+            if (sActive->mPrintResult == kPrintDone)
+                sActive->drawSurface(sActive->mPageWidth, sActive->mPageHeight, inDraw, inData);
+            return sActive->mPrintResult;
+        };
+        mTable.mCopyPicture = [](int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw,
+                                 void *inData) {
+            sActive->record("picture " + point(inWidth, inHeight));
+            sActive->drawSurface(inWidth, inHeight, inDraw, inData);
+            return 1;
+        };
         platform_UseWindowBackEnd(&mTable);
     }
     ~RecordingWindowLayer() {
@@ -217,6 +245,10 @@ public:
     int32_t mMouseX = 0;
     int32_t mMouseY = 0;
     int mAbort = 0;
+    // A printed page's size in screen pixels, and what the print dialog answers.
+    int32_t mPageWidth = 800;
+    int32_t mPageHeight = 600;
+    int32_t mPrintResult = kPrintDone;
     // The prompt bar's text and the progress bar as "position/range".
     std::string mPrompt;
     std::string mProgress;
@@ -231,6 +263,10 @@ private:
     inline static RecordingWindowLayer *sActive = nullptr;
 
     void record(const std::string &inLine) { mCalls.push_back(inLine); }
+    void drawSurface(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData) {
+        RecordingCanvas surface;
+        inDraw(&surface, inWidth, inHeight, inData);
+    }
     static RecordedDocument *doc(void *inWindow) {
         return static_cast<RecordedDocument *>(inWindow);
     }
@@ -280,8 +316,13 @@ private:
         if (document->mDestroyed)
             return;
         document->mDestroyed = 1;
-        if (sActive->mActive == inWindow)
+        // As in the main window, the last document still open becomes the active one.
+        if (sActive->mActive == inWindow) {
             sActive->mActive = nullptr;
+            for (RecordedDocument *other : sActive->mDocuments)
+                if (!other->mDestroyed)
+                    sActive->mActive = other;
+        }
         if (document->mEvents.mDestroyed != nullptr)
             document->mEvents.mDestroyed(inWindow);
     }

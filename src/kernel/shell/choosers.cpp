@@ -116,10 +116,10 @@ int16_t KORVA_BrowsePath(char *ioPathName, int16_t inMode) {
     return frame_ChooseFolder(ioPathName, inMode != 0 ? 1 : 0);
 }
 
-// No window tracks a pressed button yet: the waveform windows keep that flag.
+// No window tracks a pressed button yet: the waveform windows' drags keep that flag.
 int16_t KORVA_MouseButtonDown(void) {
-    // STANDIN: the waveform windows' mouse-held flag and the removal of queued mouse messages
-    // come with the waveform windows.
+    // STANDIN: the viewer's tracking of a pressed button and the removal of queued mouse
+    // messages come with the graph windows' mouse input.
     return 0;
 }
 

@@ -9,13 +9,17 @@
 #include "kernel/core/hash.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/helpmenu.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
+#include "korva/files.h"
 #include "korva/matching.h"
 #include "korva/messages.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -281,6 +285,26 @@ bool commands_SetUpRule(const T_MenuState &inState, bool inPossible) {
     return !inState.mEmbedded && !inState.mRunning && inPossible;
 }
 
+// The result kind of a waveform window command of the View menu.
+int16_t commands_KindOfWindow(int32_t inId) {
+    switch (inId) {
+    case 313:
+        return kAnalysisDc;
+    case 314:
+        return kAnalysisPowerup;
+    case 312:
+        return kAnalysisAc;
+    case 311:
+        return kAnalysisNoise;
+    case 308:
+        return kAnalysisMath;
+    case 309:
+        return 8;
+    default:
+        return 9;
+    }
+}
+
 bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     const bool fw = s.mFrontKind != 0;
     const int16_t k = s.mFrontKind;
@@ -328,8 +352,24 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 297:
         return !s.mEmbedded && !s.mRunning && s.mLoaded && fw && k != kAnalysisFft &&
                k != kAnalysisGeneric;
-    // STANDIN: the text and waveform window commands also look for their files (".op" is
-    // the loaded circuit's, the reports and result files per kind) once the windows exist.
+    case 313:
+    case 312:
+    case 311:
+        return !s.mEmbedded &&
+               ((s.mLoaded && s.mResultFile[commands_KindOfWindow(inId)]) ||
+                (s.mRunning && !s.mRelax && s.mKindGraphs[commands_KindOfWindow(inId)]));
+    case 314:
+    case 308:
+        return !s.mEmbedded && ((s.mLoaded && s.mResultFile[commands_KindOfWindow(inId)]) ||
+                                (s.mRunning && s.mKindGraphs[commands_KindOfWindow(inId)]));
+    case 310:
+        return (s.mRunning && s.mKindGraphs[kAnalysisTransient]) ||
+               (s.mLoaded && s.mResultFile[kAnalysisTransient]);
+    case 309:
+    case 460:
+        return s.mLoaded && s.mKindGraphs[commands_KindOfWindow(inId)];
+    // STANDIN: the text window commands also look for their files (".op" is the loaded
+    // circuit's, the reports' per kind) once the editor windows exist.
     case 320:
     case 318:
         return s.mLoaded;
@@ -356,16 +396,6 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         return s.mLoaded && s.mLastKind == kAnalysisTransient;
     case 552:
         return s.mLoaded && s.mLastKind == kAnalysisAc;
-    case 313:
-    case 314:
-    case 312:
-    case 311:
-    case 308:
-        return s.mLoaded && !s.mEmbedded;
-    case 310:
-    case 309:
-    case 460:
-        return s.mLoaded;
     case 562:
     case 343:
     case 344:
@@ -528,6 +558,29 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     }
 }
 
+// F, and for a waveform window in front its kind, view and selection.
+void commands_ReadFrontWindow(T_MenuState &ioState) {
+    void *front = platform_GetActiveDocument();
+    ioState.mFront = front != nullptr;
+    if (!frame_IsAnalysisWindow(front))
+        return;
+    const auto *context = static_cast<const ViewerWindowContext *>(platform_GetDocumentData(front));
+    if (context == nullptr)
+        return;
+    int32_t kind = context->mKind;
+    ioState.mFrontKind = static_cast<int16_t>(kind);
+    ioState.mSingleView = context->mSingleGraph != -1;
+    if (kind <= 0 || kind >= kTraceResultKinds)
+        return;
+    for (const ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr;
+         trace = trace->mNext)
+        if ((trace->mFlags & TRACE_SELECTED) != 0)
+            ioState.mSelectedTrace = true;
+    for (int16_t graph = 0; graph < viewer_GetGraphCount(kind); graph++)
+        if ((viewer_GetGraph(kind, graph)->mFlags & GRAPH_ANALOG) != 0)
+            ioState.mAnalogGraphs = true;
+}
+
 } // namespace
 
 const T_CommandRow *frame_FindCommand(int32_t inId) {
@@ -546,6 +599,9 @@ T_MenuState frame_CurrentMenuState() {
     state.mEmbedded = gEmbeddedGraphicMode != 0;
     state.mLastKind = gRunState.mLastAnalysisKind;
     state.mRunningKind = gRunState.mAnalysisKind;
+    commands_ReadFrontWindow(state);
+    for (int16_t kind = kAnalysisPowerup; kind < kTraceResultKinds; kind++)
+        state.mKindGraphs[kind] = viewer_GetGraphCount(kind) > 0;
     if (!state.mLoaded)
         return state;
     state.mAnalogNodes = gCircuit.mNodeCount > 0;
@@ -565,6 +621,9 @@ T_MenuState frame_CurrentMenuState() {
     state.mMosCharacteristics = gCircuit.mNodeCount > 2 && KORVA_GetNumberOfMosTransistors() > 0;
     state.mSeparatePattern = gSession.mSeparatePattern != 0;
     state.mLogWritten = gSession.mLogWritten != 0;
+    char path[KORVA_PATH_SIZE];
+    for (int16_t kind = kAnalysisPowerup; kind <= kAnalysisMath; kind++)
+        state.mResultFile[kind] = frame_FindResultFile(kind, path) != 0;
     return state;
 }
 

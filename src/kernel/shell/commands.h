@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "kernel/viewer/model.h"
+
 struct T_CommandRow {
     int32_t mId;
     const char *mText; // as the menu shows it, "\t" before the accelerator
@@ -13,7 +15,7 @@ struct T_CommandRow {
 // The row of a command id, or null.
 const T_CommandRow *frame_FindCommand(int32_t inId);
 
-// What the menus read. The front-window fields stay false while there are no windows.
+// What the menus read; the front-window fields describe the active document window.
 struct T_MenuState {
     bool mLoaded;              // L
     bool mRunning;             // R
@@ -37,6 +39,9 @@ struct T_MenuState {
     bool mMosCharacteristics; // more than 2 nodes and MOS transistors
     bool mSeparatePattern;
     bool mLogWritten;
+    // Per result kind: its result file exists; its list holds graphs.
+    bool mResultFile[kTraceResultKinds];
+    bool mKindGraphs[kTraceResultKinds];
     bool mFront;         // F exists
     bool mFrontEditor;   // FE
     int16_t mFrontKind;  // K of FW, 0 when F is no waveform window

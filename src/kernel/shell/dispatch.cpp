@@ -20,6 +20,7 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/transient.h"
+#include "kernel/viewer/printing.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"
@@ -119,10 +120,10 @@ void dispatch_MultiRun(int32_t inCommand) {
 }
 
 void dispatch_CloseCircuit() {
-    // STANDIN: an open circuit wizard is closed first, and the result and editor windows with
-    // the circuit, once windows exist.
+    // STANDIN: an open circuit wizard is closed first once the wizard exists.
     if (gSession.mLoaded)
         session_CloseCircuit();
+    frame_CloseAllChildren();
     session_ClearNames();
     KORVA_SetMessageInPromptBar("Select a command...");
 }
@@ -131,6 +132,17 @@ void dispatch_Abort() {
     KORVA_SimulationContinue();
     gRunState.mRunning = 0;
     gRunMode = RUNMODE_PLAIN;
+}
+
+// Copy puts a result window on the clipboard and says so in the prompt bar.
+void dispatch_CopyWindow() {
+    void *front = platform_GetActiveDocument();
+    if (frame_GetAnalysisKind(front) == 0)
+        return;
+    if (viewer_CopyWindowToClipboard(front))
+        KORVA_SetMessageInPromptBar("Window copied to the clipboard as a picture");
+    else
+        KORVA_SetMessageInPromptBar("Window could not be copied to the clipboard");
 }
 
 // The Run Simulation item runs the command of the front window's kind.
@@ -219,10 +231,16 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     case 306:
         frame_ArrangeWindows(command);
         break;
+    case 254:
+        if (void *front = platform_GetActiveDocument(); frame_GetAnalysisKind(front) != 0)
+            viewer_PrintWindow(front);
+        break;
+    case 258:
+        dispatch_CopyWindow();
+        break;
     default:
-        // STANDIN: Print (254) and Copy (258) hand the front waveform window to
-        // viewer_PrintWindow and viewer_CopyWindowToClipboard once it exists; the editor, dialog
-        // and help commands and the Extensions items arrive with their windows.
+        // STANDIN: the editor, dialog and help commands and the Extensions items arrive with
+        // their windows; Print and Copy then serve a front editor too.
         break;
     }
     return 1;

@@ -147,6 +147,20 @@ bool lockOutputSet(const char *inNetlist) {
 
 } // namespace
 
+namespace {
+
+// Files the generic window shows when the command line names them.
+bool entry_IsWaveformFile(const char *inPath) {
+    static constexpr const char *kWaveformExtensions[] = {".tmf", ".amf", ".nmf",  ".omf", ".dmf",
+                                                          ".dat", ".icd", ".spi3", ".raw", ".bhf"};
+    for (const char *extension : kWaveformExtensions)
+        if (file_HasExtension(inPath, extension) >= 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void session_ResetState() {
     report_ReadVerilogPrefixSetting();
     report_ReadVhdlPrefixSetting();
@@ -168,8 +182,11 @@ int32_t session_RunCommandLine() {
     } else if (gOptions.mFileName[0] == '\0' && gOptions.mLoad) {
         KORVA_LoadCircuit(nullptr);
     }
-    // STANDIN: interactively a waveform or history file opens in the generic window once
-    // waveform windows exist.
+    if (!gOptions.mBatch && entry_IsWaveformFile(gOptions.mFileName)) {
+        frame_DispatchCommand(307, 0);
+        // STANDIN: the generic window's add-analog-trace dialog (add-logic-trace for ".bhf")
+        // reads the file into it once the trace dialogs exist.
+    }
     if (!gSession.mLoaded) {
         if (gOptions.mBatch) {
             fflush(stdout);

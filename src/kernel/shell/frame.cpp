@@ -12,11 +12,13 @@
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/release.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
@@ -134,8 +136,9 @@ int16_t frame_ConfirmQuit() {
         return 0;
     if (gSession.mLoaded)
         session_CloseCircuit();
-    // STANDIN: every document window is closed here, and one that stays open (an editor whose
-    // "Save changes" question was cancelled) refuses the quit, once document windows exist.
+    // A window that stays open (an editor whose "Save changes" was cancelled) keeps the frame.
+    if (!frame_CloseAllChildren())
+        return 0;
     frame_SavePlacement();
     help_FreeModelItems();
     frame_EndMessageLoop();

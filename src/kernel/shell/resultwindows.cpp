@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/core/file.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/solver/opwindow.h"
@@ -160,24 +161,35 @@ void *resultCreate(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidt
     return window;
 }
 
-// Result kinds of the commands 307-314 and 460, with their result file and the word of the
-// reload question (null: no question).
+// Result kinds of the commands 307-314 and 460, with the word of the reload question (null: no
+// question).
 struct T_ResultCommand {
     int32_t mCommand;
     int16_t mKind;
-    const char *mExtension;
     const char *mWord;
 };
 
-constexpr T_ResultCommand kResultCommands[] = {{313, kAnalysisDc, ".dmf", "DC transfer"},
-                                               {314, kAnalysisPowerup, ".omf", "power-up"},
-                                               {310, kAnalysisTransient, ".tmf", "transient"},
-                                               {312, kAnalysisAc, ".amf", "small-signal"},
-                                               {311, kAnalysisNoise, ".nmf", "noise"},
-                                               {308, kAnalysisMath, ".mmf", nullptr},
-                                               {309, 8, nullptr, nullptr},
-                                               {460, 9, nullptr, nullptr},
-                                               {307, kTraceGenericKind, nullptr, nullptr}};
+constexpr T_ResultCommand kResultCommands[] = {{313, kAnalysisDc, "DC transfer"},
+                                               {314, kAnalysisPowerup, "power-up"},
+                                               {310, kAnalysisTransient, "transient"},
+                                               {312, kAnalysisAc, "small-signal"},
+                                               {311, kAnalysisNoise, "noise"},
+                                               {308, kAnalysisMath, nullptr},
+                                               {309, 8, nullptr},
+                                               {460, 9, nullptr},
+                                               {307, kTraceGenericKind, nullptr}};
+
+// The circuit's result files of a kind, the first that exists counts.
+struct T_ResultFiles {
+    int16_t mKind;
+    const char *mSuffixes[3];
+};
+
+constexpr T_ResultFiles kResultFiles[] = {
+    {kAnalysisPowerup, {".omf"}}, {kAnalysisDc, {".dmf"}},
+    {kAnalysisAc, {".amf"}},      {kAnalysisTransient, {".tmf", ".bhf", ".vhdl.out"}},
+    {kAnalysisNoise, {".nmf"}},   {kAnalysisMath, {".mmf"}},
+};
 
 } // namespace
 
@@ -256,4 +268,16 @@ void frame_InvalidateAnalysisWindows() {
 
 void frame_SelectFontIntoAnalysisWindows() {
     frame_InvalidateAnalysisWindows();
+}
+
+int16_t frame_FindResultFile(int16_t inKind, char *outPath) {
+    for (const T_ResultFiles &files : kResultFiles) {
+        if (files.mKind != inKind)
+            continue;
+        for (const char *suffix : files.mSuffixes)
+            if (suffix != nullptr && file_BuildCircuitFileName(outPath, suffix) == 0 &&
+                file_Exists(outPath))
+                return 1;
+    }
+    return 0;
 }

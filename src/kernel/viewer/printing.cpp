@@ -5,8 +5,13 @@
 #include <ctime>
 #include <sys/stat.h>
 
-#include "kernel/core/file.h"
 #include "kernel/shell/release.h"
+#include "kernel/shell/resultwindows.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/viewer/layout.h"
+#include "kernel/viewer/model.h"
+#include "kernel/viewer/redraw.h"
+#include "kernel/viewer/resources.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
@@ -14,92 +19,111 @@
 
 namespace {
 
-// The result files that date a printed window, by result kind, first existing one wins.
-struct T_PrintDateFiles {
-    int16_t mKind;
-    const char *mSuffixes[3];
-};
-
-constexpr T_PrintDateFiles kPrintDateFiles[] = {
-    {2, {".omf"}}, {3, {".dmf"}}, {4, {".amf"}}, {5, {".tmf", ".bhf", ".vhdl.out"}}, {6, {".nmf"}},
-};
-
+// A printed window is dated by its result file; the math window by the time of printing.
 time_t printing_WindowDate(int16_t inKind, int16_t inForPrinting) {
-    if (inForPrinting) {
-        for (const T_PrintDateFiles &files : kPrintDateFiles) {
-            if (files.mKind != inKind)
-                continue;
-            for (const char *suffix : files.mSuffixes) {
-                char path[KORVA_PATH_SIZE];
-                struct stat status;
-                if (suffix != nullptr && file_BuildCircuitFileName(path, suffix) == 0 &&
-                    stat(path, &status) == 0)
-                    return status.st_mtime;
-            }
-        }
-    }
+    char path[KORVA_PATH_SIZE];
+    struct stat status;
+    if (inForPrinting && inKind != kAnalysisMath && frame_FindResultFile(inKind, path) &&
+        stat(path, &status) == 0)
+        return status.st_mtime;
     return time(nullptr);
 }
 
 struct T_PrintPage {
     const std::string *mHeader;
+    const ViewerWindowContext *mWindow; // the window's own context
     double mScale;
 };
 
-// The header centred at the top of the drawing area, the graphs below it, then the frame.
+// A copy of the window's context draws on the page in the printing colours: the header centred
+// at the top, the window's graphs below it, then the frame of the drawing area.
 void printing_DrawPage(void *inSurface, int32_t inWidth, int32_t inHeight, void *inData) {
     const T_PrintPage &page = *static_cast<const T_PrintPage *>(inData);
-    int32_t right = static_cast<int32_t>(inWidth * page.mScale);
-    int32_t bottom = static_cast<int32_t>(inHeight * page.mScale);
+    ViewerWindowContext copy = *page.mWindow;
+    viewer_UsePrintingResources(&copy, inSurface);
+    copy.mClient = {0, 0, static_cast<int32_t>(inWidth * page.mScale),
+                    static_cast<int32_t>(inHeight * page.mScale)};
     int32_t textWidth = 0;
     int32_t textHeight = 0;
     platform_GetTextExtent(inSurface, page.mHeader->c_str(), textWidth, textHeight);
-    platform_DrawText(inSurface, (right - textWidth) / 2, 2, page.mHeader->c_str());
-    int32_t top = textHeight;
-    // STANDIN: the window's graphs are redrawn into the area below the header (monochrome when
-    // the page setup asks) once waveform windows and their drawing exist.
-    platform_DrawFrame(inSurface, 0, top, right, bottom);
+    platform_SetTextAlign(inSurface, kAlignTop);
+    platform_DrawText(inSurface, (copy.mClient.mRight - textWidth) / 2, 2, page.mHeader->c_str());
+    platform_SetTextAlign(inSurface, kAlignBaseline | kAlignUpdatePosition);
+    copy.mClient.mTop += textHeight;
+    if (copy.mKind != kAnalysisOperatingPoint) {
+        T_Rect cleared = {};
+        viewer_DrawGraphFrames(&copy, -1, &cleared);
+        viewer_DrawTracesOfGraphs(&copy, -1, &cleared);
+    }
+    platform_DrawFrame(inSurface, 0, copy.mClient.mTop, copy.mClient.mRight, copy.mClient.mBottom);
+}
+
+// The window's drawing context and the header of its page or picture; null for a window
+// without a context.
+const ViewerWindowContext *printing_Prepare(void *inWindow, int16_t inForPrinting,
+                                            std::string &outHeader) {
+    const auto *context =
+        inWindow != nullptr
+            ? static_cast<const ViewerWindowContext *>(platform_GetDocumentData(inWindow))
+            : nullptr;
+    if (context == nullptr)
+        return nullptr;
+    char caption[kViewerHeaderSize];
+    platform_GetDocumentTitle(inWindow, caption, sizeof caption);
+    outHeader = viewer_WindowHeader(static_cast<int16_t>(context->mKind), caption, inForPrinting);
+    return context;
 }
 
 } // namespace
 
-std::string viewer_WindowHeader(const T_PrintedWindow &inWindow, int16_t inForPrinting) {
-    time_t when = printing_WindowDate(inWindow.mKind, inForPrinting);
+std::string viewer_WindowHeader(int16_t inKind, const char *inCaption, int16_t inForPrinting) {
+    time_t when = printing_WindowDate(inKind, inForPrinting);
     char date[64];
     ctime_r(&when, date);
     date[strcspn(date, "\n")] = '\0';
     char circuit[KORVA_PATH_SIZE] = "";
     KORVA_GetCircuitPath(circuit);
     char header[3 * KORVA_PATH_SIZE];
-    if (inWindow.mKind == 10)
+    if (inKind == kTraceGenericKind)
         snprintf(header, sizeof header, "%s %d.%d.%d%s - %s - %s", "KORVA", kReleaseMajor,
-                 kReleaseMinor, kReleaseRevision, kReleaseSuffix, inWindow.mCaption, date);
+                 kReleaseMinor, kReleaseRevision, kReleaseSuffix, inCaption, date);
     else
         snprintf(header, sizeof header, "%s %d.%d.%d%s - %s %s - %s", "KORVA", kReleaseMajor,
-                 kReleaseMinor, kReleaseRevision, kReleaseSuffix, inWindow.mCaption, circuit, date);
+                 kReleaseMinor, kReleaseRevision, kReleaseSuffix, inCaption, circuit, date);
     return header;
 }
 
-int16_t viewer_PrintWindow(const T_PrintedWindow &inWindow) {
-    std::string header = viewer_WindowHeader(inWindow, 1);
+int16_t viewer_PrintWindow(void *inWindow) {
+    std::string header;
+    const ViewerWindowContext *context = printing_Prepare(inWindow, 1, header);
+    if (context == nullptr)
+        return 0;
     char document[64];
     snprintf(document, sizeof document, "%s %d.%d.%d%s", "KORVA", kReleaseMajor, kReleaseMinor,
              kReleaseRevision, kReleaseSuffix);
-    // STANDIN: the page setup's scale and colour mode apply here once the page setup exists.
-    T_PrintPage page = {&header, 1.0};
+    // STANDIN: the page setup's scale and monochrome colour mode apply here once the page setup
+    // dialog exists; until then pages print at full size in the printing colours.
+    T_PrintPage page = {&header, context, 1.0};
     int32_t result = platform_PrintPage(document, printing_DrawPage, &page);
     if (result == kPrintNoDevice)
         KORVA_MessageBox(kBoxOk | kBoxIconError, "Unable to obtain printer device context...");
     else if (result == kPrintFailed)
         KORVA_MessageBox(kBoxOk | kBoxIconError, "Unable to start print job...");
+    // The page laid the graphs out anew: the window lays them out again for the screen.
+    platform_InvalidateDocument(inWindow, nullptr);
     return result == kPrintDone ? 1 : 0;
 }
 
-int16_t viewer_CopyWindowToClipboard(const T_PrintedWindow *inWindow) {
-    if (inWindow == nullptr)
+int16_t viewer_CopyWindowToClipboard(void *inWindow) {
+    std::string header;
+    const ViewerWindowContext *context = printing_Prepare(inWindow, 0, header);
+    if (context == nullptr)
         return 0;
-    std::string header = viewer_WindowHeader(*inWindow, 0);
-    T_PrintPage page = {&header, 1.0};
-    return platform_CopyPicture(inWindow->mWidth, inWindow->mHeight, printing_DrawPage, &page) ? 1
-                                                                                               : 0;
+    T_Rect client;
+    platform_GetDocumentClientRect(inWindow, client);
+    T_PrintPage page = {&header, context, 1.0};
+    int copied = platform_CopyPicture(client.mRight - client.mLeft, client.mBottom - client.mTop,
+                                      printing_DrawPage, &page);
+    platform_InvalidateDocument(inWindow, nullptr);
+    return copied ? 1 : 0;
 }

@@ -5,17 +5,10 @@
 #include <cstdint>
 #include <string>
 
-// What printing and copying take of a waveform or operating-point window.
-struct T_PrintedWindow {
-    int16_t mKind; // the window's result kind
-    const char *mCaption;
-    int32_t mWidth; // client area, screen pixels
-    int32_t mHeight;
-};
-
 // The header line; printing dates it by the window's result file when there is one.
-std::string viewer_WindowHeader(const T_PrintedWindow &inWindow, int16_t inForPrinting);
-// 1 printed, 0 cancelled or failed (a box says why).
-int16_t viewer_PrintWindow(const T_PrintedWindow &inWindow);
-// 1 when the picture is on the clipboard; 0 for a null window.
-int16_t viewer_CopyWindowToClipboard(const T_PrintedWindow *inWindow);
+std::string viewer_WindowHeader(int16_t inKind, const char *inCaption, int16_t inForPrinting);
+// A waveform or operating-point window on one printed page: 1 printed, 0 cancelled or failed
+// (a box says why) or not such a window.
+int16_t viewer_PrintWindow(void *inWindow);
+// The window as a picture on the clipboard: 1 when it is there.
+int16_t viewer_CopyWindowToClipboard(void *inWindow);

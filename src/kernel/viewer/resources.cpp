@@ -69,6 +69,27 @@ int32_t resourcesColorIndex(int32_t inColor) {
     return index < 0 ? index + kViewerColors : index;
 }
 
+// The colours and the graphic font, made on first use.
+void resourcesMakeAll() {
+    if (!sResources.mMade)
+        resourcesMakeColors();
+    if (sResources.mGraphicFont.mFaceName[0] == '\0')
+        sResources.mGraphicFont = resourcesMakeFont(prefs_GetGraphicFont(0), prefs_SetGraphicFont);
+}
+
+void resourcesSelectColors(ViewerWindowContext *ioContext, int16_t inScreen) {
+    const T_Color *colors = inScreen ? sResources.mScreenColors : sResources.mPrintColors;
+    for (int32_t i = 0; i < kViewerColors; i++) {
+        ioContext->mColors[i] = colors[i];
+        ioContext->mPens[i] = colors[i];
+        ioContext->mBoldPens[i] = colors[i];
+    }
+    ioContext->mBackground = inScreen ? sResources.mScreenBackground : sResources.mPrintBackground;
+    ioContext->mBlackPen = sResources.mBlackPen;
+    ioContext->mGreenBrush = sResources.mGreenBrush;
+    ioContext->mRedBrush = sResources.mRedBrush;
+}
+
 } // namespace
 
 int16_t viewer_CreateGdiObjects() {
@@ -90,6 +111,15 @@ T_FontSpec viewer_GetGraphicFont() {
     return {font.mFaceName, abs(font.mHeight), font.mWeight, font.mItalic};
 }
 
+void viewer_UsePrintingResources(ViewerWindowContext *ioContext, void *inSurface) {
+    ioContext->mDeviceContext = inSurface;
+    ioContext->mDeviceContextUses = 1;
+    ioContext->mMapped = 1;
+    resourcesMakeAll();
+    resourcesSelectColors(ioContext, 0);
+    viewer_SetupTextMetrics(ioContext);
+}
+
 ViewerWindowContext *viewer_GetWindowContext(void *inWindow, int16_t inScreen) {
     auto *context = inWindow != nullptr
                         ? static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow))
@@ -104,21 +134,9 @@ ViewerWindowContext *viewer_GetWindowContext(void *inWindow, int16_t inScreen) {
     } else {
         context->mDeviceContextUses++;
     }
-    if (!sResources.mMade)
-        resourcesMakeColors();
-    if (sResources.mGraphicFont.mFaceName[0] == '\0')
-        sResources.mGraphicFont = resourcesMakeFont(prefs_GetGraphicFont(0), prefs_SetGraphicFont);
+    resourcesMakeAll();
     platform_GetDocumentClientRect(inWindow, context->mClient);
-    const T_Color *colors = inScreen ? sResources.mScreenColors : sResources.mPrintColors;
-    for (int32_t i = 0; i < kViewerColors; i++) {
-        context->mColors[i] = colors[i];
-        context->mPens[i] = colors[i];
-        context->mBoldPens[i] = colors[i];
-    }
-    context->mBackground = inScreen ? sResources.mScreenBackground : sResources.mPrintBackground;
-    context->mBlackPen = sResources.mBlackPen;
-    context->mGreenBrush = sResources.mGreenBrush;
-    context->mRedBrush = sResources.mRedBrush;
+    resourcesSelectColors(context, inScreen);
     platform_GetScrollState(inWindow, kScrollHorizontal, context->mHScroll);
     platform_GetScrollState(inWindow, kScrollVertical,
                             context->mSingleGraph == -1 ? context->mVScroll
@@ -162,8 +180,8 @@ void viewer_SelectBoldPen(ViewerWindowContext *ioContext, int32_t inColor) {
                     kResourceBoldWidth, 0);
 }
 
-// STANDIN: printing contexts keep no mapping of their own yet (the printed page's canvas is
-// in pixels), so a mapped context's rectangle passes unconverted.
+// A printed page's surface maps its units to the printer's itself: clips, like figures, are
+// given in the units the context draws in, mapped (mMapped) or not.
 void viewer_SetClipRect(ViewerWindowContext *ioContext, const T_Rect *inRect) {
     if (gBatchMode)
         return;

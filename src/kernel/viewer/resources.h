@@ -19,6 +19,9 @@ T_FontSpec viewer_GetGraphicFont();
 // colours of the screen (inScreen nonzero) or of printing. Null for a window without context
 // or canvas.
 ViewerWindowContext *viewer_GetWindowContext(void *inWindow, int16_t inScreen);
+// A copy of a window's context drawing on a printed page or a picture (inSurface, which the
+// page owns): the printing colours and background, the graphic font and its metrics.
+void viewer_UsePrintingResources(ViewerWindowContext *ioContext, void *inSurface);
 // Background brush, baseline text that moves the current position, the graphic font and its
 // metrics.
 void viewer_SetupTextMetrics(ViewerWindowContext *ioContext);

@@ -3,9 +3,16 @@
 
 #include <string>
 
+#include "kernel/shell/cmdline.h"
 #include "kernel/shell/commands.h"
+#include "kernel/shell/dispatch.h"
+#include "kernel/shell/entry.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
+#include "support/recording_canvas.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -23,6 +30,19 @@ T_MenuState commandsLoaded() {
     return state;
 }
 
+// A command, the state its item is judged in, and whether it is enabled there.
+struct T_RuleCase {
+    const char *what;
+    const T_MenuState &state;
+    int32_t id;
+    bool enabled;
+};
+
+template <size_t N> void commandsExpectRules(const T_RuleCase (&inCases)[N]) {
+    for (const T_RuleCase &c : inCases)
+        EXPECT_EQ(frame_CommandState(c.state, c.id).mEnabled, c.enabled) << c.what;
+}
+
 TEST(MenuRules, EachStateEnablesAndGreysItsCommands) {
     T_MenuState idle = commandsLoaded();
     T_MenuState paused = idle;
@@ -37,12 +57,7 @@ TEST(MenuRules, EachStateEnablesAndGreysItsCommands) {
     T_MenuState embedded = idle;
     embedded.mEmbedded = true;
     T_MenuState empty = {};
-    struct {
-        const char *what;
-        const T_MenuState &state;
-        int32_t id;
-        bool enabled;
-    } cases[] = {
+    const T_RuleCase cases[] = {
         {"idle transient", idle, 278, true},
         {"idle dc", idle, 291, true},
         {"paused transient continues", paused, 278, true},
@@ -70,8 +85,37 @@ TEST(MenuRules, EachStateEnablesAndGreysItsCommands) {
         {"close circuit while running", running, 244, false},
         {"log ordinate stays grey", idle, 517, false},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(frame_CommandState(c.state, c.id).mEnabled, c.enabled) << c.what;
+    commandsExpectRules(cases);
+}
+
+TEST(MenuRules, WaveformWindowsNeedTheirResultFileOrGraphsOfTheRunningKind) {
+    T_MenuState files = commandsLoaded();
+    files.mResultFile[kAnalysisDc] = files.mResultFile[kAnalysisTransient] = true;
+    T_MenuState running = {};
+    running.mRunning = true;
+    running.mKindGraphs[kAnalysisDc] = running.mKindGraphs[kAnalysisTransient] = true;
+    running.mKindGraphs[8] = true;
+    T_MenuState relaxed = running;
+    relaxed.mRelax = true;
+    T_MenuState fft = commandsLoaded();
+    fft.mKindGraphs[8] = true;
+    T_MenuState embedded = files;
+    embedded.mEmbedded = true;
+    const T_RuleCase cases[] = {
+        {"dc file", files, 313, true},
+        {"no small-signal file", files, 312, false},
+        {"transient file", files, 310, true},
+        {"running dc graphs", running, 313, true},
+        {"running dc graphs under relaxation", relaxed, 313, false},
+        {"running transient under relaxation", relaxed, 310, true},
+        {"running without noise graphs", running, 311, false},
+        {"fft graphs need a circuit", running, 309, false},
+        {"fft graphs", fft, 309, true},
+        {"no eye diagram graphs", fft, 460, false},
+        {"embedded dc file", embedded, 313, false},
+        {"embedded transient file", embedded, 310, true},
+    };
+    commandsExpectRules(cases);
 }
 
 TEST(MenuRules, StatusHelpComesFromTheCommandTable) {
@@ -95,6 +139,59 @@ TEST(MenuRules, StatusHelpComesFromTheCommandTable) {
     gBatchMode = batch;
     ASSERT_NE(frame_FindCommand(278), nullptr);
     EXPECT_STREQ(frame_FindCommand(278)->mText, "Run\tCtrl+T");
+}
+
+TEST(WindowCommands, TheFrontResultWindowIsPrintedCopiedAndClosedAtQuit) {
+    RecordingWindowLayer layer;
+    T_MenuState none = frame_CurrentMenuState();
+    EXPECT_FALSE(none.mFront);
+    EXPECT_FALSE(frame_CommandState(none, 254).mEnabled);
+    EXPECT_FALSE(frame_CommandState(none, 258).mEnabled);
+
+    layer.mClientWidth = 400;
+    layer.mClientHeight = 300;
+    void *window = frame_CreateAnalysisWindow("Transient", 0, 0, 410, 320);
+    ASSERT_NE(window, nullptr);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    context->mKind = kAnalysisTransient;
+    context->mSingleGraph = -1;
+    T_MenuState front = frame_CurrentMenuState();
+    EXPECT_TRUE(front.mFront);
+    EXPECT_EQ(front.mFrontKind, kAnalysisTransient);
+    EXPECT_FALSE(front.mSingleView);
+    for (int32_t id : {249, 254, 258, 434, 508})
+        EXPECT_TRUE(frame_CommandState(front, id).mEnabled) << id;
+
+    frame_DispatchCommand(258, 0);
+    EXPECT_EQ(layer.callsOf("picture"), std::vector<std::string>{"picture 400,300"});
+    EXPECT_EQ(layer.mPrompt, "Window copied to the clipboard as a picture");
+    frame_DispatchCommand(254, 0);
+    EXPECT_EQ(layer.callsOf("page"), std::vector<std::string>{"page KORVA 5.5.0"});
+
+    // A window that refuses to close keeps the frame; the quit closes the others.
+    layer.mTable.mGetMainWindowPlacement = [](T_Placement *) { return 0; };
+    layer.mTable.mEndMessageLoop = []() {};
+    T_DocumentEvents stubborn = {};
+    stubborn.mConfirmClose = [](void *) { return 0; };
+    void *kept = platform_CreateDocument("Kept", {0, 0, 100, 100}, 0, stubborn, nullptr);
+    EXPECT_EQ(frame_ConfirmQuit(), 0);
+    platform_DestroyDocument(kept);
+    EXPECT_EQ(frame_ConfirmQuit(), 1);
+    EXPECT_EQ(platform_GetActiveDocument(), nullptr);
+    EXPECT_EQ(frame_FindAnalysisWindow(kAnalysisTransient), nullptr);
+}
+
+TEST(WindowCommands, AWaveformFileOnTheCommandLineOpensTheGenericWindow) {
+    RecordingWindowLayer layer;
+    T_CommandLineOptions saved = gOptions;
+    gOptions = {};
+    snprintf(gOptions.mFileName, sizeof gOptions.mFileName, "%s", "/tmp/korva_none/rc.TMF");
+    // No circuit is loaded by it: the command line reports that as before.
+    EXPECT_EQ(session_RunCommandLine(), 1);
+    ASSERT_EQ(layer.mDocuments.size(), 1u);
+    EXPECT_EQ(frame_GetAnalysisKind(layer.mDocuments[0]), kTraceGenericKind);
+    platform_DestroyDocument(layer.mDocuments[0]);
+    gOptions = saved;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// Printing and copying a waveform window through a recording window layer: the header and its
-// date, the page drawn, and the boxes of a failed job.
+// Printing and copying a waveform window through the recording window layer: the header and
+// its date, the window's graphs redrawn on the page in the printing colours, and the boxes of a
+// failed job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,66 +15,16 @@
 #include "kernel/shell/msgbox.h"
 #include "kernel/shell/session.h"
 #include "kernel/viewer/printing.h"
-#include "platform/windowing.h"
+#include "viewer_fixture.h"
 
 namespace {
 
-// What the layer was asked to do, one line per call.
-std::vector<std::string> sPrintCalls;
-int32_t sPrintResult = kPrintDone;
 std::vector<std::string> sPrintBoxes;
 
-void printingRecord(const std::string &inLine) {
-    sPrintCalls.push_back(inLine);
-}
-int32_t printingPrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData) {
-    printingRecord(std::string("page ") + inDocument);
-    if (sPrintResult == kPrintDone)
-        inDraw(&sPrintCalls, 800, 600, inData);
-    return sPrintResult;
-}
-int printingCopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData) {
-    printingRecord("picture " + std::to_string(inWidth) + "x" + std::to_string(inHeight));
-    inDraw(&sPrintCalls, inWidth, inHeight, inData);
-    return 1;
-}
-void printingDrawText(void *, int32_t inX, int32_t inY, const char *inText) {
-    printingRecord("text " + std::to_string(inX) + "," + std::to_string(inY) + " " +
-                   std::string(inText).substr(0, 11));
-}
-void printingTextExtent(void *, const char *, int32_t *outWidth, int32_t *outHeight) {
-    *outWidth = 100;
-    *outHeight = 12;
-}
-void printingDrawFrame(void *, int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom) {
-    printingRecord("frame " + std::to_string(inLeft) + "," + std::to_string(inTop) + "," +
-                   std::to_string(inRight) + "," + std::to_string(inBottom));
-}
 int32_t printingAnswer(int32_t, const char *inText) {
     sPrintBoxes.push_back(inText);
     return kAnswerOk;
 }
-
-class WindowPrinting : public testing::Test {
-protected:
-    void SetUp() override {
-        mLayer.mPrintPage = printingPrintPage;
-        mLayer.mCopyPicture = printingCopyPicture;
-        mLayer.mDrawText = printingDrawText;
-        mLayer.mGetTextExtent = printingTextExtent;
-        mLayer.mDrawFrame = printingDrawFrame;
-        platform_UseWindowBackEnd(&mLayer);
-        msgbox_SetScript(printingAnswer);
-        sPrintCalls.clear();
-        sPrintBoxes.clear();
-        sPrintResult = kPrintDone;
-    }
-    void TearDown() override {
-        msgbox_SetScript(nullptr);
-        platform_UseWindowBackEnd(nullptr);
-    }
-    T_WindowBackEnd mLayer = {};
-};
 
 std::string printingDate(time_t inWhen) {
     char date[64];
@@ -86,6 +38,38 @@ void printingSetTime(const std::filesystem::path &inPath, time_t inWhen) {
     ASSERT_EQ(utime(inPath.c_str(), &times), 0);
 }
 
+// A transient window of one analog graph holding a ramp, shown through a document.
+class WindowPrinting : public testing::Test {
+protected:
+    void SetUp() override {
+        msgbox_SetScript(printingAnswer);
+        sPrintBoxes.clear();
+        mFixture.view(0.0, 1.0, 0, 1);
+        gResultLists.mXStart[5] = 0.0;
+        gResultLists.mXEnd[5] = 1.0;
+        mFixture.graph(1, 0, 0, 0.0, 1.0);
+        ViewerFixture::analog(mFixture.trace(TRACE_ANALOG, 0), {{0.0, 0.0}, {1.0, 1.0}});
+        T_DocumentEvents events = {};
+        mWindow = platform_CreateDocument("Transient", {0, 0, 650, 510},
+                                          kScrollBarHorizontal | kScrollBarVertical, events,
+                                          &mFixture.mContext);
+    }
+    void TearDown() override {
+        platform_DestroyDocument(mWindow);
+        msgbox_SetScript(nullptr);
+    }
+    // The recorded lines from the page or picture on.
+    std::vector<std::string> drawn(const std::string &inFirst) const {
+        const std::vector<std::string> &calls = mFixture.mLayer.mCalls;
+        auto first = std::find_if(calls.begin(), calls.end(), [&](const std::string &inCall) {
+            return inCall.rfind(inFirst, 0) == 0;
+        });
+        return std::vector<std::string>(first, calls.end());
+    }
+    ViewerFixture mFixture{5};
+    void *mWindow = nullptr;
+};
+
 TEST(WindowHeader, APrintedTransientIsDatedByItsFirstResultFileThatExists) {
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("korva_print_" + std::to_string(getpid()));
@@ -96,16 +80,14 @@ TEST(WindowHeader, APrintedTransientIsDatedByItsFirstResultFileThatExists) {
     gSession.mLoaded = 1;
 
     printingSetTime(folder / "rc.bhf", 1000000000);
-    T_PrintedWindow transient = {5, "Transient", 400, 300};
-    EXPECT_EQ(viewer_WindowHeader(transient, 1),
+    EXPECT_EQ(viewer_WindowHeader(5, "Transient", 1),
               "KORVA 5.5.0 - Transient " + netlist + " - " + printingDate(1000000000));
     printingSetTime(folder / "rc.tmf", 1100000000);
-    EXPECT_EQ(viewer_WindowHeader(transient, 1),
+    EXPECT_EQ(viewer_WindowHeader(5, "Transient", 1),
               "KORVA 5.5.0 - Transient " + netlist + " - " + printingDate(1100000000));
     // The copy is dated now; a generic window's header names no circuit.
-    EXPECT_NE(viewer_WindowHeader(transient, 0), viewer_WindowHeader(transient, 1));
-    T_PrintedWindow generic = {10, "Generic", 400, 300};
-    std::string header = viewer_WindowHeader(generic, 1);
+    EXPECT_NE(viewer_WindowHeader(5, "Transient", 0), viewer_WindowHeader(5, "Transient", 1));
+    std::string header = viewer_WindowHeader(10, "Generic", 1);
     EXPECT_EQ(header.rfind("KORVA 5.5.0 - Generic - ", 0), 0u) << header;
     EXPECT_EQ(header.find(netlist), std::string::npos) << header;
 
@@ -114,12 +96,29 @@ TEST(WindowHeader, APrintedTransientIsDatedByItsFirstResultFileThatExists) {
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(WindowPrinting, APageCarriesTheCentredHeaderAboveTheFramedDrawingArea) {
-    T_PrintedWindow window = {5, "Transient", 400, 300};
-    EXPECT_EQ(viewer_PrintWindow(window), 1);
-    EXPECT_EQ(sPrintCalls, (std::vector<std::string>{"page KORVA 5.5.0", "text 350,2 KORVA 5.5.0",
-                                                     "frame 0,12,800,600"}));
+TEST_F(WindowPrinting, APageCarriesTheHeaderAndTheWindowsGraphsInPrintingColours) {
+    EXPECT_EQ(viewer_PrintWindow(mWindow), 1);
+    std::vector<std::string> page = drawn("page ");
+    ASSERT_GE(page.size(), 4u);
+    EXPECT_EQ(page[0], "page KORVA 5.5.0");
+    // Centred two units below the top, in the graphic font's 7-pixel characters; no circuit is
+    // loaded, so the page is dated now.
+    int32_t width = 7 * static_cast<int32_t>(viewer_WindowHeader(5, "Transient", 1).size());
+    std::string start =
+        "text 000000 " + std::to_string((800 - width) / 2) + ",2 KORVA 5.5.0 - Transient  - ";
+    EXPECT_EQ(page[1].rfind(start, 0), 0u) << page[1];
+    // The page's white background below the header line, the ramp in the printing colour of
+    // trace 1 from the bottom left to the top right of the waveform area, the frame last.
+    EXPECT_NE(std::find(page.begin(), page.end(), "fill ffffff 0,13 800,600"), page.end());
+    std::vector<std::string> ramp = mFixture.mLayer.callsOf("line 000080");
+    ASSERT_EQ(ramp.size(), 1u);
+    EXPECT_EQ(ramp[0], "line 000080 52,229 729,45");
+    EXPECT_EQ(std::vector<std::string>(page.end() - 2, page.end()),
+              (std::vector<std::string>{"frame 0,13 800,600", "invalidate Transient"}));
     EXPECT_TRUE(sPrintBoxes.empty());
+    // The window's own context keeps its screen colours and its canvas.
+    EXPECT_EQ(mFixture.mContext.mPens[1], kFixtureColors[1]);
+    EXPECT_EQ(mFixture.mContext.mDeviceContextUses, 1);
 }
 
 TEST_F(WindowPrinting, ACancelledJobIsQuietAndAFailedOneSaysWhy) {
@@ -132,22 +131,31 @@ TEST_F(WindowPrinting, ACancelledJobIsQuietAndAFailedOneSaysWhy) {
         {kPrintNoDevice, {"Unable to obtain printer device context..."}},
         {kPrintFailed, {"Unable to start print job..."}},
     };
-    T_PrintedWindow window = {3, "DC Transfer", 400, 300};
     for (const Case &c : cases) {
-        sPrintResult = c.mResult;
+        mFixture.mLayer.mPrintResult = c.mResult;
         sPrintBoxes.clear();
-        EXPECT_EQ(viewer_PrintWindow(window), 0) << c.mResult;
+        EXPECT_EQ(viewer_PrintWindow(mWindow), 0) << c.mResult;
         EXPECT_EQ(sPrintBoxes, c.mBoxes) << c.mResult;
     }
 }
 
 TEST_F(WindowPrinting, TheClipboardGetsAPictureOfTheClientArea) {
     EXPECT_EQ(viewer_CopyWindowToClipboard(nullptr), 0);
-    EXPECT_TRUE(sPrintCalls.empty());
-    T_PrintedWindow window = {4, "Small Signal", 400, 300};
-    EXPECT_EQ(viewer_CopyWindowToClipboard(&window), 1);
-    EXPECT_EQ(sPrintCalls, (std::vector<std::string>{"picture 400x300", "text 150,2 KORVA 5.5.0",
-                                                     "frame 0,12,400,300"}));
+    T_DocumentEvents events = {};
+    void *plain = platform_CreateDocument("Plain", {0, 0, 100, 100}, 0, events, nullptr);
+    EXPECT_EQ(viewer_CopyWindowToClipboard(plain), 0);
+    EXPECT_EQ(viewer_PrintWindow(plain), 0);
+    EXPECT_TRUE(mFixture.mLayer.mCalls.empty());
+    platform_DestroyDocument(plain);
+
+    EXPECT_EQ(viewer_CopyWindowToClipboard(mWindow), 1);
+    std::vector<std::string> picture = drawn("picture ");
+    ASSERT_FALSE(picture.empty());
+    EXPECT_EQ(picture[0], "picture 640,480");
+    EXPECT_EQ(mFixture.mLayer.callsOf("line 000080"),
+              std::vector<std::string>{"line 000080 52,189 569,45"});
+    EXPECT_EQ(std::vector<std::string>(picture.end() - 2, picture.end()),
+              (std::vector<std::string>{"frame 0,13 640,480", "invalidate Transient"}));
 }
 
 } // namespace
