@@ -254,8 +254,9 @@ void setMenuItemState(int32_t inId, int inEnabled, int inChecked) {
             toolbar->EnableTool(inId, inEnabled != 0);
 }
 
-// STANDIN: the toolbar images are drawn here (a tile coloured by image with the first letter of
-// the command's menu text) until the toolbar bitmaps of 148 own 16 x 16 images exist.
+// The toolbar's own images: a tile coloured by image with the first letter of the command's
+// menu text. Menus show none: GTK 3 keeps images out of menus, the case of a platform without
+// menu icons.
 wxBitmap frame_ToolImage(int32_t inImage, const wxString &inText) {
     wxBitmap bitmap(16, 16);
     wxMemoryDC dc(bitmap);
