@@ -50,6 +50,10 @@ public:
         }
         while (viewer_GetGraphCount(mKind) > 0)
             viewer_DeleteGraph(mKind, 0);
+        // The array goes too: a later case may reset the lists.
+        free(gResultLists.mGraphs[mKind]);
+        gResultLists.mGraphs[mKind] = nullptr;
+        gResultLists.mGraphCapacity[mKind] = 0;
         mLayer.mTable.mReleaseCanvas(mContext.mDeviceContext);
     }
     ViewerFixture(const ViewerFixture &) = delete;
