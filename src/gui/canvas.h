@@ -68,7 +68,7 @@ private:
                  int32_t inWidth, int inDotted);
     void applyClip();
     void claimClip();
-    void touched();
+    void touched(double inLeft, double inTop, double inRight, double inBottom);
     wxRect2DDouble visible(double inMargin) const;
 
     wxDC &mDc;
@@ -96,7 +96,7 @@ private:
 wxColour canvas_Colour(uint32_t inColor);
 
 // What the document windows do with their canvases' drawing (document.cpp).
-void gui_DocumentDrawn(GuiDocument *inDocument);
+void gui_DocumentDrawn(GuiDocument *inDocument, const wxRect &inRect);
 void gui_ToggleOverlay(GuiDocument *inDocument, const T_OverlayFigure &inFigure);
 
 // The toolkit's entries for canvases (the surfaces of printing and the clipboard too).
