@@ -112,17 +112,19 @@ GuiCanvas::GuiCanvas(wxDC &inDc, int32_t inWidth, int32_t inHeight, GuiDocument 
     setFont(kCanvasDefaultFont);
 }
 
+// A clip reaches the device context with the next figure: a run sets one and takes it away
+// again around each of its segments.
 void GuiCanvas::setBaseClip(const T_Rect &inRect) {
     mHasBase = true;
     mBase = inRect;
-    applyClip();
+    mClipStale = true;
 }
 
 void GuiCanvas::setClip(const T_Rect *inRect) {
     mHasClip = inRect != nullptr;
     if (inRect != nullptr)
         mClip = *inRect;
-    applyClip();
+    mClipStale = true;
 }
 
 GuiCanvas::~GuiCanvas() {
@@ -131,18 +133,25 @@ GuiCanvas::~GuiCanvas() {
 }
 
 void GuiCanvas::claimClip() {
-    if (mClipOwner != nullptr && *mClipOwner != this)
-        applyClip();
-}
-
-void GuiCanvas::applyClip() {
+    bool owner = mClipOwner == nullptr || *mClipOwner == this;
+    if (!mClipStale && owner)
+        return;
+    mClipStale = false;
+    wxRect2DDouble box = visible(0.0);
+    bool clipped = mHasBase || mHasClip;
+    wxRect rect(static_cast<int>(box.m_x), static_cast<int>(box.m_y), static_cast<int>(box.m_width),
+                static_cast<int>(box.m_height));
+    // The context keeps the clip this canvas gave it last while no other canvas took it.
+    if (owner && mApplied && mAppliedClipped == clipped && (!clipped || mAppliedRect == rect))
+        return;
     if (mClipOwner != nullptr)
         *mClipOwner = this;
     mDc.DestroyClippingRegion();
-    wxRect2DDouble box = visible(0.0);
-    if (mHasBase || mHasClip)
-        mDc.SetClippingRegion(static_cast<int>(box.m_x), static_cast<int>(box.m_y),
-                              static_cast<int>(box.m_width), static_cast<int>(box.m_height));
+    if (clipped)
+        mDc.SetClippingRegion(rect);
+    mApplied = true;
+    mAppliedClipped = clipped;
+    mAppliedRect = rect;
 }
 
 // The drawable area (the surface within the clips), widened by inMargin on every side.

@@ -66,7 +66,6 @@ private:
               int32_t inWidth);
     void outline(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom, uint32_t inColor,
                  int32_t inWidth, int inDotted);
-    void applyClip();
     void claimClip();
     void touched(double inLeft, double inTop, double inRight, double inBottom);
     wxRect2DDouble visible(double inMargin) const;
@@ -91,6 +90,11 @@ private:
     T_Rect mBase = {};
     bool mHasClip = false;
     T_Rect mClip = {};
+    // The clip set and not yet given to the device context, and what was given last.
+    bool mClipStale = true;
+    bool mApplied = false;
+    bool mAppliedClipped = false;
+    wxRect mAppliedRect;
 };
 
 wxColour canvas_Colour(uint32_t inColor);
