@@ -112,17 +112,19 @@ GuiCanvas::GuiCanvas(wxDC &inDc, int32_t inWidth, int32_t inHeight, GuiDocument 
     setFont(kCanvasDefaultFont);
 }
 
+// A clip reaches the device context with the next figure: a run sets one and takes it away
+// again around each of its segments.
 void GuiCanvas::setBaseClip(const T_Rect &inRect) {
     mHasBase = true;
     mBase = inRect;
-    applyClip();
+    mClipStale = true;
 }
 
 void GuiCanvas::setClip(const T_Rect *inRect) {
     mHasClip = inRect != nullptr;
     if (inRect != nullptr)
         mClip = *inRect;
-    applyClip();
+    mClipStale = true;
 }
 
 GuiCanvas::~GuiCanvas() {
@@ -131,18 +133,25 @@ GuiCanvas::~GuiCanvas() {
 }
 
 void GuiCanvas::claimClip() {
-    if (mClipOwner != nullptr && *mClipOwner != this)
-        applyClip();
-}
-
-void GuiCanvas::applyClip() {
+    bool owner = mClipOwner == nullptr || *mClipOwner == this;
+    if (!mClipStale && owner)
+        return;
+    mClipStale = false;
+    wxRect2DDouble box = visible(0.0);
+    bool clipped = mHasBase || mHasClip;
+    wxRect rect(static_cast<int>(box.m_x), static_cast<int>(box.m_y), static_cast<int>(box.m_width),
+                static_cast<int>(box.m_height));
+    // The context keeps the clip this canvas gave it last while no other canvas took it.
+    if (owner && mApplied && mAppliedClipped == clipped && (!clipped || mAppliedRect == rect))
+        return;
     if (mClipOwner != nullptr)
         *mClipOwner = this;
     mDc.DestroyClippingRegion();
-    wxRect2DDouble box = visible(0.0);
-    if (mHasBase || mHasClip)
-        mDc.SetClippingRegion(static_cast<int>(box.m_x), static_cast<int>(box.m_y),
-                              static_cast<int>(box.m_width), static_cast<int>(box.m_height));
+    if (clipped)
+        mDc.SetClippingRegion(rect);
+    mApplied = true;
+    mAppliedClipped = clipped;
+    mAppliedRect = rect;
 }
 
 // The drawable area (the surface within the clips), widened by inMargin on every side.
@@ -164,9 +173,19 @@ wxRect2DDouble GuiCanvas::visible(double inMargin) const {
                           bottom - top + 2 * inMargin);
 }
 
-void GuiCanvas::touched() {
-    if (mDocument != nullptr)
-        gui_DocumentDrawn(mDocument);
+// Tells the document which part of its image changed, widened by the pen: only that part is
+// shown again.
+void GuiCanvas::touched(double inLeft, double inTop, double inRight, double inBottom) {
+    if (mDocument == nullptr)
+        return;
+    double margin = mPenWidth + 1.0;
+    wxRect2DDouble box = visible(0.0);
+    int left = static_cast<int>(std::floor(std::max(inLeft - margin, box.m_x)));
+    int top = static_cast<int>(std::floor(std::max(inTop - margin, box.m_y)));
+    int right = static_cast<int>(std::ceil(std::min(inRight + margin, box.GetRight())));
+    int bottom = static_cast<int>(std::ceil(std::min(inBottom + margin, box.GetBottom())));
+    if (right > left && bottom > top)
+        gui_DocumentDrawn(mDocument, wxRect(left, top, right - left, bottom - top));
 }
 
 void GuiCanvas::setPen(uint32_t inColor, int32_t inWidth, int inDotted) {
@@ -264,7 +283,8 @@ void GuiCanvas::segment(double inX0, double inY0, double inX1, double inY1, uint
         mDc.DrawLine(static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
                      static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)));
     }
-    touched();
+    touched(std::min(x0, x1) - inWidth, std::min(y0, y1) - inWidth, std::max(x0, x1) + inWidth,
+            std::max(y0, y1) + inWidth);
 }
 
 // A dotted line is every other pixel of the line from its first one: the toolkit's dash
@@ -304,7 +324,8 @@ void GuiCanvas::dots(double inX0, double inY0, double inStepX, double inStepY, d
         mGc->SetBrush(brush);
         mGc->FillPath(path);
     }
-    touched();
+    touched(std::min(inClipX0, inClipX1) - size, std::min(inClipY0, inClipY1) - size,
+            std::max(inClipX0, inClipX1) + size, std::max(inClipY0, inClipY1) + size);
 }
 
 void GuiCanvas::outline(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom,
@@ -350,7 +371,7 @@ void GuiCanvas::fillRect(const T_Rect &inRect, uint32_t inColor) {
         mDc.DrawRectangle(static_cast<int>(left), static_cast<int>(top),
                           static_cast<int>(right - left), static_cast<int>(bottom - top));
     }
-    touched();
+    touched(left, top, right, bottom);
 }
 
 void GuiCanvas::drawRectangle(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom) {
@@ -387,7 +408,7 @@ void GuiCanvas::drawEllipse(int32_t inLeft, int32_t inTop, int32_t inRight, int3
         mDc.SetBrush(brush);
         mDc.DrawEllipse(inLeft, inTop, inRight - inLeft, inBottom - inTop);
     }
-    touched();
+    touched(inLeft, inTop, inRight, inBottom);
 }
 
 void GuiCanvas::drawPolygon(const int32_t *inPoints, int32_t inCount) {
@@ -396,10 +417,16 @@ void GuiCanvas::drawPolygon(const int32_t *inPoints, int32_t inCount) {
         return;
     wxRect2DDouble box = visible(0.0);
     double far = 1e5;
-    for (int32_t i = 0; i < inCount; i++)
+    double left = inPoints[0], top = inPoints[1], right = left, bottom = top;
+    for (int32_t i = 0; i < inCount; i++) {
         if (std::fabs(inPoints[2 * i] - box.m_x) > far ||
             std::fabs(inPoints[2 * i + 1] - box.m_y) > far)
             return;
+        left = std::min(left, static_cast<double>(inPoints[2 * i]));
+        right = std::max(right, static_cast<double>(inPoints[2 * i]));
+        top = std::min(top, static_cast<double>(inPoints[2 * i + 1]));
+        bottom = std::max(bottom, static_cast<double>(inPoints[2 * i + 1]));
+    }
     wxBrush brush = mBrush == kNoColor ? *wxTRANSPARENT_BRUSH : wxBrush(canvas_Colour(mBrush));
     wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(mPen, mPenWidth);
     if (mGc != nullptr) {
@@ -419,7 +446,7 @@ void GuiCanvas::drawPolygon(const int32_t *inPoints, int32_t inCount) {
         mDc.SetBrush(brush);
         mDc.DrawPolygon(static_cast<int>(points.size()), points.data());
     }
-    touched();
+    touched(left, top, right + 1, bottom + 1);
 }
 
 void GuiCanvas::getTextExtent(const char *inText, int32_t &outWidth, int32_t &outHeight) {
@@ -454,7 +481,7 @@ void GuiCanvas::drawText(int32_t inX, int32_t inY, const char *inText) {
     claimClip();
     mDc.SetTextForeground(canvas_Colour(mTextColor));
     mDc.DrawText(text, static_cast<int>(x), static_cast<int>(y));
-    touched();
+    touched(x, y, x + width, y + height);
 }
 
 int gui_FontExists(const char *inFamily) {

@@ -66,9 +66,8 @@ private:
               int32_t inWidth);
     void outline(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom, uint32_t inColor,
                  int32_t inWidth, int inDotted);
-    void applyClip();
     void claimClip();
-    void touched();
+    void touched(double inLeft, double inTop, double inRight, double inBottom);
     wxRect2DDouble visible(double inMargin) const;
 
     wxDC &mDc;
@@ -91,12 +90,17 @@ private:
     T_Rect mBase = {};
     bool mHasClip = false;
     T_Rect mClip = {};
+    // The clip set and not yet given to the device context, and what was given last.
+    bool mClipStale = true;
+    bool mApplied = false;
+    bool mAppliedClipped = false;
+    wxRect mAppliedRect;
 };
 
 wxColour canvas_Colour(uint32_t inColor);
 
 // What the document windows do with their canvases' drawing (document.cpp).
-void gui_DocumentDrawn(GuiDocument *inDocument);
+void gui_DocumentDrawn(GuiDocument *inDocument, const wxRect &inRect);
 void gui_ToggleOverlay(GuiDocument *inDocument, const T_OverlayFigure &inFigure);
 
 // The toolkit's entries for canvases (the surfaces of printing and the clipboard too).

@@ -217,11 +217,19 @@ public:
     // Runs the kernel's paint when it is due; false when the window went away meanwhile.
     bool paintDue();
 
-    void drawn() {
-        if (mShowDue)
+    // The part of the image shown again at the next message: the drawing of a run adds to it
+    // many times between two messages.
+    void drawn(const wxRect &inRect) {
+        if (mShown.IsEmpty())
+            wxWakeUpIdle();
+        mShown = mShown.IsEmpty() ? inRect : mShown.Union(inRect);
+    }
+    void drawn() { drawn(wxRect(mView->GetClientSize())); }
+    void show() {
+        if (mShown.IsEmpty())
             return;
-        mShowDue = true;
-        mView->Refresh(false);
+        mView->RefreshRect(mShown, false);
+        mShown = wxRect();
     }
 
     void toggleOverlay(const T_OverlayFigure &inFigure) {
@@ -233,7 +241,10 @@ public:
             mOverlay.erase(same);
         else
             mOverlay.push_back(inFigure);
-        drawn();
+        wxRect bounds(
+            wxPoint(std::min(inFigure.mX0, inFigure.mX1), std::min(inFigure.mY0, inFigure.mY1)),
+            wxPoint(std::max(inFigure.mX0, inFigure.mX1), std::max(inFigure.mY0, inFigure.mY1)));
+        drawn(bounds.Inflate(inFigure.mWidth + 2));
     }
 
     void setScrollState(int32_t inBar, const T_ScrollState &inState) {
@@ -520,7 +531,7 @@ private:
     }
 
     wxRect mDirty;
-    bool mShowDue = false;
+    wxRect mShown;
     std::vector<T_OverlayFigure> mOverlay;
     int mDrag = 0;
     wxPoint mDragStart;
@@ -558,29 +569,31 @@ private:
 };
 
 bool GuiDocument::paintDue() {
-    if (mDirty.IsEmpty() || !mImage.IsOk())
-        return true;
-    T_Rect dirty = {mDirty.x, mDirty.y, mDirty.GetRight() + 1, mDirty.GetBottom() + 1};
-    mDirty = wxRect();
-    {
+    if (!mDirty.IsEmpty() && mImage.IsOk()) {
+        T_Rect dirty = {mDirty.x, mDirty.y, mDirty.GetRight() + 1, mDirty.GetBottom() + 1};
+        mDirty = wxRect();
         DocumentCanvas canvas(*this);
         canvas.setBaseClip(dirty);
         canvas.fillRect(dirty, 0);
         if (mEvents.mPaint != nullptr)
             mEvents.mPaint(this, static_cast<GuiCanvas *>(&canvas), &dirty);
     }
-    drawn();
-    return std::find(sDocuments.begin(), sDocuments.end(), this) != sDocuments.end();
+    if (std::find(sDocuments.begin(), sDocuments.end(), this) == sDocuments.end())
+        return false;
+    show();
+    return true;
 }
 
 void GuiDocument::onViewPaint(wxPaintEvent &) {
     wxPaintDC dc(mView);
-    mShowDue = false;
     if (!mImage.IsOk())
         return;
-    // While the kernel draws, the image is read through its drawing's own context.
+    // While the kernel draws, the image is read through its drawing's own context, and only
+    // the part to show is copied.
+    wxRect part = mView->GetUpdateRegion().GetBox().Intersect(wxRect(mImage.GetSize()));
     if (!mCanvases.empty())
-        dc.Blit(0, 0, mImage.GetWidth(), mImage.GetHeight(), &mCanvases.back()->imageDc(), 0, 0);
+        dc.Blit(part.x, part.y, part.width, part.height, &mCanvases.back()->imageDc(), part.x,
+                part.y);
     else
         dc.DrawBitmap(mImage, 0, 0);
     // Beyond a smaller image (while the window is being sized) the window is black.
@@ -678,8 +691,8 @@ void gui_PaintDocuments() {
     sPainting = false;
 }
 
-void gui_DocumentDrawn(GuiDocument *inDocument) {
-    inDocument->drawn();
+void gui_DocumentDrawn(GuiDocument *inDocument, const wxRect &inRect) {
+    inDocument->drawn(inRect);
 }
 
 void gui_ToggleOverlay(GuiDocument *inDocument, const T_OverlayFigure &inFigure) {

@@ -26,6 +26,21 @@ public:
     }
 };
 
+// The toolkit's own bar repaints the whole main window at once for each new text, and a run
+// writes its progress text every percent: the text is shown at the next message instead (a run
+// looks at its messages every millisecond).
+class PromptBar : public wxStatusBar {
+public:
+    using wxStatusBar::wxStatusBar;
+
+protected:
+    void DoUpdateStatusText(int inField) override {
+        wxRect part;
+        if (GetFieldRect(inField, part))
+            Refresh(true, &part);
+    }
+};
+
 class MainFrame;
 MainFrame *sFrame = nullptr;
 
@@ -85,6 +100,13 @@ public:
     }
 
     ~MainFrame() override;
+
+    wxStatusBar *OnCreateStatusBar(int inFields, long inStyle, wxWindowID inId,
+                                   const wxString &inName) override {
+        auto *bar = new PromptBar(this, inId, inStyle, inName);
+        bar->SetFieldsCount(inFields);
+        return bar;
+    }
 
     std::vector<T_Accelerator> mAccelerators;
     // The rectangle of the normal state, which a restart shows also after a maximised session.

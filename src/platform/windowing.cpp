@@ -2,6 +2,8 @@
 // every batch run) they do nothing.
 #include "platform/windowing.h"
 
+#include <cfenv>
+
 #include "platform/library.h"
 
 namespace {
@@ -11,6 +13,20 @@ const T_WindowBackEnd *sBackEnd = nullptr;
 // A document or drawing entry of the table, null when there is none.
 template <typename T_Entry> T_Entry entry(T_Entry T_WindowBackEnd::*inMember) {
     return sBackEnd != nullptr ? sBackEnd->*inMember : nullptr;
+}
+
+// Handles the toolkit's messages with the floating-point exceptions masked: a running analysis
+// traps them, and one raised in the toolkit's own code (a paint, a click during a pause) would
+// jump out through its frames. The caller's environment comes back with no flag raised.
+template <typename T_Call> auto windowingMasked(T_Call inCall) {
+    fenv_t saved;
+    fegetenv(&saved);
+    fedisableexcept(FE_ALL_EXCEPT);
+    auto result = inCall();
+    feclearexcept(FE_ALL_EXCEPT);
+    fesetenv(&saved);
+    feclearexcept(FE_ALL_EXCEPT);
+    return result;
 }
 
 } // namespace
@@ -72,7 +88,10 @@ int platform_GetWorkArea(T_Placement &outArea) {
 
 void platform_PaintNow() {
     if (sBackEnd != nullptr)
-        sBackEnd->mPaintNow();
+        windowingMasked([] {
+            sBackEnd->mPaintNow();
+            return 0;
+        });
 }
 
 void platform_SetMenuItemState(int32_t inId, int inEnabled, int inChecked) {
@@ -108,7 +127,10 @@ void platform_SetProgress(int32_t inRange, int32_t inPosition) {
 
 void platform_RunMessageLoop() {
     if (sBackEnd != nullptr)
-        sBackEnd->mRunMessageLoop();
+        windowingMasked([] {
+            sBackEnd->mRunMessageLoop();
+            return 0;
+        });
 }
 
 void platform_EndMessageLoop() {
@@ -117,7 +139,7 @@ void platform_EndMessageLoop() {
 }
 
 int platform_PumpOneMessage() {
-    return sBackEnd != nullptr && sBackEnd->mPumpOneMessage();
+    return sBackEnd != nullptr && windowingMasked([] { return sBackEnd->mPumpOneMessage(); });
 }
 
 int32_t platform_MessageBox(int32_t inStyle, const char *inCaption, const char *inText) {
@@ -321,7 +343,7 @@ int platform_IsLeftButtonDown() {
 
 int platform_CheckAbort() {
     auto check = entry(&T_WindowBackEnd::mCheckAbort);
-    return check != nullptr && check();
+    return check != nullptr && windowingMasked(check);
 }
 
 void *platform_GetDocumentCanvas(void *inWindow) {

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Waveform windows on a virtual display, checked by pixel probes: an RC step drawn by a
 # transient run meets 1 - exp(-t/tau), and a Bode plot of an RC low-pass has its decade lines
-# and its -3 dB and -45 degree points where the scales put them. The frame lines (colour 0)
-# give the waveform area and the bands. Run inside xvfb-run:
+# and its -3 dB and -45 degree points where the scales put them. A paused run keeps its window
+# and writes what a batch run writes; the operating-point monitor lists its values. The frame
+# lines (colour 0) give the waveform area and the bands. Run inside xvfb-run:
 #   viewer_test.sh <korva> <pixel_probe> <scratch>
 set -eu
 korva=$1
@@ -56,16 +57,26 @@ TCL
 
 # Starts korva on the circuit and waits for the start-up script's screenshot; stop ends it.
 start() {
+    start_only "$1"
+    wait_ready
+}
+start_only() {
     rm -f "$dir/config/ready"
     "$korva" "$dir/$1" >"$dir/out" 2>&1 &
     pid=$!
+}
+# wait_for <file the start-up script makes> <what it means>
+wait_for() {
     tries=0
-    while [ ! -e "$dir/config/ready" ]; do
+    while [ ! -e "$dir/config/$1" ]; do
         tries=$((tries + 1))
-        [ $tries -lt 300 ] || fail "no screenshot after 30 s: $(cat "$dir/out")"
+        [ $tries -lt 300 ] || fail "no $2 after 30 s: $(cat "$dir/out")"
         kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out")"
         sleep 0.1
     done
+}
+wait_ready() {
+    wait_for ready screenshot
 }
 stop() {
     kill $pid
@@ -222,4 +233,121 @@ high=$(level 1.5)
 [ "$high" -lt "$low" ] || fail "A at 1.5 us (row $high) is not above A at 0.5 us (row $low)"
 [ "$(level 2.5)" -eq "$low" ] && [ "$(level 3.5)" -eq "$high" ] && [ "$(level 4.5)" -eq "$high" ] ||
     fail "A does not follow its stimulus after 2 us"
+
+# A transient paused and continued five times by command words writes what a batch run writes.
+# The fast sine on its own node makes the run long enough to pause: thousands of time points.
+# At the third pause the shell tries to close the running window (Ctrl+W, its close box, the
+# close command words) and makes the file closed; the window must stay and draw the whole step.
+cat > "$dir/pause.cir" <<'CIR'
+* RC step, tau = 1 ms, beside a fast sine
+V1 in 0 PWL(0 0 1u 1)
+R1 in out 1k
+C1 out 0 1u
+V2 fast 0 SIN(0 1 1MEG)
+R2 fast 0 1k
+.TRAN 1u 5m
+.TRACE TRAN V(OUT) Min=0 Max=1
+.END
+CIR
+mkdir -p "$dir/batch"
+cp "$dir/pause.cir" "$dir/batch/pause.cir"
+cat > "$dir/config/korva.tcl" <<'TCL'
+set dir $env(KORVA_CONFIG_DIR)
+proc shot {name} { exec import -window root -depth 8 [file join $::dir $name] }
+proc mark {name} { close [open [file join $::dir $name] w] }
+set cycles 0
+# A pause during the transient's first operating point is continued by that analysis's word.
+proc continueRun {} {
+    KORVA_RunMenuCommand transientrun
+    KORVA_RunMenuCommand operatingpointrun
+}
+# Pause n waits in the run's own message loop until its continue comes; the third one until
+# the shell has tried to close the window.
+proc cycle {n} {
+    if {$n == 3} {
+        after 1 { mark paused; continueWhen closed }
+    } else {
+        after 1 continueRun
+    }
+    KORVA_RunMenuCommand pause
+    incr ::cycles
+    if {$n < 5} { after 1 [list cycle [expr {$n + 1}]] }
+}
+proc continueWhen {name} {
+    if {![file exists [file join $::dir $name]]} {
+        after 20 [list continueWhen $name]
+        return
+    }
+    KORVA_RunMenuCommand close
+    KORVA_RunMenuCommand closeall
+    continueRun
+}
+after 300 {
+    after 1 { cycle 1 }
+    KORVA_RunMenuCommand transientrun
+    set file [open [file join $dir cycles] w]
+    puts $file $cycles
+    close $file
+    shot paused.ppm
+    mark ready
+}
+TCL
+"$korva" -b -t "$dir/batch/pause.cir" >"$dir/batch/out" 2>&1 || fail "batch run: $(cat "$dir/batch/out")"
+rm -f "$dir/config/paused" "$dir/config/closed"
+start_only pause.cir
+wait_for paused "third pause"
+# The middle row of the active window's caption (blue) and the column where its close box
+# starts.
+close_box() {
+    import -window root -depth 8 "$dir/config/$1.ppm"
+    "$probe" "$dir/config/$1.ppm" hruns 0 84 166 20 |
+        awk 'NR == 1 { row = $1 + 12 } $1 == row { end = $3 + 1 } END { if (end) print row, end }'
+}
+caption=$(close_box caption)
+set -- $caption
+[ $# -eq 2 ] || fail "no active window while paused"
+xdotool mousemove --sync $(($2 + 7)) "$1" click 1
+window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0' | head -n 1)
+xdotool windowfocus --sync "$window" key ctrl+w
+sleep 0.5
+[ "$(close_box refused)" = "$caption" ] ||
+    fail "the running window went on Ctrl+W or its close box"
+touch "$dir/config/closed"
+wait_ready
+stop
+[ "$(cat "$dir/config/cycles")" = 5 ] ||
+    fail "the run ended after $(cat "$dir/config/cycles") of 5 pauses: make it longer"
+cmp "$dir/pause.tmf" "$dir/batch/pause.tmf" || fail "the paused run's .tmf differs from the batch run's"
+check_step "$dir/config/paused.ppm" "255 0 0"
+
+# The operating-point monitor: its window lists the values of each iteration (colour 1 text).
+cat > "$dir/monitor.cir" <<'CIR'
+* Ladder watched while its operating point is found: nine values, a window of three rows
+V1 n1 0 1
+R1 n1 n2 1k
+R2 n2 n3 1k
+R3 n3 n4 1k
+R4 n4 n5 1k
+R5 n5 n6 1k
+R6 n6 n7 1k
+R7 n7 n8 1k
+R8 n8 0 1k
+.OP MONITOROP=YES
+.END
+CIR
+# A pause with nothing running does nothing: the script goes on to its screenshot.
+cat > "$dir/config/korva.tcl" <<'TCL'
+set dir $env(KORVA_CONFIG_DIR)
+after 300 {
+    KORVA_RunMenuCommand operatingpointrun
+    KORVA_RunMenuCommand pause
+    exec import -window root -depth 8 [file join $dir monitor.ppm]
+    close [open [file join $dir ready] w]
+}
+TCL
+start monitor.cir
+stop
+lines=$("$probe" "$dir/config/monitor.ppm" hruns 255 0 0 1 | awk '{ print $1 }' | sort -nu |
+    awk 'NR == 1 || $1 > last + 1 { lines++ } { last = $1 } END { print lines + 0 }')
+[ "$lines" -ge 3 ] || fail "the operating-point window shows $lines lines of text, wanted its values"
 echo "waveform window checks passed"

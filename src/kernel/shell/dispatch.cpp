@@ -271,11 +271,12 @@ int16_t frame_LastAnalysisSucceeded() {
 }
 
 // The analysis that pumped the Pause command waits inside this call, in a message loop of its
-// own, until Continue ends that loop. Without windows nobody could continue: nothing pauses.
+// own, until Continue ends that loop. Without windows nobody could continue, and without a run
+// nothing would: nothing pauses.
 int16_t KORVA_SimulationPause() {
     if (gSimulationPaused)
         return 1;
-    if (!platform_WindowingIsOpen())
+    if (!platform_WindowingIsOpen() || !gRunState.mRunning)
         return 0;
     gSimulationPaused = 1;
     frame_UpdateMenus();

@@ -176,13 +176,6 @@ void viewer_DrawAnalogSegment(ViewerWindowContext *inContext, ViewerTrace *ioTra
         platform_DrawRectangle(canvas, x - 1, y - 1, x + 2, y + 2);
     }
     platform_SetClip(canvas, nullptr);
-    // The image changed under the window: it is shown at the next message.
-    T_Rect dirty = {std::max(std::min(x, lastX) - 2, clip.mLeft),
-                    std::max(std::min(y, lastY) - 2, clip.mTop),
-                    std::min(std::max(x, lastX) + 3, clip.mRight),
-                    std::min(std::max(y, lastY) + 3, clip.mBottom)};
-    if (dirty.mLeft < dirty.mRight && dirty.mTop < dirty.mBottom)
-        platform_InvalidateDocument(sRunWindow, &dirty);
 }
 
 namespace {

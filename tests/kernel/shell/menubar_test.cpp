@@ -10,6 +10,7 @@
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/msgbox.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"
@@ -96,6 +97,10 @@ TEST(SimulationPause, WaitsInANestedLoopUntilContinueEndsIt) {
     layer.mRunMessageLoop = menubarPauseLoop;
     layer.mEndMessageLoop = menubarEndLoop;
     platform_UseWindowBackEnd(&layer);
+    // Without a run nothing could continue either (a command word can ask while none runs).
+    EXPECT_EQ(KORVA_SimulationPause(), 0);
+    EXPECT_EQ(sPauseLoops, 0);
+    gRunState.mRunning = 1;
     EXPECT_EQ(KORVA_SimulationContinue(), 1);
     EXPECT_EQ(KORVA_SimulationPause(), 0);
     EXPECT_EQ(sPauseLoops, 1);
@@ -107,6 +112,7 @@ TEST(SimulationPause, WaitsInANestedLoopUntilContinueEndsIt) {
     EXPECT_EQ(KORVA_SimulationPause(), 0);
     EXPECT_EQ(KORVA_SimulationIsPaused(), 0);
     EXPECT_EQ(sPauseLoops, 1);
+    gRunState.mRunning = 0;
 }
 
 } // namespace
