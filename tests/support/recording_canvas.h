@@ -53,6 +53,7 @@ public:
         sActive = this;
         mTable.mSetMenuItemState = [](int32_t, int, int) {};
         mTable.mSetMenuItemText = [](int32_t, const char *) {};
+        mTable.mPumpOneMessage = []() { return 0; };
         mTable.mSetStatusText = [](int32_t inPart, const char *inText) {
             if (inPart == 0)
                 sActive->mPrompt = inText;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "korva/files.h"
 #include "korva/messages.h"
@@ -116,11 +117,8 @@ int16_t KORVA_BrowsePath(char *ioPathName, int16_t inMode) {
     return frame_ChooseFolder(ioPathName, inMode != 0 ? 1 : 0);
 }
 
-// No window tracks a pressed button yet: the waveform windows' drags keep that flag.
 int16_t KORVA_MouseButtonDown(void) {
-    // STANDIN: the viewer's tracking of a pressed button and the removal of queued mouse
-    // messages come with the graph windows' mouse input.
-    return 0;
+    return frame_IsMouseButtonHeld();
 }
 
 int16_t KORVA_Beep(void) {

@@ -288,8 +288,7 @@ void *KORVA_InitPraxo(int16_t inGraphic) {
         if (inGraphic) {
             gEmbeddedGraphicMode = 1;
             if (cmdline_Parse("PRAXO")) {
-                // STANDIN: the thread message hook of embedded graphic mode arrives with the
-                // main window.
+                // Embedded, the host's GLib loop carries our windows' messages: no hook.
                 recovery_RunEntry([]() -> int32_t { return interactive_Start(0); }, 1);
             } else {
                 console_Release();
@@ -315,7 +314,6 @@ void KORVA_FinalizePraxo(void *inContext) {
         sContextCount--;
         free(inContext);
     }
-    // STANDIN: the message hook of embedded graphic mode is removed here once it exists.
     KORVA_Quit();
     catalog_FreeLibraryList();
     if (gBatchMode)

@@ -24,7 +24,7 @@ struct T_ResultWindow {
 };
 
 std::vector<T_ResultWindow> sResultWindows;
-// A button is held in a waveform window.
+// A button is held in a waveform window: pressed there and not yet released.
 bool sMouseHeld = false;
 
 ViewerWindowContext *resultContext(void *inWindow) {
@@ -280,4 +280,13 @@ int16_t frame_FindResultFile(int16_t inKind, char *outPath) {
                 return 1;
     }
     return 0;
+}
+
+int16_t frame_IsMouseButtonHeld() {
+    if (!sMouseHeld)
+        return 0;
+    // The waiting messages are handled: a release among them clears the flag.
+    while (platform_PumpOneMessage()) {
+    }
+    return sMouseHeld ? 1 : 0;
 }

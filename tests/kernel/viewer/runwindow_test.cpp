@@ -14,6 +14,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
+#include "korva/shell.h"
 #include "support/recording_canvas.h"
 
 namespace {
@@ -94,6 +95,19 @@ TEST_F(RunWindow, RunningWindowRefusesToClose) {
     end(kAnalysisTransient);
     platform_DestroyDocument(document);
     EXPECT_EQ(frame_FindAnalysisWindow(kAnalysisTransient), nullptr);
+}
+
+// A drag loop sees the button held from the press in a waveform window to its release.
+TEST_F(RunWindow, AButtonIsHeldFromItsPressToItsRelease) {
+    RecordedDocument *document = begin(kAnalysisTransient);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(KORVA_MouseButtonDown(), 0);
+    document->mEvents.mMouse(mWindow, kMouseLeftDown, 100, 100, kMouseFlagLeft);
+    EXPECT_EQ(KORVA_MouseButtonDown(), 1);
+    document->mEvents.mMouse(mWindow, kMouseLeftUp, 120, 100, 0);
+    EXPECT_EQ(KORVA_MouseButtonDown(), 0);
+    end(kAnalysisTransient);
+    platform_DestroyDocument(document);
 }
 
 // An operating point without monitor window shows nothing and keeps the other windows closable.
