@@ -12,10 +12,13 @@
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/window.h"
 #include "korva/messages.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -163,9 +166,8 @@ int16_t measure_BuildHistograms(const std::string &inTablePath,
     return made ? 1 : 0;
 }
 
-// STANDIN: the main window's commands that show and refresh the generic result window, and
-// its caption, come with the main window; the caption is not shown until then.
-int16_t measure_ComputeRunWaveforms(int32_t inAnalysis, const char *, int16_t inHistogram) {
+int16_t measure_ComputeRunWaveforms(int32_t inAnalysis, const char *inCaption,
+                                    int16_t inHistogram) {
     KORVA_SetMessageInPromptBar("Computing measurement waveforms...");
     std::vector<std::string> names;
     for (int32_t i = 0; i < gMeasureRun.mCount; i++)
@@ -180,5 +182,11 @@ int16_t measure_ComputeRunWaveforms(int32_t inAnalysis, const char *, int16_t in
         KORVA_SetMessageInPromptBar("Error while creating measure waveforms");
         return 0;
     }
+    // The generic window shows the new traces under the caption (no window in batch mode).
+    frame_ShowResultWindow(kCommandGenericWindow);
+    if (inCaption != nullptr)
+        viewer_SetWindowCaption(kTraceGenericKind, inCaption);
+    if (void *window = frame_FindAnalysisWindow(kTraceGenericKind))
+        platform_InvalidateDocument(window, nullptr);
     return 1;
 }

@@ -177,7 +177,7 @@ constexpr T_ResultCommand kResultCommands[] = {{313, kAnalysisDc, "DC transfer"}
                                                {308, kAnalysisMath, nullptr},
                                                {309, 8, nullptr},
                                                {460, 9, nullptr},
-                                               {307, kTraceGenericKind, nullptr}};
+                                               {kCommandGenericWindow, kTraceGenericKind, nullptr}};
 
 // The circuit's result files of a kind, the first that exists counts.
 struct T_ResultFiles {

@@ -15,8 +15,10 @@
 #include "kernel/core/report.h"
 #include "kernel/netlist/load.h"
 #include "kernel/shell/hooks.h"
+#include "kernel/solver/frontend.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/results.h"
 #include "platform/profile.h"
@@ -112,7 +114,8 @@ int16_t session_LoadCircuit(const char *inNetlist) {
     }
     if (archive[0] != '\0')
         KORVA_ArchiveAppendFile(archive, report.c_str(), "Circuit load report");
-    // STANDIN: the default x range of each result kind arrives with the viewer.
+    for (int32_t kind = 0; kind < kTraceResultKinds; kind++)
+        analysis_SetDefaultXRange(kind);
     gSession.mSuperpose = superpose;
     hook_Run(kHookPostLoad);
     return gSession.mLoaded;

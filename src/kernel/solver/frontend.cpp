@@ -76,29 +76,6 @@ bool operatingPointFirst(const T_FrontEnd &inMember) {
            KORVA_BOX_ANSWER_NO;
 }
 
-// The x range and axis of a sweeping kind, which its window takes when it is created.
-void setDisplayRange(int16_t inKind) {
-    const T_Circuit &c = gCircuit;
-    double start = 0.0;
-    double stop = 0.0;
-    switch (inKind) {
-    case ANALYSIS_DC:
-        start = c.mDc.mStart;
-        stop = c.mDc.mStop;
-        break;
-    case ANALYSIS_AC:
-    case ANALYSIS_NOISE:
-        start = c.mAc.mFstart;
-        stop = c.mAc.mFstop;
-        break;
-    default:
-        return;
-    }
-    gResultLists.mXStart[inKind] = start;
-    gResultLists.mXEnd[inKind] = stop;
-    gResultLists.mLogX[inKind] = c.mLogAxis[inKind];
-}
-
 // Steps 2 to 11 of the frame; 1 when the analysis ran to its end.
 int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     setAnalysis(inMember.mKind);
@@ -108,7 +85,8 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
         hook_Run(kHookPreSweep);
     hook_Run(inMember.mPreHook);
     void *window = nullptr;
-    setDisplayRange(inMember.mKind);
+    // The run's window takes the range of the settings it runs with.
+    analysis_SetDefaultXRange(inMember.mKind);
     ViewerWindowContext *context = viewer_BeginAnalysis(inMember.mKind, &window);
     if (window == nullptr && !gBatchMode) {
         KORVA_Error("%s", inMember.mNoWindow);
@@ -379,4 +357,43 @@ int16_t analysis_RunMath(int16_t inSuperpose) {
         nullptr,
         runMath};
     return runFrontEnd(kMath, inSuperpose);
+}
+
+void analysis_SetDefaultXRange(int32_t inKind) {
+    const T_Circuit &c = gCircuit;
+    const T_TransientSettings &transient = c.mTransient;
+    double start = 0.0;
+    double end = 1.0;
+    switch (inKind) {
+    case ANALYSIS_POWERUP:
+        start = transient.mDisplayStart;
+        end = c.mPowerup.mDuration;
+        break;
+    case ANALYSIS_DC:
+        start = c.mDc.mStart;
+        end = c.mDc.mStop;
+        break;
+    case ANALYSIS_AC:
+    case ANALYSIS_NOISE:
+        start = c.mAc.mFstart;
+        end = c.mAc.mFstop;
+        break;
+    case ANALYSIS_TRAN:
+        start = transient.mDisplayStart;
+        end = transient.mDuration;
+        break;
+    case kEyeDiagramKind:
+        start = transient.mDisplayStart;
+        end = transient.mDuration - transient.mDisplayStart;
+        break;
+    default:
+        if (inKind < 0 || inKind >= kTraceResultKinds)
+            return;
+        break;
+    }
+    gResultLists.mXStart[inKind] = start;
+    gResultLists.mXEnd[inKind] = end;
+    // The sweeps' axes follow their decade or linear grids.
+    if (inKind == ANALYSIS_DC || inKind == ANALYSIS_AC || inKind == ANALYSIS_NOISE)
+        gResultLists.mLogX[inKind] = c.mLogAxis[inKind];
 }

@@ -24,5 +24,8 @@ void report_Finish();
 bool analysis_WasRefused(int16_t inKind, const char *inAnalysis);
 
 // The trace streams and the master file of the kind, superposed on earlier results or not.
+// The default x range of a result kind from the loaded settings (0 to 1 for kinds without
+// one), and the logarithmic axis of the sweeps.
+void analysis_SetDefaultXRange(int32_t inKind);
 void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWindow,
                       int16_t inSuperpose);

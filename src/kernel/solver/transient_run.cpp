@@ -106,8 +106,7 @@ int16_t transient_Init(int16_t inSuperpose) {
             return 0;
         }
     }
-    gResultLists.mXStart[kAnalysisTransient] = c.mTransient.mDisplayStart;
-    gResultLists.mXEnd[kAnalysisTransient] = c.mTransient.mDuration;
+    analysis_SetDefaultXRange(kAnalysisTransient);
     gRunState.mAnalysisKind = kAnalysisTransient;
     report_Open(1);
     hook_Run(kHookPreAnalysis);

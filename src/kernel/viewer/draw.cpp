@@ -108,8 +108,6 @@ namespace {
 
 constexpr int32_t kDrawAbortPeriod = 1000;
 constexpr int32_t kDrawFftKind = 8;
-constexpr int32_t kDrawGenericKind = 10;
-constexpr int32_t kDrawEyeKind = 9;
 
 constexpr int32_t kDrawSmallSignalKind = 4;
 
@@ -288,7 +286,7 @@ bool analogPoint(T_AnalogDraw &ioDraw, double inX, double inY, bool inMarks) {
         return true;
     if (ioDraw.mClipX) {
         double sign = ioDraw.mIncreasing ? 1.0 : -1.0;
-        bool generic = ioDraw.mTrace->mKind == kDrawGenericKind;
+        bool generic = ioDraw.mTrace->mKind == kTraceGenericKind;
         double entry = generic && !ioDraw.mIncreasing ? context->mXTo : context->mXFrom;
         double exit = generic && !ioDraw.mIncreasing ? context->mXFrom : context->mXTo;
         if (sign * inX < sign * ioDraw.mPrevX) {
@@ -823,7 +821,7 @@ int16_t viewer_DrawTrace(ViewerWindowContext *ioContext, ViewerTrace *ioTrace,
         return viewer_DrawBarTrace(ioContext, ioTrace, inXTrace, inLogarithmic);
     switch (ioTrace->mForm) {
     case TRACE_ANALOG:
-        if (ioContext->mKind == kDrawEyeKind)
+        if (ioContext->mKind == kEyeDiagramKind)
             return viewer_DrawEyeTrace(ioContext, ioTrace, nullptr, inLogarithmic);
         return viewer_DrawAnalogTrace(ioContext, ioTrace, inXTrace, inLogarithmic);
     case TRACE_LOGIC:

@@ -13,6 +13,7 @@ struct T_OutputItem;
 
 constexpr int32_t kTraceResultKinds = 11;
 constexpr int32_t kTraceGenericKind = 10; // the generic window: signals of outside files
+constexpr int32_t kEyeDiagramKind = 9;
 
 // What a trace's samples hold; each gives the layout of the value that follows x in its stream.
 enum T_TraceForm : int32_t {

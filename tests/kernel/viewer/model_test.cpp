@@ -6,6 +6,7 @@
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
+#include "kernel/solver/frontend.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 
@@ -237,6 +238,42 @@ TEST_F(ViewerModel, UnitsFollowTheComponentOrTheOutput) {
     EXPECT_STREQ(viewer_GetGraphUnit(graph, kAnalysisAc), "");
     ViewerTrace *histogram = append(kTraceGenericKind, 0, "H(V(OUT))");
     EXPECT_STREQ(trace_GetUnit(histogram), "%");
+}
+
+// Each kind's default x range comes from the loaded settings; the sweeps take their axis.
+TEST(DefaultXRanges, FollowTheLoadedSettings) {
+    T_Circuit saved = gCircuit;
+    gCircuit.mTransient.mDisplayStart = 1e-6;
+    gCircuit.mTransient.mDuration = 5e-6;
+    gCircuit.mPowerup.mDuration = 2e-7;
+    gCircuit.mDc.mStart = 5.0;
+    gCircuit.mDc.mStop = 0.0;
+    gCircuit.mAc.mFstart = 10.0;
+    gCircuit.mAc.mFstop = 1e6;
+    gCircuit.mLogAxis[ANALYSIS_AC] = 1;
+    gCircuit.mLogAxis[ANALYSIS_DC] = 0;
+    const struct {
+        int32_t mKind;
+        double mStart;
+        double mEnd;
+    } cases[] = {{1, 0.0, 1.0},
+                 {2, 1e-6, 2e-7},
+                 {3, 5.0, 0.0},
+                 {4, 10.0, 1e6},
+                 {5, 1e-6, 5e-6},
+                 {6, 10.0, 1e6},
+                 {7, 0.0, 1.0},
+                 {8, 0.0, 1.0},
+                 {kEyeDiagramKind, 1e-6, 4e-6},
+                 {kTraceGenericKind, 0.0, 1.0}};
+    for (const auto &c : cases) {
+        analysis_SetDefaultXRange(c.mKind);
+        EXPECT_DOUBLE_EQ(gResultLists.mXStart[c.mKind], c.mStart) << c.mKind;
+        EXPECT_DOUBLE_EQ(gResultLists.mXEnd[c.mKind], c.mEnd) << c.mKind;
+    }
+    EXPECT_EQ(gResultLists.mLogX[ANALYSIS_AC], 1);
+    EXPECT_EQ(gResultLists.mLogX[ANALYSIS_DC], 0);
+    gCircuit = saved;
 }
 
 } // namespace
