@@ -217,8 +217,8 @@ int16_t crossprobe_Serve(int inConnection, uid_t inOwner) {
     return result;
 }
 
-// STANDIN: nets are shown in waveform windows, which arrive with the viewer; until then there is
-// no window to show them in.
+// STANDIN: a net is shown by adding its trace to the kind's waveform window, which needs the
+// viewer's add-trace path (not built yet).
 int16_t KORVA_ShowNet(const char *, int16_t, int16_t) {
     return 0;
 }

@@ -104,8 +104,8 @@ int16_t runs_Finish(int16_t inKind, const std::string &inNetlist, bool inSave,
                     file_BuildOutputFileName(base, "") == 0 &&
                     KORVA_WaveformBinary2Ascii(master, (base + inSuffix).c_str(), 1);
     }
-    // STANDIN: the re-extraction of the other kinds' traces and the redraw of the analysis
-    // window come with the waveform windows.
+    // STANDIN: the other kinds' traces are extracted again from their result files and their
+    // windows redrawn once the viewer reads traces back from result files (not built yet).
     if (!runs_Reload(inNetlist, RUNMODE_PLAIN))
         return 0;
     return output_ExportAfterAnalysis(inKind, gCircuit.mOptions.mDigits) && converted ? 1 : 0;
