@@ -208,8 +208,12 @@ TEST_F(Runs, MonteCarloDrawsFollowTheirDistribution) {
         double squares = 0.0;
         for (double v : values)
             squares += (v - mean) * (v - mean);
-        EXPECT_NEAR(mean, 1e3, 15.0) << c.distribution;
-        EXPECT_NEAR(sqrt(squares / values.size()), c.sigma, 0.12 * c.sigma) << c.distribution;
+        // The seed comes from the clock: five standard errors keep a sound draw from failing
+        // (about once in two million runs) while a wrong width or a shifted centre still fails.
+        double count = static_cast<double>(values.size());
+        EXPECT_NEAR(mean, 1e3, 5 * c.sigma / sqrt(count)) << c.distribution;
+        EXPECT_NEAR(sqrt(squares / count), c.sigma, 5 * c.sigma / sqrt(2 * count))
+            << c.distribution;
         EXPECT_NE(report.find("Distribution of VOUT"), std::string::npos) << c.distribution;
         EXPECT_NE(report.find("    Nominal value     :  3.750000e+00"), std::string::npos);
     }
