@@ -53,6 +53,20 @@ protected:
 constexpr const char *kPulse = "V1 IN 0 PULSE(0 1 1u 10n 10n 10u 20u)\nR1 IN OUT 1k\n"
                                "C1 OUT 0 1n\n.TRAN 10n 5u\n.PRINT TRAN V(OUT)\n";
 
+// The column holds V(IN) - V(OUT) at every row of the master file, and the two differ.
+void expectInputMinusOutput(const std::string &inMaster, const char *inColumn) {
+    std::vector<T_Row> difference = readColumn(inMaster, inColumn);
+    std::vector<T_Row> in = readColumn(inMaster, "V(IN)");
+    std::vector<T_Row> out = readColumn(inMaster, "V(OUT)");
+    ASSERT_TRUE(!difference.empty() && difference.size() == in.size() && in.size() == out.size());
+    bool moved = false;
+    for (size_t i = 0; i < difference.size(); i++) {
+        EXPECT_NEAR(difference[i].value, in[i].value - out[i].value, 1e-12) << difference[i].time;
+        moved = moved || fabs(difference[i].value) > 0.1;
+    }
+    EXPECT_TRUE(moved);
+}
+
 TEST_F(Transient, RowsFollowTheStepResponseWithEachMethod) {
     for (const char *method : {"", ".METHOD GEAR\n", ".METHOD BDF\n"}) {
         T_Run result = run({"-t"}, std::string(kPulse) + method);
@@ -86,16 +100,26 @@ TEST_F(Transient, RowsFollowTheStepResponseWithEachMethod) {
 TEST_F(Transient, PrintSavesAVoltageDifference) {
     T_Run result = run({"-t"}, std::string(kPulse) + ".PRINT TRAN V(IN,OUT) V(IN)\n");
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    std::vector<T_Row> difference = readColumn(mDir / "rc.tmf", "V(IN,OUT)");
-    std::vector<T_Row> in = readColumn(mDir / "rc.tmf", "V(IN)");
-    std::vector<T_Row> out = readColumn(mDir / "rc.tmf", "V(OUT)");
-    ASSERT_TRUE(!difference.empty() && difference.size() == in.size() && in.size() == out.size());
-    bool moved = false;
-    for (size_t i = 0; i < difference.size(); i++) {
-        EXPECT_NEAR(difference[i].value, in[i].value - out[i].value, 1e-12) << difference[i].time;
-        moved = moved || fabs(difference[i].value) > 0.1;
-    }
-    EXPECT_TRUE(moved);
+    expectInputMinusOutput(mDir / "rc.tmf", "V(IN,OUT)");
+}
+
+// A .TRACE formula is computed at every row; one that does not parse is reported and dropped.
+TEST_F(Transient, TraceFormulasAreComputedAndBadOnesDropped) {
+    T_Run result =
+        run({"-t"}, std::string(kPulse) + ".PRINT TRAN V(IN)\n.TRACE TRAN {D=V(IN)-V(OUT)}\n"
+                                          ".TRACE TRAN {BAD=V(IN)+*}\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string report = readFile(mDir / "rc.rpt");
+    EXPECT_NE(report.find("ignoring formula 'V(IN)+*' in .TRACE directive...\n"), std::string::npos)
+        << report;
+    expectInputMinusOutput(mDir / "rc.tmf", "D");
+    FILE *master = fopen((mDir / "rc.tmf").c_str(), "rb");
+    ASSERT_NE(master, nullptr);
+    int32_t count = 0;
+    int32_t column = -1;
+    EXPECT_EQ(master_ReadHeader(master, "BAD", &count, &column, 0), 1);
+    EXPECT_EQ(column, -1);
+    fclose(master);
 }
 
 // The DAT export resamples the run at the display step, or at its own step, up to the end.

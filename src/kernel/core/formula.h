@@ -318,3 +318,6 @@ void formula_ShiftParameters(Formula *ioFormula);
 void formula_Delete(Formula *inFormula);
 // Shifts the history of every formula trace of a result kind after an accepted point.
 void trace_ShiftFormulaTraces(int32_t inResultKind);
+// Parses the formula of every formula trace after a load; a trace whose formula does not parse
+// is reported and removed.
+void trace_ParseFormulas();

@@ -8,6 +8,7 @@
 #include "kernel/compiled/verilog.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/formula.h"
 #include "kernel/core/model.h"
 #include "kernel/core/report.h"
 #include "kernel/core/subckt.h"

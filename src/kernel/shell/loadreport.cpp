@@ -123,10 +123,6 @@ std::vector<int32_t> dcpath_FindWeakNodes(int32_t inNodeCount,
     return weak;
 }
 
-// STANDIN: .TRACE formulas are parsed here once the viewer's trace lists and the formula
-// engine exist.
-void trace_ParseFormulas() {}
-
 namespace {
 
 // What the device families contribute to the DC connection counts.

@@ -59,7 +59,6 @@ struct T_DcElement {
 std::vector<int32_t> dcpath_FindWeakNodes(int32_t inNodeCount,
                                           const std::vector<T_DcElement> &inElements);
 
-void trace_ParseFormulas();
 int16_t circuit_CheckDcConnections();
 void logic_ReportUndrivenSignals();
 void report_WarningSummary();

@@ -9,11 +9,13 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"
+#include "kernel/results/traceextract.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/hooks.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
@@ -26,6 +28,7 @@
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -218,8 +221,9 @@ bool analysis_WasRefused(int16_t inKind, const char *inAnalysis) {
 
 void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWindow,
                       int16_t inSuperpose) {
-    // STANDIN: superposed traces are extracted again from the kind's master file here once
-    // the result-file reader keeps them apart from the new run's.
+    // A reload made the traces afresh: they take the earlier runs back before the new one.
+    if (inSuperpose)
+        analysis_ExtractSavedTraces(inKind);
     trace_OpenStreams(inKind, inSuperpose);
     output_OpenMasterFile(inKind, inSuperpose);
     if (inContext == nullptr || inKind == kAnalysisOperatingPoint)
@@ -230,6 +234,16 @@ void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWi
     viewer_LayoutTraces(inContext);
     // The step marker and the progress tick start afresh with the run's frame.
     viewer_InitTimestepMarker(inContext);
+}
+
+int16_t analysis_ExtractSavedTraces(int16_t inKind) {
+    char path[KORVA_PATH_SIZE];
+    if (!frame_FindResultFile(inKind, path))
+        return 1;
+    platform_SetCursorShape(kCursorWait);
+    int16_t filled = trace_ExtractAfterAnalysis(inKind, nullptr);
+    platform_SetCursorShape(kCursorArrow);
+    return filled;
 }
 
 int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {

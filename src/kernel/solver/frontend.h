@@ -23,9 +23,13 @@ void report_Finish();
 // load (.AC sets up noise too): it must not run on other settings and report success.
 bool analysis_WasRefused(int16_t inKind, const char *inAnalysis);
 
-// The trace streams and the master file of the kind, superposed on earlier results or not.
 // The default x range of a result kind from the loaded settings (0 to 1 for kinds without
 // one), and the logarithmic axis of the sweeps.
 void analysis_SetDefaultXRange(int32_t inKind);
+// The trace streams and the master file of the kind, superposed on earlier results or not;
+// superposed traces first take the earlier results back from the kind's result files.
 void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWindow,
                       int16_t inSuperpose);
+// Fills the traces of a kind again from the circuit's result files of it (a reload made them
+// afresh); 1 when there is no such file or every trace was filled.
+int16_t analysis_ExtractSavedTraces(int16_t inKind);

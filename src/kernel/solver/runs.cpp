@@ -12,9 +12,11 @@
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
+#include "kernel/solver/frontend.h"
 #include "kernel/solver/mcreport.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runs.h"
@@ -22,6 +24,7 @@
 #include "kernel/solver/transient.h"
 #include "korva/messages.h"
 #include "korva/results.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -104,10 +107,20 @@ int16_t runs_Finish(int16_t inKind, const std::string &inNetlist, bool inSave,
                     file_BuildOutputFileName(base, "") == 0 &&
                     KORVA_WaveformBinary2Ascii(master, (base + inSuffix).c_str(), 1);
     }
-    // STANDIN: the other kinds' traces are extracted again from their result files and their
-    // windows redrawn once the viewer reads traces back from result files (not built yet).
     if (!runs_Reload(inNetlist, RUNMODE_PLAIN))
         return 0;
+    // The reload made every trace afresh: each kind's take back what its result files hold,
+    // the series' own last, into its window.
+    for (int16_t kind :
+         {kAnalysisPowerup, kAnalysisDc, kAnalysisAc, kAnalysisTransient, kAnalysisNoise})
+        if (kind != inKind)
+            analysis_ExtractSavedTraces(kind);
+    void *window = frame_FindAnalysisWindow(inKind);
+    if (window != nullptr)
+        platform_RaiseDocument(window);
+    analysis_ExtractSavedTraces(inKind);
+    if (window != nullptr)
+        platform_InvalidateDocument(window, nullptr);
     return output_ExportAfterAnalysis(inKind, gCircuit.mOptions.mDigits) && converted ? 1 : 0;
 }
 

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-// STANDIN: the annotations are kept in lists per result kind; drawing, moving and editing them
-// come with the waveform windows.
+// STANDIN: the annotations are only kept in lists per result kind. Drawing them in the graphs,
+// creating them from a drag, selecting them with grips, moving, resizing, editing and deleting
+// them (the graph cosmetics, not built yet) come with the graph window's commands and input.
 namespace {
 
 ViewerCosmetic *sCosmetics[kTraceResultKinds];

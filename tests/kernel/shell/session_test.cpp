@@ -9,13 +9,16 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/results/master_reader.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/loadreport.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 
 using testing::internal::CaptureStdout;
@@ -55,8 +58,31 @@ protected:
         return loaded;
     }
 
+    // The (x, value) samples of the first trace of a kind.
+    static std::vector<std::pair<double, double>> samplesOfFirstTrace(int32_t inKind) {
+        std::vector<std::pair<double, double>> samples;
+        ViewerTrace *trace = gResultLists.mTraces[inKind];
+        if (trace == nullptr) {
+            ADD_FAILURE() << "no trace of kind " << inKind;
+            return samples;
+        }
+        int16_t inMemory = (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
+        if (stream_Open(&trace->mSamples, "rb", inMemory) == 0)
+            return samples;
+        double sample[2] = {};
+        while (stream_Read(sample, sizeof(double), 2, &trace->mSamples) == 2)
+            samples.emplace_back(sample[0], sample[1]);
+        stream_Close(&trace->mSamples);
+        return samples;
+    }
+
     std::string mDirectory;
 };
+
+using Samples = std::vector<std::pair<double, double>>;
+
+constexpr const char *kScaledMath = "* parameter arithmetic\n.PARAM P=1\n.PARAM A=1\n"
+                                    ".PARAM Q='P*A'\n.MATH P 1 3 1\n.TRACE MATH Q\n";
 
 TEST_F(Session, LoadNamesTheCircuitsFilesAndWritesTheReport) {
     std::string netlist = write("amp.cir");
@@ -249,6 +275,34 @@ TEST_F(Session, TheMathCommandSweepsTheLoadedParameters) {
     MasterFile master = readMaster(mDirectory + "/calc.mmf");
     EXPECT_EQ(master.header, (Header{{0, "P"}, {1, "Q"}, {2, "R"}}));
     EXPECT_EQ(master.rows, (Rows{{1, 1, 2, 3}, {2, 2, 4, 5}, {3, 3, 6, 7}})) << console;
+}
+
+// A superposed run's traces begin with the earlier run that the master file holds, although the
+// reload before it made them afresh (a math run in batch mode adds no samples of its own).
+TEST_F(Session, ASuperposedRunsTracesBeginWithTheEarlierRun) {
+    std::string netlist = write("calc.cir", std::string(kScaledMath) + ".END\n");
+    ASSERT_EQ(load(netlist), 1);
+    CaptureStdout();
+    EXPECT_EQ(analysis_RunMath(0), 1);
+    std::string console = GetCapturedStdout();
+    ASSERT_EQ(load(netlist), 1);
+    CaptureStdout();
+    EXPECT_EQ(analysis_RunMath(1), 1);
+    console += GetCapturedStdout();
+    EXPECT_EQ(samplesOfFirstTrace(kAnalysisMath), (Samples{{1, 1}, {2, 2}, {3, 3}})) << console;
+}
+
+// After a parameter sweep, whose last reload made the traces afresh, they show every run.
+TEST_F(Session, ASweepsTracesShowEveryRunAfterIt) {
+    std::string netlist = write("calc.cir", std::string(kScaledMath) + ".STEP A LIST 1 2\n.END\n");
+    ASSERT_EQ(load(netlist), 1);
+    CaptureStdout();
+    frame_DispatchCommand(kCommandMath, 0);
+    std::string console = GetCapturedStdout();
+    EXPECT_EQ(frame_LastAnalysisSucceeded(), 1) << console;
+    EXPECT_EQ(samplesOfFirstTrace(kAnalysisMath),
+              (Samples{{1, 1}, {2, 2}, {3, 3}, {1, 2}, {2, 4}, {3, 6}}))
+        << console;
 }
 
 } // namespace
