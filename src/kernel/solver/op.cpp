@@ -18,6 +18,7 @@
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"
+#include "kernel/logic/value.h"
 #include "kernel/results/backannot.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/masterfile.h"
@@ -427,6 +428,9 @@ void op_StoreSolution() {
         T_LogicSignal *signal = signals.mSignals[i];
         if (signal->mView.mAssign != nullptr)
             signal->mView.mAssign(signal->mView.mHandle, signal->mValue);
+        // The snapshot is what a run's traces start from and what the listings show.
+        const s_Z3AVValue value = logic_ReadSignalValue(signal->mIndex);
+        value_Store(&signal->mSnapshot, &value);
     }
     vord_SaveOperatingPoint();
 }

@@ -32,12 +32,16 @@ TEST_F(TransientFiles, TracesGetTheirFirstSampleAndNoStaleMasterFileRemains) {
     writeFile(mDir / "gate.cir", "* logic only\n");
     setLoadedCircuit((mDir / "gate.cir").c_str());
     writeFile(mDir / "gate.tmf", std::string(2, '\0'));
-    T_LogicSignal *signal = logic_AllocateSignal();
-    ASSERT_NE(signal, nullptr);
-    signal->mSnapshot = harness::strengthValue(Z3AV_LOGIC_1, 6, 6);
+    // A stimulus drives A high from time 0: the operating point before the run keeps that
+    // value, and the trace's first sample is it.
+    int32_t signal = clock_GetStimulusSignal("A");
+    ASSERT_GE(signal, 0);
+    T_Clock *stimulus = clock_GetStimulusRecord(signal);
+    ASSERT_NE(stimulus, nullptr);
+    ASSERT_EQ(clock_AppendEdge(stimulus, harness::strengthValue(Z3AV_LOGIC_1, 6, 6), 0.0), 1);
     mTrace.mName = const_cast<char *>("A");
     mTrace.mForm = TRACE_LOGIC;
-    mTrace.mSignal = signal->mIndex;
+    mTrace.mSignal = signal;
     gResultLists.mTraces[kAnalysisTransient] = &mTrace;
 
     gCircuit.mTransient.mDuration = 1e-9;
