@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/core/file.h"
+#include "kernel/results/traceextract.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/solver/opwindow.h"
@@ -161,6 +162,9 @@ void *resultCreate(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidt
     return window;
 }
 
+constexpr int32_t kReloadQuestion = KORVA_BOX_YES_NO | 0x20;
+constexpr int32_t kReloadAnswerYes = 6;
+
 // Result kinds of the commands 307-314 and 460, with the word of the reload question (null: no
 // question).
 struct T_ResultCommand {
@@ -241,8 +245,15 @@ void frame_ShowResultWindow(int32_t inCommand) {
         platform_SetCursorShape(kCursorArrow);
         if (window == nullptr)
             return;
-        // STANDIN: when the kind's result file exists, "Reload %s waveforms?" offers to extract
-        // its traces into the new window once the graph commands can fit them.
+        char path[KORVA_PATH_SIZE];
+        if (row->mWord != nullptr && frame_FindResultFile(row->mKind, path) &&
+            KORVA_MessageBox(kReloadQuestion, "Reload %s waveforms?", row->mWord) ==
+                kReloadAnswerYes) {
+            trace_ExtractAfterAnalysis(row->mKind, nullptr);
+            // STANDIN: graph command 315 fits every graph to its traces once the graph window
+            // commands exist; until then the window shows them in its present ranges.
+            platform_InvalidateDocument(window, nullptr);
+        }
     }
     platform_RaiseDocument(window);
 }

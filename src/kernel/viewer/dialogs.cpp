@@ -64,8 +64,8 @@ void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
     dialog_RunModal(kErrorDialog, viewer_ErrorDialogProc, dialog_CloseOnOk, dialog_NoClose, 1);
 }
 
-// STANDIN: the text prompt comes with the viewer's prompt bar; until then nobody can answer,
-// which reads as cancelled.
+// STANDIN: the question is the viewer's text-string dialog (eye diagram, jump and text-string
+// dialogs, not built yet); until then nobody can answer, which reads as cancelled.
 int16_t viewer_AskText(const char *, char *outText, int32_t inSize) {
     if (inSize > 0)
         outText[0] = '\0';

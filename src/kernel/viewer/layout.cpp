@@ -406,8 +406,10 @@ int16_t viewer_DrawGraphFrames(ViewerWindowContext *ioContext, int32_t inGraph,
     layoutHeaderLines(ioContext);
     layoutAxes(ioContext, height);
     layoutFrameLines(ioContext);
-    // STANDIN: annotations, selection marks, the cursor line and the time-step scale marker
-    // are drawn here once their parts of the viewer exist.
+    // STANDIN: the annotations (graph cosmetics), the selection marks (graph and trace
+    // selection) and the vertical cursor line are drawn here once those parts of the viewer
+    // exist. A run's time-step marker needs nothing here: it is an overlay that outlives the
+    // frames.
     viewer_SetClipRect(ioContext, nullptr);
     return whole;
 }

@@ -446,8 +446,9 @@ void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioCon
 }
 
 void viewer_ScrollStep(void *inWindow, int32_t, int32_t) {
-    // STANDIN: the image moves by whole graphs or pans by steps once the layout and the graph
-    // window input land; until then the window is drawn again at its new positions.
+    // STANDIN: the image moves by whole graphs (a scroll of the waveform area that redraws only
+    // the uncovered strip) or pans by steps through the click scrolling of the graph window
+    // input, neither built yet; until then the window is drawn again at its new positions.
     platform_InvalidateDocument(inWindow, nullptr);
 }
 

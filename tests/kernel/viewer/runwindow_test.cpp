@@ -6,9 +6,11 @@
 #include "kernel/core/circuit.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/values.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/msgbox.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/solver/runstate.h"
@@ -16,6 +18,8 @@
 #include "kernel/viewer/rundisplay.h"
 #include "korva/shell.h"
 #include "support/recording_canvas.h"
+#include "support/scratch.h"
+#include "support/session.h"
 
 namespace {
 
@@ -397,6 +401,59 @@ TEST_F(RunWindow, HorizontalBarFollowsTheVisibleRange) {
     gResultLists.mLogX[kAnalysisTransient] = 0;
     gResultLists.mXStart[kAnalysisTransient] = 0.0;
     gResultLists.mXEnd[kAnalysisTransient] = 0.0;
+}
+
+std::string sReloadQuestion;
+int32_t sReloadAnswer = 0;
+
+int32_t runwindowAnswerReload(int32_t, const char *inText) {
+    sReloadQuestion = inText;
+    return sReloadAnswer;
+}
+
+// A new waveform window asks whether to reload the results that the circuit's file of its kind
+// holds; Yes fills the kind's traces from the file, No leaves them alone.
+TEST_F(RunWindow, ANewWindowOffersItsKindsResultFile) {
+    ScratchDir dir;
+    writeFile(dir / "amp.cir", "* amp\n");
+    setLoadedCircuit((dir / "amp.cir").c_str());
+    ASSERT_EQ(master_OpenFile(kAnalysisDc, (dir / "amp.dmf").c_str(), 0, {{1, "V(OUT)"}}), 1);
+    for (double x : {0.0, 1.0, 2.0}) {
+        const double value = 3.0 * x;
+        ASSERT_EQ(master_AppendRow(kAnalysisDc, x, &value, 1), 1);
+    }
+    ASSERT_EQ(output_CloseMasterFile(kAnalysisDc), 1);
+    ViewerTrace *trace = trace_Allocate(kAnalysisDc, 0, "V(OUT)", TRACE_ANALOG);
+    ASSERT_NE(trace, nullptr);
+    ASSERT_EQ(viewer_AppendTrace(kAnalysisDc, trace), 1);
+    msgbox_SetScript(runwindowAnswerReload);
+    for (int32_t answer : {7, 6}) {
+        sReloadAnswer = answer;
+        sReloadQuestion.clear();
+        frame_DispatchCommand(313, 0);
+        void *window = frame_FindAnalysisWindow(kAnalysisDc);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(sReloadQuestion, "Reload DC transfer waveforms?");
+        std::vector<std::pair<double, double>> samples;
+        if (stream_Open(&trace->mSamples, "rb", 0)) {
+            double sample[2];
+            while (stream_Read(sample, sizeof(double), 2, &trace->mSamples) == 2)
+                samples.emplace_back(sample[0], sample[1]);
+            stream_Close(&trace->mSamples);
+        }
+        if (answer == 6)
+            EXPECT_EQ(samples, (std::vector<std::pair<double, double>>{{0, 0}, {1, 3}, {2, 6}}));
+        else
+            EXPECT_TRUE(samples.empty());
+        // An open window is only raised: the question comes with a new one.
+        sReloadQuestion.clear();
+        frame_DispatchCommand(313, 0);
+        EXPECT_TRUE(sReloadQuestion.empty());
+        platform_DestroyDocument(window);
+    }
+    msgbox_SetScript(nullptr);
+    viewer_FreeTrace(kAnalysisDc, trace);
+    setLoadedCircuit(nullptr);
 }
 
 } // namespace
