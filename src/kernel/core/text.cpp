@@ -232,6 +232,13 @@ bool text_SplitWords(const std::string &inLine, bool inExpandBuses, int16_t inKe
     return done;
 }
 
+std::string text_Upper(const std::string &inText) {
+    std::string text = inText;
+    for (char &c : text)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::string text_Spaced(const char *inLine, const char *inApart, const char *inBlank) {
     std::string text;
     for (const char *p = inLine; *p != '\0'; p++) {

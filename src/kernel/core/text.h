@@ -33,3 +33,5 @@ bool text_SplitWords(const std::string &inLine, bool inExpandBuses, int16_t inKe
 // The line with a blank on both sides of each character of inApart and a blank in place of
 // each character of inBlank.
 std::string text_Spaced(const char *inLine, const char *inApart, const char *inBlank);
+// The text with every letter upper-cased.
+std::string text_Upper(const std::string &inText);

@@ -59,13 +59,6 @@ bool patternMatches(const char *inPattern, const char *inName) {
     return *n == '\0';
 }
 
-std::string upperCased(const std::string &inText) {
-    std::string text = inText;
-    for (char &c : text)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool readStrength(const std::string &inWord, int32_t &outStrength) {
     char *end = nullptr;
     errno = 0;
@@ -89,11 +82,11 @@ int16_t directive_Map(const char *inLine) {
     for (size_t i = 1; i + 3 <= words.size(); i += 3) {
         const std::string &key = words[i];
         if (strcasecmp(key.c_str(), "INSTANCE") == 0)
-            pattern = upperCased(words[i + 2]);
+            pattern = text_Upper(words[i + 2]);
         else if (strcasecmp(key.c_str(), "MODEL") == 0)
             model = words[i + 2];
         else if (strcasecmp(key.c_str(), "TYPE") == 0)
-            type = upperCased(words[i + 2]);
+            type = text_Upper(words[i + 2]);
     }
     if (pattern.empty() || model.empty() || type.empty()) {
         KORVA_Error("Invalid .MAP directive. Expected syntax is:\n.MAP INSTANCE=<instance> "

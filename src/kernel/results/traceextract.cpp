@@ -47,14 +47,14 @@ struct T_Extraction {
     std::vector<double> mPreviousX; // per trace, NaN before its first point
 };
 
-// The result kind whose list holds the trace, -1 when none does.
+// The result kind whose list holds the trace; a trace being added, in no list yet, has its own.
 int32_t extractKindOf(const ViewerTrace *inTrace) {
     for (int32_t kind = 0; kind < kTraceResultKinds; kind++)
         for (const ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr;
              trace = trace->mNext)
             if (trace == inTrace)
                 return kind;
-    return -1;
+    return inTrace->mKind;
 }
 
 int32_t extractFindColumn(int32_t inCount, const char *const *inNames, const char *inName) {

@@ -15,9 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/circuit.h"
+#include "kernel/core/text.h"
+#include "kernel/results/logictrace.h"
+#include "kernel/results/output.h"
+#include "kernel/results/traceextract.h"
+#include "kernel/shell/resultwindows.h"
+#include "kernel/shell/session.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "korva/z3av.h"
 #include "platform/registry.h"
+#include "platform/windowing.h"
 
 namespace {
 
@@ -217,8 +228,159 @@ int16_t crossprobe_Serve(int inConnection, uid_t inOwner) {
     return result;
 }
 
-// STANDIN: a net is shown by adding its trace to the kind's waveform window, which needs the
-// viewer's add-trace path (not built yet).
-int16_t KORVA_ShowNet(const char *, int16_t, int16_t) {
-    return 0;
+namespace {
+
+constexpr int16_t kShowNetTransient = 5;
+constexpr int16_t kShowNetSmallSignal = 4;
+// A bus that cross-probing adds shows its value in hexadecimal.
+constexpr int16_t kShowNetBusRadix = 1;
+
+bool shownetHas(int16_t inKind, const std::string &inName) {
+    return viewer_FindTrace(inKind, inName.c_str()) != nullptr;
+}
+
+// A trace of the name read from the kind's result file into a new graph.
+bool shownetAddFromFile(int16_t inKind, const std::string &inName) {
+    int16_t graph = -1;
+    return trace_AddFromFile(inKind, inName.c_str(), &graph, 1, nullptr) != 0;
+}
+
+bool shownetAddBus(const std::string &inName) {
+    int16_t graph = -1;
+    return trace_AddBus(kShowNetTransient, inName.c_str(), inName.c_str(), kShowNetBusRadix,
+                        &graph) != 0;
+}
+
+// What showing a net found: the trace to show and whether one was added for it.
+struct T_ShowNetFind {
+    std::string mShown;
+    bool mAdded = false;
+};
+
+// The logic side of a transient window for a logic signal of the name; false when the name is
+// none, or its trace could not be added.
+bool shownetLogicSignal(const std::string &inName, T_ShowNetFind &ioFind) {
+    int32_t signal = KORVA_GetLogicNodeIndex("%s", inName.c_str());
+    if (signal < 0)
+        return false;
+    int16_t graph = -1;
+    std::string upper = text_Upper(inName);
+    if (nametable_GetIndex(&gCircuit.mAnalogNodes, "%s", upper.c_str()) <= 0) {
+        if (!shownetHas(kShowNetTransient, inName)) {
+            if (!trace_AddLogicSignal(inName.c_str(), signal, &graph))
+                return false;
+            ioFind.mAdded = true;
+        }
+        ioFind.mShown = inName;
+        return true;
+    }
+    // An interface node: its logic trace and its voltage.
+    if (!shownetHas(kShowNetTransient, upper) &&
+        trace_AddLogicSignal(upper.c_str(), signal, &graph))
+        ioFind.mAdded = true;
+    std::string voltage = "V(" + upper + ")";
+    if (!shownetHas(kShowNetTransient, voltage) && shownetAddFromFile(kShowNetTransient, voltage))
+        ioFind.mAdded = true;
+    ioFind.mShown = voltage;
+    return true;
+}
+
+// The logic side of a transient window: a logic signal or a bus of the name; false when the
+// analog side is to be tried.
+bool shownetLogicSide(const std::string &inName, T_ShowNetFind &ioFind) {
+    if (KORVA_GetLogicNodeIndex("%s", inName.c_str()) >= 0)
+        return shownetLogicSignal(inName, ioFind);
+    if (shownetHas(kShowNetTransient, inName)) {
+        ioFind.mShown = inName;
+        return true;
+    }
+    std::string upper = text_Upper(inName);
+    if (shownetAddBus(inName)) {
+        ioFind = {inName, true};
+        return true;
+    }
+    if (shownetLogicSignal(upper, ioFind))
+        return true;
+    if (!shownetHas(kShowNetTransient, inName) && shownetAddBus(upper)) {
+        ioFind = {upper, true};
+        return true;
+    }
+    return false;
+}
+
+// The analog side of any kind: the name, its voltage or the current of its device; false when
+// nothing of it exists or can be added.
+bool shownetAnalogSide(int16_t inKind, const std::string &inName, T_ShowNetFind &ioFind) {
+    std::string name = text_Upper(inName);
+    std::string suffix = inKind == kShowNetSmallSignal ? "DB" : "";
+    std::string voltage = "V" + suffix + "(" + name + ")";
+    for (const std::string &existing : {name, voltage})
+        if (shownetHas(inKind, existing)) {
+            ioFind.mShown = existing;
+            return true;
+        }
+    for (const std::string &candidate : {name, voltage})
+        if (shownetAddFromFile(inKind, candidate)) {
+            ioFind = {candidate, true};
+            return true;
+        }
+    std::string current;
+    if (!name.empty() && strchr("IVRCLD", name[0]) != nullptr)
+        current = "I" + suffix + "(" + name + ")";
+    else if (!name.empty() && (name[0] == 'M' || name[0] == 'J'))
+        current = "ID" + suffix + "(" + name + ")";
+    else if (!name.empty() && name[0] == 'Q')
+        current = "IC" + suffix + "(" + name + ")";
+    if (current.empty())
+        return false;
+    if (shownetHas(inKind, current)) {
+        ioFind.mShown = current;
+        return true;
+    }
+    if (!shownetAddFromFile(inKind, current))
+        return false;
+    ioFind = {current, true};
+    return true;
+}
+
+} // namespace
+
+int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddShow) {
+    void *window = frame_FindAnalysisWindow(inAnalysis);
+    if (!gSession.mLoaded || inNetName == nullptr || window == nullptr ||
+        inAnalysis == kAnalysisOperatingPoint)
+        return 0;
+    T_ShowNetFind find;
+    bool found = (inAnalysis == kShowNetTransient && shownetLogicSide(inNetName, find)) ||
+                 shownetAnalogSide(inAnalysis, inNetName, find);
+    if (!found)
+        return 0;
+    ViewerTrace *trace = viewer_FindTrace(inAnalysis, find.mShown.c_str());
+    if (trace == nullptr)
+        return 0;
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    if (inAddShow == 1) {
+        bool left = context->mSingleGraph != -1;
+        if (left) {
+            context->mSingleGraph = -1;
+            viewer_ShowAllTraces(inAnalysis);
+        }
+        // STANDIN: an added trace's graph is fitted to it, the window's selections are cleared
+        // and otherwise the trace's label selected once the cursor-line and fit commands and
+        // the graph and trace selection exist; until then the window only shows the trace.
+        if (find.mAdded || left)
+            platform_InvalidateDocument(window, nullptr);
+        return 1;
+    }
+    if (inAddShow != 0)
+        return 0;
+    context->mSingleGraph = trace->mGraph;
+    for (ViewerTrace *other = gResultLists.mTraces[inAnalysis]; other != nullptr;
+         other = other->mNext)
+        other->mFlags =
+            other == trace ? other->mFlags & ~TRACE_HIDDEN : other->mFlags | TRACE_HIDDEN;
+    // STANDIN: the graph is fitted to the trace and the selections cleared once the fit
+    // commands and the graph and trace selection exist.
+    platform_InvalidateDocument(window, nullptr);
+    return 1;
 }

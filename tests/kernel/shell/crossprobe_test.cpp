@@ -9,11 +9,19 @@
 #include <fstream>
 #include <string>
 
+#include "kernel/results/output.h"
 #include "kernel/shell/crossprobe.h"
+#include "kernel/shell/dispatch.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/solver/analyses.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
+#include "korva/shell.h"
 #include "platform/registry.h"
+#include "platform/windowing.h"
+#include "support/recording_canvas.h"
 #include "support/scratch.h"
 
 using testing::internal::CaptureStdout;
@@ -140,6 +148,51 @@ TEST_F(CrossProbe, TheRegistryHandOverStaysForTheNextMessage) {
         GetCapturedStdout();
         EXPECT_EQ(gSession.mLoaded, 1);
     }
+}
+
+// A net shown in a waveform window: added from the kind's result file in a graph of its own, or
+// alone in single view.
+TEST_F(CrossProbe, ShownNetsAreAddedFromTheResultFileOrShownAlone) {
+    std::ofstream(mDir.path() + "/calc.cir")
+        << "* parameters\n.PARAM P=1\n.PARAM Q='2*P'\n.MATH P 1 3 1\n.END\n";
+    CaptureStdout();
+    ASSERT_EQ(session_LoadCircuit((mDir.path() + "/calc.cir").c_str()), 1);
+    EXPECT_EQ(analysis_RunMath(0), 1);
+    GetCapturedStdout();
+    RecordingWindowLayer layer;
+    EXPECT_EQ(KORVA_ShowNet("q", kAnalysisMath, 1), 0) << "no window to show it in";
+    gBatchMode = 0;
+    frame_DispatchCommand(308, 0);
+    void *window = frame_FindAnalysisWindow(kAnalysisMath);
+    ASSERT_NE(window, nullptr);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+
+    EXPECT_EQ(KORVA_ShowNet("q", kAnalysisMath, 1), 1);
+    ViewerTrace *q = viewer_FindTrace(kAnalysisMath, "Q");
+    ASSERT_NE(q, nullptr);
+    std::vector<std::pair<double, double>> samples;
+    ASSERT_EQ(stream_Open(&q->mSamples, "rb", 0), 1);
+    double sample[2];
+    while (stream_Read(sample, sizeof(double), 2, &q->mSamples) == 2)
+        samples.emplace_back(sample[0], sample[1]);
+    stream_Close(&q->mSamples);
+    EXPECT_EQ(samples, (std::vector<std::pair<double, double>>{{1, 2}, {2, 4}, {3, 6}}));
+    EXPECT_EQ(layer.mCalls.back(), "invalidate Math");
+    EXPECT_EQ(KORVA_ShowNet("P", kAnalysisMath, 1), 1);
+    ViewerTrace *p = viewer_FindTrace(kAnalysisMath, "P");
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(p->mGraph, q->mGraph);
+
+    // Showing one alone hides the others; adding one again brings them all back.
+    EXPECT_EQ(KORVA_ShowNet("Q", kAnalysisMath, 0), 1);
+    EXPECT_EQ(context->mSingleGraph, q->mGraph);
+    EXPECT_EQ(p->mFlags & TRACE_HIDDEN, TRACE_HIDDEN);
+    EXPECT_EQ(q->mFlags & TRACE_HIDDEN, 0);
+    EXPECT_EQ(KORVA_ShowNet("q", kAnalysisMath, 1), 1);
+    EXPECT_EQ(context->mSingleGraph, -1);
+    EXPECT_EQ(p->mFlags & TRACE_HIDDEN, 0);
+    EXPECT_EQ(viewer_FindTrace(kAnalysisMath, "Q"), q) << "shown, not added again";
+    platform_DestroyDocument(window);
 }
 
 } // namespace
