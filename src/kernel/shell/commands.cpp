@@ -551,9 +551,11 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         // Never enabled: 272, 517, 555 and the Monte Carlo and sweep ids, which no menu shows.
         // STANDIN: the module compilations (270, 271, 431), the measurement extractions
         // (542-546), the run information (376), the jumps (336-342), the bus radixes
-        // (367-370), the help documents and web pages, and the Extensions and model items are
+        // (367-370), the help documents and web pages, and the Extensions and model items stay
+        // grey until their commands exist (the editor windows, the measurement extraction
+        // commands, the edge jumps and graph commands of the waveform windows); then they are
         // judged by the front editor's file, the result files, the window's traces and the
-        // installation's documents once the windows exist.
+        // installation's documents.
         return false;
     }
 }
