@@ -16,12 +16,14 @@
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/logic/modules.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/console.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
+#include "kernel/shell/preferences.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
@@ -54,8 +56,10 @@ __attribute__((destructor)) void detach() {
 void viewer_InitInteractive() {
     viewer_CreateGdiObjects();
     viewer_CreateFonts();
-    // STANDIN: the viewer's memory option, the popup menus and the magnetize state are set up
-    // here once the viewer exists.
+    if (prefs_GetWaveformsInMemory(0))
+        gResultLists.mFlags |= OUTPUT_STREAMS_IN_MEMORY;
+    // STANDIN: the graph windows' popup menus are loaded and the magnetized cursor's state is
+    // created here once they exist.
     std::string script = platform_JoinPath(KORVA_GetEtcDir(), "korva.tcl");
     tcl_EvalFile(script.c_str());
     KORVA_SetMessageInPromptBar("KORVA %d.%d.%d%s - mixed-signal circuit simulation", kReleaseMajor,

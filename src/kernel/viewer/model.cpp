@@ -344,6 +344,15 @@ void viewer_FreeAllGraphs() {
     }
 }
 
+void viewer_ResetKinds() {
+    for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
+        gResultLists.mXStart[kind] = 0.0;
+        gResultLists.mXEnd[kind] = 1.0;
+        gResultLists.mLogX[kind] = 0;
+        gResultLists.mModified[kind] = 0;
+    }
+}
+
 int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
     if (!modelValidKind(inKind))
         return -1;
