@@ -111,7 +111,8 @@ near() {
         fail "$3: row $1, wanted $2"
 }
 
-# check_step <screenshot> [<r g b>]: the step meets 1 - exp(-t/tau) at 1, 2 and 3 ms.
+# check_step <screenshot> [<r g b> [<end time in ms>]]: the step meets 1 - exp(-t/tau) at 1, 2
+# and 3 ms in a window that shows 0 to the end time (5 ms unless given).
 check_step() {
     left=$(verticals "$1" | head -n 1)
     right=$(verticals "$1" | tail -n 1)
@@ -119,7 +120,8 @@ check_step() {
     bottom=$(horizontals "$1" | sed -n 3p)
     [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
     for t in 1 2 3; do
-        x=$(awk -v t=$t -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
+        x=$(awk -v t=$t -v e="${3:-5}" -v l="$left" -v r="$right" \
+            'BEGIN { printf "%d", l + t / e * (r - l) + 0.5 }')
         want=$(awk -v t=$t -v a="$top" -v b="$bottom" \
             'BEGIN { printf "%.1f", b - (1 - exp(-t)) * (b - a) }')
         near "$(trace_row "$1" "$x" "$top" "$bottom" "${2:-}")" "$want" "V(OUT) at $t ms"
@@ -161,6 +163,7 @@ wait_ready
 stop
 sed -i '/^ask_if_continue=/d' "$dir/config/korva.ini"
 ends_at "$dir/rc.tmf" 0.0075 "the run made longer"
+check_step "$dir/config/transient.ppm" "0 255 255" 7.5
 
 # A trace colour chosen in the registry draws the step.
 cat >> "$dir/config/registry.ini" <<'INI'
