@@ -165,12 +165,15 @@ sed -i '/^ask_if_continue=/d' "$dir/config/korva.ini"
 ends_at "$dir/rc.tmf" 0.0075 "the run made longer"
 check_step "$dir/config/transient.ppm" "0 255 255" 7.5
 
-# A trace colour chosen in the registry draws the step.
+# A trace colour chosen in the registry draws the step. From here on the samples are kept in
+# memory: every window below reads them back from there.
 cat >> "$dir/config/registry.ini" <<'INI'
 [HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Colors\Graphic\1]
 R=dword:255
 G=dword:0
 B=dword:0
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Waveforms]
+Memory=dword:1
 INI
 start rc.cir
 stop

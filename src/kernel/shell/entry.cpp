@@ -16,14 +16,12 @@
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/logic/modules.h"
-#include "kernel/results/output.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/console.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
-#include "kernel/shell/preferences.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
@@ -31,6 +29,7 @@
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "korva/files.h"
 #include "korva/messages.h"
@@ -56,8 +55,7 @@ __attribute__((destructor)) void detach() {
 void viewer_InitInteractive() {
     viewer_CreateGdiObjects();
     viewer_CreateFonts();
-    if (prefs_GetWaveformsInMemory(0))
-        gResultLists.mFlags |= OUTPUT_STREAMS_IN_MEMORY;
+    viewer_ReadMemoryOption();
     // STANDIN: the graph windows' popup menus are loaded and the magnetized cursor's state is
     // created here once they exist.
     std::string script = platform_JoinPath(KORVA_GetEtcDir(), "korva.tcl");

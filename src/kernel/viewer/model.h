@@ -226,6 +226,9 @@ void viewer_FreeAllGraphs();
 // stay (a load has freed the old ones with the circuit, the pattern file adds its own).
 void viewer_ResetKinds();
 
+// Trace samples are kept in memory rather than in temporary files when the preference says so.
+void viewer_ReadMemoryOption();
+
 // Graphs. A new graph (range -1 to 3) is appended to the kind; its number, -1 when the array
 // cannot grow. Adding and removing traces or graphs marks the kind modified.
 int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog);
