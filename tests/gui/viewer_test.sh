@@ -145,7 +145,12 @@ answer() {
     box=$(timeout 20 xdotool search --sync --onlyvisible --name '^KORVA$' | head -n 1)
     [ -n "$box" ] || fail "no question at the end of the run: $(cat "$dir/out")"
     xdotool windowfocus --sync "$box" key "$1"
-    while xdotool getwindowname "$box" >/dev/null 2>&1; do sleep 0.1; done
+    tries=0
+    while xdotool search --onlyvisible --name '^KORVA$' | grep -qx "$box"; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || fail "the question stayed after $1"
+        sleep 0.1
+    done
 }
 
 start rc.cir
