@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kernel/logic/harness.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/msgbox.h"
 #include "kernel/shell/resultwindows.h"
+#include "kernel/shell/session.h"
+#include "kernel/shell/tcl.h"
 #include "kernel/solver/settings.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/model.h"
@@ -107,14 +110,11 @@ TEST_F(TransientExtension, NobodyIsAskedUnlessThePreferenceSaysSo) {
     EXPECT_DOUBLE_EQ(gCircuit.mTransient.mEndTime, 1e-9);
 }
 
-// A reload forgets the kinds' ranges and axes; the next run shows its own range in the window
-// the run before left, whatever range that window had.
-TEST_F(TransientExtension, ARunAfterAReloadShowsItsRangeInTheSameWindow) {
+// The settings reset of a load forgets every kind's range and axis of the circuit before.
+TEST_F(TransientExtension, TheSettingsResetForgetsTheKindsRangesAndAxes) {
     gCircuit.mTransient.mDuration = 4e-9;
     ASSERT_EQ(transient_Run(0), 1);
-    const ViewerWindowContext *first = window();
-    ASSERT_NE(first, nullptr);
-    EXPECT_DOUBLE_EQ(first->mXTo, 4e-9);
+    EXPECT_DOUBLE_EQ(gResultLists.mXEnd[kAnalysisTransient], 4e-9);
     gResultLists.mLogX[kAnalysisAc] = 1;
     settings_Reset(0);
     for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
@@ -122,11 +122,39 @@ TEST_F(TransientExtension, ARunAfterAReloadShowsItsRangeInTheSameWindow) {
         EXPECT_EQ(gResultLists.mXEnd[kind], 1.0) << kind;
         EXPECT_EQ(gResultLists.mLogX[kind], 0) << kind;
     }
-    gCircuit.mTransient.mDuration = 2e-9;
-    ASSERT_EQ(transient_Run(0), 1);
-    EXPECT_EQ(window(), first);
-    EXPECT_EQ(first->mXFrom, 0.0);
-    EXPECT_DOUBLE_EQ(first->mXTo, 2e-9);
+}
+
+// A reload of a circuit whose .TRAN stop changed: the window the first run left shows the new
+// range in the next run.
+TEST(TransientReload, TheReusedWindowShowsTheNewStop) {
+    ASSERT_EQ(tcl_CreateInterpreter(), 1);
+    RecordingWindowLayer layer;
+    ScratchDir dir;
+    ScratchDir config;
+    ScopedEnv configDir{"KORVA_CONFIG_DIR", config.path()};
+    std::string netlist = dir.path() + "/stop.cir";
+    const void *first = nullptr;
+    const std::pair<const char *, double> stops[] = {{"4n", 4e-9}, {"2n", 2e-9}};
+    for (const auto &[text, stop] : stops) {
+        writeFile(netlist, std::string("* nothing but a stop\n.TRAN 1n ") + text + "\n.END\n");
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(session_LoadCircuit(netlist.c_str()), 1)
+            << testing::internal::GetCapturedStdout();
+        ASSERT_EQ(transient_Run(0), 1) << testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStdout();
+        void *window = frame_FindAnalysisWindow(kAnalysisTransient);
+        ASSERT_NE(window, nullptr);
+        if (first == nullptr)
+            first = window;
+        EXPECT_EQ(window, first);
+        auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+        EXPECT_DOUBLE_EQ(context->mXTo, stop);
+    }
+    session_CloseCircuit();
+    viewer_SetRunWindow(nullptr);
+    for (RecordedDocument *document : layer.mDocuments)
+        platform_DestroyDocument(document);
+    tcl_DeleteInterpreter();
 }
 
 } // namespace
