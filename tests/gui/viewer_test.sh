@@ -1,7 +1,8 @@
 #!/bin/sh
 # Waveform windows on a virtual display, checked by pixel probes: an RC step drawn by a
 # transient run meets 1 - exp(-t/tau), and a Bode plot of an RC low-pass has its decade lines
-# and its -3 dB and -45 degree points where the scales put them. A paused run keeps its window
+# and its -3 dB and -45 degree points where the scales put them. A run the user makes longer at
+# its end goes on to its new end time. A paused run keeps its window
 # and writes what a batch run writes; the operating-point monitor lists its values. The frame
 # lines (colour 0) give the waveform area and the bands. Run inside xvfb-run:
 #   viewer_test.sh <korva> <pixel_probe> <scratch>
@@ -110,7 +111,8 @@ near() {
         fail "$3: row $1, wanted $2"
 }
 
-# check_step <screenshot> [<r g b>]: the step meets 1 - exp(-t/tau) at 1, 2 and 3 ms.
+# check_step <screenshot> [<r g b> [<end time in ms>]]: the step meets 1 - exp(-t/tau) at 1, 2
+# and 3 ms in a window that shows 0 to the end time (5 ms unless given).
 check_step() {
     left=$(verticals "$1" | head -n 1)
     right=$(verticals "$1" | tail -n 1)
@@ -118,23 +120,65 @@ check_step() {
     bottom=$(horizontals "$1" | sed -n 3p)
     [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
     for t in 1 2 3; do
-        x=$(awk -v t=$t -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
+        x=$(awk -v t=$t -v e="${3:-5}" -v l="$left" -v r="$right" \
+            'BEGIN { printf "%d", l + t / e * (r - l) + 0.5 }')
         want=$(awk -v t=$t -v a="$top" -v b="$bottom" \
             'BEGIN { printf "%.1f", b - (1 - exp(-t)) * (b - a) }')
         near "$(trace_row "$1" "$x" "$top" "$bottom" "${2:-}")" "$want" "V(OUT) at $t ms"
     done
 }
 
+# last_time <master file>: the x of its last row, the rows being doubles after the header of
+# a 16-bit signal count.
+last_time() {
+    count=$(od -An -tu2 -N2 "$1" | tr -d ' ')
+    tail -c $((8 * (count + 1))) "$1" | od -An -tf8 -N8 | tr -d ' '
+}
+# ends_at <master file> <seconds> <what>
+ends_at() {
+    got=$(last_time "$1")
+    awk -v got="$got" -v want="$2" 'BEGIN { d = got - want; exit !(d < 1e-12 && d > -1e-12) }' ||
+        fail "$3 ends at $got s, wanted $2 s"
+}
+# answer <key>: the run's question at its end (a box with the caption alone) gets the key.
+answer() {
+    box=$(timeout 20 xdotool search --sync --onlyvisible --name '^KORVA$' | head -n 1)
+    [ -n "$box" ] || fail "no question at the end of the run: $(cat "$dir/out")"
+    xdotool windowfocus --sync "$box" key "$1"
+    tries=0
+    while xdotool search --onlyvisible --name '^KORVA$' | grep -qx "$box"; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || fail "the question stayed after $1"
+        sleep 0.1
+    done
+}
+
 start rc.cir
 stop
 check_step "$dir/config/transient.ppm"
+ends_at "$dir/rc.tmf" 0.005 "the run nobody was asked about"
 
-# A trace colour chosen in the registry draws the step.
+# When the preferences let the user be asked, Yes at the end makes the run half as long again
+# and it goes on; No at its new end ends it, with the whole run in the master file.
+printf '[Transient]\nask_if_continue=yes\n' >>"$dir/config/korva.ini"
+start_only rc.cir
+answer Return
+answer Escape
+wait_ready
+stop
+sed -i '/^ask_if_continue=/d' "$dir/config/korva.ini"
+ends_at "$dir/rc.tmf" 0.0075 "the run made longer"
+check_step "$dir/config/transient.ppm" "0 255 255" 7.5
+
+# A trace colour chosen in the registry draws the step. From here on the samples are kept in
+# memory: every window below reads them back from there.
 cat >> "$dir/config/registry.ini" <<'INI'
 [HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Colors\Graphic\1]
 R=dword:255
 G=dword:0
 B=dword:0
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Waveforms]
+Memory=dword:1
 INI
 start rc.cir
 stop

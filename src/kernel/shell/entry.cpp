@@ -29,6 +29,7 @@
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "korva/files.h"
 #include "korva/messages.h"
@@ -54,8 +55,9 @@ __attribute__((destructor)) void detach() {
 void viewer_InitInteractive() {
     viewer_CreateGdiObjects();
     viewer_CreateFonts();
-    // STANDIN: the viewer's memory option, the popup menus and the magnetize state are set up
-    // here once the viewer exists.
+    viewer_ReadMemoryOption();
+    // STANDIN: the graph windows' popup menus are loaded and the magnetized cursor's state is
+    // created here once they exist.
     std::string script = platform_JoinPath(KORVA_GetEtcDir(), "korva.tcl");
     tcl_EvalFile(script.c_str());
     KORVA_SetMessageInPromptBar("KORVA %d.%d.%d%s - mixed-signal circuit simulation", kReleaseMajor,

@@ -15,6 +15,7 @@
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/model.h"
 #include "korva/plugin.h"
 #include "korva/tolerances.h"
 #include "korva/z3av.h"
@@ -250,7 +251,7 @@ void settings_Reset(int16_t inFull) {
     c.mOptions.mExclusivePeriod = 20;
     c.mOptions.mFullExclusive = 0;
     resetConductances();
-    // STANDIN: the viewer's per-kind trace state is reset here once the viewer exists.
+    viewer_ResetKinds();
     resetOperatingPoint();
     resetSmallSignal();
     resetTransient();

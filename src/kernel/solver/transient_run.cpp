@@ -4,6 +4,9 @@
 #include <fenv.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -38,11 +41,9 @@
 #include "korva/settings.h"
 #include "korva/shell.h"
 #include "korva/transient.h"
+#include "platform/windowing.h"
 
 namespace {
-
-constexpr int32_t kWarningYesNo = 0x34;
-constexpr int32_t kAnswerNo = 7;
 
 // The window of the run between its calls.
 void *sTransientRunWindow = nullptr;
@@ -76,16 +77,38 @@ template <typename Call> auto withKernelFloatingPoint(Call inCall) {
     return result;
 }
 
+// A yes-or-no key of the preferences' "Transient" section, "no" when not given.
+bool transientPreferenceIsYes(const char *inKey) {
+    char answer[16];
+    KORVA_GetPrivateProfileString("Transient", inKey, "no", answer, sizeof answer,
+                                  KORVA_GetPreferenceFile());
+    return strcasecmp(answer, "yes") == 0;
+}
+
 // The break at the end of a run, when the preferences ask for one.
 void writeBreakAtEnd() {
     const T_TransientSettings &transient = gCircuit.mTransient;
     double start = gRunState.mStartTime;
-    char answer[16];
-    KORVA_GetPrivateProfileString(
-        "Transient", start != 0.0 ? "write_break_upon_end_of_break" : "write_break_upon_end", "no",
-        answer, sizeof answer, KORVA_GetPreferenceFile());
-    if (strcasecmp(answer, "yes") == 0)
+    if (transientPreferenceIsYes(start != 0.0 ? "write_break_upon_end_of_break"
+                                              : "write_break_upon_end"))
         break_WriteAtEnd(transient.mEndTime, 2.0 * (transient.mEndTime - start));
+}
+
+// A run that reached its end grows by half when the preferences let the user be asked and the
+// user wants it; the window then shows the longer run.
+bool extendRun(void *inWindow, ViewerWindowContext *inContext) {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    if (!transientPreferenceIsYes("ask_if_continue") ||
+        KORVA_MessageBox(kBoxYesNo | kBoxIconInformation,
+                         "Do you want to extend simulation time?") != kAnswerYes)
+        return false;
+    transient.mEndTime *= 1.5;
+    gRunState.mStopTime = transient.mEndTime;
+    double points =
+        std::round((transient.mEndTime - gCircuit.mOptions.mInitialTime) / transient.mDisplayStep);
+    transient.mDisplayPoints = static_cast<int32_t>(std::min(points + 1.0, double{INT32_MAX}));
+    viewer_ShowRunRange(inWindow, inContext, transient.mFirstSavedTime, transient.mEndTime);
+    return true;
 }
 
 } // namespace
@@ -100,8 +123,9 @@ int16_t transient_Init(int16_t inSuperpose) {
         // A refused run leaves no analysis current, so that nothing reports it completed.
         if (!analysis_RunOp(ANALYSIS_TRAN, 0) && !gOptions.mForce &&
             (gBatchMode ||
-             KORVA_MessageBox(kWarningYesNo, "Operating point analysis failed. Do you want to "
-                                             "try to run the transient analysis?") == kAnswerNo)) {
+             KORVA_MessageBox(kBoxYesNo | kBoxIconWarning,
+                              "Operating point analysis failed. Do you want to try to run the "
+                              "transient analysis?") == kAnswerNo)) {
             gRunState.mAnalysisKind = 0;
             return 0;
         }
@@ -138,8 +162,15 @@ int16_t transient_Continue(double inUntil) {
     return recovery_Guard(advance) ? more : 1;
 }
 
-int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
+int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t inAsk) {
     const T_TransientSettings &transient = gCircuit.mTransient;
+    // The user is asked first, so that the end reports are written once and cover the whole
+    // run. Only a run that got to its end is made longer: a failed one would go on from its
+    // failure.
+    if (inContext != nullptr && inAsk && gRunState.mRunning && gRunMode == RUNMODE_PLAIN &&
+        transient.mHstart >= transient.mHmin && transient_ReachedEnd() &&
+        extendRun(inWindow, inContext))
+        return 0;
     // A run that ended early leaves violations open that already last their time width.
     erc_ReportOpenViolations(kAnalysisTransient);
     erc_ReportSummary(kAnalysisTransient);
@@ -148,7 +179,6 @@ int16_t transient_End(void *, ViewerWindowContext *inContext, int16_t) {
         writeInfoFile();
     if (inContext != nullptr && gLogicEngine.mLogicTime >= transient.mFirstSavedTime)
         viewer_DrawNewPoints(inContext, gLogicEngine.mLogicTime, 1);
-    // STANDIN: in window mode the user may extend the run here once waveform windows exist.
     // A break restarts no dump of VHDL values.
     if (gRunState.mRunning && gRunMode == RUNMODE_PLAIN && transient.mHstart >= transient.mHmin &&
         !vhdlout_IsOpen())

@@ -344,6 +344,22 @@ void viewer_FreeAllGraphs() {
     }
 }
 
+void viewer_ResetKinds() {
+    for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
+        gResultLists.mXStart[kind] = 0.0;
+        gResultLists.mXEnd[kind] = 1.0;
+        gResultLists.mLogX[kind] = 0;
+        gResultLists.mModified[kind] = 0;
+    }
+}
+
+void viewer_ReadMemoryOption() {
+    if (prefs_GetWaveformsInMemory(0))
+        gResultLists.mFlags |= OUTPUT_STREAMS_IN_MEMORY;
+    else
+        gResultLists.mFlags &= ~OUTPUT_STREAMS_IN_MEMORY;
+}
+
 int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
     if (!modelValidKind(inKind))
         return -1;
@@ -656,7 +672,8 @@ constexpr size_t kModelStreamBuffer = 8192;
 } // namespace
 
 int16_t viewer_OpenSamplesForReading(ViewerTrace *ioTrace, int16_t *outWasOpen) {
-    *outWasOpen = stream_IsOpen(&ioTrace->mSamples);
+    // A closed stream in memory still holds its samples but reads nothing until reopened.
+    *outWasOpen = stream_IsOpen(&ioTrace->mSamples) && stream_Tell(&ioTrace->mSamples) >= 0 ? 1 : 0;
     if (*outWasOpen) {
         stream_Rewind(&ioTrace->mSamples);
         return 1;

@@ -221,6 +221,14 @@ void viewer_DeleteTrace(int32_t inKind, ViewerTrace *ioTrace);
 // Frees every trace, annotation and graph array (circuit close and reload).
 void viewer_FreeAllGraphs();
 
+// Before a circuit is read: every kind's full x range back to 0 to 1 on a linear axis and
+// nothing modified, so that no range or axis of the circuit before shows; the traces and graphs
+// stay (a load has freed the old ones with the circuit, the pattern file adds its own).
+void viewer_ResetKinds();
+
+// Trace samples are kept in memory rather than in temporary files when the preference says so.
+void viewer_ReadMemoryOption();
+
 // Graphs. A new graph (range -1 to 3) is appended to the kind; its number, -1 when the array
 // cannot grow. Adding and removing traces or graphs marks the kind modified.
 int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog);

@@ -201,6 +201,9 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
         if (!text.empty())
             platform_SetDocumentTitle(window, text.c_str());
         context = viewer_GetWindowContext(window, 1);
+        // A window kept from an earlier run shows this run's range, not the one it last had.
+        context->mXFrom = gResultLists.mXStart[inKind];
+        context->mXTo = gResultLists.mXEnd[inKind];
         context->mRunKind = gRunMode;
         context->mCommand = 427;
         // STANDIN: the window's graphs, traces and cosmetics are unselected here once the

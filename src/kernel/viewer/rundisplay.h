@@ -63,6 +63,10 @@ void viewer_DrawRunProgress(double inX);
 int16_t viewer_IsRunWindow(void *inWindow);
 // The window of the run that starts (null when it ends): its Close item is greyed meanwhile.
 void viewer_SetRunWindow(void *inWindow);
+// The running window over a new x range that ends the kind's full range (a run made longer):
+// cleared, its horizontal bar reset, drawn again with the step marker and the progress tick.
+void viewer_ShowRunRange(void *inWindow, ViewerWindowContext *ioContext, double inFrom,
+                         double inTo);
 // The horizontal bar of a waveform window from its visible part of the kind's x range: five
 // positions per visible width.
 void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioContext);

@@ -419,6 +419,18 @@ void viewer_DrawProgressMarker(ViewerWindowContext *inContext, double inX, int16
     runwindowTick(inContext);
 }
 
+void viewer_ShowRunRange(void *inWindow, ViewerWindowContext *ioContext, double inFrom,
+                         double inTo) {
+    gResultLists.mXEnd[ioContext->mKind] = inTo;
+    ioContext->mXFrom = inFrom;
+    ioContext->mXTo = inTo;
+    ioContext->mHScroll = T_ScrollState{0, 0, 5, 0};
+    platform_SetScrollState(inWindow, kScrollHorizontal, ioContext->mHScroll);
+    // The traces are drawn again up to their last points, where the run goes on from.
+    viewer_RedrawWindow(inWindow, ioContext, -1);
+    viewer_InitTimestepMarker(ioContext);
+}
+
 void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioContext) {
     int32_t kind = ioContext->mKind;
     double start = gResultLists.mXStart[kind];

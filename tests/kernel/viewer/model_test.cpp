@@ -9,6 +9,7 @@
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -274,6 +275,44 @@ TEST(DefaultXRanges, FollowTheLoadedSettings) {
     EXPECT_EQ(gResultLists.mLogX[ANALYSIS_AC], 1);
     EXPECT_EQ(gResultLists.mLogX[ANALYSIS_DC], 0);
     gCircuit = saved;
+}
+
+// The memory preference decides where the trace samples go; print-all stays as it was.
+TEST(MemoryOption, FollowsThePreference) {
+    ScratchDir config;
+    ScopedEnv configDir{"KORVA_CONFIG_DIR", config.path()};
+    int32_t saved = gResultLists.mFlags;
+    gResultLists.mFlags = OUTPUT_PRINT_ALL;
+    for (int16_t inMemory : {1, 0}) {
+        ASSERT_EQ(prefs_SetWaveformsInMemory(inMemory), 1);
+        viewer_ReadMemoryOption();
+        EXPECT_EQ(gResultLists.mFlags,
+                  OUTPUT_PRINT_ALL | (inMemory ? OUTPUT_STREAMS_IN_MEMORY : 0));
+    }
+    gResultLists.mFlags = saved;
+}
+
+// Samples kept in memory read back from their start after the run closed their stream, which
+// is closed again afterwards; a stream the run still writes is left at its end.
+TEST(ViewerSamples, ReadBackFromMemoryWhetherTheRunIsOverOrNot) {
+    for (int16_t running : {0, 1}) {
+        ViewerTrace trace = {};
+        stream_Init(&trace.mSamples);
+        ASSERT_EQ(stream_Open(&trace.mSamples, "wb+", 1), 1);
+        const double samples[] = {0.0, 1.0, 1e-3, 2.0};
+        ASSERT_EQ(stream_Write(samples, sizeof samples[0], 4, &trace.mSamples), 4u);
+        if (!running)
+            stream_Close(&trace.mSamples);
+        int16_t wasOpen = -1;
+        ASSERT_EQ(viewer_OpenSamplesForReading(&trace, &wasOpen), 1);
+        EXPECT_EQ(wasOpen, running);
+        double read[4] = {};
+        EXPECT_EQ(stream_Read(read, sizeof read[0], 4, &trace.mSamples), 4u) << running;
+        EXPECT_EQ(read[3], 2.0);
+        viewer_RestoreSamples(&trace, wasOpen);
+        EXPECT_EQ(stream_Tell(&trace.mSamples), running ? int64_t{sizeof samples} : -1);
+        stream_Destroy(&trace.mSamples);
+    }
 }
 
 } // namespace
