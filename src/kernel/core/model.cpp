@@ -13,6 +13,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/report.h"
+#include "kernel/devices/family.h"
 #include "kernel/netlist/library.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
@@ -62,13 +63,14 @@ void unlinkFromGroup(T_ModelStore *ioStore, T_DeviceModelEntry *ioEntry) {
 }
 
 // The plug-in work a trapped math error of a model came from: its load, then with mUpdate its
-// temperature update at mKelvin, then with an instance that instance's temperature update on
-// the model. One at a time, so it lives here for the trap's report.
+// temperature update at mKelvin, then with an instance (of the family) that instance's
+// temperature update on the model. One at a time, so it lives here for the trap's report.
 struct T_ModelTrial {
     const T_DeviceModelEntry *mEntry;
     bool mUpdate;
     double mKelvin;
     T_DeviceInstance *mInstance;
+    const T_DeviceFamily *mFamily;
 };
 T_ModelTrial sTrapTrial = {};
 
@@ -102,16 +104,17 @@ bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
     return passed;
 }
 
-// The named card value a math error follows from: the first whose absence lets the same work
-// pass, tried on copies of the card with the texts held back. Null when no value alone does.
+// The named value a math error follows from: of an instance's own line first, then of the
+// card, the first whose absence lets the same work pass, tried on copies with the texts held
+// back. Null when no value alone does.
 const char *findTrapParameter(const void *inTrial) {
     const T_ModelTrial &trial = *static_cast<const T_ModelTrial *>(inTrial);
     const T_ParamValueArray *card = trial.mEntry->mParams;
-    if (card == nullptr)
-        return nullptr;
-    const char *found = nullptr;
     report_SetMuted(true);
-    for (int32_t i = 0; i < card->mCount && found == nullptr; i++) {
+    const char *found = trial.mInstance != nullptr
+                            ? device_FindTrapValue(*trial.mFamily, trial.mInstance, trial.mKelvin)
+                            : nullptr;
+    for (int32_t i = 0; card != nullptr && i < card->mCount && found == nullptr; i++) {
         const T_ParamValue *value = card->mItems[i];
         if (value == nullptr || value->mName == nullptr)
             continue;
@@ -135,7 +138,7 @@ const char *findTrapParameter(const void *inTrial) {
 
 // Names the model, and the card value the error follows from, with a trap in its plug-in.
 void setTrapSubject(const T_DeviceModelEntry *inEntry, bool inUpdate, double inKelvin) {
-    sTrapTrial = {inEntry, inUpdate, inKelvin, nullptr};
+    sTrapTrial = {inEntry, inUpdate, inKelvin, nullptr, nullptr};
     recovery_SetSubject(nullptr, inEntry->mName, findTrapParameter, &sTrapTrial);
 }
 
@@ -727,9 +730,10 @@ void model_InitAll(T_ModelStore *ioStore, int32_t, double inKelvin) {
     recovery_SetSubject(nullptr, nullptr);
 }
 
-void model_SetInstanceTrapSubject(T_DeviceInstance *inInstance, double inKelvin) {
+void model_SetInstanceTrapSubject(const T_DeviceFamily &inFamily, T_DeviceInstance *inInstance,
+                                  double inKelvin) {
     const T_DeviceModelEntry *entry = inInstance->mModel->mEntry;
-    sTrapTrial = {entry, true, inKelvin, inInstance};
+    sTrapTrial = {entry, true, inKelvin, inInstance, &inFamily};
     recovery_SetSubject(inInstance->mName, entry->mName, findTrapParameter, &sTrapTrial);
 }
 

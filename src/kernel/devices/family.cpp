@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +35,72 @@ template <typename F> void forEach(const T_DeviceFamily &inFamily, int32_t inKin
     }
 }
 
+bool sInTrial = false;
+
+// The values of a device line evaluated in the instance's scope; false after a message.
+bool evaluateLine(const char *inScope, T_ParamValueArray *ioParams) {
+    gDeviceFormulaMode = 1;
+    int16_t evaluated = paramarray_EvaluateAll(inScope, ioParams);
+    gDeviceFormulaMode = 0;
+    return evaluated != 0;
+}
+
+// The part of a record of the kind that the kernel writes before CreateInstance: the head and
+// the nodes (and for K the inductors) that follow it.
+size_t kernelPart(int32_t inKind) {
+    switch (inKind) {
+    case DEVICE_R:
+    case DEVICE_C:
+    case DEVICE_D:
+        return sizeof(T_TwoNodeInstance);
+    case DEVICE_L:
+        return sizeof(T_InductorInstanceHead);
+    case DEVICE_K:
+        return offsetof(T_CouplingInstanceHead, mCoefficient);
+    case DEVICE_V:
+    case DEVICE_E:
+    case DEVICE_H:
+        return offsetof(T_VoltageSourceHead, mCurrent);
+    case DEVICE_I:
+    case DEVICE_F:
+    case DEVICE_G:
+        return offsetof(T_CurrentSourceHead, mCurrent);
+    case DEVICE_J:
+        return sizeof(T_ThreeNodeInstance);
+    case DEVICE_Q:
+    case DEVICE_S:
+        return sizeof(T_FourNodeInstance);
+    case DEVICE_M:
+        return offsetof(T_MosInstanceHead, mRegion);
+    default:
+        return sizeof(T_DeviceInstance);
+    }
+}
+
+// A copy of the instance made from its line without one value passes its creation and its
+// temperature update. The copy takes a slot the family leaves free and goes back to its
+// plug-in after the trial.
+bool copyPasses(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                const T_InstanceOrigin &inOrigin, T_ParamValueArray *ioLine, double inKelvin) {
+    if (!evaluateLine(inOrigin.mScope, ioLine))
+        return false;
+    const T_DeviceModelOperations &ops = device_GetOperations(inInstance);
+    T_DeviceInstance *copy = ops.mAllocInstance(inInstance->mModel, inFamily.mCount);
+    if (copy == nullptr)
+        return false;
+    memcpy(static_cast<void *>(copy), inInstance, kernelPart(inInstance->mKind));
+    copy->mIndex = inFamily.mCount;
+    int16_t created = 0;
+    auto work = [&] {
+        created = ops.mCreateInstance(copy, inOrigin.mScope, ioLine, inOrigin.mMultiplicity);
+        if (created == 1)
+            ops.mInitInstance(copy, inKelvin);
+    };
+    bool passed = recovery_Guard(work) != 0 && created == 1;
+    ops.mFreeInstance(copy);
+    return passed;
+}
+
 // Compiles the wildcard for the name tests that follow; false after the message.
 bool compileWildcard(const char *inPattern) {
     if (tcl_CompileWildcard(inPattern, 1, 0))
@@ -46,7 +113,8 @@ bool compileWildcard(const char *inPattern) {
 
 void family_Init(T_DeviceFamily &ioFamily) {
     free(ioFamily.mInstances);
-    ioFamily = {nullptr, 0, 0};
+    free(ioFamily.mOrigins);
+    ioFamily = {nullptr, nullptr, 0, 0};
 }
 
 void family_FreeAll(T_DeviceFamily &ioFamily) {
@@ -67,10 +135,16 @@ int32_t family_Append(T_DeviceFamily &ioFamily, T_DeviceInstance *ioInstance) {
             return -1;
         memset(instances + ioFamily.mCapacity, 0, kFamilyGrowth * sizeof(T_DeviceInstance *));
         ioFamily.mInstances = instances;
+        auto *origins = static_cast<T_InstanceOrigin *>(
+            realloc(ioFamily.mOrigins, static_cast<size_t>(capacity) * sizeof(T_InstanceOrigin)));
+        if (origins == nullptr)
+            return -1;
+        ioFamily.mOrigins = origins;
         ioFamily.mCapacity = capacity;
     }
     ioInstance->mIndex = ioFamily.mCount;
     ioFamily.mInstances[ioFamily.mCount] = ioInstance;
+    ioFamily.mOrigins[ioFamily.mCount] = {-1, -1, nullptr, 1.0};
     return ioFamily.mCount++;
 }
 
@@ -88,7 +162,7 @@ void family_InitInstances(const T_DeviceFamily &inFamily, double inKelvin) {
     forEach(inFamily, kAllKinds, [&](T_DeviceInstance *ioInstance, const auto &inOps) {
         if (inOps.mInitInstance == nullptr)
             return;
-        model_SetInstanceTrapSubject(ioInstance, inKelvin);
+        model_SetInstanceTrapSubject(inFamily, ioInstance, inKelvin);
         inOps.mInitInstance(ioInstance, inKelvin);
     });
     recovery_SetSubject(nullptr, nullptr);
@@ -443,12 +517,17 @@ T_StepOutcome device_FindCreated(T_LineStep &ioStep, const T_DeviceFamily &inFam
     return STEP_GO_ON;
 }
 
-bool device_CreateInstance(T_LineStep &ioStep, T_DeviceInstance *ioInstance) {
-    gDeviceFormulaMode = 1;
-    int16_t evaluated = paramarray_EvaluateAll(ioStep.mScope, &ioStep.mLine->mParams);
-    gDeviceFormulaMode = 0;
-    if (!evaluated)
+bool device_CreateInstance(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
+                           T_DeviceInstance *ioInstance) {
+    if (!evaluateLine(ioStep.mScope, &ioStep.mLine->mParams))
         return false;
+    const T_SubcktDefinition *definition =
+        ioStep.mContext != nullptr ? ioStep.mContext : subckt_GetTopLevel();
+    if (definition != nullptr && ioStep.mLine >= definition->mDeviceLines &&
+        ioStep.mLine < definition->mDeviceLines + definition->mDeviceLineCount)
+        ioFamily.mOrigins[ioInstance->mIndex] = {
+            definition->mPosition, static_cast<int32_t>(ioStep.mLine - definition->mDeviceLines),
+            ioStep.mScope, device_ContextMultiplicity(ioStep)};
     const T_DeviceModelOperations &ops = device_GetOperations(ioInstance);
     int16_t created = 0;
     auto create = [&] {
@@ -469,12 +548,46 @@ int16_t device_Elaborate(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext
     T_StepOutcome outcome = device_FindCreated(step, ioFamily, &instance);
     if (outcome != STEP_GO_ON)
         return device_StepResult(outcome);
-    return device_CreateInstance(step, instance);
+    return device_CreateInstance(step, ioFamily, instance);
+}
+
+const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                                 double inKelvin) {
+    if (inInstance->mIndex < 0 || inInstance->mIndex >= inFamily.mCount ||
+        inFamily.mInstances[inInstance->mIndex] != inInstance)
+        return nullptr;
+    const T_InstanceOrigin &origin = inFamily.mOrigins[inInstance->mIndex];
+    const T_DeviceLine *kept = subckt_GetKeptLine(origin.mDefinition, origin.mLine);
+    if (kept == nullptr || device_GetOperations(inInstance).mInitInstance == nullptr)
+        return nullptr;
+    const T_ParamValueArray &line = kept->mParams;
+    const char *found = nullptr;
+    sInTrial = true;
+    for (int32_t i = 0; i < line.mCount && found == nullptr; i++) {
+        const T_ParamValue *value = line.mItems[i];
+        if (value == nullptr || value->mName == nullptr)
+            continue;
+        T_ParamValueArray *without = KORVA_ParamValueArrayClone(&line);
+        if (without == nullptr)
+            break;
+        paramarray_RemoveAt(without, i);
+        if (copyPasses(inFamily, inInstance, origin, without, inKelvin))
+            found = KORVA_ParamGetDisplayString(value);
+        paramarray_Free(without);
+    }
+    sInTrial = false;
+    return found;
+}
+
+bool device_InTrial() {
+    return sInTrial;
 }
 
 T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_CompanionTexts &inTexts,
                                          const char *inName, const char *inSuffix, int32_t inNode1,
                                          int32_t inNode2, double inValue) {
+    if (sInTrial)
+        return nullptr;
     int16_t existed = 0;
     const char *key = KORVA_HashString(gCircuit.mDeviceNames, &existed, "%s%s", inName, inSuffix);
     if (key == nullptr) {
