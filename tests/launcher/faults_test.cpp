@@ -154,8 +154,10 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     writeFile(netlist, "* limited\n.TRAN 1n 100u\n" + readFile(netlist));
     T_Run result;
     {
-        // Room for the operating-point file, not for the trace; the launcher inherits it.
+        // Room for the operating-point file, not for the trace; the launcher inherits it, with
+        // the signal of the limit at its default as a shell leaves it.
         FileSizeLimit limit(1536);
+        signal(SIGXFSZ, SIG_DFL);
         result = runLauncher(mDirectory, {"-b", "-t", netlist});
     }
     EXPECT_EQ(result.status, 1) << result.out << result.err;
@@ -196,6 +198,11 @@ TEST_F(Faults, ASignalEndsTheRunKeepingItsRowsAsIncomplete) {
     std::string said = readFile(mDirectory + "/stdout");
     EXPECT_NE(said.find("Transient analysis incomplete"), std::string::npos) << said;
     EXPECT_NE(said.find("run ended by signal 15"), std::string::npos) << said;
+    std::string report = readFile(mDirectory + "/rc_pulse.rpt");
+    EXPECT_NE(report.find("ERROR: run ended by signal 15: the results written so far are "
+                          "incomplete\n"),
+              std::string::npos)
+        << report;
     struct stat info;
     EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
     EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
@@ -305,4 +312,19 @@ TEST_F(Faults, ASecondRunOnACircuitInUseIsRefused) {
               std::string::npos)
         << second.out << second.err;
     EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+}
+
+// A lock that cannot be made (here a directory stands in the way of its name; a folder the run
+// may not write in is another case) fails the run saying so, not as a circuit in use.
+TEST_F(Faults, ALockThatCannotBeMadeFailsTheRunNamingIt) {
+    std::string netlist = copy("rc_pulse.cir");
+    std::string lock = mDirectory + "/rc_pulse.lock";
+    mkdir(lock.c_str(), 0777);
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("unable to create the lock '" + lock + "' of circuit '" + netlist +
+                              "' (Is a directory)"),
+              std::string::npos)
+        << result.out << result.err;
+    EXPECT_EQ(result.err.find("in use by another run"), std::string::npos) << result.err;
 }
