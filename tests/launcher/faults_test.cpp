@@ -168,6 +168,24 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
 }
 
+// A report cut short fails the run, naming it, though every result file was written.
+TEST_F(Faults, AReportCutShortFailsTheRun) {
+    std::string netlist = copy("rc_pulse.cir");
+    writeFile(netlist, "* limited\n.TRAN 10n 1u\n" + readFile(netlist));
+    T_Run result;
+    {
+        // Room for the result files, not for the report with its list of the environment.
+        FileSizeLimit limit(2048);
+        signal(SIGXFSZ, SIG_DFL);
+        result = runLauncher(mDirectory, {"-b", "-t", netlist}, STREAMS_OUTPUT_DROPPED);
+    }
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("unable to write report file '" + mDirectory + "/rc_pulse.rpt'"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+}
+
 // The new results replace a read-only file of an earlier run; they never leave it passing for
 // their own.
 TEST_F(Faults, ARunReplacesAReadOnlyResultFile) {
@@ -263,6 +281,7 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
          "rc_pulse.act",
          "Transient analysis incomplete"},
         {"rc_pulse.cir", {"-o"}, "", "rc_pulse.op", "Operating point analysis failed."},
+        {"rc_pulse.cir", {"-o"}, "", "rc_pulse.opsba", "Operating point analysis failed."},
         {"rc_pulse.cir",
          {"-o"},
          ".OPTIONS COMPARE\n",

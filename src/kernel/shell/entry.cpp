@@ -235,6 +235,7 @@ int32_t batch_Run() {
     // Past a file-size limit a write fails, naming its file, instead of ending the process.
     signal(SIGXFSZ, SIG_IGN);
     gStopSignal = 0;
+    report_TakeWriteFailure();
     if (!gOptions.mSlave)
         console_Open();
     session_ResetState();
@@ -251,6 +252,9 @@ int32_t batch_Run() {
     }
     if (gSession.mLoaded)
         session_CloseCircuit();
+    // A report that could not be written in full fails the run as any result file does.
+    if (report_TakeWriteFailure())
+        result = 1;
     catalog_FreeLibraryList();
     if (!gOptions.mSlave)
         console_Release();
