@@ -104,27 +104,20 @@ bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
     return passed;
 }
 
-// The named value a math error follows from: of an instance's own line first, then of the
-// card, the first whose absence lets the same work pass, tried on copies with the texts held
-// back. Null when no value alone does.
+// The named value (or pair) a math error follows from: of an instance's own line first, then
+// of the card, found on copies with the values held back. Null when none is found.
 const char *findTrapParameter(const void *inTrial) {
     const T_ModelTrial &trial = *static_cast<const T_ModelTrial *>(inTrial);
-    const T_ParamValueArray *card = trial.mEntry->mParams;
     report_SetMuted(true);
     const char *found = trial.mInstance != nullptr
                             ? device_FindTrapValue(*trial.mFamily, trial.mInstance, trial.mKelvin)
                             : nullptr;
-    for (int32_t i = 0; card != nullptr && i < card->mCount && found == nullptr; i++) {
-        const T_ParamValue *value = card->mItems[i];
-        if (value == nullptr || value->mName == nullptr)
-            continue;
-        T_ParamValueArray *without = KORVA_ParamValueArrayClone(card);
-        if (without == nullptr)
-            break;
-        paramarray_RemoveAt(without, i);
-        if (trialPasses(trial, without))
-            found = KORVA_ParamGetDisplayString(value);
-        paramarray_Free(without);
+    if (found == nullptr) {
+        auto passes = [](T_ParamValueArray *ioCard, void *inContext) {
+            return trialPasses(*static_cast<const T_ModelTrial *>(inContext), ioCard);
+        };
+        found = paramarray_FindCulprit(trial.mEntry->mParams, passes,
+                                       const_cast<T_ModelTrial *>(&trial));
     }
     // The trials left the instance with values of models now freed: it is given those of its
     // own again, as far as the update that trapped gets.

@@ -560,21 +560,18 @@ const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceI
     const T_DeviceLine *kept = subckt_GetKeptLine(origin.mDefinition, origin.mLine);
     if (kept == nullptr || device_GetOperations(inInstance).mInitInstance == nullptr)
         return nullptr;
-    const T_ParamValueArray &line = kept->mParams;
-    const char *found = nullptr;
+    struct T_Trial {
+        const T_DeviceFamily &mFamily;
+        const T_DeviceInstance *mInstance;
+        const T_InstanceOrigin &mOrigin;
+        double mKelvin;
+    } trial = {inFamily, inInstance, origin, inKelvin};
+    auto passes = [](T_ParamValueArray *ioLine, void *inContext) {
+        const T_Trial &t = *static_cast<const T_Trial *>(inContext);
+        return copyPasses(t.mFamily, t.mInstance, t.mOrigin, ioLine, t.mKelvin);
+    };
     sInTrial = true;
-    for (int32_t i = 0; i < line.mCount && found == nullptr; i++) {
-        const T_ParamValue *value = line.mItems[i];
-        if (value == nullptr || value->mName == nullptr)
-            continue;
-        T_ParamValueArray *without = KORVA_ParamValueArrayClone(&line);
-        if (without == nullptr)
-            break;
-        paramarray_RemoveAt(without, i);
-        if (copyPasses(inFamily, inInstance, origin, without, inKelvin))
-            found = KORVA_ParamGetDisplayString(value);
-        paramarray_Free(without);
-    }
+    const char *found = paramarray_FindCulprit(&kept->mParams, passes, &trial);
     sInTrial = false;
     return found;
 }

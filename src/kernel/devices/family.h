@@ -155,9 +155,10 @@ T_StepOutcome device_FindCreated(T_LineStep &ioStep, const T_DeviceFamily &inFam
 bool device_CreateInstance(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
                            T_DeviceInstance *ioInstance);
 
-// The value of the instance's own line a trapped temperature update at inKelvin follows from:
-// the first whose absence lets a trial copy of the instance be created and updated; its
-// display text, or null when no value alone does. The instance itself is not touched.
+// The value (or pair of values) of the instance's own line a trapped temperature update at
+// inKelvin follows from: the first whose absence lets a trial copy of the instance be created
+// and updated, as paramarray_FindCulprit names it; null when none does. The instance itself
+// is not touched.
 const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
                                  double inKelvin);
 // True while such trials run: the kernel's creation services that plug-ins call (internal
