@@ -74,15 +74,17 @@ struct T_ModelTrial {
 };
 T_ModelTrial sTrapTrial = {};
 
-// The trial's work on another card passes. An instance's temperature update only rewrites the
-// values it derives from its own and its model's, so it is tried on the instance itself, bound
-// to the trial's model for the time of the trial.
+// The trial's work on another card passes. An instance is tried as a copy made from its own
+// line, which takes up what the instance copies from the card when it is created; without its
+// line, on the instance itself, bound to the trial's model for the time of the trial (the
+// temperature update rewrites only what it derives from the instance's and the model's values).
 bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
     const T_DeviceModelEntry *entry = inTrial.mEntry;
     const T_DeviceModelOperations &ops = entry->mLibrary->mOps;
     T_DeviceInstance *instance = inTrial.mInstance;
     T_DeviceModel *bound = instance != nullptr ? instance->mModel : nullptr;
     T_DeviceModel *record = nullptr;
+    int16_t copied = 1;
     auto work = [&] {
         record = ops.mLoadModel(entry->mName, entry->mPolarity, entry->mLevel,
                                 const_cast<T_ParamValueArray *>(inCard));
@@ -93,10 +95,13 @@ bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
             ops.mInitModel(record, inTrial.mKelvin);
         if (instance == nullptr)
             return;
+        copied = device_TryOnModel(*inTrial.mFamily, instance, record, inTrial.mKelvin);
+        if (copied >= 0)
+            return;
         instance->mModel = record;
         ops.mInitInstance(instance, inTrial.mKelvin);
     };
-    bool passed = recovery_Guard(work) != 0 && record != nullptr;
+    bool passed = recovery_Guard(work) != 0 && record != nullptr && copied != 0;
     if (instance != nullptr)
         instance->mModel = bound;
     if (record != nullptr && ops.mFreeModel != nullptr)

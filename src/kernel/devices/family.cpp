@@ -77,18 +77,20 @@ size_t kernelPart(int32_t inKind) {
     }
 }
 
-// A copy of the instance made from its line without one value passes its creation and its
-// temperature update. The copy takes a slot the family leaves free and goes back to its
-// plug-in after the trial.
+// A copy of the instance made from the line (of the instance, without some value) and bound to
+// the model passes its creation and its temperature update. The copy takes a slot the family
+// leaves free and goes back to its plug-in after the trial.
 bool copyPasses(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
-                const T_InstanceOrigin &inOrigin, T_ParamValueArray *ioLine, double inKelvin) {
+                const T_InstanceOrigin &inOrigin, T_ParamValueArray *ioLine, T_DeviceModel *inModel,
+                double inKelvin) {
     if (!evaluateLine(inOrigin.mScope, ioLine))
         return false;
     const T_DeviceModelOperations &ops = device_GetOperations(inInstance);
-    T_DeviceInstance *copy = ops.mAllocInstance(inInstance->mModel, inFamily.mCount);
+    T_DeviceInstance *copy = ops.mAllocInstance(inModel, inFamily.mCount);
     if (copy == nullptr)
         return false;
     memcpy(static_cast<void *>(copy), inInstance, kernelPart(inInstance->mKind));
+    copy->mModel = inModel;
     copy->mIndex = inFamily.mCount;
     int16_t created = 0;
     auto work = [&] {
@@ -99,6 +101,17 @@ bool copyPasses(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstan
     bool passed = recovery_Guard(work) != 0 && created == 1;
     ops.mFreeInstance(copy);
     return passed;
+}
+
+// The instance's own line as kept past the load, with where it came from; null when not known.
+const T_DeviceLine *keptLineOf(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                               const T_InstanceOrigin **outOrigin) {
+    if (inInstance->mIndex < 0 || inInstance->mIndex >= inFamily.mCount ||
+        inFamily.mInstances[inInstance->mIndex] != inInstance ||
+        device_GetOperations(inInstance).mInitInstance == nullptr)
+        return nullptr;
+    *outOrigin = &inFamily.mOrigins[inInstance->mIndex];
+    return subckt_GetKeptLine((*outOrigin)->mDefinition, (*outOrigin)->mLine);
 }
 
 // Compiles the wildcard for the name tests that follow; false after the message.
@@ -553,27 +566,42 @@ int16_t device_Elaborate(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext
 
 const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
                                  double inKelvin) {
-    if (inInstance->mIndex < 0 || inInstance->mIndex >= inFamily.mCount ||
-        inFamily.mInstances[inInstance->mIndex] != inInstance)
-        return nullptr;
-    const T_InstanceOrigin &origin = inFamily.mOrigins[inInstance->mIndex];
-    const T_DeviceLine *kept = subckt_GetKeptLine(origin.mDefinition, origin.mLine);
-    if (kept == nullptr || device_GetOperations(inInstance).mInitInstance == nullptr)
+    const T_InstanceOrigin *origin = nullptr;
+    const T_DeviceLine *kept = keptLineOf(inFamily, inInstance, &origin);
+    if (kept == nullptr)
         return nullptr;
     struct T_Trial {
         const T_DeviceFamily &mFamily;
         const T_DeviceInstance *mInstance;
         const T_InstanceOrigin &mOrigin;
         double mKelvin;
-    } trial = {inFamily, inInstance, origin, inKelvin};
+    } trial = {inFamily, inInstance, *origin, inKelvin};
     auto passes = [](T_ParamValueArray *ioLine, void *inContext) {
         const T_Trial &t = *static_cast<const T_Trial *>(inContext);
-        return copyPasses(t.mFamily, t.mInstance, t.mOrigin, ioLine, t.mKelvin);
+        return copyPasses(t.mFamily, t.mInstance, t.mOrigin, ioLine, t.mInstance->mModel,
+                          t.mKelvin);
     };
     sInTrial = true;
     const char *found = paramarray_FindCulprit(&kept->mParams, passes, &trial);
     sInTrial = false;
     return found;
+}
+
+int16_t device_TryOnModel(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                          T_DeviceModel *inModel, double inKelvin) {
+    const T_InstanceOrigin *origin = nullptr;
+    const T_DeviceLine *kept = keptLineOf(inFamily, inInstance, &origin);
+    if (kept == nullptr)
+        return -1;
+    T_ParamValueArray *line = KORVA_ParamValueArrayClone(&kept->mParams);
+    if (line == nullptr)
+        return 0;
+    bool outer = sInTrial;
+    sInTrial = true;
+    bool passed = copyPasses(inFamily, inInstance, *origin, line, inModel, inKelvin);
+    sInTrial = outer;
+    paramarray_Free(line);
+    return passed ? 1 : 0;
 }
 
 bool device_InTrial() {

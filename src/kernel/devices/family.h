@@ -161,6 +161,11 @@ bool device_CreateInstance(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
 // is not touched.
 const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
                                  double inKelvin);
+// 1 when a trial copy of the instance made from its own line and bound to the model passes its
+// creation and the temperature update at inKelvin, 0 when it does not, -1 when the line is not
+// known. The instance itself is not touched.
+int16_t device_TryOnModel(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                          T_DeviceModel *inModel, double inKelvin);
 // True while such trials run: the kernel's creation services that plug-ins call (internal
 // nets, companions, connections, matching entries) refuse, as a trial copy must leave the
 // circuit as it was.
