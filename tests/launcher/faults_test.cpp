@@ -154,8 +154,10 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     writeFile(netlist, "* limited\n.TRAN 1n 100u\n" + readFile(netlist));
     T_Run result;
     {
-        // Room for the operating-point file, not for the trace; the launcher inherits it.
+        // Room for the operating-point file, not for the trace; the launcher inherits it, with
+        // the signal of the limit at its default as a shell leaves it.
         FileSizeLimit limit(1536);
+        signal(SIGXFSZ, SIG_DFL);
         result = runLauncher(mDirectory, {"-b", "-t", netlist});
     }
     EXPECT_EQ(result.status, 1) << result.out << result.err;
@@ -164,6 +166,24 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     struct stat info;
     EXPECT_NE(stat(tmf.c_str(), &info), 0);
     EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
+}
+
+// A report cut short fails the run, naming it, though every result file was written.
+TEST_F(Faults, AReportCutShortFailsTheRun) {
+    std::string netlist = copy("rc_pulse.cir");
+    writeFile(netlist, "* limited\n.TRAN 10n 1u\n" + readFile(netlist));
+    T_Run result;
+    {
+        // Room for the result files, not for the report with its list of the environment.
+        FileSizeLimit limit(2048);
+        signal(SIGXFSZ, SIG_DFL);
+        result = runLauncher(mDirectory, {"-b", "-t", netlist}, STREAMS_OUTPUT_DROPPED);
+    }
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("unable to write report file '" + mDirectory + "/rc_pulse.rpt'"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
 }
 
 // The new results replace a read-only file of an earlier run; they never leave it passing for
@@ -196,6 +216,11 @@ TEST_F(Faults, ASignalEndsTheRunKeepingItsRowsAsIncomplete) {
     std::string said = readFile(mDirectory + "/stdout");
     EXPECT_NE(said.find("Transient analysis incomplete"), std::string::npos) << said;
     EXPECT_NE(said.find("run ended by signal 15"), std::string::npos) << said;
+    std::string report = readFile(mDirectory + "/rc_pulse.rpt");
+    EXPECT_NE(report.find("ERROR: run ended by signal 15: the results written so far are "
+                          "incomplete\n"),
+              std::string::npos)
+        << report;
     struct stat info;
     EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
     EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
@@ -256,6 +281,7 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
          "rc_pulse.act",
          "Transient analysis incomplete"},
         {"rc_pulse.cir", {"-o"}, "", "rc_pulse.op", "Operating point analysis failed."},
+        {"rc_pulse.cir", {"-o"}, "", "rc_pulse.opsba", "Operating point analysis failed."},
         {"rc_pulse.cir",
          {"-o"},
          ".OPTIONS COMPARE\n",
@@ -305,4 +331,19 @@ TEST_F(Faults, ASecondRunOnACircuitInUseIsRefused) {
               std::string::npos)
         << second.out << second.err;
     EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+}
+
+// A lock that cannot be made (here a directory stands in the way of its name; a folder the run
+// may not write in is another case) fails the run saying so, not as a circuit in use.
+TEST_F(Faults, ALockThatCannotBeMadeFailsTheRunNamingIt) {
+    std::string netlist = copy("rc_pulse.cir");
+    std::string lock = mDirectory + "/rc_pulse.lock";
+    mkdir(lock.c_str(), 0777);
+    T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("unable to create the lock '" + lock + "' of circuit '" + netlist +
+                              "' (Is a directory)"),
+              std::string::npos)
+        << result.out << result.err;
+    EXPECT_EQ(result.err.find("in use by another run"), std::string::npos) << result.err;
 }

@@ -46,6 +46,22 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
         {"* trap\nV1 IN 0 1\nR1 IN 0 RM 1K\n.MODEL RM R(TC1=0 DELM=-1)\n.END\n",
          "ERROR: floating-point exception (division by zero) in device R1 of model RM, "
          "parameter DELM=-1\n"},
+        // Or the value on the instance's own line, at the top level and in a body.
+        {"* trap\nV1 IN 0 1\nR1 IN 0 1K TC1=1E308 DTEMP=10\n.END\n",
+         "ERROR: floating-point exception (overflow) in device R1 of model DEFAULT, parameter "
+         "TC1=1E308\n"},
+        {"* trap\nV1 IN 0 1\nX1 IN 0 S T=1E308\n.SUBCKT S A B T=1\nR1 A B 1K TC1={T} "
+         "DTEMP=10\n.ENDS\n.END\n",
+         "ERROR: floating-point exception (overflow) in device R1.X1 of model DEFAULT, parameter "
+         "TC1=T\n"},
+        // A fault either of two values causes is named by both.
+        {"* trap\nV1 IN 0 1\nR1 IN 0 1K TC1=1E308 TC2=1E308\n.TEMP 37\n.END\n",
+         "ERROR: floating-point exception (overflow) in device R1 of model DEFAULT, parameters "
+         "TC1=1E308 and TC2=1E308\n"},
+        // Card values an instance copies when it is created count as well.
+        {"* trap\nV1 IN 0 1\nR1 IN 0 RM 1K\n.MODEL RM R(TC1=1E308 TC2=1E308)\n.TEMP 37\n.END\n",
+         "ERROR: floating-point exception (overflow) in device R1 of model RM, parameters "
+         "TC1=1E308 and TC2=1E308\n"},
         // And in the model's load.
         {"* trap\nV1 IN 0 1\nR1 IN A 1K\nC1 A 0 CM 1P\n.MODEL CM C(TC1=0 THICK=1E-320)\n.END\n",
          "ERROR: floating-point exception (overflow) in model CM, parameter THICK=1E-320\n"

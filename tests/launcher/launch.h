@@ -21,8 +21,9 @@ struct T_Run {
 };
 
 // Where the launcher's two streams go: files of their own, both into the output file (as a
-// user sees them, in the order written), or the output onto a full device.
-enum T_Streams { STREAMS_APART, STREAMS_MERGED, STREAMS_OUTPUT_FULL };
+// user sees them, in the order written), the output onto a full device, or the output thrown
+// away (so that a limit on file sizes bears on the run's own files alone).
+enum T_Streams { STREAMS_APART, STREAMS_MERGED, STREAMS_OUTPUT_FULL, STREAMS_OUTPUT_DROPPED };
 
 // Runs the launcher with the arguments; its standard output and error go to files of the
 // directory.
@@ -39,7 +40,9 @@ inline T_Run runLauncher(const std::string &inDirectory,
     std::string err = inDirectory + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const char *output = inStreams == STREAMS_OUTPUT_FULL ? "/dev/full" : out.c_str();
+    const char *output = inStreams == STREAMS_OUTPUT_FULL      ? "/dev/full"
+                         : inStreams == STREAMS_OUTPUT_DROPPED ? "/dev/null"
+                                                               : out.c_str();
     posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (inStreams == STREAMS_MERGED)
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -53,6 +56,7 @@ inline T_Run runLauncher(const std::string &inDirectory,
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    return {WEXITSTATUS(status), inStreams == STREAMS_OUTPUT_FULL ? "" : readFile(out),
+    bool written = inStreams != STREAMS_OUTPUT_FULL && inStreams != STREAMS_OUTPUT_DROPPED;
+    return {WEXITSTATUS(status), written ? readFile(out) : "",
             inStreams == STREAMS_MERGED ? "" : readFile(err)};
 }

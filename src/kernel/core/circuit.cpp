@@ -200,6 +200,7 @@ void circuit_FreeTables() {
     c.mTransient.mCurrentAccuracy = nullptr;
     // The macros live as long as the names of the definitions.
     macro_FreeAll();
+    subckt_FreeAll();
     nametable_Free(&c.mAnalogNodes);
     erc_FreeRules();
     KORVA_MeasureDeleteAll();

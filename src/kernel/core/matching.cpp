@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kernel/core/circuit.h"
+#include "kernel/devices/family.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/solver/montecarlo.h"
@@ -44,6 +45,8 @@ void matching_FreeRegistry() {
 }
 
 int32_t KORVA_MatchingGetNextIndex(int16_t inDeviceKind, int32_t inInstanceIndex) {
+    if (device_InTrial())
+        return -1;
     T_MatchingRegistry *registry = gMatchingRegistry;
     if (registry == nullptr)
         return -1;

@@ -13,6 +13,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/report.h"
+#include "kernel/devices/family.h"
 #include "kernel/netlist/library.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
@@ -62,25 +63,28 @@ void unlinkFromGroup(T_ModelStore *ioStore, T_DeviceModelEntry *ioEntry) {
 }
 
 // The plug-in work a trapped math error of a model came from: its load, then with mUpdate its
-// temperature update at mKelvin, then with an instance that instance's temperature update on
-// the model. One at a time, so it lives here for the trap's report.
+// temperature update at mKelvin, then with an instance (of the family) that instance's
+// temperature update on the model. One at a time, so it lives here for the trap's report.
 struct T_ModelTrial {
     const T_DeviceModelEntry *mEntry;
     bool mUpdate;
     double mKelvin;
     T_DeviceInstance *mInstance;
+    const T_DeviceFamily *mFamily;
 };
 T_ModelTrial sTrapTrial = {};
 
-// The trial's work on another card passes. An instance's temperature update only rewrites the
-// values it derives from its own and its model's, so it is tried on the instance itself, bound
-// to the trial's model for the time of the trial.
+// The trial's work on another card passes. An instance is tried as a copy made from its own
+// line, which takes up what the instance copies from the card when it is created; without its
+// line, on the instance itself, bound to the trial's model for the time of the trial (the
+// temperature update rewrites only what it derives from the instance's and the model's values).
 bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
     const T_DeviceModelEntry *entry = inTrial.mEntry;
     const T_DeviceModelOperations &ops = entry->mLibrary->mOps;
     T_DeviceInstance *instance = inTrial.mInstance;
     T_DeviceModel *bound = instance != nullptr ? instance->mModel : nullptr;
     T_DeviceModel *record = nullptr;
+    int16_t copied = 1;
     auto work = [&] {
         record = ops.mLoadModel(entry->mName, entry->mPolarity, entry->mLevel,
                                 const_cast<T_ParamValueArray *>(inCard));
@@ -91,10 +95,13 @@ bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
             ops.mInitModel(record, inTrial.mKelvin);
         if (instance == nullptr)
             return;
+        copied = device_TryOnModel(*inTrial.mFamily, instance, record, inTrial.mKelvin);
+        if (copied >= 0)
+            return;
         instance->mModel = record;
         ops.mInitInstance(instance, inTrial.mKelvin);
     };
-    bool passed = recovery_Guard(work) != 0 && record != nullptr;
+    bool passed = recovery_Guard(work) != 0 && record != nullptr && copied != 0;
     if (instance != nullptr)
         instance->mModel = bound;
     if (record != nullptr && ops.mFreeModel != nullptr)
@@ -102,26 +109,20 @@ bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
     return passed;
 }
 
-// The named card value a math error follows from: the first whose absence lets the same work
-// pass, tried on copies of the card with the texts held back. Null when no value alone does.
+// The named value (or pair) a math error follows from: of an instance's own line first, then
+// of the card, found on copies with the values held back. Null when none is found.
 const char *findTrapParameter(const void *inTrial) {
     const T_ModelTrial &trial = *static_cast<const T_ModelTrial *>(inTrial);
-    const T_ParamValueArray *card = trial.mEntry->mParams;
-    if (card == nullptr)
-        return nullptr;
-    const char *found = nullptr;
     report_SetMuted(true);
-    for (int32_t i = 0; i < card->mCount && found == nullptr; i++) {
-        const T_ParamValue *value = card->mItems[i];
-        if (value == nullptr || value->mName == nullptr)
-            continue;
-        T_ParamValueArray *without = KORVA_ParamValueArrayClone(card);
-        if (without == nullptr)
-            break;
-        paramarray_RemoveAt(without, i);
-        if (trialPasses(trial, without))
-            found = KORVA_ParamGetDisplayString(value);
-        paramarray_Free(without);
+    const char *found = trial.mInstance != nullptr
+                            ? device_FindTrapValue(*trial.mFamily, trial.mInstance, trial.mKelvin)
+                            : nullptr;
+    if (found == nullptr) {
+        auto passes = [](T_ParamValueArray *ioCard, void *inContext) {
+            return trialPasses(*static_cast<const T_ModelTrial *>(inContext), ioCard);
+        };
+        found = paramarray_FindCulprit(trial.mEntry->mParams, passes,
+                                       const_cast<T_ModelTrial *>(&trial));
     }
     // The trials left the instance with values of models now freed: it is given those of its
     // own again, as far as the update that trapped gets.
@@ -135,7 +136,7 @@ const char *findTrapParameter(const void *inTrial) {
 
 // Names the model, and the card value the error follows from, with a trap in its plug-in.
 void setTrapSubject(const T_DeviceModelEntry *inEntry, bool inUpdate, double inKelvin) {
-    sTrapTrial = {inEntry, inUpdate, inKelvin, nullptr};
+    sTrapTrial = {inEntry, inUpdate, inKelvin, nullptr, nullptr};
     recovery_SetSubject(nullptr, inEntry->mName, findTrapParameter, &sTrapTrial);
 }
 
@@ -727,9 +728,10 @@ void model_InitAll(T_ModelStore *ioStore, int32_t, double inKelvin) {
     recovery_SetSubject(nullptr, nullptr);
 }
 
-void model_SetInstanceTrapSubject(T_DeviceInstance *inInstance, double inKelvin) {
+void model_SetInstanceTrapSubject(const T_DeviceFamily &inFamily, T_DeviceInstance *inInstance,
+                                  double inKelvin) {
     const T_DeviceModelEntry *entry = inInstance->mModel->mEntry;
-    sTrapTrial = {entry, true, inKelvin, inInstance};
+    sTrapTrial = {entry, true, inKelvin, inInstance, &inFamily};
     recovery_SetSubject(inInstance->mName, entry->mName, findTrapParameter, &sTrapTrial);
 }
 

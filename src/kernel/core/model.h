@@ -9,6 +9,8 @@
 #include "korva/hash.h"
 #include "korva/plugin.h"
 
+struct T_DeviceFamily;
+
 // Flags of a model entry.
 constexpr int32_t MODEL_IN_USE = 0x1;      // an instance uses it
 constexpr int32_t MODEL_CARD = 0x2;        // read from a card: owns its dispersion lists
@@ -116,8 +118,10 @@ T_DeviceModelEntry *model_GetDefault(int32_t inKind, const char *inLetter);
 void model_Sort(T_ModelStore *ioStore);
 void model_InitAll(T_ModelStore *ioStore, int32_t inIgnoredKind, double inKelvin);
 // Names the instance and its model with a trap in the instance's temperature update at
-// inKelvin, and the model card value the error follows from when one alone does.
-void model_SetInstanceTrapSubject(T_DeviceInstance *inInstance, double inKelvin);
+// inKelvin, and the value the error follows from when one alone does: of the instance's own
+// line first, then of its model's card.
+void model_SetInstanceTrapSubject(const T_DeviceFamily &inFamily, T_DeviceInstance *inInstance,
+                                  double inKelvin);
 void model_DumpParameters(T_ModelStore *inStore);
 void model_ListLibraries(T_ModelStore *inStore);
 // Kind of the first model whose name matches the wildcard pattern, 0 when none.

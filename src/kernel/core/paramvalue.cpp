@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
 #include "kernel/core/number.h"
 #include "korva/messages.h"
+#include "korva/params.h"
 
 namespace {
 
@@ -315,4 +317,51 @@ T_ParamValueArray *paramarray_ExtractFromText(const char *inText, char *outMessa
         return nullptr;
     }
     return array;
+}
+
+namespace {
+
+bool paramNamed(const T_ParamValueArray *inValues, int32_t inPosition) {
+    return inValues->mItems[inPosition] != nullptr &&
+           inValues->mItems[inPosition]->mName != nullptr;
+}
+
+// A copy without the values at the positions (second -1: one alone) passes.
+bool paramPassesWithout(const T_ParamValueArray *inValues, int32_t inFirst, int32_t inSecond,
+                        bool (*inPasses)(T_ParamValueArray *ioCopy, void *inContext),
+                        void *inContext) {
+    T_ParamValueArray *without = KORVA_ParamValueArrayClone(inValues);
+    if (without == nullptr)
+        return false;
+    if (inSecond >= 0)
+        paramarray_RemoveAt(without, inSecond);
+    paramarray_RemoveAt(without, inFirst);
+    bool passed = inPasses(without, inContext);
+    paramarray_Free(without);
+    return passed;
+}
+
+} // namespace
+
+const char *paramarray_FindCulprit(const T_ParamValueArray *inValues,
+                                   bool (*inPasses)(T_ParamValueArray *ioCopy, void *inContext),
+                                   void *inContext) {
+    static std::string sCulprit;
+    if (inValues == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < inValues->mCount; i++)
+        if (paramNamed(inValues, i) && paramPassesWithout(inValues, i, -1, inPasses, inContext)) {
+            sCulprit = std::string("parameter ") + KORVA_ParamGetDisplayString(inValues->mItems[i]);
+            return sCulprit.c_str();
+        }
+    for (int32_t i = 0; i < inValues->mCount; i++)
+        for (int32_t j = i + 1; paramNamed(inValues, i) && j < inValues->mCount; j++)
+            if (paramNamed(inValues, j) &&
+                paramPassesWithout(inValues, i, j, inPasses, inContext)) {
+                sCulprit = std::string("parameters ") +
+                           KORVA_ParamGetDisplayString(inValues->mItems[i]) + " and ";
+                sCulprit += KORVA_ParamGetDisplayString(inValues->mItems[j]);
+                return sCulprit.c_str();
+            }
+    return nullptr;
 }

@@ -37,6 +37,13 @@ int16_t paramarray_Equal(const T_ParamValueArray *inFirst, const T_ParamValueArr
 int32_t paramarray_CountPositional(const T_ParamValueArray *inArray);
 // Evaluates every value that needs it; 0 when one failed (each failure warned).
 int16_t paramarray_EvaluateAll(const char *inScope, T_ParamValueArray *ioArray);
+// The named value of the array that some failing work follows from: the first whose absence
+// lets inPasses succeed on a copy without it, else the first pair of them (a fault either of
+// two values causes). "parameter A=1" or "parameters A=1 and B=2", valid until the next call;
+// null when none is found.
+const char *paramarray_FindCulprit(const T_ParamValueArray *inValues,
+                                   bool (*inPasses)(T_ParamValueArray *ioCopy, void *inContext),
+                                   void *inContext);
 // The values of a text of blank-separated words (value or name=value), or null with a message.
 T_ParamValueArray *paramarray_ExtractFromText(const char *inText, char *outMessage, int32_t inSize);
 

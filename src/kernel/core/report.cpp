@@ -4,6 +4,7 @@
 #include "kernel/core/report.h"
 
 #include <cstdarg>
+#include <string>
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
@@ -30,6 +31,10 @@ constexpr int kMcdChannels = 32;
 constexpr int kPromptSize = 1024;
 
 FILE *sReportFile = nullptr;
+// The report's path while it is open, and whether a report could not be written in full since
+// the failure was last taken.
+std::string sReportPath;
+bool sReportFailed = false;
 bool sResultFile = false;      // the open report stream is a result file
 T_ResultFile sResult;          // that result file, written under its temporary name
 FILE *sMcdFiles[kMcdChannels]; // channel i (1 to 31) is bit i-1 of a descriptor
@@ -131,6 +136,7 @@ int16_t KORVA_OpenReportFile(const char *inPath, int16_t inAppend) {
     if (inPath == nullptr || inPath[0] == '\0')
         return 0;
     sReportFile = fopen(inPath, inAppend ? "a" : "w");
+    sReportPath = inPath;
     return sReportFile != nullptr;
 }
 
@@ -154,9 +160,21 @@ void KORVA_CloseReportFile() {
         sResultFile = false;
         result_CloseFile(sResult, true);
     } else if (sReportFile != nullptr) {
-        fclose(sReportFile);
+        bool written = ferror(sReportFile) == 0;
+        written = fclose(sReportFile) == 0 && written;
         sReportFile = nullptr;
+        // Said where the run's messages go when there is no report.
+        if (!written) {
+            sReportFailed = true;
+            KORVA_Error("unable to write report file '%s'\n", sReportPath.c_str());
+        }
     }
+}
+
+bool report_TakeWriteFailure() {
+    bool failed = sReportFailed;
+    sReportFailed = false;
+    return failed;
 }
 
 void KORVA_vMessage(const char *inFormat, va_list inArgs) {

@@ -17,6 +17,9 @@ void report_SetMuted(bool inMuted);
 
 // The open report stream or null, for writers that put tables of their own into the report.
 FILE *report_GetFile();
+// Whether a report could not be written in full (after the message naming it) since the last
+// call; the call clears it.
+bool report_TakeWriteFailure();
 
 // A result file written through the report functions: buffered, as nobody reads it before it
 // is complete; written and closed as every result file (1 when complete, else 0 after a message

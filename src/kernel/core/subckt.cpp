@@ -18,6 +18,42 @@ T_SubcktStore gSubckts = {nullptr, 0, 0};
 
 namespace {
 
+// The device lines of each definition, by its position, once the definitions are freed.
+struct T_KeptLines {
+    T_DeviceLine *mLines;
+    int32_t mCount;
+};
+T_KeptLines *sKeptLines = nullptr;
+int32_t sKeptCount = 0;
+
+void freeDeviceLines(T_DeviceLine *ioLines, int32_t inCount) {
+    for (int32_t i = 0; i < inCount; i++) {
+        free(ioLines[i].mWords);
+        paramarray_ClearInPlace(&ioLines[i].mParams);
+    }
+    free(ioLines);
+}
+
+void freeKeptLines() {
+    for (int32_t i = 0; i < sKeptCount; i++)
+        freeDeviceLines(sKeptLines[i].mLines, sKeptLines[i].mCount);
+    free(sKeptLines);
+    sKeptLines = nullptr;
+    sKeptCount = 0;
+}
+
+void freeDefinitions() {
+    while (gSubckts.mCount > 0) {
+        T_SubcktDefinition *last = gSubckts.mEntries[gSubckts.mCount - 1];
+        if (last != nullptr)
+            subckt_FreeEntry(last);
+        else
+            gSubckts.mCount--;
+    }
+    free(gSubckts.mEntries);
+    gSubckts = {nullptr, 0, 0};
+}
+
 constexpr int32_t kStoreGrowth = 100;
 constexpr int32_t kTopLevelGrowth = 10;
 constexpr size_t kMaxNetName = 256;
@@ -128,11 +164,7 @@ void subckt_FreeEntry(T_SubcktDefinition *ioEntry) {
     free(ioEntry->mParamNames);
     free(ioEntry->mParamDefaults);
     paramarray_ClearInPlace(&ioEntry->mBodyParams);
-    for (int32_t i = 0; i < ioEntry->mDeviceLineCount; i++) {
-        free(ioEntry->mDeviceLines[i].mWords);
-        paramarray_ClearInPlace(&ioEntry->mDeviceLines[i].mParams);
-    }
-    free(ioEntry->mDeviceLines);
+    freeDeviceLines(ioEntry->mDeviceLines, ioEntry->mDeviceLineCount);
     freeTexts(ioEntry->mModelLines, ioEntry->mModelLineCount);
     freeTexts(ioEntry->mOtherLines, ioEntry->mOtherLineCount);
     free(ioEntry->mModelLineNumbers);
@@ -146,15 +178,32 @@ void subckt_FreeEntry(T_SubcktDefinition *ioEntry) {
 }
 
 void subckt_FreeAll() {
-    while (gSubckts.mCount > 0) {
-        T_SubcktDefinition *last = gSubckts.mEntries[gSubckts.mCount - 1];
-        if (last != nullptr)
-            subckt_FreeEntry(last);
-        else
-            gSubckts.mCount--;
+    freeKeptLines();
+    freeDefinitions();
+}
+
+void subckt_FreeAllKeepingLines() {
+    freeKeptLines();
+    int32_t count = gSubckts.mCount;
+    sKeptLines =
+        static_cast<T_KeptLines *>(calloc(static_cast<size_t>(count), sizeof(T_KeptLines)));
+    for (int32_t i = 0; sKeptLines != nullptr && i < count; i++) {
+        T_SubcktDefinition *entry = gSubckts.mEntries[i];
+        if (entry == nullptr)
+            continue;
+        sKeptLines[i] = {entry->mDeviceLines, entry->mDeviceLineCount};
+        entry->mDeviceLines = nullptr;
+        entry->mDeviceLineCount = 0;
     }
-    free(gSubckts.mEntries);
-    gSubckts = {nullptr, 0, 0};
+    sKeptCount = sKeptLines != nullptr ? count : 0;
+    freeDefinitions();
+}
+
+const T_DeviceLine *subckt_GetKeptLine(int32_t inDefinition, int32_t inLine) {
+    if (inDefinition < 0 || inDefinition >= sKeptCount || inLine < 0 ||
+        inLine >= sKeptLines[inDefinition].mCount)
+        return nullptr;
+    return &sKeptLines[inDefinition].mLines[inLine];
 }
 
 int32_t subckt_GetCount() {

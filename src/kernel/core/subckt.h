@@ -66,7 +66,14 @@ extern T_SubcktStore gSubckts;
 
 T_SubcktDefinition *subckt_AllocEntry();
 void subckt_FreeEntry(T_SubcktDefinition *ioEntry);
+// Frees every definition and the device lines kept below.
 void subckt_FreeAll();
+// Frees the definitions once a load has used them, keeping their device lines (by definition
+// position and line) until the circuit is closed: a trapped temperature update is retried on
+// copies of an instance made from its line.
+void subckt_FreeAllKeepingLines();
+// A device line kept by the above, or null.
+const T_DeviceLine *subckt_GetKeptLine(int32_t inDefinition, int32_t inLine);
 int32_t subckt_GetCount();
 T_SubcktDefinition *subckt_GetEntry(int32_t inPosition);
 

@@ -5,6 +5,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/subckt.h"
+#include "kernel/devices/family.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/sources.h"
@@ -22,6 +23,8 @@ const char *nodeName(int32_t inNode) {
 
 T_DeviceInstance *KORVA_CreateVoltageSource(const char *inLevelKey, const char *inName,
                                             int32_t inNode1, int32_t inNode2) {
+    if (device_InTrial())
+        return nullptr;
     const char *name = KORVA_HashString(gCircuit.mDeviceNames, nullptr, "V$%s", inName);
     if (name == nullptr) {
         KORVA_Error("V$%s: unable to create %s instance name (hash table error)\n", inName, "V");
@@ -31,6 +34,8 @@ T_DeviceInstance *KORVA_CreateVoltageSource(const char *inLevelKey, const char *
 }
 
 int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1, int32_t inNode2) {
+    if (device_InTrial())
+        return 0;
     const char *separator = strchr(inDeviceName, gCircuit.mOptions.mHierChar);
     const char *suffix = separator != nullptr ? separator + 1 : nullptr;
     const char *nameA = nodeName(inNode1);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +35,85 @@ template <typename F> void forEach(const T_DeviceFamily &inFamily, int32_t inKin
     }
 }
 
+bool sInTrial = false;
+
+// The values of a device line evaluated in the instance's scope; false after a message.
+bool evaluateLine(const char *inScope, T_ParamValueArray *ioParams) {
+    gDeviceFormulaMode = 1;
+    int16_t evaluated = paramarray_EvaluateAll(inScope, ioParams);
+    gDeviceFormulaMode = 0;
+    return evaluated != 0;
+}
+
+// The part of a record of the kind that the kernel writes before CreateInstance: the head and
+// the nodes (and for K the inductors) that follow it.
+size_t kernelPart(int32_t inKind) {
+    switch (inKind) {
+    case DEVICE_R:
+    case DEVICE_C:
+    case DEVICE_D:
+        return sizeof(T_TwoNodeInstance);
+    case DEVICE_L:
+        return sizeof(T_InductorInstanceHead);
+    case DEVICE_K:
+        return offsetof(T_CouplingInstanceHead, mCoefficient);
+    case DEVICE_V:
+    case DEVICE_E:
+    case DEVICE_H:
+        return offsetof(T_VoltageSourceHead, mCurrent);
+    case DEVICE_I:
+    case DEVICE_F:
+    case DEVICE_G:
+        return offsetof(T_CurrentSourceHead, mCurrent);
+    case DEVICE_J:
+        return sizeof(T_ThreeNodeInstance);
+    case DEVICE_Q:
+    case DEVICE_S:
+        return sizeof(T_FourNodeInstance);
+    case DEVICE_M:
+        return offsetof(T_MosInstanceHead, mRegion);
+    default:
+        return sizeof(T_DeviceInstance);
+    }
+}
+
+// A copy of the instance made from the line (of the instance, without some value) and bound to
+// the model passes its creation and its temperature update. The copy takes a slot the family
+// leaves free and goes back to its plug-in after the trial.
+bool copyPasses(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                const T_InstanceOrigin &inOrigin, T_ParamValueArray *ioLine, T_DeviceModel *inModel,
+                double inKelvin) {
+    if (!evaluateLine(inOrigin.mScope, ioLine))
+        return false;
+    const T_DeviceModelOperations &ops = device_GetOperations(inInstance);
+    T_DeviceInstance *copy = ops.mAllocInstance(inModel, inFamily.mCount);
+    if (copy == nullptr)
+        return false;
+    memcpy(static_cast<void *>(copy), inInstance, kernelPart(inInstance->mKind));
+    copy->mModel = inModel;
+    copy->mIndex = inFamily.mCount;
+    int16_t created = 0;
+    auto work = [&] {
+        created = ops.mCreateInstance(copy, inOrigin.mScope, ioLine, inOrigin.mMultiplicity);
+        if (created == 1)
+            ops.mInitInstance(copy, inKelvin);
+    };
+    bool passed = recovery_Guard(work) != 0 && created == 1;
+    ops.mFreeInstance(copy);
+    return passed;
+}
+
+// The instance's own line as kept past the load, with where it came from; null when not known.
+const T_DeviceLine *keptLineOf(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                               const T_InstanceOrigin **outOrigin) {
+    if (inInstance->mIndex < 0 || inInstance->mIndex >= inFamily.mCount ||
+        inFamily.mInstances[inInstance->mIndex] != inInstance ||
+        device_GetOperations(inInstance).mInitInstance == nullptr)
+        return nullptr;
+    *outOrigin = &inFamily.mOrigins[inInstance->mIndex];
+    return subckt_GetKeptLine((*outOrigin)->mDefinition, (*outOrigin)->mLine);
+}
+
 // Compiles the wildcard for the name tests that follow; false after the message.
 bool compileWildcard(const char *inPattern) {
     if (tcl_CompileWildcard(inPattern, 1, 0))
@@ -46,7 +126,8 @@ bool compileWildcard(const char *inPattern) {
 
 void family_Init(T_DeviceFamily &ioFamily) {
     free(ioFamily.mInstances);
-    ioFamily = {nullptr, 0, 0};
+    free(ioFamily.mOrigins);
+    ioFamily = {nullptr, nullptr, 0, 0};
 }
 
 void family_FreeAll(T_DeviceFamily &ioFamily) {
@@ -67,10 +148,16 @@ int32_t family_Append(T_DeviceFamily &ioFamily, T_DeviceInstance *ioInstance) {
             return -1;
         memset(instances + ioFamily.mCapacity, 0, kFamilyGrowth * sizeof(T_DeviceInstance *));
         ioFamily.mInstances = instances;
+        auto *origins = static_cast<T_InstanceOrigin *>(
+            realloc(ioFamily.mOrigins, static_cast<size_t>(capacity) * sizeof(T_InstanceOrigin)));
+        if (origins == nullptr)
+            return -1;
+        ioFamily.mOrigins = origins;
         ioFamily.mCapacity = capacity;
     }
     ioInstance->mIndex = ioFamily.mCount;
     ioFamily.mInstances[ioFamily.mCount] = ioInstance;
+    ioFamily.mOrigins[ioFamily.mCount] = {-1, -1, nullptr, 1.0};
     return ioFamily.mCount++;
 }
 
@@ -88,7 +175,7 @@ void family_InitInstances(const T_DeviceFamily &inFamily, double inKelvin) {
     forEach(inFamily, kAllKinds, [&](T_DeviceInstance *ioInstance, const auto &inOps) {
         if (inOps.mInitInstance == nullptr)
             return;
-        model_SetInstanceTrapSubject(ioInstance, inKelvin);
+        model_SetInstanceTrapSubject(inFamily, ioInstance, inKelvin);
         inOps.mInitInstance(ioInstance, inKelvin);
     });
     recovery_SetSubject(nullptr, nullptr);
@@ -443,12 +530,17 @@ T_StepOutcome device_FindCreated(T_LineStep &ioStep, const T_DeviceFamily &inFam
     return STEP_GO_ON;
 }
 
-bool device_CreateInstance(T_LineStep &ioStep, T_DeviceInstance *ioInstance) {
-    gDeviceFormulaMode = 1;
-    int16_t evaluated = paramarray_EvaluateAll(ioStep.mScope, &ioStep.mLine->mParams);
-    gDeviceFormulaMode = 0;
-    if (!evaluated)
+bool device_CreateInstance(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
+                           T_DeviceInstance *ioInstance) {
+    if (!evaluateLine(ioStep.mScope, &ioStep.mLine->mParams))
         return false;
+    const T_SubcktDefinition *definition =
+        ioStep.mContext != nullptr ? ioStep.mContext : subckt_GetTopLevel();
+    if (definition != nullptr && ioStep.mLine >= definition->mDeviceLines &&
+        ioStep.mLine < definition->mDeviceLines + definition->mDeviceLineCount)
+        ioFamily.mOrigins[ioInstance->mIndex] = {
+            definition->mPosition, static_cast<int32_t>(ioStep.mLine - definition->mDeviceLines),
+            ioStep.mScope, device_ContextMultiplicity(ioStep)};
     const T_DeviceModelOperations &ops = device_GetOperations(ioInstance);
     int16_t created = 0;
     auto create = [&] {
@@ -469,12 +561,58 @@ int16_t device_Elaborate(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext
     T_StepOutcome outcome = device_FindCreated(step, ioFamily, &instance);
     if (outcome != STEP_GO_ON)
         return device_StepResult(outcome);
-    return device_CreateInstance(step, instance);
+    return device_CreateInstance(step, ioFamily, instance);
+}
+
+const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                                 double inKelvin) {
+    const T_InstanceOrigin *origin = nullptr;
+    const T_DeviceLine *kept = keptLineOf(inFamily, inInstance, &origin);
+    if (kept == nullptr)
+        return nullptr;
+    struct T_Trial {
+        const T_DeviceFamily &mFamily;
+        const T_DeviceInstance *mInstance;
+        const T_InstanceOrigin &mOrigin;
+        double mKelvin;
+    } trial = {inFamily, inInstance, *origin, inKelvin};
+    auto passes = [](T_ParamValueArray *ioLine, void *inContext) {
+        const T_Trial &t = *static_cast<const T_Trial *>(inContext);
+        return copyPasses(t.mFamily, t.mInstance, t.mOrigin, ioLine, t.mInstance->mModel,
+                          t.mKelvin);
+    };
+    sInTrial = true;
+    const char *found = paramarray_FindCulprit(&kept->mParams, passes, &trial);
+    sInTrial = false;
+    return found;
+}
+
+int16_t device_TryOnModel(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                          T_DeviceModel *inModel, double inKelvin) {
+    const T_InstanceOrigin *origin = nullptr;
+    const T_DeviceLine *kept = keptLineOf(inFamily, inInstance, &origin);
+    if (kept == nullptr)
+        return -1;
+    T_ParamValueArray *line = KORVA_ParamValueArrayClone(&kept->mParams);
+    if (line == nullptr)
+        return 0;
+    bool outer = sInTrial;
+    sInTrial = true;
+    bool passed = copyPasses(inFamily, inInstance, *origin, line, inModel, inKelvin);
+    sInTrial = outer;
+    paramarray_Free(line);
+    return passed ? 1 : 0;
+}
+
+bool device_InTrial() {
+    return sInTrial;
 }
 
 T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_CompanionTexts &inTexts,
                                          const char *inName, const char *inSuffix, int32_t inNode1,
                                          int32_t inNode2, double inValue) {
+    if (sInTrial)
+        return nullptr;
     int16_t existed = 0;
     const char *key = KORVA_HashString(gCircuit.mDeviceNames, &existed, "%s%s", inName, inSuffix);
     if (key == nullptr) {

@@ -13,10 +13,22 @@ struct T_DeviceLine;
 struct T_DeviceModelEntry;
 class ErcRule;
 
-// Instances in creation order; index = position in the family. Never shrinks: the whole table
-// is emptied when the circuit is closed.
+// Where an instance's own values come from: its line, by the position of its definition and
+// its own (the lines outlive the definitions, which move them when they grow), the scope they
+// were evaluated in and the multiplicity of the enclosing instance. Definition -1: not known
+// (an instance the kernel made itself).
+struct T_InstanceOrigin {
+    int32_t mDefinition;
+    int32_t mLine;
+    const char *mScope;
+    double mMultiplicity;
+};
+
+// Instances in creation order; index = position in the family, and in the origins beside
+// them. Never shrinks: the whole table is emptied when the circuit is closed.
 struct T_DeviceFamily {
     T_DeviceInstance **mInstances;
+    T_InstanceOrigin *mOrigins;
     int32_t mCount;
     int32_t mCapacity;
 };
@@ -138,9 +150,26 @@ T_DeviceInstance *device_Allocate(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
 // out at creation, STEP_FAILED after the internal error.
 T_StepOutcome device_FindCreated(T_LineStep &ioStep, const T_DeviceFamily &inFamily,
                                  T_DeviceInstance **outInstance);
-// Evaluates the line's values and runs CreateInstance under a math-error recovery point;
-// false after a message.
-bool device_CreateInstance(T_LineStep &ioStep, T_DeviceInstance *ioInstance);
+// Evaluates the line's values and runs CreateInstance under a math-error recovery point,
+// keeping where the values came from; false after a message.
+bool device_CreateInstance(T_LineStep &ioStep, T_DeviceFamily &ioFamily,
+                           T_DeviceInstance *ioInstance);
+
+// The value (or pair of values) of the instance's own line a trapped temperature update at
+// inKelvin follows from: the first whose absence lets a trial copy of the instance be created
+// and updated, as paramarray_FindCulprit names it; null when none does. The instance itself
+// is not touched.
+const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                                 double inKelvin);
+// 1 when a trial copy of the instance made from its own line and bound to the model passes its
+// creation and the temperature update at inKelvin, 0 when it does not, -1 when the line is not
+// known. The instance itself is not touched.
+int16_t device_TryOnModel(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                          T_DeviceModel *inModel, double inKelvin);
+// True while such trials run: the kernel's creation services that plug-ins call (internal
+// nets, companions, connections, matching entries) refuse, as a trial copy must leave the
+// circuit as it was.
+bool device_InTrial();
 // The whole elaboration of a family without extra work: find, evaluate, create.
 int16_t device_Elaborate(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
                          T_DeviceLine *ioLine);

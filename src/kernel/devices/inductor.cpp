@@ -145,5 +145,5 @@ int16_t coupling_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) 
     coupling->mInductor2 = coupledInductor(step, coupling->mInductorName2);
     if (coupling->mInductor2 == nullptr)
         return 0;
-    return device_CreateInstance(step, instance);
+    return device_CreateInstance(step, sCouplings, instance);
 }

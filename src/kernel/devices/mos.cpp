@@ -244,7 +244,7 @@ int16_t mos_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) {
     T_StepOutcome outcome = device_FindCreated(step, sMos, &instance);
     if (outcome != STEP_GO_ON)
         return device_StepResult(outcome);
-    if (!device_CreateInstance(step, instance))
+    if (!device_CreateInstance(step, sMos, instance))
         return 0;
     const T_DeviceModelEntry *entry = instance->mModel->mEntry;
     auto *mos = reinterpret_cast<T_MosInstanceHead *>(instance);

@@ -408,7 +408,7 @@ int16_t loadCircuit() {
     if (loaded) {
         gRunState.mAnalogPart = gCircuit.mNodeCount > 0 || vsource_GetCount() > 0;
         setTimesToZero();
-        subckt_FreeAll();
+        subckt_FreeAllKeepingLines();
         model_Sort(&gCircuit.mModels);
         if (!applyTemperature(unknowns))
             return 0;

@@ -201,14 +201,6 @@ struct T_BackFile {
     FILE *mFile;
 };
 
-bool backOpen(T_BackFile &outFile, const char *inSuffix) {
-    if (file_BuildCircuitFileName(outFile.mPath, inSuffix) != 0 ||
-        !platform_BeginReplacement(outFile.mPath, outFile.mReplacement))
-        return false;
-    outFile.mFile = outFile.mReplacement.mFile;
-    return true;
-}
-
 int16_t backClose(T_BackFile &ioFile) {
     bool written = ferror(ioFile.mFile) == 0;
     if (!written)
@@ -220,11 +212,18 @@ int16_t backClose(T_BackFile &ioFile) {
     return written ? 1 : 0;
 }
 
-// Opens the file; a run without a bias point leaves it empty. False with the result to return.
+// Opens the file; a run without a bias point leaves it empty. False with the result to return:
+// 1 without a circuit to name the file after, 0 after a failure.
 bool backBegin(T_BackFile &outFile, const char *inSuffix, int16_t inValid, int16_t *outResult) {
-    *outResult = 0;
-    if (!backOpen(outFile, inSuffix))
+    *outResult = 1;
+    if (file_BuildCircuitFileName(outFile.mPath, inSuffix) != 0)
         return false;
+    *outResult = 0;
+    if (!platform_BeginReplacement(outFile.mPath, outFile.mReplacement)) {
+        KORVA_Error("unable to open file '%s' to write\n", outFile.mPath);
+        return false;
+    }
+    outFile.mFile = outFile.mReplacement.mFile;
     if (inValid)
         return true;
     backClose(outFile);

@@ -8,8 +8,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kernel/compiled/libcatalog.h"
@@ -140,7 +142,13 @@ bool lockOutputSet(const char *inNetlist) {
     if (sOutputLock >= 0)
         close(sOutputLock);
     sOutputLock = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (sOutputLock >= 0 && flock(sOutputLock, LOCK_EX | LOCK_NB) == 0)
+    if (sOutputLock < 0) {
+        // A folder the run cannot write in: its results could not be written either.
+        KORVA_Error("unable to create the lock '%s' of circuit '%s' (%s)\n", path, inNetlist,
+                    strerror(errno));
+        return false;
+    }
+    if (flock(sOutputLock, LOCK_EX | LOCK_NB) == 0)
         return true;
     KORVA_Error("circuit '%s' is in use by another run: unable to take the lock '%s'\n", inNetlist,
                 path);
@@ -226,19 +234,29 @@ int32_t batch_Run() {
     stop.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
+    // Past a file-size limit a write fails, naming its file, instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
     gStopSignal = 0;
+    report_TakeWriteFailure();
     if (!gOptions.mSlave)
         console_Open();
     session_ResetState();
     compiler_SetEnvironment(nullptr);
     int32_t result = recovery_RunEntry(batchWork, 1);
     if (gStopSignal != 0) {
+        // The analysis closed its report; the report's reader is told as well.
+        bool reopened = gSession.mReport[0] != '\0' && KORVA_OpenReportFile(gSession.mReport, 1);
         KORVA_Error("run ended by signal %d: the results written so far are incomplete\n",
                     static_cast<int>(gStopSignal));
+        if (reopened)
+            KORVA_CloseReportFile();
         result = 1;
     }
     if (gSession.mLoaded)
         session_CloseCircuit();
+    // A report that could not be written in full fails the run as any result file does.
+    if (report_TakeWriteFailure())
+        result = 1;
     catalog_FreeLibraryList();
     if (!gOptions.mSlave)
         console_Release();

@@ -203,10 +203,13 @@ int16_t op_WriteResultFiles(int16_t inResult, int16_t inStepping, int16_t inPowe
                                                  settings().mTryAll, inPowerup, inIterations);
     if (reportWasOpen)
         KORVA_OpenReportFile(gSession.mReport, 1);
-    backannot_WriteOpsbaFile(settings().mConverged);
-    backannot_WriteAtrFile(settings().mConverged);
-    backannot_WritePadsAttrFile(settings().mConverged);
-    return written;
+    // A back-annotation file that cannot be written fails the analysis as this file does; without
+    // a bias point they are left empty and the analysis has failed already.
+    int16_t converged = settings().mConverged;
+    bool annotated = backannot_WriteOpsbaFile(converged) != 0;
+    annotated = backannot_WriteAtrFile(converged) != 0 && annotated;
+    annotated = backannot_WritePadsAttrFile(converged) != 0 && annotated;
+    return written && (annotated || !converged) ? 1 : 0;
 }
 
 int16_t op_TryHeuristics(void *inWindow, int16_t inRequesting, int16_t *outSteppingUsed,

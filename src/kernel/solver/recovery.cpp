@@ -96,7 +96,7 @@ void reportTrap() {
     else if (model != nullptr)
         subject = std::string(" in model ") + model;
     if (parameter != nullptr)
-        subject = subject + ", parameter " + parameter;
+        subject = subject + ", " + parameter;
     KORVA_Error("floating-point exception (%s)%s\n", kind, subject.c_str());
 }
 

@@ -19,8 +19,8 @@ template <typename Work> int16_t recovery_Guard(Work &inWork) {
     return recovery_Run([](void *inContext) { (*static_cast<Work *>(inContext))(); }, &inWork);
 }
 
-// Names the parameter a trapped math error of the subject follows from, or null; called when
-// the trap is reported, outside the work that raised it.
+// Names the parameter a trapped math error of the subject follows from ("parameter A=1"), or
+// null; called when the trap is reported, outside the work that raised it.
 using T_SubjectParameter = const char *(*)(const void *inContext);
 
 // What the guarded work is updating (a device and its model, or a model alone: device null),
