@@ -83,6 +83,10 @@ int16_t output_GetComplexValue(const T_OutputItem *, double, double *, double *)
 int32_t output_GetBranchUnknown(int16_t, int32_t) {
     abort();
 }
+// The load's formula traces are not fuzzed here: no trace list exists.
+void viewer_DeleteTrace(int32_t, ViewerTrace *) {
+    abort();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     static const FormulaBinding kBindings[] = {
