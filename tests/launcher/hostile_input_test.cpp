@@ -49,7 +49,7 @@ TEST_F(HostileInput, LoadsFailNamingTheFault) {
         // Or the value on the instance's own line, at the top level and in a body.
         {"* trap\nV1 IN 0 1\nR1 IN 0 1K TC1=1E308 DTEMP=10\n.END\n",
          "ERROR: floating-point exception (overflow) in device R1 of model DEFAULT, parameter "
-         "TC1=1E308\n"},
+         "TC1=1E308\nERROR: unable to update temperature to 27\u00b0C (math error)\n"},
         {"* trap\nV1 IN 0 1\nX1 IN 0 S T=1E308\n.SUBCKT S A B T=1\nR1 A B 1K TC1={T} "
          "DTEMP=10\n.ENDS\n.END\n",
          "ERROR: floating-point exception (overflow) in device R1.X1 of model DEFAULT, parameter "

@@ -215,7 +215,7 @@ bool applyTemperature(int32_t inUnknownCount) {
     };
     bool applied = recovery_Guard(update) != 0;
     if (!applied)
-        KORVA_Error("unable to update temperature to %g\260C (math error)\n",
+        KORVA_Error("unable to update temperature to %g°C (math error)\n",
                     gCircuit.mOptions.mTemperature.mValue);
     return applied;
 }
