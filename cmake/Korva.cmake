@@ -18,6 +18,13 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2)
 
+# gold links the many plug-ins and test programs in about half the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold KORVA_LINKER_GOLD)
+if(KORVA_LINKER_GOLD)
+    add_link_options(-fuse-ld=gold)
+endif()
+
 # A unity build compiles each target's sources in batches, so the headers they share are parsed
 # once per batch instead of once per file: on a cold cache that is most of the build. With 16
 # files a batch, one edited kernel file rebuilds in seconds, a test file in well under a minute;
