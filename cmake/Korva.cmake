@@ -1,5 +1,5 @@
-# Build conventions shared by every target: compiler cache, warnings, sanitizers, and the build
-# directory laid out as an installation tree (bin, lib, etc, include, doc).
+# Build conventions shared by every target: compiler cache, linker, warnings, sanitizers, and the
+# build directory laid out as an installation tree (bin, lib, etc, include, doc).
 
 # CI (scripts/build under KORVA_CI) starts from an empty cache every time and turns it off: there
 # the cache only adds its look-ups and stores to every compile.
@@ -18,7 +18,8 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2)
 
-# gold links the many plug-ins and test programs in about half the time of the default linker.
+# gold links the many plug-ins and test programs in a third to a half less time than the default
+# linker.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=gold KORVA_LINKER_GOLD)
 if(KORVA_LINKER_GOLD)
