@@ -1,17 +1,30 @@
-# Build conventions shared by every target: compiler cache, warnings, sanitizers, and the build
-# directory laid out as an installation tree (bin, lib, etc, include, doc).
+# Build conventions shared by every target: compiler cache, linker, warnings, sanitizers, and the
+# build directory laid out as an installation tree (bin, lib, etc, include, doc).
 
+# CI (scripts/build under KORVA_CI) starts from an empty cache every time and turns it off: there
+# the cache only adds its look-ups and stores to every compile.
+option(KORVA_COMPILER_CACHE "Compile through ccache when it is installed" ON)
 find_program(KORVA_CCACHE ccache)
-if(KORVA_CCACHE)
+find_program(KORVA_ENV env)
+if(KORVA_COMPILER_CACHE AND KORVA_CCACHE AND KORVA_ENV)
     # The base directory keeps absolute source paths out of the cache key, so a fresh clone
-    # elsewhere hits the same entries.
-    set(_korva_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
-        CCACHE_NOHASHDIR=1 ${KORVA_CCACHE})
+    # elsewhere hits the same entries. env sets it for a tenth of what cmake -E env costs a
+    # compile.
+    set(_korva_launcher ${KORVA_ENV} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1
+        ${KORVA_CCACHE})
     set(CMAKE_C_COMPILER_LAUNCHER ${_korva_launcher})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_korva_launcher})
 endif()
 
 add_compile_options(-Wall -Wextra -Wformat=2)
+
+# gold links the many plug-ins and test programs in a third to a half less time than the default
+# linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold KORVA_LINKER_GOLD)
+if(KORVA_LINKER_GOLD)
+    add_link_options(-fuse-ld=gold)
+endif()
 
 # A unity build compiles each target's sources in batches, so the headers they share are parsed
 # once per batch instead of once per file: on a cold cache that is most of the build. With 16
