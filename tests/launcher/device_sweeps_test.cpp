@@ -228,4 +228,33 @@ TEST_F(DeviceSweep, CommonEmitterStepAgreesWithNgspice) {
     EXPECT_NEAR(rows.back().time, 100e-9, 1e-18);
 }
 
+// A diode switched from forward conduction to reverse: its stored charge TT·IF holds the node
+// up until the reverse current has removed it, after TT·ln(1 + IF/IR) = 111 ns. Every method
+// ends the storage phase within 3 ns of ngspice, the multistep ones too, whose charge moved in
+// a step is the change since the last accepted point.
+TEST_F(DeviceSweep, DiodeRecoveryAgreesWithNgspiceForEveryMethod) {
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    const std::string circuit = "V1 IN 0 PULSE(5 -5 1u 10n 10n 2u 10u)\nR1 IN A 100\nD1 A 0 DR\n"
+                                ".MODEL DR D IS=1e-14 RS=1 TT=200n CJO=5p VJ=0.7 M=0.4\n"
+                                ".TRAN 1n 1.5u\n";
+    auto storageEnd = [](const std::vector<std::vector<double>> &inRows) {
+        for (const std::vector<double> &row : inRows)
+            if (row[0] > 1.02e-6 && row[1] < 0.0)
+                return row[0];
+        return 0.0;
+    };
+    double expected = storageEnd(reference(circuit, "time v(a)"));
+    EXPECT_NEAR(expected, 1.12e-6, 5e-9);
+    for (const char *method : {"", ".METHOD GEAR\n", ".METHOD BDF\n"}) {
+        SCOPED_TRACE(method);
+        std::vector<T_Row> rows = readColumn(
+            run("-t", circuit + method + ".H 0.1n 1p 1n\n.PRINT TRAN V(A)\n", "tmf"), "V(A)");
+        std::vector<std::vector<double>> values;
+        for (const T_Row &row : rows)
+            values.push_back({row.time, row.value});
+        EXPECT_NEAR(storageEnd(values), expected, 3e-9);
+    }
+}
+
 } // namespace

@@ -11,6 +11,12 @@ int16_t device_FindVariable(const char *const inNames[], int16_t inCount, const 
     return -1;
 }
 
+double device_ChargeStep(const TRANS_PARAM_BIM *inBim) {
+    return inBim->method == METHOD_TRAP || inBim->method == METHOD_BACKWARD_EULER
+               ? inBim->h_prime
+               : inBim->h_current;
+}
+
 int16_t device_LinkTwoNodes(const T_TwoNodeInstance *inNodes, double *outCells[4]) {
     int32_t a = inNodes->mNode1;
     int32_t b = inNodes->mNode2;

@@ -10,6 +10,12 @@
 // -1 when absent.
 int16_t device_FindVariable(const char *const inNames[], int16_t inCount, const char *inName);
 
+// The step by which a device divides the charge moved since the last accepted point: the
+// method's derivative coefficient for the trapezoidal rule and backward Euler, whose history is
+// that point alone; the present step (a backward-Euler derivative) for the multistep methods,
+// whose coefficient weighs a history of several points.
+double device_ChargeStep(const TRANS_PARAM_BIM *inBim);
+
 // The cells (a,a), (a,b), (b,a), (b,b) of a device between nodes a and b; 0 at the first that
 // cannot be registered.
 int16_t device_LinkTwoNodes(const T_TwoNodeInstance *inNodes, double *outCells[4]);

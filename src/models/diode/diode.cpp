@@ -561,8 +561,9 @@ KORVA_PLUGIN_EXPORT void D_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     double capCurrent = 0.0;
     if (ioBim->mTimeDomain) {
         evaluate(instance, ioBim->vt);
-        geq = instance->mCap / ioBim->h_prime;
-        capCurrent = (instance->mCharge - instance->mChargePrev) / ioBim->h_prime;
+        double step = device_ChargeStep(ioBim);
+        geq = instance->mCap / step;
+        capCurrent = (instance->mCharge - instance->mChargePrev) / step;
         if (ioBim->method == METHOD_TRAP)
             capCurrent -= instance->mCapCurrentPrev;
     } else if (instance->mOff) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "models/common/devices.h"
+
 namespace {
 
 constexpr double kLinearUpdateLimit = 1e-6; // A of predicted drain-current change
@@ -281,10 +283,7 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     if (ioBim->mTimeDomain) {
         if (state != MOS_EVALUATED)
             bypassedCharges(s, state, delta, weight, weightSlope, loadMatrix);
-        int16_t method = ioBim->method;
-        double step = method == METHOD_TRAP || method == METHOD_BACKWARD_EULER ? ioBim->h_prime
-                                                                               : ioBim->h_current;
-        r = 1.0 / step;
+        r = 1.0 / device_ChargeStep(ioBim);
         chargeCurrents(s, ioBim, r);
     } else {
         mos_UpdateRegion(common, ioBim->vt);
