@@ -226,16 +226,27 @@ done
 # Alt+P and Alt+M change the graphs per page (3 by default) in korva.ini, and the bands follow.
 window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0' | head -n 1)
 [ -n "$window" ] || fail "no main window"
+# A loaded machine may take a while to write the file and redraw: both are polled.
 per_page() {
     xdotool windowfocus --sync "$window" key "$1"
-    sleep 1
-    grep -q "^analog_graph_per_page=$2\.0*\$" "$dir/config/korva.ini" ||
-        fail "$1: $(grep analog_graph_per_page "$dir/config/korva.ini" || echo no analog_graph_per_page)"
-    import -window root -depth 8 "$dir/config/bands.ppm"
-    height=$(horizontals "$dir/config/bands.ppm" | sed -n '2p;3p' | awk 'NR == 1 { a = $1 } NR == 2 { print $1 - a }')
+    tries=0
+    until grep -q "^analog_graph_per_page=$2\.0*\$" "$dir/config/korva.ini"; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] ||
+            fail "$1: $(grep analog_graph_per_page "$dir/config/korva.ini" || echo no analog_graph_per_page)"
+        sleep 0.1
+    done
     whole=$((bottom2 - top1))
-    [ "$height" -ge $((whole * 3 / 2 / $2 - 2)) ] && [ "$height" -le $((whole * 3 / 2 / $2 + 2)) ] ||
-        fail "$1: band of $height pixels for $2 per page (3 per page: $((whole / 2)))"
+    tries=0
+    while :; do
+        import -window root -depth 8 "$dir/config/bands.ppm"
+        height=$(horizontals "$dir/config/bands.ppm" | sed -n '2p;3p' | awk 'NR == 1 { a = $1 } NR == 2 { print $1 - a }')
+        [ "$height" -ge $((whole * 3 / 2 / $2 - 2)) ] && [ "$height" -le $((whole * 3 / 2 / $2 + 2)) ] &&
+            break
+        tries=$((tries + 1))
+        [ $tries -lt 20 ] || fail "$1: band of $height pixels for $2 per page (3 per page: $((whole / 2)))"
+        sleep 0.5
+    done
 }
 per_page alt+p 2
 per_page alt+m 3
