@@ -34,6 +34,7 @@ TEST_F(Batch, ARefusedDirectiveFailsTheAnalysisItSetsUp) {
         {".TRAN 1n 1u 0 1n", "-t", "the .TRAN directive was refused at load"},
         {".DC VIN 0 5 10", "-d", "the .DC directive was refused at load"},
         {".DC FOO 0 5 0.5", "-d", "the .DC directive was refused at load"},
+        {".DC VIN 0 5 0.5 VIN 0 1 1", "-d", "the .DC directive was refused at load"},
         {".AC FOO 1 1 1k", "-a", "the .AC directive was refused at load"},
         // Noise takes its frequencies from .AC.
         {".AC FOO 1 1 1k\n.NOISE V(OUT) VIN 1", "-n", "the .AC directive was refused at load"},

@@ -70,6 +70,27 @@ TEST_F(DeviceSweep, DiodeSweepAgreesWithNgspice) {
     EXPECT_LT(voltage.front().value, -8.0);
 }
 
+// The swept resistance reaches the loads with its temperature coefficient applied: at 85 C
+// R2 is 1.232 times its value, and the divider follows every point of the sweep.
+TEST_F(DeviceSweep, ResistorValueSweepAgreesWithNgspice) {
+    const std::string circuit = "V1 IN 0 5\nR1 IN OUT 1k\n.TEMP 85\n";
+    std::vector<T_Row> curve = readColumn(
+        run("-d", circuit + "R2 OUT 0 1k TC=4e-3\n.DC R2.VALUE 1k 3k 1k\n.PRINT DC V(OUT)\n",
+            "dmf"),
+        "V(OUT)");
+    ASSERT_EQ(curve.size(), 3u);
+    for (const T_Row &point : curve) {
+        double r2 = point.time * (1.0 + 4e-3 * (85.0 - 27.0));
+        EXPECT_NEAR(point.value, 5.0 * r2 / (1e3 + r2), 1e-6) << "R2 " << point.time;
+    }
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    auto rows = reference(circuit + "R2 OUT 0 1k TC1=4e-3\n.DC R2 1k 3k 1k\n", "v(out)");
+    ASSERT_EQ(curve.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); i++)
+        EXPECT_NEAR(curve[i].value, rows[i][1], 1e-6) << "R2 " << rows[i][0];
+}
+
 TEST_F(DeviceSweep, InverterTransferCurveAgreesWithNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";

@@ -148,7 +148,11 @@ int16_t dcsweep_SetDeviceValue(int32_t inKind, int32_t inIndex, const char *inFi
         mos_InitInstances(temperature);
         return 1;
     case DEVICE_R:
-        return resistor_SetValue(inIndex, inValue);
+        // Loads stamp the conductance with temperature and multiplicity applied.
+        if (!resistor_SetValue(inIndex, inValue))
+            return 0;
+        resistor_InitInstances(temperature);
+        return 1;
     default:
         return 0;
     }

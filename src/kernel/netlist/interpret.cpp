@@ -149,6 +149,14 @@ bool parseDc(T_Line &ioLine) {
             return false;
         }
     }
+    // A second sweep (".DC V1 0 5 1 V2 0 1 1" elsewhere) would otherwise be dropped unseen.
+    if (ioLine.mCount > first + 4) {
+        KORVA_TypedWarning(WARNING_DIRECTIVE,
+                           "DC analysis directive ignored (one swept value only, a .STEP "
+                           "parameter sweep steps a second: %s)\n%s\n",
+                           ioLine.word(first + 4), ioLine.mText);
+        return false;
+    }
     double start = c.mDc.mStart, stop = c.mDc.mStop, third = c.mDc.mIncrement;
     double steps = 0.0;
     if (c.mDc.mLog) {

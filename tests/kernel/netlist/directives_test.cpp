@@ -377,6 +377,9 @@ TEST_F(Directives, DcSweepNamesAndStepCounts) {
                                           "large)."));
     EXPECT_TRUE(has(read(".DC V1 0 1 0"), "DC analysis directive ignored (Step value is too "
                                           "large)."));
+    EXPECT_TRUE(has(read(".DC V1 0 1 0.5 V2 0 1 0.5"),
+                    "DC analysis directive ignored (one swept value only, a .STEP parameter sweep "
+                    "steps a second: V2)\n.DC V1 0 1 0.5 V2 0 1 0.5\n"));
 }
 
 TEST_F(Directives, TracesAndResistancesAndMath) {
