@@ -303,13 +303,13 @@ void noisesource_BuildSequence(const T_NoiseSourceKind &inKind, const T_DeviceIn
     }
     int32_t number = generator->mNumber + 1;
     int32_t total = KORVA_GetSpectrumNoiseCount();
-    KORVA_SetMessageInPromptBar("Computing noise for %s source %s n\xb0%d/%d", inKind.mWhat,
+    KORVA_SetMessageInPromptBar("Computing noise for %s source %s n°%d/%d", inKind.mWhat,
                                 inInstance->mName, number, total);
     int16_t built = KORVA_InitSpectrumNoise(generator);
     if (withFile)
         spectrum_Close(file);
     if (!built) {
-        KORVA_Error("%s noise for %s source %s n\xb0%d/%d\n", inKind.mFailureVerb, inKind.mWhat,
+        KORVA_Error("%s noise for %s source %s n°%d/%d\n", inKind.mFailureVerb, inKind.mWhat,
                     inInstance->mName, number, total);
         KORVA_MathErrorJump();
     }
