@@ -290,7 +290,8 @@ high=$(level 1.5)
     fail "A does not follow its stimulus after 2 us"
 
 # A transient paused and continued five times by command words writes what a batch run writes.
-# The fast sine on its own node makes the run long enough to pause: thousands of time points.
+# The fast sine on its own node makes the run long enough to pause five times even on a fast
+# machine: its time steps, not the printed points, set the run's length.
 # At the third pause the shell tries to close the running window (Ctrl+W, its close box, the
 # close command words) and makes the file closed; the window must stay and draw the whole step.
 cat > "$dir/pause.cir" <<'CIR'
@@ -298,7 +299,7 @@ cat > "$dir/pause.cir" <<'CIR'
 V1 in 0 PWL(0 0 1u 1)
 R1 in out 1k
 C1 out 0 1u
-V2 fast 0 SIN(0 1 1MEG)
+V2 fast 0 SIN(0 1 20MEG)
 R2 fast 0 1k
 .TRAN 1u 5m
 .TRACE TRAN V(OUT) Min=0 Max=1
