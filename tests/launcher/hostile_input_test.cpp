@@ -115,6 +115,22 @@ TEST_F(HostileInput, SyntaxErrorsNameTheFileAndLine) {
     }
 }
 
+// A line the loader skips says where it stands, in a body of an included file as at the top.
+TEST_F(HostileInput, IgnoredLinesNameTheFileAndLine) {
+    std::string body = write("b.inc", ".SUBCKT S A B\nR1 A B 1K\nB1 A B V=1\n.ENDS\n");
+    std::string netlist =
+        write("ignored.cir", "* t\n.INC \"b.inc\"\nV1 A 0 1\nX1 A 0 S\n\n.FOUR 1K V(A)\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+    EXPECT_EQ(result.status, 0) << result.out;
+    std::string report = readFile(mDirectory + "/ignored.rpt");
+    for (const std::string &warning :
+         {"WARNING: unrecognized device ignored\nB1 A B V=1\n       in file '" + body +
+              "' line 3\n",
+          "WARNING: unrecognized directive ignored\n.FOUR 1K V(A)\n       in file '" + netlist +
+              "' line 6\n"})
+        EXPECT_NE(report.find(warning), std::string::npos) << warning << report;
+}
+
 // Nested macro calls double the text at each level; the expansion of a netlist or a pattern
 // file stops at its bound instead of filling the disk, naming the call.
 TEST_F(HostileInput, ExponentialMacroExpansionIsBounded) {

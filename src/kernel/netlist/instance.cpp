@@ -472,7 +472,8 @@ int16_t netlist_ReadDeviceLine(T_SubcktDefinition *ioContext, const char *inLine
     case 'Z':
         return zline_Instantiate(ioContext, inLine, ioWords, inCount);
     default:
-        KORVA_TypedWarning(WARNING_MISC, "unrecognized device ignored\n%s\n", inLine);
+        if (KORVA_TypedWarning(WARNING_MISC, "unrecognized device ignored\n%s\n", inLine))
+            netlist_ReportOrigin();
         return 1;
     }
 }

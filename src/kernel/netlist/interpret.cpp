@@ -18,6 +18,7 @@
 #include "kernel/netlist/handoffs.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/map.h"
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"
@@ -56,7 +57,8 @@ bool readValue(const T_Line &inLine, const char *inWord, double *outValue) {
 }
 
 void unrecognized(const T_Line &inLine) {
-    KORVA_TypedWarning(WARNING_DIRECTIVE, "unrecognized directive ignored\n%s\n", inLine.mText);
+    if (KORVA_TypedWarning(WARNING_DIRECTIVE, "unrecognized directive ignored\n%s\n", inLine.mText))
+        netlist_ReportOrigin();
 }
 
 // The resistance a .RTOLOW_<level> or .RTOHIGH_<level> directive sets, or null for an unknown
