@@ -90,8 +90,9 @@ TEST_F(Wrappers, MonteCarloDispersesTheResistanceBySigmaR) {
         else
             squares += r1[r][0].value * r1[r][0].value;
     }
-    // Sigma 0.01 for unit W·L·M.
-    EXPECT_NEAR(std::sqrt(squares / 50.0), 0.01, 0.003);
+    // Sigma 0.01 for unit W·L·M. The seed comes from the clock: five standard errors of the
+    // estimate (0.01 / sqrt(2 · 50)) keep a sound draw from failing.
+    EXPECT_NEAR(std::sqrt(squares / 50.0), 0.01, 0.005);
 }
 
 TEST_F(Wrappers, WrappedResistorAddsItsThermalNoise) {
