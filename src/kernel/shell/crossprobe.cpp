@@ -301,7 +301,7 @@ bool shownetLogicSide(const std::string &inName, T_ShowNetFind &ioFind) {
     }
     if (shownetLogicSignal(upper, ioFind))
         return true;
-    if (!shownetHas(kShowNetTransient, inName) && shownetAddBus(upper)) {
+    if (shownetAddBus(upper)) {
         ioFind = {upper, true};
         return true;
     }

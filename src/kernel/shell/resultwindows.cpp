@@ -162,9 +162,6 @@ void *resultCreate(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidt
     return window;
 }
 
-constexpr int32_t kReloadQuestion = KORVA_BOX_YES_NO | 0x20;
-constexpr int32_t kReloadAnswerYes = 6;
-
 // Result kinds of the commands 307-314 and 460, with the word of the reload question (null: no
 // question).
 struct T_ResultCommand {
@@ -247,8 +244,8 @@ void frame_ShowResultWindow(int32_t inCommand) {
             return;
         char path[KORVA_PATH_SIZE];
         if (row->mWord != nullptr && frame_FindResultFile(row->mKind, path) &&
-            KORVA_MessageBox(kReloadQuestion, "Reload %s waveforms?", row->mWord) ==
-                kReloadAnswerYes) {
+            KORVA_MessageBox(kBoxYesNo | kBoxIconQuestion, "Reload %s waveforms?", row->mWord) ==
+                kAnswerYes) {
             trace_ExtractAfterAnalysis(row->mKind, nullptr);
             // STANDIN: graph command 315 fits every graph to its traces once the graph window
             // commands exist; until then the window shows them in its present ranges.

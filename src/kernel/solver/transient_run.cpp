@@ -164,11 +164,13 @@ int16_t transient_Continue(double inUntil) {
 
 int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t inAsk) {
     const T_TransientSettings &transient = gCircuit.mTransient;
+    // A plain run, still running, whose step did not fall below the minimum.
+    const bool soundPlainRun =
+        gRunState.mRunning && gRunMode == RUNMODE_PLAIN && transient.mHstart >= transient.mHmin;
     // The user is asked first, so that the end reports are written once and cover the whole
     // run. Only a run that got to its end is made longer: a failed one would go on from its
     // failure.
-    if (inContext != nullptr && inAsk && gRunState.mRunning && gRunMode == RUNMODE_PLAIN &&
-        transient.mHstart >= transient.mHmin && transient_ReachedEnd() &&
+    if (inContext != nullptr && inAsk && soundPlainRun && transient_ReachedEnd() &&
         extendRun(inWindow, inContext))
         return 0;
     // A run that ended early leaves violations open that already last their time width.
@@ -180,8 +182,7 @@ int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t in
     if (inContext != nullptr && gLogicEngine.mLogicTime >= transient.mFirstSavedTime)
         viewer_DrawNewPoints(inContext, gLogicEngine.mLogicTime, 1);
     // A break restarts no dump of VHDL values.
-    if (gRunState.mRunning && gRunMode == RUNMODE_PLAIN && transient.mHstart >= transient.mHmin &&
-        !vhdlout_IsOpen())
+    if (soundPlainRun && !vhdlout_IsOpen())
         writeBreakAtEnd();
     history_AppendLogicChanges(1);
     vhdlout_AppendRow(1);
