@@ -1,7 +1,7 @@
 #include "kernel/shell/editor.h"
 
-// STANDIN: there are no editor windows until the shell's windows exist: no file is shown in
-// one, so the window operations below are never reached.
+// STANDIN: the source editor windows are not built (the document windows exist, the text
+// editors on them do not): no file is shown in one, so the operations below are never reached.
 T_EditorWindow *editor_FindByPath(const char *) {
     return nullptr;
 }
