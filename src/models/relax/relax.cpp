@@ -211,7 +211,15 @@ KORVA_PLUGIN_EXPORT void M_AssignTemporalParameters(T_DeviceInstance *ioInstance
 // The relaxation model has no history, no small-signal or noise part and no listing.
 KORVA_PLUGIN_EXPORT void M_ShiftTemporalParameters(T_DeviceInstance *) {}
 KORVA_PLUGIN_EXPORT void M_ComputeNoise(T_DeviceInstance *, TRANS_PARAM_BIM *) {}
-KORVA_PLUGIN_EXPORT void M_CurrentAC(T_DeviceInstance *, TRANS_PARAM_BIM *) {}
+
+// Loading nothing in AC, it conducts no small-signal current: the terminal currents of the
+// last large-signal load must not be read as such.
+KORVA_PLUGIN_EXPORT void M_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *) {
+    auto &currents = reinterpret_cast<T_MosInstanceHead *>(ioInstance)->mTerminalCurrents;
+    for (double(&current)[2] : currents)
+        current[0] = current[1] = 0.0;
+}
+
 KORVA_PLUGIN_EXPORT void M_LoadForAC(T_DeviceInstance *, TRANS_PARAM_BIM *) {}
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *, double *, int16_t) {}
 

@@ -43,8 +43,15 @@ KORVA_PLUGIN_EXPORT int16_t V_SMLink(T_DeviceInstance *) {
     return 1;
 }
 
-KORVA_PLUGIN_EXPORT void V_Bim(T_DeviceInstance *, TRANS_PARAM_BIM *) {}
+// The owner loads the branch; the source only keeps its current as every voltage source does,
+// for the outputs and the current-controlled sources that read it.
+KORVA_PLUGIN_EXPORT void V_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
+    T_VoltageSourceHead &head = zmodule(ioInstance)->mHead;
+    head.mCurrent = ioBim->vt[head.mBranch];
+}
 
 KORVA_PLUGIN_EXPORT void V_LoadForAC(T_DeviceInstance *, TRANS_PARAM_BIM *) {}
 
-KORVA_PLUGIN_EXPORT void V_CurrentAC(T_DeviceInstance *, TRANS_PARAM_BIM *) {}
+KORVA_PLUGIN_EXPORT void V_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
+    vsource_CurrentAC(zmodule(ioInstance), ioBim);
+}
