@@ -105,6 +105,37 @@ TEST_F(RuleCheckRun, ModelRulesReadInternalVariablesAndRefuseForeignFunctions) {
     EXPECT_EQ(report.find("violated"), std::string::npos) << report;
 }
 
+// The terminal currents of transistors are read as a resistor's: each rule below holds or is
+// violated by the operating point (R1 3 mA; Q1 IC 57 uA, IB 0.57 uA, IE -57 uA and no
+// substrate current; M1 ID 32 uA and nothing into its fifth node).
+TEST_F(RuleCheckRun, TransistorCurrentsAreCheckedAsAResistorsIs) {
+    const struct {
+        const char *mName;
+        const char *mDevice;
+        const char *mCheck;
+        bool mViolated;
+    } rules[] = {
+        {"IRLOW", "R1", "IR(@) < 1m", true},          {"IRHIGH", "R1", "IR(@) < 10m", false},
+        {"ICLOW", "Q1", "IC(@) < 10u", true},         {"ICHIGH", "Q1", "IC(@) < 1m", false},
+        {"IBLOW", "Q1", "IB(@) < 100n", true},        {"IBHIGH", "Q1", "IB(@) < 10u", false},
+        {"IELOW", "Q1", "IE(@) > -10u", true},        {"IEHIGH", "Q1", "IE(@) > -1m", false},
+        {"ISSOME", "Q1", "abs(IS(@)) > 1n", true},    {"ISNONE", "Q1", "abs(IS(@)) < 1n", false},
+        {"IDLOW", "M1", "ID(@) < 10u", true},         {"IDHIGH", "M1", "ID(@) < 100u", false},
+        {"FIFTHSOME", "M1", "abs(IE(@)) > 1n", true}, {"FIFTHNONE", "M1", "abs(IE(@)) < 1n", false},
+    };
+    std::string lines;
+    for (const auto &rule : rules)
+        lines += std::string(".ERC NAME=") + rule.mName + " DEVICE=" + rule.mDevice + " CHECK='" +
+                 rule.mCheck + "' ANALYSIS=DC\n";
+    std::string report = run("erc_transistors", lines, "-o");
+    EXPECT_EQ(report.find("failed evaluation"), std::string::npos) << report;
+    for (const auto &rule : rules) {
+        std::string violation = std::string("ERC: ") + rule.mName + " - device '" + rule.mDevice +
+                                "' check '" + rule.mCheck + "' violated at 0s\n";
+        EXPECT_EQ(count(report, violation), rule.mViolated ? 1u : 0u) << violation << report;
+    }
+}
+
 TEST_F(RuleCheckRun, AbortEndsTheRunAtTheFirstViolationAndReportsIt) {
     std::string report = run("erc_abort", "", "-t", 1);
     const std::string prefix = "ERC: LIMIT - check 'V(OUT) < 4' violated at ";

@@ -151,7 +151,9 @@ T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex);
 int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance);
 // The current of a kind (2 I, 6 to 14 the terminal currents) that the instance's plug-in left
 // in the record at its last load, or at the last small-signal point its real and imaginary
-// parts; 0 when the device has no such current.
+// parts; 0 when the device has no such current. The outputs and the rule checks read every
+// device current here. A terminal current flows from its node into the device (a diode's IK is
+// its current negated); the fifth node of a MOS transistor takes none.
 int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
                           int16_t inComplex, double *outReal, double *outImag);
 // Internal variables through the instance's model plug-in: the index of a name (-1 when the

@@ -269,43 +269,17 @@ double ercVoltage(int32_t inNode) {
     return runstate_ReadUnknown(gRunState.mSolution, inNode);
 }
 
-// The terminal currents the plug-ins leave in the instance heads (J and M: drain, gate,
-// source, bulk). STANDIN: the bipolar head carries no terminal currents yet, and no MOS head
-// a fifth one, so IB, IC, IE and IS of Q and IE of M give no value.
-bool ercCurrent(int32_t inCode, const T_DeviceInstance *inDevice, double *outValue) {
-    int32_t terminal = inCode == FN_ID ? 0 : inCode == FN_IG ? 1 : inCode == FN_IS ? 2 : 3;
-    switch (inDevice->mKind) {
-    case DEVICE_R:
-        *outValue = reinterpret_cast<const T_ResistorInstanceHead *>(inDevice)->mCurrent;
-        return true;
-    case DEVICE_D: {
-        double current = reinterpret_cast<const T_DiodeInstanceHead *>(inDevice)->mCurrent[0];
-        *outValue = inCode == FN_IK ? -current : current;
-        return true;
-    }
-    case DEVICE_J:
-        if (terminal > 2)
-            return false;
-        *outValue = reinterpret_cast<const T_JfetInstanceHead *>(inDevice)->mCurrents[terminal][0];
-        return true;
-    case DEVICE_M:
-        if (inCode == FN_IE)
-            return false;
-        *outValue =
-            reinterpret_cast<const T_MosInstanceHead *>(inDevice)->mTerminalCurrents[terminal][0];
-        return true;
-    default:
-        return false;
-    }
-}
-
 // A terminal voltage or current of the device; false when the kind does not provide it.
 bool ercDeviceValue(int32_t inCode, const T_DeviceInstance *inDevice, double *outValue) {
     int32_t kind = inDevice->mKind;
     if (inCode == FN_IN || !output_IsAllowed(inCode, static_cast<int16_t>(kind)))
         return false;
-    if (inCode <= FN_IS)
-        return ercCurrent(inCode, inDevice, outValue);
+    // The currents the plug-in left at its last load, read as the output names read them (the
+    // function codes are the output item kinds).
+    if (inCode <= FN_IS) {
+        double imaginary = 0.0;
+        return device_GetCurrent(inDevice, inCode, 0, outValue, &imaginary) != 0;
+    }
     // Terminals in record order: C, R, D 1 and 2; J drain, gate, source; M drain, gate,
     // source, bulk; Q collector, base, emitter, substrate.
     int32_t nodes[4] = {0, 0, 0, 0};
