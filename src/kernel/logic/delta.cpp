@@ -64,6 +64,19 @@ void finishProcessEvent(T_LogicEvent *ioEvent) {
         gEventQueue.mCursor = eventq_Unlink(ioEvent);
 }
 
+// One due transaction or variable update that changed its signal, and so reaches what is
+// sensitive to it.
+void countPropagation(const T_LogicEvent *inEvent, const T_LogicSignal *inSignal) {
+    if (inEvent->mDriver == nullptr) {
+        if (inSignal->mLanguages != LANG_VHDL)
+            gLogicCounters.mEvents.mVerilogPropagatedVariableEvents++;
+    } else if (inEvent->mDriver->mLanguage == LANG_VHDL) {
+        gLogicCounters.mEvents.mVhdlPropagatedDriverEvents++;
+    } else {
+        gLogicCounters.mEvents.mVerilogPropagatedDriverEvents++;
+    }
+}
+
 void handleInterfaceTransaction(T_LogicEvent *ioEvent) {
     const T_LogicSignal *signal = logic_GetSignal(ioEvent->mSignal);
     T_LogicDriver *driver = ioEvent->mDriver;
@@ -72,8 +85,10 @@ void handleInterfaceTransaction(T_LogicEvent *ioEvent) {
         accepted = itf_VhdlDriverTransaction(gLogicEngine.mLogicTime, driver, &ioEvent->mValue);
     else if ((signal->mLanguages & LANG_VERILOG) != 0)
         accepted = itf_VerilogDriverTransaction(gLogicEngine.mLogicTime, driver, &ioEvent->mValue);
-    if (accepted)
+    if (accepted) {
         Z3AV_CopyValue(&driver->mValue, &ioEvent->mValue);
+        countPropagation(ioEvent, signal);
+    }
 }
 
 // Runs the processes of a signal in list order; 0 when one of them asked to stop.
@@ -178,6 +193,7 @@ int16_t logic_ResolveDrivers(int16_t inNotify, int16_t *outDraw, int16_t *outHis
     value_Store(&signal->mValue, &resolved);
 
     if (changed) {
+        countPropagation(event, signal);
         if (inNotify)
             logic_NoteSignalChange(signal->mIndex, outDraw, outHistory);
         if (!logic_WakeSensitiveProcesses(event, inNotify, outDraw, outHistory))
@@ -205,6 +221,7 @@ int16_t logic_UpdateVariable(int16_t inNotify, int16_t *outDraw, int16_t *outHis
         due = next;
     }
     if (changed) {
+        countPropagation(event, signal);
         if (!logic_WakeSensitiveProcesses(event, inNotify, outDraw, outHistory))
             return 0;
         if (inNotify)
@@ -282,7 +299,7 @@ int16_t logic_RunProcesses(double inTolerance, int32_t inDeltaCount, int16_t *ou
         cputime_Start(kActivityLogic);
         switch (event->mKind) {
         case kEventProcess:
-            gLogicCounters.mPropagatedProcesses++;
+            gLogicCounters.mEvents.mPropagatedProcesses++;
             stop = !event->mCallback(event->mUserData);
             finishProcessEvent(event);
             break;
@@ -335,6 +352,7 @@ void logic_ResetDriverValues() {
 
 int16_t logic_InitializeDeltaCycles() {
     T_EventQueue &queue = gEventQueue;
+    gLogicCounters.mEvents = {};
     runstate_SetAnalogTime(0.0);
     logic_SetLogicTime(0.0);
     logic_ResetSignalValues();

@@ -66,16 +66,16 @@ T_LogicEvent *newTransaction(T_LogicDriver *inDriver, const T_LogicSignal *inSig
 
 void countDriverEvent(const T_LogicDriver *inDriver) {
     if (inDriver->mLanguage == LANG_VHDL)
-        gLogicCounters.mVhdlDriverEvents++;
+        gLogicCounters.mEvents.mVhdlDriverEvents++;
     else
-        gLogicCounters.mVerilogDriverEvents++;
+        gLogicCounters.mEvents.mVerilogDriverEvents++;
 }
 
 void countVariableEvent(const T_LogicSignal *inSignal) {
     if (inSignal->mLanguages == LANG_VHDL)
-        gLogicCounters.mVhdlVariableEvents++;
+        gLogicCounters.mEvents.mVhdlVariableEvents++;
     else
-        gLogicCounters.mVerilogVariableEvents++;
+        gLogicCounters.mEvents.mVerilogVariableEvents++;
 }
 
 // A pure Verilog variable without processes needs no event unless someone down its chain
@@ -135,8 +135,11 @@ int16_t Z3AV_ScheduleDriverEvent(double inTime, int16_t inTimeMode, T_Z3AVHandle
     }
     // At time 0 nothing is dropped, so that initial values always propagate.
     if (gLogicEngine.mLogicTime > 0.0 && driver->mTransactions == nullptr &&
-        Z3AV_IsEqual(&inValue, &driver->mValue))
+        Z3AV_IsEqual(&inValue, &driver->mValue)) {
+        if (driver->mLanguage == LANG_VHDL)
+            gLogicCounters.mEvents.mVhdlUselessDriverEvents++;
         return 1;
+    }
 
     T_LogicEvent *event = newTransaction(driver, signal, inValue, time);
     if (event == nullptr)
@@ -237,6 +240,7 @@ void *Z3AV_ScheduleProcessEvent(double inTime, int16_t inTimeMode, T_Z3AVHandle 
         insertBeforeCursor(event);
     else
         insertAfterCursor(event, time, false);
+    gLogicCounters.mEvents.mAbstractEvents++;
     return event;
 }
 

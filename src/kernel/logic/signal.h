@@ -85,6 +85,22 @@ struct T_LogicSignalTable {
     T_HashTable *mNames; // case-sensitive; data: the signal index
 };
 
+// What the logic engine did in a run, for the analysis statistics: scheduled events by the
+// language of their driver (variable events by the signal's), the due transactions and variable
+// updates that changed their signal, the processes called. Every run starts them from zero.
+struct T_LogicEventCounters {
+    int32_t mVerilogDriverEvents;
+    int32_t mVhdlDriverEvents;
+    int32_t mVerilogVariableEvents;
+    int32_t mVhdlVariableEvents;
+    int32_t mAbstractEvents;          // process wake-ups and stops scheduled by compiled code
+    int32_t mVhdlUselessDriverEvents; // dropped when scheduled: they would change nothing
+    int32_t mVerilogPropagatedDriverEvents;
+    int32_t mVhdlPropagatedDriverEvents;
+    int32_t mVerilogPropagatedVariableEvents;
+    int32_t mPropagatedProcesses;
+};
+
 // Counters of the logic side for the analysis statistics; reset with the circuit tables.
 struct T_LogicCounters {
     int32_t mDrivers;
@@ -93,11 +109,7 @@ struct T_LogicCounters {
     int32_t mVhdlSignals;
     int32_t mVerilogProcesses;
     int32_t mVhdlProcesses;
-    int32_t mVerilogDriverEvents;
-    int32_t mVhdlDriverEvents;
-    int32_t mVerilogVariableEvents;
-    int32_t mVhdlVariableEvents;
-    int32_t mPropagatedProcesses;
+    T_LogicEventCounters mEvents;
 };
 
 extern T_LogicCounters gLogicCounters;

@@ -62,6 +62,7 @@ double ratio(double inValue, double inCount) {
 
 void printLogicStatistics() {
     const T_LogicCounters &logic = gLogicCounters;
+    const T_LogicEventCounters &events = logic.mEvents;
     if (gCircuit.mLogicSignals.mCount > 0) {
         KORVA_Message("%-60s\n", "Logic statistics:");
         KORVA_Message(nullptr);
@@ -74,24 +75,23 @@ void printLogicStatistics() {
     bool vhdl = logic.mVhdlSignals > 0;
     if (!verilog && !vhdl && logic.mProcesses == 0 && logic.mVhdlProcesses == 0)
         return;
-    count("Number of logic propagated processes", logic.mPropagatedProcesses);
+    count("Number of logic propagated processes", events.mPropagatedProcesses);
     KORVA_Message("\n");
-    // STANDIN: the logic kernel does not count propagated node events, abstract events,
-    // propagated variable events and propagated or useless VHDL driver events yet.
     if (verilog) {
         count("Number of Verilog nodes in circuit", logic.mVerilogSignals);
-        count("Number of Verilog scheduled node event", logic.mVerilogDriverEvents);
-        count("Number of Verilog propagated node event", 0);
-        count("Number of Verilog scheduled abstract event", 0);
-        count("Number of Verilog scheduled variable event", logic.mVerilogVariableEvents);
-        count("Number of Verilog propagated variable event", 0);
+        count("Number of Verilog scheduled node event", events.mVerilogDriverEvents);
+        count("Number of Verilog propagated node event", events.mVerilogPropagatedDriverEvents);
+        count("Number of Verilog scheduled abstract event", events.mAbstractEvents);
+        count("Number of Verilog scheduled variable event", events.mVerilogVariableEvents);
+        count("Number of Verilog propagated variable event",
+              events.mVerilogPropagatedVariableEvents);
         KORVA_Message("\n");
     }
     if (vhdl) {
         count("Number of VHDL signals in circuit", logic.mVhdlSignals);
-        count("Number of VHDL scheduled driver events", logic.mVhdlDriverEvents);
-        count("Number of VHDL propagated driver events", 0);
-        count("Number of VHDL useless driver events", 0);
+        count("Number of VHDL scheduled driver events", events.mVhdlDriverEvents);
+        count("Number of VHDL propagated driver events", events.mVhdlPropagatedDriverEvents);
+        count("Number of VHDL useless driver events", events.mVhdlUselessDriverEvents);
         KORVA_Message("\n");
     }
 }

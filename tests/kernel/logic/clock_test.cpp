@@ -1,4 +1,5 @@
 // Clock sources: .CLK lines, clock values, their resolution and the edges they give in a run.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "harness.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
+#include "korva/preferences.h"
 
 namespace {
 
@@ -89,6 +91,93 @@ TEST_F(Clocks, TheRunCountsItsLogicTimePoints) {
     EXPECT_GE(gRunStatistics.mLogicPoints, 6.0);
     EXPECT_NEAR(gRunStatistics.mLogicTimeSum, 30 * kNs, 1e-20);
     EXPECT_EQ(gRunStatistics.mPointsBacktracked, 0.0);
+}
+
+// A VHDL process that follows the clock: at each of its changes it schedules the follower's
+// present value again (useless after time 0, so dropped), the clock's value 1 ns later, and a
+// wake-up of its own 2 ns later, which it logs when it runs.
+struct Follower {
+    harness::SignalObject mObject{harness::logValue(Z3AV_LOGIC_X)};
+    T_Z3AVSigIndex mClock = -1;
+    T_Z3AVSigIndex mSignal = -1;
+    T_Z3AVHandle mDriver = nullptr;
+    int32_t mCalls = 0;
+    int32_t mCallsAfterZero = 0;
+    int32_t mWakes = 0;
+
+    static int16_t Follow(void *inSelf) {
+        auto *self = static_cast<Follower *>(inSelf);
+        self->mCalls++;
+        if (gLogicEngine.mLogicTime > 0.0)
+            self->mCallsAfterZero++;
+        const int32_t code =
+            logic_ReadSignalText(self->mClock) == '1' ? Z3AV_LOGIC_1 : Z3AV_LOGIC_0;
+        return Z3AV_ScheduleDriverEvent(0.0, TIME_REL, self->mDriver,
+                                        static_cast<T_LogicDriver *>(self->mDriver)->mValue, 0.0,
+                                        0) &&
+               Z3AV_ScheduleDriverEvent(1 * kNs, TIME_REL, self->mDriver, harness::logValue(code),
+                                        0.0, 0) &&
+               Z3AV_ScheduleProcessEvent(2 * kNs, TIME_REL, self, harness::hook(Wake), 0,
+                                         Z3AV_EVENT_LOGIC) != nullptr;
+    }
+    static int16_t Wake(void *inSelf) {
+        static_cast<Follower *>(inSelf)->mWakes++;
+        return 1;
+    }
+    void follow(const char *inClock) {
+        mClock = KORVA_HashGetData(gCircuit.mLogicSignals.mNames, "%s", inClock);
+        ASSERT_GE(mClock, 0);
+        mSignal = mObject.instantiate("F", LANG_VHDL);
+        mDriver = Z3AV_InstantiateDriver(mSignal, LANG_VHDL);
+        ASSERT_NE(mDriver, nullptr);
+        ASSERT_EQ(Z3AV_InstantiateProcess(mClock, this, harness::hook(Follow)), 1);
+    }
+};
+
+// The run's event counts are the events its processes saw: every change of the clock and of
+// the follower, every useless transaction dropped, every wake-up scheduled and run; the
+// clock's transactions still queued at the end were scheduled but never propagated. The
+// statistics print them.
+TEST_F(Clocks, TheRunCountsTheEventsItsProcessesSaw) {
+    ASSERT_EQ(read(".CLK CK 0 0 5N 1 .REP 10N"), 1);
+    Follower follower;
+    follower.follow("CK");
+    Recorder followed;
+    followed.mSignal = follower.mSignal;
+    ASSERT_EQ(Z3AV_InstantiateProcess(follower.mSignal, &followed, harness::hook(Recorder::Run)),
+              1);
+    ASSERT_EQ(KORVA_SetKernelCpuTimes(1), 1);
+    const std::vector<std::pair<double, char>> clock = run("CK", 30 * kNs);
+    KORVA_SetKernelCpuTimes(0);
+    ASSERT_EQ(clock.size(), kSquareWave.size());
+    ASSERT_GE(followed.mChanges.size(), 6u);
+
+    const T_LogicEventCounters &events = gLogicCounters.mEvents;
+    int32_t queuedClockEdges = 0;
+    for (const T_LogicEvent *event = gEventQueue.mHead; event != gEventQueue.mEnd;
+         event = event->mNext)
+        if (event->mKind == kEventTransaction && event->mSignal == follower.mClock)
+            queuedClockEdges++;
+    EXPECT_EQ(events.mVerilogPropagatedDriverEvents, static_cast<int32_t>(clock.size()));
+    EXPECT_EQ(events.mVerilogDriverEvents,
+              events.mVerilogPropagatedDriverEvents + queuedClockEdges);
+    EXPECT_EQ(events.mVhdlPropagatedDriverEvents, static_cast<int32_t>(followed.mChanges.size()));
+    EXPECT_EQ(events.mVhdlUselessDriverEvents, follower.mCallsAfterZero);
+    EXPECT_EQ(events.mVhdlDriverEvents, 2 * follower.mCalls - follower.mCallsAfterZero);
+    EXPECT_EQ(events.mAbstractEvents, follower.mCalls);
+    EXPECT_EQ(events.mPropagatedProcesses, follower.mWakes);
+
+    const std::string text = report();
+    for (const auto &[label, value] :
+         {std::pair{"Number of Verilog propagated node event",
+                    events.mVerilogPropagatedDriverEvents},
+          {"Number of Verilog scheduled abstract event", events.mAbstractEvents},
+          {"Number of VHDL propagated driver events", events.mVhdlPropagatedDriverEvents},
+          {"Number of VHDL useless driver events", events.mVhdlUselessDriverEvents}}) {
+        char line[128];
+        snprintf(line, sizeof line, "%-60s: %d\n", label, value);
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    }
 }
 
 TEST_F(Clocks, TimesAreInTimeScaleUnits) {

@@ -251,7 +251,7 @@ TEST_F(DeltaCycles, ProcessEventsRunInTheProcessPhase) {
     cycle(1);
     EXPECT_EQ(logic.mCalls, 1);
     EXPECT_EQ(stop.mCalls, 1);
-    EXPECT_EQ(gLogicCounters.mPropagatedProcesses, 1);
+    EXPECT_EQ(gLogicCounters.mEvents.mPropagatedProcesses, 1);
     EXPECT_EQ(gEventQueue.mEmpty, 1);
 }
 

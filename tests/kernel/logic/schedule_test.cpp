@@ -137,7 +137,7 @@ TEST_F(Scheduling, TextValuesTravelAsCopies) {
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->mKind, kEventVariable);
     EXPECT_STREQ(event->mValue._Z3AV_STR, "hello");
-    EXPECT_EQ(gLogicCounters.mVerilogVariableEvents, 1);
+    EXPECT_EQ(gLogicCounters.mEvents.mVerilogVariableEvents, 1);
 }
 
 } // namespace
