@@ -160,9 +160,6 @@ int16_t circuit_CreateTables() {
         !createCountedPool(c.mProcessPool, gLogicCounters.mProcesses, kProcessSize, 100))
         return 0;
 
-    // STANDIN: the HDL-side instantiation tables are created here once the HDL instantiation
-    // services exist.
-
     if (allocationRefused() || !nametable_Init(&c.mAnalogNodes))
         return 0;
 
@@ -178,8 +175,6 @@ int16_t circuit_CreateTables() {
 
 void circuit_FreeTables() {
     T_Circuit &c = gCircuit;
-
-    // STANDIN: the HDL-side instantiation tables are freed first once they exist.
 
     param_FreeTable(&c.mParams);
     free(c.mSweep.mListValues);

@@ -14,8 +14,8 @@
 #include "korva/z3av.h"
 #include <cstdlib>
 
-// STANDIN: the logic-signal table alone; the alias table of the HDL-side instantiation is
-// looked at too once it exists.
+// STANDIN: the logic-signal table alone; the alias table of the logic signals, which the
+// elaboration of compiled VHDL units fills, is looked at too once that elaboration exists.
 int32_t KORVA_GetLogicNodeIndex(const char *inFormat, ...) {
     T_HashTable *names = gCircuit.mLogicSignals.mNames;
     if (names == nullptr || inFormat == nullptr)

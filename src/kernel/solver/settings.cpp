@@ -51,8 +51,7 @@ void resetTables() {
     if (nametable_Init(&c.mAnalogNodes) && globalnet_Add(&c.mAnalogNodes, "0"))
         nametable_Register(&c.mAnalogNodes, "0");
     break_FreeAll();
-    // STANDIN: the logic-side tables are emptied here once they exist; a load creates them
-    // afresh just before this reset.
+    // The logic-side tables need no emptying: the load created them afresh just before.
 }
 
 void resetInterfaces() {
@@ -242,7 +241,6 @@ void settings_Reset(int16_t inFull) {
     if (inFull)
         resetForLoad();
 
-    // STANDIN: the export sampling mode is reset here once it exists.
     erc_SetOptions(0, -1.0, -1.0, -1);
     c.mOptions.mLprintAll = 0;
     c.mOptions.mVhdlPrintAll = 0;
