@@ -92,6 +92,12 @@ const T_DeviceCase kCases[] = {
      "VB 0.5 0.75 0.125",
      kBipolarBalances,
      {{"IC(Q1)", "@q1[ic]"}, {"IB(Q1)", "@q1[ib]"}, {"IE(Q1)", "@q1[ie]"}}},
+    {"BipolarPnp",
+     "VC C 0 DC -3\nVB B 0 DC -0.7 AC 1 SIN(-0.7 0.01 1MEG)\nVE E 0 0\nVS S 0 1\nQ1 C B E S QN\n"
+     ".MODEL QN PNP IS=1e-16 BF=100 VAF=50 RB=100 RC=10 RE=1 CJE=1p CJC=0.5p CJS=0.3p TF=0.3n\n",
+     "VB -0.75 -0.5 0.125",
+     kBipolarBalances,
+     {{"IC(Q1)", "@q1[ic]"}, {"IB(Q1)", "@q1[ib]"}, {"IE(Q1)", "@q1[ie]"}}},
     {"BipolarSt",
      kBipolarFrame + ".MODEL QN NPN LEVEL=BJTST IS=1e-16 BF=100 VAF=50\n",
      "VB 0.5 0.75 0.125",
@@ -119,6 +125,14 @@ const T_DeviceCase kCases[] = {
      mos("LEVEL=1 VTO=0.7 KP=20u GAMMA=0.4 PHI=0.6 LAMBDA=0.02 RD=10 RS=10 CGSO=3e-10 "
          "CGDO=3e-10 CGBO=1e-10 CJ=1e-4 CJSW=1e-10"),
      "VD 0 2 1", kMosBalances, kMosNgspice},
+    // ngspice gives a p-channel transistor's drain current the sign of an n-channel one's.
+    {"MosLevel1Pmos",
+     "VD D 0 DC -2 AC 0.5\nVG G 0 DC -1.5 AC 1 SIN(-1.5 0.2 1MEG)\nVS S 0 0\nVB B 0 0.5\n"
+     "M1 D G S B PM W=10u L=2u\n.MODEL PM PMOS LEVEL=1 VTO=-0.7 KP=20u GAMMA=0.4 PHI=0.6 "
+     "LAMBDA=0.02 CGSO=3e-10 CGDO=3e-10 CJ=1e-4\n",
+     "VD -2 0 1",
+     kMosBalances,
+     {}},
     {"MosLevel2",
      mos("LEVEL=2 VTO=0.7 KP=20u GAMMA=0.4 PHI=0.6 LAMBDA=0.02 TOX=2e-8 CGSO=3e-10 CGDO=3e-10 "
          "CJ=1e-4"),
