@@ -2,25 +2,17 @@
 // its exit code.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/scratch.h"
-
-extern char **environ;
+#include "vhdl_analyser/program_run.h"
 
 namespace {
-
-struct T_Run {
-    int mStatus;
-    std::string mOut;
-    std::string mErr;
-};
 
 const char kUsage[] =
     "\nCommand Line options:\n---------------------\n\n"
@@ -45,37 +37,23 @@ const char kUsage[] =
     "\tor by default work library and the elaborated hierarchy under those top levels.\n\n"
     "-help \n\tDisplays all command line options.\n\n\n";
 
-// Runs mixcomp in the directory; its streams go to files beside the directory, so that what
-// it writes into the directory is its own.
+// Runs mixcomp in a working directory of its own; its streams go to files beside it, so that
+// what the working directory holds afterwards is what mixcomp wrote.
 class Mixcomp : public testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directory(work()); }
 
     std::string work() const { return mDir / "work"; }
 
-    T_Run run(const std::vector<std::string> &inArguments) {
+    T_ProgramRun run(const std::vector<std::string> &inArguments) {
         std::vector<std::string> words = {MIXCOMP_PROGRAM};
         words.insert(words.end(), inArguments.begin(), inArguments.end());
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::string out = mDir / "stdout";
-        std::string err = mDir / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, work().c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        pid_t child = 0;
-        EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status));
-        return {WEXITSTATUS(status), readFile(out), readFile(err)};
+        // The program starts in the working directory, which the test leaves as it was.
+        std::string saved = workingDir();
+        EXPECT_EQ(chdir(work().c_str()), 0);
+        T_ProgramRun result = runProgram(mDir, "", words);
+        EXPECT_EQ(chdir(saved.c_str()), 0);
+        return result;
     }
 
     // The names in the working directory.
@@ -92,7 +70,7 @@ protected:
 
 TEST_F(Mixcomp, HelpPrintsTheUsageAndFails) {
     for (const char *help : {"-help", "-HELP"}) {
-        T_Run result = run({"--no-logo", help});
+        T_ProgramRun result = run({"--no-logo", help});
         EXPECT_EQ(result.mStatus, 1) << help;
         EXPECT_EQ(result.mOut, kUsage) << help;
         EXPECT_EQ(result.mErr, "ERROR: unable to process the command line arguments\n") << help;
@@ -100,7 +78,7 @@ TEST_F(Mixcomp, HelpPrintsTheUsageAndFails) {
 }
 
 TEST_F(Mixcomp, NothingToAnalyseSucceedsWithoutIndexFiles) {
-    T_Run banner = run({});
+    T_ProgramRun banner = run({});
     EXPECT_EQ(banner.mStatus, 0) << banner.mErr;
     const std::string rule(65, '-');
     std::string prefix = rule + "\nKORVA\n" + rule + "\n  Verilog-AMS Compiler Release 5.5.0 of ";
@@ -110,10 +88,10 @@ TEST_F(Mixcomp, NothingToAnalyseSucceedsWithoutIndexFiles) {
     EXPECT_EQ(banner.mOut.substr(banner.mOut.size() - 2), "\n\n");
     EXPECT_EQ(banner.mErr, "");
 
-    T_Run quiet = run({"--no-logo"});
+    T_ProgramRun quiet = run({"--no-logo"});
     EXPECT_EQ(quiet.mStatus, 0);
     EXPECT_EQ(quiet.mOut, "");
-    T_Run unknown = run({"--no-logo", "-foo", "+bar"});
+    T_ProgramRun unknown = run({"--no-logo", "-foo", "+bar"});
     EXPECT_EQ(unknown.mStatus, 0) << unknown.mErr;
     EXPECT_EQ(unknown.mOut, "Unknown option -foo. Ignoring and continuing ..\n"
                             "Unknown option +bar. Ignoring and continuing..\n");
@@ -122,7 +100,7 @@ TEST_F(Mixcomp, NothingToAnalyseSucceedsWithoutIndexFiles) {
 }
 
 TEST_F(Mixcomp, AMissingDesignFileFailsTheAnalysis) {
-    T_Run result = run({"--no-logo", "x.v"});
+    T_ProgramRun result = run({"--no-logo", "x.v"});
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_EQ(result.mErr,
               "ERROR: File 'x.v' does not exist.\nERROR: unable to analyse the design file\n");
@@ -130,19 +108,19 @@ TEST_F(Mixcomp, AMissingDesignFileFailsTheAnalysis) {
 
 TEST_F(Mixcomp, CommandFiles) {
     writeFile(work() + "/a.f", "-work mylib /* c */\n\"b c.v\"\n");
-    T_Run quoted = run({"--no-logo", "-f", "a.f"});
+    T_ProgramRun quoted = run({"--no-logo", "-f", "a.f"});
     EXPECT_EQ(quoted.mStatus, 1);
     EXPECT_EQ(quoted.mErr,
               "ERROR: File 'b c.v' does not exist.\nERROR: unable to analyse the design file\n");
 
-    T_Run missing = run({"--no-logo", "-f", "m.f"});
+    T_ProgramRun missing = run({"--no-logo", "-f", "m.f"});
     EXPECT_EQ(missing.mStatus, 1);
     EXPECT_EQ(missing.mOut, "m.f is not a valid file\n");
     EXPECT_EQ(missing.mErr, "ERROR: unable to process the command line arguments\n");
 
     // A file that names itself stops at the nesting limit instead of reading forever.
     writeFile(work() + "/self.f", "-f self.f\n");
-    T_Run self = run({"--no-logo", "-f", "self.f"});
+    T_ProgramRun self = run({"--no-logo", "-f", "self.f"});
     EXPECT_EQ(self.mStatus, 1);
     EXPECT_EQ(self.mOut, "self.f: command files nested too deeply\n");
     EXPECT_EQ(self.mErr, "ERROR: unable to process the command line arguments\n");
@@ -153,7 +131,7 @@ TEST_F(Mixcomp, TheKernelsCommandLine) {
     std::string output = work() + "/out";
     writeFile(source, "module top; endmodule\n");
     std::filesystem::create_directory(output);
-    T_Run result =
+    T_ProgramRun result =
         run({"-O", "-v", "--no-logo", "--ams", "--compile", source, "--output-dir", output,
              "--circuit", output + "/c", "--compiler", "gcc", "--timescale", "1ns/1fs"});
     // The options are the program's: no banner, and the one design file is analysed.
