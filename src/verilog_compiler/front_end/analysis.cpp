@@ -110,7 +110,7 @@ int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool 
         }
     }
     if (context != nullptr && context->entryCount() > 0) {
-        mCurrentLibraryContext = static_cast<int32_t>(mLibraryContexts.append(context) - 1);
+        mCurrentLibraryContext = static_cast<int32_t>(mLibraryContexts->append(context) - 1);
     } else {
         delete context;
     }
@@ -164,8 +164,8 @@ int V2K_Session::runChecks(V2K_Lib *inLibrary) {
 
 int V2K_Session::resolveLibraries(V2K_Lib *inDesignLibrary) {
     int result = 1;
-    for (size_t i = 0; i < mLibraryContexts.count(); i++) {
-        auto *context = static_cast<V2K_Library *>(mLibraryContexts.at(i));
+    for (size_t i = 0; i < mLibraryContexts->count(); i++) {
+        auto *context = static_cast<V2K_Library *>(mLibraryContexts->at(i));
         if (context->entryCount() == 0)
             break;
         int32_t saved = mCurrentLibraryContext;

@@ -77,5 +77,5 @@ public:
 protected:
     int reportV(int inSeverity, const char *inText, const char *inFile, int inLine,
                 va_list inArguments) override;
-    int printV(const char *inFormat, va_list inArguments) override;
+    VERILOG_PRINTF(2, 0) int printV(const char *inFormat, va_list inArguments) override;
 };

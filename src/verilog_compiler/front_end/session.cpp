@@ -18,114 +18,40 @@ struct T_SystemTaskGroup {
     const char *const *mNames;
 };
 
-const char *const kTasks[] = {"$display",
-                              "$displayb",
-                              "$displayh",
-                              "$displayo",
-                              "$monitor",
-                              "$monitorb",
-                              "$monitorh",
-                              "$monitoro",
-                              "$monitoron",
-                              "$monitoroff",
-                              "$strobe",
-                              "$strobeb",
-                              "$strobeh",
-                              "$strobeo",
-                              "$write",
-                              "$writeb",
-                              "$writeh",
-                              "$writeo",
-                              "$fclose",
-                              "$fdisplay",
-                              "$fdisplayb",
-                              "$fdisplayh",
-                              "$fdisplayo",
-                              "$fmonitor",
-                              "$fmonitorb",
-                              "$fmonitorh",
-                              "$fmonitoro",
-                              "$fstrobe",
-                              "$fstrobeb",
-                              "$fstrobeh",
-                              "$fstrobeo",
-                              "$fwrite",
-                              "$fwriteb",
-                              "$fwriteh",
-                              "$fwriteo",
-                              "$swrite",
-                              "$swriteb",
-                              "$swriteh",
-                              "$swriteo",
-                              "$fflush",
-                              "$readmemb",
-                              "$readmemh",
-                              "$sdf_annotate",
-                              "$printtimescale",
-                              "$timeformat",
-                              "$finish",
-                              "$stop",
-                              "$async$and$array",
-                              "$sync$and$array",
-                              "$async$and$plane",
-                              "$sync$and$plane",
-                              "$async$nand$array",
-                              "$sync$nand$array",
-                              "$async$nand$plane",
-                              "$sync$nand$plane",
-                              "$async$or$array",
-                              "$sync$or$array",
-                              "$async$or$plane",
-                              "$sync$or$plane",
-                              "$async$nor$array",
-                              "$sync$nor$array",
-                              "$async$nor$plane",
-                              "$sync$nor$plane",
-                              "$q_initialize",
-                              "$q_add",
-                              "$q_remove",
-                              "$q_full",
-                              "$q_exam",
-                              "$hold",
-                              "$period",
-                              "$setup",
-                              "$skew",
-                              "$nochange",
-                              "$recovery",
-                              "$setuphold",
-                              "$width",
-                              nullptr};
-const char *const kSigned32[] = {"$fopen",
-                                 "$fgetc",
-                                 "$ungetc",
-                                 "$fscanf",
-                                 "$sscanf",
-                                 "$fread",
-                                 "$ftell",
-                                 "$fseek",
-                                 "$rewind",
-                                 "$ferror",
-                                 "$rtoi",
-                                 "$random",
-                                 "$dist_uniform",
-                                 "$dist_normal",
-                                 "$dist_exponential",
-                                 "$dist_poisson",
-                                 "$dist_chi_square",
-                                 "$dist_t",
-                                 "$dist_erlang",
-                                 "$test$plusargs",
-                                 "$value$plusargs",
-                                 nullptr};
+// clang-format off
+const char *const kTasks[] = {
+    "$display", "$displayb", "$displayh", "$displayo", "$monitor", "$monitorb", "$monitorh",
+    "$monitoro", "$monitoron", "$monitoroff", "$strobe", "$strobeb", "$strobeh", "$strobeo",
+    "$write", "$writeb", "$writeh", "$writeo", "$fclose", "$fdisplay", "$fdisplayb",
+    "$fdisplayh", "$fdisplayo", "$fmonitor", "$fmonitorb", "$fmonitorh", "$fmonitoro",
+    "$fstrobe", "$fstrobeb", "$fstrobeh", "$fstrobeo", "$fwrite", "$fwriteb", "$fwriteh",
+    "$fwriteo", "$swrite", "$swriteb", "$swriteh", "$swriteo", "$fflush", "$readmemb",
+    "$readmemh", "$sdf_annotate", "$printtimescale", "$timeformat", "$finish", "$stop",
+    // The PLA tasks.
+    "$async$and$array", "$sync$and$array", "$async$and$plane", "$sync$and$plane",
+    "$async$nand$array", "$sync$nand$array", "$async$nand$plane", "$sync$nand$plane",
+    "$async$or$array", "$sync$or$array", "$async$or$plane", "$sync$or$plane",
+    "$async$nor$array", "$sync$nor$array", "$async$nor$plane", "$sync$nor$plane",
+    // The queue tasks and the timing checks.
+    "$q_initialize", "$q_add", "$q_remove", "$q_full", "$q_exam",
+    "$hold", "$period", "$setup", "$skew", "$nochange", "$recovery", "$setuphold", "$width",
+    nullptr};
+const char *const kSigned32[] = {
+    "$fopen", "$fgetc", "$ungetc", "$fscanf", "$sscanf", "$fread", "$ftell", "$fseek",
+    "$rewind", "$ferror", "$rtoi", "$random", "$dist_uniform", "$dist_normal",
+    "$dist_exponential", "$dist_poisson", "$dist_chi_square", "$dist_t", "$dist_erlang",
+    "$test$plusargs", "$value$plusargs", nullptr};
 const char *const kUnsigned32[] = {"$fgets", "$driver_count", nullptr};
 const char *const kTaskOrFunction32[] = {"$sformat", nullptr};
-const char *const kSigned64[] = {"$time",    "$realtime",    "$itor", "$bitstoreal",
-                                 "$abstime", "$temperature", "$vt",   nullptr};
+const char *const kSigned64[] = {
+    "$time", "$realtime", "$itor", "$bitstoreal", "$abstime", "$temperature", "$vt", nullptr};
 const char *const kUnsigned64[] = {"$stime", "$realtobits", nullptr};
 const char *const kSignedAsArgument[] = {"$signed", nullptr};
-const char *const kUnsignedAsArgument[] = {"$unsigned", "$bound_step", "$discontinuity", nullptr};
+const char *const kUnsignedAsArgument[] = {
+    "$unsigned", "$bound_step", "$discontinuity", nullptr};
 const char *const kDriverState[] = {"$driver_state", nullptr};
 const char *const kDriverStrength[] = {"$driver_strength", nullptr};
+// clang-format on
 
 const T_SystemTaskGroup kSystemTasks[] = {
     {0, false, true, false, kTasks},
@@ -192,6 +118,7 @@ V2K_Session::V2K_Session(FILE *inStream1, FILE *inStream2, V2K_NodeFactory *inFa
     sSession = this;
     mMacros = new V2K_NameValueMap();
     mCurrentLibraryContext = -1;
+    mLibraryContexts = new V2K_PtrArray(2);
     mSystemTasks = new V2K_NameValueMap();
     addStandardSystemTasks();
     mOptionFlags = kFirstLanguageLevel << V2K_OPTION_LEVEL_SHIFT;
@@ -217,6 +144,7 @@ V2K_Session::~V2K_Session() {
     delete mMacros;
     delete mPendingChecks;
     destroyLibraryContexts();
+    delete mLibraryContexts;
     {
         V2K_HashSetIterator iterator(*mSystemTasks);
         const void *name = nullptr;
@@ -250,9 +178,9 @@ void V2K_Session::replaceMessages(V2K_MessageCatalogue *inCatalogue) {
 }
 
 void V2K_Session::destroyLibraryContexts() {
-    for (size_t i = 0; i < mLibraryContexts.count(); i++)
-        delete static_cast<V2K_Library *>(mLibraryContexts.at(i));
-    mLibraryContexts.clear();
+    for (size_t i = 0; i < mLibraryContexts->count(); i++)
+        delete static_cast<V2K_Library *>(mLibraryContexts->at(i));
+    mLibraryContexts->clear();
     mCurrentLibraryContext = -1;
 }
 
@@ -434,8 +362,8 @@ void V2K_Session::registerInstantiation(V2K_Object *inInstantiation, V2K_Interne
 
 void V2K_Session::unregisterInstantiation(V2K_Object *inInstantiation,
                                           V2K_InternedString inModule) {
-    for (size_t i = 0; i < mLibraryContexts.count(); i++)
-        if (static_cast<V2K_Library *>(mLibraryContexts.at(i))->removeReference(inInstantiation))
+    for (size_t i = 0; i < mLibraryContexts->count(); i++)
+        if (static_cast<V2K_Library *>(mLibraryContexts->at(i))->removeReference(inInstantiation))
             break;
     if (mInstantiations == nullptr)
         return;
@@ -459,10 +387,10 @@ const V2K_HashSet *V2K_Session::instantiationsOf(V2K_InternedString inModule) co
 
 V2K_Library *V2K_Session::currentLibraryContext() const {
     if (mCurrentLibraryContext < 0 ||
-        static_cast<size_t>(mCurrentLibraryContext) >= mLibraryContexts.count())
+        static_cast<size_t>(mCurrentLibraryContext) >= mLibraryContexts->count())
         return nullptr;
     return static_cast<V2K_Library *>(
-        mLibraryContexts.at(static_cast<size_t>(mCurrentLibraryContext)));
+        mLibraryContexts->at(static_cast<size_t>(mCurrentLibraryContext)));
 }
 
 void V2K_Session::setAmsMode(bool inAms) {

@@ -178,7 +178,7 @@ public:
     int32_t currentFile() const { return mCurrentFile; }
     // The library search context that new instantiations join, or null.
     V2K_Library *currentLibraryContext() const;
-    const V2K_PtrArray &libraryContexts() const { return mLibraryContexts; }
+    const V2K_PtrArray &libraryContexts() const { return *mLibraryContexts; }
 
     void setAmsMode(bool inAms);
     bool isAmsMode() const { return (mOptionFlags & V2K_OPTION_AMS) != 0; }
@@ -229,7 +229,8 @@ private:
     V2K_NameValueMap *mKeywords = nullptr;
     V2K_NameValueMap *mAmsFunctions = nullptr;
     int32_t mCurrentLibraryContext = -1;
-    V2K_PtrArray mLibraryContexts{2};
+    // Every table is made after the allocator is installed and freed before it goes.
+    V2K_PtrArray *mLibraryContexts = nullptr;
     uint32_t mLibraryFlags = 0;
     int mDefaultNetType = 0;
     V2K_PtrArray *mIncludeDirectories = nullptr;

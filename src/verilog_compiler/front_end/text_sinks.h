@@ -24,7 +24,7 @@ public:
     V2K_OutputFile(const V2K_OutputFile &) = delete;
     V2K_OutputFile &operator=(const V2K_OutputFile &) = delete;
 
-    int vprintf(const char *inFormat, va_list inArguments) override;
+    VERILOG_PRINTF(2, 0) int vprintf(const char *inFormat, va_list inArguments) override;
 
 private:
     bool mOwnsStream;
@@ -39,7 +39,7 @@ public:
     V2K_StringSink(const V2K_StringSink &) = delete;
     V2K_StringSink &operator=(const V2K_StringSink &) = delete;
 
-    int vprintf(const char *inFormat, va_list inArguments) override;
+    VERILOG_PRINTF(2, 0) int vprintf(const char *inFormat, va_list inArguments) override;
     // The text so far, or null before the first print.
     const char *text() const { return mText; }
     size_t capacity() const { return mCapacity; }

@@ -292,6 +292,20 @@ TEST_F(Session, ASecondAnalysisReplacesTheWorkLibraryOfTheSameName) {
     EXPECT_EQ(mSession->root()->childCount(), 0u);
 }
 
+TEST_F(Session, LibraryContextsOfEveryListLastUntilTheNextAnalysis) {
+    // Each list of found library files brings its own context.
+    const char *arguments[] = {"-v", "cells.v"};
+    V2K_Lib *found = nullptr;
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(mSession->analyseFiles(2, arguments, false, &found), 1);
+        delete found;
+    }
+    EXPECT_EQ(mSession->libraryContexts().count(), 5u);
+    EXPECT_EQ(mSession->currentLibraryContext(), mSession->libraryContexts().at(4));
+    EXPECT_EQ(analyse({}), 1);
+    EXPECT_EQ(mSession->libraryContexts().count(), 0u);
+}
+
 TEST_F(Session, AMissingDesignFileEndsTheAnalysis) {
     writeFile(mDir / "b.v", "module b; endmodule\n");
     testing::internal::CaptureStderr();
