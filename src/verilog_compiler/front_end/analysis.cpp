@@ -20,14 +20,16 @@ bool analysis_Is(const char *inArgument, const char *inOption) {
     return V2K_StrICmp(inArgument, inOption) == 0;
 }
 
-// The '+'-separated words after the first '+' that follows the keyword, when the argument
-// starts with '+' and holds the keyword; calls inTake for each non-empty word.
-template <class F> bool analysis_PlusList(const char *inArgument, const char *inKeyword, F inTake) {
-    if (inArgument[0] != '+')
-        return false;
+// An argument that starts with '+' and holds the keyword.
+bool analysis_IsPlusOption(const char *inArgument, const char *inKeyword) {
+    return inArgument[0] == '+' && strcasestr(inArgument, inKeyword) != nullptr;
+}
+
+// Calls inTake with each non-empty '+'-separated word after the first '+' that follows the
+// keyword in the argument.
+template <class F>
+void analysis_PlusWords(const char *inArgument, const char *inKeyword, F inTake) {
     const char *keyword = strcasestr(inArgument, inKeyword);
-    if (keyword == nullptr)
-        return false;
     const char *list = strchr(keyword + strlen(inKeyword), '+');
     while (list != nullptr) {
         const char *word = list + 1;
@@ -36,7 +38,6 @@ template <class F> bool analysis_PlusList(const char *inArgument, const char *in
         if (!text.empty())
             inTake(text.c_str());
     }
-    return true;
 }
 
 } // namespace
@@ -85,12 +86,14 @@ int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool 
                 new V2K_LibraryDirectory(hasValue ? inArguments[++i] : argument));
         } else if (analysis_Is(argument, "-v")) {
             searchContext()->addEntry(new V2K_LibraryFile(hasValue ? inArguments[++i] : argument));
-        } else if (analysis_PlusList(argument, "libext", [&](const char *inExtension) {
-                       searchContext()->addExtension(inExtension);
-                   })) {
-        } else if (analysis_PlusList(argument, "incdir", [this](const char *inDirectory) {
-                       addIncludeDirectory(inDirectory);
-                   })) {
+        } else if (analysis_IsPlusOption(argument, "libext")) {
+            analysis_PlusWords(argument, "libext", [&](const char *inExtension) {
+                searchContext()->addExtension(inExtension);
+            });
+        } else if (analysis_IsPlusOption(argument, "incdir")) {
+            analysis_PlusWords(argument, "incdir", [this](const char *inDirectory) {
+                addIncludeDirectory(inDirectory);
+            });
         } else if (strcasestr(argument, "+define+") != nullptr) {
             defineCommandLineMacros(argument + strlen("+define+"));
         } else if (analysis_Is(argument, "+librescan")) {
