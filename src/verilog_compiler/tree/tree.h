@@ -1,7 +1,7 @@
 // The design tree as the front end's session sees it: a root whose children are libraries, and
 // the node factory that makes them.
 //
-// STANDIN: only the root and the library exist, as array nodes without locations, names nodes
+// STANDIN: only the root and the library exist, as array nodes without locations, name nodes
 // or symbol tables, and their checks pass; the other node kinds, the factory's other creators
 // and the tree's operations come with the syntax-tree classes.
 #pragma once
