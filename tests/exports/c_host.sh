@@ -16,8 +16,10 @@ cd "$work"
 "$cc" -std=c11 -Wall -Wextra -Werror -Werror=implicit-function-declaration \
     -I "$install/include" "$source/examples/host.c" -L "$install/lib" -lkorva \
     -Wl,-rpath,"$install/lib" -o host
-cp "$source/examples/diode_clamp.cir" .
-./host diode_clamp.cir >output || { cat output; echo "the host failed"; exit 1; }
+# The netlist named as the README names it, relative to the working directory.
+mkdir examples
+cp "$source/examples/diode_clamp.cir" examples
+./host examples/diode_clamp.cir >output || { cat output; echo "the host failed"; exit 1; }
 
 # 5 V through 1 kOhm into a diode with IS = 1e-14 at 27 C: the resistor's current and the
 # diode's equation both give the current the host read.
