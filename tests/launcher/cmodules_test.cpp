@@ -111,6 +111,19 @@ TEST_F(CModuleCircuit, TranslatedGainBlockInEveryAnalysis) {
     }
 }
 
+// The README's module: gain.ca built beside gain.cir, which places it by a Z line alone.
+TEST_F(CModuleCircuit, TheReadmeGainBlockBuildsAndRuns) {
+    for (const char *name : {"gain.ca", "gain.cir"})
+        write(name, readFile(std::string(getenv("KORVA_SOURCE_DIR")) + "/examples/" + name));
+    T_Run build = runLauncher(mDirectory, {"-b", "-A", mDirectory + "/gain.ca"});
+    ASSERT_EQ(build.status, 0) << build.out << build.err;
+    T_Run result = runLauncher(mDirectory, {"-b", "-o", mDirectory + "/gain.cir"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string op = readFile(mDirectory + "/gain.op");
+    EXPECT_NEAR(nodeVoltage(op, "IN"), 0.5, 1e-12) << op;
+    EXPECT_NEAR(nodeVoltage(op, "OUT"), 1.0, 1e-12) << op;
+}
+
 // A module built beside the netlist is found there before any library the netlist names.
 TEST_F(CModuleCircuit, AModuleBesideTheNetlistComesBeforeTheNamedLibraries) {
     copy("zmod_amp.ca");
