@@ -257,17 +257,16 @@ void ztrWriteEntries(T_ZOutput &ioC, const T_ZTranslation &inT) {
              "\nDLL_EXPORT double GetVersion()\n{\n   return (double)%d + (double)%d / 10.0;\n}\n",
              5, 5);
     ztrPrint(ioC, "DLL_EXPORT short GetRevision()\n{\n   return %d;\n}\n\n", 0);
-    ztrPrint(ioC, "%s",
-             "DLL_EXPORT void GetPrototype(char  *proto,\n"
-             "        short  *nb_inputs,\n"
-             "        short  *nb_outputs,\n"
-             "        short  *nb_internals,\n"
-             "        short  *nb_params,\n"
-             "        short  *nb_strparams,\n"
-             "        short  *nb_gdouble,\n"
-             "        short  *nb_ginteger,\n"
-             "        short  *nb_gboolean,\n"
-             "        char *str_internals)\n{\n");
+    ztrWrite(ioC, "DLL_EXPORT void GetPrototype(char  *proto,\n"
+                  "        short  *nb_inputs,\n"
+                  "        short  *nb_outputs,\n"
+                  "        short  *nb_internals,\n"
+                  "        short  *nb_params,\n"
+                  "        short  *nb_strparams,\n"
+                  "        short  *nb_gdouble,\n"
+                  "        short  *nb_ginteger,\n"
+                  "        short  *nb_gboolean,\n"
+                  "        char *str_internals)\n{\n");
     ztrPrint(ioC, "   strcpy(proto, \"%s\");\n", inT.mPrototype.c_str());
     ztrPrint(ioC, "   strcpy(str_internals, \"%s %s\");\n", inT.mInternalNames.c_str(),
              inT.mStructural ? "HSF" : "HNSF");
@@ -279,31 +278,30 @@ void ztrWriteEntries(T_ZOutput &ioC, const T_ZTranslation &inT) {
     ztrPrint(ioC, "   *nb_gdouble   = %d;\n", inT.mDoubles);
     ztrPrint(ioC, "   *nb_ginteger  = %d;\n", inT.mIntegers);
     ztrPrint(ioC, "   *nb_gboolean  = %d;\n}\n\n", inT.mBooleans);
-    ztrPrint(ioC, "%s",
-             "DLL_EXPORT void Compute(FUNCMODEL *inInstance,\n"
-             "        ANALYSISTYPE    simmode,\n"
-             "        double          simtime,\n"
-             "        double          stepaff,\n"
-             "        double          h_current,\n"
-             "        double          h_prime,\n"
-             "        double          omega,\n"
-             "        double         *xin,\n"
-             "        double         *xout,\n"
-             "        double         *vt,\n"
-             "        double         *vtm1,\n"
-             "        double         *vt_react,\n"
-             "        double        **hist,\n"
-             "        short          *histreq,\n"
-             "        double         *printtime,\n"
-             "        double        **dxoutdxin,\n"
-             "        double        **jdxoutdxin,\n"
-             "        double         *magxout,\n"
-             "        double         *phixout,\n"
-             "        double          temperature)\n{\n"
-             "   int32_t        *__input   = inInstance->mInputs;\n"
-             "   int32_t        *__output  = inInstance->mOutputs;\n"
-             "   short           FIRSTCALL = inInstance->firstcall;\n\n"
-             "/* BEHAVIORAL */\n");
+    ztrWrite(ioC, "DLL_EXPORT void Compute(FUNCMODEL *inInstance,\n"
+                  "        ANALYSISTYPE    simmode,\n"
+                  "        double          simtime,\n"
+                  "        double          stepaff,\n"
+                  "        double          h_current,\n"
+                  "        double          h_prime,\n"
+                  "        double          omega,\n"
+                  "        double         *xin,\n"
+                  "        double         *xout,\n"
+                  "        double         *vt,\n"
+                  "        double         *vtm1,\n"
+                  "        double         *vt_react,\n"
+                  "        double        **hist,\n"
+                  "        short          *histreq,\n"
+                  "        double         *printtime,\n"
+                  "        double        **dxoutdxin,\n"
+                  "        double        **jdxoutdxin,\n"
+                  "        double         *magxout,\n"
+                  "        double         *phixout,\n"
+                  "        double          temperature)\n{\n"
+                  "   int32_t        *__input   = inInstance->mInputs;\n"
+                  "   int32_t        *__output  = inInstance->mOutputs;\n"
+                  "   short           FIRSTCALL = inInstance->firstcall;\n\n"
+                  "/* BEHAVIORAL */\n");
 }
 
 bool ztrTranslate(FILE *ioSource, T_ZOutput &ioC, FILE *ioStructural, const std::string &inBase) {
@@ -363,7 +361,7 @@ bool ztrTranslate(FILE *ioSource, T_ZOutput &ioC, FILE *ioStructural, const std:
         while (ztrReadLine(ioSource, line, t.mLine))
             ztrPrint(ioC, "%s\n", line.c_str());
         ztrFromOutput(ioC);
-        ztrPrint(ioC, "}\n");
+        ztrWrite(ioC, "}\n");
     }
     free(t.mPorts);
     return done && behavior;
