@@ -1,0 +1,47 @@
+// What the tests of the VHDL run time share: the kernel's clock set by hand, as compiled code
+// reads it, the image table, and the messages of an action.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "korva/hash.h"
+#include "std_standard.hpp"
+#include "support/captured.h"
+
+// Sets the kernel's times, delta cycle and solver flag, and puts them back afterwards; gives
+// the run time an image table of its own.
+class RuntimeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        KORVA_VHDL_SetStatus(0);
+        STD::STD_ImageHashTable = KORVA_HashTableAlloc(0, 10240, 1, 0);
+        at(0.0, 1);
+    }
+    void TearDown() override {
+        at(0.0, 0);
+        KORVA_SimulationAnalogTime = 0.0;
+        KORVA_HashTableFree(static_cast<T_HashTable *>(STD::STD_ImageHashTable));
+        STD::STD_ImageHashTable = nullptr;
+        KORVA_VHDL_SetStatus(0);
+    }
+
+    // Logic time (seconds) and delta cycle.
+    static void at(double inTime, int32_t inDelta) {
+        KORVA_SimulationLogicTime = inTime;
+        KORVA_DeltaCycleCount = inDelta;
+        KORVA_AnalogSolverActive = 0;
+    }
+    // The analog solver at work at an analog time.
+    static void solving(double inTime) {
+        KORVA_SimulationAnalogTime = inTime;
+        KORVA_AnalogSolverActive = 1;
+    }
+};
+
+// What the action printed (the run time's messages go to the console without a report file).
+template <typename F> std::string messagesOf(F inAction) {
+    auto [out, err] = captured(inAction);
+    return out + err;
+}
