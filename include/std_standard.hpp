@@ -479,6 +479,56 @@ typedef T_Z3AVHandle STANDARD_STRING_DriverHandle;
 typedef T_Z3AVHandle STANDARD_BIT_VECTOR_DriverHandle;
 typedef T_Z3AVHandle STANDARD_REAL_VECTOR_DriverHandle;
 
+// The history of one REAL quantity element for Q'DELAYED: (time, value) samples taken at
+// accepted analog points, in increasing time, from the time-value pool. Its members without
+// meaning for a history (the signal attributes, the image, the comparisons) let it be the element
+// of the array templates.
+class std_standard_export STANDARD_REAL_QDELAYED_LIST {
+public:
+    STANDARD_REAL_QDELAYED_LIST() : mFirst(nullptr), mLast(nullptr), mDenseArray(0) {}
+    // A copy starts empty and an assignment keeps the target's own samples: a sample belongs
+    // to one list, which returns it to the pool.
+    STANDARD_REAL_QDELAYED_LIST(const STANDARD_REAL_QDELAYED_LIST &)
+        : STANDARD_REAL_QDELAYED_LIST() {}
+    STANDARD_REAL_QDELAYED_LIST &operator=(const STANDARD_REAL_QDELAYED_LIST &) { return *this; }
+    STANDARD_REAL_QDELAYED_LIST &operator=(long) { return *this; }
+    ~STANDARD_REAL_QDELAYED_LIST() { Clear(); }
+
+    // Returns every sample to the pool.
+    void Clear();
+    // Appends a sample; false when the pool has no record.
+    bool PushBack(double inTime, double inValue);
+    // Overwrites the last sample; false on an empty list.
+    bool SetBack(double inTime, double inValue);
+    // Drops the samples that no time from inTime on needs: while the second sample is older
+    // than inTime, the first goes.
+    void PopFront(double inTime);
+    // The value at inTime on the line through the first two samples (-1.0 for an empty list;
+    // the first value for a single sample or a negative time).
+    double GetQValue(double inTime) const;
+    double GetTimeOfBackCouple() const { return mLast != nullptr ? mLast->mTime : -1.0; }
+    double GetValueOfBackCouple() const { return mLast != nullptr ? mLast->mValue : -1.0; }
+
+    bool EVENT() const { return false; }
+    double LAST_EVENT_TIME() const { return 0.0; }
+    double LAST_EVENT_REAL() const { return 0.0; }
+    double LAST_ACTIVE() const { return 0.0; }
+    STANDARD_REAL_QDELAYED_LIST LAST_VALUE() const { return STANDARD_REAL_QDELAYED_LIST(); }
+    unsigned long GetValue(char *, unsigned long) const { return 0; }
+    bool IsDense() const { return mDenseArray; }
+    bool operator==(const STANDARD_REAL_QDELAYED_LIST &) const { return false; }
+    bool operator!=(const STANDARD_REAL_QDELAYED_LIST &) const { return true; }
+    bool operator<(const STANDARD_REAL_QDELAYED_LIST &) const { return false; }
+    bool operator<=(const STANDARD_REAL_QDELAYED_LIST &) const { return false; }
+    bool operator>(const STANDARD_REAL_QDELAYED_LIST &) const { return false; }
+    bool operator>=(const STANDARD_REAL_QDELAYED_LIST &) const { return false; }
+
+private:
+    VHDL_TimeQValue *mFirst;
+    VHDL_TimeQValue *mLast;
+    unsigned mDenseArray : 1;
+};
+
 // Prints the header of an assertion, a report or a run-time error of compiled code (kind
 // "ASSERTION", "REPORT" or "RUNTIME", severity NOTE 0 to FAILURE 3) at the current time, then the
 // message. It only prints: what follows a FAILURE is the caller's business.
