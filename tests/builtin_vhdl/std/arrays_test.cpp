@@ -57,18 +57,6 @@ TEST_F(Arrays, BoundsAndDirectionGiveTheLengthAndThePositions) {
     EXPECT_EQ(byte[3].GetValue(), INT32_MIN) << "elements are default-constructed";
 }
 
-// Index subtypes 1 to 10 and 7 downto 0.
-struct OneToTen {
-    static long LEFT() { return 1; }
-    static long RIGHT() { return 10; }
-    static bool ASCENDING() { return true; }
-};
-struct SevenDownToZero {
-    static long LEFT() { return 7; }
-    static long RIGHT() { return 0; }
-    static bool ASCENDING() { return false; }
-};
-
 // The bounds an array of that index subtype ends up with, and the reports on the way.
 template <class R> std::string clamped(long inLeft, long inRight, bool inAscending) {
     std::string bounds;

@@ -40,6 +40,18 @@ protected:
     }
 };
 
+// Index subtypes 1 to 10 and 7 downto 0, as generated range classes are.
+struct OneToTen {
+    static long LEFT() { return 1; }
+    static long RIGHT() { return 10; }
+    static bool ASCENDING() { return true; }
+};
+struct SevenDownToZero {
+    static long LEFT() { return 7; }
+    static long RIGHT() { return 0; }
+    static bool ASCENDING() { return false; }
+};
+
 // What the action printed (the run time's messages go to the console without a report file).
 template <typename F> std::string messagesOf(F inAction) {
     auto [out, err] = captured(inAction);
