@@ -14,14 +14,6 @@ typedef VHDL_ScalarArray<STANDARD_INTEGER, STANDARD_NATURAL_RANGE> NaturalIntege
 
 using Arrays = RuntimeTest;
 
-// The image of an array, as the kernel's displays print it.
-template <class A> std::string image(const A &inArray, unsigned long inSize = 256) {
-    std::vector<char> buffer(inSize + 1, '#');
-    unsigned long count = inArray.GetValue(buffer.data(), inSize);
-    EXPECT_EQ(buffer[count], inSize < 2 ? '#' : '\0') << "terminated, unless nothing fits";
-    return std::string(buffer.data(), count);
-}
-
 // An integer array over the bounds holding the values from the left.
 Integers integers(long inLeft, long inRight, bool inAscending, std::vector<long> inValues) {
     Integers array(inLeft, inRight, inAscending);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "korva/hash.h"
 #include "std_standard.hpp"
@@ -39,6 +40,14 @@ protected:
         KORVA_AnalogSolverActive = 1;
     }
 };
+
+// The image of an array, as the kernel's displays print it.
+template <class A> std::string image(const A &inArray, unsigned long inSize = 256) {
+    std::vector<char> buffer(inSize + 1, '#');
+    unsigned long count = inArray.GetValue(buffer.data(), inSize);
+    EXPECT_EQ(buffer[count], inSize < 2 ? '#' : '\0') << "terminated, unless nothing fits";
+    return std::string(buffer.data(), count);
+}
 
 // Index subtypes 1 to 10 and 7 downto 0, as generated range classes are.
 struct OneToTen {

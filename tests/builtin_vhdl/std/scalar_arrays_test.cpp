@@ -27,13 +27,6 @@ typedef VHDL_CharArray<Ulogic, STANDARD_NATURAL_RANGE> UlogicVector;
 
 typedef VHDL_CharArray<STANDARD_CHARACTER, STANDARD_NATURAL_RANGE> NaturalString;
 
-// The text a character array holds.
-template <class A> std::string text(const A &inArray) {
-    char buffer[64];
-    inArray.GetValue(buffer, sizeof buffer);
-    return buffer;
-}
-
 using CharacterArrays = RuntimeTest;
 
 TEST_F(CharacterArrays, AStringTakesItsBoundsFromTheIndexSubtype) {
@@ -45,7 +38,7 @@ TEST_F(CharacterArrays, AStringTakesItsBoundsFromTheIndexSubtype) {
     STANDARD_STRING abc("abc");
     EXPECT_EQ(abc.LEFT(), 1);
     EXPECT_EQ(abc.RIGHT(), 3);
-    EXPECT_EQ(text(abc), "abc");
+    EXPECT_EQ(image(abc), "abc");
     VHDL_CharArray<STANDARD_CHARACTER, SevenDownToZero> down("xyz");
     EXPECT_EQ(down.LEFT(), 7);
     EXPECT_EQ(down.RIGHT(), 5);
@@ -69,7 +62,7 @@ TEST_F(CharacterArrays, OrderingIsLexicographicWhateverTheBounds) {
         {none, xy, true, true, false, false},
     };
     for (const auto &c : cases) {
-        std::string pair = text(c.mLeft) + " " + text(c.mRight);
+        std::string pair = image(c.mLeft) + " " + image(c.mRight);
         EXPECT_EQ(c.mLeft < c.mRight, c.mLess) << pair;
         EXPECT_EQ(c.mLeft <= c.mRight, c.mLessEqual) << pair;
         EXPECT_EQ(c.mLeft > c.mRight, c.mGreater) << pair;
@@ -88,7 +81,7 @@ TEST_F(CharacterArrays, ComparisonWithACStringComparesValuesWithCharacterCodes) 
     EXPECT_TRUE(bits != "01") << "positions 2 and 3 are not the codes of '0' and '1'";
     EXPECT_TRUE(bits == UlogicVector("01"));
     bits = 2L;
-    EXPECT_EQ(text(bits), "(0,0)") << "a character type of a design prints as a list";
+    EXPECT_EQ(image(bits), "(0,0)") << "a character type of a design prints as a list";
 }
 
 TEST_F(CharacterArrays, AStringOfAnotherLengthIsReportedAndTakenAsFarAsItGoes) {
@@ -119,10 +112,10 @@ TEST_F(CharacterArrays, AStringOfAnotherLengthIsReportedAndTakenAsFarAsItGoes) {
     STANDARD_STRING held(1, 4, true, "abcd");
     EXPECT_EQ(messagesOf([&] { held = "xy"; }),
               "ERROR: assignement to array of length 4 of too short string \"xy\"\n");
-    EXPECT_EQ(text(held), "xycd");
+    EXPECT_EQ(image(held), "xycd");
     EXPECT_EQ(messagesOf([&] { held = "uvwxyz"; }),
               "ERROR: assignement to array of length 4 of too long string \"uvwxyz\"\n");
-    EXPECT_EQ(text(held), "uvwx");
+    EXPECT_EQ(image(held), "uvwx");
     EXPECT_EQ(held.RIGHT(), 4) << "the bounds never change";
     STANDARD_STRING empty;
     EXPECT_EQ(messagesOf([&] { empty = "a"; }),
@@ -136,9 +129,9 @@ TEST_F(CharacterArrays, LastValueHoldsEveryElementsValueBeforeItsLastEvent) {
     bits[3].Assign(1L);
     bits[0].Assign(1L);
     bits[0].Assign(0L);
-    EXPECT_EQ(text(bits), "1000");
+    EXPECT_EQ(image(bits), "1000");
     STANDARD_BIT_VECTOR last = bits.LAST_VALUE();
-    EXPECT_EQ(text(last), "0001");
+    EXPECT_EQ(image(last), "0001");
     EXPECT_EQ(last.LEFT(), 3);
     EXPECT_FALSE(last.ASCENDING());
     EXPECT_NE(last.mArray, bits.mArray);
