@@ -148,6 +148,8 @@ public:
     VHDL_StandardScalar(I inValue) : VHDL_StandardScalar(FromIntegral(inValue), 0) {}
     template <int D = 0, IfReal<D> = 0>
     VHDL_StandardScalar(double inValue) : VHDL_StandardScalar(FromReal(inValue), 0) {}
+    template <typename C, IfChar<C> = 0>
+    VHDL_StandardScalar(C inCharacter) : VHDL_StandardScalar(Traits::FromChar(inCharacter), 0) {}
     // The value and its history; a copy is never a signal.
     VHDL_StandardScalar(const VHDL_StandardScalar &inX)
         : mIndex(-1), mValue(inX.mValue), mLastEventValue(inX.mLastEventValue),

@@ -134,6 +134,8 @@ TEST_F(ScalarClasses, TypesWithARangeReportAValueOutsideItAndStoreIt) {
     EXPECT_EQ(bit.GetValue(), 0);
     bit = 'x';
     EXPECT_EQ(bit.GetValue(), 1);
+    EXPECT_EQ(STANDARD_BIT('1').GetValue(), 1) << "a literal, not its code";
+    EXPECT_EQ(STANDARD_CHARACTER('a').GetValue(), 97);
     STANDARD_CHARACTER c;
     c = '\xe9';
     EXPECT_EQ(c.GetValue(), 233);
