@@ -538,6 +538,45 @@ std_standard_export void STANDARD_REPORT(const char *inKind, const char *inInsta
                                          const char *inUnit, const char *inMessage,
                                          long inSeverity);
 
+// The text of a STRING as a new C string (NULL when out of memory), freed with
+// STANDARD_STRING_delete, which also clears the pointer.
+std_standard_export char *STANDARD_STRING_to_string(const STANDARD_STRING &inString);
+std_standard_export void STANDARD_STRING_delete(char *&ioString);
+// STANDARD_REPORT of a STRING message.
+std_standard_export void STANDARD_REPORT(const char *inKind, const char *inInstance,
+                                         const char *inUnit, const STANDARD_STRING &inMessage,
+                                         long inSeverity);
+
+// The predefined logical operators on BIT_VECTOR: a new vector 1 to LENGTH(left), element by
+// element from the left ends; operands of different lengths give a FAILURE report and a vector
+// of '0'.
+std_standard_export STANDARD_BIT_VECTOR builtin_and(const STANDARD_BIT_VECTOR &inLeft,
+                                                    const STANDARD_BIT_VECTOR &inRight);
+std_standard_export STANDARD_BIT_VECTOR builtin_or(const STANDARD_BIT_VECTOR &inLeft,
+                                                   const STANDARD_BIT_VECTOR &inRight);
+std_standard_export STANDARD_BIT_VECTOR builtin_nand(const STANDARD_BIT_VECTOR &inLeft,
+                                                     const STANDARD_BIT_VECTOR &inRight);
+std_standard_export STANDARD_BIT_VECTOR builtin_nor(const STANDARD_BIT_VECTOR &inLeft,
+                                                    const STANDARD_BIT_VECTOR &inRight);
+std_standard_export STANDARD_BIT_VECTOR builtin_xor(const STANDARD_BIT_VECTOR &inLeft,
+                                                    const STANDARD_BIT_VECTOR &inRight);
+std_standard_export STANDARD_BIT_VECTOR builtin_xnor(const STANDARD_BIT_VECTOR &inLeft,
+                                                     const STANDARD_BIT_VECTOR &inRight);
+// "not" keeps the operand's bounds and direction.
+std_standard_export STANDARD_BIT_VECTOR builtin_not(const STANDARD_BIT_VECTOR &inOperand);
+std_standard_export VHDL_ScalarArray<STANDARD_BOOLEAN, STANDARD_NATURAL_RANGE>
+builtin_not(const VHDL_ScalarArray<STANDARD_BOOLEAN, STANDARD_NATURAL_RANGE> &inOperand);
+std_standard_export VHDL_ScalarArray<STANDARD_BOOLEAN, STANDARD_POSITIVE_RANGE>
+builtin_not(const VHDL_ScalarArray<STANDARD_BOOLEAN, STANDARD_POSITIVE_RANGE> &inOperand);
+
+// The print hooks of signals of the predefined arrays.
+std_standard_export int16_t STANDARD_STRING_GetStringValue(T_Z3AVHandle inArray, char *outString,
+                                                           int32_t inSize);
+std_standard_export int16_t STANDARD_BIT_VECTOR_GetStringValue(T_Z3AVHandle inArray,
+                                                               char *outString, int32_t inSize);
+std_standard_export int16_t STANDARD_REAL_VECTOR_GetStringValue(T_Z3AVHandle inArray,
+                                                                char *outString, int32_t inSize);
+
 // The package's data: the table that interns 'IMAGE texts (a kernel string table, from
 // elaboration to finalisation), the value slots of the default tolerance groups, and the signal
 // DOMAIN with its driver and the dispatcher list of the processes that wait on it.

@@ -8,6 +8,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "builtin_vhdl/std/hooks.h"
 #include "korva/hash.h"
 #include "std_standard.hpp"
 
@@ -186,14 +187,6 @@ int16_t getValueHook(T_Z3AVHandle inSignal, T_Z3AVValue *outValue, int16_t inKin
     else
         outValue->_Z3AV_INT = static_cast<int32_t>(object->GetValue());
     return 1;
-}
-
-template <class C> int16_t printHook(T_Z3AVHandle inSignal, char *outString, int32_t inSize) {
-    const auto *object = static_cast<const C *>(inSignal);
-    if (object == nullptr || inSize <= 0)
-        return 0;
-    const unsigned long written = object->GetValue(outString, static_cast<unsigned long>(inSize));
-    return static_cast<int16_t>(written > INT16_MAX ? INT16_MAX : written);
 }
 
 } // namespace
@@ -396,7 +389,7 @@ long STANDARD_DOMAIN_TYPE_VAL(long inPosition) {
         return getValueHook<TYPE>(inSignal, outValue, KIND);                                       \
     }                                                                                              \
     int16_t TYPE##_GetStringValue(T_Z3AVHandle inSignal, char *outString, int32_t inSize) {        \
-        return printHook<TYPE>(inSignal, outString, inSize);                                       \
+        return PrintSignal<TYPE>(inSignal, outString, inSize);                                     \
     }
 STANDARD_DEFINE_HOOKS(STANDARD_BOOLEAN, Z3AV_ENUM)
 STANDARD_DEFINE_HOOKS(STANDARD_BIT, Z3AV_ENUM)

@@ -51,14 +51,13 @@ TEST_F(Arrays, BoundsAndDirectionGiveTheLengthAndThePositions) {
 
 // The bounds an array of that index subtype ends up with, and the reports on the way.
 template <class R> std::string clamped(long inLeft, long inRight, bool inAscending) {
-    std::string bounds;
+    std::string result;
     std::string messages = messagesOf([&] {
         VHDL_ScalarArray<STANDARD_INTEGER, R> array(inLeft, inRight, inAscending);
-        bounds = std::to_string(array.LEFT()) + (array.ASCENDING() ? " to " : " downto ") +
-                 std::to_string(array.RIGHT()) + " " +
-                 std::to_string(array.mArray != nullptr ? array.LENGTH() : -1);
+        result =
+            bounds(array) + " " + std::to_string(array.mArray != nullptr ? array.LENGTH() : -1);
     });
-    return messages + bounds;
+    return messages + result;
 }
 
 TEST_F(Arrays, BoundsOutsideTheIndexSubtypeAreReportedAndClamped) {

@@ -10,12 +10,6 @@ using namespace STD;
 
 typedef VHDL_ScalarArray<STANDARD_REAL, STANDARD_NATURAL_RANGE> Reals;
 
-// The bounds and image of an array.
-template <class A> std::string described(const A &inArray) {
-    return std::to_string(inArray.LEFT()) + (inArray.ASCENDING() ? " to " : " downto ") +
-           std::to_string(inArray.RIGHT()) + " " + image(inArray);
-}
-
 using Concatenation = RuntimeTest;
 
 TEST_F(Concatenation, TheResultStartsAtTheIndexSubtypesLeftAndAscends) {

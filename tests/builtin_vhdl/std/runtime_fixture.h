@@ -49,6 +49,15 @@ template <class A> std::string image(const A &inArray, unsigned long inSize = 25
     return std::string(buffer.data(), count);
 }
 
+// The bounds of an array, and its bounds and image.
+template <class A> std::string bounds(const A &inArray) {
+    return std::to_string(inArray.LEFT()) + (inArray.ASCENDING() ? " to " : " downto ") +
+           std::to_string(inArray.RIGHT());
+}
+template <class A> std::string described(const A &inArray) {
+    return bounds(inArray) + " " + image(inArray);
+}
+
 // Index subtypes 1 to 10 and 7 downto 0, as generated range classes are.
 struct OneToTen {
     static long LEFT() { return 1; }
