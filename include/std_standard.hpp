@@ -569,6 +569,22 @@ builtin_not(const VHDL_ScalarArray<STANDARD_BOOLEAN, STANDARD_NATURAL_RANGE> &in
 std_standard_export VHDL_ScalarArray<STANDARD_BOOLEAN, STANDARD_POSITIVE_RANGE>
 builtin_not(const VHDL_ScalarArray<STANDARD_BOOLEAN, STANDARD_POSITIVE_RANGE> &inOperand);
 
+// The same operators of BIT and BOOLEAN values (positions 0 and 1; any other value counts as
+// 1), and the integer operators that generated code calls by name: rem takes the sign of the
+// left operand, mod that of the right; a zero divisor is reported and gives 0. exponent is
+// "**": an INTEGER power of an INTEGER (a negative exponent is reported) or of a REAL.
+std_standard_export long builtin_and(long inLeft, long inRight);
+std_standard_export long builtin_or(long inLeft, long inRight);
+std_standard_export long builtin_nand(long inLeft, long inRight);
+std_standard_export long builtin_nor(long inLeft, long inRight);
+std_standard_export long builtin_xor(long inLeft, long inRight);
+std_standard_export long builtin_xnor(long inLeft, long inRight);
+std_standard_export long builtin_not(long inOperand);
+std_standard_export long builtin_rem(long inLeft, long inRight);
+std_standard_export long builtin_mod(long inLeft, long inRight);
+std_standard_export long exponent(long inBase, long inExponent);
+std_standard_export double exponent(double inBase, long inExponent);
+
 // The print hooks of signals of the predefined arrays.
 std_standard_export int16_t STANDARD_STRING_GetStringValue(T_Z3AVHandle inArray, char *outString,
                                                            int32_t inSize);

@@ -1,5 +1,7 @@
-// The predefined operators on BIT_VECTOR and BOOLEAN arrays, STRING to C string, the print
-// hooks of the predefined arrays, and the report of a STRING message.
+// The predefined operators of BIT, BOOLEAN and INTEGER values and of BIT_VECTOR and BOOLEAN
+// arrays, STRING to C string, the print hooks of the predefined arrays, and the report of a
+// STRING message.
+#include <math.h>
 #include <stdio.h>
 
 #include <new>
@@ -62,6 +64,78 @@ template <class A> A negated(const A &inOperand) {
 }
 
 } // namespace
+
+long builtin_and(long inLeft, long inRight) {
+    return applyOperator(kAnd, inLeft, inRight);
+}
+long builtin_or(long inLeft, long inRight) {
+    return applyOperator(kOr, inLeft, inRight);
+}
+long builtin_nand(long inLeft, long inRight) {
+    return applyOperator(kNand, inLeft, inRight);
+}
+long builtin_nor(long inLeft, long inRight) {
+    return applyOperator(kNor, inLeft, inRight);
+}
+long builtin_xor(long inLeft, long inRight) {
+    return applyOperator(kXor, inLeft, inRight);
+}
+long builtin_xnor(long inLeft, long inRight) {
+    return applyOperator(kXnor, inLeft, inRight);
+}
+long builtin_not(long inOperand) {
+    return inOperand == 0 ? 1 : 0;
+}
+
+long builtin_rem(long inLeft, long inRight) {
+    if (inRight == 0) {
+        KORVA_VHDL_Error("STD.STANDARD: %ld rem 0 (division by zero)\n", inLeft);
+        KORVA_VHDL_SetStatus(3);
+        return 0;
+    }
+    // The one quotient beyond 64 bits (LONG_MIN / -1) has no remainder.
+    return inRight == -1 ? 0 : inLeft % inRight;
+}
+
+long builtin_mod(long inLeft, long inRight) {
+    if (inRight == 0) {
+        KORVA_VHDL_Error("STD.STANDARD: %ld mod 0 (division by zero)\n", inLeft);
+        KORVA_VHDL_SetStatus(3);
+        return 0;
+    }
+    const long remainder = builtin_rem(inLeft, inRight);
+    return remainder != 0 && (remainder < 0) != (inRight < 0) ? remainder + inRight : remainder;
+}
+
+long exponent(long inBase, long inExponent) {
+    if (inExponent < 0) {
+        KORVA_VHDL_Error("STD.STANDARD: INTEGER %ld ** %ld (negative exponent)\n", inBase,
+                         inExponent);
+        KORVA_VHDL_SetStatus(3);
+        if (inBase == 1 || inBase == -1)
+            return inExponent % 2 == 0 ? 1 : inBase;
+        return 0;
+    }
+    if (inBase == 0 || inBase == 1 || inExponent == 0)
+        return inExponent == 0 ? 1 : inBase;
+    if (inBase == -1)
+        return inExponent % 2 == 0 ? 1 : -1;
+    // Past 32 bits a power only has to stay past them: the INTEGER that takes it reports. So
+    // the factors stay small enough for 64 bits and at most 32 of them are multiplied.
+    const long limit = 2147483648L;
+    const long base = inBase > limit ? limit + 1 : inBase < -limit ? -limit - 1 : inBase;
+    long power = 1;
+    for (long n = 0; n < inExponent; n++) {
+        power *= base;
+        if (power > limit || power < -limit)
+            break;
+    }
+    return power;
+}
+
+double exponent(double inBase, long inExponent) {
+    return pow(inBase, static_cast<double>(inExponent));
+}
 
 STANDARD_BIT_VECTOR builtin_and(const STANDARD_BIT_VECTOR &inLeft,
                                 const STANDARD_BIT_VECTOR &inRight) {

@@ -49,6 +49,63 @@ TEST_F(Vectors, NotKeepsTheOperandsBounds) {
     EXPECT_EQ(builtin_not(none).LENGTH(), 0);
 }
 
+TEST_F(Vectors, LogicalOperatorsOfBitsAndBooleans) {
+    const struct {
+        long (*mOperator)(long, long);
+        const char *mTable; // results for (0,0), (0,1), (1,0), (1,1)
+    } cases[] = {
+        {builtin_and, "0001"}, {builtin_or, "0111"},  {builtin_nand, "1110"},
+        {builtin_nor, "1000"}, {builtin_xor, "0110"}, {builtin_xnor, "1001"},
+    };
+    for (const auto &c : cases) {
+        std::string table;
+        for (long left : {0L, 1L})
+            for (long right : {0L, 1L})
+                table += std::to_string(c.mOperator(left, right));
+        EXPECT_EQ(table, c.mTable);
+    }
+    STANDARD_BIT a('1'), b('0');
+    STANDARD_BOOLEAN event(1L);
+    EXPECT_EQ(builtin_and(a, b), 0) << "as generated code calls them, on objects";
+    EXPECT_EQ(builtin_or(event, a == 1L), 1);
+    EXPECT_EQ(builtin_not(b), 1);
+    EXPECT_EQ(builtin_not(event), 0);
+}
+
+TEST_F(Vectors, IntegerRemainderModuloAndPowers) {
+    const struct {
+        long mLeft, mRight, mRem, mMod;
+    } divisions[] = {{7, 3, 1, 1}, {-7, 3, -1, 2}, {7, -3, 1, -2}, {-7, -3, -1, -1}, {6, 3, 0, 0}};
+    for (const auto &d : divisions) {
+        EXPECT_EQ(builtin_rem(d.mLeft, d.mRight), d.mRem) << d.mLeft << " rem " << d.mRight;
+        EXPECT_EQ(builtin_mod(d.mLeft, d.mRight), d.mMod) << d.mLeft << " mod " << d.mRight;
+    }
+    EXPECT_EQ(messagesOf([] { EXPECT_EQ(builtin_mod(5, 0), 0); }),
+              "ERROR: STD.STANDARD: 5 mod 0 (division by zero)\n");
+    EXPECT_EQ(KORVA_VHDL_GetStatus(), 3);
+    const struct {
+        long mBase, mExponent, mPower;
+    } powers[] = {{2, 10, 1024},
+                  {-3, 3, -27},
+                  {5, 0, 1},
+                  {0, 0, 1},
+                  {0, 7, 0},
+                  {1, 1L << 40, 1},
+                  {-1, (1L << 40) + 1, -1},
+                  {-2, 31, INT32_MIN}};
+    for (const auto &p : powers)
+        EXPECT_EQ(exponent(p.mBase, p.mExponent), p.mPower) << p.mBase << " ** " << p.mExponent;
+    STANDARD_INTEGER big;
+    std::string messages = messagesOf([&] { big = exponent(10L, 1000000L); });
+    EXPECT_EQ(big.GetValue(), INT32_MAX) << "too large for an INTEGER: reported there";
+    EXPECT_NE(messages.find("out of range"), std::string::npos);
+    EXPECT_EQ(messagesOf([] { EXPECT_EQ(exponent(2L, -1L), 0); }),
+              "ERROR: STD.STANDARD: INTEGER 2 ** -1 (negative exponent)\n");
+    EXPECT_DOUBLE_EQ(exponent(2.0, -2L), 0.25);
+    EXPECT_DOUBLE_EQ(exponent(STANDARD_REAL(1.5), 2L), 2.25);
+    EXPECT_EQ(exponent(STANDARD_INTEGER(3L), 2L), 9);
+}
+
 TEST_F(Vectors, StringsBecomeCStrings) {
     char *text = STANDARD_STRING_to_string(STANDARD_STRING(5, 7, true, "abc"));
     ASSERT_NE(text, nullptr);
