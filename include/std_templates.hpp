@@ -163,7 +163,9 @@ public:
             return *this;
         if (LENGTH() == 0 && IsOwner()) {
             mAscending = inX.mAscending;
-            Allocate(inX.mLeft, inX.mRight);
+            mLeft = inX.mLeft;
+            mRight = inX.mRight;
+            allocate();
         } else if (LENGTH() != inX.LENGTH()) {
             KORVA_VHDL_Error("assignement to array of length %ld from array of length %ld\n",
                              static_cast<long>(LENGTH()), static_cast<long>(inX.LENGTH()));
