@@ -101,8 +101,9 @@ template <typename I> int32_t STANDARD_INTEGER_From(I inValue) {
                                                         : STANDARD_INTEGER_Clamp(value);
     }
     const unsigned long long value = static_cast<unsigned long long>(inValue);
-    return value <= static_cast<unsigned long long>(INT32_MAX) ? static_cast<int32_t>(value)
-                                                               : STANDARD_INTEGER_Clamp(INT64_MAX);
+    if (value <= static_cast<unsigned long long>(INT32_MAX))
+        return static_cast<int32_t>(value);
+    return STANDARD_INTEGER_Clamp(value > INT64_MAX ? INT64_MAX : static_cast<long long>(value));
 }
 
 // The scalar value class of a type of the package, described by its traits: every scalar object
@@ -145,7 +146,8 @@ public:
           mDenseArray(Traits::kDense) {}
     // A value, unchecked.
     template <typename I, IfIntegral<I> = 0>
-    VHDL_StandardScalar(I inValue) : VHDL_StandardScalar(FromIntegral(inValue), 0) {}
+    VHDL_StandardScalar(I inValue)
+        : VHDL_StandardScalar(static_cast<V>(FromIntegral(inValue)), 0) {}
     template <int D = 0, IfReal<D> = 0>
     VHDL_StandardScalar(double inValue) : VHDL_StandardScalar(FromReal(inValue), 0) {}
     template <typename C, IfChar<C> = 0>
@@ -184,7 +186,7 @@ public:
 
     // Gives the signal a new value: true when it is an event. Every call is an activity.
     template <typename I, IfIntegral<I> = 0> bool Assign(I inValue) {
-        return AssignValue(FromIntegral(inValue));
+        return AssignValue(static_cast<V>(FromIntegral(inValue)));
     }
     template <int D = 0, IfReal<D> = 0> bool Assign(double inValue) {
         return AssignValue(FromReal(inValue));
@@ -218,19 +220,21 @@ private:
         : mIndex(-1), mValue(inValue), mLastEventValue(inValue), mLastEventDeltaCycle(0),
           mLastEventTime(0.0), mTimeLastActive(0.0), mDenseArray(Traits::kDense) {}
 
-    template <typename I> static V FromIntegral(I inValue) {
-        return Traits::kRounds ? static_cast<V>(STANDARD_INTEGER_From(inValue))
-                               : static_cast<V>(inValue);
+    // An integral value at the width of the conversion result, INTEGER's already clamped.
+    template <typename I> static Result FromIntegral(I inValue) {
+        return Traits::kRounds ? static_cast<Result>(STANDARD_INTEGER_From(inValue))
+                               : static_cast<Result>(inValue);
     }
     static V FromReal(double inValue) {
         return kIntegral ? static_cast<V>(STANDARD_INTEGER_Round(inValue))
                          : static_cast<V>(inValue);
     }
-    void Store(V inValue) {
+    // The range is checked before the value is narrowed to the member.
+    void Store(Result inValue) {
         if (Traits::kChecked && (inValue < Traits::kLeft || inValue > Traits::kRight))
             STANDARD_ReportRange(Traits::kName, static_cast<long>(inValue),
                                  static_cast<int>(Traits::kLeft), static_cast<int>(Traits::kRight));
-        mValue = inValue;
+        mValue = static_cast<V>(inValue);
     }
     // Values that do not compare (a NaN) count as equal.
     bool AssignValue(V inValue) {

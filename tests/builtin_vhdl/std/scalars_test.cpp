@@ -128,6 +128,9 @@ TEST_F(ScalarClasses, TypesWithARangeReportAValueOutsideItAndStoreIt) {
     messages = messagesOf([&] { level = STANDARD_SEVERITY_LEVEL(7L); });
     EXPECT_NE(messages.find("STD.STANDARD.SEVERITY_LEVEL: value 7 out of range [0, 3]"),
               std::string::npos);
+    EXPECT_EQ(messagesOf([&] { bit = 4294967297L; }),
+              "ERROR: STD.STANDARD.BIT: value 4294967297 out of range [0, 1]\n")
+        << "checked before it is narrowed";
     STANDARD_BOOLEAN flag;
     EXPECT_EQ(messagesOf([&] { flag = 5; }), "") << "BOOLEAN checks no range";
     bit = '0';
