@@ -103,6 +103,10 @@ KORVA_EXPORT double KORVA_SimulationLogicTime;
 KORVA_EXPORT int32_t KORVA_DeltaCycleCount;
 /* 1 while the transient analysis solves an analog point. */
 KORVA_EXPORT int16_t KORVA_AnalogSolverActive;
+/* "Now" for compiled code, in seconds: the analog time while the analog solver runs, else the
+   logic time. */
+#define KORVA_ACTIVE_SOLVER_SIMULATION_TIME                                                        \
+    (KORVA_AnalogSolverActive ? KORVA_SimulationAnalogTime : KORVA_SimulationLogicTime)
 
 /* The analog matrix cell (row, column) for a compiled unit's link callback, as
    KORVA_MakeLinkEntry gives it. */
