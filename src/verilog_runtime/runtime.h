@@ -1,0 +1,82 @@
+// What the run time's own files share: failure reporting, the display texts, and the packed
+// planes of logic vectors.
+#ifndef VLOGRT_RUNTIME_H
+#define VLOGRT_RUNTIME_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "verilog_dt_templates.hpp"
+
+namespace vlogrt {
+
+// A caller broke a precondition: reported on the Verilog error channel, never fatal.
+void internalError(const char *inWhat);
+
+// Formats the text into the write buffer and throws it as a vdtError.
+[[noreturn]] void fail(const char *inFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// The text interned until vbtFinalize: in the display string table, or kept by the run time
+// when the table is missing or cannot hold it.
+const char *keepText(const std::string &inText);
+
+// A copy of the vector's value at the width: its least significant elements, and above them
+// copies of its most significant element when inSignExtend is set, else 0s. Strengths come
+// along when the vector has any.
+vdtLogicVector<vdtLogic> fitted(const vdtLogicVector<vdtLogic> &inVector, uint32_t inWidth,
+                                bool inSignExtend);
+
+// Writes the width's elements of the packed words at a position of other packed words.
+void placeWords(vdtLogicWord *ioWords, uint32_t inAt, const vdtLogicWord *inWords,
+                uint32_t inWidth);
+// Sets the elements from inFrom up to (not including) inTo to one value.
+void fillRange(vdtLogicWord *ioWords, uint32_t inFrom, uint32_t inTo, eLogVal inValue);
+
+// The text %v shows for a strength (St0, HiZ, 65X...).
+std::string strengthText(const vdtStrength &inStrength);
+
+// ---- Packed planes: (a, b) = (0, 0) 0, (1, 0) 1, (0, 1) Z, (1, 1) X ----
+
+constexpr uint64_t kPlaneA[4] = {0, 1, 1, 0}; // by eLogVal: 0, 1, X, Z
+constexpr uint64_t kPlaneB[4] = {0, 0, 1, 1};
+constexpr eLogVal kValueOfPlanes[4] = {eLog0, eLog1, eLogZ, eLogX}; // by a | b << 1
+
+// The strength pair a value has when nothing else was said.
+inline vdtStrength canonicalStrength(eLogVal inValue) {
+    static const vdtStrength pairs[4] = {{Z3AV_STRENGTH_STRONG0, Z3AV_STRENGTH_STRONG0},
+                                         {Z3AV_STRENGTH_STRONG1, Z3AV_STRENGTH_STRONG1},
+                                         {Z3AV_STRENGTH_STRONG0, Z3AV_STRENGTH_STRONG1},
+                                         {Z3AV_STRENGTH_HIZ0, Z3AV_STRENGTH_HIZ1}};
+    return pairs[inValue];
+}
+
+inline uint32_t wordsFor(uint64_t inWidth) {
+    return static_cast<uint32_t>((inWidth + 63) / 64);
+}
+
+// The bits of the last word that belong to a vector of the width.
+inline uint64_t topMask(uint32_t inWidth) {
+    uint32_t rest = inWidth % 64;
+    return rest != 0 ? ~0ULL >> (64 - rest) : ~0ULL;
+}
+
+inline eLogVal bitAt(const vdtLogicWord *inWords, uint32_t inPosition) {
+    const vdtLogicWord &word = inWords[inPosition / 64];
+    uint32_t shift = inPosition % 64;
+    return kValueOfPlanes[((word.mA >> shift) & 1) | (((word.mB >> shift) & 1) << 1)];
+}
+
+inline void setBitAt(vdtLogicWord *ioWords, uint32_t inPosition, eLogVal inValue) {
+    vdtLogicWord &word = ioWords[inPosition / 64];
+    uint64_t bit = 1ULL << (inPosition % 64);
+    word.mA = (word.mA & ~bit) | (kPlaneA[inValue] ? bit : 0);
+    word.mB = (word.mB & ~bit) | (kPlaneB[inValue] ? bit : 0);
+}
+
+// Widest vector the run time makes: its words must stay addressable by 32-bit positions.
+constexpr uint64_t kMaxWidth = 1ULL << 31;
+
+} // namespace vlogrt
+
+#endif
