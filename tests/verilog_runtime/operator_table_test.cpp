@@ -9,23 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "verilog_dt_templates.hpp"
+#include "values.h"
 
 namespace {
-
-using V = vdtLogicVector<vdtLogic>;
 
 // "s:1x0z" or "u:01".
 V sOperand(const std::string &inText) {
     std::string bits = inText.substr(2);
     return V(inText[0] == 's', static_cast<long>(bits.size()) - 1, 0, bits.c_str());
-}
-
-std::string sBits(const V &inValue) {
-    return inValue.mGetStr(Z3AV_BIN_STR);
-}
-std::string sBits(const vdtLogic &inValue) {
-    return std::string(1, inValue.mToChar());
 }
 
 struct T_Operator {
@@ -44,61 +35,61 @@ const V sOne(vdtInteger(1L));
 // In the order of make_operator_table.py's OPERATORS.
 const std::vector<T_Operator> &sOperators() {
     static const std::vector<T_Operator> operators = {
-        {"and", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a & b); }},
-        {"or", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a | b); }},
-        {"xor", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a ^ b); }},
-        {"xnor", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(~(a ^ b)); }},
-        {"not", false, false, [](auto &a, auto &, auto &, auto &) { return sBits(~a); }},
+        {"and", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a & b); }},
+        {"or", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a | b); }},
+        {"xor", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a ^ b); }},
+        {"xnor", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(~(a ^ b)); }},
+        {"not", false, false, [](auto &a, auto &, auto &, auto &) { return bits(~a); }},
         {"rand", false, false,
-         [](auto &a, auto &, auto &, auto &) { return sBits(mReductionAndOp(a)); }},
+         [](auto &a, auto &, auto &, auto &) { return bits(mReductionAndOp(a)); }},
         {"rnand", false, false,
-         [](auto &a, auto &, auto &, auto &) { return sBits(mReductionNandOp(a)); }},
+         [](auto &a, auto &, auto &, auto &) { return bits(mReductionNandOp(a)); }},
         {"ror", false, false,
-         [](auto &a, auto &, auto &, auto &) { return sBits(mReductionOrOp(a)); }},
+         [](auto &a, auto &, auto &, auto &) { return bits(mReductionOrOp(a)); }},
         {"rnor", false, false,
-         [](auto &a, auto &, auto &, auto &) { return sBits(mReductionNorOp(a)); }},
+         [](auto &a, auto &, auto &, auto &) { return bits(mReductionNorOp(a)); }},
         {"rxor", false, false,
-         [](auto &a, auto &, auto &, auto &) { return sBits(mReductionXorOp(a)); }},
+         [](auto &a, auto &, auto &, auto &) { return bits(mReductionXorOp(a)); }},
         {"rxnor", false, false,
-         [](auto &a, auto &, auto &, auto &) { return sBits(mReductionXnorOp(a)); }},
-        {"eq", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a == b); }},
-        {"ne", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a != b); }},
+         [](auto &a, auto &, auto &, auto &) { return bits(mReductionXnorOp(a)); }},
+        {"eq", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a == b); }},
+        {"ne", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a != b); }},
         {"ceq", false, false,
-         [](auto &a, auto &b, auto &, auto &) { return sBits(mCaseEqual(a, b)); }},
+         [](auto &a, auto &b, auto &, auto &) { return bits(mCaseEqual(a, b)); }},
         {"cne", false, false,
-         [](auto &a, auto &b, auto &, auto &) { return sBits(mCaseNotEqual(a, b)); }},
-        {"lt", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a < b); }},
-        {"le", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a <= b); }},
-        {"gt", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a > b); }},
-        {"ge", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a >= b); }},
-        {"lnot", false, false, [](auto &a, auto &, auto &, auto &) { return sBits(!a); }},
-        {"land", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a && b); }},
-        {"lor", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a || b); }},
-        {"shl", false, false, [](auto &a, auto &, auto &, auto &s) { return sBits(a << s); }},
-        {"shr", false, false, [](auto &a, auto &, auto &, auto &s) { return sBits(a >> s); }},
+         [](auto &a, auto &b, auto &, auto &) { return bits(mCaseNotEqual(a, b)); }},
+        {"lt", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a < b); }},
+        {"le", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a <= b); }},
+        {"gt", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a > b); }},
+        {"ge", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a >= b); }},
+        {"lnot", false, false, [](auto &a, auto &, auto &, auto &) { return bits(!a); }},
+        {"land", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a && b); }},
+        {"lor", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a || b); }},
+        {"shl", false, false, [](auto &a, auto &, auto &, auto &s) { return bits(a << s); }},
+        {"shr", false, false, [](auto &a, auto &, auto &, auto &s) { return bits(a >> s); }},
         {"ashl", false, false,
-         [](auto &a, auto &, auto &, auto &s) { return sBits(mArithLeftShiftOp(a, s)); }},
+         [](auto &a, auto &, auto &, auto &s) { return bits(mArithLeftShiftOp(a, s)); }},
         {"ashr", false, false,
-         [](auto &a, auto &, auto &, auto &s) { return sBits(mArithRightShiftOp(a, s)); }},
-        {"shlb", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a << b); }},
+         [](auto &a, auto &, auto &, auto &s) { return bits(mArithRightShiftOp(a, s)); }},
+        {"shlb", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a << b); }},
         {"ashrb", false, false,
-         [](auto &a, auto &b, auto &, auto &) { return sBits(mArithRightShiftOp(a, b)); }},
+         [](auto &a, auto &b, auto &, auto &) { return bits(mArithRightShiftOp(a, b)); }},
         {"cond", false, false,
-         [](auto &a, auto &b, auto &c, auto &) { return sBits(mConditionalOp(c, a, b)); }},
-        {"div", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a / b); }},
-        {"mod", false, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a % b); }},
-        {"add", true, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a + b); }},
-        {"sub", true, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a - b); }},
-        {"mul", true, false, [](auto &a, auto &b, auto &, auto &) { return sBits(a * b); }},
-        {"neg", true, false, [](auto &a, auto &, auto &, auto &) { return sBits(-a); }},
-        {"pow", true, true, [](auto &a, auto &, auto &, auto &s) { return sBits(mPwrOp(a, s)); }},
+         [](auto &a, auto &b, auto &c, auto &) { return bits(mConditionalOp(c, a, b)); }},
+        {"div", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a / b); }},
+        {"mod", false, false, [](auto &a, auto &b, auto &, auto &) { return bits(a % b); }},
+        {"add", true, false, [](auto &a, auto &b, auto &, auto &) { return bits(a + b); }},
+        {"sub", true, false, [](auto &a, auto &b, auto &, auto &) { return bits(a - b); }},
+        {"mul", true, false, [](auto &a, auto &b, auto &, auto &) { return bits(a * b); }},
+        {"neg", true, false, [](auto &a, auto &, auto &, auto &) { return bits(-a); }},
+        {"pow", true, true, [](auto &a, auto &, auto &, auto &s) { return bits(mPwrOp(a, s)); }},
         {"ashrand", false, false,
-         [](auto &a, auto &b, auto &, auto &) { return sBits(mArithRightShiftOp(a & b, sOne)); }},
+         [](auto &a, auto &b, auto &, auto &) { return bits(mArithRightShiftOp(a & b, sOne)); }},
         {"ashrcond", false, false,
          [](auto &a, auto &b, auto &c,
-            auto &) { return sBits(mArithRightShiftOp(mConditionalOp(c, a, b), sOne)); }},
+            auto &) { return bits(mArithRightShiftOp(mConditionalOp(c, a, b), sOne)); }},
         {"ashrdiv", false, false,
-         [](auto &a, auto &b, auto &, auto &) { return sBits(mArithRightShiftOp(a / b, sOne)); }},
+         [](auto &a, auto &b, auto &, auto &) { return bits(mArithRightShiftOp(a / b, sOne)); }},
     };
     return operators;
 }
@@ -163,7 +154,7 @@ TEST(OperatorTable, EveryOperatorGivesWhatIverilogGives) {
                 }
             }
         } else if (kind == "X") {
-            std::string got = sBits(mCaseEqualXZ(a, b, 'x')) + " " + sBits(mCaseEqualXZ(a, b, 'z'));
+            std::string got = bits(mCaseEqualXZ(a, b, 'x')) + " " + bits(mCaseEqualXZ(a, b, 'z'));
             EXPECT_EQ(words[2] + " " + words[3], got) << pair << "\ncasex and casez";
             failures += words[2] + " " + words[3] != got;
         } else if (kind == "F") {
