@@ -208,8 +208,8 @@ VLOGRT_EXPORT vdtLogicVector<vdtLogic> operator/(const vdtLogicVector<vdtLogic> 
                                                  const vdtLogicVector<vdtLogic> &inB);
 VLOGRT_EXPORT vdtLogicVector<vdtLogic> operator%(const vdtLogicVector<vdtLogic> &inA,
                                                  const vdtLogicVector<vdtLogic> &inB);
-/* inA ** inB: the base's width times the exponent (within a limit), cut modulo that width; a
-   negative exponent gives 0, 1 or +-1 (an X result for a zero base). */
+/* inA ** inB: the base's width times the exponent (within a limit), cut modulo that width,
+   signed when the base is; a negative exponent gives 0, 1 or +-1 (X for a zero base). */
 VLOGRT_EXPORT vdtLogicVector<vdtLogic> mPwrOp(const vdtLogicVector<vdtLogic> &inA,
                                               const vdtLogicVector<vdtLogic> &inB);
 

@@ -361,7 +361,8 @@ V operator%(const V &inA, const V &inB) {
 }
 
 V mPwrOp(const V &inA, const V &inB) {
-    bool isSigned = sBothSigned(inA, inB);
+    // The exponent is self-determined: the base alone decides the signedness.
+    bool isSigned = inA.mSigned;
     uint32_t baseWidth = inA.mWidth;
     if (inB.mHasUnknown())
         return sAllX(baseWidth, isSigned);
