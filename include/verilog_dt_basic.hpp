@@ -208,7 +208,22 @@ public:
     /* The value driven with the strengths given: a 0 driven with HIZ0 becomes Z. */
     vdtLogic mDriveStrength(T_Z3AVStrengthValue inStrength0, T_Z3AVStrengthValue inStrength1) const;
     void mSetValueFromStrength();
-    void mSetStrengthFromValue();
+    void mSetStrengthFromValue() {
+        switch (mValue) {
+        case eLog0:
+            mStrength.mSet(Z3AV_STRENGTH_STRONG0, Z3AV_STRENGTH_STRONG0);
+            break;
+        case eLog1:
+            mStrength.mSet(Z3AV_STRENGTH_STRONG1, Z3AV_STRENGTH_STRONG1);
+            break;
+        case eLogX:
+            mStrength.mSet(Z3AV_STRENGTH_STRONG0, Z3AV_STRENGTH_STRONG1);
+            break;
+        default:
+            mStrength.mSet(Z3AV_STRENGTH_HIZ0, Z3AV_STRENGTH_HIZ1);
+            break;
+        }
+    }
 
     bool mIsUpdating(const vdtLogic &inValue) const {
         return mValue != inValue.mValue || mStrength != inValue.mStrength;

@@ -52,7 +52,9 @@ public:
     /* ---- Construction ---- */
 
     /* No range yet: one X element that the first vector assigned replaces. */
-    vdtLogicVector();
+    vdtLogicVector()
+        : mWords(&mInline), mStrengths(nullptr), mSource(nullptr), mLeft(0), mRight(0), mWidth(1),
+          mOffset(0), mSigned(false), mReversed(false), mUnsized(true), mInline{1, 1} {}
     /* The range with every element X, or a copy of the fill. */
     vdtLogicVector(bool inSigned, long inLeft, long inRight);
     vdtLogicVector(bool inSigned, long inLeft, long inRight, const vdtLogic &inFill);
@@ -76,10 +78,23 @@ public:
     explicit vdtLogicVector(long inValue);
     /* $signed and $unsigned. */
     vdtLogicVector(const vdtLogicVector &inSource, bool inSigned);
-    ~vdtLogicVector();
+    ~vdtLogicVector() {
+        if (mSource == nullptr && (mWords != &mInline || mStrengths != nullptr))
+            mRelease();
+    }
 
     /* An owner of the width, range (width - 1, 0), every element 0. */
-    static vdtLogicVector smSized(uint32_t inWidth, bool inSigned);
+    static vdtLogicVector smSized(uint32_t inWidth, bool inSigned) {
+        vdtLogicVector sized;
+        sized.mUnsized = false;
+        sized.mSigned = inSigned;
+        sized.mLeft = static_cast<int32_t>(inWidth) - 1;
+        sized.mWidth = inWidth;
+        sized.mInline = {0, 0};
+        if (inWidth > 64)
+            sized.mAllocate(inWidth);
+        return sized;
+    }
 
     /* ---- Assignment: the target keeps its range and signedness ---- */
 
@@ -103,12 +118,26 @@ public:
     bool mIsSigned() const { return mSigned; }
 
     /* The position (0 the least significant) of an index of the range, -1 outside it. */
-    int32_t mPositionOf(long inIndex) const;
+    int32_t mPositionOf(long inIndex) const {
+        if (mWidth == 0)
+            return -1;
+        if (mLeft >= mRight)
+            return inIndex < mRight || inIndex > mLeft ? -1
+                                                       : static_cast<int32_t>(inIndex - mRight);
+        return inIndex < mLeft || inIndex > mRight ? -1 : static_cast<int32_t>(mRight - inIndex);
+    }
     /* An element by index: X outside the range, where writes do nothing. */
     vdtLogicVectorBit operator[](long inIndex);
     vdtLogic operator[](long inIndex) const;
     /* An element by position, with its strength. */
-    vdtLogic mGetElement(uint32_t inPosition) const;
+    vdtLogic mGetElement(uint32_t inPosition) const {
+        if (mSource != nullptr || mStrengths != nullptr || inPosition >= mWidth)
+            return mGetStoredElement(inPosition);
+        const vdtLogicWord &word = mWords[inPosition / 64];
+        bool a = (word.mA >> (inPosition % 64)) & 1;
+        bool b = (word.mB >> (inPosition % 64)) & 1;
+        return vdtLogic(b ? (a ? eLogX : eLogZ) : (a ? eLog1 : eLog0));
+    }
     void mSetElement(uint32_t inPosition, const vdtLogic &inValue);
 
     /* ---- Conversions ---- */
@@ -151,6 +180,7 @@ public:
     void mWriteWords(const vdtLogicWord *inWords);
 
 private:
+    vdtLogic mGetStoredElement(uint32_t inPosition) const;
     void mAllocate(uint32_t inWidth);
     void mRelease();
     void mSetRange(long inLeft, long inRight);

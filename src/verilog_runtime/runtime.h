@@ -30,6 +30,13 @@ vdtLogicVector<vdtLogic> fitted(const vdtLogicVector<vdtLogic> &inVector, uint32
 // Writes the width's elements of the packed words at a position of other packed words.
 void placeWords(vdtLogicWord *ioWords, uint32_t inAt, const vdtLogicWord *inWords,
                 uint32_t inWidth);
+// The elements inFrom to inFrom + inCount - 1 of packed words of a width, as packed words.
+void extractWords(const vdtLogicWord *inWords, uint32_t inWidth, uint32_t inFrom, uint32_t inCount,
+                  vdtLogicWord *outWords);
+// The packed words of a width fitted to another into other words: the least significant
+// elements, and above them copies of the most significant one when inSignExtend is set, else 0.
+void fitWords(const vdtLogicWord *inWords, uint32_t inWidth, vdtLogicWord *outWords,
+              uint32_t inFittedWidth, bool inSignExtend);
 // Sets the elements from inFrom up to (not including) inTo to one value.
 void fillRange(vdtLogicWord *ioWords, uint32_t inFrom, uint32_t inTo, eLogVal inValue);
 
@@ -72,6 +79,31 @@ inline void setBitAt(vdtLogicWord *ioWords, uint32_t inPosition, eLogVal inValue
     uint64_t bit = 1ULL << (inPosition % 64);
     word.mA = (word.mA & ~bit) | (kPlaneA[inValue] ? bit : 0);
     word.mB = (word.mB & ~bit) | (kPlaneB[inValue] ? bit : 0);
+}
+
+// The elements of a view of at most 64 elements, read from its owner as one word.
+vdtLogicWord viewWord(const vdtLogicVector<vdtLogic> &inView);
+
+// The elements of a vector of at most 64 of them as one word.
+inline vdtLogicWord smallWord(const vdtLogicVector<vdtLogic> &inVector) {
+    return inVector.mSource == nullptr ? inVector.mWords[0] : viewWord(inVector);
+}
+
+// One word of elements of a width fitted to another of at most 64, as fitWords does.
+inline vdtLogicWord fitWord(vdtLogicWord inWord, uint32_t inWidth, uint32_t inFittedWidth,
+                            bool inSignExtend) {
+    if (inFittedWidth == 0)
+        return {0, 0};
+    if (inWidth < inFittedWidth) {
+        if (inWidth == 0)
+            return {0, 0};
+        uint64_t above = topMask(inFittedWidth) & ~topMask(inWidth);
+        if (inSignExtend && ((inWord.mA >> (inWidth - 1)) & 1))
+            inWord.mA |= above;
+        if (inSignExtend && ((inWord.mB >> (inWidth - 1)) & 1))
+            inWord.mB |= above;
+    }
+    return {inWord.mA & topMask(inFittedWidth), inWord.mB & topMask(inFittedWidth)};
 }
 
 // Widest vector the run time makes: its words must stay addressable by 32-bit positions.

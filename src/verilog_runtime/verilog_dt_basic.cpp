@@ -273,10 +273,6 @@ void vdtLogic::mSetValueFromStrength() {
         mValue = eLogZ;
 }
 
-void vdtLogic::mSetStrengthFromValue() {
-    mStrength = vlogrt::canonicalStrength(mValue);
-}
-
 vdtLogic mCaseEqualXZ(const vdtLogic &inA, const vdtLogic &inB, char inMode) {
     bool match;
     if (inMode == 'x')

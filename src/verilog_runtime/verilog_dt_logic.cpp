@@ -26,6 +26,8 @@ uint32_t sOwnerPosition(const V &inVector, uint32_t inPosition) {
 void sExtract(const V &inView, vdtLogicWord *outWords) {
     const V &owner = *inView.mSource;
     uint32_t count = vlogrt::wordsFor(inView.mWidth);
+    if (count == 0)
+        return;
     if (inView.mReversed) {
         std::fill(outWords, outWords + count, vdtLogicWord{0, 0});
         for (uint32_t position = 0; position < inView.mWidth; position++)
@@ -33,21 +35,7 @@ void sExtract(const V &inView, vdtLogicWord *outWords) {
                              vlogrt::bitAt(owner.mWords, inView.mOffset - position));
         return;
     }
-    uint32_t first = inView.mOffset / 64;
-    uint32_t shift = inView.mOffset % 64;
-    uint32_t ownerWords = vlogrt::wordsFor(owner.mWidth);
-    for (uint32_t k = 0; k < count; k++) {
-        const vdtLogicWord &low = owner.mWords[first + k];
-        vdtLogicWord word = {low.mA >> shift, low.mB >> shift};
-        if (shift != 0 && first + k + 1 < ownerWords) {
-            const vdtLogicWord &high = owner.mWords[first + k + 1];
-            word.mA |= high.mA << (64 - shift);
-            word.mB |= high.mB << (64 - shift);
-        }
-        outWords[k] = word;
-    }
-    outWords[count - 1].mA &= vlogrt::topMask(inView.mWidth);
-    outWords[count - 1].mB &= vlogrt::topMask(inView.mWidth);
+    vlogrt::extractWords(owner.mWords, owner.mWidth, inView.mOffset, inView.mWidth, outWords);
 }
 
 // Writes packed words into the elements a view covers in its owner.
@@ -64,10 +52,6 @@ void sDeposit(const V &inView, const vdtLogicWord *inWords) {
 } // namespace
 
 // ---- Construction ----
-
-V::vdtLogicVector()
-    : mWords(&mInline), mStrengths(nullptr), mSource(nullptr), mLeft(0), mRight(0), mWidth(1),
-      mOffset(0), mSigned(false), mReversed(false), mUnsized(true), mInline{1, 1} {}
 
 V::vdtLogicVector(bool inSigned, long inLeft, long inRight) : vdtLogicVector() {
     mUnsized = false;
@@ -123,6 +107,12 @@ V::vdtLogicVector(const char *inText, bool inIsString) : vdtLogicVector() {
     mUnsized = false;
     size_t length = strlen(inText);
     if (!inIsString) {
+        // An empty bit string has no elements, as a replication by zero.
+        if (length == 0) {
+            mLeft = -1;
+            mAllocate(0);
+            return;
+        }
         mSetRange(static_cast<long>(length) - 1, 0);
         mAllocate(static_cast<uint32_t>(length));
         for (uint32_t i = 0; i < mWidth; i++)
@@ -238,19 +228,6 @@ V::vdtLogicVector(const V &inSource, bool inSigned) : vdtLogicVector(inSource) {
     mSigned = inSigned;
 }
 
-V::~vdtLogicVector() {
-    mRelease();
-}
-
-V V::smSized(uint32_t inWidth, bool inSigned) {
-    V sized;
-    sized.mUnsized = false;
-    sized.mSigned = inSigned;
-    sized.mLeft = static_cast<int32_t>(inWidth) - 1;
-    sized.mAllocate(inWidth);
-    return sized;
-}
-
 void V::mAllocate(uint32_t inWidth) {
     mWidth = inWidth;
     uint32_t count = mWordCount();
@@ -305,9 +282,17 @@ V &V::operator=(const V &inSource) {
     if (this == &inSource)
         return *this;
     if (mUnsized) {
-        V copy(inSource);
-        copy.mUnsized = false;
-        return *this = std::move(copy);
+        // Takes the source's range, signedness and elements.
+        mRelease();
+        mUnsized = false;
+        mLeft = inSource.mLeft;
+        mRight = inSource.mRight;
+        mSigned = inSource.mSigned;
+        mAllocate(inSource.mWidth);
+        V scratch;
+        memcpy(mWords, inSource.mReadWords(scratch), mWordCount() * sizeof(vdtLogicWord));
+        mCopyStrengthsFrom(inSource, mWidth);
+        return *this;
     }
     mAssignFitted(inSource);
     return *this;
@@ -316,25 +301,21 @@ V &V::operator=(const V &inSource) {
 V &V::operator=(V &&inSource) {
     if (this == &inSource)
         return *this;
-    // An owner takes over another owner's storage when it would copy every element anyway.
+    // An owner takes over another owner's heap block when it would copy every element anyway.
     bool steal = mSource == nullptr && inSource.mSource == nullptr &&
-                 (mUnsized || inSource.mWidth == mWidth);
+                 inSource.mWords != &inSource.mInline && (mUnsized || inSource.mWidth == mWidth);
     if (!steal)
         return *this = static_cast<const V &>(inSource);
     if (mUnsized) {
         mLeft = inSource.mLeft;
         mRight = inSource.mRight;
         mSigned = inSource.mSigned;
-        mUnsized = inSource.mUnsized;
+        mUnsized = false;
     }
     mRelease();
     mWidth = inSource.mWidth;
     mStrengths = inSource.mStrengths;
     inSource.mStrengths = nullptr;
-    if (inSource.mWords == &inSource.mInline) {
-        mInline = inSource.mInline;
-        return *this;
-    }
     mWords = inSource.mWords;
     inSource.mWords = &inSource.mInline;
     inSource.mWidth = 1;
@@ -355,24 +336,35 @@ void V::mAssign() {
 }
 
 void V::mAssignFitted(const V &inSource) {
-    V fitted = vlogrt::fitted(inSource, mWidth, inSource.mSigned);
-    mWriteWords(fitted.mWords);
-    if (fitted.mStrengths != nullptr)
+    if (mSource == nullptr && mWidth <= 64 && inSource.mWidth <= 64 && mStrengths == nullptr &&
+        sOwner(inSource).mStrengths == nullptr) {
+        mWords[0] =
+            vlogrt::fitWord(vlogrt::smallWord(inSource), inSource.mWidth, mWidth, inSource.mSigned);
+        return;
+    }
+    if (sOwner(inSource).mStrengths != nullptr) {
+        V fitted = vlogrt::fitted(inSource, mWidth, inSource.mSigned);
+        mWriteWords(fitted.mWords);
         for (uint32_t position = 0; position < mWidth; position++)
             mSetElement(position, fitted.mGetElement(position));
+        return;
+    }
+    V scratch;
+    const vdtLogicWord *words = inSource.mReadWords(scratch);
+    if (mSource == nullptr) {
+        vlogrt::fitWords(words, inSource.mWidth, mWords, mWidth, inSource.mSigned);
+        delete[] mStrengths;
+        mStrengths = nullptr;
+        return;
+    }
+    V fitted = smSized(mWidth, false);
+    vlogrt::fitWords(words, inSource.mWidth, fitted.mWords, mWidth, inSource.mSigned);
+    mWriteWords(fitted.mWords);
 }
 
 // ---- Elements ----
 
-int32_t V::mPositionOf(long inIndex) const {
-    if (mWidth == 0)
-        return -1;
-    if (mLeft >= mRight)
-        return inIndex < mRight || inIndex > mLeft ? -1 : static_cast<int32_t>(inIndex - mRight);
-    return inIndex < mLeft || inIndex > mRight ? -1 : static_cast<int32_t>(mRight - inIndex);
-}
-
-vdtLogic V::mGetElement(uint32_t inPosition) const {
+vdtLogic V::mGetStoredElement(uint32_t inPosition) const {
     if (inPosition >= mWidth) {
         vlogrt::internalError("element read beyond the end of a vector");
         return vctLogicX;
@@ -409,6 +401,10 @@ void V::mSetElement(uint32_t inPosition, const vdtLogic &inValue) {
 const vdtLogicWord *V::mReadWords(V &ioScratch) const {
     if (mSource == nullptr)
         return mWords;
+    if (mWidth <= 64) {
+        sExtract(*this, &ioScratch.mInline);
+        return &ioScratch.mInline;
+    }
     ioScratch = smSized(mWidth, mSigned);
     sExtract(*this, ioScratch.mWords);
     return ioScratch.mWords;
@@ -576,6 +572,12 @@ int16_t V::smGetTransition(const V &inOld, const V &inNew) {
 
 namespace vlogrt {
 
+vdtLogicWord viewWord(const V &inView) {
+    vdtLogicWord word = {0, 0};
+    sExtract(inView, &word);
+    return word;
+}
+
 void placeWords(vdtLogicWord *ioWords, uint32_t inAt, const vdtLogicWord *inWords,
                 uint32_t inWidth) {
     uint32_t count = wordsFor(inWidth);
@@ -596,6 +598,43 @@ void placeWords(vdtLogicWord *ioWords, uint32_t inAt, const vdtLogicWord *inWord
     }
 }
 
+void extractWords(const vdtLogicWord *inWords, uint32_t inWidth, uint32_t inFrom, uint32_t inCount,
+                  vdtLogicWord *outWords) {
+    uint32_t count = wordsFor(inCount);
+    if (count == 0)
+        return;
+    uint32_t first = inFrom / 64;
+    uint32_t shift = inFrom % 64;
+    uint32_t available = wordsFor(inWidth);
+    for (uint32_t k = 0; k < count; k++) {
+        const vdtLogicWord &low = inWords[first + k];
+        vdtLogicWord word = {low.mA >> shift, low.mB >> shift};
+        if (shift != 0 && first + k + 1 < available) {
+            const vdtLogicWord &high = inWords[first + k + 1];
+            word.mA |= high.mA << (64 - shift);
+            word.mB |= high.mB << (64 - shift);
+        }
+        outWords[k] = word;
+    }
+    outWords[count - 1].mA &= topMask(inCount);
+    outWords[count - 1].mB &= topMask(inCount);
+}
+
+void fitWords(const vdtLogicWord *inWords, uint32_t inWidth, vdtLogicWord *outWords,
+              uint32_t inFittedWidth, bool inSignExtend) {
+    uint32_t kept = std::min(inWidth, inFittedWidth);
+    uint32_t count = wordsFor(inFittedWidth);
+    uint32_t keptCount = wordsFor(kept);
+    memcpy(outWords, inWords, keptCount * sizeof(vdtLogicWord));
+    std::fill(outWords + keptCount, outWords + count, vdtLogicWord{0, 0});
+    if (kept == 0)
+        return;
+    outWords[keptCount - 1].mA &= topMask(kept);
+    outWords[keptCount - 1].mB &= topMask(kept);
+    if (inSignExtend && inFittedWidth > kept)
+        fillRange(outWords, kept, inFittedWidth, bitAt(inWords, kept - 1));
+}
+
 void fillRange(vdtLogicWord *ioWords, uint32_t inFrom, uint32_t inTo, eLogVal inValue) {
     for (uint32_t position = inFrom; position < inTo;) {
         uint32_t shift = position % 64;
@@ -611,16 +650,8 @@ void fillRange(vdtLogicWord *ioWords, uint32_t inFrom, uint32_t inTo, eLogVal in
 V fitted(const V &inVector, uint32_t inWidth, bool inSignExtend) {
     V result = V::smSized(inWidth, inVector.mSigned);
     uint32_t kept = std::min(inWidth, inVector.mWidth);
-    if (kept > 0) {
-        V scratch;
-        const vdtLogicWord *words = inVector.mReadWords(scratch);
-        uint32_t count = wordsFor(kept);
-        memcpy(result.mWords, words, count * sizeof(vdtLogicWord));
-        result.mWords[count - 1].mA &= topMask(kept);
-        result.mWords[count - 1].mB &= topMask(kept);
-        if (inSignExtend && inWidth > kept)
-            vlogrt::fillRange(result.mWords, kept, inWidth, bitAt(words, kept - 1));
-    }
+    V scratch;
+    fitWords(inVector.mReadWords(scratch), inVector.mWidth, result.mWords, inWidth, inSignExtend);
     const V &owner = sOwner(inVector);
     if (owner.mStrengths != nullptr) {
         result.mStrengths = new vdtStrength[inWidth];

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "runtime.h"
 
@@ -30,7 +31,7 @@ V sAllX(uint32_t inWidth, bool inSigned) {
 }
 
 // Cuts an owner to fewer elements, clearing what lies above them.
-void sTruncate(V &ioVector, uint32_t inWidth) {
+inline void sTruncate(V &ioVector, uint32_t inWidth) {
     ioVector.mWidth = inWidth;
     ioVector.mLeft = static_cast<int32_t>(inWidth) - 1;
     if (inWidth == 0)
@@ -120,17 +121,120 @@ bool sBit(const V &inOwner, uint32_t inPosition) {
     return bitAt(inOwner.mWords, inPosition) == eLog1;
 }
 
+// Both operands of a binary operator at its working width, as packed words: an owner of that
+// width read in place, others fitted into words of this object (up to 64 elements) or into
+// vectors of their own. A signed working width extends them by their sign.
+class T_Operands {
+public:
+    uint32_t mWidth;
+    bool mSigned;
+    const vdtLogicWord *mX;
+    const vdtLogicWord *mY;
+
+    T_Operands(const V &inA, const V &inB, uint32_t inWidth, bool inSigned)
+        : mWidth(inWidth), mSigned(inSigned) {
+        mX = fit(inA, mSmallX, mWideX);
+        mY = fit(inB, mSmallY, mWideY);
+    }
+    uint32_t count() const { return wordsFor(mWidth); }
+    bool unknown() const {
+        for (uint32_t k = 0; k < count(); k++)
+            if ((mX[k].mB | mY[k].mB) != 0)
+                return true;
+        return false;
+    }
+
+private:
+    vdtLogicWord mSmallX;
+    vdtLogicWord mSmallY;
+    std::unique_ptr<vdtLogicWord[]> mWideX;
+    std::unique_ptr<vdtLogicWord[]> mWideY;
+
+    const vdtLogicWord *fit(const V &inVector, vdtLogicWord &ioSmall,
+                            std::unique_ptr<vdtLogicWord[]> &ioWide) {
+        if (inVector.mSource == nullptr && inVector.mWidth == mWidth)
+            return inVector.mWords;
+        if (mWidth <= 64) {
+            ioSmall =
+                vlogrt::fitWord(vlogrt::smallWord(inVector), inVector.mWidth, mWidth, mSigned);
+            return &ioSmall;
+        }
+        ioWide.reset(new vdtLogicWord[count()]);
+        V scratch;
+        vlogrt::fitWords(inVector.mReadWords(scratch), inVector.mWidth, ioWide.get(), mWidth,
+                         mSigned);
+        return ioWide.get();
+    }
+};
+
+// Whether some element of the vector carries a strength of its own.
+bool sHasStrengths(const V &inVector) {
+    return (inVector.mSource ? inVector.mSource->mStrengths : inVector.mStrengths) != nullptr;
+}
+
+// A result of at most 64 elements.
+V sWordResult(uint32_t inWidth, bool inSigned, vdtLogicWord inWord) {
+    V result = V::smSized(inWidth, inSigned);
+    result.mInline = {inWord.mA & topMask(inWidth), inWord.mB & topMask(inWidth)};
+    return result;
+}
+
+// Vectors of at most 64 known elements are the usual operands of generated code: they are
+// computed on as plain numbers.
+struct T_Plain {
+    uint64_t mValue = 0;
+    uint32_t mWidth = 0;
+    bool mSigned = false;
+
+    // The value extended to a width of at most 64.
+    uint64_t extended(uint32_t inWidth, bool inSignExtend) const {
+        return vlogrt::fitWord({mValue, 0}, mWidth, inWidth, inSignExtend).mA;
+    }
+};
+
+bool sPlain(const V &inVector, T_Plain &outPlain) {
+    if (inVector.mWidth > 64)
+        return false;
+    vdtLogicWord word = vlogrt::smallWord(inVector);
+    outPlain = {word.mA, inVector.mWidth, inVector.mSigned};
+    return word.mB == 0;
+}
+
+// Both operands plain.
+bool sPlain(const V &inA, const V &inB, T_Plain &outA, T_Plain &outB) {
+    return sPlain(inA, outA) && sPlain(inB, outB);
+}
+
+// The sum or difference of numbers of the width plus one, with the element that carries kept
+// only when the value needs it.
+V sSumResult(uint64_t inSum, uint32_t inWidth, bool inSigned) {
+    uint64_t sum = inSum & topMask(inWidth + 1);
+    bool top = (sum >> inWidth) & 1;
+    bool grows = inSigned ? inWidth > 0 && top != ((sum >> (inWidth - 1)) & 1) : top;
+    return sWordResult(grows ? inWidth + 1 : inWidth, inSigned, {sum, 0});
+}
+
 V sAddOrSubtract(const V &inA, const V &inB, bool inSubtract) {
     bool isSigned = sBothSigned(inA, inB);
     uint32_t width = std::max(inA.mWidth, inB.mWidth);
-    if (inA.mHasUnknown() || inB.mHasUnknown())
-        return sAllX(width, isSigned);
     // Computed one element wider: the carry (or borrow) of unsigned operands, the true sign of
-    // signed ones. The result keeps that element only when the value needs it.
-    V x = fitted(inA, width + 1, isSigned);
-    V y = fitted(inB, width + 1, isSigned);
+    // signed ones.
+    T_Plain a, b;
+    if (width < 64 && sPlain(inA, inB, a, b)) {
+        uint64_t x = a.extended(width + 1, isSigned);
+        uint64_t y = b.extended(width + 1, isSigned);
+        return sSumResult(inSubtract ? x - y : x + y, width, isSigned);
+    }
+    T_Operands operands(inA, inB, width + 1, isSigned);
+    if (operands.unknown())
+        return sAllX(width, isSigned);
+    if (width < 64) {
+        uint64_t x = operands.mX[0].mA;
+        uint64_t y = operands.mY[0].mA;
+        return sSumResult(inSubtract ? x - y : x + y, width, isSigned);
+    }
     V result = V::smSized(width + 1, isSigned);
-    sAdd(result.mWords, x.mWords, y.mWords, result.mWordCount(), inSubtract);
+    sAdd(result.mWords, operands.mX, operands.mY, result.mWordCount(), inSubtract);
     sTruncate(result, width + 1);
     bool top = sBit(result, width);
     bool grows = isSigned ? width > 0 && top != sBit(result, width - 1) : top;
@@ -174,46 +278,49 @@ V sDivideOrModulo(const V &inA, const V &inB, bool inModulo) {
 
 // a < b (or a <= b) of known operands at their common width.
 vdtLogic sLess(const V &inA, const V &inB, bool inOrEqual) {
-    if (inA.mHasUnknown() || inB.mHasUnknown())
-        return vctLogicX;
     bool isSigned = sBothSigned(inA, inB);
     uint32_t width = std::max(inA.mWidth, inB.mWidth);
-    V x = fitted(inA, width, isSigned);
-    V y = fitted(inB, width, isSigned);
+    T_Plain a, b;
+    if (sPlain(inA, inB, a, b)) {
+        // Extended to 64 elements, signed numbers compare as signed words.
+        uint64_t x = a.extended(64, isSigned);
+        uint64_t y = b.extended(64, isSigned);
+        bool less = isSigned ? static_cast<int64_t>(x) < static_cast<int64_t>(y) : x < y;
+        return less || (inOrEqual && x == y) ? vctLogic1 : vctLogic0;
+    }
+    T_Operands operands(inA, inB, width, isSigned);
+    if (operands.unknown())
+        return vctLogicX;
     int order;
-    bool negativeX = isSigned && width > 0 && sBit(x, width - 1);
-    bool negativeY = isSigned && width > 0 && sBit(y, width - 1);
+    bool negativeX = isSigned && width > 0 && bitAt(operands.mX, width - 1) == eLog1;
+    bool negativeY = isSigned && width > 0 && bitAt(operands.mY, width - 1) == eLog1;
     if (negativeX != negativeY)
         order = negativeX ? -1 : 1;
     else
-        order = sCompareUnsigned(x.mWords, y.mWords, x.mWordCount());
+        order = sCompareUnsigned(operands.mX, operands.mY, operands.count());
     return order < 0 || (inOrEqual && order == 0) ? vctLogic1 : vctLogic0;
 }
-
-// Both operands at the common width, for the element-wise operators.
-struct T_Aligned {
-    V mX;
-    V mY;
-    bool mSigned;
-    uint32_t mWidth;
-
-    T_Aligned(const V &inA, const V &inB)
-        : mSigned(sBothSigned(inA, inB)), mWidth(std::max(inA.mWidth, inB.mWidth)) {
-        mX = fitted(inA, mWidth, mSigned);
-        mY = fitted(inB, mWidth, mSigned);
-    }
-    uint32_t count() const { return wordsFor(mWidth); }
-};
 
 // The bitwise operators of the planes; each gives the words of the result.
 enum T_Bitwise { BITWISE_AND, BITWISE_OR, BITWISE_XOR };
 
 V sBitwise(const V &inA, const V &inB, T_Bitwise inOperator) {
-    T_Aligned operands(inA, inB);
+    T_Plain a, b;
+    if (sPlain(inA, inB, a, b)) {
+        bool isSigned = sBothSigned(inA, inB);
+        uint32_t width = std::max(inA.mWidth, inB.mWidth);
+        uint64_t x = a.extended(width, isSigned);
+        uint64_t y = b.extended(width, isSigned);
+        uint64_t value = inOperator == BITWISE_AND  ? x & y
+                         : inOperator == BITWISE_OR ? x | y
+                                                    : x ^ y;
+        return sWordResult(width, isSigned, {value, 0});
+    }
+    T_Operands operands(inA, inB, std::max(inA.mWidth, inB.mWidth), sBothSigned(inA, inB));
     V result = V::smSized(operands.mWidth, operands.mSigned);
     for (uint32_t k = 0; k < operands.count(); k++) {
-        const vdtLogicWord &x = operands.mX.mWords[k];
-        const vdtLogicWord &y = operands.mY.mWords[k];
+        const vdtLogicWord &x = operands.mX[k];
+        const vdtLogicWord &y = operands.mY[k];
         uint64_t zeroX = ~x.mA & ~x.mB;
         uint64_t zeroY = ~y.mA & ~y.mB;
         uint64_t oneX = x.mA & ~x.mB;
@@ -243,6 +350,17 @@ V sBitwise(const V &inA, const V &inB, T_Bitwise inOperator) {
 // The shift of a's elements by a known amount; vacated positions take the fill.
 V sShift(const V &inA, const V &inB, bool inLeft, bool inArithmetic) {
     uint32_t width = inA.mWidth;
+    T_Plain a, b;
+    if (sPlain(inA, inB, a, b)) {
+        bool fill =
+            inArithmetic && !inLeft && a.mSigned && width > 0 && ((a.mValue >> (width - 1)) & 1);
+        uint64_t value = fill ? ~0ULL : 0;
+        if (b.mValue < width)
+            value = inLeft ? a.mValue << b.mValue
+                           : (a.mValue >> b.mValue) |
+                                 (fill && b.mValue > 0 ? ~0ULL << (width - b.mValue) : 0);
+        return sWordResult(width, inA.mSigned, {value, 0});
+    }
     if (inB.mHasUnknown())
         return sAllX(width, inA.mSigned);
     V scratch;
@@ -251,9 +369,10 @@ V sShift(const V &inA, const V &inB, bool inLeft, bool inArithmetic) {
     bool beyond = amount >> 32 != 0;
     for (uint32_t k = 1; k < inB.mWordCount(); k++)
         beyond = beyond || amountWords[k].mA != 0;
-    V a = fitted(inA, width, false);
+    V scratchA;
+    const vdtLogicWord *words = inA.mReadWords(scratchA);
     eLogVal fill =
-        inArithmetic && !inLeft && inA.mSigned && width > 0 ? bitAt(a.mWords, width - 1) : eLog0;
+        inArithmetic && !inLeft && inA.mSigned && width > 0 ? bitAt(words, width - 1) : eLog0;
     V result = V::smSized(width, inA.mSigned);
     if (beyond || amount >= width) {
         vlogrt::fillRange(result.mWords, 0, width, fill);
@@ -261,12 +380,9 @@ V sShift(const V &inA, const V &inB, bool inLeft, bool inArithmetic) {
     }
     uint32_t shift = static_cast<uint32_t>(amount);
     if (inLeft) {
-        vlogrt::placeWords(result.mWords, shift, a.mWords, width - shift);
+        vlogrt::placeWords(result.mWords, shift, words, width - shift);
     } else {
-        // The elements from position shift upwards, read as a view would read them.
-        V view(static_cast<long>(width) - 1, static_cast<long>(shift), a, true);
-        V moved(view);
-        vlogrt::placeWords(result.mWords, 0, moved.mWords, width - shift);
+        vlogrt::extractWords(words, width, shift, width - shift, result.mWords);
         vlogrt::fillRange(result.mWords, width - shift, width, fill);
     }
     return result;
@@ -290,23 +406,24 @@ void sPlaceStrengths(V &ioResult, uint32_t inAt, const V &inPart) {
         ioResult.mStrengths[inAt + position] = inPart.mGetElement(position).mStrength;
 }
 
-bool sHasStrengths(const V &inVector) {
-    return (inVector.mSource ? inVector.mSource->mStrengths : inVector.mStrengths) != nullptr;
-}
-
 V sSelect(const vdtLogic &inTruth, const V &inTrue, const V &inFalse) {
     bool isSigned = sBothSigned(inTrue, inFalse);
     uint32_t width = std::max(inTrue.mWidth, inFalse.mWidth);
     if (inTruth.mIs1() || inTruth.mIs0()) {
-        V chosen = fitted(inTruth.mIs1() ? inTrue : inFalse, width, isSigned);
+        const V &arm = inTruth.mIs1() ? inTrue : inFalse;
+        if (width <= 64 && !sHasStrengths(arm))
+            return sWordResult(
+                width, isSigned,
+                vlogrt::fitWord(vlogrt::smallWord(arm), arm.mWidth, width, isSigned));
+        V chosen = fitted(arm, width, isSigned);
         chosen.mSigned = isSigned;
         return chosen;
     }
-    T_Aligned operands(inTrue, inFalse);
+    T_Operands operands(inTrue, inFalse, width, isSigned);
     V result = V::smSized(width, isSigned);
     for (uint32_t k = 0; k < operands.count(); k++) {
-        const vdtLogicWord &x = operands.mX.mWords[k];
-        const vdtLogicWord &y = operands.mY.mWords[k];
+        const vdtLogicWord &x = operands.mX[k];
+        const vdtLogicWord &y = operands.mY[k];
         uint64_t same = ~(x.mA ^ y.mA) & ~(x.mB ^ y.mB);
         result.mWords[k] = {(x.mA & same) | ~same, (x.mB & same) | ~same};
     }
@@ -341,13 +458,12 @@ V operator*(const V &inA, const V &inB) {
     if (width > vlogrt::kMaxWidth)
         vlogrt::fail("unable to allocate %ld pointer array elements", static_cast<long>(width));
     uint32_t productWidth = static_cast<uint32_t>(width);
-    if (inA.mHasUnknown() || inB.mHasUnknown())
-        return sAllX(productWidth, isSigned);
     // Two's complement modulo the sum of the widths holds the exact product, signed or not.
-    V x = fitted(inA, productWidth, isSigned);
-    V y = fitted(inB, productWidth, isSigned);
+    T_Operands operands(inA, inB, productWidth, isSigned);
+    if (operands.unknown())
+        return sAllX(productWidth, isSigned);
     V result = V::smSized(productWidth, isSigned);
-    sMultiply(result.mWords, x.mWords, y.mWords, result.mWordCount());
+    sMultiply(result.mWords, operands.mX, operands.mY, result.mWordCount());
     sTruncate(result, productWidth);
     return result;
 }
@@ -441,11 +557,17 @@ vdtLogic operator>=(const V &inA, const V &inB) {
 }
 
 vdtLogic operator==(const V &inA, const V &inB) {
-    T_Aligned operands(inA, inB);
+    T_Plain a, b;
+    if (sPlain(inA, inB, a, b)) {
+        bool isSigned = sBothSigned(inA, inB);
+        uint32_t width = std::max(inA.mWidth, inB.mWidth);
+        return a.extended(width, isSigned) == b.extended(width, isSigned) ? vctLogic1 : vctLogic0;
+    }
+    T_Operands operands(inA, inB, std::max(inA.mWidth, inB.mWidth), sBothSigned(inA, inB));
     bool unknown = false;
     for (uint32_t k = 0; k < operands.count(); k++) {
-        const vdtLogicWord &x = operands.mX.mWords[k];
-        const vdtLogicWord &y = operands.mY.mWords[k];
+        const vdtLogicWord &x = operands.mX[k];
+        const vdtLogicWord &y = operands.mY[k];
         if (((x.mA ^ y.mA) & ~x.mB & ~y.mB) != 0)
             return vctLogic0;
         unknown = unknown || ((x.mB | y.mB) != 0);
@@ -466,10 +588,10 @@ vdtLogic mCaseNotEqual(const V &inA, const V &inB) {
 }
 
 vdtLogic mCaseEqualXZ(const V &inA, const V &inB, char inMode) {
-    T_Aligned operands(inA, inB);
+    T_Operands operands(inA, inB, std::max(inA.mWidth, inB.mWidth), sBothSigned(inA, inB));
     for (uint32_t k = 0; k < operands.count(); k++) {
-        const vdtLogicWord &x = operands.mX.mWords[k];
-        const vdtLogicWord &y = operands.mY.mWords[k];
+        const vdtLogicWord &x = operands.mX[k];
+        const vdtLogicWord &y = operands.mY[k];
         uint64_t wild = 0;
         if (inMode == 'x')
             wild = x.mB | y.mB;
@@ -484,9 +606,11 @@ vdtLogic mCaseEqualXZ(const V &inA, const V &inB, char inMode) {
 // ---- Bitwise, reductions and logical operators ----
 
 V operator~(const V &inA) {
-    V result = sValue(inA);
+    V scratch;
+    const vdtLogicWord *words = inA.mReadWords(scratch);
+    V result = V::smSized(inA.mWidth, inA.mSigned);
     for (uint32_t k = 0; k < result.mWordCount(); k++)
-        result.mWords[k].mA = ~result.mWords[k].mA | result.mWords[k].mB;
+        result.mWords[k] = {~words[k].mA | words[k].mB, words[k].mB};
     sTruncate(result, inA.mWidth);
     return result;
 }
@@ -565,6 +689,14 @@ V mArithRightShiftOp(const V &inA, const V &inB) {
 
 V mConcatOp(const V &inX, const V &inY) {
     uint64_t width = static_cast<uint64_t>(inX.mWidth) + inY.mWidth;
+    if (width <= 64 && !sHasStrengths(inX) && !sHasStrengths(inY)) {
+        vdtLogicWord x = vlogrt::smallWord(inX);
+        vdtLogicWord y = vlogrt::smallWord(inY);
+        uint32_t shift = inY.mWidth;
+        return sWordResult(static_cast<uint32_t>(width), false,
+                           {shift < 64 ? (x.mA << shift) | y.mA : y.mA,
+                            shift < 64 ? (x.mB << shift) | y.mB : y.mB});
+    }
     if (width > vlogrt::kMaxWidth)
         vlogrt::fail("unable to allocate %ld pointer array elements", static_cast<long>(width));
     V result = V::smSized(static_cast<uint32_t>(width), false);

@@ -29,6 +29,8 @@ TEST(LogicVector, LiteralsAndTheirRanges) {
     EXPECT_FALSE(literal.mIsSigned());
     EXPECT_EQ(bits(V("AB", true)), "0100000101000010");
     EXPECT_EQ(bits(V("", true)), "00000000");
+    EXPECT_EQ(V("").LENGTH(), 0);
+    EXPECT_EQ(bits(mConcatOp(V(""), V("1z"))), "1z");
     EXPECT_EQ(bits(V(true, 0, 7, "01100001")), "01100001");
     EXPECT_EQ(V(true, 0, 7, "01100001")[7L].mToChar(), '1');
     EXPECT_EQ(bits(V(false, 3, 0, vctLogicZ)), "zzzz");
