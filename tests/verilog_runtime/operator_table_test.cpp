@@ -116,8 +116,12 @@ TEST(OperatorTable, EveryOperatorGivesWhatIverilogGives) {
     std::ifstream expected(std::string(source) + "/tests/verilog_runtime/operator_table.expected");
     ASSERT_TRUE(expected.good());
     const std::vector<T_Operator> &operators = sOperators();
-    // Assignment keeps a vector's range: every quadruple gets vectors of its own.
+    // Assignment keeps a vector's range: every quadruple gets vectors of its own. Each operator
+    // also reads a and b through part-selects of wider owners, where a starts in the middle of a
+    // word.
     std::vector<V> operands;
+    std::vector<V> owners;
+    std::vector<V> views;
     std::string pair;
     int pairs = 0;
     int failures = 0;
@@ -131,6 +135,14 @@ TEST(OperatorTable, EveryOperatorGivesWhatIverilogGives) {
             operands.clear();
             for (size_t i = 2; i < 6; i++)
                 operands.push_back(sOperand(words[i]));
+            views.clear();
+            owners.clear();
+            for (size_t i = 0; i < 2; i++) {
+                const V &operand = operands[i];
+                owners.push_back(
+                    V(mConcatOp(V("z10x"), mConcatOp(operand, V("x01"))), operand.mIsSigned()));
+                views.push_back(V(operand.LENGTH() + 2, 3, owners.back(), true));
+            }
             pairs++;
             continue;
         }
@@ -143,14 +155,17 @@ TEST(OperatorTable, EveryOperatorGivesWhatIverilogGives) {
                 if (operators[i].mPositiveExponent && negativeExponent)
                     continue;
                 const std::string &wanted = words[i + 2];
-                std::string got = operators[i].mApply(a, b, c, s);
-                if (operators[i].mLowBitsOnly && got.size() > wanted.size())
-                    got.erase(0, got.size() - wanted.size());
-                if (got != wanted) {
-                    ADD_FAILURE() << pair << "\n"
-                                  << operators[i].mName << ": iverilog " << wanted << ", run time "
-                                  << got;
-                    failures++;
+                for (bool throughViews : {false, true}) {
+                    std::string got = throughViews ? operators[i].mApply(views[0], views[1], c, s)
+                                                   : operators[i].mApply(a, b, c, s);
+                    if (operators[i].mLowBitsOnly && got.size() > wanted.size())
+                        got.erase(0, got.size() - wanted.size());
+                    if (got != wanted) {
+                        ADD_FAILURE() << pair << "\n"
+                                      << operators[i].mName << (throughViews ? " of views" : "")
+                                      << ": iverilog " << wanted << ", run time " << got;
+                        failures++;
+                    }
                 }
             }
         } else if (kind == "X") {
