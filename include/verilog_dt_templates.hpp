@@ -184,6 +184,8 @@ private:
     void mAllocate(uint32_t inWidth);
     void mRelease();
     void mSetRange(long inLeft, long inRight);
+    /* Takes the source's range, signedness and elements into an owner without storage. */
+    void mCopyFrom(const vdtLogicVector &inSource);
     void mAssignFitted(const vdtLogicVector &inSource);
     void mCopyStrengthsFrom(const vdtLogicVector &inSource, uint32_t inCount);
 };

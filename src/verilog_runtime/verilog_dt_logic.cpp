@@ -131,14 +131,8 @@ V::vdtLogicVector(const char *inText, bool inIsString) : vdtLogicVector() {
 }
 
 V::vdtLogicVector(const V &inSource) : vdtLogicVector() {
+    mCopyFrom(inSource);
     mUnsized = inSource.mUnsized;
-    mSigned = inSource.mSigned;
-    mLeft = inSource.mLeft;
-    mRight = inSource.mRight;
-    mAllocate(inSource.mWidth);
-    V scratch;
-    memcpy(mWords, inSource.mReadWords(scratch), mWordCount() * sizeof(vdtLogicWord));
-    mCopyStrengthsFrom(inSource, mWidth);
 }
 
 V::vdtLogicVector(V &&inSource) : vdtLogicVector() {
@@ -265,6 +259,16 @@ void V::mSetRange(long inLeft, long inRight) {
     mWidth = static_cast<uint32_t>(width);
 }
 
+void V::mCopyFrom(const V &inSource) {
+    mSigned = inSource.mSigned;
+    mLeft = inSource.mLeft;
+    mRight = inSource.mRight;
+    mAllocate(inSource.mWidth);
+    V scratch;
+    memcpy(mWords, inSource.mReadWords(scratch), mWordCount() * sizeof(vdtLogicWord));
+    mCopyStrengthsFrom(inSource, mWidth);
+}
+
 void V::mCopyStrengthsFrom(const V &inSource, uint32_t inCount) {
     const V &owner = sOwner(inSource);
     if (owner.mStrengths == nullptr)
@@ -282,16 +286,9 @@ V &V::operator=(const V &inSource) {
     if (this == &inSource)
         return *this;
     if (mUnsized) {
-        // Takes the source's range, signedness and elements.
         mRelease();
+        mCopyFrom(inSource);
         mUnsized = false;
-        mLeft = inSource.mLeft;
-        mRight = inSource.mRight;
-        mSigned = inSource.mSigned;
-        mAllocate(inSource.mWidth);
-        V scratch;
-        memcpy(mWords, inSource.mReadWords(scratch), mWordCount() * sizeof(vdtLogicWord));
-        mCopyStrengthsFrom(inSource, mWidth);
         return *this;
     }
     mAssignFitted(inSource);

@@ -75,6 +75,12 @@ struct T_TextBuffer {
 T_TextBuffer sWriteBuffer;
 T_TextBuffer sScratchBuffer;
 
+// Formats into the write buffer from its start.
+void sWrite(const char *inFormat, va_list inArgs) {
+    sScratchBuffer.format(inFormat, inArgs);
+    std::swap(sWriteBuffer, sScratchBuffer);
+}
+
 T_HashTable *sDisplayTable = nullptr;
 // Display texts the kernel's table cannot hold (too long, or no table yet), kept as long.
 std::deque<std::string> sKeptTexts;
@@ -95,9 +101,8 @@ void internalError(const char *inWhat) {
 void fail(const char *inFormat, ...) {
     va_list args;
     va_start(args, inFormat);
-    sScratchBuffer.format(inFormat, args);
+    sWrite(inFormat, args);
     va_end(args);
-    std::swap(sWriteBuffer, sScratchBuffer);
     throw vdtError(sWriteBuffer.mText);
 }
 
@@ -251,9 +256,8 @@ const char *vbtTimeFormat::smGetStr(double inTime, int16_t inUnit) {
 void WriteStrBuf(const char *inFormat, ...) {
     va_list args;
     va_start(args, inFormat);
-    sScratchBuffer.format(inFormat, args);
+    sWrite(inFormat, args);
     va_end(args);
-    std::swap(sWriteBuffer, sScratchBuffer);
 }
 
 void CatStrBuf(const char *inFormat, ...) {
