@@ -98,8 +98,9 @@ public:
 
     /* ---- Assignment: the target keeps its range and signedness ---- */
 
-    /* A wider target is filled with the source's sign when the target is signed, else with
-       0; a narrower one takes the least significant elements. */
+    /* A wider target is filled above with copies of the source's most significant element
+       when the source is signed, else with 0s; a narrower one takes the least significant
+       elements. A target without range takes the source's. */
     vdtLogicVector &operator=(const vdtLogicVector &inSource);
     vdtLogicVector &operator=(vdtLogicVector &&inSource);
     /* A scalar is assigned as a one-element vector (filled above with 0). */

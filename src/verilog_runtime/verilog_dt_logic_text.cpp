@@ -10,15 +10,15 @@ using V = vdtLogicVector<vdtLogic>;
 
 namespace {
 
-// One digit of a group of elements: its number when all are known; x or z when all are X or
-// all Z; else X when one is X, Z when one is Z.
+// One digit of a group of elements (up to four of them for a number): its number when all are
+// known; x or z when all are X or all Z; else X when one is X, Z when one is Z.
 char sDigit(const vdtLogicWord *inWords, uint32_t inFrom, uint32_t inCount) {
     unsigned number = 0;
     uint32_t unknownX = 0;
     uint32_t unknownZ = 0;
     for (uint32_t i = 0; i < inCount; i++) {
         eLogVal value = vlogrt::bitAt(inWords, inFrom + i);
-        if (value == eLog1)
+        if (value == eLog1 && i < 4)
             number |= 1u << i;
         unknownX += value == eLogX;
         unknownZ += value == eLogZ;

@@ -53,7 +53,7 @@ struct T_TextBuffer {
         mText = text;
         mCapacity = capacity;
     }
-    void format(const char *inFormat, va_list inArgs) {
+    __attribute__((format(printf, 2, 0))) void format(const char *inFormat, va_list inArgs) {
         va_list copy;
         va_copy(copy, inArgs);
         int length = vsnprintf(nullptr, 0, inFormat, copy);
@@ -76,7 +76,7 @@ T_TextBuffer sWriteBuffer;
 T_TextBuffer sScratchBuffer;
 
 // Formats into the write buffer from its start.
-void sWrite(const char *inFormat, va_list inArgs) {
+__attribute__((format(printf, 1, 0))) void sWrite(const char *inFormat, va_list inArgs) {
     sScratchBuffer.format(inFormat, inArgs);
     std::swap(sWriteBuffer, sScratchBuffer);
 }
