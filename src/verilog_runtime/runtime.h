@@ -5,6 +5,7 @@
 
 #include <stdint.h>
 
+#include <new>
 #include <string>
 
 #include "verilog_dt_templates.hpp"
@@ -20,6 +21,14 @@ void internalError(const char *inWhat);
 // The text interned until vbtFinalize: in the display string table, or kept by the run time
 // when the table is missing or cannot hold it.
 const char *keepText(const std::string &inText);
+
+// A block of elements' words or strengths; exhausted memory is the run time's error.
+template <class T> T *allocate(uint64_t inCount) {
+    T *block = new (std::nothrow) T[inCount]();
+    if (block == nullptr)
+        fail("unable to allocate %ld pointer array elements", static_cast<long>(inCount));
+    return block;
+}
 
 // A copy of the vector's value at the width: its least significant elements, and above them
 // copies of its most significant element when inSignExtend is set, else 0s. Strengths come

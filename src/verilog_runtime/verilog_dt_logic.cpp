@@ -69,7 +69,7 @@ V::vdtLogicVector(bool inSigned, long inLeft, long inRight, const vdtLogic &inFi
     mAllocate(mWidth);
     vlogrt::fillRange(mWords, 0, mWidth, inFill.mValue);
     if (inFill.mStrength != vlogrt::canonicalStrength(inFill.mValue)) {
-        mStrengths = new vdtStrength[mWidth];
+        mStrengths = vlogrt::allocate<vdtStrength>(mWidth);
         std::fill(mStrengths, mStrengths + mWidth, inFill.mStrength);
     }
 }
@@ -194,8 +194,10 @@ V::vdtLogicVector(const vdtLogic &inScalar, bool inSigned) : vdtLogicVector() {
     mUnsized = false;
     mSigned = inSigned;
     mInline = {vlogrt::kPlaneA[inScalar.mValue], vlogrt::kPlaneB[inScalar.mValue]};
-    if (inScalar.mStrength != vlogrt::canonicalStrength(inScalar.mValue))
-        mStrengths = new vdtStrength[1]{inScalar.mStrength};
+    if (inScalar.mStrength != vlogrt::canonicalStrength(inScalar.mValue)) {
+        mStrengths = vlogrt::allocate<vdtStrength>(1);
+        mStrengths[0] = inScalar.mStrength;
+    }
 }
 
 V::vdtLogicVector(const vdtInteger &inInteger, bool inSigned) : vdtLogicVector() {
@@ -223,19 +225,13 @@ V::vdtLogicVector(const V &inSource, bool inSigned) : vdtLogicVector(inSource) {
 }
 
 void V::mAllocate(uint32_t inWidth) {
+    // The width changes only once the words are there.
+    uint32_t count = vlogrt::wordsFor(inWidth);
+    mWords = &mInline;
+    mInline = {0, 0};
+    if (count > 1)
+        mWords = vlogrt::allocate<vdtLogicWord>(count);
     mWidth = inWidth;
-    uint32_t count = mWordCount();
-    if (count <= 1) {
-        mWords = &mInline;
-        mInline = {0, 0};
-        return;
-    }
-    mWords = new (std::nothrow) vdtLogicWord[count]();
-    if (mWords == nullptr) {
-        mWords = &mInline;
-        mWidth = 1;
-        vlogrt::fail("unable to allocate %ld pointer array elements", static_cast<long>(inWidth));
-    }
 }
 
 void V::mRelease() {
@@ -273,7 +269,7 @@ void V::mCopyStrengthsFrom(const V &inSource, uint32_t inCount) {
     const V &owner = sOwner(inSource);
     if (owner.mStrengths == nullptr)
         return;
-    mStrengths = new vdtStrength[mWidth];
+    mStrengths = vlogrt::allocate<vdtStrength>(mWidth);
     for (uint32_t position = 0; position < mWidth; position++)
         mStrengths[position] = position < inCount
                                    ? owner.mStrengths[sOwnerPosition(inSource, position)]
@@ -386,7 +382,7 @@ void V::mSetElement(uint32_t inPosition, const vdtLogic &inValue) {
     if (owner.mStrengths == nullptr && canonical)
         return;
     if (owner.mStrengths == nullptr) {
-        owner.mStrengths = new vdtStrength[owner.mWidth];
+        owner.mStrengths = vlogrt::allocate<vdtStrength>(owner.mWidth);
         for (uint32_t i = 0; i < owner.mWidth; i++)
             owner.mStrengths[i] = vlogrt::canonicalStrength(vlogrt::bitAt(owner.mWords, i));
     }
@@ -651,7 +647,7 @@ V fitted(const V &inVector, uint32_t inWidth, bool inSignExtend) {
     fitWords(inVector.mReadWords(scratch), inVector.mWidth, result.mWords, inWidth, inSignExtend);
     const V &owner = sOwner(inVector);
     if (owner.mStrengths != nullptr) {
-        result.mStrengths = new vdtStrength[inWidth];
+        result.mStrengths = vlogrt::allocate<vdtStrength>(inWidth);
         for (uint32_t position = 0; position < inWidth; position++) {
             uint32_t from = position < kept ? position : kept - 1;
             result.mStrengths[position] = position < kept || (inSignExtend && kept > 0)

@@ -123,7 +123,7 @@ bool sBit(const V &inOwner, uint32_t inPosition) {
 
 // Both operands of a binary operator at its working width, as packed words: an owner of that
 // width read in place, others fitted into words of this object (up to 64 elements) or into
-// vectors of their own. A signed working width extends them by their sign.
+// blocks of their own. A signed working width extends them by their sign.
 class T_Operands {
 public:
     uint32_t mWidth;
@@ -159,7 +159,7 @@ private:
                 vlogrt::fitWord(vlogrt::smallWord(inVector), inVector.mWidth, mWidth, mSigned);
             return &ioSmall;
         }
-        ioWide.reset(new vdtLogicWord[count()]);
+        ioWide.reset(vlogrt::allocate<vdtLogicWord>(count()));
         V scratch;
         vlogrt::fitWords(inVector.mReadWords(scratch), inVector.mWidth, ioWide.get(), mWidth,
                          mSigned);
@@ -704,7 +704,7 @@ V mConcatOp(const V &inX, const V &inY) {
     vlogrt::placeWords(result.mWords, 0, inY.mReadWords(scratch), inY.mWidth);
     vlogrt::placeWords(result.mWords, inY.mWidth, inX.mReadWords(scratch), inX.mWidth);
     if (sHasStrengths(inX) || sHasStrengths(inY)) {
-        result.mStrengths = new vdtStrength[result.mWidth];
+        result.mStrengths = vlogrt::allocate<vdtStrength>(result.mWidth);
         sPlaceStrengths(result, 0, inY);
         sPlaceStrengths(result, inY.mWidth, inX);
     }
@@ -722,7 +722,7 @@ V mConcatNOp(long inCount, const V &inX) {
     const vdtLogicWord *words = inX.mReadWords(scratch);
     bool strengths = sHasStrengths(inX);
     if (strengths)
-        result.mStrengths = new vdtStrength[result.mWidth];
+        result.mStrengths = vlogrt::allocate<vdtStrength>(result.mWidth);
     for (uint32_t copy = 0; copy < static_cast<uint64_t>(inCount); copy++) {
         vlogrt::placeWords(result.mWords, copy * inX.mWidth, words, inX.mWidth);
         if (strengths)
