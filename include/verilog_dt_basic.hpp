@@ -196,6 +196,7 @@ public:
     void mGetValue(s_Z3AVValue *ioValue) const;
     /* One letter for the number formats, the strength text for Z3AV_STRENGTH_STR. */
     const char *mGetStr(int16_t inFormat, bool inPadded = true) const;
+    const char *mGetStr() const { return mGetStr(Z3AV_STR); }
     unsigned long mGetStringValue(char *outText, unsigned long inSize) const;
 
     int16_t mGetTransition(const vdtLogic &inNew) const {

@@ -117,6 +117,7 @@ TEST(LogicScalar, StrengthTextsAsPercentVShowsThem) {
 TEST(LogicScalar, TextsAndKernelValues) {
     EXPECT_STREQ(vctLogicZ.mGetStr(Z3AV_HEX_STR), "z");
     EXPECT_STREQ(vctLogic1.mGetStr(Z3AV_DEC_STR, false), "1");
+    EXPECT_STREQ(vctLogicX.mGetStr(), "x");
     try {
         vctLogicZ.mGetStr(-3);
         ADD_FAILURE() << "no error";
