@@ -148,8 +148,7 @@ public:
     int32_t mToLong(char *outAmbiguity = nullptr) const;
     /* The 64 least significant elements likewise. */
     int64_t mToInt64() const;
-    /* The value fitted to 32 elements and read as a signed number; a signed vector with an X
-       or Z sign gives 0. */
+    /* The whole value, X and Z read as 0, two's complement when signed. */
     double mToDouble() const;
     bool mToBool() const;
     /* 1 when an element is 1, else X when one is X or Z, else 0. */

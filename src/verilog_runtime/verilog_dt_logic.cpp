@@ -1,4 +1,5 @@
 // Logic vectors: storage, views, construction, assignment, elements and conversions.
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -462,9 +463,37 @@ int64_t V::mToInt64() const {
 }
 
 double V::mToDouble() const {
-    if (mSigned && mWidth > 0 && mWidth < 32 && mGetElement(mWidth - 1).mValue >= eLogX)
-        return 0.0;
-    return static_cast<double>(mToLong());
+    // The whole value, X and Z read as 0 and a signed vector as two's complement.
+    if (mWidth <= 64)
+        return mSigned ? static_cast<double>(static_cast<int64_t>(sLowBits(*this, 64)))
+                       : static_cast<double>(sLowBits(*this, 64));
+    V scratch;
+    const vdtLogicWord *words = mReadWords(scratch);
+    V known = smSized(mWidth, false);
+    for (uint32_t k = 0; k < mWordCount(); k++)
+        known.mWords[k].mA = words[k].mA & ~words[k].mB;
+    bool negative = mSigned && vlogrt::bitAt(known.mWords, mWidth - 1) == eLog1;
+    if (negative)
+        known = -known;
+    // The 64 elements below the most significant 1 decide the double; any 1 further down can
+    // only break a tie, so it is kept as the lowest of them.
+    uint32_t top = 0;
+    for (uint32_t k = known.mWordCount(); k-- > 0;)
+        if (known.mWords[k].mA != 0) {
+            top = 64 * k + 63 - static_cast<uint32_t>(__builtin_clzll(known.mWords[k].mA));
+            break;
+        }
+    if (top < 64)
+        return (negative ? -1.0 : 1.0) * static_cast<double>(known.mWords[0].mA);
+    uint32_t cut = top - 63;
+    vdtLogicWord leading;
+    vlogrt::extractWords(known.mWords, mWidth, cut, 64, &leading);
+    bool below = (known.mWords[cut / 64].mA & ((1ULL << (cut % 64)) - 1)) != 0;
+    for (uint32_t k = 0; k < cut / 64 && !below; k++)
+        below = known.mWords[k].mA != 0;
+    double magnitude =
+        ldexp(static_cast<double>(leading.mA | (below ? 1 : 0)), static_cast<int>(cut));
+    return negative ? -magnitude : magnitude;
 }
 
 bool V::mToBool() const {

@@ -71,9 +71,20 @@ TEST(LogicVector, ConversionsReadXAndZAsZero) {
     EXPECT_EQ(V(false, 3, 0, "1010").mToLong(), 10);
     EXPECT_EQ(V(true, 3, 0, "0111").mToLong(), 7);
     EXPECT_EQ(V((std::string(8, '0') + std::string(32, '1')).c_str()).mToLong(), -1);
-    EXPECT_EQ(V(("1" + std::string(31, '0')).c_str()).mToDouble(), -2147483648.0);
-    EXPECT_EQ(V(true, 3, 0, "x111").mToDouble(), 0.0);
+    // A real takes the whole value, as iverilog's real assignments do.
+    EXPECT_EQ(V(("1" + std::string(31, '0')).c_str()).mToDouble(), 2147483648.0);
+    EXPECT_EQ(V(true, 31, 0, ("1" + std::string(31, '0')).c_str()).mToDouble(), -2147483648.0);
+    EXPECT_EQ(V(true, 3, 0, "x111").mToDouble(), 7.0);
     EXPECT_EQ(V(true, 3, 0, "1x11").mToDouble(), -5.0);
+    EXPECT_EQ(V("1000000000000000000000000000000000000001").mToDouble(), 549755813889.0);
+    EXPECT_EQ(V(std::string(70, '1').c_str()).mToDouble(), 1180591620717411303424.0);
+    EXPECT_EQ(V(true, 69, 0, std::string(70, '1').c_str()).mToDouble(), -1.0);
+    // Beyond 64 elements a 1 far below the leading ones still rounds up a tie.
+    EXPECT_EQ(
+        V(("1" + std::string(52, '0') + "1" + std::string(81, '0') + "1").c_str()).mToDouble(),
+        ldexp(1.0, 135) + ldexp(1.0, 83));
+    EXPECT_EQ(V(("1" + std::string(52, '0') + "1" + std::string(82, '0')).c_str()).mToDouble(),
+              ldexp(1.0, 135));
     EXPECT_EQ(V(("1" + std::string(62, '0') + "1").c_str()).mToInt64(), INT64_MIN + 1);
     char ambiguity = 0;
     EXPECT_EQ(V("1z0x1").mToLong(&ambiguity), 0b10001);
