@@ -11,7 +11,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/session/text.h"
-#include "vhdl_analyser/vif/schema.h"
+#include "vhdl_analyser/vif/schema_access.h"
 #include "vhdl_analyser/vif/store.h"
 
 T_MessageState gMessages;
@@ -25,7 +25,6 @@ constexpr size_t kMessagesStackText = 131;
 constexpr size_t kMessagesExcerptLine = 1022;
 const char *const kMessagesPrefixes[] = {"[Note] ", "[Warning] ", "[Error] ", "[Failure] "};
 int32_t gMessagesGroups = 0;
-constexpr int kMessagesHasSrcpos = 134;
 
 void messages_Raise(int16_t inSeverity) {
     if (inSeverity > gMessages.mWorstSeverity)
@@ -247,10 +246,7 @@ void msg_ReportAt(int16_t inSeverity, uint32_t inPosition, const char *inText) {
 }
 
 uint32_t msg_NodePosition(vifNode inNode) {
-    if (inNode == kVifNullNode)
-        return 0;
-    int word = vif_WordIndex(static_cast<int>(vif_Word(inNode, 0)), kMessagesHasSrcpos);
-    return word > 0 ? vif_Word(inNode, word) : 0;
+    return vif_HasAttribute(inNode, vifAttr_has_srcpos) ? vifGet_has_srcpos(inNode) : 0;
 }
 
 void msg_ReportAtNode(int16_t inSeverity, vifNode inNode, const char *inFormat, ...) {
