@@ -8,7 +8,7 @@
 #include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
-#include "vhdl_analyser/semantics_sm/design_file.h"
+#include "vhdl_analyser/semantics_sm/analysis.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
@@ -28,7 +28,7 @@ constexpr int kLibactDefaultDepth = 5;
 // Ends the command, not only the design file.
 [[noreturn]] void libact_RuleFailure(int inLine) {
     gMessages.mStop = false;
-    msg_Report(SEVERITY_FAILURE, 0, kSemRuleNotImplemented, "libact", inLine);
+    sem_RuleNotImplemented("libact", inLine);
     gMessages.mStop = true;
     session_Abort(1);
 }
@@ -39,10 +39,10 @@ bool libact_IsPrimary(int inKind) {
 }
 
 // A declaration node of the kind, entered under the name in the region.
-vifNode libact_Declare(vifRef inRegion, const char *inName, int inNodeKind) {
+vifNode libact_Declare(SymbolEntry inRegion, const char *inName, int inNodeKind) {
     vifNode node = vif_AllocVolatileNode(inNodeKind);
     vif_Word(node, 0) = static_cast<uint32_t>(inNodeKind);
-    vifNode entry = symtab_EnterName(inRegion, inName);
+    SymbolEntry entry = symtab_EnterVolatile(inRegion, inName);
     vifSet_has_def(entry, node);
     vifSet_has_id(node, entry);
     return node;
@@ -54,7 +54,7 @@ vifNode libact_DeclarationOf(vifNode inEntry) {
 
 // The unit kind of a stored primary unit's declaration node.
 int libact_PrimaryKindOf(vifNode inDeclaration) {
-    switch (inDeclaration != kVifNullNode ? vif_Word(inDeclaration, 0) : 0) {
+    switch (vif_KindOf(inDeclaration)) {
     case va_configuration_decl:
         return 5;
     case va_entity_decl:
@@ -132,7 +132,7 @@ void libact_ReportLibraryEntry(const char *inName, const char *, const char *inK
         vifNode outer = vifGet_has_id(node);
         const char *slash = strchr(inName, '/');
         std::string simple = slash != nullptr ? std::string(inName, slash) : inName;
-        vifNode inner = symtab_EnterName(outer, simple.c_str());
+        SymbolEntry inner = symtab_EnterVolatile(outer, simple.c_str());
         vifSet_has_def(inner, node);
         vifSet_has_id(node, inner);
         return;
@@ -167,25 +167,24 @@ void libact_ReportLibraryEntry(const char *inName, const char *, const char *inK
     }
 }
 
-vifRef libact_LoadUnitForName(vifRef inRegion, const char *inName, vifNode &outDeclaration,
+vifRef libact_LoadUnitForName(SymbolEntry inLibrary, const char *inName, vifNode &outDeclaration,
                               vifNode &outRoot) {
-    if (gLibactUnit.mKind != 0 && inRegion == symtab_LibraryRegion &&
+    if (gLibactUnit.mKind != 0 && inLibrary == symtab_LibraryRegion &&
         gLibactUnit.mLibraryName == inName) {
         outDeclaration = gLibactUnit.mDeclaration;
         outRoot = gLibactUnit.mRoot;
         return vif_CurrentUnit();
     }
     outDeclaration = outRoot = kVifNullNode;
-    vifNode libraryEntry = inRegion != 0 ? vifGet_has_id(inRegion) : 0;
-    if (libraryEntry == kVifNullNode)
+    if (inLibrary == kVifNullNode)
         return 0;
-    std::string library = vif_Text(vifGet_has_simple_name(libraryEntry));
+    std::string library = vif_Text(vifGet_has_simple_name(inLibrary));
     vifNode root = vif_LoadUnitTimed(library, inName);
     int32_t index = 0;
     if (root == kVifNullNode || vif_IsUnitLoaded(library, inName, index) != 0)
         return 0;
     outRoot = root;
-    if (vif_Word(root, 0) == va_design_unit) {
+    if (vif_KindOf(root) == va_design_unit) {
         outDeclaration = vifGet_has_unit(root);
         int32_t language = vifGet_has_hdl_kind(root);
         int own = lex_Vhdl93Switch ? 93 : 87;
@@ -225,7 +224,7 @@ void libact_DeclareUnit() {
         if (inner == kVifNullNode)
             return;
         vifNode declaration = libact_DeclarationOf(inner);
-        if (declaration == kVifNullNode || vif_Word(declaration, 0) != va_architecture_body)
+        if (vif_KindOf(declaration) != va_architecture_body)
             libact_RuleFailure(478);
         libact_NoteReplacement(2);
         libact_Backup(2);

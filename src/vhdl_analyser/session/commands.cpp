@@ -491,12 +491,19 @@ bool commands_PromptUnit(std::string &outName, int &outIndex) {
     }
 }
 
-// The unit tables set up for loading stored units.
+// Enters every logical library name that the opened library maps.
+void session_ReportLibraryName(const char *inName, const char *, const char *inKind) {
+    if (strcmp(inKind, "L") == 0 && inName[0] != '\0')
+        symtab_EnterGlobal(inName);
+}
+
+// The unit tables and a symbol table set up for loading stored units of the working library,
+// with the entries of "WORK" and of every library name it can see.
 void commands_PrepareLoading() {
     vif_InitUnitTables();
-    symtab_Create();
-    // STANDIN: the entries of "WORK" and of every visible library name (symtab_EnterGlobal,
-    // session_ReportLibraryName) wait for the symbol table of the semantic core.
+    symtab_Init();
+    symtab_EnterGlobal("WORK");
+    lib_FindOpenLibrary("WORK", session_ReportLibraryName);
 }
 
 void commands_Browser() {
