@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "support/captured.h"
+#include "tavik_fixture.h"
+#include "vhdl_analyser/library/index.h"
+#include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/store.h"
+#include "vif_fixture.h"
 
 namespace {
 
@@ -236,6 +244,77 @@ TEST_F(SymtabTest, FreeingTheStoreEmptiesTheTable) {
     EXPECT_EQ(symtab_FindGlobal("WORK"), kVifNullNode);
     EXPECT_EQ(gScopes.depth, 0);
     EXPECT_THROW(symtab_Enter(kVifNullNode, "X"), T_RunAbort);
+}
+
+// The fixture's FIX, stored in WORK, seen from a working library X that maps it as L.
+class SymtabReloadTest : public TavikTest {
+protected:
+    void SetUp() override {
+        TavikTest::SetUp();
+        gSession.mCommand = T_Options();
+        gMessages = T_MessageState();
+        bool ready = false;
+        auto [out, err] = captured([&] {
+            ready = fixture_WriteLibraries(path("fx"), FIXTURE_VHDL93) &&
+                    lib_CreateIndex(path("X")) == 0 &&
+                    lib_OpenWorkLibrary(path("X"), nullptr) != nullptr;
+        });
+        ASSERT_TRUE(ready) << out << err;
+        lib_SetMapping("L", path("fx/WORK"));
+        lib_SetMapping("STD", path("fx/STD"));
+    }
+    void TearDown() override {
+        vif_FreeStore();
+        lib_CloseAllLibraries();
+        TavikTest::TearDown();
+    }
+
+    // The buckets of FIX's entries by qualified name; each entry is found where it is.
+    static std::map<std::string, int32_t> buckets(SymbolEntry inFix) {
+        std::map<std::string, int32_t> found = {{"FIX", vifGet_has_h_value(inFix)}};
+        for (const char *name : {"K", "F", "IVEC", "PV", "_S1$F", "_S2$F", "_S3$PV", "\\K\xf6\\"}) {
+            SymbolEntry entry = symtab_Find(inFix, name);
+            EXPECT_NE(entry, kVifNullNode) << name;
+            if (entry == kVifNullNode)
+                continue;
+            found[name] = vifGet_has_h_value(entry);
+            EXPECT_TRUE(found[name] >= 0 && found[name] < kSymtabBuckets) << name;
+        }
+        found["_S1$F.X"] = vifGet_has_h_value(symtab_Find(symtab_Find(inFix, "_S1$F"), "X"));
+        // Overloaded entries, one of them with a profile naming FIX's own type.
+        int overload = 0;
+        for (const char *name : {"F", "PV"})
+            vif_ForEachElement(vifGet_has_def_s(symtab_Find(inFix, name)), [&](vifNode inDecl) {
+                SymbolEntry entry = vifGet_has_id(inDecl);
+                EXPECT_EQ(symtab_FindOverloaded(inFix, name, vifGet_has_profile_s(entry)), entry);
+                found[std::string(name) + "#" + std::to_string(++overload)] =
+                    vifGet_has_h_value(entry);
+            });
+        EXPECT_EQ(overload, 3);
+        return found;
+    }
+};
+
+TEST_F(SymtabReloadTest, AUnitLoadedUnderAnotherNameKeepsTheBucketsOfThatName) {
+    vif_InitUnitTables();
+    symtab_Init();
+    vifNode root = vif_LoadUnitTimed("L", "FIX");
+    ASSERT_NE(root, kVifNullNode);
+    SymbolEntry fix = vifGet_has_id(vifGet_has_unit(root));
+    EXPECT_EQ(vifGet_has_name_prefix(fix), symtab_FindInLibraryList("L"));
+    EXPECT_EQ(vifGet_has_id(vifGet_has_enclosing_scope(vifGet_has_unit(root))),
+              symtab_FindInLibraryList("L"));
+    SymbolEntry k = symtab_Find(fix, "K");
+    ASSERT_NE(k, kVifNullNode);
+    EXPECT_EQ(vif_KindOf(vifGet_has_def(k)), va_constant_decl);
+    std::map<std::string, int32_t> loaded = buckets(fix);
+
+    // Entering FIX directly under L gives the same buckets.
+    vifNode built = fixture_BuildFix("L", FIXTURE_VHDL93);
+    ASSERT_NE(built, kVifNullNode);
+    std::map<std::string, int32_t> direct = buckets(vifGet_has_id(vifGet_has_unit(built)));
+    EXPECT_EQ(loaded, direct);
+    EXPECT_EQ(loaded["FIX"], (symtab_HashName("FIX") + symtab_HashName("L")) % kSymtabBuckets);
 }
 
 } // namespace

@@ -491,21 +491,6 @@ bool commands_PromptUnit(std::string &outName, int &outIndex) {
     }
 }
 
-// Enters every logical library name that the opened library maps.
-void session_ReportLibraryName(const char *inName, const char *, const char *inKind) {
-    if (strcmp(inKind, "L") == 0 && inName[0] != '\0')
-        symtab_EnterGlobal(inName);
-}
-
-// The unit tables and a symbol table set up for loading stored units of the working library,
-// with the entries of "WORK" and of every library name it can see.
-void commands_PrepareLoading() {
-    vif_InitUnitTables();
-    symtab_Init();
-    symtab_EnterGlobal("WORK");
-    lib_FindOpenLibrary("WORK", session_ReportLibraryName);
-}
-
 void commands_Browser() {
     if (!commands_OpenWork())
         return;
@@ -533,7 +518,7 @@ void commands_Browser() {
         lib_CloseWorkLibrary();
         return;
     }
-    commands_PrepareLoading();
+    session_PrepareLoading();
     for (;;) {
         gBrowserAnotherUnit = false;
         commands_Guarded([&] {
@@ -605,7 +590,7 @@ void commands_Reverse() {
             session_Print("Creating file \"%s\" including a source of unit %s %s", output.c_str(),
                           units[0].c_str(), kindText);
     }
-    commands_PrepareLoading();
+    session_PrepareLoading();
     for (const std::string &unit : units) {
         T_UnitEntry *entry = lib_FindUnitEntry(work, unit);
         if (entry != nullptr && work->mKinds[entry->mIndex] < 0) {
@@ -690,6 +675,18 @@ void commands_Createstd() {
 }
 
 } // namespace
+
+void session_ReportLibraryName(const char *inName, const char *, const char *inKind) {
+    if (strcmp(inKind, "L") == 0 && inName[0] != '\0')
+        symtab_EnterGlobal(inName);
+}
+
+void session_PrepareLoading() {
+    vif_InitUnitTables();
+    symtab_Init();
+    symtab_EnterGlobal("WORK");
+    lib_FindOpenLibrary("WORK", session_ReportLibraryName);
+}
 
 void session_CommandFailed() {
     gSession.mFailed = true;
