@@ -60,11 +60,15 @@ int32_t symtab_OverloadedBucketOf(SymbolEntry inRegion, const char *inName, vifL
     return symtab_Modulo(int64_t(symtab_ProfileKey(inProfile)) + symtab_BucketOf(inRegion, inName));
 }
 
+bool symtab_Ready() {
+    return !gSymbolTable.heads.empty();
+}
+
 // The entry of the chain with that region and name whose profile is empty, or (with a profile
 // given) equal.
 SymbolEntry symtab_Match(int32_t inBucket, SymbolEntry inRegion, const char *inName,
                          vifList inProfile, bool inOverloaded) {
-    if (gSymbolTable.heads.empty())
+    if (!symtab_Ready())
         return kVifNullNode;
     for (SymbolEntry entry = gSymbolTable.heads[inBucket]; entry != kVifNullNode;
          entry = symtab_Next(entry)) {
@@ -119,10 +123,6 @@ void symtab_Append(int32_t inBucket, SymbolEntry inFirst, SymbolEntry inLast) {
     gSymbolTable.tails[inBucket] = inLast;
 }
 
-bool symtab_Ready() {
-    return !gSymbolTable.heads.empty();
-}
-
 // Entering needs the table of a started unit; anything else is a fault of the analyser.
 void symtab_RequireTable() {
     if (!symtab_Ready())
@@ -134,6 +134,22 @@ void symtab_Forget() {
     gSymbolTable = SymbolTable();
     gScopes = ScopeStack();
     symtab_LibraryRegion = kVifNullNode;
+}
+
+// The entry of (region, name, profile) in its bucket, made when absent: the unit's own entries
+// go in front of the chain, volatile ones behind the appended entries.
+SymbolEntry symtab_EnterInBucket(int32_t inBucket, SymbolEntry inRegion, const char *inName,
+                                 vifList inProfile, bool inOverloaded, bool inVolatile) {
+    symtab_RequireTable();
+    SymbolEntry entry = symtab_Match(inBucket, inRegion, inName, inProfile, inOverloaded);
+    if (entry != kVifNullNode)
+        return entry;
+    entry = symtab_NewEntry(inVolatile, inRegion, inName, inBucket, inProfile);
+    if (inVolatile)
+        symtab_Append(inBucket, entry, entry);
+    else
+        symtab_PushFront(entry, inBucket);
+    return entry;
 }
 
 void symtab_CreateStack(ReferenceStack &outStack, int32_t inCapacity) {
@@ -184,36 +200,18 @@ bool symtab_ProfilesEqual(vifList inA, vifList inB) {
 }
 
 SymbolEntry symtab_Enter(SymbolEntry inRegion, const char *inName) {
-    symtab_RequireTable();
-    int32_t bucket = symtab_BucketOf(inRegion, inName);
-    SymbolEntry entry = symtab_Match(bucket, inRegion, inName, kVifEmptyList, false);
-    if (entry == kVifNullNode) {
-        entry = symtab_NewEntry(false, inRegion, inName, bucket, kVifEmptyList);
-        symtab_PushFront(entry, bucket);
-    }
-    return entry;
+    return symtab_EnterInBucket(symtab_BucketOf(inRegion, inName), inRegion, inName, kVifEmptyList,
+                                false, false);
 }
 
 SymbolEntry symtab_EnterOverloaded(SymbolEntry inRegion, const char *inName, vifList inProfile) {
-    symtab_RequireTable();
-    int32_t bucket = symtab_OverloadedBucketOf(inRegion, inName, inProfile);
-    SymbolEntry entry = symtab_Match(bucket, inRegion, inName, inProfile, true);
-    if (entry == kVifNullNode) {
-        entry = symtab_NewEntry(false, inRegion, inName, bucket, inProfile);
-        symtab_PushFront(entry, bucket);
-    }
-    return entry;
+    return symtab_EnterInBucket(symtab_OverloadedBucketOf(inRegion, inName, inProfile), inRegion,
+                                inName, inProfile, true, false);
 }
 
 SymbolEntry symtab_EnterVolatile(SymbolEntry inRegion, const char *inName) {
-    symtab_RequireTable();
-    int32_t bucket = symtab_BucketOf(inRegion, inName);
-    SymbolEntry entry = symtab_Match(bucket, inRegion, inName, kVifEmptyList, false);
-    if (entry == kVifNullNode) {
-        entry = symtab_NewEntry(true, inRegion, inName, bucket, kVifEmptyList);
-        symtab_Append(bucket, entry, entry);
-    }
-    return entry;
+    return symtab_EnterInBucket(symtab_BucketOf(inRegion, inName), inRegion, inName, kVifEmptyList,
+                                false, true);
 }
 
 SymbolEntry symtab_EnterGlobal(const char *inName) {
@@ -317,8 +315,11 @@ void symtab_MergeLoadedUnit(vifRef inHeads, vifRef inFirstOwn, const std::string
     SymbolEntry libraryEntry = symtab_FindGlobal(library);
     if (libraryEntry == kVifNullNode)
         libraryEntry = symtab_NewLibraryEntry(library, false);
-    vifNode unitNode = inRoot != kVifNullNode ? vifGet_has_unit(inRoot) : kVifNullNode;
-    SymbolEntry unit = unitNode != kVifNullNode ? vifGet_has_id(unitNode) : kVifNullNode;
+    // A unit of another language stored in the library has no VHDL unit to re-root.
+    vifNode unitNode =
+        vif_HasAttribute(inRoot, vifAttr_has_unit) ? vifGet_has_unit(inRoot) : kVifNullNode;
+    SymbolEntry unit =
+        vif_HasAttribute(unitNode, vifAttr_has_id) ? vifGet_has_id(unitNode) : kVifNullNode;
     if (unit != kVifNullNode) {
         SymbolEntry region = symtab_Region(unit);
         int32_t unitHash = symtab_HashName(symtab_Name(unit));
@@ -334,7 +335,9 @@ void symtab_MergeLoadedUnit(vifRef inHeads, vifRef inFirstOwn, const std::string
             vifSet_has_name_prefix(unit, libraryEntry);
             vifSet_has_h_value(unit, symtab_Modulo(int64_t(unitHash) + libraryHash));
         }
-        vifNode library = vifGet_has_enclosing_scope(unitNode);
+        vifNode library = vif_HasAttribute(unitNode, vifAttr_has_enclosing_scope)
+                              ? vifGet_has_enclosing_scope(unitNode)
+                              : kVifNullNode;
         if (vif_KindOf(library) == va_design_library)
             vifSet_has_id(library, libraryEntry);
         // The entry a library listing made for the unit gives way to the unit's own.
