@@ -197,4 +197,15 @@ TEST_F(MessageTextsTest, ContextsNameTheConstructThatIsAmbiguous) {
     }
 }
 
+// A rule not built yet names the file and line it stands in.
+TEST_F(MessageTextsTest, ARuleNotYetBuiltNamesItsPlace) {
+    unsigned line = __LINE__ + 1;
+    auto [out, err] = captured([] { sem_RuleNotImplemented(); });
+    EXPECT_NE(err.find("[Failure] VHDL rule not yet implemented (file vhdl_analyser/"
+                       "message_texts_test, line " +
+                       std::to_string(line) + "); please report to "),
+              std::string::npos)
+        << err;
+}
+
 } // namespace

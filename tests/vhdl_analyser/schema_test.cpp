@@ -146,8 +146,8 @@ struct T_RecordedFault {
 std::vector<T_RecordedFault> gRecordedFaults;
 
 void schema_RecordFault(T_VifAccessFault inFault, vifNode inNode, int inAttribute,
-                        const std::source_location &inWhere) {
-    gRecordedFaults.push_back({inFault, inNode, inAttribute, inWhere.line()});
+                        const T_VifCallSite &inWhere) {
+    gRecordedFaults.push_back({inFault, inNode, inAttribute, inWhere.mLine});
 }
 
 class AccessorTest : public testing::Test {

@@ -52,7 +52,6 @@ void sem_RuleNotImplemented(const char *inSource, int inLine) {
     msg_Report(SEVERITY_FAILURE, 0, kSemRuleNotImplemented, inSource, inLine);
 }
 
-void sem_RuleNotImplemented(std::source_location inWhere) {
-    sem_RuleNotImplemented(vif_SourceName(inWhere.file_name()).c_str(),
-                           static_cast<int>(inWhere.line()));
+void sem_RuleNotImplemented(T_VifCallSite inWhere) {
+    sem_RuleNotImplemented(vif_SourceName(inWhere.mFile).c_str(), static_cast<int>(inWhere.mLine));
 }

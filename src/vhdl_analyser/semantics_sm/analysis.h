@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -193,7 +192,7 @@ struct Scope {
     SymbolEntry enclosingSubprogram = kVifNullNode; // innermost subprogram body (purity checks)
     int32_t openSubprogramBodies = 0;
     int32_t openIncompleteTypes = 0;
-    uint32_t allSpecFlags = 0; // entity classes given an attribute specification on ALL/OTHERS
+    uint32_t allSpecFlags = 0; // entity classes whose attribute was given for ALL or OTHERS
     int32_t labelRefs = 0;     // entries this scope pushed on each stack below
     int32_t configSpecs = 0;
     int32_t useRegions = 0;
@@ -236,4 +235,4 @@ extern const char *const kSemRuleNotImplemented;
 // Reports it as a fatal message, naming the given source and line, or the caller's own file
 // ("semantics_sm/name0") and line. Inside a design file it does not come back.
 void sem_RuleNotImplemented(const char *inSource, int inLine);
-void sem_RuleNotImplemented(std::source_location inWhere = std::source_location::current());
+void sem_RuleNotImplemented(T_VifCallSite inWhere = T_VifCallSite());

@@ -11,19 +11,19 @@
 namespace {
 
 void access_ReportFault(T_VifAccessFault inFault, vifNode inNode, int inAttribute,
-                        const std::source_location &inWhere) {
-    std::string where = vif_SourceName(inWhere.file_name());
+                        const T_VifCallSite &inWhere) {
+    std::string where = vif_SourceName(inWhere.mFile);
     char text[512];
     const char *attribute = kVifAttributeNames[inAttribute];
     if (inFault == VIF_FAULT_MISSING_ATTRIBUTE)
         snprintf(text, sizeof text,
                  "Internal error: a node %s has no attribute %s (file %s, line %u)",
-                 kVifKindNames[vif_Word(inNode, 0)], attribute, where.c_str(), inWhere.line());
+                 kVifKindNames[vif_Word(inNode, 0)], attribute, where.c_str(), inWhere.mLine);
     else
         snprintf(text, sizeof text, "Internal error: attribute %s of %s (file %s, line %u)",
                  attribute,
                  inFault == VIF_FAULT_NULL_NODE ? "the null node" : "a word that is no node",
-                 where.c_str(), inWhere.line());
+                 where.c_str(), inWhere.mLine);
     msg_RaiseFatal(text);
 }
 
@@ -35,7 +35,7 @@ void vif_SetAccessFaultHandler(T_VifAccessFaultHandler inHandler) {
     gAccessFaultHandler = inHandler != nullptr ? inHandler : access_ReportFault;
 }
 
-void vif_AccessFault(vifNode inNode, int inAttribute, const std::source_location &inWhere) {
+void vif_AccessFault(vifNode inNode, int inAttribute, const T_VifCallSite &inWhere) {
     T_VifAccessFault fault = VIF_FAULT_NULL_NODE;
     if (inNode != kVifNullNode) {
         uint32_t kind = vif_Word(inNode, 0);

@@ -6,11 +6,20 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "vhdl_analyser/vif/arena.h"
 #include "vhdl_analyser/vif/schema.h"
+
+// The file and line of a call, filled in where the caller writes it when left to its defaults
+// (the builtins of gcc and clang; the standard library's source location needs a newer clang).
+struct T_VifCallSite {
+    const char *mFile;
+    unsigned mLine;
+    constexpr T_VifCallSite(const char *inFile = __builtin_FILE(),
+                            unsigned inLine = __builtin_LINE())
+        : mFile(inFile), mLine(inLine) {}
+};
 
 // Fault codes, numbered as the code generator's reader numbers its statuses.
 enum T_VifAccessFault {
@@ -23,15 +32,15 @@ enum T_VifAccessFault {
 // a handler that returns makes the read give 0 and the write do nothing. Null restores the
 // analyser's handler.
 using T_VifAccessFaultHandler = void (*)(T_VifAccessFault inFault, vifNode inNode, int inAttribute,
-                                         const std::source_location &inWhere);
+                                         const T_VifCallSite &inWhere);
 void vif_SetAccessFaultHandler(T_VifAccessFaultHandler inHandler);
-void vif_AccessFault(vifNode inNode, int inAttribute, const std::source_location &inWhere);
+void vif_AccessFault(vifNode inNode, int inAttribute, const T_VifCallSite &inWhere);
 // A source file of the tree as messages name it: "semantics_sm/symtab" for
 // ".../src/vhdl_analyser/semantics_sm/symtab.cpp".
 std::string vif_SourceName(const char *inPath);
 
 // The word of the attribute in the node, or 0 after a fault.
-inline int vif_CheckedWord(vifNode inNode, int inAttribute, const std::source_location &inWhere) {
+inline int vif_CheckedWord(vifNode inNode, int inAttribute, const T_VifCallSite &inWhere) {
     if (inNode != kVifNullNode) {
         uint32_t kind = vif_Word(inNode, 0);
         if (kind >= kVifFirstKind && kind <= kVifLastKind) {
@@ -44,14 +53,13 @@ inline int vif_CheckedWord(vifNode inNode, int inAttribute, const std::source_lo
     return 0;
 }
 
-inline uint32_t vif_GetAttribute(vifNode inNode, int inAttribute,
-                                 const std::source_location &inWhere) {
+inline uint32_t vif_GetAttribute(vifNode inNode, int inAttribute, const T_VifCallSite &inWhere) {
     int word = vif_CheckedWord(inNode, inAttribute, inWhere);
     return word > 0 ? vif_Word(inNode, word) : 0;
 }
 
 inline void vif_SetAttribute(vifNode inNode, int inAttribute, uint32_t inValue,
-                             const std::source_location &inWhere) {
+                             const T_VifCallSite &inWhere) {
     int word = vif_CheckedWord(inNode, inAttribute, inWhere);
     if (word > 0)
         vif_Word(inNode, word) = inValue;

@@ -328,7 +328,7 @@ void gen_WriteAccessors(const T_GenSchema &inSchema, std::ostream &out) {
     for (int a = 2; a <= kVifLastAttribute; a++) {
         const std::string &name = inSchema.mAttributeNames[a];
         std::string type = gen_ValueType(inSchema, a);
-        std::string where = "std::source_location inWhere = std::source_location::current()";
+        std::string where = "T_VifCallSite inWhere = T_VifCallSite()";
         out << "\ninline " << type << " vifGet_" << name << "(vifNode inNode, " << where
             << ") {\n    return static_cast<" << type << ">(vif_GetAttribute(inNode, vifAttr_"
             << name << ", inWhere));\n}\ninline void vifSet_" << name << "(vifNode inNode, " << type
