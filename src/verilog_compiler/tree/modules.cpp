@@ -1,9 +1,6 @@
 // The root, libraries and design units.
 #include "verilog_compiler/tree/modules.h"
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "verilog_compiler/front_end/messages.h"
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/tree/bindings.h"
@@ -34,13 +31,33 @@ bool modules_IsPortDeclaration(const V2K_Object *inObject) {
     return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
 }
 
-// The name the format gives the text, in a new string.
+// The name the format gives the text, in a new string: "%s" stands for the name and "%%" for a
+// percent sign; any other character, other conversions included, is copied as it is, so that no
+// format can read an argument that is not there.
 char *modules_Format(const char *inFormat, const char *inName) {
-    int length = snprintf(nullptr, 0, inFormat, inName);
-    if (length < 0)
-        return nullptr;
-    char *text = V2K_AllocZeroed(static_cast<size_t>(length));
-    snprintf(text, static_cast<size_t>(length) + 1, inFormat, inName);
+    size_t nameLength = V2K_StrLen(inName);
+    size_t length = 0;
+    for (const char *c = inFormat; *c != '\0'; c++) {
+        if (c[0] == '%' && (c[1] == 's' || c[1] == '%')) {
+            length += c[1] == 's' ? nameLength : 1;
+            c++;
+        } else {
+            length++;
+        }
+    }
+    char *text = V2K_AllocZeroed(length);
+    char *out = text;
+    for (const char *c = inFormat; *c != '\0'; c++) {
+        if (c[0] == '%' && c[1] == 's') {
+            out = V2K_StrCopy(out, inName) + nameLength;
+            c++;
+        } else if (c[0] == '%' && c[1] == '%') {
+            *out++ = '%';
+            c++;
+        } else {
+            *out++ = *c;
+        }
+    }
     return text;
 }
 
