@@ -360,13 +360,15 @@ std::vector<Case> allCreators() {
         {V2K_EVENT_EXPR_LIST, [](F &f) { return f.createEventExprList(); }},
         {V2K_ATTR_SPEC_LIST, [](F &f) { return f.createAttrSpecList(); }},
     };
-    for (const auto &[kind, make] : lists)
-        cases.push_back({kind, 3, kList, [make](F &f, P &p) {
+    for (const auto &entry : lists) {
+        std::function<V2K_ArrayNode *(F &)> make = entry.second;
+        cases.push_back({entry.first, 3, kList, [make](F &f, P &p) {
                              V2K_ArrayNode *list = make(f);
                              for (int i = 0; i < 3; i++)
                                  list->append(p());
                              return list;
                          }});
+    }
     for (int kind = V2K_UNARY_ADD; kind <= V2K_UNARY_BITXOR; kind++)
         cases.push_back({kind, 2, kFixed | UNARY, [kind](F &f, P &p) -> V2K_Object * {
                              V2K_Object *operand = p();
