@@ -58,6 +58,14 @@ bool V2K_NeedsEscape(const char *inName) {
     return false;
 }
 
+void V2K_Rebind(V2K_Binding *&ioHeld, V2K_Binding *inNew, V2K_Object *inUser) {
+    if (ioHeld != nullptr)
+        ioHeld->removeReference(inUser);
+    ioHeld = inNew;
+    if (inNew != nullptr)
+        inNew->addReference(inUser);
+}
+
 V2K_Binding::V2K_Binding(const char *inName, int inClass)
     : mName(inName), mFlags((static_cast<uint32_t>(V2K_DIR_NONE) << kDirectionShift) |
                             (static_cast<uint32_t>(REFS_NONE) << kReferenceModeShift) |

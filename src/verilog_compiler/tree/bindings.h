@@ -18,6 +18,12 @@ class V2K_TextSink;
 // that is not a letter or "_", or a later character among the operator and punctuation marks.
 bool V2K_NeedsEscape(const char *inName);
 
+class V2K_Binding;
+
+// Moves the user from the reference list of the binding it holds to that of the new one (which
+// may be null) and holds the new one.
+void V2K_Rebind(V2K_Binding *&ioHeld, V2K_Binding *inNew, V2K_Object *inUser);
+
 class V2K_Binding : public V2K_Allocated {
 public:
     // The flag word.

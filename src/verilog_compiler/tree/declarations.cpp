@@ -34,11 +34,7 @@ V2K_Declaration::~V2K_Declaration() {
 }
 
 void V2K_Declaration::setAttributes(V2K_Object *inAttributes) {
-    if (inAttributes == mAttributes)
-        return;
-    release(mAttributes);
-    mAttributes = inAttributes;
-    adopt(inAttributes);
+    replaceOwned(mAttributes, inAttributes);
 }
 
 V2K_Decl::V2K_Decl(int inTypeCode, V2K_Object *inStrength, V2K_Object *inKeyword, int inSigned,

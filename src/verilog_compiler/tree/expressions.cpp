@@ -3,22 +3,6 @@
 
 #include "verilog_compiler/tree/bindings.h"
 
-void V2K_UnaryOp::setAttributes(V2K_Object *inAttributes) {
-    V2K_Object *old = child(0);
-    if (old == inAttributes)
-        return;
-    setChild(inAttributes, 0);
-    release(old);
-}
-
-void V2K_BinaryOp::setAttributes(V2K_Object *inAttributes) {
-    V2K_Object *old = child(1);
-    if (old == inAttributes)
-        return;
-    setChild(inAttributes, 1);
-    release(old);
-}
-
 V2K_Concat::V2K_Concat(V2K_ArrayNode *ioItems) {
     for (size_t i = 0; ioItems != nullptr && i < ioItems->childCount(); i++)
         append(ioItems->takeChild(i));

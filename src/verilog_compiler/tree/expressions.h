@@ -13,7 +13,7 @@ public:
     }
     bool isUnaryOperator() const override { return true; }
     V2K_Object *getAttributes() const override { return child(0); }
-    void setAttributes(V2K_Object *inAttributes) override;
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 0); }
     V2K_Object *getOperand() const { return child(1); }
 };
 
@@ -49,7 +49,7 @@ public:
     }
     bool isBinaryOperator() const override { return true; }
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override;
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
     V2K_Object *getLeft() const { return child(0); }
     V2K_Object *getRight() const { return child(2); }
 };

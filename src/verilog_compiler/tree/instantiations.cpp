@@ -46,11 +46,7 @@ V2K_InstantiationBase::~V2K_InstantiationBase() {
 }
 
 void V2K_InstantiationBase::setInstanceBinding(V2K_Binding *inBinding) {
-    if (mInstanceBinding != nullptr)
-        mInstanceBinding->removeReference(this);
-    mInstanceBinding = inBinding;
-    if (inBinding != nullptr)
-        inBinding->addReference(this);
+    V2K_Rebind(mInstanceBinding, inBinding, this);
 }
 
 const char *V2K_InstantiationBase::getInstanceName() const {
@@ -105,11 +101,7 @@ V2K_Object *V2K_Instantiation::getModule() const {
 }
 
 void V2K_Instantiation::setModuleBinding(V2K_Binding *inBinding) {
-    if (mModuleBinding != nullptr)
-        mModuleBinding->removeReference(this);
-    mModuleBinding = inBinding;
-    if (inBinding != nullptr)
-        inBinding->addReference(this);
+    V2K_Rebind(mModuleBinding, inBinding, this);
 }
 
 void V2K_Instantiation::makeBlackBox(const char *inModuleName) {
@@ -162,11 +154,9 @@ int V2K_InternalInstantiation::getKeywordCode() const {
 }
 
 V2K_InstanceInt::V2K_InstanceInt(V2K_Binding *inBinding, V2K_Object *inRange,
-                                 V2K_Object *inConnections)
-    : mBinding(inBinding) {
+                                 V2K_Object *inConnections) {
     setMembers({inConnections, inRange});
-    if (inBinding != nullptr)
-        inBinding->addReference(this);
+    V2K_Rebind(mBinding, inBinding, this);
 }
 
 V2K_InstanceInt::~V2K_InstanceInt() {

@@ -23,11 +23,7 @@ V2K_Object *V2K_GenerateBase::getSingleItem(const V2K_Node *inNode) {
 }
 
 void V2K_Generate::setAttributes(V2K_Object *inAttributes) {
-    if (inAttributes == mAttributes)
-        return;
-    release(mAttributes);
-    mAttributes = inAttributes;
-    adopt(inAttributes);
+    replaceOwned(mAttributes, inAttributes);
 }
 
 V2K_GenerateBlock::V2K_GenerateBlock(V2K_Object *inName, V2K_Object *inItems, V2K_Object *inScope)
@@ -42,8 +38,7 @@ V2K_GenerateBlock::~V2K_GenerateBlock() {
 }
 
 void V2K_GenerateBlock::detachNameBinding() {
-    if (V2K_Object *name = child(0); V2K_BindingOf(name) != nullptr)
-        static_cast<V2K_Id *>(name)->setBinding(nullptr);
+    V2K_DetachBlockName(this);
 }
 
 int V2K_StateDependPathDecl::getKeywordCode() const {

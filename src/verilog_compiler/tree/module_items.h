@@ -84,7 +84,7 @@ public:
     explicit V2K_SpecifyBlock(V2K_Object *inItems) { setMembers({inItems}); }
     int kind() const override { return V2K_SPECIFY_BLOCK; }
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
 
 // Children: keyword, output terminals.

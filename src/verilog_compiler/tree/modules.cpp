@@ -250,14 +250,17 @@ const char *V2K_DesignUnit::getName() const {
     return binding != nullptr ? binding->name() : nullptr;
 }
 
-V2K_Object *V2K_DesignUnit::getPortDefList() const {
+V2K_Object *V2K_DesignUnit::portsOfKind(int inKind) const {
     V2K_Object *ports = childOrNull(portIndex());
-    return ports != nullptr && ports->kind() == V2K_PORT_DEF_LIST ? ports : nullptr;
+    return ports != nullptr && ports->kind() == inKind ? ports : nullptr;
+}
+
+V2K_Object *V2K_DesignUnit::getPortDefList() const {
+    return portsOfKind(V2K_PORT_DEF_LIST);
 }
 
 V2K_Object *V2K_DesignUnit::getPortList() const {
-    V2K_Object *ports = childOrNull(portIndex());
-    return ports != nullptr && ports->kind() == V2K_PORT_LIST ? ports : nullptr;
+    return portsOfKind(V2K_PORT_LIST);
 }
 
 int V2K_DesignUnit::renameUnit(const char *inFormat) {

@@ -133,6 +133,8 @@ public:
 protected:
     using V2K_ScopeNode::V2K_ScopeNode;
     virtual size_t portIndex() const = 0;
+    // The port child when it is of the kind.
+    V2K_Object *portsOfKind(int inKind) const;
     int scopeIndex() const override { return 5; }
 
 private:
@@ -157,7 +159,7 @@ public:
     V2K_Object *getParameters() const override { return child(1); }
     V2K_Object *getItems() const override { return child(4); }
     V2K_Object *getAttributes() const override { return child(3); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 3); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 3); }
     // The sized flag: setSize sets it.
     uint32_t setSize(uint32_t) override;
     bool hasSize() const override { return (mModuleFlags & kSized) != 0; }
@@ -204,7 +206,7 @@ public:
                       V2K_Object *inDeclarations, V2K_Object *inTable, V2K_Object *inScope);
     int kind() const override { return V2K_PRIMITIVE_DECL; }
     V2K_Object *getAttributes() const override { return child(2); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 2); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
     V2K_Object *getDeclarations() const { return child(3); }
     V2K_Object *getTable() const { return child(4); }
 
@@ -277,7 +279,7 @@ public:
     // The name of the instantiated module or gate.
     virtual const char *getTypeName() const = 0;
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
     V2K_Binding *getInstanceBinding() const { return mInstanceBinding; }
     void setInstanceBinding(V2K_Binding *inBinding);
     const char *getInstanceName() const;
@@ -463,7 +465,7 @@ public:
     }
     int kind() const override { return V2K_CONT_ASSIGN_INT; }
     V2K_Object *getAttributes() const override { return child(3); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 3); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 3); }
     int check(V2K_SymbolTable *, int, int) override { return 0; }
     int checkOperands(V2K_SymbolTable *, int) override { return 0; }
     void write(V2K_TextSink &, int) override {}
@@ -475,7 +477,7 @@ public:
 class V2K_InternalInstantiation : public V2K_Members<5> {
 public:
     V2K_Object *getAttributes() const override { return child(2); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 2); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
     size_t getInstanceCount() const;
     // The i-th instance (the single one for any i).
     V2K_Object *getInstance(size_t inIndex) const;
@@ -523,7 +525,7 @@ public:
     void forgetBinding() { mBinding = nullptr; }
 
 private:
-    V2K_Binding *mBinding;
+    V2K_Binding *mBinding = nullptr;
 };
 
 using V2K_InstanceListInt = V2K_List<V2K_INSTANCE_LIST_INT>;

@@ -120,6 +120,14 @@ void V2K_Object::release(V2K_Object *inChild) {
     delete inChild;
 }
 
+void V2K_Object::replaceOwned(V2K_Object *&ioMember, V2K_Object *inNew) {
+    if (ioMember == inNew)
+        return;
+    release(ioMember);
+    ioMember = inNew;
+    adopt(inNew);
+}
+
 int V2K_Object::replaceWith(V2K_Object *inReplacement) {
     if (inReplacement != nullptr && inReplacement->mParent != nullptr)
         return 0;
@@ -230,6 +238,14 @@ bool V2K_Node::setMark(bool inMark) {
 
 void V2K_Node::setTimingControl(bool inFlag) {
     mNodeFlags = inFlag ? mNodeFlags | kTimingControl : mNodeFlags & ~kTimingControl;
+}
+
+void V2K_Node::replaceChild(V2K_Object *inChild, size_t inIndex) {
+    V2K_Object *old = childOrNull(inIndex);
+    if (old == inChild)
+        return;
+    setChild(inChild, inIndex);
+    release(old);
 }
 
 V2K_Object *V2K_Node::childOrNull(size_t inIndex) const {

@@ -139,6 +139,8 @@ protected:
     void adopt(V2K_Object *inChild);
     // Clears the child's parent and deletes it (null is skipped).
     static void release(V2K_Object *inChild);
+    // Deletes the object a member owns and makes the member own the new one.
+    void replaceOwned(V2K_Object *&ioMember, V2K_Object *inNew);
 
     V2K_Object *mParent = nullptr;
 };
@@ -175,6 +177,8 @@ public:
     virtual V2K_Object *child(size_t inIndex) const = 0;
     // Stores the object (null clears the entry) and makes this node its parent.
     virtual void setChild(V2K_Object *inChild, size_t inIndex) = 0;
+    // As setChild, deleting the child it replaces.
+    void replaceChild(V2K_Object *inChild, size_t inIndex);
 
     V2K_Object *getChild0() const { return childOrNull(0); }
     V2K_Object *getChild1() const { return childOrNull(1); }

@@ -59,6 +59,11 @@ void V2K_UnnameBlock(V2K_Node *inBlock) {
         binding->setDeclaration(nullptr);
 }
 
+void V2K_DetachBlockName(V2K_Node *inBlock) {
+    if (V2K_Object *name = inBlock->childOrNull(0); V2K_BindingOf(name) != nullptr)
+        static_cast<V2K_Id *>(name)->setBinding(nullptr);
+}
+
 V2K_BlockBase::V2K_BlockBase(V2K_Object *inName, V2K_Object *inAttributes,
                              V2K_Object *inDeclarations, V2K_Object *inStatements,
                              V2K_Object *inScope)
@@ -73,8 +78,7 @@ V2K_BlockBase::~V2K_BlockBase() {
 }
 
 void V2K_BlockBase::detachNameBinding() {
-    if (V2K_Object *name = child(0); V2K_BindingOf(name) != nullptr)
-        static_cast<V2K_Id *>(name)->setBinding(nullptr);
+    V2K_DetachBlockName(this);
 }
 
 V2K_If::V2K_If(V2K_Object *inCondition, V2K_Object *inAttributes, V2K_Object *inThen,

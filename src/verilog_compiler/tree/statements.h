@@ -10,7 +10,7 @@ class V2K_AssignmentBase : public V2K_Members<3> {
 public:
     V2K_AssignmentBase(V2K_Object *inLeft, V2K_Object *inRight) { setMembers({inLeft, inRight}); }
     V2K_Object *getAttributes() const override { return child(2); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 2); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
     V2K_Object *getLeft() const { return child(0); }
     V2K_Object *getRight() const { return child(1); }
 };
@@ -81,7 +81,7 @@ public:
     explicit V2K_TargetStatement(V2K_Object *inTarget) { setMembers({inTarget}); }
     int kind() const override { return K; }
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
 
 using V2K_Deassign = V2K_TargetStatement<V2K_DEASSIGN>;
@@ -100,7 +100,7 @@ public:
     V2K_Always(V2K_Object *inAttributes, V2K_Object *inBody);
     int kind() const override { return V2K_ALWAYS; }
     V2K_Object *getAttributes() const override { return child(0); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 0); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 0); }
 };
 
 // Children: body, attributes.
@@ -109,7 +109,7 @@ public:
     explicit V2K_Initial(V2K_Object *inBody);
     int kind() const override { return V2K_INITIAL; }
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
 
 // Sequential and fork blocks. Children: name id, attributes, declarations, statements, scope.
@@ -119,7 +119,7 @@ public:
     ~V2K_BlockBase() override;
     V2K_Binding *getNameBinding() const override { return getOperandBinding(); }
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
     void detachNameBinding() override;
     V2K_Object *getDeclarations() const { return child(2); }
     V2K_Object *getStatements() const { return child(3); }
@@ -135,6 +135,8 @@ protected:
 void V2K_NameBlock(V2K_Node *inBlock);
 // The block is going: its bound name forgets it.
 void V2K_UnnameBlock(V2K_Node *inBlock);
+// The name's binding is going: the block's name id keeps only the name.
+void V2K_DetachBlockName(V2K_Node *inBlock);
 
 class V2K_SeqBlock : public V2K_BlockBase {
 public:
@@ -156,7 +158,7 @@ public:
            V2K_Object *inReserved, V2K_Object *inElse);
     int kind() const override { return V2K_IF; }
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
 
 // Children: expression, attributes, case items.
@@ -167,7 +169,7 @@ public:
     }
     int kind() const override { return V2K_CASE; }
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
 
 class V2K_Casex : public V2K_Case {
@@ -195,7 +197,7 @@ public:
     V2K_For(V2K_Object *inInitial, V2K_Object *inCondition, V2K_Object *inStep, V2K_Object *inBody);
     int kind() const override { return V2K_FOR; }
     V2K_Object *getAttributes() const override { return child(4); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 4); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 4); }
 };
 
 // Children: condition or count, body, attributes.
@@ -206,7 +208,7 @@ public:
     }
     int kind() const override { return K; }
     V2K_Object *getAttributes() const override { return this->child(2); }
-    void setAttributes(V2K_Object *inAttributes) override { this->setChild(inAttributes, 2); }
+    void setAttributes(V2K_Object *inAttributes) override { this->replaceChild(inAttributes, 2); }
 };
 
 class V2K_While : public V2K_LoopStatement<V2K_WHILE> {
@@ -231,7 +233,7 @@ public:
     explicit V2K_Forever(V2K_Object *inBody);
     int kind() const override { return V2K_FOREVER; }
     V2K_Object *getAttributes() const override { return child(1); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
 
 // Children: count, event control.
@@ -269,7 +271,7 @@ public:
     V2K_ControlStatement(V2K_Object *inControl, V2K_Object *inStatement);
     int kind() const override { return K; }
     V2K_Object *getAttributes() const override { return child(2); }
-    void setAttributes(V2K_Object *inAttributes) override { setChild(inAttributes, 2); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
 };
 
 using V2K_EventControlStmt = V2K_ControlStatement<V2K_EVENT_CONTROL_STMT>;

@@ -142,8 +142,8 @@ V2K_SymbolTable *V2K_SymbolTable::nearestUnit() {
     return outermost();
 }
 
-V2K_SymbolTable *V2K_SymbolTable::searchStart(int inClass) {
-    switch (table_SearchStart(inClass)) {
+V2K_SymbolTable *V2K_SymbolTable::startTable(int inStart) {
+    switch (inStart) {
     case START_THIS:
         return this;
     case START_OUTERMOST:
@@ -155,17 +155,12 @@ V2K_SymbolTable *V2K_SymbolTable::searchStart(int inClass) {
     }
 }
 
+V2K_SymbolTable *V2K_SymbolTable::searchStart(int inClass) {
+    return startTable(table_SearchStart(inClass));
+}
+
 V2K_SymbolTable *V2K_SymbolTable::declarationTable(int inClass) {
-    switch (table_DeclarationStart(inClass)) {
-    case START_THIS:
-        return this;
-    case START_OUTERMOST:
-        return outermost();
-    case START_UNIT:
-        return nearestUnit();
-    default:
-        return nullptr;
-    }
+    return startTable(table_DeclarationStart(inClass));
 }
 
 V2K_Binding *V2K_SymbolTable::findLocal(int, const char *inName) const {

@@ -65,6 +65,8 @@ public:
     const V2K_HashMap &bindings() const { return mBindings; }
 
 private:
+    // This table, the outermost or the nearest design unit's, by the start rule; or null.
+    V2K_SymbolTable *startTable(int inStart);
     // The table a search of the class starts at, or null.
     V2K_SymbolTable *searchStart(int inClass);
     V2K_SymbolTable *declarationTable(int inClass);
