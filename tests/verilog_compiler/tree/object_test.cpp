@@ -287,6 +287,38 @@ TEST_F(Objects, AModuleStartsWithoutDelayModeAndFlags) {
     delete module;
 }
 
+TEST_F(Objects, NewAttributesReplaceAndDeleteTheOldOnes) {
+    V2K_Declaration *declaration = factory().createGenvarDecl(factory().createIdList());
+    V2K_Object *first = factory().createAttrInstance(nullptr);
+    declaration->setAttributes(first);
+    EXPECT_EQ(first->getParent(), declaration);
+    V2K_Object *second = factory().createAttrInstance(nullptr);
+    declaration->setAttributes(second);
+    EXPECT_EQ(declaration->getAttributes(), second);
+    V2K_BinaryOp *add = factory().createAdd(id("a"), id("b"), nullptr);
+    add->setAttributes(factory().createAttrInstance(nullptr));
+    add->setAttributes(factory().createAttrInstance(nullptr));
+    EXPECT_EQ(add->getAttributes()->getParent(), add);
+    delete add;
+    delete declaration;
+}
+
+TEST_F(Objects, IsInTaskAsksTheEnclosingDeclarations) {
+    V2K_StmtList *statements = factory().createStmtList();
+    V2K_Object *statement = factory().createDisable(id("b"));
+    statements->append(statement);
+    V2K_TaskDecl *task = factory().createTaskDecl(
+        0, id("t"), nullptr, nullptr, nullptr,
+        factory().createSeqBlock(id("blk"), nullptr, nullptr, statements, nullptr), nullptr);
+    EXPECT_TRUE(statement->isInTask());
+    delete task;
+    V2K_Object *inFunction = factory().createDisable(id("b"));
+    V2K_FunctionDecl *function = factory().createFunctionDecl(
+        0, 0, 0, nullptr, id("f"), nullptr, nullptr, nullptr, inFunction, nullptr);
+    EXPECT_FALSE(inFunction->isInTask());
+    delete function;
+}
+
 TEST_F(Objects, KeywordsAndTypeCodesConvertBothWays) {
     EXPECT_EQ(V2K_KeywordToTypeCode(V2K_KW_REG), V2K_TYPE_REG);
     EXPECT_EQ(V2K_KeywordToTypeCode(V2K_KW_TRIREG), V2K_TYPE_TRIREG);
