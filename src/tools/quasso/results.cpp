@@ -423,25 +423,30 @@ bool QuassoResultStatement(const std::string &inStatement, int inPass, const T_Q
 
 bool QuassoWriteDatasheetLine(const std::string &inLine, const T_QuassoWhere &inWhere,
                               FILE *ioOutput) {
+    // The line is written whole or not at all.
+    std::string line;
     size_t from = 0;
     size_t open;
     while ((open = inLine.find('{', from)) != std::string::npos) {
-        fwrite(inLine.data() + from, 1, open - from, ioOutput);
+        line.append(inLine, from, open - from);
         size_t close = inLine.find('}', open);
         if (close == std::string::npos) {
             QuassoError("missing a closing parenthesis in DATASHEET section.\n");
             QuassoWhereText(inWhere.mLine, inWhere.mFile, inLine);
-            fputs("\n", ioOutput);
+            fputs((line + "\n").c_str(), ioOutput);
             return true;
         }
         double value = 0.0;
         if (!QuassoComputeExpression(inLine.substr(open + 1, close - open - 1),
                                      resultsNames(inWhere), inWhere, value))
             return false;
-        fprintf(ioOutput, "%.9g", value);
+        char number[32];
+        snprintf(number, sizeof number, "%.9g", value);
+        line += number;
         from = close + 1;
     }
-    fputs(inLine.c_str() + from, ioOutput);
+    line.append(inLine, from, std::string::npos);
+    fputs(line.c_str(), ioOutput);
     return true;
 }
 

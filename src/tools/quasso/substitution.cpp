@@ -419,6 +419,10 @@ bool QuassoSubstituteLine(const std::string &inLine, const T_QuassoModule &inMod
     return true;
 }
 
+bool QuassoReadDeclarations(T_QuassoText &ioCommand, FILE *ioInfo) {
+    return substitutionCheckHeaders(ioCommand) && substitutionDeclarations(ioCommand, ioInfo);
+}
+
 bool QuassoSubstitute(T_QuassoText &ioCommand) {
     if (!gQuassoLibrary.mAvailable) {
         QuassoError("no readable library file '%s': substitution needs its .MODEL and .SUBCKT "
@@ -448,7 +452,7 @@ bool QuassoSubstitute(T_QuassoText &ioCommand) {
         return false;
     }
     QuassoWriteInfoHeader(info.mFile);
-    if (!substitutionCheckHeaders(ioCommand) || !substitutionDeclarations(ioCommand, info.mFile)) {
+    if (!QuassoReadDeclarations(ioCommand, info.mFile)) {
         QuassoDiscardOutput(info);
         return false;
     }

@@ -11,6 +11,10 @@
 #include "tools/quasso/text.h"
 
 bool QuassoSubstitute(T_QuassoText &ioCommand);
+// Reads the .DEFAULT and .SIMULATION sections (after checking that only they stand before
+// the first .EXTRACTION, .RESULTS or .CALIBRATION header) and writes each simulation's block
+// of the information file.
+bool QuassoReadDeclarations(T_QuassoText &ioCommand, FILE *ioInfo);
 // Writes the line with each "{expression}" replaced by its value for the module's
 // parameters; lines that are empty or comments are written unchanged. False after the
 // message.
