@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/process.h"
 #include "tools/quasso/declarations.h"
@@ -23,6 +25,64 @@ std::string submissionCommandText(const std::vector<std::string> &inArguments) {
         text += quoted ? "\"" + argument + "\"" : argument;
     }
     return text;
+}
+
+enum T_SubmissionRun { SUBMISSION_RAN, SUBMISSION_NO_LOG, SUBMISSION_NOT_STARTED };
+
+// Runs the program with its standard output and error in the log and an empty standard input,
+// as a shell redirection would: the simulator writes straight into the file, with no pipe to
+// drain and no wake-up of the tool per line it prints. The exit code when it ran; the reason
+// when there is no log; the log tells why it did not start.
+T_SubmissionRun submissionRun(const std::vector<std::string> &inArguments, const std::string &inLog,
+                              int &outExitCode, std::string &outReason) {
+    int log = open(inLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (log < 0 || input < 0) {
+        outReason = strerror(errno);
+        for (int descriptor : {log, input}) {
+            if (descriptor >= 0)
+                close(descriptor);
+        }
+        return SUBMISSION_NO_LOG;
+    }
+    fflush(stdout);
+    fflush(stderr);
+    // The child takes over the tool's three streams while it is started; the tool gets its own
+    // back at once.
+    const int streams[] = {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+    int saved[3];
+    for (int i = 0; i < 3; i++)
+        saved[i] = fcntl(streams[i], F_DUPFD_CLOEXEC, 3);
+    pid_t child = 0;
+    int error = 0;
+    if (saved[0] < 0 || saved[1] < 0 || saved[2] < 0) {
+        error = errno;
+    } else {
+        dup2(input, STDIN_FILENO);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        error = platform_SpawnInheriting(inArguments, &child);
+    }
+    for (int i = 0; i < 3; i++) {
+        if (saved[i] >= 0) {
+            dup2(saved[i], streams[i]);
+            close(saved[i]);
+        }
+    }
+    close(input);
+    T_RunStep step = RUN_START;
+    if (error == 0) {
+        error = platform_WaitForExit(child, &outExitCode);
+        step = RUN_EXIT_CODE;
+    }
+    if (error != 0) {
+        std::string reason =
+            platform_RunFailureMessage(step, submissionCommandText(inArguments).c_str(), error);
+        if (write(log, reason.data(), reason.size()) < 0)
+            outReason = strerror(errno);
+    }
+    close(log);
+    return error == 0 ? SUBMISSION_RAN : SUBMISSION_NOT_STARTED;
 }
 
 // Children inherit the nice value: the tool raises its own (lowering it needs privileges)
@@ -53,21 +113,14 @@ bool QuassoSubmit(const std::string &inName, const char *inExtension,
         QuassoPrint("    \"%s\"\n", command.c_str());
 
     std::string logPath = inName + ".log";
-    FILE *log = fopen(logPath.c_str(), "w");
-    if (log == nullptr) {
-        QuassoError("unable to open file '%s' (%s)", logPath.c_str(), strerror(errno));
+    int exitCode = 0;
+    std::string reason;
+    T_SubmissionRun run = submissionRun(arguments, logPath, exitCode, reason);
+    if (run == SUBMISSION_NO_LOG) {
+        QuassoError("unable to open file '%s' (%s)", logPath.c_str(), reason.c_str());
         return false;
     }
-    T_RunHandlers handlers;
-    handlers.mChunk = [log](const char *inChunk, bool) { fputs(inChunk, log); };
-    int exitCode = 0;
-    T_RunStep step = RUN_START;
-    int error = platform_RunProcess(arguments, handlers, &exitCode, &step);
-    if (error != 0)
-        fputs(platform_RunFailureMessage(step, command.c_str(), error).c_str(), log);
-    bool logged = ferror(log) == 0;
-    logged = fclose(log) == 0 && logged;
-    if (error != 0) {
+    if (run == SUBMISSION_NOT_STARTED) {
         if (gQuasso.mVerbose)
             QuassoPrint("    start failed\n");
         QuassoError("unable to start simulation (command '%s' failed)", command.c_str());
@@ -80,8 +133,6 @@ bool QuassoSubmit(const std::string &inName, const char *inExtension,
                     exitCode);
         return false;
     }
-    if (!logged)
-        QuassoWarning("unable to write file '%s'", logPath.c_str());
     if (gQuasso.mVerbose)
         QuassoPrint("    done\n");
     QuassoPrint("\n");

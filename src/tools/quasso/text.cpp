@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -63,6 +64,34 @@ size_t textDigits(const std::string &inText, size_t inAt) {
     while (inAt < inText.size() && inText[inAt] >= '0' && inText[inAt] <= '9')
         inAt++;
     return inAt;
+}
+
+// True when the file holds exactly these bytes.
+bool textHolds(const std::string &inPath, const char *inData, size_t inSize) {
+    struct stat status;
+    if (stat(inPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<size_t>(status.st_size) != inSize)
+        return false;
+    FILE *stream = fopen(inPath.c_str(), "rb");
+    if (stream == nullptr)
+        return false;
+    char block[4096];
+    size_t at = 0;
+    size_t length;
+    while ((length = fread(block, 1, sizeof block, stream)) > 0 && at + length <= inSize &&
+           memcmp(block, inData + at, length) == 0)
+        at += length;
+    bool same = at == inSize && length == 0 && ferror(stream) == 0;
+    fclose(stream);
+    return same;
+}
+
+bool textReplace(const T_QuassoOutput &inOutput) {
+    T_FileReplacement replacement;
+    if (!platform_BeginReplacement(inOutput.mPath.c_str(), replacement))
+        return false;
+    fwrite(inOutput.mBuffer, 1, inOutput.mSize, replacement.mFile);
+    return platform_CommitReplacement(replacement);
 }
 
 } // namespace
@@ -277,29 +306,34 @@ long QuassoFindSection(const char *inHeader, T_QuassoText &ioText) {
 }
 
 bool QuassoCreateOutput(const std::string &inPath, T_QuassoOutput &outOutput) {
-    T_FileReplacement replacement;
-    if (!platform_BeginReplacement(inPath.c_str(), replacement))
-        return false;
     outOutput.mPath = inPath;
-    outOutput.mTemporary = replacement.mTemporary;
-    outOutput.mFile = replacement.mFile;
-    return true;
+    outOutput.mBuffer = nullptr;
+    outOutput.mSize = 0;
+    outOutput.mFile = open_memstream(&outOutput.mBuffer, &outOutput.mSize);
+    return outOutput.mFile != nullptr;
 }
 
 bool QuassoCommitOutput(T_QuassoOutput &ioOutput) {
-    T_FileReplacement replacement = {ioOutput.mPath, ioOutput.mTemporary, ioOutput.mFile};
+    bool done = fclose(ioOutput.mFile) == 0;
     ioOutput.mFile = nullptr;
-    if (platform_CommitReplacement(replacement))
-        return true;
-    QuassoError("unable to write file '%s' (%s)", ioOutput.mPath.c_str(), strerror(errno));
-    return false;
+    // An unchanged file keeps its time too: the simulator then keeps what it derived from an
+    // unchanged netlist when a series is run again.
+    done = done &&
+           (textHolds(ioOutput.mPath, ioOutput.mBuffer, ioOutput.mSize) || textReplace(ioOutput));
+    int error = errno;
+    free(ioOutput.mBuffer);
+    ioOutput.mBuffer = nullptr;
+    if (!done)
+        QuassoError("unable to write file '%s' (%s)", ioOutput.mPath.c_str(), strerror(error));
+    return done;
 }
 
 void QuassoDiscardOutput(T_QuassoOutput &ioOutput) {
     if (ioOutput.mFile == nullptr)
         return;
-    T_FileReplacement replacement = {ioOutput.mPath, ioOutput.mTemporary, ioOutput.mFile};
+    fclose(ioOutput.mFile);
     ioOutput.mFile = nullptr;
-    platform_AbandonReplacement(replacement);
+    free(ioOutput.mBuffer);
+    ioOutput.mBuffer = nullptr;
     unlink(ioOutput.mPath.c_str());
 }

@@ -66,17 +66,19 @@ bool QuassoReadInteger(const std::string &inText, size_t inOffset, long &outValu
 // "no %s in designer file '%s'" (or after a line that could not be read).
 long QuassoFindSection(const char *inHeader, T_QuassoText &ioText);
 
-// A file being written: under a temporary name beside its target, renamed over the target
-// once complete.
+// A file being written: its contents are gathered in memory, then written under a temporary
+// name beside the target and renamed over it.
 struct T_QuassoOutput {
     std::string mPath;
-    std::string mTemporary;
     FILE *mFile = nullptr;
+    char *mBuffer = nullptr;
+    size_t mSize = 0;
 };
 
-// Opens the temporary file; false (nothing reported) when it cannot be made.
+// Starts the file; false (nothing reported) when there is no memory for it.
 bool QuassoCreateOutput(const std::string &inPath, T_QuassoOutput &outOutput);
-// Puts the written file in place; false after "unable to write file '%s'".
+// Puts the written file in place; a target that already holds the same contents is left as it
+// is, time included. False after "unable to write file '%s'".
 bool QuassoCommitOutput(T_QuassoOutput &ioOutput);
 // Drops what was written and removes the target's older contents, so that a run that failed
 // leaves no earlier file passing for its own.

@@ -102,11 +102,31 @@ TEST_F(QuassoTextTest, OutputsReplaceTheirTargetOnlyWhenComplete) {
     EXPECT_EQ(read("kept.txt"), "old\n");
     EXPECT_TRUE(QuassoCommitOutput(output));
     EXPECT_EQ(read("kept.txt"), "new\n");
+    // The same contents again leave the file as it was, time included.
+    setFileTime(mScratch / "kept.txt", 1000000000);
+    ASSERT_TRUE(QuassoCreateOutput("kept.txt", output));
+    fputs("new\n", output.mFile);
+    EXPECT_TRUE(QuassoCommitOutput(output));
+    EXPECT_EQ(fileTime(mScratch / "kept.txt"), 1000000000);
+    ASSERT_TRUE(QuassoCreateOutput("kept.txt", output));
+    fputs("new\nlonger\n", output.mFile);
+    EXPECT_TRUE(QuassoCommitOutput(output));
+    EXPECT_NE(fileTime(mScratch / "kept.txt"), 1000000000);
+    EXPECT_EQ(read("kept.txt"), "new\nlonger\n");
     // A failed write leaves no earlier file behind to pass for this run's.
     ASSERT_TRUE(QuassoCreateOutput("kept.txt", output));
     fputs("partial", output.mFile);
     QuassoDiscardOutput(output);
     EXPECT_FALSE(exists("kept.txt"));
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(mScratch.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_TRUE(names.empty()) << names[0];
+    // A directory that cannot take the file is reported.
+    ASSERT_TRUE(QuassoCreateOutput("missing/kept.txt", output));
+    T_Reported failure = reported([&] { EXPECT_FALSE(QuassoCommitOutput(output)); });
+    EXPECT_EQ(failure.err,
+              "ERROR: unable to write file 'missing/kept.txt' (No such file or directory)\n");
 }
 
 } // namespace
