@@ -84,6 +84,12 @@ TEST_F(QuassoProgramTest, PhasesRunInTheirOrderAndAFailureStopsTheRest) {
     EXPECT_EQ(result.status, 1);
     result = run({"-l", "-r", "design"});
     EXPECT_TRUE(contains(result.out, "QUASSO - Results...\n"));
+    // Extraction is not there yet: nothing after it runs.
+    result = run({"-e", "-l", "-r", "design"});
+    EXPECT_TRUE(contains(result.out, "QUASSO - Extraction...\n"));
+    EXPECT_FALSE(contains(result.out, "QUASSO - Calibration"));
+    EXPECT_FALSE(contains(result.out, "QUASSO - Results"));
+    EXPECT_EQ(result.status, 1);
     // Quiet: no headers, but the errors and the summary.
     result = run({"-v", "-q", "-c", "design"});
     EXPECT_FALSE(contains(result.out, "QUASSO - Substitution"));
@@ -105,6 +111,16 @@ TEST_F(QuassoProgramTest, SimulationsRunWithoutAShellAndTheirOutputInTheLog) {
                                          " 0 --no-wait --batch --transient rc_1.nsx\"\n"
                                          "    done\n\n"));
     EXPECT_TRUE(contains(result.out, " no errors or warnings\n"));
+
+    // Each analysis option asks the launcher for its analysis.
+    write("design.inf", "SIMULATION 1\nac_1 -ba\n*** END SIMULATION 1\nSIMULATION 2\n"
+                        "noise_2 noise\n*** END SIMULATION 2\nSIMULATION 3\n-odd Tran\n");
+    result = run({"-s", "design"});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(read("ac_1.log").rfind("[--no-wait][--batch][--ac][ac_1.nsx]\n", 0), 0u);
+    EXPECT_EQ(read("noise_2.log").rfind("[--no-wait][--batch][--noise][noise_2.nsx]\n", 0), 0u);
+    // A name that starts with "-" is no option.
+    EXPECT_EQ(read("-odd.log").rfind("[--no-wait][--batch][--transient][./-odd.nsx]\n", 0), 0u);
 }
 
 TEST_F(QuassoProgramTest, AFailedSimulationNamesItsLogAndTheOthersStillRun) {
