@@ -7,7 +7,8 @@ T_QuassoRun gQuasso;
 
 namespace {
 
-std::string reportFormat(const char *inFormat, va_list inArguments) {
+__attribute__((format(printf, 1, 0))) std::string reportFormat(const char *inFormat,
+                                                               va_list inArguments) {
     va_list copy;
     va_copy(copy, inArguments);
     int length = vsnprintf(nullptr, 0, inFormat, copy);
