@@ -66,14 +66,6 @@ bool declarationsFailOnLine(const T_DeclarationCursor &inCursor) {
     return false;
 }
 
-// True when the whole word is a decimal integer that fits 32 bits.
-bool declarationsInteger(const std::string &inWord, long &outValue) {
-    size_t digits = inWord[0] == '+' || inWord[0] == '-' ? 1 : 0;
-    return digits < inWord.size() &&
-           inWord.find_first_not_of("0123456789", digits) == std::string::npos &&
-           QuassoReadInteger(inWord, 0, outValue) && outValue >= INT32_MIN && outValue <= INT32_MAX;
-}
-
 bool declarationsHeader(T_DeclarationCursor &ioCursor, bool inSimulation, int32_t &outNumber) {
     std::string rest = ioCursor.mLine;
     QuassoUpper(rest);
@@ -82,10 +74,7 @@ bool declarationsHeader(T_DeclarationCursor &ioCursor, bool inSimulation, int32_
         QuassoError("incorrect standard keyword '%s' declared\n", word.c_str());
         return declarationsFailOnLine(ioCursor);
     }
-    QuassoStripLeading(rest);
-    QuassoStripTrailing(rest);
-    if (!rest.empty() && rest.back() == '\n')
-        rest.pop_back();
+    QuassoTrim(rest);
     if (rest.empty()) {
         QuassoError(inSimulation ? "SIMULATION keyword has no range number.\n"
                                  : "DEFAULT keyword has no range number.\n");
@@ -270,7 +259,7 @@ bool declarationsDefaults(T_DeclarationCursor &ioCursor, T_QuassoModule &ioModul
             QuassoError("incorrect type number '%s'\n", word.c_str());
             return declarationsFailAt(ioCursor);
         }
-        if (!declarationsInteger(word, number)) {
+        if (!QuassoReadWholeInteger(word, number)) {
             QuassoError("postfix is wrong\n");
             return declarationsFailAt(ioCursor);
         }
@@ -487,9 +476,9 @@ int QuassoFindSimulation(int32_t inNumber) {
     return -1;
 }
 
-bool QuassoParameterValue(const T_QuassoModule &inModule, const std::string &inName,
-                          double &outValue) {
-    for (const T_QuassoParameter &parameter : inModule.mParameters) {
+bool QuassoFindParameter(const std::vector<T_QuassoParameter> &inParameters,
+                         const std::string &inName, double &outValue) {
+    for (const T_QuassoParameter &parameter : inParameters) {
         if (parameter.mName == inName) {
             outValue = parameter.mValue;
             return true;
@@ -513,9 +502,7 @@ bool QuassoReadAssignment(const std::string &inLine, std::string &outName, std::
         rest.erase(0, 1);
         outValue = QuassoReadWord(rest);
     }
-    QuassoStripTrailing(outValue);
-    while (!outValue.empty() && outValue.back() == '\n')
-        outValue.pop_back();
+    QuassoTrim(outValue);
     return !outName.empty() && !outValue.empty();
 }
 

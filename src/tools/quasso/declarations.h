@@ -74,9 +74,9 @@ bool QuassoParseDefault(std::string &ioLine, T_QuassoText &ioCommand);
 
 // The first simulation with that number, or -1.
 int QuassoFindSimulation(int32_t inNumber);
-// The first parameter of the module with that (upper-cased) name.
-bool QuassoParameterValue(const T_QuassoModule &inModule, const std::string &inName,
-                          double &outValue);
+// The value of the first parameter with that (upper-cased) name.
+bool QuassoFindParameter(const std::vector<T_QuassoParameter> &inParameters,
+                         const std::string &inName, double &outValue);
 // Splits "name = value" (blanks allowed around "="); false when either part is missing.
 bool QuassoReadAssignment(const std::string &inLine, std::string &outName, std::string &outValue);
 

@@ -193,36 +193,30 @@ int expressionFactor(T_ExpressionParse &ioParse) {
     return expressionNode(ioParse, NODE_NEGATION, 0.0, operand, -1);
 }
 
-int expressionProduct(T_ExpressionParse &ioParse) {
-    int left = expressionFactor(ioParse);
+// Operands joined by either of two operators, grouped from the left.
+int expressionChain(T_ExpressionParse &ioParse, int (*inOperand)(T_ExpressionParse &), char inFirst,
+                    T_QuassoNodeKind inFirstKind, char inSecond, T_QuassoNodeKind inSecondKind) {
+    int left = inOperand(ioParse);
     while (left >= 0) {
         char operation = expressionPeek(ioParse);
-        if (operation != '*' && operation != '/')
+        if (operation != inFirst && operation != inSecond)
             break;
         ioParse.mAt++;
-        int right = expressionFactor(ioParse);
+        int right = inOperand(ioParse);
         if (right < 0)
             return -1;
-        left = expressionNode(ioParse, operation == '*' ? NODE_PRODUCT : NODE_QUOTIENT, 0.0, left,
+        left = expressionNode(ioParse, operation == inFirst ? inFirstKind : inSecondKind, 0.0, left,
                               right);
     }
     return left;
 }
 
+int expressionProduct(T_ExpressionParse &ioParse) {
+    return expressionChain(ioParse, expressionFactor, '*', NODE_PRODUCT, '/', NODE_QUOTIENT);
+}
+
 int expressionSum(T_ExpressionParse &ioParse) {
-    int left = expressionProduct(ioParse);
-    while (left >= 0) {
-        char operation = expressionPeek(ioParse);
-        if (operation != '+' && operation != '-')
-            break;
-        ioParse.mAt++;
-        int right = expressionProduct(ioParse);
-        if (right < 0)
-            return -1;
-        left = expressionNode(ioParse, operation == '+' ? NODE_SUM : NODE_DIFFERENCE, 0.0, left,
-                              right);
-    }
-    return left;
+    return expressionChain(ioParse, expressionProduct, '+', NODE_SUM, '-', NODE_DIFFERENCE);
 }
 
 // The value of a node; null message on success.

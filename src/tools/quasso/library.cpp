@@ -137,9 +137,7 @@ bool QuassoReadLibrary() {
         QuassoError("expected command line in library file '%s'", kQuassoLibraryFile);
         return libraryFail();
     }
-    QuassoStripTrailing(value);
-    while (!value.empty() && value.back() == '\n')
-        value.pop_back();
+    QuassoTrim(value);
     if (value.empty())
         QuassoWarning("expected command line in library file '%s'", kQuassoLibraryFile);
     library.mCommand = value;

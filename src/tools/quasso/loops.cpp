@@ -30,14 +30,6 @@ std::vector<std::string> loopsForWords(const std::string &inLine) {
     return words;
 }
 
-bool loopsWholeInteger(const std::string &inWord, long &outValue) {
-    size_t digits = inWord[0] == '+' || inWord[0] == '-' ? 1 : 0;
-    if (digits >= inWord.size() ||
-        inWord.find_first_not_of("0123456789", digits) != std::string::npos)
-        return false;
-    return QuassoReadInteger(inWord, 0, outValue);
-}
-
 // An EXPAND index: the leading decimal digits of the next word (up to a blank, tab or ";").
 bool loopsExpandIndex(const std::string &inArguments, size_t &ioAt, long &outIndex) {
     while (ioAt < inArguments.size() && loopsIsSpace(inArguments[ioAt]))
@@ -84,7 +76,7 @@ bool QuassoParseForHeader(const std::string &inLine, long &outStart, long &outEn
     std::vector<std::string> words = loopsForWords(inLine);
     if (words.size() < 5 || strcasecmp(words[0].c_str(), "FOR") != 0 ||
         strcasecmp(words[1].c_str(), "INDEX") != 0 || strcasecmp(words[3].c_str(), "TO") != 0 ||
-        !loopsWholeInteger(words[2], outStart) || !loopsWholeInteger(words[4], outEnd)) {
+        !QuassoReadWholeInteger(words[2], outStart) || !QuassoReadWholeInteger(words[4], outEnd)) {
         QuassoError("Syntax of FOR statement: FOR INDEX = indStart TO indEnd DO\n ...\n DONE\n");
         return false;
     }

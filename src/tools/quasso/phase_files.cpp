@@ -14,12 +14,6 @@ namespace {
 constexpr size_t kInfoOptionSize = 12;
 constexpr size_t kOptionNameSize = 512;
 
-std::string phaseLineText(const std::string &inLine) {
-    std::string text = inLine;
-    QuassoStripLeading(text);
-    return text;
-}
-
 bool phaseInfoFailure(const T_QuassoText &inText, const std::string &inLine) {
     QuassoWhereText(inText.mLine, inText.mName, inLine);
     return false;
@@ -79,7 +73,7 @@ bool phaseInfoBlock(T_QuassoText &ioText, const std::string &inHeader) {
         QuassoError("incorrect type number '%s'\n", word.c_str());
         return phaseInfoFailure(ioText, inHeader);
     }
-    if (word.empty() || !QuassoReadInteger(word, 0, number) || number <= 0 || number > INT32_MAX) {
+    if (!QuassoReadWholeInteger(word, number) || number <= 0) {
         QuassoError("error opening simulation file (null pointer)\n");
         return phaseInfoFailure(ioText, inHeader);
     }
@@ -97,7 +91,7 @@ bool phaseInfoBlock(T_QuassoText &ioText, const std::string &inHeader) {
         QuassoError("incomplete information file\n");
         return phaseInfoFailure(ioText, inHeader);
     }
-    line = phaseLineText(line);
+    QuassoStripLeading(line);
     rest = line;
     info.mFile = QuassoReadWord(rest);
     info.mOption = QuassoReadWord(rest);
@@ -183,33 +177,19 @@ bool QuassoReadInfo() {
         return true;
     gQuassoInfo.clear();
     std::string path = QuassoPhaseFileName(".inf");
-    T_QuassoText text;
-    if (!QuassoOpenText(path, text)) {
+    T_QuassoFileRead read =
+        QuassoReadFile(path, [](T_QuassoText &ioText, const std::string &inLine) {
+            return QuassoIsEmptyOrComment(inLine) || QuassoFirstWordUpper(inLine) != "SIMULATION" ||
+                   phaseInfoBlock(ioText, inLine);
+        });
+    if (read == FILE_MISSING)
         QuassoError("error reading information file '%s' (please rerun quasso)\n", path.c_str());
-        return false;
-    }
-    std::string line;
-    T_QuassoRead read = READ_END;
-    bool readAny = false;
-    bool done = true;
-    while (done && (read = QuassoReadLine(text, line)) == READ_LINE) {
-        readAny = true;
-        line = phaseLineText(line);
-        if (QuassoIsEmptyOrComment(line) || QuassoFirstWordUpper(line) != "SIMULATION")
-            continue;
-        done = phaseInfoBlock(text, line);
-    }
-    QuassoCloseText(text);
-    if (!done || read == READ_FAILED) {
-        gQuassoInfo.clear();
-        return false;
-    }
-    if (!readAny) {
+    if (read == FILE_EMPTY)
         QuassoError("Information file '%s' is empty\n", path.c_str());
-        return false;
-    }
-    gQuassoInfoRead = true;
-    return true;
+    gQuassoInfoRead = read == FILE_READ;
+    if (!gQuassoInfoRead)
+        gQuassoInfo.clear();
+    return gQuassoInfoRead;
 }
 
 const T_QuassoInfo *QuassoFindInfo(int32_t inNumber) {
@@ -223,29 +203,18 @@ const T_QuassoInfo *QuassoFindInfo(int32_t inNumber) {
 bool QuassoReadOptions() {
     gQuassoOptions.clear();
     std::string path = QuassoPhaseFileName(".opt");
-    T_QuassoText text;
-    if (!QuassoOpenText(path, text)) {
+    T_QuassoFileRead read =
+        QuassoReadFile(path, [](T_QuassoText &ioText, const std::string &inLine) {
+            return QuassoIsEmptyOrComment(inLine) || phaseOptionLine(ioText, inLine);
+        });
+    // Without ranges extraction goes on, only without its warnings about typical values.
+    if (read == FILE_MISSING)
         QuassoWarning("unable to open option file '%s'\n", path.c_str());
-        return true;
-    }
-    std::string line;
-    T_QuassoRead read = READ_END;
-    bool readAny = false;
-    bool done = true;
-    while (done && (read = QuassoReadLine(text, line)) == READ_LINE) {
-        readAny = true;
-        line = phaseLineText(line);
-        if (!QuassoIsEmptyOrComment(line))
-            done = phaseOptionLine(text, line);
-    }
-    QuassoCloseText(text);
-    if (!done || read == READ_FAILED) {
-        gQuassoOptions.clear();
-        return false;
-    }
-    if (!readAny)
+    if (read == FILE_EMPTY)
         QuassoWarning("there is no option file\n");
-    return true;
+    if (read == FILE_FAILED)
+        gQuassoOptions.clear();
+    return read != FILE_FAILED;
 }
 
 bool QuassoWriteExtractionFile(const std::vector<T_QuassoValue> &inValues) {

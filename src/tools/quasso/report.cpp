@@ -31,24 +31,28 @@ void reportLine(FILE *inStream, const char *inPrefix, const std::string &inText)
         fputc('\n', inStream);
 }
 
+// Counts the message and writes it with its prefix.
+__attribute__((format(printf, 4, 0))) void reportCounted(long &ioCount, FILE *inStream,
+                                                         const char *inPrefix, const char *inFormat,
+                                                         va_list inArguments) {
+    ioCount++;
+    reportLine(inStream, inPrefix, reportFormat(inFormat, inArguments));
+}
+
 } // namespace
 
 void QuassoError(const char *inFormat, ...) {
-    gQuasso.mErrors++;
     va_list arguments;
     va_start(arguments, inFormat);
-    std::string text = reportFormat(inFormat, arguments);
+    reportCounted(gQuasso.mErrors, stderr, "ERROR: ", inFormat, arguments);
     va_end(arguments);
-    reportLine(stderr, "ERROR: ", text);
 }
 
 void QuassoWarning(const char *inFormat, ...) {
-    gQuasso.mWarnings++;
     va_list arguments;
     va_start(arguments, inFormat);
-    std::string text = reportFormat(inFormat, arguments);
+    reportCounted(gQuasso.mWarnings, stdout, "WARNING: ", inFormat, arguments);
     va_end(arguments);
-    reportLine(stdout, "WARNING: ", text);
 }
 
 void QuassoPrint(const char *inFormat, ...) {

@@ -49,18 +49,11 @@ bool resultsFail(const T_QuassoWhere &inWhere) {
     return false;
 }
 
-void resultsTrim(std::string &ioText) {
-    QuassoStripLeading(ioText);
-    QuassoStripTrailing(ioText);
-    while (!ioText.empty() && ioText.back() == '\n')
-        ioText.pop_back();
-}
-
 // The arguments of MIN, MAX and LINEAR: "(" first, ")" last, split at ",".
 bool resultsArguments(const std::string &inText, const T_QuassoWhere &inWhere,
                       std::vector<std::string> &outArguments) {
     std::string text = inText;
-    resultsTrim(text);
+    QuassoTrim(text);
     if (text.empty() || text[0] != '(') {
         QuassoError("missing opening parenthesis...");
         return resultsFail(inWhere);
@@ -75,7 +68,7 @@ bool resultsArguments(const std::string &inText, const T_QuassoWhere &inWhere,
     while (true) {
         size_t comma = text.find(',', from);
         std::string argument = text.substr(from, comma - from);
-        resultsTrim(argument);
+        QuassoTrim(argument);
         outArguments.push_back(argument);
         if (comma == std::string::npos)
             return true;
@@ -139,10 +132,7 @@ bool resultsLinear(const std::string &inName, const std::string &inArguments,
             QuassoError("incorrect type number '%s'", word.c_str());
             return resultsFail(inWhere);
         }
-        size_t digits = word[0] == '+' || word[0] == '-' ? 1 : 0;
-        if (word.find_first_not_of("0123456789", digits) != std::string::npos ||
-            digits == word.size() || !QuassoReadInteger(word, 0, number) || number < INT32_MIN ||
-            number > INT32_MAX) {
+        if (!QuassoReadWholeInteger(word, number)) {
             QuassoError("postfix is wrong");
             return resultsFail(inWhere);
         }
@@ -166,12 +156,7 @@ bool resultsLinear(const std::string &inName, const std::string &inArguments,
             return resultsFail(inWhere);
         }
         const T_QuassoInfo *info = QuassoFindInfo(simulations[static_cast<size_t>(k)]);
-        bool found = false;
-        for (size_t p = 0; info != nullptr && !found && p < info->mParameters.size(); p++) {
-            found = info->mParameters[p].mName == parameter;
-            if (found)
-                x[k] = info->mParameters[p].mValue;
-        }
+        bool found = info != nullptr && QuassoFindParameter(info->mParameters, parameter, x[k]);
         if (!found && !resultsStoredValue(parameter + suffix, x[k])) {
             QuassoError("'%s' not stored during substitution phasis...",
                         (parameter + suffix).c_str());
@@ -228,7 +213,7 @@ bool resultsPass(T_QuassoText &ioCommand, int inPass, long long &ioCount) {
                     T_QuassoWhere inner = {where.mLine + static_cast<long>(k), where.mFile};
                     if (!QuassoReplaceIndex(body[k], index, statement) ||
                         !QuassoResultStatement(statement, 1, inner, ioCount)) {
-                        resultsTrim(statement);
+                        QuassoTrim(statement);
                         QuassoError("Cannot process the line: '%s', at the %ldth statement "
                                     "inside the FOR loop, in file '%s'",
                                     statement.c_str(), static_cast<long>(k) + 1,
@@ -292,6 +277,37 @@ bool resultsDatasheetLines(T_QuassoText &ioCommand, FILE *ioOutput) {
     return read == READ_END;
 }
 
+// A line "name = value" of the extraction file.
+bool resultsExtractedLine(const T_QuassoText &inText, const std::string &inLine) {
+    std::string rest = inLine;
+    T_QuassoValue value;
+    value.mName = QuassoReadWord(rest, WORD_BEFORE_ASSIGNMENT);
+    QuassoStripLeading(rest);
+    std::string word;
+    bool read = false;
+    if (value.mName.size() >= static_cast<size_t>(kQuassoResultNameSize)) {
+        QuassoError("variable name '%s' too long (maximim is %d)", value.mName.c_str(),
+                    kQuassoResultNameSize);
+    } else if (rest.empty() || rest[0] != '=') {
+        QuassoError("expected '='...");
+    } else if ((word = QuassoReadWord(rest.erase(0, 1))).empty()) {
+        QuassoError("incorrect syntax (expected extracted value)");
+    } else {
+        QuassoDecimalComma(word);
+        QuassoUpper(word);
+        read = QuassoReadValue(word, 0, value.mValue);
+        if (!read)
+            QuassoError("postfix is wrong");
+    }
+    if (!read) {
+        QuassoWhereText(inText.mLine, inText.mName, inLine);
+        return false;
+    }
+    QuassoUpper(value.mName);
+    gQuassoExtracted.push_back(value);
+    return true;
+}
+
 } // namespace
 
 T_QuassoNameLookup QuassoLookupName(const std::string &inName, const T_QuassoWhere &inWhere,
@@ -302,13 +318,9 @@ T_QuassoNameLookup QuassoLookupName(const std::string &inName, const T_QuassoWhe
         inName[mark + 1] <= '9' && QuassoReadInteger(inName, mark + 1, number) &&
         number >= INT32_MIN && number <= INT32_MAX) {
         const T_QuassoInfo *info = QuassoFindInfo(static_cast<int32_t>(number));
-        std::string parameter = inName.substr(0, mark);
-        for (size_t p = 0; info != nullptr && p < info->mParameters.size(); p++) {
-            if (info->mParameters[p].mName == parameter) {
-                outValue = info->mParameters[p].mValue;
-                return NAME_FOUND;
-            }
-        }
+        if (info != nullptr &&
+            QuassoFindParameter(info->mParameters, inName.substr(0, mark), outValue))
+            return NAME_FOUND;
     }
     if (resultsStoredValue(inName, outValue))
         return NAME_FOUND;
@@ -320,57 +332,15 @@ T_QuassoNameLookup QuassoLookupName(const std::string &inName, const T_QuassoWhe
 bool QuassoReadExtractedValues() {
     gQuassoExtracted.clear();
     std::string path = QuassoPhaseFileName(".ext");
-    T_QuassoText text;
-    if (!QuassoOpenText(path, text)) {
+    T_QuassoFileRead read =
+        QuassoReadFile(path, [](T_QuassoText &ioText, const std::string &inLine) {
+            return QuassoIsEmptyOrComment(inLine) || resultsExtractedLine(ioText, inLine);
+        });
+    if (read == FILE_MISSING)
         QuassoError("no extracted file '%s' (please rerun quasso)...", path.c_str());
-        return false;
-    }
-    std::string line;
-    T_QuassoRead read;
-    bool empty = true;
-    bool done = true;
-    while (done && (read = QuassoReadLine(text, line)) == READ_LINE) {
-        empty = false;
-        QuassoStripLeading(line);
-        if (QuassoIsEmptyOrComment(line))
-            continue;
-        std::string rest = line;
-        T_QuassoValue value;
-        value.mName = QuassoReadWord(rest, WORD_BEFORE_ASSIGNMENT);
-        QuassoStripLeading(rest);
-        std::string word;
-        if (value.mName.size() >= static_cast<size_t>(kQuassoResultNameSize)) {
-            QuassoError("variable name '%s' too long (maximim is %d)", value.mName.c_str(),
-                        kQuassoResultNameSize);
-            done = false;
-        } else if (rest.empty() || rest[0] != '=') {
-            QuassoError("expected '='...");
-            done = false;
-        } else if ((word = QuassoReadWord(rest.erase(0, 1))).empty()) {
-            QuassoError("incorrect syntax (expected extracted value)");
-            done = false;
-        } else {
-            QuassoDecimalComma(word);
-            QuassoUpper(word);
-            done = QuassoReadValue(word, 0, value.mValue);
-            if (!done)
-                QuassoError("postfix is wrong");
-        }
-        if (!done) {
-            QuassoWhereText(text.mLine, text.mName, line);
-            break;
-        }
-        QuassoUpper(value.mName);
-        gQuassoExtracted.push_back(value);
-    }
-    QuassoCloseText(text);
-    if (!done || read == READ_FAILED)
-        return false;
-    if (empty) {
+    if (read == FILE_EMPTY)
         QuassoError("extracted file '%s' is empty (please rerun quasso)...", path.c_str());
-        return false;
-    }
-    return true;
+    return read == FILE_READ;
 }
 
 bool QuassoResultStatement(const std::string &inStatement, int inPass, const T_QuassoWhere &inWhere,
@@ -395,7 +365,7 @@ bool QuassoResultStatement(const std::string &inStatement, int inPass, const T_Q
         return false;
     }
     rest.erase(0, 1);
-    resultsTrim(rest);
+    QuassoTrim(rest);
     std::string function;
     if (rest.empty() || rest[0] != '(') {
         size_t end = rest.find_first_of(" \t()");

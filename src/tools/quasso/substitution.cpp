@@ -396,7 +396,8 @@ bool QuassoSubstituteLine(const std::string &inLine, const T_QuassoModule &inMod
         return true;
     }
     T_QuassoNames names = [&inModule](const std::string &inName, double &outValue) {
-        return QuassoParameterValue(inModule, inName, outValue) ? NAME_FOUND : NAME_UNKNOWN;
+        return QuassoFindParameter(inModule.mParameters, inName, outValue) ? NAME_FOUND
+                                                                           : NAME_UNKNOWN;
     };
     size_t from = 0;
     size_t open;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -123,6 +124,26 @@ void QuassoRewind(T_QuassoText &ioText) {
     ioText.mLine = 0;
 }
 
+T_QuassoFileRead
+QuassoReadFile(const std::string &inPath,
+               const std::function<bool(T_QuassoText &ioText, const std::string &inLine)> &inLine) {
+    T_QuassoText text;
+    if (!QuassoOpenText(inPath, text))
+        return FILE_MISSING;
+    std::string line;
+    T_QuassoRead read;
+    bool handled = true;
+    while (handled && (read = QuassoReadLine(text, line)) == READ_LINE) {
+        QuassoStripLeading(line);
+        handled = inLine(text, line);
+    }
+    long lines = text.mLine;
+    QuassoCloseText(text);
+    if (!handled || read == READ_FAILED)
+        return FILE_FAILED;
+    return lines == 0 ? FILE_EMPTY : FILE_READ;
+}
+
 T_QuassoRead QuassoReadLine(T_QuassoText &ioText, std::string &outLine) {
     outLine.clear();
     int character;
@@ -198,6 +219,13 @@ void QuassoStripLeading(std::string &ioText) {
     ioText.erase(0, start);
 }
 
+void QuassoTrim(std::string &ioText) {
+    QuassoStripLeading(ioText);
+    QuassoStripTrailing(ioText);
+    if (!ioText.empty() && ioText.back() == '\n')
+        ioText.pop_back();
+}
+
 void QuassoStripTrailing(std::string &ioText) {
     bool ended = !ioText.empty() && ioText.back() == '\n';
     while (!ioText.empty() &&
@@ -269,6 +297,13 @@ bool QuassoReadValue(const std::string &inText, size_t inOffset, double &outValu
         return false;
     outValue = value;
     return true;
+}
+
+bool QuassoReadWholeInteger(const std::string &inWord, long &outValue) {
+    size_t digits = !inWord.empty() && (inWord[0] == '+' || inWord[0] == '-') ? 1 : 0;
+    return digits < inWord.size() &&
+           inWord.find_first_not_of("0123456789", digits) == std::string::npos &&
+           QuassoReadInteger(inWord, 0, outValue) && outValue >= INT32_MIN && outValue <= INT32_MAX;
 }
 
 bool QuassoReadInteger(const std::string &inText, size_t inOffset, long &outValue) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // A line holds at most 1,023 characters with its line end.
@@ -20,6 +21,15 @@ bool QuassoOpenText(const std::string &inPath, T_QuassoText &outText);
 void QuassoCloseText(T_QuassoText &ioText);
 // Back to the first line, with the line count at 0.
 void QuassoRewind(T_QuassoText &ioText);
+
+enum T_QuassoFileRead { FILE_READ, FILE_MISSING, FILE_EMPTY, FILE_FAILED };
+
+// Reads a whole file, handing each line without its leading blanks to inLine, which may read
+// further lines of the text and returns false (after its message) to stop. The file could not
+// be opened, was empty, or a line failed (FILE_FAILED: reported).
+T_QuassoFileRead
+QuassoReadFile(const std::string &inPath,
+               const std::function<bool(T_QuassoText &ioText, const std::string &inLine)> &inLine);
 
 enum T_QuassoRead { READ_LINE, READ_END, READ_FAILED };
 
@@ -47,6 +57,8 @@ void QuassoPeekWords(const std::string &inLine, std::string &outFirst, std::stri
 std::string QuassoFirstWordUpper(const std::string &inLine);
 
 void QuassoStripLeading(std::string &ioText);
+// Removes leading and trailing blanks, tabs and line ends.
+void QuassoTrim(std::string &ioText);
 // Removes trailing blanks, tabs and line ends, and puts one line end back when there was one.
 void QuassoStripTrailing(std::string &ioText);
 void QuassoUpper(std::string &ioText);
@@ -61,6 +73,8 @@ bool QuassoIsEmptyOrComment(const std::string &inStripped);
 bool QuassoReadValue(const std::string &inText, size_t inOffset, double &outValue);
 // A decimal integer with an optional sign, read from the offset on.
 bool QuassoReadInteger(const std::string &inText, size_t inOffset, long &outValue);
+// True when the whole word is a decimal integer (with an optional sign) that fits 32 bits.
+bool QuassoReadWholeInteger(const std::string &inWord, long &outValue);
 
 // Rewinds the command file to find the section: the number of its header line, or 0 after
 // "no %s in designer file '%s'" (or after a line that could not be read).
