@@ -1,6 +1,6 @@
 #include "tools/quasso/results.h"
 
-#include <new>
+#include <exception>
 
 #include "tools/quasso/loops.h"
 #include "tools/quasso/report.h"

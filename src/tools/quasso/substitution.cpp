@@ -1,6 +1,5 @@
 #include "tools/quasso/substitution.h"
 
-#include <cerrno>
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
