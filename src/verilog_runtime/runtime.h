@@ -49,6 +49,21 @@ void fitWords(const vdtLogicWord *inWords, uint32_t inWidth, vdtLogicWord *outWo
 // Sets the elements from inFrom up to (not including) inTo to one value.
 void fillRange(vdtLogicWord *ioWords, uint32_t inFrom, uint32_t inTo, eLogVal inValue);
 
+// The low bits (32 or 64) of a whole number held in a double, as two's complement does; 0 for
+// one that is not finite.
+uint64_t lowBitsOfWhole(double inWhole, int inBits);
+
+// Kernel values that carry a number the conversions read (LOG, STRENGTH, INT, REAL), and
+// whether one holds the logic 1 (a LOG code or a STRENGTH level).
+inline bool isNumberKind(int16_t inKind) {
+    return inKind == Z3AV_LOG || inKind == Z3AV_STRENGTH || inKind == Z3AV_INT ||
+           inKind == Z3AV_REAL;
+}
+inline bool isOne(const s_Z3AVValue &inValue) {
+    return (inValue.mZ3AVType == Z3AV_LOG && inValue._Z3AV_LOG == Z3AV_LOGIC_1) ||
+           (inValue.mZ3AVType == Z3AV_STRENGTH && inValue._Z3AV_STRENGTHLEVEL == Z3AV_LOGIC_1);
+}
+
 // The text %v shows for a strength (St0, HiZ, 65X...).
 std::string strengthText(const vdtStrength &inStrength);
 

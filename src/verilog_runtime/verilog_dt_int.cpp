@@ -1,0 +1,134 @@
+// Integers: their conversions, kernel values and texts, and the operators of two integers that
+// can fail.
+#include <limits.h>
+#include <math.h>
+#include <stdio.h>
+
+#include "runtime.h"
+#include "verilog_dt_real.hpp"
+
+uint64_t vlogrt::lowBitsOfWhole(double inWhole, int inBits) {
+    if (!isfinite(inWhole))
+        return 0;
+    if (fabs(inWhole) < 0x1p63)
+        return static_cast<uint64_t>(static_cast<int64_t>(inWhole));
+    // Beyond 2^63 a double is a multiple of 2^11: the remainder and its complement are exact.
+    double modulus = ldexp(1.0, inBits);
+    double low = fmod(inWhole, modulus);
+    if (low < 0.0)
+        low += modulus;
+    return low < modulus ? static_cast<uint64_t>(low) : 0;
+}
+
+// ---- Integers ----
+
+vdtInteger::vdtInteger(double inValue, bool inRound)
+    : mValue(static_cast<int32_t>(
+          vlogrt::lowBitsOfWhole(inRound ? RoundReal(inValue) : TruncReal(inValue), 32))) {}
+
+vdtInteger::vdtInteger(const s_Z3AVValue &inValue) : mValue(0) {
+    if (!vlogrt::isNumberKind(inValue.mZ3AVType))
+        vlogrt::internalError("integer made from a kernel value of an unknown kind");
+    else if (inValue.mZ3AVType == Z3AV_INT)
+        mValue = inValue._Z3AV_INT;
+    else if (inValue.mZ3AVType == Z3AV_REAL)
+        mValue = vdtInteger(inValue._Z3AV_REAL).mValue;
+    else
+        mValue = vlogrt::isOne(inValue) ? 1 : 0;
+}
+
+vdtInteger::vdtInteger(const vdtLogicVector<vdtLogic> &inValue) : mValue(inValue.mToLong()) {}
+
+void vdtInteger::mGetValue(s_Z3AVValue *ioValue) const {
+    switch (ioValue->mZ3AVType) {
+    case Z3AV_INT:
+        ioValue->_Z3AV_INT = mValue;
+        break;
+    case Z3AV_REAL:
+        ioValue->_Z3AV_REAL = mValue;
+        break;
+    default:
+        throw vdtError("unable to get object value (invalid type format)");
+    }
+}
+
+const char *vdtInteger::mGetStr(int16_t inFormat, bool inPadded) const {
+    unsigned bits = static_cast<uint32_t>(mValue);
+    char text[32];
+    switch (inFormat) {
+    case Z3AV_BIN_STR:
+    case Z3AV_STR:
+        // The 32-element vector's text, as a reg holding the same bits shows it.
+        return vdtLogicVector<vdtLogic>(*this, false).mGetStr(inFormat, inPadded);
+    case Z3AV_OCT_STR:
+        if (inPadded)
+            snprintf(text, sizeof text, "%011o", bits);
+        else
+            snprintf(text, sizeof text, "%o", bits);
+        return vlogrt::keepText(text);
+    case Z3AV_DEC_STR:
+        if (inPadded)
+            snprintf(text, sizeof text, "%11d", mValue);
+        else
+            snprintf(text, sizeof text, "%d", mValue);
+        return vlogrt::keepText(text);
+    case Z3AV_HEX_STR:
+        if (inPadded)
+            snprintf(text, sizeof text, "%08x", bits);
+        else
+            snprintf(text, sizeof text, "%x", bits);
+        return vlogrt::keepText(text);
+    default:
+        throw vdtError("unable to get format string");
+    }
+}
+
+unsigned long vdtInteger::mGetStringValue(char *outText, unsigned long inSize) const {
+    if (outText == nullptr || inSize < 2)
+        return 0;
+    if (inSize > 12)
+        return static_cast<unsigned long>(snprintf(outText, inSize, "%d", mValue));
+    outText[0] = '+';
+    outText[1] = '\0';
+    return 1;
+}
+
+vdtInteger operator/(const vdtInteger &inA, const vdtInteger &inB) {
+    if (inB.mValue == 0)
+        vbtDivisionByZero();
+    // The one quotient that does not fit wraps, where the processor would trap.
+    if (inA.mValue == INT32_MIN && inB.mValue == -1)
+        return inA;
+    return vdtInteger(inA.mValue / inB.mValue);
+}
+
+vdtInteger operator%(const vdtInteger &inA, const vdtInteger &inB) {
+    if (inB.mValue == 0)
+        vbtDivisionByZero();
+    if (inB.mValue == -1)
+        return vdtInteger(0);
+    return vdtInteger(inA.mValue % inB.mValue);
+}
+
+vdtInteger mPwrOp(const vdtInteger &inA, const vdtInteger &inB) {
+    if (inB.mValue < 0) {
+        switch (inA.mValue) {
+        case 0:
+            vbtDivisionByZero();
+        case 1:
+            return vdtInteger(1);
+        case -1:
+            return vdtInteger((inB.mValue & 1) != 0 ? -1 : 1);
+        default:
+            return vdtInteger(0);
+        }
+    }
+    uint32_t result = 1;
+    uint32_t base = static_cast<uint32_t>(inA.mValue);
+    for (uint32_t exponent = static_cast<uint32_t>(inB.mValue); exponent != 0; exponent >>= 1) {
+        if ((exponent & 1) != 0)
+            result *= base;
+        base *= base;
+    }
+    return vdtInteger(static_cast<int>(static_cast<int32_t>(result)));
+}
