@@ -291,8 +291,6 @@ const char *vbtHashDisp(const char *inFormat, ...) {
 
 // ---- Life cycle ----
 
-int16_t vbtMTM::smIsMinTypMax = 1;
-
 int16_t vbtElaborate(long inStamp) {
     sElaborationStamp = static_cast<int32_t>(inStamp);
     return 1;
