@@ -130,6 +130,18 @@ inline vdtLogicWord fitWord(vdtLogicWord inWord, uint32_t inWidth, uint32_t inFi
     return {inWord.mA & topMask(inFittedWidth), inWord.mB & topMask(inFittedWidth)};
 }
 
+// Makes the target an exact copy of the source, range included (assignment keeps the target's
+// range).
+inline void replaceWith(vdtLogicVector<vdtLogic> &ioTarget,
+                        const vdtLogicVector<vdtLogic> &inSource) {
+    ioTarget.~vdtLogicVector<vdtLogic>();
+    new (&ioTarget) vdtLogicVector<vdtLogic>(inSource);
+}
+
+// Starts a run: non-blocking updates still pending are dropped with the kernel's events, and
+// what driver slots recorded is forgotten with the kernel's driver values.
+void startRun();
+
 // Widest vector the run time makes: its words must stay addressable by 32-bit positions.
 constexpr uint64_t kMaxWidth = 1ULL << 31;
 
