@@ -689,4 +689,68 @@ public:
     }
 };
 
+/* ---- Tasks, functions, blocks and system tasks ---- */
+
+/* The bases of the classes generated code makes of tasks, functions and blocks. A task that can
+   wait runs as a process of its own and resumes its caller (mRP(mRI)) when it ends; so does a
+   fork-join block when its last branch ends. */
+class VLOGRT_EXPORT vprTask {
+public:
+    virtual ~vprTask();
+};
+
+class VLOGRT_EXPORT vprTaskConc : public vprTask {
+public:
+    void *mRI;
+    T_Z3AVCbHandle mRP;
+
+    vprTaskConc(void *inRI, T_Z3AVCbHandle inRP) : mRI(inRI), mRP(inRP) {}
+};
+
+class VLOGRT_EXPORT vprFunction {
+public:
+    virtual ~vprFunction();
+};
+
+class VLOGRT_EXPORT vprBlock {
+public:
+    virtual ~vprBlock();
+};
+
+class VLOGRT_EXPORT vprBlockParallel : public vprBlock {
+public:
+    void *mRI = nullptr;
+    T_Z3AVCbHandle mRP = nullptr;
+
+    void setReturn(void *inRI, T_Z3AVCbHandle inRP) {
+        mRI = inRI;
+        mRP = inRP;
+    }
+};
+
+class VLOGRT_EXPORT vprJoinBranch {
+public:
+    virtual ~vprJoinBranch();
+};
+
+/* The system tasks and conversions generated code calls. Failures throw vdtError. */
+class VLOGRT_EXPORT vbtSystTF {
+public:
+    /* $display, $write, $fdisplay, $fwrite: the printf text on the channels of the descriptor
+       (Z3AV_MCD_STDOUT, or bits of files $fopen gave; bit 0 is the standard output as IEEE
+       1364 has it). An empty text writes nothing. */
+    static void smDisplay(long inDescriptor, const char *inFormat, ...)
+        __attribute__((format(printf, 2, 3)));
+    /* The descriptor of the file opened for writing. */
+    static long smFopen(const char *inName);
+    static void smFclose(long inDescriptor);
+    /* The messages of $stop and $finish of a level: 0 none, 1 and 2 where and when, others an
+       error. The time is in seconds. */
+    static void smStopFinish(long inLine, vprModule *inModule, const char *inTask, double inTime,
+                             long inLevel);
+    /* $realtobits and $bitstoreal: the IEEE 754 double-precision pattern of a real. */
+    static vdtLogicVector<vdtLogic> smRealToBits(double inValue);
+    static vdtReal smBitsToReal(int64_t inBits);
+};
+
 #endif
