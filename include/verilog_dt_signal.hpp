@@ -88,6 +88,10 @@ public:
     /* Whether a change from one value to another is one the edge code names (vpiNoEdge: any
        change). */
     static bool smIsEdge(eLogVal inFrom, eLogVal inTo, long inCode);
+    /* Registers, integers, reals and events (no net type) are variables, the others nets. */
+    static bool smIsNet(int16_t inNetType) {
+        return inNetType != 0 && inNetType != Z3AV_NETTYPE_REG && inNetType != Z3AV_NETTYPE_VAR;
+    }
     /* The resolution of a logic net type, null for the variables and unresolved net types. */
     static T_Z3AVCbHandle smSolveOf(int16_t inNetType);
     /* What a pull or supply net holds with the value driven on it; other values unchanged. */
@@ -375,10 +379,7 @@ private:
     bool mIsHeld() const {
         return mHold != nullptr && (mHold->mForced != nullptr || mHold->mAssigned != nullptr);
     }
-    /* Registers, integers, reals and events (no net type) are variables. */
-    bool mIsNet() const {
-        return mNetType != 0 && mNetType != Z3AV_NETTYPE_REG && mNetType != Z3AV_NETTYPE_VAR;
-    }
+    bool mIsNet() const { return vprKernel::smIsNet(mNetType); }
     void mStore(const T &inValue) {
         if constexpr (std::is_same_v<T, vdtLogic>) {
             if (this->mVector != nullptr) {
@@ -557,9 +558,7 @@ public:
     int16_t mStore(uint32_t inOffset, uint32_t inWidth, bool inReversed, const V &inValue,
                    bool inNotifyVector, int32_t inDeliveredBit);
     bool mIsHeld() const;
-    bool mIsNet() const {
-        return mNetType != 0 && mNetType != Z3AV_NETTYPE_REG && mNetType != Z3AV_NETTYPE_VAR;
-    }
+    bool mIsNet() const { return vprKernel::smIsNet(mNetType); }
 
 private:
     void mMakeBits();

@@ -215,8 +215,7 @@ vdtLogic vprKernel::smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) 
 }
 
 vdtLogic vprKernel::smInitialValue(int16_t inNetType, bool inDriven) {
-    bool net = inNetType != Z3AV_NETTYPE_REG && inNetType != Z3AV_NETTYPE_VAR;
-    return smWithNetDriver(inNetType, inDriven || !net ? vctLogicX : vctLogicZ);
+    return smWithNetDriver(inNetType, inDriven || !smIsNet(inNetType) ? vctLogicX : vctLogicZ);
 }
 
 void vprKernel::smTransaction(double inDelay, T_Z3AVHandle inDriver, const s_Z3AVValue &inValue) {
