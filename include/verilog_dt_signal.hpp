@@ -474,6 +474,8 @@ public:
     vprSignalLogicVector *mOwner;
     /* An owner's bits by position, made when first needed. */
     vprSignal<vdtLogic> *mBits;
+    /* A concatenation: the bits of its parts by position; null for any other vector. */
+    vprSignal<vdtLogic> **mParts;
     vprHold<V> *mHold;
     /* A word of a memory: its kernel signal is the memory's and its bits have none. */
     bool mSharesIndex;
@@ -484,13 +486,22 @@ public:
     /* A view: with inIsSlice the source's indexes inLeft to inRight, else the whole source
        under the range given. */
     vprSignalLogicVector(long inLeft, long inRight, vprSignalLogicVector &inSource, bool inIsSlice);
-    /* A copy of a view is the same view; of an owner a new signal of its kind and value. */
+    /* The concatenation of two signals, the first the more significant; it reads and writes
+       the bits of its parts. */
+    vprSignalLogicVector(const vprSignal<vdtLogic> &inHigh, const vprSignal<vdtLogic> &inLow);
+    vprSignalLogicVector(const vprSignal<vdtLogic> &inHigh, const vprSignalLogicVector &inLow);
+    vprSignalLogicVector(const vprSignalLogicVector &inHigh, const vprSignal<vdtLogic> &inLow);
+    vprSignalLogicVector(const vprSignalLogicVector &inHigh, const vprSignalLogicVector &inLow);
+    /* A copy of a view or a concatenation is the same; of an owner a new signal of its kind and
+       value. */
     vprSignalLogicVector(const vprSignalLogicVector &inOther);
     vprSignalLogicVector &operator=(const vprSignalLogicVector &) = delete;
     ~vprSignalLogicVector();
 
     /* ---- The kernel ---- */
 
+    /* A concatenation gets a kernel signal of its own (named after it when the name is
+       empty), which a change of any part wakes. */
     short mInstantiate(vprModule *inModule, const char *inName, short inKind, short inFlag,
                        long inLink = -1);
     T_Z3AVSigIndex mGetIndex() const { return mIndex; }
@@ -563,6 +574,16 @@ public:
 private:
     void mMakeBits();
     void mReset();
+    /* The parts' bits after the positions of this one. */
+    void mAppendParts(std::vector<vprSignal<vdtLogic> *> &ioParts) const;
+    void mMakeConcatenation(const std::vector<vprSignal<vdtLogic> *> &inParts);
+    /* Writes or schedules the elements of the owner's positions into the parts of a
+       concatenation, each run of one vector's bits at once. */
+    void mDistribute(uint32_t inOffset, uint32_t inWidth, bool inReversed, const V &inValue,
+                     const double *inDelay);
+    /* Takes the parts' values; 1 when one changed. */
+    int16_t mRefresh();
+    static int16_t smRefresh(void *inConcatenation);
     /* The value fitted to this signal's width, as assignment fits it. */
     V mFitted(const V &inValue) const;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "korva/messages.h"
@@ -374,12 +375,13 @@ vdtDriverSlot &vdtBaseArray<T_Z3AVHandle>::mSlot(uint32_t inPosition) const {
 
 vprVector::vprSignalLogicVector()
     : mIndex(-1), mName(nullptr), mNetType(0), mDelay(nullptr), mLastEventTime(0.0),
-      mOwner(nullptr), mBits(nullptr), mHold(nullptr), mSharesIndex(false), mDriven(false) {}
+      mOwner(nullptr), mBits(nullptr), mParts(nullptr), mHold(nullptr), mSharesIndex(false),
+      mDriven(false) {}
 
 vprVector::vprSignalLogicVector(short inNetType, bool inSigned, long inLeft, long inRight)
     : V(inSigned, inLeft, inRight), mIndex(-1), mName(nullptr), mNetType(inNetType),
-      mDelay(nullptr), mLastEventTime(0.0), mOwner(nullptr), mBits(nullptr), mHold(nullptr),
-      mSharesIndex(false), mDriven(false) {
+      mDelay(nullptr), mLastEventTime(0.0), mOwner(nullptr), mBits(nullptr), mParts(nullptr),
+      mHold(nullptr), mSharesIndex(false), mDriven(false) {
     mReset();
 }
 
@@ -387,11 +389,49 @@ vprVector::vprSignalLogicVector(long inLeft, long inRight, vprSignalLogicVector 
                                 bool inIsSlice)
     : V(inLeft, inRight, inSource, inIsSlice), mIndex(inSource.mIndex), mName(inSource.mName),
       mNetType(inSource.mNetType), mDelay(nullptr), mLastEventTime(0.0),
-      mOwner(&inSource.mOwnerSignal()), mBits(nullptr), mHold(nullptr),
+      mOwner(&inSource.mOwnerSignal()), mBits(nullptr), mParts(nullptr), mHold(nullptr),
       mSharesIndex(inSource.mSharesIndex), mDriven(false) {}
+
+vprVector::vprSignalLogicVector(const vprSignal<vdtLogic> &inHigh, const vprSignal<vdtLogic> &inLow)
+    : vprSignalLogicVector() {
+    mMakeConcatenation(
+        {const_cast<vprSignal<vdtLogic> *>(&inLow), const_cast<vprSignal<vdtLogic> *>(&inHigh)});
+}
+
+vprVector::vprSignalLogicVector(const vprSignal<vdtLogic> &inHigh,
+                                const vprSignalLogicVector &inLow)
+    : vprSignalLogicVector() {
+    std::vector<vprSignal<vdtLogic> *> parts;
+    inLow.mAppendParts(parts);
+    parts.push_back(const_cast<vprSignal<vdtLogic> *>(&inHigh));
+    mMakeConcatenation(parts);
+}
+
+vprVector::vprSignalLogicVector(const vprSignalLogicVector &inHigh,
+                                const vprSignal<vdtLogic> &inLow)
+    : vprSignalLogicVector() {
+    std::vector<vprSignal<vdtLogic> *> parts = {const_cast<vprSignal<vdtLogic> *>(&inLow)};
+    inHigh.mAppendParts(parts);
+    mMakeConcatenation(parts);
+}
+
+vprVector::vprSignalLogicVector(const vprSignalLogicVector &inHigh,
+                                const vprSignalLogicVector &inLow)
+    : vprSignalLogicVector() {
+    std::vector<vprSignal<vdtLogic> *> parts;
+    inLow.mAppendParts(parts);
+    inHigh.mAppendParts(parts);
+    mMakeConcatenation(parts);
+}
 
 vprVector::vprSignalLogicVector(const vprSignalLogicVector &inOther) : vprSignalLogicVector() {
     mNetType = inOther.mNetType;
+    if (inOther.mParts != nullptr) {
+        std::vector<vprSignal<vdtLogic> *> parts;
+        inOther.mAppendParts(parts);
+        mMakeConcatenation(parts);
+        return;
+    }
     if (inOther.mOwner == nullptr) {
         V::operator=(static_cast<const V &>(inOther));
         mPrevValue = static_cast<const V &>(inOther);
@@ -415,6 +455,7 @@ vprVector::vprSignalLogicVector(const vprSignalLogicVector &inOther) : vprSignal
 
 vprVector::~vprSignalLogicVector() {
     delete[] mBits;
+    delete[] mParts;
     delete mDelay;
     delete mHold;
 }
@@ -430,11 +471,34 @@ short vprVector::mInstantiate(vprModule *inModule, const char *inName, short inK
         mName = mOwner->mName;
         return mIndex >= 0;
     }
-    mName = vprKernel::smName(inModule, inName, inKind);
+    if (mParts != nullptr) {
+        // Concatenations are named by their place among those of the run when unnamed.
+        static unsigned sConcatenations = 0;
+        std::string name = inName != nullptr && *inName != '\0'
+                               ? std::string(inName)
+                               : "{concatenation " + std::to_string(++sConcatenations) + "}";
+        mName = vprKernel::smName(inModule, name.c_str(), inKind);
+    } else {
+        mName = vprKernel::smName(inModule, inName, inKind);
+    }
     mIndex = vprKernel::smRegister(mName, this, nullptr, vprHookOf(vprKernel::smApplyPending),
                                    nullptr, nullptr, inLink, 1);
     if (mIndex < 0)
         return 0;
+    if (mParts != nullptr) {
+        // Each part's change reaches the concatenation through a process on the part.
+        std::vector<T_Z3AVSigIndex> parts;
+        for (uint32_t position = 0; position < mWidth; position++) {
+            const vprSignal<vdtLogic> &bit = *mParts[position];
+            T_Z3AVSigIndex index = bit.mVector != nullptr ? bit.mVector->mIndex : bit.mIndex;
+            if (index < 0 || std::find(parts.begin(), parts.end(), index) != parts.end())
+                continue;
+            parts.push_back(index);
+            if (!Z3AV_InstantiateProcess(index, this, smRefresh))
+                return 0;
+        }
+        return 1;
+    }
     mMakeBits();
     T_Z3AVCbHandle solve = vprKernel::smSolveOf(mNetType);
     // The bits of a register take no value from the kernel, which keeps none for variables.
@@ -468,8 +532,11 @@ short vprVector::mInstantiateDriver(vdtBaseArray<T_Z3AVHandle> *outDrivers) {
         if (static_cast<uint32_t>(at) >= outDrivers->mWidth)
             continue;
         vdtDriverSlot &slot = outDrivers->mSlot(static_cast<uint32_t>(at));
-        slot.mHandle =
-            Z3AV_InstantiateDriver(owner.mBit(mOwnerPosition(position)).mIndex, LANG_VERILOG);
+        vprSignal<vdtLogic> &bit = owner.mBit(mOwnerPosition(position));
+        bit.mDriven = true;
+        if (bit.mVector != nullptr)
+            bit.mVector->mDriven = true;
+        slot.mHandle = Z3AV_InstantiateDriver(bit.mIndex, LANG_VERILOG);
         slot.mRun = -1;
         if (slot.mHandle == nullptr)
             done = 0;
@@ -509,7 +576,9 @@ void vprVector::mScheduleVariable(double inDelay, const V &inValue) {
     vprSignalLogicVector &owner = mOwnerSignal();
     V value = mFitted(inValue);
     uint32_t offset = mOwnerPosition(0);
-    if (owner.mIndex < 0)
+    if (owner.mParts != nullptr)
+        owner.mDistribute(offset, mWidth, mReversed, value, &inDelay);
+    else if (owner.mIndex < 0)
         sApplyVector(&owner, {}, value, offset, mWidth, mReversed);
     else
         vprKernel::smSchedulePending(inDelay, owner.mIndex, sApplyVector, &owner, {}, value, offset,
@@ -566,7 +635,9 @@ void vprVector::mRelease() {
 }
 
 void vprVector::mInitialize() {
-    if (mOwner != nullptr)
+    if (mParts != nullptr)
+        mRefresh();
+    if (mOwner != nullptr || mParts != nullptr)
         return;
     delete mHold;
     mHold = nullptr;
@@ -590,6 +661,8 @@ vprSignal<vdtLogic> &vprVector::operator[](long inIndex) {
 }
 
 vprSignal<vdtLogic> &vprVector::mBit(uint32_t inPosition) {
+    if (mParts != nullptr)
+        return *mParts[inPosition];
     if (mBits == nullptr)
         mMakeBits();
     return mBits[inPosition];
@@ -602,6 +675,10 @@ bool vprVector::mIsHeld() const {
 
 int16_t vprVector::mStore(uint32_t inOffset, uint32_t inWidth, bool inReversed, const V &inValue,
                           bool inNotifyVector, int32_t inDeliveredBit) {
+    if (mParts != nullptr) {
+        mDistribute(inOffset, inWidth, inReversed, inValue, nullptr);
+        return mRefresh();
+    }
     auto ownerPosition = [&](uint32_t inPosition) {
         return inReversed ? inOffset - inPosition : inOffset + inPosition;
     };
@@ -660,6 +737,80 @@ int16_t vprVector::mStore(uint32_t inOffset, uint32_t inWidth, bool inReversed, 
     }
     if (inNotifyVector)
         vprKernel::smChanged(mIndex);
+    return 1;
+}
+
+void vprVector::mAppendParts(std::vector<vprSignal<vdtLogic> *> &ioParts) const {
+    auto &owner = const_cast<vprSignalLogicVector &>(mOwner != nullptr ? *mOwner : *this);
+    for (uint32_t position = 0; position < mWidth; position++)
+        ioParts.push_back(&owner.mBit(mOwnerPosition(position)));
+}
+
+void vprVector::mMakeConcatenation(const std::vector<vprSignal<vdtLogic> *> &inParts) {
+    V::operator=(V::smSized(static_cast<uint32_t>(inParts.size()), false));
+    mParts = new vprSignal<vdtLogic> *[inParts.size()];
+    std::copy(inParts.begin(), inParts.end(), mParts);
+    mRefresh();
+}
+
+void vprVector::mDistribute(uint32_t inOffset, uint32_t inWidth, bool inReversed, const V &inValue,
+                            const double *inDelay) {
+    auto partAt = [&](uint32_t inPosition) {
+        return mParts[inReversed ? inOffset - inPosition : inOffset + inPosition];
+    };
+    for (uint32_t position = 0; position < inWidth;) {
+        vprSignal<vdtLogic> &bit = *partAt(position);
+        vprSignalLogicVector *owner = bit.mVector;
+        if (owner == nullptr) {
+            vdtLogic element = inValue.mGetElement(position);
+            if (inDelay != nullptr)
+                bit.mScheduleVariable(*inDelay, element);
+            else
+                bit.mBlockingAssign(element);
+            position++;
+            continue;
+        }
+        // A run of the same vector's bits at its following positions goes to it at once.
+        uint32_t run = 1;
+        while (position + run < inWidth && partAt(position + run)->mVector == owner &&
+               partAt(position + run)->mPosition == bit.mPosition + run)
+            run++;
+        V slice = V::smSized(run, false);
+        for (uint32_t k = 0; k < run; k++)
+            slice.mSetElement(k, inValue.mGetElement(position + k));
+        if (inDelay == nullptr) {
+            if (!owner->mIsHeld())
+                owner->mStore(bit.mPosition, run, false, slice, true, -1);
+        } else if (owner->mIndex >= 0) {
+            vprKernel::smSchedulePending(*inDelay, owner->mIndex, sApplyVector, owner, {}, slice,
+                                         bit.mPosition, run, false);
+        } else {
+            sApplyVector(owner, {}, slice, bit.mPosition, run, false);
+        }
+        position += run;
+    }
+}
+
+int16_t vprVector::mRefresh() {
+    bool changed = false;
+    for (uint32_t position = 0; position < mWidth; position++) {
+        const vdtLogic &element = *mParts[position];
+        if (!mGetElement(position).mIsUpdating(element))
+            continue;
+        if (!changed)
+            vlogrt::replaceWith(mPrevValue, *this);
+        changed = true;
+        mSetElement(position, element);
+    }
+    if (changed)
+        mLastEventTime = KORVA_SimulationLogicTime;
+    return changed ? 1 : 0;
+}
+
+int16_t vprVector::smRefresh(void *inConcatenation) {
+    auto *concatenation = static_cast<vprSignalLogicVector *>(inConcatenation);
+    if (concatenation->mRefresh())
+        vprKernel::smChanged(concatenation->mIndex);
     return 1;
 }
 

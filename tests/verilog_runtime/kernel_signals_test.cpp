@@ -99,4 +99,10 @@ TEST_F(KernelSignals, AForcedNetKeepsItsValueUntilReleased) {
     EXPECT_EQ(run(9, 10), "0:w=0 5:w=1 6:forced yes 7:w=z ") << mOutput;
 }
 
+TEST_F(KernelSignals, ConcatenationsReadAndWriteTheirParts) {
+    EXPECT_EQ(run(10, 5), "1:s,r,q=1,0101,0101 1:port=0101 2:still 0101,0101,1 2:port=0000 "
+                          "3:s,r,q=0,0001,0100 3:n,w=1,1001 ")
+        << mOutput;
+}
+
 } // namespace

@@ -366,6 +366,43 @@ bool sForce(cPROBE &ioTop) {
     return done;
 }
 
+// Concatenations of scalars, vectors, bits and part selects as targets of blocking,
+// non-blocking and continuous assignments, and one bound as a port is: a view over it reads its
+// parts and wakes with them.
+bool sConcatenations(cPROBE &ioTop) {
+    Logic &s = ioTop.mMake<Logic>(Z3AV_NETTYPE_REG);
+    Vector &r = ioTop.mMake<Vector>(Z3AV_NETTYPE_REG, false, 3L, 0L);
+    Vector &q = ioTop.mMake<Vector>(Z3AV_NETTYPE_REG, false, 3L, 0L);
+    Logic &n = ioTop.mMake<Logic>(Z3AV_NETTYPE_WIRE);
+    Vector &w = ioTop.mMake<Vector>(Z3AV_NETTYPE_WIRE, false, 3L, 0L);
+    auto &drivers = ioTop.mMake<vdtBaseArray<T_Z3AVHandle>>(5 - 1, 0);
+    // {r[3], s, q[1:0]} bound to a port [3:0] of an instance.
+    Vector &bound = ioTop.mMake<Vector>(r[3L], Vector(s, Vector(1L, 0L, q, true)));
+    bool done =
+        s.mInstantiate(&ioTop, "s", Z3AV_Net, 0) && r.mInstantiate(&ioTop, "r", Z3AV_Net, 0) &&
+        q.mInstantiate(&ioTop, "q", Z3AV_Net, 0) && n.mInstantiate(&ioTop, "n", Z3AV_Net, 0) &&
+        w.mInstantiate(&ioTop, "w", Z3AV_Net, 0) &&
+        bound.mInstantiate(&ioTop, "", Z3AV_Net, true, -1);
+    // The instance's port, made once its connection is a signal of the kernel.
+    Vector &port = ioTop.mMake<Vector>(3L, 0L, bound, false);
+    done = done && Vector(n, w).mInstantiateDriver(&drivers) &&
+           ioTop.mProcess(port.mIndex, [&port] { sNote("port=" + sBits(port)); }) &&
+           ioTop.mProcess(n.mIndex, [&] { sNote("n,w=" + sBits(n) + "," + sBits(w)); });
+    ioTop.mAt(1, [&] {
+        Vector(s, Vector(r, q)).mBlockingAssign(V("101010101"));
+        sNote("s,r,q=" + sBits(s) + "," + sBits(r) + "," + sBits(q));
+    });
+    ioTop.mAt(2, [&] {
+        Vector(Vector(2L, 1L, r, true), Vector(q[0L], s)).mSchedule(0.0, V("0000"));
+        sNote("still " + sBits(r) + "," + sBits(q) + "," + sBits(s));
+    });
+    ioTop.mAt(3, [&] {
+        sNote("s,r,q=" + sBits(s) + "," + sBits(r) + "," + sBits(q));
+        Vector(n, w).mSchedule(0.0, drivers, V("11001"));
+    });
+    return done && std::string(bound.mName) == "X1.{concatenation 1}";
+}
+
 bool sElaborate(cPROBE &ioTop) {
     switch (sCase) {
     case 1:
@@ -386,6 +423,8 @@ bool sElaborate(cPROBE &ioTop) {
         return sMemory(ioTop);
     case 9:
         return sForce(ioTop);
+    case 10:
+        return sConcatenations(ioTop);
     default:
         return false;
     }
