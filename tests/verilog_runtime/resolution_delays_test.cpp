@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/captured.h"
 #include "verilog_delays.hpp"
 #include "verilog_dt_basic.hpp"
 
@@ -94,8 +95,9 @@ TEST(Resolution, AValueThatIsNotAStrengthChangesNothing) {
     s_Z3AVValue driver = {};
     driver.mZ3AVType = Z3AV_LOG;
     driver._Z3AV_LOG = Z3AV_LOGIC_0;
-    EXPECT_EQ(vdtLogic::smSolveWireTri(&solved, driver), 1);
+    auto [out, err] = captured([&] { EXPECT_EQ(vdtLogic::smSolveWireTri(&solved, driver), 1); });
     EXPECT_EQ(sShow(solved), "(3, 7, 7)");
+    EXPECT_NE((out + err).find("Internal error in the Verilog run time"), std::string::npos);
 }
 
 class Delays : public testing::Test {
@@ -111,7 +113,8 @@ TEST_F(Delays, TheSelectorPicksFromTheTriple) {
     vbtMTM::smIsMinTypMax = 0;
     EXPECT_EQ(triple.mGetDelay(), 1.0);
     vbtMTM::smIsMinTypMax = 5;
-    EXPECT_EQ(triple.mGetDelay(), 0.0);
+    auto [out, err] = captured([&] { EXPECT_EQ(triple.mGetDelay(), 0.0); });
+    EXPECT_NE((out + err).find("selector"), std::string::npos);
 }
 
 TEST_F(Delays, EachTransitionTakesItsDelay) {
@@ -138,11 +141,14 @@ TEST_F(Delays, EachTransitionTakesItsDelay) {
         {4, 0, 0, 0, 0}, // unused: an internal error
         {4, 0, 0, 0, 0}, // no change
     };
-    for (int16_t index = 0; index < 14; index++)
-        for (int set = 0; set < 5; set++)
-            EXPECT_EQ(sets[set]->mGetDelay(index), wanted[index][set])
-                << "transition " << index << " of set " << set;
-    EXPECT_EQ(two.mGetDelay(-1), 0.0);
+    auto [out, err] = captured([&] {
+        for (int16_t index = 0; index < 14; index++)
+            for (int set = 0; set < 5; set++)
+                EXPECT_EQ(sets[set]->mGetDelay(index), wanted[index][set])
+                    << "transition " << index << " of set " << set;
+        EXPECT_EQ(two.mGetDelay(-1), 0.0);
+    });
+    EXPECT_NE((out + err).find("transition index that does not exist"), std::string::npos);
     EXPECT_EQ(vdtLogic::smGetTransition(vctLogicX, vctLogicX), 13);
     EXPECT_EQ(vctLogic1.mGetTransition(vctLogicZ), 5);
 }
