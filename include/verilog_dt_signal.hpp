@@ -590,96 +590,32 @@ private:
 
 /* ---- Arrays: memories and vectors of numbers ---- */
 
-/* Vectors of integers and reals, by index: each element is a signal sharing the kernel signal
-   of the vector. */
-template <class T> class vprSignalArithVector {
-public:
-    T_Z3AVSigIndex mIndex;
-    const char *mName;
-    int16_t mNetType;
-    int32_t mLeft;
-    int32_t mRight;
-    std::vector<vprSignal<T>> mElements;
-    /* The element of an index outside the range: its value is T's default, writes are lost. */
-    vprSignal<T> mOutside;
-
-    vprSignalArithVector(short inNetType, long inLeft, long inRight)
-        : mIndex(-1), mName(nullptr), mNetType(inNetType), mLeft(static_cast<int32_t>(inLeft)),
-          mRight(static_cast<int32_t>(inRight)),
-          mElements(
-              static_cast<size_t>((inLeft > inRight ? inLeft - inRight : inRight - inLeft) + 1),
-              vprSignal<T>(inNetType)),
-          mOutside(inNetType) {}
-    vprSignalArithVector(const vprSignalArithVector &inOther)
-        : vprSignalArithVector(inOther.mNetType, inOther.mLeft, inOther.mRight) {}
-    vprSignalArithVector &operator=(const vprSignalArithVector &) = delete;
-
-    int32_t LENGTH() const { return static_cast<int32_t>(mElements.size()); }
-    int32_t MSB() const { return mLeft; }
-    int32_t LSB() const { return mRight; }
-    vprSignal<T> &operator[](long inIndex) {
-        long position = inIndex - mLeft;
-        if (mLeft > mRight)
-            position = -position;
-        if (position < 0 || position >= LENGTH()) {
-            mOutside.mInitialize();
-            return mOutside;
-        }
-        return mElements[static_cast<size_t>(position)];
-    }
-    short mInstantiate(vprModule *inModule, const char *inName, short inKind, short,
-                       long inLink = -1) {
-        const char *name = vprKernel::smName(inModule, inName, inKind);
-        T_Z3AVSigIndex index =
-            name == nullptr
-                ? -1
-                : vprKernel::smRegister(name, this, nullptr, vprHookOf(vprKernel::smApplyPending),
-                                        nullptr, nullptr, inLink, 1);
-        mShareIndex(index, name);
-        return mIndex >= 0;
-    }
-    void mShareIndex(T_Z3AVSigIndex inIndex, const char *inName) {
-        mIndex = inIndex;
-        mName = inName;
-        for (vprSignal<T> &element : mElements)
-            element.mShareIndex(inIndex, inName);
-    }
-    void mInitialize() {
-        for (vprSignal<T> &element : mElements)
-            element.mInitialize();
-    }
-};
-
-/* A memory: elements by index built from a prototype (a vector signal, a vector of numbers or
-   another memory), sharing one kernel signal. */
-template <class E> class vprSignalArray {
+/* Elements by index (position 0 the left one) that share one kernel signal, on which processes
+   waiting for a change of any element are registered. */
+template <class E> class vprSignalElements {
 public:
     T_Z3AVSigIndex mIndex;
     const char *mName;
     int32_t mLeft;
     int32_t mRight;
     std::vector<E> mElements;
-    /* The element of an index outside the range: X, writes are lost. */
+    /* The element of an index outside the range: its initial value, writes are lost. */
     E mOutside;
 
-    vprSignalArray(long inLeft, long inRight, const E &inPrototype)
+    vprSignalElements(long inLeft, long inRight, const E &inPrototype)
         : mIndex(-1), mName(nullptr), mLeft(static_cast<int32_t>(inLeft)),
           mRight(static_cast<int32_t>(inRight)),
           mElements(
               static_cast<size_t>((inLeft > inRight ? inLeft - inRight : inRight - inLeft) + 1),
               inPrototype),
           mOutside(inPrototype) {}
-    vprSignalArray(const vprSignalArray &inOther)
-        : vprSignalArray(inOther.mLeft, inOther.mRight, inOther.mOutside) {}
-    vprSignalArray &operator=(const vprSignalArray &) = delete;
+    vprSignalElements &operator=(const vprSignalElements &) = delete;
 
     int32_t LENGTH() const { return static_cast<int32_t>(mElements.size()); }
     int32_t MSB() const { return mLeft; }
     int32_t LSB() const { return mRight; }
     E &operator[](long inIndex) {
-        long position = inIndex - mLeft;
-        if (mLeft > mRight)
-            position = -position;
+        long position = mLeft <= mRight ? inIndex - mLeft : mLeft - inIndex;
         if (position < 0 || position >= LENGTH()) {
             mOutside.mInitialize();
             return mOutside;
@@ -707,6 +643,28 @@ public:
         for (E &element : mElements)
             element.mInitialize();
     }
+};
+
+/* Vectors of integers and reals: each element a signal of its own value. */
+template <class T> class vprSignalArithVector : public vprSignalElements<vprSignal<T>> {
+public:
+    int16_t mNetType;
+
+    vprSignalArithVector(short inNetType, long inLeft, long inRight)
+        : vprSignalElements<vprSignal<T>>(inLeft, inRight, vprSignal<T>(inNetType)),
+          mNetType(inNetType) {}
+    vprSignalArithVector(const vprSignalArithVector &inOther)
+        : vprSignalArithVector(inOther.mNetType, inOther.mLeft, inOther.mRight) {}
+};
+
+/* A memory: elements built from a prototype (a vector signal, a vector of numbers or another
+   memory). */
+template <class E> class vprSignalArray : public vprSignalElements<E> {
+public:
+    vprSignalArray(long inLeft, long inRight, const E &inPrototype)
+        : vprSignalElements<E>(inLeft, inRight, inPrototype) {}
+    vprSignalArray(const vprSignalArray &inOther)
+        : vprSignalArray(inOther.mLeft, inOther.mRight, inOther.mOutside) {}
 };
 
 /* ---- Tasks, functions, blocks and system tasks ---- */

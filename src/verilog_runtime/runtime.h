@@ -64,6 +64,12 @@ inline bool isOne(const s_Z3AVValue &inValue) {
            (inValue.mZ3AVType == Z3AV_STRENGTH && inValue._Z3AV_STRENGTHLEVEL == Z3AV_LOGIC_1);
 }
 
+// The text of a value for the kernel's value hooks: written when the buffer has more room than
+// the value's longest text needs, else "+" (nothing at all below two characters); gives the
+// count of characters written.
+unsigned long valueText(char *outText, unsigned long inSize, unsigned long inRoom,
+                        const char *inText);
+
 // The text %v shows for a strength (St0, HiZ, 65X...).
 std::string strengthText(const vdtStrength &inStrength);
 

@@ -18,9 +18,23 @@ T_DelayKind sKindOf(int16_t inTransition) {
     return kinds[inTransition];
 }
 
-// The fall delay when it is not above the rise delay, else the rise delay.
-double sLeast(double inRise, double inFall) {
-    return inFall <= inRise ? inFall : inRise;
+// The delay a transition takes of the rise, fall and turn-off delays; the least of the three
+// is the least of fall and turn-off unless rise is below both.
+double sDelayOf(int16_t inTransition, double inRise, double inFall, double inTurnOff) {
+    switch (sKindOf(inTransition)) {
+    case RISE:
+        return inRise;
+    case FALL:
+        return inFall;
+    case TURN_OFF:
+        return inTurnOff;
+    case LEAST: {
+        double least = inTurnOff <= inFall ? inTurnOff : inFall;
+        return inRise < least ? inRise : least;
+    }
+    default:
+        return 0.0;
+    }
 }
 
 } // namespace
@@ -35,35 +49,12 @@ double vbtMTM::smBadSelector() {
 vbtDelays::~vbtDelays() = default;
 
 double vbtDelays_2::mGetDelay(int16_t inTransition) const {
-    switch (sKindOf(inTransition)) {
-    case RISE:
-        return mRise.mGetDelay();
-    case FALL:
-        return mFall.mGetDelay();
-    case TURN_OFF:
-    case LEAST:
-        return sLeast(mRise.mGetDelay(), mFall.mGetDelay());
-    default:
-        return 0.0;
-    }
+    // Without a turn-off delay a change to Z takes the lesser of rise and fall.
+    double rise = mRise.mGetDelay();
+    double fall = mFall.mGetDelay();
+    return sDelayOf(inTransition, rise, fall, fall <= rise ? fall : rise);
 }
 
 double vbtDelays_3::mGetDelay(int16_t inTransition) const {
-    switch (sKindOf(inTransition)) {
-    case RISE:
-        return mRise.mGetDelay();
-    case FALL:
-        return mFall.mGetDelay();
-    case TURN_OFF:
-        return mTurnOff.mGetDelay();
-    case LEAST: {
-        double fall = mFall.mGetDelay();
-        double turnOff = mTurnOff.mGetDelay();
-        double least = turnOff <= fall ? turnOff : fall;
-        double rise = mRise.mGetDelay();
-        return rise < least ? rise : least;
-    }
-    default:
-        return 0.0;
-    }
+    return sDelayOf(inTransition, mRise.mGetDelay(), mFall.mGetDelay(), mTurnOff.mGetDelay());
 }

@@ -487,11 +487,5 @@ void vdtEvent::mGetValue(s_Z3AVValue *ioValue) const {
 }
 
 unsigned long vdtEvent::mGetStringValue(char *outText, unsigned long inSize) const {
-    if (outText == nullptr || inSize < 2)
-        return 0;
-    if (inSize > 12)
-        return static_cast<unsigned long>(snprintf(outText, inSize, "%d", mValue ? 1 : 0));
-    outText[0] = '+';
-    outText[1] = '\0';
-    return 1;
+    return vlogrt::valueText(outText, inSize, 12, mValue ? "1" : "0");
 }

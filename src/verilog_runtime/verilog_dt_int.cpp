@@ -2,7 +2,10 @@
 // can fail.
 #include <limits.h>
 #include <math.h>
+#include <stdarg.h>
 #include <stdio.h>
+
+#include <string>
 
 #include "runtime.h"
 #include "verilog_dt_real.hpp"
@@ -52,42 +55,48 @@ void vdtInteger::mGetValue(s_Z3AVValue *ioValue) const {
     }
 }
 
+namespace {
+
+// A number's text kept until vbtFinalize.
+__attribute__((format(printf, 1, 2))) const char *sKept(const char *inFormat, ...) {
+    char text[64];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    return vlogrt::keepText(text);
+}
+
+} // namespace
+
 const char *vdtInteger::mGetStr(int16_t inFormat, bool inPadded) const {
     unsigned bits = static_cast<uint32_t>(mValue);
-    char text[32];
     switch (inFormat) {
     case Z3AV_BIN_STR:
     case Z3AV_STR:
         // The 32-element vector's text, as a reg holding the same bits shows it.
         return vdtLogicVector<vdtLogic>(*this, false).mGetStr(inFormat, inPadded);
     case Z3AV_OCT_STR:
-        if (inPadded)
-            snprintf(text, sizeof text, "%011o", bits);
-        else
-            snprintf(text, sizeof text, "%o", bits);
-        return vlogrt::keepText(text);
+        return sKept(inPadded ? "%011o" : "%o", bits);
     case Z3AV_DEC_STR:
-        if (inPadded)
-            snprintf(text, sizeof text, "%11d", mValue);
-        else
-            snprintf(text, sizeof text, "%d", mValue);
-        return vlogrt::keepText(text);
+        return sKept(inPadded ? "%11d" : "%d", mValue);
     case Z3AV_HEX_STR:
-        if (inPadded)
-            snprintf(text, sizeof text, "%08x", bits);
-        else
-            snprintf(text, sizeof text, "%x", bits);
-        return vlogrt::keepText(text);
+        return sKept(inPadded ? "%08x" : "%x", bits);
     default:
         throw vdtError("unable to get format string");
     }
 }
 
 unsigned long vdtInteger::mGetStringValue(char *outText, unsigned long inSize) const {
+    return vlogrt::valueText(outText, inSize, 12, std::to_string(mValue).c_str());
+}
+
+unsigned long vlogrt::valueText(char *outText, unsigned long inSize, unsigned long inRoom,
+                                const char *inText) {
     if (outText == nullptr || inSize < 2)
         return 0;
-    if (inSize > 12)
-        return static_cast<unsigned long>(snprintf(outText, inSize, "%d", mValue));
+    if (inSize > inRoom)
+        return static_cast<unsigned long>(snprintf(outText, inSize, "%s", inText));
     outText[0] = '+';
     outText[1] = '\0';
     return 1;

@@ -51,13 +51,9 @@ const char *vdtReal::mGetStr(int16_t inFormat, bool) const {
 }
 
 unsigned long vdtReal::mGetStringValue(char *outText, unsigned long inSize) const {
-    if (outText == nullptr || inSize < 2)
-        return 0;
-    if (inSize > 30)
-        return static_cast<unsigned long>(snprintf(outText, inSize, "%g", mValue));
-    outText[0] = '+';
-    outText[1] = '\0';
-    return 1;
+    char text[64];
+    snprintf(text, sizeof text, "%g", mValue);
+    return vlogrt::valueText(outText, inSize, 30, text);
 }
 
 void vbtRefuseRealOperator(const char *inOperator) {

@@ -21,6 +21,34 @@ template class vprSignal<vdtEvent>;
 
 namespace {
 
+typedef int16_t (*T_Solve)(s_Z3AVValue *, s_Z3AVValue);
+
+T_Solve sSolveOf(int16_t inNetType) {
+    switch (inNetType) {
+    case Z3AV_NETTYPE_WIRE:
+    case Z3AV_NETTYPE_TRI:
+    case Z3AV_NETTYPE_TRIREG:
+    case Z3AV_NETTYPE_REG:
+        return vdtLogic::smSolveWireTri;
+    case Z3AV_NETTYPE_WAND:
+    case Z3AV_NETTYPE_TRIAND:
+        return vdtLogic::smSolveUnambiguousWandTriand;
+    case Z3AV_NETTYPE_WOR:
+    case Z3AV_NETTYPE_TRIOR:
+        return vdtLogic::smSolveUnambiguousWorTrior;
+    case Z3AV_NETTYPE_TRI0:
+        return vdtLogic::smSolveTri0;
+    case Z3AV_NETTYPE_TRI1:
+        return vdtLogic::smSolveTri1;
+    case Z3AV_NETTYPE_SUPPLY0:
+        return vdtLogic::smSolveSupply0;
+    case Z3AV_NETTYPE_SUPPLY1:
+        return vdtLogic::smSolveSupply1;
+    default:
+        return nullptr;
+    }
+}
+
 // ---- Pending non-blocking updates ----
 
 struct T_Pending {
@@ -166,49 +194,15 @@ bool vprKernel::smIsEdge(eLogVal inFrom, eLogVal inTo, long inCode) {
 }
 
 T_Z3AVCbHandle vprKernel::smSolveOf(int16_t inNetType) {
-    switch (inNetType) {
-    case Z3AV_NETTYPE_WIRE:
-    case Z3AV_NETTYPE_TRI:
-    case Z3AV_NETTYPE_TRIREG:
-    case Z3AV_NETTYPE_REG:
-        return vprHookOf(vdtLogic::smSolveWireTri);
-    case Z3AV_NETTYPE_WAND:
-    case Z3AV_NETTYPE_TRIAND:
-        return vprHookOf(vdtLogic::smSolveUnambiguousWandTriand);
-    case Z3AV_NETTYPE_WOR:
-    case Z3AV_NETTYPE_TRIOR:
-        return vprHookOf(vdtLogic::smSolveUnambiguousWorTrior);
-    case Z3AV_NETTYPE_TRI0:
-        return vprHookOf(vdtLogic::smSolveTri0);
-    case Z3AV_NETTYPE_TRI1:
-        return vprHookOf(vdtLogic::smSolveTri1);
-    case Z3AV_NETTYPE_SUPPLY0:
-        return vprHookOf(vdtLogic::smSolveSupply0);
-    case Z3AV_NETTYPE_SUPPLY1:
-        return vprHookOf(vdtLogic::smSolveSupply1);
-    default:
-        return nullptr;
-    }
+    T_Solve solve = sSolveOf(inNetType);
+    return solve != nullptr ? vprHookOf(solve) : nullptr;
 }
 
 vdtLogic vprKernel::smWithNetDriver(int16_t inNetType, const vdtLogic &inValue) {
-    int16_t (*solve)(s_Z3AVValue *, s_Z3AVValue) = nullptr;
-    switch (inNetType) {
-    case Z3AV_NETTYPE_TRI0:
-        solve = vdtLogic::smSolveTri0;
-        break;
-    case Z3AV_NETTYPE_TRI1:
-        solve = vdtLogic::smSolveTri1;
-        break;
-    case Z3AV_NETTYPE_SUPPLY0:
-        solve = vdtLogic::smSolveSupply0;
-        break;
-    case Z3AV_NETTYPE_SUPPLY1:
-        solve = vdtLogic::smSolveSupply1;
-        break;
-    default:
+    if (inNetType != Z3AV_NETTYPE_TRI0 && inNetType != Z3AV_NETTYPE_TRI1 &&
+        inNetType != Z3AV_NETTYPE_SUPPLY0 && inNetType != Z3AV_NETTYPE_SUPPLY1)
         return inValue;
-    }
+    T_Solve solve = sSolveOf(inNetType);
     // The value resolved with itself is the value: what remains is the net's own driver.
     s_Z3AVValue value = inValue.mToZ3AVValue();
     solve(&value, value);
