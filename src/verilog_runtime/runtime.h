@@ -53,16 +53,9 @@ void fillRange(vdtLogicWord *ioWords, uint32_t inFrom, uint32_t inTo, eLogVal in
 // one that is not finite.
 uint64_t lowBitsOfWhole(double inWhole, int inBits);
 
-// Kernel values that carry a number the conversions read (LOG, STRENGTH, INT, REAL), and
-// whether one holds the logic 1 (a LOG code or a STRENGTH level).
-inline bool isNumberKind(int16_t inKind) {
-    return inKind == Z3AV_LOG || inKind == Z3AV_STRENGTH || inKind == Z3AV_INT ||
-           inKind == Z3AV_REAL;
-}
-inline bool isOne(const s_Z3AVValue &inValue) {
-    return (inValue.mZ3AVType == Z3AV_LOG && inValue._Z3AV_LOG == Z3AV_LOGIC_1) ||
-           (inValue.mZ3AVType == Z3AV_STRENGTH && inValue._Z3AV_STRENGTHLEVEL == Z3AV_LOGIC_1);
-}
+// The number a kernel value carries: an INT or REAL value, 1 or 0 for a LOG code or STRENGTH
+// level (1 only for the logic 1); 0 for another kind, an internal error of the class named.
+double numberOf(const s_Z3AVValue &inValue, const char *inClass);
 
 // The text of a value for the kernel's value hooks: written when the buffer has more room than
 // the value's longest text needs, else "+" (nothing at all below two characters); gives the

@@ -29,15 +29,24 @@ vdtInteger::vdtInteger(double inValue, bool inRound)
     : mValue(static_cast<int32_t>(
           vlogrt::lowBitsOfWhole(inRound ? RoundReal(inValue) : TruncReal(inValue), 32))) {}
 
-vdtInteger::vdtInteger(const s_Z3AVValue &inValue) : mValue(0) {
-    if (!vlogrt::isNumberKind(inValue.mZ3AVType))
-        vlogrt::internalError("integer made from a kernel value of an unknown kind");
-    else if (inValue.mZ3AVType == Z3AV_INT)
-        mValue = inValue._Z3AV_INT;
-    else if (inValue.mZ3AVType == Z3AV_REAL)
-        mValue = vdtInteger(inValue._Z3AV_REAL).mValue;
-    else
-        mValue = vlogrt::isOne(inValue) ? 1 : 0;
+vdtInteger::vdtInteger(const s_Z3AVValue &inValue)
+    : vdtInteger(vlogrt::numberOf(inValue, "integer")) {}
+
+double vlogrt::numberOf(const s_Z3AVValue &inValue, const char *inClass) {
+    switch (inValue.mZ3AVType) {
+    case Z3AV_INT:
+        return inValue._Z3AV_INT;
+    case Z3AV_REAL:
+        return inValue._Z3AV_REAL;
+    case Z3AV_LOG:
+        return inValue._Z3AV_LOG == Z3AV_LOGIC_1 ? 1.0 : 0.0;
+    case Z3AV_STRENGTH:
+        return inValue._Z3AV_STRENGTHLEVEL == Z3AV_LOGIC_1 ? 1.0 : 0.0;
+    default:
+        internalError(
+            (std::string(inClass) + " made from a kernel value of an unknown kind").c_str());
+        return 0.0;
+    }
 }
 
 vdtInteger::vdtInteger(const vdtLogicVector<vdtLogic> &inValue) : mValue(inValue.mToLong()) {}

@@ -5,16 +5,7 @@
 #include "runtime.h"
 #include "verilog_dt_real.hpp"
 
-vdtReal::vdtReal(const s_Z3AVValue &inValue) : mValue(0.0) {
-    if (!vlogrt::isNumberKind(inValue.mZ3AVType))
-        vlogrt::internalError("real made from a kernel value of an unknown kind");
-    else if (inValue.mZ3AVType == Z3AV_INT)
-        mValue = inValue._Z3AV_INT;
-    else if (inValue.mZ3AVType == Z3AV_REAL)
-        mValue = inValue._Z3AV_REAL;
-    else
-        mValue = vlogrt::isOne(inValue) ? 1.0 : 0.0;
-}
+vdtReal::vdtReal(const s_Z3AVValue &inValue) : mValue(vlogrt::numberOf(inValue, "real")) {}
 
 int64_t vdtReal::mToInt64() const {
     return static_cast<int64_t>(vlogrt::lowBitsOfWhole(RoundReal(mValue), 64));
