@@ -158,7 +158,7 @@ inline eLogVal vprEdgeBit(const vdtEvent &inValue) {
 
 /* ---- Signals of one value: logic scalars, integers, reals, events ---- */
 
-template <class T> class VLOGRT_EXPORT vprSignal : public T, public vprVectorLink<T> {
+template <class T> class vprSignal : public T, public vprVectorLink<T> {
 public:
     /* The kernel signal, -1 until instantiated and after the kernel's refusal. */
     T_Z3AVSigIndex mIndex;
@@ -301,7 +301,7 @@ public:
             mStore(mHold->mDriven);
     }
     /* Named events: the change of the flag wakes the processes waiting on the event. */
-    template <class E = T> void mTrigger() { mStore(static_cast<const E &>(*this).mTrigger()); }
+    void mTrigger() { mStore(T::mTrigger()); }
     /* The value a run starts from, told to nobody. */
     void mInitialize() {
         if constexpr (std::is_same_v<T, vdtLogic>)
@@ -410,11 +410,6 @@ private:
         mLastEventTime = 0.0;
     }
 };
-
-extern template class vprSignal<vdtLogic>;
-extern template class vprSignal<vdtInteger>;
-extern template class vprSignal<vdtReal>;
-extern template class vprSignal<vdtEvent>;
 
 /* ---- Driver handles of vectors ---- */
 

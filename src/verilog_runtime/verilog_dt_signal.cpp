@@ -14,11 +14,6 @@
 using V = vdtLogicVector<vdtLogic>;
 using vprVector = vprSignalLogicVector<vdtLogic>;
 
-template class vprSignal<vdtLogic>;
-template class vprSignal<vdtInteger>;
-template class vprSignal<vdtReal>;
-template class vprSignal<vdtEvent>;
-
 namespace {
 
 typedef int16_t (*T_Solve)(s_Z3AVValue *, s_Z3AVValue);
