@@ -92,7 +92,8 @@ public:
     static bool smIsNet(int16_t inNetType) {
         return inNetType != 0 && inNetType != Z3AV_NETTYPE_REG && inNetType != Z3AV_NETTYPE_VAR;
     }
-    /* The resolution of a logic net type, null for the variables and unresolved net types. */
+    /* The resolution of a logic net type, null for registers, the other variables and the
+       unresolved net types. */
     static T_Z3AVCbHandle smSolveOf(int16_t inNetType);
     /* What a pull or supply net holds with the value driven on it; other values unchanged. */
     static vdtLogic smWithNetDriver(int16_t inNetType, const vdtLogic &inValue);

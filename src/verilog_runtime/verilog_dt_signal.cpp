@@ -18,12 +18,12 @@ namespace {
 
 typedef int16_t (*T_Solve)(s_Z3AVValue *, s_Z3AVValue);
 
+// Variables have no drivers to resolve: a resolved signal without one is reported as undriven.
 T_Solve sSolveOf(int16_t inNetType) {
     switch (inNetType) {
     case Z3AV_NETTYPE_WIRE:
     case Z3AV_NETTYPE_TRI:
     case Z3AV_NETTYPE_TRIREG:
-    case Z3AV_NETTYPE_REG:
         return vdtLogic::smSolveWireTri;
     case Z3AV_NETTYPE_WAND:
     case Z3AV_NETTYPE_TRIAND:
