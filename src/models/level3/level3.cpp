@@ -319,11 +319,11 @@ void charges(T_Level3Instance *ioInstance, const double *inVt) {
             *side.mCharge = -p * q;
         }
     }
-    double cgb = 0.0;
-    double cgs = 0.0;
-    double cgd = 0.0;
-    mos_Meyer(c.mVgs - ioInstance->mVon, model.mSpice.mPhiT, geometry.mCoxWL, c.mVds, c.mVdsat,
-              &cgb, &cgs, &cgd);
+    T_MosMeyer meyer = mos_Meyer(dual_Constant(c.mVgs - ioInstance->mVon), model.mSpice.mPhiT,
+                                 geometry.mCoxWL, dual_Constant(c.mVds), dual_Constant(c.mVdsat));
+    double cgb = meyer.mCgb.v;
+    double cgs = meyer.mCgs.v;
+    double cgd = meyer.mCgd.v;
     if (c.mReversed)
         std::swap(cgs, cgd);
     ioInstance->mCgbMeyer = cgb;

@@ -5,8 +5,6 @@
 #include "korva/circuit.h"
 #include "models/common/physics.h"
 
-namespace {} // namespace
-
 T_MosBias mos_MeyerBias(T_MosInstance *ioInstance, const double inV[4], double inLeakage) {
     T_MosBias bias = mos_Orient(mos_Polarity(ioInstance), inV[0], inV[1], inV[2], inV[3]);
     ioInstance->mVds = bias.mVds;
@@ -16,6 +14,16 @@ T_MosBias mos_MeyerBias(T_MosInstance *ioInstance, const double inV[4], double i
     mos_JunctionDiodes(ioInstance, inV[0], inV[2], inV[3],
                        kBoltzmannOverCharge * KORVA_GetFTemperature(), inLeakage);
     return bias;
+}
+
+void mos_MeyerThresholds(T_MosInstance *ioInstance, const T_Dual &inVth, const T_Dual &inVdsat) {
+    T_MeyerMosInstance *instance = mos_MeyerInstance(ioInstance);
+    ioInstance->mVth = inVth.v;
+    ioInstance->mVdsat = inVdsat.v;
+    for (int u = 0; u < 3; u++) {
+        instance->mVthSlope[u] = inVth.d[u];
+        instance->mVdsatSlope[u] = inVdsat.d[u];
+    }
 }
 
 void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
@@ -28,25 +36,41 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
 
     double vgs = ioInstance->mVgs;
     double vbs = instance->mVbs;
-    double g1 = vgs;
-    double g2 = vgs - ioInstance->mVds;
-    double g3 = vgs - vbs;
-    double cgb = 0.0;
-    double cgs = 0.0;
-    double cgd = 0.0;
-    mos_Meyer(vgs - ioInstance->mVth, model.mPhiT, geometry.mCoxWL, ioInstance->mVds,
-              ioInstance->mVdsat, &cgb, &cgs, &cgd);
-    double dQgd = -p * cgd * (g2 - instance->mVgdPrev);
-    double dQgs = -p * cgs * (g1 - instance->mVgsPrev);
-    double dQgb = -p * cgb * (g3 - instance->mVgbPrev);
-    double qMeyer = -(dQgd + dQgs + dQgb);
-    if (ioInstance->mReversed)
+    T_Dual vth = {ioInstance->mVth, {}};
+    T_Dual vdsat = {ioInstance->mVdsat, {}};
+    for (int u = 0; u < 3; u++) {
+        vth.d[u] = instance->mVthSlope[u];
+        vdsat.d[u] = instance->mVdsatSlope[u];
+    }
+    T_MosMeyer meyer = mos_Meyer(dual_Variable(vgs, 0) - vth, model.mPhiT, geometry.mCoxWL,
+                                 dual_Variable(ioInstance->mVds, 1), vdsat);
+    // Each gate capacitance with the bias it integrates and that bias at the last accepted
+    // point: gate-source vgs, gate-drain vgs - vds, gate-bulk vgs - vbs.
+    enum { GS, GD, GB };
+    const T_Dual *caps[3] = {&meyer.mCgs, &meyer.mCgd, &meyer.mCgb};
+    const double moved[3] = {vgs - instance->mVgsPrev, vgs - ioInstance->mVds - instance->mVgdPrev,
+                             vgs - vbs - instance->mVgbPrev};
+    double dQ[3];
+    // The increments' slopes by the oriented vgs, vds, vbs, without the polarity (the
+    // orientation's own cancels it).
+    double slope[3][3];
+    for (int k = 0; k < 3; k++) {
+        dQ[k] = -p * caps[k]->v * moved[k];
+        for (int u = 0; u < 3; u++)
+            slope[k][u] = -caps[k]->d[u] * moved[k];
+    }
+    double qMeyer = -(dQ[GD] + dQ[GS] + dQ[GB]);
+    double cgb = meyer.mCgb.v;
+    double cgs = meyer.mCgs.v;
+    double cgd = meyer.mCgd.v;
+    bool reversed = ioInstance->mReversed;
+    if (reversed)
         std::swap(cgs, cgd);
     instance->mCapGb = cgb;
     instance->mCapGs = cgs;
     instance->mCapGd = cgd;
-    instance->mVgd = g2;
-    instance->mVgb = g3;
+    instance->mVgd = vgs - ioInstance->mVds;
+    instance->mVgb = vgs - vbs;
 
     double vD = inVt[h.mDrain];
     double vG = inVt[h.mGate];
@@ -65,24 +89,47 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     double vGD = vG - vD;
     double vGB = vG - vB;
     double qG = cov * (vGS + vGD) + cgbo * vGB + qMeyer;
-    double qB = dQgb + instance->mQbJunction - cgbo * vGB;
+    double qB = dQ[GB] + instance->mQbJunction - cgbo * vGB;
     double qD = 0.0;
     double qS = 0.0;
-    if (!ioInstance->mReversed) {
-        qD = dQgd + instance->mQbdDrain - cov * vGD;
+    if (!reversed) {
+        qD = dQ[GD] + instance->mQbdDrain - cov * vGD;
         qS = -(qD + qG + qB);
-        instance->mMeyerIncrement[0] = dQgd;
-        instance->mMeyerIncrement[2] = dQgs;
+        instance->mMeyerIncrement[0] = dQ[GD];
+        instance->mMeyerIncrement[2] = dQ[GS];
     } else {
-        qS = dQgd + instance->mQbsSource - cov * vGS;
+        qS = dQ[GD] + instance->mQbsSource - cov * vGS;
         qD = -(qS + qG + qB);
-        instance->mMeyerIncrement[0] = dQgs;
-        instance->mMeyerIncrement[2] = dQgd;
+        instance->mMeyerIncrement[0] = dQ[GS];
+        instance->mMeyerIncrement[2] = dQ[GD];
     }
     instance->mMeyerIncrement[1] = qMeyer;
     spice.mQ[0] = qD;
     spice.mQ[1] = qG;
     spice.mQ[2] = qS;
+
+    // The increments' slopes on the terminals: the acting drain and source rows take the
+    // gate-drain and gate-source increments, the gate row minus all three; by the terminals,
+    // vgs moves with the gate, vds with the acting drain, and all three against the acting
+    // source.
+    int drain = reversed ? 2 : 0;
+    int source = reversed ? 0 : 2;
+    double(&m)[3][3] = spice.mMovedC;
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            m[row][column] = 0.0;
+    const int rowOf[3] = {source, drain, -1};
+    for (int k = 0; k < 3; k++) {
+        double byTerminal[3];
+        byTerminal[1] = slope[k][0];
+        byTerminal[drain] = slope[k][1];
+        byTerminal[source] = -(slope[k][0] + slope[k][1] + slope[k][2]);
+        for (int column = 0; column < 3; column++) {
+            if (rowOf[k] >= 0)
+                m[rowOf[k]][column] += byTerminal[column];
+            m[1][column] -= byTerminal[column];
+        }
+    }
 
     double(&c)[3][3] = spice.mC;
     c[0][0] = cgd + instance->mCapBd + cov;
@@ -94,15 +141,23 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     c[2][0] = 0.0;
     c[2][1] = -(cov + cgs);
     c[2][2] = cgs + instance->mCapBs + cov;
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            c[row][column] += m[row][column];
 }
 
 // The Meyer increments become part of the charge history; the next point counts its own from
 // the present biases.
 void mos_SettleMeyerCharges(T_MosInstance *ioInstance) {
     T_MeyerMosInstance *instance = mos_MeyerInstance(ioInstance);
+    T_SpiceMosInstance &spice = instance->mSpice;
     for (int i = 0; i < 3; i++) {
-        instance->mSpice.mQ[i] -= instance->mMeyerIncrement[i];
+        spice.mQ[i] -= instance->mMeyerIncrement[i];
         instance->mMeyerIncrement[i] = 0.0;
+        for (int j = 0; j < 3; j++) {
+            spice.mC[i][j] -= spice.mMovedC[i][j];
+            spice.mMovedC[i][j] = 0.0;
+        }
     }
     instance->mVgsPrev = ioInstance->mVgs;
     instance->mVgbPrev = instance->mVgb;

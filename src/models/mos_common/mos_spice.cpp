@@ -377,26 +377,27 @@ T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const 
     return j;
 }
 
-void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat,
-               double *outCgb, double *outCgs, double *outCgd) {
-    *outCgb = 0.0;
-    *outCgs = 0.0;
-    *outCgd = 0.0;
-    if (inVgst <= -inPhi) {
-        *outCgb = inCox;
-    } else if (inVgst <= -inPhi / 2.0) {
-        *outCgb = -inVgst * inCox / inPhi;
-    } else if (inVgst <= 0.0) {
-        *outCgb = -inVgst * inCox / inPhi;
-        *outCgs = 2.0 / 3.0 * inCox + 4.0 / 3.0 * inVgst * inCox / inPhi;
-    } else if (inVds >= inVdsat) {
-        *outCgs = 2.0 / 3.0 * inCox;
+T_MosMeyer mos_Meyer(const T_Dual &inVgst, double inPhi, double inCox, const T_Dual &inVds,
+                     const T_Dual &inVdsat) {
+    T_MosMeyer c{};
+    double vgst = inVgst.v;
+    if (vgst <= -inPhi) {
+        c.mCgb = dual_Constant(inCox);
+    } else if (vgst <= -inPhi / 2.0) {
+        c.mCgb = inVgst * (-inCox / inPhi);
+    } else if (vgst <= 0.0) {
+        c.mCgb = inVgst * (-inCox / inPhi);
+        c.mCgs = 2.0 / 3.0 * inCox + inVgst * (4.0 / 3.0 * inCox / inPhi);
+    } else if (inVds.v >= inVdsat.v) {
+        c.mCgs = dual_Constant(2.0 / 3.0 * inCox);
     } else {
-        double d = 2.0 * inVdsat - inVds;
-        double d1 = inVdsat - inVds;
-        *outCgd = 2.0 / 3.0 * inCox * (1.0 - inVdsat * inVdsat / (d * d));
-        *outCgs = 2.0 / 3.0 * inCox * (1.0 - d1 * d1 / (d * d));
+        T_Dual d = 2.0 * inVdsat - inVds;
+        T_Dual d1 = inVdsat - inVds;
+        T_Dual d2 = d * d;
+        c.mCgd = 2.0 / 3.0 * inCox * (1.0 - inVdsat * inVdsat / d2);
+        c.mCgs = 2.0 / 3.0 * inCox * (1.0 - d1 * d1 / d2);
     }
+    return c;
 }
 
 void mos_EvaluateMergedRows(T_MosInstance *ioInstance, const double *inVt, T_MosRowsPass inPass,

@@ -178,9 +178,15 @@ struct T_MosJunctionCharges {
 };
 T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const double *inVt);
 
-// Meyer's capacitances in the n-type frame, before a reversed device exchanges Cgs and Cgd.
-void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat,
-               double *outCgb, double *outCgs, double *outCgd);
+// Meyer's capacitances in the n-type frame, before a reversed device exchanges Cgs and Cgd,
+// with their slopes through those of vgst, vds and vdsat.
+struct T_MosMeyer {
+    T_Dual mCgb;
+    T_Dual mCgs;
+    T_Dual mCgd;
+};
+T_MosMeyer mos_Meyer(const T_Dual &inVgst, double inPhi, double inCox, const T_Dual &inVds,
+                     const T_Dual &inVdsat);
 
 // One pass of a level's evaluation at the terminal voltages D, G, S, B given: writes the
 // instance's drain current and the drain row of the channel current by vD, vG, vS, vB.
