@@ -319,11 +319,11 @@ void charges(T_Level3Instance *ioInstance, const double *inVt) {
             *side.mCharge = -p * q;
         }
     }
-    T_MosMeyer meyer = mos_Meyer(dual_Constant(c.mVgs - ioInstance->mVon), model.mSpice.mPhiT,
-                                 geometry.mCoxWL, dual_Constant(c.mVds), dual_Constant(c.mVdsat));
-    double cgb = meyer.mCgb.v;
-    double cgs = meyer.mCgs.v;
-    double cgd = meyer.mCgd.v;
+    T_MosMeyer meyer =
+        mos_Meyer(c.mVgs - ioInstance->mVon, model.mSpice.mPhiT, geometry.mCoxWL, c.mVds, c.mVdsat);
+    double cgb = meyer.mC[MEYER_GB];
+    double cgs = meyer.mC[MEYER_GS];
+    double cgd = meyer.mC[MEYER_GD];
     if (c.mReversed)
         std::swap(cgs, cgd);
     ioInstance->mCgbMeyer = cgb;

@@ -268,10 +268,15 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     int state = MOS_EVALUATED;
     double weight = 0.0;
     double weightSlope[4] = {0.0, 0.0, 0.0, 0.0};
-    if (!ioBim->mTimeDomain)
+    if (!ioBim->mTimeDomain) {
         gMosLevel.mCurrent(common, ioBim->vt);
-    else
+    } else if (tolerance == 0.0 && model.mCoeflin >= 0.0) {
+        // Without a bypass distance nothing is held, blended or updated linearly.
+        bulkReferred(v, s.mEvalBias);
+        evaluate(common, ioBim->vt);
+    } else {
         state = bypass(s, ioBim, tolerance, v, &weight, weightSlope);
+    }
 
     bool loadMatrix = ioBim->mLoadMatrix != 0;
     T_Working working = evaluatedConductances(s);

@@ -1,5 +1,6 @@
 #include "models/mos_common/mos_meyer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "korva/circuit.h"
@@ -16,16 +17,6 @@ T_MosBias mos_MeyerBias(T_MosInstance *ioInstance, const double inV[4], double i
     return bias;
 }
 
-void mos_MeyerThresholds(T_MosInstance *ioInstance, const T_Dual &inVth, const T_Dual &inVdsat) {
-    T_MeyerMosInstance *instance = mos_MeyerInstance(ioInstance);
-    ioInstance->mVth = inVth.v;
-    ioInstance->mVdsat = inVdsat.v;
-    for (int u = 0; u < 3; u++) {
-        instance->mVthSlope[u] = inVth.d[u];
-        instance->mVdsatSlope[u] = inVdsat.d[u];
-    }
-}
-
 void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     T_MeyerMosInstance *instance = mos_MeyerInstance(ioInstance);
     T_SpiceMosInstance &spice = instance->mSpice;
@@ -35,41 +26,25 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     double p = model.mCommon.mHead.mHead.mPolarity;
 
     double vgs = ioInstance->mVgs;
+    double vds = ioInstance->mVds;
     double vbs = instance->mVbs;
-    T_Dual vth = {ioInstance->mVth, {}};
-    T_Dual vdsat = {ioInstance->mVdsat, {}};
-    for (int u = 0; u < 3; u++) {
-        vth.d[u] = instance->mVthSlope[u];
-        vdsat.d[u] = instance->mVdsatSlope[u];
-    }
-    T_MosMeyer meyer = mos_Meyer(dual_Variable(vgs, 0) - vth, model.mPhiT, geometry.mCoxWL,
-                                 dual_Variable(ioInstance->mVds, 1), vdsat);
-    // Each gate capacitance with the bias it integrates and that bias at the last accepted
-    // point: gate-source vgs, gate-drain vgs - vds, gate-bulk vgs - vbs.
-    enum { GS, GD, GB };
-    const T_Dual *caps[3] = {&meyer.mCgs, &meyer.mCgd, &meyer.mCgb};
-    const double moved[3] = {vgs - instance->mVgsPrev, vgs - ioInstance->mVds - instance->mVgdPrev,
-                             vgs - vbs - instance->mVgbPrev};
-    double dQ[3];
-    // The increments' slopes by the oriented vgs, vds, vbs, without the polarity (the
-    // orientation's own cancels it).
-    double slope[3][3];
-    for (int k = 0; k < 3; k++) {
-        dQ[k] = -p * caps[k]->v * moved[k];
-        for (int u = 0; u < 3; u++)
-            slope[k][u] = -caps[k]->d[u] * moved[k];
-    }
-    double qMeyer = -(dQ[GD] + dQ[GS] + dQ[GB]);
-    double cgb = meyer.mCgb.v;
-    double cgs = meyer.mCgs.v;
-    double cgd = meyer.mCgd.v;
+    T_MosMeyer meyer =
+        mos_Meyer(vgs - ioInstance->mVth, model.mPhiT, geometry.mCoxWL, vds, ioInstance->mVdsat);
+    double cgb = meyer.mC[MEYER_GB];
+    double cgs = meyer.mC[MEYER_GS];
+    double cgd = meyer.mC[MEYER_GD];
+    // Each gate capacitance integrates its bias since the last accepted point: gate-bulk
+    // vgs - vbs, gate-source vgs, gate-drain vgs - vds.
+    double moved[MEYER_CAPACITANCES];
+    moved[MEYER_GB] = vgs - vbs - instance->mVgbPrev;
+    moved[MEYER_GS] = vgs - instance->mVgsPrev;
+    moved[MEYER_GD] = vgs - vds - instance->mVgdPrev;
+    double dQgb = -p * cgb * moved[MEYER_GB];
+    double dQgs = -p * cgs * moved[MEYER_GS];
+    double dQgd = -p * cgd * moved[MEYER_GD];
+    double qMeyer = -(dQgd + dQgs + dQgb);
     bool reversed = ioInstance->mReversed;
-    if (reversed)
-        std::swap(cgs, cgd);
-    instance->mCapGb = cgb;
-    instance->mCapGs = cgs;
-    instance->mCapGd = cgd;
-    instance->mVgd = vgs - ioInstance->mVds;
+    instance->mVgd = vgs - vds;
     instance->mVgb = vgs - vbs;
 
     double vD = inVt[h.mDrain];
@@ -89,50 +64,27 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     double vGD = vG - vD;
     double vGB = vG - vB;
     double qG = cov * (vGS + vGD) + cgbo * vGB + qMeyer;
-    double qB = dQ[GB] + instance->mQbJunction - cgbo * vGB;
-    double qD = 0.0;
-    double qS = 0.0;
+    double qB = dQgb + j.mQbJunction - cgbo * vGB;
     if (!reversed) {
-        qD = dQ[GD] + instance->mQbdDrain - cov * vGD;
-        qS = -(qD + qG + qB);
-        instance->mMeyerIncrement[0] = dQ[GD];
-        instance->mMeyerIncrement[2] = dQ[GS];
+        spice.mQ[0] = dQgd + j.mQbdDrain - cov * vGD;
+        spice.mQ[2] = -(spice.mQ[0] + qG + qB);
+        instance->mMeyerIncrement[0] = dQgd;
+        instance->mMeyerIncrement[2] = dQgs;
     } else {
-        qS = dQ[GD] + instance->mQbsSource - cov * vGS;
-        qD = -(qS + qG + qB);
-        instance->mMeyerIncrement[0] = dQ[GS];
-        instance->mMeyerIncrement[2] = dQ[GD];
+        spice.mQ[2] = dQgd + j.mQbsSource - cov * vGS;
+        spice.mQ[0] = -(spice.mQ[2] + qG + qB);
+        instance->mMeyerIncrement[0] = dQgs;
+        instance->mMeyerIncrement[2] = dQgd;
+        std::swap(cgs, cgd);
     }
-    instance->mMeyerIncrement[1] = qMeyer;
-    spice.mQ[0] = qD;
     spice.mQ[1] = qG;
-    spice.mQ[2] = qS;
-
-    // The increments' slopes on the terminals: the acting drain and source rows take the
-    // gate-drain and gate-source increments, the gate row minus all three; by the terminals,
-    // vgs moves with the gate, vds with the acting drain, and all three against the acting
-    // source.
-    int drain = reversed ? 2 : 0;
-    int source = reversed ? 0 : 2;
-    double(&m)[3][3] = spice.mMovedC;
-    for (int row = 0; row < 3; row++)
-        for (int column = 0; column < 3; column++)
-            m[row][column] = 0.0;
-    const int rowOf[3] = {source, drain, -1};
-    for (int k = 0; k < 3; k++) {
-        double byTerminal[3];
-        byTerminal[1] = slope[k][0];
-        byTerminal[drain] = slope[k][1];
-        byTerminal[source] = -(slope[k][0] + slope[k][1] + slope[k][2]);
-        for (int column = 0; column < 3; column++) {
-            if (rowOf[k] >= 0)
-                m[rowOf[k]][column] += byTerminal[column];
-            m[1][column] -= byTerminal[column];
-        }
-    }
+    instance->mMeyerIncrement[1] = qMeyer;
+    instance->mCapGb = cgb;
+    instance->mCapGs = cgs;
+    instance->mCapGd = cgd;
 
     double(&c)[3][3] = spice.mC;
-    c[0][0] = cgd + instance->mCapBd + cov;
+    c[0][0] = cgd + j.mCapBd + cov;
     c[0][1] = -(cov + cgd);
     c[0][2] = 0.0;
     c[1][0] = -(cov + cgd);
@@ -140,7 +92,43 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     c[1][2] = -(cov + cgs);
     c[2][0] = 0.0;
     c[2][1] = -(cov + cgs);
-    c[2][2] = cgs + instance->mCapBs + cov;
+    c[2][2] = cgs + j.mCapBs + cov;
+
+    double(&m)[3][3] = spice.mMovedC;
+    memset(m, 0, sizeof m);
+    if (!meyer.mSloped)
+        return;
+    // The increments' slopes by the oriented vgs, vds, vbs (the polarity cancels against the
+    // orientation's), through vgst = vgs - vth and the slopes of vth and vdsat the evaluation
+    // stored; then by the terminals: vgs moves with the gate, vds with the acting drain, all
+    // three against the acting source. The acting drain's row takes the gate-drain increment,
+    // the acting source's the gate-source one, the gate's minus all three.
+    const double *vth = instance->mVthSlope;
+    const double *vdsat = instance->mVdsatSlope;
+    int drain = reversed ? 2 : 0;
+    int source = reversed ? 0 : 2;
+    double gateRow[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < MEYER_CAPACITANCES; k++) {
+        const double *s = meyer.mSlope[k];
+        double byVgst = -moved[k] * s[MEYER_BY_VGST];
+        double byVds = -moved[k] * s[MEYER_BY_VDS];
+        double byVdsat = -moved[k] * s[MEYER_BY_VDSAT];
+        double byVgs = byVgst * (1.0 - vth[0]) + byVdsat * vdsat[0];
+        double byVdsOriented = -byVgst * vth[1] + byVds + byVdsat * vdsat[1];
+        double byVbs = -byVgst * vth[2] + byVdsat * vdsat[2];
+        double row[3];
+        row[1] = byVgs;
+        row[drain] = byVdsOriented;
+        row[source] = -(byVgs + byVdsOriented + byVbs);
+        double *own = k == MEYER_GD ? m[drain] : k == MEYER_GS ? m[source] : nullptr;
+        for (int column = 0; column < 3; column++) {
+            if (own != nullptr)
+                own[column] += row[column];
+            gateRow[column] -= row[column];
+        }
+    }
+    for (int column = 0; column < 3; column++)
+        m[1][column] = gateRow[column];
     for (int row = 0; row < 3; row++)
         for (int column = 0; column < 3; column++)
             c[row][column] += m[row][column];

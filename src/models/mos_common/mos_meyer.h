@@ -43,7 +43,16 @@ T_MosBias mos_MeyerBias(T_MosInstance *ioInstance, const double inV[4], double i
 
 // The threshold and saturation voltage of an evaluation with their slopes by the oriented vgs,
 // vds and vbs, which the charge routine's capacitances follow.
-void mos_MeyerThresholds(T_MosInstance *ioInstance, const T_Dual &inVth, const T_Dual &inVdsat);
+inline void mos_MeyerThresholds(T_MosInstance *ioInstance, const T_Dual &inVth,
+                                const T_Dual &inVdsat) {
+    T_MeyerMosInstance *instance = mos_MeyerInstance(ioInstance);
+    ioInstance->mVth = inVth.v;
+    ioInstance->mVdsat = inVdsat.v;
+    for (int u = 0; u < 3; u++) {
+        instance->mVthSlope[u] = inVth.d[u];
+        instance->mVdsatSlope[u] = inVdsat.d[u];
+    }
+}
 
 // The frame's charge routine, on what the last evaluation stored (mVgs, mVds, mVbs, mVth,
 // mVdsat with their slopes, mReversed in the n-type frame). The capacitances are the exact

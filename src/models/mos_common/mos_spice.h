@@ -179,14 +179,15 @@ struct T_MosJunctionCharges {
 T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const double *inVt);
 
 // Meyer's capacitances in the n-type frame, before a reversed device exchanges Cgs and Cgd,
-// with their slopes through those of vgst, vds and vdsat.
+// with their slopes by vgst, vds and vdsat.
+enum { MEYER_GB, MEYER_GS, MEYER_GD, MEYER_CAPACITANCES };
+enum { MEYER_BY_VGST, MEYER_BY_VDS, MEYER_BY_VDSAT };
 struct T_MosMeyer {
-    T_Dual mCgb;
-    T_Dual mCgs;
-    T_Dual mCgd;
+    double mC[MEYER_CAPACITANCES];
+    double mSlope[MEYER_CAPACITANCES][3];
+    bool mSloped; // whether any slope is not 0
 };
-T_MosMeyer mos_Meyer(const T_Dual &inVgst, double inPhi, double inCox, const T_Dual &inVds,
-                     const T_Dual &inVdsat);
+T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat);
 
 // One pass of a level's evaluation at the terminal voltages D, G, S, B given: writes the
 // instance's drain current and the drain row of the channel current by vD, vG, vS, vB.
