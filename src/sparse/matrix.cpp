@@ -120,6 +120,7 @@ void freeVectors(T_SparseMatrix *ioMatrix) {
     free(plan.mUpperCol);
     free(plan.mUpperPos);
     free(plan.mSlots);
+    free(plan.mElementAt);
 }
 
 void freeMatrix(T_SparseMatrix *ioMatrix) {
