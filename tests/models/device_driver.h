@@ -154,13 +154,12 @@ inline TRANS_PARAM_BIM transientLoad(double inStep) {
 // of the right-hand side, relative to the largest cell of the row. A transient record takes
 // the charge history from a point a few tenths of a volt away (each terminal moved by its own
 // amount), so that the charges have moved since it, as within a time step: charges integrated
-// from increments (Meyer's) then also move with the slopes of their capacitances. With
-// inHistoryMoved false the history is taken at vt itself.
+// from increments (Meyer's) or over the mean of two capacitances (the bipolar transistor's)
+// then also move with the slopes of their capacitances.
 inline void expectStampsAreDerivatives(Bench &ioBench, T_DeviceInstance *inInstance,
                                        const std::vector<int32_t> &inNodes,
                                        const TRANS_PARAM_BIM &inSettings,
-                                       const std::vector<double> &inVt,
-                                       bool inHistoryMoved = true) {
+                                       const std::vector<double> &inVt) {
     constexpr double kStep = 1e-6;
     constexpr double kRelative = 2e-5;
     constexpr double kAbsolute = 1e-14;
@@ -169,7 +168,7 @@ inline void expectStampsAreDerivatives(Bench &ioBench, T_DeviceInstance *inInsta
     std::vector<double> history;
     if (inSettings.mTimeDomain) {
         history = vt;
-        for (size_t k = 0; inHistoryMoved && k < inNodes.size(); k++)
+        for (size_t k = 0; k < inNodes.size(); k++)
             history[inNodes[k]] -= 0.3 - 0.1 * static_cast<double>(k);
         ioBench.load(inInstance, transientLoad(1e20), history);
         ioBench.ops().mAssignTemporalParameters(inInstance, 0, history.data());

@@ -29,9 +29,6 @@ struct Case {
     std::function<void(Params &)> mLine;
     std::vector<double> mBias; // by terminal
     TRANS_PARAM_BIM mSettings;
-    // The bipolar companions integrate each capacitance at the mean of its values at the last
-    // accepted point and now, with the mean as their stamp: exact where the step starts.
-    bool mHistoryMoved = true;
 };
 
 void diodeCard(Params &ioCard) {
@@ -700,8 +697,7 @@ const Case kCases[] = {
      bjtCard,
      none,
      {3.0, 0.75, 0.0, -1.0},
-     kStep,
-     false},
+     kStep},
     {"bipolar saturated, trapezoidal",
      "Q",
      "default",
@@ -709,8 +705,7 @@ const Case kCases[] = {
      bjtCard,
      none,
      {0.1, 0.75, 0.0, -1.0},
-     trapezoidal(1e-9),
-     false},
+     trapezoidal(1e-9)},
     {"PNP forward active, charges",
      "Q",
      "default",
@@ -718,8 +713,7 @@ const Case kCases[] = {
      bjtCard,
      none,
      {-3.0, -0.75, 0.0, 1.0},
-     kStep,
-     false},
+     kStep},
     {"BJTST forward active, charges",
      "Q",
      "BJTST",
@@ -783,8 +777,7 @@ TEST(Stamps, AreTheDerivativesOfTheCurrents) {
         std::vector<double> vt(device::unknowns(), 0.0);
         for (size_t i = 0; i < nodes.size(); i++)
             vt[nodes[i]] = c.mBias[i];
-        device::expectStampsAreDerivatives(bench, instance, nodes, c.mSettings, vt,
-                                           c.mHistoryMoved);
+        device::expectStampsAreDerivatives(bench, instance, nodes, c.mSettings, vt);
     }
 }
 
