@@ -98,9 +98,10 @@ class Row:
     for an oscillator its probe, the crossings the period spans and the converged runs."""
 
     def __init__(self, name, korva, options, ngspice, probe=None, crossings=(2, None),
-                 fine=None, note=""):
+                 fine=None, note="", same_circuit=True):
         self.name, self.korva, self.options, self.ngspice = name, korva, options, ngspice
         self.probe, self.crossings, self.fine, self.note = probe, crossings, fine, note
+        self.same_circuit = same_circuit
 
 
 def transient_rows():
@@ -123,7 +124,8 @@ def transient_rows():
     # ngspice has no EKV model: its time is that of its level-1 ring of the same size.
     rows.append(Row("ring11_ekv", korva_tran(devices, "200n", "0.1n", "v(n0)"), ["-t"],
                     ngspice_tran(ring11, "200n", "0.1n", "v(n0)"), "v(n0)", (10, 90),
-                    fine=(devices, "60n", "1p"), note="ngspice: its level-1 ring"))
+                    fine=(devices, "60n", "1p"), note="ngspice: its level-1 ring",
+                    same_circuit=False))
     devices = bjt_ring()
     rows.append(Row("ring5_bipolar", korva_tran(devices, "400n", "0.1n", "v(c0)"), ["-t"],
                     ngspice_tran(devices, "400n", "0.1n", "v(c0)"), "v(c0)", (2, None),
@@ -340,9 +342,9 @@ def main():
                 ratios_cpu.append(cpus[0][-1] / cpus[1][-1] if cpus[1][-1] > 0 else float("nan"))
         periods = ["", ""]
         if row.probe:
-            for side, raw in enumerate(("k.raw", "ng.raw")):
+            for side, raw in enumerate(("k.raw", "ng.raw" if row.same_circuit else "")):
                 path = os.path.join(folder, raw)
-                if os.path.isfile(path):
+                if raw and os.path.isfile(path):
                     value = period(path, row.probe, row.crossings)
                     periods[side] = f"{value * 1e9:.4f}n" if value else "-"
         print(f"{row.name:22} {median(walls[0]):8.3f} "
@@ -359,19 +361,15 @@ def converged(row, folder, korva, ngspice):
     devices, tstop, hmax = row.fine
     fine = os.path.join(folder, "converged")
     os.makedirs(fine, exist_ok=True)
-    with open(os.path.join(fine, "k.cir"), "w") as stream:
-        stream.write(korva_tran(devices, tstop, hmax, row.probe,
-                                (".POWERUP 1n 2n",) if "-p" in row.options else ()))
-    text = korva_tran(devices, tstop, hmax, row.probe)
-    options = ["-p", "-t"] if "-p" in row.options else ["-t"]
-    if "-p" in row.options:
-        text = korva_tran(devices, tstop, hmax, row.probe, (".POWERUP 1n 2n",)).replace(
-            f".TRAN 0.1n {tstop}", f".TRAN 0.1n {tstop} op=no")
+    powerup = "-p" in row.options
+    text = korva_tran(devices, tstop, hmax, row.probe, (".POWERUP 1n 2n",) if powerup else ())
+    if powerup:
+        text = text.replace(f".TRAN 0.1n {tstop}", f".TRAN 0.1n {tstop} op=no")
     with open(os.path.join(fine, "k.cir"), "w") as stream:
         stream.write(text)
-    run_once([korva, "-b", *options, "k.cir"], fine)
+    run_once([korva, "-b", *row.options, "k.cir"], fine)
     result = [period(os.path.join(fine, "k.raw"), row.probe, (5, None))]
-    if ngspice and "ring11_ekv" != row.name:
+    if ngspice and row.same_circuit:
         with open(os.path.join(fine, "ng.sp"), "w") as stream:
             stream.write(ngspice_tran(devices, tstop, hmax, row.probe, "reltol=1e-5"))
         run_once([ngspice, "-b", "ng.sp"], fine)
