@@ -129,7 +129,7 @@ def transient_rows():
     devices = bjt_ring()
     rows.append(Row("ring5_bipolar", korva_tran(devices, "400n", "0.1n", "v(c0)"), ["-t"],
                     ngspice_tran(devices, "400n", "0.1n", "v(c0)"), "v(c0)", (2, None),
-                    fine=(devices, "150n", "1p")))
+                    fine=(devices, "400n", "1p")))
     # The 101-stage ring of the same inverters has no operating point either simulator finds
     # (its metastable point defeats LU's element growth, ngspice's gmin and source stepping
     # included): Korva reaches its start the physical way, by the power-up analysis, and

@@ -103,8 +103,8 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     // stored; then by the terminals: vgs moves with the gate, vds with the acting drain, all
     // three against the acting source. The acting drain's row takes the gate-drain increment,
     // the acting source's the gate-source one, the gate's minus all three.
-    const double *vth = instance->mVthSlope;
-    const double *vdsat = instance->mVdsatSlope;
+    const double *vthSlope = instance->mVthSlope;
+    const double *vdsatSlope = instance->mVdsatSlope;
     int drain = reversed ? 2 : 0;
     int source = reversed ? 0 : 2;
     double gateRow[3] = {0.0, 0.0, 0.0};
@@ -113,9 +113,9 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
         double byVgst = -moved[k] * s[MEYER_BY_VGST];
         double byVds = -moved[k] * s[MEYER_BY_VDS];
         double byVdsat = -moved[k] * s[MEYER_BY_VDSAT];
-        double byVgs = byVgst * (1.0 - vth[0]) + byVdsat * vdsat[0];
-        double byVdsOriented = -byVgst * vth[1] + byVds + byVdsat * vdsat[1];
-        double byVbs = -byVgst * vth[2] + byVdsat * vdsat[2];
+        double byVgs = byVgst * (1.0 - vthSlope[0]) + byVdsat * vdsatSlope[0];
+        double byVdsOriented = -byVgst * vthSlope[1] + byVds + byVdsat * vdsatSlope[1];
+        double byVbs = -byVgst * vthSlope[2] + byVdsat * vdsatSlope[2];
         double row[3];
         row[1] = byVgs;
         row[drain] = byVdsOriented;
