@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "kernel/core/report.h"
 #include "kernel/shell/frame.h"
@@ -22,6 +24,7 @@
 #include "korva/services.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -181,8 +184,91 @@ int16_t compiler_SetEnvironment(const char *inToolChain) {
     return result;
 }
 
+namespace {
+
+// The release each compiler reported, remembered per user under the program its command starts
+// (the path with every link resolved) with the program's time of modification: a load lists
+// the release without starting the compiler, and a replaced or rebuilt compiler is asked again.
+constexpr const char *kReleaseFile = "compiler_releases.ini";
+
+struct T_ReleaseKey {
+    std::string mProgram;
+    std::string mModified;
+};
+
+bool releaseKey(const char *inCommand, T_ReleaseKey *outKey) {
+    std::vector<std::string> words = platform_SplitCommandLine(inCommand);
+    std::string found;
+    struct stat status;
+    if (words.empty() || !platform_FindProgram(words[0], found) ||
+        !platform_ResolvePath(found, outKey->mProgram) ||
+        stat(outKey->mProgram.c_str(), &status) != 0)
+        return false;
+    char modified[64];
+    snprintf(modified, sizeof modified, "%lld.%09ld", static_cast<long long>(status.st_mtim.tv_sec),
+             static_cast<long>(status.st_mtim.tv_nsec));
+    outKey->mModified = modified;
+    return true;
+}
+
+// The release remembered for the command, this process's own answers first.
+std::map<std::string, std::string> sReleases;
+
+std::string memoryKey(const T_ReleaseKey &inKey, const char *inCommand) {
+    return inKey.mProgram + "\n" + inKey.mModified + "\n" + inCommand;
+}
+
+bool rememberedRelease(const T_ReleaseKey &inKey, const char *inCommand, std::string *outRelease) {
+    auto found = sReleases.find(memoryKey(inKey, inCommand));
+    if (found != sReleases.end()) {
+        *outRelease = found->second;
+        return true;
+    }
+    std::string path = platform_ProfilePath(kReleaseFile);
+    const char *section = inKey.mProgram.c_str();
+    std::string modified;
+    std::string command;
+    if (!platform_IniLookup(path, section, "modified", modified) || modified != inKey.mModified ||
+        !platform_IniLookup(path, section, "command", command) || command != inCommand ||
+        !platform_IniLookup(path, section, "release", *outRelease))
+        return false;
+    sReleases[memoryKey(inKey, inCommand)] = *outRelease;
+    return true;
+}
+
+// A release that cannot be written down is still remembered by this process.
+void rememberRelease(const T_ReleaseKey &inKey, const char *inCommand,
+                     const std::string &inRelease) {
+    sReleases[memoryKey(inKey, inCommand)] = inRelease;
+    const char *section = inKey.mProgram.c_str();
+    platform_WriteProfileString(section, "modified", inKey.mModified.c_str(), kReleaseFile);
+    platform_WriteProfileString(section, "command", inCommand, kReleaseFile);
+    platform_WriteProfileString(section, "release", inRelease.c_str(), kReleaseFile);
+}
+
+bool runReleaseCommand(const char *inCommand, std::string *outRelease) {
+    std::string output;
+    T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
+                                  if (!inError)
+                                      output += inChunk;
+                              },
+                              nullptr};
+    int exitCode = 0;
+    T_RunStep step = RUN_START;
+    if (platform_RunProcess(platform_SplitCommandLine(inCommand), handlers, &exitCode, &step) !=
+            0 ||
+        exitCode != 0)
+        return false;
+    while (!output.empty() && (output.back() == ' ' || output.back() == '\n'))
+        output.pop_back();
+    *outRelease = output;
+    return true;
+}
+
+} // namespace
+
 int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
-                                size_t inReleaseSize) {
+                                size_t inReleaseSize, T_ReleaseLookup inLookup) {
     char name[16];
     KORVA_GetKernelCompiler(name, sizeof name, 0);
     std::string ini = compiler_IniPath();
@@ -204,29 +290,16 @@ int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, 
     if (KORVA_GetPrivateProfileString(name, "release", "", command, sizeof command, ini.c_str()) ==
         0)
         return 0;
-    // Every load reports the release: the command runs once per chain and command.
-    static std::string sAsked;
-    static std::string sRelease;
-    std::string asked = std::string(name) + "\n" + root + "\n" + command;
-    if (asked != sAsked) {
-        std::string output;
-        T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
-                                      if (!inError)
-                                          output += inChunk;
-                                  },
-                                  nullptr};
-        int exitCode = 0;
-        T_RunStep step = RUN_START;
-        if (platform_RunProcess(platform_SplitCommandLine(command), handlers, &exitCode, &step) !=
-                0 ||
-            exitCode != 0)
+    T_ReleaseKey key;
+    bool known = releaseKey(command, &key);
+    std::string release;
+    if (!known || inLookup == RELEASE_RUN || !rememberedRelease(key, command, &release)) {
+        if (!runReleaseCommand(command, &release))
             return 0;
-        while (!output.empty() && (output.back() == ' ' || output.back() == '\n'))
-            output.pop_back();
-        sAsked = asked;
-        sRelease = output;
+        if (known)
+            rememberRelease(key, command, release);
     }
-    snprintf(outRelease, inReleaseSize, "%s", sRelease.c_str());
+    snprintf(outRelease, inReleaseSize, "%s", release.c_str());
     return 1;
 }
 
@@ -246,8 +319,8 @@ bool compiler_ReadSettings(T_CompileSettings *outSettings) {
     T_CompileSettings &c = *outSettings;
     return KORVA_CompileGetOptions(c.mIniPath, c.mSection, c.mOptions[0], c.mOptions[1],
                                    c.mOptions[2], c.mOptions[3], c.mObjectExtension,
-                                   c.mLibraryExtension[0], c.mLibraryExtension[1],
-                                   KORVA_PATH_SIZE, &c.mDebug, &c.mVerbose) != 0;
+                                   c.mLibraryExtension[0], c.mLibraryExtension[1], KORVA_PATH_SIZE,
+                                   &c.mDebug, &c.mVerbose) != 0;
 }
 
 std::string compiler_LibraryWord(const T_CompileSettings &inSettings, const std::string &inName) {

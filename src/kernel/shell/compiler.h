@@ -9,8 +9,12 @@
 
 // Sets the variables of the named tool chain, or of the configured one when null.
 int16_t compiler_SetEnvironment(const char *inToolChain);
+// The configured chain's description and the release its "release" command prints: the release
+// remembered for that compiler, or the command's answer when none is or when asked to run it
+// (confirming the chain).
+enum T_ReleaseLookup { RELEASE_REMEMBERED, RELEASE_RUN };
 int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
-                                size_t inReleaseSize);
+                                size_t inReleaseSize, T_ReleaseLookup inLookup);
 
 // The configured tool chain's options, as the module builders use them.
 struct T_CompileSettings {
