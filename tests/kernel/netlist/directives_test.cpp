@@ -360,7 +360,14 @@ TEST_F(Directives, DcSweepNamesAndStepCounts) {
     const Case cases[] = {{".DC V1 0 5 0.1", "V1.VALUE", 50, 0},
                           {".DC DEC R1.VALUE 1 1k 10", "R1.VALUE", 30, 1},
                           {".DC M1.WIDTH 1u 10u 1u", "M1.WIDTH", 9, 0},
-                          {".DC TEMPERATURE -20 80 10", "TEMPERATURE.VALUE", 10, 0}};
+                          {".DC TEMPERATURE -20 80 10", "TEMPERATURE.VALUE", 10, 0},
+                          // 2.1 / 0.3 is a few ulps above 7: seven steps, the last at 2.1.
+                          {".DC LIN V1 0 2.1 0.3", "V1.VALUE", 7, 0},
+                          {".DC LIN V1 2.1 0 0.3", "V1.VALUE", 7, 0},
+                          // A step that does not divide the span goes once past the stop.
+                          {".DC LIN V1 0 1 0.3", "V1.VALUE", 4, 0},
+                          {".DC DEC R1.VALUE 1 1k 3", "R1.VALUE", 9, 1},
+                          {".DC DEC R1.VALUE 1 2 10", "R1.VALUE", 4, 1}};
     for (const Case &c : cases) {
         EXPECT_EQ(read(c.mLine), "") << c.mLine;
         EXPECT_STREQ(gCircuit.mDc.mName, c.mName) << c.mLine;
