@@ -129,6 +129,37 @@ TEST_F(Faults, FailuresAreNeverReportedAsSuccess) {
     }
 }
 
+// Print points closer than the run tells times apart are refused at load; a run of a few of
+// them ends on its stop time, never short of it as though it had reached it.
+TEST_F(Faults, ATransientBelowTheTimeResolutionNeverEndsEarly) {
+    struct T_Case {
+        const char *mTran;
+        int mStatus;
+        double mEnd;
+    };
+    const T_Case cases[] = {
+        {"1e-20 1e-18", 1, 0.0}, {"1e-17 1e-15", 1, 0.0}, {"3e-16 3.1e-15", 0, 3.1e-15}};
+    std::string netlist = copy("rc_pulse.cir");
+    std::string text = readFile(netlist);
+    for (const T_Case &item : cases) {
+        writeFile(netlist, "* short\n.TRAN " + std::string(item.mTran) + "\n" + text);
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        EXPECT_EQ(result.status, item.mStatus) << item.mTran << result.out << result.err;
+        if (item.mStatus != 0) {
+            EXPECT_NE((result.out + result.err)
+                          .find("invalid .TRAN directive ignored (print step below the time "
+                                "resolution of 2.22045e-16 s)"),
+                      std::string::npos)
+                << result.out << result.err;
+            EXPECT_EQ(result.out.find("Transient analysis completed"), std::string::npos);
+            continue;
+        }
+        std::vector<T_Row> rows = readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)");
+        ASSERT_FALSE(rows.empty()) << item.mTran;
+        EXPECT_EQ(rows.back().time, item.mEnd) << item.mTran;
+    }
+}
+
 // A message that comes at every point is written a bounded number of times, then counted.
 TEST_F(Faults, RepeatedSolverMessagesAreBounded) {
     T_Run result = runLauncher(mDirectory, {"-b", "-t", copy("floating_node.cir")});
