@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -319,7 +320,9 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
          "rc_pulse.cop",
          "Operating point analysis failed."},
         {"rc_pulse.cir", {"-d"}, ".DC V1 0 1 0.5\n", "rc_pulse.op", "DC transfer analysis failed."},
-        {"rc_measure.cir", {"-t"}, "", "rc_measure.tran.mes", nullptr},
+        {"rc_measure.cir", {"-t"}, "", "rc_measure.tran.mes", "Transient analysis failed."},
+        // Written where the run is started.
+        {"rc_pulse.cir", {"-t"}, ".TRAN 10n 1u\n.INFO\n", "info.txt", "Transient analysis failed."},
         {"mc_divider.cir", {"-m", "-o"}, "", "mc_divider.mc", nullptr},
     };
     for (const T_Case &item : cases) {
@@ -332,7 +335,11 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         std::vector<std::string> arguments = {"-b"};
         arguments.insert(arguments.end(), item.mOptions.begin(), item.mOptions.end());
         arguments.push_back(netlist);
+        // The launcher starts in the circuit's folder.
+        std::string started = std::filesystem::current_path();
+        chdir(mDirectory.c_str());
         T_Run result = runLauncher(mDirectory, arguments);
+        chdir(started.c_str());
         rmdir(blocked.c_str());
         EXPECT_EQ(result.status, 1) << item.mFile << result.out << result.err;
         EXPECT_NE((result.out + result.err).find("'" + blocked + "'"), std::string::npos)
@@ -345,6 +352,22 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         EXPECT_EQ(result.out.find(analysis + "completed"), std::string::npos)
             << item.mFile << result.out;
     }
+}
+
+// More signals than a master file holds fail the analysis that would have written it.
+TEST_F(Faults, AMasterFileTooWideFailsItsAnalysis) {
+    std::string netlist = "* wide\nV1 N0 0 1\n";
+    for (int node = 0; node < 33000; node++)
+        netlist += "R" + std::to_string(node) + " N" + std::to_string(node) + " N" +
+                   std::to_string(node + 1) + " 1\n";
+    netlist += "R_END N33000 0 1\n.DC V1 0 1 1\n.PRINTALL\n";
+    T_Run result = runLauncher(mDirectory, {"-b", "-d", write("wide.cir", netlist)});
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find("master trace file '" + mDirectory + "/wide.dmf' not written: "),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("signals saved, at most 65535 fit"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("DC transfer analysis failed."), std::string::npos) << result.out;
 }
 
 // A second run on a circuit in use is refused, naming the lock, and leaves the first one's

@@ -356,6 +356,11 @@ void rundisplay_PrintEnd(int16_t inKind) {
 
 int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext) {
     gRunState.mRunning = 0;
+    // The measurements over the results are part of the run: one that cannot be written fails
+    // it, and the closing line says so.
+    bool measured = measure_RunOnResultFile(inKind) >= 0;
+    if (!measured)
+        gRunState.mFailed = 1;
     if (gBatchMode) {
         rundisplay_PrintEnd(inKind);
     } else {
@@ -367,5 +372,5 @@ int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *
             viewer_SetRunWindow(nullptr);
         frame_UpdateMenus();
     }
-    return measure_RunOnResultFile(inKind) >= 0 ? 1 : 0;
+    return measured ? 1 : 0;
 }
