@@ -52,6 +52,17 @@ TEST_F(Batch, ARefusedDirectiveFailsTheAnalysisItSetsUp) {
     EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 
+// A .nsx netlist without its pattern file writes no report: the error names the missing file.
+TEST_F(Batch, ANetlistWithoutItsPatternFileSaysSo) {
+    std::string netlist = write("rc.nsx", std::string("* RC divider\n") + kBatchCircuit);
+    T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("unable to load circuit '" + netlist + "' (pattern file '" +
+                              mDirectory + "/rc.pat' does not exist)"),
+              std::string::npos)
+        << result.out << result.err;
+}
+
 TEST_F(Batch, DirectiveAndDeviceNamesAreCaseFree) {
     T_Run result = run("-d", ".dc vin 0 5 0.5\n");
     ASSERT_EQ(result.status, 0) << result.out << result.err;

@@ -79,6 +79,9 @@ int16_t session_LoadCircuit(const char *inNetlist) {
     sessionReplaceExtension(gSession.mOperatingPoint, ".op");
     sessionReplaceExtension(gSession.mLog, ".log");
     if (!file_Exists(gSession.mPattern)) {
+        // Nothing else says why: no report is written for a load that cannot start.
+        KORVA_Error("unable to load circuit '%s' (pattern file '%s' does not exist)\n", inNetlist,
+                    gSession.mPattern);
         session_ClearNames();
         return 0;
     }
