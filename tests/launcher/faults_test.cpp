@@ -161,6 +161,38 @@ TEST_F(Faults, ATransientBelowTheTimeResolutionNeverEndsEarly) {
     }
 }
 
+// A formula calling a function the engine does not have, or a value that is not a finite
+// number, fails the load naming the function or the parameter and the line it was read from.
+TEST_F(Faults, AValueThatCanNeverBeHadFailsTheLoadWhereItIsRead) {
+    struct T_Case {
+        const char *mLine;
+        const char *mError;
+    };
+    const T_Case cases[] = {
+        {".PARAM X={ASINH(2)}", "ERROR: .PARAM definition 'X=ASINH(2)' ignored (unknown function "
+                                "'ASINH' in formula 'ASINH(2)')"},
+        {".MODEL DM D IS={ASINH(1e-14)}",
+         "ERROR: unknown function 'ASINH' in formula 'ASINH(1E-14)'"},
+        {"R2 A 0 {ASINH(2)}", "ERROR: unknown function 'ASINH' in formula 'ASINH(2)'"},
+        {".PARAM BIG={1e300*1e300}", "ERROR: .PARAM definition 'BIG=1E300*1E300' ignored (value "
+                                     "of 'BIG=1E300*1E300' is not a finite number)"},
+        {".MODEL DM D IS={P10(400)}", "ERROR: value of 'IS=P10(400)' is not a finite number"},
+    };
+    std::string netlist = mDirectory + "/values.cir";
+    for (const T_Case &item : cases) {
+        std::string model = strstr(item.mLine, ".MODEL") == nullptr ? ".MODEL DM D\n" : "";
+        writeFile(netlist, "* values\nV1 A 0 1\nD1 A 0 DM\n" + model + item.mLine + "\n.OP\n");
+        T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+        EXPECT_EQ(result.status, 1) << item.mLine << result.out << result.err;
+        std::string report = readFile(mDirectory + "/values.rpt");
+        EXPECT_NE(report.find(item.mError), std::string::npos) << report;
+        std::string line = model.empty() ? "4" : "5";
+        EXPECT_NE(report.find("       in file '" + netlist + "' line " + line + "\n"),
+                  std::string::npos)
+            << report;
+    }
+}
+
 // A message that comes at every point is written a bounded number of times, then counted.
 TEST_F(Faults, RepeatedSolverMessagesAreBounded) {
     T_Run result = runLauncher(mDirectory, {"-b", "-t", copy("floating_node.cir")});

@@ -257,6 +257,7 @@ int16_t directive_Options(T_SubcktDefinition *inDefinition, const char *inDirect
 }
 
 int16_t directive_Param(const char *inScope, T_ParamValueArray *ioValues) {
+    bool faulty = false;
     for (int32_t i = 0; ioValues != nullptr && i < ioValues->mCount; i++) {
         T_ParamValue *item = ioValues->mItems[i];
         if (item->mKind == PARAM_NAME &&
@@ -281,8 +282,17 @@ int16_t directive_Param(const char *inScope, T_ParamValueArray *ioValues) {
         }
         char reason[kReasonSize] = "";
         if (!paramvalue_EvaluateReal(inScope, item, reason, sizeof reason)) {
-            KORVA_TypedWarning(WARNING_DIRECTIVE, ".PARAM definition '%s=%s' ignored (%s)\n",
-                               item->mName, item->mText, reason);
+            // A value that can never be had fails the load; one that names what is missing
+            // here is dropped.
+            if (paramvalue_LastFailureIsFault()) {
+                KORVA_Error(".PARAM definition '%s=%s' ignored (%s)\n", item->mName, item->mText,
+                            reason);
+                paramvalue_NoteFault();
+                faulty = true;
+            } else {
+                KORVA_TypedWarning(WARNING_DIRECTIVE, ".PARAM definition '%s=%s' ignored (%s)\n",
+                                   item->mName, item->mText, reason);
+            }
         } else if (item->mKind == PARAM_FORMULA) {
             KORVA_TypedWarning(WARNING_DIRECTIVE,
                                ".PARAM definition '%s=%s' ignored (unexpected dynamic formula "
@@ -294,7 +304,7 @@ int16_t directive_Param(const char *inScope, T_ParamValueArray *ioValues) {
                                item->mName, item->mText);
         }
     }
-    return 1;
+    return faulty ? 0 : 1;
 }
 
 int16_t directive_SetValue(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {

@@ -276,6 +276,15 @@ const char *netlist_GetEntryLabel() {
     return context != nullptr ? context->mLabel : nullptr;
 }
 
+int32_t netlist_CurrentOrigin(const char **outFile) {
+    *outFile = nullptr;
+    T_ParseContext *context = innermost();
+    if (context == nullptr || context->mOriginLine <= 0)
+        return 0;
+    *outFile = netlist_HashString(1, "%s", context->mOriginFile.c_str());
+    return *outFile != nullptr ? context->mOriginLine : 0;
+}
+
 int16_t netlist_GetContextSource(int32_t inDepth, const char **outFileName, const char **outLabel) {
     if (inDepth < 0 || inDepth >= static_cast<int32_t>(sContexts.size()))
         return 0;
