@@ -141,7 +141,7 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".END",
         ".IC V(1)=2 V(2) 3 A 1",
         ".NODESET V(OUT)=0",
-        ".PRINT NOISE V(1) I(R1)",
+        ".PRINT DC V(1) V(2) V(OUT)",
         ".PLOT TRAN V(1) (0,5) Max=3",
         ".CONNECT A B",
         ".PARAM W=1u",
