@@ -232,7 +232,8 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
 }
 
-// A report cut short fails the run, naming it, though every result file was written.
+// A report cut short fails the run, naming it, though every result file was written; no
+// analysis says it completed.
 TEST_F(Faults, AReportCutShortFailsTheRun) {
     std::string netlist = copy("rc_pulse.cir");
     writeFile(netlist, "* limited\n.TRAN 10n 1u\n" + readFile(netlist));
@@ -241,13 +242,15 @@ TEST_F(Faults, AReportCutShortFailsTheRun) {
         // Room for the result files, not for the report with its list of the environment.
         FileSizeLimit limit(2048);
         signal(SIGXFSZ, SIG_DFL);
-        result = runLauncher(mDirectory, {"-b", "-t", netlist}, STREAMS_OUTPUT_DROPPED);
+        result = runLauncher(mDirectory, {"-b", "-t", netlist}, STREAMS_OUTPUT_PIPED);
     }
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_NE(result.err.find("unable to write report file '" + mDirectory + "/rc_pulse.rpt'"),
               std::string::npos)
         << result.err;
     EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+    EXPECT_NE(result.out.find("Transient analysis failed."), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("analysis completed"), std::string::npos) << result.out;
 }
 
 // The new results replace a read-only file of an earlier run; they never leave it passing for

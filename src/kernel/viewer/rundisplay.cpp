@@ -16,6 +16,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/params.h"
+#include "kernel/core/report.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/mastertrace.h"
@@ -343,7 +344,7 @@ void rundisplay_PrintEnd(int16_t inKind) {
         else if (inKind == kAnalysisTransient && !transient_ReachedEnd())
             KORVA_SetMessageInPromptBar("Transient analysis incomplete: the results end where "
                                         "the run stopped.");
-        else if (gRunState.mFailed)
+        else if (gRunState.mFailed || report_WriteFailed())
             KORVA_SetMessageInPromptBar("%s analysis failed.", end.mName);
         else if (inKind == kAnalysisOperatingPoint)
             KORVA_SetMessageInPromptBar("Operating point analysis completed (converged).");
