@@ -2,6 +2,7 @@
 // the process's own (fuzzing may run several) and removed with the record.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -29,4 +30,23 @@ public:
 private:
     std::string mPath;
     bool mWritten = false;
+};
+
+// A folder of the process's own for the files of a target that reads or writes several, named
+// as T_FuzzInput names its files ("/tmp/korva-fuzz-<target>-<pid>"); made once, removed when
+// the process ends. Files in it are named by a suffix that starts with "/".
+class T_FuzzFolder {
+public:
+    explicit T_FuzzFolder(const char *inTarget)
+        : mPath("/tmp/korva-fuzz-" + std::string(inTarget) + "-" + std::to_string(getpid())) {
+        mkdir(mPath.c_str(), 0700);
+    }
+    ~T_FuzzFolder() { rmdir(mPath.c_str()); }
+    T_FuzzFolder(const T_FuzzFolder &) = delete;
+    T_FuzzFolder &operator=(const T_FuzzFolder &) = delete;
+
+    const char *path() const { return mPath.c_str(); }
+
+private:
+    std::string mPath;
 };

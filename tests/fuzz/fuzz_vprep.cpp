@@ -1,9 +1,6 @@
 // Fuzz target: the preprocessor over netlist text (macros with and without arguments, nested
 // conditionals, language switches, comments and strings), with a second file beside it that
 // the text may include by the name "inc.cir".
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,12 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     // main text, and what follows it is the file it may include.
     if (inSize == 0)
         return 0;
-    // The folder of the files, made once and removed when the process ends.
-    static const struct T_Folder {
-        std::string mPath = "/tmp/korva-fuzz-vprep-" + std::to_string(getpid());
-        T_Folder() { mkdir(mPath.c_str(), 0700); }
-        ~T_Folder() { rmdir(mPath.c_str()); }
-    } sFolder;
+    static const T_FuzzFolder sFolder("vprep");
     const uint8_t *text = inData + 1;
     size_t rest = inSize - 1;
     const auto *end = static_cast<const uint8_t *>(memchr(text, 0, rest));
