@@ -302,6 +302,11 @@ int16_t waveform_ReadLine(const char *inLine, double *ioTime) {
     std::vector<std::string> words;
     if (!text_SplitWords(text, false, 0, words))
         return 0;
+    // The splitter drops what it takes for a position marker: there may be no time left.
+    if (words.empty()) {
+        KORVA_Error(".WAVEFORM: stimulus time specification is incorrect (no time)\n%s\n", inLine);
+        return 0;
+    }
     const bool relative = words[0][0] == '+';
     double value = 0.0;
     char reason[kWaveformReasonSize] = "";

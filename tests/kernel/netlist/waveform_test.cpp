@@ -133,6 +133,7 @@ TEST_F(Waveforms, FaultyLinesStopTheBlock) {
         {"10n A 1", ".WAVEFORM: missing equal sign (=)\n"},
         {"+x A = 1", ".WAVEFORM: relative time specification is incorrect ("},
         {"ten A = 1", ".WAVEFORM: stimulus time specification is incorrect ("},
+        {"`line L=F", ".WAVEFORM: stimulus time specification is incorrect (no time)\n"},
         {"0 A = 2", ".WAVEFORM: invalid logic level specification (2)\n"},
         {"0 D[3:0] = BIN 1021", ".WAVEFORM: invalid binary value (bit 2 of %1021)\n"},
         {"0 D[3:0] = HEX 1G", ".WAVEFORM: invalid hexadecimal value ($1G)\n"},
