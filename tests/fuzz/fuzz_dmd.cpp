@@ -12,7 +12,6 @@
 #include "kernel/logic/dmdtranslate.h"
 #include "kernel/logic/modules.h"
 #include "kernel/logic/udg.h"
-#include "kernel/shell/compiler.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 
@@ -22,19 +21,6 @@ void KORVA_Message(const char *, ...) {}
 void KORVA_vError(const char *, va_list) {}
 const char *catalog_KernelRelease() {
     return "gcc_5_5_0";
-}
-bool compiler_ReadSettings(T_CompileSettings *) {
-    abort();
-}
-std::string compiler_LibraryWord(const T_CompileSettings &, const std::string &) {
-    abort();
-}
-int16_t KORVA_Compile(const char *, const char *, const char *const *) {
-    abort();
-}
-int16_t KORVA_Link(const char *, const char *, const char *, const char *, const char *const *,
-                   const char *) {
-    abort();
 }
 RKORVAUDG *udg_FindLoadedInstance(const char *) {
     abort();
