@@ -7,7 +7,6 @@
 #include "kernel/compiled/vord.h"
 #include "kernel/core/file.h"
 #include "kernel/core/subckt.h"
-#include "kernel/netlist/linereader.h"
 #include "kernel/shell/compiler.h"
 #include "korva/files.h"
 #include "korva/settings.h"
@@ -46,10 +45,6 @@ int32_t file_GetModificationTime(const char *) {
     abort();
 }
 int16_t file_IsOlderThan(const char *, const char *) {
-    abort();
-}
-int16_t netlist_ReadLine(FILE *, char **, int32_t *, int16_t, int16_t, int64_t, int64_t,
-                         T_LineOrigin *) {
     abort();
 }
 T_SubcktDefinition *subckt_ReadDefinitions(const char *, FILE *, T_LineOrigin *, const char *,

@@ -20,6 +20,7 @@
 // are not reached.
 T_Circuit gCircuit;
 void KORVA_Error(const char *, ...) {}
+void KORVA_Message(const char *, ...) {}
 int16_t KORVA_TypedWarning(int32_t, const char *, ...) {
     return 0;
 }
