@@ -4,6 +4,7 @@
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/session/session.h"
 
 const char *const kSemRuleNotImplemented =
     "VHDL rule not yet implemented (file %s, line %d); please report to "

@@ -359,7 +359,13 @@ void unitfile_LoadNodes(T_UnitFileReader &ioReader, vifRef inData, uint32_t inCo
         } else if (word == 0) {
             at++;
         } else if (marker < 0) {
-            at += static_cast<uint32_t>(-marker);
+            // A free run of -marker words, which must end inside the section.
+            uint32_t skip = 0u - word;
+            if (skip > inCount - at) {
+                ioReader.mFailed = true;
+                return;
+            }
+            at += skip;
         } else {
             vif_SchemaErrorCallback(inData + at * 4);
             ioReader.mFailed = true;
@@ -380,7 +386,10 @@ bool unitfile_NodesNameNodes(const uint32_t *inWords, uint32_t inCount) {
         uint32_t word = inWords[at];
         auto marker = static_cast<int32_t>(word);
         if (word < kVifFirstKind || word > kVifLastKind) {
-            at += marker < 0 ? static_cast<uint32_t>(-marker) : 1;
+            uint32_t skip = marker < 0 ? 0u - word : 1;
+            if (skip > inCount - at)
+                return false;
+            at += skip;
             continue;
         }
         int size = vif_NodeWords(static_cast<int>(word));
@@ -429,9 +438,10 @@ struct T_UnitFileImage {
 bool unitfile_ReadImage(const std::string &inBytes, T_UnitFileImage &outImage) {
     size_t words = inBytes.size() / 4;
     uint32_t n = words >= kVifFileHeaderWords ? unitfile_GetWord(inBytes, 19) : 0;
-    if (words < kVifFileHeaderWords || unitfile_GetWord(inBytes, 20) != n ||
-        unitfile_GetWord(inBytes, 21) != n || words < kVifFileHeaderWords + size_t(n) ||
-        unitfile_GetWord(inBytes, 0) < n + 3)
+    // A body holds at least the headers of its four sections.
+    if (words < kVifFileHeaderWords || n < UNITFILE_SECTIONS * kUnitFileSectionHeader ||
+        unitfile_GetWord(inBytes, 20) != n || unitfile_GetWord(inBytes, 21) != n ||
+        words < kVifFileHeaderWords + size_t(n) || unitfile_GetWord(inBytes, 0) < n + 3)
         return false;
     outImage.mBodyWords = n;
     outImage.mRelocations = unitfile_GetWord(inBytes, 0) - n - 3;
@@ -510,7 +520,8 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     for (int s = UNITFILE_A; s < UNITFILE_SECTIONS; s++) {
         uint32_t count = section + 4 < n ? at[section + 4] : 0;
         uint32_t first = section + kUnitFileSectionHeader;
-        if (first + count > n) {
+        // Compared apart, so that a count near the top of its range cannot wrap past the body.
+        if (first > n || count > n - first) {
             reader.mFailed = true;
             break;
         }
