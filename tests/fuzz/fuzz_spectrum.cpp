@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     // The first byte picks the interpolation axis; the rest is the file.
     if (inSize == 0)
         return 0;
-    T_FuzzInput input("spectrum", ".spec", inData + 1, inSize - 1);
+    T_FuzzInput input("spectrum", ".psd", inData + 1, inSize - 1);
     T_SpectrumFile file;
     if (!input.written() || !spectrum_Open("N1", input.path(), "S", inData[0] & 1, file))
         return 0;

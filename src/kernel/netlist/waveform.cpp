@@ -304,7 +304,7 @@ int16_t waveform_ReadLine(const char *inLine, double *ioTime) {
         return 0;
     // The splitter drops what it takes for a position marker: there may be no time left.
     if (words.empty()) {
-        KORVA_Error(".WAVEFORM: stimulus time specification is incorrect (no time)\n%s\n", inLine);
+        KORVA_Error(".WAVEFORM: missing stimulus time\n%s\n", inLine);
         return 0;
     }
     const bool relative = words[0][0] == '+';

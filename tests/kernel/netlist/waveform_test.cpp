@@ -112,8 +112,8 @@ TEST_F(Waveforms, ALoopRepeatsItsRelativeLines) {
     readBlock("LOOP 40\n+1n D = 1\n+1n D = 0\nENDLOOP\n", 1);
     std::string expected;
     for (int32_t i = 1; i <= 80; i++)
-        expected += (i > 1 ? " " : "") + std::string(i % 2 ? "1(8,8)@" : "0(-8,-8)@") +
-                    std::to_string(i);
+        expected +=
+            (i > 1 ? " " : "") + std::string(i % 2 ? "1(8,8)@" : "0(-8,-8)@") + std::to_string(i);
     EXPECT_EQ(edges("D"), expected);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Waveforms, FaultyLinesStopTheBlock) {
         {"10n A 1", ".WAVEFORM: missing equal sign (=)\n"},
         {"+x A = 1", ".WAVEFORM: relative time specification is incorrect ("},
         {"ten A = 1", ".WAVEFORM: stimulus time specification is incorrect ("},
-        {"`line L=F", ".WAVEFORM: stimulus time specification is incorrect (no time)\n"},
+        {"`line L=F", ".WAVEFORM: missing stimulus time\n"},
         {"0 A = 2", ".WAVEFORM: invalid logic level specification (2)\n"},
         {"0 D[3:0] = BIN 1021", ".WAVEFORM: invalid binary value (bit 2 of %1021)\n"},
         {"0 D[3:0] = HEX 1G", ".WAVEFORM: invalid hexadecimal value ($1G)\n"},
