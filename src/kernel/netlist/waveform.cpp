@@ -283,7 +283,8 @@ bool readLoop(FILE *ioFile, int16_t inDollar, char *&ioLine, int32_t &ioCapacity
         KORVA_Error(".WAVEFORM ... LOOP: unable to store definition (out of memory)\n%s\n", "");
         return false;
     }
-    for (long i = 0; i < count; i++)
+    // An empty group repeats nothing, however often it is asked to.
+    for (long i = 0; i < count && !group.empty(); i++)
         for (const std::string &line : group)
             if (!waveform_ReadLine(line.c_str(), &ioTime))
                 return false;

@@ -107,6 +107,9 @@ TEST_F(Waveforms, ALoopRepeatsItsRelativeLines) {
     EXPECT_EQ(edges("B"), "0(-8,-8)@0 1(8,8)@20 0(-8,-8)@65");
     readBlock("LOOP 0\n+10n C = 1\nendloop\n", 1);
     EXPECT_EQ(edges("C"), "none");
+    // Nothing to repeat is done at once, however large the count.
+    readBlock("LOOP 9223372036854775807\nENDLOOP\n0 E = 1\n", 1);
+    EXPECT_EQ(edges("E"), "1(8,8)@0");
 
     // A long stimulus keeps every edge in order.
     readBlock("LOOP 40\n+1n D = 1\n+1n D = 0\nENDLOOP\n", 1);
