@@ -273,6 +273,17 @@ TEST_F(UnitFileTest, AFreeRunBeyondTheNodesFailsTheLoad) {
     }
 }
 
+// A paged reference that no list places stays as stored and names no node: the load fails
+// without reading the arena where it would point.
+TEST_F(UnitFileTest, AnUnplacedPagedReferenceFailsTheLoad) {
+    std::string bytes = storedUnit(true);
+    const uint32_t unplaced = 0x80000061;
+    memcpy(bytes.data() + 6 * 4, &unplaced, 4);
+    loadOther();
+    auto [out, err] = captured([&] { EXPECT_EQ(vif_LoadUnitImage(bytes, "WORK", "Y"), -1); });
+    EXPECT_NE(err.find("holds a reference outside its units"), std::string::npos) << err;
+}
+
 TEST_F(UnitFileTest, ADamagedReferenceFailsTheLoad) {
     std::string stored = storedUnit(false);
     // The root names a position past the body, a unit not in the list, or a text.

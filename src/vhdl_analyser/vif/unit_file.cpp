@@ -374,14 +374,24 @@ void unitfile_LoadNodes(T_UnitFileReader &ioReader, vifRef inData, uint32_t inCo
     }
 }
 
-bool unitfile_IsNode(vifRef inRef) {
+// A reference that names a node: null, or a word of one of the bodies the reader loaded from
+// (a stored reference the loader could not place stays as stored and names none) holding a
+// node kind.
+bool unitfile_IsNode(const T_UnitFileReader &inReader, vifRef inRef) {
     if (inRef == 0)
         return true;
+    bool placed = false;
+    for (size_t u = 0; u < inReader.mBases.size() && !placed; u++)
+        placed = inRef >= inReader.mBases[u] && (inRef - inReader.mBases[u]) % 4 == 0 &&
+                 (inRef - inReader.mBases[u]) / 4 < inReader.mSizes[u];
+    if (!placed)
+        return false;
     uint32_t kind = vif_Word(inRef, 0);
     return kind >= kVifFirstKind && kind <= kVifLastKind;
 }
 
-bool unitfile_NodesNameNodes(const uint32_t *inWords, uint32_t inCount) {
+bool unitfile_NodesNameNodes(const T_UnitFileReader &inReader, const uint32_t *inWords,
+                             uint32_t inCount) {
     for (uint32_t at = 0; at < inCount;) {
         uint32_t word = inWords[at];
         auto marker = static_cast<int32_t>(word);
@@ -394,7 +404,8 @@ bool unitfile_NodesNameNodes(const uint32_t *inWords, uint32_t inCount) {
         }
         int size = vif_NodeWords(static_cast<int>(word));
         for (int w = 1; w < size && at + w < inCount; w++)
-            if (kVifKindStorage[word][w] == VIF_STORE_NODE && !unitfile_IsNode(inWords[at + w]))
+            if (kVifKindStorage[word][w] == VIF_STORE_NODE &&
+                !unitfile_IsNode(inReader, inWords[at + w]))
                 return false;
         at += size;
     }
@@ -555,7 +566,7 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     // Every node slot must now name a node, whichever unit holds it.
     if (!reader.mFailed) {
         uint32_t nodes = kUnitFileSectionHeader + at[4] + kUnitFileSectionHeader;
-        reader.mFailed = !unitfile_NodesNameNodes(at + nodes, at[nodes - 1]);
+        reader.mFailed = !unitfile_NodesNameNodes(reader, at + nodes, at[nodes - 1]);
     }
     vif_Word(record, VIF_UNIT_N1) = n;
     vif_Word(record, VIF_UNIT_N2) = n;
@@ -573,7 +584,7 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     for (int h = 0; h < kVifHeaderReferences; h++)
         if (fields[h] >= 0)
             vif_Word(record, fields[h]) = unitfile_Load(reader, header[h]);
-    if (!reader.mFailed && !unitfile_IsNode(vif_Word(record, VIF_UNIT_ROOT)))
+    if (!reader.mFailed && !unitfile_IsNode(reader, vif_Word(record, VIF_UNIT_ROOT)))
         reader.mFailed = true;
     if (n > kUnitFileSectionHeader)
         at[kUnitFileSectionHeader] = data - kVifPageHeaderWords * 4;
