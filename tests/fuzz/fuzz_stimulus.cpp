@@ -13,6 +13,15 @@
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
+namespace {
+
+// The lines one input may time: a LOOP repeats its lines as often as its count says, which a
+// few bytes can make last for hours without being a fault.
+constexpr int32_t kTimedLines = 100000;
+int32_t sTimedLines = 0;
+
+} // namespace
+
 // Messages go nowhere. Times are plain numbers, and every signal is one stimulus record that
 // takes any edge: the logic kernel's side is not what is fuzzed.
 int16_t gBatchMode = 1;
@@ -21,6 +30,8 @@ void KORVA_Message(const char *, ...) {}
 void KORVA_SetMessageInPromptBar(const char *, ...) {}
 void viewer_ErrorDialog(const char *, int32_t) {}
 int16_t KORVA_ExtractValue(const char *, const char *inText, double *outValue, char *, int32_t) {
+    if (++sTimedLines > kTimedLines)
+        return 0;
     char *end = nullptr;
     *outValue = strtod(inText, &end);
     return end != inText && *end == '\0';
@@ -47,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     FILE *text = fmemopen(const_cast<uint8_t *>(inData + 1), inSize - 1, "rb");
     if (text == nullptr)
         return 0;
+    sTimedLines = 0;
     waveform_ReadBlock(text, inData[0] & 1);
     fclose(text);
     return 0;
