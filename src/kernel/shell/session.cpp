@@ -86,6 +86,9 @@ int16_t session_LoadCircuit(const char *inPath) {
     sessionReplaceExtension(gSession.mOperatingPoint, ".op");
     sessionReplaceExtension(gSession.mLog, ".log");
     if (!file_Exists(gSession.mPattern)) {
+        // Nothing else says why: no report is written for a load that cannot start.
+        KORVA_Error("unable to load circuit '%s' (pattern file '%s' does not exist)\n", inPath,
+                    gSession.mPattern);
         session_ClearNames();
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/analysis.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/session/session.h"
 
 namespace {
 

@@ -374,7 +374,13 @@ void unitfile_LoadNodes(T_UnitFileReader &ioReader, vifRef inData, uint32_t inCo
         } else if (word == 0) {
             at++;
         } else if (marker < 0) {
-            at += static_cast<uint32_t>(-marker);
+            // A free run of -marker words, which must end inside the section.
+            uint32_t skip = 0u - word;
+            if (skip > inCount - at) {
+                ioReader.mFailed = true;
+                return;
+            }
+            at += skip;
         } else {
             vif_SchemaErrorCallback(inData + at * 4);
             ioReader.mFailed = true;
@@ -383,24 +389,38 @@ void unitfile_LoadNodes(T_UnitFileReader &ioReader, vifRef inData, uint32_t inCo
     }
 }
 
-bool unitfile_IsNode(vifRef inRef) {
+// A reference that names a node: null, or a word of one of the bodies the reader loaded from
+// (a stored reference the loader could not place stays as stored and names none) holding a
+// node kind.
+bool unitfile_IsNode(const T_UnitFileReader &inReader, vifRef inRef) {
     if (inRef == 0)
         return true;
+    bool placed = false;
+    for (size_t u = 0; u < inReader.mBases.size() && !placed; u++)
+        placed = inRef >= inReader.mBases[u] && (inRef - inReader.mBases[u]) % 4 == 0 &&
+                 (inRef - inReader.mBases[u]) / 4 < inReader.mSizes[u];
+    if (!placed)
+        return false;
     uint32_t kind = vif_Word(inRef, 0);
     return kind >= kVifFirstKind && kind <= kVifLastKind;
 }
 
-bool unitfile_NodesNameNodes(const uint32_t *inWords, uint32_t inCount) {
+bool unitfile_NodesNameNodes(const T_UnitFileReader &inReader, const uint32_t *inWords,
+                             uint32_t inCount) {
     for (uint32_t at = 0; at < inCount;) {
         uint32_t word = inWords[at];
         auto marker = static_cast<int32_t>(word);
         if (word < kVifFirstKind || word > kVifLastKind) {
-            at += marker < 0 ? static_cast<uint32_t>(-marker) : 1;
+            uint32_t skip = marker < 0 ? 0u - word : 1;
+            if (skip > inCount - at)
+                return false;
+            at += skip;
             continue;
         }
         int size = vif_NodeWords(static_cast<int>(word));
         for (int w = 1; w < size && at + w < inCount; w++)
-            if (kVifKindStorage[word][w] == VIF_STORE_NODE && !unitfile_IsNode(inWords[at + w]))
+            if (kVifKindStorage[word][w] == VIF_STORE_NODE &&
+                !unitfile_IsNode(inReader, inWords[at + w]))
                 return false;
         at += size;
     }
@@ -444,9 +464,10 @@ struct T_UnitFileImage {
 bool unitfile_ReadImage(const std::string &inBytes, T_UnitFileImage &outImage) {
     size_t words = inBytes.size() / 4;
     uint32_t n = words >= kVifFileHeaderWords ? unitfile_GetWord(inBytes, 19) : 0;
-    if (words < kVifFileHeaderWords || unitfile_GetWord(inBytes, 20) != n ||
-        unitfile_GetWord(inBytes, 21) != n || words < kVifFileHeaderWords + size_t(n) ||
-        unitfile_GetWord(inBytes, 0) < n + 3)
+    // A body holds at least the headers of its four sections.
+    if (words < kVifFileHeaderWords || n < UNITFILE_SECTIONS * kUnitFileSectionHeader ||
+        unitfile_GetWord(inBytes, 20) != n || unitfile_GetWord(inBytes, 21) != n ||
+        words < kVifFileHeaderWords + size_t(n) || unitfile_GetWord(inBytes, 0) < n + 3)
         return false;
     outImage.mBodyWords = n;
     outImage.mRelocations = unitfile_GetWord(inBytes, 0) - n - 3;
@@ -525,7 +546,8 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     for (int s = UNITFILE_A; s < UNITFILE_SECTIONS; s++) {
         uint32_t count = section + 4 < n ? at[section + 4] : 0;
         uint32_t first = section + kUnitFileSectionHeader;
-        if (first + count > n) {
+        // Compared apart, so that a count near the top of its range cannot wrap past the body.
+        if (first > n || count > n - first) {
             reader.mFailed = true;
             break;
         }
@@ -559,7 +581,7 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     // Every node slot must now name a node, whichever unit holds it.
     if (!reader.mFailed) {
         uint32_t nodes = kUnitFileSectionHeader + at[4] + kUnitFileSectionHeader;
-        reader.mFailed = !unitfile_NodesNameNodes(at + nodes, at[nodes - 1]);
+        reader.mFailed = !unitfile_NodesNameNodes(reader, at + nodes, at[nodes - 1]);
     }
     vif_Word(record, VIF_UNIT_N1) = n;
     vif_Word(record, VIF_UNIT_N2) = n;
@@ -577,7 +599,7 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     for (int h = 0; h < kVifHeaderReferences; h++)
         if (fields[h] >= 0)
             vif_Word(record, fields[h]) = unitfile_Load(reader, header[h]);
-    if (!reader.mFailed && !unitfile_IsNode(vif_Word(record, VIF_UNIT_ROOT)))
+    if (!reader.mFailed && !unitfile_IsNode(reader, vif_Word(record, VIF_UNIT_ROOT)))
         reader.mFailed = true;
     if (n > kUnitFileSectionHeader)
         at[kUnitFileSectionHeader] = data - kVifPageHeaderWords * 4;
