@@ -56,8 +56,8 @@ int V2K_Session::analyse(int inCount, const char *const *inArguments) {
     return result;
 }
 
-int V2K_Session::readDesignArguments(int inCount, const char *const *inArguments,
-                                     const char **outWork) {
+int V2K_Session::queueDesignArguments(int inCount, const char *const *inArguments,
+                                      const char **outWork) {
     delete mSourceList;
     mSourceList = new V2K_PtrArray(2);
     delete mPendingChecks;
@@ -133,7 +133,7 @@ int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool 
     if (inCount == 0)
         return 1;
     const char *work = nullptr;
-    if (!readDesignArguments(inCount, inArguments, &work))
+    if (!queueDesignArguments(inCount, inArguments, &work))
         return 0;
     V2K_Lib *library = makeDesignLibrary(work, inReplaceLibrary);
     if (outLibrary != nullptr)
@@ -157,7 +157,7 @@ int V2K_Session::preprocess(int inCount, const char *const *inArguments, FILE *o
     const char *work = nullptr;
     if (inCount == 0)
         return 1;
-    if (!readDesignArguments(inCount, inArguments, &work))
+    if (!queueDesignArguments(inCount, inArguments, &work))
         return 0;
     return mFilesLeft > 0 ? V2K_WriteTokens(*this, outStream) : 1;
 }

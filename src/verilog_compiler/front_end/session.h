@@ -196,6 +196,10 @@ public:
     int analyse(int inCount, const char *const *inArguments);
     int analyseFiles(int inCount, const char *const *inArguments, bool inReplaceLibrary,
                      V2K_Lib **outLibrary);
+    // The step shared by the analysis and the preprocessing: the options of the list are
+    // taken and its design files queued, each with a fresh section in the dependency index. 0 when
+    // a design file does not exist; outWork receives the "-work" value.
+    int queueDesignArguments(int inCount, const char *const *inArguments, const char **outWork);
     // Reads the design arguments as the analysis does and writes the token texts of the design
     // files to the stream, without parsing (the program's "-E"). 1 when no error was reported.
     int preprocess(int inCount, const char *const *inArguments, FILE *outStream);
@@ -250,10 +254,6 @@ private:
                                V2K_ArgumentList &ioDesign, V2K_ArgumentList &ioTool, int inDepth);
     SplitResult expandCommandFile(const char *inPath, V2K_ArgumentList &ioDesign,
                                   V2K_ArgumentList &ioTool, int inDepth);
-    // Steps shared by the analysis and the preprocessing: the options of the list are taken
-    // and its design files queued, each with a fresh section in the dependency index. 0 when a
-    // design file does not exist; outWork receives the "-work" value.
-    int readDesignArguments(int inCount, const char *const *inArguments, const char **outWork);
     V2K_Lib *makeDesignLibrary(const char *inWork, bool inReplaceLibrary);
     // The next queued design file that opens as a readable regular file, made current.
     const char *takeSourceFile(FILE **outStream);
