@@ -3,6 +3,7 @@
 // nothing is cut at a fixed size.
 #include "verilog_compiler/front_end/preprocessor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "verilog_compiler/front_end/lexer.h"
@@ -14,6 +15,17 @@ V2K_DirectiveState sDirectives;
 
 // Expansions nested deeper than this are given up rather than followed until memory runs out.
 constexpr int32_t kMaxExpansionDepth = 1000;
+
+// The expansion budget of a scan (V2K_SetExpansionLimits) and what is spent of it.
+struct T_ExpansionBudget {
+    long mMaxExpansions = V2K_MAX_EXPANSIONS;
+    size_t mMaxBytes = V2K_MAX_EXPANSION_BYTES;
+    long mExpansions = 0;
+    size_t mBytes = 0;
+    bool mExhausted = false;
+};
+
+T_ExpansionBudget sBudget;
 
 V2K_Session &preprocessor_Session() {
     return *V2K_GetSession();
@@ -119,7 +131,7 @@ void preprocessor_ParseUndef(const char *inText) {
 }
 
 // "`line", a number, and a file name in double quotes (a level after it is ignored).
-void preprocessor_ParseLine(const char *inText, int32_t inLine) {
+void preprocessor_ParseLine(const char *inText) {
     const char *number = inText + strlen("`line");
     while (*number == ' ' || *number == '\t')
         number++;
@@ -130,23 +142,39 @@ void preprocessor_ParseLine(const char *inText, int32_t inLine) {
     const char *open = strchr(digits, '"');
     const char *close = open != nullptr ? strchr(open + 1, '"') : nullptr;
     if (digits == number || close == nullptr) {
-        preprocessor_Error(V2K_MSG_ILLEGAL_SYNTAX, inLine, "`line");
+        preprocessor_Error(V2K_MSG_ILLEGAL_SYNTAX, V2K_LexemeLine(), "`line");
         return;
     }
     preprocessor_Session().setCurrentFile(std::string(open + 1, close).c_str());
     V2K_SetLexLine(value);
 }
 
-bool preprocessor_Push(const char *inText, size_t inLength) {
-    if (V2K_TextInputDepth() >= kMaxExpansionDepth) {
-        // Probably a macro that uses itself: the whole expansion is dropped.
+// A directive that reads the rest of its line and parses it: true when all input ended
+// meanwhile. The directive's errors name the line of its lexeme.
+bool preprocessor_LineDirective(const char *inLexeme, void (*inParse)(const char *inText)) {
+    std::string text;
+    bool end = false;
+    if (preprocessor_ReadLine(inLexeme, text, end))
+        inParse(text.c_str());
+    return end;
+}
+
+void preprocessor_Push(const char *inText, size_t inLength) {
+    if (sBudget.mExhausted)
+        return;
+    sBudget.mExpansions++;
+    sBudget.mBytes += inLength;
+    bool overspent =
+        sBudget.mExpansions > sBudget.mMaxExpansions || sBudget.mBytes > sBudget.mMaxBytes;
+    if (overspent || V2K_TextInputDepth() >= kMaxExpansionDepth) {
+        // A macro that uses itself, or macros that multiply: the whole expansion is dropped.
         preprocessor_Error(V2K_MSG_RECURSION_LIMIT, V2K_LexLine());
         V2K_AbandonTextInputs();
-        return false;
+        sBudget.mExhausted = overspent;
+        return;
     }
     if (inLength > 0)
         V2K_PushTextInput(inText, inLength);
-    return true;
 }
 
 // Reads the actual arguments of a call up to the parenthesis that closes it. A comma ends an
@@ -394,29 +422,28 @@ void V2K_ResetDirectives() {
     sDirectives = V2K_DirectiveState();
 }
 
+void V2K_BeginPreprocessing() {
+    sDirectives.mDefaultNetType = V2K_NET_DEFAULT;
+    sBudget.mExpansions = 0;
+    sBudget.mBytes = 0;
+    sBudget.mExhausted = false;
+}
+
+void V2K_SetExpansionLimits(long inExpansions, size_t inBytes) {
+    sBudget.mMaxExpansions = inExpansions;
+    sBudget.mMaxBytes = inBytes;
+}
+
 bool V2K_DefineDirective(const char *inLexeme) {
-    std::string text;
-    bool end = false;
-    if (preprocessor_ReadLine(inLexeme, text, end))
-        V2K_ParseDefine(text.c_str());
-    return end;
+    return preprocessor_LineDirective(inLexeme, V2K_ParseDefine);
 }
 
 bool V2K_UndefDirective(const char *inLexeme) {
-    std::string text;
-    bool end = false;
-    if (preprocessor_ReadLine(inLexeme, text, end))
-        preprocessor_ParseUndef(text.c_str());
-    return end;
+    return preprocessor_LineDirective(inLexeme, preprocessor_ParseUndef);
 }
 
 bool V2K_LineDirective(const char *inLexeme) {
-    int32_t line = V2K_LexemeLine();
-    std::string text;
-    bool end = false;
-    if (preprocessor_ReadLine(inLexeme, text, end))
-        preprocessor_ParseLine(text.c_str(), line);
-    return end;
+    return preprocessor_LineDirective(inLexeme, preprocessor_ParseLine);
 }
 
 void V2K_ParseDefine(const char *inText) {
@@ -487,8 +514,9 @@ void V2K_MacroUse(const char *inLexeme) {
 }
 
 void V2K_IncludeDirective(const char *inLexeme) {
-    const char *open = strchr(inLexeme, '"');
-    std::string name(open + 1, strchr(open + 1, '"'));
+    // A NUL inside the quotes ends the name as well.
+    std::string name = strchr(inLexeme, '"') + 1;
+    name.resize(std::min(name.size(), name.find('"')));
     FILE *file = preprocessor_Session().openInclude(name.c_str(), V2K_LexLine());
     if (file != nullptr)
         V2K_PushFileInput(file);

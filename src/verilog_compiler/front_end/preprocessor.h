@@ -61,6 +61,14 @@ struct V2K_DirectiveState {
 V2K_DirectiveState &V2K_Directives();
 // The state of a new run.
 void V2K_ResetDirectives();
+// The start of a scan: no default net type yet, and a fresh expansion budget.
+void V2K_BeginPreprocessing();
+// Macros that multiply their expansions would run until time or memory runs out: a scan
+// expands at most this many macros and this many bytes of expansion text, then reports the
+// runaway once and expands nothing more. The program's limits are far beyond any real design.
+constexpr long V2K_MAX_EXPANSIONS = 100000000;
+constexpr size_t V2K_MAX_EXPANSION_BYTES = size_t(1) << 30;
+void V2K_SetExpansionLimits(long inExpansions, size_t inBytes);
 
 // Actions of the lexer's directive rules; the lexeme is the rule's text. The ones that read
 // the rest of their line give true when all input ended meanwhile (the lexer then ends).

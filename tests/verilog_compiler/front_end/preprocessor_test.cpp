@@ -114,6 +114,30 @@ TEST_F(Preprocessor, AMacroThatUsesItselfIsGivenUpOnce) {
     EXPECT_FALSE(scan.mOk);
 }
 
+TEST_F(Preprocessor, MacrosThatMultiplyStopAtTheScansBudget) {
+    // Each level doubles the expansions, or triples the text, far below the nesting limit.
+    std::string doubling = "`define L0 x\n";
+    for (int i = 1; i <= 30; i++)
+        doubling += "`define L" + std::to_string(i) + " `L" + std::to_string(i - 1) + "`L" +
+                    std::to_string(i - 1) + "\n";
+    // What was expanded before the budget ran out stays; nothing after it is expanded.
+    V2K_SetExpansionLimits(1000, V2K_MAX_EXPANSION_BYTES);
+    T_Scan count = scan(doubling + "`L30 a\n`L2 b");
+    ASSERT_GE(count.mTokens.size(), 2u);
+    EXPECT_LT(count.mTokens.size(), 1000u);
+    EXPECT_EQ(count.mTokens.end()[-2].mText, "a");
+    EXPECT_EQ(count.mTokens.back().mText, "b");
+    EXPECT_EQ(count.mErr, error("top.v", 32, "Recursion limit exceed"));
+
+    V2K_SetExpansionLimits(V2K_MAX_EXPANSIONS, 100000);
+    T_Scan bytes = scan("`define T(x) x x x\n`T(`T(`T(`T(`T(`T(`T(`T(`T(`T(`T(1))))))))))) c");
+    EXPECT_LT(bytes.mTokens.size(), 177147u);
+    EXPECT_EQ(bytes.mTokens.back().mText, "c");
+    EXPECT_EQ(bytes.mErr, error("top.v", 2, "Recursion limit exceed"));
+    // The next scan has a fresh budget.
+    EXPECT_EQ(scan("`T(2)").texts(), "2 2 2");
+}
+
 TEST_F(Preprocessor, ConditionalBranches) {
     struct Case {
         std::string mOptions;

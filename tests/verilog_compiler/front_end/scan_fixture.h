@@ -48,6 +48,7 @@ protected:
     }
     void TearDown() override {
         V2K_SetDisciplineTest(nullptr);
+        V2K_SetExpansionLimits(V2K_MAX_EXPANSIONS, V2K_MAX_EXPANSION_BYTES);
         delete mSession;
         V2K_ResetDirectives();
         VERILOG_SetIndexPaths("", "");
