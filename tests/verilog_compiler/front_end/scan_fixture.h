@@ -42,7 +42,8 @@ class ScanTest : public testing::Test {
 protected:
     void SetUp() override {
         V2K_ResetDirectives();
-        VERILOG_SetIndexPaths("", "");
+        // The dependency index stays in the scratch directory.
+        VERILOG_SetIndexPaths(mDir.path().c_str(), "index");
         mSession = new V2K_Session(nullptr, nullptr, nullptr, true);
         mSession->replaceMessages(new VERILOG_ConsoleCatalogue());
     }
