@@ -216,8 +216,10 @@ int V2K_ReleaseDesign(V2K_Object *inDesign) {
         session->releaseRoot();
         return 1;
     }
-    // STANDIN: detaching the unit's scope from the enclosing symbol table comes with the
-    // symbol tables.
+    // The unit's inner tables leave the library's table before the unit goes.
+    V2K_Scope *scope = inDesign->getScope();
+    if (V2K_SymbolTable *table = scope != nullptr ? scope->getSymbolTable() : nullptr)
+        table->setParent(nullptr);
     if (auto *parent = static_cast<V2K_ArrayNode *>(inDesign->getParent()))
         parent->detach(inDesign);
     delete inDesign;

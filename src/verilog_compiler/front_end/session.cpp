@@ -347,27 +347,31 @@ int V2K_Session::runPendingChecks() {
     return result;
 }
 
-void V2K_Session::registerInstantiation(V2K_Object *inInstantiation, V2K_InternedString inModule) {
+void V2K_Session::registerInstantiation(V2K_Instantiation *inInstantiation) {
+    // The module name is interned, so that its text is the registry's key.
+    const char *module = inInstantiation->getModuleNameText();
+    if (module == nullptr)
+        return;
     if (mInstantiations == nullptr)
         mInstantiations = new V2K_HashMap(V2K_IdentityEqual, V2K_IdentityHash, 1);
     V2K_HashSet *set = nullptr;
-    if (V2K_HashEntry *entry = mInstantiations->find(inModule.text())) {
+    if (V2K_HashEntry *entry = mInstantiations->find(module)) {
         set = static_cast<V2K_HashSet *>(entry->mValue);
     } else {
         set = new V2K_HashSet(V2K_IdentityEqual, V2K_IdentityHash, 1);
-        mInstantiations->insertUnique(inModule.text(), set);
+        mInstantiations->insertUnique(module, set);
     }
     set->insertUnique(inInstantiation);
 }
 
-void V2K_Session::unregisterInstantiation(V2K_Object *inInstantiation,
-                                          V2K_InternedString inModule) {
+void V2K_Session::unregisterInstantiation(V2K_Instantiation *inInstantiation) {
     for (size_t i = 0; i < mLibraryContexts->count(); i++)
         if (static_cast<V2K_Library *>(mLibraryContexts->at(i))->removeReference(inInstantiation))
             break;
     if (mInstantiations == nullptr)
         return;
-    V2K_HashEntry *entry = mInstantiations->find(inModule.text());
+    const char *module = inInstantiation->getModuleNameText();
+    V2K_HashEntry *entry = module != nullptr ? mInstantiations->find(module) : nullptr;
     if (entry == nullptr)
         return;
     auto *set = static_cast<V2K_HashSet *>(entry->mValue);

@@ -12,6 +12,7 @@
 #include "verilog_compiler/front_end/messages.h"
 #include "verilog_compiler/front_end/strings.h"
 
+class V2K_Instantiation;
 class V2K_Lib;
 class V2K_Library;
 class V2K_NodeFactory;
@@ -178,10 +179,10 @@ public:
     // Runs every check; 1 only when each one passed.
     int runPendingChecks();
 
-    // The registry of instantiations by module name.
-    void registerInstantiation(V2K_Object *inInstantiation, V2K_InternedString inModule);
+    // The registry of unbound instantiations by the module name they were made with.
+    void registerInstantiation(V2K_Instantiation *inInstantiation);
     // Also takes the node out of the first library context that references it.
-    void unregisterInstantiation(V2K_Object *inInstantiation, V2K_InternedString inModule);
+    void unregisterInstantiation(V2K_Instantiation *inInstantiation);
     // The instantiations of a module, or null.
     const V2K_HashSet *instantiationsOf(V2K_InternedString inModule) const;
 

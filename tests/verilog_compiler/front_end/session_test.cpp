@@ -69,7 +69,7 @@ protected:
 };
 
 // A tree object whose check gives a chosen result and counts its calls.
-class CheckedObject : public V2K_Object {
+class CheckedObject : public V2K_Leaf {
 public:
     explicit CheckedObject(int inResult) : mResult(inResult) {}
     int kind() const override { return 0; }
@@ -270,8 +270,8 @@ TEST_F(Session, ASecondAnalysisReplacesTheWorkLibraryOfTheSameName) {
     EXPECT_EQ(analyse({"-work", "WORK"}), 1);
     V2K_Root *root = mSession->root();
     ASSERT_EQ(root->childCount(), 2u);
-    EXPECT_STREQ(static_cast<V2K_Lib *>(root->child(0))->name(), "WORK");
-    EXPECT_STREQ(static_cast<V2K_Lib *>(root->child(1))->name(), "other");
+    EXPECT_STREQ(static_cast<V2K_Lib *>(root->child(0))->getName(), "WORK");
+    EXPECT_STREQ(static_cast<V2K_Lib *>(root->child(1))->getName(), "other");
     EXPECT_EQ(root->findLibrary("Other"), root->child(1));
 
     // Files found by a library search go into libraries of their own, outside the root.
@@ -280,7 +280,7 @@ TEST_F(Session, ASecondAnalysisReplacesTheWorkLibraryOfTheSameName) {
     for (const char *name : {"dummy_0", "dummy_1"}) {
         EXPECT_EQ(mSession->analyseFiles(1, none, false, &found), 1);
         ASSERT_NE(found, nullptr);
-        EXPECT_STREQ(found->name(), name);
+        EXPECT_STREQ(found->getName(), name);
         EXPECT_EQ(found->getParent(), nullptr);
         delete found;
     }
@@ -378,20 +378,21 @@ TEST_F(Session, InstantiationsAreRegisteredByModuleName) {
     EXPECT_EQ(analyse({"-y", "lib"}), 1);
     V2K_Library *context = mSession->currentLibraryContext();
     ASSERT_NE(context, nullptr);
-    CheckedObject first(1);
-    CheckedObject second(1);
+    // An instantiation made from a module name joins the registry and the current context.
+    V2K_NodeFactory &factory = *mSession->factory();
+    V2K_Instantiation *first =
+        factory.createInstantiation("sub", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    V2K_Instantiation *second =
+        factory.createInstantiation("sub", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     V2K_InternedString module("sub");
-    for (CheckedObject *node : {&first, &second}) {
-        context->addReference(node);
-        mSession->registerInstantiation(node, module);
-    }
     EXPECT_TRUE(context->changed());
+    EXPECT_EQ(context->references().count(), 2u);
     ASSERT_NE(mSession->instantiationsOf(module), nullptr);
     EXPECT_EQ(mSession->instantiationsOf(module)->count(), 2u);
-    mSession->unregisterInstantiation(&first, module);
+    delete first;
     EXPECT_TRUE(context->changed());
     EXPECT_EQ(mSession->instantiationsOf(module)->count(), 1u);
-    mSession->unregisterInstantiation(&second, module);
+    delete second;
     EXPECT_FALSE(context->changed());
     EXPECT_EQ(context->references().count(), 0u);
     EXPECT_EQ(mSession->instantiationsOf(module), nullptr);
