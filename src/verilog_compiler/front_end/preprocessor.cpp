@@ -16,6 +16,9 @@ V2K_DirectiveState sDirectives;
 // Expansions nested deeper than this are given up rather than followed until memory runs out.
 constexpr int32_t kMaxExpansionDepth = 1000;
 
+// A "`line" number beyond this is refused: lines counted on from it must stay in 32 bits.
+constexpr int32_t kMaxLineNumber = 999999999;
+
 // The expansion budget of a scan (V2K_SetExpansionLimits) and what is spent of it.
 struct T_ExpansionBudget {
     long mMaxExpansions = V2K_MAX_EXPANSIONS;
@@ -137,11 +140,14 @@ void preprocessor_ParseLine(const char *inText) {
         number++;
     const char *digits = number;
     int32_t value = 0;
-    while (*digits >= '0' && *digits <= '9')
-        value = value * 10 + (*digits++ - '0');
+    bool tooLarge = false;
+    for (; *digits >= '0' && *digits <= '9'; digits++) {
+        tooLarge = tooLarge || value > kMaxLineNumber / 10;
+        value = tooLarge ? value : value * 10 + (*digits - '0');
+    }
     const char *open = strchr(digits, '"');
     const char *close = open != nullptr ? strchr(open + 1, '"') : nullptr;
-    if (digits == number || close == nullptr) {
+    if (digits == number || tooLarge || value > kMaxLineNumber || close == nullptr) {
         preprocessor_Error(V2K_MSG_ILLEGAL_SYNTAX, V2K_LexemeLine(), "`line");
         return;
     }

@@ -243,12 +243,14 @@ TEST_F(Preprocessor, TimescaleNetTypeAndStateDirectives) {
 TEST_F(Preprocessor, LineDirectivesNameTheFileAndLineOfWhatFollows) {
     std::string included = file("inc.vh", "`FROM_INCLUDE\n");
     T_Scan scan = this->scan("a\n`line 40 \"n.cir\" 1\n`X\n`include \"" + included +
-                             "\"\n`Y\n`line 7 \"\"\nb\n`line \"m\"\nc");
+                             "\"\n`Y\n`line 7 \"\"\nb\n`line \"m\"\nc\n`line 99999999999 \"m\"\n`Z");
     EXPECT_EQ(scan.texts(), "a b c");
     EXPECT_EQ(scan.mErr, "ERROR: n.cir(40): Undefined macro '`X'\n" +
                              error("inc.vh", 1, "Undefined macro '`FROM_INCLUDE'") +
                              "ERROR: n.cir(42): Undefined macro '`Y'\n"
-                             "ERROR: (8): Illegal syntax with '`line'.\n");
+                             "ERROR: (8): Illegal syntax with '`line'.\n"
+                             "ERROR: (10): Illegal syntax with '`line'.\n"
+                             "ERROR: (11): Undefined macro '`Z'\n");
     EXPECT_EQ(scan.mTokens[1].mFile, "");
     EXPECT_EQ(scan.mTokens[1].mLine, 7);
 }
