@@ -13,9 +13,6 @@ namespace {
 
 V2K_DirectiveState sDirectives;
 
-// Expansions nested deeper than this are given up rather than followed until memory runs out.
-constexpr int32_t kMaxExpansionDepth = 1000;
-
 // A "`line" number beyond this is refused: lines counted on from it must stay in 32 bits.
 constexpr int32_t kMaxLineNumber = 999999999;
 
@@ -172,7 +169,7 @@ void preprocessor_Push(const char *inText, size_t inLength) {
     sBudget.mBytes += inLength;
     bool overspent =
         sBudget.mExpansions > sBudget.mMaxExpansions || sBudget.mBytes > sBudget.mMaxBytes;
-    if (overspent || V2K_TextInputDepth() >= kMaxExpansionDepth) {
+    if (overspent || V2K_TextInputDepth() >= V2K_MAX_EXPANSION_DEPTH) {
         // A macro that uses itself, or macros that multiply: the whole expansion is dropped.
         preprocessor_Error(V2K_MSG_RECURSION_LIMIT, V2K_LexLine());
         V2K_AbandonTextInputs();

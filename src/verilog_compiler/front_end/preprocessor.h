@@ -66,6 +66,8 @@ void V2K_BeginPreprocessing();
 // Macros that multiply their expansions would run until time or memory runs out: a scan
 // expands at most this many macros and this many bytes of expansion text, then reports the
 // runaway once and expands nothing more. The program's limits are far beyond any real design.
+// Expansions nested deeper than V2K_MAX_EXPANSION_DEPTH are given up as well.
+constexpr int32_t V2K_MAX_EXPANSION_DEPTH = 1000;
 constexpr long V2K_MAX_EXPANSIONS = 100000000;
 constexpr size_t V2K_MAX_EXPANSION_BYTES = size_t(1) << 30;
 void V2K_SetExpansionLimits(long inExpansions, size_t inBytes);

@@ -242,8 +242,9 @@ TEST_F(Preprocessor, TimescaleNetTypeAndStateDirectives) {
 
 TEST_F(Preprocessor, LineDirectivesNameTheFileAndLineOfWhatFollows) {
     std::string included = file("inc.vh", "`FROM_INCLUDE\n");
-    T_Scan scan = this->scan("a\n`line 40 \"n.cir\" 1\n`X\n`include \"" + included +
-                             "\"\n`Y\n`line 7 \"\"\nb\n`line \"m\"\nc\n`line 99999999999 \"m\"\n`Z");
+    T_Scan scan =
+        this->scan("a\n`line 40 \"n.cir\" 1\n`X\n`include \"" + included +
+                   "\"\n`Y\n`line 7 \"\"\nb\n`line \"m\"\nc\n`line 99999999999 \"m\"\n`Z");
     EXPECT_EQ(scan.texts(), "a b c");
     EXPECT_EQ(scan.mErr, "ERROR: n.cir(40): Undefined macro '`X'\n" +
                              error("inc.vh", 1, "Undefined macro '`FROM_INCLUDE'") +
@@ -349,6 +350,10 @@ TEST_F(Preprocessor, UselibMakesALibraryContext) {
     const auto *first = static_cast<V2K_Library *>(mSession->libraryContexts().at(0));
     ASSERT_EQ(first->entryCount(), 1u);
     EXPECT_STREQ(first->entry(0)->name(), "/m");
+
+    T_Scan self = contextOf("`define S `S\n`uselib `S\nz");
+    EXPECT_EQ(self.texts(), "z");
+    EXPECT_EQ(self.mErr, error("top.v", 2, "Recursion limit exceed"));
 
     T_Scan bad = contextOf("`uselib dir");
     EXPECT_EQ(bad.mOut,
