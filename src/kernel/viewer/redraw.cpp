@@ -9,6 +9,7 @@
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 
