@@ -45,6 +45,9 @@ double device_GetInternalVariableValue(T_DeviceInstance *, int16_t, int32_t) {
 double runstate_ReadUnknown(const double *, int32_t) {
     abort();
 }
+int16_t device_GetCurrent(const T_DeviceInstance *, int32_t, int16_t, double *, double *) {
+    abort();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     // The first byte picks the kind of device the rule is for; the rest is the expression.

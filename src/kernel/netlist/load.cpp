@@ -442,6 +442,8 @@ int16_t loadCircuit() {
 
 int16_t circuit_Load() {
     int16_t loaded = loadCircuit();
+    // Statements read later (through the API, or by a later reader) were not read from a file.
+    netlist_SetLastStatement("", 0);
     // A failed load puts what it read into the archive too.
     closeArchive();
     return loaded;

@@ -9,6 +9,7 @@
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/interpret.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/results/export.h"
@@ -28,6 +29,8 @@ protected:
         gCircuit.mTransient.mHstart = 1e-9;
         settings_Reset(1);
         ASSERT_NE(subckt_CreateTopLevel(), nullptr);
+        // The lines here come from no file, whatever an earlier reader read.
+        netlist_SetLastStatement("", 0);
     }
 
     void TearDown() override {
