@@ -1,47 +1,135 @@
 // Message boxes with the Win32 styles and answers the kernel's callers test, the file and
-// folder choosers, and the printed page and clipboard picture the kernel draws.
+// folder choosers, the page set-up, and the printed pages and clipboard picture the kernel
+// draws. The page set-up is kept as the toolkit's own print settings: the toolkit applies
+// their scale to every page, and a page without colour is drawn in grey here.
 #include <wx/wx.h>
 
 #include <wx/clipbrd.h>
 #include <wx/dirctrl.h>
 #include <wx/filename.h>
+#include <wx/gtk/print.h>
 #include <wx/print.h>
+#include <wx/printdlg.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "gui/canvas.h"
 #include "gui/gui.h"
 
 namespace {
 
-// One page, mapped so that the kernel draws it in screen pixels.
-class BoxesPrintout : public wxPrintout {
-public:
-    BoxesPrintout(const char *inDocument, T_DrawSurface inDraw, void *inData)
-        : wxPrintout(wxString::FromUTF8(inDocument)), mDraw(inDraw), mData(inData) {}
+// The kept page set-up holds these settings; the first three name the printer and its output.
+constexpr const char *kBoxesNameKeys[] = {"printer", "output-uri", "output-file-format"};
+constexpr const char *kBoxesModeKeys[] = {"paper-format", "paper-width", "paper-height",
+                                          "orientation",  "scale",       "use-color",
+                                          "resolution",   "quality",     "duplex"};
 
-    bool OnPrintPage(int) override {
-        wxDC *dc = GetDC();
+// The toolkit's print settings behind a print data (shared by every copy of it).
+GtkPrintSettings *boxes_Settings(const wxPrintData &inData) {
+    return static_cast<wxGtkPrintNativeData *>(inData.GetNativeData())->GetPrintConfig();
+}
+
+// A print data started from the kept set-up's "name=value" lines.
+void boxes_LoadSetup(wxPrintData &ioData, const T_PageSetup &inSetup) {
+    ioData.ConvertToNative();
+    GtkPrintSettings *settings = boxes_Settings(ioData);
+    for (const char *text : {inSetup.mModes, inSetup.mNames})
+        for (const wxString &line : wxSplit(wxString::FromUTF8(text), '\n', '\0')) {
+            wxString value;
+            wxString name = line.BeforeFirst('=', &value).Trim().Trim(false);
+            if (!name.empty())
+                gtk_print_settings_set(settings, name.utf8_str(), value.Trim().utf8_str());
+        }
+    // The toolkit's own fields follow, so that converting back keeps these settings.
+    ioData.ConvertFromNative();
+}
+
+void boxes_StoreKeys(GtkPrintSettings *inSettings, const char *const *inKeys, size_t inCount,
+                     char *outText, size_t inSize) {
+    std::string text;
+    for (size_t i = 0; i < inCount; i++)
+        if (const char *value = gtk_print_settings_get(inSettings, inKeys[i]))
+            text += std::string(inKeys[i]) + "=" + value + "\n";
+    snprintf(outText, inSize, "%s", text.c_str());
+}
+
+void boxes_StoreSetup(const wxPrintData &inData, T_PageSetup &outSetup) {
+    GtkPrintSettings *settings = boxes_Settings(inData);
+    boxes_StoreKeys(settings, kBoxesModeKeys, std::size(kBoxesModeKeys), outSetup.mModes,
+                    sizeof outSetup.mModes);
+    boxes_StoreKeys(settings, kBoxesNameKeys, std::size(kBoxesNameKeys), outSetup.mNames,
+                    sizeof outSetup.mNames);
+}
+
+// A job's pages, mapped so that the kernel draws them in screen pixels. The toolkit wants the
+// number of pages before the first is drawn: the pages are counted on a surface that shows
+// nothing.
+class JobPrintout : public wxPrintout {
+public:
+    JobPrintout(const T_PrintJob &inJob, const wxPrintData &inData)
+        : wxPrintout("KORVA"), mJob(inJob), mData(inData) {}
+
+    void OnPreparePrinting() override {
         int screenX = 0, screenY = 0, printerX = 0, printerY = 0, pageWidth = 0, pageHeight = 0;
         GetPPIScreen(&screenX, &screenY);
         GetPPIPrinter(&printerX, &printerY);
         GetPageSizePixels(&pageWidth, &pageHeight);
-        if (dc == nullptr || printerX <= 0 || printerY <= 0)
-            return false;
-        MapScreenSizeToPage();
-        int32_t width = pageWidth * screenX / printerX, height = pageHeight * screenY / printerY;
-        GuiCanvas canvas(*dc, width, height, nullptr);
-        mDraw(&canvas, width, height, mData);
-        return true;
-    }
-    bool HasPage(int inPage) override { return inPage == 1; }
-    void GetPageInfo(int *outMin, int *outMax, int *outFrom, int *outTo) override {
-        *outMin = *outMax = *outFrom = *outTo = 1;
+        if (printerX <= 0 || printerY <= 0)
+            return;
+        mWidth = pageWidth * screenX / printerX;
+        mHeight = pageHeight * screenY / printerY;
+        mGrey = !gtk_print_settings_get_use_color(boxes_Settings(mData));
+        wxBitmap scratch(1, 1);
+        wxMemoryDC dc(scratch);
+        GuiCanvas canvas(dc, mWidth, mHeight, nullptr);
+        const char *document = mJob.mPrepare(&canvas, mWidth, mHeight, &mFirst, &mLast, mJob.mData);
+        if (document == nullptr) {
+            // Nothing to print: the toolkit's job ends before its first page.
+            mNothing = true;
+            mFirst = mLast = 1;
+            gtk_print_operation_cancel(
+                static_cast<wxGtkPrintNativeData *>(mData.GetNativeData())->GetPrintJob());
+            return;
+        }
+        mFirst = std::max(mFirst, 1);
+        int32_t last = mFirst;
+        while (last < mLast && mJob.mPage(&canvas, mWidth, mHeight, last, mJob.mData))
+            last++;
+        mLast = last;
     }
 
+    bool OnPrintPage(int inPage) override {
+        wxDC *dc = GetDC();
+        if (dc == nullptr || mNothing)
+            return false;
+        MapScreenSizeToPage();
+        GuiCanvas canvas(*dc, mWidth, mHeight, nullptr);
+        canvas.setGreyscale(mGrey);
+        mJob.mPage(&canvas, mWidth, mHeight, inPage, mJob.mData);
+        return true;
+    }
+    bool HasPage(int inPage) override { return !mNothing && inPage >= mFirst && inPage <= mLast; }
+    void GetPageInfo(int *outMin, int *outMax, int *outFrom, int *outTo) override {
+        *outMin = *outFrom = mFirst;
+        *outMax = *outTo = std::max(mLast, mFirst);
+    }
+
+    bool nothing() const { return mNothing; }
+
 private:
-    T_DrawSurface mDraw;
-    void *mData;
+    T_PrintJob mJob;
+    const wxPrintData &mData;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mFirst = 1;
+    int32_t mLast = 9999;
+    bool mGrey = false;
+    bool mNothing = false;
 };
 
 struct T_BoxButtons {
@@ -201,15 +289,35 @@ int gui_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensio
     return boxes_CopyPath(dialog.path(), outPath, inSize);
 }
 
-int32_t gui_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData) {
-    wxPrintDialogData data;
-    data.EnablePageNumbers(false);
-    data.EnableSelection(false);
-    wxPrinter printer(&data);
-    BoxesPrintout printout(inDocument, inDraw, inData);
-    if (printer.Print(gui_MainFrame(), &printout, true))
+int32_t gui_Print(T_PageSetup *ioSetup, const T_PrintJob *inJob) {
+    wxPrintData data;
+    boxes_LoadSetup(data, *ioSetup);
+    wxPrintDialogData dialogData(data);
+    dialogData.EnablePageNumbers(false);
+    dialogData.EnableSelection(false);
+    wxPrinter printer(&dialogData);
+    JobPrintout printout(*inJob, data);
+    bool printed = printer.Print(gui_MainFrame(), &printout, true);
+    wxPrinterError error = wxPrinter::GetLastError();
+    if (printed || error != wxPRINTER_CANCELLED)
+        boxes_StoreSetup(data, *ioSetup);
+    if (printout.nothing())
+        return kPrintNothing;
+    if (printed)
         return kPrintDone;
-    return wxPrinter::GetLastError() == wxPRINTER_CANCELLED ? kPrintCancelled : kPrintFailed;
+    return error == wxPRINTER_CANCELLED ? kPrintCancelled : kPrintFailed;
+}
+
+int gui_RunPageSetup(T_PageSetup *ioSetup) {
+    wxPrintData data;
+    boxes_LoadSetup(data, *ioSetup);
+    wxPageSetupDialogData setup(data);
+    setup.EnableMargins(false);
+    wxPageSetupDialog dialog(gui_MainFrame(), &setup);
+    if (dialog.ShowModal() != wxID_OK)
+        return 0;
+    boxes_StoreSetup(dialog.GetPageSetupDialogData().GetPrintData(), *ioSetup);
+    return 1;
 }
 
 // GTK has no metafile format on its clipboard: the picture goes as an image.

@@ -7,6 +7,7 @@
 
 #include "kernel/shell/commands.h"
 #include "kernel/shell/dialog.h"
+#include "kernel/shell/dialogres.h"
 #include "korva/settings.h"
 
 namespace {
@@ -83,6 +84,8 @@ T_ToolSlot toolbar_AvailableSlot(int32_t inEntry) {
 }
 
 int16_t toolbar_CustomizeInit(void *inDialog) {
+    dialog_RegisterListBox(inDialog, kCustomizeShown);
+    dialog_RegisterListBox(inDialog, kCustomizeAvailable);
     toolbar_FillLists(inDialog);
     return 1;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernel/shell/dialog.h"
+#include "kernel/shell/dialogres.h"
 #include "kernel/shell/toolbar.h"
 #include "korva/settings.h"
 
