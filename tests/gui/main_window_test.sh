@@ -26,6 +26,8 @@ placement='HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Environment\Window
 cat > "$dir/config/registry.ini" <<INI
 [HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Spice]
 Flavor=dword:4
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Tips]
+Show=dword:0
 [$placement]
 Maximized=dword:0
 Left=dword:40
@@ -44,7 +46,7 @@ TCL
 # Starts the window on the circuit and waits until the start-up script has run; the window's id.
 start() {
     rm -f "$dir/config/ready"
-    "$korva" "$dir/rc.cir" >"$dir/out$1" 2>&1 &
+    "$korva" --no-logo "$dir/rc.cir" >"$dir/out$1" 2>&1 &
     pid=$!
     tries=0
     while [ ! -e "$dir/config/ready" ]; do
@@ -53,8 +55,8 @@ start() {
         kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out$1")"
         sleep 0.1
     done
-    window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0$' | head -n 1)
-    [ -n "$window" ] || fail "no window titled KORVA 5.5.0"
+    window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0 - rc\.cir$' | head -n 1)
+    [ -n "$window" ] || fail "no window titled KORVA 5.5.0 - rc.cir"
 }
 
 geometry() {

@@ -25,6 +25,8 @@ export XDG_RUNTIME_DIR="$dir/run"
 cat > "$dir/config/registry.ini" <<'INI'
 [HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Spice]
 Flavor=dword:4
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Tips]
+Show=dword:0
 [HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Environment\Window]
 Maximized=dword:0
 Left=dword:0
@@ -63,7 +65,7 @@ start() {
 }
 start_only() {
     rm -f "$dir/config/ready"
-    "$korva" "$dir/$1" >"$dir/out" 2>&1 &
+    "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
     pid=$!
 }
 # wait_for <file the start-up script makes> <what it means>

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -161,14 +162,17 @@ int16_t compiler_SetVariable(const std::string &inName, const std::string &inVal
 
 } // namespace
 
-int16_t compiler_SetEnvironment(const char *inToolChain) {
+int16_t compiler_SetEnvironment(const char *inToolChain, const char *inRoot) {
     char name[16];
     if (inToolChain != nullptr)
         snprintf(name, sizeof name, "%s", inToolChain);
     else
         KORVA_GetKernelCompiler(name, sizeof name, 0);
     char root[1024];
-    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+    if (inRoot != nullptr)
+        snprintf(root, sizeof root, "%s", inRoot);
+    else
+        KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
     tcl_SetVariable("COMPILER_ROOT", root);
     T_IniEntries entries;
     int16_t result = 1;
@@ -181,33 +185,27 @@ int16_t compiler_SetEnvironment(const char *inToolChain) {
     return result;
 }
 
-int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
-                                size_t inReleaseSize) {
-    char name[16];
-    KORVA_GetKernelCompiler(name, sizeof name, 0);
+int16_t compiler_CheckRelease(const char *inToolChain, const char *inRoot,
+                              std::string &outRelease) {
     std::string ini = compiler_IniPath();
-    KORVA_GetPrivateProfileString(name, "description", "", outDescription,
-                                  static_cast<int32_t>(inDescriptionSize), ini.c_str());
-    char root[1024];
-    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
     struct stat status;
-    if (stat(root, &status) != 0) {
-        snprintf(outRelease, inReleaseSize, "compiler directory does not exist");
+    if (stat(inRoot, &status) != 0) {
+        outRelease = "compiler directory does not exist";
         return 0;
     }
     if (!S_ISDIR(status.st_mode)) {
-        snprintf(outRelease, inReleaseSize, "compiler directory is not a directory");
+        outRelease = "compiler directory is not a directory";
         return 0;
     }
-    snprintf(outRelease, inReleaseSize, "unable to obtain release information");
+    outRelease = "unable to obtain release information";
     char command[1024];
-    if (KORVA_GetPrivateProfileString(name, "release", "", command, sizeof command, ini.c_str()) ==
-        0)
+    if (KORVA_GetPrivateProfileString(inToolChain, "release", "", command, sizeof command,
+                                      ini.c_str()) == 0)
         return 0;
-    // Every load reports the release: the command runs once per chain and command.
+    // Every load reports the release: the command runs once per chain, root and command.
     static std::string sAsked;
     static std::string sRelease;
-    std::string asked = std::string(name) + "\n" + root + "\n" + command;
+    std::string asked = std::string(inToolChain) + "\n" + inRoot + "\n" + command;
     if (asked != sAsked) {
         std::string output;
         T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
@@ -217,17 +215,37 @@ int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, 
                                   nullptr};
         int exitCode = 0;
         T_RunStep step = RUN_START;
-        if (platform_RunProcess(platform_SplitCommandLine(command), handlers, &exitCode, &step) !=
-                0 ||
-            exitCode != 0)
+        int error =
+            platform_RunProcess(platform_SplitCommandLine(command), handlers, &exitCode, &step);
+        if (error != 0) {
+            outRelease = platform_RunFailureMessage(step, command, error);
             return 0;
-        while (!output.empty() && (output.back() == ' ' || output.back() == '\n'))
+        }
+        if (exitCode != 0)
+            return 0;
+        output.erase(std::min(output.find('\n'), output.size()));
+        while (!output.empty() && output.back() == ' ')
             output.pop_back();
         sAsked = asked;
         sRelease = output;
     }
-    snprintf(outRelease, inReleaseSize, "%s", sRelease.c_str());
+    outRelease = sRelease;
     return 1;
+}
+
+int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
+                                size_t inReleaseSize) {
+    char name[16];
+    KORVA_GetKernelCompiler(name, sizeof name, 0);
+    KORVA_GetPrivateProfileString(name, "description", "", outDescription,
+                                  static_cast<int32_t>(inDescriptionSize),
+                                  compiler_IniPath().c_str());
+    char root[1024];
+    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+    std::string release;
+    int16_t done = compiler_CheckRelease(name, root, release);
+    snprintf(outRelease, inReleaseSize, "%s", release.c_str());
+    return done;
 }
 
 int16_t KORVA_CompileGetOptions(char *outIniPath, char *outSection, char *outOptionInclude,
@@ -246,8 +264,8 @@ bool compiler_ReadSettings(T_CompileSettings *outSettings) {
     T_CompileSettings &c = *outSettings;
     return KORVA_CompileGetOptions(c.mIniPath, c.mSection, c.mOptions[0], c.mOptions[1],
                                    c.mOptions[2], c.mOptions[3], c.mObjectExtension,
-                                   c.mLibraryExtension[0], c.mLibraryExtension[1],
-                                   KORVA_PATH_SIZE, &c.mDebug, &c.mVerbose) != 0;
+                                   c.mLibraryExtension[0], c.mLibraryExtension[1], KORVA_PATH_SIZE,
+                                   &c.mDebug, &c.mVerbose) != 0;
 }
 
 std::string compiler_LibraryWord(const T_CompileSettings &inSettings, const std::string &inName) {

@@ -7,8 +7,13 @@
 
 #include "korva/files.h"
 
-// Sets the variables of the named tool chain, or of the configured one when null.
-int16_t compiler_SetEnvironment(const char *inToolChain);
+// Sets the variables of the named tool chain, or of the configured one when null, for its
+// directory (the one the user keeps when null).
+int16_t compiler_SetEnvironment(const char *inToolChain, const char *inRoot = nullptr);
+// The first line of the tool chain's release command run for that directory, 1 when it ran and
+// exited with 0; otherwise the reason (the directory does not exist or is none, no release
+// command, the command could not run) and 0. The environment is the caller's.
+int16_t compiler_CheckRelease(const char *inToolChain, const char *inRoot, std::string &outRelease);
 int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
                                 size_t inReleaseSize);
 
