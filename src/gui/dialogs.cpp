@@ -591,6 +591,9 @@ void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t 
     switch (inState) {
     case kStateEnabled:
         control->Enable(inValue != 0);
+        // A link keeps its colours when disabled: it shows grey instead.
+        if (auto *link = wxDynamicCast(control, wxGenericHyperlinkCtrl))
+            link->SetNormalColour(inValue != 0 ? wxColour(0, 0, 255) : wxColour(128, 128, 128));
         break;
     case kStateShown:
         control->Show(inValue != 0);
@@ -713,7 +716,9 @@ int32_t gui_ListGetText(void *inDialog, int32_t inId, int32_t inIndex, char *out
     wxItemContainer *items = dialogs_Items(inDialog, inId);
     if (items == nullptr || inIndex < 0 || inIndex >= static_cast<int32_t>(items->GetCount()))
         return -1;
-    wxScopedCharBuffer text = items->GetString(static_cast<unsigned>(inIndex)).utf8_str();
+    // The buffer may point into the string: the string lives as long as it.
+    wxString entry = items->GetString(static_cast<unsigned>(inIndex));
+    wxScopedCharBuffer text = entry.utf8_str();
     snprintf(outText, static_cast<size_t>(inSize), "%s", text.data());
     return static_cast<int32_t>(text.length());
 }

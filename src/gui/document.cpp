@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 
 #include <wx/dcbuffer.h>
+#include <wx/scrolwin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,8 @@ constexpr int kDocumentCloseBox = 14;
 constexpr int kDocumentMinimum = 60;
 
 wxWindow *sClient = nullptr;
+// The client scrolls when documents reach beyond it, so that every caption stays in reach.
+wxScrolled<wxPanel> *sScrolledClient = nullptr;
 // Bottom to top.
 std::vector<GuiDocument *> sDocuments;
 // In the order they were made: the Windows menu lists them so.
@@ -121,6 +124,10 @@ public:
         sMade.push_back(this);
         Bind(wxEVT_PAINT, &GuiDocument::onFramePaint, this);
         Bind(wxEVT_SIZE, &GuiDocument::onFrameSize, this);
+        Bind(wxEVT_MOVE, [](wxMoveEvent &inEvent) {
+            gui_UpdateClientExtent();
+            inEvent.Skip();
+        });
         Bind(wxEVT_LEFT_DOWN, &GuiDocument::onFrameDown, this);
         Bind(wxEVT_LEFT_UP, &GuiDocument::onFrameUp, this);
         Bind(wxEVT_MOTION, &GuiDocument::onFrameMotion, this);
@@ -160,6 +167,7 @@ public:
         if (sActive == nullptr && !sDocuments.empty())
             activate(sDocuments.back());
         gui_ListDocuments();
+        gui_UpdateClientExtent();
     }
 
     // The window goes at once for the kernel; the object stays while a canvas still draws on its
@@ -351,6 +359,7 @@ private:
 
     void onFrameSize(wxSizeEvent &inEvent) {
         layout();
+        gui_UpdateClientExtent();
         Refresh();
         inEvent.Skip();
     }
@@ -410,6 +419,10 @@ private:
         wxRect rect = mDragRect;
         if (mDrag == kDragMove) {
             rect.Offset(delta);
+            // The caption cannot leave the client's top or left edge: it could not be reached.
+            wxPoint origin = sScrolledClient->CalcScrolledPosition(wxPoint(0, 0));
+            rect.x = std::max(rect.x, origin.x);
+            rect.y = std::max(rect.y, origin.y);
         } else {
             if (mDrag & kDragLeft)
                 rect.SetLeft(std::min(rect.x + delta.x, rect.GetRight() - kDocumentMinimum));
@@ -665,18 +678,46 @@ GuiDocument *documentOf(void *inWindow) {
 } // namespace
 
 wxWindow *gui_CreateDocumentClient(wxWindow *inParent) {
-    sClient = new wxPanel(inParent);
+    sScrolledClient = new wxScrolled<wxPanel>(inParent, wxID_ANY, wxDefaultPosition,
+                                              wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    sScrolledClient->SetScrollRate(8, 8);
+    sClient = sScrolledClient;
     sClient->SetBackgroundColour(wxColour(171, 171, 171));
+    sClient->Bind(wxEVT_SIZE, [](wxSizeEvent &inEvent) {
+        gui_UpdateClientExtent();
+        inEvent.Skip();
+    });
     sClient->Bind(wxEVT_IDLE, [](wxIdleEvent &inEvent) {
         gui_PaintDocuments();
         inEvent.Skip();
     });
     sClient->Bind(wxEVT_DESTROY, [](wxWindowDestroyEvent &inEvent) {
-        if (inEvent.GetEventObject() == sClient)
+        if (inEvent.GetEventObject() == sClient) {
             sClient = nullptr;
+            sScrolledClient = nullptr;
+        }
         inEvent.Skip();
     });
     return sClient;
+}
+
+void gui_UpdateClientExtent() {
+    static bool sUpdating = false;
+    if (sScrolledClient == nullptr || sScrolledClient->IsBeingDeleted() || sUpdating)
+        return;
+    sUpdating = true;
+    // The visible area, or the documents' extent where they reach further.
+    wxSize extent = sScrolledClient->GetClientSize();
+    for (GuiDocument *document : sDocuments) {
+        if (!document->IsShown())
+            continue;
+        wxRect rect = document->GetRect();
+        wxPoint corner = sScrolledClient->CalcUnscrolledPosition(rect.GetBottomRight());
+        extent.x = std::max(extent.x, corner.x + 1);
+        extent.y = std::max(extent.y, corner.y + 1);
+    }
+    sScrolledClient->SetVirtualSize(extent);
+    sUpdating = false;
 }
 
 void gui_PaintDocuments() {

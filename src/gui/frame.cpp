@@ -80,6 +80,11 @@ public:
             toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
             toolbar->SetToolBitmapSize(wxSize(16, 16));
+            // The button under the pointer says what it does in the prompt bar, as its menu
+            // item does.
+            toolbar->Bind(wxEVT_TOOL_ENTER, [](wxCommandEvent &inEvent) {
+                sEvents->mMenuHighlight(inEvent.GetSelection() > 0 ? inEvent.GetSelection() : 0);
+            });
             column->Add(toolbar, 0, wxEXPAND);
         }
         column->Add(gui_CreateDocumentClient(this), 1, wxEXPAND);
@@ -300,27 +305,16 @@ const wxBitmapBundle &frame_ToolImage(const char *inPicture) {
     if (found != sImages.end())
         return found->second;
     static const std::map<std::string, wxArtID> kArt = {
-        {"open", wxART_FILE_OPEN},
-        {"save", wxART_FILE_SAVE},
-        {"save-as", wxART_FILE_SAVE_AS},
-        {"print", wxART_PRINT},
-        {"cut", wxART_CUT},
-        {"copy", wxART_COPY},
-        {"paste", wxART_PASTE},
-        {"delete", wxART_DELETE},
-        {"undo", wxART_UNDO},
-        {"redo", wxART_REDO},
-        {"find", wxART_FIND},
+        {"open", wxART_FILE_OPEN},   {"save", wxART_FILE_SAVE},
+        {"print", wxART_PRINT},      {"cut", wxART_CUT},
+        {"copy", wxART_COPY},        {"paste", wxART_PASTE},
+        {"delete", wxART_DELETE},    {"undo", wxART_UNDO},
+        {"redo", wxART_REDO},        {"find", wxART_FIND},
         {"find-replace", wxART_FIND_AND_REPLACE},
-        {"new", wxART_NEW},
-        {"close", wxART_CLOSE},
-        {"quit", wxART_QUIT},
-        {"help", wxART_HELP},
-        {"information", wxART_INFORMATION},
-        {"tip", wxART_TIP},
-        {"go-back", wxART_GO_BACK},
+        {"new", wxART_NEW},          {"close", wxART_CLOSE},
+        {"quit", wxART_QUIT},        {"help", wxART_HELP},
+        {"tip", wxART_TIP},          {"go-back", wxART_GO_BACK},
         {"go-forward", wxART_GO_FORWARD},
-        {"bookmarks", wxART_ADD_BOOKMARK},
     };
     const wxSize size(16, 16);
     wxBitmapBundle image;

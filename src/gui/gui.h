@@ -53,6 +53,8 @@ void gui_ListDocuments();
 int gui_ChooseListedDocument(int32_t inId);
 // Runs the kernel's paint of every document that waits for one.
 void gui_PaintDocuments();
+// The client area scrolls over the documents' extent when they reach beyond it.
+void gui_UpdateClientExtent();
 // Document windows.
 void *gui_CreateDocument(const char *inTitle, const T_Rect *inRect, int32_t inScrollBars,
                          const T_DocumentEvents *inEvents, void *inUserData);

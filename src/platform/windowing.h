@@ -112,8 +112,8 @@ int platform_AppendMenuEntries(int32_t inPopup, const T_MenuEntry *inEntries, in
 // A toolbar slot: a command and the image of the toolbar bitmap it shows; image -1 is a
 // separator. The picture is "art:" and the name of one of the desktop's standard images
 // ("open", "save", "print", "cut", "copy", "paste", "delete", "undo", "redo", "find",
-// "find-replace", "new", "close", "quit", "help", "information", "tip", "go-back",
-// "go-forward", "bookmarks"), shown at 16 by 16 pixels, or an SVG document drawn at that size.
+// "find-replace", "new", "close", "quit", "help", "tip", "go-back", "go-forward"), shown at
+// 16 by 16 pixels, or an SVG document drawn at that size.
 // A disabled button shows its picture greyed.
 struct T_ToolSlot {
     int32_t mCommand;

@@ -644,6 +644,10 @@ void dialog_RepaintItem(void *inDialog, int32_t inId) {
     dialog_SetState(inDialog, inId, kStateRepaint, 1);
 }
 
+int16_t dialog_IsItemEnabled(void *inDialog, int32_t inId) {
+    return dialog_Ops(inDialog).mGetState(inDialog, inId, kStateEnabled) != 0;
+}
+
 int16_t dialog_IsChecked(void *inDialog, int32_t inId) {
     return dialog_Ops(inDialog).mGetState(inDialog, inId, kStateChecked) != 0;
 }

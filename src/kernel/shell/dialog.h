@@ -70,6 +70,7 @@ void dialog_SelectEditText(void *inDialog, int32_t inId, int32_t inStart, int32_
 void dialog_HideItem(void *inDialog, int32_t inId);
 void dialog_ShowItem(void *inDialog, int32_t inId);
 void dialog_EnableItem(void *inDialog, int32_t inId, int16_t inEnable);
+int16_t dialog_IsItemEnabled(void *inDialog, int32_t inId);
 int16_t dialog_IsChecked(void *inDialog, int32_t inId);
 void dialog_SetCheck(void *inDialog, int32_t inId, int16_t inCheck);
 void dialog_FocusItem(void *inDialog, int32_t inId);

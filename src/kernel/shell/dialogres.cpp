@@ -73,8 +73,8 @@ constexpr T_DialogControl kSplashControls[] = {
 
 constexpr T_DialogControl kTipControls[] = {
     {kControlPicture, -1, kTipPicture, 0, 32, 32},
-    {kControlText, -1, "Did you know..."},
-    {kControlNote, kTipText, "", kLayoutSameRow | kLayoutStretch, 380, 110},
+    {kControlText, -1, "Did you know...", kLayoutSameRow},
+    {kControlNote, kTipText, "", 0, 420, 110},
     {kControlCheck, kTipShow, "&Show Tips on StartUp"},
     {kControlButton, kTipNext, "&Next Tip"},
     {kControlButton, 1, "&Close"},
@@ -216,9 +216,11 @@ constexpr T_DialogControl kKernelPrefsControls[] = {
     {kControlEdit, kKernelDirectory, "", kLayoutSameRow, 280},
     {kControlButton, kKernelBrowse, "...", kLayoutSameRow},
     {kControlCheck, kKernelVerbose, "Verbose (display compilation command lines in report files)"},
+    {kControlPanel, -1, nullptr},
     {kControlRadio, kKernelOptimization[0], "Optimized"},
     {kControlRadio, kKernelOptimization[1], "Non optimized", kLayoutSameRow},
     {kControlRadio, kKernelOptimization[2], "Debug", kLayoutSameRow},
+    {kControlEnd, -1, nullptr},
     {kControlEnd, -1, nullptr},
     {kControlButton, kPrefsDefaults, "&Defaults"},
     {kControlButton, 2, "&Cancel"},

@@ -43,7 +43,7 @@ T_ToolSlot toolbar_Slot(int32_t inCommand) {
         return {0, -1};
     for (int32_t image = 0; image < kToolbarImageCount; image++)
         if (kToolbarCommands[image] == inCommand)
-            return {inCommand, image};
+            return {inCommand, image, toolbar_ImagePicture(image)};
     return {0, 0};
 }
 
@@ -79,7 +79,7 @@ T_ToolSlot toolbar_AvailableSlot(int32_t inEntry) {
     int32_t entry = 0;
     for (int32_t image = 0; image < kToolbarImageCount; image++)
         if (kToolbarCommands[image] != 0 && ++entry == inEntry)
-            return {kToolbarCommands[image], image};
+            return {kToolbarCommands[image], image, toolbar_ImagePicture(image)};
     return {0, -1};
 }
 
