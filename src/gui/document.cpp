@@ -678,8 +678,8 @@ GuiDocument *documentOf(void *inWindow) {
 } // namespace
 
 wxWindow *gui_CreateDocumentClient(wxWindow *inParent) {
-    sScrolledClient = new wxScrolled<wxPanel>(inParent, wxID_ANY, wxDefaultPosition,
-                                              wxDefaultSize, wxHSCROLL | wxVSCROLL);
+    sScrolledClient = new wxScrolled<wxPanel>(inParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxHSCROLL | wxVSCROLL);
     sScrolledClient->SetScrollRate(8, 8);
     sClient = sScrolledClient;
     sClient->SetBackgroundColour(wxColour(171, 171, 171));

@@ -305,15 +305,23 @@ const wxBitmapBundle &frame_ToolImage(const char *inPicture) {
     if (found != sImages.end())
         return found->second;
     static const std::map<std::string, wxArtID> kArt = {
-        {"open", wxART_FILE_OPEN},   {"save", wxART_FILE_SAVE},
-        {"print", wxART_PRINT},      {"cut", wxART_CUT},
-        {"copy", wxART_COPY},        {"paste", wxART_PASTE},
-        {"delete", wxART_DELETE},    {"undo", wxART_UNDO},
-        {"redo", wxART_REDO},        {"find", wxART_FIND},
+        {"open", wxART_FILE_OPEN},
+        {"save", wxART_FILE_SAVE},
+        {"print", wxART_PRINT},
+        {"cut", wxART_CUT},
+        {"copy", wxART_COPY},
+        {"paste", wxART_PASTE},
+        {"delete", wxART_DELETE},
+        {"undo", wxART_UNDO},
+        {"redo", wxART_REDO},
+        {"find", wxART_FIND},
         {"find-replace", wxART_FIND_AND_REPLACE},
-        {"new", wxART_NEW},          {"close", wxART_CLOSE},
-        {"quit", wxART_QUIT},        {"help", wxART_HELP},
-        {"tip", wxART_TIP},          {"go-back", wxART_GO_BACK},
+        {"new", wxART_NEW},
+        {"close", wxART_CLOSE},
+        {"quit", wxART_QUIT},
+        {"help", wxART_HELP},
+        {"tip", wxART_TIP},
+        {"go-back", wxART_GO_BACK},
         {"go-forward", wxART_GO_FORWARD},
     };
     const wxSize size(16, 16);

@@ -439,10 +439,15 @@ int32_t dialog_RunModal(int32_t inResource, T_DialogInit inInit, T_DialogCommand
     const T_DialogResource *resource = dialogres_Find(inResource);
     if (resource == nullptr)
         return -1;
-    dialog_SetOpening(resource, inInit, inCommand, inClose);
+    return dialog_RunModalTable(*resource, inInit, inCommand, inClose, inCentre);
+}
+
+int32_t dialog_RunModalTable(const T_DialogResource &inResource, T_DialogInit inInit,
+                             T_DialogCommand inCommand, T_DialogClose inClose, int16_t inCentre) {
+    dialog_SetOpening(&inResource, inInit, inCommand, inClose);
     int32_t result = sScript != nullptr
-                         ? dialog_RunScripted(inResource)
-                         : platform_RunModalDialog(*resource, kDialogEvents, inCentre);
+                         ? dialog_RunScripted(inResource.mNumber)
+                         : platform_RunModalDialog(inResource, kDialogEvents, inCentre);
     sEnding = false;
     return result;
 }

@@ -33,6 +33,9 @@ using T_DialogDrawItem = int16_t (*)(void *inDialog, int32_t inId, const T_DrawI
 // created.
 int32_t dialog_RunModal(int32_t inResource, T_DialogInit inInit, T_DialogCommand inCommand,
                         T_DialogClose inClose, int16_t inCentre);
+// The same on a table of controls made elsewhere than the resources (at run time).
+int32_t dialog_RunModalTable(const T_DialogResource &inResource, T_DialogInit inInit,
+                             T_DialogCommand inCommand, T_DialogClose inClose, int16_t inCentre);
 // Null when the dialog could not be created.
 void *dialog_RunModeless(int32_t inResource, T_DialogInit inInit, T_DialogCommand inCommand,
                          T_DialogClose inClose);

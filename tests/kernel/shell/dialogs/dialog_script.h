@@ -19,9 +19,8 @@ class DialogScript {
 public:
     explicit DialogScript(std::function<void(int32_t, void *)> inScript) {
         current() = std::move(inScript);
-        dialog_SetScript([](int32_t inResource, void *inDialog) {
-            current()(inResource, inDialog);
-        });
+        dialog_SetScript(
+            [](int32_t inResource, void *inDialog) { current()(inResource, inDialog); });
     }
     ~DialogScript() {
         dialog_SetScript(nullptr);
@@ -52,7 +51,9 @@ protected:
         return buffer;
     }
     // A click on a control, as the window layer reports it.
-    static void click(void *inDialog, int32_t inId) { dialog_Command(inDialog, inId, kNotifyClick); }
+    static void click(void *inDialog, int32_t inId) {
+        dialog_Command(inDialog, inId, kNotifyClick);
+    }
 
     ScratchDir mConfig;
     ScopedEnv mConfigDir{"KORVA_CONFIG_DIR", mConfig.path()};

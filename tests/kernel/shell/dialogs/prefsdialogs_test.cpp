@@ -44,8 +44,7 @@ TEST_F(SpicePreferences, DefaultsShowTheInstallationsDialectAndOnlyOkStores) {
             EXPECT_EQ(dialog_IsChecked(inDialog, kSpiceDollar), 1) << "PSPICE's own";
             dialog_SetCheck(inDialog, kSpiceReportParams, 0);
             click(inDialog, kSpiceReportParams);
-            EXPECT_EQ(dialog_IsItemEnabled(inDialog, kSpiceReportHierarchical),
-                      0);
+            EXPECT_EQ(dialog_IsItemEnabled(inDialog, kSpiceReportHierarchical), 0);
             click(inDialog, 1);
         });
         prefs_RunSpiceDialog();
@@ -146,7 +145,8 @@ TEST_F(ViewerPreferences, AChosenColourIsStoredOnOkAndNotOnCancel) {
             click(inDialog, ending);
         });
         prefs_RunViewerDialog();
-        EXPECT_EQ(prefs_GetTraceColor(1, 1, 0), ending == 1 ? 0x0000FFu : prefs_GetTraceColor(1, 1, 1));
+        EXPECT_EQ(prefs_GetTraceColor(1, 1, 0),
+                  ending == 1 ? 0x0000FFu : prefs_GetTraceColor(1, 1, 1));
         EXPECT_EQ(prefs_GetCustomColor(3, 0), ending == 1 ? 0x123456u : 0u);
         EXPECT_EQ(KORVA_GetViewerUpdatePattern(0), ending == 1 ? 0 : 1);
     }
