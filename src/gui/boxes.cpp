@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "gui/canvas.h"
@@ -34,36 +35,52 @@ GtkPrintSettings *boxes_Settings(const wxPrintData &inData) {
     return static_cast<wxGtkPrintNativeData *>(inData.GetNativeData())->GetPrintConfig();
 }
 
-// A print data started from the kept set-up's "name=value" lines.
+// The "name=value" lines of a kept set-up's text.
+std::map<std::string, std::string> boxes_Lines(const char *inText) {
+    std::map<std::string, std::string> lines;
+    for (const wxString &line : wxSplit(wxString::FromUTF8(inText), '\n', '\0')) {
+        wxString value;
+        wxString name = line.BeforeFirst('=', &value).Trim().Trim(false);
+        if (!name.empty())
+            lines[name.ToStdString()] = value.Trim().ToStdString();
+    }
+    return lines;
+}
+
+// A print data started from the kept set-up.
 void boxes_LoadSetup(wxPrintData &ioData, const T_PageSetup &inSetup) {
     ioData.ConvertToNative();
     GtkPrintSettings *settings = boxes_Settings(ioData);
     for (const char *text : {inSetup.mModes, inSetup.mNames})
-        for (const wxString &line : wxSplit(wxString::FromUTF8(text), '\n', '\0')) {
-            wxString value;
-            wxString name = line.BeforeFirst('=', &value).Trim().Trim(false);
-            if (!name.empty())
-                gtk_print_settings_set(settings, name.utf8_str(), value.Trim().utf8_str());
-        }
+        for (const auto &[name, value] : boxes_Lines(text))
+            gtk_print_settings_set(settings, name.c_str(), value.c_str());
     // The toolkit's own fields follow, so that converting back keeps these settings.
     ioData.ConvertFromNative();
 }
 
+// The keys' values as the settings hold them; a setting the dialog left out (the colour mode
+// of a printer that offers none) keeps its kept value.
 void boxes_StoreKeys(GtkPrintSettings *inSettings, const char *const *inKeys, size_t inCount,
-                     char *outText, size_t inSize) {
+                     char *ioText, size_t inSize) {
+    std::map<std::string, std::string> kept = boxes_Lines(ioText);
     std::string text;
-    for (size_t i = 0; i < inCount; i++)
-        if (const char *value = gtk_print_settings_get(inSettings, inKeys[i]))
+    for (size_t i = 0; i < inCount; i++) {
+        const char *value = gtk_print_settings_get(inSettings, inKeys[i]);
+        auto old = kept.find(inKeys[i]);
+        if (value != nullptr)
             text += std::string(inKeys[i]) + "=" + value + "\n";
-    snprintf(outText, inSize, "%s", text.c_str());
+        else if (old != kept.end())
+            text += old->first + "=" + old->second + "\n";
+    }
+    snprintf(ioText, inSize, "%s", text.c_str());
 }
 
-void boxes_StoreSetup(const wxPrintData &inData, T_PageSetup &outSetup) {
+void boxes_StoreSetup(const wxPrintData &inData, T_PageSetup &ioSetup) {
     GtkPrintSettings *settings = boxes_Settings(inData);
-    boxes_StoreKeys(settings, kBoxesModeKeys, std::size(kBoxesModeKeys), outSetup.mModes,
-                    sizeof outSetup.mModes);
-    boxes_StoreKeys(settings, kBoxesNameKeys, std::size(kBoxesNameKeys), outSetup.mNames,
-                    sizeof outSetup.mNames);
+    boxes_StoreKeys(settings, kBoxesModeKeys, std::size(kBoxesModeKeys), ioSetup.mModes,
+                    sizeof ioSetup.mModes);
+    boxes_StoreKeys(settings, kBoxesNameKeys, std::size(kBoxesNameKeys), ioSetup.mNames,
+                    sizeof ioSetup.mNames);
 }
 
 // A job's pages, mapped so that the kernel draws them in screen pixels. The toolkit wants the
@@ -71,8 +88,9 @@ void boxes_StoreSetup(const wxPrintData &inData, T_PageSetup &outSetup) {
 // nothing.
 class JobPrintout : public wxPrintout {
 public:
-    JobPrintout(const T_PrintJob &inJob, const wxPrintData &inData)
-        : wxPrintout("KORVA"), mJob(inJob), mData(inData) {}
+    // inKeptGrey: the kept set-up prints without colour, unless the dialog says otherwise.
+    JobPrintout(const T_PrintJob &inJob, const wxPrintData &inData, bool inKeptGrey)
+        : wxPrintout("KORVA"), mJob(inJob), mData(inData), mGrey(inKeptGrey) {}
 
     void OnPreparePrinting() override {
         int screenX = 0, screenY = 0, printerX = 0, printerY = 0, pageWidth = 0, pageHeight = 0;
@@ -83,7 +101,8 @@ public:
             return;
         mWidth = pageWidth * screenX / printerX;
         mHeight = pageHeight * screenY / printerY;
-        mGrey = !gtk_print_settings_get_use_color(boxes_Settings(mData));
+        if (const char *color = gtk_print_settings_get(boxes_Settings(mData), "use-color"))
+            mGrey = strcmp(color, "false") == 0;
         wxBitmap scratch(1, 1);
         wxMemoryDC dc(scratch);
         GuiCanvas canvas(dc, mWidth, mHeight, nullptr);
@@ -296,7 +315,7 @@ int32_t gui_Print(T_PageSetup *ioSetup, const T_PrintJob *inJob) {
     dialogData.EnablePageNumbers(false);
     dialogData.EnableSelection(false);
     wxPrinter printer(&dialogData);
-    JobPrintout printout(*inJob, data);
+    JobPrintout printout(*inJob, data, boxes_Lines(ioSetup->mModes)["use-color"] == "false");
     bool printed = printer.Print(gui_MainFrame(), &printout, true);
     wxPrinterError error = wxPrinter::GetLastError();
     if (printed || error != wxPRINTER_CANCELLED)

@@ -175,7 +175,7 @@ public:
         SetSizerAndFit(column);
         SetAffirmativeId(1);
         SetEscapeId(2);
-        if (auto *ok = wxDynamicCast(FindWindow(1), wxButton))
+        if (auto *ok = dynamic_cast<wxButton *>(FindWindow(1)))
             ok->SetDefault();
         Bind(wxEVT_CHAR_HOOK, &KorvaDialog::onCharHook, this);
         Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent &inEvent) {
@@ -216,7 +216,7 @@ public:
     }
 
     void setScroll(int32_t inId, const T_ScrollState &inState) {
-        auto *bar = wxDynamicCast(FindWindow(inId), wxScrollBar);
+        auto *bar = dynamic_cast<wxScrollBar *>(FindWindow(inId));
         if (bar == nullptr)
             return;
         mScroll[inId] = inState;
@@ -456,7 +456,7 @@ private:
             return;
         }
         wxChar key = inEvent.GetUnicodeKey();
-        bool inEdit = wxDynamicCast(FindFocus(), wxTextCtrl) != nullptr;
+        bool inEdit = dynamic_cast<wxTextCtrl *>(FindFocus()) != nullptr;
         if (!inEdit && key >= 32 && key != WXK_DELETE && !inEvent.HasAnyModifiers() &&
             mEvents != nullptr && mEvents->mKey(this, static_cast<int32_t>(key)))
             return;
@@ -557,7 +557,7 @@ void gui_EndDialog(void *inDialog, int32_t inResult) {
 void gui_SetControlText(void *inDialog, int32_t inId, const char *inText) {
     wxWindow *control = dialogs_Control(inDialog, inId);
     wxString text = wxString::FromUTF8(inText);
-    if (auto *edit = wxDynamicCast(control, wxTextCtrl)) {
+    if (auto *edit = dynamic_cast<wxTextCtrl *>(control)) {
         edit->ChangeValue(text);
         return;
     }
@@ -573,9 +573,9 @@ int32_t gui_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t 
     if (control == nullptr)
         return -1;
     wxString value;
-    if (auto *edit = wxDynamicCast(control, wxTextCtrl))
+    if (auto *edit = dynamic_cast<wxTextCtrl *>(control))
         value = edit->GetValue();
-    else if (auto *choice = wxDynamicCast(control, wxChoice))
+    else if (auto *choice = dynamic_cast<wxChoice *>(control))
         value = choice->GetStringSelection();
     else
         value = control->GetLabel();
@@ -592,7 +592,7 @@ void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t 
     case kStateEnabled:
         control->Enable(inValue != 0);
         // A link keeps its colours when disabled: it shows grey instead.
-        if (auto *link = wxDynamicCast(control, wxGenericHyperlinkCtrl))
+        if (auto *link = dynamic_cast<wxGenericHyperlinkCtrl *>(control))
             link->SetNormalColour(inValue != 0 ? wxColour(0, 0, 255) : wxColour(128, 128, 128));
         break;
     case kStateShown:
@@ -600,9 +600,9 @@ void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t 
         dialogs_Of(inDialog)->Layout();
         break;
     case kStateChecked:
-        if (auto *check = wxDynamicCast(control, wxCheckBox))
+        if (auto *check = dynamic_cast<wxCheckBox *>(control))
             check->SetValue(inValue != 0);
-        else if (auto *radio = wxDynamicCast(control, wxRadioButton))
+        else if (auto *radio = dynamic_cast<wxRadioButton *>(control))
             radio->SetValue(inValue != 0);
         break;
     case kStateFocus:
@@ -617,7 +617,7 @@ void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t 
         }
         break;
     case kStateIcon:
-        if (auto *icon = wxDynamicCast(control, wxStaticBitmap))
+        if (auto *icon = dynamic_cast<wxStaticBitmap *>(control))
             icon->SetBitmap(dialogs_Icon(inValue));
         break;
     case kStateRedraw:
@@ -647,9 +647,9 @@ int32_t gui_GetControlState(void *inDialog, int32_t inId, int32_t inState) {
     case kStateShown:
         return control->IsShown();
     case kStateChecked:
-        if (auto *check = wxDynamicCast(control, wxCheckBox))
+        if (auto *check = dynamic_cast<wxCheckBox *>(control))
             return check->GetValue();
-        if (auto *radio = wxDynamicCast(control, wxRadioButton))
+        if (auto *radio = dynamic_cast<wxRadioButton *>(control))
             return radio->GetValue();
         return 0;
     case kStateSelection: {
@@ -725,10 +725,10 @@ int32_t gui_ListGetText(void *inDialog, int32_t inId, int32_t inIndex, char *out
 
 void gui_ListSelect(void *inDialog, int32_t inId, int32_t inIndex, int inSelect) {
     wxWindow *control = dialogs_Control(inDialog, inId);
-    if (auto *list = wxDynamicCast(control, wxListBox)) {
+    if (auto *list = dynamic_cast<wxListBox *>(control)) {
         if (inIndex >= 0 && inIndex < static_cast<int32_t>(list->GetCount()))
             list->SetSelection(inIndex, inSelect != 0);
-    } else if (auto *choice = wxDynamicCast(control, wxChoice)) {
+    } else if (auto *choice = dynamic_cast<wxChoice *>(control)) {
         if (inSelect)
             choice->SetSelection(inIndex);
         else if (choice->GetSelection() == inIndex)
@@ -738,16 +738,16 @@ void gui_ListSelect(void *inDialog, int32_t inId, int32_t inIndex, int inSelect)
 
 int gui_ListIsSelected(void *inDialog, int32_t inId, int32_t inIndex) {
     wxWindow *control = dialogs_Control(inDialog, inId);
-    if (auto *list = wxDynamicCast(control, wxListBox))
+    if (auto *list = dynamic_cast<wxListBox *>(control))
         return inIndex >= 0 && inIndex < static_cast<int32_t>(list->GetCount()) &&
                list->IsSelected(inIndex);
-    if (auto *choice = wxDynamicCast(control, wxChoice))
+    if (auto *choice = dynamic_cast<wxChoice *>(control))
         return inIndex >= 0 && choice->GetSelection() == inIndex;
     return 0;
 }
 
 void gui_GetEditSelection(void *inDialog, int32_t inId, int32_t *outStart, int32_t *outEnd) {
-    auto *edit = wxDynamicCast(dialogs_Control(inDialog, inId), wxTextCtrl);
+    auto *edit = dynamic_cast<wxTextCtrl *>(dialogs_Control(inDialog, inId));
     if (edit == nullptr)
         return;
     long start = 0;
@@ -758,7 +758,7 @@ void gui_GetEditSelection(void *inDialog, int32_t inId, int32_t *outStart, int32
 }
 
 void gui_SelectEditText(void *inDialog, int32_t inId, int32_t inStart, int32_t inEnd) {
-    auto *edit = wxDynamicCast(dialogs_Control(inDialog, inId), wxTextCtrl);
+    auto *edit = dynamic_cast<wxTextCtrl *>(dialogs_Control(inDialog, inId));
     if (edit == nullptr)
         return;
     edit->SetFocus();
