@@ -7,6 +7,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/scrolwin.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -681,6 +683,10 @@ wxWindow *gui_CreateDocumentClient(wxWindow *inParent) {
     sScrolledClient = new wxScrolled<wxPanel>(inParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                               wxHSCROLL | wxVSCROLL);
     sScrolledClient->SetScrollRate(8, 8);
+    // Scroll bars that show, as a multiple-document client's do, not only under the pointer.
+    GtkWidget *widget = sScrolledClient->GetHandle();
+    if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
     sClient = sScrolledClient;
     sClient->SetBackgroundColour(wxColour(171, 171, 171));
     sClient->Bind(wxEVT_SIZE, [](wxSizeEvent &inEvent) {
