@@ -47,8 +47,9 @@ CIR
 
 # value <key under the product's key> <name>: a value the registry holds, without its tag.
 value() {
-    awk -v section="[HKEY_CURRENT_USER\\Software\\Tarsel\\Korva 5.5\\$1]" -v name="$2" '
-        /^\[/ { inside = ($0 == section) }
+    # Through the environment: awk would read the backslashes of -v values as escapes.
+    SECTION="[HKEY_CURRENT_USER\\Software\\Tarsel\\Korva 5.5\\$1]" awk -v name="$2" '
+        /^\[/ { inside = ($0 == ENVIRON["SECTION"]) }
         inside && index($0, name "=") == 1 { sub(/^[^=]*=(dword:|sz:)?/, ""); gsub(/"/, ""); print }
     ' "$registry"
 }
@@ -231,4 +232,178 @@ sleep 1
 ! xdotool search --onlyvisible --name '^(Tip of the Day|SPICE Compatibility)$' >/dev/null ||
     fail "a tip or the notice came at the second start"
 quit
-echo "first start checks passed"
+
+# ---- The main window at work: a transient window open, the kept page set-up printing to files -
+rm -f "$dir/config/korva.ini"
+page_setup() {
+    cat >"$registry" <<INI
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Spice]
+Flavor=dword:4
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Tips]
+Show=dword:0
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Environment\Window]
+Maximized=dword:0
+Left=dword:0
+Top=dword:0
+Right=dword:900
+Bottom=dword:700
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\PageSetup]
+DevModes=sz:"$1"
+DevNames=sz:"printer=Print to File\noutput-uri=file://$dir/$2\noutput-file-format=pdf"
+INI
+}
+cat >"$dir/config/korva.tcl" <<'TCL'
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    close [open [file join $env(KORVA_CONFIG_DIR) ready] w]
+}
+TCL
+run_window() {
+    rm -f "$dir/config/ready"
+    start --no-logo "$dir/rc.cir"
+    tries=0
+    until [ -e "$dir/config/ready" ]; do
+        tries=$((tries + 1))
+        [ $tries -lt 300 ] || fail "no transient run after 30 s: $(cat "$dir/out")"
+        kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out")"
+        sleep 0.1
+    done
+    main=$(window '^KORVA 5\.5\.0 - rc\.cir$' 'main window')
+    sleep 0.5
+}
+# print <pdf>: Ctrl+P, then Print in the print dialog; the page as a PPM.
+print() {
+    keys "$main" ctrl+p
+    keys "$(window '^Print$' 'print dialog')" alt+p
+    tries=0
+    until [ -s "$dir/$1" ] && pdfinfo "$dir/$1" >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || fail "nothing printed to $1"
+        sleep 0.1
+    done
+    [ "$(pdfinfo "$dir/$1" | awk '/^Pages:/ { print $2 }')" = 1 ] || fail "$1 is not one page"
+    pdftotext "$dir/$1" - | grep -q '^KORVA 5\.5\.0 - Transient ' || fail "$1 has no header"
+    pdftoppm -r 72 "$dir/$1" >"$dir/$1.ppm"
+}
+width() {
+    "$probe" "$1" ink 255 255 255 | awk '{ print $3 - $1 + 1 }'
+}
+
+page_setup 'scale=100' colour.pdf
+run_window
+shot toolbars.ppm
+eval "$(xdotool getwindowgeometry --shell "$main")"
+set -- $("$probe" "$dir/toolbars.ppm" pixel $((X + 2)) $((Y + 50)))
+background="$1 $2 $3"
+# The standard actions show the desktop's own images, all in the General toolbar's row.
+row=""
+for image in open save print copy; do
+    "$art" $image $background "$dir/$image.ppm"
+    found=$("$probe" "$dir/toolbars.ppm" find "$dir/$image.ppm")
+    [ "$(echo "$found" | awk 'NF { n++ } END { print n + 0 }')" = 1 ] || fail "the $image image shows ${found:-nowhere}"
+    set -- $found
+    [ -z "$row" ] || [ "$2" = "$row" ] || fail "the $image image is not in the General row"
+    row=$2
+    [ $image != open ] || open_x=$1
+done
+# The Graphic toolbar, below, starts with Run Simulation's green triangle.
+green=$("$probe" "$dir/toolbars.ppm" hruns 46 158 62 3 | awk -v below=$((row + 20)) '$1 > below { print $1; exit }')
+[ -n "$green" ] || fail "no Run Simulation button"
+tiles() {
+    "$probe" "$dir/toolbars.ppm" tiles $X "$1" $((X + WIDTH - 1)) $(($1 + 15)) $background
+}
+tiles $row >"$dir/tiles"
+general=$(awk 'END { print NR }' "$dir/tiles")
+tiles $((green - 2)) >>"$dir/tiles"
+[ "$general" -ge 12 ] || fail "the General toolbar shows $general images"
+[ "$(awk 'END { print NR }' "$dir/tiles")" -ge $((general + 20)) ] || fail "the Graphic toolbar shows too few images"
+duplicates=$(awk '{ print $3 }' "$dir/tiles" | sort | uniq -d)
+[ -z "$duplicates" ] || fail "two toolbar images are alike: $(grep -F "$duplicates" "$dir/tiles")"
+awk '$2 > 230 { bad = 1 } END { exit bad }' "$dir/tiles" || fail "a toolbar image is a filled tile"
+# The button under the pointer shows a tooltip.
+before=$(xdotool search --onlyvisible --name '.' | awk 'END { print NR }')
+xdotool mousemove $((open_x + 8)) $((row + 8))
+sleep 0.2
+xdotool mousemove $((open_x + 9)) $((row + 8))
+sleep 1.5
+[ "$(xdotool search --onlyvisible --name '.' | awk 'END { print NR }')" -gt "$before" ] ||
+    fail "no tooltip over the Open button"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 5))
+
+# A command that is not available now says so in the prompt bar.
+status() {
+    shot "$1"
+    convert "$dir/$1" -crop "$((WIDTH / 2))x16+$X+$((Y + HEIGHT - 18))" "$dir/$1.status.ppm"
+}
+status before.ppm
+keys "$main" ctrl+r
+status after.ppm
+! cmp -s "$dir/before.ppm.status.ppm" "$dir/after.ppm.status.ppm" ||
+    fail "Revert, not available, said nothing in the prompt bar"
+
+# Graphic colour 1 chosen red in the Viewer preferences redraws V(OUT) red.
+keys "$main" alt+e Up Right Return
+dialog=$(window '^Viewer preferences$' 'Viewer preferences')
+shot viewer.ppm
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+button=$("$probe" "$dir/viewer.ppm" hruns 0 255 255 26 |
+    awk -v l=$X -v r=$((X + WIDTH)) '$2 >= l && $3 <= r && $3 - $2 < 36 { print int(($2 + $3) / 2), $1; exit }')
+[ -n "$button" ] || fail "no button of graphic colour 1"
+set -- $button
+xdotool mousemove "$1" "$2" click 1
+chooser=$(window '^Choose colour$' 'colour chooser')
+eval "$(xdotool getwindowgeometry --shell "$chooser")"
+xdotool mousemove $((X + 370)) $((Y + 155)) click --repeat 3 1
+xdotool type '#FF0000'
+xdotool key Return
+xdotool mousemove $((X + 600)) $((Y + 275)) click 1
+gone "$chooser" 'the colour chooser'
+keys "$dialog" alt+o
+gone "$dialog" 'the Viewer preferences'
+[ "$(value 'Viewer\Colors\Graphic\1' R) $(value 'Viewer\Colors\Graphic\1' G) $(value 'Viewer\Colors\Graphic\1' B)" = "255 0 0" ] ||
+    fail "graphic colour 1 not stored"
+sleep 1
+shot red.ppm
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# The step's flat top is a long run of the trace's colour.
+red=$("$probe" "$dir/red.ppm" hruns 255 0 0 40 | awk 'END { print NR }')
+[ "$red" -ge 1 ] || fail "V(OUT) is not drawn red"
+[ -z "$("$probe" "$dir/red.ppm" hruns 0 255 255 40)" ] || fail "V(OUT) is still drawn cyan"
+
+# Printed in colour at full size: one page with its header.
+print colour.pdf
+[ "$("$probe" "$dir/colour.pdf.ppm" coloured)" -gt 0 ] || fail "the colour page has no colour"
+full=$(width "$dir/colour.pdf.ppm")
+
+# Shrunk, the main window scrolls its client area to the window's close box.
+keys "$main" ctrl+shift+t Escape
+xdotool windowsize --sync "$main" 520 420
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# The row of the caption (blue) and where its run ends.
+caption_end() {
+    shot "$1"
+    "$probe" "$dir/$1" hruns 0 84 166 20 | awk 'NR == 1 { row = $1 + 10 } $1 == row { print $3; exit }'
+}
+end=$(caption_end shrunk.ppm)
+[ -n "$end" ] && [ "$end" -ge $((X + WIDTH - 30)) ] || fail "the close box is in view before scrolling (caption ends at $end)"
+for click in 1 2 3 4 5 6; do
+    xdotool mousemove $((X + WIDTH - 40)) $((Y + HEIGHT - 30)) click 1
+    sleep 0.2
+done
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 10))
+sleep 0.5
+end=$(caption_end scrolled.ppm)
+[ -n "$end" ] && [ "$end" -lt $((X + WIDTH - 30)) ] || fail "scrolling did not bring the close box into view (caption ends at $end)"
+quit
+
+# The kept set-up without colour at half scale: a grey page, half as wide.
+page_setup 'use-color=false\nscale=50' grey.pdf
+run_window
+print grey.pdf
+quit
+[ "$("$probe" "$dir/grey.pdf.ppm" coloured)" -eq 0 ] || fail "the page without colour has colour"
+half=$(width "$dir/grey.pdf.ppm")
+awk -v full="$full" -v half="$half" 'BEGIN { d = half / (full / 2) - 1; exit !(d <= 0.02 && d >= -0.02) }' ||
+    fail "at half scale the page is $half pixels wide, wanted half of $full"
+echo "dialog, toolbar and printing checks passed"

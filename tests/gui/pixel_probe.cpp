@@ -58,7 +58,7 @@ bool readPpm(const char *inPath, Image &outImage) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 4) {
+    if (argc < 3) {
         fprintf(stderr, "usage: pixel_probe <file.ppm> hruns|vruns|column ...\n");
         return 2;
     }
