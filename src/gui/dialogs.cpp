@@ -220,10 +220,7 @@ public:
         if (bar == nullptr)
             return;
         mScroll[inId] = inState;
-        int range = std::max(inState.mMax - inState.mMin + 1, 1);
-        int page = std::max(inState.mPage, 1);
-        int position = std::clamp(inState.mPosition - inState.mMin, 0, std::max(range - page, 0));
-        bar->SetScrollbar(position, page, range, page);
+        gui_SetScrollBar(bar, inState);
     }
 
     int getScroll(int32_t inId, T_ScrollState &outState) const {

@@ -262,11 +262,8 @@ public:
         if (bar == nullptr)
             return;
         mScroll[inBar] = inState;
-        int range = std::max(inState.mMax - inState.mMin + 1, 1);
-        int page = std::max(inState.mPage, 1);
-        int position = std::clamp(inState.mPosition - inState.mMin, 0, std::max(range - page, 0));
-        bar->SetScrollbar(position, page, range, page);
-        bar->Enable(inState.mPage < range);
+        gui_SetScrollBar(bar, inState);
+        bar->Enable(inState.mPage < inState.mMax - inState.mMin + 1);
     }
 
     void scrollImage(int32_t inDx, int32_t inDy, const T_Rect &inArea, uint32_t inFill) {
@@ -705,6 +702,13 @@ wxWindow *gui_CreateDocumentClient(wxWindow *inParent) {
         inEvent.Skip();
     });
     return sClient;
+}
+
+void gui_SetScrollBar(wxScrollBar *ioBar, const T_ScrollState &inState) {
+    int range = std::max(inState.mMax - inState.mMin + 1, 1);
+    int page = std::max(inState.mPage, 1);
+    int position = std::clamp(inState.mPosition - inState.mMin, 0, std::max(range - page, 0));
+    ioBar->SetScrollbar(position, page, range, page);
 }
 
 void gui_UpdateClientExtent() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/scrolbar.h>
 
 #include "platform/windowing.h"
 
@@ -53,6 +54,8 @@ void gui_ListDocuments();
 int gui_ChooseListedDocument(int32_t inId);
 // Runs the kernel's paint of every document that waits for one.
 void gui_PaintDocuments();
+// A scroll bar showing the kernel's range, page and position (the toolkit's bars count from 0).
+void gui_SetScrollBar(wxScrollBar *ioBar, const T_ScrollState &inState);
 // The client area scrolls over the documents' extent when they reach beyond it.
 void gui_UpdateClientExtent();
 // Document windows.

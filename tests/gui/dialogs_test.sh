@@ -13,16 +13,9 @@ probe=$2
 art=$3
 dir=$4
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-rm -rf "$dir"
-mkdir -p "$dir/config" "$dir/home" "$dir/inst/bin" "$dir/inst/etc"
-mkdir -m 700 "$dir/run"
-export HOME="$dir/home" KORVA_CONFIG_DIR="$dir/config" KORVA_USERLIB="$dir/userlib"
-export XDG_RUNTIME_DIR="$dir/run"
+. "$(dirname "$0")/user.sh"
+new_user "$dir"
+mkdir -p "$dir/inst/bin" "$dir/inst/etc"
 
 # An installation of its own: the built libraries, a launcher beside them, and etc files this
 # test may change.
@@ -236,21 +229,14 @@ quit
 # ---- The main window at work: a transient window open, the kept page set-up printing to files -
 rm -f "$dir/config/korva.ini"
 page_setup() {
-    cat >"$registry" <<INI
-[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Spice]
-Flavor=dword:4
-[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Tips]
-Show=dword:0
-[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Environment\Window]
-Maximized=dword:0
-Left=dword:0
-Top=dword:0
-Right=dword:900
-Bottom=dword:700
+    {
+        settled_registry
+        cat <<INI
 [HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\PageSetup]
 DevModes=sz:"$1"
 DevNames=sz:"printer=Print to File\noutput-uri=file://$dir/$2\noutput-file-format=pdf"
 INI
+    } >"$registry"
 }
 cat >"$dir/config/korva.tcl" <<'TCL'
 after 300 {

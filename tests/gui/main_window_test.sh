@@ -7,17 +7,9 @@ korva=$1
 source_dir=$2
 dir=$3
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-rm -rf "$dir"
-mkdir -p "$dir/config" "$dir/home" "$dir/batch"
-mkdir -m 700 "$dir/run"
-export HOME="$dir/home" KORVA_CONFIG_DIR="$dir/config" KORVA_USERLIB="$dir/userlib"
-# The cross-probing socket of this run is its own.
-export XDG_RUNTIME_DIR="$dir/run"
+. "$(dirname "$0")/user.sh"
+new_user "$dir"
+mkdir -p "$dir/batch"
 cp "$source_dir/examples/rc_lowpass.cir" "$dir/rc.cir"
 cp "$source_dir/examples/rc_lowpass.cir" "$dir/batch/rc.cir"
 
