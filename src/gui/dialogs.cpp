@@ -384,11 +384,9 @@ private:
             auto *bar =
                 new wxScrollBar(inParent, id, wxDefaultPosition, dialogs_Size(inControl, -1, -1),
                                 vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL);
-            for (const wxEventTypeTag<wxScrollEvent> &type :
-                 {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
-                  wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
-                  wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
-                bar->Bind(type, &KorvaDialog::onScroll, this);
+            gui_BindScrollRequests(bar, [this, id](int32_t inRequest, int32_t inThumb) {
+                onScroll(id, inRequest, inThumb);
+            });
             mScroll[id] = T_ScrollState{0, 0, 1, 0};
             setScroll(id, mScroll[id]);
             return bar;
@@ -416,24 +414,14 @@ private:
         }
     }
 
-    // The kernel owns the position: the bar goes back to it, and the kernel moves it.
-    void onScroll(wxScrollEvent &inEvent) {
-        int32_t id = inEvent.GetId();
-        wxEventType type = inEvent.GetEventType();
-        int32_t request = type == wxEVT_SCROLL_TOP            ? kScrollTop
-                          : type == wxEVT_SCROLL_BOTTOM       ? kScrollBottom
-                          : type == wxEVT_SCROLL_LINEUP       ? kScrollLineUp
-                          : type == wxEVT_SCROLL_LINEDOWN     ? kScrollLineDown
-                          : type == wxEVT_SCROLL_PAGEUP       ? kScrollPageUp
-                          : type == wxEVT_SCROLL_PAGEDOWN     ? kScrollPageDown
-                          : type == wxEVT_SCROLL_THUMBTRACK   ? kScrollThumbTrack
-                          : type == wxEVT_SCROLL_THUMBRELEASE ? kScrollThumbPosition
-                                                              : kScrollEnded;
-        const T_ScrollState state = mScroll[id];
-        int32_t position = inEvent.GetPosition() + state.mMin;
-        setScroll(id, state);
+    // The kernel owns the position: the bar goes back to it (the thumb follows a drag), and the
+    // kernel moves it.
+    void onScroll(int32_t inId, int32_t inRequest, int32_t inThumb) {
+        const T_ScrollState state = mScroll[inId];
+        if (inRequest != kScrollThumbTrack)
+            setScroll(inId, state);
         if (mEvents != nullptr && mEvents->mScroll != nullptr)
-            mEvents->mScroll(this, id, request, position);
+            mEvents->mScroll(this, inId, inRequest, inThumb + state.mMin);
     }
 
     // A splash reports any press, on it or on any of its controls.

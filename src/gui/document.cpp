@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -111,15 +112,9 @@ public:
             mBars[bar] =
                 new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 bar == kScrollHorizontal ? wxSB_HORIZONTAL : wxSB_VERTICAL);
-            mBars[bar]->Bind(wxEVT_SCROLL_TOP, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_BOTTOM, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_LINEUP, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_LINEDOWN, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_PAGEUP, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_PAGEDOWN, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_THUMBTRACK, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_THUMBRELEASE, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_CHANGED, &GuiDocument::onScroll, this);
+            gui_BindScrollRequests(mBars[bar], [this, bar](int32_t inRequest, int32_t inThumb) {
+                onScroll(bar, inRequest, inThumb);
+            });
             setScrollState(bar, T_ScrollState{0, 0, 1, 0});
         }
         sDocuments.push_back(this);
@@ -521,25 +516,13 @@ private:
         inEvent.Skip(kind != kMouseMove);
     }
 
-    void onScroll(wxScrollEvent &inEvent) {
-        int32_t bar =
-            inEvent.GetOrientation() == wxHORIZONTAL ? kScrollHorizontal : kScrollVertical;
-        wxEventType type = inEvent.GetEventType();
-        int32_t request = type == wxEVT_SCROLL_LINEUP         ? kScrollLineUp
-                          : type == wxEVT_SCROLL_LINEDOWN     ? kScrollLineDown
-                          : type == wxEVT_SCROLL_PAGEUP       ? kScrollPageUp
-                          : type == wxEVT_SCROLL_PAGEDOWN     ? kScrollPageDown
-                          : type == wxEVT_SCROLL_THUMBRELEASE ? kScrollThumbPosition
-                          : type == wxEVT_SCROLL_THUMBTRACK   ? kScrollThumbTrack
-                          : type == wxEVT_SCROLL_TOP          ? kScrollTop
-                          : type == wxEVT_SCROLL_BOTTOM       ? kScrollBottom
-                                                              : kScrollEnded;
-        int32_t position = inEvent.GetPosition() + mScroll[bar].mMin;
+    void onScroll(int32_t inBar, int32_t inRequest, int32_t inThumb) {
+        int32_t position = inThumb + mScroll[inBar].mMin;
         // The bar moves only when the kernel sets it, as on Win32; the thumb follows a drag.
-        if (request != kScrollThumbTrack)
-            setScrollState(bar, mScroll[bar]);
+        if (inRequest != kScrollThumbTrack)
+            setScrollState(inBar, mScroll[inBar]);
         if (mEvents.mScroll != nullptr)
-            mEvents.mScroll(this, bar, request, position);
+            mEvents.mScroll(this, inBar, inRequest, position);
     }
 
     wxRect mDirty;
@@ -702,6 +685,27 @@ wxWindow *gui_CreateDocumentClient(wxWindow *inParent) {
         inEvent.Skip();
     });
     return sClient;
+}
+
+void gui_BindScrollRequests(wxScrollBar *ioBar,
+                            const std::function<void(int32_t, int32_t)> &inHandler) {
+    for (const wxEventTypeTag<wxScrollEvent> &type :
+         {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+          wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+          wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+        ioBar->Bind(type, [inHandler](wxScrollEvent &inEvent) {
+            wxEventType event = inEvent.GetEventType();
+            int32_t request = event == wxEVT_SCROLL_LINEUP         ? kScrollLineUp
+                              : event == wxEVT_SCROLL_LINEDOWN     ? kScrollLineDown
+                              : event == wxEVT_SCROLL_PAGEUP       ? kScrollPageUp
+                              : event == wxEVT_SCROLL_PAGEDOWN     ? kScrollPageDown
+                              : event == wxEVT_SCROLL_THUMBRELEASE ? kScrollThumbPosition
+                              : event == wxEVT_SCROLL_THUMBTRACK   ? kScrollThumbTrack
+                              : event == wxEVT_SCROLL_TOP          ? kScrollTop
+                              : event == wxEVT_SCROLL_BOTTOM       ? kScrollBottom
+                                                                   : kScrollEnded;
+            inHandler(request, inEvent.GetPosition());
+        });
 }
 
 void gui_SetScrollBar(wxScrollBar *ioBar, const T_ScrollState &inState) {

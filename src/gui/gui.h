@@ -4,6 +4,8 @@
 #include <wx/frame.h>
 #include <wx/scrolbar.h>
 
+#include <functional>
+
 #include "platform/windowing.h"
 
 // The main window, null before it is created and after it is destroyed.
@@ -54,6 +56,9 @@ void gui_ListDocuments();
 int gui_ChooseListedDocument(int32_t inId);
 // Runs the kernel's paint of every document that waits for one.
 void gui_PaintDocuments();
+// Every request of a scroll bar as its kScroll* code and the thumb's position (from 0).
+void gui_BindScrollRequests(wxScrollBar *ioBar,
+                            const std::function<void(int32_t, int32_t)> &inHandler);
 // A scroll bar showing the kernel's range, page and position (the toolkit's bars count from 0).
 void gui_SetScrollBar(wxScrollBar *ioBar, const T_ScrollState &inState);
 // The client area scrolls over the documents' extent when they reach beyond it.
