@@ -79,3 +79,59 @@ TEST_F(Credits, ALinkWithoutAnAddressIsGrey) {
 }
 
 } // namespace
+
+namespace {
+
+// The splash through a window layer that records it: its product line, the main window held
+// while it shows, and the click that ends the loop that waits for it.
+struct T_SplashSeen {
+    const T_DialogEvents *mEvents = nullptr;
+    std::string mProduct;
+    std::vector<int> mMainEnabled;
+    int mLoops = 0;
+    bool mEnded = false;
+};
+T_SplashSeen sSplash;
+int sSplashWindow = 0;
+
+TEST(Splash, ShowsTheProductLineOverTheHeldMainWindowUntilAClick) {
+    sSplash = {};
+    T_WindowBackEnd layer = {};
+    layer.mCreateModelessDialog = [](const T_DialogResource *inResource,
+                                     const T_DialogEvents *inEvents) -> void * {
+        EXPECT_EQ(inResource->mStyle & kDialogSplash, kDialogSplash);
+        sSplash.mEvents = inEvents;
+        return inEvents->mInit(&sSplashWindow) ? &sSplashWindow : nullptr;
+    };
+    layer.mSetControlText = [](void *, int32_t inId, const char *inText) {
+        if (inId == kSplashProduct)
+            sSplash.mProduct = inText;
+    };
+    layer.mEnableMainWindow = [](int inEnabled) { sSplash.mMainEnabled.push_back(inEnabled); };
+    layer.mPaintNow = [] {};
+    layer.mPumpOneMessage = [] { return 0; };
+    // The loop that waits for the splash: the user clicks it.
+    layer.mRunMessageLoop = [] {
+        sSplash.mLoops++;
+        sSplash.mEvents->mCommand(&sSplashWindow, 0, kNotifyClick);
+    };
+    layer.mEndMessageLoop = [] {};
+    layer.mEndDialog = [](void *inDialog, int32_t) {
+        sSplash.mEnded = true;
+        sSplash.mEvents->mDestroyed(inDialog);
+    };
+    platform_UseWindowBackEnd(&layer);
+    splash_Show(0);
+    EXPECT_EQ(sSplash.mProduct, "KORVA 5.5.0");
+    EXPECT_EQ(sSplash.mMainEnabled, std::vector<int>{0});
+    splash_Close();
+    EXPECT_EQ(sSplash.mLoops, 1);
+    EXPECT_TRUE(sSplash.mEnded);
+    EXPECT_EQ(sSplash.mMainEnabled, (std::vector<int>{0, 1}));
+    // Closed, a second close does nothing.
+    splash_Close();
+    EXPECT_EQ(sSplash.mLoops, 1);
+    platform_UseWindowBackEnd(nullptr);
+}
+
+} // namespace
