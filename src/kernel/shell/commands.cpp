@@ -539,16 +539,6 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 539:
     case 300:
         return true;
-    case 560:
-    case 440:
-    case 441:
-    case 444:
-    case 445:
-    case 437:
-    case 442:
-    case 438:
-    case 436:
-        return help_CanOpenDocument(inId);
     case 377:
         return s.mLoaded && s.mMosCharacteristics;
     case 435:
@@ -561,6 +551,8 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 306:
         return s.mFront;
     default:
+        if (help_IsDocumentCommand(inId))
+            return help_CanOpenDocument(inId);
         // Never enabled: 272, 517, 555 and the Monte Carlo and sweep ids, which no menu shows.
         // STANDIN: the module compilations (270, 271, 431), the measurement extractions
         // (542-546), the run information (376), the jumps (336-342) and the bus radixes

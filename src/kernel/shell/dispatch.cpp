@@ -159,10 +159,6 @@ void dispatch_RunFrontKind() {
         frame_DispatchCommand(kByKind[kind], 0);
 }
 
-} // namespace
-
-namespace {
-
 // Carries the command out; false when it is none the dispatcher knows.
 bool dispatch_Execute(int32_t inCommand) {
     int32_t command = inCommand & 0xFFFF;

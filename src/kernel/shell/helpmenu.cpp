@@ -7,7 +7,6 @@
 
 #include "kernel/shell/editor.h"
 #include "kernel/shell/release.h"
-#include "kernel/shell/splash.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
@@ -224,4 +223,11 @@ void help_ShowPromotionSheetOnce() {
     KORVA_GetUserRegistryLong("PromotionSheet", "Shown", 0, &shown);
     if (shown == 0 && help_OpenDocument(560))
         KORVA_SetUserRegistryLong("PromotionSheet", "Shown", 1);
+}
+
+std::string web_Address(const char *inSection, const char *inKey) {
+    std::string file = platform_JoinPath(KORVA_GetEtcDir(), "web.ini");
+    char address[1024] = "";
+    platform_GetProfileString(inSection, inKey, "", address, sizeof address, file.c_str());
+    return address;
 }

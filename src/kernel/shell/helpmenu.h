@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/windowing.h"
@@ -29,6 +30,8 @@ int16_t help_IsDocumentCommand(int32_t inId);
 int16_t help_CanOpenDocument(int32_t inId);
 // Opens it; 1 when it was opened.
 int16_t help_OpenDocument(int32_t inId);
+// The web address an installation setting of etc/web.ini gives; empty when none.
+std::string web_Address(const char *inSection, const char *inKey);
 // Opens the promotion sheet the first time the user starts the kernel (user registry
 // "PromotionSheet" "Shown").
 void help_ShowPromotionSheetOnce();

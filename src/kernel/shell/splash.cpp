@@ -7,13 +7,13 @@
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/dialogres.h"
 #include "kernel/shell/frame.h"
+#include "kernel/shell/helpmenu.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/runmode.h"
 #include "korva/files.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
 
 namespace {
 
@@ -195,11 +195,4 @@ void credits_Show(int32_t inCommand) {
             dialog_RunModal(credit.mDialog, credits_Init, dialog_CloseOnOkOrCancel, dialog_NoClose,
                             1);
         }
-}
-
-std::string web_Address(const char *inSection, const char *inKey) {
-    std::string file = platform_JoinPath(KORVA_GetEtcDir(), "web.ini");
-    char address[1024] = "";
-    platform_GetProfileString(inSection, inKey, "", address, sizeof address, file.c_str());
-    return address;
 }

@@ -22,6 +22,3 @@ void tips_Show(int16_t inAtStartup);
 
 // A credits dialog: 452 Scintilla, 453 Tcl, 459 the device models, 539 the integration method.
 void credits_Show(int32_t inCommand);
-
-// The web address of an installation setting of etc/web.ini; empty when none.
-std::string web_Address(const char *inSection, const char *inKey);

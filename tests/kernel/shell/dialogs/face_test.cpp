@@ -7,6 +7,7 @@
 
 #include "dialog_script.h"
 #include "kernel/shell/dialogres.h"
+#include "kernel/shell/helpmenu.h"
 #include "kernel/shell/splash.h"
 #include "korva/settings.h"
 
