@@ -87,11 +87,11 @@ function(korva_limit_exports target map)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
-# Copies a directory of the source tree into the build tree whenever a file in it changes.
-function(korva_stage_directory name source destination)
-    file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${source}/*)
+# korva_stage_files(<target> <source dir> <destination dir> <files>...): copies the files, which
+# lie under the source directory, to the same places under the destination whenever one changes.
+function(korva_stage_files name source destination)
     set(_outputs)
-    foreach(_file IN LISTS _files)
+    foreach(_file IN LISTS ARGN)
         file(RELATIVE_PATH _relative ${source} ${_file})
         set(_output ${destination}/${_relative})
         add_custom_command(OUTPUT ${_output}
@@ -100,6 +100,12 @@ function(korva_stage_directory name source destination)
         list(APPEND _outputs ${_output})
     endforeach()
     add_custom_target(${name} ALL DEPENDS ${_outputs})
+endfunction()
+
+# Copies a directory of the source tree into the build tree whenever a file in it changes.
+function(korva_stage_directory name source destination)
+    file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${source}/*)
+    korva_stage_files(${name} ${source} ${destination} ${_files})
 endfunction()
 
 # korva_add_plugin(<name> EXPORTS <prefix> SOURCES <files> [LIBRARIES <libraries>]): a library

@@ -19,6 +19,14 @@ typedef int32_t T_Z3AVSigIndex;
 
 /* Value kinds. */
 enum { Z3AV_LOG = 3, Z3AV_ENUM = 4, Z3AV_INT = 5, Z3AV_REAL = 6, Z3AV_STR = 7, Z3AV_STRENGTH = 8 };
+/* Display formats that compiled Verilog asks its values' texts in, in the same type word. */
+enum {
+    Z3AV_BIN_STR = -8,
+    Z3AV_OCT_STR = -7,
+    Z3AV_DEC_STR = -6,
+    Z3AV_HEX_STR = -5,
+    Z3AV_STRENGTH_STR = -4
+};
 
 /* Nine-valued logic codes; a STRENGTH value's level is one of X, 0, 1 and Z. */
 typedef enum Z3AVLogicValue {
@@ -103,6 +111,10 @@ KORVA_EXPORT double KORVA_SimulationLogicTime;
 KORVA_EXPORT int32_t KORVA_DeltaCycleCount;
 /* 1 while the transient analysis solves an analog point. */
 KORVA_EXPORT int16_t KORVA_AnalogSolverActive;
+/* "Now" for compiled code, in seconds: the analog time while the analog solver runs, else the
+   logic time. */
+#define KORVA_ACTIVE_SOLVER_SIMULATION_TIME                                                        \
+    (KORVA_AnalogSolverActive ? KORVA_SimulationAnalogTime : KORVA_SimulationLogicTime)
 
 /* The analog matrix cell (row, column) for a compiled unit's link callback, as
    KORVA_MakeLinkEntry gives it. */

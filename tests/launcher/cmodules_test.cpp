@@ -2,6 +2,8 @@
 // source built by the launcher and used by a circuit, and the Z lines a load refuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -106,6 +108,62 @@ TEST_F(CModuleCircuit, TranslatedGainBlockInEveryAnalysis) {
     for (const T_ComplexRow &row : gain) {
         EXPECT_NEAR(row.real, 2.0, 1e-12) << row.frequency;
         EXPECT_NEAR(row.imaginary, 0.0, 1e-12) << row.frequency;
+    }
+}
+
+// The README's module: gain.ca built beside gain.cir, which places it by a Z line alone.
+TEST_F(CModuleCircuit, TheReadmeGainBlockBuildsAndRuns) {
+    for (const char *name : {"gain.ca", "gain.cir"})
+        write(name, readFile(std::string(getenv("KORVA_SOURCE_DIR")) + "/examples/" + name));
+    T_Run build = runLauncher(mDirectory, {"-b", "-A", mDirectory + "/gain.ca"});
+    ASSERT_EQ(build.status, 0) << build.out << build.err;
+    T_Run result = runLauncher(mDirectory, {"-b", "-o", mDirectory + "/gain.cir"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string op = readFile(mDirectory + "/gain.op");
+    EXPECT_NEAR(nodeVoltage(op, "IN"), 0.5, 1e-12) << op;
+    EXPECT_NEAR(nodeVoltage(op, "OUT"), 1.0, 1e-12) << op;
+}
+
+// A module built beside the netlist is found there before any library the netlist names.
+TEST_F(CModuleCircuit, AModuleBesideTheNetlistComesBeforeTheNamedLibraries) {
+    copy("zmod_amp.ca");
+    mkdir((mDirectory + "/lib").c_str(), 0777);
+    std::string tripled = readFile(mDirectory + "/zmod_amp.ca");
+    tripled.replace(tripled.find("OUT = K * IN;"), 13, "OUT = 3 * K * IN;");
+    write("lib/zmod_amp.ca", tripled);
+    for (const std::string &source :
+         {mDirectory + "/zmod_amp.ca", mDirectory + "/lib/zmod_amp.ca"}) {
+        T_Run build = runLauncher(mDirectory, {"-b", "-A", source});
+        ASSERT_EQ(build.status, 0) << source << "\n" << build.out << build.err;
+    }
+    write("beside.cir", "* the module beside the netlist\n.LIB \"lib\"\nV1 IN 0 0.5\n"
+                        "ZA1 IN( IN ) OUT( OUT ) PAR( 2 ) ZMOD_AMP\n.END\n");
+    T_Run result = runLauncher(mDirectory, {"-b", "-o", mDirectory + "/beside.cir"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NEAR(nodeVoltage(readFile(mDirectory + "/beside.op"), "OUT"), 1.0, 1e-12);
+}
+
+// The compiler's messages point into the module source: the behaviour and the C text of the
+// declarations keep their lines, whatever the translation writes around them.
+TEST_F(CModuleCircuit, CErrorsNameTheSourceFileAndLine) {
+    const std::string head = "* a gain block\nDECLARATIONS:\nINPUTS: IN\nOUTPUTS: OUT\n"
+                             "PARAMS: K\n";
+    struct Case {
+        std::string source;
+        const char *place;
+    } cases[] = {
+        {head + "BEHAVIOR:\n   OUT = K * IN;\n   dxoutdxin[0][0] = K + nosuch;\n", "zbad.ca:8:"},
+        {head + "static double twice(double x) { return 2 * y; }\nBEHAVIOR:\n   OUT = K * IN;\n",
+         "zbad.ca:6:"},
+        {head + "STRUCTURAL:\nR1 IN 0 1K\nBEHAVIOR:\n\n   OUT = K * IN\n}\n", "zbad.ca:11:"},
+    };
+    for (const Case &c : cases) {
+        write("zbad.ca", c.source);
+        T_Run build = runLauncher(mDirectory, {"-b", "-A", mDirectory + "/zbad.ca"});
+        EXPECT_EQ(build.status, 1) << c.source;
+        std::string place = mDirectory + "/" + c.place;
+        EXPECT_NE((build.out + build.err).find(place), std::string::npos) << place << "\n"
+                                                                          << build.out << build.err;
     }
 }
 

@@ -95,6 +95,8 @@ protected:
     void SetUp() override {
         CompiledUnits::SetUp();
         useCompilerStandIn(compilerLog());
+        // The kernel prefers the compiler installed beside it to the stand-in on the PATH.
+        mLauncher = installLauncherWithoutCompiler(mDir / "installation");
         setenv("KORVA_TEST_NETLIST", (mDir / "mixed.cir").c_str(), 1);
         writeFile(include(), "// shared definitions\n");
     }
@@ -108,7 +110,7 @@ protected:
                               ">>> SPICE\n.OP\n";
         if (!pathExists(mDir / "mixed.cir"))
             writeFile(mDir / "mixed.cir", "* mixed\n" + netlist + ".END\n");
-        return runLauncher(mDir.path(), {"-b", "-o", mDir / "mixed.cir"});
+        return runLauncher(mDir.path(), {"-b", "-o", mDir / "mixed.cir"}, STREAMS_APART, mLauncher);
     }
 
     // The file made newer than the compiled units and every other input.
@@ -125,6 +127,8 @@ protected:
         std::string log = pathExists(compilerLog()) ? readFile(compilerLog()) : "";
         return static_cast<size_t>(std::count(log.begin(), log.end(), '\n'));
     }
+
+    std::string mLauncher;
 };
 
 TEST_F(CircuitVerilog, CompilesOnceAndElaboratesOnlyTheTopLevel) {

@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ enum T_Streams { STREAMS_APART, STREAMS_MERGED, STREAMS_OUTPUT_FULL, STREAMS_OUT
 // directory.
 inline T_Run runLauncher(const std::string &inDirectory,
                          const std::vector<std::string> &inArguments,
-                         T_Streams inStreams = STREAMS_APART) {
-    std::vector<std::string> words = {KORVA_LAUNCHER};
+                         T_Streams inStreams = STREAMS_APART,
+                         const std::string &inLauncher = KORVA_LAUNCHER) {
+    std::vector<std::string> words = {inLauncher};
     words.insert(words.end(), inArguments.begin(), inArguments.end());
     std::vector<char *> argv;
     for (std::string &word : words)
@@ -59,4 +61,22 @@ inline T_Run runLauncher(const std::string &inDirectory,
     bool written = inStreams != STREAMS_OUTPUT_FULL && inStreams != STREAMS_OUTPUT_DROPPED;
     return {WEXITSTATUS(status), written ? readFile(out) : "",
             inStreams == STREAMS_MERGED ? "" : readFile(err)};
+}
+
+// A private installation of the launcher in the directory, its lib and etc those of the build
+// but its bin without the build's compiler, so that the kernel runs the mixcomp it finds on the
+// PATH. The path of its launcher.
+inline std::string installLauncherWithoutCompiler(const std::string &inDirectory) {
+    std::filesystem::path build = std::filesystem::path(KORVA_LAUNCHER).parent_path().parent_path();
+    std::filesystem::path root = inDirectory;
+    std::filesystem::create_directories(root / "bin");
+    for (const char *shared : {"lib", "etc"})
+        std::filesystem::create_directory_symlink(build / shared, root / shared);
+    // A copy, not a link: the loader finds the kernel from the launcher's real directory.
+    std::filesystem::path launcher = root / "bin" / "korva";
+    std::error_code error;
+    std::filesystem::create_hard_link(KORVA_LAUNCHER, launcher, error);
+    if (error)
+        std::filesystem::copy_file(KORVA_LAUNCHER, launcher);
+    return launcher.string();
 }

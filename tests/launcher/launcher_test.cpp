@@ -74,8 +74,8 @@ TEST_F(Launcher, BatchWordsChooseTheBatchEntryAndOthersNeedADisplay) {
          1,
          "",
          "ERROR: no display: DISPLAY is not set (use -b to run in batch mode)\n"},
-        {{"--version"}, 1, "  Release 5.5.0 of ", ""},
-        {{"--help"}, 1, "    -b, --batch              batch mode (no windows)\n", ""},
+        {{"--version"}, 0, "  Release 5.5.0 of ", ""},
+        {{"--help"}, 0, "    -b, --batch              batch mode (no windows)\n", ""},
     };
     for (const Case &c : cases) {
         T_Run result = run(c.arguments);
@@ -84,6 +84,19 @@ TEST_F(Launcher, BatchWordsChooseTheBatchEntryAndOthersNeedADisplay) {
                                                              << result.out;
         EXPECT_NE(result.err.find(c.err), std::string::npos) << c.arguments[0] << "\n"
                                                              << result.err;
+    }
+}
+
+// The help names the program as the user ran it and only the options that do something here.
+TEST_F(Launcher, HelpShowsTheProgramNameAndNoHostOnlyOptions) {
+    for (const char *word : {"--help", "-h", "-u", "--usage"}) {
+        T_Run result = run({word});
+        EXPECT_EQ(result.status, 0) << word << "\n" << result.out << result.err;
+        EXPECT_NE(result.out.find("\nUsage: korva {[OPTIONS] ...} file\n\n"), std::string::npos)
+            << word << "\n"
+            << result.out;
+        for (const char *absent : {"regserver", "OLE", "--no-wait", "libkorva"})
+            EXPECT_EQ(result.out.find(absent), std::string::npos) << absent << "\n" << result.out;
     }
 }
 
@@ -103,6 +116,7 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
         const char *err;
     } cases[] = {
         {{"-bq", "x"}, "ERROR: unknown option q in combination '-bq'\n", ""},
+        {{"--help", "--bogus"}, "ERROR: unknown option '--bogus'\n", ""},
         {{"-b", "-v", mDirectory + "/missing.cir"},
          "ERROR: file '__DIR__/missing.cir' does not exist\n",
          ""},
@@ -111,7 +125,6 @@ TEST_F(Launcher, EveryFailureExitsWithOne) {
         {{"-v", mNetlist},
          "",
          "ERROR: no display: DISPLAY is not set (use -b to run in batch mode)\n"},
-        {{"--help"}, "Usage: ", ""},
         {{"-b", "-t", "-s", mNetlist},
          "Load completed.\n",
          "ERROR: no .STEP or .PARAMSWEEP directive defines"},

@@ -67,6 +67,51 @@ TEST_F(CircuitLoad, HierarchyWithPatternFileLoadsWithoutWarnings) {
     EXPECT_NE(dependencies.find(include + "=yes"), std::string::npos) << dependencies;
 }
 
+// The summaries count what the load made on the logic side, and list every interface device,
+// those of N lines and those the load adds on interface nodes.
+TEST_F(CircuitLoad, TheSummariesCountTheLogicSideAndNameEachInterfaceDevice) {
+    write("clock.cir", "* a clock alone\n.CLK CK 0 0 5 1 .REP 10\n.END\n");
+    std::string defaults;
+    for (int bit = 15; bit >= 8; bit--)
+        defaults +=
+            "           $$DEF_$$ITF_D" + std::to_string(bit) + " (model $$DEF_$$ITF_$$MODEL)\n";
+    struct Case {
+        std::string netlist;
+        std::string analog;
+        std::string logic;
+    } cases[] = {
+        {mDirectory + "/clock.cir", "No analog elements.\n\n",
+         "Logic elements summary:\n"
+         "      1  Verilog-HDL node(s)\n"
+         "      1  Clock(s)\n"
+         "      1  Output logic driver(s)\n\n"},
+        // Eight of the sine module's sixteen outputs are analog nodes; each output, the clock
+        // and each interface device drive their signal.
+        {copy("itf_sine.cir"), "      8  Verilog/SPICE interfaces\n" + defaults + "\n",
+         "Logic elements summary:\n"
+         "     17  Verilog-HDL node(s)\n"
+         "      1  C-Digital behavioral module(s)\n"
+         "      1  Clock(s)\n"
+         "     25  Output logic driver(s)\n\n"},
+        {copy("itf_supplies.cir"),
+         "      1  Verilog/SPICE interfaces\n"
+         "           N1 (model MYITF)\n\n",
+         "Logic elements summary:\n"
+         "      1  Verilog-HDL node(s)\n"
+         "      1  Clock(s)\n"
+         "      2  Output logic driver(s)\n\n"},
+    };
+    for (const Case &c : cases) {
+        T_Run result = verify(c.netlist);
+        ASSERT_EQ(result.status, 0) << c.netlist << "\n" << result.out << result.err;
+        std::string report = readFile(c.netlist.substr(0, c.netlist.rfind('.')) + ".rpt");
+        size_t analog = report.find(c.analog);
+        ASSERT_NE(analog, std::string::npos) << c.analog << "\n" << report;
+        EXPECT_EQ(report.find(c.logic, analog), analog + c.analog.size()) << c.logic << "\n"
+                                                                          << report;
+    }
+}
+
 // The report is read and passed on by others than the user: it lists no secret of the user's.
 TEST_F(CircuitLoad, TheReportMasksValuesOfSecretVariables) {
     setenv("KORVA_LOAD_TEST_TOKEN", "t0ps3cret", 1);
@@ -206,6 +251,9 @@ TEST_F(CircuitLoad, FailedLoadsNameTheirFaultyLine) {
          "ERROR: unable to find file or directory \"nowhere.lib\"\n"},
         {"* stimuli\nR1 A 0 1K\n.WAVEFORM\n0 EN = 0\n10N EN = 2\nFINISH\n.END\n",
          "ERROR: .WAVEFORM: invalid logic level specification (2)\n10N EN = 2\n"},
+        // Left out, the section would make the run one of another circuit.
+        {"* vhdl\nR1 A 0 1K\n>>> VHDL\nentity e is end e;\n>>> SPICE\n.END\n",
+         ".cir: VHDL sections cannot be simulated yet (the VHDL code generator is not built)\n"},
     };
     for (const Case &c : cases) {
         // A circuit of its own each: a netlist rewritten within the second of its last

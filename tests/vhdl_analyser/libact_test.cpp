@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kLibactTestLibrary = 58;
 constexpr int kLibactTestArchitecture = 27;
 constexpr int kLibactTestConfiguration = 51;
 constexpr int kLibactTestBody = 118;
@@ -71,14 +70,11 @@ protected:
         TavikTest::TearDown();
     }
 
-    // Opens the working library for a new unit; the library region names "WORK".
+    // Opens the working library for a new unit; the library region is the entry of "WORK".
     void beginUnit() {
         vif_InitUnitTables();
-        symtab_Create();
-        vifNode region = vif_AllocVolatileNode(kLibactTestLibrary);
-        vif_Word(region, 0) = kLibactTestLibrary;
-        unitSet(region, "has_id", symtab_EnterName(0, "WORK"));
-        symtab_LibraryRegion = region;
+        symtab_Init();
+        symtab_LibraryRegion = symtab_EnterGlobal("WORK");
         ASSERT_NE(lib_OpenWorkLibrary(path("w"), libact_ReportLibraryEntry), nullptr);
     }
 

@@ -72,6 +72,46 @@ TEST(ScannerTest, TokensOfEachClass) {
     }
 }
 
+// The digits of a based literal and its exponent are read in either case.
+TEST(ScannerTest, BasedLiteralsTakeDigitsOfEitherCase) {
+    struct Case {
+        const char *mText;
+        int32_t mValue;
+    } cases[] = {
+        {"16#a#", 10}, {"16#ff#", 255}, {"16#Ab#", 171}, {"2#1010_1010#", 170},
+        {"8:17:", 15}, {"16#f#e1", 1},  {"16#F#E1", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mText);
+        T_Scan result = scan(c.mText);
+        EXPECT_EQ(result.mCodes, std::vector<int>{141});
+        EXPECT_EQ(result.mMessages, "");
+        EXPECT_EQ(lex_BasedValue, c.mValue);
+    }
+}
+
+// An apostrophe after a reserved word that names an attribute is a tick; after other reserved
+// words it opens a character literal.
+TEST(ScannerTest, AnAttributeNamedByAReservedWordTakesAnotherAttribute) {
+    const int kRange = 92;
+    const int kTo = 111;
+    struct Case {
+        const char *mText;
+        std::vector<int> mCodes;
+    } cases[] = {
+        {"t'range'left", {138, 9, kRange, 9, 138}},
+        {"x'reverse_range'high", {138, 9, 138, 9, 138}},
+        {"t'range 'left", {138, 9, kRange, 9, 138}},
+        {"character range 'a' to 'z'", {138, kRange, 142, kTo, 142}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mText);
+        T_Scan result = scan(c.mText);
+        EXPECT_EQ(result.mCodes, c.mCodes) << result.mMessages;
+        EXPECT_EQ(result.mMessages, "");
+    }
+}
+
 TEST(ScannerTest, LexicalFaultsAreReportedAndScannedPast) {
     struct Case {
         const char *mText;

@@ -5,8 +5,11 @@
 #include <sstream>
 
 #include "program_run.h"
-
+#include "support/captured.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/schema.h"
+#include "vhdl_analyser/vif/schema_access.h"
+#include "vhdl_analyser/vif/store.h"
 
 namespace {
 
@@ -105,6 +108,8 @@ TEST(SchemaTest, TheGeneratorRefusesASchemaThatDiffers) {
     std::stringstream text;
     text << input.rdbuf();
     std::string schema = text.str();
+    std::string repeatedLiteral = schema;
+    repeatedLiteral.replace(repeatedLiteral.find(" tList\n"), 7, " True\n");
     std::string lastKind = "kind 206 ";
     std::string withoutKind = schema;
     withoutKind.erase(withoutKind.find(lastKind),
@@ -118,16 +123,91 @@ TEST(SchemaTest, TheGeneratorRefusesASchemaThatDiffers) {
         {withoutKind, "counts 183/192/79/13 instead of 184/192/79/13"},
         {schema + "attr 5 has_other ITEM\n", "attribute number has_other"},
         {schema + "kind 300 extra 3 has_void:5 has_tmp:5\n", "kind number extra"},
+        {repeatedLiteral, "enumeration literal True repeated"},
     };
     ScratchDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mReason);
         std::ofstream(dir / "schema.def") << c.mText;
-        T_ProgramRun run =
-            runProgram(dir, "", {VIF_SCHEMA_GEN, dir / "schema.def", dir / "tables.cpp"});
+        T_ProgramRun run = runProgram(
+            dir, "", {VIF_SCHEMA_GEN, dir / "schema.def", dir / "tables.cpp", dir / "accessors.h"});
         EXPECT_EQ(run.mStatus == 0, c.mReason[0] == '\0');
         EXPECT_NE(run.mErr.find(c.mReason), std::string::npos) << run.mErr;
     }
+}
+
+struct T_RecordedFault {
+    T_VifAccessFault mFault;
+    vifNode mNode;
+    int mAttribute;
+    unsigned mLine;
+};
+
+std::vector<T_RecordedFault> gRecordedFaults;
+
+void schema_RecordFault(T_VifAccessFault inFault, vifNode inNode, int inAttribute,
+                        const T_VifCallSite &inWhere) {
+    gRecordedFaults.push_back({inFault, inNode, inAttribute, inWhere.mLine});
+}
+
+class AccessorTest : public testing::Test {
+protected:
+    void SetUp() override { vif_InitUnitTables(); }
+    void TearDown() override {
+        vif_FreeStore();
+        vif_SetAccessFaultHandler(nullptr);
+    }
+};
+
+TEST_F(AccessorTest, AccessorsReadAndWriteTheKindsOwnWord) {
+    vifNode entry = vif_AllocPermanentNode(va_symbol_entry_in_table);
+    vifNode constant = vif_AllocPermanentNode(va_constant_decl);
+    vifSet_has_h_value(entry, -1);
+    vifSet_has_def(entry, constant);
+    vifSet_has_id(constant, entry);
+    EXPECT_EQ(vifGet_has_h_value(entry), -1);
+    EXPECT_EQ(vif_Word(entry, vif_WordIndex(va_symbol_entry_in_table, vifAttr_has_h_value)),
+              uint32_t(-1));
+    EXPECT_EQ(vifGet_has_id(vifGet_has_def(entry)), entry);
+    EXPECT_TRUE(vif_HasAttribute(constant, vifAttr_has_value_exp));
+    EXPECT_FALSE(vif_HasAttribute(entry, vifAttr_has_value_exp));
+    EXPECT_FALSE(vif_HasAttribute(kVifNullNode, vifAttr_has_id));
+    EXPECT_EQ(vifEnum::Locally_Static_Evaluation, 1);
+    EXPECT_EQ(va_ITEM, 257);
+}
+
+// A wrong access reaches the handler with its fault and the caller's line; a handler that returns
+// leaves the node alone and reads 0.
+TEST_F(AccessorTest, AWrongAccessIsAFaultWithTheCallersPlace) {
+    vifNode entry = vif_AllocPermanentNode(va_symbol_entry_in_table);
+    vifNode garbage = vif_AllocPermanentBytes(8);
+    vif_Word(garbage, 0) = 7;
+    vif_SetAccessFaultHandler(schema_RecordFault);
+    gRecordedFaults.clear();
+    unsigned line = __LINE__ + 1;
+    vifSet_has_unit(entry, entry);
+    EXPECT_EQ(vifGet_has_id(kVifNullNode), kVifNullNode);
+    EXPECT_EQ(vifGet_has_id(garbage), kVifNullNode);
+    ASSERT_EQ(gRecordedFaults.size(), 3u);
+    const T_VifAccessFault faults[] = {VIF_FAULT_MISSING_ATTRIBUTE, VIF_FAULT_NULL_NODE,
+                                       VIF_FAULT_INVALID_NODE};
+    for (size_t f = 0; f < 3; f++) {
+        EXPECT_EQ(gRecordedFaults[f].mFault, faults[f]);
+        EXPECT_EQ(gRecordedFaults[f].mLine, line + f);
+    }
+    EXPECT_EQ(gRecordedFaults[0].mAttribute, vifAttr_has_unit);
+    for (int word = 1; word < vif_NodeWords(va_symbol_entry_in_table); word++)
+        EXPECT_EQ(vif_Word(entry, word), 0u);
+}
+
+TEST_F(AccessorTest, TheAnalysersHandlerEndsTheRunNamingTheNodeAndThePlace) {
+    vifNode entry = vif_AllocPermanentNode(va_symbol_entry_in_table);
+    vif_SetAccessFaultHandler(nullptr);
+    auto [out, err] = captured([&] { EXPECT_THROW(vifGet_has_unit(entry), T_RunAbort); });
+    EXPECT_NE(err.find("Internal error: a node symbol_entry_in_table has no attribute has_unit "
+                       "(file vhdl_analyser/schema_test, line "),
+              std::string::npos)
+        << err;
 }
 
 } // namespace

@@ -339,6 +339,18 @@ void catalog_CatalogDirectory(const char *inPath, int16_t inList) {
         KORVA_SetMessageInPromptBar("Cataloguing '%s' done.", inPath);
 }
 
+void catalog_CatalogModulesBeside(const char *inNetlist) {
+    std::string folder = platform_ParentDir(inNetlist);
+    std::vector<std::string> names;
+    platform_ListDirectory(folder, names);
+    for (const std::string &name : names) {
+        std::string path = platform_JoinPath(folder, name);
+        if ((hasExtension(path, ".amd") || hasExtension(path, ".dmd")) &&
+            !platform_IsDirectory(path))
+            catalogWholeFile(path, CATALOG_CIRCUIT);
+    }
+}
+
 void catalog_IndexLibraryFile(const char *inLibrary, int16_t inList, const char *inTargetExtension,
                               int16_t inNoPreprocess) {
     std::string library;

@@ -11,6 +11,10 @@ enum : int16_t { CATALOG_GLOBAL = 0, CATALOG_CIRCUIT = 1 };
 
 // Catalogues a file by its extension, or a directory tree, into a list.
 void catalog_CatalogDirectory(const char *inPath, int16_t inList);
+// Catalogues the C module libraries (".amd", ".dmd") in the netlist's own folder, not below
+// it, into the circuit list: a module built beside its netlist is found before the libraries
+// the netlist names.
+void catalog_CatalogModulesBeside(const char *inNetlist);
 // Records the start of every definition of a library file. Unless told not to, the library is
 // first preprocessed into a file with the target extension, which is then what is indexed.
 void catalog_IndexLibraryFile(const char *inLibrary, int16_t inList, const char *inTargetExtension,

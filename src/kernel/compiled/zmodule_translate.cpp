@@ -3,6 +3,7 @@
 // sub-circuit file, and the C file is built into "<base>.amd" linking anafn.
 #include <strings.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/shell/compiler.h"
 #include "kernel/viewer/dialogs.h"
@@ -41,17 +43,82 @@ struct T_ZTranslation {
     char (*mPorts)[kZNameSize] = nullptr;
     int32_t mPortCount = 0;
     bool mStructural = false;
+    int32_t mLine = 0; // the source line read last
 };
 
-// A physical line as it stands, without its line end; false at the end of the file.
-bool ztrReadLine(FILE *ioFile, std::string &outLine) {
+// The C file being written, with the number of lines written so far: text that comes from a
+// source line is preceded by a #line marker naming the source and that line, so that the
+// compiler's messages point there, and the generated text after it by one naming the C file
+// again.
+struct T_ZOutput {
+    FILE *mFile;
+    std::string mName;
+    std::string mSource;
+    int32_t mLines = 0;  // written so far
+    int32_t mMapped = 0; // the source line the next line stands for, 0 for the C file's own
+    int32_t mPinned = 0; // the source line every line written now stands for, 0 for none
+};
+
+void ztrWrite(T_ZOutput &ioOut, const std::string &inText) {
+    fputs(inText.c_str(), ioOut.mFile);
+    for (char c : inText) {
+        if (c != '\n')
+            continue;
+        ioOut.mLines++;
+        if (ioOut.mMapped != 0)
+            ioOut.mMapped++;
+    }
+}
+
+// The next lines stand for the source's lines from inLine on.
+void ztrFromSource(T_ZOutput &ioOut, int32_t inLine) {
+    if (ioOut.mMapped == inLine)
+        return;
+    ztrWrite(ioOut,
+             "#line " + std::to_string(inLine) + " \"" + text_CLiteral(ioOut.mSource) + "\"\n");
+    ioOut.mMapped = inLine;
+}
+
+// The next lines are the C file's own again.
+void ztrFromOutput(T_ZOutput &ioOut) {
+    if (ioOut.mMapped == 0)
+        return;
+    ioOut.mMapped = 0;
+    // The marker's own line is the one after those written; the next line follows it.
+    ztrWrite(ioOut, "#line " + std::to_string(ioOut.mLines + 2) + " \"" +
+                        text_CLiteral(ioOut.mName) + "\"\n");
+}
+
+void ztrPrint(T_ZOutput &ioOut, const char *inFormat, ...) KORVA_PRINTF(2, 3);
+void ztrPrint(T_ZOutput &ioOut, const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    int32_t size = vsnprintf(nullptr, 0, inFormat, args);
+    va_end(args);
+    if (size < 0)
+        return;
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    va_start(args, inFormat);
+    vsnprintf(text.data(), text.size(), inFormat, args);
+    va_end(args);
+    text.pop_back();
+    if (ioOut.mPinned != 0)
+        ztrFromSource(ioOut, ioOut.mPinned);
+    ztrWrite(ioOut, text);
+}
+
+// A physical line as it stands, without its line end, counted in ioNumber; false at the end of
+// the file.
+bool ztrReadLine(FILE *ioFile, std::string &outLine, int32_t &ioNumber) {
     outLine.clear();
     int c = 0;
     while ((c = fgetc(ioFile)) != EOF && c != '\n')
         outLine += static_cast<char>(c);
     if (!outLine.empty() && outLine.back() == '\r')
         outLine.pop_back();
-    return c != EOF || !outLine.empty();
+    bool read = c != EOF || !outLine.empty();
+    ioNumber += read ? 1 : 0;
+    return read;
 }
 
 std::string ztrTrimmed(const std::string &inLine) {
@@ -78,18 +145,18 @@ std::string ztrCName(const std::string &inName) {
 }
 
 // The "_Bus" define of a bus's element [0], with its node reference.
-void ztrWriteBus(FILE *ioFile, const std::string &inName, int32_t inReference) {
+void ztrWriteBus(T_ZOutput &ioC, const std::string &inName, int32_t inReference) {
     size_t bracket = inName.find("[0]");
     if (bracket != std::string::npos)
-        fprintf(ioFile, "#define %s_Bus %d\n", inName.substr(0, bracket).c_str(), inReference);
+        ztrPrint(ioC, "#define %s_Bus %d\n", inName.substr(0, bracket).c_str(), inReference);
 }
 
-void ztrWritePort(FILE *ioFile, const std::string &inName, const char *inArray, int32_t inSlot,
+void ztrWritePort(T_ZOutput &ioC, const std::string &inName, const char *inArray, int32_t inSlot,
                   int32_t inReference) {
-    ztrWriteBus(ioFile, inName, inReference);
+    ztrWriteBus(ioC, inName, inReference);
     std::string name = ztrCName(inName);
-    fprintf(ioFile, "#define %s %s[%d]\n", name.c_str(), inArray, inSlot);
-    fprintf(ioFile, "#define %s_Node %d\n", name.c_str(), inReference);
+    ztrPrint(ioC, "#define %s %s[%d]\n", name.c_str(), inArray, inSlot);
+    ztrPrint(ioC, "#define %s_Node %d\n", name.c_str(), inReference);
 }
 
 std::string ztrStripCurrent(const std::string &inName, bool *outCurrent) {
@@ -107,7 +174,7 @@ bool ztrStructural(FILE *ioSource, FILE *ioStructural, T_ZTranslation &ioT,
         fprintf(ioStructural, "+ %s\n", ioT.mPorts[i]);
     fputc('\n', ioStructural);
     *outEnded = true;
-    while (ztrReadLine(ioSource, ioLine)) {
+    while (ztrReadLine(ioSource, ioLine, ioT.mLine)) {
         if (ztrIsBehavior(ioLine)) {
             *outEnded = false;
             break;
@@ -119,8 +186,9 @@ bool ztrStructural(FILE *ioSource, FILE *ioStructural, T_ZTranslation &ioT,
     return true;
 }
 
-// One declaration line of a kind of names; false when the line cannot be split.
-bool ztrDeclaration(FILE *ioC, const std::string &inLine, T_ZTranslation &ioT) {
+// One declaration line of a kind of names, or C text copied as it stands; false when the line
+// cannot be split.
+bool ztrDeclaration(T_ZOutput &ioC, const std::string &inLine, T_ZTranslation &ioT) {
     std::vector<std::string> words;
     if (!text_SplitWords(inLine, false, 0, words))
         return false;
@@ -142,7 +210,7 @@ bool ztrDeclaration(FILE *ioC, const std::string &inLine, T_ZTranslation &ioT) {
         {"GLOBAL_INTEGER:", "inInstance->g_int", &T_ZTranslation::mIntegers},
         {"GLOBAL_BOOLEAN:", "inInstance->g_boo", &T_ZTranslation::mBooleans}};
     if (inputs || first == "OUTPUTS:" || first == "INTERNALS:") {
-        fprintf(ioC, "/* %s */\n", inLine.c_str());
+        ztrPrint(ioC, "/* %s */\n", inLine.c_str());
         for (size_t w = 1; w < words.size(); w++) {
             bool current = false;
             std::string name = ztrStripCurrent(words[w], &current);
@@ -172,78 +240,79 @@ bool ztrDeclaration(FILE *ioC, const std::string &inLine, T_ZTranslation &ioT) {
     for (const T_Kind &kind : kinds) {
         if (first != kind.mKeyword)
             continue;
-        fprintf(ioC, "/* %s */\n", inLine.c_str());
+        ztrPrint(ioC, "/* %s */\n", inLine.c_str());
         // Several lines of one kind number on from each other.
         for (size_t w = 1; w < words.size(); w++)
-            fprintf(ioC, "#define %s %s[%d]\n", words[w].c_str(), kind.mArray,
-                    (ioT.*kind.mCounter)++);
+            ztrPrint(ioC, "#define %s %s[%d]\n", words[w].c_str(), kind.mArray,
+                     (ioT.*kind.mCounter)++);
         return true;
     }
-    fprintf(ioC, "%s\n", inLine.c_str());
+    ztrPrint(ioC, "%s\n", inLine.c_str());
     return true;
 }
 
-void ztrWriteEntries(FILE *ioC, const T_ZTranslation &inT) {
-    fprintf(ioC,
-            "\nDLL_EXPORT double GetVersion()\n{\n   return (double)%d + (double)%d / 10.0;\n}\n",
-            5, 5);
-    fprintf(ioC, "DLL_EXPORT short GetRevision()\n{\n   return %d;\n}\n\n", 0);
-    fputs("DLL_EXPORT void GetPrototype(char  *proto,\n"
-          "        short  *nb_inputs,\n"
-          "        short  *nb_outputs,\n"
-          "        short  *nb_internals,\n"
-          "        short  *nb_params,\n"
-          "        short  *nb_strparams,\n"
-          "        short  *nb_gdouble,\n"
-          "        short  *nb_ginteger,\n"
-          "        short  *nb_gboolean,\n"
-          "        char *str_internals)\n{\n",
-          ioC);
-    fprintf(ioC, "   strcpy(proto, \"%s\");\n", inT.mPrototype.c_str());
-    fprintf(ioC, "   strcpy(str_internals, \"%s %s\");\n", inT.mInternalNames.c_str(),
-            inT.mStructural ? "HSF" : "HNSF");
-    fprintf(ioC, "   *nb_inputs    = %d;\n", inT.mInputs);
-    fprintf(ioC, "   *nb_outputs   = %d;\n", inT.mOutputsAndInternals - inT.mInternals);
-    fprintf(ioC, "   *nb_internals = %d;\n", inT.mInternals);
-    fprintf(ioC, "   *nb_params    = %d;\n", inT.mParams);
-    fprintf(ioC, "   *nb_strparams = %d;\n", inT.mStrParams);
-    fprintf(ioC, "   *nb_gdouble   = %d;\n", inT.mDoubles);
-    fprintf(ioC, "   *nb_ginteger  = %d;\n", inT.mIntegers);
-    fprintf(ioC, "   *nb_gboolean  = %d;\n}\n\n", inT.mBooleans);
-    fputs("DLL_EXPORT void Compute(FUNCMODEL *inInstance,\n"
-          "        ANALYSISTYPE    simmode,\n"
-          "        double          simtime,\n"
-          "        double          stepaff,\n"
-          "        double          h_current,\n"
-          "        double          h_prime,\n"
-          "        double          omega,\n"
-          "        double         *xin,\n"
-          "        double         *xout,\n"
-          "        double         *vt,\n"
-          "        double         *vtm1,\n"
-          "        double         *vt_react,\n"
-          "        double        **hist,\n"
-          "        short          *histreq,\n"
-          "        double         *printtime,\n"
-          "        double        **dxoutdxin,\n"
-          "        double        **jdxoutdxin,\n"
-          "        double         *magxout,\n"
-          "        double         *phixout,\n"
-          "        double          temperature)\n{\n"
-          "   int32_t        *__input   = inInstance->mInputs;\n"
-          "   int32_t        *__output  = inInstance->mOutputs;\n"
-          "   short           FIRSTCALL = inInstance->firstcall;\n\n"
-          "/* BEHAVIORAL */\n",
-          ioC);
+void ztrWriteEntries(T_ZOutput &ioC, const T_ZTranslation &inT) {
+    ztrFromOutput(ioC);
+    ztrPrint(ioC,
+             "\nDLL_EXPORT double GetVersion()\n{\n   return (double)%d + (double)%d / 10.0;\n}\n",
+             5, 5);
+    ztrPrint(ioC, "DLL_EXPORT short GetRevision()\n{\n   return %d;\n}\n\n", 0);
+    ztrWrite(ioC, "DLL_EXPORT void GetPrototype(char  *proto,\n"
+                  "        short  *nb_inputs,\n"
+                  "        short  *nb_outputs,\n"
+                  "        short  *nb_internals,\n"
+                  "        short  *nb_params,\n"
+                  "        short  *nb_strparams,\n"
+                  "        short  *nb_gdouble,\n"
+                  "        short  *nb_ginteger,\n"
+                  "        short  *nb_gboolean,\n"
+                  "        char *str_internals)\n{\n");
+    ztrPrint(ioC, "   strcpy(proto, \"%s\");\n", inT.mPrototype.c_str());
+    ztrPrint(ioC, "   strcpy(str_internals, \"%s %s\");\n", inT.mInternalNames.c_str(),
+             inT.mStructural ? "HSF" : "HNSF");
+    ztrPrint(ioC, "   *nb_inputs    = %d;\n", inT.mInputs);
+    ztrPrint(ioC, "   *nb_outputs   = %d;\n", inT.mOutputsAndInternals - inT.mInternals);
+    ztrPrint(ioC, "   *nb_internals = %d;\n", inT.mInternals);
+    ztrPrint(ioC, "   *nb_params    = %d;\n", inT.mParams);
+    ztrPrint(ioC, "   *nb_strparams = %d;\n", inT.mStrParams);
+    ztrPrint(ioC, "   *nb_gdouble   = %d;\n", inT.mDoubles);
+    ztrPrint(ioC, "   *nb_ginteger  = %d;\n", inT.mIntegers);
+    ztrPrint(ioC, "   *nb_gboolean  = %d;\n}\n\n", inT.mBooleans);
+    ztrWrite(ioC, "DLL_EXPORT void Compute(FUNCMODEL *inInstance,\n"
+                  "        ANALYSISTYPE    simmode,\n"
+                  "        double          simtime,\n"
+                  "        double          stepaff,\n"
+                  "        double          h_current,\n"
+                  "        double          h_prime,\n"
+                  "        double          omega,\n"
+                  "        double         *xin,\n"
+                  "        double         *xout,\n"
+                  "        double         *vt,\n"
+                  "        double         *vtm1,\n"
+                  "        double         *vt_react,\n"
+                  "        double        **hist,\n"
+                  "        short          *histreq,\n"
+                  "        double         *printtime,\n"
+                  "        double        **dxoutdxin,\n"
+                  "        double        **jdxoutdxin,\n"
+                  "        double         *magxout,\n"
+                  "        double         *phixout,\n"
+                  "        double          temperature)\n{\n"
+                  "   int32_t        *__input   = inInstance->mInputs;\n"
+                  "   int32_t        *__output  = inInstance->mOutputs;\n"
+                  "   short           FIRSTCALL = inInstance->firstcall;\n\n"
+                  "/* BEHAVIORAL */\n");
 }
 
-bool ztrTranslate(FILE *ioSource, FILE *ioC, FILE *ioStructural, const std::string &inBase) {
+bool ztrTranslate(FILE *ioSource, T_ZOutput &ioC, FILE *ioStructural, const std::string &inBase) {
     char *raw = nullptr;
     int32_t capacity = 0;
     bool found = false;
     std::string last;
-    while (netlist_ReadRawLine(ioSource, &raw, &capacity, 0,
-                               gCircuit.mOptions.mDollarIdentifiers) == NETLIST_RAW_READ) {
+    T_LineOrigin origin;
+    netlist_BeginOrigin(&origin, ioC.mSource.c_str());
+    while (netlist_ReadRawLine(ioSource, &raw, &capacity, 0, gCircuit.mOptions.mDollarIdentifiers,
+                               &origin) == NETLIST_RAW_READ) {
         last = raw;
         if (ztrTrimmed(last) == "DECLARATIONS:") {
             found = true;
@@ -256,11 +325,12 @@ bool ztrTranslate(FILE *ioSource, FILE *ioC, FILE *ioStructural, const std::stri
         return false;
     }
     T_ZTranslation t;
+    t.mLine = origin.mNextLine - 1;
     std::string line;
     bool behavior = false;
     bool pending = false; // the line ending a structural block is the next line
     bool done = true;
-    while (done && (pending || ztrReadLine(ioSource, line))) {
+    while (done && (pending || ztrReadLine(ioSource, line, t.mLine))) {
         pending = false;
         last = line;
         if (ztrIsBehavior(line)) {
@@ -278,21 +348,25 @@ bool ztrTranslate(FILE *ioSource, FILE *ioC, FILE *ioStructural, const std::stri
             pending = !ended;
             continue;
         }
+        // Each line the declaration becomes stands for it.
+        ioC.mPinned = t.mLine;
         done = ztrDeclaration(ioC, line, t);
+        ioC.mPinned = 0;
     }
     if (done && !behavior)
         KORVA_Error("BEHAVIOR keyword not found...\n%s\n", last.c_str());
     if (done && behavior) {
         ztrWriteEntries(ioC, t);
-        while (ztrReadLine(ioSource, line))
-            fprintf(ioC, "%s\n", line.c_str());
-        fputs("}\n", ioC);
+        ztrFromSource(ioC, t.mLine + 1);
+        while (ztrReadLine(ioSource, line, t.mLine))
+            ztrPrint(ioC, "%s\n", line.c_str());
+        ztrFromOutput(ioC);
+        ztrWrite(ioC, "}\n");
     }
     free(t.mPorts);
     return done && behavior;
 }
 
-// The tool chain's word for linking a library of the chain's directory.
 } // namespace
 
 int16_t zmodule_AddConnectionName(const char *inName, int32_t *ioCount, char (**ioList)[256],
@@ -341,10 +415,11 @@ int16_t zmodule_TranslateSource(const char *inDirectory, const char *inFileName,
     std::string date = ctime(&now);
     if (!date.empty() && date.back() == '\n')
         date.pop_back();
-    fprintf(c, "/*\n * Source: %s, Date: %s\n */\n#include \"zadllhdr\"\n\n", source.c_str(),
-            date.c_str());
+    T_ZOutput output{c, cPath, source};
+    ztrPrint(output, "/*\n * Source: %s, Date: %s\n */\n#include \"zadllhdr\"\n\n", source.c_str(),
+             date.c_str());
     fprintf(structural, "* Source: %s, Date: %s\n", source.c_str(), date.c_str());
-    bool done = ztrTranslate(input, c, structural, inBaseName);
+    bool done = ztrTranslate(input, output, structural, inBaseName);
     bool closed = fclose(c) == 0;
     closed = fclose(structural) == 0 && closed;
     fclose(input);

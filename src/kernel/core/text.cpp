@@ -239,6 +239,24 @@ std::string text_Upper(const std::string &inText) {
     return text;
 }
 
+std::string text_CLiteral(const std::string &inText) {
+    std::string literal;
+    for (char c : inText) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            literal += '\\';
+            literal += c;
+        } else if (u < 0x20 || u == 0x7f) {
+            char octal[5];
+            snprintf(octal, sizeof octal, "\\%03o", u);
+            literal += octal;
+        } else {
+            literal += c;
+        }
+    }
+    return literal;
+}
+
 std::string text_Spaced(const char *inLine, const char *inApart, const char *inBlank) {
     std::string text;
     for (const char *p = inLine; *p != '\0'; p++) {

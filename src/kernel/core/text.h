@@ -35,3 +35,6 @@ bool text_SplitWords(const std::string &inLine, bool inExpandBuses, int16_t inKe
 std::string text_Spaced(const char *inLine, const char *inApart, const char *inBlank);
 // The text with every letter upper-cased.
 std::string text_Upper(const std::string &inText);
+// The text as it stands between the quotes of a C string literal (a file name in a #line
+// marker of generated code): backslashes and quotes escaped, control characters in octal.
+std::string text_CLiteral(const std::string &inText);

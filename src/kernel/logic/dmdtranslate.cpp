@@ -469,7 +469,7 @@ bool dmdWriteSections(std::string &ioLine, const std::string &inPrototype) {
         else
             fprintf(out, "DLL_EXPORT void DMD_Finalize(RKORVAUDG *inInstance)\n");
         // The next line of the C++ file is the line after the keyword in the source.
-        fprintf(out, "#line %ld \"%s\"\n", sDmd.mLine + 1, sDmd.mSourceName.c_str());
+        fprintf(out, "#line %ld \"%s\"\n", sDmd.mLine + 1, text_CLiteral(sDmd.mSourceName).c_str());
         seen[section] = true;
         std::string name = keywords[section];
         name.pop_back();

@@ -12,8 +12,9 @@ int16_t VHDL_InitializeCircuit(double *inSolution, int32_t inStamp);
 // library exists; non-zero when done.
 int32_t VHDL_PutEnv(const char *inAssignment);
 
-// STANDIN: the generator's side of a circuit load; without the library there is no VHDL side,
-// so each step succeeds and nothing is elaborated.
+// STANDIN: the generator's side of a circuit load; without the library there is no VHDL side:
+// a netlist with a VHDL section fails its load saying so, any other passes each step with
+// nothing elaborated.
 int16_t VHDL_InitializeCompiler(const char *inCircuit, const char *inOutputDirectory);
 int16_t VHDL_LoadCircuit(const char *inNetlist, const char *inVhdlFork, int16_t inBuildBuiltIns);
 int16_t VHDL_UseOption(const char *inDependencyFile, const char *inSection, const char *inLine,

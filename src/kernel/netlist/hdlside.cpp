@@ -74,6 +74,10 @@ T_VhdlPort *vhdl_FindPort(const char *inName) {
     return position >= 0 && position < sPortCount ? sPorts[position] : nullptr;
 }
 
+int32_t vhdl_GetPortCount() {
+    return sPortCount;
+}
+
 int16_t KORVA_InstantiateVhdlPort(const char *inName, int32_t, int32_t inSignal, int32_t,
                                   int16_t inFlag, int16_t inHidden) {
     if (gCircuit.mVhdlPorts == nullptr || inName == nullptr)

@@ -21,6 +21,7 @@ int32_t logic_FindHdlSignal(const char *inName);
 // Value type of a signal that has its own value callbacks, else 0.
 int16_t logic_GetHdlSignalType(int32_t inSignal);
 T_VhdlPort *vhdl_FindPort(const char *inName);
+int32_t vhdl_GetPortCount();
 
 // The present value of an HDL signal: a logic code (1, X, without a value), an integer
 // (INT32_MIN for another type), a double (-DBL_MAX for another type) or its text ("unknown"

@@ -4,6 +4,7 @@
 
 #include "kernel/netlist/load.h"
 #include "kernel/compiled/catalog.h"
+#include "kernel/compiled/libcatalog.h"
 #include "kernel/compiled/services.h"
 #include "kernel/compiled/verilog.h"
 #include "kernel/core/circuit.h"
@@ -329,6 +330,7 @@ void archiveIncludedFiles(const std::string &inIncluder, const std::string &inCi
 
 // Steps 11 to 21: the passes before the second one, with device creation and elaboration.
 bool readCircuit(T_LoadFiles &ioFiles) {
+    catalog_CatalogModulesBeside(ioFiles.mNetlist.c_str());
     if (!runPass(ioFiles, netlist_FirstPass))
         return false;
     random_SeedForLoad(gRunMode, gCircuit.mOptions.mSeed);

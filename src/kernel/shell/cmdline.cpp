@@ -28,6 +28,10 @@ namespace {
 constexpr char kCmdlineSeparator = '/';
 
 std::string sCommandLine;
+// The name the program was started under, without its folder, for the usage line.
+std::string sInvokedAs;
+// Set when the line asked for the version or the help and got it.
+bool sAnswered = false;
 
 struct T_OptionWord {
     const char *mWord;
@@ -118,7 +122,6 @@ constexpr const char *kUsage =
     "    -u, --usage              display this help\n"
     "-----------------------------------------------------------------\n"
     "    -b, --batch              batch mode (no windows)\n"
-    "        --no-wait            no pause at end of batch execution\n"
     "-----------------------------------------------------------------\n"
     "    -a, --ac                 small signal analysis (AC)\n"
     "    -d, --dc                 DC transfer analysis\n"
@@ -138,9 +141,6 @@ constexpr const char *kUsage =
     "    file                     circuit file (.nsx, .cir, .sp)\n"
     "                             waveform file (.?mf, .dat, .spi3, ...)\n"
     "                             C module file (.ca, .cl)\n"
-    "-----------------------------------------------------------------\n"
-    "    -regserver               register KORVA OLE server\n"
-    "    -unregserver             unregister KORVA OLE server\n"
     "-----------------------------------------------------------------\n";
 
 // Opens the console and prints a command-line error followed by an empty line.
@@ -285,6 +285,7 @@ int16_t cmdline_ReadOptions() {
         return 0;
     }
     snprintf(gOptions.mProgramName, kPathSize, "%s", word.c_str());
+    sInvokedAs = word.substr(word.find_last_of('/') + 1);
     tcl_InitLibrary(gOptions.mProgramName);
     if (!locateKernel())
         return 0;
@@ -305,7 +306,7 @@ int16_t cmdline_ReadOptions() {
 
 void cmdline_PrintUsage() {
     console_Open();
-    printf("Usage: %s {[OPTIONS] ...} file\n", gOptions.mProgramName);
+    printf("Usage: %s {[OPTIONS] ...} file\n", sInvokedAs.c_str());
     printf("\n");
     printf("%s", kUsage);
 }
@@ -316,12 +317,15 @@ int16_t cmdline_CheckOptions() {
         o.mAc || o.mDc || o.mNoise || o.mOperatingPoint || o.mPowerup || o.mTransient || o.mVerify;
     bool compilation = o.mCompileAnalog || o.mCompileLogic;
     const char *file = o.mFileName;
+    // Both answers end the parse: no run follows, yet nothing failed.
     if (o.mVersion) {
         console_Open();
+        sAnswered = true;
         return 0;
     }
     if (o.mHelp) {
         cmdline_PrintUsage();
+        sAnswered = true;
         return 0;
     }
     if (o.mBatch && !analysis && !compilation) {
@@ -397,7 +401,12 @@ int16_t cmdline_Parse(const char *inCommandLine) {
     gOptions.mLogo = 1;
     gOptions.mLoad = 1;
     gOptions.mWait = 1;
+    sAnswered = false;
     return cmdline_ReadOptions() && cmdline_CheckOptions();
+}
+
+int16_t cmdline_Answered() {
+    return sAnswered ? 1 : 0;
 }
 
 const char *cmdline_GetText() {

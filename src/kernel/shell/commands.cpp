@@ -1,5 +1,6 @@
 // The command table and the menu rules. Every item is recomputed from the state on each update;
 // the menus keep nothing of their own.
+#include "kernel/results/output.h"
 #include "kernel/shell/commands.h"
 
 #include <algorithm>

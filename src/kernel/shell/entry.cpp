@@ -283,7 +283,7 @@ int32_t KORVA_RunBatch(char *ioCommandLine) {
     attach();
     if (!cmdline_Parse(ioCommandLine)) {
         console_Release();
-        return 1;
+        return cmdline_Answered() ? 0 : 1;
     }
     if (!gOptions.mBatch) {
         printf("ERROR: running KORVA batch with interactive command line (internal error)\n");
@@ -297,7 +297,7 @@ int16_t KORVA_RunInteractive(char *ioCommandLine) {
     attach();
     if (!cmdline_Parse(ioCommandLine)) {
         console_Release();
-        return 1;
+        return cmdline_Answered() ? 0 : 1;
     }
     if (gOptions.mBatch) {
         console_Open();

@@ -12,7 +12,11 @@
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
+#include "kernel/logic/clock.h"
+#include "kernel/logic/signal.h"
+#include "kernel/logic/udg.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/compiler.h"
@@ -30,10 +34,16 @@ void writeCount(const char *inLabel, int32_t inCount) {
         KORVA_Message("%7d  %s\n", inCount, inLabel);
 }
 
+// One line per interface device of a list, under its count: its name and its model.
+void writeInterfaceDevices(int32_t inCount, T_InterfaceDevice *(*inDevice)(int32_t)) {
+    for (int32_t i = 0; i < inCount; i++) {
+        const T_InterfaceDevice *device = inDevice(i);
+        KORVA_Message("           %s (model %s)\n", device->mName, device->mModelName);
+    }
+}
+
 } // namespace
 
-// STANDIN: the logic side counts its elements once it exists;
-// until then a circuit has none of them.
 T_CircuitCounts circuit_GetCounts() {
     T_CircuitCounts counts = {};
     counts.mParameters = param_GetCount(&gCircuit.mParams, 0);
@@ -53,6 +63,16 @@ T_CircuitCounts circuit_GetCounts() {
     counts.mAnalogModules = vord_GetModuleCount() + zmodule_GetCount();
     counts.mVerilogInterfaces = itf_GetVerilogDeviceCount();
     counts.mVhdlInterfaces = itf_GetVhdlDeviceCount();
+    counts.mVerilogNodes = gLogicCounters.mVerilogSignals;
+    counts.mVerilogProcesses = gLogicCounters.mVerilogProcesses;
+    counts.mDigitalModules = udg_GetInstanceCount();
+    counts.mClocks = clock_GetCount();
+    counts.mVhdlSignals = gLogicCounters.mVhdlSignals;
+    counts.mVhdlPorts = vhdl_GetPortCount();
+    // STANDIN: the VHDL dispatcher processes are counted once the VHDL code generator, whose
+    // units take them, exists; until then a circuit has none.
+    counts.mVhdlProcesses = gLogicCounters.mVhdlProcesses;
+    counts.mOutputDrivers = gLogicCounters.mDrivers;
     return counts;
 }
 
@@ -266,10 +286,10 @@ void report_AnalogSummary() {
     writeCount("Current source(s)", counts.mCurrentSources);
     writeCount("Analog behavioral module(s)", counts.mAnalogModules);
     writeCount("VHDL-AMS quantities", counts.mQuantities);
-    // STANDIN: each interface device's own line follows its count once the summary's
-    // per-device lines are built; the counts are the devices' own.
     writeCount("Verilog/SPICE interfaces", counts.mVerilogInterfaces);
+    writeInterfaceDevices(counts.mVerilogInterfaces, itf_GetVerilogDevice);
     writeCount("VHDL/SPICE interface(s)", counts.mVhdlInterfaces);
+    writeInterfaceDevices(counts.mVhdlInterfaces, itf_GetVhdlDevice);
     KORVA_Message("\n");
 }
 

@@ -22,6 +22,7 @@
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/results.h"
+#include "platform/paths.h"
 #include "platform/profile.h"
 
 T_Session gSession;
@@ -59,21 +60,27 @@ void session_ClearNames() {
     gSession.mHdl[0] = '\0';
 }
 
-int16_t session_LoadCircuit(const char *inNetlist) {
+int16_t session_LoadCircuit(const char *inPath) {
+    // Every name of the circuit's files derives from the netlist's: a relative one would change
+    // its sense when a library read moves the working directory.
+    std::string absolute;
+    if (!platform_MakeAbsolute(inPath, absolute) || absolute.size() >= kPathSize)
+        return 0;
+    const char *netlist = absolute.c_str();
     T_SuperposeSettings superpose = {};
     if (gSession.mLoaded) {
-        if (strcmp(inNetlist, gSession.mNetlist) == 0)
+        if (strcmp(netlist, gSession.mNetlist) == 0)
             superpose = gSession.mSuperpose;
         if (!session_CloseCircuit())
             return 0;
     }
-    if (!file_IsNetlist(inNetlist))
+    if (!file_IsNetlist(netlist))
         return 0;
-    snprintf(gSession.mNetlist, kPathSize, "%s", inNetlist);
+    snprintf(gSession.mNetlist, kPathSize, "%s", netlist);
     gSession.mLoadTime = time(nullptr);
-    gSession.mSeparatePattern = file_IsNsxNetlist(inNetlist);
+    gSession.mSeparatePattern = file_IsNsxNetlist(netlist);
     snprintf(gSession.mPatternExtension, sizeof gSession.mPatternExtension, "%s",
-             gSession.mSeparatePattern ? ".pat" : strrchr(inNetlist, '.'));
+             gSession.mSeparatePattern ? ".pat" : strrchr(netlist, '.'));
     gWarningCount = 0;
     sessionReplaceExtension(gSession.mPattern, gSession.mPatternExtension);
     sessionReplaceExtension(gSession.mReport, ".rpt");

@@ -34,7 +34,8 @@ struct T_Session {
 
 extern T_Session gSession;
 
-int16_t session_LoadCircuit(const char *inNetlist);
+// Loads the netlist of the path (a relative one from the working directory); 1 when loaded.
+int16_t session_LoadCircuit(const char *inPath);
 int16_t session_CloseCircuit();
 int16_t session_IsUpToDate();
 int16_t session_DependenciesUnchanged();

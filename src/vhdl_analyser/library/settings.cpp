@@ -82,7 +82,7 @@ bool lib_FindSameLibraryName(const std::string &inName, std::string &outCanonica
         return false;
     std::string path = lib_JoinPath(table[index].second.c_str(), work->mPath);
     // STANDIN: the canonical name also joins the context libraries of the unit being analysed
-    // (sem_AddContextLibrary), which waits for the semantic core.
+    // (sem_AddReferencedLibrary), which waits for the design-unit rules.
     if (path == work->mPath) {
         outCanonical = "WORK";
         return true;

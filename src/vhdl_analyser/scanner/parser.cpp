@@ -10,6 +10,7 @@
 #include "vhdl_analyser/semantics_sm/design_file.h"
 #include "vhdl_analyser/semantics_sm/listing.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -110,8 +111,7 @@ void parse_AppendExpected(std::string &ioText, bool &ioFirst, int &ioOnLine, int
 }
 
 void parse_ReleaseUnit() {
-    // STANDIN: symtab_FreeWorkArrays returns the symbol table's working arrays, which wait
-    // for the semantic core.
+    symtab_FreeScopeStacks();
     vif_FreeStore();
 }
 

@@ -182,12 +182,12 @@ void lex_Exponent() {
     lex_ScanDecimalDigits(10);
 }
 
-// The closing '#' or ':' of a based literal.
+// The closing '#' or ':' of a based literal; an exponent may follow in either case.
 void lex_CloseBased(unsigned char inOpening) {
     if (gLex.mChar == '#' || gLex.mChar == ':') {
         if (gLex.mChar != inOpening)
             lex_Error("Missing a '%c'", inOpening);
-        lex_AdvanceRaw();
+        lex_Advance();
     } else {
         lex_Error("Missing a '%c'", inOpening);
     }
@@ -199,7 +199,9 @@ int16_t lex_Number() {
     unsigned char c = gLex.mChar;
     if (c == '#' || c == ':') {
         int32_t base = lex_BasedValue;
-        lex_AdvanceRaw();
+        // Extended digits are written in either case: the first one is upper-cased as the
+        // others are.
+        lex_Advance();
         if (c == ':' && gLex.mChar == '=') {
             lex_Cursor--;
             gLex.mChar = ':';
@@ -331,7 +333,9 @@ int16_t lex_Word() {
         return TOKEN_IDENTIFIER;
     }
     lex_MarkKeyword(lex_TokenStart, lex_Cursor);
-    gLex.mLiteral = code != TOKEN_ALL;
+    // After ALL, or a reserved word that names an attribute (t'range), an apostrophe is a tick
+    // as after an identifier: t'range'left. Elsewhere it opens a literal: range 'a' to 'z'.
+    gLex.mLiteral = code != TOKEN_ALL && lex_TokenCode != TOKEN_TICK;
     return code;
 }
 

@@ -3,11 +3,8 @@
 
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/analysis.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
-
-const char *const kSemRuleNotImplemented =
-    "VHDL rule not yet implemented (file %s, line %d); please report to "
-    "the Korva maintainers";
 
 namespace {
 
@@ -39,7 +36,7 @@ void sem_ParseDesignFile() {
             lex_InsideUnit = false;
             while (!lex_EndOfInputFlag)
                 lex_NextToken();
-            msg_Report(SEVERITY_FAILURE, 0, kSemRuleNotImplemented, "design_file", __LINE__);
+            sem_RuleNotImplemented();
             return;
         }
     lex_SyntaxError(lex_TokenCode, nullptr, 0, kDesignUnitStarts);

@@ -8,12 +8,12 @@
 #include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
-#include "vhdl_analyser/semantics_sm/design_file.h"
+#include "vhdl_analyser/semantics_sm/analysis.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/loader.h"
-#include "vhdl_analyser/vif/schema.h"
+#include "vhdl_analyser/vif/schema_access.h"
 #include "vhdl_analyser/vif/store.h"
 #include "vhdl_analyser/vif/tree.h"
 #include "vhdl_analyser/vif/unit_file.h"
@@ -23,29 +23,12 @@ std::string gLibactRequestedUnit;
 
 namespace {
 
-constexpr int kLibactArchitectureBody = 27;
-constexpr int kLibactConfigurationDecl = 51;
-constexpr int kLibactDesignUnit = 59;
-constexpr int kLibactEntityDecl = 62;
-constexpr int kLibactPackageBody = 118;
-constexpr int kLibactPackageDecl = 119;
-constexpr int kLibactHasDef = 39;
-constexpr int kLibactHasId = 70;
-constexpr int kLibactSimpleName = 131;
-constexpr int kLibactHasUnit = 144;
-constexpr int kLibactHdlKind = 152;
-constexpr int kLibactVhdl87Kind = 0;
-constexpr int kLibactVhdl93Kind = 1;
 constexpr int kLibactDefaultDepth = 5;
-
-uint32_t &libact_Attribute(vifNode inNode, int inAttribute) {
-    return vif_Word(inNode, vif_WordIndex(static_cast<int>(vif_Word(inNode, 0)), inAttribute));
-}
 
 // Ends the command, not only the design file.
 [[noreturn]] void libact_RuleFailure(int inLine) {
     gMessages.mStop = false;
-    msg_Report(SEVERITY_FAILURE, 0, kSemRuleNotImplemented, "libact", inLine);
+    sem_RuleNotImplemented("libact", inLine);
     gMessages.mStop = true;
     session_Abort(1);
 }
@@ -56,27 +39,27 @@ bool libact_IsPrimary(int inKind) {
 }
 
 // A declaration node of the kind, entered under the name in the region.
-vifNode libact_Declare(vifRef inRegion, const char *inName, int inNodeKind) {
+vifNode libact_Declare(SymbolEntry inRegion, const char *inName, int inNodeKind) {
     vifNode node = vif_AllocVolatileNode(inNodeKind);
     vif_Word(node, 0) = static_cast<uint32_t>(inNodeKind);
-    vifNode entry = symtab_EnterName(inRegion, inName);
-    libact_Attribute(entry, kLibactHasDef) = node;
-    libact_Attribute(node, kLibactHasId) = entry;
+    SymbolEntry entry = symtab_EnterVolatile(inRegion, inName);
+    vifSet_has_def(entry, node);
+    vifSet_has_id(node, entry);
     return node;
 }
 
 vifNode libact_DeclarationOf(vifNode inEntry) {
-    return inEntry != kVifNullNode ? libact_Attribute(inEntry, kLibactHasDef) : kVifNullNode;
+    return inEntry != kVifNullNode ? vifGet_has_def(inEntry) : kVifNullNode;
 }
 
 // The unit kind of a stored primary unit's declaration node.
 int libact_PrimaryKindOf(vifNode inDeclaration) {
-    switch (inDeclaration != kVifNullNode ? vif_Word(inDeclaration, 0) : 0) {
-    case kLibactConfigurationDecl:
+    switch (vif_KindOf(inDeclaration)) {
+    case va_configuration_decl:
         return 5;
-    case kLibactEntityDecl:
+    case va_entity_decl:
         return 1;
-    case kLibactPackageDecl:
+    case va_package_decl:
         return 3;
     default:
         libact_RuleFailure(440);
@@ -145,26 +128,26 @@ vifRef libact_SourceText() {
 void libact_ReportLibraryEntry(const char *inName, const char *, const char *inKind) {
     switch (inKind[0]) {
     case 'A': {
-        vifNode node = libact_Declare(symtab_LibraryRegion, inName, kLibactArchitectureBody);
-        vifNode outer = libact_Attribute(node, kLibactHasId);
+        vifNode node = libact_Declare(symtab_LibraryRegion, inName, va_architecture_body);
+        vifNode outer = vifGet_has_id(node);
         const char *slash = strchr(inName, '/');
         std::string simple = slash != nullptr ? std::string(inName, slash) : inName;
-        vifNode inner = symtab_EnterName(outer, simple.c_str());
-        libact_Attribute(inner, kLibactHasDef) = node;
-        libact_Attribute(node, kLibactHasId) = inner;
+        SymbolEntry inner = symtab_EnterVolatile(outer, simple.c_str());
+        vifSet_has_def(inner, node);
+        vifSet_has_id(node, inner);
         return;
     }
     case 'B':
-        libact_Declare(symtab_LibraryRegion, inName, kLibactPackageBody);
+        libact_Declare(symtab_LibraryRegion, inName, va_package_body);
         return;
     case 'C':
-        libact_Declare(symtab_LibraryRegion, inName, kLibactConfigurationDecl);
+        libact_Declare(symtab_LibraryRegion, inName, va_configuration_decl);
         return;
     case 'E':
-        libact_Declare(symtab_LibraryRegion, inName, kLibactEntityDecl);
+        libact_Declare(symtab_LibraryRegion, inName, va_entity_decl);
         return;
     case 'P':
-        libact_Declare(symtab_LibraryRegion, inName, kLibactPackageDecl);
+        libact_Declare(symtab_LibraryRegion, inName, va_package_decl);
         return;
     case 'D':
     case 'F':
@@ -184,30 +167,29 @@ void libact_ReportLibraryEntry(const char *inName, const char *, const char *inK
     }
 }
 
-vifRef libact_LoadUnitForName(vifRef inRegion, const char *inName, vifNode &outDeclaration,
+vifRef libact_LoadUnitForName(SymbolEntry inLibrary, const char *inName, vifNode &outDeclaration,
                               vifNode &outRoot) {
-    if (gLibactUnit.mKind != 0 && inRegion == symtab_LibraryRegion &&
+    if (gLibactUnit.mKind != 0 && inLibrary == symtab_LibraryRegion &&
         gLibactUnit.mLibraryName == inName) {
         outDeclaration = gLibactUnit.mDeclaration;
         outRoot = gLibactUnit.mRoot;
         return vif_CurrentUnit();
     }
     outDeclaration = outRoot = kVifNullNode;
-    vifNode libraryEntry = inRegion != 0 ? libact_Attribute(inRegion, kLibactHasId) : 0;
-    if (libraryEntry == kVifNullNode)
+    if (inLibrary == kVifNullNode)
         return 0;
-    std::string library = vif_Text(libact_Attribute(libraryEntry, kLibactSimpleName));
+    std::string library = vif_Text(vifGet_has_simple_name(inLibrary));
     vifNode root = vif_LoadUnitTimed(library, inName);
     int32_t index = 0;
     if (root == kVifNullNode || vif_IsUnitLoaded(library, inName, index) != 0)
         return 0;
     outRoot = root;
-    if (vif_Word(root, 0) == kLibactDesignUnit) {
-        outDeclaration = libact_Attribute(root, kLibactHasUnit);
-        uint32_t language = libact_Attribute(root, kLibactHdlKind);
+    if (vif_KindOf(root) == va_design_unit) {
+        outDeclaration = vifGet_has_unit(root);
+        int32_t language = vifGet_has_hdl_kind(root);
         int own = lex_Vhdl93Switch ? 93 : 87;
-        if ((language == kLibactVhdl87Kind && own == 93) ||
-            (language == kLibactVhdl93Kind && own == 87))
+        if ((language == vifEnum::VHDL87_Kind && own == 93) ||
+            (language == vifEnum::VHDL93_Kind && own == 87))
             msg_Report(SEVERITY_WARNING, lex_TokenPosition(),
                        "Loaded unit %s.%s is VHDL'%d and current unit is VHDL'%d: "
                        "inconsistencies may occur...",
@@ -242,7 +224,7 @@ void libact_DeclareUnit() {
         if (inner == kVifNullNode)
             return;
         vifNode declaration = libact_DeclarationOf(inner);
-        if (declaration == kVifNullNode || vif_Word(declaration, 0) != kLibactArchitectureBody)
+        if (vif_KindOf(declaration) != va_architecture_body)
             libact_RuleFailure(478);
         libact_NoteReplacement(2);
         libact_Backup(2);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "vhdl_analyser/vif/arena.h"
+#include "vhdl_analyser/semantics_sm/analysis.h"
 
 // The design unit being analysed, as the analysis describes it when it begins the unit.
 struct T_LibactUnit {
@@ -25,9 +25,9 @@ extern std::string gLibactRequestedUnit;
 
 // Report callback of an opened library: declares its units in the library region.
 void libact_ReportLibraryEntry(const char *inName, const char *inSecond, const char *inKind);
-// The unit that the name of the region denotes: the unit being defined, or the unit loaded
-// from the region's library. Returns its unit record (0 when it cannot be loaded).
-vifRef libact_LoadUnitForName(vifRef inRegion, const char *inName, vifNode &outDeclaration,
+// The unit that the name denotes in the library of the entry: the unit being defined, or the
+// unit loaded from that library. Returns its unit record (0 when it cannot be loaded).
+vifRef libact_LoadUnitForName(SymbolEntry inLibrary, const char *inName, vifNode &outDeclaration,
                               vifNode &outRoot);
 // The analysis begins the current unit: a stored unit of the same name gives way to it.
 void libact_DeclareUnit();

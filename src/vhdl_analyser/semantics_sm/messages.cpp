@@ -11,7 +11,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/session/text.h"
-#include "vhdl_analyser/vif/schema.h"
+#include "vhdl_analyser/vif/schema_access.h"
 #include "vhdl_analyser/vif/store.h"
 
 T_MessageState gMessages;
@@ -25,7 +25,6 @@ constexpr size_t kMessagesStackText = 131;
 constexpr size_t kMessagesExcerptLine = 1022;
 const char *const kMessagesPrefixes[] = {"[Note] ", "[Warning] ", "[Error] ", "[Failure] "};
 int32_t gMessagesGroups = 0;
-constexpr int kMessagesHasSrcpos = 134;
 
 void messages_Raise(int16_t inSeverity) {
     if (inSeverity > gMessages.mWorstSeverity)
@@ -60,19 +59,18 @@ struct T_MessagesText {
     bool mCurrentFile = true;
 };
 
-// The stored source text of the loaded unit whose pages hold the node; empty when the unit
-// kept none.
-T_MessagesText messages_LoadedUnitText(vifNode inNode) {
+// The stored source text of a unit record, in the page that holds it; empty when the unit kept
+// none.
+T_MessagesText messages_UnitText(vifRef inRecord) {
     T_MessagesText text;
     text.mCurrentFile = false;
-    vifRef page = gVifStore.mPages[static_cast<size_t>(vif_FindPageOfAddress(inNode))];
-    vifRef record = gVifStore.mUnits[vif_Word(page, VIF_PAGE_UNIT)];
-    vifRef source = vif_Word(record, VIF_UNIT_SOURCE_TEXT);
-    vifRef last = vif_Word(page, VIF_PAGE_LAST);
-    if (source < vif_PageData(page) || source > last)
+    vifRef source = vif_Word(inRecord, VIF_UNIT_SOURCE_TEXT);
+    int32_t page = source != 0 ? vif_FindPageOfAddress(source) : -1;
+    if (page < 0)
         return text;
     const char *start = vif_Text(source);
-    const char *limit = vif_Text(last) + 4;
+    const char *limit =
+        vif_Text(vif_Word(gVifStore.mPages[static_cast<size_t>(page)], VIF_PAGE_LAST)) + 4;
     const auto *end = static_cast<const char *>(memchr(start, '\0', size_t(limit - start)));
     if (end == nullptr || end == start)
         return text;
@@ -81,8 +79,21 @@ T_MessagesText messages_LoadedUnitText(vifNode inNode) {
     size_t length = size_t(end - start);
     if (size_t(limit - end) > length + 1 && end[1] != '\0' && end[length + 1] == '\0')
         text.mMarks = end + 1;
-    auto firstLine = static_cast<int32_t>(vif_Word(record, VIF_UNIT_SOURCE_LINE));
+    auto firstLine = static_cast<int32_t>(vif_Word(inRecord, VIF_UNIT_SOURCE_LINE));
     text.mFirstLine = firstLine > 0 ? static_cast<uint32_t>(firstLine) : 1;
+    return text;
+}
+
+// The stored source text of the loaded unit whose pages hold the node.
+T_MessagesText messages_LoadedUnitText(vifNode inNode) {
+    vifRef page = gVifStore.mPages[static_cast<size_t>(vif_FindPageOfAddress(inNode))];
+    return messages_UnitText(gVifStore.mUnits[vif_Word(page, VIF_PAGE_UNIT)]);
+}
+
+T_MessagesText messages_CurrentFileText() {
+    T_MessagesText text;
+    text.mStart = lex_SourceStart();
+    text.mEnd = lex_SourceEnd();
     return text;
 }
 
@@ -247,10 +258,7 @@ void msg_ReportAt(int16_t inSeverity, uint32_t inPosition, const char *inText) {
 }
 
 uint32_t msg_NodePosition(vifNode inNode) {
-    if (inNode == kVifNullNode)
-        return 0;
-    int word = vif_WordIndex(static_cast<int>(vif_Word(inNode, 0)), kMessagesHasSrcpos);
-    return word > 0 ? vif_Word(inNode, word) : 0;
+    return vif_HasAttribute(inNode, vifAttr_has_srcpos) ? vifGet_has_srcpos(inNode) : 0;
 }
 
 void msg_ReportAtNode(int16_t inSeverity, vifNode inNode, const char *inFormat, ...) {
@@ -321,9 +329,7 @@ void msg_Emit(const char *inFormat, ...) {
         text[--length] = '\0';
     // The span of source text the message points at: the marked characters of its token, in
     // the design file or in the stored source of the loaded unit that holds the node.
-    T_MessagesText source;
-    source.mStart = lex_SourceStart();
-    source.mEnd = lex_SourceEnd();
+    T_MessagesText source = messages_CurrentFileText();
     uint32_t position = gMessages.mPosition;
     if (gMessages.mNode != kVifNullNode && vif_IsNodeAddress(gMessages.mNode))
         source = messages_LoadedUnitText(gMessages.mNode);
@@ -336,8 +342,9 @@ void msg_Emit(const char *inFormat, ...) {
         end = messages_SpanEnd(source, start);
     }
     bool excerpt = start != nullptr && start < source.mEnd;
-    // The error listing shows the design file only.
-    if (excerpt && source.mCurrentFile) {
+    // The error listing shows the design file: a follow-up line at a loaded unit is listed
+    // under its main message.
+    if (excerpt && (source.mCurrentFile || text[0] == ' ')) {
         gMessageStack.push_back({start - source.mStart, end - source.mStart,
                                  std::string(text, std::min(length, kMessagesStackText)),
                                  gMessages.mGroup});
@@ -352,4 +359,13 @@ void msg_Emit(const char *inFormat, ...) {
     }
     gMessages.mPosition = 0;
     gMessages.mNode = kVifNullNode;
+}
+
+const char *msg_SourceLineText(bool inCurrentFile, vifRef inUnitRecord, uint32_t inPosition) {
+    T_MessagesText text;
+    if (!inCurrentFile && inUnitRecord != 0)
+        text = messages_UnitText(inUnitRecord);
+    if (text.mStart == nullptr)
+        text = messages_CurrentFileText();
+    return text.mStart != nullptr ? messages_SourceAt(text, inPosition) : nullptr;
 }

@@ -69,3 +69,11 @@ void msg_ReportListingOnly(int16_t inSeverity, uint32_t inPosition, const char *
 void msg_SemanticError(vifNode inNode, const char *inFormat, ...) KORVA_PRINTF(2, 3);
 // Symbol-table failures: an error for the unit, printed as a note.
 void msg_EmitInternalError(const char *inFormat, ...) KORVA_PRINTF(1, 2);
+
+// The character at the position's line and column of the design file being analysed (with the
+// flag, or when the unit kept no source text) or of the unit's stored source; the end of the
+// text when the position lies beyond it; null without any text.
+const char *msg_SourceLineText(bool inCurrentFile, vifRef inUnitRecord, uint32_t inPosition);
+inline uint32_t msg_LineOfPosition(uint32_t inPosition) {
+    return inPosition & 0xffffff;
+}

@@ -491,14 +491,6 @@ bool commands_PromptUnit(std::string &outName, int &outIndex) {
     }
 }
 
-// The unit tables set up for loading stored units.
-void commands_PrepareLoading() {
-    vif_InitUnitTables();
-    symtab_Create();
-    // STANDIN: the entries of "WORK" and of every visible library name (symtab_EnterGlobal,
-    // session_ReportLibraryName) wait for the symbol table of the semantic core.
-}
-
 void commands_Browser() {
     if (!commands_OpenWork())
         return;
@@ -526,7 +518,7 @@ void commands_Browser() {
         lib_CloseWorkLibrary();
         return;
     }
-    commands_PrepareLoading();
+    session_PrepareLoading();
     for (;;) {
         gBrowserAnotherUnit = false;
         commands_Guarded([&] {
@@ -598,7 +590,7 @@ void commands_Reverse() {
             session_Print("Creating file \"%s\" including a source of unit %s %s", output.c_str(),
                           units[0].c_str(), kindText);
     }
-    commands_PrepareLoading();
+    session_PrepareLoading();
     for (const std::string &unit : units) {
         T_UnitEntry *entry = lib_FindUnitEntry(work, unit);
         if (entry != nullptr && work->mKinds[entry->mIndex] < 0) {
@@ -683,6 +675,18 @@ void commands_Createstd() {
 }
 
 } // namespace
+
+void session_ReportLibraryName(const char *inName, const char *, const char *inKind) {
+    if (strcmp(inKind, "L") == 0 && inName[0] != '\0')
+        symtab_EnterGlobal(inName);
+}
+
+void session_PrepareLoading() {
+    vif_InitUnitTables();
+    symtab_Init();
+    symtab_EnterGlobal("WORK");
+    lib_FindOpenLibrary("WORK", session_ReportLibraryName);
+}
 
 void session_CommandFailed() {
     gSession.mFailed = true;

@@ -100,5 +100,10 @@ void session_Prompt(const char *inText);
 
 // Implemented with the commands.
 void session_ExecuteCommand();
+// Report callback of an opened library: enters every logical library name it maps.
+void session_ReportLibraryName(const char *inName, const char *inSecond, const char *inKind);
+// The unit tables and a symbol table set up for loading stored units of the open working
+// library, with the entries of "WORK" and of every library name it can see.
+void session_PrepareLoading();
 // A command failed after saying why: one-shot runs end here.
 void session_CommandFailed();

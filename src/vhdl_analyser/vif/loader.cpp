@@ -12,6 +12,7 @@
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 #include "vhdl_analyser/vif/unit_file.h"
@@ -62,8 +63,8 @@ void loader_EnterDeclarations(int32_t inIndex, const std::string &inLibrary,
     if (gVifLoader.mInspection && lib_UnitKindOf(inLibrary, inUnit) >= kLoaderFirstForeignKind)
         return;
     vif_RestoreBuckets(record);
-    // STANDIN: symtab_EnterLoadedUnit re-homes the rebuilt bucket chains and links them into the
-    // visible buckets; it waits for the symbol table of the semantic core.
+    symtab_MergeLoadedUnit(gVifStore.mBucketsA, gVifStore.mBucketsB, inLibrary,
+                           vif_Word(record, VIF_UNIT_ROOT), inTopLevel, inUnit);
     if (inTopLevel)
         vif_Word(record, VIF_UNIT_BUCKETS_A) = 0;
 }

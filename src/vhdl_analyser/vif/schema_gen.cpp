@@ -1,5 +1,6 @@
 // Build-time generator: reads schema.def, checks it (numbering, sizes, counts, names that
-// resolve) and writes the schema tables as C++ source. Any fault fails the build.
+// resolve) and writes the schema tables as C++ source and the checked accessors as a header.
+// Any fault fails the build.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -284,20 +285,78 @@ void gen_Write(const T_GenSchema &inSchema, std::ostream &out) {
     out << "};\n";
 }
 
+// The C++ type an accessor of the attribute reads and writes.
+std::string gen_ValueType(const T_GenSchema &inSchema, int inAttribute) {
+    int slot = inSchema.mSlots[inAttribute];
+    if (slot < 0)
+        return "vifList";
+    if (slot >= kVifFirstKind)
+        return "vifNode";
+    // The scratch word holds the candidate lists of the analysis.
+    if (inAttribute == kVifHasTmp)
+        return "vifRef";
+    if (slot == kVifFirstType || slot >= kVifFirstEnumType)
+        return "int32_t";
+    return inSchema.mNames[slot] == "Source_Info" ? "uint32_t" : "vifRef";
+}
+
+// Named types, kinds, classes, attributes and enumeration literals, and one checked reader and
+// writer per attribute.
+void gen_WriteAccessors(const T_GenSchema &inSchema, std::ostream &out) {
+    out << "// Generated from schema.def by vif_schema_gen: edit the data file, not this one.\n"
+        << "#pragma once\n\n#include \"vhdl_analyser/vif/access.h\"\n\n"
+        << "enum T_VifKindName : int32_t {\n";
+    for (int k = kVifFirstType; k <= kVifLastClass; k++)
+        if (!inSchema.mNames[k].empty())
+            out << "    va_" << inSchema.mNames[k] << " = " << k << ",\n";
+    out << "};\n\nenum T_VifAttributeName : int32_t {\n";
+    for (int a = 1; a <= kVifLastAttribute; a++)
+        out << "    vifAttr_" << inSchema.mAttributeNames[a] << " = " << a << ",\n";
+    out << "};\n\nnamespace vifEnum {\n";
+    std::map<std::string, int> literals;
+    for (int t = kVifFirstEnumType; t <= kVifLastType; t++) {
+        out << "enum " << inSchema.mNames[t] << " : int32_t {";
+        for (size_t l = 0; l < inSchema.mLiterals[t].size(); l++) {
+            const std::string &literal = inSchema.mLiterals[t][l];
+            if (!literals.emplace(literal, t).second)
+                gen_Fail("enumeration literal " + literal + " repeated");
+            out << " " << literal << " = " << l << ",";
+        }
+        out << " };\n";
+    }
+    out << "} // namespace vifEnum\n";
+    for (int a = 2; a <= kVifLastAttribute; a++) {
+        const std::string &name = inSchema.mAttributeNames[a];
+        std::string type = gen_ValueType(inSchema, a);
+        std::string where = "T_VifCallSite inWhere = T_VifCallSite()";
+        out << "\ninline " << type << " vifGet_" << name << "(vifNode inNode, " << where
+            << ") {\n    return static_cast<" << type << ">(vif_GetAttribute(inNode, vifAttr_"
+            << name << ", inWhere));\n}\ninline void vifSet_" << name << "(vifNode inNode, " << type
+            << " inValue, " << where << ") {\n    vif_SetAttribute(inNode, vifAttr_" << name
+            << ", static_cast<uint32_t>(inValue), inWhere);\n}\n";
+    }
+}
+
+void gen_Output(const char *inPath, const std::string &inText) {
+    std::ofstream output(inPath);
+    output << inText;
+    output.close();
+    if (!output)
+        gen_Fail(std::string("cannot write ") + inPath);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 3)
-        gen_Fail("usage: vif_schema_gen <schema.def> <output.cpp>");
+    if (argc != 4)
+        gen_Fail("usage: vif_schema_gen <schema.def> <tables.cpp> <accessors.h>");
     static T_GenSchema schema;
     gen_Read(schema, argv[1]);
     gen_Resolve(schema);
-    std::ostringstream text;
-    gen_Write(schema, text);
-    std::ofstream output(argv[2]);
-    output << text.str();
-    output.close();
-    if (!output)
-        gen_Fail(std::string("cannot write ") + argv[2]);
+    std::ostringstream tables, accessors;
+    gen_Write(schema, tables);
+    gen_WriteAccessors(schema, accessors);
+    gen_Output(argv[2], tables.str());
+    gen_Output(argv[3], accessors.str());
     return 0;
 }

@@ -38,6 +38,8 @@ struct T_StoreVolatile {
 
 T_StoreVolatile gStoreVolatile;
 
+T_VifReleaseHook gStoreReleaseHook = nullptr;
+
 vifRef store_CheckedAllocate(uint64_t inWords) {
     vifRef block = inWords * 4 < (uint64_t(1) << 32) ? arena_Allocate(inWords * 4) : 0;
     if (block == 0)
@@ -289,7 +291,13 @@ void vif_InitUnitTables() {
     vif_Word(record, VIF_UNIT_PAGED) = 0;
 }
 
+void vif_SetReleaseHook(T_VifReleaseHook inHook) {
+    gStoreReleaseHook = inHook;
+}
+
 void vif_FreeAllUnits() {
+    if (gStoreReleaseHook != nullptr)
+        gStoreReleaseHook();
     // The record pages lie inside their unit records: those go with the records.
     for (size_t unit = 0; unit < gVifStore.mUnits.size(); unit++) {
         vifRef record = gVifStore.mUnits[unit];

@@ -92,6 +92,9 @@ int16_t vif_SameUnit(vifRef inA, vifRef inB);
 int16_t vif_IsNodeAddress(uint32_t inValue);
 void vif_RetagNode(int inNewKind, vifNode inNode);
 void vif_InitUnitTables();
+// Called whenever the store releases every unit, for the tables that hold references into it.
+using T_VifReleaseHook = void (*)();
+void vif_SetReleaseHook(T_VifReleaseHook inHook);
 void vif_FreeAllUnits();
 void vif_FreeStore();
 void vif_FreezeUnitCount();
@@ -109,6 +112,13 @@ inline vifRef vif_UnitBody(vifRef inRecord) {
 
 // Appends a node to a list, creating the list's header (element type) when it is empty.
 void vif_Append(vifList &ioList, int inElementType, vifNode inElement);
+// Calls the action with each element of a list in order; an empty list (0, or a header without
+// cells) has none.
+template <typename F> void vif_ForEachElement(vifList inList, F inAction) {
+    for (vifRef cell = inList != kVifEmptyList ? vif_Word(inList, 1) : 0; cell != 0;
+         cell = vif_Word(cell, 1))
+        inAction(static_cast<vifNode>(vif_Word(cell, 3)));
+}
 
 void vif_PushScratchBlock(uint32_t inWords);
 vifNode vif_AllocVolatileNode(int inKind);

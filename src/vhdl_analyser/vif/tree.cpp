@@ -6,30 +6,14 @@
 #include <cstring>
 
 #include "vhdl_analyser/vif/schema.h"
+#include "vhdl_analyser/vif/schema_access.h"
 #include "vhdl_analyser/vif/store.h"
 
 namespace {
 
-constexpr int kTreeHasEndSrcpos = 51;
-constexpr int kTreeHasEnclosingScope = 50;
-constexpr int kTreeHasHValue = 68;
-constexpr int kTreeHasId = 70;
-constexpr int kTreeHasLabel = 82;
-constexpr int kTreeHasNextStElement = 96;
-constexpr int kTreeHasSimpleName = 131;
-constexpr int kTreeHasSrcpos = 134;
-constexpr int kTreeDesignLibrary = 58;
-constexpr int kTreeSymbolEntry = 159;
-constexpr int kTreeStatementClass = 241;
-constexpr int kTreeItemClass = 257;
-constexpr int kTreeUniverseClass = 269;
 constexpr uint8_t kTreeOwned = 0x01;
 constexpr uint8_t kTreeReference = 0x02;
 constexpr uint8_t kTreeFlag4 = 0x04;
-constexpr int kTreeInt64 = 2;
-constexpr int kTreeDouble = 4;
-constexpr int kTreeSourceText = 6;
-constexpr int kTreeString = 7;
 
 // A growable stack of the nodes on the path of a walk, in a volatile block; given back when
 // its outermost walk ends, so that it never outlives the volatile store.
@@ -139,13 +123,13 @@ int tree_FillCopy(vifNode inNode, int inAttribute, uint32_t inValue, int inOwned
             vif_Append(list, -slot, vif_CopyNode(element));
         });
         target = list;
-    } else if (inAttribute == kTreeHasSrcpos || inAttribute == kTreeHasEndSrcpos) {
+    } else if (inAttribute == vifAttr_has_srcpos || inAttribute == vifAttr_has_end_srcpos) {
         target = vif_SameUnit(inNode, copy) ? inValue : 0;
-    } else if (slot == kTreeInt64) {
+    } else if (slot == va_Int_64) {
         target = vif_NewInt64(vif_ReadInt64(inValue));
-    } else if (slot == kTreeDouble) {
+    } else if (slot == va_Double) {
         target = vif_NewDouble(vif_ReadDouble(inValue));
-    } else if (slot == kTreeString || slot == kTreeSourceText) {
+    } else if (slot == va_String || slot == va_Source_Text) {
         target = vif_NewString(vif_Text(inValue));
     } else {
         target = inValue;
@@ -263,18 +247,17 @@ void vif_CopyList(vifList inList, vifList &outResult) {
 }
 
 int16_t vif_CompareValues(int inAttribute, uint32_t inFirst, uint32_t inSecond) {
-    if (inAttribute == kTreeHasSrcpos || inAttribute == kTreeHasEndSrcpos ||
-        inAttribute == kTreeHasHValue || inAttribute == kVifHasTmp)
+    if (inAttribute == vifAttr_has_srcpos || inAttribute == vifAttr_has_end_srcpos ||
+        inAttribute == vifAttr_has_h_value || inAttribute == kVifHasTmp)
         return 1;
     int slot = tree_Slot(inAttribute);
-    if (slot == kTreeInt64 || slot == kTreeDouble || slot == kTreeString ||
-        slot == kTreeSourceText) {
+    if (slot == va_Int_64 || slot == va_Double || slot == va_String || slot == va_Source_Text) {
         if (inFirst == 0 || inSecond == 0)
             return inFirst == inSecond;
-        if (slot == kTreeInt64)
+        if (slot == va_Int_64)
             return vif_Word(inFirst, 0) == vif_Word(inSecond, 0) &&
                    vif_Word(inFirst, 1) == vif_Word(inSecond, 1);
-        if (slot == kTreeDouble) {
+        if (slot == va_Double) {
             double a = vif_ReadDouble(inFirst);
             double b = vif_ReadDouble(inSecond);
             return !(a < b || a > b);
@@ -289,16 +272,17 @@ namespace {
 const char *tree_Identifier(vifNode inNode) {
     if (inNode == kVifNullNode)
         return nullptr;
-    int word = vif_WordIndex(tree_Kind(inNode), kTreeHasId);
+    int word = vif_WordIndex(tree_Kind(inNode), vifAttr_has_id);
     vifNode symbol = word > 0 ? vif_Word(inNode, word) : 0;
-    if (symbol == 0 || tree_Kind(symbol) != kTreeSymbolEntry)
+    if (symbol == 0 || tree_Kind(symbol) != va_symbol_entry_in_table)
         return nullptr;
-    vifRef name = vif_Word(symbol, vif_WordIndex(kTreeSymbolEntry, kTreeHasSimpleName));
+    vifRef name =
+        vif_Word(symbol, vif_WordIndex(va_symbol_entry_in_table, vifAttr_has_simple_name));
     return name != 0 ? vif_Text(name) : nullptr;
 }
 
 bool tree_SameLibrary(vifNode inFirst, vifNode inSecond) {
-    if (tree_Kind(inFirst) != kTreeDesignLibrary || tree_Kind(inSecond) != kTreeDesignLibrary)
+    if (tree_Kind(inFirst) != va_design_library || tree_Kind(inSecond) != va_design_library)
         return false;
     const char *a = tree_Identifier(inFirst);
     const char *b = tree_Identifier(inSecond);
@@ -307,7 +291,7 @@ bool tree_SameLibrary(vifNode inFirst, vifNode inSecond) {
 
 // Whether a reference of the first tree corresponds to the one of the second.
 bool tree_SameReference(vifNode inNode, int inAttribute, vifNode inFirst, vifNode inSecond) {
-    if (tree_Kind(inNode) == kTreeSymbolEntry || inAttribute == kTreeHasEnclosingScope)
+    if (tree_Kind(inNode) == va_symbol_entry_in_table || inAttribute == vifAttr_has_enclosing_scope)
         return true;
     vifNode paired = tree_Counterpart(inFirst);
     if (paired != kVifNullNode)
@@ -420,7 +404,7 @@ bool tree_CompareAttribute(vifNode inFirst, vifNode inSecond, int inIndex,
     if (a == 0 && b == 0)
         return true;
     if (a == 0 || b == 0)
-        return attribute == kTreeHasNextStElement;
+        return attribute == vifAttr_has_next_st_element;
     if (owned) {
         if (descend != 0)
             vif_CompareNodes(a, b, inCallbacks, inLookahead, inProbe);
@@ -464,7 +448,7 @@ vifList gTreeChanged = kVifEmptyList;
 
 bool tree_IsItemOrStatement(vifNode inNode) {
     int kind = tree_Kind(inNode);
-    return vif_IsMember(kTreeItemClass, kind) || vif_IsMember(kTreeStatementClass, kind);
+    return vif_IsMember(va_ITEM, kind) || vif_IsMember(va_STATEMENT, kind);
 }
 
 // A node of the new tree is collected as its nearest enclosing item or statement.
@@ -480,7 +464,7 @@ void tree_Collect(vifNode inNode) {
             }
         }
     }
-    vif_Append(gTreeChanged, kTreeUniverseClass, collected);
+    vif_Append(gTreeChanged, va_UNIVERSE, collected);
 }
 
 void tree_CollectMismatch(vifNode, vifNode inSecond) {
@@ -499,8 +483,8 @@ vifList vif_CompareTrees(vifNode inOld, vifNode inNew, int inLookahead) {
     tree_ForElements(gTreeChanged, [](vifRef, vifNode node) {
         printf("New node = %s ", kVifKindNames[tree_Kind(node)]);
         const char *name = tree_Identifier(node);
-        if (name == nullptr && vif_WordIndex(tree_Kind(node), kTreeHasId) < 0) {
-            int label = vif_WordIndex(tree_Kind(node), kTreeHasLabel);
+        if (name == nullptr && vif_WordIndex(tree_Kind(node), vifAttr_has_id) < 0) {
+            int label = vif_WordIndex(tree_Kind(node), vifAttr_has_label);
             name = label > 0 ? tree_Identifier(vif_Word(node, label)) : nullptr;
         }
         if (name != nullptr)

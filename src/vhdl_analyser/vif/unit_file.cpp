@@ -10,6 +10,7 @@
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
@@ -140,6 +141,26 @@ uint32_t unitfile_GetWord(const std::string &inBytes, size_t inWord) {
     return word;
 }
 
+// One of the symbol table's bucket arrays as it is stored: a block of the record chain whose
+// word 0 refers to a block of the byte chain holding the count and the bucket numbers, followed
+// by the entries of those buckets. A unit analysed without a table stores none.
+vifRef unitfile_StoredBuckets(const std::vector<vifNode> &inBuckets) {
+    std::vector<uint32_t> numbers;
+    for (size_t b = 0; b < inBuckets.size(); b++)
+        if (inBuckets[b] != kVifNullNode)
+            numbers.push_back(static_cast<uint32_t>(b));
+    auto count = static_cast<uint32_t>(numbers.size());
+    vifRef index = vif_AllocPermanentBytes((count + 1) * 4);
+    vifRef values = vif_AllocRecordWords(count + 1);
+    vif_Word(index, 0) = count;
+    vif_Word(values, 0) = index;
+    for (uint32_t e = 0; e < count; e++) {
+        vif_Word(index, static_cast<int>(e + 1)) = numbers[e];
+        vif_Word(values, static_cast<int>(e + 1)) = inBuckets[numbers[e]];
+    }
+    return values;
+}
+
 } // namespace
 
 uint32_t vif_ComputeLayout() {
@@ -176,15 +197,8 @@ void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHea
     vif_Word(time, 0) = inTime;
     vif_Word(record, VIF_UNIT_SECOND_TIME) = time + 4;
     vif_Word(time, 1) = inTime;
-    // STANDIN: the symbol table's two bucket arrays (symtab_PrepareForSave) are stored here once
-    // the semantic core exists; until then both stored bucket tables hold no entry.
-    vifRef tables[2];
-    for (vifRef &table : tables) {
-        vifRef index = vif_AllocPermanentBytes(4);
-        vif_Word(index, 0) = 0;
-        table = vif_AllocRecordWords(1);
-        vif_Word(table, 0) = index;
-    }
+    vifRef tables[2] = {unitfile_StoredBuckets(gSymbolTable.heads),
+                        unitfile_StoredBuckets(gSymbolTable.firstOwn)};
     uint32_t units = unitfile_Units();
     vifRef lists[2];
     const std::vector<std::string> *names[2] = {&gVifStore.mUnitNames, &gVifStore.mLibraryNames};
@@ -295,6 +309,7 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
 }
 
 bool vif_SaveCurrentUnit(const std::string &inUnit, int inKind, vifNode inRoot) {
+    symtab_CutAtUnitBoundary();
     vifRef header[kVifHeaderReferences];
     vif_PrepareHeader(inRoot, static_cast<uint32_t>(time(nullptr)), header);
     vifRef record = vif_CurrentUnit();

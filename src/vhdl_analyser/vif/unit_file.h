@@ -33,14 +33,16 @@ enum {
 
 // Gives the pages of the unit being analysed their stored bases; returns the body length N.
 uint32_t vif_ComputeLayout();
-// Fills the unit's header values: time words, stored bucket tables, dependency lists, flag
-// bytes and the source-text block (the unit record's, else two NULs).
+// Fills the unit's header values: time words, the symbol table's heads and first-own arrays as
+// stored bucket tables, dependency lists, flag bytes and the source-text block (the unit
+// record's, else two NULs).
 void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHeaderReferences]);
 // Writes the unit being analysed; false after a message (a short write, a schema fault or an
 // address outside every page).
 bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
                        const vifRef inHeader[kVifHeaderReferences]);
-// Stores the unit being analysed into the working library under its name and kind.
+// Stores the unit being analysed into the working library under its name and kind, its symbol
+// table cut to the unit's own entries.
 bool vif_SaveCurrentUnit(const std::string &inUnit, int inKind, vifNode inRoot);
 
 // The analysis time and the stored dependencies (library, unit) of a unit file's bytes; false

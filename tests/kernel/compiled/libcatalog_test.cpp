@@ -258,7 +258,9 @@ TEST_F(Catalogue, UsedLibrariesModifiedAfterTheLoadCountAsChanged) {
     std::string amp = file("libs/amp.ckt", ".SUBCKT AMP A B\n.ENDS\n");
     file("libs/unused.ckt", ".SUBCKT UNUSED A B\n.ENDS\n");
     catalog_CatalogDirectory((mDir / "libs").c_str(), CATALOG_CIRCUIT);
+    // The file system may stamp a file with a finer clock than time() reads, a little past it.
     time_t loaded = time(nullptr);
+    setModificationTime(amp, loaded - 1);
     setModificationTime(mDir / "libs/unused.ckt", loaded + 100);
     EXPECT_EQ(catalog_AnyLibraryChanged(loaded), 0);
 

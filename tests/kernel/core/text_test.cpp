@@ -171,4 +171,21 @@ TEST_F(Splitter, BadBusFails) {
     EXPECT_EQ(split("X1 A d[16381:0]", true).size(), 16384u);
 }
 
+// A file name inside the quotes of generated C: whatever the name holds, the literal ends where
+// it should.
+TEST(CLiteral, EscapesWhatWouldEndOrBendTheLiteral) {
+    struct Case {
+        const char *mText;
+        const char *mLiteral;
+    } cases[] = {
+        {"/home/u/amp.ca", "/home/u/amp.ca"},
+        {"/tmp/we\"ird/a.ca", "/tmp/we\\\"ird/a.ca"},
+        {"c:\\mods\\a.ca", "c:\\\\mods\\\\a.ca"},
+        {"a\nb\tc\x7f", "a\\012b\\011c\\177"},
+        {"caf\xe9", "caf\xe9"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(text_CLiteral(c.mText), c.mLiteral) << c.mText;
+}
+
 } // namespace

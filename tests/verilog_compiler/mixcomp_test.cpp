@@ -1,0 +1,147 @@
+// The compiler program run as the kernel and users run it: its command line, its console and
+// its exit code.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/scratch.h"
+#include "vhdl_analyser/program_run.h"
+
+namespace {
+
+const char kUsage[] =
+    "\nCommand Line options:\n---------------------\n\n"
+    "-convert \n\tConverts a verilog 2001 design to its equivalent verilog 95.\n\n"
+    "-optimal_multid_convert \n\tGenerates optimal array index expression\n"
+    "\tin multi dimensional array conversion.\n\n"
+    "-out <file_name> \n\tDecompiles the design to file <file_name>.\n"
+    "\tThe default file name is \"v2k.final.v\"\n\n"
+    "--ams \n\tApplication specific option to compile verilog AMS design.\n\n"
+    "-work libname \n\tOverrides the logical library name by 'libname'.\n"
+    "\tThe default logical library name is 'work'.\n\n"
+    "+define+<macro_name>[=<macro_body>] \n\tDefines a macro in command line.\n\n"
+    "-f <file_name> \n\tReads file <file_name> for other options.\n\n"
+    "-y <dir_name>  \n\tSearches for unresolved modules in directory <dir_name>.\n\n"
+    "-v <file_name> \n\tSearches for unresolved modules in file <file_name>.\n\n"
+    "+libext+<ext> \n\tSearches in library directory using extension <ext>.\n\n"
+    "+librescan \n\tSearches from the begining of library list for undefined modules\n"
+    "\tAlso forces multiple search in the same library.\n\n"
+    "+incdir+<'+' separated dir_names> \n\tFor `include files, searches '+' separated "
+    "directories.\n\n"
+    "-decompile_hierarchically \n\tdecompiles the top level modules of -work specific\n"
+    "\tor by default work library and the elaborated hierarchy under those top levels.\n\n"
+    "-help \n\tDisplays all command line options.\n\n\n";
+
+// Runs mixcomp in a working directory of its own; its streams go to files beside it, so that
+// what the working directory holds afterwards is what mixcomp wrote.
+class Mixcomp : public testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory(work()); }
+
+    std::string work() const { return mDir / "work"; }
+
+    T_ProgramRun run(const std::vector<std::string> &inArguments) {
+        std::vector<std::string> words = {MIXCOMP_PROGRAM};
+        words.insert(words.end(), inArguments.begin(), inArguments.end());
+        // The program starts in the working directory, which the test leaves as it was.
+        std::string saved = workingDir();
+        EXPECT_EQ(chdir(work().c_str()), 0);
+        T_ProgramRun result = runProgram(mDir, "", words);
+        EXPECT_EQ(chdir(saved.c_str()), 0);
+        return result;
+    }
+
+    // The names in the working directory.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto &entry : std::filesystem::directory_iterator(work()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ScratchDir mDir;
+};
+
+TEST_F(Mixcomp, HelpPrintsTheUsageAndFails) {
+    for (const char *help : {"-help", "-HELP"}) {
+        T_ProgramRun result = run({"--no-logo", help});
+        EXPECT_EQ(result.mStatus, 1) << help;
+        EXPECT_EQ(result.mOut, kUsage) << help;
+        EXPECT_EQ(result.mErr, "ERROR: unable to process the command line arguments\n") << help;
+    }
+}
+
+TEST_F(Mixcomp, NothingToAnalyseSucceedsWithoutIndexFiles) {
+    T_ProgramRun banner = run({});
+    EXPECT_EQ(banner.mStatus, 0) << banner.mErr;
+    const std::string rule(65, '-');
+    std::string prefix = rule + "\nKORVA\n" + rule + "\n  Verilog-AMS Compiler Release 5.5.0 of ";
+    EXPECT_EQ(banner.mOut.substr(0, prefix.size()), prefix);
+    // The build date, as "Jun 29 2005", ends the fourth line; an empty line ends the banner.
+    EXPECT_EQ(banner.mOut.size(), prefix.size() + 11 + 2) << banner.mOut;
+    EXPECT_EQ(banner.mOut.substr(banner.mOut.size() - 2), "\n\n");
+    EXPECT_EQ(banner.mErr, "");
+
+    T_ProgramRun quiet = run({"--no-logo"});
+    EXPECT_EQ(quiet.mStatus, 0);
+    EXPECT_EQ(quiet.mOut, "");
+    T_ProgramRun unknown = run({"--no-logo", "-foo", "+bar"});
+    EXPECT_EQ(unknown.mStatus, 0) << unknown.mErr;
+    EXPECT_EQ(unknown.mOut, "Unknown option -foo. Ignoring and continuing ..\n"
+                            "Unknown option +bar. Ignoring and continuing..\n");
+    EXPECT_EQ(unknown.mErr, "");
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Mixcomp, AMissingDesignFileFailsTheAnalysis) {
+    T_ProgramRun result = run({"--no-logo", "x.v"});
+    EXPECT_EQ(result.mStatus, 1);
+    EXPECT_EQ(result.mErr,
+              "ERROR: File 'x.v' does not exist.\nERROR: unable to analyse the design file\n");
+}
+
+TEST_F(Mixcomp, CommandFiles) {
+    writeFile(work() + "/a.f", "-work mylib /* c */\n\"b c.v\"\n");
+    T_ProgramRun quoted = run({"--no-logo", "-f", "a.f"});
+    EXPECT_EQ(quoted.mStatus, 1);
+    EXPECT_EQ(quoted.mErr,
+              "ERROR: File 'b c.v' does not exist.\nERROR: unable to analyse the design file\n");
+
+    T_ProgramRun missing = run({"--no-logo", "-f", "m.f"});
+    EXPECT_EQ(missing.mStatus, 1);
+    EXPECT_EQ(missing.mOut, "m.f is not a valid file\n");
+    EXPECT_EQ(missing.mErr, "ERROR: unable to process the command line arguments\n");
+
+    // A file that names itself stops at the nesting limit instead of reading forever.
+    writeFile(work() + "/self.f", "-f self.f\n");
+    T_ProgramRun self = run({"--no-logo", "-f", "self.f"});
+    EXPECT_EQ(self.mStatus, 1);
+    EXPECT_EQ(self.mOut, "self.f: command files nested too deeply\n");
+    EXPECT_EQ(self.mErr, "ERROR: unable to process the command line arguments\n");
+}
+
+TEST_F(Mixcomp, TheKernelsCommandLine) {
+    std::string source = work() + "/top.v";
+    std::string output = work() + "/out";
+    writeFile(source, "module top; endmodule\n");
+    std::filesystem::create_directory(output);
+    T_ProgramRun result =
+        run({"-O", "-v", "--no-logo", "--ams", "--compile", source, "--output-dir", output,
+             "--circuit", output + "/c", "--compiler", "gcc", "--timescale", "1ns/1fs"});
+    // The options are the program's: no banner, and the one design file is analysed.
+    EXPECT_EQ(result.mOut.find("Unknown option"), std::string::npos) << result.mOut;
+    EXPECT_EQ(result.mOut.rfind("Analysing design file " + source + "\n", 0), 0u) << result.mOut;
+    // The dependency index lies at the circuit's base, its section named by the design file.
+    EXPECT_EQ(readFile(output + "/c.dep"), "[" + source + "]\n");
+    // No parser yet: the run fails and says so.
+    EXPECT_EQ(result.mStatus, 1);
+    EXPECT_NE(result.mErr.find("ERROR: unable to analyse the design file\n"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,586 @@
+// The fixture libraries: each unit is built as the analysis would build it (entries, regions,
+// profiles, declaration nodes) and stored by the analyser's own writer.
+#include "vif_fixture.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "platform/directories.h"
+#include "vhdl_analyser/library/index.h"
+#include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/vif/loader.h"
+#include "vhdl_analyser/vif/store.h"
+#include "vhdl_analyser/vif/unit_file.h"
+
+namespace {
+
+constexpr int kFixturePackageKind = 3;
+
+// The unit being built and the lists its nodes take at its end.
+struct FixtureUnit {
+    FixtureLanguage language = FIXTURE_VHDL93;
+    vifNode designUnit = kVifNullNode;
+    vifNode package = kVifNullNode;
+    vifList libraries = kVifEmptyList;
+    vifList imports = kVifEmptyList;
+    vifList declarations = kVifEmptyList;
+    vifList implicitDeclarations = kVifEmptyList;
+    vifList types = kVifEmptyList;
+    vifList subprograms = kVifEmptyList;
+    uint32_t line = 1; // positions of declarations that have no text
+};
+
+FixtureUnit gFixture;
+
+uint32_t fixture_Position(uint32_t inLine, uint32_t inColumn) {
+    return inColumn << 24 | inLine;
+}
+
+// The position of the next declaration of a unit without text.
+uint32_t fixture_NextPosition() {
+    return fixture_Position(++gFixture.line, 4);
+}
+
+void fixture_Name(SymbolEntry inEntry, vifNode inDeclaration, const char *inWritten) {
+    vifSet_has_def(inEntry, inDeclaration);
+    vifSet_has_real_name(inEntry, vif_NewString(inWritten));
+    vifSet_has_id(inDeclaration, inEntry);
+}
+
+vifNode fixture_Node(int inKind, uint32_t inPosition) {
+    vifNode node = vif_AllocPermanentNode(inKind);
+    if (vif_HasAttribute(node, vifAttr_has_enclosing_scope))
+        vifSet_has_enclosing_scope(node, gAnalysis.currentConstruct);
+    if (vif_HasAttribute(node, vifAttr_has_srcpos))
+        vifSet_has_srcpos(node, inPosition);
+    return node;
+}
+
+// A non-overloadable declaration of the current region, appended to its declarations.
+vifNode fixture_Declare(int inKind, const char *inName, uint32_t inPosition) {
+    vifNode node = fixture_Node(inKind, inPosition);
+    fixture_Name(symtab_Enter(gAnalysis.currentRegion, inName), node, inName);
+    vif_Append(gFixture.declarations, va_ITEM, node);
+    return node;
+}
+
+// An overloadable declaration: listed under the name's entry of the region, and entered under
+// the name and its profile.
+void fixture_EnterOverloaded(vifNode inDeclaration, const char *inName, vifList inProfile) {
+    SymbolEntry name = symtab_Enter(gAnalysis.currentRegion, inName);
+    vifList definitions = vifGet_has_def_s(name);
+    vif_Append(definitions, va_ITEM, inDeclaration);
+    vifSet_has_def_s(name, definitions);
+    vifSet_has_real_name(name, vif_NewString(inName));
+    fixture_Name(symtab_EnterOverloaded(gAnalysis.currentRegion, inName, inProfile), inDeclaration,
+                 inName);
+}
+
+// The region, the parameters' types, null and the result type (null for a procedure).
+vifList fixture_Profile(std::initializer_list<vifNode> inParameterTypes, vifNode inResultType) {
+    vifList profile = kVifEmptyList;
+    vif_Append(profile, va_symbol_entry_in_table, gAnalysis.currentRegion);
+    for (vifNode type : inParameterTypes)
+        vif_Append(profile, va_symbol_entry_in_table, vifGet_has_id(type));
+    vif_Append(profile, va_symbol_entry_in_table, kVifNullNode);
+    vif_Append(profile, va_symbol_entry_in_table,
+               inResultType != kVifNullNode ? vifGet_has_id(inResultType) : kVifNullNode);
+    return profile;
+}
+
+vifNode fixture_Library(SymbolEntry inEntry) {
+    vifNode library = vif_AllocPermanentNode(va_design_library);
+    vifSet_has_id(library, inEntry);
+    vifSet_has_enclosing_scope(library, library);
+    vifSet_has_def(inEntry, library);
+    vif_Append(gFixture.libraries, va_design_library, library);
+    return library;
+}
+
+// The design unit and its package, declared in the library and opened as the current region.
+void fixture_BeginPackage(const char *inSource, const char *inLibrary, const char *inName,
+                          FixtureLanguage inLanguage, uint32_t inPosition) {
+    gVifStore.mSourceName = inSource;
+    vif_InitUnitTables();
+    gVifStore.mSourceName.clear();
+    symtab_Init();
+    sem_ResetUnitState();
+    gFixture = FixtureUnit();
+    gFixture.language = inLanguage;
+    gAnalysis.languageIs93 = inLanguage != FIXTURE_VHDL87;
+    gAnalysis.languageIsAms = inLanguage == FIXTURE_AMS;
+    SymbolEntry library = symtab_EnterGlobal(inLibrary);
+    vifNode libraryNode = fixture_Library(library);
+    gFixture.designUnit = vif_AllocPermanentNode(va_design_unit);
+    vifSet_has_srcpos(gFixture.designUnit, inPosition);
+    vifSet_has_hdl_kind(gFixture.designUnit, inLanguage);
+    gFixture.package = vif_AllocPermanentNode(va_package_decl);
+    SymbolEntry unit = symtab_Enter(library, inName);
+    fixture_Name(unit, gFixture.package, inName);
+    vifSet_has_root(gFixture.package, gFixture.designUnit);
+    vifSet_has_enclosing_scope(gFixture.package, libraryNode);
+    vifSet_has_srcpos(gFixture.package, inPosition);
+    vifSet_has_unit(gFixture.designUnit, gFixture.package);
+    gAnalysis.currentDesignUnit = gFixture.designUnit;
+    gAnalysis.unitKind = kFixturePackageKind;
+    gAnalysis.unitName = gAnalysis.unitRealName = gAnalysis.primaryUnitName = inName;
+    gAnalysis.unitEntry = unit;
+    gAnalysis.libraryUnitNode = gAnalysis.currentConstruct = gAnalysis.currentRegionNode =
+        gFixture.package;
+    gAnalysis.workLibraryEntry = library;
+    gAnalysis.workLibraryNode = libraryNode;
+    symtab_PushScope(unit);
+}
+
+// The lists of the unit go into its nodes; returns the design unit.
+vifNode fixture_EndPackage() {
+    vifSet_has_referenced_lib_s(gFixture.designUnit, gFixture.libraries);
+    vifSet_has_import_s(gFixture.designUnit, gFixture.imports);
+    vifSet_has_decl_s(gFixture.package, gFixture.declarations);
+    vifSet_has_implicit_decl_s(gFixture.package, gFixture.implicitDeclarations);
+    vifSet_has_type_decl_s(gFixture.package, gFixture.types);
+    vifSet_has_subprogram_decl_s(gFixture.package, gFixture.subprograms);
+    return gFixture.designUnit;
+}
+
+vifNode fixture_Value(int64_t inValue) {
+    if (inValue >= std::numeric_limits<int32_t>::min() &&
+        inValue <= std::numeric_limits<int32_t>::max()) {
+        vifNode value = vif_AllocPermanentNode(va_int_32_value);
+        vifSet_has_int_32(value, static_cast<int32_t>(inValue));
+        return value;
+    }
+    vifNode value = vif_AllocPermanentNode(va_int_64_value);
+    vifSet_has_int_64(value, vif_NewInt64(inValue));
+    return value;
+}
+
+vifNode fixture_RealValue(double inValue) {
+    vifNode value = vif_AllocPermanentNode(va_real_value);
+    vifSet_has_double(value, vif_NewDouble(inValue));
+    return value;
+}
+
+// A literal of the type with the value node.
+vifNode fixture_Literal(vifNode inValue, vifNode inType, uint32_t inPosition) {
+    vifNode literal = fixture_Node(va_numeric_value, inPosition);
+    vifSet_has_evaluation_time(literal, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_constraint(literal, vifGet_has_constraint(inType));
+    vifSet_has_value(literal, inValue);
+    return literal;
+}
+
+vifNode fixture_IntegerLiteral(int64_t inValue, vifNode inUniversalInteger, uint32_t inPosition) {
+    return fixture_Literal(fixture_Value(inValue), inUniversalInteger, inPosition);
+}
+
+vifNode fixture_NonConstraint(vifNode inType, vifNode inSubtype) {
+    vifNode constraint = vif_AllocPermanentNode(va_non_constraint);
+    vifSet_has_evaluation_time(constraint, vifEnum::Locally_Static_Evaluation);
+    vifSet_is_type(constraint, inType);
+    vifSet_is_subtype(constraint, inSubtype);
+    vifSet_in_enclosing_decl(constraint, inSubtype);
+    return constraint;
+}
+
+// An ascending, not null, locally static range of the type for the subtype.
+vifNode fixture_Range(vifNode inType, vifNode inSubtype, vifNode inLeft, vifNode inRight) {
+    vifNode range = vif_AllocPermanentNode(va_ascending_range_constraint);
+    vifSet_has_evaluation_time(range, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_direction(range, vifEnum::VIF_Direction_Ascending);
+    vifSet_has_null_range_indicator(range, vifEnum::VIF_Range_Is_Not_Null);
+    vifSet_is_type(range, inType);
+    vifSet_is_subtype(range, inSubtype);
+    vifSet_in_enclosing_decl(range, inSubtype);
+    vifSet_has_left_bound(range, inLeft);
+    vifSet_has_right_bound(range, inRight);
+    return range;
+}
+
+vifNode fixture_UsedObject(vifNode inDeclaration) {
+    vifNode used = fixture_Node(va_general_used_object, vifGet_has_srcpos(inDeclaration));
+    vifSet_has_obj_def(used, inDeclaration);
+    vifSet_has_evaluation_time(used, vifGet_has_evaluation_time(inDeclaration));
+    vifSet_has_constraint(used, vifGet_has_constraint(inDeclaration));
+    vifSet_has_value(used, vifGet_has_value(inDeclaration));
+    return used;
+}
+
+vifNode fixture_EnumerationType(const char *inName, const std::vector<std::string> &inLiterals) {
+    vifNode type = fixture_Declare(va_enum_type_decl, inName, fixture_NextPosition());
+    vifSet_has_evaluation_time(type, vifEnum::Locally_Static_Evaluation);
+    vifList enumerals = kVifEmptyList;
+    for (size_t l = 0; l < inLiterals.size(); l++) {
+        bool character = inLiterals[l][0] == '\'';
+        vifNode literal = fixture_Node(character ? va_char_literal_decl : va_enum_literal_decl,
+                                       vifGet_has_srcpos(type));
+        vifSet_has_evaluation_time(literal, vifEnum::Locally_Static_Evaluation);
+        vifSet_has_value(literal, fixture_Value(static_cast<int64_t>(l)));
+        fixture_EnterOverloaded(literal, inLiterals[l].c_str(), fixture_Profile({}, type));
+        vif_Append(enumerals, va_ENUMERATION_LITERAL, literal);
+        if (character)
+            vifSet_is_char_type(type, vifEnum::True);
+    }
+    vifSet_has_enumeral_s(type, enumerals);
+    vifSet_has_constraint(type, fixture_Range(type, type, kVifNullNode, kVifNullNode));
+    vif_ForEachElement(enumerals, [&](vifNode inLiteral) {
+        vifSet_has_constraint(inLiteral, vifGet_has_constraint(type));
+    });
+    vifNode range = vifGet_has_constraint(type);
+    vifNode first = vif_Word(vif_Word(enumerals, 1), 3);
+    vifNode last = vif_Word(vif_Word(enumerals, 2), 3);
+    vifSet_has_left_bound(range, fixture_UsedObject(first));
+    vifSet_has_right_bound(range, fixture_UsedObject(last));
+    return type;
+}
+
+vifNode fixture_Subtype(const char *inName, vifNode inType, vifNode inLeft, vifNode inRight) {
+    vifNode subtype = fixture_Declare(va_general_subtype_decl, inName, fixture_NextPosition());
+    vifSet_has_evaluation_time(subtype, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_constraint(subtype, fixture_Range(inType, subtype, inLeft, inRight));
+    return subtype;
+}
+
+vifNode fixture_SubtypeIndicator(vifNode inSubtype) {
+    vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
+    vifSet_has_constraint(indicator, vifGet_has_constraint(inSubtype));
+    return indicator;
+}
+
+// The definition of a one-dimensional array type of the element subtype indexed by the
+// subtype's range <>.
+void fixture_ArrayDefinition(vifNode inType, vifNode inIndex, vifNode inElement) {
+    vifSet_has_evaluation_time(inType, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_dimension(inType, 1);
+    vifList indexes = kVifEmptyList;
+    vif_Append(indexes, va_subtype_indicator, fixture_SubtypeIndicator(inIndex));
+    vifSet_has_index_range_s(inType, indexes);
+    vifSet_has_elem_subtype(inType, fixture_SubtypeIndicator(inElement));
+    vifSet_has_constraint(inType, fixture_NonConstraint(inType, inType));
+}
+
+vifNode fixture_UnconstrainedArray(const char *inName, vifNode inIndex, vifNode inElement) {
+    vifNode type =
+        fixture_Declare(va_unconstrained_array_type_decl, inName, fixture_NextPosition());
+    fixture_ArrayDefinition(type, inIndex, inElement);
+    return type;
+}
+
+vifNode fixture_UniversalType(int inKind, const char *inName) {
+    vifNode type = fixture_Declare(inKind, inName, 0);
+    vifSet_has_constraint(type, fixture_NonConstraint(type, type));
+    vif_Append(gFixture.implicitDeclarations, va_ITEM, type);
+    return type;
+}
+
+void fixture_PhysicalUnit(vifNode inTime, const char *inName, int64_t inValue, vifNode inBase,
+                          vifList &ioSecondaries) {
+    vifNode unit = fixture_Declare(va_phy_unit_decl, inName, fixture_NextPosition());
+    vifSet_has_evaluation_time(unit, vifGet_has_evaluation_time(inTime));
+    vifSet_has_constraint(unit, vifGet_has_constraint(inTime));
+    vifNode value = vif_AllocPermanentNode(va_physical_value);
+    vifSet_has_value(value, fixture_Value(inValue));
+    vifSet_has_base(value, inBase != kVifNullNode ? inBase : unit);
+    vifSet_has_value(unit, value);
+    if (inBase == kVifNullNode)
+        vifSet_has_base(inTime, unit);
+    else
+        vif_Append(ioSecondaries, va_phy_unit_decl, unit);
+}
+
+vifNode fixture_Time(vifNode inUniversalInteger) {
+    vifNode time = fixture_Declare(va_physical_type_decl, "TIME", fixture_NextPosition());
+    vifSet_has_evaluation_time(time, gFixture.language == FIXTURE_VHDL87
+                                         ? vifEnum::Locally_Static_Evaluation
+                                         : vifEnum::Globally_Static_Evaluation);
+    uint32_t at = vifGet_has_srcpos(time);
+    vifNode left =
+        fixture_IntegerLiteral(std::numeric_limits<int64_t>::min(), inUniversalInteger, at);
+    vifNode right =
+        fixture_IntegerLiteral(std::numeric_limits<int64_t>::max(), inUniversalInteger, at);
+    vifSet_has_constraint(time, fixture_Range(time, time, left, right));
+    vifList secondaries = kVifEmptyList;
+    fixture_PhysicalUnit(time, "FS", 1, kVifNullNode, secondaries);
+    const char *const names[] = {"FS", "PS", "NS", "US", "MS", "SEC", "MIN", "HR"};
+    const int64_t factors[] = {1, 1000, 1000, 1000, 1000, 1000, 60, 60};
+    int64_t value = 1;
+    for (int u = 1; u < 8; u++) {
+        value *= factors[u];
+        fixture_PhysicalUnit(time, names[u], value,
+                             vifGet_has_def(symtab_Find(gAnalysis.currentRegion, names[u - 1])),
+                             secondaries);
+    }
+    vifSet_has_secondary_s(time, secondaries);
+    // The bounds count in the primary unit.
+    for (vifNode bound : {left, right}) {
+        vifNode physical = vif_AllocPermanentNode(va_physical_value);
+        vifSet_has_value(physical, vifGet_has_value(bound));
+        vifSet_has_base(physical, vifGet_has_base(time));
+        vifSet_has_value(bound, physical);
+    }
+    return time;
+}
+
+std::vector<std::string> fixture_CharacterLiterals(FixtureLanguage inLanguage) {
+    static const char *const controls[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                           "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                           "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                           "CAN", "EM",  "SUB", "ESC", "FSP", "GSP", "RSP", "USP"};
+    std::vector<std::string> literals(std::begin(controls), std::end(controls));
+    int last = inLanguage == FIXTURE_VHDL87 ? 127 : 255;
+    for (int c = 32; c <= last; c++) {
+        if (c == 127)
+            literals.push_back("DEL");
+        else if (c >= 128 && c < 160)
+            literals.push_back("C" + std::to_string(c));
+        else
+            literals.push_back(std::string("'") + static_cast<char>(c) + "'");
+    }
+    return literals;
+}
+
+// The predefined attributes of the language in the region "$" of the package.
+void fixture_PredefinedAttributes(FixtureLanguage inLanguage) {
+    static const char *const names[] = {
+        "BASE",        "LEFT",          "RIGHT",         "HIGH",      "LOW",
+        "POS",         "VAL",           "SUCC",          "PRED",      "LEFTOF",
+        "RIGHTOF",     "RANGE",         "REVERSE_RANGE", "LENGTH",    "DELAYED",
+        "STABLE",      "QUIET",         "TRANSACTION",   "EVENT",     "ACTIVE",
+        "LAST_EVENT",  "LAST_ACTIVE",   "LAST_VALUE",    "BEHAVIOR",  "STRUCTURE",
+        "ASCENDING",   "IMAGE",         "VALUE",         "DRIVING",   "DRIVING_VALUE",
+        "SIMPLE_NAME", "INSTANCE_NAME", "PATH_NAME",     "REFERENCE", "CONTRIBUTION",
+        "ZOH",         "LTF",           "ZTF",           "DOT",       "INTEG",
+        "ACROSS",      "THROUGH",       "ABOVE",         "TOLERANCE", "RAMP",
+        "SLEW"};
+    int count = inLanguage == FIXTURE_VHDL87 ? 25 : inLanguage == FIXTURE_VHDL93 ? 33 : 46;
+    SymbolEntry region = symtab_Enter(gAnalysis.currentRegion, "$");
+    gAnalysis.predefinedAttributeRegion = region;
+    for (int a = 0; a < count; a++) {
+        vifNode attribute = fixture_Node(va_pre_defined_att_decl, 0);
+        bool instanceOrPath = a == vifEnum::Instance_Name_Attr || a == vifEnum::Path_Name_Attr;
+        vifSet_has_evaluation_time(attribute, instanceOrPath ? vifEnum::Globally_Static_Evaluation
+                                                             : vifEnum::Locally_Static_Evaluation);
+        vifSet_has_attribute_number(attribute, a);
+        fixture_Name(symtab_Enter(region, names[a]), attribute, names[a]);
+        vif_Append(gFixture.implicitDeclarations, va_ITEM, attribute);
+    }
+}
+
+vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
+    fixture_BeginPackage("vif_fixture", "WORK", "STANDARD", inLanguage, fixture_Position(1, 9));
+    gAnalysis.analysingStandard = true;
+    fixture_PredefinedAttributes(inLanguage);
+    auto type = [](vifNode inType) {
+        vif_Append(gFixture.types, va_TYPE_MARK_DECL, inType);
+        return inType;
+    };
+    type(fixture_EnumerationType("BOOLEAN", {"FALSE", "TRUE"}));
+    vifNode bit = type(fixture_EnumerationType("BIT", {"'0'", "'1'"}));
+    vifNode character =
+        type(fixture_EnumerationType("CHARACTER", fixture_CharacterLiterals(inLanguage)));
+    type(fixture_EnumerationType("SEVERITY_LEVEL", {"NOTE", "WARNING", "ERROR", "FAILURE"}));
+    vifNode universalInteger =
+        type(fixture_UniversalType(va_univ_integer_type_decl, "_UNIVERSAL_INTEGER"));
+    vifNode universalReal = type(fixture_UniversalType(va_univ_real_type_decl, "_UNIVERSAL_REAL"));
+    vifNode integer =
+        type(fixture_Declare(va_integer_type_decl, "INTEGER", fixture_NextPosition()));
+    vifSet_has_evaluation_time(integer, vifEnum::Locally_Static_Evaluation);
+    uint32_t at = vifGet_has_srcpos(integer);
+    int64_t lowest = std::numeric_limits<int32_t>::min();
+    int64_t highest = std::numeric_limits<int32_t>::max();
+    vifSet_has_constraint(integer,
+                          fixture_Range(integer, integer,
+                                        fixture_IntegerLiteral(lowest, universalInteger, at),
+                                        fixture_IntegerLiteral(highest, universalInteger, at)));
+    vifNode real = type(fixture_Declare(va_floating_type_decl, "REAL", fixture_NextPosition()));
+    vifSet_has_evaluation_time(real, vifEnum::Locally_Static_Evaluation);
+    at = vifGet_has_srcpos(real);
+    vifSet_has_constraint(
+        real,
+        fixture_Range(real, real, fixture_Literal(fixture_RealValue(-1.0e38), universalReal, at),
+                      fixture_Literal(fixture_RealValue(1.0e38), universalReal, at)));
+    vifNode time = type(fixture_Time(universalInteger));
+    fixture_Subtype(
+        "DELAY_LENGTH", time, fixture_IntegerLiteral(0, universalInteger, 0),
+        fixture_IntegerLiteral(std::numeric_limits<int64_t>::max(), universalInteger, 0));
+    if (inLanguage == FIXTURE_AMS)
+        type(fixture_EnumerationType("DOMAIN_TYPE",
+                                     {"QUIESCENT_DOMAIN", "TIME_DOMAIN", "FREQUENCY_DOMAIN"}));
+    vifNode natural =
+        type(fixture_Subtype("NATURAL", integer, fixture_IntegerLiteral(0, universalInteger, 0),
+                             fixture_IntegerLiteral(highest, universalInteger, 0)));
+    vifNode positive =
+        fixture_Subtype("POSITIVE", integer, fixture_IntegerLiteral(1, universalInteger, 0),
+                        fixture_IntegerLiteral(highest, universalInteger, 0));
+    if (inLanguage == FIXTURE_AMS)
+        type(fixture_UnconstrainedArray("REAL_VECTOR", natural, real));
+    vifNode string = type(fixture_UnconstrainedArray("STRING", positive, character));
+    type(fixture_UnconstrainedArray("BIT_VECTOR", natural, bit));
+    if (inLanguage != FIXTURE_VHDL87) {
+        type(fixture_EnumerationType("FILE_OPEN_KIND", {"READ_MODE", "WRITE_MODE", "APPEND_MODE"}));
+        type(fixture_EnumerationType("FILE_OPEN_STATUS",
+                                     {"OPEN_OK", "STATUS_ERROR", "NAME_ERROR", "MODE_ERROR"}));
+        vifNode foreign = fixture_Declare(va_attribute_decl, "FOREIGN", fixture_NextPosition());
+        vifSet_has_evaluation_time(foreign, vifEnum::Globally_Static_Evaluation);
+        vifSet_has_constraint(foreign, fixture_NonConstraint(string, string));
+    }
+    return fixture_EndPackage();
+}
+
+// FIX's lines: the extended identifier is '93 syntax.
+std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
+    std::vector<std::string> lines = {
+        "package FIX is",
+        "  constant K : INTEGER := 3;",
+        "  function F (X : INTEGER) return INTEGER;",
+        "  function F (X : BOOLEAN) return INTEGER;",
+        "  type IVEC is array (NATURAL range <>) of INTEGER;",
+        "  procedure PV (V : IVEC);",
+    };
+    if (inLanguage != FIXTURE_VHDL87)
+        lines.push_back("  constant \\K\xf6\\ : INTEGER := 4;");
+    lines.push_back("end FIX;");
+    return lines;
+}
+
+// The position of the word in the line (counted from 1) of FIX's text.
+uint32_t fixture_FixPosition(const std::vector<std::string> &inLines, uint32_t inLine,
+                             const std::string &inWord, size_t inAfter = 0) {
+    size_t column = inLines[inLine - 1].find(inWord, inAfter);
+    return fixture_Position(inLine, static_cast<uint32_t>(column + 1));
+}
+
+vifNode fixture_Constant(const std::vector<std::string> &inLines, uint32_t inLine,
+                         const char *inName, int32_t inValue, vifNode inInteger,
+                         vifNode inUniversalInteger) {
+    vifNode constant =
+        fixture_Declare(va_constant_decl, inName, fixture_FixPosition(inLines, inLine, inName));
+    vifSet_has_evaluation_time(constant, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_constraint(constant, fixture_NonConstraint(inInteger, inInteger));
+    vifNode value = fixture_Value(inValue);
+    vifSet_has_value_exp(constant,
+                         fixture_Literal(value, inUniversalInteger,
+                                         fixture_FixPosition(inLines, inLine, ":= ") + (3 << 24)));
+    vifSet_has_value(constant, value);
+    return constant;
+}
+
+// A subprogram of one parameter at the line: a function with a result type, else a procedure.
+void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine,
+                        const char *inName, const char *inParameter, vifNode inParameterType,
+                        vifNode inResultType) {
+    bool function = inResultType != kVifNullNode;
+    vifNode subprogram = fixture_Node(function ? va_func_decl : va_proc_decl,
+                                      fixture_FixPosition(inLines, inLine, inName));
+    vif_Append(gFixture.declarations, va_ITEM, subprogram);
+    vif_Append(gFixture.subprograms, va_ITEM, subprogram);
+    if (function) {
+        vifSet_has_evaluation_time(subprogram, vifEnum::Globally_Static_Evaluation);
+        vifSet_has_pureness(subprogram, vifEnum::Pure);
+        vifSet_has_constraint(subprogram, fixture_NonConstraint(inResultType, inResultType));
+    } else {
+        vifSet_has_evaluation_time(subprogram, vifEnum::Not_Applicable);
+    }
+    std::string regionName = "_S" + std::to_string(gAnalysis.nextSubprogramRegion++) + "$" + inName;
+    SymbolEntry region = symtab_Enter(gAnalysis.currentRegion, regionName.c_str());
+    vifSet_has_def(region, subprogram);
+    vifSet_has_subp_prefix(subprogram, region);
+    vifNode parameter = vif_AllocPermanentNode(va_subp_param_decl);
+    vifSet_has_enclosing_scope(parameter, subprogram);
+    vifSet_has_srcpos(parameter, fixture_FixPosition(inLines, inLine, inParameter,
+                                                     inLines[inLine - 1].find('(')));
+    vifSet_has_evaluation_time(parameter, vifEnum::Dynamic_Evaluation);
+    vifSet_has_class(parameter, vifEnum::Constant_Object);
+    vifSet_has_mode(parameter, vifEnum::In_Mode);
+    vifSet_has_constraint(parameter, fixture_NonConstraint(inParameterType, inParameterType));
+    fixture_Name(symtab_Enter(region, inParameter), parameter, inParameter);
+    vifList parameters = kVifEmptyList;
+    vif_Append(parameters, va_subp_param_decl, parameter);
+    vifSet_has_param_s(subprogram, parameters);
+    fixture_EnterOverloaded(subprogram, inName, fixture_Profile({inParameterType}, inResultType));
+}
+
+vifNode fixture_StandardType(SymbolEntry inStandard, const char *inName) {
+    return vifGet_has_def(symtab_Find(inStandard, inName));
+}
+
+} // namespace
+
+std::string fixture_FixText(FixtureLanguage inLanguage) {
+    std::string text;
+    for (const std::string &line : fixture_FixLines(inLanguage))
+        text += line + "\n";
+    return text;
+}
+
+vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
+    std::vector<std::string> lines = fixture_FixLines(inLanguage);
+    fixture_BeginPackage("fix.vhd", inLibrary, "FIX", inLanguage,
+                         fixture_FixPosition(lines, 1, "FIX"));
+    vifNode library = fixture_Library(symtab_EnterGlobal("STD"));
+    vifNode root = vif_LoadUnitTimed("STD", "STANDARD");
+    if (root == kVifNullNode)
+        return kVifNullNode;
+    vifNode standard = vifGet_has_unit(root);
+    vifNode use = vif_AllocPermanentNode(va_use_clause);
+    vifSet_has_name(use, standard);
+    vifSet_has_library(use, library);
+    vif_Append(gFixture.imports, va_use_clause, use);
+    SymbolEntry standardEntry = vifGet_has_id(standard);
+    gAnalysis.standardPackageEntry = standardEntry;
+    vifNode integer = fixture_StandardType(standardEntry, "INTEGER");
+    vifNode boolean = fixture_StandardType(standardEntry, "BOOLEAN");
+    vifNode universalInteger = fixture_StandardType(standardEntry, "_UNIVERSAL_INTEGER");
+    fixture_Constant(lines, 2, "K", 3, integer, universalInteger);
+    fixture_Subprogram(lines, 3, "F", "X", integer, integer);
+    fixture_Subprogram(lines, 4, "F", "X", boolean, integer);
+    vifNode natural = fixture_StandardType(standardEntry, "NATURAL");
+    vifNode ivec = fixture_Declare(va_unconstrained_array_type_decl, "IVEC",
+                                   fixture_FixPosition(lines, 5, "IVEC"));
+    fixture_ArrayDefinition(ivec, natural, integer);
+    fixture_Subprogram(lines, 6, "PV", "V", ivec, kVifNullNode);
+    if (inLanguage != FIXTURE_VHDL87)
+        fixture_Constant(lines, 7, "\\K\xf6\\", 4, integer, universalInteger);
+    vifNode designUnit = fixture_EndPackage();
+    // The unit keeps its text, as an analysed unit keeps its source.
+    vifRef record = vif_CurrentUnit();
+    vif_Word(record, VIF_UNIT_SOURCE_TEXT) = vif_NewString(fixture_FixText(inLanguage).c_str());
+    vif_Word(record, VIF_UNIT_SOURCE_LINE) = 1;
+    vif_Word(record, VIF_UNIT_SOURCE_OFFSET) = 1;
+    vif_Word(record, VIF_UNIT_SOURCE_COLUMN) = 1;
+    return designUnit;
+}
+
+namespace {
+
+// A new library below the directory, opened as the working library, mapping STD.
+bool fixture_OpenLibrary(const std::string &inPath) {
+    if (lib_CreateIndex(inPath) != 0 || lib_OpenWorkLibrary(inPath, nullptr) == nullptr)
+        return false;
+    lib_SetMapping("STD", "STD");
+    lib_SaveWorkIndex();
+    return true;
+}
+
+bool fixture_Store(const char *inUnit, vifNode inRoot) {
+    bool stored =
+        inRoot != kVifNullNode && vif_SaveCurrentUnit(inUnit, kFixturePackageKind, inRoot);
+    lib_CloseWorkLibrary();
+    vif_FreeStore();
+    return stored;
+}
+
+} // namespace
+
+bool fixture_WriteLibraries(const std::string &inDirectory, FixtureLanguage inLanguage) {
+    if ((!platform_IsDirectory(inDirectory) && lib_MakeDirectory(inDirectory) != 0) ||
+        !fixture_OpenLibrary(inDirectory + "/STD") ||
+        !fixture_Store("STANDARD", fixture_BuildStandard(inLanguage)) ||
+        !fixture_OpenLibrary(inDirectory + "/WORK") ||
+        !fixture_Store("FIX", fixture_BuildFix("WORK", inLanguage)))
+        return false;
+    return lib_ReplaceFile(inDirectory + "/fix.vhd", fixture_FixText(inLanguage));
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "support/captured.h"
+#include "tavik_fixture.h"
+#include "vhdl_analyser/library/index.h"
+#include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/vif/loader.h"
+#include "vhdl_analyser/vif/store.h"
+#include "vif_fixture.h"
+
+namespace {
+
+// A unit file's bytes with its two time words zeroed (compact references in header words 9
+// and 10 name their body positions).
+std::string withoutTimeWords(std::string inBytes) {
+    auto word = [&](size_t inIndex) {
+        uint32_t value = 0;
+        for (int b = 3; b >= 0; b--)
+            value = value << 8 | static_cast<uint8_t>(inBytes[inIndex * 4 + b]);
+        return value;
+    };
+    for (size_t header : {9, 10}) {
+        size_t at = (22 + (word(header) & 0xffffff)) * 4;
+        if (at + 4 <= inBytes.size())
+            inBytes.replace(at, 4, 4, '\0');
+    }
+    return inBytes;
+}
+
+// The program of that name on the search path, empty when there is none.
+std::string onPath(const std::string &inName) {
+    const char *path = getenv("PATH");
+    std::string directories = path != nullptr ? path : "";
+    for (size_t start = 0; start <= directories.size();) {
+        size_t end = directories.find(':', start);
+        if (end == std::string::npos)
+            end = directories.size();
+        std::string candidate = directories.substr(start, end - start) + "/" + inName;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+class FixtureTest : public TavikTest {
+protected:
+    void SetUp() override {
+        TavikTest::SetUp();
+        gSession.mCommand = T_Options();
+        gMessages = T_MessageState();
+    }
+    void TearDown() override {
+        vif_FreeStore();
+        lib_CloseAllLibraries();
+        TavikTest::TearDown();
+    }
+
+    T_ProgramRun fixture(const std::vector<std::string> &inArguments) {
+        std::vector<std::string> words = {VIF_FIXTURE_PROGRAM};
+        words.insert(words.end(), inArguments.begin(), inArguments.end());
+        return runProgram(mDir, "", words);
+    }
+    T_ProgramRun tavik(const std::vector<std::string> &inArguments, const std::string &inInput) {
+        std::vector<std::string> words = {TAVIK_PROGRAM};
+        words.insert(words.end(), inArguments.begin(), inArguments.end());
+        return runProgram(mDir, inInput, words);
+    }
+};
+
+TEST_F(FixtureTest, TwoRunsWriteTheSameUnitsButForTheirTime) {
+    ASSERT_EQ(fixture({path("one")}).mStatus, 0);
+    ASSERT_EQ(fixture({path("two")}).mStatus, 0);
+    for (const char *unit : {"STD/PACK/STANDARD.vif", "WORK/PACK/FIX.vif"}) {
+        std::string one = readFile(path("one/") + unit);
+        ASSERT_GT(one.size(), 88u) << unit;
+        EXPECT_EQ(withoutTimeWords(one), withoutTimeWords(readFile(path("two/") + unit))) << unit;
+    }
+    EXPECT_EQ(fixture({"-k", "95", path("three")}).mStatus, 1);
+    EXPECT_EQ(fixture({}).mStatus, 1);
+}
+
+// The analyser's own program lists FIX and loads it with its library names entered.
+TEST_F(FixtureTest, TheAnalyserListsAndBrowsesFix) {
+    ASSERT_EQ(fixture({path("fx")}).mStatus, 0);
+    T_ProgramRun listed = tavik({"dir", "-w", path("fx/WORK")}, "");
+    EXPECT_EQ(listed.mStatus, 0) << listed.mErr;
+    EXPECT_NE(listed.mOut.find("PACKAGE                    FIX"), std::string::npos) << listed.mOut;
+    EXPECT_NE(listed.mOut.find("logical STD is \"STD\""), std::string::npos) << listed.mOut;
+    T_ProgramRun browsed = tavik({"browser", "FIX", "-v", "-w", path("fx/WORK")}, "\n");
+    EXPECT_EQ(browsed.mStatus, 0) << browsed.mErr;
+    EXPECT_NE(browsed.mOut.find("Loading STD.STANDARD"), std::string::npos) << browsed.mOut;
+    EXPECT_EQ(browsed.mErr, "");
+
+    // What the browser sets up: WORK and every mapped name are library entries, and FIX is
+    // loaded under WORK's.
+    captured([&] { ASSERT_NE(lib_OpenWorkLibrary(path("fx/WORK"), nullptr), nullptr); });
+    session_PrepareLoading();
+    SymbolEntry work = symtab_FindGlobal("WORK");
+    ASSERT_NE(work, kVifNullNode);
+    EXPECT_NE(symtab_FindGlobal("STD"), kVifNullNode);
+    vifNode root = session_LoadUnitByName("WORK", "FIX");
+    ASSERT_NE(root, kVifNullNode);
+    SymbolEntry fix = vifGet_has_id(vifGet_has_unit(root));
+    EXPECT_EQ(vifGet_has_name_prefix(fix), work);
+    EXPECT_EQ(symtab_Find(work, "FIX"), fix);
+    EXPECT_NE(symtab_Find(fix, "K"), kVifNullNode);
+}
+
+// STANDARD holds its types in the order the analysis takes them, and the predefined attributes
+// of its language in its region "$".
+TEST_F(FixtureTest, StandardHoldsTheTypesAndAttributesOfItsLanguage) {
+    struct T_Case {
+        FixtureLanguage mLanguage;
+        std::vector<std::string> mTypes;
+        int mAttributes;
+    };
+    const std::vector<std::string> head = {
+        "BOOLEAN", "BIT",  "CHARACTER", "SEVERITY_LEVEL", "_UNIVERSAL_INTEGER", "_UNIVERSAL_REAL",
+        "INTEGER", "REAL", "TIME"};
+    auto with = [&](std::vector<std::string> inTail) {
+        std::vector<std::string> types = head;
+        types.insert(types.end(), inTail.begin(), inTail.end());
+        return types;
+    };
+    const T_Case cases[] = {
+        {FIXTURE_VHDL87, with({"NATURAL", "STRING", "BIT_VECTOR"}), 25},
+        {FIXTURE_VHDL93,
+         with({"NATURAL", "STRING", "BIT_VECTOR", "FILE_OPEN_KIND", "FILE_OPEN_STATUS"}), 33},
+        {FIXTURE_AMS,
+         with({"DOMAIN_TYPE", "NATURAL", "REAL_VECTOR", "STRING", "BIT_VECTOR", "FILE_OPEN_KIND",
+               "FILE_OPEN_STATUS"}),
+         46},
+    };
+    for (const T_Case &c : cases) {
+        SCOPED_TRACE(c.mLanguage);
+        std::string directory = path("fx" + std::to_string(c.mLanguage));
+        bool written = false;
+        captured([&] {
+            written = fixture_WriteLibraries(directory, c.mLanguage) &&
+                      lib_OpenWorkLibrary(directory + "/STD", nullptr) != nullptr;
+        });
+        ASSERT_TRUE(written);
+        vif_InitUnitTables();
+        symtab_Init();
+        vifNode root = vif_LoadUnitTimed("WORK", "STANDARD");
+        ASSERT_NE(root, kVifNullNode);
+        EXPECT_EQ(vifGet_has_hdl_kind(root), c.mLanguage);
+        vifNode standard = vifGet_has_unit(root);
+        std::vector<std::string> types;
+        vif_ForEachElement(vifGet_has_type_decl_s(standard), [&](vifNode inType) {
+            types.push_back(vif_Text(vifGet_has_simple_name(vifGet_has_id(inType))));
+        });
+        EXPECT_EQ(types, c.mTypes);
+        SymbolEntry dollar = symtab_Find(vifGet_has_id(standard), "$");
+        ASSERT_NE(dollar, kVifNullNode);
+        int attributes = 0;
+        vif_ForEachElement(vifGet_has_implicit_decl_s(standard), [&](vifNode inDeclaration) {
+            if (vif_KindOf(inDeclaration) != va_pre_defined_att_decl)
+                return;
+            EXPECT_EQ(vifGet_has_attribute_number(inDeclaration), attributes++);
+            EXPECT_EQ(vifGet_has_name_prefix(vifGet_has_id(inDeclaration)), dollar);
+        });
+        EXPECT_EQ(attributes, c.mAttributes);
+        vifNode character = vifGet_has_def(symtab_Find(vifGet_has_id(standard), "CHARACTER"));
+        int literals = 0;
+        vif_ForEachElement(vifGet_has_enumeral_s(character), [&](vifNode) { literals++; });
+        EXPECT_EQ(literals, c.mLanguage == FIXTURE_VHDL87 ? 128 : 256);
+        lib_CloseAllLibraries();
+    }
+}
+
+// GHDL analyses FIX's text of each language, when it is installed.
+TEST_F(FixtureTest, GhdlAnalysesFixsText) {
+    std::string ghdl = onPath("ghdl");
+    if (ghdl.empty())
+        GTEST_SKIP() << "ghdl is not installed";
+    for (const char *kind : {"87", "93", "ams"}) {
+        SCOPED_TRACE(kind);
+        std::string directory = path(std::string("fx") + kind);
+        ASSERT_EQ(fixture({"-k", kind, directory}).mStatus, 0);
+        std::string standard = std::string("--std=") + (kind[0] == '8' ? "87" : "93");
+        T_ProgramRun run = runProgram(
+            mDir, "", {ghdl, "-a", standard, "--workdir=" + directory, directory + "/fix.vhd"});
+        EXPECT_EQ(run.mStatus, 0) << run.mErr;
+    }
+}
+
+} // namespace
