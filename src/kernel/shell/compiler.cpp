@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -164,14 +165,17 @@ int16_t compiler_SetVariable(const std::string &inName, const std::string &inVal
 
 } // namespace
 
-int16_t compiler_SetEnvironment(const char *inToolChain) {
+int16_t compiler_SetEnvironment(const char *inToolChain, const char *inRoot) {
     char name[16];
     if (inToolChain != nullptr)
         snprintf(name, sizeof name, "%s", inToolChain);
     else
         KORVA_GetKernelCompiler(name, sizeof name, 0);
     char root[1024];
-    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+    if (inRoot != nullptr)
+        snprintf(root, sizeof root, "%s", inRoot);
+    else
+        KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
     tcl_SetVariable("COMPILER_ROOT", root);
     T_IniEntries entries;
     int16_t result = 1;
@@ -246,7 +250,9 @@ void rememberRelease(const T_ReleaseKey &inKey, const char *inCommand,
     platform_WriteProfileString(section, "release", inRelease.c_str(), kReleaseFile);
 }
 
-bool runReleaseCommand(const char *inCommand, std::string *outRelease) {
+// The first line the release command prints; otherwise why it could not run, or nothing new when
+// it ran and failed.
+bool runReleaseCommand(const char *inCommand, std::string *ioRelease) {
     std::string output;
     T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
                                   if (!inError)
@@ -255,52 +261,67 @@ bool runReleaseCommand(const char *inCommand, std::string *outRelease) {
                               nullptr};
     int exitCode = 0;
     T_RunStep step = RUN_START;
-    if (platform_RunProcess(platform_SplitCommandLine(inCommand), handlers, &exitCode, &step) !=
-            0 ||
-        exitCode != 0)
+    int error =
+        platform_RunProcess(platform_SplitCommandLine(inCommand), handlers, &exitCode, &step);
+    if (error != 0) {
+        *ioRelease = platform_RunFailureMessage(step, inCommand, error);
         return false;
-    while (!output.empty() && (output.back() == ' ' || output.back() == '\n'))
+    }
+    if (exitCode != 0)
+        return false;
+    output.erase(std::min(output.find('\n'), output.size()));
+    while (!output.empty() && output.back() == ' ')
         output.pop_back();
-    *outRelease = output;
+    *ioRelease = output;
     return true;
 }
 
 } // namespace
 
-int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
-                                size_t inReleaseSize, T_ReleaseLookup inLookup) {
-    char name[16];
-    KORVA_GetKernelCompiler(name, sizeof name, 0);
+int16_t compiler_CheckRelease(const char *inToolChain, const char *inRoot, std::string &outRelease,
+                              T_ReleaseLookup inLookup) {
     std::string ini = compiler_IniPath();
-    KORVA_GetPrivateProfileString(name, "description", "", outDescription,
-                                  static_cast<int32_t>(inDescriptionSize), ini.c_str());
-    char root[1024];
-    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
     struct stat status;
-    if (stat(root, &status) != 0) {
-        snprintf(outRelease, inReleaseSize, "compiler directory does not exist");
+    if (stat(inRoot, &status) != 0) {
+        outRelease = "compiler directory does not exist";
         return 0;
     }
     if (!S_ISDIR(status.st_mode)) {
-        snprintf(outRelease, inReleaseSize, "compiler directory is not a directory");
+        outRelease = "compiler directory is not a directory";
         return 0;
     }
-    snprintf(outRelease, inReleaseSize, "unable to obtain release information");
+    outRelease = "unable to obtain release information";
     char command[1024];
-    if (KORVA_GetPrivateProfileString(name, "release", "", command, sizeof command, ini.c_str()) ==
-        0)
+    if (KORVA_GetPrivateProfileString(inToolChain, "release", "", command, sizeof command,
+                                      ini.c_str()) == 0)
         return 0;
     T_ReleaseKey key;
     bool known = releaseKey(command, &key);
     std::string release;
     if (!known || inLookup == RELEASE_RUN || !rememberedRelease(key, command, &release)) {
-        if (!runReleaseCommand(command, &release))
+        if (!runReleaseCommand(command, &outRelease))
             return 0;
+        release = outRelease;
         if (known)
             rememberRelease(key, command, release);
     }
-    snprintf(outRelease, inReleaseSize, "%s", release.c_str());
+    outRelease = release;
     return 1;
+}
+
+int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
+                                size_t inReleaseSize, T_ReleaseLookup inLookup) {
+    char name[16];
+    KORVA_GetKernelCompiler(name, sizeof name, 0);
+    KORVA_GetPrivateProfileString(name, "description", "", outDescription,
+                                  static_cast<int32_t>(inDescriptionSize),
+                                  compiler_IniPath().c_str());
+    char root[1024];
+    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+    std::string release;
+    int16_t done = compiler_CheckRelease(name, root, release, inLookup);
+    snprintf(outRelease, inReleaseSize, "%s", release.c_str());
+    return done;
 }
 
 int16_t KORVA_CompileGetOptions(char *outIniPath, char *outSection, char *outOptionInclude,

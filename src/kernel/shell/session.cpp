@@ -14,6 +14,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/load.h"
+#include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/montecarlo.h"
@@ -127,6 +128,7 @@ int16_t session_LoadCircuit(const char *inPath) {
     for (int32_t kind = 0; kind < kTraceResultKinds; kind++)
         analysis_SetDefaultXRange(kind);
     gSession.mSuperpose = superpose;
+    frame_ShowCircuitTitle();
     hook_Run(kHookPostLoad);
     return gSession.mLoaded;
 }
@@ -144,6 +146,7 @@ int16_t session_CloseCircuit() {
     session_ClearNames();
     gSession.mLogWritten = 0;
     gSession.mLoaded = 0;
+    frame_ShowCircuitTitle();
     return 1;
 }
 

@@ -367,6 +367,9 @@ int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *
     } else {
         if (gRunMode == RUNMODE_PLAIN)
             KORVA_SetMessageInPromptBar("Select a command...");
+        // The progress bar leaves with the run, or with the last run of a multi-run.
+        if (gRunMode == RUNMODE_PLAIN || gRunState.mRunIndex + 1 >= gRunState.mRunCount)
+            frame_SetProgress(0, -1);
         viewer_ReleaseWindowContext(inContext, inWindow);
         // An operating point run inside another analysis leaves that one's window alone.
         if (viewer_IsRunWindow(inWindow))
