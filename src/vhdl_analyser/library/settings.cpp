@@ -8,6 +8,7 @@
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
+#include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 
 std::vector<T_Mapping> gGlobalMappings;
@@ -81,19 +82,19 @@ bool lib_FindSameLibraryName(const std::string &inName, std::string &outCanonica
     if (index >= end || table[index].second.empty())
         return false;
     std::string path = lib_JoinPath(table[index].second.c_str(), work->mPath);
-    // STANDIN: the canonical name also joins the context libraries of the unit being analysed
-    // (sem_AddReferencedLibrary), which waits for the design-unit rules.
-    if (path == work->mPath) {
+    bool found = path == work->mPath;
+    if (found)
         outCanonical = "WORK";
-        return true;
-    }
-    for (size_t earlier = 0; earlier < index; earlier++)
+    for (size_t earlier = 0; !found && earlier < index; earlier++)
         if (!table[earlier].second.empty() &&
             lib_JoinPath(table[earlier].second.c_str(), work->mPath) == path) {
             outCanonical = table[earlier].first;
-            return true;
+            found = true;
         }
-    return false;
+    // The unit under analysis then refers to the library by that name.
+    if (found)
+        sem_AddReferencedLibrary(outCanonical.c_str());
+    return found;
 }
 
 std::string lib_PhysicalNameOf(const std::string &inName) {
@@ -109,6 +110,23 @@ std::string lib_PhysicalNameOf(const std::string &inName) {
     snprintf(text.data(), text.size(), "Library %s is not referenced from the library %s (Add it)",
              inName.c_str(), work != nullptr ? work->mPath.c_str() : "");
     msg_RaiseFatal(text.data());
+}
+
+std::string lib_LogicalLibraryPath(const std::string &inName) {
+    std::string physical = lib_PhysicalNameOf(inName);
+    T_LibraryEntry *work = lib_WorkLibrary();
+    return inName == "WORK" || work == nullptr ? physical
+                                               : lib_JoinPath(physical.c_str(), work->mPath);
+}
+
+bool lib_IsKnownLibraryName(const std::string &inName) {
+    T_LibraryEntry *work = lib_WorkLibrary();
+    return inName == "WORK" ||
+           (work != nullptr && settings_IndexOf(work, inName) != std::string::npos);
+}
+
+T_LibraryEntry *lib_FindOpenWorkLibrary(T_LibraryReport inReport) {
+    return lib_FindOpenLibrary("WORK", inReport);
 }
 
 void lib_SetMapping(const std::string &inName, const std::string &inPath) {

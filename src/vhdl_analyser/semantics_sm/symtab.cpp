@@ -129,11 +129,13 @@ void symtab_RequireTable() {
         msg_RaiseFatal("Internal error: the symbol table is used outside a design unit");
 }
 
-// The store releases every unit: nothing of the table may be used any more.
+// The store releases every unit: nothing of the table, nor the unit under analysis, may be
+// used any more.
 void symtab_Forget() {
     gSymbolTable = SymbolTable();
     gScopes = ScopeStack();
     symtab_LibraryRegion = kVifNullNode;
+    gAnalysis.currentDesignUnit = kVifNullNode;
 }
 
 // The entry of (region, name, profile) in its bucket, made when absent: the unit's own entries

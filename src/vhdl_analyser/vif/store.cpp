@@ -361,12 +361,16 @@ int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
     return index;
 }
 
-void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
+namespace {
+
+// Links a new cell holding the element behind the list's last cell.
+void store_AppendCell(vifList &ioList, int inElementType, vifNode inElement, bool inVolatile) {
+    auto allocate = inVolatile ? vif_AllocVolatileNode : vif_AllocPermanentNode;
     if (ioList == kVifEmptyList) {
-        ioList = vif_AllocPermanentNode(kUdLastClass);
+        ioList = allocate(kUdLastClass);
         vif_Word(ioList, 0) = inElementType;
     }
-    vifRef cell = vif_AllocPermanentNode(kVifLastNode);
+    vifRef cell = allocate(kVifLastNode);
     vifRef last = vif_Word(ioList, 2);
     vif_Word(cell, 0) = ioList;
     vif_Word(cell, 2) = last;
@@ -376,6 +380,16 @@ void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
     else
         vif_Word(ioList, 1) = cell;
     vif_Word(ioList, 2) = cell;
+}
+
+} // namespace
+
+void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
+    store_AppendCell(ioList, inElementType, inElement, false);
+}
+
+void vif_AppendVolatile(vifList &ioList, int inElementType, vifNode inElement) {
+    store_AppendCell(ioList, inElementType, inElement, true);
 }
 
 void vif_PushScratchBlock(uint32_t inWords) {

@@ -112,6 +112,8 @@ inline vifRef vif_UnitBody(vifRef inRecord) {
 
 // Appends a node to a list, creating the list's header (element type) when it is empty.
 void vif_Append(vifList &ioList, int inElementType, vifNode inElement);
+// The same for a scratch list of the analysis, released with vif_FreeVolatileList.
+void vif_AppendVolatile(vifList &ioList, int inElementType, vifNode inElement);
 // Calls the action with each element of a list in order; an empty list (0, or a header without
 // cells) has none.
 template <typename F> void vif_ForEachElement(vifList inList, F inAction) {
