@@ -190,8 +190,13 @@ int design_NoteProcessLabel(vifNode inNode) {
     return 1;
 }
 
-bool design_ListIsEmpty(vifList inList) {
-    return inList == kVifEmptyList || vif_Word(inList, 1) == 0;
+// Whether a statement list holds a statement; kept comments are none.
+bool design_HoldsStatements(vifList inList) {
+    bool found = false;
+    vif_ForEachElement(inList, [&](vifNode inNode) {
+        found = found || vif_KindOf(inNode) != va_vhdl_comment;
+    });
+    return found;
 }
 
 } // namespace
@@ -368,7 +373,7 @@ void sem_EndArchitecture() {
 void sem_EndEntity() {
     if (gScopes.scopes[static_cast<size_t>(gScopes.depth)].labelRefs != 0)
         sem_CheckStatementLabels();
-    if (!design_ListIsEmpty(vifGet_has_stm_s(gAnalysis.libraryUnitNode)))
+    if (design_HoldsStatements(vifGet_has_stm_s(gAnalysis.libraryUnitNode)))
         sem_CheckEntityStatementsPassive();
     sem_EndPrimaryUnit();
 }
