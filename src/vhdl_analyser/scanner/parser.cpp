@@ -3,6 +3,7 @@
 // catches; everything to release lives in process-wide tables.
 #include "vhdl_analyser/scanner/parser.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -383,8 +384,12 @@ void lex_ParseDesignFile(void (*inStart)(), void (*inEnd)(), void (*inPerUnit)()
             gParse.mUnitBegun = false;
             gMessages.mListed = false;
             gParse.mUnitLength = static_cast<int64_t>(lex_SourceEnd() - text) + 4;
+            // Only the text between the unit's start and its first token is counted: counting
+            // from the start of the file for every unit would grow with the square of its size.
             gParse.mFirstLine =
-                lex_Line - (lex_CountLines(lex_TokenStart) - lex_CountLines(lex_UnitTextStart));
+                lex_Line -
+                static_cast<int32_t>(std::count(static_cast<const char *>(lex_UnitTextStart),
+                                                static_cast<const char *>(lex_TokenStart), '\n'));
             gParse.mFirstColumn = lex_ColumnOf(lex_UnitTextStart);
             if (gParse.mFirstColumn == 0)
                 gParse.mFirstColumn = 1;

@@ -41,14 +41,14 @@ void context_AddToUnit(vifNode inLibrary) {
     vifSet_has_referenced_lib_s(gAnalysis.currentDesignUnit, libraries);
 }
 
-// Declares the units of an opened library in its region. The working library's region is the
-// one the library actions look in afterwards.
+// Opens the library: its units are declared in its region when the analysis first looks for
+// them there (a unit declares only the few units it names, not a whole library each time).
 void context_ReportUnits(SymbolEntry inEntry, const std::string &inName) {
-    symtab_LibraryRegion = inEntry;
     if (inName == "WORK")
-        lib_FindOpenWorkLibrary(libact_ReportLibraryEntry);
+        lib_FindOpenWorkLibrary(nullptr);
     else
-        lib_OpenLibraryByName(inName, libact_ReportLibraryEntry);
+        lib_OpenLibraryByName(inName, nullptr);
+    symtab_ResolveOnDemand(inEntry, libact_DeclareOnDemand);
     symtab_LibraryRegion = gAnalysis.workLibraryEntry;
 }
 

@@ -3,8 +3,13 @@
 // unit of another library means that library while they load.
 #include "vhdl_analyser/vif/loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,14 +67,90 @@ void loader_EnterDeclarations(int32_t inIndex, const std::string &inLibrary,
         return;
     if (gVifLoader.mInspection && lib_UnitKindOf(inLibrary, inUnit) >= kLoaderFirstForeignKind)
         return;
-    vif_RestoreBuckets(record);
-    symtab_MergeLoadedUnit(gVifStore.mBucketsA, gVifStore.mBucketsB, inLibrary,
+    symtab_MergeLoadedUnit(vif_Word(record, VIF_UNIT_BUCKETS_A),
+                           vif_Word(record, VIF_UNIT_BUCKETS_B), inLibrary,
                            vif_Word(record, VIF_UNIT_ROOT), inTopLevel, inUnit);
     if (inTopLevel)
         vif_Word(record, VIF_UNIT_BUCKETS_A) = 0;
 }
 
+// A loaded unit kept for the later design units of a command: its record, relocated against
+// the records of its dependencies, is entered again instead of being read and relocated anew
+// while its file and those records are the same. The analysis writes into a loaded unit only
+// what entering its declarations rewrites each time (buckets, region and library entries, the
+// ends of its chains).
+struct T_LoaderKept {
+    struct stat mFile = {};
+    uint32_t mTime = 0;
+    std::vector<std::pair<std::string, std::string>> mDependencies;
+    std::vector<uint64_t> mDependencySerials;
+    vifRef mRecord = 0;
+    vifRef mBucketsA = 0;
+};
+
+std::unordered_map<std::string, T_LoaderKept> gLoaderKept; // by unit file path
+std::unordered_map<vifRef, uint64_t> gLoaderSerials;       // kept record to its serial
+uint64_t gLoaderNextSerial = 1;
+
+bool loader_SameFile(const struct stat &inA, const struct stat &inB) {
+    return inA.st_dev == inB.st_dev && inA.st_ino == inB.st_ino && inA.st_size == inB.st_size &&
+           inA.st_mtim.tv_sec == inB.st_mtim.tv_sec && inA.st_mtim.tv_nsec == inB.st_mtim.tv_nsec;
+}
+
+bool loader_IsRegistered(vifRef inRecord) {
+    for (vifRef record : gVifStore.mUnits)
+        if (record == inRecord)
+            return true;
+    return false;
+}
+
+// The serials of the records the dependencies resolve to now, as the relocation resolves them;
+// 0 for a record that is not kept.
+std::vector<uint64_t>
+loader_DependencySerials(const std::vector<std::pair<std::string, std::string>> &inDependencies) {
+    std::vector<uint64_t> serials;
+    for (const auto &[library, unit] : inDependencies) {
+        std::string resolved = lib_ResolveWorkName(library);
+        uint64_t serial = 0;
+        for (size_t u = 1; u < gVifStore.mUnits.size(); u++)
+            if (gVifStore.mUnitNames[u] == unit && gVifStore.mLibraryNames[u] == resolved) {
+                auto found = gLoaderSerials.find(gVifStore.mUnits[u]);
+                serial = found != gLoaderSerials.end() ? found->second : 0;
+                break;
+            }
+        serials.push_back(serial);
+    }
+    return serials;
+}
+
+void loader_Discard(const std::string &inPath) {
+    auto found = gLoaderKept.find(inPath);
+    if (found == gLoaderKept.end())
+        return;
+    gLoaderSerials.erase(found->second.mRecord);
+    vif_FreeKeptUnitRecord(found->second.mRecord);
+    gLoaderKept.erase(found);
+}
+
+int loader_Open(const std::string &inPath) {
+    return open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// Units loaded for browsing, comparisons with a previous version and backups are not kept.
+bool loader_MayKeep(const std::string &inUnit) {
+    return !gVifLoader.mInspection && !gVifStore.mFrozen && !loader_IsBackupName(inUnit);
+}
+
 } // namespace
+
+void vif_ForgetKeptUnits() {
+    std::vector<std::string> paths;
+    for (const auto &[path, kept] : gLoaderKept)
+        if (!loader_IsRegistered(kept.mRecord))
+            paths.push_back(path);
+    for (const std::string &path : paths)
+        loader_Discard(path);
+}
 
 int16_t vif_IsUnitLoaded(const std::string &inLibrary, const std::string &inUnit,
                          int32_t &outIndex) {
@@ -101,25 +182,6 @@ void vif_ReportObsolete(const std::string &inUserLibrary, const std::string &inU
                    inUserLibrary.c_str(), inUserUnit.c_str(), inLibrary.c_str(), inUnit.c_str());
 }
 
-void vif_RestoreBuckets(vifRef inRecord) {
-    vifRef arrays[2] = {gVifStore.mBucketsA, gVifStore.mBucketsB};
-    const int fields[2] = {VIF_UNIT_BUCKETS_A, VIF_UNIT_BUCKETS_B};
-    for (int t = 0; t < 2; t++) {
-        memset(vif_Words(arrays[t]), 0, kVifBucketCount * 4);
-        vifRef values = vif_Word(inRecord, fields[t]);
-        vifRef numbers = values != 0 ? vif_Word(values, 0) : 0;
-        if (numbers == 0)
-            continue;
-        uint32_t count = vif_Word(numbers, 0);
-        for (uint32_t e = 1; e <= count; e++) {
-            uint32_t bucket = vif_Word(numbers, static_cast<int>(e));
-            if (bucket < kVifBucketCount)
-                vif_Word(arrays[t], static_cast<int>(bucket)) =
-                    vif_Word(values, static_cast<int>(e));
-        }
-    }
-}
-
 vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUserUnit,
                      const std::string &inLibrary, const std::string &inUnit, bool inTopLevel,
                      uint32_t inUserTime) {
@@ -136,12 +198,35 @@ vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUser
         std::string path, bytes;
         uint32_t time = 0;
         std::vector<std::pair<std::string, std::string>> dependencies;
-        if (!lib_UnitFilePath(library, inUnit, path) || !lib_ReadWholeFile(path, bytes)) {
+        // A kept unit's file is checked by name; any other is opened once, to be read.
+        struct stat file = {};
+        int opened = -1;
+        bool named = lib_UnitFilePath(library, inUnit, path);
+        auto kept = named ? gLoaderKept.find(path) : gLoaderKept.end();
+        bool found = kept != gLoaderKept.end()
+                         ? stat(path.c_str(), &file) == 0
+                         : named && (opened = loader_Open(path)) >= 0 && fstat(opened, &file) == 0;
+        bool keep = found && loader_MayKeep(inUnit) &&
+                    (kept == gLoaderKept.end() || !loader_IsRegistered(kept->second.mRecord));
+        if (kept != gLoaderKept.end() && keep && !loader_SameFile(kept->second.mFile, file)) {
+            loader_Discard(path);
+            kept = gLoaderKept.end();
+        }
+        bool reuse = keep && kept != gLoaderKept.end();
+        if (found && !reuse && opened < 0)
+            opened = loader_Open(path);
+        bool read = !reuse && found && opened >= 0 &&
+                    lib_ReadDescriptor(opened, static_cast<size_t>(file.st_size), bytes);
+        if (opened >= 0)
+            close(opened);
+        if (reuse) {
+            time = kept->second.mTime;
+            dependencies = kept->second.mDependencies;
+        } else if (!read) {
             msg_Report(SEVERITY_FAILURE, 0, "Design unit %s not found in library %s",
                        inUnit.c_str(), library.c_str());
             return kVifNullNode;
-        }
-        if (!vif_ReadImageDependencies(bytes, time, dependencies)) {
+        } else if (!vif_ReadImageDependencies(bytes, time, dependencies)) {
             session_PrintError("Unit file of %s.%s is damaged", library.c_str(), inUnit.c_str());
             return kVifNullNode;
         }
@@ -166,7 +251,33 @@ vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUser
             gLibWorkAlias = library;
         for (const auto &[dependencyLibrary, dependencyUnit] : dependencies)
             vif_LoadUnit(library, inUnit, dependencyLibrary, dependencyUnit, false, time);
-        index = vif_LoadUnitImage(bytes, library, inUnit);
+        std::vector<uint64_t> serials = loader_DependencySerials(dependencies);
+        bool unchanged = std::find(serials.begin(), serials.end(), uint64_t(0)) == serials.end();
+        if (reuse && unchanged && serials == kept->second.mDependencySerials) {
+            vifRef record = kept->second.mRecord;
+            index = vif_ReviveUnit(record, library, inUnit);
+            vif_Word(record, VIF_UNIT_BUCKETS_A) = kept->second.mBucketsA;
+            if (vif_Word(record, VIF_UNIT_N1) > kVifCompactLimit)
+                vif_Word(vif_CurrentUnit(), VIF_UNIT_PAGED) = 1;
+        } else {
+            if (reuse) {
+                loader_Discard(path);
+                if (!lib_ReadWholeFile(path, bytes)) {
+                    gLibWorkAlias = savedAlias;
+                    msg_Report(SEVERITY_FAILURE, 0, "Design unit %s not found in library %s",
+                               inUnit.c_str(), library.c_str());
+                    return kVifNullNode;
+                }
+            }
+            index = vif_LoadUnitImage(bytes, library, inUnit);
+            if (index >= 0 && keep && unchanged) {
+                vifRef record = gVifStore.mUnits[index];
+                vif_KeepUnitRecord(record);
+                gLoaderSerials[record] = gLoaderNextSerial++;
+                gLoaderKept[path] = {file,    time,   dependencies,
+                                     serials, record, vif_Word(record, VIF_UNIT_BUCKETS_A)};
+            }
+        }
         gLibWorkAlias = savedAlias;
         if (index < 0)
             return kVifNullNode;

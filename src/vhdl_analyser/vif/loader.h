@@ -18,6 +18,8 @@ extern T_VifLoader gVifLoader;
 vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUserUnit,
                      const std::string &inLibrary, const std::string &inUnit, bool inTopLevel,
                      uint32_t inUserTime);
+// Frees the loaded units kept for later design units (none of them may be in the unit table).
+void vif_ForgetKeptUnits();
 vifNode vif_LoadUnitTimed(const std::string &inLibrary, const std::string &inUnit);
 vifNode session_LoadUnitByName(const std::string &inLibrary, const std::string &inUnit);
 // 0 and the unit's index when it is in the unit table, else 1.
@@ -30,5 +32,3 @@ int16_t vif_IsObsolete(const std::string &inUserLibrary, const std::string &inUs
 void vif_ReportObsolete(const std::string &inUserLibrary, const std::string &inUserUnit,
                         const std::string &inLibrary, const std::string &inUnit,
                         uint32_t inUserTime, uint32_t inUnitTime);
-// Fills the store's two bucket arrays from the unit's stored bucket tables.
-void vif_RestoreBuckets(vifRef inRecord);

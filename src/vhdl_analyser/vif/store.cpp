@@ -2,6 +2,8 @@
 // them only as a whole; the volatile store recycles blocks through exact-size free lists.
 #include "vhdl_analyser/vif/store.h"
 
+#include <unordered_set>
+
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
@@ -39,6 +41,9 @@ struct T_StoreVolatile {
 T_StoreVolatile gStoreVolatile;
 
 T_VifReleaseHook gStoreReleaseHook = nullptr;
+
+// Records of loaded units that outlive the release of the units of a design unit.
+std::unordered_set<vifRef> gStoreKept;
 
 vifRef store_CheckedAllocate(uint64_t inWords) {
     vifRef block = inWords * 4 < (uint64_t(1) << 32) ? arena_Allocate(inWords * 4) : 0;
@@ -298,7 +303,8 @@ void vif_SetReleaseHook(T_VifReleaseHook inHook) {
 void vif_FreeAllUnits() {
     if (gStoreReleaseHook != nullptr)
         gStoreReleaseHook();
-    // The record pages lie inside their unit records: those go with the records.
+    // The record pages lie inside their unit records: those go with the records, but for the
+    // records kept for later design units.
     for (size_t unit = 0; unit < gVifStore.mUnits.size(); unit++) {
         vifRef record = gVifStore.mUnits[unit];
         if (record == 0)
@@ -307,7 +313,8 @@ void vif_FreeAllUnits() {
         for (vifRef &page : gVifStore.mPages)
             if (page == recordPage)
                 page = 0;
-        arena_Free(record);
+        if (gStoreKept.count(record) == 0)
+            arena_Free(record);
     }
     for (vifRef page : gVifStore.mPages)
         arena_Free(page);
@@ -347,18 +354,33 @@ int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
     store_FormatPage(page, inBodyWords);
     // Arena blocks are reused: a body the caller fills only in part must not show old words.
     memset(vif_Words(vif_PageData(page)), 0, size_t(inBodyWords) * 4);
+    vif_Word(page, VIF_PAGE_USED) = inBodyWords;
+    return vif_ReviveUnit(record, inLibrary, inUnit);
+}
+
+int32_t vif_ReviveUnit(vifRef inRecord, const std::string &inLibrary, const std::string &inUnit) {
+    vifRef page = inRecord + VIF_UNIT_WORDS * 4;
     store_RegisterPage(page);
     int32_t index = static_cast<int32_t>(gVifStore.mUnits.size());
     vif_Word(page, VIF_PAGE_UNIT) = index;
     vif_Word(page, VIF_PAGE_BASE) = static_cast<uint32_t>(index) << 24;
-    vif_Word(page, VIF_PAGE_USED) = inBodyWords;
-    vif_Word(record, VIF_UNIT_PAGE_NUMBER) = static_cast<uint32_t>(gVifStore.mPages.size() - 1);
-    gVifStore.mUnits.push_back(record);
+    vif_Word(inRecord, VIF_UNIT_PAGE_NUMBER) = static_cast<uint32_t>(gVifStore.mPages.size() - 1);
+    vif_Word(inRecord, VIF_UNIT_LOADED_DIRECTLY) = 0;
+    gVifStore.mUnits.push_back(inRecord);
     gVifStore.mLibraryNames.push_back(inLibrary);
     gVifStore.mUnitNames.push_back(inUnit);
     gVifStore.mLoadedDirectly.push_back(0);
     gVifStore.mUnitCount = index;
     return index;
+}
+
+void vif_KeepUnitRecord(vifRef inRecord) {
+    gStoreKept.insert(inRecord);
+}
+
+void vif_FreeKeptUnitRecord(vifRef inRecord) {
+    if (gStoreKept.erase(inRecord) != 0)
+        arena_Free(inRecord);
 }
 
 namespace {
@@ -511,15 +533,11 @@ void vif_FreeScratchBlocks() {
     }
     // Free blocks lay in the chunks just released.
     gStoreVolatile = T_StoreVolatile();
-    gVifStore.mBucketsA = 0;
-    gVifStore.mBucketsB = 0;
 }
 
 void vif_InitVolatileStore() {
     vif_FreeScratchBlocks();
     vif_PushScratchBlock(kVifChunkWords);
-    gVifStore.mBucketsA = vif_AllocVolatileCleared(kVifBucketCount);
-    gVifStore.mBucketsB = vif_AllocVolatileCleared(kVifBucketCount);
 }
 
 vifRef vif_FreeListHead(int inWords) {

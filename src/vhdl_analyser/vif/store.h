@@ -11,7 +11,6 @@
 constexpr uint32_t kVifPageWords = 256000;
 constexpr uint32_t kVifChunkWords = 256000;
 constexpr int kVifPageHeaderWords = 5;
-constexpr int kVifBucketCount = 25523;
 constexpr int kVifRootWords = 8;
 
 // Page header words.
@@ -69,8 +68,6 @@ struct T_VifStore {
     // The source of the unit to be analysed and the unit being recompiled, if any.
     std::string mSourceName;
     std::string mRecompiledUnit;
-    vifRef mBucketsA = 0; // the loader's rebuilt bucket arrays
-    vifRef mBucketsB = 0;
 };
 
 extern T_VifStore gVifStore;
@@ -104,6 +101,11 @@ void vif_ThawUnitCount();
 // registered and the unit entered into the unit table under its names. Returns its index.
 int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
                           const std::string &inUnit);
+// Enters a loaded unit's record (its page in it) into the unit table again; returns its index.
+int32_t vif_ReviveUnit(vifRef inRecord, const std::string &inLibrary, const std::string &inUnit);
+// A kept record is not freed when the units are released, until it is freed on its own.
+void vif_KeepUnitRecord(vifRef inRecord);
+void vif_FreeKeptUnitRecord(vifRef inRecord);
 // The first data word of a page: body position 0 of a loaded unit, 8-byte aligned.
 static_assert((VIF_UNIT_WORDS + kVifPageHeaderWords) % 2 == 0, "a loaded body is 8-byte aligned");
 inline vifRef vif_UnitBody(vifRef inRecord) {

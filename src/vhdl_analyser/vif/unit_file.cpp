@@ -144,11 +144,17 @@ uint32_t unitfile_GetWord(const std::string &inBytes, size_t inWord) {
 // One of the symbol table's bucket arrays as it is stored: a block of the record chain whose
 // word 0 refers to a block of the byte chain holding the count and the bucket numbers, followed
 // by the entries of those buckets. A unit analysed without a table stores none.
-vifRef unitfile_StoredBuckets(const std::vector<vifNode> &inBuckets) {
+vifRef unitfile_StoredBuckets(SymbolEntry SymbolBucket::*inChainEnd,
+                              const std::vector<int32_t> &inFilled) {
     std::vector<uint32_t> numbers;
-    for (size_t b = 0; b < inBuckets.size(); b++)
-        if (inBuckets[b] != kVifNullNode)
-            numbers.push_back(static_cast<uint32_t>(b));
+    std::vector<vifNode> entries;
+    for (int32_t bucket : inFilled) {
+        vifNode entry = gSymbolTable.buckets[static_cast<size_t>(bucket)].*inChainEnd;
+        if (entry == kVifNullNode)
+            continue;
+        numbers.push_back(static_cast<uint32_t>(bucket));
+        entries.push_back(entry);
+    }
     auto count = static_cast<uint32_t>(numbers.size());
     vifRef index = vif_AllocPermanentBytes((count + 1) * 4);
     vifRef values = vif_AllocRecordWords(count + 1);
@@ -156,7 +162,7 @@ vifRef unitfile_StoredBuckets(const std::vector<vifNode> &inBuckets) {
     vif_Word(values, 0) = index;
     for (uint32_t e = 0; e < count; e++) {
         vif_Word(index, static_cast<int>(e + 1)) = numbers[e];
-        vif_Word(values, static_cast<int>(e + 1)) = inBuckets[numbers[e]];
+        vif_Word(values, static_cast<int>(e + 1)) = entries[e];
     }
     return values;
 }
@@ -197,8 +203,9 @@ void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHea
     vif_Word(time, 0) = inTime;
     vif_Word(record, VIF_UNIT_SECOND_TIME) = time + 4;
     vif_Word(time, 1) = inTime;
-    vifRef tables[2] = {unitfile_StoredBuckets(gSymbolTable.heads),
-                        unitfile_StoredBuckets(gSymbolTable.firstOwn)};
+    std::vector<int32_t> filled = symtab_FilledBuckets();
+    vifRef tables[2] = {unitfile_StoredBuckets(&SymbolBucket::head, filled),
+                        unitfile_StoredBuckets(&SymbolBucket::firstOwn, filled)};
     uint32_t units = unitfile_Units();
     vifRef lists[2];
     const std::vector<std::string> *names[2] = {&gVifStore.mUnitNames, &gVifStore.mLibraryNames};
