@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,11 @@ struct T_LibraryEntry {
     std::vector<T_Mapping> mMappings;
     size_t mGlobalCount = 0; // leading pairs copied from the setting file
     bool mDirty = false;
+    // What the mappings give, kept until they change: the earlier name a name shares its
+    // directory with (lib_FindSameLibraryName; empty: none) and the absolute directories of
+    // logical names (lib_LogicalLibraryPath).
+    std::map<std::string, std::string> mTwins;
+    std::map<std::string, std::string> mDirectories;
 };
 
 // Name, second text (primary, or physical path for "L"), kind text.

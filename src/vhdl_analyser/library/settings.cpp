@@ -56,12 +56,37 @@ size_t settings_IndexOf(const T_LibraryEntry *inLibrary, const std::string &inNa
     return std::string::npos;
 }
 
+// The table of the library changed: what was found in it is found again.
+void settings_Forget(T_LibraryEntry *ioLibrary) {
+    ioLibrary->mTwins.clear();
+    ioLibrary->mDirectories.clear();
+}
+
 // Before the final ("WORK", path) pair of the working library, or at the end of another table.
 void settings_InsertOwn(T_LibraryEntry *ioLibrary, const T_Mapping &inPair) {
+    settings_Forget(ioLibrary);
     auto &table = ioLibrary->mMappings;
     bool hasWork = !table.empty() && table.back().first == "WORK";
     table.insert(hasWork ? table.end() - 1 : table.end(), inPair);
     ioLibrary->mDirty = true;
+}
+
+// The earlier name of the working library's table (or "WORK") whose directory the name's is;
+// empty when there is none.
+std::string settings_Twin(const T_LibraryEntry *inWork, const std::string &inName) {
+    const auto &table = inWork->mMappings;
+    size_t end = !table.empty() && table.back().first == "WORK" ? table.size() - 1 : table.size();
+    size_t index = settings_IndexOf(inWork, inName);
+    if (index >= end || table[index].second.empty())
+        return std::string();
+    std::string path = lib_JoinPath(table[index].second.c_str(), inWork->mPath);
+    if (path == inWork->mPath)
+        return "WORK";
+    for (size_t earlier = 0; earlier < index; earlier++)
+        if (!table[earlier].second.empty() &&
+            lib_JoinPath(table[earlier].second.c_str(), inWork->mPath) == path)
+            return table[earlier].first;
+    return std::string();
 }
 
 } // namespace
@@ -76,25 +101,15 @@ bool lib_FindSameLibraryName(const std::string &inName, std::string &outCanonica
     T_LibraryEntry *work = lib_WorkLibrary();
     if (work == nullptr)
         return false;
-    const auto &table = work->mMappings;
-    size_t end = !table.empty() && table.back().first == "WORK" ? table.size() - 1 : table.size();
-    size_t index = settings_IndexOf(work, inName);
-    if (index >= end || table[index].second.empty())
+    auto known = work->mTwins.find(inName);
+    if (known == work->mTwins.end())
+        known = work->mTwins.emplace(inName, settings_Twin(work, inName)).first;
+    if (known->second.empty())
         return false;
-    std::string path = lib_JoinPath(table[index].second.c_str(), work->mPath);
-    bool found = path == work->mPath;
-    if (found)
-        outCanonical = "WORK";
-    for (size_t earlier = 0; !found && earlier < index; earlier++)
-        if (!table[earlier].second.empty() &&
-            lib_JoinPath(table[earlier].second.c_str(), work->mPath) == path) {
-            outCanonical = table[earlier].first;
-            found = true;
-        }
+    outCanonical = known->second;
     // The unit under analysis then refers to the library by that name.
-    if (found)
-        sem_AddReferencedLibrary(outCanonical.c_str());
-    return found;
+    sem_AddReferencedLibrary(outCanonical.c_str());
+    return true;
 }
 
 std::string lib_PhysicalNameOf(const std::string &inName) {
@@ -113,10 +128,16 @@ std::string lib_PhysicalNameOf(const std::string &inName) {
 }
 
 std::string lib_LogicalLibraryPath(const std::string &inName) {
-    std::string physical = lib_PhysicalNameOf(inName);
     T_LibraryEntry *work = lib_WorkLibrary();
-    return inName == "WORK" || work == nullptr ? physical
-                                               : lib_JoinPath(physical.c_str(), work->mPath);
+    if (work != nullptr) {
+        auto known = work->mDirectories.find(inName);
+        if (known != work->mDirectories.end())
+            return known->second;
+    }
+    std::string physical = lib_PhysicalNameOf(inName);
+    if (inName == "WORK" || work == nullptr)
+        return physical;
+    return work->mDirectories[inName] = lib_JoinPath(physical.c_str(), work->mPath);
 }
 
 bool lib_IsKnownLibraryName(const std::string &inName) {
@@ -134,6 +155,7 @@ void lib_SetMapping(const std::string &inName, const std::string &inPath) {
     if (work == nullptr)
         return;
     work->mDirty = true;
+    settings_Forget(work);
     size_t index = settings_IndexOf(work, inName);
     if (index != std::string::npos)
         work->mMappings[index].second = inPath;
@@ -170,6 +192,7 @@ int lib_RemoveMapping(const std::string &inName) {
     if (index < work->mGlobalCount)
         return 1;
     work->mMappings.erase(work->mMappings.begin() + static_cast<long>(index));
+    settings_Forget(work);
     work->mDirty = true;
     return 0;
 }
@@ -187,6 +210,7 @@ void lib_SetGlobalMapping(const std::string &inName, const std::string &inPath) 
         if (library->mAliasTarget != nullptr)
             continue;
         auto &table = library->mMappings;
+        settings_Forget(library);
         size_t index = settings_IndexOf(library, inName);
         if (index != std::string::npos && index >= library->mGlobalCount)
             table.erase(table.begin() + static_cast<long>(index));
@@ -206,6 +230,7 @@ int lib_RemoveGlobalMapping(const std::string &inName) {
         if (library->mAliasTarget == nullptr &&
             static_cast<size_t>(position) < library->mGlobalCount) {
             library->mMappings.erase(library->mMappings.begin() + position);
+            settings_Forget(library);
             library->mGlobalCount--;
         }
     return 0;

@@ -131,6 +131,8 @@ FILE *lib_BeginUnitFile(const std::string &inUnit, int inKind, T_UnitWrite &outW
     }
     outWrite.mUnit = inUnit;
     outWrite.mKind = inKind;
+    // The writer hands over the whole file at once: no buffer to size.
+    setvbuf(outWrite.mFile.mFile, nullptr, _IONBF, 0);
     return outWrite.mFile.mFile;
 }
 

@@ -86,6 +86,9 @@ struct T_LoaderKept {
     std::vector<uint64_t> mDependencySerials;
     vifRef mRecord = 0;
     vifRef mBucketsA = 0;
+    // A file this command wrote is not looked at again: its bytes wait here for the first load.
+    bool mWritten = false;
+    std::string mBytes;
 };
 
 std::unordered_map<std::string, T_LoaderKept> gLoaderKept; // by unit file path
@@ -123,17 +126,19 @@ loader_DependencySerials(const std::vector<std::pair<std::string, std::string>> 
     return serials;
 }
 
+// Forgets the kept unit of the file; its record is freed, or with the other units when the unit
+// table holds it.
 void loader_Discard(const std::string &inPath) {
     auto found = gLoaderKept.find(inPath);
     if (found == gLoaderKept.end())
         return;
-    gLoaderSerials.erase(found->second.mRecord);
-    vif_FreeKeptUnitRecord(found->second.mRecord);
+    vifRef record = found->second.mRecord;
+    gLoaderSerials.erase(record);
+    if (loader_IsRegistered(record))
+        vif_ReleaseKeptUnitRecord(record);
+    else
+        vif_FreeKeptUnitRecord(record);
     gLoaderKept.erase(found);
-}
-
-int loader_Open(const std::string &inPath) {
-    return open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 // Units loaded for browsing, comparisons with a previous version and backups are not kept.
@@ -141,7 +146,72 @@ bool loader_MayKeep(const std::string &inUnit) {
     return !gVifLoader.mInspection && !gVifStore.mFrozen && !loader_IsBackupName(inUnit);
 }
 
+// What a load starts from: a kept unit to enter again, or the bytes of its file.
+struct T_LoaderSource {
+    bool mFound = false;
+    bool mKeep = false;            // the unit loaded may be kept
+    T_LoaderKept *mKept = nullptr; // a kept record, maybe to be entered again
+    struct stat mFile = {};
+    bool mWritten = false;
+    std::string mBytes;
+};
+
+// Reads the file through one descriptor, its identity with it.
+bool loader_Read(const std::string &inPath, T_LoaderSource &ioSource) {
+    int opened = open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (opened < 0)
+        return false;
+    bool read =
+        fstat(opened, &ioSource.mFile) == 0 &&
+        lib_ReadDescriptor(opened, static_cast<size_t>(ioSource.mFile.st_size), ioSource.mBytes);
+    close(opened);
+    return read;
+}
+
+// A kept unit of the file is used when its file is the same (a file this command wrote is not
+// looked at again); otherwise the file is read.
+T_LoaderSource loader_Probe(const std::string &inPath, const std::string &inUnit) {
+    T_LoaderSource source;
+    source.mKeep = loader_MayKeep(inUnit);
+    auto kept = gLoaderKept.find(inPath);
+    if (kept != gLoaderKept.end() && loader_IsRegistered(kept->second.mRecord)) {
+        // Another name holds it in this unit's table: this load is not kept.
+        source.mKeep = false;
+    } else if (kept != gLoaderKept.end() && source.mKeep) {
+        T_LoaderKept &entry = kept->second;
+        bool same = entry.mWritten || (stat(inPath.c_str(), &source.mFile) == 0 &&
+                                       loader_SameFile(entry.mFile, source.mFile));
+        if (same && entry.mRecord == 0) {
+            source.mFound = true;
+            source.mWritten = entry.mWritten;
+            source.mFile = entry.mFile;
+            source.mBytes = std::move(entry.mBytes);
+            gLoaderKept.erase(kept);
+            return source;
+        }
+        if (same) {
+            source.mFound = true;
+            source.mKept = &entry;
+            source.mWritten = entry.mWritten;
+            source.mFile = entry.mFile;
+            return source;
+        }
+        loader_Discard(inPath);
+    }
+    source.mFound = loader_Read(inPath, source);
+    return source;
+}
+
 } // namespace
+
+void vif_KeepWrittenUnit(const std::string &inPath, const struct stat &inFile,
+                         std::string &&ioBytes) {
+    loader_Discard(inPath);
+    T_LoaderKept &entry = gLoaderKept[inPath];
+    entry.mFile = inFile;
+    entry.mWritten = true;
+    entry.mBytes = std::move(ioBytes);
+}
 
 void vif_ForgetKeptUnits() {
     std::vector<std::string> paths;
@@ -195,38 +265,21 @@ vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUser
             return vif_LoadUnit(inUserLibrary, inUserUnit, inLibrary, "__" + inUnit, inTopLevel,
                                 inUserTime);
     } else {
-        std::string path, bytes;
+        std::string path;
         uint32_t time = 0;
         std::vector<std::pair<std::string, std::string>> dependencies;
-        // A kept unit's file is checked by name; any other is opened once, to be read.
-        struct stat file = {};
-        int opened = -1;
-        bool named = lib_UnitFilePath(library, inUnit, path);
-        auto kept = named ? gLoaderKept.find(path) : gLoaderKept.end();
-        bool found = kept != gLoaderKept.end()
-                         ? stat(path.c_str(), &file) == 0
-                         : named && (opened = loader_Open(path)) >= 0 && fstat(opened, &file) == 0;
-        bool keep = found && loader_MayKeep(inUnit) &&
-                    (kept == gLoaderKept.end() || !loader_IsRegistered(kept->second.mRecord));
-        if (kept != gLoaderKept.end() && keep && !loader_SameFile(kept->second.mFile, file)) {
-            loader_Discard(path);
-            kept = gLoaderKept.end();
-        }
-        bool reuse = keep && kept != gLoaderKept.end();
-        if (found && !reuse && opened < 0)
-            opened = loader_Open(path);
-        bool read = !reuse && found && opened >= 0 &&
-                    lib_ReadDescriptor(opened, static_cast<size_t>(file.st_size), bytes);
-        if (opened >= 0)
-            close(opened);
-        if (reuse) {
-            time = kept->second.mTime;
-            dependencies = kept->second.mDependencies;
-        } else if (!read) {
+        T_LoaderSource source;
+        if (lib_UnitFilePath(library, inUnit, path))
+            source = loader_Probe(path, inUnit);
+        T_LoaderKept *kept = source.mKept;
+        if (kept != nullptr) {
+            time = kept->mTime;
+            dependencies = kept->mDependencies;
+        } else if (!source.mFound) {
             msg_Report(SEVERITY_FAILURE, 0, "Design unit %s not found in library %s",
                        inUnit.c_str(), library.c_str());
             return kVifNullNode;
-        } else if (!vif_ReadImageDependencies(bytes, time, dependencies)) {
+        } else if (!vif_ReadImageDependencies(source.mBytes, time, dependencies)) {
             session_PrintError("Unit file of %s.%s is damaged", library.c_str(), inUnit.c_str());
             return kVifNullNode;
         }
@@ -253,29 +306,38 @@ vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUser
             vif_LoadUnit(library, inUnit, dependencyLibrary, dependencyUnit, false, time);
         std::vector<uint64_t> serials = loader_DependencySerials(dependencies);
         bool unchanged = std::find(serials.begin(), serials.end(), uint64_t(0)) == serials.end();
-        if (reuse && unchanged && serials == kept->second.mDependencySerials) {
-            vifRef record = kept->second.mRecord;
+        if (kept != nullptr && unchanged && serials == kept->mDependencySerials) {
+            vifRef record = kept->mRecord;
             index = vif_ReviveUnit(record, library, inUnit);
-            vif_Word(record, VIF_UNIT_BUCKETS_A) = kept->second.mBucketsA;
+            vif_Word(record, VIF_UNIT_BUCKETS_A) = kept->mBucketsA;
             if (vif_Word(record, VIF_UNIT_N1) > kVifCompactLimit)
                 vif_Word(vif_CurrentUnit(), VIF_UNIT_PAGED) = 1;
         } else {
-            if (reuse) {
+            // The kept record was relocated against other units: the file is read again.
+            if (kept != nullptr) {
                 loader_Discard(path);
-                if (!lib_ReadWholeFile(path, bytes)) {
+                source = T_LoaderSource();
+                source.mKeep = true;
+                if (!loader_Read(path, source)) {
                     gLibWorkAlias = savedAlias;
                     msg_Report(SEVERITY_FAILURE, 0, "Design unit %s not found in library %s",
                                inUnit.c_str(), library.c_str());
                     return kVifNullNode;
                 }
             }
-            index = vif_LoadUnitImage(bytes, library, inUnit);
-            if (index >= 0 && keep && unchanged) {
+            index = vif_LoadUnitImage(source.mBytes, library, inUnit);
+            if (index >= 0 && source.mKeep && unchanged) {
                 vifRef record = gVifStore.mUnits[index];
                 vif_KeepUnitRecord(record);
                 gLoaderSerials[record] = gLoaderNextSerial++;
-                gLoaderKept[path] = {file,    time,   dependencies,
-                                     serials, record, vif_Word(record, VIF_UNIT_BUCKETS_A)};
+                T_LoaderKept &entry = gLoaderKept[path];
+                entry.mFile = source.mFile;
+                entry.mTime = time;
+                entry.mDependencies = dependencies;
+                entry.mDependencySerials = serials;
+                entry.mRecord = record;
+                entry.mBucketsA = vif_Word(record, VIF_UNIT_BUCKETS_A);
+                entry.mWritten = source.mWritten;
             }
         }
         gLibWorkAlias = savedAlias;

@@ -378,6 +378,10 @@ void vif_KeepUnitRecord(vifRef inRecord) {
     gStoreKept.insert(inRecord);
 }
 
+void vif_ReleaseKeptUnitRecord(vifRef inRecord) {
+    gStoreKept.erase(inRecord);
+}
+
 void vif_FreeKeptUnitRecord(vifRef inRecord) {
     if (gStoreKept.erase(inRecord) != 0)
         arena_Free(inRecord);

@@ -106,6 +106,8 @@ int32_t vif_ReviveUnit(vifRef inRecord, const std::string &inLibrary, const std:
 // A kept record is not freed when the units are released, until it is freed on its own.
 void vif_KeepUnitRecord(vifRef inRecord);
 void vif_FreeKeptUnitRecord(vifRef inRecord);
+// A kept record goes with the other units when they are released.
+void vif_ReleaseKeptUnitRecord(vifRef inRecord);
 // The first data word of a page: body position 0 of a loaded unit, 8-byte aligned.
 static_assert((VIF_UNIT_WORDS + kVifPageHeaderWords) % 2 == 0, "a loaded body is 8-byte aligned");
 inline vifRef vif_UnitBody(vifRef inRecord) {

@@ -4,6 +4,8 @@
 // image; the reader turns the references of a loaded body back into addresses.
 #include "vhdl_analyser/vif/unit_file.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -238,7 +241,7 @@ void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHea
 }
 
 bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
-                       const vifRef inHeader[kVifHeaderReferences]) {
+                       const vifRef inHeader[kVifHeaderReferences], std::string *outBytes) {
     vifRef record = vif_CurrentUnit();
     uint32_t n = vif_ComputeLayout();
     gUnitFileLayout.mPaged = gVifStore.mPages.size() > 255 || n > kVifCompactLimit ||
@@ -312,6 +315,8 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
         msg_Emit("Error during write operation");
         return false;
     }
+    if (outBytes != nullptr)
+        *outBytes = std::move(bytes);
     return true;
 }
 
@@ -329,11 +334,18 @@ bool vif_SaveCurrentUnit(const std::string &inUnit, int inKind, vifNode inRoot) 
         gSession.mFailed = true;
         session_Abort(1);
     }
-    if (!vif_WriteUnitFile(file, source, header)) {
+    std::string bytes;
+    struct stat written = {};
+    if (!vif_WriteUnitFile(file, source, header, &bytes) || fstat(fileno(file), &written) != 0) {
         lib_AbandonUnitFile(write);
         return false;
     }
-    return lib_CommitUnitFile(write);
+    std::string path = write.mFile.mTarget;
+    if (!lib_CommitUnitFile(write))
+        return false;
+    // A later design unit of the command that uses the unit loads these bytes.
+    vif_KeepWrittenUnit(path, written, std::move(bytes));
+    return true;
 }
 
 void vif_SchemaErrorCallback(vifRef inWord) {
