@@ -11,6 +11,7 @@
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/design_file.h"
 #include "vhdl_analyser/semantics_sm/design_unit.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
@@ -414,6 +415,51 @@ int firstGhdlLine(const std::string &inGhdl, const std::string &inFile) {
         start = end + 1;
     }
     return 0;
+}
+
+// A node of a loaded unit points into the unit's stored source text.
+TEST_F(DesignUnitTest, ANodeOfALoadedUnitFindsItsSourceText) {
+    captured([&] {
+        ASSERT_NE(lib_OpenWorkLibrary(path("fx/WORK"), nullptr), nullptr);
+        session_PrepareLoading();
+    });
+    vifNode root = session_LoadUnitByName("WORK", "FIX");
+    ASSERT_NE(root, kVifNullNode);
+    SymbolEntry fix = vifGet_has_id(vifGet_has_unit(root));
+    vifNode k = vifGet_has_def(symtab_Find(fix, "K"));
+    const char *text = nullptr;
+    const char *at = vif_SourceTextOfNode(k, false, false, text);
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(std::string(text, 15), "package FIX is\n");
+    EXPECT_EQ(std::string(at, 11), "K : INTEGER");
+    EXPECT_EQ(vif_SourceTextOfNode(kVifNullNode, false, false, text), nullptr);
+    EXPECT_EQ(text, nullptr);
+}
+
+// The libraries a unit refers to: each name once, none outside a unit.
+TEST_F(DesignUnitTest, ALibraryResolvedForTheUnitJoinsItsReferencesOnce) {
+    captured([&] {
+        ASSERT_NE(lib_OpenWorkLibrary(path("fx/WORK"), nullptr), nullptr);
+        vif_InitUnitTables();
+        symtab_Init();
+        sem_ResetUnitState();
+    });
+    sem_AddReferencedLibrary("LIB");
+    gAnalysis.currentDesignUnit = vif_AllocPermanentNode(va_design_unit);
+    for (const char *name : {"LIB", "OTHER", "LIB"})
+        sem_AddReferencedLibrary(name);
+    std::vector<std::string> names;
+    vif_ForEachElement(vifGet_has_referenced_lib_s(gAnalysis.currentDesignUnit),
+                       [&](vifNode inLibrary) {
+                           SymbolEntry entry = vifGet_has_id(inLibrary);
+                           names.push_back(vif_Text(vifGet_has_simple_name(entry)));
+                           EXPECT_EQ(vifGet_has_h_value(entry), -1);
+                           EXPECT_EQ(vifGet_has_def(entry), inLibrary);
+                           EXPECT_EQ(vifGet_has_enclosing_scope(inLibrary), inLibrary);
+                       });
+    EXPECT_EQ(names, std::vector<std::string>({"LIB", "OTHER"}));
+    // Not visible by name: a library clause would say it is not found.
+    EXPECT_EQ(symtab_FindGlobal("LIB"), kVifNullNode);
 }
 
 // The same files accepted, or refused at the same first-error line, as GHDL (when installed).
