@@ -755,8 +755,7 @@ void lex_AttachComment(vifRef inText) {
     if (statements == kVifEmptyList) {
         int kind = vif_KindOf(region);
         bool sequential = kind == va_process_stm || kind == va_func_body || kind == va_proc_body;
-        statements = vif_AllocPermanentNode(kUdLastClass);
-        vif_Word(statements, 0) = sequential ? va_SEQUENTIAL_STM : va_CONCURRENT_STM;
+        statements = vif_NewList(sequential ? va_SEQUENTIAL_STM : va_CONCURRENT_STM);
         vifSet_has_stm_s(region, statements);
     }
     vif_Append(statements, va_ITEM, comment);

@@ -193,9 +193,8 @@ int design_NoteProcessLabel(vifNode inNode) {
 // Whether a statement list holds a statement; kept comments are none.
 bool design_HoldsStatements(vifList inList) {
     bool found = false;
-    vif_ForEachElement(inList, [&](vifNode inNode) {
-        found = found || vif_KindOf(inNode) != va_vhdl_comment;
-    });
+    vif_ForEachElement(
+        inList, [&](vifNode inNode) { found = found || vif_KindOf(inNode) != va_vhdl_comment; });
     return found;
 }
 
@@ -229,11 +228,9 @@ void sem_BeginDesignUnit() {
     vifSet_has_hdl_kind(unit, state.languageIsAms  ? vifEnum::VHDLAMS_Kind
                               : state.languageIs93 ? vifEnum::VHDL93_Kind
                                                    : vifEnum::VHDL87_Kind);
-    vifList imports = vif_AllocPermanentNode(kUdLastClass);
-    vif_Word(imports, 0) = va_use_clause;
+    vifList imports = vif_NewList(va_use_clause);
     vifSet_has_import_s(unit, imports);
-    vifList libraries = vif_AllocPermanentNode(kUdLastClass);
-    vif_Word(libraries, 0) = va_design_library;
+    vifList libraries = vif_NewList(va_design_library);
     vifSet_has_referenced_lib_s(unit, libraries);
     state.currentDesignUnit = unit;
     state.currentDeclarationList = imports;

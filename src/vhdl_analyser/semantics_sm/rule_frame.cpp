@@ -289,8 +289,7 @@ void sem_SetCurrentPosition() {
 }
 
 void sem_NewNameList(vifNode inNode) {
-    vifList names = vif_AllocPermanentNode(kUdLastClass);
-    vif_Word(names, 0) = va_NAME_EXP;
+    vifList names = vif_NewList(va_NAME_EXP);
     gAnalysis.currentNameList = names;
     if (vif_HasAttribute(inNode, vifAttr_has_sensitive_s))
         vifSet_has_sensitive_s(inNode, names);
@@ -315,8 +314,7 @@ void sem_BeginConcurrentStatementList() {
     vifNode region = gAnalysis.currentRegionNode;
     vifList statements = vifGet_has_stm_s(region);
     if (statements == kVifEmptyList) {
-        statements = vif_AllocPermanentNode(kUdLastClass);
-        vif_Word(statements, 0) = va_CONCURRENT_STM;
+        statements = vif_NewList(va_CONCURRENT_STM);
         vifSet_has_stm_s(region, statements);
     }
     gAnalysis.currentStatementList = statements;
@@ -334,8 +332,7 @@ void sem_OpenBlockDeclarations() {
     vifNode construct = gAnalysis.currentConstruct;
     vifList declarations = vifGet_has_decl_s(construct);
     if (declarations == kVifEmptyList) {
-        declarations = vif_AllocPermanentNode(kUdLastClass);
-        vif_Word(declarations, 0) = va_ITEM;
+        declarations = vif_NewList(va_ITEM);
         vifSet_has_decl_s(construct, declarations);
     }
     gAnalysis.currentDeclarationList = declarations;

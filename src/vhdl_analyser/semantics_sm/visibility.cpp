@@ -94,18 +94,22 @@ void visibility_CollectUsed(SymbolEntry inEntry, vifList &ioList, int &ioCount,
     });
 }
 
+// The overloaded entry of the name and profile in the region; the secondary unit's own region
+// continues its primary unit's, which is searched first.
+SymbolEntry visibility_FindOverloaded(SymbolEntry inRegion, const char *inName, vifList inProfile) {
+    SymbolEntry found = kVifNullNode;
+    if (gAnalysis.isSecondaryUnit && inRegion == gAnalysis.unitEntry &&
+        gAnalysis.primaryUnitEntry != kVifNullNode)
+        found = symtab_FindOverloaded(gAnalysis.primaryUnitEntry, inName, inProfile);
+    return found != kVifNullNode ? found : symtab_FindOverloaded(inRegion, inName, inProfile);
+}
+
 // A use-visible overload is hidden by a homograph of a scope (or of the primary unit, for the
 // secondary unit's own region); the hiding entry is kept in lastHomograph.
 bool visibility_HiddenByHomograph(const char *inName, vifNode inOverload) {
     vifList profile = visibility_ProfileOf(inOverload);
     for (int32_t g = gScopes.depth; g >= 1; g--) {
-        SymbolEntry region = gScopes.scopes[g].region;
-        SymbolEntry hit = kVifNullNode;
-        if (gAnalysis.isSecondaryUnit && region == gAnalysis.unitEntry &&
-            gAnalysis.primaryUnitEntry != kVifNullNode)
-            hit = symtab_FindOverloaded(gAnalysis.primaryUnitEntry, inName, profile);
-        if (hit == kVifNullNode)
-            hit = symtab_FindOverloaded(region, inName, profile);
+        SymbolEntry hit = visibility_FindOverloaded(gScopes.scopes[g].region, inName, profile);
         if (hit != kVifNullNode) {
             gAnalysis.lastHomograph = hit;
             return true;
@@ -130,13 +134,7 @@ bool visibility_LiteralOfImplicitAlias(SymbolEntry inEntry, vifNode inLiteral) {
     vif_AppendVolatile(profile, va_symbol_entry_in_table, region);
     vif_AppendVolatile(profile, va_symbol_entry_in_table, kVifNullNode);
     vif_AppendVolatile(profile, va_symbol_entry_in_table, vifGet_has_id(type));
-    const char *name = visibility_Name(inEntry);
-    SymbolEntry found = kVifNullNode;
-    if (gAnalysis.isSecondaryUnit && region == gAnalysis.unitEntry &&
-        gAnalysis.primaryUnitEntry != kVifNullNode)
-        found = symtab_FindOverloaded(gAnalysis.primaryUnitEntry, name, profile);
-    if (found == kVifNullNode)
-        found = symtab_FindOverloaded(region, name, profile);
+    SymbolEntry found = visibility_FindOverloaded(region, visibility_Name(inEntry), profile);
     vif_FreeVolatileList(profile);
     if (found == kVifNullNode)
         return false;

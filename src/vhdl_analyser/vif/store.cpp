@@ -410,6 +410,12 @@ void store_AppendCell(vifList &ioList, int inElementType, vifNode inElement, boo
 
 } // namespace
 
+vifList vif_NewList(int inElementType) {
+    vifList list = vif_AllocPermanentNode(kUdLastClass);
+    vif_Word(list, 0) = static_cast<uint32_t>(inElementType);
+    return list;
+}
+
 void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
     store_AppendCell(ioList, inElementType, inElement, false);
 }

@@ -114,6 +114,8 @@ inline vifRef vif_UnitBody(vifRef inRecord) {
     return inRecord + (VIF_UNIT_WORDS + kVifPageHeaderWords) * 4;
 }
 
+// A new empty list whose elements are of the kind or class.
+vifList vif_NewList(int inElementType);
 // Appends a node to a list, creating the list's header (element type) when it is empty.
 void vif_Append(vifList &ioList, int inElementType, vifNode inElement);
 // The same for a scratch list of the analysis, released with vif_FreeVolatileList.
