@@ -7,6 +7,7 @@
 #include "vhdl_analyser/vif/store.h"
 
 AnalysisState gAnalysis;
+bool sem_KeepComments = false;
 ScopeStack gScopes;
 vifNode sem_NullLiteralType = kVifNullNode;
 vifNode sem_StringLiteralType = kVifNullNode;
@@ -36,6 +37,7 @@ vifNode analysis_NewPlaceholderType(int inKind) {
 
 void sem_ResetUnitState() {
     gAnalysis = AnalysisState();
+    sem_KeepComments = false;
     gMessages.mMessageCount = 0;
     gMessages.mWorstSeverity = 0;
     symtab_CreateScopeStacks();

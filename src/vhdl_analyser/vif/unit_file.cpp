@@ -4,6 +4,8 @@
 // image; the reader turns the references of a loaded body back into addresses.
 #include "vhdl_analyser/vif/unit_file.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -144,11 +147,17 @@ uint32_t unitfile_GetWord(const std::string &inBytes, size_t inWord) {
 // One of the symbol table's bucket arrays as it is stored: a block of the record chain whose
 // word 0 refers to a block of the byte chain holding the count and the bucket numbers, followed
 // by the entries of those buckets. A unit analysed without a table stores none.
-vifRef unitfile_StoredBuckets(const std::vector<vifNode> &inBuckets) {
+vifRef unitfile_StoredBuckets(SymbolEntry SymbolBucket::*inChainEnd,
+                              const std::vector<int32_t> &inFilled) {
     std::vector<uint32_t> numbers;
-    for (size_t b = 0; b < inBuckets.size(); b++)
-        if (inBuckets[b] != kVifNullNode)
-            numbers.push_back(static_cast<uint32_t>(b));
+    std::vector<vifNode> entries;
+    for (int32_t bucket : inFilled) {
+        vifNode entry = gSymbolTable.buckets[static_cast<size_t>(bucket)].*inChainEnd;
+        if (entry == kVifNullNode)
+            continue;
+        numbers.push_back(static_cast<uint32_t>(bucket));
+        entries.push_back(entry);
+    }
     auto count = static_cast<uint32_t>(numbers.size());
     vifRef index = vif_AllocPermanentBytes((count + 1) * 4);
     vifRef values = vif_AllocRecordWords(count + 1);
@@ -156,7 +165,7 @@ vifRef unitfile_StoredBuckets(const std::vector<vifNode> &inBuckets) {
     vif_Word(values, 0) = index;
     for (uint32_t e = 0; e < count; e++) {
         vif_Word(index, static_cast<int>(e + 1)) = numbers[e];
-        vif_Word(values, static_cast<int>(e + 1)) = inBuckets[numbers[e]];
+        vif_Word(values, static_cast<int>(e + 1)) = entries[e];
     }
     return values;
 }
@@ -197,8 +206,9 @@ void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHea
     vif_Word(time, 0) = inTime;
     vif_Word(record, VIF_UNIT_SECOND_TIME) = time + 4;
     vif_Word(time, 1) = inTime;
-    vifRef tables[2] = {unitfile_StoredBuckets(gSymbolTable.heads),
-                        unitfile_StoredBuckets(gSymbolTable.firstOwn)};
+    std::vector<int32_t> filled = symtab_FilledBuckets();
+    vifRef tables[2] = {unitfile_StoredBuckets(&SymbolBucket::head, filled),
+                        unitfile_StoredBuckets(&SymbolBucket::firstOwn, filled)};
     uint32_t units = unitfile_Units();
     vifRef lists[2];
     const std::vector<std::string> *names[2] = {&gVifStore.mUnitNames, &gVifStore.mLibraryNames};
@@ -231,7 +241,7 @@ void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHea
 }
 
 bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
-                       const vifRef inHeader[kVifHeaderReferences]) {
+                       const vifRef inHeader[kVifHeaderReferences], std::string *outBytes) {
     vifRef record = vif_CurrentUnit();
     uint32_t n = vif_ComputeLayout();
     gUnitFileLayout.mPaged = gVifStore.mPages.size() > 255 || n > kVifCompactLimit ||
@@ -305,6 +315,8 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
         msg_Emit("Error during write operation");
         return false;
     }
+    if (outBytes != nullptr)
+        *outBytes = std::move(bytes);
     return true;
 }
 
@@ -322,11 +334,18 @@ bool vif_SaveCurrentUnit(const std::string &inUnit, int inKind, vifNode inRoot) 
         gSession.mFailed = true;
         session_Abort(1);
     }
-    if (!vif_WriteUnitFile(file, source, header)) {
+    std::string bytes;
+    struct stat written = {};
+    if (!vif_WriteUnitFile(file, source, header, &bytes) || fstat(fileno(file), &written) != 0) {
         lib_AbandonUnitFile(write);
         return false;
     }
-    return lib_CommitUnitFile(write);
+    std::string path = write.mFile.mTarget;
+    if (!lib_CommitUnitFile(write))
+        return false;
+    // A later design unit of the command that uses the unit loads these bytes.
+    vif_KeepWrittenUnit(path, written, std::move(bytes));
+    return true;
 }
 
 void vif_SchemaErrorCallback(vifRef inWord) {
