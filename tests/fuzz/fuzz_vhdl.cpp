@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/listing.h"
@@ -30,7 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
         if (listing != nullptr)
             listing_Start(listing, "fuzz.lis");
         session_UseSourceText(text);
-        lex_ParseDesignFile(session_FileStartHook, lex_FreeTables, nullptr);
+        // A fatal message ends the file as it ends a command of the session.
+        try {
+            lex_ParseDesignFile(session_FileStartHook, lex_FreeTables, nullptr);
+        } catch (const T_RunAbort &) {
+            lib_CloseAllLibraries();
+        }
         if (listing != nullptr) {
             listing_Finish();
             fclose(listing);
