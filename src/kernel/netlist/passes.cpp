@@ -11,7 +11,6 @@
 #include "kernel/core/file.h"
 #include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
-#include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/interpret.h"
 #include "kernel/netlist/linereader.h"
@@ -27,6 +26,7 @@
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
+#include "korva/vhdlgen.h"
 
 namespace {
 
