@@ -44,6 +44,10 @@ bool reader_WorkIsOpen(int32_t &ioStatus, const T_VifCallSite &inWhere) {
 T_LibraryEntry *reader_Library(const std::string &inName, const T_VifCallSite &inWhere) {
     if (inName == "WORK")
         return lib_WorkLibrary();
+    if (!reader_IsVisibleLibrary(inName)) {
+        reader_Report(vifStatus, VIF_LOGICAL_LIBRARY_NOT_FOUND, inWhere);
+        return nullptr;
+    }
     T_LibraryEntry *library = lib_FindOpenLibrary(inName, nullptr);
     if (library == nullptr &&
         reader_Guarded([&] { library = lib_OpenLibraryByName(inName, nullptr); }, vifStatus,
@@ -195,7 +199,11 @@ uint32_t vifUnitTimeStamp(const char *inLibrary, const char *inUnit, T_VifCallSi
     }
     if (!reader_WorkIsOpen(vifStatus, inWhere))
         return 0;
-    std::string library = reader_UnitName(inLibrary != nullptr ? inLibrary : "WORK");
+    std::string library = reader_LibraryName(inLibrary != nullptr ? inLibrary : "WORK");
+    if (!reader_IsVisibleLibrary(library)) {
+        reader_Report(vifStatus, VIF_LOGICAL_LIBRARY_NOT_FOUND, inWhere);
+        return 0;
+    }
     uint32_t time = 0, second = 0;
     bool read = false;
     if (!reader_Guarded(
@@ -214,7 +222,7 @@ std::string vifLatestArchitecture(const char *inLibrary, const char *inEntity,
     }
     if (!reader_WorkIsOpen(vifStatus, inWhere))
         return std::string();
-    std::string libraryName = reader_UnitName(inLibrary);
+    std::string libraryName = reader_LibraryName(inLibrary);
     std::string entity = reader_UnitName(inEntity);
     T_LibraryEntry *library = reader_Library(libraryName, inWhere);
     if (library == nullptr)
@@ -242,8 +250,12 @@ bool vifUnitSourceInfo(const char *inLibrary, const char *inUnit, vifSourceInfo 
     }
     if (!reader_WorkIsOpen(vifStatus, inWhere))
         return false;
-    std::string library = reader_UnitName(inLibrary);
+    std::string library = reader_LibraryName(inLibrary);
     std::string unit = reader_UnitName(inUnit);
+    if (!reader_IsVisibleLibrary(library)) {
+        reader_Report(vifStatus, VIF_LOGICAL_LIBRARY_NOT_FOUND, inWhere);
+        return false;
+    }
     int kind = 0;
     int32_t offset = 0, line = 0, column = 0;
     bool read = false;

@@ -59,5 +59,10 @@ bool reader_Guarded(F inOperation, int32_t &ioStatus, const T_VifCallSite &inWhe
 }
 // Upper-cased outside quoted parts, as libraries and units are named in the store.
 std::string reader_UnitName(const char *inName);
+// The library of a logical name as the store names it: "WORK" for the working library, and
+// while the units a unit of another library uses are loaded, that library.
+std::string reader_LibraryName(const char *inName);
+// Whether the logical name is "WORK" or one the working library maps.
+bool reader_IsVisibleLibrary(const std::string &inName);
 // Frees every unit the reader loaded, and their handles.
 void reader_ReleaseAllUnits();

@@ -4,6 +4,7 @@
 
 #include "libvhdl/compiler.h"
 #include "libvhdl/reader_state.h"
+#include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/session/text.h"
 
 int32_t vifStatus = VIF_STATUS_OK;
@@ -110,6 +111,21 @@ int32_t reader_Report(int32_t &ioStatus, int32_t inCode, const T_VifCallSite &in
 
 std::string reader_UnitName(const char *inName) {
     return text_UpcaseUnquoted(inName);
+}
+
+std::string reader_LibraryName(const char *inName) {
+    return lib_ResolveWorkName(reader_UnitName(inName));
+}
+
+bool reader_IsVisibleLibrary(const std::string &inName) {
+    if (inName == "WORK")
+        return true;
+    T_LibraryEntry *work = lib_WorkLibrary();
+    if (work != nullptr)
+        for (const T_Mapping &mapping : work->mMappings)
+            if (mapping.first == inName)
+                return true;
+    return false;
 }
 
 void vifSetSeverity(int32_t inCode, int32_t inSeverity, int32_t &outStatus, T_VifCallSite inWhere) {

@@ -11,7 +11,6 @@
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
-#include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/store.h"
 #include "vhdl_analyser/vif/unit_file.h"
 
@@ -44,19 +43,23 @@ void units_Release(int32_t inNumber) {
         units_Release(dependency);
 }
 
-// The loaded unit of the names that the reader holds, or -1.
+// The unit of the names that the reader loaded, or -1.
 int32_t units_Loaded(const std::string &inLibrary, const std::string &inUnit) {
-    int32_t number = -1;
-    if (vif_IsUnitLoaded(inLibrary, inUnit, number) != 0 ||
-        gReader.mUnits.find(number) == gReader.mUnits.end())
-        return -1;
-    return number;
+    for (const auto &[number, unit] : gReader.mUnits)
+        if (gVifStore.mUnitNames[static_cast<size_t>(number)] == inUnit &&
+            gVifStore.mLibraryNames[static_cast<size_t>(number)] == inLibrary)
+            return number;
+    return -1;
 }
 
 // Loads the unit (or takes it again when it is loaded) with one more user; -1 with the status
 // recorded when it is refused. The library is a name of the store ("WORK" for the working
 // library).
 int32_t units_Load(const std::string &inLibrary, const std::string &inUnit) {
+    if (!reader_IsVisibleLibrary(inLibrary)) {
+        gLibReporting.mStatus = VIF_LOGICAL_LIBRARY_NOT_FOUND;
+        return -1;
+    }
     int32_t number = units_Loaded(inLibrary, inUnit);
     if (number >= 0) {
         units_Acquire(number);
@@ -79,7 +82,7 @@ int32_t units_Load(const std::string &inLibrary, const std::string &inUnit) {
     std::vector<int32_t> held;
     int32_t refusal = VIF_STATUS_OK;
     for (const auto &[library, unit] : dependencies) {
-        int32_t dependency = units_Load(vif_MapLibraryName(library), unit);
+        int32_t dependency = units_Load(lib_ResolveWorkName(library), unit);
         if (dependency < 0) {
             refusal = gLibReporting.mStatus;
             break;
@@ -94,10 +97,11 @@ int32_t units_Load(const std::string &inLibrary, const std::string &inUnit) {
         number = vif_LoadUnitImage(bytes, inLibrary, inUnit);
         if (number < 0) {
             refusal = gLibReporting.mStatus != VIF_STATUS_OK ? gLibReporting.mStatus : VIF_IO_ERROR;
-            // A unit that failed half-way is not kept.
-            int32_t broken = -1;
-            if (vif_IsUnitLoaded(inLibrary, inUnit, broken) == 0)
-                vif_UnloadUnit(broken);
+            // A unit that failed half-way, entered last, is not kept.
+            size_t last = gVifStore.mUnits.size() - 1;
+            if (last > 0 && gVifStore.mUnitNames[last] == inUnit &&
+                gVifStore.mLibraryNames[last] == inLibrary)
+                vif_UnloadUnit(static_cast<int32_t>(last));
         }
     }
     gLibWorkAlias = savedAlias;
@@ -161,8 +165,12 @@ void vifOpenLibraryUnit(const char *inLibrary, const char *inUnit, int32_t inMod
     vifUnitHandle *openHandle = nullptr;
     bool ran = reader_Guarded(
         [&] {
-            library = vif_MapLibraryName(reader_UnitName(inLibrary));
+            library = reader_LibraryName(inLibrary);
             // A library that is not open yet is opened by its logical name.
+            if (!reader_IsVisibleLibrary(library)) {
+                gLibReporting.mStatus = VIF_LOGICAL_LIBRARY_NOT_FOUND;
+                return;
+            }
             if (lib_OpenLibraryQuiet(library) == nullptr) {
                 if (gLibReporting.mStatus == VIF_STATUS_OK)
                     gLibReporting.mStatus = VIF_PHYSICAL_LIBRARY_NOT_FOUND;
@@ -237,11 +245,7 @@ vifNode vifFindLoadedUnit(const char *inLibrary, const char *inUnit, vifUnitHand
         reader_Report(vifStatus, VIF_STRING_IS_NULL, inWhere);
         return kVifNullNode;
     }
-    std::string library;
-    if (!reader_Guarded([&] { library = vif_MapLibraryName(reader_UnitName(inLibrary)); },
-                        vifStatus, inWhere))
-        return kVifNullNode;
-    int32_t number = units_Loaded(library, reader_UnitName(inUnit));
+    int32_t number = units_Loaded(reader_LibraryName(inLibrary), reader_UnitName(inUnit));
     reader_Report(vifStatus, VIF_STATUS_OK, inWhere);
     if (number < 0)
         return kVifNullNode;

@@ -8,7 +8,6 @@
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
-#include "vhdl_analyser/library/reporting.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 
 std::vector<T_Mapping> gGlobalMappings;
@@ -109,7 +108,7 @@ std::string lib_PhysicalNameOf(const std::string &inName) {
     std::vector<char> text(inName.size() + (work != nullptr ? work->mPath.size() : 0) + 64);
     snprintf(text.data(), text.size(), "Library %s is not referenced from the library %s (Add it)",
              inName.c_str(), work != nullptr ? work->mPath.c_str() : "");
-    lib_RaiseFailure(VIF_LOGICAL_LIBRARY_NOT_FOUND, text.data(), false);
+    msg_RaiseFatal(text.data());
 }
 
 void lib_SetMapping(const std::string &inName, const std::string &inPath) {

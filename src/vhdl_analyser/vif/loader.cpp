@@ -24,6 +24,15 @@ namespace {
 // Kinds from this number on are not VHDL design units and have no declarations to enter.
 constexpr int kLoaderFirstForeignKind = 6;
 
+std::string loader_MapLibrary(const std::string &inLibrary) {
+    std::string library = lib_ResolveWorkName(inLibrary);
+    std::string canonical;
+    if (!gVifLoader.mInspection && gLibWorkAlias.empty() &&
+        lib_FindSameLibraryName(library, canonical))
+        library = canonical;
+    return library;
+}
+
 uint32_t loader_UnitTime(int32_t inIndex) {
     vifRef time = vif_Word(gVifStore.mUnits[inIndex], VIF_UNIT_TIME);
     return time != 0 ? vif_Word(time, 0) : 0;
@@ -62,18 +71,9 @@ void loader_EnterDeclarations(int32_t inIndex, const std::string &inLibrary,
 
 } // namespace
 
-std::string vif_MapLibraryName(const std::string &inLibrary) {
-    std::string library = lib_ResolveWorkName(inLibrary);
-    std::string canonical;
-    if (!gVifLoader.mInspection && gLibWorkAlias.empty() &&
-        lib_FindSameLibraryName(library, canonical))
-        library = canonical;
-    return library;
-}
-
 int16_t vif_IsUnitLoaded(const std::string &inLibrary, const std::string &inUnit,
                          int32_t &outIndex) {
-    std::string library = vif_MapLibraryName(inLibrary);
+    std::string library = loader_MapLibrary(inLibrary);
     for (size_t u = 1; u < gVifStore.mUnits.size(); u++)
         if (gVifStore.mUnitNames[u] == inUnit && gVifStore.mLibraryNames[u] == library) {
             outIndex = static_cast<int32_t>(u);
@@ -123,7 +123,7 @@ void vif_RestoreBuckets(vifRef inRecord) {
 vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUserUnit,
                      const std::string &inLibrary, const std::string &inUnit, bool inTopLevel,
                      uint32_t inUserTime) {
-    std::string library = vif_MapLibraryName(inLibrary);
+    std::string library = loader_MapLibrary(inLibrary);
     int32_t index = 0;
     if (vif_IsUnitLoaded(library, inUnit, index) == 0) {
         if (gVifLoader.mInspection)

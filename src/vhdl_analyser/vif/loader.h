@@ -18,10 +18,6 @@ extern T_VifLoader gVifLoader;
 vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUserUnit,
                      const std::string &inLibrary, const std::string &inUnit, bool inTopLevel,
                      uint32_t inUserTime);
-// The name under which units of the library are loaded: "WORK" for the working library (also
-// when it is named by another logical name) and, while the units a unit of another library
-// uses are loaded, for that library.
-std::string vif_MapLibraryName(const std::string &inLibrary);
 vifNode vif_LoadUnitTimed(const std::string &inLibrary, const std::string &inUnit);
 vifNode session_LoadUnitByName(const std::string &inLibrary, const std::string &inUnit);
 // 0 and the unit's index when it is in the unit table, else 1.

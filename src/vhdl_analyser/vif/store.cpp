@@ -366,22 +366,6 @@ int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
     return index;
 }
 
-void vif_UnloadUnit(int32_t inIndex) {
-    if (inIndex <= 0 || static_cast<size_t>(inIndex) >= gVifStore.mUnits.size() ||
-        gVifStore.mUnits[inIndex] == 0)
-        return;
-    vifRef record = gVifStore.mUnits[inIndex];
-    vifRef page = record + VIF_UNIT_WORDS * 4;
-    for (vifRef &entry : gVifStore.mPages)
-        if (entry == page)
-            entry = 0;
-    arena_Free(record);
-    gVifStore.mUnits[inIndex] = 0;
-    gVifStore.mLibraryNames[inIndex].clear();
-    gVifStore.mUnitNames[inIndex].clear();
-    gVifStore.mLoadedDirectly[inIndex] = 0;
-}
-
 void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
     if (ioList == kVifEmptyList) {
         ioList = vif_AllocPermanentNode(kUdLastClass);
@@ -531,4 +515,20 @@ void vif_InitVolatileStore() {
 
 vifRef vif_FreeListHead(int inWords) {
     return inWords >= 1 && inWords <= kStoreFreeLists ? gStoreVolatile.mFree[inWords] : 0;
+}
+
+void vif_UnloadUnit(int32_t inIndex) {
+    if (inIndex <= 0 || static_cast<size_t>(inIndex) >= gVifStore.mUnits.size() ||
+        gVifStore.mUnits[inIndex] == 0)
+        return;
+    vifRef record = gVifStore.mUnits[inIndex];
+    vifRef page = record + VIF_UNIT_WORDS * 4;
+    for (vifRef &entry : gVifStore.mPages)
+        if (entry == page)
+            entry = 0;
+    arena_Free(record);
+    gVifStore.mUnits[inIndex] = 0;
+    gVifStore.mLibraryNames[inIndex].clear();
+    gVifStore.mUnitNames[inIndex].clear();
+    gVifStore.mLoadedDirectly[inIndex] = 0;
 }

@@ -97,6 +97,9 @@ using T_VifReleaseHook = void (*)();
 void vif_SetReleaseHook(T_VifReleaseHook inHook);
 void vif_FreeAllUnits();
 void vif_FreeStore();
+// Frees a loaded unit's record and page; its slot of the unit table stays, empty and nameless,
+// and its entry of the page table is cleared.
+void vif_UnloadUnit(int32_t inIndex);
 void vif_FreezeUnitCount();
 void vif_ThawUnitCount();
 
@@ -104,9 +107,6 @@ void vif_ThawUnitCount();
 // registered and the unit entered into the unit table under its names. Returns its index.
 int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
                           const std::string &inUnit);
-// Frees a loaded unit's record and page; its slot of the unit table stays, empty and nameless,
-// and its entry of the page table is cleared.
-void vif_UnloadUnit(int32_t inIndex);
 // The first data word of a page: body position 0 of a loaded unit, 8-byte aligned.
 static_assert((VIF_UNIT_WORDS + kVifPageHeaderWords) % 2 == 0, "a loaded body is 8-byte aligned");
 inline vifRef vif_UnitBody(vifRef inRecord) {
