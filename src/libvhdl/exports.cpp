@@ -138,18 +138,9 @@ const char *VHDL_GetVersionString(void) {
     return text;
 }
 
+// The analyser shares the process's environment with the generator.
 int16_t VHDL_PutEnv(const char *inAssignment) {
-    if (inAssignment == nullptr)
-        return 0;
-    // The environment keeps the copy itself: it stays allocated.
-    char *copy = strdup(inAssignment);
-    if (copy == nullptr)
-        return 0;
-    if (putenv(copy) != 0) {
-        free(copy);
-        return 0;
-    }
-    return 1;
+    return TAVIK_PutEnv(inAssignment);
 }
 
 int16_t VHDL_InitializeCompiler(const char *inCircuit, const char *inOutputDirectory) {

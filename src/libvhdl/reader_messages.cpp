@@ -12,6 +12,8 @@
 namespace {
 
 constexpr size_t kMessagesTextLimit = 512;
+// A formatted message, of which the excerpt form shows the first kMessagesTextLimit characters.
+constexpr size_t kMessagesFormatSize = 4096;
 
 // The record of the loaded unit whose pages hold the node; 0 for the reader's own store or none.
 vifRef messages_UnitRecord(vifNode inNode, int32_t &outNumber) {
@@ -59,19 +61,15 @@ void vifSetFullPathInMessages(bool inFullPath) {
 }
 
 const char *vifFormatNodeMessage(vifNode inNode, const char *inFormat, ...) {
+    char text[kMessagesFormatSize];
     va_list args;
     va_start(args, inFormat);
-    va_list copy;
-    va_copy(copy, args);
-    int length = vsnprintf(nullptr, 0, inFormat, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    vsnprintf(text.data(), text.size() + 1, inFormat, args);
+    vsnprintf(text, sizeof text, inFormat, args);
     va_end(args);
     uint32_t position = vif_HasAttribute(inNode, vifAttr_has_srcpos)
                             ? static_cast<uint32_t>(vifGet_has_srcpos(inNode))
                             : 0;
-    return vifFormatSourceMessage(inNode, position, text.c_str());
+    return vifFormatSourceMessage(inNode, position, text);
 }
 
 const char *vifFormatSourceMessage(vifNode inNode, uint32_t inPosition, const char *inText) {
