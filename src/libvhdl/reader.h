@@ -71,6 +71,8 @@ int32_t vifReportStatus(int32_t &ioStatus, int32_t inCode);
 
 // ---- Reader and libraries ----
 // Resets the reader, its store and every library; severities, print level 2, stop level 3.
+// From here to vifTerminate the analyser's library manager and accessors report as statuses:
+// the reading ends before the analyser runs again.
 void vifInitialize();
 void vifSetSeverity(int32_t inCode, int32_t inSeverity, int32_t &outStatus,
                     T_VifCallSite inWhere = T_VifCallSite());
