@@ -14,6 +14,7 @@
 #include "korva/tavik.h"
 #include "korva/vhdlgen.h"
 #include "libvhdl/compiler.h"
+#include "platform/environment.h"
 #include "platform/paths.h"
 
 VHDL_Compiler *gVhdlCompiler = nullptr;
@@ -138,9 +139,8 @@ const char *VHDL_GetVersionString(void) {
     return text;
 }
 
-// The analyser shares the process's environment with the generator.
 int16_t VHDL_PutEnv(const char *inAssignment) {
-    return TAVIK_PutEnv(inAssignment);
+    return platform_SetEnvironmentAssignment(inAssignment) ? 1 : 0;
 }
 
 int16_t VHDL_InitializeCompiler(const char *inCircuit, const char *inOutputDirectory) {
