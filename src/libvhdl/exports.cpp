@@ -1,7 +1,6 @@
 // The library's fifteen exports. All but the version functions and VHDL_PutEnv work on the one
 // generator object of the loaded circuit; without it they fail quietly. No exception leaves the
 // library.
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <strings.h>
