@@ -13,6 +13,7 @@
 #include "verilog_dt_basic.hpp"
 #include "verilog_dt_int.hpp"
 #include "verilog_dt_real.hpp"
+#include "verilog_dt_signal.hpp"
 #include "verilog_dt_templates.hpp"
 
 /* Names generated code calls as the Windows C run time spells them. */

@@ -280,6 +280,23 @@ public:
     static vdtLogic smGetCondAmbiguous(const vdtLogic &inA, const vdtLogic &inB) {
         return vdtLogic(smCondAmbiguousTable[inA.mValue][inB.mValue]);
     }
+
+    /* ---- Resolution of the drivers of a net, as the kernel calls it ---- */
+
+    /* Each merges a driver's STRENGTH value into the value resolved so far and returns 1. A
+       wire keeps the stronger of two values and joins ambiguous ranges; wand and wor combine
+       equal unambiguous strengths by their tables (rows the resolved level, columns the
+       driver's, both in the order X, 0, 1, Z) and otherwise resolve as a wire; tri0, tri1,
+       supply0 and supply1 then merge their net's own pull or supply driver. */
+    static int16_t smSolveWireTri(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver);
+    static int16_t smSolveUnambiguousWandTriand(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver);
+    static int16_t smSolveUnambiguousWorTrior(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver);
+    static int16_t smSolveTri0(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver);
+    static int16_t smSolveTri1(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver);
+    static int16_t smSolveSupply0(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver);
+    static int16_t smSolveSupply1(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver);
+    static const Z3AVLogicValue smSolveWandTriandTable[4][4];
+    static const Z3AVLogicValue smSolveWorTriorTable[4][4];
 };
 
 /* The logic constants, each with its listed strength pair. */

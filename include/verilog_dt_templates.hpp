@@ -15,6 +15,8 @@
 
 #include <stdint.h>
 
+#include <new>
+
 #include "verilog_dt_basic.hpp"
 #include "verilog_dt_int.hpp"
 
@@ -325,5 +327,151 @@ VLOGRT_EXPORT vdtLogicVector<vdtLogic> mConditionalOp(const vdtLogic &inConditio
                                                       const vdtLogicVector<vdtLogic> &inFalse);
 VLOGRT_EXPORT vdtLogic mConditionalOp(const vdtLogicVector<vdtLogic> &inCondition,
                                       const vdtLogic &inTrue, const vdtLogic &inFalse);
+
+/* ---- Vectors of integers and reals ---- */
+
+/* Elements by position: position 0 is the left index. An owner holds one block of elements; a
+   slice (a part of another vector) or an alias (another vector under a range of its own) shows
+   the other's elements and owns nothing. Generated code names the value form vdtScalarArray. */
+template <class T> class vdtArithVector {
+public:
+    /* One pointer per position; null before the storage is made. */
+    T **mArray;
+    int32_t mLeft;
+    int32_t mRight;
+    bool mSlice;
+    bool mAlias;
+    /* The pointer array is the vector's own, the elements another's. */
+    bool mBorrowed;
+
+    vdtArithVector()
+        : mArray(nullptr), mLeft(0), mRight(0), mSlice(false), mAlias(false), mBorrowed(false) {}
+    vdtArithVector(long inLeft, long inRight) : vdtArithVector() {
+        mLeft = static_cast<int32_t>(inLeft);
+        mRight = static_cast<int32_t>(inRight);
+        mAllocate();
+    }
+    /* A view of the source: with inIsSlice its indexes inLeft to inRight, else the whole of it
+       under this range. */
+    vdtArithVector(long inLeft, long inRight, vdtArithVector &inSource, bool inIsSlice)
+        : vdtArithVector() {
+        mLeft = static_cast<int32_t>(inLeft);
+        mRight = static_cast<int32_t>(inRight);
+        int32_t first = inIsSlice ? inSource.mPositionOf(inLeft) : 0;
+        int32_t last = inIsSlice ? inSource.mPositionOf(inRight) : inSource.LENGTH() - 1;
+        if (first < 0 || last < 0 || (last > first ? last - first : first - last) + 1 != LENGTH()) {
+            WriteStrBuf("view of length %ld on a vector of length %ld", static_cast<long>(LENGTH()),
+                        static_cast<long>(inSource.LENGTH()));
+            throw vdtError(GetStrBuf());
+        }
+        if (first <= last) {
+            mArray = inSource.mArray + first;
+            (inIsSlice ? mSlice : mAlias) = true;
+            return;
+        }
+        // Against the source's direction: pointers of its own, in reverse.
+        mArray = smPointers(LENGTH());
+        for (int32_t position = 0; position < LENGTH(); position++)
+            mArray[position] = inSource.mArray[first - position];
+        mBorrowed = true;
+    }
+    /* An owner's copy has storage of its own; a view's copy is the same view. */
+    vdtArithVector(const vdtArithVector &inOther) : vdtArithVector() {
+        mLeft = inOther.mLeft;
+        mRight = inOther.mRight;
+        if (inOther.mSlice || inOther.mAlias) {
+            mArray = inOther.mArray;
+            mSlice = inOther.mSlice;
+            mAlias = inOther.mAlias;
+            return;
+        }
+        if (inOther.mArray == nullptr)
+            return;
+        mAllocate();
+        for (int32_t position = 0; position < LENGTH(); position++)
+            *mArray[position] = *inOther.mArray[position];
+    }
+    ~vdtArithVector() {
+        if (mSlice || mAlias || mArray == nullptr)
+            return;
+        if (!mBorrowed)
+            delete[] mArray[0];
+        delete[] mArray;
+    }
+
+    /* Copies the elements position by position, as many as both have. */
+    vdtArithVector &operator=(const vdtArithVector &inOther) {
+        if (this == &inOther)
+            return *this;
+        if (mArray == nullptr && !mSlice && !mAlias) {
+            mLeft = inOther.mLeft;
+            mRight = inOther.mRight;
+            mAllocate();
+        }
+        int32_t count = LENGTH() < inOther.LENGTH() ? LENGTH() : inOther.LENGTH();
+        for (int32_t position = 0; position < count && inOther.mArray != nullptr; position++)
+            *mArray[position] = *inOther.mArray[position];
+        return *this;
+    }
+    void mAssign(const vdtArithVector &inOther) { *this = inOther; }
+
+    int32_t LENGTH() const { return (mLeft > mRight ? mLeft - mRight : mRight - mLeft) + 1; }
+    int32_t MSB() const { return mLeft; }
+    int32_t LSB() const { return mRight; }
+    /* The position of an index, -1 outside the range. */
+    int32_t mPositionOf(long inIndex) const {
+        long position = mLeft <= mRight ? inIndex - mLeft : mLeft - inIndex;
+        return position < 0 || position >= LENGTH() ? -1 : static_cast<int32_t>(position);
+    }
+    /* The element of an index; outside the range an element that reads T's default and loses
+       what is written to it. */
+    T &operator[](long inIndex) {
+        int32_t position = mPositionOf(inIndex);
+        if (position < 0 || mArray == nullptr) {
+            static T outside;
+            outside = T();
+            return outside;
+        }
+        return *mArray[position];
+    }
+    T &mElement(int32_t inPosition) const { return *mArray[inPosition]; }
+
+private:
+    static T **smPointers(int32_t inCount) {
+        T **pointers = new (std::nothrow) T *[static_cast<size_t>(inCount)];
+        if (pointers == nullptr)
+            smOutOfMemory(inCount);
+        return pointers;
+    }
+    /* Storage for a vector that has none. */
+    void mAllocate() {
+        T *block = new (std::nothrow) T[static_cast<size_t>(LENGTH())];
+        if (block == nullptr)
+            smOutOfMemory(LENGTH());
+        mArray = new (std::nothrow) T *[static_cast<size_t>(LENGTH())];
+        if (mArray == nullptr) {
+            delete[] block;
+            smOutOfMemory(LENGTH());
+        }
+        for (int32_t position = 0; position < LENGTH(); position++)
+            mArray[position] = &block[position];
+    }
+    [[noreturn]] static void smOutOfMemory(long inLength) {
+        WriteStrBuf("unable to allocate %ld pointer array elements", inLength);
+        throw vdtError(GetStrBuf());
+    }
+};
+
+template <class T> using vdtScalarArray = vdtArithVector<T>;
+
+/* Element by element by position, into a vector indexed 0 to length - 1; vectors of different
+   lengths throw "Illegal arithmetic operation on vectors with different size". The product is
+   the sum of the elements' products. The run time carries them for vdtInteger and vdtReal. */
+template <class T>
+vdtArithVector<T> operator+(const vdtArithVector<T> &inA, const vdtArithVector<T> &inB);
+template <class T>
+vdtArithVector<T> operator-(const vdtArithVector<T> &inA, const vdtArithVector<T> &inB);
+template <class T> vdtArithVector<T> operator-(const vdtArithVector<T> &inA);
+template <class T> T operator*(const vdtArithVector<T> &inA, const vdtArithVector<T> &inB);
 
 #endif

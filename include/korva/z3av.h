@@ -105,6 +105,46 @@ enum {
 /* The Verilog message channel as a multichannel descriptor (0x80000001). */
 #define Z3AV_MCD_STDOUT (INT32_MIN + 1)
 
+/* Net types of compiled Verilog signals; each picks the resolution of the signal's drivers. 0 is
+   no net type. */
+enum {
+    Z3AV_NETTYPE_WIRE = 1,
+    Z3AV_NETTYPE_WAND,
+    Z3AV_NETTYPE_TRI,
+    Z3AV_NETTYPE_TRI1,
+    Z3AV_NETTYPE_SUPPLY0,
+    Z3AV_NETTYPE_TRIAND,
+    Z3AV_NETTYPE_TRI0,
+    Z3AV_NETTYPE_SUPPLY1,
+    Z3AV_NETTYPE_WOR,
+    Z3AV_NETTYPE_TRIOR,
+    Z3AV_NETTYPE_WREAL,
+    Z3AV_NETTYPE_TRIREG,
+    Z3AV_NETTYPE_REG,
+    Z3AV_NETTYPE_VAR
+};
+
+/* How a compiled Verilog signal is named: a net of its module, a port of an instance, or a port
+   bound to a signal of another unit or language (the name given is that signal's full name). */
+enum { Z3AV_Net = 0, Z3AV_Port = 1, Z3AV_PortForeign = 2 };
+
+/* Flags of a port connection (distinct bits): an actual of another language, bound to an actual
+   signal, left open, a constant value; and of a generic, set by the instantiating unit. A
+   netlist instance passes PORT_FLAG_FOREIGN. */
+enum {
+    PORT_FLAG_NONE = 0,
+    PORT_FLAG_MAPPED = 1,
+    PORT_FLAG_OPEN = 2,
+    PORT_FLAG_EXPRESSION = 4,
+    PORT_FLAG_FOREIGN = 8
+};
+enum { GENERIC_FLAG_NONE = 0, GENERIC_FLAG_MAPPED = 1 };
+
+/* The set-up steps a unit has entered for the instance being made (bits; MODE_RESET clears
+   them), and the procedural continuous assignments of compiled Verilog. */
+enum { MODE_RESET = 0, MODE_GENERIC = 1, MODE_PORT = 2 };
+enum { MODE_ASSIGN = 1, MODE_FORCE = 2 };
+
 /* Simulation times in seconds and the delta cycle being run at the logic time. */
 KORVA_EXPORT double KORVA_SimulationAnalogTime;
 KORVA_EXPORT double KORVA_SimulationLogicTime;

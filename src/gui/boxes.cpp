@@ -1,47 +1,154 @@
 // Message boxes with the Win32 styles and answers the kernel's callers test, the file and
-// folder choosers, and the printed page and clipboard picture the kernel draws.
+// folder choosers, the page set-up, and the printed pages and clipboard picture the kernel
+// draws. The page set-up is kept as the toolkit's own print settings: the toolkit applies
+// their scale to every page, and a page without colour is drawn in grey here.
 #include <wx/wx.h>
 
 #include <wx/clipbrd.h>
 #include <wx/dirctrl.h>
 #include <wx/filename.h>
+#include <wx/gtk/print.h>
 #include <wx/print.h>
+#include <wx/printdlg.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
 
 #include "gui/canvas.h"
 #include "gui/gui.h"
 
 namespace {
 
-// One page, mapped so that the kernel draws it in screen pixels.
-class BoxesPrintout : public wxPrintout {
-public:
-    BoxesPrintout(const char *inDocument, T_DrawSurface inDraw, void *inData)
-        : wxPrintout(wxString::FromUTF8(inDocument)), mDraw(inDraw), mData(inData) {}
+// The kept page set-up holds these settings; the first three name the printer and its output.
+constexpr const char *kBoxesNameKeys[] = {"printer", "output-uri", "output-file-format"};
+constexpr const char *kBoxesModeKeys[] = {"paper-format", "paper-width", "paper-height",
+                                          "orientation",  "scale",       "use-color",
+                                          "resolution",   "quality",     "duplex"};
 
-    bool OnPrintPage(int) override {
-        wxDC *dc = GetDC();
+// The toolkit's print settings behind a print data (shared by every copy of it).
+GtkPrintSettings *boxes_Settings(const wxPrintData &inData) {
+    return static_cast<wxGtkPrintNativeData *>(inData.GetNativeData())->GetPrintConfig();
+}
+
+// The "name=value" lines of a kept set-up's text.
+std::map<std::string, std::string> boxes_Lines(const char *inText) {
+    std::map<std::string, std::string> lines;
+    for (const wxString &line : wxSplit(wxString::FromUTF8(inText), '\n', '\0')) {
+        wxString value;
+        wxString name = line.BeforeFirst('=', &value).Trim().Trim(false);
+        if (!name.empty())
+            lines[name.ToStdString()] = value.Trim().ToStdString();
+    }
+    return lines;
+}
+
+// A print data started from the kept set-up.
+void boxes_LoadSetup(wxPrintData &ioData, const T_PageSetup &inSetup) {
+    ioData.ConvertToNative();
+    GtkPrintSettings *settings = boxes_Settings(ioData);
+    for (const char *text : {inSetup.mModes, inSetup.mNames})
+        for (const auto &[name, value] : boxes_Lines(text))
+            gtk_print_settings_set(settings, name.c_str(), value.c_str());
+    // The toolkit's own fields follow, so that converting back keeps these settings.
+    ioData.ConvertFromNative();
+}
+
+// The keys' values as the settings hold them; a setting the dialog left out (the colour mode
+// of a printer that offers none) keeps its kept value.
+void boxes_StoreKeys(GtkPrintSettings *inSettings, const char *const *inKeys, size_t inCount,
+                     char *ioText, size_t inSize) {
+    std::map<std::string, std::string> kept = boxes_Lines(ioText);
+    std::string text;
+    for (size_t i = 0; i < inCount; i++) {
+        const char *value = gtk_print_settings_get(inSettings, inKeys[i]);
+        auto old = kept.find(inKeys[i]);
+        if (value != nullptr)
+            text += std::string(inKeys[i]) + "=" + value + "\n";
+        else if (old != kept.end())
+            text += old->first + "=" + old->second + "\n";
+    }
+    snprintf(ioText, inSize, "%s", text.c_str());
+}
+
+void boxes_StoreSetup(const wxPrintData &inData, T_PageSetup &ioSetup) {
+    GtkPrintSettings *settings = boxes_Settings(inData);
+    boxes_StoreKeys(settings, kBoxesModeKeys, std::size(kBoxesModeKeys), ioSetup.mModes,
+                    sizeof ioSetup.mModes);
+    boxes_StoreKeys(settings, kBoxesNameKeys, std::size(kBoxesNameKeys), ioSetup.mNames,
+                    sizeof ioSetup.mNames);
+}
+
+// A job's pages, mapped so that the kernel draws them in screen pixels. The toolkit wants the
+// number of pages before the first is drawn: the pages are counted on a surface that shows
+// nothing.
+class JobPrintout : public wxPrintout {
+public:
+    // inKeptGrey: the kept set-up prints without colour, unless the dialog says otherwise.
+    JobPrintout(const T_PrintJob &inJob, const wxPrintData &inData, bool inKeptGrey)
+        : wxPrintout("KORVA"), mJob(inJob), mData(inData), mGrey(inKeptGrey) {}
+
+    void OnPreparePrinting() override {
         int screenX = 0, screenY = 0, printerX = 0, printerY = 0, pageWidth = 0, pageHeight = 0;
         GetPPIScreen(&screenX, &screenY);
         GetPPIPrinter(&printerX, &printerY);
         GetPageSizePixels(&pageWidth, &pageHeight);
-        if (dc == nullptr || printerX <= 0 || printerY <= 0)
-            return false;
-        MapScreenSizeToPage();
-        int32_t width = pageWidth * screenX / printerX, height = pageHeight * screenY / printerY;
-        GuiCanvas canvas(*dc, width, height, nullptr);
-        mDraw(&canvas, width, height, mData);
-        return true;
-    }
-    bool HasPage(int inPage) override { return inPage == 1; }
-    void GetPageInfo(int *outMin, int *outMax, int *outFrom, int *outTo) override {
-        *outMin = *outMax = *outFrom = *outTo = 1;
+        if (printerX <= 0 || printerY <= 0)
+            return;
+        mWidth = pageWidth * screenX / printerX;
+        mHeight = pageHeight * screenY / printerY;
+        if (const char *color = gtk_print_settings_get(boxes_Settings(mData), "use-color"))
+            mGrey = strcmp(color, "false") == 0;
+        wxBitmap scratch(1, 1);
+        wxMemoryDC dc(scratch);
+        GuiCanvas canvas(dc, mWidth, mHeight, nullptr);
+        const char *document = mJob.mPrepare(&canvas, mWidth, mHeight, &mFirst, &mLast, mJob.mData);
+        if (document == nullptr) {
+            // Nothing to print: the toolkit's job ends before its first page.
+            mNothing = true;
+            mFirst = mLast = 1;
+            gtk_print_operation_cancel(
+                static_cast<wxGtkPrintNativeData *>(mData.GetNativeData())->GetPrintJob());
+            return;
+        }
+        mFirst = std::max(mFirst, 1);
+        int32_t last = mFirst;
+        while (last < mLast && mJob.mPage(&canvas, mWidth, mHeight, last, mJob.mData))
+            last++;
+        mLast = last;
     }
 
+    bool OnPrintPage(int inPage) override {
+        wxDC *dc = GetDC();
+        if (dc == nullptr || mNothing)
+            return false;
+        MapScreenSizeToPage();
+        GuiCanvas canvas(*dc, mWidth, mHeight, nullptr);
+        canvas.setGreyscale(mGrey);
+        mJob.mPage(&canvas, mWidth, mHeight, inPage, mJob.mData);
+        return true;
+    }
+    bool HasPage(int inPage) override { return !mNothing && inPage >= mFirst && inPage <= mLast; }
+    void GetPageInfo(int *outMin, int *outMax, int *outFrom, int *outTo) override {
+        *outMin = *outFrom = mFirst;
+        *outMax = *outTo = std::max(mLast, mFirst);
+    }
+
+    bool nothing() const { return mNothing; }
+
 private:
-    T_DrawSurface mDraw;
-    void *mData;
+    T_PrintJob mJob;
+    const wxPrintData &mData;
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    int32_t mFirst = 1;
+    int32_t mLast = 9999;
+    bool mGrey = false;
+    bool mNothing = false;
 };
 
 struct T_BoxButtons {
@@ -201,15 +308,35 @@ int gui_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensio
     return boxes_CopyPath(dialog.path(), outPath, inSize);
 }
 
-int32_t gui_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData) {
-    wxPrintDialogData data;
-    data.EnablePageNumbers(false);
-    data.EnableSelection(false);
-    wxPrinter printer(&data);
-    BoxesPrintout printout(inDocument, inDraw, inData);
-    if (printer.Print(gui_MainFrame(), &printout, true))
+int32_t gui_Print(T_PageSetup *ioSetup, const T_PrintJob *inJob) {
+    wxPrintData data;
+    boxes_LoadSetup(data, *ioSetup);
+    wxPrintDialogData dialogData(data);
+    dialogData.EnablePageNumbers(false);
+    dialogData.EnableSelection(false);
+    wxPrinter printer(&dialogData);
+    JobPrintout printout(*inJob, data, boxes_Lines(ioSetup->mModes)["use-color"] == "false");
+    bool printed = printer.Print(gui_MainFrame(), &printout, true);
+    wxPrinterError error = wxPrinter::GetLastError();
+    if (printed || error != wxPRINTER_CANCELLED)
+        boxes_StoreSetup(data, *ioSetup);
+    if (printout.nothing())
+        return kPrintNothing;
+    if (printed)
         return kPrintDone;
-    return wxPrinter::GetLastError() == wxPRINTER_CANCELLED ? kPrintCancelled : kPrintFailed;
+    return error == wxPRINTER_CANCELLED ? kPrintCancelled : kPrintFailed;
+}
+
+int gui_RunPageSetup(T_PageSetup *ioSetup) {
+    wxPrintData data;
+    boxes_LoadSetup(data, *ioSetup);
+    wxPageSetupDialogData setup(data);
+    setup.EnableMargins(false);
+    wxPageSetupDialog dialog(gui_MainFrame(), &setup);
+    if (dialog.ShowModal() != wxID_OK)
+        return 0;
+    boxes_StoreSetup(dialog.GetPageSetupDialogData().GetPrintData(), *ioSetup);
+    return 1;
 }
 
 // GTK has no metafile format on its clipboard: the picture goes as an image.

@@ -21,8 +21,8 @@ GuiCanvas *canvasOf(void *inCanvas) {
     return static_cast<GuiCanvas *>(inCanvas);
 }
 
-wxPen canvas_Pen(uint32_t inColor, int32_t inWidth) {
-    wxPen pen(canvas_Colour(inColor), std::max(inWidth, 1));
+wxPen canvas_Pen(const wxColour &inColor, int32_t inWidth) {
+    wxPen pen(inColor, std::max(inWidth, 1));
     pen.SetCap(wxCAP_BUTT);
     pen.SetJoin(wxJOIN_MITER);
     return pen;
@@ -96,6 +96,16 @@ double canvas_Clamp(double inValue, double inLow, double inHigh) {
 
 wxColour canvas_Colour(uint32_t inColor) {
     return wxColour(inColor & 0xFF, (inColor >> 8) & 0xFF, (inColor >> 16) & 0xFF);
+}
+
+// Grey keeps the colour's luminance (ITU-R BT.601 weights), so that traces stay apart.
+wxColour GuiCanvas::colour(uint32_t inColor) const {
+    if (!mGrey)
+        return canvas_Colour(inColor);
+    int grey =
+        static_cast<int>(std::lround(0.299 * (inColor & 0xFF) + 0.587 * ((inColor >> 8) & 0xFF) +
+                                     0.114 * ((inColor >> 16) & 0xFF)));
+    return wxColour(grey, grey, grey);
 }
 
 GuiCanvas::GuiCanvas(wxDC &inDc, int32_t inWidth, int32_t inHeight, GuiDocument *inDocument,
@@ -274,7 +284,7 @@ void GuiCanvas::segment(double inX0, double inY0, double inX1, double inY1, uint
         return;
     }
     claimClip();
-    wxPen pen = canvas_Pen(inColor, inWidth);
+    wxPen pen = canvas_Pen(colour(inColor), inWidth);
     if (mGc != nullptr) {
         mGc->SetPen(pen);
         mGc->StrokeLine(x0, y0, x1, y1);
@@ -305,7 +315,7 @@ void GuiCanvas::dots(double inX0, double inY0, double inStepX, double inStepY, d
     first += std::fmod(first, 2.0);
     double size = std::max(inWidth, 1);
     double shift = std::floor((size - 1) / 2);
-    wxBrush brush(canvas_Colour(inColor));
+    wxBrush brush(colour(inColor));
     wxGraphicsPath path = mGc != nullptr ? mGc->CreatePath() : wxGraphicsPath();
     if (mGc == nullptr) {
         mDc.SetPen(*wxTRANSPARENT_PEN);
@@ -360,7 +370,7 @@ void GuiCanvas::fillRect(const T_Rect &inRect, uint32_t inColor) {
     if (right <= left || bottom <= top)
         return;
     claimClip();
-    wxBrush brush(canvas_Colour(inColor));
+    wxBrush brush(colour(inColor));
     if (mGc != nullptr) {
         mGc->SetPen(*wxTRANSPARENT_PEN);
         mGc->SetBrush(brush);
@@ -397,8 +407,8 @@ void GuiCanvas::drawEllipse(int32_t inLeft, int32_t inTop, int32_t inRight, int3
     if (width <= 0 || height <= 0 || inLeft > box.GetRight() || inTop > box.GetBottom() ||
         inRight < box.m_x || inBottom < box.m_y || width > 1e5 || height > 1e5)
         return;
-    wxBrush brush = mBrush == kNoColor ? *wxTRANSPARENT_BRUSH : wxBrush(canvas_Colour(mBrush));
-    wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(mPen, mPenWidth);
+    wxBrush brush = mBrush == kNoColor ? *wxTRANSPARENT_BRUSH : wxBrush(colour(mBrush));
+    wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(colour(mPen), mPenWidth);
     if (mGc != nullptr) {
         mGc->SetPen(pen);
         mGc->SetBrush(brush);
@@ -427,8 +437,8 @@ void GuiCanvas::drawPolygon(const int32_t *inPoints, int32_t inCount) {
         top = std::min(top, static_cast<double>(inPoints[2 * i + 1]));
         bottom = std::max(bottom, static_cast<double>(inPoints[2 * i + 1]));
     }
-    wxBrush brush = mBrush == kNoColor ? *wxTRANSPARENT_BRUSH : wxBrush(canvas_Colour(mBrush));
-    wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(mPen, mPenWidth);
+    wxBrush brush = mBrush == kNoColor ? *wxTRANSPARENT_BRUSH : wxBrush(colour(mBrush));
+    wxPen pen = mPen == kNoColor ? *wxTRANSPARENT_PEN : canvas_Pen(colour(mPen), mPenWidth);
     if (mGc != nullptr) {
         wxGraphicsPath path = mGc->CreatePath();
         path.MoveToPoint(inPoints[0] + 0.5, inPoints[1] + 0.5);
@@ -479,7 +489,7 @@ void GuiCanvas::drawText(int32_t inX, int32_t inY, const char *inText) {
     if (x + width < box.m_x || x > box.GetRight() || y + height < box.m_y || y > box.GetBottom())
         return;
     claimClip();
-    mDc.SetTextForeground(canvas_Colour(mTextColor));
+    mDc.SetTextForeground(colour(mTextColor));
     mDc.DrawText(text, static_cast<int>(x), static_cast<int>(y));
     touched(x, y, x + width, y + height);
 }

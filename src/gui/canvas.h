@@ -57,6 +57,9 @@ public:
     void getTextExtent(const char *inText, int32_t &outWidth, int32_t &outHeight);
     // An overlay figure drawn as a plain figure (the document shows its overlay this way).
     void drawFigure(const T_OverlayFigure &inFigure);
+    // Every colour drawn from now on becomes the grey of its luminance (a page printed without
+    // colour).
+    void setGreyscale(bool inGrey) { mGrey = inGrey; }
 
 private:
     void segment(double inX0, double inY0, double inX1, double inY1, uint32_t inColor,
@@ -69,6 +72,7 @@ private:
     void claimClip();
     void touched(double inLeft, double inTop, double inRight, double inBottom);
     wxRect2DDouble visible(double inMargin) const;
+    wxColour colour(uint32_t inColor) const;
 
     wxDC &mDc;
     wxFont mFont;
@@ -84,6 +88,7 @@ private:
     uint32_t mTextColor = 0;
     int32_t mAlign = kAlignTop;
     bool mXor = false;
+    bool mGrey = false;
     int32_t mX = 0;
     int32_t mY = 0;
     bool mHasBase = false;

@@ -5,10 +5,14 @@
 #include <wx/wx.h>
 
 #include <wx/dcbuffer.h>
+#include <wx/scrolwin.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +27,8 @@ constexpr int kDocumentCloseBox = 14;
 constexpr int kDocumentMinimum = 60;
 
 wxWindow *sClient = nullptr;
+// The client scrolls when documents reach beyond it, so that every caption stays in reach.
+wxScrolled<wxPanel> *sScrolledClient = nullptr;
 // Bottom to top.
 std::vector<GuiDocument *> sDocuments;
 // In the order they were made: the Windows menu lists them so.
@@ -106,21 +112,19 @@ public:
             mBars[bar] =
                 new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 bar == kScrollHorizontal ? wxSB_HORIZONTAL : wxSB_VERTICAL);
-            mBars[bar]->Bind(wxEVT_SCROLL_TOP, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_BOTTOM, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_LINEUP, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_LINEDOWN, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_PAGEUP, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_PAGEDOWN, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_THUMBTRACK, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_THUMBRELEASE, &GuiDocument::onScroll, this);
-            mBars[bar]->Bind(wxEVT_SCROLL_CHANGED, &GuiDocument::onScroll, this);
+            gui_BindScrollRequests(mBars[bar], [this, bar](int32_t inRequest, int32_t inThumb) {
+                onScroll(bar, inRequest, inThumb);
+            });
             setScrollState(bar, T_ScrollState{0, 0, 1, 0});
         }
         sDocuments.push_back(this);
         sMade.push_back(this);
         Bind(wxEVT_PAINT, &GuiDocument::onFramePaint, this);
         Bind(wxEVT_SIZE, &GuiDocument::onFrameSize, this);
+        Bind(wxEVT_MOVE, [](wxMoveEvent &inEvent) {
+            gui_UpdateClientExtent();
+            inEvent.Skip();
+        });
         Bind(wxEVT_LEFT_DOWN, &GuiDocument::onFrameDown, this);
         Bind(wxEVT_LEFT_UP, &GuiDocument::onFrameUp, this);
         Bind(wxEVT_MOTION, &GuiDocument::onFrameMotion, this);
@@ -160,6 +164,7 @@ public:
         if (sActive == nullptr && !sDocuments.empty())
             activate(sDocuments.back());
         gui_ListDocuments();
+        gui_UpdateClientExtent();
     }
 
     // The window goes at once for the kernel; the object stays while a canvas still draws on its
@@ -252,11 +257,8 @@ public:
         if (bar == nullptr)
             return;
         mScroll[inBar] = inState;
-        int range = std::max(inState.mMax - inState.mMin + 1, 1);
-        int page = std::max(inState.mPage, 1);
-        int position = std::clamp(inState.mPosition - inState.mMin, 0, std::max(range - page, 0));
-        bar->SetScrollbar(position, page, range, page);
-        bar->Enable(inState.mPage < range);
+        gui_SetScrollBar(bar, inState);
+        bar->Enable(inState.mPage < inState.mMax - inState.mMin + 1);
     }
 
     void scrollImage(int32_t inDx, int32_t inDy, const T_Rect &inArea, uint32_t inFill) {
@@ -351,6 +353,7 @@ private:
 
     void onFrameSize(wxSizeEvent &inEvent) {
         layout();
+        gui_UpdateClientExtent();
         Refresh();
         inEvent.Skip();
     }
@@ -410,6 +413,10 @@ private:
         wxRect rect = mDragRect;
         if (mDrag == kDragMove) {
             rect.Offset(delta);
+            // The caption cannot leave the client's top or left edge: it could not be reached.
+            wxPoint origin = sScrolledClient->CalcScrolledPosition(wxPoint(0, 0));
+            rect.x = std::max(rect.x, origin.x);
+            rect.y = std::max(rect.y, origin.y);
         } else {
             if (mDrag & kDragLeft)
                 rect.SetLeft(std::min(rect.x + delta.x, rect.GetRight() - kDocumentMinimum));
@@ -509,25 +516,13 @@ private:
         inEvent.Skip(kind != kMouseMove);
     }
 
-    void onScroll(wxScrollEvent &inEvent) {
-        int32_t bar =
-            inEvent.GetOrientation() == wxHORIZONTAL ? kScrollHorizontal : kScrollVertical;
-        wxEventType type = inEvent.GetEventType();
-        int32_t request = type == wxEVT_SCROLL_LINEUP         ? kScrollLineUp
-                          : type == wxEVT_SCROLL_LINEDOWN     ? kScrollLineDown
-                          : type == wxEVT_SCROLL_PAGEUP       ? kScrollPageUp
-                          : type == wxEVT_SCROLL_PAGEDOWN     ? kScrollPageDown
-                          : type == wxEVT_SCROLL_THUMBRELEASE ? kScrollThumbPosition
-                          : type == wxEVT_SCROLL_THUMBTRACK   ? kScrollThumbTrack
-                          : type == wxEVT_SCROLL_TOP          ? kScrollTop
-                          : type == wxEVT_SCROLL_BOTTOM       ? kScrollBottom
-                                                              : kScrollEnded;
-        int32_t position = inEvent.GetPosition() + mScroll[bar].mMin;
+    void onScroll(int32_t inBar, int32_t inRequest, int32_t inThumb) {
+        int32_t position = inThumb + mScroll[inBar].mMin;
         // The bar moves only when the kernel sets it, as on Win32; the thumb follows a drag.
-        if (request != kScrollThumbTrack)
-            setScrollState(bar, mScroll[bar]);
+        if (inRequest != kScrollThumbTrack)
+            setScrollState(inBar, mScroll[inBar]);
         if (mEvents.mScroll != nullptr)
-            mEvents.mScroll(this, bar, request, position);
+            mEvents.mScroll(this, inBar, inRequest, position);
     }
 
     wxRect mDirty;
@@ -665,18 +660,78 @@ GuiDocument *documentOf(void *inWindow) {
 } // namespace
 
 wxWindow *gui_CreateDocumentClient(wxWindow *inParent) {
-    sClient = new wxPanel(inParent);
+    sScrolledClient = new wxScrolled<wxPanel>(inParent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxHSCROLL | wxVSCROLL);
+    sScrolledClient->SetScrollRate(8, 8);
+    // Scroll bars that show, as a multiple-document client's do, not only under the pointer.
+    GtkWidget *widget = sScrolledClient->GetHandle();
+    if (widget != nullptr && GTK_IS_SCROLLED_WINDOW(widget))
+        gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(widget), FALSE);
+    sClient = sScrolledClient;
     sClient->SetBackgroundColour(wxColour(171, 171, 171));
+    sClient->Bind(wxEVT_SIZE, [](wxSizeEvent &inEvent) {
+        gui_UpdateClientExtent();
+        inEvent.Skip();
+    });
     sClient->Bind(wxEVT_IDLE, [](wxIdleEvent &inEvent) {
         gui_PaintDocuments();
         inEvent.Skip();
     });
     sClient->Bind(wxEVT_DESTROY, [](wxWindowDestroyEvent &inEvent) {
-        if (inEvent.GetEventObject() == sClient)
+        if (inEvent.GetEventObject() == sClient) {
             sClient = nullptr;
+            sScrolledClient = nullptr;
+        }
         inEvent.Skip();
     });
     return sClient;
+}
+
+void gui_BindScrollRequests(wxScrollBar *ioBar,
+                            const std::function<void(int32_t, int32_t)> &inHandler) {
+    for (const wxEventTypeTag<wxScrollEvent> &type :
+         {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+          wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+          wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED})
+        ioBar->Bind(type, [inHandler](wxScrollEvent &inEvent) {
+            wxEventType event = inEvent.GetEventType();
+            int32_t request = event == wxEVT_SCROLL_LINEUP         ? kScrollLineUp
+                              : event == wxEVT_SCROLL_LINEDOWN     ? kScrollLineDown
+                              : event == wxEVT_SCROLL_PAGEUP       ? kScrollPageUp
+                              : event == wxEVT_SCROLL_PAGEDOWN     ? kScrollPageDown
+                              : event == wxEVT_SCROLL_THUMBRELEASE ? kScrollThumbPosition
+                              : event == wxEVT_SCROLL_THUMBTRACK   ? kScrollThumbTrack
+                              : event == wxEVT_SCROLL_TOP          ? kScrollTop
+                              : event == wxEVT_SCROLL_BOTTOM       ? kScrollBottom
+                                                                   : kScrollEnded;
+            inHandler(request, inEvent.GetPosition());
+        });
+}
+
+void gui_SetScrollBar(wxScrollBar *ioBar, const T_ScrollState &inState) {
+    int range = std::max(inState.mMax - inState.mMin + 1, 1);
+    int page = std::max(inState.mPage, 1);
+    int position = std::clamp(inState.mPosition - inState.mMin, 0, std::max(range - page, 0));
+    ioBar->SetScrollbar(position, page, range, page);
+}
+
+void gui_UpdateClientExtent() {
+    static bool sUpdating = false;
+    if (sScrolledClient == nullptr || sScrolledClient->IsBeingDeleted() || sUpdating)
+        return;
+    sUpdating = true;
+    // The visible area, or the documents' extent where they reach further.
+    wxSize extent = sScrolledClient->GetClientSize();
+    for (GuiDocument *document : sDocuments) {
+        if (!document->IsShown())
+            continue;
+        wxRect rect = document->GetRect();
+        wxPoint corner = sScrolledClient->CalcUnscrolledPosition(rect.GetBottomRight());
+        extent.x = std::max(extent.x, corner.x + 1);
+        extent.y = std::max(extent.y, corner.y + 1);
+    }
+    sScrolledClient->SetVirtualSize(extent);
+    sUpdating = false;
 }
 
 void gui_PaintDocuments() {

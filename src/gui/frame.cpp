@@ -2,6 +2,8 @@
 // accelerators and status bar, and the message loops with their 10 ms timer.
 #include <wx/wx.h>
 
+#include <wx/artprov.h>
+#include <wx/bmpbndl.h>
 #include <wx/evtloop.h>
 #include <wx/imagpng.h>
 
@@ -9,6 +11,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "gui/canvas.h"
@@ -76,6 +80,11 @@ public:
             toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER);
             toolbar->SetToolBitmapSize(wxSize(16, 16));
+            // The button under the pointer says what it does in the prompt bar, as its menu
+            // item does.
+            toolbar->Bind(wxEVT_TOOL_ENTER, [](wxCommandEvent &inEvent) {
+                sEvents->mMenuHighlight(inEvent.GetSelection() > 0 ? inEvent.GetSelection() : 0);
+            });
             column->Add(toolbar, 0, wxEXPAND);
         }
         column->Add(gui_CreateDocumentClient(this), 1, wxEXPAND);
@@ -177,6 +186,42 @@ MainFrame::~MainFrame() {
 
 std::vector<wxGUIEventLoop *> sLoops;
 
+// Appends menu entries to inTarget (null: the popups they open go to the bar).
+void frame_AppendEntries(wxMenu *inTarget, wxMenuBar *inBar, const T_MenuEntry *inEntries,
+                         int32_t inCount) {
+    std::vector<std::pair<wxMenu *, wxString>> open;
+    if (inTarget != nullptr)
+        open.emplace_back(inTarget, wxString());
+    // The toolkit does not know every key a label names ("Alt *"); the frame handles them.
+    wxLogNull quiet;
+    for (int32_t i = 0; i < inCount; i++) {
+        const T_MenuEntry &entry = inEntries[i];
+        wxString text = wxString::FromUTF8(entry.mText != nullptr ? entry.mText : "");
+        if (entry.mId == kMenuPopup) {
+            open.emplace_back(new wxMenu, text);
+        } else if (entry.mId == kMenuPopupEnd) {
+            if (open.empty() || open.back().first == inTarget)
+                continue;
+            auto [menu, title] = open.back();
+            open.pop_back();
+            if (open.empty())
+                inBar->Append(menu, title);
+            else
+                open.back().first->AppendSubMenu(menu, title);
+        } else if (open.empty()) {
+            continue;
+        } else if (entry.mId == 0) {
+            open.back().first->AppendSeparator();
+        } else {
+            bool checkable = entry.mText != nullptr && entry.mText[0] == '\v';
+            if (checkable)
+                text = text.Mid(1);
+            open.back().first->Append(entry.mId, text, wxEmptyString,
+                                      checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+        }
+    }
+}
+
 int createMainWindow(const char *inTitle, const T_Placement *inPlacement, const T_MenuEntry *inMenu,
                      int32_t inMenuCount, const T_Accelerator *inAccelerators,
                      int32_t inAcceleratorCount) {
@@ -185,33 +230,7 @@ int createMainWindow(const char *inTitle, const T_Placement *inPlacement, const 
     sFrame = new MainFrame(inTitle, *inPlacement);
     sFrame->mAccelerators.assign(inAccelerators, inAccelerators + inAcceleratorCount);
     auto *bar = new wxMenuBar;
-    std::vector<std::pair<wxMenu *, wxString>> open;
-    {
-        // The toolkit does not know every key a label names ("Alt *"); the frame handles them.
-        wxLogNull quiet;
-        for (int32_t i = 0; i < inMenuCount; i++) {
-            const T_MenuEntry &entry = inMenu[i];
-            wxString text = wxString::FromUTF8(entry.mText != nullptr ? entry.mText : "");
-            if (entry.mId == kMenuPopup) {
-                open.emplace_back(new wxMenu, text);
-            } else if (entry.mId == kMenuPopupEnd) {
-                auto [menu, title] = open.back();
-                open.pop_back();
-                if (open.empty())
-                    bar->Append(menu, title);
-                else
-                    open.back().first->AppendSubMenu(menu, title);
-            } else if (entry.mId == 0) {
-                open.back().first->AppendSeparator();
-            } else {
-                bool checkable = entry.mText != nullptr && entry.mText[0] == '\v';
-                if (checkable)
-                    text = text.Mid(1);
-                open.back().first->Append(entry.mId, text, wxEmptyString,
-                                          checkable ? wxITEM_CHECK : wxITEM_NORMAL);
-            }
-        }
-    }
+    frame_AppendEntries(nullptr, bar, inMenu, inMenuCount);
     sFrame->SetMenuBar(bar);
     if (inPlacement->mMaximized)
         sFrame->Maximize();
@@ -276,26 +295,52 @@ void setMenuItemState(int32_t inId, int inEnabled, int inChecked) {
             toolbar->EnableTool(inId, inEnabled != 0);
 }
 
-// The toolbar's own images: a tile coloured by image with the first letter of the command's
-// menu text. Menus show none: GTK 3 keeps images out of menus, the case of a platform without
-// menu icons.
-wxBitmap frame_ToolImage(int32_t inImage, const wxString &inText) {
-    wxBitmap bitmap(16, 16);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    wxImage::HSVValue hue((inImage * 37 % 148) / 148.0, 0.6, 0.75);
-    wxImage::RGBValue rgb = wxImage::HSVtoRGB(hue);
-    dc.SetBrush(wxBrush(wxColour(rgb.red, rgb.green, rgb.blue)));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.DrawRoundedRectangle(0, 0, 16, 16, 3);
-    wxString letter = wxMenuItem::GetLabelText(inText).Left(1);
-    dc.SetFont(wxFont(wxFontInfo(8).Bold()));
-    dc.SetTextForeground(*wxWHITE);
-    wxSize size = dc.GetTextExtent(letter);
-    dc.DrawText(letter, (16 - size.x) / 2, (16 - size.y) / 2);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
+// A toolbar picture: one of the desktop's standard images, or an SVG glyph of our own, at 16
+// by 16 pixels; made once per picture. Menus show none: GTK 3 keeps images out of menus, the
+// case of a platform without menu icons.
+const wxBitmapBundle &frame_ToolImage(const char *inPicture) {
+    static std::map<std::string, wxBitmapBundle> sImages;
+    std::string picture = inPicture != nullptr ? inPicture : "";
+    auto found = sImages.find(picture);
+    if (found != sImages.end())
+        return found->second;
+    static const std::map<std::string, wxArtID> kArt = {
+        {"open", wxART_FILE_OPEN},
+        {"save", wxART_FILE_SAVE},
+        {"print", wxART_PRINT},
+        {"cut", wxART_CUT},
+        {"copy", wxART_COPY},
+        {"paste", wxART_PASTE},
+        {"delete", wxART_DELETE},
+        {"undo", wxART_UNDO},
+        {"redo", wxART_REDO},
+        {"find", wxART_FIND},
+        {"find-replace", wxART_FIND_AND_REPLACE},
+        {"new", wxART_NEW},
+        {"close", wxART_CLOSE},
+        {"quit", wxART_QUIT},
+        {"help", wxART_HELP},
+        {"tip", wxART_TIP},
+        {"go-back", wxART_GO_BACK},
+        {"go-forward", wxART_GO_FORWARD},
+    };
+    const wxSize size(16, 16);
+    wxBitmapBundle image;
+    if (picture.rfind("art:", 0) == 0) {
+        auto art = kArt.find(picture.substr(4));
+        if (art != kArt.end())
+            image = wxArtProvider::GetBitmapBundle(art->second, wxART_TOOLBAR, size);
+    } else if (!picture.empty()) {
+        image = wxBitmapBundle::FromSVG(picture.c_str(), size);
+    }
+    if (!image.IsOk()) {
+        // An empty button: nothing drawn.
+        wxImage blank(size);
+        blank.InitAlpha();
+        memset(blank.GetAlpha(), 0, static_cast<size_t>(size.x * size.y));
+        image = wxBitmapBundle(wxBitmap(blank));
+    }
+    return sImages.emplace(picture, image).first->second;
 }
 
 void setToolbar(int32_t inWhich, const T_ToolSlot *inSlots, int32_t inCount) {
@@ -312,7 +357,7 @@ void setToolbar(int32_t inWhich, const T_ToolSlot *inSlots, int32_t inCount) {
         wxMenuItem *item = findItem(inSlots[i].mCommand);
         wxString text = item != nullptr ? item->GetItemLabel() : wxString();
         int id = inSlots[i].mCommand != 0 ? inSlots[i].mCommand : wxID_ANY;
-        toolbar->AddTool(id, text, frame_ToolImage(inSlots[i].mImage, text), text);
+        toolbar->AddTool(id, text, frame_ToolImage(inSlots[i].mPicture), text);
         if (inSlots[i].mCommand == 0)
             toolbar->EnableTool(toolbar->GetToolByPos(toolbar->GetToolsCount() - 1)->GetId(),
                                 false);
@@ -333,6 +378,24 @@ void setProgress(int32_t inRange, int32_t inPosition) {
     progress->SetValue(inPosition < inRange ? inPosition : inRange);
     sFrame->placeProgress();
     progress->Show();
+}
+
+void setMainWindowTitle(const char *inTitle) {
+    if (sFrame != nullptr)
+        sFrame->SetTitle(wxString::FromUTF8(inTitle));
+}
+
+void enableMainWindow(int inEnabled) {
+    if (sFrame != nullptr)
+        sFrame->Enable(inEnabled != 0);
+}
+
+int appendMenuEntries(int32_t inPopup, const T_MenuEntry *inEntries, int32_t inCount) {
+    wxMenuBar *bar = sFrame != nullptr ? sFrame->GetMenuBar() : nullptr;
+    if (bar == nullptr || inPopup < 0 || static_cast<size_t>(inPopup) >= bar->GetMenuCount())
+        return 0;
+    frame_AppendEntries(bar->GetMenu(static_cast<size_t>(inPopup)), nullptr, inEntries, inCount);
+    return 1;
 }
 
 void setMenuItemText(int32_t inId, const char *inText) {
@@ -427,7 +490,7 @@ constexpr T_WindowBackEnd kBackEnd = {
     setToolbar,
     setProgress,
     gui_SetListItems,
-    gui_PrintPage,
+    gui_Print,
     gui_CopyPicture,
     gui_DrawText,
     gui_GetTextExtent,
@@ -472,6 +535,23 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_ActivateNextDocument,
     gui_ArrangeDocuments,
     gui_GetDocumentTitle,
+    setMainWindowTitle,
+    enableMainWindow,
+    appendMenuEntries,
+    gui_SetControlFont,
+    gui_ListInsert,
+    gui_ListDelete,
+    gui_ListCount,
+    gui_ListGetText,
+    gui_ListSelect,
+    gui_ListIsSelected,
+    gui_GetEditSelection,
+    gui_SelectEditText,
+    gui_SetControlScroll,
+    gui_GetControlScroll,
+    gui_ChooseColor,
+    gui_ChooseFont,
+    gui_RunPageSetup,
 };
 
 } // namespace

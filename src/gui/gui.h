@@ -2,6 +2,9 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/scrolbar.h>
+
+#include <functional>
 
 #include "platform/windowing.h"
 
@@ -13,7 +16,8 @@ int gui_ChooseFile(int32_t inMode, const char *inStart, const char *const *inFil
                    int32_t inFilterCount, int32_t *ioFilter, char *outPath, int32_t inSize);
 int gui_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExtensions,
                      const char *inStart, char *outPath, int32_t inSize);
-int32_t gui_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData);
+int32_t gui_Print(T_PageSetup *ioSetup, const T_PrintJob *inJob);
+int gui_RunPageSetup(T_PageSetup *ioSetup);
 int gui_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData);
 void gui_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText);
 void gui_GetTextExtent(void *inSurface, const char *inText, int32_t *outWidth, int32_t *outHeight);
@@ -28,7 +32,21 @@ void gui_SetControlText(void *inDialog, int32_t inId, const char *inText);
 int32_t gui_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t inSize);
 void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue);
 int32_t gui_GetControlState(void *inDialog, int32_t inId, int32_t inState);
+void gui_SetControlFont(void *inDialog, int32_t inId, const T_FontSpec *inFont);
 void gui_SetListItems(void *inDialog, int32_t inId, const char *const *inItems, int32_t inCount);
+int32_t gui_ListInsert(void *inDialog, int32_t inId, int32_t inIndex, const char *inText);
+int gui_ListDelete(void *inDialog, int32_t inId, int32_t inIndex);
+int32_t gui_ListCount(void *inDialog, int32_t inId);
+int32_t gui_ListGetText(void *inDialog, int32_t inId, int32_t inIndex, char *outText,
+                        int32_t inSize);
+void gui_ListSelect(void *inDialog, int32_t inId, int32_t inIndex, int inSelect);
+int gui_ListIsSelected(void *inDialog, int32_t inId, int32_t inIndex);
+void gui_GetEditSelection(void *inDialog, int32_t inId, int32_t *outStart, int32_t *outEnd);
+void gui_SelectEditText(void *inDialog, int32_t inId, int32_t inStart, int32_t inEnd);
+void gui_SetControlScroll(void *inDialog, int32_t inId, const T_ScrollState *inState);
+int gui_GetControlScroll(void *inDialog, int32_t inId, T_ScrollState *outState);
+int gui_ChooseColor(uint32_t inColor, uint32_t *ioCustom, uint32_t *outColor);
+int gui_ChooseFont(T_FontChoice *ioFont);
 
 // The panel of the main window that holds the document windows.
 wxWindow *gui_CreateDocumentClient(wxWindow *inParent);
@@ -38,6 +56,13 @@ void gui_ListDocuments();
 int gui_ChooseListedDocument(int32_t inId);
 // Runs the kernel's paint of every document that waits for one.
 void gui_PaintDocuments();
+// Every request of a scroll bar as its kScroll* code and the thumb's position (from 0).
+void gui_BindScrollRequests(wxScrollBar *ioBar,
+                            const std::function<void(int32_t, int32_t)> &inHandler);
+// A scroll bar showing the kernel's range, page and position (the toolkit's bars count from 0).
+void gui_SetScrollBar(wxScrollBar *ioBar, const T_ScrollState &inState);
+// The client area scrolls over the documents' extent when they reach beyond it.
+void gui_UpdateClientExtent();
 // Document windows.
 void *gui_CreateDocument(const char *inTitle, const T_Rect *inRect, int32_t inScrollBars,
                          const T_DocumentEvents *inEvents, void *inUserData);

@@ -39,13 +39,36 @@ bool platform_BeginReplacement(const char *inTarget, T_FileReplacement &outRepla
     outReplacement.mFile = nullptr;
     std::string target = inTarget;
     std::string name = target.substr(platform_FileNameStart(target));
-    if (!platform_CreateTempFile(platform_ParentDir(target), ("." + name + ".").c_str(), "",
-                                 outReplacement.mTemporary))
+    std::string pattern = platform_JoinPath(platform_ParentDir(target), "." + name + ".XXXXXX");
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    // The descriptor of the new file is written through: no second open by name.
+    int fd = mkstemp(temporary.data());
+    if (fd < 0)
         return false;
-    outReplacement.mFile = fopen(outReplacement.mTemporary.c_str(), "wb");
+    outReplacement.mTemporary = temporary.data();
+    outReplacement.mFile = fdopen(fd, "wb");
     if (outReplacement.mFile == nullptr) {
         int error = errno;
+        close(fd);
         unlink(outReplacement.mTemporary.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+bool platform_BeginNewFile(const char *inTarget, T_FileReplacement &outReplacement) {
+    outReplacement.mTarget = outReplacement.mTemporary = inTarget;
+    outReplacement.mFile = nullptr;
+    int fd = open(inTarget, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    outReplacement.mFile = fdopen(fd, "wb");
+    if (outReplacement.mFile == nullptr) {
+        int error = errno;
+        close(fd);
+        unlink(inTarget);
         errno = error;
         return false;
     }
@@ -57,15 +80,26 @@ bool platform_CommitReplacement(T_FileReplacement &ioReplacement) {
     ioReplacement.mFile = nullptr;
     bool written = fflush(file) == 0 && ferror(file) == 0;
     int error = errno;
-    if (fclose(file) != 0 && written) {
-        written = false;
+    bool inPlace = ioReplacement.mTemporary == ioReplacement.mTarget;
+    if (written && inPlace) {
+        if (fclose(file) == 0)
+            return true;
         error = errno;
+        unlink(ioReplacement.mTemporary.c_str());
+        errno = error;
+        return false;
     }
     if (written) {
         struct stat info;
         mode_t mode = stat(ioReplacement.mTarget.c_str(), &info) == 0 ? info.st_mode & 07777
                                                                       : defaultFileMode();
-        chmod(ioReplacement.mTemporary.c_str(), mode);
+        fchmod(fileno(file), mode);
+    }
+    if (fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written) {
         if (rename(ioReplacement.mTemporary.c_str(), ioReplacement.mTarget.c_str()) == 0)
             return true;
         error = errno;

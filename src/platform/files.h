@@ -21,6 +21,10 @@ struct T_FileReplacement {
 
 // Opens the temporary file for binary writing; false (errno set) when it cannot be made.
 bool platform_BeginReplacement(const char *inTarget, T_FileReplacement &outReplacement);
+// A file that has no earlier version to keep: it is created for binary writing under its own
+// name, exclusively (false with errno EEXIST when it exists), and committing it closes it; a
+// failure or an abandon removes it again.
+bool platform_BeginNewFile(const char *inTarget, T_FileReplacement &outReplacement);
 // Flushes and closes the temporary file, gives it the target's permission bits (or the
 // default ones for a new file) and renames it over the target. On failure the temporary file
 // is deleted, the target stays as it was and errno tells why.

@@ -2,14 +2,46 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
 extern char **environ;
+
+bool platform_FindProgram(const std::string &inName, std::string &outPath) {
+    auto executable = [](const std::string &inPath) {
+        struct stat status;
+        return stat(inPath.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+               access(inPath.c_str(), X_OK) == 0;
+    };
+    if (inName.empty())
+        return false;
+    if (inName.find('/') != std::string::npos) {
+        outPath = inName;
+        return executable(inName);
+    }
+    const char *path = getenv("PATH");
+    std::string directories = path != nullptr ? path : "";
+    size_t start = 0;
+    for (;;) {
+        size_t end = directories.find(':', start);
+        std::string directory = directories.substr(start, end - start);
+        // An empty entry is the working directory, as for the shell.
+        std::string candidate = (directory.empty() ? "." : directory) + "/" + inName;
+        if (executable(candidate)) {
+            outPath = candidate;
+            return true;
+        }
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
 
 std::vector<std::string> platform_SplitCommandLine(const char *inCommandLine) {
     std::vector<std::string> words;

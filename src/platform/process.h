@@ -11,6 +11,10 @@
 // backslashes and 2n+1 give n and a literal quote; other backslashes are literal.
 std::vector<std::string> platform_SplitCommandLine(const char *inCommandLine);
 
+// The program a run of the name starts: the name itself when it holds a '/', else the first
+// executable file of that name in the directories of PATH; false when there is none.
+bool platform_FindProgram(const std::string &inName, std::string &outPath);
+
 // The step of a run that failed.
 enum T_RunStep {
     RUN_ERROR_PIPE,

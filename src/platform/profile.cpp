@@ -1,7 +1,9 @@
 #include "platform/profile.h"
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <map>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -50,32 +52,129 @@ bool sameName(const std::string &inName, const char *inWanted) {
     return strcasecmp(inName.c_str(), inWanted) == 0;
 }
 
+using T_ParsedLines = std::vector<ParsedLine>;
+
+T_ParsedLines parseAll(const T_IniFile &inFile) {
+    T_ParsedLines parsed;
+    parsed.reserve(inFile.mLines.size());
+    for (const std::string &line : inFile.mLines)
+        parsed.push_back(parseLine(line));
+    return parsed;
+}
+
 // Index of the first header of the section, or -1.
-long findSection(const T_IniFile &inFile, const char *inSection) {
-    for (size_t i = 0; i < inFile.mLines.size(); i++) {
-        ParsedLine line = parseLine(inFile.mLines[i]);
-        if (line.mKind == LineKind::Section && sameName(line.mName, inSection))
+long findSection(const T_ParsedLines &inLines, const char *inSection) {
+    for (size_t i = 0; i < inLines.size(); i++)
+        if (inLines[i].mKind == LineKind::Section && sameName(inLines[i].mName, inSection))
             return static_cast<long>(i);
-    }
     return -1;
 }
 
 // One past the last line of the section whose header is at the index.
-size_t sectionEnd(const T_IniFile &inFile, long inHeader) {
+size_t sectionEnd(const T_ParsedLines &inLines, long inHeader) {
     size_t i = static_cast<size_t>(inHeader) + 1;
-    while (i < inFile.mLines.size() && parseLine(inFile.mLines[i]).mKind != LineKind::Section)
+    while (i < inLines.size() && inLines[i].mKind != LineKind::Section)
         i++;
     return i;
 }
 
-long findKey(const T_IniFile &inFile, long inHeader, const char *inKey) {
-    size_t end = sectionEnd(inFile, inHeader);
-    for (size_t i = static_cast<size_t>(inHeader) + 1; i < end; i++) {
-        ParsedLine line = parseLine(inFile.mLines[i]);
-        if (line.mKind == LineKind::Key && sameName(line.mName, inKey))
+long findKey(const T_ParsedLines &inLines, long inHeader, const char *inKey) {
+    size_t end = sectionEnd(inLines, inHeader);
+    for (size_t i = static_cast<size_t>(inHeader) + 1; i < end; i++)
+        if (inLines[i].mKind == LineKind::Key && sameName(inLines[i].mName, inKey))
             return static_cast<long>(i);
-    }
     return -1;
+}
+
+std::vector<std::string> sectionNames(const T_ParsedLines &inLines) {
+    std::vector<std::string> names;
+    for (const ParsedLine &line : inLines)
+        if (line.mKind == LineKind::Section)
+            names.push_back(line.mName);
+    return names;
+}
+
+bool sectionEntries(const T_ParsedLines &inLines, const char *inSection, T_IniEntries &outEntries) {
+    outEntries.clear();
+    long header = findSection(inLines, inSection);
+    if (header < 0)
+        return false;
+    size_t end = sectionEnd(inLines, header);
+    for (size_t i = static_cast<size_t>(header) + 1; i < end; i++)
+        if (inLines[i].mKind == LineKind::Key)
+            outEntries.emplace_back(inLines[i].mName, inLines[i].mValue);
+    return true;
+}
+
+bool findValue(const T_ParsedLines &inLines, const char *inSection, const char *inKey,
+               std::string &outValue) {
+    long header = findSection(inLines, inSection);
+    long key = header < 0 ? -1 : findKey(inLines, header, inKey);
+    if (key < 0)
+        return false;
+    outValue = inLines[static_cast<size_t>(key)].mValue;
+    return true;
+}
+
+// The files read, each with its lines parsed: the settings are looked up many times while a
+// circuit loads, and a file is read again only when it changed on disk (another size, inode or
+// time of change) or was rewritten here. A file changed within a second of its reading may
+// change again without its times showing it (on file systems that keep whole seconds): it is
+// read again until it is older.
+struct T_ReadFile {
+    bool mExists = false;
+    struct stat mIdentity = {};
+    time_t mReadAt = 0;
+    T_IniFile mFile;
+    T_ParsedLines mParsed;
+};
+
+std::map<std::string, T_ReadFile> sReadFiles;
+
+bool sameIdentity(const struct stat &inA, const struct stat &inB) {
+    return inA.st_dev == inB.st_dev && inA.st_ino == inB.st_ino && inA.st_size == inB.st_size &&
+           inA.st_mtim.tv_sec == inB.st_mtim.tv_sec && inA.st_mtim.tv_nsec == inB.st_mtim.tv_nsec &&
+           inA.st_ctim.tv_sec == inB.st_ctim.tv_sec && inA.st_ctim.tv_nsec == inB.st_ctim.tv_nsec;
+}
+
+bool readLines(const std::string &inPath, T_IniFile &outFile) {
+    outFile.mLines.clear();
+    std::ifstream stream(inPath, std::ios::binary);
+    if (!stream)
+        return false;
+    std::string line;
+    while (std::getline(stream, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        outFile.mLines.push_back(line);
+    }
+    return !stream.bad();
+}
+
+// The file as it is on disk (no lines when it does not exist); null when it exists but cannot
+// be read.
+const T_ReadFile *readFile(const std::string &inPath) {
+    struct stat identity;
+    if (stat(inPath.c_str(), &identity) != 0) {
+        T_ReadFile &missing = sReadFiles[inPath];
+        missing = T_ReadFile();
+        return &missing;
+    }
+    auto found = sReadFiles.find(inPath);
+    if (found != sReadFiles.end() && found->second.mExists &&
+        sameIdentity(found->second.mIdentity, identity) &&
+        identity.st_ctim.tv_sec + 1 < found->second.mReadAt)
+        return &found->second;
+    T_ReadFile read;
+    read.mExists = true;
+    read.mIdentity = identity;
+    read.mReadAt = time(nullptr);
+    if (!readLines(inPath, read.mFile)) {
+        sReadFiles.erase(inPath);
+        return nullptr;
+    }
+    read.mParsed = parseAll(read.mFile);
+    return &(sReadFiles[inPath] = std::move(read));
 }
 
 // Copies a list of names as NUL-terminated strings followed by a second NUL; a list that does
@@ -121,22 +220,17 @@ int32_t copyValue(const std::string &inValue, char *outBuffer, int32_t inSize) {
 } // namespace
 
 bool platform_IniLoad(const std::string &inPath, T_IniFile &outFile) {
-    outFile.mLines.clear();
-    std::ifstream stream(inPath, std::ios::binary);
-    if (!stream) {
-        struct stat info;
-        return stat(inPath.c_str(), &info) != 0;
+    const T_ReadFile *read = readFile(inPath);
+    if (read == nullptr) {
+        outFile.mLines.clear();
+        return false;
     }
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        outFile.mLines.push_back(line);
-    }
-    return !stream.bad();
+    outFile = read->mFile;
+    return true;
 }
 
 bool platform_IniSave(const std::string &inPath, const T_IniFile &inFile) {
+    sReadFiles.erase(inPath);
     T_FileReplacement replacement;
     if (!platform_BeginReplacement(inPath.c_str(), replacement))
         return false;
@@ -149,67 +243,53 @@ bool platform_IniSave(const std::string &inPath, const T_IniFile &inFile) {
     return platform_CommitReplacement(replacement);
 }
 
+bool platform_IniLookup(const std::string &inPath, const char *inSection, const char *inKey,
+                        std::string &outValue) {
+    const T_ReadFile *read = readFile(inPath);
+    return read != nullptr && findValue(read->mParsed, inSection, inKey, outValue);
+}
+
 std::vector<std::string> platform_IniSectionNames(const T_IniFile &inFile) {
-    std::vector<std::string> names;
-    for (const std::string &text : inFile.mLines) {
-        ParsedLine line = parseLine(text);
-        if (line.mKind == LineKind::Section)
-            names.push_back(line.mName);
-    }
-    return names;
+    return sectionNames(parseAll(inFile));
 }
 
 bool platform_IniSectionEntries(const T_IniFile &inFile, const char *inSection,
                                 T_IniEntries &outEntries) {
-    outEntries.clear();
-    long header = findSection(inFile, inSection);
-    if (header < 0)
-        return false;
-    size_t end = sectionEnd(inFile, header);
-    for (size_t i = static_cast<size_t>(header) + 1; i < end; i++) {
-        ParsedLine line = parseLine(inFile.mLines[i]);
-        if (line.mKind == LineKind::Key)
-            outEntries.emplace_back(line.mName, line.mValue);
-    }
-    return true;
+    return sectionEntries(parseAll(inFile), inSection, outEntries);
 }
 
 bool platform_IniFindValue(const T_IniFile &inFile, const char *inSection, const char *inKey,
                            std::string &outValue) {
-    long header = findSection(inFile, inSection);
-    long key = header < 0 ? -1 : findKey(inFile, header, inKey);
-    if (key < 0)
-        return false;
-    outValue = parseLine(inFile.mLines[static_cast<size_t>(key)]).mValue;
-    return true;
+    return findValue(parseAll(inFile), inSection, inKey, outValue);
 }
 
 void platform_IniSetValue(T_IniFile &ioFile, const char *inSection, const char *inKey,
                           const char *inValue) {
     std::string text = std::string(inKey) + "=" + inValue;
-    long header = findSection(ioFile, inSection);
+    T_ParsedLines lines = parseAll(ioFile);
+    long header = findSection(lines, inSection);
     if (header < 0) {
         ioFile.mLines.push_back(std::string("[") + inSection + "]");
         ioFile.mLines.push_back(text);
         return;
     }
-    long key = findKey(ioFile, header, inKey);
+    long key = findKey(lines, header, inKey);
     if (key >= 0) {
         ioFile.mLines[static_cast<size_t>(key)] = text;
         return;
     }
     // After the section's last line that is not blank, so the blank lines that separate it from
     // the next section stay in place.
-    size_t at = sectionEnd(ioFile, header);
-    while (at > static_cast<size_t>(header) + 1 &&
-           parseLine(ioFile.mLines[at - 1]).mKind == LineKind::Blank)
+    size_t at = sectionEnd(lines, header);
+    while (at > static_cast<size_t>(header) + 1 && lines[at - 1].mKind == LineKind::Blank)
         at--;
     ioFile.mLines.insert(ioFile.mLines.begin() + static_cast<long>(at), text);
 }
 
 bool platform_IniDeleteKey(T_IniFile &ioFile, const char *inSection, const char *inKey) {
-    long header = findSection(ioFile, inSection);
-    long key = header < 0 ? -1 : findKey(ioFile, header, inKey);
+    T_ParsedLines lines = parseAll(ioFile);
+    long header = findSection(lines, inSection);
+    long key = header < 0 ? -1 : findKey(lines, header, inKey);
     if (key < 0)
         return false;
     ioFile.mLines.erase(ioFile.mLines.begin() + key);
@@ -217,10 +297,11 @@ bool platform_IniDeleteKey(T_IniFile &ioFile, const char *inSection, const char 
 }
 
 bool platform_IniDeleteSection(T_IniFile &ioFile, const char *inSection) {
-    long header = findSection(ioFile, inSection);
+    T_ParsedLines lines = parseAll(ioFile);
+    long header = findSection(lines, inSection);
     if (header < 0)
         return false;
-    size_t end = sectionEnd(ioFile, header);
+    size_t end = sectionEnd(lines, header);
     ioFile.mLines.erase(ioFile.mLines.begin() + header,
                         ioFile.mLines.begin() + static_cast<long>(end));
     return true;
@@ -236,21 +317,21 @@ int32_t platform_GetProfileString(const char *inSection, const char *inKey, cons
                                   char *outBuffer, int32_t inSize, const char *inFile) {
     if (outBuffer == nullptr || inSize <= 0)
         return 0;
-    T_IniFile file;
-    if (inFile == nullptr || !platform_IniLoad(platform_ProfilePath(inFile), file))
-        file.mLines.clear();
+    const T_ParsedLines none;
+    const T_ReadFile *read = inFile != nullptr ? readFile(platform_ProfilePath(inFile)) : nullptr;
+    const T_ParsedLines &lines = read != nullptr ? read->mParsed : none;
     if (inSection == nullptr)
-        return copyList(platform_IniSectionNames(file), outBuffer, inSize);
+        return copyList(sectionNames(lines), outBuffer, inSize);
     if (inKey == nullptr) {
         T_IniEntries entries;
-        platform_IniSectionEntries(file, inSection, entries);
+        sectionEntries(lines, inSection, entries);
         std::vector<std::string> keys;
         for (const auto &entry : entries)
             keys.push_back(entry.first);
         return copyList(keys, outBuffer, inSize);
     }
     std::string value;
-    if (!platform_IniFindValue(file, inSection, inKey, value)) {
+    if (!findValue(lines, inSection, inKey, value)) {
         value = inDefault != nullptr ? inDefault : "";
         value.erase(value.find_last_not_of(' ') + 1);
     }
@@ -282,9 +363,8 @@ int16_t platform_WriteProfileString(const char *inSection, const char *inKey, co
 bool platform_ReadProfileSection(const char *inSection, const char *inFile,
                                  T_IniEntries &outEntries) {
     outEntries.clear();
-    T_IniFile file;
-    if (inSection == nullptr || inFile == nullptr ||
-        !platform_IniLoad(platform_ProfilePath(inFile), file))
+    if (inSection == nullptr || inFile == nullptr)
         return false;
-    return platform_IniSectionEntries(file, inSection, outEntries);
+    const T_ReadFile *read = readFile(platform_ProfilePath(inFile));
+    return read != nullptr && sectionEntries(read->mParsed, inSection, outEntries);
 }

@@ -20,6 +20,10 @@ struct T_IniFile {
 bool platform_IniLoad(const std::string &inPath, T_IniFile &outFile);
 // Rewrites the file through a replacement (the original stays when writing fails).
 bool platform_IniSave(const std::string &inPath, const T_IniFile &inFile);
+// A value of the file as it is on disk; false when the file, the section or the key is missing.
+// Files are parsed once and read again only after they changed.
+bool platform_IniLookup(const std::string &inPath, const char *inSection, const char *inKey,
+                        std::string &outValue);
 
 std::vector<std::string> platform_IniSectionNames(const T_IniFile &inFile);
 // Key and value of every key line of the first section of that name; false when the file has

@@ -99,10 +99,9 @@ std::string platform_RegistryPath() {
 
 T_RegistryKind platform_RegistryRead(T_RegistryRoot inRoot, const std::string &inKey,
                                      const char *inName, int32_t *outNumber, std::string *outText) {
-    T_IniFile file;
     std::string value;
-    if (inName == nullptr || !platform_IniLoad(platform_RegistryPath(), file) ||
-        !platform_IniFindValue(file, sectionName(inRoot, inKey).c_str(), inName, value))
+    if (inName == nullptr || !platform_IniLookup(platform_RegistryPath(),
+                                                 sectionName(inRoot, inKey).c_str(), inName, value))
         return REGISTRY_MISSING;
     int32_t number = 0;
     if (decodeNumber(value, number)) {

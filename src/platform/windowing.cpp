@@ -109,12 +109,6 @@ void platform_SetStatusText(int32_t inPart, const char *inText) {
         sBackEnd->mSetStatusText(inPart, inText);
 }
 
-void platform_SetListItems(void *inDialog, int32_t inId, const char *const *inItems,
-                           int32_t inCount) {
-    if (sBackEnd != nullptr)
-        sBackEnd->mSetListItems(inDialog, inId, inItems, inCount);
-}
-
 void platform_SetToolbar(int32_t inWhich, const T_ToolSlot *inSlots, int32_t inCount) {
     if (sBackEnd != nullptr)
         sBackEnd->mSetToolbar(inWhich, inSlots, inCount);
@@ -151,8 +145,15 @@ void platform_Beep() {
         sBackEnd->mBeep();
 }
 
-int32_t platform_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData) {
-    return sBackEnd != nullptr ? sBackEnd->mPrintPage(inDocument, inDraw, inData) : kPrintNoDevice;
+int32_t platform_Print(T_PageSetup &ioSetup, const T_PrintJob &inJob) {
+    auto print = entry(&T_WindowBackEnd::mPrint);
+    return print != nullptr ? windowingMasked([&] { return print(&ioSetup, &inJob); })
+                            : kPrintNoDevice;
+}
+
+int platform_RunPageSetup(T_PageSetup &ioSetup) {
+    auto run = entry(&T_WindowBackEnd::mRunPageSetup);
+    return run != nullptr && windowingMasked([&] { return run(&ioSetup); });
 }
 
 int platform_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData) {
@@ -194,7 +195,10 @@ int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExt
 
 int32_t platform_RunModalDialog(const T_DialogResource &inResource, const T_DialogEvents &inEvents,
                                 int inCentre) {
-    return sBackEnd != nullptr ? sBackEnd->mRunModalDialog(&inResource, &inEvents, inCentre) : -1;
+    if (sBackEnd == nullptr)
+        return -1;
+    return windowingMasked(
+        [&] { return sBackEnd->mRunModalDialog(&inResource, &inEvents, inCentre); });
 }
 
 void *platform_CreateModelessDialog(const T_DialogResource &inResource,
@@ -439,6 +443,99 @@ void platform_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCou
 void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor) {
     if (auto fill = entry(&T_WindowBackEnd::mFillRect))
         fill(inCanvas, &inRect, inColor);
+}
+
+void platform_SetMainWindowTitle(const char *inTitle) {
+    if (auto set = entry(&T_WindowBackEnd::mSetMainWindowTitle))
+        set(inTitle);
+}
+
+void platform_EnableMainWindow(int inEnabled) {
+    if (auto enable = entry(&T_WindowBackEnd::mEnableMainWindow))
+        enable(inEnabled);
+}
+
+int platform_AppendMenuEntries(int32_t inPopup, const T_MenuEntry *inEntries, int32_t inCount) {
+    auto append = entry(&T_WindowBackEnd::mAppendMenuEntries);
+    return append != nullptr && append(inPopup, inEntries, inCount);
+}
+
+void platform_SetControlFont(void *inDialog, int32_t inId, const T_FontSpec &inFont) {
+    if (auto set = entry(&T_WindowBackEnd::mSetControlFont))
+        set(inDialog, inId, &inFont);
+}
+
+void platform_SetListItems(void *inDialog, int32_t inId, const char *const *inItems,
+                           int32_t inCount) {
+    if (auto set = entry(&T_WindowBackEnd::mSetListItems))
+        set(inDialog, inId, inItems, inCount);
+}
+
+int32_t platform_ListInsert(void *inDialog, int32_t inId, int32_t inIndex, const char *inText) {
+    auto insert = entry(&T_WindowBackEnd::mListInsert);
+    return insert != nullptr ? insert(inDialog, inId, inIndex, inText) : -1;
+}
+
+int platform_ListDelete(void *inDialog, int32_t inId, int32_t inIndex) {
+    auto remove = entry(&T_WindowBackEnd::mListDelete);
+    return remove != nullptr && remove(inDialog, inId, inIndex);
+}
+
+int32_t platform_ListCount(void *inDialog, int32_t inId) {
+    auto count = entry(&T_WindowBackEnd::mListCount);
+    return count != nullptr ? count(inDialog, inId) : -1;
+}
+
+int32_t platform_ListGetText(void *inDialog, int32_t inId, int32_t inIndex, char *outText,
+                             int32_t inSize) {
+    if (inSize > 0)
+        outText[0] = '\0';
+    auto get = entry(&T_WindowBackEnd::mListGetText);
+    return get != nullptr ? get(inDialog, inId, inIndex, outText, inSize) : -1;
+}
+
+void platform_ListSelect(void *inDialog, int32_t inId, int32_t inIndex, int inSelect) {
+    if (auto select = entry(&T_WindowBackEnd::mListSelect))
+        select(inDialog, inId, inIndex, inSelect);
+}
+
+int platform_ListIsSelected(void *inDialog, int32_t inId, int32_t inIndex) {
+    auto selected = entry(&T_WindowBackEnd::mListIsSelected);
+    return selected != nullptr && selected(inDialog, inId, inIndex);
+}
+
+void platform_GetEditSelection(void *inDialog, int32_t inId, int32_t &outStart, int32_t &outEnd) {
+    outStart = 0;
+    outEnd = 0;
+    if (auto get = entry(&T_WindowBackEnd::mGetEditSelection))
+        get(inDialog, inId, &outStart, &outEnd);
+}
+
+void platform_SelectEditText(void *inDialog, int32_t inId, int32_t inStart, int32_t inEnd) {
+    if (auto select = entry(&T_WindowBackEnd::mSelectEditText))
+        select(inDialog, inId, inStart, inEnd);
+}
+
+void platform_SetControlScroll(void *inDialog, int32_t inId, const T_ScrollState &inState) {
+    if (auto set = entry(&T_WindowBackEnd::mSetControlScroll))
+        set(inDialog, inId, &inState);
+}
+
+int platform_GetControlScroll(void *inDialog, int32_t inId, T_ScrollState &outState) {
+    outState = {};
+    auto get = entry(&T_WindowBackEnd::mGetControlScroll);
+    return get != nullptr && get(inDialog, inId, &outState);
+}
+
+int platform_ChooseColor(uint32_t inColor, uint32_t *ioCustom, uint32_t &outColor) {
+    outColor = inColor;
+    auto choose = entry(&T_WindowBackEnd::mChooseColor);
+    return choose != nullptr && choose(inColor, ioCustom, &outColor);
+}
+
+int platform_ChooseFont(T_FontChoice &ioFont) {
+    auto choose = entry(&T_WindowBackEnd::mChooseFont);
+    return choose != nullptr && choose(&ioFont);
 }
 
 void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd) {

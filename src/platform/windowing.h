@@ -101,12 +101,24 @@ void platform_SetMenuItemState(int32_t inId, int inEnabled, int inChecked);
 void platform_SetMenuItemText(int32_t inId, const char *inText);
 // Text of one part of the main window's status bar (0 the prompt bar).
 void platform_SetStatusText(int32_t inPart, const char *inText);
+// The main window's caption.
+void platform_SetMainWindowTitle(const char *inTitle);
+// Enables or disables the main window with its menus (a splash holds it).
+void platform_EnableMainWindow(int inEnabled);
+// Appends entries (separators and items, as T_MenuEntry) to the end of the menu bar's popup
+// inPopup (0 the first); 0 when there is no such popup.
+int platform_AppendMenuEntries(int32_t inPopup, const T_MenuEntry *inEntries, int32_t inCount);
 
 // A toolbar slot: a command and the image of the toolbar bitmap it shows; image -1 is a
-// separator.
+// separator. The picture is "art:" and the name of one of the desktop's standard images
+// ("open", "save", "print", "cut", "copy", "paste", "delete", "undo", "redo", "find",
+// "find-replace", "new", "close", "quit", "help", "tip", "go-back", "go-forward"), shown at
+// 16 by 16 pixels, or an SVG document drawn at that size.
+// A disabled button shows its picture greyed.
 struct T_ToolSlot {
     int32_t mCommand;
     int32_t mImage;
+    const char *mPicture = nullptr;
 };
 // The main window's toolbar (0 "General", 1 "Graphic") shows these slots; its buttons follow the
 // state platform_SetMenuItemState gives their commands.
@@ -144,9 +156,35 @@ constexpr int32_t kPrintDone = 1;
 constexpr int32_t kPrintCancelled = 0;
 constexpr int32_t kPrintNoDevice = -1; // no printer could be reached
 constexpr int32_t kPrintFailed = -2;   // the job could not be started or finished
-// The print dialog, then one page of the document inDocument drawn by inDraw, the page's size
-// given in screen pixels; a kPrint* result.
-int32_t platform_PrintPage(const char *inDocument, T_DrawSurface inDraw, void *inData);
+constexpr int32_t kPrintNothing = -3;  // the job's preparation gave no document
+
+// The page set-up every print job starts from, as two texts of "name=value" lines: the
+// toolkit's print settings of the page and colour mode ("paper-format", "orientation",
+// "scale" in percent, "use-color" true or false...) and those naming the printer and its output
+// ("printer", "output-uri", "output-file-format"). Unknown names are kept as they are; a page
+// printed with "use-color=false" is drawn in shades of grey.
+struct T_PageSetup {
+    char mModes[1024];
+    char mNames[1024];
+};
+
+// A print job as the kernel runs it. mPrepare gets a surface for measuring and the page's size
+// in screen pixels, and the first and last page to print (1 and 9999), which it may narrow; it
+// names the document, or gives null to print nothing. mPage draws one page and answers nonzero
+// while more pages follow.
+struct T_PrintJob {
+    const char *(*mPrepare)(void *inSurface, int32_t inWidth, int32_t inHeight,
+                            int32_t *ioFirstPage, int32_t *ioLastPage, void *inData);
+    int (*mPage)(void *inSurface, int32_t inWidth, int32_t inHeight, int32_t inPage, void *inData);
+    void *mData;
+};
+
+// The system's page set-up dialog (margins left out) on ioSetup: 1 with the settings the user
+// confirmed, 0 when cancelled.
+int platform_RunPageSetup(T_PageSetup &ioSetup);
+// The print dialog (no page ranges or selection) started from ioSetup, then the job's pages; a
+// kPrint* result. ioSetup holds the settings the dialog returned whenever it returned some.
+int32_t platform_Print(T_PageSetup &ioSetup, const T_PrintJob &inJob);
 // A picture of inWidth by inHeight screen pixels drawn by inDraw, put on the clipboard in place
 // of its contents; 1 when set.
 int platform_CopyPicture(int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw, void *inData);
@@ -355,29 +393,80 @@ void platform_DrawEllipse(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t
 void platform_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCount);
 void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor);
 
-// Dialogs built from a table of controls. The controls stand in their order, top to bottom; an
-// icon shares its line with the control after it, and the buttons form one row at the bottom.
-// Control ids are the dialog's own: 1 (OK) is the affirmative button, 2 (Cancel) the one the
-// escape key and the close box press.
-constexpr int32_t kControlText = 0;
-constexpr int32_t kControlEdit = 1;
-constexpr int32_t kControlButton = 2;
-constexpr int32_t kControlCheck = 3;
-constexpr int32_t kControlList = 4;
-constexpr int32_t kControlMultiList = 5;
-constexpr int32_t kControlIcon = 6; // mText is the icon's number, as text
+// Dialogs built from a table of controls. Control ids are the dialog's own: 1 (OK) is the
+// affirmative button, 2 (Cancel) the one the escape key and the close box press, whether or not
+// the table shows it; an id of -1 names nothing.
+//
+// Geometry is the toolkit's, from the table alone: controls stand in rows, top to bottom, in
+// their order. A control starts a new row unless it carries kLayoutSameRow, which puts it to the
+// right of the control before it; the columns of the rows of one group or panel line up, so that
+// a label, its field and its unit text read as a form. A control alone in its row spans the
+// row's width. An icon shares its row with the control after it. A button of the dialog itself
+// (in no group or panel) that starts a row joins the row of buttons at the bottom.
+constexpr int32_t kControlText = 0;      // a label
+constexpr int32_t kControlEdit = 1;      // a one-line edit field, mText its first text
+constexpr int32_t kControlButton = 2;    // a push button labelled mText
+constexpr int32_t kControlCheck = 3;     // a check box labelled mText
+constexpr int32_t kControlList = 4;      // a list box, at most one entry selected
+constexpr int32_t kControlMultiList = 5; // a list box, any entries selected
+constexpr int32_t kControlIcon = 6;      // mText is the icon's number, as text (320, 321, 403)
+// A framed group titled mText: the controls after it, up to its kControlEnd, lie inside it and
+// form rows of their own. Hiding, showing or disabling the group's id acts on all of them.
+constexpr int32_t kControlGroup = 7;
+// The same without frame or title: a child panel, for sets of controls that take turns.
+constexpr int32_t kControlPanel = 8;
+constexpr int32_t kControlEnd = 9; // closes the innermost group or panel
+// A radio button labelled mText; the radio buttons that follow one another in one group or
+// panel exclude one another. A click checks it and notifies kNotifyClick.
+constexpr int32_t kControlRadio = 10;
+// A drop-down list showing its selected entry; choosing another notifies kNotifySelect. Its
+// entries and selection are a list's (the list operations below and kStateSelection).
+constexpr int32_t kControlDropDown = 11;
+// A scroll bar, horizontal unless kControlVertical: the kernel owns its position, which moves
+// only by platform_SetControlScroll; every request reaches T_DialogEvents::mScroll.
+constexpr int32_t kControlScrollBar = 12;
+// A button the kernel paints through T_DialogEvents::mDrawItem (mWidth by mHeight pixels); a
+// click, or the space bar while it has the focus, notifies kNotifyClick.
+constexpr int32_t kControlOwnerDraw = 13;
+// Read-only text of several lines (mText the first), scrolled when it does not fit.
+constexpr int32_t kControlNote = 14;
+// A link label: mText underlined in the link colour, the hand cursor over it; a click notifies
+// kNotifyClick and shows it in the visited colour. The kernel opens the address.
+constexpr int32_t kControlLink = 15;
+// A picture: mText is an SVG document, drawn mWidth by mHeight pixels.
+constexpr int32_t kControlPicture = 16;
+
+// Bits of T_DialogControl::mFlags.
+constexpr int32_t kLayoutSameRow = 0x1;   // to the right of the control before it
+constexpr int32_t kControlVertical = 0x2; // a vertical scroll bar
+// A list or drop-down whose entries stay in order without regard to case: an added entry goes
+// where it belongs, and the operation answers that index.
+constexpr int32_t kControlSorted = 0x4;
+// The field stretches with its row (edit fields, lists, drop-downs and notes do by default
+// when alone in their row).
+constexpr int32_t kLayoutStretch = 0x8;
 
 struct T_DialogControl {
     int32_t mKind;
     int32_t mId;
     const char *mText;
+    int32_t mFlags = 0;
+    // The control's size in pixels; 0 takes the toolkit's size for its content.
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
 };
+
+// Styles of a whole dialog (T_DialogResource::mStyle).
+// A splash: no caption or border, centred on the desktop, above the main window; a press of any
+// mouse button anywhere on it notifies control 0 with kNotifyClick.
+constexpr int32_t kDialogSplash = 0x1;
 
 struct T_DialogResource {
     int32_t mNumber;
     const char *mCaption;
     const T_DialogControl *mControls;
     int32_t mCount;
+    int32_t mStyle = 0;
 };
 
 // Notification codes, the Win32 ones the kernel's dialogs test.
@@ -388,12 +477,23 @@ constexpr int32_t kNotifyFocus = 256;
 constexpr int32_t kNotifyBlur = 512;
 constexpr int32_t kNotifyChange = 768;
 
+// States of an owner-drawn control as mDrawItem receives them.
+constexpr int32_t kDrawPressed = 0x1;
+constexpr int32_t kDrawFocus = 0x2;
+constexpr int32_t kDrawDisabled = 0x4;
+
 // What a dialog tells the kernel; the dialog is an opaque handle.
 struct T_DialogEvents {
     int (*mInit)(void *inDialog); // 0 ends the dialog with 0
     void (*mCommand)(void *inDialog, int32_t inId, int32_t inCode);
     int (*mKey)(void *inDialog, int32_t inCharacter); // 1 when taken
     void (*mDestroyed)(void *inDialog);
+    // A scroll bar's kScroll* request, with the thumb's position for the thumb requests.
+    void (*mScroll)(void *inDialog, int32_t inId, int32_t inRequest, int32_t inPosition);
+    // An owner-drawn control is painted: inCanvas (a canvas of the drawing functions above)
+    // covers it, inWidth by inHeight pixels from (0, 0), in the kDraw* states.
+    void (*mDrawItem)(void *inDialog, int32_t inId, void *inCanvas, int32_t inWidth,
+                      int32_t inHeight, int32_t inState);
 };
 
 // A modal dialog centred (inCentre) on the main window: the result given to
@@ -409,19 +509,62 @@ void platform_EndDialog(void *inDialog, int32_t inResult);
 // The states of a control that platform_SetControlState and platform_GetControlState reach.
 constexpr int32_t kStateEnabled = 0;
 constexpr int32_t kStateShown = 1;
-constexpr int32_t kStateChecked = 2;
+constexpr int32_t kStateChecked = 2;   // check boxes and radio buttons
 constexpr int32_t kStateFocus = 3;     // set only: gives the control the focus
 constexpr int32_t kStateIcon = 4;      // set only: the icon's number
-constexpr int32_t kStateSelection = 5; // a single-selection list's entry, -1 for none
+constexpr int32_t kStateSelection = 5; // a single-selection list's or drop-down's entry, -1 none
+constexpr int32_t kStateRedraw = 6;    // set only: 0 holds the control's painting, 1 resumes it
+constexpr int32_t kStateRepaint = 7;   // set only: erases and paints the control at once
 
 void platform_SetControlText(void *inDialog, int32_t inId, const char *inText);
 // The text (cut to inSize - 1 bytes) and its full length; -1 for a missing control.
 int32_t platform_GetControlText(void *inDialog, int32_t inId, char *outText, int32_t inSize);
 void platform_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t inValue);
 int32_t platform_GetControlState(void *inDialog, int32_t inId, int32_t inState);
+// The label's or field's font.
+void platform_SetControlFont(void *inDialog, int32_t inId, const T_FontSpec &inFont);
+
+// Lists and drop-downs. Entries are counted from 0.
 // Replaces a list's entries.
 void platform_SetListItems(void *inDialog, int32_t inId, const char *const *inItems,
                            int32_t inCount);
+// Inserts an entry at inIndex (-1: at the end; a sorted list puts it in its place); the
+// entry's index, -1 when the control is no list.
+int32_t platform_ListInsert(void *inDialog, int32_t inId, int32_t inIndex, const char *inText);
+// 1 when the entry was deleted.
+int platform_ListDelete(void *inDialog, int32_t inId, int32_t inIndex);
+// The number of entries, -1 when the control is no list.
+int32_t platform_ListCount(void *inDialog, int32_t inId);
+// The entry's text (cut to inSize - 1 bytes) and its full length; -1 for no such entry.
+int32_t platform_ListGetText(void *inDialog, int32_t inId, int32_t inIndex, char *outText,
+                             int32_t inSize);
+// Selects (inSelect 1) or clears an entry; a single-selection list selects it alone.
+void platform_ListSelect(void *inDialog, int32_t inId, int32_t inIndex, int inSelect);
+int platform_ListIsSelected(void *inDialog, int32_t inId, int32_t inIndex);
+
+// An edit field's selection, as character offsets (start, end exclusive).
+void platform_GetEditSelection(void *inDialog, int32_t inId, int32_t &outStart, int32_t &outEnd);
+// Selects from inStart to inEnd (-1: to the end of the text) and gives the field the focus.
+void platform_SelectEditText(void *inDialog, int32_t inId, int32_t inStart, int32_t inEnd);
+
+// A dialog's scroll bar: the range, page and position the kernel gives it, and reads back.
+void platform_SetControlScroll(void *inDialog, int32_t inId, const T_ScrollState &inState);
+// 0 (and zeroes) when the control is no scroll bar.
+int platform_GetControlScroll(void *inDialog, int32_t inId, T_ScrollState &outState);
+
+// The system's colour chooser, any colour allowed, on inColor with the 16 custom colours
+// ioCustom (which come back as the user left them): 1 with the chosen colour, 0 when cancelled.
+// Colours are T_Color values (red | green << 8 | blue << 16).
+int platform_ChooseColor(uint32_t inColor, uint32_t *ioCustom, uint32_t &outColor);
+// A font as the font chooser edits it.
+struct T_FontChoice {
+    char mFamily[64];
+    int32_t mHeight; // pixels
+    int32_t mWeight; // 400 normal, 700 bold
+    int32_t mItalic;
+};
+// The system's font chooser started on the font: 1 with the chosen font, 0 when cancelled.
+int platform_ChooseFont(T_FontChoice &ioFont);
 
 // The table the toolkit library hands back from its one export, GUI_Open; it is also what the
 // functions above forward to.
@@ -454,7 +597,7 @@ struct T_WindowBackEnd {
     void (*mSetToolbar)(int32_t, const T_ToolSlot *, int32_t);
     void (*mSetProgress)(int32_t, int32_t);
     void (*mSetListItems)(void *, int32_t, const char *const *, int32_t);
-    int32_t (*mPrintPage)(const char *, T_DrawSurface, void *);
+    int32_t (*mPrint)(T_PageSetup *, const T_PrintJob *);
     int (*mCopyPicture)(int32_t, int32_t, T_DrawSurface, void *);
     void (*mDrawText)(void *, int32_t, int32_t, const char *);
     void (*mGetTextExtent)(void *, const char *, int32_t *, int32_t *);
@@ -500,6 +643,23 @@ struct T_WindowBackEnd {
     void (*mActivateNextDocument)(int);
     void (*mArrangeDocuments)(int32_t);
     void (*mGetDocumentTitle)(void *, char *, int32_t);
+    void (*mSetMainWindowTitle)(const char *);
+    void (*mEnableMainWindow)(int);
+    int (*mAppendMenuEntries)(int32_t, const T_MenuEntry *, int32_t);
+    void (*mSetControlFont)(void *, int32_t, const T_FontSpec *);
+    int32_t (*mListInsert)(void *, int32_t, int32_t, const char *);
+    int (*mListDelete)(void *, int32_t, int32_t);
+    int32_t (*mListCount)(void *, int32_t);
+    int32_t (*mListGetText)(void *, int32_t, int32_t, char *, int32_t);
+    void (*mListSelect)(void *, int32_t, int32_t, int);
+    int (*mListIsSelected)(void *, int32_t, int32_t);
+    void (*mGetEditSelection)(void *, int32_t, int32_t *, int32_t *);
+    void (*mSelectEditText)(void *, int32_t, int32_t, int32_t);
+    void (*mSetControlScroll)(void *, int32_t, const T_ScrollState *);
+    int (*mGetControlScroll)(void *, int32_t, T_ScrollState *);
+    int (*mChooseColor)(uint32_t, uint32_t *, uint32_t *);
+    int (*mChooseFont)(T_FontChoice *);
+    int (*mRunPageSetup)(T_PageSetup *);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.
@@ -507,5 +667,6 @@ using T_WindowOpen = const T_WindowBackEnd *(*)(const T_WindowEvents *inEvents, 
                                                 int32_t inSize);
 
 // Tests put a recording table in place of the toolkit's (null takes it away again); its
-// document and drawing entries may be left null, which makes those calls do nothing.
+// document, drawing, list and chooser entries may be left null, which makes those calls do
+// nothing (and answer as for a missing control, or cancelled).
 void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd);

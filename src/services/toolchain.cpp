@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -48,9 +49,7 @@ std::string toolConfigurationFile() {
 
 std::string toolOption(const char *inSection, const char *inKey) {
     std::string value;
-    T_IniFile file;
-    if (platform_IniLoad(toolConfigurationFile(), file))
-        platform_IniFindValue(file, inSection, inKey, value);
+    platform_IniLookup(toolConfigurationFile(), inSection, inKey, value);
     return value;
 }
 

@@ -40,7 +40,7 @@ bool reservePlan(T_SparseMatrix *ioMatrix, int32_t inCount) {
     int32_t capacity = std::max(inCount, plan.mCapacity + plan.mCapacity / 2);
     if (!(growVector(plan.mRow, capacity) && growVector(plan.mUpperCol, capacity) &&
           growVector(plan.mUpperPos, capacity) && growVector(plan.mSlots, capacity) &&
-          growValues(plan.mValues, capacity)))
+          growVector(plan.mElementAt, capacity) && growValues(plan.mValues, capacity)))
         return false;
     plan.mCapacity = capacity;
     return true;
@@ -253,6 +253,7 @@ bool sparse_BuildPlan(T_SparseMatrix *ioMatrix) {
                 plan.mDiagPos[k] = position;
             plan.mRow[position] = e->mRow;
             plan.mSlots[position] = {e, position};
+            plan.mElementAt[position] = e;
             position++;
         }
         // Every step of a completed ordering left its pivot on the diagonal.
@@ -284,7 +285,26 @@ bool sparse_BuildPlan(T_SparseMatrix *ioMatrix) {
               });
     sparse_LoadPlanValues(ioMatrix, ioMatrix->mComplex);
     plan.mValid = 1;
+    // The update modes follow the new structure.
+    ioMatrix->mModesChosen = 0;
     return true;
+}
+
+bool sparse_PlanStillFits(const T_SparseMatrix *inMatrix) {
+    const T_SparsePlan &plan = inMatrix->mPlan;
+    if (plan.mCount == 0 || plan.mElementAt == nullptr)
+        return false;
+    int32_t position = 0;
+    for (int32_t k = 1; k <= inMatrix->mSize; k++) {
+        if (plan.mColStart[k] != position)
+            return false;
+        for (const T_SparseElement *e = inMatrix->mFirstInCol[k]; e != nullptr;
+             e = e->mNextInCol, position++)
+            if (position >= plan.mCount || plan.mElementAt[position] != e ||
+                plan.mRow[position] != e->mRow)
+                return false;
+    }
+    return position == plan.mCount;
 }
 
 void sparse_LoadPlanValues(T_SparseMatrix *ioMatrix, bool inComplex) {

@@ -88,5 +88,8 @@ void sparse_BuildRowLists(T_SparseMatrix *ioMatrix);
 // Builds the contiguous copy of the ordered structure and loads the factor values from the
 // elements; false when memory runs out.
 bool sparse_BuildPlan(T_SparseMatrix *ioMatrix);
+// Whether the plan still describes the matrix element for element (an ordering that came back
+// to the same order): its values then only need loading.
+bool sparse_PlanStillFits(const T_SparseMatrix *inMatrix);
 // Reloads the plan's values from the elements, as complex pairs or doubles.
 void sparse_LoadPlanValues(T_SparseMatrix *ioMatrix, bool inComplex);

@@ -120,6 +120,7 @@ void freeVectors(T_SparseMatrix *ioMatrix) {
     free(plan.mUpperCol);
     free(plan.mUpperPos);
     free(plan.mSlots);
+    free(plan.mElementAt);
 }
 
 void freeMatrix(T_SparseMatrix *ioMatrix) {
@@ -351,8 +352,16 @@ int32_t sparse_RowMagnitudes(const T_SparseMatrix *inMatrix, const double *inX, 
         return 0;
     for (int32_t i = 0; i <= inMatrix->mExtSize; i++)
         outSums[i] = 0.0;
+    const T_SparsePlan &plan = inMatrix->mPlan;
     for (int32_t col = 1; col <= inMatrix->mSize; col++) {
         double x = std::fabs(inX[inMatrix->mIntToExtColMap[col]]);
+        if (plan.mValid) {
+            // The plan lists the column's elements in one array: no chasing of the list.
+            for (int32_t p = plan.mColStart[col]; p < plan.mColStart[col + 1]; p++)
+                outSums[inMatrix->mIntToExtRowMap[plan.mRow[p]]] +=
+                    std::fabs(plan.mElementAt[p]->mReal) * x;
+            continue;
+        }
         for (const T_SparseElement *e = inMatrix->mFirstInCol[col]; e != nullptr; e = e->mNextInCol)
             outSums[inMatrix->mIntToExtRowMap[e->mRow]] += std::fabs(e->mReal) * x;
     }

@@ -669,8 +669,14 @@ int32_t sparse_OrderAndFactor(T_SparseMatrix *ioMatrix, const double *inRhs,
     sortLists(ioMatrix);
     // A failed ordering may have exchanged rows without creating the fill-ins of the new order:
     // the next factorization orders again. A completed one is refactored through its plan.
-    if (result < kSparseZeroDiagonal && !sparse_BuildPlan(ioMatrix))
-        result = ioMatrix->mError = kSparseNoMemory;
+    if (result < kSparseZeroDiagonal) {
+        if (sparse_PlanStillFits(ioMatrix)) {
+            sparse_LoadPlanValues(ioMatrix, ioMatrix->mComplex);
+            ioMatrix->mPlan.mValid = 1;
+        } else if (!sparse_BuildPlan(ioMatrix)) {
+            result = ioMatrix->mError = kSparseNoMemory;
+        }
+    }
     ioMatrix->mNeedsOrdering = result >= kSparseZeroDiagonal;
     if (result >= kSparseZeroDiagonal)
         return result;

@@ -12,8 +12,7 @@ bool circuitQuantity(int32_t inExternalIndex) {
     if (inExternalIndex < 1 || inExternalIndex > gCircuit.mNodeCount)
         return false;
     const T_AnalogNode *node = nametable_GetRecord(&gCircuit.mAnalogNodes, inExternalIndex);
-    return node != nullptr &&
-           (node->mConnection & (NODE_UNIT_QUANTITY | NODE_AMS_QUANTITY)) != 0;
+    return node != nullptr && (node->mConnection & (NODE_UNIT_QUANTITY | NODE_AMS_QUANTITY)) != 0;
 }
 
 bool (*sQuantityTest)(int32_t) = circuitQuantity;

@@ -73,6 +73,7 @@ struct T_SparsePlan {
     int32_t *mUpperCol; // by upper entry, rows then columns ascending: internal column
     int32_t *mUpperPos; // by upper entry: its position
     T_SparsePlanSlot *mSlots;
+    T_SparseElement **mElementAt; // by position: its element, to recognise an unchanged structure
 };
 
 struct T_SparseMatrix {

@@ -49,6 +49,20 @@ void fitWords(const vdtLogicWord *inWords, uint32_t inWidth, vdtLogicWord *outWo
 // Sets the elements from inFrom up to (not including) inTo to one value.
 void fillRange(vdtLogicWord *ioWords, uint32_t inFrom, uint32_t inTo, eLogVal inValue);
 
+// The low bits (32 or 64) of a whole number held in a double, as two's complement does; 0 for
+// one that is not finite.
+uint64_t lowBitsOfWhole(double inWhole, int inBits);
+
+// The number a kernel value carries: an INT or REAL value, 1 or 0 for a LOG code or STRENGTH
+// level (1 only for the logic 1); 0 for another kind, an internal error of the class named.
+double numberOf(const s_Z3AVValue &inValue, const char *inClass);
+
+// The text of a value for the kernel's value hooks: written when the buffer has more room than
+// the value's longest text needs, else "+" (nothing at all below two characters); gives the
+// count of characters written.
+unsigned long valueText(char *outText, unsigned long inSize, unsigned long inRoom,
+                        const char *inText);
+
 // The text %v shows for a strength (St0, HiZ, 65X...).
 std::string strengthText(const vdtStrength &inStrength);
 
@@ -114,6 +128,18 @@ inline vdtLogicWord fitWord(vdtLogicWord inWord, uint32_t inWidth, uint32_t inFi
     }
     return {inWord.mA & topMask(inFittedWidth), inWord.mB & topMask(inFittedWidth)};
 }
+
+// Makes the target an exact copy of the source, range included (assignment keeps the target's
+// range).
+inline void replaceWith(vdtLogicVector<vdtLogic> &ioTarget,
+                        const vdtLogicVector<vdtLogic> &inSource) {
+    ioTarget.~vdtLogicVector<vdtLogic>();
+    new (&ioTarget) vdtLogicVector<vdtLogic>(inSource);
+}
+
+// Starts a run: non-blocking updates still pending are dropped with the kernel's events, and
+// what driver slots recorded is forgotten with the kernel's driver values.
+void startRun();
 
 // Widest vector the run time makes: its words must stay addressable by 32-bit positions.
 constexpr uint64_t kMaxWidth = 1ULL << 31;

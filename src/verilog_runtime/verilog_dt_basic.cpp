@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "korva/messages.h"
 #include "runtime.h"
@@ -284,6 +285,168 @@ vdtLogic mCaseEqualXZ(const vdtLogic &inA, const vdtLogic &inB, char inMode) {
     return vdtLogic(match ? eLog1 : eLog0);
 }
 
+// ---- Resolution of net drivers ----
+
+// clang-format off
+const Z3AVLogicValue vdtLogic::smSolveWandTriandTable[4][4] = {
+    {Z3AV_LOGIC_X, Z3AV_LOGIC_0, Z3AV_LOGIC_X, Z3AV_LOGIC_X},
+    {Z3AV_LOGIC_0, Z3AV_LOGIC_0, Z3AV_LOGIC_0, Z3AV_LOGIC_0},
+    {Z3AV_LOGIC_X, Z3AV_LOGIC_0, Z3AV_LOGIC_1, Z3AV_LOGIC_1},
+    {Z3AV_LOGIC_X, Z3AV_LOGIC_0, Z3AV_LOGIC_1, Z3AV_LOGIC_Z}};
+const Z3AVLogicValue vdtLogic::smSolveWorTriorTable[4][4] = {
+    {Z3AV_LOGIC_X, Z3AV_LOGIC_X, Z3AV_LOGIC_1, Z3AV_LOGIC_X},
+    {Z3AV_LOGIC_X, Z3AV_LOGIC_0, Z3AV_LOGIC_1, Z3AV_LOGIC_0},
+    {Z3AV_LOGIC_1, Z3AV_LOGIC_1, Z3AV_LOGIC_1, Z3AV_LOGIC_1},
+    {Z3AV_LOGIC_X, Z3AV_LOGIC_0, Z3AV_LOGIC_1, Z3AV_LOGIC_Z}};
+// clang-format on
+
+namespace {
+
+bool sIsAmbiguous(const s_Z3AVValue &inValue) {
+    return inValue._Z3AV_STRENGTHMIN != inValue._Z3AV_STRENGTHMAX;
+}
+
+// Sets the strength range and the level it amounts to.
+void sSetRange(s_Z3AVValue *ioValue, int32_t inLow, int32_t inHigh) {
+    if (inLow > inHigh)
+        std::swap(inLow, inHigh);
+    ioValue->_Z3AV_STRENGTHMIN = inLow;
+    ioValue->_Z3AV_STRENGTHMAX = inHigh;
+    if (inLow < Z3AV_STRENGTH_HIZ0)
+        ioValue->_Z3AV_STRENGTHLEVEL = inHigh > Z3AV_STRENGTH_HIZ1 ? Z3AV_LOGIC_X : Z3AV_LOGIC_0;
+    else if (inLow > Z3AV_STRENGTH_HIZ1 || inHigh > Z3AV_STRENGTH_HIZ1)
+        ioValue->_Z3AV_STRENGTHLEVEL = Z3AV_LOGIC_1;
+    else
+        ioValue->_Z3AV_STRENGTHLEVEL = Z3AV_LOGIC_Z;
+}
+
+// Every level of an ambiguous range met by one unambiguous strength: equal opposite levels give
+// both, a weaker level gives way to the strength. The result spans all outcomes.
+void sMergeRangeWithStrength(s_Z3AVValue *ioSolved, int32_t inLow, int32_t inHigh,
+                             int32_t inStrength) {
+    int32_t low = Z3AV_STRENGTH_SUPPLY1;
+    int32_t high = Z3AV_STRENGTH_SUPPLY0;
+    for (int32_t level = inLow; level <= inHigh; level++) {
+        if (level == 0)
+            continue;
+        int32_t p = level;
+        int32_t q = level;
+        if (level == -inStrength) {
+            p = -abs(level);
+            q = abs(level);
+        } else if (abs(level) < abs(inStrength)) {
+            p = q = inStrength;
+        }
+        low = std::min(low, p);
+        high = std::max(high, q);
+    }
+    sSetRange(ioSolved, low, high);
+}
+
+void sSolveWire(s_Z3AVValue *ioSolved, const s_Z3AVValue &inDriver) {
+    const bool solvedAmbiguous = sIsAmbiguous(*ioSolved);
+    const bool driverAmbiguous = sIsAmbiguous(inDriver);
+    if (!solvedAmbiguous && !driverAmbiguous) {
+        int32_t solved = ioSolved->_Z3AV_STRENGTHMIN;
+        int32_t driver = inDriver._Z3AV_STRENGTHMIN;
+        if (solved == -driver) {
+            ioSolved->_Z3AV_STRENGTHMIN = -abs(solved);
+            ioSolved->_Z3AV_STRENGTHMAX = abs(solved);
+            ioSolved->_Z3AV_STRENGTHLEVEL =
+                abs(solved) == Z3AV_STRENGTH_HIZ1 ? Z3AV_LOGIC_Z : Z3AV_LOGIC_X;
+        } else if (abs(solved) < abs(driver)) {
+            *ioSolved = inDriver;
+        }
+    } else if (solvedAmbiguous && driverAmbiguous) {
+        sSetRange(ioSolved, std::min(ioSolved->_Z3AV_STRENGTHMIN, inDriver._Z3AV_STRENGTHMIN),
+                  std::max(ioSolved->_Z3AV_STRENGTHMAX, inDriver._Z3AV_STRENGTHMAX));
+    } else if (!solvedAmbiguous) {
+        sMergeRangeWithStrength(ioSolved, inDriver._Z3AV_STRENGTHMIN, inDriver._Z3AV_STRENGTHMAX,
+                                ioSolved->_Z3AV_STRENGTHMIN);
+    } else {
+        sMergeRangeWithStrength(ioSolved, ioSolved->_Z3AV_STRENGTHMIN, ioSolved->_Z3AV_STRENGTHMAX,
+                                inDriver._Z3AV_STRENGTHMIN);
+    }
+}
+
+bool sAreStrengths(const s_Z3AVValue *inSolved, const s_Z3AVValue &inDriver) {
+    if (inSolved->mZ3AVType == Z3AV_STRENGTH && inDriver.mZ3AVType == Z3AV_STRENGTH)
+        return true;
+    vlogrt::internalError("net resolution of a value that is not a strength");
+    return false;
+}
+
+// Wired logic: drivers of one unambiguous strength combine by the table, keeping the strength
+// (an X or Z result spans both sides of it); others resolve as on a wire.
+void sSolveWired(s_Z3AVValue *ioSolved, const s_Z3AVValue &inDriver,
+                 const Z3AVLogicValue inTable[4][4]) {
+    int32_t strength = abs(ioSolved->_Z3AV_STRENGTHMIN);
+    bool levelsKnown = ioSolved->_Z3AV_STRENGTHLEVEL >= Z3AV_LOGIC_X &&
+                       ioSolved->_Z3AV_STRENGTHLEVEL <= Z3AV_LOGIC_Z &&
+                       inDriver._Z3AV_STRENGTHLEVEL >= Z3AV_LOGIC_X &&
+                       inDriver._Z3AV_STRENGTHLEVEL <= Z3AV_LOGIC_Z;
+    if (sIsAmbiguous(*ioSolved) || sIsAmbiguous(inDriver) ||
+        strength != abs(inDriver._Z3AV_STRENGTHMIN) || !levelsKnown) {
+        sSolveWire(ioSolved, inDriver);
+        return;
+    }
+    Z3AVLogicValue level =
+        inTable[ioSolved->_Z3AV_STRENGTHLEVEL - 1][inDriver._Z3AV_STRENGTHLEVEL - 1];
+    ioSolved->_Z3AV_STRENGTHLEVEL = level;
+    ioSolved->_Z3AV_STRENGTHMIN = level == Z3AV_LOGIC_1 ? strength : -strength;
+    ioSolved->_Z3AV_STRENGTHMAX = level == Z3AV_LOGIC_0 ? -strength : strength;
+}
+
+// A pull or supply net: the driver, then the net's own driver of that strength.
+int16_t sSolveWithNetDriver(s_Z3AVValue *ioSolved, const s_Z3AVValue &inDriver,
+                            const vdtLogic &inNetDriver) {
+    if (sAreStrengths(ioSolved, inDriver)) {
+        sSolveWire(ioSolved, inDriver);
+        sSolveWire(ioSolved, inNetDriver.mToZ3AVValue());
+    }
+    return 1;
+}
+
+} // namespace
+
+int16_t vdtLogic::smSolveWireTri(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver) {
+    if (sAreStrengths(ioSolved, inDriver))
+        sSolveWire(ioSolved, inDriver);
+    return 1;
+}
+
+int16_t vdtLogic::smSolveUnambiguousWandTriand(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver) {
+    if (sAreStrengths(ioSolved, inDriver))
+        sSolveWired(ioSolved, inDriver, smSolveWandTriandTable);
+    return 1;
+}
+
+int16_t vdtLogic::smSolveUnambiguousWorTrior(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver) {
+    if (sAreStrengths(ioSolved, inDriver))
+        sSolveWired(ioSolved, inDriver, smSolveWorTriorTable);
+    return 1;
+}
+
+int16_t vdtLogic::smSolveTri0(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver) {
+    return sSolveWithNetDriver(ioSolved, inDriver,
+                               vdtLogic(eLog0, Z3AV_STRENGTH_PULL0, Z3AV_STRENGTH_PULL0));
+}
+
+int16_t vdtLogic::smSolveTri1(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver) {
+    return sSolveWithNetDriver(ioSolved, inDriver,
+                               vdtLogic(eLog1, Z3AV_STRENGTH_PULL1, Z3AV_STRENGTH_PULL1));
+}
+
+int16_t vdtLogic::smSolveSupply0(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver) {
+    return sSolveWithNetDriver(ioSolved, inDriver,
+                               vdtLogic(eLog0, Z3AV_STRENGTH_SUPPLY0, Z3AV_STRENGTH_SUPPLY0));
+}
+
+int16_t vdtLogic::smSolveSupply1(s_Z3AVValue *ioSolved, s_Z3AVValue inDriver) {
+    return sSolveWithNetDriver(ioSolved, inDriver,
+                               vdtLogic(eLog1, Z3AV_STRENGTH_SUPPLY1, Z3AV_STRENGTH_SUPPLY1));
+}
+
 // ---- Named events ----
 
 vdtEvent::vdtEvent(const s_Z3AVValue &inValue) : mValue(false) {
@@ -324,11 +487,5 @@ void vdtEvent::mGetValue(s_Z3AVValue *ioValue) const {
 }
 
 unsigned long vdtEvent::mGetStringValue(char *outText, unsigned long inSize) const {
-    if (outText == nullptr || inSize < 2)
-        return 0;
-    if (inSize > 12)
-        return static_cast<unsigned long>(snprintf(outText, inSize, "%d", mValue ? 1 : 0));
-    outText[0] = '+';
-    outText[1] = '\0';
-    return 1;
+    return vlogrt::valueText(outText, inSize, 12, mValue ? "1" : "0");
 }

@@ -291,8 +291,6 @@ const char *vbtHashDisp(const char *inFormat, ...) {
 
 // ---- Life cycle ----
 
-int16_t vbtMTM::smIsMinTypMax = 1;
-
 int16_t vbtElaborate(long inStamp) {
     sElaborationStamp = static_cast<int32_t>(inStamp);
     return 1;
@@ -303,6 +301,7 @@ int16_t vbtInitialize(long inStamp) {
     if (inStamp == sInitializationStamp && sDisplayTable != nullptr)
         return 1;
     sInitializationStamp = static_cast<int32_t>(inStamp);
+    vlogrt::startRun();
     if (sDisplayTable == nullptr)
         sDisplayTable = KORVA_HashTableAlloc(1, 10240, 1, -1);
     if (sDisplayTable == nullptr) {
@@ -317,6 +316,7 @@ int16_t vbtInitialize(long inStamp) {
 }
 
 int16_t vbtFinalize() {
+    vlogrt::startRun();
     KORVA_HashTableFree(sDisplayTable);
     sDisplayTable = nullptr;
     sKeptTexts.clear();

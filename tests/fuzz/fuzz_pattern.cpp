@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz_input.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/netlist/library.h"
@@ -16,9 +17,8 @@
 
 namespace {
 
-// The input and the expansion, per process, as fuzzing may run several.
-const std::string sInput = "/tmp/korva-fuzz-pattern-" + std::to_string(getpid()) + ".pa_";
-const std::string sOutput = sInput + "e";
+// The expansion, per process, as fuzzing may run several.
+const std::string sOutput = "/tmp/korva-fuzz-pattern-" + std::to_string(getpid()) + ".pa_e";
 
 } // namespace
 
@@ -42,19 +42,15 @@ int16_t library_LoadMacro(const char *) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     if (inSize == 0)
         return 0;
-    FILE *input = fopen(sInput.c_str(), "wb");
-    if (input == nullptr)
-        return 0;
-    size_t written = fwrite(inData + 1, 1, inSize - 1, input);
-    if (fclose(input) != 0 || written != inSize - 1)
+    T_FuzzInput input("pattern", ".pa_", inData + 1, inSize - 1);
+    if (!input.written())
         return 0;
     gCircuit.mDefinitionNames = KORVA_HashTableAlloc(0, 2048, 1, -1);
     // The first byte says whether '$' starts a comment.
-    netlist_ExpandPatternMacros(sInput.c_str(), inData[0] & 1);
+    netlist_ExpandPatternMacros(input.path(), inData[0] & 1);
     macro_FreeAll();
     KORVA_HashTableFree(gCircuit.mDefinitionNames);
     gCircuit.mDefinitionNames = nullptr;
-    unlink(sInput.c_str());
     unlink(sOutput.c_str());
     return 0;
 }

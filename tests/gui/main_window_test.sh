@@ -7,17 +7,9 @@ korva=$1
 source_dir=$2
 dir=$3
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-rm -rf "$dir"
-mkdir -p "$dir/config" "$dir/home" "$dir/batch"
-mkdir -m 700 "$dir/run"
-export HOME="$dir/home" KORVA_CONFIG_DIR="$dir/config" KORVA_USERLIB="$dir/userlib"
-# The cross-probing socket of this run is its own.
-export XDG_RUNTIME_DIR="$dir/run"
+. "$(dirname "$0")/user.sh"
+new_user "$dir"
+mkdir -p "$dir/batch"
 cp "$source_dir/examples/rc_lowpass.cir" "$dir/rc.cir"
 cp "$source_dir/examples/rc_lowpass.cir" "$dir/batch/rc.cir"
 
@@ -26,6 +18,8 @@ placement='HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Environment\Window
 cat > "$dir/config/registry.ini" <<INI
 [HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Spice]
 Flavor=dword:4
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Tips]
+Show=dword:0
 [$placement]
 Maximized=dword:0
 Left=dword:40
@@ -44,7 +38,7 @@ TCL
 # Starts the window on the circuit and waits until the start-up script has run; the window's id.
 start() {
     rm -f "$dir/config/ready"
-    "$korva" "$dir/rc.cir" >"$dir/out$1" 2>&1 &
+    "$korva" --no-logo "$dir/rc.cir" >"$dir/out$1" 2>&1 &
     pid=$!
     tries=0
     while [ ! -e "$dir/config/ready" ]; do
@@ -53,8 +47,8 @@ start() {
         kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out$1")"
         sleep 0.1
     done
-    window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0$' | head -n 1)
-    [ -n "$window" ] || fail "no window titled KORVA 5.5.0"
+    window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0 - rc\.cir$' | head -n 1)
+    [ -n "$window" ] || fail "no window titled KORVA 5.5.0 - rc.cir"
 }
 
 geometry() {

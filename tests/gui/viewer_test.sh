@@ -11,27 +11,9 @@ korva=$1
 probe=$2
 dir=$3
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-rm -rf "$dir"
-mkdir -p "$dir/config" "$dir/home"
-mkdir -m 700 "$dir/run"
-export HOME="$dir/home" KORVA_CONFIG_DIR="$dir/config" KORVA_USERLIB="$dir/userlib"
-export XDG_RUNTIME_DIR="$dir/run"
-
-cat > "$dir/config/registry.ini" <<'INI'
-[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Spice]
-Flavor=dword:4
-[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Environment\Window]
-Maximized=dword:0
-Left=dword:0
-Top=dword:0
-Right=dword:900
-Bottom=dword:700
-INI
+. "$(dirname "$0")/user.sh"
+new_user "$dir"
+settled_registry >"$dir/config/registry.ini"
 cat > "$dir/rc.cir" <<'CIR'
 * RC step, tau = 1 ms
 V1 in 0 PWL(0 0 1u 1) AC 1
@@ -63,7 +45,7 @@ start() {
 }
 start_only() {
     rm -f "$dir/config/ready"
-    "$korva" "$dir/$1" >"$dir/out" 2>&1 &
+    "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
     pid=$!
 }
 # wait_for <file the start-up script makes> <what it means>

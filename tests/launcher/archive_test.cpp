@@ -60,11 +60,17 @@ TEST_F(Archive, HoldsEveryFileTheLoadReadsUnderRelativeNames) {
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     std::string archive = mDirectory + "/amp/amp.zip";
     std::string list = names(archive);
-    // Included files keep their place relative to the circuit's folder, however named.
+    // Included files keep their place relative to the circuit's folder, however named. Each is
+    // stored once, though the library is also listed as included: a second copy would stop
+    // an extraction to ask which to keep.
     for (const std::string &entry :
          {std::string("amp.cir"), std::string("lib/archive_models.lib"),
-          std::string("__/shared/p.inc"), std::string("__/other/a.inc"), std::string("amp.rpt")})
-        EXPECT_NE(list.find("\n" + entry + "\n"), std::string::npos) << entry << "\n" << list;
+          std::string("__/shared/p.inc"), std::string("__/other/a.inc"), std::string("amp.rpt")}) {
+        size_t at = list.find("\n" + entry + "\n");
+        EXPECT_NE(at, std::string::npos) << entry << "\n" << list;
+        EXPECT_EQ(list.find("\n" + entry + "\n", at + 1), std::string::npos) << entry << "\n"
+                                                                             << list;
+    }
     for (const char *comment :
          {"Netlist file", "Library file", "Include file", "Circuit load report"})
         EXPECT_NE(runProgram({"/usr/bin/unzip", "-Z", "-v", archive}).out.find(comment),

@@ -106,6 +106,23 @@ TEST_F(BackAnnotation, PreferencesChooseTheFiles) {
     expectHolds(pads, padsLines, std::size(padsLines));
 }
 
+// Each back-annotation file the preferences ask for fails the operating point, naming it, when
+// it cannot be written (a folder stands in the way of its name).
+TEST_F(BackAnnotation, AFileThatCannotBeWrittenFailsTheOperatingPoint) {
+    setPreferences("GenerateSynarioAtr=dword:1\nGeneratePadsAttr=dword:1\n", "");
+    for (const char *blocked : {"divider.atr", "divider.padsattr"}) {
+        // The run before wrote it.
+        unlink(path(blocked).c_str());
+        mkdir(path(blocked).c_str(), 0777);
+        T_Run result = run("divider", kBackDivider + ".OP\n.END\n");
+        rmdir(path(blocked).c_str());
+        EXPECT_EQ(result.status, 1) << blocked << result.out << result.err;
+        EXPECT_NE(result.err.find("'" + path(blocked) + "'"), std::string::npos)
+            << blocked << result.err;
+        EXPECT_EQ(result.out.find("analysis completed"), std::string::npos) << result.out;
+    }
+}
+
 TEST_F(BackAnnotation, ShowSettingsDropItems) {
     setPreferences("GenerateSynarioAtr=dword:1\nGeneratePadsAttr=dword:1\n",
                    "[ecsbackop]\nshow_res_i=no\nshow_vsource_p=NO\n");

@@ -52,6 +52,38 @@ TEST_F(Batch, ARefusedDirectiveFailsTheAnalysisItSetsUp) {
     EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 
+// A .nsx netlist without its pattern file writes no report: the error names the missing file.
+TEST_F(Batch, ANetlistWithoutItsPatternFileSaysSo) {
+    std::string netlist = write("rc.nsx", std::string("* RC divider\n") + kBatchCircuit);
+    T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("unable to load circuit '" + netlist + "' (pattern file '" +
+                              mDirectory + "/rc.pat' does not exist)"),
+              std::string::npos)
+        << result.out << result.err;
+}
+
+// What a netlist asks for and never gets is said once, where it was read, with what works.
+TEST_F(Batch, ItemsThatReachNothingAreNamedWhereTheyAreRead) {
+    T_Run result = run("-o", ".OPTIONS GMIN=1n METHOD=GEAR\n.PRINT NOISE ONOISE\n");
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::string report = readFile(mDirectory + "/rc.rpt");
+    const std::string where = "       in file '" + mDirectory + "/rc.cir' line ";
+    for (const std::string &warning :
+         {"WARNING: .OPTIONS directive parameter 'GMIN=1N' has no effect on the analyses (use "
+          ".GMIN)\n" +
+              where + "9\n",
+          "WARNING: .OPTIONS directive parameter 'METHOD=GEAR' has no effect on the analyses "
+          "(use .METHOD)\n" +
+              where + "9\n",
+          "WARNING: .PRINT NOISE ONOISE saves nothing (use .TRACE NOISE ONOISE)\n" + where +
+              "10\n"}) {
+        size_t at = report.find(warning);
+        EXPECT_NE(at, std::string::npos) << warning << report;
+        EXPECT_EQ(report.find(warning, at + 1), std::string::npos) << warning << report;
+    }
+}
+
 TEST_F(Batch, DirectiveAndDeviceNamesAreCaseFree) {
     T_Run result = run("-d", ".dc vin 0 5 0.5\n");
     ASSERT_EQ(result.status, 0) << result.out << result.err;

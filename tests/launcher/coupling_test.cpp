@@ -123,4 +123,20 @@ TEST_F(Coupling, CoefficientAboveOneFailsTheLoad) {
         << ran.err << report;
 }
 
+// A third inductor on a K line, which other simulators read as coupling every pair, fails the
+// load where it was read: coupling L1 and L2 alone would give another circuit's results.
+TEST_F(Coupling, AThirdInductorFailsTheLoad) {
+    T_Run ran =
+        run("-a", std::string(kSource) + kInductors + "L3 C 0 1m\nR3 C 0 1k\nK1 L1 L2 L3 0.9\n",
+            ".AC DEC 1 1k 100k\n");
+    EXPECT_EQ(ran.status, 1);
+    std::string report = readFile(result(".rpt"));
+    EXPECT_NE(report.find("K1: coupling of more than two inductors is not supported (inductor "
+                          "'L3'; couple each pair on a K line of its own)"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("in file '" + result(".cir") + "' line 9\n"), std::string::npos)
+        << report;
+}
+
 } // namespace

@@ -91,6 +91,29 @@ TEST_F(DeviceSweep, ResistorValueSweepAgreesWithNgspice) {
         EXPECT_NEAR(curve[i].value, rows[i][1], 1e-6) << "R2 " << rows[i][0];
 }
 
+// A step that divides the span up to rounding ends the sweep at its stop, as ngspice ends it; one
+// that does not goes once past the stop.
+TEST_F(DeviceSweep, ALinearSweepEndsAtItsStop) {
+    struct T_Case {
+        const char *mSweep;
+        size_t mPoints;
+        double mLast;
+    };
+    const T_Case cases[] = {{"LIN V1 0 2.1 0.3", 8, 2.1}, {"LIN V1 0 1 0.3", 5, 1.2}};
+    for (const T_Case &item : cases) {
+        const std::string circuit = "V1 IN 0 1\nR1 IN 0 1k\n.DC " + std::string(item.mSweep) + "\n";
+        std::vector<T_Row> curve =
+            readColumn(run("-d", circuit + ".PRINT DC V(IN)\n", "dmf"), "V(IN)");
+        ASSERT_EQ(curve.size(), item.mPoints) << item.mSweep;
+        EXPECT_NEAR(curve.back().time, item.mLast, 1e-12) << item.mSweep;
+    }
+    if (!ngspice::present())
+        GTEST_SKIP() << "ngspice is not installed";
+    auto rows = reference("V1 IN 0 1\nR1 IN 0 1k\n.DC V1 0 2.1 0.3\n", "v(in)");
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_NEAR(rows.back()[0], 2.1, 1e-12);
+}
+
 TEST_F(DeviceSweep, InverterTransferCurveAgreesWithNgspice) {
     if (!ngspice::present())
         GTEST_SKIP() << "ngspice is not installed";

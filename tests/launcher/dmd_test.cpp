@@ -107,9 +107,11 @@ TEST_F(DmdBuild, AFaultySourceIsRefusedWithItsMessage) {
     }
 }
 
-// A module library written by hand, built with the system compiler into the directory.
+// A module library written by hand, built with the system compiler into the directory; its
+// DMD_Finalize runs the body given.
 bool dmdBuildModule(const ScratchDir &inDir, const std::string &inName, const char *inRelease,
-                    bool inWithFinalize, const std::string &inPins = "IO") {
+                    bool inWithFinalize, const std::string &inPins = "IO",
+                    const std::string &inFinalize = "") {
     std::string root = KORVA_LAUNCHER;
     root = root.substr(0, root.rfind("/bin/"));
     std::string source = inDir / (inName + ".cpp");
@@ -123,7 +125,9 @@ bool dmdBuildModule(const ScratchDir &inDir, const std::string &inName, const ch
                           "; }\n"
                           "DLL_EXPORT void DMD_Initialize(RKORVAUDG *) {}\n"
                           "DLL_EXPORT void DMD_Compute(RKORVAUDG *, double) {}\n" +
-                          (inWithFinalize ? "DLL_EXPORT void DMD_Finalize(RKORVAUDG *) {}\n" : ""));
+                          (inWithFinalize ? "DLL_EXPORT void DMD_Finalize(RKORVAUDG *udg) {" +
+                                                inFinalize + "}\n"
+                                          : ""));
     std::string command =
         "g++ -shared -fPIC -I" + root + "/include -o " + (inDir / (inName + ".dmd")) + " " + source;
     return system(command.c_str()) == 0;
@@ -157,6 +161,22 @@ TEST_F(DmdBuild, ALibraryOfAnotherReleaseOrBeyondTheLimitsIsRefused) {
         EXPECT_EQ(run.status, 1) << c.mMessage;
         EXPECT_NE((run.out + run.err).find(c.mMessage), std::string::npos) << run.out << run.err;
     }
+}
+
+// Unloading the module ends every instance of it, not only the first: each one's DMD_Finalize
+// runs (here it writes the instance's name to a file).
+TEST_F(DmdBuild, EveryInstanceIsFinalizedWhenItsModuleGoes) {
+    std::string ended = mDir / "ended.txt";
+    ASSERT_TRUE(dmdBuildModule(mDir, "zlog", "gcc_5_5_0", true, "IO",
+                               "FILE *f = fopen(\"" + ended +
+                                   "\", \"a\"); if (f) { fprintf(f, \"%s\\n\", "
+                                   "udg->mInstanceName); fclose(f); }"));
+    writeFile(mDir / "use.cir", std::string("* module use\n.LIB \"") + mDir.path() + "\"\n" +
+                                    "Z1 IN( A ) OUT( B ) ZLOG\nZ2 IN( A ) OUT( C ) ZLOG\n"
+                                    "Z3 IN( A ) OUT( D ) ZLOG\nR1 N 0 1K\nV1 N 0 1\n.END\n");
+    T_Run run = runLauncher(mDir.path(), {"-b", "-o", mDir / "use.cir"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(readFile(ended), "Z1\nZ2\nZ3\n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,69 @@ TEST_F(Faults, FailuresAreNeverReportedAsSuccess) {
     }
 }
 
+// Print points closer than the run tells times apart are refused at load; a run of a few of
+// them ends on its stop time, never short of it as though it had reached it.
+TEST_F(Faults, ATransientBelowTheTimeResolutionNeverEndsEarly) {
+    struct T_Case {
+        const char *mTran;
+        int mStatus;
+        double mEnd;
+    };
+    const T_Case cases[] = {
+        {"1e-20 1e-18", 1, 0.0}, {"1e-17 1e-15", 1, 0.0}, {"3e-16 3.1e-15", 0, 3.1e-15}};
+    std::string netlist = copy("rc_pulse.cir");
+    std::string text = readFile(netlist);
+    for (const T_Case &item : cases) {
+        writeFile(netlist, "* short\n.TRAN " + std::string(item.mTran) + "\n" + text);
+        T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
+        EXPECT_EQ(result.status, item.mStatus) << item.mTran << result.out << result.err;
+        if (item.mStatus != 0) {
+            EXPECT_NE((result.out + result.err)
+                          .find("invalid .TRAN directive ignored (print step below the time "
+                                "resolution of 2.22045e-16 s)"),
+                      std::string::npos)
+                << result.out << result.err;
+            EXPECT_EQ(result.out.find("Transient analysis completed"), std::string::npos);
+            continue;
+        }
+        std::vector<T_Row> rows = readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)");
+        ASSERT_FALSE(rows.empty()) << item.mTran;
+        EXPECT_EQ(rows.back().time, item.mEnd) << item.mTran;
+    }
+}
+
+// A formula calling a function the engine does not have, or a value that is not a finite
+// number, fails the load naming the function or the parameter and the line it was read from.
+TEST_F(Faults, AValueThatCanNeverBeHadFailsTheLoadWhereItIsRead) {
+    struct T_Case {
+        const char *mLine;
+        const char *mError;
+    };
+    const T_Case cases[] = {
+        {".PARAM X={ASINH(2)}", "ERROR: .PARAM definition 'X=ASINH(2)' ignored (unknown function "
+                                "'ASINH' in formula 'ASINH(2)')"},
+        {".MODEL DM D IS={ASINH(1e-14)}",
+         "ERROR: unknown function 'ASINH' in formula 'ASINH(1E-14)'"},
+        {"R2 A 0 {ASINH(2)}", "ERROR: unknown function 'ASINH' in formula 'ASINH(2)'"},
+        {".PARAM BIG={1e300*1e300}", "ERROR: .PARAM definition 'BIG=1E300*1E300' ignored (value "
+                                     "of 'BIG=1E300*1E300' is not a finite number)"},
+        {".MODEL DM D IS={P10(400)}", "ERROR: value of 'IS=P10(400)' is not a finite number"},
+    };
+    std::string netlist = mDirectory + "/values.cir";
+    for (const T_Case &item : cases) {
+        std::string model = strstr(item.mLine, ".MODEL") == nullptr ? ".MODEL DM D\n" : "";
+        writeFile(netlist, "* values\nV1 A 0 1\nD1 A 0 DM\n" + model + item.mLine + "\n.OP\n");
+        T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+        EXPECT_EQ(result.status, 1) << item.mLine << result.out << result.err;
+        std::string report = readFile(mDirectory + "/values.rpt");
+        EXPECT_NE(report.find(item.mError), std::string::npos) << report;
+        std::string line = model.empty() ? "4" : "5";
+        EXPECT_NE(report.find("       in file '" + netlist + "' line " + line + "\n"),
+                  std::string::npos)
+            << report;
+    }
+}
+
 // A message that comes at every point is written a bounded number of times, then counted.
 TEST_F(Faults, RepeatedSolverMessagesAreBounded) {
     T_Run result = runLauncher(mDirectory, {"-b", "-t", copy("floating_node.cir")});
@@ -168,7 +232,8 @@ TEST_F(Faults, AResultFileCutShortFailsTheRunAndIsRemoved) {
     EXPECT_NE(stat((mDirectory + "/rc_pulse.tmf.part").c_str(), &info), 0);
 }
 
-// A report cut short fails the run, naming it, though every result file was written.
+// A report cut short fails the run, naming it, though every result file was written; no
+// analysis says it completed.
 TEST_F(Faults, AReportCutShortFailsTheRun) {
     std::string netlist = copy("rc_pulse.cir");
     writeFile(netlist, "* limited\n.TRAN 10n 1u\n" + readFile(netlist));
@@ -177,13 +242,15 @@ TEST_F(Faults, AReportCutShortFailsTheRun) {
         // Room for the result files, not for the report with its list of the environment.
         FileSizeLimit limit(2048);
         signal(SIGXFSZ, SIG_DFL);
-        result = runLauncher(mDirectory, {"-b", "-t", netlist}, STREAMS_OUTPUT_DROPPED);
+        result = runLauncher(mDirectory, {"-b", "-t", netlist}, STREAMS_OUTPUT_PIPED);
     }
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_NE(result.err.find("unable to write report file '" + mDirectory + "/rc_pulse.rpt'"),
               std::string::npos)
         << result.err;
     EXPECT_FALSE(readColumn(mDirectory + "/rc_pulse.tmf", "V(OUT)").empty());
+    EXPECT_NE(result.out.find("Transient analysis failed."), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("analysis completed"), std::string::npos) << result.out;
 }
 
 // The new results replace a read-only file of an earlier run; they never leave it passing for
@@ -288,7 +355,9 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
          "rc_pulse.cop",
          "Operating point analysis failed."},
         {"rc_pulse.cir", {"-d"}, ".DC V1 0 1 0.5\n", "rc_pulse.op", "DC transfer analysis failed."},
-        {"rc_measure.cir", {"-t"}, "", "rc_measure.tran.mes", nullptr},
+        {"rc_measure.cir", {"-t"}, "", "rc_measure.tran.mes", "Transient analysis failed."},
+        // Written where the run is started.
+        {"rc_pulse.cir", {"-t"}, ".TRAN 10n 1u\n.INFO\n", "info.txt", "Transient analysis failed."},
         {"mc_divider.cir", {"-m", "-o"}, "", "mc_divider.mc", nullptr},
     };
     for (const T_Case &item : cases) {
@@ -301,7 +370,11 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         std::vector<std::string> arguments = {"-b"};
         arguments.insert(arguments.end(), item.mOptions.begin(), item.mOptions.end());
         arguments.push_back(netlist);
+        // The launcher starts in the circuit's folder.
+        std::string started = std::filesystem::current_path();
+        chdir(mDirectory.c_str());
         T_Run result = runLauncher(mDirectory, arguments);
+        chdir(started.c_str());
         rmdir(blocked.c_str());
         EXPECT_EQ(result.status, 1) << item.mFile << result.out << result.err;
         EXPECT_NE((result.out + result.err).find("'" + blocked + "'"), std::string::npos)
@@ -314,6 +387,22 @@ TEST_F(Faults, AResultFileThatCannotBeWrittenFailsItsAnalysis) {
         EXPECT_EQ(result.out.find(analysis + "completed"), std::string::npos)
             << item.mFile << result.out;
     }
+}
+
+// More signals than a master file holds fail the analysis that would have written it.
+TEST_F(Faults, AMasterFileTooWideFailsItsAnalysis) {
+    std::string netlist = "* wide\nV1 N0 0 1\n";
+    for (int node = 0; node < 33000; node++)
+        netlist += "R" + std::to_string(node) + " N" + std::to_string(node) + " N" +
+                   std::to_string(node + 1) + " 1\n";
+    netlist += "R_END N33000 0 1\n.DC V1 0 1 1\n.PRINTALL\n";
+    T_Run result = runLauncher(mDirectory, {"-b", "-d", write("wide.cir", netlist)});
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find("master trace file '" + mDirectory + "/wide.dmf' not written: "),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("signals saved, at most 65535 fit"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("DC transfer analysis failed."), std::string::npos) << result.out;
 }
 
 // A second run on a circuit in use is refused, naming the lock, and leaves the first one's

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -22,9 +23,9 @@ struct T_Run {
 };
 
 // Where the launcher's two streams go: files of their own, both into the output file (as a
-// user sees them, in the order written), the output onto a full device, or the output thrown
-// away (so that a limit on file sizes bears on the run's own files alone).
-enum T_Streams { STREAMS_APART, STREAMS_MERGED, STREAMS_OUTPUT_FULL, STREAMS_OUTPUT_DROPPED };
+// user sees them, in the order written), the output onto a full device, or the output read
+// through a pipe (so that a limit on file sizes bears on the run's own files alone).
+enum T_Streams { STREAMS_APART, STREAMS_MERGED, STREAMS_OUTPUT_FULL, STREAMS_OUTPUT_PIPED };
 
 // Runs the launcher with the arguments; its standard output and error go to files of the
 // directory.
@@ -42,10 +43,16 @@ inline T_Run runLauncher(const std::string &inDirectory,
     std::string err = inDirectory + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const char *output = inStreams == STREAMS_OUTPUT_FULL      ? "/dev/full"
-                         : inStreams == STREAMS_OUTPUT_DROPPED ? "/dev/null"
-                                                               : out.c_str();
-    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipeEnds[2] = {-1, -1};
+    if (inStreams == STREAMS_OUTPUT_PIPED) {
+        EXPECT_EQ(pipe(pipeEnds), 0);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    } else {
+        const char *output = inStreams == STREAMS_OUTPUT_FULL ? "/dev/full" : out.c_str();
+        posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     if (inStreams == STREAMS_MERGED)
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     else
@@ -55,12 +62,21 @@ inline T_Run runLauncher(const std::string &inDirectory,
     int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
+    std::string piped;
+    if (inStreams == STREAMS_OUTPUT_PIPED) {
+        close(pipeEnds[1]);
+        char buffer[4096];
+        for (ssize_t count; (count = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            piped.append(buffer, static_cast<size_t>(count));
+        close(pipeEnds[0]);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    bool written = inStreams != STREAMS_OUTPUT_FULL && inStreams != STREAMS_OUTPUT_DROPPED;
-    return {WEXITSTATUS(status), written ? readFile(out) : "",
-            inStreams == STREAMS_MERGED ? "" : readFile(err)};
+    std::string output = inStreams == STREAMS_OUTPUT_PIPED  ? piped
+                         : inStreams == STREAMS_OUTPUT_FULL ? ""
+                                                            : readFile(out);
+    return {WEXITSTATUS(status), output, inStreams == STREAMS_MERGED ? "" : readFile(err)};
 }
 
 // A private installation of the launcher in the directory, its lib and etc those of the build

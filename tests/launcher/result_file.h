@@ -61,6 +61,29 @@ inline std::vector<T_ComplexRow> readComplexColumn(const std::string &inPath, co
     return rows;
 }
 
+// The value of the rows interpolated linearly at the time (rows in increasing time).
+inline double valueAt(const std::vector<T_Row> &inRows, double inTime) {
+    size_t k = 1;
+    while (k + 1 < inRows.size() && inRows[k].time < inTime)
+        k++;
+    const T_Row &a = inRows[k - 1];
+    const T_Row &b = inRows[k];
+    double weight = b.time > a.time ? (inTime - a.time) / (b.time - a.time) : 0.0;
+    return a.value + weight * (b.value - a.value);
+}
+
+// The times at which the rows rise through the level, interpolated linearly.
+inline std::vector<double> risingCrossings(const std::vector<T_Row> &inRows, double inLevel) {
+    std::vector<double> times;
+    for (size_t k = 1; k < inRows.size(); k++) {
+        const T_Row &a = inRows[k - 1];
+        const T_Row &b = inRows[k];
+        if (a.value < inLevel && b.value >= inLevel)
+            times.push_back(a.time + (inLevel - a.value) * (b.time - a.time) / (b.value - a.value));
+    }
+    return times;
+}
+
 // The second column of the rows (time, value, ...) interpolated linearly at the time; the rows
 // are in increasing time.
 inline double interpolate(const std::vector<std::vector<double>> &inRows, double inTime) {

@@ -101,35 +101,68 @@ TEST_F(Stepping, BridgeRectifierRunsPastItsSourceBreaks) {
     expectFollows(rows, reference("diode_bridge", "v(p)", 1e-6), 0.01, 20e-3);
 }
 
+// Converged references, from runs whose steps were at most 10 fs (the inverter) and 1 ps and
+// 0.1 ps (the ring, whose period moves with the step as Meyer's charges integrate in first
+// order: the two extrapolated), which ngspice at 1 ps and RELTOL 1e-5 confirms (2.0321 ns).
+constexpr double kInverterAt25ns = -0.3454;
+constexpr double kRingPeriod = 2.0318e-9;
+
 // At each edge the gate capacitances lift the output above VDD (or below ground), which turns
 // the conducting transistor round onto a forward-biased bulk: the run goes on through every
-// edge, and the output crosses the middle of the rails after each.
+// edge, and the output crosses the middle of the rails after each. Under the truncation-error
+// test the steps follow the edges closely enough to show the output beyond the rails, and at
+// 25 ns, 2 ns after the input fell, it is within 0.5 % of the rails' 5 V of the converged
+// value; the default control, whose steps reach a tenth of the run's length after easy points,
+// meets 1.6 V there.
 TEST_F(Stepping, InverterOfDefaultTransistorsRunsThroughItsEdges) {
-    std::vector<T_Row> rows = run("cmos_inverter", "V(OUT)");
-    ASSERT_FALSE(rows.empty());
-    EXPECT_NEAR(rows.back().time, 80e-9, 1e-18);
     struct Phase {
         double from;
         double to;
         bool inputHigh;
     } phases[] = {
         {2e-9, 22e-9, true}, {23e-9, 42e-9, false}, {43e-9, 62e-9, true}, {63e-9, 80e-9, false}};
-    for (const Phase &phase : phases) {
-        double lowest = 1e9;
-        double highest = -1e9;
-        for (const T_Row &row : rows) {
-            if (row.time >= phase.from && row.time <= phase.to) {
-                lowest = std::min(lowest, row.value);
-                highest = std::max(highest, row.value);
+    for (bool errorControl : {false, true}) {
+        SCOPED_TRACE(errorControl ? "GEAR" : "default control");
+        std::vector<T_Row> rows =
+            run("cmos_inverter", "V(OUT)", errorControl ? ".METHOD GEAR\n" : "");
+        ASSERT_FALSE(rows.empty());
+        EXPECT_NEAR(rows.back().time, 80e-9, 1e-18);
+        for (const Phase &phase : phases) {
+            double lowest = 1e9;
+            double highest = -1e9;
+            for (const T_Row &row : rows) {
+                if (row.time >= phase.from && row.time <= phase.to) {
+                    lowest = std::min(lowest, row.value);
+                    highest = std::max(highest, row.value);
+                }
+            }
+            if (phase.inputHigh) {
+                EXPECT_LT(lowest, 2.5) << phase.from;
+                if (errorControl) {
+                    EXPECT_GT(highest, 5.0) << phase.from;
+                }
+            } else {
+                EXPECT_GT(highest, 2.5) << phase.from;
+                if (errorControl) {
+                    EXPECT_LT(lowest, 0.0) << phase.from;
+                }
             }
         }
-        if (phase.inputHigh) {
-            EXPECT_GT(highest, 5.0) << phase.from;
-            EXPECT_LT(lowest, 2.5) << phase.from;
-        } else {
-            EXPECT_LT(lowest, 0.0) << phase.from;
-            EXPECT_GT(highest, 2.5) << phase.from;
-        }
+        EXPECT_NEAR(valueAt(rows, 25e-9), kInverterAt25ns, errorControl ? 0.005 * 5.0 : 1.6);
+    }
+}
+
+// The ring's period over its 10th to 90th rising crossings of the middle of the rails: within
+// 0.5 % of the converged period under the truncation-error test, within the 3 % that the
+// default control meets.
+TEST_F(Stepping, RingOscillatorPeriod) {
+    for (bool errorControl : {false, true}) {
+        SCOPED_TRACE(errorControl ? "GEAR" : "default control");
+        std::vector<double> rises =
+            risingCrossings(run("ring11", "V(N0)", errorControl ? ".METHOD GEAR\n" : ""), 2.5);
+        ASSERT_GE(rises.size(), 90u);
+        double period = (rises[89] - rises[9]) / 80.0;
+        EXPECT_NEAR(period, kRingPeriod, (errorControl ? 0.005 : 0.03) * kRingPeriod);
     }
 }
 

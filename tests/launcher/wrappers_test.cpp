@@ -188,6 +188,39 @@ TEST_F(Wrappers, WrappedBipolarIsTransparentInAc) {
     }
 }
 
+// In a noise analysis the wrapped device is the device: its flicker noise (KF, AF), which the
+// wrapper reads for its transient noise too, is the same with and without the wrapper.
+TEST_F(Wrappers, WrappedDevicesKeepTheirNoiseInANoiseAnalysis) {
+    struct T_Case {
+        const char *mFixture;
+        std::vector<std::pair<std::string, std::string>> mWrapped;
+        std::string mWrapper;
+    };
+    const T_Case cases[] = {
+        {"mnoise_flicker.cir", {}, "LEVEL=MNOISE SUBLEVEL=1 "},
+        {"qnoise_stage.cir",
+         {{"IS=1e-15", "IS=1e-15 KF=1e-15 AF=1"}, {"\\.END", ".NOISE V(C) VIN 1\n.END"}},
+         "LEVEL=QNOISE SUBLEVEL=1 SIGMAI=0.01 "},
+    };
+    for (const T_Case &c : cases) {
+        T_Run wrapped = run(c.mFixture, {"-n"}, c.mWrapped);
+        ASSERT_EQ(wrapped.status, 0) << wrapped.out << wrapped.err;
+        std::vector<T_Row> rows = column(".nmf", "ONOISE");
+        std::vector<std::pair<std::string, std::string>> plain = c.mWrapped;
+        plain.emplace_back(c.mWrapper, "");
+        T_Run unwrapped = run(c.mFixture, {"-n"}, plain);
+        ASSERT_EQ(unwrapped.status, 0) << unwrapped.out << unwrapped.err;
+        std::vector<T_Row> expected = column(".nmf", "ONOISE");
+        ASSERT_EQ(rows.size(), expected.size()) << c.mFixture;
+        ASSERT_GT(rows.size(), 3u) << c.mFixture;
+        // At the lowest frequency the flicker noise is most of the output noise.
+        EXPECT_GT(expected.front().value, 10.0 * expected.back().value) << c.mFixture;
+        for (size_t k = 0; k < rows.size(); k++)
+            EXPECT_NEAR(rows[k].value, expected[k].value, 1e-9 * expected[k].value)
+                << c.mFixture << " at " << rows[k].time << " Hz";
+    }
+}
+
 TEST_F(Wrappers, CardsThatCannotBeWrappedFailTheLoad) {
     struct Case {
         const char *card;

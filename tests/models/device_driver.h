@@ -100,9 +100,11 @@ public:
     }
 
     // The right-hand side of one load at vt with the settings of the record given; the matrix
-    // receives the stamps when the record asks for them.
+    // receives the stamps when the record asks for them. A transient step starts from the
+    // solution inPrevious (the kernel's last accepted point), zero when not given.
     std::vector<double> load(T_DeviceInstance *inInstance, const TRANS_PARAM_BIM &inSettings,
-                             const std::vector<double> &inVt) const {
+                             const std::vector<double> &inVt,
+                             const std::vector<double> &inPrevious = {}) const {
         driver::Load load(static_cast<int32_t>(inVt.size()));
         TRANS_PARAM_BIM pointers = load.bim;
         load.bim = inSettings;
@@ -113,6 +115,10 @@ public:
         load.bim.jires = pointers.jires;
         load.bim.vtdc = pointers.vtdc;
         load.vt = inVt;
+        if (!inPrevious.empty()) {
+            load.vtReact = inPrevious;
+            load.vtm1 = inPrevious;
+        }
         ops().mBim(inInstance, &load.bim);
         return load.ires;
     }
@@ -146,7 +152,10 @@ inline TRANS_PARAM_BIM transientLoad(double inStep) {
 
 // Loads the device at vt and compares every cell among the nodes with the central difference
 // of the right-hand side, relative to the largest cell of the row. A transient record takes
-// the charge history from vt first, so that the charges move only with the differences.
+// the charge history from a point a few tenths of a volt away (each terminal moved by its own
+// amount), so that the charges have moved since it, as within a time step: charges integrated
+// from increments (Meyer's) or over the mean of two capacitances (the bipolar transistor's)
+// then also move with the slopes of their capacitances.
 inline void expectStampsAreDerivatives(Bench &ioBench, T_DeviceInstance *inInstance,
                                        const std::vector<int32_t> &inNodes,
                                        const TRANS_PARAM_BIM &inSettings,
@@ -156,10 +165,16 @@ inline void expectStampsAreDerivatives(Bench &ioBench, T_DeviceInstance *inInsta
     constexpr double kAbsolute = 1e-14;
     constexpr double kRounding = 1e-15;
     std::vector<double> vt = inVt;
-    if (inSettings.mTimeDomain)
-        ioBench.ops().mAssignTemporalParameters(inInstance, 0, vt.data());
+    std::vector<double> history;
+    if (inSettings.mTimeDomain) {
+        history = vt;
+        for (size_t k = 0; k < inNodes.size(); k++)
+            history[inNodes[k]] -= 0.3 - 0.1 * static_cast<double>(k);
+        ioBench.load(inInstance, transientLoad(1e20), history);
+        ioBench.ops().mAssignTemporalParameters(inInstance, 0, history.data());
+    }
     kernel_double::clearCells();
-    ioBench.load(inInstance, inSettings, vt);
+    ioBench.load(inInstance, inSettings, vt, history);
     TRANS_PARAM_BIM rightHandSide = inSettings;
     rightHandSide.mLoadMatrix = 0;
     for (int32_t row : inNodes) {
@@ -171,8 +186,8 @@ inline void expectStampsAreDerivatives(Bench &ioBench, T_DeviceInstance *inInsta
             std::vector<double> down = vt;
             up[column] += kStep;
             down[column] -= kStep;
-            std::vector<double> above = ioBench.load(inInstance, rightHandSide, up);
-            std::vector<double> below = ioBench.load(inInstance, rightHandSide, down);
+            std::vector<double> above = ioBench.load(inInstance, rightHandSide, up, history);
+            std::vector<double> below = ioBench.load(inInstance, rightHandSide, down, history);
             double difference = (above[row] - below[row]) / (2.0 * kStep);
             // The rounding of the terminal currents, which the difference magnifies (a bulk
             // current is what is left of the others).

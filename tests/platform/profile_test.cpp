@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -56,6 +57,25 @@ TEST_F(Profile, ValuesAsTheWindowsFunctionsReadThem) {
     EXPECT_EQ(get("Spice", "Missing", "x  "), "x");
     EXPECT_EQ(get("Spice", "Missing", nullptr), "");
     EXPECT_EQ(platform_GetProfileString("Spice", "Flavor", "d", nullptr, 10, mPath.c_str()), 0);
+}
+
+// A file is parsed once for many lookups, yet every lookup sees the file as it is: rewritten by
+// another program (also to the same size), written through these functions, removed.
+TEST_F(Profile, LookupsFollowTheFileOnDisk) {
+    EXPECT_EQ(get("Spice", "Flavor"), "2");
+    std::string sameSize = kSample;
+    sameSize.replace(sameSize.find("Flavor = 2"), 10, "Flavor = 7");
+    writeFile(mPath, sameSize);
+    EXPECT_EQ(get("Spice", "Flavor"), "7");
+    EXPECT_EQ(platform_WriteProfileString("Spice", "Flavor", "3", mPath.c_str()), 1);
+    EXPECT_EQ(get("Spice", "Flavor"), "3");
+    std::string value;
+    EXPECT_TRUE(platform_IniLookup(mPath, "other", "FLAVOR", value));
+    EXPECT_EQ(value, "9");
+    EXPECT_FALSE(platform_IniLookup(mPath, "Other", "Missing", value));
+    std::remove(mPath.c_str());
+    EXPECT_EQ(get("Spice", "Flavor"), "dflt");
+    EXPECT_FALSE(platform_IniLookup(mPath, "Other", "Flavor", value));
 }
 
 TEST_F(Profile, LongValuesAreCut) {

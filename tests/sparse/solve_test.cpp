@@ -60,6 +60,24 @@ TEST(SparseSolve, CircuitShapedSystemsAfterOrderingAndAfterRefactoring) {
                 ASSERT_EQ(sparse_Factor(matrix.get()), kSparseOk);
                 expectSolves(matrix.get(), system, complex, seed + round, "after refactoring");
             }
+
+            // Ordered again from scratch: the same values come back to the same order, whose
+            // plan serves on; new values may choose another.
+            for (uint32_t round = 3; round <= 4; round++) {
+                if (round == 4)
+                    redrawValues(system, seed * 100 + round);
+                sparse_StripFillins(matrix.get());
+                loadSystem(matrix.get(), system, elements, complex);
+                ASSERT_EQ(sparse_OrderAndFactor(matrix.get(), nullptr, nullptr, 0.001, 1e-13,
+                                                c.mDiagPivoting),
+                          kSparseOk);
+                expectSolves(matrix.get(), system, complex, seed + round, "after ordering again");
+                redrawValues(system, seed * 100 + round + 10);
+                loadSystem(matrix.get(), system, elements, complex);
+                ASSERT_EQ(sparse_Factor(matrix.get()), kSparseOk);
+                expectSolves(matrix.get(), system, complex, seed + round,
+                             "after refactoring a renewed order");
+            }
         }
     }
 }

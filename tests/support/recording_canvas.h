@@ -201,11 +201,25 @@ public:
                                int32_t inBottom) {
             sActive->record("frame " + point(inLeft, inTop) + " " + point(inRight, inBottom));
         };
-        mTable.mPrintPage = [](const char *inDocument, T_DrawSurface inDraw, void *inData) {
-            sActive->record(std::string("page ") + inDocument);
-            if (sActive->mPrintResult == kPrintDone)
-                sActive->drawSurface(sActive->mPageWidth, sActive->mPageHeight, inDraw, inData);
-            return sActive->mPrintResult;
+        // Each page is recorded by the document's name and drawn; the set-up given is kept.
+        mTable.mPrint = [](T_PageSetup *ioSetup, const T_PrintJob *inJob) {
+            sActive->mPrintSetup = *ioSetup;
+            if (sActive->mPrintResult != kPrintDone)
+                return sActive->mPrintResult;
+            RecordingCanvas surface;
+            int32_t first = 1;
+            int32_t last = 9999;
+            const char *document = inJob->mPrepare(
+                &surface, sActive->mPageWidth, sActive->mPageHeight, &first, &last, inJob->mData);
+            if (document == nullptr)
+                return kPrintNothing;
+            for (int32_t page = first; page <= last; page++) {
+                sActive->record(std::string("page ") + document);
+                if (!inJob->mPage(&surface, sActive->mPageWidth, sActive->mPageHeight, page,
+                                  inJob->mData))
+                    break;
+            }
+            return kPrintDone;
         };
         mTable.mCopyPicture = [](int32_t inWidth, int32_t inHeight, T_DrawSurface inDraw,
                                  void *inData) {
@@ -250,6 +264,7 @@ public:
     int32_t mPageWidth = 800;
     int32_t mPageHeight = 600;
     int32_t mPrintResult = kPrintDone;
+    T_PageSetup mPrintSetup = {};
     // The prompt bar's text and the progress bar as "position/range".
     std::string mPrompt;
     std::string mProgress;

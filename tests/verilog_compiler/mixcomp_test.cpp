@@ -129,19 +129,71 @@ TEST_F(Mixcomp, CommandFiles) {
 TEST_F(Mixcomp, TheKernelsCommandLine) {
     std::string source = work() + "/top.v";
     std::string output = work() + "/out";
-    writeFile(source, "module top; endmodule\n");
+    writeFile(source, "`include \"a.vh\"\nmodule top; endmodule\n");
+    writeFile(work() + "/a.vh", "`include \"inc/b.vh\"\n");
+    std::filesystem::create_directories(work() + "/inc");
+    writeFile(work() + "/inc/b.vh", "// b\n");
     std::filesystem::create_directory(output);
+    writeFile(output + "/c.dep", "[other.v]\nkept.vh=yes\n");
     T_ProgramRun result =
         run({"-O", "-v", "--no-logo", "--ams", "--compile", source, "--output-dir", output,
              "--circuit", output + "/c", "--compiler", "gcc", "--timescale", "1ns/1fs"});
     // The options are the program's: no banner, and the one design file is analysed.
     EXPECT_EQ(result.mOut.find("Unknown option"), std::string::npos) << result.mOut;
     EXPECT_EQ(result.mOut.rfind("Analysing design file " + source + "\n", 0), 0u) << result.mOut;
-    // The dependency index lies at the circuit's base, its section named by the design file.
-    EXPECT_EQ(readFile(output + "/c.dep"), "[" + source + "]\n");
+    // The dependency index lies at the circuit's base; the design file's section, named by its
+    // absolute path, lists every file it included, at any depth, by absolute path.
+    EXPECT_EQ(readFile(output + "/c.dep"), "[other.v]\nkept.vh=yes\n[" + source + "]\n" + work() +
+                                               "/a.vh=yes\n" + work() + "/inc/b.vh=yes\n");
     // No parser yet: the run fails and says so.
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_NE(result.mErr.find("ERROR: unable to analyse the design file\n"), std::string::npos);
+}
+
+TEST_F(Mixcomp, PreprocessingListsTheTokensAsScanned) {
+    writeFile(work() + "/top.v", "`define W 8\n`define F(a, b) a + b\n`ifdef A\n"
+                                 "wire [`W-1:0] x = `F(`A, B);\n`else\nno\n`endif\n"
+                                 "`include \"b.vh\"\n4'b1x0_1 $setupx \\bus[3] 1.5k\n");
+    std::filesystem::create_directories(work() + "/inc");
+    writeFile(work() + "/inc/b.vh", "\"text\" `ifdef B b `endif\n");
+    T_ProgramRun plain = run({"-E", "+incdir+inc", "+define+A=1+B", "top.v"});
+    EXPECT_EQ(plain.mStatus, 0) << plain.mErr;
+    EXPECT_EQ(plain.mOut, "wire [ 8 - 1 : 0 ] x = 1 + B ;\n\"text\" b\n"
+                          "4 'b 1x0_1 $setupx \\bus[3] 1.5 k\n");
+    EXPECT_EQ(plain.mErr, "Analysing design file top.v\nAnalysing included file: inc/b.vh.\n"
+                          "Back to file: top.v.\n");
+    // No index file is written.
+    EXPECT_EQ(files(), (std::vector<std::string>{"inc", "top.v"}));
+
+    T_ProgramRun ams = run({"-E", "--ams", "+incdir+inc", "top.v"});
+    EXPECT_EQ(ams.mStatus, 0) << ams.mErr;
+    EXPECT_EQ(ams.mOut, "no\n\"text\"\n4 'b 1x0_1 $setupx \\bus[3] 1.5k\n");
+}
+
+TEST_F(Mixcomp, PreprocessingErrorsNameFileAndLineAndFailTheRun) {
+    writeFile(work() + "/top.v", "a\n`FOO\n`endif\n`timescale 2ns/1ps\n`include \"no.vh\"\n"
+                                 "`line 40 \"n.cir\" 0\n`BAR\n`ifdef X\n");
+    T_ProgramRun result = run({"-E", "top.v"});
+    EXPECT_EQ(result.mStatus, 1);
+    EXPECT_EQ(result.mOut, "a\n");
+    EXPECT_EQ(result.mErr,
+              "Analysing design file top.v\n"
+              "ERROR: top.v(2): Undefined macro '`FOO'\n"
+              "ERROR: top.v(3): `else or `elsif or `endif with no matching `ifdef or `ifndef.\n"
+              "ERROR: top.v(4): Illegal syntax with '`timescale'.\n"
+              "ERROR: top.v(5): File 'no.vh' does not exist.\n"
+              "ERROR: n.cir(40): Undefined macro '`BAR'\n"
+              "ERROR: n.cir(41): No matching `endif to `ifdef or `ifndef.\n");
+}
+
+TEST_F(Mixcomp, ALexemeOf8192CharactersEndsTheRun) {
+    writeFile(work() + "/long.v", std::string(8191, 'a') + "\n");
+    T_ProgramRun fits = run({"-E", "long.v"});
+    EXPECT_EQ(fits.mStatus, 0);
+    writeFile(work() + "/long.v", std::string(8192, 'a') + "\n");
+    T_ProgramRun tooLong = run({"--no-logo", "long.v"});
+    EXPECT_EQ(tooLong.mStatus, 2);
+    EXPECT_EQ(tooLong.mErr, "token too large, exceeds YYLMAX\n");
 }
 
 } // namespace

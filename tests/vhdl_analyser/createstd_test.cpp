@@ -45,6 +45,20 @@ std::string withoutLines(const std::string &inText, const std::vector<std::strin
     return kept;
 }
 
+// The lines that carry a severity, each up to its first "(" or its end.
+std::vector<std::string> severityLines(const std::string &inText) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < inText.size()) {
+        size_t end = std::min(inText.find('\n', start), inText.size());
+        std::string line = inText.substr(start, end - start);
+        if (!line.empty() && line[0] == '[')
+            lines.push_back(line.substr(0, std::min(line.find(" ("), line.size())));
+        start = end + 1;
+    }
+    return lines;
+}
+
 std::string replaced(std::string inText, const std::string &inFrom, const std::string &inTo) {
     for (size_t at = inText.find(inFrom); at != std::string::npos;
          at = inText.find(inFrom, at + inTo.size()))
@@ -82,7 +96,8 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
         SCOPED_TRACE(c.mDir);
         T_TavikRun result = install(c.mDir, c.mOptions);
         EXPECT_TRUE(contains(result.mOut, ">>> creating std.vhd & ieee.vhd\n>>> creating STD "
-                                          "library\n>>> compiling std.vhd\n>>> creating IEEE "
+                                          "library\n>>> compiling std.vhd\nCompiling Package "
+                                          "Declaration STANDARD\n>>> creating IEEE "
                                           "library\n>>> compiling ieee.vhd\n>>> done"))
             << result.mOut;
         std::string standard = source(c.mDir, "std.vhd");
@@ -94,9 +109,15 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
-        // Both texts scan to their ends: the failure of the analysis of their first units,
-        // which is not built yet, is all they give.
-        EXPECT_EQ(withoutLines(result.mErr, {"VHDL rule not yet implemented"}), "") << result.mErr;
+        // The analysis of STANDARD stops at its first declaration, which is not built yet, and
+        // IEEE's package then finds no STANDARD: that is all the sources give.
+        EXPECT_EQ(severityLines(result.mErr),
+                  std::vector<std::string>({"[Failure] VHDL rule not yet implemented",
+                                            "[Failure] Package STANDARD "
+                                            "not found in library STD"}))
+            << result.mErr;
+        EXPECT_TRUE(contains(result.mErr, "     3:    TYPE BOOLEAN IS (FALSE,TRUE);\n"))
+            << result.mErr;
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));
     }
@@ -135,7 +156,7 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
 
 TEST_F(CreatestdTest, TheStandardLibrariesMapThemselvesAndTheWorkingLibraryComesBack) {
     T_TavikRun alone = install("alone", {});
-    EXPECT_FALSE(contains(alone.mErr, "not found")) << alone.mErr;
+    EXPECT_FALSE(contains(alone.mErr, "] Library ")) << alone.mErr;
     EXPECT_FALSE(contains(alone.mOut, "resetting")) << alone.mOut;
     T_TavikRun listed = run({"dir", "-w", path("alone/IEEE")});
     EXPECT_TRUE(contains(listed.mOut, "logical IEEE is \"IEEE\"")) << listed.mOut;

@@ -108,6 +108,53 @@ TEST_F(LoaderTest, DependenciesLoadFirstAndAUnitIsReadOnce) {
     EXPECT_EQ(gVifStore.mUnits.size(), 4u);
 }
 
+// A unit loaded for one design unit is kept for the next ones of the command: entered again as
+// it was while its file and the units it was relocated against are the same.
+TEST_F(LoaderTest, UnitsAreKeptForLaterDesignUnitsWhileTheirFilesAndDependenciesStand) {
+    auto record = [&](const char *inUnit) {
+        int32_t index = 0;
+        EXPECT_EQ(vif_IsUnitLoaded(inUnit[0] == 'Y' ? "WORK" : "LIB2", inUnit, index), 0);
+        return gVifStore.mUnits[static_cast<size_t>(index)];
+    };
+    auto time = [&](const char *inUnit) {
+        return vif_Word(vif_Word(record(inUnit), VIF_UNIT_TIME), 0);
+    };
+    // Y's entity refers to the entity of the X loaded with it; a mark left in Y's tree shows
+    // whether it was read again.
+    auto consistent = [&](vifNode inRoot) {
+        vifNode x = vif_Word(record("X"), VIF_UNIT_ROOT);
+        return unitGet(unitGet(inRoot, "has_unit"), "has_enclosing_scope") ==
+               unitGet(x, "has_unit");
+    };
+    auto marked = [&](vifNode inRoot) { return unitGet(inRoot, "has_srcpos") == 12345u; };
+    vifNode root = 0;
+    load("Y", root);
+    unitSet(root, "has_srcpos", 12345);
+    vif_InitUnitTables();
+    EXPECT_EQ(load("Y", root), "");
+    EXPECT_TRUE(marked(root));
+    EXPECT_TRUE(consistent(root));
+    EXPECT_EQ(gVifStore.mLoadedDirectly[3], 1);
+
+    // A new X: Y's file is the same, but Y is read and relocated against the new X.
+    openWork("b");
+    store("X", kLoaderEntityKind, 2500, "WORK", "P");
+    openWork("a");
+    vif_InitUnitTables();
+    load("Y", root);
+    EXPECT_EQ(time("X"), 2500u);
+    EXPECT_FALSE(marked(root));
+    EXPECT_TRUE(consistent(root));
+    // A new Y file.
+    store("Y", kLoaderEntityKind, 3100, "LIB2", "X");
+    vif_InitUnitTables();
+    load("Y", root);
+    EXPECT_EQ(time("Y"), 3100u);
+    EXPECT_TRUE(consistent(root));
+    vif_InitUnitTables();
+    vif_ForgetKeptUnits();
+}
+
 TEST_F(LoaderTest, AUnitOlderThanWhatItUsesIsObsolete) {
     const char *const obsolete = "WORK.Y is obsolete (used LIB2.X is more recent)";
     struct T_Case {

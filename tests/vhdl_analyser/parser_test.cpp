@@ -9,8 +9,10 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/listing.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/schema.h"
+#include "vhdl_analyser/vif/schema_access.h"
 #include "vhdl_analyser/vif/store.h"
 
 namespace {
@@ -183,6 +185,35 @@ TEST_F(ParserTest, ANodeOfALoadedUnitIsNotShownInTheFileBeingAnalysed) {
     vif_Word(loaded, vif_WordIndex(53, 134)) = (1u << 24) + 2;
     auto [out, err] = captured([&] { msg_ReportAtNode(SEVERITY_ERROR, loaded, "elsewhere"); });
     EXPECT_EQ(err, "ERROR: [Error] elsewhere\n");
+}
+
+// Comments read during a lookahead scan join the unit in their place when the tokens are read
+// again, once each.
+TEST_F(ParserTest, KeptCommentsOfALookaheadScanAreAttachedWhenReadAgain) {
+    gSession.mCommand.mComments = true;
+    symtab_Init();
+    sem_ResetUnitState();
+    sem_KeepComments = true;
+    vifNode architecture = vif_AllocPermanentNode(va_architecture_body);
+    gAnalysis.currentRegionNode = gAnalysis.currentConstruct = architecture;
+    load("x -- one\n  <= y; -- two\nz -- three");
+    auto comments = [&] {
+        std::vector<std::pair<std::string, uint32_t>> found;
+        vif_ForEachElement(vifGet_has_stm_s(architecture), [&](vifNode inNode) {
+            found.emplace_back(vif_Text(vifGet_has_str_rep(inNode)), vifGet_has_srcpos(inNode));
+        });
+        return found;
+    };
+    using Comments = std::vector<std::pair<std::string, uint32_t>>;
+    EXPECT_EQ(lex_LookAheadStatementKind(), 1);
+    EXPECT_EQ(comments(), Comments());
+    read(4);
+    EXPECT_EQ(current().mCode, TOKEN_IDENTIFIER);
+    EXPECT_EQ(comments(), Comments({{" one", 3u << 24 | 1}, {" two", 9u << 24 | 2}}));
+    // Outside a unit's header and ';' the analysis keeps nothing.
+    sem_KeepComments = false;
+    lex_NextToken();
+    EXPECT_EQ(comments().size(), 2u);
 }
 
 } // namespace

@@ -111,10 +111,10 @@ TEST_F(SymtabTest, EntriesChainsAndScopesKeepTheirRules) {
              SymbolEntry appended = symtab_EnterVolatile(regions[1], "X");
              int32_t x = bucket(own);
              EXPECT_EQ(bucket(appended), x);
-             EXPECT_EQ(gSymbolTable.heads[x], own);
-             EXPECT_EQ(gSymbolTable.firstOwn[x], own);
+             EXPECT_EQ(gSymbolTable.buckets[x].head, own);
+             EXPECT_EQ(gSymbolTable.buckets[x].firstOwn, own);
              EXPECT_EQ(next(own), appended);
-             EXPECT_EQ(gSymbolTable.tails[x], appended);
+             EXPECT_EQ(gSymbolTable.buckets[x].tail, appended);
              EXPECT_EQ(symtab_Find(regions[1], "X"), appended);
              symtab_CutAtUnitBoundary();
              EXPECT_EQ(next(own), kVifNullNode);
@@ -127,12 +127,12 @@ TEST_F(SymtabTest, EntriesChainsAndScopesKeepTheirRules) {
              std::vector<SymbolEntry> regions = twinRegions(2);
              SymbolEntry only = symtab_EnterVolatile(regions[0], "Y");
              symtab_Remove(only);
-             EXPECT_EQ(gSymbolTable.heads[bucket(only)], kVifNullNode);
-             EXPECT_EQ(gSymbolTable.tails[bucket(only)], kVifNullNode);
+             EXPECT_EQ(gSymbolTable.buckets[bucket(only)].head, kVifNullNode);
+             EXPECT_EQ(gSymbolTable.buckets[bucket(only)].tail, kVifNullNode);
              SymbolEntry first = symtab_EnterVolatile(regions[0], "Z");
              SymbolEntry second = symtab_EnterVolatile(regions[1], "Z");
              symtab_Remove(second);
-             EXPECT_EQ(gSymbolTable.tails[bucket(first)], first);
+             EXPECT_EQ(gSymbolTable.buckets[bucket(first)].tail, first);
              EXPECT_EQ(next(first), kVifNullNode);
          }},
         {"removing the own entries keeps the own part and the appended part apart",
@@ -143,14 +143,14 @@ TEST_F(SymtabTest, EntriesChainsAndScopesKeepTheirRules) {
              SymbolEntry appended = symtab_EnterVolatile(regions[2], "W");
              int32_t w = bucket(older);
              symtab_Remove(older);
-             EXPECT_EQ(gSymbolTable.firstOwn[w], newer);
+             EXPECT_EQ(gSymbolTable.buckets[w].firstOwn, newer);
              EXPECT_EQ(next(newer), appended);
              symtab_Remove(newer);
-             EXPECT_EQ(gSymbolTable.firstOwn[w], kVifNullNode);
-             EXPECT_EQ(gSymbolTable.heads[w], appended);
+             EXPECT_EQ(gSymbolTable.buckets[w].firstOwn, kVifNullNode);
+             EXPECT_EQ(gSymbolTable.buckets[w].head, appended);
              SymbolEntry last = symtab_EnterVolatile(regions[3], "W");
              EXPECT_EQ(next(appended), last);
-             EXPECT_EQ(gSymbolTable.tails[w], last);
+             EXPECT_EQ(gSymbolTable.buckets[w].tail, last);
          }},
         {"the eighth push doubles the scopes to 16, the new ones empty",
          [] {

@@ -231,6 +231,59 @@ TEST_F(UnitFileTest, AnAddressOutsideEveryPageFailsTheStore) {
     EXPECT_NE(err.find("Reference outside the unit's pages"), std::string::npos) << err;
 }
 
+// A body too short to hold its four section headers is damaged, whatever its header says.
+TEST_F(UnitFileTest, AnImageWithoutItsSectionsIsDamaged) {
+    for (uint32_t n : {0u, 19u}) {
+        SCOPED_TRACE(n);
+        std::string bytes((22 + n) * 4, '\0');
+        const uint32_t total = n + 3;
+        memcpy(bytes.data(), &total, 4);
+        for (size_t word : {19, 20, 21})
+            memcpy(bytes.data() + word * 4, &n, 4);
+        vif_InitUnitTables();
+        auto [out, err] = captured([&] { EXPECT_EQ(vif_LoadUnitImage(bytes, "WORK", "Y"), -1); });
+        EXPECT_NE(err.find("Unit file of WORK.Y is damaged"), std::string::npos) << err;
+    }
+}
+
+// A section count near the top of its range, whose end would wrap around to inside the body,
+// fails the load instead of reading past it.
+TEST_F(UnitFileTest, ASectionCountBeyondTheBodyFailsTheLoad) {
+    std::string bytes = storedUnit(false);
+    const uint32_t nodeCount = 22 + 5 + unitWord(bytes, 22 + 4) + 4;
+    const uint32_t huge = UINT32_MAX;
+    memcpy(bytes.data() + nodeCount * 4, &huge, 4);
+    loadOther();
+    auto [out, err] = captured([&] { EXPECT_EQ(vif_LoadUnitImage(bytes, "WORK", "Y"), -1); });
+    EXPECT_NE(err.find("holds a reference outside its units"), std::string::npos) << err;
+}
+
+// A free run in the node section that would reach past it, the longest a marker can claim
+// included, fails the load.
+TEST_F(UnitFileTest, AFreeRunBeyondTheNodesFailsTheLoad) {
+    std::string stored = storedUnit(false);
+    const uint32_t firstNode = 22 + 5 + unitWord(stored, 22 + 4) + 5;
+    for (uint32_t marker : {0x80000000u, UINT32_MAX - 1000}) {
+        SCOPED_TRACE(marker);
+        std::string bytes = stored;
+        memcpy(bytes.data() + firstNode * 4, &marker, 4);
+        loadOther();
+        auto [out, err] = captured([&] { EXPECT_EQ(vif_LoadUnitImage(bytes, "WORK", "Y"), -1); });
+        EXPECT_NE(err.find("holds a reference outside its units"), std::string::npos) << err;
+    }
+}
+
+// A paged reference that no list places stays as stored and names no node: the load fails
+// without reading the arena where it would point.
+TEST_F(UnitFileTest, AnUnplacedPagedReferenceFailsTheLoad) {
+    std::string bytes = storedUnit(true);
+    const uint32_t unplaced = 0x80000061;
+    memcpy(bytes.data() + 6 * 4, &unplaced, 4);
+    loadOther();
+    auto [out, err] = captured([&] { EXPECT_EQ(vif_LoadUnitImage(bytes, "WORK", "Y"), -1); });
+    EXPECT_NE(err.find("holds a reference outside its units"), std::string::npos) << err;
+}
+
 TEST_F(UnitFileTest, ADamagedReferenceFailsTheLoad) {
     std::string stored = storedUnit(false);
     // The root names a position past the body, a unit not in the list, or a text.

@@ -369,6 +369,145 @@ void fixture_PredefinedAttributes(FixtureLanguage inLanguage) {
     }
 }
 
+// A parameter of the subprogram in its region.
+vifNode fixture_Parameter(vifNode inSubprogram, SymbolEntry inRegion, const char *inName,
+                          uint32_t inPosition, vifNode inType) {
+    vifNode parameter = vif_AllocPermanentNode(va_subp_param_decl);
+    vifSet_has_enclosing_scope(parameter, inSubprogram);
+    vifSet_has_srcpos(parameter, inPosition);
+    vifSet_has_evaluation_time(parameter, vifEnum::Dynamic_Evaluation);
+    vifSet_has_class(parameter, vifEnum::Constant_Object);
+    vifSet_has_mode(parameter, vifEnum::In_Mode);
+    vifSet_has_constraint(parameter, fixture_NonConstraint(inType, inType));
+    fixture_Name(symtab_Enter(inRegion, inName), parameter, inName);
+    vifList parameters = vifGet_has_param_s(inSubprogram);
+    vif_Append(parameters, va_subp_param_decl, parameter);
+    vifSet_has_param_s(inSubprogram, parameters);
+    return parameter;
+}
+
+// The region "_S%d$%s" of a subprogram, numbered per unit.
+SymbolEntry fixture_SubprogramRegion(vifNode inSubprogram, const char *inDesignator) {
+    std::string name = "_S" + std::to_string(gAnalysis.nextSubprogramRegion++) + "$" + inDesignator;
+    SymbolEntry region = symtab_Enter(gAnalysis.currentRegion, name.c_str());
+    vifSet_has_def(region, inSubprogram);
+    return region;
+}
+
+// The designators of the predefined operators by operator code.
+const char *const kFixtureDesignators[] = {
+    "\"ABS\"",  "\"AND\"", "\"MOD\"", "\"NAND\"", "\"NOR\"", "\"NOT\"", "\"OR\"",
+    "\"REM\"",  "\"XOR\"", "\"&\"",   "\"/\"",    "\"=\"",   "\"**\"",  "\">\"",
+    "\">=\"",   "\"<\"",   "\"<=\"",  "\"-\"",    "\"*\"",   "\"/=\"",  "\"+\"",
+    "\"XNOR\"", "\"SLL\"", "\"SRL\"", "\"SLA\"",  "\"SRA\"", "\"ROL\"", "\"ROR\""};
+
+// One predefined operator of STANDARD, appended to its implicit declarations; a null right type
+// makes it unary.
+void fixture_Operator(int inOperator, vifNode inLeft, vifNode inRight, vifNode inResult,
+                      bool inStatic) {
+    vifNode op = fixture_Node(va_implicit_operator_decl, 0);
+    vif_Append(gFixture.implicitDeclarations, va_ITEM, op);
+    vifSet_has_operator(op, inOperator);
+    vifSet_has_pureness(op, vifEnum::Pure);
+    vifSet_has_evaluation_time(op, inStatic ? vifEnum::Locally_Static_Evaluation
+                                            : vifEnum::Globally_Static_Evaluation);
+    vifSet_has_constraint(op, fixture_NonConstraint(inResult, inResult));
+    const char *designator = kFixtureDesignators[inOperator];
+    SymbolEntry region = fixture_SubprogramRegion(op, designator);
+    fixture_Parameter(op, region, "$1", 0, inLeft);
+    if (inRight != kVifNullNode)
+        fixture_Parameter(op, region, "$2", 0, inRight);
+    vifList profile = inRight != kVifNullNode ? fixture_Profile({inLeft, inRight}, inResult)
+                                              : fixture_Profile({inLeft}, inResult);
+    fixture_EnterOverloaded(op, designator, profile);
+}
+
+// The groups of predefined operators in the order in which a type receives them.
+struct FixtureOperators {
+    FixtureLanguage language;
+    vifNode boolean = kVifNullNode;
+    vifNode integer = kVifNullNode;
+    vifNode real = kVifNullNode;
+    vifNode universalInteger = kVifNullNode;
+
+    void logical(vifNode inType, bool inArray) const {
+        for (int op : {vifEnum::Built_In_And, vifEnum::Built_In_Nand, vifEnum::Built_In_Or,
+                       vifEnum::Built_In_Nor, vifEnum::Built_In_Xor, vifEnum::Built_In_Xnor}) {
+            if (op != vifEnum::Built_In_Xnor || language != FIXTURE_VHDL87)
+                fixture_Operator(op, inType, inType, inType, !inArray);
+        }
+        fixture_Operator(vifEnum::Built_In_Not, inType, kVifNullNode, inType, !inArray);
+        if (!inArray || language == FIXTURE_VHDL87)
+            return;
+        for (int op : {vifEnum::Built_In_Sll, vifEnum::Built_In_Srl, vifEnum::Built_In_Sla,
+                       vifEnum::Built_In_Sra, vifEnum::Built_In_Rol, vifEnum::Built_In_Ror})
+            fixture_Operator(op, inType, integer, inType, false);
+    }
+    void equality(vifNode inType, bool inStatic = true) const {
+        fixture_Operator(vifEnum::Equal, inType, inType, boolean, inStatic);
+        fixture_Operator(vifEnum::Not_Equal, inType, inType, boolean, inStatic);
+    }
+    void ordering(vifNode inType, bool inStatic = true) const {
+        for (int op : {vifEnum::Less_Than, vifEnum::Less_Than_Or_Equal, vifEnum::Greater_Than,
+                       vifEnum::Greater_Than_Or_Equal})
+            fixture_Operator(op, inType, inType, boolean, inStatic);
+    }
+    void enumeration(vifNode inType) const {
+        equality(inType);
+        ordering(inType);
+    }
+    // The adding operators and their unary forms, then multiplying and dividing.
+    static void arithmetic(vifNode inType) {
+        for (int op : {vifEnum::Plus, vifEnum::Minus}) {
+            fixture_Operator(op, inType, inType, inType, true);
+            fixture_Operator(op, inType, kVifNullNode, inType, true);
+        }
+        fixture_Operator(vifEnum::Multiply, inType, inType, inType, true);
+        fixture_Operator(vifEnum::Divide, inType, inType, inType, true);
+        fixture_Operator(vifEnum::Built_In_Abs, inType, kVifNullNode, inType, true);
+    }
+    void integerGroup(vifNode inType) const {
+        enumeration(inType);
+        arithmetic(inType);
+        fixture_Operator(vifEnum::Built_In_Mod, inType, inType, inType, true);
+        fixture_Operator(vifEnum::Built_In_Rem, inType, inType, inType, true);
+    }
+    void floatingGroup(vifNode inType) const {
+        enumeration(inType);
+        arithmetic(inType);
+    }
+    void physical(vifNode inType) const {
+        enumeration(inType);
+        for (int op : {vifEnum::Plus, vifEnum::Minus}) {
+            fixture_Operator(op, inType, inType, inType, true);
+            fixture_Operator(op, inType, kVifNullNode, inType, true);
+        }
+        fixture_Operator(vifEnum::Multiply, integer, inType, inType, true);
+        fixture_Operator(vifEnum::Multiply, real, inType, inType, true);
+        fixture_Operator(vifEnum::Multiply, inType, integer, inType, true);
+        fixture_Operator(vifEnum::Multiply, inType, real, inType, true);
+        fixture_Operator(vifEnum::Divide, inType, integer, inType, true);
+        fixture_Operator(vifEnum::Divide, inType, real, inType, true);
+        fixture_Operator(vifEnum::Divide, inType, inType, universalInteger, true);
+        fixture_Operator(vifEnum::Built_In_Abs, inType, kVifNullNode, inType, true);
+    }
+    void concatenation(vifNode inArray, vifNode inElement) const {
+        fixture_Operator(vifEnum::Concatenate, inArray, inArray, inArray, false);
+        fixture_Operator(vifEnum::Concatenate, inArray, inElement, inArray, false);
+        fixture_Operator(vifEnum::Concatenate, inElement, inArray, inArray, false);
+        fixture_Operator(vifEnum::Concatenate, inElement, inElement, inArray, false);
+    }
+    // A one-dimensional array type: ordering for discrete elements, logical for BOOLEAN or BIT.
+    void array(vifNode inArray, vifNode inElement, bool inDiscrete, bool inLogical) const {
+        equality(inArray, false);
+        concatenation(inArray, inElement);
+        if (inDiscrete)
+            ordering(inArray, false);
+        if (inLogical)
+            logical(inArray, true);
+    }
+};
+
 vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
     fixture_BeginPackage("vif_fixture", "WORK", "STANDARD", inLanguage, fixture_Position(1, 9));
     gAnalysis.analysingStandard = true;
@@ -377,14 +516,27 @@ vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
         vif_Append(gFixture.types, va_TYPE_MARK_DECL, inType);
         return inType;
     };
-    type(fixture_EnumerationType("BOOLEAN", {"FALSE", "TRUE"}));
+    FixtureOperators ops{inLanguage};
+    ops.boolean = type(fixture_EnumerationType("BOOLEAN", {"FALSE", "TRUE"}));
+    ops.logical(ops.boolean, false);
+    ops.enumeration(ops.boolean);
     vifNode bit = type(fixture_EnumerationType("BIT", {"'0'", "'1'"}));
+    ops.logical(bit, false);
+    ops.enumeration(bit);
     vifNode character =
         type(fixture_EnumerationType("CHARACTER", fixture_CharacterLiterals(inLanguage)));
-    type(fixture_EnumerationType("SEVERITY_LEVEL", {"NOTE", "WARNING", "ERROR", "FAILURE"}));
+    ops.enumeration(character);
+    ops.enumeration(
+        type(fixture_EnumerationType("SEVERITY_LEVEL", {"NOTE", "WARNING", "ERROR", "FAILURE"})));
     vifNode universalInteger =
         type(fixture_UniversalType(va_univ_integer_type_decl, "_UNIVERSAL_INTEGER"));
+    ops.universalInteger = universalInteger;
+    ops.integerGroup(universalInteger);
     vifNode universalReal = type(fixture_UniversalType(va_univ_real_type_decl, "_UNIVERSAL_REAL"));
+    ops.floatingGroup(universalReal);
+    fixture_Operator(vifEnum::Multiply, universalReal, universalInteger, universalReal, true);
+    fixture_Operator(vifEnum::Multiply, universalInteger, universalReal, universalReal, true);
+    fixture_Operator(vifEnum::Divide, universalReal, universalInteger, universalReal, true);
     vifNode integer =
         type(fixture_Declare(va_integer_type_decl, "INTEGER", fixture_NextPosition()));
     vifSet_has_evaluation_time(integer, vifEnum::Locally_Static_Evaluation);
@@ -395,6 +547,10 @@ vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
                           fixture_Range(integer, integer,
                                         fixture_IntegerLiteral(lowest, universalInteger, at),
                                         fixture_IntegerLiteral(highest, universalInteger, at)));
+    ops.integer = integer;
+    ops.integerGroup(integer);
+    for (vifNode base : {integer, universalInteger, universalReal})
+        fixture_Operator(vifEnum::Exponent, base, integer, base, true);
     vifNode real = type(fixture_Declare(va_floating_type_decl, "REAL", fixture_NextPosition()));
     vifSet_has_evaluation_time(real, vifEnum::Locally_Static_Evaluation);
     at = vifGet_has_srcpos(real);
@@ -402,13 +558,17 @@ vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
         real,
         fixture_Range(real, real, fixture_Literal(fixture_RealValue(-1.0e38), universalReal, at),
                       fixture_Literal(fixture_RealValue(1.0e38), universalReal, at)));
+    ops.real = real;
+    ops.floatingGroup(real);
+    fixture_Operator(vifEnum::Exponent, real, integer, real, true);
     vifNode time = type(fixture_Time(universalInteger));
+    ops.physical(time);
     fixture_Subtype(
         "DELAY_LENGTH", time, fixture_IntegerLiteral(0, universalInteger, 0),
         fixture_IntegerLiteral(std::numeric_limits<int64_t>::max(), universalInteger, 0));
     if (inLanguage == FIXTURE_AMS)
-        type(fixture_EnumerationType("DOMAIN_TYPE",
-                                     {"QUIESCENT_DOMAIN", "TIME_DOMAIN", "FREQUENCY_DOMAIN"}));
+        ops.enumeration(type(fixture_EnumerationType(
+            "DOMAIN_TYPE", {"QUIESCENT_DOMAIN", "TIME_DOMAIN", "FREQUENCY_DOMAIN"})));
     vifNode natural =
         type(fixture_Subtype("NATURAL", integer, fixture_IntegerLiteral(0, universalInteger, 0),
                              fixture_IntegerLiteral(highest, universalInteger, 0)));
@@ -416,13 +576,16 @@ vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
         fixture_Subtype("POSITIVE", integer, fixture_IntegerLiteral(1, universalInteger, 0),
                         fixture_IntegerLiteral(highest, universalInteger, 0));
     if (inLanguage == FIXTURE_AMS)
-        type(fixture_UnconstrainedArray("REAL_VECTOR", natural, real));
+        ops.array(type(fixture_UnconstrainedArray("REAL_VECTOR", natural, real)), real, false,
+                  false);
     vifNode string = type(fixture_UnconstrainedArray("STRING", positive, character));
-    type(fixture_UnconstrainedArray("BIT_VECTOR", natural, bit));
+    ops.array(string, character, true, false);
+    ops.array(type(fixture_UnconstrainedArray("BIT_VECTOR", natural, bit)), bit, true, true);
     if (inLanguage != FIXTURE_VHDL87) {
-        type(fixture_EnumerationType("FILE_OPEN_KIND", {"READ_MODE", "WRITE_MODE", "APPEND_MODE"}));
-        type(fixture_EnumerationType("FILE_OPEN_STATUS",
-                                     {"OPEN_OK", "STATUS_ERROR", "NAME_ERROR", "MODE_ERROR"}));
+        ops.enumeration(type(
+            fixture_EnumerationType("FILE_OPEN_KIND", {"READ_MODE", "WRITE_MODE", "APPEND_MODE"})));
+        ops.enumeration(type(fixture_EnumerationType(
+            "FILE_OPEN_STATUS", {"OPEN_OK", "STATUS_ERROR", "NAME_ERROR", "MODE_ERROR"})));
         vifNode foreign = fixture_Declare(va_attribute_decl, "FOREIGN", fixture_NextPosition());
         vifSet_has_evaluation_time(foreign, vifEnum::Globally_Static_Evaluation);
         vifSet_has_constraint(foreign, fixture_NonConstraint(string, string));
@@ -484,22 +647,12 @@ void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine
     } else {
         vifSet_has_evaluation_time(subprogram, vifEnum::Not_Applicable);
     }
-    std::string regionName = "_S" + std::to_string(gAnalysis.nextSubprogramRegion++) + "$" + inName;
-    SymbolEntry region = symtab_Enter(gAnalysis.currentRegion, regionName.c_str());
-    vifSet_has_def(region, subprogram);
+    SymbolEntry region = fixture_SubprogramRegion(subprogram, inName);
     vifSet_has_subp_prefix(subprogram, region);
-    vifNode parameter = vif_AllocPermanentNode(va_subp_param_decl);
-    vifSet_has_enclosing_scope(parameter, subprogram);
-    vifSet_has_srcpos(parameter, fixture_FixPosition(inLines, inLine, inParameter,
-                                                     inLines[inLine - 1].find('(')));
-    vifSet_has_evaluation_time(parameter, vifEnum::Dynamic_Evaluation);
-    vifSet_has_class(parameter, vifEnum::Constant_Object);
-    vifSet_has_mode(parameter, vifEnum::In_Mode);
-    vifSet_has_constraint(parameter, fixture_NonConstraint(inParameterType, inParameterType));
-    fixture_Name(symtab_Enter(region, inParameter), parameter, inParameter);
-    vifList parameters = kVifEmptyList;
-    vif_Append(parameters, va_subp_param_decl, parameter);
-    vifSet_has_param_s(subprogram, parameters);
+    fixture_Parameter(
+        subprogram, region, inParameter,
+        fixture_FixPosition(inLines, inLine, inParameter, inLines[inLine - 1].find('(')),
+        inParameterType);
     fixture_EnterOverloaded(subprogram, inName, fixture_Profile({inParameterType}, inResultType));
 }
 

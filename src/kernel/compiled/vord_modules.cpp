@@ -19,6 +19,7 @@
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/settings.h"
+#include "korva/shell.h"
 #include "platform/paths.h"
 
 namespace {

@@ -307,6 +307,9 @@ bool formula_AppendIndex(int32_t **ioIndexes, int16_t *ioCount, int32_t inIndex)
 // bindings when given; null with the message in the buffer.
 Formula *formula_ParseText(int32_t inAnalysis, const char *inScope, const char *inText,
                            const FormulaBinding *inBindings, char *ioError, int32_t inErrorSize);
+// Whether the last parse met a call of a function the formula engine does not have: a fault of
+// the formula itself, not of what it names.
+int16_t formula_LastParseMetUnknownFunction();
 // As formula_ParseText, refusing formulas that would yield complex values in the kind.
 Formula *formula_Parse(int32_t inAnalysis, const char *inScope, const char *inText,
                        const FormulaBinding *inBindings, char *ioError, int32_t inErrorSize);

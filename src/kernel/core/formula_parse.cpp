@@ -193,7 +193,18 @@ FormulaNode *resolved(FormulaNode *inNode, const char *inWhat, const char *inTex
     return nullptr;
 }
 
+bool sUnknownFunction = false;
+
+void unknownFunction(const char *inName) {
+    sUnknownFunction = true;
+    formula_ParseError("unknown function '%s' in formula '%s'", inName, gFormulaParse.mText);
+}
+
 } // namespace
+
+int16_t formula_LastParseMetUnknownFunction() {
+    return sUnknownFunction ? 1 : 0;
+}
 
 void formula_ParseError(const char *inFormat, ...) {
     va_list args;
@@ -316,7 +327,7 @@ FormulaNode *formula_BuildCall(char *inName, int inCount, FormulaNode **inArgume
     FormulaNode *node = nullptr;
     bool fits = true;
     if (code == FORMULA_UNKNOWN)
-        formula_ParseError("unknown function '%s' in formula '%s'", inName, gFormulaParse.mText);
+        unknownFunction(inName);
     else
         node = callNode(code, inCount, inArguments, &fits);
     if (!fits)
@@ -366,7 +377,7 @@ FormulaNode *formula_BuildReference(char *inFunction, char *inFirstNode, char *i
 
 void formula_CallError(char *inName) {
     if (formula_LookupFunction(inName) == FORMULA_UNKNOWN)
-        formula_ParseError("unknown function '%s' in formula '%s'", inName, gFormulaParse.mText);
+        unknownFunction(inName);
     else
         argumentCountError(inName);
     free(inName);
@@ -388,6 +399,7 @@ bool formula_Accept(FormulaNode *inRoot) {
 
 Formula *formula_ParseText(int32_t inAnalysis, const char *inScope, const char *inText,
                            const FormulaBinding *inBindings, char *ioError, int32_t inErrorSize) {
+    sUnknownFunction = false;
     if (inText == nullptr)
         return nullptr;
     if (ioError == nullptr || inErrorSize <= 0) {

@@ -3,6 +3,7 @@
 #include "kernel/core/hash.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -65,9 +66,21 @@ void hash_Resize(T_HashTable *ioTable, uint32_t inBucketCount) {
 
 T_HashEntry *hash_Lookup(T_HashTable *ioTable, bool inInsert, int16_t *outFound,
                          const char *inFormat, va_list inArgs) {
-    int written = vsnprintf(sKeyBuffer, kKeyBufferSize, inFormat, inArgs);
-    if (written < 0 || written >= kKeyBufferSize - 1)
-        return nullptr;
+    // Most keys are one text: copied without the formatter.
+    va_list args;
+    va_copy(args, inArgs);
+    const char *text = strcmp(inFormat, "%s") == 0 ? va_arg(args, const char *) : nullptr;
+    va_end(args);
+    if (text != nullptr) {
+        size_t length = strlen(text);
+        if (length >= static_cast<size_t>(kKeyBufferSize) - 1)
+            return nullptr;
+        memcpy(sKeyBuffer, text, length + 1);
+    } else {
+        int written = vsnprintf(sKeyBuffer, kKeyBufferSize, inFormat, inArgs);
+        if (written < 0 || written >= kKeyBufferSize - 1)
+            return nullptr;
+    }
     if (outFound != nullptr)
         *outFound = 0;
 
@@ -125,8 +138,8 @@ T_HashTable *KORVA_HashTableAlloc(int16_t inCaseSensitive, int16_t inKeyChunk, i
     table->mWithData = inWithData != 0;
     table->mDefaultData = inDefaultData;
     // Tables without data use entries without the data word.
-    auto entrySize = static_cast<int16_t>(table->mWithData ? sizeof(T_HashEntry)
-                                                           : offsetof(T_HashEntry, mData));
+    auto entrySize =
+        static_cast<int16_t>(table->mWithData ? sizeof(T_HashEntry) : offsetof(T_HashEntry, mData));
     table->mEntryPool = KORVA_BlockAllocatePool(entrySize, kEntriesPerBlock, 1);
     table->mKeyStore =
         KORVA_BlockAllocatePool(1, inKeyChunk <= 0 ? kDefaultKeyChunk : inKeyChunk, 0);

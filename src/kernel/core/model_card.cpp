@@ -258,8 +258,11 @@ void dispersion_FreeLists(T_DispersionList *ioLists) {
 
 const char *model_ReadCard(const char *inScope, const char *inName, const char *inType,
                            T_ParamValueArray *ioParams) {
+    int32_t faults = paramvalue_FaultCount();
     if (!paramarray_EvaluateAll(inScope, ioParams)) {
-        reportModelSyntax(inName, nullptr);
+        // A value that can never be had has been named; it is no fault of the card's syntax.
+        if (paramvalue_FaultCount() == faults)
+            reportModelSyntax(inName, nullptr);
         return nullptr;
     }
     const T_TypeWord *word = nullptr;

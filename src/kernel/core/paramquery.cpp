@@ -58,6 +58,11 @@ int16_t KORVA_ParamIsStaticReal(const char *inScope, const T_ParamValue *inValue
         char message[kMessageSize];
         Formula *formula =
             formula_Parse(0, inScope, inValue->mText, nullptr, message, kMessageSize);
+        if (formula == nullptr && formula_LastParseMetUnknownFunction()) {
+            KORVA_Error("%s\n", message);
+            paramvalue_NoteFault();
+            return 0;
+        }
         if (formula == nullptr) {
             KORVA_TypedWarning(WARNING_MISC, "%s\n", message);
             return 0;

@@ -2,6 +2,9 @@
 // sub-circuit instance.
 #include "kernel/core/paramvalue.h"
 
+#include <fenv.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,15 +52,36 @@ bool paramvalueLookUpParameter(const char *inScope, T_ParamValue *ioValue) {
     return true;
 }
 
+// Whether the last failed evaluation met a fault of the value itself, and how many of those the
+// load met.
+bool sLastFailureIsFault = false;
+int32_t sFaultCount = 0;
+
 int16_t paramvalueEvaluateFormula(const char *inScope, T_ParamValue *ioValue, char *outMessage,
                                   int32_t inSize) {
     Formula *formula = formula_Parse(0, inScope, ioValue->mText, nullptr, outMessage, inSize);
-    if (formula == nullptr)
+    if (formula == nullptr) {
+        sLastFailureIsFault = formula_LastParseMetUnknownFunction() != 0;
         return 0;
+    }
     if (!formula->DependsOnTime())
         ioValue->mKind = PARAM_STATIC_FORMULA;
+    // An overflow is a value like any other here, refused below as not finite, never a trap
+    // that would leave the formula behind.
+    fenv_t caller;
+    feholdexcept(&caller);
     int16_t done = formula_Evaluate(formula, 0, 0.0, &ioValue->mValue, outMessage, inSize);
+    fesetenv(&caller);
     formula_Delete(formula);
+    if (done && !std::isfinite(ioValue->mValue)) {
+        if (ioValue->mName != nullptr)
+            snprintf(outMessage, inSize, "value of '%s=%s' is not a finite number", ioValue->mName,
+                     ioValue->mText);
+        else
+            snprintf(outMessage, inSize, "value of '%s' is not a finite number", ioValue->mText);
+        sLastFailureIsFault = true;
+        return 0;
+    }
     return done;
 }
 
@@ -139,6 +163,7 @@ int16_t paramvalue_Equal(const T_ParamValue *inFirst, const T_ParamValue *inSeco
 
 int16_t paramvalue_EvaluateReal(const char *inScope, T_ParamValue *ioValue, char *outMessage,
                                 int32_t inSize) {
+    sLastFailureIsFault = false;
     switch (ioValue->mKind) {
     case PARAM_REAL:
     case PARAM_CONSUMED:
@@ -163,6 +188,22 @@ int16_t paramvalue_EvaluateReal(const char *inScope, T_ParamValue *ioValue, char
     default:
         return 0;
     }
+}
+
+int16_t paramvalue_LastFailureIsFault() {
+    return sLastFailureIsFault ? 1 : 0;
+}
+
+void paramvalue_NoteFault() {
+    sFaultCount++;
+}
+
+int32_t paramvalue_FaultCount() {
+    return sFaultCount;
+}
+
+void paramvalue_ClearFaults() {
+    sFaultCount = 0;
 }
 
 T_ParamValueArray *paramarray_New() {
@@ -277,14 +318,19 @@ int16_t paramarray_EvaluateAll(const char *inScope, T_ParamValueArray *ioArray) 
             break;
         case PARAM_FORMULA:
         case PARAM_STATIC_FORMULA:
-            // A formula that depends on time is evaluated at run time, not here.
+            // A formula that depends on time is evaluated at run time, not here; one that calls
+            // an unknown function never will be.
             counted = !paramvalue_EvaluateReal(inScope, value, message, kParamvalueMessageSize) &&
-                      value->mKind == PARAM_STATIC_FORMULA;
+                      (value->mKind == PARAM_STATIC_FORMULA || sLastFailureIsFault);
             break;
         default:
             continue;
         }
-        if (counted) {
+        if (counted && sLastFailureIsFault) {
+            KORVA_Error("%s\n", message);
+            sFaultCount++;
+            result = 0;
+        } else if (counted) {
             KORVA_TypedWarning(WARNING_DIRECTIVE, "%s\n", message);
             result = 0;
         }

@@ -19,6 +19,14 @@ int16_t paramvalue_Equal(const T_ParamValue *inFirst, const T_ParamValue *inSeco
 // possibly empty, in the buffer. Resolved names become kind 4, static formulas kind 7.
 int16_t paramvalue_EvaluateReal(const char *inScope, T_ParamValue *ioValue, char *outMessage,
                                 int32_t inSize);
+// Whether the last failed evaluation met a fault of the value itself: a formula calling a
+// function the formula engine does not have, or a value that is not a finite number. Such a
+// value is an error that fails the load, never one to drop with a warning.
+int16_t paramvalue_LastFailureIsFault();
+// Notes a fault met by the load; the count of those noted since the load began it.
+void paramvalue_NoteFault();
+int32_t paramvalue_FaultCount();
+void paramvalue_ClearFaults();
 
 T_ParamValueArray *paramarray_New();
 void paramarray_InitInPlace(T_ParamValueArray *outArray);

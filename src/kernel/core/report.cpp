@@ -171,6 +171,10 @@ void KORVA_CloseReportFile() {
     }
 }
 
+bool report_WriteFailed() {
+    return sReportFailed || (sReportFile != nullptr && ferror(sReportFile) != 0);
+}
+
 bool report_TakeWriteFailure() {
     bool failed = sReportFailed;
     sReportFailed = false;

@@ -20,6 +20,9 @@ FILE *report_GetFile();
 // Whether a report could not be written in full (after the message naming it) since the last
 // call; the call clears it.
 bool report_TakeWriteFailure();
+// Whether a report could not be written in full since that call, or the open one cannot be:
+// the run that writes it fails, which its closing line says.
+bool report_WriteFailed();
 
 // A result file written through the report functions: buffered, as nobody reads it before it
 // is complete; written and closed as every result file (1 when complete, else 0 after a message

@@ -123,6 +123,9 @@ int16_t runSteps(T_SubcktDefinition *ioEntry, bool inCreate) {
             KORVA_Error(inCreate ? "%s: unable to create device %s\n"
                                  : "%s: unable to elaborate instance %s\n",
                         instanceLabel(ioEntry), line->mName);
+            if (line->mOriginLine > 0)
+                KORVA_Message("       in file '%s' line %d\n", line->mOriginFile,
+                              line->mOriginLine);
             return 0;
         }
     }

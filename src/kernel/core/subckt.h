@@ -22,6 +22,8 @@ struct T_DeviceLine {
     int32_t mWordCount;
     const char **mWords; // the nets in line order, then the model name where the kind has one
     T_ParamValueArray mParams;
+    const char *mOriginFile; // where the line was read, for the messages of its elaboration
+    int32_t mOriginLine;     // 0 when not known
 };
 
 struct T_SubcktDefinition {

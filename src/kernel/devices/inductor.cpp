@@ -36,6 +36,26 @@ T_InductorInstanceHead *coupledInductor(const T_LineStep &inStep, const char *in
     return inductor;
 }
 
+// A K line couples two inductors: a further inductor among its values ("K1 L1 L2 L3 0.9",
+// every pair coupled elsewhere) would be dropped with a warning and the others coupled alone.
+// False after the message naming it.
+bool couplesTwoInductors(const T_LineStep &inStep, const T_DeviceLine &inLine) {
+    for (int32_t i = 0; i < inLine.mParams.mCount; i++) {
+        const T_ParamValue *value = inLine.mParams.mItems[i];
+        if (value->mName != nullptr || value->mKind != PARAM_NAME)
+            continue;
+        const char *key = KORVA_HashDeviceName(inStep.mScope, value->mText);
+        T_InductorInstanceHead *inductor = inductorAt(device_GetIndex(nullptr, key));
+        if (key == nullptr || inductor == nullptr || inductor->mHead.mName != key)
+            continue;
+        KORVA_Error("%s: coupling of more than two inductors is not supported (inductor '%s'; "
+                    "couple each pair on a K line of its own)\n",
+                    inStep.mKey, value->mText);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 DEVICE_FAMILY_DEFINE_BASE(inductor, sInductors)
@@ -143,7 +163,7 @@ int16_t coupling_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *ioLine) 
     if (coupling->mInductor1 == nullptr)
         return 0;
     coupling->mInductor2 = coupledInductor(step, coupling->mInductorName2);
-    if (coupling->mInductor2 == nullptr)
+    if (coupling->mInductor2 == nullptr || !couplesTwoInductors(step, *ioLine))
         return 0;
     return device_CreateInstance(step, sCouplings, instance);
 }

@@ -256,7 +256,15 @@ void dmd_UnloadModuleLibrary(RKORVAUDG *ioInstance) {
     void *library = ioInstance->mLibrary;
     if (library == nullptr)
         return;
-    ioInstance->mFinalize(ioInstance);
+    // Every instance of the module shares the library: each ends what it began before the
+    // library goes, or what the others allocated would stay behind.
+    for (int32_t i = 0; i < sUdgCount; i++) {
+        RKORVAUDG *instance = sUdgInstances[i];
+        if (instance->mLibrary != library)
+            continue;
+        memset(instance->scratch, 0, sizeof instance->scratch);
+        instance->mFinalize(instance);
+    }
     udgRelease(library);
     for (int32_t i = 0; i < sUdgCount; i++)
         if (strcmp(sUdgInstances[i]->mModuleName, ioInstance->mModuleName) == 0)

@@ -7,15 +7,16 @@
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/devicekind.h"
 #include "kernel/core/file.h"
 #include "kernel/core/number.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
-#include "kernel/core/devicekind.h"
 #include "kernel/netlist/lookups.h"
 #include "kernel/solver/calibration.h"
+#include "kernel/solver/transient.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
@@ -235,6 +236,15 @@ int16_t directive_Tran(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioVa
                                                     : nullptr;
     if (refusal != nullptr) {
         KORVA_TypedWarning(WARNING_DIRECTIVE, "invalid .TRAN directive ignored (%s)\n", refusal);
+        return 0;
+    }
+    // Print points closer than the run tells times apart would be one point: the run would end
+    // at its first point, or before its end, as though it had reached it.
+    if (printStep < kTransientTimeResolution) {
+        KORVA_TypedWarning(WARNING_DIRECTIVE,
+                           "invalid .TRAN directive ignored (print step below the time "
+                           "resolution of %g s)\n",
+                           kTransientTimeResolution);
         return 0;
     }
     T_TransientSettings &t = gCircuit.mTransient;

@@ -9,6 +9,7 @@
 #include "kernel/core/paramvalue.h"
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/results/export.h"
 #include "korva/messages.h"
@@ -40,6 +41,17 @@ public:
 
 private:
     const char *mDirective;
+
+    // The settings of the analyses are set back between the passes, after .OPTIONS has been
+    // read and before the directives that set them for the analyses: the item is taken and
+    // reaches nothing, which is said once, with where it was read and what does reach them.
+    void unreached(const T_ParamValue *inItem, const char *inWhatWorks) const {
+        if (KORVA_TypedWarning(WARNING_DIRECTIVE,
+                               "%s directive parameter '%s=%s' has no effect on the analyses "
+                               "(use %s)\n",
+                               mDirective, inItem->mName, inItem->mText, inWhatWorks))
+            netlist_ReportOrigin();
+    }
 
     void badValue(const T_ParamValue *inItem) const {
         KORVA_TypedWarning(WARNING_DIRECTIVE,
@@ -86,14 +98,19 @@ private:
             if (evaluate(ioItem, &value))
                 o.mSeed = static_cast<int32_t>(value);
         } else if (is("GMINDC") || is("GMIN")) {
-            if (evaluate(ioItem, &value))
+            if (evaluate(ioItem, &value)) {
                 setConductance(is("GMIN") ? o.mGmin : o.mGmindc, ioItem, value);
+                unreached(ioItem, is("GMIN") ? ".GMIN" : ".GMINDC");
+            }
         } else if (is("GMINUSEM") || is("GMININCURRENT")) {
             int16_t flag = directive_BooleanWord(ioItem);
-            if (flag < 0)
+            if (flag < 0) {
                 badValue(ioItem);
-            else
+            } else {
                 (is("GMINUSEM") ? o.mGminUseMultiplicity : o.mGminInDeviceCurrent) = flag;
+                unreached(ioItem, is("GMINUSEM") ? "the preference GminUseMultiplicity"
+                                                 : "the preference GminInDeviceCurrent");
+            }
         } else if (is("SWIFT") || is("DVLIN") || is("FAST")) {
             if (evaluate(ioItem, &value)) {
                 o.mDvlin = value > 0.0 ? value : kDvlinDefault;
@@ -108,18 +125,24 @@ private:
                 directive_SetTolerance("DEFAULT_VOLTAGE",
                                        value == 0.0 ? kVoltageAccuracyDefault : value);
         } else if (is("HMIN") || is("HMAX")) {
-            if (evaluate(ioItem, &value))
+            if (evaluate(ioItem, &value)) {
                 (is("HMIN") ? c.mTransient.mHmin : c.mTransient.mHmax) =
                     value == 0.0 ? kStepFloor : value;
+                unreached(ioItem, ".H");
+            }
         } else if (is("METHOD")) {
             if (!selectMethod(ioItem->mText, directive_IsWord(ioItem)))
                 badValue(ioItem);
+            else
+                unreached(ioItem, ".METHOD");
         } else if (is("BE") || is("TRAP") || is("GEAR") || is("GEAR2") || is("BDF")) {
             selectMethod(key, true);
+            unreached(ioItem, ".METHOD");
         } else if (is("PARHIER")) {
-            if (directive_WordIs(ioItem, "LOCAL"))
+            if (directive_WordIs(ioItem, "LOCAL")) {
                 c.mTransient.mMethod = METHOD_BACKWARD_EULER;
-            else if (directive_WordIs(ioItem, "GLOBAL"))
+                unreached(ioItem, ".METHOD");
+            } else if (directive_WordIs(ioItem, "GLOBAL"))
                 KORVA_Error("unexpected %s directive parameter value '%s=%s'\n", mDirective, key,
                             ioItem->mText);
             else
@@ -257,6 +280,7 @@ int16_t directive_Options(T_SubcktDefinition *inDefinition, const char *inDirect
 }
 
 int16_t directive_Param(const char *inScope, T_ParamValueArray *ioValues) {
+    bool faulty = false;
     for (int32_t i = 0; ioValues != nullptr && i < ioValues->mCount; i++) {
         T_ParamValue *item = ioValues->mItems[i];
         if (item->mKind == PARAM_NAME &&
@@ -281,8 +305,17 @@ int16_t directive_Param(const char *inScope, T_ParamValueArray *ioValues) {
         }
         char reason[kReasonSize] = "";
         if (!paramvalue_EvaluateReal(inScope, item, reason, sizeof reason)) {
-            KORVA_TypedWarning(WARNING_DIRECTIVE, ".PARAM definition '%s=%s' ignored (%s)\n",
-                               item->mName, item->mText, reason);
+            // A value that can never be had fails the load; one that names what is missing
+            // here is dropped.
+            if (paramvalue_LastFailureIsFault()) {
+                KORVA_Error(".PARAM definition '%s=%s' ignored (%s)\n", item->mName, item->mText,
+                            reason);
+                paramvalue_NoteFault();
+                faulty = true;
+            } else {
+                KORVA_TypedWarning(WARNING_DIRECTIVE, ".PARAM definition '%s=%s' ignored (%s)\n",
+                                   item->mName, item->mText, reason);
+            }
         } else if (item->mKind == PARAM_FORMULA) {
             KORVA_TypedWarning(WARNING_DIRECTIVE,
                                ".PARAM definition '%s=%s' ignored (unexpected dynamic formula "
@@ -294,7 +327,7 @@ int16_t directive_Param(const char *inScope, T_ParamValueArray *ioValues) {
                                item->mName, item->mText);
         }
     }
-    return 1;
+    return faulty ? 0 : 1;
 }
 
 int16_t directive_SetValue(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioValues) {

@@ -145,6 +145,7 @@ bool addDeviceLine(int32_t inKind, const char *inName, const char *const *inWord
         return false;
     line->mKind = inKind;
     line->mName = inName;
+    line->mOriginLine = netlist_CurrentOrigin(&line->mOriginFile);
     for (int32_t i = 0; i < inWordCount; i++)
         line->mWords[i] = inWords[i];
     return paramarray_MoveAll(&line->mParams, ioValues);

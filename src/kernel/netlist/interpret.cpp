@@ -13,6 +13,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/devicekind.h"
+#include "kernel/core/sweep.h"
 #include "kernel/logic/clock.h"
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/handoffs.h"
@@ -160,7 +161,7 @@ bool parseDc(T_Line &ioLine) {
         return false;
     }
     double start = c.mDc.mStart, stop = c.mDc.mStop, third = c.mDc.mIncrement;
-    double steps = 0.0;
+    int64_t steps = 0;
     if (c.mDc.mLog) {
         const char *refusal = third < 1.0    ? "Number of points must be greater than 1"
                               : start <= 0.0 ? "Start value must be strictly positive"
@@ -171,7 +172,7 @@ bool parseDc(T_Line &ioLine) {
                                refusal, ioLine.mText);
             return false;
         }
-        steps = third * fabs(log10(stop / start));
+        steps = sweep_CountSteps(third * fabs(log10(stop / start)), 1.0);
     } else {
         // A zero step would give no finite number of steps.
         if (fabs(third) > fabs(stop - start) || third == 0.0) {
@@ -180,9 +181,10 @@ bool parseDc(T_Line &ioLine) {
                                ioLine.mText);
             return false;
         }
-        steps = fabs(stop - start) / fabs(third);
+        steps = sweep_CountSteps(stop - start, fabs(third));
     }
-    c.mDc.mCount = static_cast<int32_t>(std::min(ceil(steps), static_cast<double>(INT32_MAX)));
+    // Counted as .STEP counts: a quotient a few ulps above a whole number is that number.
+    c.mDc.mCount = steps >= 0 ? static_cast<int32_t>(steps) : INT32_MAX;
     snprintf(c.mDc.mName, sizeof c.mDc.mName, "%s", name.c_str());
     return true;
 }

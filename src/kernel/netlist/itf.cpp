@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"

@@ -1,5 +1,6 @@
 #include "kernel/netlist/itf_models.h"
 
+#include <initializer_list>
 #include <strings.h>
 
 #include "kernel/core/circuit.h"

@@ -11,6 +11,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/formula.h"
 #include "kernel/core/model.h"
+#include "kernel/core/paramvalue.h"
 #include "kernel/core/report.h"
 #include "kernel/core/subckt.h"
 #include "kernel/logic/clock.h"
@@ -145,7 +146,10 @@ bool runPass(const T_LoadFiles &inFiles, int16_t (*inPass)(const char *, int16_t
     int16_t dollar = gCircuit.mOptions.mDollarIdentifiers;
     if (inFiles.mSpiceExists && !inPass(inFiles.mSpice, dollar))
         return false;
-    return !inFiles.mHasPattern || inPass(inFiles.mPreprocessedPattern, dollar);
+    if (inFiles.mHasPattern && !inPass(inFiles.mPreprocessedPattern, dollar))
+        return false;
+    // A value that can never be had (reported where it was read) ends the load with its pass.
+    return paramvalue_FaultCount() == 0;
 }
 
 // Steps 19 to 21: the VHDL side, the Verilog top levels, and the unit selection when nothing
@@ -397,6 +401,7 @@ int16_t loadCircuit() {
         KORVA_SetMessageInPromptBar("Loading circuit %s", gSession.mNetlist);
     T_LoadFiles files = {};
     files.mHasPattern = gSession.mSeparatePattern != 0;
+    paramvalue_ClearFaults();
     bool loaded = circuit_CreateTables();
     if (!loaded)
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
@@ -414,7 +419,8 @@ int16_t loadCircuit() {
         model_Sort(&gCircuit.mModels);
         if (!applyTemperature(unknowns))
             return 0;
-        loaded = buildInterfaces() && zmodule_CheckPrototypes() && circuit_CheckDcConnections();
+        loaded = paramvalue_FaultCount() == 0 && buildInterfaces() && zmodule_CheckPrototypes() &&
+                 circuit_CheckDcConnections();
     }
     if (loaded) {
         logic_ReportUndrivenSignals();
@@ -436,6 +442,8 @@ int16_t loadCircuit() {
 
 int16_t circuit_Load() {
     int16_t loaded = loadCircuit();
+    // Statements read later (through the API, or by a later reader) were not read from a file.
+    netlist_SetLastStatement("", 0);
     // A failed load puts what it read into the archive too.
     closeArchive();
     return loaded;

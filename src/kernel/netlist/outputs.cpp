@@ -7,6 +7,7 @@
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/hdlside.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/archive.h"
 #include "kernel/results/erc.h"
@@ -410,8 +411,15 @@ int16_t directive_Print(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioV
     if (ioValues->mCount == 0)
         return syntaxFailure(kPrint);
     int32_t analysis = printAnalysis(ioValues->mItems[0]);
-    if (analysis == -1)
+    // Noise outputs are saved by the noise analysis's own traces, never by .PRINT.
+    if (analysis == -1) {
+        for (int32_t i = 1; i < ioValues->mCount; i++)
+            if (KORVA_TypedWarning(WARNING_DIRECTIVE,
+                                   ".PRINT NOISE %s saves nothing (use .TRACE NOISE %s)\n",
+                                   ioValues->mItems[i]->mText, ioValues->mItems[i]->mText))
+                netlist_ReportOrigin();
         return 1;
+    }
     int32_t first = analysis != 0 ? 1 : 0;
     if (analysis == 0)
         analysis = kAnalysisTransient;

@@ -17,6 +17,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parsecontext.h"
+#include "kernel/solver/recovery.h"
 #include "korva/messages.h"
 
 int32_t gParseErrorCount = 0;
@@ -86,6 +87,27 @@ bool isDistribution(const char *inWord) {
 
 T_ParseContext *innermost() {
     return sContexts.empty() ? nullptr : sContexts.back().get();
+}
+
+// Where the entries being parsed were read, innermost first, then the innermost entry's text.
+void reportOrigins() {
+    for (auto it = sContexts.rbegin(); it != sContexts.rend(); ++it) {
+        const T_ParseContext &outer = **it;
+        if (outer.mOriginLine > 0 && outer.mLabel != nullptr)
+            KORVA_Message("       in file '%s' line %d entry %s\n", outer.mOriginFile.c_str(),
+                          outer.mOriginLine, outer.mLabel);
+        else if (outer.mOriginLine > 0)
+            KORVA_Message("       in file '%s' line %d\n", outer.mOriginFile.c_str(),
+                          outer.mOriginLine);
+        else if (outer.mFileName == nullptr)
+            continue;
+        else if (outer.mLabel != nullptr)
+            KORVA_Message("       in file '%s' entry %s\n", outer.mFileName, outer.mLabel);
+        else
+            KORVA_Message("       in file '%s'\n", outer.mFileName);
+    }
+    T_ParseContext *context = innermost();
+    KORVA_Message("%s\n", context != nullptr && context->mText != nullptr ? context->mText : "");
 }
 
 int16_t parseWith(const char *inFileName, const char *inLabel, T_SubcktDefinition *ioDefinition,
@@ -167,7 +189,19 @@ int16_t netlist_Parse() {
         auto *job = static_cast<decltype(run) *>(ioRun);
         job->mRefused = netlist_RunParser(job->mScanner);
     };
-    return scanner_Guard(parse, &run) ? run.mRefused : 1;
+    // A math error in a number or a formula refuses the entry, named where it was read; the
+    // contexts and the pass reading the file end as after any refusal, with nothing left
+    // behind for the next load.
+    int16_t scanned = 0;
+    sigjmp_buf *outer = sScannerFailure;
+    auto guarded = [&] { scanned = scanner_Guard(parse, &run); };
+    if (!recovery_Guard(guarded)) {
+        sScannerFailure = outer;
+        gParseErrorCount++;
+        reportOrigins();
+        return 1;
+    }
+    return scanned ? run.mRefused : 1;
 }
 
 int16_t scanner_Guard(void (*inWork)(void *ioContext), void *ioContext) {
@@ -215,22 +249,7 @@ int16_t netlist_ReportParseError(const char *inFormat, ...) {
     } else {
         KORVA_Error("unable to parse %s\n", kind);
     }
-    for (auto it = sContexts.rbegin(); it != sContexts.rend(); ++it) {
-        const T_ParseContext &outer = **it;
-        if (outer.mOriginLine > 0 && outer.mLabel != nullptr)
-            KORVA_Message("       in file '%s' line %d entry %s\n", outer.mOriginFile.c_str(),
-                          outer.mOriginLine, outer.mLabel);
-        else if (outer.mOriginLine > 0)
-            KORVA_Message("       in file '%s' line %d\n", outer.mOriginFile.c_str(),
-                          outer.mOriginLine);
-        else if (outer.mFileName == nullptr)
-            continue;
-        else if (outer.mLabel != nullptr)
-            KORVA_Message("       in file '%s' entry %s\n", outer.mFileName, outer.mLabel);
-        else
-            KORVA_Message("       in file '%s'\n", outer.mFileName);
-    }
-    KORVA_Message("%s\n", text);
+    reportOrigins();
     return 1;
 }
 
@@ -255,6 +274,15 @@ const char *netlist_GetFileName() {
 const char *netlist_GetEntryLabel() {
     T_ParseContext *context = innermost();
     return context != nullptr ? context->mLabel : nullptr;
+}
+
+int32_t netlist_CurrentOrigin(const char **outFile) {
+    *outFile = nullptr;
+    T_ParseContext *context = innermost();
+    if (context == nullptr || context->mOriginLine <= 0)
+        return 0;
+    *outFile = netlist_HashString(1, "%s", context->mOriginFile.c_str());
+    return *outFile != nullptr ? context->mOriginLine : 0;
 }
 
 int16_t netlist_GetContextSource(int32_t inDepth, const char **outFileName, const char **outLabel) {

@@ -41,6 +41,8 @@ T_HashTable *netlist_GetNameTable();
 // What the innermost entry was read from, for the library and include handlers.
 const char *netlist_GetFileName();
 const char *netlist_GetEntryLabel();
+// The file and line the innermost entry was read from (the file interned); 0 when not known.
+int32_t netlist_CurrentOrigin(const char **outFile);
 // File and label of the context at that depth (0 the innermost); 0 beyond the outermost.
 int16_t netlist_GetContextSource(int32_t inDepth, const char **outFileName, const char **outLabel);
 

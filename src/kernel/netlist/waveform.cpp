@@ -283,7 +283,8 @@ bool readLoop(FILE *ioFile, int16_t inDollar, char *&ioLine, int32_t &ioCapacity
         KORVA_Error(".WAVEFORM ... LOOP: unable to store definition (out of memory)\n%s\n", "");
         return false;
     }
-    for (long i = 0; i < count; i++)
+    // An empty group repeats nothing, however often it is asked to.
+    for (long i = 0; i < count && !group.empty(); i++)
         for (const std::string &line : group)
             if (!waveform_ReadLine(line.c_str(), &ioTime))
                 return false;
@@ -302,6 +303,11 @@ int16_t waveform_ReadLine(const char *inLine, double *ioTime) {
     std::vector<std::string> words;
     if (!text_SplitWords(text, false, 0, words))
         return 0;
+    // The splitter drops what it takes for a position marker: there may be no time left.
+    if (words.empty()) {
+        KORVA_Error(".WAVEFORM: missing stimulus time\n%s\n", inLine);
+        return 0;
+    }
     const bool relative = words[0][0] == '+';
     double value = 0.0;
     char reason[kWaveformReasonSize] = "";

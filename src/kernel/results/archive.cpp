@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <minizip/ioapi.h>
@@ -29,6 +31,9 @@ struct T_Archive {
     std::vector<char> mBuffer;
     T_FileReplacement mReplacement;
     zipFile mZip;
+    // The entries this record stored: a file the load reads twice (a library that the
+    // preprocessor also lists as included) is stored once.
+    std::set<std::string> mEntries;
 };
 
 namespace {
@@ -234,6 +239,14 @@ int16_t archive_AddFile(T_Archive *ioArchive, const char *inPath, const char *in
     if (ioArchive == nullptr)
         return 0;
     const char *archive = ioArchive->mPath.c_str();
+    char circuit[KORVA_PATH_SIZE] = "";
+    char full[KORVA_PATH_SIZE] = "";
+    if (file_BuildCircuitFileName(circuit, nullptr) == 0 &&
+        KORVA_GetFullPathName(circuit, KORVA_PATH_SIZE, full, nullptr) == 0)
+        full[0] = '\0';
+    std::string name = archive_EntryName(full, inEntryPath != nullptr ? inEntryPath : inPath);
+    if (ioArchive->mEntries.count(name) != 0)
+        return 1;
     zip_fileinfo info = archiveEntryInfo(inPath);
     uLong crc = 0;
     if (inPassword != nullptr && !archiveChecksum(*ioArchive, inPath, crc)) {
@@ -248,12 +261,6 @@ int16_t archive_AddFile(T_Archive *ioArchive, const char *inPath, const char *in
                       archive);
         return 0;
     }
-    char circuit[KORVA_PATH_SIZE] = "";
-    char full[KORVA_PATH_SIZE] = "";
-    if (file_BuildCircuitFileName(circuit, nullptr) == 0 &&
-        KORVA_GetFullPathName(circuit, KORVA_PATH_SIZE, full, nullptr) == 0)
-        full[0] = '\0';
-    std::string name = archive_EntryName(full, inEntryPath != nullptr ? inEntryPath : inPath);
     if (zipOpenNewFileInZip3(ioArchive->mZip, name.c_str(), &info, nullptr, 0, nullptr, 0,
                              inDescription, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
                              Z_DEFAULT_STRATEGY, inPassword, crc) != ZIP_OK) {
@@ -270,6 +277,7 @@ int16_t archive_AddFile(T_Archive *ioArchive, const char *inPath, const char *in
         KORVA_Warning("unable to zip file '%s' in archive '%s' (%s)\n", inPath, archive, failure);
         return 0;
     }
+    ioArchive->mEntries.insert(name);
     KORVA_Message("Added '%s' to archive '%s'\n", inPath, archive);
     return 1;
 }

@@ -152,7 +152,7 @@ int16_t master_OpenFile(int32_t inKind, const char *inPath, int16_t inAppend,
         remove(written.c_str());
         KORVA_Error("master trace file '%s' not written: %d signals saved, at most %d fit\n",
                     inPath, static_cast<int>(inEntries.size()), kMasterMaxSignals);
-        return 1;
+        return 0;
     }
     if (!writeHeader(stream, inEntries)) {
         fclose(stream);

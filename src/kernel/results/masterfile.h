@@ -63,9 +63,8 @@ int16_t result_CopyFile(const char *inSource, const char *inPath);
 
 // Opens the master file of a kind at the path (under its temporary name), writing the header,
 // or for appending in place (a further run, or a run continued). An open file of the kind is
-// closed first. 0 when the file cannot be opened or its header written (reported); more
-// signals than the format holds leave the kind without a file, reported, and still give 1:
-// the analysis runs on without it.
+// closed first. 0 when the file cannot be opened or its header written, or more signals are
+// saved than the format holds (reported): the analysis fails without its results.
 int16_t master_OpenFile(int32_t inKind, const char *inPath, int16_t inAppend,
                         const std::vector<T_MasterEntry> &inEntries);
 

@@ -155,8 +155,8 @@ void columnCurrent(const T_CurrentColumn &inColumn, int16_t inComplex, double *o
 }
 
 // The row of a plan's columns at x: their real values, or for small-signal rows the real parts
-// and then the imaginary parts.
-void appendRow(int32_t inKind, double inX, bool inComplex) {
+// and then the imaginary parts; false when it could not be written (reported).
+bool appendRow(int32_t inKind, double inX, bool inComplex) {
     T_MasterPlan &plan = sPlans[inKind];
     std::vector<double> &row = plan.mRow;
     std::vector<double> imaginary;
@@ -184,8 +184,18 @@ void appendRow(int32_t inKind, double inX, bool inComplex) {
         add(re, im);
     }
     row.insert(row.end(), imaginary.begin(), imaginary.end());
-    if (!master_AppendRow(inKind, inX, row.data(), static_cast<int32_t>(row.size())))
-        KORVA_MathErrorJump();
+    return master_AppendRow(inKind, inX, row.data(), static_cast<int32_t>(row.size())) != 0;
+}
+
+// Opens the kind's master file with the plan of its columns; false when it could not be
+// (reported).
+bool openPlanned(int32_t inKind, const char *inPath, int16_t inAppend) {
+    T_Header header;
+    sPlans[inKind] = plan(inKind, header);
+    std::vector<T_MasterEntry> entries;
+    for (size_t i = 0; i < header.mNames.size(); i++)
+        entries.push_back({header.mIndexes[i], header.mNames[i].c_str()});
+    return master_OpenFile(inKind, inPath, inAppend, entries) != 0;
 }
 
 double decibels(double inPower) {
@@ -212,25 +222,21 @@ int16_t output_OpenMasterFile(int32_t inKind, int16_t inAppend) {
         KORVA_Error("unable to open master trace file '%s'\n", extension);
         KORVA_MathErrorJump();
     }
-    T_Header header;
-    sPlans[inKind] = plan(inKind, header);
-    std::vector<T_MasterEntry> entries;
-    for (size_t i = 0; i < header.mNames.size(); i++)
-        entries.push_back({header.mIndexes[i], header.mNames[i].c_str()});
-    if (!master_OpenFile(inKind, path, inAppend, entries))
+    // The jumps leave from here, where nothing of the plan is alive.
+    if (!openPlanned(inKind, path, inAppend))
         KORVA_MathErrorJump();
     return 1;
 }
 
 void trace_AppendRealPoint(int32_t inKind, double inX) {
     if ((inKind == kAnalysisPowerup || inKind == kAnalysisDc || inKind == kAnalysisTransient) &&
-        mastertraceIsOpen(inKind))
-        appendRow(inKind, inX, false);
+        mastertraceIsOpen(inKind) && !appendRow(inKind, inX, false))
+        KORVA_MathErrorJump();
 }
 
 void trace_AppendComplexPoint(int32_t inKind, double inFrequency) {
-    if (inKind == kAnalysisAc && mastertraceIsOpen(inKind))
-        appendRow(inKind, inFrequency, true);
+    if (inKind == kAnalysisAc && mastertraceIsOpen(inKind) && !appendRow(inKind, inFrequency, true))
+        KORVA_MathErrorJump();
 }
 
 void trace_AppendNoisePoint(double inFrequency, double inK, double inTotal, double inFlicker,

@@ -173,6 +173,9 @@ int16_t measure_SetText(char **ioText, const char *inText);
 T_MeasureWave *measure_NewWave(const char *inName);
 void measure_FreeWave(T_MeasureWave *ioWave);
 int32_t measure_AnalysisFromText(const char *inText);
+// An occurrence count from its number, rounded; one beyond 32 bits, which no wave reaches,
+// saturates rather than wrapping to another.
+int32_t measure_CountOf(double inValue);
 // Evaluates a formula text at time 0 with no analysis; 0 with the reason.
 int16_t measure_EvaluateText(const char *inText, double *outValue, std::string &outMessage);
 // The definition printed back as one keyword-syntax line; false when it cannot be.

@@ -72,7 +72,7 @@ bool evaluateCount(T_MeasureCount &ioCount, const char *inKey, bool inReevaluate
     if (!evaluateOption(ioCount.mOption, inKey, inReevaluate, outMessage))
         return false;
     if (ioCount.mOption.mMode == MEASURE_EVALUATED)
-        ioCount.mCount = static_cast<int32_t>(ioCount.mOption.mNumber + 0.5);
+        ioCount.mCount = measure_CountOf(ioCount.mOption.mNumber);
     return true;
 }
 

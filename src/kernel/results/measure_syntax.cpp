@@ -102,7 +102,7 @@ bool setCount(T_MeasureCount &ioCount, const T_ParamValue *inItem, bool inNumber
     ioCount.mLast = 0;
     if (inNumber) {
         ioCount.mOption.mMode = MEASURE_COUNT;
-        ioCount.mCount = static_cast<int32_t>(inValue + 0.5);
+        ioCount.mCount = measure_CountOf(inValue);
         ioCount.mOption.mNumber = ioCount.mCount;
     } else {
         ioCount.mOption.mMode = MEASURE_TEXT;

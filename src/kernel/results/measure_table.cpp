@@ -268,6 +268,13 @@ void measure_FreeWave(T_MeasureWave *ioWave) {
     free(ioWave);
 }
 
+int32_t measure_CountOf(double inValue) {
+    const double rounded = inValue + 0.5;
+    return !(rounded > INT32_MIN) ? INT32_MIN
+           : rounded >= INT32_MAX ? INT32_MAX
+                                  : static_cast<int32_t>(rounded);
+}
+
 int32_t measure_AnalysisFromText(const char *inText) {
     struct T_Prefix {
         const char *mPrefix;

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "kernel/compiled/vord.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/params.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/eventq.h"
-#include "kernel/compiled/zmodule.h"
 #include "kernel/logic/modules.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/udg.h"

@@ -1,5 +1,6 @@
 // The command table and the menu rules. Every item is recomputed from the state on each update;
 // the menus keep nothing of their own.
+#include "kernel/results/output.h"
 #include "kernel/shell/commands.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/hash.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/extensions.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
@@ -534,6 +536,8 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 1142:
     case 452:
     case 453:
+    case 459:
+    case 539:
     case 300:
         return true;
     case 377:
@@ -548,14 +552,14 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 306:
         return s.mFront;
     default:
+        if (help_IsDocumentCommand(inId))
+            return help_CanOpenDocument(inId);
         // Never enabled: 272, 517, 555 and the Monte Carlo and sweep ids, which no menu shows.
         // STANDIN: the module compilations (270, 271, 431), the measurement extractions
-        // (542-546), the run information (376), the jumps (336-342), the bus radixes
-        // (367-370), the help documents and web pages, and the Extensions and model items stay
-        // grey until their commands exist (the editor windows, the measurement extraction
-        // commands, the edge jumps and graph commands of the waveform windows); then they are
-        // judged by the front editor's file, the result files, the window's traces and the
-        // installation's documents.
+        // (542-546), the run information (376), the jumps (336-342) and the bus radixes
+        // (367-370) stay grey until their commands exist (the editor windows, the measurement
+        // extraction commands, the edge jumps and graph commands of the waveform windows); then
+        // they are judged by the front editor's file, the result files and the window's traces.
         return false;
     }
 }
@@ -641,8 +645,7 @@ void frame_ShowCommandHelp(int32_t inId) {
         KORVA_SetMessageInPromptBar("Select a command...");
         return;
     }
-    // STANDIN: the help of an Extensions item comes first once that menu exists.
-    if (help_DescribeModelItem(inId))
+    if (extension_ShowHelp(inId) || help_DescribeModelItem(inId))
         return;
     const T_CommandRow *row = frame_FindCommand(inId);
     if (row != nullptr && row->mHelp != nullptr)

@@ -6,13 +6,16 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "kernel/core/report.h"
 #include "kernel/shell/frame.h"
@@ -22,6 +25,7 @@
 #include "korva/services.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
+#include "platform/directories.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
@@ -161,14 +165,17 @@ int16_t compiler_SetVariable(const std::string &inName, const std::string &inVal
 
 } // namespace
 
-int16_t compiler_SetEnvironment(const char *inToolChain) {
+int16_t compiler_SetEnvironment(const char *inToolChain, const char *inRoot) {
     char name[16];
     if (inToolChain != nullptr)
         snprintf(name, sizeof name, "%s", inToolChain);
     else
         KORVA_GetKernelCompiler(name, sizeof name, 0);
     char root[1024];
-    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+    if (inRoot != nullptr)
+        snprintf(root, sizeof root, "%s", inRoot);
+    else
+        KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
     tcl_SetVariable("COMPILER_ROOT", root);
     T_IniEntries entries;
     int16_t result = 1;
@@ -181,53 +188,140 @@ int16_t compiler_SetEnvironment(const char *inToolChain) {
     return result;
 }
 
-int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
-                                size_t inReleaseSize) {
-    char name[16];
-    KORVA_GetKernelCompiler(name, sizeof name, 0);
-    std::string ini = compiler_IniPath();
-    KORVA_GetPrivateProfileString(name, "description", "", outDescription,
-                                  static_cast<int32_t>(inDescriptionSize), ini.c_str());
-    char root[1024];
-    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+namespace {
+
+// The release each compiler reported, remembered per user under the program its command starts
+// (the path with every link resolved) with the program's time of modification: a load lists
+// the release without starting the compiler, and a replaced or rebuilt compiler is asked again.
+constexpr const char *kReleaseFile = "compiler_releases.ini";
+
+struct T_ReleaseKey {
+    std::string mProgram;
+    std::string mModified;
+};
+
+bool releaseKey(const char *inCommand, T_ReleaseKey *outKey) {
+    std::vector<std::string> words = platform_SplitCommandLine(inCommand);
+    std::string found;
     struct stat status;
-    if (stat(root, &status) != 0) {
-        snprintf(outRelease, inReleaseSize, "compiler directory does not exist");
+    if (words.empty() || !platform_FindProgram(words[0], found) ||
+        !platform_ResolvePath(found, outKey->mProgram) ||
+        stat(outKey->mProgram.c_str(), &status) != 0)
+        return false;
+    char modified[64];
+    snprintf(modified, sizeof modified, "%lld.%09ld", static_cast<long long>(status.st_mtim.tv_sec),
+             static_cast<long>(status.st_mtim.tv_nsec));
+    outKey->mModified = modified;
+    return true;
+}
+
+// The release remembered for the command, this process's own answers first.
+std::map<std::string, std::string> sReleases;
+
+std::string memoryKey(const T_ReleaseKey &inKey, const char *inCommand) {
+    return inKey.mProgram + "\n" + inKey.mModified + "\n" + inCommand;
+}
+
+bool rememberedRelease(const T_ReleaseKey &inKey, const char *inCommand, std::string *outRelease) {
+    auto found = sReleases.find(memoryKey(inKey, inCommand));
+    if (found != sReleases.end()) {
+        *outRelease = found->second;
+        return true;
+    }
+    std::string path = platform_ProfilePath(kReleaseFile);
+    const char *section = inKey.mProgram.c_str();
+    std::string modified;
+    std::string command;
+    if (!platform_IniLookup(path, section, "modified", modified) || modified != inKey.mModified ||
+        !platform_IniLookup(path, section, "command", command) || command != inCommand ||
+        !platform_IniLookup(path, section, "release", *outRelease))
+        return false;
+    sReleases[memoryKey(inKey, inCommand)] = *outRelease;
+    return true;
+}
+
+// A release that cannot be written down is still remembered by this process.
+void rememberRelease(const T_ReleaseKey &inKey, const char *inCommand,
+                     const std::string &inRelease) {
+    sReleases[memoryKey(inKey, inCommand)] = inRelease;
+    const char *section = inKey.mProgram.c_str();
+    platform_WriteProfileString(section, "modified", inKey.mModified.c_str(), kReleaseFile);
+    platform_WriteProfileString(section, "command", inCommand, kReleaseFile);
+    platform_WriteProfileString(section, "release", inRelease.c_str(), kReleaseFile);
+}
+
+// The first line the release command prints; otherwise why it could not run, or nothing new when
+// it ran and failed.
+bool runReleaseCommand(const char *inCommand, std::string *ioRelease) {
+    std::string output;
+    T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
+                                  if (!inError)
+                                      output += inChunk;
+                              },
+                              nullptr};
+    int exitCode = 0;
+    T_RunStep step = RUN_START;
+    int error =
+        platform_RunProcess(platform_SplitCommandLine(inCommand), handlers, &exitCode, &step);
+    if (error != 0) {
+        *ioRelease = platform_RunFailureMessage(step, inCommand, error);
+        return false;
+    }
+    if (exitCode != 0)
+        return false;
+    output.erase(std::min(output.find('\n'), output.size()));
+    while (!output.empty() && output.back() == ' ')
+        output.pop_back();
+    *ioRelease = output;
+    return true;
+}
+
+} // namespace
+
+int16_t compiler_CheckRelease(const char *inToolChain, const char *inRoot, std::string &outRelease,
+                              T_ReleaseLookup inLookup) {
+    std::string ini = compiler_IniPath();
+    struct stat status;
+    if (stat(inRoot, &status) != 0) {
+        outRelease = "compiler directory does not exist";
         return 0;
     }
     if (!S_ISDIR(status.st_mode)) {
-        snprintf(outRelease, inReleaseSize, "compiler directory is not a directory");
+        outRelease = "compiler directory is not a directory";
         return 0;
     }
-    snprintf(outRelease, inReleaseSize, "unable to obtain release information");
+    outRelease = "unable to obtain release information";
     char command[1024];
-    if (KORVA_GetPrivateProfileString(name, "release", "", command, sizeof command, ini.c_str()) ==
-        0)
+    if (KORVA_GetPrivateProfileString(inToolChain, "release", "", command, sizeof command,
+                                      ini.c_str()) == 0)
         return 0;
-    // Every load reports the release: the command runs once per chain and command.
-    static std::string sAsked;
-    static std::string sRelease;
-    std::string asked = std::string(name) + "\n" + root + "\n" + command;
-    if (asked != sAsked) {
-        std::string output;
-        T_RunHandlers handlers = {[&output](const char *inChunk, bool inError) {
-                                      if (!inError)
-                                          output += inChunk;
-                                  },
-                                  nullptr};
-        int exitCode = 0;
-        T_RunStep step = RUN_START;
-        if (platform_RunProcess(platform_SplitCommandLine(command), handlers, &exitCode, &step) !=
-                0 ||
-            exitCode != 0)
+    T_ReleaseKey key;
+    bool known = releaseKey(command, &key);
+    std::string release;
+    if (!known || inLookup == RELEASE_RUN || !rememberedRelease(key, command, &release)) {
+        if (!runReleaseCommand(command, &outRelease))
             return 0;
-        while (!output.empty() && (output.back() == ' ' || output.back() == '\n'))
-            output.pop_back();
-        sAsked = asked;
-        sRelease = output;
+        release = outRelease;
+        if (known)
+            rememberRelease(key, command, release);
     }
-    snprintf(outRelease, inReleaseSize, "%s", sRelease.c_str());
+    outRelease = release;
     return 1;
+}
+
+int16_t compiler_GetDescription(char *outDescription, size_t inDescriptionSize, char *outRelease,
+                                size_t inReleaseSize, T_ReleaseLookup inLookup) {
+    char name[16];
+    KORVA_GetKernelCompiler(name, sizeof name, 0);
+    KORVA_GetPrivateProfileString(name, "description", "", outDescription,
+                                  static_cast<int32_t>(inDescriptionSize),
+                                  compiler_IniPath().c_str());
+    char root[1024];
+    KORVA_GetKernelCompilerDirectory(name, root, sizeof root);
+    std::string release;
+    int16_t done = compiler_CheckRelease(name, root, release, inLookup);
+    snprintf(outRelease, inReleaseSize, "%s", release.c_str());
+    return done;
 }
 
 int16_t KORVA_CompileGetOptions(char *outIniPath, char *outSection, char *outOptionInclude,
@@ -246,8 +340,8 @@ bool compiler_ReadSettings(T_CompileSettings *outSettings) {
     T_CompileSettings &c = *outSettings;
     return KORVA_CompileGetOptions(c.mIniPath, c.mSection, c.mOptions[0], c.mOptions[1],
                                    c.mOptions[2], c.mOptions[3], c.mObjectExtension,
-                                   c.mLibraryExtension[0], c.mLibraryExtension[1],
-                                   KORVA_PATH_SIZE, &c.mDebug, &c.mVerbose) != 0;
+                                   c.mLibraryExtension[0], c.mLibraryExtension[1], KORVA_PATH_SIZE,
+                                   &c.mDebug, &c.mVerbose) != 0;
 }
 
 std::string compiler_LibraryWord(const T_CompileSettings &inSettings, const std::string &inName) {

@@ -9,12 +9,16 @@
 #include "kernel/logic/modules.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/editor.h"
+#include "kernel/shell/extensions.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
+#include "kernel/shell/prefsdialogs.h"
+#include "kernel/shell/printjob.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
+#include "kernel/shell/splash.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
@@ -155,25 +159,26 @@ void dispatch_RunFrontKind() {
         frame_DispatchCommand(kByKind[kind], 0);
 }
 
-} // namespace
-
-int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
+// Carries the command out; false when it is none the dispatcher knows.
+bool dispatch_Execute(int32_t inCommand) {
     int32_t command = inCommand & 0xFFFF;
     for (const T_AnalysisCommand &analysis : kAnalysisCommands) {
         if (command == analysis.mRun) {
             dispatch_RunOrContinue(analysis.mKind);
-            return 1;
+            return true;
         }
         if (command == analysis.mSetUp) {
             dispatch_SetUpAndRun(analysis.mKind);
-            return 1;
+            return true;
         }
     }
-    if (help_IsModelItem(command))
-        return help_ShowModelItem(command);
+    if (help_IsModelItem(command)) {
+        help_ShowModelItem(command);
+        return true;
+    }
     if (command >= 528 && command <= 537) {
         dispatch_MultiRun(command);
-        return 1;
+        return true;
     }
     switch (command) {
     case 244:
@@ -238,12 +243,58 @@ int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
     case 258:
         dispatch_CopyWindow();
         break;
-    default:
-        // STANDIN: the editor, dialog and help commands and the Extensions items arrive with
-        // their windows; Print and Copy then serve a front editor too.
+    case 443:
+        prefs_RunViewerDialog();
         break;
+    case 433:
+        prefs_RunKernelDialog();
+        break;
+    case 476:
+        prefs_RunSpiceDialog();
+        break;
+    case 516:
+        page_RunPageSetup();
+        break;
+    case 300:
+        splash_Show(0);
+        splash_Close();
+        break;
+    case 1142:
+        tips_Show(0);
+        break;
+    case 452:
+    case 453:
+    case 459:
+    case 539:
+        credits_Show(command);
+        break;
+    default:
+        if (help_IsDocumentCommand(command)) {
+            help_OpenDocument(command);
+            break;
+        }
+        // STANDIN: the editor and set-up dialog commands arrive with their windows; Print and
+        // Copy then serve a front editor too.
+        return extension_Run(command) != 0;
     }
+    return true;
+}
+
+} // namespace
+
+int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
+    dispatch_Execute(inCommand);
     return 1;
+}
+
+void frame_RunUserCommand(int32_t inCommand) {
+    const T_CommandRow *row = frame_FindCommand(inCommand);
+    if (row != nullptr && !frame_CommandState(frame_CurrentMenuState(), inCommand).mEnabled)
+        KORVA_SetMessageInPromptBar("\"%s\" is not available now",
+                                    menu_StripText(row->mText).c_str());
+    else if (!dispatch_Execute(inCommand) && row != nullptr)
+        KORVA_SetMessageInPromptBar("\"%s\" is not available in this release",
+                                    menu_StripText(row->mText).c_str());
 }
 
 int16_t frame_CompileModuleFile(int32_t inCommand, const char *inPath) {

@@ -14,6 +14,9 @@ constexpr int32_t kCommandMath = 295;
 
 // Carries the command out; always 1, as the menus expect.
 int16_t frame_DispatchCommand(int32_t inCommand, int32_t inPosition);
+// A command the user chose (menu item, accelerator, toolbar button): one that is not available
+// now, or not in this release, says so in the prompt bar instead of doing nothing.
+void frame_RunUserCommand(int32_t inCommand);
 
 // The module compilations (270 VORD, 271 analog C) of a source file: the compiler's messages
 // go to the report beside it (".lst"), which is shown when it holds any and deleted when

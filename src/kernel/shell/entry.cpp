@@ -21,12 +21,17 @@
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/console.h"
+#include "kernel/shell/dialog.h"
+#include "kernel/shell/dialogres.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/extensions.h"
 #include "kernel/shell/frame.h"
+#include "kernel/shell/helpmenu.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
+#include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/recovery.h"
@@ -69,18 +74,29 @@ void viewer_InitInteractive() {
 // With flag 0 (embedded graphic mode) the host's loop runs the windows and start-up returns
 // once they exist; with flag 1 the main loop runs here until quit.
 int16_t interactive_Start(int16_t inRunLoop) {
-    if (!frame_OpenWindows() || !frame_CreatePlacedMainWindow())
+    if (!frame_OpenWindows())
         return 1;
-    // STANDIN: the wait cursor and the splash screen come with the splash screen.
+    platform_SetCursorShape(kCursorWait);
+    if (!frame_CreatePlacedMainWindow())
+        return 1;
+    if (gOptions.mLogo)
+        splash_Show(1);
     session_ResetState();
     compiler_SetEnvironment(nullptr);
     viewer_InitInteractive();
     catalog_PreprocessUserLibraries();
-    // STANDIN: the Extensions menu is built here once it exists.
+    if (gOptions.mLogo) {
+        splash_Close();
+        platform_SetCursorShape(kCursorWait);
+    }
+    extension_ReadMenu();
     hook_ReadIniSection();
-    // STANDIN: the promotion sheet, the tip of the day and the "SPICE Compatibility" dialog
-    // (when no Spice flavour is chosen yet) come with the help and preference dialogs.
+    help_ShowPromotionSheetOnce();
+    tips_Show(1);
+    if (!KORVA_SpiceFlavorIsSelected())
+        dialog_RunModal(kSpiceCompatibilityDialog, nullptr, dialog_CloseOnOk, dialog_NoClose, 1);
     hook_Run(kHookInit);
+    platform_SetCursorShape(kCursorArrow);
     if (!inRunLoop)
         return 0;
     char lastCircuit[KORVA_PATH_SIZE] = "";

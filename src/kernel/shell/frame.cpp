@@ -3,18 +3,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
 #include "kernel/shell/commands.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/extensions.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
+#include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/solver/runstate.h"
@@ -32,6 +35,8 @@ namespace {
 constexpr const char *kPlacementKey = "Viewer\\Environment\\Window";
 
 int sCrossProbeSocket = -1;
+// What the prompt bar shows.
+std::string sPromptText;
 std::chrono::steady_clock::time_point sLastDrain;
 std::chrono::steady_clock::time_point sLastPump;
 
@@ -41,13 +46,14 @@ void frame_DrainTcl() {
 }
 
 void frame_OnTick() {
+    splash_Tick();
     frame_DrainTcl();
     if (sCrossProbeSocket >= 0)
         crossprobe_ReceiveOne(sCrossProbeSocket);
 }
 
 void frame_OnCommand(int32_t inId) {
-    frame_DispatchCommand(inId, 0);
+    frame_RunUserCommand(inId);
     frame_UpdateMenus();
 }
 
@@ -141,6 +147,7 @@ int16_t frame_ConfirmQuit() {
         return 0;
     frame_SavePlacement();
     help_FreeModelItems();
+    extension_FreeAll();
     frame_EndMessageLoop();
     return 1;
 }
@@ -160,8 +167,25 @@ void frame_OpenCrossProbing() {
 }
 
 int32_t frame_SetPromptBarText(const char *inText) {
+    sPromptText = inText;
     platform_SetStatusText(0, inText);
     return 0;
+}
+
+const std::string &frame_GetPromptBarText() {
+    return sPromptText;
+}
+
+void frame_ShowCircuitTitle() {
+    char title[KORVA_PATH_SIZE + 64];
+    int length = snprintf(title, sizeof title, "%s %d.%d.%d%s", "KORVA", kReleaseMajor,
+                          kReleaseMinor, kReleaseRevision, kReleaseSuffix);
+    if (gSession.mLoaded && length > 0) {
+        const char *slash = strrchr(gSession.mNetlist, '/');
+        snprintf(title + length, sizeof title - static_cast<size_t>(length), " - %s",
+                 slash != nullptr ? slash + 1 : gSession.mNetlist);
+    }
+    platform_SetMainWindowTitle(title);
 }
 
 void frame_PumpPaintMessages() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Loads the window library and connects to the display; 0 after printing why not (no display:
 // one line naming DISPLAY and the batch option).
@@ -22,6 +23,10 @@ void frame_OpenCrossProbing();
 
 // Shows a text in the main window's prompt bar; returns what the bar answers.
 int32_t frame_SetPromptBarText(const char *inText);
+// What the prompt bar shows.
+const std::string &frame_GetPromptBarText();
+// The main window's caption: the product, and the loaded circuit's file name.
+void frame_ShowCircuitTitle();
 
 // Repaints the windows that wait for it, so they stay drawn during a long wait.
 void frame_PumpPaintMessages();

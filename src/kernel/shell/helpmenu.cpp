@@ -6,8 +6,10 @@
 #include <string>
 
 #include "kernel/shell/editor.h"
+#include "kernel/shell/release.h"
 #include "korva/files.h"
 #include "korva/messages.h"
+#include "korva/settings.h"
 #include "korva/shell.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -37,6 +39,47 @@ const T_HelpItem *help_Item(int32_t inId) {
     if (!help_IsModelItem(inId))
         return nullptr;
     return &sHelpItems[inId - kHelpFirstItem];
+}
+
+struct T_HelpDocument {
+    int32_t mId;
+    // A PDF of the documentation directory: the name, the release as major.minor (2) or
+    // major.minor.revision (3), ".pdf".
+    const char *mName;
+    int mReleaseParts;
+    const char *mPage; // or a page of the section "Web" of etc/web.ini
+};
+
+constexpr T_HelpDocument kHelpDocuments[] = {
+    {560, "PS-KORVA-", 2, nullptr},           {440, "KORVA-New-Features-", 3, nullptr},
+    {441, "KORVA-User-Manual-", 2, nullptr},  {444, "KORVA-Reference-Manual-", 2, nullptr},
+    {445, "QUASSO-User-Manual-", 2, nullptr}, {437, nullptr, 0, "KorvaHomePage"},
+    {442, nullptr, 0, "PatchesAndUpdates"},   {438, nullptr, 0, "FrequentlyAskedQuestions"},
+    {436, nullptr, 0, "TarselHomePage"},
+};
+
+const T_HelpDocument *help_Document(int32_t inId) {
+    for (const T_HelpDocument &document : kHelpDocuments)
+        if (document.mId == inId)
+            return &document;
+    return nullptr;
+}
+
+std::string help_DocumentPath(const T_HelpDocument &inDocument) {
+    std::string name = std::string(inDocument.mName) + std::to_string(kReleaseMajor) + "." +
+                       std::to_string(kReleaseMinor);
+    if (inDocument.mReleaseParts == 3)
+        name += "." + std::to_string(kReleaseRevision);
+    return platform_JoinPath(KORVA_GetDocumentationDir(), name + ".pdf");
+}
+
+// A document is a PDF to show; a page is a web address to browse (with show 0: whether it
+// could be).
+int16_t help_Open(const T_HelpDocument &inDocument, int16_t inShow) {
+    if (inDocument.mName != nullptr)
+        return KORVA_OpenPDF(help_DocumentPath(inDocument).c_str(), inShow);
+    std::string address = web_Address("Web", inDocument.mPage);
+    return !address.empty() && KORVA_OpenHTML(address.c_str(), inShow);
 }
 
 } // namespace
@@ -159,4 +202,32 @@ int16_t help_DescribeModelItem(int32_t inId) {
 void help_FreeModelItems() {
     sHelpItems.clear();
     sHelpTitles.clear();
+}
+
+int16_t help_IsDocumentCommand(int32_t inId) {
+    return help_Document(inId) != nullptr;
+}
+
+int16_t help_CanOpenDocument(int32_t inId) {
+    const T_HelpDocument *document = help_Document(inId);
+    return document != nullptr && help_Open(*document, 0);
+}
+
+int16_t help_OpenDocument(int32_t inId) {
+    const T_HelpDocument *document = help_Document(inId);
+    return document != nullptr && help_Open(*document, 1);
+}
+
+void help_ShowPromotionSheetOnce() {
+    int32_t shown = 0;
+    KORVA_GetUserRegistryLong("PromotionSheet", "Shown", 0, &shown);
+    if (shown == 0 && help_OpenDocument(560))
+        KORVA_SetUserRegistryLong("PromotionSheet", "Shown", 1);
+}
+
+std::string web_Address(const char *inSection, const char *inKey) {
+    std::string file = platform_JoinPath(KORVA_GetEtcDir(), "web.ini");
+    char address[1024] = "";
+    platform_GetProfileString(inSection, inKey, "", address, sizeof address, file.c_str());
+    return address;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/windowing.h"
@@ -20,3 +21,17 @@ int16_t help_ShowModelItem(int32_t inId);
 // item.
 int16_t help_DescribeModelItem(int32_t inId);
 void help_FreeModelItems();
+
+// The Help menu's documents (560, 440, 441, 444, 445) and web pages (437, 442, 438, 436): 1 for
+// those commands.
+int16_t help_IsDocumentCommand(int32_t inId);
+// 1 when the document is installed and a viewer can show it, or the page's address is set and
+// a browser can show it.
+int16_t help_CanOpenDocument(int32_t inId);
+// Opens it; 1 when it was opened.
+int16_t help_OpenDocument(int32_t inId);
+// The web address an installation setting of etc/web.ini gives; empty when none.
+std::string web_Address(const char *inSection, const char *inKey);
+// Opens the promotion sheet the first time the user starts the kernel (user registry
+// "PromotionSheet" "Shown").
+void help_ShowPromotionSheetOnce();

@@ -171,28 +171,25 @@ void hook_RunProgram(const T_HookAction &inAction) {
     SERVICE_ExecuteProcess(&kCallbacks, hook_QuoteArgument(expanded).c_str());
 }
 
-bool hook_IsSeparator(char inChar) {
-    return inChar == ' ' || inChar == '=' || inChar == ',' || inChar == ';' || inChar == '|' ||
-           inChar == '\t';
-}
+} // namespace
 
-// The words of a line after the hook name.
-std::vector<std::string> hook_Words(const std::string &inText) {
+std::vector<std::string> hook_ActionWords(const std::string &inText) {
+    auto separator = [](char inChar) {
+        return inChar != '\0' && strchr(" =,;|\t", inChar) != nullptr;
+    };
     std::vector<std::string> words;
     size_t i = 0;
     while (i < inText.size()) {
-        while (i < inText.size() && hook_IsSeparator(inText[i]))
+        while (i < inText.size() && separator(inText[i]))
             i++;
         size_t start = i;
-        while (i < inText.size() && !hook_IsSeparator(inText[i]))
+        while (i < inText.size() && !separator(inText[i]))
             i++;
         if (i > start)
             words.push_back(inText.substr(start, i - start));
     }
     return words;
 }
-
-} // namespace
 
 void hook_InitPoints() {
     if (sHookPoints.empty())
@@ -215,7 +212,7 @@ void hook_ReadIniSection() {
         std::string line = (key + "=" + value).substr(0, 1024);
         size_t end = line.find_first_of("=,;|\t");
         std::string name = line.substr(0, end);
-        std::vector<std::string> words = hook_Words(line.substr(end));
+        std::vector<std::string> words = hook_ActionWords(line.substr(end));
         if (words.empty())
             return;
         int16_t point = hook_FindPoint(name.c_str());

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int16_t kHookInit = 0;
 constexpr int16_t kHookPreLoad = 1;
@@ -36,3 +38,6 @@ void hook_UnloadAll();
 void hook_ReloadAll();
 // The index of the point of that name (without regard to case), or -1.
 int16_t hook_FindPoint(const char *inName);
+// The words of an action's line in an ini section (hooks, the Extensions menu): separated by
+// blanks, tabs, "=", ",", ";" and "|".
+std::vector<std::string> hook_ActionWords(const std::string &inText);

@@ -333,7 +333,8 @@ void report_ReleaseInformation() {
     KORVA_Message("    zlib (release %s)\n", zlibVersion());
     char description[256];
     char release[256];
-    compiler_GetDescription(description, sizeof description, release, sizeof release);
+    compiler_GetDescription(description, sizeof description, release, sizeof release,
+                            RELEASE_REMEMBERED);
     KORVA_Message("    %s (%s)\n", description, release);
     struct utsname system;
     if (uname(&system) == 0)

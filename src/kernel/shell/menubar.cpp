@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/shell/commands.h"
+#include "kernel/shell/extensions.h"
 
 namespace {
 
@@ -177,4 +178,7 @@ void frame_UpdateMenus() {
         T_CommandState command = frame_CommandState(state, row.mId);
         platform_SetMenuItemState(row.mId, command.mEnabled, command.mChecked);
     }
+    // The Extensions items of the Tools menu: available entries, with a circuit loaded.
+    for (int32_t id = kExtensionFirstCommand; extension_IsCommand(id); id++)
+        platform_SetMenuItemState(id, state.mLoaded && extension_IsAvailable(id), 0);
 }

@@ -14,6 +14,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/netlist/load.h"
+#include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/montecarlo.h"
@@ -87,6 +88,9 @@ int16_t session_LoadCircuit(const char *inPath) {
     sessionReplaceExtension(gSession.mOperatingPoint, ".op");
     sessionReplaceExtension(gSession.mLog, ".log");
     if (!file_Exists(gSession.mPattern)) {
+        // Nothing else says why: no report is written for a load that cannot start.
+        KORVA_Error("unable to load circuit '%s' (pattern file '%s' does not exist)\n", inPath,
+                    gSession.mPattern);
         session_ClearNames();
         return 0;
     }
@@ -125,6 +129,7 @@ int16_t session_LoadCircuit(const char *inPath) {
     for (int32_t kind = 0; kind < kTraceResultKinds; kind++)
         analysis_SetDefaultXRange(kind);
     gSession.mSuperpose = superpose;
+    frame_ShowCircuitTitle();
     hook_Run(kHookPostLoad);
     return gSession.mLoaded;
 }
@@ -142,6 +147,7 @@ int16_t session_CloseCircuit() {
     session_ClearNames();
     gSession.mLogWritten = 0;
     gSession.mLoaded = 0;
+    frame_ShowCircuitTitle();
     return 1;
 }
 

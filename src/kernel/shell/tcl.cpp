@@ -25,6 +25,9 @@ constexpr size_t kWildcardSize = 1024;
 
 Tcl_Interp *sInterp = nullptr;
 Tcl_Obj *sWildcard = nullptr; // the last compiled expression, as its pattern object
+// The library (init.tcl and what it sets up) is for scripts: it is set up before the first one
+// runs, which a batch run usually never does.
+bool sLibraryPending = false;
 
 int setResultText(Tcl_Interp *ioInterp, const char *inText, int inCode) {
     Tcl_SetObjResult(ioInterp, Tcl_NewStringObj(inText, -1));
@@ -119,13 +122,27 @@ void tcl_DeleteInterpreter() {
         Tcl_DeleteInterp(sInterp);
         sInterp = nullptr;
     }
+    sLibraryPending = false;
 }
 
 int16_t tcl_InitLibrary(const char *inProgramPath) {
     if (sInterp == nullptr)
         return 0;
     Tcl_FindExecutable(inProgramPath);
-    Tcl_Init(sInterp);
+    sLibraryPending = true;
+    return 1;
+}
+
+int16_t tcl_EnsureLibrary() {
+    if (sInterp == nullptr)
+        return 0;
+    if (!sLibraryPending)
+        return 1;
+    sLibraryPending = false;
+    // Tcl_Init finds the library and sources its init.tcl; where it cannot, the library
+    // directory Tcl knows is tried by hand.
+    if (Tcl_Init(sInterp) == TCL_OK)
+        return 1;
     if (Tcl_Eval(sInterp, "info library") != TCL_OK)
         return 0;
     std::string script = std::string(Tcl_GetStringResult(sInterp)) + "/init.tcl";
@@ -157,6 +174,7 @@ int16_t tcl_ImportEnvironment() {
 int16_t tcl_EvalFile(const char *inPath) {
     if (sInterp == nullptr)
         return 0;
+    tcl_EnsureLibrary();
     if (Tcl_EvalFile(sInterp, inPath) != TCL_OK) {
         KORVA_TypedWarning(WARNING_MISC, "unable to load Tcl file %s (%s)\n", inPath,
                            Tcl_GetStringResult(sInterp));

@@ -8,7 +8,10 @@
 
 int16_t tcl_CreateInterpreter();
 void tcl_DeleteInterpreter();
+// Tells Tcl the program's path; its library is set up by tcl_EnsureLibrary, which every
+// evaluation of a script calls first (1 when the library's init.tcl ran without error).
 int16_t tcl_InitLibrary(const char *inProgramPath);
+int16_t tcl_EnsureLibrary();
 int16_t tcl_ImportEnvironment();
 int16_t tcl_EvalFile(const char *inPath);
 // Handles every Tcl event that is ready (timers of "after", file events) without waiting.

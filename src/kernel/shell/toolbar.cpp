@@ -7,6 +7,7 @@
 
 #include "kernel/shell/commands.h"
 #include "kernel/shell/dialog.h"
+#include "kernel/shell/dialogres.h"
 #include "korva/settings.h"
 
 namespace {
@@ -42,7 +43,7 @@ T_ToolSlot toolbar_Slot(int32_t inCommand) {
         return {0, -1};
     for (int32_t image = 0; image < kToolbarImageCount; image++)
         if (kToolbarCommands[image] == inCommand)
-            return {inCommand, image};
+            return {inCommand, image, toolbar_ImagePicture(image)};
     return {0, 0};
 }
 
@@ -78,11 +79,13 @@ T_ToolSlot toolbar_AvailableSlot(int32_t inEntry) {
     int32_t entry = 0;
     for (int32_t image = 0; image < kToolbarImageCount; image++)
         if (kToolbarCommands[image] != 0 && ++entry == inEntry)
-            return {kToolbarCommands[image], image};
+            return {kToolbarCommands[image], image, toolbar_ImagePicture(image)};
     return {0, -1};
 }
 
 int16_t toolbar_CustomizeInit(void *inDialog) {
+    dialog_RegisterListBox(inDialog, kCustomizeShown);
+    dialog_RegisterListBox(inDialog, kCustomizeAvailable);
     toolbar_FillLists(inDialog);
     return 1;
 }

@@ -13,6 +13,9 @@ constexpr int32_t kToolbarImageCount = 148;
 
 // The command of an image, 0 for the image no command offers.
 int32_t toolbar_ImageCommand(int32_t inImage);
+// The picture of an image as the window layer draws it (T_ToolSlot::mPicture); null for the
+// image no command offers.
+const char *toolbar_ImagePicture(int32_t inImage);
 // The stored layout of the named toolbar, or its default (the layout kept under its name holds
 // no usable count). A command the table does not know gives an empty button.
 std::vector<T_ToolSlot> toolbar_LoadButtons(const char *inName);

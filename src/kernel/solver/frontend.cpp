@@ -1,3 +1,4 @@
+#include "kernel/results/output.h"
 #include "kernel/solver/frontend.h"
 
 #include <sys/stat.h>
@@ -25,8 +26,10 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/layout.h"
+#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/rundisplay.h"
+#include "korva/files.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 

@@ -429,10 +429,12 @@ void op_StoreSolution() {
     const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
     for (int32_t i = 0; i < signals.mCount; i++) {
         T_LogicSignal *signal = signals.mSignals[i];
-        if (signal->mView.mAssign != nullptr)
-            signal->mView.mAssign(signal->mView.mHandle, signal->mValue);
-        // The snapshot is what a run's traces start from and what the listings show.
+        // The current value is the one its hook reads: a variable's stored copy is not kept up
+        // to date by its events, and assigning that copy would undo them.
         const s_Z3AVValue value = logic_ReadSignalValue(signal->mIndex);
+        if (signal->mView.mAssign != nullptr)
+            signal->mView.mAssign(signal->mView.mHandle, value);
+        // The snapshot is what a run's traces start from and what the listings show.
         value_Store(&signal->mSnapshot, &value);
     }
     vord_SaveOperatingPoint();

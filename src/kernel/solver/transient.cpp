@@ -45,7 +45,7 @@ enum T_Outcome { OUTCOME_RUNNING, OUTCOME_REACHED_END, OUTCOME_STOPPED, OUTCOME_
 
 T_Outcome sOutcome = OUTCOME_RUNNING;
 
-constexpr double kEpsilon = 2.220446049250313e-16;
+constexpr double kEpsilon = kTransientTimeResolution;
 constexpr int32_t kBackwardEulerSteps = 3;
 constexpr double kBreakMergeFraction = 1e-6;
 
@@ -524,7 +524,9 @@ double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedS
     double beyond = next - (t + *ioStep);
     // A break that the normal point misses by a sliver of the step (what rounding leaves after
     // many steps of the same size) merges with the point: a step of that sliver would follow.
-    bool merged = beyond < kBreakMergeFraction * *ioStep;
+    // So does one the point misses by less than the time resolution, which the run would take
+    // as reached without solving it.
+    bool merged = beyond < kBreakMergeFraction * *ioStep || beyond < kEpsilon;
     if (beyond >= transient.mHmin && !merged)
         return t + *ioStep;
 
@@ -535,7 +537,7 @@ double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedS
     } else {
         // The break lies just beyond the normal point: halve the way to it, or land on it.
         double distance = next - t;
-        if (distance >= 2.0 * transient.mHmin) {
+        if (distance >= 2.0 * std::max(transient.mHmin, kEpsilon)) {
             *ioStep = distance / 2.0;
             result = t + distance / 2.0;
         } else {

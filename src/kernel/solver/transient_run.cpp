@@ -3,12 +3,14 @@
 // run-until times, and its end with the result files closed and exported.
 #include <fenv.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kernel/core/circuit.h"
 #include "kernel/logic/delta.h"
@@ -41,6 +43,7 @@
 #include "korva/settings.h"
 #include "korva/shell.h"
 #include "korva/transient.h"
+#include "platform/files.h"
 #include "platform/windowing.h"
 
 namespace {
@@ -49,18 +52,29 @@ namespace {
 void *sTransientRunWindow = nullptr;
 ViewerWindowContext *sContext = nullptr;
 
-// The info file of .INFO: an empty line and two separator lines.
-void writeInfoFile() {
-    FILE *file = fopen("info.txt", "w");
-    if (file == nullptr)
-        return;
-    char separator[102];
-    separator[0] = '!';
-    memset(separator + 1, '=', 99);
-    separator[100] = '!';
-    separator[101] = '\0';
-    fprintf(file, "\n%s\n%s\n\n", separator, separator);
-    fclose(file);
+// Whether the last run's result files or exports could not be written.
+bool sFilesFailed = false;
+
+// The info file of .INFO: an empty line and two separator lines; false after the message
+// naming it when it cannot be written.
+bool writeInfoFile() {
+    // In the folder the run was started from, named in full when it fails.
+    char folder[KORVA_PATH_SIZE];
+    std::string path = getcwd(folder, sizeof folder) != nullptr ? folder : ".";
+    path += "/info.txt";
+    T_FileReplacement replacement;
+    if (platform_BeginReplacement(path.c_str(), replacement)) {
+        char separator[102];
+        separator[0] = '!';
+        memset(separator + 1, '=', 99);
+        separator[100] = '!';
+        separator[101] = '\0';
+        fprintf(replacement.mFile, "\n%s\n%s\n\n", separator, separator);
+        if (platform_CommitReplacement(replacement))
+            return true;
+    }
+    KORVA_Error("unable to write file '%s'\n", path.c_str());
+    return false;
 }
 
 // Runs a host call with all floating-point exceptions masked and rounding to nearest; the
@@ -177,8 +191,8 @@ int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t in
     erc_ReportOpenViolations(kAnalysisTransient);
     erc_ReportSummary(kAnalysisTransient);
     transient_PrintStatistics();
-    if (gCircuit.mOptions.mInfo)
-        writeInfoFile();
+    if (gCircuit.mOptions.mInfo && !writeInfoFile())
+        sFilesFailed = true;
     if (inContext != nullptr && gLogicEngine.mLogicTime >= transient.mFirstSavedTime)
         viewer_DrawNewPoints(inContext, gLogicEngine.mLogicTime, 1);
     // A break restarts no dump of VHDL values.
@@ -198,21 +212,18 @@ int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t in
     return 1;
 }
 
-namespace {
-// Whether the last run's result files or exports could not be written.
-bool sFilesFailed = false;
-} // namespace
-
 int16_t transient_Finish(int16_t inAsk) {
     if (gRunState.mAnalysisKind == 0)
         return 1;
     int16_t ended = 1;
+    sFilesFailed = false;
     auto end = [&] { ended = transient_End(sTransientRunWindow, sContext, inAsk); };
     if (recovery_Guard(end) && !ended)
         return 0;
     trace_CloseStreams(kAnalysisTransient);
     // Results that could not be written in full fail the run, as a failed master file does.
-    sFilesFailed = !output_CloseMasterFile(kAnalysisTransient);
+    if (!output_CloseMasterFile(kAnalysisTransient))
+        sFilesFailed = true;
     if (!toggle_Close())
         sFilesFailed = true;
     bool history = history_IsOpen();

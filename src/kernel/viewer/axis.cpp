@@ -7,6 +7,7 @@
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/numbers.h"
 #include "platform/windowing.h"
 

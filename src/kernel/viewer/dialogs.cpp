@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kernel/shell/dialog.h"
+#include "kernel/shell/dialogres.h"
 #include "kernel/shell/runmode.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"

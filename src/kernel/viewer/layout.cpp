@@ -14,6 +14,7 @@
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/numbers.h"
 #include "korva/shell.h"
 #include "platform/profile.h"

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <sys/stat.h>
 
+#include "kernel/shell/printjob.h"
 #include "kernel/shell/release.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/solver/runstate.h"
@@ -29,20 +30,18 @@ time_t printing_WindowDate(int16_t inKind, int16_t inForPrinting) {
     return time(nullptr);
 }
 
-struct T_PrintPage {
+struct T_WindowPage {
     const std::string *mHeader;
     const ViewerWindowContext *mWindow; // the window's own context
-    double mScale;
 };
 
 // A copy of the window's context draws on the page in the printing colours: the header centred
 // at the top, the window's graphs below it, then the frame of the drawing area.
 void printing_DrawPage(void *inSurface, int32_t inWidth, int32_t inHeight, void *inData) {
-    const T_PrintPage &page = *static_cast<const T_PrintPage *>(inData);
+    const T_WindowPage &page = *static_cast<const T_WindowPage *>(inData);
     ViewerWindowContext copy = *page.mWindow;
     viewer_UsePrintingResources(&copy, inSurface);
-    copy.mClient = {0, 0, static_cast<int32_t>(inWidth * page.mScale),
-                    static_cast<int32_t>(inHeight * page.mScale)};
+    copy.mClient = {0, 0, inWidth, inHeight};
     int32_t textWidth = 0;
     int32_t textHeight = 0;
     platform_GetTextExtent(inSurface, page.mHeader->c_str(), textWidth, textHeight);
@@ -93,18 +92,36 @@ std::string viewer_WindowHeader(int16_t inKind, const char *inCaption, int16_t i
     return header;
 }
 
+namespace {
+
+// The window's page: one page, named by the product and its release.
+const char *printing_PrepareWindowPage(void *, int32_t, int32_t, int32_t *, int32_t *ioLastPage,
+                                       void *) {
+    static char sDocument[64];
+    snprintf(sDocument, sizeof sDocument, "%s %d.%d.%d%s", "KORVA", kReleaseMajor, kReleaseMinor,
+             kReleaseRevision, kReleaseSuffix);
+    *ioLastPage = 1;
+    return sDocument;
+}
+
+int printing_DrawWindowPage(void *inSurface, int32_t inWidth, int32_t inHeight, int32_t,
+                            void *inData) {
+    printing_DrawPage(inSurface, inWidth, inHeight, inData);
+    return 0;
+}
+
+} // namespace
+
 int16_t viewer_PrintWindow(void *inWindow) {
     std::string header;
     const ViewerWindowContext *context = printing_Prepare(inWindow, 1, header);
     if (context == nullptr)
         return 0;
-    char document[64];
-    snprintf(document, sizeof document, "%s %d.%d.%d%s", "KORVA", kReleaseMajor, kReleaseMinor,
-             kReleaseRevision, kReleaseSuffix);
-    // STANDIN: the page setup's scale and monochrome colour mode apply here once the page setup
-    // dialog exists; until then pages print at full size in the printing colours.
-    T_PrintPage page = {&header, context, 1.0};
-    int32_t result = platform_PrintPage(document, printing_DrawPage, &page);
+    // The kept page set-up's scale and colour mode reach the page through the toolkit: it
+    // scales the whole page, and draws it in grey without colour.
+    T_WindowPage page = {&header, context};
+    int32_t result =
+        print_Job(T_PrintJob{printing_PrepareWindowPage, printing_DrawWindowPage, &page});
     if (result == kPrintNoDevice)
         KORVA_MessageBox(kBoxOk | kBoxIconError, "Unable to obtain printer device context...");
     else if (result == kPrintFailed)
@@ -121,7 +138,7 @@ int16_t viewer_CopyWindowToClipboard(void *inWindow) {
         return 0;
     T_Rect client;
     platform_GetDocumentClientRect(inWindow, client);
-    T_PrintPage page = {&header, context, 1.0};
+    T_WindowPage page = {&header, context};
     int copied = platform_CopyPicture(client.mRight - client.mLeft, client.mBottom - client.mTop,
                                       printing_DrawPage, &page);
     platform_InvalidateDocument(inWindow, nullptr);

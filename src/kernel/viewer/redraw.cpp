@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "kernel/core/stream.h"
 #include "kernel/results/output.h"
+#include "kernel/shell/frame.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 
@@ -86,11 +89,14 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
 void viewer_RedrawWindow(void *inWindow, ViewerWindowContext *ioContext, int32_t inGraph) {
     platform_SetCursorShape(kCursorWait);
     // STANDIN: the magnetized cursor's overlay is erased here once it exists.
+    // The prompt the redraw replaced comes back when it is done.
+    std::string prompt = frame_GetPromptBarText();
     KORVA_SetMessageInPromptBar("Please wait, or hit ESC to cancel redrawing...");
     T_Rect cleared = {};
     int16_t whole = viewer_DrawGraphFrames(ioContext, inGraph, &cleared);
     viewer_DrawTracesOfGraphs(ioContext, whole != 0 ? -1 : inGraph, &cleared);
     viewer_UpdateHorizontalScrollBar(inWindow, ioContext);
+    KORVA_SetMessageInPromptBar("%s", prompt.c_str());
     platform_SetCursorShape(kCursorArrow);
 }
 

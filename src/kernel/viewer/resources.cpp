@@ -106,9 +106,22 @@ void viewer_CreateFonts() {
     // their font.
 }
 
+namespace {
+
+T_FontSpec resourcesFontSpec(const T_LogicalFont &inFont) {
+    return {inFont.mFaceName, abs(inFont.mHeight), inFont.mWeight, inFont.mItalic};
+}
+
+} // namespace
+
 T_FontSpec viewer_GetGraphicFont() {
-    const T_LogicalFont &font = sResources.mGraphicFont;
-    return {font.mFaceName, abs(font.mHeight), font.mWeight, font.mItalic};
+    return resourcesFontSpec(sResources.mGraphicFont);
+}
+
+T_FontSpec viewer_GetTextFont() {
+    if (sResources.mTextFont.mFaceName[0] == '\0')
+        sResources.mTextFont = resourcesMakeFont(prefs_GetTextFont(0), prefs_SetTextFont);
+    return resourcesFontSpec(sResources.mTextFont);
 }
 
 void viewer_UsePrintingResources(ViewerWindowContext *ioContext, void *inSurface) {

@@ -12,8 +12,9 @@ int16_t viewer_CreateGdiObjects();
 // (Re)makes the graphic and text fonts; a font whose family does not exist becomes the fixed
 // font "Monospace", which the preference then keeps.
 void viewer_CreateFonts();
-// The graphic font as canvases take it.
+// The graphic and text fonts as canvases take them.
 T_FontSpec viewer_GetGraphicFont();
+T_FontSpec viewer_GetTextFont();
 
 // The context of a window (its user data), its canvas taken on first use and counted after;
 // colours of the screen (inScreen nonzero) or of printing. Null for a window without context

@@ -16,6 +16,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/params.h"
+#include "kernel/core/report.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/mastertrace.h"
@@ -343,7 +344,7 @@ void rundisplay_PrintEnd(int16_t inKind) {
         else if (inKind == kAnalysisTransient && !transient_ReachedEnd())
             KORVA_SetMessageInPromptBar("Transient analysis incomplete: the results end where "
                                         "the run stopped.");
-        else if (gRunState.mFailed)
+        else if (gRunState.mFailed || report_WriteFailed())
             KORVA_SetMessageInPromptBar("%s analysis failed.", end.mName);
         else if (inKind == kAnalysisOperatingPoint)
             KORVA_SetMessageInPromptBar("Operating point analysis completed (converged).");
@@ -356,16 +357,24 @@ void rundisplay_PrintEnd(int16_t inKind) {
 
 int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *inContext) {
     gRunState.mRunning = 0;
+    // The measurements over the results are part of the run: one that cannot be written fails
+    // it, and the closing line says so.
+    bool measured = measure_RunOnResultFile(inKind) >= 0;
+    if (!measured)
+        gRunState.mFailed = 1;
     if (gBatchMode) {
         rundisplay_PrintEnd(inKind);
     } else {
         if (gRunMode == RUNMODE_PLAIN)
             KORVA_SetMessageInPromptBar("Select a command...");
+        // The progress bar leaves with the run, or with the last run of a multi-run.
+        if (gRunMode == RUNMODE_PLAIN || gRunState.mRunIndex + 1 >= gRunState.mRunCount)
+            frame_SetProgress(0, -1);
         viewer_ReleaseWindowContext(inContext, inWindow);
         // An operating point run inside another analysis leaves that one's window alone.
         if (viewer_IsRunWindow(inWindow))
             viewer_SetRunWindow(nullptr);
         frame_UpdateMenus();
     }
-    return measure_RunOnResultFile(inKind) >= 0 ? 1 : 0;
+    return measured ? 1 : 0;
 }

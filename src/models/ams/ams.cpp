@@ -120,8 +120,8 @@ void amsInitGeometry(T_MosInstance *ioInstance, double) {
 // The oriented drain current with its derivatives by vgs, vds, vbs.
 struct T_AmsChannel {
     T_Dual mIds;
-    double mVth;
-    double mVdsat;
+    T_Dual mVth;
+    T_Dual mVdsat;
 };
 
 T_AmsChannel amsChannel(const T_MosInstance *inInstance, double inVgs, double inVds, double inVbs,
@@ -202,8 +202,8 @@ T_AmsChannel amsChannel(const T_MosInstance *inInstance, double inVgs, double in
         c.mIds = betaE * ((vgse - vbin - (1.0 + delta) * vde / 2.0) * vde -
                           2.0 / 3.0 * gammaS * (dual_Cube(bargE) - dual_Cube(sarg)));
     }
-    c.mVth = vth.v;
-    c.mVdsat = vdsat.v;
+    c.mVth = vth;
+    c.mVdsat = vdsat;
     return c;
 }
 
@@ -211,8 +211,7 @@ void amsPass(T_MosInstance *ioInstance, const double inV[4], double outRow[4]) {
     T_MosBias bias = mos_MeyerBias(ioInstance, inV, amsModel(ioInstance).mLs);
     T_AmsChannel c = amsChannel(ioInstance, bias.mVgs, bias.mVds, bias.mVbs,
                                 kBoltzmannOverCharge * KORVA_GetFTemperature());
-    ioInstance->mVth = c.mVth;
-    ioInstance->mVdsat = c.mVdsat;
+    mos_MeyerThresholds(ioInstance, c.mVth, c.mVdsat);
     ioInstance->mGm = c.mIds.d[0];
     ioInstance->mGds = c.mIds.d[1];
     ioInstance->mGmbs = c.mIds.d[2];

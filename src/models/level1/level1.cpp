@@ -46,8 +46,10 @@ void evaluatePass(T_MosInstance *ioInstance, const double inV[4], double outRow[
 
     T_MosSquareLaw law =
         mos_SquareLaw(model, ioInstance->mBeta, ioInstance->mDelvto, vgs, vds, -bias.mVbs);
-    ioInstance->mVth = law.mVth;
-    ioInstance->mVdsat = std::fmax(law.mVgst, 0.0);
+    // vth falls with vbs; vdsat = vgst above threshold.
+    T_Dual vth = {law.mVth, {0.0, 0.0, -law.mDvthDvsb}};
+    T_Dual vdsat = law.mVgst > 0.0 ? T_Dual{law.mVgst, {1.0, 0.0, law.mDvthDvsb}} : T_Dual{};
+    mos_MeyerThresholds(ioInstance, vth, vdsat);
     ioInstance->mGm = law.mGm;
     ioInstance->mGds = law.mGds;
     ioInstance->mGmbs = law.mGmbs;

@@ -172,8 +172,8 @@ T_Dual quarticRoot(double inX, const T_Dual &inA1, const T_Dual &inB1, const T_D
 struct T_Channel {
     T_Dual mCd;
     double mVon;
-    double mVth;
-    double mVdsat;
+    T_Dual mVth; // the threshold of Meyer's capacitances
+    T_Dual mVdsat;
     bool mSubthreshold;
     bool mKeptGm; // vdsat <= 0 below von: gm and gmbs of the previous evaluation
 };
@@ -220,7 +220,7 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
         dgddvb = -gamma * (0.5 * xd * dsrgdb / (leff * args) + 0.5 * xd * dbrgdb / (leff * argd));
     }
     T_Dual von = vbin + gamasd * sarg;
-    out.mVth = von.v;
+    out.mVth = von;
     T_Dual xn = dual_Constant(1.0);
     T_Dual argg = dual_Constant(0.0);
     if (subthreshold) {
@@ -307,7 +307,7 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
     T_Dual beta1 = inInstance->mBeta * ufact / clfact;
 
     out.mVon = von.v;
-    out.mVdsat = vdsat.v;
+    out.mVdsat = vdsat;
     T_Dual body = dual_Cube(barg) - sarg3;
     if (inVds <= kSmallVds) {
         // The channel as a conductance, its current continuing the linear region's (no jump
@@ -331,7 +331,7 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
             T_Dual cdson = beta1 * ((von - vbin - eta * vdson / 2.0) * vdson - gammad * body / 1.5);
             out.mCd = cdson * exp(argg * (lvgs - von));
         } else {
-            out.mKeptGm = lvgs.v > out.mVth;
+            out.mKeptGm = lvgs.v > out.mVth.v;
         }
     }
     return out;
@@ -345,8 +345,7 @@ void evaluatePass(T_MosInstance *ioInstance, const double inV[4], double outRow[
     if (c.mSubthreshold)
         ioInstance->mHead.mRegion = MOS_REGION_SUB;
     instance->mVon = c.mVon;
-    ioInstance->mVth = c.mVth;
-    ioInstance->mVdsat = c.mVdsat;
+    mos_MeyerThresholds(ioInstance, c.mVth, c.mVdsat);
     if (!c.mKeptGm) {
         ioInstance->mGm = c.mCd.d[0];
         ioInstance->mGmbs = c.mCd.d[2];

@@ -319,11 +319,11 @@ void charges(T_Level3Instance *ioInstance, const double *inVt) {
             *side.mCharge = -p * q;
         }
     }
-    double cgb = 0.0;
-    double cgs = 0.0;
-    double cgd = 0.0;
-    mos_Meyer(c.mVgs - ioInstance->mVon, model.mSpice.mPhiT, geometry.mCoxWL, c.mVds, c.mVdsat,
-              &cgb, &cgs, &cgd);
+    T_MosMeyer meyer =
+        mos_Meyer(c.mVgs - ioInstance->mVon, model.mSpice.mPhiT, geometry.mCoxWL, c.mVds, c.mVdsat);
+    double cgb = meyer.mC[MEYER_GB];
+    double cgs = meyer.mC[MEYER_GS];
+    double cgd = meyer.mC[MEYER_GD];
     if (c.mReversed)
         std::swap(cgs, cgd);
     ioInstance->mCgbMeyer = cgb;

@@ -156,6 +156,10 @@ struct T_MosInstance {
     double mCbdsw0;
     double mCbs0;
     double mCbssw0;
+    // The cells of mSlot on ground, never read, like the matrix's own ground element: the
+    // stamps of every device would add into that one element one after another, each waiting
+    // for the last.
+    double mGroundCell[4][4][2];
 };
 
 // The wrappers read these fields through T_MosLoadHead.

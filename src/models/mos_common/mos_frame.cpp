@@ -237,6 +237,14 @@ void conductanceMatrix(const T_Working &inW, const double inC[3][3], double inR,
     outG[B][B] = (inR * sum - gD[B] - gS[B] + inW.mGbd + inW.mGbs) * inM + 2.0 * inGb0;
 }
 
+// The capacitances at the bias itself, without what the charges moved since the last accepted
+// point add.
+void smallSignalCapacitances(const T_SpiceMosInstance &inSpice, double outC[3][3]) {
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            outC[i][j] = inSpice.mC[i][j] - inSpice.mMovedC[i][j];
+}
+
 } // namespace
 
 void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -260,10 +268,15 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     int state = MOS_EVALUATED;
     double weight = 0.0;
     double weightSlope[4] = {0.0, 0.0, 0.0, 0.0};
-    if (!ioBim->mTimeDomain)
+    if (!ioBim->mTimeDomain) {
         gMosLevel.mCurrent(common, ioBim->vt);
-    else
+    } else if (tolerance == 0.0 && model.mCoeflin >= 0.0) {
+        // Without a bypass distance nothing is held, blended or updated linearly.
+        bulkReferred(v, s.mEvalBias);
+        evaluate(common, ioBim->vt);
+    } else {
         state = bypass(s, ioBim, tolerance, v, &weight, weightSlope);
+    }
 
     bool loadMatrix = ioBim->mLoadMatrix != 0;
     T_Working working = evaluatedConductances(s);
@@ -324,7 +337,9 @@ void mos_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     conductanceMatrix(evaluatedConductances(s), noCapacitance, 0.0, common->mHead.mM, gds0, gb0, g);
     mos_StampSlots(common, g, 0);
     const T_Working noConductance = {};
-    conductanceMatrix(noConductance, s.mC, ioBim->omega, common->mHead.mM, 0.0, 0.0, g);
+    double c[3][3];
+    smallSignalCapacitances(s, c);
+    conductanceMatrix(noConductance, c, ioBim->omega, common->mHead.mM, 0.0, 0.0, g);
     mos_StampSlots(common, g, 1);
 }
 
@@ -342,8 +357,10 @@ void mos_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     double g[4][4];
     conductanceMatrix(evaluatedConductances(s), noCapacitance, 0.0, m, gds0, gb0, g);
     const T_Working noConductance = {};
+    double c[3][3];
+    smallSignalCapacitances(s, c);
     double b[4][4];
-    conductanceMatrix(noConductance, s.mC, ioBim->omega, m, 0.0, 0.0, b);
+    conductanceMatrix(noConductance, c, ioBim->omega, m, 0.0, 0.0, b);
     mos_SmallSignalCurrents(common, ioBim, g, b);
 }
 
@@ -379,6 +396,7 @@ void mos_AssignTemporalParameters(T_DeviceInstance *ioInstance, int32_t inKeepHi
     if (gMosLevel.mSettleCharges != nullptr) {
         gMosLevel.mSettleCharges(common);
         memcpy(s.mBypassBase.mQ, s.mQ, sizeof s.mQ);
+        memcpy(s.mBypassBase.mC, s.mC, sizeof s.mC);
     }
     memcpy(s.mQPrev, s.mQ, sizeof s.mQ);
     for (int i = 0; i < 3; i++) {

@@ -45,6 +45,9 @@ struct T_SpiceMosInstance {
     double mSourceConductances[4];
     double mQ[3];
     double mC[3][3];
+    // The part of mC that comes from charges moved since the last accepted point (the slopes of
+    // Meyer's capacitances times the increments): no part of a small-signal capacitance.
+    double mMovedC[3][3];
     double mIq[3][2]; // charge currents of D, G, S: present, previous accepted point
     double mQPrev[3];
 };

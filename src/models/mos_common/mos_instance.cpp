@@ -342,6 +342,8 @@ int16_t mos_SMLink(T_DeviceInstance *ioInstance) {
         for (int column = 0; column < 4; column++)
             if (!KORVA_MakeLinkEntry(&instance->mSlot[row][column], nodes[row], nodes[column]))
                 return 0;
+            else if (nodes[row] == 0 || nodes[column] == 0)
+                instance->mSlot[row][column] = instance->mGroundCell[row][column];
     return 1;
 }
 
@@ -375,17 +377,23 @@ void mos_StampSlots(T_MosInstance *ioInstance, const double inG[4][4], int inPar
 void mos_AddTerminalCurrents(T_MosInstance *ioInstance, TRANS_PARAM_BIM *ioBim,
                              const double inCurrents[4], double inGds0, double inGb0) {
     T_MosInstanceHead &h = ioInstance->mHead;
-    const int32_t nodes[4] = {h.mDrain, h.mGate, h.mSource, h.mBulk};
     const double *vt = ioBim->vt;
-    double igds = inGds0 * (vt[h.mDrain] - vt[h.mSource]);
-    double igbd = inGb0 * (vt[h.mBulk] - vt[h.mDrain]);
-    double igbs = inGb0 * (vt[h.mBulk] - vt[h.mSource]);
-    const double minimum[4] = {igds - igbd, 0.0, -igds - igbs, igbs + igbd};
-    bool withGmin = ioBim->mGminInDeviceCurrent != 0;
-    for (int x = 0; x < 4; x++) {
-        ioBim->ires[nodes[x]] += inCurrents[x] + minimum[x];
-        h.mTerminalCurrents[x][0] = withGmin ? inCurrents[x] + minimum[x] : inCurrents[x];
-    }
+    double *ires = ioBim->ires;
+    double vD = vt[h.mDrain];
+    double vS = vt[h.mSource];
+    double vB = vt[h.mBulk];
+    double igds = inGds0 * (vD - vS);
+    double igbd = inGb0 * (vB - vD);
+    double igbs = inGb0 * (vB - vS);
+    const double total[4] = {inCurrents[0] + igds - igbd, inCurrents[1],
+                             inCurrents[2] - igds - igbs, inCurrents[3] + igbs + igbd};
+    ires[h.mDrain] += total[0];
+    ires[h.mGate] += total[1];
+    ires[h.mSource] += total[2];
+    ires[h.mBulk] += total[3];
+    const double *stored = ioBim->mGminInDeviceCurrent != 0 ? total : inCurrents;
+    for (int x = 0; x < 4; x++)
+        h.mTerminalCurrents[x][0] = stored[x];
 }
 
 void mos_SmallSignalCurrents(T_MosInstance *ioInstance, const TRANS_PARAM_BIM *inBim,

@@ -1,11 +1,10 @@
 #include "models/mos_common/mos_meyer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "korva/circuit.h"
 #include "models/common/physics.h"
-
-namespace {} // namespace
 
 T_MosBias mos_MeyerBias(T_MosInstance *ioInstance, const double inV[4], double inLeakage) {
     T_MosBias bias = mos_Orient(mos_Polarity(ioInstance), inV[0], inV[1], inV[2], inV[3]);
@@ -27,26 +26,26 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     double p = model.mCommon.mHead.mHead.mPolarity;
 
     double vgs = ioInstance->mVgs;
+    double vds = ioInstance->mVds;
     double vbs = instance->mVbs;
-    double g1 = vgs;
-    double g2 = vgs - ioInstance->mVds;
-    double g3 = vgs - vbs;
-    double cgb = 0.0;
-    double cgs = 0.0;
-    double cgd = 0.0;
-    mos_Meyer(vgs - ioInstance->mVth, model.mPhiT, geometry.mCoxWL, ioInstance->mVds,
-              ioInstance->mVdsat, &cgb, &cgs, &cgd);
-    double dQgd = -p * cgd * (g2 - instance->mVgdPrev);
-    double dQgs = -p * cgs * (g1 - instance->mVgsPrev);
-    double dQgb = -p * cgb * (g3 - instance->mVgbPrev);
+    T_MosMeyer meyer =
+        mos_Meyer(vgs - ioInstance->mVth, model.mPhiT, geometry.mCoxWL, vds, ioInstance->mVdsat);
+    double cgb = meyer.mC[MEYER_GB];
+    double cgs = meyer.mC[MEYER_GS];
+    double cgd = meyer.mC[MEYER_GD];
+    // Each gate capacitance integrates its bias since the last accepted point: gate-bulk
+    // vgs - vbs, gate-source vgs, gate-drain vgs - vds.
+    double moved[MEYER_CAPACITANCES];
+    moved[MEYER_GB] = vgs - vbs - instance->mVgbPrev;
+    moved[MEYER_GS] = vgs - instance->mVgsPrev;
+    moved[MEYER_GD] = vgs - vds - instance->mVgdPrev;
+    double dQgb = -p * cgb * moved[MEYER_GB];
+    double dQgs = -p * cgs * moved[MEYER_GS];
+    double dQgd = -p * cgd * moved[MEYER_GD];
     double qMeyer = -(dQgd + dQgs + dQgb);
-    if (ioInstance->mReversed)
-        std::swap(cgs, cgd);
-    instance->mCapGb = cgb;
-    instance->mCapGs = cgs;
-    instance->mCapGd = cgd;
-    instance->mVgd = g2;
-    instance->mVgb = g3;
+    bool reversed = ioInstance->mReversed;
+    instance->mVgd = vgs - vds;
+    instance->mVgb = vgs - vbs;
 
     double vD = inVt[h.mDrain];
     double vG = inVt[h.mGate];
@@ -65,27 +64,27 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     double vGD = vG - vD;
     double vGB = vG - vB;
     double qG = cov * (vGS + vGD) + cgbo * vGB + qMeyer;
-    double qB = dQgb + instance->mQbJunction - cgbo * vGB;
-    double qD = 0.0;
-    double qS = 0.0;
-    if (!ioInstance->mReversed) {
-        qD = dQgd + instance->mQbdDrain - cov * vGD;
-        qS = -(qD + qG + qB);
+    double qB = dQgb + j.mQbJunction - cgbo * vGB;
+    if (!reversed) {
+        spice.mQ[0] = dQgd + j.mQbdDrain - cov * vGD;
+        spice.mQ[2] = -(spice.mQ[0] + qG + qB);
         instance->mMeyerIncrement[0] = dQgd;
         instance->mMeyerIncrement[2] = dQgs;
     } else {
-        qS = dQgd + instance->mQbsSource - cov * vGS;
-        qD = -(qS + qG + qB);
+        spice.mQ[2] = dQgd + j.mQbsSource - cov * vGS;
+        spice.mQ[0] = -(spice.mQ[2] + qG + qB);
         instance->mMeyerIncrement[0] = dQgs;
         instance->mMeyerIncrement[2] = dQgd;
+        std::swap(cgs, cgd);
     }
-    instance->mMeyerIncrement[1] = qMeyer;
-    spice.mQ[0] = qD;
     spice.mQ[1] = qG;
-    spice.mQ[2] = qS;
+    instance->mMeyerIncrement[1] = qMeyer;
+    instance->mCapGb = cgb;
+    instance->mCapGs = cgs;
+    instance->mCapGd = cgd;
 
     double(&c)[3][3] = spice.mC;
-    c[0][0] = cgd + instance->mCapBd + cov;
+    c[0][0] = cgd + j.mCapBd + cov;
     c[0][1] = -(cov + cgd);
     c[0][2] = 0.0;
     c[1][0] = -(cov + cgd);
@@ -93,16 +92,60 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     c[1][2] = -(cov + cgs);
     c[2][0] = 0.0;
     c[2][1] = -(cov + cgs);
-    c[2][2] = cgs + instance->mCapBs + cov;
+    c[2][2] = cgs + j.mCapBs + cov;
+
+    double(&m)[3][3] = spice.mMovedC;
+    memset(m, 0, sizeof m);
+    if (!meyer.mSloped)
+        return;
+    // The increments' slopes by the oriented vgs, vds, vbs (the polarity cancels against the
+    // orientation's), through vgst = vgs - vth and the slopes of vth and vdsat the evaluation
+    // stored; then by the terminals: vgs moves with the gate, vds with the acting drain, all
+    // three against the acting source. The acting drain's row takes the gate-drain increment,
+    // the acting source's the gate-source one, the gate's minus all three.
+    const double *vthSlope = instance->mVthSlope;
+    const double *vdsatSlope = instance->mVdsatSlope;
+    int drain = reversed ? 2 : 0;
+    int source = reversed ? 0 : 2;
+    double gateRow[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < MEYER_CAPACITANCES; k++) {
+        const double *s = meyer.mSlope[k];
+        double byVgst = -moved[k] * s[MEYER_BY_VGST];
+        double byVds = -moved[k] * s[MEYER_BY_VDS];
+        double byVdsat = -moved[k] * s[MEYER_BY_VDSAT];
+        double byVgs = byVgst * (1.0 - vthSlope[0]) + byVdsat * vdsatSlope[0];
+        double byVdsOriented = -byVgst * vthSlope[1] + byVds + byVdsat * vdsatSlope[1];
+        double byVbs = -byVgst * vthSlope[2] + byVdsat * vdsatSlope[2];
+        double row[3];
+        row[1] = byVgs;
+        row[drain] = byVdsOriented;
+        row[source] = -(byVgs + byVdsOriented + byVbs);
+        double *own = k == MEYER_GD ? m[drain] : k == MEYER_GS ? m[source] : nullptr;
+        for (int column = 0; column < 3; column++) {
+            if (own != nullptr)
+                own[column] += row[column];
+            gateRow[column] -= row[column];
+        }
+    }
+    for (int column = 0; column < 3; column++)
+        m[1][column] = gateRow[column];
+    for (int row = 0; row < 3; row++)
+        for (int column = 0; column < 3; column++)
+            c[row][column] += m[row][column];
 }
 
 // The Meyer increments become part of the charge history; the next point counts its own from
 // the present biases.
 void mos_SettleMeyerCharges(T_MosInstance *ioInstance) {
     T_MeyerMosInstance *instance = mos_MeyerInstance(ioInstance);
+    T_SpiceMosInstance &spice = instance->mSpice;
     for (int i = 0; i < 3; i++) {
-        instance->mSpice.mQ[i] -= instance->mMeyerIncrement[i];
+        spice.mQ[i] -= instance->mMeyerIncrement[i];
         instance->mMeyerIncrement[i] = 0.0;
+        for (int j = 0; j < 3; j++) {
+            spice.mC[i][j] -= spice.mMovedC[i][j];
+            spice.mMovedC[i][j] = 0.0;
+        }
     }
     instance->mVgsPrev = ioInstance->mVgs;
     instance->mVgbPrev = instance->mVgb;

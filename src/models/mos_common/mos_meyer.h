@@ -25,6 +25,8 @@ struct T_MeyerMosInstance {
     double mQbsSource;
     double mQbJunction;
     double mMeyerIncrement[3]; // the Meyer part of the charges of D, G, S
+    double mVthSlope[3];       // of mVth and mVdsat by the oriented vgs, vds, vbs
+    double mVdsatSlope[3];
 };
 
 inline T_MeyerMosInstance *mos_MeyerInstance(T_MosInstance *inInstance) {
@@ -39,8 +41,23 @@ inline const T_MeyerMosInstance *mos_MeyerInstance(const T_MosInstance *inInstan
 // mVgs, mVbs, mReversed), with the bulk junction diodes (linear leakage as the level has it).
 T_MosBias mos_MeyerBias(T_MosInstance *ioInstance, const double inV[4], double inLeakage);
 
+// The threshold and saturation voltage of an evaluation with their slopes by the oriented vgs,
+// vds and vbs, which the charge routine's capacitances follow.
+inline void mos_MeyerThresholds(T_MosInstance *ioInstance, const T_Dual &inVth,
+                                const T_Dual &inVdsat) {
+    T_MeyerMosInstance *instance = mos_MeyerInstance(ioInstance);
+    ioInstance->mVth = inVth.v;
+    ioInstance->mVdsat = inVdsat.v;
+    for (int u = 0; u < 3; u++) {
+        instance->mVthSlope[u] = inVth.d[u];
+        instance->mVdsatSlope[u] = inVdsat.d[u];
+    }
+}
+
 // The frame's charge routine, on what the last evaluation stored (mVgs, mVds, mVbs, mVth,
-// mVdsat, mReversed in the n-type frame).
+// mVdsat with their slopes, mReversed in the n-type frame). The capacitances are the exact
+// derivatives of the charges: each Meyer increment C (v - v at the last accepted point) also
+// moves with C's own slope.
 void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt);
 void mos_SettleMeyerCharges(T_MosInstance *ioInstance);
 // COX_WL and the capacitances and charges, for one device.

@@ -16,6 +16,7 @@ constexpr double kQPerSquareCm = 1.6021918000000002e-15; // q times cm^2 per m^2
 constexpr double kSmallestPhi = 0.1;
 constexpr double kSmallestUo = 0.001;
 constexpr double kJunctionClamp = 1.0; // V
+constexpr double kNegligibleExponent = -40.0;
 constexpr double kExpLimit = 500.0;
 constexpr double kCutOffGds = 1e-12;
 
@@ -41,22 +42,31 @@ void depletionPart(double inC0, double inA, double inM, double inPb, double *ioC
                    double *ioCharge) {
     if (inC0 == 0.0)
         return;
-    double power = inM == 0.5 ? 1.0 / std::sqrt(inA) : std::pow(inA, -inM);
+    if (inM == 0.5) {
+        double root = std::sqrt(inA);
+        *ioCapacitance += inC0 / root;
+        *ioCharge += 2.0 * inPb * inC0 * (1.0 - root);
+        return;
+    }
+    double power = std::pow(inA, -inM);
     *ioCapacitance += inC0 * power;
     *ioCharge += inPb * inC0 * (1.0 - inA * power) / (1.0 - inM);
 }
 
 // One bulk junction: current (terminal sense, polarity applied) and conductance.
-void diode(double inP, double inIsat, double inV, double inVt, double inLeakage, double *outCurrent,
-           double *outConductance) {
+void diode(double inP, double inIsat, double inV, double inPerVt, double inLeakage,
+           double *outCurrent, double *outConductance) {
     if (inIsat == 0.0) {
         *outCurrent = 0.0;
         *outConductance = 0.0;
         return;
     }
-    double e = std::exp(std::fmin(inV, kJunctionClamp) / inVt);
+    // Far in reverse exp() is below half an ulp of 1: the current is -Isat whatever it is, and
+    // its part of the conductance is negligible.
+    double x = (inV < kJunctionClamp ? inV : kJunctionClamp) * inPerVt;
+    double e = x < kNegligibleExponent ? 0.0 : std::exp(x);
     *outCurrent = inP * inIsat * (e - 1.0 + inLeakage * inV);
-    *outConductance = inIsat * (e / inVt + inLeakage);
+    *outConductance = inIsat * (e * inPerVt + inLeakage);
 }
 
 } // namespace
@@ -323,9 +333,10 @@ double mos_LimitedExp(double inX) {
 void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,
                         double inVt, double inLeakage) {
     double p = mos_Polarity(ioInstance);
-    diode(p, ioInstance->mIsatBs, p * (inVb - inVs), inVt, inLeakage,
+    double perVt = 1.0 / inVt;
+    diode(p, ioInstance->mIsatBs, p * (inVb - inVs), perVt, inLeakage,
           &ioInstance->mBulkSourceJunctionCurrent, &ioInstance->mBulkSourceJunctionConductance);
-    diode(p, ioInstance->mIsatBd, p * (inVb - inVd), inVt, inLeakage,
+    diode(p, ioInstance->mIsatBd, p * (inVb - inVd), perVt, inLeakage,
           &ioInstance->mBulkDrainJunctionCurrent, &ioInstance->mBulkDrainJunctionConductance);
 }
 
@@ -377,26 +388,40 @@ T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const 
     return j;
 }
 
-void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat,
-               double *outCgb, double *outCgs, double *outCgd) {
-    *outCgb = 0.0;
-    *outCgs = 0.0;
-    *outCgd = 0.0;
+T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat) {
+    T_MosMeyer c{};
+    double cox23 = 2.0 / 3.0 * inCox;
     if (inVgst <= -inPhi) {
-        *outCgb = inCox;
-    } else if (inVgst <= -inPhi / 2.0) {
-        *outCgb = -inVgst * inCox / inPhi;
+        c.mC[MEYER_GB] = inCox;
     } else if (inVgst <= 0.0) {
-        *outCgb = -inVgst * inCox / inPhi;
-        *outCgs = 2.0 / 3.0 * inCox + 4.0 / 3.0 * inVgst * inCox / inPhi;
+        double perVolt = inCox / inPhi;
+        c.mC[MEYER_GB] = -inVgst * perVolt;
+        c.mSlope[MEYER_GB][MEYER_BY_VGST] = -perVolt;
+        if (inVgst > -inPhi / 2.0) {
+            c.mC[MEYER_GS] = cox23 + 4.0 / 3.0 * inVgst * perVolt;
+            c.mSlope[MEYER_GS][MEYER_BY_VGST] = 4.0 / 3.0 * perVolt;
+        }
+        c.mSloped = true;
     } else if (inVds >= inVdsat) {
-        *outCgs = 2.0 / 3.0 * inCox;
+        c.mC[MEYER_GS] = cox23;
     } else {
-        double d = 2.0 * inVdsat - inVds;
-        double d1 = inVdsat - inVds;
-        *outCgd = 2.0 / 3.0 * inCox * (1.0 - inVdsat * inVdsat / (d * d));
-        *outCgs = 2.0 / 3.0 * inCox * (1.0 - d1 * d1 / (d * d));
+        // With d = 2 vdsat - vds and d1 = vdsat - vds: Cgd = 2/3 C (1 - vdsat^2 / d^2) and
+        // Cgs = 2/3 C (1 - d1^2 / d^2).
+        double s = inVdsat;
+        double d1 = s - inVds;
+        double inverse = 1.0 / (2.0 * s - inVds);
+        double gd = s * inverse;  // vdsat / d
+        double gs = d1 * inverse; // d1 / d
+        c.mC[MEYER_GD] = cox23 * (1.0 - gd * gd);
+        c.mC[MEYER_GS] = cox23 * (1.0 - gs * gs);
+        double k = 2.0 * cox23 * inverse;
+        c.mSlope[MEYER_GD][MEYER_BY_VDS] = -k * gd * gd;
+        c.mSlope[MEYER_GD][MEYER_BY_VDSAT] = k * gd * (2.0 * gd - 1.0);
+        c.mSlope[MEYER_GS][MEYER_BY_VDS] = k * gs * (1.0 - gs);
+        c.mSlope[MEYER_GS][MEYER_BY_VDSAT] = k * gs * (2.0 * gs - 1.0);
+        c.mSloped = true;
     }
+    return c;
 }
 
 void mos_EvaluateMergedRows(T_MosInstance *ioInstance, const double *inVt, T_MosRowsPass inPass,
@@ -444,6 +469,15 @@ void drainPassBothRows(T_MosInstance *ioInstance, const double inV[4], double ou
 
 void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
                         double ioRow[4], double *outSourceCurrent, double outSourceRow[4]) {
+    if (mos_ModelOf(ioInstance)->mMerger <= 0.0) {
+        const T_MosInstanceHead &h = ioInstance->mHead;
+        const double v[4] = {inVt[h.mDrain], inVt[h.mGate], inVt[h.mSource], inVt[h.mBulk]};
+        inPass(ioInstance, v, ioRow);
+        *outSourceCurrent = -ioInstance->mDrainChannelCurrent;
+        for (int x = 0; x < 4; x++)
+            outSourceRow[x] = -ioRow[x];
+        return;
+    }
     sDrainPass = inPass;
     *outSourceCurrent = -ioInstance->mDrainChannelCurrent;
     mos_EvaluateMergedRows(ioInstance, inVt, drainPassBothRows, ioRow, outSourceCurrent,

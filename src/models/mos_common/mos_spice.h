@@ -178,9 +178,16 @@ struct T_MosJunctionCharges {
 };
 T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const double *inVt);
 
-// Meyer's capacitances in the n-type frame, before a reversed device exchanges Cgs and Cgd.
-void mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat,
-               double *outCgb, double *outCgs, double *outCgd);
+// Meyer's capacitances in the n-type frame, before a reversed device exchanges Cgs and Cgd,
+// with their slopes by vgst, vds and vdsat.
+enum { MEYER_GB, MEYER_GS, MEYER_GD, MEYER_CAPACITANCES };
+enum { MEYER_BY_VGST, MEYER_BY_VDS, MEYER_BY_VDSAT };
+struct T_MosMeyer {
+    double mC[MEYER_CAPACITANCES];
+    double mSlope[MEYER_CAPACITANCES][3];
+    bool mSloped; // whether any slope is not 0
+};
+T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat);
 
 // One pass of a level's evaluation at the terminal voltages D, G, S, B given: writes the
 // instance's drain current and the drain row of the channel current by vD, vG, vS, vB.

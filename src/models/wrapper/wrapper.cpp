@@ -163,7 +163,10 @@ bool wrapper_ReadCard(T_NoiseWrapperModel *ioModel, const char *inName) {
         ioModel->mParameters[k] = gWrapper.mParameters[k].mSwitch
                                       ? static_cast<double>(std::lround(value->mValue))
                                       : value->mValue;
-        value->mKind = PARAM_EMPTY;
+        // The flicker coefficient and exponent are the wrapped model's too: taken from it, its
+        // small-signal noise would lose its flicker part.
+        if (strcasecmp(name, "KF") != 0 && strcasecmp(name, "AF") != 0)
+            value->mKind = PARAM_EMPTY;
         if (fliker && !flikerWarned) {
             flikerWarned = true;
             KORVA_TypedWarning(WARNING_MODPARAM,

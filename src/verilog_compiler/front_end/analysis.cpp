@@ -2,16 +2,16 @@
 // directories, macros, design files), the design files are parsed into the work library, the
 // libraries given with "-y" and "-v" are searched for the modules still missing, and the
 // semantic checks run.
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string>
 
 #include "korva/services.h"
+#include "platform/paths.h"
 #include "verilog_compiler/front_end/index_files.h"
 #include "verilog_compiler/front_end/library_search.h"
 #include "verilog_compiler/front_end/parse.h"
 #include "verilog_compiler/front_end/session.h"
+#include "verilog_compiler/front_end/token_listing.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -56,19 +56,15 @@ int V2K_Session::analyse(int inCount, const char *const *inArguments) {
     return result;
 }
 
-int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool inReplaceLibrary,
-                              V2K_Lib **outLibrary) {
-    if (outLibrary != nullptr)
-        *outLibrary = nullptr;
-    if (inCount == 0)
-        return 1;
+int V2K_Session::queueDesignArguments(int inCount, const char *const *inArguments,
+                                      const char **outWork) {
     delete mSourceList;
     mSourceList = new V2K_PtrArray(2);
     delete mPendingChecks;
     mPendingChecks = new V2K_HashSet(V2K_IdentityEqual, V2K_IdentityHash, 1);
     mCurrentFile = 0;
+    *outWork = nullptr;
 
-    const char *work = nullptr;
     V2K_Library *context = nullptr;
     auto searchContext = [&context] {
         if (context == nullptr)
@@ -80,7 +76,7 @@ int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool 
         bool hasValue = i + 1 < inCount;
         if (analysis_Is(argument, "-work")) {
             if (hasValue)
-                work = inArguments[++i];
+                *outWork = inArguments[++i];
         } else if (analysis_Is(argument, "-y")) {
             searchContext()->addEntry(
                 new V2K_LibraryDirectory(hasValue ? inArguments[++i] : argument));
@@ -112,18 +108,36 @@ int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool 
                 reinterpret_cast<void *>(static_cast<intptr_t>(mFileNames->add(argument))));
         }
     }
-    if (context != nullptr && context->entryCount() > 0) {
-        mCurrentLibraryContext = static_cast<int32_t>(mLibraryContexts->append(context) - 1);
-    } else {
+    if (context != nullptr && context->entryCount() > 0)
+        addLibraryContext(context);
+    else
         delete context;
-    }
     mFilesLeft = static_cast<int32_t>(mSourceList->count());
 
+    // Each design file of the list gets a fresh section for the files it includes: the
+    // kernel looks it up by the file's absolute path.
+    const char *index = VERILOG_DependencyIndexPath();
+    for (size_t i = 0; *index != '\0' && i < mSourceList->count(); i++) {
+        auto file = static_cast<int32_t>(reinterpret_cast<intptr_t>(mSourceList->at(i)));
+        std::string path;
+        if (platform_MakeAbsolute(mFileNames->name(file), path))
+            SERVICE_WritePrivateProfileSection(path.c_str(), "", index);
+    }
+    return 1;
+}
+
+int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool inReplaceLibrary,
+                              V2K_Lib **outLibrary) {
+    if (outLibrary != nullptr)
+        *outLibrary = nullptr;
+    if (inCount == 0)
+        return 1;
+    const char *work = nullptr;
+    if (!queueDesignArguments(inCount, inArguments, &work))
+        return 0;
     V2K_Lib *library = makeDesignLibrary(work, inReplaceLibrary);
     if (outLibrary != nullptr)
         *outLibrary = library;
-    if (mFileNames->count() > 0 && *VERILOG_DependencyIndexPath() != '\0')
-        SERVICE_WritePrivateProfileSection(mFileNames->name(0), "", VERILOG_DependencyIndexPath());
 
     // With no design file there is nothing to parse: options alone analyse nothing.
     int result = mFilesLeft > 0 ? V2K_ParseFile(*this) : 1;
@@ -136,6 +150,16 @@ int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool 
             mMessages->print("... semantic checks failed\n");
     }
     return result;
+}
+
+int V2K_Session::preprocess(int inCount, const char *const *inArguments, FILE *outStream) {
+    reset();
+    const char *work = nullptr;
+    if (inCount == 0)
+        return 1;
+    if (!queueDesignArguments(inCount, inArguments, &work))
+        return 0;
+    return mFilesLeft > 0 ? V2K_WriteTokens(*this, outStream) : 1;
 }
 
 V2K_Lib *V2K_Session::makeDesignLibrary(const char *inWork, bool inReplaceLibrary) {
@@ -178,31 +202,6 @@ int V2K_Session::resolveLibraries(V2K_Lib *inDesignLibrary) {
         mCurrentLibraryContext = saved;
     }
     return result;
-}
-
-int V2K_Session::checkSourceFile(const char *inPath, bool inPrint, bool inComplain) {
-    FILE *file = fopen(inPath, "r");
-    struct stat status;
-    if (file == nullptr || fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (file != nullptr)
-            fclose(file);
-        if (inComplain)
-            mMessages->print("%s is not a valid file\n", inPath);
-        return 0;
-    }
-    fgetc(file);
-    bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed) {
-        if (inComplain)
-            mMessages->print("can not read file %s\n", inPath);
-        return 0;
-    }
-    if (inPrint)
-        mMessages->print((mLibraryFlags & V2K_LIBRARY_FILES) != 0 ? "Analysing library file %s\n"
-                                                                  : "Analysing design file %s\n",
-                         inPath);
-    return 1;
 }
 
 void V2K_Session::releaseRoot() {

@@ -70,6 +70,8 @@ int main_Run(V2K_Session &ioSession, const VERILOG_ProgramOptions &inOptions) {
         }
         if (inOptions.mAms)
             ioSession.setAmsMode(true);
+        if (inOptions.mPreprocess)
+            return ioSession.preprocess(design.count(), design.words(), stdout);
         if (ioSession.analyse(design.count(), design.words()) != 1) {
             VERILOG_ReportError("unable to analyse the design file\n");
             return 0;
@@ -124,6 +126,8 @@ void VERILOG_ReadProgramOptions(int inCount, const char *const *inArguments,
             outOptions.mAms = true;
         } else if (is(argument, "--ip")) {
             outOptions.mIp = true;
+        } else if (is(argument, "-E")) {
+            outOptions.mPreprocess = true;
         } else {
             outOptions.mFrontEnd.push_back(argument);
         }
@@ -142,15 +146,23 @@ int VERILOG_CompilerMain(int inCount, const char *const *inArguments) {
     try {
         VERILOG_ProgramOptions options;
         VERILOG_ReadProgramOptions(inCount, inArguments, options);
-        VERILOG_SetIndexPaths(options.mOutputDir.c_str(), options.mCircuit.c_str());
-        if (!options.mNoLogo)
+        // The token listing owns standard output: no banner, no index file, and the notices
+        // go to standard error.
+        if (!options.mPreprocess)
+            VERILOG_SetIndexPaths(options.mOutputDir.c_str(), options.mCircuit.c_str());
+        if (!options.mNoLogo && !options.mPreprocess)
             main_PrintBanner();
         auto *session = new (std::nothrow) V2K_Session(nullptr, nullptr, nullptr, true);
         if (session == nullptr) {
             VERILOG_ReportError("unable to create the Verilog-AMS parser (internal error)\n");
             return 1;
         }
-        session->replaceMessages(new VERILOG_ConsoleCatalogue());
+        session->replaceMessages(
+            new VERILOG_ConsoleCatalogue(options.mPreprocess ? stderr : stdout));
+        // Includes are also looked for in the installation's include directory.
+        char module[1024];
+        if (SERVICE_SetApplicationDirectories("mixcomp", module, sizeof module))
+            session->setSystemIncludeDirectory(SERVICE_GetIncludeDir());
         int result = main_Run(*session, options);
         // A run that reported an error never succeeds, whatever step let it pass.
         if (session->messages()->errorCount() > 0)

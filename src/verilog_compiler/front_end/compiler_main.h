@@ -22,6 +22,8 @@ struct VERILOG_ProgramOptions {
     bool mVerbose = false;
     bool mAms = false;
     bool mIp = false;
+    // "-E": the design files' tokens on standard output, nothing analysed or built.
+    bool mPreprocess = false;
     std::vector<const char *> mFrontEnd;
 };
 

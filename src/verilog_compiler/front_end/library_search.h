@@ -16,6 +16,7 @@ public:
     enum Kind {
         DIRECTORY,
         FILE,
+        LIBRARY,
     };
 
     explicit V2K_LibrarySource(const char *inName) : mName(inName) {}
@@ -42,6 +43,13 @@ class V2K_LibraryFile : public V2K_LibrarySource {
 public:
     using V2K_LibrarySource::V2K_LibrarySource;
     Kind kind() const override { return FILE; }
+};
+
+// "lib=" of a "`uselib" directive: a library by name.
+class V2K_LibraryName : public V2K_LibrarySource {
+public:
+    using V2K_LibrarySource::V2K_LibrarySource;
+    Kind kind() const override { return LIBRARY; }
 };
 
 class V2K_Library : public V2K_Allocated {

@@ -135,31 +135,30 @@ int V2K_MessageCatalogue::printV(const char *inFormat, va_list inArguments) {
 
 int VERILOG_ConsoleCatalogue::reportV(int inSeverity, const char *inText, const char *inFile,
                                       int inLine, va_list inArguments) {
-    int (*reporter)(const char *, ...) = nullptr;
+    const char *prefix = nullptr;
     FILE *stream = stderr;
     switch (inSeverity) {
     case V2K_SEVERITY_WARNING:
-        reporter = VERILOG_ReportWarning;
+        prefix = "WARNING: ";
         break;
     case V2K_SEVERITY_INFO:
-        reporter = VERILOG_ReportMessage;
-        stream = stdout;
+        stream = mInformation;
         break;
     case V2K_SEVERITY_ERROR:
-        reporter = VERILOG_ReportError;
+        prefix = "ERROR: ";
         break;
     default:
         return 0;
     }
+    if (prefix != nullptr)
+        fputs(prefix, stream);
     if (hasLocation(inFile, inLine))
-        reporter("%s(%d): ", inFile, inLine);
-    else
-        reporter("%s", "");
+        fprintf(stream, "%s(%d): ", inFile, inLine);
     messages_Write(stream, nullptr, inText, inArguments);
     fflush(stream);
     return inSeverity;
 }
 
 int VERILOG_ConsoleCatalogue::printV(const char *inFormat, va_list inArguments) {
-    return VERILOG_PrintPrefixed(stdout, inFormat, inArguments);
+    return VERILOG_PrintPrefixed(mInformation, inFormat, inArguments);
 }

@@ -19,6 +19,14 @@ enum V2K_Severity {
 
 // Message numbers the front end reports itself.
 enum V2K_MessageNumber {
+    V2K_MSG_ILLEGAL_SYNTAX = 4,
+    V2K_MSG_UNDEFINED_MACRO = 27,
+    V2K_MSG_RECURSION_LIMIT = 91,
+    V2K_MSG_ILLEGAL_MACRO_CALL = 178,
+    V2K_MSG_NO_MATCHING_ENDIF = 179,
+    V2K_MSG_NO_MATCHING_IFDEF = 180,
+    V2K_MSG_UNMATCHED_QUOTE = 183,
+    V2K_MSG_ILLEGAL_PARAMETERIZED_MACRO = 184,
     V2K_MSG_FILE_MISSING = 328,
     V2K_MSG_INTERNAL = 1398,
 };
@@ -72,10 +80,15 @@ private:
 // VERILOG_ReportWarning and VERILOG_ReportError, information and prints on standard output.
 class VERILOG_ConsoleCatalogue : public V2K_MessageCatalogue {
 public:
-    VERILOG_ConsoleCatalogue() : V2K_MessageCatalogue(nullptr, nullptr) {}
+    // Information and prints go to the stream given (standard output by default).
+    explicit VERILOG_ConsoleCatalogue(FILE *inInformation = stdout)
+        : V2K_MessageCatalogue(nullptr, nullptr), mInformation(inInformation) {}
 
 protected:
     int reportV(int inSeverity, const char *inText, const char *inFile, int inLine,
                 va_list inArguments) override;
     VERILOG_PRINTF(2, 0) int printV(const char *inFormat, va_list inArguments) override;
+
+private:
+    FILE *mInformation;
 };

@@ -156,7 +156,7 @@ V2K_Session::~V2K_Session() {
     }
     delete mSystemTasks;
     freeIncludeDirectories();
-    delete mIncludeStack;
+    freeIncludeStack();
     delete mKeywords;
     delete mAmsFunctions;
     if (mInstantiations != nullptr) {
@@ -203,9 +203,9 @@ void V2K_Session::reset() {
     delete mSourceList;
     mSourceList = nullptr;
     mFilesLeft = 0;
-    delete mIncludeStack;
-    mIncludeStack = nullptr;
+    freeIncludeStack();
     mCurrentFile = 0;
+    mDesignPath = V2K_InternedString();
     mLibraryFlags &= ~V2K_LIBRARY_RESET_MASK;
     freeIncludeDirectories();
     mOptionFlags &= ~(V2K_OPTION_VERILOG95 | V2K_OPTION_OPTIMAL_MULTID);
@@ -395,6 +395,18 @@ V2K_Library *V2K_Session::currentLibraryContext() const {
         return nullptr;
     return static_cast<V2K_Library *>(
         mLibraryContexts->at(static_cast<size_t>(mCurrentLibraryContext)));
+}
+
+void V2K_Session::addLibraryContext(V2K_Library *inContext) {
+    mCurrentLibraryContext =
+        inContext != nullptr ? static_cast<int32_t>(mLibraryContexts->append(inContext) - 1) : -1;
+}
+
+void V2K_Session::setLibraryFlags(uint32_t inFlags, bool inSet) {
+    if (inSet)
+        mLibraryFlags |= inFlags;
+    else
+        mLibraryFlags &= ~inFlags;
 }
 
 void V2K_Session::setAmsMode(bool inAms) {

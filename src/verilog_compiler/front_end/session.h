@@ -29,10 +29,16 @@ enum : uint32_t {
     V2K_OPTION_LEVEL_MASK = 7u << V2K_OPTION_LEVEL_SHIFT,
 };
 
-// Library flags: "+librescan", and the state of reading library files.
+// Library flags: "+librescan", the state of reading library files, and the bits that the
+// lexer's vector-net and strength directives set.
 enum : uint32_t {
     V2K_LIBRARY_RESCAN = 1u << 0,
     V2K_LIBRARY_FILES = 1u << 1,
+    V2K_LIBRARY_EXPAND_VECTORNETS = 1u << 2,
+    V2K_LIBRARY_AUTOEXPAND_VECTORNETS = 1u << 3,
+    V2K_LIBRARY_DEFAULT_RSWITCH_STRENGTH = 1u << 4,
+    V2K_LIBRARY_DEFAULT_SWITCH_STRENGTH = 1u << 5,
+    V2K_LIBRARY_DEFAULT_TRIREG_STRENGTH = 1u << 6,
     // The bits a reset clears.
     V2K_LIBRARY_RESET_MASK = 0x7Fu,
 };
@@ -138,6 +144,34 @@ public:
     void addIncludeDirectory(const char *inDirectory);
     // The include directories as interned texts, or null before the first.
     const V2K_PtrArray *includeDirectories() const { return mIncludeDirectories; }
+    // The installation's include directory, searched after the "+incdir+" ones (none: empty).
+    void setSystemIncludeDirectory(const char *inDirectory);
+
+    // The file supply of the lexer. The first design file of the source list that is a
+    // readable regular file becomes current: its name and its open stream, or null when none
+    // is left. A queued file that cannot be read is reported and passed over.
+    const char *firstSourceFile(FILE **outStream);
+    // Called at the end of each input file. After an included file: the including file is
+    // current again at the line of its include directive, and no stream is given. Otherwise
+    // the next design file, at line 1; with none left, null and the end flag.
+    const char *nextSourceFile(bool *outEnd, int32_t *outLine, FILE **outStream);
+    // The include directive's file, searched as written, in each include directory and in the
+    // installation's include directory: it becomes the current file, is recorded in the
+    // dependency index, and its open stream is given. Null after an error reported at the
+    // directive's line (not found, nested too deeply, already open).
+    FILE *openInclude(const char *inName, int32_t inLine);
+    // Open includes, innermost last.
+    int32_t includeDepth() const { return mIncludeStack != nullptr ? mIncludeStack->size() : 0; }
+    // The name a "`line" directive gives: messages name it from now on.
+    void setCurrentFile(const char *inName);
+    const char *currentFileName() const;
+    // A catalogue report at the current file.
+    int reportAtCurrentFile(int inSeverity, int inNumber, int32_t inLine,
+                            const char *inArgument = nullptr);
+
+    // Cleared by every error that the parse, the lexer or the preprocessor reports.
+    bool parseOk() const { return mParseOk; }
+    void setParseOk(bool inOk) { mParseOk = inOk; }
 
     // Task and function declarations whose checks run at the end of an analysis.
     void addPendingCheck(V2K_Object *inDeclaration);
@@ -163,6 +197,13 @@ public:
     int analyse(int inCount, const char *const *inArguments);
     int analyseFiles(int inCount, const char *const *inArguments, bool inReplaceLibrary,
                      V2K_Lib **outLibrary);
+    // The step shared by the analysis and the preprocessing: the options of the list are
+    // taken and its design files queued, each with a fresh section in the dependency index. 0 when
+    // a design file does not exist; outWork receives the "-work" value.
+    int queueDesignArguments(int inCount, const char *const *inArguments, const char **outWork);
+    // Reads the design arguments as the analysis does and writes the token texts of the design
+    // files to the stream, without parsing (the program's "-E"). 1 when no error was reported.
+    int preprocess(int inCount, const char *const *inArguments, FILE *outStream);
     int resolveLibraries(V2K_Lib *inDesignLibrary);
     // 1 when the path is a readable regular file; prints the analysis notice with inPrint and
     // complains about a bad file with inComplain.
@@ -179,6 +220,8 @@ public:
     int32_t currentFile() const { return mCurrentFile; }
     // The library search context that new instantiations join, or null.
     V2K_Library *currentLibraryContext() const;
+    // Appends a context and makes it the current one; null makes none current.
+    void addLibraryContext(V2K_Library *inContext);
     const V2K_PtrArray &libraryContexts() const { return *mLibraryContexts; }
 
     void setAmsMode(bool inAms);
@@ -188,6 +231,7 @@ public:
         return static_cast<int>((mOptionFlags & V2K_OPTION_LEVEL_MASK) >> V2K_OPTION_LEVEL_SHIFT);
     }
     uint32_t libraryFlags() const { return mLibraryFlags; }
+    void setLibraryFlags(uint32_t inFlags, bool inSet);
     uint8_t treeFlags() const { return mTreeFlags; }
     bool defaultMark() const { return (mTreeFlags & V2K_TREE_DEFAULT_MARK) != 0; }
     // The previous default mark.
@@ -212,6 +256,11 @@ private:
     SplitResult expandCommandFile(const char *inPath, V2K_ArgumentList &ioDesign,
                                   V2K_ArgumentList &ioTool, int inDepth);
     V2K_Lib *makeDesignLibrary(const char *inWork, bool inReplaceLibrary);
+    // The next queued design file that opens as a readable regular file, made current.
+    const char *takeSourceFile(FILE **outStream);
+    // The file opened, or null after the complaint; prints the analysis notice with inPrint.
+    FILE *openSourceFile(const char *inPath, bool inPrint, bool inComplain);
+    void freeIncludeStack();
     int runChecks(V2K_Lib *inLibrary);
 
     V2K_NameValueMap *mMacros = nullptr;
@@ -225,7 +274,13 @@ private:
     V2K_PtrArray *mSourceList = nullptr;
     int32_t mFilesLeft = 0;
     int32_t mCurrentFile = 0;
+    // The absolute path of the design file being read: its section of the dependency index
+    // receives every file it includes, whatever "`line" names the current file.
+    V2K_InternedString mDesignPath;
+    // Open includes (session_IncludeFrame), innermost on top.
     V2K_Stack *mIncludeStack = nullptr;
+    V2K_InternedString mSystemIncludeDirectory;
+    bool mParseOk = true;
     V2K_NameValueMap *mSystemTasks = nullptr;
     V2K_NameValueMap *mKeywords = nullptr;
     V2K_NameValueMap *mAmsFunctions = nullptr;

@@ -2,6 +2,7 @@
 // of the stored unit files.
 #include "vhdl_analyser/library/index.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,25 @@ bool lib_ReadWholeFile(const std::string &inPath, std::string &outBytes) {
     bool good = ferror(file) == 0;
     fclose(file);
     return good;
+}
+
+bool lib_ReadDescriptor(int inDescriptor, size_t inSize, std::string &outBytes) {
+    outBytes.resize(inSize + 1);
+    size_t done = 0;
+    for (;;) {
+        if (done == outBytes.size())
+            outBytes.resize(2 * outBytes.size());
+        ssize_t count = read(inDescriptor, outBytes.data() + done, outBytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        done += static_cast<size_t>(count);
+    }
+    outBytes.resize(done);
+    return true;
 }
 
 bool lib_ReplaceFile(const std::string &inPath, const std::string &inBytes) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,5 +69,7 @@ uint32_t lib_WordAt(const unsigned char *inBytes);
 void lib_AppendWord(std::string &ioBytes, uint32_t inWord);
 // The whole file; false when it cannot be read.
 bool lib_ReadWholeFile(const std::string &inPath, std::string &outBytes);
+// Everything left to read from a descriptor (left open), of about the size given.
+bool lib_ReadDescriptor(int inDescriptor, size_t inSize, std::string &outBytes);
 // Writes beside the target and renames into place; false (errno set) on any failure.
 bool lib_ReplaceFile(const std::string &inPath, const std::string &inBytes);

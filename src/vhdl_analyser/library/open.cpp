@@ -187,7 +187,11 @@ T_LibraryEntry *lib_OpenLibraryByName(const std::string &inName, T_LibraryReport
 }
 
 T_LibraryEntry *lib_OpenLibraryQuiet(const std::string &inName) {
-    return inName == "WORK" ? lib_WorkLibrary() : lib_OpenLibraryByName(inName, nullptr);
+    if (inName == "WORK")
+        return lib_WorkLibrary();
+    // An open library is found by name before its mapping is resolved into a path.
+    T_LibraryEntry *open = lib_FindOpenLibrary(inName, nullptr);
+    return open != nullptr ? open : lib_OpenLibraryByName(inName, nullptr);
 }
 
 int lib_UnitKindOf(const std::string &inLibrary, const std::string &inUnit) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,11 @@ struct T_LibraryEntry {
     std::vector<T_Mapping> mMappings;
     size_t mGlobalCount = 0; // leading pairs copied from the setting file
     bool mDirty = false;
+    // What the mappings give, kept until they change: the earlier name a name shares its
+    // directory with (lib_FindSameLibraryName; empty: none) and the absolute directories of
+    // logical names (lib_LogicalLibraryPath).
+    std::map<std::string, std::string> mTwins;
+    std::map<std::string, std::string> mDirectories;
 };
 
 // Name, second text (primary, or physical path for "L"), kind text.
@@ -77,6 +83,13 @@ std::string lib_ResolveWorkName(const std::string &inName);
 // or with an earlier mapping of its table is known; false when it has no such twin.
 bool lib_FindSameLibraryName(const std::string &inName, std::string &outCanonical);
 std::string lib_PhysicalNameOf(const std::string &inName);
+// The absolute directory of a logical name the working library knows ("WORK" is its own);
+// fatal for any other name.
+std::string lib_LogicalLibraryPath(const std::string &inName);
+// "WORK" and the logical names the working library maps.
+bool lib_IsKnownLibraryName(const std::string &inName);
+// The working library among the open ones, its mappings and units reported.
+T_LibraryEntry *lib_FindOpenWorkLibrary(T_LibraryReport inReport);
 void lib_SetMapping(const std::string &inName, const std::string &inPath);
 int lib_AddReference(const std::string &inBase, const std::string &inName,
                      const std::string &inPath);

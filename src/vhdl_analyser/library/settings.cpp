@@ -8,6 +8,7 @@
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
+#include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 
 std::vector<T_Mapping> gGlobalMappings;
@@ -55,12 +56,37 @@ size_t settings_IndexOf(const T_LibraryEntry *inLibrary, const std::string &inNa
     return std::string::npos;
 }
 
+// The table of the library changed: what was found in it is found again.
+void settings_Forget(T_LibraryEntry *ioLibrary) {
+    ioLibrary->mTwins.clear();
+    ioLibrary->mDirectories.clear();
+}
+
 // Before the final ("WORK", path) pair of the working library, or at the end of another table.
 void settings_InsertOwn(T_LibraryEntry *ioLibrary, const T_Mapping &inPair) {
+    settings_Forget(ioLibrary);
     auto &table = ioLibrary->mMappings;
     bool hasWork = !table.empty() && table.back().first == "WORK";
     table.insert(hasWork ? table.end() - 1 : table.end(), inPair);
     ioLibrary->mDirty = true;
+}
+
+// The earlier name of the working library's table (or "WORK") whose directory the name's is;
+// empty when there is none.
+std::string settings_Twin(const T_LibraryEntry *inWork, const std::string &inName) {
+    const auto &table = inWork->mMappings;
+    size_t end = !table.empty() && table.back().first == "WORK" ? table.size() - 1 : table.size();
+    size_t index = settings_IndexOf(inWork, inName);
+    if (index >= end || table[index].second.empty())
+        return std::string();
+    std::string path = lib_JoinPath(table[index].second.c_str(), inWork->mPath);
+    if (path == inWork->mPath)
+        return "WORK";
+    for (size_t earlier = 0; earlier < index; earlier++)
+        if (!table[earlier].second.empty() &&
+            lib_JoinPath(table[earlier].second.c_str(), inWork->mPath) == path)
+            return table[earlier].first;
+    return std::string();
 }
 
 } // namespace
@@ -75,25 +101,15 @@ bool lib_FindSameLibraryName(const std::string &inName, std::string &outCanonica
     T_LibraryEntry *work = lib_WorkLibrary();
     if (work == nullptr)
         return false;
-    const auto &table = work->mMappings;
-    size_t end = !table.empty() && table.back().first == "WORK" ? table.size() - 1 : table.size();
-    size_t index = settings_IndexOf(work, inName);
-    if (index >= end || table[index].second.empty())
+    auto known = work->mTwins.find(inName);
+    if (known == work->mTwins.end())
+        known = work->mTwins.emplace(inName, settings_Twin(work, inName)).first;
+    if (known->second.empty())
         return false;
-    std::string path = lib_JoinPath(table[index].second.c_str(), work->mPath);
-    // STANDIN: the canonical name also joins the context libraries of the unit being analysed
-    // (sem_AddReferencedLibrary), which waits for the design-unit rules.
-    if (path == work->mPath) {
-        outCanonical = "WORK";
-        return true;
-    }
-    for (size_t earlier = 0; earlier < index; earlier++)
-        if (!table[earlier].second.empty() &&
-            lib_JoinPath(table[earlier].second.c_str(), work->mPath) == path) {
-            outCanonical = table[earlier].first;
-            return true;
-        }
-    return false;
+    outCanonical = known->second;
+    // The unit under analysis then refers to the library by that name.
+    sem_AddReferencedLibrary(outCanonical.c_str());
+    return true;
 }
 
 std::string lib_PhysicalNameOf(const std::string &inName) {
@@ -111,11 +127,35 @@ std::string lib_PhysicalNameOf(const std::string &inName) {
     msg_RaiseFatal(text.data());
 }
 
+std::string lib_LogicalLibraryPath(const std::string &inName) {
+    T_LibraryEntry *work = lib_WorkLibrary();
+    if (work != nullptr) {
+        auto known = work->mDirectories.find(inName);
+        if (known != work->mDirectories.end())
+            return known->second;
+    }
+    std::string physical = lib_PhysicalNameOf(inName);
+    if (inName == "WORK" || work == nullptr)
+        return physical;
+    return work->mDirectories[inName] = lib_JoinPath(physical.c_str(), work->mPath);
+}
+
+bool lib_IsKnownLibraryName(const std::string &inName) {
+    T_LibraryEntry *work = lib_WorkLibrary();
+    return inName == "WORK" ||
+           (work != nullptr && settings_IndexOf(work, inName) != std::string::npos);
+}
+
+T_LibraryEntry *lib_FindOpenWorkLibrary(T_LibraryReport inReport) {
+    return lib_FindOpenLibrary("WORK", inReport);
+}
+
 void lib_SetMapping(const std::string &inName, const std::string &inPath) {
     T_LibraryEntry *work = lib_WorkLibrary();
     if (work == nullptr)
         return;
     work->mDirty = true;
+    settings_Forget(work);
     size_t index = settings_IndexOf(work, inName);
     if (index != std::string::npos)
         work->mMappings[index].second = inPath;
@@ -152,6 +192,7 @@ int lib_RemoveMapping(const std::string &inName) {
     if (index < work->mGlobalCount)
         return 1;
     work->mMappings.erase(work->mMappings.begin() + static_cast<long>(index));
+    settings_Forget(work);
     work->mDirty = true;
     return 0;
 }
@@ -169,6 +210,7 @@ void lib_SetGlobalMapping(const std::string &inName, const std::string &inPath) 
         if (library->mAliasTarget != nullptr)
             continue;
         auto &table = library->mMappings;
+        settings_Forget(library);
         size_t index = settings_IndexOf(library, inName);
         if (index != std::string::npos && index >= library->mGlobalCount)
             table.erase(table.begin() + static_cast<long>(index));
@@ -188,6 +230,7 @@ int lib_RemoveGlobalMapping(const std::string &inName) {
         if (library->mAliasTarget == nullptr &&
             static_cast<size_t>(position) < library->mGlobalCount) {
             library->mMappings.erase(library->mMappings.begin() + position);
+            settings_Forget(library);
             library->mGlobalCount--;
         }
     return 0;

@@ -1,6 +1,7 @@
 // Library maintenance: obsolete units, deletion, purging, stored sources and update scripts.
 #include "vhdl_analyser/library/units.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <unistd.h>
@@ -106,18 +107,32 @@ FILE *lib_BeginUnitFile(const std::string &inUnit, int inKind, T_UnitWrite &outW
         return nullptr;
     }
     std::string directory = units_KindDirectory(work, inKind);
-    if (!platform_IsDirectory(directory) && lib_MakeDirectory(directory) != 0) {
+    std::string path = directory + "/" + encoded + ".vif";
+    // A unit new to the library has no stored version to keep while its file is written; the
+    // kind's directory is made when the first unit of the kind finds none.
+    bool isNew = lib_FindUnitEntry(work, inUnit) == nullptr;
+    bool created = isNew && platform_BeginNewFile(path.c_str(), outWrite.mFile);
+    if (!created && isNew && errno == ENOENT) {
+        if (lib_MakeDirectory(directory) != 0) {
+            session_PrintError("QELT is unable to create subdirectory %s in library %s",
+                               lib_UnitKindDirectory(inKind), work->mPath.c_str());
+            return nullptr;
+        }
+        created = platform_BeginNewFile(path.c_str(), outWrite.mFile);
+    }
+    if (!created && !platform_IsDirectory(directory) && lib_MakeDirectory(directory) != 0) {
         session_PrintError("QELT is unable to create subdirectory %s in library %s",
                            lib_UnitKindDirectory(inKind), work->mPath.c_str());
         return nullptr;
     }
-    std::string path = directory + "/" + encoded + ".vif";
-    if (!platform_BeginReplacement(path.c_str(), outWrite.mFile)) {
+    if (!created && !platform_BeginReplacement(path.c_str(), outWrite.mFile)) {
         session_PrintError("QELT is unable to open file %s", path.c_str());
         return nullptr;
     }
     outWrite.mUnit = inUnit;
     outWrite.mKind = inKind;
+    // The writer hands over the whole file at once: no buffer to size.
+    setvbuf(outWrite.mFile.mFile, nullptr, _IONBF, 0);
     return outWrite.mFile.mFile;
 }
 
@@ -128,8 +143,10 @@ bool lib_CommitUnitFile(T_UnitWrite &ioWrite) {
         session_PrintError("QELT is unable to open file %s", path.c_str());
         return false;
     }
-    unlink((path + ".zip").c_str());
     T_UnitEntry *entry = lib_FindUnitEntry(work, ioWrite.mUnit);
+    // A compressed copy can only be one of a unit the library holds.
+    if (entry != nullptr)
+        unlink((path + ".zip").c_str());
     if (entry == nullptr) {
         size_t slash = ioWrite.mUnit.find('/');
         std::string primary = slash == std::string::npos ? "@" : ioWrite.mUnit.substr(slash + 1);

@@ -3,6 +3,7 @@
 // catches; everything to release lives in process-wide tables.
 #include "vhdl_analyser/scanner/parser.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,23 +19,6 @@ T_ParseState gParse;
 
 namespace {
 
-constexpr int16_t kParseReservedBegin = 38;
-constexpr int16_t kParseAttribute = 35;
-constexpr int16_t kParseBlock = 39;
-constexpr int16_t kParseCase = 43;
-constexpr int16_t kParseComponent = 44;
-constexpr int16_t kParseDownto = 48;
-constexpr int16_t kParseEnd = 51;
-constexpr int16_t kParseFunction = 56;
-constexpr int16_t kParseIf = 61;
-constexpr int16_t kParseNull = 79;
-constexpr int16_t kParseOpen = 82;
-constexpr int16_t kParseOthers = 84;
-constexpr int16_t kParseProcedure = 89;
-constexpr int16_t kParseProcess = 90;
-constexpr int16_t kParseRange = 92;
-constexpr int16_t kParseRecord = 93;
-constexpr int16_t kParseTo = 111;
 constexpr size_t kParseExpectedSize = 10000;
 
 struct T_ParseTokens {
@@ -48,7 +32,7 @@ struct T_ParseTokens {
 T_ParseTokens gParseTokens;
 
 T_LexToken parse_Current(int16_t inCode) {
-    return {inCode, lex_TokenStart, lex_Cursor, lex_Line, lex_LineStart};
+    return {inCode, lex_TokenStart, lex_Cursor, lex_Line, lex_LineStart, 0};
 }
 
 // The frame of every lookahead scan: the examiner sees each token from the current one on
@@ -119,7 +103,7 @@ void parse_ReleaseUnit() {
 
 void lex_PushPending(int16_t inCode, char *inStart, char *inEnd, int32_t inLine,
                      char *inLineStart) {
-    gParseTokens.mPending.push_back({inCode, inStart, inEnd, inLine, inLineStart});
+    gParseTokens.mPending.push_back({inCode, inStart, inEnd, inLine, inLineStart, 0});
 }
 
 void lex_PushLookahead(int16_t inCode) {
@@ -159,15 +143,31 @@ void lex_UnmarkTokens() {
 }
 
 bool lex_PopPending() {
-    if (gParseTokens.mPending.empty())
+    for (;;) {
+        if (gParseTokens.mPending.empty())
+            return false;
+        T_LexToken token = gParseTokens.mPending.back();
+        gParseTokens.mPending.pop_back();
+        lex_TokenStart = token.mStart;
+        lex_Cursor = token.mEnd;
+        lex_Line = token.mLine;
+        lex_LineStart = token.mLineStart;
+        if (token.mCode != TOKEN_COMMENT) {
+            lex_TokenCode = token.mCode;
+            return true;
+        }
+        // A comment goes to the unit in its place among the tokens read again (a new
+        // lookahead scan records it again); scanning resumes after it when no token follows.
+        if (!lex_RecordComment(token.mComment, token.mStart, token.mEnd))
+            lex_AttachComment(token.mComment);
+    }
+}
+
+bool lex_RecordComment(vifRef inText, char *inStart, char *inEnd) {
+    if (!gParseTokens.mLookingAhead)
         return false;
-    T_LexToken token = gParseTokens.mPending.back();
-    gParseTokens.mPending.pop_back();
-    lex_TokenCode = token.mCode;
-    lex_TokenStart = token.mStart;
-    lex_Cursor = token.mEnd;
-    lex_Line = token.mLine;
-    lex_LineStart = token.mLineStart;
+    gParseTokens.mLookahead.push_back(
+        {TOKEN_COMMENT, inStart, inEnd, lex_Line, lex_LineStart, inText});
     return true;
 }
 
@@ -193,8 +193,8 @@ int lex_LookAheadChoiceOrRange() {
             result = 0;
             return true;
         } else if (depth == 0 &&
-                   (code == TOKEN_ARROW || code == TOKEN_BAR || code == kParseDownto ||
-                    code == kParseOthers || code == kParseRange || code == kParseTo)) {
+                   (code == TOKEN_ARROW || code == TOKEN_BAR || code == TOKEN_DOWNTO ||
+                    code == TOKEN_OTHERS || code == TOKEN_RANGE || code == TOKEN_TO)) {
             result = 1;
             return true;
         }
@@ -215,7 +215,7 @@ int lex_LookAheadNamedAssociation() {
             depth--;
         } else if (code == TOKEN_SEMICOLON) {
             return true;
-        } else if (depth == 0 && (code == TOKEN_ARROW || code == kParseOpen)) {
+        } else if (depth == 0 && (code == TOKEN_ARROW || code == TOKEN_OPEN)) {
             result = 1;
             return true;
         }
@@ -241,7 +241,7 @@ int lex_LookAheadStatementKind() {
             else if (ams && code == TOKEN_DOUBLE_EQUAL) {
                 result = 2;
                 return true;
-            } else if (ams && code == kParseNull) {
+            } else if (ams && code == TOKEN_NULL) {
                 result = seen == 1 ? 1 : 3;
                 return true;
             }
@@ -257,25 +257,25 @@ int lex_LookAheadLabels(void (*inLabel)(const char *inText)) {
     bool pending = false;
     char *identifier = nullptr;
     parse_LookAhead([&](int16_t code) {
-        if (code == kParseAttribute) {
+        if (code == TOKEN_ATTRIBUTE) {
             inAttribute = true;
-        } else if (code == kParseEnd) {
+        } else if (code == TOKEN_END) {
             afterEnd = true;
             statements = false;
         } else {
-            if ((code == kParseProcedure || code == kParseFunction) && !inAttribute)
+            if ((code == TOKEN_PROCEDURE || code == TOKEN_FUNCTION) && !inAttribute)
                 nested = true;
-            if ((code == kParseRecord || code == kParseComponent) && !afterEnd && !inAttribute) {
+            if ((code == TOKEN_RECORD || code == TOKEN_COMPONENT) && !afterEnd && !inAttribute) {
                 depth++;
                 nested = true;
             }
-            if (code == kParseBlock || code == kParseProcess)
+            if (code == TOKEN_BLOCK || code == TOKEN_PROCESS)
                 statements = afterEnd;
-            if ((code == kParseCase || code == kParseIf) && afterEnd) {
+            if ((code == TOKEN_CASE || code == TOKEN_IF) && afterEnd) {
                 statements = true;
                 afterEnd = false;
             }
-            if (code == kParseReservedBegin) {
+            if (code == TOKEN_BEGIN) {
                 depth++;
                 statements = true;
             }
@@ -384,8 +384,12 @@ void lex_ParseDesignFile(void (*inStart)(), void (*inEnd)(), void (*inPerUnit)()
             gParse.mUnitBegun = false;
             gMessages.mListed = false;
             gParse.mUnitLength = static_cast<int64_t>(lex_SourceEnd() - text) + 4;
+            // Only the text between the unit's start and its first token is counted: counting
+            // from the start of the file for every unit would grow with the square of its size.
             gParse.mFirstLine =
-                lex_Line - (lex_CountLines(lex_TokenStart) - lex_CountLines(lex_UnitTextStart));
+                lex_Line -
+                static_cast<int32_t>(std::count(static_cast<const char *>(lex_UnitTextStart),
+                                                static_cast<const char *>(lex_TokenStart), '\n'));
             gParse.mFirstColumn = lex_ColumnOf(lex_UnitTextStart);
             if (gParse.mFirstColumn == 0)
                 gParse.mFirstColumn = 1;

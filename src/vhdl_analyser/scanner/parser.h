@@ -4,13 +4,17 @@
 
 #include <cstdint>
 
-// One token as the scanner left it.
+#include "vhdl_analyser/vif/arena.h"
+
+// One token as the scanner left it. A kept comment read during a lookahead scan travels as a
+// token of code COMMENT with its text, to be attached when the tokens are read again.
 struct T_LexToken {
     int16_t mCode;
     char *mStart;
     char *mEnd;
     int32_t mLine;
     char *mLineStart;
+    vifRef mComment = 0;
 };
 
 // The driver's state for the design file being analysed.
@@ -38,6 +42,9 @@ bool lex_PopPending();
 // Called by the scanner for every token it returns: recorded while a mark is active.
 void lex_RecordToken();
 void lex_ResetTokenStacks();
+// During a lookahead scan, records the kept comment that spans the text as a token and gives
+// true; otherwise false.
+bool lex_RecordComment(vifRef inText, char *inStart, char *inEnd);
 
 int lex_LookAheadChoiceOrRange();
 int lex_LookAheadNamedAssociation();

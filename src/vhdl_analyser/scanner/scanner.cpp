@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "vhdl_analyser/scanner/parser.h"
+#include "vhdl_analyser/semantics_sm/analysis.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -710,10 +711,55 @@ void lex_MarkKeyword(const char *inStart, const char *inEnd) {
         lex_Marks[p - lex_UnitTextStart] |= kLexMarkKeyword;
 }
 
-void lex_MarkComment(const char *inStart, const char *inEnd) {
-    // STANDIN: kept comments (option -i) go to lex_KeepComment with the comment step.
+void lex_MarkComment(char *inStart, char *inEnd) {
     for (const char *p = inStart; p < inEnd; p++)
         lex_Marks[p - lex_UnitTextStart] |= kLexMarkComment;
+    if (gSession.mCommand.mComments)
+        lex_KeepComment(inStart, inEnd);
+}
+
+void lex_KeepComment(char *inStart, char *inEnd) {
+    if (!sem_KeepComments)
+        return;
+    // The text after the two dashes, without a carriage return of a line written on Windows.
+    char *end = inEnd;
+    if (end > inStart + 2 && end[-1] == '\r')
+        end--;
+    std::string text(inStart + 2, end);
+    vifRef copy = vif_NewString(text.c_str());
+    if (!lex_RecordComment(copy, inStart, inEnd))
+        lex_AttachComment(copy);
+}
+
+void lex_AttachComment(vifRef inText) {
+    AnalysisState &state = gAnalysis;
+    vifNode region = state.currentRegionNode;
+    if (region == kVifNullNode)
+        return;
+    vifNode comment = vif_AllocPermanentNode(va_vhdl_comment);
+    vifSet_has_str_rep(comment, inText);
+    vifSet_has_srcpos(comment, lex_TokenPosition());
+    vifNode construct = state.currentConstruct;
+    if (state.inDeclarativePart && vif_HasAttribute(construct, vifAttr_has_decl_s)) {
+        vifList items = vifGet_has_decl_s(construct);
+        bool current = items != kVifEmptyList && items == state.currentDeclarationList;
+        vif_Append(items, va_ITEM, comment);
+        vifSet_has_decl_s(construct, items);
+        if (current)
+            state.currentDeclarationList = items;
+        return;
+    }
+    if (!vif_HasAttribute(region, vifAttr_has_stm_s))
+        return;
+    vifList statements = vifGet_has_stm_s(region);
+    if (statements == kVifEmptyList) {
+        int kind = vif_KindOf(region);
+        bool sequential = kind == va_process_stm || kind == va_func_body || kind == va_proc_body;
+        statements = vif_NewList(sequential ? va_SEQUENTIAL_STM : va_CONCURRENT_STM);
+        vifSet_has_stm_s(region, statements);
+    }
+    vif_Append(statements, va_ITEM, comment);
+    state.currentStatementList = statements;
 }
 
 void lex_EndOfInput() {

@@ -58,7 +58,14 @@ void lex_Advance();
 void lex_AdvanceRaw();
 bool lex_PragmaMatches(const char *inComment, const char *inDirective);
 void lex_MarkKeyword(const char *inStart, const char *inEnd);
-void lex_MarkComment(const char *inStart, const char *inEnd);
+// Marks a comment's characters; with option -i its text after the dashes is kept.
+void lex_MarkComment(char *inStart, char *inEnd);
+// Keeps a comment's text while the analysis allows it: attached to the unit now, or in its
+// place among the tokens of a lookahead scan.
+void lex_KeepComment(char *inStart, char *inEnd);
+// A vhdl_comment node of the text at the current token's position, in the declarations of the
+// current region (its statements after 'begin'); nothing outside a unit's region.
+void lex_AttachComment(vifRef inText);
 // The end of the text: inside a unit it ends the file; else it only sets the end flag.
 void lex_EndOfInput();
 // The design file's text (null when none is loaded), its end, and the mark of a character.

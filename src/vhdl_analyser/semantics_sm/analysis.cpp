@@ -3,9 +3,11 @@
 
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
 AnalysisState gAnalysis;
+bool sem_KeepComments = false;
 ScopeStack gScopes;
 vifNode sem_NullLiteralType = kVifNullNode;
 vifNode sem_StringLiteralType = kVifNullNode;
@@ -35,6 +37,7 @@ vifNode analysis_NewPlaceholderType(int inKind) {
 
 void sem_ResetUnitState() {
     gAnalysis = AnalysisState();
+    sem_KeepComments = false;
     gMessages.mMessageCount = 0;
     gMessages.mWorstSeverity = 0;
     symtab_CreateScopeStacks();

@@ -178,6 +178,9 @@ struct AnalysisState {
 };
 
 extern AnalysisState gAnalysis;
+// Source comments (option -i) are kept while this is set: from a library unit's header to its
+// final ';'.
+extern bool sem_KeepComments;
 
 // Placeholder types of the unit: the not yet known types of null, of string and bit-string
 // literals and of aggregates (volatile type declarations matching their whole family).

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vhdl_analyser/library/index.h"
+#include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
@@ -165,6 +166,20 @@ void libact_ReportLibraryEntry(const char *inName, const char *, const char *inK
     default:
         libact_RuleFailure(232);
     }
+}
+
+void libact_DeclareOnDemand(SymbolEntry inRegion, const char *inName) {
+    T_LibraryEntry *library =
+        lib_FindOpenLibrary(vif_Text(vifGet_has_simple_name(inRegion)), nullptr);
+    T_UnitEntry *unit = library != nullptr ? lib_FindUnitEntry(library, inName) : nullptr;
+    int kind = unit != nullptr ? library->mKinds[unit->mIndex] : 0;
+    if (kind <= 0)
+        return;
+    SymbolEntry saved = symtab_LibraryRegion;
+    symtab_LibraryRegion = inRegion;
+    libact_ReportLibraryEntry(inName, library->mPrimaryNames[unit->mIndex].c_str(),
+                              lib_UnitKindName(kind));
+    symtab_LibraryRegion = saved;
 }
 
 vifRef libact_LoadUnitForName(SymbolEntry inLibrary, const char *inName, vifNode &outDeclaration,

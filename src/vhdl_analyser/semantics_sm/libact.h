@@ -25,6 +25,9 @@ extern std::string gLibactRequestedUnit;
 
 // Report callback of an opened library: declares its units in the library region.
 void libact_ReportLibraryEntry(const char *inName, const char *inSecond, const char *inKind);
+// Declares the unit of the name, when the open library of the region's name holds it (not
+// obsolete), as the report callback declares it: the resolver of library regions.
+void libact_DeclareOnDemand(SymbolEntry inRegion, const char *inName);
 // The unit that the name denotes in the library of the entry: the unit being defined, or the
 // unit loaded from that library. Returns its unit record (0 when it cannot be loaded).
 vifRef libact_LoadUnitForName(SymbolEntry inLibrary, const char *inName, vifNode &outDeclaration,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
 namespace {

@@ -117,8 +117,13 @@ const char *messages_SpanEnd(const T_MessagesText &inText, const char *inStart) 
         return inStart;
     if (!inText.mCurrentFile && inText.mMarks == nullptr)
         return text_SkipLexeme(inStart, inText.mEnd);
+    // The scanner has taken the character at its cursor before knowing whether it continues
+    // the current token: a span that starts before the cursor ends there.
+    const char *limit = inText.mEnd;
+    if (inText.mCurrentFile && inStart < lex_Cursor && lex_Cursor < limit)
+        limit = lex_Cursor;
     const char *end = inStart + 1;
-    while (end < inText.mEnd && *end != '\n' && *end != '\r' &&
+    while (end < limit && *end != '\n' && *end != '\r' &&
            ((inText.mCurrentFile ? lex_MarkAt(end) : inText.mMarks[end - inText.mStart]) &
             kLexMarkContinues) != 0)
         end++;
@@ -368,4 +373,27 @@ const char *msg_SourceLineText(bool inCurrentFile, vifRef inUnitRecord, uint32_t
     if (text.mStart == nullptr)
         text = messages_CurrentFileText();
     return text.mStart != nullptr ? messages_SourceAt(text, inPosition) : nullptr;
+}
+
+const char *vif_SourceTextOfNode(vifNode inNode, bool inEnd, bool inSavedOnly,
+                                 const char *&outText) {
+    outText = nullptr;
+    int32_t page = inNode != kVifNullNode ? vif_FindPageOfAddress(inNode) : -1;
+    if (page < 0)
+        return nullptr;
+    vifRef record =
+        gVifStore.mUnits[vif_Word(gVifStore.mPages[static_cast<size_t>(page)], VIF_PAGE_UNIT)];
+    vifRef source = vif_Word(record, VIF_UNIT_SOURCE_TEXT);
+    if (source == 0 || (inSavedOnly && vif_Text(source)[0] == '\0'))
+        return nullptr;
+    T_MessagesText text = messages_UnitText(record);
+    if (text.mStart == nullptr) {
+        outText = vif_Text(source);
+        return outText;
+    }
+    outText = text.mStart;
+    uint32_t position = inEnd && vif_HasAttribute(inNode, vifAttr_has_end_srcpos)
+                            ? vifGet_has_end_srcpos(inNode)
+                            : msg_NodePosition(inNode);
+    return messages_SourceAt(text, position);
 }

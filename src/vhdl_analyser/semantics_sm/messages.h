@@ -77,3 +77,8 @@ const char *msg_SourceLineText(bool inCurrentFile, vifRef inUnitRecord, uint32_t
 inline uint32_t msg_LineOfPosition(uint32_t inPosition) {
     return inPosition & 0xffffff;
 }
+// The stored source text at a node of a loaded unit (at its end position, has_end_srcpos, when
+// asked), and the whole text of that unit; null for the null node, a node outside the loaded
+// pages, or a unit without text (with inSavedOnly, also an empty stored text).
+const char *vif_SourceTextOfNode(vifNode inNode, bool inEnd, bool inSavedOnly,
+                                 const char *&outText);

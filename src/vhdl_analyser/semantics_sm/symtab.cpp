@@ -61,7 +61,40 @@ int32_t symtab_OverloadedBucketOf(SymbolEntry inRegion, const char *inName, vifL
 }
 
 bool symtab_Ready() {
-    return !gSymbolTable.heads.empty();
+    return gSymbolTable.active;
+}
+
+// Makes the bucket one of the current generation, empty when it was not.
+SymbolBucket &symtab_Live(int32_t inBucket) {
+    SymbolBucket &bucket = gSymbolTable.buckets[static_cast<size_t>(inBucket)];
+    if (bucket.stamp != gSymbolTable.generation) {
+        bucket.stamp = gSymbolTable.generation;
+        bucket.head = bucket.firstOwn = bucket.tail = kVifNullNode;
+    }
+    return bucket;
+}
+
+SymbolEntry symtab_Head(int32_t inBucket) {
+    const SymbolBucket &bucket = gSymbolTable.buckets[static_cast<size_t>(inBucket)];
+    return bucket.stamp == gSymbolTable.generation ? bucket.head : kVifNullNode;
+}
+
+void symtab_NextGeneration() {
+    SymbolTable &table = gSymbolTable;
+    if (++table.generation == 0) {
+        std::fill(table.buckets.begin(), table.buckets.end(), SymbolBucket());
+        table.generation = 1;
+    }
+}
+
+// Empties the table for the next unit: a new generation. The arrays stay allocated.
+void symtab_Empty() {
+    SymbolTable &table = gSymbolTable;
+    symtab_NextGeneration();
+    table.own.clear();
+    table.libraryEntries.clear();
+    table.onDemand.clear();
+    table.active = false;
 }
 
 // The entry of the chain with that region and name whose profile is empty, or (with a profile
@@ -70,7 +103,7 @@ SymbolEntry symtab_Match(int32_t inBucket, SymbolEntry inRegion, const char *inN
                          vifList inProfile, bool inOverloaded) {
     if (!symtab_Ready())
         return kVifNullNode;
-    for (SymbolEntry entry = gSymbolTable.heads[inBucket]; entry != kVifNullNode;
+    for (SymbolEntry entry = symtab_Head(inBucket); entry != kVifNullNode;
          entry = symtab_Next(entry)) {
         if (symtab_Region(entry) != inRegion || strcmp(symtab_Name(entry), inName) != 0)
             continue;
@@ -104,23 +137,27 @@ SymbolEntry symtab_NewEntry(bool inVolatile, SymbolEntry inRegion, const char *i
 
 // An own entry goes in front of its chain.
 void symtab_PushFront(SymbolEntry inEntry, int32_t inBucket) {
-    symtab_Next(inEntry) = gSymbolTable.heads[inBucket];
-    gSymbolTable.heads[inBucket] = inEntry;
-    if (gSymbolTable.firstOwn[inBucket] == kVifNullNode)
-        gSymbolTable.firstOwn[inBucket] = inEntry;
+    SymbolBucket &bucket = symtab_Live(inBucket);
+    if (bucket.ownStamp != gSymbolTable.generation) {
+        bucket.ownStamp = gSymbolTable.generation;
+        gSymbolTable.own.push_back(inBucket);
+    }
+    symtab_Next(inEntry) = bucket.head;
+    bucket.head = inEntry;
+    if (bucket.firstOwn == kVifNullNode)
+        bucket.firstOwn = inEntry;
 }
 
 // Appends the chain from the first to the last entry behind the bucket's tail, else behind its
 // first-own entry, else as the bucket's head; the last entry becomes the tail.
 void symtab_Append(int32_t inBucket, SymbolEntry inFirst, SymbolEntry inLast) {
-    SymbolEntry behind = gSymbolTable.tails[inBucket] != kVifNullNode
-                             ? gSymbolTable.tails[inBucket]
-                             : gSymbolTable.firstOwn[inBucket];
+    SymbolBucket &bucket = symtab_Live(inBucket);
+    SymbolEntry behind = bucket.tail != kVifNullNode ? bucket.tail : bucket.firstOwn;
     if (behind != kVifNullNode)
         symtab_Next(behind) = inFirst;
     else
-        gSymbolTable.heads[inBucket] = inFirst;
-    gSymbolTable.tails[inBucket] = inLast;
+        bucket.head = inFirst;
+    bucket.tail = inLast;
 }
 
 // Entering needs the table of a started unit; anything else is a fault of the analyser.
@@ -129,11 +166,13 @@ void symtab_RequireTable() {
         msg_RaiseFatal("Internal error: the symbol table is used outside a design unit");
 }
 
-// The store releases every unit: nothing of the table may be used any more.
+// The store releases every unit: nothing of the table, nor the unit under analysis, may be
+// used any more.
 void symtab_Forget() {
-    gSymbolTable = SymbolTable();
+    symtab_Empty();
     gScopes = ScopeStack();
     symtab_LibraryRegion = kVifNullNode;
+    gAnalysis.currentDesignUnit = kVifNullNode;
 }
 
 // The entry of (region, name, profile) in its bucket, made when absent: the unit's own entries
@@ -241,8 +280,22 @@ void symtab_RelinkLibraryEntry(SymbolEntry inEntry) {
     symtab_Append(bucket, inEntry, inEntry);
 }
 
+void symtab_ResolveOnDemand(SymbolEntry inRegion, T_SymtabResolver inResolver) {
+    symtab_RequireTable();
+    gSymbolTable.onDemand.emplace_back(inRegion, inResolver);
+}
+
 SymbolEntry symtab_Find(SymbolEntry inRegion, const char *inName) {
-    return symtab_Match(symtab_BucketOf(inRegion, inName), inRegion, inName, kVifEmptyList, false);
+    int32_t bucket = symtab_BucketOf(inRegion, inName);
+    SymbolEntry entry = symtab_Match(bucket, inRegion, inName, kVifEmptyList, false);
+    if (entry != kVifNullNode || inRegion == kVifNullNode)
+        return entry;
+    for (const auto &[region, resolver] : gSymbolTable.onDemand)
+        if (region == inRegion) {
+            resolver(inRegion, inName);
+            return symtab_Match(bucket, inRegion, inName, kVifEmptyList, false);
+        }
+    return kVifNullNode;
 }
 
 SymbolEntry symtab_FindOverloaded(SymbolEntry inRegion, const char *inName, vifList inProfile) {
@@ -265,9 +318,12 @@ void symtab_Remove(SymbolEntry inEntry) {
     int32_t bucket = symtab_Bucket(inEntry);
     if (!symtab_Ready() || bucket < 0 || bucket >= kSymtabBuckets)
         return;
-    SymbolEntry &head = gSymbolTable.heads[bucket];
-    SymbolEntry &firstOwn = gSymbolTable.firstOwn[bucket];
-    SymbolEntry &tail = gSymbolTable.tails[bucket];
+    SymbolBucket &chain = gSymbolTable.buckets[static_cast<size_t>(bucket)];
+    if (chain.stamp != gSymbolTable.generation)
+        return;
+    SymbolEntry &head = chain.head;
+    SymbolEntry &firstOwn = chain.firstOwn;
+    SymbolEntry &tail = chain.tail;
     // The entries up to the first-own entry are the unit's own.
     SymbolEntry previous = kVifNullNode;
     bool previousIsOwn = false;
@@ -296,14 +352,34 @@ void symtab_Remove(SymbolEntry inEntry) {
 void symtab_CutAtUnitBoundary() {
     if (!symtab_Ready())
         return;
-    for (SymbolEntry entry : gSymbolTable.libraryEntries)
+    SymbolTable &table = gSymbolTable;
+    for (SymbolEntry entry : table.libraryEntries)
         symtab_Next(entry) = kVifNullNode;
-    for (int32_t b = 0; b < kSymtabBuckets; b++) {
-        if (gSymbolTable.firstOwn[b] != kVifNullNode)
-            symtab_Next(gSymbolTable.firstOwn[b]) = kVifNullNode;
-        else
-            gSymbolTable.heads[b] = kVifNullNode;
+    // A new generation empties every bucket; those of the unit's own entries are brought over,
+    // cut behind their first-own entry.
+    uint32_t previous = table.generation;
+    symtab_NextGeneration();
+    std::vector<int32_t> own;
+    for (int32_t number : table.own) {
+        SymbolBucket &bucket = table.buckets[static_cast<size_t>(number)];
+        if (bucket.stamp != previous || bucket.firstOwn == kVifNullNode)
+            continue;
+        symtab_Next(bucket.firstOwn) = kVifNullNode;
+        bucket.tail = kVifNullNode;
+        bucket.stamp = bucket.ownStamp = table.generation;
+        own.push_back(number);
     }
+    table.own = own;
+}
+
+std::vector<int32_t> symtab_FilledBuckets() {
+    std::vector<int32_t> filled;
+    for (int32_t bucket : gSymbolTable.own)
+        if (symtab_Head(bucket) != kVifNullNode &&
+            gSymbolTable.buckets[static_cast<size_t>(bucket)].firstOwn != kVifNullNode)
+            filled.push_back(bucket);
+    std::sort(filled.begin(), filled.end());
+    return filled;
 }
 
 void symtab_MergeLoadedUnit(vifRef inHeads, vifRef inFirstOwn, const std::string &inLibrary,
@@ -320,21 +396,27 @@ void symtab_MergeLoadedUnit(vifRef inHeads, vifRef inFirstOwn, const std::string
         vif_HasAttribute(inRoot, vifAttr_has_unit) ? vifGet_has_unit(inRoot) : kVifNullNode;
     SymbolEntry unit =
         vif_HasAttribute(unitNode, vifAttr_has_id) ? vifGet_has_id(unitNode) : kVifNullNode;
+    // The buckets of a unit that was stored or entered last under the same library name are
+    // current: its chains are appended without walking them to give their entries new buckets.
+    bool current = false;
     if (unit != kVifNullNode) {
         SymbolEntry region = symtab_Region(unit);
         int32_t unitHash = symtab_HashName(symtab_Name(unit));
         // A secondary unit's region is its own entry under the library ("A/E", "BODY/P" sits
         // directly in the library).
+        int32_t unitBucket;
         if (region != kVifNullNode && symtab_Region(region) != kVifNullNode) {
             vifSet_has_name_prefix(region, libraryEntry);
             int32_t regionBucket =
                 symtab_Modulo(int64_t(symtab_HashName(symtab_Name(region))) + libraryHash);
             vifSet_has_h_value(region, regionBucket);
-            vifSet_has_h_value(unit, symtab_Modulo(int64_t(regionBucket) + unitHash));
+            unitBucket = symtab_Modulo(int64_t(regionBucket) + unitHash);
         } else {
             vifSet_has_name_prefix(unit, libraryEntry);
-            vifSet_has_h_value(unit, symtab_Modulo(int64_t(unitHash) + libraryHash));
+            unitBucket = symtab_Modulo(int64_t(unitHash) + libraryHash);
         }
+        current = symtab_Bucket(unit) == unitBucket;
+        vifSet_has_h_value(unit, unitBucket);
         vifNode library = vif_HasAttribute(unitNode, vifAttr_has_enclosing_scope)
                               ? vifGet_has_enclosing_scope(unitNode)
                               : kVifNullNode;
@@ -342,24 +424,41 @@ void symtab_MergeLoadedUnit(vifRef inHeads, vifRef inFirstOwn, const std::string
             vifSet_has_id(library, libraryEntry);
         // The entry a library listing made for the unit gives way to the unit's own.
         if (inAppend && inUnit == symtab_Name(unit)) {
-            SymbolEntry older = symtab_Find(libraryEntry, inUnit.c_str());
+            const char *name = inUnit.c_str();
+            SymbolEntry older = symtab_Match(symtab_BucketOf(libraryEntry, name), libraryEntry,
+                                             name, kVifEmptyList, false);
             if (older != kVifNullNode)
                 symtab_Remove(older);
         }
     }
     int32_t shift = symtab_Modulo(int64_t(libraryHash) - gSymbolTable.workHash);
-    for (int32_t k = 0; inHeads != 0 && inFirstOwn != 0 && k < kSymtabBuckets; k++) {
-        SymbolEntry first = vif_Word(inHeads, k);
-        if (first == kVifNullNode)
+    // Both stored lists name their buckets in ascending order.
+    vifRef headBuckets = inHeads != 0 ? vif_Word(inHeads, 0) : 0;
+    vifRef ownBuckets = inFirstOwn != 0 ? vif_Word(inFirstOwn, 0) : 0;
+    uint32_t heads = headBuckets != 0 ? vif_Word(headBuckets, 0) : 0;
+    uint32_t owns = ownBuckets != 0 ? vif_Word(ownBuckets, 0) : 0;
+    uint32_t own = 1;
+    for (uint32_t h = 1; h <= heads; h++) {
+        auto k = static_cast<int32_t>(vif_Word(headBuckets, static_cast<int>(h)));
+        SymbolEntry first = vif_Word(inHeads, static_cast<int>(h));
+        while (own <= owns && static_cast<int32_t>(vif_Word(ownBuckets, static_cast<int>(own))) < k)
+            own++;
+        bool owned =
+            own <= owns && static_cast<int32_t>(vif_Word(ownBuckets, static_cast<int>(own))) == k;
+        SymbolEntry last = owned ? vif_Word(inFirstOwn, static_cast<int>(own)) : kVifNullNode;
+        if (first == kVifNullNode || k < 0 || k >= kSymtabBuckets)
             continue;
-        SymbolEntry last = vif_Word(inFirstOwn, k);
         int32_t bucket = symtab_Modulo(int64_t(k) + shift);
-        SymbolEntry entry = first;
-        for (;; entry = symtab_Next(entry)) {
+        bool walk = !current || last == kVifNullNode;
+        SymbolEntry entry = walk ? first : last;
+        for (; walk; entry = symtab_Next(entry)) {
             vifSet_has_h_value(entry, bucket);
             if (entry == last || symtab_Next(entry) == kVifNullNode)
                 break;
         }
+        // A unit entered by an earlier design unit still links its chain to what was appended
+        // behind it then.
+        symtab_Next(entry) = kVifNullNode;
         if (inAppend)
             symtab_Append(bucket, first, entry);
     }
@@ -455,9 +554,10 @@ void symtab_FreeScopeStacks() {
 
 void symtab_Init() {
     vif_SetReleaseHook(symtab_Forget);
-    gSymbolTable = SymbolTable();
-    gSymbolTable.heads.assign(kSymtabBuckets, kVifNullNode);
-    gSymbolTable.firstOwn.assign(kSymtabBuckets, kVifNullNode);
-    gSymbolTable.tails.assign(kSymtabBuckets, kVifNullNode);
-    gSymbolTable.workHash = symtab_HashName("WORK");
+    SymbolTable &table = gSymbolTable;
+    if (table.buckets.empty())
+        table.buckets.assign(kSymtabBuckets, SymbolBucket());
+    symtab_Empty();
+    table.active = true;
+    table.workHash = symtab_HashName("WORK");
 }

@@ -15,12 +15,28 @@ constexpr int32_t kSymtabBuckets = 25523; // a prime
 // A bucket chain reads, from its head: the unit's own entries, newest first, ending at the
 // bucket's first-own entry; then the appended entries (libraries, loaded units, volatile
 // entries) in order of appending, ending at the bucket's tail.
+// Entries of a region made when first looked for: a library's units.
+using T_SymtabResolver = void (*)(SymbolEntry inRegion, const char *inName);
+
+// One bucket: its chain's head, its first-own entry and its tail. It holds entries only when its
+// stamp is the table's generation, so that emptying the table for the next unit costs nothing.
+struct SymbolBucket {
+    SymbolEntry head = kVifNullNode;
+    SymbolEntry firstOwn = kVifNullNode;
+    SymbolEntry tail = kVifNullNode;
+    uint32_t stamp = 0;
+    uint32_t ownStamp = 0; // the generation in which it received an own entry
+};
+
 struct SymbolTable {
-    std::vector<SymbolEntry> heads;
-    std::vector<SymbolEntry> firstOwn;
-    std::vector<SymbolEntry> tails;
+    std::vector<SymbolBucket> buckets;
+    uint32_t generation = 0;
+    // The buckets that held one of the unit's own entries: those are cut and stored.
+    std::vector<int32_t> own;
+    bool active = false;
     std::vector<SymbolEntry> libraryEntries; // the region-less entries
-    int32_t workHash = 0;                    // of "WORK", for re-rooting stored units
+    std::vector<std::pair<SymbolEntry, T_SymtabResolver>> onDemand;
+    int32_t workHash = 0; // of "WORK", for re-rooting stored units
 };
 
 extern SymbolTable gSymbolTable;
@@ -50,6 +66,8 @@ SymbolEntry symtab_EnterGlobal(const char *inName);
 SymbolEntry symtab_NewLibraryEntry(const char *inName, bool inMarkOutside);
 void symtab_RelinkLibraryEntry(SymbolEntry inEntry);
 
+// The region's entries are made by the resolver when looked for and not found.
+void symtab_ResolveOnDemand(SymbolEntry inRegion, T_SymtabResolver inResolver);
 SymbolEntry symtab_Find(SymbolEntry inRegion, const char *inName);
 SymbolEntry symtab_FindOverloaded(SymbolEntry inRegion, const char *inName, vifList inProfile);
 SymbolEntry symtab_FindGlobal(const char *inName);
@@ -60,9 +78,12 @@ void symtab_Remove(SymbolEntry inEntry);
 // Before the unit is stored: every chain keeps only the unit's own entries. The table then only
 // serves the unit writer.
 void symtab_CutAtUnitBoundary();
-// Gives a loaded unit's stored chains (the heads and first-own arrays, 25523 entries each) the
-// bucket numbers of its library's logical name, re-roots the unit under that library's entry
-// and, when asked, appends the chains to the table. The unit is the one being loaded, by name.
+// The buckets that hold own entries, in ascending order: those the writer stores.
+std::vector<int32_t> symtab_FilledBuckets();
+// Gives a loaded unit's stored chains (its stored heads and first-own entries, each a list of
+// the filled buckets' numbers and their entries) the bucket numbers of its library's logical
+// name, re-roots the unit under that library's entry and, when asked, appends the chains to the
+// table. The unit is the one being loaded, by name.
 void symtab_MergeLoadedUnit(vifRef inHeads, vifRef inFirstOwn, const std::string &inLibrary,
                             vifNode inRoot, bool inAppend, const std::string &inUnit);
 

@@ -786,5 +786,7 @@ void session_ExecuteCommand() {
         commands_Createstd();
         break;
     }
+    // Units kept loaded for the design units of this command are not kept beyond it.
+    vif_ForgetKeptUnits();
     gSession.mFurtherArguments.clear();
 }

@@ -3,8 +3,13 @@
 // unit of another library means that library while they load.
 #include "vhdl_analyser/vif/loader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,14 +67,160 @@ void loader_EnterDeclarations(int32_t inIndex, const std::string &inLibrary,
         return;
     if (gVifLoader.mInspection && lib_UnitKindOf(inLibrary, inUnit) >= kLoaderFirstForeignKind)
         return;
-    vif_RestoreBuckets(record);
-    symtab_MergeLoadedUnit(gVifStore.mBucketsA, gVifStore.mBucketsB, inLibrary,
+    symtab_MergeLoadedUnit(vif_Word(record, VIF_UNIT_BUCKETS_A),
+                           vif_Word(record, VIF_UNIT_BUCKETS_B), inLibrary,
                            vif_Word(record, VIF_UNIT_ROOT), inTopLevel, inUnit);
     if (inTopLevel)
         vif_Word(record, VIF_UNIT_BUCKETS_A) = 0;
 }
 
+// A loaded unit kept for the later design units of a command: its record, relocated against
+// the records of its dependencies, is entered again instead of being read and relocated anew
+// while its file and those records are the same. The analysis writes into a loaded unit only
+// what entering its declarations rewrites each time (buckets, region and library entries, the
+// ends of its chains).
+struct T_LoaderKept {
+    struct stat mFile = {};
+    uint32_t mTime = 0;
+    std::vector<std::pair<std::string, std::string>> mDependencies;
+    std::vector<uint64_t> mDependencySerials;
+    vifRef mRecord = 0;
+    vifRef mBucketsA = 0;
+    // A file this command wrote is not looked at again: its bytes wait here for the first load.
+    bool mWritten = false;
+    std::string mBytes;
+};
+
+std::unordered_map<std::string, T_LoaderKept> gLoaderKept; // by unit file path
+std::unordered_map<vifRef, uint64_t> gLoaderSerials;       // kept record to its serial
+uint64_t gLoaderNextSerial = 1;
+
+bool loader_SameFile(const struct stat &inA, const struct stat &inB) {
+    return inA.st_dev == inB.st_dev && inA.st_ino == inB.st_ino && inA.st_size == inB.st_size &&
+           inA.st_mtim.tv_sec == inB.st_mtim.tv_sec && inA.st_mtim.tv_nsec == inB.st_mtim.tv_nsec;
+}
+
+bool loader_IsRegistered(vifRef inRecord) {
+    for (vifRef record : gVifStore.mUnits)
+        if (record == inRecord)
+            return true;
+    return false;
+}
+
+// The serials of the records the dependencies resolve to now, as the relocation resolves them;
+// 0 for a record that is not kept.
+std::vector<uint64_t>
+loader_DependencySerials(const std::vector<std::pair<std::string, std::string>> &inDependencies) {
+    std::vector<uint64_t> serials;
+    for (const auto &[library, unit] : inDependencies) {
+        std::string resolved = lib_ResolveWorkName(library);
+        uint64_t serial = 0;
+        for (size_t u = 1; u < gVifStore.mUnits.size(); u++)
+            if (gVifStore.mUnitNames[u] == unit && gVifStore.mLibraryNames[u] == resolved) {
+                auto found = gLoaderSerials.find(gVifStore.mUnits[u]);
+                serial = found != gLoaderSerials.end() ? found->second : 0;
+                break;
+            }
+        serials.push_back(serial);
+    }
+    return serials;
+}
+
+// Forgets the kept unit of the file; its record is freed, or with the other units when the unit
+// table holds it.
+void loader_Discard(const std::string &inPath) {
+    auto found = gLoaderKept.find(inPath);
+    if (found == gLoaderKept.end())
+        return;
+    vifRef record = found->second.mRecord;
+    gLoaderSerials.erase(record);
+    if (loader_IsRegistered(record))
+        vif_ReleaseKeptUnitRecord(record);
+    else
+        vif_FreeKeptUnitRecord(record);
+    gLoaderKept.erase(found);
+}
+
+// Units loaded for browsing, comparisons with a previous version and backups are not kept.
+bool loader_MayKeep(const std::string &inUnit) {
+    return !gVifLoader.mInspection && !gVifStore.mFrozen && !loader_IsBackupName(inUnit);
+}
+
+// What a load starts from: a kept unit to enter again, or the bytes of its file.
+struct T_LoaderSource {
+    bool mFound = false;
+    bool mKeep = false;            // the unit loaded may be kept
+    T_LoaderKept *mKept = nullptr; // a kept record, maybe to be entered again
+    struct stat mFile = {};
+    bool mWritten = false;
+    std::string mBytes;
+};
+
+// Reads the file through one descriptor, its identity with it.
+bool loader_Read(const std::string &inPath, T_LoaderSource &ioSource) {
+    int opened = open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (opened < 0)
+        return false;
+    bool read =
+        fstat(opened, &ioSource.mFile) == 0 &&
+        lib_ReadDescriptor(opened, static_cast<size_t>(ioSource.mFile.st_size), ioSource.mBytes);
+    close(opened);
+    return read;
+}
+
+// A kept unit of the file is used when its file is the same (a file this command wrote is not
+// looked at again); otherwise the file is read.
+T_LoaderSource loader_Probe(const std::string &inPath, const std::string &inUnit) {
+    T_LoaderSource source;
+    source.mKeep = loader_MayKeep(inUnit);
+    auto kept = gLoaderKept.find(inPath);
+    if (kept != gLoaderKept.end() && loader_IsRegistered(kept->second.mRecord)) {
+        // Another name holds it in this unit's table: this load is not kept.
+        source.mKeep = false;
+    } else if (kept != gLoaderKept.end() && source.mKeep) {
+        T_LoaderKept &entry = kept->second;
+        bool same = entry.mWritten || (stat(inPath.c_str(), &source.mFile) == 0 &&
+                                       loader_SameFile(entry.mFile, source.mFile));
+        if (same && entry.mRecord == 0) {
+            source.mFound = true;
+            source.mWritten = entry.mWritten;
+            source.mFile = entry.mFile;
+            source.mBytes = std::move(entry.mBytes);
+            gLoaderKept.erase(kept);
+            return source;
+        }
+        if (same) {
+            source.mFound = true;
+            source.mKept = &entry;
+            source.mWritten = entry.mWritten;
+            source.mFile = entry.mFile;
+            return source;
+        }
+        loader_Discard(inPath);
+    }
+    source.mFound = loader_Read(inPath, source);
+    return source;
+}
+
 } // namespace
+
+void vif_KeepWrittenUnit(const std::string &inPath, const struct stat &inFile,
+                         std::string &&ioBytes) {
+    loader_Discard(inPath);
+    T_LoaderKept &entry = gLoaderKept[inPath];
+    entry.mFile = inFile;
+    entry.mWritten = true;
+    entry.mBytes = std::move(ioBytes);
+}
+
+void vif_ForgetKeptUnits() {
+    std::vector<std::string> paths;
+    for (const auto &[path, kept] : gLoaderKept)
+        if (!loader_IsRegistered(kept.mRecord))
+            paths.push_back(path);
+    for (const std::string &path : paths)
+        loader_Discard(path);
+}
 
 int16_t vif_IsUnitLoaded(const std::string &inLibrary, const std::string &inUnit,
                          int32_t &outIndex) {
@@ -101,25 +252,6 @@ void vif_ReportObsolete(const std::string &inUserLibrary, const std::string &inU
                    inUserLibrary.c_str(), inUserUnit.c_str(), inLibrary.c_str(), inUnit.c_str());
 }
 
-void vif_RestoreBuckets(vifRef inRecord) {
-    vifRef arrays[2] = {gVifStore.mBucketsA, gVifStore.mBucketsB};
-    const int fields[2] = {VIF_UNIT_BUCKETS_A, VIF_UNIT_BUCKETS_B};
-    for (int t = 0; t < 2; t++) {
-        memset(vif_Words(arrays[t]), 0, kVifBucketCount * 4);
-        vifRef values = vif_Word(inRecord, fields[t]);
-        vifRef numbers = values != 0 ? vif_Word(values, 0) : 0;
-        if (numbers == 0)
-            continue;
-        uint32_t count = vif_Word(numbers, 0);
-        for (uint32_t e = 1; e <= count; e++) {
-            uint32_t bucket = vif_Word(numbers, static_cast<int>(e));
-            if (bucket < kVifBucketCount)
-                vif_Word(arrays[t], static_cast<int>(bucket)) =
-                    vif_Word(values, static_cast<int>(e));
-        }
-    }
-}
-
 vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUserUnit,
                      const std::string &inLibrary, const std::string &inUnit, bool inTopLevel,
                      uint32_t inUserTime) {
@@ -133,15 +265,21 @@ vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUser
             return vif_LoadUnit(inUserLibrary, inUserUnit, inLibrary, "__" + inUnit, inTopLevel,
                                 inUserTime);
     } else {
-        std::string path, bytes;
+        std::string path;
         uint32_t time = 0;
         std::vector<std::pair<std::string, std::string>> dependencies;
-        if (!lib_UnitFilePath(library, inUnit, path) || !lib_ReadWholeFile(path, bytes)) {
+        T_LoaderSource source;
+        if (lib_UnitFilePath(library, inUnit, path))
+            source = loader_Probe(path, inUnit);
+        T_LoaderKept *kept = source.mKept;
+        if (kept != nullptr) {
+            time = kept->mTime;
+            dependencies = kept->mDependencies;
+        } else if (!source.mFound) {
             msg_Report(SEVERITY_FAILURE, 0, "Design unit %s not found in library %s",
                        inUnit.c_str(), library.c_str());
             return kVifNullNode;
-        }
-        if (!vif_ReadImageDependencies(bytes, time, dependencies)) {
+        } else if (!vif_ReadImageDependencies(source.mBytes, time, dependencies)) {
             session_PrintError("Unit file of %s.%s is damaged", library.c_str(), inUnit.c_str());
             return kVifNullNode;
         }
@@ -166,7 +304,42 @@ vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUser
             gLibWorkAlias = library;
         for (const auto &[dependencyLibrary, dependencyUnit] : dependencies)
             vif_LoadUnit(library, inUnit, dependencyLibrary, dependencyUnit, false, time);
-        index = vif_LoadUnitImage(bytes, library, inUnit);
+        std::vector<uint64_t> serials = loader_DependencySerials(dependencies);
+        bool unchanged = std::find(serials.begin(), serials.end(), uint64_t(0)) == serials.end();
+        if (kept != nullptr && unchanged && serials == kept->mDependencySerials) {
+            vifRef record = kept->mRecord;
+            index = vif_ReviveUnit(record, library, inUnit);
+            vif_Word(record, VIF_UNIT_BUCKETS_A) = kept->mBucketsA;
+            if (vif_Word(record, VIF_UNIT_N1) > kVifCompactLimit)
+                vif_Word(vif_CurrentUnit(), VIF_UNIT_PAGED) = 1;
+        } else {
+            // The kept record was relocated against other units: the file is read again.
+            if (kept != nullptr) {
+                loader_Discard(path);
+                source = T_LoaderSource();
+                source.mKeep = true;
+                if (!loader_Read(path, source)) {
+                    gLibWorkAlias = savedAlias;
+                    msg_Report(SEVERITY_FAILURE, 0, "Design unit %s not found in library %s",
+                               inUnit.c_str(), library.c_str());
+                    return kVifNullNode;
+                }
+            }
+            index = vif_LoadUnitImage(source.mBytes, library, inUnit);
+            if (index >= 0 && source.mKeep && unchanged) {
+                vifRef record = gVifStore.mUnits[index];
+                vif_KeepUnitRecord(record);
+                gLoaderSerials[record] = gLoaderNextSerial++;
+                T_LoaderKept &entry = gLoaderKept[path];
+                entry.mFile = source.mFile;
+                entry.mTime = time;
+                entry.mDependencies = dependencies;
+                entry.mDependencySerials = serials;
+                entry.mRecord = record;
+                entry.mBucketsA = vif_Word(record, VIF_UNIT_BUCKETS_A);
+                entry.mWritten = source.mWritten;
+            }
+        }
         gLibWorkAlias = savedAlias;
         if (index < 0)
             return kVifNullNode;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 #include "vhdl_analyser/vif/arena.h"
 
@@ -18,6 +19,12 @@ extern T_VifLoader gVifLoader;
 vifNode vif_LoadUnit(const std::string &inUserLibrary, const std::string &inUserUnit,
                      const std::string &inLibrary, const std::string &inUnit, bool inTopLevel,
                      uint32_t inUserTime);
+// The unit file just written, for the later design units of the command: its bytes are loaded
+// without reading the file again.
+void vif_KeepWrittenUnit(const std::string &inPath, const struct stat &inFile,
+                         std::string &&ioBytes);
+// Frees the loaded units kept for later design units (none of them may be in the unit table).
+void vif_ForgetKeptUnits();
 vifNode vif_LoadUnitTimed(const std::string &inLibrary, const std::string &inUnit);
 vifNode session_LoadUnitByName(const std::string &inLibrary, const std::string &inUnit);
 // 0 and the unit's index when it is in the unit table, else 1.
@@ -30,5 +37,3 @@ int16_t vif_IsObsolete(const std::string &inUserLibrary, const std::string &inUs
 void vif_ReportObsolete(const std::string &inUserLibrary, const std::string &inUserUnit,
                         const std::string &inLibrary, const std::string &inUnit,
                         uint32_t inUserTime, uint32_t inUnitTime);
-// Fills the store's two bucket arrays from the unit's stored bucket tables.
-void vif_RestoreBuckets(vifRef inRecord);

@@ -2,6 +2,8 @@
 // them only as a whole; the volatile store recycles blocks through exact-size free lists.
 #include "vhdl_analyser/vif/store.h"
 
+#include <unordered_set>
+
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
@@ -40,6 +42,9 @@ struct T_StoreVolatile {
 T_StoreVolatile gStoreVolatile;
 
 T_VifReleaseHook gStoreReleaseHook = nullptr;
+
+// Records of loaded units that outlive the release of the units of a design unit.
+std::unordered_set<vifRef> gStoreKept;
 
 vifRef store_CheckedAllocate(uint64_t inWords) {
     vifRef block = inWords * 4 < (uint64_t(1) << 32) ? arena_Allocate(inWords * 4) : 0;
@@ -303,7 +308,8 @@ void vif_SetReleaseHook(T_VifReleaseHook inHook) {
 void vif_FreeAllUnits() {
     if (gStoreReleaseHook != nullptr)
         gStoreReleaseHook();
-    // The record pages lie inside their unit records: those go with the records.
+    // The record pages lie inside their unit records: those go with the records, but for the
+    // records kept for later design units.
     for (size_t unit = 0; unit < gVifStore.mUnits.size(); unit++) {
         vifRef record = gVifStore.mUnits[unit];
         if (record == 0)
@@ -312,7 +318,8 @@ void vif_FreeAllUnits() {
         for (vifRef &page : gVifStore.mPages)
             if (page == recordPage)
                 page = 0;
-        arena_Free(record);
+        if (gStoreKept.count(record) == 0)
+            arena_Free(record);
     }
     for (vifRef page : gVifStore.mPages)
         arena_Free(page);
@@ -352,13 +359,19 @@ int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
     store_FormatPage(page, inBodyWords);
     // Arena blocks are reused: a body the caller fills only in part must not show old words.
     memset(vif_Words(vif_PageData(page)), 0, size_t(inBodyWords) * 4);
+    vif_Word(page, VIF_PAGE_USED) = inBodyWords;
+    return vif_ReviveUnit(record, inLibrary, inUnit);
+}
+
+int32_t vif_ReviveUnit(vifRef inRecord, const std::string &inLibrary, const std::string &inUnit) {
+    vifRef page = inRecord + VIF_UNIT_WORDS * 4;
     store_RegisterPage(page);
     int32_t index = static_cast<int32_t>(gVifStore.mUnits.size());
     vif_Word(page, VIF_PAGE_UNIT) = index;
     vif_Word(page, VIF_PAGE_BASE) = static_cast<uint32_t>(index) << 24;
-    vif_Word(page, VIF_PAGE_USED) = inBodyWords;
-    vif_Word(record, VIF_UNIT_PAGE_NUMBER) = static_cast<uint32_t>(gVifStore.mPages.size() - 1);
-    gVifStore.mUnits.push_back(record);
+    vif_Word(inRecord, VIF_UNIT_PAGE_NUMBER) = static_cast<uint32_t>(gVifStore.mPages.size() - 1);
+    vif_Word(inRecord, VIF_UNIT_LOADED_DIRECTLY) = 0;
+    gVifStore.mUnits.push_back(inRecord);
     gVifStore.mLibraryNames.push_back(inLibrary);
     gVifStore.mUnitNames.push_back(inUnit);
     gVifStore.mLoadedDirectly.push_back(0);
@@ -366,12 +379,29 @@ int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
     return index;
 }
 
-void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
+void vif_KeepUnitRecord(vifRef inRecord) {
+    gStoreKept.insert(inRecord);
+}
+
+void vif_ReleaseKeptUnitRecord(vifRef inRecord) {
+    gStoreKept.erase(inRecord);
+}
+
+void vif_FreeKeptUnitRecord(vifRef inRecord) {
+    if (gStoreKept.erase(inRecord) != 0)
+        arena_Free(inRecord);
+}
+
+namespace {
+
+// Links a new cell holding the element behind the list's last cell.
+void store_AppendCell(vifList &ioList, int inElementType, vifNode inElement, bool inVolatile) {
+    auto allocate = inVolatile ? vif_AllocVolatileNode : vif_AllocPermanentNode;
     if (ioList == kVifEmptyList) {
-        ioList = vif_AllocPermanentNode(kUdLastClass);
+        ioList = allocate(kUdLastClass);
         vif_Word(ioList, 0) = inElementType;
     }
-    vifRef cell = vif_AllocPermanentNode(kVifLastNode);
+    vifRef cell = allocate(kVifLastNode);
     vifRef last = vif_Word(ioList, 2);
     vif_Word(cell, 0) = ioList;
     vif_Word(cell, 2) = last;
@@ -381,6 +411,22 @@ void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
     else
         vif_Word(ioList, 1) = cell;
     vif_Word(ioList, 2) = cell;
+}
+
+} // namespace
+
+vifList vif_NewList(int inElementType) {
+    vifList list = vif_AllocPermanentNode(kUdLastClass);
+    vif_Word(list, 0) = static_cast<uint32_t>(inElementType);
+    return list;
+}
+
+void vif_Append(vifList &ioList, int inElementType, vifNode inElement) {
+    store_AppendCell(ioList, inElementType, inElement, false);
+}
+
+void vif_AppendVolatile(vifList &ioList, int inElementType, vifNode inElement) {
+    store_AppendCell(ioList, inElementType, inElement, true);
 }
 
 void vif_PushScratchBlock(uint32_t inWords) {
@@ -502,15 +548,11 @@ void vif_FreeScratchBlocks() {
     }
     // Free blocks lay in the chunks just released.
     gStoreVolatile = T_StoreVolatile();
-    gVifStore.mBucketsA = 0;
-    gVifStore.mBucketsB = 0;
 }
 
 void vif_InitVolatileStore() {
     vif_FreeScratchBlocks();
     vif_PushScratchBlock(kVifChunkWords);
-    gVifStore.mBucketsA = vif_AllocVolatileCleared(kVifBucketCount);
-    gVifStore.mBucketsB = vif_AllocVolatileCleared(kVifBucketCount);
 }
 
 vifRef vif_FreeListHead(int inWords) {

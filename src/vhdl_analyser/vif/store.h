@@ -11,7 +11,6 @@
 constexpr uint32_t kVifPageWords = 256000;
 constexpr uint32_t kVifChunkWords = 256000;
 constexpr int kVifPageHeaderWords = 5;
-constexpr int kVifBucketCount = 25523;
 constexpr int kVifRootWords = 8;
 
 // Page header words.
@@ -69,8 +68,6 @@ struct T_VifStore {
     // The source of the unit to be analysed and the unit being recompiled, if any.
     std::string mSourceName;
     std::string mRecompiledUnit;
-    vifRef mBucketsA = 0; // the loader's rebuilt bucket arrays
-    vifRef mBucketsB = 0;
 };
 
 extern T_VifStore gVifStore;
@@ -107,14 +104,25 @@ void vif_ThawUnitCount();
 // registered and the unit entered into the unit table under its names. Returns its index.
 int32_t vif_AddLoadedUnit(uint32_t inBodyWords, const std::string &inLibrary,
                           const std::string &inUnit);
+// Enters a loaded unit's record (its page in it) into the unit table again; returns its index.
+int32_t vif_ReviveUnit(vifRef inRecord, const std::string &inLibrary, const std::string &inUnit);
+// A kept record is not freed when the units are released, until it is freed on its own.
+void vif_KeepUnitRecord(vifRef inRecord);
+void vif_FreeKeptUnitRecord(vifRef inRecord);
+// A kept record goes with the other units when they are released.
+void vif_ReleaseKeptUnitRecord(vifRef inRecord);
 // The first data word of a page: body position 0 of a loaded unit, 8-byte aligned.
 static_assert((VIF_UNIT_WORDS + kVifPageHeaderWords) % 2 == 0, "a loaded body is 8-byte aligned");
 inline vifRef vif_UnitBody(vifRef inRecord) {
     return inRecord + (VIF_UNIT_WORDS + kVifPageHeaderWords) * 4;
 }
 
+// A new empty list whose elements are of the kind or class.
+vifList vif_NewList(int inElementType);
 // Appends a node to a list, creating the list's header (element type) when it is empty.
 void vif_Append(vifList &ioList, int inElementType, vifNode inElement);
+// The same for a scratch list of the analysis, released with vif_FreeVolatileList.
+void vif_AppendVolatile(vifList &ioList, int inElementType, vifNode inElement);
 // Calls the action with each element of a list in order; an empty list (0, or a header without
 // cells) has none.
 template <typename F> void vif_ForEachElement(vifList inList, F inAction) {

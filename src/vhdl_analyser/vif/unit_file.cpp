@@ -4,6 +4,8 @@
 // image; the reader turns the references of a loaded body back into addresses.
 #include "vhdl_analyser/vif/unit_file.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -145,11 +148,17 @@ uint32_t unitfile_GetWord(const std::string &inBytes, size_t inWord) {
 // One of the symbol table's bucket arrays as it is stored: a block of the record chain whose
 // word 0 refers to a block of the byte chain holding the count and the bucket numbers, followed
 // by the entries of those buckets. A unit analysed without a table stores none.
-vifRef unitfile_StoredBuckets(const std::vector<vifNode> &inBuckets) {
+vifRef unitfile_StoredBuckets(SymbolEntry SymbolBucket::*inChainEnd,
+                              const std::vector<int32_t> &inFilled) {
     std::vector<uint32_t> numbers;
-    for (size_t b = 0; b < inBuckets.size(); b++)
-        if (inBuckets[b] != kVifNullNode)
-            numbers.push_back(static_cast<uint32_t>(b));
+    std::vector<vifNode> entries;
+    for (int32_t bucket : inFilled) {
+        vifNode entry = gSymbolTable.buckets[static_cast<size_t>(bucket)].*inChainEnd;
+        if (entry == kVifNullNode)
+            continue;
+        numbers.push_back(static_cast<uint32_t>(bucket));
+        entries.push_back(entry);
+    }
     auto count = static_cast<uint32_t>(numbers.size());
     vifRef index = vif_AllocPermanentBytes((count + 1) * 4);
     vifRef values = vif_AllocRecordWords(count + 1);
@@ -157,7 +166,7 @@ vifRef unitfile_StoredBuckets(const std::vector<vifNode> &inBuckets) {
     vif_Word(values, 0) = index;
     for (uint32_t e = 0; e < count; e++) {
         vif_Word(index, static_cast<int>(e + 1)) = numbers[e];
-        vif_Word(values, static_cast<int>(e + 1)) = inBuckets[numbers[e]];
+        vif_Word(values, static_cast<int>(e + 1)) = entries[e];
     }
     return values;
 }
@@ -198,8 +207,9 @@ void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHea
     vif_Word(time, 0) = inTime;
     vif_Word(record, VIF_UNIT_SECOND_TIME) = time + 4;
     vif_Word(time, 1) = inTime;
-    vifRef tables[2] = {unitfile_StoredBuckets(gSymbolTable.heads),
-                        unitfile_StoredBuckets(gSymbolTable.firstOwn)};
+    std::vector<int32_t> filled = symtab_FilledBuckets();
+    vifRef tables[2] = {unitfile_StoredBuckets(&SymbolBucket::head, filled),
+                        unitfile_StoredBuckets(&SymbolBucket::firstOwn, filled)};
     uint32_t units = unitfile_Units();
     vifRef lists[2];
     const std::vector<std::string> *names[2] = {&gVifStore.mUnitNames, &gVifStore.mLibraryNames};
@@ -232,7 +242,7 @@ void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHea
 }
 
 bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
-                       const vifRef inHeader[kVifHeaderReferences]) {
+                       const vifRef inHeader[kVifHeaderReferences], std::string *outBytes) {
     vifRef record = vif_CurrentUnit();
     uint32_t n = vif_ComputeLayout();
     gUnitFileLayout.mPaged = gVifStore.mPages.size() > 255 || n > kVifCompactLimit ||
@@ -306,6 +316,8 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
         msg_Emit("Error during write operation");
         return false;
     }
+    if (outBytes != nullptr)
+        *outBytes = std::move(bytes);
     return true;
 }
 
@@ -323,11 +335,18 @@ bool vif_SaveCurrentUnit(const std::string &inUnit, int inKind, vifNode inRoot) 
         gSession.mFailed = true;
         session_Abort(1);
     }
-    if (!vif_WriteUnitFile(file, source, header)) {
+    std::string bytes;
+    struct stat written = {};
+    if (!vif_WriteUnitFile(file, source, header, &bytes) || fstat(fileno(file), &written) != 0) {
         lib_AbandonUnitFile(write);
         return false;
     }
-    return lib_CommitUnitFile(write);
+    std::string path = write.mFile.mTarget;
+    if (!lib_CommitUnitFile(write))
+        return false;
+    // A later design unit of the command that uses the unit loads these bytes.
+    vif_KeepWrittenUnit(path, written, std::move(bytes));
+    return true;
 }
 
 void vif_SchemaErrorCallback(vifRef inWord) {
@@ -375,7 +394,13 @@ void unitfile_LoadNodes(T_UnitFileReader &ioReader, vifRef inData, uint32_t inCo
         } else if (word == 0) {
             at++;
         } else if (marker < 0) {
-            at += static_cast<uint32_t>(-marker);
+            // A free run of -marker words, which must end inside the section.
+            uint32_t skip = 0u - word;
+            if (skip > inCount - at) {
+                ioReader.mFailed = true;
+                return;
+            }
+            at += skip;
         } else {
             vif_SchemaErrorCallback(inData + at * 4);
             ioReader.mFailed = true;
@@ -384,24 +409,38 @@ void unitfile_LoadNodes(T_UnitFileReader &ioReader, vifRef inData, uint32_t inCo
     }
 }
 
-bool unitfile_IsNode(vifRef inRef) {
+// A reference that names a node: null, or a word of one of the bodies the reader loaded from
+// (a stored reference the loader could not place stays as stored and names none) holding a
+// node kind.
+bool unitfile_IsNode(const T_UnitFileReader &inReader, vifRef inRef) {
     if (inRef == 0)
         return true;
+    bool placed = false;
+    for (size_t u = 0; u < inReader.mBases.size() && !placed; u++)
+        placed = inRef >= inReader.mBases[u] && (inRef - inReader.mBases[u]) % 4 == 0 &&
+                 (inRef - inReader.mBases[u]) / 4 < inReader.mSizes[u];
+    if (!placed)
+        return false;
     uint32_t kind = vif_Word(inRef, 0);
     return kind >= kVifFirstKind && kind <= kVifLastKind;
 }
 
-bool unitfile_NodesNameNodes(const uint32_t *inWords, uint32_t inCount) {
+bool unitfile_NodesNameNodes(const T_UnitFileReader &inReader, const uint32_t *inWords,
+                             uint32_t inCount) {
     for (uint32_t at = 0; at < inCount;) {
         uint32_t word = inWords[at];
         auto marker = static_cast<int32_t>(word);
         if (word < kVifFirstKind || word > kVifLastKind) {
-            at += marker < 0 ? static_cast<uint32_t>(-marker) : 1;
+            uint32_t skip = marker < 0 ? 0u - word : 1;
+            if (skip > inCount - at)
+                return false;
+            at += skip;
             continue;
         }
         int size = vif_NodeWords(static_cast<int>(word));
         for (int w = 1; w < size && at + w < inCount; w++)
-            if (kVifKindStorage[word][w] == VIF_STORE_NODE && !unitfile_IsNode(inWords[at + w]))
+            if (kVifKindStorage[word][w] == VIF_STORE_NODE &&
+                !unitfile_IsNode(inReader, inWords[at + w]))
                 return false;
         at += size;
     }
@@ -445,9 +484,10 @@ struct T_UnitFileImage {
 bool unitfile_ReadImage(const std::string &inBytes, T_UnitFileImage &outImage) {
     size_t words = inBytes.size() / 4;
     uint32_t n = words >= kVifFileHeaderWords ? unitfile_GetWord(inBytes, 19) : 0;
-    if (words < kVifFileHeaderWords || unitfile_GetWord(inBytes, 20) != n ||
-        unitfile_GetWord(inBytes, 21) != n || words < kVifFileHeaderWords + size_t(n) ||
-        unitfile_GetWord(inBytes, 0) < n + 3)
+    // A body holds at least the headers of its four sections.
+    if (words < kVifFileHeaderWords || n < UNITFILE_SECTIONS * kUnitFileSectionHeader ||
+        unitfile_GetWord(inBytes, 20) != n || unitfile_GetWord(inBytes, 21) != n ||
+        words < kVifFileHeaderWords + size_t(n) || unitfile_GetWord(inBytes, 0) < n + 3)
         return false;
     outImage.mBodyWords = n;
     outImage.mRelocations = unitfile_GetWord(inBytes, 0) - n - 3;
@@ -528,7 +568,8 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     for (int s = UNITFILE_A; s < UNITFILE_SECTIONS; s++) {
         uint32_t count = section + 4 < n ? at[section + 4] : 0;
         uint32_t first = section + kUnitFileSectionHeader;
-        if (first + count > n) {
+        // Compared apart, so that a count near the top of its range cannot wrap past the body.
+        if (first > n || count > n - first) {
             reader.mFailed = true;
             break;
         }
@@ -563,7 +604,7 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     bool badNode = false;
     if (!reader.mFailed) {
         uint32_t nodes = kUnitFileSectionHeader + at[4] + kUnitFileSectionHeader;
-        badNode = !unitfile_NodesNameNodes(at + nodes, at[nodes - 1]);
+        badNode = !unitfile_NodesNameNodes(reader, at + nodes, at[nodes - 1]);
     }
     vif_Word(record, VIF_UNIT_N1) = n;
     vif_Word(record, VIF_UNIT_N2) = n;
@@ -581,7 +622,8 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     for (int h = 0; h < kVifHeaderReferences; h++)
         if (fields[h] >= 0)
             vif_Word(record, fields[h]) = unitfile_Load(reader, header[h]);
-    badNode = badNode || (!reader.mFailed && !unitfile_IsNode(vif_Word(record, VIF_UNIT_ROOT)));
+    badNode =
+        badNode || (!reader.mFailed && !unitfile_IsNode(reader, vif_Word(record, VIF_UNIT_ROOT)));
     if (n > kUnitFileSectionHeader)
         at[kUnitFileSectionHeader] = data - kVifPageHeaderWords * 4;
     // A body beyond compact positions makes every unit that uses it paged.

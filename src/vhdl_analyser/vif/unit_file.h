@@ -39,8 +39,10 @@ uint32_t vif_ComputeLayout();
 void vif_PrepareHeader(vifNode inRoot, uint32_t inTime, vifRef outHeader[kVifHeaderReferences]);
 // Writes the unit being analysed; false after a message (a short write, a schema fault or an
 // address outside every page).
+// The bytes written are handed over when asked.
 bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
-                       const vifRef inHeader[kVifHeaderReferences]);
+                       const vifRef inHeader[kVifHeaderReferences],
+                       std::string *outBytes = nullptr);
 // Stores the unit being analysed into the working library under its name and kind, its symbol
 // table cut to the unit's own entries.
 bool vif_SaveCurrentUnit(const std::string &inUnit, int inKind, vifNode inRoot);

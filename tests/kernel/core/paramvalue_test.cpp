@@ -175,6 +175,42 @@ TEST_F(ParamValues, EvaluateAllCountsOnlyRealFailures) {
     EXPECT_EQ(paramarray_EvaluateAll(nullptr, nullptr), 1);
 }
 
+// A formula that calls a function the engine does not have, or whose value is not a finite
+// number, can never be had: an error, counted for the load; a name not known here is not a
+// fault.
+TEST_F(ParamValues, ValuesThatCanNeverBeHadAreFaults) {
+    struct Case {
+        const char *mName;
+        const char *mFormula;
+        const char *mReason;
+        bool mFault;
+    };
+    const Case cases[] = {
+        {"X", "ASINH(2)", "unknown function 'ASINH' in formula 'ASINH(2)'", true},
+        {"IS", "1E300*1E300", "value of 'IS=1E300*1E300' is not a finite number", true},
+        {"IS", "P10(400)", "value of 'IS=P10(400)' is not a finite number", true},
+        {"X", "GONE+1", "unknown parameter or signal 'GONE' in formula 'GONE+1'", false},
+    };
+    for (const Case &c : cases) {
+        T_ParamValue *item = value(PARAM_FORMULA, c.mName, c.mFormula);
+        char reason[1024] = "";
+        EXPECT_EQ(paramvalue_EvaluateReal(nullptr, item, reason, sizeof reason), 0) << c.mFormula;
+        EXPECT_STREQ(reason, c.mReason);
+        EXPECT_EQ(paramvalue_LastFailureIsFault(), c.mFault ? 1 : 0) << c.mFormula;
+        paramvalue_Free(item);
+        // A formula that does not resolve may still depend on time: it waits for its run.
+        if (!c.mFault)
+            continue;
+        T_ParamValueArray array = {0, 0, nullptr};
+        paramarray_Append(&array, value(PARAM_FORMULA, c.mName, c.mFormula));
+        paramvalue_ClearFaults();
+        auto [out, err] = captured([&] { EXPECT_EQ(paramarray_EvaluateAll(nullptr, &array), 0); });
+        EXPECT_EQ(err + out, std::string("ERROR: ") + c.mReason + "\n");
+        EXPECT_EQ(paramvalue_FaultCount(), 1) << c.mFormula;
+        paramarray_ClearInPlace(&array);
+    }
+}
+
 TEST_F(ParamValues, PluginQueriesByKind) {
     struct Case {
         uint32_t mKind;

@@ -251,7 +251,9 @@ TEST_F(Families, MathErrorInCreateInstanceFailsThatDeviceAndLeavesNoRecoveryPoin
     std::string messages;
     EXPECT_FALSE(loadNetlist("R1 A B 1K\nR2 B C 1K\nR3 C 0 1K\n", &messages));
     EXPECT_EQ(messages, "ERROR: R2: unable to elaborate R instance\n"
-                        "ERROR: top-level: unable to elaborate instance R2\n");
+                        "ERROR: top-level: unable to elaborate instance R2\n"
+                        "       in file '" +
+                            tempPath(".cir") + "' line 2\n");
     EXPECT_NE(created("R1"), nullptr);
     EXPECT_EQ(created("R3"), nullptr);
     // The failed elaboration popped its point: a jump now has none to land on.

@@ -69,4 +69,34 @@ TEST_F(Embedding, BatchAndInteractiveLinesAreNotMixed) {
         << out;
 }
 
+// A number beyond the doubles in a sub-circuit body, which the first pass reads, refuses that
+// entry where it was read and ends the load as any refusal does: nothing of the load is left
+// behind (the sanitizer run finds any leak), and the next load in the process names its own
+// lines.
+TEST_F(Embedding, ALoadEndedInItsFirstPassLeavesNothingForTheNext) {
+    ScratchDir directory;
+    std::string first = directory / "first.cir";
+    std::string second = directory / "second.cir";
+    writeFile(first, "* first\n.SUBCKT S P Q\nR1 P Q 1e999\n.ENDS\nX1 A 0 S\nV1 A 0 1\n.OP\n");
+    writeFile(second, "* second\n.SUBCKT T A B\nR1 A B 1k\nQ1 A B\n.ENDS\nX1 A 0 T\n"
+                      "V1 A 0 1\n.OP\n");
+    std::string firstLine = "korva -b -o " + first;
+    std::string secondLine = "korva -b -o " + second;
+    CaptureStdout();
+    EXPECT_EQ(KORVA_RunBatch(firstLine.data()), 1);
+    EXPECT_EQ(KORVA_RunBatch(secondLine.data()), 1);
+    GetCapturedStdout();
+    std::string firstReport = readFile(directory / "first.rpt");
+    EXPECT_NE(firstReport.find("ERROR: unable to parse device (syntax error)\n       in file '" +
+                               first + "' line 3\n"),
+              std::string::npos)
+        << firstReport;
+    std::string secondReport = readFile(directory / "second.rpt");
+    EXPECT_NE(secondReport.find("ERROR: unable to parse device (syntax error)\n       in file '" +
+                                second + "' line 4\n"),
+              std::string::npos)
+        << secondReport;
+    EXPECT_EQ(secondReport.find(first), std::string::npos) << secondReport;
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "harness.h"
+#include "kernel/solver/op.h"
 
 namespace {
 
@@ -58,6 +59,17 @@ TEST_F(Signals, TheStoredValueStartsFromTheObject) {
     T_LogicDriver *textDriver = driver(Z3AV_InstantiateDriver(bare, LANG_VERILOG));
     ASSERT_NE(textDriver->mValue._Z3AV_STR, nullptr);
     EXPECT_STREQ(textDriver->mValue._Z3AV_STR, "");
+}
+
+TEST_F(Signals, TheOperatingPointKeepsWhatCompiledCodeAssignedItself) {
+    // A register's value lives in its object: compiled code assigns it without telling the
+    // kernel's stored copy, so the operating point must hand back the value the object holds.
+    SignalObject reg(logValue(Z3AV_LOGIC_X));
+    const T_Z3AVSigIndex index = reg.instantiate("TOP.R", LANG_VERILOG);
+    reg.mValue = logValue(Z3AV_LOGIC_1);
+    op_StoreSolution();
+    EXPECT_EQ(reg.mValue._Z3AV_LOG, Z3AV_LOGIC_1);
+    EXPECT_EQ(signal(index)->mSnapshot._Z3AV_LOG, Z3AV_LOGIC_1);
 }
 
 TEST_F(Signals, AVhdlDriverMarksTheWholePortChainDriven) {

@@ -9,6 +9,7 @@
 #include "kernel/core/subckt.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/interpret.h"
+#include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/results/export.h"
@@ -28,6 +29,8 @@ protected:
         gCircuit.mTransient.mHstart = 1e-9;
         settings_Reset(1);
         ASSERT_NE(subckt_CreateTopLevel(), nullptr);
+        // The lines here come from no file, whatever an earlier reader read.
+        netlist_SetLastStatement("", 0);
     }
 
     void TearDown() override {
@@ -214,10 +217,15 @@ TEST_F(Directives, SelectDelayComparesWithCase) {
 }
 
 // .OPTIONS is read in the first pass; the partial reset before the second pass gives its solver
-// settings back, while seed, exports, tuning and warning limits stay.
+// settings back, while seed, exports, tuning and warning limits stay. Each item the reset undoes
+// is said to reach nothing, naming the directive that does.
 TEST_F(Directives, OptionsAroundThePartialReset) {
     const T_Options &o = gCircuit.mOptions;
-    EXPECT_EQ(read(".OPTIONS GMIN=1n SEED=6 METHOD=GEAR SPI3ASC RAWBIN DAT=1n TUNING=SLOW"), "");
+    EXPECT_EQ(read(".OPTIONS GMIN=1n SEED=6 METHOD=GEAR SPI3ASC RAWBIN DAT=1n TUNING=SLOW"),
+              "WARNING: .OPTIONS directive parameter 'GMIN=1N' has no effect on the analyses "
+              "(use .GMIN)\n"
+              "WARNING: .OPTIONS directive parameter 'METHOD=GEAR' has no effect on the analyses "
+              "(use .METHOD)\n");
     EXPECT_DOUBLE_EQ(o.mGmin.mValue, 1e-9);
     EXPECT_EQ(gCircuit.mTransient.mMethod, METHOD_GEAR);
     settings_Reset(0);
@@ -231,6 +239,21 @@ TEST_F(Directives, OptionsAroundThePartialReset) {
     EXPECT_DOUBLE_EQ(o.mGmin.mValue, 1e-9);
     read(".OPTIONS DAT");
     EXPECT_EQ(o.mDatMode, kResampleOwnStep);
+    struct Case {
+        const char *mItem;
+        const char *mWhatWorks;
+    };
+    const Case cases[] = {{"GMINDC=1P", ".GMINDC"},
+                          {"HMIN=1P", ".H"},
+                          {"HMAX=1N", ".H"},
+                          {"BDF=1", ".METHOD"},
+                          {"PARHIER=LOCAL", ".METHOD"},
+                          {"GMINUSEM=NO", "the preference GminUseMultiplicity"},
+                          {"GMININCURRENT=YES", "the preference GminInDeviceCurrent"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(read((std::string(".OPTIONS ") + c.mItem).c_str()),
+                  std::string("WARNING: .OPTIONS directive parameter '") + c.mItem +
+                      "' has no effect on the analyses (use " + c.mWhatWorks + ")\n");
 }
 
 TEST_F(Directives, OptionItemsAreRefusedOneByOne) {
@@ -360,7 +383,14 @@ TEST_F(Directives, DcSweepNamesAndStepCounts) {
     const Case cases[] = {{".DC V1 0 5 0.1", "V1.VALUE", 50, 0},
                           {".DC DEC R1.VALUE 1 1k 10", "R1.VALUE", 30, 1},
                           {".DC M1.WIDTH 1u 10u 1u", "M1.WIDTH", 9, 0},
-                          {".DC TEMPERATURE -20 80 10", "TEMPERATURE.VALUE", 10, 0}};
+                          {".DC TEMPERATURE -20 80 10", "TEMPERATURE.VALUE", 10, 0},
+                          // 2.1 / 0.3 is a few ulps above 7: seven steps, the last at 2.1.
+                          {".DC LIN V1 0 2.1 0.3", "V1.VALUE", 7, 0},
+                          {".DC LIN V1 2.1 0 0.3", "V1.VALUE", 7, 0},
+                          // A step that does not divide the span goes once past the stop.
+                          {".DC LIN V1 0 1 0.3", "V1.VALUE", 4, 0},
+                          {".DC DEC R1.VALUE 1 1k 3", "R1.VALUE", 9, 1},
+                          {".DC DEC R1.VALUE 1 2 10", "R1.VALUE", 4, 1}};
     for (const Case &c : cases) {
         EXPECT_EQ(read(c.mLine), "") << c.mLine;
         EXPECT_STREQ(gCircuit.mDc.mName, c.mName) << c.mLine;

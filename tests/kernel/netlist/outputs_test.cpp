@@ -40,7 +40,10 @@ constexpr const char *kErcSyntax =
 TEST_F(OutputDirectives, PrintSavesOutputsOfItsAnalysis) {
     EXPECT_EQ(parse(".PRINT V(A)"), "");
     EXPECT_EQ(parse(".PRINT AC V(A)"), "");
-    EXPECT_EQ(parse(".PRINT NOISE ONOISE"), "");
+    // Noise is saved by .TRACE NOISE: each item here is said to save nothing.
+    EXPECT_EQ(parse(".PRINT NOISE ONOISE INOISE"),
+              "WARNING: .PRINT NOISE ONOISE saves nothing (use .TRACE NOISE ONOISE)\n"
+              "WARNING: .PRINT NOISE INOISE saves nothing (use .TRACE NOISE INOISE)\n");
     EXPECT_EQ(parse(".PRINT DC V(NOPE) V(A)"),
               "WARNING: analog element 'V(NOPE)' cannot be saved\n");
     EXPECT_EQ(parse(".PRINT"), syntax(".PRINT", kPrintSyntax));

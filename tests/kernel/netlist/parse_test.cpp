@@ -125,6 +125,11 @@ TEST_F(NetlistEntries, RefusedEntriesSayWhy) {
         {".ENDS", "unable to parse directive (syntax error)"},
         {".GLOBAL VDD", "unable to parse directive (syntax error)"},
         {".MODEL Q1 NPN (BF=(1,2))", "unable to parse directive (syntax error)"},
+        // Beyond the doubles: refused where read, never a floating-point trap.
+        {"R1 A B 1E999", "ERROR: numeric value '1E999' out of range\n"
+                         "ERROR: unable to parse device (syntax error)\n"},
+        {"R1 A B 1E308MEG", "ERROR: numeric value '1E308MEG' out of range\n"},
+        {"E1 A B C D 9000DB", "ERROR: numeric value '9000DB' out of range\n"},
     };
     for (const Case &c : cases)
         EXPECT_NE(parse(c.mText, 0).find(c.mOutput), std::string::npos) << c.mText;
@@ -136,7 +141,7 @@ TEST_F(NetlistEntries, DirectivesAreAccepted) {
         ".END",
         ".IC V(1)=2 V(2) 3 A 1",
         ".NODESET V(OUT)=0",
-        ".PRINT NOISE V(1) I(R1)",
+        ".PRINT DC V(1) V(2) V(OUT)",
         ".PLOT TRAN V(1) (0,5) Max=3",
         ".CONNECT A B",
         ".PARAM W=1u",

@@ -107,13 +107,16 @@ TEST_F(Waveforms, ALoopRepeatsItsRelativeLines) {
     EXPECT_EQ(edges("B"), "0(-8,-8)@0 1(8,8)@20 0(-8,-8)@65");
     readBlock("LOOP 0\n+10n C = 1\nendloop\n", 1);
     EXPECT_EQ(edges("C"), "none");
+    // Nothing to repeat is done at once, however large the count.
+    readBlock("LOOP 9223372036854775807\nENDLOOP\n0 E = 1\n", 1);
+    EXPECT_EQ(edges("E"), "1(8,8)@0");
 
     // A long stimulus keeps every edge in order.
     readBlock("LOOP 40\n+1n D = 1\n+1n D = 0\nENDLOOP\n", 1);
     std::string expected;
     for (int32_t i = 1; i <= 80; i++)
-        expected += (i > 1 ? " " : "") + std::string(i % 2 ? "1(8,8)@" : "0(-8,-8)@") +
-                    std::to_string(i);
+        expected +=
+            (i > 1 ? " " : "") + std::string(i % 2 ? "1(8,8)@" : "0(-8,-8)@") + std::to_string(i);
     EXPECT_EQ(edges("D"), expected);
 }
 
@@ -133,6 +136,7 @@ TEST_F(Waveforms, FaultyLinesStopTheBlock) {
         {"10n A 1", ".WAVEFORM: missing equal sign (=)\n"},
         {"+x A = 1", ".WAVEFORM: relative time specification is incorrect ("},
         {"ten A = 1", ".WAVEFORM: stimulus time specification is incorrect ("},
+        {"`line L=F", ".WAVEFORM: missing stimulus time\n"},
         {"0 A = 2", ".WAVEFORM: invalid logic level specification (2)\n"},
         {"0 D[3:0] = BIN 1021", ".WAVEFORM: invalid binary value (bit 2 of %1021)\n"},
         {"0 D[3:0] = HEX 1G", ".WAVEFORM: invalid hexadecimal value ($1G)\n"},

@@ -306,13 +306,14 @@ TEST_F(FftAnalysis, MeasuresNeedABand) {
 class FftOfTransient : public FftAnalysis {
 protected:
     ScratchDir mDirectory;
+    // The launcher's user lives in the scratch directory; later cases get their own back.
+    ScopedEnv mHome{"HOME", mDirectory.path()};
 };
 
 TEST_F(FftOfTransient, LauncherRunGivesTheHarmonics) {
     std::string netlist = mDirectory / "squarelaw.cir";
     writeFile(netlist,
               readFile(std::string(getenv("KORVA_SOURCE_DIR")) + "/tests/circuits/squarelaw.cir"));
-    setenv("HOME", mDirectory.path().c_str(), 1);
     T_Run run = runLauncher(mDirectory.path(), {"-b", "-t", netlist});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     std::vector<T_Row> rows = readColumn(mDirectory / "squarelaw.tmf", "V(OUT)");

@@ -10,6 +10,7 @@
 #include "kernel/logic/harness.h"
 #include "kernel/results/history.h"
 #include "kernel/results/logictrace.h"
+#include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/solver/runstate.h"

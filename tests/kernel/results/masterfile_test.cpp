@@ -63,11 +63,12 @@ TEST(MasterFile, RowsOfSeveralRunsReadBack) {
     EXPECT_EQ(readBack(path, "out", 1).valid, 0);
 }
 
-TEST(MasterFile, TooManySignalsLeaveTheKindWithoutAFile) {
+// The analysis fails without its results, never runs on as though they were written.
+TEST(MasterFile, TooManySignalsFailTheKindWithoutAFile) {
     std::string path = tempPath(".tmf");
     std::vector<T_MasterEntry> entries(65536, T_MasterEntry{0, "V(x)"});
     CaptureStderr();
-    EXPECT_EQ(master_OpenFile(5, path.c_str(), 0, entries), 1);
+    EXPECT_EQ(master_OpenFile(5, path.c_str(), 0, entries), 0);
     std::string said = GetCapturedStderr();
     EXPECT_NE(said.find("65536 signals saved, at most 65535 fit"), std::string::npos) << said;
     EXPECT_EQ(gResultFiles[5], nullptr);

@@ -93,6 +93,10 @@ TEST_F(Measures, DefinitionsPrintBackAsKeywordLines) {
         {".MEASURE NAME=H ANALYSIS=TRAN WAVEFORM=V(A) EXTRACT=Y WHENWAVE=V(B) ATY=V(C)",
          ".MEASURE NAME=H WAVEFORM=V(A) EXTRACT=Y WHENWAVE=V(B) ATY=V(C) ANALYSIS=TRAN "
          "PRINT=YES"},
+        // An occurrence beyond 32 bits stays the largest one, never wraps to another.
+        {".MEASURE NAME=I ANALYSIS=TRAN WAVEFORM=V(OUT) EXTRACT=X ATY=1 OCCUR=1E12",
+         ".MEASURE NAME=I WAVEFORM=V(OUT) EXTRACT=X ATY=1 OCCUR=2147483647 ANALYSIS=TRAN "
+         "PRINT=YES"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(parse(c.mLine), "") << c.mLine;

@@ -9,6 +9,9 @@
 #include "kernel/viewer/viewer_fixture.h"
 #include "support/scratch.h"
 
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
 namespace {
 
 class TextDump : public testing::Test {
@@ -142,6 +145,30 @@ TEST_F(TextDump, CircuitAndPatternFilesFollowTheTable) {
                                    "\n\n\nR1 A 0 1k\n"
                                    "\n\n" +
                                    stars + "\n* " + pattern + "\n" + stars + "\n\n.TRAN 1n 10n\n");
+}
+
+} // namespace
+
+namespace {
+
+// Each form of dump that cannot be written fails naming its file, and leaves the path as it was.
+TEST_F(TextDump, ADumpThatCannotBeWrittenFailsNamingItsFile) {
+    trace("V(A)", 0, {{0.0, 1.0}, {1e-9, 1.0}});
+    mkdir(mPath.c_str(), 0777);
+    const std::string named = "unable to write file '" + mPath + "'";
+    std::string said;
+    CaptureStderr();
+    EXPECT_EQ(trace_ExportTable(nullptr, 5, -1, 1e-9, 3, 0.0, 1e-9, 0, 0, mPath.c_str()), 0);
+    said = GetCapturedStderr();
+    EXPECT_NE(said.find(named), std::string::npos) << said;
+    CaptureStderr();
+    EXPECT_EQ(trace_ExportPwlSources(nullptr, 5, -1, 1e-9, 3, 0.0, 1e-9, 0, 0, mPath.c_str()), 0);
+    said = GetCapturedStderr();
+    EXPECT_NE(said.find(named), std::string::npos) << said;
+    CaptureStderr();
+    EXPECT_EQ(trace_ExportPointTable(nullptr, 5, -1, 3, 0.0, 1e-9, 0, 0, mPath.c_str()), 0);
+    said = GetCapturedStderr();
+    EXPECT_NE(said.find(named), std::string::npos) << said;
 }
 
 } // namespace

@@ -220,6 +220,8 @@ protected:
         LoadedCircuit::SetUp();
         mNetlist = tempPath(".cir");
         writeFile(mNetlist, "* rc\nR1 IN OUT 1k\n.END\n");
+        // The reference an earlier run of this test saved beside the same netlist.
+        std::remove((mNetlist.substr(0, mNetlist.size() - 4) + ".ref.tmf").c_str());
         gSession.mLoaded = 1;
         snprintf(gSession.mNetlist, sizeof gSession.mNetlist, "%s", mNetlist.c_str());
         snprintf(gSession.mPattern, sizeof gSession.mPattern, "%s", mNetlist.c_str());

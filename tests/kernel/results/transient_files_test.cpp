@@ -6,6 +6,7 @@
 
 #include "kernel/logic/harness.h"
 #include "kernel/results/masterfile.h"
+#include "kernel/results/output.h"
 #include "kernel/solver/settings.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/model.h"

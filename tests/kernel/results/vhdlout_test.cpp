@@ -11,6 +11,7 @@
 #include "kernel/netlist/outputs.h"
 #include "kernel/results/logictrace.h"
 #include "kernel/results/logicvalues.h"
+#include "kernel/results/output.h"
 #include "kernel/results/vhdlout.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"

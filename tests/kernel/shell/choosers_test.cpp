@@ -7,6 +7,7 @@
 
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/dialog.h"
+#include "kernel/shell/dialogres.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/files.h"

@@ -12,6 +12,7 @@
 #include "kernel/results/output.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"

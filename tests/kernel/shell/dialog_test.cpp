@@ -195,4 +195,153 @@ TEST(Dialog, TheTimestepMessageMarksTheSuggestionsThatApply) {
     gCircuit.mTransient = saved;
 }
 
+// A table with the kinds the selection walk, the sorted lists, the scroll bar and the links
+// use.
+constexpr T_DialogControl kWalkControls[] = {
+    {kControlMultiList, 11, ""},
+    {kControlList, 12, "", kControlSorted},
+    {kControlDropDown, 13, ""},
+    {kControlScrollBar, 14, ""},
+    {kControlEdit, 15, ""},
+    {kControlRadio, 16, "A"},
+    {kControlRadio, 17, "B", kLayoutSameRow},
+    {kControlLink, 18, "a page"},
+    {kControlText, 19, ""},
+};
+constexpr T_DialogResource kWalkDialog = {9001, "Walk", kWalkControls,
+                                          static_cast<int32_t>(std::size(kWalkControls))};
+
+// The script body of the case running now, and the scroll codes onCommand saw.
+void (*sWalk)(void *) = nullptr;
+std::vector<int32_t> sScrollCodes;
+
+int16_t dialogTestWalkCommand(void *, int32_t *ioId, int32_t inCode) {
+    if (*ioId == 14)
+        sScrollCodes.push_back(inCode);
+    return *ioId != 1;
+}
+
+int32_t dialogTestRunWalk(void (*inWalk)(void *)) {
+    sWalk = inWalk;
+    dialog_SetScript([](int32_t inResource, void *inDialog) {
+        EXPECT_EQ(inResource, 9001);
+        sWalk(inDialog);
+    });
+    int32_t result = dialog_RunModalTable(kWalkDialog, dialogTestInit, dialogTestWalkCommand,
+                                          dialogTestClose, 1);
+    dialog_SetScript(nullptr);
+    return result;
+}
+
+TEST(DialogLists, TheSelectionWalkAndSortedListsFollowTheirKinds) {
+    dialogTestRunWalk([](void *inDialog) {
+        // Unregistered lists answer nothing; five lists at most are registered.
+        dialog_SetListItems(inDialog, 11, {"a", "b", "c", "d", "e", "f"});
+        dialog_ListSetSelection(inDialog, 11, 2);
+        EXPECT_EQ(dialog_ListGetSelection(inDialog, 11), -1);
+        for (int32_t id : {11, 12, 13})
+            EXPECT_EQ(dialog_RegisterListBox(inDialog, id), 1);
+        EXPECT_EQ(dialog_RegisterListBox(inDialog, 20), 1);
+        EXPECT_EQ(dialog_RegisterListBox(inDialog, 21), 1);
+        EXPECT_EQ(dialog_RegisterListBox(inDialog, 22), 0);
+        // A multiple selection: 2 and 5, walked in order.
+        dialog_ListSetSelection(inDialog, 11, 2);
+        dialog_ListSetSelection(inDialog, 11, 5);
+        EXPECT_EQ(dialog_ListGetSelection(inDialog, 11), 2);
+        EXPECT_EQ(dialog_ListGetNextSelection(inDialog, 11), 5);
+        EXPECT_EQ(dialog_ListGetNextSelection(inDialog, 11), -1);
+        dialog_ListSetSelection(inDialog, 11, 2, 0);
+        EXPECT_EQ(dialog_ListGetSelection(inDialog, 11), 5);
+        // A sorted list puts entries where they belong, without regard to case.
+        for (const char *entry : {"delta", "Alpha", "charlie", "Bravo"})
+            dialog_ListAddString(inDialog, 12, entry);
+        EXPECT_EQ(dialog_ListAddString(inDialog, 12, "beta"), 1);
+        char entry[8];
+        std::string order;
+        for (int32_t i = 0; i < dialog_ListGetCount(inDialog, 12); i++) {
+            EXPECT_EQ(dialog_ListGetString(inDialog, 12, i, entry, sizeof entry), 1);
+            order += std::string(entry) + " ";
+        }
+        EXPECT_EQ(order, "Alpha beta Bravo charlie delta ");
+        EXPECT_EQ(dialog_ListGetString(inDialog, 12, 3, entry, 7), 0) << "too long for 7 bytes";
+        EXPECT_EQ(dialog_ListReplaceString(inDialog, 12, 0, "zulu"), 4);
+        // A single selection: set, read, cleared; its next is always -1.
+        dialog_ListSetSelection(inDialog, 12, 1);
+        EXPECT_EQ(dialog_ListGetSelection(inDialog, 12), 1);
+        EXPECT_EQ(dialog_ListGetNextSelection(inDialog, 12), -1);
+        dialog_ListSetSelection(inDialog, 12, 1, 0);
+        EXPECT_EQ(dialog_ListGetSelection(inDialog, 12), -1);
+        // A drop-down's text is its selected entry.
+        dialog_SetListItems(inDialog, 13, {"one", "two"});
+        dialog_ListSetSelection(inDialog, 13, 1);
+        char text[8];
+        dialog_GetItemText(inDialog, 13, text, sizeof text);
+        EXPECT_STREQ(text, "two");
+        // Radio buttons of one run exclude one another.
+        dialog_SetCheck(inDialog, 16, 1);
+        dialog_SetCheck(inDialog, 17, 1);
+        EXPECT_EQ(dialog_IsChecked(inDialog, 16), 0);
+    });
+}
+
+TEST(DialogScrollBars, RequestsMoveThePositionWithinTheRangeAndReachOnCommand) {
+    sScrollCodes.clear();
+    dialogTestRunWalk([](void *inDialog) {
+        // Range 0 to 10, page 3: the position goes up to 8.
+        dialog_SetScrollState(inDialog, 14, T_ScrollState{0, 10, 3, 7});
+        struct T_Step {
+            int32_t mRequest;
+            int32_t mThumb;
+            int32_t mPosition;
+        };
+        const T_Step cases[] = {
+            {kScrollLineDown, 0, 8},   {kScrollPageDown, 0, 8}, {kScrollLineUp, 0, 7},
+            {kScrollThumbTrack, 3, 3}, {kScrollTop, 0, 0},      {kScrollPageUp, 0, 0},
+            {kScrollBottom, 0, 8},     {kScrollEnded, 0, 8},
+        };
+        for (const T_Step &step : cases) {
+            dialog_Scroll(inDialog, 14, step.mRequest, step.mThumb);
+            EXPECT_EQ(dialog_GetScrollState(inDialog, 14).mPosition, step.mPosition)
+                << "request " << step.mRequest;
+        }
+    });
+    // Every request but the end reaches onCommand with its code.
+    EXPECT_EQ(sScrollCodes,
+              (std::vector<int32_t>{kScrollLineDown, kScrollPageDown, kScrollLineUp,
+                                    kScrollThumbTrack, kScrollTop, kScrollPageUp, kScrollBottom}));
+}
+
+TEST(DialogValues, AParameterValueIsWrittenByKindAndABadOneIsSelectedAndNamed) {
+    dialogTestRunWalk([](void *inDialog) {
+        T_ParamValue value = {PARAM_REAL, nullptr, "1k", 1000.0};
+        EXPECT_EQ(dialog_SetItemParamValue(inDialog, 15, value, "%.1f"), 1);
+        char text[32];
+        dialog_GetItemText(inDialog, 15, text, sizeof text);
+        EXPECT_STREQ(text, "1000.0");
+        value = {PARAM_PARAMETER, nullptr, "RLOAD", 50.0};
+        dialog_SetItemParamValue(inDialog, 15, value, nullptr);
+        dialog_GetItemText(inDialog, 15, text, sizeof text);
+        EXPECT_STREQ(text, "RLOAD");
+        value.mKind = 99;
+        EXPECT_EQ(dialog_SetItemParamValue(inDialog, 15, value, nullptr), 0);
+        dialog_SetItemText(inDialog, 15, "2.5m");
+        T_ParamValue read = {};
+        EXPECT_EQ(dialog_GetItemParamValue(inDialog, 15, &read), 1);
+        EXPECT_DOUBLE_EQ(read.mValue, 2.5e-3);
+        dialog_SetItemText(inDialog, 15, "(1+");
+        EXPECT_EQ(dialog_GetItemParamValue(inDialog, 15, &read), 0);
+        int32_t start = -1;
+        int32_t end = -1;
+        dialog_GetEditSelection(inDialog, 15, &start, &end);
+        EXPECT_EQ(start, 0);
+        EXPECT_EQ(end, 3);
+        // A link needs a link label; a second one on the same control is refused.
+        EXPECT_EQ(frame_MakeHyperlink(inDialog, 19, "x"), 0);
+        EXPECT_EQ(frame_MakeHyperlink(inDialog, 18, ""), 1);
+        EXPECT_EQ(frame_MakeHyperlink(inDialog, 18, ""), 0);
+        EXPECT_EQ(frame_SetHyperlink(inDialog, 18, "https://example.org/"), 1);
+        EXPECT_EQ(frame_SetHyperlink(inDialog, 19, "x"), 0);
+    });
+}
+
 } // namespace

@@ -35,6 +35,14 @@ protected:
     }
 };
 
+// The library comes with the first script: its procedures (the auto-loader of init.tcl) are
+// there for it, and the library is set up once.
+TEST_F(Tcl, ScriptsFindTheLibrary) {
+    ASSERT_EQ(tcl_InitLibrary("korva"), 1);
+    EXPECT_EQ(evalScript("if {[info procs auto_load] eq \"\"} { error \"no library\" }\n"), 1);
+    EXPECT_EQ(tcl_EnsureLibrary(), 1);
+}
+
 TEST_F(Tcl, ExpandSubstitutesVariablesAndNeverRunsCommands) {
     ASSERT_EQ(tcl_SetVariable("ROOT", "/opt/korva"), 1);
     ASSERT_EQ(tcl_SetVariable("with space", "spaced"), 1);

@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kernel/shell/dialog.h"
+#include "kernel/shell/dialogres.h"
 #include "kernel/shell/toolbar.h"
 #include "korva/settings.h"
 
@@ -124,6 +126,33 @@ TEST(ToolbarText, TheCustomisationListShowsMenuTextsWithoutMarksAndKeys) {
     EXPECT_EQ(menu_StripText("&Open...\tCtrl+O"), "Open...");
     EXPECT_EQ(menu_StripText("Save && &Run"), "Save & Run");
     EXPECT_EQ(menu_StripText(""), "");
+}
+
+} // namespace
+
+namespace {
+
+// Every image has a picture of its own: one of the desktop's standard images the window layer
+// knows, or an SVG glyph; no two alike, and none for the image no command offers.
+TEST(ToolbarPictures, EveryCommandHasAPictureOfItsOwn) {
+    const std::set<std::string> kArt = {
+        "art:open",   "art:save", "art:print", "art:cut",  "art:copy",         "art:paste",
+        "art:delete", "art:undo", "art:redo",  "art:find", "art:find-replace", "art:new",
+        "art:close",  "art:quit", "art:help",  "art:tip",  "art:go-back",      "art:go-forward"};
+    std::set<std::string> seen;
+    for (int32_t image = 0; image < kToolbarImageCount; image++) {
+        const char *picture = toolbar_ImagePicture(image);
+        if (toolbar_ImageCommand(image) == 0) {
+            EXPECT_EQ(picture, nullptr) << image;
+            continue;
+        }
+        ASSERT_NE(picture, nullptr) << image;
+        std::string text = picture;
+        EXPECT_TRUE(kArt.count(text) != 0 || text.rfind("<svg ", 0) == 0) << image << ": " << text;
+        EXPECT_TRUE(seen.insert(text).second) << "image " << image << " repeats another";
+    }
+    for (const T_ToolSlot &slot : toolbar_LoadButtons("Graphic"))
+        EXPECT_TRUE(slot.mImage < 0 || slot.mPicture == toolbar_ImagePicture(slot.mImage));
 }
 
 } // namespace

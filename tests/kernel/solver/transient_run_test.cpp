@@ -12,6 +12,7 @@
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/settings.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/model.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "kernel/shell/runmode.h"
 #include "kernel/viewer/redraw.h"
+#include "korva/messages.h"
 #include "support/recording_canvas.h"
 #include "viewer_fixture.h"
 
@@ -22,8 +24,9 @@ TEST(SideBySideLayout, SplitsTheClientAreaIntoTwoColumnsWithMargins) {
 
 TEST(WindowMessages, PaintRedrawsTheWholeWindowAndSizeSetsTheGraphScrollBar) {
     ViewerFixture fixture(5);
-    // The redraw writes its prompt into the status bar, which the recording layer lacks.
-    fixture.mLayer.mTable.mSetStatusText = [](int32_t, const char *) {};
+    int16_t batch = gBatchMode;
+    gBatchMode = 0;
+    KORVA_SetMessageInPromptBar("Select a command...");
     fixture.view(0.0, 1.0, 0, 1);
     for (int g = 0; g < 3; g++)
         fixture.graph(1, 0, 0, -1.0, 3.0);
@@ -40,14 +43,17 @@ TEST(WindowMessages, PaintRedrawsTheWholeWindowAndSizeSetsTheGraphScrollBar) {
     std::vector<std::string> fills = fixture.mLayer.callsOf("fill");
     ASSERT_FALSE(fills.empty());
     EXPECT_NE(fills.front().find(" 0,0 640,480"), std::string::npos) << fills.front();
-    // The trace was drawn to its last sample, on the area's right edge.
+    // The trace was drawn to its last sample, on the area's right edge; the redraw's prompt
+    // went with it.
     EXPECT_EQ(trace->mLastX, fixture.mContext.mAreaRight);
+    EXPECT_EQ(fixture.mLayer.mPrompt, "Select a command...");
     viewer_SizeWindow(window, 640, 480);
     T_ScrollState state = {};
     platform_GetScrollState(window, kScrollVertical, state);
     EXPECT_EQ(state.mMax, 2);
     EXPECT_EQ(state.mPage, 1);
     platform_DestroyDocument(window);
+    gBatchMode = batch;
 }
 
 } // namespace

@@ -228,6 +228,10 @@ TEST_F(RunDisplayWindowed, ProgressInThePromptBar) {
     viewer_ShowLogicProgress(1e-7);
     EXPECT_EQ(mLayer.mPrompt, "Transient: 25 % done");
     EXPECT_EQ(mLayer.mProgress, "125/200");
+    // The last run's end takes the progress bar away.
+    gRunMode = RUNMODE_MONTECARLO;
+    end(kAnalysisTransient);
+    EXPECT_EQ(mLayer.mProgress, "-1/-1");
 }
 
 } // namespace

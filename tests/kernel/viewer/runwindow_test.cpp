@@ -13,6 +13,7 @@
 #include "kernel/shell/msgbox.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"

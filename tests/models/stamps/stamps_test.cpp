@@ -1,7 +1,7 @@
-// What the diode, tunnelling-diode and MOS plug-ins stamp into the matrix is the derivative of
-// what they add to the right-hand side: in operating-point loads (conductances) and in
-// transient steps (conductances and charges over the step), for the MOS levels 1, 2 and 3, U52,
-// ST level 3, the switch and the relaxation model.
+// What the diode, tunnelling-diode, MOS, bipolar and JFET plug-ins stamp into the matrix is the
+// derivative of what they add to the right-hand side: in operating-point loads (conductances)
+// and in transient steps (conductances and charges moved since the last accepted point), for
+// the MOS levels 1, 2 and 3, U52, ST level 3, the switch and the relaxation model.
 // Left out, as the models define them: the diode's knee factors and its linear and held
 // exponentials, the MOS junction above its 1 V clamp, the MOS cut-off conductance (outside
 // transient steps, where the charges outweigh it; level 3's 1e-12 floor of gds), level 2's gm
@@ -284,6 +284,39 @@ void amsCard(Params &ioCard) {
 void amsPmosCard(Params &ioCard) {
     amsCard(ioCard);
     ioCard.named("VTO", -0.7, "-0.7");
+}
+
+// Bipolar junction capacitances, transit time with its bias dependence and a substrate
+// junction.
+void bjtCard(Params &ioCard) {
+    ioCard.named("IS", 1e-16, "1E-16")
+        .named("BF", 100.0, "100")
+        .named("BR", 2.0, "2")
+        .named("VAF", 50.0, "50")
+        .named("CJE", 2e-12, "2P")
+        .named("CJC", 1e-12, "1P")
+        .named("CJS", 1e-12, "1P")
+        .named("TF", 1e-10, "0.1N")
+        .named("XTF", 2.0, "2")
+        .named("VTF", 3.0, "3")
+        .named("ITF", 1e-2, "10M")
+        .named("TR", 1e-8, "10N");
+}
+
+void bjtstCard(Params &ioCard) {
+    ioCard.named("VAF", 50.0, "50")
+        .named("CJE", 2e-12, "2P")
+        .named("CJC", 1e-12, "1P")
+        .named("TF", 1e-10, "0.1N")
+        .named("TR", 1e-8, "10N");
+}
+
+void jfetCard(Params &ioCard) {
+    ioCard.named("VTO", -1.0, "-1")
+        .named("BETA", 1e-3, "1M")
+        .named("LAMBDA", 0.05, "0.05")
+        .named("CGS", 2e-12, "2P")
+        .named("CGD", 1e-12, "1P");
 }
 
 void mosLine(Params &ioLine) {
@@ -631,6 +664,82 @@ const Case kCases[] = {
      mosLine,
      {-0.5, -1.0, -0.1, 0.5},
      kStep},
+    {"NMOS accumulating, charges", "M", "1", 1, nmosCard, mosLine, {1.0, 0.1, 0.0, 0.0}, kStep},
+    {"NMOS reversed linear, trapezoidal",
+     "M",
+     "1",
+     1,
+     nmosCard,
+     mosLine,
+     {0.1, 2.5, 0.5, -1.0},
+     trapezoidal(1e-9)},
+    {"level 2 velocity-limited linear, charges",
+     "M",
+     "2",
+     1,
+     level2FastCard,
+     mosLine,
+     {0.3, 3.0, 0.0, -0.5},
+     kStep},
+    {"AMS weak inversion, charges", "M", "AMS", 1, amsCard, mosLine, {1.0, 0.6, 0.0, -0.3}, kStep},
+    {"AMS PMOS linear, trapezoidal",
+     "M",
+     "AMS",
+     -1,
+     amsPmosCard,
+     mosLine,
+     {-0.3, -2.5, -0.1, 1.0},
+     trapezoidal(1e-9)},
+    {"bipolar forward active, charges",
+     "Q",
+     "default",
+     1,
+     bjtCard,
+     none,
+     {3.0, 0.75, 0.0, -1.0},
+     kStep},
+    {"bipolar saturated, trapezoidal",
+     "Q",
+     "default",
+     1,
+     bjtCard,
+     none,
+     {0.1, 0.75, 0.0, -1.0},
+     trapezoidal(1e-9)},
+    {"PNP forward active, charges",
+     "Q",
+     "default",
+     -1,
+     bjtCard,
+     none,
+     {-3.0, -0.75, 0.0, 1.0},
+     kStep},
+    {"BJTST forward active, charges",
+     "Q",
+     "BJTST",
+     1,
+     bjtstCard,
+     none,
+     {3.0, 0.7, 0.0, 0.0},
+     kStep},
+    {"BJTST saturated, trapezoidal",
+     "Q",
+     "BJTST",
+     1,
+     bjtstCard,
+     none,
+     {0.1, 0.75, 0.0, 0.0},
+     trapezoidal(1e-9)},
+    {"JFET saturation, charges", "J", "default", 1, jfetCard, none, {3.0, -0.5, 0.0}, kStep},
+    {"JFET gate forward, trapezoidal",
+     "J",
+     "default",
+     1,
+     jfetCard,
+     none,
+     {0.1, 0.6, 0.0},
+     trapezoidal(1e-9)},
+    {"P-type JFET reversed, charges", "J", "default", -1, jfetCard, none, {0.0, 0.5, -3.0}, kStep},
     {"relaxation model linear", "M", "RELAX", 1, relaxCard, mosLine, {0.5, 2.5, 0.1, -1.0}, kDc},
     {"relaxation model saturated", "M", "RELAX", 1, relaxCard, mosLine, {3.0, 2.0, 0.0, 0.0}, kDc},
     {"relaxation model reversed, M=2",

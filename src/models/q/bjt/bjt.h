@@ -148,13 +148,14 @@ enum T_BjtCell {
     CELL_SB,
     CELL_BXS,
     CELL_SBX,
+    CELL_BXB,
     CELL_COUNT
 };
 
 struct T_BjtInstance {
     T_BipolarInstanceHead mHead;
     double mPower;
-    double mRb;             // base resistance of a unit-area device
+    double mRb; // base resistance of a unit-area device
     double *mCells[CELL_COUNT];
     T_ResistorInstanceHead *mResistorE;
     T_ResistorInstanceHead *mResistorB;

@@ -143,22 +143,53 @@ void updateBaseResistance(T_BjtInstance *ioInstance, double inQb) {
                               ioInstance->mHead.mM * ioInstance->mHead.mArea / ioInstance->mRb);
 }
 
-// Depletion and diffusion capacitances at the junction voltages.
-void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, double inVbxc,
-                        double inVsub, double inIbf, double inGbf, double inGbr,
-                        const T_BaseCharge &inCharge) {
-    const T_BjtModel *model = bjt_ModelOf(ioInstance);
+// The ideal diodes and the base charge at the junction voltages.
+struct T_Junctions {
+    double mIbf;
+    double mGbf;
+    double mGbr;
+    double mIbe;
+    double mIbc;
+    T_BaseCharge mCharge;
+};
+
+T_Junctions junctions(const T_BjtInstance *inInstance, double inVbe, double inVbc) {
+    const T_BjtModel *model = bjt_ModelOf(inInstance);
+    double a = inInstance->mHead.mArea;
+    double ab = bjt_IsVertical(model) ? inInstance->mAreaB : inInstance->mAreaC;
+    T_DiodeValue forward = diodeCurrent(model, model->mDiode[DIODE_BE], inVbe);
+    T_DiodeValue reverse = diodeCurrent(model, model->mDiode[DIODE_BC], inVbc);
+    T_Junctions j;
+    j.mIbf = a * forward.mCurrent;
+    j.mGbf = a * forward.mSlope;
+    j.mGbr = ab * reverse.mSlope;
+    j.mIbe = j.mIbf - inInstance->mIbeA;
+    j.mIbc = ab * reverse.mCurrent - inInstance->mIbcAb;
+    j.mCharge = baseCharge(inInstance, inVbe, inVbc, j.mIbe, j.mIbc, j.mGbf, j.mGbr);
+    return j;
+}
+
+// Depletion and diffusion capacitances at the junction voltages; the diffusion charge's slope
+// by Vbc too.
+void capacitances(const T_BjtInstance *inInstance, double inVbe, double inVbc, double inVbxc,
+                  double inVsub, const T_Junctions &inJunctions, double outCap[QC_COUNT],
+                  double *outCbeByVbc) {
+    const T_BjtModel *model = bjt_ModelOf(inInstance);
     const double *at = model->mAt;
     const double *card = model->mCard;
-    double *cap = ioInstance->mCharges.mCap;
+    double *cap = outCap;
+    double inIbf = inJunctions.mIbf;
+    double inGbf = inJunctions.mGbf;
+    double inGbr = inJunctions.mGbr;
+    const T_BaseCharge &inCharge = inJunctions.mCharge;
     for (int k = 0; k < QC_COUNT; k++)
         cap[k] = 0.0;
     double xcjc = card[BJT_XCJC];
-    cap[QC_BE] = ioInstance->mCjeA * depletion(model, JUNCTION_E, inVbe);
-    cap[QC_BC] = xcjc * ioInstance->mCjcAb * depletion(model, JUNCTION_C, inVbc);
+    cap[QC_BE] = inInstance->mCjeA * depletion(model, JUNCTION_E, inVbe);
+    cap[QC_BC] = xcjc * inInstance->mCjcAb * depletion(model, JUNCTION_C, inVbc);
     if (xcjc != 1.0)
-        cap[QC_BXC] = (1.0 - xcjc) * ioInstance->mCjcAb * depletion(model, JUNCTION_C, inVbxc);
-    double substrate = ioInstance->mCjsAs * substrateDepletion(model, inVsub);
+        cap[QC_BXC] = (1.0 - xcjc) * inInstance->mCjcAb * depletion(model, JUNCTION_C, inVbxc);
+    double substrate = inInstance->mCjsAs * substrateDepletion(model, inVsub);
     if (bjt_IsVertical(model)) {
         cap[QC_SC] = substrate;
     } else {
@@ -169,7 +200,7 @@ void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, d
     double qb = inCharge.mQb;
     double dqb = inCharge.mDqbDvbe;
     if (inIbf > 0.0) {
-        double w = inIbf + ioInstance->mHead.mArea * at[BJT_ITF];
+        double w = inIbf + inInstance->mHead.mArea * at[BJT_ITF];
         double s = inIbf / w;
         double a = card[BJT_XTF];
         if (card[BJT_VTF] != 0.0)
@@ -183,11 +214,11 @@ void updateCapacitances(T_BjtInstance *ioInstance, double inVbe, double inVbc, d
             double scale = 1.0 / (1.44 * card[BJT_VTF]);
             daByVbc = card[BJT_XTF] * limitedExpSlope(model, inVbc * scale) * scale;
         }
-        ioInstance->mCharges.mCbeByVbc =
+        *outCbeByVbc =
             at[BJT_TF] * inIbf * (s * s * daByVbc - modulation * inCharge.mDqbDvbc / qb) / qb;
     } else {
         cap[QC_BE] += at[BJT_TF] * (inGbf - inIbf * dqb / qb) / qb;
-        ioInstance->mCharges.mCbeByVbc = -at[BJT_TF] * inIbf * inCharge.mDqbDvbc / (qb * qb);
+        *outCbeByVbc = -at[BJT_TF] * inIbf * inCharge.mDqbDvbc / (qb * qb);
     }
     cap[QC_BC] += at[BJT_TR] * inGbr;
 }
@@ -210,14 +241,12 @@ void evaluate(T_BjtInstance *ioInstance, const double *inV) {
     double a = ioInstance->mHead.mArea;
     double ab = vertical ? ioInstance->mAreaB : ioInstance->mAreaC;
 
-    T_DiodeValue forward = diodeCurrent(model, model->mDiode[DIODE_BE], vbe);
-    T_DiodeValue reverse = diodeCurrent(model, model->mDiode[DIODE_BC], vbc);
-    double ibf = a * forward.mCurrent;
-    double gbf = a * forward.mSlope;
-    double gbr = ab * reverse.mSlope;
-    double ibe = ibf - ioInstance->mIbeA;
-    double ibc = ab * reverse.mCurrent - ioInstance->mIbcAb;
-    T_BaseCharge charge = baseCharge(ioInstance, vbe, vbc, ibe, ibc, gbf, gbr);
+    T_Junctions junction = junctions(ioInstance, vbe, vbc);
+    double gbf = junction.mGbf;
+    double gbr = junction.mGbr;
+    double ibe = junction.mIbe;
+    double ibc = junction.mIbc;
+    const T_BaseCharge &charge = junction.mCharge;
     double qb = charge.mQb;
 
     double substrate =
@@ -272,7 +301,86 @@ void evaluate(T_BjtInstance *ioInstance, const double *inV) {
     ioInstance->mGmTotal = y + v;
 
     updateBaseResistance(ioInstance, qb);
-    updateCapacitances(ioInstance, vbe, vbc, vbxc, vsub, ibf, gbf, gbr, charge);
+    capacitances(ioInstance, vbe, vbc, vbxc, vsub, junction, ioInstance->mCharges.mCap,
+                 &ioInstance->mCharges.mCbeByVbc);
+}
+
+// The terminals of the capacitances' branches, the external base last.
+enum T_BjtTerminal { T_C, T_B, T_E, T_S, T_BX, T_COUNT };
+constexpr int kNoCell = -1;
+// The linked cell of (row, column) terminals.
+const int kCellOf[T_COUNT][T_COUNT] = {{CELL_CC, CELL_CB, CELL_CE, CELL_CS, CELL_CBX},
+                                       {CELL_BC, CELL_BB, CELL_BE, CELL_BS, kNoCell},
+                                       {CELL_EC, CELL_EB, CELL_EE, kNoCell, CELL_EBX},
+                                       {CELL_SC, CELL_SB, kNoCell, CELL_SS, CELL_SBX},
+                                       {CELL_BXC, CELL_BXB, CELL_BXE, CELL_BXS, CELL_BXBX}};
+
+// The companions integrate the mean of a capacitance at the last accepted point and now, so
+// their currents also move with the present capacitance: the stamp takes half its slope by
+// each junction voltage (Vbe, Vbc, Vbxc and the substrate's, which the capacitances follow)
+// times the voltage the capacitance's branch moved over the step. The slopes are forward
+// differences of the capacitances over a microvolt (their error is that step over the
+// capacitance's own scale of change, a part in 10^4 of the slope at the steepest).
+void stampCapacitanceSlopes(T_BjtInstance *ioInstance, const TRANS_PARAM_BIM *inBim) {
+    constexpr double kStep = 1e-6; // V
+    const T_BjtModel *model = bjt_ModelOf(ioInstance);
+    const int32_t *nodes = nodesOf(ioInstance);
+    int32_t node[T_COUNT] = {nodes[Q_COLLECTOR], nodes[Q_BASE], nodes[Q_EMITTER],
+                             nodes[Q_SUBSTRATE], ioInstance->mBaseExternal};
+    double v[T_COUNT];
+    double moved[T_COUNT];
+    for (int t = 0; t < T_COUNT; t++) {
+        v[t] = inBim->vt[node[t]];
+        moved[t] = v[t] - inBim->vt_react[node[t]];
+    }
+    double p = model->mHead.mPolarity == 1 ? 1.0 : -1.0;
+    bool vertical = bjt_IsVertical(model);
+    // Each junction voltage is p (v of its first terminal - v of its second).
+    const T_BjtTerminal across[4][2] = {
+        {T_B, T_E}, {T_B, T_C}, {T_BX, T_C}, {vertical ? T_S : T_B, vertical ? T_C : T_S}};
+    double u[4];
+    for (int k = 0; k < 4; k++)
+        u[k] = p * (v[across[k][0]] - v[across[k][1]]);
+    // The external base's and the substrate's capacitances may be absent.
+    const bool present[4] = {true, true, model->mCard[BJT_XCJC] != 1.0, ioInstance->mCjsAs != 0.0};
+    const double *cap = ioInstance->mCharges.mCap;
+    T_Junctions atBias{};
+    if (present[2] || present[3])
+        atBias = junctions(ioInstance, u[0], u[1]);
+    double slope[4][QC_COUNT] = {};
+    for (int k = 0; k < 4; k++) {
+        if (!present[k])
+            continue;
+        double w[4] = {u[0], u[1], u[2], u[3]};
+        w[k] += kStep;
+        double shifted[QC_COUNT];
+        double byVbc = 0.0;
+        capacitances(ioInstance, w[0], w[1], w[2], w[3],
+                     k < 2 ? junctions(ioInstance, w[0], w[1]) : atBias, shifted, &byVbc);
+        for (int n = 0; n < QC_COUNT; n++)
+            slope[k][n] = (shifted[n] - cap[n]) / kStep;
+    }
+    const T_BjtTerminal branch[QC_COUNT][2] = {{T_B, T_E}, {T_B, T_C}, {T_BX, T_C},
+                                               {T_S, T_C}, {T_B, T_S}, {T_BX, T_S}};
+    double scale = ioInstance->mHead.mM / (2.0 * inBim->h_prime);
+    for (int n = 0; n < QC_COUNT; n++) {
+        int a = branch[n][0];
+        int z = branch[n][1];
+        double factor = scale * (moved[a] - moved[z]);
+        if (factor == 0.0)
+            continue;
+        for (int k = 0; k < 4; k++) {
+            double d = factor * p * slope[k][n];
+            if (d == 0.0)
+                continue;
+            int x = across[k][0];
+            int y = across[k][1];
+            cell_Add(ioInstance->mCells[kCellOf[a][x]], d);
+            cell_Add(ioInstance->mCells[kCellOf[a][y]], -d);
+            cell_Add(ioInstance->mCells[kCellOf[z][x]], -d);
+            cell_Add(ioInstance->mCells[kCellOf[z][y]], d);
+        }
+    }
 }
 
 // Conductances of the device, of the capacitor companions (k) and gmin into the matrix.
@@ -383,7 +491,7 @@ KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
     const T_Branch cells[CELL_COUNT] = {{c, c},  {c, b},  {c, e},   {b, c},  {b, b},  {b, e},
                                         {e, c},  {e, b},  {e, e},   {c, s},  {s, s},  {s, c},
                                         {c, bx}, {bx, c}, {bx, bx}, {e, bx}, {bx, e}, {b, s},
-                                        {s, b},  {bx, s}, {s, bx}};
+                                        {s, b},  {bx, s}, {s, bx},  {bx, b}};
     instance->mHead.mCells = instance->mCells;
     for (int i = 0; i < CELL_COUNT; i++)
         if (!KORVA_MakeLinkEntry(&instance->mCells[i], cells[i].mA, cells[i].mB))
@@ -441,8 +549,11 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     instance->mHead.mCurrents[Q_EMITTER][0] = emitter;
     instance->mHead.mCurrents[Q_SUBSTRATE][0] = substrate;
 
-    if (ioBim->mLoadMatrix)
+    if (ioBim->mLoadMatrix) {
         stampMatrix(instance, k, gmin);
+        if (ioBim->mTimeDomain)
+            stampCapacitanceSlopes(instance, ioBim);
+    }
 
     instance->mPower =
         m * ((vt[b] - vt[s]) * instance->mLateral + (vt[c] - vt[e]) * instance->mHead.mIc +

@@ -1,0 +1,34 @@
+# What the GUI test scripts share, sourced by them: failing with a message, a user of their
+# own in the scratch directory, and the registry of a settled user (a dialect chosen, no tip of
+# the day, the main window at the top left, 900 by 700).
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# new_user <scratch>: the scratch directory emptied, the user's directories in it.
+new_user() {
+    rm -rf "$1"
+    mkdir -p "$1/config" "$1/home"
+    mkdir -m 700 "$1/run"
+    export HOME="$1/home" KORVA_CONFIG_DIR="$1/config" KORVA_USERLIB="$1/userlib"
+    # The cross-probing socket of the run is its own.
+    export XDG_RUNTIME_DIR="$1/run"
+}
+
+# settled_registry: the registry's text, on standard output.
+settled_registry() {
+    cat <<'INI'
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Spice]
+Flavor=dword:4
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Tips]
+Show=dword:0
+[HKEY_CURRENT_USER\Software\Tarsel\Korva 5.5\Viewer\Environment\Window]
+Maximized=dword:0
+Left=dword:0
+Top=dword:0
+Right=dword:900
+Bottom=dword:700
+INI
+}
