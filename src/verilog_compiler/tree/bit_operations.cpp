@@ -369,10 +369,11 @@ char *V2K_BitsMultiply(const char *inA, const char *inB) {
 }
 
 char *V2K_BitsPower(const char *inBase, const char *inExponent, int32_t inWidth) {
-    if (V2K_BitsIsZero(inBase))
-        return bits_One('0');
+    // Any base to the power 0 is 1, zero's included, as IEEE 1364 has it.
     if (V2K_BitsIsZero(inExponent))
         return bits_One('1');
+    if (V2K_BitsIsZero(inBase))
+        return bits_One('0');
     if (inWidth <= 0)
         return nullptr;
     const char *exponent = bits_Significant(inExponent);

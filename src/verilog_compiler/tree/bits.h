@@ -84,7 +84,8 @@ char *V2K_BitsNegate(const char *inA);
 // Unsigned product of '0' and '1' strings, of the two widths together; "0" when either is zero.
 char *V2K_BitsMultiply(const char *inA, const char *inB);
 // Unsigned power of '0' and '1' strings, the last inWidth bits of the exact power: every square
-// and product is cut to the width, so huge exponents take no more room than the result.
+// and product is cut to the width, so huge exponents take no more room than the result. "1"
+// for a zero exponent (0 ** 0 too), "0" for a zero base.
 char *V2K_BitsPower(const char *inBase, const char *inExponent, int32_t inWidth);
 // Unsigned quotient, of the larger of the two widths; "0" for a zero dividend, "x" for a zero
 // divisor.

@@ -37,6 +37,11 @@ void V2K_Declaration::setAttributes(V2K_Object *inAttributes) {
     replaceOwned(mAttributes, inAttributes);
 }
 
+void V2K_Declaration::setImpliedRange(V2K_Object *inRange) {
+    V2K_ReportInternal(this);
+    release(inRange);
+}
+
 V2K_Decl::V2K_Decl(int inTypeCode, V2K_Object *inStrength, V2K_Object *inKeyword, int inSigned,
                    V2K_Object *inRange, V2K_Object *inDelay, V2K_Object *inAttributes,
                    V2K_Object *inItems)

@@ -17,6 +17,7 @@
 #include "verilog_compiler/tree/kinds.h"
 
 class V2K_Binding;
+class V2K_ConstValue;
 class V2K_HashMap;
 class V2K_Scope;
 class V2K_SymbolTable;
@@ -72,6 +73,9 @@ public:
 
     // The per-kind copy of the subtree; the copy map takes the bindings it duplicates.
     virtual V2K_Object *clone(V2K_CopyMap *ioMap) const;
+    // The value of the object as a constant expression, a new value the caller deletes, or null
+    // when it is not constant; the report flag governs the messages of constant functions.
+    V2K_ConstValue *evaluateConstant(int inReport);
     // The V2K_SCOPE leaf of a scope-owning node.
     virtual V2K_Scope *getScope() const { return nullptr; }
 

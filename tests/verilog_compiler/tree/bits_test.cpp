@@ -66,7 +66,8 @@ TEST_F(Bits, ArithmeticOfKnownBits) {
         {"101*000", [] { return V2K_BitsMultiply("101", "000"); }, "0"},
         {"1101*10", [] { return V2K_BitsMultiply("1101", "10"); }, "011010"},
         {"10**11 in 6", [] { return V2K_BitsPower("10", "11", 6); }, "001000"},
-        {"0**0", [] { return V2K_BitsPower("0", "0", 4); }, "0"},
+        {"0**0", [] { return V2K_BitsPower("0", "0", 4); }, "1"},
+        {"0**1", [] { return V2K_BitsPower("00", "1", 4); }, "0"},
         {"101**0", [] { return V2K_BitsPower("101", "0", 4); }, "1"},
         {"11**101 in 8", [] { return V2K_BitsPower("11", "101", 8); }, "11110011"},
         // 3 ** (2^32 - 1) in 8 bits: the exponent's width costs no memory.
