@@ -1,7 +1,6 @@
 // The syntax tree as the passes see it: every node class, bindings, symbol tables, constant
 // values and bit strings, constant evaluation and sizing, and the node factory that makes the
-// nodes. The checks, the writer and
-// the code generator include this one header.
+// nodes. The checks, the writer and the code generator include this one header.
 #pragma once
 
 #include "verilog_compiler/tree/ams.h"
