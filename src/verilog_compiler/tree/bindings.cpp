@@ -121,7 +121,7 @@ void V2K_Binding::copyInto(V2K_Binding &ioCopy, V2K_CopyMap *ioMap) const {
     if (ioMap == nullptr || mLink == nullptr)
         return;
     V2K_HashEntry *entry = ioMap->find(mLink);
-    ioCopy.mLink = entry != nullptr ? static_cast<V2K_Object *>(entry->mValue) : mLink;
+    ioCopy.mLink = entry != nullptr ? static_cast<V2K_Binding *>(entry->mValue) : mLink;
 }
 
 V2K_Binding *V2K_Binding::clone(V2K_CopyMap *ioMap) const {

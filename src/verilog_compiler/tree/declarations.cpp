@@ -56,7 +56,7 @@ V2K_Range::V2K_Range(int32_t inLeft, int32_t inRight) {
 }
 
 V2K_ExcludeRange::V2K_ExcludeRange(V2K_Object *inValue)
-    : V2K_ValueRange(inValue, inValue != nullptr ? inValue->clone(nullptr) : nullptr, 0, 0) {}
+    : V2K_ValueRange(inValue, inValue != nullptr ? inValue->deepCopy() : nullptr, 0, 0) {}
 
 V2K_SubprogramDecl::V2K_SubprogramDecl(std::initializer_list<V2K_Object *> inChildren)
     : V2K_ScopeNode(inChildren.size()) {

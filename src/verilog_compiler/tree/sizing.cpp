@@ -82,7 +82,10 @@ int32_t sizing_RangeWidth(int32_t inMsb, int32_t inLsb) {
 
 // The width of a range node, 0 when its bounds are not constant.
 int32_t sizing_Range(V2K_Object *inRange, int *outSigned, int inMode) {
-    auto *range = static_cast<V2K_Node *>(inRange);
+    V2K_Node *range = V2K_AsNode(inRange);
+    *outSigned = 0;
+    if (range == nullptr)
+        return 0;
     int ignored = 0;
     sizing_SelfDetermined(range->childOrNull(0), &ignored, inMode);
     sizing_SelfDetermined(range->childOrNull(1), outSigned, inMode);
@@ -118,8 +121,7 @@ V2K_Object *sizing_Dimensions(const V2K_Binding *inBinding) {
     if (V2K_Object *dimensions = inBinding->getDimensions())
         return dimensions;
     const V2K_Declaration *declaration = sizing_Declaration(inBinding);
-    auto *items =
-        declaration != nullptr ? static_cast<V2K_Node *>(declaration->getItems()) : nullptr;
+    auto *items = declaration != nullptr ? V2K_AsNode(declaration->getItems()) : nullptr;
     for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
         V2K_Object *item = items->child(i);
         if (item != nullptr && item->kind() == V2K_ARRAY_ID &&
@@ -225,7 +227,7 @@ int32_t sizing_Identifier(V2K_Object *inId, int *outSigned, int inMode) {
         *outSigned = 0;
         return 1;
     }
-    if (auto *dimensions = static_cast<V2K_Node *>(sizing_Dimensions(binding))) {
+    if (auto *dimensions = V2K_AsNode(sizing_Dimensions(binding))) {
         int64_t total = width;
         for (size_t i = 0; i < dimensions->childCount(); i++) {
             int ignored = 0;
@@ -256,7 +258,7 @@ int32_t sizing_Select(V2K_Select *inSelect, int *outSigned, int inMode) {
         return sizing_Store(inSelect, 0, 0, outSigned);
     int ignored = 0;
     int32_t width = sizing_Element(binding, inMode, false, &ignored);
-    auto *dimensions = static_cast<V2K_Node *>(sizing_Dimensions(binding));
+    auto *dimensions = V2K_AsNode(sizing_Dimensions(binding));
     size_t dimensionCount = dimensions != nullptr ? dimensions->childCount() : 0;
     for (size_t i = 0; i < dimensionCount; i++)
         sizing_Child(dimensions->child(i), &ignored, inMode);
@@ -358,11 +360,11 @@ int32_t sizing_Assignment(V2K_Node *inNode, int *outSigned, int inMode) {
 int32_t sizing_Case(V2K_Node *inCase, int *outSigned, int inMode) {
     int ignored = 0;
     int32_t widest = sizing_Child(inCase->childOrNull(0), &ignored, inMode);
-    auto *items = static_cast<V2K_Node *>(inCase->childOrNull(2));
+    auto *items = V2K_AsNode(inCase->childOrNull(2));
     // The labels of every item: a list of expressions, or one expression.
     auto visitLabels = [&](auto inVisit) {
         for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-            auto *item = static_cast<V2K_Node *>(items->child(i));
+            auto *item = V2K_AsNode(items->child(i));
             V2K_Object *labels = item != nullptr ? item->childOrNull(0) : nullptr;
             if (labels != nullptr && labels->kind() == V2K_EXPR_LIST) {
                 auto *list = static_cast<V2K_Node *>(labels);
@@ -384,7 +386,7 @@ int32_t sizing_Case(V2K_Node *inCase, int *outSigned, int inMode) {
             V2K_PropagateWidth(inLabel, widest, inMode);
     });
     for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        auto *item = static_cast<V2K_Node *>(items->child(i));
+        auto *item = V2K_AsNode(items->child(i));
         if (item != nullptr)
             sizing_Child(item->childOrNull(1), &ignored, inMode);
     }
@@ -598,9 +600,8 @@ bool V2K_RangeBounds(V2K_Object *inRange, int32_t *outMsb, int32_t *outLsb) {
 
 V2K_Object *V2K_FindDeclarationItem(const V2K_Binding *inBinding) {
     const V2K_Declaration *declaration = sizing_Declaration(inBinding);
-    auto *items =
-        declaration != nullptr ? static_cast<V2K_Node *>(declaration->getItems()) : nullptr;
-    for (size_t i = 0; items != nullptr && items->isNode() && i < items->childCount(); i++) {
+    auto *items = declaration != nullptr ? V2K_AsNode(declaration->getItems()) : nullptr;
+    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
         V2K_Object *item = items->child(i);
         if (item == nullptr || (item->kind() != V2K_ASSIGN && item->kind() != V2K_PARAM_DECL_INIT))
             continue;
@@ -664,8 +665,8 @@ int V2K_GetBindingClass(V2K_Object *inExpression) {
 
 void V2K_SizeCallArguments(V2K_Object *inCall, int inMode) {
     auto *call = static_cast<V2K_CallBase *>(inCall);
-    auto *arguments = static_cast<V2K_Node *>(call->getArguments());
-    if (arguments == nullptr || !arguments->isNode())
+    auto *arguments = V2K_AsNode(call->getArguments());
+    if (arguments == nullptr)
         return;
     size_t next = 0;
     // Pairs the next argument with a formal of the width; an argument narrower than its formal
@@ -688,16 +689,16 @@ void V2K_SizeCallArguments(V2K_Object *inCall, int inMode) {
     auto *subprogram = static_cast<V2K_SubprogramDecl *>(declaration);
     // The formals: the port declarations of the header, else the input, output and inout
     // declarations of the body.
-    auto *ports = static_cast<V2K_Node *>(subprogram->getPorts());
+    auto *ports = V2K_AsNode(subprogram->getPorts());
     auto *formals = ports != nullptr && ports->childCount() > 0
                         ? ports
-                        : static_cast<V2K_Node *>(subprogram->getDeclarations());
-    for (size_t i = 0; formals != nullptr && formals->isNode() && i < formals->childCount(); i++) {
+                        : V2K_AsNode(subprogram->getDeclarations());
+    for (size_t i = 0; formals != nullptr && i < formals->childCount(); i++) {
         V2K_Object *formal = formals->child(i);
         if (formal == nullptr || !formal->isDeclaration() ||
             static_cast<V2K_Declaration *>(formal)->getDirection() == V2K_DIR_NONE)
             continue;
-        auto *items = static_cast<V2K_Node *>(static_cast<V2K_Declaration *>(formal)->getItems());
+        auto *items = V2K_AsNode(static_cast<V2K_Declaration *>(formal)->getItems());
         for (size_t j = 0; items != nullptr && j < items->childCount(); j++) {
             int ignored = 0;
             pass(sizing_Child(items->child(j), &ignored, V2K_SIZE_OWN));

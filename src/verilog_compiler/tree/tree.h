@@ -7,6 +7,7 @@
 #include "verilog_compiler/tree/bindings.h"
 #include "verilog_compiler/tree/bits.h"
 #include "verilog_compiler/tree/declarations.h"
+#include "verilog_compiler/tree/deep_copy.h"
 #include "verilog_compiler/tree/evaluation.h"
 #include "verilog_compiler/tree/expressions.h"
 #include "verilog_compiler/tree/factory.h"
