@@ -20,6 +20,10 @@ bool V2K_NeedsEscape(const char *inName);
 
 class V2K_Binding;
 
+// The binding an identifier stands for: its own, or the last part's of a dotted name; null while
+// unbound.
+V2K_Binding *V2K_TargetBinding(const V2K_Object *inId);
+
 // Moves the user from the reference list of the binding it holds to that of the new one (which
 // may be null) and holds the new one.
 void V2K_Rebind(V2K_Binding *&ioHeld, V2K_Binding *inNew, V2K_Object *inUser);

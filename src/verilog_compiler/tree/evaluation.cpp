@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "verilog_compiler/front_end/messages.h"
+#include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/front_end/strings.h"
 #include "verilog_compiler/tree/bindings.h"
 #include "verilog_compiler/tree/bits.h"
@@ -181,13 +182,20 @@ char *evaluation_RealBits(double inValue, int32_t inWidth) {
         bits[i] = magnitude - 2.0 * half >= 1.0 ? '1' : '0';
         magnitude = half;
     }
-    if (!negative)
-        return bits;
-    char *negated = V2K_BitsNegate(bits);
-    V2K_Free(bits);
+    return negative ? evaluation_Negated(bits) : bits;
+}
+
+char *evaluation_Negated(char *ioBits) {
+    char *negated = V2K_BitsNegate(ioBits);
+    V2K_Free(ioBits);
     char *result = V2K_StrDup(negated + 1);
     V2K_Free(negated);
     return result;
+}
+
+V2K_ConstValue *evaluation_DivisionByZero(const V2K_Object *inNode) {
+    evaluation_Report(V2K_SEVERITY_ERROR, V2K_MSG_DIVISION_BY_ZERO, inNode);
+    return nullptr;
 }
 
 namespace {
@@ -249,15 +257,6 @@ V2K_ConstValue *evaluation_ToDeclaration(V2K_ConstValue *inValue, const V2K_Obje
     return evaluation_Vector(bits, isSigned);
 }
 
-// The binding an identifier stands for: a dotted name's last part.
-V2K_Binding *evaluation_TargetBinding(const V2K_Object *inId) {
-    V2K_Binding *binding = V2K_BindingOf(inId);
-    if (binding == nullptr || !binding->isHierarchical())
-        return binding;
-    auto *path = static_cast<V2K_HierarchicalBinding *>(binding);
-    return path->partCount() > 0 ? V2K_BindingOf(path->part(path->partCount() - 1)) : nullptr;
-}
-
 bool evaluation_IsParameter(int inClass) {
     return inClass == BC_PARAMETER || inClass == BC_LOCALPARAM || inClass == BC_SPECPARAM;
 }
@@ -293,7 +292,7 @@ V2K_ConstValue *evaluation_Parameter(V2K_Binding *inBinding, const V2K_Object *i
 
 V2K_ConstValue *evaluation_Identifier(const V2K_Object *inId, V2K_EvalContext &ioContext,
                                       int inReport) {
-    V2K_Binding *binding = evaluation_TargetBinding(inId);
+    V2K_Binding *binding = V2K_TargetBinding(inId);
     if (binding == nullptr)
         return nullptr;
     int bindingClass = binding->bindingClass();
@@ -405,7 +404,7 @@ V2K_ConstValue *evaluation_Select(V2K_Select *inSelect, V2K_EvalContext &ioConte
         return evaluation_Identifier(inSelect, ioContext, inReport);
     if (inSelect->getSelectCount() > 1)
         return nullptr;
-    V2K_Binding *binding = evaluation_TargetBinding(inSelect);
+    V2K_Binding *binding = V2K_TargetBinding(inSelect);
     if (binding == nullptr)
         return nullptr;
     int bindingClass = binding->bindingClass();

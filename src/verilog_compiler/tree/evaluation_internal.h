@@ -44,6 +44,10 @@ int evaluation_TruthOf(const V2K_ConstValue *inValue);
 double evaluation_RealOf(const V2K_ConstValue *inValue);
 // The two's complement bits of a real rounded to the nearest integer.
 char *evaluation_RealBits(double inValue, int32_t inWidth);
+// The two's complement negation at the same width (taken over).
+char *evaluation_Negated(char *ioBits);
+// Reports "Division by zero." at the node; null.
+V2K_ConstValue *evaluation_DivisionByZero(const V2K_Object *inNode);
 
 // The operators applied to their operands' values at the node.
 V2K_ConstValue *evaluation_Unary(int inKind, const V2K_ConstValue *inValue, V2K_UnaryOp *inNode);

@@ -11,30 +11,6 @@
 
 namespace {
 
-bool evaluation_IsArithmetic(int inKind) {
-    return inKind == V2K_ADD || inKind == V2K_SUB || inKind == V2K_MUL || inKind == V2K_DIV ||
-           inKind == V2K_MOD || inKind == V2K_EXP;
-}
-
-bool evaluation_IsBitwise(int inKind) {
-    return inKind == V2K_BITAND || inKind == V2K_BITOR || inKind == V2K_BITXOR ||
-           inKind == V2K_BITXNOR;
-}
-
-bool evaluation_IsShift(int inKind) {
-    return inKind == V2K_LSHIFT || inKind == V2K_ALSHIFT || inKind == V2K_RSHIFT ||
-           inKind == V2K_ARSHIFT;
-}
-
-bool evaluation_IsComparison(int inKind) {
-    return inKind == V2K_LT || inKind == V2K_GT || inKind == V2K_LEQ || inKind == V2K_GEQ;
-}
-
-bool evaluation_IsEquality(int inKind) {
-    return inKind == V2K_LOGEQUALITY || inKind == V2K_LOGINEQUALITY || inKind == V2K_CASEEQUALITY ||
-           inKind == V2K_CASEINEQUALITY;
-}
-
 // Integer arithmetic on two 32-bit integers; null after a report for a division by zero.
 V2K_ConstValue *evaluation_IntegerOperation(int inKind, int32_t inA, int32_t inB,
                                             const V2K_Object *inNode) {
@@ -49,19 +25,15 @@ V2K_ConstValue *evaluation_IntegerOperation(int inKind, int32_t inA, int32_t inB
         return evaluation_Integer(a * b);
     case V2K_DIV:
     case V2K_MOD:
-        if (b == 0) {
-            evaluation_Report(V2K_SEVERITY_ERROR, V2K_MSG_DIVISION_BY_ZERO, inNode);
-            return nullptr;
-        }
+        if (b == 0)
+            return evaluation_DivisionByZero(inNode);
         // Toward zero, the remainder with the dividend's sign; computed in 64 bits, so the
         // smallest integer divided by -1 wraps instead of trapping.
         return evaluation_Integer(inKind == V2K_DIV ? a / b : a % b);
     case V2K_EXP: {
         if (b < 0) {
-            if (a == 0) {
-                evaluation_Report(V2K_SEVERITY_ERROR, V2K_MSG_DIVISION_BY_ZERO, inNode);
-                return nullptr;
-            }
+            if (a == 0)
+                return evaluation_DivisionByZero(inNode);
             if (a == 1 || a == -1)
                 return evaluation_Integer(a == -1 && (b & 1) != 0 ? -1 : 1);
             return evaluation_Integer(0);
@@ -100,10 +72,8 @@ V2K_ConstValue *evaluation_RealOperation(int inKind, double inA, double inB,
     case V2K_MUL:
         return evaluation_Real(inA * inB);
     case V2K_DIV:
-        if (inB == 0.0) {
-            evaluation_Report(V2K_SEVERITY_ERROR, V2K_MSG_DIVISION_BY_ZERO, inNode);
-            return nullptr;
-        }
+        if (inB == 0.0)
+            return evaluation_DivisionByZero(inNode);
         return evaluation_Real(inA / inB);
     case V2K_EXP:
         return evaluation_Real(V2K_Pow(inA, inB));
@@ -138,22 +108,7 @@ V2K_ConstValue *evaluation_CompareNumbers(int inKind, double inA, double inB) {
 // The magnitude of a signed value (taken over), and whether it was negative.
 char *evaluation_Magnitude(char *ioBits, bool inSigned, bool *outNegative) {
     *outNegative = inSigned && ioBits[0] == '1';
-    if (!*outNegative)
-        return ioBits;
-    char *negated = V2K_BitsNegate(ioBits);
-    V2K_Free(ioBits);
-    char *magnitude = V2K_StrDup(negated + 1);
-    V2K_Free(negated);
-    return magnitude;
-}
-
-// The two's complement negation at the same width (taken over).
-char *evaluation_Negated(char *ioBits) {
-    char *negated = V2K_BitsNegate(ioBits);
-    V2K_Free(ioBits);
-    char *result = V2K_StrDup(negated + 1);
-    V2K_Free(negated);
-    return result;
+    return *outNegative ? evaluation_Negated(ioBits) : ioBits;
 }
 
 // / and % of known bits at the width: signed operands divide their magnitudes, the quotient
@@ -246,7 +201,7 @@ V2K_ConstValue *evaluation_VectorOperation(int inKind, const V2K_ConstValue *inA
     }
     int32_t width = evaluation_Width(inNode, evaluation_Length(rawA));
     bool isSigned = inNode->isSigned();
-    bool ownRight = evaluation_IsShift(inKind) || inKind == V2K_EXP;
+    bool ownRight = V2K_IsShiftKind(inKind) || inKind == V2K_EXP;
     char *a = evaluation_Resized(rawA, width, isSigned);
     char *b = ownRight ? V2K_StrDup(rawB) : evaluation_Resized(rawB, width, isSigned);
     bool exponentSigned = inNode->getRight() != nullptr && inNode->getRight()->isSigned();
@@ -254,12 +209,12 @@ V2K_ConstValue *evaluation_VectorOperation(int inKind, const V2K_ConstValue *inA
     V2K_Free(rawB);
     char *result = nullptr;
     bool unknown = V2K_BitsHasUnknown(a) || V2K_BitsHasUnknown(b);
-    if (evaluation_IsBitwise(inKind)) {
+    if (V2K_IsBitwiseKind(inKind)) {
         result = inKind == V2K_BITAND   ? V2K_BitsAnd(a, b)
                  : inKind == V2K_BITOR  ? V2K_BitsOr(a, b)
                  : inKind == V2K_BITXOR ? V2K_BitsXor(a, b)
                                         : V2K_BitsXnor(a, b);
-    } else if (evaluation_IsShift(inKind)) {
+    } else if (V2K_IsShiftKind(inKind)) {
         int64_t amount = V2K_BitsHasUnknown(b) ? -2 : evaluation_ShiftAmount(b);
         bool left = inKind == V2K_LSHIFT || inKind == V2K_ALSHIFT;
         char fill = inKind == V2K_ARSHIFT && isSigned ? a[0] : '0';
@@ -274,10 +229,9 @@ V2K_ConstValue *evaluation_VectorOperation(int inKind, const V2K_ConstValue *inA
     } else if ((inKind == V2K_DIV || inKind == V2K_MOD) && V2K_BitsIsZero(b)) {
         // Two integers are two-state: their division by zero is an error, a vector's is x.
         if (inIntegers) {
-            evaluation_Report(V2K_SEVERITY_ERROR, V2K_MSG_DIVISION_BY_ZERO, inNode);
             V2K_Free(a);
             V2K_Free(b);
-            return nullptr;
+            return evaluation_DivisionByZero(inNode);
         }
         result = V2K_BitsAllX(width);
     } else {
@@ -313,7 +267,7 @@ V2K_ConstValue *evaluation_VectorOperation(int inKind, const V2K_ConstValue *inA
     V2K_ConstValue *value = evaluation_NodeVector(evaluation_Resized(result, width, false), inNode);
     V2K_Free(result);
     // Shifts of integers give integers.
-    if (inIntegers && evaluation_IsShift(inKind) && evaluation_IsKind(value, V2K_VALUE_BASED) &&
+    if (inIntegers && V2K_IsShiftKind(inKind) && evaluation_IsKind(value, V2K_VALUE_BASED) &&
         width == 32 && isSigned) {
         V2K_ConstValue *integer = evaluation_Integer(value->intValue());
         delete value;
@@ -476,20 +430,20 @@ V2K_ConstValue *evaluation_Binary(int inKind, const V2K_ConstValue *inA, const V
                                             : a < 0 || b < 0 ? -1
                                                              : 0);
         return evaluation_Truth(truth);
-    } else if (evaluation_IsComparison(inKind) || evaluation_IsEquality(inKind)) {
+    } else if (V2K_IsComparisonKind(inKind) || V2K_IsEqualityKind(inKind)) {
         return real || integers ? evaluation_CompareNumbers(inKind, evaluation_RealOf(inA),
                                                             evaluation_RealOf(inB))
                                 : evaluation_CompareVectors(inKind, inA, inB, inNode);
     } else if (real) {
-        if (evaluation_IsShift(inKind) || evaluation_IsBitwise(inKind))
+        if (V2K_IsShiftKind(inKind) || V2K_IsBitwiseKind(inKind))
             return nullptr;
         return evaluation_RealOperation(inKind, evaluation_RealOf(inA), evaluation_RealOf(inB),
                                         inNode);
-    } else if (integers && !evaluation_IsShift(inKind) && evaluation_Width(inNode, 32) == 32 &&
+    } else if (integers && !V2K_IsShiftKind(inKind) && evaluation_Width(inNode, 32) == 32 &&
                inNode->isSigned()) {
         return evaluation_IntegerOperation(inKind, inA->intValue(), inB->intValue(), inNode);
-    } else if (evaluation_IsArithmetic(inKind) || evaluation_IsBitwise(inKind) ||
-               evaluation_IsShift(inKind)) {
+    } else if (V2K_IsArithmeticKind(inKind) || V2K_IsBitwiseKind(inKind) ||
+               V2K_IsShiftKind(inKind)) {
         return evaluation_VectorOperation(inKind, inA, inB, inNode, integers);
     }
     V2K_ReportInternal(inNode);

@@ -51,14 +51,6 @@ void sizing_SetSigned(V2K_Object *inNode, int inSigned) {
         inNode->setSigned(inSigned);
 }
 
-V2K_Binding *sizing_TargetBinding(const V2K_Object *inId) {
-    V2K_Binding *binding = V2K_BindingOf(inId);
-    if (binding == nullptr || !binding->isHierarchical())
-        return binding;
-    auto *path = static_cast<V2K_HierarchicalBinding *>(binding);
-    return path->partCount() > 0 ? V2K_BindingOf(path->part(path->partCount() - 1)) : nullptr;
-}
-
 const V2K_Declaration *sizing_Declaration(const V2K_Binding *inBinding) {
     V2K_Object *declaration = inBinding->getDeclaration();
     return declaration != nullptr && declaration->isDeclaration()
@@ -218,7 +210,7 @@ int32_t sizing_Element(V2K_Binding *inBinding, int inMode, bool inIdentifier, in
 }
 
 int32_t sizing_Identifier(V2K_Object *inId, int *outSigned, int inMode) {
-    V2K_Binding *binding = sizing_TargetBinding(inId);
+    V2K_Binding *binding = V2K_TargetBinding(inId);
     if (binding == nullptr)
         return sizing_Store(inId, 0, 0, outSigned);
     int isSigned = 0;
@@ -253,7 +245,7 @@ int32_t sizing_Select(V2K_Select *inSelect, int *outSigned, int inMode) {
         int ignored = 0;
         sizing_Child(inSelect->getSelect(i), &ignored, inMode);
     }
-    V2K_Binding *binding = sizing_TargetBinding(inSelect);
+    V2K_Binding *binding = V2K_TargetBinding(inSelect);
     if (binding == nullptr)
         return sizing_Store(inSelect, 0, 0, outSigned);
     int ignored = 0;
@@ -449,44 +441,21 @@ int32_t sizing_Operator(V2K_Node *inNode, int *outSigned, int inMode) {
     int32_t widthRight = sizing_Child(right, &signedRight, inMode);
     int32_t widest = widthLeft > widthRight ? widthLeft : widthRight;
     int bothSigned = signedLeft != 0 && signedRight != 0 ? 1 : 0;
-    switch (kind) {
-    case V2K_EXP:
-    case V2K_LSHIFT:
-    case V2K_ALSHIFT:
-    case V2K_RSHIFT:
-    case V2K_ARSHIFT:
-        // The amount and the exponent are self-determined: the left operand alone decides.
-        if (left != nullptr)
-            V2K_PropagateWidth(left, widthLeft, inMode);
-        if (right != nullptr)
-            V2K_PropagateWidth(right, widthRight, inMode);
-        return sizing_Store(inNode, widthLeft, signedLeft, outSigned);
-    case V2K_LOGEQUALITY:
-    case V2K_LOGINEQUALITY:
-    case V2K_CASEEQUALITY:
-    case V2K_CASEINEQUALITY:
-    case V2K_LOGAND:
-    case V2K_LOGOR:
-    case V2K_LT:
-    case V2K_GT:
-    case V2K_LEQ:
-    case V2K_GEQ:
+    // The amount and the exponent are self-determined: the left operand alone decides.
+    bool ownRight = kind == V2K_EXP || V2K_IsShiftKind(kind);
+    if (!ownRight) {
         sizing_SetSigned(left, bothSigned);
         sizing_SetSigned(right, bothSigned);
-        if (left != nullptr)
-            V2K_PropagateWidth(left, widest, inMode);
-        if (right != nullptr)
-            V2K_PropagateWidth(right, widest, inMode);
-        return sizing_Store(inNode, 1, 0, outSigned);
-    default:
-        sizing_SetSigned(left, bothSigned);
-        sizing_SetSigned(right, bothSigned);
-        if (left != nullptr)
-            V2K_PropagateWidth(left, widest, inMode);
-        if (right != nullptr)
-            V2K_PropagateWidth(right, widest, inMode);
-        return sizing_Store(inNode, widest, bothSigned, outSigned);
     }
+    if (left != nullptr)
+        V2K_PropagateWidth(left, ownRight ? widthLeft : widest, inMode);
+    if (right != nullptr)
+        V2K_PropagateWidth(right, ownRight ? widthRight : widest, inMode);
+    if (ownRight)
+        return sizing_Store(inNode, widthLeft, signedLeft, outSigned);
+    if (V2K_IsTruthKind(kind))
+        return sizing_Store(inNode, 1, 0, outSigned);
+    return sizing_Store(inNode, widest, bothSigned, outSigned);
 }
 
 int32_t sizing_Conditional(V2K_QuestionColon *inNode, int *outSigned, int inMode) {
@@ -884,28 +853,16 @@ void V2K_PropagateWidth(V2K_Object *inNode, int32_t inWidth, int inMode) {
             auto *binary = static_cast<V2K_BinaryOp *>(node);
             V2K_Object *left = binary->getLeft();
             V2K_Object *right = binary->getRight();
-            switch (kind) {
-            case V2K_EXP:
-            case V2K_LSHIFT:
-            case V2K_ALSHIFT:
-            case V2K_RSHIFT:
-            case V2K_ARSHIFT:
+            if (kind == V2K_EXP || V2K_IsShiftKind(kind)) {
                 sizing_SetSigned(left, isSigned);
                 if (!widens)
                     return;
                 node->setSize(static_cast<uint32_t>(inWidth));
                 next = left;
                 break;
-            case V2K_LOGEQUALITY:
-            case V2K_LOGINEQUALITY:
-            case V2K_CASEEQUALITY:
-            case V2K_CASEINEQUALITY:
-            case V2K_LOGAND:
-            case V2K_LOGOR:
-            case V2K_LT:
-            case V2K_GT:
-            case V2K_LEQ:
-            case V2K_GEQ: {
+            }
+            if (V2K_IsTruthKind(kind)) {
+                // One bit wide: the operands meet at the wider of them.
                 if (left == nullptr || right == nullptr)
                     return;
                 auto widthLeft = static_cast<int32_t>(left->getSize());
@@ -915,16 +872,13 @@ void V2K_PropagateWidth(V2K_Object *inNode, int32_t inWidth, int inMode) {
                 V2K_PropagateWidth(right, widest, inMode);
                 return;
             }
-            default:
-                sizing_SetSigned(left, isSigned);
-                sizing_SetSigned(right, isSigned);
-                if (!widens)
-                    return;
-                node->setSize(static_cast<uint32_t>(inWidth));
-                V2K_PropagateWidth(left, inWidth, inMode);
-                next = right;
-                break;
-            }
+            sizing_SetSigned(left, isSigned);
+            sizing_SetSigned(right, isSigned);
+            if (!widens)
+                return;
+            node->setSize(static_cast<uint32_t>(inWidth));
+            V2K_PropagateWidth(left, inWidth, inMode);
+            next = right;
             break;
         }
         }
@@ -942,7 +896,7 @@ int V2K_GetExpressionType(V2K_Object *inExpression) {
     case V2K_ARRAY_ID: {
         V2K_Binding *binding = kind == V2K_ARRAY_ID
                                    ? static_cast<V2K_ArrayId *>(inExpression)->getBinding()
-                                   : sizing_TargetBinding(inExpression);
+                                   : V2K_TargetBinding(inExpression);
         if (binding == nullptr)
             return V2K_DOMAIN_UNKNOWN;
         int type = V2K_BindingTypeCode(binding);
