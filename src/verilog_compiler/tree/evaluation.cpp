@@ -283,11 +283,16 @@ V2K_ConstValue *evaluation_Parameter(V2K_Binding *inBinding, const V2K_Object *i
         int isSigned = 0;
         computeExprWidth(item, &isSigned, V2K_SIZE_OWN);
     }
+    if (const V2K_ConstValue *known = ioContext.parameterValue(inBinding))
+        return known->clone();
     V2K_ParameterGuard guard(sEvaluating, inBinding);
     if (guard.isRecursive())
         return nullptr;
-    return evaluation_ToDeclaration(V2K_EvaluateNode(right, ioContext, inReport),
-                                    inBinding->getDeclaration());
+    V2K_ConstValue *value = evaluation_ToDeclaration(V2K_EvaluateNode(right, ioContext, inReport),
+                                                     inBinding->getDeclaration());
+    if (value != nullptr)
+        ioContext.keepParameterValue(inBinding, value->clone());
+    return value;
 }
 
 V2K_ConstValue *evaluation_Identifier(const V2K_Object *inId, V2K_EvalContext &ioContext,
@@ -929,13 +934,28 @@ int32_t V2K_DeclaredWidth(const V2K_Binding *inBinding) {
     return 1;
 }
 
-V2K_EvalContext::V2K_EvalContext() : mValues(V2K_IdentityEqual, V2K_IdentityHash, 1) {}
+V2K_EvalContext::V2K_EvalContext()
+    : mValues(V2K_IdentityEqual, V2K_IdentityHash, 1),
+      mParameters(V2K_IdentityEqual, V2K_IdentityHash, 1) {}
 
 V2K_EvalContext::~V2K_EvalContext() {
-    V2K_HashSetIterator iterator(mValues);
-    void *value = nullptr;
-    for (; iterator.current(nullptr, &value); iterator.advance())
-        delete static_cast<V2K_ConstValue *>(value);
+    for (V2K_HashMap *map : {&mValues, &mParameters}) {
+        V2K_HashSetIterator iterator(*map);
+        void *value = nullptr;
+        for (; iterator.current(nullptr, &value); iterator.advance())
+            delete static_cast<V2K_ConstValue *>(value);
+    }
+}
+
+const V2K_ConstValue *V2K_EvalContext::parameterValue(const V2K_Binding *inBinding) const {
+    V2K_HashEntry *entry = mParameters.find(inBinding);
+    return entry != nullptr ? static_cast<const V2K_ConstValue *>(entry->mValue) : nullptr;
+}
+
+void V2K_EvalContext::keepParameterValue(const V2K_Binding *inBinding, V2K_ConstValue *inValue) {
+    void *old = nullptr;
+    mParameters.replace(inBinding, inValue, &old);
+    delete static_cast<V2K_ConstValue *>(old);
 }
 
 void V2K_EvalContext::store(V2K_Binding *inBinding, V2K_ConstValue *inValue) {

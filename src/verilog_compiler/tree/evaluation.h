@@ -13,8 +13,9 @@ class V2K_Binding;
 class V2K_ConstValue;
 class V2K_Object;
 
-// The current values of the names a constant function works on: each a based value of its
-// name's declared width.
+// The current values of the names a constant function works on, each a based value of its
+// name's declared width; and the values of the parameters met so far, which cannot change
+// while one evaluation lasts.
 class V2K_EvalContext : public V2K_Allocated {
 public:
     V2K_EvalContext();
@@ -31,12 +32,16 @@ public:
                  const V2K_ConstValue *inValue);
     // The current value, or null.
     const V2K_ConstValue *lookup(const V2K_Binding *inBinding) const;
+    // The value a parameter was found to have, or null; keeping one takes it over.
+    const V2K_ConstValue *parameterValue(const V2K_Binding *inBinding) const;
+    void keepParameterValue(const V2K_Binding *inBinding, V2K_ConstValue *inValue);
 
 private:
     // Takes the value over, replacing the old one.
     void store(V2K_Binding *inBinding, V2K_ConstValue *inValue);
 
     V2K_HashMap mValues;
+    V2K_HashMap mParameters;
 };
 
 // The recursive evaluator; the other messages are reported whatever the report flag, which

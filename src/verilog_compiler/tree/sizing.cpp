@@ -159,8 +159,12 @@ int32_t sizing_Parameter(V2K_Binding *inBinding, int inMode, bool inRecord, int 
         V2K_ParameterGuard guard(sSizing, inBinding);
         if (item == nullptr || guard.isRecursive())
             return 0;
-        int valueSigned = 0;
-        width = sizing_Child(item->childOrNull(1), &valueSigned, inMode);
+        // A value sized before keeps its width: sizing it again for every reference would cost
+        // as much as the references to references.
+        V2K_Object *value = item->childOrNull(1);
+        int valueSigned = value != nullptr && value->isSigned() ? 1 : 0;
+        width = value != nullptr && value->hasSize() ? static_cast<int32_t>(value->getSize())
+                                                     : sizing_Child(value, &valueSigned, inMode);
         isSigned = isSigned != 0 || valueSigned != 0 ? 1 : 0;
         int32_t msb = 0;
         int32_t lsb = 0;

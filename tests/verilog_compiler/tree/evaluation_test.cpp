@@ -289,6 +289,23 @@ TEST_F(Evaluation, ParametersNameEachOtherAndACycleIsNotConstant) {
         delete declaration;
 }
 
+TEST_F(Evaluation, AChainOfParametersEachNamingTheOneBeforeTwiceIsEvaluatedOnce) {
+    std::vector<V2K_ParamDecl *> declarations = {parameter("c0", 0, nullptr, "1")};
+    for (int i = 1; i <= 60; i++) {
+        std::string previous = "c" + std::to_string(i - 1);
+        declarations.push_back(
+            parameter(("c" + std::to_string(i)).c_str(), 0, nullptr, previous + " + " + previous));
+    }
+    V2K_Object *use = expression("c60 > 0");
+    V2K_ConstValue *value = evaluate(use);
+    // 2 ** 60 wraps to 0 in 32 bits.
+    EXPECT_EQ(bitsOf(value), "0");
+    delete value;
+    delete use;
+    for (V2K_ParamDecl *declaration : declarations)
+        delete declaration;
+}
+
 TEST_F(Evaluation, SelectsOfParametersReadTheDeclaredRange) {
     V2K_ParamDecl *down = parameter("down", 0, range(7, 0), "8'b1100_1010");
     V2K_ParamDecl *up = parameter("up", 0, range(0, 7), "8'b1100_1010");
