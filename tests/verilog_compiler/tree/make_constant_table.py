@@ -5,7 +5,15 @@ prints for it. Run it again only to change the table; both files are checked in.
 
 Each case prints one line "T <n> <context> | <expression> | <value>". The contexts: "b" the
 expression's own width in binary, "d" its own width in decimal, "<N>" assigned to a reg [N-1:0]
-and printed in binary, "i" assigned to an integer, "r" assigned to a real (printed with %g)."""
+and printed in binary, "i" assigned to an integer, "r" assigned to a real (printed with %g).
+
+Where the compiler departs from iverilog on purpose, and the table therefore holds no case:
+- a replication count of 0 is taken as 1 ({0{4'b1010}} is 1010; iverilog refuses the count);
+- system function calls, $signed and $unsigned among them, have no constant value (iverilog
+  gives $signed(4'b1000) the value -8);
+- two integers divided by the integer 0 (and 0 ** -1) are an error, "Division by zero."
+  (iverilog gives x);
+- calls of constant functions have no value until the constant-function interpreter exists."""
 import os
 import subprocess
 import sys
