@@ -199,15 +199,11 @@ char *V2K_BitsEqual(const char *inA, const char *inB, int inCase) {
     for (size_t i = 0; i < width; i++) {
         char a = bits_Canonical(inA[i]);
         char b = bits_Canonical(inB[i]);
-        if (inCase != 0) {
-            if (a != b)
-                return bits_One('0');
-        } else if (bits_IsKnown(a) && bits_IsKnown(b)) {
-            if (a != b)
-                return bits_One('0');
-        } else {
-            unknown = true;
-        }
+        // Logical equality compares only known bits; case equality every bit.
+        bool compared = inCase != 0 || (bits_IsKnown(a) && bits_IsKnown(b));
+        if (compared && a != b)
+            return bits_One('0');
+        unknown = unknown || !compared;
     }
     return bits_One(unknown ? 'X' : '1');
 }
