@@ -233,7 +233,9 @@ V2K_ConstValue *evaluation_ToDeclaration(V2K_ConstValue *inValue, const V2K_Obje
     } else if (declaration->getRange() != nullptr && !declaration->hasImpliedRange()) {
         if (!V2K_RangeBounds(declaration->getRange(), &msb, &lsb))
             return inValue;
-        width = (msb > lsb ? msb - lsb : lsb - msb) + 1;
+        width = V2K_RangeWidth(msb, lsb);
+        if (width == 0)
+            return inValue;
     } else if (!isSigned) {
         return inValue;
     }
@@ -441,7 +443,7 @@ V2K_ConstValue *evaluation_Select(V2K_Select *inSelect, V2K_EvalContext &ioConte
         msb = width - 1;
         lsb = 0;
     }
-    if ((msb > lsb ? msb - lsb : lsb - msb) + 1 != width) {
+    if (V2K_RangeWidth(msb, lsb) != width) {
         V2K_Free(bits);
         return nullptr;
     }
@@ -918,7 +920,7 @@ int32_t V2K_DeclaredWidth(const V2K_Binding *inBinding) {
     int32_t msb = 0;
     int32_t lsb = 0;
     if (V2K_Object *range = inBinding->getRange())
-        return V2K_RangeBounds(range, &msb, &lsb) ? (msb > lsb ? msb - lsb : lsb - msb) + 1 : 1;
+        return V2K_RangeBounds(range, &msb, &lsb) ? V2K_RangeWidth(msb, lsb) : 1;
     int type = V2K_BindingTypeCode(inBinding);
     if (inBinding->bindingClass() == BC_GENVAR || type == V2K_TYPE_INTEGER)
         return 32;
@@ -977,6 +979,8 @@ void V2K_EvalContext::setValue(V2K_Binding *inBinding, const V2K_ConstValue *inV
         return;
     }
     int32_t width = V2K_DeclaredWidth(inBinding);
+    if (width == 0)
+        return;
     char *bits = nullptr;
     if (inValue == nullptr) {
         bits = V2K_BitsAllX(width);
@@ -1015,7 +1019,9 @@ void V2K_EvalContext::setPart(V2K_Binding *inBinding, int32_t inFirst, int32_t i
     if (sliceHigh < low || sliceLow > high)
         return;
     const V2K_ConstValue *current = lookup(inBinding);
-    int32_t width = high - low + 1;
+    int32_t width = V2K_RangeWidth(msb, lsb);
+    if (width == 0)
+        return;
     char *bits = current != nullptr ? current->bits(nullptr) : nullptr;
     if (bits == nullptr || evaluation_Length(bits) != width) {
         V2K_Free(bits);

@@ -52,5 +52,6 @@ V2K_ConstValue *V2K_EvaluateNode(V2K_Object *inNode, V2K_EvalContext &ioContext,
 // number truncated toward zero (low 32 bits), a real.
 V2K_ConstValue *V2K_MakeResultValue(int inKind, double inNumber, const char *inBits);
 
-// The width a constant function gives the name's values.
+// The width a constant function gives the name's values; 0 when it is wider than constants may
+// be (such a name takes no value).
 int32_t V2K_DeclaredWidth(const V2K_Binding *inBinding);

@@ -9,10 +9,6 @@ class V2K_ConstValue;
 class V2K_Object;
 class V2K_UnaryOp;
 
-// Wider constants are refused rather than built: a replication count or a range from bad input
-// must not take the machine's memory.
-constexpr int32_t kMaxConstantWidth = 1 << 24;
-
 enum {
     V2K_MSG_REAL_MODULUS = 166,
     V2K_MSG_OUT_OF_DOMAIN = 316,

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Widths beyond this are not computed: a replication from bad input must not overflow.
-constexpr int64_t kMaxWidth = 1 << 24;
-
 enum { V2K_MSG_CANNOT_EVALUATE = 109, V2K_MSG_CANNOT_SIZE = 110 };
 
 // The widths of the parameters of the module being sized, or null outside a module.
@@ -67,11 +64,6 @@ bool sizing_IsParameter(int inClass) {
     return inClass == BC_PARAMETER || inClass == BC_LOCALPARAM || inClass == BC_SPECPARAM;
 }
 
-int32_t sizing_RangeWidth(int32_t inMsb, int32_t inLsb) {
-    int64_t width = (inMsb > inLsb ? int64_t{inMsb} - inLsb : int64_t{inLsb} - inMsb) + 1;
-    return width > kMaxWidth ? 0 : static_cast<int32_t>(width);
-}
-
 // The width of a range node, 0 when its bounds are not constant.
 int32_t sizing_Range(V2K_Object *inRange, int *outSigned, int inMode) {
     V2K_Node *range = V2K_AsNode(inRange);
@@ -85,7 +77,7 @@ int32_t sizing_Range(V2K_Object *inRange, int *outSigned, int inMode) {
     int32_t lsb = 0;
     if (!V2K_RangeBounds(inRange, &msb, &lsb))
         return 0;
-    return sizing_Store(inRange, sizing_RangeWidth(msb, lsb), *outSigned, outSigned);
+    return sizing_Store(inRange, V2K_RangeWidth(msb, lsb), *outSigned, outSigned);
 }
 
 // The integer of a constant expression, sized first; false when it is not constant.
@@ -105,6 +97,16 @@ bool sizing_Constant(V2K_Object *inExpression, int32_t *outValue) {
     V2K_Free(bits);
     delete value;
     return known;
+}
+
+// The width of an indexed part select [base+:w] or [base-:w]: w when it is constant, positive
+// and within kMaxConstantWidth, else 0.
+int32_t sizing_IndexedWidth(V2K_Node *inRange) {
+    int32_t width = 0;
+    if (!sizing_Constant(inRange->childOrNull(1), &width) || width <= 0 ||
+        width > kMaxConstantWidth)
+        return 0;
+    return width;
 }
 
 // The unpacked dimensions of a name: those its binding knows, else those of its declaration's
@@ -169,7 +171,7 @@ int32_t sizing_Parameter(V2K_Binding *inBinding, int inMode, bool inRecord, int 
         int32_t msb = 0;
         int32_t lsb = 0;
         bool keep = range != nullptr && V2K_RangeBounds(range, &msb, &lsb) &&
-                    sizing_RangeWidth(msb, lsb) == width;
+                    V2K_RangeWidth(msb, lsb) == width;
         if (inRecord && width > 0 && declaration != nullptr && !keep) {
             V2K_Range *implied = V2K_Factory().createRange(width - 1, 0);
             implied->copyLocation(declaration);
@@ -235,7 +237,7 @@ int32_t sizing_Identifier(V2K_Object *inId, int *outSigned, int inMode) {
                 return 1;
             }
             total *= count;
-            if (total > kMaxWidth)
+            if (total > kMaxConstantWidth)
                 total = 0;
         }
         width = static_cast<int32_t>(total);
@@ -265,14 +267,9 @@ int32_t sizing_Select(V2K_Select *inSelect, int *outSigned, int inMode) {
             width = sizing_Range(last, &ignored, inMode);
             break;
         case V2K_ADDCOLON_RANGE:
-        case V2K_SUBCOLON_RANGE: {
-            int32_t selected = 0;
-            width = sizing_Constant(static_cast<V2K_Node *>(last)->childOrNull(1), &selected) &&
-                            selected > 0
-                        ? selected
-                        : 0;
+        case V2K_SUBCOLON_RANGE:
+            width = sizing_IndexedWidth(static_cast<V2K_Node *>(last));
             break;
-        }
         default:
             width = 1;
             break;
@@ -490,7 +487,8 @@ int32_t sizing_Replication(V2K_MultConcat *inNode, int *outSigned, int inMode) {
     int64_t total = 0;
     if (sizing_Constant(inNode->child(0), &count) && count >= 0)
         total = int64_t{count > 0 ? count : 1} * width;
-    return sizing_Store(inNode, total > kMaxWidth ? 0 : static_cast<int32_t>(total), 0, outSigned);
+    return sizing_Store(inNode, total > kMaxConstantWidth ? 0 : static_cast<int32_t>(total), 0,
+                        outSigned);
 }
 
 int32_t sizing_IndexedRange(V2K_Node *inNode, int *outSigned, int inMode) {
@@ -498,9 +496,9 @@ int32_t sizing_IndexedRange(V2K_Node *inNode, int *outSigned, int inMode) {
     sizing_SelfDetermined(inNode->childOrNull(0), &ignored, inMode);
     int isSigned = 0;
     sizing_SelfDetermined(inNode->childOrNull(1), &isSigned, inMode);
-    int32_t width = 0;
+    int32_t width = sizing_IndexedWidth(inNode);
     *outSigned = 0;
-    if (!sizing_Constant(inNode->childOrNull(1), &width))
+    if (width == 0)
         return 0;
     return sizing_Store(inNode, width, isSigned, outSigned);
 }
@@ -561,6 +559,11 @@ int V2K_BindingTypeCode(const V2K_Binding *inBinding) {
     return declaration->kind() == V2K_FUNCTION_DECL
                ? static_cast<V2K_Node *>(declaration)->declaredTypeCode()
                : 0;
+}
+
+int32_t V2K_RangeWidth(int32_t inMsb, int32_t inLsb) {
+    int64_t width = (inMsb > inLsb ? int64_t{inMsb} - inLsb : int64_t{inLsb} - inMsb) + 1;
+    return width > kMaxConstantWidth ? 0 : static_cast<int32_t>(width);
 }
 
 bool V2K_RangeBounds(V2K_Object *inRange, int32_t *outMsb, int32_t *outLsb) {
@@ -708,7 +711,7 @@ int32_t computeExprWidth(V2K_Object *inNode, int *outSigned, int inMode) {
             int ignored = 0;
             width += sizing_SelfDetermined(concat->child(i), &ignored, inMode);
         }
-        return sizing_Store(inNode, width > kMaxWidth ? 0 : static_cast<int32_t>(width), 0,
+        return sizing_Store(inNode, width > kMaxConstantWidth ? 0 : static_cast<int32_t>(width), 0,
                             outSigned);
     }
     case V2K_MULT_CONCAT:

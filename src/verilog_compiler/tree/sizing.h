@@ -74,6 +74,12 @@ private:
     bool mRecursive = false;
 };
 
+// Constants and widths are not computed beyond this many bits: a range or a replication count
+// from bad input must not take the machine's memory.
+constexpr int32_t kMaxConstantWidth = 1 << 24;
+// The width of the range [inMsb:inLsb], or 0 beyond kMaxConstantWidth.
+int32_t V2K_RangeWidth(int32_t inMsb, int32_t inLsb);
+
 // The bounds of a range whose bounds are constant; false otherwise.
 bool V2K_RangeBounds(V2K_Object *inRange, int32_t *outMsb, int32_t *outLsb);
 // The declaration item of a parameter (the assignment whose left side names the binding), or

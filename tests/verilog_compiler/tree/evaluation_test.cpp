@@ -379,7 +379,9 @@ TEST_F(Evaluation, MinTypMaxValuesComputePartByPart) {
 
 TEST_F(Evaluation, WhatIsNotConstantGivesNothing) {
     for (const char *text : {"$signed(4'b1000)", "undeclared + 1", "1.5 & 1", "2.0 << 1",
-                             "{4'bx{1'b1}}", "{1.5, 1'b1}"}) {
+                             "{4'bx{1'b1}}", "{1.5, 1'b1}",
+                             // Wider than constants may be: refused, not built.
+                             "{100000000{1'b1}}", "{16777215{2'b1}}"}) {
         V2K_Object *tree = expression(text);
         V2K_ConstValue *value = evaluate(tree);
         EXPECT_EQ(value, nullptr) << text;
@@ -506,6 +508,14 @@ TEST_F(Evaluation, AContextKeepsTheValuesOfAConstantFunction) {
                                                    nullptr, nullptr, upItems);
     up->setDeclaration(upDeclaration);
     EXPECT_EQ(V2K_DeclaredWidth(count), 32);
+    // A name wider than constants may be takes no value.
+    V2K_Binding *huge = mTable->declare(BC_OBJECT, "huge", 0);
+    V2K_ArrayNode *hugeItems = factory().createIdList();
+    hugeItems->append(factory().createId(huge));
+    V2K_Decl *hugeDeclaration = factory().createDecl(
+        V2K_TYPE_REG, nullptr, nullptr, 0, range(2000000000, 0), nullptr, nullptr, hugeItems);
+    huge->setDeclaration(hugeDeclaration);
+    EXPECT_EQ(V2K_DeclaredWidth(huge), 0);
 
     V2K_EvalContext context;
     EXPECT_EQ(context.lookup(word), nullptr);
@@ -529,6 +539,9 @@ TEST_F(Evaluation, AContextKeepsTheValuesOfAConstantFunction) {
     context.setValue(up, &five);
     context.setPart(up, 0, 1, &ones);
     EXPECT_EQ(bitsOf(context.lookup(up)), "1101");
+    context.setValue(huge, &five);
+    context.setPart(huge, 3, 0, &five);
+    EXPECT_EQ(context.lookup(huge), nullptr);
     // An identifier of the function's variables reads the context.
     V2K_Object *use = factory().createId(word);
     int isSigned = 0;
@@ -540,6 +553,7 @@ TEST_F(Evaluation, AContextKeepsTheValuesOfAConstantFunction) {
     delete wordDeclaration;
     delete countDeclaration;
     delete upDeclaration;
+    delete hugeDeclaration;
 }
 
 TEST_F(Evaluation, ResultValuesOfEachKind) {

@@ -142,14 +142,30 @@ TEST_F(Sizing, ConcatenationsCallsAndLeaves) {
         bool mSigned;
     };
     const SizeCase cases[] = {
-        {"{a, 3'b101}", 7, false}, {"{4{2'b01}}", 8, false}, {"{b{2'b01}}", 0, false},
-        {"{0{2'b01}}", 2, false},  {"$signed(x)", 6, true},  {"$unsigned(x)", 6, false},
-        {"$random", 32, true},     {"$time", 64, true},      {"$nonesuch(x)", 0, false},
-        {"ln(x)", 64, true},       {"a ? b : x", 8, false},  {"(a : b : x)", 8, false},
-        {"count", 32, true},       {"stamp", 64, false},     {"bit", 1, false},
-        {"12'hABC", 12, false},    {"-8'sd3", 8, true},      {"!b", 1, false},
-        {"&b", 1, false},          {"~b", 8, false},         {"\"AB\"", 16, false},
-        {"2.5", 32, true},         {"undeclared", 0, false},
+        {"{a, 3'b101}", 7, false},
+        {"{4{2'b01}}", 8, false},
+        {"{b{2'b01}}", 0, false},
+        {"{0{2'b01}}", 2, false},
+        {"{100000000{2'b01}}", 0, false},
+        {"$signed(x)", 6, true},
+        {"$unsigned(x)", 6, false},
+        {"$random", 32, true},
+        {"$time", 64, true},
+        {"$nonesuch(x)", 0, false},
+        {"ln(x)", 64, true},
+        {"a ? b : x", 8, false},
+        {"(a : b : x)", 8, false},
+        {"count", 32, true},
+        {"stamp", 64, false},
+        {"bit", 1, false},
+        {"12'hABC", 12, false},
+        {"-8'sd3", 8, true},
+        {"!b", 1, false},
+        {"&b", 1, false},
+        {"~b", 8, false},
+        {"\"AB\"", 16, false},
+        {"2.5", 32, true},
+        {"undeclared", 0, false},
     };
     for (const SizeCase &test : cases) {
         V2K_Object *tree = expression(test.mText);
@@ -240,6 +256,7 @@ TEST_F(Sizing, GenvarsMemoriesAndSelects) {
         {mTable->findLocal(0, "b"), {factory().createAddcolonRange(number(2), number(3))}, 3},
         {mTable->findLocal(0, "b"), {factory().createSubcolonRange(number(7), number(5))}, 5},
         {mTable->findLocal(0, "sa"), {number(1)}, 1},
+        {mTable->findLocal(0, "b"), {factory().createAddcolonRange(number(0), number(1 << 30))}, 0},
     };
     for (const SelectCase &test : cases) {
         V2K_PtrArray selects(2);
