@@ -71,7 +71,8 @@ public:
     // The expression has a real value.
     virtual bool isReal() const { return false; }
 
-    // The per-kind copy of the subtree; the copy map takes the bindings it duplicates.
+    // The per-kind copy of the subtree; the copy map takes the tables and bindings it
+    // duplicates (without a map, a deep copy).
     virtual V2K_Object *clone(V2K_CopyMap *ioMap) const;
     // An independent copy of the subtree, without parent and sized: new tables for the scopes
     // inside it, new bindings for the names declared inside it, identifiers bound to those and
