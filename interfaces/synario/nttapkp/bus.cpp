@@ -351,8 +351,13 @@ TK_EXPORT int32_t TKAppMsgDepth(TKAPP inApp) {
 TK_EXPORT int TKAppWaitMsg(TKAPP inApp, int32_t inMilliseconds) {
     if (TKAppMsgDepth(inApp) > 0)
         return 1;
-    if (inApp == nullptr || !inApp->mOwn || !inApp->mAlive || inApp->mInProcess)
+    if (inApp == nullptr || !inApp->mOwn || !inApp->mAlive)
         return 0;
+    if (inApp->mInProcess) {
+        // Nothing can arrive while the one thread waits.
+        usleep(static_cast<useconds_t>(inMilliseconds) * 1000);
+        return 0;
+    }
     std::vector<pollfd> sources = {{inApp->mSocket, POLLIN, 0}};
     for (const T_Connection &connection : inApp->mConnections)
         sources.push_back({connection.mSocket, POLLIN, 0});

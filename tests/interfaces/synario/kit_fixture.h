@@ -2,9 +2,35 @@
 // kit's look-ups read the files a test writes.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "scratch.h"
+
+// A runtime directory of the test's own, short enough for socket names, in place of the user's.
+class RuntimeDir {
+public:
+    RuntimeDir() : mPath(makePath()), mRuntime("XDG_RUNTIME_DIR", mPath) {}
+    ~RuntimeDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    RuntimeDir(const RuntimeDir &) = delete;
+    RuntimeDir &operator=(const RuntimeDir &) = delete;
+
+    const std::string &path() const { return mPath; }
+
+private:
+    static std::string makePath() {
+        char name[] = "/tmp/korva_rt_XXXXXX";
+        if (mkdtemp(name) == nullptr)
+            ADD_FAILURE() << "no runtime directory";
+        return name;
+    }
+
+    std::string mPath;
+    ScopedEnv mRuntime;
+};
 
 class KitEnvironment {
 public:
