@@ -176,11 +176,13 @@ int ProcessBusMessage() {
 }
 
 void RunMessageLoop() {
-    // Nobody could close a tool whose Navigator is gone: the loop ends with it.
-    while (gHostState.mMainWindowOpen && TKAppIsAlive(gHostState.mBusHandle) &&
-           !platform_WaitForProcessEnd(gHostState.mNavigatorPid, 0)) {
+    // Nobody could close a tool whose Navigator is gone: the loop ends with it, once what the
+    // Navigator sent before it ended has been handled.
+    while (gHostState.mMainWindowOpen && TKAppIsAlive(gHostState.mBusHandle)) {
         if (TKAppWaitMsg(gHostState.mBusHandle, kNavigatorLookMs))
             ProcessBusMessage();
+        else if (platform_WaitForProcessEnd(gHostState.mNavigatorPid, 0))
+            break;
     }
 }
 
