@@ -316,10 +316,10 @@ void settingsAttributeNames(const std::string &inFile, const char *inSection,
             extra = std::clamp(atoi(end + 1), 0, 255);
         if (inTable != ATTRIBUTES_SYMBOL)
             extra = 255;
-        auto sameName =
-            std::find_if(table.begin(), table.end(), [&](const T_AttributeName &inEntry) {
-                return sameText(inEntry.mName, name.c_str());
-            });
+        auto sameName = std::find_if(table.begin(), table.end(),
+                                     [&name = name](const T_AttributeName &inEntry) {
+                                         return sameText(inEntry.mName, name.c_str());
+                                     });
         if (sameName != table.end() && sameName->mId != id)
             continue;
         T_AttributeName entry = {name, static_cast<int>(id), flags, extra};
@@ -368,9 +368,10 @@ void settingsSheetSizes(const std::string &inFile) {
             continue;
         T_SheetSize size = {name, static_cast<int32_t>(atof(words[0].c_str()) * 100),
                             static_cast<int32_t>(atof(words[1].c_str()) * 100)};
-        auto existing = std::find_if(sizes.begin(), sizes.end(), [&](const T_SheetSize &inSize) {
-            return inSize.mName == name;
-        });
+        auto existing =
+            std::find_if(sizes.begin(), sizes.end(), [&name = name](const T_SheetSize &inSize) {
+                return inSize.mName == name;
+            });
         if (existing != sizes.end()) {
             size_t index = static_cast<size_t>(existing - sizes.begin());
             sizes.erase(existing);
@@ -387,9 +388,10 @@ void settingsSources(const std::string &inFile) {
     for (const auto &[key, value] : settingsSection(inFile, "Sources")) {
         if (key.empty() || value.empty() || sameText(key, ".sch"))
             continue;
-        auto existing = std::find_if(sources.begin(), sources.end(), [&](const auto &inSource) {
-            return sameText(inSource.first, key.c_str());
-        });
+        auto existing =
+            std::find_if(sources.begin(), sources.end(), [&key = key](const auto &inSource) {
+                return sameText(inSource.first, key.c_str());
+            });
         if (existing != sources.end())
             existing->second = value;
         else
