@@ -642,11 +642,10 @@ bool statementLevelNumber(T_Cursor &ioCursor, const char *inMessage, double &out
 
 // The checks at the end of a level-family statement.
 bool statementLevelComplete(const T_Cursor &inClause, const T_QuassoVariable &inVariable,
-                            bool inAfter, bool inOccur, bool inBand) {
+                            bool inAfter, bool inOccur, bool inExtremum, bool inBand) {
     switch (inVariable.mFunction) {
     case FUNCTION_XVAL:
-        if (inVariable.mLevelKind == VALUE_NONE && inVariable.mCondition != CONDITION_MIN &&
-            inVariable.mCondition != CONDITION_MAX)
+        if (inVariable.mLevelKind == VALUE_NONE && !inExtremum)
             return statementFail(inClause, "ATX clause or EXTREMUM clause expected...\n");
         if (!inAfter && !inOccur)
             return statementFail(inClause, "AFTER clause or OCCUR  expected...\n");
@@ -770,7 +769,7 @@ bool statementLevelFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) {
     }
     if (clauses == 0)
         return statementFail(lastClause, "expected clause after NODE clause\n");
-    return statementLevelComplete(lastClause, ioVariable, after, occur, band);
+    return statementLevelComplete(lastClause, ioVariable, after, occur, extremum, band);
 }
 
 // A statement of a function that measures nothing: its clause lines are passed over.
