@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <exception>
 #include <unordered_map>
 
 #include "tools/trace2vec/report.h"
@@ -207,6 +208,29 @@ void vectorsLine(const T_Trace2VecConfiguration &inConfiguration,
 bool Trace2VecMakeColumns(const T_Trace2VecConfiguration &inConfiguration,
                           T_Trace2VecColumns &outColumns) {
     outColumns = T_Trace2VecColumns();
+    // The widths are added up before any column is made: they must come to .SIGNAL_COLUMNS.
+    long total = 0;
+    size_t next = 0;
+    bool counted = true;
+    for (long signals : inConfiguration.mGroups) {
+        long columns = 0;
+        for (long s = 0; s < signals && next < inConfiguration.mSignals.size(); s++)
+            counted = counted && !__builtin_add_overflow(
+                                     columns, inConfiguration.mSignals[next++].mWidth, &columns);
+        outColumns.mGroupColumns.push_back(columns);
+        counted = counted && !__builtin_add_overflow(total, columns, &total);
+    }
+    if (!counted || next != inConfiguration.mSignals.size() ||
+        total != inConfiguration.mSignalColumns) {
+        Trace2VecError("incorrect configuration file format (incorrect signal count)");
+        return false;
+    }
+    try {
+        outColumns.mColumns.reserve(static_cast<size_t>(total));
+    } catch (const std::exception &) {
+        Trace2VecError("unable to allocate %ld selected signals (out of memory)", total);
+        return false;
+    }
     for (const SignalSpec &signal : inConfiguration.mSignals) {
         StrobeColumn column;
         column.mDirection = signal.mDirection;
@@ -224,20 +248,6 @@ bool Trace2VecMakeColumns(const T_Trace2VecConfiguration &inConfiguration,
                 signal.mWidth == 1 ? signal.mName : signal.mName + "[" + std::to_string(bit) + "]";
             outColumns.mColumns.push_back(column);
         }
-    }
-    long total = 0;
-    size_t next = 0;
-    for (long signals : inConfiguration.mGroups) {
-        long columns = 0;
-        for (long s = 0; s < signals && next < inConfiguration.mSignals.size(); s++)
-            columns += inConfiguration.mSignals[next++].mWidth;
-        outColumns.mGroupColumns.push_back(columns);
-        total += columns;
-    }
-    if (total != inConfiguration.mSignalColumns ||
-        static_cast<size_t>(total) != outColumns.mColumns.size()) {
-        Trace2VecError("incorrect configuration file format (incorrect signal count)");
-        return false;
     }
     return true;
 }

@@ -188,6 +188,9 @@ TEST_F(Trace2VecTest, ConfigurationsAreCheckedBeforeAnythingIsWritten) {
          "ERROR: incorrect configuration file format (incorrect signal count)\n", false},
         {configuration(".PERIOD = 20"),
          "ERROR: incorrect configuration file format (incorrect signal count)\n", false},
+        // Counted before any column is made.
+        {configuration(settings, "NAME = A SIGNAL_WIDTH = 7777777777776"),
+         "ERROR: incorrect configuration file format (incorrect signal count)\n", false},
         {configuration(".PERIOD 20"),
          "ERROR: incorrect configuration file format for keyword .PERIOD (expected '=')\n"
          ".PERIOD 20\n"
