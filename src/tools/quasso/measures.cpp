@@ -69,6 +69,13 @@ bool measureCrossesEither(double inA, double inB, double inLevel) {
     return measureCrosses(inA, inB, inLevel, true) || measureCrosses(inA, inB, inLevel, false);
 }
 
+// Segment i goes through the level, either way (a level at its end counts falling only).
+bool measureTakesLevel(const std::vector<double> &inValues, long inSegment, double inLevel) {
+    auto i = static_cast<size_t>(inSegment);
+    return (inValues[i] <= inLevel && inLevel < inValues[i + 1]) ||
+           (inValues[i + 1] < inLevel && inLevel <= inValues[i]);
+}
+
 // The abscissa where segment i takes the level.
 double measureCrossingAt(const std::vector<double> &inValues, long inSegment, double inLevel) {
     auto i = static_cast<size_t>(inSegment);
@@ -355,9 +362,7 @@ bool QuassoFindLevelForward(int inSignal, double inLevel, long inFrom, double &o
                             long &outSegment) {
     const std::vector<double> &v = measureValues(inSignal);
     for (long i = std::max(inFrom, 0L); i + 1 < static_cast<long>(v.size()); i++) {
-        auto at = static_cast<size_t>(i);
-        if ((v[at] <= inLevel && inLevel < v[at + 1]) ||
-            (v[at + 1] < inLevel && inLevel <= v[at])) {
+        if (measureTakesLevel(v, i, inLevel)) {
             outX = measureCrossingAt(v, i, inLevel);
             outSegment = i;
             return true;
@@ -369,9 +374,7 @@ bool QuassoFindLevelForward(int inSignal, double inLevel, long inFrom, double &o
 bool QuassoFindLevelBackward(int inSignal, double inLevel, double &outX, long &outSegment) {
     const std::vector<double> &v = measureValues(inSignal);
     for (long i = static_cast<long>(v.size()) - 2; i >= 1; i--) {
-        auto at = static_cast<size_t>(i);
-        if ((v[at] <= inLevel && inLevel < v[at + 1]) ||
-            (v[at + 1] < inLevel && inLevel <= v[at])) {
+        if (measureTakesLevel(v, i, inLevel)) {
             outX = measureCrossingAt(v, i, inLevel);
             outSegment = i;
             return true;

@@ -136,28 +136,32 @@ bool statementAtLineEnd(const T_Cursor &inCursor) {
     return inCursor.mRest.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+// An obsolete spelling of a word, warned about where it is read.
+bool statementObsolete(const std::string &inUpperWord, const char *inObsolete, bool inWarn,
+                       const char *inWarning, const T_Cursor &inCursor) {
+    if (inUpperWord != inObsolete)
+        return false;
+    if (inWarn) {
+        QuassoWarning("%s", inWarning);
+        QuassoWhereText(inCursor.mMarkLine, inCursor.mText->mName, inCursor.mMark);
+    }
+    return true;
+}
+
 // The function word of a statement's first line, obsolete spelling included.
 T_QuassoFunction statementFunction(const std::string &inUpperWord, bool inWarn,
                                    const T_Cursor &inCursor) {
-    if (inUpperWord == "YVALUE") {
-        if (inWarn) {
-            QuassoWarning(" the keyword YVALUE is obsolete, use YVAL instead.\n");
-            QuassoWhereText(inCursor.mMarkLine, inCursor.mText->mName, inCursor.mMark);
-        }
+    if (statementObsolete(inUpperWord, "YVALUE", inWarn,
+                          " the keyword YVALUE is obsolete, use YVAL instead.\n", inCursor))
         return FUNCTION_YVAL;
-    }
     return QuassoFunctionCode(inUpperWord);
 }
 
 T_QuassoClause statementClause(const std::string &inUpperWord, bool inWarn,
                                const T_Cursor &inCursor) {
-    if (inUpperWord == "XVALUE") {
-        if (inWarn) {
-            QuassoWarning(" The key word XVALUE is obsolete, use ATX instead. \n");
-            QuassoWhereText(inCursor.mMarkLine, inCursor.mText->mName, inCursor.mMark);
-        }
+    if (statementObsolete(inUpperWord, "XVALUE", inWarn,
+                          " The key word XVALUE is obsolete, use ATX instead. \n", inCursor))
         return CLAUSE_ATX;
-    }
     return QuassoClauseCode(inUpperWord);
 }
 

@@ -90,6 +90,23 @@ bool vectorsChange(FILE *ioFile, T_Change &outChange, bool &outFaulty) {
     return false;
 }
 
+// Gives every column (or control signal) the history position of its name.
+template <typename T>
+bool vectorsFind(std::vector<T> &ioItems, const std::unordered_map<std::string, long> &inPositions,
+                 const char *inWhat, std::unordered_map<long, std::vector<size_t>> &outByPosition) {
+    for (size_t i = 0; i < ioItems.size(); i++) {
+        auto found = inPositions.find(ioItems[i].mName);
+        if (found == inPositions.end()) {
+            Trace2VecError("unknown %s '%s'", inWhat, ioItems[i].mName.c_str());
+            return false;
+        }
+        ioItems[i].mHistoryIndex = found->second;
+        ioItems[i].mFound = true;
+        outByPosition[found->second].push_back(i);
+    }
+    return true;
+}
+
 // The first line's three numbers and the signal names: each column and control signal finds
 // the position of its name (case counts).
 bool vectorsSelect(T_Trace2VecColumns &ioColumns, T_History &ioHistory) {
@@ -107,29 +124,8 @@ bool vectorsSelect(T_Trace2VecColumns &ioColumns, T_History &ioHistory) {
             return vectorsHistoryFault(word);
         positions[word] = position;
     }
-    for (size_t c = 0; c < ioColumns.mColumns.size(); c++) {
-        StrobeColumn &column = ioColumns.mColumns[c];
-        auto found = positions.find(column.mName);
-        if (found == positions.end()) {
-            Trace2VecError("unknown signal '%s'", column.mName.c_str());
-            return false;
-        }
-        column.mHistoryIndex = found->second;
-        column.mFound = true;
-        ioHistory.mColumns[found->second].push_back(c);
-    }
-    for (size_t c = 0; c < ioColumns.mControls.size(); c++) {
-        ControlSignal &control = ioColumns.mControls[c];
-        auto found = positions.find(control.mName);
-        if (found == positions.end()) {
-            Trace2VecError("unknown control signal '%s'", control.mName.c_str());
-            return false;
-        }
-        control.mHistoryIndex = found->second;
-        control.mFound = true;
-        ioHistory.mControls[found->second].push_back(c);
-    }
-    return true;
+    return vectorsFind(ioColumns.mColumns, positions, "signal", ioHistory.mColumns) &&
+           vectorsFind(ioColumns.mControls, positions, "control signal", ioHistory.mControls);
 }
 
 void vectorsApply(const T_Change &inChange, T_Trace2VecColumns &ioColumns,
