@@ -244,6 +244,20 @@ bool statementMore(T_Cursor &ioCursor, bool &outMore) {
     return next != NEXT_FAILED;
 }
 
+enum T_ClauseRead { CLAUSE_READ, STATEMENT_ENDED, CLAUSE_FAILED };
+
+// The statement's next clause word, on this line or a continuation line.
+T_ClauseRead statementNextClause(T_Cursor &ioCursor, std::string &outWord,
+                                 T_QuassoClause &outClause) {
+    bool more = false;
+    if (!statementMore(ioCursor, more))
+        return CLAUSE_FAILED;
+    if (!more)
+        return STATEMENT_ENDED;
+    outClause = statementReadClause(ioCursor, outWord);
+    return CLAUSE_READ;
+}
+
 bool statementIsNumberStart(char inChar) {
     return isdigit(static_cast<unsigned char>(inChar)) || inChar == '+' || inChar == '-' ||
            inChar == '.';
@@ -499,6 +513,16 @@ bool statementTimeFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) {
     }
 }
 
+// EXTREMUM = MIN or MAX.
+bool statementExtreme(T_Cursor &ioCursor, T_QuassoClause &outExtreme) {
+    statementMark(ioCursor);
+    std::string extreme = statementUpperWord(ioCursor.mRest);
+    if (extreme != "MIN" && extreme != "MAX")
+        return statementFail(ioCursor, "min or max expected after EXTREMUM clause\n");
+    outExtreme = extreme == "MIN" ? CLAUSE_MIN : CLAUSE_MAX;
+    return true;
+}
+
 // A number or a variable reference with an optional offset ("GMAX-3", "GMAX +0.5").
 bool statementReference(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) {
     QuassoStripLeading(ioCursor.mRest);
@@ -565,14 +589,10 @@ bool statementFrequencyFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) 
         return false;
     T_Cursor nodeClause = ioCursor;
     int clauses = 0;
-    while (true) {
-        bool more = false;
-        if (!statementMore(ioCursor, more))
-            return false;
-        if (!more)
-            break;
-        std::string word;
-        T_QuassoClause clause = statementReadClause(ioCursor, word);
+    std::string word;
+    T_QuassoClause clause = CLAUSE_NONE;
+    T_ClauseRead read;
+    while ((read = statementNextClause(ioCursor, word, clause)) == CLAUSE_READ) {
         if (clause == CLAUSE_NONE)
             return statementFail(ioCursor, "incorrect format.\n");
         bool reference = clause == CLAUSE_FREQREF || clause == CLAUSE_PHASREF ||
@@ -590,19 +610,16 @@ bool statementFrequencyFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) 
                 return false;
         } else if (clause == CLAUSE_NODE || clause == CLAUSE_NODEREF) {
             // A second NODE clause names the reference node.
-            bool reference = clause == CLAUSE_NODEREF || !ioVariable.mNode[0].empty();
-            std::string &node = reference ? ioVariable.mReferenceNode : ioVariable.mNode[0];
+            bool second = clause == CLAUSE_NODEREF || !ioVariable.mNode[0].empty();
+            std::string &node = second ? ioVariable.mReferenceNode : ioVariable.mNode[0];
             if (!statementName(ioCursor, "node name", node))
                 return false;
             if (node.empty())
                 return statementFail(ioCursor, "node name expected...\n");
             QuassoUpper(node);
         } else if (clause == CLAUSE_EXTREMUM) {
-            statementMark(ioCursor);
-            std::string extreme = statementUpperWord(ioCursor.mRest);
-            if (extreme != "MIN" && extreme != "MAX")
-                return statementFail(ioCursor, "min or max expected after EXTREMUM clause\n");
-            ioVariable.mReference = extreme == "MIN" ? CLAUSE_MIN : CLAUSE_MAX;
+            if (!statementExtreme(ioCursor, ioVariable.mReference))
+                return false;
             ioVariable.mReferenceKind = VALUE_NONE;
         } else {
             ioVariable.mReference = clause;
@@ -610,6 +627,8 @@ bool statementFrequencyFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) 
                 return false;
         }
     }
+    if (read == CLAUSE_FAILED)
+        return false;
     if (clauses == 0)
         return statementFail(nodeClause, "incorrect syntax.\n");
     bool needsReferenceNode =
@@ -688,14 +707,10 @@ bool statementLevelFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) {
     bool extremum = false;
     bool band = false;
     int clauses = 0;
-    while (true) {
-        bool more = false;
-        if (!statementMore(ioCursor, more))
-            return false;
-        if (!more)
-            break;
-        std::string word;
-        T_QuassoClause clause = statementReadClause(ioCursor, word);
+    std::string word;
+    T_QuassoClause clause = CLAUSE_NONE;
+    T_ClauseRead read;
+    while ((read = statementNextClause(ioCursor, word, clause)) == CLAUSE_READ) {
         lastClause = ioCursor;
         if (after && clause != CLAUSE_BEFORE && clause != CLAUSE_SIMUL)
             return statementFail(ioCursor, "function expected...\n");
@@ -708,13 +723,13 @@ bool statementLevelFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) {
         if (!statementEquals(ioCursor, word))
             return false;
         clauses++;
-        bool read = true;
+        bool parsed = true;
         switch (clause) {
         case CLAUSE_SIMUL:
-            read = statementSimulations(ioCursor, ioVariable);
+            parsed = statementSimulations(ioCursor, ioVariable);
             break;
         case CLAUSE_AFTER:
-            read = statementTime(ioCursor, ioVariable.mAfter);
+            parsed = statementTime(ioCursor, ioVariable.mAfter);
             after = true;
             if (extremum || occur)
                 ioVariable.mMode = MODE_EXTREMUM;
@@ -722,40 +737,38 @@ bool statementLevelFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) {
                 ioVariable.mMode = MODE_WINDOW;
             break;
         case CLAUSE_BEFORE:
-            read = statementTime(ioCursor, ioVariable.mBefore);
+            parsed = statementTime(ioCursor, ioVariable.mBefore);
             break;
         case CLAUSE_EXTREMUM: {
-            statementMark(ioCursor);
-            std::string extreme = statementUpperWord(ioCursor.mRest);
-            if (extreme != "MIN" && extreme != "MAX")
-                return statementFail(ioCursor, "min or max expected after EXTREMUM clause\n");
-            ioVariable.mCondition = extreme == "MIN" ? CONDITION_MIN : CONDITION_MAX;
+            T_QuassoClause extreme = CLAUSE_NONE;
+            parsed = statementExtreme(ioCursor, extreme);
+            ioVariable.mCondition = static_cast<T_QuassoCondition>(extreme);
             ioVariable.mMode = MODE_EXTREMUM;
             extremum = true;
             break;
         }
         case CLAUSE_DELTAVALUE:
-            read = statementLevelNumber(ioCursor, "digits expected for DELTAVALUE clause\n",
-                                        ioVariable.mDeltaValue);
+            parsed = statementLevelNumber(ioCursor, "digits expected for DELTAVALUE clause\n",
+                                          ioVariable.mDeltaValue);
             ioVariable.mHasDeltaValue = true;
             break;
         case CLAUSE_THRESHOLD:
-            read =
+            parsed =
                 statementLevelValue(ioCursor, "digits expected for THRESHOLD clause\n", ioVariable);
             ioVariable.mCondition = CONDITION_THRESHOLD;
             band = true;
             break;
         case CLAUSE_TIMEOUT:
-            read = statementLevelNumber(ioCursor, "digits expected for TIMEOUT clause\n",
-                                        ioVariable.mTimeout);
+            parsed = statementLevelNumber(ioCursor, "digits expected for TIMEOUT clause\n",
+                                          ioVariable.mTimeout);
             ioVariable.mCondition = CONDITION_TIMEOUT;
             band = true;
             break;
         case CLAUSE_OCCUR: {
             std::string count;
             long value = 0;
-            read = statementName(ioCursor, "value", count);
-            if (read && (!QuassoReadWholeInteger(count, value) || value <= 0))
+            parsed = statementName(ioCursor, "value", count);
+            if (parsed && (!QuassoReadWholeInteger(count, value) || value <= 0))
                 return statementFail(ioCursor, "digits expected for OCCUR clause\n");
             ioVariable.mOccur = static_cast<int32_t>(value);
             ioVariable.mCondition = CONDITION_OCCUR;
@@ -764,13 +777,15 @@ bool statementLevelFamily(T_Cursor &ioCursor, T_QuassoVariable &ioVariable) {
             break;
         }
         default:
-            read = statementLevelValue(ioCursor, "incorrect format (expected digits or variable)\n",
-                                       ioVariable);
+            parsed = statementLevelValue(
+                ioCursor, "incorrect format (expected digits or variable)\n", ioVariable);
             break;
         }
-        if (!read)
+        if (!parsed)
             return false;
     }
+    if (read == CLAUSE_FAILED)
+        return false;
     if (clauses == 0)
         return statementFail(lastClause, "expected clause after NODE clause\n");
     return statementLevelComplete(lastClause, ioVariable, after, occur, extremum, band);
