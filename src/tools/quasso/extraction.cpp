@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 #include "tools/quasso/declarations.h"
 #include "tools/quasso/library.h"
@@ -49,13 +50,9 @@ bool extractionSimulation(const std::vector<T_QuassoVariable> &inVariables,
     std::string path;
     if (!QuassoResultFileName(gQuassoSimulation, path))
         return false;
-    if (gQuassoLibrary.mSimulator == SIMULATOR_ELDO) {
-        FILE *file = fopen(path.c_str(), "r");
-        if (file == nullptr) {
-            QuassoError("unable to open file '%s'\n", path.c_str());
-            return true;
-        }
-        fclose(file);
+    if (gQuassoLibrary.mSimulator == SIMULATOR_ELDO && access(path.c_str(), R_OK) != 0) {
+        QuassoError("unable to open file '%s'\n", path.c_str());
+        return true;
     }
     // A result file that is missing or unreadable skips the simulation.
     if (!QuassoReadResultFile(path, gQuassoLibrary.mFormat,
