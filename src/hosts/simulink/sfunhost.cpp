@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/simulink/port_elements.h"
 #include "hosts/simulink/sfunhost.h"
 #include "platform/files.h"
 #include "platform/library.h"
@@ -130,89 +131,15 @@ bool settlePorts(T_Harness &ioHarness, std::string &outReason) {
     return true;
 }
 
-// Whether a table value is one an element of the type can hold.
+// Whether a table value is one an element of the type holds as it is (a real within its
+// type's range).
 bool fitsType(double inValue, int32_t inType) {
-    double low = 0.0;
-    double high = 0.0;
-    switch (inType) {
-    case SFUN_DOUBLE:
-        return true;
-    case SFUN_SINGLE:
-        return !std::isfinite(inValue) || std::fabs(inValue) <= std::numeric_limits<float>::max();
-    case SFUN_INT8:
-        low = INT8_MIN, high = INT8_MAX;
-        break;
-    case SFUN_UINT8:
-        high = UINT8_MAX;
-        break;
-    case SFUN_INT16:
-        low = INT16_MIN, high = INT16_MAX;
-        break;
-    case SFUN_UINT16:
-        high = UINT16_MAX;
-        break;
-    case SFUN_INT32:
-        low = INT32_MIN, high = INT32_MAX;
-        break;
-    case SFUN_UINT32:
-        high = UINT32_MAX;
-        break;
-    case SFUN_BOOLEAN:
-        high = 1.0;
-        break;
-    default:
-        return false;
-    }
-    return inValue >= low && inValue <= high && inValue == std::floor(inValue);
-}
-
-void storeValue(void *ioBuffer, int32_t inType, size_t inIndex, double inValue) {
-    switch (inType) {
-    case SFUN_DOUBLE:
-        static_cast<double *>(ioBuffer)[inIndex] = inValue;
-        break;
-    case SFUN_SINGLE:
-        static_cast<float *>(ioBuffer)[inIndex] = static_cast<float>(inValue);
-        break;
-    case SFUN_INT8:
-        static_cast<int8_t *>(ioBuffer)[inIndex] = static_cast<int8_t>(inValue);
-        break;
-    case SFUN_INT16:
-        static_cast<int16_t *>(ioBuffer)[inIndex] = static_cast<int16_t>(inValue);
-        break;
-    case SFUN_UINT16:
-        static_cast<uint16_t *>(ioBuffer)[inIndex] = static_cast<uint16_t>(inValue);
-        break;
-    case SFUN_INT32:
-        static_cast<int32_t *>(ioBuffer)[inIndex] = static_cast<int32_t>(inValue);
-        break;
-    case SFUN_UINT32:
-        static_cast<uint32_t *>(ioBuffer)[inIndex] = static_cast<uint32_t>(inValue);
-        break;
-    default: // uint8, boolean
-        static_cast<uint8_t *>(ioBuffer)[inIndex] = static_cast<uint8_t>(inValue);
-    }
-}
-
-double loadValue(const void *inBuffer, int32_t inType, size_t inIndex) {
-    switch (inType) {
-    case SFUN_DOUBLE:
-        return static_cast<const double *>(inBuffer)[inIndex];
-    case SFUN_SINGLE:
-        return static_cast<const float *>(inBuffer)[inIndex];
-    case SFUN_INT8:
-        return static_cast<const int8_t *>(inBuffer)[inIndex];
-    case SFUN_INT16:
-        return static_cast<const int16_t *>(inBuffer)[inIndex];
-    case SFUN_UINT16:
-        return static_cast<const uint16_t *>(inBuffer)[inIndex];
-    case SFUN_INT32:
-        return static_cast<const int32_t *>(inBuffer)[inIndex];
-    case SFUN_UINT32:
-        return static_cast<const uint32_t *>(inBuffer)[inIndex];
-    default:
-        return static_cast<const uint8_t *>(inBuffer)[inIndex];
-    }
+    double element = 0.0;
+    elements_Write(&element, inType, 0, inValue);
+    const double stored = elements_Read(&element, inType, 0);
+    if (inType == SFUN_DOUBLE || inType == SFUN_SINGLE)
+        return std::isfinite(stored) || !std::isfinite(inValue);
+    return stored == inValue;
 }
 
 // Every table value must fit the element it feeds.
@@ -248,8 +175,8 @@ void applyRow(T_Harness &ioHarness, double inTime) {
     for (int32_t port = 0; port < block.mPortCount[SFUN_INPUT]; port++) {
         T_SfunPort &entry = block.mPorts[SFUN_INPUT][port];
         for (int32_t i = 0; i < entry.mWidth; i++, column++)
-            storeValue(entry.mBuffer, entry.mDataType, static_cast<size_t>(i),
-                       current != nullptr ? current->mValues[column] : 0.0);
+            elements_Write(entry.mBuffer, entry.mDataType, static_cast<size_t>(i),
+                           current != nullptr ? current->mValues[column] : 0.0);
     }
 }
 
@@ -296,7 +223,7 @@ void writeRow(FILE *ioFile, const T_Harness &inHarness, double inTime) {
         const T_SfunPort &entry = block.mPorts[SFUN_OUTPUT][port];
         for (int32_t i = 0; i < entry.mWidth; i++)
             fprintf(ioFile, ",%.15g",
-                    loadValue(entry.mBuffer, entry.mDataType, static_cast<size_t>(i)));
+                    elements_Read(entry.mBuffer, entry.mDataType, static_cast<size_t>(i)));
     }
     fputc('\n', ioFile);
 }

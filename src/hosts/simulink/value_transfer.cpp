@@ -1,64 +1,16 @@
 // Moves values between the block's port buffers and the kernel at each time: inputs become
 // voltage-source values and driver transactions at that time, the kernel runs to it, and node
 // voltages and signal values become outputs. The checks the mapping chose guard what crosses.
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "hosts/simulink/block.h"
+#include "hosts/simulink/port_elements.h"
 
 namespace {
 
 bool isRealType(int32_t inDataType) {
     return inDataType == SFUN_DOUBLE || inDataType == SFUN_SINGLE;
-}
-
-// An element of an integer-typed buffer at its type's width.
-int64_t readInteger(const void *inBuffer, int32_t inDataType, size_t inIndex) {
-    switch (inDataType) {
-    case SFUN_INT8:
-        return static_cast<const int8_t *>(inBuffer)[inIndex];
-    case SFUN_INT16:
-        return static_cast<const int16_t *>(inBuffer)[inIndex];
-    case SFUN_UINT16:
-        return static_cast<const uint16_t *>(inBuffer)[inIndex];
-    case SFUN_INT32:
-        return static_cast<const int32_t *>(inBuffer)[inIndex];
-    case SFUN_UINT32:
-        return static_cast<const uint32_t *>(inBuffer)[inIndex];
-    default: // uint8, boolean
-        return static_cast<const uint8_t *>(inBuffer)[inIndex];
-    }
-}
-
-template <typename T> void storeClamped(void *ioBuffer, size_t inIndex, double inValue) {
-    const double low = static_cast<double>(std::numeric_limits<T>::min());
-    const double high = static_cast<double>(std::numeric_limits<T>::max());
-    static_cast<T *>(ioBuffer)[inIndex] =
-        static_cast<T>(std::isnan(inValue) ? 0.0 : std::clamp(inValue, low, high));
-}
-
-// A value into an integer-typed buffer, truncated toward zero and held to the type's range; a
-// boolean is 1 for any value but 0.
-void storeInteger(void *ioBuffer, int32_t inDataType, size_t inIndex, double inValue) {
-    const double value = std::trunc(inValue);
-    switch (inDataType) {
-    case SFUN_INT8:
-        return storeClamped<int8_t>(ioBuffer, inIndex, value);
-    case SFUN_UINT8:
-        return storeClamped<uint8_t>(ioBuffer, inIndex, value);
-    case SFUN_INT16:
-        return storeClamped<int16_t>(ioBuffer, inIndex, value);
-    case SFUN_UINT16:
-        return storeClamped<uint16_t>(ioBuffer, inIndex, value);
-    case SFUN_INT32:
-        return storeClamped<int32_t>(ioBuffer, inIndex, value);
-    case SFUN_UINT32:
-        return storeClamped<uint32_t>(ioBuffer, inIndex, value);
-    default: // boolean
-        static_cast<uint8_t *>(ioBuffer)[inIndex] = value != 0.0 && !std::isnan(value);
-    }
 }
 
 // The port's checks on a real value: a finite one, whole when the port asks integers, 0 or 1
@@ -170,18 +122,11 @@ bool transfer_InputsAndRun(T_BlockRecord &ioRecord, T_SfunBlock *ioBlock, double
     for (const T_PortMap &port : ioRecord.mPorts[SFUN_INPUT]) {
         const void *buffer = ioBlock->mPorts[SFUN_INPUT][port.mPort].mBuffer;
         for (size_t i = 0; i < port.mElements.size(); i++) {
-            double value = 0.0;
-            if (isRealType(port.mDataType)) {
-                value = port.mDataType == SFUN_SINGLE ? static_cast<const float *>(buffer)[i]
-                                                      : static_cast<const double *>(buffer)[i];
-                if (!checkReal(ioRecord, port, value))
-                    return false;
-            } else {
-                const int64_t integer = readInteger(buffer, port.mDataType, i);
-                if (!checkInteger(ioRecord, port, integer))
-                    return false;
-                value = static_cast<double>(integer);
-            }
+            const double value = elements_Read(buffer, port.mDataType, i);
+            if (isRealType(port.mDataType)
+                    ? !checkReal(ioRecord, port, value)
+                    : !checkInteger(ioRecord, port, static_cast<int64_t>(value)))
+                return false;
             if (!sendInput(ioRecord, port, port.mElements[i], value, inTime))
                 return false;
         }
@@ -204,12 +149,7 @@ bool transfer_Outputs(T_BlockRecord &ioRecord, T_SfunBlock *ioBlock) {
             double value = 0.0;
             if (!readOutput(ioRecord, port, port.mElements[i], &value))
                 return false;
-            if (port.mDataType == SFUN_DOUBLE)
-                static_cast<double *>(buffer)[i] = value;
-            else if (port.mDataType == SFUN_SINGLE)
-                static_cast<float *>(buffer)[i] = static_cast<float>(value);
-            else
-                storeInteger(buffer, port.mDataType, i, value);
+            elements_Write(buffer, port.mDataType, i, value);
         }
     }
     return true;

@@ -8,60 +8,17 @@
 #include <vector>
 
 #include "block_host.h"
+#include "hosts/simulink/port_elements.h"
 
 namespace {
 
 class ValueTransfer : public BlockHost {
 protected:
-    // One element of an input buffer of any type, from a double.
     void setInput(int32_t inDataType, double inValue) {
-        void *element = buffer<double>(SFUN_INPUT, 0);
-        switch (inDataType) {
-        case SFUN_DOUBLE:
-            *static_cast<double *>(element) = inValue;
-            break;
-        case SFUN_SINGLE:
-            *static_cast<float *>(element) = static_cast<float>(inValue);
-            break;
-        case SFUN_INT8:
-            *static_cast<int8_t *>(element) = static_cast<int8_t>(inValue);
-            break;
-        case SFUN_INT16:
-            *static_cast<int16_t *>(element) = static_cast<int16_t>(inValue);
-            break;
-        case SFUN_UINT16:
-            *static_cast<uint16_t *>(element) = static_cast<uint16_t>(inValue);
-            break;
-        case SFUN_INT32:
-            *static_cast<int32_t *>(element) = static_cast<int32_t>(inValue);
-            break;
-        case SFUN_UINT32:
-            *static_cast<uint32_t *>(element) = static_cast<uint32_t>(inValue);
-            break;
-        default:
-            *static_cast<uint8_t *>(element) = static_cast<uint8_t>(inValue);
-        }
+        elements_Write(buffer<double>(SFUN_INPUT, 0), inDataType, 0, inValue);
     }
-
-    // One element of an output buffer of any type, as a double.
     double output(int32_t inDataType) {
-        const void *element = buffer<double>(SFUN_OUTPUT, 0);
-        switch (inDataType) {
-        case SFUN_DOUBLE:
-            return *static_cast<const double *>(element);
-        case SFUN_SINGLE:
-            return *static_cast<const float *>(element);
-        case SFUN_INT8:
-            return *static_cast<const int8_t *>(element);
-        case SFUN_INT16:
-            return *static_cast<const int16_t *>(element);
-        case SFUN_UINT16:
-            return *static_cast<const uint16_t *>(element);
-        case SFUN_INT32:
-            return *static_cast<const int32_t *>(element);
-        default:
-            return *static_cast<const uint8_t *>(element);
-        }
+        return elements_Read(buffer<double>(SFUN_OUTPUT, 0), inDataType, 0);
     }
 };
 
