@@ -105,21 +105,21 @@ bool settlePorts(T_Harness &ioHarness, std::string &outReason) {
         }
         for (int32_t port = 0; port < block.mPortCount[direction]; port++) {
             T_SfunPort &entry = block.mPorts[direction][port];
-            const T_HarnessPort &spec = given[static_cast<size_t>(port)];
+            const T_HarnessPort &wanted = given[static_cast<size_t>(port)];
             const std::string name = std::string(word) + " port " + std::to_string(port);
             if (entry.mWidth == SFUN_DYNAMIC)
-                entry.mWidth = spec.mWidth;
-            if (entry.mWidth != spec.mWidth) {
+                entry.mWidth = wanted.mWidth;
+            if (entry.mWidth != wanted.mWidth) {
                 outReason = name + " is " + std::to_string(entry.mWidth) + " wide, not " +
-                            std::to_string(spec.mWidth);
+                            std::to_string(wanted.mWidth);
                 return false;
             }
             if (entry.mDataType == SFUN_DYNAMIC)
-                ioHarness.mCallbacks->mSetPortDataType(&block, direction, port, spec.mDataType);
+                ioHarness.mCallbacks->mSetPortDataType(&block, direction, port, wanted.mDataType);
             if (block.mErrorStatus != nullptr)
                 return true;
-            if (entry.mDataType != spec.mDataType) {
-                outReason = name + " does not take data type " + std::to_string(spec.mDataType);
+            if (entry.mDataType != wanted.mDataType) {
+                outReason = name + " does not take data type " + std::to_string(wanted.mDataType);
                 return false;
             }
             // A double's room for every element, whatever its type.

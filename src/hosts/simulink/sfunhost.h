@@ -39,7 +39,7 @@ struct T_HarnessOptions {
 bool harness_ParseCommandLine(int inCount, const char *const *inWords, T_HarnessOptions &outOptions,
                               std::string &outReason);
 // One port's description "line=NAME,width=N,type=TYPE", each part optional.
-bool harness_ParsePort(const std::string &inSpec, T_HarnessPort &outPort, std::string &outReason);
+bool harness_ParsePort(const std::string &inText, T_HarnessPort &outPort, std::string &outReason);
 // A parameter word: 'text' in single quotes is a text, a number is a number, anything else a
 // text as written.
 void harness_ParseParameter(const std::string &inWord, std::string &outText, bool &outIsText,

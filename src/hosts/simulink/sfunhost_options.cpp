@@ -59,10 +59,10 @@ const char *const kUsage =
     "  --library FILE  the block library (default: the installation's "
     "interfaces/simulink/sfun_korva.so)\n"
     "  --block PATH    the block's path in its model (default model/sfun_korva)\n"
-    "  --param VALUE   the next block parameter: 'text' in single quotes or a number\n"
-    "  --in SPEC       the next input port: line=NAME,width=N,type=TYPE (each part optional;\n"
+    "  --param VALUE   the next block parameter: a number, else a text ('12' in quotes is one)\n"
+    "  --in PORT       the next input port: line=NAME,width=N,type=TYPE (each part optional;\n"
     "                  an unnamed line, width 1 and type double by default)\n"
-    "  --out SPEC      the next output port, likewise\n"
+    "  --out PORT      the next output port, likewise\n"
     "  --table FILE    input values: CSV rows t,v1,v2,... with one value per input element,\n"
     "                  each row held from its time on (all 0 without a table)\n"
     "  --stop TIME     the model's stop time in seconds (default 10)\n"
@@ -92,11 +92,11 @@ void harness_ParseParameter(const std::string &inWord, std::string &outText, boo
     outIsText = !readNumber(inWord, outNumber);
 }
 
-bool harness_ParsePort(const std::string &inSpec, T_HarnessPort &outPort, std::string &outReason) {
+bool harness_ParsePort(const std::string &inText, T_HarnessPort &outPort, std::string &outReason) {
     outPort = T_HarnessPort{};
-    if (inSpec.empty())
+    if (inText.empty())
         return true;
-    for (const std::string &part : splitFields(inSpec)) {
+    for (const std::string &part : splitFields(inText)) {
         size_t equals = part.find('=');
         const std::string key = part.substr(0, equals);
         const std::string value = equals == std::string::npos ? "" : part.substr(equals + 1);

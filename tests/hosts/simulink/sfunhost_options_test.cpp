@@ -44,7 +44,7 @@ TEST(SfunhostOptions, ParametersAreTextsOrNumbersAsAModelWritesThem) {
 
 TEST(SfunhostOptions, PortsTakeALineAWidthAndAType) {
     const struct {
-        const char *mSpec;
+        const char *mText;
         const char *mLine;
         int32_t mWidth;
         int32_t mType;
@@ -62,10 +62,10 @@ TEST(SfunhostOptions, PortsTakeALineAWidthAndAType) {
         {"in", "", 1, 0, "port part \"in\" is no key=value pair"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.mSpec);
+        SCOPED_TRACE(c.mText);
         T_HarnessPort port;
         std::string reason;
-        EXPECT_EQ(harness_ParsePort(c.mSpec, port, reason), c.mReason[0] == '\0');
+        EXPECT_EQ(harness_ParsePort(c.mText, port, reason), c.mReason[0] == '\0');
         EXPECT_EQ(reason, c.mReason);
         if (c.mReason[0] != '\0')
             continue;
