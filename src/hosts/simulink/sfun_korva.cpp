@@ -114,13 +114,14 @@ void printBanner(T_SfunBlock *ioBlock) {
         ioBlock->mHost->mPrint(ioBlock, line);
 }
 
-// The installation the block belongs to: its own file's path cut at the first folder named
-// "interfaces"; false when it lies below none.
+// The installation the block belongs to: its own file's path cut at the folder named
+// "interfaces" that holds it (the last one, so that an installation may itself lie below a
+// folder of that name); false when it lies below none.
 bool installationRoot(std::string *outRoot) {
     std::string own;
     if (!platform_MakeAbsolute(platform_GetOwnModulePath().c_str(), own))
         return false;
-    size_t at = own.find("/interfaces/");
+    size_t at = own.rfind("/interfaces/");
     if (at == std::string::npos)
         return false;
     *outRoot = own.substr(0, at);

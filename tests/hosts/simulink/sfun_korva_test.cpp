@@ -215,6 +215,16 @@ TEST_F(SfunBlock, ABlockOutsideAnInterfacesFolderFindsNoKernel) {
     EXPECT_EQ(mKernel->mContexts, 0);
 }
 
+// An installation that lies below a folder of that name still finds its own kernel.
+TEST_F(SfunBlock, TheKernelIsTheOneOfTheBlocksOwnInstallation) {
+    TearDown();
+    mBlockLibrary = mKernelLibrary = nullptr;
+    mRoot = mScratch / "interfaces/korva";
+    install(SFUN_KERNEL_FIXTURE, "interfaces/simulink");
+    EXPECT_EQ(start({}, {}), "");
+    EXPECT_EQ(mKernel->mContexts, 1);
+}
+
 TEST_F(SfunBlock, AMissingKernelLibraryFailsTheStart) {
     dlclose(mKernelLibrary);
     mKernelLibrary = nullptr;
