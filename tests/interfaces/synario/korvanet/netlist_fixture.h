@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "cell_languages.h"
 #include "design_values.h"
 #include "netlist_text.h"
 #include "netlister_options.h"
@@ -37,6 +38,7 @@ protected:
         gWriterOptions = T_WriterOptions();
         gAttributeNumbers = T_AttributeNumbers();
         gNetlistText = T_NetlistText();
+        gWriterState = T_WriterState();
     }
     // What the action writes on a netlist text started afresh.
     static std::string written(const std::function<void()> &inWrite) {
