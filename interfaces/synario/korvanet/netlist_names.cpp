@@ -127,12 +127,15 @@ void CollectNet(std::vector<T_PortEntry> &ioList, T_TreeHandle inNet, bool inInc
     mergeBit(ioList, NetNameOf(inNet), 0, inNet);
 }
 
+T_TreeHandle ConnectedNet(T_TreeHandle inPin) {
+    T_TreeHandle net = NetContainingPin(inPin);
+    return net != 0 && gWriterOptions.mFlatNetlist ? FindNetRoot(net) : net;
+}
+
 void GetPinNetList(std::vector<T_PinNetEntry> &ioList, T_TreeHandle inPin) {
     if (GlobalPin(inPin))
         return;
-    T_TreeHandle net = NetContainingPin(inPin);
-    if (net != 0 && gWriterOptions.mFlatNetlist)
-        net = FindNetRoot(net);
+    T_TreeHandle net = ConnectedNet(inPin);
     if (net == 0)
         return;
     std::string pinName = PinNameOf(inPin);

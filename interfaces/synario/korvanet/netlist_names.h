@@ -40,6 +40,8 @@ struct T_PinNetEntry {
 void GeneratePort(std::vector<T_PortEntry> &ioList, T_TreeHandle inPin, int inPortNameAttribute);
 // Adds a net of a block to the list: global nets never, external ones only when asked.
 void CollectNet(std::vector<T_PortEntry> &ioList, T_TreeHandle inNet, bool inIncludeExternal);
+// The net on the pin, in a flat netlist its highest-level net; 0 when the pin is open.
+T_TreeHandle ConnectedNet(T_TreeHandle inPin);
 // Adds a connected pin (not a global one) and its net (in a flat netlist its highest-level
 // net).
 void GetPinNetList(std::vector<T_PinNetEntry> &ioList, T_TreeHandle inPin);
