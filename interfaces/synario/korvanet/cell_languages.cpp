@@ -9,29 +9,15 @@ T_WriterState gWriterState;
 
 namespace {
 
-bool languageAllowed(char inLetter) {
-    unsigned languages = gWriterOptions.mLanguages;
-    return (inLetter == 'A' && (languages & LANGUAGE_SPICE) != 0) ||
-           (inLetter == 'D' && (languages & LANGUAGE_VERILOG) != 0) ||
-           (inLetter == 'V' && (languages & LANGUAGE_VHDL) != 0);
-}
-
 // The language of a KORVATYPE value within the options.
 char languageOf(const std::string &inKorvaType) {
-    switch (gWriterOptions.mLanguages) {
-    case LANGUAGE_SPICE:
-        return 'A';
-    case LANGUAGE_VERILOG:
-        return 'D';
-    case LANGUAGE_VHDL:
-        return 'V';
-    default:
-        break;
-    }
+    const T_WriterOptions &options = gWriterOptions;
+    if (char single = SingleLanguage(options.mLanguages))
+        return single;
     char letter = inKorvaType.empty()
-                      ? gWriterOptions.mDefaultLanguage
+                      ? options.mDefaultLanguage
                       : static_cast<char>(toupper(static_cast<unsigned char>(inKorvaType[0])));
-    return languageAllowed(letter) ? letter : gWriterOptions.mDefaultLanguage;
+    return LanguageAllowed(letter, options.mLanguages) ? letter : options.mDefaultLanguage;
 }
 
 bool usesModels(const std::string &inKorvaUseModel) {
@@ -60,7 +46,7 @@ char InstanceLanguage(T_TreeHandle inInstance) {
 }
 
 bool CellLanguageIsDefault(T_TreeHandle inDescriptor) {
-    return SingleLanguage(gWriterOptions.mLanguages) ||
+    return SingleLanguage(gWriterOptions.mLanguages) != 0 ||
            SymbolValue(inDescriptor, gAttributeNumbers.mKorvaType).empty();
 }
 

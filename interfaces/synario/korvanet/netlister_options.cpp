@@ -82,19 +82,9 @@ std::vector<std::string> readNumbered(const std::string &inGroup, const char *in
 }
 
 char defaultLanguageFor(unsigned inLanguages, char inWanted) {
-    switch (inLanguages) {
-    case LANGUAGE_SPICE:
-        return 'A';
-    case LANGUAGE_VERILOG:
-        return 'D';
-    case LANGUAGE_VHDL:
-        return 'V';
-    default:
-        break;
-    }
-    if ((inWanted == 'A' && (inLanguages & LANGUAGE_SPICE) != 0) ||
-        (inWanted == 'D' && (inLanguages & LANGUAGE_VERILOG) != 0) ||
-        (inWanted == 'V' && (inLanguages & LANGUAGE_VHDL) != 0))
+    if (char single = SingleLanguage(inLanguages))
+        return single;
+    if (LanguageAllowed(inWanted, inLanguages))
         return inWanted;
     return (inLanguages & LANGUAGE_VERILOG) != 0 ? 'D' : 'A';
 }
@@ -139,9 +129,23 @@ std::vector<std::string> ReadDefinitionLines(const std::string &inDefinition) {
     return readNumbered(inDefinition, "Line", kValueLength);
 }
 
-bool SingleLanguage(unsigned inLanguages) {
-    return inLanguages == LANGUAGE_SPICE || inLanguages == LANGUAGE_VERILOG ||
-           inLanguages == LANGUAGE_VHDL;
+char SingleLanguage(unsigned inLanguages) {
+    switch (inLanguages) {
+    case LANGUAGE_SPICE:
+        return 'A';
+    case LANGUAGE_VERILOG:
+        return 'D';
+    case LANGUAGE_VHDL:
+        return 'V';
+    default:
+        return 0;
+    }
+}
+
+bool LanguageAllowed(char inLetter, unsigned inLanguages) {
+    return (inLetter == 'A' && (inLanguages & LANGUAGE_SPICE) != 0) ||
+           (inLetter == 'D' && (inLanguages & LANGUAGE_VERILOG) != 0) ||
+           (inLetter == 'V' && (inLanguages & LANGUAGE_VHDL) != 0);
 }
 
 void ReadWriterOptions() {

@@ -112,5 +112,7 @@ struct T_WriterOptions {
 extern T_WriterOptions gWriterOptions;
 
 void ReadWriterOptions();
-// True when exactly one language is allowed.
-bool SingleLanguage(unsigned inLanguages);
+// The letter of the one language allowed; 0 when more are.
+char SingleLanguage(unsigned inLanguages);
+// True when the language of the letter is among the allowed ones.
+bool LanguageAllowed(char inLetter, unsigned inLanguages);

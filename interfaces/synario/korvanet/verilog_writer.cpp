@@ -349,21 +349,10 @@ std::vector<T_PortEntry> localNets(T_TreeHandle inDescriptor) {
     return nets;
 }
 
-// The wires of a cell; the top level's local nets, which are also its ports.
+// The local nets: a cell's wires, the top level's ports beside its pins.
 void writeNetDeclarations(T_TreeHandle inDescriptor, bool inTop) {
     for (const T_PortEntry &entry : localNets(inDescriptor)) {
-        if (inTop) {
-            if (entry.mFirst >= 0)
-                WritePiece("\tinout [%d:%d] %s;", entry.mFirst, entry.mLast,
-                           ApplyNameCase(entry.mName).c_str());
-            else
-                WritePiece("\tinout %s;", declarationName(NetNameOf(entry.mNet)).c_str());
-            EndLine();
-            continue;
-        }
-        if (NetLocExtGbl(entry.mNet) != 0)
-            continue;
-        std::string kind = NetValue(entry.mNet, kVerilogNetKindAttribute);
+        std::string kind = inTop ? "inout" : NetValue(entry.mNet, kVerilogNetKindAttribute);
         if (kind.empty())
             kind = "wire";
         if (entry.mFirst >= 0)
