@@ -35,7 +35,8 @@ bool needsDescription(T_TreeHandle inInstance, T_TreeHandle inDescriptor) {
     }
 }
 
-bool isGateModel(const std::string &inModel) {
+// A model text other than "LIB" is looked up among the built-in gates.
+bool goesToGateWriter(const std::string &inModel) {
     return !inModel.empty() && inModel != "LIB";
 }
 
@@ -87,7 +88,7 @@ void writeAnalogInstance(T_TreeHandle inInstance) {
 void writeDigitalInstance(T_TreeHandle inInstance) {
     EnterSection(SECTION_VERILOG);
     std::string model = InstanceModelText(inInstance);
-    if (isGateModel(model)) {
+    if (goesToGateWriter(model)) {
         WriteVerilogGate(inInstance, model);
     } else {
         WriteVerilogInstance(inInstance);
@@ -157,7 +158,7 @@ void WriteFlatInstance(T_TreeHandle inInstance) {
     std::string model = InstanceModelText(inInstance);
     SetContinuation(kContinueBare);
     WritePiece("  ");
-    if (isGateModel(model))
+    if (goesToGateWriter(model))
         WriteVerilogGate(inInstance, model);
     else
         WriteVerilogInstance(inInstance);
