@@ -10,7 +10,8 @@ namespace {
 
 constexpr size_t kBreakColumn = 70;
 
-std::string formatted(const char *inFormat, va_list inArguments) {
+__attribute__((format(printf, 1, 0))) std::string formatted(const char *inFormat,
+                                                            va_list inArguments) {
     va_list measure;
     va_copy(measure, inArguments);
     int length = vsnprintf(nullptr, 0, inFormat, measure);
