@@ -2,6 +2,7 @@
 // the menus read and the commands they send.
 #include "kernel/shell/editor.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,7 +73,10 @@ bool loadFile(void *inWindow, const char *inPath) {
     platform_EditorCommand(inWindow, kSciSetReadOnly, 0);
     platform_EditorSetText(inWindow, text.data(), static_cast<int32_t>(text.size()));
     platform_EditorCommand(inWindow, kSciSetSavePoint);
-    if (access(inPath, W_OK) != 0) {
+    // Read-only as the file's own attributes say, whoever reads it (a superuser may write it).
+    struct stat status;
+    if (access(inPath, W_OK) != 0 ||
+        (stat(inPath, &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
         platform_EditorCommand(inWindow, kSciSetReadOnly, 1);
         setTitle(inWindow, "%s %%", inPath);
     }
