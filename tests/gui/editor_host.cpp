@@ -116,8 +116,7 @@ int main(int argc, char **argv) {
     int32_t front = 0;
     KORVA_GetFrontWindow(&front);
     char line[64] = "";
-    if (!KORVA_GetSelectionInEditor(front, line, sizeof line) ||
-        strcmp(line, "R12 n12 0 1k") != 0)
+    if (!KORVA_GetSelectionInEditor(front, line, sizeof line) || strcmp(line, "R12 n12 0 1k") != 0)
         fail(std::string("line 12 is not selected: '") + line + "'");
 
     // The module opens in its editor and is built from there; an empty listing is not kept.
