@@ -122,8 +122,14 @@ void *gui_CreateEditor(const char *inTitle, const T_Rect *inRect,
 
 int32_t gui_EditorQuery(void *inWindow, int32_t inMessage, int32_t inArgument) {
     EditorControl *control = editorOf(inWindow);
-    return control != nullptr ? static_cast<int32_t>(control->SendMsg(inMessage, inArgument, 0))
-                              : 0;
+    if (control == nullptr)
+        return 0;
+    // The control asks the clipboard whether it holds text, which waits for the clipboard's
+    // owner in a loop of its own: the menus, updated on every caret move, would re-enter it.
+    // A writable text can be pasted into; pasting an empty clipboard does nothing.
+    if (inMessage == kSciCanPaste)
+        return control->GetReadOnly() ? 0 : 1;
+    return static_cast<int32_t>(control->SendMsg(inMessage, inArgument, 0));
 }
 
 void gui_EditorCommand(void *inWindow, int32_t inMessage, int32_t inFirst, int32_t inSecond) {

@@ -109,27 +109,12 @@ until_true "the run did not save the netlist" file_holds "$dir/rc.cir" 'R1 in ou
     fail "the saved netlist differs in more than R1: $(diff "$dir/rc.orig" "$dir/rc.cir")"
 
 # The transient window's step now has tau = 2 ms: 1 - exp(-t/2 ms) at 1, 2 and 3 ms.
-verticals() {
-    "$probe" "$1" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu
-}
-horizontals() {
-    "$probe" "$1" hruns 192 192 192 300 | awk '{ print $1 }'
-}
-trace_row() {
-    for column in "$2" $(($2 + 1)) $(($2 - 1)); do
-        row=$("$probe" "$1" column "$column" 0 255 255 | awk -v top="$3" -v bottom="$4" \
-            '$1 >= top && $1 <= bottom { print; exit }')
-        [ -z "$row" ] || break
-    done
-    echo "$row"
-}
 step_drawn() {
     shot step.ppm
     left=$(verticals "$dir/step.ppm" | head -n 1)
     right=$(verticals "$dir/step.ppm" | tail -n 1)
-    # The band's top and bottom lines are the last two (the editor's caption lies above).
-    top=$(horizontals "$dir/step.ppm" | tail -n 2 | head -n 1)
-    bottom=$(horizontals "$dir/step.ppm" | tail -n 1)
+    top=$(horizontals "$dir/step.ppm" | sed -n 2p)
+    bottom=$(horizontals "$dir/step.ppm" | sed -n 3p)
     [ -n "$left" ] && [ -n "$right" ] && [ -n "$top" ] && [ -n "$bottom" ] || return 1
     for t in 1 2 3; do
         x=$(awk -v t=$t -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
