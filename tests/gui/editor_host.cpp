@@ -119,6 +119,35 @@ int main(int argc, char **argv) {
     if (!KORVA_GetSelectionInEditor(front, line, sizeof line) || strcmp(line, "R12 n12 0 1k") != 0)
         fail(std::string("line 12 is not selected: '") + line + "'");
 
+    // A Latin-1 listing with CR LF line ends: a typed character marks it changed, undoing it
+    // back marks it saved again.
+    write("lat.op", "* 25\xb0"
+                    "C\r\nV(OUT) = 1\r\n");
+    int32_t latin = 0;
+    if (KORVA_NewEditorWhich(1, (sDirectory + "/lat.op").c_str(), &latin) != 0)
+        fail("no editor on lat.op");
+    run("xdotool key x");
+    pumpUntil("a typed character left the text unchanged",
+              [&] { return KORVA_IsEditorModified(latin) == 1; });
+    run("xdotool key ctrl+z");
+    pumpUntil("the text taken back stayed changed",
+              [&] { return KORVA_IsEditorModified(latin) == 0; });
+
+    // A read-only file takes no typing: once Ctrl+A after the key has selected the text, the
+    // text is the file's.
+    write("ro.cir", "R1 a 0 1k\n");
+    std::string locked = sDirectory + "/ro.cir";
+    chmod(locked.c_str(), 0444);
+    int32_t readOnly = 0;
+    if (KORVA_NewEditorWhich(1, locked.c_str(), &readOnly) != 0)
+        fail("no editor on ro.cir");
+    run("xdotool key --delay 60 z ctrl+a");
+    char text[64] = "";
+    pumpUntil("Ctrl+A selected nothing in the read-only editor",
+              [&] { return KORVA_GetSelectionInEditor(readOnly, text, sizeof text) == 1; });
+    if (strcmp(text, "R1 a 0 1k\n") != 0 || KORVA_IsEditorModified(readOnly))
+        fail(std::string("the read-only text took typing: '") + text + "'");
+
     // The module opens in its editor and is built from there; an empty listing is not kept.
     std::string module = sDirectory + "/amp.ca";
     KORVA_CompileAnalogModule(module.c_str());

@@ -140,7 +140,7 @@ before=$(inode)
 start "$dir/lat.cir"
 main=$(window '^KORVA 5\.5\.0 - lat\.cir$')
 # The text back as it was saved: Save is not available and writes nothing.
-keys "$main" ctrl+End y BackSpace ctrl+s
+keys "$main" ctrl+End y ctrl+z ctrl+s
 printf 'x' | cat "$dir/lat.orig" - >"$dir/lat.typed"
 keys "$main" x ctrl+s
 until_true "Ctrl+S did not write the old bytes and the typed character" same_bytes "$dir/lat.cir" "$dir/lat.typed"

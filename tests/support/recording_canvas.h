@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/windowing.h"
@@ -245,6 +246,14 @@ public:
             return sActive->mBoxAnswer;
         };
         mTable.mBeep = []() { sActive->mBeeps++; };
+        // A popup menu's items are kept as "id state" pairs; the user chooses mPopupAnswer.
+        mTable.mTrackPopupMenu = [](void *, const T_MenuEntry *inEntries, int32_t inCount, int32_t,
+                                    int32_t) {
+            sActive->mPopup.clear();
+            for (int32_t i = 0; i < inCount; i++)
+                sActive->mPopup.push_back({inEntries[i].mId, inEntries[i].mState});
+            return sActive->mPopupAnswer;
+        };
         mTable.mCreateEditor = [](const char *inTitle, const T_Rect *inRect,
                                   const T_DocumentEvents *inEvents,
                                   const T_EditorEvents *inEditorEvents, void *inUserData) {
@@ -357,6 +366,9 @@ public:
     std::vector<std::string> mBoxes;
     int32_t mBoxAnswer = kAnswerOk;
     int mBeeps = 0;
+    // The last popup menu's items (id and kMenuItem* state) and the command chosen in it.
+    std::vector<std::pair<int32_t, int32_t>> mPopup;
+    int32_t mPopupAnswer = 0;
     T_WindowBackEnd mTable = {};
 
     // Families the fonts know: anything but "NoSuchFont".

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/shell/editor.h"
+#include "kernel/shell/menubar.h"
 #include "kernel/shell/runmode.h"
 #include "korva/shell.h"
 #include "support/recording_canvas.h"
@@ -166,6 +167,34 @@ TEST_F(EditorWindows, OnlyRegularFilesOpenAndAReadOnlyOneRefusesChanges) {
     EXPECT_FALSE(editor_CanCut(window));
     // A file whose title carries a mark is not the one a second open looks for.
     EXPECT_NE(editor_OpenFile(1, locked.c_str()), window);
+}
+
+TEST_F(EditorWindows, TheRightClickMenuGreysCutInAReadOnlyTextAndRunsTheChosenCommand) {
+    std::string locked = mDirectory / "locked.cir";
+    writeFile(locked, "R1 a b 1k\n");
+    chmod(locked.c_str(), 0444);
+    std::string open = mDirectory / "open.cir";
+    writeFile(open, "R1 a b 1k\n");
+    ASSERT_EQ(viewer_LoadPopupMenus(), 1);
+    auto stateOf = [&](int32_t inId) {
+        for (const auto &[id, state] : mLayer.mPopup)
+            if (id == inId)
+                return state;
+        return -1;
+    };
+    for (const std::string &path : {locked, open}) {
+        void *window = editor_OpenFile(1, path.c_str());
+        ASSERT_NE(window, nullptr);
+        platform_EditorSetSelection(window, 0, 2);
+        // The user chooses Select All.
+        mLayer.mPopupAnswer = 449;
+        editor_ShowPopupMenu(window, 5, 5);
+        bool readOnly = path == locked;
+        EXPECT_EQ(stateOf(257), readOnly ? kMenuItemGrey : 0) << path;
+        EXPECT_EQ(stateOf(258), 0) << path;
+        EXPECT_EQ(stateOf(454), 0) << path;
+        EXPECT_EQ(document(window)->mSelectionEnd, 10) << path;
+    }
 }
 
 TEST_F(EditorWindows, ReplaceAllWithWrapAroundReplacesEveryOccurrenceAndSaysHowMany) {
