@@ -26,7 +26,7 @@ C1 out 0 1u
 CIR
 cp "$dir/rc.cir" "$dir/rc.orig"
 
-# until <what> <command...>: runs the command every tenth of a second until it succeeds, for
+# until_true <what> <command...>: runs the command every tenth of a second until it succeeds, for
 # 30 s at most.
 until_true() {
     what=$1
@@ -39,7 +39,8 @@ until_true() {
         sleep 0.1
     done
 }
-# window <name pattern>: the id of the first visible window of that name, once there is one.
+# window <name pattern>: the id of the first visible window of that name, once there is one;
+# no_window <name pattern>: there is none.
 found_window() {
     found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$found" ]
@@ -71,7 +72,7 @@ quit() {
 shot() {
     import -window root -depth 8 "$dir/$1"
 }
-# has_colour <screenshot name> <r g b>: rows where the colour shows.
+# rows_of <screenshot name> <r g b>: the rows where the colour shows.
 rows_of() {
     "$probe" "$dir/$1" hruns "$2" "$3" "$4" 1 | awk '{ print $1 }' | sort -nu
 }
