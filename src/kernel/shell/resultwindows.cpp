@@ -8,6 +8,7 @@
 #include "kernel/results/traceextract.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/menubar.h"
+#include "kernel/shell/windowexports.h"
 #include "kernel/solver/opwindow.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
@@ -83,6 +84,7 @@ void resultActivate(void *, int inActive) {
 }
 
 void resultDestroyed(void *inWindow) {
+    frame_ForgetWindow(inWindow);
     viewer_FreeWindowContext(resultContext(inWindow));
     std::erase_if(sResultWindows,
                   [inWindow](const T_ResultWindow &entry) { return entry.mWindow == inWindow; });
