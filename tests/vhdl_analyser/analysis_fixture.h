@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/directories.h"
 #include "support/captured.h"
 #include "tavik_fixture.h"
 #include "vhdl_analyser/library/open.h"
@@ -45,10 +46,12 @@ protected:
     // libraries for it.
     void begin(FixtureLanguage inLanguage = FIXTURE_VHDL93) {
         std::string directory = "fx" + std::to_string(inLanguage);
-        bool written = false;
-        captured([&] { written = fixture_WriteLibraries(path(directory), inLanguage); });
-        ASSERT_TRUE(written);
-        lib_CloseAllLibraries();
+        if (!platform_IsDirectory(path(directory))) {
+            bool written = false;
+            captured([&] { written = fixture_WriteLibraries(path(directory), inLanguage); });
+            ASSERT_TRUE(written);
+            lib_CloseAllLibraries();
+        }
         lex_Vhdl93Switch = inLanguage != FIXTURE_VHDL87;
         lex_AmsSwitch = inLanguage == FIXTURE_AMS;
         mText = "package P is";
