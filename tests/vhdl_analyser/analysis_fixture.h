@@ -19,6 +19,10 @@
 #include "vhdl_analyser/vif/store.h"
 #include "vif_fixture.h"
 
+// The error of a static integer beyond the 64-bit range.
+inline const char *const kOverflow64 =
+    "[Error] Overflow: value is out of the 64-bit range used for type _UNIVERSAL_INTEGER";
+
 // What the action reported, all channels.
 template <typename F> std::string reported(F inAction) {
     auto [out, err] = captured(inAction);

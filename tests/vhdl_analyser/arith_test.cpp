@@ -10,8 +10,6 @@
 
 namespace {
 
-const char *const kOverflow64 =
-    "[Error] Overflow: value is out of the 64-bit range used for type _UNIVERSAL_INTEGER";
 const char *const kDivideByZero = "[Error] Expression error: trying to divide by zero";
 
 constexpr WideInteger kMin = kWideMostNegative;
