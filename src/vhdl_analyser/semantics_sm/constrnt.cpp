@@ -88,6 +88,25 @@ vifNode sem_TypeOfNode(vifNode inNode) {
     return constraint != kVifNullNode ? vifGet_is_type(constraint) : kVifNullNode;
 }
 
+vifNode sem_StaticValueOf(vifNode inNode) {
+    return vif_HasAttribute(inNode, vifAttr_has_value) ? vifGet_has_value(inNode) : kVifNullNode;
+}
+
+bool sem_StaticRangeLength(vifNode inRange, WideInteger &outLength) {
+    WideInteger l = 0, r = 0;
+    if (!arith_IntegerOfValue(sem_StaticValueOf(vifGet_has_left_bound(inRange)), l) ||
+        !arith_IntegerOfValue(sem_StaticValueOf(vifGet_has_right_bound(inRange)), r))
+        return false;
+    // Bounds of integer types lie in 32 bits; two 64-bit bounds could not give a length.
+    __int128 length = vifGet_has_direction(inRange) == vifEnum::VIF_Direction_Ascending
+                          ? __int128(r) - l + 1
+                          : __int128(l) - r + 1;
+    if (length > kWideMostPositive || length < kWideMostNegative)
+        return false;
+    outLength = static_cast<WideInteger>(length);
+    return true;
+}
+
 vifNode sem_BaseTypeOf(vifNode inTypeMark) {
     vifNode constraint = vif_HasAttribute(inTypeMark, vifAttr_has_constraint)
                              ? vifGet_has_constraint(inTypeMark)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
+#include "vhdl_analyser/semantics_sm/arith.h"
 
 // The 32-bit value of the node's static has_value; a value beyond 32 bits is reported
 // ("Overflow: value is out of the 32-bit range used for integer types"), replaced in the node by
@@ -20,5 +21,12 @@ bool sem_TypesCompatible(vifNode inFirst, vifNode inSecond);
 // meaning is still open; the element type of an indexed function result; else the is_type of its
 // has_constraint.
 vifNode sem_TypeOfNode(vifNode inNode);
+// The static value (has_value) of an expression or declaration node; null for a node that has
+// none or cannot carry one.
+vifNode sem_StaticValueOf(vifNode inNode);
+// The number of values of a bounded range with static integer (or enumeration position) bounds,
+// in 64 bits: right - left + 1 ascending, left - right + 1 descending (0 or less when null).
+// False when a bound has no static integer value.
+bool sem_StaticRangeLength(vifNode inRange, WideInteger &outLength);
 // The base type of a type mark: the type of its constraint, or the type itself.
 vifNode sem_BaseTypeOf(vifNode inTypeMark);

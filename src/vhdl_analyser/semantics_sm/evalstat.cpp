@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -348,9 +349,7 @@ StaticClass eval_ClassOf(vifNode inExpression) {
 }
 
 vifNode eval_ValueOf(vifNode inExpression, bool inPhysical) {
-    vifNode value = vif_HasAttribute(inExpression, vifAttr_has_value)
-                        ? vifGet_has_value(inExpression)
-                        : kVifNullNode;
+    vifNode value = sem_StaticValueOf(inExpression);
     if (inPhysical && vif_KindOf(value) == va_physical_value)
         value = vifGet_has_value(value);
     return value;
