@@ -78,10 +78,20 @@ protected:
         ASSERT_NE(gAnalysis.integerType, kVifNullNode) << out << err;
     }
 
+    // Makes the first token of the text current, as an operand after a parenthesis.
+    void scan(const std::string &inText) {
+        mSource = "(" + inText + " ;";
+        lex_SetSource(mSource.data(), mSource.size());
+        lex_Init();
+        lex_NextToken();
+        lex_NextToken();
+    }
+
     // The declaration of a name of package STANDARD.
     static vifNode standard(const char *inName) {
         return vifGet_has_def(symtab_Find(gAnalysis.standardPackageEntry, inName));
     }
 
     std::string mText;
+    std::string mSource;
 };

@@ -12,14 +12,6 @@ namespace {
 // Literal tokens read by the scanner inside package P.
 class PrimaryTest : public AnalysisTest {
 protected:
-    // Makes the first token of the text current, as an operand after a parenthesis.
-    void scan(const std::string &inText) {
-        mSource = "(" + inText + " ;";
-        lex_SetSource(mSource.data(), mSource.size());
-        lex_Init();
-        lex_NextToken();
-        lex_NextToken();
-    }
     // The integer or real of a value node, as text.
     static std::string valueText(vifNode inValue) {
         WideInteger integer = 0;
@@ -42,8 +34,6 @@ protected:
         EXPECT_EQ(nameClass, NAME_DECLARATION);
         return primary_NewNumericLiteral(unit, value, nameClass);
     }
-
-    std::string mSource;
 };
 
 TEST_F(PrimaryTest, NumericLiteralsHaveTheValuesOfTheirText) {
