@@ -123,6 +123,13 @@ vifNode arith_RegisterNode() {
     return gArith.fits ? sem_NewIntegerValue(gArith.narrow) : sem_NewInt64Value(gArith.accumulator);
 }
 
+vifNode arith_IntegerValueNode(WideInteger inValue) {
+    return inValue >= std::numeric_limits<int32_t>::min() &&
+                   inValue <= std::numeric_limits<int32_t>::max()
+               ? sem_NewIntegerValue(static_cast<int32_t>(inValue))
+               : sem_NewInt64Value(inValue);
+}
+
 vifNode arith_ResultNode(uint32_t inPosition) {
     bool overflow = gArith.overflow;
     vifNode node = arith_RegisterNode();

@@ -53,6 +53,8 @@ std::string arith_Int64Image(WideInteger inValue);
 vifNode arith_ResultNode(uint32_t inPosition);
 // The same without any report.
 vifNode arith_RegisterNode();
+// The value node of an integer: an int_32_value when it fits 32 bits, else an int_64_value.
+vifNode arith_IntegerValueNode(WideInteger inValue);
 
 // Value nodes in the unit's store. sem_NewInt64Value is for values outside the 32-bit range.
 vifNode sem_NewIntegerValue(int32_t inValue);
