@@ -12,6 +12,7 @@
 #include "tavik_fixture.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/arith.h"
 #include "vhdl_analyser/semantics_sm/design_unit.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
@@ -90,6 +91,49 @@ protected:
     // The declaration of a name of package STANDARD.
     static vifNode standard(const char *inName) {
         return vifGet_has_def(symtab_Find(gAnalysis.standardPackageEntry, inName));
+    }
+
+    // Locally static expressions of STANDARD's types with their value nodes.
+    static vifNode expression(vifNode inType, vifNode inValue) {
+        vifNode node = vif_AllocPermanentNode(va_numeric_value);
+        vifSet_has_constraint(node, vifGet_has_constraint(inType));
+        vifSet_has_value(node, inValue);
+        vifSet_has_evaluation_time(node, vifEnum::Locally_Static_Evaluation);
+        return node;
+    }
+    static vifNode integer(WideInteger inValue) {
+        return expression(gAnalysis.integerType, arith_IntegerValueNode(inValue));
+    }
+    static vifNode real(double inValue) {
+        return expression(gAnalysis.realType, sem_NewRealValue(inValue));
+    }
+    static vifNode boolean(bool inValue) {
+        return expression(gAnalysis.booleanType, sem_NewIntegerValue(inValue ? 1 : 0));
+    }
+    // A value of TIME: the count of primary units, shown in the unit.
+    static vifNode timeValue(WideInteger inCount, const char *inUnit = "FS") {
+        vifNode physical = vif_AllocPermanentNode(va_physical_value);
+        vifSet_has_value(physical, arith_IntegerValueNode(inCount));
+        vifSet_has_base(physical, standard(inUnit));
+        return physical;
+    }
+    static vifNode time(WideInteger inCount) {
+        return expression(gAnalysis.timeType, timeValue(inCount));
+    }
+    // A locally static, not null range of the bounds' type.
+    static vifNode range(vifNode inLeft, vifNode inRight, bool inAscending = true) {
+        int kind = inAscending ? va_ascending_range_constraint : va_descending_range_constraint;
+        vifNode node = vif_AllocPermanentNode(kind);
+        vifNode type = vifGet_is_type(vifGet_has_constraint(inLeft));
+        vifSet_is_type(node, type);
+        vifSet_is_subtype(node, type);
+        vifSet_has_direction(node, inAscending ? vifEnum::VIF_Direction_Ascending
+                                               : vifEnum::VIF_Direction_Descending);
+        vifSet_has_left_bound(node, inLeft);
+        vifSet_has_right_bound(node, inRight);
+        vifSet_has_evaluation_time(node, vifEnum::Locally_Static_Evaluation);
+        vifSet_has_null_range_indicator(node, vifEnum::VIF_Range_Is_Not_Null);
+        return node;
     }
 
     std::string mText;

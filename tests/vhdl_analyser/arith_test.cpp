@@ -43,19 +43,13 @@ Folded folded(vifNode inValue) {
     return result;
 }
 
-Folded integer(WideInteger inValue) {
+Folded foldedInteger(WideInteger inValue) {
     bool narrow = inValue >= INT32_MIN && inValue <= INT32_MAX;
     return {narrow ? va_int_32_value : va_int_64_value, inValue, 0.0, kVifNullNode};
 }
 
-Folded real(double inValue) {
+Folded foldedReal(double inValue) {
     return {va_real_value, 0, inValue, kVifNullNode};
-}
-
-vifNode valueOf(WideInteger inValue) {
-    return inValue >= INT32_MIN && inValue <= INT32_MAX
-               ? sem_NewIntegerValue(static_cast<int32_t>(inValue))
-               : sem_NewInt64Value(inValue);
 }
 
 // Register operations and value nodes need the unit's store only.
@@ -128,19 +122,19 @@ TEST_F(ArithTest, TheRegisterHoldsExactResultsAndSaturatesBeyondTheRange) {
 
 TEST_F(ArithTest, ResultNodesAreNarrowWhenTheyFitAndReportOverflow) {
     arith_AddInt64Int64(INT32_MAX, 1);
-    EXPECT_EQ(folded(arith_ResultNode(0)), integer(2147483648LL));
+    EXPECT_EQ(folded(arith_ResultNode(0)), foldedInteger(2147483648LL));
     arith_SubtractInt64Int64(2147483648LL, 1);
-    EXPECT_EQ(folded(arith_ResultNode(0)), integer(INT32_MAX));
+    EXPECT_EQ(folded(arith_ResultNode(0)), foldedInteger(INT32_MAX));
     std::string text = reported([] {
         arith_MultiplyInt64Int64(kMin, -1);
-        EXPECT_EQ(folded(arith_ResultNode(0)), integer(kMax));
+        EXPECT_EQ(folded(arith_ResultNode(0)), foldedInteger(kMax));
     });
     EXPECT_NE(text.find(kOverflow64), std::string::npos) << text;
     EXPECT_EQ(arith_Int64Image(kMin), "-9223372036854775808");
     EXPECT_EQ(arith_Int64Image(0), "0");
     EXPECT_EQ(arith_Int64Image(-1), "-1");
     EXPECT_EQ(arith_Int64Image(2147483648LL), "2147483648");
-    EXPECT_EQ(folded(sem_IntegerValueFromReal(-1.0e19)), integer(kMin));
+    EXPECT_EQ(folded(sem_IntegerValueFromReal(-1.0e19)), foldedInteger(kMin));
     EXPECT_TRUE(sem_StaticValueIsNegative(sem_NewInt64Value(-4294967296LL)));
     EXPECT_FALSE(sem_StaticValueIsNegative(kVifNullNode));
 }
@@ -189,42 +183,46 @@ TEST_F(ArithTest, PredefinedOperatorsFoldOnStaticValues) {
         Folded mResult;
         const char *mMessage; // null: none
     };
-    auto i = [](WideInteger inValue) { return [inValue] { return valueOf(inValue); }; };
+    auto i = [](WideInteger inValue) {
+        return [inValue] { return arith_IntegerValueNode(inValue); };
+    };
     auto r = [](double inValue) { return [inValue] { return sem_NewRealValue(inValue); }; };
     const T_Case cases[] = {
-        {"7 mod -3", vifEnum::Built_In_Mod, i(7), i(-3), integer(-2), nullptr},
-        {"-7 mod 3", vifEnum::Built_In_Mod, i(-7), i(3), integer(2), nullptr},
-        {"6 mod -3", vifEnum::Built_In_Mod, i(6), i(-3), integer(0), nullptr},
-        {"-7 rem 3", vifEnum::Built_In_Rem, i(-7), i(3), integer(-1), nullptr},
-        {"7 rem -3", vifEnum::Built_In_Rem, i(7), i(-3), integer(1), nullptr},
-        {"-2147483648 rem -1", vifEnum::Built_In_Rem, i(INT32_MIN), i(-1), integer(0), nullptr},
-        {"7 mod 0", vifEnum::Built_In_Mod, i(7), i(0), integer(0), kDivideByZero},
-        {"2^32 mod 3", vifEnum::Built_In_Mod, i(4294967296LL), i(3), integer(3),
+        {"7 mod -3", vifEnum::Built_In_Mod, i(7), i(-3), foldedInteger(-2), nullptr},
+        {"-7 mod 3", vifEnum::Built_In_Mod, i(-7), i(3), foldedInteger(2), nullptr},
+        {"6 mod -3", vifEnum::Built_In_Mod, i(6), i(-3), foldedInteger(0), nullptr},
+        {"-7 rem 3", vifEnum::Built_In_Rem, i(-7), i(3), foldedInteger(-1), nullptr},
+        {"7 rem -3", vifEnum::Built_In_Rem, i(7), i(-3), foldedInteger(1), nullptr},
+        {"-2147483648 rem -1", vifEnum::Built_In_Rem, i(INT32_MIN), i(-1), foldedInteger(0),
+         nullptr},
+        {"7 mod 0", vifEnum::Built_In_Mod, i(7), i(0), foldedInteger(0), kDivideByZero},
+        {"2^32 mod 3", vifEnum::Built_In_Mod, i(4294967296LL), i(3), foldedInteger(3),
          "[Error] Overflow: value is out of the 32-bit range used for integer types"},
-        {"5 / 0", vifEnum::Divide, i(5), i(0), integer(kMax), kDivideByZero},
-        {"-5 / 0", vifEnum::Divide, i(-5), i(0), integer(kMin), kDivideByZero},
-        {"-2147483648 / -1", vifEnum::Divide, i(INT32_MIN), i(-1), integer(2147483648LL), nullptr},
-        {"-7 / 2", vifEnum::Divide, i(-7), i(2), integer(-3), nullptr},
-        {"7.0 / 2.0", vifEnum::Divide, r(7.0), r(2.0), real(3.5), nullptr},
-        {"2 ** 62", vifEnum::Exponent, i(2), i(62), integer(4611686018427387904LL), nullptr},
-        {"2 ** 63", vifEnum::Exponent, i(2), i(63), integer(kMax), kOverflow64},
-        {"-2 ** 63", vifEnum::Exponent, i(-2), i(63), integer(kMin), nullptr},
-        {"-1 ** 2000000001", vifEnum::Exponent, i(-1), i(2000000001), integer(-1), nullptr},
-        {"5 ** 0", vifEnum::Exponent, i(5), i(0), integer(1), nullptr},
-        {"2 ** -1", vifEnum::Exponent, i(2), i(-1), integer(0),
+        {"5 / 0", vifEnum::Divide, i(5), i(0), foldedInteger(kMax), kDivideByZero},
+        {"-5 / 0", vifEnum::Divide, i(-5), i(0), foldedInteger(kMin), kDivideByZero},
+        {"-2147483648 / -1", vifEnum::Divide, i(INT32_MIN), i(-1), foldedInteger(2147483648LL),
+         nullptr},
+        {"-7 / 2", vifEnum::Divide, i(-7), i(2), foldedInteger(-3), nullptr},
+        {"7.0 / 2.0", vifEnum::Divide, r(7.0), r(2.0), foldedReal(3.5), nullptr},
+        {"2 ** 62", vifEnum::Exponent, i(2), i(62), foldedInteger(4611686018427387904LL), nullptr},
+        {"2 ** 63", vifEnum::Exponent, i(2), i(63), foldedInteger(kMax), kOverflow64},
+        {"-2 ** 63", vifEnum::Exponent, i(-2), i(63), foldedInteger(kMin), nullptr},
+        {"-1 ** 2000000001", vifEnum::Exponent, i(-1), i(2000000001), foldedInteger(-1), nullptr},
+        {"5 ** 0", vifEnum::Exponent, i(5), i(0), foldedInteger(1), nullptr},
+        {"2 ** -1", vifEnum::Exponent, i(2), i(-1), foldedInteger(0),
          "[Error] An integer expression cannot be raised to a negative power"},
-        {"0 ** 0", vifEnum::Exponent, i(0), i(0), integer(kMax), kDivideByZero},
-        {"2.0 ** -2", vifEnum::Exponent, r(2.0), i(-2), real(0.25), nullptr},
-        {"2 ** 2.0", vifEnum::Exponent, i(2), r(2.0), integer(kMax),
+        {"0 ** 0", vifEnum::Exponent, i(0), i(0), foldedInteger(kMax), kDivideByZero},
+        {"2.0 ** -2", vifEnum::Exponent, r(2.0), i(-2), foldedReal(0.25), nullptr},
+        {"2 ** 2.0", vifEnum::Exponent, i(2), r(2.0), foldedInteger(kMax),
          "[Error] Type check error:  exponent is not of type  INTEGER"},
-        {"max + 1", vifEnum::Plus, i(kMax), i(1), integer(kMax), kOverflow64},
-        {"2147483647 + 1", vifEnum::Plus, i(INT32_MAX), i(1), integer(2147483648LL), nullptr},
-        {"1.5 + 1", vifEnum::Plus, r(1.5), i(1), real(2.5), nullptr},
-        {"3 * -4", vifEnum::Multiply, i(3), i(-4), integer(-12), nullptr},
-        {"2^31 < 1", vifEnum::Less_Than, i(2147483648LL), i(1), integer(0), nullptr},
-        {"-2^31-1 < 1", vifEnum::Less_Than, i(-2147483649LL), i(1), integer(1), nullptr},
-        {"1.5 >= 1.5", vifEnum::Greater_Than_Or_Equal, r(1.5), r(1.5), integer(1), nullptr},
-        {"2^40 /= 2^40", vifEnum::Not_Equal, i(1LL << 40), i(1LL << 40), integer(0), nullptr},
+        {"max + 1", vifEnum::Plus, i(kMax), i(1), foldedInteger(kMax), kOverflow64},
+        {"2147483647 + 1", vifEnum::Plus, i(INT32_MAX), i(1), foldedInteger(2147483648LL), nullptr},
+        {"1.5 + 1", vifEnum::Plus, r(1.5), i(1), foldedReal(2.5), nullptr},
+        {"3 * -4", vifEnum::Multiply, i(3), i(-4), foldedInteger(-12), nullptr},
+        {"2^31 < 1", vifEnum::Less_Than, i(2147483648LL), i(1), foldedInteger(0), nullptr},
+        {"-2^31-1 < 1", vifEnum::Less_Than, i(-2147483649LL), i(1), foldedInteger(1), nullptr},
+        {"1.5 >= 1.5", vifEnum::Greater_Than_Or_Equal, r(1.5), r(1.5), foldedInteger(1), nullptr},
+        {"2^40 /= 2^40", vifEnum::Not_Equal, i(1LL << 40), i(1LL << 40), foldedInteger(0), nullptr},
         {"abs is not folded here", vifEnum::Built_In_Abs, i(1), i(1), Folded(), nullptr},
     };
     for (const T_Case &c : cases) {
@@ -238,7 +236,8 @@ TEST_F(ArithTest, PredefinedOperatorsFoldOnStaticValues) {
             EXPECT_EQ(text, "") << c.mName;
         }
     }
-    EXPECT_EQ(arith_EvaluateStatic(vifEnum::Plus, kVifNullNode, valueOf(1), 0), kVifNullNode);
+    EXPECT_EQ(arith_EvaluateStatic(vifEnum::Plus, kVifNullNode, arith_IntegerValueNode(1), 0),
+              kVifNullNode);
 }
 
 TEST_F(ArithTest, TruthTablesOfTheLogicalOperatorsOnPositions) {
@@ -249,8 +248,9 @@ TEST_F(ArithTest, TruthTablesOfTheLogicalOperatorsOnPositions) {
                              {1, 0, 0, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}};
     for (int o = 0; o < 6; o++)
         for (int row = 0; row < 4; row++)
-            EXPECT_EQ(folded(arith_EvaluateStatic(ops[o], valueOf(row / 2), valueOf(row % 2), 0)),
-                      integer(tables[o][row]))
+            EXPECT_EQ(folded(arith_EvaluateStatic(ops[o], arith_IntegerValueNode(row / 2),
+                                                  arith_IntegerValueNode(row % 2), 0)),
+                      foldedInteger(tables[o][row]))
                 << "operator " << ops[o] << " row " << row;
 }
 
@@ -262,26 +262,31 @@ TEST_F(ArithTest, UnaryOperatorsCrossTheWidthsBothWays) {
         Folded mResult;
     };
     const T_Case cases[] = {
-        {"-(-2147483648)", vifEnum::Minus, [] { return valueOf(INT32_MIN); },
-         integer(2147483648LL)},
-        {"-(2147483648)", vifEnum::Minus, [] { return valueOf(2147483648LL); }, integer(INT32_MIN)},
-        {"abs -2147483648", vifEnum::Built_In_Abs, [] { return valueOf(INT32_MIN); },
-         integer(2147483648LL)},
-        {"abs -2^40", vifEnum::Built_In_Abs, [] { return valueOf(-(1LL << 40)); },
-         integer(1LL << 40)},
-        {"abs 5", vifEnum::Built_In_Abs, [] { return valueOf(5); }, integer(5)},
-        {"abs -1.5", vifEnum::Built_In_Abs, [] { return sem_NewRealValue(-1.5); }, real(1.5)},
-        {"-1.5", vifEnum::Minus, [] { return sem_NewRealValue(1.5); }, real(-1.5)},
-        {"+7", vifEnum::Plus, [] { return valueOf(7); }, integer(7)},
-        {"not 0", vifEnum::Built_In_Not, [] { return valueOf(0); }, integer(1)},
-        {"not 1", vifEnum::Built_In_Not, [] { return valueOf(1); }, integer(0)},
-        {"sll", vifEnum::Built_In_Sll, [] { return valueOf(1); }, Folded()},
+        {"-(-2147483648)", vifEnum::Minus, [] { return arith_IntegerValueNode(INT32_MIN); },
+         foldedInteger(2147483648LL)},
+        {"-(2147483648)", vifEnum::Minus, [] { return arith_IntegerValueNode(2147483648LL); },
+         foldedInteger(INT32_MIN)},
+        {"abs -2147483648", vifEnum::Built_In_Abs, [] { return arith_IntegerValueNode(INT32_MIN); },
+         foldedInteger(2147483648LL)},
+        {"abs -2^40", vifEnum::Built_In_Abs, [] { return arith_IntegerValueNode(-(1LL << 40)); },
+         foldedInteger(1LL << 40)},
+        {"abs 5", vifEnum::Built_In_Abs, [] { return arith_IntegerValueNode(5); },
+         foldedInteger(5)},
+        {"abs -1.5", vifEnum::Built_In_Abs, [] { return sem_NewRealValue(-1.5); }, foldedReal(1.5)},
+        {"-1.5", vifEnum::Minus, [] { return sem_NewRealValue(1.5); }, foldedReal(-1.5)},
+        {"+7", vifEnum::Plus, [] { return arith_IntegerValueNode(7); }, foldedInteger(7)},
+        {"not 0", vifEnum::Built_In_Not, [] { return arith_IntegerValueNode(0); },
+         foldedInteger(1)},
+        {"not 1", vifEnum::Built_In_Not, [] { return arith_IntegerValueNode(1); },
+         foldedInteger(0)},
+        {"sll", vifEnum::Built_In_Sll, [] { return arith_IntegerValueNode(1); }, Folded()},
     };
     for (const T_Case &c : cases)
         EXPECT_EQ(folded(sem_EvaluateStaticUnary(c.mOperator, c.mOperand(), 0)), c.mResult)
             << c.mName;
     std::string text = reported([] {
-        EXPECT_EQ(folded(sem_EvaluateStaticUnary(vifEnum::Minus, valueOf(kMin), 0)), integer(kMax));
+        EXPECT_EQ(folded(sem_EvaluateStaticUnary(vifEnum::Minus, arith_IntegerValueNode(kMin), 0)),
+                  foldedInteger(kMax));
     });
     EXPECT_NE(text.find(kOverflow64), std::string::npos) << text;
 }
@@ -290,37 +295,21 @@ TEST_F(ArithTest, UnaryOperatorsCrossTheWidthsBothWays) {
 
 // Folding with the types of package STANDARD: physical values, REAL's bounds, comparisons of
 // expressions by their type.
-class StaticValueTest : public AnalysisTest {
-protected:
-    // A physical value of TIME counting the primary units, in the unit named.
-    static vifNode time(WideInteger inCount, const char *inUnit) {
-        vifNode physical = vif_AllocPermanentNode(va_physical_value);
-        vifSet_has_value(physical, valueOf(inCount));
-        vifSet_has_base(physical, standard(inUnit));
-        return physical;
-    }
-    // A literal of the type with the value node.
-    static vifNode literal(vifNode inType, vifNode inValue) {
-        vifNode node = vif_AllocPermanentNode(va_numeric_value);
-        vifSet_has_constraint(node, vifGet_has_constraint(inType));
-        vifSet_has_value(node, inValue);
-        return node;
-    }
-};
+class StaticValueTest : public AnalysisTest {};
 
 TEST_F(StaticValueTest, PhysicalOperandsKeepTheirUnitUnlessBothArePhysical) {
     begin();
     vifNode ns = standard("NS");
-    EXPECT_EQ(folded(arith_EvaluateStatic(vifEnum::Multiply, time(10000000, "NS"),
+    EXPECT_EQ(folded(arith_EvaluateStatic(vifEnum::Multiply, timeValue(10000000, "NS"),
                                           sem_NewRealValue(2.5), 0)),
               (Folded{va_int_32_value, 25000000, 0.0, ns}));
+    EXPECT_EQ(folded(arith_EvaluateStatic(vifEnum::Divide, timeValue(10000000, "NS"),
+                                          timeValue(2000000, "NS"), 0)),
+              foldedInteger(5));
     EXPECT_EQ(
-        folded(arith_EvaluateStatic(vifEnum::Divide, time(10000000, "NS"), time(2000000, "NS"), 0)),
-        integer(5));
-    EXPECT_EQ(
-        folded(arith_EvaluateStatic(vifEnum::Divide, time(7, "FS"), sem_NewRealValue(2.0), 0)),
+        folded(arith_EvaluateStatic(vifEnum::Divide, timeValue(7, "FS"), sem_NewRealValue(2.0), 0)),
         (Folded{va_int_32_value, 4, 0.0, standard("FS")}));
-    EXPECT_EQ(folded(sem_EvaluateStaticUnary(vifEnum::Built_In_Abs, time(-5, "NS"), 0)),
+    EXPECT_EQ(folded(sem_EvaluateStaticUnary(vifEnum::Built_In_Abs, timeValue(-5, "NS"), 0)),
               (Folded{va_int_32_value, 5, 0.0, ns}));
     // A real division by zero stands for a bound of REAL, by the dividend's sign.
     vifNode range = vifGet_has_constraint(gAnalysis.realType);
@@ -330,10 +319,10 @@ TEST_F(StaticValueTest, PhysicalOperandsKeepTheirUnitUnlessBothArePhysical) {
     std::string text = reported([&] {
         EXPECT_EQ(folded(arith_EvaluateStatic(vifEnum::Divide, sem_NewRealValue(1.0),
                                               sem_NewRealValue(0.0), 0)),
-                  real(high));
+                  foldedReal(high));
         EXPECT_EQ(folded(arith_EvaluateStatic(vifEnum::Divide, sem_NewRealValue(-1.0),
                                               sem_NewRealValue(0.0), 0)),
-                  real(low));
+                  foldedReal(low));
     });
     EXPECT_NE(text.find(kDivideByZero), std::string::npos) << text;
 }
@@ -347,25 +336,28 @@ TEST_F(StaticValueTest, StaticValuesCompareByTheClassOfTheirType) {
         vifSet_has_str_rep(value, vif_NewString(inText));
         return value;
     };
-    vifNode three = literal(integerType, valueOf(3));
-    EXPECT_TRUE(sem_SameStaticValue(three, literal(integerType, valueOf(3))));
-    EXPECT_FALSE(sem_SameStaticValue(three, literal(integerType, valueOf(4))));
-    EXPECT_FALSE(
-        sem_SameStaticValue(literal(string, text("\"01\"")), literal(string, text("\"10\""))));
-    EXPECT_TRUE(
-        sem_SameStaticValue(literal(string, text("\"01\"")), literal(string, text("\"01\""))));
+    vifNode three = expression(integerType, arith_IntegerValueNode(3));
+    EXPECT_TRUE(sem_SameStaticValue(three, expression(integerType, arith_IntegerValueNode(3))));
+    EXPECT_FALSE(sem_SameStaticValue(three, expression(integerType, arith_IntegerValueNode(4))));
+    EXPECT_FALSE(sem_SameStaticValue(expression(string, text("\"01\"")),
+                                     expression(string, text("\"10\""))));
+    EXPECT_TRUE(sem_SameStaticValue(expression(string, text("\"01\"")),
+                                    expression(string, text("\"01\""))));
     // Aggregates of an array type have no string value: they count as equal.
-    EXPECT_TRUE(sem_SameStaticValue(literal(string, kVifNullNode), literal(string, kVifNullNode)));
-    EXPECT_TRUE(sem_SameStaticValue(literal(gAnalysis.timeType, time(5, "NS")),
-                                    literal(gAnalysis.timeType, time(5, "FS"))));
-    EXPECT_FALSE(sem_SameStaticValue(three, literal(gAnalysis.realType, sem_NewRealValue(3.0))));
-    EXPECT_TRUE(sem_StaticLessOrEqual(literal(integerType, valueOf(-(1LL << 40))), three));
-    EXPECT_FALSE(sem_StaticLessOrEqual(literal(integerType, valueOf(1LL << 40)), three));
-    EXPECT_TRUE(sem_StaticLessOrEqual(three, three));
-    EXPECT_TRUE(sem_StaticLessOrEqual(literal(gAnalysis.realType, sem_NewRealValue(-0.5)),
-                                      literal(gAnalysis.realType, sem_NewRealValue(0.5))));
+    EXPECT_TRUE(
+        sem_SameStaticValue(expression(string, kVifNullNode), expression(string, kVifNullNode)));
+    EXPECT_TRUE(sem_SameStaticValue(expression(gAnalysis.timeType, timeValue(5, "NS")),
+                                    expression(gAnalysis.timeType, timeValue(5, "FS"))));
+    EXPECT_FALSE(sem_SameStaticValue(three, expression(gAnalysis.realType, sem_NewRealValue(3.0))));
+    EXPECT_TRUE(sem_StaticLessOrEqual(expression(integerType, arith_IntegerValueNode(-(1LL << 40))),
+                                      three));
     EXPECT_FALSE(
-        sem_StaticLessOrEqual(literal(string, kVifNullNode), literal(string, kVifNullNode)));
+        sem_StaticLessOrEqual(expression(integerType, arith_IntegerValueNode(1LL << 40)), three));
+    EXPECT_TRUE(sem_StaticLessOrEqual(three, three));
+    EXPECT_TRUE(sem_StaticLessOrEqual(expression(gAnalysis.realType, sem_NewRealValue(-0.5)),
+                                      expression(gAnalysis.realType, sem_NewRealValue(0.5))));
+    EXPECT_FALSE(
+        sem_StaticLessOrEqual(expression(string, kVifNullNode), expression(string, kVifNullNode)));
 }
 
 TEST_F(StaticValueTest, PhysicalImagesRoundOnTheSeventhFractionDigit) {
@@ -388,10 +380,10 @@ TEST_F(StaticValueTest, PhysicalImagesRoundOnTheSeventhFractionDigit) {
         SymbolEntry entry = symtab_Enter(gAnalysis.currentRegion, "U");
         vifSet_has_id(unit, entry);
         vifNode multiple = vif_AllocPermanentNode(va_physical_value);
-        vifSet_has_value(multiple, valueOf(c.mMultiple));
+        vifSet_has_value(multiple, arith_IntegerValueNode(c.mMultiple));
         vifSet_has_value(unit, multiple);
         vifNode value = vif_AllocPermanentNode(va_physical_value);
-        vifSet_has_value(value, valueOf(c.mValue));
+        vifSet_has_value(value, arith_IntegerValueNode(c.mValue));
         EXPECT_EQ(sem_PhysicalValueImage(value, unit), c.mImage) << c.mValue << "/" << c.mMultiple;
     }
 }

@@ -13,40 +13,10 @@ namespace {
 // STANDARD's types.
 class EvalAttrTest : public AnalysisTest {
 protected:
-    // A locally static expression of the type with the value node.
-    static vifNode expression(vifNode inType, vifNode inValue) {
-        vifNode node = vif_AllocPermanentNode(va_numeric_value);
-        vifSet_has_constraint(node, vifGet_has_constraint(inType));
-        vifSet_has_value(node, inValue);
-        vifSet_has_evaluation_time(node, vifEnum::Locally_Static_Evaluation);
-        return node;
-    }
-    static vifNode integer(WideInteger inValue) {
-        return expression(gAnalysis.integerType, arith_IntegerValueNode(inValue));
-    }
-    static vifNode time(WideInteger inCount) {
-        vifNode physical = vif_AllocPermanentNode(va_physical_value);
-        vifSet_has_value(physical, arith_IntegerValueNode(inCount));
-        vifSet_has_base(physical, vifGet_has_base(gAnalysis.timeType));
-        return expression(gAnalysis.timeType, physical);
-    }
     static vifNode string(const char *inText) {
         vifNode value = vif_AllocPermanentNode(va_string_value);
         vifSet_has_str_rep(value, vif_NewString(inText));
         return expression(gAnalysis.stringType, value);
-    }
-    static vifNode range(vifNode inType, vifNode inLeft, vifNode inRight, bool inAscending = true) {
-        vifNode node = vif_AllocPermanentNode(inAscending ? va_ascending_range_constraint
-                                                          : va_descending_range_constraint);
-        vifSet_is_type(node, inType);
-        vifSet_is_subtype(node, inType);
-        vifSet_has_direction(node, inAscending ? vifEnum::VIF_Direction_Ascending
-                                               : vifEnum::VIF_Direction_Descending);
-        vifSet_has_left_bound(node, inLeft);
-        vifSet_has_right_bound(node, inRight);
-        vifSet_has_evaluation_time(node, vifEnum::Locally_Static_Evaluation);
-        vifSet_has_null_range_indicator(node, vifEnum::VIF_Range_Is_Not_Null);
-        return node;
     }
     // The attribute of the name with its parameter (null for none), at line 5.
     static vifNode attribute(const char *inName, vifNode inParameter) {
@@ -93,8 +63,8 @@ protected:
 TEST_F(EvalAttrTest, IntegerRangesFoldTheirAttributesAndCheckTheParameter) {
     begin();
     vifNode type = gAnalysis.integerType;
-    vifNode up = range(type, integer(0), integer(7));
-    vifNode down = range(type, integer(7), integer(0), false);
+    vifNode up = range(integer(0), integer(7));
+    vifNode down = range(integer(7), integer(0), false);
     struct T_Case {
         const char *mName;
         vifNode mParameter;
@@ -140,7 +110,7 @@ TEST_F(EvalAttrTest, IntegerRangesFoldTheirAttributesAndCheckTheParameter) {
             EXPECT_EQ(mLegal, 1) << c.mName;
         }
     }
-    vifNode empty = range(type, integer(1), integer(0));
+    vifNode empty = range(integer(1), integer(0));
     vifSet_has_null_range_indicator(empty, vifEnum::VIF_Range_Is_Null);
     EXPECT_EQ(fold("LENGTH", kVifNullNode, empty), "0");
     // A parameter without a static value folds nothing and says nothing.
@@ -167,7 +137,7 @@ TEST_F(EvalAttrTest, EnumerationAndPhysicalRanges) {
                              "to BOOLEAN'POS(TRUE)]"),
               std::string::npos)
         << mMessages;
-    vifNode onlyTrue = range(boolean, truth(1), truth(1));
+    vifNode onlyTrue = range(truth(1), truth(1));
     EXPECT_EQ(fold("VAL", truth(0), onlyTrue), "none");
     EXPECT_NE(mMessages.find("[Error] Attribute value is FALSE and does not belong to range [TRUE "
                              "to TRUE]"),
@@ -190,7 +160,7 @@ TEST_F(EvalAttrTest, EnumerationAndPhysicalRanges) {
               std::string::npos)
         << mMessages;
     EXPECT_EQ(mLegal, 1);
-    EXPECT_EQ(fold("VAL", integer(9), range(gAnalysis.timeType, time(0), time(7))), "none");
+    EXPECT_EQ(fold("VAL", integer(9), range(time(0), time(7))), "none");
     EXPECT_NE(
         mMessages.find("[Error] Attribute value does not belong to range of physical subtype"),
         std::string::npos)

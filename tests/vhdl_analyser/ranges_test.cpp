@@ -15,47 +15,6 @@ namespace {
 // Ranges of the types of STANDARD, with literal bounds built by code.
 class StaticRangeTest : public AnalysisTest {
 protected:
-    // A locally static expression of the type with the value node.
-    static vifNode expression(vifNode inType, vifNode inValue) {
-        vifNode node = vif_AllocPermanentNode(va_numeric_value);
-        vifSet_has_constraint(node, vifGet_has_constraint(inType));
-        vifSet_has_value(node, inValue);
-        vifSet_has_evaluation_time(node, vifEnum::Locally_Static_Evaluation);
-        return node;
-    }
-    static vifNode integer(WideInteger inValue) {
-        return expression(gAnalysis.integerType,
-                          inValue >= INT32_MIN && inValue <= INT32_MAX
-                              ? sem_NewIntegerValue(static_cast<int32_t>(inValue))
-                              : sem_NewInt64Value(inValue));
-    }
-    static vifNode real(double inValue) {
-        return expression(gAnalysis.realType, sem_NewRealValue(inValue));
-    }
-    static vifNode time(int32_t inCount) {
-        vifNode physical = vif_AllocPermanentNode(va_physical_value);
-        vifSet_has_value(physical, sem_NewIntegerValue(inCount));
-        vifSet_has_base(physical, vifGet_has_base(gAnalysis.timeType));
-        return expression(gAnalysis.timeType, physical);
-    }
-    static vifNode boolean(bool inValue) {
-        return expression(gAnalysis.booleanType, sem_NewIntegerValue(inValue ? 1 : 0));
-    }
-    // A locally static range of the bounds' type; the indicator says whether it is null.
-    static vifNode range(vifNode inLeft, vifNode inRight, bool inAscending = true) {
-        int kind = inAscending ? va_ascending_range_constraint : va_descending_range_constraint;
-        vifNode node = vif_AllocPermanentNode(kind);
-        vifNode type = vifGet_is_type(vifGet_has_constraint(inLeft));
-        vifSet_is_type(node, type);
-        vifSet_is_subtype(node, type);
-        vifSet_has_direction(node, inAscending ? vifEnum::VIF_Direction_Ascending
-                                               : vifEnum::VIF_Direction_Descending);
-        vifSet_has_left_bound(node, inLeft);
-        vifSet_has_right_bound(node, inRight);
-        vifSet_has_evaluation_time(node, vifEnum::Locally_Static_Evaluation);
-        vifSet_has_null_range_indicator(node, vifEnum::VIF_Range_Is_Not_Null);
-        return node;
-    }
     static vifNode nullRange() {
         vifNode node = range(integer(1), integer(0));
         vifSet_has_null_range_indicator(node, vifEnum::VIF_Range_Is_Null);
@@ -165,9 +124,7 @@ protected:
     static vifNode literal(int64_t inValue) {
         vifNode node = vif_AllocPermanentNode(va_numeric_value);
         vifSet_has_constraint(node, vifGet_has_constraint(gAnalysis.universalIntegerType));
-        vifSet_has_value(node, inValue >= INT32_MIN && inValue <= INT32_MAX
-                                   ? sem_NewIntegerValue(static_cast<int32_t>(inValue))
-                                   : sem_NewInt64Value(inValue));
+        vifSet_has_value(node, arith_IntegerValueNode(inValue));
         vifSet_has_evaluation_time(node, vifEnum::Locally_Static_Evaluation);
         return node;
     }

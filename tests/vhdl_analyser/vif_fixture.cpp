@@ -10,6 +10,7 @@
 #include "platform/directories.h"
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/semantics_sm/arith.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/implicit.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
@@ -150,24 +151,6 @@ vifNode fixture_EndPackage() {
     return gFixture.designUnit;
 }
 
-vifNode fixture_Value(int64_t inValue) {
-    if (inValue >= std::numeric_limits<int32_t>::min() &&
-        inValue <= std::numeric_limits<int32_t>::max()) {
-        vifNode value = vif_AllocPermanentNode(va_int_32_value);
-        vifSet_has_int_32(value, static_cast<int32_t>(inValue));
-        return value;
-    }
-    vifNode value = vif_AllocPermanentNode(va_int_64_value);
-    vifSet_has_int_64(value, vif_NewInt64(inValue));
-    return value;
-}
-
-vifNode fixture_RealValue(double inValue) {
-    vifNode value = vif_AllocPermanentNode(va_real_value);
-    vifSet_has_double(value, vif_NewDouble(inValue));
-    return value;
-}
-
 // A literal of the type with the value node.
 vifNode fixture_Literal(vifNode inValue, vifNode inType, uint32_t inPosition) {
     vifNode literal = fixture_Node(va_numeric_value, inPosition);
@@ -178,7 +161,7 @@ vifNode fixture_Literal(vifNode inValue, vifNode inType, uint32_t inPosition) {
 }
 
 vifNode fixture_IntegerLiteral(int64_t inValue, vifNode inUniversalInteger, uint32_t inPosition) {
-    return fixture_Literal(fixture_Value(inValue), inUniversalInteger, inPosition);
+    return fixture_Literal(arith_IntegerValueNode(inValue), inUniversalInteger, inPosition);
 }
 
 vifNode fixture_NonConstraint(vifNode inType, vifNode inSubtype) {
@@ -222,7 +205,7 @@ vifNode fixture_EnumerationType(const char *inName, const std::vector<std::strin
         vifNode literal = fixture_Node(character ? va_char_literal_decl : va_enum_literal_decl,
                                        vifGet_has_srcpos(type));
         vifSet_has_evaluation_time(literal, vifEnum::Locally_Static_Evaluation);
-        vifSet_has_value(literal, fixture_Value(static_cast<int64_t>(l)));
+        vifSet_has_value(literal, arith_IntegerValueNode(static_cast<int64_t>(l)));
         fixture_EnterOverloaded(literal, inLiterals[l].c_str(), fixture_Profile({}, type));
         vif_Append(enumerals, va_ENUMERATION_LITERAL, literal);
         if (character)
@@ -279,7 +262,7 @@ void fixture_PhysicalUnit(vifNode inTime, const char *inName, int64_t inValue, v
     vifSet_has_evaluation_time(unit, vifGet_has_evaluation_time(inTime));
     vifSet_has_constraint(unit, vifGet_has_constraint(inTime));
     vifNode value = vif_AllocPermanentNode(va_physical_value);
-    vifSet_has_value(value, fixture_Value(inValue));
+    vifSet_has_value(value, arith_IntegerValueNode(inValue));
     vifSet_has_base(value, inBase != kVifNullNode ? inBase : unit);
     vifSet_has_value(unit, value);
     if (inBase == kVifNullNode)
@@ -433,8 +416,8 @@ vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
     at = vifGet_has_srcpos(real);
     vifSet_has_constraint(
         real,
-        fixture_Range(real, real, fixture_Literal(fixture_RealValue(-1.0e38), universalReal, at),
-                      fixture_Literal(fixture_RealValue(1.0e38), universalReal, at)));
+        fixture_Range(real, real, fixture_Literal(sem_NewRealValue(-1.0e38), universalReal, at),
+                      fixture_Literal(sem_NewRealValue(1.0e38), universalReal, at)));
     state.realType = type(real);
     vifNode time = type(fixture_Time(universalInteger));
     fixture_Subtype(
@@ -494,7 +477,7 @@ vifNode fixture_Constant(const std::vector<std::string> &inLines, uint32_t inLin
         fixture_Declare(va_constant_decl, inName, fixture_FixPosition(inLines, inLine, inName));
     vifSet_has_evaluation_time(constant, vifEnum::Locally_Static_Evaluation);
     vifSet_has_constraint(constant, fixture_NonConstraint(inInteger, inInteger));
-    vifNode value = fixture_Value(inValue);
+    vifNode value = arith_IntegerValueNode(inValue);
     vifSet_has_value_exp(constant,
                          fixture_Literal(value, inUniversalInteger,
                                          fixture_FixPosition(inLines, inLine, ":= ") + (3 << 24)));
