@@ -246,6 +246,10 @@ vifList sem_BuildProfile(vifList inCollected) {
 void sem_DeclareImplicitOperator(int inOperator, int inParameterCount, vifNode inLeft,
                                  vifNode inRight, vifNode inResult, bool inStatic) {
     AnalysisState &state = gAnalysis;
+    // A type of STANDARD the operator needs is missing only when STANDARD itself is incomplete.
+    if (inLeft == kVifNullNode || inResult == kVifNullNode ||
+        (inParameterCount == 2 && inRight == kVifNullNode))
+        return;
     const char *designator = kImplicitDesignators[inOperator];
     ImplicitSubprogram op = implicit_Begin(va_implicit_operator_decl, designator);
     vifNode declaration = op.node;
@@ -413,7 +417,8 @@ void sem_DeclareFileOperations(vifNode inFileType, vifNode inTypeMark) {
     // F of READ, WRITE and ENDFILE: a variable under '87, a file object under '93.
     const int fileClass = is93 ? vifEnum::File_Object : vifEnum::Variable_Object;
     vifNode effective = sem_EffectiveConstraint(vifGet_has_constraint(inTypeMark));
-    bool withLength = vif_KindOf(effective) == va_non_constraint &&
+    bool withLength = state.naturalSubtype != kVifNullNode &&
+                      vif_KindOf(effective) == va_non_constraint &&
                       vif_KindOf(vifGet_is_type(effective)) == va_unconstrained_array_type_decl;
     implicit_MakeSubprogram(
         va_implicit_proc_decl, "READ", kVifNullNode, [&](ImplicitSubprogram &ioRead) {
@@ -438,7 +443,8 @@ void sem_DeclareFileOperations(vifNode inFileType, vifNode inTypeMark) {
         });
     if (!is93)
         return;
-    if (state.fileOpenKindType == kVifNullNode || state.fileOpenStatusType == kVifNullNode) {
+    if (state.fileOpenKindType == kVifNullNode || state.fileOpenStatusType == kVifNullNode ||
+        state.stringType == kVifNullNode) {
         msg_ReportAtNode(SEVERITY_WARNING, inFileType,
                          "Implicit subprograms have not been declared (STD.STANDARD is VHDL'87)");
         return;
