@@ -14,7 +14,6 @@
 #include "kernel/logic/process.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
-#include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/results/toggle.h"
 #include "kernel/solver/runstate.h"
@@ -22,6 +21,7 @@
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "korva/vhdlgen.h"
 
 T_LogicEngine gLogicEngine;
 double KORVA_SimulationLogicTime = 0.0;

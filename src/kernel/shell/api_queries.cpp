@@ -149,15 +149,17 @@ int16_t KORVA_GetNodeVoltage(int32_t inIndex, double *outValue) {
 double KORVA_FindNextTimePoint(void) {
     if (gRunState.mAnalysisKind == 0)
         return -1.0;
-    if (gCircuit.mNodeCount > 0) {
-        // The step control's own proposal from the present time; the run keeps its step.
-        double step = gCircuit.mTransient.mHstart;
-        double savedStep = -1.0;
-        int32_t breakIndex = -1;
-        return transient_NextTimePoint(gCircuit.mTransient.mEndTime, &step, &savedStep,
-                                       &breakIndex);
-    }
+    if (gCircuit.mNodeCount > 0)
+        return transient_PreviewNextTimePoint();
     return gEventQueue.mHead != nullptr ? gEventQueue.mHead->mTime : -1.0;
+}
+
+double KORVA_GetSimulationAnalogTime(void) {
+    return KORVA_SimulationAnalogTime;
+}
+
+double KORVA_GetSimulationLogicTime(void) {
+    return KORVA_SimulationLogicTime;
 }
 
 int32_t KORVA_GetLogicSignalIndex(const char *inName) {
@@ -222,6 +224,10 @@ T_Z3AVHandle KORVA_GetDriverOfLogicSignalIndex(int32_t inIndex) {
     if (signal == nullptr || !(signal->mFlags & kSignalDriven))
         return nullptr;
     return signal->mDrivers;
+}
+
+T_Z3AVHandle KORVA_GetLogicDriverIndex(int32_t inIndex) {
+    return KORVA_GetDriverOfLogicSignalIndex(inIndex);
 }
 
 int16_t KORVA_ScheduleLogicDriverInteger(T_Z3AVHandle inDriver, int32_t inValue, double inDelay) {
