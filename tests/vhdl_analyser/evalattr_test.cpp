@@ -118,6 +118,10 @@ TEST_F(EvalAttrTest, IntegerRangesFoldTheirAttributesAndCheckTheParameter) {
     vifSet_has_value(unknown, kVifNullNode);
     EXPECT_EQ(fold("SUCC", unknown, up), "none");
     EXPECT_EQ(mMessages, "");
+    // A range of bounds without static values still gives its type to 'IMAGE, not to 'HIGH.
+    vifNode open = range(integer(0), unknown);
+    EXPECT_EQ(fold("IMAGE", integer(42), open), "\"42\"");
+    EXPECT_EQ(fold("HIGH", kVifNullNode, open), "none");
 }
 
 TEST_F(EvalAttrTest, EnumerationAndPhysicalRanges) {

@@ -233,7 +233,10 @@ void evalattr_EvaluateAttribute(vifNode inAttribute, vifNode inRange, int &ioLeg
                             : kVifNullNode;
     EvalRange range;
     vifNode result = kVifNullNode;
-    if (!evalattr_ReadRange(inRange, range)) {
+    // 'IMAGE and 'VALUE need the type only, not static bounds.
+    bool readable = evalattr_ReadRange(inRange, range);
+    bool byType = code == vifEnum::Image_Attr || code == vifEnum::Value_Attr;
+    if (!readable && !(byType && range.type != kVifNullNode)) {
         vifSet_has_value(inAttribute, kVifNullNode);
         return;
     }
