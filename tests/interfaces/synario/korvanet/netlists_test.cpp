@@ -28,7 +28,7 @@ TEST_P(GoldenNetlist, MatchesTextForText) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenNetlist,
                          testing::Values("xor", "hierarchy", "buses", "ordered", "attributes",
-                                         "gates", "flat"));
+                                         "gates", "flat", "divider", "spice"));
 
 // Runs a program of the cross-checking tools; its exit code, its output in outText.
 int run(const std::vector<std::string> &inArguments, std::string &outText) {
