@@ -67,19 +67,6 @@ void putNumber(std::string &ioBytes, uint32_t inNumber) {
         ioBytes += static_cast<char>((inNumber >> shift) & 0xFF);
 }
 
-bool sendAll(int inSocket, const std::string &inBytes) {
-    size_t sent = 0;
-    while (sent < inBytes.size()) {
-        ssize_t length = send(inSocket, inBytes.data() + sent, inBytes.size() - sent, MSG_NOSIGNAL);
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length <= 0)
-            return false;
-        sent += static_cast<size_t>(length);
-    }
-    return true;
-}
-
 bool receiveAll(int inSocket, uint8_t *outBytes, size_t inSize) {
     size_t got = 0;
     while (got < inSize) {
@@ -345,7 +332,8 @@ T_CopyDataResult platform_SendCopyData(const char *inReceiver, uint32_t inTag,
     putNumber(message, static_cast<uint32_t>(inData.size()));
     message += inData;
     uint8_t answer[4];
-    bool done = sendAll(connection, message) && receiveAll(connection, answer, sizeof answer);
+    bool done =
+        platform_SendAll(connection, message) && receiveAll(connection, answer, sizeof answer);
     int error = errno;
     close(connection);
     if (!done) {
@@ -355,4 +343,17 @@ T_CopyDataResult platform_SendCopyData(const char *inReceiver, uint32_t inTag,
     outAnswer = static_cast<uint32_t>(answer[0]) | static_cast<uint32_t>(answer[1]) << 8 |
                 static_cast<uint32_t>(answer[2]) << 16 | static_cast<uint32_t>(answer[3]) << 24;
     return COPYDATA_ANSWERED;
+}
+
+bool platform_SendAll(int inSocket, const std::string &inBytes) {
+    size_t sent = 0;
+    while (sent < inBytes.size()) {
+        ssize_t length = send(inSocket, inBytes.data() + sent, inBytes.size() - sent, MSG_NOSIGNAL);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
+            return false;
+        sent += static_cast<size_t>(length);
+    }
+    return true;
 }

@@ -90,3 +90,7 @@ enum T_CopyDataResult { COPYDATA_ANSWERED, COPYDATA_NO_RECEIVER, COPYDATA_FAILED
 T_CopyDataResult platform_SendCopyData(const char *inReceiver, uint32_t inTag,
                                        const std::string &inData, uint32_t &outAnswer,
                                        std::string &outReason);
+
+// Writes all the bytes to the connected socket, retrying after signals; false with errno when
+// the peer is gone or the write fails (never SIGPIPE).
+bool platform_SendAll(int inSocket, const std::string &inBytes);
