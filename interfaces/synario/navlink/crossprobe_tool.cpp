@@ -9,6 +9,7 @@
 #include "kit_build.h"
 #include "kit_messages.h"
 #include "kit_paths.h"
+#include "platform/files.h"
 #include "platform/ipc.h"
 #include "tree_records.h"
 #include "tree_transfer.h"
@@ -138,17 +139,18 @@ void ShowProbeHelp(const std::string &inDesignPath) {
         character = static_cast<char>(tolower(static_cast<unsigned char>(character)));
     std::string path = DirectoryOf(inDesignPath);
     path += (path.empty() || path.back() == '/' ? "" : "/") + name;
-    FILE *help = fopen(path.c_str(), "w");
-    if (help == nullptr) {
+    T_FileReplacement help;
+    if (!platform_BeginReplacement(path.c_str(), help)) {
         ShowError("Unable to write the help file '" + path + "'");
         return;
     }
-    fprintf(help, "Cross-probing between KORVA %d.%d.%d%s (%s)\n", 5, 5, 0, "", "Jun 29 2005");
-    fprintf(help, "  and %s %s\n", GetKitProductName(), GetKitVersion());
-    fprintf(help, "Made by the Korva developers.\n");
+    fprintf(help.mFile, "Cross-probing between KORVA %d.%d.%d%s (%s)\n", 5, 5, 0, "",
+            "Jun 29 2005");
+    fprintf(help.mFile, "  and %s %s\n", GetKitProductName(), GetKitVersion());
+    fprintf(help.mFile, "Made by the Korva developers.\n");
     for (const char *line : kHelpLines)
-        fprintf(help, "%s\n", line);
-    if (fclose(help) != 0) {
+        fprintf(help.mFile, "%s\n", line);
+    if (!platform_CommitReplacement(help)) {
         ShowError("Unable to write the help file '" + path + "'");
         return;
     }
