@@ -542,7 +542,6 @@ void WriteSpiceTopLevel(T_TreeHandle inTop) {
 }
 
 void WriteTopLevelCall(T_TreeHandle inTop, unsigned inDigitalLanguages) {
-    SetContinuation(kContinueComment);
     const T_AttributeNumbers &numbers = gAttributeNumbers;
     bool vhdl = (inDigitalLanguages & LANGUAGE_VHDL) != 0;
     bool verilog = (inDigitalLanguages & LANGUAGE_VERILOG) != 0;
@@ -551,9 +550,8 @@ void WriteTopLevelCall(T_TreeHandle inTop, unsigned inDigitalLanguages) {
                         : verilog                  ? numbers.mHiloModel
                                                    : kNoAttribute;
     std::string name = SymbolModelName(inTop, languageModel);
-    WritePiece(">>> SPICE");
-    EndLine();
-    gNetlistText.mSection = SECTION_SPICE;
+    SwitchSection(SECTION_SPICE);
+    SetContinuation(kContinueComment);
     WritePiece("// --- top-level instance: %8s", name.c_str());
     EndLine();
     SetContinuation(kContinueSpice);
