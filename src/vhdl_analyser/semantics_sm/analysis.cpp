@@ -2,6 +2,7 @@
 #include "vhdl_analyser/semantics_sm/analysis.h"
 
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/names.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -37,6 +38,7 @@ vifNode analysis_NewPlaceholderType(int inKind) {
 
 void sem_ResetUnitState() {
     gAnalysis = AnalysisState();
+    gSignature = PendingSignature();
     sem_KeepComments = false;
     gMessages.mMessageCount = 0;
     gMessages.mWorstSeverity = 0;

@@ -29,8 +29,8 @@ std::string primary_TokenText() {
     return std::string(lex_TokenStart, static_cast<size_t>(lex_Cursor - lex_TokenStart));
 }
 
-// The member of the aggregate class with the most words: a literal allocated with its size can
-// become an aggregate in place.
+} // namespace
+
 int primary_AggregateSizedKind() {
     int widest = 0;
     for (int kind = kVifFirstKind; kind <= kVifLastKind; kind++)
@@ -39,8 +39,6 @@ int primary_AggregateSizedKind() {
             widest = kind;
     return widest;
 }
-
-} // namespace
 
 bool primary_NumberText(std::string &outText) {
     gAnalysis.expressionPosition = lex_TokenPosition();
