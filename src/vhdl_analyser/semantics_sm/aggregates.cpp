@@ -207,7 +207,7 @@ vifNode agg_FinishChoices(ChoiceList &ioList, uint32_t inPosition) {
     }
     if (ioList.choices == kVifEmptyList)
         return kVifNullNode;
-    vifNode association = vif_AllocVolatileNode(va_named_agg_assoc);
+    vifNode association = vif_NewVolatileNode(va_named_agg_assoc);
     vifSet_has_tmp(association, ioList.choices);
     vifSet_is_associated_up_to(association, sem_NewIntegerValue(static_cast<int32_t>(inPosition)));
     return association;
@@ -263,7 +263,7 @@ void agg_ParsePositionalElement(AggregateRead &ioAggregate) {
         ioAggregate.failed = true;
         return;
     }
-    vifNode association = vif_AllocVolatileNode(va_positional_agg_assoc);
+    vifNode association = vif_NewVolatileNode(va_positional_agg_assoc);
     vifSet_has_tmp(association, position);
     vifSet_has_associated_exp(association, expression);
     vif_AppendVolatile(ioAggregate.associations, va_AGG_ASSOC, association);
@@ -297,7 +297,7 @@ vifNode agg_NewArrayAggregate(vifList inAssociations, uint32_t inPosition) {
 }
 
 vifNode agg_NewOthersAssociation(vifNode inExpression, uint32_t inPosition) {
-    vifNode association = vif_AllocVolatileNode(va_others_agg_assoc);
+    vifNode association = vif_NewVolatileNode(va_others_agg_assoc);
     vifSet_has_tmp(association, inPosition);
     vifSet_has_associated_exp(association, inExpression);
     return association;
@@ -305,8 +305,8 @@ vifNode agg_NewOthersAssociation(vifNode inExpression, uint32_t inPosition) {
 
 vifNode agg_NewRangeChoice(vifNode inLeft, int inDirection) {
     bool descending = inDirection == 2;
-    vifNode range = vif_AllocVolatileNode(descending ? va_descending_range_constraint
-                                                     : va_ascending_range_constraint);
+    vifNode range = vif_NewVolatileNode(descending ? va_descending_range_constraint
+                                                   : va_ascending_range_constraint);
     vifSet_has_direction(range, descending ? vifEnum::VIF_Direction_Descending
                                            : vifEnum::VIF_Direction_Ascending);
     vifSet_has_left_bound(range, inLeft);

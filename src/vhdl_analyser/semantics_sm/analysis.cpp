@@ -24,10 +24,8 @@ namespace {
 // A volatile type declaration of the kind whose non_constraint names the type itself, so that
 // it matches every type of its family.
 vifNode analysis_NewPlaceholderType(int inKind) {
-    vifNode type = vif_AllocVolatileNode(inKind);
-    vif_Word(type, 0) = static_cast<uint32_t>(inKind);
-    vifNode constraint = vif_AllocVolatileNode(va_non_constraint);
-    vif_Word(constraint, 0) = va_non_constraint;
+    vifNode type = vif_NewVolatileNode(inKind);
+    vifNode constraint = vif_NewVolatileNode(va_non_constraint);
     vifSet_is_type(constraint, type);
     vifSet_is_subtype(constraint, type);
     vifSet_has_constraint(type, constraint);

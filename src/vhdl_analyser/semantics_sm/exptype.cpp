@@ -266,7 +266,7 @@ vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &io
             return rangtype_RangeAsExpression(only, position);
         }
         if (count > 1) {
-            vifNode used = vif_AllocVolatileNode(va_general_used_object);
+            vifNode used = vif_NewVolatileNode(va_general_used_object);
             vifSet_has_srcpos(used, position);
             vifSet_has_tmp(used, fitting);
             ioClass = NAME_EXPRESSION;

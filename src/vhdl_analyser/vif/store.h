@@ -133,6 +133,8 @@ template <typename F> void vif_ForEachElement(vifList inList, F inAction) {
 
 void vif_PushScratchBlock(uint32_t inWords);
 vifNode vif_AllocVolatileNode(int inKind);
+// A cleared volatile node tagged with its kind, so that checked accessors read it.
+vifNode vif_NewVolatileNode(int inKind);
 void vif_FreeVolatileNode(vifNode &ioNode);
 void vif_FreeVolatileList(vifList &ioList);
 vifRef vif_AllocVolatileWords(uint32_t inBytes);
