@@ -11,6 +11,7 @@
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/names.h"
 #include "vhdl_analyser/semantics_sm/primary.h"
+#include "vhdl_analyser/semantics_sm/range_rules.h"
 #include "vhdl_analyser/semantics_sm/rrange.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/session/session.h"
@@ -97,37 +98,6 @@ vifNode agg_AnalyzeChoice(vifList &ioCandidates, vifNode inNode, int &ioState) {
     return choice;
 }
 
-// T range L to R, or T range <>, after a discrete subtype name.
-vifNode agg_ParseRangeOfTypeMark(vifNode inTypeMark, int &ioState) {
-    int result = RANGE_TYPE_MARK;
-    rrange_CheckRangeName(result);
-    lex_NextToken();
-    if (!sem_StartsExpression())
-        sem_SyntaxError(kChoiceStarts);
-    vifList list = sem_NewScratchList();
-    vifNode node = kVifNullNode;
-    int modeClass = MODE_EXPRESSION;
-    sem_ParseSimpleExpression(list, node, modeClass);
-    int direction = lex_TokenCode == TOKEN_TO ? 1 : lex_TokenCode == TOKEN_DOWNTO ? 2 : 0;
-    vifNode range = kVifNullNode;
-    rrange_CheckRangeInSubtype(list, node, modeClass, inTypeMark, result, direction, range);
-    sem_FreeScratchList(list);
-    if (direction != 0) {
-        lex_NextToken();
-        if (!sem_StartsExpression())
-            sem_SyntaxError(kChoiceStarts);
-        vifList rightList = sem_NewScratchList();
-        vifNode right = kVifNullNode;
-        int rightClass = MODE_EXPRESSION;
-        sem_ParseSimpleExpression(rightList, right, rightClass);
-        if (result != RANGE_ERROR)
-            rrange_ConstrainByRange(rightList, right, rightClass, inTypeMark, direction, range);
-        sem_FreeScratchList(rightList);
-    }
-    ioState = result == RANGE_ERROR || range == kVifNullNode ? NAME_ERROR : NAME_RANGE;
-    return range;
-}
-
 // One choice of a named element: a value, a discrete range or others.
 vifNode agg_ParseChoice(vifList &ioCandidates, int &outState, uint32_t &outOthersPosition) {
     if (lex_TokenCode == TOKEN_OTHERS) {
@@ -146,7 +116,9 @@ vifNode agg_ParseChoice(vifList &ioCandidates, int &outState, uint32_t &outOther
         vifNode typeMark = choice != kVifNullNode ? choice : node;
         if (state == NAME_DECLARATION && vif_Word(ioCandidates, 1) != 0)
             typeMark = vif_Word(vif_Word(ioCandidates, 1), 3);
-        choice = agg_ParseRangeOfTypeMark(typeMark, state);
+        int result = state == NAME_DECLARATION ? RANGE_TYPE_MARK : RANGE_ERROR;
+        choice = sem_ParseRangeOfTypeMark(typeMark, result, false);
+        state = choice != kVifNullNode ? NAME_RANGE : NAME_ERROR;
     } else if (lex_TokenCode == TOKEN_TO || lex_TokenCode == TOKEN_DOWNTO) {
         lex_NextToken();
         if (!sem_StartsExpression())

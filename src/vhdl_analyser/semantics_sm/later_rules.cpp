@@ -127,6 +127,26 @@ void alloc_ParseAllocator(vifList &, vifNode &, int &) {
     sem_RuleNotImplemented();
 }
 
+// STANDIN: the typing of an assignment's source against its target and the waveform elements
+// of signal assignments.
+bool sem_CheckAssignmentTypes(vifNode, vifNode) {
+    sem_RuleNotImplemented();
+    return false;
+}
+
+vifNode chksign_KeepLiteralConcatenation(vifNode) {
+    sem_RuleNotImplemented();
+    return kVifNullNode;
+}
+
+void chksign_AddWaveformElement(vifNode) {
+    sem_RuleNotImplemented();
+}
+
+void chksign_SetAfterTime(vifNode) {
+    sem_RuleNotImplemented();
+}
+
 // STANDIN: the filter of a slice prefix's candidate functions by the slice's range.
 int sem_FilterSlicePrefixCandidates(vifNode, vifNode, int, int &) {
     sem_RuleNotImplemented();

@@ -39,6 +39,10 @@ vifNode sem_AnalyzeExpressionOfType(vifList &ioCandidates, vifNode inNode, int &
                                     vifNode inExpected);
 vifNode sem_MakeProcedureCall(vifList &ioCandidates);
 void alloc_ParseAllocator(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);
+bool sem_CheckAssignmentTypes(vifNode inTarget, vifNode inSource);
+vifNode chksign_KeepLiteralConcatenation(vifNode inValue);
+void chksign_AddWaveformElement(vifNode inValue);
+void chksign_SetAfterTime(vifNode inTime);
 vifNode chcktarg_CheckTargetName(vifNode inNode, int inClass, const char *inFormat);
 int sem_FilterSlicePrefixCandidates(vifNode inSlice, vifNode inRange, int inPerform,
                                     int &outResolved);
