@@ -13,12 +13,13 @@
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
-namespace {
-
-const int16_t kExpressionStarts[] = {
+const int16_t kSemExpressionStarts[] = {
     TOKEN_LEFT_PAREN, TOKEN_PLUS,      TOKEN_MINUS,      TOKEN_ABS,        TOKEN_NEW,
     TOKEN_NOT,        TOKEN_NULL,      TOKEN_IDENTIFIER, TOKEN_INTEGER,    TOKEN_FLOAT,
     TOKEN_BASED,      TOKEN_CHARACTER, TOKEN_STRING,     TOKEN_BIT_STRING, 0};
+namespace {
+
+const int16_t *const kExpressionStarts = kSemExpressionStarts;
 const int16_t kFactorStarts[] = {TOKEN_LEFT_PAREN,
                                  TOKEN_ABS,
                                  TOKEN_NEW,
@@ -102,10 +103,17 @@ void expr_BinaryStep(vifList &ioList, vifNode &ioLeft, int &ioClass, bool &ioAna
     sem_FreeScratchList(ioList);
 }
 
+// How often a level's operators may follow each other.
+enum OperatorRepeat {
+    REPEAT_ONCE, // relations and shifts: one operator at most
+    REPEAT_SAME, // logical operators: the first one again (nand and nor once)
+    REPEAT_ANY,  // multiplying operators: any of them
+};
+
 // A level of the form operand { operator operand }.
 void expr_ParseBinaryLevel(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass,
                            OperandRule inOperand, const int16_t *inOperators,
-                           const int16_t *inRightStarts) {
+                           const int16_t *inRightStarts, OperatorRepeat inRepeat) {
     int mode = ioModeClass;
     vifList list = sem_NewScratchList();
     int modeClass = mode;
@@ -113,8 +121,15 @@ void expr_ParseBinaryLevel(vifList &ioCandidates, vifNode &ioNode, int &ioModeCl
     inOperand(list, node, modeClass);
     uint32_t position = gAnalysis.expressionPosition;
     bool analysed = false;
-    while (sem_TokenIn(inOperators))
-        expr_BinaryStep(list, node, modeClass, analysed, inOperand, inRightStarts, mode);
+    if (sem_TokenIn(inOperators)) {
+        int16_t first = lex_TokenCode;
+        bool again = inRepeat == REPEAT_ANY ||
+                     (inRepeat == REPEAT_SAME && first != TOKEN_NAND && first != TOKEN_NOR);
+        do
+            expr_BinaryStep(list, node, modeClass, analysed, inOperand, inRightStarts, mode);
+        while (again &&
+               (inRepeat == REPEAT_ANY ? sem_TokenIn(inOperators) : lex_TokenCode == first));
+    }
     gAnalysis.expressionPosition = position;
     ioNode = node;
     ioModeClass = modeClass;
@@ -188,60 +203,19 @@ bool sem_StartsFactor() {
 }
 
 void sem_ParseExpression(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
-    int mode = ioModeClass;
-    vifList list = sem_NewScratchList();
-    int modeClass = mode;
-    vifNode node = kVifNullNode;
-    sem_ParseRelation(list, node, modeClass);
-    uint32_t position = gAnalysis.expressionPosition;
-    bool analysed = false;
-    if (sem_TokenIn(kLogicalOperators)) {
-        int16_t logical = lex_TokenCode;
-        bool chains = logical != TOKEN_NAND && logical != TOKEN_NOR;
-        do
-            expr_BinaryStep(list, node, modeClass, analysed, sem_ParseRelation, kExpressionStarts,
-                            mode);
-        while (chains && lex_TokenCode == logical);
-    }
-    gAnalysis.expressionPosition = position;
-    ioNode = node;
-    ioModeClass = modeClass;
-    expr_Deliver(list, ioCandidates, modeClass);
+    expr_ParseBinaryLevel(ioCandidates, ioNode, ioModeClass, sem_ParseRelation, kLogicalOperators,
+                          kExpressionStarts, REPEAT_SAME);
 }
 
 void sem_ParseRelation(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
-    int mode = ioModeClass;
-    vifList list = sem_NewScratchList();
-    int modeClass = mode;
-    vifNode node = kVifNullNode;
-    sem_ParseShiftExpression(list, node, modeClass);
-    uint32_t position = gAnalysis.expressionPosition;
-    bool analysed = false;
-    if (sem_TokenIn(kRelationalOperators))
-        expr_BinaryStep(list, node, modeClass, analysed, sem_ParseShiftExpression,
-                        kExpressionStarts, mode);
-    gAnalysis.expressionPosition = position;
-    gAnalysis.currentPosition = position;
-    ioNode = node;
-    ioModeClass = modeClass;
-    expr_Deliver(list, ioCandidates, modeClass);
+    expr_ParseBinaryLevel(ioCandidates, ioNode, ioModeClass, sem_ParseShiftExpression,
+                          kRelationalOperators, kExpressionStarts, REPEAT_ONCE);
+    gAnalysis.currentPosition = gAnalysis.expressionPosition;
 }
 
 void sem_ParseShiftExpression(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
-    int mode = ioModeClass;
-    vifList list = sem_NewScratchList();
-    int modeClass = mode;
-    vifNode node = kVifNullNode;
-    sem_ParseSimpleExpression(list, node, modeClass);
-    uint32_t position = gAnalysis.expressionPosition;
-    bool analysed = false;
-    if (sem_TokenIn(kShiftOperators))
-        expr_BinaryStep(list, node, modeClass, analysed, sem_ParseSimpleExpression,
-                        kExpressionStarts, mode);
-    gAnalysis.expressionPosition = position;
-    ioNode = node;
-    ioModeClass = modeClass;
-    expr_Deliver(list, ioCandidates, modeClass);
+    expr_ParseBinaryLevel(ioCandidates, ioNode, ioModeClass, sem_ParseSimpleExpression,
+                          kShiftOperators, kExpressionStarts, REPEAT_ONCE);
 }
 
 void sem_ParseSimpleExpression(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
@@ -287,7 +261,7 @@ void sem_ParseSimpleExpression(vifList &ioCandidates, vifNode &ioNode, int &ioMo
 
 void sem_ParseTerm(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
     expr_ParseBinaryLevel(ioCandidates, ioNode, ioModeClass, sem_ParseFactor, kMultiplyingOperators,
-                          kFactorStarts);
+                          kFactorStarts, REPEAT_ANY);
 }
 
 void sem_ParseFactor(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {

@@ -26,6 +26,8 @@ void sem_ParsePrimary(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);
 // A '(' primary: a parenthesised expression, or an aggregate left provisional until its type is
 // known.
 void sem_ParseAggregateOrParenthesized(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);
+// The tokens that start an expression (a list ending in 0).
+extern const int16_t kSemExpressionStarts[];
 // Whether the current token can start an expression (a sign included) or a factor (no sign).
 bool sem_StartsExpression();
 bool sem_StartsFactor();

@@ -23,11 +23,6 @@ const char *const kHidden = "Name %s is unknown: possible declarations exist but
 const char *const kUnknown = "Name %s is unknown";
 const char *const kNoSignature = "Signature is not allowed at this place";
 
-vifNode names_First(vifList inList) {
-    vifRef cell = inList != kVifEmptyList ? vif_Word(inList, 1) : 0;
-    return cell != 0 ? vif_Word(cell, 3) : kVifNullNode;
-}
-
 bool names_SuffixFollows() {
     return lex_TokenCode == TOKEN_DOT || lex_TokenCode == TOKEN_LEFT_PAREN ||
            lex_TokenCode == TOKEN_LEFT_BRACKET;
@@ -123,7 +118,7 @@ vifNode names_LoadPrimaryUnit(vifNode inDeclaration, const std::string &inUpper)
 
 // One declaration found: a unit is loaded, an object becomes a used object.
 void names_TakeSingle(NameState &ioName) {
-    vifNode declaration = names_First(ioName.candidates);
+    vifNode declaration = vif_FirstElement(ioName.candidates);
     int kind = vif_KindOf(declaration);
     if (kind == va_configuration_decl || kind == va_entity_decl || kind == va_package_decl) {
         vifNode loaded = names_LoadPrimaryUnit(declaration, ioName.upperName);
@@ -370,7 +365,7 @@ void name0_BeginSignature() {
 }
 
 void name0_AddSignatureTypeMark(vifList inCandidates) {
-    vifNode first = names_First(inCandidates);
+    vifNode first = vif_FirstElement(inCandidates);
     if (first == kVifNullNode)
         return;
     if (!vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(first))) {
@@ -425,7 +420,7 @@ void name0_SelectSubprogram(NameState &ioName, vifList &ioCallerList, vifNode &o
         return;
     if (outClass == NAME_OVERLOADED) {
         outClass = NAME_SIGNATURE;
-        vifNode first = names_First(ioCallerList);
+        vifNode first = vif_FirstElement(ioCallerList);
         sem_FilterBySignature(ioCallerList, gSignature.types);
         if (ioCallerList == kVifEmptyList) {
             msg_Report(SEVERITY_ERROR, ioName.position,

@@ -10,6 +10,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
+#include "vhdl_analyser/semantics_sm/implicit.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
@@ -27,23 +28,6 @@ const char *const kNoOperator =
     "types";
 const char *const kNotOfType = "Type check error: %s is not of type %s";
 const char *const kIllegalExpression = "illegal VHDL expression";
-
-// The designators in the order of the operator codes.
-const char *const kOperatorDesignators[] = {
-    "\"ABS\"",  "\"AND\"", "\"MOD\"", "\"NAND\"", "\"NOR\"", "\"NOT\"", "\"OR\"",
-    "\"REM\"",  "\"XOR\"", "\"&\"",   "\"/\"",    "\"=\"",   "\"**\"",  "\">\"",
-    "\">=\"",   "\"<\"",   "\"<=\"",  "\"-\"",    "\"*\"",   "\"/=\"",  "\"+\"",
-    "\"XNOR\"", "\"SLL\"", "\"SRL\"", "\"SLA\"",  "\"SRA\"", "\"ROL\"", "\"ROR\""};
-
-vifNode operators_First(vifList inList) {
-    vifRef cell = inList != kVifEmptyList ? vif_Word(inList, 1) : 0;
-    return cell != 0 ? vif_Word(cell, 3) : kVifNullNode;
-}
-
-vifNode operators_Last(vifList inList) {
-    vifRef cell = inList != kVifEmptyList ? vif_Word(inList, 2) : 0;
-    return cell != 0 ? vif_Word(cell, 3) : kVifNullNode;
-}
 
 int operators_Count(vifList inList) {
     int count = 0;
@@ -68,7 +52,7 @@ const char *operators_Identifier(vifNode inDeclaration) {
 vifNode operators_FirstParameterType(vifNode inSubprogram) {
     if (!vif_HasAttribute(inSubprogram, vifAttr_has_param_s))
         return kVifNullNode;
-    return sem_TypeOfNode(operators_First(vifGet_has_param_s(inSubprogram)));
+    return sem_TypeOfNode(vif_FirstElement(vifGet_has_param_s(inSubprogram)));
 }
 
 bool operators_IsUniversal(vifNode inType) {
@@ -188,13 +172,13 @@ void sem_ResolveOperator(vifNode ioOperation, const vifNode *inOperands, int inC
     int count = operators_Count(applicable);
     if (count == 0) {
         msg_Report(SEVERITY_ERROR, inPosition, kNoOperator,
-                   operators_Identifier(operators_First(candidates)));
+                   operators_Identifier(vif_FirstElement(candidates)));
         outStatus = NAME_ERROR;
         return;
     }
     outStatus = NAME_EXPRESSION;
     if (count == 1) {
-        vifNode chosen = operators_First(applicable);
+        vifNode chosen = vif_FirstElement(applicable);
         vif_FreeVolatileList(applicable);
         vif_FreeVolatileList(candidates);
         vifSet_has_tmp(ioOperation, kVifEmptyList);
@@ -203,7 +187,7 @@ void sem_ResolveOperator(vifNode ioOperation, const vifNode *inOperands, int inC
     }
     vifNode universal = kVifNullNode;
     vifNode leftType = sem_TypeOfNode(inOperands[0]);
-    if (vif_KindOf(operators_First(applicable)) == va_implicit_operator_decl &&
+    if (vif_KindOf(vif_FirstElement(applicable)) == va_implicit_operator_decl &&
         operators_IsUniversal(leftType))
         vif_ForEachElement(applicable, [&](vifNode inCandidate) {
             if (universal == kVifNullNode && operators_FirstParameterType(inCandidate) == leftType)
@@ -258,7 +242,7 @@ vifNode sem_ResolveForType(vifNode inExpression, vifNode inExpected) {
     });
     int count = operators_Count(fitting);
     if (count == 1) {
-        vifNode chosen = operators_First(fitting);
+        vifNode chosen = vif_FirstElement(fitting);
         vif_FreeVolatileList(fitting);
         return chosen;
     }
@@ -271,7 +255,7 @@ vifNode sem_ResolveForType(vifNode inExpression, vifNode inExpected) {
                    msg_ExpandedName(type).c_str());
         return kVifNullNode;
     }
-    int lastKind = vif_KindOf(operators_Last(candidates));
+    int lastKind = vif_KindOf(vif_LastElement(candidates));
     vifNode chosen = kVifNullNode;
     if (lastKind == va_operator_decl || lastKind == va_implicit_operator_decl) {
         vifNode userOperator = kVifNullNode;
@@ -294,7 +278,7 @@ vifNode sem_ResolveForType(vifNode inExpression, vifNode inExpected) {
         vif_FreeVolatileList(fitting);
         fitting = unique;
         if (operators_Count(fitting) == 1)
-            chosen = operators_First(fitting);
+            chosen = vif_FirstElement(fitting);
     }
     if (chosen == kVifNullNode)
         messages_ListCandidates(CANDIDATES_EXPRESSION, fitting, position);
@@ -340,8 +324,8 @@ void sem_CheckOperatorSymbol(std::string &ioText, int &ioReport) {
     std::string upper = ioText;
     for (char &c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (int code = 0; code < static_cast<int>(std::size(kOperatorDesignators)); code++) {
-        if (upper != kOperatorDesignators[code])
+    for (int code = 0; code < kOperatorCount; code++) {
+        if (upper != sem_OperatorDesignator(code))
             continue;
         sem_CurrentOperator = code;
         ioText = vif_Text(vif_NewString(upper.c_str()));

@@ -21,11 +21,6 @@ const char *const kNotRecord =
     "Prefix of selected name is not of some record type with an element %s";
 const char *const kNotAccess = "Prefix of selected name is not of access type";
 
-vifNode selected_First(vifList inList) {
-    vifRef cell = inList != kVifEmptyList ? vif_Word(inList, 1) : 0;
-    return cell != 0 ? vif_Word(cell, 3) : kVifNullNode;
-}
-
 const char *selected_EntryName(SymbolEntry inEntry) {
     return inEntry != kVifNullNode ? vif_Text(vifGet_has_simple_name(inEntry)) : "";
 }
@@ -107,7 +102,7 @@ void selected_InRegion(NameState &ioName, SymbolEntry inRegion, const std::strin
         ioName.nameClass = NAME_ERROR;
         return;
     case LOOKUP_SINGLE: {
-        vifNode declaration = selected_First(ioName.candidates);
+        vifNode declaration = vif_FirstElement(ioName.candidates);
         if (vif_IsMember(va_OBJECT_ITEM, vif_KindOf(declaration))) {
             ioName.node = sem_NewUsedObject(declaration, ioName.position);
             ioName.nameClass = NAME_EXPRESSION;
@@ -147,7 +142,7 @@ bool selected_IsNamedConstruct(vifNode inDeclaration) {
 void selected_InLibrary(NameState &ioName, vifNode inLibrary, const std::string &inPrefix) {
     SymbolEntry library = vifGet_has_id(inLibrary);
     int result = sem_LookupInRegion(library, ioName.upperName.c_str(), ioName.candidates);
-    vifNode unit = selected_First(ioName.candidates);
+    vifNode unit = vif_FirstElement(ioName.candidates);
     int kind = vif_KindOf(unit);
     if (result == LOOKUP_ILLEGAL) {
         msg_Report(SEVERITY_ERROR, ioName.position, "Use of name %s is illegal at this place",
@@ -181,7 +176,7 @@ void selected_InLibrary(NameState &ioName, vifNode inLibrary, const std::string 
 }
 
 void selected_OfDeclaration(vifList inPrefixList, NameState &ioName, const std::string &inPrefix) {
-    vifNode declaration = selected_First(inPrefixList);
+    vifNode declaration = vif_FirstElement(inPrefixList);
     int kind = vif_KindOf(declaration);
     if (kind == va_design_library) {
         selected_InLibrary(ioName, declaration, inPrefix);
@@ -202,7 +197,7 @@ void selected_OfDeclaration(vifList inPrefixList, NameState &ioName, const std::
             vif_FreeVolatileList(ioName.candidates);
             vifList prefix = kVifEmptyList;
             if (name1_FindContextLibrary(inPrefix, prefix)) {
-                selected_InLibrary(ioName, selected_First(prefix), inPrefix);
+                selected_InLibrary(ioName, vif_FirstElement(prefix), inPrefix);
                 vif_FreeVolatileList(prefix);
                 return;
             }
@@ -217,7 +212,7 @@ void selected_OfDeclaration(vifList inPrefixList, NameState &ioName, const std::
     }
     vifList library = kVifEmptyList;
     if (gAnalysis.languageExtended && name1_FindContextLibrary(inPrefix, library)) {
-        selected_InLibrary(ioName, selected_First(library), inPrefix);
+        selected_InLibrary(ioName, vif_FirstElement(library), inPrefix);
         vif_FreeVolatileList(library);
         return;
     }
@@ -291,7 +286,7 @@ void selected_OfExpression(NameState &ioName) {
             return;
         }
         if (vif_Word(vif_Word(kept, 1), 1) == 0) {
-            vifNode chosen = selected_First(kept);
+            vifNode chosen = vif_FirstElement(kept);
             vif_FreeVolatileList(kept);
             vifNode settled = sem_CheckExpressionType(prefix, chosen);
             ioName.node = settled != kVifNullNode
@@ -463,7 +458,7 @@ void name2_AnalyzeSelectedPrefix(vifList inPrefixList, NameState &ioName) {
                 break;
             }
             if (vif_Word(vif_Word(kept, 1), 1) == 0) {
-                vifNode chosen = selected_First(kept);
+                vifNode chosen = vif_FirstElement(kept);
                 vif_FreeVolatileList(kept);
                 prefixNode = sem_CheckExpressionType(prefixNode, chosen);
                 if (prefixNode == kVifNullNode) {
