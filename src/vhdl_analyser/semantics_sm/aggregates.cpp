@@ -49,6 +49,20 @@ void agg_Fail(AggregateRead &ioAggregate, const char *inText) {
     ioAggregate.failed = true;
 }
 
+// An expression (or, with the simple-expression rule, a bound) read on a fresh list and
+// analysed; its class given back.
+vifNode agg_ParseAnalysed(void (*inRule)(vifList &, vifNode &, int &), int &outClass) {
+    if (!sem_StartsExpression())
+        sem_SyntaxError(kChoiceStarts);
+    vifList candidates = sem_NewScratchList();
+    vifNode expression = kVifNullNode;
+    outClass = MODE_EXPRESSION;
+    inRule(candidates, expression, outClass);
+    expression = exputil_AnalyzeExpression(candidates, expression, outClass);
+    sem_FreeScratchList(candidates);
+    return expression;
+}
+
 // The discrete range that a choice starting with a name or bound may be.
 vifNode agg_AnalyzeChoice(vifList &ioCandidates, vifNode inNode, int &ioState) {
     gAggChoiceLeftOnly = false;
@@ -121,14 +135,8 @@ vifNode agg_ParseChoice(vifList &ioCandidates, int &outState, uint32_t &outOther
         state = choice != kVifNullNode ? NAME_RANGE : NAME_ERROR;
     } else if (lex_TokenCode == TOKEN_TO || lex_TokenCode == TOKEN_DOWNTO) {
         lex_NextToken();
-        if (!sem_StartsExpression())
-            sem_SyntaxError(kChoiceStarts);
-        vifList rightList = sem_NewScratchList();
-        vifNode right = kVifNullNode;
-        int rightClass = MODE_EXPRESSION;
-        sem_ParseSimpleExpression(rightList, right, rightClass);
-        right = exputil_AnalyzeExpression(rightList, right, rightClass);
-        sem_FreeScratchList(rightList);
+        int rightClass = NAME_ERROR;
+        vifNode right = agg_ParseAnalysed(sem_ParseSimpleExpression, rightClass);
         if (gAggChoiceLeftOnly && rightClass > NAME_ERROR && state > NAME_ERROR)
             agg_SetChoiceRightBound(choice, right);
         else
@@ -203,14 +211,8 @@ void agg_ParseNamedElement(AggregateRead &ioAggregate) {
     }
     vifNode association = agg_FinishChoices(list, position);
     sem_Require(TOKEN_ARROW);
-    if (!sem_StartsExpression())
-        sem_SyntaxError(kChoiceStarts);
-    vifList candidates = sem_NewScratchList();
-    vifNode expression = kVifNullNode;
-    int expressionClass = MODE_EXPRESSION;
-    sem_ParseExpression(candidates, expression, expressionClass);
-    expression = exputil_AnalyzeExpression(candidates, expression, expressionClass);
-    sem_FreeScratchList(candidates);
+    int expressionClass = NAME_ERROR;
+    vifNode expression = agg_ParseAnalysed(sem_ParseExpression, expressionClass);
     ioAggregate.namedSeen = true;
     if (association == kVifNullNode || expressionClass <= NAME_ERROR) {
         ioAggregate.failed = true;
@@ -225,12 +227,8 @@ void agg_ParseNamedElement(AggregateRead &ioAggregate) {
 // A positional element: its expression analysed.
 void agg_ParsePositionalElement(AggregateRead &ioAggregate) {
     uint32_t position = lex_TokenPosition();
-    vifList candidates = sem_NewScratchList();
-    vifNode expression = kVifNullNode;
-    int expressionClass = MODE_EXPRESSION;
-    sem_ParseExpression(candidates, expression, expressionClass);
-    expression = exputil_AnalyzeExpression(candidates, expression, expressionClass);
-    sem_FreeScratchList(candidates);
+    int expressionClass = NAME_ERROR;
+    vifNode expression = agg_ParseAnalysed(sem_ParseExpression, expressionClass);
     if (expressionClass <= NAME_ERROR) {
         ioAggregate.failed = true;
         return;
@@ -291,7 +289,6 @@ void agg_SetChoiceRightBound(vifNode ioRange, vifNode inRight) {
 }
 
 void sem_ParseAggregateOrParenthesized(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
-    NestingGuard nesting;
     uint32_t position = lex_TokenPosition();
     sem_Require(TOKEN_LEFT_PAREN);
     int kind = lex_LookAheadChoiceOrRange();
