@@ -265,6 +265,41 @@ TEST_F(ExpressionRuleTest, ReadAccessAndOperatorSymbols) {
         }
     }
 
+    // An impure function called in a pure one, under '93 rules only.
+    vifNode impure = vif_AllocPermanentNode(va_func_decl);
+    vifSet_has_pureness(impure, vifEnum::Impure);
+    vifSet_has_id(impure, symtab_Enter(gAnalysis.currentRegion, "RANDOM"));
+    vifNode pure = vif_AllocPermanentNode(va_func_body);
+    SymbolEntry region = symtab_Enter(gAnalysis.currentRegion, "_S9$G");
+    vifSet_has_def(region, pure);
+    gScopes.scopes[static_cast<size_t>(gScopes.depth)].enclosingSubprogram = region;
+    vifNode call = vif_AllocPermanentNode(va_func_call);
+    vifSet_has_func_name(call, impure);
+    struct T_Purity {
+        bool m93;
+        SymbolEntry mCurrent;
+        const char *mMessage;
+    };
+    const T_Purity purities[] = {
+        {true, region, "[Error] Illegal call to impure function RANDOM in current pure function G"},
+        {true, gAnalysis.currentRegion,
+         "[Error] Illegal call to impure function RANDOM in first enclosing pure function G"},
+        {false, region, nullptr},
+    };
+    SymbolEntry unitRegion = gAnalysis.currentRegion;
+    for (const T_Purity &p : purities) {
+        gAnalysis.languageIs93 = p.m93;
+        gAnalysis.currentRegion = p.mCurrent;
+        int allowed = -1;
+        std::string messages = reported([&] { allowed = sem_CheckImpureCall(call, 0); });
+        EXPECT_EQ(allowed, p.mMessage == nullptr ? 1 : 0) << messages;
+        if (p.mMessage != nullptr) {
+            EXPECT_NE(messages.find(p.mMessage), std::string::npos) << messages;
+        }
+    }
+    gAnalysis.currentRegion = unitRegion;
+    gAnalysis.languageIs93 = true;
+
     struct T_Symbol {
         const char *mText;
         int mReport;
