@@ -306,12 +306,12 @@ vifNode sem_ResolveExpression(vifNode inExpression, vifNode inExpected) {
         sem_CheckArrayShape(inExpression, shape);
         return inExpression;
     }
-    if (inExpression == kVifNullNode)
-        return sem_CheckExpressionType(inExpression, inExpected);
     vifNode type = vif_IsMember(va_CONSTRAINT, vif_KindOf(inExpected)) ? vifGet_is_type(inExpected)
                                                                        : sem_BaseTypeOf(inExpected);
-    uint32_t position = vif_IsMember(va_NAME_EXP, kind) ? vifGet_has_srcpos(inExpression)
-                                                        : gAnalysis.expressionPosition;
+    // An absent expression has no position of its own.
+    uint32_t position = inExpression != kVifNullNode && vif_IsMember(va_NAME_EXP, kind)
+                            ? vifGet_has_srcpos(inExpression)
+                            : gAnalysis.expressionPosition;
     msg_Report(SEVERITY_ERROR, position, kNotOfType, "expression", msg_ExpandedName(type).c_str());
     return kVifNullNode;
 }
