@@ -62,6 +62,12 @@ TEST_F(NamesTest, AStringLiteralIsAnOperatorSymbolOnlyBeforeACallSelectionOrSign
     EXPECT_EQ(gAnalysis.pendingFormalName, "X");
     EXPECT_EQ(simpleName("K", MODE_NONE).nameClass, NAME_ILLEGAL);
     EXPECT_EQ(simpleName("K + 1", MODE_CHOICE).nameClass, NAME_EXPRESSION);
+    // While a trial analysis keeps messages off, the unknown name waits for its caller.
+    gMessages.mEnabled = false;
+    EXPECT_EQ(simpleName("NOPE2").nameClass, NAME_ERROR);
+    gMessages.mEnabled = true;
+    EXPECT_EQ(mReported, "");
+    EXPECT_EQ(gAnalysis.pendingUnknownName, "NOPE2");
 }
 
 TEST_F(NamesTest, ARepeatedLabelIsReportedOnceAndRenamed) {

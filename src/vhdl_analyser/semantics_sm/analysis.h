@@ -136,8 +136,6 @@ struct AnalysisState {
     // An unknown name met while messages were off for a trial analysis, for the caller to report.
     std::string pendingUnknownName;
     uint32_t pendingUnknownPosition = 0;
-    // The actuals of a procedure call are being read.
-    bool readingProcedureActuals = false;
     // How deep names and parenthesised expressions are nested at the current point.
     int32_t nestingDepth = 0;
 
