@@ -171,6 +171,50 @@ TEST_F(NamesTest, SelectedNamesSignaturesAndAll) {
     EXPECT_EQ(typeOf(selected.mNode), gAnalysis.integerType);
     T_Parsed all = parse("V.all", sem_ParseName);
     EXPECT_EQ(typeOf(all.mNode), gAnalysis.integerType);
+
+    // A parameterless function returning the record: an element of its call; with a second
+    // such function the element stays open until the context chooses.
+    SymbolEntry getter = symtab_Enter(gAnalysis.currentRegion, "GETR");
+    auto addGetter = [&] {
+        vifNode function = vif_AllocPermanentNode(va_func_decl);
+        vifSet_has_constraint(function, vifGet_has_constraint(record));
+        vifSet_has_id(function, getter);
+        vifList overloads = vifGet_has_def_s(getter);
+        vif_Append(overloads, va_ITEM, function);
+        vifSet_has_def_s(getter, overloads);
+    };
+    addGetter();
+    T_Parsed call = parse("GETR.X", sem_ParseName);
+    ASSERT_EQ(call.mClass, NAME_EXPRESSION) << call.mMessages;
+    EXPECT_EQ(vif_KindOf(vifGet_has_prefix(call.mNode)), va_func_call);
+    EXPECT_EQ(vifGet_has_suffix(call.mNode), element);
+    addGetter();
+    T_Parsed open = parse("GETR.X", sem_ParseName);
+    ASSERT_EQ(open.mClass, NAME_EXPRESSION) << open.mMessages;
+    EXPECT_EQ(count(static_cast<vifList>(vifGet_has_tmp(open.mNode))), 2);
+}
+
+TEST_F(NamesTest, UnderTheExtendedKindsALibraryOfTheContextPrefixesANameThatHidesIt) {
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended);
+        beginWithFix();
+        gAnalysis.languageExtended = extended;
+        declareType(va_enum_type_decl, "STD");
+        T_Parsed parsed = parse("STD.STANDARD", sem_ParseName);
+        if (extended) {
+            EXPECT_EQ(parsed.mClass, NAME_DECLARATION) << parsed.mMessages;
+            EXPECT_EQ(vif_KindOf(first(parsed.mCandidates)), va_package_decl);
+        } else {
+            EXPECT_EQ(parsed.mClass, NAME_ILLEGAL);
+            EXPECT_NE(parsed.mMessages.find("[Error] Illegal selected name: STD is not a valid "
+                                            "prefix for this selected name"),
+                      std::string::npos)
+                << parsed.mMessages;
+        }
+        vif_FreeVolatileList(parsed.mCandidates);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(NamesTest, AComponentAndAnEntityOfOneNameHideEachOtherButUnderTheExtendedKinds) {

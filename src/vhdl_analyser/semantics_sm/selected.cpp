@@ -80,9 +80,7 @@ vifNode selected_OnOpenPrefix(vifNode inPrefix, vifList inKept, const char *inSu
     vifSet_has_prefix(node, inPrefix);
     vifSet_has_tmp(node, inKept);
     vifNode placeholder = vif_NewVolatileNode(va_element_decl);
-    vifList suffix = kVifEmptyList;
-    vif_AppendVolatile(suffix, va_ITEM, name0_NewStringLiteral(inSuffix, inPosition));
-    vifSet_has_tmp(placeholder, suffix);
+    vifSet_has_tmp(placeholder, vif_NewString(inSuffix));
     vifSet_has_suffix(node, placeholder);
     return node;
 }
