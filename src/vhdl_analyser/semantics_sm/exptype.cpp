@@ -44,11 +44,11 @@ bool exptype_IsStringLike(vifNode inType) {
     return vif_KindOf(elementType) == va_enum_type_decl;
 }
 
-bool exptype_UniversalFits(vifNode inUniversal, vifNode inOther, vifNode inOtherNode,
-                           int inSpecificKind) {
-    (void)inUniversal;
+// A universal type meets an absent type or a type of the kind, unless the universal side is a
+// parameter: a universal operator's formal takes no specific type.
+bool exptype_UniversalFits(vifNode inOther, vifNode inUniversalNode, int inSpecificKind) {
     return (inOther == kVifNullNode || vif_KindOf(inOther) == inSpecificKind) &&
-           vif_KindOf(inOtherNode) != va_subp_param_decl;
+           vif_KindOf(inUniversalNode) != va_subp_param_decl;
 }
 
 // An operand that takes its type from the parameter: overloaded, absent, an aggregate or literal
@@ -153,16 +153,16 @@ bool sem_TypesMatch(vifNode inA, vifNode inB) {
     if (typeA == typeB)
         return true;
     if (typeA == state.universalIntegerType &&
-        exptype_UniversalFits(typeA, typeB, inA, va_integer_type_decl))
+        exptype_UniversalFits(typeB, inA, va_integer_type_decl))
         return true;
     if (typeA == state.universalRealType &&
-        exptype_UniversalFits(typeA, typeB, inA, va_floating_type_decl))
+        exptype_UniversalFits(typeB, inA, va_floating_type_decl))
         return true;
     if (typeB == state.universalIntegerType &&
-        exptype_UniversalFits(typeB, typeA, inB, va_integer_type_decl))
+        exptype_UniversalFits(typeA, inB, va_integer_type_decl))
         return true;
     if (typeB == state.universalRealType &&
-        exptype_UniversalFits(typeB, typeA, inB, va_floating_type_decl))
+        exptype_UniversalFits(typeA, inB, va_floating_type_decl))
         return true;
     auto placeholderFits = [](vifNode inPlaceholder, vifNode inOther) {
         if (inPlaceholder == sem_StringLiteralType || inPlaceholder == sem_BitStringLiteralType)
