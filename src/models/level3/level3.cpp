@@ -359,13 +359,18 @@ void conductanceStamp(const T_Level3Instance &inInstance, double inGds0, double 
     between(outG, D, S, inGds0);
 }
 
-// The five capacitances times the factor given (1 / h, or omega), times M.
+// The five capacitances times the factor given (1 / h, or omega), times M, added to a stamp.
+void addCapacitances(const T_Level3Instance &inInstance, const double inCap[CAPACITORS],
+                     double inFactor, double ioB[4][4]) {
+    double m = inInstance.mCommon.mHead.mM;
+    for (int k = 0; k < CAPACITORS; k++)
+        between(ioB, kCapacitorEnds[k][0], kCapacitorEnds[k][1], inFactor * m * inCap[k]);
+}
+
 void capacitanceStamp(const T_Level3Instance &inInstance, const double inCap[CAPACITORS],
                       double inFactor, double outB[4][4]) {
-    double m = inInstance.mCommon.mHead.mM;
     memset(outB, 0, 16 * sizeof(double));
-    for (int k = 0; k < CAPACITORS; k++)
-        between(outB, kCapacitorEnds[k][0], kCapacitorEnds[k][1], inFactor * m * inCap[k]);
+    addCapacitances(inInstance, inCap, inFactor, outB);
 }
 
 void terminalVoltages(const T_MosInstance &inCommon, const double *inVt, double outV[4]) {
@@ -497,10 +502,10 @@ KORVA_PLUGIN_EXPORT void M_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     mos_AddTerminalCurrents(&c, ioBim, currents, gds0, gb0);
 
     if (ioBim->mLoadMatrix) {
+        // One pass over the slots for conductances and capacitances.
         double g[4][4];
         conductanceStamp(*instance, gds0, gb0, g);
-        mos_StampSlots(&c, g, 0);
-        capacitanceStamp(*instance, instance->mCapPrev, factor, g);
+        addCapacitances(*instance, instance->mCapPrev, factor, g);
         mos_StampSlots(&c, g, 0);
     }
     mos_ComputePower(&c, ioBim->vt);
