@@ -292,13 +292,15 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     bool loadMatrix = ioBim->mLoadMatrix != 0;
     T_Working working = evaluatedConductances(s);
     double delta[3] = {0.0, 0.0, 0.0};
-    double weightRows[3][4] = {};
+    // Filled only by a blend (an evaluated load, the common one, spends nothing on it).
+    double weightRows[3][4];
     if (ioBim->mTimeDomain)
         r = 1.0 / device_ChargeStep(ioBim);
     if (state == MOS_EVALUATED) {
         s.mIdDc = common->mDrainChannelCurrent - common->mBulkDrainJunctionCurrent;
         s.mIsDc = s.mSourceChannelCurrent - common->mBulkSourceJunctionCurrent;
     } else {
+        memset(weightRows, 0, sizeof weightRows);
         const double *baseV = s.mBypassBase.mV;
         double dB = v[B] - baseV[B];
         delta[0] = v[D] - baseV[D] - dB;

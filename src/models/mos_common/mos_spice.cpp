@@ -388,12 +388,27 @@ T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const 
     return j;
 }
 
+namespace {
+
+// The slopes start at 0 only where some are not (a readout without them leaves them alone):
+// every load of a Meyer level asks for the capacitances.
+void startSlopes(T_MosMeyer *ioMeyer) {
+    for (double(&row)[3] : ioMeyer->mSlope)
+        row[0] = row[1] = row[2] = 0.0;
+    ioMeyer->mSloped = true;
+}
+
+} // namespace
+
 T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat) {
-    T_MosMeyer c{};
+    T_MosMeyer c;
+    c.mC[MEYER_GB] = c.mC[MEYER_GS] = c.mC[MEYER_GD] = 0.0;
+    c.mSloped = false;
     double cox23 = 2.0 / 3.0 * inCox;
     if (inVgst <= -inPhi) {
         c.mC[MEYER_GB] = inCox;
     } else if (inVgst <= 0.0) {
+        startSlopes(&c);
         double perVolt = inCox / inPhi;
         c.mC[MEYER_GB] = -inVgst * perVolt;
         c.mSlope[MEYER_GB][MEYER_BY_VGST] = -perVolt;
@@ -401,12 +416,12 @@ T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, do
             c.mC[MEYER_GS] = cox23 + 4.0 / 3.0 * inVgst * perVolt;
             c.mSlope[MEYER_GS][MEYER_BY_VGST] = 4.0 / 3.0 * perVolt;
         }
-        c.mSloped = true;
     } else if (inVds >= inVdsat) {
         c.mC[MEYER_GS] = cox23;
     } else {
         // With d = 2 vdsat - vds and d1 = vdsat - vds: Cgd = 2/3 C (1 - vdsat^2 / d^2) and
         // Cgs = 2/3 C (1 - d1^2 / d^2).
+        startSlopes(&c);
         double s = inVdsat;
         double d1 = s - inVds;
         double inverse = 1.0 / (2.0 * s - inVds);
@@ -419,7 +434,6 @@ T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, do
         c.mSlope[MEYER_GD][MEYER_BY_VDSAT] = k * gd * (2.0 * gd - 1.0);
         c.mSlope[MEYER_GS][MEYER_BY_VDS] = k * gs * (1.0 - gs);
         c.mSlope[MEYER_GS][MEYER_BY_VDSAT] = k * gs * (2.0 * gs - 1.0);
-        c.mSloped = true;
     }
     return c;
 }
