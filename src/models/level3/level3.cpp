@@ -462,7 +462,9 @@ KORVA_PLUGIN_EXPORT void M_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     double v[4];
     terminalVoltages(c, ioBim->vt, v);
     if (!bypassed(*instance, ioBim, v)) {
+        mos_LimitJunctionSteps(ioBim->mTimeDomain != 0);
         current(&c, ioBim->vt);
+        mos_LimitJunctionSteps(false);
         memcpy(instance->mEvaluatedV, v, sizeof v);
     }
     memcpy(c.mLastV, v, sizeof v);

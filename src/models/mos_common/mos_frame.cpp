@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "models/common/devices.h"
+#include "models/mos_common/mos_spice.h"
 
 namespace {
 
@@ -284,9 +285,13 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     } else if (tolerance == 0.0 && model.mCoeflin >= 0.0) {
         // Without a bypass distance nothing is held, blended or updated linearly.
         bulkReferred(v, s.mEvalBias);
+        mos_LimitJunctionSteps(true);
         evaluate(common, ioBim->vt);
+        mos_LimitJunctionSteps(false);
     } else {
+        mos_LimitJunctionSteps(true);
         state = bypass(s, ioBim, tolerance, v, &weight, weightSlope);
+        mos_LimitJunctionSteps(false);
     }
 
     bool loadMatrix = ioBim->mLoadMatrix != 0;

@@ -53,6 +53,23 @@ void depletionPart(double inC0, double inA, double inM, double inPb, double *ioC
     *ioCharge += inPb * inC0 * (1.0 - inA * power) / (1.0 - inM);
 }
 
+// Set while a time-domain load evaluates (one thread): the junctions limit their steps.
+bool sLimitJunctionSteps = false;
+
+// A forward junction voltage that moved more than two thermal voltages beyond the critical
+// voltage (where the current's curvature starts to mislead a Newton step) is taken only a
+// logarithm of the way, so that an overshooting iterate or prediction does not throw the
+// junction into currents Newton then needs an iteration per thermal voltage to undo.
+double limitedJunctionVoltage(double inV, double inOld, double inIsat, double inVt) {
+    double critical = inVt * std::log(inVt / (std::sqrt(2.0) * inIsat));
+    if (inV <= critical || std::fabs(inV - inOld) <= 2.0 * inVt)
+        return inV;
+    if (inOld <= 0.0)
+        return inVt * std::log(inV / inVt);
+    double ratio = 1.0 + (inV - inOld) / inVt;
+    return ratio > 0.0 ? inOld + inVt * std::log(ratio) : critical;
+}
+
 // One bulk junction: current (terminal sense, polarity applied) and conductance.
 void diode(double inP, double inIsat, double inV, double inPerVt, double inLeakage,
            double *outCurrent, double *outConductance) {
@@ -330,14 +347,30 @@ double mos_LimitedExp(double inX) {
     return std::exp(inX);
 }
 
+void mos_LimitJunctionSteps(bool inLimit) {
+    sLimitJunctionSteps = inLimit;
+}
+
 void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,
                         double inVt, double inLeakage) {
     double p = mos_Polarity(ioInstance);
     double perVt = 1.0 / inVt;
-    diode(p, ioInstance->mIsatBs, p * (inVb - inVs), perVt, inLeakage,
-          &ioInstance->mBulkSourceJunctionCurrent, &ioInstance->mBulkSourceJunctionConductance);
-    diode(p, ioInstance->mIsatBd, p * (inVb - inVd), perVt, inLeakage,
-          &ioInstance->mBulkDrainJunctionCurrent, &ioInstance->mBulkDrainJunctionConductance);
+    const double isat[2] = {ioInstance->mIsatBs, ioInstance->mIsatBd};
+    const double v[2] = {p * (inVb - inVs), p * (inVb - inVd)};
+    double *current[2] = {&ioInstance->mBulkSourceJunctionCurrent,
+                          &ioInstance->mBulkDrainJunctionCurrent};
+    double *conductance[2] = {&ioInstance->mBulkSourceJunctionConductance,
+                              &ioInstance->mBulkDrainJunctionConductance};
+    for (int k = 0; k < 2; k++) {
+        double evaluated = v[k];
+        if (sLimitJunctionSteps && isat[k] > 0.0)
+            evaluated = limitedJunctionVoltage(v[k], ioInstance->mJunctionV[k], isat[k], inVt);
+        diode(p, isat[k], evaluated, perVt, inLeakage, current[k], conductance[k]);
+        // A limited junction stamps its tangent at the limited voltage: the current given at
+        // the terminals' own voltage is that tangent's.
+        *current[k] += p * *conductance[k] * (v[k] - evaluated);
+        ioInstance->mJunctionV[k] = evaluated;
+    }
 }
 
 void mos_JunctionCharge(const T_SpiceMosModel &inModel, double inBottom, double inSidewall,

@@ -158,7 +158,10 @@ void mos_PlaceCapacitances(bool inReversed, const double inActing[3][3], double 
 double mos_LimitedExp(double inX);
 
 // Both bulk junctions at the drain and source voltages given: exponent clamped at 1 V, with a
-// linear leakage (times the saturation current) where the level has one.
+// linear leakage (times the saturation current) where the level has one. While junction steps
+// are limited, a forward voltage far from the last evaluation's is evaluated at a limited
+// voltage and continued along its tangent.
+void mos_LimitJunctionSteps(bool inLimit);
 void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,
                         double inVt, double inLeakage);
 
