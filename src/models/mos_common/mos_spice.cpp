@@ -61,8 +61,10 @@ bool sLimitJunctionSteps = false;
 // logarithm of the way, so that an overshooting iterate or prediction does not throw the
 // junction into currents Newton then needs an iteration per thermal voltage to undo.
 double limitedJunctionVoltage(double inV, double inOld, double inIsat, double inVt) {
+    if (inV <= 0.0 || std::fabs(inV - inOld) <= 2.0 * inVt)
+        return inV;
     double critical = inVt * std::log(inVt / (std::sqrt(2.0) * inIsat));
-    if (inV <= critical || std::fabs(inV - inOld) <= 2.0 * inVt)
+    if (inV <= critical)
         return inV;
     if (inOld <= 0.0)
         return inVt * std::log(inV / inVt);
