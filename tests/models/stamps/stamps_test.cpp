@@ -1,7 +1,8 @@
 // What the diode, tunnelling-diode, MOS, bipolar and JFET plug-ins stamp into the matrix is the
 // derivative of what they add to the right-hand side: in operating-point loads (conductances)
 // and in transient steps (conductances and charges moved since the last accepted point), for
-// the MOS levels 1, 2 and 3, U52, ST level 3, the switch and the relaxation model.
+// the MOS levels 1, 2 and 3, U52, ST level 3, the switch and the relaxation model, and the
+// capacitor whose capacitance moves with its voltage.
 // Left out, as the models define them: the diode's knee factors and its linear and held
 // exponentials, the MOS junction above its 1 V clamp, the MOS cut-off conductance (outside
 // transient steps, where the charges outweigh it; level 3's 1e-12 floor of gds), level 2's gm
@@ -330,6 +331,12 @@ void mosLine(Params &ioLine) {
 }
 
 void none(Params &) {}
+
+void capacitorCard(Params &ioCard) {
+    ioCard.named("VC1", 0.2e-12, "0.2P")
+        .named("VC2", -0.05e-12, "-0.05P")
+        .named("VC3", 0.01e-12, "0.01P");
+}
 
 TRANS_PARAM_BIM withMinimumConductances(TRANS_PARAM_BIM inBim) {
     inBim.mGminjunc = 1e-12;
@@ -741,6 +748,22 @@ const Case kCases[] = {
      {0.1, 0.6, 0.0},
      trapezoidal(1e-9)},
     {"P-type JFET reversed, charges", "J", "default", -1, jfetCard, none, {0.0, 0.5, -3.0}, kStep},
+    {"capacitor with voltage coefficients",
+     "C",
+     "default",
+     0,
+     capacitorCard,
+     [](Params &p) { p.value(1e-12, "1P"); },
+     {1.5, -0.5},
+     kStep},
+    {"capacitor with voltage coefficients, trapezoidal",
+     "C",
+     "default",
+     0,
+     capacitorCard,
+     [](Params &p) { p.value(1e-12, "1P"); },
+     {-2.0, 0.5},
+     trapezoidal(1e-9)},
     {"relaxation model linear", "M", "RELAX", 1, relaxCard, mosLine, {0.5, 2.5, 0.1, -1.0}, kDc},
     {"relaxation model saturated", "M", "RELAX", 1, relaxCard, mosLine, {3.0, 2.0, 0.0, 0.0}, kDc},
     {"relaxation model reversed, M=2",
