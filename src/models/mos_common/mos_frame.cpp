@@ -280,19 +280,17 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     int state = MOS_EVALUATED;
     double weight = 0.0;
     double weightSlope[4] = {0.0, 0.0, 0.0, 0.0};
+    mos_LimitJunctionSteps(ioBim->mTimeDomain != 0);
     if (!ioBim->mTimeDomain) {
         gMosLevel.mCurrent(common, ioBim->vt);
     } else if (tolerance == 0.0 && model.mCoeflin >= 0.0) {
         // Without a bypass distance nothing is held, blended or updated linearly.
         bulkReferred(v, s.mEvalBias);
-        mos_LimitJunctionSteps(true);
         evaluate(common, ioBim->vt);
-        mos_LimitJunctionSteps(false);
     } else {
-        mos_LimitJunctionSteps(true);
         state = bypass(s, ioBim, tolerance, v, &weight, weightSlope);
-        mos_LimitJunctionSteps(false);
     }
+    mos_LimitJunctionSteps(false);
 
     bool loadMatrix = ioBim->mLoadMatrix != 0;
     T_Working working = evaluatedConductances(s);
