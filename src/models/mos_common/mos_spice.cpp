@@ -3,6 +3,7 @@
 #include <cmath>
 #include <strings.h>
 
+#include "korva/devices.h"
 #include "korva/messages.h"
 #include "models/common/physics.h"
 
@@ -367,6 +368,8 @@ void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, dou
         double evaluated = v[k];
         if (sLimitJunctionSteps && isat[k] > 0.0)
             evaluated = limitedJunctionVoltage(v[k], ioInstance->mJunctionV[k], isat[k], inVt);
+        if (evaluated != v[k])
+            KORVA_IterateLimited = 1;
         diode(p, isat[k], evaluated, perVt, inLeakage, current[k], conductance[k]);
         // A limited junction stamps its tangent at the limited voltage: the current given at
         // the terminals' own voltage is that tangent's.
