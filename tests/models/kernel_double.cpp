@@ -107,8 +107,6 @@ T_DeviceInstance *SeriesResistors::find(const std::string &inName) const {
 
 } // namespace kernel_double
 
-int16_t KORVA_IterateLimited = 0;
-
 // Ground cells are cells like any other here: the test can see what was added to them.
 int16_t KORVA_MakeLinkEntry(double **outCell, int32_t inRow, int32_t inColumn) {
     if (inRow < 0 || inColumn < 0) {
