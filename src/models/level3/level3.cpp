@@ -543,6 +543,7 @@ KORVA_PLUGIN_EXPORT void M_AssignTemporalParameters(T_DeviceInstance *ioInstance
                                                     int32_t inKeepHistory, double *inVt) {
     T_Level3Instance *instance = level3(ioInstance);
     mos_UpdateRegion(&instance->mCommon, inVt);
+    mos_StartJunctionSteps(&instance->mCommon, inVt);
     if (inKeepHistory == 0)
         keepHistory(instance);
 }

@@ -57,8 +57,8 @@ void depletionPart(double inC0, double inA, double inM, double inPb, double *ioC
 // Set while a time-domain load evaluates (one thread): the junctions limit their steps.
 bool sLimitJunctionSteps = false;
 
-// A forward junction voltage that moved more than two thermal voltages beyond the critical
-// voltage (where the current's curvature starts to mislead a Newton step) is taken only a
+// A forward junction voltage above the critical voltage (where the current's curvature starts
+// to mislead a Newton step) that moved more than two thermal voltages is taken only a
 // logarithm of the way, so that an overshooting iterate or prediction does not throw the
 // junction into currents Newton then needs an iteration per thermal voltage to undo.
 double limitedJunctionVoltage(double inV, double inOld, double inIsat, double inVt) {
@@ -352,6 +352,13 @@ double mos_LimitedExp(double inX) {
 
 void mos_LimitJunctionSteps(bool inLimit) {
     sLimitJunctionSteps = inLimit;
+}
+
+void mos_StartJunctionSteps(T_MosInstance *ioInstance, const double *inVt) {
+    const T_MosInstanceHead &h = ioInstance->mHead;
+    double p = mos_Polarity(ioInstance);
+    ioInstance->mJunctionV[0] = p * (inVt[h.mBulk] - inVt[h.mSource]);
+    ioInstance->mJunctionV[1] = p * (inVt[h.mBulk] - inVt[h.mDrain]);
 }
 
 void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,

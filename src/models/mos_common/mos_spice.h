@@ -162,6 +162,8 @@ double mos_LimitedExp(double inX);
 // are limited, a forward voltage far from the last evaluation's is evaluated at a limited
 // voltage and continued along its tangent.
 void mos_LimitJunctionSteps(bool inLimit);
+// The junction voltages a run's first limited step starts from: those at the vector given.
+void mos_StartJunctionSteps(T_MosInstance *ioInstance, const double *inVt);
 void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,
                         double inVt, double inLeakage);
 
