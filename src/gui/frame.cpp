@@ -582,6 +582,7 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_EditorApplyStyle,
     gui_EditorTextWidth,
     gui_ZoomDocument,
+    gui_InvertRect,
 };
 
 } // namespace

@@ -368,7 +368,7 @@ int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
         !results_GrowGraphArray(&lists, inKind))
         return -1;
     ViewerGraph &graph = lists.mGraphs[inKind][lists.mGraphCount[inKind]];
-    graph.mFlags &= ~(GRAPH_SELECTED | GRAPH_ANALOG | GRAPH_MARKED);
+    graph.mFlags &= ~(GRAPH_SELECTED | GRAPH_ANALOG | GRAPH_MARKED | GRAPH_SAVED_RANGE);
     if (inAnalog)
         graph.mFlags |= GRAPH_ANALOG;
     graph.mLabelRow = 0;

@@ -108,6 +108,8 @@ struct ViewerTrace {
 constexpr int32_t GRAPH_SELECTED = 0x1;
 constexpr int32_t GRAPH_ANALOG = 0x2;
 constexpr int32_t GRAPH_MARKED = 0x4;
+// mSavedYMin and mSavedYMax hold the range a trace directive gave (Min=, Max=).
+constexpr int32_t GRAPH_SAVED_RANGE = 0x8;
 
 struct ViewerGraph {
     int32_t mFlags; // GRAPH_*
