@@ -29,7 +29,7 @@ struct RecordedDocument {
     // An editor's control: its bytes, selection, saved state, settings and lexer.
     bool mEditor = false;
     T_EditorEvents mEditorEvents = {};
-    std::string mText;
+    std::string mText = {};
     int32_t mSelectionStart = 0;
     int32_t mSelectionEnd = 0;
     bool mModified = false;

@@ -28,12 +28,6 @@ constexpr int32_t kSelectionMarginWidth = 16;
 // Width of a digit in the text font, which sizes the line-number margin.
 int32_t sDigitWidth = 10;
 
-void setTitle(void *inWindow, const char *inFormat, const char *inPath) {
-    char title[KORVA_PATH_SIZE + 8];
-    snprintf(title, sizeof title, inFormat, inPath);
-    platform_SetDocumentTitle(inWindow, title);
-}
-
 // The file's bytes into the editor, which counts them as saved; read-only files refuse edits.
 bool loadFile(void *inWindow, const char *inPath) {
     const char *refusal = nullptr;
@@ -78,7 +72,7 @@ bool loadFile(void *inWindow, const char *inPath) {
     if (access(inPath, W_OK) != 0 ||
         (stat(inPath, &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
         platform_EditorCommand(inWindow, kSciSetReadOnly, 1);
-        setTitle(inWindow, "%s %%", inPath);
+        platform_SetDocumentTitle(inWindow, (std::string(inPath) + " %").c_str());
     }
     return true;
 }
@@ -224,7 +218,7 @@ int16_t editor_Write(void *inWindow, int16_t inSaveAs, int16_t inMarkSaved) {
     if (gBatchMode || record == nullptr)
         return 0;
     char path[KORVA_PATH_SIZE];
-    snprintf(path, sizeof path, "%s", record->mPath);
+    snprintf(path, sizeof path, "%.*s", static_cast<int>(sizeof path - 1), record->mPath);
     bool named = inSaveAs || !record->mHasFile;
     if (named && !frame_ChooseSaveFile(path))
         return 0;
@@ -254,7 +248,7 @@ int16_t editor_SaveCopyAs(void *inWindow) {
     if (gBatchMode || record == nullptr)
         return 0;
     char path[KORVA_PATH_SIZE];
-    snprintf(path, sizeof path, "%s", record->mPath);
+    snprintf(path, sizeof path, "%.*s", static_cast<int>(sizeof path - 1), record->mPath);
     return frame_ChooseSaveFile(path) && writeFile(inWindow, path) ? 1 : 0;
 }
 
@@ -310,7 +304,7 @@ int16_t editor_GetPath(void *inWindow, char *outPath) {
     if (record == nullptr)
         return 0;
     if (outPath != nullptr)
-        snprintf(outPath, KORVA_PATH_SIZE, "%s", record->mPath);
+        snprintf(outPath, KORVA_PATH_SIZE, "%.*s", KORVA_PATH_SIZE - 1, record->mPath);
     return record->mHasFile;
 }
 

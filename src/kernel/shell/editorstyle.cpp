@@ -134,8 +134,8 @@ constexpr int32_t kFixed = -1;
 struct T_StyleRule {
     int32_t mStyle;
     int32_t mColor; // editor colour index, or kFixed
-    uint32_t mFixed;
-    int32_t mHotSpot;
+    uint32_t mFixed = 0;
+    int32_t mHotSpot = 0;
 };
 
 struct T_FamilyColors {

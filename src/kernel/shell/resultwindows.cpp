@@ -140,12 +140,12 @@ void operatingPointScroll(void *inWindow, int32_t inBar, int32_t inRequest, int3
 }
 
 constexpr T_DocumentEvents kAnalysisEvents = {
-    viewer_PaintWindow, viewer_SizeWindow,  analysisKey,    analysisMouse,
-    analysisScroll,     resultConfirmClose, resultActivate, resultDestroyed};
+    viewer_PaintWindow, viewer_SizeWindow, analysisKey,     analysisMouse, analysisScroll,
+    resultConfirmClose, resultActivate,    resultDestroyed, nullptr};
 
 constexpr T_DocumentEvents kOperatingPointEvents = {
-    operatingPointPaint,  operatingPointSize, nullptr,        nullptr,
-    operatingPointScroll, resultConfirmClose, resultActivate, resultDestroyed};
+    operatingPointPaint, operatingPointSize, nullptr,         nullptr, operatingPointScroll,
+    resultConfirmClose,  resultActivate,     resultDestroyed, nullptr};
 
 void *resultCreate(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidth, int32_t inHeight,
                    bool inAnalysis) {
