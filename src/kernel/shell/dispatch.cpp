@@ -9,6 +9,7 @@
 #include "kernel/core/file.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/measure.h"
+#include "kernel/results/traceextract.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/extensions.h"
@@ -27,6 +28,9 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/transient.h"
+#include "kernel/viewer/cursor.h"
+#include "kernel/viewer/graphcmd.h"
+#include "kernel/viewer/model.h"
 #include "kernel/viewer/printing.h"
 #include "kernel/viewer/redraw.h"
 #include "korva/messages.h"
@@ -300,11 +304,84 @@ bool dispatch_EditorCommand(int32_t inCommand, void *inFront) {
     return true;
 }
 
+// The waveform commands of the front waveform window: armed with their prompt, or run at once;
+// true when the command was one of them.
+bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inFront));
+    if (context == nullptr)
+        return false;
+    int32_t kind = context->mKind;
+    static constexpr const char *kZoomPrompt =
+        "Click to zoom an area, shift-click to zoom horizontally or vertically, or hit ESC to "
+        "cancel...";
+    const char *prompt = nullptr;
+    switch (inCommand) {
+    case 321:
+    case 335:
+        prompt = kZoomPrompt;
+        break;
+    case 540:
+        prompt = "Click to zoom horizontally, or hit ESC to cancel...";
+        break;
+    case 541:
+        prompt = "Click to zoom vertically, or hit ESC to cancel...";
+        break;
+    case 333:
+        break;
+    case 260:
+    case 324:
+    case 325:
+    case 326:
+    case 331:
+    case 332:
+    case 346:
+    case 349:
+    case 362:
+    case 367:
+    case 368:
+    case 369:
+    case 370:
+    case 373:
+    case 374:
+    case 562:
+        viewer_RunGraphCommand(inFront, static_cast<int16_t>(inCommand));
+        return true;
+    case 336:
+    case 337:
+    case 338:
+    case 339:
+    case 340:
+    case 341:
+    case 342:
+        if (kind == kAnalysisTransient || kind == kAnalysisGeneric)
+            viewer_RunGraphCommand(inFront, static_cast<int16_t>(inCommand));
+        return true;
+    case 343:
+    case 344:
+        viewer_SetJumpDirection(inFront, inCommand == 343);
+        return true;
+    case 315:
+        if (gSession.mLoaded && kind >= kAnalysisOperatingPoint && kind <= kAnalysisMath) {
+            trace_ExtractAfterAnalysis(static_cast<int16_t>(kind), nullptr);
+            viewer_RunGraphCommand(inFront, 315);
+        }
+        return true;
+    default:
+        return false;
+    }
+    context->mCommand = static_cast<int16_t>(inCommand);
+    if (prompt != nullptr)
+        KORVA_SetMessageInPromptBar("%s", prompt);
+    return true;
+}
+
 // Carries the command out; false when it is none the dispatcher knows.
 bool dispatch_Execute(int32_t inCommand) {
     int32_t command = inCommand & 0xFFFF;
     void *front = platform_GetActiveDocument();
     if (editor_Record(front) != nullptr && dispatch_EditorCommand(command, front))
+        return true;
+    if (frame_IsAnalysisWindow(front) && dispatch_GraphCommand(command, front))
         return true;
     for (const T_AnalysisCommand &analysis : kAnalysisCommands) {
         if (command == analysis.mRun) {

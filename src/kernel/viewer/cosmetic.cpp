@@ -67,3 +67,40 @@ void cosmetic_GraphDeleted(int32_t inKind, int16_t inGraph) {
         if (annotation->mOwnerGraph > inGraph)
             annotation->mOwnerGraph--;
 }
+
+void cosmetic_ClearSelection(int32_t inKind) {
+    if (!cosmeticValidKind(inKind))
+        return;
+    for (ViewerCosmetic *annotation = sCosmetics[inKind]; annotation != nullptr;
+         annotation = annotation->mNextCosmetic)
+        annotation->mCosmeticFlags &= ~COSMETIC_SELECTED;
+}
+
+int16_t cosmetic_AnySelected(int32_t inKind) {
+    for (const ViewerCosmetic *annotation = cosmetic_GetFirst(inKind); annotation != nullptr;
+         annotation = annotation->mNextCosmetic)
+        if ((annotation->mCosmeticFlags & COSMETIC_SELECTED) != 0)
+            return 1;
+    return 0;
+}
+
+void cosmetic_DeleteSelected(int32_t inKind) {
+    cosmeticDeleteIf(inKind, [](const ViewerCosmetic &inAnnotation) {
+        return (inAnnotation.mCosmeticFlags & COSMETIC_SELECTED) != 0;
+    });
+}
+
+void cosmetic_GraphMoved(int32_t inKind, int16_t inFrom, int16_t inTo) {
+    if (!cosmeticValidKind(inKind))
+        return;
+    for (ViewerCosmetic *annotation = sCosmetics[inKind]; annotation != nullptr;
+         annotation = annotation->mNextCosmetic) {
+        int16_t &graph = annotation->mOwnerGraph;
+        if (graph == inFrom)
+            graph = inTo;
+        else if (inFrom < inTo && graph > inFrom && graph <= inTo)
+            graph--;
+        else if (inTo < inFrom && graph >= inTo && graph < inFrom)
+            graph++;
+    }
+}

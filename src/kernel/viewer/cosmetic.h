@@ -14,3 +14,11 @@ void cosmetic_DeleteMatching(int32_t inKind, const ViewerTrace *inOwner, int16_t
 const ViewerCosmetic *cosmetic_GetFirst(int32_t inKind);
 // A graph was deleted: its annotations go, those of the graphs after it move down by one.
 void cosmetic_GraphDeleted(int32_t inKind, int16_t inGraph);
+// Selection of annotations (bit 0 of their flags): cleared for a kind, asked, and the selected
+// ones deleted.
+constexpr int32_t COSMETIC_SELECTED = 0x1;
+void cosmetic_ClearSelection(int32_t inKind);
+int16_t cosmetic_AnySelected(int32_t inKind);
+void cosmetic_DeleteSelected(int32_t inKind);
+// A graph record moved from one position to another: the graph numbers follow.
+void cosmetic_GraphMoved(int32_t inKind, int16_t inFrom, int16_t inTo);

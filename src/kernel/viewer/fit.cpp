@@ -121,7 +121,8 @@ void viewer_FitGraphs(int32_t inKind, int32_t inGraph, const ViewerTrace *inTrac
             viewer_GetGraph(inKind, g)->mYMax = -DBL_MAX;
         }
     T_Interval interval = {inXFrom, inXTo, kFitTolerance};
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext) {
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext) {
         if (!fitMatches(trace, inGraph, inTrace) || !inScope(trace->mGraph))
             continue;
         double low = DBL_MAX;
@@ -182,7 +183,8 @@ void viewer_ComputeXRange(int32_t inKind, int32_t inGraph, const ViewerTrace *in
     platform_SetCursorShape(kCursorWait);
     double start = DBL_MAX;
     double end = -DBL_MAX;
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext) {
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext) {
         if (!fitVisible(trace) || (inGraph != -1 && trace->mGraph != inGraph) ||
             (inTrace != nullptr && trace != inTrace))
             continue;
@@ -260,8 +262,8 @@ struct T_Statistics {
         }
         ioTrace->mAverage = mArea / span;
         bool overFrequency = ioTrace->mKind == kAnalysisAc || ioTrace->mKind == kAnalysisNoise;
-        ioTrace->mRms = overFrequency ? std::sqrt(std::fabs(mSquares))
-                                      : std::sqrt(std::fabs(mSquares / span));
+        ioTrace->mRms =
+            overFrequency ? std::sqrt(std::fabs(mSquares)) : std::sqrt(std::fabs(mSquares / span));
     }
 };
 
@@ -273,7 +275,8 @@ void viewer_ComputeTraceStatistics(int32_t inKind, int32_t inGraph, const Viewer
         return;
     platform_SetCursorShape(kCursorWait);
     T_Interval interval = {inXFrom, inXTo, 0.0};
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext) {
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext) {
         if (!fitMatches(trace, inGraph, inTrace))
             continue;
         T_Statistics statistics{false};
@@ -302,4 +305,51 @@ void viewer_ComputeArrayStatistics(const double *inXs, const double *inYs, int32
             statistics.add(inXs[i], inYs[i]);
     }
     statistics.store(ioTrace);
+}
+
+ViewerTrace *viewer_FindSampleInBox(int32_t inKind, int16_t inGraph, double inX1, double inX2,
+                                    double inYHigh, double inYLow, double *outX, double *outY,
+                                    int32_t *outRuns) {
+    if (!fitInKind(inKind))
+        return nullptr;
+    platform_SetCursorShape(kCursorWait);
+    ViewerTrace *found = nullptr;
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr && found == nullptr;
+         trace = trace->mNext) {
+        if (trace->mForm != TRACE_ANALOG || !fitMatches(trace, inGraph, nullptr))
+            continue;
+        T_SampleReader reader(trace);
+        double x = 0.0;
+        double y = 0.0;
+        double previous = 0.0;
+        bool first = true;
+        bool directed = false;
+        bool increasing = true;
+        int32_t runs = 0;
+        while (reader.next(x, y)) {
+            if (first) {
+                first = false;
+                previous = x;
+                continue;
+            }
+            bool up = x > previous;
+            previous = x;
+            if (!directed) {
+                directed = true;
+                increasing = up;
+            } else if (up != increasing) {
+                runs++;
+            }
+            bool inX = increasing ? inX1 <= x && x <= inX2 : inX2 <= x && x <= inX1;
+            if (inX && inYLow <= y && y <= inYHigh) {
+                *outX = x;
+                *outY = y;
+                *outRuns = runs;
+                found = trace;
+                break;
+            }
+        }
+    }
+    platform_SetCursorShape(kCursorArrow);
+    return found;
 }

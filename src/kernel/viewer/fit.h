@@ -54,3 +54,10 @@ void viewer_ComputeTraceStatistics(int32_t inKind, int32_t inGraph, const Viewer
 void viewer_ComputeArrayStatistics(const double *inXs, const double *inYs, int32_t inCount,
                                    ViewerTrace *ioTrace, const double *inXFrom,
                                    const double *inXTo);
+// The first sample of the kind's shown analog traces (of one graph, or -1 all) inside the box
+// x1 ... x2 (taken backwards for traces whose first step goes back) and yLow ... yHigh: its
+// trace, x and y, and the runs before it (the steps against the first step's direction).
+// Null when none lies there.
+ViewerTrace *viewer_FindSampleInBox(int32_t inKind, int16_t inGraph, double inX1, double inX2,
+                                    double inYHigh, double inYLow, double *outX, double *outY,
+                                    int32_t *outRuns);

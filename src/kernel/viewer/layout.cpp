@@ -15,6 +15,7 @@
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
+#include "kernel/viewer/select.h"
 #include "korva/numbers.h"
 #include "korva/shell.h"
 #include "platform/profile.h"
@@ -407,10 +408,9 @@ int16_t viewer_DrawGraphFrames(ViewerWindowContext *ioContext, int32_t inGraph,
     layoutHeaderLines(ioContext);
     layoutAxes(ioContext, height);
     layoutFrameLines(ioContext);
-    // STANDIN: the annotations (graph cosmetics), the selection marks (graph and trace
-    // selection) and the vertical cursor line are drawn here once those parts of the viewer
-    // exist. A run's time-step marker needs nothing here: it is an overlay that outlives the
-    // frames.
+    // STANDIN: the annotations (graph cosmetics) are drawn here once they can be drawn. A
+    // run's time-step marker needs nothing here: it is an overlay that outlives the frames.
+    viewer_RedrawSelectionMarks(ioContext, whole ? -1 : inGraph);
     viewer_SetClipRect(ioContext, nullptr);
     return whole;
 }

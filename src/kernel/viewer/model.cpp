@@ -652,8 +652,11 @@ void viewer_ShiftTraceRows(int32_t inKind, int16_t inGraph, ViewerTrace *ioTrace
 
 ViewerWindowContext *viewer_NewWindowContext() {
     auto *context = static_cast<ViewerWindowContext *>(calloc(1, sizeof(ViewerWindowContext)));
-    if (context != nullptr)
+    if (context != nullptr) {
         context->mSingleGraph = -1;
+        context->mCommand = 427;
+        context->mJumpForwards = 1;
+    }
     return context;
 }
 

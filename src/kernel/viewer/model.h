@@ -127,6 +127,12 @@ struct ViewerGraph {
     double mYOffset;
 };
 
+// A pixel of a window's client area.
+struct T_Point {
+    int32_t mX;
+    int32_t mY;
+};
+
 constexpr int32_t kViewerColors = 7;
 constexpr int32_t kViewerHeaderSize = 1024;
 
