@@ -73,21 +73,30 @@ near() {
         fail "$3: row $1, wanted $2"
 }
 
+# check_view <screenshot> <r g b> <from ms> <to ms> <ymin> <ymax> <times in ms>...: the step meets
+# 1 - exp(-t/tau) at each time in a window that shows from..to in x and ymin..ymax in its band.
+check_view() {
+    shot=$1 colour=$2 from=$3 to=$4 ymin=$5 ymax=$6
+    shift 6
+    left=$(verticals "$shot" | head -n 1)
+    right=$(verticals "$shot" | tail -n 1)
+    top=$(horizontals "$shot" | sed -n 2p)
+    bottom=$(horizontals "$shot" | sed -n 3p)
+    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window ($shot)"
+    for t in "$@"; do
+        x=$(awk -v t=$t -v f="$from" -v e="$to" -v l="$left" -v r="$right" \
+            'BEGIN { printf "%d", l + (t - f) / (e - f) * (r - l) + 0.5 }')
+        want=$(awk -v t=$t -v a="$top" -v b="$bottom" -v lo="$ymin" -v hi="$ymax" \
+            'BEGIN { printf "%.1f", b - (1 - exp(-t) - lo) / (hi - lo) * (b - a) }')
+        near "$(trace_row "$shot" "$x" "$top" "$bottom" "$colour")" "$want" \
+            "V(OUT) at $t ms in $(basename "$shot")"
+    done
+}
+
 # check_step <screenshot> [<r g b> [<end time in ms>]]: the step meets 1 - exp(-t/tau) at 1, 2
 # and 3 ms in a window that shows 0 to the end time (5 ms unless given).
 check_step() {
-    left=$(verticals "$1" | head -n 1)
-    right=$(verticals "$1" | tail -n 1)
-    top=$(horizontals "$1" | sed -n 2p)
-    bottom=$(horizontals "$1" | sed -n 3p)
-    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
-    for t in 1 2 3; do
-        x=$(awk -v t=$t -v e="${3:-5}" -v l="$left" -v r="$right" \
-            'BEGIN { printf "%d", l + t / e * (r - l) + 0.5 }')
-        want=$(awk -v t=$t -v a="$top" -v b="$bottom" \
-            'BEGIN { printf "%.1f", b - (1 - exp(-t)) * (b - a) }')
-        near "$(trace_row "$1" "$x" "$top" "$bottom" "${2:-}")" "$want" "V(OUT) at $t ms"
-    done
+    check_view "$1" "${2:-0 255 255}" 0 "${3:-5}" 0 1 1 2 3
 }
 
 # last_time <master file>: the x of its last row, the rows being doubles after the header of
@@ -119,6 +128,72 @@ start rc.cir
 stop
 check_step "$dir/config/transient.ppm"
 ends_at "$dir/rc.tmf" 0.005 "the run nobody was asked about"
+
+# The graph commands by their command words, a step at a time with the window drawn between:
+# Vertical Fit widens the data's 0 to 0.99326 by a tenth on each side, Vertical Fit From
+# Pattern comes back to the directive's 0 to 1, Full Fit fits both axes. A zoom dragged from
+# the 1 ms column to the 2 ms column shows 1 to 2 ms, Zoom Out then 0 to 4 ms; showing the net
+# alone fits it as the vertical fit does.
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
+cat > "$dir/config/korva.tcl" <<'TCL'
+set dir $env(KORVA_CONFIG_DIR)
+proc shot {name} { exec import -window root -depth 8 [file join $::dir $name] }
+proc mark {name} { close [open [file join $::dir $name] w] }
+proc steps {list} {
+    if {[llength $list] == 0} return
+    uplevel #0 [lindex $list 0]
+    after 300 [list steps [lrange $list 1 end]]
+}
+proc waitFor {name then} {
+    if {![file exists [file join $::dir $name]]} {
+        after 50 [list waitFor $name $then]
+        return
+    }
+    steps $then
+}
+after 300 {
+    steps {
+        {KORVA_RunMenuCommand transientrun}
+        {KORVA_RunMenuCommand hfit}
+        {shot hfit.ppm}
+        {KORVA_RunMenuCommand patternfit}
+        {shot patternfit.ppm}
+        {KORVA_RunMenuCommand fullfit}
+        {shot fullfit.ppm}
+        {KORVA_RunMenuCommand zoomx}
+        {mark armed}
+        {waitFor dragged {
+            {shot zoomx.ppm}
+            {KORVA_RunMenuCommand zoomout}
+            {shot zoomout.ppm}
+            {KORVA_ShowNet OUT show tran}
+            {shot shownet.ppm}
+            {mark ready}
+        }}
+    }
+}
+TCL
+rm -f "$dir/config/armed" "$dir/config/dragged"
+start_only rc.cir
+wait_for armed "armed zoom"
+shot="$dir/config/fullfit.ppm"
+left=$(verticals "$shot" | head -n 1)
+right=$(verticals "$shot" | tail -n 1)
+middle=$(horizontals "$shot" | sed -n '2p;3p' | awk 'NR == 1 { a = $1 } NR == 2 { print int(($1 + a) / 2) }')
+[ -n "$left" ] && [ -n "$middle" ] || fail "no waveform area to drag in"
+at() { awk -v t="$1" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }'; }
+xdotool mousemove --sync "$(at 1)" "$middle" mousedown 1 mousemove --sync "$(at 1.5)" "$middle" \
+    mousemove --sync "$(at 2)" "$middle" mouseup 1
+touch "$dir/config/dragged"
+wait_ready
+stop
+check_view "$dir/config/hfit.ppm" "0 255 255" 0 5 -0.099326 1.092586 1 2 3
+check_view "$dir/config/patternfit.ppm" "0 255 255" 0 5 0 1 1 2 3
+check_view "$dir/config/fullfit.ppm" "0 255 255" 0 5 -0.099326 1.092586 1 2 3
+check_view "$dir/config/zoomx.ppm" "0 255 255" 1 2 -0.099326 1.092586 1.1 1.5 1.9
+check_view "$dir/config/zoomout.ppm" "0 255 255" 0 4 -0.099326 1.092586 1 2 3
+check_view "$dir/config/shownet.ppm" "0 255 255" 0 4 -0.099326 1.092586 1 2 3
+mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
 
 # When the preferences let the user be asked, Yes at the end makes the run half as long again
 # and it goes on; No at its new end ends it, with the whole run in the master file.
