@@ -195,6 +195,71 @@ check_view "$dir/config/zoomout.ppm" "0 255 255" 0 4 -0.099326 1.092586 1 2 3
 check_view "$dir/config/shownet.ppm" "0 255 255" 0 4 -0.099326 1.092586 1 2 3
 mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
 
+# With V(IN) in a graph of its own above V(OUT): a click in its label column below the label
+# selects the graph, Delete removes it, and Save writes the one graph left where the first
+# trace directive stood; other lines stay as they were.
+cat > "$dir/sel.cir" <<'CIR'
+* RC step, two graphs
+V1 in 0 PWL(0 0 1u 1)
+R1 in out 1k
+.TRACE TRAN V(IN)
+C1 out 0 1u
+.TRAN 10u 5m
+.TRACE TRAN V(OUT) Min=0 Max=1
+.END
+CIR
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
+cat > "$dir/config/korva.tcl" <<'TCL'
+set dir $env(KORVA_CONFIG_DIR)
+proc waitFor {name then} {
+    if {![file exists [file join $::dir $name]]} {
+        after 50 [list waitFor $name $then]
+        return
+    }
+    uplevel #0 $then
+}
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    close [open [file join $dir ran] w]
+    waitFor clicked {
+        KORVA_RunMenuCommand remove
+        KORVA_RunMenuCommand save
+        close [open [file join $dir ready] w]
+    }
+}
+TCL
+rm -f "$dir/config/ran" "$dir/config/clicked"
+start_only sel.cir
+wait_for ran "run with two graphs"
+sleep 0.5
+import -window root -depth 8 "$dir/config/two.ppm"
+left=$(verticals "$dir/config/two.ppm" | head -n 1)
+top=$(horizontals "$dir/config/two.ppm" | sed -n 2p)
+bottom=$(horizontals "$dir/config/two.ppm" | sed -n 3p)
+[ -n "$left" ] && [ -n "$bottom" ] || fail "no graphs to select"
+xdotool mousemove --sync $((left / 2)) $(((top + bottom) / 2)) click 1
+# The graph's mark inverts the label column's black to white.
+tries=0
+until import -window root -depth 8 "$dir/config/marked.ppm" &&
+    "$probe" "$dir/config/marked.ppm" hruns 255 255 255 $((left / 2)) |
+    awk -v a="$top" -v b="$bottom" '$1 > a && $1 < b { found = 1 } END { exit !found }'; do
+    tries=$((tries + 1))
+    [ $tries -lt 20 ] || fail "no mark on the clicked graph"
+    sleep 0.2
+done
+touch "$dir/config/clicked"
+wait_ready
+stop
+mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
+[ "$(grep -c '^\.[Tt][Rr][Aa][Cc][Ee]' "$dir/sel.cir")" = 1 ] ||
+    fail "trace directives after Save: $(grep -i '^\.trace' "$dir/sel.cir")"
+sed -n 4p "$dir/sel.cir" |
+    grep -qx '\.Trace  Tran   V(OUT) Min=0\.0000000E+00 Max=1\.0000000E+00' ||
+    fail "the first directive's line holds: $(sed -n 4p "$dir/sel.cir")"
+for line in 'R1 in out 1k' 'C1 out 0 1u' '.TRAN 10u 5m' '.END'; do
+    grep -qxF "$line" "$dir/sel.cir" || fail "Save lost the line $line"
+done
+
 # When the preferences let the user be asked, Yes at the end makes the run half as long again
 # and it goes on; No at its new end ends it, with the whole run in the master file.
 printf '[Transient]\nask_if_continue=yes\n' >>"$dir/config/korva.ini"
@@ -325,6 +390,52 @@ high=$(level 1.5)
 [ "$high" -lt "$low" ] || fail "A at 1.5 us (row $high) is not above A at 0.5 us (row $low)"
 [ "$(level 2.5)" -eq "$low" ] && [ "$(level 3.5)" -eq "$high" ] && [ "$(level 4.5)" -eq "$high" ] ||
     fail "A does not follow its stimulus after 2 us"
+
+# A click in the logic graph at 0.5 us shows the cursor line there (colour 1, from the top of the
+# waveform area to the bottom); Alt++ jumps it to the next rise at 1 us, Alt+- to the fall at
+# 2 us; at the last rise (3 us) Alt++ finds nothing and leaves it.
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.logic"
+cat > "$dir/config/korva.tcl" <<'TCL'
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    close [open [file join $env(KORVA_CONFIG_DIR) ran] w]
+}
+TCL
+rm -f "$dir/config/ran"
+start_only logic.cir
+wait_for ran "logic run"
+sleep 0.5
+at() { awk -v t="$1" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }'; }
+# cursor_at <us> <what>: red pixels down the column below the logic band (over a dotted grid
+# line the XOR line is red on every other row).
+cursor_at() {
+    want=$(at "$1")
+    tries=0
+    while :; do
+        import -window root -depth 8 "$dir/config/cursor.ppm"
+        for x in $((want - 1)) $want $((want + 1)); do
+            "$probe" "$dir/config/cursor.ppm" column "$x" 255 0 0 |
+                awk -v b="$bottom" '$1 > b { n++ } END { exit !(n > 100) }' && break 2
+        done
+        tries=$((tries + 1))
+        [ $tries -lt 20 ] || fail "$2: no cursor line at $1 us (column $want)"
+        sleep 0.2
+    done
+}
+xdotool mousemove --sync "$(at 0.5)" $(((top + bottom) / 2)) click 1
+cursor_at 0.5 "a click"
+window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0' | head -n 1)
+xdotool windowfocus --sync "$window" key alt+plus
+cursor_at 1 "Alt++"
+xdotool key alt+minus
+cursor_at 2 "Alt+-"
+xdotool key alt+plus
+cursor_at 3 "Alt++"
+xdotool key alt+plus
+sleep 0.5
+cursor_at 3 "Alt++ at the last rise"
+stop
+mv "$dir/config/korva.tcl.logic" "$dir/config/korva.tcl"
 
 # A transient paused and continued five times by command words writes what a batch run writes.
 # The fast sine on its own node makes the run long enough to pause five times even on a fast

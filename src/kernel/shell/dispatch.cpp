@@ -29,6 +29,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/cursor.h"
+#include "kernel/viewer/directives.h"
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/printing.h"
@@ -360,6 +361,10 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
     case 344:
         viewer_SetJumpDirection(inFront, inCommand == 343);
         return true;
+    case 250:
+        if (gSession.mLoaded && kind != kAnalysisFft && kind != kAnalysisGeneric)
+            viewer_UpdatePatternTraces(1);
+        return true;
     case 315:
         if (gSession.mLoaded && kind >= kAnalysisOperatingPoint && kind <= kAnalysisMath) {
             trace_ExtractAfterAnalysis(static_cast<int16_t>(kind), nullptr);
@@ -471,7 +476,8 @@ bool dispatch_Execute(int32_t inCommand) {
             editor_OpenNew(1);
         break;
     case 507:
-        editor_SaveAllModified();
+        if (editor_SaveAllModified() && gSession.mLoaded && frame_AnyAnalysisWindow())
+            viewer_UpdatePatternTraces(1);
         break;
     case 316:
     case 317:

@@ -241,6 +241,13 @@ void *frame_FindAnalysisWindow(int32_t inKind) {
     return nullptr;
 }
 
+int16_t frame_AnyAnalysisWindow() {
+    return std::any_of(sResultWindows.begin(), sResultWindows.end(),
+                       [](const T_ResultWindow &entry) { return entry.mAnalysis; })
+               ? 1
+               : 0;
+}
+
 void frame_ShowResultWindow(int32_t inCommand) {
     const T_ResultCommand *row = nullptr;
     for (const T_ResultCommand &candidate : kResultCommands)
