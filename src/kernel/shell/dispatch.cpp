@@ -9,6 +9,7 @@
 #include "kernel/core/file.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/measure.h"
+#include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/editor.h"
@@ -30,10 +31,12 @@
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/directives.h"
+#include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/printing.h"
 #include "kernel/viewer/redraw.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"
@@ -305,6 +308,20 @@ bool dispatch_EditorCommand(int32_t inCommand, void *inFront) {
     return true;
 }
 
+// The eye-diagram window after its dialog: found or made, in front, showing its one graph over
+// the folding's period.
+void dispatch_ShowEyeWindow() {
+    void *window = frame_FindAnalysisWindow(kEyeDiagramKind);
+    if (window == nullptr && (window = viewer_OpenKindWindow(kEyeDiagramKind)) == nullptr)
+        return;
+    platform_RaiseDocument(window);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    context->mSingleGraph = viewer_GetGraphCount(kEyeDiagramKind) > 0 ? 0 : -1;
+    context->mXFrom = gResultLists.mXStart[kEyeDiagramKind];
+    context->mXTo = gResultLists.mXEnd[kEyeDiagramKind];
+    platform_InvalidateDocument(window, nullptr);
+}
+
 // The waveform commands of the front waveform window: armed with their prompt, or run at once;
 // true when the command was one of them.
 bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
@@ -360,6 +377,14 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
     case 343:
     case 344:
         viewer_SetJumpDirection(inFront, inCommand == 343);
+        return true;
+    case 334:
+        viewer_RunJumpDialog(inFront);
+        return true;
+    case 472:
+        if ((kind == kAnalysisTransient || kind == kAnalysisMath || kind == kAnalysisGeneric) &&
+            viewer_RunEyeDiagramDialog())
+            dispatch_ShowEyeWindow();
         return true;
     case 250:
         if (gSession.mLoaded && kind != kAnalysisFft && kind != kAnalysisGeneric)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/viewer/cursor.h"
+#include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/input.h"
@@ -334,6 +336,45 @@ TEST(FindEdge, JumpsToTheEdgesOfTheirKindAfterOrBeforeTheStart) {
             EXPECT_NEAR(x, c.mWant, 1e-15) << c.mCommand << " from " << c.mStart;
         }
     }
+}
+
+TEST_F(GraphWindow, AJumpWithOnlyAStartKeepsTheWidth) {
+    gResultLists.mXEnd[5] = 100e-6;
+    mFixture.mContext.mXFrom = 0.0;
+    mFixture.mContext.mXTo = 10e-6;
+    viewer_JumpTo(mWindow, &mFixture.mContext, 20e-6, nullptr);
+    EXPECT_NEAR(mFixture.mContext.mXFrom, 15e-6, 1e-18);
+    EXPECT_NEAR(mFixture.mContext.mXTo, 25e-6, 1e-18);
+    double end = 40e-6;
+    viewer_JumpTo(mWindow, &mFixture.mContext, 30e-6, &end);
+    EXPECT_EQ(mFixture.mContext.mXFrom, 30e-6);
+    EXPECT_EQ(mFixture.mContext.mXTo, 40e-6);
+    EXPECT_EQ(mFixture.mContext.mCursorShown, 0) << "no logic graph: no cursor line";
+}
+
+TEST(EyeFolding, TheOffsetLiesInsideTheRunAndThePeriodAfterIt) {
+    struct Case {
+        double mOffset, mPeriod;
+        int32_t mField; // 0 accepted
+    };
+    const Case cases[] = {{1e-3, 0.0, 1},      {0.0, 1e-3, 0},      {-1e-9, 1e-4, 1},
+                          {0.5e-3, 0.6e-3, 2}, {0.5e-3, 0.5e-3, 0}, {0.0, -1.0, 2}};
+    for (const Case &c : cases) {
+        int32_t field = -1;
+        EXPECT_EQ(eye_CheckFolding(c.mOffset, c.mPeriod, 1e-3, &field), c.mField == 0 ? 1 : 0);
+        EXPECT_EQ(field, c.mField) << c.mOffset << " " << c.mPeriod;
+    }
+}
+
+TEST(TextString, WithoutWindowsTheInitialTextComesBackUnanswered) {
+    char answer[200];
+    memset(answer, 'x', sizeof answer);
+    std::string longText(300, 'a');
+    EXPECT_EQ(viewer_AskTextString(longText.c_str(), answer, sizeof answer), 0);
+    EXPECT_EQ(strlen(answer), 127u);
+    char small[4];
+    EXPECT_EQ(viewer_AskTextString("Text annotation...", small, sizeof small), 0);
+    EXPECT_STREQ(small, "Tex");
 }
 
 } // namespace
