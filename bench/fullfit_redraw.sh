@@ -44,7 +44,7 @@ after 300 {
     after 100 exit
 }
 TCL
-xvfb-run -a -s "-screen 0 1024x768x24" "$korva" --no-logo "$scratch/big.cir" >"$scratch/out" 2>&1 || true
+"$(dirname "$0")/../tests/gui/on_display.sh" "$korva" --no-logo "$scratch/big.cir" >"$scratch/out" 2>&1 || true
 [ -s "$scratch/config/times" ] || { echo "fullfit_redraw: no times: $(cat "$scratch/out")" >&2; exit 1; }
 set -- $(cat "$scratch/config/times")
 echo "Full Fit: $1 us, Horizontal Fit (redraw): $2 us"
