@@ -364,6 +364,8 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 369:
     case 370:
         return fw && !s.mRunning && s.mCurrentForm == TRACE_BUS;
+    case 362:
+        return fw && s.mCosmetics;
     case 251:
     case 252:
     case 261:
@@ -689,6 +691,7 @@ void commands_ReadFrontWindow(T_MenuState &ioState) {
         }
     }
     ioState.mSelectedCosmetic = cosmetic_AnySelected(kind) != 0;
+    ioState.mCosmetics = cosmetic_GetFirst(kind) != nullptr;
     if (current != nullptr) {
         const T_KernelStream &samples = current->mSamples;
         ioState.mCurrentForm = current->mForm;

@@ -53,6 +53,7 @@ struct T_MenuState {
     int16_t mCurrentRadix;
     bool mSelectedGraph;
     bool mSelectedCosmetic;
+    bool mCosmetics;    // FW's kind has annotations
     bool mJumpForwards; // FW's jump direction
     bool mShowMarkers;  // FW shows waveform markers
     bool mAnalogGraphs; // AG

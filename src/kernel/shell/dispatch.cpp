@@ -346,6 +346,14 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
         break;
     case 333:
         break;
+    case 356:
+    case 357:
+    case 358:
+    case 359:
+    case 360:
+    case 361:
+        prompt = "Please draw the outlines of the cosmetic to add...";
+        break;
     case 260:
     case 324:
     case 325:

@@ -352,6 +352,11 @@ bool commandTakesPressItself(int16_t inCommand) {
     }
 }
 
+// The commands that draw a new annotation from the press.
+bool commandDraws(int16_t inCommand) {
+    return inCommand == 335 || (inCommand >= 356 && inCommand <= 361);
+}
+
 // Commands that run at once and stay armed afterwards.
 bool commandKeepsMode(int16_t inCommand, bool inDone) {
     return inCommand == 350 || inCommand == 351 || (inCommand == 349 && !inDone);
@@ -450,14 +455,19 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
     bool press = inPoint != nullptr && !(inPoint->mX == -1 && inPoint->mY == -1);
     const T_Point *point = press ? inPoint : nullptr;
     bool picked = false;
-    // STANDIN: an annotation under the press is selected and the command goes on with it once
-    // the graph cosmetics can be hit; until then every press is a select-mode click.
+    ViewerCosmetic *annotation = nullptr;
+    T_Rect annotationRect = {};
+    int32_t part = COSMETIC_NOTHING;
     if (press && !commandTakesPressItself(context->mCommand)) {
-        T_Rect mark = {};
-        int16_t wasGraph = 0;
-        picked = viewer_ClickGraphArea(context, point, inKeyFlags, &mark, &wasGraph, 1) != 0;
-        if (picked && context->mCommand != kCommandSelect)
-            viewer_EndCommand(context);
+        if (!commandDraws(context->mCommand))
+            annotation = cosmetic_SelectAt(context, point, &annotationRect, &part);
+        if (annotation == nullptr) {
+            T_Rect mark = {};
+            int16_t wasGraph = 0;
+            picked = viewer_ClickGraphArea(context, point, inKeyFlags, &mark, &wasGraph, 1) != 0;
+            if (picked && context->mCommand != kCommandSelect)
+                viewer_EndCommand(context);
+        }
     }
     int16_t command = context->mCommand;
     bool done = true;
@@ -538,8 +548,24 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
         commandMarkPoints(run);
         break;
     case kCommandSelect:
-        if (press)
+        if (press && annotation != nullptr)
+            cosmetic_MoveOrResize(inWindow, context, annotation, point, annotationRect, part, 0);
+        else if (press)
             commandSelectPress(run, point, inKeyFlags, picked);
+        break;
+    case 356:
+    case 357:
+    case 358:
+    case 359:
+    case 360:
+    case 361:
+        if (press) {
+            static constexpr int32_t kTypes[] = {COSMETIC_LINE,      COSMETIC_ARROW,
+                                                 COSMETIC_RECTANGLE, COSMETIC_3D_RECTANGLE,
+                                                 COSMETIC_TEXT,      COSMETIC_FRAMED_TEXT};
+            cosmetic_UnselectAll(context);
+            cosmetic_Create(inWindow, context, kTypes[command - 356], point, 0);
+        }
         break;
     case 562:
         context->mShowMarkers = !context->mShowMarkers;
@@ -554,6 +580,12 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
         case 321:
         case 333:
         case 335:
+        case 356:
+        case 357:
+        case 358:
+        case 359:
+        case 360:
+        case 361:
         case 372:
         case 376:
         case 540:

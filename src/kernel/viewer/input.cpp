@@ -7,6 +7,7 @@
 #include "kernel/results/output.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/resultwindows.h"
+#include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/model.h"
@@ -320,8 +321,23 @@ void viewer_HandleDoubleClick(void *inWindow, const T_Point *inPoint, int32_t in
     case 541:
         break;
     default: {
-        // STANDIN: an annotation under the point is selected and a text annotation edited once
-        // the graph cosmetics can be hit and drawn.
+        bool drawing =
+            context->mCommand == 335 || (context->mCommand >= 356 && context->mCommand <= 361);
+        T_Rect rect = {};
+        int32_t part = COSMETIC_NOTHING;
+        ViewerCosmetic *annotation =
+            drawing ? nullptr : cosmetic_SelectAt(context, inPoint, &rect, &part);
+        if (annotation != nullptr) {
+            if ((annotation->mType == COSMETIC_TEXT || annotation->mType == COSMETIC_FRAMED_TEXT) &&
+                cosmetic_EditText(context, annotation, rect)) {
+                bool cursor = context->mCursorShown != 0;
+                viewer_SetCursorLine(context, 0, 0);
+                viewer_RedrawWindow(inWindow, context, -1);
+                if (cursor)
+                    viewer_SetCursorLine(context, context->mCursorX, 1);
+            }
+            break;
+        }
         T_Rect mark = {};
         int16_t wasGraph = 0;
         if (viewer_ClickGraphArea(context, inPoint, inKeyFlags, &mark, &wasGraph, 1) &&

@@ -11,6 +11,7 @@
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/axis.h"
+#include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
@@ -408,9 +409,9 @@ int16_t viewer_DrawGraphFrames(ViewerWindowContext *ioContext, int32_t inGraph,
     layoutHeaderLines(ioContext);
     layoutAxes(ioContext, height);
     layoutFrameLines(ioContext);
-    // STANDIN: the annotations (graph cosmetics) are drawn here once they can be drawn. A
-    // run's time-step marker needs nothing here: it is an overlay that outlives the frames.
+    // A run's time-step marker needs nothing here: it is an overlay that outlives the frames.
     viewer_RedrawSelectionMarks(ioContext, whole ? -1 : inGraph);
+    cosmetic_DrawAll(ioContext, &cleared);
     viewer_SetClipRect(ioContext, nullptr);
     return whole;
 }

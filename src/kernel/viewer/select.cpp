@@ -236,7 +236,7 @@ void viewer_UnselectAll(ViewerWindowContext *ioContext) {
         if ((trace->mFlags & TRACE_SELECTED) != 0)
             viewer_SetTraceSelected(ioContext, viewer_GetTraceRow(kind, trace), trace, 0, nullptr,
                                     0);
-    cosmetic_ClearSelection(kind);
+    cosmetic_UnselectAll(ioContext);
 }
 
 void viewer_RedrawSelectionMarks(ViewerWindowContext *ioContext, int32_t inGraph) {
