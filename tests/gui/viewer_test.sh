@@ -195,6 +195,85 @@ check_view "$dir/config/zoomout.ppm" "0 255 255" 0 4 -0.099326 1.092586 1 2 3
 check_view "$dir/config/shownet.ppm" "0 255 255" 0 4 -0.099326 1.092586 1 2 3
 mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
 
+# Annotations: a rectangle dragged from (1 ms, 0.8) to (3 ms, 0.2) is drawn in colour 2 (green)
+# and keeps its left side at 1 ms when a zoom shows 0 to 2.5 ms; a text dragged out asks for its
+# words and draws them.
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
+cat > "$dir/config/korva.tcl" <<'TCL'
+set dir $env(KORVA_CONFIG_DIR)
+proc mark {name} { close [open [file join $::dir $name] w] }
+proc waitFor {name then} {
+    if {![file exists [file join $::dir $name]]} {
+        after 50 [list waitFor $name $then]
+        return
+    }
+    uplevel #0 $then
+}
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    KORVA_RunMenuCommand addrect
+    mark armed
+    waitFor drawn {
+        KORVA_RunMenuCommand zoomx
+        mark zoomarmed
+        waitFor zoomed {
+            KORVA_RunMenuCommand addtext
+            mark textarmed
+        }
+    }
+}
+TCL
+rm -f "$dir/config/armed" "$dir/config/drawn" "$dir/config/zoomarmed" "$dir/config/zoomed" \
+    "$dir/config/textarmed"
+start_only rc.cir
+wait_for armed "armed rectangle"
+sleep 0.3
+import -window root -depth 8 "$dir/config/before.ppm"
+left=$(verticals "$dir/config/before.ppm" | head -n 1)
+right=$(verticals "$dir/config/before.ppm" | tail -n 1)
+top=$(horizontals "$dir/config/before.ppm" | sed -n 2p)
+bottom=$(horizontals "$dir/config/before.ppm" | sed -n 3p)
+[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area to draw in"
+# at <ms> [<shown ms>], row <value>: pixels of the window showing 0 to the shown time.
+at() { awk -v t="$1" -v e="${2:-5}" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / e * (r - l) + 0.5 }'; }
+row() { awk -v v="$1" -v a="$top" -v b="$bottom" 'BEGIN { printf "%d", b - v * (b - a) + 0.5 }'; }
+drag() {
+    xdotool mousemove --sync "$1" "$2" mousedown 1 mousemove --sync $((($1 + $3) / 2)) $((($2 + $4) / 2)) \
+        mousemove --sync "$3" "$4" mouseup 1
+}
+# green_side <screenshot> <column>: a green vertical run of at least 20 pixels there.
+green_side() {
+    "$probe" "$1" vruns 0 255 0 20 |
+        awk -v x="$2" '$1 >= x - 2 && $1 <= x + 2 { found = 1 } END { exit !found }'
+}
+drag "$(at 1)" "$(row 0.8)" "$(at 3)" "$(row 0.2)"
+sleep 0.5
+import -window root -depth 8 "$dir/config/rectangle.ppm"
+green_side "$dir/config/rectangle.ppm" "$(at 1)" || fail "no rectangle side at 1 ms"
+green_side "$dir/config/rectangle.ppm" "$(at 3)" || fail "no rectangle side at 3 ms"
+touch "$dir/config/drawn"
+wait_for zoomarmed "armed zoom"
+middle=$(row 0.5)
+drag "$left" "$middle" "$(at 2.5)" "$middle"
+touch "$dir/config/zoomed"
+wait_for textarmed "armed text"
+sleep 0.3
+import -window root -depth 8 "$dir/config/zoomedrect.ppm"
+green_side "$dir/config/zoomedrect.ppm" "$(at 1 2.5)" || fail "the rectangle left 1 ms on the zoom"
+drag "$(at 0.2 2.5)" "$(row 0.5)" "$(at 0.8 2.5)" "$(row 0.5)"
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Enter text string$' | head -n 1)
+[ -n "$box" ] || fail "no text dialog for the annotation"
+xdotool windowfocus --sync "$box" key ctrl+a type 'Hello'
+xdotool key Return
+sleep 0.5
+import -window root -depth 8 "$dir/config/text.ppm"
+"$probe" "$dir/config/text.ppm" hruns 0 255 0 1 |
+    awk -v a="$(at 0.2 2.5)" -v b="$(at 0.8 2.5)" -v r="$(row 0.5)" \
+        '$2 >= a - 2 && $3 <= b + 60 && $1 >= r - 15 && $1 <= r + 5 { n++ } END { exit !(n >= 5) }' ||
+    fail "no annotation text drawn"
+stop
+mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
+
 # With V(IN) in a graph of its own above V(OUT): a click in its label column below the label
 # selects the graph, Delete removes it, and Save writes the one graph left where the first
 # trace directive stood; other lines stay as they were.
