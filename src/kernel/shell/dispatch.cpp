@@ -361,6 +361,7 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
     case 331:
     case 332:
     case 346:
+    case 347:
     case 349:
     case 362:
     case 367:

@@ -12,6 +12,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/cursor.h"
+#include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
@@ -19,6 +20,7 @@
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/select.h"
+#include "korva/analyses.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -115,7 +117,7 @@ void commandFullFit(const T_GraphCommand &inRun) {
             viewer_ComputeXRange(kind, graphs.empty() ? -1 : graphs.front(), nullptr);
     }
     viewer_FitGraphs(kind, context->mSingleGraph, nullptr, nullptr, nullptr);
-    if (context->mXAxisName != nullptr)
+    if (context->mXAxisName[0] != '\0')
         if (const ViewerTrace *axis = viewer_FindTrace(kind, context->mXAxisName)) {
             gResultLists.mXStart[kind] = axis->mYMin;
             gResultLists.mXEnd[kind] = axis->mYMax;
@@ -189,6 +191,70 @@ void commandZoom(const T_GraphCommand &inRun, const T_Point *inPoint, int32_t in
     } else if (viewer_ApplyZoomRect(context, rect, kZoomY, &graph, middle)) {
         commandRedraw(inRun, graph);
     }
+}
+
+// The analysis variable's range of the kind, for an x axis given back.
+void commandAnalysisRange(int32_t inKind, double *outStart, double *outEnd) {
+    switch (inKind) {
+    case kAnalysisPowerup:
+        *outStart = KORVA_GetTransientDisplayStart();
+        *outEnd = KORVA_GetPowerupDuration();
+        return;
+    case kAnalysisDc:
+        KORVA_GetDCValueStart(outStart);
+        KORVA_GetDCValueStop(outEnd);
+        return;
+    case kAnalysisAc:
+    case kAnalysisNoise:
+        KORVA_GetAcFstart(outStart);
+        KORVA_GetAcFstop(outEnd);
+        return;
+    case kAnalysisTransient:
+        *outStart = KORVA_GetTransientDisplayStart();
+        *outEnd = KORVA_GetTransientDuration();
+        return;
+    case kEyeDiagramKind: {
+        double period = 0.0;
+        eye_GetFolding(outStart, &period);
+        *outEnd = *outStart + period;
+        return;
+    }
+    default:
+        viewer_ComputeXRange(inKind, -1, nullptr);
+        *outStart = gResultLists.mXStart[inKind];
+        *outEnd = gResultLists.mXEnd[inKind];
+        return;
+    }
+}
+
+// Signal As X axis: the selected analog trace becomes the abscissa, or the analysis variable
+// comes back.
+void commandSignalAsX(const T_GraphCommand &inRun) {
+    ViewerWindowContext *context = inRun.mContext;
+    int32_t kind = inRun.mKind;
+    if (context->mXAxisName[0] != '\0') {
+        double start = 0.0;
+        double end = 1.0;
+        commandAnalysisRange(kind, &start, &end);
+        gResultLists.mXStart[kind] = start;
+        gResultLists.mXEnd[kind] = end;
+        viewer_FitGraphs(kind, -1, nullptr, nullptr, nullptr);
+        context->mXAxisName[0] = '\0';
+    } else {
+        ViewerTrace *trace = viewer_GetSelectedTrace(kind);
+        if (trace == nullptr || trace->mForm != TRACE_ANALOG || trace->mOutput == nullptr ||
+            trace->mName == nullptr || viewer_CountLogicGraphs(kind) > 0)
+            return;
+        gResultLists.mLogX[kind] = 0;
+        viewer_FitGraphs(kind, trace->mGraph, trace, nullptr, nullptr);
+        gResultLists.mXStart[kind] = trace->mYMin;
+        gResultLists.mXEnd[kind] = trace->mYMax;
+        snprintf(context->mXAxisName, sizeof context->mXAxisName, "%s", trace->mName);
+    }
+    context->mXFrom = gResultLists.mXStart[kind];
+    context->mXTo = gResultLists.mXEnd[kind];
+    commandCursorOff(inRun);
+    commandRedraw(inRun, -1);
 }
 
 void commandSingle(const T_GraphCommand &inRun) {
@@ -528,6 +594,9 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
         break;
     case kCommandSingle:
         commandSingle(run);
+        break;
+    case 347:
+        commandSignalAsX(run);
         break;
     case 349:
         done = viewer_TraceInNewGraph(inWindow, context, viewer_GetSelectedTrace(kind)) != 0;

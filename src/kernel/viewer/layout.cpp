@@ -327,7 +327,7 @@ void layoutHeaderLines(ViewerWindowContext *ioContext) {
     platform_FillRect(canvas, readout, ioContext->mBackground);
     viewer_SelectTraceColor(ioContext, 2);
     viewer_TextOut(canvas, 5, top + ioContext->mAscent + 2, ioContext->mHeader);
-    if (ioContext->mXAxisName != nullptr) {
+    if (ioContext->mXAxisName[0] != '\0') {
         char text[kTraceValueTextSize];
         snprintf(text, sizeof text, "X=%s", ioContext->mXAxisName);
         viewer_SelectTraceColor(ioContext, 0);

@@ -162,7 +162,7 @@ struct ViewerWindowContext {
     int16_t mSingleGraph; // -1 in normal view
     int16_t mCommand;     // the armed mouse command
     char mHeader[kViewerHeaderSize];
-    const char *mXAxisName; // null when x is the analysis variable
+    char mXAxisName[kTraceTextSize]; // the x-axis trace's name, "" for the analysis variable
     int32_t mAreaLeft;
     int32_t mAreaRight;
     double mXFrom;

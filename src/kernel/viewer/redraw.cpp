@@ -50,7 +50,7 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
     const T_Rect &client = ioContext->mClient;
     int32_t areaTop = client.mTop + 2 * ioContext->mLineHeight;
     ViewerTrace *xTrace =
-        ioContext->mXAxisName != nullptr ? viewer_FindTrace(kind, ioContext->mXAxisName) : nullptr;
+        ioContext->mXAxisName[0] != '\0' ? viewer_FindTrace(kind, ioContext->mXAxisName) : nullptr;
     // Only analog samples pair with analog samples, one value per x.
     if (xTrace != nullptr && xTrace->mForm != TRACE_ANALOG)
         xTrace = nullptr;

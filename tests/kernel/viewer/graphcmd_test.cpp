@@ -377,4 +377,19 @@ TEST(TextString, WithoutWindowsTheInitialTextComesBackUnanswered) {
     EXPECT_STREQ(small, "Tex");
 }
 
+TEST_F(GraphWindow, ASignalBecomesTheXAxisUnlessTheKindHasLogicGraphs) {
+    mTrace->mFlags |= TRACE_SELECTED;
+    run(347);
+    EXPECT_STREQ(mFixture.mContext.mXAxisName, "V(OUT)");
+    EXPECT_EQ(mFixture.mContext.mXFrom, 0.0);
+    EXPECT_NEAR(mFixture.mContext.mXTo, 1.0 - std::exp(-5.0), 1e-12);
+    EXPECT_EQ(mFixture.mContext.mCommand, kCommandSelect);
+    run(347);
+    EXPECT_STREQ(mFixture.mContext.mXAxisName, "");
+    mFixture.graph(0, 240, 260, -1.0, 3.0);
+    mTrace->mFlags |= TRACE_SELECTED;
+    run(347);
+    EXPECT_STREQ(mFixture.mContext.mXAxisName, "") << "refused beside a logic graph";
+}
+
 } // namespace
