@@ -11,6 +11,7 @@
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/input.h"
+#include "kernel/viewer/rundisplay.h"
 #include "kernel/viewer/select.h"
 #include "korva/messages.h"
 #include "viewer_fixture.h"
@@ -390,6 +391,18 @@ TEST_F(GraphWindow, ASignalBecomesTheXAxisUnlessTheKindHasLogicGraphs) {
     mTrace->mFlags |= TRACE_SELECTED;
     run(347);
     EXPECT_STREQ(mFixture.mContext.mXAxisName, "") << "refused beside a logic graph";
+}
+
+TEST_F(GraphWindow, TheHorizontalBarPansByFifthsOfTheWidth) {
+    run(331);
+    double width = mFixture.mContext.mAreaRight - mFixture.mContext.mAreaLeft;
+    double perPixel = 5e-3 / width;
+    double step = std::lround(width / 5.0) * perPixel;
+    viewer_ScrollStep(mWindow, 2, 0);
+    EXPECT_NEAR(mFixture.mContext.mXFrom, 2 * step, 1e-12);
+    EXPECT_NEAR(mFixture.mContext.mXTo, 5e-3 + 2 * step, 1e-12);
+    viewer_ScrollStep(mWindow, -1, 0);
+    EXPECT_NEAR(mFixture.mContext.mXFrom, step, 1e-9);
 }
 
 } // namespace
