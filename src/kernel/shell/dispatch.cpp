@@ -363,6 +363,9 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
     case 346:
     case 347:
     case 349:
+    case 350:
+    case 351:
+    case 352:
     case 362:
     case 367:
     case 368:

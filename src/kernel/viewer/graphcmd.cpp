@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "kernel/results/output.h"
+#include "kernel/results/reference.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/cursor.h"
+#include "kernel/viewer/directives.h"
 #include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/input.h"
@@ -254,6 +256,30 @@ void commandSignalAsX(const T_GraphCommand &inRun) {
     context->mXFrom = gResultLists.mXStart[kind];
     context->mXTo = gResultLists.mXEnd[kind];
     commandCursorOff(inRun);
+    commandRedraw(inRun, -1);
+}
+
+// Show Reference (load) and Hide Reference (the master file's samples back), for the selected
+// trace or else every analog trace of the selected graphs; the pattern's directives follow.
+void commandReference(const T_GraphCommand &inRun, bool inShow) {
+    int32_t kind = inRun.mKind;
+    int16_t keepOpen = gRunState.mRunning && gRunState.mAnalysisKind == kind ? 1 : 0;
+    auto apply = [&](int32_t inGraph, ViewerTrace *ioTrace) {
+        if (inShow)
+            trace_LoadReference(kind, inGraph, ioTrace, keepOpen);
+        else
+            trace_RestoreFromMaster(kind, inGraph, ioTrace);
+    };
+    if (ViewerTrace *trace = viewer_GetSelectedTrace(kind)) {
+        if (trace->mForm == TRACE_ANALOG)
+            apply(trace->mGraph, trace);
+    } else {
+        for (int16_t graph : commandSelectedGraphs(kind))
+            apply(graph, nullptr);
+    }
+    // STANDIN: the magnetized traces read their data again here once the magnetized cursor
+    // exists.
+    viewer_UpdatePatternTraces(0);
     commandRedraw(inRun, -1);
 }
 
@@ -597,6 +623,14 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
         break;
     case 347:
         commandSignalAsX(run);
+        break;
+    case 350:
+    case 351:
+        commandReference(run, command == 351);
+        break;
+    case 352:
+        KORVA_SetMessageInPromptBar("Saving traces as reference traces...");
+        trace_SaveReference(kind, nullptr);
         break;
     case 349:
         done = viewer_TraceInNewGraph(inWindow, context, viewer_GetSelectedTrace(kind)) != 0;
