@@ -338,6 +338,11 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
     case 335:
         prompt = kZoomPrompt;
         break;
+    case 372:
+        if (kind != kAnalysisFft && kind != kAnalysisGeneric)
+            return true;
+        prompt = kZoomPrompt;
+        break;
     case 540:
         prompt = "Click to zoom horizontally, or hit ESC to cancel...";
         break;

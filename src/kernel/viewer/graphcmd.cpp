@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "kernel/results/fft.h"
 #include "kernel/results/output.h"
 #include "kernel/results/reference.h"
 #include "kernel/shell/menubar.h"
@@ -281,6 +283,39 @@ void commandReference(const T_GraphCommand &inRun, bool inShow) {
     // exists.
     viewer_UpdatePatternTraces(0);
     commandRedraw(inRun, -1);
+}
+
+// SNR and THD of the selected spectrum trace over a band dragged across its graph, in the
+// prompt bar.
+void commandSnrThd(const T_GraphCommand &inRun, const T_Point *inPoint) {
+    ViewerWindowContext *context = inRun.mContext;
+    ViewerTrace *trace = viewer_GetSelectedTrace(inRun.mKind);
+    T_Rect band = {};
+    if (trace == nullptr ||
+        !viewer_TrackMouseRect(inRun.mWindow, context, inPoint, &band, kRubberHorizontal, 6, 0, 1,
+                               1) ||
+        band.mLeft == band.mRight ||
+        viewer_GraphAtY(inRun.mKind, (band.mTop + band.mBottom) / 2) != trace->mGraph)
+        return;
+    double from = 0.0;
+    double to = 0.0;
+    if (!viewer_RectToXRange(context, band, &from, &to))
+        return;
+    double *values = nullptr;
+    int32_t count = 0;
+    double step = 0.0;
+    int32_t window = 0;
+    double *samples = fft_ReadTraceSamples(trace, &values, &count, &step, &window);
+    if (samples == nullptr)
+        return;
+    double snr = fft_SignalToNoise(values, count, step, from, to, window);
+    double thd = fft_HarmonicDistortion(values, count, step, from, to, window);
+    free(samples);
+    char low[64];
+    char high[64];
+    KORVA_SetMessageInPromptBar("Band=[%sHz, %sHz], S/(N+THD)=%.1lfdB, THD=%.1lfdB",
+                                KORVA_ConvertE3toK(from, low, -1), KORVA_ConvertE3toK(to, high, -1),
+                                snr, thd);
 }
 
 void commandSingle(const T_GraphCommand &inRun) {
@@ -623,6 +658,10 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
         break;
     case 347:
         commandSignalAsX(run);
+        break;
+    case 372:
+        if (press)
+            commandSnrThd(run, point);
         break;
     case 350:
     case 351:

@@ -405,4 +405,44 @@ TEST_F(GraphWindow, TheHorizontalBarPansByFifthsOfTheWidth) {
     EXPECT_NEAR(mFixture.mContext.mXFrom, step, 1e-9);
 }
 
+TEST(SnrThd, ABandDraggedOverTheSpectrumGivesBothRatios) {
+    int16_t batch = gBatchMode;
+    gBatchMode = 0;
+    ViewerFixture fixture(8);
+    T_OutputItem item = {};
+    item.mUseCount = 100;
+    gResultLists.mXStart[8] = 0.0;
+    gResultLists.mXEnd[8] = 1000.0;
+    fixture.view(0.0, 1000.0, 100, 600);
+    fixture.graph(1, 40, 240, -140.0, 10.0);
+    ViewerTrace *spectrum = fixture.trace(TRACE_ANALOG, 0, 1, "V(OUT)");
+    spectrum->mOutput = &item;
+    spectrum->mFlags |= TRACE_SELECTED;
+    // 10 Hz bins: the fundamental at 100 Hz, its harmonics 60 dB down, a floor at -120 dB.
+    for (int i = 0; i < 100; i++) {
+        double f = 10.0 * (i + 1);
+        double db = i == 9 ? 0.0 : (i == 19 || i == 29) ? -60.0 : -120.0;
+        ViewerFixture::sample(spectrum, f, db);
+    }
+    T_DocumentEvents events = {};
+    void *window = platform_CreateDocument("FFT", {0, 0, 650, 510}, kScrollBarHorizontal, events,
+                                           &fixture.mContext);
+    fixture.mContext.mCommand = 372;
+    viewer_GraphCommand(window, nullptr, 0);
+    EXPECT_EQ(fixture.mContext.mCommand, 372) << "armed until a band is dragged";
+    int32_t left = fixture.mContext.mAreaLeft;
+    int32_t right = fixture.mContext.mAreaRight;
+    int32_t y = (viewer_GetGraph(8, 0)->mTop + viewer_GetGraph(8, 0)->mBottom) / 2;
+    fixture.mLayer.mMouseX = left + (right - left) * 9 / 10;
+    fixture.mLayer.mMouseY = y + 3;
+    T_Point press = {left + (right - left) / 20, y};
+    viewer_GraphCommand(window, &press, 0);
+    EXPECT_EQ(fixture.mLayer.mPrompt.rfind("Band=[", 0), 0u) << fixture.mLayer.mPrompt;
+    // Two harmonics 60 dB down: 57 dB below the fundamental together, the floor far below.
+    EXPECT_NE(fixture.mLayer.mPrompt.find("S/(N+THD)=57.0dB, THD=57.0dB"), std::string::npos)
+        << fixture.mLayer.mPrompt;
+    platform_DestroyDocument(window);
+    gBatchMode = batch;
+}
+
 } // namespace
