@@ -90,8 +90,7 @@ int16_t eyeCommand(void *inDialog, int32_t *ioId, int32_t) {
     int32_t field = 0;
     if (!eye_CheckFolding(offset, period, eyeDuration(), &field))
         return eyejumpRefuse(inDialog, field == 1 ? kEyeOffset : kEyePeriod, false);
-    sEyeOffset = offset;
-    sEyePeriod = period;
+    eye_SetFolding(offset, period);
     return 0;
 }
 
@@ -151,6 +150,11 @@ int16_t textCommand(void *inDialog, int32_t *ioId, int32_t) {
 void eye_GetFolding(double *outStart, double *outPeriod) {
     *outStart = sEyeOffset;
     *outPeriod = sEyePeriod >= 0.0 ? sEyePeriod : eyeDuration();
+}
+
+void eye_SetFolding(double inOffset, double inPeriod) {
+    sEyeOffset = inOffset;
+    sEyePeriod = inPeriod;
 }
 
 int16_t eye_CheckFolding(double inOffset, double inPeriod, double inDuration, int32_t *outField) {

@@ -8,6 +8,7 @@
 
 // The eye diagram's offset and period (the transient duration until a dialog sets one).
 void eye_GetFolding(double *outStart, double *outPeriod);
+void eye_SetFolding(double inOffset, double inPeriod);
 // 0 when the values are refused: 0 <= offset < duration, 0 <= period <= duration - offset; the
 // field refused (1 offset, 2 period) in outField.
 int16_t eye_CheckFolding(double inOffset, double inPeriod, double inDuration, int32_t *outField);

@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/viewer/cursor.h"
+#include "kernel/viewer/draw.h"
 #include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/graphcmd.h"
@@ -443,6 +447,38 @@ TEST(SnrThd, ABandDraggedOverTheSpectrumGivesBothRatios) {
         << fixture.mLayer.mPrompt;
     platform_DestroyDocument(window);
     gBatchMode = batch;
+}
+
+TEST(EyeDiagram, EveryFoldPutsTheCrestsOnOneRow) {
+    ViewerFixture fixture(kEyeDiagramKind);
+    fixture.view(0.0, 2e-6, 100, 500);
+    fixture.graph(1, 40, 240, -1.1, 1.1);
+    ViewerTrace *sine = fixture.trace(TRACE_ANALOG, 0);
+    const double pi = 3.14159265358979323846;
+    for (int i = 0; i <= 200; i++) {
+        double t = 0.05e-6 * i;
+        ViewerFixture::sample(sine, t, std::sin(2.0 * pi * 1e6 * t));
+    }
+    eye_SetFolding(0.0, 2e-6);
+    stream_Rewind(&sine->mSamples);
+    EXPECT_EQ(viewer_DrawTrace(&fixture.mContext, sine, nullptr, 0), 0);
+    eye_SetFolding(0.0, -1.0);
+    // The crests at 0.25 us and 1.25 us fall on columns 150 and 350 in every fold.
+    std::map<int, std::set<std::string>> rows;
+    for (const std::string &line : fixture.lines()) {
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) {
+            size_t comma = word.find(',');
+            if (comma == std::string::npos || comma == 0)
+                continue;
+            int x = atoi(word.substr(0, comma).c_str());
+            if (x == 150 || x == 350)
+                rows[x].insert(word.substr(comma + 1));
+        }
+    }
+    ASSERT_EQ(rows[150].size(), 1u);
+    EXPECT_EQ(rows[150], rows[350]);
 }
 
 } // namespace
