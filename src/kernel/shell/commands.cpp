@@ -482,7 +482,7 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         return fw && s.mTraceData;
     case 348:
         return fw && k != kAnalysisTransient && k != kAnalysisPowerup &&
-               (k == kAnalysisGeneric || k != s.mRunningKind);
+               (k == kAnalysisGeneric || k != s.mRunningKind) && (s.mLogX || s.mPositiveX);
     case 273:
     case 275:
         return s.mLoaded && !s.mRunning;
@@ -669,6 +669,11 @@ void commands_ReadFrontWindow(T_MenuState &ioState) {
     ioState.mFrontKind = static_cast<int16_t>(kind);
     ioState.mSingleView = context->mSingleGraph != -1;
     ioState.mJumpForwards = context->mJumpForwards != 0;
+    if (kind > 0 && kind < kTraceResultKinds) {
+        ioState.mLogX = gResultLists.mLogX[kind] != 0;
+        ioState.mPositiveX = gResultLists.mXStart[kind] > 0.0 && gResultLists.mXEnd[kind] > 0.0 &&
+                             context->mXFrom > 0.0 && context->mXTo > 0.0;
+    }
     ioState.mShowMarkers = context->mShowMarkers != 0;
     if (kind <= 0 || kind >= kTraceResultKinds)
         return;
@@ -760,6 +765,8 @@ T_CommandState frame_CommandState(const T_MenuState &inState, int32_t inId) {
         state.mChecked = inState.mFrontKind != 0 && inState.mJumpForwards == (inId == 343);
     if (inId == 562)
         state.mChecked = inState.mShowMarkers;
+    if (inId == 348)
+        state.mChecked = inState.mLogX;
     if (inId >= 367 && inId <= 370)
         state.mChecked = inState.mCurrentForm == TRACE_BUS && inState.mCurrentRadix == inId - 366;
     if (inId >= 454 && inId <= 458)

@@ -53,7 +53,11 @@ struct T_MenuState {
     int16_t mCurrentRadix;
     bool mSelectedGraph;
     bool mSelectedCosmetic;
-    bool mCosmetics;    // FW's kind has annotations
+    bool mCosmetics; // FW's kind has annotations
+    // FW's kind has a logarithmic x axis, or could have one: its full range and the window's
+    // visible range are positive.
+    bool mLogX;
+    bool mPositiveX;
     bool mJumpForwards; // FW's jump direction
     bool mShowMarkers;  // FW shows waveform markers
     bool mAnalogGraphs; // AG

@@ -395,6 +395,13 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
     case 344:
         viewer_SetJumpDirection(inFront, inCommand == 343);
         return true;
+    case 348:
+        if (frame_CommandState(frame_CurrentMenuState(), 348).mEnabled) {
+            gResultLists.mLogX[kind] = gResultLists.mLogX[kind] ? 0 : 1;
+            context->mCursorShown = 0;
+            platform_InvalidateDocument(inFront, nullptr);
+        }
+        return true;
     case 334:
         viewer_RunJumpDialog(inFront);
         return true;
