@@ -129,13 +129,10 @@ stop
 check_step "$dir/config/transient.ppm"
 ends_at "$dir/rc.tmf" 0.005 "the run nobody was asked about"
 
-# The graph commands by their command words, a step at a time with the window drawn between:
-# Vertical Fit widens the data's 0 to 0.99326 by a tenth on each side, Vertical Fit From
-# Pattern comes back to the directive's 0 to 1, Full Fit fits both axes. A zoom dragged from
-# the 1 ms column to the 2 ms column shows 1 to 2 ms, Zoom Out then 0 to 4 ms; showing the net
-# alone fits it as the vertical fit does.
-cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
-cat > "$dir/config/korva.tcl" <<'TCL'
+# tcl_helpers: the procedures the start-up scripts below share: screenshots, marks for the
+# test, steps with the window drawn between them, and waiting for the test's marks.
+tcl_helpers() {
+    cat <<'TCL'
 set dir $env(KORVA_CONFIG_DIR)
 proc shot {name} { exec import -window root -depth 8 [file join $::dir $name] }
 proc mark {name} { close [open [file join $::dir $name] w] }
@@ -149,8 +146,18 @@ proc waitFor {name then} {
         after 50 [list waitFor $name $then]
         return
     }
-    steps $then
+    uplevel #0 $then
 }
+TCL
+}
+
+# The graph commands by their command words, a step at a time with the window drawn between:
+# Vertical Fit widens the data's 0 to 0.99326 by a tenth on each side, Vertical Fit From
+# Pattern comes back to the directive's 0 to 1, Full Fit fits both axes. A zoom dragged from
+# the 1 ms column to the 2 ms column shows 1 to 2 ms, Zoom Out then 0 to 4 ms; showing the net
+# alone fits it as the vertical fit does.
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
+{ tcl_helpers; cat <<'TCL'; } > "$dir/config/korva.tcl"
 after 300 {
     steps {
         {KORVA_RunMenuCommand transientrun}
@@ -162,14 +169,14 @@ after 300 {
         {shot fullfit.ppm}
         {KORVA_RunMenuCommand zoomx}
         {mark armed}
-        {waitFor dragged {
+        {waitFor dragged {steps {
             {shot zoomx.ppm}
             {KORVA_RunMenuCommand zoomout}
             {shot zoomout.ppm}
             {KORVA_ShowNet OUT show tran}
             {shot shownet.ppm}
             {mark ready}
-        }}
+        }}}
     }
 }
 TCL
@@ -199,16 +206,7 @@ mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
 # and keeps its left side at 1 ms when a zoom shows 0 to 2.5 ms; a text dragged out asks for its
 # words and draws them.
 cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
-cat > "$dir/config/korva.tcl" <<'TCL'
-set dir $env(KORVA_CONFIG_DIR)
-proc mark {name} { close [open [file join $::dir $name] w] }
-proc waitFor {name then} {
-    if {![file exists [file join $::dir $name]]} {
-        after 50 [list waitFor $name $then]
-        return
-    }
-    uplevel #0 $then
-}
+{ tcl_helpers; cat <<'TCL'; } > "$dir/config/korva.tcl"
 after 300 {
     KORVA_RunMenuCommand transientrun
     KORVA_RunMenuCommand addrect
@@ -288,15 +286,7 @@ C1 out 0 1u
 .END
 CIR
 cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
-cat > "$dir/config/korva.tcl" <<'TCL'
-set dir $env(KORVA_CONFIG_DIR)
-proc waitFor {name then} {
-    if {![file exists [file join $::dir $name]]} {
-        after 50 [list waitFor $name $then]
-        return
-    }
-    uplevel #0 $then
-}
+{ tcl_helpers; cat <<'TCL'; } > "$dir/config/korva.tcl"
 after 300 {
     KORVA_RunMenuCommand transientrun
     close [open [file join $dir ran] w]

@@ -92,15 +92,8 @@ void cosmetic_GraphMoved(int32_t inKind, int16_t inFrom, int16_t inTo) {
     if (!cosmeticValidKind(inKind))
         return;
     for (ViewerCosmetic *annotation = sCosmetics[inKind]; annotation != nullptr;
-         annotation = annotation->mNextCosmetic) {
-        int16_t &graph = annotation->mOwnerGraph;
-        if (graph == inFrom)
-            graph = inTo;
-        else if (inFrom < inTo && graph > inFrom && graph <= inTo)
-            graph--;
-        else if (inTo < inFrom && graph >= inTo && graph < inFrom)
-            graph++;
-    }
+         annotation = annotation->mNextCosmetic)
+        annotation->mOwnerGraph = viewer_MovedGraphNumber(annotation->mOwnerGraph, inFrom, inTo);
 }
 
 void cosmetic_DeleteAll() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/resultwindows.h"
@@ -19,22 +20,6 @@ namespace {
 
 bool cursorArmedAway(int16_t inCommand) {
     return inCommand == 321 || inCommand == 335 || inCommand == 540 || inCommand == 541;
-}
-
-// 0, 1, X or Z of a logic code; weak levels count as their strong ones.
-int32_t cursorLevel(int32_t inCode) {
-    switch (inCode) {
-    case Z3AV_LOGIC_0:
-    case Z3AV_LOGIC_L:
-        return Z3AV_LOGIC_0;
-    case Z3AV_LOGIC_1:
-    case Z3AV_LOGIC_H:
-        return Z3AV_LOGIC_1;
-    case Z3AV_LOGIC_Z:
-        return Z3AV_LOGIC_Z;
-    default:
-        return Z3AV_LOGIC_X;
-    }
 }
 
 bool cursorEdgeMatches(int32_t inCommand, int32_t inPrevious, int32_t inNew) {
@@ -105,7 +90,7 @@ int16_t viewer_FindEdge(ViewerTrace *ioTrace, int32_t inCommand, double inStart,
            stream_Read(&pair, sizeof pair, 1, &ioTrace->mSamples) == 1) {
         s_Z3AVValue value = {};
         logic_ValueFromStrengthPair(&value, pair);
-        int32_t level = cursorLevel(value._Z3AV_STRENGTHLEVEL);
+        int32_t level = logic_ValueCode(value);
         bool matches = cursorEdgeMatches(inCommand, previous, level);
         previous = level;
         if (inForwards) {

@@ -484,7 +484,7 @@ bool commandDraws(int16_t inCommand) {
     return inCommand == 335 || (inCommand >= 356 && inCommand <= 361);
 }
 
-// Commands that run at once and stay armed afterwards.
+// Commands that run at once and keep the mode they had.
 bool commandKeepsMode(int16_t inCommand, bool inDone) {
     return inCommand == 350 || inCommand == 351 || (inCommand == 349 && !inDone);
 }
@@ -717,26 +717,9 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
         break;
     }
     // Immediate commands end in select mode; armed ones stay armed after their press.
-    if (!press && !commandKeepsMode(command, done) && context->mCommand == command)
-        switch (command) {
-        case 321:
-        case 333:
-        case 335:
-        case 356:
-        case 357:
-        case 358:
-        case 359:
-        case 360:
-        case 361:
-        case 372:
-        case 376:
-        case 540:
-        case 541:
-            break;
-        default:
-            viewer_EndCommand(context);
-            break;
-        }
+    if (!press && !commandKeepsMode(command, done) && context->mCommand == command &&
+        !commandTakesPressItself(command) && !commandDraws(command))
+        viewer_EndCommand(context);
     viewer_ReleaseWindowContext(context, inWindow);
     frame_UpdateMenus();
 }

@@ -584,6 +584,16 @@ void viewer_RenumberTraces(int32_t inKind, int16_t inGraph) {
                 trace->mNumber = number++;
 }
 
+int16_t viewer_MovedGraphNumber(int16_t inGraph, int16_t inFrom, int16_t inTo) {
+    if (inGraph == inFrom)
+        return inTo;
+    if (inFrom < inTo && inGraph > inFrom && inGraph <= inTo)
+        return static_cast<int16_t>(inGraph - 1);
+    if (inTo < inFrom && inGraph >= inTo && inGraph < inFrom)
+        return static_cast<int16_t>(inGraph + 1);
+    return inGraph;
+}
+
 const char *trace_GetUnit(ViewerTrace *ioTrace) {
     if (ioTrace->mUnit != nullptr)
         return ioTrace->mUnit;

@@ -278,6 +278,8 @@ int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int16_t inGraph);
 int32_t viewer_TracePositionInGraph(int32_t inKind, const ViewerTrace *inTrace);
 int16_t viewer_NextTraceNumber(int32_t inKind, int16_t inGraph);
 void viewer_RenumberTraces(int32_t inKind, int16_t inGraph);
+// The number a graph takes when the record at inFrom moves to inTo and those between shift.
+int16_t viewer_MovedGraphNumber(int16_t inGraph, int16_t inFrom, int16_t inTo);
 // "dB", "Deg", "s" by the component, else by the output item ("V", "A"); "%" for histograms.
 const char *trace_GetUnit(ViewerTrace *ioTrace);
 

@@ -502,16 +502,8 @@ void viewer_MoveGraph(int32_t inKind, int16_t inFrom, int16_t inTo) {
     else
         memmove(&graphs[inTo + 1], &graphs[inTo], sizeof(ViewerGraph) * (inFrom - inTo));
     graphs[inTo] = moved;
-    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
-         trace = trace->mNext) {
-        int16_t &graph = trace->mGraph;
-        if (graph == inFrom)
-            graph = inTo;
-        else if (inFrom < inTo && graph > inFrom && graph <= inTo)
-            graph--;
-        else if (inTo < inFrom && graph >= inTo && graph < inFrom)
-            graph++;
-    }
+    for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
+        trace->mGraph = viewer_MovedGraphNumber(trace->mGraph, inFrom, inTo);
     cosmetic_GraphMoved(inKind, inFrom, inTo);
     viewer_SetModified(inKind, 1);
 }
