@@ -62,6 +62,14 @@ std::vector<ViewerTrace *> commandSelectedTraces(int32_t inKind) {
     return traces;
 }
 
+bool commandListed(int32_t inKind, const ViewerTrace *inTrace) {
+    for (const ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
+         trace = trace->mNext)
+        if (trace == inTrace)
+            return true;
+    return false;
+}
+
 void commandDelete(const T_GraphCommand &inRun) {
     ViewerWindowContext *context = inRun.mContext;
     int32_t kind = inRun.mKind;
@@ -69,6 +77,9 @@ void commandDelete(const T_GraphCommand &inRun) {
     if (!traces.empty()) {
         std::vector<int16_t> redraw;
         for (ViewerTrace *trace : traces) {
+            // A graph that went with its last shown trace took its hidden ones along.
+            if (!commandListed(kind, trace))
+                continue;
             int16_t graph = trace->mGraph;
             if (context->mSingleGraph != -1 && viewer_CountVisibleTracesOfGraph(kind, graph) <= 1) {
                 KORVA_SetMessageInPromptBar(

@@ -481,4 +481,14 @@ TEST(EyeDiagram, EveryFoldPutsTheCrestsOnOneRow) {
     EXPECT_EQ(rows[150], rows[350]);
 }
 
+TEST_F(GraphWindow, DeletingTheLastShownTraceTakesItsGraphAndTheHiddenOnes) {
+    ViewerTrace *hidden = mFixture.trace(TRACE_ANALOG, 0, 2, "V(IN)");
+    hidden->mOutput = &mItem;
+    hidden->mFlags |= TRACE_HIDDEN | TRACE_SELECTED;
+    mTrace->mFlags |= TRACE_SELECTED;
+    run(260);
+    EXPECT_EQ(viewer_GetGraphCount(5), 0);
+    EXPECT_EQ(gResultLists.mTraces[5], nullptr);
+}
+
 } // namespace
