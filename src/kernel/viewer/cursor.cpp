@@ -152,6 +152,17 @@ int16_t viewer_JumpToEdge(void *inWindow, ViewerWindowContext *ioContext, Viewer
     return 1;
 }
 
+int32_t viewer_ScrollCursorAt(const ViewerWindowContext *inContext, int32_t inX, int32_t inY) {
+    int32_t left = inContext->mAreaLeft;
+    int32_t right = inContext->mAreaRight;
+    if (inX < left || inX > right)
+        return -1;
+    int32_t third = (right - left) / 3;
+    if (inX < left + third || inX > right - third)
+        return kCursorSizeHorizontal;
+    return viewer_GraphAtY(inContext->mKind, inY) >= 0 ? kCursorSizeVertical : -1;
+}
+
 int16_t viewer_TrackMouseLine(void *inWindow, ViewerWindowContext *ioContext,
                               const T_Point *inPoint, double inYScale, double inYOffset,
                               int16_t inGraph, T_Rect *outRect) {

@@ -22,6 +22,10 @@ int16_t viewer_JumpToEdge(void *inWindow, ViewerWindowContext *ioContext, Viewer
 // (previous code, new code) pairs of a logic trace's samples in order. 1 with its abscissa.
 int16_t viewer_FindEdge(ViewerTrace *ioTrace, int32_t inCommand, double inStart, int16_t inForwards,
                         double *outX);
+// The cursor of the scroll mode at a point: across in the outer thirds of the waveform area
+// (x backwards or forwards), up and down in its middle third over a graph (its values); -1
+// elsewhere.
+int32_t viewer_ScrollCursorAt(const ViewerWindowContext *inContext, int32_t inX, int32_t inY);
 // The rubber line of a drag from the press in the waveform area: 1 with its start and end in
 // outRect (not normalised), 0 when the press lies outside.
 int16_t viewer_TrackMouseLine(void *inWindow, ViewerWindowContext *ioContext,

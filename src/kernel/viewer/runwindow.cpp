@@ -14,6 +14,7 @@
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
@@ -497,8 +498,9 @@ int16_t viewer_SetCommandCursor(void *inWindow) {
     case 427:
         break;
     case 333:
-        // STANDIN: the scroll cursor of the position comes from the cursor-line commands once
-        // they land; until then the arrow and an empty prompt.
+        shape = viewer_ScrollCursorAt(context, x, y);
+        if (shape < 0)
+            shape = kCursorArrow;
         KORVA_SetMessageInPromptBar("%s", "");
         break;
     case 335:

@@ -491,4 +491,22 @@ TEST_F(GraphWindow, DeletingTheLastShownTraceTakesItsGraphAndTheHiddenOnes) {
     EXPECT_EQ(gResultLists.mTraces[5], nullptr);
 }
 
+TEST(ScrollCursor, AcrossInTheOuterThirdsUpAndDownOverAGraphInTheMiddle) {
+    ViewerFixture fixture(5);
+    fixture.view(0.0, 1.0, 100, 400);
+    fixture.graph(1, 40, 240, 0.0, 1.0);
+    struct Case {
+        int32_t mX, mY, mCursor;
+    };
+    const Case cases[] = {{150, 100, kCursorSizeHorizontal},
+                          {350, 300, kCursorSizeHorizontal},
+                          {250, 100, kCursorSizeVertical},
+                          {250, 300, -1},
+                          {50, 100, -1},
+                          {450, 100, -1}};
+    for (const Case &c : cases)
+        EXPECT_EQ(viewer_ScrollCursorAt(&fixture.mContext, c.mX, c.mY), c.mCursor)
+            << c.mX << "," << c.mY;
+}
+
 } // namespace
