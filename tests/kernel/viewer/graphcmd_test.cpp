@@ -9,6 +9,7 @@
 
 #include "kernel/results/output.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/eyejump.h"
@@ -507,6 +508,34 @@ TEST(ScrollCursor, AcrossInTheOuterThirdsUpAndDownOverAGraphInTheMiddle) {
     for (const Case &c : cases)
         EXPECT_EQ(viewer_ScrollCursorAt(&fixture.mContext, c.mX, c.mY), c.mCursor)
             << c.mX << "," << c.mY;
+}
+
+TEST_F(GraphWindow, EscapeCancelsAnArmedCommandAndTheArrowsPan) {
+    run(331);
+    mFixture.mContext.mCommand = 321;
+    EXPECT_EQ(viewer_HandleKey(mWindow, 27), 1);
+    EXPECT_EQ(mFixture.mContext.mCommand, kCommandSelect);
+    EXPECT_EQ(mFixture.mLayer.mPrompt, "Select a command...");
+    EXPECT_EQ(viewer_HandleKey(mWindow, 39), 1);
+    EXPECT_GT(mFixture.mContext.mXFrom, 0.0) << "the right arrow scrolls forwards";
+    EXPECT_EQ(viewer_HandleKey(mWindow, 'Q'), 0);
+}
+
+TEST_F(GraphWindow, RemoveDeletesTheAnnotationsOfTheSelectionOrAll) {
+    ViewerCosmetic annotation = {};
+    annotation.mType = COSMETIC_RECTANGLE;
+    annotation.mOwnerGraph = 0;
+    ASSERT_EQ(cosmetic_Add(5, annotation), 1);
+    annotation.mType = COSMETIC_TEXT;
+    annotation.mOwnerGraph = -1;
+    ASSERT_EQ(cosmetic_Add(5, annotation), 1);
+    mGraph->mFlags |= GRAPH_SELECTED;
+    run(362);
+    ASSERT_NE(cosmetic_GetFirst(5), nullptr);
+    EXPECT_EQ(cosmetic_GetFirst(5)->mType, COSMETIC_TEXT) << "only the selected graph's went";
+    mGraph->mFlags &= ~GRAPH_SELECTED;
+    run(362);
+    EXPECT_EQ(cosmetic_GetFirst(5), nullptr);
 }
 
 } // namespace
