@@ -151,6 +151,26 @@ proc waitFor {name then} {
 TCL
 }
 
+# eventually <what> <command...>: the command (which takes its own screenshot) until it holds:
+# the mouse's events reach the window some time after xdotool sent them, and a mark the test
+# leaves for the start-up script must not overtake them.
+eventually() {
+    what=$1
+    shift
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 30 ] || fail "$what"
+        sleep 0.2
+    done
+}
+# shows <screenshot name> <check_view arguments after the screenshot>
+shows() {
+    shot="$dir/config/$1"
+    shift
+    import -window root -depth 8 "$shot" && (check_view "$shot" "$@") >/dev/null 2>&1
+}
+
 # The graph commands by their command words, a step at a time with the window drawn between:
 # Vertical Fit widens the data's 0 to 0.99326 by a tenth on each side, Vertical Fit From
 # Pattern comes back to the directive's 0 to 1, Full Fit fits both axes. A zoom dragged from
@@ -191,6 +211,8 @@ middle=$(horizontals "$shot" | sed -n '2p;3p' | awk 'NR == 1 { a = $1 } NR == 2 
 at() { awk -v t="$1" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }'; }
 xdotool mousemove --sync "$(at 1)" "$middle" mousedown 1 mousemove --sync "$(at 1.5)" "$middle" \
     mousemove --sync "$(at 2)" "$middle" mouseup 1
+eventually "the dragged zoom is not shown" \
+    shows live.ppm "0 255 255" 1 2 -0.099326 1.092586 1.1 1.5 1.9
 touch "$dir/config/dragged"
 wait_ready
 stop
@@ -239,36 +261,39 @@ drag() {
     xdotool mousemove --sync "$1" "$2" mousedown 1 mousemove --sync $((($1 + $3) / 2)) $((($2 + $4) / 2)) \
         mousemove --sync "$3" "$4" mouseup 1
 }
-# green_side <screenshot> <column>: a green vertical run of at least 20 pixels there.
-green_side() {
-    "$probe" "$1" vruns 0 255 0 20 |
-        awk -v x="$2" '$1 >= x - 2 && $1 <= x + 2 { found = 1 } END { exit !found }'
+# green_sides <screenshot name> <column>...: a green vertical run of at least 20 pixels at each.
+green_sides() {
+    shot="$dir/config/$1"
+    shift
+    import -window root -depth 8 "$shot" || return 1
+    for x in "$@"; do
+        "$probe" "$shot" vruns 0 255 0 20 |
+            awk -v x="$x" '$1 >= x - 2 && $1 <= x + 2 { found = 1 } END { exit !found }' ||
+            return 1
+    done
 }
 drag "$(at 1)" "$(row 0.8)" "$(at 3)" "$(row 0.2)"
-sleep 0.5
-import -window root -depth 8 "$dir/config/rectangle.ppm"
-green_side "$dir/config/rectangle.ppm" "$(at 1)" || fail "no rectangle side at 1 ms"
-green_side "$dir/config/rectangle.ppm" "$(at 3)" || fail "no rectangle side at 3 ms"
+eventually "no rectangle sides at 1 and 3 ms" green_sides rectangle.ppm "$(at 1)" "$(at 3)"
 touch "$dir/config/drawn"
 wait_for zoomarmed "armed zoom"
 middle=$(row 0.5)
 drag "$left" "$middle" "$(at 2.5)" "$middle"
+eventually "the rectangle left 1 ms on the zoom" green_sides zoomedrect.ppm "$(at 1 2.5)"
 touch "$dir/config/zoomed"
 wait_for textarmed "armed text"
-sleep 0.3
-import -window root -depth 8 "$dir/config/zoomedrect.ppm"
-green_side "$dir/config/zoomedrect.ppm" "$(at 1 2.5)" || fail "the rectangle left 1 ms on the zoom"
 drag "$(at 0.2 2.5)" "$(row 0.5)" "$(at 0.8 2.5)" "$(row 0.5)"
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Enter text string$' | head -n 1)
 [ -n "$box" ] || fail "no text dialog for the annotation"
 xdotool windowfocus --sync "$box" key ctrl+a type 'Hello'
 xdotool key Return
-sleep 0.5
-import -window root -depth 8 "$dir/config/text.ppm"
-"$probe" "$dir/config/text.ppm" hruns 0 255 0 1 |
-    awk -v a="$(at 0.2 2.5)" -v b="$(at 0.8 2.5)" -v r="$(row 0.5)" \
-        '$2 >= a - 2 && $3 <= b + 60 && $1 >= r - 15 && $1 <= r + 5 { n++ } END { exit !(n >= 5) }' ||
-    fail "no annotation text drawn"
+# green_text: pieces of green ink on the text's row, from where its drag started.
+green_text() {
+    import -window root -depth 8 "$dir/config/text.ppm" &&
+        "$probe" "$dir/config/text.ppm" hruns 0 255 0 1 |
+        awk -v a="$(at 0.2 2.5)" -v b="$(at 0.8 2.5)" -v r="$(row 0.5)" \
+            '$2 >= a - 2 && $3 <= b + 60 && $1 >= r - 15 && $1 <= r + 5 { n++ } END { exit !(n >= 5) }'
+}
+eventually "no annotation text drawn" green_text
 stop
 mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
 
