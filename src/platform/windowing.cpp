@@ -451,6 +451,11 @@ void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor) {
         fill(inCanvas, &inRect, inColor);
 }
 
+void platform_InvertRect(void *inCanvas, const T_Rect &inRect) {
+    if (auto invert = entry(&T_WindowBackEnd::mInvertRect))
+        invert(inCanvas, &inRect);
+}
+
 void platform_SetMainWindowTitle(const char *inTitle) {
     if (auto set = entry(&T_WindowBackEnd::mSetMainWindowTitle))
         set(inTitle);

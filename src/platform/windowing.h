@@ -400,6 +400,9 @@ void platform_DrawEllipse(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t
 // inCount points, as x, y pairs.
 void platform_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCount);
 void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor);
+// Inverts every pixel of the rectangle within the clip (each colour channel c becomes 255 - c):
+// inverting twice gives the pixels back. Selection marks and grips are shown so.
+void platform_InvertRect(void *inCanvas, const T_Rect &inRect);
 
 // Dialogs built from a table of controls. Control ids are the dialog's own: 1 (OK) is the
 // affirmative button, 2 (Cancel) the one the escape key and the close box press, whether or not
@@ -808,6 +811,7 @@ struct T_WindowBackEnd {
     void (*mEditorApplyStyle)(void *, const T_EditorStyling *);
     int32_t (*mEditorTextWidth)(const T_FontSpec *, const char *);
     int (*mZoomDocument)(void *, int);
+    void (*mInvertRect)(void *, const T_Rect *);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

@@ -49,9 +49,21 @@ bool isBlankOrComment(const char *inLine) {
            *inLine == '$';
 }
 
-// Copies the pattern file line by line, replacing the directive's lines.
-void copyReplacing(FILE *inPattern, FILE *ioOut, const char *inPrefix, const char *inText) {
-    size_t prefixLength = strlen(inPrefix);
+// A directive's line: one of the prefixes (without regard to case), then the line's end or a
+// blank.
+bool beginsWithAny(const char *inLine, const char *const *inPrefixes, int32_t inCount) {
+    for (int32_t i = 0; i < inCount; i++) {
+        size_t length = strlen(inPrefixes[i]);
+        if (beginsWithNoCase(inLine, inPrefixes[i], length) && isLineEnd(inLine[length]))
+            return true;
+    }
+    return false;
+}
+
+// Copies the pattern file line by line, replacing the lines of the directives by the text,
+// written where the first of them stood.
+void copyReplacing(FILE *inPattern, FILE *ioOut, const char *const *inPrefixes, int32_t inCount,
+                   const char *inText) {
     bool skipping = false;   // inside a /* */ block, or after .END
     bool placed = false;     // the replacement has been written
     bool continuing = false; // '+' lines that follow a replaced directive line are dropped
@@ -76,8 +88,7 @@ void copyReplacing(FILE *inPattern, FILE *ioOut, const char *inPrefix, const cha
                 writeDirective(ioOut, inText);
             }
             placed = true;
-        } else if (!skipping && beginsWithNoCase(line, inPrefix, prefixLength) &&
-                   isLineEnd(line[prefixLength])) {
+        } else if (!skipping && beginsWithAny(line, inPrefixes, inCount)) {
             if (!placed)
                 writeDirective(ioOut, inText);
             placed = true;
@@ -137,9 +148,14 @@ void copyReplacingEvery(FILE *inPattern, FILE *ioOut, const char *inPrefix,
 } // namespace
 
 int16_t pattern_ReplaceDirectiveLines(const char *inPrefix, const char *inText) {
+    return pattern_ReplaceDirectiveGroup(&inPrefix, inPrefix != nullptr ? 1 : 0, inText);
+}
+
+int16_t pattern_ReplaceDirectiveGroup(const char *const *inPrefixes, int32_t inCount,
+                                      const char *inText) {
     return rewritePatternFile(gSession.mPattern, [&](FILE *inPattern, FILE *ioOut) {
-        if (inPrefix != nullptr)
-            copyReplacing(inPattern, ioOut, inPrefix, inText);
+        if (inCount > 0)
+            copyReplacing(inPattern, ioOut, inPrefixes, inCount, inText);
         else if (inText != nullptr)
             fputs(inText, ioOut);
     });
@@ -169,10 +185,17 @@ int16_t KORVA_UpdatePatternFileEx(const char *inPattern, const char *inReplaceme
 
 int16_t pattern_UpdateDirectiveLine(const char *inPrefix, const char *inText, int16_t inSaveEditor,
                                     int16_t inRewrite, int16_t inReloadEditor) {
+    return pattern_UpdateDirectiveGroup(&inPrefix, inPrefix != nullptr ? 1 : 0, inText,
+                                        inSaveEditor, inRewrite, inReloadEditor);
+}
+
+int16_t pattern_UpdateDirectiveGroup(const char *const *inPrefixes, int32_t inCount,
+                                     const char *inText, int16_t inSaveEditor, int16_t inRewrite,
+                                     int16_t inReloadEditor) {
     void *window = editor_FindByPath(gSession.mPattern);
     if (inSaveEditor && window != nullptr)
         editor_Save(window);
-    if (inRewrite && !pattern_ReplaceDirectiveLines(inPrefix, inText))
+    if (inRewrite && !pattern_ReplaceDirectiveGroup(inPrefixes, inCount, inText))
         return 0;
     if (inReloadEditor && window != nullptr) {
         int32_t firstLine = editor_GetFirstVisibleLine(window);

@@ -21,7 +21,11 @@
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/fit.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/redraw.h"
+#include "kernel/viewer/resources.h"
+#include "kernel/viewer/select.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "korva/z3av.h"
@@ -340,29 +344,38 @@ int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddSh
     ViewerTrace *trace = viewer_FindTrace(inAnalysis, find.mShown.c_str());
     if (trace == nullptr)
         return 0;
-    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    if (inAddShow != 0 && inAddShow != 1)
+        return 0;
+    ViewerWindowContext *context = viewer_GetWindowContext(window, 1);
+    if (context == nullptr)
+        return 0;
     if (inAddShow == 1) {
         bool left = context->mSingleGraph != -1;
         if (left) {
             context->mSingleGraph = -1;
             viewer_ShowAllTraces(inAnalysis);
         }
-        // STANDIN: an added trace's graph is fitted to it, the window's selections are cleared
-        // and otherwise the trace's label selected once the cursor-line and fit commands and
-        // the graph and trace selection exist; until then the window only shows the trace.
-        if (find.mAdded || left)
-            platform_InvalidateDocument(window, nullptr);
-        return 1;
+        if (find.mAdded) {
+            viewer_FitGraphs(inAnalysis, trace->mGraph, nullptr, nullptr, nullptr);
+            viewer_UnselectAll(context);
+            viewer_RedrawWindow(window, context, -1);
+        } else {
+            if (left) {
+                viewer_UnselectAll(context);
+                viewer_RedrawWindow(window, context, -1);
+            }
+            viewer_SelectTraceLabel(context, find.mShown.c_str(), 1);
+        }
+    } else {
+        context->mSingleGraph = trace->mGraph;
+        for (ViewerTrace *other = gResultLists.mTraces[inAnalysis]; other != nullptr;
+             other = other->mNext)
+            other->mFlags =
+                other == trace ? other->mFlags & ~TRACE_HIDDEN : other->mFlags | TRACE_HIDDEN;
+        viewer_FitGraphs(inAnalysis, trace->mGraph, trace, nullptr, nullptr);
+        viewer_UnselectAll(context);
+        viewer_RedrawWindow(window, context, -1);
     }
-    if (inAddShow != 0)
-        return 0;
-    context->mSingleGraph = trace->mGraph;
-    for (ViewerTrace *other = gResultLists.mTraces[inAnalysis]; other != nullptr;
-         other = other->mNext)
-        other->mFlags =
-            other == trace ? other->mFlags & ~TRACE_HIDDEN : other->mFlags | TRACE_HIDDEN;
-    // STANDIN: the graph is fitted to the trace and the selections cleared once the fit
-    // commands and the graph and trace selection exist.
-    platform_InvalidateDocument(window, nullptr);
+    viewer_ReleaseWindowContext(context, window);
     return 1;
 }

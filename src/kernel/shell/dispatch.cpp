@@ -9,6 +9,8 @@
 #include "kernel/core/file.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/measure.h"
+#include "kernel/results/output.h"
+#include "kernel/results/traceextract.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/extensions.h"
@@ -27,8 +29,14 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/transient.h"
+#include "kernel/viewer/cursor.h"
+#include "kernel/viewer/directives.h"
+#include "kernel/viewer/eyejump.h"
+#include "kernel/viewer/graphcmd.h"
+#include "kernel/viewer/model.h"
 #include "kernel/viewer/printing.h"
 #include "kernel/viewer/redraw.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"
@@ -300,11 +308,134 @@ bool dispatch_EditorCommand(int32_t inCommand, void *inFront) {
     return true;
 }
 
+// The eye-diagram window after its dialog: found or made, in front, showing its one graph over
+// the folding's period.
+void dispatch_ShowEyeWindow() {
+    void *window = frame_FindAnalysisWindow(kEyeDiagramKind);
+    if (window == nullptr && (window = viewer_OpenKindWindow(kEyeDiagramKind)) == nullptr)
+        return;
+    platform_RaiseDocument(window);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    context->mSingleGraph = viewer_GetGraphCount(kEyeDiagramKind) > 0 ? 0 : -1;
+    context->mXFrom = gResultLists.mXStart[kEyeDiagramKind];
+    context->mXTo = gResultLists.mXEnd[kEyeDiagramKind];
+    platform_InvalidateDocument(window, nullptr);
+}
+
+// The waveform commands of the front waveform window: armed with their prompt, or run at once;
+// true when the command was one of them.
+bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inFront));
+    if (context == nullptr)
+        return false;
+    int32_t kind = context->mKind;
+    static constexpr const char *kZoomPrompt =
+        "Click to zoom an area, shift-click to zoom horizontally or vertically, or hit ESC to "
+        "cancel...";
+    const char *prompt = nullptr;
+    switch (inCommand) {
+    case 321:
+    case 335:
+        prompt = kZoomPrompt;
+        break;
+    case 372:
+        if (kind != kAnalysisFft && kind != kAnalysisGeneric)
+            return true;
+        prompt = kZoomPrompt;
+        break;
+    case 540:
+        prompt = "Click to zoom horizontally, or hit ESC to cancel...";
+        break;
+    case 541:
+        prompt = "Click to zoom vertically, or hit ESC to cancel...";
+        break;
+    case 333:
+        break;
+    case 356:
+    case 357:
+    case 358:
+    case 359:
+    case 360:
+    case 361:
+        prompt = "Please draw the outlines of the cosmetic to add...";
+        break;
+    case 260:
+    case 324:
+    case 325:
+    case 326:
+    case 331:
+    case 332:
+    case 346:
+    case 347:
+    case 349:
+    case 350:
+    case 351:
+    case 352:
+    case 362:
+    case 367:
+    case 368:
+    case 369:
+    case 370:
+    case 373:
+    case 374:
+    case 562:
+        viewer_RunGraphCommand(inFront, static_cast<int16_t>(inCommand));
+        return true;
+    case 336:
+    case 337:
+    case 338:
+    case 339:
+    case 340:
+    case 341:
+    case 342:
+        if (kind == kAnalysisTransient || kind == kAnalysisGeneric)
+            viewer_RunGraphCommand(inFront, static_cast<int16_t>(inCommand));
+        return true;
+    case 343:
+    case 344:
+        viewer_SetJumpDirection(inFront, inCommand == 343);
+        return true;
+    case 348:
+        if (frame_CommandState(frame_CurrentMenuState(), 348).mEnabled) {
+            gResultLists.mLogX[kind] = gResultLists.mLogX[kind] ? 0 : 1;
+            context->mCursorShown = 0;
+            platform_InvalidateDocument(inFront, nullptr);
+        }
+        return true;
+    case 334:
+        viewer_RunJumpDialog(inFront);
+        return true;
+    case 472:
+        if ((kind == kAnalysisTransient || kind == kAnalysisMath || kind == kAnalysisGeneric) &&
+            viewer_RunEyeDiagramDialog())
+            dispatch_ShowEyeWindow();
+        return true;
+    case 250:
+        if (gSession.mLoaded && kind != kAnalysisFft && kind != kAnalysisGeneric)
+            viewer_UpdatePatternTraces(1);
+        return true;
+    case 315:
+        if (gSession.mLoaded && kind >= kAnalysisOperatingPoint && kind <= kAnalysisMath) {
+            trace_ExtractAfterAnalysis(static_cast<int16_t>(kind), nullptr);
+            viewer_RunGraphCommand(inFront, 315);
+        }
+        return true;
+    default:
+        return false;
+    }
+    context->mCommand = static_cast<int16_t>(inCommand);
+    if (prompt != nullptr)
+        KORVA_SetMessageInPromptBar("%s", prompt);
+    return true;
+}
+
 // Carries the command out; false when it is none the dispatcher knows.
 bool dispatch_Execute(int32_t inCommand) {
     int32_t command = inCommand & 0xFFFF;
     void *front = platform_GetActiveDocument();
     if (editor_Record(front) != nullptr && dispatch_EditorCommand(command, front))
+        return true;
+    if (frame_IsAnalysisWindow(front) && dispatch_GraphCommand(command, front))
         return true;
     for (const T_AnalysisCommand &analysis : kAnalysisCommands) {
         if (command == analysis.mRun) {
@@ -394,7 +525,8 @@ bool dispatch_Execute(int32_t inCommand) {
             editor_OpenNew(1);
         break;
     case 507:
-        editor_SaveAllModified();
+        if (editor_SaveAllModified() && gSession.mLoaded && frame_AnyAnalysisWindow())
+            viewer_UpdatePatternTraces(1);
         break;
     case 316:
     case 317:

@@ -65,14 +65,6 @@ void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
     dialog_RunModal(kErrorDialog, viewer_ErrorDialogProc, dialog_CloseOnOk, dialog_NoClose, 1);
 }
 
-// STANDIN: the question is the viewer's text-string dialog (eye diagram, jump and text-string
-// dialogs, not built yet); until then nobody can answer, which reads as cancelled.
-int16_t viewer_AskText(const char *, char *outText, int32_t inSize) {
-    if (inSize > 0)
-        outText[0] = '\0';
-    return 0;
-}
-
 // STANDIN: the dialog comes with the set-up dialogs; until then there is nothing to select.
 int16_t dialog_SelectVhdlUnits() {
     return 1;

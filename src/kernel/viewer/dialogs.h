@@ -24,9 +24,6 @@ enum : int32_t {
 // Shows the error dialog with the text of a string resource and a detail line (null: empty).
 void viewer_ErrorDialog(const char *inDetail, int32_t inTextId);
 
-// The viewer's text prompt: the answer into the buffer; 0 when cancelled.
-int16_t viewer_AskText(const char *inPrompt, char *outText, int32_t inSize);
-
 // The unit-selection dialog of a load whose VHDL side elaborated nothing: 1 when confirmed or
 // when there is nothing to select, 0 when cancelled.
 int16_t dialog_SelectVhdlUnits();

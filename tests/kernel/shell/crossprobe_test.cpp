@@ -209,7 +209,11 @@ TEST_F(CrossProbe, ShownNetsAreAddedFromTheResultFileOrShownAlone) {
         samples.emplace_back(sample[0], sample[1]);
     stream_Close(&q->mSamples);
     EXPECT_EQ(samples, (std::vector<std::pair<double, double>>{{1, 2}, {2, 4}, {3, 6}}));
-    EXPECT_EQ(layer.mCalls.back(), "invalidate Math");
+    // The added trace's graph is fitted to it (2 to 6 and a tenth on each side) and drawn.
+    const ViewerGraph *band = viewer_GetGraph(kAnalysisMath, q->mGraph);
+    EXPECT_NEAR(band->mYMin, 1.6, 1e-12);
+    EXPECT_NEAR(band->mYMax, 6.4, 1e-12);
+    EXPECT_FALSE(layer.callsOf("line").empty());
     EXPECT_EQ(KORVA_ShowNet("P", kAnalysisMath, 1), 1);
     ViewerTrace *p = viewer_FindTrace(kAnalysisMath, "P");
     ASSERT_NE(p, nullptr);
@@ -224,6 +228,8 @@ TEST_F(CrossProbe, ShownNetsAreAddedFromTheResultFileOrShownAlone) {
     EXPECT_EQ(context->mSingleGraph, -1);
     EXPECT_EQ(p->mFlags & TRACE_HIDDEN, 0);
     EXPECT_EQ(viewer_FindTrace(kAnalysisMath, "Q"), q) << "shown, not added again";
+    EXPECT_EQ(q->mFlags & TRACE_SELECTED, TRACE_SELECTED) << "its label selected";
+    EXPECT_EQ(p->mFlags & TRACE_SELECTED, 0);
     platform_DestroyDocument(window);
 }
 
