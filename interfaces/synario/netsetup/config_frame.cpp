@@ -189,66 +189,66 @@ void ConfigFrame::BuildOptionTree() {
 
 void ConfigFrame::addNetlistItems(const wxTreeItemId &inParent) {
     wxTreeItemId netlist = addItem(inParent, "Netlist", PANEL_NETLIST, 0);
-    wxTreeItemId type = addItem(netlist, "Netlist type", PANEL_NETLIST, OPTION_NETLIST_TYPE);
+    wxTreeItemId type = addItem(netlist, "Netlist type", PANEL_NETLIST, ITEM_NETLIST_TYPE);
     rebuildLanguageItems(type);
     mTree->Expand(type);
     if (strchr("ADV", mOptions->default_korvatype) == nullptr || mOptions->default_korvatype == 0)
         mOptions->default_korvatype = 'A';
-    addOptionItem(netlist, PANEL_NETLIST, OPTION_DEFAULT_KORVATYPE);
-    addOptionItem(netlist, PANEL_NETLIST, OPTION_FLAT);
-    addOptionItem(netlist, PANEL_NETLIST, OPTION_FLAT_BUSSES);
+    addOptionItem(netlist, PANEL_NETLIST, ITEM_DEFAULT_KORVATYPE);
+    addOptionItem(netlist, PANEL_NETLIST, ITEM_FLAT);
+    addOptionItem(netlist, PANEL_NETLIST, ITEM_FLAT_BUSSES);
 }
 
 void ConfigFrame::addPatternItems(const wxTreeItemId &inParent) {
     wxTreeItemId pattern = addItem(inParent, "Pattern", PANEL_PATTERN, 0);
-    addOptionItem(pattern, PANEL_PATTERN, OPTION_ADD_GLOBAL);
-    addOptionItem(pattern, PANEL_PATTERN, OPTION_ADD_DC_SOURCES);
-    wxTreeItemId libraries = addItem(pattern, "Libraries", PANEL_PATTERN, OPTION_LIBRARIES);
+    addOptionItem(pattern, PANEL_PATTERN, ITEM_ADD_GLOBAL);
+    addOptionItem(pattern, PANEL_PATTERN, ITEM_ADD_DC_SOURCES);
+    wxTreeItemId libraries = addItem(pattern, "Libraries", PANEL_PATTERN, ITEM_LIBRARIES);
     rebuildLibraryPathItems(libraries);
     mTree->Expand(libraries);
 }
 
 void ConfigFrame::addCommonItems(const wxTreeItemId &inParent) {
     wxTreeItemId common = addItem(inParent, "Common", PANEL_COMMON, 0);
-    addOptionItem(common, PANEL_COMMON, OPTION_OPEN_CONFIG_DIALOG);
-    wxTreeItemId backup = addOptionItem(common, PANEL_COMMON, OPTION_CREATE_BACKUP_FILE);
-    addOptionItem(backup, PANEL_COMMON, OPTION_BACKUP_EXTENSION);
+    addOptionItem(common, PANEL_COMMON, ITEM_OPEN_CONFIG_DIALOG);
+    wxTreeItemId backup = addOptionItem(common, PANEL_COMMON, ITEM_CREATE_BACKUP_FILE);
+    addOptionItem(backup, PANEL_COMMON, ITEM_BACKUP_EXTENSION);
     mTree->Expand(backup);
-    addOptionItem(common, PANEL_COMMON, OPTION_SHOW_NSX);
-    addOptionItem(common, PANEL_COMMON, OPTION_SHOW_PAT);
-    wxTreeItemId run = addOptionItem(common, PANEL_COMMON, OPTION_RUN_KORVA);
-    addOptionItem(run, PANEL_COMMON, OPTION_SHOW_IN_KORVA);
+    addOptionItem(common, PANEL_COMMON, ITEM_SHOW_NSX);
+    addOptionItem(common, PANEL_COMMON, ITEM_SHOW_PAT);
+    wxTreeItemId run = addOptionItem(common, PANEL_COMMON, ITEM_RUN_KORVA);
+    addOptionItem(run, PANEL_COMMON, ITEM_SHOW_IN_KORVA);
     mTree->Expand(run);
 }
 
 void ConfigFrame::addSpiceItems(const wxTreeItemId &inParent) {
     wxTreeItemId spice = addItem(inParent, "Spice", PANEL_SPICE, 0);
-    addOptionItem(spice, PANEL_SPICE, OPTION_ADD_ALWAYS_PREFIX);
-    addOptionItem(spice, PANEL_SPICE, OPTION_ADD_UNIT);
-    addOptionItem(spice, PANEL_SPICE, OPTION_ADD_MOS_MULTI_PREFIX);
+    addOptionItem(spice, PANEL_SPICE, ITEM_ADD_ALWAYS_PREFIX);
+    addOptionItem(spice, PANEL_SPICE, ITEM_ADD_UNIT);
+    addOptionItem(spice, PANEL_SPICE, ITEM_ADD_MOS_MULTI_PREFIX);
 }
 
 void ConfigFrame::addVerilogItems(const wxTreeItemId &inParent) {
     wxTreeItemId verilog = addItem(inParent, "Verilog", PANEL_VERILOG, 0);
-    addOptionItem(verilog, PANEL_VERILOG, OPTION_USE_NAMED_PORT);
-    addOptionItem(verilog, PANEL_VERILOG, OPTION_CASE);
-    wxTreeItemId global = addOptionItem(verilog, PANEL_VERILOG, OPTION_GLOBAL_NET_AS_SUPPLY);
-    addOptionItem(global, PANEL_VERILOG, OPTION_SUPPLY1);
-    addOptionItem(global, PANEL_VERILOG, OPTION_SUPPLY0);
+    addOptionItem(verilog, PANEL_VERILOG, ITEM_USE_NAMED_PORT);
+    addOptionItem(verilog, PANEL_VERILOG, ITEM_CASE);
+    wxTreeItemId global = addOptionItem(verilog, PANEL_VERILOG, ITEM_GLOBAL_NET_AS_SUPPLY);
+    addOptionItem(global, PANEL_VERILOG, ITEM_SUPPLY1);
+    addOptionItem(global, PANEL_VERILOG, ITEM_SUPPLY0);
     mTree->Expand(global);
-    rebuildTimeScaleItems(addOptionItem(verilog, PANEL_DIRECTIVES, OPTION_TIMESCALE));
-    rebuildCapacitorItems(addOptionItem(verilog, PANEL_DIRECTIVES, OPTION_CAPACITOR));
+    rebuildTimeScaleItems(addOptionItem(verilog, PANEL_DIRECTIVES, ITEM_TIMESCALE));
+    rebuildCapacitorItems(addOptionItem(verilog, PANEL_DIRECTIVES, ITEM_CAPACITOR));
 }
 
 void ConfigFrame::addVhdlItems(const wxTreeItemId &inParent) {
     wxTreeItemId vhdl = addItem(inParent, "VHDL / VHDL-AMS", PANEL_VHDL, 0);
     wxTreeItemId options = addItem(vhdl, "Options", PANEL_VHDL, 0);
-    for (int option : {OPTION_NET_TYPE, OPTION_BUS_TYPE, OPTION_ARCHI_NAME, OPTION_CONFIG_PREFIX,
-                       OPTION_USE_LIB_SECTION})
+    for (int option :
+         {ITEM_NET_TYPE, ITEM_BUS_TYPE, ITEM_ARCHI_NAME, ITEM_CONFIG_PREFIX, ITEM_USE_LIB_SECTION})
         addOptionItem(options, PANEL_VHDL, option);
     mTree->Expand(options);
     rebuildDefinitionItems(
-        addItem(vhdl, "Library Definitions", PANEL_DEFINITIONS, OPTION_DEFINITIONS));
+        addItem(vhdl, "Library Definitions", PANEL_DEFINITIONS, ITEM_DEFINITIONS));
 }
 
 void ConfigFrame::rebuildItems(int inOption) {
@@ -256,19 +256,19 @@ void ConfigFrame::rebuildItems(int inOption) {
     if (!item.IsOk())
         return;
     switch (inOption) {
-    case OPTION_NETLIST_TYPE:
+    case ITEM_NETLIST_TYPE:
         rebuildLanguageItems(item);
         break;
-    case OPTION_LIBRARIES:
+    case ITEM_LIBRARIES:
         rebuildLibraryPathItems(item);
         break;
-    case OPTION_TIMESCALE:
+    case ITEM_TIMESCALE:
         rebuildTimeScaleItems(item);
         break;
-    case OPTION_CAPACITOR:
+    case ITEM_CAPACITOR:
         rebuildCapacitorItems(item);
         break;
-    case OPTION_DEFINITIONS:
+    case ITEM_DEFINITIONS:
         rebuildDefinitionItems(item);
         break;
     }
@@ -279,11 +279,11 @@ void ConfigFrame::rebuildLanguageItems(const wxTreeItemId &inItem) {
     mTree->Collapse(inItem);
     mTree->DeleteChildren(inItem);
     if (mOptions->spice)
-        addItem(inItem, "Spice", PANEL_NETLIST, OPTION_TYPE_SPICE);
+        addItem(inItem, "Spice", PANEL_NETLIST, ITEM_TYPE_SPICE);
     if (mOptions->verilog)
-        addItem(inItem, "Verilog", PANEL_NETLIST, OPTION_TYPE_VERILOG);
+        addItem(inItem, "Verilog", PANEL_NETLIST, ITEM_TYPE_VERILOG);
     if (mOptions->vhdl)
-        addItem(inItem, "VHDL", PANEL_NETLIST, OPTION_TYPE_VHDL);
+        addItem(inItem, "VHDL", PANEL_NETLIST, ITEM_TYPE_VHDL);
 }
 
 void ConfigFrame::rebuildLibraryPathItems(const wxTreeItemId &inItem) {
@@ -299,9 +299,9 @@ void ConfigFrame::rebuildTimeScaleItems(const wxTreeItemId &inItem) {
     if (!mOptions->use_define_timescale)
         return;
     if (HasText(mOptions->timescale_unit))
-        addOptionItem(inItem, PANEL_DIRECTIVES, OPTION_TIMESCALE_UNIT);
+        addOptionItem(inItem, PANEL_DIRECTIVES, ITEM_TIMESCALE_UNIT);
     if (HasText(mOptions->timescale_precision))
-        addOptionItem(inItem, PANEL_DIRECTIVES, OPTION_TIMESCALE_PRECISION);
+        addOptionItem(inItem, PANEL_DIRECTIVES, ITEM_TIMESCALE_PRECISION);
 }
 
 void ConfigFrame::rebuildCapacitorItems(const wxTreeItemId &inItem) {
@@ -310,9 +310,9 @@ void ConfigFrame::rebuildCapacitorItems(const wxTreeItemId &inItem) {
     if (!mOptions->use_define_capacitor)
         return;
     if (HasText(mOptions->capacitor_scale))
-        addOptionItem(inItem, PANEL_DIRECTIVES, OPTION_CAPACITOR_SCALE);
+        addOptionItem(inItem, PANEL_DIRECTIVES, ITEM_CAPACITOR_SCALE);
     if (HasText(mOptions->capacitor_delay_coefficient))
-        addOptionItem(inItem, PANEL_DIRECTIVES, OPTION_CAPACITOR_DELAY_COEFFICIENT);
+        addOptionItem(inItem, PANEL_DIRECTIVES, ITEM_CAPACITOR_DELAY_COEFFICIENT);
 }
 
 void ConfigFrame::rebuildDefinitionItems(const wxTreeItemId &inItem) {
@@ -322,10 +322,10 @@ void ConfigFrame::rebuildDefinitionItems(const wxTreeItemId &inItem) {
     wxTreeItemId nameItem;
     for (const T_DefinitionLine &node : mOptions->libraryDefinitions) {
         if (lastName == nullptr || node.mName != *lastName) {
-            nameItem = addItem(inItem, ToWx(node.mName), PANEL_DEFINITIONS, OPTION_DEFINITION);
+            nameItem = addItem(inItem, ToWx(node.mName), PANEL_DEFINITIONS, ITEM_DEFINITION);
             lastName = &node.mName;
         }
-        addItem(nameItem, ToWx(node.mLine), PANEL_DEFINITIONS, OPTION_DEFINITION);
+        addItem(nameItem, ToWx(node.mLine), PANEL_DEFINITIONS, ITEM_DEFINITION);
     }
     mTree->Expand(inItem);
 }

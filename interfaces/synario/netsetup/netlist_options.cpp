@@ -80,68 +80,68 @@ std::string caseName(char inLetter) {
 std::string OptionItemText(const NetlistOptions &inOptions, int inOptionNumber) {
     const NetlistOptions &o = inOptions;
     switch (inOptionNumber) {
-    case OPTION_OPEN_CONFIG_DIALOG:
+    case ITEM_OPEN_CONFIG_DIALOG:
         return "Open configuration tool: " + yesNo(o.open_config_dialog);
-    case OPTION_CREATE_BACKUP_FILE:
+    case ITEM_CREATE_BACKUP_FILE:
         return "Backup netlist: " + yesNo(o.create_backup_file);
-    case OPTION_BACKUP_EXTENSION:
+    case ITEM_BACKUP_EXTENSION:
         return "Backup extention: " +
                (o.backup_extension ? "\"" + *o.backup_extension + "\"" : "\"Undefined\"");
-    case OPTION_SHOW_NSX:
+    case ITEM_SHOW_NSX:
         return "Show netlist: " + yesNo(o.show_nsx);
-    case OPTION_SHOW_PAT:
+    case ITEM_SHOW_PAT:
         return "Show pattern: " + yesNo(o.show_pat);
-    case OPTION_RUN_KORVA:
+    case ITEM_RUN_KORVA:
         return "Run KORVA: " + yesNo(o.run_korva);
-    case OPTION_SHOW_IN_KORVA:
+    case ITEM_SHOW_IN_KORVA:
         return "Load circuit: " + yesNo(o.show_in_korva);
-    case OPTION_DEFAULT_KORVATYPE:
+    case ITEM_DEFAULT_KORVATYPE:
         return "Default language: " + languageName(o.default_korvatype);
-    case OPTION_FLAT:
+    case ITEM_FLAT:
         return "Flatten netlist: " + yesNo(o.flat);
-    case OPTION_FLAT_BUSSES:
+    case ITEM_FLAT_BUSSES:
         return "Flatten busses: " + yesNo(o.flat_busses);
-    case OPTION_ADD_GLOBAL:
+    case ITEM_ADD_GLOBAL:
         return "Add .GLOBAL directive: " + yesNo(o.add_global);
-    case OPTION_ADD_DC_SOURCES:
+    case ITEM_ADD_DC_SOURCES:
         return "Add DC sources: " + yesNo(o.add_dc_sources);
-    case OPTION_ADD_ALWAYS_PREFIX:
+    case ITEM_ADD_ALWAYS_PREFIX:
         return "Add prefix: " + yesNo(o.add_always_prefix);
-    case OPTION_ADD_UNIT:
+    case ITEM_ADD_UNIT:
         return "Add units: " + yesNo(o.add_unit);
-    case OPTION_ADD_MOS_MULTI_PREFIX:
+    case ITEM_ADD_MOS_MULTI_PREFIX:
         return "Add MOS factors: " + yesNo(o.add_mos_multi_prefix);
-    case OPTION_USE_NAMED_PORT:
+    case ITEM_USE_NAMED_PORT:
         return std::string("Connectivity: ") + (o.use_named_port ? "Named port" : "Ordered port");
-    case OPTION_CASE:
+    case ITEM_CASE:
         return "Lexical: " + caseName(o.case_);
-    case OPTION_GLOBAL_NET_AS_SUPPLY:
+    case ITEM_GLOBAL_NET_AS_SUPPLY:
         return "Use global net: " + yesNo(o.global_net_as_supply);
-    case OPTION_SUPPLY1:
+    case ITEM_SUPPLY1:
         return "Supply 1: " + textOrUndefined(o.supply1);
-    case OPTION_SUPPLY0:
+    case ITEM_SUPPLY0:
         return "Supply 0: " + textOrUndefined(o.supply0);
-    case OPTION_TIMESCALE:
+    case ITEM_TIMESCALE:
         return "Time scale: " + definedOrDefault(o.use_define_timescale);
-    case OPTION_TIMESCALE_UNIT:
+    case ITEM_TIMESCALE_UNIT:
         return "Unit: " + o.timescale_unit.value_or("");
-    case OPTION_TIMESCALE_PRECISION:
+    case ITEM_TIMESCALE_PRECISION:
         return "Precision: " + o.timescale_precision.value_or("");
-    case OPTION_CAPACITOR:
+    case ITEM_CAPACITOR:
         return "Capacitor: " + definedOrDefault(o.use_define_capacitor);
-    case OPTION_CAPACITOR_SCALE:
+    case ITEM_CAPACITOR_SCALE:
         return "Scale: " + o.capacitor_scale.value_or("");
-    case OPTION_CAPACITOR_DELAY_COEFFICIENT:
+    case ITEM_CAPACITOR_DELAY_COEFFICIENT:
         return "Delais coefficient: " + o.capacitor_delay_coefficient.value_or("");
-    case OPTION_NET_TYPE:
+    case ITEM_NET_TYPE:
         return "Net type: " + textOrUndefined(o.net_type);
-    case OPTION_BUS_TYPE:
+    case ITEM_BUS_TYPE:
         return "Net bus: " + textOrUndefined(o.bus_type);
-    case OPTION_ARCHI_NAME:
+    case ITEM_ARCHI_NAME:
         return "Architecture name: " + textOrUndefined(o.archi_name);
-    case OPTION_CONFIG_PREFIX:
+    case ITEM_CONFIG_PREFIX:
         return "Configuration Prefix Name: " + textOrUndefined(o.config_prefix);
-    case OPTION_USE_LIB_SECTION:
+    case ITEM_USE_LIB_SECTION:
         return "Active Library: " + textOrUndefined(o.use_lib_section);
     default:
         return "";

@@ -206,8 +206,7 @@ void WriteConfiguration(wxConfigBase &ioConfig, const NetlistOptions &inOptions)
     writeYes(ioConfig, "flat", o.flat);
     writeYes(ioConfig, "flat_busses", o.flat_busses);
     writeYes(ioConfig, "open_config_dialog", o.open_config_dialog);
-    if (HasText(o.backup_extension))
-        writeText(ioConfig, "backup_extension", o.backup_extension);
+    writeText(ioConfig, "backup_extension", o.backup_extension);
     writeYes(ioConfig, "show_in_korva", o.show_in_korva);
     writeYes(ioConfig, "create_backup_file", o.create_backup_file);
     writeYes(ioConfig, "add_global", o.add_global);

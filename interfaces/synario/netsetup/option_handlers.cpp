@@ -23,27 +23,27 @@ struct T_CheckOption {
 };
 
 const T_CheckOption kCheckOptions[] = {
-    {ID_OPEN_CONFIG_DIALOG, &NetlistOptions::open_config_dialog, OPTION_OPEN_CONFIG_DIALOG, false},
-    {ID_CREATE_BACKUP_FILE, &NetlistOptions::create_backup_file, OPTION_CREATE_BACKUP_FILE, true},
-    {ID_SHOW_NSX, &NetlistOptions::show_nsx, OPTION_SHOW_NSX, false},
-    {ID_SHOW_PAT, &NetlistOptions::show_pat, OPTION_SHOW_PAT, false},
-    {ID_RUN_KORVA, &NetlistOptions::run_korva, OPTION_RUN_KORVA, true},
-    {ID_SHOW_IN_KORVA, &NetlistOptions::show_in_korva, OPTION_SHOW_IN_KORVA, false},
-    {ID_SPICE, &NetlistOptions::spice, OPTION_NETLIST_TYPE, false},
-    {ID_VERILOG, &NetlistOptions::verilog, OPTION_NETLIST_TYPE, false},
-    {ID_VHDL, &NetlistOptions::vhdl, OPTION_NETLIST_TYPE, false},
-    {ID_FLAT, &NetlistOptions::flat, OPTION_FLAT, false},
-    {ID_FLAT_BUSSES, &NetlistOptions::flat_busses, OPTION_FLAT_BUSSES, false},
-    {ID_ADD_GLOBAL, &NetlistOptions::add_global, OPTION_ADD_GLOBAL, false},
-    {ID_ADD_DC_SOURCES, &NetlistOptions::add_dc_sources, OPTION_ADD_DC_SOURCES, false},
-    {ID_ADD_ALWAYS_PREFIX, &NetlistOptions::add_always_prefix, OPTION_ADD_ALWAYS_PREFIX, false},
-    {ID_ADD_UNIT, &NetlistOptions::add_unit, OPTION_ADD_UNIT, false},
-    {ID_ADD_MOS_MULTI_PREFIX, &NetlistOptions::add_mos_multi_prefix, OPTION_ADD_MOS_MULTI_PREFIX,
+    {ID_OPEN_CONFIG_DIALOG, &NetlistOptions::open_config_dialog, ITEM_OPEN_CONFIG_DIALOG, false},
+    {ID_CREATE_BACKUP_FILE, &NetlistOptions::create_backup_file, ITEM_CREATE_BACKUP_FILE, true},
+    {ID_SHOW_NSX, &NetlistOptions::show_nsx, ITEM_SHOW_NSX, false},
+    {ID_SHOW_PAT, &NetlistOptions::show_pat, ITEM_SHOW_PAT, false},
+    {ID_RUN_KORVA, &NetlistOptions::run_korva, ITEM_RUN_KORVA, true},
+    {ID_SHOW_IN_KORVA, &NetlistOptions::show_in_korva, ITEM_SHOW_IN_KORVA, false},
+    {ID_SPICE, &NetlistOptions::spice, ITEM_NETLIST_TYPE, false},
+    {ID_VERILOG, &NetlistOptions::verilog, ITEM_NETLIST_TYPE, false},
+    {ID_VHDL, &NetlistOptions::vhdl, ITEM_NETLIST_TYPE, false},
+    {ID_FLAT, &NetlistOptions::flat, ITEM_FLAT, false},
+    {ID_FLAT_BUSSES, &NetlistOptions::flat_busses, ITEM_FLAT_BUSSES, false},
+    {ID_ADD_GLOBAL, &NetlistOptions::add_global, ITEM_ADD_GLOBAL, false},
+    {ID_ADD_DC_SOURCES, &NetlistOptions::add_dc_sources, ITEM_ADD_DC_SOURCES, false},
+    {ID_ADD_ALWAYS_PREFIX, &NetlistOptions::add_always_prefix, ITEM_ADD_ALWAYS_PREFIX, false},
+    {ID_ADD_UNIT, &NetlistOptions::add_unit, ITEM_ADD_UNIT, false},
+    {ID_ADD_MOS_MULTI_PREFIX, &NetlistOptions::add_mos_multi_prefix, ITEM_ADD_MOS_MULTI_PREFIX,
      false},
-    {ID_GLOBAL_NET_AS_SUPPLY, &NetlistOptions::global_net_as_supply, OPTION_GLOBAL_NET_AS_SUPPLY,
+    {ID_GLOBAL_NET_AS_SUPPLY, &NetlistOptions::global_net_as_supply, ITEM_GLOBAL_NET_AS_SUPPLY,
      true},
-    {ID_USE_DEFINE_TIMESCALE, &NetlistOptions::use_define_timescale, OPTION_TIMESCALE, true},
-    {ID_USE_DEFINE_CAPACITOR, &NetlistOptions::use_define_capacitor, OPTION_CAPACITOR, true},
+    {ID_USE_DEFINE_TIMESCALE, &NetlistOptions::use_define_timescale, ITEM_TIMESCALE, true},
+    {ID_USE_DEFINE_CAPACITOR, &NetlistOptions::use_define_capacitor, ITEM_CAPACITOR, true},
 };
 
 struct T_TextOption {
@@ -53,19 +53,18 @@ struct T_TextOption {
 };
 
 const T_TextOption kTextOptions[] = {
-    {ID_BACKUP_EXTENSION, &NetlistOptions::backup_extension, OPTION_BACKUP_EXTENSION},
-    {ID_SUPPLY1, &NetlistOptions::supply1, OPTION_SUPPLY1},
-    {ID_SUPPLY0, &NetlistOptions::supply0, OPTION_SUPPLY0},
-    {ID_TIMESCALE_UNIT, &NetlistOptions::timescale_unit, OPTION_TIMESCALE},
-    {ID_TIMESCALE_PRECISION, &NetlistOptions::timescale_precision, OPTION_TIMESCALE},
-    {ID_CAPACITOR_SCALE, &NetlistOptions::capacitor_scale, OPTION_CAPACITOR},
-    {ID_CAPACITOR_DELAY_COEFFICIENT, &NetlistOptions::capacitor_delay_coefficient,
-     OPTION_CAPACITOR},
-    {ID_NET_TYPE, &NetlistOptions::net_type, OPTION_NET_TYPE},
-    {ID_BUS_TYPE, &NetlistOptions::bus_type, OPTION_BUS_TYPE},
-    {ID_ARCHI_NAME, &NetlistOptions::archi_name, OPTION_ARCHI_NAME},
-    {ID_CONFIG_PREFIX, &NetlistOptions::config_prefix, OPTION_CONFIG_PREFIX},
-    {ID_USE_LIB_SECTION, &NetlistOptions::use_lib_section, OPTION_USE_LIB_SECTION},
+    {ID_BACKUP_EXTENSION, &NetlistOptions::backup_extension, ITEM_BACKUP_EXTENSION},
+    {ID_SUPPLY1, &NetlistOptions::supply1, ITEM_SUPPLY1},
+    {ID_SUPPLY0, &NetlistOptions::supply0, ITEM_SUPPLY0},
+    {ID_TIMESCALE_UNIT, &NetlistOptions::timescale_unit, ITEM_TIMESCALE},
+    {ID_TIMESCALE_PRECISION, &NetlistOptions::timescale_precision, ITEM_TIMESCALE},
+    {ID_CAPACITOR_SCALE, &NetlistOptions::capacitor_scale, ITEM_CAPACITOR},
+    {ID_CAPACITOR_DELAY_COEFFICIENT, &NetlistOptions::capacitor_delay_coefficient, ITEM_CAPACITOR},
+    {ID_NET_TYPE, &NetlistOptions::net_type, ITEM_NET_TYPE},
+    {ID_BUS_TYPE, &NetlistOptions::bus_type, ITEM_BUS_TYPE},
+    {ID_ARCHI_NAME, &NetlistOptions::archi_name, ITEM_ARCHI_NAME},
+    {ID_CONFIG_PREFIX, &NetlistOptions::config_prefix, ITEM_CONFIG_PREFIX},
+    {ID_USE_LIB_SECTION, &NetlistOptions::use_lib_section, ITEM_USE_LIB_SECTION},
 };
 
 } // namespace
@@ -78,12 +77,12 @@ void ConfigFrame::setItemText(int inOption) {
 
 void ConfigFrame::optionChanged(int inOption) {
     mOptions->saved = false;
-    if (inOption == OPTION_NETLIST_TYPE) {
-        rebuildItems(OPTION_NETLIST_TYPE);
+    if (inOption == ITEM_NETLIST_TYPE) {
+        rebuildItems(ITEM_NETLIST_TYPE);
         return;
     }
     setItemText(inOption);
-    if (inOption == OPTION_TIMESCALE || inOption == OPTION_CAPACITOR)
+    if (inOption == ITEM_TIMESCALE || inOption == ITEM_CAPACITOR)
         rebuildItems(inOption);
 }
 
@@ -109,15 +108,15 @@ void ConfigFrame::onRadioBox(wxCommandEvent &inEvent) {
     switch (inEvent.GetId()) {
     case ID_DEFAULT_LANGUAGE:
         o.default_korvatype = "ADV"[std::clamp(selection, 0, 2)];
-        optionChanged(OPTION_DEFAULT_KORVATYPE);
+        optionChanged(ITEM_DEFAULT_KORVATYPE);
         break;
     case ID_CONNECTIVITY:
         o.use_named_port = selection == 0;
-        optionChanged(OPTION_USE_NAMED_PORT);
+        optionChanged(ITEM_USE_NAMED_PORT);
         break;
     case ID_LEXICAL:
         o.case_ = "ULA"[std::clamp(selection, 0, 2)];
-        optionChanged(OPTION_CASE);
+        optionChanged(ITEM_CASE);
         break;
     }
 }
@@ -130,9 +129,9 @@ void ConfigFrame::onText(wxCommandEvent &inEvent) {
             continue;
         (*mOptions).*text.mField = FromWx(inEvent.GetString());
         optionChanged(text.mOption);
-        if (text.mOption == OPTION_SUPPLY1 || text.mOption == OPTION_SUPPLY0) {
+        if (text.mOption == ITEM_SUPPLY1 || text.mOption == ITEM_SUPPLY0) {
             updateSupplyCheck();
-            setItemText(OPTION_GLOBAL_NET_AS_SUPPLY);
+            setItemText(ITEM_GLOBAL_NET_AS_SUPPLY);
         }
         return;
     }
@@ -169,7 +168,7 @@ void ConfigFrame::onLibraryButton(wxCommandEvent &inEvent) {
     }
     ReshowSelectedItem();
     mOptions->saved = false;
-    rebuildItems(OPTION_LIBRARIES);
+    rebuildItems(ITEM_LIBRARIES);
 }
 
 // ---- Library definitions --------------------------------------------------------------------
@@ -202,7 +201,7 @@ void ConfigFrame::onSaveDefinition(wxCommandEvent &) {
         if (!line.empty())
             mOptions->AddDefinitionLine(name, FromWx(line));
     }
-    rebuildItems(OPTION_DEFINITIONS);
+    rebuildItems(ITEM_DEFINITIONS);
     FillLibrarySpecificationChoices();
 }
 
@@ -213,8 +212,8 @@ void ConfigFrame::onRemoveDefinition(wxCommandEvent &) {
         return;
     mOptions->RemoveDefinition(name);
     setStatus("Definition removed");
-    rebuildItems(OPTION_DEFINITIONS);
-    wxTreeItemId definitions = FindItemById(mTree->GetRootItem(), OPTION_DEFINITIONS);
+    rebuildItems(ITEM_DEFINITIONS);
+    wxTreeItemId definitions = FindItemById(mTree->GetRootItem(), ITEM_DEFINITIONS);
     if (definitions.IsOk())
         mTree->SelectItem(definitions);
     FillLibrarySpecificationChoices();

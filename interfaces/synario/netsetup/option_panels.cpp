@@ -441,7 +441,7 @@ void ConfigFrame::refreshOptionPanel(wxWindow *inPanel, int inOption) {
         break;
     case PANEL_DEFINITIONS:
         ClearDefinitionEditor();
-        if (inOption == OPTION_DEFINITION)
+        if (inOption == ITEM_DEFINITION)
             showDefinition();
         break;
     }
@@ -496,9 +496,9 @@ void ConfigFrame::FillLibrarySpecificationChoices() {
         o.use_lib_section.reset();
     }
     mRefreshing = refreshing;
-    wxTreeItemId item = FindItemById(mTree->GetRootItem(), OPTION_USE_LIB_SECTION);
+    wxTreeItemId item = FindItemById(mTree->GetRootItem(), ITEM_USE_LIB_SECTION);
     if (item.IsOk()) {
-        mTree->SetItemText(item, ToWx(OptionItemText(o, OPTION_USE_LIB_SECTION)));
+        mTree->SetItemText(item, ToWx(OptionItemText(o, ITEM_USE_LIB_SECTION)));
         mTree->Expand(item);
     }
 }
