@@ -148,14 +148,14 @@ void ConfigFrame::onLibraryButton(wxCommandEvent &inEvent) {
     switch (inEvent.GetId()) {
     case ID_ADD_PATH: {
         wxDirDialog chooser(this, "Add a library path", wxEmptyString, 0);
-        if (chooser.ShowModal() == wxID_OK)
+        if (chooser.ShowModal() == wxID_OK && !chooser.GetPath().empty())
             mOptions->AddLibraryPath(FromWx(chooser.GetPath()));
         break;
     }
     case ID_ADD_FILE: {
         wxFileDialog chooser(this, "Add a library file", wxEmptyString, wxEmptyString,
                              "All files (*.*)|*.*", wxFD_OPEN);
-        if (chooser.ShowModal() == wxID_OK)
+        if (chooser.ShowModal() == wxID_OK && !chooser.GetPath().empty())
             mOptions->AddLibraryPath(FromWx(chooser.GetPath()));
         break;
     }

@@ -30,7 +30,7 @@ wxCheckBox *addCheck(wxWindow *inPanel, wxSizer *inSizer, int inNumber, const ch
     auto *check = new wxCheckBox(inPanel, inNumber, _(inText));
     check->SetToolTip(_(inTip));
     if (inIndent == 0) {
-        inSizer->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        inSizer->Add(check, 0, wxALL, 5);
         return check;
     }
     auto *line = new wxBoxSizer(wxHORIZONTAL);
