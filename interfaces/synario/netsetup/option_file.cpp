@@ -31,11 +31,11 @@ bool readYes(wxConfigBase &inConfig, const char *inKey, const char *inDefault) {
     return strcasecmp(readText(inConfig, inKey, inDefault).c_str(), "yes") == 0;
 }
 
-// The first character when it is one of the letters, else the fallback.
+// The first character when it is one of the letters, else the first of the letters.
 char readLetter(wxConfigBase &inConfig, const char *inKey, const char *inDefault,
-                const char *inLetters, char inFallback) {
+                const char *inLetters) {
     std::string text = readText(inConfig, inKey, inDefault);
-    return !text.empty() && strchr(inLetters, text[0]) != nullptr ? text[0] : inFallback;
+    return !text.empty() && strchr(inLetters, text[0]) != nullptr ? text[0] : inLetters[0];
 }
 
 // The number that ends a key ("line12" gives 12); keys without one sort last.
@@ -77,15 +77,6 @@ void writeYes(wxConfigBase &ioConfig, const char *inKey, bool inValue) {
     ioConfig.Write(inKey, wxString(inValue ? "yes" : "no"));
 }
 
-void writeLetter(wxConfigBase &ioConfig, const char *inKey, char inLetter) {
-    ioConfig.Write(inKey, wxString(1, inLetter));
-}
-
-void writeText(wxConfigBase &ioConfig, const char *inKey, const T_OptionText &inText) {
-    if (inText)
-        ioConfig.Write(inKey, ToWx(*inText));
-}
-
 bool holdsLineBreak(const std::string &inText) {
     return inText.find_first_of("\r\n") != std::string::npos;
 }
@@ -122,55 +113,100 @@ std::string withPlainHeaders(const std::string &inText) {
     return result;
 }
 
+enum class KeyKind { Yes, Letter, Text, Release, Generate };
+
+// A key of the option groups, in the order of writing: its kind, the record's field, the
+// editor's default, and for a letter the letters kept (others give the first of them).
+struct T_EditorKey {
+    const char *mGroup;
+    const char *mKey;
+    KeyKind mKind;
+    const char *mDefault = "";
+    bool NetlistOptions::*mYes = nullptr;
+    char NetlistOptions::*mLetter = nullptr;
+    T_OptionText NetlistOptions::*mText = nullptr;
+    const char *mLetters = "";
+};
+
+constexpr T_EditorKey yes(const char *inGroup, const char *inKey, bool NetlistOptions::*inField,
+                          const char *inDefault = "no") {
+    return {inGroup, inKey, KeyKind::Yes, inDefault, inField};
+}
+
+constexpr T_EditorKey text(const char *inGroup, const char *inKey,
+                           T_OptionText NetlistOptions::*inField, const char *inDefault = "") {
+    return {inGroup, inKey, KeyKind::Text, inDefault, nullptr, nullptr, inField};
+}
+
+constexpr T_EditorKey letter(const char *inGroup, const char *inKey, char NetlistOptions::*inField,
+                             const char *inDefault, const char *inLetters) {
+    return {inGroup, inKey, KeyKind::Letter, inDefault, nullptr, inField, nullptr, inLetters};
+}
+
+using O = NetlistOptions;
+const T_EditorKey kEditorKeys[] = {
+    {"Defaults", "release", KeyKind::Release},
+    yes("Defaults", "spice", &O::spice),
+    yes("Defaults", "verilog", &O::verilog),
+    yes("Defaults", "vhdl", &O::vhdl),
+    letter("Defaults", "default_korvatype", &O::default_korvatype, "", "DAV"),
+    yes("Defaults", "flat", &O::flat),
+    yes("Defaults", "flat_busses", &O::flat_busses),
+    yes("Defaults", "open_config_dialog", &O::open_config_dialog),
+    text("Defaults", "backup_extension", &O::backup_extension, ".bak"),
+    yes("Defaults", "show_in_korva", &O::show_in_korva),
+    yes("Defaults", "create_backup_file", &O::create_backup_file),
+    yes("Defaults", "add_global", &O::add_global),
+    yes("Defaults", "add_dc_sources", &O::add_dc_sources),
+    {"Defaults", "generate", KeyKind::Generate},
+    yes("Defaults", "show_nsx", &O::show_nsx),
+    yes("Defaults", "show_pat", &O::show_pat),
+    yes("Defaults", "run_korva", &O::run_korva),
+    yes("Spice", "add_unit", &O::add_unit),
+    yes("Spice", "add_mos_multi_prefix", &O::add_mos_multi_prefix),
+    yes("Spice", "add_always_prefix", &O::add_always_prefix),
+    yes("Spice", "use_spice_primitive", &O::use_spice_primitive),
+    yes("Verilog", "use_named_port", &O::use_named_port, "yes"),
+    letter("Verilog", "case", &O::case_, "U", "UAL"),
+    yes("Verilog", "global_net_as_supply", &O::global_net_as_supply),
+    text("Verilog", "supply1", &O::supply1),
+    text("Verilog", "supply0", &O::supply0),
+    yes("Verilog", "use_define_timescale", &O::use_define_timescale),
+    text("Verilog", "timescale_unit", &O::timescale_unit, "1ns"),
+    text("Verilog", "timescale_precision", &O::timescale_precision, "1ps"),
+    yes("Verilog", "use_define_capacitor", &O::use_define_capacitor),
+    text("Verilog", "capacitor_scale", &O::capacitor_scale),
+    text("Verilog", "capacitor_delay_coefficient", &O::capacitor_delay_coefficient),
+    text("VHDL", "net_type", &O::net_type),
+    text("VHDL", "bus_type", &O::bus_type),
+    text("VHDL", "archi_name", &O::archi_name),
+    text("VHDL", "config_prefix", &O::config_prefix),
+    text("VHDL", "use_lib_section", &O::use_lib_section),
+};
+
 } // namespace
 
 void ReadConfiguration(wxConfigBase &inConfig, NetlistOptions &ioOptions) {
     NetlistOptions &o = ioOptions;
     inConfig.SetPath("/Library_path");
     o.libraryPaths = groupValues(inConfig);
-
-    inConfig.SetPath("/Defaults");
-    o.spice = readYes(inConfig, "spice", "no");
-    o.verilog = readYes(inConfig, "verilog", "no");
-    o.vhdl = readYes(inConfig, "vhdl", "no");
-    o.default_korvatype = readLetter(inConfig, "default_korvatype", "", "ADV", 'D');
-    o.flat = readYes(inConfig, "flat", "no");
-    o.flat_busses = readYes(inConfig, "flat_busses", "no");
-    o.open_config_dialog = readYes(inConfig, "open_config_dialog", "no");
-    o.backup_extension = readText(inConfig, "backup_extension", ".bak");
-    o.show_in_korva = readYes(inConfig, "show_in_korva", "no");
-    o.create_backup_file = readYes(inConfig, "create_backup_file", "no");
-    o.add_global = readYes(inConfig, "add_global", "no");
-    o.add_dc_sources = readYes(inConfig, "add_dc_sources", "no");
-    o.show_nsx = readYes(inConfig, "show_nsx", "no");
-    o.show_pat = readYes(inConfig, "show_pat", "no");
-    o.run_korva = readYes(inConfig, "run_korva", "no");
-
-    inConfig.SetPath("/Spice");
-    o.add_unit = readYes(inConfig, "add_unit", "no");
-    o.add_mos_multi_prefix = readYes(inConfig, "add_mos_multi_prefix", "no");
-    o.add_always_prefix = readYes(inConfig, "add_always_prefix", "no");
-    o.use_spice_primitive = readYes(inConfig, "use_spice_primitive", "no");
-
-    inConfig.SetPath("/Verilog");
-    o.use_named_port = readYes(inConfig, "use_named_port", "yes");
-    o.case_ = readLetter(inConfig, "case", "U", "ALU", 'U');
-    o.global_net_as_supply = readYes(inConfig, "global_net_as_supply", "no");
-    o.supply1 = readText(inConfig, "supply1", "");
-    o.supply0 = readText(inConfig, "supply0", "");
-    o.use_define_timescale = readYes(inConfig, "use_define_timescale", "no");
-    o.timescale_unit = readText(inConfig, "timescale_unit", "1ns");
-    o.timescale_precision = readText(inConfig, "timescale_precision", "1ps");
-    o.use_define_capacitor = readYes(inConfig, "use_define_capacitor", "no");
-    o.capacitor_scale = readText(inConfig, "capacitor_scale", "");
-    o.capacitor_delay_coefficient = readText(inConfig, "capacitor_delay_coefficient", "");
-
-    inConfig.SetPath("/VHDL");
-    o.net_type = readText(inConfig, "net_type", "");
-    o.bus_type = readText(inConfig, "bus_type", "");
-    o.archi_name = readText(inConfig, "archi_name", "");
-    o.config_prefix = readText(inConfig, "config_prefix", "");
-    o.use_lib_section = readText(inConfig, "use_lib_section", "");
+    for (const T_EditorKey &key : kEditorKeys) {
+        inConfig.SetPath(wxString("/") + key.mGroup);
+        switch (key.mKind) {
+        case KeyKind::Yes:
+            o.*key.mYes = readYes(inConfig, key.mKey, key.mDefault);
+            break;
+        case KeyKind::Letter:
+            o.*key.mLetter = readLetter(inConfig, key.mKey, key.mDefault, key.mLetters);
+            break;
+        case KeyKind::Text:
+            o.*key.mText = readText(inConfig, key.mKey, key.mDefault);
+            break;
+        case KeyKind::Release:
+        case KeyKind::Generate:
+            break;
+        }
+    }
 
     inConfig.SetPath("/");
     std::vector<wxString> definitions;
@@ -196,51 +232,28 @@ void WriteConfiguration(wxConfigBase &ioConfig, const NetlistOptions &inOptions)
         for (size_t number = 0; number < o.libraryPaths.size(); number++)
             ioConfig.Write(wxString::Format("path%zu", number), ToWx(o.libraryPaths[number]));
     }
-
-    ioConfig.SetPath("/Defaults");
-    ioConfig.Write("release", wxString::Format("%d.%d.%d%s", 5, 5, 0, ""));
-    writeYes(ioConfig, "spice", o.spice);
-    writeYes(ioConfig, "verilog", o.verilog);
-    writeYes(ioConfig, "vhdl", o.vhdl);
-    writeLetter(ioConfig, "default_korvatype", o.default_korvatype);
-    writeYes(ioConfig, "flat", o.flat);
-    writeYes(ioConfig, "flat_busses", o.flat_busses);
-    writeYes(ioConfig, "open_config_dialog", o.open_config_dialog);
-    writeText(ioConfig, "backup_extension", o.backup_extension);
-    writeYes(ioConfig, "show_in_korva", o.show_in_korva);
-    writeYes(ioConfig, "create_backup_file", o.create_backup_file);
-    writeYes(ioConfig, "add_global", o.add_global);
-    writeYes(ioConfig, "add_dc_sources", o.add_dc_sources);
-    writeYes(ioConfig, "generate", o.generateRequested);
-    writeYes(ioConfig, "show_nsx", o.show_nsx);
-    writeYes(ioConfig, "show_pat", o.show_pat);
-    writeYes(ioConfig, "run_korva", o.run_korva);
-
-    ioConfig.SetPath("/Spice");
-    writeYes(ioConfig, "add_unit", o.add_unit);
-    writeYes(ioConfig, "add_mos_multi_prefix", o.add_mos_multi_prefix);
-    writeYes(ioConfig, "add_always_prefix", o.add_always_prefix);
-    writeYes(ioConfig, "use_spice_primitive", o.use_spice_primitive);
-
-    ioConfig.SetPath("/Verilog");
-    writeYes(ioConfig, "use_named_port", o.use_named_port);
-    writeLetter(ioConfig, "case", o.case_);
-    writeYes(ioConfig, "global_net_as_supply", o.global_net_as_supply);
-    writeText(ioConfig, "supply1", o.supply1);
-    writeText(ioConfig, "supply0", o.supply0);
-    writeYes(ioConfig, "use_define_timescale", o.use_define_timescale);
-    writeText(ioConfig, "timescale_unit", o.timescale_unit);
-    writeText(ioConfig, "timescale_precision", o.timescale_precision);
-    writeYes(ioConfig, "use_define_capacitor", o.use_define_capacitor);
-    writeText(ioConfig, "capacitor_scale", o.capacitor_scale);
-    writeText(ioConfig, "capacitor_delay_coefficient", o.capacitor_delay_coefficient);
-
-    ioConfig.SetPath("/VHDL");
-    writeText(ioConfig, "net_type", o.net_type);
-    writeText(ioConfig, "bus_type", o.bus_type);
-    writeText(ioConfig, "archi_name", o.archi_name);
-    writeText(ioConfig, "config_prefix", o.config_prefix);
-    writeText(ioConfig, "use_lib_section", o.use_lib_section);
+    for (const T_EditorKey &key : kEditorKeys) {
+        ioConfig.SetPath(wxString("/") + key.mGroup);
+        switch (key.mKind) {
+        case KeyKind::Yes:
+            writeYes(ioConfig, key.mKey, o.*key.mYes);
+            break;
+        case KeyKind::Letter:
+            ioConfig.Write(key.mKey, wxString(1, o.*key.mLetter));
+            break;
+        case KeyKind::Text:
+            // A text option that was never set has no line.
+            if (o.*key.mText)
+                ioConfig.Write(key.mKey, ToWx(*(o.*key.mText)));
+            break;
+        case KeyKind::Release:
+            ioConfig.Write(key.mKey, wxString::Format("%d.%d.%d%s", 5, 5, 0, ""));
+            break;
+        case KeyKind::Generate:
+            writeYes(ioConfig, key.mKey, o.generateRequested);
+            break;
+        }
+    }
 
     // Groups are found without regard to case: names that differ only in case share one group,
     // whose lines then count on rather than overwrite each other.
