@@ -102,41 +102,36 @@ TEST_F(OptionEditorFile, EveryOptionSurvivesSaveAndLoad) {
 
     NetlistOptions read;
     ASSERT_TRUE(ReadOptionFile(mPath, read));
-    EXPECT_EQ(read.open_config_dialog, true);
-    EXPECT_EQ(read.create_backup_file, true);
-    EXPECT_EQ(read.show_nsx, true);
-    EXPECT_EQ(read.show_pat, true);
-    EXPECT_EQ(read.flat, true);
-    EXPECT_EQ(read.flat_busses, true);
-    EXPECT_EQ(read.add_global, true);
-    EXPECT_EQ(read.add_dc_sources, true);
-    EXPECT_EQ(read.verilog, true);
-    EXPECT_EQ(read.vhdl, true);
-    EXPECT_EQ(read.add_unit, true);
-    EXPECT_EQ(read.add_always_prefix, true);
-    EXPECT_EQ(read.add_mos_multi_prefix, true);
-    EXPECT_EQ(read.use_spice_primitive, true);
-    EXPECT_EQ(read.use_named_port, true);
-    EXPECT_EQ(read.global_net_as_supply, true);
-    EXPECT_EQ(read.use_define_timescale, true);
-    EXPECT_EQ(read.use_define_capacitor, true);
-    EXPECT_EQ(read.run_korva, false);
-    EXPECT_EQ(read.show_in_korva, false);
-    EXPECT_EQ(read.spice, false);
+    using O = NetlistOptions;
+    for (bool O::*flag : {&O::open_config_dialog,
+                          &O::create_backup_file,
+                          &O::show_nsx,
+                          &O::show_pat,
+                          &O::flat,
+                          &O::flat_busses,
+                          &O::add_global,
+                          &O::add_dc_sources,
+                          &O::verilog,
+                          &O::vhdl,
+                          &O::add_unit,
+                          &O::add_always_prefix,
+                          &O::add_mos_multi_prefix,
+                          &O::use_spice_primitive,
+                          &O::use_named_port,
+                          &O::global_net_as_supply,
+                          &O::use_define_timescale,
+                          &O::use_define_capacitor,
+                          &O::run_korva,
+                          &O::show_in_korva,
+                          &O::spice})
+        EXPECT_EQ(read.*flag, options.*flag) << read.*flag;
+    for (T_OptionText O::*text :
+         {&O::backup_extension, &O::supply1, &O::supply0, &O::timescale_unit,
+          &O::timescale_precision, &O::capacitor_scale, &O::capacitor_delay_coefficient,
+          &O::net_type, &O::bus_type, &O::archi_name, &O::config_prefix, &O::use_lib_section})
+        EXPECT_EQ(read.*text, options.*text) << (options.*text).value_or("(unset)");
     EXPECT_EQ(read.default_korvatype, 'V');
     EXPECT_EQ(read.case_, 'L');
-    EXPECT_EQ(read.backup_extension, options.backup_extension);
-    EXPECT_EQ(read.supply1, options.supply1);
-    EXPECT_EQ(read.supply0, options.supply0);
-    EXPECT_EQ(read.timescale_unit, options.timescale_unit);
-    EXPECT_EQ(read.timescale_precision, options.timescale_precision);
-    EXPECT_EQ(read.capacitor_scale, options.capacitor_scale);
-    EXPECT_EQ(read.capacitor_delay_coefficient, options.capacitor_delay_coefficient);
-    EXPECT_EQ(read.net_type, options.net_type);
-    EXPECT_EQ(read.bus_type, options.bus_type);
-    EXPECT_EQ(read.archi_name, options.archi_name);
-    EXPECT_EQ(read.config_prefix, options.config_prefix);
-    EXPECT_EQ(read.use_lib_section, options.use_lib_section);
     EXPECT_EQ(read.libraryPaths, options.libraryPaths);
     ASSERT_EQ(read.libraryDefinitions.size(), options.libraryDefinitions.size());
     for (size_t i = 0; i < read.libraryDefinitions.size(); i++) {
