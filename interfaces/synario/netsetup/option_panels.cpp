@@ -59,7 +59,8 @@ wxComboBox *dropDown(wxWindow *inPanel, int inNumber, int inWidth, const char *i
         choices.Add(_(inPreset));
     auto *box = new wxComboBox(inPanel, inNumber, wxEmptyString, wxDefaultPosition,
                                wxSize(inWidth, -1), choices, wxCB_DROPDOWN);
-    box->SetToolTip(_(inTip));
+    if (inTip != nullptr)
+        box->SetToolTip(_(inTip));
     return box;
 }
 
@@ -153,7 +154,7 @@ void createCommonPanel(wxWindow *inPanel) {
     addCheck(inPanel, before, ID_CREATE_BACKUP_FILE, "Backup existing netlist",
              "Backup existing netlist & pattern files with the defined extension");
     addIndented(before, 5, staticText(inPanel, "Defined extension"));
-    addIndented(before, 4, dropDown(inPanel, ID_BACKUP_EXTENSION, 100, ".bak", ""));
+    addIndented(before, 4, dropDown(inPanel, ID_BACKUP_EXTENSION, 100, ".bak", nullptr));
     wxStaticBoxSizer *after = addGroup(inPanel, sizer, "After netlisting");
     addCheck(inPanel, after, ID_SHOW_NSX, "Show netlist file (.nsx) ",
              "Open the netlist file with the default text editor after netlisting");
