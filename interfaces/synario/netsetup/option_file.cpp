@@ -20,11 +20,22 @@
 
 namespace {
 
+// The file's bytes pass through the configuration unchanged: each byte is one character of
+// the configuration's text, whatever encoding the file uses.
+wxString fileText(const std::string &inBytes) {
+    return wxString(inBytes.data(), wxConvISO8859_1, inBytes.size());
+}
+
+std::string fileBytes(const wxString &inText) {
+    wxCharBuffer bytes = inText.mb_str(wxConvISO8859_1);
+    return std::string(bytes.data(), bytes.length());
+}
+
 const char *const kOptionGroups[] = {"Defaults", "Spice", "Verilog", "VHDL", "Library_path"};
 
 // Values read as the netlister's profile reader reads them: trimmed, enclosing quotes dropped.
 std::string readText(wxConfigBase &inConfig, const wxString &inKey, const char *inDefault) {
-    return platform_IniValueText(FromWx(inConfig.Read(inKey, wxString(inDefault))));
+    return platform_IniValueText(fileBytes(inConfig.Read(inKey, wxString(inDefault))));
 }
 
 bool readYes(wxConfigBase &inConfig, const char *inKey, const char *inDefault) {
@@ -220,7 +231,7 @@ void ReadConfiguration(wxConfigBase &inConfig, NetlistOptions &ioOptions) {
     for (const wxString &name : definitions) {
         inConfig.SetPath("/" + name);
         for (const std::string &line : groupValues(inConfig))
-            o.AddDefinitionLine(FromWx(name), line);
+            o.AddDefinitionLine(fileBytes(name), line);
     }
     inConfig.SetPath("/");
 }
@@ -230,7 +241,7 @@ void WriteConfiguration(wxConfigBase &ioConfig, const NetlistOptions &inOptions)
     if (!o.libraryPaths.empty()) {
         ioConfig.SetPath("/Library_path");
         for (size_t number = 0; number < o.libraryPaths.size(); number++)
-            ioConfig.Write(wxString::Format("path%zu", number), ToWx(o.libraryPaths[number]));
+            ioConfig.Write(wxString::Format("path%zu", number), fileText(o.libraryPaths[number]));
     }
     for (const T_EditorKey &key : kEditorKeys) {
         ioConfig.SetPath(wxString("/") + key.mGroup);
@@ -244,7 +255,7 @@ void WriteConfiguration(wxConfigBase &ioConfig, const NetlistOptions &inOptions)
         case KeyKind::Text:
             // A text option that was never set has no line.
             if (o.*key.mText)
-                ioConfig.Write(key.mKey, ToWx(*(o.*key.mText)));
+                ioConfig.Write(key.mKey, fileText(*(o.*key.mText)));
             break;
         case KeyKind::Release:
             ioConfig.Write(key.mKey, wxString::Format("%d.%d.%d%s", 5, 5, 0, ""));
@@ -259,10 +270,10 @@ void WriteConfiguration(wxConfigBase &ioConfig, const NetlistOptions &inOptions)
     // whose lines then count on rather than overwrite each other.
     std::map<std::string, int> nextLine;
     for (const T_DefinitionLine &node : o.libraryDefinitions) {
-        wxString group = ToWx(node.mName);
-        int &number = nextLine[FromWx(group.Lower())];
+        wxString group = fileText(node.mName);
+        int &number = nextLine[fileBytes(group.Lower())];
         ioConfig.SetPath("/" + group);
-        ioConfig.Write(wxString::Format("line%d", number++), ToWx(node.mLine));
+        ioConfig.Write(wxString::Format("line%d", number++), fileText(node.mLine));
     }
     ioConfig.SetPath("/");
 }
@@ -277,7 +288,8 @@ bool ReadOptionFile(const std::string &inPath, NetlistOptions &ioOptions) {
     // as the netlister reads it, quietly.
     wxLogNull quiet;
     wxFileConfig config(wxEmptyString, wxEmptyString, file.GetFullPath(), wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS);
+                        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS,
+                        wxConvISO8859_1);
     config.SetExpandEnvVars(false);
     ReadConfiguration(config, ioOptions);
     return true;
@@ -310,7 +322,7 @@ bool OptionFileText(const NetlistOptions &inOptions, std::string &outText, std::
     config.SetExpandEnvVars(false);
     WriteConfiguration(config, inOptions);
     wxMemoryOutputStream stream;
-    if (!config.Save(stream, wxConvUTF8)) {
+    if (!config.Save(stream, wxConvISO8859_1)) {
         outReason = "the configuration could not be formatted";
         return false;
     }

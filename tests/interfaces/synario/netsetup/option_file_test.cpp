@@ -227,6 +227,17 @@ TEST_F(OptionEditorFile, ValuesReadAsTheNetlisterReadsThem) {
     EXPECT_EQ(ReadOption(OPTION_TIMESCALE_UNIT), *options.timescale_unit);
 }
 
+// Bytes, not characters: a Latin-1 value and a UTF-8 one come back as they were written.
+TEST_F(OptionEditorFile, ValuesKeepTheirBytes) {
+    NetlistOptions options = load("[Library_path]\npath0=/lib/caf\xe9\npath1=/lib/caf\xc3\xa9\n"
+                                  "[Lib\xe9]\nline0=-- \xff\n");
+    EXPECT_EQ(options.libraryPaths, (std::vector<std::string>{"/lib/caf\xe9", "/lib/caf\xc3\xa9"}));
+    ASSERT_TRUE(options.HasDefinition("Lib\xe9"));
+    std::string text = save(options);
+    EXPECT_NE(text.find("path0=/lib/caf\xe9\npath1=/lib/caf\xc3\xa9\n"), std::string::npos);
+    EXPECT_NE(text.find("[Lib\xe9]\nline0=-- \xff\n"), std::string::npos);
+}
+
 TEST_F(OptionEditorFile, DefinitionGroupsAsTheNetlisterFindsThem) {
     NetlistOptions options;
     options.AddDefinitionLine("Std Lib+1", "LIBRARY std;");
