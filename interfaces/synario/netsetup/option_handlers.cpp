@@ -160,9 +160,11 @@ void ConfigFrame::onLibraryButton(wxCommandEvent &inEvent) {
         break;
     }
     case ID_REMOVE_PATH: {
+        // The list shows the record's paths in order: the entry's own bytes, not its shown text.
         auto *list = wxDynamicCast(FindWindow(ID_LIBRARY_LIST), wxListBox);
-        if (list != nullptr && list->GetSelection() != wxNOT_FOUND)
-            mOptions->RemoveLibraryPath(FromWx(list->GetStringSelection()));
+        int selected = list != nullptr ? list->GetSelection() : wxNOT_FOUND;
+        if (selected != wxNOT_FOUND && size_t(selected) < mOptions->libraryPaths.size())
+            mOptions->RemoveLibraryPath(std::string(mOptions->libraryPaths[size_t(selected)]));
         break;
     }
     }
