@@ -6,11 +6,14 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <wx/app.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/init.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/sstream.h>
@@ -284,6 +287,11 @@ bool ReadOptionFile(const std::string &inPath, NetlistOptions &ioOptions) {
         return false;
     wxFileName file(ToWx(inPath));
     file.MakeAbsolute();
+    // A configuration on a file asks the toolkit for the user's directories even when the
+    // file's path is absolute: the toolkit is set up for the read when no program did.
+    std::optional<wxInitializer> toolkit;
+    if (wxAppConsole::GetInstance() == nullptr && !toolkit.emplace().IsOk())
+        return false;
     // The configuration warns about duplicate entries in boxes of its own; the file is read
     // as the netlister reads it, quietly.
     wxLogNull quiet;

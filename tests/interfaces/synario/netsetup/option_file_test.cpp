@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <wx/init.h>
-
 #include "file_size_limit.h"
 #include "netlister_options.h"
 #include "scratch.h"
@@ -15,8 +13,6 @@ namespace {
 
 class OptionEditorFile : public testing::Test {
 protected:
-    static void SetUpTestSuite() { wxInitialize(); }
-    static void TearDownTestSuite() { wxUninitialize(); }
     void TearDown() override { gOptionFile = "korvanet.ini"; }
 
     std::string save(const NetlistOptions &inOptions) {

@@ -4,8 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <wx/init.h>
-
 #include "navigator_fixture.h"
 #include "option_file.h"
 #include "platform/process.h"
@@ -118,7 +116,6 @@ TEST_F(KorvanetRun, TheOptionEditorMayEndTheRun) {
 // The option file as the editor saves it, with "Flatten netlist" ticked.
 TEST_F(KorvanetRun, TheEditorsOptionFileIsTheNetlistersStyle) {
     serveTree(readFile(caseFile("divider.tree")));
-    wxInitializer toolkit;
     NetlistOptions options;
     options.flat = true;
     options.run_korva = false;
