@@ -175,22 +175,22 @@ void ConfigFrame::BuildOptionTree() {
     wxTreeItemId root = mTree->AddRoot(ToWx(mOptions->configName), -1, -1,
                                        new OptionItemData(FindWindow(PANEL_WELCOME), 0));
     wxTreeItemId netlister = mTree->AppendItem(root, "Netlister");
-    addNetlistItems(netlister);
-    addPatternItems(netlister);
-    addCommonItems(netlister);
+    AddNetlistItems(netlister);
+    AddPatternItems(netlister);
+    AddCommonItems(netlister);
     mTree->Expand(netlister);
     wxTreeItemId language = mTree->AppendItem(root, "Language");
-    addSpiceItems(language);
-    addVerilogItems(language);
-    addVhdlItems(language);
+    AddSpiceItems(language);
+    AddVerilogItems(language);
+    AddVhdlItems(language);
     mTree->Expand(language);
     mTree->Expand(root);
 }
 
-void ConfigFrame::addNetlistItems(const wxTreeItemId &inParent) {
+void ConfigFrame::AddNetlistItems(const wxTreeItemId &inParent) {
     wxTreeItemId netlist = addItem(inParent, "Netlist", PANEL_NETLIST, 0);
     wxTreeItemId type = addItem(netlist, "Netlist type", PANEL_NETLIST, ITEM_NETLIST_TYPE);
-    rebuildLanguageItems(type);
+    RebuildLanguageItems(type);
     mTree->Expand(type);
     if (strchr("ADV", mOptions->default_korvatype) == nullptr || mOptions->default_korvatype == 0)
         mOptions->default_korvatype = 'A';
@@ -199,16 +199,16 @@ void ConfigFrame::addNetlistItems(const wxTreeItemId &inParent) {
     addOptionItem(netlist, PANEL_NETLIST, ITEM_FLAT_BUSSES);
 }
 
-void ConfigFrame::addPatternItems(const wxTreeItemId &inParent) {
+void ConfigFrame::AddPatternItems(const wxTreeItemId &inParent) {
     wxTreeItemId pattern = addItem(inParent, "Pattern", PANEL_PATTERN, 0);
     addOptionItem(pattern, PANEL_PATTERN, ITEM_ADD_GLOBAL);
     addOptionItem(pattern, PANEL_PATTERN, ITEM_ADD_DC_SOURCES);
     wxTreeItemId libraries = addItem(pattern, "Libraries", PANEL_PATTERN, ITEM_LIBRARIES);
-    rebuildLibraryPathItems(libraries);
+    RebuildLibraryPathItems(libraries);
     mTree->Expand(libraries);
 }
 
-void ConfigFrame::addCommonItems(const wxTreeItemId &inParent) {
+void ConfigFrame::AddCommonItems(const wxTreeItemId &inParent) {
     wxTreeItemId common = addItem(inParent, "Common", PANEL_COMMON, 0);
     addOptionItem(common, PANEL_COMMON, ITEM_OPEN_CONFIG_DIALOG);
     wxTreeItemId backup = addOptionItem(common, PANEL_COMMON, ITEM_CREATE_BACKUP_FILE);
@@ -221,14 +221,14 @@ void ConfigFrame::addCommonItems(const wxTreeItemId &inParent) {
     mTree->Expand(run);
 }
 
-void ConfigFrame::addSpiceItems(const wxTreeItemId &inParent) {
+void ConfigFrame::AddSpiceItems(const wxTreeItemId &inParent) {
     wxTreeItemId spice = addItem(inParent, "Spice", PANEL_SPICE, 0);
     addOptionItem(spice, PANEL_SPICE, ITEM_ADD_ALWAYS_PREFIX);
     addOptionItem(spice, PANEL_SPICE, ITEM_ADD_UNIT);
     addOptionItem(spice, PANEL_SPICE, ITEM_ADD_MOS_MULTI_PREFIX);
 }
 
-void ConfigFrame::addVerilogItems(const wxTreeItemId &inParent) {
+void ConfigFrame::AddVerilogItems(const wxTreeItemId &inParent) {
     wxTreeItemId verilog = addItem(inParent, "Verilog", PANEL_VERILOG, 0);
     addOptionItem(verilog, PANEL_VERILOG, ITEM_USE_NAMED_PORT);
     addOptionItem(verilog, PANEL_VERILOG, ITEM_CASE);
@@ -236,18 +236,18 @@ void ConfigFrame::addVerilogItems(const wxTreeItemId &inParent) {
     addOptionItem(global, PANEL_VERILOG, ITEM_SUPPLY1);
     addOptionItem(global, PANEL_VERILOG, ITEM_SUPPLY0);
     mTree->Expand(global);
-    rebuildTimeScaleItems(addOptionItem(verilog, PANEL_DIRECTIVES, ITEM_TIMESCALE));
-    rebuildCapacitorItems(addOptionItem(verilog, PANEL_DIRECTIVES, ITEM_CAPACITOR));
+    RebuildTimeScaleItems(addOptionItem(verilog, PANEL_DIRECTIVES, ITEM_TIMESCALE));
+    RebuildCapacitorItems(addOptionItem(verilog, PANEL_DIRECTIVES, ITEM_CAPACITOR));
 }
 
-void ConfigFrame::addVhdlItems(const wxTreeItemId &inParent) {
+void ConfigFrame::AddVhdlItems(const wxTreeItemId &inParent) {
     wxTreeItemId vhdl = addItem(inParent, "VHDL / VHDL-AMS", PANEL_VHDL, 0);
     wxTreeItemId options = addItem(vhdl, "Options", PANEL_VHDL, 0);
     for (int option :
          {ITEM_NET_TYPE, ITEM_BUS_TYPE, ITEM_ARCHI_NAME, ITEM_CONFIG_PREFIX, ITEM_USE_LIB_SECTION})
         addOptionItem(options, PANEL_VHDL, option);
     mTree->Expand(options);
-    rebuildDefinitionItems(
+    RebuildDefinitionItems(
         addItem(vhdl, "Library Definitions", PANEL_DEFINITIONS, ITEM_DEFINITIONS));
 }
 
@@ -257,25 +257,25 @@ void ConfigFrame::rebuildItems(int inOption) {
         return;
     switch (inOption) {
     case ITEM_NETLIST_TYPE:
-        rebuildLanguageItems(item);
+        RebuildLanguageItems(item);
         break;
     case ITEM_LIBRARIES:
-        rebuildLibraryPathItems(item);
+        RebuildLibraryPathItems(item);
         break;
     case ITEM_TIMESCALE:
-        rebuildTimeScaleItems(item);
+        RebuildTimeScaleItems(item);
         break;
     case ITEM_CAPACITOR:
-        rebuildCapacitorItems(item);
+        RebuildCapacitorItems(item);
         break;
     case ITEM_DEFINITIONS:
-        rebuildDefinitionItems(item);
+        RebuildDefinitionItems(item);
         break;
     }
     mTree->Expand(item);
 }
 
-void ConfigFrame::rebuildLanguageItems(const wxTreeItemId &inItem) {
+void ConfigFrame::RebuildLanguageItems(const wxTreeItemId &inItem) {
     mTree->Collapse(inItem);
     mTree->DeleteChildren(inItem);
     if (mOptions->spice)
@@ -286,14 +286,14 @@ void ConfigFrame::rebuildLanguageItems(const wxTreeItemId &inItem) {
         addItem(inItem, "VHDL", PANEL_NETLIST, ITEM_TYPE_VHDL);
 }
 
-void ConfigFrame::rebuildLibraryPathItems(const wxTreeItemId &inItem) {
+void ConfigFrame::RebuildLibraryPathItems(const wxTreeItemId &inItem) {
     mTree->Collapse(inItem);
     mTree->DeleteChildren(inItem);
     for (const std::string &path : mOptions->libraryPaths)
         addItem(inItem, ToWx(path), PANEL_PATTERN, 0);
 }
 
-void ConfigFrame::rebuildTimeScaleItems(const wxTreeItemId &inItem) {
+void ConfigFrame::RebuildTimeScaleItems(const wxTreeItemId &inItem) {
     mTree->Collapse(inItem);
     mTree->DeleteChildren(inItem);
     if (!mOptions->use_define_timescale)
@@ -304,7 +304,7 @@ void ConfigFrame::rebuildTimeScaleItems(const wxTreeItemId &inItem) {
         addOptionItem(inItem, PANEL_DIRECTIVES, ITEM_TIMESCALE_PRECISION);
 }
 
-void ConfigFrame::rebuildCapacitorItems(const wxTreeItemId &inItem) {
+void ConfigFrame::RebuildCapacitorItems(const wxTreeItemId &inItem) {
     mTree->Collapse(inItem);
     mTree->DeleteChildren(inItem);
     if (!mOptions->use_define_capacitor)
@@ -315,7 +315,7 @@ void ConfigFrame::rebuildCapacitorItems(const wxTreeItemId &inItem) {
         addOptionItem(inItem, PANEL_DIRECTIVES, ITEM_CAPACITOR_DELAY_COEFFICIENT);
 }
 
-void ConfigFrame::rebuildDefinitionItems(const wxTreeItemId &inItem) {
+void ConfigFrame::RebuildDefinitionItems(const wxTreeItemId &inItem) {
     mTree->Collapse(inItem);
     mTree->DeleteChildren(inItem);
     const std::string *lastName = nullptr;

@@ -122,23 +122,23 @@ private:
     void readConfigurationFile();
     void createPanels(wxWindow *inContainer);
 
-    void addNetlistItems(const wxTreeItemId &inParent);
-    void addPatternItems(const wxTreeItemId &inParent);
-    void addCommonItems(const wxTreeItemId &inParent);
-    void addSpiceItems(const wxTreeItemId &inParent);
-    void addVerilogItems(const wxTreeItemId &inParent);
-    void addVhdlItems(const wxTreeItemId &inParent);
+    void AddNetlistItems(const wxTreeItemId &inParent);
+    void AddPatternItems(const wxTreeItemId &inParent);
+    void AddCommonItems(const wxTreeItemId &inParent);
+    void AddSpiceItems(const wxTreeItemId &inParent);
+    void AddVerilogItems(const wxTreeItemId &inParent);
+    void AddVhdlItems(const wxTreeItemId &inParent);
     wxTreeItemId addItem(const wxTreeItemId &inParent, const wxString &inText, int inPanel,
                          int inOption);
     wxTreeItemId addOptionItem(const wxTreeItemId &inParent, int inPanel, int inOption);
     void rebuildItems(int inOption);
-    void rebuildLanguageItems(const wxTreeItemId &inItem);
-    void rebuildLibraryPathItems(const wxTreeItemId &inItem);
-    void rebuildTimeScaleItems(const wxTreeItemId &inItem);
-    void rebuildCapacitorItems(const wxTreeItemId &inItem);
-    void rebuildDefinitionItems(const wxTreeItemId &inItem);
+    void RebuildLanguageItems(const wxTreeItemId &inItem);
+    void RebuildLibraryPathItems(const wxTreeItemId &inItem);
+    void RebuildTimeScaleItems(const wxTreeItemId &inItem);
+    void RebuildCapacitorItems(const wxTreeItemId &inItem);
+    void RebuildDefinitionItems(const wxTreeItemId &inItem);
 
-    void refreshOptionPanel(wxWindow *inPanel, int inOption);
+    void RefreshOptionPanel(wxWindow *inPanel, int inOption);
     void showDefinition();
     void updateSupplyCheck();
     void setItemText(int inOption);

@@ -109,7 +109,7 @@ void createWelcomePage(wxWindow *inPanel) {
     inPanel->SetSizer(grid);
 }
 
-void createNetlistPanel(wxWindow *inPanel) {
+void CreateNetlistPanel(wxWindow *inPanel) {
     wxBoxSizer *sizer = column(inPanel);
     wxStaticBoxSizer *type = addGroup(inPanel, sizer, "Netlist type");
     addCheck(inPanel, type, ID_SPICE, "SPICE", "Select SPICE as allowed netlisting language");
@@ -128,7 +128,7 @@ void createNetlistPanel(wxWindow *inPanel) {
              "Expand busses without using parentheses in net names");
 }
 
-void createPatternPanel(wxWindow *inPanel) {
+void CreatePatternPanel(wxWindow *inPanel) {
     wxBoxSizer *sizer = column(inPanel);
     wxStaticBoxSizer *pattern = addGroup(inPanel, sizer, "Pattern Options");
     addCheck(inPanel, pattern, ID_ADD_GLOBAL, "Add .GLOBAL directive",
@@ -146,7 +146,7 @@ void createPatternPanel(wxWindow *inPanel) {
     libraries->Add(buttons);
 }
 
-void createCommonPanel(wxWindow *inPanel) {
+void CreateCommonPanel(wxWindow *inPanel) {
     wxBoxSizer *sizer = column(inPanel);
     wxStaticBoxSizer *before = addGroup(inPanel, sizer, "Before netlisting");
     addCheck(inPanel, before, ID_OPEN_CONFIG_DIALOG, "Open KorvaNet configuration",
@@ -165,7 +165,7 @@ void createCommonPanel(wxWindow *inPanel) {
              "Load circuit and show netlist & pattern files", 5);
 }
 
-void createSpicePanel(wxWindow *inPanel) {
+void CreateSpicePanel(wxWindow *inPanel) {
     wxBoxSizer *sizer = column(inPanel);
     wxStaticBoxSizer *spice = addGroup(inPanel, sizer, "Spice Options");
     addCheck(inPanel, spice, ID_ADD_ALWAYS_PREFIX,
@@ -179,7 +179,7 @@ void createSpicePanel(wxWindow *inPanel) {
              "multiplied by the multiplicity M");
 }
 
-void createVhdlPanel(wxWindow *inPanel) {
+void CreateVhdlPanel(wxWindow *inPanel) {
     wxBoxSizer *sizer = column(inPanel);
     wxStaticBoxSizer *vhdl = addGroup(inPanel, sizer, "VHDL Options");
     struct Box {
@@ -203,7 +203,7 @@ void createVhdlPanel(wxWindow *inPanel) {
     }
 }
 
-void createVerilogPanel(wxWindow *inPanel) {
+void CreateVerilogPanel(wxWindow *inPanel) {
     wxBoxSizer *sizer = column(inPanel);
     sizer->Add(radioBox(inPanel, ID_CONNECTIVITY, "Connectivity",
                         {"Use Named Port", "Use Ordered Port"},
@@ -228,7 +228,7 @@ void createVerilogPanel(wxWindow *inPanel) {
                         "List of global nets witch must be declared as supply 0"));
 }
 
-void createDirectivesPanel(wxWindow *inPanel) {
+void CreateDirectivesPanel(wxWindow *inPanel) {
     wxBoxSizer *sizer = column(inPanel);
     wxStaticBoxSizer *directives = addGroup(inPanel, sizer, "Directives");
     auto *grid = new wxFlexGridSizer(3, 3, 0, 0);
@@ -260,7 +260,7 @@ void createDirectivesPanel(wxWindow *inPanel) {
                         "Define the `scale_marginal_delay_coefficient directive value"));
 }
 
-void createDefinitionsPanel(wxWindow *inPanel) {
+void CreateDefinitionsPanel(wxWindow *inPanel) {
     wxBoxSizer *sizer = column(inPanel);
     wxStaticBoxSizer *definition = addGroup(inPanel, sizer, "Library Definition");
     definition->Add(staticText(inPanel, "Name"), 0, wxLEFT | wxRIGHT | wxTOP, 5);
@@ -288,14 +288,14 @@ void ConfigFrame::createPanels(wxWindow *inContainer) {
         void (*mFill)(wxWindow *);
     } panels[] = {
         {PANEL_WELCOME, createWelcomePage},
-        {PANEL_NETLIST, createNetlistPanel},
-        {PANEL_PATTERN, createPatternPanel},
-        {PANEL_COMMON, createCommonPanel},
-        {PANEL_SPICE, createSpicePanel},
-        {PANEL_VHDL, createVhdlPanel},
-        {PANEL_VERILOG, createVerilogPanel},
-        {PANEL_DIRECTIVES, createDirectivesPanel},
-        {PANEL_DEFINITIONS, createDefinitionsPanel},
+        {PANEL_NETLIST, CreateNetlistPanel},
+        {PANEL_PATTERN, CreatePatternPanel},
+        {PANEL_COMMON, CreateCommonPanel},
+        {PANEL_SPICE, CreateSpicePanel},
+        {PANEL_VHDL, CreateVhdlPanel},
+        {PANEL_VERILOG, CreateVerilogPanel},
+        {PANEL_DIRECTIVES, CreateDirectivesPanel},
+        {PANEL_DEFINITIONS, CreateDefinitionsPanel},
     };
     for (const Panel &panel : panels)
         panel.mFill(new wxPanel(inContainer, panel.mNumber, wxDefaultPosition, wxDefaultSize,
@@ -312,7 +312,7 @@ void ConfigFrame::ShowOptionPanel(wxWindow *inPanel, int inOption) {
         }
     }
     if (inPanel != nullptr) {
-        refreshOptionPanel(inPanel, inOption);
+        RefreshOptionPanel(inPanel, inOption);
         inPanel->Show();
         mPanelSizer->Add(inPanel, 1, wxEXPAND);
     }
@@ -373,7 +373,7 @@ void ConfigFrame::updateSupplyCheck() {
     }
 }
 
-void ConfigFrame::refreshOptionPanel(wxWindow *inPanel, int inOption) {
+void ConfigFrame::RefreshOptionPanel(wxWindow *inPanel, int inOption) {
     NetlistOptions &o = *mOptions;
     // Setting the controls raises their own events, which are no user's edits.
     mRefreshing = true;
