@@ -363,12 +363,7 @@ void ConfigFrame::CollapseSubtree(const wxTreeItemId &inItem) {
 }
 
 void ConfigFrame::onSelectionChanged(wxTreeEvent &inEvent) {
-    wxTreeItemId item = inEvent.GetItem();
-    auto *data = item.IsOk() ? static_cast<OptionItemData *>(mTree->GetItemData(item)) : nullptr;
-    if (data != nullptr)
-        ShowOptionPanel(data->mPanel, data->mOption);
-    else
-        ShowOptionPanel(nullptr, 0);
+    showItemPanel(inEvent.GetItem());
 }
 
 void ConfigFrame::onExpand(wxCommandEvent &) {

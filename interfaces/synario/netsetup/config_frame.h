@@ -138,6 +138,7 @@ private:
     void RebuildCapacitorItems(const wxTreeItemId &inItem);
     void RebuildDefinitionItems(const wxTreeItemId &inItem);
 
+    void showItemPanel(const wxTreeItemId &inItem);
     void RefreshOptionPanel(wxWindow *inPanel, int inOption);
     void showDefinition();
     void updateSupplyCheck();

@@ -324,7 +324,13 @@ void ConfigFrame::ReshowSelectedItem() {
     if (!item.IsOk())
         return;
     mTree->SelectItem(item);
-    auto *data = static_cast<OptionItemData *>(mTree->GetItemData(item));
+    showItemPanel(item);
+}
+
+// The item's panel, or none for an item without data.
+void ConfigFrame::showItemPanel(const wxTreeItemId &inItem) {
+    auto *data =
+        inItem.IsOk() ? static_cast<OptionItemData *>(mTree->GetItemData(inItem)) : nullptr;
     if (data != nullptr)
         ShowOptionPanel(data->mPanel, data->mOption);
     else
