@@ -46,10 +46,8 @@ ParsedLine parseLine(const std::string &inLine) {
     size_t equal = text.find('=');
     if (equal == std::string::npos)
         return {LineKind::Key, text, ""};
-    std::string value = trim(text.substr(equal + 1));
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        value = value.substr(1, value.size() - 2);
-    return {LineKind::Key, trim(text.substr(0, equal)), value};
+    return {LineKind::Key, trim(text.substr(0, equal)),
+            platform_IniValueText(text.substr(equal + 1))};
 }
 
 bool sameName(const std::string &inName, const char *inWanted) {
@@ -222,6 +220,13 @@ int32_t copyValue(const std::string &inValue, char *outBuffer, int32_t inSize) {
 }
 
 } // namespace
+
+std::string platform_IniValueText(const std::string &inWritten) {
+    std::string value = trim(inWritten);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
 
 bool platform_IniLoad(const std::string &inPath, T_IniFile &outFile) {
     const T_ReadFile *read = readFile(inPath);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "navigator_fixture.h"
+#include "option_file.h"
 #include "platform/process.h"
 
 namespace {
@@ -111,6 +112,21 @@ TEST_F(KorvanetRun, TheOptionEditorMayEndTheRun) {
     for (int look = 0; look < 100 && !std::filesystem::exists(editor + ".args"); look++)
         usleep(20000);
     EXPECT_EQ(readFile(editor + ".args"), mEnvironment.path("my options.ini") + "|");
+}
+
+// The option file as the editor saves it, with "Flatten netlist" ticked.
+TEST_F(KorvanetRun, TheEditorsOptionFileIsTheNetlistersStyle) {
+    serveTree(readFile(caseFile("divider.tree")));
+    NetlistOptions options;
+    options.flat = true;
+    options.run_korva = false;
+    std::string text, reason;
+    ASSERT_TRUE(OptionFileText(options, text, reason)) << reason;
+    ASSERT_EQ(netlist("divider", text), 0) << mMessages;
+    std::string netlisted = readFile(design(".nsx"));
+    EXPECT_NE(netlisted.find("// Netlist extraction style: Spice only, flattened\n"),
+              std::string::npos)
+        << netlisted;
 }
 
 TEST_F(KorvanetRun, BackupsKeepThePreviousFiles) {
