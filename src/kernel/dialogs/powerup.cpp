@@ -1,0 +1,182 @@
+// The power-up set-up dialog: the power-up's duration and the rise time of its inputs, with the
+// transient settings a power-up shares (print step, time steps, synchronisation, tolerances).
+#include <string>
+
+#include "kernel/core/circuit.h"
+#include "kernel/dialogs/conventions.h"
+#include "kernel/dialogs/setup.h"
+#include "kernel/dialogs/setupres.h"
+#include "kernel/dialogs/transient.h"
+#include "kernel/solver/runstate.h"
+#include "kernel/solver/tolerance.h"
+
+namespace {
+
+constexpr T_DialogControl kPowerUpHead[] = {
+    {kControlGroup, kSetupBasicGroup, "Basic parameters"},
+    {kControlText, -1, "End time:"},
+    {kControlEdit, kTranEndTime, "", kLayoutSameRow, 110},
+    {kControlText, -1, "Print step:"},
+    {kControlEdit, kTranPrintStep, "", kLayoutSameRow, 110},
+    {kControlText, -1, "Inputs rise time:"},
+    {kControlEdit, kPowerUpRiseTime, "", kLayoutSameRow, 110},
+    {kControlEnd, -1, nullptr},
+    {kControlGroup, kSetupAdvancedGroup, "Advanced parameters"},
+    {kControlCheck, kSetupSuperpose, "Superpose previous results"},
+    {kControlCheck, kPowerUpSaveWaveforms, "Save waveforms"},
+    {kControlGroup, -1, "Time step"},
+    {kControlText, -1, "Min:"},
+    {kControlEdit, kTranMinStep, "", kLayoutSameRow, 90},
+    {kControlText, -1, "Max:", kLayoutSameRow},
+    {kControlEdit, kTranMaxStep, "", kLayoutSameRow, 90},
+    {kControlEnd, -1, nullptr},
+    {kControlGroup, -1, "Logic/analog synchronization", kLayoutSameRow},
+    {kControlRadio, kTranBacktrack, "Backtrack"},
+    {kControlRadio, kTranLockStep, "Lock step", kLayoutSameRow},
+    {kControlEnd, -1, nullptr},
+};
+
+constexpr T_DialogControl kPowerUpTail[] = {
+    {kControlCheck, kSetupShowPane, "Show this pane initially"},
+    {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
+    {kControlEnd, -1, nullptr},
+    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
+    {kControlButton, kSetupCancel, "Cancel"},
+    {kControlButton, kSetupApply, "Apply"},
+    {kControlButton, kSetupRun, "Run"},
+};
+
+const T_DialogResource &powerUpResource() {
+    static const std::vector<T_DialogControl> sControls =
+        setup_JoinControls({kPowerUpHead, kSetupToleranceControls, kPowerUpTail});
+    static const T_DialogResource sResource = {kPowerUpDialog, "Power up analysis parameters",
+                                               sControls.data(),
+                                               static_cast<int32_t>(sControls.size())};
+    return sResource;
+}
+
+const T_SetupFields<T_TransientSettings> kSharedFields = {
+    {&T_TransientSettings::mDisplayStep, &T_TransientSettings::mHmin, &T_TransientSettings::mHmax},
+    {&T_TransientSettings::mSync},
+    {}};
+
+const T_SetupFields<T_PowerupSettings> kPowerUpFields = {
+    {&T_PowerupSettings::mDuration, &T_PowerupSettings::mRiseTime}, {}, {}};
+
+struct T_PowerUpDialog {
+    T_SetupPane mPane = {"Viewer\\PowerUp", 0, -1};
+    T_TransientSettings mTransient;
+    T_PowerupSettings mPowerup;
+    T_ToleranceRows mRows;
+};
+
+T_PowerUpDialog sPowerUp;
+
+int16_t powerUpInit(void *inDialog) {
+    T_PowerUpDialog &d = sPowerUp;
+    setup_OpenPane(inDialog, d.mPane);
+    d.mTransient = gCircuit.mTransient;
+    d.mPowerup = gCircuit.mPowerup;
+    const T_TransientSettings &t = gCircuit.mTransient;
+    bool analog = setup_HasAnalogNodes();
+    bool logic = setup_HasLogicPart();
+    setup_ShowValue(inDialog, kTranEndTime, gCircuit.mPowerup.mDuration, "s");
+    setup_ShowValue(inDialog, kTranPrintStep, t.mDisplayStep, "s");
+    setup_ShowValue(inDialog, kPowerUpRiseTime, gCircuit.mPowerup.mRiseTime, "s");
+    setup_SetCheck(inDialog, kSetupSuperpose, *gSetupUi->mSuperposeFlag(kAnalysisPowerup));
+    gSetupUi->mShow(inDialog, kPowerUpSaveWaveforms, 0);
+    setup_ShowValue(inDialog, kTranMinStep, t.mHmin, "s");
+    setup_ShowValue(inDialog, kTranMaxStep, t.mHmax, "s");
+    setup_Enable(inDialog, kTranMinStep, analog);
+    setup_Enable(inDialog, kTranMaxStep, analog);
+    setup_SetCheck(inDialog, kTranBacktrack, t.mSync == 0);
+    setup_SetCheck(inDialog, kTranLockStep, t.mSync != 0);
+    setup_Enable(inDialog, kTranBacktrack, analog && logic);
+    setup_Enable(inDialog, kTranLockStep, analog && logic);
+    setup_OpenToleranceRows(inDialog, d.mRows);
+    return 1;
+}
+
+// The first broken rule's field, 0 when all hold.
+int32_t powerUpBrokenRule() {
+    const T_PowerupSettings &p = gCircuit.mPowerup;
+    double printStep = gCircuit.mTransient.mDisplayStep;
+    if (!(printStep > 0.0))
+        return kTranPrintStep;
+    if (!(p.mDuration > 0.0))
+        return kTranEndTime;
+    if (!(p.mRiseTime > 0.0))
+        return kPowerUpRiseTime;
+    if (!(p.mRiseTime <= p.mDuration) || !(printStep < p.mDuration))
+        return kTranEndTime;
+    return 0;
+}
+
+bool powerUpRead(void *inDialog) {
+    T_TransientSettings &t = gCircuit.mTransient;
+    T_PowerupSettings &p = gCircuit.mPowerup;
+    if (!setup_ReadValue(inDialog, kTranEndTime, &p.mDuration) ||
+        !setup_ReadValue(inDialog, kTranPrintStep, &t.mDisplayStep) ||
+        !setup_ReadValue(inDialog, kPowerUpRiseTime, &p.mRiseTime) ||
+        !setup_ReadValue(inDialog, kTranMinStep, &t.mHmin) ||
+        !setup_ReadValue(inDialog, kTranMaxStep, &t.mHmax))
+        return false;
+    t.mSync = setup_IsChecked(inDialog, kTranLockStep);
+    if (int32_t broken = powerUpBrokenRule()) {
+        setup_SelectField(inDialog, broken);
+        return false;
+    }
+    *gSetupUi->mSuperposeFlag(kAnalysisPowerup) = setup_IsChecked(inDialog, kSetupSuperpose);
+    setup_ReadUpdatePattern(inDialog, sPowerUp.mPane);
+    return true;
+}
+
+int16_t powerUpCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
+    T_PowerUpDialog &d = sPowerUp;
+    if (setup_ToleranceCommand(inDialog, *ioId, inCode, d.mRows))
+        return 1;
+    switch (*ioId) {
+    case kSetupRun:
+    case kSetupApply:
+        return inCode == kNotifyClick && powerUpRead(inDialog) ? 0 : 1;
+    case kSetupCancel:
+        setup_CopyFields(gCircuit.mTransient, d.mTransient, kSharedFields);
+        setup_CopyFields(gCircuit.mPowerup, d.mPowerup, kPowerUpFields);
+        setup_RestoreTolerances(d.mRows);
+        return 0;
+    case kSetupPaneToggle:
+        setup_TogglePane(inDialog, d.mPane);
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+void powerUpClose(void *inDialog, int32_t inId) {
+    const T_PowerUpDialog &d = sPowerUp;
+    if (inId != kSetupRun && inId != kSetupApply)
+        return;
+    if (!setup_ClosePane(inDialog, d.mPane) ||
+        !(setup_FieldsDiffer(d.mTransient, gCircuit.mTransient, kSharedFields) ||
+          setup_FieldsDiffer(d.mPowerup, gCircuit.mPowerup, kPowerUpFields) ||
+          setup_TolerancesChanged(d.mRows)))
+        return;
+    const T_PowerupSettings &p = gCircuit.mPowerup;
+    setup_BeginPatternUpdate();
+    setup_WriteHLine();
+    setup_WriteDirective(".PowerUp",
+                         ".PowerUp " + setup_Number(p.mRiseTime) + " " + setup_Number(p.mDuration));
+    setup_WriteTranLine();
+    setup_WriteDirective(".Method", setup_MethodLine());
+    tolerance_WritePatternLines();
+    setup_EndPatternUpdate();
+}
+
+} // namespace
+
+int16_t setup_RunPowerUpDialog() {
+    return setup_RunDialog(powerUpResource(), powerUpInit, powerUpCommand, powerUpClose) ==
+                   kSetupRun
+               ? 1
+               : 0;
+}
