@@ -43,6 +43,8 @@ setup_JoinControls(std::initializer_list<std::span<const T_DialogControl>> inPie
 extern const std::span<const T_DialogControl> kSetupToleranceControls;
 
 // Runs the dialog centred over the main window; 0 when the shell has no framework to run it.
+// Cancel, Escape and the close box end a dialog with Cancel (2): its close callback then puts
+// the settings stored meanwhile back as they were.
 int32_t setup_RunDialog(const T_DialogResource &inResource, int16_t (*inInit)(void *),
                         int16_t (*inCommand)(void *, int32_t *, int32_t),
                         void (*inClose)(void *, int32_t));

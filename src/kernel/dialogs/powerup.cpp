@@ -140,9 +140,6 @@ int16_t powerUpCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     case kSetupApply:
         return inCode == kNotifyClick && powerUpRead(inDialog) ? 0 : 1;
     case kSetupCancel:
-        setup_CopyFields(gCircuit.mTransient, d.mTransient, kSharedFields);
-        setup_CopyFields(gCircuit.mPowerup, d.mPowerup, kPowerUpFields);
-        setup_RestoreTolerances(d.mRows);
         return 0;
     case kSetupPaneToggle:
         setup_TogglePane(inDialog, d.mPane);
@@ -154,6 +151,11 @@ int16_t powerUpCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
 
 void powerUpClose(void *inDialog, int32_t inId) {
     const T_PowerUpDialog &d = sPowerUp;
+    if (inId == kSetupCancel) {
+        setup_CopyFields(gCircuit.mTransient, d.mTransient, kSharedFields);
+        setup_CopyFields(gCircuit.mPowerup, d.mPowerup, kPowerUpFields);
+        setup_RestoreTolerances(d.mRows);
+    }
     if (inId != kSetupRun && inId != kSetupApply)
         return;
     if (!setup_ClosePane(inDialog, d.mPane) ||

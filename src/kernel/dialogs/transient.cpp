@@ -408,7 +408,6 @@ int16_t transientCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
         }
         return 0;
     case kSetupCancel:
-        transientRestore();
         return 0;
     case kSetupPaneToggle:
         setup_TogglePane(inDialog, d.mPane);
@@ -457,6 +456,8 @@ std::string relaxLine() {
 }
 
 void transientClose(void *inDialog, int32_t inId) {
+    if (inId == kSetupCancel)
+        transientRestore();
     if (inId != kSetupRun && inId != kSetupApply)
         return;
     if (!setup_ClosePane(inDialog, sTransient.mPane) || !transientChanged())

@@ -1,9 +1,12 @@
-// A circuit loaded in this program for the set-up dialogs, its pattern file read back, the
-// circuit reloaded from it, and message boxes answered by a list of answers.
+// A circuit loaded in this program for the set-up dialogs (its plug-ins and heuristics bound
+// from the installation, which is the build tree's), its pattern file read back, the circuit
+// reloaded from it, and message boxes answered by a list of answers.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "korva/files.h"
 #include "support/scratch.h"
 
 class SetupDialogs : public testing::Test {
@@ -25,14 +29,21 @@ protected:
     void SetUp() override {
         // Prompts and boxes go to the console, where the cases read them.
         gBatchMode = 1;
-        std::string lib = KORVA_PLUGIN_DIR;
-        writeFile(mConfig / "korva.ini",
-                  "[R_models]\ndefault=" + lib + "/dm_resistor.so\nRNOISE=" + lib +
-                      "/dm_rnoise.so\n[C_models]\ndefault=" + lib +
-                      "/dm_capacitor.so\n[V_models]\ndefault=" + lib + "/dm_vdc.so\nDC=" + lib +
-                      "/dm_vdc.so\nPWL=" + lib + "/dm_vpwl.so\n[I_models]\ndefault=" + lib +
-                      "/dm_idc.so\nDC=" + lib + "/dm_idc.so\n[M_models]\ndefault=" + lib +
-                      "/dm_level1.so\n1=" + lib + "/dm_level1.so\n");
+        // The installation's levels name the plug-ins under $KORVA_ROOT, which a kernel entry
+        // sets: the user's levels name them by their full paths instead.
+        std::string lib = KORVA_GetLibDir();
+        std::string levels;
+        for (const char *line :
+             {"[R_models]", "default=dm_resistor", "[C_models]", "default=dm_capacitor",
+              "[V_models]", "default=dm_vdc", "DC=dm_vdc", "PWL=dm_vpwl", "[I_models]",
+              "default=dm_idc", "DC=dm_idc", "[M_models]", "default=dm_level1", "1=dm_level1"}) {
+            std::string entry = line;
+            size_t equals = entry.find('=');
+            levels += equals == std::string::npos ? entry + "\n"
+                                                  : entry.substr(0, equals + 1) + lib + "/" +
+                                                        entry.substr(equals + 1) + ".so\n";
+        }
+        writeFile(mConfig / "korva.ini", levels);
         sAnswers.clear();
         sBoxes.clear();
         msgbox_SetScript([](int32_t, const char *inText) {
@@ -59,9 +70,16 @@ protected:
         std::string console = testing::internal::GetCapturedStdout();
         ASSERT_EQ(loaded, 1) << console;
     }
-    // Devices need their plug-ins, which bring a second kernel into this program: the address
-    // sanitizer's loader cannot register its globals twice.
-    static bool devicesCanLoad() {
+    // Runs the work with the console captured; its result.
+    template <typename T_Work> static auto quietly(T_Work inWork) {
+        testing::internal::CaptureStdout();
+        auto result = inWork();
+        testing::internal::GetCapturedStdout();
+        return result;
+    }
+    // Devices and the heuristics need their plug-ins, which bring a second kernel into this
+    // program: the address sanitizer's loader cannot register its globals twice.
+    static bool pluginsCanLoad() {
 #ifdef KORVA_SANITIZED
         return false;
 #else
@@ -111,6 +129,20 @@ protected:
             at = end == std::string::npos ? all.size() : end + 1;
         }
         return found;
+    }
+
+    // The dialog's settings as text, before the reload and after it: equal when the lines the
+    // dialog wrote give the kernel the settings it stored.
+    void expectReloadsAs(const std::function<std::string()> &inSettings) {
+        std::string stored = inSettings();
+        reload();
+        EXPECT_EQ(inSettings(), stored) << netlistText();
+    }
+    // Numbers as text that tells every double apart.
+    static std::string exact(double inValue) {
+        char text[32];
+        snprintf(text, sizeof text, "%.17g", inValue);
+        return text;
     }
 
     static inline std::vector<int32_t> sAnswers;
