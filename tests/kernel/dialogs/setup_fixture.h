@@ -22,6 +22,13 @@
 #include "korva/files.h"
 #include "support/scratch.h"
 
+// A number as text that tells every double apart.
+inline std::string exact(double inValue) {
+    char text[32];
+    snprintf(text, sizeof text, "%.17g", inValue);
+    return text;
+}
+
 class SetupDialogs : public testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(tcl_CreateInterpreter(), 1); }
@@ -138,13 +145,6 @@ protected:
         reload();
         EXPECT_EQ(inSettings(), stored) << netlistText();
     }
-    // Numbers as text that tells every double apart.
-    static std::string exact(double inValue) {
-        char text[32];
-        snprintf(text, sizeof text, "%.17g", inValue);
-        return text;
-    }
-
     static inline std::vector<int32_t> sAnswers;
     static inline std::vector<std::string> sBoxes;
     ScratchDir mDirectory;
