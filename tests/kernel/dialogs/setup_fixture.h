@@ -19,6 +19,7 @@
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/solver/runstate.h"
 #include "korva/files.h"
 #include "support/scratch.h"
 
@@ -36,14 +37,17 @@ protected:
     void SetUp() override {
         // Prompts and boxes go to the console, where the cases read them.
         gBatchMode = 1;
+        // The multi-run dialogs offer the analysis run last: none in a fresh case.
+        gRunState.mLastAnalysisKind = 0;
         // The installation's levels name the plug-ins under $KORVA_ROOT, which a kernel entry
         // sets: the user's levels name them by their full paths instead.
         std::string lib = KORVA_GetLibDir();
         std::string levels;
         for (const char *line :
-             {"[R_models]", "default=dm_resistor", "[C_models]", "default=dm_capacitor",
-              "[V_models]", "default=dm_vdc", "DC=dm_vdc", "PWL=dm_vpwl", "[I_models]",
-              "default=dm_idc", "DC=dm_idc", "[M_models]", "default=dm_level1", "1=dm_level1"}) {
+             {"[R_models]", "default=dm_resistor", "RNOISE=dm_rnoise", "[C_models]",
+              "default=dm_capacitor", "[V_models]", "default=dm_vdc", "DC=dm_vdc", "PWL=dm_vpwl",
+              "[I_models]", "default=dm_idc", "DC=dm_idc", "[M_models]", "default=dm_level1",
+              "1=dm_level1"}) {
             std::string entry = line;
             size_t equals = entry.find('=');
             levels += equals == std::string::npos ? entry + "\n"
