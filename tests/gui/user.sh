@@ -1,6 +1,6 @@
 # What the GUI test scripts share, sourced by them: failing with a message, a user of their
-# own in the scratch directory, and the registry of a settled user (a dialect chosen, no tip of
-# the day, the main window at the top left, 900 by 700).
+# own in the scratch directory, the registry of a settled user (a dialect chosen, no tip of
+# the day, the main window at the top left, 900 by 700) and the end time of a master file.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -31,4 +31,17 @@ Top=dword:0
 Right=dword:900
 Bottom=dword:700
 INI
+}
+
+# last_time <master file>: the x of its last row, the rows being doubles after the header of
+# a 16-bit signal count.
+last_time() {
+    count=$(od -An -tu2 -N2 "$1" | tr -d ' ')
+    tail -c $((8 * (count + 1))) "$1" | od -An -tf8 -N8 | tr -d ' '
+}
+# ends_at <master file> <seconds> <what>
+ends_at() {
+    got=$(last_time "$1")
+    awk -v got="$got" -v want="$2" 'BEGIN { d = got - want; exit !(d < 1e-12 && d > -1e-12) }' ||
+        fail "$3 ends at $got s, wanted $2 s"
 }
