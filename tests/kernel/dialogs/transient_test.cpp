@@ -126,4 +126,126 @@ TEST_F(TransientDialog, ANumberThatIsNoneKeepsTheDialogAndCancelRestoresWhatWasS
     EXPECT_EQ(netlistText(), before);
 }
 
+TEST_F(TransientDialog, AChosenMethodPresetsItsTruncationErrorControl) {
+    load("* method\n.TRAN 1u 1m\n.END\n");
+    DialogScript script([&](int32_t, void *inDialog) {
+        EXPECT_EQ(entries(inDialog, kTranMethod),
+                  (std::vector<std::string>{"Backward Euler", "Trapezoidal", "Gear-2",
+                                            "Gear-Brayton (adaptive order up to 5)"}));
+        EXPECT_EQ(text(inDialog, kTranMethod), "Trapezoidal");
+        EXPECT_EQ(dialog_IsChecked(inDialog, kTranLteNone), 1);
+        choose(inDialog, kTranMethod, "Gear-2");
+        EXPECT_EQ(dialog_IsChecked(inDialog, kTranLteVoltages), 1);
+        EXPECT_EQ(dialog_IsChecked(inDialog, kTranLteNone), 0);
+        EXPECT_EQ(gSetupUi->mIsEnabled(inDialog, kTranTrapFactor), 0) << "no trapezoidal rule";
+        toggle(inDialog, kTranScaling, true);
+        type(inDialog, kTranVoltageScale, "2");
+        click(inDialog, kSetupApply);
+    });
+    EXPECT_EQ(setup_RunTransientDialog(1), 0) << "Apply writes and closes, and runs nothing";
+    EXPECT_EQ(linesOf(".Method"), std::vector<std::string>{".Method GEAR voltage=yes scale=yes "
+                                                           "voltage_scale=2 current_scale=100m"});
+    T_TransientSettings stored = gCircuit.mTransient;
+    reload();
+    expectSameTransient(stored, gCircuit.mTransient);
+}
+
+TEST_F(TransientDialog, TheToleranceRowsShowTheGroupsThereAre) {
+    load("* tolerances\n.TRAN 1u 1m\n.TOLERANCE DEFAULT_VOLTAGE 2u\n.END\n");
+    ASSERT_LT(tolerance_GetCount(), kSetupToleranceRows) << "spare rows to see";
+    int32_t count = tolerance_GetCount();
+    DialogScript script([&](int32_t, void *inDialog) {
+        EXPECT_EQ(gSetupUi->mIsEnabled(inDialog, kSetupToleranceBar), 0);
+        EXPECT_EQ(text(inDialog, kSetupToleranceLabels[0]), "Voltage:");
+        EXPECT_EQ(text(inDialog, kSetupToleranceFields[0]), "2u");
+        EXPECT_EQ(text(inDialog, kSetupToleranceLabels[count]), "");
+        EXPECT_EQ(gSetupUi->mIsEnabled(inDialog, kSetupToleranceFields[count]), 0);
+        // A value typed into a row is stored at once, and Cancel takes it back.
+        type(inDialog, kSetupToleranceFields[0], "5u");
+        EXPECT_DOUBLE_EQ(tolerance_GetValue(0), 5e-6);
+    });
+    setup_RunTransientDialog(1);
+    EXPECT_DOUBLE_EQ(tolerance_GetValue(0), 2e-6);
+}
+
+using PowerUpDialog = SetupDialogs;
+
+TEST_F(PowerUpDialog, ItsRulesAndTheTransientSettingsItShares) {
+    load("* power up\n.TRAN 1u 1m\n.POWERUP 20n 100n\n.END\n");
+    struct Case {
+        const char *mEnd;
+        const char *mPrint;
+        const char *mRise;
+        int32_t mSelected; // 0: accepted
+    };
+    const Case cases[] = {
+        {"100n", "1n", "100n", 0}, // the rise may take the whole power-up
+        {"100n", "1n", "200n", kTranEndTime},
+        {"100n", "100n", "20n", kTranEndTime},
+        {"100n", "0", "20n", kTranPrintStep},
+        {"100n", "1n", "0", kPowerUpRiseTime},
+    };
+    for (const Case &c : cases) {
+        int32_t selected = 0;
+        DialogScript script([&](int32_t inResource, void *inDialog) {
+            EXPECT_EQ(inResource, kPowerUpDialog);
+            type(inDialog, kTranEndTime, c.mEnd);
+            type(inDialog, kTranPrintStep, c.mPrint);
+            type(inDialog, kPowerUpRiseTime, c.mRise);
+            click(inDialog, kSetupApply);
+            for (int32_t field : {kTranEndTime, kTranPrintStep, kPowerUpRiseTime}) {
+                int32_t from = -1, to = -1;
+                dialog_GetEditSelection(inDialog, field, &from, &to);
+                if (to > from)
+                    selected = field;
+            }
+        });
+        setup_RunPowerUpDialog();
+        EXPECT_EQ(selected, c.mSelected) << c.mEnd << " " << c.mPrint << " " << c.mRise;
+    }
+    // The accepted case wrote its lines; the transient dialog shows the shared print step.
+    EXPECT_EQ(linesOf(".PowerUp"), std::vector<std::string>{".PowerUp 100n 100n"});
+    EXPECT_EQ(linesOf(".Tran"), std::vector<std::string>{".Tran 1ns 1ms 0s noise=no "
+                                                         "noisestep=1us traceBreak=yes"});
+    std::string shown;
+    DialogScript transient(
+        [&](int32_t, void *inDialog) { shown = text(inDialog, kTranPrintStep); });
+    setup_RunTransientDialog(1);
+    EXPECT_EQ(shown, "1ns");
+    // Lock step alone changed: the .Method line says so.
+    DialogScript lockStep([&](int32_t, void *inDialog) {
+        toggle(inDialog, kTranLockStep, true);
+        click(inDialog, kSetupApply);
+    });
+    setup_RunPowerUpDialog();
+    EXPECT_EQ(linesOf(".Method"), std::vector<std::string>{".Method TRAP sync=lockstep"});
+}
+
+TEST_F(TransientDialog, RelaxationOffersItsMethodsAndWritesItsLine) {
+    if (!pluginsCanLoad())
+        GTEST_SKIP() << "plug-ins beside the static kernel";
+    load("* relaxation\nV1 IN 0 1\nR1 IN OUT 1k\nC1 OUT 0 1n\n.TRAN 1u 1m\n"
+         ".RELAX LAT=2u UND=yes NUMDIFFDV=1u ICW=0.5\n.END\n");
+    DialogScript script([&](int32_t, void *inDialog) {
+        EXPECT_EQ(entries(inDialog, kTranMethod),
+                  (std::vector<std::string>{"Backward Euler", "Gear-2"}));
+        EXPECT_EQ(gSetupUi->mIsEnabled(inDialog, kTranConvergenceRate), 1);
+        EXPECT_EQ(dialog_IsChecked(inDialog, kTranLatency), 1);
+        EXPECT_EQ(text(inDialog, kTranLatencyThreshold), "2uV");
+        toggle(inDialog, kTranLatency, false);
+        EXPECT_EQ(gSetupUi->mIsEnabled(inDialog, kTranLatencyThreshold), 0);
+        type(inDialog, kTranMaxRelax, "12");
+        click(inDialog, kSetupApply);
+    });
+    setup_RunTransientDialog(1);
+    EXPECT_EQ(linesOf(".Relax"), std::vector<std::string>{".Relax lat=no und=yes numdiffdv=1u "
+                                                          "icw=500m maxrelax=12"});
+    expectReloadsAs([] {
+        const T_RelaxSettings &relax = gCircuit.mRelax;
+        return exact(relax.mLatency) + " " + std::to_string(relax.mUnd) + " " +
+               exact(relax.mNumDiffDv) + " " + exact(relax.mIcw) + " " +
+               std::to_string(relax.mMaxRelax);
+    });
+}
+
 } // namespace
