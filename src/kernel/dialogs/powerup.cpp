@@ -24,34 +24,13 @@ constexpr T_DialogControl kPowerUpHead[] = {
     {kControlGroup, kSetupAdvancedGroup, "Advanced parameters"},
     {kControlCheck, kSetupSuperpose, "Superpose previous results"},
     {kControlCheck, kPowerUpSaveWaveforms, "Save waveforms"},
-    {kControlGroup, -1, "Time step"},
-    {kControlText, -1, "Min:"},
-    {kControlEdit, kTranMinStep, "", kLayoutSameRow, 90},
-    {kControlText, -1, "Max:", kLayoutSameRow},
-    {kControlEdit, kTranMaxStep, "", kLayoutSameRow, 90},
-    {kControlEnd, -1, nullptr},
-    {kControlGroup, -1, "Logic/analog synchronization", kLayoutSameRow},
-    {kControlRadio, kTranBacktrack, "Backtrack"},
-    {kControlRadio, kTranLockStep, "Lock step", kLayoutSameRow},
-    {kControlEnd, -1, nullptr},
-};
-
-constexpr T_DialogControl kPowerUpTail[] = {
-    {kControlCheck, kSetupShowPane, "Show this pane initially"},
-    {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
-    {kControlEnd, -1, nullptr},
-    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
-    {kControlButton, kSetupCancel, "Cancel"},
-    {kControlButton, kSetupApply, "Apply"},
-    {kControlButton, kSetupRun, "Run"},
 };
 
 const T_DialogResource &powerUpResource() {
-    static const std::vector<T_DialogControl> sControls =
-        setup_JoinControls({kPowerUpHead, kSetupToleranceControls, kPowerUpTail});
-    static const T_DialogResource sResource = {kPowerUpDialog, "Power up analysis parameters",
-                                               sControls.data(),
-                                               static_cast<int32_t>(sControls.size())};
+    static const std::vector<T_DialogControl> sControls = setup_JoinControls(
+        {kPowerUpHead, kSetupTimeStepControls, kSetupToleranceControls, kSetupPaneEnd});
+    static const T_DialogResource sResource =
+        setup_Resource(kPowerUpDialog, "Power up analysis parameters", sControls);
     return sResource;
 }
 
@@ -135,33 +114,26 @@ int16_t powerUpCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     T_PowerUpDialog &d = sPowerUp;
     if (setup_ToleranceCommand(inDialog, *ioId, inCode, d.mRows))
         return 1;
-    switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && powerUpRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
-    case kSetupPaneToggle:
-        setup_TogglePane(inDialog, d.mPane);
-        return 1;
-    default:
-        return 1;
-    }
+    int16_t answer = setup_PaneCommand(inDialog, *ioId, inCode, d.mPane, powerUpRead);
+    return answer >= 0 ? answer : 1;
+}
+
+void powerUpRestore() {
+    const T_PowerUpDialog &d = sPowerUp;
+    setup_CopyFields(gCircuit.mTransient, d.mTransient, kSharedFields);
+    setup_CopyFields(gCircuit.mPowerup, d.mPowerup, kPowerUpFields);
+    setup_RestoreTolerances(d.mRows);
+}
+
+bool powerUpChanged() {
+    const T_PowerUpDialog &d = sPowerUp;
+    return setup_FieldsDiffer(d.mTransient, gCircuit.mTransient, kSharedFields) ||
+           setup_FieldsDiffer(d.mPowerup, gCircuit.mPowerup, kPowerUpFields) ||
+           setup_TolerancesChanged(d.mRows);
 }
 
 void powerUpClose(void *inDialog, int32_t inId) {
-    const T_PowerUpDialog &d = sPowerUp;
-    if (inId == kSetupCancel) {
-        setup_CopyFields(gCircuit.mTransient, d.mTransient, kSharedFields);
-        setup_CopyFields(gCircuit.mPowerup, d.mPowerup, kPowerUpFields);
-        setup_RestoreTolerances(d.mRows);
-    }
-    if (inId != kSetupRun && inId != kSetupApply)
-        return;
-    if (!setup_ClosePane(inDialog, d.mPane) ||
-        !(setup_FieldsDiffer(d.mTransient, gCircuit.mTransient, kSharedFields) ||
-          setup_FieldsDiffer(d.mPowerup, gCircuit.mPowerup, kPowerUpFields) ||
-          setup_TolerancesChanged(d.mRows)))
+    if (!setup_CloseWrites(inDialog, inId, sPowerUp.mPane, powerUpRestore, powerUpChanged))
         return;
     const T_PowerupSettings &p = gCircuit.mPowerup;
     setup_BeginPatternUpdate();

@@ -1,8 +1,15 @@
-// The directive lines of the transient settings, which the transient, power-up and directives
-// dialogs write.
+// The transient settings that the transient, power-up and directives dialogs share: controls
+// and directive lines.
 #pragma once
 
+#include <span>
 #include <string>
+
+#include "platform/windowing.h"
+
+// The minimum and maximum time steps and the logic/analog synchronisation, which the power-up
+// dialog shares.
+extern const std::span<const T_DialogControl> kSetupTimeStepControls;
 
 // ".H": the minimum step as the start step, the minimum and maximum step, the braking and
 // acceleration factors. Writing it also makes the kernel's settings what a reload of it gives.
