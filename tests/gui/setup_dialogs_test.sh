@@ -34,25 +34,6 @@ window() {
     [ -n "$found" ] || fail "no window '$1': $(cat "$dir/out")"
     echo "$found"
 }
-# gone <id>: the window has closed.
-gone() {
-    tries=0
-    while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
-        tries=$((tries + 1))
-        [ $tries -lt 100 ] || fail "the dialog stayed"
-        sleep 0.1
-    done
-}
-# keys <window id> <key>...: the keys, one by one, to that window.
-keys() {
-    target=$1
-    shift
-    xdotool windowfocus --sync "$target"
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.3
-    done
-}
 # start <circuit>: korva on the circuit, its main window's id in $main.
 start() {
     "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
@@ -64,22 +45,6 @@ quit() {
     status=0
     wait $pid || status=$?
     [ $status -eq 0 ] || fail "Ctrl+Q ended korva with $status: $(cat "$dir/out")"
-}
-# until_true <what> <command>...: waits up to 30 s for the command to succeed.
-until_true() {
-    what=$1
-    shift
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -lt 300 ] || fail "$what"
-        sleep 0.1
-    done
-}
-# ends_now_at <master file> <seconds>: the file is there and its last row is at that time.
-ends_now_at() {
-    [ -s "$1" ] || return 1
-    awk -v got="$(last_time "$1")" -v want="$2" 'BEGIN { d = got - want; exit !(d < 1e-12 && d > -1e-12) }'
 }
 # runs_in <report> <count>: the Monte Carlo report lists that many runs.
 runs_in() {
@@ -110,9 +75,8 @@ height=$(xdotool getwindowgeometry "$dialog" | awk '/Geometry:/ { split($2, size
 [ "$height" -lt 300 ] || fail "the collapsed dialog is $height pixels high"
 xdotool windowfocus --sync "$dialog" type "2m"
 xdotool key Return
-gone "$dialog"
-until_true "the run did not end at 2 ms: $(last_time "$dir/rc.tmf" 2>/dev/null || true)" \
-    ends_now_at "$dir/rc.tmf" 0.002
+gone "$dialog" "the dialog"
+until_true "the run did not end at 2 ms" at_time "$dir/rc.tmf" 0.002
 
 grep -q '^\.Tran 10us 2ms 0s noise=no' "$dir/rc.cir" || fail "no .Tran line: $(cat "$dir/rc.cir")"
 ! grep -q '^\.TRAN 10u 5m' "$dir/rc.cir" || fail "the old .TRAN line stayed"
@@ -131,13 +95,13 @@ cp "$dir/rc.cir" "$dir/before.cir"
 rm "$dir/rc.tmf"
 dialog=$(window 'Transient analysis parameters')
 keys "$dialog" Return
-gone "$dialog"
-until_true "the second run did not end at 2 ms" ends_now_at "$dir/rc.tmf" 0.002
+gone "$dialog" "the dialog"
+until_true "the second run did not end at 2 ms" at_time "$dir/rc.tmf" 0.002
 cmp -s "$dir/rc.cir" "$dir/before.cir" || fail "Run with nothing changed rewrote the pattern file"
 # Left with Escape: the file stays as it is.
 dialog=$(window 'Transient analysis parameters')
 keys "$dialog" Escape
-gone "$dialog"
+gone "$dialog" "the dialog"
 cmp -s "$dir/rc.cir" "$dir/before.cir" || fail "Escape changed the pattern file"
 quit
 
@@ -150,8 +114,8 @@ TCL
 start digits.cir
 dialog=$(window 'Transient analysis parameters')
 keys "$dialog" Return
-gone "$dialog"
-until_true "the run did not end at 1.2345 ms" ends_now_at "$dir/digits.tmf" 0.0012345
+gone "$dialog" "the dialog"
+until_true "the run did not end at 1.2345 ms" at_time "$dir/digits.tmf" 0.0012345
 cmp -s "$dir/digits.cir" "$dir/digits.before" || fail "1.2345m was rewritten: $(cat "$dir/digits.cir")"
 quit
 rm "$dir/config/korva.tcl"
@@ -165,14 +129,14 @@ dialog=$(window Directives)
 keys "$dialog" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type 50
 keys "$dialog" Return
-gone "$dialog"
+gone "$dialog" "the dialog"
 line_is "$dir/rc.cir" '\.Temp ' '.Temp 50'
 
 # Small signal without an AC source: the question, and No opens nothing and runs nothing.
 keys "$main" ctrl+shift+y
 box=$(window KORVA)
 keys "$box" alt+n
-gone "$box"
+gone "$box" "the question"
 sleep 1
 ! xdotool search --onlyvisible --name '^Small signal analysis parameters$' >/dev/null ||
     fail "No opened the small-signal dialog"
@@ -190,7 +154,7 @@ dialog=$(window 'Monte Carlo analysis parameters')
 keys "$dialog" Up Up Tab Tab
 xdotool type 3
 keys "$dialog" Return
-gone "$dialog"
+gone "$dialog" "the dialog"
 until_true "no three runs in the report" runs_in "$dir/mc_divider.mc" 3
 line_is "$dir/mc_divider.cir" '\.MC ' '.MC 3'
 quit
@@ -208,7 +172,7 @@ xdotool search --onlyvisible --name '.' | grep -qx "$dialog" || fail "Run went w
 keys "$dialog" BackSpace
 xdotool type 5
 keys "$dialog" Return
-gone "$dialog"
+gone "$dialog" "the dialog"
 until_true "no run per matched device in the report" runs_in "$dir/rnoise_divider.mc" 2
 line_is "$dir/rnoise_divider.cir" '\.Rand ' '.Rand 5'
 line_is "$dir/rnoise_divider.cir" '\.ImbalanceLocate ' '.ImbalanceLocate type=only'
@@ -228,7 +192,7 @@ xdotool type 2k
 keys "$dialog" shift+Tab
 xdotool type 1k
 keys "$dialog" Return
-gone "$dialog"
+gone "$dialog" "the dialog"
 plots() {
     [ "$(strings "$dir/step_divider.raw" 2>/dev/null | grep -c '^Plotname: dc transfer')" = 3 ]
 }
