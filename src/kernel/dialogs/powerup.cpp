@@ -13,11 +13,6 @@
 namespace {
 
 constexpr T_DialogControl kPowerUpHead[] = {
-    {kControlGroup, kSetupBasicGroup, "Basic parameters"},
-    {kControlText, -1, "End time:"},
-    {kControlEdit, kTranEndTime, "", kLayoutSameRow, 110},
-    {kControlText, -1, "Print step:"},
-    {kControlEdit, kTranPrintStep, "", kLayoutSameRow, 110},
     {kControlText, -1, "Inputs rise time:"},
     {kControlEdit, kPowerUpRiseTime, "", kLayoutSameRow, 110},
     {kControlEnd, -1, nullptr},
@@ -27,8 +22,9 @@ constexpr T_DialogControl kPowerUpHead[] = {
 };
 
 const T_DialogResource &powerUpResource() {
-    static const std::vector<T_DialogControl> sControls = setup_JoinControls(
-        {kPowerUpHead, kSetupTimeStepControls, kSetupToleranceControls, kSetupPaneEnd});
+    static const std::vector<T_DialogControl> sControls =
+        setup_JoinControls({kSetupRunLengthControls, kPowerUpHead, kSetupTimeStepControls,
+                            kSetupToleranceControls, kSetupPaneEnd});
     static const T_DialogResource sResource =
         setup_Resource(kPowerUpDialog, "Power up analysis parameters", sControls);
     return sResource;

@@ -17,6 +17,12 @@
 
 namespace {
 
+constexpr T_DialogControl kRunLengthControls[] = {
+    {kControlGroup, kSetupBasicGroup, "Basic parameters"},   {kControlText, -1, "End time:"},
+    {kControlEdit, kTranEndTime, "", kLayoutSameRow, 110},   {kControlText, -1, "Print step:"},
+    {kControlEdit, kTranPrintStep, "", kLayoutSameRow, 110},
+};
+
 constexpr T_DialogControl kTimeStepControls[] = {
     {kControlGroup, -1, "Time step"},
     {kControlText, -1, "Min:"},
@@ -32,6 +38,7 @@ constexpr T_DialogControl kTimeStepControls[] = {
 
 } // namespace
 
+const std::span<const T_DialogControl> kSetupRunLengthControls = kRunLengthControls;
 const std::span<const T_DialogControl> kSetupTimeStepControls = kTimeStepControls;
 
 namespace {
@@ -42,11 +49,6 @@ constexpr const char *kGear2 = "Gear-2";
 constexpr const char *kGearBrayton = "Gear-Brayton (adaptive order up to 5)";
 
 constexpr T_DialogControl kTransientHead[] = {
-    {kControlGroup, kSetupBasicGroup, "Basic parameters"},
-    {kControlText, -1, "End time:"},
-    {kControlEdit, kTranEndTime, "", kLayoutSameRow, 110},
-    {kControlText, -1, "Print step:"},
-    {kControlEdit, kTranPrintStep, "", kLayoutSameRow, 110},
     {kControlCheck, kTranNoise, "Transient noise step:"},
     {kControlEdit, kTranNoiseStep, "", kLayoutSameRow, 110},
     {kControlEnd, -1, nullptr},
@@ -104,9 +106,9 @@ constexpr T_DialogControl kTransientTail[] = {
 };
 
 const T_DialogResource &transientResource() {
-    static const std::vector<T_DialogControl> sControls =
-        setup_JoinControls({kTransientHead, kSetupTimeStepControls, kTransientAccuracy,
-                            kSetupToleranceControls, kTransientTail, kSetupPaneEnd});
+    static const std::vector<T_DialogControl> sControls = setup_JoinControls(
+        {kSetupRunLengthControls, kTransientHead, kSetupTimeStepControls, kTransientAccuracy,
+         kSetupToleranceControls, kTransientTail, kSetupPaneEnd});
     static const T_DialogResource sResource =
         setup_Resource(kTransientDialog, "Transient analysis parameters", sControls);
     return sResource;

@@ -7,6 +7,8 @@
 
 #include "platform/windowing.h"
 
+// The basic group's first fields, end time and print step, which the power-up dialog shares.
+extern const std::span<const T_DialogControl> kSetupRunLengthControls;
 // The minimum and maximum time steps and the logic/analog synchronisation, which the power-up
 // dialog shares.
 extern const std::span<const T_DialogControl> kSetupTimeStepControls;
