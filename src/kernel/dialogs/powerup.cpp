@@ -53,21 +53,12 @@ int16_t powerUpInit(void *inDialog) {
     d.mTransient = gCircuit.mTransient;
     d.mPowerup = gCircuit.mPowerup;
     const T_TransientSettings &t = gCircuit.mTransient;
-    bool analog = setup_HasAnalogNodes();
-    bool logic = setup_HasLogicPart();
     setup_ShowValue(inDialog, kTranEndTime, gCircuit.mPowerup.mDuration, "s");
     setup_ShowValue(inDialog, kTranPrintStep, t.mDisplayStep, "s");
     setup_ShowValue(inDialog, kPowerUpRiseTime, gCircuit.mPowerup.mRiseTime, "s");
     setup_SetCheck(inDialog, kSetupSuperpose, *gSetupUi->mSuperposeFlag(kAnalysisPowerup));
     gSetupUi->mShow(inDialog, kPowerUpSaveWaveforms, 0);
-    setup_ShowValue(inDialog, kTranMinStep, t.mHmin, "s");
-    setup_ShowValue(inDialog, kTranMaxStep, t.mHmax, "s");
-    setup_Enable(inDialog, kTranMinStep, analog);
-    setup_Enable(inDialog, kTranMaxStep, analog);
-    setup_SetCheck(inDialog, kTranBacktrack, t.mSync == 0);
-    setup_SetCheck(inDialog, kTranLockStep, t.mSync != 0);
-    setup_Enable(inDialog, kTranBacktrack, analog && logic);
-    setup_Enable(inDialog, kTranLockStep, analog && logic);
+    setup_ShowTimeSteps(inDialog);
     setup_OpenToleranceRows(inDialog, d.mRows);
     return 1;
 }
@@ -93,10 +84,8 @@ bool powerUpRead(void *inDialog) {
     if (!setup_ReadValue(inDialog, kTranEndTime, &p.mDuration) ||
         !setup_ReadValue(inDialog, kTranPrintStep, &t.mDisplayStep) ||
         !setup_ReadValue(inDialog, kPowerUpRiseTime, &p.mRiseTime) ||
-        !setup_ReadValue(inDialog, kTranMinStep, &t.mHmin) ||
-        !setup_ReadValue(inDialog, kTranMaxStep, &t.mHmax))
+        !setup_ReadTimeSteps(inDialog))
         return false;
-    t.mSync = setup_IsChecked(inDialog, kTranLockStep);
     if (int32_t broken = powerUpBrokenRule()) {
         setup_SelectField(inDialog, broken);
         return false;

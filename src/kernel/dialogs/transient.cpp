@@ -246,14 +246,7 @@ int16_t transientInit(void *inDialog) {
     setup_SetCheck(inDialog, kSetupSuperpose, *gSetupUi->mSuperposeFlag(kAnalysisTransient));
     setup_SetCheck(inDialog, kTranTraceBreak, t.mTraceBreak);
     setup_ShowValue(inDialog, kTranDisplayStart, t.mDisplayStart, "s");
-    setup_ShowValue(inDialog, kTranMinStep, t.mHmin, "s");
-    setup_ShowValue(inDialog, kTranMaxStep, t.mHmax, "s");
-    setup_Enable(inDialog, kTranMinStep, analog);
-    setup_Enable(inDialog, kTranMaxStep, analog);
-    setup_SetCheck(inDialog, kTranBacktrack, t.mSync == 0);
-    setup_SetCheck(inDialog, kTranLockStep, t.mSync != 0);
-    setup_Enable(inDialog, kTranBacktrack, analog && logic);
-    setup_Enable(inDialog, kTranLockStep, analog && logic);
+    setup_ShowTimeSteps(inDialog);
     // Relaxation integrates with the one-step methods only.
     if (relaxActive())
         setup_FillList(inDialog, kTranMethod, {kBackwardEuler, kGear2});
@@ -346,10 +339,8 @@ bool transientRead(void *inDialog) {
     t.mMethod = methodOfEntry(setup_Text(inDialog, kTranMethod));
     t.mOpFirst = setup_IsChecked(inDialog, kSetupOpFirst);
     t.mLteControl = !setup_IsChecked(inDialog, kTranLteNone);
-    if (!setup_ReadValue(inDialog, kTranMinStep, &t.mHmin) ||
-        !setup_ReadValue(inDialog, kTranMaxStep, &t.mHmax))
+    if (!setup_ReadTimeSteps(inDialog))
         return false;
-    t.mSync = setup_IsChecked(inDialog, kTranLockStep);
     options.mSwift = setup_IsChecked(inDialog, kTranSwift);
     if (!setup_ReadValue(inDialog, kTranSwiftThreshold, &options.mDvlin))
         return false;
@@ -466,6 +457,29 @@ void transientClose(void *inDialog, int32_t inId) {
 }
 
 } // namespace
+
+void setup_ShowTimeSteps(void *inDialog) {
+    const T_TransientSettings &t = gCircuit.mTransient;
+    bool analog = setup_HasAnalogNodes();
+    bool logic = setup_HasLogicPart();
+    setup_ShowValue(inDialog, kTranMinStep, t.mHmin, "s");
+    setup_ShowValue(inDialog, kTranMaxStep, t.mHmax, "s");
+    setup_Enable(inDialog, kTranMinStep, analog);
+    setup_Enable(inDialog, kTranMaxStep, analog);
+    setup_SetCheck(inDialog, kTranBacktrack, t.mSync == 0);
+    setup_SetCheck(inDialog, kTranLockStep, t.mSync != 0);
+    setup_Enable(inDialog, kTranBacktrack, analog && logic);
+    setup_Enable(inDialog, kTranLockStep, analog && logic);
+}
+
+bool setup_ReadTimeSteps(void *inDialog) {
+    T_TransientSettings &t = gCircuit.mTransient;
+    if (!setup_ReadValue(inDialog, kTranMinStep, &t.mHmin) ||
+        !setup_ReadValue(inDialog, kTranMaxStep, &t.mHmax))
+        return false;
+    t.mSync = setup_IsChecked(inDialog, kTranLockStep);
+    return true;
+}
 
 void setup_WriteHLine() {
     T_TransientSettings &t = gCircuit.mTransient;
