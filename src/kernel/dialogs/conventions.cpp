@@ -185,16 +185,19 @@ int16_t setup_PaneCommand(void *inDialog, int32_t inId, int32_t inCode, T_SetupP
     }
 }
 
+bool setup_ClosePane(void *inDialog, const T_SetupPane &inPane) {
+    if (inPane.mSubKey != nullptr)
+        KORVA_SetUserRegistryLong(inPane.mSubKey, "AdvancedParameters",
+                                  setup_IsChecked(inDialog, kSetupShowPane));
+    return inPane.mUpdatePattern != 0;
+}
+
 bool setup_CloseWrites(void *inDialog, int32_t inId, const T_SetupPane &inPane, void (*inRestore)(),
                        bool (*inChanged)()) {
     if (inId == kSetupCancel)
         inRestore();
-    if (inId != kSetupRun && inId != kSetupApply)
-        return false;
-    if (inPane.mSubKey != nullptr)
-        KORVA_SetUserRegistryLong(inPane.mSubKey, "AdvancedParameters",
-                                  setup_IsChecked(inDialog, kSetupShowPane));
-    return inPane.mUpdatePattern != 0 && inChanged();
+    return (inId == kSetupRun || inId == kSetupApply) && setup_ClosePane(inDialog, inPane) &&
+           inChanged();
 }
 
 void setup_ShowNumberText(void *inDialog, int32_t inId, const char *inText, double inValue) {

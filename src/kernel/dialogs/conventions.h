@@ -73,6 +73,9 @@ void setup_ReadUpdatePattern(void *inDialog, T_SetupPane &ioPane);
 // The command's answer, or -1 for another control.
 int16_t setup_PaneCommand(void *inDialog, int32_t inId, int32_t inCode, T_SetupPane &ioPane,
                           bool (*inRead)(void *));
+// After Run and Apply (OK): check box 31 into the registry. True when the pattern file is to be
+// rewritten (the update-pattern state is set).
+bool setup_ClosePane(void *inDialog, const T_SetupPane &inPane);
 // The start of a close callback: Cancel puts the settings back; Run and Apply store check box
 // 31 into the registry. True when the pattern file is to be written: after Run or Apply, with
 // the update-pattern state set and a setting changed.
