@@ -46,8 +46,8 @@ protected:
         for (const char *line :
              {"[R_models]", "default=dm_resistor", "RNOISE=dm_rnoise", "[C_models]",
               "default=dm_capacitor", "[V_models]", "default=dm_vdc", "DC=dm_vdc", "PWL=dm_vpwl",
-              "[I_models]", "default=dm_idc", "DC=dm_idc", "[M_models]", "default=dm_level1",
-              "1=dm_level1"}) {
+              "NOISE=dm_vnoise", "[I_models]", "default=dm_idc", "DC=dm_idc", "NOISE=dm_inoise",
+              "[M_models]", "default=dm_level1", "1=dm_level1"}) {
             std::string entry = line;
             size_t equals = entry.find('=');
             levels += equals == std::string::npos ? entry + "\n"
