@@ -5,8 +5,8 @@
 # the pattern file gets the dialog's lines in place of its .TRAN line; Return with nothing
 # changed and Escape leave the file as it is. Then the Directives dialog, the question of a
 # circuit without a small-signal source, a MOS width swept by the DC transfer dialog, and the
-# Monte Carlo, Imbalance Locate and Sweep dialogs with their series. Run inside xvfb-run:
-#   setup_dialogs_test.sh <korva> <source dir> <scratch>
+# Monte Carlo, Imbalance Locate and Sweep dialogs with their series. Run on a virtual display
+# (on_display.sh): setup_dialogs_test.sh <korva> <source dir> <scratch>
 set -eu
 korva=$1
 circuits=$2/tests/circuits
