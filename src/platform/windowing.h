@@ -422,7 +422,8 @@ constexpr int32_t kControlList = 4;      // a list box, at most one entry select
 constexpr int32_t kControlMultiList = 5; // a list box, any entries selected
 constexpr int32_t kControlIcon = 6;      // mText is the icon's number, as text (320, 321, 403)
 // A framed group titled mText: the controls after it, up to its kControlEnd, lie inside it and
-// form rows of their own. Hiding, showing or disabling the group's id acts on all of them.
+// form rows of their own. Hiding, showing or disabling the group's id acts on all of them; a
+// group hidden or shown fits the dialog's height to what it shows (a collapsible pane).
 constexpr int32_t kControlGroup = 7;
 // The same without frame or title: a child panel, for sets of controls that take turns.
 constexpr int32_t kControlPanel = 8;

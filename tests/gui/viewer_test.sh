@@ -99,18 +99,6 @@ check_step() {
     check_view "$1" "${2:-0 255 255}" 0 "${3:-5}" 0 1 1 2 3
 }
 
-# last_time <master file>: the x of its last row, the rows being doubles after the header of
-# a 16-bit signal count.
-last_time() {
-    count=$(od -An -tu2 -N2 "$1" | tr -d ' ')
-    tail -c $((8 * (count + 1))) "$1" | od -An -tf8 -N8 | tr -d ' '
-}
-# ends_at <master file> <seconds> <what>
-ends_at() {
-    got=$(last_time "$1")
-    awk -v got="$got" -v want="$2" 'BEGIN { d = got - want; exit !(d < 1e-12 && d > -1e-12) }' ||
-        fail "$3 ends at $got s, wanted $2 s"
-}
 # answer <key>: the run's question at its end (a box with the caption alone) gets the key.
 answer() {
     box=$(timeout 20 xdotool search --sync --onlyvisible --name '^KORVA$' | head -n 1)

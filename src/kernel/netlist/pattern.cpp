@@ -82,11 +82,8 @@ void copyReplacing(FILE *inPattern, FILE *ioOut, const char *const *inPrefixes, 
             skipping = false;
         if (beginsWithNoCase(line, ".END", 4) && isLineEnd(line[4])) {
             skipping = true;
-            if (!placed && inText != nullptr) {
-                if (inText[0] == '\0')
-                    fputc('\n', ioOut);
+            if (!placed)
                 writeDirective(ioOut, inText);
-            }
             placed = true;
         } else if (!skipping && beginsWithAny(line, inPrefixes, inCount)) {
             if (!placed)

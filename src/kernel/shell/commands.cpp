@@ -731,9 +731,9 @@ T_MenuState frame_CurrentMenuState() {
     if (!state.mLoaded)
         return state;
     state.mAnalogNodes = gCircuit.mNodeCount > 0;
-    state.mLogic = gLogicCounters.mDrivers > 0 || gLogicCounters.mVerilogProcesses > 0 ||
-                   gLogicCounters.mVhdlProcesses > 0 || gLogicCounters.mProcesses > 0;
+    state.mLogic = logic_CircuitHasLogic();
     state.mRelax = gCircuit.mRelax.mEnabled != 0;
+    state.mStaleOperatingPoint = gCircuit.mOperatingPoint.mOutdated != 0;
     state.mQuantities =
         gCircuit.mAmsQuantities != nullptr && gCircuit.mAmsQuantities->mEntryCount > 0;
     state.mDcSweep = gCircuit.mDc.mName[0] != '\0';

@@ -16,9 +16,13 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/number.h"
+#include "kernel/dialogs/controls.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/shell/choosers.h"
 #include "kernel/shell/dialogres.h"
 #include "kernel/shell/runmode.h"
+#include "kernel/shell/session.h"
+#include "kernel/solver/runstate.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -817,6 +821,60 @@ T_ScrollState dialog_GetScrollState(void *inDialog, int32_t inId) {
 void dialog_SetScript(T_DialogScript inScript) {
     sScript = inScript;
 }
+
+namespace {
+
+// The set-up dialogs live below the shell: they reach this framework through the table handed
+// to them when the kernel is loaded.
+int16_t *dialog_SuperposeFlag(int16_t inKind) {
+    T_SuperposeSettings &superpose = gSession.mSuperpose;
+    switch (inKind) {
+    case kAnalysisDc:
+        return &superpose.mDc;
+    case kAnalysisPowerup:
+        return &superpose.mPowerup;
+    case kAnalysisAc:
+        return &superpose.mAc;
+    case kAnalysisNoise:
+        return &superpose.mNoise;
+    default:
+        return &superpose.mTransient;
+    }
+}
+
+const T_SetupFramework kSetupFramework = {
+    dialog_RunModalTable,
+    dialog_SetItemText,
+    dialog_GetItemText,
+    dialog_SelectEditText,
+    dialog_EnableItem,
+    dialog_IsItemEnabled,
+    [](void *inDialog, int32_t inId, int16_t inShow) {
+        if (inShow)
+            dialog_ShowItem(inDialog, inId);
+        else
+            dialog_HideItem(inDialog, inId);
+    },
+    dialog_IsChecked,
+    dialog_SetCheck,
+    dialog_RegisterListBox,
+    [](void *inDialog, int32_t inId) { dialog_SetListItems(inDialog, inId, {}); },
+    dialog_ListAddString,
+    dialog_ListGetCount,
+    dialog_ListGetString,
+    dialog_ListGetSelection,
+    dialog_ListSetSelection,
+    dialog_SetScrollState,
+    dialog_GetScrollState,
+    dialog_SetItemParamValue,
+    dialog_GetItemParamValue,
+    frame_ChooseOpenFile,
+    dialog_SuperposeFlag,
+};
+
+[[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);
+
+} // namespace
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/dialogs/setup.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
@@ -94,8 +95,32 @@ int16_t dispatch_RunAnalysis(int16_t inKind) {
     }
 }
 
-// A Run item continues the paused run of its kind, and starts its analysis when nothing runs.
-// Another analysis never starts inside a running one: its state is the running one's.
+// Outside batch mode the analysis's set-up dialog opens on the current circuit first, and the
+// analysis runs only when it ends with Run. The operating point asks only where it has
+// something to set up: analog nodes without relaxation.
+bool dispatch_Confirm(int16_t inKind) {
+    if (gBatchMode)
+        return true;
+    switch (inKind) {
+    case kAnalysisOperatingPoint:
+        return gCircuit.mNodeCount == 0 || gCircuit.mRelax.mEnabled ||
+               setup_RunOperatingPointDialog(1);
+    case kAnalysisDc:
+        return setup_RunDcTransferDialog(1);
+    case kAnalysisPowerup:
+        return setup_RunPowerUpDialog();
+    case kAnalysisTransient:
+        return setup_RunTransientDialog(1);
+    case kAnalysisAc:
+        return setup_RunSmallSignalDialog(1);
+    default:
+        return setup_RunNoiseDialog(1);
+    }
+}
+
+// A Run item continues the paused run of its kind, and starts its analysis when nothing runs
+// (the power-up's one item asks its dialog first). Another analysis never starts inside a
+// running one: its state is the running one's.
 void dispatch_RunOrContinue(int16_t inKind) {
     if (gSimulationPaused && gRunState.mAnalysisKind == inKind) {
         KORVA_SimulationContinue();
@@ -103,16 +128,43 @@ void dispatch_RunOrContinue(int16_t inKind) {
     }
     if (gRunState.mRunning)
         return;
+    if (inKind == kAnalysisPowerup && (!dispatch_EnsureCurrent() || !dispatch_Confirm(inKind)))
+        return;
     sLastAnalysisSucceeded = dispatch_RunAnalysis(inKind);
 }
 
 // A Parameters item asks its dialog first outside batch mode.
 void dispatch_SetUpAndRun(int16_t inKind) {
-    if (gRunState.mRunning || !dispatch_EnsureCurrent())
+    if (gRunState.mRunning || !dispatch_EnsureCurrent() || !dispatch_Confirm(inKind))
         return;
-    // STANDIN: outside batch mode the analysis's parameter dialog must confirm first once
-    // dialogs exist; without them the analysis runs with the settings it has.
     sLastAnalysisSucceeded = dispatch_RunAnalysis(inKind);
+}
+
+// The multi-run dialogs answer the analysis to repeat, 0 when cancelled. Batch runs have no
+// dialogs: the Monte Carlo and sweep commands (528-537) serve them.
+void dispatch_SetUpMultiRun(int32_t inCommand) {
+    if (gBatchMode || gRunState.mRunning || !dispatch_EnsureCurrent())
+        return;
+    int16_t kind = 0;
+    if (inCommand == 525 && (kind = setup_RunMonteCarloDialog()) != 0)
+        sLastAnalysisSucceeded = runs_RunMonteCarlo(kind, RUNMODE_MONTECARLO);
+    else if (inCommand == 526 && (kind = setup_RunImbalanceLocateDialog()) != 0)
+        sLastAnalysisSucceeded =
+            runs_RunMonteCarlo(kind, static_cast<int16_t>(gCircuit.mMonteCarlo.mImbalanceType));
+    else if (inCommand == 527 && (kind = setup_RunSweepDialog()) != 0)
+        sLastAnalysisSucceeded = runs_RunSweep(kind);
+}
+
+// The Directives dialog; a new circuit temperature outdates the operating point.
+void dispatch_Directives() {
+    if (gBatchMode || !dispatch_EnsureCurrent())
+        return;
+    const T_ParamValue before = gCircuit.mOptions.mTemperature;
+    setup_RunDirectivesDialog();
+    if (before.mValue != gCircuit.mOptions.mTemperature.mValue) {
+        gCircuit.mOperatingPoint.mStale = 1;
+        gCircuit.mOperatingPoint.mOutdated = 1;
+    }
 }
 
 // The Monte Carlo (528-532) and sweep (533-537) commands: operating point, DC transfer,
@@ -456,6 +508,14 @@ bool dispatch_Execute(int32_t inCommand) {
         return true;
     }
     switch (command) {
+    case 525:
+    case 526:
+    case 527:
+        dispatch_SetUpMultiRun(command);
+        break;
+    case 298:
+        dispatch_Directives();
+        break;
     case 244:
         dispatch_CloseCircuit();
         break;
@@ -594,7 +654,8 @@ bool dispatch_Execute(int32_t inCommand) {
             help_OpenDocument(command);
             break;
         }
-        // STANDIN: the set-up dialog commands arrive with their dialogs.
+        // STANDIN: the other set-up dialog commands (library paths, MOS characteristics,
+        // sources, the circuit wizard) arrive with their dialogs.
         return extension_Run(command) != 0;
     }
     return true;
