@@ -582,6 +582,11 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_EditorApplyStyle,
     gui_EditorTextWidth,
     gui_ZoomDocument,
+    gui_GetDocumentRect,
+    gui_SetDocumentRect,
+    gui_GetDialogSize,
+    gui_PlaceDialog,
+    gui_RaiseDialog,
 };
 
 } // namespace

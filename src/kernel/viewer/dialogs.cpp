@@ -73,7 +73,18 @@ int16_t viewer_AskText(const char *, char *outText, int32_t inSize) {
     return 0;
 }
 
-// STANDIN: the dialog comes with the set-up dialogs; until then there is nothing to select.
+namespace {
+
+int16_t (*sSelectUnits)() = nullptr;
+
+} // namespace
+
+bool dialog_UseUnitSelection(int16_t (*inSelect)()) {
+    sSelectUnits = inSelect;
+    return true;
+}
+
+// Without the dialog there is nothing to choose from, which reads as confirmed.
 int16_t dialog_SelectVhdlUnits() {
-    return 1;
+    return sSelectUnits != nullptr ? sSelectUnits() : 1;
 }
