@@ -211,38 +211,17 @@ bool hasSheet(int32_t inKind) {
     return sheetOf(inKind) != nullptr;
 }
 
-// Whether the pattern file holds the source's own line (outside comments, before .END).
-bool patternDefines(const char *inName) {
-    const char *path = pattern_LoadedPath();
-    FILE *pattern = path != nullptr ? fopen(path, "r") : nullptr;
-    if (pattern == nullptr)
-        return false;
-    bool found = false;
-    size_t length = strlen(inName);
-    pattern_CopyLines(
-        pattern, nullptr,
-        {[&](FILE *, const char *inLine) {
-             if (strncasecmp(inLine, inName, length) == 0 &&
-                 (inLine[length] == '\0' || isspace(static_cast<unsigned char>(inLine[length]))))
-                 found = true;
-         },
-         [](FILE *) {}});
-    fclose(pattern);
-    return found;
-}
-
+// The button reads "View..." for every source: the source dialog only ever shows a waveform,
+// so a button that promised editing would open the same read-only view.
 void analogSelectionChanged(void *inDialog) {
     T_DeviceInstance *source =
         entrySource(inDialog, gSetupUi->mListGetSelection(inDialog, kSourceList));
     bool viewable = false;
-    bool editable = false;
     if (source != nullptr && hasSheet(sourceFacts(source).mWaveform)) {
         T_DeviceModelLibrary *library = libraryOf(source);
         viewable = library != nullptr && library->mOps.mSourceDataGet != nullptr;
-        editable =
-            viewable && library->mOps.mSourceDataSet != nullptr && patternDefines(source->mName);
     }
-    gSetupUi->mSetText(inDialog, kSourceEdit, editable ? "Edit..." : "View...");
+    gSetupUi->mSetText(inDialog, kSourceEdit, "View...");
     setup_Enable(inDialog, kSourceEdit, viewable);
     setup_Enable(inDialog, kSourceNew, false);
     setup_Enable(inDialog, kSourceDelete, false);
