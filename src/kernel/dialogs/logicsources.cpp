@@ -263,7 +263,9 @@ void applyChanges(void *inDialog) {
     if (rewrite) {
         // The editor shows the new text whatever happens next: the reload saves editors first.
         pattern_ReloadEditor(pattern);
-        if (!reload)
+        if (reload)
+            pattern_MarkChanged();
+        else
             pattern_KeepAsLoaded(pattern);
     }
     design_MarkOperatingPointOutdated();

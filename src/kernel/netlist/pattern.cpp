@@ -175,6 +175,12 @@ const char *pattern_LoadedPath() {
                : nullptr;
 }
 
+void pattern_MarkChanged() {
+    int32_t modified = file_GetModificationTime(gSession.mPattern);
+    if (modified >= 0 && gSession.mLoadTime >= modified)
+        gSession.mLoadTime = modified - 1;
+}
+
 void pattern_KeepAsLoaded(const char *inPath) {
     if (inPath != nullptr && strcmp(inPath, gSession.mPattern) != 0)
         return;

@@ -31,6 +31,9 @@ int16_t pattern_RewriteFile(const char *inPath, const T_PatternRewrite &inRewrit
 // An editor window that shows the file: saved, or read again keeping its first visible line.
 void pattern_SaveEditor(const char *inPath);
 void pattern_ReloadEditor(const char *inPath);
+// The loaded pattern file counts as changed since the load, also when it was rewritten within
+// the second of the load: the next command that needs the circuit reloads it.
+void pattern_MarkChanged();
 // The pattern file of the loaded circuit (a one-file netlist is its own), null without a
 // loaded circuit or when the file is missing.
 const char *pattern_LoadedPath();
