@@ -68,25 +68,6 @@ window() {
     done
     echo "$found"
 }
-# gone <id> <what>
-gone() {
-    tries=0
-    while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
-        tries=$((tries + 1))
-        [ $tries -lt 100 ] || fail "$2 stayed"
-        sleep 0.1
-    done
-}
-# keys <window id> <key>...: the keys, one by one, to that window.
-keys() {
-    target=$1
-    shift
-    xdotool windowfocus --sync "$target"
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.3
-    done
-}
 start() {
     "$korva" "$@" >"$dir/out" 2>&1 &
     pid=$!

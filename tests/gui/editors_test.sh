@@ -26,19 +26,6 @@ C1 out 0 1u
 CIR
 cp "$dir/rc.cir" "$dir/rc.orig"
 
-# until_true <what> <command...>: runs the command every tenth of a second until it succeeds, for
-# 30 s at most.
-until_true() {
-    what=$1
-    shift
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -lt 300 ] || fail "$what: $(cat "$dir/out")"
-        kill -0 $pid 2>/dev/null || fail "korva ended early ($what): $(cat "$dir/out")"
-        sleep 0.1
-    done
-}
 # window <name pattern>: the id of the first visible window of that name, once there is one;
 # no_window <name pattern>: there is none.
 found_window() {

@@ -1,68 +1,82 @@
 #!/bin/sh
-# The transient set-up dialog as a user meets it, on a virtual display: it opens collapsed on
-# its basic fields with the end time selected, so that typing a new end time and Return runs
-# the transient to it; the pattern file gets the dialog's lines in place of its .TRAN line. A
-# second opening left with Escape changes nothing. Run inside xvfb-run:
-#   setup_dialogs_test.sh <korva> <scratch>
+# The set-up dialogs as a user meets them, on a virtual display, with keys only; every check
+# reads back the files the runs leave. The transient dialog opens collapsed on its basic fields
+# with the end time selected: typing a new end time and Return runs the transient to it, and
+# the pattern file gets the dialog's lines in place of its .TRAN line; Return with nothing
+# changed and Escape leave the file as it is. Then the Directives dialog, the question of a
+# circuit without a small-signal source, and the Monte Carlo, Imbalance Locate and Sweep
+# dialogs run their series. Run inside xvfb-run:
+#   setup_dialogs_test.sh <korva> <source dir> <scratch>
 set -eu
 korva=$1
-dir=$2
+circuits=$2/tests/circuits
+dir=$3
 
 . "$(dirname "$0")/user.sh"
 new_user "$dir"
 settled_registry >"$dir/config/registry.ini"
-cat >"$dir/rc.cir" <<'CIR'
+rc_step() {
+    cat <<CIR
 * RC step, tau = 1 ms
 V1 in 0 PWL(0 0 1u 1)
 R1 in out 1k
 C1 out 0 1u
-.TRAN 10u 5m
+.TRAN 10u $1
 .TRACE TRAN V(OUT) Min=0 Max=1
 .END
 CIR
+}
+rc_step 5m >"$dir/rc.cir"
+
+# window <caption>: the id of the visible window of exactly that caption, once there.
+window() {
+    found=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$found" ] || fail "no window '$1': $(cat "$dir/out")"
+    echo "$found"
+}
+# start <circuit>: korva on the circuit, its main window's id in $main.
+start() {
+    "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
+    pid=$!
+    main=$(window "KORVA 5\.5\.0 - $1")
+}
+quit() {
+    keys "$main" ctrl+q
+    status=0
+    wait $pid || status=$?
+    [ $status -eq 0 ] || fail "Ctrl+Q ended korva with $status: $(cat "$dir/out")"
+}
+# runs_in <report> <count>: the Monte Carlo report lists that many runs.
+runs_in() {
+    [ "$(grep -c '^### .*, run [0-9]' "$1" 2>/dev/null)" = "$2" ]
+}
+# line_is <file> <prefix> <line>: the file's one line of that prefix is the line.
+line_is() {
+    [ "$(grep -c "^$2" "$1")" -eq 1 ] && [ "$(grep "^$2" "$1")" = "$3" ] ||
+        fail "wanted '$3' in $(cat "$1")"
+}
+pid=
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+# ---- Transient: a new end time, then Return and Escape with nothing changed ----------------
 # The start-up script opens the dialog as the Transient sub-menu's Parameters item does, and
-# again once the first one and its run are over.
+# again each time the one before and its run are over.
 cat >"$dir/config/korva.tcl" <<'TCL'
 after 300 {
     KORVA_RunMenuCommand transientparms
     KORVA_RunMenuCommand transientparms
+    KORVA_RunMenuCommand transientparms
 }
 TCL
-
-# dialog: the id of the visible transient dialog, once there.
-dialog() {
-    found=$(timeout 30 xdotool search --sync --onlyvisible --name '^Transient analysis parameters$' |
-        head -n 1)
-    [ -n "$found" ] || fail "no transient dialog: $(cat "$dir/out")"
-    echo "$found"
-}
-# gone <id>: the window has closed.
-gone() {
-    tries=0
-    while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
-        tries=$((tries + 1))
-        [ $tries -lt 100 ] || fail "the dialog stayed"
-        sleep 0.1
-    done
-}
-
-"$korva" --no-logo "$dir/rc.cir" >"$dir/out" 2>&1 &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-window=$(dialog)
+start rc.cir
+dialog=$(window 'Transient analysis parameters')
 # Collapsed, the dialog fits its basic pane.
-height=$(xdotool getwindowgeometry "$window" | awk '/Geometry:/ { split($2, size, "x"); print size[2] }')
+height=$(xdotool getwindowgeometry "$dialog" | awk '/Geometry:/ { split($2, size, "x"); print size[2] }')
 [ "$height" -lt 300 ] || fail "the collapsed dialog is $height pixels high"
-xdotool windowfocus --sync "$window" type "2m"
+xdotool windowfocus --sync "$dialog" type "2m"
 xdotool key Return
-gone "$window"
-tries=0
-until [ -s "$dir/rc.tmf" ] && [ "$(last_time "$dir/rc.tmf")" = 0.002 ]; do
-    tries=$((tries + 1))
-    [ $tries -lt 300 ] || fail "the run did not end at 2 ms: $(last_time "$dir/rc.tmf" 2>/dev/null)"
-    sleep 0.1
-done
-ends_at "$dir/rc.tmf" 0.002 "the run of the new end time"
+gone "$dialog" "the dialog"
+until_true "the run did not end at 2 ms" at_time "$dir/rc.tmf" 0.002
 
 grep -q '^\.Tran 10us 2ms 0s noise=no' "$dir/rc.cir" || fail "no .Tran line: $(cat "$dir/rc.cir")"
 ! grep -q '^\.TRAN 10u 5m' "$dir/rc.cir" || fail "the old .TRAN line stayed"
@@ -75,9 +89,115 @@ for line in '* RC step, tau = 1 ms' 'V1 in 0 PWL(0 0 1u 1)' 'R1 in out 1k' 'C1 o
 done
 [ "$(tail -n 1 "$dir/rc.cir")" = .END ] || fail "the file no longer ends with .END"
 
-# Opened again and left with Escape: the file stays as it is.
+# Reopened, the fields show what was stored: Run with nothing typed runs to 2 ms again and
+# leaves the file as it is.
 cp "$dir/rc.cir" "$dir/before.cir"
-window=$(dialog)
-xdotool windowfocus --sync "$window" key Escape
-gone "$window"
+rm "$dir/rc.tmf"
+dialog=$(window 'Transient analysis parameters')
+keys "$dialog" Return
+gone "$dialog" "the dialog"
+until_true "the second run did not end at 2 ms" at_time "$dir/rc.tmf" 0.002
+cmp -s "$dir/rc.cir" "$dir/before.cir" || fail "Run with nothing changed rewrote the pattern file"
+# Left with Escape: the file stays as it is.
+dialog=$(window 'Transient analysis parameters')
+keys "$dialog" Escape
+gone "$dialog" "the dialog"
 cmp -s "$dir/rc.cir" "$dir/before.cir" || fail "Escape changed the pattern file"
+quit
+
+# An end time whose digits the display rounds keeps them when Run changes nothing.
+rc_step 1.2345m >"$dir/digits.cir"
+cp "$dir/digits.cir" "$dir/digits.before"
+cat >"$dir/config/korva.tcl" <<'TCL'
+after 300 { KORVA_RunMenuCommand transientparms }
+TCL
+start digits.cir
+dialog=$(window 'Transient analysis parameters')
+keys "$dialog" Return
+gone "$dialog" "the dialog"
+until_true "the run did not end at 1.2345 ms" at_time "$dir/digits.tmf" 0.0012345
+cmp -s "$dir/digits.cir" "$dir/digits.before" || fail "1.2345m was rewritten: $(cat "$dir/digits.cir")"
+quit
+rm "$dir/config/korva.tcl"
+
+# ---- Directives: a new temperature; no small-signal source -----------------------------------
+start rc.cir
+# Design is the menu bar's fourth menu, Directives its last item.
+keys "$main" F10 Right Right Right Up Return
+dialog=$(window Directives)
+# The first field has the focus; the temperature is the fourteenth field or box.
+keys "$dialog" Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type 50
+keys "$dialog" Return
+gone "$dialog" "the dialog"
+line_is "$dir/rc.cir" '\.Temp ' '.Temp 50'
+
+# Small signal without an AC source: the question, and No opens nothing and runs nothing.
+keys "$main" ctrl+shift+y
+box=$(window KORVA)
+keys "$box" alt+n
+gone "$box" "the question"
+sleep 1
+! xdotool search --onlyvisible --name '^Small signal analysis parameters$' >/dev/null ||
+    fail "No opened the small-signal dialog"
+! ls "$dir"/rc.*ac* >/dev/null 2>&1 || fail "No ran the small-signal analysis: $(ls "$dir")"
+quit
+
+# ---- Monte Carlo: three runs of the operating point ----------------------------------------
+cp "$circuits/mc_divider.cir" "$dir/"
+start mc_divider.cir
+# Simulate, Virtual Yield, Monte Carlo...
+keys "$main" alt+s y Return
+dialog=$(window 'Monte Carlo analysis parameters')
+# The analysis list has the focus: Operating Point is two above Transient; the run count
+# follows the parameters button.
+keys "$dialog" Up Up Tab Tab
+xdotool type 3
+keys "$dialog" Return
+gone "$dialog" "the dialog"
+until_true "no three runs in the report" runs_in "$dir/mc_divider.mc" 3
+line_is "$dir/mc_divider.cir" '\.MC ' '.MC 3'
+quit
+
+# ---- Imbalance Locate: no seed keeps Run grey; seed 5, only one device at a time ------------
+cp "$circuits/rnoise_divider.cir" "$dir/"
+start rnoise_divider.cir
+keys "$main" alt+s y Down Return
+dialog=$(window 'Imbalance Locate analysis parameters')
+# DC Transfer; the devices list ("All Except one" down to "Only one"), then back to the seed.
+keys "$dialog" Up Tab Tab Tab Down shift+Tab
+xdotool type 0
+keys "$dialog" Return
+xdotool search --onlyvisible --name '.' | grep -qx "$dialog" || fail "Run went with seed 0"
+keys "$dialog" BackSpace
+xdotool type 5
+keys "$dialog" Return
+gone "$dialog" "the dialog"
+until_true "no run per matched device in the report" runs_in "$dir/rnoise_divider.mc" 2
+line_is "$dir/rnoise_divider.cir" '\.Rand ' '.Rand 5'
+line_is "$dir/rnoise_divider.cir" '\.ImbalanceLocate ' '.ImbalanceLocate type=only'
+quit
+
+# ---- Sweep: the list made a linear range, three DC transfers ----------------------------------
+cp "$circuits/step_divider.cir" "$dir/"
+start step_divider.cir
+# Sweep... is the Simulate menu's last item that is enabled.
+keys "$main" alt+s Up Return
+dialog=$(window 'Sweep analysis parameters')
+# DC Transfer; List cleared, which enables the range: step, stop and start backwards from it.
+keys "$dialog" Up Tab Tab Tab space shift+Tab shift+Tab
+xdotool type 500
+keys "$dialog" shift+Tab
+xdotool type 2k
+keys "$dialog" shift+Tab
+xdotool type 1k
+keys "$dialog" Return
+gone "$dialog" "the dialog"
+plots() {
+    [ "$(strings "$dir/step_divider.raw" 2>/dev/null | grep -c '^Plotname: dc transfer')" = 3 ]
+}
+until_true "no three DC transfers in step_divider.raw" plots
+[ "$(strings "$dir/step_divider.raw" | grep '^No. Points:' | tr -s ' ' | sort -u)" = 'No. Points: 6 ' ] ||
+    fail "the DC transfers do not have six points each"
+line_is "$dir/step_divider.cir" '\.Step ' '.Step RVAL 1K 2K LIN 500'
+quit

@@ -1,6 +1,7 @@
 # What the GUI test scripts share, sourced by them: failing with a message, a user of their
 # own in the scratch directory, the registry of a settled user (a dialect chosen, no tip of
-# the day, the main window at the top left, 900 by 700) and the end time of a master file.
+# the day, the main window at the top left, 900 by 700), the end time of a master file, and
+# waiting on conditions, closing windows and keys.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -39,11 +40,49 @@ last_time() {
     count=$(od -An -tu2 -N2 "$1" | tr -d ' ')
     tail -c $((8 * (count + 1))) "$1" | od -An -tf8 -N8 | tr -d ' '
 }
+# at_time <master file> <seconds>: the file is there and its last row is at that time.
+at_time() {
+    [ -s "$1" ] || return 1
+    awk -v got="$(last_time "$1")" -v want="$2" \
+        'BEGIN { d = got - want; exit !(d < 1e-12 && d > -1e-12) }'
+}
 # ends_at <master file> <seconds> <what>
 ends_at() {
-    got=$(last_time "$1")
-    awk -v got="$got" -v want="$2" 'BEGIN { d = got - want; exit !(d < 1e-12 && d > -1e-12) }' ||
-        fail "$3 ends at $got s, wanted $2 s"
+    at_time "$1" "$2" || fail "$3 ends at $(last_time "$1") s, wanted $2 s"
+}
+
+# until_true <what> <command...>: runs the command every tenth of a second until it succeeds, for
+# 30 s at most; korva ($pid) ending first fails at once.
+until_true() {
+    what=$1
+    shift
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 300 ] || fail "$what: $(cat "$dir/out")"
+        kill -0 $pid 2>/dev/null || fail "korva ended early ($what): $(cat "$dir/out")"
+        sleep 0.1
+    done
+}
+# gone <id> <what>: the window has closed.
+gone() {
+    tries=0
+    while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || fail "$2 stayed"
+        sleep 0.1
+    done
+}
+# keys <window id> <key>...: the keys, one by one, to that window; menus and dialogs get the
+# time to open between them.
+keys() {
+    target=$1
+    shift
+    xdotool windowfocus --sync "$target"
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.3
+    done
 }
 
 # Waveform windows read from screenshots by the pixel probe ($probe).

@@ -8,6 +8,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/number.h"
+#include "kernel/dialogs/setupres.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/pattern.h"
 #include "kernel/solver/tolerance.h"
@@ -87,6 +88,27 @@ constexpr T_DialogControl kToleranceControls[] = {
     {kControlEnd, -1, nullptr},
 };
 
+constexpr T_DialogControl kPaneEnd[] = {
+    {kControlCheck, kSetupShowPane, "Show this pane initially"},
+    {kControlCheck, kSetupUpdatePattern, "Update the pattern file", kLayoutSameRow},
+    {kControlEnd, -1, nullptr},
+    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
+    {kControlButton, kSetupCancel, "Cancel"},
+    {kControlButton, kSetupApply, "Apply"},
+    {kControlButton, kSetupRun, "Run"},
+};
+
+constexpr T_DialogControl kRangeControls[] = {
+    {kControlText, -1, "Start:"},
+    {kControlEdit, kDcStart, "", kLayoutSameRow, 90},
+    {kControlText, -1, "Stop:", kLayoutSameRow},
+    {kControlEdit, kDcStop, "", kLayoutSameRow, 90},
+    {kControlText, kDcStepLabel, "Step:"},
+    {kControlEdit, kDcStep, "", kLayoutSameRow, 90},
+    {kControlRadio, kDcLinear, "Linear", kLayoutSameRow},
+    {kControlRadio, kDcLogarithmic, "Logarithmic", kLayoutSameRow},
+};
+
 void conventions_FillToleranceRows(void *inDialog, int32_t inFirst) {
     tolerance_ForEach(inDialog, conventions_ShowToleranceRow, inFirst,
                       inFirst + kSetupToleranceRows);
@@ -95,6 +117,18 @@ void conventions_FillToleranceRows(void *inDialog, int32_t inFirst) {
 } // namespace
 
 const std::span<const T_DialogControl> kSetupToleranceControls = kToleranceControls;
+const std::span<const T_DialogControl> kSetupPaneEnd = kPaneEnd;
+const std::span<const T_DialogControl> kSetupRangeControls = kRangeControls;
+
+void setup_ShowStepLabel(void *inDialog) {
+    gSetupUi->mSetText(inDialog, kDcStepLabel,
+                       setup_IsChecked(inDialog, kDcLogarithmic) ? "Points:" : "Step:");
+}
+
+T_DialogResource setup_Resource(int32_t inNumber, const char *inCaption,
+                                const std::vector<T_DialogControl> &inControls) {
+    return {inNumber, inCaption, inControls.data(), static_cast<int32_t>(inControls.size())};
+}
 
 std::vector<T_DialogControl>
 setup_JoinControls(std::initializer_list<std::span<const T_DialogControl>> inPieces) {
@@ -135,11 +169,35 @@ void setup_ReadUpdatePattern(void *inDialog, T_SetupPane &ioPane) {
     ioPane.mUpdatePattern = setup_IsChecked(inDialog, kSetupUpdatePattern);
 }
 
+int16_t setup_PaneCommand(void *inDialog, int32_t inId, int32_t inCode, T_SetupPane &ioPane,
+                          bool (*inRead)(void *)) {
+    switch (inId) {
+    case kSetupRun:
+    case kSetupApply:
+        return inCode == kNotifyClick && inRead(inDialog) ? 0 : 1;
+    case kSetupCancel:
+        return 0;
+    case kSetupPaneToggle:
+        setup_TogglePane(inDialog, ioPane);
+        return 1;
+    default:
+        return -1;
+    }
+}
+
 bool setup_ClosePane(void *inDialog, const T_SetupPane &inPane) {
     if (inPane.mSubKey != nullptr)
         KORVA_SetUserRegistryLong(inPane.mSubKey, "AdvancedParameters",
                                   setup_IsChecked(inDialog, kSetupShowPane));
     return inPane.mUpdatePattern != 0;
+}
+
+bool setup_CloseWrites(void *inDialog, int32_t inId, const T_SetupPane &inPane, void (*inRestore)(),
+                       bool (*inChanged)()) {
+    if (inId == kSetupCancel)
+        inRestore();
+    return (inId == kSetupRun || inId == kSetupApply) && setup_ClosePane(inDialog, inPane) &&
+           inChanged();
 }
 
 void setup_ShowNumberText(void *inDialog, int32_t inId, const char *inText, double inValue) {

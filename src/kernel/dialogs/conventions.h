@@ -41,6 +41,17 @@ std::vector<T_DialogControl>
 setup_JoinControls(std::initializer_list<std::span<const T_DialogControl>> inPieces);
 // Four tolerance rows (label, field, unit) in a group over their scroll bar.
 extern const std::span<const T_DialogControl> kSetupToleranceControls;
+// The end of every collapsible dialog: check boxes 31 and 1195 closing the advanced pane, then
+// the buttons 11, Cancel, Apply and Run.
+extern const std::span<const T_DialogControl> kSetupPaneEnd;
+// The range of a DC transfer or a parameter sweep, which both dialogs number alike: start,
+// stop, the step or the points per decade with its label, linear or logarithmic.
+extern const std::span<const T_DialogControl> kSetupRangeControls;
+// The label of the range's third field: "Points:" per decade, "Step:" otherwise.
+void setup_ShowStepLabel(void *inDialog);
+// A dialog's table, made once from its pieces and kept for the process.
+T_DialogResource setup_Resource(int32_t inNumber, const char *inCaption,
+                                const std::vector<T_DialogControl> &inControls);
 
 // Runs the dialog centred over the main window; 0 when the shell has no framework to run it.
 // Cancel, Escape and the close box end a dialog with Cancel (2): its close callback then puts
@@ -57,9 +68,19 @@ void setup_OpenPane(void *inDialog, T_SetupPane &ioPane);
 void setup_TogglePane(void *inDialog, T_SetupPane &ioPane);
 // The update-pattern state from its check box, as Run and Apply read it.
 void setup_ReadUpdatePattern(void *inDialog, T_SetupPane &ioPane);
-// After Run and Apply: check box 31 into the registry. True when the pattern file is to be
+// The controls a collapsible dialog answers alike: Run and Apply end it when its read (the
+// values read, stored and checked) holds, Cancel ends it, the toggle shows or hides the pane.
+// The command's answer, or -1 for another control.
+int16_t setup_PaneCommand(void *inDialog, int32_t inId, int32_t inCode, T_SetupPane &ioPane,
+                          bool (*inRead)(void *));
+// After Run and Apply (OK): check box 31 into the registry. True when the pattern file is to be
 // rewritten (the update-pattern state is set).
 bool setup_ClosePane(void *inDialog, const T_SetupPane &inPane);
+// The start of a close callback: Cancel puts the settings back; Run and Apply store check box
+// 31 into the registry. True when the pattern file is to be written: after Run or Apply, with
+// the update-pattern state set and a setting changed.
+bool setup_CloseWrites(void *inDialog, int32_t inId, const T_SetupPane &inPane, void (*inRestore)(),
+                       bool (*inChanged)());
 
 // A field that shows a value. The text shown is remembered with the value: a field whose text
 // the user leaves as it is reads back as that value, whatever digits its text shows.

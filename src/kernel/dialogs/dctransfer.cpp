@@ -20,37 +20,29 @@
 
 namespace {
 
-constexpr T_DialogControl kDcTransferControls[] = {
+constexpr T_DialogControl kDcTransferHead[] = {
     {kControlGroup, kSetupBasicGroup, "Basic parameters"},
     {kControlText, -1, "Parameter:"},
     {kControlDropDown, kDcKind, "", kLayoutSameRow | kControlSorted},
     {kControlDropDown, kDcAttribute, "", kLayoutSameRow},
     {kControlList, kDcInstances, "", kControlSorted, 0, 110},
-    {kControlText, -1, "Start:"},
-    {kControlEdit, kDcStart, "", kLayoutSameRow, 90},
-    {kControlText, -1, "Stop:", kLayoutSameRow},
-    {kControlEdit, kDcStop, "", kLayoutSameRow, 90},
-    {kControlText, kDcStepLabel, "Step:"},
-    {kControlEdit, kDcStep, "", kLayoutSameRow, 90},
-    {kControlRadio, kDcLinear, "Linear", kLayoutSameRow},
-    {kControlRadio, kDcLogarithmic, "Logarithmic", kLayoutSameRow},
+};
+
+constexpr T_DialogControl kDcTransferAdvanced[] = {
     {kControlEnd, -1, nullptr},
     {kControlGroup, kSetupAdvancedGroup, "Advanced parameters"},
     {kControlCheck, kSetupSuperpose, "Superpose previous results"},
     {kControlCheck, kDcBiasPoints, "Use DC bias points as initial states"},
     {kControlButton, kDcOperatingPoint, "Operating Point parameters..."},
-    {kControlCheck, kSetupShowPane, "Show this pane initially"},
-    {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
-    {kControlEnd, -1, nullptr},
-    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
-    {kControlButton, kSetupCancel, "Cancel"},
-    {kControlButton, kSetupApply, "Apply"},
-    {kControlButton, kSetupRun, "Run"},
 };
 
-constexpr T_DialogResource kDcTransferResource = {
-    kDcTransferDialog, "DC transfer analysis parameters", kDcTransferControls,
-    static_cast<int32_t>(sizeof kDcTransferControls / sizeof kDcTransferControls[0])};
+const T_DialogResource &dcTransferResource() {
+    static const std::vector<T_DialogControl> sControls = setup_JoinControls(
+        {kDcTransferHead, kSetupRangeControls, kDcTransferAdvanced, kSetupPaneEnd});
+    static const T_DialogResource sResource =
+        setup_Resource(kDcTransferDialog, "DC transfer analysis parameters", sControls);
+    return sResource;
+}
 
 constexpr const char *kTemperature = "Temperature";
 
@@ -111,11 +103,6 @@ struct T_DcDialog {
 
 T_DcDialog sDc;
 
-void showStepLabel(void *inDialog) {
-    gSetupUi->mSetText(inDialog, kDcStepLabel,
-                       setup_IsChecked(inDialog, kDcLogarithmic) ? "Points:" : "Step:");
-}
-
 // The parameter controls for a kind (null: the temperature), an instance (null: none) and an
 // attribute; the range is shown for the temperature and for an instance that was found.
 void showParameter(void *inDialog, const T_DcKind *inKind, const char *inInstance,
@@ -161,7 +148,7 @@ void showParameter(void *inDialog, const T_DcKind *inKind, const char *inInstanc
     }
     setup_SetCheck(inDialog, kDcLogarithmic, dc.mLog != 0);
     setup_SetCheck(inDialog, kDcLinear, dc.mLog == 0);
-    showStepLabel(inDialog);
+    setup_ShowStepLabel(inDialog);
 }
 
 int16_t dcInit(void *inDialog) {
@@ -262,15 +249,9 @@ void dcRestore() {
 }
 
 int16_t dcCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
+    if (int16_t answer = setup_PaneCommand(inDialog, *ioId, inCode, sDc.mPane, dcRead); answer >= 0)
+        return answer;
     switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && dcRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
-    case kSetupPaneToggle:
-        setup_TogglePane(inDialog, sDc.mPane);
-        return 1;
     case kDcKind:
         if (inCode == kNotifySelect) {
             const T_DcKind *kind = dcKindOfEntry(setup_Text(inDialog, kDcKind));
@@ -280,7 +261,7 @@ int16_t dcCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
         return 1;
     case kDcLinear:
     case kDcLogarithmic:
-        showStepLabel(inDialog);
+        setup_ShowStepLabel(inDialog);
         return 1;
     case kDcOperatingPoint:
         if (inCode == kNotifyClick)
@@ -291,19 +272,18 @@ int16_t dcCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     }
 }
 
-void dcClose(void *inDialog, int32_t inId) {
-    if (inId == kSetupCancel)
-        dcRestore();
-    if (inId != kSetupRun && inId != kSetupApply)
-        return;
+bool dcChanged() {
     const T_DcSettings &saved = sDc.mSettings;
     const T_DcSettings &dc = gCircuit.mDc;
-    bool changed = setup_Differs(saved.mStart, dc.mStart) || setup_Differs(saved.mStop, dc.mStop) ||
-                   setup_Differs(saved.mIncrement, dc.mIncrement) || saved.mLog != dc.mLog ||
-                   saved.mContinuation != dc.mContinuation ||
-                   strcasecmp(saved.mName, dc.mName) != 0;
-    if (!setup_ClosePane(inDialog, sDc.mPane) || !changed)
+    return setup_Differs(saved.mStart, dc.mStart) || setup_Differs(saved.mStop, dc.mStop) ||
+           setup_Differs(saved.mIncrement, dc.mIncrement) || saved.mLog != dc.mLog ||
+           saved.mContinuation != dc.mContinuation || strcasecmp(saved.mName, dc.mName) != 0;
+}
+
+void dcClose(void *inDialog, int32_t inId) {
+    if (!setup_CloseWrites(inDialog, inId, sDc.mPane, dcRestore, dcChanged))
         return;
+    const T_DcSettings &dc = gCircuit.mDc;
     // The line names the attribute as the list shows it.
     std::string name = dc.mName;
     size_t point = name.rfind('.');
@@ -321,5 +301,5 @@ void dcClose(void *inDialog, int32_t inId) {
 
 int16_t setup_RunDcTransferDialog(int16_t inRunEnabled) {
     sDc.mRunEnabled = inRunEnabled;
-    return setup_RunDialog(kDcTransferResource, dcInit, dcCommand, dcClose) == kSetupRun ? 1 : 0;
+    return setup_RunDialog(dcTransferResource(), dcInit, dcCommand, dcClose) == kSetupRun ? 1 : 0;
 }

@@ -208,19 +208,16 @@ bool directivesChanged() {
 }
 
 int16_t directivesCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
-    switch (*ioId) {
-    case kSetupRun:
-        return inCode == kNotifyClick && directivesRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
-    default:
-        for (const T_OptionalConductance &conductance : kOptionalConductances)
-            if (*ioId == conductance.mCheck) {
-                gCircuit.mOptions.*conductance.mGiven = setup_IsChecked(inDialog, *ioId);
-                showOptionalConductance(inDialog, conductance);
-            }
-        return 1;
-    }
+    if (int16_t answer =
+            setup_PaneCommand(inDialog, *ioId, inCode, sDirectives.mPane, directivesRead);
+        answer >= 0)
+        return answer;
+    for (const T_OptionalConductance &conductance : kOptionalConductances)
+        if (*ioId == conductance.mCheck) {
+            gCircuit.mOptions.*conductance.mGiven = setup_IsChecked(inDialog, *ioId);
+            showOptionalConductance(inDialog, conductance);
+        }
+    return 1;
 }
 
 // A parameter-value directive: a constant by "%.5g" (or as many digits as it takes), a name or
@@ -247,9 +244,7 @@ std::string lineWhen(bool inWritten, const std::string &inLine) {
 }
 
 void directivesClose(void *inDialog, int32_t inId) {
-    if (inId == kSetupCancel)
-        directivesRestore();
-    if (inId != kSetupRun || !setup_ClosePane(inDialog, sDirectives.mPane) || !directivesChanged())
+    if (!setup_CloseWrites(inDialog, inId, sDirectives.mPane, directivesRestore, directivesChanged))
         return;
     const T_Options &o = gCircuit.mOptions;
     setup_BeginPatternUpdate();

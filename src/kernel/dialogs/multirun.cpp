@@ -114,15 +114,8 @@ void openAnalyses(void *inDialog, int16_t &outKind) {
 }
 
 // The controls every multi-run dialog has after its own.
-constexpr T_DialogControl kRunsTail[] = {
+constexpr T_DialogControl kRunsSaveControl[] = {
     {kControlCheck, kRunsSave, "Save intermediate files for each run"},
-    {kControlCheck, kSetupShowPane, "Show this pane initially"},
-    {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
-    {kControlEnd, -1, nullptr},
-    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
-    {kControlButton, kSetupCancel, "Cancel"},
-    {kControlButton, kSetupApply, "Apply"},
-    {kControlButton, kSetupRun, "Run"},
 };
 
 constexpr T_DialogControl kAnalysisRow[] = {
@@ -131,18 +124,9 @@ constexpr T_DialogControl kAnalysisRow[] = {
     {kControlButton, kRunsParameters, "Analysis parameters...", kLayoutSameRow},
 };
 
-T_DialogResource joinedResource(int32_t inNumber, const char *inCaption,
-                                const std::vector<T_DialogControl> &inControls) {
-    return {inNumber, inCaption, inControls.data(), static_cast<int32_t>(inControls.size())};
-}
-
 // What the three dialogs do alike with a command; true when it was one of these.
-bool commonCommand(void *inDialog, int32_t inId, int32_t inCode, T_SetupPane &ioPane,
-                   int16_t &ioKind) {
+bool commonCommand(void *inDialog, int32_t inId, int32_t inCode, int16_t &ioKind) {
     switch (inId) {
-    case kSetupPaneToggle:
-        setup_TogglePane(inDialog, ioPane);
-        return true;
     case kRunsAnalysis:
         if (inCode == kNotifySelect)
             chooseAnalysis(inDialog, ioKind);
@@ -183,9 +167,9 @@ T_MonteCarloDialog sMonteCarlo;
 
 const T_DialogResource &monteCarloResource() {
     static const std::vector<T_DialogControl> sControls =
-        setup_JoinControls({kAnalysisRow, kMonteCarloHead, kRunsTail});
+        setup_JoinControls({kAnalysisRow, kMonteCarloHead, kRunsSaveControl, kSetupPaneEnd});
     static const T_DialogResource sResource =
-        joinedResource(kMonteCarloDialog, "Monte Carlo analysis parameters", sControls);
+        setup_Resource(kMonteCarloDialog, "Monte Carlo analysis parameters", sControls);
     return sResource;
 }
 
@@ -230,17 +214,15 @@ bool monteCarloRead(void *inDialog) {
 
 int16_t monteCarloCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     T_MonteCarloDialog &d = sMonteCarlo;
-    if (commonCommand(inDialog, *ioId, inCode, d.mPane, d.mKind)) {
+    if (commonCommand(inDialog, *ioId, inCode, d.mKind)) {
         if (*ioId == kRunsAnalysis)
             enableStatistics(inDialog, d.mKind);
         return 1;
     }
+    if (int16_t answer = setup_PaneCommand(inDialog, *ioId, inCode, d.mPane, monteCarloRead);
+        answer >= 0)
+        return answer;
     switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && monteCarloRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
     case kMcStatistics:
         gCircuit.mMonteCarlo.mStats = setup_IsChecked(inDialog, kMcStatistics);
         setup_Enable(inDialog, kMcBins, gCircuit.mMonteCarlo.mStats);
@@ -250,16 +232,18 @@ int16_t monteCarloCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     }
 }
 
+void monteCarloRestore() {
+    setup_CopyFields(gCircuit.mMonteCarlo, sMonteCarlo.mSettings, kMonteCarloFields);
+}
+
+bool monteCarloChanged() {
+    return setup_FieldsDiffer(sMonteCarlo.mSettings, gCircuit.mMonteCarlo, kMonteCarloFields);
+}
+
 void monteCarloClose(void *inDialog, int32_t inId) {
-    T_MonteCarloDialog &d = sMonteCarlo;
+    if (!setup_CloseWrites(inDialog, inId, sMonteCarlo.mPane, monteCarloRestore, monteCarloChanged))
+        return;
     const T_MonteCarloSettings &mc = gCircuit.mMonteCarlo;
-    if (inId == kSetupCancel)
-        setup_CopyFields(gCircuit.mMonteCarlo, d.mSettings, kMonteCarloFields);
-    if (inId != kSetupRun && inId != kSetupApply)
-        return;
-    if (!setup_ClosePane(inDialog, d.mPane) ||
-        !setup_FieldsDiffer(d.mSettings, mc, kMonteCarloFields))
-        return;
     setup_BeginPatternUpdate();
     setup_WriteDirective(".MC", ".MC " + std::to_string(mc.mRuns) +
                                     (mc.mBins != 11 ? " nbbins=" + std::to_string(mc.mBins) : "") +
@@ -298,9 +282,9 @@ T_ImbalanceDialog sImbalance;
 
 const T_DialogResource &imbalanceResource() {
     static const std::vector<T_DialogControl> sControls =
-        setup_JoinControls({kAnalysisRow, kImbalanceHead, kRunsTail});
+        setup_JoinControls({kAnalysisRow, kImbalanceHead, kRunsSaveControl, kSetupPaneEnd});
     static const T_DialogResource sResource =
-        joinedResource(kImbalanceDialog, "Imbalance Locate analysis parameters", sControls);
+        setup_Resource(kImbalanceDialog, "Imbalance Locate analysis parameters", sControls);
     return sResource;
 }
 
@@ -372,14 +356,12 @@ bool imbalanceCheck(void *inDialog) {
 
 int16_t imbalanceCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     T_ImbalanceDialog &d = sImbalance;
-    if (commonCommand(inDialog, *ioId, inCode, d.mPane, d.mKind))
+    if (commonCommand(inDialog, *ioId, inCode, d.mKind))
         return 1;
+    if (int16_t answer = setup_PaneCommand(inDialog, *ioId, inCode, d.mPane, imbalanceCheck);
+        answer >= 0)
+        return answer;
     switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && imbalanceCheck(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
     case kImbalanceSeed:
         if (inCode == kNotifyChange)
             imbalanceCheck(inDialog);
@@ -393,20 +375,24 @@ int16_t imbalanceCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     }
 }
 
-void imbalanceClose(void *inDialog, int32_t inId) {
+void imbalanceRestore() {
+    const T_ImbalanceDialog &d = sImbalance;
+    gCircuit.mOptions.mSeed = d.mSeed;
+    gCircuit.mMonteCarlo.mImbalanceType = d.mType;
+    gCircuit.mMonteCarlo.mImbalanceSave = d.mSave;
+}
+
+bool imbalanceChanged() {
     const T_ImbalanceDialog &d = sImbalance;
     const T_MonteCarloSettings &mc = gCircuit.mMonteCarlo;
-    if (inId == kSetupCancel) {
-        gCircuit.mOptions.mSeed = d.mSeed;
-        gCircuit.mMonteCarlo.mImbalanceType = d.mType;
-        gCircuit.mMonteCarlo.mImbalanceSave = d.mSave;
-    }
-    if (inId != kSetupRun && inId != kSetupApply)
+    return d.mSeed != gCircuit.mOptions.mSeed || d.mType != mc.mImbalanceType ||
+           d.mSave != mc.mImbalanceSave;
+}
+
+void imbalanceClose(void *inDialog, int32_t inId) {
+    if (!setup_CloseWrites(inDialog, inId, sImbalance.mPane, imbalanceRestore, imbalanceChanged))
         return;
-    if (!setup_ClosePane(inDialog, d.mPane) ||
-        (d.mSeed == gCircuit.mOptions.mSeed && d.mType == mc.mImbalanceType &&
-         d.mSave == mc.mImbalanceSave))
-        return;
+    const T_MonteCarloSettings &mc = gCircuit.mMonteCarlo;
     const char *type = mc.mImbalanceType == RUNMODE_IMBALANCE_ALL    ? "all"
                        : mc.mImbalanceType == RUNMODE_IMBALANCE_ONLY ? "only"
                                                                      : "except";
@@ -424,14 +410,9 @@ constexpr T_DialogControl kSweepHead[] = {
     {kControlGroup, kSetupBasicGroup, "Basic parameters"},
     {kControlText, -1, "Parameter:"},
     {kControlDropDown, kSweepParameter, "", kLayoutSameRow},
-    {kControlText, -1, "Start:"},
-    {kControlEdit, kSweepStart, "", kLayoutSameRow, 90},
-    {kControlText, -1, "Stop:", kLayoutSameRow},
-    {kControlEdit, kSweepStop, "", kLayoutSameRow, 90},
-    {kControlText, kSweepStepLabel, "Step:"},
-    {kControlEdit, kSweepStep, "", kLayoutSameRow, 90},
-    {kControlRadio, kSweepLinear, "Linear", kLayoutSameRow},
-    {kControlRadio, kSweepLogarithmic, "Logarithmic", kLayoutSameRow},
+};
+
+constexpr T_DialogControl kSweepTail[] = {
     {kControlCheck, kSweepList, "List"},
     {kControlEdit, kSweepValues, "", kLayoutSameRow, 260},
     {kControlEnd, -1, nullptr},
@@ -451,9 +432,10 @@ T_SweepDialog sSweep;
 
 const T_DialogResource &sweepResource() {
     static const std::vector<T_DialogControl> sControls =
-        setup_JoinControls({kAnalysisRow, kSweepHead, kRunsTail});
+        setup_JoinControls({kAnalysisRow, kSweepHead, kSetupRangeControls, kSweepTail,
+                            kRunsSaveControl, kSetupPaneEnd});
     static const T_DialogResource sResource =
-        joinedResource(kSweepDialog, "Sweep analysis parameters", sControls);
+        setup_Resource(kSweepDialog, "Sweep analysis parameters", sControls);
     return sResource;
 }
 
@@ -484,8 +466,7 @@ void enableSweepKind(void *inDialog) {
     for (int32_t id : {kSweepStart, kSweepStop, kSweepStep, kSweepLinear, kSweepLogarithmic})
         setup_Enable(inDialog, id, !list);
     setup_Enable(inDialog, kSweepValues, list);
-    gSetupUi->mSetText(inDialog, kSweepStepLabel,
-                       setup_IsChecked(inDialog, kSweepLogarithmic) ? "Points:" : "Step:");
+    setup_ShowStepLabel(inDialog);
 }
 
 int16_t sweepInit(void *inDialog) {
@@ -643,17 +624,15 @@ bool sweepChanged() {
 
 int16_t sweepCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     T_SweepDialog &d = sSweep;
-    if (commonCommand(inDialog, *ioId, inCode, d.mPane, d.mKind)) {
+    if (commonCommand(inDialog, *ioId, inCode, d.mKind)) {
         if (*ioId == kRunsAnalysis)
             setup_Enable(inDialog, kSweepStatistics, KORVA_MeasureGetCount(d.mKind) != 0);
         return 1;
     }
+    if (int16_t answer = setup_PaneCommand(inDialog, *ioId, inCode, d.mPane, sweepRead);
+        answer >= 0)
+        return answer;
     switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && sweepRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
     case kSweepLinear:
     case kSweepLogarithmic:
     case kSweepList:
@@ -687,11 +666,7 @@ std::string sweepLine() {
 }
 
 void sweepClose(void *inDialog, int32_t inId) {
-    if (inId == kSetupCancel)
-        sweepRestore();
-    if (inId != kSetupRun && inId != kSetupApply)
-        return;
-    if (!setup_ClosePane(inDialog, sSweep.mPane) || !sweepChanged())
+    if (!setup_CloseWrites(inDialog, inId, sSweep.mPane, sweepRestore, sweepChanged))
         return;
     setup_BeginPatternUpdate();
     if (gCircuit.mSweep.mParamIndex >= 0)

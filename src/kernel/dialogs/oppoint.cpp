@@ -54,22 +54,11 @@ constexpr T_DialogControl kOperatingPointHead[] = {
     {kControlEnd, -1, nullptr},
 };
 
-constexpr T_DialogControl kOperatingPointTail[] = {
-    {kControlCheck, kSetupShowPane, "Show this pane initially"},
-    {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
-    {kControlEnd, -1, nullptr},
-    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
-    {kControlButton, kSetupCancel, "Cancel"},
-    {kControlButton, kSetupApply, "Apply"},
-    {kControlButton, kSetupRun, "Run"},
-};
-
 const T_DialogResource &operatingPointResource() {
     static const std::vector<T_DialogControl> sControls =
-        setup_JoinControls({kOperatingPointHead, kSetupToleranceControls, kOperatingPointTail});
-    static const T_DialogResource sResource = {
-        kOperatingPointDialog, "Operating point analysis parameters", sControls.data(),
-        static_cast<int32_t>(sControls.size())};
+        setup_JoinControls({kOperatingPointHead, kSetupToleranceControls, kSetupPaneEnd});
+    static const T_DialogResource sResource =
+        setup_Resource(kOperatingPointDialog, "Operating point analysis parameters", sControls);
     return sResource;
 }
 
@@ -301,15 +290,10 @@ int16_t operatingPointCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
     if (setup_ToleranceCommand(inDialog, *ioId, inCode, d.mRows))
         return 1;
+    if (int16_t answer = setup_PaneCommand(inDialog, *ioId, inCode, d.mPane, operatingPointRead);
+        answer >= 0)
+        return answer;
     switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && operatingPointRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
-    case kSetupPaneToggle:
-        setup_TogglePane(inDialog, d.mPane);
-        return 1;
     case kOpTryAll:
         op.mTryAll = setup_IsChecked(inDialog, kOpTryAll);
         enableHeuristics(inDialog);
@@ -366,11 +350,8 @@ std::string opLine() {
 }
 
 void operatingPointClose(void *inDialog, int32_t inId) {
-    if (inId == kSetupCancel)
-        operatingPointRestore();
-    if (inId != kSetupRun && inId != kSetupApply)
-        return;
-    if (!setup_ClosePane(inDialog, sOperatingPoint.mPane) || !operatingPointChanged())
+    if (!setup_CloseWrites(inDialog, inId, sOperatingPoint.mPane, operatingPointRestore,
+                           operatingPointChanged))
         return;
     const T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
     setup_BeginPatternUpdate();

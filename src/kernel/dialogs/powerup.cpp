@@ -13,45 +13,20 @@
 namespace {
 
 constexpr T_DialogControl kPowerUpHead[] = {
-    {kControlGroup, kSetupBasicGroup, "Basic parameters"},
-    {kControlText, -1, "End time:"},
-    {kControlEdit, kTranEndTime, "", kLayoutSameRow, 110},
-    {kControlText, -1, "Print step:"},
-    {kControlEdit, kTranPrintStep, "", kLayoutSameRow, 110},
     {kControlText, -1, "Inputs rise time:"},
     {kControlEdit, kPowerUpRiseTime, "", kLayoutSameRow, 110},
     {kControlEnd, -1, nullptr},
     {kControlGroup, kSetupAdvancedGroup, "Advanced parameters"},
     {kControlCheck, kSetupSuperpose, "Superpose previous results"},
     {kControlCheck, kPowerUpSaveWaveforms, "Save waveforms"},
-    {kControlGroup, -1, "Time step"},
-    {kControlText, -1, "Min:"},
-    {kControlEdit, kTranMinStep, "", kLayoutSameRow, 90},
-    {kControlText, -1, "Max:", kLayoutSameRow},
-    {kControlEdit, kTranMaxStep, "", kLayoutSameRow, 90},
-    {kControlEnd, -1, nullptr},
-    {kControlGroup, -1, "Logic/analog synchronization", kLayoutSameRow},
-    {kControlRadio, kTranBacktrack, "Backtrack"},
-    {kControlRadio, kTranLockStep, "Lock step", kLayoutSameRow},
-    {kControlEnd, -1, nullptr},
-};
-
-constexpr T_DialogControl kPowerUpTail[] = {
-    {kControlCheck, kSetupShowPane, "Show this pane initially"},
-    {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
-    {kControlEnd, -1, nullptr},
-    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
-    {kControlButton, kSetupCancel, "Cancel"},
-    {kControlButton, kSetupApply, "Apply"},
-    {kControlButton, kSetupRun, "Run"},
 };
 
 const T_DialogResource &powerUpResource() {
     static const std::vector<T_DialogControl> sControls =
-        setup_JoinControls({kPowerUpHead, kSetupToleranceControls, kPowerUpTail});
-    static const T_DialogResource sResource = {kPowerUpDialog, "Power up analysis parameters",
-                                               sControls.data(),
-                                               static_cast<int32_t>(sControls.size())};
+        setup_JoinControls({kSetupRunLengthControls, kPowerUpHead, kSetupTimeStepControls,
+                            kSetupToleranceControls, kSetupPaneEnd});
+    static const T_DialogResource sResource =
+        setup_Resource(kPowerUpDialog, "Power up analysis parameters", sControls);
     return sResource;
 }
 
@@ -78,21 +53,12 @@ int16_t powerUpInit(void *inDialog) {
     d.mTransient = gCircuit.mTransient;
     d.mPowerup = gCircuit.mPowerup;
     const T_TransientSettings &t = gCircuit.mTransient;
-    bool analog = setup_HasAnalogNodes();
-    bool logic = setup_HasLogicPart();
     setup_ShowValue(inDialog, kTranEndTime, gCircuit.mPowerup.mDuration, "s");
     setup_ShowValue(inDialog, kTranPrintStep, t.mDisplayStep, "s");
     setup_ShowValue(inDialog, kPowerUpRiseTime, gCircuit.mPowerup.mRiseTime, "s");
     setup_SetCheck(inDialog, kSetupSuperpose, *gSetupUi->mSuperposeFlag(kAnalysisPowerup));
     gSetupUi->mShow(inDialog, kPowerUpSaveWaveforms, 0);
-    setup_ShowValue(inDialog, kTranMinStep, t.mHmin, "s");
-    setup_ShowValue(inDialog, kTranMaxStep, t.mHmax, "s");
-    setup_Enable(inDialog, kTranMinStep, analog);
-    setup_Enable(inDialog, kTranMaxStep, analog);
-    setup_SetCheck(inDialog, kTranBacktrack, t.mSync == 0);
-    setup_SetCheck(inDialog, kTranLockStep, t.mSync != 0);
-    setup_Enable(inDialog, kTranBacktrack, analog && logic);
-    setup_Enable(inDialog, kTranLockStep, analog && logic);
+    setup_ShowTimeSteps(inDialog);
     setup_OpenToleranceRows(inDialog, d.mRows);
     return 1;
 }
@@ -118,10 +84,8 @@ bool powerUpRead(void *inDialog) {
     if (!setup_ReadValue(inDialog, kTranEndTime, &p.mDuration) ||
         !setup_ReadValue(inDialog, kTranPrintStep, &t.mDisplayStep) ||
         !setup_ReadValue(inDialog, kPowerUpRiseTime, &p.mRiseTime) ||
-        !setup_ReadValue(inDialog, kTranMinStep, &t.mHmin) ||
-        !setup_ReadValue(inDialog, kTranMaxStep, &t.mHmax))
+        !setup_ReadTimeSteps(inDialog))
         return false;
-    t.mSync = setup_IsChecked(inDialog, kTranLockStep);
     if (int32_t broken = powerUpBrokenRule()) {
         setup_SelectField(inDialog, broken);
         return false;
@@ -135,33 +99,26 @@ int16_t powerUpCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     T_PowerUpDialog &d = sPowerUp;
     if (setup_ToleranceCommand(inDialog, *ioId, inCode, d.mRows))
         return 1;
-    switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && powerUpRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
-    case kSetupPaneToggle:
-        setup_TogglePane(inDialog, d.mPane);
-        return 1;
-    default:
-        return 1;
-    }
+    int16_t answer = setup_PaneCommand(inDialog, *ioId, inCode, d.mPane, powerUpRead);
+    return answer >= 0 ? answer : 1;
+}
+
+void powerUpRestore() {
+    const T_PowerUpDialog &d = sPowerUp;
+    setup_CopyFields(gCircuit.mTransient, d.mTransient, kSharedFields);
+    setup_CopyFields(gCircuit.mPowerup, d.mPowerup, kPowerUpFields);
+    setup_RestoreTolerances(d.mRows);
+}
+
+bool powerUpChanged() {
+    const T_PowerUpDialog &d = sPowerUp;
+    return setup_FieldsDiffer(d.mTransient, gCircuit.mTransient, kSharedFields) ||
+           setup_FieldsDiffer(d.mPowerup, gCircuit.mPowerup, kPowerUpFields) ||
+           setup_TolerancesChanged(d.mRows);
 }
 
 void powerUpClose(void *inDialog, int32_t inId) {
-    const T_PowerUpDialog &d = sPowerUp;
-    if (inId == kSetupCancel) {
-        setup_CopyFields(gCircuit.mTransient, d.mTransient, kSharedFields);
-        setup_CopyFields(gCircuit.mPowerup, d.mPowerup, kPowerUpFields);
-        setup_RestoreTolerances(d.mRows);
-    }
-    if (inId != kSetupRun && inId != kSetupApply)
-        return;
-    if (!setup_ClosePane(inDialog, d.mPane) ||
-        !(setup_FieldsDiffer(d.mTransient, gCircuit.mTransient, kSharedFields) ||
-          setup_FieldsDiffer(d.mPowerup, gCircuit.mPowerup, kPowerUpFields) ||
-          setup_TolerancesChanged(d.mRows)))
+    if (!setup_CloseWrites(inDialog, inId, sPowerUp.mPane, powerUpRestore, powerUpChanged))
         return;
     const T_PowerupSettings &p = gCircuit.mPowerup;
     setup_BeginPatternUpdate();

@@ -20,7 +20,7 @@ namespace {
 
 // ---- Small signal ----
 
-constexpr T_DialogControl kSmallSignalControls[] = {
+constexpr T_DialogControl kSmallSignalHead[] = {
     {kControlGroup, kSetupBasicGroup, "Basic parameters"},
     {kControlText, -1, "Start:"},
     {kControlEdit, kAcStart, "", kLayoutSameRow, 90},
@@ -38,18 +38,15 @@ constexpr T_DialogControl kSmallSignalControls[] = {
     {kControlCheck, kSetupSuperpose, "Superpose previous results"},
     {kControlCheck, kSetupOpFirst, "Run operating point analysis for initial state"},
     {kControlCheck, kAcSensitivities, "Compute small signal sensitivities"},
-    {kControlCheck, kSetupShowPane, "Show this pane initially"},
-    {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
-    {kControlEnd, -1, nullptr},
-    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
-    {kControlButton, kSetupCancel, "Cancel"},
-    {kControlButton, kSetupApply, "Apply"},
-    {kControlButton, kSetupRun, "Run"},
 };
 
-constexpr T_DialogResource kSmallSignalResource = {
-    kSmallSignalDialog, "Small signal analysis parameters", kSmallSignalControls,
-    static_cast<int32_t>(sizeof kSmallSignalControls / sizeof kSmallSignalControls[0])};
+const T_DialogResource &smallSignalResource() {
+    static const std::vector<T_DialogControl> sControls =
+        setup_JoinControls({kSmallSignalHead, kSetupPaneEnd});
+    static const T_DialogResource sResource =
+        setup_Resource(kSmallSignalDialog, "Small signal analysis parameters", sControls);
+    return sResource;
+}
 
 const T_SetupFields<T_AcSettings> kAcFields = {
     {&T_AcSettings::mPoints, &T_AcSettings::mFstart, &T_AcSettings::mFstop},
@@ -125,39 +122,34 @@ bool smallSignalRead(void *inDialog) {
 }
 
 int16_t smallSignalCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
-    T_SmallSignalDialog &d = sSmallSignal;
-    switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && smallSignalRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
-    case kSetupPaneToggle:
-        setup_TogglePane(inDialog, d.mPane);
-        return 1;
-    case kAcLinear:
-    case kAcLogarithmic:
+    if (int16_t answer =
+            setup_PaneCommand(inDialog, *ioId, inCode, sSmallSignal.mPane, smallSignalRead);
+        answer >= 0)
+        return answer;
+    if (*ioId == kAcLinear || *ioId == kAcLogarithmic)
         showScale(inDialog);
-        return 1;
-    default:
-        return 1;
-    }
+    return 1;
+}
+
+void smallSignalRestore() {
+    const T_SmallSignalDialog &d = sSmallSignal;
+    gCircuit.mAc = d.mSettings;
+    gCircuit.mLogAxis[ANALYSIS_AC] = d.mLogAxis[0];
+    gCircuit.mLogAxis[ANALYSIS_NOISE] = d.mLogAxis[1];
+}
+
+bool smallSignalChanged() {
+    const T_SmallSignalDialog &d = sSmallSignal;
+    return setup_FieldsDiffer(d.mSettings, gCircuit.mAc, kAcFields) ||
+           d.mLogAxis[0] != gCircuit.mLogAxis[ANALYSIS_AC];
 }
 
 void smallSignalClose(void *inDialog, int32_t inId) {
-    const T_SmallSignalDialog &d = sSmallSignal;
-    if (inId == kSetupCancel) {
-        gCircuit.mAc = d.mSettings;
-        gCircuit.mLogAxis[ANALYSIS_AC] = d.mLogAxis[0];
-        gCircuit.mLogAxis[ANALYSIS_NOISE] = d.mLogAxis[1];
-    }
-    if (inId != kSetupRun && inId != kSetupApply)
+    if (!setup_CloseWrites(inDialog, inId, sSmallSignal.mPane, smallSignalRestore,
+                           smallSignalChanged))
         return;
     const T_AcSettings &ac = gCircuit.mAc;
     bool logarithmic = gCircuit.mLogAxis[ANALYSIS_AC] != 0;
-    if (!setup_ClosePane(inDialog, d.mPane) ||
-        !(setup_FieldsDiffer(d.mSettings, ac, kAcFields) || d.mLogAxis[0] != logarithmic))
-        return;
     setup_BeginPatternUpdate();
     setup_WriteDirective(".AC", std::string(".AC ") + (logarithmic ? "dec " : "lin ") +
                                     setup_NumberG(ac.mPoints) + " " + setup_Number(ac.mFstart) +
@@ -168,7 +160,7 @@ void smallSignalClose(void *inDialog, int32_t inId) {
 
 // ---- Noise ----
 
-constexpr T_DialogControl kNoiseControls[] = {
+constexpr T_DialogControl kNoiseHead[] = {
     {kControlGroup, kSetupBasicGroup, "Basic parameters"},
     {kControlText, -1, "Output voltage:"},
     {kControlEdit, kNoiseOutput, "", kLayoutSameRow, 160},
@@ -181,18 +173,15 @@ constexpr T_DialogControl kNoiseControls[] = {
     {kControlCheck, kSetupSuperpose, "Superpose previous results"},
     {kControlCheck, kNoiseSaveWaveforms, "Save waveforms"},
     {kControlCheck, kSetupOpFirst, "Run operating point analysis for initial state"},
-    {kControlCheck, kSetupShowPane, "Show this pane initially"},
-    {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
-    {kControlEnd, -1, nullptr},
-    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
-    {kControlButton, kSetupCancel, "Cancel"},
-    {kControlButton, kSetupApply, "Apply"},
-    {kControlButton, kSetupRun, "Run"},
 };
 
-constexpr T_DialogResource kNoiseResource = {
-    kNoiseDialog, "Noise analysis parameters", kNoiseControls,
-    static_cast<int32_t>(sizeof kNoiseControls / sizeof kNoiseControls[0])};
+const T_DialogResource &noiseResource() {
+    static const std::vector<T_DialogControl> sControls =
+        setup_JoinControls({kNoiseHead, kSetupPaneEnd});
+    static const T_DialogResource sResource =
+        setup_Resource(kNoiseDialog, "Noise analysis parameters", sControls);
+    return sResource;
+}
 
 const T_SetupFields<T_NoiseSettings> kNoiseFields = {
     {},
@@ -285,29 +274,22 @@ bool noiseRead(void *inDialog) {
 }
 
 int16_t noiseCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
-    switch (*ioId) {
-    case kSetupRun:
-    case kSetupApply:
-        return inCode == kNotifyClick && noiseRead(inDialog) ? 0 : 1;
-    case kSetupCancel:
-        return 0;
-    case kSetupPaneToggle:
-        setup_TogglePane(inDialog, sNoise.mPane);
-        return 1;
-    default:
-        return 1;
-    }
+    int16_t answer = setup_PaneCommand(inDialog, *ioId, inCode, sNoise.mPane, noiseRead);
+    return answer >= 0 ? answer : 1;
+}
+
+void noiseRestore() {
+    gCircuit.mNoise = sNoise.mSettings;
+}
+
+bool noiseChanged() {
+    return setup_FieldsDiffer(sNoise.mSettings, gCircuit.mNoise, kNoiseFields);
 }
 
 void noiseClose(void *inDialog, int32_t inId) {
-    if (inId == kSetupCancel)
-        gCircuit.mNoise = sNoise.mSettings;
-    if (inId != kSetupRun && inId != kSetupApply)
+    if (!setup_CloseWrites(inDialog, inId, sNoise.mPane, noiseRestore, noiseChanged))
         return;
     const T_NoiseSettings &noise = gCircuit.mNoise;
-    if (!setup_ClosePane(inDialog, sNoise.mPane) ||
-        !setup_FieldsDiffer(sNoise.mSettings, noise, kNoiseFields))
-        return;
     const char *source = sourceName(noise.mInputKind, noise.mInputIndex);
     std::string line;
     if (source != nullptr)
@@ -338,7 +320,7 @@ int16_t setup_RunSmallSignalDialog(int16_t inRunEnabled) {
     if (!setup_AskForSmallSignalSource())
         return 0;
     sSmallSignal.mRunEnabled = inRunEnabled;
-    return setup_RunDialog(kSmallSignalResource, smallSignalInit, smallSignalCommand,
+    return setup_RunDialog(smallSignalResource(), smallSignalInit, smallSignalCommand,
                            smallSignalClose) == kSetupRun
                ? 1
                : 0;
@@ -346,6 +328,6 @@ int16_t setup_RunSmallSignalDialog(int16_t inRunEnabled) {
 
 int16_t setup_RunNoiseDialog(int16_t inRunEnabled) {
     sNoise.mRunEnabled = inRunEnabled;
-    return setup_RunDialog(kNoiseResource, noiseInit, noiseCommand, noiseClose) == kSetupRun ? 1
-                                                                                             : 0;
+    return setup_RunDialog(noiseResource(), noiseInit, noiseCommand, noiseClose) == kSetupRun ? 1
+                                                                                              : 0;
 }

@@ -17,17 +17,38 @@
 
 namespace {
 
+constexpr T_DialogControl kRunLengthControls[] = {
+    {kControlGroup, kSetupBasicGroup, "Basic parameters"},   {kControlText, -1, "End time:"},
+    {kControlEdit, kTranEndTime, "", kLayoutSameRow, 110},   {kControlText, -1, "Print step:"},
+    {kControlEdit, kTranPrintStep, "", kLayoutSameRow, 110},
+};
+
+constexpr T_DialogControl kTimeStepControls[] = {
+    {kControlGroup, -1, "Time step"},
+    {kControlText, -1, "Min:"},
+    {kControlEdit, kTranMinStep, "", kLayoutSameRow, 90},
+    {kControlText, -1, "Max:"},
+    {kControlEdit, kTranMaxStep, "", kLayoutSameRow, 90},
+    {kControlEnd, -1, nullptr},
+    {kControlGroup, -1, "Logic/analog synchronization"},
+    {kControlRadio, kTranBacktrack, "Backtrack"},
+    {kControlRadio, kTranLockStep, "Lock step", kLayoutSameRow},
+    {kControlEnd, -1, nullptr},
+};
+
+} // namespace
+
+const std::span<const T_DialogControl> kSetupRunLengthControls = kRunLengthControls;
+const std::span<const T_DialogControl> kSetupTimeStepControls = kTimeStepControls;
+
+namespace {
+
 constexpr const char *kBackwardEuler = "Backward Euler";
 constexpr const char *kTrapezoidal = "Trapezoidal";
 constexpr const char *kGear2 = "Gear-2";
 constexpr const char *kGearBrayton = "Gear-Brayton (adaptive order up to 5)";
 
 constexpr T_DialogControl kTransientHead[] = {
-    {kControlGroup, kSetupBasicGroup, "Basic parameters"},
-    {kControlText, -1, "End time:"},
-    {kControlEdit, kTranEndTime, "", kLayoutSameRow, 110},
-    {kControlText, -1, "Print step:"},
-    {kControlEdit, kTranPrintStep, "", kLayoutSameRow, 110},
     {kControlCheck, kTranNoise, "Transient noise step:"},
     {kControlEdit, kTranNoiseStep, "", kLayoutSameRow, 110},
     {kControlEnd, -1, nullptr},
@@ -58,16 +79,9 @@ constexpr T_DialogControl kTransientHead[] = {
     {kControlEnd, -1, nullptr},
     // The time steps, the synchronisation and the accuracies stacked beside the integration.
     {kControlPanel, -1, nullptr, kLayoutSameRow},
-    {kControlGroup, -1, "Time step"},
-    {kControlText, -1, "Min:"},
-    {kControlEdit, kTranMinStep, "", kLayoutSameRow, 90},
-    {kControlText, -1, "Max:"},
-    {kControlEdit, kTranMaxStep, "", kLayoutSameRow, 90},
-    {kControlEnd, -1, nullptr},
-    {kControlGroup, -1, "Logic/analog synchronization"},
-    {kControlRadio, kTranBacktrack, "Backtrack"},
-    {kControlRadio, kTranLockStep, "Lock step", kLayoutSameRow},
-    {kControlEnd, -1, nullptr},
+};
+
+constexpr T_DialogControl kTransientAccuracy[] = {
     {kControlGroup, -1, "Accuracy"},
     {kControlCheck, kTranSwift, "Swift threshold:"},
     {kControlEdit, kTranSwiftThreshold, "", kLayoutSameRow, 90},
@@ -89,21 +103,14 @@ constexpr T_DialogControl kTransientTail[] = {
     {kControlText, -1, "Convergence rate:"},
     {kControlEdit, kTranConvergenceRate, "", kLayoutSameRow, 90},
     {kControlEnd, -1, nullptr},
-    {kControlCheck, kSetupShowPane, "Show this pane initially"},
-    {kControlCheck, kSetupUpdatePattern, "Update the pattern file", kLayoutSameRow},
-    {kControlEnd, -1, nullptr},
-    {kControlButton, kSetupPaneToggle, "Advanced parameters..."},
-    {kControlButton, kSetupCancel, "Cancel"},
-    {kControlButton, kSetupApply, "Apply"},
-    {kControlButton, kSetupRun, "Run"},
 };
 
 const T_DialogResource &transientResource() {
-    static const std::vector<T_DialogControl> sControls =
-        setup_JoinControls({kTransientHead, kSetupToleranceControls, kTransientTail});
-    static const T_DialogResource sResource = {kTransientDialog, "Transient analysis parameters",
-                                               sControls.data(),
-                                               static_cast<int32_t>(sControls.size())};
+    static const std::vector<T_DialogControl> sControls = setup_JoinControls(
+        {kSetupRunLengthControls, kTransientHead, kSetupTimeStepControls, kTransientAccuracy,
+         kSetupToleranceControls, kTransientTail, kSetupPaneEnd});
+    static const T_DialogResource sResource =
+        setup_Resource(kTransientDialog, "Transient analysis parameters", sControls);
     return sResource;
 }
 
@@ -239,14 +246,7 @@ int16_t transientInit(void *inDialog) {
     setup_SetCheck(inDialog, kSetupSuperpose, *gSetupUi->mSuperposeFlag(kAnalysisTransient));
     setup_SetCheck(inDialog, kTranTraceBreak, t.mTraceBreak);
     setup_ShowValue(inDialog, kTranDisplayStart, t.mDisplayStart, "s");
-    setup_ShowValue(inDialog, kTranMinStep, t.mHmin, "s");
-    setup_ShowValue(inDialog, kTranMaxStep, t.mHmax, "s");
-    setup_Enable(inDialog, kTranMinStep, analog);
-    setup_Enable(inDialog, kTranMaxStep, analog);
-    setup_SetCheck(inDialog, kTranBacktrack, t.mSync == 0);
-    setup_SetCheck(inDialog, kTranLockStep, t.mSync != 0);
-    setup_Enable(inDialog, kTranBacktrack, analog && logic);
-    setup_Enable(inDialog, kTranLockStep, analog && logic);
+    setup_ShowTimeSteps(inDialog);
     // Relaxation integrates with the one-step methods only.
     if (relaxActive())
         setup_FillList(inDialog, kTranMethod, {kBackwardEuler, kGear2});
@@ -297,6 +297,31 @@ void transientChooseMethod(void *inDialog) {
     enableTruncationControls(inDialog);
 }
 
+// The range rules in order; the first broken one names its field, 0 when all hold.
+int32_t transientBrokenRule() {
+    const T_TransientSettings &t = gCircuit.mTransient;
+    const T_RelaxSettings &relax = gCircuit.mRelax;
+    if (!(t.mDisplayStep > 0.0))
+        return kTranPrintStep;
+    if (!(t.mDuration > 0.0))
+        return kTranEndTime;
+    if (!(t.mDisplayStart >= 0.0) || !(t.mDisplayStart < t.mDuration))
+        return kTranDisplayStart;
+    if (!(t.mDisplayStep < t.mDuration))
+        return kTranPrintStep;
+    if (!(t.mHmin <= t.mHmax) || !(t.mHmin < t.mDuration))
+        return kTranMinStep;
+    if (!(t.mHmax < t.mDuration))
+        return kTranMaxStep;
+    if (t.mNoiseSpecified && !(std::max(t.mDisplayStep, t.mHmax) <= t.mNoiseStep))
+        return kTranNoiseStep;
+    if (relaxActive() && !(relax.mIcw > 0.0 && relax.mIcw <= 1.0))
+        return kTranConvergenceRate;
+    if (relaxActive() && relax.mMaxRelax <= 0)
+        return kTranMaxRelax;
+    return 0;
+}
+
 // Run and Apply: the controls in order, each value stored as it is read.
 bool transientRead(void *inDialog) {
     T_TransientSettings &t = gCircuit.mTransient;
@@ -314,10 +339,8 @@ bool transientRead(void *inDialog) {
     t.mMethod = methodOfEntry(setup_Text(inDialog, kTranMethod));
     t.mOpFirst = setup_IsChecked(inDialog, kSetupOpFirst);
     t.mLteControl = !setup_IsChecked(inDialog, kTranLteNone);
-    if (!setup_ReadValue(inDialog, kTranMinStep, &t.mHmin) ||
-        !setup_ReadValue(inDialog, kTranMaxStep, &t.mHmax))
+    if (!setup_ReadTimeSteps(inDialog))
         return false;
-    t.mSync = setup_IsChecked(inDialog, kTranLockStep);
     options.mSwift = setup_IsChecked(inDialog, kTranSwift);
     if (!setup_ReadValue(inDialog, kTranSwiftThreshold, &options.mDvlin))
         return false;
@@ -354,32 +377,11 @@ bool transientRead(void *inDialog) {
             return false;
     }
     setup_ReadUpdatePattern(inDialog, sTransient.mPane);
+    if (int32_t broken = transientBrokenRule()) {
+        setup_SelectField(inDialog, broken);
+        return false;
+    }
     return true;
-}
-
-// The range rules in order; the first broken one names its field, 0 when all hold.
-int32_t transientBrokenRule() {
-    const T_TransientSettings &t = gCircuit.mTransient;
-    const T_RelaxSettings &relax = gCircuit.mRelax;
-    if (!(t.mDisplayStep > 0.0))
-        return kTranPrintStep;
-    if (!(t.mDuration > 0.0))
-        return kTranEndTime;
-    if (!(t.mDisplayStart >= 0.0) || !(t.mDisplayStart < t.mDuration))
-        return kTranDisplayStart;
-    if (!(t.mDisplayStep < t.mDuration))
-        return kTranPrintStep;
-    if (!(t.mHmin <= t.mHmax) || !(t.mHmin < t.mDuration))
-        return kTranMinStep;
-    if (!(t.mHmax < t.mDuration))
-        return kTranMaxStep;
-    if (t.mNoiseSpecified && !(std::max(t.mDisplayStep, t.mHmax) <= t.mNoiseStep))
-        return kTranNoiseStep;
-    if (relaxActive() && !(relax.mIcw > 0.0 && relax.mIcw <= 1.0))
-        return kTranConvergenceRate;
-    if (relaxActive() && relax.mMaxRelax <= 0)
-        return kTranMaxRelax;
-    return 0;
 }
 
 void transientRestore() {
@@ -395,23 +397,10 @@ int16_t transientCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
     int32_t id = *ioId;
     if (setup_ToleranceCommand(inDialog, id, inCode, d.mRows))
         return 1;
+    if (int16_t answer = setup_PaneCommand(inDialog, id, inCode, d.mPane, transientRead);
+        answer >= 0)
+        return answer;
     switch (id) {
-    case kSetupRun:
-    case kSetupApply:
-        if (inCode != kNotifyClick)
-            return 1;
-        if (!transientRead(inDialog))
-            return 1;
-        if (int32_t broken = transientBrokenRule()) {
-            setup_SelectField(inDialog, broken);
-            return 1;
-        }
-        return 0;
-    case kSetupCancel:
-        return 0;
-    case kSetupPaneToggle:
-        setup_TogglePane(inDialog, d.mPane);
-        return 1;
     case kTranMethod:
         if (inCode == kNotifySelect)
             transientChooseMethod(inDialog);
@@ -456,11 +445,7 @@ std::string relaxLine() {
 }
 
 void transientClose(void *inDialog, int32_t inId) {
-    if (inId == kSetupCancel)
-        transientRestore();
-    if (inId != kSetupRun && inId != kSetupApply)
-        return;
-    if (!setup_ClosePane(inDialog, sTransient.mPane) || !transientChanged())
+    if (!setup_CloseWrites(inDialog, inId, sTransient.mPane, transientRestore, transientChanged))
         return;
     setup_BeginPatternUpdate();
     tolerance_WritePatternLines();
@@ -472,6 +457,29 @@ void transientClose(void *inDialog, int32_t inId) {
 }
 
 } // namespace
+
+void setup_ShowTimeSteps(void *inDialog) {
+    const T_TransientSettings &t = gCircuit.mTransient;
+    bool analog = setup_HasAnalogNodes();
+    bool logic = setup_HasLogicPart();
+    setup_ShowValue(inDialog, kTranMinStep, t.mHmin, "s");
+    setup_ShowValue(inDialog, kTranMaxStep, t.mHmax, "s");
+    setup_Enable(inDialog, kTranMinStep, analog);
+    setup_Enable(inDialog, kTranMaxStep, analog);
+    setup_SetCheck(inDialog, kTranBacktrack, t.mSync == 0);
+    setup_SetCheck(inDialog, kTranLockStep, t.mSync != 0);
+    setup_Enable(inDialog, kTranBacktrack, analog && logic);
+    setup_Enable(inDialog, kTranLockStep, analog && logic);
+}
+
+bool setup_ReadTimeSteps(void *inDialog) {
+    T_TransientSettings &t = gCircuit.mTransient;
+    if (!setup_ReadValue(inDialog, kTranMinStep, &t.mHmin) ||
+        !setup_ReadValue(inDialog, kTranMaxStep, &t.mHmax))
+        return false;
+    t.mSync = setup_IsChecked(inDialog, kTranLockStep);
+    return true;
+}
 
 void setup_WriteHLine() {
     T_TransientSettings &t = gCircuit.mTransient;

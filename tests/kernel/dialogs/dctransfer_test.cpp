@@ -15,7 +15,16 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-using DcTransferDialog = SetupDialogs;
+class DcTransferDialog : public SetupDialogs {
+protected:
+    static void enterRange(void *inDialog, const char *inStart, const char *inStop,
+                           const char *inStep, bool inLogarithmic) {
+        type(inDialog, kDcStart, inStart);
+        type(inDialog, kDcStop, inStop);
+        type(inDialog, kDcStep, inStep);
+        toggle(inDialog, inLogarithmic ? kDcLogarithmic : kDcLinear, true);
+    }
+};
 
 constexpr const char *kMosCircuit = "* NMOS output\n"
                                     "VD D 0 5\n"
@@ -96,10 +105,7 @@ TEST_F(DcTransferDialog, RulesSayWhatIsWrongAndSelectTheirField) {
         DialogScript script([&](int32_t, void *inDialog) {
             EXPECT_EQ(entries(inDialog, kDcKind), std::vector<std::string>{"Temperature"});
             EXPECT_EQ(gSetupUi->mIsEnabled(inDialog, kDcInstances), 0);
-            type(inDialog, kDcStart, c.mStart);
-            type(inDialog, kDcStop, c.mStop);
-            type(inDialog, kDcStep, c.mStep);
-            toggle(inDialog, c.mLogarithmic ? kDcLogarithmic : kDcLinear, true);
+            enterRange(inDialog, c.mStart, c.mStop, c.mStep, c.mLogarithmic);
             EXPECT_EQ(text(inDialog, kDcStepLabel), c.mLogarithmic ? "Points:" : "Step:");
             click(inDialog, kSetupRun);
             for (int32_t field : {kDcStart, kDcStop, kDcStep}) {
@@ -134,10 +140,7 @@ TEST_F(DcTransferDialog, StepsAreCountedAsTheReadersCountThem) {
     };
     for (const Case &c : cases) {
         DialogScript script([&](int32_t, void *inDialog) {
-            type(inDialog, kDcStart, c.mStart);
-            type(inDialog, kDcStop, c.mStop);
-            type(inDialog, kDcStep, c.mStep);
-            toggle(inDialog, c.mLogarithmic ? kDcLogarithmic : kDcLinear, true);
+            enterRange(inDialog, c.mStart, c.mStop, c.mStep, c.mLogarithmic);
             click(inDialog, kSetupApply);
         });
         EXPECT_EQ(setup_RunDcTransferDialog(1), 0);
