@@ -31,9 +31,11 @@ namespace {
 constexpr T_DialogControl kLogicSelectionControls[] = {
     {kControlText, -1, "Logic sources:"},
     {kControlList, kLogicList, "", 0, 300, 220},
+    {kControlPanel, -1, nullptr},
     {kControlButton, kLogicNew, "New"},
     {kControlButton, kLogicEdit, "Edit...", kLayoutSameRow},
     {kControlButton, kLogicDelete, "Delete", kLayoutSameRow},
+    {kControlEnd, -1, nullptr},
     {kControlCheck, kSetupUpdatePattern, "Update the pattern file"},
     {kControlButton, kSetupRun, "&Close"},
 };

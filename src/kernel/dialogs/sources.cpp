@@ -30,9 +30,11 @@ namespace {
 constexpr T_DialogControl kAnalogSelectionControls[] = {
     {kControlText, -1, "Analog sources (positive node, negative node):"},
     {kControlList, kSourceList, "", 0, 360, 220},
+    {kControlPanel, -1, nullptr},
     {kControlButton, kSourceNew, "New..."},
     {kControlButton, kSourceEdit, "View...", kLayoutSameRow},
     {kControlButton, kSourceDelete, "Delete...", kLayoutSameRow},
+    {kControlEnd, -1, nullptr},
     {kControlButton, kSetupRun, "&Close"},
 };
 

@@ -35,20 +35,22 @@ constexpr const char *kTemperature = "TEMPERATURE";
 
 constexpr T_DialogControl kWizardControls[] = {
     {kControlText, -1, "Modifiable values:"},
-    {kControlList, kWizardValues, "", 0, 420, 260},
+    {kControlList, kWizardValues, "", 0, 330, 240},
     {kControlText, -1, "Name:"},
-    {kControlEdit, kWizardName, "", kLayoutSameRow, 300},
+    {kControlEdit, kWizardName, "", kLayoutSameRow, 220},
     {kControlText, -1, "Nominal value:"},
-    {kControlEdit, kWizardNominal, "", kLayoutSameRow, 120},
+    {kControlEdit, kWizardNominal, "", kLayoutSameRow, 110},
     {kControlText, -1, "Modified value:"},
-    {kControlEdit, kWizardModified, "", kLayoutSameRow, 120},
-    {kControlButton, kWizardHalve, "<<"},
-    {kControlButton, kWizardLess, "<", kLayoutSameRow},
-    {kControlButton, kWizardMore, ">", kLayoutSameRow},
-    {kControlButton, kWizardDouble, ">>", kLayoutSameRow},
+    {kControlEdit, kWizardModified, "", kLayoutSameRow, 110},
+    {kControlPanel, -1, nullptr},
+    {kControlButton, kWizardHalve, "<<", 0, 44},
+    {kControlButton, kWizardLess, "<", kLayoutSameRow, 44},
+    {kControlButton, kWizardMore, ">", kLayoutSameRow, 44},
+    {kControlButton, kWizardDouble, ">>", kLayoutSameRow, 44},
+    {kControlButton, kWizardRun, "&Run", kLayoutSameRow},
+    {kControlEnd, -1, nullptr},
     {kControlCheck, kSetupSuperpose, "Superpose previous results"},
     {kControlButton, kWizardResetAll, "&Reset all"},
-    {kControlButton, kWizardRun, "&Run", kLayoutSameRow},
     {kControlButton, kSetupCancel, "&Close"},
 };
 
@@ -62,6 +64,7 @@ struct T_Wizard {
     int16_t mKind;
     T_Rect mWindowRect;
     bool mMovedWindow;
+    bool mShown; // a window of the toolkit, not a test's script
     bool mSuperpose;
 };
 
@@ -310,6 +313,9 @@ void run(void *inDialog) {
     default:
         break;
     }
+    // The analysis window came to the front with its run: the wizard goes back above it.
+    if (sWizard.mShown)
+        platform_RaiseDialog(sWizard.mDialog);
 }
 
 void resetAll(void *inDialog) {
@@ -393,6 +399,7 @@ void wizardClose(void *, int32_t) {
     if (sWizard.mMovedWindow)
         platform_SetDocumentRect(sWizard.mWindow, sWizard.mWindowRect);
     sWizard.mMovedWindow = false;
+    sWizard.mShown = false;
     sWizard.mDialog = nullptr;
 }
 
@@ -444,7 +451,9 @@ int16_t wizard_Open(void *inWindow, int16_t inKind) {
     sWizard.mWindow = inWindow;
     sWizard.mKind = inKind;
     void *dialog = gSetupUi->mRunModeless(kWizardResource, wizardInit, wizardCommand, wizardClose);
-    if (dialog != nullptr)
+    if (dialog != nullptr) {
+        sWizard.mShown = true;
         arrange(dialog);
+    }
     return dialog != nullptr;
 }
