@@ -13,24 +13,6 @@ dir=$2
 new_user "$dir"
 settled_registry >"$dir/config/registry.ini"
 
-# window <caption>: the id of the visible window of exactly that caption, once there.
-window() {
-    found=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
-    [ -n "$found" ] || fail "no window '$1': $(cat "$dir/out")"
-    echo "$found"
-}
-# start <circuit>: korva on the circuit, its main window's id in $main.
-start() {
-    "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
-    pid=$!
-    main=$(window "KORVA 5\.5\.0 - $1")
-}
-quit() {
-    keys "$main" ctrl+q
-    status=0
-    wait $pid || status=$?
-    [ $status -eq 0 ] || fail "Ctrl+Q ended korva with $status: $(cat "$dir/out")"
-}
 # value_at <master file> <seconds>: the first trace's value at the first row from that time on;
 # the rows are pairs of doubles, aligned on the end of the file.
 value_at() {

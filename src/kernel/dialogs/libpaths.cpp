@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,17 +75,24 @@ const char *libToken(const char *inText, std::string &outToken) {
     return inText + length;
 }
 
-std::vector<std::string> globalEntries() {
-    std::vector<std::string> entries;
+// Each value "Entry%d" of the registry list up to the first missing one, by name.
+void forEachStoredEntry(const std::function<void(const char *inName, const char *inPath)> &inDo) {
     for (int32_t n = 0;; n++) {
         char name[32];
         char path[KORVA_PATH_SIZE];
         snprintf(name, sizeof name, "Entry%d", n);
         if (!KORVA_GetUserRegistryString(kLibraryPathsKey, name, "", path, sizeof path))
-            break;
-        if (path[0] != '\0')
-            entries.push_back(path);
+            return;
+        inDo(name, path);
     }
+}
+
+std::vector<std::string> globalEntries() {
+    std::vector<std::string> entries;
+    forEachStoredEntry([&](const char *, const char *inPath) {
+        if (inPath[0] != '\0')
+            entries.push_back(inPath);
+    });
     return entries;
 }
 
@@ -242,16 +250,11 @@ void libraryPathsClose(void *inDialog, int32_t inId) {
                          report.c_str());
         return;
     }
-    // The stored list: the entries first, the values they leave over emptied.
-    for (int32_t n = 0;; n++) {
-        char name[32];
-        char path[KORVA_PATH_SIZE];
-        snprintf(name, sizeof name, "Entry%d", n);
-        if (!KORVA_GetUserRegistryString(kLibraryPathsKey, name, "", path, sizeof path))
-            break;
-        if (path[0] != '\0')
-            KORVA_SetUserRegistryString(kLibraryPathsKey, name, "");
-    }
+    // The stored list emptied, then filled with the entries.
+    forEachStoredEntry([](const char *inName, const char *inPath) {
+        if (inPath[0] != '\0')
+            KORVA_SetUserRegistryString(kLibraryPathsKey, inName, "");
+    });
     std::vector<std::string> global = listEntries(inDialog, kLibGlobalList);
     bool warned = false;
     for (size_t i = 0; i < global.size(); i++) {
