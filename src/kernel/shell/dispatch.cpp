@@ -187,12 +187,14 @@ void dispatch_LibraryPaths(void *inFront) {
     setup_RunLibraryPathsDialog(path[0] != '\0' ? path : nullptr);
 }
 
-// Mos Characteristics: an outdated operating point is computed first; when it fails the user
-// decides whether the curves are drawn anyway.
+// Mos Characteristics: the curves through the operating point need a valid one, computed
+// first when there is none or it is outdated; when that fails the user decides whether the
+// curves are drawn anyway.
 void dispatch_MosCharacteristics() {
     if (!dispatch_EnsureCurrent())
         return;
-    if (gCircuit.mOperatingPoint.mOutdated && !analysis_RunOp(1, 1)) {
+    const T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
+    if ((op.mStale || op.mOutdated) && !analysis_RunOp(kAnalysisOperatingPoint, 1)) {
         if (gBatchMode ||
             KORVA_MessageBox(KORVA_BOX_YES_NO | KORVA_BOX_WARNING,
                              "No valid operating point exists. Build mos characteristics "
