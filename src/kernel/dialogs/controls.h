@@ -59,6 +59,8 @@ struct T_SetupFramework {
                           int16_t (*inCommand)(void *inDialog, int32_t *ioId, int32_t inCode),
                           void (*inClose)(void *inDialog, int32_t inId));
     void (*mEndDialog)(void *inDialog, int32_t inResult);
+    // The open result window of a kind, null when there is none (also after it was closed).
+    void *(*mAnalysisWindow)(int32_t inKind);
 };
 
 // Null until the shell has handed its framework over.

@@ -396,7 +396,8 @@ int16_t wizardCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
 
 void wizardClose(void *, int32_t) {
     dcsweep_RestoreAll();
-    if (sWizard.mMovedWindow)
+    // A window the user closed meanwhile has no place to get back.
+    if (sWizard.mMovedWindow && gSetupUi->mAnalysisWindow(sWizard.mKind) == sWizard.mWindow)
         platform_SetDocumentRect(sWizard.mWindow, sWizard.mWindowRect);
     sWizard.mMovedWindow = false;
     sWizard.mShown = false;

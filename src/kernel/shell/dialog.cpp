@@ -20,6 +20,7 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/dialogres.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/runstate.h"
@@ -892,6 +893,7 @@ const T_SetupFramework kSetupFramework = {
         if (T_DialogRecord *record = dialog_Record(inDialog); record != nullptr && !record->mEnded)
             dialog_End(record, inResult);
     },
+    frame_FindAnalysisWindow,
 };
 
 [[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);
