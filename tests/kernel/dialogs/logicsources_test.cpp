@@ -16,7 +16,6 @@ namespace {
 using LogicSources = SetupDialogs;
 
 const char *const kClockCircuit = "* a clock\n"
-                                  "R1 A 0 1k\n"
                                   ".CLK CK 0 SU0 5 SU1 .REP 10\n"
                                   ".LTRACE TRAN CK\n"
                                   ".END\n";
@@ -53,7 +52,6 @@ TEST_F(LogicSources, AnEditThatKeepsTheSignalRewritesItsLineInPlaceWithoutReload
     setup_RunLogicSourcesDialog();
     EXPECT_EQ(listed, std::vector<std::string>{"CK"});
     EXPECT_EQ(netlistText(), "* a clock\n"
-                             "R1 A 0 1k\n"
                              ".CLK CK 0 SU0 6 SU1 .REP 10\n"
                              ".LTRACE TRAN CK\n"
                              ".END\n");
@@ -99,7 +97,6 @@ TEST_F(LogicSources, ANewWiredClockGoesBeforeEndAndListsBothClocksOfItsSignal) {
                           "Selected driving node is already used. Check if you want wired clocks"});
     EXPECT_EQ(listed, (std::vector<std::string>{"CK  (1 / 2)", "CK  (2 / 2)"}));
     EXPECT_EQ(netlistText(), "* a clock\n"
-                             "R1 A 0 1k\n"
                              ".CLK CK 0 SU0 5 SU1 .REP 10\n"
                              ".LTRACE TRAN CK\n"
                              ".CLK CK 0 SU0 6 SU1 .REP 8\n"
@@ -108,7 +105,7 @@ TEST_F(LogicSources, ANewWiredClockGoesBeforeEndAndListsBothClocksOfItsSignal) {
 }
 
 TEST_F(LogicSources, EscapeAsksForEveryChangedRecordAndOneNoKeepsTheDialog) {
-    load("* two clocks\nR1 A 0 1k\n.CLK CK 0 SU0 5 SU1 .REP 10\n.CLK D 0 SU1 3 SU0\n.END\n");
+    load("* two clocks\n.CLK CK 0 SU0 5 SU1 .REP 10\n.CLK D 0 SU1 3 SU0\n.END\n");
     std::string before = netlistText();
     for (bool keep : {true, false}) {
         sBoxes.clear();
@@ -127,8 +124,8 @@ TEST_F(LogicSources, EscapeAsksForEveryChangedRecordAndOneNoKeepsTheDialog) {
             sBoxes.clear();
             sAnswers = {kAnswerYes, keep ? kAnswerNo : kAnswerYes};
             click(inDialog, kSetupCancel);
-            stillOpen = gSetupUi->mIsEnabled(inDialog, kLogicNew) != 0 && sBoxes.size() == 2 &&
-                        keep;
+            stillOpen =
+                gSetupUi->mIsEnabled(inDialog, kLogicNew) != 0 && sBoxes.size() == 2 && keep;
         });
         setup_RunLogicSourcesDialog();
         EXPECT_EQ(sBoxes, std::vector<std::string>(2, "Are you sure you want to discard changes?"));
@@ -140,7 +137,6 @@ TEST_F(LogicSources, EscapeAsksForEveryChangedRecordAndOneNoKeepsTheDialog) {
 
 TEST_F(LogicSources, DeletedAndMovedClocksLeaveTheirLinesAndOthersStay) {
     load("* clocks\n"
-         "R1 A 0 1k\n"
          ".CLK CK 0 SU0 5 SU1 .REP 10\n"
          "/* .CLK CK 0 SU1\n"
          "*/\n"
@@ -155,8 +151,8 @@ TEST_F(LogicSources, DeletedAndMovedClocksLeaveTheirLinesAndOthersStay) {
             click(inDialog, kLogicDelete);
             choose(inDialog, kLogicList, "CK");
             click(inDialog, kLogicEdit);
-            EXPECT_EQ(entries(inDialog, kLogicList), (std::vector<std::string>{"E  (1 / 2)",
-                                                                               "E  (2 / 2)"}));
+            EXPECT_EQ(entries(inDialog, kLogicList),
+                      (std::vector<std::string>{"E  (1 / 2)", "E  (2 / 2)"}));
             click(inDialog, kSetupRun);
             return;
         }
@@ -167,7 +163,6 @@ TEST_F(LogicSources, DeletedAndMovedClocksLeaveTheirLinesAndOthersStay) {
     });
     setup_RunLogicSourcesDialog();
     EXPECT_EQ(netlistText(), "* clocks\n"
-                             "R1 A 0 1k\n"
                              "/* .CLK CK 0 SU1\n"
                              "*/\n"
                              ".CLK E 0 SU0 2 SU1\n"
@@ -190,9 +185,13 @@ TEST_F(LogicSources, TheEditorRefusesWhatNoClockCanBe) {
          {{kHighTime, "10"}, {kPeriod, "10"}},
          false,
          "Period value must be greater than width of pulse"},
-        {kCustomRadio, {{kClockCustomText, "0 SU0 5 SU1 3 SU0"}}, false,
+        {kCustomRadio,
+         {{kClockCustomText, "0 SU0 5 SU1 3 SU0"}},
+         false,
          "ti+1 must be greater than ti"},
-        {kCustomRadio, {{kClockCustomText, "0 SU0 5 SU0"}}, false,
+        {kCustomRadio,
+         {{kClockCustomText, "0 SU0 5 SU0"}},
+         false,
          "state(i+1) must be different than state(i)"},
         {kCustomRadio, {{kClockCustomText, "0 su0"}}, false, "Enable to evaluate state value"},
         {kCustomRadio,

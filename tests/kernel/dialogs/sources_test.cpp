@@ -42,11 +42,11 @@ TEST_F(AnalogSources, APulseSourceIsViewedWithEveryFieldGrey) {
             return;
         }
         ASSERT_EQ(inResource, kSourceEditionDialog);
-        for (int32_t id : {kSourceName, kSourcePlus, kSourceMinus, 1464, 1463, 1466, 1467, 1470,
-                           1469, 1471})
+        for (int32_t id :
+             {kSourceName, kSourcePlus, kSourceMinus, 1464, 1463, 1466, 1467, 1470, 1469, 1471})
             shown.emplace_back(id, text(inDialog, id));
-        for (int32_t id : {kSourceName, kSourcePlusChoose, kSourceAmplitude, 1464, 1463, 1466,
-                           1467, 1470, 1469, 1471, kSetupRun})
+        for (int32_t id : {kSourceName, kSourcePlusChoose, kSourceAmplitude, 1464, 1463, 1466, 1467,
+                           1470, 1469, 1471, kSetupRun})
             if (gSetupUi->mIsEnabled(inDialog, id))
                 enabled.push_back(id);
         click(inDialog, kSetupCancel);
@@ -54,8 +54,9 @@ TEST_F(AnalogSources, APulseSourceIsViewedWithEveryFieldGrey) {
     setup_RunAnalogSourcesDialog();
     EXPECT_EQ(listed, std::vector<std::string>{"V1 (IN, 0)"}) << "controlled sources are left out";
     std::vector<std::pair<int32_t, std::string>> expected = {
-        {kSourceName, "V1"}, {kSourcePlus, "IN"}, {kSourceMinus, "0"}, {1464, "0"}, {1463, "1"},
-        {1466, "0"},         {1467, "1n"},        {1470, "1n"},        {1469, "10u"}, {1471, "20u"}};
+        {kSourceName, "V1"}, {kSourcePlus, "IN"}, {kSourceMinus, "0"}, {1464, "0"},
+        {1463, "1"},         {1466, "0"},         {1467, "1n"},        {1470, "1n"},
+        {1469, "10u"},       {1471, "20u"}};
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(enabled.empty()) << enabled.size() << " controls can be changed";
 }

@@ -24,7 +24,7 @@ void catalogue(const char *inLibrary, const char *inEntity, const char *inUnit) 
 }
 
 TEST_F(UnitSelection, WithoutCataloguedUnitsThereIsNothingToAsk) {
-    load("* nothing compiled\nR1 A 0 1k\n.END\n");
+    load("* nothing compiled\n.END\n");
     bool opened = false;
     DialogScript script([&](int32_t, void *) { opened = true; });
     EXPECT_EQ(setup_RunUnitSelectionDialog(), 1);
@@ -32,7 +32,7 @@ TEST_F(UnitSelection, WithoutCataloguedUnitsThereIsNothingToAsk) {
 }
 
 TEST_F(UnitSelection, ADoubleClickedUnitOfWorkIsWrittenAsTheElaboratedOne) {
-    load("* units\nR1 A 0 1k\n.END\n");
+    load("* units\n.END\n");
     catalogue("WORK", "TOP", "ARCH");
     catalogue("WORK", "CELL", "");
     catalogue("work", "LOWER", "RTL");

@@ -88,6 +88,8 @@ TEST_F(CircuitWizard, StepsChangeTheValueAndCloseRestoresIt) {
 }
 
 TEST_F(CircuitWizard, CloseKeepsANewTemperatureAndResetAllRestoresIt) {
+    if (!pluginsCanLoad())
+        GTEST_SKIP() << "the devices' plug-ins load a second kernel";
     load(kRc);
     for (bool reset : {false, true}) {
         DialogScript script([&](int32_t, void *inDialog) {
@@ -120,7 +122,7 @@ TEST_F(CircuitWizard, ItRefusesWindowsAndStatesItCannotServe) {
     };
     for (const T_Case &testCase : cases) {
         if (testCase.mLoaded)
-            load(kRc);
+            load("* nothing but a temperature\n.END\n");
         testing::internal::CaptureStdout();
         EXPECT_EQ(wizard_Open(nullptr, testCase.mKind), 0);
         std::string said = testing::internal::GetCapturedStdout();
