@@ -71,8 +71,13 @@ TEST_F(MosCharacteristics, OkNeedsTwoStepsOfEachDrawnFamilyAndCancelStoresNothin
         const char *mStep;
         bool mEnabled;
     };
-    const T_Case cases[] = {
-        {"0.1", "0.05", true}, {"0.1", "0.06", false}, {"0.1", "0", false}, {"3", "1", true}};
+    const T_Case cases[] = {{"0.1", "0.05", true},
+                            {"0.1", "0.06", false},
+                            {"0.1", "0", false},
+                            {"3", "1", true},
+                            // As the fields show them, with their unit.
+                            {"0.1V", "50mV", true},
+                            {"100mV", "60mV", false}};
     for (const T_Case &testCase : cases) {
         bool enabled = false;
         bool withoutTheFamily = false;
