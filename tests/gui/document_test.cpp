@@ -305,7 +305,7 @@ TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(aborted, 1);
-    pumpFor(50);
+    pumpUntil([&] { return log.mKeys.size() >= 3; });
     EXPECT_EQ(log.mKeys, (std::vector<int32_t>{27, 16 | kKeyShift << 16, 'A' | kKeyShift << 16}));
     log.mAllowClose = 1;
     run("xdotool key ctrl+w");

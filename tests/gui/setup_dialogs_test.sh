@@ -4,8 +4,8 @@
 # with the end time selected: typing a new end time and Return runs the transient to it, and
 # the pattern file gets the dialog's lines in place of its .TRAN line; Return with nothing
 # changed and Escape leave the file as it is. Then the Directives dialog, the question of a
-# circuit without a small-signal source, and the Monte Carlo, Imbalance Locate and Sweep
-# dialogs run their series. Run inside xvfb-run:
+# circuit without a small-signal source, a MOS width swept by the DC transfer dialog, and the
+# Monte Carlo, Imbalance Locate and Sweep dialogs with their series. Run inside xvfb-run:
 #   setup_dialogs_test.sh <korva> <source dir> <scratch>
 set -eu
 korva=$1
@@ -123,6 +123,43 @@ sleep 1
 ! xdotool search --onlyvisible --name '^Small signal analysis parameters$' >/dev/null ||
     fail "No opened the small-signal dialog"
 ! ls "$dir"/rc.*ac* >/dev/null 2>&1 || fail "No ran the small-signal analysis: $(ls "$dir")"
+quit
+
+# ---- DC transfer: a MOS width from 1u to 10u by 1u -----------------------------------------
+cat >"$dir/mos.cir" <<'CIR'
+* NMOS output
+VD D 0 5
+VG G 0 3
+M1 D G 0 0 NM W=2u L=1u
+.MODEL NM NMOS LEVEL=1 VTO=0.7 KP=100u
+.PRINT DC I(VD)
+.END
+CIR
+start mos.cir
+keys "$main" ctrl+shift+d
+dialog=$(window 'DC transfer analysis parameters')
+# The kinds are sorted: Mosfet is above Temperature, which has the focus; its attribute is
+# Width; M1 is the first instance. A start equal to the stop keeps the dialog with the stop
+# selected, which 10u then replaces.
+keys "$dialog" Up Tab Tab Down Tab
+xdotool type 1u
+keys "$dialog" Tab
+xdotool type 1u
+keys "$dialog" Tab
+xdotool type 1u
+keys "$dialog" Return
+xdotool search --onlyvisible --name '.' | grep -qx "$dialog" || fail "Run went with start = stop"
+xdotool type 10u
+keys "$dialog" Return
+gone "$dialog" "the dialog"
+# Ten rows of two doubles (the width, I(VD)) end the results: widths 1u to 10u.
+widths() {
+    [ -s "$dir/mos.dmf" ] &&
+        [ "$(tail -c 160 "$dir/mos.dmf" | od -An -v -tf8 -w16 | awk '{ printf "%g ", $1 }')" = \
+            '1e-06 2e-06 3e-06 4e-06 5e-06 6e-06 7e-06 8e-06 9e-06 1e-05 ' ]
+}
+until_true "no ten widths in mos.dmf" widths
+line_is "$dir/mos.cir" '\.DC ' '.DC LIN M1.Width 1u 10u 1u'
 quit
 
 # ---- Monte Carlo: three runs of the operating point ----------------------------------------

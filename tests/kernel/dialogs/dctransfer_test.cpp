@@ -81,6 +81,25 @@ TEST_F(DcTransferDialog, AMosWidthSweepIsWrittenReloadedAndRunPointByPoint) {
     EXPECT_DOUBLE_EQ(results.rows.back()[0], 1e-5);
 }
 
+TEST_F(DcTransferDialog, NoiseSourcesAreNotOffered) {
+    if (!pluginsCanLoad())
+        GTEST_SKIP() << "plug-ins beside the static kernel";
+    load("* sources with and without a DC value\n"
+         "V1 A 0 5\n"
+         "VN A B NOISE THN=10n\n"
+         "R1 B 0 1k\n"
+         "I1 0 B 1m\n"
+         "IN1 0 B NOISE THN=1n\n"
+         ".END\n");
+    DialogScript script([&](int32_t, void *inDialog) {
+        choose(inDialog, kDcKind, "Voltage source");
+        EXPECT_EQ(entries(inDialog, kDcInstances), std::vector<std::string>{"V1"});
+        choose(inDialog, kDcKind, "Current source");
+        EXPECT_EQ(entries(inDialog, kDcInstances), std::vector<std::string>{"I1"});
+    });
+    setup_RunDcTransferDialog(1);
+}
+
 TEST_F(DcTransferDialog, RulesSayWhatIsWrongAndSelectTheirField) {
     load("* temperature only\n.END\n");
     struct Case {
