@@ -122,7 +122,7 @@ dialog=$(window 'Logic Source Selection')
 click "$dialog" 100 40
 click "$dialog" 139 269
 editor=$(window 'Logic Source Edition')
-click "$editor" 507 453
+click "$editor" 551 453
 xdotool key ctrl+a
 xdotool type 4
 click "$editor" 719 688

@@ -42,16 +42,25 @@ constexpr T_StateSymbol kStates[] = {
     {"WEX", "WEX (Weak   X)"},     {"HZ", "HZ  (High impedance)"}, {"HIZ", "HIZ (High impedance)"},
 };
 
-// The time fields of each built-in type (T1 field, T2 field, period field; -1 none).
+// The time fields of each built-in type (T1 field, T2 field, period field; -1 none) and what
+// they stand for, in their order: the fields cannot lie on the figure beside the part of the
+// shape they set, so a text names them.
 struct T_TypeFields {
     int32_t mT1;
     int32_t mT2;
     int32_t mPeriod;
+    const char *mNames;
 };
 
-constexpr T_TypeFields kTypeFields[] = {{-1, 25, 27}, {-1, 24, 27}, {22, 25, -1},
-                                        {23, 24, -1}, {22, -1, -1}, {23, -1, -1},
-                                        {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
+constexpr T_TypeFields kTypeFields[] = {{-1, 25, 27, "High time, period:"},
+                                        {-1, 24, 27, "Low time, period:"},
+                                        {22, 25, -1, "Start, width:"},
+                                        {23, 24, -1, "Start, width:"},
+                                        {22, -1, -1, "Rise at:"},
+                                        {23, -1, -1, "Fall at:"},
+                                        {-1, -1, -1, ""},
+                                        {-1, -1, -1, ""},
+                                        {-1, -1, -1, ""}};
 constexpr int32_t kTimeFields[] = {22, 23, 24, 25, 27};
 constexpr int32_t kCustomControls[] = {kClockCustomText, kClockPeriodic, 42, 44, 45, 46,
                                        kClockStates};
@@ -73,7 +82,8 @@ constexpr T_DialogControl kEditorControls[] = {
     {kControlRadio, kRadioCustom, "Custom", kLayoutSameRow},
     {kControlEnd, -1, nullptr},
     {kControlOwnerDraw, kClockFigure, "", 0, 360, 140},
-    {kControlEdit, 22, "", 0, 70},
+    {kControlText, kClockFieldNames, "", 0, 140},
+    {kControlEdit, 22, "", kLayoutSameRow, 70},
     {kControlEdit, 23, "", kLayoutSameRow, 70},
     {kControlEdit, 24, "", kLayoutSameRow, 70},
     {kControlEdit, 25, "", kLayoutSameRow, 70},
@@ -143,6 +153,7 @@ void showType(void *inDialog, int32_t inType, bool inShown) {
     for (int32_t id : {fields.mT1, fields.mT2, fields.mPeriod})
         if (id >= 0)
             gSetupUi->mShow(inDialog, id, inShown);
+    gSetupUi->mSetText(inDialog, kClockFieldNames, inShown ? fields.mNames : "");
 }
 
 void hideAll(void *inDialog) {

@@ -79,6 +79,7 @@ constexpr int32_t kClockCustomText = 41;
 constexpr int32_t kClockPeriodic = 43;
 constexpr int32_t kClockRepeat = 26;
 constexpr int32_t kClockStates = 47;
+constexpr int32_t kClockFieldNames = 51; // what the shown time fields stand for
 
 // Circuit wizard ("Circuit Wizard").
 constexpr int32_t kWizardName = 1235;
