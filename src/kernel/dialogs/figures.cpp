@@ -1,7 +1,6 @@
 #include "kernel/dialogs/figures.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "korva/plugin.h"
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "kernel/compiled/libcatalog.h"
-#include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/design.h"

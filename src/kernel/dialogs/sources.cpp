@@ -1,10 +1,8 @@
 // The Analog Source Selection dialog and the Source Edition dialog that shows one source's
 // waveform. The waveform comes from the source's plug-in (SourceDataGet); without a way to
 // hand a changed waveform back, the source dialog only shows it: its fields and OK stay grey.
-#include <strings.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
