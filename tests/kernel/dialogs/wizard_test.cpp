@@ -11,8 +11,9 @@
 #include "kernel/core/file.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/designres.h"
-#include "kernel/shell/frame.h"
+#include "kernel/shell/dispatch.h"
 #include "kernel/solver/runstate.h"
+#include "korva/circuit.h"
 #include "setup_fixture.h"
 
 namespace {
