@@ -565,6 +565,22 @@ void gui_EndDialog(void *inDialog, int32_t inResult) {
     dialog->Destroy();
 }
 
+void gui_GetDialogSize(void *inDialog, int32_t *outWidth, int32_t *outHeight) {
+    wxSize size = dialogs_Of(inDialog)->GetSize();
+    *outWidth = size.x;
+    *outHeight = size.y;
+}
+
+void gui_PlaceDialog(void *inDialog, int32_t inLeft, int32_t inTop) {
+    dialogs_Of(inDialog)->Move(gui_ClientToScreen(inLeft, inTop));
+}
+
+void gui_RaiseDialog(void *inDialog) {
+    KorvaDialog *dialog = dialogs_Of(inDialog);
+    dialog->Raise();
+    dialog->SetFocus();
+}
+
 void gui_SetControlText(void *inDialog, int32_t inId, const char *inText) {
     wxWindow *control = dialogs_Control(inDialog, inId);
     wxString text = wxString::FromUTF8(inText);

@@ -594,6 +594,11 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_EditorTextWidth,
     gui_ZoomDocument,
     gui_InvertRect,
+    gui_GetDocumentRect,
+    gui_SetDocumentRect,
+    gui_GetDialogSize,
+    gui_PlaceDialog,
+    gui_RaiseDialog,
 };
 
 } // namespace

@@ -28,24 +28,6 @@ CIR
 }
 rc_step 5m >"$dir/rc.cir"
 
-# window <caption>: the id of the visible window of exactly that caption, once there.
-window() {
-    found=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
-    [ -n "$found" ] || fail "no window '$1': $(cat "$dir/out")"
-    echo "$found"
-}
-# start <circuit>: korva on the circuit, its main window's id in $main.
-start() {
-    "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
-    pid=$!
-    main=$(window "KORVA 5\.5\.0 - $1")
-}
-quit() {
-    keys "$main" ctrl+q
-    status=0
-    wait $pid || status=$?
-    [ $status -eq 0 ] || fail "Ctrl+Q ended korva with $status: $(cat "$dir/out")"
-}
 # runs_in <report> <count>: the Monte Carlo report lists that many runs.
 runs_in() {
     [ "$(grep -c '^### .*, run [0-9]' "$1" 2>/dev/null)" = "$2" ]

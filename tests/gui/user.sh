@@ -85,6 +85,27 @@ keys() {
     done
 }
 
+# The scripts that drive korva on a circuit ($korva, its output in $dir/out, its process in
+# $pid):
+# window <caption>: the id of the visible window of exactly that caption, once there.
+window() {
+    found=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$found" ] || fail "no window '$1': $(cat "$dir/out")"
+    echo "$found"
+}
+# start <circuit>: korva on the circuit, its main window's id in $main.
+start() {
+    "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
+    pid=$!
+    main=$(window "KORVA 5\.5\.0 - $1")
+}
+quit() {
+    keys "$main" ctrl+q
+    status=0
+    wait $pid || status=$?
+    [ $status -eq 0 ] || fail "Ctrl+Q ended korva with $status: $(cat "$dir/out")"
+}
+
 # Waveform windows read from screenshots by the pixel probe ($probe).
 # The frame lines (colour 0) of a screenshot: the solid verticals' columns and the rows of the
 # horizontal ones (header line, then band limits) below the active window's caption (an

@@ -43,6 +43,24 @@ struct T_SetupFramework {
     int16_t (*mChooseOpenFile)(char *ioPath, int16_t inFilter);
     // Whether the runs of an analysis kind draw over the earlier results: the session's choice.
     int16_t *(*mSuperposeFlag)(int16_t inKind);
+    // Given while the dialog initialises: a list's double click, which may change the id before
+    // it counts as a click, and the painting of its owner-drawn controls.
+    void (*mSetDoubleClick)(void *inDialog, void (*inCallback)(void *inDialog, int32_t *ioId));
+    void (*mSetDrawItem)(void *inDialog, int16_t (*inCallback)(void *inDialog, int32_t inId,
+                                                               const T_DrawItem &inItem));
+    void (*mRepaint)(void *inDialog, int32_t inId);
+    int32_t (*mListInsert)(void *inDialog, int32_t inId, int32_t inIndex, const char *inText);
+    int16_t (*mListDelete)(void *inDialog, int32_t inId, int32_t inIndex);
+    // The frame's folder chooser (inFilesToo: files as well) from ioPath; 1 when one was chosen.
+    int16_t (*mChooseFolder)(char *ioPath, int16_t inFilesToo);
+    // A modeless dialog, shown; null when there is none to show (also once a test's script has
+    // answered it). mEndDialog ends it as its command would, close callback included.
+    void *(*mRunModeless)(const T_DialogResource &inResource, int16_t (*inInit)(void *inDialog),
+                          int16_t (*inCommand)(void *inDialog, int32_t *ioId, int32_t inCode),
+                          void (*inClose)(void *inDialog, int32_t inId));
+    void (*mEndDialog)(void *inDialog, int32_t inResult);
+    // The open result window of a kind, null when there is none (also after it was closed).
+    void *(*mAnalysisWindow)(int32_t inKind);
 };
 
 // Null until the shell has handed its framework over.

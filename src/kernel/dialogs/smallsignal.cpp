@@ -6,6 +6,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/devicekind.h"
 #include "kernel/dialogs/conventions.h"
+#include "kernel/dialogs/design.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
 #include "kernel/netlist/lookups.h"
@@ -309,8 +310,9 @@ int16_t setup_AskForSmallSignalSource() {
                          "No small signal source (AC) is defined. Would you like to define one "
                          "now?") == KORVA_BOX_ANSWER_NO)
         return 0;
-    // STANDIN: Yes opens the analog source selection dialog once it exists, where a source gets
-    // its AC value; until then no source can be defined here.
+    // The sources are shown to choose from; a source without an AC value stays without one
+    // while the source dialog only shows waveforms.
+    setup_RunAnalogSourcesDialog();
     return ac_HasSource() ? 1 : 0;
 }
 

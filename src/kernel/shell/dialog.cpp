@@ -20,6 +20,7 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/dialogres.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/runstate.h"
@@ -459,10 +460,21 @@ int32_t dialog_RunModalTable(const T_DialogResource &inResource, T_DialogInit in
 void *dialog_RunModeless(int32_t inResource, T_DialogInit inInit, T_DialogCommand inCommand,
                          T_DialogClose inClose) {
     const T_DialogResource *resource = dialogres_Find(inResource);
-    if (resource == nullptr)
+    return resource != nullptr ? dialog_RunModelessTable(*resource, inInit, inCommand, inClose)
+                               : nullptr;
+}
+
+// A script answers a modeless dialog as it does a modal one: the dialog is gone when the
+// script returns, so the caller gets no window.
+void *dialog_RunModelessTable(const T_DialogResource &inResource, T_DialogInit inInit,
+                              T_DialogCommand inCommand, T_DialogClose inClose) {
+    dialog_SetOpening(&inResource, inInit, inCommand, inClose);
+    if (sScript != nullptr) {
+        dialog_RunScripted(inResource.mNumber);
+        sEnding = false;
         return nullptr;
-    dialog_SetOpening(resource, inInit, inCommand, inClose);
-    return platform_CreateModelessDialog(*resource, kDialogEvents);
+    }
+    return platform_CreateModelessDialog(inResource, kDialogEvents);
 }
 
 int16_t dialog_CloseOnOkOrCancel(void *, int32_t *ioId, int32_t) {
@@ -870,6 +882,18 @@ const T_SetupFramework kSetupFramework = {
     dialog_GetItemParamValue,
     frame_ChooseOpenFile,
     dialog_SuperposeFlag,
+    dialog_SetDoubleClickCallback,
+    dialog_SetDrawItemCallback,
+    dialog_RepaintItem,
+    dialog_ListInsertString,
+    dialog_ListDeleteString,
+    frame_ChooseFolder,
+    dialog_RunModelessTable,
+    [](void *inDialog, int32_t inResult) {
+        if (T_DialogRecord *record = dialog_Record(inDialog); record != nullptr && !record->mEnded)
+            dialog_End(record, inResult);
+    },
+    frame_FindAnalysisWindow,
 };
 
 [[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);

@@ -7,6 +7,7 @@
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/dialogs/design.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/measure.h"
@@ -182,8 +183,55 @@ void dispatch_MultiRun(int32_t inCommand) {
         sLastAnalysisSucceeded = runs_RunSweep(kMultiRunKinds[inCommand - 533]);
 }
 
+// Library Paths: the loaded circuit's pattern file, else the front editor's ".pat" file.
+void dispatch_LibraryPaths(void *inFront) {
+    if (gBatchMode)
+        return;
+    char path[KORVA_PATH_SIZE] = "";
+    if (gSession.mLoaded)
+        snprintf(path, sizeof path, "%s", gSession.mPattern);
+    else if (!editor_GetPath(inFront, path) || file_HasExtension(path, ".pat") < 0)
+        path[0] = '\0';
+    setup_RunLibraryPathsDialog(path[0] != '\0' ? path : nullptr);
+}
+
+// Mos Characteristics: the curves through the operating point need a valid one, computed
+// first when there is none or it is outdated; when that fails the user decides whether the
+// curves are drawn anyway.
+void dispatch_MosCharacteristics() {
+    if (!dispatch_EnsureCurrent())
+        return;
+    const T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
+    if ((op.mStale || op.mOutdated) && !analysis_RunOp(kAnalysisOperatingPoint, 1)) {
+        if (gBatchMode ||
+            KORVA_MessageBox(KORVA_BOX_YES_NO | KORVA_BOX_WARNING,
+                             "No valid operating point exists. Build mos characteristics "
+                             "anyway?") == KORVA_BOX_ANSWER_NO)
+            return;
+    }
+    if (!gBatchMode)
+        setup_RunMosCharacteristicsDialog();
+}
+
+void dispatch_Sources(int32_t inCommand) {
+    if (gBatchMode || gRunState.mRunning || !dispatch_EnsureCurrent())
+        return;
+    if (inCommand == 273)
+        setup_RunAnalogSourcesDialog();
+    else
+        setup_RunLogicSourcesDialog();
+}
+
+bool dispatch_WizardRefuses() {
+    if (!wizard_IsOpen())
+        return false;
+    KORVA_SetMessageInPromptBar("Circuit Wizard must be closed first...");
+    return true;
+}
+
 void dispatch_CloseCircuit() {
-    // STANDIN: an open circuit wizard is closed first once the wizard exists.
+    if (dispatch_WizardRefuses())
+        return;
     if (gSession.mLoaded)
         session_CloseCircuit();
     frame_CloseAllChildren();
@@ -554,6 +602,20 @@ bool dispatch_Execute(int32_t inCommand) {
         if (!gEmbeddedGraphicMode)
             platform_CloseMainWindow();
         break;
+    case 246:
+        dispatch_LibraryPaths(front);
+        break;
+    case 273:
+    case 275:
+        dispatch_Sources(command);
+        break;
+    case 297:
+        if (!gBatchMode && !gRunState.mRunning)
+            wizard_Open(front, frame_GetAnalysisKind(front));
+        break;
+    case 377:
+        dispatch_MosCharacteristics();
+        break;
     case 249:
     case 434:
         if (void *front = platform_GetActiveDocument())
@@ -654,8 +716,6 @@ bool dispatch_Execute(int32_t inCommand) {
             help_OpenDocument(command);
             break;
         }
-        // STANDIN: the other set-up dialog commands (library paths, MOS characteristics,
-        // sources, the circuit wizard) arrive with their dialogs.
         return extension_Run(command) != 0;
     }
     return true;

@@ -65,7 +65,18 @@ void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
     dialog_RunModal(kErrorDialog, viewer_ErrorDialogProc, dialog_CloseOnOk, dialog_NoClose, 1);
 }
 
-// STANDIN: the dialog comes with the set-up dialogs; until then there is nothing to select.
+namespace {
+
+int16_t (*sSelectUnits)() = nullptr;
+
+} // namespace
+
+bool dialog_UseUnitSelection(int16_t (*inSelect)()) {
+    sSelectUnits = inSelect;
+    return true;
+}
+
+// Without the dialog there is nothing to choose from, which reads as confirmed.
 int16_t dialog_SelectVhdlUnits() {
-    return 1;
+    return sSelectUnits != nullptr ? sSelectUnits() : 1;
 }

@@ -27,3 +27,6 @@ void viewer_ErrorDialog(const char *inDetail, int32_t inTextId);
 // The unit-selection dialog of a load whose VHDL side elaborated nothing: 1 when confirmed or
 // when there is nothing to select, 0 when cancelled.
 int16_t dialog_SelectVhdlUnits();
+// The set-up dialogs, a room above, hand the dialog over when the kernel is loaded; always 1,
+// so that they can do it from a static initialiser.
+bool dialog_UseUnitSelection(int16_t (*inSelect)());

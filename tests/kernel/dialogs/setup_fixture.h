@@ -44,10 +44,12 @@ protected:
         std::string lib = KORVA_GetLibDir();
         std::string levels;
         for (const char *line :
-             {"[R_models]", "default=dm_resistor", "RNOISE=dm_rnoise", "[C_models]",
-              "default=dm_capacitor", "[V_models]", "default=dm_vdc", "DC=dm_vdc", "PWL=dm_vpwl",
-              "NOISE=dm_vnoise", "[I_models]", "default=dm_idc", "DC=dm_idc", "NOISE=dm_inoise",
-              "[M_models]", "default=dm_level1", "1=dm_level1"}) {
+             {"[R_models]",           "default=dm_resistor", "RNOISE=dm_rnoise", "[C_models]",
+              "default=dm_capacitor", "[V_models]",          "default=dm_vdc",   "DC=dm_vdc",
+              "PWL=dm_vpwl",          "NOISE=dm_vnoise",     "PULSE=dm_vpulse",  "SIN=dm_vsin",
+              "[E_models]",           "default=dm_vcvs",     "VCVS=dm_vcvs",     "[I_models]",
+              "default=dm_idc",       "DC=dm_idc",           "NOISE=dm_inoise",  "[M_models]",
+              "default=dm_level1",    "1=dm_level1"}) {
             std::string entry = line;
             size_t equals = entry.find('=');
             levels += equals == std::string::npos ? entry + "\n"
