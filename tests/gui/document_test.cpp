@@ -1,6 +1,6 @@
 // Document windows of the toolkit library on a virtual display: what the kernel draws into a
 // window's image is probed on the screen, and the window's close and abort paths are driven by
-// xdotool. Runs inside xvfb-run.
+// xdotool. Runs on a virtual display (on_display.sh).
 #include <gtest/gtest.h>
 
 #include <array>

@@ -3,7 +3,7 @@
 # a global library path chosen and stored, the view of an analog source, a clock edited into
 # its .CLK line and run without a reload, and the circuit wizard changing a capacitor, running
 # the transient with it and putting it back. Every check reads back the files and the registry
-# the dialogs leave. Run inside xvfb-run:
+# the dialogs leave. Run on a virtual display (on_display.sh):
 #   source_dialogs_test.sh <korva> <scratch>
 set -eu
 korva=$1
