@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/preferences.h"
 #include "kernel/shell/runmode.h"
@@ -102,8 +103,7 @@ void viewer_CreateFonts() {
     sResources.mGraphicFont = resourcesMakeFont(prefs_GetGraphicFont(0), prefs_SetGraphicFont);
     sResources.mTextFont = resourcesMakeFont(prefs_GetTextFont(0), prefs_SetTextFont);
     frame_SelectFontIntoAnalysisWindows();
-    // STANDIN: the source editors take the text font (editor_SetTextFont) once they can change
-    // their font.
+    editor_SetTextFont(viewer_GetTextFont());
 }
 
 namespace {
