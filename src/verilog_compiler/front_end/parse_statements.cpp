@@ -2,47 +2,11 @@
 // them.
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
 #include "verilog_compiler/front_end/lexer.h"
 #include "verilog_compiler/front_end/parser.h"
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/tree/tree.h"
-
-namespace {
-
-using T_UnaryCreator = V2K_UnaryOp *(V2K_NodeFactory::*)(V2K_Object *, V2K_Object *);
-using T_BinaryCreator = V2K_BinaryOp *(V2K_NodeFactory::*)(V2K_Object *, V2K_Object *,
-                                                           V2K_Object *);
-
-// The creators by kind, from V2K_UNARY_ADD on.
-constexpr T_UnaryCreator kUnaryCreators[] = {
-    &V2K_NodeFactory::createUnaryAdd,     &V2K_NodeFactory::createUnarySub,
-    &V2K_NodeFactory::createUnaryLognot,  &V2K_NodeFactory::createUnaryBitnot,
-    &V2K_NodeFactory::createUnaryBitand,  &V2K_NodeFactory::createUnaryBitor,
-    &V2K_NodeFactory::createUnaryBitnand, &V2K_NodeFactory::createUnaryBitnor,
-    &V2K_NodeFactory::createUnaryBitxnor, &V2K_NodeFactory::createUnaryBitxor,
-};
-static_assert(V2K_UNARY_BITXOR - V2K_UNARY_ADD + 1 == std::size(kUnaryCreators));
-
-// The creators by kind, from V2K_ADD on.
-constexpr T_BinaryCreator kBinaryCreators[] = {
-    &V2K_NodeFactory::createAdd,          &V2K_NodeFactory::createSub,
-    &V2K_NodeFactory::createMul,          &V2K_NodeFactory::createDiv,
-    &V2K_NodeFactory::createMod,          &V2K_NodeFactory::createExp,
-    &V2K_NodeFactory::createLogequality,  &V2K_NodeFactory::createLoginequality,
-    &V2K_NodeFactory::createCaseequality, &V2K_NodeFactory::createCaseinequality,
-    &V2K_NodeFactory::createLogand,       &V2K_NodeFactory::createLogor,
-    &V2K_NodeFactory::createBitxnor,      &V2K_NodeFactory::createBitxor,
-    &V2K_NodeFactory::createBitand,       &V2K_NodeFactory::createBitor,
-    &V2K_NodeFactory::createLt,           &V2K_NodeFactory::createGt,
-    &V2K_NodeFactory::createLeq,          &V2K_NodeFactory::createGeq,
-    &V2K_NodeFactory::createLshift,       &V2K_NodeFactory::createAlshift,
-    &V2K_NodeFactory::createRshift,       &V2K_NodeFactory::createArshift,
-};
-static_assert(V2K_ARSHIFT - V2K_ADD + 1 == std::size(kBinaryCreators));
-
-} // namespace
 
 bool V2K_IsValidBasedDigits(const char *inDigits, int inRadix) {
     if (inDigits == nullptr || *inDigits == '\0')
@@ -238,12 +202,12 @@ V2K_Object *V2K_Parser::controlled(const V2K_SemanticValue &inControl,
 }
 
 V2K_Object *V2K_Parser::unary(int inKind, V2K_Object *inAttributes, V2K_Object *inOperand) const {
-    return located((mFactory.*kUnaryCreators[inKind - V2K_UNARY_ADD])(inOperand, inAttributes));
+    return located(mFactory.createUnaryOperator(inKind, inOperand, inAttributes));
 }
 
 V2K_Object *V2K_Parser::binary(int inKind, V2K_Object *inLeft, V2K_Object *inAttributes,
                                V2K_Object *inRight) const {
-    return located((mFactory.*kBinaryCreators[inKind - V2K_ADD])(inLeft, inRight, inAttributes));
+    return located(mFactory.createBinaryOperator(inKind, inLeft, inRight, inAttributes));
 }
 
 V2K_Object *V2K_Parser::integerValue(const char *inText) const {
