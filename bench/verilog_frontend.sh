@@ -86,7 +86,7 @@ compare() {
     : >"$work/iverilog.times"
     : >"$work/verilator.times"
     for run in 1 2 3 4 5; do
-        measure "$mixcomp" --no-logo "$file" >>"$work/mixcomp.times"
+        measure "$mixcomp" --no-logo --output-dir "$work" "$file" >>"$work/mixcomp.times"
         measure iverilog -g2001 -tnull "$file" >>"$work/iverilog.times"
         if command -v verilator >/dev/null; then
             measure verilator --lint-only -Wno-fatal -Wno-lint -Wno-style "$file" \
@@ -101,7 +101,7 @@ compare() {
     if [ -s "$work/verilator.times" ]; then
         verilator="; verilator --lint-only $(cut -d' ' -f1 "$work/verilator.times" | median) s"
     fi
-    ratio=$(awk -v m="$mixcomp_wall" -v i="$iverilog_wall" 'BEGIN { printf "%.3f", i > 0 ? m / i : 0 }')
+    ratio=$(awk -v m="$mixcomp_wall" -v i="$iverilog_wall" 'BEGIN { printf "%.3f", (i > 0 ? m / i : 0) }')
     echo "$(basename "$file"): mixcomp $mixcomp_wall s $mixcomp_memory KB, iverilog" \
         "$iverilog_wall s $iverilog_memory KB (ratio $ratio, limit $limit)$verilator"
     if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
@@ -122,7 +122,7 @@ nested() {
     perl -e "print \"module m;\\n  wire w = \", \"(\" x $depth, \"a\", \")\" x $depth, \";\\nendmodule\\n\"" \
         >"$work/nested.v"
     status=0
-    "$mixcomp" --no-logo "$work/nested.v" >"$work/nested.out" 2>&1 || status=$?
+    "$mixcomp" --no-logo --output-dir "$work" "$work/nested.v" >"$work/nested.out" 2>&1 || status=$?
 }
 nested 5000
 if [ "$status" -ne 0 ]; then
@@ -171,32 +171,20 @@ known() {
     esac
 }
 
-# Seconds since an arbitrary start, with fractions.
-now() {
-    date +%s.%N
-}
-
 cd "$corpus"
 accepted=0
 listed=0
-mixcomp_total=0
-iverilog_total=0
+: >"$work/accepted"
 tests=$(grep -v '^#' regress-vlg.list | awk 'NF >= 3 { split($2, type, ","); if (type[1] == "normal" || type[1] == "CO" || type[1] == "CN") print $1 }')
 for name in $tests; do
     file=ivltests/$name.v
     [ -f "$file" ] || continue
-    start=$(now)
-    iverilog_status=0
-    iverilog -g2001 -tnull -I ivltests -o /dev/null "$file" >/dev/null 2>&1 || iverilog_status=$?
-    middle=$(now)
-    mixcomp_status=0
-    "$mixcomp" --no-logo +incdir+ivltests "$file" >/dev/null 2>"$work/mixcomp.err" ||
-        mixcomp_status=$?
-    end=$(now)
-    [ "$iverilog_status" -eq 0 ] || continue
+    iverilog -g2001 -tnull -I ivltests -o /dev/null "$file" >/dev/null 2>&1 || continue
     accepted=$((accepted + 1))
-    iverilog_total=$(awk -v t="$iverilog_total" -v a="$start" -v b="$middle" 'BEGIN { print t + b - a }')
-    mixcomp_total=$(awk -v t="$mixcomp_total" -v a="$middle" -v b="$end" 'BEGIN { print t + b - a }')
+    echo "$file" >>"$work/accepted"
+    mixcomp_status=0
+    "$mixcomp" --no-logo --output-dir "$work" +incdir+ivltests "$file" >/dev/null \
+        2>"$work/mixcomp.err" || mixcomp_status=$?
     if reason=$(known "$name"); then
         listed=$((listed + 1))
         if [ "$mixcomp_status" -eq 0 ]; then
@@ -209,7 +197,27 @@ for name in $tests; do
         failed=1
     fi
 done
-ratio=$(awk -v m="$mixcomp_total" -v i="$iverilog_total" 'BEGIN { printf "%.3f", i > 0 ? m / i : 0 }')
+
+# The accepted files one by one, a whole pass of each tool timed at once, interleaved.
+pass() {
+    while read -r file; do
+        "$@" "$file" >/dev/null 2>&1 || true
+    done <"$work/accepted"
+}
+: >"$work/mixcomp.times"
+: >"$work/iverilog.times"
+for run in 1 2 3 4 5; do
+    start=$(date +%s.%N)
+    pass "$mixcomp" --no-logo --output-dir "$work" +incdir+ivltests
+    middle=$(date +%s.%N)
+    pass iverilog -g2001 -tnull -I ivltests -o /dev/null
+    end=$(date +%s.%N)
+    awk -v a="$start" -v b="$middle" 'BEGIN { print b - a }' >>"$work/mixcomp.times"
+    awk -v a="$middle" -v b="$end" 'BEGIN { print b - a }' >>"$work/iverilog.times"
+done
+mixcomp_total=$(median <"$work/mixcomp.times")
+iverilog_total=$(median <"$work/iverilog.times")
+ratio=$(awk -v m="$mixcomp_total" -v i="$iverilog_total" 'BEGIN { printf "%.3f", (i > 0 ? m / i : 0) }')
 echo "ivtest: $accepted files iverilog accepts, $listed of them listed; file by file mixcomp" \
     "$(printf '%.2f' "$mixcomp_total") s, iverilog $(printf '%.2f' "$iverilog_total") s (ratio" \
     "$ratio, limit 0.5)"
@@ -225,7 +233,7 @@ for name in $(grep -v '^#' regress-vlg.list | awk 'NF >= 3 && $2 ~ /^CE/ { print
     [ -f "$file" ] || continue
     theirs=$(iverilog -g2001 -tnull -I ivltests -o /dev/null "$file" 2>&1 |
         sed -n 's/^[^:]*:\([0-9]*\): syntax error.*/\1/p' | head -1)
-    ours=$("$mixcomp" --no-logo +incdir+ivltests "$file" 2>&1 >/dev/null |
+    ours=$("$mixcomp" --no-logo --output-dir "$work" +incdir+ivltests "$file" 2>&1 >/dev/null |
         sed -n 's/^ERROR: .*(\([0-9]*\)): Illegal syntax with .*/\1/p' | head -1)
     [ -n "$theirs" ] && [ -n "$ours" ] || continue
     if [ "$theirs" != "$ours" ]; then
