@@ -8,16 +8,20 @@
 
 namespace {
 
+// A deep copy of a part of the tree, or null.
+V2K_Object *units_Copy(const V2K_Object *inPart) {
+    if (inPart == nullptr)
+        return nullptr;
+    V2K_CopyMap map(V2K_IdentityEqual, V2K_IdentityHash, 1);
+    return inPart->clone(&map);
+}
+
 // A copy of a member of a grouping node for one of the items made from it; the last item takes
 // the member itself.
 V2K_Object *units_Share(V2K_Node *ioGroup, size_t inIndex, bool inLast) {
     if (inLast)
         return ioGroup->takeChild(inIndex);
-    V2K_Object *member = ioGroup->childOrNull(inIndex);
-    if (member == nullptr)
-        return nullptr;
-    V2K_CopyMap map(V2K_IdentityEqual, V2K_IdentityHash, 1);
-    return member->clone(&map);
+    return units_Copy(ioGroup->childOrNull(inIndex));
 }
 
 // The elements of a grouping node's member: the children of a list of kind inListKind, or the
@@ -110,11 +114,7 @@ void units_SplitParameters(V2K_ArrayNode *ioList, V2K_Declaration *ioGroup) {
         list->append(assignments->takeChild(i));
         // Children of the declarations: range, items.
         V2K_Object *range = units_Share(ioGroup, 0, last);
-        V2K_Object *attributes = nullptr;
-        if (V2K_Object *own = ioGroup->getAttributes()) {
-            V2K_CopyMap map(V2K_IdentityEqual, V2K_IdentityHash, 1);
-            attributes = own->clone(&map);
-        }
+        V2K_Object *attributes = units_Copy(ioGroup->getAttributes());
         V2K_Declaration *item = nullptr;
         switch (ioGroup->kind()) {
         case V2K_PARAM_DECL:
@@ -356,11 +356,7 @@ V2K_Object *V2K_Parser::parameterAssignment(const char *inName, V2K_Object *inRa
 V2K_ArrayNode *V2K_Parser::continueParameterPorts(V2K_ArrayNode *ioList, V2K_Object *inAssignment) {
     // The type, signedness and range of the declaration before.
     auto *before = static_cast<V2K_Declaration *>(ioList->child(ioList->childCount() - 1));
-    V2K_Object *range = nullptr;
-    if (V2K_Object *beforeRange = before->getRange()) {
-        V2K_CopyMap map(V2K_IdentityEqual, V2K_IdentityHash, 1);
-        range = beforeRange->clone(&map);
-    }
+    V2K_Object *range = units_Copy(before->getRange());
     V2K_TypeSpec type = {before->typeCode(), before->isSignedDeclaration() ? 1 : 0, range};
     return append(ioList, parameterDeclaration(V2K_PARAM_DECL, currentLine(), type,
                                                newList(V2K_ASSIGN_LIST, inAssignment)));
