@@ -8,7 +8,8 @@
 #  - nesting: 5,000 parentheses parse, 100,000 end with a syntax error at the stack's limit;
 #  - the ivtest corpus (../shared/corpus/ivtest, or the folder given; skipped when absent): every
 #    test of regress-vlg.list of type normal, CO or CN that iverilog accepts is accepted by
-#    mixcomp, except the files listed below with the rule that refuses them, and the whole run,
+#    mixcomp, except the files listed below with the rule that refuses them (those of them that
+#    "verilator --lint-only" accepts are named beside), and the whole run,
 #    file by file, takes at most half of iverilog's time; the CE tests that iverilog refuses
 #    with a syntax error and mixcomp refuses with one too are refused at the same line.
 #   bench/verilog_frontend.sh [mixcomp] [corpus-folder]
@@ -174,6 +175,7 @@ known() {
 cd "$corpus"
 accepted=0
 listed=0
+verilator_accepts=""
 : >"$work/accepted"
 tests=$(grep -v '^#' regress-vlg.list | awk 'NF >= 3 { split($2, type, ","); if (type[1] == "normal" || type[1] == "CO" || type[1] == "CN") print $1 }')
 for name in $tests; do
@@ -191,12 +193,22 @@ for name in $tests; do
             echo "$name: listed ($reason), yet mixcomp accepts it"
             failed=1
         fi
+        # A second opinion on each refusal: the listed files Verilator takes as well.
+        if command -v verilator >/dev/null &&
+            verilator --lint-only -Wno-fatal -Wno-lint -Wno-style -Iivltests "$file" \
+                >/dev/null 2>&1; then
+            verilator_accepts="$verilator_accepts $name"
+        fi
     elif [ "$mixcomp_status" -ne 0 ]; then
         echo "$name: iverilog accepts it, mixcomp refuses it:"
         head -3 "$work/mixcomp.err"
         failed=1
     fi
 done
+
+if [ -n "$verilator_accepts" ]; then
+    echo "listed files that verilator --lint-only accepts too:$verilator_accepts"
+fi
 
 # The accepted files one by one, a whole pass of each tool timed at once, interleaved.
 pass() {
