@@ -329,6 +329,10 @@ void V2K_ScopeNode::setChecked(bool inChecked) {
     mScopeFlags = inChecked ? mScopeFlags | kChecked : mScopeFlags & ~kChecked;
 }
 
+void V2K_ScopeNode::setNamesItsBinding(bool inNames) {
+    mScopeFlags = inNames ? mScopeFlags | kNamesItsBinding : mScopeFlags & ~kNamesItsBinding;
+}
+
 V2K_Scope *V2K_ScopeNode::getScope() const {
     int index = scopeIndex();
     V2K_Object *scope = index >= 0 ? childOrNull(static_cast<size_t>(index)) : nullptr;

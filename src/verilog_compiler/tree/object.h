@@ -332,6 +332,11 @@ public:
     // The checked flag: set on a design unit that passed its library's operand check.
     bool isChecked() const { return (mScopeFlags & kChecked) != 0; }
     void setChecked(bool inChecked);
+    // The naming flag: set on a named block that its name's binding took as its declaration.
+    // Only such a block may reach the binding as it goes: the binding, going first, clears the
+    // block's name, but not that of a second block of the same name.
+    bool namesItsBinding() const { return (mScopeFlags & kNamesItsBinding) != 0; }
+    void setNamesItsBinding(bool inNames);
     V2K_Scope *getScope() const override;
     // The symbol table of the scope, or null.
     V2K_SymbolTable *getSymbolTable() const;
@@ -346,6 +351,7 @@ protected:
     virtual int scopeIndex() const = 0;
 
     static constexpr uint32_t kChecked = 1u << 0;
+    static constexpr uint32_t kNamesItsBinding = 1u << 1;
     uint32_t mScopeFlags = 0;
 };
 

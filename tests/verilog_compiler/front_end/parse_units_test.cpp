@@ -135,10 +135,13 @@ TEST_F(Units, NamesTakenTwiceAreErrors) {
         int mLine;
         const char *mName;
     };
+    // The second block of a name outlives the name's binding when the tree goes (the sanitizer
+    // build checks it).
     const T_Case cases[] = {
         {"module m; endmodule\n\nmodule m; endmodule\n", 3, "m"},
         {"module m;\n  task t; ; endtask\n  task t; ; endtask\nendmodule\n", 3, "t"},
         {"module m;\n  initial begin : b end\n  initial begin : b end\nendmodule\n", 3, "b"},
+        {"module m;\n  generate begin : g end\n  begin : g end endgenerate\nendmodule\n", 3, "g"},
         {"module m (.a(x), .a(y)); endmodule\n", 1, "a"},
     };
     for (const T_Case &item : cases) {
