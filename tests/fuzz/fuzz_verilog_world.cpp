@@ -23,3 +23,10 @@ int32_t SERVICE_WritePrivateProfileSection(const char *, const char *, const cha
 int32_t SERVICE_WritePrivateProfileString(const char *, const char *, const char *, const char *) {
     return 1;
 }
+
+int32_t SERVICE_GetPrivateProfileString(const char *, const char *, const char *, char *outBuffer,
+                                        int32_t inSize, const char *) {
+    if (outBuffer != nullptr && inSize > 0)
+        *outBuffer = '\0';
+    return 0;
+}

@@ -332,6 +332,21 @@ TEST_F(Session, TheAnalysisClearsTheDependencySectionOfTheFirstDesignFile) {
     EXPECT_NE(index.find("kept.vh=yes"), std::string::npos) << index;
 }
 
+TEST_F(Session, AnIndexWithoutEntriesForTheDesignFileIsLeftUntouched) {
+    std::string first = mDir / "first.v";
+    writeFile(first, "module first; endmodule\n");
+    VERILOG_SetIndexPaths(mDir.path().c_str(), "circuit");
+    // Without a section for the file, and with an empty one.
+    for (const std::string &kept :
+         {std::string("[other.v]\nkept.vh=yes\n"), "[" + first + "]\n[other.v]\nkept.vh=yes\n"}) {
+        writeFile(mDir / "circuit.dep", kept);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(analyse({first}), 1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(readFile(mDir / "circuit.dep"), kept);
+    }
+}
+
 TEST_F(Session, CheckSourceFileTellsRegularFilesApart) {
     writeFile(mDir / "a.v", "");
     struct Case {
