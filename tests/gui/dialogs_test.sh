@@ -6,7 +6,7 @@
 # then the toolbars, a trace colour chosen in the Viewer preferences, printing with the kept
 # page set-up (colour and full size, then grey and half size), a command that is not available,
 # and the client area scrolled to a document that the shrunk main window hides. Run inside
-# xvfb-run: dialogs_test.sh <korva> <pixel_probe> <art_dump> <scratch>
+# on a virtual display (on_display.sh): dialogs_test.sh <korva> <pixel_probe> <art_dump> <scratch>
 set -eu
 built=$1
 probe=$2

@@ -4,7 +4,7 @@
 # value found and replaced and the unsaved netlist run (saved, reloaded, drawn with the new
 # time constant), a Latin-1 file with CR LF line ends saved byte for byte after a typed
 # character, Replace All, and a long text printed page by page. Every wait is on a condition.
-# Run inside xvfb-run: editors_test.sh <korva> <pixel_probe> <scratch>
+# Run on a virtual display (on_display.sh): editors_test.sh <korva> <pixel_probe> <scratch>
 set -eu
 korva=$1
 probe=$2

@@ -4,7 +4,7 @@
 # and its -3 dB and -45 degree points where the scales put them. A run the user makes longer at
 # its end goes on to its new end time. A paused run keeps its window
 # and writes what a batch run writes; the operating-point monitor lists its values. The frame
-# lines (colour 0) give the waveform area and the bands. Run inside xvfb-run:
+# lines (colour 0) give the waveform area and the bands. Run on a virtual display (on_display.sh):
 #   viewer_test.sh <korva> <pixel_probe> <scratch>
 set -eu
 korva=$1

@@ -4,13 +4,11 @@
 #include "kernel/shell/crossprobe.h"
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,13 +25,11 @@
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "korva/z3av.h"
+#include "platform/ipc.h"
 #include "platform/registry.h"
 #include "platform/windowing.h"
 
 namespace {
-
-// The largest command text accepted from a socket.
-constexpr uint32_t kCrossProbeMaxText = 64 * 1024;
 
 // Words are separated by blanks, double quotes and "=".
 std::vector<std::string> crossprobe_Words(const std::string &inText) {
@@ -161,28 +157,14 @@ int16_t crossprobe_ReadRegistry() {
 }
 
 int crossprobe_OpenSocket() {
-    const char *runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] != '/') {
-        KORVA_Error("cross-probing is off: XDG_RUNTIME_DIR does not name the user's runtime "
-                    "directory\n");
+    std::string path;
+    std::string reason;
+    if (!platform_CopyDataSocketPath("crossprobe", path, reason)) {
+        KORVA_Error("cross-probing is off: %s\n", reason.c_str());
         return -1;
     }
-    std::string directory = std::string(runtime) + "/korva";
-    mkdir(directory.c_str(), 0700);
-    struct stat status;
-    if (lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != getuid() || (status.st_mode & 0077) != 0) {
-        KORVA_Error("cross-probing is off: '%s' is not a directory that only you may enter\n",
-                    directory.c_str());
-        return -1;
-    }
-    std::string path = directory + "/crossprobe";
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        KORVA_Error("cross-probing is off: the socket path '%s' is too long\n", path.c_str());
-        return -1;
-    }
     memcpy(address.sun_path, path.c_str(), path.size() + 1);
     int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     unlink(path.c_str());
@@ -218,7 +200,7 @@ int16_t crossprobe_Serve(int inConnection, uid_t inOwner) {
     uint32_t tag = 0;
     uint32_t length = 0;
     if (!crossprobe_ReadNumber(inConnection, &tag) ||
-        !crossprobe_ReadNumber(inConnection, &length) || length > kCrossProbeMaxText)
+        !crossprobe_ReadNumber(inConnection, &length) || length > kCopyDataMaximum)
         return 0;
     std::vector<char> text(length);
     if (!crossprobe_ReadAll(inConnection, text.data(), length))

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "kernel/results/output.h"
 #include "kernel/shell/crossprobe.h"
@@ -20,6 +21,7 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "korva/shell.h"
+#include "platform/ipc.h"
 #include "platform/registry.h"
 #include "platform/windowing.h"
 #include "support/recording_canvas.h"
@@ -135,6 +137,35 @@ TEST_F(CrossProbe, TheListeningSocketLiesInADirectoryOnlyTheUserEnters) {
     EXPECT_EQ(read(peer, answer, 4), 4);
     EXPECT_EQ(answer[0], 1);
     close(peer);
+    close(listening);
+}
+
+// The platform's sender, as the schematic tools use it, waits for the kernel's answer.
+TEST_F(CrossProbe, APlatformSenderGetsTheKernelsAnswer) {
+    ScratchDir runtime;
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path());
+    int listening = crossprobe_OpenSocket();
+    ASSERT_GE(listening, 0);
+    uint32_t answer = 7;
+    std::string reason;
+    T_CopyDataResult result = COPYDATA_FAILED;
+    std::thread sender([&] {
+        result = platform_SendCopyData(
+            "crossprobe", kCrossProbeTag,
+            "load_command pathname=" + mDir.path() + " filename=calc.cir", answer, reason);
+    });
+    CaptureStdout();
+    int16_t served = -1;
+    for (int tries = 0; tries < 1000 && served == -1; tries++) {
+        served = crossprobe_ReceiveOne(listening);
+        if (served == -1)
+            usleep(5000);
+    }
+    GetCapturedStdout();
+    sender.join();
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(result, COPYDATA_ANSWERED) << reason;
+    EXPECT_EQ(answer, 1u);
     close(listening);
 }
 
