@@ -2,10 +2,14 @@
 
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -343,21 +347,32 @@ int16_t platform_WriteProfileString(const char *inSection, const char *inKey, co
     if (inSection == nullptr || inFile == nullptr)
         return 0;
     std::string path = platform_ProfilePath(inFile);
-    T_IniFile file;
-    if (!platform_IniLoad(path, file))
-        return 0;
-    bool changed = true;
-    if (inKey == nullptr)
-        changed = platform_IniDeleteSection(file, inSection);
-    else if (inValue == nullptr)
-        changed = platform_IniDeleteKey(file, inSection, inKey);
-    else
-        platform_IniSetValue(file, inSection, inKey, inValue);
-    if (!changed)
-        return 1;
     if (platform_IsBareName(inFile) && !platform_CreateDirectories(platform_GetConfigDir()))
         return 0;
-    return platform_IniSave(path, file) ? 1 : 0;
+    // Programs of a session share their setting files: the read, change and replacement happen
+    // under a lock on the folder, so one program's write never drops another's.
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int lock = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    T_IniFile file;
+    bool written = false;
+    if (platform_IniLoad(path, file)) {
+        bool changed = true;
+        std::string current;
+        if (inKey == nullptr)
+            changed = platform_IniDeleteSection(file, inSection);
+        else if (inValue == nullptr)
+            changed = platform_IniDeleteKey(file, inSection, inKey);
+        else if (platform_IniFindValue(file, inSection, inKey, current) && current == inValue)
+            changed = false;
+        else
+            platform_IniSetValue(file, inSection, inKey, inValue);
+        written = !changed || platform_IniSave(path, file);
+    }
+    if (lock >= 0)
+        close(lock);
+    return written ? 1 : 0;
 }
 
 bool platform_ReadProfileSection(const char *inSection, const char *inFile,

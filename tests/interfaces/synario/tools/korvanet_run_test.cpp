@@ -78,6 +78,7 @@ TEST_F(KorvanetRun, DesignFaultsLeaveThePatternFileAsItWas) {
     EXPECT_EQ(netlist("divider", "[Defaults]\nspice=yes\nopen_config_dialog=no\nadd_global=yes\n"),
               1);
     std::string text = readFile(design(".nsx"));
+    ASSERT_GE(text.size(), 12u) << mMessages;
     EXPECT_EQ(text.substr(text.size() - 12), "\n// 2 errors") << text;
     EXPECT_NE(mMessages.find("Errors occurred ; please check file " + design(".nsx")),
               std::string::npos)
