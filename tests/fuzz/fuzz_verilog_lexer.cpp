@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "korva/services.h"
-#include "verilog_compiler/front_end/command_file.h"
+#include "fuzz_verilog_world.h"
 #include "verilog_compiler/front_end/lexer.h"
 #include "verilog_compiler/front_end/preprocessor.h"
 #include "verilog_compiler/front_end/session.h"
@@ -22,9 +21,6 @@ namespace {
 const std::string sDir = "/tmp/korva-fuzz-verilog-" + std::to_string(getpid());
 const std::string sDesign = sDir + "/top.v";
 const std::string sInclude = sDir + "/a.vh";
-
-// A scanner's fatal error: the program ends with exit code 2, here the input ends.
-struct T_ScannerFatal {};
 
 // Token counts beyond this are the expansions of macros that multiply, not lexer work.
 constexpr long kMaxTokens = 1L << 20;
@@ -38,21 +34,6 @@ bool fuzz_Write(const std::string &inPath, const uint8_t *inData, size_t inSize)
 }
 
 } // namespace
-
-void V2K_ScannerFatalError(const char *) {
-    throw T_ScannerFatal();
-}
-
-// No command files, and no dependency index.
-int V2K_ReadCommandFile(FILE *, V2K_PtrArray *) {
-    return 0;
-}
-int32_t SERVICE_WritePrivateProfileSection(const char *, const char *, const char *) {
-    return 1;
-}
-int32_t SERVICE_WritePrivateProfileString(const char *, const char *, const char *, const char *) {
-    return 1;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *inData, size_t inSize) {
     if (inSize == 0)

@@ -145,9 +145,10 @@ TEST_F(Mixcomp, TheKernelsCommandLine) {
     // absolute path, lists every file it included, at any depth, by absolute path.
     EXPECT_EQ(readFile(output + "/c.dep"), "[other.v]\nkept.vh=yes\n[" + source + "]\n" + work() +
                                                "/a.vh=yes\n" + work() + "/inc/b.vh=yes\n");
-    // No parser yet: the run fails and says so.
+    // The analysis passes; no code generator yet: the build fails and says so.
+    EXPECT_EQ(result.mErr.find("ERROR: unable to analyse"), std::string::npos) << result.mErr;
     EXPECT_EQ(result.mStatus, 1);
-    EXPECT_NE(result.mErr.find("ERROR: unable to analyse the design file\n"), std::string::npos);
+    EXPECT_NE(result.mErr.find("ERROR: unable to build the design"), std::string::npos);
 }
 
 TEST_F(Mixcomp, PreprocessingListsTheTokensAsScanned) {

@@ -115,12 +115,16 @@ int V2K_Session::queueDesignArguments(int inCount, const char *const *inArgument
     mFilesLeft = static_cast<int32_t>(mSourceList->count());
 
     // Each design file of the list gets a fresh section for the files it includes: the
-    // kernel looks it up by the file's absolute path.
+    // kernel looks it up by the file's absolute path. A section that lists nothing is left as
+    // it is, and the index file untouched.
     const char *index = VERILOG_DependencyIndexPath();
     for (size_t i = 0; *index != '\0' && i < mSourceList->count(); i++) {
         auto file = static_cast<int32_t>(reinterpret_cast<intptr_t>(mSourceList->at(i)));
         std::string path;
-        if (platform_MakeAbsolute(mFileNames->name(file), path))
+        char listed[4];
+        if (platform_MakeAbsolute(mFileNames->name(file), path) &&
+            SERVICE_GetPrivateProfileString(path.c_str(), nullptr, "", listed, sizeof listed,
+                                            index) > 0)
             SERVICE_WritePrivateProfileSection(path.c_str(), "", index);
     }
     return 1;

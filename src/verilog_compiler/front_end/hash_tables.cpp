@@ -44,10 +44,15 @@ V2K_HashTable::~V2K_HashTable() {
     clear();
 }
 
-void *V2K_HashTable::allocate(size_t inSize) const {
-    if (mStorage == V2K_TableStorage::COMPILER)
-        return V2K_Malloc(inSize);
-    void *block = malloc(inSize);
+void *V2K_HashTable::allocate(size_t inSize, bool inZeroed) const {
+    if (mStorage == V2K_TableStorage::COMPILER) {
+        void *block = V2K_Malloc(inSize);
+        if (inZeroed)
+            memset(block, 0, inSize);
+        return block;
+    }
+    // The system heap hands out large zeroed blocks untouched: their pages are taken on use.
+    void *block = inZeroed ? calloc(1, inSize) : malloc(inSize);
     if (block == nullptr)
         V2K_OutOfMemory();
     return block;
@@ -67,8 +72,8 @@ void V2K_HashTable::init(V2K_KeyEqual inEqual, V2K_KeyHash inHash, size_t inBuck
     mBucketCount = inBuckets > 0 ? inBuckets : 1;
     if (mBucketCount > SIZE_MAX / (kEntriesPerBucket * sizeof(V2K_HashEntry)))
         V2K_OutOfMemory();
-    mBuckets = static_cast<V2K_HashEntry **>(allocate(mBucketCount * sizeof(V2K_HashEntry *)));
-    memset(mBuckets, 0, mBucketCount * sizeof(V2K_HashEntry *));
+    mBuckets = static_cast<V2K_HashEntry **>(
+        allocate(mBucketCount * sizeof(V2K_HashEntry *), true));
     // Pool slots are cleared when they are first taken, so a large pool costs nothing until used.
     mPool = static_cast<V2K_HashEntry *>(
         allocate(mBucketCount * kEntriesPerBucket * sizeof(V2K_HashEntry)));
@@ -141,8 +146,8 @@ void V2K_HashTable::grow() {
     if (mBucketCount > (SIZE_MAX / (kEntriesPerBucket * sizeof(V2K_HashEntry)) - 1) / 2)
         V2K_OutOfMemory();
     mBucketCount = 2 * mBucketCount + 1;
-    mBuckets = static_cast<V2K_HashEntry **>(allocate(mBucketCount * sizeof(V2K_HashEntry *)));
-    memset(mBuckets, 0, mBucketCount * sizeof(V2K_HashEntry *));
+    mBuckets = static_cast<V2K_HashEntry **>(
+        allocate(mBucketCount * sizeof(V2K_HashEntry *), true));
     mPool = static_cast<V2K_HashEntry *>(
         allocate(mBucketCount * kEntriesPerBucket * sizeof(V2K_HashEntry)));
     for (size_t slot = 0; slot < oldSlots; slot++) {

@@ -72,7 +72,7 @@ private:
     bool isUsed(const V2K_HashEntry &inEntry) const;
     void grow();
     void link(V2K_HashEntry *inEntry, bool inBehindEqual);
-    void *allocate(size_t inSize) const;
+    void *allocate(size_t inSize, bool inZeroed = false) const;
     void release(void *inBlock) const;
     void detachIterators();
 

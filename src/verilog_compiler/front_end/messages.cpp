@@ -54,7 +54,8 @@ bool V2K_DebugEnabled() {
 }
 
 V2K_MessageCatalogue::V2K_MessageCatalogue(FILE *inStream1, FILE *inStream2)
-    : mStream1(inStream1), mStream2(inStream2), mTexts(V2K_IdentityEqual, V2K_IdentityHash, 1) {
+    : mStream1(inStream1), mStream2(inStream2),
+      mTexts(V2K_IdentityEqual, V2K_IdentityHash, kSlots) {
     size_t next = 0;
     for (int number = 0; number < kSlots; number++) {
         const char *text = nullptr;

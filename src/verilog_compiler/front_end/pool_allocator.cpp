@@ -3,6 +3,8 @@
 // A chunk is one system block: its bookkeeping, then 4096 blocks of one stride. The payload of
 // block i lies at blocks + i * stride (16-byte aligned) and its header byte just before it, in
 // the padding of the bookkeeping for block 0 and in the spare tail of block i - 1 for the others.
+// A block's header byte is written when the block is handed out, always with the class's size:
+// a new chunk's pages are touched only as its blocks are used.
 #include "verilog_compiler/front_end/pool_allocator.h"
 
 #include <cstdlib>
@@ -62,8 +64,6 @@ V2K_PoolChunk *V2K_PoolSizeClass::newChunk() {
     chunk->mScan = 0;
     memset(chunk->mBitmap, 0, sizeof chunk->mBitmap);
     chunk->mBlockArea = reinterpret_cast<uint8_t *>(chunk) + kChunkHeaderSpace - 1;
-    for (int i = 0; i < kBlocksPerChunk; i++)
-        chunk->mBlockArea[static_cast<size_t>(i) * mStride] = static_cast<uint8_t>(mPayloadSize);
     chunk->mNext = mChunks;
     mChunks = chunk;
     return chunk;
@@ -85,7 +85,9 @@ void *V2K_PoolSizeClass::allocate() {
     chunk->mBitmap[chunk->mScan] = static_cast<uint8_t>(bits | (1u << bit));
     chunk->mUsed++;
     size_t block = static_cast<size_t>(chunk->mScan) * 8 + static_cast<size_t>(bit);
-    return chunk->mBlockArea + block * mStride + 1;
+    uint8_t *header = chunk->mBlockArea + block * mStride;
+    *header = static_cast<uint8_t>(mPayloadSize);
+    return header + 1;
 }
 
 V2K_PoolChunk *V2K_PoolSizeClass::chunkHolding(const uint8_t *inHeader,

@@ -192,6 +192,9 @@ public:
     bool isAutomatic() const { return child(0) != nullptr; }
     V2K_Object *getPorts() const { return child(nameIndex() + 1); }
     V2K_Object *getAttributes() const override { return child(nameIndex() + 2); }
+    void setAttributes(V2K_Object *inAttributes) override {
+        replaceChild(inAttributes, nameIndex() + 2);
+    }
     V2K_Object *getDeclarations() const { return child(nameIndex() + 3); }
     V2K_Object *getBody() const { return child(nameIndex() + 4); }
 

@@ -865,35 +865,10 @@ V2K_Object *copy_Members(const V2K_Node *inNode, V2K_CopyMap *ioMap) {
         copy = factory.createAnalogEventExpr(m.take(0), m.take(1));
         break;
     default:
-        if (inNode->isUnaryOperator()) {
-            using Creator = V2K_UnaryOp *(V2K_NodeFactory::*)(V2K_Object *, V2K_Object *);
-            static const Creator kUnary[] = {
-                &V2K_NodeFactory::createUnaryAdd,     &V2K_NodeFactory::createUnarySub,
-                &V2K_NodeFactory::createUnaryLognot,  &V2K_NodeFactory::createUnaryBitnot,
-                &V2K_NodeFactory::createUnaryBitand,  &V2K_NodeFactory::createUnaryBitor,
-                &V2K_NodeFactory::createUnaryBitnand, &V2K_NodeFactory::createUnaryBitnor,
-                &V2K_NodeFactory::createUnaryBitxnor, &V2K_NodeFactory::createUnaryBitxor,
-            };
-            copy = (factory.*kUnary[kind - V2K_UNARY_ADD])(m.take(1), m.take(0));
-        } else if (inNode->isBinaryOperator()) {
-            using Creator =
-                V2K_BinaryOp *(V2K_NodeFactory::*)(V2K_Object *, V2K_Object *, V2K_Object *);
-            static const Creator kBinary[] = {
-                &V2K_NodeFactory::createAdd,          &V2K_NodeFactory::createSub,
-                &V2K_NodeFactory::createMul,          &V2K_NodeFactory::createDiv,
-                &V2K_NodeFactory::createMod,          &V2K_NodeFactory::createExp,
-                &V2K_NodeFactory::createLogequality,  &V2K_NodeFactory::createLoginequality,
-                &V2K_NodeFactory::createCaseequality, &V2K_NodeFactory::createCaseinequality,
-                &V2K_NodeFactory::createLogand,       &V2K_NodeFactory::createLogor,
-                &V2K_NodeFactory::createBitxnor,      &V2K_NodeFactory::createBitxor,
-                &V2K_NodeFactory::createBitand,       &V2K_NodeFactory::createBitor,
-                &V2K_NodeFactory::createLt,           &V2K_NodeFactory::createGt,
-                &V2K_NodeFactory::createLeq,          &V2K_NodeFactory::createGeq,
-                &V2K_NodeFactory::createLshift,       &V2K_NodeFactory::createAlshift,
-                &V2K_NodeFactory::createRshift,       &V2K_NodeFactory::createArshift,
-            };
-            copy = (factory.*kBinary[kind - V2K_ADD])(m.take(0), m.take(2), m.take(1));
-        }
+        if (inNode->isUnaryOperator())
+            copy = factory.createUnaryOperator(kind, m.take(1), m.take(0));
+        else if (inNode->isBinaryOperator())
+            copy = factory.createBinaryOperator(kind, m.take(0), m.take(2), m.take(1));
         break;
     }
     if (copy == nullptr) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "verilog_compiler/front_end/messages.h"
 #include "verilog_compiler/front_end/session.h"
@@ -188,9 +189,11 @@ char *evaluation_RealBits(double inValue, int32_t inWidth) {
 char *evaluation_Negated(char *ioBits) {
     char *negated = V2K_BitsNegate(ioBits);
     V2K_Free(ioBits);
-    char *result = V2K_StrDup(negated + 1);
-    V2K_Free(negated);
-    return result;
+    // The negation is one bit wider than its operand: its first bit goes.
+    size_t length = strlen(negated);
+    if (length > 0)
+        memmove(negated, negated + 1, length);
+    return negated;
 }
 
 V2K_ConstValue *evaluation_DivisionByZero(const V2K_Object *inNode) {

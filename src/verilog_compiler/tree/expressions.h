@@ -179,6 +179,7 @@ public:
     int kind() const override { return V2K_TASK_CALL; }
     V2K_Object *getArguments() const override { return child(2); }
     V2K_Object *getAttributes() const override { return child(1); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
 
 // System and PLA calls name the callee with a V2K_NAME.
@@ -209,6 +210,7 @@ public:
     int kind() const override { return V2K_SYS_TASK_CALL; }
     V2K_Object *getArguments() const override { return child(2); }
     V2K_Object *getAttributes() const override { return child(3); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 3); }
 };
 
 // Children: name, arguments, attributes.
@@ -219,6 +221,7 @@ public:
     int kind() const override { return V2K_PLA_SYS_TASK_CALL; }
     V2K_Object *getArguments() const override { return child(1); }
     V2K_Object *getAttributes() const override { return child(2); }
+    void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
 };
 
 // The Verilog-AMS calls named by a function keyword code; one child, the arguments.

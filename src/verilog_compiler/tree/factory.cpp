@@ -2,8 +2,45 @@
 // tree's allocator.
 #include "verilog_compiler/tree/factory.h"
 
+#include <iterator>
+
 #include "verilog_compiler/front_end/pool_allocator.h"
 #include "verilog_compiler/front_end/session.h"
+
+namespace {
+
+using T_UnaryCreator = V2K_UnaryOp *(V2K_NodeFactory::*)(V2K_Object *, V2K_Object *);
+using T_BinaryCreator = V2K_BinaryOp *(V2K_NodeFactory::*)(V2K_Object *, V2K_Object *,
+                                                           V2K_Object *);
+
+// The creators by kind, from V2K_UNARY_ADD on.
+constexpr T_UnaryCreator kUnaryCreators[] = {
+    &V2K_NodeFactory::createUnaryAdd,     &V2K_NodeFactory::createUnarySub,
+    &V2K_NodeFactory::createUnaryLognot,  &V2K_NodeFactory::createUnaryBitnot,
+    &V2K_NodeFactory::createUnaryBitand,  &V2K_NodeFactory::createUnaryBitor,
+    &V2K_NodeFactory::createUnaryBitnand, &V2K_NodeFactory::createUnaryBitnor,
+    &V2K_NodeFactory::createUnaryBitxnor, &V2K_NodeFactory::createUnaryBitxor,
+};
+static_assert(V2K_UNARY_BITXOR - V2K_UNARY_ADD + 1 == std::size(kUnaryCreators));
+
+// The creators by kind, from V2K_ADD on.
+constexpr T_BinaryCreator kBinaryCreators[] = {
+    &V2K_NodeFactory::createAdd,          &V2K_NodeFactory::createSub,
+    &V2K_NodeFactory::createMul,          &V2K_NodeFactory::createDiv,
+    &V2K_NodeFactory::createMod,          &V2K_NodeFactory::createExp,
+    &V2K_NodeFactory::createLogequality,  &V2K_NodeFactory::createLoginequality,
+    &V2K_NodeFactory::createCaseequality, &V2K_NodeFactory::createCaseinequality,
+    &V2K_NodeFactory::createLogand,       &V2K_NodeFactory::createLogor,
+    &V2K_NodeFactory::createBitxnor,      &V2K_NodeFactory::createBitxor,
+    &V2K_NodeFactory::createBitand,       &V2K_NodeFactory::createBitor,
+    &V2K_NodeFactory::createLt,           &V2K_NodeFactory::createGt,
+    &V2K_NodeFactory::createLeq,          &V2K_NodeFactory::createGeq,
+    &V2K_NodeFactory::createLshift,       &V2K_NodeFactory::createAlshift,
+    &V2K_NodeFactory::createRshift,       &V2K_NodeFactory::createArshift,
+};
+static_assert(V2K_ARSHIFT - V2K_ADD + 1 == std::size(kBinaryCreators));
+
+} // namespace
 
 V2K_NodeFactory &V2K_Factory() {
     static V2K_NodeFactory sDefault;
@@ -1010,4 +1047,14 @@ V2K_BranchDeclItemInt *V2K_NodeFactory::createBranchDeclItemInt(V2K_Object *inFi
                                                                 V2K_Object *inSecond,
                                                                 V2K_Object *inName) {
     return new V2K_BranchDeclItemInt(inFirst, inSecond, inName);
+}
+
+V2K_UnaryOp *V2K_NodeFactory::createUnaryOperator(int inKind, V2K_Object *inOperand,
+                                                  V2K_Object *inAttributes) {
+    return (this->*kUnaryCreators[inKind - V2K_UNARY_ADD])(inOperand, inAttributes);
+}
+
+V2K_BinaryOp *V2K_NodeFactory::createBinaryOperator(int inKind, V2K_Object *inLeft,
+                                                    V2K_Object *inRight, V2K_Object *inAttributes) {
+    return (this->*kBinaryCreators[inKind - V2K_ADD])(inLeft, inRight, inAttributes);
 }

@@ -90,6 +90,11 @@ public:
                                        V2K_Object *inAttributes);
     virtual V2K_BinaryOp *createArshift(V2K_Object *inLeft, V2K_Object *inRight,
                                         V2K_Object *inAttributes);
+    // The unary operator of kind V2K_UNARY_ADD to V2K_UNARY_BITXOR, and the binary operator of
+    // kind V2K_ADD to V2K_ARSHIFT, through the creator of that kind.
+    V2K_UnaryOp *createUnaryOperator(int inKind, V2K_Object *inOperand, V2K_Object *inAttributes);
+    V2K_BinaryOp *createBinaryOperator(int inKind, V2K_Object *inLeft, V2K_Object *inRight,
+                                       V2K_Object *inAttributes);
     virtual V2K_Lib *createLibrary(const char *inName);
     virtual V2K_Lib *createLibrary(const char *inName, V2K_Scope *inScope);
     virtual V2K_Lib *createLibraryOnDemand(const char *inName);

@@ -241,6 +241,15 @@ void V2K_Node::replaceChild(V2K_Object *inChild, size_t inIndex) {
     release(old);
 }
 
+V2K_Object *V2K_Node::takeChild(size_t inIndex) {
+    V2K_Object *item = childOrNull(inIndex);
+    if (item == nullptr)
+        return nullptr;
+    setChild(nullptr, inIndex);
+    item->mParent = nullptr;
+    return item;
+}
+
 V2K_Object *V2K_Node::childOrNull(size_t inIndex) const {
     return inIndex < childCount() ? child(inIndex) : nullptr;
 }
@@ -316,16 +325,12 @@ int V2K_ArrayNode::detach(V2K_Object *inChild) {
     return 0;
 }
 
-V2K_Object *V2K_ArrayNode::takeChild(size_t inIndex) {
-    V2K_Object *item = child(inIndex);
-    mChildren.set(nullptr, inIndex);
-    if (item != nullptr)
-        item->mParent = nullptr;
-    return item;
-}
-
 void V2K_ScopeNode::setChecked(bool inChecked) {
     mScopeFlags = inChecked ? mScopeFlags | kChecked : mScopeFlags & ~kChecked;
+}
+
+void V2K_ScopeNode::setNamesItsBinding(bool inNames) {
+    mScopeFlags = inNames ? mScopeFlags | kNamesItsBinding : mScopeFlags & ~kNamesItsBinding;
 }
 
 V2K_Scope *V2K_ScopeNode::getScope() const {

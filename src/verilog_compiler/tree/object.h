@@ -176,6 +176,11 @@ public:
     void setFileAndLine(const char *inName, int32_t inLine) override;
     void setLine(int32_t inLine) override;
     void copyLocation(const V2K_Object *inOther) override;
+    // The location from a file index of the session's file names and a line.
+    void setLocation(int32_t inFileIndex, int32_t inLine) {
+        mFileIndex = inFileIndex;
+        mLine = inLine;
+    }
     bool setMark(bool inMark) override;
     bool isMarked() const override { return (mNodeFlags & kMark) != 0; }
     bool hasTimingControl() const override { return (mNodeFlags & kTimingControl) != 0; }
@@ -188,6 +193,8 @@ public:
     virtual void setChild(V2K_Object *inChild, size_t inIndex) = 0;
     // As setChild, deleting the child it replaces.
     void replaceChild(V2K_Object *inChild, size_t inIndex);
+    // Empties the entry and clears the child's parent without deleting it; the child, or null.
+    V2K_Object *takeChild(size_t inIndex);
 
     V2K_Object *getChild0() const { return childOrNull(0); }
     V2K_Object *getChild1() const { return childOrNull(1); }
@@ -301,8 +308,6 @@ public:
     void append(V2K_Object *inChild);
     // Takes the child out of the array and clears its parent; 0 when it is not a child here.
     int detach(V2K_Object *inChild);
-    // Clears the entry and the child's parent without deleting it; the child, or null.
-    V2K_Object *takeChild(size_t inIndex);
 
 protected:
     friend class V2K_Object;
@@ -327,6 +332,11 @@ public:
     // The checked flag: set on a design unit that passed its library's operand check.
     bool isChecked() const { return (mScopeFlags & kChecked) != 0; }
     void setChecked(bool inChecked);
+    // The naming flag: set on a named block that its name's binding took as its declaration.
+    // Only such a block may reach the binding as it goes: the binding, going first, clears the
+    // block's name, but not that of a second block of the same name.
+    bool namesItsBinding() const { return (mScopeFlags & kNamesItsBinding) != 0; }
+    void setNamesItsBinding(bool inNames);
     V2K_Scope *getScope() const override;
     // The symbol table of the scope, or null.
     V2K_SymbolTable *getSymbolTable() const;
@@ -341,6 +351,7 @@ protected:
     virtual int scopeIndex() const = 0;
 
     static constexpr uint32_t kChecked = 1u << 0;
+    static constexpr uint32_t kNamesItsBinding = 1u << 1;
     uint32_t mScopeFlags = 0;
 };
 

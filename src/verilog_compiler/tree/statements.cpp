@@ -43,17 +43,20 @@ V2K_Initial::V2K_Initial(V2K_Object *inBody) {
     setMembers({V2K_WrapBody(inBody, line())});
 }
 
-void V2K_NameBlock(V2K_Node *inBlock) {
+void V2K_NameBlock(V2K_ScopeNode *inBlock) {
     V2K_Binding *binding = inBlock->getOperandBinding();
     if (binding == nullptr)
         return;
     if (binding->getDeclaration() == nullptr)
         binding->setDeclaration(inBlock);
+    inBlock->setNamesItsBinding(binding->getDeclaration() == inBlock);
     if (binding->bindingClass() == BC_UNRESOLVED)
         binding->setBindingClass(BC_NAMED_BLOCK);
 }
 
-void V2K_UnnameBlock(V2K_Node *inBlock) {
+void V2K_UnnameBlock(V2K_ScopeNode *inBlock) {
+    if (!inBlock->namesItsBinding())
+        return;
     V2K_Binding *binding = inBlock->getOperandBinding();
     if (binding != nullptr && binding->getDeclaration() == inBlock)
         binding->setDeclaration(nullptr);

@@ -132,9 +132,9 @@ protected:
 };
 
 // A named block's binding takes the block as its declaration and becomes a named block.
-void V2K_NameBlock(V2K_Node *inBlock);
+void V2K_NameBlock(V2K_ScopeNode *inBlock);
 // The block is going: its bound name forgets it.
-void V2K_UnnameBlock(V2K_Node *inBlock);
+void V2K_UnnameBlock(V2K_ScopeNode *inBlock);
 // The name's binding is going: the block's name id keeps only the name.
 void V2K_DetachBlockName(V2K_Node *inBlock);
 

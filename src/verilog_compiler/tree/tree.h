@@ -16,6 +16,7 @@
 #include "verilog_compiler/tree/module_items.h"
 #include "verilog_compiler/tree/modules.h"
 #include "verilog_compiler/tree/object.h"
+#include "verilog_compiler/tree/reference_checks.h"
 #include "verilog_compiler/tree/sizing.h"
 #include "verilog_compiler/tree/statements.h"
 #include "verilog_compiler/tree/symbol_table.h"

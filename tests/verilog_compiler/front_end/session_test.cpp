@@ -323,16 +323,28 @@ TEST_F(Session, TheAnalysisClearsTheDependencySectionOfTheFirstDesignFile) {
     writeFile(mDir / "circuit.dep", "[" + first + "]\nold.vh=yes\n[other.v]\nkept.vh=yes\n");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    // Until the parser exists the parse fails, after the design file was queued and named.
-    EXPECT_EQ(analyse({first}), 0);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Analysing design file " + first + "\n... parsing checks failed\n");
-    EXPECT_NE(err.find("ERROR: "), std::string::npos);
+    EXPECT_EQ(analyse({first}), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Analysing design file " + first + "\n");
     std::string index = readFile(mDir / "circuit.dep");
     EXPECT_EQ(index.find("old.vh"), std::string::npos) << index;
     EXPECT_NE(index.find("[" + first + "]"), std::string::npos) << index;
     EXPECT_NE(index.find("kept.vh=yes"), std::string::npos) << index;
+}
+
+TEST_F(Session, AnIndexWithoutEntriesForTheDesignFileIsLeftUntouched) {
+    std::string first = mDir / "first.v";
+    writeFile(first, "module first; endmodule\n");
+    VERILOG_SetIndexPaths(mDir.path().c_str(), "circuit");
+    // Without a section for the file, and with an empty one.
+    for (const std::string &kept :
+         {std::string("[other.v]\nkept.vh=yes\n"), "[" + first + "]\n[other.v]\nkept.vh=yes\n"}) {
+        writeFile(mDir / "circuit.dep", kept);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(analyse({first}), 1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(readFile(mDir / "circuit.dep"), kept);
+    }
 }
 
 TEST_F(Session, CheckSourceFileTellsRegularFilesApart) {

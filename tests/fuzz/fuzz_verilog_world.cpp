@@ -1,0 +1,32 @@
+// What the Verilog front end calls outside itself, for the fuzz targets that drive it: a
+// scanner's fatal error ends the input instead of the process, and there are no command files
+// and no dependency index.
+#include <cstdint>
+#include <cstdio>
+
+#include "fuzz_verilog_world.h"
+#include "korva/services.h"
+#include "verilog_compiler/front_end/command_file.h"
+
+void V2K_ScannerFatalError(const char *) {
+    throw T_ScannerFatal();
+}
+
+int V2K_ReadCommandFile(FILE *, V2K_PtrArray *) {
+    return 0;
+}
+
+int32_t SERVICE_WritePrivateProfileSection(const char *, const char *, const char *) {
+    return 1;
+}
+
+int32_t SERVICE_WritePrivateProfileString(const char *, const char *, const char *, const char *) {
+    return 1;
+}
+
+int32_t SERVICE_GetPrivateProfileString(const char *, const char *, const char *, char *outBuffer,
+                                        int32_t inSize, const char *) {
+    if (outBuffer != nullptr && inSize > 0)
+        *outBuffer = '\0';
+    return 0;
+}
