@@ -414,6 +414,45 @@ void GuiCanvas::invertRect(const T_Rect &inRect) {
     touched(left, top, right, bottom);
 }
 
+bool GuiCanvas::copyPixels(const T_Rect &inRect, uint32_t *ioPixels, bool inWrite) {
+    wxRect2DDouble box = visible(0.0);
+    int width = inRect.mRight - inRect.mLeft;
+    int height = inRect.mBottom - inRect.mTop;
+    if (width <= 0 || height <= 0 || inRect.mLeft < box.m_x || inRect.mTop < box.m_y ||
+        inRect.mRight > box.GetRight() || inRect.mBottom > box.GetBottom())
+        return false;
+    if (mGc != nullptr)
+        mGc->Flush();
+    size_t count = static_cast<size_t>(width) * height;
+    if (!inWrite) {
+        wxRect part(inRect.mLeft, inRect.mTop, width, height);
+        wxBitmap pixels = mDc.GetAsBitmap(&part);
+        if (!pixels.IsOk())
+            return false;
+        wxImage image = pixels.ConvertToImage();
+        const unsigned char *rgb = image.GetData();
+        for (size_t i = 0; i < count; i++)
+            ioPixels[i] =
+                rgb[3 * i] | rgb[3 * i + 1] << 8 | static_cast<uint32_t>(rgb[3 * i + 2]) << 16;
+        return true;
+    }
+    wxImage image(width, height, false);
+    unsigned char *rgb = image.GetData();
+    for (size_t i = 0; i < count; i++) {
+        rgb[3 * i] = static_cast<unsigned char>(ioPixels[i] & 0xFF);
+        rgb[3 * i + 1] = static_cast<unsigned char>(ioPixels[i] >> 8 & 0xFF);
+        rgb[3 * i + 2] = static_cast<unsigned char>(ioPixels[i] >> 16 & 0xFF);
+    }
+    wxBitmap restored(image);
+    claimClip();
+    if (mGc != nullptr)
+        mGc->DrawBitmap(restored, inRect.mLeft, inRect.mTop, width, height);
+    else
+        mDc.DrawBitmap(restored, inRect.mLeft, inRect.mTop);
+    touched(inRect.mLeft, inRect.mTop, inRect.mRight, inRect.mBottom);
+    return true;
+}
+
 void GuiCanvas::drawRectangle(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom) {
     if (!mXor) {
         T_Rect inside = {inLeft + 1, inTop + 1, inRight - 1, inBottom - 1};
@@ -606,6 +645,10 @@ void gui_FillRect(void *inCanvas, const T_Rect *inRect, uint32_t inColor) {
 
 void gui_InvertRect(void *inCanvas, const T_Rect *inRect) {
     canvasOf(inCanvas)->invertRect(*inRect);
+}
+
+int gui_CopyImagePixels(void *inCanvas, const T_Rect *inRect, uint32_t *ioPixels, int inWrite) {
+    return canvasOf(inCanvas)->copyPixels(*inRect, ioPixels, inWrite != 0) ? 1 : 0;
 }
 
 void gui_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText) {

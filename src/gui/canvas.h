@@ -53,6 +53,9 @@ public:
     void fillRect(const T_Rect &inRect, uint32_t inColor);
     // Every channel of every pixel inside the rectangle and the clips becomes 255 minus itself.
     void invertRect(const T_Rect &inRect);
+    // The rectangle's pixels out of the surface (inWrite false) or back into it; false when it
+    // does not lie wholly inside the surface or the surface cannot be read.
+    bool copyPixels(const T_Rect &inRect, uint32_t *ioPixels, bool inWrite);
     // The pen's outline alone, right and bottom exclusive.
     void drawFrame(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom);
     void drawText(int32_t inX, int32_t inY, const char *inText);
@@ -130,3 +133,4 @@ void gui_DrawEllipse(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t inRi
 void gui_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCount);
 void gui_FillRect(void *inCanvas, const T_Rect *inRect, uint32_t inColor);
 void gui_InvertRect(void *inCanvas, const T_Rect *inRect);
+int gui_CopyImagePixels(void *inCanvas, const T_Rect *inRect, uint32_t *ioPixels, int inWrite);

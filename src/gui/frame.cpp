@@ -599,6 +599,7 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_GetDialogSize,
     gui_PlaceDialog,
     gui_RaiseDialog,
+    gui_CopyImagePixels,
 };
 
 } // namespace

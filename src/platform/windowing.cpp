@@ -483,6 +483,16 @@ void platform_InvertRect(void *inCanvas, const T_Rect &inRect) {
         invert(inCanvas, &inRect);
 }
 
+int platform_ReadImagePixels(void *inCanvas, const T_Rect &inRect, uint32_t *outPixels) {
+    auto copy = entry(&T_WindowBackEnd::mCopyImagePixels);
+    return copy != nullptr ? copy(inCanvas, &inRect, outPixels, 0) : 0;
+}
+
+int platform_WriteImagePixels(void *inCanvas, const T_Rect &inRect, const uint32_t *inPixels) {
+    auto copy = entry(&T_WindowBackEnd::mCopyImagePixels);
+    return copy != nullptr ? copy(inCanvas, &inRect, const_cast<uint32_t *>(inPixels), 1) : 0;
+}
+
 void platform_SetMainWindowTitle(const char *inTitle) {
     if (auto set = entry(&T_WindowBackEnd::mSetMainWindowTitle))
         set(inTitle);

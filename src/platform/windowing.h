@@ -407,6 +407,11 @@ void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor);
 // Inverts every pixel of the rectangle within the clip (each colour channel c becomes 255 - c):
 // inverting twice gives the pixels back. Selection marks and grips are shown so.
 void platform_InvertRect(void *inCanvas, const T_Rect &inRect);
+// The pixels of a rectangle of the image, row by row (red | green << 8 | blue << 16), copied out
+// and put back: what lies under a figure that is drawn over the image and removed later. 0 when
+// the rectangle does not lie wholly inside the image or the surface cannot be read.
+int platform_ReadImagePixels(void *inCanvas, const T_Rect &inRect, uint32_t *outPixels);
+int platform_WriteImagePixels(void *inCanvas, const T_Rect &inRect, const uint32_t *inPixels);
 
 // Dialogs built from a table of controls. Control ids are the dialog's own: 1 (OK) is the
 // affirmative button, 2 (Cancel) the one the escape key and the close box press, whether or not
@@ -835,6 +840,8 @@ struct T_WindowBackEnd {
     void (*mGetDialogSize)(void *, int32_t *, int32_t *);
     void (*mPlaceDialog)(void *, int32_t, int32_t);
     void (*mRaiseDialog)(void *);
+    // inWrite 0 reads the rectangle's pixels, 1 puts them back.
+    int (*mCopyImagePixels)(void *, const T_Rect *, uint32_t *, int);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

@@ -187,6 +187,20 @@ public:
             sActive->record("invert " + point(inRect->mLeft, inRect->mTop) + " " +
                             point(inRect->mRight, inRect->mBottom));
         };
+        // Reads give pixels of the value 0xABCDEF; both directions are recorded.
+        mTable.mCopyImagePixels = [](void *, const T_Rect *inRect, uint32_t *ioPixels,
+                                     int inWrite) {
+            int32_t width = inRect->mRight - inRect->mLeft;
+            int32_t height = inRect->mBottom - inRect->mTop;
+            if (width <= 0 || height <= 0 || sActive->mRefusePixels)
+                return 0;
+            if (!inWrite)
+                std::fill(ioPixels, ioPixels + static_cast<size_t>(width) * height, 0xABCDEFu);
+            sActive->record(std::string(inWrite ? "restore " : "save ") +
+                            point(inRect->mLeft, inRect->mTop) + " " +
+                            point(inRect->mRight, inRect->mBottom));
+            return 1;
+        };
         mTable.mFillRect = [](void *inCanvas, const T_Rect *inRect, uint32_t inColor) {
             sActive->record(figure(canvas(inCanvas), "fill", inColor) + " " +
                             point(inRect->mLeft, inRect->mTop) + " " +
@@ -355,6 +369,7 @@ public:
     std::vector<RecordedDocument *> mDocuments;
     void *mActive = nullptr;
     int32_t mCursor = kCursorArrow;
+    bool mRefusePixels = false; // the surface cannot be read
     int32_t mMouseX = 0;
     int32_t mMouseY = 0;
     int mAbort = 0;

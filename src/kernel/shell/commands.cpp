@@ -22,6 +22,7 @@
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
+#include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/model.h"
 #include "korva/circuit.h"
 #include "korva/files.h"
@@ -675,6 +676,7 @@ void commands_ReadFrontWindow(T_MenuState &ioState) {
                              context->mXFrom > 0.0 && context->mXTo > 0.0;
     }
     ioState.mShowMarkers = context->mShowMarkers != 0;
+    ioState.mMagnetized = viewer_IsMagnetized() != 0;
     if (kind <= 0 || kind >= kTraceResultKinds)
         return;
     const ViewerTrace *current = nullptr;

@@ -35,9 +35,11 @@
 #include "kernel/viewer/directives.h"
 #include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/graphcmd.h"
+#include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/printing.h"
 #include "kernel/viewer/redraw.h"
+#include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
@@ -422,9 +424,28 @@ void dispatch_ShowEyeWindow() {
     platform_InvalidateDocument(window, nullptr);
 }
 
+// The magnetized cursor's commands on the front waveform window; 468 and 469 snap at the client
+// point packed into the position (popup menus give where they opened).
+void dispatch_MagnetizeCommand(int32_t inCommand, void *inFront, int32_t inPosition) {
+    ViewerWindowContext *context = viewer_GetWindowContext(inFront, 1);
+    if (context == nullptr)
+        return;
+    T_Point at = {static_cast<int16_t>(inPosition & 0xFFFF),
+                  static_cast<int16_t>((inPosition >> 16) & 0xFFFF)};
+    if (inCommand >= 463 && inCommand <= 466)
+        viewer_MagnetizeSelection(context->mKind, static_cast<int16_t>(inCommand - 463));
+    else if (inCommand == 467)
+        viewer_ResetMagnetize(context);
+    else if (inCommand == 468 || inCommand == 469)
+        viewer_TrackSnapCursor(context, &at, inCommand == 468, inCommand == 469);
+    else
+        viewer_StepReadoutDigits(inCommand == 470 ? 1 : -1);
+    viewer_ReleaseWindowContext(context, inFront);
+}
+
 // The waveform commands of the front waveform window: armed with their prompt, or run at once;
 // true when the command was one of them.
-bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
+bool dispatch_GraphCommand(int32_t inCommand, void *inFront, int32_t inPosition) {
     auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inFront));
     if (context == nullptr)
         return false;
@@ -495,6 +516,17 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
     case 344:
         viewer_SetJumpDirection(inFront, inCommand == 343);
         return true;
+    case 463:
+    case 464:
+    case 465:
+    case 466:
+    case 467:
+    case 468:
+    case 469:
+    case 470:
+    case 471:
+        dispatch_MagnetizeCommand(inCommand, inFront, inPosition);
+        return true;
     case 348:
         if (frame_CommandState(frame_CurrentMenuState(), 348).mEnabled) {
             gResultLists.mLogX[kind] = gResultLists.mLogX[kind] ? 0 : 1;
@@ -530,12 +562,12 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
 }
 
 // Carries the command out; false when it is none the dispatcher knows.
-bool dispatch_Execute(int32_t inCommand) {
+bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
     int32_t command = inCommand & 0xFFFF;
     void *front = platform_GetActiveDocument();
     if (editor_Record(front) != nullptr && dispatch_EditorCommand(command, front))
         return true;
-    if (frame_IsAnalysisWindow(front) && dispatch_GraphCommand(command, front))
+    if (frame_IsAnalysisWindow(front) && dispatch_GraphCommand(command, front, inPosition))
         return true;
     for (const T_AnalysisCommand &analysis : kAnalysisCommands) {
         if (command == analysis.mRun) {
@@ -723,8 +755,8 @@ bool dispatch_Execute(int32_t inCommand) {
 
 } // namespace
 
-int16_t frame_DispatchCommand(int32_t inCommand, int32_t) {
-    dispatch_Execute(inCommand);
+int16_t frame_DispatchCommand(int32_t inCommand, int32_t inPosition) {
+    dispatch_Execute(inCommand, inPosition);
     return 1;
 }
 
@@ -733,7 +765,7 @@ void frame_RunUserCommand(int32_t inCommand) {
     if (row != nullptr && !frame_CommandState(frame_CurrentMenuState(), inCommand).mEnabled)
         KORVA_SetMessageInPromptBar("\"%s\" is not available now",
                                     menu_StripText(row->mText).c_str());
-    else if (!dispatch_Execute(inCommand) && row != nullptr)
+    else if (!dispatch_Execute(inCommand, 0) && row != nullptr)
         KORVA_SetMessageInPromptBar("\"%s\" is not available in this release",
                                     menu_StripText(row->mText).c_str());
 }

@@ -41,6 +41,8 @@
 #include "kernel/solver/recovery.h"
 #include "kernel/solver/runs.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/sensitivity.h"
+#include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "korva/files.h"
@@ -69,7 +71,11 @@ void viewer_InitInteractive() {
     viewer_CreateFonts();
     viewer_ReadMemoryOption();
     viewer_LoadPopupMenus();
-    // STANDIN: the magnetized cursor's state is created here once it exists.
+    viewer_SetupMagnetize(1);
+    viewer_SetSensitivityNote([](const char *inName, double inX, char *outText, size_t inSize) {
+        if (gSession.mLoaded)
+            ac_SensitivityLabel(inName, inX, outText, inSize);
+    });
     std::string script = platform_JoinPath(KORVA_GetEtcDir(), "korva.tcl");
     tcl_EvalFile(script.c_str());
     KORVA_SetMessageInPromptBar("KORVA %d.%d.%d%s - mixed-signal circuit simulation", kReleaseMajor,
@@ -113,6 +119,7 @@ int16_t interactive_Start(int16_t inRunLoop) {
     frame_OpenCrossProbing();
     session_RunCommandLine();
     frame_MessageLoop();
+    viewer_SetupMagnetize(0);
     catalog_FreeLibraryList();
     return 0;
 }
@@ -364,6 +371,7 @@ void KORVA_FinalizePraxo(void *inContext) {
         free(inContext);
     }
     KORVA_Quit();
+    viewer_SetupMagnetize(0);
     catalog_FreeLibraryList();
     if (gBatchMode)
         console_Release();

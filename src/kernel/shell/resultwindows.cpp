@@ -13,6 +13,7 @@
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
+#include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
@@ -118,7 +119,10 @@ void analysisMouse(void *inWindow, int32_t inEvent, int32_t inX, int32_t inY, in
         viewer_HandleDoubleClick(inWindow, &point, inFlags);
         break;
     case kMouseMove:
-        // STANDIN: the magnetized cursor follows the mouse here once it exists.
+        if (ViewerWindowContext *context = viewer_GetWindowContext(inWindow, 1)) {
+            viewer_TrackSnapCursor(context, &point, 0, 0);
+            viewer_ReleaseWindowContext(context, inWindow);
+        }
         viewer_SetCommandCursor(inWindow);
         break;
     default:

@@ -17,6 +17,7 @@
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/directives.h"
 #include "kernel/viewer/eyejump.h"
+#include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
@@ -290,8 +291,11 @@ void commandReference(const T_GraphCommand &inRun, bool inShow) {
         for (int16_t graph : commandSelectedGraphs(kind))
             apply(graph, nullptr);
     }
-    // STANDIN: the magnetized traces read their data again here once the magnetized cursor
-    // exists.
+    if (ViewerTrace *trace = viewer_GetSelectedTrace(kind))
+        viewer_RemagnetizeTrace(kind, trace, -1);
+    else
+        for (int16_t graph : commandSelectedGraphs(kind))
+            viewer_RemagnetizeTrace(kind, nullptr, graph);
     viewer_UpdatePatternTraces(0);
     commandRedraw(inRun, -1);
 }
@@ -590,6 +594,7 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
         return;
     }
     T_GraphCommand run = {inWindow, context, kind};
+    viewer_EraseMagnetizeOverlay(context);
     bool press = inPoint != nullptr && !(inPoint->mX == -1 && inPoint->mY == -1);
     const T_Point *point = press ? inPoint : nullptr;
     bool picked = false;

@@ -10,6 +10,7 @@
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/graphcmd.h"
+#include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
@@ -260,10 +261,17 @@ int16_t viewer_HandleKey(void *inWindow, int32_t inKey) {
     int32_t areaTop = context->mClient.mTop + 2 * context->mLineHeight + 10;
     switch (inKey & 0xFF) {
     case 27:
-        // STANDIN: a second Escape in select mode also ends the magnetized cursor once it
-        // exists.
+        if (context->mCommand == kCommandSelect)
+            viewer_ResetMagnetize(context);
         viewer_EndCommand(context);
         break;
+    case 'L':
+    case 'M': {
+        T_Point at = {};
+        platform_GetMousePosition(inWindow, at.mX, at.mY);
+        viewer_TrackSnapCursor(context, &at, (inKey & 0xFF) == 'L', (inKey & 0xFF) == 'M');
+        break;
+    }
     case 37: {
         T_Point at = {context->mAreaLeft + 10, areaTop};
         viewer_ScrollByClick(inWindow, context, &at, 1);
@@ -313,6 +321,7 @@ void viewer_HandleDoubleClick(void *inWindow, const T_Point *inPoint, int32_t in
     ViewerWindowContext *context = viewer_GetWindowContext(inWindow, 1);
     if (context == nullptr)
         return;
+    viewer_EraseMagnetizeOverlay(context);
     switch (context->mCommand) {
     case 321:
     case 333:

@@ -1,4 +1,5 @@
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/magnetize.h"
 
 #include <cctype>
 #include <cstdio>
@@ -201,6 +202,7 @@ bool modelUnlink(int32_t inKind, const ViewerTrace *inTrace) {
 }
 
 void trace_FreeContents(ViewerTrace *ioTrace) {
+    magnetize_ReleaseTrace(ioTrace);
     free(ioTrace->mName);
     ioTrace->mName = nullptr;
     free(ioTrace->mBusSignals);
@@ -332,6 +334,7 @@ void viewer_DeleteTrace(int32_t inKind, ViewerTrace *ioTrace) {
 }
 
 void viewer_FreeAllGraphs() {
+    viewer_ResetMagnetize(nullptr);
     for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
         cosmetic_DeleteMatching(kind, nullptr, -1);
         while (ViewerTrace *trace = gResultLists.mTraces[kind])

@@ -91,15 +91,17 @@ struct ViewerTrace {
     int32_t mLastY;
     int32_t mLastLogic[2];
     T_KernelStream mSamples;
-    int64_t mSamplePos; // the magnetized cursor's state
-    double mSnapX;
-    double mSnapY;
+    int64_t mSamplePos;
+    // The magnetized cursor's arrays (malloc): the samples, the logic-level crossings and the
+    // characteristic points; mMagnetized while the trace takes part in the snap search.
+    double *mSnapX;
+    double *mSnapY;
     int32_t mSnapCount;
-    double mCrossX;
-    double mCrossY;
+    double *mCrossX;
+    double *mCrossY;
     int32_t mCrossCount;
-    double mPointX;
-    double mPointY;
+    double *mPointX;
+    double *mPointY;
     int32_t mPointCount;
     int16_t mMagnetized;
 };

@@ -9,6 +9,7 @@
 #include "kernel/shell/frame.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
+#include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
@@ -89,7 +90,7 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
 
 void viewer_RedrawWindow(void *inWindow, ViewerWindowContext *ioContext, int32_t inGraph) {
     platform_SetCursorShape(kCursorWait);
-    // STANDIN: the magnetized cursor's overlay is erased here once it exists.
+    viewer_EraseMagnetizeOverlay(ioContext);
     // The prompt the redraw replaced comes back when it is done.
     std::string prompt = frame_GetPromptBarText();
     KORVA_SetMessageInPromptBar("Please wait, or hit ESC to cancel redrawing...");
