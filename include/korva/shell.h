@@ -145,4 +145,23 @@ KORVA_EXPORT int32_t KORVA_GetFirstVisibleEditorLine(int32_t inWindow);
 
 KORVA_EXPORT int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddShow);
 
+/* Waveform windows. The front window's graph or trace (by name, without regard to case) is
+   selected; a graph index out of range changes nothing. */
+KORVA_EXPORT int32_t KORVA_SelectGraph(int32_t inGraphindex);
+KORVA_EXPORT int16_t KORVA_SelectSignal(const char *inTraceName);
+/* " minimum=... | xatminimum=... | maximum=... | xatmaximum=... | average=... | rms=... |
+   area=..." of the trace (or of the trace already selected) into a buffer of
+   KORVA_SIGNAL_STATISTICS_SIZE bytes; 1 when written, else 0 and "". */
+#define KORVA_SIGNAL_STATISTICS_SIZE 1024
+KORVA_EXPORT int16_t KORVA_GetSignalStatistics(const char *inTraceName, char *outInfos);
+/* The (x, y) points of an analog trace of a result kind: their count, or the first inSize of
+   them into the arrays given. 0 done, 1 when the trace is missing, not analog or empty. */
+KORVA_EXPORT int16_t KORVA_GetAnalogWaveformPointCount(int16_t inAnalysis, const char *inTraceName,
+                                                       int32_t *outNbPoints);
+KORVA_EXPORT int16_t KORVA_GetAnalogWaveformData(int16_t inAnalysis, const char *inTraceName,
+                                                 double *outXarray, double *outYarray,
+                                                 int32_t inSize);
+/* The selected trace's name (or the first trace of the first selected graph), "" when none. */
+KORVA_EXPORT const char *KORVA_GetSelectedSignalName(void);
+
 #endif
