@@ -439,7 +439,7 @@ void dispatch_MagnetizeCommand(int32_t inCommand, void *inFront, int32_t inPosit
     else if (inCommand == 468 || inCommand == 469)
         viewer_TrackSnapCursor(context, &at, inCommand == 468, inCommand == 469);
     else
-        viewer_StepReadoutDigits(inCommand == 470 ? 1 : -1);
+        viewer_ChangeReadoutDigits(inCommand == 470 ? 1 : -1);
     viewer_ReleaseWindowContext(context, inFront);
 }
 

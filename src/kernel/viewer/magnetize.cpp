@@ -338,7 +338,11 @@ void magnetize_ReleaseTrace(ViewerTrace *ioTrace) {
     magnetizeForget(ioTrace);
 }
 
-int16_t viewer_StepReadoutDigits(int16_t inDelta) {
+int16_t viewer_GetCurrentReadoutKind() {
+    return sMagnetize != nullptr ? static_cast<int16_t>(sMagnetize->mKind) : 0;
+}
+
+int16_t viewer_ChangeReadoutDigits(int32_t inDelta) {
     if (sMagnetize == nullptr)
         return 0;
     int32_t digits = sMagnetize->mDigits + inDelta;

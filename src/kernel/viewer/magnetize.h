@@ -60,8 +60,10 @@ int16_t viewer_RemagnetizeTrace(int32_t inKind, ViewerTrace *inTrace, int16_t in
 int16_t viewer_ResetMagnetize(ViewerWindowContext *ioContext);
 // A trace is being freed: its arrays go and it no longer counts.
 void magnetize_ReleaseTrace(ViewerTrace *ioTrace);
-// Commands 470 (+1) and 471 (-1): 1 when the digits changed, kept within 2 to 11.
-int16_t viewer_StepReadoutDigits(int16_t inDelta);
+// The readout the shell reads: its result kind (0 when none), and commands 470 (+1) and 471
+// (-1) on its digits: 1 when they changed, kept within 2 to 11.
+int16_t viewer_GetCurrentReadoutKind();
+int16_t viewer_ChangeReadoutDigits(int32_t inDelta);
 
 // The snapping step at a client point, with the origin request (key L, command 468) or the
 // marker request (key M, command 469); 1 when a point was snapped and drawn.

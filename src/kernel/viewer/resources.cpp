@@ -114,6 +114,14 @@ T_FontSpec resourcesFontSpec(const T_LogicalFont &inFont) {
 
 } // namespace
 
+T_Color viewer_GetTraceColor(int32_t inIndex) {
+    return inIndex >= 0 && inIndex < kViewerColors ? sResources.mScreenColors[inIndex] : 0;
+}
+
+const T_LogicalFont *viewer_GetGraphicLogFont() {
+    return &sResources.mGraphicFont;
+}
+
 T_FontSpec viewer_GetGraphicFont() {
     return resourcesFontSpec(sResources.mGraphicFont);
 }

@@ -14,6 +14,10 @@ int16_t viewer_CreateGdiObjects();
 void viewer_CreateFonts();
 // The graphic and text fonts as canvases take them.
 T_FontSpec viewer_GetGraphicFont();
+// What the viewer made last, zero before its first refresh: the screen colour of trace colour
+// index 0 to 6, and the description the graphic font was made from.
+T_Color viewer_GetTraceColor(int32_t inIndex);
+const T_LogicalFont *viewer_GetGraphicLogFont();
 T_FontSpec viewer_GetTextFont();
 
 // The context of a window (its user data), its canvas taken on first use and counted after;

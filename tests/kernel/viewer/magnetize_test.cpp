@@ -281,13 +281,17 @@ TEST_F(Magnetized, AMarkerLeavesALineAndItsValuesTiedToTheTrace) {
 }
 
 TEST_F(Magnetized, DigitsStayWithinTwoAndEleven) {
+    EXPECT_EQ(viewer_GetCurrentReadoutKind(), 0);
+    analog(0, "V(OUT)", {{0, 0}, {10, 1}});
+    ASSERT_EQ(viewer_MagnetizeTraces(5, kSnapInterpolated, nullptr, -1), 1);
+    EXPECT_EQ(viewer_GetCurrentReadoutKind(), 5);
     int16_t up = 0;
-    while (viewer_StepReadoutDigits(1))
+    while (viewer_ChangeReadoutDigits(1))
         up++;
     EXPECT_EQ(up, 8);
     EXPECT_EQ(viewer_GetMagnetizeState()->mDigits, 11);
     int16_t down = 0;
-    while (viewer_StepReadoutDigits(-1))
+    while (viewer_ChangeReadoutDigits(-1))
         down++;
     EXPECT_EQ(down, 9);
     EXPECT_EQ(viewer_GetMagnetizeState()->mDigits, 2);
