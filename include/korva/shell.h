@@ -161,6 +161,12 @@ KORVA_EXPORT int16_t KORVA_GetAnalogWaveformPointCount(int16_t inAnalysis, const
 KORVA_EXPORT int16_t KORVA_GetAnalogWaveformData(int16_t inAnalysis, const char *inTraceName,
                                                  double *outXarray, double *outYarray,
                                                  int32_t inSize);
+/* A horizontal or vertical line the user drags from the mouse position in one graph of the
+   front window: its x range and the value at its height, or its value range and its x. 0 drawn,
+   1 not (released elsewhere, or across two graphs). */
+KORVA_EXPORT int16_t KORVA_LetUserDrawHorizontalLine(double *outXmin, double *outXmax,
+                                                     double *outY);
+KORVA_EXPORT int16_t KORVA_LetUserDrawVerticalLine(double *outYmin, double *outYmax, double *outX);
 /* The selected trace's name (or the first trace of the first selected graph), "" when none. */
 KORVA_EXPORT const char *KORVA_GetSelectedSignalName(void);
 

@@ -1,11 +1,12 @@
 // Exports on the waveform windows: selecting a graph or a trace of the front window, a trace's
-// statistics and samples, and the name of the selected trace.
+// statistics and samples, lines the user drags, and the name of the selected trace.
 #include <cstdio>
 #include <cstring>
 
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/fit.h"
+#include "kernel/viewer/input.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/select.h"
@@ -56,7 +57,61 @@ int16_t wavesReadPoints(int16_t inAnalysis, const char *inTraceName, double *out
     return 0;
 }
 
+// A rubber line the user drags from the mouse position in the front window, in one graph: its
+// x and value ranges (values at the line's middle height). 1 when there is none.
+int16_t wavesUserLine(int32_t inKind, double *outX1, double *outX2, double *outY1, double *outY2) {
+    void *front = wavesFrontWindow();
+    if (front == nullptr)
+        return 1;
+    KORVA_SetMessageInPromptBar("%s", "");
+    ViewerWindowContext *context = viewer_GetWindowContext(front, 1);
+    if (context == nullptr)
+        return 1;
+    T_Point press = {};
+    platform_GetMousePosition(front, press.mX, press.mY);
+    T_Rect line = {};
+    int16_t result = 1;
+    int32_t kind = context->mKind;
+    if (viewer_TrackMouseRect(front, context, &press, &line, inKind, 6, 0, 0, 0)) {
+        int16_t top = viewer_GraphAtY(kind, line.mTop);
+        int16_t graph = -1;
+        if (top >= 0 && top == viewer_GraphAtY(kind, line.mBottom) &&
+            viewer_RectToXRange(context, line, outX1, outX2) &&
+            viewer_RectToYRange(context, line, outY1, outY2, &graph,
+                                (line.mTop + line.mBottom) / 2))
+            result = 0;
+    }
+    viewer_ReleaseWindowContext(context, front);
+    return result;
+}
+
 } // namespace
+
+int16_t KORVA_LetUserDrawHorizontalLine(double *outXmin, double *outXmax, double *outY) {
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    if (wavesUserLine(kRubberHorizontal, &x1, &x2, &y1, &y2) != 0)
+        return 1;
+    if (outXmin != nullptr)
+        *outXmin = x1;
+    if (outXmax != nullptr)
+        *outXmax = x2;
+    if (outY != nullptr)
+        *outY = y1;
+    return 0;
+}
+
+int16_t KORVA_LetUserDrawVerticalLine(double *outYmin, double *outYmax, double *outX) {
+    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    if (wavesUserLine(kRubberVertical, &x1, &x2, &y1, &y2) != 0)
+        return 1;
+    if (outYmin != nullptr)
+        *outYmin = y1;
+    if (outYmax != nullptr)
+        *outYmax = y2;
+    if (outX != nullptr)
+        *outX = x1;
+    return 0;
+}
 
 int32_t KORVA_SelectGraph(int32_t inGraphindex) {
     void *front = wavesFrontWindow();

@@ -112,4 +112,39 @@ TEST_F(WaveformExports, GraphSelectionKeepsToTheGraphsThatExist) {
     EXPECT_STREQ(KORVA_GetSelectedSignalName(), "V(OUT)");
 }
 
+TEST_F(WaveformExports, LinesTheUserDrawsStayInOneGraph) {
+    // Two graphs of 0 to 1 in rows 40 to 170 and 170 to 300; x 0 to 10 in columns 50 to 350.
+    ASSERT_EQ(viewer_NewGraph(5, 1), 1);
+    int32_t bands[2][2] = {{40, 170}, {170, 300}};
+    for (int16_t i = 0; i < 2; i++) {
+        ViewerGraph *graph = viewer_GetGraph(5, i);
+        graph->mTop = bands[i][0];
+        graph->mBottom = bands[i][1];
+        graph->mYScale = -(graph->mBottom - graph->mTop);
+        graph->mYOffset = graph->mBottom;
+    }
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(mWindow));
+    context->mAreaLeft = 50;
+    context->mAreaRight = 350;
+    context->mXScale = 30;
+    context->mXOffset = 50;
+    // A click draws a line around the mouse position: a sixth of the width on either side.
+    mLayer.mMouseX = 200;
+    mLayer.mMouseY = 105;
+    double x1 = -1, x2 = -1, y = -1;
+    ASSERT_EQ(KORVA_LetUserDrawHorizontalLine(&x1, &x2, &y), 0);
+    EXPECT_NEAR(x1 + x2, 10.0, 0.1);
+    EXPECT_LT(x1, 5.0);
+    EXPECT_NEAR(y, 0.5, 1.0 / 130);
+    double y1 = -1, y2 = -1, x = -1;
+    ASSERT_EQ(KORVA_LetUserDrawVerticalLine(&y1, &y2, &x), 0);
+    EXPECT_DOUBLE_EQ(x, 5.0);
+    EXPECT_LT(y2, y1) << "values of the top row, then of the bottom row";
+    // Near the bottom of the first graph the line reaches into the second: nothing is written.
+    mLayer.mMouseY = 165;
+    x = -1;
+    EXPECT_EQ(KORVA_LetUserDrawVerticalLine(&y1, &y2, &x), 1);
+    EXPECT_EQ(x, -1);
+}
+
 } // namespace
