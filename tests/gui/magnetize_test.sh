@@ -1,0 +1,99 @@
+#!/bin/sh
+# The magnetized cursor on a virtual display, checked by pixel probes: on the RC step (tau = 1 ms)
+# "Magnetize" from V(OUT)'s popup menu and the pointer at the 1 ms column put the marker on the
+# row of 0.632 with the pale-yellow box beside it; the pointer outside the waveform area changes
+# nothing, and Escape in select mode takes the box away. Run on a virtual display:
+#   magnetize_test.sh <korva> <pixel_probe> <scratch>
+set -eu
+korva=$1
+probe=$2
+dir=$3
+
+. "$(dirname "$0")/user.sh"
+new_user "$dir"
+settled_registry >"$dir/config/registry.ini"
+cat > "$dir/rc.cir" <<'CIR'
+* RC step, tau = 1 ms
+V1 in 0 PWL(0 0 1u 1)
+R1 in out 1k
+C1 out 0 1u
+.TRAN 10u 5m
+.TRACE TRAN V(OUT) Min=0 Max=1
+.END
+CIR
+cat > "$dir/config/korva.tcl" <<'TCL'
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    after 500 {
+        exec import -window root -depth 8 [file join $env(KORVA_CONFIG_DIR) run.ppm]
+        close [open [file join $env(KORVA_CONFIG_DIR) ready] w]
+    }
+}
+TCL
+"$korva" --no-logo "$dir/rc.cir" >"$dir/out" 2>&1 &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+tries=0
+while [ ! -e "$dir/config/ready" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 300 ] || fail "no run after 30 s: $(cat "$dir/out")"
+    kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out")"
+    sleep 0.1
+done
+shot="$dir/config/run.ppm"
+left=$(verticals "$shot" | head -n 1)
+right=$(verticals "$shot" | tail -n 1)
+top=$(horizontals "$shot" | sed -n 2p)
+bottom=$(horizontals "$shot" | sed -n 3p)
+[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
+
+# The popup menu of V(OUT)'s label; "Magnetize" is its fifth item.
+xdotool mousemove --sync $((left / 2)) $((top + 8)) click 3
+sleep 0.5
+xdotool key Down Down Down Down Down Return
+sleep 0.3
+x=$(awk -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + (r - l) / 5 + 0.5 }')
+middle=$(((top + bottom) / 2))
+# box <screenshot>: the face's first column, first row and last row, empty when there is none.
+box() {
+    "$probe" "$1" hruns 255 255 192 5 |
+        awk 'NR == 1 { l = $2; t = $1 } { if ($2 < l) l = $2; b = $1 } END { if (NR) print l, t, b }'
+}
+tries=0
+until [ -n "$(box "$dir/config/snap.ppm" 2>/dev/null)" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 20 ] || fail "no readout box after the pointer moved to 1 ms"
+    xdotool mousemove --sync $((x + 1)) "$middle" mousemove --sync "$x" "$middle"
+    sleep 0.3
+    import -window root -depth 8 "$dir/config/snap.ppm"
+done
+set -- $(box "$dir/config/snap.ppm")
+# The face runs from 12 pixels right of the marker, and ends 13 rows above it.
+marker_x=$(($1 - 12))
+marker_y=$(($3 + 13))
+want=$(awk -v a="$top" -v b="$bottom" 'BEGIN { printf "%.1f", b - (1 - exp(-1)) * (b - a) }')
+awk -v got="$marker_y" -v want="$want" 'BEGIN { d = got - want; exit !(d <= 2 && d >= -2) }' ||
+    fail "the marker lies on row $marker_y, wanted $want (0.632)"
+[ $((marker_x - x)) -le 2 ] && [ $((x - marker_x)) -le 2 ] ||
+    fail "the marker lies in column $marker_x, wanted $x"
+before=$(box "$dir/config/snap.ppm")
+
+# Outside the waveform area the box stays where it was.
+xdotool mousemove --sync $((left / 2)) "$middle"
+sleep 0.5
+import -window root -depth 8 "$dir/config/outside.ppm"
+[ "$(box "$dir/config/outside.ppm")" = "$before" ] ||
+    fail "the pointer outside the waveform area moved the box: $(box "$dir/config/outside.ppm")"
+
+# Escape in select mode switches magnetize off: no pixel of the box is left.
+window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0' | head -n 1)
+xdotool mousemove --sync "$x" "$middle"
+xdotool windowfocus --sync "$window" key Escape
+tries=0
+while :; do
+    import -window root -depth 8 "$dir/config/escape.ppm"
+    [ -n "$(box "$dir/config/escape.ppm")" ] || break
+    tries=$((tries + 1))
+    [ $tries -lt 20 ] || fail "the box stayed after Escape"
+    sleep 0.2
+done
