@@ -17,40 +17,6 @@
 
 namespace {
 
-vifNode exptype_ConstraintOf(vifNode inNode) {
-    if (inNode == kVifNullNode)
-        return kVifNullNode;
-    if (vif_IsMember(va_CONSTRAINT, vif_KindOf(inNode)))
-        return inNode;
-    return vif_HasAttribute(inNode, vifAttr_has_constraint) ? vifGet_has_constraint(inNode)
-                                                            : kVifNullNode;
-}
-
-bool exptype_IsArray(vifNode inType) {
-    int kind = vif_KindOf(inType);
-    return kind == va_constrained_array_type_decl || kind == va_unconstrained_array_type_decl;
-}
-
-// STANDIN: a one-dimensional array of an enumeration type stands for both string-like and
-// bit-string-like types until their own tests (of character literals of the element type) come
-// with the type-comparison rules.
-bool exptype_IsStringLike(vifNode inType) {
-    if (!exptype_IsArray(inType))
-        return false;
-    vifNode element = vifGet_has_elem_subtype(inType);
-    vifNode elementType = exptype_ConstraintOf(element) != kVifNullNode
-                              ? vifGet_is_type(exptype_ConstraintOf(element))
-                              : kVifNullNode;
-    return vif_KindOf(elementType) == va_enum_type_decl;
-}
-
-// A universal type meets an absent type or a type of the kind, unless the universal side is a
-// parameter: a universal operator's formal takes no specific type.
-bool exptype_UniversalFits(vifNode inOther, vifNode inUniversalNode, int inSpecificKind) {
-    return (inOther == kVifNullNode || vif_KindOf(inOther) == inSpecificKind) &&
-           vif_KindOf(inUniversalNode) != va_subp_param_decl;
-}
-
 // An operand that takes its type from the parameter: overloaded, absent, an aggregate or literal
 // of a placeholder type, an allocator, null.
 bool exptype_TakesParameterType(vifNode inOperand, bool inNullToo) {
@@ -141,45 +107,6 @@ vifNode exptype_FixOperation(vifNode ioOperation, vifNode inOperator) {
 }
 
 } // namespace
-
-bool sem_TypesMatch(vifNode inA, vifNode inB) {
-    vifNode constraintA = exptype_ConstraintOf(inA);
-    vifNode constraintB = exptype_ConstraintOf(inB);
-    if (constraintA == kVifNullNode || constraintB == kVifNullNode)
-        return false;
-    vifNode typeA = vifGet_is_type(constraintA);
-    vifNode typeB = vifGet_is_type(constraintB);
-    const AnalysisState &state = gAnalysis;
-    if (typeA == typeB)
-        return true;
-    if (typeA == state.universalIntegerType &&
-        exptype_UniversalFits(typeB, inA, va_integer_type_decl))
-        return true;
-    if (typeA == state.universalRealType &&
-        exptype_UniversalFits(typeB, inA, va_floating_type_decl))
-        return true;
-    if (typeB == state.universalIntegerType &&
-        exptype_UniversalFits(typeA, inB, va_integer_type_decl))
-        return true;
-    if (typeB == state.universalRealType &&
-        exptype_UniversalFits(typeA, inB, va_floating_type_decl))
-        return true;
-    auto placeholderFits = [](vifNode inPlaceholder, vifNode inOther) {
-        if (inPlaceholder == sem_StringLiteralType || inPlaceholder == sem_BitStringLiteralType)
-            return exptype_IsStringLike(inOther);
-        if (inPlaceholder == sem_AggregateType)
-            return inOther == kVifNullNode || exptype_IsArray(inOther) ||
-                   vif_KindOf(inOther) == va_record_type_decl;
-        return false;
-    };
-    if (placeholderFits(typeA, typeB) || placeholderFits(typeB, typeA))
-        return true;
-    if ((typeA == sem_NullLiteralType) != (typeB == sem_NullLiteralType)) {
-        vifNode other = typeA == sem_NullLiteralType ? typeB : typeA;
-        return other == kVifNullNode || vif_KindOf(other) == va_access_type_decl;
-    }
-    return false;
-}
 
 // STANDIN: operations, names of several meanings and null are fixed here; literals, aggregates,
 // allocators and composite names and calls come with the type-check and composite-name rules.
@@ -314,12 +241,4 @@ void sem_CheckArrayShape(vifNode, vifNode) {}
 // STANDIN: every object may be referenced until the declaration checks say from where.
 int sem_CheckObjectReference(vifNode, uint32_t) {
     return 1;
-}
-
-// STANDIN: the subtype an access value designates, read from the access type alone; access
-// subtypes and incomplete designated types come with the constraint rules.
-vifNode sem_DesignatedConstraint(vifNode inConstraint) {
-    vifNode type = inConstraint != kVifNullNode ? vifGet_is_type(inConstraint) : kVifNullNode;
-    return vif_KindOf(type) == va_access_type_decl ? vifGet_has_value_constraint(type)
-                                                   : kVifNullNode;
 }

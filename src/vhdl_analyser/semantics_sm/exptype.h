@@ -6,9 +6,8 @@
 #include <cstdint>
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
+#include "vhdl_analyser/semantics_sm/constrnt.h"
 
-// 1 when A can be of B's type (nodes or constraints).
-bool sem_TypesMatch(vifNode inA, vifNode inB);
 // The expression fixed to the interpretation (a declaration, or for literals and aggregates the
 // expected type or constraint), or null after a message.
 vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation);
@@ -17,5 +16,3 @@ vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation);
 vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &ioClass);
 void sem_CheckArrayShape(vifNode inExpression, vifNode inConstraint);
 int sem_CheckObjectReference(vifNode inObject, uint32_t inPosition);
-// The subtype the values of an access subtype designate.
-vifNode sem_DesignatedConstraint(vifNode inConstraint);
