@@ -2,43 +2,15 @@
 
 #include <string>
 
-#include "expression_fixture.h"
+#include "type_fixture.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 
 namespace {
 
 // The constraint queries on subtypes, types and names built by code in package P.
-class ConstraintTest : public ExpressionTest {
+class ConstraintTest : public TypeTest {
 protected:
-    static vifNode nonConstraint(vifNode inType, vifNode inSubtype) {
-        vifNode node = vif_AllocPermanentNode(va_non_constraint);
-        vifSet_is_type(node, inType);
-        vifSet_is_subtype(node, inSubtype);
-        return node;
-    }
-    static vifNode subtype(vifNode inConstraint) {
-        vifNode node = vif_AllocPermanentNode(va_general_subtype_decl);
-        vifSet_has_constraint(node, inConstraint);
-        return node;
-    }
-    // An array type of the dimensions over the element type; unconstrained unless asked.
-    static vifNode arrayOf(vifNode inElementType, int inDimensions = 1,
-                           bool inConstrained = false) {
-        vifNode type = vif_AllocPermanentNode(inConstrained ? va_constrained_array_type_decl
-                                                            : va_unconstrained_array_type_decl);
-        vifSet_has_dimension(type, inDimensions);
-        vifNode element = vif_AllocPermanentNode(va_subtype_indicator);
-        vifSet_has_constraint(element, vifGet_has_constraint(inElementType));
-        vifSet_has_elem_subtype(type, element);
-        vifSet_has_constraint(type, nonConstraint(type, type));
-        return type;
-    }
-    static vifNode typeNode(int inKind) {
-        vifNode type = vif_AllocPermanentNode(inKind);
-        vifSet_has_constraint(type, nonConstraint(type, type));
-        return type;
-    }
     static vifNode parameterOf(vifNode inType, int inClass) {
         vifNode parameter = vif_AllocPermanentNode(va_subp_param_decl);
         vifSet_has_class(parameter, inClass);

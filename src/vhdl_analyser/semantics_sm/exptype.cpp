@@ -2,6 +2,8 @@
 // it.
 #include "vhdl_analyser/semantics_sm/exptype.h"
 
+#include <vector>
+
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/evalstat.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
@@ -10,6 +12,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/rangtype.h"
+#include "vhdl_analyser/semantics_sm/shapes.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -48,14 +51,22 @@ vifNode exptype_Value(vifNode inNode) {
                : kVifNullNode;
 }
 
-// STANDIN: the operand's type comes from the parameter by plain resolution; the unconstrained
-// view of a constrained array parameter of a predefined operator and the checks of array shapes
-// and of logical operand lengths come with the type-check rules.
-bool exptype_SettleOperand(vifNode ioOperation, vifNode inParameter, bool inLeft, bool inNullToo) {
+// The operand takes its type from the parameter when it has none of its own yet; for a predefined
+// operator of a constrained array type the parameter's index ranges are relaxed meanwhile, so
+// that an operand of other bounds fits. The relaxed type is left in ioRelaxed for the caller to
+// restore.
+bool exptype_SettleOperand(vifNode ioOperation, vifNode inOperator, vifNode inParameter,
+                           bool inLeft, bool inNullToo, vifNode &ioRelaxed) {
     vifNode operand = inLeft ? vifGet_has_left_exp(ioOperation) : vifGet_has_right_exp(ioOperation);
     if (!exptype_TakesParameterType(operand, inNullToo))
         return true;
-    vifNode settled = sem_ResolveExpression(operand, sem_TypeOfNode(inParameter));
+    vifNode type = sem_TypeOfNode(inParameter);
+    if (ioRelaxed == kVifNullNode && vif_KindOf(inOperator) == va_implicit_operator_decl &&
+        vif_KindOf(type) == va_constrained_array_type_decl) {
+        sem_RelaxIndexConstraint(type);
+        ioRelaxed = type;
+    }
+    vifNode settled = sem_ResolveExpression(operand, type);
     if (settled == kVifNullNode)
         return false;
     if (vif_HasAttribute(settled, vifAttr_has_tmp))
@@ -64,7 +75,38 @@ bool exptype_SettleOperand(vifNode ioOperation, vifNode inParameter, bool inLeft
         vifSet_has_left_exp(ioOperation, settled);
     else
         vifSet_has_right_exp(ioOperation, settled);
+    sem_CheckArrayShape(settled, vifGet_has_constraint(inParameter));
     return true;
+}
+
+// The integer raised to a locally static negative power, which the static evaluation does not
+// see when the whole is not locally static.
+void exptype_CheckNegativePower(int inCode, vifNode inLeft, vifNode inRight, uint32_t inPosition) {
+    if (inCode == vifEnum::Exponent && vif_KindOf(sem_TypeOfNode(inLeft)) == va_integer_type_decl &&
+        exptype_Level(inRight) == vifEnum::Locally_Static_Evaluation &&
+        vif_KindOf(exptype_Value(inRight)) == va_int_32_value &&
+        vifGet_has_int_32(exptype_Value(inRight)) < 0)
+        msg_Report(SEVERITY_ERROR, inPosition,
+                   "An integer expression cannot be raised to a negative power");
+}
+
+// An allocator whose type is still open takes the expected access type when that designates the
+// allocated subtype's type; one already typed must be of that type.
+vifNode exptype_FixAllocator(vifNode ioAllocator, vifNode inInterpretation) {
+    vifNode expected = sem_TypeOfNode(inInterpretation);
+    vifNode type = sem_TypeOfNode(vifGet_has_constraint(ioAllocator));
+    if (type == sem_NullLiteralType && vif_KindOf(expected) == va_access_type_decl &&
+        vifGet_has_value_type(expected) ==
+            sem_TypeOfNode(vifGet_has_value_constraint(ioAllocator))) {
+        vifSet_has_constraint(ioAllocator, vifGet_has_constraint(expected));
+        return ioAllocator;
+    }
+    if (type != sem_NullLiteralType && type == expected && type != kVifNullNode)
+        return ioAllocator;
+    msg_Report(SEVERITY_ERROR, gAnalysis.expressionPosition,
+               "Type check error: %s is not of type %s", "expression",
+               msg_ExpandedName(expected).c_str());
+    return kVifNullNode;
 }
 
 vifNode exptype_FixOperation(vifNode ioOperation, vifNode inOperator) {
@@ -72,10 +114,16 @@ vifNode exptype_FixOperation(vifNode ioOperation, vifNode inOperator) {
     vifSet_has_constraint(ioOperation, vifGet_has_constraint(inOperator));
     vifSet_has_tmp(ioOperation, kVifEmptyList);
     vifSet_has_func_name(ioOperation, inOperator);
-    if (binary && !exptype_SettleOperand(ioOperation, exptype_Parameter(inOperator, 0), true, true))
-        return kVifNullNode;
-    if (!exptype_SettleOperand(ioOperation, exptype_Parameter(inOperator, binary ? 1 : 0), false,
-                               binary))
+    vifNode relaxed = kVifNullNode;
+    bool settled =
+        (!binary || exptype_SettleOperand(ioOperation, inOperator, exptype_Parameter(inOperator, 0),
+                                          true, true, relaxed)) &&
+        exptype_SettleOperand(ioOperation, inOperator,
+                              exptype_Parameter(inOperator, binary ? 1 : 0), false, binary,
+                              relaxed);
+    if (relaxed != kVifNullNode)
+        sem_RestoreIndexConstraint(relaxed);
+    if (!settled)
         return kVifNullNode;
     vifNode left = binary ? vifGet_has_left_exp(ioOperation) : kVifNullNode;
     vifNode right = vifGet_has_right_exp(ioOperation);
@@ -84,6 +132,8 @@ vifNode exptype_FixOperation(vifNode ioOperation, vifNode inOperator) {
         return ioOperation;
     if (sem_CheckReadAccess(right, msg_NodePosition(right)) == 0)
         return ioOperation;
+    if (binary)
+        sem_CheckLogicalOperandLengths(inOperator, left, right, position);
     int level = binary ? isstatic_CombineLevels(
                              {exptype_Level(inOperator), exptype_Level(left), exptype_Level(right)})
                        : isstatic_CombineLevels({exptype_Level(inOperator), exptype_Level(right)});
@@ -95,13 +145,8 @@ vifNode exptype_FixOperation(vifNode ioOperation, vifNode inOperator) {
             binary ? arith_EvaluateStatic(code, exptype_Value(left), exptype_Value(right), position)
                    : sem_EvaluateStaticUnary(code, exptype_Value(right), position);
         vifSet_has_value(ioOperation, value);
-    } else if (binary && code == vifEnum::Exponent &&
-               vif_KindOf(sem_TypeOfNode(left)) == va_integer_type_decl &&
-               exptype_Level(right) == vifEnum::Locally_Static_Evaluation &&
-               vif_KindOf(exptype_Value(right)) == va_int_32_value &&
-               vifGet_has_int_32(exptype_Value(right)) < 0) {
-        msg_Report(SEVERITY_ERROR, position,
-                   "An integer expression cannot be raised to a negative power");
+    } else if (binary) {
+        exptype_CheckNegativePower(code, left, right, position);
     }
     return ioOperation;
 }
@@ -112,6 +157,8 @@ vifNode exptype_FixOperation(vifNode ioOperation, vifNode inOperator) {
 // allocators and composite names and calls come with the type-check and composite-name rules.
 vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation) {
     switch (vif_KindOf(inExpression)) {
+    case va_allocator:
+        return exptype_FixAllocator(inExpression, inInterpretation);
     case va_binary_operation:
     case va_unary_operation:
         return exptype_FixOperation(inExpression, inInterpretation);
@@ -122,9 +169,36 @@ vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation) 
                               vifGet_has_constraint(sem_TypeOfNode(inInterpretation)));
         return inExpression;
     default:
+        // STANDIN: literals and aggregates are typed by the aggregate rules, composite names and
+        // calls by the composite-name walk; neither is built yet.
         sem_RuleNotImplemented();
         return kVifNullNode;
     }
+}
+
+void sem_FoldOperatorCall(vifNode ioCall) {
+    vifNode function = vifGet_has_func_name(ioCall);
+    std::vector<vifNode> actuals;
+    vif_ForEachElement(vifGet_has_assoc_s(ioCall), [&](vifNode inAssociation) {
+        actuals.push_back(vifGet_has_actual(inAssociation));
+    });
+    int code = vifGet_has_operator(function);
+    int level = exptype_Level(ioCall);
+    uint32_t position = vifGet_has_srcpos(ioCall);
+    if (actuals.size() == 1) {
+        if (level == vifEnum::Locally_Static_Evaluation)
+            vifSet_has_value(ioCall,
+                             sem_EvaluateStaticUnary(code, exptype_Value(actuals[0]), position));
+        return;
+    }
+    if (actuals.size() != 2 || level == vifEnum::Not_Applicable)
+        return;
+    sem_CheckLogicalOperandLengths(function, actuals[0], actuals[1], position);
+    if (level == vifEnum::Locally_Static_Evaluation)
+        vifSet_has_value(ioCall, arith_EvaluateStatic(code, exptype_Value(actuals[0]),
+                                                      exptype_Value(actuals[1]), position));
+    else
+        exptype_CheckNegativePower(code, actuals[0], actuals[1], position);
 }
 
 // STANDIN: the folding of concatenated literals under the extended language kinds comes with
@@ -234,9 +308,6 @@ vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &io
         return kVifNullNode;
     }
 }
-
-// STANDIN: array shapes are checked with the type-check rules.
-void sem_CheckArrayShape(vifNode, vifNode) {}
 
 // STANDIN: every object may be referenced until the declaration checks say from where.
 int sem_CheckObjectReference(vifNode, uint32_t) {
