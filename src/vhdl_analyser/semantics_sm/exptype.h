@@ -7,6 +7,7 @@
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/shapes.h"
 
 // The expression fixed to the interpretation (a declaration, or for literals and aggregates the
@@ -15,7 +16,4 @@ vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation);
 // A predefined operator written as a call ("+"(A, B)), its associations complete: folded when
 // locally static, else checked as the operation would be.
 void sem_FoldOperatorCall(vifNode ioCall);
-// The expression the name rule's result denotes (possibly still overloaded), or null; the class
-// is updated.
-vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &ioClass);
 int sem_CheckObjectReference(vifNode inObject, uint32_t inPosition);
