@@ -66,6 +66,43 @@ TEST_F(ContextTest, ProcedureCallStatements) {
     vif_FreeVolatileList(two);
 }
 
+TEST_F(ContextTest, WaitStatementsOutsideFunctionsAndSensitiveProcesses) {
+    beginWithFix();
+    const char *const kProcess =
+        "[Error] Illegal wait statement: cannot appear inside process with sensitivity list";
+    const char *const kFunction =
+        "[Error] Illegal wait statement: cannot appear inside function body";
+    // A process labelled L1 with a sensitivity list.
+    vifNode process = vif_AllocPermanentNode(va_process_stm);
+    vifList sensitivity = kVifEmptyList;
+    vif_Append(sensitivity, va_NAME_EXP, integer(0));
+    vifSet_has_sensitivity_s(process, sensitivity);
+    vifNode label = vif_AllocPermanentNode(va_label_decl);
+    vifSet_has_labeled_stm(label, process);
+    SymbolEntry processRegion = symtab_Enter(gAnalysis.currentRegion, "L1");
+    vifSet_has_def(processRegion, label);
+    symtab_PushScope(processRegion);
+    vifNode wait = kVifNullNode;
+    std::string text = reported([&] { wait = sem_MakeWaitStatement(); });
+    EXPECT_EQ(vif_KindOf(wait), va_wait_stm);
+    EXPECT_EQ(vif_LastElement(gAnalysis.currentStatementList), wait);
+    EXPECT_TRUE(gAnalysis.waitStatementSeen);
+    EXPECT_EQ(says(text, kProcess), "");
+    // Inside a function declared in the process.
+    SymbolEntry functionRegion = symtab_Enter(processRegion, "_S1$F");
+    vifSet_has_def(functionRegion, vif_AllocPermanentNode(va_func_decl));
+    symtab_PushScope(functionRegion);
+    text = reported([] { sem_MakeWaitStatement(); });
+    EXPECT_EQ(says(text, kFunction), "");
+    symtab_PopScope();
+    symtab_PopScope();
+    // Without a sensitivity list.
+    vifSet_has_sensitivity_s(process, kVifEmptyList);
+    symtab_PushScope(processRegion);
+    EXPECT_EQ(reported([] { sem_MakeWaitStatement(); }), "");
+    symtab_PopScope();
+}
+
 TEST_F(ContextTest, LiteralConcatenationsFoldUnderTheExtendedKinds) {
     beginWithFix();
     for (bool extended : {true, false}) {

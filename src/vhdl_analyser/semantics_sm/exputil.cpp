@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
@@ -14,6 +15,7 @@
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/rangtype.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 #include "vhdl_analyser/vif/store.h"
 #include "vhdl_analyser/vif/tree.h"
@@ -306,5 +308,39 @@ vifNode sem_MakeProcedureCall(vifList &ioCandidates) {
     }
     vif_Append(state.currentStatementList, va_ITEM, statement);
     sem_AttachPendingLabel(statement);
+    return statement;
+}
+
+vifNode sem_MakeWaitStatement() {
+    AnalysisState &state = gAnalysis;
+    state.currentNameList = kVifEmptyList;
+    state.waitStatementSeen = true;
+    if (state.pendingLabel && !state.languageIs93)
+        msg_Report(SEVERITY_FAILURE, msg_NodePosition(state.lastDeclaration),
+                   "[Legal in VHDL'93] Label is not allowed in VHDL'87");
+    bool insideFunction = false;
+    vifNode process = kVifNullNode;
+    for (int32_t s = gScopes.depth; s >= gScopes.searchBase && s >= 0; s--) {
+        SymbolEntry region = gScopes.scopes[s].region;
+        vifNode declaration = region != kVifNullNode ? vifGet_has_def(region) : kVifNullNode;
+        insideFunction = insideFunction || vif_IsMember(va_FUNC_DEF, vif_KindOf(declaration));
+        if (vif_KindOf(declaration) == va_label_decl &&
+            vif_KindOf(vifGet_has_labeled_stm(declaration)) == va_process_stm) {
+            process = vifGet_has_labeled_stm(declaration);
+            break;
+        }
+    }
+    if (insideFunction)
+        msg_Report(SEVERITY_ERROR, 0, "Illegal wait statement: cannot appear inside function body");
+    if (process != kVifNullNode &&
+        vif_FirstElement(vifGet_has_sensitivity_s(process)) != kVifNullNode)
+        msg_Report(SEVERITY_ERROR, 0,
+                   "Illegal wait statement: cannot appear inside process with sensitivity list");
+    state.currentPosition = lex_TokenPosition();
+    vifNode statement = vif_AllocPermanentNode(va_wait_stm);
+    vifSet_has_enclosing_scope(statement, state.currentConstruct);
+    vifSet_has_srcpos(statement, state.currentPosition);
+    sem_AttachPendingLabel(statement);
+    vif_Append(state.currentStatementList, va_ITEM, statement);
     return statement;
 }

@@ -19,3 +19,6 @@ vifNode sem_FoldLiteralConcatenation(vifNode inOperation);
 // A statement that is a procedure name alone: a call of the one procedure callable without
 // actuals, appended to the statement list; null after a message.
 vifNode sem_MakeProcedureCall(vifList &ioCandidates);
+// A new wait statement appended to the statement list, its clauses left to the wait rule;
+// refused inside a function and in a process with a sensitivity list.
+vifNode sem_MakeWaitStatement();
