@@ -1,5 +1,5 @@
-// Expression typing as far as operators, names and aggregates of the analysis built so far need
-// it.
+// Expression typing: an expression fixed to its chosen interpretation, and predefined operators
+// written as calls.
 #include "vhdl_analyser/semantics_sm/exptype.h"
 
 #include <vector>
@@ -153,8 +153,6 @@ vifNode exptype_FixOperation(vifNode ioOperation, vifNode inOperator) {
 
 } // namespace
 
-// STANDIN: operations, names of several meanings and null are fixed here; literals, aggregates,
-// allocators and composite names and calls come with the type-check and composite-name rules.
 vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation) {
     switch (vif_KindOf(inExpression)) {
     case va_allocator:
@@ -169,8 +167,8 @@ vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation) 
                               vifGet_has_constraint(sem_TypeOfNode(inInterpretation)));
         return inExpression;
     default:
-        // STANDIN: literals and aggregates are typed by the aggregate rules, composite names and
-        // calls by the composite-name walk; neither is built yet.
+        // STANDIN: string and bit-string literals and aggregates are typed by the aggregate
+        // rules, composite names and calls by the composite-name walk; neither is built yet.
         sem_RuleNotImplemented();
         return kVifNullNode;
     }

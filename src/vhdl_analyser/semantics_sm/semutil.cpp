@@ -27,12 +27,6 @@ vifNode semutil_ElementConstraint(vifNode inArray) {
     return element != kVifNullNode ? vifGet_has_constraint(element) : kVifNullNode;
 }
 
-// The type of an array type's elements, through an access type.
-vifNode semutil_ElementType(vifNode inArray) {
-    vifNode constraint = semutil_ElementConstraint(inArray);
-    return constraint != kVifNullNode ? sem_TypeOfNode(constraint) : kVifNullNode;
-}
-
 // The element declaration a selected name names in the record type (through an access type).
 vifNode semutil_RecordElement(vifNode inRecord, vifNode inSelected) {
     vifNode record = semutil_ThroughAccess(inRecord);
@@ -139,51 +133,31 @@ bool semutil_ArgumentFits(vifNode inArgument, vifNode inOtherType) {
 
 } // namespace
 
-vifNode semutil_DenotedObject(vifNode inExpression, vifNode inInterpretation) {
-    int kind = vif_KindOf(inExpression);
-    switch (kind) {
+namespace {
+
+// The walk shared by both queries: the constraint of the expression under the interpretation,
+// the fatal messages naming the query's lines.
+// The expressions that have the interpretation's own subtype: operations, calls, names, literals.
+bool semutil_TakesInterpretation(int inKind) {
+    switch (inKind) {
     case va_binary_operation:
     case va_unary_operation:
     case va_func_call:
     case va_general_used_object:
     case va_char_literal_decl:
     case va_enum_literal_decl:
-        return sem_TypeOfNode(inInterpretation);
-    case va_allocated: {
-        vifNode prefix = semutil_DenotedObject(vifGet_has_prefix(inExpression), inInterpretation);
-        return vif_KindOf(prefix) == va_access_type_decl ? vifGet_has_value_type(prefix)
-                                                         : kVifNullNode;
-    }
-    case va_indexed:
-        return semutil_ElementType(
-            semutil_DenotedObject(vifGet_has_prefix(inExpression), inInterpretation));
-    case va_indexed_func_call:
-        if (vif_KindOf(inInterpretation) != va_indexed_func_decl)
-            return sem_TypeOfNode(inInterpretation);
-        return semutil_ElementType(sem_TypeOfNode(vifGet_has_func_name(inInterpretation)));
-    case va_selected_element:
-        return sem_TypeOfNode(semutil_RecordElement(
-            semutil_DenotedObject(vifGet_has_prefix(inExpression), inInterpretation),
-            inExpression));
-    case va_slice:
-        return semutil_ThroughAccess(
-            semutil_DenotedObject(vifGet_has_prefix(inExpression), inInterpretation));
+        return true;
     default:
-        semutil_Unreachable(kind, kObjectLines);
-        return kVifNullNode;
+        return false;
     }
 }
 
-vifNode semutil_DenotedType(vifNode inExpression, vifNode inInterpretation) {
+vifNode semutil_Denoted(vifNode inExpression, vifNode inInterpretation,
+                        const T_SemutilLines &inLines) {
     int kind = vif_KindOf(inExpression);
-    switch (kind) {
-    case va_binary_operation:
-    case va_unary_operation:
-    case va_func_call:
-    case va_general_used_object:
-    case va_char_literal_decl:
-    case va_enum_literal_decl:
+    if (semutil_TakesInterpretation(kind))
         return sem_ConstraintOf(inInterpretation);
+    switch (kind) {
     case va_allocated: {
         vifNode prefix = semutil_DenotedObject(vifGet_has_prefix(inExpression), inInterpretation);
         return vif_KindOf(prefix) == va_access_type_decl ? vifGet_has_value_constraint(prefix)
@@ -205,12 +179,26 @@ vifNode semutil_DenotedType(vifNode inExpression, vifNode inInterpretation) {
         vifNode type = semutil_DenotedObject(prefix, inInterpretation);
         if (vif_KindOf(type) == va_access_type_decl)
             return vifGet_has_value_constraint(type);
-        return semutil_DenotedType(prefix, inInterpretation);
+        return semutil_Denoted(prefix, inInterpretation, inLines);
     }
     default:
-        semutil_Unreachable(kind, kTypeLines);
+        semutil_Unreachable(kind, inLines);
         return kVifNullNode;
     }
+}
+
+} // namespace
+
+vifNode semutil_DenotedObject(vifNode inExpression, vifNode inInterpretation) {
+    // The interpretation's own type (for an indexed function call, the type of the element).
+    if (semutil_TakesInterpretation(vif_KindOf(inExpression)))
+        return sem_TypeOfNode(inInterpretation);
+    vifNode constraint = semutil_Denoted(inExpression, inInterpretation, kObjectLines);
+    return constraint != kVifNullNode ? sem_TypeOfNode(constraint) : kVifNullNode;
+}
+
+vifNode semutil_DenotedType(vifNode inExpression, vifNode inInterpretation) {
+    return semutil_Denoted(inExpression, inInterpretation, kTypeLines);
 }
 
 vifNode sem_SingleConversionArgument(vifNode inPart) {
@@ -301,38 +289,26 @@ int sem_CheckConversionTypes(vifNode inFormal, vifNode inFormalArgument, vifNode
         report(failed, {2, 1, 4});
         return failed != 0 ? 0 : 1;
     }
-    if (actualOverloaded && !formalOverloaded) {
-        int first = tests(kVifNullNode, kVifNullNode, false, true) & 2;
-        report(first, {2});
+    if (actualOverloaded != formalOverloaded) {
+        // One side overloaded: the test of its argument once, then its candidates in order with
+        // the two other tests (test 2 is the actual side's argument, test 1 the formal side's).
+        int once = actualOverloaded ? 2 : 1;
+        int first = tests(kVifNullNode, kVifNullNode, once == 1, once == 2) & once;
+        report(first, {once});
         result = first != 0 ? 0 : 1;
         int failed = 0;
         bool passed = false;
-        vif_ForEachElement(vifGet_has_tmp(inActual), [&](vifNode inMeaning) {
-            if (!passed) {
-                failed = tests(kVifNullNode, inMeaning, true, false) & 5;
+        vif_ForEachElement(
+            vifGet_has_tmp(actualOverloaded ? inActual : inFormal), [&](vifNode inMeaning) {
+                if (passed)
+                    return;
+                failed = actualOverloaded ? tests(kVifNullNode, inMeaning, true, false) & 5
+                                          : tests(inMeaning, kVifNullNode, false, true) & 6;
                 passed = failed == 0;
-            }
-        });
+            });
         if (passed)
             return result;
-        report(failed, {1, 4});
-        return 0;
-    }
-    if (formalOverloaded && !actualOverloaded) {
-        int first = tests(kVifNullNode, kVifNullNode, true, false) & 1;
-        report(first, {1});
-        result = first != 0 ? 0 : 1;
-        int failed = 0;
-        bool passed = false;
-        vif_ForEachElement(vifGet_has_tmp(inFormal), [&](vifNode inMeaning) {
-            if (!passed) {
-                failed = tests(inMeaning, kVifNullNode, false, true) & 6;
-                passed = failed == 0;
-            }
-        });
-        if (passed)
-            return result;
-        report(failed, {2, 4});
+        report(failed, {3 - once, 4});
         return 0;
     }
     int failed = 0;
