@@ -4,6 +4,7 @@
 #include "vhdl_analyser/semantics_sm/arith.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/store.h"
 
 namespace {
 

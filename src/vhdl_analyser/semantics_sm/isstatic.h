@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
+#include "vhdl_analyser/semantics_sm/arith.h"
 
 // The level of a whole made of parts of the levels: 1 for none; 4 when a part is not
 // applicable; else the highest level, unresolved (0) when a part is, unless a part is dynamic.

@@ -9,6 +9,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
 namespace {
