@@ -2,6 +2,8 @@
 # Runs a command on a virtual display of its own: on_display.sh <command> [arguments...].
 # The server picks a free display number itself and reports it (-displayfd), so tests started
 # side by side never race for one number as probing for a free one does.
+# The server does not reset when its last client leaves: a program starting in that moment
+# would find no display.
 set -eu
 scratch=$(mktemp -d)
 server=
