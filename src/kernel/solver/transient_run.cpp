@@ -39,6 +39,7 @@
 #include "kernel/solver/transient.h"
 #include "kernel/solver/transient_noise.h"
 #include "kernel/viewer/rundisplay.h"
+#include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
