@@ -15,6 +15,7 @@
 #include "kernel/core/devicekind.h"
 #include "kernel/core/sweep.h"
 #include "kernel/logic/clock.h"
+#include "kernel/logic/signal.h"
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/handoffs.h"
 #include "kernel/netlist/hdlside.h"

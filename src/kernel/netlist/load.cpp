@@ -17,6 +17,7 @@
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
+#include "kernel/logic/signal.h"
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"

@@ -6,6 +6,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/subckt.h"
+#include "kernel/logic/signal.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/nodehistory.h"

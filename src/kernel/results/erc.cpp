@@ -14,6 +14,7 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/runstate.h"
+#include "korva/measures.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -506,4 +507,11 @@ void erc_ReportSummary(int16_t inAnalysis) {
 
 const std::vector<ErcRule *> &erc_GetRules() {
     return sErcRules;
+}
+
+void results_RegisterCircuitTables() {
+    circuit_RegisterTables(nullptr, [] {
+        erc_FreeRules();
+        KORVA_MeasureDeleteAll();
+    });
 }

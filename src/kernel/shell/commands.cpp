@@ -8,6 +8,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/hash.h"
+#include "kernel/logic/signal.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/extensions.h"
 #include "kernel/shell/helpmenu.h"

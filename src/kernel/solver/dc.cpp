@@ -15,6 +15,7 @@
 #include "kernel/core/devicekind.h"
 #include "kernel/core/formula.h"
 #include "kernel/logic/delta.h"
+#include "kernel/netlist/families.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"

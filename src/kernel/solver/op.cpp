@@ -19,6 +19,7 @@
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
+#include "kernel/netlist/families.h"
 #include "kernel/results/backannot.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/masterfile.h"

@@ -6,7 +6,15 @@
 #include "kernel/core/circuit.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/ic.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/relax.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/solver/tolerance.h"
+#include "kernel/solver/transient.h"
+#include "kernel/solver/transient_noise.h"
 
 T_Solver gSolver = {};
 
@@ -69,4 +77,22 @@ const char *solver_GetUnknownName(int32_t inUnknown) {
     if (inductor >= 0 && inductor < inductor_GetCount())
         return inductor_GetInstance(inductor)->mName;
     return "?";
+}
+
+void solver_RegisterCircuitTables() {
+    circuit_RegisterTables(nullptr, [] {
+        T_Circuit &c = gCircuit;
+        mc_FreeParameters();
+        solver_FreeMatrix();
+        solver_FreeVectors();
+        break_FreeAll();
+        ic_FreeAll();
+        ilv_FreeAll();
+        transient_FreeRunData();
+        tolerance_FreeAll();
+        c.mTransient.mVoltageAccuracy = nullptr;
+        c.mTransient.mCurrentAccuracy = nullptr;
+        trannoise_Free();
+        relax_Free();
+    });
 }

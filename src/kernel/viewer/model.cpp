@@ -7,6 +7,7 @@
 #include <string>
 #include <strings.h>
 
+#include "kernel/core/circuit.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/runstate.h"
@@ -690,4 +691,8 @@ void viewer_RestoreSamples(ViewerTrace *ioTrace, int16_t inWasOpen) {
         stream_Seek(&ioTrace->mSamples, 0, 2);
     else
         stream_Close(&ioTrace->mSamples);
+}
+
+void viewer_RegisterCircuitTables() {
+    circuit_RegisterTables(nullptr, viewer_FreeAllGraphs);
 }

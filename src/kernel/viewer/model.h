@@ -220,6 +220,8 @@ void viewer_FreeTrace(int32_t inKind, ViewerTrace *ioTrace);
 void viewer_DeleteTrace(int32_t inKind, ViewerTrace *ioTrace);
 // Frees every trace, annotation and graph array (circuit close and reload).
 void viewer_FreeAllGraphs();
+// Registers the viewer's graphs of a circuit with the circuit's reset.
+void viewer_RegisterCircuitTables();
 
 // Before a circuit is read: every kind's full x range back to 0 to 1 on a linear axis and
 // nothing modified, so that no range or axis of the circuit before shows; the traces and graphs

@@ -1,0 +1,25 @@
+// Start-up of the kernel's rooms: the shell, at the top, has each room register with the rooms
+// below it what those call up to it (kernel/README.md gives their order).
+#include "kernel/compiled/hdlunit.h"
+#include "kernel/logic/signal.h"
+#include "kernel/netlist/families.h"
+#include "kernel/results/erc.h"
+#include "kernel/solver/solver.h"
+#include "kernel/viewer/model.h"
+
+namespace {
+
+// Runs as the library loads, before any entry; programs linking the static kernel take its
+// objects whole, this one with them.
+[[maybe_unused]] const bool sRoomsRegistered = [] {
+    // The lowest room first: a new circuit frees the records of the highest first.
+    netlist_RegisterCircuitTables();
+    compiled_RegisterCircuitTables();
+    logic_RegisterCircuitTables();
+    solver_RegisterCircuitTables();
+    results_RegisterCircuitTables();
+    viewer_RegisterCircuitTables();
+    return true;
+}();
+
+} // namespace
