@@ -6,7 +6,7 @@
 #include "kernel/devices/family.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/solver/montecarlo.h"
+#include "kernel/core/sweep.h"
 #include "kernel/solver/runstate.h"
 #include "korva/plugin.h"
 

@@ -16,7 +16,7 @@
 #include "kernel/devices/family.h"
 #include "kernel/netlist/library.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/solver/montecarlo.h"
+#include "kernel/core/sweep.h"
 #include "kernel/solver/recovery.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"

@@ -11,7 +11,7 @@
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/library.h"
 #include "kernel/netlist/map.h"
-#include "kernel/solver/montecarlo.h"
+#include "kernel/core/sweep.h"
 #include "korva/messages.h"
 
 T_SubcktStore gSubckts = {nullptr, 0, 0};

@@ -18,7 +18,7 @@
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/shell/session.h"
-#include "kernel/solver/montecarlo.h"
+#include "kernel/core/sweep.h"
 #include "korva/messages.h"
 
 namespace {

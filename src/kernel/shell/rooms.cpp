@@ -1,9 +1,11 @@
 // Start-up of the kernel's rooms: the shell, at the top, has each room register with the rooms
 // below it what those call up to it (kernel/README.md gives their order).
 #include "kernel/compiled/hdlunit.h"
+#include "kernel/core/params.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/erc.h"
+#include "kernel/solver/montecarlo.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/model.h"
 
@@ -19,6 +21,7 @@ namespace {
     solver_RegisterCircuitTables();
     results_RegisterCircuitTables();
     viewer_RegisterCircuitTables();
+    param_SetMonteCarloValue(mc_ParameterValue);
     return true;
 }();
 

@@ -8,8 +8,6 @@
 #include "kernel/core/circuit.h"
 #include "korva/random.h"
 
-RunMode gRunMode = RUNMODE_PLAIN;
-
 namespace {
 
 constexpr int32_t kGrowBy = 10;
