@@ -15,7 +15,7 @@
 #include "kernel/core/report.h"
 #include "kernel/devices/family.h"
 #include "kernel/netlist/library.h"
-#include "kernel/shell/tcl.h"
+#include "kernel/core/text.h"
 #include "kernel/core/sweep.h"
 #include "kernel/solver/recovery.h"
 #include "korva/messages.h"
@@ -195,9 +195,9 @@ bool patternsMatch(const T_DispersionList *inList, const char *inInstance) {
         if (!pattern.mWildcard) {
             if (strcasecmp(pattern.mText, inInstance) == 0)
                 return true;
-        } else if (!tcl_CompileWildcard(pattern.mText, 1, 0)) {
+        } else if (!text_CompileWildcard(pattern.mText, 1, 0)) {
             KORVA_Error("unable to compile regular expression '%s'\n", pattern.mText);
-        } else if (tcl_MatchWildcard(inInstance) == 1) {
+        } else if (text_MatchWildcard(inInstance) == 1) {
             return true;
         }
     }
@@ -775,13 +775,13 @@ void model_ListLibraries(T_ModelStore *inStore) {
 }
 
 int32_t model_FindKindByPattern(T_ModelStore *inStore, const char *inPattern) {
-    if (!tcl_CompileWildcard(inPattern, 1, 0)) {
+    if (!text_CompileWildcard(inPattern, 1, 0)) {
         KORVA_Error("unable to compile regular expression '%s'\n", inPattern);
         return 0;
     }
     for (int32_t i = 0; i < inStore->mCount; i++) {
         T_DeviceModelEntry *entry = inStore->mEntries[i];
-        if (entry != nullptr && tcl_MatchWildcard(entry->mName) == 1)
+        if (entry != nullptr && text_MatchWildcard(entry->mName) == 1)
             return entry->mKind;
     }
     return 0;

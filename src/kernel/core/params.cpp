@@ -11,9 +11,9 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/sweep.h"
-#include "kernel/shell/preferences.h"
 #include "korva/circuit.h"
 #include "korva/messages.h"
+#include "korva/preferences.h"
 
 namespace {
 

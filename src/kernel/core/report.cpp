@@ -8,11 +8,10 @@
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
-#include "kernel/results/masterfile.h"
-#include "kernel/shell/cmdline.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/core/file.h"
+#include "kernel/core/runmode.h"
 #include "korva/settings.h"
+#include "korva/shell.h"
 #include "platform/windowing.h"
 
 int32_t gWarningCount = 0;
@@ -31,6 +30,7 @@ constexpr int kMcdChannels = 32;
 constexpr int kPromptSize = 1024;
 
 FILE *sReportFile = nullptr;
+int32_t (*sShowPrompt)(const char *) = nullptr;
 // The report's path while it is open, and whether a report could not be written in full since
 // the failure was last taken.
 std::string sReportPath;
@@ -399,8 +399,12 @@ void KORVA_SetMessageInPromptBar(const char *inFormat, ...) {
     va_end(args);
     if (gBatchMode)
         printf("%s\n", sPromptText);
-    else
-        frame_SetPromptBarText(sPromptText);
+    else if (sShowPrompt != nullptr)
+        sShowPrompt(sPromptText);
+}
+
+void report_SetPromptBar(int32_t (*inShow)(const char *inText)) {
+    sShowPrompt = inShow;
 }
 
 void report_MessageAndPromptBar(const char *inFormat, ...) {

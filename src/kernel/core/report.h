@@ -30,6 +30,9 @@ bool report_WriteFailed();
 int16_t report_OpenResultFile(const char *inPath);
 int16_t report_CloseResultFile();
 
+// Where the prompt bar's texts go while the windows are up; the frame registers it at start-up.
+void report_SetPromptBar(int32_t (*inShow)(const char *inText));
+
 // KORVA_Message of the text, then the same text into the prompt bar.
 void report_MessageAndPromptBar(const char *inFormat, ...) KORVA_PRINTF(1, 2);
 

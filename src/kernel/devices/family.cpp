@@ -13,7 +13,7 @@
 #include "kernel/core/subckt.h"
 #include "kernel/results/erc.h"
 #include "kernel/shell/preferences.h"
-#include "kernel/shell/tcl.h"
+#include "kernel/core/text.h"
 #include "kernel/solver/recovery.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
@@ -116,7 +116,7 @@ const T_DeviceLine *keptLineOf(const T_DeviceFamily &inFamily, const T_DeviceIns
 
 // Compiles the wildcard for the name tests that follow; false after the message.
 bool compileWildcard(const char *inPattern) {
-    if (tcl_CompileWildcard(inPattern, 1, 0))
+    if (text_CompileWildcard(inPattern, 1, 0))
         return true;
     KORVA_Error("unable to compile regular expression '%s'\n", inPattern);
     return false;
@@ -240,7 +240,7 @@ int32_t family_MatchesPattern(const T_DeviceFamily &inFamily, const char *inPatt
         return 0;
     for (int32_t i = 0; i < inFamily.mCount; i++) {
         const T_DeviceInstance *instance = inFamily.mInstances[i];
-        if (tcl_MatchWildcard(instance->mName))
+        if (text_MatchWildcard(instance->mName))
             return inCode != kAllKinds ? inCode : instance->mKind;
     }
     return 0;
@@ -252,7 +252,7 @@ void family_CollectMatching(const T_DeviceFamily &inFamily, ErcRule *ioRule) {
         return;
     for (int32_t i = 0; i < inFamily.mCount; i++) {
         T_DeviceInstance *instance = inFamily.mInstances[i];
-        if (!tcl_MatchWildcard(instance->mName))
+        if (!text_MatchWildcard(instance->mName))
             continue;
         if (!erc_AppendDevice(ioRule, instance)) {
             KORVA_Error("unable to add instance '%s' for regular expression '%s' (out of "

@@ -12,7 +12,7 @@
 #include "kernel/core/model.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/shell/tcl.h"
+#include "kernel/core/text.h"
 #include "kernel/solver/runstate.h"
 #include "korva/measures.h"
 #include "korva/messages.h"
@@ -254,7 +254,7 @@ protected:
             }
             return true;
         }
-        if (!tcl_CompileWildcard(mPattern.c_str(), 1, 0)) {
+        if (!text_CompileWildcard(mPattern.c_str(), 1, 0)) {
             KORVA_Error("unable to compile regular expression '%s'\n", mPattern.c_str());
             return false;
         }
@@ -262,7 +262,7 @@ protected:
         for (int32_t m = 0; m < models.mCount; m++) {
             const T_DeviceModelEntry *entry = models.mEntries[m];
             if (entry == nullptr || entry->mKind != mDeviceKind ||
-                tcl_MatchWildcard(entry->mName) != 1)
+                text_MatchWildcard(entry->mName) != 1)
                 continue;
             for (int32_t i = 0; T_DeviceInstance *instance =
                                     device_GetInstance(static_cast<int16_t>(mDeviceKind), i);

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <fenv.h>
 
+#include "kernel/core/runmode.h"
 #include "kernel/shell/choosers.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "korva/files.h"
 #include "korva/shell.h"

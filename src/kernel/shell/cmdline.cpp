@@ -11,9 +11,9 @@
 #include <strings.h>
 
 #include "kernel/core/file.h"
+#include "kernel/core/release.h"
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/shell/console.h"
-#include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
 #include "korva/messages.h"
 #include "korva/shell.h"

@@ -1,19 +1,19 @@
 // The command table and the menu rules. Every item is recomputed from the state on each update;
 // the menus keep nothing of their own.
-#include "kernel/results/output.h"
 #include "kernel/shell/commands.h"
+#include "kernel/results/output.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/hash.h"
+#include "kernel/core/runmode.h"
 #include "kernel/logic/signal.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/extensions.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/runstate.h"

@@ -16,9 +16,9 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/number.h"
+#include "kernel/core/runmode.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/dialogres.h"
-#include "kernel/shell/runmode.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"

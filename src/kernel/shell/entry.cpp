@@ -16,7 +16,9 @@
 
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/core/file.h"
+#include "kernel/core/release.h"
 #include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
 #include "kernel/logic/modules.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/compiler.h"
@@ -28,8 +30,6 @@
 #include "kernel/shell/frame.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/hooks.h"
-#include "kernel/shell/release.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <unistd.h>
 
+#include "kernel/core/release.h"
+#include "kernel/core/runmode.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/extensions.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
-#include "kernel/shell/release.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"

@@ -2,9 +2,14 @@
 // below it what those call up to it (kernel/README.md gives their order).
 #include "kernel/compiled/hdlunit.h"
 #include "kernel/core/params.h"
+#include "kernel/core/process.h"
+#include "kernel/core/report.h"
+#include "kernel/core/text.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/erc.h"
+#include "kernel/shell/frame.h"
+#include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/model.h"
@@ -22,6 +27,9 @@ namespace {
     results_RegisterCircuitTables();
     viewer_RegisterCircuitTables();
     param_SetMonteCarloValue(mc_ParameterValue);
+    text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
+    process_SetWaitPump(frame_PumpPaintMessages);
+    report_SetPromptBar(frame_SetPromptBarText);
     return true;
 }();
 

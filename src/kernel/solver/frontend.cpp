@@ -1,11 +1,12 @@
-#include "kernel/results/output.h"
 #include "kernel/solver/frontend.h"
+#include "kernel/results/output.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
@@ -17,7 +18,6 @@
 #include "kernel/shell/editor.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"

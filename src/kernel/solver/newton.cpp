@@ -5,8 +5,8 @@
 
 #include "kernel/compiled/ams.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/lte.h"

@@ -11,6 +11,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/runmode.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/masterfile.h"
@@ -18,7 +19,6 @@
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/solver/ac.h"
 #include "kernel/solver/analyses.h"

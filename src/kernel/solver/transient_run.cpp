@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/mcd.h"
 #include "kernel/results/erc.h"
@@ -26,7 +27,6 @@
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/hooks.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/calibration.h"

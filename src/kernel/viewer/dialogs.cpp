@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "kernel/core/runmode.h"
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/dialogres.h"
-#include "kernel/shell/runmode.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 

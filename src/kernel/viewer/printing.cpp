@@ -5,8 +5,8 @@
 #include <ctime>
 #include <sys/stat.h>
 
+#include "kernel/core/release.h"
 #include "kernel/shell/printjob.h"
-#include "kernel/shell/release.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/layout.h"

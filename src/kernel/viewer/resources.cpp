@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel/core/runmode.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/preferences.h"
-#include "kernel/shell/runmode.h"
 #include "platform/windowing.h"
 
 namespace {

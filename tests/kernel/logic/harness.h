@@ -8,15 +8,15 @@
 #include <sstream>
 #include <string>
 
+#include "kernel/compiled/hdlunit.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
-#include "kernel/compiled/hdlunit.h"
 #include "kernel/logic/mcd.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"

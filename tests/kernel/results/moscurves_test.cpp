@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/moscurves.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/runstate.h"

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "kernel/core/runmode.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"

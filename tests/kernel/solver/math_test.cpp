@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kernel/common/circuit_fixture.h"
+#include "kernel/core/runmode.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"

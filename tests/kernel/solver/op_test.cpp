@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/results/opfile.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/frontend.h"

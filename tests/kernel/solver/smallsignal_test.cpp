@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/core/runmode.h"
 #include "kernel/solver/ac.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/sensitivity.h"

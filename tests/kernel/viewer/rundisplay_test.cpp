@@ -3,10 +3,10 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"

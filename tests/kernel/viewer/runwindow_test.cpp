@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/values.h"
 #include "kernel/results/masterfile.h"
@@ -12,7 +13,6 @@
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/msgbox.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"

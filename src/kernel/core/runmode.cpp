@@ -1,4 +1,4 @@
-#include "kernel/shell/runmode.h"
+#include "kernel/core/runmode.h"
 
 int16_t gBatchMode = 0;
 int16_t gEmbeddedGraphicMode = 0;
