@@ -14,7 +14,6 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/file.h"
 #include "kernel/shell/frame.h"
-#include "kernel/shell/preferences.h"
 #include "kernel/shell/session.h"
 #include "korva/files.h"
 #include "korva/messages.h"

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "kernel/core/circuit.h"
-#include "kernel/devices/family.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/core/sweep.h"

@@ -13,7 +13,6 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/number.h"
 #include "kernel/core/text.h"
-#include "kernel/shell/cmdline.h"
 #include "kernel/shell/tcl.h"
 #include "korva/files.h"
 #include "korva/messages.h"

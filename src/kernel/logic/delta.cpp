@@ -17,7 +17,6 @@
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/results/toggle.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"

@@ -12,7 +12,6 @@
 #include "kernel/devices/family.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/hdlside.h"
-#include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/devices.h"
 #include "korva/messages.h"

@@ -22,7 +22,6 @@
 #include "kernel/netlist/waveform.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/session.h"
-#include "kernel/solver/montecarlo.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"

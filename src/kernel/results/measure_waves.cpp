@@ -15,7 +15,6 @@
 #include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/window.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"

@@ -23,7 +23,6 @@
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/window.h"
 #include "korva/analyses.h"
 #include "korva/messages.h"

@@ -16,7 +16,6 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/shell/session.h"
 #include "kernel/solver/heuristics.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/solver.h"

@@ -19,7 +19,6 @@
 #include "kernel/netlist/handoffs.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/converge.h"

@@ -13,7 +13,6 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "kernel/solver/mixed_standin.h"

@@ -13,7 +13,6 @@
 #include "kernel/results/opfile.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/shell/cmdline.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/hooks.h"

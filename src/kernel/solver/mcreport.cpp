@@ -11,7 +11,6 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/matching.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
 #include "kernel/solver/montecarlo.h"
 #include "korva/numbers.h"

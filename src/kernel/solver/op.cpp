@@ -23,7 +23,6 @@
 #include "kernel/netlist/families.h"
 #include "kernel/results/backannot.h"
 #include "kernel/results/erc.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/session.h"

@@ -10,7 +10,6 @@
 #include "kernel/shell/resultwindows.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "platform/windowing.h"

@@ -11,7 +11,6 @@
 #include "kernel/core/runmode.h"
 #include "kernel/core/sweep.h"
 #include "kernel/results/export.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"

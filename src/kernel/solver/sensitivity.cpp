@@ -15,7 +15,6 @@
 #include "kernel/core/file.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"

@@ -11,7 +11,6 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/export.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/preferences.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runstate.h"

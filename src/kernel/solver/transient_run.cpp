@@ -20,7 +20,6 @@
 #include "kernel/results/export.h"
 #include "kernel/results/history.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/results/vhdlout.h"

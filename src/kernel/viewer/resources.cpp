@@ -5,7 +5,6 @@
 
 #include "kernel/core/runmode.h"
 #include "kernel/shell/frame.h"
-#include "kernel/shell/preferences.h"
 #include "platform/windowing.h"
 
 namespace {
