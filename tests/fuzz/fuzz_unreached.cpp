@@ -6,7 +6,7 @@
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/compiled/vord.h"
 #include "kernel/core/file.h"
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/shell/compiler.h"
 #include "korva/files.h"
 #include "korva/settings.h"

@@ -12,7 +12,7 @@
 #include "fuzz_input.h"
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 

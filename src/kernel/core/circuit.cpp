@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "kernel/core/matching.h"
-#include "kernel/core/subckt.h"
 #include "korva/circuit.h"
 #include "korva/transient_noise.h"
 
@@ -146,9 +145,6 @@ int16_t circuit_CreateTables() {
     if (c.mModuleWorkArray == nullptr)
         return 0;
 
-    subckt_FreeAll();
-    c.mSubcktInstanceCount = 0;
-
     for (int32_t i = 0; i < sRoomTableCount; i++)
         if (sRoomTables[i].mCreate != nullptr && (allocationRefused() || !sRoomTables[i].mCreate()))
             return 0;
@@ -165,7 +161,6 @@ void circuit_FreeTables() {
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    subckt_FreeAll();
     nametable_Free(&c.mAnalogNodes);
     matching_FreeRegistry();
     model_FreeAll(&c.mModels);

@@ -6,8 +6,8 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
-#include "kernel/core/subckt.h"
 #include "kernel/netlist/hdlside.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/results/output.h"
 #include "korva/circuit.h"
 #include "korva/plugin.h"

@@ -14,6 +14,7 @@
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/setvalue.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/results/output.h"
 
 namespace {
@@ -158,6 +159,8 @@ void netlist_RegisterCircuitTables() {
     circuit_RegisterTables(
         [] {
             device_InitFamilies();
+            subckt_FreeAll();
+            gCircuit.mSubcktInstanceCount = 0;
             return static_cast<int16_t>(1);
         },
         [] {
@@ -166,6 +169,7 @@ void netlist_RegisterCircuitTables() {
             setvalue_FreeAll();
             // The macros live as long as the names of the definitions.
             macro_FreeAll();
+            subckt_FreeAll();
             device_FreeFamilies();
             hdlside_FreeTables();
             itf_FreeVerilogDevices();

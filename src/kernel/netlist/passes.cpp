@@ -9,7 +9,6 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
 #include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/instance.h"
@@ -19,6 +18,7 @@
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/netlist/waveform.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/session.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
 
 // "name=text#kind" per value, comma-separated.
 inline std::string describeValues(const T_ParamValueArray &inValues) {

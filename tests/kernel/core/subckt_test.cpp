@@ -1,4 +1,4 @@
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
 
 #include <gtest/gtest.h>
 

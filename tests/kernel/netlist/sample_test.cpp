@@ -7,9 +7,9 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/common/describe.h"
-#include "kernel/core/subckt.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/netlist/subckt.h"
 #include "support/scratch.h"
 
 namespace {

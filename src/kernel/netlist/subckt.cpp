@@ -1,5 +1,5 @@
 // The sub-circuit store and the names of the hierarchy.
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
 
 #include <strings.h>
 
@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "kernel/core/paramvalue.h"
+#include "kernel/core/sweep.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/library.h"
 #include "kernel/netlist/map.h"
-#include "kernel/core/sweep.h"
 #include "korva/messages.h"
 
 T_SubcktStore gSubckts = {nullptr, 0, 0};
