@@ -5,6 +5,7 @@
 #include <string>
 
 #include "korva/shell.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -20,20 +21,10 @@ bool asksForBatch(const char *inWord) {
 } // namespace
 
 int main(int argc, char **argv) {
-    std::string line;
     bool batch = false;
-    for (int i = 0; i < argc; i++) {
-        if (i > 0) {
-            line += ' ';
-            batch = batch || asksForBatch(argv[i]);
-        }
-        // The kernel splits its line at blanks and tabs; a word holding one is quoted.
-        bool quoted = argv[i][0] == '\0' || strpbrk(argv[i], " \t") != nullptr;
-        if (quoted)
-            line += '"';
-        line += argv[i];
-        if (quoted)
-            line += '"';
-    }
+    for (int i = 1; i < argc; i++)
+        batch = batch || asksForBatch(argv[i]);
+    // The kernel splits its line at blanks and tabs; a word holding one is quoted.
+    std::string line = platform_JoinCommandLine(argc, argv);
     return batch ? KORVA_RunBatch(line.data()) : KORVA_RunInteractive(line.data());
 }

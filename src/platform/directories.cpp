@@ -55,3 +55,31 @@ bool platform_GetWorkingDir(std::string &outDir) {
 bool platform_SetWorkingDir(const std::string &inDir) {
     return chdir(inDir.c_str()) == 0;
 }
+
+bool platform_PrivateRuntimeDir(const std::string &inRelative, std::string &outDir,
+                                std::string &outReason) {
+    const char *runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') {
+        outReason = "XDG_RUNTIME_DIR does not name the user's runtime directory";
+        return false;
+    }
+    outDir = runtime;
+    size_t start = 0;
+    while (start < inRelative.size()) {
+        size_t end = inRelative.find('/', start);
+        if (end == std::string::npos)
+            end = inRelative.size();
+        if (end > start) {
+            outDir += "/" + inRelative.substr(start, end - start);
+            mkdir(outDir.c_str(), 0700);
+            struct stat status;
+            if (lstat(outDir.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+                status.st_uid != getuid() || (status.st_mode & 0077) != 0) {
+                outReason = "'" + outDir + "' is not a directory that only you may enter";
+                return false;
+            }
+        }
+        start = end + 1;
+    }
+    return true;
+}

@@ -15,3 +15,9 @@ bool platform_ResolvePath(const std::string &inPath, std::string &outPath);
 
 bool platform_GetWorkingDir(std::string &outDir);
 bool platform_SetWorkingDir(const std::string &inDir);
+
+// The directory of that relative path under the user's runtime directory ($XDG_RUNTIME_DIR),
+// each level made when missing and required to be the user's own, which only the user may
+// enter: the place of sockets between the user's programs. False with the reason otherwise.
+bool platform_PrivateRuntimeDir(const std::string &inRelative, std::string &outDir,
+                                std::string &outReason);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 extern char **environ;
@@ -15,6 +16,15 @@ std::string platform_ShownEnvironmentValue(const std::string &inName, const std:
     for (const char *part : {"TOKEN", "SECRET", "PASSW", "CREDENTIAL"})
         secret = secret || name.find(part) != std::string::npos;
     return secret ? "********" : inValue;
+}
+
+bool platform_SetEnvironmentAssignment(const char *inAssignment) {
+    const char *equals = inAssignment != nullptr ? strchr(inAssignment, '=') : nullptr;
+    if (equals == nullptr || equals == inAssignment)
+        return false;
+    // setenv keeps its own copies: a putenv text replaced later could never be freed.
+    std::string name(inAssignment, static_cast<size_t>(equals - inAssignment));
+    return setenv(name.c_str(), equals + 1, 1) == 0;
 }
 
 std::vector<std::pair<std::string, std::string>> platform_ListEnvironment() {

@@ -1,4 +1,4 @@
-// The process environment as listings show it to their readers.
+// The process environment: assignments the libraries receive, and listings to their readers.
 #pragma once
 
 #include <string>
@@ -8,6 +8,10 @@
 // The value a listing shows for the variable: "********" when its name suggests a secret (it
 // contains TOKEN, SECRET, PASSW or CREDENTIAL, or ends in KEY, in any case), else the value.
 std::string platform_ShownEnvironmentValue(const std::string &inName, const std::string &inValue);
+
+// Sets NAME=value in the process environment from the assignment text; false for a text
+// without a name. The environment keeps its own copy: nothing of the caller's stays in it.
+bool platform_SetEnvironmentAssignment(const char *inAssignment);
 
 // Every variable of the environment as its name and shown value, names in byte order.
 std::vector<std::pair<std::string, std::string>> platform_ListEnvironment();

@@ -1,12 +1,15 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -41,6 +44,38 @@ bool platform_FindProgram(const std::string &inName, std::string &outPath) {
             return false;
         start = end + 1;
     }
+}
+
+bool platform_FindProgramOnPath(const std::string &inName, std::string &outPath) {
+    const char *path = getenv("PATH");
+    std::string directories = path != nullptr ? path : "";
+    size_t start = 0;
+    while (start <= directories.size() && !inName.empty()) {
+        size_t end = directories.find(':', start);
+        if (end == std::string::npos)
+            end = directories.size();
+        std::string directory = directories.substr(start, end - start);
+        if (!directory.empty() && directory[0] == '/' &&
+            platform_FindProgram(directory + "/" + inName, outPath))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string platform_JoinCommandLine(int inCount, const char *const *inWords) {
+    std::string line;
+    for (int i = 0; i < inCount; i++) {
+        if (i > 0)
+            line += ' ';
+        bool quoted = inWords[i][0] == '\0' || strpbrk(inWords[i], " \t") != nullptr;
+        if (quoted)
+            line += '"';
+        line += inWords[i];
+        if (quoted)
+            line += '"';
+    }
+    return line;
 }
 
 std::vector<std::string> platform_SplitCommandLine(const char *inCommandLine) {
@@ -272,11 +307,18 @@ int platform_WaitForExit(pid_t inPid, int *outExitCode) {
 }
 
 int platform_SpawnDetached(const std::vector<std::string> &inArguments) {
+    pid_t ignored = 0;
+    return platform_StartDetached(inArguments, "", &ignored);
+}
+
+int platform_StartDetached(const std::vector<std::string> &inArguments,
+                           const std::string &inDirectory, pid_t *outPid) {
     if (inArguments.empty())
         return EINVAL;
     std::vector<char *> argv = processArgv(inArguments);
     // Nobody waits for the program: an intermediate child starts it and ends at once, so the
-    // program is reaped by init and the kernel keeps no child and no thread for it.
+    // program is reaped by init and the caller keeps no child and no thread for it. The
+    // intermediate child reports the start's error and the program's process id.
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0)
         return errno;
@@ -293,19 +335,51 @@ int platform_SpawnDetached(const std::vector<std::string> &inArguments) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (!inDirectory.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, inDirectory.c_str());
+        int message[2] = {0, 0};
         pid_t child = 0;
-        int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-        ssize_t written = write(report[1], &error, sizeof error);
-        _exit(written == sizeof error ? 0 : 1);
+        message[0] = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+        message[1] = child;
+        ssize_t written = write(report[1], message, sizeof message);
+        _exit(written == sizeof message ? 0 : 1);
     }
     close(report[1]);
-    int error = 0;
+    int message[2] = {ECHILD, 0};
     ssize_t length;
     do
-        length = read(report[0], &error, sizeof error);
+        length = read(report[0], message, sizeof message);
     while (length < 0 && errno == EINTR);
     close(report[0]);
     int ignored = 0;
     platform_WaitForExit(intermediate, &ignored);
-    return length == sizeof error ? error : ECHILD;
+    if (length != sizeof message)
+        return ECHILD;
+    *outPid = message[1];
+    return message[0];
+}
+
+bool platform_WaitForProcessEnd(pid_t inPid, int inMilliseconds) {
+    if (inPid <= 0)
+        return true;
+    int watch = static_cast<int>(syscall(SYS_pidfd_open, inPid, 0));
+    if (watch >= 0) {
+        pollfd ready = {watch, POLLIN, 0};
+        int result;
+        do
+            result = poll(&ready, 1, inMilliseconds);
+        while (result < 0 && errno == EINTR);
+        close(watch);
+        return result > 0;
+    }
+    if (errno == ESRCH)
+        return true;
+    // Kernels without process descriptors: look every 10 ms.
+    for (int waited = 0;; waited += 10) {
+        if (kill(inPid, 0) != 0 && errno == ESRCH)
+            return true;
+        if (waited >= inMilliseconds)
+            return false;
+        usleep(10000);
+    }
 }

@@ -11,9 +11,16 @@
 // backslashes and 2n+1 give n and a literal quote; other backslashes are literal.
 std::vector<std::string> platform_SplitCommandLine(const char *inCommandLine);
 
+// Joins words into one command line as the launcher hands its arguments on: a blank between
+// words, and a word that is empty or holds a blank or a tab enclosed in double quotes.
+std::string platform_JoinCommandLine(int inCount, const char *const *inWords);
+
 // The program a run of the name starts: the name itself when it holds a '/', else the first
 // executable file of that name in the directories of PATH; false when there is none.
 bool platform_FindProgram(const std::string &inName, std::string &outPath);
+// The first executable file of that name in the absolute directories of PATH: an empty or a
+// relative entry, which would name the working directory, is skipped.
+bool platform_FindProgramOnPath(const std::string &inName, std::string &outPath);
 
 // The step of a run that failed.
 enum T_RunStep {
@@ -48,6 +55,13 @@ int platform_SpawnInheriting(const std::vector<std::string> &inArguments, pid_t 
 // Starts the program (looked up in PATH) with an empty standard input and without waiting for
 // it. 0 when started, else the errno value.
 int platform_SpawnDetached(const std::vector<std::string> &inArguments);
+// The same in a working directory of its own (none given: ours), also giving the started
+// program's process id. Nobody is its parent but init, so nothing needs to wait for it.
+int platform_StartDetached(const std::vector<std::string> &inArguments,
+                           const std::string &inDirectory, pid_t *outPid);
+// Waits at most inMilliseconds (0: only looks) for a process, not necessarily a child, to end;
+// true when it has ended or does not exist.
+bool platform_WaitForProcessEnd(pid_t inPid, int inMilliseconds);
 // Waits for the child to end. 0 with its exit code (128 + the signal number when a signal
 // ended it), else the errno value.
 int platform_WaitForExit(pid_t inPid, int *outExitCode);

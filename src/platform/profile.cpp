@@ -368,3 +368,21 @@ bool platform_ReadProfileSection(const char *inSection, const char *inFile,
     const T_ReadFile *read = readFile(platform_ProfilePath(inFile));
     return read != nullptr && sectionEntries(read->mParsed, inSection, outEntries);
 }
+
+bool platform_ReadProfileSectionLines(const char *inSection, const char *inFile,
+                                      std::vector<std::string> &outLines) {
+    outLines.clear();
+    if (inSection == nullptr || inFile == nullptr)
+        return false;
+    const T_ReadFile *read = readFile(platform_ProfilePath(inFile));
+    if (read == nullptr)
+        return false;
+    long header = findSection(read->mParsed, inSection);
+    if (header < 0)
+        return false;
+    size_t end = sectionEnd(read->mParsed, header);
+    for (size_t i = static_cast<size_t>(header) + 1; i < end; i++)
+        if (read->mParsed[i].mKind == LineKind::Key)
+            outLines.push_back(trim(read->mFile.mLines[i]));
+    return true;
+}

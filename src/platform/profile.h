@@ -56,3 +56,8 @@ int16_t platform_WriteProfileString(const char *inSection, const char *inKey, co
 // Key and value of every key line of a section; false when the file or the section is missing.
 bool platform_ReadProfileSection(const char *inSection, const char *inFile,
                                  T_IniEntries &outEntries);
+// GetPrivateProfileSection: every line of a section that is neither blank, a comment nor a
+// header, trimmed and otherwise as written (a line without "=" included, values not unquoted);
+// false when the file or the section is missing.
+bool platform_ReadProfileSectionLines(const char *inSection, const char *inFile,
+                                      std::vector<std::string> &outLines);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/directories.h"
+#include "platform/environment.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
 
@@ -58,16 +59,7 @@ const char *TAVIK_GetVersionString(void) {
 }
 
 int16_t TAVIK_PutEnv(const char *inAssignment) {
-    if (inAssignment == nullptr)
-        return 0;
-    char *copy = strdup(inAssignment);
-    if (copy == nullptr)
-        return 0;
-    if (putenv(copy) != 0) {
-        free(copy);
-        return 0;
-    }
-    return 1;
+    return platform_SetEnvironmentAssignment(inAssignment) ? 1 : 0;
 }
 
 int16_t TAVIK_Initialize(void) {

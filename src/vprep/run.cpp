@@ -16,6 +16,7 @@
 #include "korva/settings.h"
 #include "korva/shell.h"
 #include "korva/vprep.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "vprep/prep.h"
@@ -627,14 +628,7 @@ int16_t VPREP_PreProcess(const char *inDependencyFile, const char *inInput, cons
 }
 
 int16_t VPREP_PutEnv(const char *inAssignment) {
-    if (inAssignment == nullptr)
-        return 0;
-    // setenv keeps its own copies: a putenv string replaced later could never be freed.
-    const char *equals = strchr(inAssignment, '=');
-    if (equals == nullptr || equals == inAssignment)
-        return 0;
-    std::string name(inAssignment, static_cast<size_t>(equals - inAssignment));
-    return setenv(name.c_str(), equals + 1, 1) == 0 ? 1 : 0;
+    return platform_SetEnvironmentAssignment(inAssignment) ? 1 : 0;
 }
 
 double VPREP_GetVersion() {

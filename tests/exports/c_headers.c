@@ -6,4 +6,5 @@ int korva_c_headers_compile(void) {
 }
 #include "korva/services.h"
 #include "korva/tavik.h"
+#include "korva/vhdlgen.h"
 #include "korva/vprep.h"

@@ -14,13 +14,13 @@
 #include "kernel/logic/process.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
-#include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/results/toggle.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "korva/vhdlgen.h"
 
 T_LogicEngine gLogicEngine;
 double KORVA_SimulationLogicTime = 0.0;

@@ -15,8 +15,8 @@
 #include "kernel/core/runmode.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
+#include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"
-#include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/instance.h"
@@ -48,6 +48,7 @@
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
+#include "korva/vhdlgen.h"
 #include "korva/vprep.h"
 #include "platform/paths.h"
 #include <algorithm>

@@ -10,7 +10,6 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/text.h"
-#include "kernel/logic/vhdlgen.h"
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/interpret.h"
 #include "kernel/netlist/linereader.h"
@@ -26,6 +25,7 @@
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
+#include "korva/vhdlgen.h"
 
 namespace {
 
@@ -449,11 +449,13 @@ bool openWithDialog(PassFile &inFile, const char *inPath) {
     return true;
 }
 
+// The words keep their case: a source path names a file of a case-sensitive file system, and
+// the generator compares verbs, keys and names without case itself.
 bool useVhdlOption(const char *inLine) {
     T_NetlistWord *words = nullptr;
     int32_t capacity = 0;
     int32_t count = 0;
-    bool done = netlist_SplitLine(inLine, 0, &words, &capacity, &count) &&
+    bool done = netlist_SplitLine(inLine, 1, &words, &capacity, &count) &&
                 VHDL_UseOption(gSession.mDependency, gSession.mPattern, inLine, words, count);
     free(words);
     return done;

@@ -12,11 +12,11 @@
 
 #include "kernel/core/file.h"
 #include "kernel/core/release.h"
-#include "kernel/logic/vhdlgen.h"
 #include "kernel/shell/console.h"
 #include "kernel/shell/tcl.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "korva/vhdlgen.h"
 #include "korva/vprep.h"
 #include "platform/library.h"
 #include "platform/paths.h"

@@ -25,6 +25,7 @@
 #include "kernel/solver/ic.h"
 #include "korva/messages.h"
 #include "korva/random.h"
+#include "korva/vhdlgen.h"
 #include "korva/vprep.h"
 
 namespace {
@@ -325,8 +326,8 @@ void report_ReleaseInformation() {
     KORVA_Message("    Kernel (release %d.%d.%d%s of %s)\n", kReleaseMajor, kReleaseMinor,
                   kReleaseRevision, kReleaseSuffix, release_GetBuildDate());
     KORVA_Message("    %s\n", VPREP_GetVersionString());
-    // STANDIN: the VHDL generator's release follows here for circuits with VHDL elements once
-    // the generator exists.
+    if (VHDL_HasCompiledLibraries() || VHDL_HasElaboration())
+        KORVA_Message("    %s\n", VHDL_GetVersionString());
     model_ListLibraries(&gCircuit.mModels);
     tcl_ReportVersion();
     KORVA_Message("    zlib (release %s)\n", zlibVersion());

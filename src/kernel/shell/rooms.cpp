@@ -14,11 +14,9 @@
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/model.h"
 
-namespace {
-
-// Runs as the library loads, before any entry; programs linking the static kernel take its
-// objects whole, this one with them.
-[[maybe_unused]] const bool sRoomsRegistered = [] {
+// Runs as the library loads, before any entry. Nothing calls into this file: programs linking
+// the static kernel ask for the name (src/kernel/CMakeLists.txt) to bring it in.
+extern "C" const bool korva_RoomsRegistered = [] {
     // The lowest room first: a new circuit frees the records of the highest first.
     netlist_RegisterCircuitTables();
     compiled_RegisterCircuitTables();
@@ -32,5 +30,3 @@ namespace {
     report_SetPromptBar(frame_SetPromptBarText);
     return true;
 }();
-
-} // namespace

@@ -22,6 +22,7 @@
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/results.h"
+#include "korva/vhdlgen.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
@@ -137,8 +138,8 @@ int16_t session_CloseCircuit() {
     if (gRunState.mRunning)
         return 0;
     gSession.mCloseGeneration++;
-    // STANDIN: the VHDL side is freed first once it exists.
     vlg_FinalizeTopLevel();
+    VHDL_Finalize(gSession.mCloseGeneration);
     hdlunit_FreeAll();
     // The VORD and C modules go with the circuit's tables.
     catalog_ClearUsedMarks();

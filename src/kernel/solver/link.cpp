@@ -229,7 +229,7 @@ void solver_LoadHdlUnits(TRANS_PARAM_BIM *ioBim) {
     sLoadStamp++;
     int32_t row = 1;
     hdlunit_AmsBimAll(&row, sLoadStamp, ioBim);
-    VHDL_AmsBim(&row, sLoadStamp, ioBim);
+    VHDL_AmsBim(ioBim, &row, sLoadStamp);
     catalog_AmsBimTopLevel(ioBim, &row, sLoadStamp);
 }
 

@@ -27,6 +27,14 @@ bool V2K_AttributeTable::add(const char *inName, V2K_Object *inValue) {
     return mTable->insertUnique(V2K_InternedString(inName).text(), inValue) != 0;
 }
 
+void V2K_AttributeTable::replace(const char *inName, V2K_Object *inValue) {
+    if (mTable == nullptr)
+        mTable = new V2K_NameValueMap(1);
+    void *old = nullptr;
+    mTable->replace(V2K_InternedString(inName).text(), inValue, &old);
+    delete static_cast<V2K_Object *>(old);
+}
+
 V2K_Object *V2K_AttributeTable::find(const char *inName) const {
     return mTable != nullptr ? static_cast<V2K_Object *>(mTable->lookup(inName)) : nullptr;
 }

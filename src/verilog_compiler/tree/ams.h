@@ -18,6 +18,8 @@ public:
 
     // Takes the value over; false (the value stays the caller's) when the name is present.
     bool add(const char *inName, V2K_Object *inValue);
+    // Takes the value over, deleting the one the name had.
+    void replace(const char *inName, V2K_Object *inValue);
     V2K_Object *find(const char *inName) const;
     size_t count() const { return mTable != nullptr ? mTable->count() : 0; }
     // The i-th entry in the table's order, or null.
@@ -82,6 +84,11 @@ public:
     // The table of the access-function names; the discipline owns it.
     V2K_SymbolTable *getSymbolTable() const { return mTable; }
     void setSymbolTable(V2K_SymbolTable *inTable);
+    // Takes a copy of the source's table of access functions, and makes the "access" values of
+    // the potential and flow attributes name the copied functions.
+    void copyAccessTable(const V2K_Discipline &inSource, V2K_CopyMap *ioMap);
+    // The domain as declared (V2K_KW_NONE when none was).
+    int getDeclaredDomain() const { return mDomain; }
 
 private:
     int mDomain;

@@ -58,6 +58,14 @@ bool V2K_NeedsEscape(const char *inName) {
     return false;
 }
 
+V2K_Binding *V2K_TargetBinding(const V2K_Object *inId) {
+    V2K_Binding *binding = V2K_BindingOf(inId);
+    if (binding == nullptr || !binding->isHierarchical())
+        return binding;
+    auto *path = static_cast<V2K_HierarchicalBinding *>(binding);
+    return path->partCount() > 0 ? V2K_BindingOf(path->part(path->partCount() - 1)) : nullptr;
+}
+
 void V2K_Rebind(V2K_Binding *&ioHeld, V2K_Binding *inNew, V2K_Object *inUser) {
     if (ioHeld != nullptr)
         ioHeld->removeReference(inUser);
@@ -121,7 +129,7 @@ void V2K_Binding::copyInto(V2K_Binding &ioCopy, V2K_CopyMap *ioMap) const {
     if (ioMap == nullptr || mLink == nullptr)
         return;
     V2K_HashEntry *entry = ioMap->find(mLink);
-    ioCopy.mLink = entry != nullptr ? static_cast<V2K_Object *>(entry->mValue) : mLink;
+    ioCopy.mLink = entry != nullptr ? static_cast<V2K_Binding *>(entry->mValue) : mLink;
 }
 
 V2K_Binding *V2K_Binding::clone(V2K_CopyMap *ioMap) const {

@@ -20,6 +20,10 @@ bool V2K_NeedsEscape(const char *inName);
 
 class V2K_Binding;
 
+// The binding an identifier stands for: its own, or the last part's of a dotted name; null while
+// unbound.
+V2K_Binding *V2K_TargetBinding(const V2K_Object *inId);
+
 // Moves the user from the reference list of the binding it holds to that of the new one (which
 // may be null) and holds the new one.
 void V2K_Rebind(V2K_Binding *&ioHeld, V2K_Binding *inNew, V2K_Object *inUser);
@@ -117,9 +121,9 @@ public:
     bool needsEscape() const { return (mFlags & kEscaped) != 0; }
     // Stops or resumes the recording of references.
     void setReferencesOff(bool inOff) { setFlag(kReferencesOff, inOff); }
-    // The discipline of a net (or another object carried along by copies).
-    V2K_Object *link() const { return mLink; }
-    void setLink(V2K_Object *inLink) { mLink = inLink; }
+    // The binding of a net's discipline, which copies carry along.
+    V2K_Binding *link() const { return mLink; }
+    void setLink(V2K_Binding *inLink) { mLink = inLink; }
     // A map owned by the binding, or null.
     V2K_HashMap *map() const { return mMap; }
     void setMap(V2K_HashMap *inMap);
@@ -145,7 +149,7 @@ protected:
     V2K_Object *mDeclaration = nullptr;
     // One object, a V2K_PtrArray or a V2K_HashSet, by the reference mode.
     void *mReferences = nullptr;
-    V2K_Object *mLink = nullptr;
+    V2K_Binding *mLink = nullptr;
     V2K_HashMap *mMap = nullptr;
     const char *mGeneratedName = nullptr;
 };

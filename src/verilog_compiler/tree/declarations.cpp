@@ -37,6 +37,11 @@ void V2K_Declaration::setAttributes(V2K_Object *inAttributes) {
     replaceOwned(mAttributes, inAttributes);
 }
 
+void V2K_Declaration::setImpliedRange(V2K_Object *inRange) {
+    V2K_ReportInternal(this);
+    release(inRange);
+}
+
 V2K_Decl::V2K_Decl(int inTypeCode, V2K_Object *inStrength, V2K_Object *inKeyword, int inSigned,
                    V2K_Object *inRange, V2K_Object *inDelay, V2K_Object *inAttributes,
                    V2K_Object *inItems)
@@ -51,7 +56,7 @@ V2K_Range::V2K_Range(int32_t inLeft, int32_t inRight) {
 }
 
 V2K_ExcludeRange::V2K_ExcludeRange(V2K_Object *inValue)
-    : V2K_ValueRange(inValue, inValue != nullptr ? inValue->clone(nullptr) : nullptr, 0, 0) {}
+    : V2K_ValueRange(inValue, inValue != nullptr ? inValue->deepCopy() : nullptr, 0, 0) {}
 
 V2K_SubprogramDecl::V2K_SubprogramDecl(std::initializer_list<V2K_Object *> inChildren)
     : V2K_ScopeNode(inChildren.size()) {

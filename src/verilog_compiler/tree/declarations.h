@@ -22,12 +22,21 @@ public:
     virtual int getDirection() const { return V2K_DIR_NONE; }
     int typeCode() const { return static_cast<int>((mWord >> 1) & 0x3F); }
     bool isSignedDeclaration() const { return (mWord & 1) != 0; }
+    // The range of a parameter declared without one: sizing gives it the width of the value,
+    // and a later value of another width replaces it.
+    bool hasImpliedRange() const { return (mWord & kImpliedRange) != 0; }
+    // Replaces the range (deleting the old one) by an implied one; reported for the kinds
+    // without a range.
+    virtual void setImpliedRange(V2K_Object *inRange);
 
 protected:
     V2K_Declaration(int inTypeCode, int inSigned, std::initializer_list<V2K_Object *> inChildren);
+    void markImpliedRange() { mWord |= kImpliedRange; }
 
 private:
-    // Bit 0 signed, bits 1 to 6 the type code.
+    static constexpr uint32_t kImpliedRange = 1u << 7;
+
+    // Bit 0 signed, bits 1 to 6 the type code, bit 7 the implied range.
     uint32_t mWord;
     V2K_Object *mAttributes = nullptr;
 };
@@ -73,6 +82,10 @@ public:
     int kind() const override { return K; }
     V2K_Object *getItems() const override { return child(1); }
     V2K_Object *getRange() const override { return child(0); }
+    void setImpliedRange(V2K_Object *inRange) override {
+        replaceChild(inRange, 0);
+        markImpliedRange();
+    }
 };
 
 using V2K_ParamDecl = V2K_RangedDeclaration<V2K_PARAM_DECL>;

@@ -22,6 +22,31 @@ const char *V2K_KindName(int inKind) {
     return inKind >= 0 && inKind < kKindCount ? kKindNames[inKind] : nullptr;
 }
 
+bool V2K_IsArithmeticKind(int inKind) {
+    return inKind >= V2K_ADD && inKind <= V2K_EXP;
+}
+
+bool V2K_IsBitwiseKind(int inKind) {
+    return inKind >= V2K_BITXNOR && inKind <= V2K_BITOR;
+}
+
+bool V2K_IsShiftKind(int inKind) {
+    return inKind >= V2K_LSHIFT && inKind <= V2K_ARSHIFT;
+}
+
+bool V2K_IsEqualityKind(int inKind) {
+    return inKind >= V2K_LOGEQUALITY && inKind <= V2K_CASEINEQUALITY;
+}
+
+bool V2K_IsComparisonKind(int inKind) {
+    return inKind >= V2K_LT && inKind <= V2K_GEQ;
+}
+
+bool V2K_IsTruthKind(int inKind) {
+    return V2K_IsEqualityKind(inKind) || V2K_IsComparisonKind(inKind) || inKind == V2K_LOGAND ||
+           inKind == V2K_LOGOR;
+}
+
 int V2K_KeywordToTypeCode(int inKeywordCode) {
     if (inKeywordCode >= kFirstTypeKeyword && inKeywordCode <= V2K_KW_TIME)
         return kTypeOfKeyword[inKeywordCode - kFirstTypeKeyword];

@@ -14,6 +14,20 @@ enum V2K_NodeKind : int {
 // "V2K_MODULE" for 48; null outside 0 .. V2K_LAST_NODE.
 const char *V2K_KindName(int inKind);
 
+// Families of the binary operator kinds.
+// + - * / % **
+bool V2K_IsArithmeticKind(int inKind);
+// & | ^ ~^
+bool V2K_IsBitwiseKind(int inKind);
+// << <<< >> >>>
+bool V2K_IsShiftKind(int inKind);
+// == != === !==
+bool V2K_IsEqualityKind(int inKind);
+// < > <= >=
+bool V2K_IsComparisonKind(int inKind);
+// The operators of one-bit results: equality, comparison, && and ||.
+bool V2K_IsTruthKind(int inKind);
+
 // Keyword codes of V2K_KEYWORD nodes (and of the analog calls' function words). The gate words
 // run from V2K_KW_AND to V2K_KW_PULLDOWN in this order; the mathematical functions from abs (73)
 // to tanh (97).

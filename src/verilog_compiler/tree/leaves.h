@@ -50,6 +50,8 @@ public:
     virtual void setBinding(V2K_Binding *inBinding);
     // The object a reference stands for, set by the checks.
     virtual V2K_Object *getReferencedObject() const { return nullptr; }
+    // A reference of the reference creators, which registers with its binding.
+    virtual bool isReference() const { return false; }
 
     bool isBound() const { return (mWord & kBound) != 0; }
     // The binding, or null while unbound.
@@ -120,6 +122,7 @@ public:
     int kind() const override { return getSelectCount() > 0 ? V2K_SELECT : V2K_ID; }
     void setBinding(V2K_Binding *inBinding) override;
     V2K_Object *getReferencedObject() const override { return mReferencedObject; }
+    bool isReference() const override { return true; }
     void setReferencedObject(V2K_Object *inObject) { mReferencedObject = inObject; }
 
 private:

@@ -213,6 +213,43 @@ int V2K_Lib::replaceInSideLists(V2K_Object *inOld, V2K_Object *inNew) {
     return 1;
 }
 
+V2K_Object *V2K_Lib::takeOver(V2K_Object *inUnit) {
+    auto *unit = static_cast<V2K_DesignUnit *>(inUnit);
+    const char *name = unit->getName();
+    V2K_Object *root = getParent();
+    bool known = false;
+    for (size_t i = 0; root != nullptr && root->kind() == V2K_ROOT && name != nullptr &&
+                       i < static_cast<V2K_Root *>(root)->childCount();
+         i++) {
+        V2K_Object *library = static_cast<V2K_Root *>(root)->child(i);
+        known = known || (library != nullptr && library->kind() == V2K_LIB &&
+                          static_cast<V2K_Lib *>(library)->findInOwnScope(name) != nullptr);
+    }
+    if (!known)
+        return unit;
+    // The name is taken: the unit moves as a copy named beside it, "<name>_copy<N>".
+    auto *copy = static_cast<V2K_DesignUnit *>(unit->deepCopy());
+    V2K_Binding *own = unit->getNameBinding();
+    if (copy == nullptr || own == nullptr)
+        return unit;
+    V2K_PtrArray users(2);
+    own->collectReferences(users);
+    for (size_t i = 0; i < users.count(); i++) {
+        auto *user = static_cast<V2K_Object *>(users.at(i));
+        // STANDIN: the instance binding checks the connections and parameters of the
+        // instantiations it re-binds to the copy; until it exists they only take the copy's
+        // name binding.
+        if (user->kind() == V2K_INSTANTIATION)
+            static_cast<V2K_Instantiation *>(user)->setModuleBinding(copy->getNameBinding());
+    }
+    // The unit's instantiations leave the library search contexts as the unit goes.
+    delete unit;
+    if (V2K_SymbolTable *table = own->scopeTable())
+        table->removeBinding(own);
+    delete own;
+    return copy;
+}
+
 void V2K_Lib::absorbLibraries(const V2K_PtrArray &inLibraries) {
     V2K_SymbolTable *table = getSymbolTable();
     for (size_t i = 0; i < inLibraries.count(); i++) {
@@ -223,11 +260,7 @@ void V2K_Lib::absorbLibraries(const V2K_PtrArray &inLibraries) {
         for (size_t j = 0; j < library->childCount(); j++) {
             if (!modules_IsDesignUnit(library->child(j)))
                 continue;
-            // STANDIN: a unit whose name another library of the root already holds is to move
-            // as a copy under a "_copy" name, with the instantiations of the unit re-bound to
-            // the copy; that needs the deep copy and the instance binding. Until then such a
-            // unit moves as it is.
-            auto *unit = static_cast<V2K_DesignUnit *>(library->takeChild(j));
+            auto *unit = static_cast<V2K_DesignUnit *>(takeOver(library->takeChild(j)));
             V2K_Binding *binding = unit->getNameBinding();
             if (binding != nullptr) {
                 if (oldTable != nullptr)

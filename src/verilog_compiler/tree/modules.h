@@ -94,7 +94,9 @@ protected:
     int scopeIndex() const override { return -1; }
 
 private:
-    // The unit to move into this library.
+    // The unit to move into this library: the unit itself, or, when a library of the root
+    // knows its name, a copy named beside it (the instantiations of the unit re-bound to the
+    // copy, the unit and its name deleted).
     V2K_Object *takeOver(V2K_Object *inUnit);
 
     V2K_Object *mName;

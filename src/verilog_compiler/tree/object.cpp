@@ -37,13 +37,6 @@ void V2K_Object::write(V2K_TextSink &ioSink, int) {
     ioSink.printf("/* %s */", V2K_KindName(kind()));
 }
 
-V2K_Object *V2K_Object::clone(V2K_CopyMap *) const {
-    // STANDIN: the per-kind copies come with the deep copy of subtrees; until then a copy is
-    // reported and none is made.
-    V2K_ReportInternal(this);
-    return nullptr;
-}
-
 const char *V2K_Object::fileName() const {
     return mParent != nullptr ? mParent->fileName() : "(null)";
 }

@@ -17,6 +17,7 @@
 #include "verilog_compiler/tree/kinds.h"
 
 class V2K_Binding;
+class V2K_ConstValue;
 class V2K_HashMap;
 class V2K_Scope;
 class V2K_SymbolTable;
@@ -70,8 +71,16 @@ public:
     // The expression has a real value.
     virtual bool isReal() const { return false; }
 
-    // The per-kind copy of the subtree; the copy map takes the bindings it duplicates.
+    // The per-kind copy of the subtree; the copy map takes the tables and bindings it
+    // duplicates (without a map, a deep copy).
     virtual V2K_Object *clone(V2K_CopyMap *ioMap) const;
+    // An independent copy of the subtree, without parent and sized: new tables for the scopes
+    // inside it, new bindings for the names declared inside it, identifiers bound to those and
+    // to the same bindings as before for the names declared outside.
+    V2K_Object *deepCopy() const;
+    // The value of the object as a constant expression, a new value the caller deletes, or null
+    // when it is not constant; the report flag governs the messages of constant functions.
+    V2K_ConstValue *evaluateConstant(int inReport);
     // The V2K_SCOPE leaf of a scope-owning node.
     virtual V2K_Scope *getScope() const { return nullptr; }
 
@@ -216,6 +225,11 @@ protected:
     int32_t mLine = 0;
     uint8_t mNodeFlags;
 };
+
+// The object as a node, or null for a leaf and for null.
+inline V2K_Node *V2K_AsNode(V2K_Object *inObject) {
+    return inObject != nullptr && inObject->isNode() ? static_cast<V2K_Node *>(inObject) : nullptr;
+}
 
 // A node whose children are a fixed sequence of members.
 class V2K_FixedNode : public V2K_Node {

@@ -8,6 +8,7 @@
 
 #include "verilog_compiler/front_end/arrays.h"
 #include "verilog_compiler/front_end/hash_tables.h"
+#include "verilog_compiler/tree/object.h"
 
 class V2K_Binding;
 
@@ -58,6 +59,9 @@ public:
     // A copy of the binding filed under the new name, or under the first free
     // "<name>_copy<N>" name.
     V2K_Binding *copyEntry(const V2K_Binding *inSource, const char *inNewName);
+    // A copy of the table and of its bindings, under the copy of its parent when there is one
+    // in the map (else under the same parent); the map takes both.
+    V2K_SymbolTable *copy(V2K_CopyMap *ioMap) const;
     // A new hierarchical binding "hier <n>" holding the parts, not filed yet.
     V2K_Binding *makeHierarchicalBinding(const V2K_PtrArray *inParts);
 

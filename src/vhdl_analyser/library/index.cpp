@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
+#include "vhdl_analyser/library/reporting.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
 
@@ -144,7 +145,7 @@ bool lib_ReadIndex(const std::string &inLibrary, T_IndexFile &outIndex, bool &ou
             outIndex.mMappings.emplace_back(texts[0],
                                             platform_NormalizeSeparators(texts[1].c_str()));
     }
-    if (!good)
+    if (!good && lib_ReportsMessage(VIF_INCORRECT_LIBRARY))
         session_PrintError("%s is not a valid library", inLibrary.c_str());
     return good;
 }
@@ -234,6 +235,9 @@ int lib_CheckIndexState(uint32_t inState, uint32_t inVersion, uint32_t inLanguag
                         uint32_t inCompilerKind, const std::string &inPath) {
     if (inState & kIndexValid)
         return lib_CheckStamps(inPath, inVersion, inLanguage, inCompilerKind) ? 0 : 1;
+    if (!lib_ReportsMessage((inState & (kIndexLocked | kIndexBusy)) != 0 ? VIF_LOCKED_LIBRARY
+                                                                         : VIF_INCORRECT_LIBRARY))
+        return 1;
     if (inState & kIndexLocked)
         session_PrintError("Library %s is locked", inPath.c_str());
     else if (inState & kIndexBusy)
@@ -248,6 +252,8 @@ bool gLibReportNotFound = true;
 void lib_CheckVersionStamp(const std::string &inPath) {
     std::string bytes;
     if (lib_FileExists(inPath + "-QELT") && lib_ReadWholeFile(inPath, bytes) && bytes.size() >= 4) {
+        if (!lib_ReportsMessage(VIF_INCOMPATIBLE_LIBRARY_VERSION))
+            return;
         char version[4];
         lib_UnpackStamp(lib_WordAt(reinterpret_cast<const unsigned char *>(bytes.data())), version);
         session_Print("Library \"%s\" was created with version %c.%c.%c", inPath.c_str(),
@@ -255,7 +261,7 @@ void lib_CheckVersionStamp(const std::string &inPath) {
         session_Print("This copy of the compiler has version %c.%c.%c", kSessionMajor,
                       kSessionMinor, kSessionRevision);
         session_PrintError("They are not compatible");
-    } else if (gLibReportNotFound) {
+    } else if (lib_ReportsMessage(VIF_PHYSICAL_LIBRARY_NOT_FOUND) && gLibReportNotFound) {
         session_PrintError("Library %s not found", inPath.c_str());
     }
 }

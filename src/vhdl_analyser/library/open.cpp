@@ -10,6 +10,7 @@
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/paths.h"
+#include "vhdl_analyser/library/reporting.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/session/text.h"
@@ -82,7 +83,8 @@ bool open_MergePair(T_LibraryEntry *ioLibrary, T_Mapping &ioPair, bool inIsWork)
     if (inIsWork) {
         for (size_t i = 0; i < ioLibrary->mGlobalCount; i++)
             if (ioLibrary->mMappings[i].first == ioPair.first) {
-                if (resolved != ioLibrary->mMappings[i].second)
+                if (resolved != ioLibrary->mMappings[i].second &&
+                    lib_ReportsMessage(VIF_LOGICAL_LIBRARY_MISMATCH))
                     session_PrintError("Physical mappings for library %s mismatch: %s and %s",
                                        ioPair.first.c_str(), resolved.c_str(),
                                        ioLibrary->mMappings[i].second.c_str());
@@ -97,8 +99,9 @@ bool open_MergePair(T_LibraryEntry *ioLibrary, T_Mapping &ioPair, bool inIsWork)
         if (pair.first == ioPair.first) {
             std::string other = lib_JoinPath(pair.second.c_str(), work->mPath);
             if (other != resolved) {
-                session_PrintError("Physical mappings for library %s mismatch: %s and %s",
-                                   ioPair.first.c_str(), resolved.c_str(), other.c_str());
+                if (lib_ReportsMessage(VIF_LOGICAL_LIBRARY_MISMATCH))
+                    session_PrintError("Physical mappings for library %s mismatch: %s and %s",
+                                       ioPair.first.c_str(), resolved.c_str(), other.c_str());
                 ioPair.second = pair.second;
             }
         }
@@ -268,6 +271,13 @@ int lib_CloseWorkLibrary() {
 
 bool lib_CheckStamps(const std::string &inPath, uint32_t inVersion, uint32_t inLanguage,
                      uint32_t inCompilerKind) {
+    char version[4];
+    lib_UnpackStamp(inVersion, version);
+    bool compatible = (inLanguage == 0 || inLanguage == kIndexAmsStamp) &&
+                      (inCompilerKind == 0 || inCompilerKind == kIndexStandardCompiler) &&
+                      session_IsCompatibleVersion(version + 1);
+    if (compatible || !lib_ReportsMessage(VIF_INCOMPATIBLE_LIBRARY_VERSION))
+        return compatible;
     if (inLanguage != 0 && inLanguage != kIndexAmsStamp) {
         session_Print("Library \"%s\" was created for the %s language%s", inPath.c_str(),
                       (inLanguage & kIndexAmsStamp) ? "VHDL-AMS" : "",
@@ -282,10 +292,6 @@ bool lib_CheckStamps(const std::string &inPath, uint32_t inVersion, uint32_t inL
         session_PrintError("They are not compatible");
         return false;
     }
-    char version[4];
-    lib_UnpackStamp(inVersion, version);
-    if (session_IsCompatibleVersion(version + 1))
-        return true;
     session_Print("Library \"%s\" was created with version %c.%c.%c", inPath.c_str(), version[1],
                   version[2], version[3]);
     session_Print("This copy of the compiler has version %c.%c.%c", kSessionMajor, kSessionMinor,

@@ -7,6 +7,7 @@
 #include "vhdl_analyser/library/listing.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/library/paths.h"
+#include "vhdl_analyser/library/reporting.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/schema.h"
@@ -48,7 +49,8 @@ std::unordered_set<vifRef> gStoreKept;
 vifRef store_CheckedAllocate(uint64_t inWords) {
     vifRef block = inWords * 4 < (uint64_t(1) << 32) ? arena_Allocate(inWords * 4) : 0;
     if (block == 0)
-        msg_RaiseFatal("Permanent memory allocation failure");
+        lib_RaiseFailure(VIF_MEMORY_ALLOCATION_FAILURE, "Permanent memory allocation failure",
+                         true);
     return block;
 }
 
@@ -100,7 +102,8 @@ vifRef store_Take(vifRef inPage, uint32_t inWords) {
 vifRef store_Allocate(int inChain, uint32_t inWords, bool inClear) {
     vifRef page = gStoreChains[inChain].mPage;
     if (page == 0)
-        msg_RaiseFatal("Permanent memory allocation failure");
+        lib_RaiseFailure(VIF_MEMORY_ALLOCATION_FAILURE, "Permanent memory allocation failure",
+                         true);
     if (!store_Fits(page, inWords))
         page = store_NewPage(inChain, inWords);
     vifRef address = store_Take(page, inWords);
@@ -115,7 +118,7 @@ uint32_t store_WordsOf(uint32_t inBytes) {
 
 void store_VolatileLimit(uint32_t inWords) {
     if (inWords > kVifChunkWords)
-        msg_RaiseFatal("Volatile memory allocation failure");
+        lib_RaiseFailure(VIF_MEMORY_ALLOCATION_FAILURE, "Volatile memory allocation failure", true);
 }
 
 // Cuts words from the newest chunk, pushing a standard chunk first when they do not fit.
@@ -158,7 +161,8 @@ vifNode vif_AllocPermanentNode(int inKind) {
         return store_Allocate(STORE_RECORD, kStoreLinkCellWords, true);
     int words = vif_NodeWords(inKind);
     if (words == 0)
-        msg_RaiseFatal("Permanent memory allocation failure");
+        lib_RaiseFailure(VIF_MEMORY_ALLOCATION_FAILURE, "Permanent memory allocation failure",
+                         true);
     vifNode node = store_Allocate(STORE_NODE, words, true);
     vif_Word(node, 0) = inKind;
     return node;
@@ -172,7 +176,8 @@ vifRef vif_AllocPermanentReal(uint32_t inBytes) {
     uint32_t words = store_WordsOf(inBytes);
     vifRef page = gStoreChains[STORE_BYTE].mPage;
     if (page == 0)
-        msg_RaiseFatal("Permanent memory allocation failure");
+        lib_RaiseFailure(VIF_MEMORY_ALLOCATION_FAILURE, "Permanent memory allocation failure",
+                         true);
     bool misaligned = (vif_PageData(page) + vif_Word(page, VIF_PAGE_USED) * 4) % 8 != 0;
     if (!store_Fits(page, words + misaligned)) {
         page = store_NewPage(STORE_BYTE, words + 1);
@@ -211,7 +216,7 @@ vifRef vif_NewDouble(double inValue) {
 int32_t vif_FindPageOfAddress(vifRef inAddress) {
     for (size_t i = 0; i < gVifStore.mPages.size(); i++) {
         vifRef page = gVifStore.mPages[i];
-        if (page <= inAddress && inAddress <= vif_Word(page, VIF_PAGE_LAST))
+        if (page != 0 && page <= inAddress && inAddress <= vif_Word(page, VIF_PAGE_LAST))
             return static_cast<int32_t>(i);
     }
     return -1;
@@ -427,7 +432,7 @@ void vif_AppendVolatile(vifList &ioList, int inElementType, vifNode inElement) {
 void vif_PushScratchBlock(uint32_t inWords) {
     vifRef chunk = arena_Allocate((uint64_t(inWords) + 2) * 4);
     if (chunk == 0)
-        msg_RaiseFatal("Volatile memory allocation failure");
+        lib_RaiseFailure(VIF_MEMORY_ALLOCATION_FAILURE, "Volatile memory allocation failure", true);
     vif_Word(chunk, 0) = inWords;
     vif_Word(chunk, inWords + 1) = gStoreVolatile.mHead;
     gStoreVolatile.mHead = chunk + 4;
@@ -438,7 +443,7 @@ void vif_PushScratchBlock(uint32_t inWords) {
 vifNode vif_AllocVolatileNode(int inKind) {
     int words = store_VolatileNodeWords(inKind);
     if (words == 0)
-        msg_RaiseFatal("Volatile memory allocation failure");
+        lib_RaiseFailure(VIF_MEMORY_ALLOCATION_FAILURE, "Volatile memory allocation failure", true);
     vifRef node = gStoreVolatile.mFree[words];
     if (node != 0)
         gStoreVolatile.mFree[words] = vif_Word(node, words - 1);
@@ -552,4 +557,20 @@ void vif_InitVolatileStore() {
 
 vifRef vif_FreeListHead(int inWords) {
     return inWords >= 1 && inWords <= kStoreFreeLists ? gStoreVolatile.mFree[inWords] : 0;
+}
+
+void vif_UnloadUnit(int32_t inIndex) {
+    if (inIndex <= 0 || static_cast<size_t>(inIndex) >= gVifStore.mUnits.size() ||
+        gVifStore.mUnits[inIndex] == 0)
+        return;
+    vifRef record = gVifStore.mUnits[inIndex];
+    vifRef page = record + VIF_UNIT_WORDS * 4;
+    for (vifRef &entry : gVifStore.mPages)
+        if (entry == page)
+            entry = 0;
+    arena_Free(record);
+    gVifStore.mUnits[inIndex] = 0;
+    gVifStore.mLibraryNames[inIndex].clear();
+    gVifStore.mUnitNames[inIndex].clear();
+    gVifStore.mLoadedDirectly[inIndex] = 0;
 }

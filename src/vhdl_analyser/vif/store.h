@@ -94,6 +94,9 @@ using T_VifReleaseHook = void (*)();
 void vif_SetReleaseHook(T_VifReleaseHook inHook);
 void vif_FreeAllUnits();
 void vif_FreeStore();
+// Frees a loaded unit's record and page; its slot of the unit table stays, empty and nameless,
+// and its entry of the page table is cleared.
+void vif_UnloadUnit(int32_t inIndex);
 void vif_FreezeUnitCount();
 void vif_ThawUnitCount();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/library/reporting.h"
 #include "vhdl_analyser/library/units.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
@@ -526,7 +527,8 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
                           const std::string &inUnit) {
     T_UnitFileImage image;
     if (!unitfile_ReadImage(inBytes, image)) {
-        session_PrintError("Unit file of %s.%s is damaged", inLibrary.c_str(), inUnit.c_str());
+        if (lib_ReportsMessage(VIF_IO_ERROR))
+            session_PrintError("Unit file of %s.%s is damaged", inLibrary.c_str(), inUnit.c_str());
         return -1;
     }
     size_t words = inBytes.size() / 4;
@@ -548,8 +550,9 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
             if (gVifStore.mUnitNames[u] == units[d] && gVifStore.mLibraryNames[u] == library)
                 base = gVifStore.mUnits[u];
         if (base == 0) {
-            session_PrintError("Unit %s.%s needed by %s.%s is not loaded", library.c_str(),
-                               units[d].c_str(), inLibrary.c_str(), inUnit.c_str());
+            if (lib_ReportsMessage(VIF_UNIT_NOT_FOUND))
+                session_PrintError("Unit %s.%s needed by %s.%s is not loaded", library.c_str(),
+                                   units[d].c_str(), inLibrary.c_str(), inUnit.c_str());
             return -1;
         }
         reader.mBases.push_back(vif_UnitBody(base));
@@ -598,9 +601,10 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
         }
     }
     // Every node slot must now name a node, whichever unit holds it.
+    bool badNode = false;
     if (!reader.mFailed) {
         uint32_t nodes = kUnitFileSectionHeader + at[4] + kUnitFileSectionHeader;
-        reader.mFailed = !unitfile_NodesNameNodes(reader, at + nodes, at[nodes - 1]);
+        badNode = !unitfile_NodesNameNodes(reader, at + nodes, at[nodes - 1]);
     }
     vif_Word(record, VIF_UNIT_N1) = n;
     vif_Word(record, VIF_UNIT_N2) = n;
@@ -618,16 +622,17 @@ int32_t vif_LoadUnitImage(const std::string &inBytes, const std::string &inLibra
     for (int h = 0; h < kVifHeaderReferences; h++)
         if (fields[h] >= 0)
             vif_Word(record, fields[h]) = unitfile_Load(reader, header[h]);
-    if (!reader.mFailed && !unitfile_IsNode(reader, vif_Word(record, VIF_UNIT_ROOT)))
-        reader.mFailed = true;
+    badNode =
+        badNode || (!reader.mFailed && !unitfile_IsNode(reader, vif_Word(record, VIF_UNIT_ROOT)));
     if (n > kUnitFileSectionHeader)
         at[kUnitFileSectionHeader] = data - kVifPageHeaderWords * 4;
     // A body beyond compact positions makes every unit that uses it paged.
     if (n > kVifCompactLimit)
         vif_Word(vif_CurrentUnit(), VIF_UNIT_PAGED) = 1;
-    if (reader.mFailed) {
-        session_PrintError("Unit file of %s.%s holds a reference outside its units",
-                           inLibrary.c_str(), inUnit.c_str());
+    if (reader.mFailed || badNode) {
+        if (lib_ReportsMessage(badNode ? VIF_INVALID_NODE_TYPE : VIF_ILLEGAL_VOLATILE_REFERENCE))
+            session_PrintError("Unit file of %s.%s holds a reference outside its units",
+                               inLibrary.c_str(), inUnit.c_str());
         return -1;
     }
     return index;

@@ -1,5 +1,6 @@
 // A circuit database as a load leaves it before its netlist is read: tables created, ground
-// registered as node 0 and as a global net, an empty parameter table.
+// registered as node 0 and as a global net, an empty parameter table, and the VHDL generator's
+// object of a circuit without VHDL.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/montecarlo.h"
+#include "korva/vhdlgen.h"
 
 class LoadedCircuit : public testing::Test {
 protected:
@@ -16,9 +18,11 @@ protected:
         ASSERT_EQ(globalnet_Add(&gCircuit.mAnalogNodes, "0"), 1);
         ASSERT_EQ(nametable_Register(&gCircuit.mAnalogNodes, "0"), 0);
         ASSERT_EQ(param_CreateTable(&gCircuit.mParams), 1);
+        ASSERT_EQ(VHDL_InitializeCompiler("circuit", testing::TempDir().c_str()), 1);
     }
 
     void TearDown() override {
+        VHDL_Finalize(0);
         output_ResetTable(&gResultLists);
         circuit_FreeTables();
         // An .OPTIONS NOWARN the test read must not silence the next test's warnings.

@@ -20,6 +20,7 @@
 #include "kernel/shell/session.h"
 #include "kernel/solver/runstate.h"
 #include "korva/messages.h"
+#include "korva/vhdlgen.h"
 #include "korva/z3av.h"
 #include "values.h"
 
@@ -67,7 +68,8 @@ struct SignalObject {
     }
 };
 
-// Circuit tables, an empty queue at logic time 0 and a report file for the messages.
+// Circuit tables, an empty queue at logic time 0, a report file for the messages and the VHDL
+// generator's object of a circuit without VHDL.
 class LogicCircuit : public testing::Test {
 protected:
     void SetUp() override {
@@ -82,10 +84,12 @@ protected:
         gCircuit.mTransient.mDisplayStep = 1e-9;
         ASSERT_EQ(eventq_Reset(), 1);
         ASSERT_EQ(KORVA_OpenReportFile(reportPath().c_str(), 0), 1);
+        ASSERT_EQ(VHDL_InitializeCompiler("circuit", testing::TempDir().c_str()), 1);
         // The analyses open the circuit's report themselves.
         snprintf(gSession.mReport, sizeof gSession.mReport, "%s", reportPath().c_str());
     }
     void TearDown() override {
+        VHDL_Finalize(0);
         gBatchMode = 0;
         KORVA_CloseReportFile();
         gSession.mReport[0] = '\0';

@@ -22,6 +22,7 @@
 #include "kernel/solver/settings.h"
 #include "kernel/solver/solver.h"
 #include "korva/plugin.h"
+#include "korva/vhdlgen.h"
 
 namespace {
 
@@ -66,9 +67,12 @@ protected:
         gBatchMode = 1;
         gRunState.mAnalysisKind = ANALYSIS_OP;
         gRunState.mRunning = 1;
+        // A load gives the circuit its VHDL side, empty here.
+        ASSERT_EQ(VHDL_InitializeCompiler("circuit", testing::TempDir().c_str()), 1);
     }
 
     void TearDown() override {
+        VHDL_Finalize(0);
         gBatchMode = 0;
         gRunState.mAnalysisKind = 0;
         gRunState.mRunning = 0;

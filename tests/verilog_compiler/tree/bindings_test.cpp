@@ -154,11 +154,11 @@ TEST_F(Bindings, ACloneKeepsTheNameAndFlagsAndFollowsTheCopyMap) {
     source.setDirection(V2K_DIR_OUTPUT);
     source.setMarks(3);
     source.setAssignmentState(1);
-    V2K_Object *discipline = factory().createIdList();
-    V2K_Object *copiedDiscipline = factory().createIdList();
-    source.setLink(discipline);
+    V2K_Binding discipline("electrical", BC_DISCIPLINE);
+    V2K_Binding copiedDiscipline("electrical", BC_DISCIPLINE);
+    source.setLink(&discipline);
     V2K_CopyMap map(V2K_IdentityEqual, V2K_IdentityHash, 1);
-    map.insertUnique(discipline, copiedDiscipline);
+    map.insertUnique(&discipline, &copiedDiscipline);
     V2K_Binding *copy = source.clone(&map);
     EXPECT_STREQ(copy->name(), "n");
     EXPECT_EQ(copy->bindingClass(), BC_PORT);
@@ -167,14 +167,12 @@ TEST_F(Bindings, ACloneKeepsTheNameAndFlagsAndFollowsTheCopyMap) {
     EXPECT_EQ(copy->direction(), V2K_DIR_OUTPUT);
     EXPECT_EQ(copy->marks(), 3);
     EXPECT_EQ(copy->assignmentState(), 2);
-    EXPECT_EQ(copy->link(), copiedDiscipline);
+    EXPECT_EQ(copy->link(), &copiedDiscipline);
     EXPECT_EQ(copy->getDeclaration(), nullptr);
     V2K_Binding *unmapped = source.clone(nullptr);
     EXPECT_EQ(unmapped->link(), nullptr);
     delete unmapped;
     delete copy;
-    delete discipline;
-    delete copiedDiscipline;
 }
 
 } // namespace

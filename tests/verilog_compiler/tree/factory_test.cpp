@@ -12,14 +12,13 @@
 
 namespace {
 
-// A leaf that records the order in which leaves go.
+// A name that records the order in which leaves go (its copies are plain names).
 std::vector<int> sDeleted;
 
-class Probe : public V2K_Leaf {
+class Probe : public V2K_Name {
 public:
-    explicit Probe(int inNumber) : mNumber(inNumber) {}
+    explicit Probe(int inNumber) : V2K_Name("probe"), mNumber(inNumber) {}
     ~Probe() override { sDeleted.push_back(mNumber); }
-    int kind() const override { return V2K_NAME; }
     int mNumber;
 };
 
@@ -466,6 +465,61 @@ TEST_F(Factory, EveryKindIsMadeAnswersItselfAndDeletesItsChildrenLastToFirst) {
     };
     for (int kind = 0; kind <= V2K_LAST_NODE; kind++)
         EXPECT_NE(made.count(kind) == 1, classless.count(kind) == 1) << V2K_KindName(kind);
+}
+
+// The copy has the source's kind and shape all the way down, in new objects.
+void expectSameShape(const V2K_Object *inSource, const V2K_Object *inCopy, const char *inName) {
+    ASSERT_NE(inCopy, nullptr) << inName;
+    EXPECT_NE(inSource, inCopy) << inName;
+    EXPECT_EQ(inCopy->kind(), inSource->kind()) << inName;
+    EXPECT_EQ(predicates(*inCopy), predicates(*inSource)) << inName;
+    EXPECT_EQ(inCopy->isMarked(), inSource->isMarked()) << inName;
+    if (!inSource->isNode())
+        return;
+    auto *source = static_cast<const V2K_Node *>(inSource);
+    auto *copy = static_cast<const V2K_Node *>(inCopy);
+    ASSERT_EQ(copy->childCount(), source->childCount()) << inName;
+    // The implicit generate block keeps no location.
+    if (source->kind() != V2K_GENERATE_BLOCK_INT) {
+        EXPECT_EQ(copy->line(), source->line()) << inName;
+    }
+    for (size_t i = 0; i < source->childCount(); i++) {
+        // An if's fourth member, a system function call's attributes and the members the
+        // parser leaves empty are not copied.
+        int kind = source->kind();
+        bool dropped = (kind == V2K_IF && i == 3) || (kind == V2K_SYS_FUNCTION_CALL && i == 2) ||
+                       ((kind == V2K_SYS_TASK_CALL || kind == V2K_GENERATE_CASE) && i == 1) ||
+                       (kind == V2K_GENERATE_IF && (i == 1 || i == 3));
+        if (source->child(i) == nullptr || dropped) {
+            EXPECT_EQ(copy->child(i), nullptr) << inName << " child " << i;
+            continue;
+        }
+        expectSameShape(source->child(i), copy->child(i), inName);
+        EXPECT_EQ(copy->child(i)->getParent(), copy) << inName;
+    }
+}
+
+TEST_F(Factory, EveryKindCopiesToItsOwnKindAndShape) {
+    // The grouping kinds the parser expands copy to nothing.
+    const std::set<int> none = {V2K_CONT_ASSIGN_INT,      V2K_GATE_INSTANTIATION_INT,
+                                V2K_INSTANTIATION_INT,    V2K_NATURE_BINDING_INT,
+                                V2K_DOMAIN_BINDING_INT,   V2K_BRANCH_DECL_INT,
+                                V2K_BRANCH_DECL_ITEM_INT, V2K_INSTANCE_LIST_INT};
+    for (const Case &test : allCreators()) {
+        const char *name = V2K_KindName(test.mKind);
+        Probes probes;
+        V2K_Object *object = test.mMake(factory(), probes);
+        object->setFileAndLine("shape.v", 40 + test.mKind);
+        V2K_Object *copy = nullptr;
+        // Declarations of names that are no identifiers are reported.
+        captured([&] { copy = object->deepCopy(); });
+        if (none.count(test.mKind) == 1)
+            EXPECT_EQ(copy, nullptr) << name;
+        else
+            expectSameShape(object, copy, name);
+        delete copy;
+        delete object;
+    }
 }
 
 TEST_F(Factory, ReferencesAreIdentifiersUntilTheyCarrySelects) {
