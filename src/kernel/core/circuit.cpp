@@ -30,6 +30,8 @@ constinit T_Circuit gCircuit = initialCircuit();
 
 int32_t gCircuitFailingAllocation = 0;
 
+bool gDeviceTrial = false;
+
 namespace {
 
 constexpr int32_t kDataNone = -1;

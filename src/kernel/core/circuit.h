@@ -84,6 +84,11 @@ struct T_Circuit {
 
 extern T_Circuit gCircuit;
 
+// True while a device family tries trial copies of an instance: the kernel's creation services
+// that plug-ins call (internal nets, companions, connections, matching entries) refuse, as a
+// trial copy must leave the circuit as it was.
+extern bool gDeviceTrial;
+
 // Tests make the n-th allocation of circuit_CreateTables fail (0: none fails).
 extern int32_t gCircuitFailingAllocation;
 

@@ -10,11 +10,11 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/core/recovery.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/subckt.h"
 #include "kernel/results/erc.h"
 #include "kernel/shell/preferences.h"
-#include "kernel/solver/recovery.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
 #include "korva/params.h"
@@ -34,8 +34,6 @@ template <typename F> void forEach(const T_DeviceFamily &inFamily, int32_t inKin
             inAction(instance, device_GetOperations(instance));
     }
 }
-
-bool sInTrial = false;
 
 // The values of a device line evaluated in the instance's scope; false after a message.
 bool evaluateLine(const char *inScope, T_ParamValueArray *ioParams) {
@@ -581,9 +579,9 @@ const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceI
         return copyPasses(t.mFamily, t.mInstance, t.mOrigin, ioLine, t.mInstance->mModel,
                           t.mKelvin);
     };
-    sInTrial = true;
+    gDeviceTrial = true;
     const char *found = paramarray_FindCulprit(&kept->mParams, passes, &trial);
-    sInTrial = false;
+    gDeviceTrial = false;
     return found;
 }
 
@@ -596,22 +594,22 @@ int16_t device_TryOnModel(const T_DeviceFamily &inFamily, const T_DeviceInstance
     T_ParamValueArray *line = KORVA_ParamValueArrayClone(&kept->mParams);
     if (line == nullptr)
         return 0;
-    bool outer = sInTrial;
-    sInTrial = true;
+    bool outer = gDeviceTrial;
+    gDeviceTrial = true;
     bool passed = copyPasses(inFamily, inInstance, *origin, line, inModel, inKelvin);
-    sInTrial = outer;
+    gDeviceTrial = outer;
     paramarray_Free(line);
     return passed ? 1 : 0;
 }
 
 bool device_InTrial() {
-    return sInTrial;
+    return gDeviceTrial;
 }
 
 T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_CompanionTexts &inTexts,
                                          const char *inName, const char *inSuffix, int32_t inNode1,
                                          int32_t inNode2, double inValue) {
-    if (sInTrial)
+    if (gDeviceTrial)
         return nullptr;
     int16_t existed = 0;
     const char *key = KORVA_HashString(gCircuit.mDeviceNames, &existed, "%s%s", inName, inSuffix);

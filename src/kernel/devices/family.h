@@ -166,9 +166,7 @@ const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceI
 // known. The instance itself is not touched.
 int16_t device_TryOnModel(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
                           T_DeviceModel *inModel, double inKelvin);
-// True while such trials run: the kernel's creation services that plug-ins call (internal
-// nets, companions, connections, matching entries) refuse, as a trial copy must leave the
-// circuit as it was.
+// True while such trials run (gDeviceTrial).
 bool device_InTrial();
 // The whole elaboration of a family without extra work: find, evaluate, create.
 int16_t device_Elaborate(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,

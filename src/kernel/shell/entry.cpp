@@ -16,6 +16,7 @@
 
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/core/file.h"
+#include "kernel/core/recovery.h"
 #include "kernel/core/release.h"
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
@@ -34,7 +35,6 @@
 #include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
-#include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"

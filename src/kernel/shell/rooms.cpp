@@ -1,12 +1,15 @@
 // Start-up of the kernel's rooms: the shell, at the top, has each room register with the rooms
 // below it what those call up to it (kernel/README.md gives their order).
 #include "kernel/compiled/hdlunit.h"
+#include "kernel/core/model.h"
 #include "kernel/core/params.h"
 #include "kernel/core/process.h"
 #include "kernel/core/report.h"
 #include "kernel/core/text.h"
+#include "kernel/devices/family.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/library.h"
 #include "kernel/results/erc.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/tcl.h"
@@ -28,5 +31,6 @@ extern "C" const bool korva_RoomsRegistered = [] {
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
     process_SetWaitPump(frame_PumpPaintMessages);
     report_SetPromptBar(frame_SetPromptBarText);
+    model_SetServices({device_FindTrapValue, device_TryOnModel, library_LoadModel});
     return true;
 }();

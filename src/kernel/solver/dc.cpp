@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
-#include "kernel/core/dcsweep.h"
 #include "kernel/core/devicekind.h"
 #include "kernel/core/formula.h"
 #include "kernel/core/runmode.h"
@@ -22,6 +21,7 @@
 #include "kernel/results/opfile.h"
 #include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
+#include "kernel/solver/dcsweep.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/op.h"
 #include "kernel/solver/runstate.h"

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/recovery.h"
 #include "kernel/core/runmode.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
@@ -21,7 +22,6 @@
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/op.h"
-#include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/layout.h"

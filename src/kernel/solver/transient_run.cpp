@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/recovery.h"
 #include "kernel/core/runmode.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/mcd.h"
@@ -32,7 +33,6 @@
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"

@@ -9,11 +9,11 @@
 
 #include "kernel/core/formula.h"
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/recovery.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/recovery.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "kernel/viewer/model.h"

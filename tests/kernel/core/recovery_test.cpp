@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "kernel/solver/recovery.h"
+#include "kernel/core/recovery.h"
 #include "korva/devices.h"
 
 namespace {

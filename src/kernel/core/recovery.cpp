@@ -1,4 +1,4 @@
-#include "kernel/solver/recovery.h"
+#include "kernel/core/recovery.h"
 
 #include <fenv.h>
 #include <setjmp.h>

@@ -1,4 +1,4 @@
-#include "kernel/core/dcsweep.h"
+#include "kernel/solver/dcsweep.h"
 
 #include <strings.h>
 

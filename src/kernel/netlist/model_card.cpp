@@ -9,6 +9,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/netlist/directives.h"
 #include "kernel/netlist/itf.h"
 #include "korva/messages.h"
 #include "korva/params.h"
@@ -245,16 +246,6 @@ std::string joinedPatterns(const T_DispersionList *inList) {
 }
 
 } // namespace
-
-void dispersion_FreeLists(T_DispersionList *ioLists) {
-    while (ioLists != nullptr) {
-        T_DispersionList *next = ioLists->mNext;
-        free(ioLists->mPatterns);
-        free(ioLists->mItems);
-        free(ioLists);
-        ioLists = next;
-    }
-}
 
 const char *model_ReadCard(const char *inScope, const char *inName, const char *inType,
                            T_ParamValueArray *ioParams) {
