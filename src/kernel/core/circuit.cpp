@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "kernel/core/matching.h"
 #include "korva/circuit.h"
 #include "korva/transient_noise.h"
 
@@ -124,8 +123,6 @@ int16_t circuit_CreateTables() {
         (c.mFormulaNames = createTable(kInsensitive, 2048, kNoData, 0)) == nullptr ||
         (c.mCataloguePaths = createTable(kSensitive, 2048, kNoData, 0)) == nullptr)
         return 0;
-    if (!matching_CreateRegistry())
-        return 0;
 
     if ((c.mPolynomPool = createPool(sizeof(double), 100)) == nullptr)
         return 0;
@@ -164,7 +161,6 @@ void circuit_FreeTables() {
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
     nametable_Free(&c.mAnalogNodes);
-    matching_FreeRegistry();
     model_FreeAll(&c.mModels);
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;

@@ -6,7 +6,6 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/core/matching.h"
 #include "kernel/core/params.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/sweep.h"
@@ -16,6 +15,7 @@
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/frontend.h"
+#include "kernel/solver/matching.h"
 #include "kernel/solver/mcreport.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runs.h"

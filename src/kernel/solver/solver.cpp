@@ -9,6 +9,7 @@
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/ic.h"
 #include "kernel/solver/link.h"
+#include "kernel/solver/matching.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/relax.h"
 #include "kernel/solver/runstate.h"
@@ -80,7 +81,7 @@ const char *solver_GetUnknownName(int32_t inUnknown) {
 }
 
 void solver_RegisterCircuitTables() {
-    circuit_RegisterTables(nullptr, [] {
+    circuit_RegisterTables(matching_CreateRegistry, [] {
         T_Circuit &c = gCircuit;
         mc_FreeParameters();
         solver_FreeMatrix();
@@ -94,5 +95,6 @@ void solver_RegisterCircuitTables() {
         c.mTransient.mCurrentAccuracy = nullptr;
         trannoise_Free();
         relax_Free();
+        matching_FreeRegistry();
     });
 }

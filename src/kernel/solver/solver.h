@@ -32,8 +32,8 @@ extern T_Solver gSolver;
 // 0 when memory ran out (the vectors are then absent).
 int16_t solver_AllocateVectors(int32_t inUnknownCount);
 void solver_FreeVectors();
-// Registers the solver's records of a circuit (matrix, vectors, break points, initial
-// conditions, tolerances, run data) with the circuit's reset.
+// Registers the solver's records of a circuit (matching devices, matrix, vectors, break points,
+// initial conditions, tolerances, run data) with the circuit's reset.
 void solver_RegisterCircuitTables();
 
 // The name of an unknown for messages: its node, the voltage-type source or the inductor whose

@@ -1,11 +1,11 @@
-#include "kernel/core/matching.h"
+#include "kernel/solver/matching.h"
 
 #include <cstdlib>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/sweep.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/core/sweep.h"
 #include "kernel/solver/runstate.h"
 #include "korva/plugin.h"
 
