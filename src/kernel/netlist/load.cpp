@@ -33,6 +33,7 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/history.h"
 #include "kernel/results/loadchecks.h"
+#include "kernel/results/output.h"
 #include "kernel/results/vhdlout.h"
 #include "kernel/shell/loadreport.h"
 #include "kernel/shell/session.h"

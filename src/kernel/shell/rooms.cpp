@@ -11,6 +11,7 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/library.h"
 #include "kernel/results/erc.h"
+#include "kernel/results/output.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
@@ -28,6 +29,7 @@ extern "C" const bool korva_RoomsRegistered = [] {
     results_RegisterCircuitTables();
     viewer_RegisterCircuitTables();
     param_SetMonteCarloValue(mc_ParameterValue);
+    output_RegisterFormulaReferences();
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
     process_SetWaitPump(frame_PumpPaintMessages);
     report_SetPromptBar(frame_SetPromptBarText);

@@ -19,6 +19,7 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"
+#include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
 #include "kernel/shell/frame.h"
 #include "kernel/solver/dcsweep.h"

@@ -2,6 +2,7 @@
 // analog point with its error control, the logic delta cycles up to it, and the acceptance.
 #include "kernel/solver/transient.h"
 #include "kernel/results/history.h"
+#include "kernel/results/output.h"
 #include "kernel/results/vhdlout.h"
 
 #include <algorithm>
