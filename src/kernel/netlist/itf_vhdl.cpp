@@ -8,12 +8,12 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/itf_models.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"

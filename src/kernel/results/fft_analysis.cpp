@@ -10,9 +10,9 @@
 #include <string>
 
 #include "kernel/core/number.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/fft.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"

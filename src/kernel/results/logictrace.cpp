@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "kernel/core/runstate.h"
 #include "kernel/core/text.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
@@ -15,7 +16,6 @@
 #include "kernel/results/history.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/results/vhdlout.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"
 

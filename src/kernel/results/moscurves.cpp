@@ -16,11 +16,11 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/devicekind.h"
+#include "kernel/core/runstate.h"
 #include "kernel/devices/family.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/dispatch.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/window.h"

@@ -10,12 +10,12 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/netlist/subckt.h"
 #include "kernel/results/mastertrace.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 
 T_ResultLists gResultLists;

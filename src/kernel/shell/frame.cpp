@@ -9,6 +9,7 @@
 
 #include "kernel/core/release.h"
 #include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
@@ -20,7 +21,6 @@
 #include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/toolbar.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "korva/files.h"
 #include "korva/messages.h"

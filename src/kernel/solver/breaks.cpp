@@ -14,6 +14,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/handoffs.h"
@@ -24,7 +25,6 @@
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/mixed_standin.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/core/sweep.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/solver/runstate.h"
 #include "korva/plugin.h"
 
 T_MatchingRegistry *gMatchingRegistry = nullptr;

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/frame.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"

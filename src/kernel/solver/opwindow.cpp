@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/core/sweep.h"
 #include "kernel/netlist/map.h"
 #include "kernel/results/erc.h"
@@ -13,7 +14,6 @@
 #include "kernel/results/output.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "korva/plugin.h"
 #include "korva/tolerances.h"

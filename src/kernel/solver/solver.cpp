@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/solver/breaks.h"
@@ -12,7 +13,6 @@
 #include "kernel/solver/matching.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/relax.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/tolerance.h"
 #include "kernel/solver/transient.h"
 #include "kernel/solver/transient_noise.h"

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/shell/preferences.h"
 #include "kernel/solver/converge.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/plugin.h"
 

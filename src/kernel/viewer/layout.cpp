@@ -7,9 +7,9 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/axis.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/model.h"

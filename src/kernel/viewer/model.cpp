@@ -8,9 +8,9 @@
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
 #include "korva/messages.h"
 

@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 
 #include "kernel/core/release.h"
+#include "kernel/core/runstate.h"
 #include "kernel/shell/printjob.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"

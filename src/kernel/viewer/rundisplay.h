@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kernel/solver/runstate.h"
+#include "kernel/core/runstate.h"
 
 struct T_Rect;
 struct ViewerTrace;

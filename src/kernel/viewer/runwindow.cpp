@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"

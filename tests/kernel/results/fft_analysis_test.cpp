@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/fft.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "launcher/launch.h"
 #include "launcher/result_file.h"

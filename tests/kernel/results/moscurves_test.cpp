@@ -11,12 +11,12 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/moscurves.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/window.h"

@@ -5,8 +5,8 @@
 
 #include "kernel/core/formula.h"
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "korva/plugin.h"
 

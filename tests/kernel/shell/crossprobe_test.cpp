@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
@@ -17,7 +18,6 @@
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "korva/shell.h"
 #include "platform/registry.h"

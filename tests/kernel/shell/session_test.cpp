@@ -9,6 +9,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/dispatch.h"
@@ -17,7 +18,6 @@
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "support/scratch.h"
 

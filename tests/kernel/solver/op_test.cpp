@@ -9,6 +9,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/opfile.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
@@ -18,7 +19,6 @@
 #include "kernel/solver/link.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/op.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "kernel/solver/solver.h"
 #include "korva/plugin.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
 #include "kernel/solver/frontend.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "support/scratch.h"
 

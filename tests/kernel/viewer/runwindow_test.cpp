@@ -5,6 +5,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/values.h"
 #include "kernel/results/masterfile.h"
@@ -14,7 +15,6 @@
 #include "kernel/shell/msgbox.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/shell.h"

@@ -1,4 +1,4 @@
-#include "kernel/solver/runstate.h"
+#include "kernel/core/runstate.h"
 
 #include "kernel/core/circuit.h"
 #include "korva/z3av.h"
