@@ -13,10 +13,10 @@
 
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/shell/compiler.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/shell.h"

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
@@ -18,7 +19,6 @@
 #include "kernel/netlist/library.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 
 namespace {

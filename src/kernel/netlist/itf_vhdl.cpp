@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
@@ -15,7 +16,6 @@
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/itf_models.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
 

@@ -16,11 +16,11 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/subckt.h"
 #include "kernel/solver/ic.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
 

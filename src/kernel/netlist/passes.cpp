@@ -9,6 +9,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/interpret.h"
@@ -21,7 +22,6 @@
 #include "kernel/netlist/waveform.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/session.h"
-#include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"

@@ -12,9 +12,9 @@
 #include <strings.h>
 
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/session.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/files.h"
 #include "korva/shell.h"
 #include "platform/files.h"

@@ -8,12 +8,12 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
+#include "kernel/core/report.h"
 #include "kernel/core/runstate.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/results/loadchecks.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
 #include "korva/measures.h"
 #include "korva/messages.h"

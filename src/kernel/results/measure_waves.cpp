@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
 #include "kernel/results/fft.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/cosmetic.h"
-#include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/window.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/netlist/pattern.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/results/export.h"
 #include "kernel/results/logictrace.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
 #include "korva/messages.h"
 #include "waves/waves.h"

@@ -16,6 +16,7 @@
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/solver.h"
+#include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
 
 // Runs as the library loads, before any entry. Nothing calls into this file: programs linking
@@ -33,6 +34,7 @@ extern "C" const bool korva_RoomsRegistered = [] {
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
     process_SetWaitPump(frame_PumpPaintMessages);
     report_SetPromptBar(frame_SetPromptBarText);
+    report_SetErrorDialog(viewer_ShowErrorDialog);
     model_SetServices({device_FindTrapValue, device_TryOnModel, library_LoadModel});
     return true;
 }();

@@ -14,6 +14,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/core/runstate.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/families.h"
@@ -26,7 +27,6 @@
 #include "kernel/solver/link.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "platform/paths.h"

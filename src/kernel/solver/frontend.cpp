@@ -7,6 +7,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/recovery.h"
+#include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/results/export.h"
@@ -23,7 +24,6 @@
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/op.h"
-#include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"

@@ -8,11 +8,11 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/core/report.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/netlist/subckt.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 
