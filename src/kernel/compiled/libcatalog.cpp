@@ -19,7 +19,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
-#include "kernel/shell/session.h"
+#include "kernel/core/session.h"
 #include "korva/files.h"
 #include "korva/libraries.h"
 #include "korva/messages.h"

@@ -13,8 +13,8 @@
 
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
+#include "kernel/core/session.h"
 #include "kernel/shell/editor.h"
-#include "kernel/shell/session.h"
 #include "korva/files.h"
 #include "korva/shell.h"
 #include "platform/files.h"

@@ -13,12 +13,12 @@
 #include "kernel/compiled/verilog.h"
 #include "kernel/core/file.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/core/session.h"
 #include "kernel/core/sweep.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/subckt.h"
-#include "kernel/shell/session.h"
 #include "korva/messages.h"
 
 namespace {

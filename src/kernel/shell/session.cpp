@@ -26,7 +26,8 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 
-T_Session gSession;
+// The session copies names between the record and the command line's buffers.
+static_assert(kPathSize == KORVA_PATH_SIZE);
 
 namespace {
 

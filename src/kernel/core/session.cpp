@@ -1,0 +1,3 @@
+#include "kernel/core/session.h"
+
+T_Session gSession;
