@@ -344,7 +344,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     double vds = 0.0;
     double vgs = 0.0;
     double vbs = 0.0;
-    mos_ListHeader(common, inVt, "ACM", &vds, &vgs, &vbs);
+    mos_ListHeader(common, inVt, "model ACM", &vds, &vgs, &vbs);
     double ids = common->mDrainChannelCurrent * m;
     if (inMode == 2) {
         KORVA_Message("  Ids  =%13.5e,  Vds - Vdsat =%13.5e\n", ids, vds - common->mVdsat);

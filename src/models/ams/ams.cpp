@@ -275,7 +275,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     double vds = 0.0;
     double vgs = 0.0;
     double vbs = 0.0;
-    mos_ListHeader(instance, inVt, "AMS", &vds, &vgs, &vbs);
+    mos_ListHeader(instance, inVt, "model AMS", &vds, &vgs, &vbs);
     double ids = instance->mDrainChannelCurrent * m;
     if (inMode == 2) {
         KORVA_Message("  Ids  =%13.5e,  Vds-Vdsat  =%13.5e\n", ids, vds - p * instance->mVdsat);

@@ -553,13 +553,13 @@ void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt,
     }
 }
 
-void mos_ListHeader(const T_MosInstance *inInstance, const double *inVt, const char *inModelWord,
+void mos_ListHeader(const T_MosInstance *inInstance, const double *inVt, const char *inModelName,
                     double *outVds, double *outVgs, double *outVbs) {
     const T_MosModel &model = *mos_ModelOf(inInstance);
     const T_MosInstanceHead &h = inInstance->mHead;
     mos_ListedBias(inInstance, inVt, outVds, outVgs, outVbs);
-    KORVA_Message("%s (%s, type %s, model %s, region %s, multiplicity = %g):\n", h.mHead.mName,
-                  model.mHead.mHead.mName, mos_PolarityName(model), inModelWord,
+    KORVA_Message("%s (%s, type %s, %s, region %s, multiplicity = %g):\n", h.mHead.mName,
+                  model.mHead.mHead.mName, mos_PolarityName(model), inModelName,
                   mos_RegionName(h.mRegion), h.mM);
 }
 

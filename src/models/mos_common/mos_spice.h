@@ -217,8 +217,9 @@ const char *mos_RegionName(int16_t inRegion);
 void mos_ListedBias(const T_MosInstance *inInstance, const double *inVt, double *outVds,
                     double *outVgs, double *outVbs);
 
-// The first line of a model's listing, naming its model word, and the bias the listing prints.
-void mos_ListHeader(const T_MosInstance *inInstance, const double *inVt, const char *inModelWord,
+// The first line of a model's listing, naming its model ("model EKV 2.5", "level U52"), and the
+// bias the listing prints.
+void mos_ListHeader(const T_MosInstance *inInstance, const double *inVt, const char *inModelName,
                     double *outVds, double *outVgs, double *outVbs);
 
 // The operating-point listing of a SPICE level.

@@ -486,11 +486,8 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     double vds = 0.0;
     double vgs = 0.0;
     double vbs = 0.0;
-    mos_ListedBias(common, inVt, &vds, &vgs, &vbs);
     double vdsat = p * common->mVdsat;
-    KORVA_Message("%s (%s, type %s, model ST level 3, region %s, multiplicity = %g):\n",
-                  h.mHead.mName, model.mHead.mHead.mName, mos_PolarityName(model),
-                  mos_RegionName(h.mRegion), m);
+    mos_ListHeader(common, inVt, "model ST level 3", &vds, &vgs, &vbs);
     if (inMode == 2) {
         KORVA_Message("  Id   =%13.5e,  Vds-Vdsat  =%13.5e\n", common->mDrainChannelCurrent * m,
                       vds - vdsat);

@@ -350,9 +350,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     double vds = 0.0;
     double vgs = 0.0;
     double vbs = 0.0;
-    mos_ListedBias(common, inVt, &vds, &vgs, &vbs);
-    KORVA_Message("%s (%s, type %s, level U52, region %s, multiplicity = %g):\n", h.mHead.mName,
-                  model.mHead.mHead.mName, mos_PolarityName(model), mos_RegionName(h.mRegion), m);
+    mos_ListHeader(common, inVt, "level U52", &vds, &vgs, &vbs);
     switch (inMode) {
     case 2:
         KORVA_Message("   Ids=%13.5e, Vds-Vdsat=%13.5e\n", common->mDrainChannelCurrent * m,
