@@ -44,6 +44,10 @@ KORVA_EXPORT int16_t KORVA_GetNodeVoltage(int32_t inIndex, double *outValue);
    the first pending logic event; -1 when no analysis runs. */
 KORVA_EXPORT double KORVA_FindNextTimePoint(void);
 
+/* The times the analog and the logic side of the running analysis have reached, in seconds. */
+KORVA_EXPORT double KORVA_GetSimulationAnalogTime(void);
+KORVA_EXPORT double KORVA_GetSimulationLogicTime(void);
+
 /* Logic signals by index 0..m-1. */
 KORVA_EXPORT int32_t KORVA_GetLogicSignalIndex(const char *inName);
 KORVA_EXPORT const char *KORVA_GetLogicSignalNamePtr(int32_t inIndex);
@@ -56,6 +60,9 @@ KORVA_EXPORT int32_t KORVA_GetLogicSignalInteger(int32_t inIndex);
 KORVA_EXPORT double KORVA_GetLogicSignalReal(int32_t inIndex);
 /* The newest driver of a driven signal, else null. */
 KORVA_EXPORT T_Z3AVHandle KORVA_GetDriverOfLogicSignalIndex(int32_t inIndex);
+/* The same driver, as hosts that feed a signal from outside ask for it: what the scheduling
+   calls below take, null when the signal has no driver. */
+KORVA_EXPORT T_Z3AVHandle KORVA_GetLogicDriverIndex(int32_t inIndex);
 /* Transactions on a driver after a delay or at an absolute time and delta cycle; 0 for a null
    driver or without a circuit. */
 KORVA_EXPORT int16_t KORVA_ScheduleLogicDriverInteger(T_Z3AVHandle inDriver, int32_t inValue,

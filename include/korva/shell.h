@@ -96,6 +96,53 @@ KORVA_EXPORT int16_t KORVA_Compile(const char *inDirectory, const char *inSource
 KORVA_EXPORT int16_t KORVA_Link(const char *inDirectory, const char *inBaseName,
                                 const char *inExtension, const char *inObjs,
                                 const char *const *inLibDirs, const char *inLibs);
+/* Windows of the interactive kernel by number (0 none; the number of a window that is gone names
+   nothing). Closing asks as the close box does (an editor may ask to save first): 1 when the
+   window is gone. The front window's number (0 when none; the result is always 0); the main
+   window's (1 when there is none). */
+KORVA_EXPORT int16_t KORVA_DestroyWindow(int32_t inWindow);
+/* Fills the main window's client area (inZoom not 0) or restores the window's place; 1 when it
+   changed. */
+KORVA_EXPORT int16_t KORVA_ZoomWindow(int32_t inWindow, int16_t inZoom);
+KORVA_EXPORT int16_t KORVA_SetWindowTitle(int32_t inWindow, const char *inTitle);
+KORVA_EXPORT int16_t KORVA_GetFrontWindow(int32_t *outWindow);
+KORVA_EXPORT int16_t KORVA_GetViewerWindow(int32_t *outWindow);
+KORVA_EXPORT void KORVA_WaitCursor(void);
+KORVA_EXPORT void KORVA_ArrowCursor(void);
+/* Repaints the windows that wait for it. */
+KORVA_EXPORT void KORVA_UpdateWindows(void);
+
+/* Source editors by window number. The path buffers hold KORVA_PATH_SIZE bytes. */
+KORVA_EXPORT int16_t KORVA_IsEditor(int32_t inWindow);
+KORVA_EXPORT int16_t KORVA_IsEditorModified(int32_t inWindow);
+KORVA_EXPORT int16_t KORVA_CanRevertEditor(int32_t inWindow);
+/* Copies the path; the result is 1 when the editor shows a named file. */
+KORVA_EXPORT int16_t KORVA_GetEditorFile(int32_t inWindow, char *outPathName);
+/* The editor of exactly that path: 0 with its number, 1 (and 0 written) when none. */
+KORVA_EXPORT int16_t KORVA_GetNamedEditor(const char *inPathName, int32_t *outWindow);
+KORVA_EXPORT int16_t KORVA_EditorClose(int32_t inWindow);
+/* 1 when written. Save As and Save A Copy ask for the name. */
+KORVA_EXPORT int16_t KORVA_EditorSave(int32_t inWindow);
+KORVA_EXPORT int16_t KORVA_EditorSaveAs(int32_t inWindow);
+KORVA_EXPORT int16_t KORVA_EditorSaveCopy(int32_t inWindow);
+/* Reloads the file, asking first (inAsk) when the text changed; 1 when reloaded. */
+KORVA_EXPORT int16_t KORVA_EditorRevert(int32_t inWindow, int16_t inAsk);
+KORVA_EXPORT int16_t KORVA_SaveAllEditors(void);
+/* New editors: untitled, or (inBindToFile) on a chosen or named file (an open editor of the
+   file comes to the top instead; a path with wildcards opens the chooser on them); the last
+   one placed at the rectangle of left, top, right and bottom edges. 0 with the window's
+   number, 1 (and 0 written) when none was made. */
+KORVA_EXPORT int16_t KORVA_NewEditorAuto(int16_t inBindToFile, int32_t *outWindow);
+KORVA_EXPORT int16_t KORVA_NewEditorWhich(int16_t inBindToFile, const char *inPathName,
+                                          int32_t *outWindow);
+KORVA_EXPORT int16_t KORVA_NewEditorWhichWhere(int16_t inBindToFile, const char *inPathName,
+                                               int32_t inLeft, int32_t inTop, int32_t inWidth,
+                                               int32_t inHeight, int32_t *outWindow);
+/* The selection cut to inSize - 1 bytes and terminated; 0 when it is empty. */
+KORVA_EXPORT int16_t KORVA_GetSelectionInEditor(int32_t inWindow, char *outSelection,
+                                                int32_t inSize);
+KORVA_EXPORT int32_t KORVA_GetFirstVisibleEditorLine(int32_t inWindow);
+
 KORVA_EXPORT int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddShow);
 
 #endif

@@ -94,17 +94,25 @@ class DocumentCanvas;
 // The image's device context, made before the canvas that draws through it.
 class GuiDocument : public wxWindow {
 public:
+    // inMakeClient, when given, makes the window that fills the client area in place of the
+    // image (an editor's control).
     GuiDocument(const char *inTitle, const T_Rect &inRect, int32_t inScrollBars,
-                const T_DocumentEvents &inEvents, void *inUserData)
+                const T_DocumentEvents &inEvents, void *inUserData,
+                const std::function<wxWindow *(wxWindow *)> &inMakeClient = nullptr)
         : wxWindow(sClient, wxID_ANY, wxPoint(inRect.mLeft, inRect.mTop),
                    wxSize(std::max(inRect.mRight - inRect.mLeft, kDocumentMinimum),
                           std::max(inRect.mBottom - inRect.mTop, kDocumentMinimum)),
                    wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE),
           mTitle(wxString::FromUTF8(inTitle)), mEvents(inEvents), mUserData(inUserData) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        mView = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
-        mView->SetBackgroundStyle(wxBG_STYLE_PAINT);
-        mView->SetCursor(wxCursor(sCursor));
+        if (inMakeClient) {
+            mView = inMakeClient(this);
+            mOwnClient = true;
+        } else {
+            mView = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS);
+            mView->SetBackgroundStyle(wxBG_STYLE_PAINT);
+            mView->SetCursor(wxCursor(sCursor));
+        }
         for (int bar = 0; bar < 2; bar++) {
             if (!(inScrollBars &
                   (bar == kScrollHorizontal ? kScrollBarHorizontal : kScrollBarVertical)))
@@ -129,6 +137,17 @@ public:
         Bind(wxEVT_LEFT_UP, &GuiDocument::onFrameUp, this);
         Bind(wxEVT_MOTION, &GuiDocument::onFrameMotion, this);
         Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent &) { endDrag(); });
+        if (mOwnClient) {
+            // The client handles its own input; taking the focus makes its window the active
+            // one.
+            mView->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent &inEvent) {
+                if (sActive != this)
+                    activate(this);
+                inEvent.Skip();
+            });
+            layout();
+            return;
+        }
         mView->Bind(wxEVT_PAINT, &GuiDocument::onViewPaint, this);
         mView->Bind(wxEVT_SIZE, &GuiDocument::onViewSize, this);
         mView->Bind(wxEVT_KEY_DOWN, &GuiDocument::onViewKey, this);
@@ -201,6 +220,8 @@ public:
                 previous->mEvents.mActivate(previous, 0);
         }
         inDocument->Refresh();
+        if (inDocument->mOwnClient && !inDocument->mView->HasFocus())
+            inDocument->mView->SetFocus();
         gui_ListDocuments();
         if (inDocument->mEvents.mActivate != nullptr)
             inDocument->mEvents.mActivate(inDocument, 1);
@@ -283,6 +304,10 @@ public:
     T_DocumentEvents mEvents;
     void *mUserData;
     wxWindow *mView;
+    // The client area is a window of its own (an editor), not the kernel's image.
+    bool mOwnClient = false;
+    // The place a zoomed window had, empty when it is not zoomed.
+    wxRect mNormalRect;
     wxScrollBar *mBars[2] = {nullptr, nullptr};
     T_ScrollState mScroll[2] = {};
     bool mCloseEnabled = true;
@@ -764,6 +789,42 @@ void *gui_CreateDocument(const char *inTitle, const T_Rect *inRect, int32_t inSc
     return document;
 }
 
+void *gui_CreateClientDocument(const char *inTitle, const T_Rect *inRect,
+                               const T_DocumentEvents *inEvents, void *inUserData,
+                               const std::function<wxWindow *(wxWindow *)> &inMakeClient) {
+    if (sClient == nullptr)
+        return nullptr;
+    T_Rect rect;
+    if (inRect != nullptr) {
+        rect = *inRect;
+    } else {
+        // Each new window a caption lower and to the right of the last, two thirds of the area.
+        wxSize area = sClient->GetClientSize();
+        int step = (kDocumentCaption + kDocumentBorder) * static_cast<int>(sDocuments.size() % 8);
+        wxPoint origin = sScrolledClient->CalcScrolledPosition(wxPoint(step, step));
+        rect = T_Rect{origin.x, origin.y, origin.x + std::max(area.x * 2 / 3, 300),
+                      origin.y + std::max(area.y * 2 / 3, 200)};
+    }
+    auto *document = new GuiDocument(inTitle, rect, 0, *inEvents, inUserData, inMakeClient);
+    GuiDocument::activate(document);
+    document->mView->SetFocus();
+    gui_UpdateClientExtent();
+    return document;
+}
+
+wxWindow *gui_DocumentView(void *inWindow) {
+    return documentOf(inWindow)->mView;
+}
+
+wxWindow *gui_DocumentArea() {
+    return sClient;
+}
+
+wxWindow *gui_DocumentClient(void *inWindow) {
+    GuiDocument *document = documentOf(inWindow);
+    return document->mOwnClient ? document->mView : nullptr;
+}
+
 void gui_DestroyDocument(void *inWindow) {
     documentOf(inWindow)->destroy();
 }
@@ -837,6 +898,23 @@ void gui_GetDocumentClientRect(void *inWindow, T_Rect *outRect) {
 
 void gui_RaiseDocument(void *inWindow) {
     GuiDocument::activate(documentOf(inWindow));
+}
+
+int gui_ZoomDocument(void *inWindow, int inZoom) {
+    GuiDocument *document = documentOf(inWindow);
+    bool zoomed = !document->mNormalRect.IsEmpty();
+    if ((inZoom != 0) == zoomed)
+        return 0;
+    if (inZoom) {
+        document->mNormalRect = document->GetRect();
+        wxPoint origin = sScrolledClient->CalcScrolledPosition(wxPoint(0, 0));
+        document->SetSize(wxRect(origin, sClient->GetClientSize()));
+    } else {
+        document->SetSize(document->mNormalRect);
+        document->mNormalRect = wxRect();
+    }
+    gui_UpdateClientExtent();
+    return 1;
 }
 
 int gui_CloseDocument(void *inWindow) {
@@ -929,7 +1007,8 @@ void gui_SetCursorShape(int32_t inShape) {
         return;
     sCursor = kShapes[inShape];
     for (GuiDocument *document : sDocuments)
-        document->mView->SetCursor(wxCursor(sCursor));
+        if (!document->mOwnClient)
+            document->mView->SetCursor(wxCursor(sCursor));
 }
 
 void gui_GetMousePosition(void *inWindow, int32_t *outX, int32_t *outY) {

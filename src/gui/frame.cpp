@@ -186,9 +186,10 @@ MainFrame::~MainFrame() {
 
 std::vector<wxGUIEventLoop *> sLoops;
 
-// Appends menu entries to inTarget (null: the popups they open go to the bar).
-void frame_AppendEntries(wxMenu *inTarget, wxMenuBar *inBar, const T_MenuEntry *inEntries,
-                         int32_t inCount) {
+} // namespace
+
+void gui_AppendMenuEntries(wxMenu *inTarget, wxMenuBar *inBar, const T_MenuEntry *inEntries,
+                           int32_t inCount) {
     std::vector<std::pair<wxMenu *, wxString>> open;
     if (inTarget != nullptr)
         open.emplace_back(inTarget, wxString());
@@ -216,11 +217,28 @@ void frame_AppendEntries(wxMenu *inTarget, wxMenuBar *inBar, const T_MenuEntry *
             bool checkable = entry.mText != nullptr && entry.mText[0] == '\v';
             if (checkable)
                 text = text.Mid(1);
-            open.back().first->Append(entry.mId, text, wxEmptyString,
-                                      checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+            wxMenuItem *item = open.back().first->Append(entry.mId, text, wxEmptyString,
+                                                         checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+            if (checkable && (entry.mState & kMenuItemChecked) != 0)
+                item->Check(true);
+            if ((entry.mState & kMenuItemGrey) != 0)
+                item->Enable(false);
         }
     }
 }
+
+int32_t gui_TrackPopupMenu(void *inWindow, const T_MenuEntry *inEntries, int32_t inCount,
+                           int32_t inX, int32_t inY) {
+    wxWindow *owner = inWindow != nullptr ? gui_DocumentView(inWindow) : gui_DocumentArea();
+    if (owner == nullptr)
+        return 0;
+    wxMenu menu;
+    gui_AppendMenuEntries(&menu, nullptr, inEntries, inCount);
+    int chosen = owner->GetPopupMenuSelectionFromUser(menu, wxPoint(inX, inY));
+    return chosen == wxID_NONE ? 0 : chosen;
+}
+
+namespace {
 
 int createMainWindow(const char *inTitle, const T_Placement *inPlacement, const T_MenuEntry *inMenu,
                      int32_t inMenuCount, const T_Accelerator *inAccelerators,
@@ -230,7 +248,7 @@ int createMainWindow(const char *inTitle, const T_Placement *inPlacement, const 
     sFrame = new MainFrame(inTitle, *inPlacement);
     sFrame->mAccelerators.assign(inAccelerators, inAccelerators + inAcceleratorCount);
     auto *bar = new wxMenuBar;
-    frame_AppendEntries(nullptr, bar, inMenu, inMenuCount);
+    gui_AppendMenuEntries(nullptr, bar, inMenu, inMenuCount);
     sFrame->SetMenuBar(bar);
     if (inPlacement->mMaximized)
         sFrame->Maximize();
@@ -394,7 +412,7 @@ int appendMenuEntries(int32_t inPopup, const T_MenuEntry *inEntries, int32_t inC
     wxMenuBar *bar = sFrame != nullptr ? sFrame->GetMenuBar() : nullptr;
     if (bar == nullptr || inPopup < 0 || static_cast<size_t>(inPopup) >= bar->GetMenuCount())
         return 0;
-    frame_AppendEntries(bar->GetMenu(static_cast<size_t>(inPopup)), nullptr, inEntries, inCount);
+    gui_AppendMenuEntries(bar->GetMenu(static_cast<size_t>(inPopup)), nullptr, inEntries, inCount);
     return 1;
 }
 
@@ -552,6 +570,18 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_ChooseColor,
     gui_ChooseFont,
     gui_RunPageSetup,
+    gui_TrackPopupMenu,
+    gui_CreateEditor,
+    gui_EditorQuery,
+    gui_EditorCommand,
+    gui_EditorSetText,
+    gui_EditorGetText,
+    gui_EditorSetSelection,
+    gui_EditorReplaceSelection,
+    gui_EditorFind,
+    gui_EditorApplyStyle,
+    gui_EditorTextWidth,
+    gui_ZoomDocument,
 };
 
 } // namespace

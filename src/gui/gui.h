@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/scrolbar.h>
 
 #include <functional>
@@ -47,6 +48,25 @@ void gui_SetControlScroll(void *inDialog, int32_t inId, const T_ScrollState *inS
 int gui_GetControlScroll(void *inDialog, int32_t inId, T_ScrollState *outState);
 int gui_ChooseColor(uint32_t inColor, uint32_t *ioCustom, uint32_t *outColor);
 int gui_ChooseFont(T_FontChoice *ioFont);
+int32_t gui_TrackPopupMenu(void *inWindow, const T_MenuEntry *inEntries, int32_t inCount,
+                           int32_t inX, int32_t inY);
+// The menu entries appended to a menu (null: to the bar, which gets the popups).
+void gui_AppendMenuEntries(wxMenu *inTarget, wxMenuBar *inBar, const T_MenuEntry *inEntries,
+                           int32_t inCount);
+// Source editors.
+void *gui_CreateEditor(const char *inTitle, const T_Rect *inRect,
+                       const T_DocumentEvents *inDocumentEvents,
+                       const T_EditorEvents *inEditorEvents, void *inUserData);
+int32_t gui_EditorQuery(void *inWindow, int32_t inMessage, int32_t inArgument);
+void gui_EditorCommand(void *inWindow, int32_t inMessage, int32_t inFirst, int32_t inSecond);
+void gui_EditorSetText(void *inWindow, const char *inBytes, int32_t inLength);
+int32_t gui_EditorGetText(void *inWindow, int32_t inStart, int32_t inEnd, char *outBytes);
+void gui_EditorSetSelection(void *inWindow, int32_t inStart, int32_t inEnd);
+void gui_EditorReplaceSelection(void *inWindow, const char *inBytes);
+int32_t gui_EditorFind(void *inWindow, const char *inText, int32_t inFlags, int32_t inStart,
+                       int32_t inEnd, int32_t *outEnd);
+void gui_EditorApplyStyle(void *inWindow, const T_EditorStyling *inStyling);
+int32_t gui_EditorTextWidth(const T_FontSpec *inFont, const char *inText);
 
 // The panel of the main window that holds the document windows.
 wxWindow *gui_CreateDocumentClient(wxWindow *inParent);
@@ -66,6 +86,17 @@ void gui_UpdateClientExtent();
 // Document windows.
 void *gui_CreateDocument(const char *inTitle, const T_Rect *inRect, int32_t inScrollBars,
                          const T_DocumentEvents *inEvents, void *inUserData);
+// A document whose client area is the window inMakeClient makes (an editor's control), at the
+// outer rectangle (null: below and to the right of the last one).
+void *gui_CreateClientDocument(const char *inTitle, const T_Rect *inRect,
+                               const T_DocumentEvents *inEvents, void *inUserData,
+                               const std::function<wxWindow *(wxWindow *)> &inMakeClient);
+// That window of a document made so, else null.
+wxWindow *gui_DocumentClient(void *inWindow);
+// The window that shows a document's client area (its image or its own window), and the area
+// that holds the documents.
+wxWindow *gui_DocumentView(void *inWindow);
+wxWindow *gui_DocumentArea();
 void gui_DestroyDocument(void *inWindow);
 void *gui_GetDocumentData(void *inWindow);
 void gui_SetDocumentTitle(void *inWindow, const char *inTitle);
@@ -75,6 +106,7 @@ int32_t gui_GetCaptionHeight();
 void gui_GetDocumentClientRect(void *inWindow, T_Rect *outRect);
 void gui_RaiseDocument(void *inWindow);
 int gui_CloseDocument(void *inWindow);
+int gui_ZoomDocument(void *inWindow, int inZoom);
 void gui_ActivateNextDocument(int inForward);
 void gui_ArrangeDocuments(int32_t inHow);
 void *gui_GetActiveDocument();

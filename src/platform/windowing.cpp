@@ -137,7 +137,8 @@ int platform_PumpOneMessage() {
 }
 
 int32_t platform_MessageBox(int32_t inStyle, const char *inCaption, const char *inText) {
-    return sBackEnd != nullptr ? sBackEnd->mMessageBox(inStyle, inCaption, inText) : kAnswerCancel;
+    auto box = entry(&T_WindowBackEnd::mMessageBox);
+    return box != nullptr ? box(inStyle, inCaption, inText) : kAnswerCancel;
 }
 
 void platform_Beep() {
@@ -279,6 +280,11 @@ void platform_GetDocumentClientRect(void *inWindow, T_Rect &outRect) {
 void platform_RaiseDocument(void *inWindow) {
     if (auto raise = entry(&T_WindowBackEnd::mRaiseDocument))
         raise(inWindow);
+}
+
+int platform_ZoomDocument(void *inWindow, int inZoom) {
+    auto zoom = entry(&T_WindowBackEnd::mZoomDocument);
+    return zoom != nullptr && inWindow != nullptr && zoom(inWindow, inZoom);
 }
 
 int platform_CloseDocument(void *inWindow) {
@@ -536,6 +542,92 @@ int platform_ChooseColor(uint32_t inColor, uint32_t *ioCustom, uint32_t &outColo
 int platform_ChooseFont(T_FontChoice &ioFont) {
     auto choose = entry(&T_WindowBackEnd::mChooseFont);
     return choose != nullptr && choose(&ioFont);
+}
+
+int32_t platform_TrackPopupMenu(void *inWindow, const T_MenuEntry *inEntries, int32_t inCount,
+                                int32_t inX, int32_t inY) {
+    auto track = entry(&T_WindowBackEnd::mTrackPopupMenu);
+    return track != nullptr
+               ? windowingMasked([&] { return track(inWindow, inEntries, inCount, inX, inY); })
+               : 0;
+}
+
+void *platform_CreateEditor(const char *inTitle, const T_Rect *inRect,
+                            const T_DocumentEvents &inDocumentEvents,
+                            const T_EditorEvents &inEditorEvents, void *inUserData) {
+    auto create = entry(&T_WindowBackEnd::mCreateEditor);
+    return create != nullptr ? windowingMasked([&] {
+        return create(inTitle, inRect, &inDocumentEvents, &inEditorEvents, inUserData);
+    })
+                             : nullptr;
+}
+
+int32_t platform_EditorQuery(void *inWindow, int32_t inMessage, int32_t inArgument) {
+    auto query = entry(&T_WindowBackEnd::mEditorQuery);
+    return query != nullptr && inWindow != nullptr ? query(inWindow, inMessage, inArgument) : 0;
+}
+
+void platform_EditorCommand(void *inWindow, int32_t inMessage, int32_t inFirst, int32_t inSecond) {
+    auto command = entry(&T_WindowBackEnd::mEditorCommand);
+    if (command != nullptr && inWindow != nullptr)
+        windowingMasked([&] {
+            command(inWindow, inMessage, inFirst, inSecond);
+            return 0;
+        });
+}
+
+void platform_EditorSetText(void *inWindow, const char *inBytes, int32_t inLength) {
+    auto set = entry(&T_WindowBackEnd::mEditorSetText);
+    if (set != nullptr && inWindow != nullptr)
+        windowingMasked([&] {
+            set(inWindow, inBytes, inLength);
+            return 0;
+        });
+}
+
+int32_t platform_EditorGetText(void *inWindow, int32_t inStart, int32_t inEnd, char *outBytes) {
+    outBytes[0] = '\0';
+    auto get = entry(&T_WindowBackEnd::mEditorGetText);
+    return get != nullptr && inWindow != nullptr && inEnd > inStart
+               ? get(inWindow, inStart, inEnd, outBytes)
+               : 0;
+}
+
+void platform_EditorSetSelection(void *inWindow, int32_t inStart, int32_t inEnd) {
+    if (auto select = entry(&T_WindowBackEnd::mEditorSetSelection); select && inWindow)
+        select(inWindow, inStart, inEnd);
+}
+
+void platform_EditorReplaceSelection(void *inWindow, const char *inBytes) {
+    auto replace = entry(&T_WindowBackEnd::mEditorReplaceSelection);
+    if (replace != nullptr && inWindow != nullptr)
+        windowingMasked([&] {
+            replace(inWindow, inBytes);
+            return 0;
+        });
+}
+
+int32_t platform_EditorFind(void *inWindow, const char *inText, int32_t inFlags, int32_t inStart,
+                            int32_t inEnd, int32_t &outEnd) {
+    outEnd = -1;
+    auto find = entry(&T_WindowBackEnd::mEditorFind);
+    return find != nullptr && inWindow != nullptr
+               ? find(inWindow, inText, inFlags, inStart, inEnd, &outEnd)
+               : -1;
+}
+
+void platform_EditorApplyStyle(void *inWindow, const T_EditorStyling &inStyling) {
+    auto apply = entry(&T_WindowBackEnd::mEditorApplyStyle);
+    if (apply != nullptr && inWindow != nullptr)
+        windowingMasked([&] {
+            apply(inWindow, &inStyling);
+            return 0;
+        });
+}
+
+int32_t platform_EditorTextWidth(const T_FontSpec &inFont, const char *inText) {
+    auto width = entry(&T_WindowBackEnd::mEditorTextWidth);
+    return width != nullptr ? width(&inFont, inText) : 0;
 }
 
 void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd) {

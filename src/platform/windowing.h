@@ -17,11 +17,16 @@ struct T_WindowEvents {
 
 // One entry of the menu bar, in order: a popup opens with mId -1 and its title, closes with
 // mId -2; mId 0 is a separator; any other id is an item with its text ("\t" before the key
-// the accelerator table gives it).
+// the accelerator table gives it). A popup menu's items carry their state (kMenuItem* bits);
+// the menu bar's follow platform_SetMenuItemState.
 struct T_MenuEntry {
     int32_t mId;
     const char *mText;
+    int32_t mState = 0;
 };
+
+constexpr int32_t kMenuItemGrey = 0x1;
+constexpr int32_t kMenuItemChecked = 0x2;
 
 constexpr int32_t kMenuPopup = -1;
 constexpr int32_t kMenuPopupEnd = -2;
@@ -296,6 +301,9 @@ int32_t platform_GetCaptionHeight();
 void platform_GetDocumentClientRect(void *inWindow, T_Rect &outRect);
 // Makes the window the active one, on top of the others.
 void platform_RaiseDocument(void *inWindow);
+// Fills the whole client area with the window (inZoom 1) or gives it back the place it had
+// (0); 1 when it changed.
+int platform_ZoomDocument(void *inWindow, int inZoom);
 // Asks the window to close as its close box does (mConfirmClose may refuse); 1 when it closed.
 int platform_CloseDocument(void *inWindow);
 // Activates the window behind the active one, which goes to the back (inForward 1), or the
@@ -566,6 +574,133 @@ struct T_FontChoice {
 // The system's font chooser started on the font: 1 with the chosen font, 0 when cancelled.
 int platform_ChooseFont(T_FontChoice &ioFont);
 
+// A popup menu of the entries (popups nested as in the menu bar), opened at a client point of
+// a document window (null: of the main window's client area) and tracked until the user
+// chooses: the chosen id, 0 when dismissed.
+int32_t platform_TrackPopupMenu(void *inWindow, const T_MenuEntry *inEntries, int32_t inCount,
+                                int32_t inX, int32_t inY);
+
+// Source editors: document windows whose client area holds a text editing control in place of
+// the image. The document calls above (title, raise, close, data, client rectangle) serve them
+// too. Text crosses as bytes, unconverted: what is set comes back byte for byte. Positions are
+// byte offsets and lines count from 0, as the control's own messages count them.
+struct T_EditorEvents {
+    // The text came back to its saved state (1) or left it (0).
+    void (*mSavePoint)(void *inWindow, int inReached);
+    // The user tried to change a read-only text.
+    void (*mReadOnlyAttempt)(void *inWindow);
+    // The caret or the selection moved, or the text changed.
+    void (*mUpdate)(void *inWindow);
+    // Lines were added or removed.
+    void (*mLinesChanged)(void *inWindow);
+    // A click on text of a hot-spot style, at that position (after the click has ended).
+    void (*mHotSpot)(void *inWindow, int32_t inPosition);
+    // The context menu was asked for at a client point.
+    void (*mContextMenu)(void *inWindow, int32_t inX, int32_t inY);
+    // The classifier of the lexers the kernel provides (kEditorLexerNetlist and the two after
+    // it): one style byte per byte of the line, which comes without its line end.
+    void (*mStyleLine)(int32_t inLexer, const char *inLine, int32_t inLength,
+                       unsigned char *outStyles);
+};
+
+// The lexers: the control's own C++, Ada and VHDL lexers, the kernel's three (netlists, logs
+// and reports, operating-point listings), and none.
+constexpr int32_t kEditorLexerCpp = 3;
+constexpr int32_t kEditorLexerAda = 20;
+constexpr int32_t kEditorLexerVhdl = 64;
+constexpr int32_t kEditorLexerNetlist = 400;
+constexpr int32_t kEditorLexerLog = 401;
+constexpr int32_t kEditorLexerOperatingPoint = 402;
+constexpr int32_t kEditorLexerNone = 1000;
+
+struct T_EditorStyleColor {
+    int32_t mStyle;
+    uint32_t mColor;  // a T_Color value
+    int32_t mHotSpot; // clicks on it report mHotSpot, and it is underlined under the pointer
+};
+
+// The whole look of an editor, applied at once: every style takes the font on the system's
+// window colours, then the lexer with its keyword list 0 (null: none), the styles' colours,
+// and the whole text is coloured.
+struct T_EditorStyling {
+    T_FontSpec mFont;
+    int32_t mLexer;
+    const char *mKeywords;
+    const T_EditorStyleColor *mColors;
+    int32_t mColorCount;
+};
+
+// The control's messages that carry numbers, under their own numbers (the control's SCI_*):
+// platform_EditorQuery answers those that read, platform_EditorCommand sends those that act.
+constexpr int32_t kSciUndo = 2176;
+constexpr int32_t kSciRedo = 2011;
+constexpr int32_t kSciCut = 2177;
+constexpr int32_t kSciCopy = 2178;
+constexpr int32_t kSciPaste = 2179;
+constexpr int32_t kSciClear = 2180;
+constexpr int32_t kSciSelectAll = 2013;
+constexpr int32_t kSciCanUndo = 2174;
+constexpr int32_t kSciCanRedo = 2016;
+constexpr int32_t kSciCanPaste = 2173;
+constexpr int32_t kSciGetModify = 2159;
+constexpr int32_t kSciSetSavePoint = 2014;
+constexpr int32_t kSciGetReadOnly = 2140;
+constexpr int32_t kSciSetReadOnly = 2171;
+constexpr int32_t kSciGetLength = 2006;
+constexpr int32_t kSciGetSelectionStart = 2143;
+constexpr int32_t kSciGetSelectionEnd = 2145;
+constexpr int32_t kSciGetCurrentPos = 2008;
+constexpr int32_t kSciGotoPos = 2025;
+constexpr int32_t kSciGotoLine = 2024;
+constexpr int32_t kSciGetFirstVisibleLine = 2152;
+constexpr int32_t kSciGetLineCount = 2154;
+constexpr int32_t kSciLineFromPosition = 2166;
+constexpr int32_t kSciPositionFromLine = 2167;
+constexpr int32_t kSciGetLineEndPosition = 2136;
+constexpr int32_t kSciGetColumn = 2129;
+constexpr int32_t kSciLineScroll = 2168;
+constexpr int32_t kSciEnsureVisible = 2232;
+constexpr int32_t kSciEnsureVisibleEnforcePolicy = 2234;
+constexpr int32_t kSciGetViewWs = 2020;
+constexpr int32_t kSciSetViewWs = 2021;
+constexpr int32_t kSciGetViewEol = 2355;
+constexpr int32_t kSciSetViewEol = 2356;
+constexpr int32_t kSciGetIndentationGuides = 2133;
+constexpr int32_t kSciSetIndentationGuides = 2132;
+constexpr int32_t kSciGetMarginWidthN = 2243;
+constexpr int32_t kSciSetMarginWidthN = 2242;
+constexpr int32_t kSciEmptyUndoBuffer = 2175;
+constexpr int32_t kSciSetUndoCollection = 2012;
+constexpr int32_t kSciSetMouseDownCaptures = 2384;
+constexpr int32_t kSciGrabFocus = 2400;
+
+// A document window with an empty editor at the outer rectangle (null: a place of the
+// toolkit's choosing); null when it could not be made.
+void *platform_CreateEditor(const char *inTitle, const T_Rect *inRect,
+                            const T_DocumentEvents &inDocumentEvents,
+                            const T_EditorEvents &inEditorEvents, void *inUserData);
+// 0 when the window is no editor.
+int32_t platform_EditorQuery(void *inWindow, int32_t inMessage, int32_t inArgument = 0);
+void platform_EditorCommand(void *inWindow, int32_t inMessage, int32_t inFirst = 0,
+                            int32_t inSecond = 0);
+// Replaces the whole text by the bytes (the undo history and save point are left to the
+// caller).
+void platform_EditorSetText(void *inWindow, const char *inBytes, int32_t inLength);
+// The bytes from inStart to inEnd into outBytes (inEnd - inStart + 1 bytes, zero-terminated);
+// their count.
+int32_t platform_EditorGetText(void *inWindow, int32_t inStart, int32_t inEnd, char *outBytes);
+void platform_EditorSetSelection(void *inWindow, int32_t inStart, int32_t inEnd);
+void platform_EditorReplaceSelection(void *inWindow, const char *inBytes);
+// The first match of the text between inStart and inEnd: its start, and its end in outEnd;
+// -1 when there is none.
+constexpr int32_t kEditorFindWholeWord = 0x2;
+constexpr int32_t kEditorFindMatchCase = 0x4;
+int32_t platform_EditorFind(void *inWindow, const char *inText, int32_t inFlags, int32_t inStart,
+                            int32_t inEnd, int32_t &outEnd);
+void platform_EditorApplyStyle(void *inWindow, const T_EditorStyling &inStyling);
+// The width in pixels of the text in the font as an editor shows it; 0 when unknown.
+int32_t platform_EditorTextWidth(const T_FontSpec &inFont, const char *inText);
+
 // The table the toolkit library hands back from its one export, GUI_Open; it is also what the
 // functions above forward to.
 struct T_WindowBackEnd {
@@ -660,6 +795,19 @@ struct T_WindowBackEnd {
     int (*mChooseColor)(uint32_t, uint32_t *, uint32_t *);
     int (*mChooseFont)(T_FontChoice *);
     int (*mRunPageSetup)(T_PageSetup *);
+    int32_t (*mTrackPopupMenu)(void *, const T_MenuEntry *, int32_t, int32_t, int32_t);
+    void *(*mCreateEditor)(const char *, const T_Rect *, const T_DocumentEvents *,
+                           const T_EditorEvents *, void *);
+    int32_t (*mEditorQuery)(void *, int32_t, int32_t);
+    void (*mEditorCommand)(void *, int32_t, int32_t, int32_t);
+    void (*mEditorSetText)(void *, const char *, int32_t);
+    int32_t (*mEditorGetText)(void *, int32_t, int32_t, char *);
+    void (*mEditorSetSelection)(void *, int32_t, int32_t);
+    void (*mEditorReplaceSelection)(void *, const char *);
+    int32_t (*mEditorFind)(void *, const char *, int32_t, int32_t, int32_t, int32_t *);
+    void (*mEditorApplyStyle)(void *, const T_EditorStyling *);
+    int32_t (*mEditorTextWidth)(const T_FontSpec *, const char *);
+    int (*mZoomDocument)(void *, int);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

@@ -121,6 +121,7 @@ const T_DocumentEvents kLoggedEvents = {
     [](void *inWindow) {
         static_cast<DocumentLog *>(platform_GetDocumentData(inWindow))->mDestroyed++;
     },
+    nullptr,
 };
 
 int sTicks = 0;

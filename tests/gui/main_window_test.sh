@@ -68,6 +68,8 @@ start 1
 "$korva" -b -o "$dir/batch/rc.cir" >"$dir/batch/out" 2>&1 || fail "batch run: $(cat "$dir/batch/out")"
 cmp "$dir/rc.op" "$dir/batch/rc.op" || fail "the start-up script's .op differs from the batch run's"
 xdotool windowmove --sync "$window" 60 50 windowsize --sync "$window" 640 420
+# The toolkit takes a new size at its next layout pass, which an early key press can overtake.
+sleep 0.5
 quit 1
 grep -q '^Left=dword:60$' "$dir/config/registry.ini" || fail "placement not saved: $(cat "$dir/config/registry.ini")"
 

@@ -32,3 +32,28 @@ Right=dword:900
 Bottom=dword:700
 INI
 }
+
+# Waveform windows read from screenshots by the pixel probe ($probe).
+# The frame lines (colour 0) of a screenshot: the solid verticals' columns and the rows of the
+# horizontal ones (header line, then band limits) below the active window's caption (an
+# editor's caption above it is no frame line). Traces cross them: their pieces count.
+verticals() {
+    "$probe" "$1" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu
+}
+horizontals() {
+    # The caption is the first block of rows of the active colour (its border follows).
+    caption=$("$probe" "$1" hruns 0 84 166 300 |
+        awk 'NR > 1 && $1 > last + 1 { exit } { last = $1 } END { print last + 0 }')
+    "$probe" "$1" hruns 192 192 192 500 | awk -v below="$caption" '$1 > below { print $1 }'
+}
+# Row of the first pixel of a colour (cyan, colour 1, unless given) in a column between two
+# rows; a grid line drawn over the trace sends the look to the next column.
+trace_row() {
+    for column in "$2" $(($2 + 1)) $(($2 - 1)); do
+        found=$("$probe" "$1" column "$column" ${5:-0 255 255} | awk -v top="$3" -v bottom="$4" \
+            '$1 >= top && $1 <= bottom { print; exit }')
+        [ -z "$found" ] || break
+    done
+    echo "$found"
+}
+

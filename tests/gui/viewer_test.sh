@@ -66,26 +66,6 @@ stop() {
     wait $pid 2>/dev/null || true
 }
 
-# Row of the first pixel of a colour (cyan, colour 1, unless given) in a column between two
-# rows; a grid line drawn over the trace sends the look to the next column.
-trace_row() {
-    for column in "$2" $(($2 + 1)) $(($2 - 1)); do
-        found=$("$probe" "$1" column "$column" ${5:-0 255 255} | awk -v top="$3" -v bottom="$4" \
-            '$1 >= top && $1 <= bottom { print; exit }')
-        [ -z "$found" ] || break
-    done
-    echo "$found"
-}
-
-# The frame lines (colour 0) of a screenshot: the solid verticals' columns and the rows of the
-# horizontal ones (header line, then band limits). Traces cross them: their pieces count.
-verticals() {
-    "$probe" "$1" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu
-}
-horizontals() {
-    "$probe" "$1" hruns 192 192 192 500 | awk '{ print $1 }'
-}
-
 # near <got> <wanted> <what>: within 2 pixels.
 near() {
     [ -n "$1" ] || fail "$3: no trace pixel"

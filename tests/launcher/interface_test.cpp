@@ -186,10 +186,12 @@ TEST_F(InterfaceNodes, AModulesEdgeRisesOverTheRiseTime) {
         const T_Row &b = rows[k];
         if (a.value < halfway && b.value >= halfway)
             crossing = a.time + (b.time - a.time) * (halfway - a.value) / (b.value - a.value);
-        if (a.time < 1.5e-6)
+        if (a.time < 1.5e-6) {
             EXPECT_LT(a.value, 1e-5) << a.time;
-        if (b.time >= 1.51e-6)
+        }
+        if (b.time >= 1.51e-6) {
             EXPECT_NEAR(b.value, 4.999945, 1e-6) << b.time;
+        }
     }
     EXPECT_NEAR(crossing - 1.5e-6, 5e-9, 5e-9 * 0.02);
     ASSERT_FALSE(rows.empty());

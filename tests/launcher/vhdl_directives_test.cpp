@@ -53,8 +53,9 @@ TEST_F(VhdlDirectives, EachDirectiveIsCarriedOutOrRefusedWithItsText) {
             EXPECT_NE(report.find(text), std::string::npos)
                 << test.mDirective << ": " << text << "\n"
                 << report;
-        if (test.mStatus == 0)
+        if (test.mStatus == 0) {
             EXPECT_EQ(report.find("VHDL (release"), std::string::npos) << report;
+        }
     }
 }
 

@@ -4,10 +4,13 @@
 // pages and clipboard pictures draw on such canvases too.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/windowing.h"
@@ -23,6 +26,17 @@ struct RecordedDocument {
     T_ScrollState mScroll[2];
     int mCloseEnabled = 1;
     int mDestroyed = 0;
+    // An editor's control: its bytes, selection, saved state, settings and lexer.
+    bool mEditor = false;
+    T_EditorEvents mEditorEvents = {};
+    std::string mText = {};
+    int32_t mSelectionStart = 0;
+    int32_t mSelectionEnd = 0;
+    bool mModified = false;
+    bool mReadOnly = false;
+    int32_t mMargins[2] = {0, 0};
+    int32_t mViews[3] = {0, 0, 0}; // white space, line ends, indentation guides
+    int32_t mLexer = 0;
 };
 
 struct RecordingCanvas {
@@ -227,6 +241,86 @@ public:
             sActive->drawSurface(inWidth, inHeight, inDraw, inData);
             return 1;
         };
+        mTable.mMessageBox = [](int32_t, const char *, const char *inText) {
+            sActive->mBoxes.push_back(inText);
+            return sActive->mBoxAnswer;
+        };
+        mTable.mBeep = []() { sActive->mBeeps++; };
+        // A popup menu's items are kept as "id state" pairs; the user chooses mPopupAnswer.
+        mTable.mTrackPopupMenu = [](void *, const T_MenuEntry *inEntries, int32_t inCount, int32_t,
+                                    int32_t) {
+            sActive->mPopup.clear();
+            for (int32_t i = 0; i < inCount; i++)
+                sActive->mPopup.push_back({inEntries[i].mId, inEntries[i].mState});
+            return sActive->mPopupAnswer;
+        };
+        mTable.mCreateEditor = [](const char *inTitle, const T_Rect *inRect,
+                                  const T_DocumentEvents *inEvents,
+                                  const T_EditorEvents *inEditorEvents, void *inUserData) {
+            T_Rect rect = inRect != nullptr ? *inRect : T_Rect{0, 0, 400, 300};
+            auto *document = static_cast<RecordedDocument *>(
+                createDocument(inTitle, &rect, 0, inEvents, inUserData));
+            document->mEditor = true;
+            document->mEditorEvents = *inEditorEvents;
+            return static_cast<void *>(document);
+        };
+        mTable.mEditorQuery = editorQuery;
+        mTable.mEditorCommand = editorCommand;
+        mTable.mEditorSetText = [](void *inWindow, const char *inBytes, int32_t inLength) {
+            doc(inWindow)->mText.assign(inBytes, static_cast<size_t>(inLength));
+            doc(inWindow)->mSelectionStart = doc(inWindow)->mSelectionEnd = 0;
+            setModified(doc(inWindow), true);
+        };
+        mTable.mEditorGetText = [](void *inWindow, int32_t inStart, int32_t inEnd, char *outBytes) {
+            std::string part = doc(inWindow)->mText.substr(static_cast<size_t>(inStart),
+                                                           static_cast<size_t>(inEnd - inStart));
+            memcpy(outBytes, part.data(), part.size());
+            outBytes[part.size()] = '\0';
+            return static_cast<int32_t>(part.size());
+        };
+        mTable.mEditorSetSelection = [](void *inWindow, int32_t inStart, int32_t inEnd) {
+            doc(inWindow)->mSelectionStart = inStart;
+            doc(inWindow)->mSelectionEnd = inEnd;
+        };
+        mTable.mEditorReplaceSelection = [](void *inWindow, const char *inBytes) {
+            RecordedDocument *d = doc(inWindow);
+            if (d->mReadOnly)
+                return;
+            d->mText.replace(static_cast<size_t>(d->mSelectionStart),
+                             static_cast<size_t>(d->mSelectionEnd - d->mSelectionStart), inBytes);
+            d->mSelectionStart = d->mSelectionEnd =
+                d->mSelectionStart + static_cast<int32_t>(strlen(inBytes));
+            setModified(d, true);
+        };
+        // Plain substring search, without regard to case unless asked, whole words when asked.
+        mTable.mEditorFind = [](void *inWindow, const char *inText, int32_t inFlags,
+                                int32_t inStart, int32_t inEnd, int32_t *outEnd) {
+            const std::string &text = doc(inWindow)->mText;
+            size_t length = strlen(inText);
+            auto same = [&](size_t inAt) {
+                for (size_t k = 0; k < length; k++) {
+                    char a = text[inAt + k], b = inText[k];
+                    if ((inFlags & kEditorFindMatchCase) ? a != b : tolower(a) != tolower(b))
+                        return false;
+                }
+                auto word = [](char inChar) { return isalnum(static_cast<unsigned char>(inChar)); };
+                return !(inFlags & kEditorFindWholeWord) ||
+                       ((inAt == 0 || !word(text[inAt - 1])) &&
+                        (inAt + length >= text.size() || !word(text[inAt + length])));
+            };
+            for (int32_t at = inStart; at + static_cast<int32_t>(length) <= inEnd; at++)
+                if (same(static_cast<size_t>(at))) {
+                    *outEnd = at + static_cast<int32_t>(length);
+                    return at;
+                }
+            return int32_t{-1};
+        };
+        mTable.mEditorApplyStyle = [](void *inWindow, const T_EditorStyling *inStyling) {
+            doc(inWindow)->mLexer = inStyling->mLexer;
+        };
+        mTable.mEditorTextWidth = [](const T_FontSpec *, const char *inText) {
+            return kRecordedCharWidth * static_cast<int32_t>(strlen(inText));
+        };
         platform_UseWindowBackEnd(&mTable);
     }
     ~RecordingWindowLayer() {
@@ -268,6 +362,13 @@ public:
     // The prompt bar's text and the progress bar as "position/range".
     std::string mPrompt;
     std::string mProgress;
+    // The texts of the message boxes shown, the answer they all get, and the beeps.
+    std::vector<std::string> mBoxes;
+    int32_t mBoxAnswer = kAnswerOk;
+    int mBeeps = 0;
+    // The last popup menu's items (id and kMenuItem* state) and the command chosen in it.
+    std::vector<std::pair<int32_t, int32_t>> mPopup;
+    int32_t mPopupAnswer = 0;
     T_WindowBackEnd mTable = {};
 
     // Families the fonts know: anything but "NoSuchFont".
@@ -326,6 +427,105 @@ private:
         sActive->mDocuments.push_back(document);
         sActive->mActive = document;
         return document;
+    }
+    static void setModified(RecordedDocument *ioDocument, bool inModified) {
+        if (ioDocument->mModified == inModified)
+            return;
+        ioDocument->mModified = inModified;
+        if (ioDocument->mEditorEvents.mSavePoint != nullptr)
+            ioDocument->mEditorEvents.mSavePoint(ioDocument, inModified ? 0 : 1);
+    }
+    // Lines end at "\n"; a line's end position excludes its "\r\n".
+    static int32_t lineStart(const std::string &inText, int32_t inLine) {
+        size_t at = 0;
+        for (int32_t line = 0; line < inLine; line++) {
+            at = inText.find('\n', at);
+            if (at == std::string::npos)
+                return static_cast<int32_t>(inText.size());
+            at++;
+        }
+        return static_cast<int32_t>(at);
+    }
+    static int32_t editorQuery(void *inWindow, int32_t inMessage, int32_t inArgument) {
+        RecordedDocument *d = doc(inWindow);
+        const std::string &text = d->mText;
+        switch (inMessage) {
+        case kSciGetModify:
+            return d->mModified ? 1 : 0;
+        case kSciGetReadOnly:
+            return d->mReadOnly ? 1 : 0;
+        case kSciGetLength:
+            return static_cast<int32_t>(text.size());
+        case kSciGetSelectionStart:
+            return d->mSelectionStart;
+        case kSciGetSelectionEnd:
+        case kSciGetCurrentPos:
+            return d->mSelectionEnd;
+        case kSciGetLineCount:
+            return static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        case kSciLineFromPosition:
+            return static_cast<int32_t>(std::count(
+                text.begin(), text.begin() + std::min<size_t>(inArgument, text.size()), '\n'));
+        case kSciPositionFromLine:
+            return lineStart(text, inArgument);
+        case kSciGetLineEndPosition: {
+            size_t end = text.find('\n', static_cast<size_t>(lineStart(text, inArgument)));
+            end = end == std::string::npos ? text.size() : end;
+            if (end > 0 && end <= text.size() &&
+                end > static_cast<size_t>(lineStart(text, inArgument)) && text[end - 1] == '\r')
+                end--;
+            return static_cast<int32_t>(end);
+        }
+        case kSciGetColumn:
+            return inArgument -
+                   lineStart(text, editorQuery(inWindow, kSciLineFromPosition, inArgument));
+        case kSciGetMarginWidthN:
+            return d->mMargins[inArgument & 1];
+        case kSciGetViewWs:
+            return d->mViews[0];
+        case kSciGetViewEol:
+            return d->mViews[1];
+        case kSciGetIndentationGuides:
+            return d->mViews[2];
+        default:
+            return 0;
+        }
+    }
+    static void editorCommand(void *inWindow, int32_t inMessage, int32_t inFirst,
+                              int32_t inSecond) {
+        RecordedDocument *d = doc(inWindow);
+        switch (inMessage) {
+        case kSciSetSavePoint:
+            setModified(d, false);
+            break;
+        case kSciSetReadOnly:
+            d->mReadOnly = inFirst != 0;
+            break;
+        case kSciSetMarginWidthN:
+            d->mMargins[inFirst & 1] = inSecond;
+            break;
+        case kSciSetViewWs:
+            d->mViews[0] = inFirst;
+            break;
+        case kSciSetViewEol:
+            d->mViews[1] = inFirst;
+            break;
+        case kSciSetIndentationGuides:
+            d->mViews[2] = inFirst;
+            break;
+        case kSciGotoPos:
+            d->mSelectionStart = d->mSelectionEnd = inFirst;
+            break;
+        case kSciGotoLine:
+            d->mSelectionStart = d->mSelectionEnd = lineStart(d->mText, inFirst);
+            break;
+        case kSciSelectAll:
+            d->mSelectionStart = 0;
+            d->mSelectionEnd = static_cast<int32_t>(d->mText.size());
+            break;
+        default:
+            break;
+        }
     }
     static void destroyDocument(void *inWindow) {
         RecordedDocument *document = doc(inWindow);

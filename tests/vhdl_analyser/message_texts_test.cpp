@@ -97,7 +97,7 @@ TEST_F(MessageTextsTest, ProfilesAndTheDeclarationsOfCandidates) {
     auto type = [](SymbolEntry inRegion, const char *inName) {
         return symtab_Find(inRegion, inName);
     };
-    vifNode pv = vifGet_has_def(symtab_Find(fix, "_S3$PV"));
+    vifNode pv = vifGet_has_def(symtab_Find(fix, "_S13$PV"));
     EXPECT_EQ(messages_ProfileText(pv), "WORK.FIX.PV [WORK.FIX.IVEC]");
     EXPECT_EQ(messages_ProfileText(vifGet_has_def(symtab_Find(fix, "K"))), "WORK.FIX.K ");
 

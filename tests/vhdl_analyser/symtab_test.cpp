@@ -272,7 +272,8 @@ protected:
     // The buckets of FIX's entries by qualified name; each entry is found where it is.
     static std::map<std::string, int32_t> buckets(SymbolEntry inFix) {
         std::map<std::string, int32_t> found = {{"FIX", vifGet_has_h_value(inFix)}};
-        for (const char *name : {"K", "F", "IVEC", "PV", "_S1$F", "_S2$F", "_S3$PV", "\\K\xf6\\"}) {
+        for (const char *name :
+             {"K", "F", "IVEC", "PV", "_S1$F", "_S2$F", "_S13$PV", "\\K\xf6\\"}) {
             SymbolEntry entry = symtab_Find(inFix, name);
             EXPECT_NE(entry, kVifNullNode) << name;
             if (entry == kVifNullNode)

@@ -10,6 +10,9 @@
 #include "platform/directories.h"
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/semantics_sm/context.h"
+#include "vhdl_analyser/semantics_sm/implicit.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/store.h"
@@ -26,8 +29,6 @@ struct FixtureUnit {
     vifNode package = kVifNullNode;
     vifList libraries = kVifEmptyList;
     vifList imports = kVifEmptyList;
-    vifList declarations = kVifEmptyList;
-    vifList implicitDeclarations = kVifEmptyList;
     vifList types = kVifEmptyList;
     vifList subprograms = kVifEmptyList;
     uint32_t line = 1; // positions of declarations that have no text
@@ -63,7 +64,7 @@ vifNode fixture_Node(int inKind, uint32_t inPosition) {
 vifNode fixture_Declare(int inKind, const char *inName, uint32_t inPosition) {
     vifNode node = fixture_Node(inKind, inPosition);
     fixture_Name(symtab_Enter(gAnalysis.currentRegion, inName), node, inName);
-    vif_Append(gFixture.declarations, va_ITEM, node);
+    vif_Append(gAnalysis.currentDeclarationList, va_ITEM, node);
     return node;
 }
 
@@ -79,15 +80,17 @@ void fixture_EnterOverloaded(vifNode inDeclaration, const char *inName, vifList 
                  inName);
 }
 
-// The region, the parameters' types, null and the result type (null for a procedure).
+// The region, the parameters' types, null and the result type (none for a procedure), as the
+// analysis builds it.
 vifList fixture_Profile(std::initializer_list<vifNode> inParameterTypes, vifNode inResultType) {
-    vifList profile = kVifEmptyList;
-    vif_Append(profile, va_symbol_entry_in_table, gAnalysis.currentRegion);
+    vifList collected = kVifEmptyList;
     for (vifNode type : inParameterTypes)
-        vif_Append(profile, va_symbol_entry_in_table, vifGet_has_id(type));
-    vif_Append(profile, va_symbol_entry_in_table, kVifNullNode);
-    vif_Append(profile, va_symbol_entry_in_table,
-               inResultType != kVifNullNode ? vifGet_has_id(inResultType) : kVifNullNode);
+        vif_AppendVolatile(collected, va_symbol_entry_in_table, vifGet_has_id(type));
+    vif_AppendVolatile(collected, va_symbol_entry_in_table, kVifNullNode);
+    if (inResultType != kVifNullNode)
+        vif_AppendVolatile(collected, va_symbol_entry_in_table, vifGet_has_id(inResultType));
+    vifList profile = sem_BuildProfile(collected);
+    vif_FreeVolatileList(collected);
     return profile;
 }
 
@@ -124,6 +127,10 @@ void fixture_BeginPackage(const char *inSource, const char *inLibrary, const cha
     vifSet_has_enclosing_scope(gFixture.package, libraryNode);
     vifSet_has_srcpos(gFixture.package, inPosition);
     vifSet_has_unit(gFixture.designUnit, gFixture.package);
+    vifSet_has_decl_s(gFixture.package, vif_NewList(va_ITEM));
+    vifSet_has_implicit_decl_s(gFixture.package, vif_NewList(va_ITEM));
+    gAnalysis.currentDeclarationList = vifGet_has_decl_s(gFixture.package);
+    gAnalysis.currentImplicitDeclarationList = vifGet_has_implicit_decl_s(gFixture.package);
     gAnalysis.currentDesignUnit = gFixture.designUnit;
     gAnalysis.unitKind = kFixturePackageKind;
     gAnalysis.unitName = gAnalysis.unitRealName = gAnalysis.primaryUnitName = inName;
@@ -139,29 +146,9 @@ void fixture_BeginPackage(const char *inSource, const char *inLibrary, const cha
 vifNode fixture_EndPackage() {
     vifSet_has_referenced_lib_s(gFixture.designUnit, gFixture.libraries);
     vifSet_has_import_s(gFixture.designUnit, gFixture.imports);
-    vifSet_has_decl_s(gFixture.package, gFixture.declarations);
-    vifSet_has_implicit_decl_s(gFixture.package, gFixture.implicitDeclarations);
     vifSet_has_type_decl_s(gFixture.package, gFixture.types);
     vifSet_has_subprogram_decl_s(gFixture.package, gFixture.subprograms);
     return gFixture.designUnit;
-}
-
-vifNode fixture_Value(int64_t inValue) {
-    if (inValue >= std::numeric_limits<int32_t>::min() &&
-        inValue <= std::numeric_limits<int32_t>::max()) {
-        vifNode value = vif_AllocPermanentNode(va_int_32_value);
-        vifSet_has_int_32(value, static_cast<int32_t>(inValue));
-        return value;
-    }
-    vifNode value = vif_AllocPermanentNode(va_int_64_value);
-    vifSet_has_int_64(value, vif_NewInt64(inValue));
-    return value;
-}
-
-vifNode fixture_RealValue(double inValue) {
-    vifNode value = vif_AllocPermanentNode(va_real_value);
-    vifSet_has_double(value, vif_NewDouble(inValue));
-    return value;
 }
 
 // A literal of the type with the value node.
@@ -174,7 +161,7 @@ vifNode fixture_Literal(vifNode inValue, vifNode inType, uint32_t inPosition) {
 }
 
 vifNode fixture_IntegerLiteral(int64_t inValue, vifNode inUniversalInteger, uint32_t inPosition) {
-    return fixture_Literal(fixture_Value(inValue), inUniversalInteger, inPosition);
+    return fixture_Literal(arith_IntegerValueNode(inValue), inUniversalInteger, inPosition);
 }
 
 vifNode fixture_NonConstraint(vifNode inType, vifNode inSubtype) {
@@ -218,7 +205,7 @@ vifNode fixture_EnumerationType(const char *inName, const std::vector<std::strin
         vifNode literal = fixture_Node(character ? va_char_literal_decl : va_enum_literal_decl,
                                        vifGet_has_srcpos(type));
         vifSet_has_evaluation_time(literal, vifEnum::Locally_Static_Evaluation);
-        vifSet_has_value(literal, fixture_Value(static_cast<int64_t>(l)));
+        vifSet_has_value(literal, arith_IntegerValueNode(static_cast<int64_t>(l)));
         fixture_EnterOverloaded(literal, inLiterals[l].c_str(), fixture_Profile({}, type));
         vif_Append(enumerals, va_ENUMERATION_LITERAL, literal);
         if (character)
@@ -269,20 +256,13 @@ vifNode fixture_UnconstrainedArray(const char *inName, vifNode inIndex, vifNode 
     return type;
 }
 
-vifNode fixture_UniversalType(int inKind, const char *inName) {
-    vifNode type = fixture_Declare(inKind, inName, 0);
-    vifSet_has_constraint(type, fixture_NonConstraint(type, type));
-    vif_Append(gFixture.implicitDeclarations, va_ITEM, type);
-    return type;
-}
-
 void fixture_PhysicalUnit(vifNode inTime, const char *inName, int64_t inValue, vifNode inBase,
                           vifList &ioSecondaries) {
     vifNode unit = fixture_Declare(va_phy_unit_decl, inName, fixture_NextPosition());
     vifSet_has_evaluation_time(unit, vifGet_has_evaluation_time(inTime));
     vifSet_has_constraint(unit, vifGet_has_constraint(inTime));
     vifNode value = vif_AllocPermanentNode(va_physical_value);
-    vifSet_has_value(value, fixture_Value(inValue));
+    vifSet_has_value(value, arith_IntegerValueNode(inValue));
     vifSet_has_base(value, inBase != kVifNullNode ? inBase : unit);
     vifSet_has_value(unit, value);
     if (inBase == kVifNullNode)
@@ -365,7 +345,7 @@ void fixture_PredefinedAttributes(FixtureLanguage inLanguage) {
                                                              : vifEnum::Locally_Static_Evaluation);
         vifSet_has_attribute_number(attribute, a);
         fixture_Name(symtab_Enter(region, names[a]), attribute, names[a]);
-        vif_Append(gFixture.implicitDeclarations, va_ITEM, attribute);
+        vif_Append(gAnalysis.currentImplicitDeclarationList, va_ITEM, attribute);
     }
 }
 
@@ -394,151 +374,31 @@ SymbolEntry fixture_SubprogramRegion(vifNode inSubprogram, const char *inDesigna
     return region;
 }
 
-// The designators of the predefined operators by operator code.
-const char *const kFixtureDesignators[] = {
-    "\"ABS\"",  "\"AND\"", "\"MOD\"", "\"NAND\"", "\"NOR\"", "\"NOT\"", "\"OR\"",
-    "\"REM\"",  "\"XOR\"", "\"&\"",   "\"/\"",    "\"=\"",   "\"**\"",  "\">\"",
-    "\">=\"",   "\"<\"",   "\"<=\"",  "\"-\"",    "\"*\"",   "\"/=\"",  "\"+\"",
-    "\"XNOR\"", "\"SLL\"", "\"SRL\"", "\"SLA\"",  "\"SRA\"", "\"ROL\"", "\"ROR\""};
-
-// One predefined operator of STANDARD, appended to its implicit declarations; a null right type
-// makes it unary.
-void fixture_Operator(int inOperator, vifNode inLeft, vifNode inRight, vifNode inResult,
-                      bool inStatic) {
-    vifNode op = fixture_Node(va_implicit_operator_decl, 0);
-    vif_Append(gFixture.implicitDeclarations, va_ITEM, op);
-    vifSet_has_operator(op, inOperator);
-    vifSet_has_pureness(op, vifEnum::Pure);
-    vifSet_has_evaluation_time(op, inStatic ? vifEnum::Locally_Static_Evaluation
-                                            : vifEnum::Globally_Static_Evaluation);
-    vifSet_has_constraint(op, fixture_NonConstraint(inResult, inResult));
-    const char *designator = kFixtureDesignators[inOperator];
-    SymbolEntry region = fixture_SubprogramRegion(op, designator);
-    fixture_Parameter(op, region, "$1", 0, inLeft);
-    if (inRight != kVifNullNode)
-        fixture_Parameter(op, region, "$2", 0, inRight);
-    vifList profile = inRight != kVifNullNode ? fixture_Profile({inLeft, inRight}, inResult)
-                                              : fixture_Profile({inLeft}, inResult);
-    fixture_EnterOverloaded(op, designator, profile);
-}
-
-// The groups of predefined operators in the order in which a type receives them.
-struct FixtureOperators {
-    FixtureLanguage language;
-    vifNode boolean = kVifNullNode;
-    vifNode integer = kVifNullNode;
-    vifNode real = kVifNullNode;
-    vifNode universalInteger = kVifNullNode;
-
-    void logical(vifNode inType, bool inArray) const {
-        for (int op : {vifEnum::Built_In_And, vifEnum::Built_In_Nand, vifEnum::Built_In_Or,
-                       vifEnum::Built_In_Nor, vifEnum::Built_In_Xor, vifEnum::Built_In_Xnor}) {
-            if (op != vifEnum::Built_In_Xnor || language != FIXTURE_VHDL87)
-                fixture_Operator(op, inType, inType, inType, !inArray);
-        }
-        fixture_Operator(vifEnum::Built_In_Not, inType, kVifNullNode, inType, !inArray);
-        if (!inArray || language == FIXTURE_VHDL87)
-            return;
-        for (int op : {vifEnum::Built_In_Sll, vifEnum::Built_In_Srl, vifEnum::Built_In_Sla,
-                       vifEnum::Built_In_Sra, vifEnum::Built_In_Rol, vifEnum::Built_In_Ror})
-            fixture_Operator(op, inType, integer, inType, false);
-    }
-    void equality(vifNode inType, bool inStatic = true) const {
-        fixture_Operator(vifEnum::Equal, inType, inType, boolean, inStatic);
-        fixture_Operator(vifEnum::Not_Equal, inType, inType, boolean, inStatic);
-    }
-    void ordering(vifNode inType, bool inStatic = true) const {
-        for (int op : {vifEnum::Less_Than, vifEnum::Less_Than_Or_Equal, vifEnum::Greater_Than,
-                       vifEnum::Greater_Than_Or_Equal})
-            fixture_Operator(op, inType, inType, boolean, inStatic);
-    }
-    void enumeration(vifNode inType) const {
-        equality(inType);
-        ordering(inType);
-    }
-    // The adding operators and their unary forms, then multiplying and dividing.
-    static void arithmetic(vifNode inType) {
-        for (int op : {vifEnum::Plus, vifEnum::Minus}) {
-            fixture_Operator(op, inType, inType, inType, true);
-            fixture_Operator(op, inType, kVifNullNode, inType, true);
-        }
-        fixture_Operator(vifEnum::Multiply, inType, inType, inType, true);
-        fixture_Operator(vifEnum::Divide, inType, inType, inType, true);
-        fixture_Operator(vifEnum::Built_In_Abs, inType, kVifNullNode, inType, true);
-    }
-    void integerGroup(vifNode inType) const {
-        enumeration(inType);
-        arithmetic(inType);
-        fixture_Operator(vifEnum::Built_In_Mod, inType, inType, inType, true);
-        fixture_Operator(vifEnum::Built_In_Rem, inType, inType, inType, true);
-    }
-    void floatingGroup(vifNode inType) const {
-        enumeration(inType);
-        arithmetic(inType);
-    }
-    void physical(vifNode inType) const {
-        enumeration(inType);
-        for (int op : {vifEnum::Plus, vifEnum::Minus}) {
-            fixture_Operator(op, inType, inType, inType, true);
-            fixture_Operator(op, inType, kVifNullNode, inType, true);
-        }
-        fixture_Operator(vifEnum::Multiply, integer, inType, inType, true);
-        fixture_Operator(vifEnum::Multiply, real, inType, inType, true);
-        fixture_Operator(vifEnum::Multiply, inType, integer, inType, true);
-        fixture_Operator(vifEnum::Multiply, inType, real, inType, true);
-        fixture_Operator(vifEnum::Divide, inType, integer, inType, true);
-        fixture_Operator(vifEnum::Divide, inType, real, inType, true);
-        fixture_Operator(vifEnum::Divide, inType, inType, universalInteger, true);
-        fixture_Operator(vifEnum::Built_In_Abs, inType, kVifNullNode, inType, true);
-    }
-    void concatenation(vifNode inArray, vifNode inElement) const {
-        fixture_Operator(vifEnum::Concatenate, inArray, inArray, inArray, false);
-        fixture_Operator(vifEnum::Concatenate, inArray, inElement, inArray, false);
-        fixture_Operator(vifEnum::Concatenate, inElement, inArray, inArray, false);
-        fixture_Operator(vifEnum::Concatenate, inElement, inElement, inArray, false);
-    }
-    // A one-dimensional array type: ordering for discrete elements, logical for BOOLEAN or BIT.
-    void array(vifNode inArray, vifNode inElement, bool inDiscrete, bool inLogical) const {
-        equality(inArray, false);
-        concatenation(inArray, inElement);
-        if (inDiscrete)
-            ordering(inArray, false);
-        if (inLogical)
-            logical(inArray, true);
-    }
-};
-
+// STANDARD's types in the order of the analysis, each with the implicit declarations its
+// declaration brings.
 vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
     fixture_BeginPackage("vif_fixture", "WORK", "STANDARD", inLanguage, fixture_Position(1, 9));
-    gAnalysis.analysingStandard = true;
+    AnalysisState &state = gAnalysis;
+    state.analysingStandard = true;
     fixture_PredefinedAttributes(inLanguage);
     auto type = [](vifNode inType) {
         vif_Append(gFixture.types, va_TYPE_MARK_DECL, inType);
+        sem_DeclarePredefinedOperators(inType);
         return inType;
     };
-    FixtureOperators ops{inLanguage};
-    ops.boolean = type(fixture_EnumerationType("BOOLEAN", {"FALSE", "TRUE"}));
-    ops.logical(ops.boolean, false);
-    ops.enumeration(ops.boolean);
-    vifNode bit = type(fixture_EnumerationType("BIT", {"'0'", "'1'"}));
-    ops.logical(bit, false);
-    ops.enumeration(bit);
-    vifNode character =
+    state.booleanType = fixture_EnumerationType("BOOLEAN", {"FALSE", "TRUE"});
+    type(state.booleanType);
+    state.bitType = fixture_EnumerationType("BIT", {"'0'", "'1'"});
+    type(state.bitType);
+    state.characterType =
         type(fixture_EnumerationType("CHARACTER", fixture_CharacterLiterals(inLanguage)));
-    ops.enumeration(character);
-    ops.enumeration(
-        type(fixture_EnumerationType("SEVERITY_LEVEL", {"NOTE", "WARNING", "ERROR", "FAILURE"})));
-    vifNode universalInteger =
-        type(fixture_UniversalType(va_univ_integer_type_decl, "_UNIVERSAL_INTEGER"));
-    ops.universalInteger = universalInteger;
-    ops.integerGroup(universalInteger);
-    vifNode universalReal = type(fixture_UniversalType(va_univ_real_type_decl, "_UNIVERSAL_REAL"));
-    ops.floatingGroup(universalReal);
-    fixture_Operator(vifEnum::Multiply, universalReal, universalInteger, universalReal, true);
-    fixture_Operator(vifEnum::Multiply, universalInteger, universalReal, universalReal, true);
-    fixture_Operator(vifEnum::Divide, universalReal, universalInteger, universalReal, true);
-    vifNode integer =
-        type(fixture_Declare(va_integer_type_decl, "INTEGER", fixture_NextPosition()));
+    type(fixture_EnumerationType("SEVERITY_LEVEL", {"NOTE", "WARNING", "ERROR", "FAILURE"}));
+    sem_DeclareUniversalTypes();
+    vifNode universalInteger = state.universalIntegerType;
+    vifNode universalReal = state.universalRealType;
+    vif_Append(gFixture.types, va_TYPE_MARK_DECL, universalInteger);
+    vif_Append(gFixture.types, va_TYPE_MARK_DECL, universalReal);
+    vifNode integer = fixture_Declare(va_integer_type_decl, "INTEGER", fixture_NextPosition());
     vifSet_has_evaluation_time(integer, vifEnum::Locally_Static_Evaluation);
     uint32_t at = vifGet_has_srcpos(integer);
     int64_t lowest = std::numeric_limits<int32_t>::min();
@@ -547,28 +407,25 @@ vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
                           fixture_Range(integer, integer,
                                         fixture_IntegerLiteral(lowest, universalInteger, at),
                                         fixture_IntegerLiteral(highest, universalInteger, at)));
-    ops.integer = integer;
-    ops.integerGroup(integer);
-    for (vifNode base : {integer, universalInteger, universalReal})
-        fixture_Operator(vifEnum::Exponent, base, integer, base, true);
-    vifNode real = type(fixture_Declare(va_floating_type_decl, "REAL", fixture_NextPosition()));
+    state.integerType = integer;
+    type(integer);
+    for (vifNode universal : {universalInteger, universalReal})
+        sem_DeclareImplicitOperator(vifEnum::Exponent, 2, universal, integer, universal, true);
+    vifNode real = fixture_Declare(va_floating_type_decl, "REAL", fixture_NextPosition());
     vifSet_has_evaluation_time(real, vifEnum::Locally_Static_Evaluation);
     at = vifGet_has_srcpos(real);
     vifSet_has_constraint(
         real,
-        fixture_Range(real, real, fixture_Literal(fixture_RealValue(-1.0e38), universalReal, at),
-                      fixture_Literal(fixture_RealValue(1.0e38), universalReal, at)));
-    ops.real = real;
-    ops.floatingGroup(real);
-    fixture_Operator(vifEnum::Exponent, real, integer, real, true);
+        fixture_Range(real, real, fixture_Literal(sem_NewRealValue(-1.0e38), universalReal, at),
+                      fixture_Literal(sem_NewRealValue(1.0e38), universalReal, at)));
+    state.realType = type(real);
     vifNode time = type(fixture_Time(universalInteger));
-    ops.physical(time);
     fixture_Subtype(
         "DELAY_LENGTH", time, fixture_IntegerLiteral(0, universalInteger, 0),
         fixture_IntegerLiteral(std::numeric_limits<int64_t>::max(), universalInteger, 0));
     if (inLanguage == FIXTURE_AMS)
-        ops.enumeration(type(fixture_EnumerationType(
-            "DOMAIN_TYPE", {"QUIESCENT_DOMAIN", "TIME_DOMAIN", "FREQUENCY_DOMAIN"})));
+        type(fixture_EnumerationType("DOMAIN_TYPE",
+                                     {"QUIESCENT_DOMAIN", "TIME_DOMAIN", "FREQUENCY_DOMAIN"}));
     vifNode natural =
         type(fixture_Subtype("NATURAL", integer, fixture_IntegerLiteral(0, universalInteger, 0),
                              fixture_IntegerLiteral(highest, universalInteger, 0)));
@@ -576,16 +433,13 @@ vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
         fixture_Subtype("POSITIVE", integer, fixture_IntegerLiteral(1, universalInteger, 0),
                         fixture_IntegerLiteral(highest, universalInteger, 0));
     if (inLanguage == FIXTURE_AMS)
-        ops.array(type(fixture_UnconstrainedArray("REAL_VECTOR", natural, real)), real, false,
-                  false);
-    vifNode string = type(fixture_UnconstrainedArray("STRING", positive, character));
-    ops.array(string, character, true, false);
-    ops.array(type(fixture_UnconstrainedArray("BIT_VECTOR", natural, bit)), bit, true, true);
+        type(fixture_UnconstrainedArray("REAL_VECTOR", natural, real));
+    vifNode string = type(fixture_UnconstrainedArray("STRING", positive, state.characterType));
+    type(fixture_UnconstrainedArray("BIT_VECTOR", natural, state.bitType));
     if (inLanguage != FIXTURE_VHDL87) {
-        ops.enumeration(type(
-            fixture_EnumerationType("FILE_OPEN_KIND", {"READ_MODE", "WRITE_MODE", "APPEND_MODE"})));
-        ops.enumeration(type(fixture_EnumerationType(
-            "FILE_OPEN_STATUS", {"OPEN_OK", "STATUS_ERROR", "NAME_ERROR", "MODE_ERROR"})));
+        type(fixture_EnumerationType("FILE_OPEN_KIND", {"READ_MODE", "WRITE_MODE", "APPEND_MODE"}));
+        type(fixture_EnumerationType("FILE_OPEN_STATUS",
+                                     {"OPEN_OK", "STATUS_ERROR", "NAME_ERROR", "MODE_ERROR"}));
         vifNode foreign = fixture_Declare(va_attribute_decl, "FOREIGN", fixture_NextPosition());
         vifSet_has_evaluation_time(foreign, vifEnum::Globally_Static_Evaluation);
         vifSet_has_constraint(foreign, fixture_NonConstraint(string, string));
@@ -623,7 +477,7 @@ vifNode fixture_Constant(const std::vector<std::string> &inLines, uint32_t inLin
         fixture_Declare(va_constant_decl, inName, fixture_FixPosition(inLines, inLine, inName));
     vifSet_has_evaluation_time(constant, vifEnum::Locally_Static_Evaluation);
     vifSet_has_constraint(constant, fixture_NonConstraint(inInteger, inInteger));
-    vifNode value = fixture_Value(inValue);
+    vifNode value = arith_IntegerValueNode(inValue);
     vifSet_has_value_exp(constant,
                          fixture_Literal(value, inUniversalInteger,
                                          fixture_FixPosition(inLines, inLine, ":= ") + (3 << 24)));
@@ -638,7 +492,7 @@ void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine
     bool function = inResultType != kVifNullNode;
     vifNode subprogram = fixture_Node(function ? va_func_decl : va_proc_decl,
                                       fixture_FixPosition(inLines, inLine, inName));
-    vif_Append(gFixture.declarations, va_ITEM, subprogram);
+    vif_Append(gAnalysis.currentDeclarationList, va_ITEM, subprogram);
     vif_Append(gFixture.subprograms, va_ITEM, subprogram);
     if (function) {
         vifSet_has_evaluation_time(subprogram, vifEnum::Globally_Static_Evaluation);
@@ -684,6 +538,7 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     vif_Append(gFixture.imports, va_use_clause, use);
     SymbolEntry standardEntry = vifGet_has_id(standard);
     gAnalysis.standardPackageEntry = standardEntry;
+    sem_KeepStandardDeclarations(standardEntry, standard, root);
     vifNode integer = fixture_StandardType(standardEntry, "INTEGER");
     vifNode boolean = fixture_StandardType(standardEntry, "BOOLEAN");
     vifNode universalInteger = fixture_StandardType(standardEntry, "_UNIVERSAL_INTEGER");
@@ -694,6 +549,7 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     vifNode ivec = fixture_Declare(va_unconstrained_array_type_decl, "IVEC",
                                    fixture_FixPosition(lines, 5, "IVEC"));
     fixture_ArrayDefinition(ivec, natural, integer);
+    sem_DeclarePredefinedOperators(ivec);
     fixture_Subprogram(lines, 6, "PV", "V", ivec, kVifNullNode);
     if (inLanguage != FIXTURE_VHDL87)
         fixture_Constant(lines, 7, "\\K\xf6\\", 4, integer, universalInteger);

@@ -20,6 +20,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/core/session.h"
+#include "kernel/shell/editor.h"
 #include "korva/files.h"
 #include "korva/libraries.h"
 #include "korva/messages.h"
@@ -425,8 +426,8 @@ int16_t catalog_PreprocessUserLibraries() {
     KORVA_CloseReportFile();
     if (platform_FileSize(report) == 0)
         remove(report.c_str());
-    // STANDIN: a report that is not empty is shown in an editor window once editors exist;
-    // until then it stays on disk for the user to read.
+    else
+        editor_OpenFile(1, report.c_str());
     return 1;
 }
 
@@ -448,11 +449,11 @@ int16_t catalog_RegisterDefinition(const char *inPath, const char *inName, const
 }
 
 int16_t catalog_AnyLibraryChanged(time_t inTime) {
-    // STANDIN: library files open in modified editor windows count too once editors exist.
     for (const T_LibraryList &list : sLists) {
         for (int32_t i = 0; i < list.mCount; i++) {
             const T_LibraryRecord &record = list.mItems[i];
-            if (record.mUsed && file_GetModificationTime(record.mLibraryPath) > inTime)
+            if (record.mUsed && (file_GetModificationTime(record.mLibraryPath) > inTime ||
+                                 editor_IsModified(editor_FindByPath(record.mLibraryPath))))
                 return 1;
         }
     }

@@ -316,7 +316,8 @@ struct T_CallerStatement {
 T_CallerStatement instance_BeginBodyLines() {
     T_CallerStatement caller = {"", 0};
     if (const T_LineOrigin *origin = netlist_LastStatement()) {
-        snprintf(caller.mFile, sizeof caller.mFile, "%s", origin->mFile);
+        static_assert(sizeof caller.mFile == sizeof origin->mFile);
+        memcpy(caller.mFile, origin->mFile, sizeof caller.mFile);
         caller.mLine = origin->mLine;
     }
     return caller;

@@ -169,7 +169,7 @@ int16_t KORVA_UpdatePatternFileEx(const char *inPattern, const char *inReplaceme
 
 int16_t pattern_UpdateDirectiveLine(const char *inPrefix, const char *inText, int16_t inSaveEditor,
                                     int16_t inRewrite, int16_t inReloadEditor) {
-    T_EditorWindow *window = editor_FindByPath(gSession.mPattern);
+    void *window = editor_FindByPath(gSession.mPattern);
     if (inSaveEditor && window != nullptr)
         editor_Save(window);
     if (inRewrite && !pattern_ReplaceDirectiveLines(inPrefix, inText))

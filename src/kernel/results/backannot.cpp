@@ -79,6 +79,16 @@ T_BackNumber backNumber(double inValue) {
 
 #define BACK_NUMBER(value) backNumber(value).mText
 
+// One value line of a device: its label, the number and the number's unit.
+struct T_BackLabel {
+    const char *mLabel;
+    const char *mUnit;
+};
+
+void backWriteValue(FILE *ioFile, const T_BackLabel &inLabel, double inValue) {
+    fprintf(ioFile, "%s=%s%s\n", inLabel.mLabel, BACK_NUMBER(inValue), inLabel.mUnit);
+}
+
 double backVoltage(int32_t inNode) {
     return inNode > 0 && gSolver.vt != nullptr ? gSolver.vt[inNode] : 0.0;
 }
@@ -267,11 +277,12 @@ void opsbaMos(FILE *ioFile, const T_DeviceInstance *inInstance, T_BackVariables 
         fprintf(ioFile, "V(E)=%s\n", BACK_NUMBER(backVoltage(m->mFifthNode)));
     fprintf(ioFile, "V(B)=%s\n", BACK_NUMBER(backVoltage(m->mBulk)));
     fprintf(ioFile, "IDS=%sA\n", BACK_NUMBER(m->mTerminalCurrents[0][0]));
-    constexpr const char *kFormats[] = {"VTH=%sV\n", "VDSAT=%sV\n", "GM=%sV\n", "GDS=%sV\n"};
+    constexpr T_BackLabel kLabelsAndUnits[] = {
+        {"VTH", "V"}, {"VDSAT", "V"}, {"GM", "V"}, {"GDS", "V"}};
     for (int32_t i = 0; i < 4; i++) {
         double value = 0.0;
         if (backVariable(ioVariables, inInstance, i, &value))
-            fprintf(ioFile, kFormats[i], BACK_NUMBER(value));
+            backWriteValue(ioFile, kLabelsAndUnits[i], value);
     }
     if (const char *region = backRegion(m->mRegion))
         fprintf(ioFile, "REGION=%s\n", region);
@@ -280,11 +291,11 @@ void opsbaMos(FILE *ioFile, const T_DeviceInstance *inInstance, T_BackVariables 
 void opsbaBipolar(FILE *ioFile, const T_DeviceInstance *inInstance, T_BackVariables &ioVariables) {
     constexpr const char *kLabels[] = {"C", "B", "E"};
     opsbaTerminals(ioFile, backDevice(BACK_BIPOLAR, inInstance), kLabels);
-    constexpr const char *kFormats[] = {"IC=%sA\n", "IB=%sA\n", "IE=%sA\n"};
+    constexpr T_BackLabel kLabelsAndUnits[] = {{"IC", "A"}, {"IB", "A"}, {"IE", "A"}};
     for (int32_t i = 0; i < 3; i++) {
         double value = 0.0;
         if (backVariable(ioVariables, inInstance, i, &value))
-            fprintf(ioFile, kFormats[i], BACK_NUMBER(value));
+            backWriteValue(ioFile, kLabelsAndUnits[i], value);
     }
 }
 
@@ -514,12 +525,12 @@ void padsMos(FILE *ioFile, const T_DeviceInstance *inInstance, const T_BackShowD
             padsVoltage(ioFile, node, false);
     if (inShow.mItems[0])
         fprintf(ioFile, "KORVA_IDS=%sA\n", BACK_NUMBER(m->mTerminalCurrents[0][0]));
-    constexpr const char *kFormats[] = {"KORVA_VTH=%sV\n", "KORVA_VDSAT=%sV\n", "KORVA_GM=%sV\n",
-                                        "KORVA_GDS=%sV\n"};
+    constexpr T_BackLabel kLabelsAndUnits[] = {
+        {"KORVA_VTH", "V"}, {"KORVA_VDSAT", "V"}, {"KORVA_GM", "V"}, {"KORVA_GDS", "V"}};
     for (int32_t i = 0; i < 4; i++) {
         double value = 0.0;
         if (inShow.mItems[i + 1] && backVariable(ioVariables, inInstance, i, &value))
-            fprintf(ioFile, kFormats[i], BACK_NUMBER(value));
+            backWriteValue(ioFile, kLabelsAndUnits[i], value);
     }
     const char *region = backRegion(m->mRegion);
     if (inShow.mRegion && region != nullptr)
@@ -532,11 +543,12 @@ void padsBipolar(FILE *ioFile, const T_DeviceInstance *inInstance, const T_BackS
     if (inShow.mVoltages)
         for (int32_t i = 0; i < 3; i++)
             padsVoltage(ioFile, device.mNodes[i], true);
-    constexpr const char *kFormats[] = {"KORVA_IC=%sA\n", "KORVA_IB=%sA\n", "KORVA_IE=%sA\n"};
+    constexpr T_BackLabel kLabelsAndUnits[] = {
+        {"KORVA_IC", "A"}, {"KORVA_IB", "A"}, {"KORVA_IE", "A"}};
     for (int32_t i = 0; i < 3; i++) {
         double value = 0.0;
         if (inShow.mItems[i] && backVariable(ioVariables, inInstance, i, &value))
-            fprintf(ioFile, kFormats[i], BACK_NUMBER(value));
+            backWriteValue(ioFile, kLabelsAndUnits[i], value);
     }
 }
 

@@ -28,27 +28,27 @@ constexpr int32_t kFftBitsSize = 1024;
 // Weights w(i) = sum of a_j cos(j theta), theta = 2 pi i / N (periodic windows).
 struct T_FftWindow {
     int32_t mCode;
-    const char *mTitle; // filled with the source trace's name
+    const char *mTitle; // the result is named TITLE(source trace)
     int32_t mHalfWidth; // of the main lobe, in bins
     int32_t mTermCount;
     double mTerms[7];
 };
 
 const T_FftWindow kFftWindows[] = {
-    {FFT_WINDOW_RECTANGULAR, "REC(%s)", 1, 0, {}},
-    {FFT_WINDOW_BLACKMAN_HARRIS_4, "BH4(%s)", 5, 4, {0.35875, -0.48829, 0.14128, -0.01168}},
-    {FFT_WINDOW_KAISER_BESSEL_4, "KB4(%s)", 5, 4, {0.40243, -0.49804, 0.09831, -0.00122}},
-    {FFT_WINDOW_HANN, "HAN(%s)", 3, 2, {0.5, -0.5}},
-    {FFT_WINDOW_HAMMING, "HAM(%s)", 2, 2, {0.54, -0.46}},
-    {FFT_WINDOW_BLACKMAN_HARRIS_3, "BH3(%s)", 4, 3, {0.42323, -0.49755, 0.07922}},
+    {FFT_WINDOW_RECTANGULAR, "REC", 1, 0, {}},
+    {FFT_WINDOW_BLACKMAN_HARRIS_4, "BH4", 5, 4, {0.35875, -0.48829, 0.14128, -0.01168}},
+    {FFT_WINDOW_KAISER_BESSEL_4, "KB4", 5, 4, {0.40243, -0.49804, 0.09831, -0.00122}},
+    {FFT_WINDOW_HANN, "HAN", 3, 2, {0.5, -0.5}},
+    {FFT_WINDOW_HAMMING, "HAM", 2, 2, {0.54, -0.46}},
+    {FFT_WINDOW_BLACKMAN_HARRIS_3, "BH3", 4, 3, {0.42323, -0.49755, 0.07922}},
     {FFT_WINDOW_BLACKMAN_HARRIS_7,
-     "BH7(%s)",
+     "BH7",
      10,
      7,
      {0.27105140069342415, -0.43329793923448606, 0.21812299954311062, -0.0659254463880309,
       0.010811742098372268, -0.0007658482522509342, 0.000013887217350903198}}};
 
-const T_FftWindow kFftOtherWindow = {0, "FFT(%s)", 1, 0, {}};
+const T_FftWindow kFftOtherWindow = {0, "FFT", 1, 0, {}};
 
 const T_FftWindow &fftWindow(int32_t inCode) {
     for (const T_FftWindow &window : kFftWindows)
@@ -302,7 +302,7 @@ double fftRatio(double inSignal, double inRest) {
 
 int32_t fft_WindowOfName(const char *inName) {
     for (const T_FftWindow &window : kFftWindows)
-        if (inName != nullptr && strncmp(inName, window.mTitle, 4) == 0)
+        if (inName != nullptr && strncmp(inName, window.mTitle, 3) == 0 && inName[3] == '(')
             return window.mCode;
     return FFT_WINDOW_RECTANGULAR;
 }
@@ -387,7 +387,7 @@ int16_t fft_Analyse(const T_FftParameters &inParameters) {
     const T_FftWindow &window = fftWindow(inParameters.mWindow);
     std::string name = inParameters.mTrace->mName != nullptr ? inParameters.mTrace->mName : "";
     char title[1024];
-    snprintf(title, sizeof title, window.mTitle, name.c_str());
+    snprintf(title, sizeof title, "%s(%s)", window.mTitle, name.c_str());
 
     auto count = static_cast<int32_t>(total);
     int32_t filled = fftSample(inParameters, samples, count);

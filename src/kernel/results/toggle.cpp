@@ -8,6 +8,7 @@
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/masterfile.h"
+#include "kernel/shell/editor.h"
 #include "korva/messages.h"
 
 namespace {
@@ -70,7 +71,8 @@ int16_t toggle_Open(double inEndTime) {
     char path[KORVA_PATH_SIZE];
     if (file_BuildCircuitFileName(path, ".act") != 0)
         return 0;
-    // STANDIN: an editor window showing the report is closed first once editor windows exist.
+    // The report is written anew: an editor showing the old one goes first.
+    editor_CloseByPath(path);
     if (result_OpenFile(sReport, path, false, false, "report .TOGGLETEST activity") == nullptr)
         return 0;
     const T_LogicSignalTable &signals = gCircuit.mLogicSignals;

@@ -20,6 +20,7 @@
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/shell/apitext.h"
+#include "kernel/shell/dispatch.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/transient.h"
@@ -91,20 +92,33 @@ void KORVA_Quit(void) {
     platform_CloseMainWindow();
 }
 
+namespace {
+
+// The source opens in an editor bound to it and the dispatcher compiles the front editor's
+// module; without windows to open it in, the named file is compiled as it stands.
+void compileModule(const char *inPathName, int32_t inCommand,
+                   int16_t (*inCompileDirectly)(const char *)) {
+    if (inPathName == nullptr)
+        return;
+    if (editor_OpenFile(1, inPathName) != nullptr)
+        frame_DispatchCommand(inCommand, 0);
+    else
+        inCompileDirectly(inPathName);
+}
+
+int16_t compileAnalogDirectly(const char *inPathName) {
+    return frame_CompileModuleFile(271, inPathName);
+}
+
+} // namespace
+
 int16_t KORVA_CompileAnalogModule(const char *inPathName) {
-    // STANDIN: the source opens in a bound editor and the dispatcher's "Analog C Module"
-    // command compiles the front editor's module once both exist.
-    editor_OpenFile(inPathName, 0);
-    if (inPathName != nullptr)
-        zmodule_CompileSource(inPathName);
+    compileModule(inPathName, 271, compileAnalogDirectly);
     return 0;
 }
 
 int16_t KORVA_CompileLogicModule(const char *inPathName) {
-    // STANDIN: as for the analog module, through the "Logic C Module" command.
-    editor_OpenFile(inPathName, 0);
-    if (inPathName != nullptr)
-        dmd_CompileModule(inPathName);
+    compileModule(inPathName, 272, dmd_CompileModule);
     return 0;
 }
 
@@ -149,15 +163,17 @@ int16_t KORVA_GetNodeVoltage(int32_t inIndex, double *outValue) {
 double KORVA_FindNextTimePoint(void) {
     if (gRunState.mAnalysisKind == 0)
         return -1.0;
-    if (gCircuit.mNodeCount > 0) {
-        // The step control's own proposal from the present time; the run keeps its step.
-        double step = gCircuit.mTransient.mHstart;
-        double savedStep = -1.0;
-        int32_t breakIndex = -1;
-        return transient_NextTimePoint(gCircuit.mTransient.mEndTime, &step, &savedStep,
-                                       &breakIndex);
-    }
+    if (gCircuit.mNodeCount > 0)
+        return transient_PreviewNextTimePoint();
     return gEventQueue.mHead != nullptr ? gEventQueue.mHead->mTime : -1.0;
+}
+
+double KORVA_GetSimulationAnalogTime(void) {
+    return KORVA_SimulationAnalogTime;
+}
+
+double KORVA_GetSimulationLogicTime(void) {
+    return KORVA_SimulationLogicTime;
 }
 
 int32_t KORVA_GetLogicSignalIndex(const char *inName) {
@@ -222,6 +238,10 @@ T_Z3AVHandle KORVA_GetDriverOfLogicSignalIndex(int32_t inIndex) {
     if (signal == nullptr || !(signal->mFlags & kSignalDriven))
         return nullptr;
     return signal->mDrivers;
+}
+
+T_Z3AVHandle KORVA_GetLogicDriverIndex(int32_t inIndex) {
+    return KORVA_GetDriverOfLogicSignalIndex(inIndex);
 }
 
 int16_t KORVA_ScheduleLogicDriverInteger(T_Z3AVHandle inDriver, int32_t inValue, double inDelay) {

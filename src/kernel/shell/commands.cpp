@@ -4,14 +4,19 @@
 #include "kernel/results/output.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
+#include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/file.h"
 #include "kernel/core/hash.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
+#include "kernel/results/measure.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/extensions.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/resultwindows.h"
@@ -21,6 +26,7 @@
 #include "korva/circuit.h"
 #include "korva/files.h"
 #include "korva/matching.h"
+#include "korva/measures.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 
@@ -308,6 +314,20 @@ int16_t commands_KindOfWindow(int32_t inId) {
     }
 }
 
+// The result kind of an Extract Measurements command: transient, small signal, noise, DC.
+int16_t commands_MeasurementKind(int32_t inId) {
+    switch (inId) {
+    case 542:
+        return kAnalysisTransient;
+    case 544:
+        return kAnalysisAc;
+    case 545:
+        return kAnalysisNoise;
+    default:
+        return kAnalysisDc;
+    }
+}
+
 bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     const bool fw = s.mFrontKind != 0;
     const int16_t k = s.mFrontKind;
@@ -323,33 +343,52 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 507:
         return s.mFront;
     case 250:
-        return s.mFrontEditor || (s.mLoaded && fw && k != kAnalysisFft && k != kAnalysisGeneric);
+        return s.mEditorModified || (s.mLoaded && fw && k != kAnalysisFft && k != kAnalysisGeneric);
     case 258:
-        return s.mFrontEditor || fw;
+        return s.mEditorSelection || fw;
     case 260:
-        return s.mFrontEditor || (fw && s.mSelectedTrace && (!s.mRunning || k == kAnalysisGeneric));
-    // The editor's own abilities (undo, a selection, write access) narrow these once editors
-    // exist.
+        return s.mEditorWritable ||
+               (fw && s.mSelectedTrace && (!s.mRunning || k == kAnalysisGeneric));
     case 251:
     case 252:
-    case 253:
-    case 256:
-    case 257:
-    case 259:
     case 261:
-    case 262:
-    case 263:
-    case 264:
-    case 265:
-    case 266:
-    case 448:
-    case 449:
     case 454:
     case 455:
     case 456:
     case 457:
     case 458:
         return s.mFrontEditor;
+    case 253:
+        return s.mFrontEditor && s.mEditorModified;
+    case 256:
+        return s.mEditorCanUndo;
+    case 448:
+        return s.mEditorCanRedo;
+    case 257:
+    case 266:
+        return s.mEditorWritable && s.mEditorSelection;
+    case 259:
+        return s.mEditorCanPaste;
+    case 263:
+        return s.mEditorWritable;
+    case 449:
+        return s.mEditorHasText;
+    case 262:
+        return s.mEditorCanFindAgain;
+    case 264:
+    case 265:
+        return s.mEditorCanReplace;
+    case 270:
+    case 271:
+        return s.mEditorCompile == inId && !s.mRunning;
+    case 431:
+        return s.mEditorCompile == inId;
+    case 542:
+    case 544:
+    case 545:
+    case 546:
+        return s.mLoaded && s.mMeasurements[commands_MeasurementKind(inId)] &&
+               s.mResultFile[commands_MeasurementKind(inId)];
     case 433:
         return !s.mLoaded;
     case 297:
@@ -371,8 +410,6 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 309:
     case 460:
         return s.mLoaded && s.mKindGraphs[commands_KindOfWindow(inId)];
-    // STANDIN: the text window commands also look for their files (".op" is the loaded
-    // circuit's, the reports' per kind) once the editor windows exist.
     case 320:
     case 318:
         return s.mLoaded;
@@ -384,21 +421,24 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         return s.mLoaded && !s.mRunning && s.mLogWritten;
     case 557:
     case 558:
-        return s.mLoaded && !s.mRunning;
+        return s.mLoaded && !s.mRunning && s.mTextFile[inId - 316];
     case 547:
     case 554:
-        return s.mLoaded && s.mLastKind == kAnalysisNoise;
+        return s.mLoaded && s.mLastKind == kAnalysisNoise && s.mTextFile[inId - 316];
     case 549:
-        return s.mLoaded && s.mLastKind != 0 && s.mLastKind != kAnalysisPowerup &&
-               s.mLastKind != kAnalysisMath;
+        return s.mLoaded && s.mTextFile[inId - 316] &&
+               (s.mLastKind == kAnalysisOperatingPoint || s.mLastKind == kAnalysisDc ||
+                s.mLastKind == kAnalysisAc || s.mLastKind == kAnalysisTransient ||
+                s.mLastKind == kAnalysisNoise);
     case 550:
-        return s.mLoaded && !(s.mStaleOperatingPoint && s.mLastKind != kAnalysisOperatingPoint);
+        return s.mLoaded && !(s.mStaleOperatingPoint && s.mLastKind != kAnalysisOperatingPoint) &&
+               s.mTextFile[inId - 316];
     case 553:
-        return s.mLoaded && s.mLastKind == kAnalysisDc;
+        return s.mLoaded && s.mLastKind == kAnalysisDc && s.mTextFile[inId - 316];
     case 551:
-        return s.mLoaded && s.mLastKind == kAnalysisTransient;
+        return s.mLoaded && s.mLastKind == kAnalysisTransient && s.mTextFile[inId - 316];
     case 552:
-        return s.mLoaded && s.mLastKind == kAnalysisAc;
+        return s.mLoaded && s.mLastKind == kAnalysisAc && s.mTextFile[inId - 316];
     case 562:
     case 343:
     case 344:
@@ -556,19 +596,55 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         if (help_IsDocumentCommand(inId))
             return help_CanOpenDocument(inId);
         // Never enabled: 272, 517, 555 and the Monte Carlo and sweep ids, which no menu shows.
-        // STANDIN: the module compilations (270, 271, 431), the measurement extractions
-        // (542-546), the run information (376), the jumps (336-342) and the bus radixes
-        // (367-370) stay grey until their commands exist (the editor windows, the measurement
-        // extraction commands, the edge jumps and graph commands of the waveform windows); then
-        // they are judged by the front editor's file, the result files and the window's traces.
+        // STANDIN: the run information (376), the jumps (336-342) and the bus radixes (367-370)
+        // stay grey until their commands exist (the edge jumps and graph commands of the
+        // waveform windows); then they are judged by the window's traces.
         return false;
     }
+}
+
+// The compile command of a source file by its extension.
+int32_t commands_CompileCommand(const char *inPath) {
+    static constexpr struct {
+        const char *mExtension;
+        int32_t mCommand;
+    } kSources[] = {{".ckt", 270}, {".ca", 271},  {".txt", 271}, {".c", 431},
+                    {".cc", 431},  {".cpp", 431}, {".cxx", 431}};
+    for (const auto &source : kSources)
+        if (file_HasExtension(inPath, source.mExtension) >= 0)
+            return source.mCommand;
+    return 0;
+}
+
+void commands_ReadFrontEditor(void *inFront, T_MenuState &ioState) {
+    ioState.mFrontEditor = true;
+    ioState.mEditorModified = editor_IsModified(inFront);
+    ioState.mEditorCanUndo = editor_CanUndo(inFront);
+    ioState.mEditorCanRedo = editor_CanRedo(inFront);
+    ioState.mEditorSelection = editor_HasSelection(inFront);
+    ioState.mEditorWritable = editor_IsWritable(inFront);
+    ioState.mEditorCanPaste = editor_CanPaste(inFront);
+    ioState.mEditorHasText = editor_HasText(inFront);
+    ioState.mEditorCanFindAgain = editor_CanFindAgain(inFront);
+    ioState.mEditorCanReplace = editor_CanReplace(inFront);
+    ioState.mEditorShows[0] = editor_QueryFlag(inFront, kSciGetViewWs);
+    ioState.mEditorShows[1] = editor_QueryFlag(inFront, kSciGetViewEol);
+    ioState.mEditorShows[2] = editor_QueryFlag(inFront, kSciGetIndentationGuides);
+    ioState.mEditorShows[3] = editor_HasLineNumbers(inFront);
+    ioState.mEditorShows[4] = editor_HasSelectionMargin(inFront);
+    char path[KORVA_PATH_SIZE];
+    if (editor_GetPath(inFront, path))
+        ioState.mEditorCompile = commands_CompileCommand(path);
 }
 
 // F, and for a waveform window in front its kind, view and selection.
 void commands_ReadFrontWindow(T_MenuState &ioState) {
     void *front = platform_GetActiveDocument();
     ioState.mFront = front != nullptr;
+    if (editor_Record(front) != nullptr) {
+        commands_ReadFrontEditor(front, ioState);
+        return;
+    }
     if (!frame_IsAnalysisWindow(front))
         return;
     const auto *context = static_cast<const ViewerWindowContext *>(platform_GetDocumentData(front));
@@ -631,6 +707,10 @@ T_MenuState frame_CurrentMenuState() {
     char path[KORVA_PATH_SIZE];
     for (int16_t kind = kAnalysisPowerup; kind <= kAnalysisMath; kind++)
         state.mResultFile[kind] = frame_FindResultFile(kind, path) != 0;
+    for (int32_t id = 547; id <= 558; id++)
+        state.mTextFile[id - 316] = frame_TextWindowFile(id, path) && file_Exists(path);
+    for (int16_t kind = kAnalysisDc; kind <= kAnalysisNoise; kind++)
+        state.mMeasurements[kind] = KORVA_MeasureGetCount(kind) > 0;
     return state;
 }
 
@@ -638,7 +718,49 @@ T_CommandState frame_CommandState(const T_MenuState &inState, int32_t inId) {
     T_CommandState state = {commands_Enabled(inState, inId), false};
     if (inId == 346)
         state.mChecked = inState.mSingleView;
+    if (inId >= 454 && inId <= 458)
+        state.mChecked = inState.mFrontEditor && inState.mEditorShows[inId - 454];
     return state;
+}
+
+int16_t frame_TextWindowFile(int32_t inId, char *outPath) {
+    outPath[0] = '\0';
+    if (!gSession.mLoaded)
+        return 0;
+    const char *named = inId == 320   ? gSession.mNetlist
+                        : inId == 319 ? gSession.mPattern
+                        : inId == 318 ? gSession.mReport
+                        : inId == 317 ? gSession.mOperatingPoint
+                        : inId == 316 ? gSession.mLog
+                                      : nullptr;
+    if (named != nullptr) {
+        snprintf(outPath, KORVA_PATH_SIZE, "%s", named);
+        return outPath[0] != '\0';
+    }
+    static constexpr struct {
+        int32_t mId;
+        const char *mSuffix;
+    } kReports[] = {{557, ".act"}, {558, ".tvl"}, {547, ".nze"}, {549, ".mc"}};
+    for (const auto &report : kReports)
+        if (report.mId == inId)
+            return file_BuildCircuitFileName(outPath, report.mSuffix) == 0;
+    static constexpr struct {
+        int32_t mId;
+        int16_t mKind;
+    } kMeasurements[] = {{550, kAnalysisOperatingPoint},
+                         {553, kAnalysisDc},
+                         {551, kAnalysisTransient},
+                         {552, kAnalysisAc},
+                         {554, kAnalysisNoise}};
+    for (const auto &measurement : kMeasurements) {
+        std::string path;
+        if (measurement.mId == inId && measure_BuildResultPath(path, measurement.mKind) &&
+            path.size() < KORVA_PATH_SIZE) {
+            snprintf(outPath, KORVA_PATH_SIZE, "%s", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void frame_ShowCommandHelp(int32_t inId) {

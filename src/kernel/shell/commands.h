@@ -50,6 +50,24 @@ struct T_MenuState {
     bool mAnalogGraphs;  // AG
     bool mSingleView;    // SV
     bool mMagnetized;    // MG
+    // The front editor (FE): its changes, abilities and display toggles (white space, line
+    // ends, indentation guides, line numbers, selection margin), and the compile command its
+    // file's extension takes (270, 271, 431; 0 for none).
+    bool mEditorModified;
+    bool mEditorCanUndo;
+    bool mEditorCanRedo;
+    bool mEditorSelection;
+    bool mEditorWritable;
+    bool mEditorCanPaste;
+    bool mEditorHasText;
+    bool mEditorCanFindAgain;
+    bool mEditorCanReplace;
+    bool mEditorShows[5];
+    int32_t mEditorCompile;
+    // The text window commands' files exist (316-320, 547-558, by id - 316), and the kinds
+    // whose measurements exist (by result kind).
+    bool mTextFile[558 - 316 + 1];
+    bool mMeasurements[kTraceResultKinds];
 };
 
 struct T_CommandState {
@@ -62,6 +80,10 @@ T_MenuState frame_CurrentMenuState();
 // Whether the command's item is enabled and checked in that state. Rules that read a window's
 // own settings (editor display toggles, jump direction, radix) are the window's.
 T_CommandState frame_CommandState(const T_MenuState &inState, int32_t inId);
+
+// The file a text window command (316-320, 547-558) shows, into outPath (KORVA_PATH_SIZE
+// bytes); 0 when the command has none or no circuit is loaded.
+int16_t frame_TextWindowFile(int32_t inId, char *outPath);
 
 // Shows the status help of a command in the prompt bar ("Select a command..." for 0).
 void frame_ShowCommandHelp(int32_t inId);

@@ -661,9 +661,13 @@ int16_t dialog_SetItemParamValue(void *inDialog, int32_t inId, const T_ParamValu
                                  const char *inFormat) {
     char text[1024];
     if (inValue.mKind == PARAM_REAL) {
-        if (inFormat != nullptr)
+        if (inFormat != nullptr) {
+            // The format is one of the dialogs' own number formats, never text from outside.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
             number_Format(text, sizeof text, inFormat, inValue.mValue);
-        else
+#pragma GCC diagnostic pop
+        } else
             KORVA_ConvertE3toK(inValue.mValue, text, -1);
     } else if (inValue.mKind >= PARAM_CONSUMED && inValue.mKind <= PARAM_STATIC_FORMULA) {
         snprintf(text, sizeof text, "%s", inValue.mText != nullptr ? inValue.mText : "");

@@ -253,6 +253,19 @@ constexpr T_DialogControl kSpicePrefsControls[] = {
     {kControlButton, 1, "&OK"},
 };
 
+constexpr T_DialogControl kFindControls[] = {
+    {kControlText, -1, "&Search for:"},
+    {kControlEdit, kFindSearch, "", kLayoutSameRow | kLayoutStretch, 240},
+    {kControlText, -1, "Replace with:"},
+    {kControlEdit, kFindReplace, "", kLayoutSameRow | kLayoutStretch, 240},
+    {kControlCheck, kFindMatchWords, "&Match words"},
+    {kControlCheck, kFindWrapAround, "&Wrap around", kLayoutSameRow},
+    {kControlCheck, kFindIgnoreCase, "&Ignore case", kLayoutSameRow},
+    {kControlButton, 1, "&Find"},
+    {kControlButton, kFindDontFind, "&Don't find"},
+    {kControlButton, 2, "&Close"},
+};
+
 template <size_t N>
 constexpr T_DialogResource resource(int32_t inNumber, const char *inCaption,
                                     const T_DialogControl (&inControls)[N], int32_t inStyle = 0) {
@@ -274,6 +287,7 @@ constexpr T_DialogResource kDialogResources[] = {
     resource(kViewerPrefsDialog, "Viewer preferences", kViewerPrefsControls),
     resource(kKernelPrefsDialog, "Kernel preferences", kKernelPrefsControls),
     resource(kSpicePrefsDialog, "Spice preferences", kSpicePrefsControls),
+    resource(kFindDialog, "Find and replace", kFindControls),
 };
 
 } // namespace

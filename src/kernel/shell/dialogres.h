@@ -98,3 +98,13 @@ constexpr int32_t kSpiceWarnShorted = 1430;
 constexpr int32_t kSpiceWarnDeviceParam = 1432;
 constexpr int32_t kSpiceReportParams = 1433;
 constexpr int32_t kSpiceReportHierarchical = 1434;
+
+// The editors' find and replace dialog: its two texts, three options and the button that
+// stores them without searching.
+constexpr int32_t kFindDialog = 1104;
+constexpr int32_t kFindSearch = 5;
+constexpr int32_t kFindReplace = 6;
+constexpr int32_t kFindMatchWords = 7;
+constexpr int32_t kFindWrapAround = 8;
+constexpr int32_t kFindIgnoreCase = 9;
+constexpr int32_t kFindDontFind = 3;

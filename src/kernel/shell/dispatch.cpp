@@ -2,6 +2,7 @@
 #include "kernel/shell/dispatch.h"
 
 #include <cstdio>
+#include <string>
 
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
@@ -9,11 +10,13 @@
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/modules.h"
+#include "kernel/results/measure.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/extensions.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/helpmenu.h"
+#include "kernel/shell/hooks.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/prefsdialogs.h"
 #include "kernel/shell/printjob.h"
@@ -25,6 +28,7 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/printing.h"
+#include "kernel/viewer/redraw.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"
@@ -33,17 +37,12 @@ namespace {
 
 int16_t sLastAnalysisSucceeded = 0;
 
-// A command that needs the circuit reloads it first when its files changed.
+// A command that needs the circuit reloads it first when its files changed (saving its
+// editors first).
 bool dispatch_EnsureCurrent() {
     if (session_IsUpToDate())
         return true;
-    if (!gSession.mLoaded)
-        return false;
-    // STANDIN: interactively the circuit is reopened with its editor windows once they exist;
-    // without windows it is loaded again.
-    char netlist[kPathSize];
-    snprintf(netlist, sizeof netlist, "%s", gSession.mNetlist);
-    return session_LoadCircuit(netlist);
+    return gSession.mLoaded && session_OpenCircuit(nullptr);
 }
 
 struct T_AnalysisCommand {
@@ -159,9 +158,154 @@ void dispatch_RunFrontKind() {
         frame_DispatchCommand(kByKind[kind], 0);
 }
 
+// The rectangle of a text window (316-320, 547-558) from the side-by-side layout of the client
+// area; false when there is no client area.
+bool dispatch_TextWindowPlace(int32_t inCommand, T_Rect &outRect) {
+    int32_t x = 0, y = 0, w = 0, h = 0, x2 = 0;
+    if (!frame_GetSideBySideLayout(&x, &y, &w, &h, &x2, nullptr))
+        return false;
+    switch (inCommand) {
+    case 320:
+        outRect = {x, y, gSession.mSeparatePattern ? x + w : x2 + w, y + h};
+        break;
+    case 319:
+        outRect = {x2, y, x2 + w, y + h};
+        break;
+    case 316:
+        outRect = {x + (w + x) / 8, y + (y + h) / 10, x2 + 5 * w / 8, y + 7 * h / 10};
+        break;
+    case 318:
+        outRect = frame_ReportPlacement(x, y, w, h, x2);
+        break;
+    default:
+        outRect = {x + (3 * x + 3 * w) / 16, y + (3 * y + 3 * h) / 20, x2 + 11 * w / 16,
+                   y + 3 * h / 4};
+        break;
+    }
+    return true;
+}
+
+void dispatch_ShowTextWindow(int32_t inCommand) {
+    char path[KORVA_PATH_SIZE];
+    T_Rect rect;
+    if (!frame_TextWindowFile(inCommand, path) || !dispatch_TextWindowPlace(inCommand, rect))
+        return;
+    editor_OpenFileAt(1, path, rect.mLeft, rect.mTop, rect.mRight, rect.mBottom);
+    if (inCommand == 319)
+        frame_PumpPaintMessages();
+}
+
+// Extract Measurements: the kind's measurements over its result file, then their report.
+void dispatch_ExtractMeasurements(int32_t inCommand) {
+    static constexpr struct {
+        int32_t mCommand;
+        int16_t mKind;
+        const char *mFailure;
+    } kExtractions[] = {
+        {542, kAnalysisTransient, "Error while evaluating transient measures..."},
+        {544, kAnalysisAc, "Error while evaluating small signal measures..."},
+        {545, kAnalysisNoise, "Error while evaluating noise measures..."},
+        {546, kAnalysisDc, "Error while evaluating DC transfert measures..."},
+    };
+    for (const auto &extraction : kExtractions) {
+        if (extraction.mCommand != inCommand)
+            continue;
+        std::string report;
+        if (measure_RunOnResultFile(extraction.mKind) != 1 ||
+            !measure_BuildResultPath(report, extraction.mKind)) {
+            KORVA_SetMessageInPromptBar("%s", extraction.mFailure);
+            return;
+        }
+        // A report already shown is read again.
+        if (void *window = editor_FindByPath(report.c_str())) {
+            editor_Revert(window, 0);
+            platform_RaiseDocument(window);
+        } else {
+            editor_OpenFile(1, report.c_str());
+        }
+    }
+}
+
+// The front editor's commands: true when the command was one of them.
+bool dispatch_EditorCommand(int32_t inCommand, void *inFront) {
+    static constexpr struct {
+        int32_t mCommand;
+        int32_t mMessage;
+    } kControlCommands[] = {{256, kSciUndo},  {448, kSciRedo},  {257, kSciCut},
+                            {259, kSciPaste}, {260, kSciClear}, {449, kSciSelectAll}};
+    for (const auto &command : kControlCommands)
+        if (command.mCommand == inCommand) {
+            editor_DoCommand(inFront, command.mMessage);
+            return true;
+        }
+    // The view toggles: each setting with its query.
+    static constexpr int32_t kViewFlags[][2] = {
+        {kSciSetViewWs, kSciGetViewWs},
+        {kSciSetViewEol, kSciGetViewEol},
+        {kSciSetIndentationGuides, kSciGetIndentationGuides}};
+    switch (inCommand) {
+    case 250:
+        editor_Save(inFront);
+        break;
+    case 251:
+        editor_SaveAs(inFront);
+        break;
+    case 252:
+        editor_SaveCopyAs(inFront);
+        break;
+    case 253:
+        editor_Revert(inFront, 1);
+        break;
+    case 254:
+        editor_Print(inFront);
+        break;
+    case 258:
+        editor_DoCommand(inFront, kSciCopy);
+        break;
+    case 261:
+        editor_RunFindDialog(inFront);
+        break;
+    case 266:
+        if (editor_FindSelection(inFront))
+            editor_RunFindDialog(inFront);
+        break;
+    case 262:
+        editor_FindAgain(inFront);
+        break;
+    case 263:
+        editor_ReplaceSelection(inFront);
+        break;
+    case 264:
+        editor_ReplaceAndFindAgain(inFront);
+        break;
+    case 265:
+        editor_ReplaceAll(inFront);
+        break;
+    case 454:
+    case 455:
+    case 456: {
+        const int32_t *flag = kViewFlags[inCommand - 454];
+        editor_SetFlag(inFront, flag[0], !editor_QueryFlag(inFront, flag[1]));
+        break;
+    }
+    case 457:
+        editor_ShowLineNumbers(inFront, !editor_HasLineNumbers(inFront));
+        break;
+    case 458:
+        editor_ShowSelectionMargin(inFront, !editor_HasSelectionMargin(inFront));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
 // Carries the command out; false when it is none the dispatcher knows.
 bool dispatch_Execute(int32_t inCommand) {
     int32_t command = inCommand & 0xFFFF;
+    void *front = platform_GetActiveDocument();
+    if (editor_Record(front) != nullptr && dispatch_EditorCommand(command, front))
+        return true;
     for (const T_AnalysisCommand &analysis : kAnalysisCommands) {
         if (command == analysis.mRun) {
             dispatch_RunOrContinue(analysis.mKind);
@@ -237,8 +381,53 @@ bool dispatch_Execute(int32_t inCommand) {
         frame_ArrangeWindows(command);
         break;
     case 254:
-        if (void *front = platform_GetActiveDocument(); frame_GetAnalysisKind(front) != 0)
+        if (frame_GetAnalysisKind(front) != 0)
             viewer_PrintWindow(front);
+        break;
+    case 247:
+        editor_OpenNew(0);
+        break;
+    case 248:
+        if (editor_Record(front) != nullptr)
+            editor_OpenSelectedReference(front);
+        else
+            editor_OpenNew(1);
+        break;
+    case 507:
+        editor_SaveAllModified();
+        break;
+    case 316:
+    case 317:
+    case 318:
+    case 319:
+    case 320:
+    case 547:
+    case 549:
+    case 550:
+    case 551:
+    case 552:
+    case 553:
+    case 554:
+    case 557:
+    case 558:
+        dispatch_ShowTextWindow(command);
+        break;
+    case 270:
+    case 271:
+    case 431: {
+        char path[KORVA_PATH_SIZE];
+        if (editor_GetPath(front, path))
+            frame_CompileModuleFile(command, path);
+        break;
+    }
+    case 542:
+    case 544:
+    case 545:
+    case 546:
+        dispatch_ExtractMeasurements(command);
+        break;
+    case 272:
+        KORVA_SetMessageInPromptBar("Logic module compiling is currently disabled ...");
         break;
     case 258:
         dispatch_CopyWindow();
@@ -273,8 +462,7 @@ bool dispatch_Execute(int32_t inCommand) {
             help_OpenDocument(command);
             break;
         }
-        // STANDIN: the editor and set-up dialog commands arrive with their windows; Print and
-        // Copy then serve a front editor too.
+        // STANDIN: the set-up dialog commands arrive with their dialogs.
         return extension_Run(command) != 0;
     }
     return true;
@@ -301,18 +489,34 @@ int16_t frame_CompileModuleFile(int32_t inCommand, const char *inPath) {
     char report[KORVA_PATH_SIZE];
     if (inPath == nullptr || file_ReplaceExtension(report, inPath, ".lst") != 0)
         return 0;
+    if (!editor_SaveAllModified() || !editor_CloseByPath(report))
+        return 0;
+    platform_SetCursorShape(kCursorWait);
     KORVA_OpenReportFile(report, 0);
-    int16_t done =
-        inCommand == 270 ? vord_CompileSourceFile(inPath) : zmodule_CompileSource(inPath);
+    int16_t done = 0;
+    if (inCommand == 270) {
+        done = vord_CompileSourceFile(inPath);
+    } else if (inCommand == 271) {
+        done = zmodule_CompileSource(inPath);
+    } else {
+        // The libraries of hooks and extensions are let go, so that the new one can replace
+        // its file.
+        hook_UnloadAll();
+        extension_UnloadAll();
+        done = extension_CompileDll(inPath);
+        hook_ReloadAll();
+        extension_ReloadAll();
+    }
     KORVA_CloseReportFile();
     FILE *file = fopen(report, "r");
     bool empty = file == nullptr || fgetc(file) == EOF;
     if (file != nullptr)
         fclose(file);
+    platform_SetCursorShape(kCursorArrow);
     if (empty)
         remove(report);
     else
-        editor_OpenFile(report, 0);
+        editor_OpenFile(1, report);
     KORVA_SetMessageInPromptBar("Select a command...");
     return done;
 }

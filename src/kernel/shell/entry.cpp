@@ -32,6 +32,7 @@
 #include "kernel/shell/frame.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/hooks.h"
+#include "kernel/shell/menubar.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"
@@ -63,8 +64,8 @@ void viewer_InitInteractive() {
     viewer_CreateGdiObjects();
     viewer_CreateFonts();
     viewer_ReadMemoryOption();
-    // STANDIN: the graph windows' popup menus are loaded and the magnetized cursor's state is
-    // created here once they exist.
+    viewer_LoadPopupMenus();
+    // STANDIN: the magnetized cursor's state is created here once it exists.
     std::string script = platform_JoinPath(KORVA_GetEtcDir(), "korva.tcl");
     tcl_EvalFile(script.c_str());
     KORVA_SetMessageInPromptBar("KORVA %d.%d.%d%s - mixed-signal circuit simulation", kReleaseMajor,
@@ -203,7 +204,6 @@ int32_t session_RunCommandLine() {
         if (gOptions.mFileName[0] != '\0')
             session_LoadCircuit(gOptions.mFileName);
     } else if (file_IsNetlist(gOptions.mFileName) || file_IsPatternFile(gOptions.mFileName)) {
-        // STANDIN: the circuit opens with its netlist and pattern editors once editors exist.
         KORVA_LoadCircuit(gOptions.mFileName);
     } else if (gOptions.mFileName[0] == '\0' && gOptions.mLoad) {
         KORVA_LoadCircuit(nullptr);

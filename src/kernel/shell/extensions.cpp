@@ -9,6 +9,7 @@
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/windowing.h"
@@ -182,4 +183,50 @@ void extension_FreeAll() {
         if (entry.mLibrary != nullptr)
             KORVA_FreeLibrary(entry.mLibrary);
     sExtensions.clear();
+}
+
+void extension_UnloadAll() {
+    for (T_ExtensionEntry &entry : sExtensions) {
+        if (!entry.mAvailable || entry.mFunction.empty())
+            continue;
+        if (entry.mLibrary != nullptr)
+            KORVA_FreeLibrary(entry.mLibrary);
+        entry.mLibrary = nullptr;
+        entry.mEntry = nullptr;
+        entry.mAvailable = 0;
+    }
+}
+
+void extension_ReloadAll() {
+    for (T_ExtensionEntry &entry : sExtensions)
+        if (!entry.mAvailable)
+            entry.mAvailable =
+                entry.mFunction.empty() ? extension_FindProgram(entry) : extension_Bind(entry);
+}
+
+int16_t extension_CompileDll(const char *inSource) {
+    char objectExtension[10] = "";
+    if (!KORVA_CompileGetOptions(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 objectExtension, nullptr, nullptr, sizeof objectExtension, nullptr,
+                                 nullptr))
+        return 0;
+    std::string path;
+    if (!platform_MakeAbsolute(inSource, path))
+        path = inSource;
+    std::string directory = platform_ParentDir(path);
+    std::string name = path.substr(platform_FileNameStart(path));
+    std::string base = name.substr(0, name.rfind('.'));
+    KORVA_SetMessageInPromptBar("Compiling extension '%s'...", base.c_str());
+    if (!KORVA_Compile(directory.c_str(), name.c_str(), nullptr)) {
+        KORVA_Error("unable to compile '%s'\n", inSource);
+        return 0;
+    }
+    KORVA_SetMessageInPromptBar("Linking extension '%s'...", base.c_str());
+    std::string objects = base + "." + objectExtension;
+    if (!KORVA_Link(directory.c_str(), base.c_str(), "so", objects.c_str(), nullptr, "")) {
+        KORVA_Error("unable to link '%s/%s.%s'...\n", directory.c_str(), base.c_str(), "so");
+        return 0;
+    }
+    KORVA_Message("\n");
+    return 1;
 }

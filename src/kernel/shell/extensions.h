@@ -23,3 +23,10 @@ int16_t extension_Run(int32_t inId);
 int16_t extension_ShowHelp(int32_t inId);
 // Unloads the libraries and forgets the entries (the main window goes).
 void extension_FreeAll();
+// Around the build of an extension library: the entries' libraries are freed (their entries
+// unavailable), then every unavailable entry is checked again.
+void extension_UnloadAll();
+void extension_ReloadAll();
+// Compiles the C or C++ source and links it into a shared library beside it ("<base>.so"),
+// its messages to the report; 1 built.
+int16_t extension_CompileDll(const char *inSource);

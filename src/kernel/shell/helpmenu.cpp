@@ -186,7 +186,7 @@ int16_t help_ShowModelItem(int32_t inId) {
     KORVA_Message("\n");
     KORVA_FreeLibrary(library);
     KORVA_CloseReportFile();
-    editor_OpenFile(path.c_str(), 0);
+    editor_OpenFile(1, path.c_str());
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kernel/shell/commands.h"
+#include "kernel/shell/dispatch.h"
 #include "kernel/shell/extensions.h"
 
 namespace {
@@ -137,6 +138,116 @@ constexpr T_Accelerator kAcceleratorRows[] = {
     {kKeyAlt, 'Z', 321},
 };
 
+struct T_PopupRow {
+    int32_t mId; // 0 a separator
+    const char *mText;
+};
+
+// The context menus, each with its resource number.
+constexpr T_PopupRow kAnalogSignalRows[] = {
+    {346, "Single"},
+    {349, "In New graph"},
+    {347, "Signal As X axis"},
+    {0, nullptr},
+    {326, "Vertical Fit"},
+    {0, nullptr},
+    {463, "Magnetize"},
+    {464, "Magnetize Computed Points"},
+    {466, "Magnetize Analog Points"},
+    {465, "Magnetize Logic Points"},
+    {467, "Demagnetize"},
+    {0, nullptr},
+    {468, "Define Measurement Origin\tL"},
+    {469, "Add Marker\tM"},
+    {0, nullptr},
+    {373, "Statistics"},
+    {374, "Mark Computed Points"},
+    {371, "FFT..."},
+    {372, "SNR && THD..."},
+    {472, "&Eye Diagram..."},
+    {0, nullptr},
+    {351, "Show Reference"},
+    {350, "Hide Reference"},
+    {0, nullptr},
+    {260, "&Delete\tDel"},
+};
+constexpr T_PopupRow kAnalogGraphRows[] = {
+    {346, "Single"},
+    {517, "Log &Ordinate"},
+    {0, nullptr},
+    {326, "Vertical Fit"},
+    {0, nullptr},
+    {467, "Demagnetize"},
+    {0, nullptr},
+    {468, "Define Measurement Origin\tL"},
+    {469, "Add Marker\tM"},
+    {0, nullptr},
+    {374, "Mark Computed Points"},
+    {371, "FFT..."},
+    {0, nullptr},
+    {362, "Remove Cosmetics"},
+    {351, "Show Reference"},
+    {350, "Hide Reference"},
+    {0, nullptr},
+    {260, "&Delete\tDel"},
+};
+constexpr T_PopupRow kLogicGraphRows[] = {
+    {346, "Single"},
+    {0, nullptr},
+    {336, "Next ?->?\tAlt *"},
+    {337, "Next 0->1\tAlt +"},
+    {338, "Next 1->0\tAlt -"},
+    {339, "Next ?->0\tAlt 0"},
+    {340, "Next ?->1\tAlt 1"},
+    {341, "Next ?->X"},
+    {342, "Next ?->Z"},
+    {0, nullptr},
+    {343, "&Forwards\tAlt >"},
+    {344, "&Backwards\tAlt <"},
+    {0, nullptr},
+    {371, "FFT..."},
+    {0, nullptr},
+    {367, "&Hexadecimal"},
+    {368, "&Decimal"},
+    {370, "&Octal"},
+    {369, "&Binary"},
+    {0, nullptr},
+    {362, "Remove Cosmetics"},
+    {0, nullptr},
+    {260, "&Delete\tDel"},
+};
+constexpr T_PopupRow kTextEditorRows[] = {
+    {256, "&Undo\tCtrl+Z"},
+    {448, "&Redo"},
+    {0, nullptr},
+    {257, "Cu&t\tCtrl+X"},
+    {258, "&Copy\tCtrl+C"},
+    {259, "&Paste\tCtrl+V"},
+    {260, "&Delete\tDel"},
+    {0, nullptr},
+    {449, "Select A&ll\tCtrl+A"},
+    {0, nullptr},
+    {454, "&White spaces"},
+    {455, "&End of Lines"},
+    {456, "&Indentation Guides"},
+    {457, "Line &Numbers"},
+    {458, "Selection &Margin"},
+};
+
+struct T_Popup {
+    int32_t mResource;
+    const T_PopupRow *mRows;
+    size_t mCount;
+    bool mLoaded;
+};
+
+T_Popup sPopups[] = {
+    {kPopupAnalogSignal, kAnalogSignalRows, std::size(kAnalogSignalRows), false},
+    {kPopupAnalogGraph, kAnalogGraphRows, std::size(kAnalogGraphRows), false},
+    {kPopupLogicGraph, kLogicGraphRows, std::size(kLogicGraphRows), false},
+    {kPopupTextEditor, kTextEditorRows, std::size(kTextEditorRows), false},
+};
+
 bool menubar_IsChecked(int32_t inId) {
     for (int32_t id : kCheckedItems)
         if (id == inId)
@@ -181,4 +292,67 @@ void frame_UpdateMenus() {
     // The Extensions items of the Tools menu: available entries, with a circuit loaded.
     for (int32_t id = kExtensionFirstCommand; extension_IsCommand(id); id++)
         platform_SetMenuItemState(id, state.mLoaded && extension_IsAvailable(id), 0);
+}
+
+int16_t viewer_LoadPopupMenus() {
+    for (T_Popup &popup : sPopups) {
+        if (popup.mRows == nullptr || popup.mCount == 0)
+            return 0;
+        popup.mLoaded = true;
+    }
+    return 1;
+}
+
+int32_t frame_TrackPopupMenu(int32_t inMenu, void *inWindow, int32_t inX, int32_t inY) {
+    const T_Popup *popup = nullptr;
+    for (const T_Popup &candidate : sPopups)
+        if (candidate.mResource == inMenu && candidate.mLoaded)
+            popup = &candidate;
+    if (popup == nullptr)
+        return 0;
+    T_MenuState state = frame_CurrentMenuState();
+    std::vector<std::string> texts(popup->mCount);
+    std::vector<T_MenuEntry> entries;
+    for (size_t i = 0; i < popup->mCount; i++) {
+        const T_PopupRow &row = popup->mRows[i];
+        if (row.mId == 0) {
+            entries.push_back({0, nullptr});
+            continue;
+        }
+        T_CommandState command = frame_CommandState(state, row.mId);
+        texts[i] = (menubar_IsChecked(row.mId) ? "\v" : "") + std::string(row.mText);
+        entries.push_back(
+            {row.mId, texts[i].c_str(),
+             (command.mEnabled ? 0 : kMenuItemGrey) | (command.mChecked ? kMenuItemChecked : 0)});
+    }
+    return platform_TrackPopupMenu(inWindow, entries.data(), static_cast<int32_t>(entries.size()),
+                                   inX, inY);
+}
+
+int32_t frame_PackPoint(int32_t inX, int32_t inY) {
+    return static_cast<int32_t>((static_cast<uint32_t>(inY) << 16) |
+                                (static_cast<uint32_t>(inX) & 0xFFFF));
+}
+
+namespace {
+
+void showGraphMenu(int32_t inMenu, void *inWindow, int32_t inX, int32_t inY) {
+    platform_RaiseDocument(inWindow);
+    int32_t command = frame_TrackPopupMenu(inMenu, inWindow, inX, inY);
+    frame_DispatchCommand(command, frame_PackPoint(inX, inY));
+    frame_UpdateMenus();
+}
+
+} // namespace
+
+void viewer_ShowAnalogSignalMenu(void *inWindow, int32_t inX, int32_t inY) {
+    showGraphMenu(kPopupAnalogSignal, inWindow, inX, inY);
+}
+
+void viewer_ShowAnalogGraphMenu(void *inWindow, int32_t inX, int32_t inY) {
+    showGraphMenu(kPopupAnalogGraph, inWindow, inX, inY);
+}
+
+void viewer_ShowLogicGraphMenu(void *inWindow, int32_t inX, int32_t inY) {
+    showGraphMenu(kPopupLogicGraph, inWindow, inX, inY);
 }

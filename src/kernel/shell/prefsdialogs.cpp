@@ -159,7 +159,9 @@ void viewer_ChooseFont(void *inDialog, T_LogicalFont &ioFont, int32_t inSample) 
     choice.mItalic = ioFont.mItalic;
     if (!platform_ChooseFont(choice))
         return;
-    snprintf(ioFont.mFaceName, sizeof ioFont.mFaceName, "%s", choice.mFamily);
+    // The stored face name keeps the platform font record's 31 characters.
+    snprintf(ioFont.mFaceName, sizeof ioFont.mFaceName, "%.*s",
+             static_cast<int>(sizeof ioFont.mFaceName - 1), choice.mFamily);
     ioFont.mHeight = -choice.mHeight;
     ioFont.mWeight = choice.mWeight;
     ioFont.mItalic = static_cast<uint8_t>(choice.mItalic != 0);

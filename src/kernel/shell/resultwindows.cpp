@@ -8,6 +8,7 @@
 #include "kernel/results/traceextract.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/menubar.h"
+#include "kernel/shell/windowexports.h"
 #include "kernel/solver/opwindow.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
@@ -83,6 +84,7 @@ void resultActivate(void *, int inActive) {
 }
 
 void resultDestroyed(void *inWindow) {
+    frame_ForgetWindow(inWindow);
     viewer_FreeWindowContext(resultContext(inWindow));
     std::erase_if(sResultWindows,
                   [inWindow](const T_ResultWindow &entry) { return entry.mWindow == inWindow; });
@@ -138,12 +140,12 @@ void operatingPointScroll(void *inWindow, int32_t inBar, int32_t inRequest, int3
 }
 
 constexpr T_DocumentEvents kAnalysisEvents = {
-    viewer_PaintWindow, viewer_SizeWindow,  analysisKey,    analysisMouse,
-    analysisScroll,     resultConfirmClose, resultActivate, resultDestroyed};
+    viewer_PaintWindow, viewer_SizeWindow, analysisKey,     analysisMouse, analysisScroll,
+    resultConfirmClose, resultActivate,    resultDestroyed, nullptr};
 
 constexpr T_DocumentEvents kOperatingPointEvents = {
-    operatingPointPaint,  operatingPointSize, nullptr,        nullptr,
-    operatingPointScroll, resultConfirmClose, resultActivate, resultDestroyed};
+    operatingPointPaint, operatingPointSize, nullptr,         nullptr, operatingPointScroll,
+    resultConfirmClose,  resultActivate,     resultDestroyed, nullptr};
 
 void *resultCreate(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidth, int32_t inHeight,
                    bool inAnalysis) {

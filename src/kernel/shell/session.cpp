@@ -13,13 +13,16 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/netlist/load.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/redraw.h"
 #include "korva/messages.h"
 #include "korva/results.h"
 #include "korva/vhdlgen.h"
@@ -205,13 +208,125 @@ int16_t KORVA_GetCircuitPath(char *outPathName) {
     return 0;
 }
 
+namespace {
+
+// An editor of the file with unsaved changes makes the circuit out of date; so does a file
+// changed since the load, whose editor then shows it again.
+bool fileUpToDate(const char *inPath) {
+    void *editor = editor_FindByPath(inPath);
+    if (editor_IsModified(editor))
+        return false;
+    if (notNewer(inPath, gSession.mLoadTime))
+        return true;
+    if (editor != nullptr)
+        editor_Revert(editor, 0);
+    return false;
+}
+
+bool nonEmptyFile(const char *inPath) {
+    FILE *file = fopen(inPath, "r");
+    bool filled = file != nullptr && fgetc(file) != EOF;
+    if (file != nullptr)
+        fclose(file);
+    return filled;
+}
+
+void showReport(const char *inReport, int32_t inX, int32_t inY, int32_t inWidth, int32_t inHeight,
+                int32_t inSecondX) {
+    T_Rect place = frame_ReportPlacement(inX, inY, inWidth, inHeight, inSecondX);
+    editor_OpenFileAt(1, inReport, place.mLeft, place.mTop, place.mRight, place.mBottom);
+}
+
+} // namespace
+
 int16_t session_IsUpToDate() {
     if (!gSession.mLoaded)
         return 0;
-    // STANDIN: unsaved netlist and pattern editors count as changes once editors exist.
-    if (!notNewer(gSession.mNetlist, gSession.mLoadTime))
+    if (!fileUpToDate(gSession.mNetlist))
         return 0;
-    if (gSession.mSeparatePattern && !notNewer(gSession.mPattern, gSession.mLoadTime))
+    if (gSession.mSeparatePattern && !fileUpToDate(gSession.mPattern))
         return 0;
     return session_DependenciesUnchanged();
+}
+
+T_Rect frame_ReportPlacement(int32_t inX, int32_t inY, int32_t inWidth, int32_t inHeight,
+                             int32_t inSecondX) {
+    return {inX + (inWidth + inX) / 4, inY + (inY + inHeight) / 5, inSecondX + 3 * inWidth / 4,
+            inY + 4 * inHeight / 5};
+}
+
+int16_t session_OpenCircuit(const char *inPath) {
+    if (inPath == nullptr && !gSession.mLoaded)
+        return 0;
+    std::string netlist = inPath != nullptr ? inPath : gSession.mNetlist;
+    // Without windows the circuit is loaded as a batch run loads it.
+    if (gBatchMode || !platform_WindowingIsOpen())
+        return session_LoadCircuit(netlist.c_str());
+    std::string absolute;
+    if (platform_MakeAbsolute(netlist.c_str(), absolute))
+        netlist = absolute;
+    char path[KORVA_PATH_SIZE];
+    if (file_IsPatternFile(netlist.c_str()) &&
+        file_ReplaceExtension(path, netlist.c_str(), ".nsx") == 0)
+        netlist = path;
+    if (!file_IsNetlist(netlist.c_str())) {
+        KORVA_MessageBox(kBoxOk | kBoxIconError, "Unable to open circuit ('%s' is not a netlist).",
+                         netlist.c_str());
+        return 0;
+    }
+    int32_t x = 0, y = 0, w = 0, h = 0, x2 = 0;
+    frame_GetSideBySideLayout(&x, &y, &w, &h, &x2, nullptr);
+    bool same = gSession.mLoaded && netlist == gSession.mNetlist;
+    if (same && session_IsUpToDate()) {
+        showReport(gSession.mReport, x, y, w, h, x2);
+        return 1;
+    }
+    if (!same) {
+        if (!frame_CloseAllChildren())
+            return 0;
+        if (gSession.mLoaded)
+            session_CloseCircuit();
+        bool separate = file_IsNsxNetlist(netlist.c_str()) != 0;
+        char pattern[KORVA_PATH_SIZE];
+        snprintf(pattern, sizeof pattern, "%s", netlist.c_str());
+        if (separate && file_ReplaceExtension(pattern, netlist.c_str(), ".pat") == 0 &&
+            !file_Exists(pattern)) {
+            if (KORVA_MessageBox(kBoxYesNo | kBoxIconWarning,
+                                 "Pattern file '%s' does not exist. Do you want to create it?",
+                                 pattern) != kAnswerYes) {
+                editor_OpenFile(1, netlist.c_str());
+                return 0;
+            }
+            FILE *created = fopen(pattern, "w");
+            if (created == nullptr || fclose(created) != 0) {
+                KORVA_MessageBox(kBoxOk | kBoxIconWarning,
+                                 "Unable to load circuit (unable to create pattern file '%s').",
+                                 pattern);
+                editor_OpenFile(1, netlist.c_str());
+                return 0;
+            }
+        }
+        if (separate) {
+            if (editor_OpenFileAt(1, netlist.c_str(), x, y, x + w, y + h) == nullptr ||
+                editor_OpenFileAt(1, pattern, x2, y, x2 + w, y + h) == nullptr)
+                return 0;
+        } else if (editor_OpenFileAt(1, netlist.c_str(), x, y, x2 + w, y + h) == nullptr) {
+            return 0;
+        }
+        platform_SetCursorShape(kCursorWait);
+    } else {
+        editor_CloseByPath(gSession.mReport);
+        session_CloseCircuit();
+        if (!editor_SaveAllModified()) {
+            platform_SetCursorShape(kCursorArrow);
+            return 0;
+        }
+    }
+    if (!session_LoadCircuit(netlist.c_str())) {
+        char report[KORVA_PATH_SIZE];
+        if (file_ReplaceExtension(report, netlist.c_str(), ".rpt") == 0 && nonEmptyFile(report))
+            showReport(report, x, y, w, h, x2);
+    }
+    platform_SetCursorShape(kCursorArrow);
+    return gSession.mLoaded;
 }

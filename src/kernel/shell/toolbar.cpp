@@ -141,7 +141,7 @@ std::vector<T_ToolSlot> toolbar_LoadButtons(const char *inName) {
         return slots;
     }
     for (int32_t i = 0; i < count; i++) {
-        char name[16];
+        char name[24];
         snprintf(name, sizeof name, "Button%03d", static_cast<int>(i));
         int32_t command = 0;
         KORVA_GetUserRegistryLong(key.c_str(), name, 0, &command);
@@ -154,7 +154,7 @@ void toolbar_SaveButtons(const char *inName, const std::vector<T_ToolSlot> &inSl
     std::string key = toolbar_Key(inName);
     KORVA_SetUserRegistryLong(key.c_str(), "ButtonCount", static_cast<int32_t>(inSlots.size()));
     for (size_t i = 0; i < inSlots.size(); i++) {
-        char name[16];
+        char name[24];
         snprintf(name, sizeof name, "Button%03d", static_cast<int>(i));
         KORVA_SetUserRegistryLong(key.c_str(), name, inSlots[i].mCommand);
     }

@@ -117,6 +117,6 @@ int16_t calibration_Run(const T_CalibrationSettings &inSettings) {
     WAVES_CompareDeleteDataMember(&result);
     if (!written)
         return 0;
-    editor_OpenFile(inSettings.mReportFile, 1);
+    editor_OpenFile(1, inSettings.mReportFile);
     return 1;
 }

@@ -89,6 +89,44 @@ double firstStep() {
     return std::min(100.0 * transient.mHmin, transient.mHmax);
 }
 
+// What the step control carries from one point to the next: the error test's proposal and the
+// step to take again after a landing on a break. They outlive a call of the main loop, so that
+// a host running the loop point by point grows the step as one uninterrupted run does.
+double sLteProposal = 0.0;
+double sSavedStep = -1.0;
+
+// The step of the next point before breaks shorten it: after a landing the step before it
+// (from scratch under error control while backward-Euler steps remain), under error control
+// the test's proposal, else the step grown after enough easy points. With inTake the point
+// counts: the backward-Euler steps run down and a changed step counts its easy points afresh.
+double nextStep(bool inTake) {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    const int32_t eulerSteps = std::max(transient.mEulerSteps - 1, 0);
+    double step = transient.mHstart;
+    bool afresh = true;
+    if (sSavedStep > 0.0 && transient.mLteControl && eulerSteps > 0) {
+        step = firstStep();
+    } else if (sSavedStep > 0.0) {
+        step = sSavedStep;
+    } else if (transient.mLteControl) {
+        // The error test bounds each step's own error, not what many of them add up to: no
+        // step passes over a display step.
+        step = std::min({sLteProposal, transient.mHmax, transient.mDisplayStep});
+        afresh = false;
+    } else if (transient.mEasySteps > gCircuit.mOptions.mIteracc) {
+        step = std::min(transient.mAcceleratorFactor * transient.mHstart, transient.mHmax);
+    } else {
+        afresh = false;
+    }
+    if (inTake) {
+        transient.mEulerSteps = eulerSteps;
+        transient.mHstart = step;
+        if (afresh)
+            transient.mEasySteps = 0;
+    }
+    return step;
+}
+
 int16_t stopRun(T_Outcome inOutcome) {
     sOutcome = inOutcome;
     KORVA_AnalogSolverActive = 0;
@@ -293,6 +331,8 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
     viewer_StartDisplay();
 
     transient.mHstart = firstStep();
+    sLteProposal = transient.mHstart;
+    sSavedStep = -1.0;
     transient.mPreviousSteps[0] = transient.mPreviousSteps[1] = transient.mHstart;
     for (int k = 0; k < 6; k++)
         transient.mStepSums[k] = (k + 1) * transient.mHstart;
@@ -329,13 +369,10 @@ int16_t transient_Start(void *inWindow, ViewerWindowContext *inContext, double i
 
 int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, double inUntil) {
     T_TransientSettings &transient = gCircuit.mTransient;
-    const T_Options &options = gCircuit.mOptions;
     if (inUntil > transient.mEndTime) {
         transient.mEndTime = inUntil;
         gRunState.mStopTime = inUntil;
     }
-    double lteProposal = firstStep();
-    double savedStep = -1.0;
     int32_t breakIndex = -1;
     int32_t pointCounter = 0;
     double t0 = transient.mTime;
@@ -359,34 +396,14 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
             // The analog point.
             if (hasAnalog()) {
                 if (gAnalogBreak || resolve) {
-                    savedStep = transient.mHstart;
+                    sSavedStep = transient.mHstart;
                     transient.mHstart = std::max(logicTime() - t0, transient.mHmin);
                     runstate_SetAnalogTime(transient.mTime + transient.mHstart);
                     transient.mEulerSteps = kBackwardEulerSteps;
                 } else {
-                    if (transient.mEulerSteps > 0)
-                        transient.mEulerSteps--;
-                    // Under error control the steps after a source break start afresh, as a
-                    // run does: the error test cannot look across the break, so the backward-
-                    // Euler steps that follow it must be small from the start.
-                    if (savedStep > 0.0 && transient.mLteControl && transient.mEulerSteps > 0) {
-                        transient.mHstart = firstStep();
-                        transient.mEasySteps = 0;
-                    } else if (savedStep > 0.0) {
-                        transient.mHstart = savedStep;
-                        transient.mEasySteps = 0;
-                    } else if (transient.mLteControl) {
-                        // The error test bounds each step's own error, not what many of them
-                        // add up to: no step passes over a display step.
-                        transient.mHstart =
-                            std::min({lteProposal, transient.mHmax, transient.mDisplayStep});
-                    } else if (transient.mEasySteps > options.mIteracc) {
-                        transient.mHstart = std::min(
-                            transient.mAcceleratorFactor * transient.mHstart, transient.mHmax);
-                        transient.mEasySteps = 0;
-                    }
+                    nextStep(true);
                     runstate_SetAnalogTime(transient_NextTimePoint(inUntil, &transient.mHstart,
-                                                                   &savedStep, &breakIndex));
+                                                                   &sSavedStep, &breakIndex));
                 }
                 if (inContext != nullptr)
                     viewer_DrawTimestepMarker(inContext);
@@ -394,7 +411,8 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
                 gRunStatistics.mPointsCounted += 1.0;
                 gRunStatistics.mLocalPoints += 1.0;
                 KORVA_AnalogSolverActive = 1;
-                if (!solvePoint(inContext, t0, &lteProposal) || transient.mHstart < transient.mHmin)
+                if (!solvePoint(inContext, t0, &sLteProposal) ||
+                    transient.mHstart < transient.mHmin)
                     return stopRun(OUTCOME_FAILED);
                 // Threshold crossings of the interface nodes become logic events now.
                 itf_EvaluateVerilog(transient.mTime, 0);
@@ -530,6 +548,13 @@ double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedS
     bool merged = beyond < kBreakMergeFraction * *ioStep || beyond < kEpsilon;
     if (beyond >= transient.mHmin && !merged)
         return t + *ioStep;
+    // The run-until time alone, which the regular point reaches within such a sliver (a host
+    // running to the point it was told comes next): the step goes on as if the run went on.
+    const bool untilAlone = next == inUntil && !breakFlag && *outBreakIndex < 0;
+    if (untilAlone && fabs(beyond) < std::max(kBreakMergeFraction * *ioStep, kEpsilon)) {
+        *ioStep = next - t;
+        return next;
+    }
 
     double result = next;
     if (beyond < kEpsilon || merged) {
@@ -555,6 +580,20 @@ double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedS
         transient.mEulerSteps = kBackwardEulerSteps;
     transient.mEasySteps = 0;
     return result;
+}
+
+double transient_PreviewNextTimePoint() {
+    T_TransientSettings &transient = gCircuit.mTransient;
+    // A look ahead leaves the run as it is.
+    const int32_t eulerSteps = transient.mEulerSteps;
+    const int32_t easySteps = transient.mEasySteps;
+    double step = nextStep(false);
+    double savedStep = -1.0;
+    int32_t breakIndex = -1;
+    double next = transient_NextTimePoint(transient.mEndTime, &step, &savedStep, &breakIndex);
+    transient.mEulerSteps = eulerSteps;
+    transient.mEasySteps = easySteps;
+    return next;
 }
 
 void transient_AcceptTimePoint() {

@@ -37,6 +37,9 @@ void transient_FreeRunData();
 // break); the step to take again after a landing, or -1; the .BREAK entry aimed at, or -1.
 double transient_NextTimePoint(double inUntil, double *ioStep, double *outSavedStep,
                                int32_t *outBreakIndex);
+// The time of the point the run computes next, as its step control will choose it; running
+// to exactly that time takes the step as an uninterrupted run would.
+double transient_PreviewNextTimePoint();
 // The next time that must be hit exactly, the run-until time when nothing comes first; the
 // flag asks for backward-Euler steps after it.
 double transient_NextSourceBreak(double inUntil, int16_t *outBreakFlag, int32_t *outBreakIndex);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kernel/core/runmode.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "platform/windowing.h"
 
@@ -101,8 +102,7 @@ void viewer_CreateFonts() {
     sResources.mGraphicFont = resourcesMakeFont(prefs_GetGraphicFont(0), prefs_SetGraphicFont);
     sResources.mTextFont = resourcesMakeFont(prefs_GetTextFont(0), prefs_SetTextFont);
     frame_SelectFontIntoAnalysisWindows();
-    // STANDIN: the source editors take the text font (editor_SetTextFont) once they can change
-    // their font.
+    editor_SetTextFont(viewer_GetTextFont());
 }
 
 namespace {

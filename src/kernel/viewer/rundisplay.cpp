@@ -19,11 +19,13 @@
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/session.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/toolbar.h"
@@ -190,8 +192,9 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
             printf("%s\n", text.c_str());
         return nullptr;
     }
-    // STANDIN: the editors of the load report, the operating-point report and the log are
-    // closed here (the run rewrites their files) once editor windows can be closed.
+    // The run rewrites the load report, the operating-point report and the log.
+    for (const char *path : {gSession.mReport, gSession.mOperatingPoint, gSession.mLog})
+        editor_CloseByPath(path);
     void *window = frame_FindAnalysisWindow(inKind);
     ViewerWindowContext *context = nullptr;
     if (inKind != kAnalysisOperatingPoint) {

@@ -28,6 +28,8 @@ bool textEndsWord(char inChar, T_QuassoWordStop inStop) {
         return inChar == '=';
     case WORD_BEFORE_SIGN:
         return inChar == '+' || inChar == '-';
+    case WORD_NAME:
+        return inChar == '=' || inChar == '{' || inChar == '}';
     case WORD_PLAIN:
         break;
     }

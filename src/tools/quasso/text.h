@@ -47,6 +47,7 @@ enum T_QuassoWordStop {
     WORD_BEFORE_BRACE,      // "{" and "}"
     WORD_BEFORE_ASSIGNMENT, // "="
     WORD_BEFORE_SIGN,       // "+" and "-"
+    WORD_NAME,              // "=", "{" and "}": names and values of extraction statements
 };
 
 // Takes the next word out of the line, which keeps the rest from the stop character on.

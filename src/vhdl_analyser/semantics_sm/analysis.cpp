@@ -55,6 +55,12 @@ void sem_RuleNotImplemented(const char *inSource, int inLine) {
     msg_Report(SEVERITY_FAILURE, 0, kSemRuleNotImplemented, inSource, inLine);
 }
 
+void sem_RuleNotInRelease(const char *inSource, int inLine) {
+    msg_Report(SEVERITY_FAILURE, 0,
+               "VHDL rule not yet implemented (file %s, line %d); please ask for new release",
+               inSource, inLine);
+}
+
 void sem_RuleNotImplemented(T_VifCallSite inWhere) {
     sem_RuleNotImplemented(vif_SourceName(inWhere.mFile).c_str(), static_cast<int>(inWhere.mLine));
 }

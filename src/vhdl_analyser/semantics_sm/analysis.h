@@ -239,3 +239,5 @@ extern const char *const kSemRuleNotImplemented;
 // ("semantics_sm/name0") and line. Inside a design file it does not come back.
 void sem_RuleNotImplemented(const char *inSource, int inLine);
 void sem_RuleNotImplemented(T_VifCallSite inWhere = T_VifCallSite());
+// The variant of constructs that wait for a later release.
+void sem_RuleNotInRelease(const char *inSource, int inLine);

@@ -93,8 +93,37 @@ vifNode context_RealNegation(SymbolEntry inStandard, vifNode inReal) {
     return negation != kVifNullNode ? vifGet_has_def(negation) : kVifNullNode;
 }
 
-// The declarations of STANDARD the analyses use, by their places in its type list.
-void context_KeepStandardDeclarations(SymbolEntry inStandard, vifNode inPackage, vifNode inRoot) {
+// The unit a use clause of the primary unit names, and what of it the clause makes visible.
+struct ReappliedUse {
+    vifNode unit = kVifNullNode; // the library unit to load, null for a library
+    bool wholeRegion = false;    // 'all': the unit's or library's region
+    SymbolEntry item = kVifNullNode;
+};
+
+ReappliedUse context_UsedBy(vifNode inName) {
+    ReappliedUse use;
+    int kind = vif_KindOf(inName);
+    if (kind == va_design_library) {
+        use.wholeRegion = true;
+    } else if (kind == va_design_unit) {
+        use.unit = vifGet_has_unit(inName);
+        use.wholeRegion = true;
+    } else if (kind == va_symbol_entry_in_table) {
+        use.item = inName;
+        use.unit = vifGet_has_def(vifGet_has_name_prefix(inName));
+    } else if (kind != 0) {
+        use.item = vifGet_has_id(inName);
+        use.unit = inName;
+        while (use.unit != kVifNullNode &&
+               !vif_IsMember(va_VHDL_LIBRARY_UNIT_ITEM, vif_KindOf(use.unit)))
+            use.unit = vifGet_has_enclosing_scope(use.unit);
+    }
+    return use;
+}
+
+} // namespace
+
+void sem_KeepStandardDeclarations(SymbolEntry inStandard, vifNode inPackage, vifNode inRoot) {
     AnalysisState &state = gAnalysis;
     vifList types = vifGet_has_type_decl_s(inPackage);
     vifNode *const head[] = {&state.booleanType,
@@ -127,36 +156,6 @@ void context_KeepStandardDeclarations(SymbolEntry inStandard, vifNode inPackage,
     }
     state.realNegation = context_RealNegation(inStandard, state.realType);
 }
-
-// The unit a use clause of the primary unit names, and what of it the clause makes visible.
-struct ReappliedUse {
-    vifNode unit = kVifNullNode; // the library unit to load, null for a library
-    bool wholeRegion = false;    // 'all': the unit's or library's region
-    SymbolEntry item = kVifNullNode;
-};
-
-ReappliedUse context_UsedBy(vifNode inName) {
-    ReappliedUse use;
-    int kind = vif_KindOf(inName);
-    if (kind == va_design_library) {
-        use.wholeRegion = true;
-    } else if (kind == va_design_unit) {
-        use.unit = vifGet_has_unit(inName);
-        use.wholeRegion = true;
-    } else if (kind == va_symbol_entry_in_table) {
-        use.item = inName;
-        use.unit = vifGet_has_def(vifGet_has_name_prefix(inName));
-    } else if (kind != 0) {
-        use.item = vifGet_has_id(inName);
-        use.unit = inName;
-        while (use.unit != kVifNullNode &&
-               !vif_IsMember(va_VHDL_LIBRARY_UNIT_ITEM, vif_KindOf(use.unit)))
-            use.unit = vifGet_has_enclosing_scope(use.unit);
-    }
-    return use;
-}
-
-} // namespace
 
 void sem_DeclareWorkLibrary() {
     context_DeclareImplicitLibrary("WORK");
@@ -192,7 +191,7 @@ void sem_UseStandardPackage() {
     }
     gAnalysis.predefinedAttributeRegion = attributes;
     useelem_NewUseClause(root, vifGet_has_def(std), gAnalysis.currentPosition);
-    context_KeepStandardDeclarations(standard, package, root);
+    sem_KeepStandardDeclarations(standard, package, root);
 }
 
 void sem_ParseLibraryClause() {

@@ -9,6 +9,9 @@
 void sem_DeclareWorkLibrary();
 void sem_DeclareStdLibrary();
 void sem_UseStandardPackage();
+// The declarations of package STANDARD the analyses use, taken by their places in its type list
+// (and its REAL negation and FOREIGN attribute) into the analysis state.
+void sem_KeepStandardDeclarations(SymbolEntry inStandard, vifNode inPackage, vifNode inRoot);
 
 // Context items: 'library' and its names up to ';'; the names of a use clause between 'use'
 // and its ';', each read by the selected-name rule.

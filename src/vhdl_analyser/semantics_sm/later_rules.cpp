@@ -145,3 +145,39 @@ vifNode sem_DesignatedConstraint(vifNode) {
     sem_RuleNotImplemented();
     return kVifNullNode;
 }
+
+// STANDIN: fixing an expression to its chosen interpretation (subtype, operator or function,
+// operand types, staticness and static value).
+vifNode sem_CheckExpressionType(vifNode, vifNode) {
+    sem_RuleNotImplemented();
+    return kVifNullNode;
+}
+
+// STANDIN: the read-access walk through names, aggregates and interface objects (modes and the
+// references of signals, variables and files); only what needs none of it is read here.
+int sem_CheckReadAccess(vifNode inExpression, uint32_t) {
+    vifNode named = vif_KindOf(inExpression) == va_general_used_object
+                        ? vifGet_has_obj_def(inExpression)
+                        : inExpression;
+    switch (vif_KindOf(named)) {
+    case va_numeric_value:
+    case va_binary_operation:
+    case va_unary_operation:
+    case va_func_call:
+    case va_char_literal_decl:
+    case va_enum_literal_decl:
+    case va_constant_decl:
+    case va_generic_param_decl:
+    case va_phy_unit_decl:
+        return 1;
+    default:
+        sem_RuleNotImplemented();
+        return 0;
+    }
+}
+
+// STANDIN: the filter of a slice prefix's candidate functions by the slice's range.
+int sem_FilterSlicePrefixCandidates(vifNode, vifNode, int, int &) {
+    sem_RuleNotImplemented();
+    return 0;
+}

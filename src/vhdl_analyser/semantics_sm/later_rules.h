@@ -43,4 +43,8 @@ vifNode sem_AnalyzeExpressionOfType(vifList &ioCandidates, vifNode inNode, int &
 vifNode sem_MakeProcedureCall(vifList &ioCandidates);
 vifNode chcktarg_CheckTargetName(vifNode inNode, int inClass, const char *inFormat);
 int sem_CheckImpureCall(vifNode inCall, uint32_t inPosition);
+vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation);
+int sem_CheckReadAccess(vifNode inExpression, uint32_t inPosition);
+int sem_FilterSlicePrefixCandidates(vifNode inSlice, vifNode inRange, int inPerform,
+                                    int &outResolved);
 vifNode sem_DesignatedConstraint(vifNode inConstraint);

@@ -1,7 +1,21 @@
 // Word matching and case conversion for command words, options and library names.
 #include "vhdl_analyser/session/text.h"
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
+
+namespace {
+
+// The C locale, made once; the thread's own locale is put back after each use.
+locale_t text_CLocale() {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return cLocale;
+}
+
+} // namespace
 
 std::string text_UpcaseCopy(const char *inText) {
     std::string result;
@@ -33,6 +47,22 @@ std::string text_UpcaseUnquoted(const char *inText) {
         result += c;
     }
     return result;
+}
+
+double text_ReadReal(const char *inText, const char **outEnd) {
+    char *end = nullptr;
+    double value = strtod_l(inText, &end, text_CLocale());
+    if (outEnd != nullptr)
+        *outEnd = end;
+    return value;
+}
+
+std::string text_RealImage(double inValue) {
+    char image[64];
+    locale_t previous = uselocale(text_CLocale());
+    snprintf(image, sizeof image, "%e", inValue);
+    uselocale(previous);
+    return image;
 }
 
 bool text_HasAtMostOneBit(uint32_t inWord) {

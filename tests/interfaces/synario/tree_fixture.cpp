@@ -322,8 +322,9 @@ std::vector<uint8_t> Builder::build() {
         uint32_t handle = definition.mHandle;
         if (d + 1 < mDefinitions.size())
             mWriter.word(DESCRIPTORS, handle, 0, mDefinitions[d + 1].mHandle);
-        mWriter.word(DESCRIPTORS, handle, 40,
-                     attributes(DESCRIPTOR_ATTRIBUTES, definition.mAttributes));
+        std::vector<Attribute> named = definition.mAttributes;
+        named.push_back({0, "", definition.mName, 0});
+        mWriter.word(DESCRIPTORS, handle, 40, attributes(DESCRIPTOR_ATTRIBUTES, named));
         uint32_t previousSpare = 0;
         for (int i = 0; i < definition.mSpares; i++) {
             uint32_t spare = mWriter.allocate(SPARES, 8);
@@ -430,6 +431,19 @@ std::vector<uint8_t> Builder::build() {
                 }
             }
         }
+    }
+    // The design's top instance places the top block with a pin on each of its ports, which
+    // nothing connects above.
+    const std::vector<Port> &topPorts = mDefinitions.front().mPorts;
+    uint32_t previousTopPin = 0;
+    for (const Port &port : topPorts) {
+        uint32_t pin = mWriter.allocate(PINS, 24);
+        mWriter.word(previousTopPin == 0 ? INSTANCES : PINS,
+                     previousTopPin == 0 ? topInstance : previousTopPin,
+                     previousTopPin == 0 ? 16 : 4, pin);
+        mWriter.word(PINS, pin, 0, topInstance);
+        mWriter.word(PINS, pin, 16, port.mHandle);
+        previousTopPin = pin;
     }
     for (Definition &definition : mDefinitions) {
         auto first = firstPlacing.find(definition.mName);

@@ -14,7 +14,8 @@
 //                                          instance or pin; @ names its context instances
 //                                          from the top by their names
 //
-// Names are stored as the id-0 attribute of instances, nets and ports (not with "unnamed").
+// Names are stored as the id-0 attribute of blocks, instances, nets and ports (not with
+// "unnamed"). The design's top instance has an unconnected pin on every port of the top block.
 // Attribute lists are sorted by id, entries with a context before the plain one.
 #pragma once
 

@@ -128,7 +128,7 @@ TEST_F(Walks, AttributesByIdRange) {
     EXPECT_EQ(seen, std::vector<std::string>{"5FIVE=in-U1"});
     seen.clear();
     ForEachTIA(child("R7"), 0, 10, 1, record);
-    EXPECT_EQ(seen, (std::vector<std::string>{"7SEVEN=type-value", "9TPL="}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"0InstName=RES", "7SEVEN=type-value", "9TPL="}));
     EXPECT_EQ(gInstancePath, std::vector<T_TreeHandle>{u1});
 }
 

@@ -207,11 +207,11 @@ TEST(UserCommands, ACommandThatCannotRunSaysSoInThePromptBar) {
     gBatchMode = 0;
     frame_RunUserCommand(253);
     EXPECT_EQ(layer.mPrompt, "\"Revert\" is not available now");
-    frame_RunUserCommand(247);
-    EXPECT_EQ(layer.mPrompt, "\"New\" is not available in this release");
+    frame_RunUserCommand(379);
+    EXPECT_EQ(layer.mPrompt, "\"Convert .his to .pat...\" is not available in this release");
     // An id no command has says nothing.
     frame_RunUserCommand(9999);
-    EXPECT_EQ(layer.mPrompt, "\"New\" is not available in this release");
+    EXPECT_EQ(layer.mPrompt, "\"Convert .his to .pat...\" is not available in this release");
     gBatchMode = batch;
 }
 

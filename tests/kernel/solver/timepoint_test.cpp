@@ -62,9 +62,10 @@ TEST_F(TimePoints, RegularStepsLandingsAndHalves) {
     } cases[] = {
         // Far enough: the regular step, nothing saved.
         {5 * kTimepointT, kTimepointT, {2 * kTimepointT, kTimepointT, -1.0}},
-        // The run-until time at or before the step: landed on, the step saved.
+        // The run-until time before the step: landed on, the step saved.
         {1.5 * kTimepointT, kTimepointT, {1.5 * kTimepointT, 0.5 * kTimepointT, kTimepointT}},
-        {2 * kTimepointT, kTimepointT, {2 * kTimepointT, kTimepointT, kTimepointT}},
+        // At the step (a host running to the announced point): the step goes on, none saved.
+        {2 * kTimepointT, kTimepointT, {2 * kTimepointT, kTimepointT, -1.0}},
         // A break 0.4 Hmin beyond the point, 3 Hmin away: half of the way first.
         {kTimepointT + 3 * kHmin,
          2.6 * kHmin,
@@ -73,10 +74,11 @@ TEST_F(TimePoints, RegularStepsLandingsAndHalves) {
         {kTimepointT + 1.5 * kHmin, 1.0 * kHmin, {kTimepointT + 1.5 * kHmin, 1.5 * kHmin, kHmin}},
         // Closer than Hmin: the point is the break, the step Hmin.
         {kTimepointT + 0.5 * kHmin, kTimepointT, {kTimepointT + 0.5 * kHmin, kHmin, kTimepointT}},
-        // Missed by 1.2 Hmin, less than a millionth of the step: the point merges with it.
+        // Missed by 1.2 Hmin, less than a millionth of the step: the point merges with it, and
+        // as the run-until time alone it saves no step.
         {6 * kTimepointT + 1.2 * kHmin,
          5 * kTimepointT,
-         {6 * kTimepointT + 1.2 * kHmin, 5 * kTimepointT + 1.2 * kHmin, 5 * kTimepointT}},
+         {6 * kTimepointT + 1.2 * kHmin, 5 * kTimepointT + 1.2 * kHmin, -1.0}},
         // The same gap beyond a step whose millionth is smaller: the regular step.
         {2 * kTimepointT + 1.2 * kHmin, kTimepointT, {2 * kTimepointT, kTimepointT, -1.0}},
     };
@@ -89,6 +91,16 @@ TEST_F(TimePoints, RegularStepsLandingsAndHalves) {
     }
     // The run-until time is no source break: no backward-Euler steps.
     EXPECT_EQ(gCircuit.mTransient.mEulerSteps, 0);
+}
+
+// A logic break missed by the same sliver merges as well, but it is a break: the step before
+// it is taken again afterwards.
+TEST_F(TimePoints, ABreakMergedWithThePointSavesTheStep) {
+    const double until = 6 * kTimepointT + 1.2 * kHmin;
+    queueEvent(kEventInterfaceTransaction, until);
+    Point p = next(10 * kTimepointT, 5 * kTimepointT);
+    EXPECT_DOUBLE_EQ(p.time, until);
+    EXPECT_DOUBLE_EQ(p.saved, 5 * kTimepointT);
 }
 
 TEST_F(TimePoints, TheSecondHalfLandsOnTheBreak) {
