@@ -26,8 +26,8 @@ extern "C" const bool korva_RoomsRegistered = [] {
     netlist_RegisterCircuitTables();
     compiled_RegisterCircuitTables();
     logic_RegisterCircuitTables();
-    solver_RegisterCircuitTables();
     results_RegisterCircuitTables();
+    solver_RegisterCircuitTables();
     viewer_RegisterCircuitTables();
     param_SetMonteCarloValue(mc_ParameterValue);
     output_RegisterFormulaReferences();
