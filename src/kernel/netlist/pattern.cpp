@@ -11,10 +11,10 @@
 #include <string>
 #include <strings.h>
 
+#include "kernel/core/editors.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/core/session.h"
-#include "kernel/shell/editor.h"
 #include "korva/files.h"
 #include "korva/shell.h"
 #include "platform/files.h"
@@ -169,15 +169,15 @@ int16_t KORVA_UpdatePatternFileEx(const char *inPattern, const char *inReplaceme
 
 int16_t pattern_UpdateDirectiveLine(const char *inPrefix, const char *inText, int16_t inSaveEditor,
                                     int16_t inRewrite, int16_t inReloadEditor) {
-    void *window = editor_FindByPath(gSession.mPattern);
+    void *window = editors_FindByPath(gSession.mPattern);
     if (inSaveEditor && window != nullptr)
-        editor_Save(window);
+        editors_Save(window);
     if (inRewrite && !pattern_ReplaceDirectiveLines(inPrefix, inText))
         return 0;
     if (inReloadEditor && window != nullptr) {
-        int32_t firstLine = editor_GetFirstVisibleLine(window);
-        editor_Revert(window, 0);
-        editor_ScrollLines(window, firstLine);
+        int32_t firstLine = editors_GetFirstVisibleLine(window);
+        editors_Revert(window, 0);
+        editors_ScrollLines(window, firstLine);
     }
     // The kernel's own rewrite does not make the loaded circuit out of date.
     int32_t modified = file_GetModificationTime(gSession.mPattern);

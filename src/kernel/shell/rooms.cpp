@@ -1,6 +1,7 @@
 // Start-up of the kernel's rooms: the shell, at the top, has each room register with the rooms
 // below it what those call up to it (kernel/README.md gives their order).
 #include "kernel/compiled/hdlunit.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/model.h"
 #include "kernel/core/params.h"
 #include "kernel/core/process.h"
@@ -12,6 +13,7 @@
 #include "kernel/netlist/library.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/output.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/montecarlo.h"
@@ -35,6 +37,9 @@ extern "C" const bool korva_RoomsRegistered = [] {
     process_SetWaitPump(frame_PumpPaintMessages);
     report_SetPromptBar(frame_SetPromptBarText);
     report_SetErrorDialog(viewer_ShowErrorDialog);
+    editors_SetServices({editor_OpenFile, editor_FindByPath, editor_IsModified, editor_Save,
+                         editor_Revert, editor_GetFirstVisibleLine, editor_ScrollLines,
+                         editor_CloseByPath, editor_SetTextFont});
     model_SetServices({device_FindTrapValue, device_TryOnModel, library_LoadModel});
     return true;
 }();

@@ -11,9 +11,9 @@
 #include "kernel/compiled/ams.h"
 #include "kernel/core/analysis_settings.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
-#include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/tolerance.h"
@@ -117,6 +117,6 @@ int16_t calibration_Run(const T_CalibrationSettings &inSettings) {
     WAVES_CompareDeleteDataMember(&result);
     if (!written)
         return 0;
-    editor_OpenFile(1, inSettings.mReportFile);
+    editors_OpenFile(1, inSettings.mReportFile);
     return 1;
 }

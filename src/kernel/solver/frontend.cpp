@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/recovery.h"
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
@@ -17,7 +18,6 @@
 #include "kernel/results/traceextract.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/dispatch.h"
-#include "kernel/shell/editor.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"
@@ -128,7 +128,7 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     if (inMember.mKind == ANALYSIS_DC)
         gCircuit.mOperatingPoint.mStale = 1;
     if (inMember.mKind == ANALYSIS_POWERUP)
-        editor_OpenFile(1, gSession.mOperatingPoint);
+        editors_OpenFile(1, gSession.mOperatingPoint);
     hook_Run(inMember.mPostHook);
     if (inMember.mSweepHooks && inSweep())
         hook_Run(kHookPostSweep);
@@ -286,7 +286,7 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     if (!viewer_EndAnalysis(ANALYSIS_OP, window, context))
         written = 0;
     if (result == OP_NOT_CONVERGED || (inKind == ANALYSIS_OP && !inMultiRun()))
-        editor_OpenFile(1, gSession.mOperatingPoint);
+        editors_OpenFile(1, gSession.mOperatingPoint);
     // Relaxation mode keeps the full Newton solve, whose convergence flag holds there too.
     if (jumped || !op.mConverged || !written)
         return 0;

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel/core/editors.h"
 #include "kernel/core/runmode.h"
-#include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "platform/windowing.h"
 
@@ -102,7 +102,7 @@ void viewer_CreateFonts() {
     sResources.mGraphicFont = resourcesMakeFont(prefs_GetGraphicFont(0), prefs_SetGraphicFont);
     sResources.mTextFont = resourcesMakeFont(prefs_GetTextFont(0), prefs_SetTextFont);
     frame_SelectFontIntoAnalysisWindows();
-    editor_SetTextFont(viewer_GetTextFont());
+    editors_SetTextFont(viewer_GetTextFont());
 }
 
 namespace {

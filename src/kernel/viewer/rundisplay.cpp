@@ -15,6 +15,7 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/params.h"
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
@@ -25,7 +26,6 @@
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/editor.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/toolbar.h"
@@ -194,7 +194,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     }
     // The run rewrites the load report, the operating-point report and the log.
     for (const char *path : {gSession.mReport, gSession.mOperatingPoint, gSession.mLog})
-        editor_CloseByPath(path);
+        editors_CloseByPath(path);
     void *window = frame_FindAnalysisWindow(inKind);
     ViewerWindowContext *context = nullptr;
     if (inKind != kAnalysisOperatingPoint) {
