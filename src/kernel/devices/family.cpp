@@ -13,11 +13,10 @@
 #include "kernel/core/recovery.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/subckt.h"
-#include "kernel/results/erc.h"
-#include "kernel/shell/preferences.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
 #include "korva/params.h"
+#include "korva/preferences.h"
 
 namespace {
 
@@ -244,18 +243,18 @@ int32_t family_MatchesPattern(const T_DeviceFamily &inFamily, const char *inPatt
     return 0;
 }
 
-void family_CollectMatching(const T_DeviceFamily &inFamily, ErcRule *ioRule) {
-    const char *pattern = ioRule->mPattern.c_str();
-    if (!compileWildcard(pattern))
+void family_CollectMatching(const T_DeviceFamily &inFamily, const char *inPattern,
+                            T_InstanceSink inSink, void *ioContext) {
+    if (!compileWildcard(inPattern))
         return;
     for (int32_t i = 0; i < inFamily.mCount; i++) {
         T_DeviceInstance *instance = inFamily.mInstances[i];
         if (!text_MatchWildcard(instance->mName))
             continue;
-        if (!erc_AppendDevice(ioRule, instance)) {
+        if (!inSink(ioContext, instance)) {
             KORVA_Error("unable to add instance '%s' for regular expression '%s' (out of "
                         "memory)\n",
-                        instance->mName, pattern);
+                        instance->mName, inPattern);
             return;
         }
     }

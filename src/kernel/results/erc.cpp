@@ -174,37 +174,40 @@ public:
 protected:
     // The instances of the rule's family whose names match the pattern.
     virtual bool Select() {
+        auto appendTo = [](void *ioRule, T_DeviceInstance *inInstance) {
+            return erc_AppendDevice(static_cast<ErcRule *>(ioRule), inInstance);
+        };
         switch (mDeviceKind) {
         case DEVICE_C:
-            capacitor_CollectMatching(this);
+            capacitor_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_D:
-            diode_CollectMatching(this);
+            diode_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_E:
         case DEVICE_H:
         case DEVICE_V:
-            vsource_CollectMatching(this);
+            vsource_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_F:
         case DEVICE_G:
         case DEVICE_I:
-            isource_CollectMatching(this);
+            isource_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_J:
-            jfet_CollectMatching(this);
+            jfet_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_L:
-            inductor_CollectMatching(this);
+            inductor_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_M:
-            mos_CollectMatching(this);
+            mos_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_Q:
-            bjt_CollectMatching(this);
+            bjt_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         default:
-            resistor_CollectMatching(this);
+            resistor_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         }
         return true;
