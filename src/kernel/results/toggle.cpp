@@ -109,6 +109,11 @@ int16_t toggle_IsActive() {
     return sReport.mStream != nullptr ? 1 : 0;
 }
 
+void toggle_NoteSignalChange(int32_t inSignal) {
+    if (toggle_IsActive())
+        logic_RecordToggleActivity(inSignal);
+}
+
 void logic_RecordToggleActivity(int32_t inSignal) {
     T_LogicSignal *signal = logic_GetSignal(inSignal);
     if (signal == nullptr || signal->mView.mGetValue == nullptr)

@@ -8,11 +8,13 @@
 #include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/devices/family.h"
+#include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/library.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/output.h"
+#include "kernel/results/toggle.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/tcl.h"
@@ -20,6 +22,7 @@
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
+#include "kernel/viewer/rundisplay.h"
 
 // Runs as the library loads, before any entry. Nothing calls into this file: programs linking
 // the static kernel ask for the name (src/kernel/CMakeLists.txt) to bring it in.
@@ -34,6 +37,7 @@ extern "C" const bool korva_RoomsRegistered = [] {
     param_SetMonteCarloValue(mc_ParameterValue);
     output_RegisterFormulaReferences();
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
+    logic_SetObservers(toggle_NoteSignalChange, viewer_ShowLogicProgress);
     process_SetWaitPump(frame_PumpPaintMessages);
     report_SetPromptBar(frame_SetPromptBarText);
     report_SetErrorDialog(viewer_ShowErrorDialog);

@@ -5,6 +5,7 @@
 
 #include "kernel/compiled/ams.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/shell/frame.h"

@@ -1,5 +1,5 @@
-// Run statistics of a transient or power-up run and the CPU time spent per solver activity,
-// reported at its end when the kernel preference asks for them.
+// Run statistics of a transient or power-up run, reported at its end; the CPU time spent per
+// activity is core/cputime.h.
 #pragma once
 
 #include <cstdint>
@@ -24,27 +24,3 @@ extern T_RunStatistics gRunStatistics;
 void statistics_Reset();
 // The end-of-run statistics, through the message functions.
 void transient_PrintStatistics();
-
-// Solver activities whose CPU time is accounted.
-enum : int16_t {
-    kActivityDevices = 0,
-    kActivityFactor = 1,
-    kActivitySolve = 2,
-    kActivityConvergence = 3,
-    kActivityLogic = 4,
-    kActivityDisplay = 5,
-    kActivityRelax = 6,
-    kActivityNone = 7
-};
-
-// 1 when accounting runs for this run (the preference is on and the record exists).
-int16_t cputime_Init();
-void cputime_Free();
-// The run's start and end.
-void cputime_Begin();
-void cputime_End();
-// Starting an activity stops the one running.
-void cputime_Start(int16_t inActivity);
-void cputime_Stop(int16_t inActivity);
-// Writes the times per activity; 1 when written.
-int16_t cputime_Print();

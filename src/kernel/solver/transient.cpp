@@ -13,6 +13,7 @@
 #include "kernel/compiled/ams.h"
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
 #include "kernel/core/formula.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
 #include "kernel/core/recovery.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"

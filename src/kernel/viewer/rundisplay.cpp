@@ -15,6 +15,7 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
 #include "kernel/core/editors.h"
 #include "kernel/core/params.h"
 #include "kernel/core/report.h"
