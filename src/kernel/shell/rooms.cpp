@@ -23,6 +23,7 @@
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
+#include "sparse/sparse.h"
 
 // Runs as the library loads, before any entry. Nothing calls into this file: programs linking
 // the static kernel ask for the name (src/kernel/CMakeLists.txt) to bring it in.
@@ -34,6 +35,7 @@ extern "C" const bool korva_RoomsRegistered = [] {
     results_RegisterCircuitTables();
     solver_RegisterCircuitTables();
     viewer_RegisterCircuitTables();
+    sparse_SetCircuitQuantityTest(solver_IsQuantityUnknown);
     param_SetMonteCarloValue(mc_ParameterValue);
     output_RegisterFormulaReferences();
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);

@@ -80,6 +80,13 @@ const char *solver_GetUnknownName(int32_t inUnknown) {
     return "?";
 }
 
+bool solver_IsQuantityUnknown(int32_t inExternalIndex) {
+    if (inExternalIndex < 1 || inExternalIndex > gCircuit.mNodeCount)
+        return false;
+    const T_AnalogNode *node = nametable_GetRecord(&gCircuit.mAnalogNodes, inExternalIndex);
+    return node != nullptr && (node->mConnection & (NODE_UNIT_QUANTITY | NODE_AMS_QUANTITY)) != 0;
+}
+
 void solver_RegisterCircuitTables() {
     circuit_RegisterTables(matching_CreateRegistry, [] {
         T_Circuit &c = gCircuit;

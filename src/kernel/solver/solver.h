@@ -35,6 +35,9 @@ void solver_FreeVectors();
 // Registers the solver's records of a circuit (matching devices, matrix, vectors, break points,
 // initial conditions, tolerances, run data) with the circuit's reset.
 void solver_RegisterCircuitTables();
+// Whether the external index is the node unknown of a compiled unit's or a VHDL-AMS quantity
+// (branch unknowns follow the nodes and never are): the sparse ordering's pivot rule for them.
+bool solver_IsQuantityUnknown(int32_t inExternalIndex);
 
 // The name of an unknown for messages: its node, the voltage-type source or the inductor whose
 // branch it is; "?" for an unknown outside the numbering.

@@ -1,6 +1,6 @@
 // Expansion of paths and command templates by a scanner of our own over Tcl's variables: Tcl's
 // own substitution would run the commands of "[...]" and those inside an array index.
-#include "kernel/shell/tclexpand.h"
+#include "services/tclexpand.h"
 
 #include <cctype>
 #include <cstring>
