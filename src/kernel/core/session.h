@@ -33,3 +33,9 @@ struct T_Session {
 };
 
 extern T_Session gSession;
+
+// The file exists and is not newer than the time.
+bool dep_NotNewer(const char *inPath, time_t inTime);
+// The file and every file the dependency file lists in its section, followed through their own
+// sections, exist and are not newer than the time; 1 when so.
+int16_t dep_CheckUnchanged(const char *inDependencyFile, const char *inPath, time_t inTime);

@@ -21,8 +21,6 @@
 #include "platform/library.h"
 #include "platform/paths.h"
 
-T_CommandLineOptions gOptions;
-
 namespace {
 
 constexpr char kCmdlineSeparator = '/';

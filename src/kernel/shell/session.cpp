@@ -27,7 +27,6 @@
 #include "korva/results.h"
 #include "korva/vhdlgen.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
 
 // The session copies names between the record and the command line's buffers.
 static_assert(kPathSize == KORVA_PATH_SIZE);
@@ -45,12 +44,6 @@ void sessionReplaceExtension(char *outPath, const char *inSuffix) {
 const char *baseName(const char *inPath) {
     const char *slash = strrchr(inPath, '/');
     return slash != nullptr ? slash + 1 : inPath;
-}
-
-// The file exists and is not newer than the reference time.
-bool notNewer(const char *inPath, time_t inTime) {
-    int32_t modified = file_GetModificationTime(inPath);
-    return modified >= 0 && modified <= inTime;
 }
 
 } // namespace
@@ -155,40 +148,6 @@ int16_t session_CloseCircuit() {
     return 1;
 }
 
-namespace {
-
-// The files the dependency file lists in the path's section.
-std::vector<std::string> readDependencies(const char *inDependencyFile, const char *inPath) {
-    std::vector<std::string> dependencies;
-    T_IniEntries entries;
-    if (platform_ReadProfileSection(inPath, inDependencyFile, entries))
-        for (const auto &entry : entries)
-            dependencies.push_back(entry.first);
-    return dependencies;
-}
-
-// The files already followed: sections that name each other in a cycle are read once.
-bool checkUnchanged(const char *inDependencyFile, const std::string &inPath, time_t inTime,
-                    std::vector<std::string> &ioVisited) {
-    if (!notNewer(inPath.c_str(), inTime))
-        return false;
-    for (const std::string &visited : ioVisited)
-        if (visited == inPath)
-            return true;
-    ioVisited.push_back(inPath);
-    for (const std::string &dependency : readDependencies(inDependencyFile, inPath.c_str()))
-        if (!checkUnchanged(inDependencyFile, dependency, inTime, ioVisited))
-            return false;
-    return true;
-}
-
-} // namespace
-
-int16_t dep_CheckUnchanged(const char *inDependencyFile, const char *inPath, time_t inTime) {
-    std::vector<std::string> visited;
-    return checkUnchanged(inDependencyFile, inPath, inTime, visited);
-}
-
 int16_t session_DependenciesUnchanged() {
     if (!gSession.mLoaded)
         return 0;
@@ -216,7 +175,7 @@ bool fileUpToDate(const char *inPath) {
     void *editor = editor_FindByPath(inPath);
     if (editor_IsModified(editor))
         return false;
-    if (notNewer(inPath, gSession.mLoadTime))
+    if (dep_NotNewer(inPath, gSession.mLoadTime))
         return true;
     if (editor != nullptr)
         editor_Revert(editor, 0);

@@ -22,7 +22,6 @@ T_Rect frame_ReportPlacement(int32_t inX, int32_t inY, int32_t inWidth, int32_t 
 int16_t session_CloseCircuit();
 int16_t session_IsUpToDate();
 int16_t session_DependenciesUnchanged();
-int16_t dep_CheckUnchanged(const char *inDependencyFile, const char *inPath, time_t inTime);
 
 // Forgets the circuit's file names.
 void session_ClearNames();

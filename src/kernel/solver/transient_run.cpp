@@ -14,6 +14,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/cputime.h"
+#include "kernel/core/options.h"
 #include "kernel/core/recovery.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
@@ -26,7 +27,6 @@
 #include "kernel/results/toggle.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/results/vhdlout.h"
-#include "kernel/shell/cmdline.h"
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/solver/analyses.h"
