@@ -19,10 +19,10 @@
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/subckt.h"
-#include "kernel/shell/preferences.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
+#include "korva/preferences.h"
 
 namespace {
 

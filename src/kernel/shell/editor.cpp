@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/preferences.h"
 #include "kernel/core/runmode.h"
 #include "kernel/shell/choosers.h"
 #include "kernel/viewer/resources.h"

@@ -14,7 +14,7 @@
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/dialogres.h"
-#include "kernel/shell/preferences.h"
+#include "kernel/core/preferences.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "korva/files.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/preferences.h"
 #include "kernel/core/runstate.h"
 #include "kernel/core/sweep.h"
 #include "kernel/netlist/map.h"

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/preferences.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
@@ -96,7 +97,8 @@ bool modelSmallSignalBinding(const char *inName, int16_t &outComponent, std::str
         outComponent = TRACE_REAL_PART;
         return true;
     case 1:
-        // A plain node voltage or device current is its magnitude; "I(V(X))" is an imaginary part.
+        // A plain node voltage or device current is its magnitude; "I(V(X))" is an imaginary
+        // part.
         if (modelLetterIs(prefix[0], 'V') ||
             (modelLetterIs(prefix[0], 'I') && inner.find('(') == std::string::npos)) {
             outComponent = TRACE_MAGNITUDE;

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "kernel/core/stream.h"
-#include "kernel/shell/preferences.h"
 #include "platform/windowing.h"
 
 struct T_OutputItem;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kernel/core/editors.h"
+#include "kernel/core/preferences.h"
 #include "kernel/core/runmode.h"
 #include "kernel/shell/frame.h"
 #include "platform/windowing.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/preferences.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/shell/preferences.h"
+#include "kernel/core/preferences.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "support/recording_canvas.h"

@@ -1,6 +1,6 @@
 // The preference store: the per-user registry, over the installation's defaults.ini, over
 // the built-in defaults. Nothing is cached; every getter reads the stores anew.
-#include "kernel/shell/preferences.h"
+#include "kernel/core/preferences.h"
 
 #include <strings.h>
 

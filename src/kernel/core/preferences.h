@@ -5,9 +5,7 @@
 #include <cstdint>
 
 #include "korva/preferences.h"
-
-// A colour: red | green << 8 | blue << 16.
-using T_Color = uint32_t;
+#include "platform/windowing.h"
 
 // Editor colours 0 to 6: comments, strings, numbers, keywords, operators, formulas,
 // environment variables.
