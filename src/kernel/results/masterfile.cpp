@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/core/runstate.h"
 #include "korva/messages.h"
 #include "platform/paths.h"
 #include "waves/master_format.h"
@@ -145,4 +146,32 @@ void master_BeginRun(int32_t inKind) {
 const std::vector<int32_t> &master_GetRunStarts(int32_t inKind) {
     static const std::vector<int32_t> kNone;
     return isMasterKind(inKind) ? sRunStarts[inKind] : kNone;
+}
+
+namespace {
+
+// The circuit's result files of a kind, the first that exists counts.
+struct T_ResultFiles {
+    int16_t mKind;
+    const char *mSuffixes[3];
+};
+
+constexpr T_ResultFiles kResultFiles[] = {
+    {kAnalysisPowerup, {".omf"}}, {kAnalysisDc, {".dmf"}},
+    {kAnalysisAc, {".amf"}},      {kAnalysisTransient, {".tmf", ".bhf", ".vhdl.out"}},
+    {kAnalysisNoise, {".nmf"}},   {kAnalysisMath, {".mmf"}},
+};
+
+} // namespace
+
+int16_t result_FindCircuitFile(int16_t inKind, char *outPath) {
+    for (const T_ResultFiles &files : kResultFiles) {
+        if (files.mKind != inKind)
+            continue;
+        for (const char *suffix : files.mSuffixes)
+            if (suffix != nullptr && file_BuildCircuitFileName(outPath, suffix) == 0 &&
+                file_Exists(outPath))
+                return 1;
+    }
+    return 0;
 }

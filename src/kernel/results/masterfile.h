@@ -55,3 +55,7 @@ void master_BeginRun(int32_t inKind);
 // Row numbers at which the runs of the kind's file begin (after the first), since its header
 // was written.
 const std::vector<int32_t> &master_GetRunStarts(int32_t inKind);
+
+// The circuit's result file of a kind (the transient's: ".tmf", else ".bhf", else ".vhdl.out")
+// into outPath (KORVA_PATH_SIZE bytes); 0 when none exists.
+int16_t result_FindCircuitFile(int16_t inKind, char *outPath);

@@ -14,6 +14,7 @@
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/editor.h"
@@ -706,7 +707,7 @@ T_MenuState frame_CurrentMenuState() {
     state.mLogWritten = gSession.mLogWritten != 0;
     char path[KORVA_PATH_SIZE];
     for (int16_t kind = kAnalysisPowerup; kind <= kAnalysisMath; kind++)
-        state.mResultFile[kind] = frame_FindResultFile(kind, path) != 0;
+        state.mResultFile[kind] = result_FindCircuitFile(kind, path) != 0;
     for (int32_t id = 547; id <= 558; id++)
         state.mTextFile[id - 316] = frame_TextWindowFile(id, path) && file_Exists(path);
     for (int16_t kind = kAnalysisDc; kind <= kAnalysisNoise; kind++)

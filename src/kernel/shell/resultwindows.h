@@ -23,9 +23,6 @@ constexpr int32_t kCommandGenericWindow = 307;
 void frame_ShowResultWindow(int32_t inCommand);
 // Alt+P and Alt+M (329, 330): the graphs of the front waveform window grow or shrink.
 void frame_ChangeGraphHeight(int32_t inCommand);
-// The circuit's result file of a kind (the transient's: ".tmf", else ".bhf", else ".vhdl.out")
-// into outPath (KORVA_PATH_SIZE bytes); 0 when none exists.
-int16_t frame_FindResultFile(int16_t inKind, char *outPath);
 // 0 when no button is held in a waveform window; else the waiting messages are handled first,
 // and 0 when a release was among them: a drag loop polls it.
 int16_t frame_IsMouseButtonHeld();

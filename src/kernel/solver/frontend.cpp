@@ -241,7 +241,7 @@ void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWi
 
 int16_t analysis_ExtractSavedTraces(int16_t inKind) {
     char path[KORVA_PATH_SIZE];
-    if (!frame_FindResultFile(inKind, path))
+    if (!result_FindCircuitFile(inKind, path))
         return 1;
     platform_SetCursorShape(kCursorWait);
     int16_t filled = trace_ExtractAfterAnalysis(inKind, nullptr);

@@ -7,6 +7,7 @@
 
 #include "kernel/core/release.h"
 #include "kernel/core/runstate.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/shell/printjob.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/layout.h"
@@ -24,7 +25,7 @@ namespace {
 time_t printing_WindowDate(int16_t inKind, int16_t inForPrinting) {
     char path[KORVA_PATH_SIZE];
     struct stat status;
-    if (inForPrinting && inKind != kAnalysisMath && frame_FindResultFile(inKind, path) &&
+    if (inForPrinting && inKind != kAnalysisMath && result_FindCircuitFile(inKind, path) &&
         stat(path, &status) == 0)
         return status.st_mtime;
     return time(nullptr);
