@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "kernel/core/ui.h"
+
 // A waveform window (both scroll bars) or the operating-point window (a vertical one) with a
 // zeroed drawing context as its data; null when it could not be created.
 void *frame_CreateAnalysisWindow(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidth,
@@ -17,8 +19,6 @@ int16_t frame_IsAnalysisWindow(void *inWindow);
 int16_t frame_GetAnalysisKind(void *inWindow);
 // Kind 1: the operating-point window; other kinds: the waveform window of that kind; or null.
 void *frame_FindAnalysisWindow(int32_t inKind);
-// The command that shows the generic window.
-constexpr int32_t kCommandGenericWindow = 307;
 // The commands 307-314 and 460: the kind's waveform window, created when there is none.
 void frame_ShowResultWindow(int32_t inCommand);
 // Alt+P and Alt+M (329, 330): the graphs of the front waveform window grow or shrink.

@@ -7,6 +7,7 @@
 #include "kernel/core/process.h"
 #include "kernel/core/report.h"
 #include "kernel/core/text.h"
+#include "kernel/core/ui.h"
 #include "kernel/devices/family.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
@@ -15,9 +16,16 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
+#include "kernel/shell/dialog.h"
+#include "kernel/shell/dispatch.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
+#include "kernel/shell/hooks.h"
+#include "kernel/shell/menubar.h"
+#include "kernel/shell/resultwindows.h"
+#include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/shell/toolbar.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
@@ -46,6 +54,12 @@ extern "C" const bool korva_RoomsRegistered = [] {
     editors_SetServices({editor_OpenFile, editor_FindByPath, editor_IsModified, editor_Save,
                          editor_Revert, editor_GetFirstVisibleLine, editor_ScrollLines,
                          editor_CloseByPath, editor_SetTextFont});
+    ui_SetServices({frame_PumpOneMessage, frame_SetPromptBarText, frame_GetPromptBarText,
+                    frame_SetProgress, frame_UpdateMenus, frame_DispatchCommand,
+                    frame_CreateAnalysisWindow, frame_CreateOperatingPointWindow,
+                    frame_IsAnalysisWindow, frame_FindAnalysisWindow, frame_ShowResultWindow,
+                    frame_InvalidateAnalysisWindows, frame_SelectFontIntoAnalysisWindows,
+                    transient_ShowTimestepProblem, hook_Run, session_LoadCircuit});
     model_SetServices({device_FindTrapValue, device_TryOnModel, library_LoadModel});
     return true;
 }();

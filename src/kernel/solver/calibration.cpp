@@ -14,7 +14,7 @@
 #include "kernel/core/editors.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
-#include "kernel/shell/frame.h"
+#include "kernel/core/ui.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/tolerance.h"
 #include "waves/waves.h"
@@ -84,7 +84,7 @@ double calibration_SignalTolerance(const char *inName, void *) {
 }
 
 int16_t calibration_Run(const T_CalibrationSettings &inSettings) {
-    frame_SetPromptBarText("Calibration runs...");
+    ui_SetPromptBarText("Calibration runs...");
     if (!file_Exists(inSettings.mFile)) {
         KORVA_Error("(.CALIBRATE) Unable to find %s file", inSettings.mFile);
         return 0;

@@ -15,6 +15,7 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/erc.h"
@@ -22,7 +23,6 @@
 #include "kernel/results/opfile.h"
 #include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
-#include "kernel/shell/frame.h"
 #include "kernel/solver/dcsweep.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/op.h"
@@ -78,7 +78,7 @@ bool findSweptValue(const char *inName, T_SweptValue *outSwept) {
 bool keepRunning() {
     const T_Options &options = gCircuit.mOptions;
     if (!gBatchMode && !options.mExclusive && !options.mFullExclusive)
-        frame_PumpOneMessage();
+        ui_PumpOneMessage();
     return runstate_KeepRunning() != 0;
 }
 

@@ -13,15 +13,13 @@
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/core/session.h"
+#include "kernel/core/ui.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/opfile.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/shell/dispatch.h"
-#include "kernel/shell/hooks.h"
-#include "kernel/shell/resultwindows.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/op.h"
@@ -86,10 +84,10 @@ bool operatingPointFirst(const T_FrontEnd &inMember) {
 int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     setAnalysis(inMember.mKind);
     report_OpenForAnalysis();
-    hook_Run(kHookPreAnalysis);
+    ui_RunHook(kHookPreAnalysis);
     if (inMember.mSweepHooks && inSweep())
-        hook_Run(kHookPreSweep);
-    hook_Run(inMember.mPreHook);
+        ui_RunHook(kHookPreSweep);
+    ui_RunHook(inMember.mPreHook);
     void *window = nullptr;
     // The run's window takes the range of the settings it runs with.
     analysis_SetDefaultXRange(inMember.mKind);
@@ -130,10 +128,10 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
         gCircuit.mOperatingPoint.mStale = 1;
     if (inMember.mKind == ANALYSIS_POWERUP)
         editors_OpenFile(1, gSession.mOperatingPoint);
-    hook_Run(inMember.mPostHook);
+    ui_RunHook(inMember.mPostHook);
     if (inMember.mSweepHooks && inSweep())
-        hook_Run(kHookPostSweep);
-    hook_Run(kHookPostAnalysis);
+        ui_RunHook(kHookPostSweep);
+    ui_RunHook(kHookPostAnalysis);
     return finished;
 }
 
@@ -196,7 +194,7 @@ int16_t report_OpenForAnalysis() {
 void report_Finish() {
     report_Close();
     if (report_WasNotEmpty() && !inMultiRun())
-        frame_DispatchCommand(kCommandShowReport, 0);
+        ui_DispatchCommand(kCommandShowReport, 0);
 }
 
 bool analysis_WasRefused(int16_t inKind, const char *inAnalysis) {

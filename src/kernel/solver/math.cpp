@@ -9,9 +9,9 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/frame.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/viewer/layout.h"
@@ -125,7 +125,7 @@ int16_t math_Sweep(void *inWindow, int32_t inSkip) {
         if (inWindow == nullptr)
             continue;
         if (!gCircuit.mOptions.mExclusive) {
-            frame_PumpOneMessage();
+            ui_PumpOneMessage();
             if (!gRunState.mRunning)
                 return 0;
         }

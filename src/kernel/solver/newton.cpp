@@ -8,7 +8,7 @@
 #include "kernel/core/cputime.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
-#include "kernel/shell/frame.h"
+#include "kernel/core/ui.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/lte.h"
@@ -33,7 +33,7 @@ bool newtonKeepRunning() {
     const T_Options &options = gCircuit.mOptions;
     if (gBatchMode || options.mExclusive || options.mFullExclusive)
         return true;
-    frame_PumpOneMessage();
+    ui_PumpOneMessage();
     return gRunState.mRunning != 0;
 }
 

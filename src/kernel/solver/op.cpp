@@ -18,6 +18,7 @@
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/core/session.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"
@@ -26,7 +27,6 @@
 #include "kernel/results/backannot.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/opfile.h"
-#include "kernel/shell/frame.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/heuristics.h"
 #include "kernel/solver/link.h"
@@ -396,7 +396,7 @@ int16_t op_NewtonLoop(void *inWindow, int16_t inRequesting, int32_t *ioIteration
     for (;;) {
         iteration.mIteration = ++*ioIterations;
         if (pumpsMessages()) {
-            frame_PumpOneMessage();
+            ui_PumpOneMessage();
             if (!gRunState.mRunning)
                 return OP_STOPPED;
         }

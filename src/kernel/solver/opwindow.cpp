@@ -8,7 +8,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/runstate.h"
-#include "kernel/shell/resultwindows.h"
+#include "kernel/core/ui.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
@@ -47,7 +47,7 @@ std::vector<T_OpCell> opwindowCells() {
 } // namespace
 
 ViewerWindowContext *opwindow_Begin(void **outWindow) {
-    void *window = frame_FindAnalysisWindow(kAnalysisOperatingPoint);
+    void *window = ui_FindAnalysisWindow(kAnalysisOperatingPoint);
     if (window == nullptr) {
         T_Rect place;
         if (!viewer_GetKindWindowPlace(place))

@@ -17,6 +17,7 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/netlist/families.h"
@@ -24,7 +25,6 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
-#include "kernel/shell/frame.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/lte.h"
@@ -71,7 +71,7 @@ bool processMessages(int32_t inPointCounter) {
     bool skip = gBatchMode || options.mFullExclusive ||
                 (options.mExclusive && inPointCounter % period != 1);
     if (!skip)
-        frame_PumpOneMessage();
+        ui_PumpOneMessage();
     return runstate_KeepRunning() != 0;
 }
 

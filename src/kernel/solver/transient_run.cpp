@@ -18,6 +18,7 @@
 #include "kernel/core/recovery.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/mcd.h"
 #include "kernel/results/erc.h"
@@ -27,8 +28,6 @@
 #include "kernel/results/toggle.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/results/vhdlout.h"
-#include "kernel/shell/dialog.h"
-#include "kernel/shell/hooks.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/calibration.h"
@@ -148,10 +147,10 @@ int16_t transient_Init(int16_t inSuperpose) {
     analysis_SetDefaultXRange(kAnalysisTransient);
     gRunState.mAnalysisKind = kAnalysisTransient;
     report_Open(1);
-    hook_Run(kHookPreAnalysis);
+    ui_RunHook(kHookPreAnalysis);
     if (gRunMode == RUNMODE_SWEEP)
-        hook_Run(kHookPreSweep);
-    hook_Run(kHookPreTransient);
+        ui_RunHook(kHookPreSweep);
+    ui_RunHook(kHookPreTransient);
 
     sContext = viewer_BeginAnalysis(kAnalysisTransient, &sTransientRunWindow);
     if (sContext == nullptr && !gBatchMode) {
@@ -204,7 +203,7 @@ int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t in
     mcd_CloseAll();
     transient_ReportRepeatedMessages();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
-        transient_ShowTimestepProblem();
+        ui_ShowTimestepProblem();
     cputime_End();
     cputime_Print();
     cputime_Free();
@@ -246,10 +245,10 @@ int16_t transient_Finish(int16_t inAsk) {
     if (gCircuit.mCalibration.mRequested && gCircuit.mCalibration.mAuto &&
         gCircuit.mCalibration.mSignalTolerance != nullptr)
         calibration_Run(gCircuit.mCalibration);
-    hook_Run(kHookPostTransient);
+    ui_RunHook(kHookPostTransient);
     if (gRunMode == RUNMODE_SWEEP)
-        hook_Run(kHookPostSweep);
-    hook_Run(kHookPostAnalysis);
+        ui_RunHook(kHookPostSweep);
+    ui_RunHook(kHookPostAnalysis);
     report_Finish();
     return 1;
 }

@@ -7,9 +7,9 @@
 
 #include "kernel/core/release.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/shell/printjob.h"
-#include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "kernel/core/stream.h"
+#include "kernel/core/ui.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/frame.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
@@ -90,7 +90,7 @@ void viewer_RedrawWindow(void *inWindow, ViewerWindowContext *ioContext, int32_t
     platform_SetCursorShape(kCursorWait);
     // STANDIN: the magnetized cursor's overlay is erased here once it exists.
     // The prompt the redraw replaced comes back when it is done.
-    std::string prompt = frame_GetPromptBarText();
+    std::string prompt = ui_GetPromptBarText();
     KORVA_SetMessageInPromptBar("Please wait, or hit ESC to cancel redrawing...");
     T_Rect cleared = {};
     int16_t whole = viewer_DrawGraphFrames(ioContext, inGraph, &cleared);

@@ -22,14 +22,12 @@
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/core/session.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/menubar.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/shell/toolbar.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/opwindow.h"
 #include "kernel/solver/statistics.h"
@@ -141,7 +139,7 @@ void rundisplay_ShowPromptProgress(int32_t inPercent, int32_t inLocal, int32_t i
                                     runSuffix().c_str(), inPercent, toEnd, run.mPointsCounted,
                                     run.mIterations, run.mReductionsConvergence, inLocal, inGlobal);
     }
-    frame_SetProgress(count * 100, inPercent + index * 100);
+    ui_SetProgress(count * 100, inPercent + index * 100);
 }
 
 } // namespace
@@ -196,7 +194,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     // The run rewrites the load report, the operating-point report and the log.
     for (const char *path : {gSession.mReport, gSession.mOperatingPoint, gSession.mLog})
         editors_CloseByPath(path);
-    void *window = frame_FindAnalysisWindow(inKind);
+    void *window = ui_FindAnalysisWindow(inKind);
     ViewerWindowContext *context = nullptr;
     if (inKind != kAnalysisOperatingPoint) {
         if (window == nullptr && (window = viewer_OpenKindWindow(inKind)) == nullptr)
@@ -218,7 +216,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     }
     if (window != nullptr)
         viewer_SetRunWindow(window);
-    frame_UpdateMenus();
+    ui_UpdateMenus();
     *outWindow = window;
     return context;
 }
@@ -319,7 +317,7 @@ void viewer_ShowLogicProgress(double inDuration) {
     }
     KORVA_SetMessageInPromptBar("Transient: %2d %% done", percent);
     int32_t count = gRunState.mRunCount > 0 ? gRunState.mRunCount : 1;
-    frame_SetProgress(count * 100, percent + gRunState.mRunIndex * 100);
+    ui_SetProgress(count * 100, percent + gRunState.mRunIndex * 100);
 }
 
 namespace {
@@ -373,12 +371,12 @@ int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *
             KORVA_SetMessageInPromptBar("Select a command...");
         // The progress bar leaves with the run, or with the last run of a multi-run.
         if (gRunMode == RUNMODE_PLAIN || gRunState.mRunIndex + 1 >= gRunState.mRunCount)
-            frame_SetProgress(0, -1);
+            ui_SetProgress(0, -1);
         viewer_ReleaseWindowContext(inContext, inWindow);
         // An operating point run inside another analysis leaves that one's window alone.
         if (viewer_IsRunWindow(inWindow))
             viewer_SetRunWindow(nullptr);
-        frame_UpdateMenus();
+        ui_UpdateMenus();
     }
     return measured ? 1 : 0;
 }

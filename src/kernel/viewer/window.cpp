@@ -1,8 +1,8 @@
 #include "kernel/viewer/window.h"
+#include "kernel/core/ui.h"
 
 #include <string>
 
-#include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/model.h"
 #include "platform/windowing.h"
 
@@ -17,7 +17,7 @@ void viewer_SetWindowCaption(int32_t inKind, const char *inCaption) {
     if (inKind < 0 || inKind >= kTraceResultKinds)
         return;
     sCaptions[inKind] = inCaption != nullptr ? inCaption : "";
-    if (void *window = frame_FindAnalysisWindow(inKind))
+    if (void *window = ui_FindAnalysisWindow(inKind))
         platform_SetDocumentTitle(window, sCaptions[inKind].c_str());
 }
 
