@@ -14,7 +14,7 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/netlist/load.h"
+#include "kernel/core/session.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 
 T_Session gSession;
+int32_t gLoadCounter = 0;
 
 bool dep_NotNewer(const char *inPath, time_t inTime) {
     int32_t modified = file_GetModificationTime(inPath);

@@ -34,6 +34,10 @@ struct T_Session {
 
 extern T_Session gSession;
 
+// Raised at the start of every load, so that the parts that keep state across loads can tell
+// them apart.
+extern int32_t gLoadCounter;
+
 // The file exists and is not newer than the time.
 bool dep_NotNewer(const char *inPath, time_t inTime);
 // The file and every file the dependency file lists in its section, followed through their own

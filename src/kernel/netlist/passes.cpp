@@ -15,7 +15,6 @@
 #include "kernel/netlist/instance.h"
 #include "kernel/netlist/interpret.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/netlist/load.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"

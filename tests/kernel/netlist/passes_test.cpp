@@ -11,7 +11,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/nametable.h"
 #include "kernel/core/runstate.h"
-#include "kernel/netlist/load.h"
+#include "kernel/core/session.h"
 #include "kernel/netlist/passes.h"
 #include "kernel/results/archive.h"
 #include "kernel/results/output.h"

@@ -2,7 +2,7 @@
 // circuit. Each step belongs to the part named in its call; this file fixes their order, what
 // each failure does and what a load leaves behind.
 
-#include "kernel/netlist/load.h"
+#include "kernel/shell/load.h"
 #include "kernel/compiled/catalog.h"
 #include "kernel/compiled/services.h"
 #include "kernel/compiled/verilog.h"
@@ -59,8 +59,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-int32_t gLoadCounter = 0;
 
 namespace {
 
