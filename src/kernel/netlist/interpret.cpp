@@ -22,7 +22,7 @@
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/map.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/z3av.h"

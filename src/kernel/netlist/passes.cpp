@@ -21,7 +21,7 @@
 #include "kernel/netlist/subckt.h"
 #include "kernel/netlist/waveform.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/vhdlgen.h"

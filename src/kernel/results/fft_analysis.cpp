@@ -14,7 +14,7 @@
 #include "kernel/core/runstate.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/fft.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 
 namespace {

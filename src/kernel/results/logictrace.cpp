@@ -15,8 +15,8 @@
 #include "kernel/logic/value.h"
 #include "kernel/results/history.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/vhdlout.h"
-#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {

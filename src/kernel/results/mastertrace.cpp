@@ -16,7 +16,7 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 

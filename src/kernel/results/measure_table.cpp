@@ -14,7 +14,7 @@
 #include "kernel/results/loadchecks.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/measures.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"

@@ -16,7 +16,7 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/netlist/subckt.h"
 #include "kernel/results/mastertrace.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 T_ResultLists gResultLists;
 

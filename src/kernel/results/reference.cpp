@@ -9,8 +9,8 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/session.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 #include "platform/files.h"
 

@@ -20,7 +20,7 @@
 #include "kernel/results/logictrace.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 #include "waves/waves.h"
 

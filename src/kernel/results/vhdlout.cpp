@@ -9,7 +9,7 @@
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 
 namespace {

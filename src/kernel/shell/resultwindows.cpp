@@ -6,12 +6,12 @@
 
 #include "kernel/results/masterfile.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/windowexports.h"
 #include "kernel/solver/opwindow.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"

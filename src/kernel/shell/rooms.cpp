@@ -16,6 +16,7 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/editor.h"
@@ -29,7 +30,6 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "sparse/sparse.h"
 

@@ -10,7 +10,7 @@
 #include "kernel/logic/value.h"
 #include "kernel/results/export.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "platform/windowing.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "platform/windowing.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "kernel/netlist/passes.h"
 #include "kernel/results/archive.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "support/session.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "support/scratch.h"
 #include "support/session.h"
 

@@ -13,7 +13,7 @@
 #include "kernel/core/runstate.h"
 #include "kernel/results/fft.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/measures.h"
 #include "support/scratch.h"
 #include "support/session.h"

@@ -7,7 +7,7 @@
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/core/runstate.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/plugin.h"
 
 using testing::internal::CaptureStderr;

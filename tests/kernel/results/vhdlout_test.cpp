@@ -13,8 +13,8 @@
 #include "kernel/results/logictrace.h"
 #include "kernel/results/logicvalues.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/vhdlout.h"
-#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 #include "support/session.h"
 

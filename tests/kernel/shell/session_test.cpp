@@ -12,13 +12,13 @@
 #include "kernel/core/runstate.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/loadreport.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 
 using testing::internal::CaptureStdout;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/cosmetic.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 namespace {
 

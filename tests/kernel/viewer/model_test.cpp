@@ -8,8 +8,8 @@
 #include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/frontend.h"
-#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/core/preferences.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/resources.h"
 #include "support/recording_canvas.h"
 #include "support/scratch.h"

@@ -8,10 +8,10 @@
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "support/recording_canvas.h"
 

@@ -1,4 +1,4 @@
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 #include <cctype>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include "kernel/core/preferences.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/cosmetic.h"
 #include "korva/messages.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 // Adds a copy of the annotation at the end of the kind's list; 0 when memory runs out.
 int16_t cosmetic_Add(int32_t inKind, const ViewerCosmetic &inAnnotation);

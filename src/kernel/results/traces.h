@@ -1,6 +1,6 @@
-// The viewer's records: traces, graph bands, the drawing context of a waveform window and
+// The records the viewer draws: traces, graph bands, the drawing context of a waveform window and
 // annotations, with the list and graph operations that the viewer, the result writers and the
-// analyses share. The per-kind lists live in the result lists (kernel/results/output.h).
+// analyses share. They stand with the results, whose per-kind lists (output.h) hold them.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "kernel/viewer/cosmetic.h"
+#include "kernel/results/annotations.h"
 
 #include <cstdlib>
 
