@@ -23,3 +23,5 @@ void runstate_SetAnalogTime(double inTime) {
     gCircuit.mTransient.mTime = inTime;
     KORVA_SimulationAnalogTime = inTime;
 }
+
+T_RunStatistics gRunStatistics = {};

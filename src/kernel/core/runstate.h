@@ -52,3 +52,21 @@ double runstate_ReadUnknown(const double *inVector, int32_t inUnknown);
 
 // Sets the analog time (mTransient.mTime) and its exported copy.
 void runstate_SetAnalogTime(double inTime);
+
+// Counters of a transient or power-up run, which the solver reports at its end and the progress
+// display reads.
+struct T_RunStatistics {
+    double mPointsComputed; // analog time points
+    double mPointsCounted;  // the same count, kept alongside for the progress display
+    double mPointsBacktracked;
+    double mIterations;
+    double mReductionsConvergence; // step reductions for non-convergence
+    double mReductionsInterface;   // step reductions for interface nodes
+    double mLogicPoints;
+    double mLogicTimeSum; // of the logic time advances
+    // Since the last progress text, which reads and clears them.
+    double mLocalIterations;
+    double mLocalPoints;
+};
+
+extern T_RunStatistics gRunStatistics;

@@ -28,7 +28,9 @@
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/solver/opwindow.h"
 #include "kernel/solver/solver.h"
+#include "kernel/solver/transient.h"
 #include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/rundisplay.h"
 #include "sparse/sparse.h"
@@ -47,6 +49,7 @@ extern "C" const bool korva_RoomsRegistered = [] {
     param_SetMonteCarloValue(mc_ParameterValue);
     output_RegisterFormulaReferences();
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
+    viewer_SetRunDisplayServices({opwindow_Begin, transient_ReachedEnd});
     logic_SetObservers(toggle_NoteSignalChange, viewer_ShowLogicProgress);
     process_SetWaitPump(frame_PumpPaintMessages);
     report_SetPromptBar(frame_SetPromptBarText);

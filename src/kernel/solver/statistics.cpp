@@ -8,8 +8,6 @@
 #include "korva/plugin.h"
 #include "korva/preferences.h"
 
-T_RunStatistics gRunStatistics = {};
-
 namespace {
 
 void line(const char *inLabel, double inValue) {

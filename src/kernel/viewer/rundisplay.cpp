@@ -29,10 +29,6 @@
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"
-#include "kernel/solver/montecarlo.h"
-#include "kernel/solver/opwindow.h"
-#include "kernel/solver/statistics.h"
-#include "kernel/solver/transient.h"
 #include "kernel/viewer/resources.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -40,6 +36,8 @@
 #include "platform/windowing.h"
 
 namespace {
+
+T_RunDisplayServices sRunServices = {};
 
 double sLastDisplayTime = 0.0;
 int32_t sLastPercent = 0;
@@ -177,6 +175,10 @@ void viewer_StartDisplay() {
     sLastPercent = 0;
 }
 
+void viewer_SetRunDisplayServices(const T_RunDisplayServices &inServices) {
+    sRunServices = inServices;
+}
+
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     gRunState.mRunning = 1;
     *outWindow = nullptr;
@@ -212,7 +214,8 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
         // STANDIN: the window's graphs, traces and cosmetics are unselected here once the
         // selection commands land.
     } else if (gCircuit.mOperatingPoint.mMonitorOp && gRunMode == RUNMODE_PLAIN) {
-        context = opwindow_Begin(&window);
+        if (sRunServices.mBeginOperatingPointWindow != nullptr)
+            context = sRunServices.mBeginOperatingPointWindow(&window);
     }
     if (window != nullptr)
         viewer_SetRunWindow(window);
@@ -343,7 +346,8 @@ void rundisplay_PrintEnd(int16_t inKind) {
             KORVA_SetMessageInPromptBar("\n");
         if (inKind == kAnalysisOperatingPoint && !gCircuit.mOperatingPoint.mConverged)
             KORVA_SetMessageInPromptBar("Operating point analysis failed (could not converge).");
-        else if (inKind == kAnalysisTransient && !transient_ReachedEnd())
+        else if (inKind == kAnalysisTransient && sRunServices.mTransientReachedEnd != nullptr &&
+                 !sRunServices.mTransientReachedEnd())
             KORVA_SetMessageInPromptBar("Transient analysis incomplete: the results end where "
                                         "the run stopped.");
         else if (gRunState.mFailed || report_WriteFailed())
