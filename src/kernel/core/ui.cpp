@@ -88,3 +88,11 @@ void ui_RunHook(int16_t inPoint) {
 int16_t ui_LoadCircuit(const char *inPath) {
     return sUi.mLoadCircuit != nullptr ? sUi.mLoadCircuit(inPath) : 0;
 }
+
+int16_t ui_AskText(const char *inPrompt, char *outText, int32_t inSize) {
+    if (sUi.mAskText != nullptr)
+        return sUi.mAskText(inPrompt, outText, inSize);
+    if (inSize > 0)
+        outText[0] = '\0';
+    return 0;
+}

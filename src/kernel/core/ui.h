@@ -50,6 +50,7 @@ struct T_UiServices {
     void (*mShowTimestepProblem)();
     void (*mRunHook)(int16_t inPoint);
     int16_t (*mLoadCircuit)(const char *inPath);
+    int16_t (*mAskText)(const char *inPrompt, char *outText, int32_t inSize);
 };
 void ui_SetServices(const T_UiServices &inServices);
 
@@ -86,3 +87,5 @@ void ui_ShowTimestepProblem();
 void ui_RunHook(int16_t inPoint);
 // Loads the netlist of the path as the session does; 1 when loaded.
 int16_t ui_LoadCircuit(const char *inPath);
+// The viewer's text prompt: the answer into the buffer; 0 when cancelled (always without it).
+int16_t ui_AskText(const char *inPrompt, char *outText, int32_t inSize);

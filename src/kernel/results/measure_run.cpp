@@ -16,7 +16,6 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/montecarlo.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "waves/waves.h"

@@ -11,11 +11,11 @@
 #include "kernel/core/report.h"
 #include "kernel/core/ui.h"
 #include "kernel/results/annotations.h"
+#include "kernel/results/captions.h"
 #include "kernel/results/fft.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/viewer/window.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 

@@ -5,12 +5,12 @@
 
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
+#include "kernel/core/ui.h"
 #include "kernel/netlist/pattern.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/results/traces.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 
 namespace {
@@ -58,7 +58,7 @@ int16_t trace_SaveReference(int32_t inKind, const char *inComment) {
     char comment[kReferenceCommentSize + 1] = "";
     if (inComment != nullptr)
         snprintf(comment, sizeof comment, "%s", inComment);
-    else if (!viewer_AskText("Comments about reference traces?", comment, sizeof comment))
+    else if (!ui_AskText("Comments about reference traces?", comment, sizeof comment))
         return 0;
     // The comment becomes one directive line: whatever follows a line break is dropped.
     comment[strcspn(comment, "\r\n")] = '\0';

@@ -62,7 +62,7 @@ extern "C" const bool korva_RoomsRegistered = [] {
                     frame_CreateAnalysisWindow, frame_CreateOperatingPointWindow,
                     frame_IsAnalysisWindow, frame_FindAnalysisWindow, frame_ShowResultWindow,
                     frame_InvalidateAnalysisWindows, frame_SelectFontIntoAnalysisWindows,
-                    transient_ShowTimestepProblem, hook_Run, session_LoadCircuit});
+                    transient_ShowTimestepProblem, hook_Run, session_LoadCircuit, viewer_AskText});
     model_SetServices({device_FindTrapValue, device_TryOnModel, library_LoadModel});
     return true;
 }();

@@ -26,8 +26,6 @@
 #include "korva/z3av.h"
 #include "sparse/sparse.h"
 
-TRANS_PARAM_BIM gLoadRecord = {};
-
 namespace {
 
 T_NodeCapacitance *sNodeCapacitances = nullptr; // by node, ground included

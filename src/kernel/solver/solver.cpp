@@ -17,8 +17,6 @@
 #include "kernel/solver/transient.h"
 #include "kernel/solver/transient_noise.h"
 
-T_Solver gSolver = {};
-
 namespace {
 
 template <typename T> bool solverAllocate(T *&outVector, int32_t inCount) {

@@ -1,5 +1,5 @@
-// The waveform windows of the result kinds as the kernel's curve code uses them: the window's
-// caption.
+// The captions of the result kinds' waveform windows, which the kernel's curve and measurement
+// code set and the viewer shows.
 #pragma once
 
 #include <cstdint>

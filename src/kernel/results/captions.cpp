@@ -1,4 +1,4 @@
-#include "kernel/viewer/window.h"
+#include "kernel/results/captions.h"
 #include "kernel/core/ui.h"
 
 #include <string>

@@ -1,0 +1,4 @@
+#include "kernel/core/unknowns.h"
+
+T_Solver gSolver = {};
+TRANS_PARAM_BIM gLoadRecord = {};
