@@ -15,8 +15,8 @@
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
 #include "kernel/core/ui.h"
+#include "kernel/netlist/tolerance.h"
 #include "kernel/solver/mixed_standin.h"
-#include "kernel/solver/tolerance.h"
 #include "waves/waves.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The tolerance table: records from a pool in creation order, found by their interned name.
-#include "kernel/solver/tolerance.h"
+#include "kernel/netlist/tolerance.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
-#include "kernel/results/opfile.h"
+#include "kernel/solver/opfile.h"
 #include "kernel/solver/solver_circuit.h"
 #include "support/scratch.h"
 

@@ -1,4 +1,4 @@
-#include "kernel/results/opfile.h"
+#include "kernel/solver/opfile.h"
 #include "kernel/results/logicvalues.h"
 
 #include <strings.h>
