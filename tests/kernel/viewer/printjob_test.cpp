@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/shell/printjob.h"
+#include "kernel/viewer/printjob.h"
 #include "korva/settings.h"
 #include "support/recording_canvas.h"
 #include "support/scratch.h"

@@ -1,4 +1,4 @@
-#include "kernel/shell/printjob.h"
+#include "kernel/viewer/printjob.h"
 
 #include <cstdio>
 
