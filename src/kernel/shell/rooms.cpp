@@ -27,11 +27,11 @@
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/toolbar.h"
+#include "kernel/shell/viewerdialogs.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/opwindow.h"
 #include "kernel/solver/solver.h"
 #include "kernel/solver/transient.h"
-#include "kernel/viewer/dialogs.h"
 #include "kernel/viewer/rundisplay.h"
 #include "sparse/sparse.h"
 

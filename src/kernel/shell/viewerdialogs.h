@@ -1,4 +1,4 @@
-// Services of the waveform viewer's dialogs that the kernel calls.
+// The waveform viewer's dialogs that the kernel calls, built on the shell's dialog procedure.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "kernel/viewer/dialogs.h"
+#include "kernel/shell/viewerdialogs.h"
 
 #include <cstdio>
 
