@@ -101,6 +101,9 @@ struct T_Options {
     double mSnrHigh;
 };
 
+// The run tells times apart only by this much (2^-52 s): closer times are one time.
+constexpr double kTransientTimeResolution = 2.220446049250313e-16;
+
 struct T_TransientSettings {
     int16_t mDefined; // a .TRAN was read
     int16_t mHGiven;  // a .H was read

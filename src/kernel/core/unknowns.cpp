@@ -2,3 +2,4 @@
 
 T_Solver gSolver = {};
 TRANS_PARAM_BIM gLoadRecord = {};
+double gSmallSignalOmega = 0.0;

@@ -1,5 +1,6 @@
-// The solver's vectors and its load record, as the compiled units' run time and the result
-// writers read them; the solver (kernel/solver) allocates, fills and numbers them.
+// The solver's vectors, its load record and the small-signal frequency, as the compiled units' run
+// time and the result writers read them; the solver (kernel/solver) allocates, fills and numbers
+// them.
 #pragma once
 
 #include <cstdint>
@@ -30,3 +31,5 @@ extern T_Solver gSolver;
 
 // The load record of the last load; the AC and noise loads fill it in their own forms.
 extern TRANS_PARAM_BIM gLoadRecord;
+// The angular frequency 2 pi f of the present AC or noise point.
+extern double gSmallSignalOmega;

@@ -16,7 +16,6 @@
 #include "kernel/netlist/directive_handlers.h"
 #include "kernel/netlist/lookups.h"
 #include "kernel/solver/calibration.h"
-#include "kernel/solver/transient.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"

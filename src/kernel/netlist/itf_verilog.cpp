@@ -10,6 +10,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/unknowns.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
@@ -17,8 +18,6 @@
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/itf_models.h"
 #include "kernel/netlist/library.h"
-#include "kernel/solver/smallsignal.h"
-#include "kernel/solver/solver.h"
 #include "korva/messages.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/unknowns.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/itf_models.h"
-#include "kernel/solver/solver.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
 

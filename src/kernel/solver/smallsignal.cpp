@@ -8,7 +8,6 @@
 #include "korva/smallsignal.h"
 
 double KORVA_SimulationFrequency = 0.0;
-double gSmallSignalOmega = 0.0;
 
 namespace {
 
