@@ -49,20 +49,38 @@ extern "C" const bool korva_RoomsRegistered = [] {
     param_SetMonteCarloValue(mc_ParameterValue);
     output_RegisterFormulaReferences();
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
-    viewer_SetRunDisplayServices({opwindow_Begin, transient_ReachedEnd});
+    viewer_SetRunDisplayServices({.mBeginOperatingPointWindow = opwindow_Begin,
+                                  .mTransientReachedEnd = transient_ReachedEnd});
     logic_SetObservers(toggle_NoteSignalChange, viewer_ShowLogicProgress);
     process_SetWaitPump(frame_PumpPaintMessages);
     report_SetPromptBar(frame_SetPromptBarText);
     report_SetErrorDialog(viewer_ShowErrorDialog);
-    editors_SetServices({editor_OpenFile, editor_FindByPath, editor_IsModified, editor_Save,
-                         editor_Revert, editor_GetFirstVisibleLine, editor_ScrollLines,
-                         editor_CloseByPath, editor_SetTextFont});
-    ui_SetServices({frame_PumpOneMessage, frame_SetPromptBarText, frame_GetPromptBarText,
-                    frame_SetProgress, frame_UpdateMenus, frame_DispatchCommand,
-                    frame_CreateAnalysisWindow, frame_CreateOperatingPointWindow,
-                    frame_IsAnalysisWindow, frame_FindAnalysisWindow, frame_ShowResultWindow,
-                    frame_InvalidateAnalysisWindows, frame_SelectFontIntoAnalysisWindows,
-                    transient_ShowTimestepProblem, hook_Run, session_LoadCircuit, viewer_AskText});
+    editors_SetServices({.mOpenFile = editor_OpenFile,
+                         .mFindByPath = editor_FindByPath,
+                         .mIsModified = editor_IsModified,
+                         .mSave = editor_Save,
+                         .mRevert = editor_Revert,
+                         .mGetFirstVisibleLine = editor_GetFirstVisibleLine,
+                         .mScrollLines = editor_ScrollLines,
+                         .mCloseByPath = editor_CloseByPath,
+                         .mSetTextFont = editor_SetTextFont});
+    ui_SetServices({.mPumpOneMessage = frame_PumpOneMessage,
+                    .mSetPromptBarText = frame_SetPromptBarText,
+                    .mGetPromptBarText = frame_GetPromptBarText,
+                    .mSetProgress = frame_SetProgress,
+                    .mUpdateMenus = frame_UpdateMenus,
+                    .mDispatchCommand = frame_DispatchCommand,
+                    .mCreateAnalysisWindow = frame_CreateAnalysisWindow,
+                    .mCreateOperatingPointWindow = frame_CreateOperatingPointWindow,
+                    .mIsAnalysisWindow = frame_IsAnalysisWindow,
+                    .mFindAnalysisWindow = frame_FindAnalysisWindow,
+                    .mShowResultWindow = frame_ShowResultWindow,
+                    .mInvalidateAnalysisWindows = frame_InvalidateAnalysisWindows,
+                    .mSelectFontIntoAnalysisWindows = frame_SelectFontIntoAnalysisWindows,
+                    .mShowTimestepProblem = transient_ShowTimestepProblem,
+                    .mRunHook = hook_Run,
+                    .mLoadCircuit = session_LoadCircuit,
+                    .mAskText = viewer_AskText});
     model_SetServices({device_FindTrapValue, device_TryOnModel, library_LoadModel});
     return true;
 }();
