@@ -165,6 +165,7 @@ void netlist_RegisterCircuitTables() {
         },
         [] {
             map_FreeAll();
+            ilv_FreeAll();
             logic_FreeSignalHistory();
             setvalue_FreeAll();
             // The macros live as long as the names of the definitions.

@@ -93,7 +93,6 @@ void solver_RegisterCircuitTables() {
         solver_FreeVectors();
         break_FreeAll();
         ic_FreeAll();
-        ilv_FreeAll();
         transient_FreeRunData();
         tolerance_FreeAll();
         c.mTransient.mVoltageAccuracy = nullptr;
