@@ -251,9 +251,6 @@ struct T_CalibrationSettings {
     int16_t mAuto;
     char mResultFile[kSettingsTextSize]; // derived from the circuit: ".tmf" and ".calib"
     char mReportFile[kSettingsTextSize];
-    // Absolute tolerance of a compared signal, in the comparison's callback form; null until
-    // .CALIBRATE installs it.
-    double (*mSignalTolerance)(const char *inName, void *inUser);
 };
 
 // A parameter named by .MONTECARLO.

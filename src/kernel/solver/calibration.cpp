@@ -106,7 +106,7 @@ int16_t calibration_Run(const T_CalibrationSettings &inSettings) {
     std::vector<T_WavesCompareResult> results(static_cast<size_t>(referenceSignals));
     char message[kCalibrationMessageSize] = "";
     bool written = false;
-    if (!WAVES_CompareAllSignals(&reference, &result, inSettings.mSignalTolerance,
+    if (!WAVES_CompareAllSignals(&reference, &result, calibration_SignalTolerance,
                                  inSettings.mTolerance, nullptr, results.data(), message,
                                  kCalibrationMessageSize))
         KORVA_Error("%s\n", message);

@@ -242,8 +242,7 @@ int16_t transient_Finish(int16_t inAsk) {
         sFilesFailed = true;
     sTransientRunWindow = nullptr;
     sContext = nullptr;
-    if (gCircuit.mCalibration.mRequested && gCircuit.mCalibration.mAuto &&
-        gCircuit.mCalibration.mSignalTolerance != nullptr)
+    if (gCircuit.mCalibration.mRequested && gCircuit.mCalibration.mAuto)
         calibration_Run(gCircuit.mCalibration);
     ui_RunHook(kHookPostTransient);
     if (gRunMode == RUNMODE_SWEEP)
