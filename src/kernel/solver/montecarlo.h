@@ -15,9 +15,6 @@ double mc_ParameterValue(int32_t inIndex);
 // empty parameter table.
 void mc_ResetSettings();
 void mc_FreeParameters();
-// Appends a .MONTECARLO parameter; 0 when out of memory.
-int16_t mc_AddParameter(int16_t inGroup, int32_t inParamIndex, double inNominal, double inTolerance,
-                        int32_t inDistribution);
 // The working copy that a multi-run draws into, made from the loaded circuit's table and kept
 // across its reloads; 0 when out of memory.
 int16_t mc_BeginRuns();
