@@ -6,6 +6,11 @@
 
 #include "kernel/netlist/subckt.h"
 
+// The texts of a kernel list (lines of a definition, names read from a file).
+inline std::vector<std::string> texts(char **inTexts, int32_t inCount) {
+    return std::vector<std::string>(inTexts, inTexts + inCount);
+}
+
 // "name=text#kind" per value, comma-separated.
 inline std::string describeValues(const T_ParamValueArray &inValues) {
     std::string text;

@@ -16,10 +16,6 @@ namespace {
 
 using SampleNetlist = CircuitTest;
 
-std::vector<std::string> texts(char **inTexts, int32_t inCount) {
-    return std::vector<std::string>(inTexts, inTexts + inCount);
-}
-
 // Reads a netlist the way the loader does: definitions by the sub-circuit reader, every other
 // entry by the parser.
 std::vector<std::string> readNetlist(const std::string &inPath) {

@@ -22,10 +22,6 @@
 
 namespace {
 
-std::vector<std::string> texts(char **inTexts, int32_t inCount) {
-    return std::vector<std::string>(inTexts, inTexts + inCount);
-}
-
 std::vector<std::string> names(const char **inNames, int32_t inCount) {
     std::vector<std::string> result;
     for (int32_t i = 0; i < inCount; i++)
