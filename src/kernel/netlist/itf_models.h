@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/core/circuit.h"
 #include "kernel/netlist/itf.h"
+#include "korva/hash.h"
 #include "korva/messages.h"
 
 // The model's key interned in the model-key index, null after the error (also for a key some
@@ -70,6 +72,26 @@ int32_t itf_FindModelIn(const T_ItfModelTable<T> &inTable, const char *inKey) {
 
 template <typename T> T *itf_ModelAt(const T_ItfModelTable<T> &inTable, int32_t inIndex) {
     return inIndex >= 0 && inIndex < inTable.mCount ? &inTable.mItems[inIndex] : nullptr;
+}
+
+// The default model (entry 0) under its key: the language's defaults, then an output swing of a
+// fifth of the output range; 0 after the out-of-memory error naming the language.
+template <typename T>
+int16_t itf_CreateDefaultModel(T_ItfModelTable<T> &ioTable, const char *inKey,
+                               const char *inLanguage, void (*inDefaults)(T *outModel)) {
+    if (ioTable.mCount == 0) {
+        if (!itf_ReserveModels(ioTable, 1)) {
+            KORVA_Error("unable to create default %s/analog interface model (out of memory)\n",
+                        inLanguage);
+            return 0;
+        }
+        ioTable.mCount = 1;
+    }
+    T *model = &ioTable.mItems[0];
+    model->mName = KORVA_HashString(gCircuit.mModels.mKeyIndex, nullptr, "%s", inKey);
+    inDefaults(model);
+    model->mTimings.mSwing = (model->mTimings.mVoutHigh - model->mTimings.mVoutLow) * 0.2;
+    return 1;
 }
 
 template <typename T> void itf_CheckModels(const T_ItfModelTable<T> &inTable) {

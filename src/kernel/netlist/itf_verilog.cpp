@@ -280,20 +280,8 @@ int16_t itf_GetDriverStrength(const s_Z3AVValue *inValue) {
 }
 
 int16_t itf_CreateDefaultVerilogModel() {
-    if (sVerilogModels.mCount == 0) {
-        if (!itf_ReserveModels(sVerilogModels, 1)) {
-            KORVA_Error("unable to create default Verilog/analog interface model (out of "
-                        "memory)\n");
-            return 0;
-        }
-        sVerilogModels.mCount = 1;
-    }
-    T_VerilogItfModel *model = &sVerilogModels.mItems[0];
-    model->mName =
-        KORVA_HashString(gCircuit.mModels.mKeyIndex, nullptr, "%s", "$$DEF_$$ITF_$$MODEL");
-    verilogDefaults(model);
-    model->mTimings.mSwing = (model->mTimings.mVoutHigh - model->mTimings.mVoutLow) * 0.2;
-    return 1;
+    return itf_CreateDefaultModel(sVerilogModels, "$$DEF_$$ITF_$$MODEL", "Verilog",
+                                  verilogDefaults);
 }
 
 void itf_CheckVerilogModels() {

@@ -267,19 +267,7 @@ int16_t itf_ClassifyVhdlInput(const T_VhdlInterfaceModel &inModel, double inVolt
 }
 
 int16_t itf_CreateDefaultVhdlModel() {
-    if (sVhdlModels.mCount == 0) {
-        if (!itf_ReserveModels(sVhdlModels, 1)) {
-            KORVA_Error("unable to create default VHDL/analog interface model (out of memory)\n");
-            return 0;
-        }
-        sVhdlModels.mCount = 1;
-    }
-    T_VhdlInterfaceModel *model = &sVhdlModels.mItems[0];
-    model->mName =
-        KORVA_HashString(gCircuit.mModels.mKeyIndex, nullptr, "%s", "$$DEF_$$VHDLITF_$$MODEL");
-    vhdlDefaults(model);
-    model->mTimings.mSwing = (model->mTimings.mVoutHigh - model->mTimings.mVoutLow) * 0.2;
-    return 1;
+    return itf_CreateDefaultModel(sVhdlModels, "$$DEF_$$VHDLITF_$$MODEL", "VHDL", vhdlDefaults);
 }
 
 void itf_CheckVhdlModels() {
