@@ -1,7 +1,7 @@
 // Opening a large text in an editor: a log of 1,000,000 lines under the kernel's log lexer
 // against the same bytes named as C under the control's own lexer, each shown from its first
 // to its last line (Ctrl+End styles every line up to the end). Prints the two times in
-// seconds. Run inside xvfb-run by bench/editor_open.sh: korva_editor_open <scratch>
+// seconds. Run on a virtual display by bench/editor_open.sh: korva_editor_open <scratch>
 #include <glib.h>
 
 #include <chrono>

@@ -8,7 +8,7 @@ program="$build/bench/korva_editor_open"
 [ -x "$program" ] || { echo "editor_open: $program not built" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-set -- $(xvfb-run -a -s "-screen 0 1024x768x24" "$program" "$scratch")
+set -- $("$(dirname "$0")/../tests/gui/on_display.sh" "$program" "$scratch")
 echo "log lexer: $1 s, C lexer: $2 s"
 awk -v kernel="$1" -v control="$2" 'BEGIN { exit !(kernel <= 2 * control) }' || { echo "FAIL: more than twice the C lexer's time" >&2; exit 1; }
 echo "editor_open: within twice the C lexer's time"

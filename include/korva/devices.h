@@ -22,6 +22,9 @@ KORVA_EXPORT void KORVA_MathErrorJump(void) __attribute__((noreturn));
 /* Set by a device or a compiled unit to make the next convergence test fail once, so that the
    step is reduced. */
 KORVA_EXPORT int16_t KORVA_NeedReduction;
+/* Set by a device whose load limited the step of a junction: the iterate it was loaded at is
+   no solution yet, whatever its residuals say. Each load of the circuit clears it. */
+KORVA_EXPORT int16_t KORVA_IterateLimited;
 /* Replaces a device that is to be shorted by a zero-volt source between two nodes, named
    "V$CONNECT(<node>,<node>)" and the device's instance path. 1 when created. */
 KORVA_EXPORT int16_t KORVA_CreateConnect(const char *inDeviceName, int32_t inNode1,

@@ -384,6 +384,36 @@ void GuiCanvas::fillRect(const T_Rect &inRect, uint32_t inColor) {
     touched(left, top, right, bottom);
 }
 
+// The pixels are read back from the surface, inverted and put back; a surface that cannot be
+// read (a printer's) is left as it is.
+void GuiCanvas::invertRect(const T_Rect &inRect) {
+    wxRect2DDouble box = visible(0.0);
+    int left = std::max(inRect.mLeft, static_cast<int32_t>(box.m_x));
+    int top = std::max(inRect.mTop, static_cast<int32_t>(box.m_y));
+    int right = std::min(inRect.mRight, static_cast<int32_t>(box.GetRight()));
+    int bottom = std::min(inRect.mBottom, static_cast<int32_t>(box.GetBottom()));
+    if (right <= left || bottom <= top)
+        return;
+    if (mGc != nullptr)
+        mGc->Flush();
+    wxRect part(left, top, right - left, bottom - top);
+    wxBitmap pixels = mDc.GetAsBitmap(&part);
+    if (!pixels.IsOk())
+        return;
+    wxImage image = pixels.ConvertToImage();
+    unsigned char *channel = image.GetData();
+    size_t bytes = static_cast<size_t>(image.GetWidth()) * image.GetHeight() * 3;
+    for (size_t i = 0; i < bytes; i++)
+        channel[i] = static_cast<unsigned char>(255 - channel[i]);
+    claimClip();
+    wxBitmap inverted(image);
+    if (mGc != nullptr)
+        mGc->DrawBitmap(inverted, left, top, part.width, part.height);
+    else
+        mDc.DrawBitmap(inverted, left, top);
+    touched(left, top, right, bottom);
+}
+
 void GuiCanvas::drawRectangle(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom) {
     if (!mXor) {
         T_Rect inside = {inLeft + 1, inTop + 1, inRight - 1, inBottom - 1};
@@ -572,6 +602,10 @@ void gui_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCount) {
 
 void gui_FillRect(void *inCanvas, const T_Rect *inRect, uint32_t inColor) {
     canvasOf(inCanvas)->fillRect(*inRect, inColor);
+}
+
+void gui_InvertRect(void *inCanvas, const T_Rect *inRect) {
+    canvasOf(inCanvas)->invertRect(*inRect);
 }
 
 void gui_DrawText(void *inSurface, int32_t inX, int32_t inY, const char *inText) {

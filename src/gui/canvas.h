@@ -51,6 +51,8 @@ public:
     void drawEllipse(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom);
     void drawPolygon(const int32_t *inPoints, int32_t inCount);
     void fillRect(const T_Rect &inRect, uint32_t inColor);
+    // Every channel of every pixel inside the rectangle and the clips becomes 255 minus itself.
+    void invertRect(const T_Rect &inRect);
     // The pen's outline alone, right and bottom exclusive.
     void drawFrame(int32_t inLeft, int32_t inTop, int32_t inRight, int32_t inBottom);
     void drawText(int32_t inX, int32_t inY, const char *inText);
@@ -127,3 +129,4 @@ void gui_DrawEllipse(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t inRi
                      int32_t inBottom);
 void gui_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCount);
 void gui_FillRect(void *inCanvas, const T_Rect *inRect, uint32_t inColor);
+void gui_InvertRect(void *inCanvas, const T_Rect *inRect);

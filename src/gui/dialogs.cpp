@@ -172,7 +172,8 @@ public:
             column->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kDialogGap);
         else
             delete buttons;
-        SetSizerAndFit(column);
+        // Sized once the kernel has initialised it (prepare): a pane it hides takes no room.
+        SetSizer(column);
         SetAffirmativeId(1);
         SetEscapeId(2);
         if (auto *ok = dynamic_cast<wxButton *>(FindWindow(1)))
@@ -230,6 +231,26 @@ public:
         outState = found->second;
         return 1;
     }
+
+    // A group shown or hidden (a collapsible pane): a dialog on the screen fits what it then
+    // shows, keeping its width when it narrows; one not shown yet is sized when it is prepared.
+    void showGroup(wxStaticBox *ioBox, bool inShow) {
+        ioBox->Show(inShow);
+        if (wxSizer *frame = ioBox->GetContainingSizer(); frame != nullptr && GetSizer() != nullptr)
+            GetSizer()->Show(frame, inShow, true);
+        if (!IsShown()) {
+            Layout();
+            return;
+        }
+        InvalidateBestSize();
+        SetMinSize(wxDefaultSize);
+        wxSize best = GetBestSize();
+        SetMinSize(best);
+        SetSize(std::max(best.x, GetSize().x), best.y);
+    }
+
+    // The size of what the dialog shows once initialised, before it is shown.
+    void prepare() { GetSizer()->SetSizeHints(this); }
 
     // A control whose content changed size: the dialog grows when it no longer fits.
     void relayout() {
@@ -483,7 +504,9 @@ void dialogs_Centre(wxDialog *ioDialog) {
     }
     wxRect area = frame->GetRect();
     wxSize size = ioDialog->GetSize();
-    ioDialog->Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
+    // A dialog taller or wider than the main window keeps its caption on the screen.
+    ioDialog->Move(std::max(area.x + (area.width - size.x) / 2, 0),
+                   std::max(area.y + (area.height - size.y) / 2, 0));
 }
 
 KorvaDialog *dialogs_Of(void *inDialog) {
@@ -504,11 +527,13 @@ wxItemContainer *dialogs_Items(void *inDialog, int32_t inId) {
 int32_t gui_RunModalDialog(const T_DialogResource *inResource, const T_DialogEvents *inEvents,
                            int inCentre) {
     auto *dialog = new KorvaDialog(*inResource, *inEvents, true);
-    if (inCentre)
-        dialogs_Centre(dialog);
     int32_t result = 0;
-    if (inEvents->mInit(dialog))
+    if (inEvents->mInit(dialog)) {
+        dialog->prepare();
+        if (inCentre)
+            dialogs_Centre(dialog);
         result = dialog->ShowModal();
+    }
     // Not Destroy(): its delay would leave the kernel's record of it on the stack.
     delete dialog;
     return result;
@@ -516,12 +541,13 @@ int32_t gui_RunModalDialog(const T_DialogResource *inResource, const T_DialogEve
 
 void *gui_CreateModelessDialog(const T_DialogResource *inResource, const T_DialogEvents *inEvents) {
     auto *dialog = new KorvaDialog(*inResource, *inEvents, false);
-    if (dialog->isSplash())
-        dialog->CentreOnScreen();
     if (!inEvents->mInit(dialog)) {
         dialog->Destroy();
         return nullptr;
     }
+    dialog->prepare();
+    if (dialog->isSplash())
+        dialog->CentreOnScreen();
     dialog->Show();
     return dialog;
 }
@@ -537,6 +563,22 @@ void gui_EndDialog(void *inDialog, int32_t inResult) {
     // Its record leaves the stack now, not when the toolkit gets round to deleting it.
     dialog->forget();
     dialog->Destroy();
+}
+
+void gui_GetDialogSize(void *inDialog, int32_t *outWidth, int32_t *outHeight) {
+    wxSize size = dialogs_Of(inDialog)->GetSize();
+    *outWidth = size.x;
+    *outHeight = size.y;
+}
+
+void gui_PlaceDialog(void *inDialog, int32_t inLeft, int32_t inTop) {
+    dialogs_Of(inDialog)->Move(gui_ClientToScreen(inLeft, inTop));
+}
+
+void gui_RaiseDialog(void *inDialog) {
+    KorvaDialog *dialog = dialogs_Of(inDialog);
+    dialog->Raise();
+    dialog->SetFocus();
 }
 
 void gui_SetControlText(void *inDialog, int32_t inId, const char *inText) {
@@ -581,6 +623,10 @@ void gui_SetControlState(void *inDialog, int32_t inId, int32_t inState, int32_t 
             link->SetNormalColour(inValue != 0 ? wxColour(0, 0, 255) : wxColour(128, 128, 128));
         break;
     case kStateShown:
+        if (auto *box = dynamic_cast<wxStaticBox *>(control)) {
+            dialogs_Of(inDialog)->showGroup(box, inValue != 0);
+            break;
+        }
         control->Show(inValue != 0);
         dialogs_Of(inDialog)->Layout();
         break;

@@ -917,6 +917,27 @@ int gui_ZoomDocument(void *inWindow, int inZoom) {
     return 1;
 }
 
+int gui_GetDocumentRect(void *inWindow, T_Rect *outRect) {
+    wxRect rect = documentOf(inWindow)->GetRect();
+    *outRect = T_Rect{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+    return 1;
+}
+
+void gui_SetDocumentRect(void *inWindow, const T_Rect *inRect) {
+    GuiDocument *document = documentOf(inWindow);
+    document->mNormalRect = wxRect();
+    document->SetSize(wxRect(inRect->mLeft, inRect->mTop,
+                             std::max(inRect->mRight - inRect->mLeft, kDocumentMinimum),
+                             std::max(inRect->mBottom - inRect->mTop, kDocumentMinimum)));
+    gui_UpdateClientExtent();
+}
+
+// The client area's point on the screen, where a top-level dialog is placed.
+wxPoint gui_ClientToScreen(int32_t inLeft, int32_t inTop) {
+    return sClient != nullptr ? sClient->ClientToScreen(wxPoint(inLeft, inTop))
+                              : wxPoint(inLeft, inTop);
+}
+
 int gui_CloseDocument(void *inWindow) {
     return documentOf(inWindow)->requestClose() ? 1 : 0;
 }

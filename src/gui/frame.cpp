@@ -169,10 +169,21 @@ private:
             return kKeyF1;
         case WXK_F3:
             return kKeyF3;
+        case WXK_NUMPAD_ADD:
+            return '+';
+        case WXK_NUMPAD_SUBTRACT:
+            return '-';
+        case WXK_NUMPAD_MULTIPLY:
+            return '*';
         default:
             break;
         }
+        // The unicode key is the key's own character ("=" for Shift+"="); the toolkit's key
+        // value is what Shift made of it ("+"), which the accelerators name.
         wxChar typed = inEvent.GetUnicodeKey();
+        uint32_t value = inEvent.GetRawKeyCode();
+        if (value > 0x20 && value < 0x7F && !isalnum(static_cast<int>(value)))
+            typed = static_cast<wxChar>(value);
         if (typed == WXK_NONE || typed >= 0x100)
             return -1;
         return toupper(static_cast<int>(typed));
@@ -582,6 +593,12 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_EditorApplyStyle,
     gui_EditorTextWidth,
     gui_ZoomDocument,
+    gui_InvertRect,
+    gui_GetDocumentRect,
+    gui_SetDocumentRect,
+    gui_GetDialogSize,
+    gui_PlaceDialog,
+    gui_RaiseDialog,
 };
 
 } // namespace

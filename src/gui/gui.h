@@ -83,6 +83,8 @@ void gui_BindScrollRequests(wxScrollBar *ioBar,
 void gui_SetScrollBar(wxScrollBar *ioBar, const T_ScrollState &inState);
 // The client area scrolls over the documents' extent when they reach beyond it.
 void gui_UpdateClientExtent();
+// A point of the client area that holds the documents, on the screen.
+wxPoint gui_ClientToScreen(int32_t inLeft, int32_t inTop);
 // Document windows.
 void *gui_CreateDocument(const char *inTitle, const T_Rect *inRect, int32_t inScrollBars,
                          const T_DocumentEvents *inEvents, void *inUserData);
@@ -107,6 +109,11 @@ void gui_GetDocumentClientRect(void *inWindow, T_Rect *outRect);
 void gui_RaiseDocument(void *inWindow);
 int gui_CloseDocument(void *inWindow);
 int gui_ZoomDocument(void *inWindow, int inZoom);
+int gui_GetDocumentRect(void *inWindow, T_Rect *outRect);
+void gui_SetDocumentRect(void *inWindow, const T_Rect *inRect);
+void gui_GetDialogSize(void *inDialog, int32_t *outWidth, int32_t *outHeight);
+void gui_PlaceDialog(void *inDialog, int32_t inLeft, int32_t inTop);
+void gui_RaiseDialog(void *inDialog);
 void gui_ActivateNextDocument(int inForward);
 void gui_ArrangeDocuments(int32_t inHow);
 void *gui_GetActiveDocument();

@@ -2,10 +2,14 @@
 
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -42,10 +46,8 @@ ParsedLine parseLine(const std::string &inLine) {
     size_t equal = text.find('=');
     if (equal == std::string::npos)
         return {LineKind::Key, text, ""};
-    std::string value = trim(text.substr(equal + 1));
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        value = value.substr(1, value.size() - 2);
-    return {LineKind::Key, trim(text.substr(0, equal)), value};
+    return {LineKind::Key, trim(text.substr(0, equal)),
+            platform_IniValueText(text.substr(equal + 1))};
 }
 
 bool sameName(const std::string &inName, const char *inWanted) {
@@ -219,6 +221,13 @@ int32_t copyValue(const std::string &inValue, char *outBuffer, int32_t inSize) {
 
 } // namespace
 
+std::string platform_IniValueText(const std::string &inWritten) {
+    std::string value = trim(inWritten);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
 bool platform_IniLoad(const std::string &inPath, T_IniFile &outFile) {
     const T_ReadFile *read = readFile(inPath);
     if (read == nullptr) {
@@ -343,21 +352,32 @@ int16_t platform_WriteProfileString(const char *inSection, const char *inKey, co
     if (inSection == nullptr || inFile == nullptr)
         return 0;
     std::string path = platform_ProfilePath(inFile);
-    T_IniFile file;
-    if (!platform_IniLoad(path, file))
-        return 0;
-    bool changed = true;
-    if (inKey == nullptr)
-        changed = platform_IniDeleteSection(file, inSection);
-    else if (inValue == nullptr)
-        changed = platform_IniDeleteKey(file, inSection, inKey);
-    else
-        platform_IniSetValue(file, inSection, inKey, inValue);
-    if (!changed)
-        return 1;
     if (platform_IsBareName(inFile) && !platform_CreateDirectories(platform_GetConfigDir()))
         return 0;
-    return platform_IniSave(path, file) ? 1 : 0;
+    // Programs of a session share their setting files: the read, change and replacement happen
+    // under a lock on the folder, so one program's write never drops another's.
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    int lock = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock >= 0)
+        flock(lock, LOCK_EX);
+    T_IniFile file;
+    bool written = false;
+    if (platform_IniLoad(path, file)) {
+        bool changed = true;
+        std::string current;
+        if (inKey == nullptr)
+            changed = platform_IniDeleteSection(file, inSection);
+        else if (inValue == nullptr)
+            changed = platform_IniDeleteKey(file, inSection, inKey);
+        else if (platform_IniFindValue(file, inSection, inKey, current) && current == inValue)
+            changed = false;
+        else
+            platform_IniSetValue(file, inSection, inKey, inValue);
+        written = !changed || platform_IniSave(path, file);
+    }
+    if (lock >= 0)
+        close(lock);
+    return written ? 1 : 0;
 }
 
 bool platform_ReadProfileSection(const char *inSection, const char *inFile,

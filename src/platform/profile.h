@@ -15,6 +15,10 @@ struct T_IniFile {
     std::vector<std::string> mLines;
 };
 
+// A value as the reader takes it from the text after "=": trimmed, and without the double or
+// single quotes that enclose it.
+std::string platform_IniValueText(const std::string &inWritten);
+
 // Reads the file; a missing file reads as an empty one. False only when the file exists but
 // cannot be read.
 bool platform_IniLoad(const std::string &inPath, T_IniFile &outFile);

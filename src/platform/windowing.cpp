@@ -287,6 +287,33 @@ int platform_ZoomDocument(void *inWindow, int inZoom) {
     return zoom != nullptr && inWindow != nullptr && zoom(inWindow, inZoom);
 }
 
+int platform_GetDocumentRect(void *inWindow, T_Rect &outRect) {
+    outRect = {};
+    auto rect = entry(&T_WindowBackEnd::mGetDocumentRect);
+    return rect != nullptr && inWindow != nullptr && rect(inWindow, &outRect);
+}
+
+void platform_SetDocumentRect(void *inWindow, const T_Rect &inRect) {
+    if (auto rect = entry(&T_WindowBackEnd::mSetDocumentRect); rect != nullptr && inWindow)
+        rect(inWindow, &inRect);
+}
+
+void platform_GetDialogSize(void *inDialog, int32_t &outWidth, int32_t &outHeight) {
+    outWidth = outHeight = 0;
+    if (auto size = entry(&T_WindowBackEnd::mGetDialogSize); size != nullptr && inDialog)
+        size(inDialog, &outWidth, &outHeight);
+}
+
+void platform_PlaceDialog(void *inDialog, int32_t inLeft, int32_t inTop) {
+    if (auto place = entry(&T_WindowBackEnd::mPlaceDialog); place != nullptr && inDialog)
+        place(inDialog, inLeft, inTop);
+}
+
+void platform_RaiseDialog(void *inDialog) {
+    if (auto raise = entry(&T_WindowBackEnd::mRaiseDialog); raise != nullptr && inDialog)
+        raise(inDialog);
+}
+
 int platform_CloseDocument(void *inWindow) {
     auto close = entry(&T_WindowBackEnd::mCloseDocument);
     return close != nullptr ? close(inWindow) : 0;
@@ -449,6 +476,11 @@ void platform_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCou
 void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor) {
     if (auto fill = entry(&T_WindowBackEnd::mFillRect))
         fill(inCanvas, &inRect, inColor);
+}
+
+void platform_InvertRect(void *inCanvas, const T_Rect &inRect) {
+    if (auto invert = entry(&T_WindowBackEnd::mInvertRect))
+        invert(inCanvas, &inRect);
 }
 
 void platform_SetMainWindowTitle(const char *inTitle) {

@@ -307,6 +307,10 @@ void platform_RaiseDocument(void *inWindow);
 // Fills the whole client area with the window (inZoom 1) or gives it back the place it had
 // (0); 1 when it changed.
 int platform_ZoomDocument(void *inWindow, int inZoom);
+// The window's outer rectangle in the client area (0, and empty, for no window), and moving it
+// to another.
+int platform_GetDocumentRect(void *inWindow, T_Rect &outRect);
+void platform_SetDocumentRect(void *inWindow, const T_Rect &inRect);
 // Asks the window to close as its close box does (mConfirmClose may refuse); 1 when it closed.
 int platform_CloseDocument(void *inWindow);
 // Activates the window behind the active one, which goes to the back (inForward 1), or the
@@ -403,6 +407,9 @@ void platform_DrawEllipse(void *inCanvas, int32_t inLeft, int32_t inTop, int32_t
 // inCount points, as x, y pairs.
 void platform_DrawPolygon(void *inCanvas, const int32_t *inPoints, int32_t inCount);
 void platform_FillRect(void *inCanvas, const T_Rect &inRect, uint32_t inColor);
+// Inverts every pixel of the rectangle within the clip (each colour channel c becomes 255 - c):
+// inverting twice gives the pixels back. Selection marks and grips are shown so.
+void platform_InvertRect(void *inCanvas, const T_Rect &inRect);
 
 // Dialogs built from a table of controls. Control ids are the dialog's own: 1 (OK) is the
 // affirmative button, 2 (Cancel) the one the escape key and the close box press, whether or not
@@ -422,7 +429,8 @@ constexpr int32_t kControlList = 4;      // a list box, at most one entry select
 constexpr int32_t kControlMultiList = 5; // a list box, any entries selected
 constexpr int32_t kControlIcon = 6;      // mText is the icon's number, as text (320, 321, 403)
 // A framed group titled mText: the controls after it, up to its kControlEnd, lie inside it and
-// form rows of their own. Hiding, showing or disabling the group's id acts on all of them.
+// form rows of their own. Hiding, showing or disabling the group's id acts on all of them; a
+// group hidden or shown fits the dialog's height to what it shows (a collapsible pane).
 constexpr int32_t kControlGroup = 7;
 // The same without frame or title: a child panel, for sets of controls that take turns.
 constexpr int32_t kControlPanel = 8;
@@ -493,6 +501,14 @@ constexpr int32_t kDrawPressed = 0x1;
 constexpr int32_t kDrawFocus = 0x2;
 constexpr int32_t kDrawDisabled = 0x4;
 
+// An owner-drawn control to paint: a canvas over it, its size and its kDraw* states.
+struct T_DrawItem {
+    void *mCanvas;
+    int32_t mWidth;
+    int32_t mHeight;
+    int32_t mState;
+};
+
 // What a dialog tells the kernel; the dialog is an opaque handle.
 struct T_DialogEvents {
     int (*mInit)(void *inDialog); // 0 ends the dialog with 0
@@ -516,6 +532,11 @@ void *platform_CreateModelessDialog(const T_DialogResource &inResource,
                                     const T_DialogEvents &inEvents);
 // Hides the dialog and ends it with the result (a modeless one is destroyed).
 void platform_EndDialog(void *inDialog, int32_t inResult);
+// A modeless dialog's outer size; its top-left corner moved to a point of the client area that
+// holds the documents; brought to the top.
+void platform_GetDialogSize(void *inDialog, int32_t &outWidth, int32_t &outHeight);
+void platform_PlaceDialog(void *inDialog, int32_t inLeft, int32_t inTop);
+void platform_RaiseDialog(void *inDialog);
 
 // The states of a control that platform_SetControlState and platform_GetControlState reach.
 constexpr int32_t kStateEnabled = 0;
@@ -811,6 +832,12 @@ struct T_WindowBackEnd {
     void (*mEditorApplyStyle)(void *, const T_EditorStyling *);
     int32_t (*mEditorTextWidth)(const T_FontSpec *, const char *);
     int (*mZoomDocument)(void *, int);
+    void (*mInvertRect)(void *, const T_Rect *);
+    int (*mGetDocumentRect)(void *, T_Rect *);
+    void (*mSetDocumentRect)(void *, const T_Rect *);
+    void (*mGetDialogSize)(void *, int32_t *, int32_t *);
+    void (*mPlaceDialog)(void *, int32_t, int32_t);
+    void (*mRaiseDialog)(void *);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

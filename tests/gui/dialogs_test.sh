@@ -6,7 +6,7 @@
 # then the toolbars, a trace colour chosen in the Viewer preferences, printing with the kept
 # page set-up (colour and full size, then grey and half size), a command that is not available,
 # and the client area scrolled to a document that the shrunk main window hides. Run inside
-# xvfb-run: dialogs_test.sh <korva> <pixel_probe> <art_dump> <scratch>
+# on a virtual display (on_display.sh): dialogs_test.sh <korva> <pixel_probe> <art_dump> <scratch>
 set -eu
 built=$1
 probe=$2
@@ -67,25 +67,6 @@ window() {
         sleep 0.1
     done
     echo "$found"
-}
-# gone <id> <what>
-gone() {
-    tries=0
-    while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
-        tries=$((tries + 1))
-        [ $tries -lt 100 ] || fail "$2 stayed"
-        sleep 0.1
-    done
-}
-# keys <window id> <key>...: the keys, one by one, to that window.
-keys() {
-    target=$1
-    shift
-    xdotool windowfocus --sync "$target"
-    for key in "$@"; do
-        xdotool key "$key"
-        sleep 0.3
-    done
 }
 start() {
     "$korva" "$@" >"$dir/out" 2>&1 &

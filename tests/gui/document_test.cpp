@@ -1,6 +1,6 @@
 // Document windows of the toolkit library on a virtual display: what the kernel draws into a
 // window's image is probed on the screen, and the window's close and abort paths are driven by
-// xdotool. Runs inside xvfb-run.
+// xdotool. Runs on a virtual display (on_display.sh).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -204,6 +204,16 @@ TEST_F(DocumentWindowTest, ShowsWhatTheKernelDrawsInPaintAndLater) {
     platform_GetCurrentPosition(canvas, x, y);
     EXPECT_EQ(x, 300 + width);
     EXPECT_EQ(y, 200);
+    // Inverted pixels: once inside the filled rectangle, twice (back as they were) over its
+    // corner, and only inside the clip at its right.
+    platform_SetXorMode(canvas, 0);
+    platform_InvertRect(canvas, T_Rect{260, 110, 270, 120});
+    platform_InvertRect(canvas, T_Rect{245, 95, 255, 105});
+    platform_InvertRect(canvas, T_Rect{245, 95, 255, 105});
+    T_Rect clip = {0, 0, 295, 330};
+    platform_SetClip(canvas, &clip);
+    platform_InvertRect(canvas, T_Rect{285, 130, 305, 140});
+    platform_SetClip(canvas, nullptr);
     platform_ReleaseCanvas(canvas);
     // The top band moves right by 5 pixels; what it uncovers is filled.
     platform_ScrollDocumentImage(document, 5, 0, T_Rect{0, 0, 390, 30}, 0x808080);
@@ -228,6 +238,12 @@ TEST_F(DocumentWindowTest, ShowsWhatTheKernelDrawsInPaintAndLater) {
     EXPECT_EQ(screen.at(299, 149), 0x0000FFu);
     EXPECT_EQ(screen.at(300, 150), 0x000000u);
     EXPECT_EQ(screen.at(275, 125), 0xFFFF00u);
+    EXPECT_EQ(screen.at(265, 115), 0x0000FFu);
+    EXPECT_EQ(screen.at(250, 100), 0x0000FFu);
+    EXPECT_EQ(screen.at(246, 96), 0x000000u);
+    EXPECT_EQ(screen.at(290, 135), 0x0000FFu);
+    EXPECT_EQ(screen.at(296, 135), 0xFFFF00u);
+    EXPECT_EQ(screen.at(302, 135), 0x000000u);
     int light = 0;
     for (int y = 200; y < 230; y++)
         for (int x = 50; x < 160; x++)
@@ -305,7 +321,7 @@ TEST_F(DocumentWindowTest, ARefusedCloseKeepsTheWindow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(aborted, 1);
-    pumpFor(50);
+    pumpUntil([&] { return log.mKeys.size() >= 3; });
     EXPECT_EQ(log.mKeys, (std::vector<int32_t>{27, 16 | kKeyShift << 16, 'A' | kKeyShift << 16}));
     log.mAllowClose = 1;
     run("xdotool key ctrl+w");

@@ -1,6 +1,6 @@
 // A host program that embeds the kernel with its windows (its own GLib loop carries them) and
 // drives the editor exports: an editor placed by its rectangle, the Open command on a selected
-// file reference, and an analog C module compiled from its editor. Run inside xvfb-run:
+// file reference, and an analog C module compiled from its editor. Run on a virtual display (on_display.sh):
 //   korva_editor_host <pixel_probe> <scratch>
 #include <glib.h>
 

@@ -4,7 +4,7 @@
 # value found and replaced and the unsaved netlist run (saved, reloaded, drawn with the new
 # time constant), a Latin-1 file with CR LF line ends saved byte for byte after a typed
 # character, Replace All, and a long text printed page by page. Every wait is on a condition.
-# Run inside xvfb-run: editors_test.sh <korva> <pixel_probe> <scratch>
+# Run on a virtual display (on_display.sh): editors_test.sh <korva> <pixel_probe> <scratch>
 set -eu
 korva=$1
 probe=$2
@@ -26,19 +26,6 @@ C1 out 0 1u
 CIR
 cp "$dir/rc.cir" "$dir/rc.orig"
 
-# until_true <what> <command...>: runs the command every tenth of a second until it succeeds, for
-# 30 s at most.
-until_true() {
-    what=$1
-    shift
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -lt 300 ] || fail "$what: $(cat "$dir/out")"
-        kill -0 $pid 2>/dev/null || fail "korva ended early ($what): $(cat "$dir/out")"
-        sleep 0.1
-    done
-}
 # window <name pattern>: the id of the first visible window of that name, once there is one;
 # no_window <name pattern>: there is none.
 found_window() {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The main window on a virtual display, started as a user starts it: its title and placement,
 # a start-up script that runs an analysis by its command word, Ctrl+Q, and the placement kept
-# for the next start. Run inside xvfb-run: main_window_test.sh <korva> <source dir> <scratch>.
+# for the next start. Run on a virtual display (on_display.sh):
+# main_window_test.sh <korva> <source dir> <scratch>.
 set -eu
 korva=$1
 source_dir=$2

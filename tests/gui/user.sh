@@ -1,6 +1,7 @@
 # What the GUI test scripts share, sourced by them: failing with a message, a user of their
-# own in the scratch directory, and the registry of a settled user (a dialect chosen, no tip of
-# the day, the main window at the top left, 900 by 700).
+# own in the scratch directory, the registry of a settled user (a dialect chosen, no tip of
+# the day, the main window at the top left, 900 by 700), the end time of a master file, and
+# waiting on conditions, closing windows and keys.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -31,6 +32,78 @@ Top=dword:0
 Right=dword:900
 Bottom=dword:700
 INI
+}
+
+# last_time <master file>: the x of its last row, the rows being doubles after the header of
+# a 16-bit signal count.
+last_time() {
+    count=$(od -An -tu2 -N2 "$1" | tr -d ' ')
+    tail -c $((8 * (count + 1))) "$1" | od -An -tf8 -N8 | tr -d ' '
+}
+# at_time <master file> <seconds>: the file is there and its last row is at that time.
+at_time() {
+    [ -s "$1" ] || return 1
+    awk -v got="$(last_time "$1")" -v want="$2" \
+        'BEGIN { d = got - want; exit !(d < 1e-12 && d > -1e-12) }'
+}
+# ends_at <master file> <seconds> <what>
+ends_at() {
+    at_time "$1" "$2" || fail "$3 ends at $(last_time "$1") s, wanted $2 s"
+}
+
+# until_true <what> <command...>: runs the command every tenth of a second until it succeeds, for
+# 30 s at most; korva ($pid) ending first fails at once.
+until_true() {
+    what=$1
+    shift
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 300 ] || fail "$what: $(cat "$dir/out")"
+        kill -0 $pid 2>/dev/null || fail "korva ended early ($what): $(cat "$dir/out")"
+        sleep 0.1
+    done
+}
+# gone <id> <what>: the window has closed.
+gone() {
+    tries=0
+    while xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || fail "$2 stayed"
+        sleep 0.1
+    done
+}
+# keys <window id> <key>...: the keys, one by one, to that window; menus and dialogs get the
+# time to open between them.
+keys() {
+    target=$1
+    shift
+    xdotool windowfocus --sync "$target"
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.3
+    done
+}
+
+# The scripts that drive korva on a circuit ($korva, its output in $dir/out, its process in
+# $pid):
+# window <caption>: the id of the visible window of exactly that caption, once there.
+window() {
+    found=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+    [ -n "$found" ] || fail "no window '$1': $(cat "$dir/out")"
+    echo "$found"
+}
+# start <circuit>: korva on the circuit, its main window's id in $main.
+start() {
+    "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
+    pid=$!
+    main=$(window "KORVA 5\.5\.0 - $1")
+}
+quit() {
+    keys "$main" ctrl+q
+    status=0
+    wait $pid || status=$?
+    [ $status -eq 0 ] || fail "Ctrl+Q ended korva with $status: $(cat "$dir/out")"
 }
 
 # Waveform windows read from screenshots by the pixel probe ($probe).

@@ -4,7 +4,7 @@
 # and its -3 dB and -45 degree points where the scales put them. A run the user makes longer at
 # its end goes on to its new end time. A paused run keeps its window
 # and writes what a batch run writes; the operating-point monitor lists its values. The frame
-# lines (colour 0) give the waveform area and the bands. Run inside xvfb-run:
+# lines (colour 0) give the waveform area and the bands. Run on a virtual display (on_display.sh):
 #   viewer_test.sh <korva> <pixel_probe> <scratch>
 set -eu
 korva=$1
@@ -73,35 +73,32 @@ near() {
         fail "$3: row $1, wanted $2"
 }
 
-# check_step <screenshot> [<r g b> [<end time in ms>]]: the step meets 1 - exp(-t/tau) at 1, 2
-# and 3 ms in a window that shows 0 to the end time (5 ms unless given).
-check_step() {
-    left=$(verticals "$1" | head -n 1)
-    right=$(verticals "$1" | tail -n 1)
-    top=$(horizontals "$1" | sed -n 2p)
-    bottom=$(horizontals "$1" | sed -n 3p)
-    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
-    for t in 1 2 3; do
-        x=$(awk -v t=$t -v e="${3:-5}" -v l="$left" -v r="$right" \
-            'BEGIN { printf "%d", l + t / e * (r - l) + 0.5 }')
-        want=$(awk -v t=$t -v a="$top" -v b="$bottom" \
-            'BEGIN { printf "%.1f", b - (1 - exp(-t)) * (b - a) }')
-        near "$(trace_row "$1" "$x" "$top" "$bottom" "${2:-}")" "$want" "V(OUT) at $t ms"
+# check_view <screenshot> <r g b> <from ms> <to ms> <ymin> <ymax> <times in ms>...: the step meets
+# 1 - exp(-t/tau) at each time in a window that shows from..to in x and ymin..ymax in its band.
+check_view() {
+    shot=$1 colour=$2 from=$3 to=$4 ymin=$5 ymax=$6
+    shift 6
+    left=$(verticals "$shot" | head -n 1)
+    right=$(verticals "$shot" | tail -n 1)
+    top=$(horizontals "$shot" | sed -n 2p)
+    bottom=$(horizontals "$shot" | sed -n 3p)
+    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window ($shot)"
+    for t in "$@"; do
+        x=$(awk -v t=$t -v f="$from" -v e="$to" -v l="$left" -v r="$right" \
+            'BEGIN { printf "%d", l + (t - f) / (e - f) * (r - l) + 0.5 }')
+        want=$(awk -v t=$t -v a="$top" -v b="$bottom" -v lo="$ymin" -v hi="$ymax" \
+            'BEGIN { printf "%.1f", b - (1 - exp(-t) - lo) / (hi - lo) * (b - a) }')
+        near "$(trace_row "$shot" "$x" "$top" "$bottom" "$colour")" "$want" \
+            "V(OUT) at $t ms in $(basename "$shot")"
     done
 }
 
-# last_time <master file>: the x of its last row, the rows being doubles after the header of
-# a 16-bit signal count.
-last_time() {
-    count=$(od -An -tu2 -N2 "$1" | tr -d ' ')
-    tail -c $((8 * (count + 1))) "$1" | od -An -tf8 -N8 | tr -d ' '
+# check_step <screenshot> [<r g b> [<end time in ms>]]: the step meets 1 - exp(-t/tau) at 1, 2
+# and 3 ms in a window that shows 0 to the end time (5 ms unless given).
+check_step() {
+    check_view "$1" "${2:-0 255 255}" 0 "${3:-5}" 0 1 1 2 3
 }
-# ends_at <master file> <seconds> <what>
-ends_at() {
-    got=$(last_time "$1")
-    awk -v got="$got" -v want="$2" 'BEGIN { d = got - want; exit !(d < 1e-12 && d > -1e-12) }' ||
-        fail "$3 ends at $got s, wanted $2 s"
-}
+
 # answer <key>: the run's question at its end (a box with the caption alone) gets the key.
 answer() {
     box=$(timeout 20 xdotool search --sync --onlyvisible --name '^KORVA$' | head -n 1)
@@ -119,6 +116,231 @@ start rc.cir
 stop
 check_step "$dir/config/transient.ppm"
 ends_at "$dir/rc.tmf" 0.005 "the run nobody was asked about"
+
+# tcl_helpers: the procedures the start-up scripts below share: screenshots, marks for the
+# test, steps with the window drawn between them, and waiting for the test's marks.
+tcl_helpers() {
+    cat <<'TCL'
+set dir $env(KORVA_CONFIG_DIR)
+proc shot {name} { exec import -window root -depth 8 [file join $::dir $name] }
+proc mark {name} { close [open [file join $::dir $name] w] }
+proc steps {list} {
+    if {[llength $list] == 0} return
+    uplevel #0 [lindex $list 0]
+    after 300 [list steps [lrange $list 1 end]]
+}
+proc waitFor {name then} {
+    if {![file exists [file join $::dir $name]]} {
+        after 50 [list waitFor $name $then]
+        return
+    }
+    uplevel #0 $then
+}
+TCL
+}
+
+# eventually <what> <command...>: the command (which takes its own screenshot) until it holds:
+# the mouse's events reach the window some time after xdotool sent them, and a mark the test
+# leaves for the start-up script must not overtake them.
+eventually() {
+    what=$1
+    shift
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ $tries -lt 30 ] || fail "$what"
+        sleep 0.2
+    done
+}
+# shows <screenshot name> <check_view arguments after the screenshot>
+shows() {
+    shot="$dir/config/$1"
+    shift
+    import -window root -depth 8 "$shot" && (check_view "$shot" "$@") >/dev/null 2>&1
+}
+
+# The graph commands by their command words, a step at a time with the window drawn between:
+# Vertical Fit widens the data's 0 to 0.99326 by a tenth on each side, Vertical Fit From
+# Pattern comes back to the directive's 0 to 1, Full Fit fits both axes. A zoom dragged from
+# the 1 ms column to the 2 ms column shows 1 to 2 ms, Zoom Out then 0 to 4 ms; showing the net
+# alone fits it as the vertical fit does.
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
+{ tcl_helpers; cat <<'TCL'; } > "$dir/config/korva.tcl"
+after 300 {
+    steps {
+        {KORVA_RunMenuCommand transientrun}
+        {KORVA_RunMenuCommand hfit}
+        {shot hfit.ppm}
+        {KORVA_RunMenuCommand patternfit}
+        {shot patternfit.ppm}
+        {KORVA_RunMenuCommand fullfit}
+        {shot fullfit.ppm}
+        {KORVA_RunMenuCommand zoomx}
+        {mark armed}
+        {waitFor dragged {steps {
+            {shot zoomx.ppm}
+            {KORVA_RunMenuCommand zoomout}
+            {shot zoomout.ppm}
+            {KORVA_ShowNet OUT show tran}
+            {shot shownet.ppm}
+            {mark ready}
+        }}}
+    }
+}
+TCL
+rm -f "$dir/config/armed" "$dir/config/dragged"
+start_only rc.cir
+wait_for armed "armed zoom"
+shot="$dir/config/fullfit.ppm"
+left=$(verticals "$shot" | head -n 1)
+right=$(verticals "$shot" | tail -n 1)
+middle=$(horizontals "$shot" | sed -n '2p;3p' | awk 'NR == 1 { a = $1 } NR == 2 { print int(($1 + a) / 2) }')
+[ -n "$left" ] && [ -n "$middle" ] || fail "no waveform area to drag in"
+at() { awk -v t="$1" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }'; }
+xdotool mousemove --sync "$(at 1)" "$middle" mousedown 1 mousemove --sync "$(at 1.5)" "$middle" \
+    mousemove --sync "$(at 2)" "$middle" mouseup 1
+eventually "the dragged zoom is not shown" \
+    shows live.ppm "0 255 255" 1 2 -0.099326 1.092586 1.1 1.5 1.9
+touch "$dir/config/dragged"
+wait_ready
+stop
+check_view "$dir/config/hfit.ppm" "0 255 255" 0 5 -0.099326 1.092586 1 2 3
+check_view "$dir/config/patternfit.ppm" "0 255 255" 0 5 0 1 1 2 3
+check_view "$dir/config/fullfit.ppm" "0 255 255" 0 5 -0.099326 1.092586 1 2 3
+check_view "$dir/config/zoomx.ppm" "0 255 255" 1 2 -0.099326 1.092586 1.1 1.5 1.9
+check_view "$dir/config/zoomout.ppm" "0 255 255" 0 4 -0.099326 1.092586 1 2 3
+check_view "$dir/config/shownet.ppm" "0 255 255" 0 4 -0.099326 1.092586 1 2 3
+mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
+
+# Annotations: a rectangle dragged from (1 ms, 0.8) to (3 ms, 0.2) is drawn in colour 2 (green)
+# and keeps its left side at 1 ms when a zoom shows 0 to 2.5 ms; a text dragged out asks for its
+# words and draws them.
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
+{ tcl_helpers; cat <<'TCL'; } > "$dir/config/korva.tcl"
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    KORVA_RunMenuCommand addrect
+    mark armed
+    waitFor drawn {
+        KORVA_RunMenuCommand zoomx
+        mark zoomarmed
+        waitFor zoomed {
+            KORVA_RunMenuCommand addtext
+            mark textarmed
+        }
+    }
+}
+TCL
+rm -f "$dir/config/armed" "$dir/config/drawn" "$dir/config/zoomarmed" "$dir/config/zoomed" \
+    "$dir/config/textarmed"
+start_only rc.cir
+wait_for armed "armed rectangle"
+sleep 0.3
+import -window root -depth 8 "$dir/config/before.ppm"
+left=$(verticals "$dir/config/before.ppm" | head -n 1)
+right=$(verticals "$dir/config/before.ppm" | tail -n 1)
+top=$(horizontals "$dir/config/before.ppm" | sed -n 2p)
+bottom=$(horizontals "$dir/config/before.ppm" | sed -n 3p)
+[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area to draw in"
+# at <ms> [<shown ms>], row <value>: pixels of the window showing 0 to the shown time.
+at() { awk -v t="$1" -v e="${2:-5}" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / e * (r - l) + 0.5 }'; }
+row() { awk -v v="$1" -v a="$top" -v b="$bottom" 'BEGIN { printf "%d", b - v * (b - a) + 0.5 }'; }
+drag() {
+    xdotool mousemove --sync "$1" "$2" mousedown 1 mousemove --sync $((($1 + $3) / 2)) $((($2 + $4) / 2)) \
+        mousemove --sync "$3" "$4" mouseup 1
+}
+# green_sides <screenshot name> <column>...: a green vertical run of at least 20 pixels at each.
+green_sides() {
+    shot="$dir/config/$1"
+    shift
+    import -window root -depth 8 "$shot" || return 1
+    for x in "$@"; do
+        "$probe" "$shot" vruns 0 255 0 20 |
+            awk -v x="$x" '$1 >= x - 2 && $1 <= x + 2 { found = 1 } END { exit !found }' ||
+            return 1
+    done
+}
+drag "$(at 1)" "$(row 0.8)" "$(at 3)" "$(row 0.2)"
+eventually "no rectangle sides at 1 and 3 ms" green_sides rectangle.ppm "$(at 1)" "$(at 3)"
+touch "$dir/config/drawn"
+wait_for zoomarmed "armed zoom"
+middle=$(row 0.5)
+drag "$left" "$middle" "$(at 2.5)" "$middle"
+eventually "the rectangle left 1 ms on the zoom" green_sides zoomedrect.ppm "$(at 1 2.5)"
+touch "$dir/config/zoomed"
+wait_for textarmed "armed text"
+drag "$(at 0.2 2.5)" "$(row 0.5)" "$(at 0.8 2.5)" "$(row 0.5)"
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Enter text string$' | head -n 1)
+[ -n "$box" ] || fail "no text dialog for the annotation"
+xdotool windowfocus --sync "$box" key ctrl+a type 'Hello'
+xdotool key Return
+# green_text: pieces of green ink on the text's row, from where its drag started.
+green_text() {
+    import -window root -depth 8 "$dir/config/text.ppm" &&
+        "$probe" "$dir/config/text.ppm" hruns 0 255 0 1 |
+        awk -v a="$(at 0.2 2.5)" -v b="$(at 0.8 2.5)" -v r="$(row 0.5)" \
+            '$2 >= a - 2 && $3 <= b + 60 && $1 >= r - 15 && $1 <= r + 5 { n++ } END { exit !(n >= 5) }'
+}
+eventually "no annotation text drawn" green_text
+stop
+mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
+
+# With V(IN) in a graph of its own above V(OUT): a click in its label column below the label
+# selects the graph, Delete removes it, and Save writes the one graph left where the first
+# trace directive stood; other lines stay as they were.
+cat > "$dir/sel.cir" <<'CIR'
+* RC step, two graphs
+V1 in 0 PWL(0 0 1u 1)
+R1 in out 1k
+.TRACE TRAN V(IN)
+C1 out 0 1u
+.TRAN 10u 5m
+.TRACE TRAN V(OUT) Min=0 Max=1
+.END
+CIR
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
+{ tcl_helpers; cat <<'TCL'; } > "$dir/config/korva.tcl"
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    close [open [file join $dir ran] w]
+    waitFor clicked {
+        KORVA_RunMenuCommand remove
+        KORVA_RunMenuCommand save
+        close [open [file join $dir ready] w]
+    }
+}
+TCL
+rm -f "$dir/config/ran" "$dir/config/clicked"
+start_only sel.cir
+wait_for ran "run with two graphs"
+sleep 0.5
+import -window root -depth 8 "$dir/config/two.ppm"
+left=$(verticals "$dir/config/two.ppm" | head -n 1)
+top=$(horizontals "$dir/config/two.ppm" | sed -n 2p)
+bottom=$(horizontals "$dir/config/two.ppm" | sed -n 3p)
+[ -n "$left" ] && [ -n "$bottom" ] || fail "no graphs to select"
+xdotool mousemove --sync $((left / 2)) $(((top + bottom) / 2)) click 1
+# The graph's mark inverts the label column's black to white.
+tries=0
+until import -window root -depth 8 "$dir/config/marked.ppm" &&
+    "$probe" "$dir/config/marked.ppm" hruns 255 255 255 $((left / 2)) |
+    awk -v a="$top" -v b="$bottom" '$1 > a && $1 < b { found = 1 } END { exit !found }'; do
+    tries=$((tries + 1))
+    [ $tries -lt 20 ] || fail "no mark on the clicked graph"
+    sleep 0.2
+done
+touch "$dir/config/clicked"
+wait_ready
+stop
+mv "$dir/config/korva.tcl.first" "$dir/config/korva.tcl"
+[ "$(grep -c '^\.[Tt][Rr][Aa][Cc][Ee]' "$dir/sel.cir")" = 1 ] ||
+    fail "trace directives after Save: $(grep -i '^\.trace' "$dir/sel.cir")"
+sed -n 4p "$dir/sel.cir" |
+    grep -qx '\.Trace  Tran   V(OUT) Min=0\.0000000E+00 Max=1\.0000000E+00' ||
+    fail "the first directive's line holds: $(sed -n 4p "$dir/sel.cir")"
+for line in 'R1 in out 1k' 'C1 out 0 1u' '.TRAN 10u 5m' '.END'; do
+    grep -qxF "$line" "$dir/sel.cir" || fail "Save lost the line $line"
+done
 
 # When the preferences let the user be asked, Yes at the end makes the run half as long again
 # and it goes on; No at its new end ends it, with the whole run in the master file.
@@ -250,6 +472,52 @@ high=$(level 1.5)
 [ "$high" -lt "$low" ] || fail "A at 1.5 us (row $high) is not above A at 0.5 us (row $low)"
 [ "$(level 2.5)" -eq "$low" ] && [ "$(level 3.5)" -eq "$high" ] && [ "$(level 4.5)" -eq "$high" ] ||
     fail "A does not follow its stimulus after 2 us"
+
+# A click in the logic graph at 0.5 us shows the cursor line there (colour 1, from the top of the
+# waveform area to the bottom); Alt++ jumps it to the next rise at 1 us, Alt+- to the fall at
+# 2 us; at the last rise (3 us) Alt++ finds nothing and leaves it.
+cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.logic"
+cat > "$dir/config/korva.tcl" <<'TCL'
+after 300 {
+    KORVA_RunMenuCommand transientrun
+    close [open [file join $env(KORVA_CONFIG_DIR) ran] w]
+}
+TCL
+rm -f "$dir/config/ran"
+start_only logic.cir
+wait_for ran "logic run"
+sleep 0.5
+at() { awk -v t="$1" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }'; }
+# cursor_at <us> <what>: red pixels down the column below the logic band (over a dotted grid
+# line the XOR line is red on every other row).
+cursor_at() {
+    want=$(at "$1")
+    tries=0
+    while :; do
+        import -window root -depth 8 "$dir/config/cursor.ppm"
+        for x in $((want - 1)) $want $((want + 1)); do
+            "$probe" "$dir/config/cursor.ppm" column "$x" 255 0 0 |
+                awk -v b="$bottom" '$1 > b { n++ } END { exit !(n > 100) }' && break 2
+        done
+        tries=$((tries + 1))
+        [ $tries -lt 20 ] || fail "$2: no cursor line at $1 us (column $want)"
+        sleep 0.2
+    done
+}
+xdotool mousemove --sync "$(at 0.5)" $(((top + bottom) / 2)) click 1
+cursor_at 0.5 "a click"
+window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0' | head -n 1)
+xdotool windowfocus --sync "$window" key alt+plus
+cursor_at 1 "Alt++"
+xdotool key alt+minus
+cursor_at 2 "Alt+-"
+xdotool key alt+plus
+cursor_at 3 "Alt++"
+xdotool key alt+plus
+sleep 0.5
+cursor_at 3 "Alt++ at the last rise"
+stop
+mv "$dir/config/korva.tcl.logic" "$dir/config/korva.tcl"
 
 # A transient paused and continued five times by command words writes what a batch run writes.
 # The fast sine on its own node makes the run long enough to pause five times even on a fast

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/profile.h"
@@ -125,6 +127,28 @@ TEST_F(Profile, WritingOneKeyKeepsEveryOtherLine) {
                                "[Third]\n"
                                "k= spaced \n");
     EXPECT_EQ(get("Third", "k"), "spaced");
+}
+
+// Two programs writing one file side by side keep each other's keys.
+TEST_F(Profile, WritersInTwoProcessesKeepEachOthersKeys) {
+    constexpr int kKeys = 40;
+    auto writeKeys = [&](const char *inPrefix) {
+        for (int i = 0; i < kKeys; i++)
+            platform_WriteProfileString("Spice", (inPrefix + std::to_string(i)).c_str(), "1",
+                                        mPath.c_str());
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        writeKeys("child");
+        _exit(0);
+    }
+    writeKeys("parent");
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (const char *prefix : {"child", "parent"})
+        for (int i = 0; i < kKeys; i++)
+            EXPECT_EQ(get("Spice", (prefix + std::to_string(i)).c_str()), "1") << prefix << i;
 }
 
 TEST_F(Profile, DeletingKeysAndSections) {

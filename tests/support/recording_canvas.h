@@ -183,6 +183,10 @@ public:
                 line += " " + point(inPoints[2 * i], inPoints[2 * i + 1]);
             sActive->record(line + " fill " + color(c->mBrush));
         };
+        mTable.mInvertRect = [](void *, const T_Rect *inRect) {
+            sActive->record("invert " + point(inRect->mLeft, inRect->mTop) + " " +
+                            point(inRect->mRight, inRect->mBottom));
+        };
         mTable.mFillRect = [](void *inCanvas, const T_Rect *inRect, uint32_t inColor) {
             sActive->record(figure(canvas(inCanvas), "fill", inColor) + " " +
                             point(inRect->mLeft, inRect->mTop) + " " +

@@ -27,6 +27,44 @@ bool says(const T_TavikRun &inRun, const std::string &inText) {
     return (inRun.mOut + inRun.mErr).find(inText) != std::string::npos;
 }
 
+// The line of the first error or failure of a run, 0 when there is none: the analyser's from the
+// excerpt above its message, GHDL's from its "file:line:column:" prefix.
+int firstErrorLine(const std::string &inAnalyser) {
+    int line = 0;
+    size_t start = 0;
+    while (start < inAnalyser.size()) {
+        size_t end = std::min(inAnalyser.find('\n', start), inAnalyser.size());
+        std::string text = inAnalyser.substr(start, end - start);
+        if (text.rfind("[Error]", 0) == 0 || text.rfind("[Failure]", 0) == 0)
+            return line;
+        size_t colon = text.find(": ");
+        if (colon != std::string::npos && colon == 6 &&
+            text.find_first_not_of(" 0123456789") == colon)
+            line = std::stoi(text.substr(0, colon));
+        start = end + 1;
+    }
+    return 0;
+}
+
+int firstGhdlLine(const std::string &inGhdl, const std::string &inFile) {
+    size_t start = 0;
+    while (start < inGhdl.size()) {
+        size_t end = std::min(inGhdl.find('\n', start), inGhdl.size());
+        std::string text = inGhdl.substr(start, end - start);
+        if (text.rfind(inFile + ":", 0) == 0 && text.find("warning") == std::string::npos)
+            return std::stoi(text.substr(inFile.size() + 1));
+        start = end + 1;
+    }
+    return 0;
+}
+
+// A design file that the analyser and GHDL refuse at the same first line (0: both accept it).
+struct T_GhdlCase {
+    const char *mText;
+    int mLine;
+    bool m87 = false;
+};
+
 // Design files analysed by the session in the fixture's libraries: WORK with package FIX, STD
 // with package STANDARD.
 class DesignUnitTest : public TavikTest {
@@ -54,6 +92,35 @@ protected:
                     const std::string &inLibrary = "fx/WORK", const std::string &inFile = "f.vhd") {
         writeFile(path(inFile), inText);
         return run({"comp", "-w", path(inLibrary), inOption, "-sNOTE", inFile});
+    }
+    // Each text is refused by the analyser and by GHDL at the same first line (0: both accept
+    // it), under '87 rules where the case says so (GHDL on FIX's text first).
+    template <size_t N> void compareWithGhdl(const T_GhdlCase (&inCases)[N]) {
+        std::string ghdl = onPath("ghdl");
+        if (ghdl.empty())
+            GTEST_SKIP() << "ghdl is not installed";
+        writeFixture("f87", FIXTURE_VHDL87);
+        for (const char *library : {"fx", "f87"}) {
+            T_ProgramRun fix =
+                runProgram(mDir, "",
+                           {ghdl, "-a", library[1] == 'x' ? "--std=93" : "--std=87",
+                            "--workdir=" + path(library), path(library) + "/fix.vhd"});
+            ASSERT_EQ(fix.mStatus, 0) << fix.mErr;
+        }
+        int number = 0;
+        for (const T_GhdlCase &c : inCases) {
+            SCOPED_TRACE(c.mText);
+            std::string file = "c" + std::to_string(++number) + ".vhd";
+            std::string library = c.m87 ? "f87" : "fx";
+            T_TavikRun analysed = comp(c.mText, c.m87 ? "-k87" : "-k93", library + "/WORK", file);
+            T_ProgramRun reference = runProgram(
+                mDir, "",
+                {ghdl, "-a", c.m87 ? "--std=87" : "--std=93", "--workdir=" + path(library), file});
+            EXPECT_EQ(firstErrorLine(analysed.mErr), c.mLine) << analysed.mErr;
+            EXPECT_EQ(firstGhdlLine(reference.mErr, file), c.mLine) << reference.mErr;
+            EXPECT_EQ(analysed.mResult == 1, c.mLine == 0);
+            EXPECT_EQ(reference.mStatus == 0, c.mLine == 0);
+        }
     }
     // The kind of a unit of the library, 0 when it holds none of that name.
     int kindOf(const std::string &inUnit, const std::string &inLibrary = "fx/WORK") {
@@ -289,6 +356,54 @@ TEST_F(DesignUnitTest, StatementPartsDispatchOnTheFirstToken) {
     EXPECT_EQ(kindOf("A/E"), 0);
 }
 
+TEST_F(DesignUnitTest, NamesInStatementsReportWhatTheyDenote) {
+    struct T_Case {
+        const char *mText;
+        const char *mOption;
+        const char *mMessage;
+    };
+    writeFixture("f87", FIXTURE_VHDL87);
+    const std::string head = "entity E is end;\narchitecture A of E is begin\n";
+    const T_Case cases[] = {
+        {"  ((1));\n", "-k93", "[Error] Illegal name: expecting procedure call"},
+        // An expanded name inside the construct looks into it; outside it is refused.
+        {"  E.X;\n", "-k93", "[Error] Name X is unknown in declarative region of E"},
+        {"  WORK.A;\n", "-k93", "[Error] A is not a primary unit of library WORK"},
+        {"  WORK.FIX.F [INTEGER return BOOLEAN];\n", "-k93",
+         "[Error] Several subprograms named F exist, but no-one matches"},
+        {"  WORK.FIX.K + 1;\n", "-k87", "[Error] Illegal name: expecting procedure call"},
+        {"  NOPE(1)'X(2).Y;\n", "-k93", "[Error] Name NOPE is unknown"},
+    };
+    for (const T_Case &c : cases) {
+        SCOPED_TRACE(c.mText);
+        T_TavikRun run = comp(head + c.mText + "end;\n", c.mOption,
+                              c.mOption[2] == '8' ? "f87/WORK" : "fx/WORK");
+        EXPECT_EQ(run.mResult, 0);
+        EXPECT_TRUE(says(run, c.mMessage)) << run.mErr;
+        EXPECT_EQ(run.mErr.find("[Error]"), run.mErr.rfind("[Error]")) << run.mErr;
+        EXPECT_FALSE(says(run, "not yet implemented")) << run.mErr;
+    }
+    T_TavikRun outside = comp(head + "end;\nuse WORK.E;\nentity E2 is end;\n"
+                                     "architecture A of E2 is begin\n  E.X;\nend;\n");
+    EXPECT_TRUE(says(outside, "[Error] Illegal expanded name: form only allowed within construct E "
+                              "itself"))
+        << outside.mErr;
+    EXPECT_EQ(kindOf("E"), 1);
+}
+
+TEST_F(DesignUnitTest, DeepNestingEndsTheFileInsteadOfTheStack) {
+    const std::string depth(2000, '(');
+    const std::string closing(2000, ')');
+    T_TavikRun run = comp("entity E is end;\narchitecture A of E is begin\n  " + depth + "1" +
+                          closing + ";\nend;\n");
+    EXPECT_EQ(run.mResult, 0);
+    EXPECT_TRUE(says(run, "[Failure] Expression too deeply nested: more than 400 levels of names "
+                          "and parentheses"))
+        << run.mErr.substr(0, 2000);
+    EXPECT_EQ(kindOf("E"), 1);
+    EXPECT_EQ(kindOf("A/E"), 0);
+}
+
 TEST_F(DesignUnitTest, TwoRunsStoreTheSameUnitsButForTheirTime) {
     writeFixture("fy", FIXTURE_VHDL93);
     const std::string text = "use WORK.FIX.all;\nlibrary STD;\nentity E is end;\n"
@@ -386,37 +501,6 @@ TEST_F(DesignUnitTest, AUnitKeepsTheDeclarationsOfStandardItUses) {
     lex_Vhdl93Switch = lex_AmsSwitch = true;
 }
 
-// The line of the first error or failure of a run, 0 when there is none: the analyser's from the
-// excerpt above its message, GHDL's from its "file:line:column:" prefix.
-int firstErrorLine(const std::string &inAnalyser) {
-    int line = 0;
-    size_t start = 0;
-    while (start < inAnalyser.size()) {
-        size_t end = std::min(inAnalyser.find('\n', start), inAnalyser.size());
-        std::string text = inAnalyser.substr(start, end - start);
-        if (text.rfind("[Error]", 0) == 0 || text.rfind("[Failure]", 0) == 0)
-            return line;
-        size_t colon = text.find(": ");
-        if (colon != std::string::npos && colon == 6 &&
-            text.find_first_not_of(" 0123456789") == colon)
-            line = std::stoi(text.substr(0, colon));
-        start = end + 1;
-    }
-    return 0;
-}
-
-int firstGhdlLine(const std::string &inGhdl, const std::string &inFile) {
-    size_t start = 0;
-    while (start < inGhdl.size()) {
-        size_t end = std::min(inGhdl.find('\n', start), inGhdl.size());
-        std::string text = inGhdl.substr(start, end - start);
-        if (text.rfind(inFile + ":", 0) == 0 && text.find("warning") == std::string::npos)
-            return std::stoi(text.substr(inFile.size() + 1));
-        start = end + 1;
-    }
-    return 0;
-}
-
 // A node of a loaded unit points into the unit's stored source text.
 TEST_F(DesignUnitTest, ANodeOfALoadedUnitFindsItsSourceText) {
     captured([&] {
@@ -464,15 +548,7 @@ TEST_F(DesignUnitTest, ALibraryResolvedForTheUnitJoinsItsReferencesOnce) {
 
 // The same files accepted, or refused at the same first-error line, as GHDL (when installed).
 TEST_F(DesignUnitTest, GhdlRefusesTheSameFilesAtTheSameLine) {
-    std::string ghdl = onPath("ghdl");
-    if (ghdl.empty())
-        GTEST_SKIP() << "ghdl is not installed";
-    struct T_Case {
-        const char *mText;
-        int mLine; // 0: accepted
-        bool m87 = false;
-    };
-    const T_Case cases[] = {
+    const T_GhdlCase cases[] = {
         {"entity E is\nend;\narchitecture A of E is\nbegin\nend architecture A;\n", 0},
         {"entity E1 is\nend;\n\narchitecture A of E1 is\nbegin\nend architecture Z;\n", 6},
         {"entity E2 is end;\n\narchitecture C of\n  NOSUCH is begin end;\n", 4},
@@ -499,27 +575,23 @@ TEST_F(DesignUnitTest, GhdlRefusesTheSameFilesAtTheSameLine) {
         {"entity E21 is\nbegin\n  block\nend;\n", 3},
         {"use WORK.FIX.all;\nuse FIX.K;\nentity E22 is end;\n", 2},
     };
-    writeFixture("f87", FIXTURE_VHDL87);
-    for (const char *library : {"fx", "f87"}) {
-        T_ProgramRun fix = runProgram(mDir, "",
-                                      {ghdl, "-a", library[1] == 'x' ? "--std=93" : "--std=87",
-                                       "--workdir=" + path(library), path(library) + "/fix.vhd"});
-        ASSERT_EQ(fix.mStatus, 0) << fix.mErr;
-    }
-    int number = 0;
-    for (const T_Case &c : cases) {
-        SCOPED_TRACE(c.mText);
-        std::string file = "c" + std::to_string(++number) + ".vhd";
-        std::string library = c.m87 ? "f87" : "fx";
-        T_TavikRun analysed = comp(c.mText, c.m87 ? "-k87" : "-k93", library + "/WORK", file);
-        T_ProgramRun reference = runProgram(
-            mDir, "",
-            {ghdl, "-a", c.m87 ? "--std=87" : "--std=93", "--workdir=" + path(library), file});
-        EXPECT_EQ(firstErrorLine(analysed.mErr), c.mLine) << analysed.mErr;
-        EXPECT_EQ(firstGhdlLine(reference.mErr, file), c.mLine) << reference.mErr;
-        EXPECT_EQ(analysed.mResult == 1, c.mLine == 0);
-        EXPECT_EQ(reference.mStatus == 0, c.mLine == 0);
-    }
+    compareWithGhdl(cases);
+}
+
+TEST_F(DesignUnitTest, NamesAndExpressionsAgreeWithGhdl) {
+    const T_GhdlCase cases[] = {
+        {"use STD.STANDARD.\"+\";\nentity N1 is end;\n", 0},
+        {"use STD.STANDARD.\"xnor\";\nentity N2 is end;\n", 0},
+        {"\nuse STD.STANDARD.\"xnor\";\nentity N3 is end;\n", 2, true},
+        {"use STD.STANDARD.\"+\";\nentity N4 is end;\n", 0, true},
+        {"entity N5 is end;\narchitecture A of N5 is begin\n  ((1));\nend;\n", 3},
+        {"entity N6 is end;\narchitecture A of N6 is begin\n\n  WORK.FIX.K;\nend;\n", 4},
+        {"entity N7 is end;\narchitecture A of N7 is begin end;\nentity N8 is end;\n"
+         "architecture A of N8 is begin\n  WORK.A;\nend;\n",
+         5},
+        {"use WORK.FIX;\nentity N9 is end;\narchitecture A of N9 is begin\n  FIX.all;\nend;\n", 4},
+    };
+    compareWithGhdl(cases);
 }
 
 } // namespace

@@ -206,6 +206,10 @@ pid_t RunProgramShown(const std::string &inProgram, const std::string &inArgumen
     return RunProgram(inProgram, inArguments, "");
 }
 
+pid_t RunProgramShown(const std::vector<std::string> &inWords) {
+    return startProgram(inWords.front(), inWords, "");
+}
+
 pid_t RunEditor(const std::string &inFile) {
     std::vector<std::string> arguments =
         platform_SplitCommandLine(gEnvironmentSettings.mEditor.c_str());

@@ -57,5 +57,7 @@ int NotifyNavigator(int32_t inDetail, const char *inData);
 pid_t RunProgram(const std::string &inProgram, const std::string &inArguments,
                  const std::string &inDirectory);
 pid_t RunProgramShown(const std::string &inProgram, const std::string &inArguments);
+// The same with the program and its arguments as words, passed on as they are.
+pid_t RunProgramShown(const std::vector<std::string> &inWords);
 // Opens the file with the Editor program of the settings.
 pid_t RunEditor(const std::string &inFile);

@@ -1,6 +1,7 @@
 #include "tree_walks.h"
 
 #include <string>
+#include <vector>
 
 #include "environment_settings.h"
 #include "kit_messages.h"
@@ -47,7 +48,25 @@ int walkChildren(T_TreeHandle inDescriptor, const char *inWalk, const T_TreeCall
                     inCallback);
 }
 
+// No real design nests deeper; a damaged tree could, until the stack ran out.
+constexpr size_t kDeepestHierarchy = 1000;
+
+// A block placed inside itself, directly or further down, would be walked without end: the
+// walk ends with a message instead.
+bool cyclicPlacement(T_TreeHandle inPlaced, const std::vector<T_TreeHandle> &inOpenBlocks) {
+    bool cyclic = inOpenBlocks.size() >= kDeepestHierarchy;
+    for (T_TreeHandle open : inOpenBlocks)
+        cyclic = cyclic || open == inPlaced;
+    if (cyclic)
+        ShowProgramError("Damaged tree: a block is placed inside itself");
+    return cyclic;
+}
+
+// The blocks whose scan is under way, the top first.
+std::vector<T_TreeHandle> sScannedBlocks;
+
 int blockScan(T_TreeHandle inDescriptor, const T_TreeCallback &inCallback) {
+    sScannedBlocks.push_back(inDescriptor);
     int result = walkChildren(inDescriptor, "ForEachBlock", [&](T_TreeHandle inChild) {
         T_TreeHandle placed = treeWord(TREE_INSTANCES, inChild, kInstanceType);
         if (!treeCheck(TREE_DESCRIPTORS, placed, "ForEachBlock"))
@@ -56,17 +75,24 @@ int blockScan(T_TreeHandle inDescriptor, const T_TreeCallback &inCallback) {
             return 0;
         int inner = 0;
         if (treeWord(TREE_DESCRIPTORS, placed, kDescriptorFirstChild) != 0)
-            inner = blockScan(placed, inCallback);
+            inner = cyclicPlacement(placed, sScannedBlocks) ? 1 : blockScan(placed, inCallback);
         treeSetByte(TREE_DESCRIPTORS, placed, kDescriptorScanDone, 1);
         return inner;
     });
+    sScannedBlocks.pop_back();
     return result != 0 ? result : inCallback(inDescriptor);
 }
 
-// Calls the callback with the child, or descends into it with the child on the path.
+// Calls the scan on the child's block with the child on the path.
 int descend(T_TreeHandle inChild, const std::function<int(T_TreeHandle)> &inScan) {
+    T_TreeHandle placed = treeWord(TREE_INSTANCES, inChild, kInstanceType);
+    std::vector<T_TreeHandle> openBlocks = {kTopDescriptor};
+    for (T_TreeHandle instance : gInstancePath)
+        openBlocks.push_back(treeWord(TREE_INSTANCES, instance, kInstanceType));
+    if (cyclicPlacement(placed, openBlocks))
+        return 1;
     gInstancePath.push_back(inChild);
-    int result = inScan(treeWord(TREE_INSTANCES, inChild, kInstanceType));
+    int result = inScan(placed);
     gInstancePath.pop_back();
     return result;
 }

@@ -166,6 +166,16 @@ void ExtendRange(T_PortEntry &ioEntry, int inIndex) {
     }
 }
 
+bool ContinuesRange(int inFirst, int inLast, int inIndex) {
+    if (inFirst < 0 || inIndex < 0)
+        return false;
+    if (inFirst == inLast)
+        return inIndex == inFirst + 1 || inIndex == inFirst - 1;
+    if (inFirst < inLast)
+        return inIndex == inLast + 1;
+    return inIndex == inLast - 1;
+}
+
 void ExtendContiguous(int inIndex, int &ioFirst, int &ioLast) {
     if (ioFirst == -1 || ioLast == -1) {
         ioFirst = inIndex;

@@ -47,6 +47,9 @@ T_TreeHandle ConnectedNet(T_TreeHandle inPin);
 void GetPinNetList(std::vector<T_PinNetEntry> &ioList, T_TreeHandle inPin);
 // Grows a range to the lowest and highest index met, in the direction of its first two bits.
 void ExtendRange(T_PortEntry &ioEntry, int inIndex);
+// The index continues the range at its last end: next to a single index either way, one
+// above the last of a rising range, one below the last of a falling one.
+bool ContinuesRange(int inFirst, int inLast, int inIndex);
 // Extends a range by an index next to one of its ends; any other index changes nothing.
 void ExtendContiguous(int inIndex, int &ioFirst, int &ioLast);
 

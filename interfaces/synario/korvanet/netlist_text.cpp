@@ -90,7 +90,9 @@ void WritePiece(const char *inFormat, ...) {
     std::string piece = formatted(inFormat, arguments);
     va_end(arguments);
     T_NetlistText &text = gNetlistText;
-    if (text.mColumn + piece.size() >= kBreakColumn) {
+    // A piece that starts its line stays on it: a break there would only add an empty line,
+    // and a continuation behind it would join the statement before.
+    if (text.mColumn > 0 && text.mColumn + piece.size() >= kBreakColumn) {
         put(text.mContinuation);
         // The continuation's newline does not count.
         text.mColumn = piece.size() + text.mContinuation.size() - 1;

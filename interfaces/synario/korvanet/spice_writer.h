@@ -15,3 +15,5 @@ void WriteSpiceSubcircuit(T_TreeHandle inDescriptor);
 void WriteSpiceTopLevel(T_TreeHandle inTop);
 // The SPICE top level's call of the digital top level in the digital languages given.
 void WriteTopLevelCall(T_TreeHandle inTop, unsigned inDigitalLanguages);
+// A net's node name: its name, "0" for GND in any case.
+std::string SpiceNodeName(T_TreeHandle inNet);

@@ -169,17 +169,6 @@ void writeActual(const T_Actual &inActual) {
         WritePiece("%s", base.c_str());
 }
 
-// The index continues the range at its last end (a single index either way).
-bool continuesRange(const T_Actual &inActual, int inIndex) {
-    if (inActual.mFirst < 0 || inIndex < 0)
-        return false;
-    if (inActual.mFirst == inActual.mLast)
-        return inIndex == inActual.mFirst + 1 || inIndex == inActual.mFirst - 1;
-    if (inActual.mFirst < inActual.mLast)
-        return inIndex == inActual.mLast + 1;
-    return inIndex == inActual.mLast - 1;
-}
-
 // ".PORT(actual), ..." over the instance's pins: the bits of a pin bus on consecutive bits of
 // one net bus become one range, other nets a concatenation. True when a port was opened.
 bool writeNamedConnections(T_TreeHandle inInstance) {
@@ -205,7 +194,7 @@ bool writeNamedConnections(T_TreeHandle inInstance) {
             actual = {entry.mNetBase, entry.mNetIndex, entry.mNetIndex};
             sConcatenation = false;
         } else if (entry.mNetBase == actual.mBase && !insideSpiceSubcircuit() &&
-                   continuesRange(actual, entry.mNetIndex)) {
+                   ContinuesRange(actual.mFirst, actual.mLast, entry.mNetIndex)) {
             ExtendContiguous(entry.mNetIndex, actual.mFirst, actual.mLast);
         } else {
             sConcatenation = true;

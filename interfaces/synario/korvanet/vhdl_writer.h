@@ -2,6 +2,10 @@
 // language V and of the VHDL top level.
 #pragma once
 
+#include <string>
+
 #include "tree_records.h"
 
 void WriteVhdlUnit(T_TreeHandle inDescriptor);
+// A signal with its initial value for a global net named in the signal0 or signal1 list.
+void DeclareGlobalSignal(const std::string &inName);

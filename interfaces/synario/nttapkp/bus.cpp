@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/directories.h"
+#include "platform/ipc.h"
 
 struct TKMessageRecord {
     int32_t mClass = 0;
@@ -223,19 +224,6 @@ void busDrain(TKAppRecord &ioApp) {
     }
 }
 
-bool busSendAll(int inSocket, const std::string &inBytes) {
-    size_t sent = 0;
-    while (sent < inBytes.size()) {
-        ssize_t length = send(inSocket, inBytes.data() + sent, inBytes.size() - sent, MSG_NOSIGNAL);
-        if (length < 0 && errno == EINTR)
-            continue;
-        if (length <= 0)
-            return false;
-        sent += static_cast<size_t>(length);
-    }
-    return true;
-}
-
 } // namespace
 
 TK_EXPORT void TKBusUseInProcess(int inOn) {
@@ -422,7 +410,7 @@ TK_EXPORT int TKBroadcastAppMsg(TKAPP inApp, int32_t inClass, int32_t inDetail, 
         busPutNumber(frame, static_cast<uint32_t>(inData->mText.size()));
         frame += inData->mText;
     }
-    if (!busSendAll(inApp->mSocket, frame)) {
+    if (!platform_SendAll(inApp->mSocket, frame)) {
         busEnd(*inApp);
         return 0;
     }

@@ -381,23 +381,51 @@ void catalog_IndexLibraryFile(const char *inLibrary, int16_t inList, const char 
     fclose(file);
 }
 
+int16_t catalog_OpenUserLibraryReport(std::string &outPath) {
+    const char *userLibrary = getenv("KORVA_USERLIB");
+    if (userLibrary != nullptr) {
+        std::string directory = platform_NormalizeSeparators(userLibrary);
+        outPath = platform_JoinPath(directory, "KorvaLibPP.rpt");
+        if (!platform_CreateDirectories(directory))
+            return 0;
+    } else if (!platform_CreateTempFile(platform_GetTempDir(), "KorvaLibPP_", ".rpt", outPath)) {
+        // A guessable name in a shared directory is never used in place of a new file.
+        outPath = platform_GetTempDir();
+        return -1;
+    }
+    return KORVA_OpenReportFile(outPath.c_str(), 0) ? 1 : -1;
+}
+
+void catalog_AddUserLibrary(const char *inPath, bool &ioWarned) {
+    if (getenv("KORVA_USERLIB") == nullptr && !ioWarned) {
+        KORVA_MessageBox(kWarningBox, "Unable to use the environment variable KORVA_USERLIB to "
+                                      "preprocess global model libraies.");
+        ioWarned = true;
+    }
+    const char *expanded = KORVA_TclExpandPath(inPath);
+    catalog_CatalogDirectory(expanded != nullptr ? expanded : inPath, CATALOG_GLOBAL);
+}
+
+void catalog_CloseUserLibraryReport(const std::string &inPath) {
+    KORVA_CloseReportFile();
+    if (platform_FileSize(inPath) == 0)
+        remove(inPath.c_str());
+    else
+        editors_OpenFile(1, inPath.c_str());
+}
+
 int16_t catalog_PreprocessUserLibraries() {
     catalog_FreeLibraryList();
-    const char *userLibrary = getenv("KORVA_USERLIB");
     std::string report;
-    if (userLibrary != nullptr) {
-        if (!platform_CreateDirectories(platform_NormalizeSeparators(userLibrary))) {
-            KORVA_MessageBox(kWarningBox,
-                             "Unable to preprocess global model libraies (unable to create "
-                             "preprocessing directory '%s').",
-                             userLibrary);
-            return 0;
-        }
-        report = platform_JoinPath(platform_NormalizeSeparators(userLibrary), "KorvaLibPP.rpt");
-    } else if (!platform_CreateTempFile(platform_GetTempDir(), "KorvaLibPP_", ".rpt", report)) {
-        report = platform_JoinPath(platform_GetTempDir(), "KorvaLibPP_.rpt");
+    int16_t opened = catalog_OpenUserLibraryReport(report);
+    if (opened == 0) {
+        KORVA_MessageBox(kWarningBox,
+                         "Unable to preprocess global model libraies (unable to create "
+                         "preprocessing directory '%s').",
+                         getenv("KORVA_USERLIB"));
+        return 0;
     }
-    if (!KORVA_OpenReportFile(report.c_str(), 0)) {
+    if (opened < 0) {
         KORVA_MessageBox(kWarningBox,
                          "Unable to preprocess global model libraies (unable to open report "
                          "file '%s').",
@@ -413,21 +441,10 @@ int16_t catalog_PreprocessUserLibraries() {
         snprintf(name, sizeof name, "Entry%d", n);
         if (!KORVA_GetUserRegistryString("LibraryPaths", name, "", path, sizeof path))
             break;
-        if (path[0] == '\0')
-            continue;
-        if (userLibrary == nullptr && !warned) {
-            KORVA_MessageBox(kWarningBox, "Unable to use the environment variable KORVA_USERLIB "
-                                          "to preprocess global model libraies.");
-            warned = true;
-        }
-        const char *expanded = KORVA_TclExpandPath(path);
-        catalog_CatalogDirectory(expanded != nullptr ? expanded : path, CATALOG_GLOBAL);
+        if (path[0] != '\0')
+            catalog_AddUserLibrary(path, warned);
     }
-    KORVA_CloseReportFile();
-    if (platform_FileSize(report) == 0)
-        remove(report.c_str());
-    else
-        editors_OpenFile(1, report.c_str());
+    catalog_CloseUserLibraryReport(report);
     return 1;
 }
 

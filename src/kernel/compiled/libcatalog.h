@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 enum : int16_t { CATALOG_GLOBAL = 0, CATALOG_CIRCUIT = 1 };
 
@@ -22,6 +23,15 @@ void catalog_IndexLibraryFile(const char *inLibrary, int16_t inList, const char 
 // Builds the global list from the library paths of the user's preferences; 0 when its report
 // file cannot be made.
 int16_t catalog_PreprocessUserLibraries();
+// The report of a cataloguing of the user's libraries, opened as the kernel's report:
+// "KorvaLibPP.rpt" in the folder of KORVA_USERLIB (made when missing), else a new temporary
+// file. 1 opened; 0 the folder could not be made; -1 the report could not be made or opened.
+int16_t catalog_OpenUserLibraryReport(std::string &outPath);
+// Catalogues one of the user's library paths into the global list; the first one without
+// KORVA_USERLIB warns that the variable is missing.
+void catalog_AddUserLibrary(const char *inPath, bool &ioWarned);
+// Closes the report: an empty one is deleted, another one shown in an editor.
+void catalog_CloseUserLibraryReport(const std::string &inPath);
 // Records a whole-file definition met while a netlist or library file is read; 1, or 0 after
 // a message.
 int16_t catalog_RegisterDefinition(const char *inPath, const char *inName, const char *inKind,

@@ -134,9 +134,9 @@ struct T_TransientSettings {
     double mRelativeAccuracy;
     double *mVoltageAccuracy; // the values of the tolerances DEFAULT_VOLTAGE and DEFAULT_CURRENT
     double *mCurrentAccuracy;
-    int16_t mMethodScale;   // the truncation-error tolerance adds a fixed scale; nothing sets it
-    int16_t mRelativeCheck; // a converged iterate must also agree with the one before; nothing
-                            // sets it
+    int16_t mMethodScale;   // the truncation-error tolerance adds a fixed scale (.METHOD SCALE)
+    int16_t mRelativeCheck; // a converged iterate must also agree with the one before: the
+                            // transient dialog's Relative box, kept across loads
 
     // Run state of the transient driver.
     double mTime;           // analog time of the last solved point
@@ -166,6 +166,7 @@ struct T_RelaxSettings {
 
 struct T_OperatingPointSettings {
     int16_t mStale;      // the stored operating point no longer matches the circuit
+    int16_t mOutdated;   // the circuit's temperature changed since the last operating point
     int16_t mHeuristics; // T_HeuristicsIndex
     int16_t mTryAll;
     int16_t mUseLastOp;

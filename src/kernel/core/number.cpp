@@ -23,6 +23,8 @@ namespace {
 // A 64-character buffer holds every text written with at most this many digits.
 constexpr int16_t kMaxDigits = 40;
 constexpr int kE3toKSize = 64;
+// Digits a number written for the kernel to read back may take.
+constexpr int16_t kExactDigits = 15;
 constexpr const char *kE3Suffixes[] = {"a", "f", "p", "n", "u", "m", "", "K", "MEG", "G", "T"};
 
 // Kinds of T_ParamValue and the analysis kinds formulas are parsed and evaluated for.
@@ -387,4 +389,33 @@ int16_t KORVA_ConvertKtoE3(const char *inText, double *outValue) {
     if (outValue != nullptr)
         *outValue = number * factor;
     return 1;
+}
+
+char *number_FormatExact(double inValue, char *outBuffer, double inReadFactor) {
+    double written = inValue / inReadFactor;
+    for (int16_t digits = kernelDigits(); digits <= kExactDigits; digits++) {
+        KORVA_ConvertE3toK(written, outBuffer, digits);
+        double back = 0.0;
+        if (KORVA_ExtractValue(nullptr, outBuffer, &back, nullptr, 0) &&
+            back * inReadFactor == inValue)
+            return outBuffer;
+    }
+    // A value no scale suffix reaches exactly (1e-5 is not 10 times 1e-6) in plain notation.
+    for (int precision = 1; precision <= 17; precision++) {
+        number_Format(outBuffer, kE3toKSize, "%.*g", precision, written);
+        double back = 0.0;
+        if (number_ReadDecimal(outBuffer, &back, nullptr) && back * inReadFactor == inValue)
+            break;
+    }
+    return outBuffer;
+}
+
+void number_FormatExactG(char *outBuffer, size_t inSize, int inPrecision, double inValue) {
+    for (int precision = inPrecision; precision <= kExactDigits; precision++) {
+        number_Format(outBuffer, inSize, "%.*g", precision, inValue);
+        double back = 0.0;
+        if (number_ReadDecimal(outBuffer, &back, nullptr) && back == inValue)
+            return;
+    }
+    number_Format(outBuffer, inSize, "%.17g", inValue);
 }

@@ -18,6 +18,14 @@ bool number_ReadDecimal(const char *inText, double *outValue, const char **outEn
 // snprintf in the C locale.
 int number_Format(char *outBuffer, size_t inSize, const char *inFormat, ...) KORVA_PRINTF(3, 4);
 
+// The value as KORVA_ConvertE3toK writes it with the kernel's digits, or with more (up to 15)
+// when those would not read back as the value, so that a directive line the kernel writes
+// reloads to the setting it came from (64 characters). A reader that scales what it reads
+// (.EPS reads a percentage) gives its factor: the text is of the value divided by it.
+char *number_FormatExact(double inValue, char *outBuffer, double inReadFactor = 1.0);
+// The same for printf's %g with its precision: more digits only when needed.
+void number_FormatExactG(char *outBuffer, size_t inSize, int inPrecision, double inValue);
+
 // Half away from zero: x + 0.5 for x > 0, x - 0.5 otherwise, then cut toward zero. Values
 // beyond the 64-bit range give its limits, NaN gives 0.
 int64_t math_RoundToLong(double inValue);

@@ -89,10 +89,29 @@ int16_t ui_LoadCircuit(const char *inPath) {
     return sUi.mLoadCircuit != nullptr ? sUi.mLoadCircuit(inPath) : 0;
 }
 
-int16_t ui_AskText(const char *inPrompt, char *outText, int32_t inSize) {
-    if (sUi.mAskText != nullptr)
-        return sUi.mAskText(inPrompt, outText, inSize);
+int16_t ui_AskTextString(const char *inInitial, char *outText, int32_t inSize) {
+    if (sUi.mAskTextString != nullptr)
+        return sUi.mAskTextString(inInitial, outText, inSize);
     if (inSize > 0)
         outText[0] = '\0';
     return 0;
+}
+
+int16_t ui_IsMouseButtonHeld() {
+    return sUi.mIsMouseButtonHeld != nullptr ? sUi.mIsMouseButtonHeld() : 0;
+}
+
+void ui_ShowAnalogSignalMenu(void *inWindow, int32_t inX, int32_t inY) {
+    if (sUi.mShowAnalogSignalMenu != nullptr)
+        sUi.mShowAnalogSignalMenu(inWindow, inX, inY);
+}
+
+void ui_ShowAnalogGraphMenu(void *inWindow, int32_t inX, int32_t inY) {
+    if (sUi.mShowAnalogGraphMenu != nullptr)
+        sUi.mShowAnalogGraphMenu(inWindow, inX, inY);
+}
+
+void ui_ShowLogicGraphMenu(void *inWindow, int32_t inX, int32_t inY) {
+    if (sUi.mShowLogicGraphMenu != nullptr)
+        sUi.mShowLogicGraphMenu(inWindow, inX, inY);
 }

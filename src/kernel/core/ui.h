@@ -50,7 +50,11 @@ struct T_UiServices {
     void (*mShowTimestepProblem)();
     void (*mRunHook)(int16_t inPoint);
     int16_t (*mLoadCircuit)(const char *inPath);
-    int16_t (*mAskText)(const char *inPrompt, char *outText, int32_t inSize);
+    int16_t (*mAskTextString)(const char *inInitial, char *outText, int32_t inSize);
+    int16_t (*mIsMouseButtonHeld)();
+    void (*mShowAnalogSignalMenu)(void *inWindow, int32_t inX, int32_t inY);
+    void (*mShowAnalogGraphMenu)(void *inWindow, int32_t inX, int32_t inY);
+    void (*mShowLogicGraphMenu)(void *inWindow, int32_t inX, int32_t inY);
 };
 void ui_SetServices(const T_UiServices &inServices);
 
@@ -87,5 +91,14 @@ void ui_ShowTimestepProblem();
 void ui_RunHook(int16_t inPoint);
 // Loads the netlist of the path as the session does; 1 when loaded.
 int16_t ui_LoadCircuit(const char *inPath);
-// The viewer's text prompt: the answer into the buffer; 0 when cancelled (always without it).
-int16_t ui_AskText(const char *inPrompt, char *outText, int32_t inSize);
+// The viewer's text-string dialog, showing the initial text: the answer into the buffer; 0 when
+// cancelled (always without it).
+int16_t ui_AskTextString(const char *inInitial, char *outText, int32_t inSize);
+// 1 while the mouse button pressed in a waveform window is still down (the waiting messages are
+// handled first, so that a release among them counts); 0 without the frame.
+int16_t ui_IsMouseButtonHeld();
+// The waveform windows' menus: the window comes to the top and the chosen command (none when
+// dismissed) goes to the dispatcher with the point.
+void ui_ShowAnalogSignalMenu(void *inWindow, int32_t inX, int32_t inY);
+void ui_ShowAnalogGraphMenu(void *inWindow, int32_t inX, int32_t inY);
+void ui_ShowLogicGraphMenu(void *inWindow, int32_t inX, int32_t inY);

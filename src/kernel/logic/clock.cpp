@@ -277,7 +277,7 @@ int32_t KORVA_InstantiateClock(T_Z3AVSigIndex inSignal, double inTime1, const ch
         edges[i].mTime = times[i] * scale;
         edges[i].mValue = levels[i];
     }
-    const T_Clock proposed = {inSignal, nullptr, edges, 2, 0, inPeriod * scale};
+    const T_Clock proposed = {inSignal, nullptr, edges, 2, 0, inPeriod * scale, 0};
     if (sTimeScale != 0.0 && !clockTimesSound(proposed, inPeriod != 0.0, text.c_str()))
         return 0;
     T_Clock *clock = newClock(inSignal);

@@ -20,6 +20,9 @@ struct T_Clock {
     int32_t mEdgeCount;
     int32_t mEdgeCapacity; // edges that fit in the array; 0 when it holds exactly the count
     double mPeriod;        // 0 for a pattern that runs once
+    // What the logic source dialog did to the clock since the load (0 nothing, 1 edited, 2 new,
+    // 3 deleted); the kernel only copies it.
+    int32_t mChangeState;
 };
 
 // Words of a split netlist line.

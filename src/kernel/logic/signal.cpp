@@ -16,6 +16,12 @@
 
 T_LogicCounters gLogicCounters;
 
+bool logic_CircuitHasLogic() {
+    const T_LogicCounters &counters = gLogicCounters;
+    return counters.mDrivers > 0 || counters.mVerilogProcesses > 0 || counters.mVhdlProcesses > 0 ||
+           counters.mProcesses > 0;
+}
+
 namespace {
 
 constexpr int32_t kSignalTableChunk = 16;

@@ -105,6 +105,9 @@ struct T_LogicCounters {
 
 extern T_LogicCounters gLogicCounters;
 
+// The loaded circuit has a logic part: logic drivers or processes of C modules, Verilog or VHDL.
+bool logic_CircuitHasLogic();
+
 // Creates and frees the table's array, record pool and name index (with the values the
 // signals and their drivers own).
 int16_t logic_CreateSignalTable();

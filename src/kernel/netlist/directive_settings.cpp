@@ -88,6 +88,7 @@ struct T_MethodSettings {
     int16_t mCurrents;
     int16_t mVoltages;
     int16_t mGlobal;
+    int16_t mScale;
     double mCurrentScale;
     double mVoltageScale;
     double mFactor;
@@ -116,12 +117,18 @@ bool readMethodWord(const T_ParamValue *inItem, T_MethodSettings &ioSettings) {
     int16_t flag = directive_BooleanWord(inItem);
     const char *key = inItem->mName;
     auto is = [key](const char *inKey) { return strcasecmp(key, inKey) == 0; };
+    // An error checked on currents or voltages is a truncation-error control, whatever the
+    // method: the line the transient dialog writes for the trapezoidal rule reloads as written.
     if (flag >= 0 && (is("CURRENT") || is("CURRENTS"))) {
         ioSettings.mCurrents = flag;
+        ioSettings.mLteControl = ioSettings.mLteControl || flag;
     } else if (flag >= 0 && (is("VOLTAGE") || is("VOLTAGES"))) {
         ioSettings.mVoltages = flag;
+        ioSettings.mLteControl = ioSettings.mLteControl || flag;
     } else if (flag >= 0 && is("GLOBAL")) {
         ioSettings.mGlobal = flag;
+    } else if (flag >= 0 && is("SCALE")) {
+        ioSettings.mScale = flag;
     } else if (is("SYNC") && directive_WordIs(inItem, "LOCKSTEP")) {
         ioSettings.mSync = 1;
     } else if (is("SYNC") && directive_WordIs(inItem, "BACKTRACK")) {
@@ -491,9 +498,9 @@ int16_t directive_Method(T_SubcktDefinition *inDefinition, T_ParamValueArray *io
         return 1;
     }
     T_TransientSettings &t = gCircuit.mTransient;
-    T_MethodSettings settings = {t.mSync,           t.mLteControl,   t.mMethodCurrents,
-                                 t.mMethodVoltages, t.mMethodGlobal, t.mCurrentScale,
-                                 t.mVoltageScale,   t.mMethodFactor, t.mMethod};
+    T_MethodSettings settings = {
+        t.mSync,        t.mLteControl,   t.mMethodCurrents, t.mMethodVoltages, t.mMethodGlobal,
+        t.mMethodScale, t.mCurrentScale, t.mVoltageScale,   t.mMethodFactor,   t.mMethod};
     for (int32_t i = 0; i < directiveSettingsItemCount(ioValues); i++) {
         const T_ParamValue *item = ioValues->mItems[i];
         if (item->mName == nullptr) {
@@ -530,6 +537,7 @@ int16_t directive_Method(T_SubcktDefinition *inDefinition, T_ParamValueArray *io
     t.mMethodCurrents = settings.mCurrents;
     t.mMethodVoltages = settings.mVoltages;
     t.mMethodGlobal = settings.mGlobal;
+    t.mMethodScale = settings.mScale;
     t.mCurrentScale = settings.mCurrentScale;
     t.mVoltageScale = settings.mVoltageScale;
     t.mMethodFactor = settings.mFactor;
@@ -559,10 +567,12 @@ int16_t directive_Relax(T_SubcktDefinition *inDefinition, T_ParamValueArray *ioV
                                "(unexpected string value)\n",
                                key, item->mText);
         } else if (item->mKind == PARAM_NAME) {
-            // Words matter only to UND.
+            // Words matter to UND, and LAT=NO turns latency off.
             int16_t flag = directive_BooleanWord(item);
             if (is("UND") && flag >= 0)
                 settings.mUnd = flag;
+            else if ((is("LAT") || is("LATENCY")) && flag == 0)
+                settings.mLatency = 0.0;
             else if (is("UND"))
                 KORVA_TypedWarning(WARNING_DIRECTIVE,
                                    "unexpected .RELAX directive parameter '%s=%s' ignored (bad "

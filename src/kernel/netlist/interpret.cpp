@@ -241,6 +241,10 @@ int16_t readTrace(T_Line &ioLine) {
                 return 0;
             ViewerGraph *bounds = viewer_GetGraph(kind, graph);
             (upper ? bounds->mYMax : bounds->mYMin) = boundedValue(value);
+            // The range given is the one "Vertical Fit From Pattern" comes back to.
+            bounds->mSavedYMin = bounds->mYMin;
+            bounds->mSavedYMax = bounds->mYMax;
+            bounds->mFlags |= GRAPH_SAVED_RANGE;
             word[0] = '\0';
             continue;
         }

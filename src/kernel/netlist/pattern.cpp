@@ -49,46 +49,44 @@ bool isBlankOrComment(const char *inLine) {
            *inLine == '$';
 }
 
-// Copies the pattern file line by line, replacing the directive's lines.
-void copyReplacing(FILE *inPattern, FILE *ioOut, const char *inPrefix, const char *inText) {
-    size_t prefixLength = strlen(inPrefix);
-    bool skipping = false;   // inside a /* */ block, or after .END
+// A directive's line: one of the prefixes (without regard to case), then the line's end or a
+// blank.
+bool beginsWithAny(const char *inLine, const char *const *inPrefixes, int32_t inCount) {
+    for (int32_t i = 0; i < inCount; i++) {
+        size_t length = strlen(inPrefixes[i]);
+        if (beginsWithNoCase(inLine, inPrefixes[i], length) && isLineEnd(inLine[length]))
+            return true;
+    }
+    return false;
+}
+
+// Copies the pattern file line by line, replacing the lines of the directives by the text,
+// written where the first of them stood.
+void copyReplacing(FILE *inPattern, FILE *ioOut, const char *const *inPrefixes, int32_t inCount,
+                   const char *inText) {
     bool placed = false;     // the replacement has been written
     bool continuing = false; // '+' lines that follow a replaced directive line are dropped
-    char *line = nullptr;
-    size_t capacity = 0;
-    while (getline(&line, &capacity, inPattern) > 0) {
-        if (continuing) {
-            if (isContinuation(line))
-                continue;
-            if (!isBlankOrComment(line))
-                continuing = false;
-        }
-        if (strncmp(line, "/*", 2) == 0)
-            skipping = true;
-        if (strstr(line, "*/") != nullptr)
-            skipping = false;
-        if (beginsWithNoCase(line, ".END", 4) && isLineEnd(line[4])) {
-            skipping = true;
-            if (!placed && inText != nullptr) {
-                if (inText[0] == '\0')
-                    fputc('\n', ioOut);
-                writeDirective(ioOut, inText);
-            }
-            placed = true;
-        } else if (!skipping && beginsWithNoCase(line, inPrefix, prefixLength) &&
-                   isLineEnd(line[prefixLength])) {
-            if (!placed)
-                writeDirective(ioOut, inText);
-            placed = true;
-            continuing = true;
-            continue;
-        }
-        fputs(line, ioOut);
-    }
-    free(line);
-    if (!placed)
-        writeDirective(ioOut, inText);
+    auto place = [&](FILE *ioTo) {
+        if (!placed)
+            writeDirective(ioTo, inText);
+        placed = true;
+    };
+    pattern_CopyLines(inPattern, ioOut,
+                      {[&](FILE *ioTo, const char *inLine) {
+                           if (continuing) {
+                               if (isContinuation(inLine))
+                                   return;
+                               if (!isBlankOrComment(inLine))
+                                   continuing = false;
+                           }
+                           if (beginsWithAny(inLine, inPrefixes, inCount)) {
+                               place(ioTo);
+                               continuing = true;
+                               return;
+                           }
+                           fputs(inLine, ioTo);
+                       },
+                       place});
 }
 
 // Writes the file anew through the copy function, from the old text (a regular file: a device
@@ -136,10 +134,81 @@ void copyReplacingEvery(FILE *inPattern, FILE *ioOut, const char *inPrefix,
 
 } // namespace
 
+void pattern_CopyLines(FILE *inPattern, FILE *ioOut, const T_PatternRewrite &inRewrite) {
+    bool inComment = false;
+    bool ended = false; // .END was met: the rest is copied as it is
+    char *line = nullptr;
+    size_t capacity = 0;
+    while (getline(&line, &capacity, inPattern) > 0) {
+        if (!ended && strncmp(line, "/*", 2) == 0)
+            inComment = true;
+        bool active = !ended && !inComment;
+        if (strstr(line, "*/") != nullptr)
+            inComment = false;
+        if (active && beginsWithNoCase(line, ".END", 4) && isLineEnd(line[4])) {
+            inRewrite.mBeforeEnd(ioOut);
+            ended = true;
+        } else if (active) {
+            inRewrite.mLine(ioOut, line);
+            continue;
+        }
+        if (ioOut != nullptr)
+            fputs(line, ioOut);
+    }
+    free(line);
+    if (!ended)
+        inRewrite.mBeforeEnd(ioOut);
+}
+
+int16_t pattern_RewriteFile(const char *inPath, const T_PatternRewrite &inRewrite) {
+    return rewritePatternFile(inPath, [&](FILE *inPattern, FILE *ioOut) {
+        pattern_CopyLines(inPattern, ioOut, inRewrite);
+    });
+}
+
+void pattern_SaveEditor(const char *inPath) {
+    if (void *window = editors_FindByPath(inPath))
+        editors_Save(window);
+}
+
+void pattern_ReloadEditor(const char *inPath) {
+    if (void *window = editors_FindByPath(inPath)) {
+        int32_t firstLine = editors_GetFirstVisibleLine(window);
+        editors_Revert(window, 0);
+        editors_ScrollLines(window, firstLine);
+    }
+}
+
+const char *pattern_LoadedPath() {
+    return gSession.mLoaded && gSession.mPattern[0] != '\0' &&
+                   file_GetModificationTime(gSession.mPattern) >= 0
+               ? gSession.mPattern
+               : nullptr;
+}
+
+void pattern_MarkChanged() {
+    int32_t modified = file_GetModificationTime(gSession.mPattern);
+    if (modified >= 0 && gSession.mLoadTime >= modified)
+        gSession.mLoadTime = modified - 1;
+}
+
+void pattern_KeepAsLoaded(const char *inPath) {
+    if (inPath != nullptr && strcmp(inPath, gSession.mPattern) != 0)
+        return;
+    int32_t modified = file_GetModificationTime(gSession.mPattern);
+    if (modified >= 0)
+        gSession.mLoadTime = modified;
+}
+
 int16_t pattern_ReplaceDirectiveLines(const char *inPrefix, const char *inText) {
+    return pattern_ReplaceDirectiveGroup(&inPrefix, inPrefix != nullptr ? 1 : 0, inText);
+}
+
+int16_t pattern_ReplaceDirectiveGroup(const char *const *inPrefixes, int32_t inCount,
+                                      const char *inText) {
     return rewritePatternFile(gSession.mPattern, [&](FILE *inPattern, FILE *ioOut) {
-        if (inPrefix != nullptr)
-            copyReplacing(inPattern, ioOut, inPrefix, inText);
+        if (inCount > 0)
+            copyReplacing(inPattern, ioOut, inPrefixes, inCount, inText);
         else if (inText != nullptr)
             fputs(inText, ioOut);
     });
@@ -169,19 +238,20 @@ int16_t KORVA_UpdatePatternFileEx(const char *inPattern, const char *inReplaceme
 
 int16_t pattern_UpdateDirectiveLine(const char *inPrefix, const char *inText, int16_t inSaveEditor,
                                     int16_t inRewrite, int16_t inReloadEditor) {
-    void *window = editors_FindByPath(gSession.mPattern);
-    if (inSaveEditor && window != nullptr)
-        editors_Save(window);
-    if (inRewrite && !pattern_ReplaceDirectiveLines(inPrefix, inText))
+    return pattern_UpdateDirectiveGroup(&inPrefix, inPrefix != nullptr ? 1 : 0, inText,
+                                        inSaveEditor, inRewrite, inReloadEditor);
+}
+
+int16_t pattern_UpdateDirectiveGroup(const char *const *inPrefixes, int32_t inCount,
+                                     const char *inText, int16_t inSaveEditor, int16_t inRewrite,
+                                     int16_t inReloadEditor) {
+    if (inSaveEditor)
+        pattern_SaveEditor(gSession.mPattern);
+    if (inRewrite && !pattern_ReplaceDirectiveGroup(inPrefixes, inCount, inText))
         return 0;
-    if (inReloadEditor && window != nullptr) {
-        int32_t firstLine = editors_GetFirstVisibleLine(window);
-        editors_Revert(window, 0);
-        editors_ScrollLines(window, firstLine);
-    }
+    if (inReloadEditor)
+        pattern_ReloadEditor(gSession.mPattern);
     // The kernel's own rewrite does not make the loaded circuit out of date.
-    int32_t modified = file_GetModificationTime(gSession.mPattern);
-    if (modified >= 0)
-        gSession.mLoadTime = modified;
+    pattern_KeepAsLoaded(nullptr);
     return 1;
 }

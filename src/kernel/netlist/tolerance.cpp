@@ -7,6 +7,7 @@
 
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/number.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/pattern.h"
 #include "korva/files.h"
@@ -219,9 +220,9 @@ void tolerance_WritePatternLines() {
     char voltage[kToleranceNumberTextSize];
     char relative[kToleranceNumberTextSize];
     char current[kToleranceNumberTextSize];
-    KORVA_ConvertE3toK(voltageTolerance->mValue, voltage, -1);
-    KORVA_ConvertE3toK(gCircuit.mTransient.mRelativeAccuracy * 100.0, relative, -1);
-    KORVA_ConvertE3toK(currentTolerance->mValue, current, -1);
+    number_FormatExact(voltageTolerance->mValue, voltage);
+    number_FormatExact(gCircuit.mTransient.mRelativeAccuracy, relative, 0.01);
+    number_FormatExact(currentTolerance->mValue, current);
     std::string line = std::string(".Eps ") + voltage + " " + relative + " " + current;
     pattern_UpdateDirectiveLine(".Eps", line.c_str(), 0, 1, 0);
     for (int32_t i = 0; i < sToleranceTable.mCount; i++) {
@@ -230,7 +231,7 @@ void tolerance_WritePatternLines() {
             strcmp(tolerance->mName, "DEFAULT_CURRENT") == 0)
             continue;
         char value[kToleranceNumberTextSize];
-        KORVA_ConvertE3toK(tolerance->mValue, value, -1);
+        number_FormatExact(tolerance->mValue, value);
         std::string prefix = std::string(".Tolerance ") + tolerance->mName;
         pattern_UpdateDirectiveLine(prefix.c_str(), (prefix + " " + value).c_str(), 0, 1, 0);
     }

@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-// STANDIN: the annotations are only kept in lists per result kind. Drawing them in the graphs,
-// creating them from a drag, selecting them with grips, moving, resizing, editing and deleting
-// them (the graph cosmetics, not built yet) come with the graph window's commands and input.
+// The lists of annotations per result kind; drawing and editing them is annotate.cpp's.
 namespace {
 
 ViewerCosmetic *sCosmetics[kTraceResultKinds];
@@ -66,4 +64,59 @@ void cosmetic_GraphDeleted(int32_t inKind, int16_t inGraph) {
          annotation = annotation->mNextCosmetic)
         if (annotation->mOwnerGraph > inGraph)
             annotation->mOwnerGraph--;
+}
+
+void cosmetic_ClearSelection(int32_t inKind) {
+    if (!cosmeticValidKind(inKind))
+        return;
+    for (ViewerCosmetic *annotation = sCosmetics[inKind]; annotation != nullptr;
+         annotation = annotation->mNextCosmetic)
+        annotation->mCosmeticFlags &= ~COSMETIC_SELECTED;
+}
+
+int16_t cosmetic_AnySelected(int32_t inKind) {
+    for (const ViewerCosmetic *annotation = cosmetic_GetFirst(inKind); annotation != nullptr;
+         annotation = annotation->mNextCosmetic)
+        if ((annotation->mCosmeticFlags & COSMETIC_SELECTED) != 0)
+            return 1;
+    return 0;
+}
+
+void cosmetic_DeleteSelected(int32_t inKind) {
+    cosmeticDeleteIf(inKind, [](const ViewerCosmetic &inAnnotation) {
+        return (inAnnotation.mCosmeticFlags & COSMETIC_SELECTED) != 0;
+    });
+}
+
+void cosmetic_GraphMoved(int32_t inKind, int16_t inFrom, int16_t inTo) {
+    if (!cosmeticValidKind(inKind))
+        return;
+    for (ViewerCosmetic *annotation = sCosmetics[inKind]; annotation != nullptr;
+         annotation = annotation->mNextCosmetic)
+        annotation->mOwnerGraph = viewer_MovedGraphNumber(annotation->mOwnerGraph, inFrom, inTo);
+}
+
+void cosmetic_DeleteAll() {
+    for (int32_t kind = 0; kind < kTraceResultKinds; kind++)
+        cosmeticDeleteIf(kind, [](const ViewerCosmetic &) { return true; });
+}
+
+int16_t cosmetic_Delete(int32_t inKind, ViewerCosmetic *ioAnnotation) {
+    bool found = false;
+    cosmeticDeleteIf(inKind, [&](const ViewerCosmetic &inAnnotation) {
+        if (&inAnnotation != ioAnnotation)
+            return false;
+        found = true;
+        return true;
+    });
+    return found ? 1 : 0;
+}
+
+ViewerCosmetic *cosmetic_GetLast(int32_t inKind) {
+    if (!cosmeticValidKind(inKind))
+        return nullptr;
+    ViewerCosmetic *last = sCosmetics[inKind];
+    while (last != nullptr && last->mNextCosmetic != nullptr)
+        last = last->mNextCosmetic;
+    return last;
 }

@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int32_t kMeasureGenericKind = 10;
-// STANDIN: the Monte Carlo settings do not hold a class count yet; the default count.
-constexpr int16_t kDefaultClassCount = 11;
 
 void clearGenericWindow() {
     cosmetic_DeleteMatching(kMeasureGenericKind, nullptr, -1);
@@ -175,7 +173,7 @@ int16_t measure_ComputeRunWaveforms(int32_t inAnalysis, const char *inCaption,
     clearGenericWindow();
     std::string table;
     int16_t built = measure_BuildTablePath(table, inAnalysis) &&
-                    (inHistogram ? measure_BuildHistograms(table, names, kDefaultClassCount)
+                    (inHistogram ? measure_BuildHistograms(table, names, gCircuit.mMonteCarlo.mBins)
                                  : measure_ExtractRunTraces(table, names));
     if (!built) {
         KORVA_SetMessageInPromptBar("Error while creating measure waveforms");

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr const char *kMosSection = "MosCharacteristics";
+constexpr const char *kMosSection = kMosCharacteristicsSection;
 constexpr int32_t kMosShowGeneric = 307;
 constexpr int32_t kMosRefreshGeneric = 325;
 constexpr double kMosLogFloor = 1e-30;
@@ -368,40 +368,41 @@ void mos_ShowOperatingPoint(const T_MosDevice &inDevice) {
     viewer_SetWindowCaption(kAnalysisGeneric, caption);
 }
 
+struct T_MosFlagKey {
+    const char *mKey;
+    int32_t T_MosCharSettings::*mField;
+};
+constexpr T_MosFlagKey kMosFlagKeys[] = {
+    {"VDS@VGS.Ids", &T_MosCharSettings::mIds},
+    {"VDS@VGS.LogGds", &T_MosCharSettings::mLogGds},
+    {"VGS@VDS.Gm", &T_MosCharSettings::mGm},
+    {"VGS@VDS.LogIds", &T_MosCharSettings::mLogIds},
+    {"VGS@VDS.GmIds", &T_MosCharSettings::mGmIds},
+    {"VSB.Vth", &T_MosCharSettings::mVth},
+    {"DrawOperatingPoint", &T_MosCharSettings::mDrawOperatingPoint},
+    {"ShowParametricValues", &T_MosCharSettings::mShowParametricValues}};
+struct T_MosNumberKey {
+    const char *mKey;
+    double T_MosCharSettings::*mField;
+    double mDefault;
+};
+constexpr T_MosNumberKey kMosNumberKeys[] = {{"VDS@VGS.XMin", &T_MosCharSettings::mVdsStart, 0.0},
+                                             {"VDS@VGS.XMax", &T_MosCharSettings::mVdsStop, 3.0},
+                                             {"VDS@VGS.XStep", &T_MosCharSettings::mVdsStep, 0.05},
+                                             {"VGS@VDS.XMin", &T_MosCharSettings::mVgsStart, 0.0},
+                                             {"VGS@VDS.XMax", &T_MosCharSettings::mVgsStop, 3.0},
+                                             {"VGS@VDS.XStep", &T_MosCharSettings::mVgsStep, 0.05},
+                                             {"VSB.XMin", &T_MosCharSettings::mVsbStart, 0.0},
+                                             {"VSB.XMax", &T_MosCharSettings::mVsbStop, 3.0},
+                                             {"VSB.XStep", &T_MosCharSettings::mVsbStep, 0.1}};
+
 } // namespace
 
 void mos_ReadCharacteristicSettings(T_MosCharSettings *outSettings) {
     T_MosCharSettings &s = *outSettings;
-    struct T_MosFlagKey {
-        const char *mKey;
-        int32_t T_MosCharSettings::*mField;
-    };
-    constexpr T_MosFlagKey kFlags[] = {
-        {"VDS@VGS.Ids", &T_MosCharSettings::mIds},
-        {"VDS@VGS.LogGds", &T_MosCharSettings::mLogGds},
-        {"VGS@VDS.Gm", &T_MosCharSettings::mGm},
-        {"VGS@VDS.LogIds", &T_MosCharSettings::mLogIds},
-        {"VGS@VDS.GmIds", &T_MosCharSettings::mGmIds},
-        {"VSB.Vth", &T_MosCharSettings::mVth},
-        {"DrawOperatingPoint", &T_MosCharSettings::mDrawOperatingPoint},
-        {"ShowParametricValues", &T_MosCharSettings::mShowParametricValues}};
-    for (const T_MosFlagKey &flag : kFlags)
+    for (const T_MosFlagKey &flag : kMosFlagKeys)
         KORVA_GetCircuitPreferenceLong(kMosSection, flag.mKey, 1, &(s.*flag.mField));
-    struct T_MosNumberKey {
-        const char *mKey;
-        double T_MosCharSettings::*mField;
-        double mDefault;
-    };
-    constexpr T_MosNumberKey kNumbers[] = {{"VDS@VGS.XMin", &T_MosCharSettings::mVdsStart, 0.0},
-                                           {"VDS@VGS.XMax", &T_MosCharSettings::mVdsStop, 3.0},
-                                           {"VDS@VGS.XStep", &T_MosCharSettings::mVdsStep, 0.05},
-                                           {"VGS@VDS.XMin", &T_MosCharSettings::mVgsStart, 0.0},
-                                           {"VGS@VDS.XMax", &T_MosCharSettings::mVgsStop, 3.0},
-                                           {"VGS@VDS.XStep", &T_MosCharSettings::mVgsStep, 0.05},
-                                           {"VSB.XMin", &T_MosCharSettings::mVsbStart, 0.0},
-                                           {"VSB.XMax", &T_MosCharSettings::mVsbStop, 3.0},
-                                           {"VSB.XStep", &T_MosCharSettings::mVsbStep, 0.1}};
-    for (const T_MosNumberKey &number : kNumbers)
+    for (const T_MosNumberKey &number : kMosNumberKeys)
         KORVA_GetCircuitPreferenceDouble(kMosSection, number.mKey, number.mDefault,
                                          &(s.*number.mField));
     KORVA_GetCircuitPreferenceString(kMosSection, "VDS@VGS.Values", "1.0 ; 1.5 ; 2.0 ; 2.5 ; 3.0",
@@ -409,6 +410,15 @@ void mos_ReadCharacteristicSettings(T_MosCharSettings *outSettings) {
     KORVA_GetCircuitPreferenceString(kMosSection, "VGS@VDS.Values",
                                      "0.0 ; 1.0 ; 1.5 ; 2.0 ; 2.5 ; 3.0", s.mVdsValues,
                                      sizeof s.mVdsValues);
+}
+
+void mos_WriteCharacteristicSettings(const T_MosCharSettings &inSettings) {
+    for (const T_MosFlagKey &flag : kMosFlagKeys)
+        KORVA_SetCircuitPreferenceLong(kMosSection, flag.mKey, inSettings.*flag.mField);
+    for (const T_MosNumberKey &number : kMosNumberKeys)
+        KORVA_SetCircuitPreferenceDouble(kMosSection, number.mKey, inSettings.*number.mField);
+    KORVA_SetCircuitPreferenceString(kMosSection, "VDS@VGS.Values", inSettings.mVgsValues);
+    KORVA_SetCircuitPreferenceString(kMosSection, "VGS@VDS.Values", inSettings.mVdsValues);
 }
 
 int16_t mos_ComputeCharacteristics(const char *inInstance, const T_MosCharSettings &inSettings) {

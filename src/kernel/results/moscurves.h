@@ -32,6 +32,9 @@ struct T_MosCharSettings {
 // The settings as the circuit's preferences keep them (section "MosCharacteristics"), each
 // with its default where the file has none.
 void mos_ReadCharacteristicSettings(T_MosCharSettings *outSettings);
+void mos_WriteCharacteristicSettings(const T_MosCharSettings &inSettings);
+// The section of the circuit's preferences that keeps them.
+constexpr const char *kMosCharacteristicsSection = "MosCharacteristics";
 
 // Draws the enabled families of the instance, each into a new graph of the generic window;
 // 0 when the name is no MOS instance. The operating point is left as it was.

@@ -58,7 +58,7 @@ int16_t trace_SaveReference(int32_t inKind, const char *inComment) {
     char comment[kReferenceCommentSize + 1] = "";
     if (inComment != nullptr)
         snprintf(comment, sizeof comment, "%s", inComment);
-    else if (!ui_AskText("Comments about reference traces?", comment, sizeof comment))
+    else if (!ui_AskTextString("", comment, sizeof comment))
         return 0;
     // The comment becomes one directive line: whatever follows a line break is dropped.
     comment[strcspn(comment, "\r\n")] = '\0';

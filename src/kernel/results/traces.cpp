@@ -371,7 +371,7 @@ int16_t viewer_NewGraph(int32_t inKind, int16_t inAnalog) {
         !results_GrowGraphArray(&lists, inKind))
         return -1;
     ViewerGraph &graph = lists.mGraphs[inKind][lists.mGraphCount[inKind]];
-    graph.mFlags &= ~(GRAPH_SELECTED | GRAPH_ANALOG | GRAPH_MARKED);
+    graph.mFlags &= ~(GRAPH_SELECTED | GRAPH_ANALOG | GRAPH_MARKED | GRAPH_SAVED_RANGE);
     if (inAnalog)
         graph.mFlags |= GRAPH_ANALOG;
     graph.mLabelRow = 0;
@@ -587,6 +587,16 @@ void viewer_RenumberTraces(int32_t inKind, int16_t inGraph) {
                 trace->mNumber = number++;
 }
 
+int16_t viewer_MovedGraphNumber(int16_t inGraph, int16_t inFrom, int16_t inTo) {
+    if (inGraph == inFrom)
+        return inTo;
+    if (inFrom < inTo && inGraph > inFrom && inGraph <= inTo)
+        return static_cast<int16_t>(inGraph - 1);
+    if (inTo < inFrom && inGraph >= inTo && inGraph < inFrom)
+        return static_cast<int16_t>(inGraph + 1);
+    return inGraph;
+}
+
 const char *trace_GetUnit(ViewerTrace *ioTrace) {
     if (ioTrace->mUnit != nullptr)
         return ioTrace->mUnit;
@@ -655,8 +665,11 @@ void viewer_ShiftTraceRows(int32_t inKind, int16_t inGraph, ViewerTrace *ioTrace
 
 ViewerWindowContext *viewer_NewWindowContext() {
     auto *context = static_cast<ViewerWindowContext *>(calloc(1, sizeof(ViewerWindowContext)));
-    if (context != nullptr)
+    if (context != nullptr) {
         context->mSingleGraph = -1;
+        context->mCommand = 427;
+        context->mJumpForwards = 1;
+    }
     return context;
 }
 

@@ -107,6 +107,8 @@ struct ViewerTrace {
 constexpr int32_t GRAPH_SELECTED = 0x1;
 constexpr int32_t GRAPH_ANALOG = 0x2;
 constexpr int32_t GRAPH_MARKED = 0x4;
+// mSavedYMin and mSavedYMax hold the range a trace directive gave (Min=, Max=).
+constexpr int32_t GRAPH_SAVED_RANGE = 0x8;
 
 struct ViewerGraph {
     int32_t mFlags; // GRAPH_*
@@ -122,6 +124,12 @@ struct ViewerGraph {
     double mSavedYMax;
     double mYScale; // row = mYOffset + mYScale * value
     double mYOffset;
+};
+
+// A pixel of a window's client area.
+struct T_Point {
+    int32_t mX;
+    int32_t mY;
 };
 
 constexpr int32_t kViewerColors = 7;
@@ -153,7 +161,7 @@ struct ViewerWindowContext {
     int16_t mSingleGraph; // -1 in normal view
     int16_t mCommand;     // the armed mouse command
     char mHeader[kViewerHeaderSize];
-    const char *mXAxisName; // null when x is the analysis variable
+    char mXAxisName[kTraceTextSize]; // the x-axis trace's name, "" for the analysis variable
     int32_t mAreaLeft;
     int32_t mAreaRight;
     double mXFrom;
@@ -271,6 +279,8 @@ int32_t viewer_CountVisibleTracesOfGraph(int32_t inKind, int16_t inGraph);
 int32_t viewer_TracePositionInGraph(int32_t inKind, const ViewerTrace *inTrace);
 int16_t viewer_NextTraceNumber(int32_t inKind, int16_t inGraph);
 void viewer_RenumberTraces(int32_t inKind, int16_t inGraph);
+// The number a graph takes when the record at inFrom moves to inTo and those between shift.
+int16_t viewer_MovedGraphNumber(int16_t inGraph, int16_t inFrom, int16_t inTo);
 // "dB", "Deg", "s" by the component, else by the output item ("V", "A"); "%" for histograms.
 const char *trace_GetUnit(ViewerTrace *ioTrace);
 

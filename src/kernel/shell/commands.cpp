@@ -14,6 +14,7 @@
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/traces.h"
@@ -349,7 +350,24 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         return s.mEditorSelection || fw;
     case 260:
         return s.mEditorWritable ||
-               (fw && s.mSelectedTrace && (!s.mRunning || k == kAnalysisGeneric));
+               (fw && (!s.mRunning || k == kAnalysisGeneric) &&
+                (s.mSelectedTrace || (s.mSelectedGraph && !s.mSingleView))) ||
+               (fw && s.mSelectedCosmetic);
+    case 336:
+    case 337:
+    case 338:
+    case 339:
+    case 340:
+    case 341:
+    case 342:
+        return (k == kAnalysisTransient || k == kAnalysisGeneric) && s.mCurrentForm == TRACE_LOGIC;
+    case 367:
+    case 368:
+    case 369:
+    case 370:
+        return fw && !s.mRunning && s.mCurrentForm == TRACE_BUS;
+    case 362:
+        return fw && s.mCosmetics;
     case 251:
     case 252:
     case 261:
@@ -466,7 +484,7 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         return fw && s.mTraceData;
     case 348:
         return fw && k != kAnalysisTransient && k != kAnalysisPowerup &&
-               (k == kAnalysisGeneric || k != s.mRunningKind);
+               (k == kAnalysisGeneric || k != s.mRunningKind) && (s.mLogX || s.mPositiveX);
     case 273:
     case 275:
         return s.mLoaded && !s.mRunning;
@@ -597,9 +615,7 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         if (help_IsDocumentCommand(inId))
             return help_CanOpenDocument(inId);
         // Never enabled: 272, 517, 555 and the Monte Carlo and sweep ids, which no menu shows.
-        // STANDIN: the run information (376), the jumps (336-342) and the bus radixes (367-370)
-        // stay grey until their commands exist (the edge jumps and graph commands of the
-        // waveform windows); then they are judged by the window's traces.
+        // STANDIN: the run information (376) stays grey until its command exists.
         return false;
     }
 }
@@ -654,15 +670,42 @@ void commands_ReadFrontWindow(T_MenuState &ioState) {
     int32_t kind = context->mKind;
     ioState.mFrontKind = static_cast<int16_t>(kind);
     ioState.mSingleView = context->mSingleGraph != -1;
+    ioState.mJumpForwards = context->mJumpForwards != 0;
+    if (kind > 0 && kind < kTraceResultKinds) {
+        ioState.mLogX = gResultLists.mLogX[kind] != 0;
+        ioState.mPositiveX = gResultLists.mXStart[kind] > 0.0 && gResultLists.mXEnd[kind] > 0.0 &&
+                             context->mXFrom > 0.0 && context->mXTo > 0.0;
+    }
+    ioState.mShowMarkers = context->mShowMarkers != 0;
     if (kind <= 0 || kind >= kTraceResultKinds)
         return;
+    const ViewerTrace *current = nullptr;
     for (const ViewerTrace *trace = gResultLists.mTraces[kind]; trace != nullptr;
          trace = trace->mNext)
-        if ((trace->mFlags & TRACE_SELECTED) != 0)
+        if ((trace->mFlags & TRACE_SELECTED) != 0) {
             ioState.mSelectedTrace = true;
-    for (int16_t graph = 0; graph < viewer_GetGraphCount(kind); graph++)
-        if ((viewer_GetGraph(kind, graph)->mFlags & GRAPH_ANALOG) != 0)
+            if (current == nullptr)
+                current = trace;
+        }
+    for (int16_t graph = 0; graph < viewer_GetGraphCount(kind); graph++) {
+        int32_t flags = viewer_GetGraph(kind, graph)->mFlags;
+        if ((flags & GRAPH_ANALOG) != 0)
             ioState.mAnalogGraphs = true;
+        if ((flags & GRAPH_SELECTED) != 0) {
+            ioState.mSelectedGraph = true;
+            if (current == nullptr)
+                current = viewer_FirstTraceOfGraph(kind, graph);
+        }
+    }
+    ioState.mSelectedCosmetic = cosmetic_AnySelected(kind) != 0;
+    ioState.mCosmetics = cosmetic_GetFirst(kind) != nullptr;
+    if (current != nullptr) {
+        const T_KernelStream &samples = current->mSamples;
+        ioState.mCurrentForm = current->mForm;
+        ioState.mCurrentRadix = current->mRadix;
+        ioState.mTraceData =
+            samples.mInMemory ? samples.mEndOfData > samples.mData : samples.mPath != nullptr;
+    }
 }
 
 } // namespace
@@ -677,6 +720,7 @@ const T_CommandRow *frame_FindCommand(int32_t inId) {
 
 T_MenuState frame_CurrentMenuState() {
     T_MenuState state = {};
+    state.mCurrentForm = -1;
     state.mLoaded = gSession.mLoaded != 0;
     state.mRunning = gRunState.mRunning != 0;
     state.mPaused = gSimulationPaused != 0;
@@ -689,9 +733,9 @@ T_MenuState frame_CurrentMenuState() {
     if (!state.mLoaded)
         return state;
     state.mAnalogNodes = gCircuit.mNodeCount > 0;
-    state.mLogic = gLogicCounters.mDrivers > 0 || gLogicCounters.mVerilogProcesses > 0 ||
-                   gLogicCounters.mVhdlProcesses > 0 || gLogicCounters.mProcesses > 0;
+    state.mLogic = logic_CircuitHasLogic();
     state.mRelax = gCircuit.mRelax.mEnabled != 0;
+    state.mStaleOperatingPoint = gCircuit.mOperatingPoint.mOutdated != 0;
     state.mQuantities =
         gCircuit.mAmsQuantities != nullptr && gCircuit.mAmsQuantities->mEntryCount > 0;
     state.mDcSweep = gCircuit.mDc.mName[0] != '\0';
@@ -719,6 +763,14 @@ T_CommandState frame_CommandState(const T_MenuState &inState, int32_t inId) {
     T_CommandState state = {commands_Enabled(inState, inId), false};
     if (inId == 346)
         state.mChecked = inState.mSingleView;
+    if (inId == 343 || inId == 344)
+        state.mChecked = inState.mFrontKind != 0 && inState.mJumpForwards == (inId == 343);
+    if (inId == 562)
+        state.mChecked = inState.mShowMarkers;
+    if (inId == 348)
+        state.mChecked = inState.mLogX;
+    if (inId >= 367 && inId <= 370)
+        state.mChecked = inState.mCurrentForm == TRACE_BUS && inState.mCurrentRadix == inId - 366;
     if (inId >= 454 && inId <= 458)
         state.mChecked = inState.mFrontEditor && inState.mEditorShows[inId - 454];
     return state;

@@ -47,9 +47,22 @@ struct T_MenuState {
     int16_t mFrontKind;  // K of FW, 0 when F is no waveform window
     bool mSelectedTrace; // ST
     bool mTraceData;     // TD
-    bool mAnalogGraphs;  // AG
-    bool mSingleView;    // SV
-    bool mMagnetized;    // MG
+    // The current trace (the first selected trace, or the first trace of a selected graph):
+    // its form (-1 without one) and a bus's radix; graphs selected; annotations selected.
+    int32_t mCurrentForm;
+    int16_t mCurrentRadix;
+    bool mSelectedGraph;
+    bool mSelectedCosmetic;
+    bool mCosmetics; // FW's kind has annotations
+    // FW's kind has a logarithmic x axis, or could have one: its full range and the window's
+    // visible range are positive.
+    bool mLogX;
+    bool mPositiveX;
+    bool mJumpForwards; // FW's jump direction
+    bool mShowMarkers;  // FW shows waveform markers
+    bool mAnalogGraphs; // AG
+    bool mSingleView;   // SV
+    bool mMagnetized;   // MG
     // The front editor (FE): its changes, abilities and display toggles (white space, line
     // ends, indentation guides, line numbers, selection margin), and the compile command its
     // file's extension takes (270, 271, 431; 0 for none).

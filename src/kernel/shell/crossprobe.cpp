@@ -4,13 +4,11 @@
 #include "kernel/shell/crossprobe.h"
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,16 +22,18 @@
 #include "kernel/results/traces.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"
+#include "kernel/viewer/fit.h"
+#include "kernel/viewer/redraw.h"
+#include "kernel/viewer/resources.h"
+#include "kernel/viewer/select.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "korva/z3av.h"
+#include "platform/ipc.h"
 #include "platform/registry.h"
 #include "platform/windowing.h"
 
 namespace {
-
-// The largest command text accepted from a socket.
-constexpr uint32_t kCrossProbeMaxText = 64 * 1024;
 
 // Words are separated by blanks, double quotes and "=".
 std::vector<std::string> crossprobe_Words(const std::string &inText) {
@@ -161,28 +161,14 @@ int16_t crossprobe_ReadRegistry() {
 }
 
 int crossprobe_OpenSocket() {
-    const char *runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] != '/') {
-        KORVA_Error("cross-probing is off: XDG_RUNTIME_DIR does not name the user's runtime "
-                    "directory\n");
+    std::string path;
+    std::string reason;
+    if (!platform_CopyDataSocketPath("crossprobe", path, reason)) {
+        KORVA_Error("cross-probing is off: %s\n", reason.c_str());
         return -1;
     }
-    std::string directory = std::string(runtime) + "/korva";
-    mkdir(directory.c_str(), 0700);
-    struct stat status;
-    if (lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != getuid() || (status.st_mode & 0077) != 0) {
-        KORVA_Error("cross-probing is off: '%s' is not a directory that only you may enter\n",
-                    directory.c_str());
-        return -1;
-    }
-    std::string path = directory + "/crossprobe";
     sockaddr_un address = {};
     address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        KORVA_Error("cross-probing is off: the socket path '%s' is too long\n", path.c_str());
-        return -1;
-    }
     memcpy(address.sun_path, path.c_str(), path.size() + 1);
     int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     unlink(path.c_str());
@@ -218,7 +204,7 @@ int16_t crossprobe_Serve(int inConnection, uid_t inOwner) {
     uint32_t tag = 0;
     uint32_t length = 0;
     if (!crossprobe_ReadNumber(inConnection, &tag) ||
-        !crossprobe_ReadNumber(inConnection, &length) || length > kCrossProbeMaxText)
+        !crossprobe_ReadNumber(inConnection, &length) || length > kCopyDataMaximum)
         return 0;
     std::vector<char> text(length);
     if (!crossprobe_ReadAll(inConnection, text.data(), length))
@@ -358,29 +344,38 @@ int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddSh
     ViewerTrace *trace = viewer_FindTrace(inAnalysis, find.mShown.c_str());
     if (trace == nullptr)
         return 0;
-    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    if (inAddShow != 0 && inAddShow != 1)
+        return 0;
+    ViewerWindowContext *context = viewer_GetWindowContext(window, 1);
+    if (context == nullptr)
+        return 0;
     if (inAddShow == 1) {
         bool left = context->mSingleGraph != -1;
         if (left) {
             context->mSingleGraph = -1;
             viewer_ShowAllTraces(inAnalysis);
         }
-        // STANDIN: an added trace's graph is fitted to it, the window's selections are cleared
-        // and otherwise the trace's label selected once the cursor-line and fit commands and
-        // the graph and trace selection exist; until then the window only shows the trace.
-        if (find.mAdded || left)
-            platform_InvalidateDocument(window, nullptr);
-        return 1;
+        if (find.mAdded) {
+            viewer_FitGraphs(inAnalysis, trace->mGraph, nullptr, nullptr, nullptr);
+            viewer_UnselectAll(context);
+            viewer_RedrawWindow(window, context, -1);
+        } else {
+            if (left) {
+                viewer_UnselectAll(context);
+                viewer_RedrawWindow(window, context, -1);
+            }
+            viewer_SelectTraceLabel(context, find.mShown.c_str(), 1);
+        }
+    } else {
+        context->mSingleGraph = trace->mGraph;
+        for (ViewerTrace *other = gResultLists.mTraces[inAnalysis]; other != nullptr;
+             other = other->mNext)
+            other->mFlags =
+                other == trace ? other->mFlags & ~TRACE_HIDDEN : other->mFlags | TRACE_HIDDEN;
+        viewer_FitGraphs(inAnalysis, trace->mGraph, trace, nullptr, nullptr);
+        viewer_UnselectAll(context);
+        viewer_RedrawWindow(window, context, -1);
     }
-    if (inAddShow != 0)
-        return 0;
-    context->mSingleGraph = trace->mGraph;
-    for (ViewerTrace *other = gResultLists.mTraces[inAnalysis]; other != nullptr;
-         other = other->mNext)
-        other->mFlags =
-            other == trace ? other->mFlags & ~TRACE_HIDDEN : other->mFlags | TRACE_HIDDEN;
-    // STANDIN: the graph is fitted to the trace and the selections cleared once the fit
-    // commands and the graph and trace selection exist.
-    platform_InvalidateDocument(window, nullptr);
+    viewer_ReleaseWindowContext(context, window);
     return 1;
 }

@@ -17,8 +17,13 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/number.h"
 #include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/dialogs/controls.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/shell/choosers.h"
 #include "kernel/shell/dialogres.h"
+#include "kernel/shell/resultwindows.h"
+#include "kernel/shell/session.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -455,10 +460,21 @@ int32_t dialog_RunModalTable(const T_DialogResource &inResource, T_DialogInit in
 void *dialog_RunModeless(int32_t inResource, T_DialogInit inInit, T_DialogCommand inCommand,
                          T_DialogClose inClose) {
     const T_DialogResource *resource = dialogres_Find(inResource);
-    if (resource == nullptr)
+    return resource != nullptr ? dialog_RunModelessTable(*resource, inInit, inCommand, inClose)
+                               : nullptr;
+}
+
+// A script answers a modeless dialog as it does a modal one: the dialog is gone when the
+// script returns, so the caller gets no window.
+void *dialog_RunModelessTable(const T_DialogResource &inResource, T_DialogInit inInit,
+                              T_DialogCommand inCommand, T_DialogClose inClose) {
+    dialog_SetOpening(&inResource, inInit, inCommand, inClose);
+    if (sScript != nullptr) {
+        dialog_RunScripted(inResource.mNumber);
+        sEnding = false;
         return nullptr;
-    dialog_SetOpening(resource, inInit, inCommand, inClose);
-    return platform_CreateModelessDialog(*resource, kDialogEvents);
+    }
+    return platform_CreateModelessDialog(inResource, kDialogEvents);
 }
 
 int16_t dialog_CloseOnOkOrCancel(void *, int32_t *ioId, int32_t) {
@@ -817,6 +833,72 @@ T_ScrollState dialog_GetScrollState(void *inDialog, int32_t inId) {
 void dialog_SetScript(T_DialogScript inScript) {
     sScript = inScript;
 }
+
+namespace {
+
+// The set-up dialogs live below the shell: they reach this framework through the table handed
+// to them when the kernel is loaded.
+int16_t *dialog_SuperposeFlag(int16_t inKind) {
+    T_SuperposeSettings &superpose = gSession.mSuperpose;
+    switch (inKind) {
+    case kAnalysisDc:
+        return &superpose.mDc;
+    case kAnalysisPowerup:
+        return &superpose.mPowerup;
+    case kAnalysisAc:
+        return &superpose.mAc;
+    case kAnalysisNoise:
+        return &superpose.mNoise;
+    default:
+        return &superpose.mTransient;
+    }
+}
+
+const T_SetupFramework kSetupFramework = {
+    dialog_RunModalTable,
+    dialog_SetItemText,
+    dialog_GetItemText,
+    dialog_SelectEditText,
+    dialog_EnableItem,
+    dialog_IsItemEnabled,
+    [](void *inDialog, int32_t inId, int16_t inShow) {
+        if (inShow)
+            dialog_ShowItem(inDialog, inId);
+        else
+            dialog_HideItem(inDialog, inId);
+    },
+    dialog_IsChecked,
+    dialog_SetCheck,
+    dialog_RegisterListBox,
+    [](void *inDialog, int32_t inId) { dialog_SetListItems(inDialog, inId, {}); },
+    dialog_ListAddString,
+    dialog_ListGetCount,
+    dialog_ListGetString,
+    dialog_ListGetSelection,
+    dialog_ListSetSelection,
+    dialog_SetScrollState,
+    dialog_GetScrollState,
+    dialog_SetItemParamValue,
+    dialog_GetItemParamValue,
+    frame_ChooseOpenFile,
+    dialog_SuperposeFlag,
+    dialog_SetDoubleClickCallback,
+    dialog_SetDrawItemCallback,
+    dialog_RepaintItem,
+    dialog_ListInsertString,
+    dialog_ListDeleteString,
+    frame_ChooseFolder,
+    dialog_RunModelessTable,
+    [](void *inDialog, int32_t inResult) {
+        if (T_DialogRecord *record = dialog_Record(inDialog); record != nullptr && !record->mEnded)
+            dialog_End(record, inResult);
+    },
+    frame_FindAnalysisWindow,
+};
+
+[[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);
+
+} // namespace
 
 namespace {
 

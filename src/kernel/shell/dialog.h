@@ -20,13 +20,6 @@ using T_DialogClose = void (*)(void *inDialog, int32_t inId);
 using T_DialogDoubleClick = void (*)(void *inDialog, int32_t *ioId);
 // A printable key that no edit box took; non-zero when the callback took it.
 using T_DialogKey = int16_t (*)(void *inDialog, int32_t inCharacter);
-// An owner-drawn control to paint: a canvas over it, its size and its kDraw* states.
-struct T_DrawItem {
-    void *mCanvas;
-    int32_t mWidth;
-    int32_t mHeight;
-    int32_t mState;
-};
 using T_DialogDrawItem = int16_t (*)(void *inDialog, int32_t inId, const T_DrawItem &inItem);
 
 // The dialog's result: the id that ended it, 0 when onInit refused, -1 when it could not be
@@ -39,6 +32,8 @@ int32_t dialog_RunModalTable(const T_DialogResource &inResource, T_DialogInit in
 // Null when the dialog could not be created.
 void *dialog_RunModeless(int32_t inResource, T_DialogInit inInit, T_DialogCommand inCommand,
                          T_DialogClose inClose);
+void *dialog_RunModelessTable(const T_DialogResource &inResource, T_DialogInit inInit,
+                              T_DialogCommand inCommand, T_DialogClose inClose);
 
 // Ready-made callbacks: the dialog ends on OK (1) or Cancel (2), or on OK alone.
 int16_t dialog_CloseOnOkOrCancel(void *inDialog, int32_t *ioId, int32_t inCode);

@@ -64,6 +64,28 @@ constexpr T_DialogControl kErrorControls[] = {
     {kControlButton, 1, "OK"},
 };
 
+constexpr T_DialogControl kTextStringControls[] = {
+    {kControlText, -1, "Please enter annotation:"},
+    {kControlEdit, kTextStringEdit, "", kLayoutStretch, 320},
+    {kControlButton, 1, "OK"},
+    {kControlButton, 2, "Cancel", kLayoutSameRow},
+};
+
+constexpr T_DialogControl kJumpControls[] = {
+    {kControlText, -1, "Start display at time:"},
+    {kControlEdit, kJumpStart, "", kLayoutSameRow, 120},
+    {kControlText, -1, "End display at time:"},
+    {kControlEdit, kJumpEnd, "", kLayoutSameRow, 120},
+    {kControlButton, 1, "OK"},
+    {kControlButton, 2, "Cancel", kLayoutSameRow},
+};
+
+constexpr T_DialogControl kEyeControls[] = {
+    {kControlText, -1, "Offset:"}, {kControlEdit, kEyeOffset, "", kLayoutSameRow, 120},
+    {kControlText, -1, "Period:"}, {kControlEdit, kEyePeriod, "", kLayoutSameRow, 120},
+    {kControlButton, 1, "&Ok"},    {kControlButton, 2, "&Cancel", kLayoutSameRow},
+};
+
 constexpr T_DialogControl kSplashControls[] = {
     {kControlPicture, kSplashPicture, kProductPicture, 0, 400, 120},
     {kControlText, kSplashProduct, ""},
@@ -288,6 +310,9 @@ constexpr T_DialogResource kDialogResources[] = {
     resource(kKernelPrefsDialog, "Kernel preferences", kKernelPrefsControls),
     resource(kSpicePrefsDialog, "Spice preferences", kSpicePrefsControls),
     resource(kFindDialog, "Find and replace", kFindControls),
+    resource(kTextStringDialog, "Enter text string", kTextStringControls),
+    resource(kJumpDialog, "Jump", kJumpControls),
+    resource(kEyeDialog, "Eye diagram parameters", kEyeControls),
 };
 
 } // namespace

@@ -27,6 +27,17 @@ constexpr int32_t kErrorDetail = 4;
 constexpr int32_t kErrorMessage = 5;
 constexpr int32_t kErrorDetailLabel = 7;
 
+// The viewer's small dialogs: the text of an annotation or a comment, the time a window jumps
+// to (start, end), the folding of the eye diagram (offset, period).
+constexpr int32_t kTextStringDialog = 231;
+constexpr int32_t kTextStringEdit = 3;
+constexpr int32_t kJumpDialog = 229;
+constexpr int32_t kJumpStart = 3;
+constexpr int32_t kJumpEnd = 4;
+constexpr int32_t kEyeDialog = 2012;
+constexpr int32_t kEyeOffset = 1392;
+constexpr int32_t kEyePeriod = 1393;
+
 // The splash screen (also the About box) and its product line.
 constexpr int32_t kSplashDialog = 210;
 constexpr int32_t kSplashPicture = 1141;

@@ -9,8 +9,13 @@
 #include "kernel/core/file.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/dialogs/design.h"
+#include "kernel/dialogs/setup.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/measure.h"
+#include "kernel/results/output.h"
+#include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/extensions.h"
@@ -23,12 +28,17 @@
 #include "kernel/shell/session.h"
 #include "kernel/shell/splash.h"
 #include "kernel/shell/toolbar.h"
+#include "kernel/shell/viewerdialogs.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/transient.h"
+#include "kernel/viewer/cursor.h"
+#include "kernel/viewer/directives.h"
+#include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/printing.h"
 #include "kernel/viewer/printjob.h"
 #include "kernel/viewer/redraw.h"
+#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"
@@ -86,8 +96,32 @@ int16_t dispatch_RunAnalysis(int16_t inKind) {
     }
 }
 
-// A Run item continues the paused run of its kind, and starts its analysis when nothing runs.
-// Another analysis never starts inside a running one: its state is the running one's.
+// Outside batch mode the analysis's set-up dialog opens on the current circuit first, and the
+// analysis runs only when it ends with Run. The operating point asks only where it has
+// something to set up: analog nodes without relaxation.
+bool dispatch_Confirm(int16_t inKind) {
+    if (gBatchMode)
+        return true;
+    switch (inKind) {
+    case kAnalysisOperatingPoint:
+        return gCircuit.mNodeCount == 0 || gCircuit.mRelax.mEnabled ||
+               setup_RunOperatingPointDialog(1);
+    case kAnalysisDc:
+        return setup_RunDcTransferDialog(1);
+    case kAnalysisPowerup:
+        return setup_RunPowerUpDialog();
+    case kAnalysisTransient:
+        return setup_RunTransientDialog(1);
+    case kAnalysisAc:
+        return setup_RunSmallSignalDialog(1);
+    default:
+        return setup_RunNoiseDialog(1);
+    }
+}
+
+// A Run item continues the paused run of its kind, and starts its analysis when nothing runs
+// (the power-up's one item asks its dialog first). Another analysis never starts inside a
+// running one: its state is the running one's.
 void dispatch_RunOrContinue(int16_t inKind) {
     if (gSimulationPaused && gRunState.mAnalysisKind == inKind) {
         KORVA_SimulationContinue();
@@ -95,16 +129,43 @@ void dispatch_RunOrContinue(int16_t inKind) {
     }
     if (gRunState.mRunning)
         return;
+    if (inKind == kAnalysisPowerup && (!dispatch_EnsureCurrent() || !dispatch_Confirm(inKind)))
+        return;
     sLastAnalysisSucceeded = dispatch_RunAnalysis(inKind);
 }
 
 // A Parameters item asks its dialog first outside batch mode.
 void dispatch_SetUpAndRun(int16_t inKind) {
-    if (gRunState.mRunning || !dispatch_EnsureCurrent())
+    if (gRunState.mRunning || !dispatch_EnsureCurrent() || !dispatch_Confirm(inKind))
         return;
-    // STANDIN: outside batch mode the analysis's parameter dialog must confirm first once
-    // dialogs exist; without them the analysis runs with the settings it has.
     sLastAnalysisSucceeded = dispatch_RunAnalysis(inKind);
+}
+
+// The multi-run dialogs answer the analysis to repeat, 0 when cancelled. Batch runs have no
+// dialogs: the Monte Carlo and sweep commands (528-537) serve them.
+void dispatch_SetUpMultiRun(int32_t inCommand) {
+    if (gBatchMode || gRunState.mRunning || !dispatch_EnsureCurrent())
+        return;
+    int16_t kind = 0;
+    if (inCommand == 525 && (kind = setup_RunMonteCarloDialog()) != 0)
+        sLastAnalysisSucceeded = runs_RunMonteCarlo(kind, RUNMODE_MONTECARLO);
+    else if (inCommand == 526 && (kind = setup_RunImbalanceLocateDialog()) != 0)
+        sLastAnalysisSucceeded =
+            runs_RunMonteCarlo(kind, static_cast<int16_t>(gCircuit.mMonteCarlo.mImbalanceType));
+    else if (inCommand == 527 && (kind = setup_RunSweepDialog()) != 0)
+        sLastAnalysisSucceeded = runs_RunSweep(kind);
+}
+
+// The Directives dialog; a new circuit temperature outdates the operating point.
+void dispatch_Directives() {
+    if (gBatchMode || !dispatch_EnsureCurrent())
+        return;
+    const T_ParamValue before = gCircuit.mOptions.mTemperature;
+    setup_RunDirectivesDialog();
+    if (before.mValue != gCircuit.mOptions.mTemperature.mValue) {
+        gCircuit.mOperatingPoint.mStale = 1;
+        gCircuit.mOperatingPoint.mOutdated = 1;
+    }
 }
 
 // The Monte Carlo (528-532) and sweep (533-537) commands: operating point, DC transfer,
@@ -122,8 +183,55 @@ void dispatch_MultiRun(int32_t inCommand) {
         sLastAnalysisSucceeded = runs_RunSweep(kMultiRunKinds[inCommand - 533]);
 }
 
+// Library Paths: the loaded circuit's pattern file, else the front editor's ".pat" file.
+void dispatch_LibraryPaths(void *inFront) {
+    if (gBatchMode)
+        return;
+    char path[KORVA_PATH_SIZE] = "";
+    if (gSession.mLoaded)
+        snprintf(path, sizeof path, "%s", gSession.mPattern);
+    else if (!editor_GetPath(inFront, path) || file_HasExtension(path, ".pat") < 0)
+        path[0] = '\0';
+    setup_RunLibraryPathsDialog(path[0] != '\0' ? path : nullptr);
+}
+
+// Mos Characteristics: the curves through the operating point need a valid one, computed
+// first when there is none or it is outdated; when that fails the user decides whether the
+// curves are drawn anyway.
+void dispatch_MosCharacteristics() {
+    if (!dispatch_EnsureCurrent())
+        return;
+    const T_OperatingPointSettings &op = gCircuit.mOperatingPoint;
+    if ((op.mStale || op.mOutdated) && !analysis_RunOp(kAnalysisOperatingPoint, 1)) {
+        if (gBatchMode ||
+            KORVA_MessageBox(KORVA_BOX_YES_NO | KORVA_BOX_WARNING,
+                             "No valid operating point exists. Build mos characteristics "
+                             "anyway?") == KORVA_BOX_ANSWER_NO)
+            return;
+    }
+    if (!gBatchMode)
+        setup_RunMosCharacteristicsDialog();
+}
+
+void dispatch_Sources(int32_t inCommand) {
+    if (gBatchMode || gRunState.mRunning || !dispatch_EnsureCurrent())
+        return;
+    if (inCommand == 273)
+        setup_RunAnalogSourcesDialog();
+    else
+        setup_RunLogicSourcesDialog();
+}
+
+bool dispatch_WizardRefuses() {
+    if (!wizard_IsOpen())
+        return false;
+    KORVA_SetMessageInPromptBar("Circuit Wizard must be closed first...");
+    return true;
+}
+
 void dispatch_CloseCircuit() {
-    // STANDIN: an open circuit wizard is closed first once the wizard exists.
+    if (dispatch_WizardRefuses())
+        return;
     if (gSession.mLoaded)
         session_CloseCircuit();
     frame_CloseAllChildren();
@@ -300,11 +408,134 @@ bool dispatch_EditorCommand(int32_t inCommand, void *inFront) {
     return true;
 }
 
+// The eye-diagram window after its dialog: found or made, in front, showing its one graph over
+// the folding's period.
+void dispatch_ShowEyeWindow() {
+    void *window = frame_FindAnalysisWindow(kEyeDiagramKind);
+    if (window == nullptr && (window = viewer_OpenKindWindow(kEyeDiagramKind)) == nullptr)
+        return;
+    platform_RaiseDocument(window);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    context->mSingleGraph = viewer_GetGraphCount(kEyeDiagramKind) > 0 ? 0 : -1;
+    context->mXFrom = gResultLists.mXStart[kEyeDiagramKind];
+    context->mXTo = gResultLists.mXEnd[kEyeDiagramKind];
+    platform_InvalidateDocument(window, nullptr);
+}
+
+// The waveform commands of the front waveform window: armed with their prompt, or run at once;
+// true when the command was one of them.
+bool dispatch_GraphCommand(int32_t inCommand, void *inFront) {
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inFront));
+    if (context == nullptr)
+        return false;
+    int32_t kind = context->mKind;
+    static constexpr const char *kZoomPrompt =
+        "Click to zoom an area, shift-click to zoom horizontally or vertically, or hit ESC to "
+        "cancel...";
+    const char *prompt = nullptr;
+    switch (inCommand) {
+    case 321:
+    case 335:
+        prompt = kZoomPrompt;
+        break;
+    case 372:
+        if (kind != kAnalysisFft && kind != kAnalysisGeneric)
+            return true;
+        prompt = kZoomPrompt;
+        break;
+    case 540:
+        prompt = "Click to zoom horizontally, or hit ESC to cancel...";
+        break;
+    case 541:
+        prompt = "Click to zoom vertically, or hit ESC to cancel...";
+        break;
+    case 333:
+        break;
+    case 356:
+    case 357:
+    case 358:
+    case 359:
+    case 360:
+    case 361:
+        prompt = "Please draw the outlines of the cosmetic to add...";
+        break;
+    case 260:
+    case 324:
+    case 325:
+    case 326:
+    case 331:
+    case 332:
+    case 346:
+    case 347:
+    case 349:
+    case 350:
+    case 351:
+    case 352:
+    case 362:
+    case 367:
+    case 368:
+    case 369:
+    case 370:
+    case 373:
+    case 374:
+    case 562:
+        viewer_RunGraphCommand(inFront, static_cast<int16_t>(inCommand));
+        return true;
+    case 336:
+    case 337:
+    case 338:
+    case 339:
+    case 340:
+    case 341:
+    case 342:
+        if (kind == kAnalysisTransient || kind == kAnalysisGeneric)
+            viewer_RunGraphCommand(inFront, static_cast<int16_t>(inCommand));
+        return true;
+    case 343:
+    case 344:
+        viewer_SetJumpDirection(inFront, inCommand == 343);
+        return true;
+    case 348:
+        if (frame_CommandState(frame_CurrentMenuState(), 348).mEnabled) {
+            gResultLists.mLogX[kind] = gResultLists.mLogX[kind] ? 0 : 1;
+            context->mCursorShown = 0;
+            platform_InvalidateDocument(inFront, nullptr);
+        }
+        return true;
+    case 334:
+        viewer_RunJumpDialog(inFront);
+        return true;
+    case 472:
+        if ((kind == kAnalysisTransient || kind == kAnalysisMath || kind == kAnalysisGeneric) &&
+            viewer_RunEyeDiagramDialog())
+            dispatch_ShowEyeWindow();
+        return true;
+    case 250:
+        if (gSession.mLoaded && kind != kAnalysisFft && kind != kAnalysisGeneric)
+            viewer_UpdatePatternTraces(1);
+        return true;
+    case 315:
+        if (gSession.mLoaded && kind >= kAnalysisOperatingPoint && kind <= kAnalysisMath) {
+            trace_ExtractAfterAnalysis(static_cast<int16_t>(kind), nullptr);
+            viewer_RunGraphCommand(inFront, 315);
+        }
+        return true;
+    default:
+        return false;
+    }
+    context->mCommand = static_cast<int16_t>(inCommand);
+    if (prompt != nullptr)
+        KORVA_SetMessageInPromptBar("%s", prompt);
+    return true;
+}
+
 // Carries the command out; false when it is none the dispatcher knows.
 bool dispatch_Execute(int32_t inCommand) {
     int32_t command = inCommand & 0xFFFF;
     void *front = platform_GetActiveDocument();
     if (editor_Record(front) != nullptr && dispatch_EditorCommand(command, front))
+        return true;
+    if (frame_IsAnalysisWindow(front) && dispatch_GraphCommand(command, front))
         return true;
     for (const T_AnalysisCommand &analysis : kAnalysisCommands) {
         if (command == analysis.mRun) {
@@ -325,6 +556,14 @@ bool dispatch_Execute(int32_t inCommand) {
         return true;
     }
     switch (command) {
+    case 525:
+    case 526:
+    case 527:
+        dispatch_SetUpMultiRun(command);
+        break;
+    case 298:
+        dispatch_Directives();
+        break;
     case 244:
         dispatch_CloseCircuit();
         break;
@@ -363,6 +602,20 @@ bool dispatch_Execute(int32_t inCommand) {
         if (!gEmbeddedGraphicMode)
             platform_CloseMainWindow();
         break;
+    case 246:
+        dispatch_LibraryPaths(front);
+        break;
+    case 273:
+    case 275:
+        dispatch_Sources(command);
+        break;
+    case 297:
+        if (!gBatchMode && !gRunState.mRunning)
+            wizard_Open(front, frame_GetAnalysisKind(front));
+        break;
+    case 377:
+        dispatch_MosCharacteristics();
+        break;
     case 249:
     case 434:
         if (void *front = platform_GetActiveDocument())
@@ -394,7 +647,8 @@ bool dispatch_Execute(int32_t inCommand) {
             editor_OpenNew(1);
         break;
     case 507:
-        editor_SaveAllModified();
+        if (editor_SaveAllModified() && gSession.mLoaded && frame_AnyAnalysisWindow())
+            viewer_UpdatePatternTraces(1);
         break;
     case 316:
     case 317:
@@ -462,7 +716,6 @@ bool dispatch_Execute(int32_t inCommand) {
             help_OpenDocument(command);
             break;
         }
-        // STANDIN: the set-up dialog commands arrive with their dialogs.
         return extension_Run(command) != 0;
     }
     return true;

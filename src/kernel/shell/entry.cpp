@@ -16,11 +16,13 @@
 
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/core/file.h"
+#include "kernel/core/paramvalue.h"
 #include "kernel/core/recovery.h"
 #include "kernel/core/release.h"
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/dialogs/setup.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/traces.h"
 #include "kernel/shell/cmdline.h"
@@ -38,6 +40,8 @@
 #include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/runs.h"
 #include "kernel/viewer/resources.h"
 #include "korva/files.h"
 #include "korva/messages.h"
@@ -83,6 +87,7 @@ int16_t interactive_Start(int16_t inRunLoop) {
     if (gOptions.mLogo)
         splash_Show(1);
     session_ResetState();
+    runs_SetSourceQuestion(setup_AskForSmallSignalSource);
     compiler_SetEnvironment(nullptr);
     viewer_InitInteractive();
     catalog_PreprocessUserLibraries();
@@ -193,8 +198,15 @@ void session_ResetState() {
     report_ReadVhdlPrefixSetting();
     session_ClearNames();
     gSimulationPaused = 0;
-    // STANDIN: the run, multi-run and load-error state of the analyses and the per-circuit
-    // counts of the logic side are reset here as they arrive.
+    gRunState.mRunning = 0;
+    gRunState.mAnalysisKind = 0;
+    // No series is under way, and no fault of an earlier load is counted.
+    gRunMode = RUNMODE_PLAIN;
+    gRunState.mRunIndex = 0;
+    gRunState.mRunCount = 1;
+    mc_EndRuns();
+    paramvalue_ClearFaults();
+    // STANDIN: the per-circuit counts of the logic side are reset here as they arrive.
 }
 
 int32_t session_RunCommandLine() {
@@ -257,6 +269,7 @@ int32_t batch_Run() {
     if (!gOptions.mSlave)
         console_Open();
     session_ResetState();
+    runs_SetSourceQuestion(setup_AskForSmallSignalSource);
     compiler_SetEnvironment(nullptr);
     int32_t result = recovery_RunEntry(batchWork, 1);
     if (gStopSignal != 0) {

@@ -10,6 +10,7 @@
 #include "kernel/core/release.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/dialogs/design.h"
 #include "kernel/results/traces.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/crossprobe.h"
@@ -134,8 +135,10 @@ int16_t frame_SavePlacement() {
 int16_t frame_ConfirmQuit() {
     if (gRunState.mRunning)
         return 0;
-    // STANDIN: an open circuit wizard refuses the quit ("Circuit Wizard must be closed
-    // first...") once the wizard exists.
+    if (wizard_IsOpen()) {
+        KORVA_SetMessageInPromptBar("Circuit Wizard must be closed first...");
+        return 0;
+    }
     if (KORVA_GetViewerConfirmQuit(0) &&
         KORVA_MessageBox(KORVA_BOX_YES_NO | KORVA_BOX_WARNING, "Are you sure you want to quit?") ==
             KORVA_BOX_ANSWER_NO)

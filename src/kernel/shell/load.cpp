@@ -17,6 +17,7 @@
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
 #include "kernel/core/session.h"
+#include "kernel/dialogs/design.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
@@ -40,7 +41,6 @@
 #include "kernel/results/vhdlout.h"
 #include "kernel/shell/loadreport.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/shell/viewerdialogs.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/random.h"
@@ -166,7 +166,7 @@ bool elaborateHdl(const T_LoadFiles &inFiles) {
     }
     if (VHDL_HasElaboration() || !VHDL_HasCompiledLibraries() || catalog_AnyInUse(kVhdlUnitKind))
         return true;
-    if (!gBatchMode && dialog_SelectVhdlUnits())
+    if (!gBatchMode && setup_RunUnitSelectionDialog())
         return VHDL_Elaborate(gLoadCounter);
     KORVA_TypedWarning(WARNING_MISC, "no VHDL entity/unit elaborated\n");
     return true;

@@ -11,6 +11,8 @@
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/windowexports.h"
 #include "kernel/solver/opwindow.h"
+#include "kernel/viewer/graphcmd.h"
+#include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
@@ -90,29 +92,38 @@ void resultDestroyed(void *inWindow) {
                   [inWindow](const T_ResultWindow &entry) { return entry.mWindow == inWindow; });
 }
 
-int analysisKey(void *, int32_t, int32_t) {
-    // STANDIN: the viewer's key handling takes the keys once the graph window input lands.
-    return 0;
+int analysisKey(void *inWindow, int32_t inKey, int32_t inModifiers) {
+    // Keys with Ctrl or Alt are the menus' accelerators.
+    if ((inModifiers & (kKeyControl | kKeyAlt)) != 0)
+        return 0;
+    return viewer_HandleKey(inWindow, inKey);
 }
 
-void analysisMouse(void *inWindow, int32_t inEvent, int32_t, int32_t, int32_t) {
+void analysisMouse(void *inWindow, int32_t inEvent, int32_t inX, int32_t inY, int32_t inFlags) {
+    T_Point point = {inX, inY};
     switch (inEvent) {
     case kMouseLeftDown:
+        sMouseHeld = true;
+        viewer_GraphCommand(inWindow, &point, inFlags);
+        break;
     case kMouseRightDown:
         sMouseHeld = true;
+        viewer_HandleRightClick(inWindow, &point);
         break;
     case kMouseLeftUp:
     case kMouseRightUp:
         sMouseHeld = false;
         break;
+    case kMouseLeftDoubleClick:
+        viewer_HandleDoubleClick(inWindow, &point, inFlags);
+        break;
     case kMouseMove:
+        // STANDIN: the magnetized cursor follows the mouse here once it exists.
         viewer_SetCommandCursor(inWindow);
         break;
     default:
         break;
     }
-    // STANDIN: the presses, the double click and the magnetized cursor go to the viewer's
-    // mouse handling once the graph window input lands.
 }
 
 void analysisScroll(void *inWindow, int32_t inBar, int32_t inRequest, int32_t inPosition) {
@@ -218,6 +229,13 @@ void *frame_FindAnalysisWindow(int32_t inKind) {
     return nullptr;
 }
 
+int16_t frame_AnyAnalysisWindow() {
+    return std::any_of(sResultWindows.begin(), sResultWindows.end(),
+                       [](const T_ResultWindow &entry) { return entry.mAnalysis; })
+               ? 1
+               : 0;
+}
+
 void frame_ShowResultWindow(int32_t inCommand) {
     const T_ResultCommand *row = nullptr;
     for (const T_ResultCommand &candidate : kResultCommands)
@@ -237,9 +255,7 @@ void frame_ShowResultWindow(int32_t inCommand) {
             KORVA_MessageBox(kBoxYesNo | kBoxIconQuestion, "Reload %s waveforms?", row->mWord) ==
                 kAnswerYes) {
             trace_ExtractAfterAnalysis(row->mKind, nullptr);
-            // STANDIN: graph command 315 fits every graph to its traces once the graph window
-            // commands exist; until then the window shows them in its present ranges.
-            platform_InvalidateDocument(window, nullptr);
+            viewer_RunGraphCommand(window, 315);
         }
     }
     platform_RaiseDocument(window);

@@ -19,6 +19,8 @@ int16_t frame_IsAnalysisWindow(void *inWindow);
 int16_t frame_GetAnalysisKind(void *inWindow);
 // Kind 1: the operating-point window; other kinds: the waveform window of that kind; or null.
 void *frame_FindAnalysisWindow(int32_t inKind);
+// 1 when a waveform window is open.
+int16_t frame_AnyAnalysisWindow();
 // The commands 307-314 and 460: the kind's waveform window, created when there is none.
 void frame_ShowResultWindow(int32_t inCommand);
 // Alt+P and Alt+M (329, 330): the graphs of the front waveform window grow or shrink.

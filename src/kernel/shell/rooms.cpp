@@ -80,7 +80,11 @@ extern "C" const bool korva_RoomsRegistered = [] {
                     .mShowTimestepProblem = transient_ShowTimestepProblem,
                     .mRunHook = hook_Run,
                     .mLoadCircuit = session_LoadCircuit,
-                    .mAskText = viewer_AskText});
+                    .mAskTextString = viewer_AskTextString,
+                    .mIsMouseButtonHeld = frame_IsMouseButtonHeld,
+                    .mShowAnalogSignalMenu = viewer_ShowAnalogSignalMenu,
+                    .mShowAnalogGraphMenu = viewer_ShowAnalogGraphMenu,
+                    .mShowLogicGraphMenu = viewer_ShowLogicGraphMenu});
     model_SetServices({device_FindTrapValue, device_TryOnModel, library_LoadModel});
     return true;
 }();

@@ -16,6 +16,7 @@
 #include "sparse/sparse.h"
 
 int16_t KORVA_NeedReduction = 0;
+int16_t KORVA_IterateLimited = 0;
 
 namespace {
 
@@ -164,7 +165,7 @@ int16_t solver_CheckConvergenceOp(uint8_t *ioFlags, int32_t *outWorst, double *o
         return 1;
     }
     *outResidual = testNodes(ioFlags, outWorst);
-    return *outResidual >= solver_CurrentAccuracy() ? 1 : 0;
+    return *outResidual >= solver_CurrentAccuracy() || KORVA_IterateLimited ? 1 : 0;
 }
 
 int16_t solver_CheckConvergence(uint8_t *ioFlags, int32_t *ioWorst, double *outResidual) {
@@ -184,7 +185,10 @@ int16_t solver_CheckConvergence(uint8_t *ioFlags, int32_t *ioWorst, double *outR
         largestBranch = std::fmax(largestBranch, residual);
     }
     *outResidual = largest;
-    return largest < solver_CurrentAccuracy() && largestBranch < voltageAccuracy ? 1 : 0;
+    return largest < solver_CurrentAccuracy() && largestBranch < voltageAccuracy &&
+                   !KORVA_IterateLimited
+               ? 1
+               : 0;
 }
 
 int16_t solver_IteratesAgree(const double *inA, const double *inB) {

@@ -253,6 +253,7 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     void *window = nullptr;
     ViewerWindowContext *context = viewer_BeginAnalysis(ANALYSIS_OP, &window);
     op.mStale = 0;
+    op.mOutdated = 0;
     bool reportOpened = inFlags && report_OpenForAnalysis();
     int16_t wasRunning = gRunState.mRunning;
     gRunState.mRunning = 1;

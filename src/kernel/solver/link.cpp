@@ -193,6 +193,7 @@ void solver_LoadDevices(int16_t inMethod, int16_t inTimeDomain, int16_t inLoadMa
     cputime_Start(kActivityDevices);
     fillLoadRecord(inMethod, inTimeDomain, inLoadMatrix, inColdStart);
     TRANS_PARAM_BIM *bim = &gLoadRecord;
+    KORVA_IterateLimited = 0;
     // Grounded sources write their voltage into the solution first, so that every later load
     // of this pass sees it; what this pass stamps is cleared below.
     vsource_LoadKind(DEVICE_V, bim);

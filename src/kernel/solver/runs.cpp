@@ -9,8 +9,8 @@
 #include "kernel/core/params.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
-#include "kernel/core/sweep.h"
 #include "kernel/core/session.h"
+#include "kernel/core/sweep.h"
 #include "kernel/core/ui.h"
 #include "kernel/results/export.h"
 #include "kernel/results/measure.h"
@@ -166,10 +166,19 @@ int16_t runs_RunSweep(int16_t inKind) {
     return failed ? 0 : 1;
 }
 
+namespace {
+
+T_SourceQuestion sSourceQuestion = nullptr;
+
+} // namespace
+
+void runs_SetSourceQuestion(T_SourceQuestion inQuestion) {
+    sSourceQuestion = inQuestion;
+}
+
 int16_t runs_RunMonteCarlo(int16_t inKind, int16_t inType) {
-    // STANDIN: the question that offers to define a missing small-signal source waits for the
-    // shell's dialogs; the answer counts as No.
-    if (inKind == kAnalysisAc && !ac_HasSource()) {
+    if (inKind == kAnalysisAc && !ac_HasSource() &&
+        (gBatchMode || sSourceQuestion == nullptr || !sSourceQuestion())) {
         KORVA_Error("No small signal (AC) source is defined.\n");
         return 0;
     }

@@ -20,3 +20,9 @@ int16_t runs_Reload(const std::string &inNetlist, RunMode inMode);
 // all of them worked.
 int16_t runs_Finish(int16_t inKind, const std::string &inNetlist, bool inSave,
                     const std::string &inSuffix);
+
+// The question that offers the user to define a missing small-signal source before small-signal
+// runs: 1 when one exists afterwards. The set-up dialogs register it for interactive runs;
+// without it (and in batch mode) the runs are refused at once.
+using T_SourceQuestion = int16_t (*)();
+void runs_SetSourceQuestion(T_SourceQuestion inQuestion);

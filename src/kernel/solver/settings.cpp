@@ -208,6 +208,7 @@ void resetTransient() {
     t.mMethodCurrents = 0;
     t.mMethodVoltages = 0;
     t.mMethodGlobal = 0;
+    t.mMethodScale = 0;
     t.mVoltageScale = 1.0;
     t.mCurrentScale = 0.1;
     t.mMethodFactor = 10.0;

@@ -11,6 +11,7 @@
 #include "kernel/results/export.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"
+#include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "platform/windowing.h"
@@ -116,13 +117,6 @@ const ViewerGraph *drawGraphOf(const ViewerWindowContext *inContext, const Viewe
     if (inTrace->mGraph < 0 || inTrace->mGraph >= viewer_GetGraphCount(inContext->mKind))
         return nullptr;
     return viewer_GetGraph(inContext->mKind, inTrace->mGraph);
-}
-
-// STANDIN: the eye diagram's start and period come from its dialog; until it exists the time
-// axis is not folded.
-void eye_GetFolding(double *outStart, double *outPeriod) {
-    *outStart = 0.0;
-    *outPeriod = 0.0;
 }
 
 // The frequency step of the small-signal sweep that led to f.

@@ -9,12 +9,14 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"
 #include "kernel/viewer/axis.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
+#include "kernel/viewer/select.h"
 #include "korva/numbers.h"
 #include "korva/shell.h"
 #include "platform/profile.h"
@@ -325,7 +327,7 @@ void layoutHeaderLines(ViewerWindowContext *ioContext) {
     platform_FillRect(canvas, readout, ioContext->mBackground);
     viewer_SelectTraceColor(ioContext, 2);
     viewer_TextOut(canvas, 5, top + ioContext->mAscent + 2, ioContext->mHeader);
-    if (ioContext->mXAxisName != nullptr) {
+    if (ioContext->mXAxisName[0] != '\0') {
         char text[kTraceValueTextSize];
         snprintf(text, sizeof text, "X=%s", ioContext->mXAxisName);
         viewer_SelectTraceColor(ioContext, 0);
@@ -407,10 +409,9 @@ int16_t viewer_DrawGraphFrames(ViewerWindowContext *ioContext, int32_t inGraph,
     layoutHeaderLines(ioContext);
     layoutAxes(ioContext, height);
     layoutFrameLines(ioContext);
-    // STANDIN: the annotations (graph cosmetics), the selection marks (graph and trace
-    // selection) and the vertical cursor line are drawn here once those parts of the viewer
-    // exist. A run's time-step marker needs nothing here: it is an overlay that outlives the
-    // frames.
+    // A run's time-step marker needs nothing here: it is an overlay that outlives the frames.
+    viewer_RedrawSelectionMarks(ioContext, whole ? -1 : inGraph);
+    cosmetic_DrawAll(ioContext, &cleared);
     viewer_SetClipRect(ioContext, nullptr);
     return whole;
 }

@@ -8,6 +8,7 @@
 #include "kernel/core/ui.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"
+#include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/resources.h"
@@ -49,7 +50,7 @@ int16_t viewer_DrawTracesOfGraphs(ViewerWindowContext *ioContext, int32_t inGrap
     const T_Rect &client = ioContext->mClient;
     int32_t areaTop = client.mTop + 2 * ioContext->mLineHeight;
     ViewerTrace *xTrace =
-        ioContext->mXAxisName != nullptr ? viewer_FindTrace(kind, ioContext->mXAxisName) : nullptr;
+        ioContext->mXAxisName[0] != '\0' ? viewer_FindTrace(kind, ioContext->mXAxisName) : nullptr;
     // Only analog samples pair with analog samples, one value per x.
     if (xTrace != nullptr && xTrace->mForm != TRACE_ANALOG)
         xTrace = nullptr;
@@ -92,9 +93,14 @@ void viewer_RedrawWindow(void *inWindow, ViewerWindowContext *ioContext, int32_t
     // The prompt the redraw replaced comes back when it is done.
     std::string prompt = ui_GetPromptBarText();
     KORVA_SetMessageInPromptBar("Please wait, or hit ESC to cancel redrawing...");
+    // The cursor line is an XOR figure: it goes before a band is drawn again and comes back
+    // over the new traces.
+    if (inGraph != -1)
+        viewer_DrawCursorLine(ioContext);
     T_Rect cleared = {};
     int16_t whole = viewer_DrawGraphFrames(ioContext, inGraph, &cleared);
     viewer_DrawTracesOfGraphs(ioContext, whole != 0 ? -1 : inGraph, &cleared);
+    viewer_DrawCursorLine(ioContext);
     viewer_UpdateHorizontalScrollBar(inWindow, ioContext);
     KORVA_SetMessageInPromptBar("%s", prompt.c_str());
     platform_SetCursorShape(kCursorArrow);

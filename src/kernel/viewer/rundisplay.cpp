@@ -29,7 +29,9 @@
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"
+#include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/resources.h"
+#include "kernel/viewer/select.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/random.h"
@@ -211,8 +213,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
         context->mXTo = gResultLists.mXEnd[inKind];
         context->mRunKind = gRunMode;
         context->mCommand = 427;
-        // STANDIN: the window's graphs, traces and cosmetics are unselected here once the
-        // selection commands land.
+        viewer_UnselectAll(context);
     } else if (gCircuit.mOperatingPoint.mMonitorOp && gRunMode == RUNMODE_PLAIN) {
         if (sRunServices.mBeginOperatingPointWindow != nullptr)
             context = sRunServices.mBeginOperatingPointWindow(&window);
@@ -224,7 +225,7 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     return context;
 }
 
-void viewer_ShowProgress(void *, ViewerWindowContext *inContext, double inDuration) {
+void viewer_ShowProgress(void *inWindow, ViewerWindowContext *inContext, double inDuration) {
     const T_TransientSettings &transient = gCircuit.mTransient;
     double t = transient.mTime;
     double next = sLastDisplayTime + transient.mDisplayStep;
@@ -272,9 +273,9 @@ void viewer_ShowProgress(void *, ViewerWindowContext *inContext, double inDurati
                           ? rundisplayRoundHalfAway((t - transient.mDisplayStart) * 100.0 / span)
                           : 100;
         if (fit - sLastFitPercent >= sAutofitInterval) {
-            // STANDIN: command 326 (vertical fit) is armed and run through the graph commands
-            // once they land.
             sLastFitPercent = fit;
+            if (inWindow != nullptr)
+                viewer_RunGraphCommand(inWindow, 326);
         }
     }
     if (gNodeHistory.mEnabled)

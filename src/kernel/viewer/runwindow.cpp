@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "kernel/core/circuit.h"
@@ -14,7 +15,9 @@
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"
 #include "kernel/results/tracestream.h"
+#include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
+#include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
@@ -457,11 +460,19 @@ void viewer_UpdateHorizontalScrollBar(void *inWindow, ViewerWindowContext *ioCon
     platform_SetScrollState(inWindow, kScrollHorizontal, ioContext->mHScroll);
 }
 
-void viewer_ScrollStep(void *inWindow, int32_t, int32_t) {
-    // STANDIN: the image moves by whole graphs (a scroll of the waveform area that redraws only
-    // the uncovered strip) or pans by steps through the click scrolling of the graph window
-    // input, neither built yet; until then the window is drawn again at its new positions.
-    platform_InvalidateDocument(inWindow, nullptr);
+void viewer_ScrollStep(void *inWindow, int32_t inSteps, int32_t inGraphs) {
+    // Steps of the horizontal bar pan as clicks in the outer thirds of the area do; whole
+    // graphs come with the bar's new position at the next paint.
+    ViewerWindowContext *context = inSteps != 0 ? viewer_GetWindowContext(inWindow, 1) : nullptr;
+    if (context == nullptr) {
+        if (inGraphs != 0 || inSteps != 0)
+            platform_InvalidateDocument(inWindow, nullptr);
+        return;
+    }
+    T_Point at = {inSteps > 0 ? context->mAreaRight - 10 : context->mAreaLeft + 10,
+                  context->mClient.mTop + 2 * context->mLineHeight + 10};
+    viewer_ScrollByClick(inWindow, context, &at, std::abs(inSteps));
+    viewer_ReleaseWindowContext(context, inWindow);
 }
 
 int16_t viewer_SetCommandCursor(void *inWindow) {
@@ -487,8 +498,9 @@ int16_t viewer_SetCommandCursor(void *inWindow) {
     case 427:
         break;
     case 333:
-        // STANDIN: the scroll cursor of the position comes from the cursor-line commands once
-        // they land; until then the arrow and an empty prompt.
+        shape = viewer_ScrollCursorAt(context, x, y);
+        if (shape < 0)
+            shape = kCursorArrow;
         KORVA_SetMessageInPromptBar("%s", "");
         break;
     case 335:

@@ -345,20 +345,19 @@ KORVA_PLUGIN_EXPORT void C_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     if (ioBim->mTimeDomain != 0) {
         instance->mCapacitance = capacitance(instance, voltage);
         double c = instance->mCapacitance / ioBim->h_prime;
-        current = c * (voltage - voltageOf(instance, ioBim->vt_react));
+        double moved = voltage - voltageOf(instance, ioBim->vt_react);
+        current = c * moved;
         if (ioBim->method == METHOD_TRAP)
             current -= instance->mPreviousCurrent;
-        conductance = c;
-        // The terms of the higher coefficients scale with I / c; without a capacitance there
-        // is nothing to scale.
-        if (c != 0.0) {
-            double voltageToK = 1.0;
-            for (int16_t k = 1; k < instance->mHead.mCount; k++) {
-                voltageToK *= voltage;
-                conductance +=
-                    (k + 1) * instance->mEffective[k] * voltageToK * (current / c) / ioBim->h_prime;
-            }
+        // The derivative of the current: C(V) / h' and, as C moves with V, C'(V) (V - Vreact)
+        // / h'.
+        double slope = 0.0;
+        double voltageToK = 1.0;
+        for (int16_t k = 1; k < instance->mHead.mCount; k++) {
+            slope += k * instance->mEffective[k] * voltageToK;
+            voltageToK *= voltage;
         }
+        conductance = c + slope * moved / ioBim->h_prime;
     }
     ioBim->ires[a] += current;
     ioBim->ires[b] -= current;

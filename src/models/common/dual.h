@@ -40,10 +40,12 @@ inline T_Dual operator*(const T_Dual &inA, const T_Dual &inB) {
     return r;
 }
 
+// One division for the value, one for the three slopes.
 inline T_Dual operator/(const T_Dual &inA, const T_Dual &inB) {
     T_Dual r = {inA.v / inB.v, {}};
+    double inverse = 1.0 / inB.v;
     for (int i = 0; i < 3; i++)
-        r.d[i] = (inA.d[i] - r.v * inB.d[i]) / inB.v;
+        r.d[i] = (inA.d[i] - r.v * inB.d[i]) * inverse;
     return r;
 }
 

@@ -199,8 +199,11 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
     T_Dual lvgs = dual_Variable(inVgs, 0);
     T_Dual lvds = dual_Variable(inVds, 1);
     T_Dual lvbs = dual_Variable(inVbs, 2);
-    T_Channel out{};
+    T_Channel out;
     out.mCd = dual_Constant(0.0);
+    out.mVdsat = dual_Constant(0.0);
+    out.mSubthreshold = false;
+    out.mKeptGm = false;
 
     T_Dual sarg;
     T_Dual dsrgdb;
@@ -243,21 +246,23 @@ T_Channel channel(const T_MosInstance *inInstance, double inVgs, double inVds, d
 
     // Saturation voltage: Grove-Frohman, or Baum's with velocity saturation.
     T_Dual vgsx = subthreshold ? dual_Larger(lvgs, von) : lvgs;
-    T_Dual gammad = gamasd / eta;
+    double perEta = 1.0 / eta;
+    T_Dual gammad = gamasd * perEta;
+    T_Dual overdrive = (vgsx - vbin) * perEta;
     T_Dual vdsat = dual_Constant(0.0);
     if (gammad.v > 0.0) {
-        T_Dual argv = (vgsx - vbin) / eta + phi - lvbs;
+        T_Dual argv = overdrive + phi - lvbs;
         if (argv.v > 0.0) {
-            T_Dual arg = sqrt(1.0 + 4.0 * argv / (gammad * gammad));
-            vdsat = dual_Larger(dual_Constant(0.0),
-                                (vgsx - vbin) / eta + gammad * gammad * (1.0 - arg) / 2.0);
+            T_Dual gammad2 = gammad * gammad;
+            T_Dual arg = sqrt(1.0 + 4.0 * argv / gammad2);
+            vdsat = dual_Larger(dual_Constant(0.0), overdrive + gammad2 * (1.0 - arg) * 0.5);
         }
     } else {
-        vdsat = dual_Larger(dual_Constant(0.0), (vgsx - vbin) / eta);
+        vdsat = dual_Larger(dual_Constant(0.0), overdrive);
     }
     T_Dual sarg3 = dual_Cube(sarg);
     if (model.mVmax > 0.0) {
-        T_Dual v1 = (vgsx - vbin) / eta + phi - lvbs;
+        T_Dual v1 = overdrive + phi - lvbs;
         T_Dual v2 = phi - lvbs;
         T_Dual xv = model.mVmax * leff / ueff;
         T_Dual a1 = 4.0 / 3.0 * gammad;

@@ -359,13 +359,18 @@ void conductanceStamp(const T_Level3Instance &inInstance, double inGds0, double 
     between(outG, D, S, inGds0);
 }
 
-// The five capacitances times the factor given (1 / h, or omega), times M.
+// The five capacitances times the factor given (1 / h, or omega), times M, added to a stamp.
+void addCapacitances(const T_Level3Instance &inInstance, const double inCap[CAPACITORS],
+                     double inFactor, double ioB[4][4]) {
+    double m = inInstance.mCommon.mHead.mM;
+    for (int k = 0; k < CAPACITORS; k++)
+        between(ioB, kCapacitorEnds[k][0], kCapacitorEnds[k][1], inFactor * m * inCap[k]);
+}
+
 void capacitanceStamp(const T_Level3Instance &inInstance, const double inCap[CAPACITORS],
                       double inFactor, double outB[4][4]) {
-    double m = inInstance.mCommon.mHead.mM;
     memset(outB, 0, 16 * sizeof(double));
-    for (int k = 0; k < CAPACITORS; k++)
-        between(outB, kCapacitorEnds[k][0], kCapacitorEnds[k][1], inFactor * m * inCap[k]);
+    addCapacitances(inInstance, inCap, inFactor, outB);
 }
 
 void terminalVoltages(const T_MosInstance &inCommon, const double *inVt, double outV[4]) {
@@ -457,7 +462,9 @@ KORVA_PLUGIN_EXPORT void M_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     double v[4];
     terminalVoltages(c, ioBim->vt, v);
     if (!bypassed(*instance, ioBim, v)) {
+        mos_LimitJunctionSteps(ioBim->mTimeDomain != 0);
         current(&c, ioBim->vt);
+        mos_LimitJunctionSteps(false);
         memcpy(instance->mEvaluatedV, v, sizeof v);
     }
     memcpy(c.mLastV, v, sizeof v);
@@ -497,10 +504,10 @@ KORVA_PLUGIN_EXPORT void M_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     mos_AddTerminalCurrents(&c, ioBim, currents, gds0, gb0);
 
     if (ioBim->mLoadMatrix) {
+        // One pass over the slots for conductances and capacitances.
         double g[4][4];
         conductanceStamp(*instance, gds0, gb0, g);
-        mos_StampSlots(&c, g, 0);
-        capacitanceStamp(*instance, instance->mCapPrev, factor, g);
+        addCapacitances(*instance, instance->mCapPrev, factor, g);
         mos_StampSlots(&c, g, 0);
     }
     mos_ComputePower(&c, ioBim->vt);
@@ -536,6 +543,7 @@ KORVA_PLUGIN_EXPORT void M_AssignTemporalParameters(T_DeviceInstance *ioInstance
                                                     int32_t inKeepHistory, double *inVt) {
     T_Level3Instance *instance = level3(ioInstance);
     mos_UpdateRegion(&instance->mCommon, inVt);
+    mos_StartJunctionSteps(&instance->mCommon, inVt);
     if (inKeepHistory == 0)
         keepHistory(instance);
 }

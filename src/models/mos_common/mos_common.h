@@ -156,6 +156,9 @@ struct T_MosInstance {
     double mCbdsw0;
     double mCbs0;
     double mCbssw0;
+    // The bulk-source and bulk-drain junction voltages (polarity applied) of the last
+    // evaluation, from which a time-domain load limits the next ones' steps.
+    double mJunctionV[2];
     // The cells of mSlot on ground, never read, like the matrix's own ground element: the
     // stamps of every device would add into that one element one after another, each waiting
     // for the last.

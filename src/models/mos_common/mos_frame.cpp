@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "models/common/devices.h"
+#include "models/mos_common/mos_spice.h"
 
 namespace {
 
@@ -134,10 +135,12 @@ int bypass(T_SpiceMosInstance &ioSpice, const TRANS_PARAM_BIM *inBim, double inT
 
 // The drain and source currents without charge currents, and the working conductances, of a
 // held or blended load: linearised about the base, and for a blend weighted with the new
-// evaluation.
+// evaluation. A blend's weight moves with all four terminals: what it adds to the slopes of the
+// drain and source currents (what the blend moves times the weight's slopes) goes to rows D and
+// S of ioWeightRows, column by terminal.
 void bypassedCurrents(T_SpiceMosInstance &ioSpice, int inState, const double inDelta[3],
                       double inWeight, const double inWeightSlope[4], bool inLoadMatrix,
-                      T_Working *ioWorking) {
+                      T_Working *ioWorking, double ioWeightRows[3][4]) {
     const T_MosBypassBase &base = ioSpice.mBypassBase;
     const T_MosInstance &c = ioSpice.mCommon;
     const double *bD = base.mDrainConductances;
@@ -146,22 +149,18 @@ void bypassedCurrents(T_SpiceMosInstance &ioSpice, int inState, const double inD
     double csLin = base.mCs + bS[D] * inDelta[0] + bS[G] * inDelta[1] + bS[S] * inDelta[2];
     double linD = cdLin + base.mGbd * inDelta[0] - base.mIbd;
     double linS = csLin + base.mGbs * inDelta[2] - base.mIbs;
+    double newD = c.mDrainChannelCurrent - c.mBulkDrainJunctionCurrent;
+    double newS = ioSpice.mSourceChannelCurrent - c.mBulkSourceJunctionCurrent;
     double m = inWeight;
     if (inLoadMatrix && inState == MOS_BLENDED) {
-        double cd = c.mDrainChannelCurrent;
-        double cs = ioSpice.mSourceChannelCurrent;
         for (int x = 0; x < 4; x++) {
-            ioWorking->mGD[x] =
-                m * bD[x] + (1.0 - m) * ioWorking->mGD[x] + (cd - cdLin) * inWeightSlope[x];
-            ioWorking->mGS[x] =
-                m * bS[x] + (1.0 - m) * ioWorking->mGS[x] + (cs - csLin) * inWeightSlope[x];
+            ioWorking->mGD[x] = m * bD[x] + (1.0 - m) * ioWorking->mGD[x];
+            ioWorking->mGS[x] = m * bS[x] + (1.0 - m) * ioWorking->mGS[x];
+            ioWeightRows[0][x] += (newD - linD) * inWeightSlope[x];
+            ioWeightRows[2][x] += (newS - linS) * inWeightSlope[x];
         }
-        ioWorking->mGbd =
-            m * base.mGbd + (1.0 - m) * ioWorking->mGbd +
-            inWeightSlope[D] * ((c.mBulkDrainJunctionCurrent - base.mIbd) - base.mGbd * inDelta[0]);
-        ioWorking->mGbs = m * base.mGbs + (1.0 - m) * ioWorking->mGbs +
-                          inWeightSlope[S] *
-                              ((c.mBulkSourceJunctionCurrent - base.mIbs) - base.mGbs * inDelta[2]);
+        ioWorking->mGbd = m * base.mGbd + (1.0 - m) * ioWorking->mGbd;
+        ioWorking->mGbs = m * base.mGbs + (1.0 - m) * ioWorking->mGbs;
     } else if (inLoadMatrix) {
         memcpy(ioWorking->mGD, bD, sizeof ioWorking->mGD);
         memcpy(ioWorking->mGS, bS, sizeof ioWorking->mGS);
@@ -172,28 +171,41 @@ void bypassedCurrents(T_SpiceMosInstance &ioSpice, int inState, const double inD
         ioSpice.mIdDc = linD;
         ioSpice.mIsDc = linS;
     } else {
-        ioSpice.mIdDc =
-            m * linD + (1.0 - m) * (c.mDrainChannelCurrent - c.mBulkDrainJunctionCurrent);
-        ioSpice.mIsDc =
-            m * linS + (1.0 - m) * (ioSpice.mSourceChannelCurrent - c.mBulkSourceJunctionCurrent);
+        ioSpice.mIdDc = m * linD + (1.0 - m) * newD;
+        ioSpice.mIsDc = m * linS + (1.0 - m) * newS;
     }
 }
 
-// The charges and capacitances of a held or blended load.
+// The charges and capacitances of a held or blended load; a blend's weight adds r times what it
+// moves the charges by times its slopes to the rows D, G and S of ioWeightRows.
 void bypassedCharges(T_SpiceMosInstance &ioSpice, int inState, const double inDelta[3],
-                     double inWeight, const double inWeightSlope[4], bool inLoadMatrix) {
+                     double inWeight, const double inWeightSlope[4], bool inLoadMatrix, double inR,
+                     double ioWeightRows[3][4]) {
     const T_MosBypassBase &base = ioSpice.mBypassBase;
-    const double slope[3] = {inWeightSlope[D], inWeightSlope[G], inWeightSlope[S]};
     double m = inWeight;
+    bool blended = inState == MOS_BLENDED;
     for (int i = 0; i < 3; i++) {
         double qLin = base.mQ[i] + base.mC[i][0] * inDelta[0] + base.mC[i][1] * inDelta[1] +
                       base.mC[i][2] * inDelta[2];
         for (int j = 0; j < 3; j++)
-            ioSpice.mC[i][j] = inState == MOS_BLENDED && inLoadMatrix
-                                   ? m * base.mC[i][j] + (1.0 - m) * ioSpice.mC[i][j] +
-                                         (ioSpice.mQ[i] - qLin) * slope[j]
-                                   : base.mC[i][j];
-        ioSpice.mQ[i] = inState == MOS_BLENDED ? m * qLin + (1.0 - m) * ioSpice.mQ[i] : qLin;
+            ioSpice.mC[i][j] =
+                blended ? m * base.mC[i][j] + (1.0 - m) * ioSpice.mC[i][j] : base.mC[i][j];
+        if (blended && inLoadMatrix)
+            for (int x = 0; x < 4; x++)
+                ioWeightRows[i][x] += inR * (ioSpice.mQ[i] - qLin) * inWeightSlope[x];
+        ioSpice.mQ[i] = blended ? m * qLin + (1.0 - m) * ioSpice.mQ[i] : qLin;
+    }
+}
+
+// The weight's rows (D, G, S; the bulk row is minus their sum) go into the stamp times M.
+void addWeightRows(const double inRows[3][4], double inM, double ioG[4][4]) {
+    for (int x = 0; x < 4; x++) {
+        double sum = 0.0;
+        for (int i = 0; i < 3; i++) {
+            ioG[i][x] += inRows[i][x] * inM;
+            sum += inRows[i][x];
+        }
+        ioG[B][x] -= sum * inM;
     }
 }
 
@@ -268,6 +280,7 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     int state = MOS_EVALUATED;
     double weight = 0.0;
     double weightSlope[4] = {0.0, 0.0, 0.0, 0.0};
+    mos_LimitJunctionSteps(ioBim->mTimeDomain != 0);
     if (!ioBim->mTimeDomain) {
         gMosLevel.mCurrent(common, ioBim->vt);
     } else if (tolerance == 0.0 && model.mCoeflin >= 0.0) {
@@ -277,26 +290,31 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     } else {
         state = bypass(s, ioBim, tolerance, v, &weight, weightSlope);
     }
+    mos_LimitJunctionSteps(false);
 
     bool loadMatrix = ioBim->mLoadMatrix != 0;
     T_Working working = evaluatedConductances(s);
     double delta[3] = {0.0, 0.0, 0.0};
+    // Filled only by a blend (an evaluated load, the common one, spends nothing on it).
+    double weightRows[3][4];
+    if (ioBim->mTimeDomain)
+        r = 1.0 / device_ChargeStep(ioBim);
     if (state == MOS_EVALUATED) {
         s.mIdDc = common->mDrainChannelCurrent - common->mBulkDrainJunctionCurrent;
         s.mIsDc = s.mSourceChannelCurrent - common->mBulkSourceJunctionCurrent;
     } else {
+        memset(weightRows, 0, sizeof weightRows);
         const double *baseV = s.mBypassBase.mV;
         double dB = v[B] - baseV[B];
         delta[0] = v[D] - baseV[D] - dB;
         delta[1] = v[G] - baseV[G] - dB;
         delta[2] = v[S] - baseV[S] - dB;
-        bypassedCurrents(s, state, delta, weight, weightSlope, loadMatrix, &working);
+        bypassedCurrents(s, state, delta, weight, weightSlope, loadMatrix, &working, weightRows);
     }
 
     if (ioBim->mTimeDomain) {
         if (state != MOS_EVALUATED)
-            bypassedCharges(s, state, delta, weight, weightSlope, loadMatrix);
-        r = 1.0 / device_ChargeStep(ioBim);
+            bypassedCharges(s, state, delta, weight, weightSlope, loadMatrix, r, weightRows);
         chargeCurrents(s, ioBim, r);
     } else {
         mos_UpdateRegion(common, ioBim->vt);
@@ -311,15 +329,16 @@ void mos_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     mos_AddTerminalCurrents(common, ioBim, currents, gds0, gb0);
 
     // A load that asks for no stamp keeps the diagonal beside the terminal currents.
-    if (ioBim->mConductanceOnly) {
+    if (ioBim->mConductanceOnly || loadMatrix) {
         double g[4][4];
         conductanceMatrix(working, s.mC, r, m, gds0, gb0, g);
-        for (int x = 0; x < 4; x++)
-            common->mHead.mTerminalCurrents[x][1] = g[x][x];
-    } else if (loadMatrix) {
-        double g[4][4];
-        conductanceMatrix(working, s.mC, r, m, gds0, gb0, g);
-        mos_StampSlots(common, g, 0);
+        if (state == MOS_BLENDED)
+            addWeightRows(weightRows, m, g);
+        if (ioBim->mConductanceOnly)
+            for (int x = 0; x < 4; x++)
+                common->mHead.mTerminalCurrents[x][1] = g[x][x];
+        else
+            mos_StampSlots(common, g, 0);
     }
     memcpy(common->mLastV, v, sizeof v);
     s.mBypassState = state;

@@ -369,9 +369,10 @@ void mos_MinimumConductances(const T_MosInstance *inInstance, const TRANS_PARAM_
 }
 
 void mos_StampSlots(T_MosInstance *ioInstance, const double inG[4][4], int inPart) {
-    for (int row = 0; row < 4; row++)
-        for (int column = 0; column < 4; column++)
-            ioInstance->mSlot[row][column][inPart] += inG[row][column];
+    // Every load of every device goes through here: the sixteen adds without a loop.
+#pragma GCC unroll 16
+    for (int cell = 0; cell < 16; cell++)
+        ioInstance->mSlot[cell / 4][cell % 4][inPart] += inG[cell / 4][cell % 4];
 }
 
 void mos_AddTerminalCurrents(T_MosInstance *ioInstance, TRANS_PARAM_BIM *ioBim,

@@ -95,9 +95,10 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     c[2][2] = cgs + j.mCapBs + cov;
 
     double(&m)[3][3] = spice.mMovedC;
-    memset(m, 0, sizeof m);
-    if (!meyer.mSloped)
+    if (!meyer.mSloped) {
+        memset(m, 0, sizeof m);
         return;
+    }
     // The increments' slopes by the oriented vgs, vds, vbs (the polarity cancels against the
     // orientation's), through vgst = vgs - vth and the slopes of vth and vdsat the evaluation
     // stored; then by the terminals: vgs moves with the gate, vds with the acting drain, all
@@ -107,7 +108,7 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
     const double *vdsatSlope = instance->mVdsatSlope;
     int drain = reversed ? 2 : 0;
     int source = reversed ? 0 : 2;
-    double gateRow[3] = {0.0, 0.0, 0.0};
+    double rows[MEYER_CAPACITANCES][3];
     for (int k = 0; k < MEYER_CAPACITANCES; k++) {
         const double *s = meyer.mSlope[k];
         double byVgst = -moved[k] * s[MEYER_BY_VGST];
@@ -116,22 +117,22 @@ void mos_MeyerCharges(T_MosInstance *ioInstance, const double *inVt) {
         double byVgs = byVgst * (1.0 - vthSlope[0]) + byVdsat * vdsatSlope[0];
         double byVdsOriented = -byVgst * vthSlope[1] + byVds + byVdsat * vdsatSlope[1];
         double byVbs = -byVgst * vthSlope[2] + byVdsat * vdsatSlope[2];
-        double row[3];
-        row[1] = byVgs;
-        row[drain] = byVdsOriented;
-        row[source] = -(byVgs + byVdsOriented + byVbs);
-        double *own = k == MEYER_GD ? m[drain] : k == MEYER_GS ? m[source] : nullptr;
-        for (int column = 0; column < 3; column++) {
-            if (own != nullptr)
-                own[column] += row[column];
-            gateRow[column] -= row[column];
-        }
+        rows[k][1] = byVgs;
+        rows[k][drain] = byVdsOriented;
+        rows[k][source] = -(byVgs + byVdsOriented + byVbs);
     }
-    for (int column = 0; column < 3; column++)
-        m[1][column] = gateRow[column];
-    for (int row = 0; row < 3; row++)
-        for (int column = 0; column < 3; column++)
-            c[row][column] += m[row][column];
+    // In registers, not through the instance's fields.
+    for (int column = 0; column < 3; column++) {
+        double gd = rows[MEYER_GD][column];
+        double gs = rows[MEYER_GS][column];
+        double gate = -rows[MEYER_GB][column] - gs - gd;
+        m[drain][column] = gd;
+        m[source][column] = gs;
+        m[1][column] = gate;
+        c[drain][column] += gd;
+        c[source][column] += gs;
+        c[1][column] += gate;
+    }
 }
 
 // The Meyer increments become part of the charge history; the next point counts its own from

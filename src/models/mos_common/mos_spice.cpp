@@ -3,6 +3,7 @@
 #include <cmath>
 #include <strings.h>
 
+#include "korva/devices.h"
 #include "korva/messages.h"
 #include "models/common/physics.h"
 
@@ -51,6 +52,25 @@ void depletionPart(double inC0, double inA, double inM, double inPb, double *ioC
     double power = std::pow(inA, -inM);
     *ioCapacitance += inC0 * power;
     *ioCharge += inPb * inC0 * (1.0 - inA * power) / (1.0 - inM);
+}
+
+// Set while a time-domain load evaluates (one thread): the junctions limit their steps.
+bool sLimitJunctionSteps = false;
+
+// A forward junction voltage above the critical voltage (where the current's curvature starts
+// to mislead a Newton step) that moved more than two thermal voltages is taken only a
+// logarithm of the way, so that an overshooting iterate or prediction does not throw the
+// junction into currents Newton then needs an iteration per thermal voltage to undo.
+double limitedJunctionVoltage(double inV, double inOld, double inIsat, double inVt) {
+    if (inV <= 0.0 || std::fabs(inV - inOld) <= 2.0 * inVt)
+        return inV;
+    double critical = inVt * std::log(inVt / (std::sqrt(2.0) * inIsat));
+    if (inV <= critical)
+        return inV;
+    if (inOld <= 0.0)
+        return inVt * std::log(inV / inVt);
+    double ratio = 1.0 + (inV - inOld) / inVt;
+    return ratio > 0.0 ? inOld + inVt * std::log(ratio) : critical;
 }
 
 // One bulk junction: current (terminal sense, polarity applied) and conductance.
@@ -330,14 +350,39 @@ double mos_LimitedExp(double inX) {
     return std::exp(inX);
 }
 
+void mos_LimitJunctionSteps(bool inLimit) {
+    sLimitJunctionSteps = inLimit;
+}
+
+void mos_StartJunctionSteps(T_MosInstance *ioInstance, const double *inVt) {
+    const T_MosInstanceHead &h = ioInstance->mHead;
+    double p = mos_Polarity(ioInstance);
+    ioInstance->mJunctionV[0] = p * (inVt[h.mBulk] - inVt[h.mSource]);
+    ioInstance->mJunctionV[1] = p * (inVt[h.mBulk] - inVt[h.mDrain]);
+}
+
 void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,
                         double inVt, double inLeakage) {
     double p = mos_Polarity(ioInstance);
     double perVt = 1.0 / inVt;
-    diode(p, ioInstance->mIsatBs, p * (inVb - inVs), perVt, inLeakage,
-          &ioInstance->mBulkSourceJunctionCurrent, &ioInstance->mBulkSourceJunctionConductance);
-    diode(p, ioInstance->mIsatBd, p * (inVb - inVd), perVt, inLeakage,
-          &ioInstance->mBulkDrainJunctionCurrent, &ioInstance->mBulkDrainJunctionConductance);
+    const double isat[2] = {ioInstance->mIsatBs, ioInstance->mIsatBd};
+    const double v[2] = {p * (inVb - inVs), p * (inVb - inVd)};
+    double *current[2] = {&ioInstance->mBulkSourceJunctionCurrent,
+                          &ioInstance->mBulkDrainJunctionCurrent};
+    double *conductance[2] = {&ioInstance->mBulkSourceJunctionConductance,
+                              &ioInstance->mBulkDrainJunctionConductance};
+    for (int k = 0; k < 2; k++) {
+        double evaluated = v[k];
+        if (sLimitJunctionSteps && isat[k] > 0.0)
+            evaluated = limitedJunctionVoltage(v[k], ioInstance->mJunctionV[k], isat[k], inVt);
+        if (evaluated != v[k])
+            KORVA_IterateLimited = 1;
+        diode(p, isat[k], evaluated, perVt, inLeakage, current[k], conductance[k]);
+        // A limited junction stamps its tangent at the limited voltage: the current given at
+        // the terminals' own voltage is that tangent's.
+        *current[k] += p * *conductance[k] * (v[k] - evaluated);
+        ioInstance->mJunctionV[k] = evaluated;
+    }
 }
 
 void mos_JunctionCharge(const T_SpiceMosModel &inModel, double inBottom, double inSidewall,
@@ -388,12 +433,27 @@ T_MosJunctionCharges mos_JunctionCharges(const T_MosInstance *inInstance, const 
     return j;
 }
 
+namespace {
+
+// The slopes start at 0 only where some are not (a readout without them leaves them alone):
+// every load of a Meyer level asks for the capacitances.
+void startSlopes(T_MosMeyer *ioMeyer) {
+    for (double(&row)[3] : ioMeyer->mSlope)
+        row[0] = row[1] = row[2] = 0.0;
+    ioMeyer->mSloped = true;
+}
+
+} // namespace
+
 T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat) {
-    T_MosMeyer c{};
+    T_MosMeyer c;
+    c.mC[MEYER_GB] = c.mC[MEYER_GS] = c.mC[MEYER_GD] = 0.0;
+    c.mSloped = false;
     double cox23 = 2.0 / 3.0 * inCox;
     if (inVgst <= -inPhi) {
         c.mC[MEYER_GB] = inCox;
     } else if (inVgst <= 0.0) {
+        startSlopes(&c);
         double perVolt = inCox / inPhi;
         c.mC[MEYER_GB] = -inVgst * perVolt;
         c.mSlope[MEYER_GB][MEYER_BY_VGST] = -perVolt;
@@ -401,12 +461,12 @@ T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, do
             c.mC[MEYER_GS] = cox23 + 4.0 / 3.0 * inVgst * perVolt;
             c.mSlope[MEYER_GS][MEYER_BY_VGST] = 4.0 / 3.0 * perVolt;
         }
-        c.mSloped = true;
     } else if (inVds >= inVdsat) {
         c.mC[MEYER_GS] = cox23;
     } else {
         // With d = 2 vdsat - vds and d1 = vdsat - vds: Cgd = 2/3 C (1 - vdsat^2 / d^2) and
         // Cgs = 2/3 C (1 - d1^2 / d^2).
+        startSlopes(&c);
         double s = inVdsat;
         double d1 = s - inVds;
         double inverse = 1.0 / (2.0 * s - inVds);
@@ -419,7 +479,6 @@ T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, do
         c.mSlope[MEYER_GD][MEYER_BY_VDSAT] = k * gd * (2.0 * gd - 1.0);
         c.mSlope[MEYER_GS][MEYER_BY_VDS] = k * gs * (1.0 - gs);
         c.mSlope[MEYER_GS][MEYER_BY_VDSAT] = k * gs * (2.0 * gs - 1.0);
-        c.mSloped = true;
     }
     return c;
 }

@@ -158,7 +158,12 @@ void mos_PlaceCapacitances(bool inReversed, const double inActing[3][3], double 
 double mos_LimitedExp(double inX);
 
 // Both bulk junctions at the drain and source voltages given: exponent clamped at 1 V, with a
-// linear leakage (times the saturation current) where the level has one.
+// linear leakage (times the saturation current) where the level has one. While junction steps
+// are limited, a forward voltage far from the last evaluation's is evaluated at a limited
+// voltage and continued along its tangent.
+void mos_LimitJunctionSteps(bool inLimit);
+// The junction voltages a run's first limited step starts from: those at the vector given.
+void mos_StartJunctionSteps(T_MosInstance *ioInstance, const double *inVt);
 void mos_JunctionDiodes(T_MosInstance *ioInstance, double inVd, double inVs, double inVb,
                         double inVt, double inLeakage);
 
@@ -184,8 +189,8 @@ enum { MEYER_GB, MEYER_GS, MEYER_GD, MEYER_CAPACITANCES };
 enum { MEYER_BY_VGST, MEYER_BY_VDS, MEYER_BY_VDSAT };
 struct T_MosMeyer {
     double mC[MEYER_CAPACITANCES];
-    double mSlope[MEYER_CAPACITANCES][3];
-    bool mSloped; // whether any slope is not 0
+    double mSlope[MEYER_CAPACITANCES][3]; // set only when mSloped
+    bool mSloped;                         // whether any slope is not 0
 };
 T_MosMeyer mos_Meyer(double inVgst, double inPhi, double inCox, double inVds, double inVdsat);
 
@@ -265,11 +270,17 @@ void mos_DumpSpiceModel(const T_MosModel *inModel, const T_MosDump &inDump);
 // sqrt(phi) / (1 + v / (2 phi)).
 inline void mos_DepletionRoot(const T_Dual &inV, double inPhi, double inSqrtPhi, double inPhi32,
                               T_Dual *outRoot, T_Dual *outSlope) {
+    // Written out with one division: every evaluation of the levels that use it takes two.
     if (inV.v <= 0.0) {
-        *outRoot = sqrt(inPhi - inV);
-        *outSlope = -0.5 / *outRoot;
+        double root = std::sqrt(inPhi - inV.v);
+        double inverse = 1.0 / root;
+        *outRoot = dual_Chain(inV, root, -0.5 * inverse);
+        *outSlope = dual_Chain(inV, -0.5 * inverse, -0.25 * inverse * inverse * inverse);
     } else {
-        *outRoot = inSqrtPhi / (1.0 + 0.5 * inV / inPhi);
-        *outSlope = -0.5 * *outRoot * *outRoot / inPhi32;
+        double inverse = 1.0 / (1.0 + 0.5 * inV.v / inPhi);
+        double root = inSqrtPhi * inverse;
+        double rootSlope = -0.5 * root * inverse / inPhi;
+        *outRoot = dual_Chain(inV, root, rootSlope);
+        *outSlope = dual_Chain(inV, -0.5 * root * root / inPhi32, -root * rootSlope / inPhi32);
     }
 }

@@ -2,6 +2,7 @@
 #include "vhdl_analyser/semantics_sm/analysis.h"
 
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/names.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -23,10 +24,8 @@ namespace {
 // A volatile type declaration of the kind whose non_constraint names the type itself, so that
 // it matches every type of its family.
 vifNode analysis_NewPlaceholderType(int inKind) {
-    vifNode type = vif_AllocVolatileNode(inKind);
-    vif_Word(type, 0) = static_cast<uint32_t>(inKind);
-    vifNode constraint = vif_AllocVolatileNode(va_non_constraint);
-    vif_Word(constraint, 0) = va_non_constraint;
+    vifNode type = vif_NewVolatileNode(inKind);
+    vifNode constraint = vif_NewVolatileNode(va_non_constraint);
     vifSet_is_type(constraint, type);
     vifSet_is_subtype(constraint, type);
     vifSet_has_constraint(type, constraint);
@@ -37,6 +36,7 @@ vifNode analysis_NewPlaceholderType(int inKind) {
 
 void sem_ResetUnitState() {
     gAnalysis = AnalysisState();
+    gSignature = PendingSignature();
     sem_KeepComments = false;
     gMessages.mMessageCount = 0;
     gMessages.mWorstSeverity = 0;

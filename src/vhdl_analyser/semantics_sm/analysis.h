@@ -127,6 +127,17 @@ struct AnalysisState {
     bool pendingLabel = false;
     vifList currentNameList = kVifEmptyList;
     uint32_t expressionPosition = 0;
+    // A signal list of a disconnection specification or a quantity list of a step limit
+    // specification is being read: a name followed by ':' declares no label there.
+    bool readingSpecificationList = false;
+    // The simple name before '=>' or '|' of a choice or formal part, left unresolved.
+    std::string pendingFormalName;
+    uint32_t pendingFormalPosition = 0;
+    // An unknown name met while messages were off for a trial analysis, for the caller to report.
+    std::string pendingUnknownName;
+    uint32_t pendingUnknownPosition = 0;
+    // How deep names and parenthesised expressions are nested at the current point.
+    int32_t nestingDepth = 0;
 
     int objectClass = 0;
     int deferredConstantCount = 0;

@@ -14,13 +14,6 @@
 
 namespace {
 
-// Designators by operator code.
-const char *const kImplicitDesignators[] = {
-    "\"ABS\"",  "\"AND\"", "\"MOD\"", "\"NAND\"", "\"NOR\"", "\"NOT\"", "\"OR\"",
-    "\"REM\"",  "\"XOR\"", "\"&\"",   "\"/\"",    "\"=\"",   "\"**\"",  "\">\"",
-    "\">=\"",   "\"<\"",   "\"<=\"",  "\"-\"",    "\"*\"",   "\"/=\"",  "\"+\"",
-    "\"XNOR\"", "\"SLL\"", "\"SRL\"", "\"SLA\"",  "\"SRA\"", "\"ROL\"", "\"ROR\""};
-
 // Appends to the implicit declarations of the current scope node, made on first use.
 void implicit_AppendDeclaration(vifNode inDeclaration) {
     vifList &list = gAnalysis.currentImplicitDeclarationList;
@@ -229,6 +222,17 @@ vifNode implicit_DeclareUniversalType(int inKind, const char *inName) {
 
 } // namespace
 
+// Designators by operator code.
+const char *const kOperatorDesignators[kOperatorCount] = {
+    "\"ABS\"",  "\"AND\"", "\"MOD\"", "\"NAND\"", "\"NOR\"", "\"NOT\"", "\"OR\"",
+    "\"REM\"",  "\"XOR\"", "\"&\"",   "\"/\"",    "\"=\"",   "\"**\"",  "\">\"",
+    "\">=\"",   "\"<\"",   "\"<=\"",  "\"-\"",    "\"*\"",   "\"/=\"",  "\"+\"",
+    "\"XNOR\"", "\"SLL\"", "\"SRL\"", "\"SLA\"",  "\"SRA\"", "\"ROL\"", "\"ROR\""};
+
+const char *sem_OperatorDesignator(int inOperator) {
+    return kOperatorDesignators[inOperator];
+}
+
 vifList sem_BuildProfile(vifList inCollected) {
     vifList profile = kVifEmptyList;
     vif_Append(profile, va_symbol_entry_in_table, gAnalysis.currentRegion);
@@ -250,7 +254,7 @@ void sem_DeclareImplicitOperator(int inOperator, int inParameterCount, vifNode i
     if (inLeft == kVifNullNode || inResult == kVifNullNode ||
         (inParameterCount == 2 && inRight == kVifNullNode))
         return;
-    const char *designator = kImplicitDesignators[inOperator];
+    const char *designator = kOperatorDesignators[inOperator];
     ImplicitSubprogram op = implicit_Begin(va_implicit_operator_decl, designator);
     vifNode declaration = op.node;
     vifSet_has_pureness(declaration, vifEnum::Pure);

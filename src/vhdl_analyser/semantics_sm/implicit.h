@@ -34,6 +34,9 @@ void sem_DeclareUniversalTypes();
 // The profile under which an overloaded declaration is entered: the current region's entry, the
 // collected entries up to their null separator, a null, and the result's entry when collected.
 vifList sem_BuildProfile(vifList inCollected);
+// The designator of an operator code (a Built_In_Operator): the symbol upper-cased in quotes.
+constexpr int kOperatorCount = 28;
+const char *sem_OperatorDesignator(int inOperator);
 
 // READ, WRITE, ENDFILE and, under '93 rules, FILE_OPEN twice and FILE_CLOSE of a file type whose
 // values are of the type mark.

@@ -106,21 +106,8 @@ void sem_ParseBlockConfigurationStart() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: the name and expression rules, expression analysis in context, procedure calls,
-// signal-assignment targets, purity of calls and designated subtypes of access values.
-void sem_ParseSimpleExpression(vifList &, vifNode &, int &) {
-    sem_RuleNotImplemented();
-}
-
-void sem_CheckOperatorSymbol(std::string &, int &) {
-    sem_RuleNotImplemented();
-}
-
-vifNode exputil_AnalyzeExpression(vifList &, vifNode, int &) {
-    sem_RuleNotImplemented();
-    return kVifNullNode;
-}
-
+// STANDIN: expressions analysed against an expected type, procedure calls, signal-assignment
+// targets and allocators.
 vifNode sem_AnalyzeExpressionOfType(vifList &, vifNode, int &, vifNode) {
     sem_RuleNotImplemented();
     return kVifNullNode;
@@ -136,44 +123,28 @@ vifNode chcktarg_CheckTargetName(vifNode, int, const char *) {
     return kVifNullNode;
 }
 
-int sem_CheckImpureCall(vifNode, uint32_t) {
+void alloc_ParseAllocator(vifList &, vifNode &, int &) {
     sem_RuleNotImplemented();
-    return 0;
 }
 
-vifNode sem_DesignatedConstraint(vifNode) {
+// STANDIN: the typing of an assignment's source against its target and the waveform elements
+// of signal assignments.
+bool sem_CheckAssignmentTypes(vifNode, vifNode) {
+    sem_RuleNotImplemented();
+    return false;
+}
+
+vifNode chksign_KeepLiteralConcatenation(vifNode) {
     sem_RuleNotImplemented();
     return kVifNullNode;
 }
 
-// STANDIN: fixing an expression to its chosen interpretation (subtype, operator or function,
-// operand types, staticness and static value).
-vifNode sem_CheckExpressionType(vifNode, vifNode) {
+void chksign_AddWaveformElement(vifNode) {
     sem_RuleNotImplemented();
-    return kVifNullNode;
 }
 
-// STANDIN: the read-access walk through names, aggregates and interface objects (modes and the
-// references of signals, variables and files); only what needs none of it is read here.
-int sem_CheckReadAccess(vifNode inExpression, uint32_t) {
-    vifNode named = vif_KindOf(inExpression) == va_general_used_object
-                        ? vifGet_has_obj_def(inExpression)
-                        : inExpression;
-    switch (vif_KindOf(named)) {
-    case va_numeric_value:
-    case va_binary_operation:
-    case va_unary_operation:
-    case va_func_call:
-    case va_char_literal_decl:
-    case va_enum_literal_decl:
-    case va_constant_decl:
-    case va_generic_param_decl:
-    case va_phy_unit_decl:
-        return 1;
-    default:
-        sem_RuleNotImplemented();
-        return 0;
-    }
+void chksign_SetAfterTime(vifNode) {
+    sem_RuleNotImplemented();
 }
 
 // STANDIN: the filter of a slice prefix's candidate functions by the slice's range.

@@ -35,16 +35,14 @@ void sem_BindConfigurations(vifNode inLabel, int32_t inScope);
 void sem_ParseBlockConfigurationStart();
 
 // Names and expressions.
-void sem_CheckOperatorSymbol(std::string &ioText, int &ioReport);
-void sem_ParseSimpleExpression(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);
-vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &ioClass);
 vifNode sem_AnalyzeExpressionOfType(vifList &ioCandidates, vifNode inNode, int &ioClass,
                                     vifNode inExpected);
 vifNode sem_MakeProcedureCall(vifList &ioCandidates);
+void alloc_ParseAllocator(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);
+bool sem_CheckAssignmentTypes(vifNode inTarget, vifNode inSource);
+vifNode chksign_KeepLiteralConcatenation(vifNode inValue);
+void chksign_AddWaveformElement(vifNode inValue);
+void chksign_SetAfterTime(vifNode inTime);
 vifNode chcktarg_CheckTargetName(vifNode inNode, int inClass, const char *inFormat);
-int sem_CheckImpureCall(vifNode inCall, uint32_t inPosition);
-vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation);
-int sem_CheckReadAccess(vifNode inExpression, uint32_t inPosition);
 int sem_FilterSlicePrefixCandidates(vifNode inSlice, vifNode inRange, int inPerform,
                                     int &outResolved);
-vifNode sem_DesignatedConstraint(vifNode inConstraint);

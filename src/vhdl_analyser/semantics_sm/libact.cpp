@@ -41,8 +41,7 @@ bool libact_IsPrimary(int inKind) {
 
 // A declaration node of the kind, entered under the name in the region.
 vifNode libact_Declare(SymbolEntry inRegion, const char *inName, int inNodeKind) {
-    vifNode node = vif_AllocVolatileNode(inNodeKind);
-    vif_Word(node, 0) = static_cast<uint32_t>(inNodeKind);
+    vifNode node = vif_NewVolatileNode(inNodeKind);
     SymbolEntry entry = symtab_EnterVolatile(inRegion, inName);
     vifSet_has_def(entry, node);
     vifSet_has_id(node, entry);

@@ -29,8 +29,8 @@ std::string primary_TokenText() {
     return std::string(lex_TokenStart, static_cast<size_t>(lex_Cursor - lex_TokenStart));
 }
 
-// The member of the aggregate class with the most words: a literal allocated with its size can
-// become an aggregate in place.
+} // namespace
+
 int primary_AggregateSizedKind() {
     int widest = 0;
     for (int kind = kVifFirstKind; kind <= kVifLastKind; kind++)
@@ -39,8 +39,6 @@ int primary_AggregateSizedKind() {
             widest = kind;
     return widest;
 }
-
-} // namespace
 
 bool primary_NumberText(std::string &outText) {
     gAnalysis.expressionPosition = lex_TokenPosition();
@@ -250,8 +248,7 @@ vifNode primary_BitStringValue(int &outClass) {
     vifSet_has_str_rep(text, vif_NewString(value.c_str()));
     vifSet_has_value(literal, text);
     vifNode placeholder = state.languageIs93 ? sem_StringLiteralType : sem_BitStringLiteralType;
-    vifNode constraint = vif_AllocVolatileNode(va_index_constraint);
-    vif_Word(constraint, 0) = va_index_constraint;
+    vifNode constraint = vif_NewVolatileNode(va_index_constraint);
     vifSet_is_type(constraint, placeholder);
     vifSet_is_subtype(constraint, placeholder);
     vifSet_has_index_range_s(constraint, vif_NewList(va_subtype_indicator));

@@ -7,6 +7,9 @@
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
 
+// The member of the aggregate class with the most words: a literal allocated with its size can
+// become an aggregate in place.
+int primary_AggregateSizedKind();
 // The current token's text upper-cased without its underscores, its position kept as the
 // expression's; whether the text holds a point.
 bool primary_NumberText(std::string &outText);

@@ -92,8 +92,7 @@ vifNode sem_NormalizeRange(vifNode inConstraint) {
         return range;
     bool ascending = ranges_IsAscending(range);
     int kind = ascending ? va_descending_range_constraint : va_ascending_range_constraint;
-    vifNode flipped = vif_AllocVolatileNode(kind);
-    vif_Word(flipped, 0) = static_cast<uint32_t>(kind);
+    vifNode flipped = vif_NewVolatileNode(kind);
     vifSet_has_direction(flipped, ascending ? vifEnum::VIF_Direction_Descending
                                             : vifEnum::VIF_Direction_Ascending);
     vifSet_has_left_bound(flipped, vifGet_has_right_bound(range));

@@ -6,10 +6,12 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/primary.h"
 #include "vhdl_analyser/semantics_sm/semutil.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"

@@ -23,6 +23,9 @@ struct PendingRange {
     bool set = false;
     // A range of two universal_integer bounds standing alone was made a range of INTEGER.
     bool convertedToInteger = false;
+    // Set by the discrete-range rule: the range could not be analysed; the range was 'range <>'.
+    bool error = false;
+    bool box = false;
 };
 
 extern PendingRange gPendingRange;

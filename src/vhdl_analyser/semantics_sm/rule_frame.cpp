@@ -10,6 +10,7 @@
 #include "vhdl_analyser/semantics_sm/concstm.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -17,12 +18,6 @@
 namespace {
 
 const char *const kFrameLegalIn93 = "[Legal in VHDL'93] Syntax error";
-
-// Tokens that start a name or an expression.
-const int16_t kFrameExpressionStarts[] = {
-    TOKEN_LEFT_PAREN, TOKEN_PLUS,      TOKEN_MINUS,      TOKEN_ABS,        TOKEN_NEW,
-    TOKEN_NOT,        TOKEN_NULL,      TOKEN_IDENTIFIER, TOKEN_INTEGER,    TOKEN_FLOAT,
-    TOKEN_BASED,      TOKEN_CHARACTER, TOKEN_STRING,     TOKEN_BIT_STRING, 0};
 
 // Tokens that start a concurrent or simultaneous statement of a statement part.
 const int16_t kFrameStatementStarts[] = {
@@ -364,7 +359,7 @@ void sem_ParseConcurrentStatement() {
         sem_MarkPostponed();
         lex_NextToken();
     }
-    if (sem_TokenIn(kFrameExpressionStarts))
+    if (sem_StartsExpression())
         frame_ParseNameStatement();
     else if (sem_TokenIn(kFrameKeywordStatements))
         sem_ParseKeywordStatement();

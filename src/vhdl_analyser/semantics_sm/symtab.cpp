@@ -119,8 +119,7 @@ SymbolEntry symtab_NewEntry(bool inVolatile, SymbolEntry inRegion, const char *i
     SymbolEntry entry;
     vifRef name;
     if (inVolatile) {
-        entry = vif_AllocVolatileNode(va_symbol_entry_in_table);
-        vif_Word(entry, 0) = va_symbol_entry_in_table;
+        entry = vif_NewVolatileNode(va_symbol_entry_in_table);
         size_t bytes = strlen(inName) + 1;
         name = vif_AllocVolatileWords(static_cast<uint32_t>(bytes));
         memcpy(vif_Text(name), inName, bytes);

@@ -453,6 +453,12 @@ vifNode vif_AllocVolatileNode(int inKind) {
     return node;
 }
 
+vifNode vif_NewVolatileNode(int inKind) {
+    vifNode node = vif_AllocVolatileNode(inKind);
+    vif_Word(node, 0) = static_cast<uint32_t>(inKind);
+    return node;
+}
+
 void vif_FreeVolatileNode(vifNode &ioNode) {
     if (ioNode == kVifNullNode)
         return;

@@ -131,8 +131,20 @@ template <typename F> void vif_ForEachElement(vifList inList, F inAction) {
         inAction(static_cast<vifNode>(vif_Word(cell, 3)));
 }
 
+// The first and the last element of a list; null for an empty list.
+inline vifNode vif_FirstElement(vifList inList) {
+    vifRef cell = inList != kVifEmptyList ? vif_Word(inList, 1) : 0;
+    return cell != 0 ? static_cast<vifNode>(vif_Word(cell, 3)) : kVifNullNode;
+}
+inline vifNode vif_LastElement(vifList inList) {
+    vifRef cell = inList != kVifEmptyList ? vif_Word(inList, 2) : 0;
+    return cell != 0 ? static_cast<vifNode>(vif_Word(cell, 3)) : kVifNullNode;
+}
+
 void vif_PushScratchBlock(uint32_t inWords);
 vifNode vif_AllocVolatileNode(int inKind);
+// A cleared volatile node tagged with its kind, so that checked accessors read it.
+vifNode vif_NewVolatileNode(int inKind);
 void vif_FreeVolatileNode(vifNode &ioNode);
 void vif_FreeVolatileList(vifList &ioList);
 vifRef vif_AllocVolatileWords(uint32_t inBytes);

@@ -9,6 +9,7 @@
 #include "environment_settings.h"
 #include "kit_fixture.h"
 #include "kit_paths.h"
+#include "navigator_fixture.h"
 #include "platform/directories.h"
 
 namespace {
@@ -128,19 +129,10 @@ TEST_F(InProcessStartup, TheEnvironmentShowsHidesAndClosesTheTool) {
 }
 
 // Start-up on the socket bus with the tests' own Navigator program.
-class Startup : public testing::Test {
+class Startup : public NavigatorTest {
 protected:
-    void SetUp() override {
-        gHostState = T_HostState();
-        std::filesystem::create_directories(mEnvironment.path("root/bin"));
-        std::filesystem::create_symlink(STUB_NAVIGATOR, mEnvironment.path("root/bin/HierNav"));
-        mEnvironment.writeRegistry("Root=" + mEnvironment.path("root") + "\n");
-    }
+    void SetUp() override { gHostState = T_HostState(); }
     void TearDown() override { TKAppUnregister(gHostState.mBusHandle); }
-
-    RuntimeDir mRuntime;
-    KitEnvironment mEnvironment;
-    ScopedEnv mLog{"KORVA_TEST_NAVIGATOR_LOG", mEnvironment.path("navigator.log")};
 };
 
 TEST_F(Startup, StartsTheNavigatorAndWaitsForItToRegister) {
@@ -158,8 +150,7 @@ TEST_F(Startup, StartsTheNavigatorAndWaitsForItToRegister) {
     EXPECT_FALSE(gHostState.mMainWindowOpen);
     EXPECT_TRUE(gHostState.mStopping);
     EXPECT_TRUE(gHostState.mMainWindowVisible);
-    EXPECT_EQ(readFile(mEnvironment.path("navigator.log")),
-              "design /d/x.sch\n9 6 /d/x\n9 8 (none)\n");
+    EXPECT_EQ(navigatorLog(), "design /d/x.sch\n9 6 /d/x\n9 8 (none)\n");
 }
 
 TEST_F(Startup, ANavigatorThatEndsAtOnceFailsTheStartAtOnce) {

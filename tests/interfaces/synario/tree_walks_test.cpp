@@ -132,6 +132,33 @@ TEST_F(Walks, AttributesByIdRange) {
     EXPECT_EQ(gInstancePath, std::vector<T_TreeHandle>{u1});
 }
 
+// A damaged tree whose block A places B, which places A again: every walk that descends ends
+// with its message instead of running on.
+class WalksOverACycle : public LoadedTree {};
+
+TEST_F(WalksOverACycle, EndWithTheirMessage) {
+    load("", R"(
+block TOP
+  inst U1 A
+block A
+  net N
+  inst U2 B
+    pin P N
+block B
+  port P
+  inst U3 A
+)");
+    auto [out, err] = captured([] {
+        int instances = 0;
+        EXPECT_EQ(ForEachInstance([&](T_TreeHandle) { return ++instances > 100 ? 2 : 0; }), 1);
+        EXPECT_EQ(ForEachNet([](T_TreeHandle) { return 0; }), 1);
+        EXPECT_EQ(ForEachPrimitiveInstance([](T_TreeHandle) { return 0; }), 1);
+        SetupBlockScan();
+        EXPECT_EQ(ForEachBlock([](T_TreeHandle) { return 0; }), 1);
+    });
+    EXPECT_NE(err.find("Damaged tree: a block is placed inside itself"), std::string::npos) << err;
+}
+
 TEST(WalksWithoutTree, SayWhoWasCalled) {
     auto [out, err] = captured([] {
         EXPECT_EQ(ForEachBlock([](T_TreeHandle) { return 0; }), 1);

@@ -170,6 +170,24 @@ TEST_F(Directives, MethodChangesAllOrNothing) {
     EXPECT_EQ(t.mMethodCurrents, 1);
     EXPECT_EQ(t.mSync, 1);
     EXPECT_DOUBLE_EQ(t.mVoltageScale, 2.0);
+    // The line the transient dialog writes for the trapezoidal rule under truncation-error
+    // control reads back as that control, with its scaling.
+    gCircuit.mTransient.mLteControl = 0;
+    EXPECT_EQ(read(".METHOD TRAP current=yes factor=5 scale=yes voltage_scale=3"), "");
+    EXPECT_EQ(t.mMethod, METHOD_TRAP);
+    EXPECT_EQ(t.mLteControl, 1);
+    EXPECT_EQ(t.mMethodScale, 1);
+    EXPECT_DOUBLE_EQ(t.mMethodFactor, 5.0);
+    EXPECT_EQ(read(".METHOD SCALE=no"), "");
+    EXPECT_EQ(t.mMethodScale, 0);
+}
+
+TEST_F(Directives, RelaxLatencyTurnsOffWithNo) {
+    read(".RELAX LAT=2u");
+    EXPECT_DOUBLE_EQ(gCircuit.mRelax.mLatency, 2e-6);
+    EXPECT_EQ(read(".RELAX LAT=no UND=yes"), "");
+    EXPECT_EQ(gCircuit.mRelax.mLatency, 0.0);
+    EXPECT_EQ(gCircuit.mRelax.mUnd, 1);
 }
 
 TEST_F(Directives, SingleValuesAndFlags) {

@@ -49,8 +49,9 @@ TEST_F(PatternRewrite, ReplacesTheDirectiveWhereverTheRulesPutIt) {
         {".TRAN 1n\n* why\n+ 1u\n.OP\n", ".TRAN", ".TRAN 2n 2u", ".TRAN 2n 2u\n* why\n.OP\n"},
         // no directive line and no .END: appended
         {"* stimuli\n.OP\n", ".TRAN", ".TRAN 1n 1u", "* stimuli\n.OP\n.TRAN 1n 1u\n"},
-        // an empty text removes the directive
+        // an empty text removes the directive, and adds nothing where there is none
         {".TRAN 1n 1u\n.OP\n.END\n", ".TRAN", "", ".OP\n.END\n"},
+        {".OP\n.END\n", ".RELAX", "", ".OP\n.END\n"},
         // lines after .END are copied unchanged
         {".END\n.TRAN 1n\n", ".TRAN", ".TRAN 2n", ".TRAN 2n\n.END\n.TRAN 1n\n"},
         // CR LF line ends

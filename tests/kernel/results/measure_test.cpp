@@ -373,8 +373,9 @@ TEST_F(Measures, RunTablesAndTheirWaveforms) {
     EXPECT_EQ(a[21], 10.0);
     EXPECT_EQ(samples("B")[1], 5.0);
 
-    // Eleven classes around the mean 5 of A, one run in each, placed by their lower ends; B,
-    // constant, has none.
+    // Eleven classes (the Monte Carlo settings' count after a load) around the mean 5 of A, one
+    // run in each, placed by their lower ends; B, constant, has none.
+    gCircuit.mMonteCarlo.mBins = 11;
     ASSERT_EQ(measure_ComputeRunWaveforms(kAnalysisTransient, "caption", 1), 1);
     std::vector<double> histogram = samples("H(A)");
     ASSERT_EQ(histogram.size(), 22u);
@@ -389,6 +390,10 @@ TEST_F(Measures, RunTablesAndTheirWaveforms) {
     EXPECT_NEAR(cumulative[9], 100.0, 1e-9);
     EXPECT_TRUE(samples("H(B)").empty());
     EXPECT_EQ(samples("B")[1], 5.0);
+    // Another count of the settings gives as many classes.
+    gCircuit.mMonteCarlo.mBins = 5;
+    ASSERT_EQ(measure_ComputeRunWaveforms(kAnalysisTransient, "caption", 1), 1);
+    EXPECT_EQ(samples("H(A)").size(), 10u);
 }
 
 } // namespace

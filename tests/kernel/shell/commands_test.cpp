@@ -118,6 +118,45 @@ TEST(MenuRules, WaveformWindowsNeedTheirResultFileOrGraphsOfTheRunningKind) {
     commandsExpectRules(cases);
 }
 
+// The waveform window's commands by its kind, its current trace and its annotations.
+TEST(MenuRules, WaveformCommandsFollowTheFrontWindowsSelection) {
+    T_MenuState logic = commandsLoaded();
+    logic.mFrontKind = kAnalysisTransient;
+    logic.mCurrentForm = TRACE_LOGIC;
+    T_MenuState bus = logic;
+    bus.mCurrentForm = TRACE_BUS;
+    bus.mCurrentRadix = RADIX_BIN;
+    T_MenuState math = logic;
+    math.mFrontKind = kAnalysisMath;
+    T_MenuState graph = commandsLoaded();
+    graph.mFrontKind = kAnalysisAc;
+    graph.mCurrentForm = TRACE_ANALOG;
+    graph.mSelectedGraph = true;
+    graph.mPositiveX = true;
+    T_MenuState single = graph;
+    single.mSingleView = true;
+    T_MenuState annotated = single;
+    annotated.mSelectedGraph = false;
+    annotated.mCosmetics = true;
+    annotated.mPositiveX = false;
+    const T_RuleCase cases[] = {
+        {"a jump on a logic trace", logic, 337, true},
+        {"no jump in a math window", math, 337, false},
+        {"no jump on a bus", bus, 336, false},
+        {"radix of a bus", bus, 368, true},
+        {"no radix without a bus", logic, 368, false},
+        {"delete a selected graph", graph, 260, true},
+        {"no graph deleted in single view", single, 260, false},
+        {"remove annotations", annotated, 362, true},
+        {"nothing to remove", graph, 362, false},
+        {"logarithmic x over positive ranges", graph, 348, true},
+        {"no logarithmic x through zero", annotated, 348, false},
+    };
+    commandsExpectRules(cases);
+    EXPECT_TRUE(frame_CommandState(bus, 369).mChecked);
+    EXPECT_FALSE(frame_CommandState(bus, 367).mChecked);
+}
+
 TEST(MenuRules, StatusHelpComesFromTheCommandTable) {
     int16_t batch = gBatchMode;
     gBatchMode = 1;

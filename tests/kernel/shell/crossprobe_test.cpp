@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
@@ -20,6 +21,7 @@
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
 #include "korva/shell.h"
+#include "platform/ipc.h"
 #include "platform/registry.h"
 #include "platform/windowing.h"
 #include "support/recording_canvas.h"
@@ -138,6 +140,35 @@ TEST_F(CrossProbe, TheListeningSocketLiesInADirectoryOnlyTheUserEnters) {
     close(listening);
 }
 
+// The platform's sender, as the schematic tools use it, waits for the kernel's answer.
+TEST_F(CrossProbe, APlatformSenderGetsTheKernelsAnswer) {
+    ScratchDir runtime;
+    ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", runtime.path());
+    int listening = crossprobe_OpenSocket();
+    ASSERT_GE(listening, 0);
+    uint32_t answer = 7;
+    std::string reason;
+    T_CopyDataResult result = COPYDATA_FAILED;
+    std::thread sender([&] {
+        result = platform_SendCopyData(
+            "crossprobe", kCrossProbeTag,
+            "load_command pathname=" + mDir.path() + " filename=calc.cir", answer, reason);
+    });
+    CaptureStdout();
+    int16_t served = -1;
+    for (int tries = 0; tries < 1000 && served == -1; tries++) {
+        served = crossprobe_ReceiveOne(listening);
+        if (served == -1)
+            usleep(5000);
+    }
+    GetCapturedStdout();
+    sender.join();
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(result, COPYDATA_ANSWERED) << reason;
+    EXPECT_EQ(answer, 1u);
+    close(listening);
+}
+
 TEST_F(CrossProbe, TheRegistryHandOverStaysForTheNextMessage) {
     EXPECT_EQ(crossprobe_ReadRegistry(), 0);
     std::string text = "load_command pathname=" + mDir.path() + " filename=calc.cir";
@@ -178,7 +209,11 @@ TEST_F(CrossProbe, ShownNetsAreAddedFromTheResultFileOrShownAlone) {
         samples.emplace_back(sample[0], sample[1]);
     stream_Close(&q->mSamples);
     EXPECT_EQ(samples, (std::vector<std::pair<double, double>>{{1, 2}, {2, 4}, {3, 6}}));
-    EXPECT_EQ(layer.mCalls.back(), "invalidate Math");
+    // The added trace's graph is fitted to it (2 to 6 and a tenth on each side) and drawn.
+    const ViewerGraph *band = viewer_GetGraph(kAnalysisMath, q->mGraph);
+    EXPECT_NEAR(band->mYMin, 1.6, 1e-12);
+    EXPECT_NEAR(band->mYMax, 6.4, 1e-12);
+    EXPECT_FALSE(layer.callsOf("line").empty());
     EXPECT_EQ(KORVA_ShowNet("P", kAnalysisMath, 1), 1);
     ViewerTrace *p = viewer_FindTrace(kAnalysisMath, "P");
     ASSERT_NE(p, nullptr);
@@ -193,6 +228,8 @@ TEST_F(CrossProbe, ShownNetsAreAddedFromTheResultFileOrShownAlone) {
     EXPECT_EQ(context->mSingleGraph, -1);
     EXPECT_EQ(p->mFlags & TRACE_HIDDEN, 0);
     EXPECT_EQ(viewer_FindTrace(kAnalysisMath, "Q"), q) << "shown, not added again";
+    EXPECT_EQ(q->mFlags & TRACE_SELECTED, TRACE_SELECTED) << "its label selected";
+    EXPECT_EQ(p->mFlags & TRACE_SELECTED, 0);
     platform_DestroyDocument(window);
 }
 

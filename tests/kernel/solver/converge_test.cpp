@@ -78,6 +78,22 @@ TEST_F(Convergence, AReductionRequestFailsOneTestAndIsCleared) {
     EXPECT_EQ(KORVA_NeedReduction, 0);
 }
 
+// An iterate at which a device limited a junction is no solution, however small its residuals,
+// which are still measured (the next iterate's divergence test compares with them).
+TEST_F(Convergence, AnIterateWithALimitedJunctionIsNotConverged) {
+    int32_t worst = 0;
+    double residual = 0.0;
+    gSolver.ires[mA] = 1e-13;
+    gSolver.ires[mB] = -2e-13;
+    KORVA_IterateLimited = 1;
+    EXPECT_EQ(solver_CheckConvergence(gSolver.mNotConverged, &worst, &residual), 0);
+    EXPECT_DOUBLE_EQ(residual, 2e-13);
+    EXPECT_EQ(worst, mB);
+    EXPECT_EQ(solver_CheckConvergenceOp(gSolver.mNotConverged, &worst, &residual), 1);
+    KORVA_IterateLimited = 0;
+    EXPECT_EQ(solver_CheckConvergence(gSolver.mNotConverged, &worst, &residual), 1);
+}
+
 TEST_F(Convergence, IteratesAgreeWithinRelativeAndAbsoluteAccuracies) {
     double a[4] = {0.0, 1.0, 2.0, 1e-3};
     struct Case {

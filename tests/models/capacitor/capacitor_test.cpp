@@ -271,7 +271,8 @@ TEST_F(Capacitor, CompanionOfEveryIntegrationMethod) {
     EXPECT_EQ(kernel_double::cell(1, 1), 0.0);
 }
 
-// With C(V) = C0 + C1 V the conductance adds 2 C1 V (I / c) / h' to c = C(V) / h'.
+// With C(V) = C0 + C1 V the conductance, the derivative of I = C(V) (V - Vreact) / h', adds
+// C1 (V - Vreact) / h' to c = C(V) / h'.
 TEST_F(Capacitor, ConductanceOfAVoltageDependentCapacitor) {
     T_DeviceInstance *instance =
         create(Params().add(PARAM_NAME, nullptr, "POLY").value(1e-12, "1P").value(0.5e-12, ".5P"));
@@ -279,7 +280,7 @@ TEST_F(Capacitor, ConductanceOfAVoltageDependentCapacitor) {
     driver::Load *load = transientLoad(instance, METHOD_BACKWARD_EULER, 1e-9, 2.0, 1.0);
     EXPECT_DOUBLE_EQ(variable(instance, "C"), 2e-12);
     EXPECT_DOUBLE_EQ(load->ires[1], 2e-3);
-    EXPECT_DOUBLE_EQ(kernel_double::cell(1, 1), 2e-3 + 2.0 * 0.5e-12 * 2.0 * 1.0 / 1e-9);
+    EXPECT_DOUBLE_EQ(kernel_double::cell(1, 1), 2e-3 + 0.5e-12 * 1.0 / 1e-9);
 }
 
 TEST_F(Capacitor, SmallSignalAdmittanceAtTheOperatingPoint) {

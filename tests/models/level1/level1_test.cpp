@@ -252,6 +252,45 @@ TEST_F(Level1, ThresholdAndJunctions) {
     EXPECT_EQ(variable(instance, "IBD"), ibs);
 }
 
+// A time-domain load limits the step of a forward junction that moved far beyond its critical
+// voltage (about 0.77 V here): from a reverse bias to 2 V forward the junction is evaluated at
+// Vt ln(2 / Vt) and carries that point's tangent to 2 V, then each load takes it a logarithm
+// further from the last. Steps within two thermal voltages, reverse biases and operating-point
+// loads are not limited. A limited load tells the kernel its iterate is no solution yet.
+TEST_F(Level1, TimeDomainLoadsLimitForwardJunctionSteps) {
+    T_DeviceInstance *instance = mos(nmos([](Params &p) { p.named("IS", 1e-15, "1F"); }));
+    ASSERT_NE(instance, nullptr);
+    const TRANS_PARAM_BIM step = device::transientLoad(1e-9);
+    auto diode = [](double inV) { return 1e-15 * (std::exp(inV / kLevel1Vt) - 1.0); };
+    auto slope = [](double inV) { return 1e-15 * std::exp(inV / kLevel1Vt) / kLevel1Vt; };
+
+    loadAt(instance, {0.0, 0.0, 0.0, -1.0}, step);
+    KORVA_IterateLimited = 0;
+    loadAt(instance, {0.0, 0.0, 0.0, 2.0}, step);
+    EXPECT_EQ(KORVA_IterateLimited, 1);
+    double limited = kLevel1Vt * std::log(2.0 / kLevel1Vt);
+    double tangent = diode(limited) + slope(limited) * (2.0 - limited);
+    EXPECT_NEAR(variable(instance, "GBS"), slope(limited), slope(limited) * 1e-12);
+    EXPECT_NEAR(variable(instance, "IBS"), tangent, tangent * 1e-12);
+    EXPECT_NEAR(variable(instance, "IBD"), tangent, tangent * 1e-12);
+
+    loadAt(instance, {0.0, 0.0, 0.0, 2.0}, step);
+    double next = limited + kLevel1Vt * std::log(1.0 + (2.0 - limited) / kLevel1Vt);
+    EXPECT_NEAR(variable(instance, "GBS"), slope(next), slope(next) * 1e-12);
+
+    // Converged: a step within two thermal voltages is taken whole.
+    loadAt(instance, {0.0, 0.0, 0.0, 0.7}, step);
+    KORVA_IterateLimited = 0;
+    loadAt(instance, {0.0, 0.0, 0.0, 0.74}, step);
+    EXPECT_EQ(KORVA_IterateLimited, 0);
+    EXPECT_NEAR(variable(instance, "IBS"), diode(0.74), diode(0.74) * 1e-12);
+    loadAt(instance, {0.0, 0.0, 0.0, -3.0}, step);
+    EXPECT_NEAR(variable(instance, "IBS"), diode(-3.0), 1e-27);
+
+    loadAt(instance, {0.0, 0.0, 0.0, 2.0});
+    EXPECT_NEAR(variable(instance, "IBS"), diode(1.0), diode(1.0) * 1e-12);
+}
+
 // A P-type device at the negated voltages is the mirror of the N-type one: every current
 // changes sign, every stamped conductance and capacitance stays.
 TEST_F(Level1, PmosMirrorsNmos) {

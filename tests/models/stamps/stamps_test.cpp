@@ -1,13 +1,15 @@
 // What the diode, tunnelling-diode, MOS, bipolar and JFET plug-ins stamp into the matrix is the
 // derivative of what they add to the right-hand side: in operating-point loads (conductances)
 // and in transient steps (conductances and charges moved since the last accepted point), for
-// the MOS levels 1, 2 and 3, U52, ST level 3, the switch and the relaxation model.
+// the MOS levels 1, 2 and 3, U52, ST level 3, the switch and the relaxation model, and the
+// capacitor whose capacitance moves with its voltage.
 // Left out, as the models define them: the diode's knee factors and its linear and held
 // exponentials, the MOS junction above its 1 V clamp, the MOS cut-off conductance (outside
 // transient steps, where the charges outweigh it; level 3's 1e-12 floor of gds), level 2's gm
 // kept below threshold without a saturation voltage, level 3's own differences of step DV at
-// the edges of its regions, the MERGER corrections and the transient bypass; the U52, switch
-// and relaxation models likewise (U52's cut-off gds). NMOS and PMOS
+// the edges of its regions, the MERGER corrections and the bypass's linear update; the U52,
+// switch and relaxation models likewise (U52's cut-off gds). The bypass's held and blended
+// loads are checked on their own (below). NMOS and PMOS
 // mirror each other and drain and source are interchangeable (ST level 3 with its substrate
 // current too) and MM9 and EKV with their avalanche and impact-ionisation currents, ACM and AMS.
 #include <gtest/gtest.h>
@@ -329,6 +331,12 @@ void mosLine(Params &ioLine) {
 }
 
 void none(Params &) {}
+
+void capacitorCard(Params &ioCard) {
+    ioCard.named("VC1", 0.2e-12, "0.2P")
+        .named("VC2", -0.05e-12, "-0.05P")
+        .named("VC3", 0.01e-12, "0.01P");
+}
 
 TRANS_PARAM_BIM withMinimumConductances(TRANS_PARAM_BIM inBim) {
     inBim.mGminjunc = 1e-12;
@@ -740,6 +748,22 @@ const Case kCases[] = {
      {0.1, 0.6, 0.0},
      trapezoidal(1e-9)},
     {"P-type JFET reversed, charges", "J", "default", -1, jfetCard, none, {0.0, 0.5, -3.0}, kStep},
+    {"capacitor with voltage coefficients",
+     "C",
+     "default",
+     0,
+     capacitorCard,
+     [](Params &p) { p.value(1e-12, "1P"); },
+     {1.5, -0.5},
+     kStep},
+    {"capacitor with voltage coefficients, trapezoidal",
+     "C",
+     "default",
+     0,
+     capacitorCard,
+     [](Params &p) { p.value(1e-12, "1P"); },
+     {-2.0, 0.5},
+     trapezoidal(1e-9)},
     {"relaxation model linear", "M", "RELAX", 1, relaxCard, mosLine, {0.5, 2.5, 0.1, -1.0}, kDc},
     {"relaxation model saturated", "M", "RELAX", 1, relaxCard, mosLine, {3.0, 2.0, 0.0, 0.0}, kDc},
     {"relaxation model reversed, M=2",
@@ -879,6 +903,82 @@ TEST(Stamps, NmosAndPmosMirrorAndDrainAndSourceInterchange) {
                             << i << j;
                     }
                 }
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Under the transient bypass (DVLIN) a device held on its linearisation about the last
+// evaluated point stamps that linearisation's slopes, and a blended one the derivatives of the
+// blend of the linearisation with the new evaluation, the weight's own slopes included. The
+// device is first held near the base, so that the loads around the bias stay blended.
+TEST(Stamps, BypassedLoadsStampTheirDerivatives) {
+    struct Bypass {
+        const char *mWhat;
+        const char *mLevel;
+        std::vector<double> mBase;   // by terminal
+        std::vector<double> mOffset; // from the base
+    };
+    const std::vector<double> linear = {0.5, 2.5, 0.1, -1.0};
+    // Off, with the source junction forward: its current carries the row of the source.
+    const std::vector<double> forward = {1.0, 0.0, 0.0, 0.6};
+    const Bypass cases[] = {
+        {"level 1 held", "1", linear, {0.01, 0.005, 0.0, 0.0}},
+        {"level 1 blended", "1", linear, {0.05, 0.03, -0.02, 0.01}},
+        {"level 1 blended, forward junction", "1", forward, {0.02, 0.01, -0.04, 0.03}},
+        {"level 2 held", "2", linear, {0.01, 0.005, 0.0, 0.0}},
+        {"level 2 blended", "2", linear, {0.05, 0.03, -0.02, 0.01}},
+    };
+    constexpr double kStep = 1e-6;
+    for (const Bypass &c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        device::Bench bench("M", c.mLevel);
+        ASSERT_TRUE(bench.bound());
+        Params card;
+        (std::string(c.mLevel) == "2" ? level2Card : nmosCard)(card);
+        card.named("DVLIN", 0.1, "0.1");
+        T_DeviceInstance *instance = bench.device(bench.model(card, 1),
+                                                  [] {
+                                                      Params p;
+                                                      mosLine(p);
+                                                      return p;
+                                                  }(),
+                                                  {1, 2, 3, 4});
+        ASSERT_NE(instance, nullptr);
+        std::vector<double> history(device::unknowns(), 0.0);
+        for (int i = 0; i < 4; i++)
+            history[i + 1] = c.mBase[i];
+        bench.load(instance, device::transientLoad(1e20), history);
+        bench.ops().mAssignTemporalParameters(instance, 0, history.data());
+        TRANS_PARAM_BIM settings = withMinimumConductances(device::transientLoad(1e-9));
+        std::vector<double> near = history;
+        near[1] += 0.001;
+        bench.load(instance, settings, near, history);
+        std::vector<double> vt = history;
+        for (int i = 0; i < 4; i++)
+            vt[i + 1] += c.mOffset[i];
+        kernel_double::clearCells();
+        bench.load(instance, settings, vt, history);
+        TRANS_PARAM_BIM rightHandSide = settings;
+        rightHandSide.mLoadMatrix = 0;
+        for (int32_t row = 1; row <= 4; row++) {
+            double scale = 0.0;
+            for (int32_t column = 1; column <= 4; column++)
+                scale = std::fmax(scale, std::fabs(kernel_double::cell(row, column)));
+            for (int32_t column = 1; column <= 4; column++) {
+                std::vector<double> up = vt;
+                std::vector<double> down = vt;
+                up[column] += kStep;
+                down[column] -= kStep;
+                double above = bench.load(instance, rightHandSide, up, history)[row];
+                double below = bench.load(instance, rightHandSide, down, history)[row];
+                EXPECT_NEAR(kernel_double::cell(row, column), (above - below) / (2.0 * kStep),
+                            2e-5 * scale + 1e-14)
+                    << "cell (" << row << ", " << column << ")";
             }
         }
     }

@@ -39,6 +39,7 @@ block INV
   port Y
     attr 1 O
 block RES
+  attr 3 1k
   attr 8 R
   attr 112 A
   port P
@@ -102,7 +103,8 @@ TEST_F(CellScan, InstancesOfOtherLanguagesInVerilogText) {
     EXPECT_LT(dcell, error);
     EXPECT_LT(error, text.find("endmodule", dcell));
     // The Verilog top level leaves the analog and VHDL instances to their own top levels.
-    std::string top = text.substr(text.find("module TOP"));
+    size_t topStart = text.find("module TOP");
+    std::string top = text.substr(topStart, text.find("endmodule", topStart) - topStart);
     EXPECT_EQ(top.find("R1"), std::string::npos);
     EXPECT_EQ(top.find("V1"), std::string::npos);
     EXPECT_NE(top.find("\tHALFLIB   \tH1 (.I(A));\n"), std::string::npos);
@@ -119,8 +121,8 @@ TEST_F(CellScan, SectionsSwitchInsideASpiceSubcircuit) {
         WriteInstance(child("H2"));
         WriteInstance(child("V1"));
     });
-    EXPECT_EQ(text, ">>> VERILOG\n\tHALFLIB   \tH1 (.I(A));\n>>> SPICE\n>>> VERILOG\n"
-                    "\tHALF      \tH2 (.I(B));\n\n");
+    EXPECT_EQ(text, ">>> VERILOG\n\tHALFLIB   \tH1 (.I(A));\n>>> SPICE\nR1        A B 1k\n"
+                    ">>> VERILOG\n\tHALF      \tH2 (.I(B));\n\n");
     EXPECT_TRUE(gWriterState.mDigitalInsideSpice);
     EXPECT_EQ(gNetlistText.mSection, SECTION_VERILOG);
 }

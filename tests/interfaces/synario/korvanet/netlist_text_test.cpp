@@ -44,12 +44,13 @@ TEST_F(NetlistTextOutput, PieceReachingColumn70BreaksBehindTheContinuation) {
     EXPECT_EQ(gNetlistText.mColumn, 0u);
 }
 
-TEST_F(NetlistTextOutput, LongPieceAtTheStartOfALineIsContinuedToo) {
+TEST_F(NetlistTextOutput, LongPieceAtTheStartOfALineStaysOnIt) {
     SetContinuation(kContinueHeader);
-    std::string comment(75, 'x');
+    std::string comment = "// Design: " + std::string(75, 'x');
     WritePiece("%s", comment.c_str());
+    WritePiece("%s", " tail");
     EndLine();
-    EXPECT_EQ(text(), "\n// " + comment + "\n");
+    EXPECT_EQ(text(), comment + "\n//  tail\n");
 }
 
 TEST_F(NetlistTextOutput, FramesRestoreContinuationAndLineEnd) {

@@ -3,6 +3,8 @@
 // writers must write after the netlist's header.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "cell_scan.h"
 #include "netlist_fixture.h"
 #include "platform/process.h"
@@ -28,7 +30,7 @@ TEST_P(GoldenNetlist, MatchesTextForText) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenNetlist,
                          testing::Values("xor", "hierarchy", "buses", "ordered", "attributes",
-                                         "gates", "flat"));
+                                         "gates", "flat", "divider", "spice", "vhdl", "mixed"));
 
 // Runs a program of the cross-checking tools; its exit code, its output in outText.
 int run(const std::vector<std::string> &inArguments, std::string &outText) {
@@ -71,6 +73,45 @@ endmodule
     std::string output;
     ASSERT_EQ(run({vvp, "-n", dir / "xor.vvp"}, output), 0) << output;
     EXPECT_EQ(output, "0 0 0\n0 1 1\n1 0 1\n1 1 0\n");
+}
+
+// The text of a netlist's sections of one language, its comment lines left out.
+std::string sectionsOf(const std::string &inNetlist, const std::string &inSwitchLine) {
+    std::istringstream text(inNetlist);
+    std::string sections;
+    bool inside = false;
+    for (std::string line; std::getline(text, line);) {
+        if (line.compare(0, 4, ">>> ") == 0)
+            inside = line == inSwitchLine;
+        else if (inside && line.compare(0, 2, "//") != 0)
+            sections += line + "\n";
+    }
+    return sections;
+}
+
+// The digital sections of the VHDL and the mixed netlists, with the library lines of their
+// "Generic" definition, pass GHDL's analysis and Icarus Verilog's compilation.
+TEST_F(NetlistTree, DigitalSectionsCompile) {
+    std::string ghdl;
+    std::string iverilog;
+    if (!platform_FindProgram("ghdl", ghdl) || !platform_FindProgram("iverilog", iverilog))
+        GTEST_SKIP() << "GHDL or Icarus Verilog is not installed";
+    for (const char *name : {"vhdl", "mixed"}) {
+        prepare(readFile(caseFile(std::string(name) + ".tree")),
+                readFile(caseFile(std::string(name) + ".ini")), readFile(caseFile("ecs.ini")));
+        std::string netlist = written(WriteNetlistBody);
+        ScratchDir dir;
+        writeFile(dir / "design.vhd", sectionsOf(netlist, ">>> VHDL"));
+        std::string messages;
+        EXPECT_EQ(run({ghdl, "-a", "--workdir=" + dir.path(), dir / "design.vhd"}, messages), 0)
+            << name << ": " << messages;
+        std::string verilog = sectionsOf(netlist, ">>> VERILOG");
+        if (verilog.empty())
+            continue;
+        writeFile(dir / "design.v", verilog);
+        EXPECT_EQ(run({iverilog, "-o", dir / "design.vvp", dir / "design.v"}, messages), 0)
+            << name << ": " << messages;
+    }
 }
 
 } // namespace

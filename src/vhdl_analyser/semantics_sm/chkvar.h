@@ -1,0 +1,37 @@
+// Variable assignment targets: which names a variable assignment may assign, aggregate targets
+// whose element names must not overlap, and the end of a variable assignment.
+#pragma once
+
+#include <cstdint>
+
+#include "vhdl_analyser/semantics_sm/analysis.h"
+
+// The assignment statement being read and its target (null once the target is invalid).
+struct CurrentAssignment {
+    vifNode statement = kVifNullNode;
+    vifNode target = kVifNullNode;
+};
+
+extern CurrentAssignment gAssignment;
+
+int chkvar_CheckVariableTarget(vifNode inTarget, uint32_t inPosition);
+// Checks the current target; when legal, the statement takes the source and the target.
+// Returns the source, or null.
+vifNode chkvar_EndVariableAssignment(vifNode inSource);
+
+// waveform_element ::= value_expression [ after time_expression ] | unaffected, checked against
+// the current target while it is valid.
+void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);
+
+int chkvar_OverlapsAny(vifNode inName, vifList inNames);
+int chkvar_Overlap(vifNode inFirst, vifNode inSecond);
+int chkvar_SameElement(vifNode inFirst, vifNode inSecond);
+int chkvar_Contains(vifNode inName, vifNode inOther);
+int chkvar_SamePrefix(vifNode inFirst, vifNode inSecond);
+// The element range (low, high) of an indexed name or slice; false when it is not static.
+bool chkvar_ElementRange(vifNode inName, int64_t &outLow, int64_t &outHigh);
+
+// STANDIN: the object a target name reaches and whether a name is locally static come with the
+// assignment and staticness rules; these walk the prefixes as far as targets need.
+vifNode chcktarg_TargetObject(vifNode inName);
+bool isstatic_IsStaticName(vifNode inName);

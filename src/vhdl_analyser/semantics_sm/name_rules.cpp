@@ -1,0 +1,181 @@
+// The name rule and the name-list rule: a name read from its first designator through its
+// suffixes, each suffix analysed while the name is still free of errors.
+#include "vhdl_analyser/semantics_sm/name_rules.h"
+
+#include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/later_rules.h"
+#include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/names.h"
+#include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/store.h"
+
+namespace {
+
+const int16_t kNameStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
+const int16_t kSelectedSuffixes[] = {TOKEN_ALL, TOKEN_IDENTIFIER, TOKEN_CHARACTER, TOKEN_STRING, 0};
+const int16_t kAttributeDesignators[] = {
+    TOKEN_LEFT_PAREN, TOKEN_RANGE,     TOKEN_ACROSS,     TOKEN_THROUGH,
+    TOKEN_TOLERANCE,  TOKEN_REFERENCE, TOKEN_IDENTIFIER, 0};
+
+// One element of a parenthesis read without analysis: an expression, 'open', or a range.
+void names_SkipElement() {
+    if (lex_TokenCode == TOKEN_OPEN) {
+        lex_NextToken();
+        return;
+    }
+    vifList candidates = sem_NewScratchList();
+    vifNode node = kVifNullNode;
+    int modeClass = MODE_NONE;
+    sem_ParseExpression(candidates, node, modeClass);
+    sem_FreeScratchList(candidates);
+}
+
+// STANDIN: the parenthesis after a name (calls, indexed names, slices, conversions and their
+// association lists) is analysed by the rules of composite names, not built yet: after an error
+// it is read without analysis, otherwise the analysis stops as not implemented.
+void name4_ParseParenthesizedSuffix(NameState &ioName) {
+    if (ioName.nameClass > NAME_ERROR) {
+        sem_RuleNotImplemented();
+        return;
+    }
+    sem_Require(TOKEN_LEFT_PAREN);
+    for (;;) {
+        names_SkipElement();
+        while (lex_TokenCode == TOKEN_ARROW || lex_TokenCode == TOKEN_TO ||
+               lex_TokenCode == TOKEN_DOWNTO || lex_TokenCode == TOKEN_RANGE) {
+            lex_NextToken();
+            names_SkipElement();
+        }
+        if (lex_TokenCode != TOKEN_COMMA)
+            break;
+        lex_NextToken();
+    }
+    sem_Require(TOKEN_RIGHT_PAREN);
+}
+
+// STANDIN: attribute names and qualified expressions are analysed by the rules of attributes,
+// not built yet: after an error they are read without analysis, otherwise the analysis stops as
+// not implemented.
+void name3b_AnalyzeQualifiedOrAttribute(NameState &ioName) {
+    if (ioName.nameClass > NAME_ERROR)
+        sem_RuleNotImplemented();
+}
+
+void names_ParseTickSuffix(NameState &ioName) {
+    lex_NextToken();
+    if (!sem_TokenIn(kAttributeDesignators))
+        sem_SyntaxError(kAttributeDesignators);
+    name3b_AnalyzeQualifiedOrAttribute(ioName);
+    if (lex_TokenCode == TOKEN_LEFT_PAREN) {
+        vifList operand = sem_NewScratchList();
+        vifNode node = kVifNullNode;
+        int modeClass = MODE_EXPRESSION;
+        sem_ParseAggregateOrParenthesized(operand, node, modeClass);
+        sem_FreeScratchList(operand);
+        return;
+    }
+    lex_NextToken();
+    if (lex_TokenCode == TOKEN_LEFT_PAREN)
+        name4_ParseParenthesizedSuffix(ioName);
+}
+
+// The suffixes of a name read so far, while one follows.
+void names_ParseSuffixes(NameState &ioName) {
+    for (;;) {
+        switch (lex_TokenCode) {
+        case TOKEN_DOT: {
+            lex_NextToken();
+            if (!sem_TokenIn(kSelectedSuffixes))
+                sem_SyntaxError(kSelectedSuffixes);
+            if (ioName.nameClass > NAME_ERROR) {
+                vifList prefix = ioName.candidates;
+                ioName.candidates = kVifEmptyList;
+                if (lex_TokenCode == TOKEN_ALL)
+                    name2_AnalyzeSelectedPrefix(prefix, ioName);
+                else
+                    name1_AnalyzeSelectedName(prefix, ioName);
+                vif_FreeVolatileList(prefix);
+            }
+            lex_NextToken();
+            break;
+        }
+        case TOKEN_LEFT_PAREN:
+            if (gSignature.pending && !gSignature.inside) {
+                msg_Report(SEVERITY_ERROR, gSignature.position,
+                           "Signature is not allowed at this place");
+                name0_FreeSignature();
+                ioName.nameClass = NAME_ERROR;
+            }
+            name4_ParseParenthesizedSuffix(ioName);
+            break;
+        case TOKEN_TICK:
+            names_ParseTickSuffix(ioName);
+            break;
+        case TOKEN_LEFT_BRACKET:
+            sem_ParseSignature();
+            break;
+        default:
+            return;
+        }
+    }
+}
+
+// The designator of a fresh name and its first analysis; the designator is consumed.
+void names_Begin(NameState &ioName, int &ioMode) {
+    name0_ScanDesignator(ioName.upperName, ioName.token, ioName.position, ioName.writtenName);
+    lex_NextToken();
+    name0_AnalyzeSimpleName(ioName, ioMode);
+    gAnalysis.currentPosition = ioName.position;
+}
+
+} // namespace
+
+NestingGuard::NestingGuard() {
+    if (++gAnalysis.nestingDepth > kMaxNameNesting)
+        msg_Report(SEVERITY_FAILURE, lex_TokenPosition(),
+                   "Expression too deeply nested: more than %d levels of names and parentheses",
+                   static_cast<int>(kMaxNameNesting));
+}
+
+NestingGuard::~NestingGuard() {
+    gAnalysis.nestingDepth--;
+}
+
+vifList sem_NewScratchList() {
+    return kVifEmptyList;
+}
+
+void sem_FreeScratchList(vifList &ioList) {
+    vif_FreeVolatileList(ioList);
+}
+
+void sem_ParseName(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
+    if (!sem_TokenIn(kNameStarts))
+        sem_SyntaxError(kNameStarts);
+    NameState name;
+    int mode = ioModeClass;
+    names_Begin(name, mode);
+    names_ParseSuffixes(name);
+    name0_SelectSubprogram(name, ioCandidates, ioNode, ioModeClass);
+    vif_FreeVolatileList(name.candidates);
+}
+
+void sem_ParseNameList(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
+    NameState name;
+    int mode = ioModeClass;
+    names_Begin(name, mode);
+    while (lex_TokenCode == TOKEN_DOT) {
+        lex_NextToken();
+        sem_Expect(TOKEN_IDENTIFIER);
+        if (name.nameClass > NAME_ERROR) {
+            vifList prefix = name.candidates;
+            name.candidates = kVifEmptyList;
+            name1_AnalyzeSelectedName(prefix, name);
+            vif_FreeVolatileList(prefix);
+        }
+        lex_NextToken();
+    }
+    name0_SelectSubprogram(name, ioCandidates, ioNode, ioModeClass);
+    vif_FreeVolatileList(name.candidates);
+}

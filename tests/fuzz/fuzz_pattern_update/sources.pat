@@ -1,0 +1,4 @@
+V_INPUT INPUT 0 DC 1
+*/
+/*
+V_IN IN 0 DC 2
