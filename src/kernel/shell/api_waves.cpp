@@ -7,7 +7,7 @@
 #include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/input.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/select.h"
 #include "korva/messages.h"

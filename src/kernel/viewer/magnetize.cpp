@@ -334,6 +334,10 @@ int16_t viewer_ResetMagnetize(ViewerWindowContext *ioContext) {
     return 1;
 }
 
+void magnetize_RegisterCircuitTables() {
+    circuit_RegisterTables(nullptr, [] { viewer_ResetMagnetize(nullptr); });
+}
+
 void magnetize_ReleaseTrace(ViewerTrace *ioTrace) {
     magnetizeForget(ioTrace);
 }

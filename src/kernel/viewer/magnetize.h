@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 // Snap modes, in the order of the magnetize commands 463 to 466.
 constexpr int16_t kSnapInterpolated = 0;
@@ -60,6 +60,8 @@ int16_t viewer_RemagnetizeTrace(int32_t inKind, ViewerTrace *inTrace, int16_t in
 int16_t viewer_ResetMagnetize(ViewerWindowContext *ioContext);
 // A trace is being freed: its arrays go and it no longer counts.
 void magnetize_ReleaseTrace(ViewerTrace *ioTrace);
+// Closing a circuit switches magnetize off with the circuit's other records.
+void magnetize_RegisterCircuitTables();
 // The readout the shell reads: its result kind (0 when none), and commands 470 (+1) and 471
 // (-1) on its digits: 1 when they changed, kept within 2 to 11.
 int16_t viewer_GetCurrentReadoutKind();

@@ -6,7 +6,7 @@
 #include "kernel/core/stream.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/numbers.h"
 #include "korva/shell.h"
 #include "support/recording_canvas.h"

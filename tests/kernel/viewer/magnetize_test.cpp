@@ -7,7 +7,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/cosmetic.h"
+#include "kernel/results/annotations.h"
 #include "kernel/viewer/magnetize.h"
 #include "korva/numbers.h"
 #include "viewer_fixture.h"
