@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/results/traces.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/input.h"
-#include "kernel/results/traces.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/select.h"
 #include "korva/messages.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/results/output.h"
 #include "kernel/results/annotations.h"
+#include "kernel/results/output.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/resources.h"

@@ -5,8 +5,8 @@
 
 #include "kernel/core/stream.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/resultwindows.h"
 #include "kernel/results/traces.h"
+#include "kernel/shell/resultwindows.h"
 #include "korva/numbers.h"
 #include "korva/shell.h"
 #include "support/recording_canvas.h"

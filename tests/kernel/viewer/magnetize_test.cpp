@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
-#include "kernel/results/output.h"
 #include "kernel/results/annotations.h"
+#include "kernel/results/output.h"
 #include "kernel/viewer/magnetize.h"
 #include "korva/numbers.h"
 #include "viewer_fixture.h"
