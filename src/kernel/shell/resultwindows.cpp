@@ -119,10 +119,12 @@ void analysisMouse(void *inWindow, int32_t inEvent, int32_t inX, int32_t inY, in
         viewer_HandleDoubleClick(inWindow, &point, inFlags);
         break;
     case kMouseMove:
-        if (ViewerWindowContext *context = viewer_GetWindowContext(inWindow, 1)) {
-            viewer_TrackSnapCursor(context, &point, 0, 0);
-            viewer_ReleaseWindowContext(context, inWindow);
-        }
+        // The canvas is taken only while there is a cursor to move.
+        if (viewer_IsMagnetized())
+            if (ViewerWindowContext *context = viewer_GetWindowContext(inWindow, 1)) {
+                viewer_TrackSnapCursor(context, &point, 0, 0);
+                viewer_ReleaseWindowContext(context, inWindow);
+            }
         viewer_SetCommandCursor(inWindow);
         break;
     default:
