@@ -57,6 +57,26 @@ int main_Build(V2K_Root &ioRoot, const VERILOG_ProgramOptions &inOptions) {
     return result;
 }
 
+// Writes the analysed design to the file through a temporary file renamed into place, so that a
+// failed write never leaves a truncated design behind: 1 when written.
+int main_WriteDesign(V2K_Root &ioRoot, const std::string &inFile) {
+    std::string temporary = inFile + ".tmp";
+    FILE *stream = fopen(temporary.c_str(), "w");
+    if (stream == nullptr) {
+        VERILOG_ReportError("unable to open the output file %s\n", temporary.c_str());
+        return 0;
+    }
+    ioRoot.writeToFile(stream, 0);
+    bool written = ferror(stream) == 0;
+    written = fclose(stream) == 0 && written;
+    if (!written || rename(temporary.c_str(), inFile.c_str()) != 0) {
+        remove(temporary.c_str());
+        VERILOG_ReportError("unable to write the output file %s\n", inFile.c_str());
+        return 0;
+    }
+    return 1;
+}
+
 // Option check, analysis and build: 1 when the run worked.
 int main_Run(V2K_Session &ioSession, const VERILOG_ProgramOptions &inOptions) {
     {
@@ -70,6 +90,7 @@ int main_Run(V2K_Session &ioSession, const VERILOG_ProgramOptions &inOptions) {
         }
         if (inOptions.mAms)
             ioSession.setAmsMode(true);
+        ioSession.setVerilog95(inOptions.mConvert);
         if (inOptions.mPreprocess)
             return ioSession.preprocess(design.count(), design.words(), stdout);
         if (ioSession.analyse(design.count(), design.words()) != 1) {
@@ -82,6 +103,8 @@ int main_Run(V2K_Session &ioSession, const VERILOG_ProgramOptions &inOptions) {
         VERILOG_ReportError("unable to get the parser root (internal error)\n");
         return 0;
     }
+    if (!inOptions.mOutFile.empty() && main_WriteDesign(*root, inOptions.mOutFile) != 1)
+        return 0;
     // Without "--compile" the run only analyses: nothing is generated, so the tool chain is
     // not set up.
     return inOptions.mCompile ? main_Build(*root, inOptions) : 1;
@@ -104,6 +127,8 @@ void VERILOG_ReadProgramOptions(int inCount, const char *const *inArguments,
             text = &outOptions.mCircuit;
         else if (is(argument, "--compiler"))
             text = &outOptions.mCompiler;
+        else if (is(argument, "-out"))
+            text = &outOptions.mOutFile;
         if (text != nullptr || is(argument, "--timescale")) {
             if (value == nullptr)
                 continue;
@@ -126,6 +151,8 @@ void VERILOG_ReadProgramOptions(int inCount, const char *const *inArguments,
             outOptions.mAms = true;
         } else if (is(argument, "--ip")) {
             outOptions.mIp = true;
+        } else if (is(argument, "-convert")) {
+            outOptions.mConvert = true;
         } else if (is(argument, "-E")) {
             outOptions.mPreprocess = true;
         } else {
