@@ -154,20 +154,6 @@ const char *const writer_NetTypeTexts[] = {
     "supply0 ", "triand ", "tri0 ",    "supply1 ", "wor ",      "trior ", nullptr,
     "trireg ",  "reg ",    "integer ", "real ",    "realtime ", "time "};
 
-void writer_Selects(V2K_TextSink &ioSink, V2K_Select *inSelect) {
-    for (size_t i = 0; i < inSelect->getSelectCount(); ++i) {
-        V2K_Object *select = inSelect->getSelect(i);
-        int kind = select != nullptr ? select->kind() : -1;
-        if (kind == V2K_RANGE || kind == V2K_ADDCOLON_RANGE || kind == V2K_SUBCOLON_RANGE) {
-            select->write(ioSink, 0);
-        } else {
-            ioSink.printf("[");
-            V2K_WriteObject(ioSink, select, 0);
-            ioSink.printf("]");
-        }
-    }
-}
-
 void writer_Identifier(V2K_TextSink &ioSink, V2K_Id *inId) {
     if (V2K_Binding *binding = inId->getBinding())
         binding->write(ioSink);
@@ -176,7 +162,7 @@ void writer_Identifier(V2K_TextSink &ioSink, V2K_Id *inId) {
     else
         ioSink.printf(" %s ", inId->getName());
     if (inId->kind() == V2K_SELECT)
-        writer_Selects(ioSink, static_cast<V2K_Select *>(inId));
+        V2K_WriteSelects(ioSink, static_cast<V2K_Select *>(inId));
 }
 
 bool writer_EndsWithoutSemicolon(int inKind) {
@@ -741,4 +727,18 @@ void V2K_WriteBoundName(V2K_TextSink &ioSink, V2K_Object *inIdentifier) {
         binding->write(ioSink);
     else if (const char *name = V2K_NameOf(inIdentifier))
         ioSink.printf("%s", name);
+}
+
+void V2K_WriteSelects(V2K_TextSink &ioSink, V2K_Select *inSelect) {
+    for (size_t i = 0; i < inSelect->getSelectCount(); ++i) {
+        V2K_Object *select = inSelect->getSelect(i);
+        int kind = select != nullptr ? select->kind() : -1;
+        if (kind == V2K_RANGE || kind == V2K_ADDCOLON_RANGE || kind == V2K_SUBCOLON_RANGE) {
+            select->write(ioSink, 0);
+        } else {
+            ioSink.printf("[");
+            V2K_WriteObject(ioSink, select, 0);
+            ioSink.printf("]");
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "verilog_compiler/front_end/text_sinks.h"
 
 class V2K_Object;
+class V2K_Select;
 
 // Four blanks per level.
 void V2K_WriteIndent(V2K_TextSink &ioSink, int inLevel);
@@ -28,6 +29,8 @@ void V2K_WriteObject(V2K_TextSink &ioSink, V2K_Object *inObject, int inLevel = 0
 // or keeps its separator.
 void V2K_WriteSeparated(V2K_TextSink &ioSink, V2K_Object *inList, const char *inSeparator,
                         bool inKeepEmpty);
+// The selects of an identifier: ranges as they write themselves, any other select in brackets.
+void V2K_WriteSelects(V2K_TextSink &ioSink, V2K_Select *inSelect);
 // The name through the identifier's binding, or its own text while unbound.
 void V2K_WriteBoundName(V2K_TextSink &ioSink, V2K_Object *inIdentifier);
 

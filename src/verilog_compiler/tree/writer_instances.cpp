@@ -23,7 +23,8 @@ void writer_Instantiation(V2K_TextSink &ioSink, V2K_Instantiation *inInstance, i
         unit->write(ioSink);
         ioSink.printf(" ");
     } else {
-        ioSink.printf("%s ", inInstance->getModuleNameText());
+        const char *name = inInstance->getModuleNameText();
+        ioSink.printf(V2K_NeedsEscape(name) ? "\\%s  " : "%s ", name);
     }
     V2K_WriteObject(ioSink, inInstance->getStrength());
     V2K_Object *delay = inInstance->getDelay();

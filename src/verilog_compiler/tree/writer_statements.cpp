@@ -496,6 +496,11 @@ bool writer_Statement(V2K_TextSink &ioSink, V2K_Object *inObject, int inLevel) {
         else
             ioSink.printf("default");
         ioSink.printf(" :\n");
+        // An item without a statement holds the null statement.
+        if (node->getChild1() == nullptr) {
+            V2K_WriteIndent(ioSink, inLevel + 1);
+            ioSink.printf(";\n");
+        }
         V2K_WriteObject(ioSink, node->getChild1(), inLevel + 1);
         return true;
     case V2K_FOR:
@@ -588,9 +593,19 @@ bool writer_Generate(V2K_TextSink &ioSink, V2K_Object *inObject, int inLevel) {
         V2K_WriteIndent(ioSink, inLevel);
         ioSink.printf("end\n");
         return true;
-    case V2K_GENERATE_BLOCK_INT:
-        V2K_WriteObject(ioSink, node->getChild1(), inLevel);
+    case V2K_GENERATE_BLOCK_INT: {
+        // Around no item at all, the null item keeps the construct's syntax.
+        V2K_Node *items = V2K_AsNode(node->getChild1());
+        bool empty = true;
+        for (size_t i = 0; items != nullptr && i < items->childCount(); ++i)
+            empty = empty && items->child(i) == nullptr;
+        if (empty) {
+            V2K_WriteIndent(ioSink, inLevel);
+            ioSink.printf(";\n");
+        }
+        V2K_WriteObject(ioSink, items, inLevel);
         return true;
+    }
     default:
         return false;
     }
