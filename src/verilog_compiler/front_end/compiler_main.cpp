@@ -90,7 +90,6 @@ int main_Run(V2K_Session &ioSession, const VERILOG_ProgramOptions &inOptions) {
         }
         if (inOptions.mAms)
             ioSession.setAmsMode(true);
-        ioSession.setVerilog95(inOptions.mConvert);
         if (inOptions.mPreprocess)
             return ioSession.preprocess(design.count(), design.words(), stdout);
         if (ioSession.analyse(design.count(), design.words()) != 1) {
@@ -103,6 +102,7 @@ int main_Run(V2K_Session &ioSession, const VERILOG_ProgramOptions &inOptions) {
         VERILOG_ReportError("unable to get the parser root (internal error)\n");
         return 0;
     }
+    ioSession.setVerilog95(inOptions.mConvert);
     if (!inOptions.mOutFile.empty() && main_WriteDesign(*root, inOptions.mOutFile) != 1)
         return 0;
     // Without "--compile" the run only analyses: nothing is generated, so the tool chain is
