@@ -150,38 +150,6 @@ traversal_Command traversal_ReadCommand(FILE *inInput, FILE *outOutput, long &ou
     return end != word && *end == '\0' ? traversal_Command::INDEX : traversal_Command::OTHER;
 }
 
-// The debugging level of an identifier with selects: its name and its selects as entries.
-int traversal_DebugSelect(V2K_Select *inSelect, FILE *inInput, FILE *outOutput) {
-    for (;;) {
-        traversal_PrintHeading(inSelect, outOutput);
-        fprintf(outOutput, "    %-15s : %s\n", "name", inSelect->getName());
-        fprintf(outOutput, "    %-15s\n", "With indices");
-        for (size_t i = 0; i < inSelect->getSelectCount(); ++i)
-            traversal_PrintEntry(i, inSelect->getSelect(i), outOutput);
-        long index = -1;
-        switch (traversal_ReadCommand(inInput, outOutput, index)) {
-        case traversal_Command::QUIT:
-            return 1;
-        case traversal_Command::PREVIOUS:
-            return 0;
-        case traversal_Command::DECOMPILE: {
-            V2K_OutputFile sink(outOutput, false);
-            inSelect->write(sink, 0);
-            fflush(outOutput);
-            break;
-        }
-        case traversal_Command::INDEX:
-            if (index >= 0 && static_cast<size_t>(index) < inSelect->getSelectCount() &&
-                V2K_DebugObject(inSelect->getSelect(static_cast<size_t>(index)), inInput,
-                                outOutput) == 1)
-                return 1;
-            break;
-        case traversal_Command::OTHER:
-            break;
-        }
-    }
-}
-
 } // namespace
 
 int V2K_TraverseTree(V2K_Object *inObject, V2K_Visitor &ioVisitor) {
@@ -212,15 +180,23 @@ int V2K_TraverseTree(V2K_Object *inObject, V2K_Visitor &ioVisitor) {
 int V2K_DebugObject(V2K_Object *inObject, FILE *inInput, FILE *outOutput) {
     if (inObject == nullptr)
         return 0;
-    if (inObject->kind() == V2K_SELECT)
-        return traversal_DebugSelect(static_cast<V2K_Select *>(inObject), inInput, outOutput);
     traversal_PrintHeading(inObject, outOutput);
+    // An identifier with selects lists its selects, a node its children; other leaves return.
+    auto *select = inObject->kind() == V2K_SELECT ? static_cast<V2K_Select *>(inObject) : nullptr;
     V2K_Node *node = V2K_AsNode(inObject);
-    if (node == nullptr)
+    if (select == nullptr && node == nullptr)
         return 0;
+    size_t count = select != nullptr ? select->getSelectCount() : node->childCount();
+    auto entry = [&](size_t inIndex) {
+        return select != nullptr ? select->getSelect(inIndex) : node->child(inIndex);
+    };
     for (;;) {
-        for (size_t i = 0; i < node->childCount(); ++i)
-            traversal_PrintEntry(i, node->child(i), outOutput);
+        if (select != nullptr) {
+            fprintf(outOutput, "    %-15s : %s\n", "name", select->getName());
+            fprintf(outOutput, "    %-15s\n", "With indices");
+        }
+        for (size_t i = 0; i < count; ++i)
+            traversal_PrintEntry(i, entry(i), outOutput);
         long index = -1;
         switch (traversal_ReadCommand(inInput, outOutput, index)) {
         case traversal_Command::QUIT:
@@ -229,13 +205,13 @@ int V2K_DebugObject(V2K_Object *inObject, FILE *inInput, FILE *outOutput) {
             return 0;
         case traversal_Command::DECOMPILE: {
             V2K_OutputFile sink(outOutput, false);
-            node->write(sink, 0);
+            inObject->write(sink, 0);
             fflush(outOutput);
             break;
         }
         case traversal_Command::INDEX:
-            if (index >= 0 && static_cast<size_t>(index) < node->childCount() &&
-                V2K_DebugObject(node->child(static_cast<size_t>(index)), inInput, outOutput) == 1)
+            if (index >= 0 && static_cast<size_t>(index) < count &&
+                V2K_DebugObject(entry(static_cast<size_t>(index)), inInput, outOutput) == 1)
                 return 1;
             break;
         case traversal_Command::OTHER:

@@ -726,7 +726,7 @@ void V2K_WriteBoundName(V2K_TextSink &ioSink, V2K_Object *inIdentifier) {
     if (V2K_Binding *binding = V2K_BindingOf(inIdentifier))
         binding->write(ioSink);
     else if (const char *name = V2K_NameOf(inIdentifier))
-        ioSink.printf("%s", name);
+        ioSink.printf(V2K_NeedsEscape(name) ? "\\%s " : "%s", name);
 }
 
 void V2K_WriteSelects(V2K_TextSink &ioSink, V2K_Select *inSelect) {

@@ -42,6 +42,17 @@ void writer_GateInstantiation(V2K_TextSink &ioSink, V2K_GateInstantiation *inGat
     writer_InstanceTail(ioSink, inGate);
 }
 
+// ".name(value)" of a named parameter assignment or port connection; "(value)" without a name.
+void writer_NamedAssociation(V2K_TextSink &ioSink, V2K_Node *inNode) {
+    if (V2K_NameOf(inNode->getChild0()) != nullptr) {
+        ioSink.printf(".");
+        V2K_WriteBoundName(ioSink, inNode->getChild0());
+    }
+    ioSink.printf("(");
+    V2K_WriteObject(ioSink, inNode->getChild1());
+    ioSink.printf(")");
+}
+
 void writer_ParameterList(V2K_TextSink &ioSink, V2K_Node *inList, bool inKeepEmpty) {
     if (inList->childCount() == 0)
         return;
@@ -73,16 +84,7 @@ bool writer_Instance(V2K_TextSink &ioSink, V2K_Object *inObject, int inLevel) {
         writer_ParameterList(ioSink, node, true);
         return true;
     case V2K_NAMED_PARAM_ASSIGN:
-        if (const char *name = V2K_NameOf(node->getChild0())) {
-            ioSink.printf(".");
-            if (V2K_Binding *binding = V2K_BindingOf(node->getChild0()))
-                binding->write(ioSink);
-            else
-                ioSink.printf("%s", name);
-        }
-        ioSink.printf("(");
-        V2K_WriteObject(ioSink, node->getChild1());
-        ioSink.printf(")");
+        writer_NamedAssociation(ioSink, node);
         return true;
     case V2K_POS_PARAM_ASSIGN:
         V2K_WriteObject(ioSink, node->getChild0());
@@ -96,16 +98,7 @@ bool writer_Instance(V2K_TextSink &ioSink, V2K_Object *inObject, int inLevel) {
     case V2K_NAMED_PORT_CONN:
         V2K_WriteObject(ioSink, node->getAttributes());
         V2K_WriteIndent(ioSink, inLevel);
-        if (const char *name = V2K_NameOf(node->getChild0())) {
-            ioSink.printf(".");
-            if (V2K_Binding *binding = V2K_BindingOf(node->getChild0()))
-                binding->write(ioSink);
-            else
-                ioSink.printf("%s", name);
-        }
-        ioSink.printf("(");
-        V2K_WriteObject(ioSink, node->getChild1());
-        ioSink.printf(")");
+        writer_NamedAssociation(ioSink, node);
         return true;
     case V2K_POS_PORT_CONN:
         V2K_WriteObject(ioSink, node->getAttributes());
