@@ -1,6 +1,7 @@
 // The generic walk over the tree and the console tree debugger.
 #include "verilog_compiler/tree/traversal.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
