@@ -254,13 +254,14 @@ bool writer_Expression(V2K_TextSink &ioSink, V2K_Object *inObject, int inLevel) 
         return true;
     case V2K_ATTR_SPEC: {
         V2K_WriteIndent(ioSink, inLevel);
-        V2K_Object *spec = node->getChild0();
-        bool isAssignment = spec != nullptr && spec->kind() == V2K_ASSIGN;
-        V2K_WriteBoundName(ioSink, isAssignment ? static_cast<V2K_AssignmentBase *>(spec)->getLeft()
-                                                : spec);
+        V2K_Object *attribute = node->getChild0();
+        bool isAssignment = attribute != nullptr && attribute->kind() == V2K_ASSIGN;
+        V2K_WriteBoundName(ioSink, isAssignment
+                                       ? static_cast<V2K_AssignmentBase *>(attribute)->getLeft()
+                                       : attribute);
         if (isAssignment) {
             ioSink.printf("= ");
-            V2K_WriteObject(ioSink, static_cast<V2K_AssignmentBase *>(spec)->getRight());
+            V2K_WriteObject(ioSink, static_cast<V2K_AssignmentBase *>(attribute)->getRight());
         }
         return true;
     }
