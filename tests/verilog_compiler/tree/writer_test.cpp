@@ -120,4 +120,59 @@ TEST_F(WriterTest, TheWrittenTextParsesToTheSameText) {
     EXPECT_EQ(written(first), first);
 }
 
+TEST_F(WriterTest, KeywordTextsByNodeAndByCode) {
+    auto byCode = [](int inCode) {
+        V2K_StringSink sink;
+        V2K_WriteKeywordCode(sink, inCode);
+        return std::string(sink.text() != nullptr ? sink.text() : "");
+    };
+    auto byNode = [this](int inCode) {
+        V2K_Keyword *keyword = mSession->factory()->createKeyword(inCode);
+        V2K_StringSink sink;
+        keyword->write(sink, 1);
+        delete keyword;
+        return std::string(sink.text() != nullptr ? sink.text() : "");
+    };
+    EXPECT_EQ(byNode(38), "    =>");
+    EXPECT_EQ(byCode(38), "=> ");
+    EXPECT_EQ(byCode(39), "*> ");
+    EXPECT_EQ(byCode(44), "and ");
+    EXPECT_EQ(byCode(24), "time ");
+    EXPECT_EQ(byCode(132), "");
+    EXPECT_EQ(byCode(73), "");
+    // A code without text is an internal error and writes only the indentation.
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    std::string missing = byNode(3);
+    std::string report =
+        testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(missing, "    ");
+    EXPECT_NE(report.find("Internal tool error!!!"), std::string::npos) << report;
+
+    V2K_StringSink names;
+    V2K_WriteFunctionName(names, 101);
+    V2K_WriteFunctionName(names, 78);
+    V2K_WriteFunctionName(names, 84);
+    V2K_WriteNetType(names, 13);
+    V2K_WriteNetType(names, 15);
+    EXPECT_STREQ(names.text(), "last_crossing sqrt reg ");
+}
+
+TEST_F(WriterTest, ParameterValueRangesFollowTheValue) {
+    V2K_NodeFactory *factory = mSession->factory();
+    auto number = [factory](const char *inText) {
+        return factory->createValue(new V2K_IntegerValue(inText));
+    };
+    auto *ranges = new V2K_List<V2K_RANGE_LIST>();
+    ranges->append(
+        factory->createFromRange(factory->createUnarySub(number("1"), nullptr), number("9"), 1, 0));
+    ranges->append(factory->createExcludeRange(number("5")));
+    V2K_ParamDeclInit *parameter =
+        factory->createParamDeclInit(factory->createId("p"), number("3"), ranges);
+    V2K_StringSink sink;
+    parameter->write(sink, 1);
+    EXPECT_STREQ(sink.text(), "     p  =  3     from (- 1 :  9 ]    exclude [ 5 : 5 ]");
+    delete parameter;
+}
+
 } // namespace
