@@ -4,6 +4,9 @@
 
 #include <new>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "korva/plugin.h"
 #include "korva/services.h"
 #include "verilog_compiler/front_end/console.h"
@@ -60,12 +63,22 @@ int main_Build(V2K_Root &ioRoot, const VERILOG_ProgramOptions &inOptions) {
 // Writes the analysed design to the file through a temporary file renamed into place, so that a
 // failed write never leaves a truncated design behind: 1 when written.
 int main_WriteDesign(V2K_Root &ioRoot, const std::string &inFile) {
-    std::string temporary = inFile + ".tmp";
-    FILE *stream = fopen(temporary.c_str(), "w");
+    // A fresh temporary name beside the file: an existing file of the user is never taken.
+    std::string temporary = inFile + ".XXXXXX";
+    int descriptor = mkstemp(temporary.data());
+    FILE *stream = descriptor >= 0 ? fdopen(descriptor, "w") : nullptr;
     if (stream == nullptr) {
-        VERILOG_ReportError("unable to open the output file %s\n", temporary.c_str());
+        if (descriptor >= 0) {
+            close(descriptor);
+            remove(temporary.c_str());
+        }
+        VERILOG_ReportError("unable to open the output file %s\n", inFile.c_str());
         return 0;
     }
+    // mkstemp makes the file private; the design file gets the modes a plain fopen would give.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
     ioRoot.writeToFile(stream, 0);
     bool written = ferror(stream) == 0;
     written = fclose(stream) == 0 && written;
