@@ -409,6 +409,13 @@ void V2K_Session::setLibraryFlags(uint32_t inFlags, bool inSet) {
         mLibraryFlags &= ~inFlags;
 }
 
+void V2K_Session::setVerilog95(bool inOn) {
+    if (inOn)
+        mOptionFlags |= V2K_OPTION_VERILOG95;
+    else
+        mOptionFlags &= ~static_cast<uint32_t>(V2K_OPTION_VERILOG95);
+}
+
 void V2K_Session::setAmsMode(bool inAms) {
     if (inAms)
         mOptionFlags |= V2K_OPTION_AMS;

@@ -225,6 +225,8 @@ public:
     const V2K_PtrArray &libraryContexts() const { return *mLibraryContexts; }
 
     void setAmsMode(bool inAms);
+    // The writer prints Verilog-95: attributes as comments, no "automatic", no "signed".
+    void setVerilog95(bool inOn);
     bool isAmsMode() const { return (mOptionFlags & V2K_OPTION_AMS) != 0; }
     uint32_t optionFlags() const { return mOptionFlags; }
     int languageLevel() const {
