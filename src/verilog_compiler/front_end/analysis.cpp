@@ -12,6 +12,7 @@
 #include "verilog_compiler/front_end/parse.h"
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/front_end/token_listing.h"
+#include "verilog_compiler/tree/instance_binding.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -185,9 +186,10 @@ V2K_Lib *V2K_Session::makeDesignLibrary(const char *inWork, bool inReplaceLibrar
 }
 
 int V2K_Session::runChecks(V2K_Lib *inLibrary) {
-    // STANDIN: the instance binding between the structure and the operand checks, and the
-    // checks of the tree's nodes, come with the semantic checks; the passes below pass.
+    // STANDIN: the structure and operand checks of the tree's nodes come with the semantic
+    // checks; until then only the instance binding between them reports.
     return runPendingChecks() && inLibrary->check(nullptr, 0, 0) &&
+                   V2K_BindInstantiation(inLibrary, nullptr, nullptr, nullptr) &&
                    inLibrary->checkOperands(nullptr, 0)
                ? 1
                : 0;
