@@ -24,20 +24,6 @@ enum {
     V2K_MSG_ALREADY_DECLARED = 303,
 };
 
-bool modules_IsDesignUnit(const V2K_Object *inObject) {
-    if (inObject == nullptr)
-        return false;
-    switch (inObject->kind()) {
-    case V2K_MODULE:
-    case V2K_MACROMODULE:
-    case V2K_CONNECT_MODULE:
-    case V2K_PRIMITIVE_DECL:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool modules_IsPortDeclaration(const V2K_Object *inObject) {
     int kind = inObject != nullptr ? inObject->kind() : -1;
     return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
@@ -120,6 +106,20 @@ template <class F> V2K_Object *modules_FindPortId(const V2K_Node *inDefinitions,
 }
 
 } // namespace
+
+bool V2K_IsDesignUnit(const V2K_Object *inObject) {
+    if (inObject == nullptr)
+        return false;
+    switch (inObject->kind()) {
+    case V2K_MODULE:
+    case V2K_MACROMODULE:
+    case V2K_CONNECT_MODULE:
+    case V2K_PRIMITIVE_DECL:
+        return true;
+    default:
+        return false;
+    }
+}
 
 V2K_Lib *V2K_Root::findLibrary(const char *inName) const {
     for (size_t i = 0; i < childCount(); i++) {
@@ -270,7 +270,7 @@ void V2K_Lib::absorbLibraries(const V2K_PtrArray &inLibraries) {
             continue;
         V2K_SymbolTable *oldTable = library->getSymbolTable();
         for (size_t j = 0; j < library->childCount(); j++) {
-            if (!modules_IsDesignUnit(library->child(j)))
+            if (!V2K_IsDesignUnit(library->child(j)))
                 continue;
             auto *unit = static_cast<V2K_DesignUnit *>(takeOver(library->takeChild(j)));
             V2K_Binding *binding = unit->getNameBinding();
@@ -454,7 +454,7 @@ V2K_Object *V2K_PosPortConnList::getFormalPort(size_t inIndex) const {
     if (inIndex >= childCount())
         return nullptr;
     V2K_Object *module = instantiatedModule();
-    if (!modules_IsDesignUnit(module))
+    if (!V2K_IsDesignUnit(module))
         return nullptr;
     auto *unit = static_cast<V2K_DesignUnit *>(module);
     auto *definitions = static_cast<V2K_Node *>(unit->getPortDefList());
@@ -486,7 +486,7 @@ V2K_Object *V2K_NamedPortConnList::getAttributesAt(size_t inIndex) const {
 V2K_Object *V2K_NamedPortConnList::getFormalPort(size_t inIndex) const {
     const char *name = getFormalName(inIndex);
     V2K_Object *module = instantiatedModule();
-    if (name == nullptr || !modules_IsDesignUnit(module))
+    if (name == nullptr || !V2K_IsDesignUnit(module))
         return nullptr;
     auto *unit = static_cast<V2K_DesignUnit *>(module);
     if (auto *definitions = static_cast<V2K_Node *>(unit->getPortDefList()))
@@ -625,7 +625,7 @@ void modules_Report(bool inReport, int inSeverity, int inNumber, const V2K_Objec
 
 bool V2K_Instantiation::bindTo(V2K_Object *inUnit, bool inReport) {
     V2K_InternedString formerName(getTypeName());
-    if (inUnit == nullptr || !modules_IsDesignUnit(inUnit)) {
+    if (inUnit == nullptr || !V2K_IsDesignUnit(inUnit)) {
         makeBlackBox(formerName.text());
         return false;
     }

@@ -113,6 +113,9 @@ public:
     bool isOnDemand() const override { return true; }
 };
 
+// 1 for a module, macromodule, connect module or primitive.
+bool V2K_IsDesignUnit(const V2K_Object *inObject);
+
 // Modules, macromodules, connect modules and primitives.
 class V2K_DesignUnit : public V2K_ScopeNode {
 public:

@@ -8,18 +8,7 @@
 
 namespace {
 
-class InstanceBinding : public ParseTest {
-protected:
-    // The first instantiation among the items of the module "top".
-    V2K_Instantiation *instantiation(const T_Parse &inParse) {
-        auto *top = static_cast<V2K_Module *>(unit(inParse, "top"));
-        auto *list = top != nullptr ? static_cast<V2K_Node *>(top->getItems()) : nullptr;
-        for (size_t i = 0; list != nullptr && i < list->childCount(); i++)
-            if (list->child(i)->kind() == V2K_INSTANTIATION)
-                return static_cast<V2K_Instantiation *>(list->child(i));
-        return nullptr;
-    }
-};
+using InstanceBinding = ParseTest;
 
 const char kSub[] = "module sub #(parameter A = 1, parameter B = 2) (input a, output y);\n"
                     "  assign y = a;\n"
@@ -71,7 +60,7 @@ TEST_F(InstanceBinding, ParametersAndPortsAreMatchedToTheUnit) {
             EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
         else
             EXPECT_EQ(printed.find("top.v("), std::string::npos) << printed;
-        V2K_Instantiation *made = instantiation(result);
+        V2K_Instantiation *made = topInstantiation(result);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getModule() == unit(result, "sub"), c.bound);
         EXPECT_STREQ(made->getTypeName(), "sub");
@@ -83,7 +72,7 @@ TEST_F(InstanceBinding, NamedConnectionsAndParametersNameTheUnitsDeclarations) {
         parse(std::string(kSub) +
               "module top;\n  wire a, y;\n  sub #(.B(4)) u (.y(y), .a(a));\nendmodule\n");
     ASSERT_EQ(result.mResult, 1);
-    V2K_Instantiation *made = instantiation(result);
+    V2K_Instantiation *made = topInstantiation(result);
     ASSERT_NE(made, nullptr);
     auto *connections = static_cast<V2K_ConnectionList *>(made->getConnections());
     V2K_Binding *port = V2K_BindingOf(connections->getBoundNameId(0));
@@ -101,7 +90,7 @@ TEST_F(InstanceBinding, AnInstantiationOfAnUnknownModuleStaysUnboundWithoutAMess
     T_Parse result = parse("module top;\n  wire a;\n  other o (a, 1'b1);\nendmodule\n");
     EXPECT_EQ(result.mResult, 1);
     EXPECT_EQ((result.mOut + result.mErr).find("top.v("), std::string::npos);
-    V2K_Instantiation *made = instantiation(result);
+    V2K_Instantiation *made = topInstantiation(result);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getModuleBinding(), nullptr);
     EXPECT_STREQ(made->getTypeName(), "other");
@@ -111,7 +100,7 @@ TEST_F(InstanceBinding, AReplacedUnitIsLeftAsABlackBox) {
     T_Parse result = parse(std::string(kSub) +
                            "module top;\n  wire a, y;\n  sub u (.a(a), .y(y));\nendmodule\n");
     ASSERT_EQ(result.mResult, 1);
-    V2K_Instantiation *made = instantiation(result);
+    V2K_Instantiation *made = topInstantiation(result);
     ASSERT_NE(made, nullptr);
     EXPECT_FALSE(made->bindTo(nullptr, true));
     EXPECT_EQ(made->getModuleBinding(), nullptr);
