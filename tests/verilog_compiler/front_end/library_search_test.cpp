@@ -92,6 +92,20 @@ TEST_F(LibrarySearch, ALibraryFileIsSearchedLikeADirectory) {
               mSession->root()->findLibrary("uselib_work")->findInOwnScope("sub"));
 }
 
+TEST_F(LibrarySearch, UnitsFoundByALaterEntryAreSearchedForInTheEarlierOnesAgain) {
+    std::string cells = file("cells.v", "module cell (input a, output y);\n  leaf l (a, y);\n"
+                                        "endmodule\n");
+    std::string top = file("top.v", "module top;\n  wire a, y;\n  cell c (a, y);\nendmodule\n");
+    for (const char *rescan : {"+other", "+librescan"}) {
+        SCOPED_TRACE(rescan);
+        mSession->releaseRoot();
+        T_Parse result = analyse({rescan, "-y", mDir / "lib", "-v", cells, "+libext+.v", top});
+        EXPECT_EQ(result.mResult, 1) << result.mOut << result.mErr;
+        EXPECT_EQ(unitsOf("uselib_work"), (std::vector<std::string>{"cell", "leaf"}));
+        EXPECT_NE(topInstantiation(result)->getModule(), nullptr);
+    }
+}
+
 TEST_F(LibrarySearch, LibraryErrorsFailTheAnalysis) {
     file("bad.v", "module sub (input a);\nendmodule\n");
     T_Parse result = analyse({"-v", mDir / "bad.v", file("top.v", kTop)});
