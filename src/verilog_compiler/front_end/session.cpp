@@ -206,6 +206,7 @@ void V2K_Session::reset() {
     freeIncludeStack();
     mCurrentFile = 0;
     mDesignPath = V2K_InternedString();
+    mLibraryIndexSection = V2K_InternedString();
     mLibraryFlags &= ~V2K_LIBRARY_RESET_MASK;
     freeIncludeDirectories();
     mOptionFlags &= ~(V2K_OPTION_VERILOG95 | V2K_OPTION_OPTIMAL_MULTID);
