@@ -279,6 +279,42 @@ TEST_F(AssociationCheckTest, VhdlEightySevenRefusesExpressionsAndTypeConversions
         << text;
 }
 
+TEST_F(AssociationCheckTest, EveryFormalIsAccountedFor) {
+    begin();
+    vifNode a = interfaceObject(va_subp_param_decl, "A", vifEnum::In_Mode);
+    vifNode b = interfaceObject(va_subp_param_decl, "B", vifEnum::In_Mode);
+    vifNode d = interfaceObject(va_subp_param_decl, "D", vifEnum::In_Mode);
+    giveDefault(d);
+    vifList formals = kVifEmptyList;
+    for (vifNode formal : {a, b, d})
+        vif_Append(formals, va_ITEM, formal);
+    auto associationsOf = [](std::initializer_list<vifNode> inFormals) {
+        vifList list = kVifEmptyList;
+        for (vifNode formal : inFormals) {
+            vifNode association = vif_AllocPermanentNode(va_complete_association_of_formal);
+            vifSet_has_formal(association, sem_NewUsedObject(formal, 0));
+            vif_Append(list, va_complete_association_of_formal, association);
+        }
+        return list;
+    };
+    vifList onlyA = associationsOf({a});
+    int passed = 1;
+    std::string text =
+        reported([&] { passed = sem_CheckAllFormalsAssociated(formals, onlyA, 0, true); });
+    EXPECT_EQ(passed, 0);
+    EXPECT_NE(text.find("Formal parameter B has not been associated and has no default value"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("parameter A"), std::string::npos) << text;
+    EXPECT_EQ(text.find("parameter D"), std::string::npos) << text;
+    // Candidates of an overloaded call are tried quietly.
+    EXPECT_EQ(reported([&] { sem_CheckAllFormalsAssociated(formals, onlyA, 0, false); }), "");
+    vifList both = associationsOf({b, a});
+    text = reported([&] { passed = sem_CheckAllFormalsAssociated(formals, both, 0, true); });
+    EXPECT_EQ(passed, 1);
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(AssociationCheckTest, TextsNamingFormalsAndOwners) {
     begin();
     vifNode generic = interfaceObject(va_generic_param_decl, "G", vifEnum::In_Mode);

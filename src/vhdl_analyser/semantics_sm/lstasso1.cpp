@@ -5,6 +5,7 @@
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/semutil.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -430,4 +431,19 @@ int lstasso1_CheckOpenElement(vifNode inFormal, uint32_t inPosition, bool inRepo
     }
     msg_EndGroup();
     return 0;
+}
+
+int sem_CheckAllFormalsAssociated(vifList inFormals, vifList inAssociations, uint32_t inPosition,
+                                  bool inReport) {
+    int passed = 1;
+    vif_ForEachElement(inFormals, [&](vifNode inFormal) {
+        bool named = false;
+        vif_ForEachElement(inAssociations, [&](vifNode inAssociation) {
+            named =
+                named || sem_InterfaceObjectOfFormal(vifGet_has_formal(inAssociation)) == inFormal;
+        });
+        if (!named && lstasso1_CheckUnassociated(inFormal, inPosition, inReport) == 0)
+            passed = 0;
+    });
+    return passed;
 }

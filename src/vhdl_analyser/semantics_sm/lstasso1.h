@@ -36,3 +36,7 @@ void lstasso1_CheckModes(vifNode inFormal, vifNode inActualObject, uint32_t inPo
 int lstasso1_CheckUnassociated(vifNode inFormal, uint32_t inPosition, bool inReport);
 // 1 when the formal may be associated with OPEN; reported when asked.
 int lstasso1_CheckOpenElement(vifNode inFormal, uint32_t inPosition, bool inReport);
+// Every formal of the interface list that no association's formal part names may stay
+// unassociated: 1 when so; each that may not is reported at the position when asked.
+int sem_CheckAllFormalsAssociated(vifList inFormals, vifList inAssociations, uint32_t inPosition,
+                                  bool inReport);
