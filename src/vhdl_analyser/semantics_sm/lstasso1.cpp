@@ -68,6 +68,16 @@ T_LeftReason lstasso1_LeftWithoutActual(vifNode inFormal) {
     return LEFT_ALLOWED;
 }
 
+// A formal left without actual: the error at the position and its follow-up line at the formal,
+// in one message group.
+void lstasso1_ReportLeftFormal(vifNode inFormal, uint32_t inPosition, const std::string &inText,
+                               const std::string &inFollowUp) {
+    msg_BeginGroup();
+    msg_Report(SEVERITY_ERROR, inPosition, "%s", inText.c_str());
+    msg_SemanticError(inFormal, "%s", inFollowUp.c_str());
+    msg_EndGroup();
+}
+
 // Whether the name denotes an object of the class (2 signal or port, 3 variable).
 bool lstasso1_NamesObjectOfClass(int inClass, vifNode inName) {
     return inClass == vifEnum::Signal_Object ? sem_DenotedSignal(inName) != kVifNullNode
@@ -390,25 +400,21 @@ int lstasso1_CheckUnassociated(vifNode inFormal, uint32_t inPosition, bool inRep
     T_LeftReason reason = lstasso1_LeftWithoutActual(inFormal);
     if (reason == LEFT_ALLOWED || !inReport)
         return reason == LEFT_ALLOWED;
-    std::string name = lstasso1_InterfaceText(inFormal);
-    msg_BeginGroup();
-    if (reason == LEFT_UNCONSTRAINED) {
-        msg_Report(SEVERITY_ERROR, inPosition,
-                   "Formal %s has not been associated and is unconstrained", name.c_str());
-        msg_SemanticError(inFormal, "Formal %s is unconstrained: it cannot be unassociated...",
-                          name.c_str());
-    } else if (vifGet_has_class(inFormal) == vifEnum::Terminal_Object) {
+    std::string formal = "Formal " + lstasso1_InterfaceText(inFormal);
+    if (reason == LEFT_UNCONSTRAINED)
+        lstasso1_ReportLeftFormal(inFormal, inPosition,
+                                  formal + " has not been associated and is unconstrained",
+                                  formal + " is unconstrained: it cannot be unassociated...");
+    else if (vifGet_has_class(inFormal) == vifEnum::Terminal_Object)
         // The message says "port" itself: the bare name, not the interface text.
-        msg_Report(SEVERITY_ERROR, inPosition, "Terminal port %s has not been associated",
-                   lstasso1_NameOf(inFormal).c_str());
-        msg_SemanticError(inFormal, "The terminal declared at this line must be associated");
-    } else {
-        msg_Report(SEVERITY_ERROR, inPosition,
-                   "Formal %s has not been associated and has no default value", name.c_str());
-        msg_SemanticError(inFormal, "Formal %s has no default value: it cannot be unassociated...",
-                          name.c_str());
-    }
-    msg_EndGroup();
+        lstasso1_ReportLeftFormal(inFormal, inPosition,
+                                  "Terminal port " + lstasso1_NameOf(inFormal) +
+                                      " has not been associated",
+                                  "The terminal declared at this line must be associated");
+    else
+        lstasso1_ReportLeftFormal(inFormal, inPosition,
+                                  formal + " has not been associated and has no default value",
+                                  formal + " has no default value: it cannot be unassociated...");
     return 0;
 }
 
@@ -417,19 +423,16 @@ int lstasso1_CheckOpenElement(vifNode inFormal, uint32_t inPosition, bool inRepo
     if (reason == LEFT_ALLOWED || !inReport)
         return reason == LEFT_ALLOWED;
     std::string name = lstasso1_InterfaceText(inFormal);
-    msg_BeginGroup();
-    if (reason == LEFT_UNCONSTRAINED) {
-        msg_Report(SEVERITY_ERROR, inPosition,
-                   "Illegal unconnected element: formal %s is unconstrained", name.c_str());
-        msg_SemanticError(inFormal, "Formal %s is unconstrained: it cannot be unconnected...",
-                          name.c_str());
-    } else {
-        msg_Report(SEVERITY_ERROR, inPosition,
-                   "Illegal unconnected element: formal %s has no default value", name.c_str());
-        msg_SemanticError(inFormal, "Formal %s has no default value: it cannot be unconnected...",
-                          name.c_str());
-    }
-    msg_EndGroup();
+    if (reason == LEFT_UNCONSTRAINED)
+        lstasso1_ReportLeftFormal(
+            inFormal, inPosition,
+            "Illegal unconnected element: formal " + name + " is unconstrained",
+            "Formal " + name + " is unconstrained: it cannot be unconnected...");
+    else
+        lstasso1_ReportLeftFormal(
+            inFormal, inPosition,
+            "Illegal unconnected element: formal " + name + " has no default value",
+            "Formal " + name + " has no default value: it cannot be unconnected...");
     return 0;
 }
 
