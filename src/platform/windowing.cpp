@@ -378,6 +378,11 @@ int platform_IsLeftButtonDown() {
     return down != nullptr && down();
 }
 
+int platform_WaitForClick(void *inWindow, int32_t &outX, int32_t &outY) {
+    auto wait = entry(&T_WindowBackEnd::mWaitForClick);
+    return wait != nullptr && windowingMasked([&] { return wait(inWindow, &outX, &outY); });
+}
+
 int platform_CheckAbort() {
     auto check = entry(&T_WindowBackEnd::mCheckAbort);
     return check != nullptr && windowingMasked(check);

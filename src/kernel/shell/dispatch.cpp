@@ -9,6 +9,7 @@
 #include "kernel/core/file.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/setup.h"
+#include "kernel/dialogs/tracedialogs.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
@@ -615,6 +616,10 @@ bool dispatch_Execute(int32_t inCommand) {
         break;
     case 377:
         dispatch_MosCharacteristics();
+        break;
+    case 363:
+        if (frame_IsAnalysisWindow(front))
+            viewer_RunAddAnalogTraceDialog(front, nullptr);
         break;
     case 249:
     case 434:

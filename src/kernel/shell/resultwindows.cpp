@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "kernel/core/file.h"
+#include "kernel/dialogs/tracedialogs.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/windowexports.h"
 #include "kernel/solver/opwindow.h"
+#include "kernel/solver/runstate.h"
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
@@ -17,6 +19,7 @@
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
+#include "kernel/viewer/wavefiles.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 
@@ -271,6 +274,20 @@ void frame_ShowResultWindow(int32_t inCommand) {
         }
     }
     platform_RaiseDocument(window);
+}
+
+int16_t frame_OpenWaveformFile(const char *inPath) {
+    int32_t dialog = viewer_DroppedFileDialog(inPath);
+    if (dialog == 0)
+        return 0;
+    frame_ShowResultWindow(kCommandGenericWindow);
+    void *window = frame_FindAnalysisWindow(kAnalysisGeneric);
+    if (window == nullptr)
+        return 1;
+    if (dialog == 1)
+        viewer_RunAddAnalogTraceDialog(window, inPath);
+    // STANDIN: a logic history opens in the add-logic-trace dialog once it exists.
+    return 1;
 }
 
 void frame_ChangeGraphHeight(int32_t inCommand) {

@@ -1,0 +1,9 @@
+// The trace dialogs of a waveform window: what they list, how they filter it, and how an entry
+// becomes a trace. In the generic window they read a chosen file (viewer/wavefiles.h).
+#pragma once
+
+#include <cstdint>
+
+// "Add analog trace" on the window (inPath: the file a drop or the command line named for the
+// generic window, else null to ask for one); the dialog's result, 0 when it did not open.
+int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath);
