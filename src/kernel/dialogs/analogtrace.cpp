@@ -17,6 +17,7 @@
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
+#include "kernel/viewer/resources.h"
 #include "kernel/viewer/wavefiles.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
@@ -341,8 +342,11 @@ void addSelectedTrace(void *inDialog) {
                                    sRun.mFileMode ? sRun.mFile.mPath : nullptr) != 0;
     if (added) {
         fitAfterAdding(graph, load);
-        viewer_UpdateGraphScrollBar(sRun.mWindow, sRun.mContext);
-        viewer_RedrawWindow(sRun.mWindow, sRun.mContext, graph);
+        if (ViewerWindowContext *context = viewer_GetWindowContext(sRun.mWindow, 1)) {
+            viewer_UpdateGraphScrollBar(sRun.mWindow, context);
+            viewer_RedrawWindow(sRun.mWindow, context, graph);
+            viewer_ReleaseWindowContext(context, sRun.mWindow);
+        }
     }
     platform_SetCursorShape(kCursorArrow);
 }
