@@ -1,0 +1,65 @@
+#!/bin/sh
+# The trace dialogs on a virtual display: a SPICE raw file written by ngspice, named on the
+# command line, opens the generic window and "Add analog trace" on its signals; the trace added
+# meets 1 - exp(-t/tau), and the converted file is gone once the dialog closes. Run on a virtual
+# display (on_display.sh):
+#   trace_dialogs_test.sh <korva> <pixel_probe> <scratch>
+set -eu
+korva=$1
+probe=$2
+dir=$3
+
+. "$(dirname "$0")/user.sh"
+new_user "$dir"
+settled_registry >"$dir/config/registry.ini"
+mkdir "$dir/tmp"
+export TMPDIR="$dir/tmp"
+command -v ngspice >/dev/null || { echo "ngspice is not installed: skipped"; exit 0; }
+cat >"$dir/ng.cir" <<'CIR'
+* RC step, tau = 1 ms
+V1 in 0 PWL(0 0 1u 1)
+R1 in out 1k
+C1 out 0 1u
+.tran 10u 5m
+.end
+CIR
+(cd "$dir" && ngspice -b -r rc.raw ng.cir >ngspice.log 2>&1) || fail "ngspice: $(cat "$dir/ngspice.log")"
+
+"$korva" --no-logo "$dir/rc.raw" >"$dir/out" 2>&1 &
+pid=$!
+dialog=$(window "Add analog trace")
+ls "$dir"/tmp/korva-*.tmf >/dev/null 2>&1 || fail "no converted file in \$TMPDIR while the dialog runs"
+# The find filter keeps v(out) alone, which the list then selects.
+keys "$dialog" alt+f Tab
+xdotool type '*out*'
+keys "$dialog" Tab space
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+# Add, then Close: the buttons of the bottom row.
+xdotool mousemove $((X + 288)) $((Y + HEIGHT - 25)) click 1
+sleep 1
+xdotool mousemove $((X + 380)) $((Y + HEIGHT - 25)) click 1
+gone "$dialog" "the dialog"
+sleep 0.5
+import -window root -depth 8 "$dir/generic.ppm"
+kill $pid
+wait $pid 2>/dev/null || true
+! ls "$dir"/tmp/korva-* >/dev/null 2>&1 || fail "a converted file stayed in \$TMPDIR"
+[ "$(ls "$dir" | grep -c '^rc\.raw')" -eq 1 ] || fail "a file was written beside rc.raw"
+
+# The step between its first and last row (0 and 5 ms) meets 1 - exp(-t/tau) at 1, 2, 3 ms.
+shot="$dir/generic.ppm"
+left=$(verticals "$shot" | head -n 1)
+right=$(verticals "$shot" | tail -n 1)
+top=$(horizontals "$shot" | sed -n 2p)
+bottom=$(horizontals "$shot" | sed -n 3p)
+[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the generic window"
+first=$(trace_row "$shot" $((left + 1)) "$top" "$bottom")
+last=$(trace_row "$shot" $((right - 1)) "$top" "$bottom")
+[ -n "$first" ] && [ -n "$last" ] || fail "no trace in the generic window"
+for t in 1 2 3; do
+    x=$(awk -v t=$t -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
+    want=$(awk -v t=$t -v a="$first" -v b="$last" \
+        'BEGIN { printf "%.1f", a - (1 - exp(-t)) / (1 - exp(-5)) * (a - b) }')
+    near "$(trace_row "$shot" "$x" "$top" "$bottom")" "$want" "v(out) at $t ms"
+done
+echo "trace dialogs: ok"
