@@ -1,7 +1,9 @@
 #!/bin/sh
 # The trace dialogs on a virtual display: a SPICE raw file written by ngspice, named on the
 # command line, opens the generic window and "Add analog trace" on its signals; the trace added
-# meets 1 - exp(-t/tau), and the converted file is gone once the dialog closes. Run on a virtual
+# meets 1 - exp(-t/tau), and the converted file is gone once the dialog closes. A transient run
+# of a circuit without trace directives offers the dialog first and writes the directive of the
+# trace chosen. Run on a virtual
 # display (on_display.sh):
 #   trace_dialogs_test.sh <korva> <pixel_probe> <scratch>
 set -eu
@@ -23,22 +25,26 @@ C1 out 0 1u
 .tran 10u 5m
 .end
 CIR
+# add_out <dialog>: the find filter keeps the output node alone, which the list then selects;
+# Add, then Close (the buttons of the bottom row).
+add_out() {
+    keys "$1" alt+f Tab
+    xdotool type '*out*'
+    keys "$1" Tab space
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove $((X + 288)) $((Y + HEIGHT - 25)) click 1
+    sleep 1
+    xdotool mousemove $((X + 380)) $((Y + HEIGHT - 25)) click 1
+    gone "$1" "the dialog"
+}
+
 (cd "$dir" && ngspice -b -r rc.raw ng.cir >ngspice.log 2>&1) || fail "ngspice: $(cat "$dir/ngspice.log")"
 
 "$korva" --no-logo "$dir/rc.raw" >"$dir/out" 2>&1 &
 pid=$!
 dialog=$(window "Add analog trace")
 ls "$dir"/tmp/korva-*.tmf >/dev/null 2>&1 || fail "no converted file in \$TMPDIR while the dialog runs"
-# The find filter keeps v(out) alone, which the list then selects.
-keys "$dialog" alt+f Tab
-xdotool type '*out*'
-keys "$dialog" Tab space
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-# Add, then Close: the buttons of the bottom row.
-xdotool mousemove $((X + 288)) $((Y + HEIGHT - 25)) click 1
-sleep 1
-xdotool mousemove $((X + 380)) $((Y + HEIGHT - 25)) click 1
-gone "$dialog" "the dialog"
+add_out "$dialog"
 sleep 0.5
 import -window root -depth 8 "$dir/generic.ppm"
 kill $pid
@@ -62,4 +68,14 @@ for t in 1 2 3; do
         'BEGIN { printf "%.1f", a - (1 - exp(-t)) / (1 - exp(-5)) * (a - b) }')
     near "$(trace_row "$shot" "$x" "$top" "$bottom")" "$want" "v(out) at $t ms"
 done
+
+grep -v '^\.tran' "$dir/ng.cir" | sed 's/^\.end/.TRAN 10u 5m\n.END/' >"$dir/rc.cir"
+cat >"$dir/config/korva.tcl" <<'TCL'
+after 300 { KORVA_RunMenuCommand transientrun }
+TCL
+start rc.cir
+add_out "$(window "Add analog trace")"
+until_true "the trace directive" grep -q '^\.Trace  Tran   V(OUT) Min=' "$dir/rc.cir"
+kill $pid
+wait $pid 2>/dev/null || true
 echo "trace dialogs: ok"

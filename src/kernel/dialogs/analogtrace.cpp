@@ -12,7 +12,9 @@
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/shell/tcl.h"
+#include "kernel/solver/frontend.h"
 #include "kernel/solver/runstate.h"
+#include "kernel/viewer/directives.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
@@ -341,6 +343,9 @@ void addSelectedTrace(void *inDialog) {
     bool added = trace_AddFromFile(sRun.mKind, name.c_str(), &graph, load ? 1 : 0,
                                    sRun.mFileMode ? sRun.mFile.mPath : nullptr) != 0;
     if (added) {
+        // The trace directives follow the circuit's graphs.
+        if (!sRun.mFileMode)
+            viewer_SetModified(sRun.mKind, 1);
         fitAfterAdding(graph, load);
         if (ViewerWindowContext *context = viewer_GetWindowContext(sRun.mWindow, 1)) {
             viewer_UpdateGraphScrollBar(sRun.mWindow, context);
@@ -477,3 +482,19 @@ int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath) {
     sRun = T_AnalogTraceRun{};
     return result;
 }
+
+namespace {
+
+// Before a run whose window has no graph: the analog signals when the circuit has nodes, then
+// the trace directives of what was chosen.
+void offerTraces(void *inWindow, int16_t) {
+    if (gCircuit.mNodeCount > 0)
+        viewer_RunAddAnalogTraceDialog(inWindow, nullptr);
+    // STANDIN: power-up and transient runs offer the logic signals here once the add-logic-trace
+    // dialog exists.
+    viewer_UpdatePatternTraces(0);
+}
+
+[[maybe_unused]] const bool sTraceOfferHandedOver = analysis_UseTraceOffer(offerTraces);
+
+} // namespace
