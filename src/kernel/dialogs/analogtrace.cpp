@@ -6,20 +6,17 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/dialogs/conventions.h"
+#include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/shell/tcl.h"
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/runstate.h"
 #include "kernel/viewer/directives.h"
 #include "kernel/viewer/fit.h"
-#include "kernel/viewer/layout.h"
 #include "kernel/viewer/model.h"
-#include "kernel/viewer/redraw.h"
-#include "kernel/viewer/resources.h"
 #include "kernel/viewer/wavefiles.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
@@ -43,8 +40,6 @@ constexpr int32_t kAnalogHint = 1264;
 constexpr int32_t kAnalogFind = 1268;
 constexpr int32_t kAnalogApply = 1269;
 constexpr int32_t kAnalogCaseInsensitive = 1272;
-// The waveform entry of the frame's open-file chooser.
-constexpr int16_t kWaveformFilter = 4;
 
 constexpr const char *kHint = "Double-click in the list to add trace into window...";
 
@@ -84,8 +79,7 @@ struct T_AnalogTraceState {
     bool mCurrents = false;
     bool mHierarchical = false;
     bool mHidden = false;
-    bool mCaseInsensitive = true;
-    char mPattern[256] = "";
+    T_TraceFind mFind{kAnalogFind, kAnalogPattern, kAnalogApply, kAnalogCaseInsensitive};
 };
 
 T_AnalogTraceState sState;
@@ -96,7 +90,6 @@ struct T_AnalogTraceRun {
     ViewerWindowContext *mContext = nullptr;
     int32_t mKind = 0;
     bool mFileMode = false;
-    bool mFindActive = false;
     T_PreparedWaveform mFile;
     std::vector<std::string> mFileNames;
 };
@@ -104,11 +97,7 @@ struct T_AnalogTraceRun {
 T_AnalogTraceRun sRun;
 
 bool matchesFind(const char *inName) {
-    return !sRun.mFindActive || tcl_MatchWildcard(inName) == 1;
-}
-
-bool isHierarchical(const char *inName) {
-    return strchr(inName, gCircuit.mOptions.mHierChar) != nullptr;
+    return tracefind_Matches(sState.mFind, inName);
 }
 
 // The filters of file mode; the letters are tested without regard to case, as files of other
@@ -117,13 +106,14 @@ bool fileEntryShown(const std::string &inName) {
     char first = static_cast<char>(toupper(static_cast<unsigned char>(inName[0])));
     if ((first == 'V' && !sState.mVoltages) || (first == 'I' && !sState.mCurrents))
         return false;
-    return (sState.mHierarchical || !isHierarchical(inName.c_str())) && matchesFind(inName.c_str());
+    return (sState.mHierarchical || !trace_IsHierarchical(inName.c_str())) &&
+           matchesFind(inName.c_str());
 }
 
 void addCurrentEntries(std::vector<std::string> &ioEntries, int16_t inDeviceKind, int32_t inIndex,
                        const char *inName,
                        std::initializer_list<std::pair<int32_t, const char *>> inCurrents) {
-    if ((!sState.mHierarchical && isHierarchical(inName)) || !matchesFind(inName))
+    if ((!sState.mHierarchical && trace_IsHierarchical(inName)) || !matchesFind(inName))
         return;
     for (const auto &[current, prefix] : inCurrents) {
         bool saved =
@@ -252,12 +242,6 @@ void refill(void *inDialog) {
     syncSmallSignalForm(inDialog);
 }
 
-void setFindControls(void *inDialog, bool inOn) {
-    setup_Enable(inDialog, kAnalogPattern, inOn);
-    setup_Enable(inDialog, kAnalogApply, inOn);
-    setup_Enable(inDialog, kAnalogCaseInsensitive, inOn);
-}
-
 // The checked small-signal form, -1 for none.
 int32_t checkedForm(void *inDialog) {
     for (size_t form = 0; form < std::size(kAnalogForms); form++)
@@ -347,11 +331,7 @@ void addSelectedTrace(void *inDialog) {
         if (!sRun.mFileMode)
             viewer_SetModified(sRun.mKind, 1);
         fitAfterAdding(graph, load);
-        if (ViewerWindowContext *context = viewer_GetWindowContext(sRun.mWindow, 1)) {
-            viewer_UpdateGraphScrollBar(sRun.mWindow, context);
-            viewer_RedrawWindow(sRun.mWindow, context, graph);
-            viewer_ReleaseWindowContext(context, sRun.mWindow);
-        }
+        trace_RedrawWindow(sRun.mWindow, graph);
     }
     platform_SetCursorShape(kCursorArrow);
 }
@@ -374,27 +354,10 @@ int16_t analogInit(void *inDialog) {
     setup_SetCheck(inDialog, kAnalogCurrents, sState.mCurrents);
     setup_SetCheck(inDialog, kAnalogHierarchical, sState.mHierarchical);
     setup_SetCheck(inDialog, kAnalogHidden, sState.mHidden);
-    setup_SetCheck(inDialog, kAnalogFind, false);
-    setup_SetCheck(inDialog, kAnalogCaseInsensitive, sState.mCaseInsensitive);
-    gSetupUi->mSetText(inDialog, kAnalogPattern, sState.mPattern);
-    setFindControls(inDialog, false);
-    sRun.mFindActive = false;
+    tracefind_Open(inDialog, sState.mFind);
     refill(inDialog);
     gSetupUi->mSetDoubleClick(inDialog, analogDoubleClick);
     return 1;
-}
-
-void applyFind(void *inDialog) {
-    gSetupUi->mGetText(inDialog, kAnalogPattern, sState.mPattern, sizeof sState.mPattern);
-    sState.mCaseInsensitive = setup_IsChecked(inDialog, kAnalogCaseInsensitive);
-    if (sState.mPattern[0] == '\0') {
-        sRun.mFindActive = false;
-    } else {
-        if (!tcl_CompileWildcard(sState.mPattern, 1, sState.mCaseInsensitive ? 0 : 1))
-            return;
-        sRun.mFindActive = true;
-    }
-    refill(inDialog);
 }
 
 int16_t analogCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
@@ -414,17 +377,10 @@ int16_t analogCommand(void *inDialog, int32_t *ioId, int32_t inCode) {
         sState.mHidden = setup_IsChecked(inDialog, kAnalogHidden);
         refill(inDialog);
         return 1;
-    case kAnalogFind: {
-        bool on = setup_IsChecked(inDialog, kAnalogFind);
-        setFindControls(inDialog, on);
-        if (!on) {
-            sRun.mFindActive = false;
-            refill(inDialog);
-        }
-        return 1;
-    }
+    case kAnalogFind:
     case kAnalogApply:
-        applyFind(inDialog);
+        if (tracefind_Command(inDialog, *ioId, sState.mFind))
+            refill(inDialog);
         return 1;
     case kAnalogNewGraph:
         gSetupUi->mSetText(inDialog, kAnalogHint, kHint);
@@ -446,16 +402,6 @@ int32_t runDialog() {
     return gSetupUi->mRunModal(kAnalogTraceResource, analogInit, analogCommand, analogClose, 1);
 }
 
-// The file of the generic window: the one given, else the chooser's.
-bool chooseFile(const char *inPath, char (&outPath)[KORVA_PATH_SIZE]) {
-    if (inPath != nullptr) {
-        snprintf(outPath, sizeof outPath, "%s", inPath);
-        return true;
-    }
-    outPath[0] = '\0';
-    return gSetupUi != nullptr && gSetupUi->mChooseOpenFile(outPath, kWaveformFilter);
-}
-
 } // namespace
 
 int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath) {
@@ -471,7 +417,7 @@ int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath) {
     if (context->mKind != kTraceGenericKind)
         return runDialog();
     char chosen[KORVA_PATH_SIZE];
-    if (!chooseFile(inPath, chosen) ||
+    if (!trace_ChooseFile(inPath, "", chosen) ||
         !waveform_PrepareForReading(chosen, T_WaveformUse::kAnalogTrace, sRun.mFile))
         return 0;
     sRun.mFileMode = true;
