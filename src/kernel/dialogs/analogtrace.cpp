@@ -433,11 +433,11 @@ namespace {
 
 // Before a run whose window has no graph: the analog signals when the circuit has nodes, then
 // the trace directives of what was chosen.
-void offerTraces(void *inWindow, int16_t) {
+void offerTraces(void *inWindow, int16_t inKind) {
     if (gCircuit.mNodeCount > 0)
         viewer_RunAddAnalogTraceDialog(inWindow, nullptr);
-    // STANDIN: power-up and transient runs offer the logic signals here once the add-logic-trace
-    // dialog exists.
+    if (inKind == kAnalysisTransient && gCircuit.mLogicSignals.mCount > 0)
+        viewer_RunAddLogicTraceDialog(inWindow, nullptr);
     viewer_UpdatePatternTraces(0);
 }
 

@@ -61,6 +61,8 @@ struct T_SetupFramework {
     void (*mEndDialog)(void *inDialog, int32_t inResult);
     // The open result window of a kind, null when there is none (also after it was closed).
     void *(*mAnalysisWindow)(int32_t inKind);
+    // A multiple-selection list's next selected entry after mListGetSelection's, -1 at the end.
+    int32_t (*mListGetNextSelection)(void *inDialog, int32_t inId);
 };
 
 // Null until the shell has handed its framework over.

@@ -7,3 +7,8 @@
 // "Add analog trace" on the window (inPath: the file a drop or the command line named for the
 // generic window, else null to ask for one); the dialog's result, 0 when it did not open.
 int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath);
+
+// "Add logic trace" on the transient, eye-diagram or generic window (inPath as above, the
+// chooser starting on logic histories and VHDL dumps); the dialog's result, 0 when it did not
+// open.
+int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath);

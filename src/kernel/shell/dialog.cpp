@@ -894,6 +894,7 @@ const T_SetupFramework kSetupFramework = {
             dialog_End(record, inResult);
     },
     frame_FindAnalysisWindow,
+    dialog_ListGetNextSelection,
 };
 
 [[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);

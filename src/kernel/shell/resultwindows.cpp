@@ -286,7 +286,8 @@ int16_t frame_OpenWaveformFile(const char *inPath) {
         return 1;
     if (dialog == 1)
         viewer_RunAddAnalogTraceDialog(window, inPath);
-    // STANDIN: a logic history opens in the add-logic-trace dialog once it exists.
+    else
+        viewer_RunAddLogicTraceDialog(window, inPath);
     return 1;
 }
 
