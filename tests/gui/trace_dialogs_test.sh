@@ -3,7 +3,8 @@
 # command line, opens the generic window and "Add analog trace" on its signals; the trace added
 # meets 1 - exp(-t/tau), and the converted file is gone once the dialog closes. A transient run
 # of a circuit without trace directives offers the dialog first and writes the directive of the
-# trace chosen. Run on a virtual
+# trace chosen. A logic history named on the command line lists its signal in "Add logic trace",
+# which draws it at its levels. Run on a virtual
 # display (on_display.sh):
 #   trace_dialogs_test.sh <korva> <pixel_probe> <scratch>
 set -eu
@@ -78,4 +79,46 @@ add_out "$(window "Add analog trace")"
 until_true "the trace directive" grep -q '^\.Trace  Tran   V(OUT) Min=' "$dir/rc.cir"
 kill $pid
 wait $pid 2>/dev/null || true
+
+cat >"$dir/logic.cir" <<'CIR'
+* A stimulus signal saved in the logic history
+.WAVEFORM stim
+0 A=0
+1000 A=1
+2000 A=0
+3000 A=1
+FINISH
+V1 IN 0 DC 1
+R1 IN 0 1k
+.TRAN 10n 5u
+.LPRINT A
+.END
+CIR
+rm -f "$dir/config/korva.tcl"
+"$korva" -b -t "$dir/logic.cir" >"$dir/batch.out" 2>&1 || fail "batch run: $(cat "$dir/batch.out")"
+"$korva" --no-logo "$dir/logic.bhf" >"$dir/out" 2>&1 &
+pid=$!
+dialog=$(window "Add logic trace")
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+# A double click on the list's one entry adds it.
+xdotool mousemove $((X + 40)) $((Y + 160)) click --repeat 2 --delay 80 1
+sleep 1
+keys "$dialog" Escape
+gone "$dialog" "the logic dialog"
+sleep 0.5
+shot="$dir/logic.ppm"
+import -window root -depth 8 "$shot"
+kill $pid
+wait $pid 2>/dev/null || true
+# Low until 1 us, high until 2 us, low until 3 us, then high: two rows of the trace's colour.
+left=$(verticals "$shot" | head -n 1)
+right=$(verticals "$shot" | tail -n 1)
+level() {
+    x=$(awk -v t="$1" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + t / 5 * (r - l) + 0.5 }')
+    trace_row "$shot" "$x" 150 400
+}
+low=$(level 0.5)
+high=$(level 1.5)
+[ -n "$low" ] && [ -n "$high" ] && [ "$high" -lt "$low" ] || fail "A is not drawn low then high"
+[ "$(level 2.5)" = "$low" ] && [ "$(level 3.5)" = "$high" ] || fail "A does not follow its levels"
 echo "trace dialogs: ok"
