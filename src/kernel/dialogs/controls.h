@@ -63,6 +63,10 @@ struct T_SetupFramework {
     void *(*mAnalysisWindow)(int32_t inKind);
     // A multiple-selection list's next selected entry after mListGetSelection's, -1 at the end.
     int32_t (*mListGetNextSelection)(void *inDialog, int32_t inId);
+    // The frame's save-file chooser on ioPath; 1 when a name was chosen.
+    int16_t (*mChooseSaveFile)(char *ioPath);
+    // The file in an editor window (brought to the top when one shows it already).
+    void (*mOpenEditor)(const char *inPath);
 };
 
 // Null until the shell has handed its framework over.

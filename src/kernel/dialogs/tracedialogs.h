@@ -12,3 +12,6 @@ int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath);
 // chooser starting on logic histories and VHDL dumps); the dialog's result, 0 when it did not
 // open.
 int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath);
+
+// "Dump waveforms in text format" on the window; 1 when a file was written.
+int16_t viewer_RunDumpDialog(void *inWindow);

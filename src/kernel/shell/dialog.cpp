@@ -20,6 +20,7 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/dialogres.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
@@ -895,6 +896,8 @@ const T_SetupFramework kSetupFramework = {
     },
     frame_FindAnalysisWindow,
     dialog_ListGetNextSelection,
+    frame_ChooseSaveFile,
+    [](const char *inPath) { editor_OpenFile(1, inPath); },
 };
 
 [[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);

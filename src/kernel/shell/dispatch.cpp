@@ -621,6 +621,10 @@ bool dispatch_Execute(int32_t inCommand) {
         if (frame_IsAnalysisWindow(front))
             viewer_RunAddAnalogTraceDialog(front, nullptr);
         break;
+    case 383:
+        if (frame_IsAnalysisWindow(front))
+            viewer_RunDumpDialog(front);
+        break;
     case 365:
         if (frame_IsAnalysisWindow(front))
             viewer_RunAddLogicTraceDialog(front, nullptr);
