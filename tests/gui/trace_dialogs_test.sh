@@ -4,7 +4,8 @@
 # meets 1 - exp(-t/tau), and the converted file is gone once the dialog closes. A transient run
 # of a circuit without trace directives offers the dialog first and writes the directive of the
 # trace chosen. A logic history named on the command line lists its signal in "Add logic trace",
-# which draws it at its levels. Run on a virtual
+# which draws it at its levels. The text dump of the transient window sampled every 1 ms meets
+# 1 - exp(-t/tau). Run on a virtual
 # display (on_display.sh):
 #   trace_dialogs_test.sh <korva> <pixel_probe> <scratch>
 set -eu
@@ -72,13 +73,29 @@ done
 
 grep -v '^\.tran' "$dir/ng.cir" | sed 's/^\.end/.TRAN 10u 5m\n.END/' >"$dir/rc.cir"
 cat >"$dir/config/korva.tcl" <<'TCL'
-after 300 { KORVA_RunMenuCommand transientrun }
+after 300 { KORVA_RunMenuCommand transientrun; after 500 { KORVA_RunMenuCommand asciitable } }
 TCL
+cd "$dir"
 start rc.cir
 add_out "$(window "Add analog trace")"
 until_true "the trace directive" grep -q '^\.Trace  Tran   V(OUT) Min=' "$dir/rc.cir"
+# The dump's step field gets 1m in place of the display step.
+dialog=$(window "Dump waveforms in text format")
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + 246)) $((Y + 116)) click --repeat 3 --delay 80 1
+xdotool type 1m
+keys "$dialog" Return
+until_true "the text dump" test -s "$dir/rc.dat"
+sleep 0.5
 kill $pid
 wait $pid 2>/dev/null || true
+awk 'NF == 2 && $1 + 0 == $1 {
+         rows++
+         want = 1 - exp(-$1 / 1e-3)
+         if ($2 - want > 1e-3 || want - $2 > 1e-3) bad = bad " " $1
+     }
+     END { exit !(rows == 6 && bad == "") }' "$dir/rc.dat" ||
+    fail "rc.dat does not hold 1 - exp(-t/tau) every 1 ms: $(cat "$dir/rc.dat")"
 
 cat >"$dir/logic.cir" <<'CIR'
 * A stimulus signal saved in the logic history
