@@ -67,6 +67,9 @@ struct T_SetupFramework {
     int16_t (*mChooseSaveFile)(char *ioPath);
     // The file in an editor window (brought to the top when one shows it already).
     void (*mOpenEditor)(const char *inPath);
+    // Given while the dialog initialises: the printable keys no edit field took (non-zero when
+    // taken).
+    void (*mSetKey)(void *inDialog, int16_t (*inCallback)(void *inDialog, int32_t inCharacter));
 };
 
 // Null until the shell has handed its framework over.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // "Add analog trace" on the window (inPath: the file a drop or the command line named for the
 // generic window, else null to ask for one); the dialog's result, 0 when it did not open.
@@ -15,3 +16,10 @@ int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath);
 
 // "Dump waveforms in text format" on the window; 1 when a file was written.
 int16_t viewer_RunDumpDialog(void *inWindow);
+
+// "Choose analog signals": the explicitly saved signals of the next runs, and their .PRINT
+// (or .PRINTALL) lines in the pattern file when asked; the dialog's result.
+int32_t viewer_RunAnalogSaveDialog();
+// The .PRINT lines of the transient kind's explicitly saved items, ten names a line; empty
+// without any.
+std::string output_PrintLines();

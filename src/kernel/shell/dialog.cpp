@@ -898,6 +898,7 @@ const T_SetupFramework kSetupFramework = {
     dialog_ListGetNextSelection,
     frame_ChooseSaveFile,
     [](const char *inPath) { editor_OpenFile(1, inPath); },
+    dialog_SetExtraCallback,
 };
 
 [[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);

@@ -621,6 +621,9 @@ bool dispatch_Execute(int32_t inCommand) {
         if (frame_IsAnalysisWindow(front))
             viewer_RunAddAnalogTraceDialog(front, nullptr);
         break;
+    case 382:
+        viewer_RunAnalogSaveDialog();
+        break;
     case 383:
         if (frame_IsAnalysisWindow(front))
             viewer_RunDumpDialog(front);
