@@ -196,10 +196,10 @@ int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExt
 
 int32_t platform_RunModalDialog(const T_DialogResource &inResource, const T_DialogEvents &inEvents,
                                 int inCentre) {
-    if (sBackEnd == nullptr)
+    auto run = entry(&T_WindowBackEnd::mRunModalDialog);
+    if (run == nullptr)
         return -1;
-    return windowingMasked(
-        [&] { return sBackEnd->mRunModalDialog(&inResource, &inEvents, inCentre); });
+    return windowingMasked([&] { return run(&inResource, &inEvents, inCentre); });
 }
 
 void *platform_CreateModelessDialog(const T_DialogResource &inResource,

@@ -166,7 +166,7 @@ int32_t viewer_KindFromFileName(const char *inName) {
     if (inName == nullptr)
         return 0;
     for (const auto &mark : kMarks)
-        if (strstr(inName, mark.mText) != nullptr)
+        if (strcasestr(inName, mark.mText) != nullptr)
             return mark.mKind;
     return 0;
 }

@@ -20,8 +20,8 @@ struct T_PreparedWaveform {
     bool mTemporary = false;
 };
 
-// 5, 4, 3, 2 or 6 when the name holds ".tmf", ".amf", ".dmf", ".omf" or ".nmf" anywhere (tested
-// in that order), else 0.
+// 5, 4, 3, 2 or 6 when the name holds ".tmf", ".amf", ".dmf", ".omf" or ".nmf" anywhere, in any
+// case (tested in that order), else 0.
 int32_t viewer_KindFromFileName(const char *inName);
 // The file a name on the command line or dropped on the main window opens in the generic
 // window: 1 analog ("Add analog trace"), 2 logic history ("Add logic trace"), 0 neither.
