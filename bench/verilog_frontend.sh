@@ -11,7 +11,8 @@
 #    mixcomp, except the files listed below with the rule that refuses them (those of them that
 #    "verilator --lint-only" accepts are named beside), and the whole run,
 #    file by file, takes at most half of iverilog's time; the CE tests that iverilog refuses
-#    with a syntax error and mixcomp refuses with one too are refused at the same line.
+#    with a syntax error and mixcomp refuses with one too are refused at the same line, and
+#    every CE test ends with exit 0 or 1.
 #   bench/verilog_frontend.sh [mixcomp] [corpus-folder]
 set -eu
 
@@ -238,11 +239,19 @@ if awk -v r="$ratio" 'BEGIN { exit !(r > 0.5) }'; then
     failed=1
 fi
 
-# The CE tests: a syntax error of both stands at the same line.
+# The CE tests: each ends with exit 0 or 1, never a crash; a syntax error of both stands at the
+# same line.
 same=0
 for name in $(grep -v '^#' regress-vlg.list | awk 'NF >= 3 && $2 ~ /^CE/ { print $1 }'); do
     file=ivltests/$name.v
     [ -f "$file" ] || continue
+    status=0
+    "$mixcomp" --no-logo --output-dir "$work" +incdir+ivltests "$file" >/dev/null 2>&1 ||
+        status=$?
+    if [ "$status" -gt 1 ]; then
+        echo "$name: mixcomp ends with status $status"
+        failed=1
+    fi
     theirs=$(iverilog -g2001 -tnull -I ivltests -o /dev/null "$file" 2>&1 |
         sed -n 's/^[^:]*:\([0-9]*\): syntax error.*/\1/p' | head -1)
     ours=$("$mixcomp" --no-logo --output-dir "$work" +incdir+ivltests "$file" 2>&1 >/dev/null |

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 
+// A colour: red | green << 8 | blue << 16.
+using T_Color = uint32_t;
+
 // What the windows tell the kernel. Every call arrives on the kernel's one thread.
 struct T_WindowEvents {
     void (*mCommand)(int32_t inId);        // a menu item or an accelerator

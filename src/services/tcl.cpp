@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/shell/tclexpand.h"
+#include "services/tclexpand.h"
 #include "korva/services.h"
 
 extern char **environ;

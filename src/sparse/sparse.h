@@ -166,3 +166,5 @@ void sparse_SolveTransposed(T_SparseMatrix *ioMatrix, const double *inRhs, doubl
 bool sparse_IsQuantityUnknown(int32_t inExternalIndex);
 // Replaces the quantity test (tests give their own); null restores the circuit's.
 void sparse_SetQuantityTest(bool (*inTest)(int32_t inExternalIndex));
+// The circuit's test, which the solver registers at start-up; until then no unknown is one.
+void sparse_SetCircuitQuantityTest(bool (*inTest)(int32_t inExternalIndex));

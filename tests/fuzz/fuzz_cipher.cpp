@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "kernel/core/report.h"
 #include "kernel/netlist/cipher.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 
 // The reader's messages have no kernel to go to here.

@@ -8,10 +8,10 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/params.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/results/erc_check.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
 #include "korva/circuit.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 
 // The reader's messages have no kernel to go to here.

@@ -9,9 +9,9 @@
 #include "fuzz_input.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/netlist/library.h"
 #include "kernel/netlist/macro.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
 

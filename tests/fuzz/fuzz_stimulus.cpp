@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
 #include "kernel/logic/clock.h"
 #include "kernel/netlist/waveform.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 

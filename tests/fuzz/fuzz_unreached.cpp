@@ -4,10 +4,10 @@
 #include <string>
 
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/compiled/toolchain.h"
 #include "kernel/compiled/vord.h"
 #include "kernel/core/file.h"
-#include "kernel/core/subckt.h"
-#include "kernel/shell/compiler.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/files.h"
 #include "korva/settings.h"
 #include "korva/shell.h"

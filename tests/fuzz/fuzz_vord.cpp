@@ -12,8 +12,8 @@
 #include "fuzz_input.h"
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
-#include "kernel/core/subckt.h"
-#include "kernel/viewer/dialogs.h"
+#include "kernel/core/report.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/messages.h"
 
 // Messages go nowhere; the build after the translation, and the reading of a source file,

@@ -2,6 +2,8 @@
 # Runs a command on a virtual display of its own: on_display.sh <command> [arguments...].
 # The server picks a free display number itself and reports it (-displayfd), so tests started
 # side by side never race for one number as probing for a free one does.
+# The server does not reset when its last client leaves: a program starting in that moment
+# would find no display.
 set -eu
 scratch=$(mktemp -d)
 server=
@@ -11,7 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/log" &
 server=$!
 tries=0
 until grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; do

@@ -197,4 +197,39 @@ TEST_F(Mixcomp, ALexemeOf8192CharactersEndsTheRun) {
     EXPECT_EQ(tooLong.mErr, "token too large, exceeds YYLMAX\n");
 }
 
+TEST_F(Mixcomp, OutWritesTheAnalysedDesignThatAnalysesToTheSameText) {
+    writeFile(work() + "/top.v", "module m(input a, output b);\n(* keep *) wire c;\n"
+                                 "function automatic signed [3:0] f; input x; f = x; endfunction\n"
+                                 "assign b = a % 2;\nendmodule\n");
+    T_ProgramRun first = run({"--no-logo", "-out", "w1.v", "top.v"});
+    ASSERT_EQ(first.mStatus, 0) << first.mErr;
+    T_ProgramRun second = run({"--no-logo", "-out", "w2.v", "w1.v"});
+    ASSERT_EQ(second.mStatus, 0) << second.mErr;
+    auto withoutLocations = [this](const char *inName) {
+        std::string text = readFile(work() + "/" + inName);
+        for (size_t at = text.find(" /* LINE_FILE "); at != std::string::npos;
+             at = text.find(" /* LINE_FILE ", at))
+            text.erase(at, text.find(" */ ", at) + 4 - at);
+        return text;
+    };
+    EXPECT_EQ(withoutLocations("w1.v"), withoutLocations("w2.v"));
+    EXPECT_NE(withoutLocations("w1.v").find("assign b = (a %  2 );"), std::string::npos);
+    EXPECT_NE(withoutLocations("w1.v").find("(* keep *) "), std::string::npos);
+
+    // "-convert" writes Verilog-95: attributes as comments, no "automatic" or "signed".
+    ASSERT_EQ(run({"--no-logo", "-convert", "-out", "w95.v", "top.v"}).mStatus, 0);
+    std::string converted = withoutLocations("w95.v");
+    EXPECT_NE(converted.find("/* keep */ "), std::string::npos) << converted;
+    EXPECT_NE(converted.find("function /* signed */ [ 3 : 0 ] f"), std::string::npos) << converted;
+
+    // A design that fails the analysis writes nothing; an output that cannot be written fails
+    // the run and leaves no temporary file.
+    writeFile(work() + "/bad.v", "module m; wire; endmodule\n");
+    EXPECT_EQ(run({"--no-logo", "-out", "bad_out.v", "bad.v"}).mStatus, 1);
+    T_ProgramRun unwritable = run({"--no-logo", "-out", "no/such/dir/w.v", "top.v"});
+    EXPECT_EQ(unwritable.mStatus, 1);
+    EXPECT_NE(unwritable.mErr.find("no/such/dir/w.v"), std::string::npos) << unwritable.mErr;
+    EXPECT_EQ(files(), (std::vector<std::string>{"bad.v", "top.v", "w1.v", "w2.v", "w95.v"}));
+}
+
 } // namespace

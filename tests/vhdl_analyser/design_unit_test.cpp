@@ -391,6 +391,54 @@ TEST_F(DesignUnitTest, NamesInStatementsReportWhatTheyDenote) {
     EXPECT_EQ(kindOf("E"), 1);
 }
 
+// A statement that is a name alone calls a procedure without actuals.
+TEST_F(DesignUnitTest, ProcedureCallsWithoutActuals) {
+    struct T_Case {
+        const char *mText;
+        const char *mOption;
+        const char *mMessage; // null: stored
+    };
+    writeFixture("f87", FIXTURE_VHDL87);
+    const std::string head = "use WORK.FIX.all;\nentity E is end;\narchitecture A of E is begin\n";
+    const T_Case cases[] = {
+        {"  PROC;\n", "-k93", nullptr},
+        {"  WORK.FIX.PROC;\n", "-k93", nullptr},
+        {"  WORK.FIX.PROC;\n", "-k87", nullptr},
+        {"  K;\n", "-k93", "[Error] Illegal name: expecting procedure call"},
+        {"  INTEGER;\n", "-k93", "expecting procedure call instead of type"},
+        {"  F;\n", "-k93",
+         "[Error] Illegal procedure call: F is not a procedure or cannot be called without actual"},
+        {"  PV;\n", "-k93",
+         "[Error] Illegal procedure call: PV is not a procedure or cannot be called without "
+         "actual"},
+        {"  WORK.FIX.NOPE;\n", "-k93", "[Error] Name NOPE is unknown in declarative region of FIX"},
+    };
+    for (const T_Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mText) + c.mOption);
+        T_TavikRun run = comp(head + c.mText + "end;\n", c.mOption,
+                              c.mOption[2] == '8' ? "f87/WORK" : "fx/WORK");
+        EXPECT_FALSE(says(run, "not yet implemented")) << run.mErr;
+        if (c.mMessage == nullptr) {
+            EXPECT_EQ(run.mErr.find("[Error]"), std::string::npos) << run.mErr;
+            EXPECT_NE(kindOf("A/E", c.mOption[2] == '8' ? "f87/WORK" : "fx/WORK"), 0);
+        } else {
+            EXPECT_TRUE(says(run, c.mMessage)) << run.mErr;
+            EXPECT_EQ(run.mErr.find("[Error]"), run.mErr.rfind("[Error]")) << run.mErr;
+        }
+    }
+    const T_GhdlCase ghdl[] = {
+        {"use WORK.FIX.all;\nentity E is end;\narchitecture A of E is begin\n  PROC;\n"
+         "  WORK.FIX.PROC;\nend;\n",
+         0},
+        {"use WORK.FIX.all;\nentity E is end;\narchitecture A of E is begin\n  PROC;\n  K;\nend;\n",
+         5},
+        {"use WORK.FIX.all;\nentity E is end;\narchitecture A of E is begin\n  F;\nend;\n", 4},
+        {"use WORK.FIX.all;\nentity E is end;\narchitecture A of E is begin\n\n  PV;\nend;\n", 5},
+        {"entity E is end;\narchitecture A of E is begin\n  WORK.FIX.PROC;\nend;\n", 0, true},
+    };
+    compareWithGhdl(ghdl);
+}
+
 TEST_F(DesignUnitTest, DeepNestingEndsTheFileInsteadOfTheStack) {
     const std::string depth(2000, '(');
     const std::string closing(2000, ')');

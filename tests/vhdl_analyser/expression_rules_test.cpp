@@ -6,6 +6,7 @@
 #include "vhdl_analyser/semantics_sm/arith.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
+#include "vhdl_analyser/semantics_sm/visibility.h"
 
 namespace {
 

@@ -224,7 +224,7 @@ TEST_F(LoaderTest, InspectionCommandsLoadTheUnitWithItsDependencies) {
     ASSERT_EQ(run({"addlib", "-w", path("a"), "LIB2", path("b")}).mResult, 1);
     T_TavikRun browsed = run({"browser", "-w", path("a"), "Y"});
     EXPECT_EQ(browsed.mResult, 1) << browsed.mErr;
-    EXPECT_NE(browsed.mOut.find("Root node design_unit"), std::string::npos) << browsed.mOut;
+    EXPECT_NE(browsed.mOut.find(" 0  |design_unit "), std::string::npos) << browsed.mOut;
     EXPECT_NE(browsed.mOut.find("Quitting the browser"), std::string::npos);
 
     T_TavikRun reversed = run({"reverse", "-w", path("a"), "-o", path("y.vhd"), "Y"});

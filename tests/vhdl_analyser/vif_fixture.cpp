@@ -459,6 +459,7 @@ std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
     };
     if (inLanguage != FIXTURE_VHDL87)
         lines.push_back("  constant \\K\xf6\\ : INTEGER := 4;");
+    lines.push_back("  procedure PROC;");
     lines.push_back("end FIX;");
     return lines;
 }
@@ -485,7 +486,8 @@ vifNode fixture_Constant(const std::vector<std::string> &inLines, uint32_t inLin
     return constant;
 }
 
-// A subprogram of one parameter at the line: a function with a result type, else a procedure.
+// A subprogram of one parameter (none without its name) at the line: a function with a result
+// type, else a procedure.
 void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine,
                         const char *inName, const char *inParameter, vifNode inParameterType,
                         vifNode inResultType) {
@@ -503,6 +505,10 @@ void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine
     }
     SymbolEntry region = fixture_SubprogramRegion(subprogram, inName);
     vifSet_has_subp_prefix(subprogram, region);
+    if (inParameter == nullptr) {
+        fixture_EnterOverloaded(subprogram, inName, fixture_Profile({}, inResultType));
+        return;
+    }
     fixture_Parameter(
         subprogram, region, inParameter,
         fixture_FixPosition(inLines, inLine, inParameter, inLines[inLine - 1].find('(')),
@@ -553,6 +559,8 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     fixture_Subprogram(lines, 6, "PV", "V", ivec, kVifNullNode);
     if (inLanguage != FIXTURE_VHDL87)
         fixture_Constant(lines, 7, "\\K\xf6\\", 4, integer, universalInteger);
+    fixture_Subprogram(lines, static_cast<uint32_t>(lines.size() - 1), "PROC", nullptr,
+                       kVifNullNode, kVifNullNode);
     vifNode designUnit = fixture_EndPackage();
     // The unit keeps its text, as an analysed unit keeps its source.
     vifRef record = vif_CurrentUnit();

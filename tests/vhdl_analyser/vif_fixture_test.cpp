@@ -82,6 +82,58 @@ TEST_F(FixtureTest, TheAnalyserListsAndBrowsesFix) {
     EXPECT_NE(symtab_Find(fix, "K"), kVifNullNode);
 }
 
+// The browser walks FIX's nodes and lists by line numbers, several to an input line.
+TEST_F(FixtureTest, TheBrowserWalksNodesAndLists) {
+    ASSERT_EQ(fixture({path("fx")}).mStatus, 0);
+    auto browse = [&](const std::string &inInput) {
+        T_ProgramRun run = tavik({"browser", "FIX", "-w", path("fx/WORK")}, inInput);
+        EXPECT_EQ(run.mStatus, 0) << run.mErr;
+        return run.mOut;
+    };
+    auto count = [](const std::string &inText, const std::string &inWhat) {
+        size_t n = 0;
+        for (size_t at = inText.find(inWhat); at != std::string::npos;
+             at = inText.find(inWhat, at + 1))
+            n++;
+        return n;
+    };
+    // Line 3 of the unit (FIX), line 1 of FIX (its library), line 2 of that (WORK's entry).
+    std::string walked = browse("3 1 2\nq\n");
+    EXPECT_NE(walked.find(" 0  |design_unit "), std::string::npos) << walked;
+    EXPECT_NE(walked.find(" 1  |package_decl "), std::string::npos) << walked;
+    EXPECT_NE(walked.find(" 2  |design_library "), std::string::npos) << walked;
+    EXPECT_NE(walked.find(" 3  |symbol_entry_in_table "), std::string::npos) << walked;
+    EXPECT_EQ(count(walked, "  > "), 2u) << walked;
+    EXPECT_NE(walked.find("3  > Quitting the browser"), std::string::npos) << walked;
+
+    // Item 5 of FIX's implicit declarations, then the next ones, past the last.
+    std::string listed = browse("3 4 5 n\n-1 10 n\nq\n");
+    EXPECT_NE(listed.find(" -> 6  \n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Back to parent List\n"), std::string::npos) << listed;
+    EXPECT_NE(browse("3 4 n\nq\n").find("Can walk lists only from within list elements"),
+              std::string::npos);
+
+    // FIX's subtree saved and its creation template written, two levels deep.
+    std::string saved =
+        browse("3\ns\ny\n" + path("save.txt") + "\nt\ny\n" + path("fix.c") + "\n2\nq\n");
+    for (const char *step : {"Taging...\n", "Saving...\n", "Resetting...\n", "Done.\n", "done.\n"})
+        EXPECT_NE(saved.find(step), std::string::npos) << step << saved;
+    std::string file = readFile(path("save.txt"));
+    EXPECT_EQ(file.find("-------------------------------------------------------------------\n"
+                        "1       |package_decl                  "),
+              0u)
+        << file.substr(0, 300);
+    std::string made = readFile(path("fix.c"));
+    EXPECT_EQ(made.find("/*\n * Function creating a package_decl node (2 levels);\n"
+                        " * Template created from the QELT Browser on "),
+              0u)
+        << made.substr(0, 300);
+    EXPECT_NE(made.find("vifNode vifNew_package_decl_Node(\n  vifNode design_library_Alt_Node,"),
+              std::string::npos)
+        << made;
+    EXPECT_NE(made.find("  return package_decl_Node;\n}\n"), std::string::npos);
+}
+
 // STANDARD holds its types in the order the analysis takes them, and the predefined attributes
 // of its language in its region "$".
 TEST_F(FixtureTest, StandardHoldsTheTypesAndAttributesOfItsLanguage) {

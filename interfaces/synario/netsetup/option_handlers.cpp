@@ -1,6 +1,7 @@
 // What the option controls do when the user changes them: the record takes the new state, the
 // configuration counts as changed, and the option's tree item shows the new value.
 #include "config_frame.h"
+#include "option_file.h"
 #include "wx_text.h"
 
 #include <wx/checkbox.h>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/solver/tolerance.h"
+#include "kernel/netlist/tolerance.h"
 
 struct T_AmsTerminal {
     const char *mName;  // interned in the terminal name table

@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "kernel/compiled/ams.h"
 #include "kernel/compiled/catalog.h"
+#include "kernel/compiled/libcatalog.h"
 #include "kernel/compiled/verilog.h"
+#include "kernel/compiled/vord.h"
+#include "kernel/compiled/zmodule.h"
 #include "kernel/core/arrays.h"
+#include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/netlist/load.h"
+#include "kernel/core/session.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -204,4 +209,22 @@ void hdlunit_FreeAll() {
             platform_FreeLibrary(unit.mLibrary);
     }
     hdlunit_ResetTable();
+}
+
+void compiled_RegisterCircuitTables() {
+    circuit_RegisterTables(
+        [] {
+            hdlunit_ResetTable();
+            ams_ResetTables();
+            return static_cast<int16_t>(1);
+        },
+        [] {
+            vord_UnloadModules();
+            zmodule_FreeAll();
+            catalog_FreeModelLibraries(CATALOG_CIRCUIT);
+            ams_ResetTables();
+            hdlunit_ResetTable();
+            // The circuit's library records hold paths interned in the circuit's tables.
+            catalog_FreeCircuitLibraryList();
+        });
 }

@@ -40,6 +40,9 @@ int16_t hdlunit_Create(void *inLibrary, const T_Z3AVModelCallbacks &inCallbacks,
 // The instance's position in the table, -1 when memory is exhausted.
 int32_t hdlunit_Register(const T_HdlUnitInstance &inInstance);
 void hdlunit_ResetTable();
+// Registers the compiled units' records of a circuit (module instances and their libraries,
+// the circuit's catalogue, the AMS tables) with the circuit's reset.
+void compiled_RegisterCircuitTables();
 // Each callback of every instance in order; 0 at the first failure (or, for the convergence
 // test, at the first instance not converged).
 int16_t hdlunit_InitializeAll(double *inSolution, int32_t inStamp);

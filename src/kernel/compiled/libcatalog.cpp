@@ -17,10 +17,10 @@
 
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/file.h"
-#include "kernel/shell/editor.h"
-#include "kernel/shell/session.h"
-#include "kernel/viewer/dialogs.h"
+#include "kernel/core/report.h"
+#include "kernel/core/session.h"
 #include "korva/files.h"
 #include "korva/libraries.h"
 #include "korva/messages.h"
@@ -411,7 +411,7 @@ void catalog_CloseUserLibraryReport(const std::string &inPath) {
     if (platform_FileSize(inPath) == 0)
         remove(inPath.c_str());
     else
-        editor_OpenFile(1, inPath.c_str());
+        editors_OpenFile(1, inPath.c_str());
 }
 
 int16_t catalog_PreprocessUserLibraries() {
@@ -470,7 +470,7 @@ int16_t catalog_AnyLibraryChanged(time_t inTime) {
         for (int32_t i = 0; i < list.mCount; i++) {
             const T_LibraryRecord &record = list.mItems[i];
             if (record.mUsed && (file_GetModificationTime(record.mLibraryPath) > inTime ||
-                                 editor_IsModified(editor_FindByPath(record.mLibraryPath))))
+                                 editors_IsModified(editors_FindByPath(record.mLibraryPath))))
                 return 1;
         }
     }

@@ -13,12 +13,13 @@
 #include "kernel/compiled/catalog.h"
 #include "kernel/core/arrays.h"
 #include "kernel/core/file.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/preferences.h"
-#include "kernel/shell/session.h"
+#include "kernel/core/session.h"
+#include "kernel/core/ui.h"
 #include "korva/files.h"
 #include "korva/messages.h"
+#include "korva/preferences.h"
 #include "korva/settings.h"
+#include "korva/shell.h"
 #include "platform/files.h"
 #include "platform/library.h"
 #include "platform/paths.h"
@@ -140,7 +141,7 @@ bool vlg_RunCompiler(const char *inOutputDirectory, const char *inSource, const 
     if (verbose)
         KORVA_Message("Execute: %s\n", line.c_str());
     ExecuteProcessCallbacks callbacks = {vlg_Message, vlg_Warning, vlg_Error,
-                                         vlg_Message, vlg_Message, frame_PumpOneMessage};
+                                         vlg_Message, vlg_Message, ui_PumpOneMessage};
     return service_RunArguments(&callbacks, arguments, line.c_str()) != 0;
 }
 

@@ -7,10 +7,9 @@
 
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/unknowns.h"
 #include "kernel/netlist/nodehistory.h"
-#include "kernel/solver/link.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/solver/solver.h"
 #include "korva/devices.h"
 #include "korva/settings.h"
 #include "korva/shell.h"

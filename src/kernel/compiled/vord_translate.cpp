@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/compiled/toolchain.h"
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/core/subckt.h"
+#include "kernel/core/report.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/shell/compiler.h"
-#include "kernel/viewer/dialogs.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"

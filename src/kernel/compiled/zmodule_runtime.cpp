@@ -9,9 +9,8 @@
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/analysis_settings.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/unknowns.h"
 #include "kernel/netlist/nodehistory.h"
-#include "kernel/solver/link.h"
-#include "kernel/solver/solver.h"
 #include "korva/devices.h"
 
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "kernel/compiled/toolchain.h"
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/shell/compiler.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/shell.h"

@@ -101,6 +101,9 @@ struct T_Options {
     double mSnrHigh;
 };
 
+// The run tells times apart only by this much (2^-52 s): closer times are one time.
+constexpr double kTransientTimeResolution = 2.220446049250313e-16;
+
 struct T_TransientSettings {
     int16_t mDefined; // a .TRAN was read
     int16_t mHGiven;  // a .H was read
@@ -249,9 +252,6 @@ struct T_CalibrationSettings {
     int16_t mAuto;
     char mResultFile[kSettingsTextSize]; // derived from the circuit: ".tmf" and ".calib"
     char mReportFile[kSettingsTextSize];
-    // Absolute tolerance of a compared signal, in the comparison's callback form; null until
-    // .CALIBRATE installs it.
-    double (*mSignalTolerance)(const char *inName, void *inUser);
 };
 
 // A parameter named by .MONTECARLO.

@@ -1,40 +1,10 @@
 // Creation and release of the circuit database. Creation stops at the first failure and leaves
 // what it made for circuit_FreeTables, which accepts any partly created database.
 #include "kernel/core/circuit.h"
-#include "kernel/compiled/vord.h"
-#include "kernel/core/matching.h"
-#include "kernel/logic/udg.h"
-#include "kernel/solver/montecarlo.h"
 
 #include <cstdlib>
 
-#include "kernel/compiled/ams.h"
-#include "kernel/compiled/catalog.h"
-#include "kernel/compiled/hdlunit.h"
-#include "kernel/compiled/libcatalog.h"
-#include "kernel/compiled/zmodule.h"
-#include "kernel/core/subckt.h"
-#include "kernel/logic/clock.h"
-#include "kernel/logic/process.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/hdlside.h"
-#include "kernel/netlist/itf.h"
-#include "kernel/netlist/macro.h"
-#include "kernel/netlist/map.h"
-#include "kernel/netlist/nodehistory.h"
-#include "kernel/netlist/setvalue.h"
-#include "kernel/results/erc.h"
-#include "kernel/solver/breaks.h"
-#include "kernel/solver/ic.h"
-#include "kernel/solver/link.h"
-#include "kernel/solver/relax.h"
-#include "kernel/solver/solver.h"
-#include "kernel/solver/tolerance.h"
-#include "kernel/solver/transient.h"
-#include "kernel/solver/transient_noise.h"
-#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
-#include "korva/measures.h"
 #include "korva/transient_noise.h"
 
 namespace {
@@ -59,6 +29,8 @@ constinit T_Circuit gCircuit = initialCircuit();
 
 int32_t gCircuitFailingAllocation = 0;
 
+bool gDeviceTrial = false;
+
 namespace {
 
 constexpr int32_t kDataNone = -1;
@@ -71,8 +43,17 @@ constexpr int32_t kModuleWorkSize = 100;
 
 constexpr int16_t kSpectrumNoiseSize = sizeof(T_SpectrumNoise);
 constexpr int16_t kWhiteNoiseSize = sizeof(T_WhiteNoise);
-constexpr int16_t kLogicDriverSize = sizeof(T_LogicDriver);
-constexpr int16_t kProcessSize = sizeof(T_LogicProcess);
+constexpr int32_t kMaxRoomTables = 16;
+
+struct T_RoomTables {
+    T_CircuitTablesCreate mCreate;
+    T_CircuitTablesFree mFree;
+};
+
+// Filled by static initialisers of the rooms above: constant-initialised, so that it is ready
+// whichever registers first.
+constinit T_RoomTables sRoomTables[kMaxRoomTables] = {};
+constinit int32_t sRoomTableCount = 0;
 
 int32_t sAllocationCount = 0;
 
@@ -114,6 +95,12 @@ void freePool(T_BlockPool *&ioPool, int32_t &ioCount) {
 
 } // namespace
 
+void circuit_RegisterTables(T_CircuitTablesCreate inCreate, T_CircuitTablesFree inFree) {
+    if (sRoomTableCount == kMaxRoomTables)
+        abort();
+    sRoomTables[sRoomTableCount++] = {inCreate, inFree};
+}
+
 int16_t circuit_CreateTables() {
     T_Circuit &c = gCircuit;
     // Formulas parsed before the first load (values of ini files) leave their names behind.
@@ -136,8 +123,6 @@ int16_t circuit_CreateTables() {
         (c.mFormulaNames = createTable(kInsensitive, 2048, kNoData, 0)) == nullptr ||
         (c.mCataloguePaths = createTable(kSensitive, 2048, kNoData, 0)) == nullptr)
         return 0;
-    if (!matching_CreateRegistry())
-        return 0;
 
     if ((c.mPolynomPool = createPool(sizeof(double), 100)) == nullptr)
         return 0;
@@ -147,17 +132,8 @@ int16_t circuit_CreateTables() {
              createTable(kInsensitive, 10240, kWithData, kDataNone)) == nullptr)
         return 0;
 
-    device_InitFamilies();
-    hdlunit_ResetTable();
-    ams_ResetTables();
-
     if (!createCountedPool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount, kSpectrumNoiseSize, 500) ||
-        !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500) ||
-        allocationRefused() || !logic_CreateSignalTable())
-        return 0;
-    gLogicCounters = {};
-    if (!createCountedPool(c.mLogicDriverPool, gLogicCounters.mDrivers, kLogicDriverSize, 100) ||
-        !createCountedPool(c.mProcessPool, gLogicCounters.mProcesses, kProcessSize, 100))
+        !createCountedPool(c.mWhiteNoisePool, c.mWhiteNoiseCount, kWhiteNoiseSize, 500))
         return 0;
 
     if (allocationRefused() || !nametable_Init(&c.mAnalogNodes))
@@ -168,66 +144,26 @@ int16_t circuit_CreateTables() {
     if (c.mModuleWorkArray == nullptr)
         return 0;
 
-    subckt_FreeAll();
-    c.mSubcktInstanceCount = 0;
+    for (int32_t i = 0; i < sRoomTableCount; i++)
+        if (sRoomTables[i].mCreate != nullptr && (allocationRefused() || !sRoomTables[i].mCreate()))
+            return 0;
     return 1;
 }
 
 void circuit_FreeTables() {
     T_Circuit &c = gCircuit;
 
+    for (int32_t i = sRoomTableCount - 1; i >= 0; i--)
+        sRoomTables[i].mFree();
+
     param_FreeTable(&c.mParams);
     free(c.mSweep.mListValues);
     c.mSweep.mListValues = nullptr;
     c.mSweep.mListCount = 0;
-    mc_FreeParameters();
-    solver_FreeMatrix();
-    solver_FreeVectors();
-    break_FreeAll();
-    ic_FreeAll();
-    ilv_FreeAll();
-    map_FreeAll();
-    transient_FreeRunData();
-    logic_FreeSignalHistory();
-    setvalue_FreeAll();
-    tolerance_FreeAll();
-    c.mTransient.mVoltageAccuracy = nullptr;
-    c.mTransient.mCurrentAccuracy = nullptr;
-    // The macros live as long as the names of the definitions.
-    macro_FreeAll();
-    subckt_FreeAll();
     nametable_Free(&c.mAnalogNodes);
-    erc_FreeRules();
-    KORVA_MeasureDeleteAll();
-    device_FreeFamilies();
-    matching_FreeRegistry();
-
     model_FreeAll(&c.mModels);
-
-    udg_FreeInstances();
-    vord_UnloadModules();
-    zmodule_FreeAll();
-    hdlside_FreeTables();
-    itf_FreeVerilogDevices();
-    itf_FreeVhdlDevices();
-    itf_FreeVerilogModels();
-    itf_FreeVhdlModels();
-    catalog_FreeModelLibraries(CATALOG_CIRCUIT);
-    ams_ResetTables();
-    trannoise_Free();
     free(c.mModuleWorkArray);
     c.mModuleWorkArray = nullptr;
-    viewer_FreeAllGraphs();
-    relax_Free();
-    // STANDIN: the saved logic items are freed here once they exist.
-
-    hdlunit_ResetTable();
-    // Clock and stimulus records hold drivers of the pool freed below.
-    clock_FreeAll();
-    // Signals release the values their drivers hold, so they go before the driver pool.
-    logic_FreeSignalTable();
-    freePool(c.mProcessPool, gLogicCounters.mProcesses);
-    freePool(c.mLogicDriverPool, gLogicCounters.mDrivers);
     freePool(c.mSpectrumNoisePool, c.mSpectrumNoiseCount);
     freePool(c.mWhiteNoisePool, c.mWhiteNoiseCount);
     c.mTransientNoiseIndexCount = 0;
@@ -243,8 +179,6 @@ void circuit_FreeTables() {
     freeTable(c.mToleranceNames);
     freeTable(c.mAmsEquations);
     freeTable(c.mFormulaNames);
-    // The circuit's library records hold paths interned in this table.
-    catalog_FreeCircuitLibraryList();
     freeTable(c.mCataloguePaths);
     freeTable(c.mNetlistWords);
     freeTable(c.mNetlistCaseWords);
@@ -252,9 +186,4 @@ void circuit_FreeTables() {
 
 double KORVA_GetFTemperature() {
     return gCircuit.mOptions.mTemperature.mValue + kKelvin;
-}
-
-void circuit_SetTemperature(double inKelvin) {
-    model_InitAll(&gCircuit.mModels, 0, inKelvin);
-    device_InitAllInstances(inKelvin);
 }

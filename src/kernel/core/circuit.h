@@ -9,11 +9,21 @@
 #include "kernel/core/nametable.h"
 #include "kernel/core/params.h"
 #include "kernel/core/sweep.h"
-#include "kernel/logic/signal.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
 #include "korva/plugin.h"
 #include "korva/pools.h"
+
+struct T_LogicSignal;
+
+// The logic signals of the circuit; the logic engine fills and frees the table.
+struct T_LogicSignalTable {
+    T_LogicSignal **mSignals;
+    int32_t mCount;
+    int32_t mCapacity;
+    T_BlockPool *mPool;
+    T_HashTable *mNames; // case-sensitive; data: the signal index
+};
 
 struct T_WarningCounter {
     int32_t mCount;
@@ -74,9 +84,23 @@ struct T_Circuit {
 
 extern T_Circuit gCircuit;
 
+// True while a device family tries trial copies of an instance: the kernel's creation services
+// that plug-ins call (internal nets, companions, connections, matching entries) refuse, as a
+// trial copy must leave the circuit as it was.
+extern bool gDeviceTrial;
+
 // Tests make the n-th allocation of circuit_CreateTables fail (0: none fails).
 extern int32_t gCircuitFailingAllocation;
 
 int16_t circuit_CreateTables();
 void circuit_FreeTables();
-void circuit_SetTemperature(double inKelvin);
+
+// The rooms above core keep records of their own for each circuit. Each registers at start-up,
+// the lowest room first, what creates its records (nullptr: nothing to create; it returns 0 when
+// out of memory) and what frees them, whether created whole, in part or not at all.
+// circuit_CreateTables creates them after the core's tables in the order registered;
+// circuit_FreeTables frees them in the reverse order, before the core's own, since the records
+// of a room point into those of the rooms below it.
+using T_CircuitTablesCreate = int16_t (*)();
+using T_CircuitTablesFree = void (*)();
+void circuit_RegisterTables(T_CircuitTablesCreate inCreate, T_CircuitTablesFree inFree);

@@ -13,9 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "kernel/shell/session.h"
-#include "kernel/shell/tcl.h"
 #include "korva/messages.h"
+#include "korva/shell.h"
 #include "platform/files.h"
 #include "platform/library.h"
 #include "platform/paths.h"
@@ -271,4 +270,73 @@ int32_t KORVA_GetFullPathName(const char *inName, int32_t inSize, char *outBuffe
         *outFilePart =
             platform_IsSeparator(full.back()) ? nullptr : outBuffer + platform_FileNameStart(full);
     return static_cast<int32_t>(full.size());
+}
+
+// Opens the file written for the final path: the previous file is removed first (unless
+// appending), so that it never passes for this run's, whatever becomes of the run; something
+// else in the way of the final name (a directory) would refuse the rename only after the run
+// and refuses the file now.
+FILE *result_OpenStream(const std::string &inPath, const std::string &inWritten, bool inAppend,
+                        const char *inMode) {
+    struct stat info;
+    if (stat(inPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return nullptr;
+    if (!inAppend)
+        unlink(inPath.c_str());
+    return fopen(inWritten.c_str(), inMode);
+}
+
+// Flushes and closes the stream and renames it into place; on any failure (or one seen before)
+// removes both names. True when the file is complete under its final name.
+bool result_FinishStream(FILE *ioStream, const std::string &inPath, const std::string &inWritten,
+                         bool inFailed) {
+    bool closed = !ferror(ioStream) && fflush(ioStream) == 0;
+    closed = fclose(ioStream) == 0 && closed;
+    if (closed && !inFailed &&
+        (inWritten == inPath || rename(inWritten.c_str(), inPath.c_str()) == 0))
+        return true;
+    unlink(inWritten.c_str());
+    unlink(inPath.c_str());
+    return false;
+}
+
+FILE *result_OpenFile(T_ResultFile &outFile, const char *inPath, bool inAppend, bool inBinary,
+                      const char *inPurpose) {
+    outFile.mPath = inPath;
+    outFile.mWritten = inAppend ? outFile.mPath : outFile.mPath + kResultPartSuffix;
+    outFile.mStream =
+        result_OpenStream(outFile.mPath, outFile.mWritten, inAppend,
+                          inAppend ? (inBinary ? "ab" : "a") : (inBinary ? "wb" : "w"));
+    if (outFile.mStream == nullptr)
+        KORVA_Error("unable to open file '%s' to %s\n", inPath, inPurpose);
+    return outFile.mStream;
+}
+
+int16_t result_CloseFile(T_ResultFile &ioFile, bool inFailed) {
+    if (ioFile.mStream == nullptr)
+        return 1;
+    bool complete = result_FinishStream(ioFile.mStream, ioFile.mPath, ioFile.mWritten, inFailed);
+    ioFile.mStream = nullptr;
+    if (complete)
+        return 1;
+    KORVA_Error("unable to write file '%s'\n", ioFile.mPath.c_str());
+    return 0;
+}
+
+int16_t result_CopyFile(const char *inSource, const char *inPath) {
+    FILE *source = fopen(platform_NormalizeSeparators(inSource).c_str(), "rb");
+    if (source == nullptr) {
+        KORVA_Error("unable to open the file '%s'\n", inSource);
+        return 0;
+    }
+    T_ResultFile copy;
+    FILE *target = result_OpenFile(copy, platform_NormalizeSeparators(inPath).c_str(), false, true);
+    bool copied = target != nullptr;
+    char chunk[8192];
+    size_t count;
+    while (copied && (count = fread(chunk, 1, sizeof chunk, source)) > 0)
+        copied = fwrite(chunk, 1, count, target) == count;
+    copied = copied && ferror(source) == 0;
+    fclose(source);
+    return target != nullptr && result_CloseFile(copy, !copied) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "korva/files.h"
 
@@ -44,3 +45,49 @@ int16_t file_BuildCircuitFileName(char *outPath, const char *inSuffix);
 int16_t file_BuildCircuitBaseName(char *outName, const char *inSuffix);
 int16_t file_BuildOutputDirName(char *outPath);
 int16_t file_BuildOutputFileName(char *outPath, const char *inSuffix);
+
+// Result files (master files, reports, exports) follow these rules:
+// - a fresh file is written under a temporary name in its folder (the final name with
+//   kResultPartSuffix) and renamed over the final name when closed complete, so that an
+//   interrupted run never leaves a file under the final name that reads as complete;
+// - the previous run's file is removed when a fresh one is opened, so that it never passes for
+//   the results of a run that fails;
+// - every write, flush and close is checked: a failure names the file, fails the analysis and
+//   removes the partial file;
+// - a run that ends early (stopped, a signal, the minimum step) keeps the rows written so far:
+//   the file is closed and renamed as usual and the run reports itself incomplete.
+constexpr const char *kResultPartSuffix = ".part";
+
+// Any other result file (exports, reports, tables, dumps) under the same rules: opened fresh
+// (under its temporary name) or for appending in place (a file a series adds to), and closed
+// checked.
+struct T_ResultFile {
+    FILE *mStream = nullptr;
+    std::string mPath;    // the final name
+    std::string mWritten; // the name written: the temporary name, or the final one when appending
+};
+
+// The stream of the file at the path, fresh or for appending, in the text or binary mode;
+// null after "unable to open file '%s' to write" naming the path (a file with a purpose of its
+// own says that instead of "write").
+FILE *result_OpenFile(T_ResultFile &outFile, const char *inPath, bool inAppend,
+                      bool inBinary = false, const char *inPurpose = "write");
+
+// Checks the writes, flushes, closes and renames the file into place; with inFailed (a write
+// the caller saw fail) or any failure here, "unable to write file '%s'" names the path and
+// neither the partial nor an older file stays. 1 when complete; nothing to do gives 1.
+int16_t result_CloseFile(T_ResultFile &ioFile, bool inFailed = false);
+
+// Copies the source (the result file of a run) to a result file at the path, as a fresh one:
+// 1 when complete; 0 after "unable to open the file '%s'" naming the source, or the open or
+// write message naming the copy, and then no copy stays.
+int16_t result_CopyFile(const char *inSource, const char *inPath);
+
+// The two halves of those rules for a stream of the caller's: the stream of the name written
+// for the final path (the previous file removed unless appending; null when something other
+// than a file is in the way), and its flush, close and rename into place, which removes both
+// names after any failure, inFailed included. True when the file is complete.
+FILE *result_OpenStream(const std::string &inPath, const std::string &inWritten, bool inAppend,
+                        const char *inMode);
+bool result_FinishStream(FILE *ioStream, const std::string &inPath, const std::string &inWritten,
+                         bool inFailed);

@@ -6,15 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
 #include "korva/messages.h"
-
-namespace {
-
-constexpr int32_t kFormulaTraceMessageSize = 1024;
-
-} // namespace
 
 Formula *formula_Parse(int32_t inAnalysis, const char *inScope, const char *inText,
                        const FormulaBinding *inBindings, char *ioError, int32_t inErrorSize) {
@@ -85,40 +77,6 @@ void formula_ShiftParameters(Formula *ioFormula) {
 
 void formula_Delete(Formula *inFormula) {
     delete inFormula;
-}
-
-void trace_ShiftFormulaTraces(int32_t inResultKind) {
-    if (inResultKind < 0 || inResultKind >= kTraceResultKinds)
-        return;
-    for (ViewerTrace *trace = gResultLists.mTraces[inResultKind]; trace != nullptr;
-         trace = trace->mNext) {
-        if (trace->mOutput != nullptr && trace->mOutput->mKind == OUTPUT_FORMULA)
-            formula_ShiftParameters(trace->mOutput->mFormula);
-    }
-}
-
-void trace_ParseFormulas() {
-    for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
-        ViewerTrace *trace = gResultLists.mTraces[kind];
-        while (trace != nullptr) {
-            ViewerTrace *next = trace->mNext;
-            T_OutputItem *item = trace->mOutput;
-            // Traces of one formula share its item, which is parsed once.
-            if (item != nullptr && item->mKind == OUTPUT_FORMULA && item->mFormula == nullptr) {
-                char message[kFormulaTraceMessageSize] = "";
-                item->mFormula = formula_Parse(kind, nullptr, item->mFormulaText, nullptr, message,
-                                               sizeof message);
-                if (item->mFormula == nullptr) {
-                    KORVA_TypedWarning(WARNING_MISC, "%s\n", message);
-                    KORVA_TypedWarning(WARNING_MISC,
-                                       "ignoring formula '%s' in .TRACE directive...\n",
-                                       item->mFormulaText);
-                    viewer_DeleteTrace(kind, trace);
-                }
-            }
-            trace = next;
-        }
-    }
 }
 
 Formula *KORVA_FormulaParseString(const char *inScope, const char *inText, char *outError,

@@ -298,6 +298,19 @@ extern T_FormulaContext gFormulaContext;
 // then create the nets they name.
 extern int16_t gDeviceFormulaMode;
 
+// The circuit's side of electrical references (V(...), I(...)), which the result lists
+// register at start-up: the output item a reference names (creating first, in device formula
+// mode, the nets a voltage names; null when unknown), the unknowns its value depends on (0 when
+// memory ran out) and its value in the evaluation's analysis at x (0 when it has none there).
+struct T_FormulaReferences {
+    T_OutputItem *(*mResolve)(int32_t inAnalysis, const char *inScope, const char *inText,
+                              const char *inFirstNode, const char *inSecondNode, bool inVoltage);
+    int16_t (*mCollectIndexes)(const T_OutputItem *inItem, int32_t **ioIndexes, int16_t *ioCount);
+    uint8_t (*mEvaluate)(const T_OutputItem *inItem, int32_t inAnalysis, double inX,
+                         double *outReal, double *outImag);
+};
+void formula_SetReferences(const T_FormulaReferences &inReferences);
+
 // Writes an evaluation failure into the context's error buffer.
 void formula_EvaluationError(const char *inFormat, ...) KORVA_PRINTF(1, 2);
 // Appends one unknown to a growing index array; false when memory ran out.
@@ -319,8 +332,3 @@ int16_t formula_Evaluate(Formula *inFormula, int32_t inAnalysis, double inX, dou
 void formula_AssignParameters(Formula *ioFormula);
 void formula_ShiftParameters(Formula *ioFormula);
 void formula_Delete(Formula *inFormula);
-// Shifts the history of every formula trace of a result kind after an accepted point.
-void trace_ShiftFormulaTraces(int32_t inResultKind);
-// Parses the formula of every formula trace after a load; a trace whose formula does not parse
-// is reported and removed.
-void trace_ParseFormulas();

@@ -10,7 +10,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
 #include "kernel/core/number.h"
-#include "kernel/solver/montecarlo.h"
+#include "kernel/core/sweep.h"
 #include "korva/plugin.h"
 #include "korva/random.h"
 

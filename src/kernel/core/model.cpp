@@ -12,12 +12,10 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/core/recovery.h"
 #include "kernel/core/report.h"
-#include "kernel/devices/family.h"
-#include "kernel/netlist/library.h"
-#include "kernel/shell/tcl.h"
-#include "kernel/solver/montecarlo.h"
-#include "kernel/solver/recovery.h"
+#include "kernel/core/sweep.h"
+#include "kernel/core/text.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
@@ -74,6 +72,8 @@ struct T_ModelTrial {
 };
 T_ModelTrial sTrapTrial = {};
 
+T_ModelServices sServices = {};
+
 // The trial's work on another card passes. An instance is tried as a copy made from its own
 // line, which takes up what the instance copies from the card when it is created; without its
 // line, on the instance itself, bound to the trial's model for the time of the trial (the
@@ -95,7 +95,7 @@ bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
             ops.mInitModel(record, inTrial.mKelvin);
         if (instance == nullptr)
             return;
-        copied = device_TryOnModel(*inTrial.mFamily, instance, record, inTrial.mKelvin);
+        copied = sServices.mTryOnModel(*inTrial.mFamily, instance, record, inTrial.mKelvin);
         if (copied >= 0)
             return;
         instance->mModel = record;
@@ -114,9 +114,10 @@ bool trialPasses(const T_ModelTrial &inTrial, const T_ParamValueArray *inCard) {
 const char *findTrapParameter(const void *inTrial) {
     const T_ModelTrial &trial = *static_cast<const T_ModelTrial *>(inTrial);
     report_SetMuted(true);
-    const char *found = trial.mInstance != nullptr
-                            ? device_FindTrapValue(*trial.mFamily, trial.mInstance, trial.mKelvin)
-                            : nullptr;
+    const char *found =
+        trial.mInstance != nullptr
+            ? sServices.mFindTrapValue(*trial.mFamily, trial.mInstance, trial.mKelvin)
+            : nullptr;
     if (found == nullptr) {
         auto passes = [](T_ParamValueArray *ioCard, void *inContext) {
             return trialPasses(*static_cast<const T_ModelTrial *>(inContext), ioCard);
@@ -195,9 +196,9 @@ bool patternsMatch(const T_DispersionList *inList, const char *inInstance) {
         if (!pattern.mWildcard) {
             if (strcasecmp(pattern.mText, inInstance) == 0)
                 return true;
-        } else if (!tcl_CompileWildcard(pattern.mText, 1, 0)) {
+        } else if (!text_CompileWildcard(pattern.mText, 1, 0)) {
             KORVA_Error("unable to compile regular expression '%s'\n", pattern.mText);
-        } else if (tcl_MatchWildcard(inInstance) == 1) {
+        } else if (text_MatchWildcard(inInstance) == 1) {
             return true;
         }
     }
@@ -505,6 +506,16 @@ bool byKey(const T_DeviceModelEntry *inFirst, const T_DeviceModelEntry *inSecond
 
 } // namespace
 
+void dispersion_FreeLists(T_DispersionList *ioLists) {
+    while (ioLists != nullptr) {
+        T_DispersionList *next = ioLists->mNext;
+        free(ioLists->mPatterns);
+        free(ioLists->mItems);
+        free(ioLists);
+        ioLists = next;
+    }
+}
+
 T_DeviceModelEntry *model_AllocEntry(T_ModelStore *ioStore, int32_t inKind) {
     if (ioStore->mCount >= ioStore->mCapacity &&
         !array_Grow(ioStore->mEntries, ioStore->mCapacity, kEntryGrowth))
@@ -638,7 +649,8 @@ T_DeviceModelEntry *model_Find(T_ModelStore *ioStore, int32_t inKind, const char
     if (entry == nullptr) {
         key = std::string(letter) + " " + inName;
         entry = searchBins(ioStore, key.c_str(), inKind, inWidth, inLength);
-        if (entry == nullptr && library_LoadModel(inName))
+        if (entry == nullptr && sServices.mLoadFromLibrary != nullptr &&
+            sServices.mLoadFromLibrary(inName))
             entry = searchBins(ioStore, key.c_str(), inKind, inWidth, inLength);
     }
     return entry != nullptr ? disperse(ioStore, entry, inInstance) : nullptr;
@@ -735,6 +747,10 @@ void model_SetInstanceTrapSubject(const T_DeviceFamily &inFamily, T_DeviceInstan
     recovery_SetSubject(inInstance->mName, entry->mName, findTrapParameter, &sTrapTrial);
 }
 
+void model_SetServices(const T_ModelServices &inServices) {
+    sServices = inServices;
+}
+
 void model_DumpParameters(T_ModelStore *inStore) {
     int32_t previousKind = -1;
     for (int32_t i = 0; i < inStore->mCount; i++) {
@@ -775,13 +791,13 @@ void model_ListLibraries(T_ModelStore *inStore) {
 }
 
 int32_t model_FindKindByPattern(T_ModelStore *inStore, const char *inPattern) {
-    if (!tcl_CompileWildcard(inPattern, 1, 0)) {
+    if (!text_CompileWildcard(inPattern, 1, 0)) {
         KORVA_Error("unable to compile regular expression '%s'\n", inPattern);
         return 0;
     }
     for (int32_t i = 0; i < inStore->mCount; i++) {
         T_DeviceModelEntry *entry = inStore->mEntries[i];
-        if (entry != nullptr && tcl_MatchWildcard(entry->mName) == 1)
+        if (entry != nullptr && text_MatchWildcard(entry->mName) == 1)
             return entry->mKind;
     }
     return 0;

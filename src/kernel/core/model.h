@@ -91,16 +91,6 @@ T_DeviceModelEntry *model_AllocEntry(T_ModelStore *ioStore, int32_t inKind);
 void model_ReleaseEntry(T_ModelStore *ioStore, T_DeviceModelEntry *ioEntry);
 void dispersion_FreeLists(T_DispersionList *ioLists);
 
-// The .MODEL directive: the name of the model created for the card, or null after the error.
-// The card's values are moved into the model.
-const char *model_ReadCard(const char *inScope, const char *inName, const char *inType,
-                           T_ParamValueArray *ioParams);
-const char *model_ReadAkoCard(const char *inScope, const char *inName, const char *inBaseName,
-                              const char *inType, T_ParamValueArray *ioParams);
-// The .MCMOD directive; 1 unless refused inside a sub-circuit.
-int16_t model_ReadMcmod(const char *inScope, const char *inName, T_ParamValueArray *ioPatterns,
-                        T_ParamValueArray *ioSpecifications);
-
 // A new model of a card or a default model; the values are moved into it, and it owns the
 // dispersion list whatever the outcome.
 T_DeviceModelEntry *model_Create(int32_t inKind, const char *inScope, const char *inName,
@@ -122,6 +112,19 @@ void model_InitAll(T_ModelStore *ioStore, int32_t inIgnoredKind, double inKelvin
 // line first, then of its model's card.
 void model_SetInstanceTrapSubject(const T_DeviceFamily &inFamily, T_DeviceInstance *inInstance,
                                   double inKelvin);
+
+// What the device families and the netlist's libraries offer the model store, registered at
+// start-up: the instance trials behind model_SetInstanceTrapSubject (device_FindTrapValue,
+// device_TryOnModel), and the loading of a model that no card defines from the libraries the
+// netlist names (library_LoadModel; 1 when it loaded one).
+struct T_ModelServices {
+    const char *(*mFindTrapValue)(const T_DeviceFamily &inFamily,
+                                  const T_DeviceInstance *inInstance, double inKelvin);
+    int16_t (*mTryOnModel)(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
+                           T_DeviceModel *inModel, double inKelvin);
+    int16_t (*mLoadFromLibrary)(const char *inName);
+};
+void model_SetServices(const T_ModelServices &inServices);
 void model_DumpParameters(T_ModelStore *inStore);
 void model_ListLibraries(T_ModelStore *inStore);
 // Kind of the first model whose name matches the wildcard pattern, 0 when none.

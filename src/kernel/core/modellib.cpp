@@ -13,13 +13,12 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/number.h"
 #include "kernel/core/text.h"
-#include "kernel/shell/cmdline.h"
-#include "kernel/shell/tcl.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/models.h"
 #include "korva/params.h"
 #include "korva/settings.h"
+#include "korva/shell.h"
 #include "platform/paths.h"
 
 namespace {

@@ -8,7 +8,6 @@
 
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
-#include "kernel/devices/family.h"
 #include "korva/circuit.h"
 #include "korva/messages.h"
 
@@ -187,7 +186,7 @@ int16_t globalnet_Add(T_NameTable *ioTable, const char *inName) {
 }
 
 int32_t KORVA_CreateNet(const char *inInstance, const char *inSuffix) {
-    if (device_InTrial())
+    if (gDeviceTrial)
         return -1;
     int32_t index = node_Create(&gCircuit.mAnalogNodes, NODE_SPICE, "%s%s", inInstance, inSuffix);
     if (index == -1) {

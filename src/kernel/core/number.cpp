@@ -17,7 +17,6 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/params.h"
 #include "kernel/core/text.h"
-#include "kernel/netlist/parse.h"
 
 namespace {
 
@@ -276,7 +275,7 @@ int16_t paramvalue_ParseText(const char *inScope, T_ParamValue *outValue, const 
         isNumber = !readWord(&rest, extra);
     }
     if (isNumber) {
-        const char *text = KORVA_HashString(netlist_GetNameTable(), nullptr, "%s", inText);
+        const char *text = KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s", inText);
         bool decibel = false;
         double factor = word.empty() ? 1.0 : suffixFactor(word, &decibel);
         if (factor >= 0) {
@@ -295,7 +294,7 @@ int16_t paramvalue_ParseText(const char *inScope, T_ParamValue *outValue, const 
     double parameter = 0.0;
     if (lookUpParameter(inScope, inText, &parameter)) {
         outValue->mKind = kKindParam;
-        outValue->mText = KORVA_HashString(netlist_GetNameTable(), nullptr, "%s", inText);
+        outValue->mText = KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s", inText);
         outValue->mValue = parameter;
         return 1;
     }
@@ -314,7 +313,7 @@ int16_t paramvalue_ParseText(const char *inScope, T_ParamValue *outValue, const 
                          inErrorSize))
         return 0;
     outValue->mKind = kKindStaticFormula;
-    outValue->mText = KORVA_HashString(netlist_GetNameTable(), nullptr, "%s", formula.c_str());
+    outValue->mText = KORVA_HashString(gCircuit.mNetlistWords, nullptr, "%s", formula.c_str());
     return 1;
 }
 

@@ -10,10 +10,10 @@
 
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
-#include "kernel/shell/preferences.h"
-#include "kernel/solver/montecarlo.h"
+#include "kernel/core/sweep.h"
 #include "korva/circuit.h"
 #include "korva/messages.h"
+#include "korva/preferences.h"
 
 namespace {
 
@@ -67,6 +67,8 @@ const char *internKey(T_ParamTable *ioTable, const char *inScope, const char *in
     return key;
 }
 
+double (*sMonteCarloValue)(int32_t) = nullptr;
+
 // While a multi-run is active, its values take the place of the netlist's.
 double multiRunValue(int32_t inIndex, double inValue) {
     switch (gRunMode) {
@@ -74,7 +76,7 @@ double multiRunValue(int32_t inIndex, double inValue) {
     case RUNMODE_IMBALANCE_ALL:
     case RUNMODE_IMBALANCE_ONLY:
     case RUNMODE_IMBALANCE_EXCEPT:
-        return mc_ParameterValue(inIndex);
+        return sMonteCarloValue != nullptr ? sMonteCarloValue(inIndex) : inValue;
     case RUNMODE_SWEEP:
         return inIndex == gCircuit.mSweep.mParamIndex ? gCircuit.mSweep.mValue : inValue;
     default:
@@ -83,6 +85,10 @@ double multiRunValue(int32_t inIndex, double inValue) {
 }
 
 } // namespace
+
+void param_SetMonteCarloValue(double (*inValue)(int32_t inIndex)) {
+    sMonteCarloValue = inValue;
+}
 
 int16_t param_CreateTable(T_ParamTable *ioTable) {
     if (ioTable == nullptr)
@@ -275,4 +281,3 @@ double KORVA_GetDotParamValue(int32_t inIndex) {
     param_GetValue(&gCircuit.mParams, inIndex, &value);
     return value;
 }
-

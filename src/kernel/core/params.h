@@ -28,6 +28,10 @@ struct T_ParamTable {
     int32_t mGlobalCount;
 };
 
+// The current Monte Carlo or imbalance run's value of a parameter, which takes the place of the
+// netlist's during such runs; the solver's multi-run registers it at start-up.
+void param_SetMonteCarloValue(double (*inValue)(int32_t inIndex));
+
 int16_t param_CreateTable(T_ParamTable *ioTable);
 void param_FreeTable(T_ParamTable *ioTable);
 T_Param *param_Create(T_ParamTable *ioTable, const char *inScope, const char *inName,

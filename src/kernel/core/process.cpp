@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "kernel/core/text.h"
-#include "kernel/shell/frame.h"
 #include "korva/files.h"
 #include "platform/process.h"
 
@@ -21,6 +20,7 @@ enum class Association { Unknown, Found, None };
 
 Association sPdfViewer = Association::Unknown;
 Association sHtmlViewer = Association::Unknown;
+void (*sWaitPump)() = nullptr;
 
 // Keeps the first chunk of output, cut at its first line feed.
 void keepFirstLine(const char *inChunk, char *outBuffer, int32_t inSize) {
@@ -38,7 +38,7 @@ int16_t runCaptured(const std::vector<std::string> &inArguments, const char *inC
         outBuffer[0] = '\0';
     T_RunHandlers handlers;
     handlers.mChunk = [&](const char *inChunk, bool) { keepFirstLine(inChunk, outBuffer, inSize); };
-    handlers.mPump = frame_PumpPaintMessages;
+    handlers.mPump = sWaitPump;
     int exitCode = 0;
     T_RunStep failedStep = RUN_START;
     int error = platform_RunProcess(inArguments, handlers, &exitCode, &failedStep);
@@ -104,4 +104,8 @@ void KORVA_WaitNSeconds(double inSeconds) {
     clock_t start = clock();
     while (static_cast<double>(clock() - start) / CLOCKS_PER_SEC < inSeconds) {
     }
+}
+
+void process_SetWaitPump(void (*inPump)()) {
+    sWaitPump = inPump;
 }

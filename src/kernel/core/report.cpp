@@ -8,11 +8,10 @@
 #include <strings.h>
 
 #include "kernel/core/circuit.h"
-#include "kernel/results/masterfile.h"
-#include "kernel/shell/cmdline.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/core/file.h"
+#include "kernel/core/runmode.h"
 #include "korva/settings.h"
+#include "korva/shell.h"
 #include "platform/windowing.h"
 
 int32_t gWarningCount = 0;
@@ -30,7 +29,39 @@ constexpr const char *kReportSeparator =
 constexpr int kMcdChannels = 32;
 constexpr int kPromptSize = 1024;
 
+struct T_TextResource {
+    int32_t mId;
+    const char *mText;
+};
+
+constexpr T_TextResource kTexts[] = {
+    {VIEWER_TEXT_OUT_OF_MEMORY, "There is not enough memory available to continue."},
+    {VIEWER_TEXT_PATTERN_OPEN, "Error while opening pattern file..."},
+    {VIEWER_TEXT_TEMPORARY_SAVE, "Error while saving temporary file..."},
+    {VIEWER_TEXT_TOO_MANY_MACROS, "Too many macro definitions..."},
+    {VIEWER_TEXT_MISSING_END_MACRO, "Missing END_MACRO keyword..."},
+    {VIEWER_TEXT_UNKNOWN_MACRO, "Macro is unknown..."},
+    {VIEWER_TEXT_MACRO_MISMATCH, "Macro call does not match definition..."},
+    {VIEWER_TEXT_STRBIN_CALL, "strbin() function call is wrong..."},
+    {VIEWER_TEXT_STRBIN_OPEN, "Opening '(' expected in strbin() function call..."},
+    {VIEWER_TEXT_STRBIN_CLOSE, "Closing ')' expected in strbin() function call..."},
+    {VIEWER_TEXT_STRBIN_BITS, "Number of bits is wrong (second argument of strbin() call)..."},
+    {VIEWER_TEXT_STRBIN_VALUE, "Unable to process the value passed to strbin()..."},
+    {VIEWER_TEXT_INTERFACE_NODE, "Interface node has more than one interface device connected..."},
+    {VIEWER_TEXT_FILE_OPEN, "This file could not be opened..."},
+};
+
+const char *resourceText(int32_t inId) {
+    for (const T_TextResource &resource : kTexts)
+        if (resource.mId == inId)
+            return resource.mText;
+    return "";
+}
+
+void (*sErrorDialog)(const char *, const char *) = nullptr;
+
 FILE *sReportFile = nullptr;
+int32_t (*sShowPrompt)(const char *) = nullptr;
 // The report's path while it is open, and whether a report could not be written in full since
 // the failure was last taken.
 std::string sReportPath;
@@ -399,8 +430,12 @@ void KORVA_SetMessageInPromptBar(const char *inFormat, ...) {
     va_end(args);
     if (gBatchMode)
         printf("%s\n", sPromptText);
-    else
-        frame_SetPromptBarText(sPromptText);
+    else if (sShowPrompt != nullptr)
+        sShowPrompt(sPromptText);
+}
+
+void report_SetPromptBar(int32_t (*inShow)(const char *inText)) {
+    sShowPrompt = inShow;
 }
 
 void report_MessageAndPromptBar(const char *inFormat, ...) {
@@ -434,4 +469,17 @@ void report_ReadVerilogPrefixSetting() {
 }
 void report_ReadVhdlPrefixSetting() {
     gVhdlReportPrefix = readPrefixSetting("vhdl_report_prefix");
+}
+
+void viewer_ErrorDialog(const char *inDetail, int32_t inTextId) {
+    const char *detail = inDetail != nullptr ? inDetail : "";
+    if (gBatchMode || !platform_WindowingIsOpen() || sErrorDialog == nullptr) {
+        KORVA_Error("%s\n%s\n", resourceText(inTextId), detail);
+        return;
+    }
+    sErrorDialog(resourceText(inTextId), detail);
+}
+
+void report_SetErrorDialog(void (*inShow)(const char *inMessage, const char *inDetail)) {
+    sErrorDialog = inShow;
 }

@@ -30,8 +30,36 @@ bool report_WriteFailed();
 int16_t report_OpenResultFile(const char *inPath);
 int16_t report_CloseResultFile();
 
+// Where the prompt bar's texts go while the windows are up; the frame registers it at start-up.
+void report_SetPromptBar(int32_t (*inShow)(const char *inText));
+
 // KORVA_Message of the text, then the same text into the prompt bar.
 void report_MessageAndPromptBar(const char *inFormat, ...) KORVA_PRINTF(1, 2);
 
 void report_ReadVerilogPrefixSetting();
 void report_ReadVhdlPrefixSetting();
+
+// Texts of the viewer's string resources that the kernel shows in its error dialog.
+enum : int32_t {
+    VIEWER_TEXT_OUT_OF_MEMORY = 588,
+    VIEWER_TEXT_PATTERN_OPEN = 618,
+    VIEWER_TEXT_TEMPORARY_SAVE = 619,
+    VIEWER_TEXT_TOO_MANY_MACROS = 640,
+    VIEWER_TEXT_MISSING_END_MACRO = 641,
+    VIEWER_TEXT_UNKNOWN_MACRO = 642,
+    VIEWER_TEXT_MACRO_MISMATCH = 643,
+    VIEWER_TEXT_STRBIN_CALL = 644,
+    VIEWER_TEXT_STRBIN_OPEN = 645,
+    VIEWER_TEXT_STRBIN_CLOSE = 646,
+    VIEWER_TEXT_STRBIN_BITS = 647,
+    VIEWER_TEXT_STRBIN_VALUE = 648,
+    VIEWER_TEXT_INTERFACE_NODE = 652,
+    VIEWER_TEXT_FILE_OPEN = 676
+};
+
+// Shows the viewer's error dialog with the text of a string resource and a detail line (null:
+// empty); without the main window (batch mode, or before it opens) the error goes to the
+// console and the report.
+void viewer_ErrorDialog(const char *inDetail, int32_t inTextId);
+// The modal dialog itself, which the viewer registers at start-up.
+void report_SetErrorDialog(void (*inShow)(const char *inMessage, const char *inDetail));

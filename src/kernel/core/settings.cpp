@@ -7,8 +7,8 @@
 
 #include "kernel/core/file.h"
 #include "kernel/core/number.h"
+#include "kernel/core/release.h"
 #include "kernel/core/text.h"
-#include "kernel/shell/release.h"
 #include "korva/settings.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
@@ -204,4 +204,8 @@ int16_t KORVA_SetCircuitPreferenceString(const char *inSection, const char *inKe
     if (!preferencesFile(path))
         return 0;
     return platform_WriteProfileString(inSection, inKey, inText, path);
+}
+
+const char *release_GetBuildDate() {
+    return __DATE__;
 }

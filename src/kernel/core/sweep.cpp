@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "kernel/core/circuit.h"
-#include "kernel/solver/montecarlo.h"
+
+RunMode gRunMode = RUNMODE_PLAIN;
 
 int16_t sweep_GetStepValue(int32_t inStep, double *outValue) {
     const T_SweepState &sweep = gCircuit.mSweep;

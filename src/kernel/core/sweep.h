@@ -3,6 +3,18 @@
 
 #include <cstdint>
 
+// The kind of run in progress.
+enum RunMode : int32_t {
+    RUNMODE_PLAIN = 0,
+    RUNMODE_MONTECARLO = 1,
+    RUNMODE_IMBALANCE_ALL = 2,    // dispersion on all devices, a single run
+    RUNMODE_IMBALANCE_ONLY = 3,   // one device dispersed per run
+    RUNMODE_IMBALANCE_EXCEPT = 4, // all devices but one dispersed per run
+    RUNMODE_SWEEP = 5
+};
+
+extern RunMode gRunMode;
+
 enum T_SweepKind : int32_t { SWEEP_LIST = 0, SWEEP_LINEAR = 1, SWEEP_LOGARITHMIC = 2 };
 
 struct T_SweepState {

@@ -20,6 +20,9 @@ constexpr int64_t kMaxExpandedWords = 16384;
 // The too-long message shows the start of the word.
 constexpr int kShownWordLength = 254;
 
+T_WildcardCompile sCompileWildcard = nullptr;
+T_WildcardMatch sMatchWildcard = nullptr;
+
 bool isWhite(char inChar) {
     return inChar == ' ' || inChar == '\t' || inChar == '\r' || inChar == '\n';
 }
@@ -269,4 +272,18 @@ std::string text_Spaced(const char *inLine, const char *inApart, const char *inB
         }
     }
     return text;
+}
+
+void text_SetWildcardMatcher(T_WildcardCompile inCompile, T_WildcardMatch inMatch) {
+    sCompileWildcard = inCompile;
+    sMatchWildcard = inMatch;
+}
+
+int16_t text_CompileWildcard(const char *inPattern, int16_t inAnchored, int16_t inCaseSensitive) {
+    return sCompileWildcard != nullptr ? sCompileWildcard(inPattern, inAnchored, inCaseSensitive)
+                                       : 0;
+}
+
+int16_t text_MatchWildcard(const char *inText) {
+    return sMatchWildcard != nullptr ? sMatchWildcard(inText) : 0;
 }

@@ -8,6 +8,16 @@
 
 #include "korva/numbers.h"
 
+// Wildcard patterns of names ("*", "?"), compiled once and matched against many names by the
+// session's Tcl regular expressions, which the shell registers at start-up. Compiling answers 0
+// for a pattern refused or when no matcher is registered; matching 1 or 0 (-1 on an error).
+using T_WildcardCompile = int16_t (*)(const char *inPattern, int16_t inAnchored,
+                                      int16_t inCaseSensitive);
+using T_WildcardMatch = int16_t (*)(const char *inText);
+void text_SetWildcardMatcher(T_WildcardCompile inCompile, T_WildcardMatch inMatch);
+int16_t text_CompileWildcard(const char *inPattern, int16_t inAnchored, int16_t inCaseSensitive);
+int16_t text_MatchWildcard(const char *inText);
+
 // Formats into a caller's buffer of the given size (nothing for a null buffer or a size below 1).
 void text_Format(char *outBuffer, int32_t inSize, const char *inFormat, ...) KORVA_PRINTF(3, 4);
 

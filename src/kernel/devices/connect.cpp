@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
-#include "kernel/core/subckt.h"
 #include "kernel/devices/family.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 

@@ -10,14 +10,13 @@
 #include "kernel/core/formula.h"
 #include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/subckt.h"
-#include "kernel/results/erc.h"
-#include "kernel/shell/preferences.h"
-#include "kernel/shell/tcl.h"
-#include "kernel/solver/recovery.h"
+#include "kernel/core/recovery.h"
+#include "kernel/core/text.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"
 #include "korva/params.h"
+#include "korva/preferences.h"
 
 namespace {
 
@@ -34,8 +33,6 @@ template <typename F> void forEach(const T_DeviceFamily &inFamily, int32_t inKin
             inAction(instance, device_GetOperations(instance));
     }
 }
-
-bool sInTrial = false;
 
 // The values of a device line evaluated in the instance's scope; false after a message.
 bool evaluateLine(const char *inScope, T_ParamValueArray *ioParams) {
@@ -116,7 +113,7 @@ const T_DeviceLine *keptLineOf(const T_DeviceFamily &inFamily, const T_DeviceIns
 
 // Compiles the wildcard for the name tests that follow; false after the message.
 bool compileWildcard(const char *inPattern) {
-    if (tcl_CompileWildcard(inPattern, 1, 0))
+    if (text_CompileWildcard(inPattern, 1, 0))
         return true;
     KORVA_Error("unable to compile regular expression '%s'\n", inPattern);
     return false;
@@ -240,24 +237,24 @@ int32_t family_MatchesPattern(const T_DeviceFamily &inFamily, const char *inPatt
         return 0;
     for (int32_t i = 0; i < inFamily.mCount; i++) {
         const T_DeviceInstance *instance = inFamily.mInstances[i];
-        if (tcl_MatchWildcard(instance->mName))
+        if (text_MatchWildcard(instance->mName))
             return inCode != kAllKinds ? inCode : instance->mKind;
     }
     return 0;
 }
 
-void family_CollectMatching(const T_DeviceFamily &inFamily, ErcRule *ioRule) {
-    const char *pattern = ioRule->mPattern.c_str();
-    if (!compileWildcard(pattern))
+void family_CollectMatching(const T_DeviceFamily &inFamily, const char *inPattern,
+                            T_InstanceSink inSink, void *ioContext) {
+    if (!compileWildcard(inPattern))
         return;
     for (int32_t i = 0; i < inFamily.mCount; i++) {
         T_DeviceInstance *instance = inFamily.mInstances[i];
-        if (!tcl_MatchWildcard(instance->mName))
+        if (!text_MatchWildcard(instance->mName))
             continue;
-        if (!erc_AppendDevice(ioRule, instance)) {
+        if (!inSink(ioContext, instance)) {
             KORVA_Error("unable to add instance '%s' for regular expression '%s' (out of "
                         "memory)\n",
-                        instance->mName, pattern);
+                        instance->mName, inPattern);
             return;
         }
     }
@@ -581,9 +578,9 @@ const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceI
         return copyPasses(t.mFamily, t.mInstance, t.mOrigin, ioLine, t.mInstance->mModel,
                           t.mKelvin);
     };
-    sInTrial = true;
+    gDeviceTrial = true;
     const char *found = paramarray_FindCulprit(&kept->mParams, passes, &trial);
-    sInTrial = false;
+    gDeviceTrial = false;
     return found;
 }
 
@@ -596,22 +593,22 @@ int16_t device_TryOnModel(const T_DeviceFamily &inFamily, const T_DeviceInstance
     T_ParamValueArray *line = KORVA_ParamValueArrayClone(&kept->mParams);
     if (line == nullptr)
         return 0;
-    bool outer = sInTrial;
-    sInTrial = true;
+    bool outer = gDeviceTrial;
+    gDeviceTrial = true;
     bool passed = copyPasses(inFamily, inInstance, *origin, line, inModel, inKelvin);
-    sInTrial = outer;
+    gDeviceTrial = outer;
     paramarray_Free(line);
     return passed ? 1 : 0;
 }
 
 bool device_InTrial() {
-    return sInTrial;
+    return gDeviceTrial;
 }
 
 T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_CompanionTexts &inTexts,
                                          const char *inName, const char *inSuffix, int32_t inNode1,
                                          int32_t inNode2, double inValue) {
-    if (sInTrial)
+    if (gDeviceTrial)
         return nullptr;
     int16_t existed = 0;
     const char *key = KORVA_HashString(gCircuit.mDeviceNames, &existed, "%s%s", inName, inSuffix);

@@ -11,7 +11,6 @@
 struct T_SubcktDefinition;
 struct T_DeviceLine;
 struct T_DeviceModelEntry;
-class ErcRule;
 
 // Where an instance's own values come from: its line, by the position of its definition and
 // its own (the lines outlive the definitions, which move them when they grow), the scope they
@@ -62,8 +61,11 @@ void family_ShiftTemporal(const T_DeviceFamily &inFamily);
 // the code is kAllKinds), 0 when none matches or the wildcard does not compile.
 int32_t family_MatchesPattern(const T_DeviceFamily &inFamily, const char *inPattern,
                               int32_t inCode);
-// Appends every instance whose key matches the rule's wildcard to the rule's list.
-void family_CollectMatching(const T_DeviceFamily &inFamily, ErcRule *ioRule);
+// Hands every instance whose key matches the wildcard to the sink, which says false when it
+// could not take it (out of memory): the search stops there after the message.
+using T_InstanceSink = bool (*)(void *ioContext, T_DeviceInstance *inInstance);
+void family_CollectMatching(const T_DeviceFamily &inFamily, const char *inPattern,
+                            T_InstanceSink inSink, void *ioContext);
 // The family's operating-point listing block under its title (and what the family writes
 // after it, when given); 0 when the family is empty.
 int16_t family_ListOperatingPoints(const T_DeviceFamily &inFamily, const char *inTitle,
@@ -166,9 +168,7 @@ const char *device_FindTrapValue(const T_DeviceFamily &inFamily, const T_DeviceI
 // known. The instance itself is not touched.
 int16_t device_TryOnModel(const T_DeviceFamily &inFamily, const T_DeviceInstance *inInstance,
                           T_DeviceModel *inModel, double inKelvin);
-// True while such trials run: the kernel's creation services that plug-ins call (internal
-// nets, companions, connections, matching entries) refuse, as a trial copy must leave the
-// circuit as it was.
+// True while such trials run (gDeviceTrial).
 bool device_InTrial();
 // The whole elaboration of a family without extra work: find, evaluate, create.
 int16_t device_Elaborate(T_DeviceFamily &ioFamily, T_SubcktDefinition *ioContext,
@@ -238,13 +238,13 @@ T_DeviceInstance *device_CreateCompanion(T_DeviceFamily &ioFamily, const T_Compa
 // the instance's own.
 #define DEVICE_FAMILY_DECLARE_MATCH(prefix)                                                        \
     int32_t prefix##_MatchesPattern(const char *inPattern);                                        \
-    void prefix##_CollectMatching(ErcRule *ioRule)
+    void prefix##_CollectMatching(const char *inPattern, T_InstanceSink inSink, void *ioContext)
 #define DEVICE_FAMILY_DEFINE_MATCH(prefix, table, code)                                            \
     int32_t prefix##_MatchesPattern(const char *inPattern) {                                       \
         return family_MatchesPattern(table, inPattern, code);                                      \
     }                                                                                              \
-    void prefix##_CollectMatching(ErcRule *ioRule) {                                               \
-        family_CollectMatching(table, ioRule);                                                     \
+    void prefix##_CollectMatching(const char *inPattern, T_InstanceSink inSink, void *ioContext) { \
+        family_CollectMatching(table, inPattern, inSink, ioContext);                               \
     }
 
 // <prefix>_LoadAll, _LoadForACAll.

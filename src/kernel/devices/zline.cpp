@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
-#include "kernel/core/subckt.h"
 #include "kernel/devices/family.h"
 #include "kernel/devices/steps.h"
 #include "kernel/netlist/linereader.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/hash.h"
 #include "korva/libraries.h"
 #include "korva/messages.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
@@ -12,11 +13,10 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/frontend.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/directives.h"
 #include "kernel/viewer/fit.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/wavefiles.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"

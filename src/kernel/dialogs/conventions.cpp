@@ -11,7 +11,7 @@
 #include "kernel/dialogs/setupres.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/pattern.h"
-#include "kernel/solver/tolerance.h"
+#include "kernel/netlist/tolerance.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/preferences.h"

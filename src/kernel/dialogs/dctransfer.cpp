@@ -9,13 +9,13 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/devicekind.h"
+#include "kernel/core/runstate.h"
 #include "kernel/core/sweep.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
 #include "kernel/dialogs/transient.h"
+#include "kernel/netlist/families.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/designres.h"
 #include "kernel/dialogs/logicsource.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/pattern.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/analyses.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"

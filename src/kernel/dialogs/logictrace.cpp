@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
@@ -14,9 +15,8 @@
 #include "kernel/results/logictrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/fit.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/wavefiles.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"

@@ -9,9 +9,9 @@
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/designres.h"
 #include "kernel/netlist/families.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/moscurves.h"
-#include "kernel/viewer/cosmetic.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/settings.h"
 #include "platform/windowing.h"
 

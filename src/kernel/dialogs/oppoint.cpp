@@ -9,8 +9,8 @@
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
+#include "kernel/netlist/tolerance.h"
 #include "kernel/solver/heuristics.h"
-#include "kernel/solver/tolerance.h"
 #include "korva/files.h"
 
 namespace {

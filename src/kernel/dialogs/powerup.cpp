@@ -3,12 +3,12 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
 #include "kernel/dialogs/transient.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/solver/tolerance.h"
+#include "kernel/netlist/tolerance.h"
 
 namespace {
 

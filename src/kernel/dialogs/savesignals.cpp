@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
@@ -12,7 +13,6 @@
 #include "kernel/netlist/pattern.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
 #include "korva/shell.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/devicekind.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/setup.h"
@@ -12,7 +13,6 @@
 #include "kernel/netlist/lookups.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/solver/analyses.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 

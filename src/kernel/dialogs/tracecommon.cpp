@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/text.h"
 #include "kernel/dialogs/conventions.h"
-#include "kernel/shell/tcl.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 
@@ -49,14 +49,14 @@ bool tracefind_Command(void *inDialog, int32_t inId, T_TraceFind &ioFind) {
         ioFind.mActive = false;
         return true;
     }
-    if (!tcl_CompileWildcard(ioFind.mText, 1, ioFind.mCaseInsensitiveState ? 0 : 1))
+    if (!text_CompileWildcard(ioFind.mText, 1, ioFind.mCaseInsensitiveState ? 0 : 1))
         return false;
     ioFind.mActive = true;
     return true;
 }
 
 bool tracefind_Matches(const T_TraceFind &inFind, const char *inName) {
-    return !inFind.mActive || tcl_MatchWildcard(inName) == 1;
+    return !inFind.mActive || text_MatchWildcard(inName) == 1;
 }
 
 bool trace_IsHierarchical(const char *inName) {

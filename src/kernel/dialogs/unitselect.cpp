@@ -9,7 +9,6 @@
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/designres.h"
 #include "kernel/netlist/pattern.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/vhdlgen.h"
 
 namespace {
@@ -85,10 +84,3 @@ int16_t setup_RunUnitSelectionDialog() {
         return 1;
     return setup_RunDialog(kUnitSelectionResource, unitInit, unitCommand, unitClose) == kSetupRun;
 }
-
-namespace {
-
-[[maybe_unused]] const bool sUnitSelectionHandedOver =
-    dialog_UseUnitSelection(setup_RunUnitSelectionDialog);
-
-} // namespace

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
-#include "kernel/core/dcsweep.h"
 #include "kernel/core/devicekind.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/designres.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/solver/analyses.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/solver/dcsweep.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/redraw.h"
 #include "korva/messages.h"

@@ -9,16 +9,14 @@
 #include "kernel/compiled/hdlunit.h"
 #include "kernel/compiled/verilog.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/mcd.h"
 #include "kernel/logic/process.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/netlist/itf.h"
-#include "kernel/results/toggle.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/solver/statistics.h"
-#include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "korva/vhdlgen.h"
@@ -28,6 +26,9 @@ double KORVA_SimulationLogicTime = 0.0;
 int32_t KORVA_DeltaCycleCount = 0;
 
 namespace {
+
+void (*sSignalChanged)(int32_t inSignal) = nullptr;
+void (*sShowProgress)(double inStopTime) = nullptr;
 
 bool atLogicTime(const T_LogicEvent *inEvent, double inTolerance) {
     return inEvent != gEventQueue.mEnd &&
@@ -282,8 +283,14 @@ void logic_NoteSignalChange(int32_t inSignal, int16_t *outDraw, int16_t *outHist
     if (outHistory != nullptr && *outHistory == 0 &&
         (signal->mFlags & (kSignalInHistory | kSignalInVhdlDump)) != 0)
         *outHistory = 1;
-    if (toggle_IsActive())
-        logic_RecordToggleActivity(inSignal);
+    if (sSignalChanged != nullptr)
+        sSignalChanged(inSignal);
+}
+
+void logic_SetObservers(void (*inSignalChanged)(int32_t inSignal),
+                        void (*inShowProgress)(double inStopTime)) {
+    sSignalChanged = inSignalChanged;
+    sShowProgress = inShowProgress;
 }
 
 int16_t logic_RunProcesses(double inTolerance, int32_t inDeltaCount, int16_t *outAnalogBreak) {
@@ -319,7 +326,8 @@ int16_t logic_RunProcesses(double inTolerance, int32_t inDeltaCount, int16_t *ou
             finishProcessEvent(event);
             break;
         case kEventProgress:
-            viewer_ShowLogicProgress(gRunState.mStopTime);
+            if (sShowProgress != nullptr)
+                sShowProgress(gRunState.mStopTime);
             finishProcessEvent(event);
             break;
         default: // transactions and variable events belong to the update phase

@@ -35,5 +35,9 @@ int16_t logic_UpdateVariable(int16_t inNotify, int16_t *outDraw, int16_t *outHis
 int16_t logic_WakeSensitiveProcesses(T_LogicEvent *ioEvent, int16_t inNotify, int16_t *outDraw,
                                      int16_t *outHistory);
 void logic_NoteSignalChange(int32_t inSignal, int16_t *outDraw, int16_t *outHistory);
+// What the rooms above the engine do on its events, registered at start-up: each changed
+// signal is handed to the toggle test, and the progress event shows how far the run is.
+void logic_SetObservers(void (*inSignalChanged)(int32_t inSignal),
+                        void (*inShowProgress)(double inStopTime));
 void logic_ResetSignalValues();
 void logic_ResetDriverValues();

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "kernel/compiled/catalog.h"
+#include "kernel/compiled/toolchain.h"
 #include "kernel/core/text.h"
 #include "kernel/logic/modules.h"
 #include "kernel/logic/udg.h"
-#include "kernel/shell/compiler.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/paths.h"

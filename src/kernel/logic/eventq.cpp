@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
-#include "kernel/solver/runstate.h"
 
 T_EventQueue gEventQueue = {nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 1};
 void *(*gEventBlockCalloc)(size_t inCount, size_t inSize) = calloc;

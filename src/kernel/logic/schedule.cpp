@@ -2,9 +2,9 @@
 // transactions of clocks, variable updates and process wake-ups.
 #include "kernel/logic/schedule.h"
 
+#include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 
 namespace {

@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include "kernel/core/circuit.h"
+#include "kernel/logic/clock.h"
+#include "kernel/logic/process.h"
+#include "kernel/logic/udg.h"
 #include "kernel/logic/value.h"
 #include "korva/messages.h"
 #include "zddllhdr"
@@ -137,6 +140,33 @@ void logic_FreeSignalTable() {
     KORVA_BlockFreePool(table().mPool);
     KORVA_HashTableFree(table().mNames);
     table() = {};
+}
+
+void logic_RegisterCircuitTables() {
+    circuit_RegisterTables(
+        [] {
+            T_Circuit &c = gCircuit;
+            gLogicCounters = {};
+            c.mLogicDriverPool = KORVA_BlockAllocatePool(sizeof(T_LogicDriver), 100, 1);
+            c.mProcessPool = KORVA_BlockAllocatePool(sizeof(T_LogicProcess), 100, 1);
+            return static_cast<int16_t>(logic_CreateSignalTable() &&
+                                        c.mLogicDriverPool != nullptr && c.mProcessPool != nullptr);
+        },
+        [] {
+            T_Circuit &c = gCircuit;
+            udg_FreeInstances();
+            // STANDIN: the saved logic items are freed here once they exist.
+            // Clock and stimulus records hold drivers of the pool freed below.
+            clock_FreeAll();
+            // Signals release the values their drivers hold, so they go before the driver pool.
+            logic_FreeSignalTable();
+            KORVA_BlockFreePool(c.mProcessPool);
+            c.mProcessPool = nullptr;
+            KORVA_BlockFreePool(c.mLogicDriverPool);
+            c.mLogicDriverPool = nullptr;
+            gLogicCounters.mProcesses = 0;
+            gLogicCounters.mDrivers = 0;
+        });
 }
 
 T_LogicSignal *logic_AllocateSignal() {

@@ -76,15 +76,6 @@ struct T_LogicDriver {
     T_InterfaceDevice *mInterfaceDevice;
 };
 
-// The table itself, a member of the circuit record.
-struct T_LogicSignalTable {
-    T_LogicSignal **mSignals;
-    int32_t mCount;
-    int32_t mCapacity;
-    T_BlockPool *mPool;
-    T_HashTable *mNames; // case-sensitive; data: the signal index
-};
-
 // What the logic engine did in a run, for the analysis statistics: scheduled events by the
 // language of their driver (variable events by the signal's), the due transactions and variable
 // updates that changed their signal, the processes called. Every run starts them from zero.
@@ -121,6 +112,9 @@ bool logic_CircuitHasLogic();
 // signals and their drivers own).
 int16_t logic_CreateSignalTable();
 void logic_FreeSignalTable();
+// Registers the logic engine's records of a circuit (signals, driver and process pools, clocks,
+// user-defined gates) with the circuit's reset.
+void logic_RegisterCircuitTables();
 
 // A new zeroed signal appended to the table, null when the table cannot grow.
 T_LogicSignal *logic_AllocateSignal();

@@ -15,8 +15,6 @@
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
 #include "kernel/netlist/lookups.h"
-#include "kernel/solver/calibration.h"
-#include "kernel/solver/transient.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
@@ -580,7 +578,6 @@ int16_t directive_Calibrate(T_SubcktDefinition *inDefinition, T_ParamValueArray 
     calibration.mTolerance = tolerance->mValue;
     calibration.mAuto = strcmp(automatic->mText, "ON") == 0 ? 1 : 0;
     calibration.mRequested = 1;
-    calibration.mSignalTolerance = calibration_SignalTolerance;
     file_BuildCircuitFileName(calibration.mResultFile, ".tmf");
     file_BuildCircuitFileName(calibration.mReportFile, ".calib");
     return 1;

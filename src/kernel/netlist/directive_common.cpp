@@ -4,7 +4,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "korva/tolerances.h"

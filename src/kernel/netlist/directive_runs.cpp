@@ -14,10 +14,28 @@
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
 #include "kernel/netlist/directives.h"
-#include "kernel/solver/montecarlo.h"
 #include "korva/messages.h"
 
 namespace {
+
+constexpr int32_t kMonteCarloGrowth = 10;
+
+// Appends a .MONTECARLO parameter to the circuit's list; false when out of memory.
+bool addMonteCarloParameter(int16_t inGroup, int32_t inParamIndex, double inNominal,
+                            double inTolerance, int32_t inDistribution) {
+    T_MonteCarloSettings &mc = gCircuit.mMonteCarlo;
+    if (mc.mParamCount == mc.mParamCapacity) {
+        auto *grown = static_cast<T_McParameter *>(
+            realloc(mc.mParams, (mc.mParamCapacity + kMonteCarloGrowth) * sizeof(T_McParameter)));
+        if (grown == nullptr)
+            return false;
+        mc.mParams = grown;
+        mc.mParamCapacity += kMonteCarloGrowth;
+    }
+    mc.mParams[mc.mParamCount++] = {inGroup,   inParamIndex, inNominal,
+                                    inNominal, inTolerance,  inDistribution};
+    return true;
+}
 
 struct T_RunFlag {
     const char *mKey;
@@ -249,7 +267,7 @@ int16_t directive_MonteCarlo(T_SubcktDefinition *ioDefinition, T_ParamValueArray
     for (int32_t index : params) {
         double nominal = 0.0;
         param_GetValue(&gCircuit.mParams, index, &nominal);
-        if (!mc_AddParameter(group, index, nominal, tolerance, distribution)) {
+        if (!addMonteCarloParameter(group, index, nominal, tolerance, distribution)) {
             KORVA_Error("unable to create .MONTECARLO parameter '%s' (out of memory)\n",
                         param_GetEntry(&gCircuit.mParams, index)->mKey);
             return 0;

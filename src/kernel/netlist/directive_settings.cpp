@@ -11,7 +11,7 @@
 #include "kernel/core/paramvalue.h"
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
-#include "kernel/solver/tolerance.h"
+#include "kernel/netlist/tolerance.h"
 #include "korva/messages.h"
 #include "korva/params.h"
 

@@ -13,6 +13,16 @@
 
 struct T_SubcktDefinition;
 
+// The .MODEL directive: the name of the model created for the card, or null after the error.
+// The card's values are moved into the model.
+const char *model_ReadCard(const char *inScope, const char *inName, const char *inType,
+                           T_ParamValueArray *ioParams);
+const char *model_ReadAkoCard(const char *inScope, const char *inName, const char *inBaseName,
+                              const char *inType, T_ParamValueArray *ioParams);
+// The .MCMOD directive; 1 unless refused inside a sub-circuit.
+int16_t model_ReadMcmod(const char *inScope, const char *inName, T_ParamValueArray *ioPatterns,
+                        T_ParamValueArray *ioSpecifications);
+
 using T_DirectiveHandler = int16_t (*)(T_SubcktDefinition *ioDefinition,
                                        T_ParamValueArray *ioValues);
 

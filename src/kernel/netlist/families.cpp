@@ -7,7 +7,14 @@
 #include <initializer_list>
 
 #include "kernel/core/circuit.h"
+#include "kernel/netlist/hdlside.h"
+#include "kernel/netlist/itf.h"
+#include "kernel/netlist/macro.h"
+#include "kernel/netlist/map.h"
+#include "kernel/netlist/nodehistory.h"
+#include "kernel/netlist/setvalue.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/results/output.h"
 
 namespace {
@@ -141,6 +148,36 @@ void device_InitAllInstances(double inKelvin) {
     mos_InitInstances(inKelvin);
     bjt_InitInstances(inKelvin);
     resistor_InitInstances(inKelvin);
+}
+
+void circuit_SetTemperature(double inKelvin) {
+    model_InitAll(&gCircuit.mModels, 0, inKelvin);
+    device_InitAllInstances(inKelvin);
+}
+
+void netlist_RegisterCircuitTables() {
+    circuit_RegisterTables(
+        [] {
+            device_InitFamilies();
+            subckt_FreeAll();
+            gCircuit.mSubcktInstanceCount = 0;
+            return static_cast<int16_t>(1);
+        },
+        [] {
+            map_FreeAll();
+            ilv_FreeAll();
+            logic_FreeSignalHistory();
+            setvalue_FreeAll();
+            // The macros live as long as the names of the definitions.
+            macro_FreeAll();
+            subckt_FreeAll();
+            device_FreeFamilies();
+            hdlside_FreeTables();
+            itf_FreeVerilogDevices();
+            itf_FreeVhdlDevices();
+            itf_FreeVerilogModels();
+            itf_FreeVhdlModels();
+        });
 }
 
 void device_RenumberNodes(const int32_t *inNumbers) {

@@ -176,3 +176,9 @@ void device_RenumberNodes(const int32_t *inNumbers);
 void device_InitFamilies();
 void device_FreeFamilies();
 void device_InitAllInstances(double inKelvin);
+// Every model and every instance at a new temperature.
+void circuit_SetTemperature(double inKelvin);
+
+// Registers the netlist's records of a circuit (maps, set values, macros, device families, the
+// HDL side and interface devices) with the circuit's reset.
+void netlist_RegisterCircuitTables();

@@ -21,7 +21,7 @@
 
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/circuit.h"
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/libdirectives.h"
 #include "kernel/netlist/parse.h"

@@ -7,9 +7,9 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/params.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
 #include <cstdlib>

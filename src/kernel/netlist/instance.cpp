@@ -13,16 +13,16 @@
 #include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/subckt.h"
 #include "kernel/devices/zline.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/library.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
-#include "kernel/shell/preferences.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/params.h"
+#include "korva/preferences.h"
 
 namespace {
 

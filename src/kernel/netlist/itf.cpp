@@ -8,12 +8,11 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/subckt.h"
+#include "kernel/core/report.h"
 #include "kernel/devices/family.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/hdlside.h"
-#include "kernel/solver/solver.h"
-#include "kernel/viewer/dialogs.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 

@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/unknowns.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
@@ -15,10 +18,6 @@
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/itf_models.h"
 #include "kernel/netlist/library.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/solver/smallsignal.h"
-#include "kernel/solver/solver.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 
 namespace {
@@ -27,8 +26,7 @@ constexpr const char *kVerilogLevelNames[kStrengthLevels] = {
     "HIZ", "SM1", "ME1", "WE1", "LA1", "PU1", "ST1", "SU1", "SM0", "ME0", "WE0",
     "LA0", "PU0", "ST0", "SU0", "SMX", "MEX", "WEX", "LAX", "PUX", "STX", "SUX"};
 
-T_VerilogItfModel *sVerilogModels = nullptr;
-int32_t sVerilogModelCount = 0;
+T_ItfModelTable<T_VerilogItfModel> sVerilogModels;
 
 void verilogDefaults(T_VerilogItfModel *outModel) {
     const T_InterfaceSettings &itf = gCircuit.mInterface;
@@ -77,14 +75,8 @@ bool verilogSetParameter(void *ioModel, const char *inName, double inValue) {
     return false;
 }
 
-int32_t sVerilogModelCapacity = 0;
-
-bool verilogReserve(int32_t inCount) {
-    return itf_ReserveModels(&sVerilogModels, &sVerilogModelCapacity, inCount);
-}
-
 const T_VerilogItfModel &modelOf(const T_InterfaceDevice *inDevice) {
-    return sVerilogModels[inDevice->mModel];
+    return sVerilogModels.mItems[inDevice->mModel];
 }
 
 // The level's entries of RTOLOW, RTOHIGH, CTOLOW and CTOHIGH.
@@ -215,16 +207,16 @@ const char *itf_CreateVerilogModel(const char *inScope, const char *inName, cons
     if (key == nullptr)
         return nullptr;
     // Entry 0 is kept for the default model.
-    int32_t first = sVerilogModelCount > 0 ? sVerilogModelCount : 1;
-    if (!verilogReserve(first + 1)) {
+    int32_t first = sVerilogModels.mCount > 0 ? sVerilogModels.mCount : 1;
+    if (!itf_ReserveModels(sVerilogModels, first + 1)) {
         KORVA_Error("unable to load Verilog/analog interface model '%s' (out of memory)\n", key);
         return nullptr;
     }
-    sVerilogModelCount = first;
-    int32_t index = sVerilogModelCount;
+    sVerilogModels.mCount = first;
+    int32_t index = sVerilogModels.mCount;
     if (!itf_SetModelKeyData(key, index, "N"))
         return nullptr;
-    T_VerilogItfModel *model = &sVerilogModels[index];
+    T_VerilogItfModel *model = &sVerilogModels.mItems[index];
     model->mName = key;
     verilogDefaults(model);
     if (!itf_ReadModelParams(inScope, key, ioParams, verilogSetParameter, model, true)) {
@@ -235,12 +227,12 @@ const char *itf_CreateVerilogModel(const char *inScope, const char *inName, cons
     T_ItfTimings &timings = model->mTimings;
     if (timings.mSwing == 0.0)
         timings.mSwing = (timings.mVoutHigh - timings.mVoutLow) * 0.2;
-    sVerilogModelCount++;
+    sVerilogModels.mCount++;
     return key;
 }
 
 int32_t itf_FindVerilogModel(const char *inKey) {
-    return itf_FindModelIn(sVerilogModels, sVerilogModelCount, inKey);
+    return itf_FindModelIn(sVerilogModels, inKey);
 }
 
 int32_t itf_FindVerilogModelScoped(const char *inScope, const char *inName) {
@@ -248,7 +240,7 @@ int32_t itf_FindVerilogModelScoped(const char *inScope, const char *inName) {
 }
 
 T_VerilogItfModel *itf_GetVerilogModel(int32_t inIndex) {
-    return inIndex >= 0 && inIndex < sVerilogModelCount ? &sVerilogModels[inIndex] : nullptr;
+    return itf_ModelAt(sVerilogModels, inIndex);
 }
 
 int16_t itf_StrengthFromName(const char *inName, int16_t *outLevel) {
@@ -288,28 +280,12 @@ int16_t itf_GetDriverStrength(const s_Z3AVValue *inValue) {
 }
 
 int16_t itf_CreateDefaultVerilogModel() {
-    if (sVerilogModelCount == 0) {
-        if (!verilogReserve(1)) {
-            KORVA_Error("unable to create default Verilog/analog interface model (out of "
-                        "memory)\n");
-            return 0;
-        }
-        sVerilogModelCount = 1;
-    }
-    T_VerilogItfModel *model = &sVerilogModels[0];
-    model->mName =
-        KORVA_HashString(gCircuit.mModels.mKeyIndex, nullptr, "%s", "$$DEF_$$ITF_$$MODEL");
-    verilogDefaults(model);
-    model->mTimings.mSwing = (model->mTimings.mVoutHigh - model->mTimings.mVoutLow) * 0.2;
-    return 1;
+    return itf_CreateDefaultModel(sVerilogModels, "$$DEF_$$ITF_$$MODEL", "Verilog",
+                                  verilogDefaults);
 }
 
 void itf_CheckVerilogModels() {
-    for (int32_t i = 0; i < sVerilogModelCount; i++) {
-        const T_VerilogItfModel &m = sVerilogModels[i];
-        if (m.mName != nullptr)
-            itf_CheckModelTimings(m.mName, m.mTimings);
-    }
+    itf_CheckModels(sVerilogModels);
 }
 
 int16_t itf_CreateDefaultVerilogDevices() {
@@ -350,7 +326,7 @@ int16_t itf_CreateDefaultVerilogDevices() {
             device->mMixedNode = node;
             device->mFirstNet = record->mName;
             device->mModel = 0;
-            device->mModelName = sVerilogModels[0].mName;
+            device->mModelName = sVerilogModels.mItems[0].mName;
             device->mName =
                 KORVA_HashString(gCircuit.mInstancePaths, nullptr, "$$DEF_$$ITF_%s", record->mName);
         }
@@ -361,22 +337,11 @@ int16_t itf_CreateDefaultVerilogDevices() {
 }
 
 int32_t itf_PrintVerilogModels() {
-    for (int32_t i = 0; i < sVerilogModelCount; i++) {
-        const T_VerilogItfModel &m = sVerilogModels[i];
-        if (m.mName == nullptr)
-            continue;
-        KORVA_Message("\nModel name: %s, Type: ITF %s\n\n", m.mName,
-                      i == 0 ? "(Default model)" : "(Explicit model)");
-        itf_PrintModelTimings(i == 0, m.mTimings);
-    }
-    return sVerilogModelCount;
+    return itf_PrintModels(sVerilogModels, "ITF");
 }
 
 void itf_FreeVerilogModels() {
-    free(sVerilogModels);
-    sVerilogModels = nullptr;
-    sVerilogModelCount = 0;
-    sVerilogModelCapacity = 0;
+    itf_FreeModels(sVerilogModels);
 }
 
 s_Z3AVValue itf_ConvertVerilogInput(const T_VerilogItfModel &inModel, double inVoltage) {

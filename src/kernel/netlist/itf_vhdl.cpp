@@ -8,22 +8,20 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/unknowns.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/itf_models.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/solver/solver.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
 
 namespace {
 
-T_VhdlInterfaceModel *sVhdlModels = nullptr;
-int32_t sVhdlModelCount = 0;
-int32_t sVhdlModelCapacity = 0;
+T_ItfModelTable<T_VhdlInterfaceModel> sVhdlModels;
 
 // Logic codes by slot.
 constexpr int32_t kVhdlSlotCodes[kVhdlLogicValues] = {Z3AV_LOGIC_Z, Z3AV_LOGIC_1, Z3AV_LOGIC_0,
@@ -89,7 +87,7 @@ bool vhdlSetParameter(void *ioModel, const char *inName, double inValue) {
 }
 
 const T_VhdlInterfaceModel &vhdlModelOf(const T_InterfaceDevice *inDevice) {
-    return sVhdlModels[inDevice->mModel];
+    return sVhdlModels.mItems[inDevice->mModel];
 }
 
 void vhdlSlotValues(const T_VhdlInterfaceModel &inModel, int16_t inSlot, double *outValues) {
@@ -187,14 +185,14 @@ const char *itf_CreateVhdlModel(const char *inScope, const char *inName, const c
     const char *key = itf_InternModelKey(inScope, inName);
     if (key == nullptr)
         return nullptr;
-    int32_t index = sVhdlModelCount > 0 ? sVhdlModelCount : 1;
-    if (!itf_ReserveModels(&sVhdlModels, &sVhdlModelCapacity, index + 1)) {
+    int32_t index = sVhdlModels.mCount > 0 ? sVhdlModels.mCount : 1;
+    if (!itf_ReserveModels(sVhdlModels, index + 1)) {
         KORVA_Error("unable to load VHDL/analog interface model '%s' (out of memory)\n", key);
         return nullptr;
     }
     if (!itf_SetModelKeyData(key, index, "A"))
         return nullptr;
-    T_VhdlInterfaceModel *model = &sVhdlModels[index];
+    T_VhdlInterfaceModel *model = &sVhdlModels.mItems[index];
     model->mName = key;
     vhdlDefaults(model);
     bool warn = KORVA_GetSpiceWarningModelParam(0) != 0;
@@ -204,12 +202,12 @@ const char *itf_CreateVhdlModel(const char *inScope, const char *inName, const c
         return nullptr;
     }
     model->mTimings.mSwing = (model->mTimings.mVoutHigh - model->mTimings.mVoutLow) * 0.2;
-    sVhdlModelCount = index + 1;
+    sVhdlModels.mCount = index + 1;
     return key;
 }
 
 int32_t itf_FindVhdlModel(const char *inKey) {
-    return itf_FindModelIn(sVhdlModels, sVhdlModelCount, inKey);
+    return itf_FindModelIn(sVhdlModels, inKey);
 }
 
 int32_t itf_FindVhdlModelScoped(const char *inScope, const char *inName) {
@@ -217,7 +215,7 @@ int32_t itf_FindVhdlModelScoped(const char *inScope, const char *inName) {
 }
 
 T_VhdlInterfaceModel *itf_GetVhdlModel(int32_t inIndex) {
-    return inIndex >= 0 && inIndex < sVhdlModelCount ? &sVhdlModels[inIndex] : nullptr;
+    return itf_ModelAt(sVhdlModels, inIndex);
 }
 
 int16_t itf_VhdlValueFromChar(const char *inText, int16_t *outSlot) {
@@ -269,25 +267,11 @@ int16_t itf_ClassifyVhdlInput(const T_VhdlInterfaceModel &inModel, double inVolt
 }
 
 int16_t itf_CreateDefaultVhdlModel() {
-    if (sVhdlModelCount == 0) {
-        if (!itf_ReserveModels(&sVhdlModels, &sVhdlModelCapacity, 1)) {
-            KORVA_Error("unable to create default VHDL/analog interface model (out of memory)\n");
-            return 0;
-        }
-        sVhdlModelCount = 1;
-    }
-    T_VhdlInterfaceModel *model = &sVhdlModels[0];
-    model->mName =
-        KORVA_HashString(gCircuit.mModels.mKeyIndex, nullptr, "%s", "$$DEF_$$VHDLITF_$$MODEL");
-    vhdlDefaults(model);
-    model->mTimings.mSwing = (model->mTimings.mVoutHigh - model->mTimings.mVoutLow) * 0.2;
-    return 1;
+    return itf_CreateDefaultModel(sVhdlModels, "$$DEF_$$VHDLITF_$$MODEL", "VHDL", vhdlDefaults);
 }
 
 void itf_CheckVhdlModels() {
-    for (int32_t i = 0; i < sVhdlModelCount; i++)
-        if (sVhdlModels[i].mName != nullptr)
-            itf_CheckModelTimings(sVhdlModels[i].mName, sVhdlModels[i].mTimings);
+    itf_CheckModels(sVhdlModels);
 }
 
 int16_t itf_CreateDefaultVhdlDevices() {
@@ -307,7 +291,7 @@ int16_t itf_CreateDefaultVhdlDevices() {
             device->mMixedNode = node;
             device->mFirstNet = record->mName;
             device->mModel = 0;
-            device->mModelName = sVhdlModels[0].mName;
+            device->mModelName = sVhdlModels.mItems[0].mName;
             device->mName = KORVA_HashString(gCircuit.mInstancePaths, nullptr, "$$DEF_$$VHDLITF_%s",
                                              record->mName);
         }
@@ -325,22 +309,11 @@ int16_t itf_CreateDefaultVhdlDevices() {
 }
 
 int32_t itf_PrintVhdlModels() {
-    for (int32_t i = 0; i < sVhdlModelCount; i++) {
-        const T_VhdlInterfaceModel &m = sVhdlModels[i];
-        if (m.mName == nullptr)
-            continue;
-        KORVA_Message("\nModel name: %s, Type: VHDLITF %s\n\n", m.mName,
-                      i == 0 ? "(Default model)" : "(Explicit model)");
-        itf_PrintModelTimings(i == 0, m.mTimings);
-    }
-    return sVhdlModelCount;
+    return itf_PrintModels(sVhdlModels, "VHDLITF");
 }
 
 void itf_FreeVhdlModels() {
-    free(sVhdlModels);
-    sVhdlModels = nullptr;
-    sVhdlModelCount = 0;
-    sVhdlModelCapacity = 0;
+    itf_FreeModels(sVhdlModels);
 }
 
 void itf_StartVhdlInputs() {

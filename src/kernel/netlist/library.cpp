@@ -11,12 +11,12 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/core/subckt.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/cipher.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/files.h"
 #include "korva/libraries.h"
 #include "korva/messages.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/viewer/dialogs.h"
+#include "kernel/core/report.h"
 #include "korva/messages.h"
 
 void *(*gLineBufferRealloc)(void *ioBlock, size_t inSize) = realloc;

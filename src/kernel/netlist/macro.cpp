@@ -14,10 +14,10 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/library.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 
 namespace {

@@ -16,11 +16,10 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/core/subckt.h"
+#include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/solver/ic.h"
-#include "kernel/viewer/dialogs.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
 
@@ -237,4 +236,30 @@ int16_t directive_Ilv(const char *inLine) {
         }
     }
     return 1;
+}
+
+namespace {
+
+T_RecordArray<T_StrengthCheck, 16> sStrengthChecks = {nullptr, 0, 0};
+
+} // namespace
+
+T_StrengthCheck *ilv_NewEntry() {
+    T_StrengthCheck *entry = sStrengthChecks.append();
+    if (entry == nullptr)
+        viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
+    return entry;
+}
+
+int32_t ilv_GetCount() {
+    return sStrengthChecks.mCount;
+}
+
+T_StrengthCheck *ilv_GetEntry(int32_t inIndex) {
+    return inIndex >= 0 && inIndex < sStrengthChecks.mCount ? &sStrengthChecks.mItems[inIndex]
+                                                            : nullptr;
+}
+
+void ilv_FreeAll() {
+    sStrengthChecks.clear();
 }

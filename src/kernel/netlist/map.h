@@ -23,3 +23,21 @@ void map_FreeAll();
 
 // .ILV: 1, or 0 on a syntax error.
 int16_t directive_Ilv(const char *inLine);
+
+// The kind of a strength check that bounds the driver strengths of a node (.ILV).
+constexpr int32_t kStrengthInterval = 8;
+
+// One strength interval allowed on a logic node.
+struct T_StrengthCheck {
+    int32_t mSignal;
+    int32_t mKind;
+    int32_t mMinimum;
+    int32_t mMaximum;
+};
+
+// A new zeroed entry, null after the out-of-memory error.
+T_StrengthCheck *ilv_NewEntry();
+int32_t ilv_GetCount();
+// The entry at that position, null outside the list.
+T_StrengthCheck *ilv_GetEntry(int32_t inIndex);
+void ilv_FreeAll();

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/recovery.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parsecontext.h"
-#include "kernel/solver/recovery.h"
 #include "korva/messages.h"
 
 int32_t gParseErrorCount = 0;

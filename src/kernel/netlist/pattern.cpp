@@ -11,10 +11,10 @@
 #include <string>
 #include <strings.h>
 
+#include "kernel/core/editors.h"
 #include "kernel/core/file.h"
-#include "kernel/shell/editor.h"
-#include "kernel/shell/session.h"
-#include "kernel/viewer/dialogs.h"
+#include "kernel/core/report.h"
+#include "kernel/core/session.h"
 #include "korva/files.h"
 #include "korva/shell.h"
 #include "platform/files.h"
@@ -167,15 +167,15 @@ int16_t pattern_RewriteFile(const char *inPath, const T_PatternRewrite &inRewrit
 }
 
 void pattern_SaveEditor(const char *inPath) {
-    if (void *window = editor_FindByPath(inPath))
-        editor_Save(window);
+    if (void *window = editors_FindByPath(inPath))
+        editors_Save(window);
 }
 
 void pattern_ReloadEditor(const char *inPath) {
-    if (void *window = editor_FindByPath(inPath)) {
-        int32_t firstLine = editor_GetFirstVisibleLine(window);
-        editor_Revert(window, 0);
-        editor_ScrollLines(window, firstLine);
+    if (void *window = editors_FindByPath(inPath)) {
+        int32_t firstLine = editors_GetFirstVisibleLine(window);
+        editors_Revert(window, 0);
+        editors_ScrollLines(window, firstLine);
     }
 }
 

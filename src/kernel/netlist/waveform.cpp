@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/runmode.h"
 #include "kernel/core/text.h"
 #include "kernel/logic/clock.h"
 #include "kernel/netlist/linereader.h"
-#include "kernel/shell/runmode.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/report.h"
 #include "kernel/core/text.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/messages.h"
 #include "waves/icd_format.h"
 #include "waves/master_format.h"

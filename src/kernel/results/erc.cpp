@@ -10,10 +10,11 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
 #include "kernel/core/model.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/text.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/shell/tcl.h"
-#include "kernel/solver/runstate.h"
+#include "korva/measures.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -173,37 +174,40 @@ public:
 protected:
     // The instances of the rule's family whose names match the pattern.
     virtual bool Select() {
+        auto appendTo = [](void *ioRule, T_DeviceInstance *inInstance) {
+            return erc_AppendDevice(static_cast<ErcRule *>(ioRule), inInstance);
+        };
         switch (mDeviceKind) {
         case DEVICE_C:
-            capacitor_CollectMatching(this);
+            capacitor_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_D:
-            diode_CollectMatching(this);
+            diode_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_E:
         case DEVICE_H:
         case DEVICE_V:
-            vsource_CollectMatching(this);
+            vsource_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_F:
         case DEVICE_G:
         case DEVICE_I:
-            isource_CollectMatching(this);
+            isource_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_J:
-            jfet_CollectMatching(this);
+            jfet_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_L:
-            inductor_CollectMatching(this);
+            inductor_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_M:
-            mos_CollectMatching(this);
+            mos_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         case DEVICE_Q:
-            bjt_CollectMatching(this);
+            bjt_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         default:
-            resistor_CollectMatching(this);
+            resistor_CollectMatching(mPattern.c_str(), appendTo, this);
             break;
         }
         return true;
@@ -253,7 +257,7 @@ protected:
             }
             return true;
         }
-        if (!tcl_CompileWildcard(mPattern.c_str(), 1, 0)) {
+        if (!text_CompileWildcard(mPattern.c_str(), 1, 0)) {
             KORVA_Error("unable to compile regular expression '%s'\n", mPattern.c_str());
             return false;
         }
@@ -261,7 +265,7 @@ protected:
         for (int32_t m = 0; m < models.mCount; m++) {
             const T_DeviceModelEntry *entry = models.mEntries[m];
             if (entry == nullptr || entry->mKind != mDeviceKind ||
-                tcl_MatchWildcard(entry->mName) != 1)
+                text_MatchWildcard(entry->mName) != 1)
                 continue;
             for (int32_t i = 0; T_DeviceInstance *instance =
                                     device_GetInstance(static_cast<int16_t>(mDeviceKind), i);
@@ -506,4 +510,11 @@ void erc_ReportSummary(int16_t inAnalysis) {
 
 const std::vector<ErcRule *> &erc_GetRules() {
     return sErcRules;
+}
+
+void results_RegisterCircuitTables() {
+    circuit_RegisterTables(nullptr, [] {
+        erc_FreeRules();
+        KORVA_MeasureDeleteAll();
+    });
 }

@@ -88,6 +88,8 @@ void erc_PrepareRules();
 void erc_ListRules();
 // Deletes every rule with the circuit.
 void erc_FreeRules();
+// Registers the results' records of a circuit (rule checks, measures) with the circuit's reset.
+void results_RegisterCircuitTables();
 
 void erc_ResetViolations(int16_t inAnalysis);
 // One check point; the pause and abort requests go to the flags when given.

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "kernel/core/number.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "kernel/core/number.h"
+#include "kernel/core/report.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/fft.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 
 namespace {

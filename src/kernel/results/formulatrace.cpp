@@ -9,7 +9,7 @@
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 #include "waves/master_format.h"
 

@@ -9,10 +9,10 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "waves/master_format.h"
 

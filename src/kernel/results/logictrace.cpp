@@ -8,15 +8,15 @@
 #include <strings.h>
 #include <vector>
 
+#include "kernel/core/runstate.h"
 #include "kernel/core/text.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/history.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/vhdlout.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
 #include "korva/messages.h"
 
 namespace {

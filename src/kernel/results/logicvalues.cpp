@@ -1,10 +1,10 @@
 #include "kernel/results/logicvalues.h"
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
-#include "kernel/solver/runstate.h"
 #include "korva/z3av.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/core/runstate.h"
 #include "korva/messages.h"
 #include "platform/paths.h"
 #include "waves/master_format.h"
@@ -50,76 +51,7 @@ int16_t writeHeader(FILE *ioStream, const std::vector<T_MasterEntry> &inEntries)
     return fflush(ioStream) == 0 ? 1 : 0;
 }
 
-// Opens the file written for the final path: the previous file is removed first (unless
-// appending), so that it never passes for this run's, whatever becomes of the run; something
-// else in the way of the final name (a directory) would refuse the rename only after the run
-// and refuses the file now.
-FILE *openResultStream(const std::string &inPath, const std::string &inWritten, bool inAppend,
-                       const char *inMode) {
-    struct stat info;
-    if (stat(inPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return nullptr;
-    if (!inAppend)
-        unlink(inPath.c_str());
-    return fopen(inWritten.c_str(), inMode);
-}
-
-// Flushes and closes the stream and renames it into place; on any failure (or one seen before)
-// removes both names. True when the file is complete under its final name.
-bool finishResultStream(FILE *ioStream, const std::string &inPath, const std::string &inWritten,
-                        bool inFailed) {
-    bool closed = !ferror(ioStream) && fflush(ioStream) == 0;
-    closed = fclose(ioStream) == 0 && closed;
-    if (closed && !inFailed &&
-        (inWritten == inPath || rename(inWritten.c_str(), inPath.c_str()) == 0))
-        return true;
-    unlink(inWritten.c_str());
-    unlink(inPath.c_str());
-    return false;
-}
-
 } // namespace
-
-FILE *result_OpenFile(T_ResultFile &outFile, const char *inPath, bool inAppend, bool inBinary,
-                      const char *inPurpose) {
-    outFile.mPath = inPath;
-    outFile.mWritten = inAppend ? outFile.mPath : outFile.mPath + kResultPartSuffix;
-    outFile.mStream =
-        openResultStream(outFile.mPath, outFile.mWritten, inAppend,
-                         inAppend ? (inBinary ? "ab" : "a") : (inBinary ? "wb" : "w"));
-    if (outFile.mStream == nullptr)
-        KORVA_Error("unable to open file '%s' to %s\n", inPath, inPurpose);
-    return outFile.mStream;
-}
-
-int16_t result_CloseFile(T_ResultFile &ioFile, bool inFailed) {
-    if (ioFile.mStream == nullptr)
-        return 1;
-    bool complete = finishResultStream(ioFile.mStream, ioFile.mPath, ioFile.mWritten, inFailed);
-    ioFile.mStream = nullptr;
-    if (complete)
-        return 1;
-    KORVA_Error("unable to write file '%s'\n", ioFile.mPath.c_str());
-    return 0;
-}
-
-int16_t result_CopyFile(const char *inSource, const char *inPath) {
-    FILE *source = fopen(platform_NormalizeSeparators(inSource).c_str(), "rb");
-    if (source == nullptr) {
-        KORVA_Error("unable to open the file '%s'\n", inSource);
-        return 0;
-    }
-    T_ResultFile copy;
-    FILE *target = result_OpenFile(copy, platform_NormalizeSeparators(inPath).c_str(), false, true);
-    bool copied = target != nullptr;
-    char chunk[8192];
-    size_t count;
-    while (copied && (count = fread(chunk, 1, sizeof chunk, source)) > 0)
-        copied = fwrite(chunk, 1, count, target) == count;
-    copied = copied && ferror(source) == 0;
-    fclose(source);
-    return target != nullptr && result_CloseFile(copy, !copied) ? 1 : 0;
-}
 
 const char *master_GetExtension(int32_t inKind) {
     static const char *const kExtensions[] = {".omf", ".dmf", ".amf", ".tmf", ".nmf", ".mmf"};
@@ -135,7 +67,7 @@ int16_t master_OpenFile(int32_t inKind, const char *inPath, int16_t inAppend,
     sPaths[inKind] = inPath;
     sPartPaths[inKind] = inAppend ? "" : sPaths[inKind] + kResultPartSuffix;
     const std::string &written = inAppend ? sPaths[inKind] : sPartPaths[inKind];
-    FILE *stream = openResultStream(sPaths[inKind], written, inAppend, inAppend ? "ab+" : "wb+");
+    FILE *stream = result_OpenStream(sPaths[inKind], written, inAppend, inAppend ? "ab+" : "wb+");
     if (stream == nullptr) {
         KORVA_Error("unable to open master trace file '%s'\n", inPath);
         return 0;
@@ -182,7 +114,7 @@ int16_t output_CloseMasterFile(int32_t inKind) {
         return 1;
     const std::string &written = sPartPaths[inKind].empty() ? sPaths[inKind] : sPartPaths[inKind];
     bool complete =
-        finishResultStream(gResultFiles[inKind], sPaths[inKind], written, sFailed[inKind]);
+        result_FinishStream(gResultFiles[inKind], sPaths[inKind], written, sFailed[inKind]);
     gResultFiles[inKind] = nullptr;
     if (complete)
         return 1;
@@ -214,4 +146,32 @@ void master_BeginRun(int32_t inKind) {
 const std::vector<int32_t> &master_GetRunStarts(int32_t inKind) {
     static const std::vector<int32_t> kNone;
     return isMasterKind(inKind) ? sRunStarts[inKind] : kNone;
+}
+
+namespace {
+
+// The circuit's result files of a kind, the first that exists counts.
+struct T_ResultFiles {
+    int16_t mKind;
+    const char *mSuffixes[3];
+};
+
+constexpr T_ResultFiles kResultFiles[] = {
+    {kAnalysisPowerup, {".omf"}}, {kAnalysisDc, {".dmf"}},
+    {kAnalysisAc, {".amf"}},      {kAnalysisTransient, {".tmf", ".bhf", ".vhdl.out"}},
+    {kAnalysisNoise, {".nmf"}},   {kAnalysisMath, {".mmf"}},
+};
+
+} // namespace
+
+int16_t result_FindCircuitFile(int16_t inKind, char *outPath) {
+    for (const T_ResultFiles &files : kResultFiles) {
+        if (files.mKind != inKind)
+            continue;
+        for (const char *suffix : files.mSuffixes)
+            if (suffix != nullptr && file_BuildCircuitFileName(outPath, suffix) == 0 &&
+                file_Exists(outPath))
+                return 1;
+    }
+    return 0;
 }

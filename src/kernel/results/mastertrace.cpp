@@ -11,12 +11,12 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 

@@ -6,9 +6,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "kernel/core/runstate.h"
 #include "kernel/results/export.h"
 #include "kernel/results/measure.h"
-#include "kernel/solver/runstate.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
-#include "kernel/solver/runstate.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "kernel/core/analysis_settings.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/nametable.h"
-#include "kernel/core/subckt.h"
+#include "kernel/core/runstate.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/results/measure.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 
 namespace {

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
+#include "kernel/core/ui.h"
+#include "kernel/results/annotations.h"
+#include "kernel/results/captions.h"
 #include "kernel/results/fft.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/viewer/cosmetic.h"
-#include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/model.h"
-#include "kernel/viewer/window.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 
@@ -181,10 +180,10 @@ int16_t measure_ComputeRunWaveforms(int32_t inAnalysis, const char *inCaption,
         return 0;
     }
     // The generic window shows the new traces under the caption (no window in batch mode).
-    frame_ShowResultWindow(kCommandGenericWindow);
+    ui_ShowResultWindow(kCommandGenericWindow);
     if (inCaption != nullptr)
         viewer_SetWindowCaption(kTraceGenericKind, inCaption);
-    if (void *window = frame_FindAnalysisWindow(kTraceGenericKind))
+    if (void *window = ui_FindAnalysisWindow(kTraceGenericKind))
         platform_InvalidateDocument(window, nullptr);
     return 1;
 }

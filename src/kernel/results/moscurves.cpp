@@ -16,15 +16,14 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/devicekind.h"
+#include "kernel/core/report.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/devices/family.h"
 #include "kernel/netlist/families.h"
+#include "kernel/results/annotations.h"
+#include "kernel/results/captions.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/dispatch.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/cosmetic.h"
-#include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/model.h"
-#include "kernel/viewer/window.h"
 #include "korva/analyses.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -431,7 +430,7 @@ int16_t mos_ComputeCharacteristics(const char *inInstance, const T_MosCharSettin
     if (instance == nullptr)
         return 0;
     T_MosDevice device = mosDevice(instance);
-    frame_DispatchCommand(kMosShowGeneric, 0);
+    ui_DispatchCommand(kMosShowGeneric, 0);
     KORVA_SetMessageInPromptBar("Computing characteristics...");
     for (const T_MosFamily &family : kMosFamilies) {
         if (!(inSettings.*family.mFlag) || device.mOps->mCurrent == nullptr ||
@@ -446,7 +445,7 @@ int16_t mos_ComputeCharacteristics(const char *inInstance, const T_MosCharSettin
             mos_SweepCharacteristic(device, family, variable, inSettings, true);
     }
     mos_ShowOperatingPoint(device);
-    frame_DispatchCommand(kMosRefreshGeneric, 0);
+    ui_DispatchCommand(kMosRefreshGeneric, 0);
     KORVA_SetMessageInPromptBar("Select a command...");
     return 1;
 }

@@ -10,17 +10,83 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
-#include "kernel/core/subckt.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/results/mastertrace.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 T_ResultLists gResultLists;
 
 namespace {
+
+constexpr int32_t kFormulaTraceMessageSize = 1024;
+
+// A net that a device formula names comes into being unless the name stands for an HDL
+// signal that is not numeric or for a hidden VHDL port.
+void createNet(const char *inScope, const char *inName) {
+    const char *net = hier_BuildNetName(subckt_FindByInstance(inScope), inName);
+    if (net == nullptr || nametable_GetIndex(&gCircuit.mAnalogNodes, "%s", net) != -1)
+        return;
+    int32_t signal = logic_FindHdlSignal(net);
+    if (signal != -1) {
+        int16_t type = logic_GetHdlSignalType(signal);
+        if (type != SIGNAL_TYPE_INTEGER && type != SIGNAL_TYPE_REAL)
+            return;
+    }
+    T_VhdlPort *port = vhdl_FindPort(net);
+    if (port != nullptr && (port->mFlags & VHDLPORT_HIDDEN))
+        return;
+    if (node_Create(&gCircuit.mAnalogNodes, 0, "%s", net) != -1)
+        KORVA_TypedWarning(WARNING_DEVPARAM, "implicit creation of net '%s' for device formula\n",
+                           net);
+}
+
+T_OutputItem *resolveFormulaReference(int32_t inAnalysis, const char *inScope, const char *inText,
+                                      const char *inFirstNode, const char *inSecondNode,
+                                      bool inVoltage) {
+    if (gDeviceFormulaMode && inVoltage) {
+        createNet(inScope, inFirstNode);
+        if (inSecondNode != nullptr && inSecondNode[0] != '\0')
+            createNet(inScope, inSecondNode);
+    }
+    return output_ResolveName(&gResultLists, inAnalysis, inScope, inText, 0);
+}
+
+int16_t collectFormulaIndexes(const T_OutputItem *inItem, int32_t **ioIndexes, int16_t *ioCount) {
+    if (inItem->mKind == OUTPUT_VOLTAGE) {
+        // Ground is no unknown.
+        return (inItem->mNodeA <= 0 || formula_AppendIndex(ioIndexes, ioCount, inItem->mNodeA)) &&
+               (inItem->mNodeB <= 0 || formula_AppendIndex(ioIndexes, ioCount, inItem->mNodeB));
+    }
+    if (inItem->mKind != OUTPUT_CURRENT)
+        return 1;
+    int32_t branch = output_GetBranchUnknown(inItem->mDeviceKind, inItem->mDeviceIndex);
+    return branch < 0 || formula_AppendIndex(ioIndexes, ioCount, branch);
+}
+
+uint8_t evaluateFormulaReference(const T_OutputItem *inItem, int32_t inAnalysis, double inX,
+                                 double *outReal, double *outImag) {
+    switch (inAnalysis) {
+    case ANALYSIS_AC:
+        if (output_GetComplexValue(inItem, inX, outReal, outImag))
+            return 1;
+        *outReal = 0.0;
+        *outImag = 0.0;
+        return 0;
+    case ANALYSIS_OP:
+    case ANALYSIS_POWERUP:
+    case ANALYSIS_DC:
+    case ANALYSIS_TRAN:
+    case ANALYSIS_NOISE:
+        *outReal = output_GetRealValue(inItem, inX);
+        return 1;
+    default:
+        return 1;
+    }
+}
 
 constexpr int kNameSize = 256;
 constexpr int kOutputTextSize = 2048;
@@ -522,4 +588,43 @@ const char *output_GetNodeText(int32_t inNode, char *outText, int32_t inSize) {
     else
         snprintf(outText, inSize, "%s", node->mName);
     return outText;
+}
+
+void trace_ShiftFormulaTraces(int32_t inResultKind) {
+    if (inResultKind < 0 || inResultKind >= kTraceResultKinds)
+        return;
+    for (ViewerTrace *trace = gResultLists.mTraces[inResultKind]; trace != nullptr;
+         trace = trace->mNext) {
+        if (trace->mOutput != nullptr && trace->mOutput->mKind == OUTPUT_FORMULA)
+            formula_ShiftParameters(trace->mOutput->mFormula);
+    }
+}
+
+void trace_ParseFormulas() {
+    for (int32_t kind = 0; kind < kTraceResultKinds; kind++) {
+        ViewerTrace *trace = gResultLists.mTraces[kind];
+        while (trace != nullptr) {
+            ViewerTrace *next = trace->mNext;
+            T_OutputItem *item = trace->mOutput;
+            // Traces of one formula share its item, which is parsed once.
+            if (item != nullptr && item->mKind == OUTPUT_FORMULA && item->mFormula == nullptr) {
+                char message[kFormulaTraceMessageSize] = "";
+                item->mFormula = formula_Parse(kind, nullptr, item->mFormulaText, nullptr, message,
+                                               sizeof message);
+                if (item->mFormula == nullptr) {
+                    KORVA_TypedWarning(WARNING_MISC, "%s\n", message);
+                    KORVA_TypedWarning(WARNING_MISC,
+                                       "ignoring formula '%s' in .TRACE directive...\n",
+                                       item->mFormulaText);
+                    viewer_DeleteTrace(kind, trace);
+                }
+            }
+            trace = next;
+        }
+    }
+}
+
+void output_RegisterFormulaReferences() {
+    formula_SetReferences(
+        {resolveFormulaReference, collectFormulaIndexes, evaluateFormulaReference});
 }

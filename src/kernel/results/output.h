@@ -141,3 +141,11 @@ int32_t output_GetBranchUnknown(int16_t inDeviceKind, int32_t inDeviceIndex);
 // A node's name in result files: "V(name)" for an electrical net, the bare name for other
 // unknowns (quantities). Empty for an unknown node.
 const char *output_GetNodeText(int32_t inNode, char *outText, int32_t inSize);
+
+// Shifts the history of every formula trace of a result kind after an accepted point.
+void trace_ShiftFormulaTraces(int32_t inResultKind);
+// Parses the formula of every formula trace after a load; a trace whose formula does not parse
+// is reported and removed.
+void trace_ParseFormulas();
+// Registers the result lists as what the formulas' electrical references read.
+void output_RegisterFormulaReferences();

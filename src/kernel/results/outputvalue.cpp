@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "kernel/core/formula.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/hdlside.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
+#include "kernel/core/ui.h"
 #include "kernel/netlist/pattern.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/eyejump.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 
 namespace {
@@ -58,7 +58,7 @@ int16_t trace_SaveReference(int32_t inKind, const char *inComment) {
     char comment[kReferenceCommentSize + 1] = "";
     if (inComment != nullptr)
         snprintf(comment, sizeof comment, "%s", inComment);
-    else if (!viewer_AskTextString("", comment, sizeof comment))
+    else if (!ui_AskTextString("", comment, sizeof comment))
         return 0;
     // The comment becomes one directive line: whatever follows a line break is dropped.
     comment[strcspn(comment, "\r\n")] = '\0';

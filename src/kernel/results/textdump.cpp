@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "kernel/core/file.h"
+#include "kernel/core/session.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/session.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 #include "platform/files.h"
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/file.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/shell/editor.h"
 #include "korva/messages.h"
 
 namespace {
@@ -72,7 +72,7 @@ int16_t toggle_Open(double inEndTime) {
     if (file_BuildCircuitFileName(path, ".act") != 0)
         return 0;
     // The report is written anew: an editor showing the old one goes first.
-    editor_CloseByPath(path);
+    editors_CloseByPath(path);
     if (result_OpenFile(sReport, path, false, false, "report .TOGGLETEST activity") == nullptr)
         return 0;
     const T_LogicSignalTable &signals = gCircuit.mLogicSignals;
@@ -107,6 +107,11 @@ int16_t toggle_Close() {
 
 int16_t toggle_IsActive() {
     return sReport.mStream != nullptr ? 1 : 0;
+}
+
+void toggle_NoteSignalChange(int32_t inSignal) {
+    if (toggle_IsActive())
+        logic_RecordToggleActivity(inSignal);
 }
 
 void logic_RecordToggleActivity(int32_t inSignal) {

@@ -17,3 +17,5 @@ int16_t toggle_Close();
 int16_t toggle_IsActive();
 // Marks the edge a changed signal made, on it and on every signal chained to it.
 void logic_RecordToggleActivity(int32_t inSignal);
+// The same while the test runs; the logic engine calls it for each changed signal.
+void toggle_NoteSignalChange(int32_t inSignal);

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "kernel/core/file.h"
+#include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/export.h"
 #include "kernel/results/logictrace.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/dialogs.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 #include "waves/waves.h"
 

@@ -8,7 +8,7 @@
 #include "kernel/netlist/hdlside.h"
 #include "kernel/results/output.h"
 #include "kernel/results/reference.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 
 namespace {

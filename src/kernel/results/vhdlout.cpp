@@ -4,12 +4,12 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/messages.h"
 
 namespace {

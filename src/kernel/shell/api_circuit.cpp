@@ -3,10 +3,10 @@
 #include <fenv.h>
 
 #include "kernel/core/file.h"
+#include "kernel/core/runmode.h"
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "korva/files.h"
 #include "korva/shell.h"

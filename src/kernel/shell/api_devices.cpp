@@ -6,11 +6,11 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/model.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/apitext.h"
 #include "kernel/shell/session.h"
-#include "kernel/solver/runstate.h"
 #include "korva/circuit.h"
 #include "korva/instances.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "kernel/core/runmode.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/shell.h"

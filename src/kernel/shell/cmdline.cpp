@@ -11,8 +11,8 @@
 #include <strings.h>
 
 #include "kernel/core/file.h"
+#include "kernel/core/release.h"
 #include "kernel/shell/console.h"
-#include "kernel/shell/release.h"
 #include "kernel/shell/tcl.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
@@ -20,8 +20,6 @@
 #include "korva/vprep.h"
 #include "platform/library.h"
 #include "platform/paths.h"
-
-T_CommandLineOptions gOptions;
 
 namespace {
 

@@ -11,18 +11,20 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/hash.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/logic/signal.h"
+#include "kernel/results/annotations.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/extensions.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/cosmetic.h"
-#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
 #include "korva/files.h"
 #include "korva/matching.h"
@@ -749,7 +751,7 @@ T_MenuState frame_CurrentMenuState() {
     state.mLogWritten = gSession.mLogWritten != 0;
     char path[KORVA_PATH_SIZE];
     for (int16_t kind = kAnalysisPowerup; kind <= kAnalysisMath; kind++)
-        state.mResultFile[kind] = frame_FindResultFile(kind, path) != 0;
+        state.mResultFile[kind] = result_FindCircuitFile(kind, path) != 0;
     for (int32_t id = 547; id <= 558; id++)
         state.mTextFile[id - 316] = frame_TextWindowFile(id, path) && file_Exists(path);
     for (int16_t kind = kAnalysisDc; kind <= kAnalysisNoise; kind++)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 struct T_CommandRow {
     int32_t mId;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "kernel/core/release.h"
 #include "kernel/shell/cmdline.h"
-#include "kernel/shell/release.h"
 
 namespace {
 
@@ -16,10 +16,6 @@ constexpr size_t kConsoleBuffer = 1 << 16;
 bool sOpen = false;
 
 } // namespace
-
-const char *release_GetBuildDate() {
-    return __DATE__;
-}
 
 void console_Open() {
     if (sOpen)

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/core/text.h"
 #include "kernel/results/logictrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/fit.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/select.h"

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/preferences.h"
+#include "kernel/core/runmode.h"
 #include "kernel/shell/choosers.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/viewer/resources.h"
 #include "korva/messages.h"
 #include "platform/files.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kernel/shell/editor.h"
-#include "kernel/shell/printjob.h"
+#include "kernel/viewer/printjob.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kernel/shell/editor.h"
-#include "kernel/shell/preferences.h"
+#include "kernel/core/preferences.h"
 #include "kernel/viewer/resources.h"
 #include "korva/preferences.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/core/release.h"
 #include "kernel/shell/editor.h"
-#include "kernel/shell/release.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"

@@ -1,30 +1,12 @@
-// Hook points: actions that the installation and the user attach to the kernel's steps.
+// Hook points: actions that the installation and the user attach to the kernel's steps (the
+// points are numbered in core/ui.h, through which the rooms below run them).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int16_t kHookInit = 0;
-constexpr int16_t kHookPreLoad = 1;
-constexpr int16_t kHookPostLoad = 2;
-constexpr int16_t kHookPreAnalysis = 3;
-constexpr int16_t kHookPostAnalysis = 5;
-constexpr int16_t kHookPreTransient = 6;
-constexpr int16_t kHookPostTransient = 8;
-constexpr int16_t kHookPreAc = 9;
-constexpr int16_t kHookPostAc = 11;
-constexpr int16_t kHookPreDc = 12;
-constexpr int16_t kHookPostDc = 14;
-constexpr int16_t kHookPreNoise = 15;
-constexpr int16_t kHookPostNoise = 17;
-constexpr int16_t kHookPreMath = 18;
-constexpr int16_t kHookPostMath = 20;
-constexpr int16_t kHookPrePowerup = 21;
-constexpr int16_t kHookPostPowerup = 23;
-constexpr int16_t kHookPreSweep = 24;
-constexpr int16_t kHookPostSweep = 26;
-constexpr int16_t kHookPointCount = 27;
+#include "kernel/core/ui.h"
 
 // Creates the table of hook points, once per process at the first entry.
 void hook_InitPoints();

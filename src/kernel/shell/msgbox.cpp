@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "kernel/shell/runmode.h"
+#include "kernel/core/runmode.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 

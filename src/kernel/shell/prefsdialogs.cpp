@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "kernel/compiled/libcatalog.h"
+#include "kernel/core/preferences.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/compiler.h"
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/dialogres.h"
-#include "kernel/shell/preferences.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "korva/files.h"
 #include "korva/preferences.h"

@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/tracedialogs.h"
+#include "kernel/results/masterfile.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/windowexports.h"
 #include "kernel/solver/opwindow.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
@@ -196,18 +197,6 @@ constexpr T_ResultCommand kResultCommands[] = {{313, kAnalysisDc, "DC transfer"}
                                                {460, 9, nullptr},
                                                {kCommandGenericWindow, kTraceGenericKind, nullptr}};
 
-// The circuit's result files of a kind, the first that exists counts.
-struct T_ResultFiles {
-    int16_t mKind;
-    const char *mSuffixes[3];
-};
-
-constexpr T_ResultFiles kResultFiles[] = {
-    {kAnalysisPowerup, {".omf"}}, {kAnalysisDc, {".dmf"}},
-    {kAnalysisAc, {".amf"}},      {kAnalysisTransient, {".tmf", ".bhf", ".vhdl.out"}},
-    {kAnalysisNoise, {".nmf"}},   {kAnalysisMath, {".mmf"}},
-};
-
 } // namespace
 
 void *frame_CreateAnalysisWindow(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidth,
@@ -266,7 +255,7 @@ void frame_ShowResultWindow(int32_t inCommand) {
         if (window == nullptr)
             return;
         char path[KORVA_PATH_SIZE];
-        if (row->mWord != nullptr && frame_FindResultFile(row->mKind, path) &&
+        if (row->mWord != nullptr && result_FindCircuitFile(row->mKind, path) &&
             KORVA_MessageBox(kBoxYesNo | kBoxIconQuestion, "Reload %s waveforms?", row->mWord) ==
                 kAnswerYes) {
             trace_ExtractAfterAnalysis(row->mKind, nullptr);
@@ -312,18 +301,6 @@ void frame_InvalidateAnalysisWindows() {
 
 void frame_SelectFontIntoAnalysisWindows() {
     frame_InvalidateAnalysisWindows();
-}
-
-int16_t frame_FindResultFile(int16_t inKind, char *outPath) {
-    for (const T_ResultFiles &files : kResultFiles) {
-        if (files.mKind != inKind)
-            continue;
-        for (const char *suffix : files.mSuffixes)
-            if (suffix != nullptr && file_BuildCircuitFileName(outPath, suffix) == 0 &&
-                file_Exists(outPath))
-                return 1;
-    }
-    return 0;
 }
 
 int16_t frame_IsMouseButtonHeld() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "kernel/core/ui.h"
+
 // A waveform window (both scroll bars) or the operating-point window (a vertical one) with a
 // zeroed drawing context as its data; null when it could not be created.
 void *frame_CreateAnalysisWindow(const char *inTitle, int32_t inX, int32_t inY, int32_t inWidth,
@@ -19,8 +21,6 @@ int16_t frame_GetAnalysisKind(void *inWindow);
 void *frame_FindAnalysisWindow(int32_t inKind);
 // 1 when a waveform window is open.
 int16_t frame_AnyAnalysisWindow();
-// The command that shows the generic window.
-constexpr int32_t kCommandGenericWindow = 307;
 // The commands 307-314 and 460: the kind's waveform window, created when there is none.
 void frame_ShowResultWindow(int32_t inCommand);
 // A waveform file named on the command line or dropped on the main window: a generic window,
@@ -29,9 +29,6 @@ void frame_ShowResultWindow(int32_t inCommand);
 int16_t frame_OpenWaveformFile(const char *inPath);
 // Alt+P and Alt+M (329, 330): the graphs of the front waveform window grow or shrink.
 void frame_ChangeGraphHeight(int32_t inCommand);
-// The circuit's result file of a kind (the transient's: ".tmf", else ".bhf", else ".vhdl.out")
-// into outPath (KORVA_PATH_SIZE bytes); 0 when none exists.
-int16_t frame_FindResultFile(int16_t inKind, char *outPath);
 // 0 when no button is held in a waveform window; else the waiting messages are handled first,
 // and 0 when a release was among them: a drag loop polls it.
 int16_t frame_IsMouseButtonHeld();

@@ -13,23 +13,23 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
-#include "kernel/netlist/load.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/hooks.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/shell/load.h"
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "korva/messages.h"
 #include "korva/results.h"
 #include "korva/vhdlgen.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
 
-T_Session gSession;
+// The session copies names between the record and the command line's buffers.
+static_assert(kPathSize == KORVA_PATH_SIZE);
 
 namespace {
 
@@ -44,12 +44,6 @@ void sessionReplaceExtension(char *outPath, const char *inSuffix) {
 const char *baseName(const char *inPath) {
     const char *slash = strrchr(inPath, '/');
     return slash != nullptr ? slash + 1 : inPath;
-}
-
-// The file exists and is not newer than the reference time.
-bool notNewer(const char *inPath, time_t inTime) {
-    int32_t modified = file_GetModificationTime(inPath);
-    return modified >= 0 && modified <= inTime;
 }
 
 } // namespace
@@ -154,40 +148,6 @@ int16_t session_CloseCircuit() {
     return 1;
 }
 
-namespace {
-
-// The files the dependency file lists in the path's section.
-std::vector<std::string> readDependencies(const char *inDependencyFile, const char *inPath) {
-    std::vector<std::string> dependencies;
-    T_IniEntries entries;
-    if (platform_ReadProfileSection(inPath, inDependencyFile, entries))
-        for (const auto &entry : entries)
-            dependencies.push_back(entry.first);
-    return dependencies;
-}
-
-// The files already followed: sections that name each other in a cycle are read once.
-bool checkUnchanged(const char *inDependencyFile, const std::string &inPath, time_t inTime,
-                    std::vector<std::string> &ioVisited) {
-    if (!notNewer(inPath.c_str(), inTime))
-        return false;
-    for (const std::string &visited : ioVisited)
-        if (visited == inPath)
-            return true;
-    ioVisited.push_back(inPath);
-    for (const std::string &dependency : readDependencies(inDependencyFile, inPath.c_str()))
-        if (!checkUnchanged(inDependencyFile, dependency, inTime, ioVisited))
-            return false;
-    return true;
-}
-
-} // namespace
-
-int16_t dep_CheckUnchanged(const char *inDependencyFile, const char *inPath, time_t inTime) {
-    std::vector<std::string> visited;
-    return checkUnchanged(inDependencyFile, inPath, inTime, visited);
-}
-
 int16_t session_DependenciesUnchanged() {
     if (!gSession.mLoaded)
         return 0;
@@ -215,7 +175,7 @@ bool fileUpToDate(const char *inPath) {
     void *editor = editor_FindByPath(inPath);
     if (editor_IsModified(editor))
         return false;
-    if (notNewer(inPath, gSession.mLoadTime))
+    if (dep_NotNewer(inPath, gSession.mLoadTime))
         return true;
     if (editor != nullptr)
         editor_Revert(editor, 0);

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/core/release.h"
+#include "kernel/core/runmode.h"
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/dialogres.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/helpmenu.h"
-#include "kernel/shell/release.h"
-#include "kernel/shell/runmode.h"
 #include "korva/files.h"
 #include "korva/settings.h"
 #include "korva/shell.h"

@@ -1,7 +1,7 @@
 // The kernel's Tcl interpreter. Expansion of paths and templates is the shared variable scanner:
 // text from netlists, libraries and ini files must never run a Tcl command.
 #include "kernel/shell/tcl.h"
-#include "kernel/shell/tclexpand.h"
+#include "services/tclexpand.h"
 
 #include <tcl.h>
 #include <unistd.h>

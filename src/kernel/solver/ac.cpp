@@ -9,25 +9,24 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/shell/toolbar.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/sensitivity.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
 #include "kernel/viewer/draw.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
 #include "korva/smallsignal.h"
@@ -104,7 +103,7 @@ void ac_ShowSweepProgress(const T_FrequencyGrid &inGrid, double inFrequency) {
     int32_t percent = std::isfinite(done) ? static_cast<int32_t>(std::lround(100.0 * done)) : 100;
     percent = std::clamp(percent, 0, 100);
     int32_t count = gRunState.mRunCount > 0 ? gRunState.mRunCount : 1;
-    frame_SetProgress(100 * count, percent + 100 * gRunState.mRunIndex);
+    ui_SetProgress(100 * count, percent + 100 * gRunState.mRunIndex);
 }
 
 bool ac_NextFrequency(const T_FrequencyGrid &inGrid, double *ioFrequency) {
@@ -234,7 +233,7 @@ int16_t ac_Run(void *) {
     while (runstate_KeepRunning()) {
         // Interactively, outside the exclusive modes, the windows stay alive between points.
         if (!gBatchMode && !gCircuit.mOptions.mFullExclusive && !gCircuit.mOptions.mExclusive)
-            frame_PumpOneMessage();
+            ui_PumpOneMessage();
         KORVA_SimulationFrequency = f;
         gSmallSignalOmega = kTwoPi * f;
         if (++counter % kReorderPeriod == 0) {
@@ -264,7 +263,7 @@ int16_t ac_Run(void *) {
     }
     vord_FinalizeModules();
     if (!gBatchMode && gRunMode == RUNMODE_PLAIN)
-        frame_SetProgress(0, -1);
+        ui_SetProgress(0, -1);
     run.mRunning = 0;
     run.mSmallSignalReal = nullptr;
     run.mSmallSignalImag = nullptr;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/core/report.h"
 #include "kernel/solver/breaks.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/numbers.h"
 
 T_BreakTable gBreaks = {nullptr, 0, 0};

@@ -11,13 +11,12 @@
 #include "kernel/compiled/ams.h"
 #include "kernel/core/analysis_settings.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
-#include "kernel/results/masterfile.h"
-#include "kernel/shell/editor.h"
-#include "kernel/shell/frame.h"
+#include "kernel/core/ui.h"
+#include "kernel/netlist/tolerance.h"
 #include "kernel/solver/mixed_standin.h"
-#include "kernel/solver/tolerance.h"
 #include "waves/waves.h"
 
 namespace {
@@ -85,7 +84,7 @@ double calibration_SignalTolerance(const char *inName, void *) {
 }
 
 int16_t calibration_Run(const T_CalibrationSettings &inSettings) {
-    frame_SetPromptBarText("Calibration runs...");
+    ui_SetPromptBarText("Calibration runs...");
     if (!file_Exists(inSettings.mFile)) {
         KORVA_Error("(.CALIBRATE) Unable to find %s file", inSettings.mFile);
         return 0;
@@ -107,7 +106,7 @@ int16_t calibration_Run(const T_CalibrationSettings &inSettings) {
     std::vector<T_WavesCompareResult> results(static_cast<size_t>(referenceSignals));
     char message[kCalibrationMessageSize] = "";
     bool written = false;
-    if (!WAVES_CompareAllSignals(&reference, &result, inSettings.mSignalTolerance,
+    if (!WAVES_CompareAllSignals(&reference, &result, calibration_SignalTolerance,
                                  inSettings.mTolerance, nullptr, results.data(), message,
                                  kCalibrationMessageSize))
         KORVA_Error("%s\n", message);
@@ -118,6 +117,6 @@ int16_t calibration_Run(const T_CalibrationSettings &inSettings) {
     WAVES_CompareDeleteDataMember(&result);
     if (!written)
         return 0;
-    editor_OpenFile(1, inSettings.mReportFile);
+    editors_OpenFile(1, inSettings.mReportFile);
     return 1;
 }

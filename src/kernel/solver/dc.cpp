@@ -11,19 +11,21 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
-#include "kernel/core/dcsweep.h"
 #include "kernel/core/devicekind.h"
 #include "kernel/core/formula.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
+#include "kernel/netlist/families.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/mastertrace.h"
-#include "kernel/results/opfile.h"
+#include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/solver/dcsweep.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/op.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/solver/opfile.h"
 #include "kernel/solver/solver.h"
 #include "kernel/solver/transient.h"
 #include "kernel/viewer/rundisplay.h"
@@ -76,7 +78,7 @@ bool findSweptValue(const char *inName, T_SweptValue *outSwept) {
 bool keepRunning() {
     const T_Options &options = gCircuit.mOptions;
     if (!gBatchMode && !options.mExclusive && !options.mFullExclusive)
-        frame_PumpOneMessage();
+        ui_PumpOneMessage();
     return runstate_KeepRunning() != 0;
 }
 

@@ -6,27 +6,25 @@
 #include <cstdio>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/editors.h"
+#include "kernel/core/options.h"
+#include "kernel/core/recovery.h"
+#include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/session.h"
+#include "kernel/core/ui.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
-#include "kernel/results/opfile.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/shell/cmdline.h"
-#include "kernel/shell/dispatch.h"
-#include "kernel/shell/editor.h"
-#include "kernel/shell/hooks.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/op.h"
-#include "kernel/solver/recovery.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/dialogs.h"
+#include "kernel/solver/opfile.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/files.h"
@@ -86,10 +84,10 @@ bool operatingPointFirst(const T_FrontEnd &inMember) {
 int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     setAnalysis(inMember.mKind);
     report_OpenForAnalysis();
-    hook_Run(kHookPreAnalysis);
+    ui_RunHook(kHookPreAnalysis);
     if (inMember.mSweepHooks && inSweep())
-        hook_Run(kHookPreSweep);
-    hook_Run(inMember.mPreHook);
+        ui_RunHook(kHookPreSweep);
+    ui_RunHook(inMember.mPreHook);
     void *window = nullptr;
     // The run's window takes the range of the settings it runs with.
     analysis_SetDefaultXRange(inMember.mKind);
@@ -129,11 +127,11 @@ int16_t runMember(const T_FrontEnd &inMember, int16_t inSuperpose) {
     if (inMember.mKind == ANALYSIS_DC)
         gCircuit.mOperatingPoint.mStale = 1;
     if (inMember.mKind == ANALYSIS_POWERUP)
-        editor_OpenFile(1, gSession.mOperatingPoint);
-    hook_Run(inMember.mPostHook);
+        editors_OpenFile(1, gSession.mOperatingPoint);
+    ui_RunHook(inMember.mPostHook);
     if (inMember.mSweepHooks && inSweep())
-        hook_Run(kHookPostSweep);
-    hook_Run(kHookPostAnalysis);
+        ui_RunHook(kHookPostSweep);
+    ui_RunHook(kHookPostAnalysis);
     return finished;
 }
 
@@ -196,7 +194,7 @@ int16_t report_OpenForAnalysis() {
 void report_Finish() {
     report_Close();
     if (report_WasNotEmpty() && !inMultiRun())
-        frame_DispatchCommand(kCommandShowReport, 0);
+        ui_DispatchCommand(kCommandShowReport, 0);
 }
 
 bool analysis_WasRefused(int16_t inKind, const char *inAnalysis) {
@@ -256,7 +254,7 @@ void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWi
 
 int16_t analysis_ExtractSavedTraces(int16_t inKind) {
     char path[KORVA_PATH_SIZE];
-    if (!frame_FindResultFile(inKind, path))
+    if (!result_FindCircuitFile(inKind, path))
         return 1;
     platform_SetCursorShape(kCursorWait);
     int16_t filled = trace_ExtractAfterAnalysis(inKind, nullptr);
@@ -303,7 +301,7 @@ int16_t analysis_RunOp(int16_t inKind, int16_t inFlags) {
     if (!viewer_EndAnalysis(ANALYSIS_OP, window, context))
         written = 0;
     if (result == OP_NOT_CONVERGED || (inKind == ANALYSIS_OP && !inMultiRun()))
-        editor_OpenFile(1, gSession.mOperatingPoint);
+        editors_OpenFile(1, gSession.mOperatingPoint);
     // Relaxation mode keeps the full Newton solve, whose convergence flag holds there too.
     if (jumped || !op.mConverged || !written)
         return 0;

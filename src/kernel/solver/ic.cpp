@@ -8,11 +8,11 @@
 #include "kernel/core/arrays.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/subckt.h"
+#include "kernel/core/report.h"
+#include "kernel/netlist/directives.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/netlist/directives.h"
-#include "kernel/viewer/dialogs.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 
@@ -23,7 +23,6 @@ constexpr double kNodeConductance = 500.0;
 constexpr double kInductorConductance = 1e6;
 
 T_RecordArray<T_ForcedValue, kIcGrowth> sForced = {nullptr, 0, 0};
-T_RecordArray<T_StrengthCheck, kIcGrowth> sStrengthChecks = {nullptr, 0, 0};
 
 void syntaxWarning(const char *inKeyword) {
     if (KORVA_TypedWarning(WARNING_DIRECTIVE, "unexpected %s directive syntax\n", inKeyword)) {
@@ -224,24 +223,4 @@ void ic_Load(TRANS_PARAM_BIM *ioBim) {
             *entry.mCell += conductance;
         ioBim->ires[row] += (ioBim->vt[row] - scale * entry.mValue) * conductance;
     }
-}
-
-T_StrengthCheck *ilv_NewEntry() {
-    T_StrengthCheck *entry = sStrengthChecks.append();
-    if (entry == nullptr)
-        viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
-    return entry;
-}
-
-int32_t ilv_GetCount() {
-    return sStrengthChecks.mCount;
-}
-
-T_StrengthCheck *ilv_GetEntry(int32_t inIndex) {
-    return inIndex >= 0 && inIndex < sStrengthChecks.mCount ? &sStrengthChecks.mItems[inIndex]
-                                                            : nullptr;
-}
-
-void ilv_FreeAll() {
-    sStrengthChecks.clear();
 }

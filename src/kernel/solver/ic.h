@@ -38,21 +38,3 @@ int16_t ic_LinkMatrix();
 // Stamps the entries into the matrix and the right-hand side of an operating-point, DC or
 // power-up load.
 void ic_Load(TRANS_PARAM_BIM *ioBim);
-
-// The kind of a strength check that bounds the driver strengths of a node (.ILV).
-constexpr int32_t kStrengthInterval = 8;
-
-// One strength interval allowed on a logic node.
-struct T_StrengthCheck {
-    int32_t mSignal;
-    int32_t mKind;
-    int32_t mMinimum;
-    int32_t mMaximum;
-};
-
-// A new zeroed entry, null after the out-of-memory error.
-T_StrengthCheck *ilv_NewEntry();
-int32_t ilv_GetCount();
-// The entry at that position, null outside the list.
-T_StrengthCheck *ilv_GetEntry(int32_t inIndex);
-void ilv_FreeAll();

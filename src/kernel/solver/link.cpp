@@ -11,22 +11,20 @@
 #include "kernel/compiled/verilog.h"
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/lookups.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/ic.h"
 #include "kernel/solver/mixed_standin.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
-#include "kernel/solver/statistics.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
 #include "sparse/sparse.h"
-
-TRANS_PARAM_BIM gLoadRecord = {};
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "kernel/core/unknowns.h"
 #include "korva/plugin.h"
 
 // The minimum node capacitance companion of one node.
@@ -14,9 +15,6 @@ struct T_NodeCapacitance {
     double mPrevious; // the companion current of the last accepted point
     double *mCell;    // the node's diagonal cell
 };
-
-// The load record of the last load; the AC and noise loads fill it in their own forms.
-extern TRANS_PARAM_BIM gLoadRecord;
 
 // Creates the matrix for the unknowns and links every device: 1, or 0 after the message.
 int16_t solver_LinkMatrix();

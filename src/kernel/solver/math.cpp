@@ -8,14 +8,14 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/frame.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
@@ -125,7 +125,7 @@ int16_t math_Sweep(void *inWindow, int32_t inSkip) {
         if (inWindow == nullptr)
             continue;
         if (!gCircuit.mOptions.mExclusive) {
-            frame_PumpOneMessage();
+            ui_PumpOneMessage();
             if (!gRunState.mRunning)
                 return 0;
         }

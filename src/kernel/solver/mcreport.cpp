@@ -10,9 +10,8 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/core/matching.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
+#include "kernel/solver/matching.h"
 #include "kernel/solver/montecarlo.h"
 #include "korva/numbers.h"
 #include "korva/random.h"

@@ -8,11 +8,8 @@
 #include "kernel/core/circuit.h"
 #include "korva/random.h"
 
-RunMode gRunMode = RUNMODE_PLAIN;
-
 namespace {
 
-constexpr int32_t kGrowBy = 10;
 constexpr double kGaussianLimit = 4.0;
 
 // The copy a multi-run draws into: the reloads rebuild the circuit's own table.
@@ -48,22 +45,6 @@ void mc_ResetSettings() {
     mc.mImbalanceType = 0;
     mc.mImbalanceSave = 0;
     mc.mGroupCount = 0;
-}
-
-int16_t mc_AddParameter(int16_t inGroup, int32_t inParamIndex, double inNominal, double inTolerance,
-                        int32_t inDistribution) {
-    T_MonteCarloSettings &mc = gCircuit.mMonteCarlo;
-    if (mc.mParamCount == mc.mParamCapacity) {
-        auto *grown = static_cast<T_McParameter *>(
-            realloc(mc.mParams, (mc.mParamCapacity + kGrowBy) * sizeof(T_McParameter)));
-        if (grown == nullptr)
-            return 0;
-        mc.mParams = grown;
-        mc.mParamCapacity += kGrowBy;
-    }
-    mc.mParams[mc.mParamCount++] = {inGroup,   inParamIndex, inNominal,
-                                    inNominal, inTolerance,  inDistribution};
-    return 1;
 }
 
 int16_t mc_BeginRuns() {

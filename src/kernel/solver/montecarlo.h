@@ -5,29 +5,16 @@
 #include <cstdint>
 
 #include "kernel/core/analysis_settings.h"
+#include "kernel/core/sweep.h"
 
-// The kind of run in progress.
-enum RunMode : int32_t {
-    RUNMODE_PLAIN = 0,
-    RUNMODE_MONTECARLO = 1,
-    RUNMODE_IMBALANCE_ALL = 2,    // dispersion on all devices, a single run
-    RUNMODE_IMBALANCE_ONLY = 3,   // one device dispersed per run
-    RUNMODE_IMBALANCE_EXCEPT = 4, // all devices but one dispersed per run
-    RUNMODE_SWEEP = 5
-};
-
-extern RunMode gRunMode;
-
-// The current run's value of a Monte Carlo parameter, or the parameter's own value.
+// The current run's value of a Monte Carlo parameter, or the parameter's own value; the
+// parameter table reads it through param_SetMultiRunValue.
 double mc_ParameterValue(int32_t inIndex);
 
 // The settings reset of a load: the defaults of .RUNMONTECARLO and .IMBALANCELOCATE and an
 // empty parameter table.
 void mc_ResetSettings();
 void mc_FreeParameters();
-// Appends a .MONTECARLO parameter; 0 when out of memory.
-int16_t mc_AddParameter(int16_t inGroup, int32_t inParamIndex, double inNominal, double inTolerance,
-                        int32_t inDistribution);
 // The working copy that a multi-run draws into, made from the loaded circuit's table and kept
 // across its reloads; 0 when out of memory.
 int16_t mc_BeginRuns();

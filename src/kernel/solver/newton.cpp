@@ -5,12 +5,13 @@
 
 #include "kernel/compiled/ams.h"
 #include "kernel/core/circuit.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/core/cputime.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/lte.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/viewer/rundisplay.h"
@@ -32,7 +33,7 @@ bool newtonKeepRunning() {
     const T_Options &options = gCircuit.mOptions;
     if (gBatchMode || options.mExclusive || options.mFullExclusive)
         return true;
-    frame_PumpOneMessage();
+    ui_PumpOneMessage();
     return gRunState.mRunning != 0;
 }
 

@@ -11,23 +11,21 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/shell/toolbar.h"
 #include "kernel/solver/ac.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
@@ -206,7 +204,7 @@ int16_t noise_Run(void *inWindow) {
     while (runstate_KeepRunning()) {
         // Interactively, outside the exclusive modes, the windows stay alive between points.
         if (!gBatchMode && !gCircuit.mOptions.mFullExclusive && !gCircuit.mOptions.mExclusive)
-            frame_PumpOneMessage();
+            ui_PumpOneMessage();
         gSmallSignalOmega = kTwoPi * f;
         if (!ac_FactorPoint(&reorder, false)) {
             failed = true;
@@ -255,7 +253,7 @@ int16_t noise_Run(void *inWindow) {
             finished = false;
     }
     if (!gBatchMode && gRunMode == RUNMODE_PLAIN)
-        frame_SetProgress(0, -1);
+        ui_SetProgress(0, -1);
     run.mRunning = 0;
     return finished ? 1 : 0;
 }

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
 #include "kernel/solver/noise.h"
 #include "kernel/solver/noisefields.h"
 #include "kernel/solver/smallsignal.h"
-#include "kernel/viewer/dialogs.h"
 
 namespace {
 

@@ -15,24 +15,24 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/session.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
+#include "kernel/netlist/families.h"
 #include "kernel/results/backannot.h"
 #include "kernel/results/erc.h"
-#include "kernel/results/masterfile.h"
-#include "kernel/results/opfile.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/shell/session.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/heuristics.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/solver/opfile.h"
 #include "kernel/solver/opwindow.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -396,7 +396,7 @@ int16_t op_NewtonLoop(void *inWindow, int16_t inRequesting, int32_t *ioIteration
     for (;;) {
         iteration.mIteration = ++*ioIterations;
         if (pumpsMessages()) {
-            frame_PumpOneMessage();
+            ui_PumpOneMessage();
             if (!gRunState.mRunning)
                 return OP_STOPPED;
         }

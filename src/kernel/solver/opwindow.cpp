@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "platform/windowing.h"
@@ -48,7 +47,7 @@ std::vector<T_OpCell> opwindowCells() {
 } // namespace
 
 ViewerWindowContext *opwindow_Begin(void **outWindow) {
-    void *window = frame_FindAnalysisWindow(kAnalysisOperatingPoint);
+    void *window = ui_FindAnalysisWindow(kAnalysisOperatingPoint);
     if (window == nullptr) {
         T_Rect place;
         if (!viewer_GetKindWindowPlace(place))

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/report.h"
 #include "kernel/logic/clock.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/itf.h"
@@ -17,7 +18,6 @@
 #include "kernel/results/output.h"
 #include "kernel/solver/ic.h"
 #include "kernel/solver/solver.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/circuit.h"
 #include "korva/messages.h"
 #include "korva/plugin.h"

@@ -6,21 +6,20 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
-#include "kernel/core/matching.h"
 #include "kernel/core/params.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/session.h"
 #include "kernel/core/sweep.h"
+#include "kernel/core/ui.h"
 #include "kernel/results/export.h"
-#include "kernel/results/masterfile.h"
 #include "kernel/results/measure.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/frontend.h"
+#include "kernel/solver/matching.h"
 #include "kernel/solver/mcreport.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/runs.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/transient.h"
 #include "korva/messages.h"
 #include "korva/results.h"
@@ -89,7 +88,7 @@ int16_t runs_SaveRunFiles(const std::string &inSuffix, const char *inNumber) {
 
 int16_t runs_Reload(const std::string &inNetlist, RunMode inMode) {
     gRunMode = inMode;
-    if (session_LoadCircuit(inNetlist.c_str()))
+    if (ui_LoadCircuit(inNetlist.c_str()))
         return 1;
     gRunMode = RUNMODE_PLAIN;
     gRunState.mRunIndex = 0;
@@ -115,7 +114,7 @@ int16_t runs_Finish(int16_t inKind, const std::string &inNetlist, bool inSave,
          {kAnalysisPowerup, kAnalysisDc, kAnalysisAc, kAnalysisTransient, kAnalysisNoise})
         if (kind != inKind)
             analysis_ExtractSavedTraces(kind);
-    void *window = frame_FindAnalysisWindow(inKind);
+    void *window = ui_FindAnalysisWindow(inKind);
     if (window != nullptr)
         platform_RaiseDocument(window);
     analysis_ExtractSavedTraces(inKind);

@@ -13,10 +13,9 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
+#include "kernel/core/session.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/results/masterfile.h"
-#include "kernel/shell/session.h"
 #include "kernel/solver/smallsignal.h"
 #include "kernel/solver/solver.h"
 #include "korva/plugin.h"

@@ -3,12 +3,11 @@
 #include "kernel/solver/smallsignal.h"
 
 #include "kernel/core/model.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
-#include "kernel/solver/runstate.h"
 #include "korva/smallsignal.h"
 
 double KORVA_SimulationFrequency = 0.0;
-double gSmallSignalOmega = 0.0;
 
 namespace {
 

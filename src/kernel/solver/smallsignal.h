@@ -5,9 +5,7 @@
 #include <cstdint>
 
 #include "kernel/core/number.h"
-
-// The angular frequency 2 pi f of the present AC or noise point.
-extern double gSmallSignalOmega;
+#include "kernel/core/unknowns.h"
 
 // Degrees Celsius to kelvin.
 constexpr double kKelvinOffset = 273.15;

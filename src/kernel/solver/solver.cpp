@@ -4,11 +4,18 @@
 #include <initializer_list>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/families.h"
 #include "kernel/netlist/sources.h"
-#include "kernel/solver/runstate.h"
-
-T_Solver gSolver = {};
+#include "kernel/netlist/tolerance.h"
+#include "kernel/solver/breaks.h"
+#include "kernel/solver/ic.h"
+#include "kernel/solver/link.h"
+#include "kernel/solver/matching.h"
+#include "kernel/solver/montecarlo.h"
+#include "kernel/solver/relax.h"
+#include "kernel/solver/transient.h"
+#include "kernel/solver/transient_noise.h"
 
 namespace {
 
@@ -69,4 +76,29 @@ const char *solver_GetUnknownName(int32_t inUnknown) {
     if (inductor >= 0 && inductor < inductor_GetCount())
         return inductor_GetInstance(inductor)->mName;
     return "?";
+}
+
+bool solver_IsQuantityUnknown(int32_t inExternalIndex) {
+    if (inExternalIndex < 1 || inExternalIndex > gCircuit.mNodeCount)
+        return false;
+    const T_AnalogNode *node = nametable_GetRecord(&gCircuit.mAnalogNodes, inExternalIndex);
+    return node != nullptr && (node->mConnection & (NODE_UNIT_QUANTITY | NODE_AMS_QUANTITY)) != 0;
+}
+
+void solver_RegisterCircuitTables() {
+    circuit_RegisterTables(matching_CreateRegistry, [] {
+        T_Circuit &c = gCircuit;
+        mc_FreeParameters();
+        solver_FreeMatrix();
+        solver_FreeVectors();
+        break_FreeAll();
+        ic_FreeAll();
+        transient_FreeRunData();
+        tolerance_FreeAll();
+        c.mTransient.mVoltageAccuracy = nullptr;
+        c.mTransient.mCurrentAccuracy = nullptr;
+        trannoise_Free();
+        relax_Free();
+        matching_FreeRegistry();
+    });
 }

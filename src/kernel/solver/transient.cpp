@@ -2,6 +2,7 @@
 // analog point with its error control, the logic delta cycles up to it, and the acceptance.
 #include "kernel/solver/transient.h"
 #include "kernel/results/history.h"
+#include "kernel/results/output.h"
 #include "kernel/results/vhdlout.h"
 
 #include <algorithm>
@@ -12,7 +13,11 @@
 #include "kernel/compiled/ams.h"
 #include "kernel/compiled/zmodule.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
 #include "kernel/core/formula.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/eventq.h"
 #include "kernel/netlist/families.h"
@@ -20,14 +25,11 @@
 #include "kernel/results/erc.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/toggle.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/link.h"
 #include "kernel/solver/lte.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/newton.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/solver.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient_noise.h"
@@ -69,7 +71,7 @@ bool processMessages(int32_t inPointCounter) {
     bool skip = gBatchMode || options.mFullExclusive ||
                 (options.mExclusive && inPointCounter % period != 1);
     if (!skip)
-        frame_PumpOneMessage();
+        ui_PumpOneMessage();
     return runstate_KeepRunning() != 0;
 }
 

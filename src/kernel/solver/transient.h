@@ -9,9 +9,6 @@
 
 struct ViewerWindowContext;
 
-// The run tells times apart only by this much (2^-52 s): closer times are one time.
-constexpr double kTransientTimeResolution = 2.220446049250313e-16;
-
 // The front end. Init: 1 when the run is started. Continue: 1 when the run stopped at the
 // run-until time with more of it left, 0 when the end time is reached or the run stopped or
 // failed. Finish: 0 when the user extended the run (continue it), 1 when it is finished.

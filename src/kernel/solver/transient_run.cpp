@@ -13,28 +13,27 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
+#include "kernel/core/options.h"
+#include "kernel/core/recovery.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/mcd.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/export.h"
 #include "kernel/results/history.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/results/vhdlout.h"
-#include "kernel/shell/cmdline.h"
-#include "kernel/shell/dialog.h"
-#include "kernel/shell/hooks.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/calibration.h"
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/mixed_standin.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/recovery.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
 #include "kernel/solver/transient_noise.h"
@@ -148,10 +147,10 @@ int16_t transient_Init(int16_t inSuperpose) {
     analysis_SetDefaultXRange(kAnalysisTransient);
     gRunState.mAnalysisKind = kAnalysisTransient;
     report_Open(1);
-    hook_Run(kHookPreAnalysis);
+    ui_RunHook(kHookPreAnalysis);
     if (gRunMode == RUNMODE_SWEEP)
-        hook_Run(kHookPreSweep);
-    hook_Run(kHookPreTransient);
+        ui_RunHook(kHookPreSweep);
+    ui_RunHook(kHookPreTransient);
 
     sContext = viewer_BeginAnalysis(kAnalysisTransient, &sTransientRunWindow);
     if (sContext == nullptr && !gBatchMode) {
@@ -202,7 +201,7 @@ int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t in
     mcd_CloseAll();
     transient_ReportRepeatedMessages();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)
-        transient_ShowTimestepProblem();
+        ui_ShowTimestepProblem();
     cputime_End();
     cputime_Print();
     cputime_Free();
@@ -241,13 +240,12 @@ int16_t transient_Finish(int16_t inAsk) {
         sFilesFailed = true;
     sTransientRunWindow = nullptr;
     sContext = nullptr;
-    if (gCircuit.mCalibration.mRequested && gCircuit.mCalibration.mAuto &&
-        gCircuit.mCalibration.mSignalTolerance != nullptr)
+    if (gCircuit.mCalibration.mRequested && gCircuit.mCalibration.mAuto)
         calibration_Run(gCircuit.mCalibration);
-    hook_Run(kHookPostTransient);
+    ui_RunHook(kHookPostTransient);
     if (gRunMode == RUNMODE_SWEEP)
-        hook_Run(kHookPostSweep);
-    hook_Run(kHookPostAnalysis);
+        ui_RunHook(kHookPostSweep);
+    ui_RunHook(kHookPostAnalysis);
     report_Finish();
     return 1;
 }

@@ -7,11 +7,10 @@
 #include <iterator>
 #include <string>
 
+#include "kernel/core/ui.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/viewer/cosmetic.h"
 #include "kernel/viewer/cursor.h"
-#include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
@@ -443,7 +442,7 @@ int16_t cosmetic_Create(void *inWindow, ViewerWindowContext *ioContext, int32_t 
         return 0;
     if (annotateIsText(inType)) {
         char text[kTraceTextSize];
-        if (!viewer_AskTextString(kDefaultText, text, 128))
+        if (!ui_AskTextString(kDefaultText, text, 128))
             return 0;
         snprintf(annotation.mText, sizeof annotation.mText, "%s", text);
     }
@@ -459,8 +458,7 @@ int16_t cosmetic_EditText(ViewerWindowContext *ioContext, ViewerCosmetic *ioAnno
         return 0;
     cosmetic_SetSelected(ioContext, ioAnnotation, 0, nullptr);
     char text[kTraceTextSize];
-    if (!viewer_AskTextString(ioAnnotation->mText, text, 128) ||
-        strcmp(text, ioAnnotation->mText) == 0)
+    if (!ui_AskTextString(ioAnnotation->mText, text, 128) || strcmp(text, ioAnnotation->mText) == 0)
         return 0;
     if (ioContext->mDeviceContext != nullptr)
         platform_FillRect(
@@ -510,7 +508,7 @@ int16_t cosmetic_MoveOrResize(void *inWindow, ViewerWindowContext *ioContext,
     };
     figure();
     T_Point last = *inPoint;
-    while (frame_IsMouseButtonHeld()) {
+    while (ui_IsMouseButtonHeld()) {
         T_Point now = last;
         platform_GetMousePosition(inWindow, now.mX, now.mY);
         if (now.mX == last.mX && now.mY == last.mY)

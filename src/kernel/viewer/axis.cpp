@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "kernel/results/traces.h"
 #include "kernel/viewer/draw.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/numbers.h"

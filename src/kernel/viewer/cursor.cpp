@@ -1,4 +1,5 @@
 #include "kernel/viewer/cursor.h"
+#include "kernel/core/ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +7,7 @@
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
@@ -198,7 +198,7 @@ int16_t viewer_TrackMouseLine(void *inWindow, ViewerWindowContext *ioContext,
     end = follow(end);
     bool shown = true;
     figure(end);
-    while (frame_IsMouseButtonHeld()) {
+    while (ui_IsMouseButtonHeld()) {
         T_Point now = end;
         platform_GetMousePosition(inWindow, now.mX, now.mY);
         now = follow(now);

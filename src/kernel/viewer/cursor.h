@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "platform/windowing.h"
 
 // Erases a shown line; with inShow, shows it at the column when it lies inside the waveform

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "kernel/core/runstate.h"
+#include "kernel/core/session.h"
 #include "kernel/netlist/pattern.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/session.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/preferences.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/export.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/frame.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/eyejump.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "platform/windowing.h"
@@ -135,7 +135,7 @@ struct T_DrawReader {
     int32_t mCount = 0;
     bool mAborted = false;
     bool next(double &outX) {
-        if (++mCount % kDrawAbortPeriod == 0 && frame_CheckAbort() != 0) {
+        if (++mCount % kDrawAbortPeriod == 0 && (platform_CheckAbort() ? 1 : 0) != 0) {
             mAborted = true;
             return false;
         }

@@ -1,10 +1,11 @@
-// The small dialogs that act on waveform windows: the eye diagram's folding of a transient
-// trace, the time a window jumps to, and the one-line text of annotations and comments.
+// What the small dialogs on waveform windows act on: the eye diagram's folding of a transient
+// trace and the time a window jumps to. The dialogs themselves are the shell's
+// (shell/viewerdialogs.h).
 #pragma once
 
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 // The eye diagram's offset and period (the transient duration until a dialog sets one).
 void eye_GetFolding(double *outStart, double *outPeriod);
@@ -15,16 +16,8 @@ int16_t eye_CheckFolding(double inOffset, double inPeriod, double inDuration, in
 // The eye-diagram kind holds the selected transient trace alone, folded by the settings; 0
 // when there is no source trace or it could not be added (after the error dialog).
 int16_t eye_BuildFromSelection();
-// The "Eye diagram parameters" dialog: 1 when it ended with Ok (the kind then rebuilt).
-int16_t viewer_RunEyeDiagramDialog();
 
 // The window shows start to end, or keeps its width centred on the start (null end); redrawn,
 // with the cursor line at the new place when the kind has logic graphs.
 void viewer_JumpTo(void *inWindow, ViewerWindowContext *ioContext, double inStart,
                    const double *inEnd);
-// The "Jump" dialog on a waveform window: 1 when it ended with OK (and the window jumped).
-int16_t viewer_RunJumpDialog(void *inWindow);
-
-// "Enter text string": the initial text in the edit; the answer (OK: the edit's text, Cancel:
-// the initial text) cut to inSize - 1 (at most 127) characters. 1 when answered with OK.
-int16_t viewer_AskTextString(const char *inInitial, char *outAnswer, int32_t inSize);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "kernel/core/runstate.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "platform/windowing.h"
 
 T_SampleReader::T_SampleReader(ViewerTrace *ioTrace) : mTrace(ioTrace) {

@@ -1,4 +1,5 @@
 #include "kernel/viewer/graphcmd.h"
+#include "kernel/core/ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,20 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/runstate.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/fft.h"
 #include "kernel/results/output.h"
 #include "kernel/results/reference.h"
-#include "kernel/shell/menubar.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/cosmetic.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/directives.h"
 #include "kernel/viewer/eyejump.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/select.h"
@@ -456,8 +455,7 @@ void commandJump(const T_GraphCommand &inRun, int32_t inCommand) {
 // Select mode: a press that picked up a graph or a trace may drag it elsewhere.
 void commandSelectPress(const T_GraphCommand &inRun, const T_Point *inPoint, int32_t inKeyFlags,
                         bool inPicked) {
-    if (!inPicked || (inKeyFlags & (kSelectShift | kSelectControl)) != 0 ||
-        !frame_IsMouseButtonHeld())
+    if (!inPicked || (inKeyFlags & (kSelectShift | kSelectControl)) != 0 || !ui_IsMouseButtonHeld())
         return;
     int16_t from = -1;
     int16_t to = -1;
@@ -732,5 +730,5 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
         !commandTakesPressItself(command) && !commandDraws(command))
         viewer_EndCommand(context);
     viewer_ReleaseWindowContext(context, inWindow);
-    frame_UpdateMenus();
+    ui_UpdateMenus();
 }

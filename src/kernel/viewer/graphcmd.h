@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 // The select mode, which the window returns to after a command; single view.
 constexpr int16_t kCommandSelect = 427;

@@ -1,16 +1,15 @@
 #include "kernel/viewer/input.h"
+#include "kernel/core/ui.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/menubar.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/viewer/cosmetic.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/graphcmd.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/select.h"
@@ -143,7 +142,7 @@ int16_t viewer_TrackMouseRect(void *inWindow, ViewerWindowContext *ioContext,
     viewer_SelectTraceColor(ioContext, 2);
     T_Point at = press;
     bool shown = false;
-    while (frame_IsMouseButtonHeld()) {
+    while (ui_IsMouseButtonHeld()) {
         T_Point now = at;
         platform_GetMousePosition(inWindow, now.mX, now.mY);
         now = follow(now);
@@ -295,7 +294,7 @@ void viewer_HandleRightClick(void *inWindow, const T_Point *inPoint) {
     int32_t kind = context->mKind;
     if (const ViewerTrace *trace = viewer_GetSelectedTrace(kind)) {
         if (trace->mForm == TRACE_ANALOG && trace->mOutput != nullptr)
-            viewer_ShowAnalogSignalMenu(inWindow, inPoint->mX, inPoint->mY);
+            ui_ShowAnalogSignalMenu(inWindow, inPoint->mX, inPoint->mY);
         return;
     }
     int16_t first = -1;
@@ -304,9 +303,9 @@ void viewer_HandleRightClick(void *inWindow, const T_Point *inPoint) {
     if (first < 0)
         return;
     if (viewer_GraphIsAnalog(kind, first))
-        viewer_ShowAnalogGraphMenu(inWindow, inPoint->mX, inPoint->mY);
+        ui_ShowAnalogGraphMenu(inWindow, inPoint->mX, inPoint->mY);
     else
-        viewer_ShowLogicGraphMenu(inWindow, inPoint->mX, inPoint->mY);
+        ui_ShowLogicGraphMenu(inWindow, inPoint->mX, inPoint->mY);
 }
 
 void viewer_HandleDoubleClick(void *inWindow, const T_Point *inPoint, int32_t inKeyFlags) {
@@ -347,5 +346,5 @@ void viewer_HandleDoubleClick(void *inWindow, const T_Point *inPoint, int32_t in
     }
     }
     viewer_ReleaseWindowContext(context, inWindow);
-    frame_UpdateMenus();
+    ui_UpdateMenus();
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "platform/windowing.h"
 
 // Kinds of rubber band.

@@ -5,12 +5,13 @@
 #include <ctime>
 #include <sys/stat.h>
 
-#include "kernel/shell/printjob.h"
-#include "kernel/shell/release.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/core/release.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
+#include "kernel/results/masterfile.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
+#include "kernel/viewer/printjob.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "korva/files.h"
@@ -24,7 +25,7 @@ namespace {
 time_t printing_WindowDate(int16_t inKind, int16_t inForPrinting) {
     char path[KORVA_PATH_SIZE];
     struct stat status;
-    if (inForPrinting && inKind != kAnalysisMath && frame_FindResultFile(inKind, path) &&
+    if (inForPrinting && inKind != kAnalysisMath && result_FindCircuitFile(inKind, path) &&
         stat(path, &status) == 0)
         return status.st_mtime;
     return time(nullptr);

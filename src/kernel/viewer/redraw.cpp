@@ -5,12 +5,12 @@
 #include <string>
 
 #include "kernel/core/stream.h"
+#include "kernel/core/ui.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/frame.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/messages.h"
@@ -91,7 +91,7 @@ void viewer_RedrawWindow(void *inWindow, ViewerWindowContext *ioContext, int32_t
     platform_SetCursorShape(kCursorWait);
     // STANDIN: the magnetized cursor's overlay is erased here once it exists.
     // The prompt the redraw replaced comes back when it is done.
-    std::string prompt = frame_GetPromptBarText();
+    std::string prompt = ui_GetPromptBarText();
     KORVA_SetMessageInPromptBar("Please wait, or hit ESC to cancel redrawing...");
     // The cursor line is an XOR figure: it goes before a band is drawn again and comes back
     // over the new traces.

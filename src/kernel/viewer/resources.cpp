@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kernel/shell/editor.h"
-#include "kernel/shell/frame.h"
-#include "kernel/shell/preferences.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/core/editors.h"
+#include "kernel/core/preferences.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/ui.h"
 #include "platform/windowing.h"
 
 namespace {
@@ -95,15 +95,15 @@ void resourcesSelectColors(ViewerWindowContext *ioContext, int16_t inScreen) {
 
 int16_t viewer_CreateGdiObjects() {
     resourcesMakeColors();
-    frame_InvalidateAnalysisWindows();
+    ui_InvalidateAnalysisWindows();
     return 1;
 }
 
 void viewer_CreateFonts() {
     sResources.mGraphicFont = resourcesMakeFont(prefs_GetGraphicFont(0), prefs_SetGraphicFont);
     sResources.mTextFont = resourcesMakeFont(prefs_GetTextFont(0), prefs_SetTextFont);
-    frame_SelectFontIntoAnalysisWindows();
-    editor_SetTextFont(viewer_GetTextFont());
+    ui_SelectFontIntoAnalysisWindows();
+    editors_SetTextFont(viewer_GetTextFont());
 }
 
 namespace {

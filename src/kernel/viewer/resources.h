@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 // (Re)makes the pens and brushes from the preferences and repaints the analysis windows; 1.
 int16_t viewer_CreateGdiObjects();

@@ -15,26 +15,21 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/cputime.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/params.h"
 #include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/session.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/editor.h"
-#include "kernel/shell/menubar.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/shell/session.h"
-#include "kernel/shell/toolbar.h"
-#include "kernel/solver/montecarlo.h"
-#include "kernel/solver/opwindow.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/solver/statistics.h"
-#include "kernel/solver/transient.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/graphcmd.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/select.h"
 #include "korva/messages.h"
@@ -43,6 +38,8 @@
 #include "platform/windowing.h"
 
 namespace {
+
+T_RunDisplayServices sRunServices = {};
 
 double sLastDisplayTime = 0.0;
 int32_t sLastPercent = 0;
@@ -142,7 +139,7 @@ void rundisplay_ShowPromptProgress(int32_t inPercent, int32_t inLocal, int32_t i
                                     runSuffix().c_str(), inPercent, toEnd, run.mPointsCounted,
                                     run.mIterations, run.mReductionsConvergence, inLocal, inGlobal);
     }
-    frame_SetProgress(count * 100, inPercent + index * 100);
+    ui_SetProgress(count * 100, inPercent + index * 100);
 }
 
 } // namespace
@@ -180,6 +177,10 @@ void viewer_StartDisplay() {
     sLastPercent = 0;
 }
 
+void viewer_SetRunDisplayServices(const T_RunDisplayServices &inServices) {
+    sRunServices = inServices;
+}
+
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     gRunState.mRunning = 1;
     *outWindow = nullptr;
@@ -196,8 +197,8 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     }
     // The run rewrites the load report, the operating-point report and the log.
     for (const char *path : {gSession.mReport, gSession.mOperatingPoint, gSession.mLog})
-        editor_CloseByPath(path);
-    void *window = frame_FindAnalysisWindow(inKind);
+        editors_CloseByPath(path);
+    void *window = ui_FindAnalysisWindow(inKind);
     ViewerWindowContext *context = nullptr;
     if (inKind != kAnalysisOperatingPoint) {
         if (window == nullptr && (window = viewer_OpenKindWindow(inKind)) == nullptr)
@@ -214,11 +215,12 @@ ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
         context->mCommand = 427;
         viewer_UnselectAll(context);
     } else if (gCircuit.mOperatingPoint.mMonitorOp && gRunMode == RUNMODE_PLAIN) {
-        context = opwindow_Begin(&window);
+        if (sRunServices.mBeginOperatingPointWindow != nullptr)
+            context = sRunServices.mBeginOperatingPointWindow(&window);
     }
     if (window != nullptr)
         viewer_SetRunWindow(window);
-    frame_UpdateMenus();
+    ui_UpdateMenus();
     *outWindow = window;
     return context;
 }
@@ -319,7 +321,7 @@ void viewer_ShowLogicProgress(double inDuration) {
     }
     KORVA_SetMessageInPromptBar("Transient: %2d %% done", percent);
     int32_t count = gRunState.mRunCount > 0 ? gRunState.mRunCount : 1;
-    frame_SetProgress(count * 100, percent + gRunState.mRunIndex * 100);
+    ui_SetProgress(count * 100, percent + gRunState.mRunIndex * 100);
 }
 
 namespace {
@@ -345,7 +347,8 @@ void rundisplay_PrintEnd(int16_t inKind) {
             KORVA_SetMessageInPromptBar("\n");
         if (inKind == kAnalysisOperatingPoint && !gCircuit.mOperatingPoint.mConverged)
             KORVA_SetMessageInPromptBar("Operating point analysis failed (could not converge).");
-        else if (inKind == kAnalysisTransient && !transient_ReachedEnd())
+        else if (inKind == kAnalysisTransient && sRunServices.mTransientReachedEnd != nullptr &&
+                 !sRunServices.mTransientReachedEnd())
             KORVA_SetMessageInPromptBar("Transient analysis incomplete: the results end where "
                                         "the run stopped.");
         else if (gRunState.mFailed || report_WriteFailed())
@@ -373,12 +376,12 @@ int16_t viewer_EndAnalysis(int16_t inKind, void *inWindow, ViewerWindowContext *
             KORVA_SetMessageInPromptBar("Select a command...");
         // The progress bar leaves with the run, or with the last run of a multi-run.
         if (gRunMode == RUNMODE_PLAIN || gRunState.mRunIndex + 1 >= gRunState.mRunCount)
-            frame_SetProgress(0, -1);
+            ui_SetProgress(0, -1);
         viewer_ReleaseWindowContext(inContext, inWindow);
         // An operating point run inside another analysis leaves that one's window alone.
         if (viewer_IsRunWindow(inWindow))
             viewer_SetRunWindow(nullptr);
-        frame_UpdateMenus();
+        ui_UpdateMenus();
     }
     return measured ? 1 : 0;
 }

@@ -5,11 +5,19 @@
 #include <cstdint>
 #include <string>
 
-#include "kernel/solver/runstate.h"
+#include "kernel/core/runstate.h"
 
 struct T_Rect;
 struct ViewerTrace;
 struct ViewerWindowContext;
+
+// What the solver offers the run display, registered at start-up: the window of a monitored
+// operating point (its context, taken, or null) and whether the transient run reached its end.
+struct T_RunDisplayServices {
+    ViewerWindowContext *(*mBeginOperatingPointWindow)(void **outWindow);
+    int16_t (*mTransientReachedEnd)();
+};
+void viewer_SetRunDisplayServices(const T_RunDisplayServices &inServices);
 
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow);
 // A transient or power-up run starts: no point has been displayed yet.

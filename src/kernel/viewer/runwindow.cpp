@@ -9,16 +9,16 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/ui.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/input.h"
 #include "kernel/viewer/layout.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "korva/messages.h"
@@ -125,8 +125,8 @@ void *viewer_CreateKindWindow(int16_t inKind, int32_t inX, int32_t inY, int32_t 
                               int32_t inHeight, const char *inTitle) {
     bool operatingPoint = inKind == kAnalysisOperatingPoint;
     void *window = operatingPoint
-                       ? frame_CreateOperatingPointWindow(inTitle, inX, inY, inWidth, inHeight)
-                       : frame_CreateAnalysisWindow(inTitle, inX, inY, inWidth, inHeight);
+                       ? ui_CreateOperatingPointWindow(inTitle, inX, inY, inWidth, inHeight)
+                       : ui_CreateAnalysisWindow(inTitle, inX, inY, inWidth, inHeight);
     if (window == nullptr)
         return nullptr;
     ViewerWindowContext *context = viewer_GetWindowContext(window, 1);
@@ -476,7 +476,7 @@ void viewer_ScrollStep(void *inWindow, int32_t inSteps, int32_t inGraphs) {
 }
 
 int16_t viewer_SetCommandCursor(void *inWindow) {
-    if (!frame_IsAnalysisWindow(inWindow))
+    if (!ui_IsAnalysisWindow(inWindow))
         return 0;
     auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow));
     T_Rect client;

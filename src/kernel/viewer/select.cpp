@@ -1,21 +1,20 @@
 #include "kernel/viewer/select.h"
+#include "kernel/core/ui.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "kernel/core/runstate.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/menubar.h"
-#include "kernel/shell/resultwindows.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/cosmetic.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/graphcmd.h"
 #include "kernel/viewer/input.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/files.h"
@@ -529,7 +528,7 @@ T_Point viewer_TrackDragFeedback(void *inWindow, ViewerWindowContext *ioContext,
     bool shown = true;
     int32_t shift = 0;
     figure(shift);
-    while (frame_IsMouseButtonHeld()) {
+    while (ui_IsMouseButtonHeld()) {
         T_Point now = at;
         platform_GetMousePosition(inWindow, now.mX, now.mY);
         if (now.mY == at.mY && now.mX == at.mX)
@@ -625,5 +624,5 @@ void viewer_SelectTraceLabel(ViewerWindowContext *ioContext, const char *inName,
     viewer_UnselectAll(ioContext);
     viewer_SetTraceSelected(ioContext, viewer_GetTraceRow(ioContext->mKind, trace), trace, inSelect,
                             nullptr, 0);
-    frame_UpdateMenus();
+    ui_UpdateMenus();
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "platform/windowing.h"
 
 // The mouse key flags of a click that the selection reads.

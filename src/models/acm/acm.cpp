@@ -333,18 +333,11 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto *common = reinterpret_cast<const T_MosInstance *>(inInstance);
+    const auto [common, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "model ACM");
     const T_AcmInstance &i = *acm(common);
     const T_MosCompactCharges &q = i.mCharges;
-    const T_MosModel &model = *mos_ModelOf(common);
     const T_MosInstanceHead &h = common->mHead;
     const T_AcmGeometry &g = acm_Geometry(common);
-    double p = model.mHead.mHead.mPolarity;
-    double m = h.mM;
-    double vds = 0.0;
-    double vgs = 0.0;
-    double vbs = 0.0;
-    mos_ListHeader(common, inVt, "ACM", &vds, &vgs, &vbs);
     double ids = common->mDrainChannelCurrent * m;
     if (inMode == 2) {
         KORVA_Message("  Ids  =%13.5e,  Vds - Vdsat =%13.5e\n", ids, vds - common->mVdsat);

@@ -265,17 +265,9 @@ KORVA_PLUGIN_EXPORT void M_InitModel(T_DeviceModel *ioModel, double inTemperatur
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto *instance = reinterpret_cast<const T_MosInstance *>(inInstance);
+    const auto [instance, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "model AMS");
     const T_MeyerMosInstance *meyer = mos_MeyerInstance(instance);
-    const T_MosModel &model = *mos_ModelOf(instance);
-    const T_MosInstanceHead &h = instance->mHead;
     const T_SpiceMosGeometry &g = mos_SpiceGeometry(instance);
-    double p = model.mHead.mHead.mPolarity;
-    double m = h.mM;
-    double vds = 0.0;
-    double vgs = 0.0;
-    double vbs = 0.0;
-    mos_ListHeader(instance, inVt, "AMS", &vds, &vgs, &vbs);
     double ids = instance->mDrainChannelCurrent * m;
     if (inMode == 2) {
         KORVA_Message("  Ids  =%13.5e,  Vds-Vdsat  =%13.5e\n", ids, vds - p * instance->mVdsat);

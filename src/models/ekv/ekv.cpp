@@ -376,20 +376,11 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto *common = reinterpret_cast<const T_MosInstance *>(inInstance);
+    const auto [common, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "model EKV 2.5");
     const T_EkvInstance &i = *ekv(common);
     const T_MosCompactCharges &q = i.mCharges;
-    const T_MosModel &model = *mos_ModelOf(common);
     const T_MosInstanceHead &h = common->mHead;
     const T_EkvGeometry &g = ekv_Geometry(common);
-    double p = model.mHead.mHead.mPolarity;
-    double m = h.mM;
-    double vds = 0.0;
-    double vgs = 0.0;
-    double vbs = 0.0;
-    mos_ListedBias(common, inVt, &vds, &vgs, &vbs);
-    KORVA_Message("%s (%s, type %s, model EKV 2.5, region %s, multiplicity = %g):\n", h.mHead.mName,
-                  model.mHead.mHead.mName, mos_PolarityName(model), mos_RegionName(h.mRegion), m);
     if (inMode == 2) {
         KORVA_Message("  Ids     =%13.5e,  Vdsat=%13.5le\n", common->mDrainChannelCurrent * m,
                       i.mVdss);
@@ -414,16 +405,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
                   (common->mGds + common->mGm + common->mGmbs) * m);
     KORVA_Message("  Qd      =%13.5e,  Qg      =%13.5e,  Qs      =%13.5e,  Qb=%13.5e\n", q.mQd * m,
                   q.mQg * m, -(q.mQd + q.mQg + q.mQb) * m, q.mQb * m);
-    KORVA_Message("  Cdd     =%13.5e,  Cdg     =%13.5e,  Cds     =%13.5e\n",
-                  m * mos_CompactCapacitance(q, 2, 0), m * mos_CompactCapacitance(q, 2, 1),
-                  m * mos_CompactCapacitance(q, 2, 2));
-    KORVA_Message("  Cgd     =%13.5e,  Cgg     =%13.5e,  Cgs     =%13.5e\n",
-                  m * mos_CompactCapacitance(q, 0, 0), m * mos_CompactCapacitance(q, 0, 1),
-                  m * mos_CompactCapacitance(q, 0, 2));
-    double cs[3];
-    for (int column = 0; column < 3; column++)
-        cs[column] = -m * (q.mC[0][column] + q.mC[1][column] + q.mC[2][column]);
-    KORVA_Message("  Csd     =%13.5e,  Csg     =%13.5e,  Css     =%13.5e\n", cs[0], cs[1], cs[2]);
+    mos_ListCompactCapacitances(q, m, 8);
     KORVA_Message("  Cgbo    =%13.5e,  Cgso    =%13.5e,  Cgdo    =%13.5e\n", g.mCgbo * m,
                   g.mCgso * m, g.mCgso * m);
     KORVA_Message("  Cbdj    =%13.5e,  Cbsj    =%13.5e\n", q.mCbdj * m, q.mCbsj * m);

@@ -341,20 +341,11 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto *common = reinterpret_cast<const T_MosInstance *>(inInstance);
+    const auto [common, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "model MM9");
     const T_Mm9Instance &i = *mm9(common);
-    const T_MosModel &model = *mos_ModelOf(common);
     const T_MosInstanceHead &h = common->mHead;
     const T_Mm9Geometry &g = mm9_Geometry(common);
-    double p = model.mHead.mHead.mPolarity;
-    double m = h.mM;
-    double vds = 0.0;
-    double vgs = 0.0;
-    double vbs = 0.0;
-    mos_ListedBias(common, inVt, &vds, &vgs, &vbs);
     double vdsat = p * common->mVdsat;
-    KORVA_Message("%s (%s, type %s, model MM9, region %s, multiplicity = %g):\n", h.mHead.mName,
-                  model.mHead.mHead.mName, mos_PolarityName(model), mos_RegionName(h.mRegion), m);
     if (inMode == 2) {
         KORVA_Message("  Ids  =%13.5e,  Vds-Vdsat  =%13.5e\n", common->mDrainChannelCurrent * m,
                       vds - vdsat);
@@ -380,19 +371,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
                   g.mCgso * m);
     KORVA_Message("  qd   =%13.5e,  qg   =%13.5e,  qs   =%13.5e,  qb=%13.5e\n", i.mCharges.mQd * m,
                   i.mCharges.mQg * m, i.mCharges.mQs * m, i.mCharges.mQb * m);
-    KORVA_Message("  Cdd  =%13.5e,  Cdg  =%13.5e,  Cds  =%13.5e\n",
-                  m * mos_CompactCapacitance(i.mCharges, 2, 0),
-                  m * mos_CompactCapacitance(i.mCharges, 2, 1),
-                  m * mos_CompactCapacitance(i.mCharges, 2, 2));
-    KORVA_Message("  Cgd  =%13.5e,  Cgg  =%13.5e,  Cgs  =%13.5e\n",
-                  m * mos_CompactCapacitance(i.mCharges, 0, 0),
-                  m * mos_CompactCapacitance(i.mCharges, 0, 1),
-                  m * mos_CompactCapacitance(i.mCharges, 0, 2));
-    double cs[3];
-    for (int column = 0; column < 3; column++)
-        cs[column] =
-            -m * (i.mCharges.mC[0][column] + i.mCharges.mC[1][column] + i.mCharges.mC[2][column]);
-    KORVA_Message("  Csd  =%13.5e,  Csg  =%13.5e,  Css  =%13.5e\n", cs[0], cs[1], cs[2]);
+    mos_ListCompactCapacitances(i.mCharges, m, 5);
     KORVA_Message("  Cbdj =%13.5e,  Cbsj =%13.5e,  ibd  =%13.5e,  ibs=%13.5e\n",
                   i.mCharges.mCbdj * m, i.mCharges.mCbsj * m, common->mBulkDrainJunctionCurrent * m,
                   common->mBulkSourceJunctionCurrent * m);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "korva/messages.h"
 #include "models/mos_common/mos_spice.h"
 
 namespace {
@@ -131,4 +132,23 @@ double mos_CompactVariable(const T_MosInstance *inInstance, const T_MosCompactCh
                              q.mQbsj};
     int k = inVariable < MOS_COMPACT_CGG ? inVariable : inVariable - 12;
     return i.mHead.mM * values[k];
+}
+
+void mos_ListCompactCapacitances(const T_MosCompactCharges &inCharges, double inM,
+                                 int inLabelWidth) {
+    const T_MosCompactCharges &q = inCharges;
+    const int w = inLabelWidth;
+    KORVA_Message("  %-*s=%13.5e,  %-*s=%13.5e,  %-*s=%13.5e\n", w, "Cdd",
+                  inM * mos_CompactCapacitance(q, 2, 0), w, "Cdg",
+                  inM * mos_CompactCapacitance(q, 2, 1), w, "Cds",
+                  inM * mos_CompactCapacitance(q, 2, 2));
+    KORVA_Message("  %-*s=%13.5e,  %-*s=%13.5e,  %-*s=%13.5e\n", w, "Cgd",
+                  inM * mos_CompactCapacitance(q, 0, 0), w, "Cgg",
+                  inM * mos_CompactCapacitance(q, 0, 1), w, "Cgs",
+                  inM * mos_CompactCapacitance(q, 0, 2));
+    double cs[3];
+    for (int column = 0; column < 3; column++)
+        cs[column] = -inM * (q.mC[0][column] + q.mC[1][column] + q.mC[2][column]);
+    KORVA_Message("  %-*s=%13.5e,  %-*s=%13.5e,  %-*s=%13.5e\n", w, "Csd", cs[0], w, "Csg", cs[1],
+                  w, "Css", cs[2]);
 }

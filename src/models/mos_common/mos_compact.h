@@ -45,6 +45,11 @@ void mos_CompactCharges(T_MosInstance *ioInstance, T_MosCompactCharges *ioCharge
 // An intrinsic capacitance of the charges: rows 0 G, 1 B, 2 D; columns 0 D, 1 G, 2 S, 3 B.
 double mos_CompactCapacitance(const T_MosCompactCharges &inCharges, int inRow, int inColumn);
 
+// The listing's rows of intrinsic capacitances (rows D, G, S by columns D, G, S) times the
+// multiplicity, each label padded to the width.
+void mos_ListCompactCapacitances(const T_MosCompactCharges &inCharges, double inM,
+                                 int inLabelWidth);
+
 // The variables the compact models share, in the order their tables list them (each table
 // places the groups at its own positions).
 enum {

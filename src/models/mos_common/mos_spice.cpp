@@ -612,14 +612,18 @@ void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt,
     }
 }
 
-void mos_ListHeader(const T_MosInstance *inInstance, const double *inVt, const char *inModelWord,
-                    double *outVds, double *outVgs, double *outVbs) {
-    const T_MosModel &model = *mos_ModelOf(inInstance);
-    const T_MosInstanceHead &h = inInstance->mHead;
-    mos_ListedBias(inInstance, inVt, outVds, outVgs, outVbs);
-    KORVA_Message("%s (%s, type %s, model %s, region %s, multiplicity = %g):\n", h.mHead.mName,
-                  model.mHead.mHead.mName, mos_PolarityName(model), inModelWord,
+T_MosListingStart mos_BeginListing(const T_DeviceInstance *inInstance, const double *inVt,
+                                   const char *inModelName) {
+    const auto *instance = reinterpret_cast<const T_MosInstance *>(inInstance);
+    const T_MosModel &model = *mos_ModelOf(instance);
+    const T_MosInstanceHead &h = instance->mHead;
+    T_MosListingStart listing = {
+        instance, static_cast<double>(model.mHead.mHead.mPolarity), h.mM, 0.0, 0.0, 0.0};
+    mos_ListedBias(instance, inVt, &listing.mVds, &listing.mVgs, &listing.mVbs);
+    KORVA_Message("%s (%s, type %s, %s, region %s, multiplicity = %g):\n", h.mHead.mName,
+                  model.mHead.mHead.mName, mos_PolarityName(model), inModelName,
                   mos_RegionName(h.mRegion), h.mM);
+    return listing;
 }
 
 void mos_ListSizes(const T_MosInstance *inInstance) {

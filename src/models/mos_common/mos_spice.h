@@ -222,9 +222,19 @@ const char *mos_RegionName(int16_t inRegion);
 void mos_ListedBias(const T_MosInstance *inInstance, const double *inVt, double *outVds,
                     double *outVgs, double *outVbs);
 
-// The first line of a model's listing, naming its model word, and the bias the listing prints.
-void mos_ListHeader(const T_MosInstance *inInstance, const double *inVt, const char *inModelWord,
-                    double *outVds, double *outVgs, double *outVbs);
+// What a model's operating-point listing reads after its first line: the instance, its
+// polarity and multiplicity, and the bias the listing prints.
+struct T_MosListingStart {
+    const T_MosInstance *mInstance;
+    double mPolarity;
+    double mM;
+    double mVds;
+    double mVgs;
+    double mVbs;
+};
+// Prints the first line of a model's listing, naming its model ("model EKV 2.5", "level U52").
+T_MosListingStart mos_BeginListing(const T_DeviceInstance *inInstance, const double *inVt,
+                                   const char *inModelName);
 
 // The operating-point listing of a SPICE level.
 struct T_MosListing {

@@ -476,21 +476,12 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto *common = reinterpret_cast<const T_MosInstance *>(inInstance);
+    const auto [common, p, m, vds, vgs, vbs] =
+        mos_BeginListing(inInstance, inVt, "model ST level 3");
     const T_St3Instance &i = *st3(common);
-    const T_MosModel &model = *mos_ModelOf(common);
     const T_MosInstanceHead &h = common->mHead;
     const T_St3Geometry &geometry = st3_Geometry(common);
-    double p = model.mHead.mHead.mPolarity;
-    double m = h.mM;
-    double vds = 0.0;
-    double vgs = 0.0;
-    double vbs = 0.0;
-    mos_ListedBias(common, inVt, &vds, &vgs, &vbs);
     double vdsat = p * common->mVdsat;
-    KORVA_Message("%s (%s, type %s, model ST level 3, region %s, multiplicity = %g):\n",
-                  h.mHead.mName, model.mHead.mHead.mName, mos_PolarityName(model),
-                  mos_RegionName(h.mRegion), m);
     if (inMode == 2) {
         KORVA_Message("  Id   =%13.5e,  Vds-Vdsat  =%13.5e\n", common->mDrainChannelCurrent * m,
                       vds - vdsat);

@@ -241,20 +241,10 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto *common = reinterpret_cast<const T_MosInstance *>(inInstance);
+    const auto [common, p, m, vds, vgs, vbs] =
+        mos_BeginListing(inInstance, inVt, "model 0 (switch)");
     const T_MosJunctionCharges &j = switchOf(common).mJunctions;
-    const T_MosModel &model = *mos_ModelOf(common);
-    const T_MosInstanceHead &h = common->mHead;
     const T_SpiceMosGeometry &geometry = mos_SpiceGeometry(common);
-    double p = model.mHead.mHead.mPolarity;
-    double m = h.mM;
-    double vds = 0.0;
-    double vgs = 0.0;
-    double vbs = 0.0;
-    mos_ListedBias(common, inVt, &vds, &vgs, &vbs);
-    KORVA_Message("%s (%s, type %s, model 0 (switch), region %s, multiplicity = %g):\n",
-                  h.mHead.mName, model.mHead.mHead.mName, mos_PolarityName(model),
-                  mos_RegionName(h.mRegion), m);
     switch (inMode) {
     case 2:
         KORVA_Message("  Ids  =%13.5e, Vds-Vdsat  =%13.5e\n", common->mDrainChannelCurrent * m,

@@ -33,10 +33,6 @@ T_DiodeInstanceHead *dnoise_Diode(const T_NoiseWrapperInstance *inWrapper) {
     return reinterpret_cast<T_DiodeInstanceHead *>(inWrapper->mWrapped);
 }
 
-double dnoise_Parameter(const T_NoiseWrapperInstance *inWrapper, int inIndex) {
-    return wrapper_Parameter(inWrapper->mModel, inIndex);
-}
-
 double *dnoise_Area(const T_NoiseWrapperInstance *inWrapper) {
     return &dnoise_Diode(inWrapper)->mArea;
 }
@@ -50,13 +46,6 @@ int32_t dnoise_Node(const T_NoiseWrapperInstance *inWrapper, int inTerminal) {
     return inTerminal == D_ANODE ? diode->mHead.mNode1 : diode->mHead.mNode2;
 }
 
-void dnoise_Spectrum(const T_NoiseWrapperInstance *inWrapper, double *outSpectrum, double inStep,
-                     int32_t inCount) {
-    junctionWrap_FlickerSpectrum(dnoise_Parameter(inWrapper, D_KF),
-                                 dnoise_Parameter(inWrapper, D_FLICKER) == 1.0, outSpectrum, inStep,
-                                 inCount);
-}
-
 double dnoise_WhiteAmplitude(int inSlot, double inTemperature) {
     return inSlot == D_WHITE_SHOT ? std::sqrt(kTwoCharge)
                                   : std::sqrt(kFourBoltzmann * inTemperature);
@@ -65,9 +54,9 @@ double dnoise_WhiteAmplitude(int inSlot, double inTemperature) {
 void dnoise_Allocate(T_NoiseWrapperInstance *ioWrapper) {
     if (ioWrapper->mWhite[D_WHITE_SHOT] == nullptr)
         ioWrapper->mWhite[D_WHITE_SHOT] = KORVA_AllocWhiteNoise();
-    if (dnoise_Parameter(ioWrapper, D_FLICKER) != 0.0 && ioWrapper->mSpectrum == nullptr)
+    if (wrapper_InstanceParameter(ioWrapper, D_FLICKER) != 0.0 && ioWrapper->mSpectrum == nullptr)
         ioWrapper->mSpectrum = KORVA_AllocSpectrumNoise();
-    if (dnoise_Parameter(ioWrapper, D_ACCESS) != 0.0 &&
+    if (wrapper_InstanceParameter(ioWrapper, D_ACCESS) != 0.0 &&
         ioWrapper->mWhite[D_WHITE_ACCESS] == nullptr)
         ioWrapper->mWhite[D_WHITE_ACCESS] = KORVA_AllocWhiteNoise();
 }
@@ -99,10 +88,11 @@ void dnoise_Noise(T_NoiseWrapperInstance *ioWrapper, TRANS_PARAM_BIM *ioBim) {
     double gain = junctionWrap_Gain(ioWrapper);
     double current = std::max(std::fabs(diode->mIdc), kDnoiseFloor);
     double n = 0.0;
-    if (ioWrapper->mSpectrum != nullptr && dnoise_Parameter(ioWrapper, D_FLICKER) == 1.0)
+    if (ioWrapper->mSpectrum != nullptr && wrapper_InstanceParameter(ioWrapper, D_FLICKER) == 1.0)
         n += KORVA_GetSpectrumNoise(ioWrapper->mSpectrum) * gain *
-             junctionWrap_FlickerScale(current, dnoise_Parameter(ioWrapper, D_AF));
-    if (dnoise_Parameter(ioWrapper, D_SHORT) == 1.0 && ioWrapper->mWhite[D_WHITE_SHOT] != nullptr)
+             junctionWrap_FlickerScale(current, wrapper_InstanceParameter(ioWrapper, D_AF));
+    if (wrapper_InstanceParameter(ioWrapper, D_SHORT) == 1.0 &&
+        ioWrapper->mWhite[D_WHITE_SHOT] != nullptr)
         n += KORVA_GetWhiteNoise(ioWrapper->mWhite[D_WHITE_SHOT]) * std::sqrt(current) * gain;
     ioWrapper->mNoise[0] = n;
     double injected = std::sqrt(diode->mMultiplicity) * n;
@@ -162,12 +152,14 @@ const T_JunctionDescription gJunction = {
     dnoise_Area,
     dnoise_Multiplicity,
     dnoise_Node,
-    dnoise_Spectrum,
+    junctionWrap_FlickerSpectrum,
     nullptr,
     dnoise_WhiteAmplitude,
     dnoise_Allocate,
     dnoise_Mismatch,
     dnoise_Noise,
+    D_FLICKER,
+    D_KF,
 };
 
 const T_WrapperDescription gWrapper = {

@@ -34,10 +34,6 @@ T_JfetInstanceHead *jnoise_Jfet(const T_NoiseWrapperInstance *inWrapper) {
     return reinterpret_cast<T_JfetInstanceHead *>(inWrapper->mWrapped);
 }
 
-double jnoise_Parameter(const T_NoiseWrapperInstance *inWrapper, int inIndex) {
-    return wrapper_Parameter(inWrapper->mModel, inIndex);
-}
-
 double *jnoise_Area(const T_NoiseWrapperInstance *inWrapper) {
     return &jnoise_Jfet(inWrapper)->mArea;
 }
@@ -50,26 +46,20 @@ int32_t jnoise_Node(const T_NoiseWrapperInstance *inWrapper, int inTerminal) {
     return jnoise_Jfet(inWrapper)->mHead.mNodes[inTerminal];
 }
 
-void jnoise_Spectrum(const T_NoiseWrapperInstance *inWrapper, double *outSpectrum, double inStep,
-                     int32_t inCount) {
-    junctionWrap_FlickerSpectrum(jnoise_Parameter(inWrapper, J_KF),
-                                 jnoise_Parameter(inWrapper, J_FLICKER) == 1.0, outSpectrum, inStep,
-                                 inCount);
-}
-
 double jnoise_WhiteAmplitude(int inSlot, double inTemperature) {
     return std::sqrt((inSlot == J_WHITE_CHANNEL ? kEightThirdsBoltzmann : kFourBoltzmann) *
                      inTemperature);
 }
 
 void jnoise_Allocate(T_NoiseWrapperInstance *ioWrapper) {
-    if (jnoise_Parameter(ioWrapper, J_FLICKER) != 0.0 && ioWrapper->mSpectrum == nullptr)
+    if (wrapper_InstanceParameter(ioWrapper, J_FLICKER) != 0.0 && ioWrapper->mSpectrum == nullptr)
         ioWrapper->mSpectrum = KORVA_AllocSpectrumNoise();
-    if (jnoise_Parameter(ioWrapper, J_THERMAL) != 0.0 &&
+    if (wrapper_InstanceParameter(ioWrapper, J_THERMAL) != 0.0 &&
         ioWrapper->mWhite[J_WHITE_CHANNEL] == nullptr)
         ioWrapper->mWhite[J_WHITE_CHANNEL] = KORVA_AllocWhiteNoise();
     for (int slot : {J_WHITE_RD, J_WHITE_RS})
-        if (jnoise_Parameter(ioWrapper, J_ACCESS) != 0.0 && ioWrapper->mWhite[slot] == nullptr)
+        if (wrapper_InstanceParameter(ioWrapper, J_ACCESS) != 0.0 &&
+            ioWrapper->mWhite[slot] == nullptr)
             ioWrapper->mWhite[slot] = KORVA_AllocWhiteNoise();
 }
 
@@ -112,12 +102,12 @@ void jnoise_Noise(T_NoiseWrapperInstance *ioWrapper, TRANS_PARAM_BIM *ioBim) {
     double gain = junctionWrap_Gain(ioWrapper);
     double n = 0.0;
     double current = wrapper_Polarity(ioWrapper) * jfet->mIds;
-    if (ioWrapper->mSpectrum != nullptr && jnoise_Parameter(ioWrapper, J_FLICKER) == 1.0 &&
+    if (ioWrapper->mSpectrum != nullptr && wrapper_InstanceParameter(ioWrapper, J_FLICKER) == 1.0 &&
         current > 0.0)
         n += KORVA_GetSpectrumNoise(ioWrapper->mSpectrum) * gain *
-             junctionWrap_FlickerScale(current, jnoise_Parameter(ioWrapper, J_AF));
+             junctionWrap_FlickerScale(current, wrapper_InstanceParameter(ioWrapper, J_AF));
     if (ioWrapper->mWhite[J_WHITE_CHANNEL] != nullptr &&
-        jnoise_Parameter(ioWrapper, J_THERMAL) == 1.0)
+        wrapper_InstanceParameter(ioWrapper, J_THERMAL) == 1.0)
         n += KORVA_GetWhiteNoise(ioWrapper->mWhite[J_WHITE_CHANNEL]) *
              std::sqrt(std::fabs(jfet->mGm)) * gain;
     ioWrapper->mNoise[0] = n;
@@ -188,12 +178,14 @@ const T_JunctionDescription gJunction = {
     jnoise_Area,
     jnoise_Multiplicity,
     jnoise_Node,
-    jnoise_Spectrum,
+    junctionWrap_FlickerSpectrum,
     nullptr,
     jnoise_WhiteAmplitude,
     jnoise_Allocate,
     jnoise_Mismatch,
     jnoise_Noise,
+    J_FLICKER,
+    J_KF,
 };
 
 const T_WrapperDescription gWrapper = {

@@ -35,10 +35,12 @@ double junctionWrap_Gain(const T_NoiseWrapperInstance *inWrapper) {
     return wrapper_Parameter(inWrapper->mModel, gJunction.mGain);
 }
 
-void junctionWrap_FlickerSpectrum(double inKf, bool inOn, double *outSpectrum, double inStep,
-                                  int32_t inCount) {
+void junctionWrap_FlickerSpectrum(const T_NoiseWrapperInstance *inWrapper, double *outSpectrum,
+                                  double inStep, int32_t inCount) {
+    double kf = wrapper_InstanceParameter(inWrapper, gJunction.mKf);
+    bool on = wrapper_InstanceParameter(inWrapper, gJunction.mFlicker) == 1.0;
     for (int32_t k = 1; k <= inCount; k++)
-        outSpectrum[k] = inOn ? std::sqrt(inKf / (k * inStep)) : 0.0;
+        outSpectrum[k] = on ? std::sqrt(kf / (k * inStep)) : 0.0;
 }
 
 double junctionWrap_FlickerScale(double inCurrent, double inAf) {

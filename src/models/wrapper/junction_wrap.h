@@ -44,6 +44,10 @@ struct T_JunctionDescription {
     // noise.
     void (*mMismatch)(T_NoiseWrapperInstance *ioWrapper, TRANS_PARAM_BIM *ioBim);
     void (*mNoise)(T_NoiseWrapperInstance *ioWrapper, TRANS_PARAM_BIM *ioBim);
+    // FLICKER and KF in the parameter table, for junctionWrap_FlickerSpectrum (-1: a spectrum
+    // of the wrapper's own).
+    int mFlicker;
+    int mKf;
 };
 
 // Defined by each junction wrapper.
@@ -64,9 +68,9 @@ void junctionWrap_ForwardOpInfo(T_NoiseWrapperInstance *ioWrapper, double *inVt,
 // deviations, sized by M·AREA.
 int16_t junctionWrap_PostCreate(T_NoiseWrapperInstance *ioWrapper);
 
-// The 1/f spectrum sqrt(KF / f) of the junction wrappers' FLICKER=1.
-void junctionWrap_FlickerSpectrum(double inKf, bool inOn, double *outSpectrum, double inStep,
-                                  int32_t inCount);
+// The 1/f spectrum sqrt(KF / f) of the junction wrappers' FLICKER=1, as mSpectrum.
+void junctionWrap_FlickerSpectrum(const T_NoiseWrapperInstance *inWrapper, double *outSpectrum,
+                                  double inStep, int32_t inCount);
 
 // The flicker amplitude sqrt(c^AF) of a current.
 double junctionWrap_FlickerScale(double inCurrent, double inAf);

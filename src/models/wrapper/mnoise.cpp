@@ -66,10 +66,6 @@ T_MosLoadHead *mnoise_Mos(const T_NoiseWrapperInstance *inWrapper) {
     return reinterpret_cast<T_MosLoadHead *>(inWrapper->mWrapped);
 }
 
-double mnoise_Parameter(const T_NoiseWrapperInstance *inWrapper, int inIndex) {
-    return wrapper_Parameter(inWrapper->mModel, inIndex);
-}
-
 bool mnoise_Positive(double inDeviation, double inBase) {
     return inBase + inDeviation > 0.0;
 }
@@ -91,8 +87,8 @@ void mnoise_Geometry(T_NoiseWrapperInstance *ioWrapper) {
     for (int k = 0; k < 2; k++) {
         if (*given[k] == ioWrapper->mLastSeen[k])
             continue;
-        deviation[slot[k]] = wrapper_Draw(ioWrapper, mnoise_Parameter(ioWrapper, sigma[k]), mos.mM,
-                                          mnoise_Positive, *given[k]);
+        deviation[slot[k]] = wrapper_Draw(ioWrapper, wrapper_InstanceParameter(ioWrapper, sigma[k]),
+                                          mos.mM, mnoise_Positive, *given[k]);
         *given[k] += deviation[slot[k]];
         ioWrapper->mLastSeen[k] = *given[k];
         ioWrapper->mRedraw = 1;
@@ -116,10 +112,10 @@ void mnoise_InitInstance(T_NoiseWrapperInstance *ioWrapper, double inTemperature
         deviation[JUNCTION_MCHV] = deviation[JUNCTION_MCHI] = 0.0;
     } else if (ioWrapper->mRedraw) {
         double area = mnoise_Area(ioWrapper);
-        deviation[JUNCTION_MCHV] =
-            wrapper_Draw(ioWrapper, mnoise_Parameter(ioWrapper, M_SIGMAV), area, nullptr, 0.0);
-        deviation[JUNCTION_MCHI] =
-            wrapper_Draw(ioWrapper, mnoise_Parameter(ioWrapper, M_SIGMAI), area, nullptr, 0.0);
+        deviation[JUNCTION_MCHV] = wrapper_Draw(
+            ioWrapper, wrapper_InstanceParameter(ioWrapper, M_SIGMAV), area, nullptr, 0.0);
+        deviation[JUNCTION_MCHI] = wrapper_Draw(
+            ioWrapper, wrapper_InstanceParameter(ioWrapper, M_SIGMAI), area, nullptr, 0.0);
     }
     ioWrapper->mRedraw = 0;
 }
@@ -140,7 +136,7 @@ void mnoise_Spectrum(const T_NoiseWrapperInstance *inWrapper, double *outSpectru
     double cox = wrapper_WrappedValue(inWrapper, MW_COX);
     double leff = wrapper_WrappedValue(inWrapper, MW_LEFF);
     double weff = wrapper_WrappedValue(inWrapper, MW_WEFF);
-    int flicker = static_cast<int>(mnoise_Parameter(inWrapper, M_FLICKER));
+    int flicker = static_cast<int>(wrapper_InstanceParameter(inWrapper, M_FLICKER));
     double divisor = 0.0;
     if (flicker == 1 || flicker == 5)
         divisor = cox * leff * leff;
@@ -148,9 +144,9 @@ void mnoise_Spectrum(const T_NoiseWrapperInstance *inWrapper, double *outSpectru
         divisor = cox * weff * leff;
     else if (flicker == 3)
         divisor = cox * cox * weff * leff;
-    double level = divisor != 0.0 ? mnoise_Parameter(inWrapper, M_KF) / divisor : 0.0;
-    double exponent = flicker == 5                   ? mnoise_Parameter(inWrapper, M_EF)
-                      : flicker == 2 || flicker == 3 ? mnoise_Parameter(inWrapper, M_AF)
+    double level = divisor != 0.0 ? wrapper_InstanceParameter(inWrapper, M_KF) / divisor : 0.0;
+    double exponent = flicker == 5                   ? wrapper_InstanceParameter(inWrapper, M_EF)
+                      : flicker == 2 || flicker == 3 ? wrapper_InstanceParameter(inWrapper, M_AF)
                                                      : 1.0;
     for (int32_t k = 1; k <= inCount; k++)
         outSpectrum[k] =
@@ -163,13 +159,14 @@ double mnoise_WhiteAmplitude(int inSlot, double inTemperature) {
 }
 
 void mnoise_Allocate(T_NoiseWrapperInstance *ioWrapper) {
-    if (mnoise_Parameter(ioWrapper, M_FLICKER) != 0.0 && ioWrapper->mSpectrum == nullptr)
+    if (wrapper_InstanceParameter(ioWrapper, M_FLICKER) != 0.0 && ioWrapper->mSpectrum == nullptr)
         ioWrapper->mSpectrum = KORVA_AllocSpectrumNoise();
-    if (mnoise_Parameter(ioWrapper, M_THERMAL) != 0.0 &&
+    if (wrapper_InstanceParameter(ioWrapper, M_THERMAL) != 0.0 &&
         ioWrapper->mWhite[M_WHITE_CHANNEL] == nullptr)
         ioWrapper->mWhite[M_WHITE_CHANNEL] = KORVA_AllocWhiteNoise();
     for (int slot : {M_WHITE_RD, M_WHITE_RS})
-        if (mnoise_Parameter(ioWrapper, M_ACCESS) != 0.0 && ioWrapper->mWhite[slot] == nullptr)
+        if (wrapper_InstanceParameter(ioWrapper, M_ACCESS) != 0.0 &&
+            ioWrapper->mWhite[slot] == nullptr)
             ioWrapper->mWhite[slot] = KORVA_AllocWhiteNoise();
 }
 
@@ -223,7 +220,7 @@ void mnoise_Mismatch(T_NoiseWrapperInstance *ioWrapper, TRANS_PARAM_BIM *ioBim) 
 double mnoise_ThermalAmplitude(const T_NoiseWrapperInstance *inWrapper, double inVds) {
     const T_MosLoadHead *mos = mnoise_Mos(inWrapper);
     T_MnoiseConductances g = mnoise_Conductances(mos);
-    switch (static_cast<int>(mnoise_Parameter(inWrapper, M_THERMAL))) {
+    switch (static_cast<int>(wrapper_InstanceParameter(inWrapper, M_THERMAL))) {
     case 1:
         return std::sqrt(g.mGm + g.mGds);
     case 2: {
@@ -252,10 +249,10 @@ void mnoise_Noise(T_NoiseWrapperInstance *ioWrapper, TRANS_PARAM_BIM *ioBim) {
     double current = std::fabs(mos->mDrainChannelCurrent);
     double n = 0.0;
     if (ioWrapper->mSpectrum != nullptr) {
-        int flicker = static_cast<int>(mnoise_Parameter(ioWrapper, M_FLICKER));
+        int flicker = static_cast<int>(wrapper_InstanceParameter(ioWrapper, M_FLICKER));
         double f = 0.0;
         if ((flicker == 1 || flicker == 4 || flicker == 5) && current > 0.0)
-            f = junctionWrap_FlickerScale(current, mnoise_Parameter(ioWrapper, M_AF));
+            f = junctionWrap_FlickerScale(current, wrapper_InstanceParameter(ioWrapper, M_AF));
         else if (flicker == 2 || flicker == 3)
             f = mnoise_Conductances(mos).mGm;
         double u = KORVA_GetSpectrumNoise(ioWrapper->mSpectrum) * gain * f;
@@ -294,13 +291,15 @@ double mnoise_Variable(const T_NoiseWrapperInstance *inWrapper, int inPosition) 
     case MV_MCHW:
         return deviation[JUNCTION_MCHW];
     case MV_SIGV:
-        return mnoise_Parameter(inWrapper, M_SIGMAV) / std::sqrt(m * mnoise_Area(inWrapper));
+        return wrapper_InstanceParameter(inWrapper, M_SIGMAV) /
+               std::sqrt(m * mnoise_Area(inWrapper));
     case MV_SIGL:
-        return mnoise_Parameter(inWrapper, M_SIGMAL) / std::sqrt(m);
+        return wrapper_InstanceParameter(inWrapper, M_SIGMAL) / std::sqrt(m);
     case MV_SIGW:
-        return mnoise_Parameter(inWrapper, M_SIGMAW) / std::sqrt(m);
+        return wrapper_InstanceParameter(inWrapper, M_SIGMAW) / std::sqrt(m);
     case MV_SIGI:
-        return mnoise_Parameter(inWrapper, M_SIGMAI) / std::sqrt(m * mnoise_Area(inWrapper));
+        return wrapper_InstanceParameter(inWrapper, M_SIGMAI) /
+               std::sqrt(m * mnoise_Area(inWrapper));
     case MV_IDSM:
         return inWrapper->mMismatchCurrent * m;
     case MV_MATCH:
@@ -332,10 +331,10 @@ void mnoise_OutputOpInfo(T_NoiseWrapperInstance *ioWrapper, double *inVt, int16_
     wrapper_PrintHeader(ioWrapper, mnoise_Type(ioWrapper->mModel));
     if (inLevel == 3) {
         KORVA_Message("  SigV =%13.5e,  SigI =%13.5e,  SigL =%13.5e,  SigW =%13.5e\n",
-                      mnoise_Parameter(ioWrapper, M_SIGMAV) / std::sqrt(area),
-                      mnoise_Parameter(ioWrapper, M_SIGMAI) / std::sqrt(area),
-                      mnoise_Parameter(ioWrapper, M_SIGMAL) / std::sqrt(m),
-                      mnoise_Parameter(ioWrapper, M_SIGMAW) / std::sqrt(m));
+                      wrapper_InstanceParameter(ioWrapper, M_SIGMAV) / std::sqrt(area),
+                      wrapper_InstanceParameter(ioWrapper, M_SIGMAI) / std::sqrt(area),
+                      wrapper_InstanceParameter(ioWrapper, M_SIGMAL) / std::sqrt(m),
+                      wrapper_InstanceParameter(ioWrapper, M_SIGMAW) / std::sqrt(m));
         KORVA_Message("  IdsM =%13.5e\n", ioWrapper->mMismatchCurrent * m);
     }
     if (inLevel == 1 || inLevel == 3)
@@ -390,6 +389,8 @@ const T_JunctionDescription gJunction = {
     mnoise_Allocate,
     mnoise_Mismatch,
     mnoise_Noise,
+    -1,
+    -1,
 };
 
 const T_WrapperDescription gWrapper = {

@@ -51,10 +51,6 @@ T_BipolarInstanceHead *qnoise_Bjt(const T_NoiseWrapperInstance *inWrapper) {
     return reinterpret_cast<T_BipolarInstanceHead *>(inWrapper->mWrapped);
 }
 
-double qnoise_Parameter(const T_NoiseWrapperInstance *inWrapper, int inIndex) {
-    return wrapper_Parameter(inWrapper->mModel, inIndex);
-}
-
 double *qnoise_Area(const T_NoiseWrapperInstance *inWrapper) {
     return &qnoise_Bjt(inWrapper)->mArea;
 }
@@ -67,13 +63,6 @@ int32_t qnoise_Node(const T_NoiseWrapperInstance *inWrapper, int inTerminal) {
     return qnoise_Bjt(inWrapper)->mHead.mNodes[inTerminal];
 }
 
-void qnoise_Spectrum(const T_NoiseWrapperInstance *inWrapper, double *outSpectrum, double inStep,
-                     int32_t inCount) {
-    junctionWrap_FlickerSpectrum(qnoise_Parameter(inWrapper, Q_KF),
-                                 qnoise_Parameter(inWrapper, Q_FLICKER) == 1.0, outSpectrum, inStep,
-                                 inCount);
-}
-
 double qnoise_WhiteAmplitude(int inSlot, double inTemperature) {
     return inSlot == Q_WHITE_BASE || inSlot == Q_WHITE_COLLECTOR
                ? std::sqrt(kTwoCharge)
@@ -81,11 +70,11 @@ double qnoise_WhiteAmplitude(int inSlot, double inTemperature) {
 }
 
 void qnoise_Allocate(T_NoiseWrapperInstance *ioWrapper) {
-    if (qnoise_Parameter(ioWrapper, Q_FLICKER) != 0.0 && ioWrapper->mSpectrum == nullptr)
+    if (wrapper_InstanceParameter(ioWrapper, Q_FLICKER) != 0.0 && ioWrapper->mSpectrum == nullptr)
         ioWrapper->mSpectrum = KORVA_AllocSpectrumNoise();
     for (int slot = Q_WHITE_BASE; slot <= Q_WHITE_RE; slot++) {
         int on = slot <= Q_WHITE_COLLECTOR ? Q_SHORT : Q_ACCESS;
-        if (qnoise_Parameter(ioWrapper, on) != 0.0 && ioWrapper->mWhite[slot] == nullptr)
+        if (wrapper_InstanceParameter(ioWrapper, on) != 0.0 && ioWrapper->mWhite[slot] == nullptr)
             ioWrapper->mWhite[slot] = KORVA_AllocWhiteNoise();
     }
 }
@@ -122,12 +111,12 @@ void qnoise_Noise(T_NoiseWrapperInstance *ioWrapper, TRANS_PARAM_BIM *ioBim) {
     double gain = junctionWrap_Gain(ioWrapper);
     double base = std::max(std::fabs(bjt->mIb), kQnoiseFloor);
     double collector = std::max(std::fabs(bjt->mIc), kQnoiseFloor);
-    bool shot = qnoise_Parameter(ioWrapper, Q_SHORT) == 1.0;
+    bool shot = wrapper_InstanceParameter(ioWrapper, Q_SHORT) == 1.0;
     double nB = 0.0;
     double nC = 0.0;
-    if (ioWrapper->mSpectrum != nullptr && qnoise_Parameter(ioWrapper, Q_FLICKER) == 1.0)
+    if (ioWrapper->mSpectrum != nullptr && wrapper_InstanceParameter(ioWrapper, Q_FLICKER) == 1.0)
         nB += KORVA_GetSpectrumNoise(ioWrapper->mSpectrum) * gain *
-              junctionWrap_FlickerScale(base, qnoise_Parameter(ioWrapper, Q_AF));
+              junctionWrap_FlickerScale(base, wrapper_InstanceParameter(ioWrapper, Q_AF));
     if (shot && ioWrapper->mWhite[Q_WHITE_BASE] != nullptr)
         nB += KORVA_GetWhiteNoise(ioWrapper->mWhite[Q_WHITE_BASE]) * std::sqrt(base) * gain;
     if (shot && ioWrapper->mWhite[Q_WHITE_COLLECTOR] != nullptr)
@@ -213,12 +202,14 @@ const T_JunctionDescription gJunction = {
     qnoise_Area,
     qnoise_Multiplicity,
     qnoise_Node,
-    qnoise_Spectrum,
+    junctionWrap_FlickerSpectrum,
     nullptr,
     qnoise_WhiteAmplitude,
     qnoise_Allocate,
     qnoise_Mismatch,
     qnoise_Noise,
+    Q_FLICKER,
+    Q_KF,
 };
 
 const T_WrapperDescription gWrapper = {

@@ -255,6 +255,10 @@ double wrapper_Parameter(const T_NoiseWrapperModel *inModel, int inIndex) {
     return inModel->mParameters[inIndex];
 }
 
+double wrapper_InstanceParameter(const T_NoiseWrapperInstance *inWrapper, int inIndex) {
+    return wrapper_Parameter(inWrapper->mModel, inIndex);
+}
+
 const char *wrapper_Name(const T_NoiseWrapperInstance *inWrapper) {
     return inWrapper->mWrapped->mName;
 }

@@ -127,6 +127,8 @@ T_NoiseWrapperInstance *wrapper_Instance(T_DeviceInstance *inInstance);
 T_NoiseWrapperModel *wrapper_Model(T_DeviceModel *inModel);
 
 double wrapper_Parameter(const T_NoiseWrapperModel *inModel, int inIndex);
+// A value of the instance's card.
+double wrapper_InstanceParameter(const T_NoiseWrapperInstance *inWrapper, int inIndex);
 const char *wrapper_Name(const T_NoiseWrapperInstance *inWrapper);
 int16_t wrapper_Polarity(const T_NoiseWrapperInstance *inWrapper);
 // A wrapped internal variable by its place in the wrapper's list (analysis 5).

@@ -12,6 +12,7 @@
 #include "verilog_compiler/front_end/parse.h"
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/front_end/token_listing.h"
+#include "verilog_compiler/tree/instance_binding.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -122,8 +123,11 @@ int V2K_Session::queueDesignArguments(int inCount, const char *const *inArgument
         auto file = static_cast<int32_t>(reinterpret_cast<intptr_t>(mSourceList->at(i)));
         std::string path;
         char listed[4];
-        if (platform_MakeAbsolute(mFileNames->name(file), path) &&
-            SERVICE_GetPrivateProfileString(path.c_str(), nullptr, "", listed, sizeof listed,
+        if (!platform_MakeAbsolute(mFileNames->name(file), path))
+            continue;
+        if (i == 0 && (mLibraryFlags & V2K_LIBRARY_FILES) == 0)
+            mLibraryIndexSection = V2K_InternedString(path.c_str());
+        if (SERVICE_GetPrivateProfileString(path.c_str(), nullptr, "", listed, sizeof listed,
                                             index) > 0)
             SERVICE_WritePrivateProfileSection(path.c_str(), "", index);
     }
@@ -185,9 +189,10 @@ V2K_Lib *V2K_Session::makeDesignLibrary(const char *inWork, bool inReplaceLibrar
 }
 
 int V2K_Session::runChecks(V2K_Lib *inLibrary) {
-    // STANDIN: the instance binding between the structure and the operand checks, and the
-    // checks of the tree's nodes, come with the semantic checks; the passes below pass.
+    // STANDIN: the structure and operand checks of the tree's nodes come with the semantic
+    // checks; until then only the instance binding between them reports.
     return runPendingChecks() && inLibrary->check(nullptr, 0, 0) &&
+                   V2K_BindInstantiation(inLibrary, nullptr, nullptr, nullptr) &&
                    inLibrary->checkOperands(nullptr, 0)
                ? 1
                : 0;
@@ -206,6 +211,13 @@ int V2K_Session::resolveLibraries(V2K_Lib *inDesignLibrary) {
         mCurrentLibraryContext = saved;
     }
     return result;
+}
+
+void V2K_Session::noteLibraryFile(const char *inPath) {
+    const char *index = VERILOG_DependencyIndexPath();
+    std::string path;
+    if (*index != '\0' && !mLibraryIndexSection.isNull() && platform_MakeAbsolute(inPath, path))
+        SERVICE_WritePrivateProfileString(mLibraryIndexSection.text(), path.c_str(), "yes", index);
 }
 
 void V2K_Session::releaseRoot() {

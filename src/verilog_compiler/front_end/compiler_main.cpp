@@ -4,6 +4,9 @@
 
 #include <new>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "korva/plugin.h"
 #include "korva/services.h"
 #include "verilog_compiler/front_end/console.h"
@@ -57,6 +60,36 @@ int main_Build(V2K_Root &ioRoot, const VERILOG_ProgramOptions &inOptions) {
     return result;
 }
 
+// Writes the analysed design to the file through a temporary file renamed into place, so that a
+// failed write never leaves a truncated design behind: 1 when written.
+int main_WriteDesign(V2K_Root &ioRoot, const std::string &inFile) {
+    // A fresh temporary name beside the file: an existing file of the user is never taken.
+    std::string temporary = inFile + ".XXXXXX";
+    int descriptor = mkstemp(temporary.data());
+    FILE *stream = descriptor >= 0 ? fdopen(descriptor, "w") : nullptr;
+    if (stream == nullptr) {
+        if (descriptor >= 0) {
+            close(descriptor);
+            remove(temporary.c_str());
+        }
+        VERILOG_ReportError("unable to open the output file %s\n", inFile.c_str());
+        return 0;
+    }
+    // mkstemp makes the file private; the design file gets the modes a plain fopen would give.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    ioRoot.writeToFile(stream, 0);
+    bool written = ferror(stream) == 0;
+    written = fclose(stream) == 0 && written;
+    if (!written || rename(temporary.c_str(), inFile.c_str()) != 0) {
+        remove(temporary.c_str());
+        VERILOG_ReportError("unable to write the output file %s\n", inFile.c_str());
+        return 0;
+    }
+    return 1;
+}
+
 // Option check, analysis and build: 1 when the run worked.
 int main_Run(V2K_Session &ioSession, const VERILOG_ProgramOptions &inOptions) {
     {
@@ -82,6 +115,9 @@ int main_Run(V2K_Session &ioSession, const VERILOG_ProgramOptions &inOptions) {
         VERILOG_ReportError("unable to get the parser root (internal error)\n");
         return 0;
     }
+    ioSession.setVerilog95(inOptions.mConvert);
+    if (!inOptions.mOutFile.empty() && main_WriteDesign(*root, inOptions.mOutFile) != 1)
+        return 0;
     // Without "--compile" the run only analyses: nothing is generated, so the tool chain is
     // not set up.
     return inOptions.mCompile ? main_Build(*root, inOptions) : 1;
@@ -104,6 +140,8 @@ void VERILOG_ReadProgramOptions(int inCount, const char *const *inArguments,
             text = &outOptions.mCircuit;
         else if (is(argument, "--compiler"))
             text = &outOptions.mCompiler;
+        else if (is(argument, "-out"))
+            text = &outOptions.mOutFile;
         if (text != nullptr || is(argument, "--timescale")) {
             if (value == nullptr)
                 continue;
@@ -126,6 +164,8 @@ void VERILOG_ReadProgramOptions(int inCount, const char *const *inArguments,
             outOptions.mAms = true;
         } else if (is(argument, "--ip")) {
             outOptions.mIp = true;
+        } else if (is(argument, "-convert")) {
+            outOptions.mConvert = true;
         } else if (is(argument, "-E")) {
             outOptions.mPreprocess = true;
         } else {

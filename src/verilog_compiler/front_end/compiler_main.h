@@ -24,6 +24,9 @@ struct VERILOG_ProgramOptions {
     bool mIp = false;
     // "-E": the design files' tokens on standard output, nothing analysed or built.
     bool mPreprocess = false;
+    // "-out <file>": the analysed design written back as Verilog; "-convert": as Verilog-95.
+    std::string mOutFile;
+    bool mConvert = false;
     std::vector<const char *> mFrontEnd;
 };
 

@@ -206,6 +206,7 @@ void V2K_Session::reset() {
     freeIncludeStack();
     mCurrentFile = 0;
     mDesignPath = V2K_InternedString();
+    mLibraryIndexSection = V2K_InternedString();
     mLibraryFlags &= ~V2K_LIBRARY_RESET_MASK;
     freeIncludeDirectories();
     mOptionFlags &= ~(V2K_OPTION_VERILOG95 | V2K_OPTION_OPTIMAL_MULTID);
@@ -407,6 +408,13 @@ void V2K_Session::setLibraryFlags(uint32_t inFlags, bool inSet) {
         mLibraryFlags |= inFlags;
     else
         mLibraryFlags &= ~inFlags;
+}
+
+void V2K_Session::setVerilog95(bool inOn) {
+    if (inOn)
+        mOptionFlags |= V2K_OPTION_VERILOG95;
+    else
+        mOptionFlags &= ~static_cast<uint32_t>(V2K_OPTION_VERILOG95);
 }
 
 void V2K_Session::setAmsMode(bool inAms) {

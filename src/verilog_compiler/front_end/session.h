@@ -205,6 +205,9 @@ public:
     // files to the stream, without parsing (the program's "-E"). 1 when no error was reported.
     int preprocess(int inCount, const char *const *inArguments, FILE *outStream);
     int resolveLibraries(V2K_Lib *inDesignLibrary);
+    // Enters a library file read for the design in the design's section of the dependency
+    // index, so that the kernel rebuilds when the file changes.
+    void noteLibraryFile(const char *inPath);
     // 1 when the path is a readable regular file; prints the analysis notice with inPrint and
     // complains about a bad file with inComplain.
     int checkSourceFile(const char *inPath, bool inPrint, bool inComplain);
@@ -225,6 +228,8 @@ public:
     const V2K_PtrArray &libraryContexts() const { return *mLibraryContexts; }
 
     void setAmsMode(bool inAms);
+    // The writer prints Verilog-95: attributes as comments, no "automatic", no "signed".
+    void setVerilog95(bool inOn);
     bool isAmsMode() const { return (mOptionFlags & V2K_OPTION_AMS) != 0; }
     uint32_t optionFlags() const { return mOptionFlags; }
     int languageLevel() const {
@@ -277,6 +282,9 @@ private:
     // The absolute path of the design file being read: its section of the dependency index
     // receives every file it includes, whatever "`line" names the current file.
     V2K_InternedString mDesignPath;
+    // The absolute path of the analysis's first design file: its section lists the library
+    // files the analysis read.
+    V2K_InternedString mLibraryIndexSection;
     // Open includes (session_IncludeFrame), innermost on top.
     V2K_Stack *mIncludeStack = nullptr;
     V2K_InternedString mSystemIncludeDirectory;

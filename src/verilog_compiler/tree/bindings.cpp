@@ -2,6 +2,8 @@
 // a binding's end does to them.
 #include "verilog_compiler/tree/bindings.h"
 
+#include "verilog_compiler/tree/writer.h"
+
 #include "verilog_compiler/front_end/hash_tables.h"
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/front_end/text_sinks.h"
@@ -360,7 +362,9 @@ void V2K_HierarchicalBinding::write(V2K_TextSink &ioSink) const {
         if (binding != nullptr)
             binding->write(ioSink);
         else if (const char *name = V2K_NameOf(part(i)))
-            ioSink.printf("%s", name);
+            ioSink.printf(V2K_NeedsEscape(name) ? "\\%s " : "%s", name);
+        if (part(i) != nullptr && part(i)->kind() == V2K_SELECT)
+            V2K_WriteSelects(ioSink, static_cast<V2K_Select *>(part(i)));
     }
 }
 

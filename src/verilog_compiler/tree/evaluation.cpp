@@ -10,6 +10,7 @@
 #include "verilog_compiler/front_end/messages.h"
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/front_end/strings.h"
+#include "verilog_compiler/front_end/text_sinks.h"
 #include "verilog_compiler/tree/bindings.h"
 #include "verilog_compiler/tree/bits.h"
 #include "verilog_compiler/tree/declarations.h"
@@ -23,9 +24,9 @@ namespace {
 
 // The text of an expression that a message quotes.
 char *evaluation_Text(const V2K_Object *inNode) {
-    // STANDIN: the message quotes the expression as the Verilog writer prints it once the writer
-    // exists; until then it names the expression's kind.
-    return V2K_StrDup(V2K_KindName(inNode->kind()));
+    V2K_StringSink sink;
+    const_cast<V2K_Object *>(inNode)->write(sink, 0);
+    return V2K_StrDup(sink.text() != nullptr ? sink.text() : "");
 }
 
 } // namespace

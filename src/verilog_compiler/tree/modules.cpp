@@ -1,30 +1,28 @@
 // The root, libraries and design units.
 #include "verilog_compiler/tree/modules.h"
 
+#include <vector>
+
 #include "verilog_compiler/front_end/messages.h"
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/tree/bindings.h"
 #include "verilog_compiler/tree/declarations.h"
 #include "verilog_compiler/tree/factory.h"
+#include "verilog_compiler/tree/instance_binding.h"
+#include "verilog_compiler/tree/leaves.h"
 #include "verilog_compiler/tree/symbol_table.h"
 
 namespace {
 
-enum { V2K_MSG_BAD_ARGUMENT = 302, V2K_MSG_ALREADY_DECLARED = 303 };
-
-bool modules_IsDesignUnit(const V2K_Object *inObject) {
-    if (inObject == nullptr)
-        return false;
-    switch (inObject->kind()) {
-    case V2K_MODULE:
-    case V2K_MACROMODULE:
-    case V2K_CONNECT_MODULE:
-    case V2K_PRIMITIVE_DECL:
-        return true;
-    default:
-        return false;
-    }
-}
+enum {
+    V2K_MSG_PARAMETER_COUNT = 15,
+    V2K_MSG_NO_SUCH_PARAMETER = 16,
+    V2K_MSG_NO_SUCH_PORT = 18,
+    V2K_MSG_TOO_MANY_TERMINALS = 42,
+    V2K_MSG_PORT_CONNECTED_TWICE = 60,
+    V2K_MSG_BAD_ARGUMENT = 302,
+    V2K_MSG_ALREADY_DECLARED = 303,
+};
 
 bool modules_IsPortDeclaration(const V2K_Object *inObject) {
     int kind = inObject != nullptr ? inObject->kind() : -1;
@@ -75,10 +73,13 @@ V2K_Object *modules_PortItemId(V2K_Object *inItem) {
 }
 
 // Calls inVisit with every declared item of every port declaration of the list, in order, until
-// it answers true; an entry that is not a port declaration is reported and skipped.
+// it answers true; an entry that is not a port declaration is reported and skipped. The header
+// holds each declaration in a port.
 template <class F> void modules_VisitPortItems(const V2K_Node *inDefinitions, F inVisit) {
     for (size_t i = 0; i < inDefinitions->childCount(); i++) {
         V2K_Object *declaration = inDefinitions->child(i);
+        if (declaration != nullptr && declaration->kind() == V2K_PORT)
+            declaration = static_cast<V2K_Port *>(declaration)->getExpression();
         if (!modules_IsPortDeclaration(declaration)) {
             V2K_ReportInternal(declaration != nullptr ? declaration : inDefinitions);
             continue;
@@ -105,6 +106,20 @@ template <class F> V2K_Object *modules_FindPortId(const V2K_Node *inDefinitions,
 }
 
 } // namespace
+
+bool V2K_IsDesignUnit(const V2K_Object *inObject) {
+    if (inObject == nullptr)
+        return false;
+    switch (inObject->kind()) {
+    case V2K_MODULE:
+    case V2K_MACROMODULE:
+    case V2K_CONNECT_MODULE:
+    case V2K_PRIMITIVE_DECL:
+        return true;
+    default:
+        return false;
+    }
+}
 
 V2K_Lib *V2K_Root::findLibrary(const char *inName) const {
     for (size_t i = 0; i < childCount(); i++) {
@@ -236,11 +251,8 @@ V2K_Object *V2K_Lib::takeOver(V2K_Object *inUnit) {
     own->collectReferences(users);
     for (size_t i = 0; i < users.count(); i++) {
         auto *user = static_cast<V2K_Object *>(users.at(i));
-        // STANDIN: the instance binding checks the connections and parameters of the
-        // instantiations it re-binds to the copy; until it exists they only take the copy's
-        // name binding.
         if (user->kind() == V2K_INSTANTIATION)
-            static_cast<V2K_Instantiation *>(user)->setModuleBinding(copy->getNameBinding());
+            static_cast<V2K_Instantiation *>(user)->bindTo(copy, true);
     }
     // The unit's instantiations leave the library search contexts as the unit goes.
     delete unit;
@@ -258,7 +270,7 @@ void V2K_Lib::absorbLibraries(const V2K_PtrArray &inLibraries) {
             continue;
         V2K_SymbolTable *oldTable = library->getSymbolTable();
         for (size_t j = 0; j < library->childCount(); j++) {
-            if (!modules_IsDesignUnit(library->child(j)))
+            if (!V2K_IsDesignUnit(library->child(j)))
                 continue;
             auto *unit = static_cast<V2K_DesignUnit *>(takeOver(library->takeChild(j)));
             V2K_Binding *binding = unit->getNameBinding();
@@ -442,7 +454,7 @@ V2K_Object *V2K_PosPortConnList::getFormalPort(size_t inIndex) const {
     if (inIndex >= childCount())
         return nullptr;
     V2K_Object *module = instantiatedModule();
-    if (!modules_IsDesignUnit(module))
+    if (!V2K_IsDesignUnit(module))
         return nullptr;
     auto *unit = static_cast<V2K_DesignUnit *>(module);
     auto *definitions = static_cast<V2K_Node *>(unit->getPortDefList());
@@ -474,7 +486,7 @@ V2K_Object *V2K_NamedPortConnList::getAttributesAt(size_t inIndex) const {
 V2K_Object *V2K_NamedPortConnList::getFormalPort(size_t inIndex) const {
     const char *name = getFormalName(inIndex);
     V2K_Object *module = instantiatedModule();
-    if (name == nullptr || !modules_IsDesignUnit(module))
+    if (name == nullptr || !V2K_IsDesignUnit(module))
         return nullptr;
     auto *unit = static_cast<V2K_DesignUnit *>(module);
     if (auto *definitions = static_cast<V2K_Node *>(unit->getPortDefList()))
@@ -521,4 +533,204 @@ const char *V2K_NamedParamAssignList::getFormalName(size_t inIndex) const {
 V2K_Object *V2K_NamedParamAssignList::getNameIdAt(size_t inIndex) const {
     V2K_Node *entry = item(inIndex);
     return entry != nullptr ? entry->childOrNull(0) : nullptr;
+}
+
+namespace {
+
+// One port or parameter position of a design unit: the name it is connected by (null for a port
+// expression that is not a plain name), its binding, and the port expression.
+struct modules_Formal {
+    const char *name;
+    V2K_Binding *binding;
+    V2K_Object *expression;
+};
+
+void modules_AddNamed(std::vector<modules_Formal> &ioTable, V2K_Object *inId,
+                      V2K_Object *inExpression) {
+    V2K_Binding *binding = V2K_BindingOf(inId);
+    ioTable.push_back(
+        {binding != nullptr ? binding->name() : V2K_NameOf(inId), binding, inExpression});
+}
+
+// The unit's ports in order: the header's port list when it has one, else its port
+// declarations.
+std::vector<modules_Formal> modules_PortTable(const V2K_DesignUnit &inUnit) {
+    std::vector<modules_Formal> table;
+    auto *ports = static_cast<V2K_Node *>(inUnit.getPortList());
+    if (ports != nullptr && ports->childCount() > 0) {
+        for (size_t i = 0; i < ports->childCount(); i++) {
+            V2K_Object *port = ports->child(i);
+            int kind = port != nullptr ? port->kind() : -1;
+            if (kind == V2K_PORT) {
+                V2K_Object *expression = static_cast<V2K_Port *>(port)->getExpression();
+                if (expression != nullptr && expression->kind() == V2K_ID)
+                    modules_AddNamed(table, expression, expression);
+                else
+                    table.push_back({nullptr, nullptr, expression});
+            } else if (kind == V2K_NAMED_PORT) {
+                auto *named = static_cast<V2K_NamedPort *>(port);
+                modules_AddNamed(table, named->child(0), named->getExpression());
+            } else {
+                V2K_ReportInternal(port != nullptr ? port : ports);
+                table.push_back({nullptr, nullptr, nullptr});
+            }
+        }
+        return table;
+    }
+    if (auto *definitions = static_cast<V2K_Node *>(inUnit.getPortDefList()))
+        modules_VisitPortItems(definitions, [&](V2K_Object *inItem) {
+            if (V2K_Object *id = modules_PortItemId(inItem))
+                modules_AddNamed(table, id, id);
+            return false;
+        });
+    return table;
+}
+
+// The names of the unit's overridable parameters: those of its parameter port list, else the
+// parameter declarations among its top-level items.
+std::vector<modules_Formal> modules_ParameterTable(const V2K_DesignUnit &inUnit) {
+    std::vector<modules_Formal> table;
+    auto *declarations = static_cast<V2K_Node *>(inUnit.getParameters());
+    if (declarations == nullptr || declarations->childCount() == 0)
+        declarations = static_cast<V2K_Node *>(inUnit.getItems());
+    for (size_t i = 0; declarations != nullptr && i < declarations->childCount(); i++) {
+        V2K_Object *declaration = declarations->child(i);
+        if (declaration == nullptr || declaration->kind() != V2K_PARAM_DECL)
+            continue;
+        auto *items =
+            static_cast<V2K_Node *>(static_cast<V2K_Declaration *>(declaration)->getItems());
+        for (size_t j = 0; items != nullptr && j < items->childCount(); j++)
+            if (V2K_Object *id = modules_PortItemId(items->child(j)))
+                modules_AddNamed(table, id, id);
+    }
+    return table;
+}
+
+const modules_Formal *modules_FindFormal(const std::vector<modules_Formal> &inTable,
+                                         const char *inName) {
+    for (const modules_Formal &formal : inTable)
+        if (formal.name != nullptr && inName != nullptr && V2K_StrCmp(formal.name, inName) == 0)
+            return &formal;
+    return nullptr;
+}
+
+void modules_Report(bool inReport, int inSeverity, int inNumber, const V2K_Object *inAt,
+                    const char *inFirst, const char *inSecond = nullptr) {
+    V2K_MessageCatalogue *messages = V2K_GetMessages();
+    if (inReport && messages != nullptr)
+        messages->report(inSeverity, inNumber, inAt->fileName(), inAt->line(), inFirst, inSecond);
+}
+
+} // namespace
+
+bool V2K_Instantiation::bindTo(V2K_Object *inUnit, bool inReport) {
+    V2K_InternedString formerName(getTypeName());
+    if (inUnit == nullptr || !V2K_IsDesignUnit(inUnit)) {
+        makeBlackBox(formerName.text());
+        return false;
+    }
+    if (getModule() == inUnit)
+        return true;
+    auto *unit = static_cast<V2K_DesignUnit *>(inUnit);
+    const char *unitName = unit->getName();
+    if (V2K_Session *session = V2K_GetSession())
+        session->unregisterInstantiation(this);
+    setModuleBinding(unit->getNameBinding());
+    bool result = true;
+
+    auto *parameters = static_cast<V2K_ConnectionList *>(getParameterAssignments());
+    bool parameterList =
+        parameters != nullptr && (parameters->kind() == V2K_NAMED_PARAM_ASSIGN_LIST ||
+                                  parameters->kind() == V2K_POS_PARAM_ASSIGN_LIST);
+    if (parameterList && parameters->childCount() > 0 && unit->kind() != V2K_PRIMITIVE_DECL) {
+        std::vector<modules_Formal> table = modules_ParameterTable(*unit);
+        if (parameters->childCount() > table.size()) {
+            modules_Report(inReport, V2K_SEVERITY_ERROR, V2K_MSG_PARAMETER_COUNT, this, unitName);
+            makeBlackBox(formerName.text());
+            return false;
+        }
+        for (size_t i = 0;
+             parameters->kind() == V2K_NAMED_PARAM_ASSIGN_LIST && i < parameters->childCount();
+             i++) {
+            V2K_Object *nameId = parameters->getNameIdAt(i);
+            const char *name = parameters->getFormalName(i);
+            if (nameId == nullptr || name == nullptr)
+                continue;
+            V2K_InternedString text(name);
+            const modules_Formal *formal = modules_FindFormal(table, text.text());
+            V2K_Id *replacement = formal != nullptr && formal->binding != nullptr
+                                      ? new V2K_Id(formal->binding)
+                                      : new V2K_Id(text.text());
+            if (formal == nullptr)
+                modules_Report(inReport, V2K_SEVERITY_WARNING, V2K_MSG_NO_SUCH_PARAMETER, this,
+                               text.text(), unitName);
+            replacement->copyLocation(nameId);
+            nameId->replaceWith(replacement);
+        }
+    }
+
+    std::vector<modules_Formal> ports = modules_PortTable(*unit);
+    auto *connections = static_cast<V2K_ConnectionList *>(getConnections());
+    if (connections == nullptr)
+        return result;
+    bool named = connections->kind() == V2K_NAMED_PORT_CONN_LIST;
+    size_t count = connections->childCount();
+    if (count > ports.size()) {
+        if (named) {
+            for (size_t i = count; i-- > 0;) {
+                const char *name = connections->getFormalName(i);
+                bool again = false;
+                for (size_t j = 0; j < i && !again; j++)
+                    again = name != nullptr && connections->getFormalName(j) != nullptr &&
+                            V2K_StrCmp(connections->getFormalName(j), name) == 0;
+                if (again) {
+                    modules_Report(inReport, V2K_SEVERITY_WARNING, V2K_MSG_PORT_CONNECTED_TWICE,
+                                   this, name, unitName);
+                } else if (modules_FindFormal(ports, name) == nullptr) {
+                    modules_Report(inReport, V2K_SEVERITY_ERROR, V2K_MSG_NO_SUCH_PORT, this, name,
+                                   unitName);
+                    result = result && !inReport;
+                }
+            }
+        } else {
+            modules_Report(inReport, V2K_SEVERITY_ERROR, V2K_MSG_TOO_MANY_TERMINALS, this,
+                           unitName);
+            result = result && !inReport;
+        }
+        makeBlackBox(formerName.text());
+        return result;
+    }
+    if (named) {
+        for (size_t i = 0; i < count; i++) {
+            V2K_Object *nameId = connections->getNameIdAt(i);
+            const char *name = connections->getFormalName(i);
+            if (nameId == nullptr || name == nullptr)
+                continue;
+            const modules_Formal *formal = modules_FindFormal(ports, name);
+            if (formal == nullptr) {
+                modules_Report(inReport, V2K_SEVERITY_ERROR, V2K_MSG_NO_SUCH_PORT, this, name,
+                               unitName);
+                result = result && !inReport;
+            } else if (nameId->kind() != V2K_ID) {
+                V2K_ReportInternal(nameId);
+            } else if (formal->binding != nullptr) {
+                static_cast<V2K_Id *>(nameId)->setBinding(formal->binding);
+            }
+        }
+        return result;
+    }
+    for (size_t k = 0; k < ports.size() && k < count; k++) {
+        V2K_Object *actual = connections->getActual(k);
+        if (ports[k].expression == nullptr || actual == nullptr)
+            continue;
+        V2K_PtrArray bindings(2);
+        V2K_CollectPortBindings(ports[k].expression, bindings);
+        for (size_t b = 0; b < bindings.count(); b++) {
+            int direction = static_cast<V2K_Binding *>(bindings.at(b))->direction();
+            if ((direction == V2K_DIR_OUTPUT || direction == V2K_DIR_INOUT) &&
+                !V2K_CheckOutputConnection(actual))
+                result = false;
+        }
+    }
+    return result;
 }

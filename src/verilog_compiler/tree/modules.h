@@ -113,6 +113,9 @@ public:
     bool isOnDemand() const override { return true; }
 };
 
+// 1 for a module, macromodule, connect module or primitive.
+bool V2K_IsDesignUnit(const V2K_Object *inObject);
+
 // Modules, macromodules, connect modules and primitives.
 class V2K_DesignUnit : public V2K_ScopeNode {
 public:
@@ -325,6 +328,10 @@ public:
     // Unbound again under the name, filed in the registry, with the names of its named
     // parameter assignments and port connections unbound.
     void makeBlackBox(const char *inModuleName);
+    // Binds to the design unit (null makes a black box) and matches the parameter assignments
+    // and port connections to it; reports with the switch on. False when an error was reported
+    // or the instantiation became a black box because of a null unit or surplus parameters.
+    bool bindTo(V2K_Object *inUnit, bool inReport);
     void forgetBinding(V2K_Binding *inBinding) override;
 
 private:

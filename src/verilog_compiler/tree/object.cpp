@@ -31,12 +31,6 @@ void V2K_ReportInternal(const V2K_Object *inObject) {
                          inObject->line());
 }
 
-void V2K_Object::write(V2K_TextSink &ioSink, int) {
-    // STANDIN: the Verilog writer gives every kind its text; until then an object is written as
-    // a comment naming its kind.
-    ioSink.printf("/* %s */", V2K_KindName(kind()));
-}
-
 const char *V2K_Object::fileName() const {
     return mParent != nullptr ? mParent->fileName() : "(null)";
 }

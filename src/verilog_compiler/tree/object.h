@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 
 #include "verilog_compiler/front_end/allocation.h"
@@ -41,6 +42,9 @@ public:
     virtual int kind() const = 0;
     // Writes the object as Verilog text.
     virtual void write(V2K_TextSink &ioSink, int inIndent);
+    // One level of the console tree debugger on the object: 1 when the user quit, 0 when the
+    // user went back.
+    int debug(FILE *inInput = stdin, FILE *outOutput = stdout);
     // The attribute instance attached to the object.
     virtual V2K_Object *getAttributes() const { return nullptr; }
     virtual void setAttributes(V2K_Object *) {}
@@ -185,6 +189,13 @@ public:
     bool isMarked() const override { return (mNodeFlags & kMark) != 0; }
     bool hasTimingControl() const override { return (mNodeFlags & kTimingControl) != 0; }
     void setTimingControl(bool inFlag);
+
+    // Writes the node as Verilog text to the stream, standard output without one.
+    void writeToFile(FILE *inStream, int inLevel);
+    // The node's Verilog text, a new string the caller frees, also stored through the pointer.
+    char *writeToString(char **outText, int inLevel);
+    // Writes the node to standard output and flushes it.
+    void print();
 
     virtual size_t childCount() const = 0;
     // Unchecked: callers stay below childCount.

@@ -20,4 +20,5 @@
 #include "verilog_compiler/tree/sizing.h"
 #include "verilog_compiler/tree/statements.h"
 #include "verilog_compiler/tree/symbol_table.h"
+#include "verilog_compiler/tree/traversal.h"
 #include "verilog_compiler/tree/values.h"

@@ -153,6 +153,9 @@ struct AnalysisState {
     bool postponedSeen = false;
     uint32_t postponedPosition = 0;
     bool labelSeen = false;
+    // Read by the process checks: a procedure call or a wait statement in the process.
+    bool procedureCallSeen = false;
+    bool waitStatementSeen = false;
 
     bool lookupOperatorSymbol = false;
     bool lookupCharacterLiteral = false;

@@ -8,6 +8,7 @@
 #include "vhdl_analyser/semantics_sm/arith.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
+#include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
@@ -140,30 +141,6 @@ vifNode chcktarg_TargetObject(vifNode inName) {
     while (chkvar_IsName(vif_KindOf(node)))
         node = chkvar_Skip(vifGet_has_prefix(node));
     return node;
-}
-
-bool isstatic_IsStaticName(vifNode inName) {
-    vifNode node = chkvar_Skip(inName);
-    switch (vif_KindOf(node)) {
-    case va_indexed: {
-        bool fixed = true;
-        vif_ForEachElement(vifGet_has_index_exp_s(node), [&](vifNode inIndex) {
-            fixed =
-                fixed && vifGet_has_evaluation_time(inIndex) == vifEnum::Locally_Static_Evaluation;
-        });
-        return fixed && isstatic_IsStaticName(vifGet_has_prefix(node));
-    }
-    case va_slice: {
-        vifNode range = vifGet_has_index_range(node);
-        return range != kVifNullNode &&
-               vifGet_has_evaluation_time(range) == vifEnum::Locally_Static_Evaluation &&
-               isstatic_IsStaticName(vifGet_has_prefix(node));
-    }
-    case va_selected_element:
-        return isstatic_IsStaticName(vifGet_has_prefix(node));
-    default:
-        return vif_IsMember(va_OBJECT_ITEM, vif_KindOf(node));
-    }
 }
 
 int chkvar_CheckVariableTarget(vifNode inTarget, uint32_t inPosition) {

@@ -31,7 +31,6 @@ int chkvar_SamePrefix(vifNode inFirst, vifNode inSecond);
 // The element range (low, high) of an indexed name or slice; false when it is not static.
 bool chkvar_ElementRange(vifNode inName, int64_t &outLow, int64_t &outHigh);
 
-// STANDIN: the object a target name reaches and whether a name is locally static come with the
-// assignment and staticness rules; these walk the prefixes as far as targets need.
+// STANDIN: the object a target name reaches comes with the assignment rules; this walks the
+// prefixes as far as targets need.
 vifNode chcktarg_TargetObject(vifNode inName);
-bool isstatic_IsStaticName(vifNode inName);

@@ -6,16 +6,14 @@
 #include <cstdint>
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
+#include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/exputil.h"
+#include "vhdl_analyser/semantics_sm/shapes.h"
 
-// 1 when A can be of B's type (nodes or constraints).
-bool sem_TypesMatch(vifNode inA, vifNode inB);
 // The expression fixed to the interpretation (a declaration, or for literals and aggregates the
 // expected type or constraint), or null after a message.
 vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation);
-// The expression the name rule's result denotes (possibly still overloaded), or null; the class
-// is updated.
-vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &ioClass);
-void sem_CheckArrayShape(vifNode inExpression, vifNode inConstraint);
+// A predefined operator written as a call ("+"(A, B)), its associations complete: folded when
+// locally static, else checked as the operation would be.
+void sem_FoldOperatorCall(vifNode ioCall);
 int sem_CheckObjectReference(vifNode inObject, uint32_t inPosition);
-// The subtype the values of an access subtype designate.
-vifNode sem_DesignatedConstraint(vifNode inConstraint);

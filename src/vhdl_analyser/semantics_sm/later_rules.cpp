@@ -106,18 +106,7 @@ void sem_ParseBlockConfigurationStart() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: expressions analysed against an expected type, procedure calls, signal-assignment
-// targets and allocators.
-vifNode sem_AnalyzeExpressionOfType(vifList &, vifNode, int &, vifNode) {
-    sem_RuleNotImplemented();
-    return kVifNullNode;
-}
-
-vifNode sem_MakeProcedureCall(vifList &) {
-    sem_RuleNotImplemented();
-    return kVifNullNode;
-}
-
+// STANDIN: signal-assignment targets and allocators.
 vifNode chcktarg_CheckTargetName(vifNode, int, const char *) {
     sem_RuleNotImplemented();
     return kVifNullNode;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
+#include "vhdl_analyser/semantics_sm/exputil.h"
 
 // Declarative parts and declarations.
 void sem_ParseGenericClause();
@@ -35,9 +36,6 @@ void sem_BindConfigurations(vifNode inLabel, int32_t inScope);
 void sem_ParseBlockConfigurationStart();
 
 // Names and expressions.
-vifNode sem_AnalyzeExpressionOfType(vifList &ioCandidates, vifNode inNode, int &ioClass,
-                                    vifNode inExpected);
-vifNode sem_MakeProcedureCall(vifList &ioCandidates);
 void alloc_ParseAllocator(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);
 bool sem_CheckAssignmentTypes(vifNode inTarget, vifNode inSource);
 vifNode chksign_KeepLiteralConcatenation(vifNode inValue);

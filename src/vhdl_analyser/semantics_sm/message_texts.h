@@ -32,3 +32,5 @@ enum CandidateContext {
 // One message group: the error "%s %s is ambiguous; all possible meanings are:" at the position,
 // then one numbered line per candidate of the list at the candidate's declaration.
 void messages_ListCandidates(int inContext, vifList inCandidates, uint32_t inPosition);
+// A signature where no name of several meanings may take one.
+inline const char *const kNoSignature = "Signature is not allowed at this place";

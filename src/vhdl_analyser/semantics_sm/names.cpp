@@ -4,6 +4,7 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/libact.h"
+#include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
@@ -21,7 +22,6 @@ namespace {
 const char *const kIllegalHere = "Use of name %s is illegal at this place";
 const char *const kHidden = "Name %s is unknown: possible declarations exist but are hidden...";
 const char *const kUnknown = "Name %s is unknown";
-const char *const kNoSignature = "Signature is not allowed at this place";
 
 bool names_SuffixFollows() {
     return lex_TokenCode == TOKEN_DOT || lex_TokenCode == TOKEN_LEFT_PAREN ||

@@ -21,7 +21,6 @@
 namespace {
 
 const char *const kRangtypeSource = "semantics_sm/rangtype";
-const char *const kNoSignature = "Signature is not allowed at this place";
 
 bool rangtype_IsEnumerationLiteral(vifNode inDeclaration) {
     return vif_IsMember(va_ENUMERATION_LITERAL, vif_KindOf(inDeclaration));

@@ -7,3 +7,18 @@
 // The type declaration of the expression under the interpretation (a declaration of its
 // candidate list), or null.
 vifNode semutil_DenotedObject(vifNode inExpression, vifNode inInterpretation);
+// The constraint (subtype) of the expression under the interpretation, or null.
+vifNode semutil_DenotedType(vifNode inExpression, vifNode inInterpretation);
+// The expression inside a conversion (a call's first actual, an indexed call's first index, a
+// type conversion's operand) when it is not overloaded; else null.
+vifNode sem_SingleConversionArgument(vifNode inPart);
+// The generic, port or parameter a formal part names, through a conversion; else null.
+vifNode sem_InterfaceObjectOfFormal(vifNode inFormal);
+// For a formal of mode inout or linkage with a conversion on either side: whether what each side
+// delivers fits what the other side's conversion (or the other side) takes, trying the
+// candidate interpretations of overloaded sides; reported when asked.
+int sem_CheckConversionTypes(vifNode inFormal, vifNode inFormalArgument, vifNode inActual,
+                             vifNode inActualArgument, bool inReport);
+// "Mismatch between type %s of formal %s and type %s of actual", with its follow-up line at the
+// interface object.
+void sem_ReportAssociationTypeMismatch(vifNode inFormalSide, vifNode inActualSide);

@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "kernel/core/loaded_circuit.h"
-#include "kernel/core/subckt.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/netlist/subckt.h"
 #include "support/captured.h"
 
 class CircuitTest : public LoadedCircuit {

@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
+
+// The texts of a kernel list (lines of a definition, names read from a file).
+inline std::vector<std::string> texts(char **inTexts, int32_t inCount) {
+    return std::vector<std::string>(inTexts, inTexts + inCount);
+}
 
 // "name=text#kind" per value, comma-separated.
 inline std::string describeValues(const T_ParamValueArray &inValues) {

@@ -14,8 +14,8 @@
 #include "kernel/common/describe.h"
 #include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/core/subckt.h"
 #include "kernel/netlist/passes.h"
+#include "kernel/netlist/subckt.h"
 #include "korva/devices.h"
 #include "support/scratch.h"
 

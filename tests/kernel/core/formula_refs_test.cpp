@@ -6,9 +6,9 @@
 #include "formula_fixture.h"
 #include "kernel/core/params.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/random.h"
-#include "kernel/viewer/model.h"
 #include "korva/plugin.h"
 #include "korva/random.h"
 

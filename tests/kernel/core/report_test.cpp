@@ -7,7 +7,7 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/core/runmode.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;

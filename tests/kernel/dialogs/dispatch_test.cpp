@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "kernel/core/runstate.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/dispatch.h"
-#include "kernel/solver/runstate.h"
 #include "setup_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/designres.h"
 #include "kernel/results/moscurves.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/settings.h"
 #include "setup_fixture.h"
 

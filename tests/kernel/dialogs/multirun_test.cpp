@@ -6,10 +6,10 @@
 #include <string>
 
 #include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "korva/files.h"
 #include "korva/matching.h"
 #include "setup_fixture.h"

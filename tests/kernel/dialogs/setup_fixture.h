@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
 #include "kernel/shell/dialogs/dialog_script.h"
 #include "kernel/shell/msgbox.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/solver/runstate.h"
 #include "korva/files.h"
 #include "support/scratch.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kernel/solver/tolerance.h"
+#include "kernel/netlist/tolerance.h"
 #include "setup_fixture.h"
 
 using testing::internal::CaptureStdout;

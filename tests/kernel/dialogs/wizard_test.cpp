@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "kernel/core/dcsweep.h"
 #include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/designres.h"
 #include "kernel/shell/dispatch.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/solver/dcsweep.h"
 #include "korva/circuit.h"
 #include "setup_fixture.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kernel/core/runstate.h"
 #include "kernel/results/export.h"
-#include "kernel/solver/runstate.h"
 #include "korva/tolerances.h"
 #include "model_fixture.h"
 

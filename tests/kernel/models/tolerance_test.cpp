@@ -1,4 +1,4 @@
-#include "kernel/solver/tolerance.h"
+#include "kernel/netlist/tolerance.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
-#include "kernel/core/subckt.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/interpret.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/setvalue.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/results/export.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/settings.h"
-#include "kernel/viewer/model.h"
 #include "korva/circuit.h"
 #include "korva/devices.h"
 #include "korva/tolerances.h"

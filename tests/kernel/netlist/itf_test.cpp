@@ -8,12 +8,12 @@
 
 #include "../logic/values.h"
 #include "kernel/core/circuit.h"
-#include "kernel/core/subckt.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/itf.h"
 #include "kernel/netlist/parse.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/solver/settings.h"
 
 namespace {

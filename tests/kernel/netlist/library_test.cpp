@@ -7,9 +7,9 @@
 
 #include "kernel/common/circuit_files.h"
 #include "kernel/common/no_line_memory.h"
-#include "kernel/core/subckt.h"
 #include "kernel/netlist/encipher.h"
 #include "kernel/netlist/macro.h"
+#include "kernel/netlist/subckt.h"
 
 namespace {
 

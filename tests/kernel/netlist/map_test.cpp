@@ -6,8 +6,8 @@
 
 #include "kernel/common/circuit_files.h"
 #include "kernel/common/no_line_memory.h"
-#include "kernel/core/subckt.h"
 #include "kernel/logic/clock.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/solver/ic.h"
 #include "korva/hierarchy.h"
 #include "korva/z3av.h"

@@ -4,13 +4,13 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/core/circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/export.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/tcl.h"
-#include "kernel/solver/runstate.h"
 #include "korva/z3av.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/common/describe.h"
-#include "kernel/core/subckt.h"
+#include "kernel/netlist/subckt.h"
 
 namespace {
 

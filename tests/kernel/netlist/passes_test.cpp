@@ -10,12 +10,12 @@
 #include "kernel/common/device_fixture.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/nametable.h"
-#include "kernel/netlist/load.h"
+#include "kernel/core/runstate.h"
+#include "kernel/core/session.h"
 #include "kernel/netlist/passes.h"
 #include "kernel/results/archive.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "support/session.h"
 
 namespace {

@@ -7,18 +7,14 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/common/describe.h"
-#include "kernel/core/subckt.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/netlist/subckt.h"
 #include "support/scratch.h"
 
 namespace {
 
 using SampleNetlist = CircuitTest;
-
-std::vector<std::string> texts(char **inTexts, int32_t inCount) {
-    return std::vector<std::string>(inTexts, inTexts + inCount);
-}
 
 // Reads a netlist the way the loader does: definitions by the sub-circuit reader, every other
 // entry by the parser.

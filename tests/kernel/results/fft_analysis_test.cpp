@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/fft.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "launcher/launch.h"
 #include "launcher/result_file.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kernel/results/fft.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 
 namespace {
 

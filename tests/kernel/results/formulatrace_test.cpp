@@ -8,7 +8,7 @@
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/results/formulatrace.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "support/scratch.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/runstate.h"
 #include "kernel/logic/harness.h"
 #include "kernel/results/history.h"
 #include "kernel/results/logictrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
 #include "kernel/results/traceextract.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "support/scratch.h"
 #include "support/session.h"
 

@@ -10,10 +10,10 @@
 
 #include "kernel/common/circuit_fixture.h"
 #include "kernel/core/params.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/fft.h"
 #include "kernel/results/masterfile.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/measures.h"
 #include "support/scratch.h"
 #include "support/session.h"

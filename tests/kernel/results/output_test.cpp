@@ -5,9 +5,9 @@
 
 #include "kernel/core/formula.h"
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/output.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "korva/plugin.h"
 
 using testing::internal::CaptureStderr;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/convert.h"
 #include "kernel/results/export.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
 #include "kernel/results/output.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "korva/plugin.h"
 #include "support/ngspice.h"

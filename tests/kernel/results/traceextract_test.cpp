@@ -12,9 +12,9 @@
 #include "kernel/results/output.h"
 #include "kernel/results/reference.h"
 #include "kernel/results/traceextract.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/tracestream.h"
 #include "kernel/shell/session.h"
-#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 #include "waves/waves.h"
 

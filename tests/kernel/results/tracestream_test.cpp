@@ -10,8 +10,8 @@
 #include "kernel/logic/signal.h"
 #include "kernel/logic/values.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/results/tracestream.h"
-#include "kernel/viewer/model.h"
 #include "korva/z3av.h"
 
 using testing::internal::CaptureStdout;

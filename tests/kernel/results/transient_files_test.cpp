@@ -7,9 +7,9 @@
 #include "kernel/logic/harness.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/settings.h"
 #include "kernel/solver/transient.h"
-#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 #include "support/session.h"
 

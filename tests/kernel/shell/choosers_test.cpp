@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/dialog.h"
 #include "kernel/shell/dialogres.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/viewer/dialogs.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/shell.h"

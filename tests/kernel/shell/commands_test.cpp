@@ -3,15 +3,15 @@
 
 #include <string>
 
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/entry.h"
 #include "kernel/shell/frame.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
 #include "support/recording_canvas.h"
 
 using testing::internal::CaptureStdout;

@@ -10,16 +10,16 @@
 #include <string>
 #include <thread>
 
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/resultwindows.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
 #include "korva/shell.h"
 #include "platform/ipc.h"
 #include "platform/registry.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
 #include "kernel/shell/dialog.h"
-#include "kernel/shell/runmode.h"
 #include "platform/windowing.h"
 
 using testing::internal::CaptureStderr;

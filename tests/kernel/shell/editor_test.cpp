@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/runmode.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/menubar.h"
-#include "kernel/shell/runmode.h"
 #include "korva/shell.h"
 #include "support/recording_canvas.h"
 #include "support/scratch.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "kernel/core/runmode.h"
 #include "kernel/shell/hooks.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/tcl.h"
 #include "support/scratch.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/shell/commands.h"
 #include "kernel/shell/menubar.h"
 #include "kernel/shell/msgbox.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/solver/runstate.h"
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "platform/windowing.h"

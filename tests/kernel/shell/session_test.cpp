@@ -8,17 +8,17 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/loadreport.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
-#include "kernel/viewer/model.h"
 #include "support/scratch.h"
 
 using testing::internal::CaptureStdout;

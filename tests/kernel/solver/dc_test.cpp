@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "kernel/core/loaded_circuit.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
-#include "kernel/shell/runmode.h"
 #include "kernel/solver/analyses.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
 #include "support/scratch.h"
 #include "support/session.h"

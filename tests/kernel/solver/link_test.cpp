@@ -2,9 +2,9 @@
 // capacitance companion and output names resolved into node pairs.
 #include <gtest/gtest.h>
 
+#include "kernel/core/runstate.h"
 #include "kernel/netlist/lookups.h"
 #include "kernel/solver/link.h"
-#include "kernel/solver/runstate.h"
 #include "korva/devices.h"
 #include "korva/z3av.h"
 #include "solver_circuit.h"

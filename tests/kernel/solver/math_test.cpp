@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "kernel/common/circuit_fixture.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/mastertrace.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/settings.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
 #include "support/recording_canvas.h"

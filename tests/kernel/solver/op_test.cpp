@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
-#include "kernel/results/opfile.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/frontend.h"
@@ -18,7 +18,7 @@
 #include "kernel/solver/link.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/op.h"
-#include "kernel/solver/runstate.h"
+#include "kernel/solver/opfile.h"
 #include "kernel/solver/settings.h"
 #include "kernel/solver/solver.h"
 #include "korva/plugin.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/solver/ac.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/sensitivity.h"
 #include "kernel/solver/smallsignal.h"
 #include "korva/smallsignal.h"

@@ -1,6 +1,7 @@
 // End-of-run statistics and CPU accounting stay silent while the kernel preference is off.
 #include <gtest/gtest.h>
 
+#include "kernel/core/cputime.h"
 #include "kernel/solver/statistics.h"
 #include "solver_circuit.h"
 

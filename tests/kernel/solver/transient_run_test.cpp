@@ -8,6 +8,7 @@
 
 #include "kernel/logic/harness.h"
 #include "kernel/results/output.h"
+#include "kernel/results/traces.h"
 #include "kernel/shell/msgbox.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"
@@ -15,7 +16,6 @@
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/settings.h"
 #include "kernel/solver/transient.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "support/recording_canvas.h"
 #include "support/scratch.h"

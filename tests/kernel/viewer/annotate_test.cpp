@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/cosmetic.h"
 #include "viewer_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/draw.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "korva/z3av.h"
 #include "viewer_fixture.h"

@@ -7,9 +7,10 @@
 #include <sstream>
 #include <string>
 
+#include "kernel/core/runmode.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/runmode.h"
-#include "kernel/viewer/cosmetic.h"
+#include "kernel/shell/viewerdialogs.h"
 #include "kernel/viewer/cursor.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/eyejump.h"

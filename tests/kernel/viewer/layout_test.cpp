@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/solver/runstate.h"
+#include "kernel/core/runstate.h"
 #include "kernel/viewer/draw.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/redraw.h"

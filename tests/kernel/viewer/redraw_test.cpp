@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "kernel/shell/runmode.h"
+#include "kernel/core/runmode.h"
 #include "kernel/viewer/redraw.h"
 #include "korva/messages.h"
 #include "support/recording_canvas.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kernel/shell/preferences.h"
-#include "kernel/viewer/model.h"
+#include "kernel/core/preferences.h"
+#include "kernel/results/traces.h"
 #include "kernel/viewer/resources.h"
 #include "support/recording_canvas.h"
 #include "support/scratch.h"

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/runmode.h"
+#include "kernel/core/runstate.h"
 #include "kernel/logic/delta.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/results/output.h"
-#include "kernel/shell/runmode.h"
+#include "kernel/results/traces.h"
 #include "kernel/solver/montecarlo.h"
-#include "kernel/solver/runstate.h"
 #include "kernel/solver/statistics.h"
 #include "kernel/solver/transient.h"
-#include "kernel/viewer/model.h"
 #include "kernel/viewer/rundisplay.h"
 #include "support/recording_canvas.h"
 

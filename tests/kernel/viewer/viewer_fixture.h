@@ -11,7 +11,7 @@
 
 #include "kernel/core/stream.h"
 #include "kernel/results/output.h"
-#include "kernel/viewer/model.h"
+#include "kernel/results/traces.h"
 #include "support/recording_canvas.h"
 
 // Screen colours of the numbers 0 to 6 as the recording writes them: 0 grey, then distinct ones.

@@ -63,6 +63,16 @@ inline V2K_Node *unit(const T_Parse &inParse, const char *inName) {
     return nullptr;
 }
 
+// The first instantiation among the items of the module "top", or null.
+inline V2K_Instantiation *topInstantiation(const T_Parse &inParse) {
+    auto *top = static_cast<V2K_Module *>(unit(inParse, "top"));
+    auto *list = top != nullptr ? static_cast<V2K_Node *>(top->getItems()) : nullptr;
+    for (size_t i = 0; list != nullptr && i < list->childCount(); i++)
+        if (list->child(i)->kind() == V2K_INSTANTIATION)
+            return static_cast<V2K_Instantiation *>(list->child(i));
+    return nullptr;
+}
+
 // The module items of the first module.
 inline std::vector<V2K_Object *> items(const T_Parse &inParse) {
     std::vector<V2K_Object *> found;

@@ -188,7 +188,7 @@ TEST_F(Statements, ReferencesBindThroughTheScopes) {
 TEST_F(Statements, DottedNames) {
     T_Parse result = parse("module m;\n  wire top;\n  initial x = top.u1[0].y[3];\nendmodule\n");
     ASSERT_EQ(result.mResult, 1) << result.mErr;
-    EXPECT_EQ(initialBody(result), "ASSIGN(x, top.u1.y[3])");
+    EXPECT_EQ(initialBody(result), "ASSIGN(x, top.u1[ 0 ].y[3])");
     std::vector<V2K_Object *> found = items(result);
     auto *block = static_cast<V2K_Node *>(static_cast<V2K_Node *>(found[1])->child(0));
     auto *assignment = static_cast<V2K_Node *>(

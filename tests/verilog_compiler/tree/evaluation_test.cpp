@@ -407,7 +407,7 @@ TEST_F(Evaluation, DivisionByZeroOfIntegersAndModulusOfRealsAreErrors) {
         {"5.0 / 0", "ERROR: calc.v(7): Division by zero."},
         {"0 ** -1", "ERROR: calc.v(7): Division by zero."},
         {"5.0 % 2", "ERROR: calc.v(7): Operator '%' does not operate on real numbers. The "
-                    "expression is 'V2K_MOD'."},
+                    "expression is '( 5.0  %  2 )'."},
     };
     for (const ErrorCase &test : cases) {
         V2K_Object *tree = expression(test.mText);
@@ -477,10 +477,12 @@ TEST_F(Evaluation, AnUnsizedExpressionIsSizedWithAWarning) {
     tree->setFileAndLine("top.v", 12);
     V2K_ConstValue *value = nullptr;
     auto [out, err] = captured([&] { value = tree->evaluateConstant(1); });
-    EXPECT_NE(err.find("WARNING: top.v(12): User need to elaborate or explicitly call "
-                       "computeExprWidth routine on 'V2K_ADD' otherwise correct result is not "
-                       "assured."),
-              std::string::npos)
+    EXPECT_NE(
+        err.find(
+            "WARNING: top.v(12): User need to elaborate or explicitly call "
+            "computeExprWidth routine on '( 4'b1010  +  4'b0110 )' otherwise correct result is not "
+            "assured."),
+        std::string::npos)
         << err;
     EXPECT_EQ(bitsOf(value), "0000");
     EXPECT_TRUE(tree->hasSize());

@@ -492,11 +492,7 @@ KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
                                         {e, c},  {e, b},  {e, e},   {c, s},  {s, s},  {s, c},
                                         {c, bx}, {bx, c}, {bx, bx}, {e, bx}, {bx, e}, {b, s},
                                         {s, b},  {bx, s}, {s, bx},  {bx, b}};
-    instance->mHead.mCells = instance->mCells;
-    for (int i = 0; i < CELL_COUNT; i++)
-        if (!KORVA_MakeLinkEntry(&instance->mCells[i], cells[i].mA, cells[i].mB))
-            return 0;
-    return 1;
+    return bipolar_LinkCells(&instance->mHead, instance->mCells, cells, CELL_COUNT);
 }
 
 KORVA_PLUGIN_EXPORT void Q_Current(T_DeviceInstance *ioInstance, double *inVt) {
@@ -544,10 +540,7 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
         base += jbc + jbe;
         collector += jce - jbc;
     }
-    instance->mHead.mCurrents[Q_COLLECTOR][0] = collector;
-    instance->mHead.mCurrents[Q_BASE][0] = base + external;
-    instance->mHead.mCurrents[Q_EMITTER][0] = emitter;
-    instance->mHead.mCurrents[Q_SUBSTRATE][0] = substrate;
+    bipolar_SetCurrents(&instance->mHead, collector, base + external, emitter, substrate);
 
     if (ioBim->mLoadMatrix) {
         stampMatrix(instance, k, gmin);
@@ -634,10 +627,7 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
         collector += gmin * (xc - xb);
         base += gmin * (xb - xe) + gmin * (xb - xc);
     }
-    cell_StoreCurrent(instance->mHead.mCurrents[Q_COLLECTOR], collector);
-    cell_StoreCurrent(instance->mHead.mCurrents[Q_BASE], base);
-    cell_StoreCurrent(instance->mHead.mCurrents[Q_EMITTER], emitter);
-    cell_StoreCurrent(instance->mHead.mCurrents[Q_SUBSTRATE], substrate);
+    bipolar_StoreCurrents(&instance->mHead, collector, base, emitter, substrate);
 }
 
 KORVA_PLUGIN_EXPORT void Q_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {

@@ -222,11 +222,7 @@ KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
     const T_Branch cells[STC_COUNT] = {{c, c},   {c, b}, {c, e}, {b, c},  {b, b}, {b, e},  {e, c},
                                        {e, b},   {e, e}, {c, s}, {s, s},  {s, c}, {c, bx}, {bx, c},
                                        {bx, bx}, {s, b}, {b, s}, {s, bx}, {bx, s}};
-    instance->mHead.mCells = instance->mCells;
-    for (int i = 0; i < STC_COUNT; i++)
-        if (!KORVA_MakeLinkEntry(&instance->mCells[i], cells[i].mA, cells[i].mB))
-            return 0;
-    return 1;
+    return bipolar_LinkCells(&instance->mHead, instance->mCells, cells, STC_COUNT);
 }
 
 KORVA_PLUGIN_EXPORT void Q_Current(T_DeviceInstance *ioInstance, double *inVt) {
@@ -271,10 +267,7 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
         base += jbe + jbc;
         emitter -= jbe;
     }
-    instance->mHead.mCurrents[Q_COLLECTOR][0] = collector;
-    instance->mHead.mCurrents[Q_BASE][0] = base;
-    instance->mHead.mCurrents[Q_EMITTER][0] = emitter;
-    instance->mHead.mCurrents[Q_SUBSTRATE][0] = substrate;
+    bipolar_SetCurrents(&instance->mHead, collector, base, emitter, substrate);
 
     if (ioBim->mLoadMatrix) {
         double **cell = instance->mCells;
@@ -336,10 +329,7 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
         emitter += gj * (ve - vb);
         base += gj * (vb - ve) + gj * (vb - vc);
     }
-    cell_StoreCurrent(instance->mHead.mCurrents[Q_COLLECTOR], collector);
-    cell_StoreCurrent(instance->mHead.mCurrents[Q_BASE], base);
-    cell_StoreCurrent(instance->mHead.mCurrents[Q_EMITTER], emitter);
-    cell_StoreCurrent(instance->mHead.mCurrents[Q_SUBSTRATE], substrate);
+    bipolar_StoreCurrents(&instance->mHead, collector, base, emitter, substrate);
 }
 
 // The series resistors' noise is copied for the report, not added again: their own noise

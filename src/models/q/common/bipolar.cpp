@@ -298,3 +298,29 @@ void bipolar_PrintOperatingPoint(const T_BipolarInstanceHead *inHead, const T_Bi
                   ratioOrNone(s.mGm, s.mGpi));
     KORVA_Message("  FT   =%13.5e\n", bipolar_TransitFrequency(s));
 }
+
+int16_t bipolar_LinkCells(T_BipolarInstanceHead *ioHead, double **ioCells,
+                          const T_Branch *inBranches, int inCount) {
+    ioHead->mCells = ioCells;
+    for (int i = 0; i < inCount; i++)
+        if (!KORVA_MakeLinkEntry(&ioCells[i], inBranches[i].mA, inBranches[i].mB))
+            return 0;
+    return 1;
+}
+
+void bipolar_SetCurrents(T_BipolarInstanceHead *ioHead, double inCollector, double inBase,
+                         double inEmitter, double inSubstrate) {
+    ioHead->mCurrents[Q_COLLECTOR][0] = inCollector;
+    ioHead->mCurrents[Q_BASE][0] = inBase;
+    ioHead->mCurrents[Q_EMITTER][0] = inEmitter;
+    ioHead->mCurrents[Q_SUBSTRATE][0] = inSubstrate;
+}
+
+void bipolar_StoreCurrents(T_BipolarInstanceHead *ioHead, std::complex<double> inCollector,
+                           std::complex<double> inBase, std::complex<double> inEmitter,
+                           std::complex<double> inSubstrate) {
+    cell_StoreCurrent(ioHead->mCurrents[Q_COLLECTOR], inCollector);
+    cell_StoreCurrent(ioHead->mCurrents[Q_BASE], inBase);
+    cell_StoreCurrent(ioHead->mCurrents[Q_EMITTER], inEmitter);
+    cell_StoreCurrent(ioHead->mCurrents[Q_SUBSTRATE], inSubstrate);
+}

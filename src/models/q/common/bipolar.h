@@ -3,6 +3,7 @@
 // and the operating-point listing.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 
 #include "korva/plugin.h"
@@ -39,6 +40,19 @@ struct T_BipolarCharges {
     // by Vbc, a transcapacitance of the small-signal load.
     double mCbeByVbc;
 };
+
+// Makes the instance's link entries, one per branch of its cell table, and hands them to the
+// head; 0 when one cannot be made.
+int16_t bipolar_LinkCells(T_BipolarInstanceHead *ioHead, double **ioCells,
+                          const T_Branch *inBranches, int inCount);
+
+// The terminal currents of a load (collector, base, emitter, substrate), and of a small-signal
+// load as real and imaginary parts.
+void bipolar_SetCurrents(T_BipolarInstanceHead *ioHead, double inCollector, double inBase,
+                         double inEmitter, double inSubstrate);
+void bipolar_StoreCurrents(T_BipolarInstanceHead *ioHead, std::complex<double> inCollector,
+                           std::complex<double> inBase, std::complex<double> inEmitter,
+                           std::complex<double> inSubstrate);
 
 // The junctions' minimum conductance of a load, times M when the load asks for it.
 double bipolar_Gmin(const T_BipolarInstanceHead *inHead, const TRANS_PARAM_BIM *inBim);

@@ -7,7 +7,7 @@
 
 #include "dialog_script.h"
 #include "kernel/shell/dialogres.h"
-#include "kernel/shell/preferences.h"
+#include "kernel/core/preferences.h"
 #include "kernel/shell/prefsdialogs.h"
 #include "korva/preferences.h"
 #include "korva/settings.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
-#include "kernel/shell/preferences.h"
+#include "kernel/core/preferences.h"
 #include "korva/files.h"
 #include "korva/settings.h"
 #include "support/scratch.h"

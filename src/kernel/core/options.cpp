@@ -1,0 +1,3 @@
+#include "kernel/core/options.h"
+
+T_CommandLineOptions gOptions;

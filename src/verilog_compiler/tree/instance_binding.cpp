@@ -1,0 +1,145 @@
+// Binding module instantiations to the design units they name, and the legality of what is
+// connected to output and inout ports.
+#include "verilog_compiler/tree/instance_binding.h"
+
+#include "verilog_compiler/front_end/arrays.h"
+#include "verilog_compiler/front_end/messages.h"
+#include "verilog_compiler/front_end/session.h"
+#include "verilog_compiler/tree/bindings.h"
+#include "verilog_compiler/tree/leaves.h"
+#include "verilog_compiler/tree/modules.h"
+#include "verilog_compiler/tree/symbol_table.h"
+
+namespace {
+
+enum { V2K_MSG_REGISTER_ON_OUTPUT = 44, V2K_MSG_NOT_ASSIGNABLE_HERE = 45 };
+
+// Type codes from this one on are variables (reg, integer, real, time, ...), not nets.
+constexpr int kFirstVariableType = 15;
+
+bool binding_IsUnitClass(int inClass) {
+    return inClass == BC_MODULE || inClass == 1 || inClass == BC_PRIMITIVE ||
+           inClass == BC_CONNECTMODULE;
+}
+
+V2K_Binding *binding_FindIn(V2K_Lib *inLibrary, const char *inName) {
+    V2K_SymbolTable *table = inLibrary != nullptr ? inLibrary->getSymbolTable() : nullptr;
+    return table != nullptr ? table->findLocal(BC_UNRESOLVED, inName) : nullptr;
+}
+
+int binding_BindOne(V2K_Instantiation *inInstantiation, V2K_SymbolTable *inTable,
+                    const V2K_PtrArray *inLibraries, V2K_Lib *inPreferred) {
+    if (inTable == nullptr) {
+        V2K_ReportInternal(inInstantiation);
+        return 1;
+    }
+    if (inInstantiation->getModuleBinding() != nullptr)
+        return 1;
+    const char *name = inInstantiation->getModuleNameText();
+    if (name == nullptr)
+        return 1;
+    V2K_Binding *found = nullptr;
+    if (inPreferred != nullptr) {
+        found = binding_FindIn(inPreferred, name);
+    } else if (inLibraries != nullptr) {
+        for (size_t i = 0; found == nullptr && i < inLibraries->count(); i++)
+            found = binding_FindIn(static_cast<V2K_Lib *>(inLibraries->at(i)), name);
+    } else {
+        found = inTable->findLocal(BC_UNRESOLVED, name);
+    }
+    V2K_Session *session = V2K_GetSession();
+    V2K_Root *root = session != nullptr ? session->root() : nullptr;
+    for (size_t i = 0; found == nullptr && root != nullptr && i < root->childCount(); i++) {
+        V2K_Object *library = root->child(i);
+        if (library != nullptr && library->kind() == V2K_LIB && library != inPreferred)
+            found = binding_FindIn(static_cast<V2K_Lib *>(library), name);
+    }
+    if (found == nullptr || !binding_IsUnitClass(found->bindingClass()) ||
+        found->getDeclaration() == nullptr)
+        return 1;
+    return inInstantiation->bindTo(found->getDeclaration(), true) ? 1 : 0;
+}
+
+int binding_CheckOutput(V2K_Object *inExpression, bool inWarnRegister) {
+    if (inExpression == nullptr)
+        return 1;
+    switch (inExpression->kind()) {
+    case V2K_ID:
+    case V2K_SELECT: {
+        V2K_Binding *binding = V2K_BindingOf(inExpression);
+        V2K_MessageCatalogue *messages = V2K_GetMessages();
+        if (inWarnRegister && binding != nullptr && binding->typeCode() >= kFirstVariableType &&
+            messages != nullptr)
+            messages->report(V2K_SEVERITY_WARNING, V2K_MSG_REGISTER_ON_OUTPUT,
+                             inExpression->fileName(), inExpression->line(), binding->name());
+        return 1;
+    }
+    case V2K_CONCAT: {
+        auto *concat = static_cast<V2K_Node *>(inExpression);
+        int result = 1;
+        for (size_t i = 0; i < concat->childCount(); i++)
+            if (!binding_CheckOutput(concat->child(i), inWarnRegister))
+                result = 0;
+        return result;
+    }
+    default:
+        if (V2K_MessageCatalogue *messages = V2K_GetMessages())
+            messages->report(V2K_SEVERITY_ERROR, V2K_MSG_NOT_ASSIGNABLE_HERE,
+                             inExpression->fileName(), inExpression->line());
+        return 0;
+    }
+}
+
+} // namespace
+
+int V2K_BindInstantiation(V2K_Object *inNode, V2K_SymbolTable *inTable,
+                          const V2K_PtrArray *inLibraries, V2K_Lib *inPreferred) {
+    if (inNode == nullptr)
+        return 1;
+    if (inNode->kind() == V2K_INSTANTIATION)
+        return binding_BindOne(static_cast<V2K_Instantiation *>(inNode), inTable, inLibraries,
+                               inPreferred);
+    if (!inNode->isNode())
+        return 1;
+    V2K_SymbolTable *table = inTable;
+    if (inNode->kind() == V2K_LIB) {
+        table = static_cast<V2K_Lib *>(inNode)->getSymbolTable();
+        if (table == nullptr) {
+            V2K_ReportInternal(inNode);
+            return 0;
+        }
+    }
+    auto *node = static_cast<V2K_Node *>(inNode);
+    for (size_t i = 0; i < node->childCount(); i++)
+        if (!V2K_BindInstantiation(node->child(i), table, inLibraries, inPreferred))
+            return 0;
+    return 1;
+}
+
+int V2K_CheckOutputConnection(V2K_Object *inExpression) {
+    return binding_CheckOutput(inExpression, true);
+}
+
+int V2K_CheckOutputArgument(V2K_Object *inExpression) {
+    return binding_CheckOutput(inExpression, false);
+}
+
+void V2K_CollectPortBindings(V2K_Object *inExpression, V2K_PtrArray &ioBindings) {
+    if (inExpression == nullptr)
+        return;
+    switch (inExpression->kind()) {
+    case V2K_ID:
+    case V2K_SELECT:
+        if (V2K_Binding *binding = V2K_BindingOf(inExpression))
+            ioBindings.append(binding);
+        return;
+    case V2K_CONCAT: {
+        auto *concat = static_cast<V2K_Node *>(inExpression);
+        for (size_t i = 0; i < concat->childCount(); i++)
+            V2K_CollectPortBindings(concat->child(i), ioBindings);
+        return;
+    }
+    default:
+        return;
+    }
+}

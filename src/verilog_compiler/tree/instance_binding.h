@@ -1,0 +1,24 @@
+// Binding module instantiations to the design units they name, and the legality of what is
+// connected to output and inout ports.
+#pragma once
+
+class V2K_Binding;
+class V2K_Lib;
+class V2K_Object;
+class V2K_PtrArray;
+class V2K_SymbolTable;
+
+// Binds the unbound instantiations under the node. The unit is sought in the preferred library
+// when given, else in the listed libraries, else in the table, then in every library of the
+// root; an instantiation found nowhere stays unbound without a message. 0 when a binding failed.
+int V2K_BindInstantiation(V2K_Object *inNode, V2K_SymbolTable *inTable,
+                          const V2K_PtrArray *inLibraries, V2K_Lib *inPreferred);
+
+// 1 when the expression may drive an output or inout port: an identifier, a select, or a
+// concatenation of them; a register variable is warned about.
+int V2K_CheckOutputConnection(V2K_Object *inExpression);
+// The same for a task's output argument, without the warning.
+int V2K_CheckOutputArgument(V2K_Object *inExpression);
+
+// Appends the bindings of the identifiers of a port expression.
+void V2K_CollectPortBindings(V2K_Object *inExpression, V2K_PtrArray &ioBindings);
