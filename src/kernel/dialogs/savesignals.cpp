@@ -128,27 +128,29 @@ void paste(void *inDialog) {
     gSetupUi->mListSetSelection(inDialog, kSaveChosen, index, 1);
 }
 
-void copy(void *inDialog) {
+// The selected right entry into the clipboard; its index, -1 after a beep without one.
+int32_t copySelected(void *inDialog) {
     int32_t selected = gSetupUi->mListGetSelection(inDialog, kSaveChosen);
     char entry[256] = "";
     if (selected < 0 ||
         !gSetupUi->mListGetString(inDialog, kSaveChosen, selected, entry, sizeof entry)) {
         KORVA_Beep();
-        return;
+        return -1;
     }
     sSaveRun.mClipboard = entry;
+    return selected;
 }
 
+void copy(void *inDialog) {
+    copySelected(inDialog);
+}
+
+// The save-all state ends with any cut, even one that finds nothing to cut.
 void cut(void *inDialog) {
     sSaveRun.mSaveAll = false;
-    int32_t selected = gSetupUi->mListGetSelection(inDialog, kSaveChosen);
-    char entry[256] = "";
-    if (selected < 0 ||
-        !gSetupUi->mListGetString(inDialog, kSaveChosen, selected, entry, sizeof entry)) {
-        KORVA_Beep();
+    int32_t selected = copySelected(inDialog);
+    if (selected < 0)
         return;
-    }
-    sSaveRun.mClipboard = entry;
     gSetupUi->mListDelete(inDialog, kSaveChosen, selected);
     int32_t count = gSetupUi->mListCount(inDialog, kSaveChosen);
     if (count > 0)
