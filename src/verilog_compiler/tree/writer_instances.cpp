@@ -281,16 +281,16 @@ void writer_RangeBound(V2K_TextSink &ioSink, V2K_Object *inBound) {
     }
 }
 
-void writer_ValueRange(V2K_TextSink &ioSink, V2K_Object *inRange, int inLevel,
-                       const char *inKeyword, const char *inSeparator) {
-    auto *range = static_cast<V2K_FromRange *>(inRange);
+template <typename T_Range>
+void writer_ValueRange(V2K_TextSink &ioSink, T_Range *inRange, int inLevel, const char *inKeyword,
+                       const char *inSeparator) {
     V2K_WriteIndent(ioSink, inLevel);
     ioSink.printf("%s%s", inKeyword,
-                  (range->rangeFlags() & V2K_FromRange::kLowExcluded) != 0 ? "(" : "[");
-    writer_RangeBound(ioSink, range->getChild0());
+                  (inRange->rangeFlags() & T_Range::kLowExcluded) != 0 ? "(" : "[");
+    writer_RangeBound(ioSink, inRange->getChild0());
     ioSink.printf("%s", inSeparator);
-    writer_RangeBound(ioSink, range->getChild1());
-    ioSink.printf("%s", (range->rangeFlags() & V2K_FromRange::kHighExcluded) != 0 ? ")" : "]");
+    writer_RangeBound(ioSink, inRange->getChild1());
+    ioSink.printf("%s", (inRange->rangeFlags() & T_Range::kHighExcluded) != 0 ? ")" : "]");
 }
 
 void writer_Nature(V2K_TextSink &ioSink, V2K_Nature *inNature, int inLevel) {
@@ -483,10 +483,11 @@ bool writer_Ams(V2K_TextSink &ioSink, V2K_Object *inObject, int inLevel) {
         return true;
     }
     case V2K_FROM_RANGE:
-        writer_ValueRange(ioSink, inObject, inLevel, "from ", ": ");
+        writer_ValueRange(ioSink, static_cast<V2K_FromRange *>(inObject), inLevel, "from ", ": ");
         return true;
     case V2K_EXCLUDE_RANGE:
-        writer_ValueRange(ioSink, inObject, inLevel, "exclude ", ":");
+        writer_ValueRange(ioSink, static_cast<V2K_ExcludeRange *>(inObject), inLevel, "exclude ",
+                          ":");
         return true;
     case V2K_CONNECT_SPEC:
         V2K_WriteIndent(ioSink, inLevel);

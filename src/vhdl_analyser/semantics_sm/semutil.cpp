@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
@@ -105,18 +106,6 @@ vifNode semutil_ConversionArgument(vifNode inPart) {
     default:
         return kVifNullNode;
     }
-}
-
-// STANDIN: the interface text of an interface object ("parameter ", "generic " or "port " and
-// its name) and the object a formal part names belong to the association checks, not built yet.
-std::string semutil_InterfaceText(vifNode inObject) {
-    const char *kind = vif_KindOf(inObject) == va_generic_param_decl ? "generic "
-                       : vif_KindOf(inObject) == va_port_decl        ? "port "
-                                                                     : "parameter ";
-    SymbolEntry entry =
-        vif_HasAttribute(inObject, vifAttr_has_id) ? vifGet_has_id(inObject) : kVifNullNode;
-    return std::string(kind) +
-           (entry != kVifNullNode ? vif_Text(vifGet_has_simple_name(entry)) : "");
 }
 
 // The type a side of an association has: its own, or under the interpretation being tried.
@@ -231,7 +220,7 @@ void sem_ReportAssociationTypeMismatch(vifNode inFormalSide, vifNode inActualSid
     int kind = vif_KindOf(inFormalSide);
     std::string formal =
         kind == va_general_used_object || vif_IsMember(va_OBJECT_ITEM, kind)
-            ? semutil_InterfaceText(semutil_NamedObject(inFormalSide))
+            ? lstasso1_InterfaceText(semutil_NamedObject(inFormalSide))
         : kind == va_func_call || kind == va_indexed_func_call || kind == va_type_conversion
             ? std::string("after conversion")
             : std::string("subelement");
