@@ -1042,6 +1042,28 @@ int gui_IsLeftButtonDown() {
     return wxGetMouseState().LeftIsDown() ? 1 : 0;
 }
 
+// The pointer's buttons are read from the display itself: a modal dialog may be open, which
+// keeps the document's own mouse events from it.
+int gui_WaitForClick(void *inWindow, int32_t *outX, int32_t *outY) {
+    GuiDocument *document = documentOf(inWindow);
+    if (std::find(sDocuments.begin(), sDocuments.end(), document) == sDocuments.end())
+        return 0;
+    auto anyDown = [] {
+        wxMouseState state = wxGetMouseState();
+        return state.LeftIsDown() || state.RightIsDown() || state.MiddleIsDown();
+    };
+    while (anyDown())
+        wxMilliSleep(5);
+    while (!anyDown())
+        wxMilliSleep(5);
+    while (anyDown())
+        wxMilliSleep(5);
+    wxPoint point = document->mView->ScreenToClient(wxGetMousePosition());
+    *outX = point.x;
+    *outY = point.y;
+    return 1;
+}
+
 void *gui_GetDocumentCanvas(void *inWindow) {
     GuiDocument *document = documentOf(inWindow);
     if (std::find(sDocuments.begin(), sDocuments.end(), document) == sDocuments.end() ||

@@ -4,6 +4,7 @@
 
 #include <wx/artprov.h>
 #include <wx/bmpbndl.h>
+#include <wx/dnd.h>
 #include <wx/evtloop.h>
 #include <wx/imagpng.h>
 
@@ -46,6 +47,18 @@ protected:
 };
 
 class MainFrame;
+
+// Files dropped on the main window or its client area go to the kernel one by one.
+class FileDropTarget : public wxFileDropTarget {
+public:
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString &inNames) override {
+        if (sEvents->mDropFile == nullptr)
+            return false;
+        for (const wxString &name : inNames)
+            sEvents->mDropFile(name.utf8_str());
+        return true;
+    }
+};
 MainFrame *sFrame = nullptr;
 
 // The frame keeps its accelerators itself: they are looked at before the toolkit's own key
@@ -87,7 +100,10 @@ public:
             });
             column->Add(toolbar, 0, wxEXPAND);
         }
-        column->Add(gui_CreateDocumentClient(this), 1, wxEXPAND);
+        wxWindow *client = gui_CreateDocumentClient(this);
+        column->Add(client, 1, wxEXPAND);
+        SetDropTarget(new FileDropTarget);
+        client->SetDropTarget(new FileDropTarget);
         SetSizer(column);
         CreateStatusBar(3);
         int widths[] = {-1, 150, 120};
@@ -600,6 +616,7 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_PlaceDialog,
     gui_RaiseDialog,
     gui_CopyImagePixels,
+    gui_WaitForClick,
 };
 
 } // namespace

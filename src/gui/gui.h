@@ -126,5 +126,6 @@ int gui_GetScrollState(void *inWindow, int32_t inBar, T_ScrollState *outState);
 void gui_SetCursorShape(int32_t inShape);
 void gui_GetMousePosition(void *inWindow, int32_t *outX, int32_t *outY);
 int gui_IsLeftButtonDown();
+int gui_WaitForClick(void *inWindow, int32_t *outX, int32_t *outY);
 void *gui_GetDocumentCanvas(void *inWindow);
 void gui_ReleaseCanvas(void *inCanvas);

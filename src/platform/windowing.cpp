@@ -196,10 +196,10 @@ int platform_ChooseFolder(const char *inTitle, int inFilesToo, const char *inExt
 
 int32_t platform_RunModalDialog(const T_DialogResource &inResource, const T_DialogEvents &inEvents,
                                 int inCentre) {
-    if (sBackEnd == nullptr)
+    auto run = entry(&T_WindowBackEnd::mRunModalDialog);
+    if (run == nullptr)
         return -1;
-    return windowingMasked(
-        [&] { return sBackEnd->mRunModalDialog(&inResource, &inEvents, inCentre); });
+    return windowingMasked([&] { return run(&inResource, &inEvents, inCentre); });
 }
 
 void *platform_CreateModelessDialog(const T_DialogResource &inResource,
@@ -376,6 +376,11 @@ void platform_GetMousePosition(void *inWindow, int32_t &outX, int32_t &outY) {
 int platform_IsLeftButtonDown() {
     auto down = entry(&T_WindowBackEnd::mIsLeftButtonDown);
     return down != nullptr && down();
+}
+
+int platform_WaitForClick(void *inWindow, int32_t &outX, int32_t &outY) {
+    auto wait = entry(&T_WindowBackEnd::mWaitForClick);
+    return wait != nullptr && windowingMasked([&] { return wait(inWindow, &outX, &outY); });
 }
 
 int platform_CheckAbort() {

@@ -11,11 +11,12 @@ using T_Color = uint32_t;
 
 // What the windows tell the kernel. Every call arrives on the kernel's one thread.
 struct T_WindowEvents {
-    void (*mCommand)(int32_t inId);       // a menu item or an accelerator
-    int (*mConfirmClose)();               // the main window asks to close: 1 accepts
-    void (*mTick)();                      // every 10 ms while a message loop runs
-    void (*mMenuOpening)();               // before a menu of the menu bar opens
-    void (*mMenuHighlight)(int32_t inId); // an item is highlighted (0: none, or a popup)
+    void (*mCommand)(int32_t inId);        // a menu item or an accelerator
+    int (*mConfirmClose)();                // the main window asks to close: 1 accepts
+    void (*mTick)();                       // every 10 ms while a message loop runs
+    void (*mMenuOpening)();                // before a menu of the menu bar opens
+    void (*mMenuHighlight)(int32_t inId);  // an item is highlighted (0: none, or a popup)
+    void (*mDropFile)(const char *inPath); // a file dropped on the main window (may be null)
 };
 
 // One entry of the menu bar, in order: a popup opens with mId -1 and its title, closes with
@@ -340,6 +341,9 @@ void platform_SetCursorShape(int32_t inShape);
 // The mouse position in the window's client coordinates, and whether the left button is down.
 void platform_GetMousePosition(void *inWindow, int32_t &outX, int32_t &outY);
 int platform_IsLeftButtonDown();
+// Waits for one press and release of any mouse button and gives where the pointer was at the
+// release, in the window's client coordinates; 0 without a window to wait in.
+int platform_WaitForClick(void *inWindow, int32_t &outX, int32_t &outY);
 // 1 when Escape was pressed or the right button clicked since the last call (the toolkit
 // handles waiting messages for it): long drawings call it to let the user stop them.
 int platform_CheckAbort();
@@ -845,6 +849,7 @@ struct T_WindowBackEnd {
     void (*mRaiseDialog)(void *);
     // inWrite 0 reads the rectangle's pixels, 1 puts them back.
     int (*mCopyImagePixels)(void *, const T_Rect *, uint32_t *, int);
+    int (*mWaitForClick)(void *, int32_t *, int32_t *);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

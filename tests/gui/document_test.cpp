@@ -130,12 +130,15 @@ class DocumentWindowTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Ticks end a loop after 200 ms.
-        static const T_WindowEvents events = {[](int32_t) {}, [] { return 1; },
+        static const T_WindowEvents events = {[](int32_t) {},
+                                              [] { return 1; },
                                               [] {
                                                   if (++sTicks == 20)
                                                       platform_EndMessageLoop();
                                               },
-                                              [] {}, [](int32_t) {}};
+                                              [] {},
+                                              [](int32_t) {},
+                                              nullptr};
         std::string error;
         ASSERT_EQ(platform_OpenWindowing(KORVA_GUI_LIBRARY, events, error), 1) << error;
         // Eight menus, the last the Windows menu that lists the documents.

@@ -125,6 +125,14 @@ sleep 1
 ! ls "$dir"/rc.*ac* >/dev/null 2>&1 || fail "No ran the small-signal analysis: $(ls "$dir")"
 quit
 
+# decline_trace_offer: a run whose window has no graph offers the analog signals first; Close
+# lets it run without a trace.
+decline_trace_offer() {
+    offer=$(window 'Add analog trace')
+    keys "$offer" Escape
+    gone "$offer" "the trace offer"
+}
+
 # ---- DC transfer: a MOS width from 1u to 10u by 1u -----------------------------------------
 cat >"$dir/mos.cir" <<'CIR'
 * NMOS output
@@ -152,6 +160,7 @@ xdotool search --onlyvisible --name '.' | grep -qx "$dialog" || fail "Run went w
 xdotool type 10u
 keys "$dialog" Return
 gone "$dialog" "the dialog"
+decline_trace_offer
 # Ten rows of two doubles (the width, I(VD)) end the results: widths 1u to 10u.
 widths() {
     [ -s "$dir/mos.dmf" ] &&
@@ -212,6 +221,7 @@ keys "$dialog" shift+Tab
 xdotool type 1k
 keys "$dialog" Return
 gone "$dialog" "the dialog"
+decline_trace_offer
 plots() {
     [ "$(strings "$dir/step_divider.raw" 2>/dev/null | grep -c '^Plotname: dc transfer')" = 3 ]
 }

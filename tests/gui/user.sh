@@ -107,6 +107,13 @@ quit() {
 }
 
 # Waveform windows read from screenshots by the pixel probe ($probe).
+# near <got> <wanted> <what>: within 2 pixels.
+near() {
+    [ -n "$1" ] || fail "$3: no trace pixel"
+    awk -v got="$1" -v want="$2" 'BEGIN { d = got - want; exit !(d <= 2 && d >= -2) }' ||
+        fail "$3: row $1, wanted $2"
+}
+
 # The frame lines (colour 0) of a screenshot: the solid verticals' columns and the rows of the
 # horizontal ones (header line, then band limits) below the active window's caption (an
 # editor's caption above it is no frame line). Traces cross them: their pieces count.

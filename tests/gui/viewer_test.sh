@@ -66,13 +66,6 @@ stop() {
     wait $pid 2>/dev/null || true
 }
 
-# near <got> <wanted> <what>: within 2 pixels.
-near() {
-    [ -n "$1" ] || fail "$3: no trace pixel"
-    awk -v got="$1" -v want="$2" 'BEGIN { d = got - want; exit !(d <= 2 && d >= -2) }' ||
-        fail "$3: row $1, wanted $2"
-}
-
 # check_view <screenshot> <r g b> <from ms> <to ms> <ymin> <ymax> <times in ms>...: the step meets
 # 1 - exp(-t/tau) at each time in a window that shows from..to in x and ymin..ymax in its band.
 check_view() {

@@ -19,7 +19,7 @@ TEST_F(VerilogSections, ASyntaxErrorFailsTheLoadAtTheNetlistsLine) {
     std::string report = readFile(mDirectory + "/bad.rpt");
     EXPECT_NE(report.find("ERROR: " + netlist + "(7): Illegal syntax with ';'.\n"),
               std::string::npos)
-        << report;
+        << report << run.out << run.err;
 }
 
 } // namespace

@@ -61,6 +61,15 @@ struct T_SetupFramework {
     void (*mEndDialog)(void *inDialog, int32_t inResult);
     // The open result window of a kind, null when there is none (also after it was closed).
     void *(*mAnalysisWindow)(int32_t inKind);
+    // A multiple-selection list's next selected entry after mListGetSelection's, -1 at the end.
+    int32_t (*mListGetNextSelection)(void *inDialog, int32_t inId);
+    // The frame's save-file chooser on ioPath; 1 when a name was chosen.
+    int16_t (*mChooseSaveFile)(char *ioPath);
+    // The file in an editor window (brought to the top when one shows it already).
+    void (*mOpenEditor)(const char *inPath);
+    // Given while the dialog initialises: the printable keys no edit field took (non-zero when
+    // taken).
+    void (*mSetKey)(void *inDialog, int16_t (*inCallback)(void *inDialog, int32_t inCharacter));
 };
 
 // Null until the shell has handed its framework over.

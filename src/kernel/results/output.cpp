@@ -467,6 +467,21 @@ void output_ReleaseSavedItems(T_ResultLists *ioTable) {
     }
 }
 
+void output_RemoveExplicitItems(T_ResultLists *ioTable) {
+    for (T_OutputItem *&head : ioTable->mItems) {
+        for (T_OutputItem **link = &head; *link != nullptr;) {
+            T_OutputItem *item = *link;
+            if (item->mRequest == OUTPUT_REQUEST_SAVE) {
+                *link = item->mNext;
+                freeItem(item);
+                continue;
+            }
+            item->mRequest &= ~OUTPUT_REQUEST_SAVE;
+            link = &item->mNext;
+        }
+    }
+}
+
 void output_ReleaseItem(T_ResultLists *ioTable, T_OutputItem *ioItem) {
     if (ioTable == nullptr || ioItem == nullptr || --ioItem->mUseCount > 0)
         return;

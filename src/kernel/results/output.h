@@ -105,6 +105,9 @@ T_OutputItem *output_CreateGenericItem(T_ResultLists *ioTable, const char *inNam
 
 // Releases one use of every item requested for saving.
 void output_ReleaseSavedItems(T_ResultLists *ioTable);
+// No item stays requested for saving, whatever its uses: an item only saved is freed, one that
+// is also shown keeps its other request.
+void output_RemoveExplicitItems(T_ResultLists *ioTable);
 // Releases one use; the last frees the item.
 void output_ReleaseItem(T_ResultLists *ioTable, T_OutputItem *ioItem);
 

@@ -22,6 +22,7 @@
 #include "kernel/netlist/sources.h"
 #include "kernel/shell/choosers.h"
 #include "kernel/shell/dialogres.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"
 #include "korva/files.h"
@@ -894,6 +895,10 @@ const T_SetupFramework kSetupFramework = {
             dialog_End(record, inResult);
     },
     frame_FindAnalysisWindow,
+    dialog_ListGetNextSelection,
+    frame_ChooseSaveFile,
+    [](const char *inPath) { editor_OpenFile(1, inPath); },
+    dialog_SetExtraCallback,
 };
 
 [[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);

@@ -11,6 +11,7 @@
 #include "kernel/core/runstate.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/setup.h"
+#include "kernel/dialogs/tracedialogs.h"
 #include "kernel/logic/modules.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
@@ -647,6 +648,21 @@ bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
         break;
     case 377:
         dispatch_MosCharacteristics();
+        break;
+    case 363:
+        if (frame_IsAnalysisWindow(front))
+            viewer_RunAddAnalogTraceDialog(front, nullptr);
+        break;
+    case 382:
+        viewer_RunAnalogSaveDialog();
+        break;
+    case 383:
+        if (frame_IsAnalysisWindow(front))
+            viewer_RunDumpDialog(front);
+        break;
+    case 365:
+        if (frame_IsAnalysisWindow(front))
+            viewer_RunAddLogicTraceDialog(front, nullptr);
         break;
     case 249:
     case 434:

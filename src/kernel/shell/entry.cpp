@@ -36,6 +36,7 @@
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/hooks.h"
 #include "kernel/shell/menubar.h"
+#include "kernel/shell/resultwindows.h"
 #include "kernel/shell/session.h"
 #include "kernel/shell/splash.h"
 #include "kernel/shell/tcl.h"
@@ -186,20 +187,6 @@ bool lockOutputSet(const char *inNetlist) {
 
 } // namespace
 
-namespace {
-
-// Files the generic window shows when the command line names them.
-bool entry_IsWaveformFile(const char *inPath) {
-    static constexpr const char *kWaveformExtensions[] = {".tmf", ".amf", ".nmf",  ".omf", ".dmf",
-                                                          ".dat", ".icd", ".spi3", ".raw", ".bhf"};
-    for (const char *extension : kWaveformExtensions)
-        if (file_HasExtension(inPath, extension) >= 0)
-            return true;
-    return false;
-}
-
-} // namespace
-
 void session_ResetState() {
     report_ReadVerilogPrefixSetting();
     report_ReadVhdlPrefixSetting();
@@ -227,11 +214,8 @@ int32_t session_RunCommandLine() {
     } else if (gOptions.mFileName[0] == '\0' && gOptions.mLoad) {
         KORVA_LoadCircuit(nullptr);
     }
-    if (!gOptions.mBatch && entry_IsWaveformFile(gOptions.mFileName)) {
-        frame_DispatchCommand(307, 0);
-        // STANDIN: the generic window's add-analog-trace dialog (add-logic-trace for ".bhf")
-        // reads the file into it once the trace dialogs exist.
-    }
+    if (!gOptions.mBatch)
+        frame_OpenWaveformFile(gOptions.mFileName);
     if (!gSession.mLoaded) {
         if (gOptions.mBatch) {
             fflush(stdout);

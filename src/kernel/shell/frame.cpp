@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "kernel/core/file.h"
 #include "kernel/core/release.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
@@ -15,6 +16,7 @@
 #include "kernel/shell/commands.h"
 #include "kernel/shell/crossprobe.h"
 #include "kernel/shell/dispatch.h"
+#include "kernel/shell/editor.h"
 #include "kernel/shell/extensions.h"
 #include "kernel/shell/helpmenu.h"
 #include "kernel/shell/menubar.h"
@@ -69,8 +71,21 @@ void frame_OnMenuOpening() {
     help_UpdateModelItems();
 }
 
-constexpr T_WindowEvents kFrameEvents = {frame_OnCommand, frame_OnConfirmClose, frame_OnTick,
-                                         frame_OnMenuOpening, frame_ShowCommandHelp};
+// A dropped file: the circuit when none is loaded and it is one, else a waveform file or a
+// history in the generic window, else an editor.
+void frame_OnDropFile(const char *inPath) {
+    std::string path;
+    if (!platform_MakeAbsolute(inPath, path) || path.size() >= KORVA_PATH_SIZE)
+        return;
+    if (!gSession.mLoaded && (file_IsNetlist(path.c_str()) || file_IsPatternFile(path.c_str())))
+        KORVA_LoadCircuit(path.c_str());
+    else if (!frame_OpenWaveformFile(path.c_str()))
+        editor_OpenFile(1, path.c_str());
+}
+
+constexpr T_WindowEvents kFrameEvents = {frame_OnCommand,       frame_OnConfirmClose,
+                                         frame_OnTick,          frame_OnMenuOpening,
+                                         frame_ShowCommandHelp, frame_OnDropFile};
 
 int32_t frame_ReadPlacementValue(const char *inName, int32_t inDefault) {
     int32_t value = inDefault;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "kernel/core/file.h"
+#include "kernel/core/runstate.h"
+#include "kernel/dialogs/tracedialogs.h"
 #include "kernel/results/masterfile.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/results/traces.h"
@@ -18,6 +21,7 @@
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
 #include "kernel/viewer/rundisplay.h"
+#include "kernel/viewer/wavefiles.h"
 #include "korva/messages.h"
 #include "platform/windowing.h"
 
@@ -265,6 +269,21 @@ void frame_ShowResultWindow(int32_t inCommand) {
         }
     }
     platform_RaiseDocument(window);
+}
+
+int16_t frame_OpenWaveformFile(const char *inPath) {
+    int32_t dialog = viewer_DroppedFileDialog(inPath);
+    if (dialog == 0)
+        return 0;
+    frame_ShowResultWindow(kCommandGenericWindow);
+    void *window = frame_FindAnalysisWindow(kAnalysisGeneric);
+    if (window == nullptr)
+        return 1;
+    if (dialog == 1)
+        viewer_RunAddAnalogTraceDialog(window, inPath);
+    else
+        viewer_RunAddLogicTraceDialog(window, inPath);
+    return 1;
 }
 
 void frame_ChangeGraphHeight(int32_t inCommand) {

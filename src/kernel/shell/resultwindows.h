@@ -23,6 +23,10 @@ void *frame_FindAnalysisWindow(int32_t inKind);
 int16_t frame_AnyAnalysisWindow();
 // The commands 307-314 and 460: the kind's waveform window, created when there is none.
 void frame_ShowResultWindow(int32_t inCommand);
+// A waveform file named on the command line or dropped on the main window: a generic window,
+// then the trace dialog that reads the file. 0 when the name is neither a waveform file nor a
+// logic history.
+int16_t frame_OpenWaveformFile(const char *inPath);
 // Alt+P and Alt+M (329, 330): the graphs of the front waveform window grow or shrink.
 void frame_ChangeGraphHeight(int32_t inCommand);
 // 0 when no button is held in a waveform window; else the waiting messages are handled first,

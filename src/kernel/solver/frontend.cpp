@@ -220,8 +220,24 @@ bool analysis_WasRefused(int16_t inKind, const char *inAnalysis) {
     return false;
 }
 
+namespace {
+
+void (*sTraceOffer)(void *inWindow, int16_t inKind) = nullptr;
+
+} // namespace
+
+bool analysis_UseTraceOffer(void (*inOffer)(void *inWindow, int16_t inKind)) {
+    sTraceOffer = inOffer;
+    return true;
+}
+
 void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWindow,
                       int16_t inSuperpose) {
+    // The user chooses what to watch before the streams of the traces open; only the first run
+    // of a series asks.
+    if (inContext != nullptr && !gBatchMode && sTraceOffer != nullptr && gRunState.mRunIndex == 0 &&
+        inKind >= kAnalysisPowerup && inKind <= kAnalysisNoise && viewer_GetGraphCount(inKind) == 0)
+        sTraceOffer(inWindow, inKind);
     // A reload made the traces afresh: they take the earlier runs back before the new one.
     if (inSuperpose)
         analysis_ExtractSavedTraces(inKind);

@@ -30,6 +30,9 @@ void analysis_SetDefaultXRange(int32_t inKind);
 // superposed traces first take the earlier results back from the kind's result files.
 void analysis_Prepare(ViewerWindowContext *inContext, int16_t inKind, void *inWindow,
                       int16_t inSuperpose);
+// The trace dialogs, a room above, offer the signals to watch before a run whose window has
+// no graph yet; always 1, so that they can hand the offer over from a static initialiser.
+bool analysis_UseTraceOffer(void (*inOffer)(void *inWindow, int16_t inKind));
 // Fills the traces of a kind again from the circuit's result files of it (a reload made them
 // afresh); 1 when there is no such file or every trace was filled.
 int16_t analysis_ExtractSavedTraces(int16_t inKind);

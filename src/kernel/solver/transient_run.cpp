@@ -162,8 +162,6 @@ int16_t transient_Init(int16_t inSuperpose) {
     int16_t started = 0;
     auto start = [&] {
         analysis_Prepare(sContext, kAnalysisTransient, sTransientRunWindow, inSuperpose);
-        // STANDIN: in window mode a window without graphs offers the trace dialogs here once
-        // they exist.
         started = transient_Start(sTransientRunWindow, sContext, c.mTransient.mDuration);
     };
     return recovery_Guard(start) ? started : 0;

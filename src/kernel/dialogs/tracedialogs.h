@@ -1,0 +1,25 @@
+// The trace dialogs of a waveform window: what they list, how they filter it, and how an entry
+// becomes a trace. In the generic window they read a chosen file (viewer/wavefiles.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// "Add analog trace" on the window (inPath: the file a drop or the command line named for the
+// generic window, else null to ask for one); the dialog's result, 0 when it did not open.
+int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath);
+
+// "Add logic trace" on the transient, eye-diagram or generic window (inPath as above, the
+// chooser starting on logic histories and VHDL dumps); the dialog's result, 0 when it did not
+// open.
+int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath);
+
+// "Dump waveforms in text format" on the window; 1 when a file was written.
+int16_t viewer_RunDumpDialog(void *inWindow);
+
+// "Choose analog signals": the explicitly saved signals of the next runs, and their .PRINT
+// (or .PRINTALL) lines in the pattern file when asked; the dialog's result.
+int32_t viewer_RunAnalogSaveDialog();
+// The .PRINT lines of the transient kind's explicitly saved items, ten names a line; empty
+// without any.
+std::string output_PrintLines();
