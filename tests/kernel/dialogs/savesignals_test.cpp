@@ -11,7 +11,15 @@
 
 namespace {
 
-using AnalogSave = SetupDialogs;
+// The circuits' devices come from their plug-ins.
+class AnalogSave : public SetupDialogs {
+protected:
+    void SetUp() override {
+        if (!pluginsCanLoad())
+            GTEST_SKIP() << "plug-ins beside the static kernel";
+        SetupDialogs::SetUp();
+    }
+};
 
 constexpr int32_t kAvailable = 4;
 constexpr int32_t kChosen = 7;
