@@ -237,6 +237,7 @@ bool dispatch_WizardRefuses() {
 void dispatch_CloseCircuit() {
     if (dispatch_WizardRefuses())
         return;
+    session_LeaveCircuit();
     if (gSession.mLoaded)
         session_CloseCircuit();
     frame_CloseAllChildren();
