@@ -47,23 +47,21 @@ run() {
     rm -f "$dir/config/ready"
     "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
     pid=$!
-    tries=0
-    while [ ! -e "$dir/config/ready" ]; do
-        tries=$((tries + 1))
-        [ $tries -lt 300 ] || fail "no run after 30 s: $(cat "$dir/out")"
-        kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out")"
-        sleep 0.1
-    done
+    until_true "no run after 30 s" test -e "$dir/config/ready"
+}
+# frame: the waveform area of the run's screenshot (left and right columns, band top and bottom).
+frame() {
+    shot="$dir/config/run.ppm"
+    left=$(verticals "$shot" | head -n 1)
+    right=$(verticals "$shot" | tail -n 1)
+    top=$(horizontals "$shot" | sed -n 2p)
+    bottom=$(horizontals "$shot" | sed -n 3p)
+    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window of $1"
 }
 pid=
 trap 'kill $pid 2>/dev/null || true' EXIT
 run rc.cir
-shot="$dir/config/run.ppm"
-left=$(verticals "$shot" | head -n 1)
-right=$(verticals "$shot" | tail -n 1)
-top=$(horizontals "$shot" | sed -n 2p)
-bottom=$(horizontals "$shot" | sed -n 3p)
-[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
+frame rc.cir
 
 # The popup menu of V(OUT)'s label; "Magnetize" is its fifth item.
 xdotool mousemove --sync $((left / 2)) $((top + 8)) click 3
@@ -120,12 +118,7 @@ done
 kill $pid
 wait $pid 2>/dev/null || true
 run ramp.cir
-shot="$dir/config/run.ppm"
-left=$(verticals "$shot" | head -n 1)
-right=$(verticals "$shot" | tail -n 1)
-top=$(horizontals "$shot" | sed -n 2p)
-bottom=$(horizontals "$shot" | sed -n 3p)
-[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the ramp's window"
+frame ramp.cir
 xdotool mousemove --sync $((left / 2)) $((top + 8)) click 3
 sleep 0.5
 xdotool key Down Down Down Down Down Down Down Down Return

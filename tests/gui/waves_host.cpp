@@ -3,48 +3,24 @@
 // back through the waveform exports: the samples against the master file, the statistics
 // against their analytic values, and the selection. Run on a virtual display (on_display.sh):
 //   korva_waves_host <scratch>
-#include <glib.h>
-
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "embedded_host.h"
 #include "korva/numbers.h"
 #include "korva/shell.h"
 
+using host::fail;
+using host::write;
+
 namespace {
-
-std::string sDirectory;
-
-[[noreturn]] void fail(const std::string &inWhat) {
-    fprintf(stderr, "FAIL: %s\n", inWhat.c_str());
-    exit(1);
-}
-
-void write(const std::string &inName, const std::string &inText) {
-    std::ofstream(sDirectory + "/" + inName, std::ios::binary) << inText;
-}
-
-// The host's loop turns until the condition holds, 30 s at most.
-void pumpUntil(const std::string &inWhat, const std::function<bool()> &inCondition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!inCondition()) {
-        if (std::chrono::steady_clock::now() > end)
-            fail(inWhat);
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        g_usleep(10000);
-    }
-}
 
 // The rows of a master file, each x then one value per signal, and the signals' names: a
 // 16-bit count, per signal a 16-bit index, a 32-bit length and the name with its NUL, then
@@ -130,17 +106,7 @@ void expectNear(const std::map<std::string, double> &inFields, const char *inNam
 int main(int argc, char **argv) {
     if (argc != 2)
         fail("usage: korva_waves_host <scratch>");
-    sDirectory = argv[1];
-    std::string reset = "rm -rf '" + sDirectory + "' && mkdir -p '" + sDirectory + "/config' '" +
-                        sDirectory + "/home'";
-    if (system(reset.c_str()) != 0)
-        fail("no scratch directory");
-    setenv("KORVA_CONFIG_DIR", (sDirectory + "/config").c_str(), 1);
-    setenv("HOME", (sDirectory + "/home").c_str(), 1);
-    write("config/registry.ini", "[HKEY_CURRENT_USER\\Software\\Tarsel\\Korva 5.5\\Spice]\n"
-                                 "Flavor=dword:4\n"
-                                 "[HKEY_CURRENT_USER\\Software\\Tarsel\\Korva 5.5\\Tips]\n"
-                                 "Show=dword:0\n");
+    host::newUser(argv[1]);
     write("rc.cir", "* RC step, tau = 1 ms\n"
                     "V1 in 0 PWL(0 0 1u 1)\n"
                     "R1 in out 1k\n"
@@ -149,20 +115,15 @@ int main(int argc, char **argv) {
                     ".TRACE TRAN V(OUT) Min=0 Max=1\n"
                     ".END\n");
 
-    void *context = KORVA_InitPraxo(1);
-    if (context == nullptr)
-        fail("no embedded context");
-    pumpUntil("no main window", [] {
-        int32_t main = 0;
-        return KORVA_GetViewerWindow(&main) == 0 && main != 0;
-    });
-    if (KORVA_LoadCircuit((sDirectory + "/rc.cir").c_str()) != 1)
+    void *context = host::startKernel();
+    if (KORVA_LoadCircuit((host::gDirectory + "/rc.cir").c_str()) != 1)
         fail("rc.cir did not load");
     KORVA_RunMenuCommand("transientrun");
     MasterFile master;
-    pumpUntil("the transient did not end at 5 ms", [&] {
-        return KORVA_SimulationIsRunning() == 0 && readMaster(sDirectory + "/rc.tmf", master) &&
-               !master.mRows.empty() && std::fabs(master.mRows.back()[0] - 5e-3) < 1e-12;
+    host::pumpUntil("the transient did not end at 5 ms", [&] {
+        return KORVA_SimulationIsRunning() == 0 &&
+               readMaster(host::gDirectory + "/rc.tmf", master) && !master.mRows.empty() &&
+               std::fabs(master.mRows.back()[0] - 5e-3) < 1e-12;
     });
     size_t column = 0;
     for (size_t i = 0; i < master.mNames.size(); i++)
