@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "kernel/core/editors.h"
 #include "kernel/core/loaded_circuit.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/sweep.h"
@@ -555,12 +556,12 @@ protected:
         std::string netlist = mDir.path() + "/rc.cir";
         writeFile(netlist, "* rc\n");
         setLoadedCircuit(netlist.c_str());
-        writeFile(mDir.path() + "/rc.mc", "### Monte Carlo Analysis, data summary\n"
-                                          "    3 runs\n\n"
-                                          "### Monte Carlo Analysis, nominal run\n\n"
-                                          "### Monte Carlo Analysis, run 1\n"
-                                          "    random seed = 7\n\n"
-                                          "### Monte Carlo Analysis, run 2\n");
+        writeFile(report(), "### Monte Carlo Analysis, data summary\n"
+                            "    3 runs\n\n"
+                            "### Monte Carlo Analysis, nominal run\n\n"
+                            "### Monte Carlo Analysis, run 1\n"
+                            "    random seed = 7\n\n"
+                            "### Monte Carlo Analysis, run 2\n");
         gResultLists.mXStart[5] = 0.0;
         gResultLists.mXEnd[5] = 1.0;
         gResultLists.mLogX[5] = 0;
@@ -577,11 +578,14 @@ protected:
                                           events, &mFixture.mContext);
     }
     void TearDown() override {
+        // The report's editor goes with the window layer that made it.
+        editors_CloseByPath(report().c_str());
         platform_DestroyDocument(mWindow);
         setLoadedCircuit(nullptr);
         gBatchMode = mBatch;
         LoadedCircuit::TearDown();
     }
+    std::string report() const { return mDir.path() + "/rc.mc"; }
     // A box dragged around (0.5, level) with the command armed; the prompt it left.
     std::string boxAround(double inLevel) {
         mFixture.mLayer.mPrompt.clear();
@@ -624,6 +628,7 @@ TEST_F(RunInformation, TheReportShowsTheRunOfTheSampleInTheBox) {
         mFixture.mContext.mRunKind = c.mRunKind;
         EXPECT_EQ(boxAround(c.mLevel), c.mPrompt) << c.mRunKind << " at " << c.mLevel;
     }
+    EXPECT_NE(editors_FindByPath(report().c_str()), nullptr) << "the report opened in an editor";
 }
 
 TEST_F(RunInformation, ASweepShowsItsParametersValueInTheRun) {
