@@ -20,6 +20,10 @@ int16_t viewer_RunDumpDialog(void *inWindow);
 // "Choose analog signals": the explicitly saved signals of the next runs, and their .PRINT
 // (or .PRINTALL) lines in the pattern file when asked; the dialog's result.
 int32_t viewer_RunAnalogSaveDialog();
+// "Choose logic signals" for the Verilog signals of the logic history (.LPRINT, .LPRINTALL) and
+// for the VHDL signals of the VHDL dump (.VHDLPRINT, .VHDLPRINTALL); the dialog's result.
+int32_t viewer_RunVerilogSaveDialog();
+int32_t viewer_RunVhdlSaveDialog();
 // The .PRINT lines of the transient kind's explicitly saved items, ten names a line; empty
 // without any.
 std::string output_PrintLines();

@@ -13,6 +13,7 @@
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/tracedialogs.h"
 #include "kernel/logic/modules.h"
+#include "kernel/logic/signal.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
@@ -655,6 +656,14 @@ bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
         break;
     case 382:
         viewer_RunAnalogSaveDialog();
+        break;
+    case 381:
+        if (gLogicCounters.mVerilogSignals > 0)
+            viewer_RunVerilogSaveDialog();
+        break;
+    case 380:
+        if (gLogicCounters.mVhdlSignals > 0)
+            viewer_RunVhdlSaveDialog();
         break;
     case 383:
         if (frame_IsAnalysisWindow(front))
