@@ -14,6 +14,10 @@ int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath);
 // open.
 int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath);
 
+// "Fast Fourier Transform" of the window's selected trace, or of the traces of its selected
+// graphs, into the FFT kind; 1 when the transform ran.
+int16_t viewer_RunFftDialog(void *inWindow);
+
 // "Dump waveforms in text format" on the window; 1 when a file was written.
 int16_t viewer_RunDumpDialog(void *inWindow);
 

@@ -426,6 +426,25 @@ void dispatch_ShowEyeWindow() {
     platform_InvalidateDocument(window, nullptr);
 }
 
+// The spectra of the transient, math or generic window's selection; the FFT window comes to the
+// front, made when missing, when the transform added graphs to it.
+void dispatch_Fft(void *inFront) {
+    const int32_t kind = frame_GetAnalysisKind(inFront);
+    if (kind != kAnalysisTransient && kind != kAnalysisMath && kind != kTraceGenericKind)
+        return;
+    const int16_t graphs = viewer_GetGraphCount(kAnalysisFft);
+    if (!viewer_RunFftDialog(inFront) || viewer_GetGraphCount(kAnalysisFft) <= graphs)
+        return;
+    void *window = frame_FindAnalysisWindow(kAnalysisFft);
+    if (window == nullptr && (window = viewer_OpenKindWindow(kAnalysisFft)) == nullptr)
+        return;
+    platform_RaiseDocument(window);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    context->mXFrom = gResultLists.mXStart[kAnalysisFft];
+    context->mXTo = gResultLists.mXEnd[kAnalysisFft];
+    platform_InvalidateDocument(window, nullptr);
+}
+
 // The magnetized cursor's commands on the front waveform window; 468 and 469 snap at the client
 // point packed into the position (popup menus give where they opened).
 void dispatch_MagnetizeCommand(int32_t inCommand, void *inFront, int32_t inPosition) {
@@ -653,6 +672,9 @@ bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
     case 363:
         if (frame_IsAnalysisWindow(front))
             viewer_RunAddAnalogTraceDialog(front, nullptr);
+        break;
+    case 371:
+        dispatch_Fft(front);
         break;
     case 382:
         viewer_RunAnalogSaveDialog();
