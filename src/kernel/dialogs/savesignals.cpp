@@ -293,16 +293,6 @@ bool isAnalog() {
     return sSaveRun.mMember == &sAnalogMember;
 }
 
-std::vector<std::string> chosenEntries(void *inDialog) {
-    std::vector<std::string> entries;
-    for (int32_t i = 0; i < gSetupUi->mListCount(inDialog, kSaveChosen); i++) {
-        char entry[256] = "";
-        if (gSetupUi->mListGetString(inDialog, kSaveChosen, i, entry, sizeof entry))
-            entries.emplace_back(entry);
-    }
-    return entries;
-}
-
 void fillAvailable(void *inDialog) {
     setup_FillList(inDialog, kSaveAvailable, sSaveRun.mMember->mSignals(false));
 }
@@ -442,7 +432,7 @@ void saveClose(void *inDialog, int32_t inId) {
         return;
     T_SaveMember &member = *sSaveRun.mMember;
     setup_ReadUpdatePattern(inDialog, member.mPane);
-    member.mStore(chosenEntries(inDialog), sSaveRun.mSaveAll);
+    member.mStore(setup_ListEntries(inDialog, kSaveChosen), sSaveRun.mSaveAll);
     if (member.mPane.mUpdatePattern)
         member.mWriteBack(sSaveRun.mSaveAll);
 }

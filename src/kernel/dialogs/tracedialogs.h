@@ -18,6 +18,10 @@ int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath);
 // graphs, into the FFT kind; 1 when the transform ran.
 int16_t viewer_RunFftDialog(void *inWindow);
 
+// "Convert .his to .pat": a chosen logic history text file's signals, renamed as asked, written
+// as a .WAVEFORM stimulus block beside it (".h2p").
+void viewer_RunHisConversionDialog();
+
 // "Dump waveforms in text format" on the window; 1 when a file was written.
 int16_t viewer_RunDumpDialog(void *inWindow);
 

@@ -676,6 +676,9 @@ bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
     case 371:
         dispatch_Fft(front);
         break;
+    case 379:
+        viewer_RunHisConversionDialog();
+        break;
     case 382:
         viewer_RunAnalogSaveDialog();
         break;
