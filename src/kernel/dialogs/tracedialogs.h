@@ -14,6 +14,10 @@ int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath);
 // open.
 int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath);
 
+// "Add or edit a formula" on a window of kinds 2 to 6 (the circuit's master file of the kind)
+// or the generic window (a chosen file); 1 when it ended with View.
+int16_t viewer_RunFormulaDialog(void *inWindow);
+
 // "Fast Fourier Transform" of the window's selected trace, or of the traces of its selected
 // graphs, into the FFT kind; 1 when the transform ran.
 int16_t viewer_RunFftDialog(void *inWindow);
