@@ -14,6 +14,14 @@ int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath);
 // open.
 int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath);
 
+// "Add bus" on the transient window: bus traces of Verilog signals; the dialog's result, 0
+// when it did not open.
+int32_t viewer_RunAddBusDialog(void *inWindow);
+// The description with a member inserted as a double click does: after the member under the
+// caret (caret 0: in front).
+std::string bus_InsertMember(const std::string &inDescription, int32_t inCaret,
+                             const std::string &inName);
+
 // "Add or edit a formula" on a window of kinds 2 to 6 (the circuit's master file of the kind)
 // or the generic window (a chosen file); 1 when it ended with View.
 int16_t viewer_RunFormulaDialog(void *inWindow);

@@ -673,6 +673,10 @@ bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
         if (frame_IsAnalysisWindow(front))
             viewer_RunAddAnalogTraceDialog(front, nullptr);
         break;
+    case 366:
+        if (frame_GetAnalysisKind(front) == kAnalysisTransient)
+            viewer_RunAddBusDialog(front);
+        break;
     case 364:
         if (frame_IsAnalysisWindow(front))
             viewer_RunFormulaDialog(front);
