@@ -22,6 +22,10 @@ int32_t viewer_RunAddBusDialog(void *inWindow);
 std::string bus_InsertMember(const std::string &inDescription, int32_t inCaret,
                              const std::string &inName);
 
+// "Build Histograms": a chosen waveform file's signals as histograms of that many bins in the
+// generic window (11 when not positive), which comes to the front; 1 when they were built.
+int16_t viewer_BuildHistogramsFromFile(int16_t inBins);
+
 // "Add or edit a formula" on a window of kinds 2 to 6 (the circuit's master file of the kind)
 // or the generic window (a chosen file); 1 when it ended with View.
 int16_t viewer_RunFormulaDialog(void *inWindow);

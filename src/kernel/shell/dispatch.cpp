@@ -687,6 +687,9 @@ bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
     case 379:
         viewer_RunHisConversionDialog();
         break;
+    case 378:
+        viewer_BuildHistogramsFromFile(gCircuit.mMonteCarlo.mBins);
+        break;
     case 382:
         viewer_RunAnalogSaveDialog();
         break;
