@@ -230,9 +230,7 @@ std::string bus_InsertMember(const std::string &inDescription, int32_t inCaret,
 }
 
 int32_t viewer_RunAddBusDialog(void *inWindow) {
-    auto *context = inWindow != nullptr
-                        ? static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow))
-                        : nullptr;
+    ViewerWindowContext *context = trace_WindowContext(inWindow);
     if (context == nullptr || gSetupUi == nullptr || context->mKind != kAnalysisTransient)
         return 0;
     sBusWindow = inWindow;

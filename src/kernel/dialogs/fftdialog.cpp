@@ -11,6 +11,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
+#include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
 #include "kernel/results/fft.h"
 #include "kernel/results/traces.h"
@@ -532,9 +533,7 @@ std::vector<ViewerTrace *> tracesToTransform(int32_t inKind) {
 } // namespace
 
 int16_t viewer_RunFftDialog(void *inWindow) {
-    auto *context = inWindow != nullptr
-                        ? static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow))
-                        : nullptr;
+    ViewerWindowContext *context = trace_WindowContext(inWindow);
     if (context == nullptr || gSetupUi == nullptr)
         return 0;
     const int32_t kind = context->mKind;

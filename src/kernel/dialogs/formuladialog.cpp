@@ -223,30 +223,6 @@ int16_t formulaInit(void *inDialog) {
     return 1;
 }
 
-// Fits and ranges after a trace was made or replaced, then the redraw of its graph.
-void showFormulaTrace(ViewerTrace *inTrace) {
-    const int32_t kind = sFormula.mKind;
-    ViewerWindowContext *context = sFormula.mContext;
-    const int16_t graph = inTrace->mGraph;
-    ViewerTrace *axis =
-        context->mXAxisName[0] != '\0' ? viewer_FindTrace(kind, context->mXAxisName) : nullptr;
-    if (axis != nullptr) {
-        viewer_FitGraphs(kind, -1, nullptr, nullptr, nullptr);
-        gResultLists.mXStart[kind] = axis->mYMin;
-        gResultLists.mXEnd[kind] = axis->mYMax;
-        context->mXFrom = axis->mYMin;
-        context->mXTo = axis->mYMax;
-    } else {
-        viewer_FitGraphs(kind, graph, nullptr, nullptr, nullptr);
-        if (kind == kTraceGenericKind) {
-            viewer_ComputeXRange(kind, graph, inTrace);
-            context->mXFrom = gResultLists.mXStart[kind];
-            context->mXTo = gResultLists.mXEnd[kind];
-        }
-    }
-    trace_RedrawWindow(sFormula.mWindow, graph);
-}
-
 // A failure: the new trace freed, a graph made for it deleted, the reason shown.
 void dropNewTrace(void *inDialog, ViewerTrace *ioTrace, int16_t inNewGraph, const char *inReason) {
     viewer_FreeTrace(sFormula.mKind, ioTrace);
@@ -298,7 +274,8 @@ void applyFormula(void *inDialog) {
         if (replaced != nullptr)
             viewer_DeleteTrace(kind, replaced);
         gSetupUi->mSetText(inDialog, kFormulaMessage, "");
-        showFormulaTrace(trace);
+        trace_FitAfterAdding(sFormula.mContext, kind, trace->mGraph, trace);
+        trace_RedrawWindow(sFormula.mWindow, trace->mGraph);
         shown = trace;
     }
     viewer_SetTraceSelected(sFormula.mContext, viewer_TracePositionInGraph(kind, shown), shown, 1,
@@ -347,9 +324,7 @@ void formulaClose(void *, int32_t) {}
 } // namespace
 
 int16_t viewer_RunFormulaDialog(void *inWindow) {
-    auto *context = inWindow != nullptr
-                        ? static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow))
-                        : nullptr;
+    ViewerWindowContext *context = trace_WindowContext(inWindow);
     if (context == nullptr || gSetupUi == nullptr)
         return 0;
     const int32_t kind = context->mKind;

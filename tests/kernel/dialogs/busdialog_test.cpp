@@ -10,6 +10,7 @@
 #include "kernel/viewer/viewer_fixture.h"
 #include "platform/windowing.h"
 #include "setup_fixture.h"
+#include "viewer_dialogs.h"
 
 namespace {
 
@@ -38,13 +39,6 @@ protected:
     void SetUp() override {
         SetupDialogs::SetUp();
         load("* bus\n.WAVEFORM stim\n0 A=0 B=1\n1000 A=1\nFINISH\n.END\n");
-        T_DocumentEvents events = {};
-        mWindow =
-            platform_CreateDocument("Transient", {0, 0, 650, 510}, 0, events, &mTransient.mContext);
-    }
-    void TearDown() override {
-        platform_DestroyDocument(mWindow);
-        SetupDialogs::TearDown();
     }
     static int32_t busCount() {
         int32_t count = 0;
@@ -55,7 +49,8 @@ protected:
     }
 
     ViewerFixture mTransient{kAnalysisTransient};
-    void *mWindow = nullptr;
+    TestDocument mDocument{"Transient", mTransient.mContext};
+    void *mWindow = mDocument.mWindow;
 };
 
 TEST_F(BusDialog, TheAliasNamesTheBusAndReplacesItLater) {

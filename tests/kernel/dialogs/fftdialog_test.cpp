@@ -14,6 +14,7 @@
 #include "kernel/viewer/viewer_fixture.h"
 #include "platform/windowing.h"
 #include "setup_fixture.h"
+#include "viewer_dialogs.h"
 
 namespace {
 
@@ -37,18 +38,12 @@ protected:
         trace->mFlags |= TRACE_SELECTED;
         gResultLists.mXStart[kAnalysisTransient] = 0;
         gResultLists.mXEnd[kAnalysisTransient] = 10e-3;
-        T_DocumentEvents events = {};
-        mWindow =
-            platform_CreateDocument("Transient", {0, 0, 650, 510}, 0, events, &mTransient.mContext);
-    }
-    void TearDown() override {
-        platform_DestroyDocument(mWindow);
-        SetupDialogs::TearDown();
     }
 
     ViewerFixture mSpectra{kAnalysisFft};
     ViewerFixture mTransient{kAnalysisTransient};
-    void *mWindow = nullptr;
+    TestDocument mDocument{"Transient", mTransient.mContext};
+    void *mWindow = mDocument.mWindow;
 };
 
 TEST_F(FftDialog, TheSpectrumOfASinePeaksAtItsFrequency) {

@@ -13,6 +13,7 @@
 #include "kernel/viewer/viewer_fixture.h"
 #include "platform/windowing.h"
 #include "setup_fixture.h"
+#include "viewer_dialogs.h"
 
 namespace {
 
@@ -37,21 +38,7 @@ protected:
             text += std::to_string(t) + " 1 " + std::to_string(1.0 - std::exp(-t / 1e-3)) + "\n";
         }
         writeFile(sColumns, text);
-        mChoosers = *gSetupUi;
-        mChoosers.mChooseOpenFile = [](char *ioPath, int16_t) -> int16_t {
-            snprintf(ioPath, KORVA_PATH_SIZE, "%s", sColumns.c_str());
-            return 1;
-        };
-        mFramework = gSetupUi;
-        gSetupUi = &mChoosers;
-        T_DocumentEvents events = {};
-        mWindow =
-            platform_CreateDocument("Generic", {0, 0, 650, 510}, 0, events, &mGeneric.mContext);
-    }
-    void TearDown() override {
-        platform_DestroyDocument(mWindow);
-        gSetupUi = mFramework;
-        SetupDialogs::TearDown();
+        mChoosers.sOpened = sColumns;
     }
     // The trace's values against exp(-t / 1 ms), the largest difference.
     static double worstError(ViewerTrace *inTrace) {
@@ -71,9 +58,9 @@ protected:
 
     static inline std::string sColumns;
     ViewerFixture mGeneric{kTraceGenericKind};
-    T_SetupFramework mChoosers{};
-    const T_SetupFramework *mFramework = nullptr;
-    void *mWindow = nullptr;
+    TestDocument mDocument{"Generic", mGeneric.mContext};
+    void *mWindow = mDocument.mWindow;
+    ScriptedChoosers mChoosers;
 };
 
 TEST_F(FormulaDialog, TheDifferenceOfTwoSignalsIsComputedOnceForItsText) {

@@ -8,6 +8,7 @@
 
 #include "kernel/dialogs/tracedialogs.h"
 #include "setup_fixture.h"
+#include "viewer_dialogs.h"
 
 namespace {
 
@@ -28,28 +29,12 @@ protected:
         SetupDialogs::SetUp();
         sHistory = mDirectory / "run.his";
         writeFile(sHistory, "0 3000 2\nA B\n\n\n0 0 0 1 1\n1000 0 1\n2000 1 0\n3000 0 0\n");
-        mChoosers = *gSetupUi;
-        mChoosers.mChooseOpenFile = [](char *ioPath, int16_t) -> int16_t {
-            snprintf(ioPath, KORVA_PATH_SIZE, "%s", sHistory.c_str());
-            return 1;
-        };
-        mChoosers.mChooseSaveFile = [](char *ioPath) -> int16_t {
-            sProposed = ioPath;
-            return 1;
-        };
-        mFramework = gSetupUi;
-        gSetupUi = &mChoosers;
-    }
-    void TearDown() override {
-        gSetupUi = mFramework;
-        SetupDialogs::TearDown();
+        mChoosers.sOpened = sHistory;
     }
     std::string block() const { return readFile(mDirectory / "run.h2p"); }
 
     static inline std::string sHistory;
-    static inline std::string sProposed;
-    T_SetupFramework mChoosers{};
-    const T_SetupFramework *mFramework = nullptr;
+    ScriptedChoosers mChoosers;
 };
 
 TEST_F(HisConversion, RenamedSignalsGoIntoTheBlockBesideTheHistory) {
@@ -73,7 +58,7 @@ TEST_F(HisConversion, RenamedSignalsGoIntoTheBlockBesideTheHistory) {
         click(inDialog, 1);
     });
     viewer_RunHisConversionDialog();
-    EXPECT_EQ(sProposed, mDirectory / "run.h2p");
+    EXPECT_EQ(mChoosers.sProposed, mDirectory / "run.h2p");
     std::string written = block();
     ASSERT_GE(written.size(), 9u) << written;
     EXPECT_EQ(written.substr(written.size() - 9), "\nFINISH.\n");

@@ -9,6 +9,7 @@
 #include "kernel/results/fft.h"
 #include "kernel/viewer/viewer_fixture.h"
 #include "setup_fixture.h"
+#include "viewer_dialogs.h"
 
 namespace {
 
@@ -17,23 +18,12 @@ protected:
     void SetUp() override {
         SetupDialogs::SetUp();
         sChosen = mDirectory / "values.txt";
-        mChoosers = *gSetupUi;
-        mChoosers.mChooseOpenFile = [](char *ioPath, int16_t) -> int16_t {
-            snprintf(ioPath, KORVA_PATH_SIZE, "%s", sChosen.c_str());
-            return 1;
-        };
-        mFramework = gSetupUi;
-        gSetupUi = &mChoosers;
-    }
-    void TearDown() override {
-        gSetupUi = mFramework;
-        SetupDialogs::TearDown();
+        mChoosers.sOpened = sChosen;
     }
 
     static inline std::string sChosen;
     ViewerFixture mGeneric{kTraceGenericKind};
-    T_SetupFramework mChoosers{};
-    const T_SetupFramework *mFramework = nullptr;
+    ScriptedChoosers mChoosers;
 };
 
 TEST_F(HistogramFile, EverySignalThatVariesGetsItsBins) {
