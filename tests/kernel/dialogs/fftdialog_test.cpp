@@ -63,6 +63,8 @@ TEST_F(FftDialog, TheSpectrumOfASinePeaksAtItsFrequency) {
     EXPECT_EQ(refused, "Closest acceptable numbers for n are 10400 and 10404...");
     ViewerTrace *spectrum = viewer_FindTrace(kAnalysisFft, "REC(V(IN))");
     ASSERT_NE(spectrum, nullptr);
+    // An item of its own makes it a trace that fits and dumps take.
+    EXPECT_NE(spectrum->mOutput, nullptr);
     double *values = nullptr;
     double *frequencies = nullptr;
     int32_t count = 0;
