@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "kernel/core/ui.h"
 #include "kernel/dialogs/tracedialogs.h"
 #include "kernel/results/fft.h"
 #include "kernel/viewer/viewer_fixture.h"
+#include "platform/windowing.h"
 #include "setup_fixture.h"
 #include "viewer_dialogs.h"
 
@@ -19,6 +21,12 @@ protected:
         SetupDialogs::SetUp();
         sChosen = mDirectory / "values.txt";
         mChoosers.sOpened = sChosen;
+    }
+    // The generic window the histograms brought forward.
+    void TearDown() override {
+        if (void *window = ui_FindAnalysisWindow(kTraceGenericKind))
+            platform_DestroyDocument(window);
+        SetupDialogs::TearDown();
     }
 
     static inline std::string sChosen;
