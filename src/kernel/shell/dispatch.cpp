@@ -15,6 +15,7 @@
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/tracedialogs.h"
 #include "kernel/logic/modules.h"
+#include "kernel/logic/signal.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
@@ -428,6 +429,25 @@ void dispatch_ShowEyeWindow() {
     platform_InvalidateDocument(window, nullptr);
 }
 
+// The spectra of the transient, math or generic window's selection; the FFT window comes to the
+// front, made when missing, when the transform added graphs to it.
+void dispatch_Fft(void *inFront) {
+    const int32_t kind = frame_GetAnalysisKind(inFront);
+    if (kind != kAnalysisTransient && kind != kAnalysisMath && kind != kTraceGenericKind)
+        return;
+    const int16_t graphs = viewer_GetGraphCount(kAnalysisFft);
+    if (!viewer_RunFftDialog(inFront) || viewer_GetGraphCount(kAnalysisFft) <= graphs)
+        return;
+    void *window = frame_FindAnalysisWindow(kAnalysisFft);
+    if (window == nullptr && (window = viewer_OpenKindWindow(kAnalysisFft)) == nullptr)
+        return;
+    platform_RaiseDocument(window);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    context->mXFrom = gResultLists.mXStart[kAnalysisFft];
+    context->mXTo = gResultLists.mXEnd[kAnalysisFft];
+    platform_InvalidateDocument(window, nullptr);
+}
+
 // The magnetized cursor's commands on the front waveform window; 468 and 469 snap at the client
 // point packed into the position (popup menus give where they opened).
 void dispatch_MagnetizeCommand(int32_t inCommand, void *inFront, int32_t inPosition) {
@@ -689,8 +709,33 @@ bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
         if (frame_IsAnalysisWindow(front))
             viewer_RunAddAnalogTraceDialog(front, nullptr);
         break;
+    case 366:
+        if (frame_GetAnalysisKind(front) == kAnalysisTransient)
+            viewer_RunAddBusDialog(front);
+        break;
+    case 364:
+        if (frame_IsAnalysisWindow(front))
+            viewer_RunFormulaDialog(front);
+        break;
+    case 371:
+        dispatch_Fft(front);
+        break;
+    case 379:
+        viewer_RunHisConversionDialog();
+        break;
+    case 378:
+        viewer_BuildHistogramsFromFile(gCircuit.mMonteCarlo.mBins);
+        break;
     case 382:
         viewer_RunAnalogSaveDialog();
+        break;
+    case 381:
+        if (gLogicCounters.mVerilogSignals > 0)
+            viewer_RunVerilogSaveDialog();
+        break;
+    case 380:
+        if (gLogicCounters.mVhdlSignals > 0)
+            viewer_RunVhdlSaveDialog();
         break;
     case 383:
         if (frame_IsAnalysisWindow(front))

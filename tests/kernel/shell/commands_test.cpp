@@ -243,19 +243,16 @@ TEST(WindowCommands, AWaveformFileOnTheCommandLineOpensTheGenericWindow) {
 namespace {
 
 // What the user's own choice of a command says when nothing would happen: the item is grey
-// (Revert without an editor), or the command is not in this release (New, whose editor window
-// is not built).
+// (Revert without an editor).
 TEST(UserCommands, ACommandThatCannotRunSaysSoInThePromptBar) {
     RecordingWindowLayer layer;
     int16_t batch = gBatchMode;
     gBatchMode = 0;
     frame_RunUserCommand(253);
     EXPECT_EQ(layer.mPrompt, "\"Revert\" is not available now");
-    frame_RunUserCommand(379);
-    EXPECT_EQ(layer.mPrompt, "\"Convert .his to .pat...\" is not available in this release");
     // An id no command has says nothing.
     frame_RunUserCommand(9999);
-    EXPECT_EQ(layer.mPrompt, "\"Convert .his to .pat...\" is not available in this release");
+    EXPECT_EQ(layer.mPrompt, "\"Revert\" is not available now");
     gBatchMode = batch;
 }
 
