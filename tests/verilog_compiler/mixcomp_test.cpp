@@ -145,10 +145,10 @@ TEST_F(Mixcomp, TheKernelsCommandLine) {
     // absolute path, lists every file it included, at any depth, by absolute path.
     EXPECT_EQ(readFile(output + "/c.dep"), "[other.v]\nkept.vh=yes\n[" + source + "]\n" + work() +
                                                "/a.vh=yes\n" + work() + "/inc/b.vh=yes\n");
-    // The analysis passes; no code generator yet: the build fails and says so.
-    EXPECT_EQ(result.mErr.find("ERROR: unable to analyse"), std::string::npos) << result.mErr;
-    EXPECT_EQ(result.mStatus, 1);
-    EXPECT_NE(result.mErr.find("ERROR: unable to build the design"), std::string::npos);
+    // The analysis passes and the module is built into its unit library.
+    EXPECT_EQ(result.mErr, "");
+    EXPECT_EQ(result.mStatus, 0);
+    EXPECT_TRUE(pathExists(output + "/work_top.vlg"));
 }
 
 TEST_F(Mixcomp, PreprocessingListsTheTokensAsScanned) {

@@ -45,6 +45,8 @@ public:
     bool isSigned() const override { return (mWord & Field::kSigned) != 0; }
     bool hasSize() const override { return (mWord & Field::kHasSize) != 0; }
     const char *getGeneratedName() const override;
+    // Names the binding with the current prefix.
+    void assignNames(VERILOG_GenerationContext &ioContext) override;
 
     // Binds to the binding; with null the identifier keeps the binding's name and is unbound.
     virtual void setBinding(V2K_Binding *inBinding);

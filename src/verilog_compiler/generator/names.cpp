@@ -1,0 +1,482 @@
+// Generated identifiers: the naming pass gives every declared object, process, block and
+// instance of a unit a prefix and the unit's running counter, so that generated C++ names are
+// short and unique; and the writers of class names, qualifiers and access paths built from them.
+#include "verilog_compiler/generator/generation.h"
+
+#include <cstring>
+
+#include "verilog_compiler/front_end/strings.h"
+#include "verilog_compiler/tree/tree.h"
+
+namespace {
+
+// A new identifier of the prefix and the counter, which it advances.
+const char *names_New(VERILOG_GenerationContext &ioContext, const char *inPrefix) {
+    char text[64];
+    snprintf(text, sizeof text, "%s%lu", inPrefix, ioContext.mNameCounter++);
+    return V2K_InternedString(text).text();
+}
+
+template <class T>
+void names_Give(VERILOG_GenerationContext &ioContext, V2K_Object *inNode, const char *inPrefix) {
+    static_cast<T *>(inNode)->setGeneratedName(names_New(ioContext, inPrefix));
+}
+
+// Names the binding with the prefix, when it has no name yet.
+void names_Bind(VERILOG_GenerationContext &ioContext, V2K_Binding *inBinding,
+                const char *inPrefix) {
+    if (inBinding == nullptr)
+        return;
+    ioContext.mNamePrefix = inPrefix;
+    inBinding->assignNames(ioContext);
+}
+
+void names_Visit(VERILOG_GenerationContext &ioContext, V2K_Object *inPart) {
+    if (inPart != nullptr)
+        inPart->assignNames(ioContext);
+}
+
+void names_VisitChildren(VERILOG_GenerationContext &ioContext, const V2K_Node *inNode,
+                         std::initializer_list<size_t> inChildren) {
+    for (size_t index : inChildren)
+        names_Visit(ioContext, inNode->childOrNull(index));
+}
+
+// The prefix of the names a declaration declares; null leaves it as it is.
+const char *names_DeclarationPrefix(const V2K_Node *inDeclaration) {
+    switch (inDeclaration->kind()) {
+    case V2K_PARAM_DECL:
+    case V2K_LOCALPARAM_DECL:
+    case V2K_SPECPARAM_DECL:
+        return "C";
+    case V2K_GENVAR_DECL:
+        return "GV";
+    case V2K_INPUT_DECL:
+    case V2K_OUTPUT_DECL:
+    case V2K_INOUT_DECL:
+        return "S";
+    case V2K_EVENT_DECL:
+        return "E";
+    case V2K_NET_DISCIPLINE_DECL:
+        return "ND";
+    default:
+        break;
+    }
+    int type = static_cast<const V2K_Declaration *>(inDeclaration)->typeCode();
+    if (type == V2K_TYPE_WREAL)
+        return "Q";
+    if (type >= 15 && type <= 19)
+        return "V";
+    if (type >= 2 && type <= 14)
+        return "S";
+    return nullptr;
+}
+
+bool names_HasIntraControl(const V2K_Node *inAssignment) {
+    const V2K_Object *control = inAssignment->secondMember();
+    if (control == nullptr)
+        return false;
+    int kind = control->kind();
+    return kind == V2K_REPEAT_CONTROL_EXPR || kind == V2K_EVENT_CONTROL_EXPR ||
+           kind == V2K_DELAY_CONTROL_EXPR;
+}
+
+// The statements a statement list names, in their order.
+void names_StatementList(VERILOG_GenerationContext &ioContext, const V2K_Node *inList) {
+    for (size_t i = 0; i < inList->childCount(); i++) {
+        V2K_Object *statement = inList->child(i);
+        if (statement == nullptr)
+            continue;
+        switch (statement->kind()) {
+        case V2K_ASSIGN:
+        case V2K_NBASSIGN:
+        case V2K_PROC_ASSIGN:
+        case V2K_FORCE:
+        case V2K_FORK:
+        case V2K_IF:
+        case V2K_CASE:
+        case V2K_CASEX:
+        case V2K_CASEZ:
+        case V2K_SEQ_BLOCK:
+        case V2K_FOR:
+        case V2K_WHILE:
+        case V2K_FOREVER:
+        case V2K_REPEAT:
+        case V2K_WAIT:
+        case V2K_EVENT_CONTROL_STMT:
+        case V2K_DELAY_CONTROL_STMT:
+        case V2K_BRANCH_CONTRIBUTION:
+        case V2K_SYS_TASK_CALL:
+            statement->assignNames(ioContext);
+            break;
+        case V2K_DEASSIGN:
+        case V2K_RELEASE:
+        case V2K_TASK_CALL:
+        case V2K_EVENT_TRIGGER:
+            break;
+        case V2K_DISABLE:
+            VERILOG_Fail<VERILOG_Unsupported>(statement, "'disable' statement not yet supported\n");
+        case V2K_INDIRECT_ASSIGN:
+            VERILOG_Fail<VERILOG_Unsupported>(
+                statement, "indirect branch assignments are not yet supported statement\n");
+        default:
+            VERILOG_ReportUnsupportedItem(inList->fileName(), inList->line(), statement);
+            break;
+        }
+    }
+}
+
+// A declared item of an identifier list or an assignment list.
+void names_DeclaredItem(VERILOG_GenerationContext &ioContext, V2K_Object *inItem,
+                        const char *inPrefix) {
+    switch (inItem->kind()) {
+    case V2K_ASSIGN:
+        names_Give<V2K_Assign>(ioContext, inItem, "Pr");
+        ioContext.mNamePrefix = inPrefix;
+        names_Visit(ioContext, static_cast<V2K_Node *>(inItem)->firstMember());
+        break;
+    case V2K_PARAM_DECL_INIT:
+        names_Visit(ioContext, static_cast<V2K_Node *>(inItem)->firstMember());
+        break;
+    case V2K_ARRAY_ID:
+        names_Bind(ioContext, static_cast<V2K_ArrayId *>(inItem)->getBinding(), inPrefix);
+        break;
+    default:
+        ioContext.mNamePrefix = inPrefix;
+        inItem->assignNames(ioContext);
+        break;
+    }
+}
+
+} // namespace
+
+void V2K_Binding::assignNames(VERILOG_GenerationContext &ioContext) {
+    if (ioContext.mNamePrefix != nullptr && mGeneratedName == nullptr)
+        mGeneratedName = names_New(ioContext, ioContext.mNamePrefix);
+}
+
+void V2K_Binding::writeAffixedName(VERILOG_GenerationContext &ioContext, const char *inPrefix,
+                                   const char *inSuffix) {
+    fprintf(ioContext.mHppFile, "%s%s%s", inPrefix, getGeneratedName(), inSuffix);
+}
+
+void V2K_Id::assignNames(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Binding *binding = getBinding())
+        binding->assignNames(ioContext);
+    else
+        V2K_ReportInternal(this);
+}
+
+void V2K_Module::assignNames(VERILOG_GenerationContext &ioContext) {
+    names_Bind(ioContext, getNameBinding(), "M");
+    names_Visit(ioContext, getItems());
+}
+
+void V2K_ModuleItemList::assignNames(VERILOG_GenerationContext &ioContext) {
+    for (size_t i = 0; i < childCount(); i++) {
+        V2K_Object *item = child(i);
+        if (item == nullptr)
+            continue;
+        switch (item->kind()) {
+        case V2K_INPUT_DECL:
+        case V2K_OUTPUT_DECL:
+        case V2K_INOUT_DECL:
+        case V2K_DECL:
+        case V2K_SPECPARAM_DECL:
+        case V2K_PARAM_DECL:
+        case V2K_GENVAR_DECL:
+        case V2K_TASK_DECL:
+        case V2K_FUNCTION_DECL:
+        case V2K_CONT_ASSIGN:
+        case V2K_ALWAYS:
+        case V2K_INITIAL:
+        case V2K_SPECIFY_BLOCK:
+        case V2K_EVENT_DECL:
+        case V2K_INSTANTIATION:
+        case V2K_GATE_INSTANTIATION:
+        case V2K_ANALOG_BLOCK:
+        case V2K_NET_DISCIPLINE_DECL:
+        case V2K_BRANCH_DECL:
+            item->assignNames(ioContext);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
+    switch (kind()) {
+    case V2K_INPUT_DECL:
+    case V2K_OUTPUT_DECL:
+    case V2K_INOUT_DECL:
+    case V2K_DECL:
+    case V2K_PARAM_DECL:
+    case V2K_LOCALPARAM_DECL:
+    case V2K_SPECPARAM_DECL:
+    case V2K_GENVAR_DECL:
+    case V2K_EVENT_DECL:
+    case V2K_NET_DISCIPLINE_DECL: {
+        const char *prefix = names_DeclarationPrefix(this);
+        if (prefix != nullptr)
+            ioContext.mNamePrefix = prefix;
+        auto *items = V2K_AsNode(static_cast<V2K_Declaration *>(this)->getItems());
+        for (size_t i = 0; items != nullptr && i < items->childCount(); i++)
+            if (V2K_Object *item = items->child(i))
+                names_DeclaredItem(ioContext, item, ioContext.mNamePrefix);
+        break;
+    }
+    case V2K_TASK_DECL:
+        names_Bind(ioContext, static_cast<V2K_ScopeNode *>(this)->getNameBinding(), "TK");
+        names_VisitChildren(ioContext, this, {4, 5});
+        break;
+    case V2K_FUNCTION_DECL:
+    case V2K_ANALOG_FUNC_DECL:
+        names_Bind(ioContext, static_cast<V2K_ScopeNode *>(this)->getNameBinding(), "FCT");
+        names_VisitChildren(ioContext, this, {7, 8});
+        break;
+    case V2K_ALWAYS:
+        names_Give<V2K_Always>(ioContext, this, "Pr");
+        names_VisitChildren(ioContext, this, {1});
+        break;
+    case V2K_INITIAL:
+        names_Give<V2K_Initial>(ioContext, this, "Pr");
+        names_VisitChildren(ioContext, this, {0});
+        break;
+    case V2K_CONT_ASSIGN:
+    case V2K_PROC_ASSIGN:
+    case V2K_FORCE:
+        names_Give<V2K_Assign>(ioContext, this, "Pr");
+        break;
+    case V2K_SEQ_BLOCK:
+        names_Bind(ioContext, static_cast<V2K_ScopeNode *>(this)->getNameBinding(), "Bs");
+        names_VisitChildren(ioContext, this, {2, 3});
+        break;
+    case V2K_FORK: {
+        V2K_Binding *name = static_cast<V2K_ScopeNode *>(this)->getNameBinding();
+        if (name != nullptr) {
+            names_Bind(ioContext, name, "Bp");
+            static_cast<V2K_Fork *>(this)->setGeneratedName(name->getGeneratedName());
+        } else {
+            names_Give<V2K_Fork>(ioContext, this, "Bp");
+        }
+        names_VisitChildren(ioContext, this, {2, 3});
+        break;
+    }
+    case V2K_STMT_LIST:
+        names_StatementList(ioContext, this);
+        break;
+    case V2K_NBASSIGN:
+        if (names_HasIntraControl(this)) {
+            names_Give<V2K_Assign>(ioContext, this, "Pr");
+            names_Visit(ioContext, secondMember());
+        }
+        break;
+    case V2K_ASSIGN:
+    case V2K_PARAM_DECL_INIT:
+    case V2K_BRANCH_CONTRIBUTION:
+        if (names_HasIntraControl(this))
+            names_Give<V2K_Assign>(ioContext, this, "V");
+        names_Visit(ioContext, secondMember());
+        break;
+    case V2K_IF:
+        names_Give<V2K_If>(ioContext, this, "If");
+        names_VisitChildren(ioContext, this, {0, 2, 4});
+        break;
+    case V2K_CASE:
+    case V2K_CASEX:
+    case V2K_CASEZ:
+        names_VisitChildren(ioContext, this, {0, 2});
+        break;
+    case V2K_CASE_ITEM:
+        names_VisitChildren(ioContext, this, {0, 1});
+        break;
+    case V2K_FOR:
+        names_VisitChildren(ioContext, this, {1, 3});
+        break;
+    case V2K_WHILE:
+    case V2K_EVENT_CONTROL_STMT:
+        names_VisitChildren(ioContext, this, {0, 1});
+        break;
+    case V2K_REPEAT:
+        names_VisitChildren(ioContext, this, {0});
+        names_Give<V2K_Repeat>(ioContext, this, "RC");
+        names_VisitChildren(ioContext, this, {1});
+        break;
+    case V2K_REPEAT_CONTROL:
+        names_Give<V2K_RepeatControl>(ioContext, this, "RC");
+        names_VisitChildren(ioContext, this, {1});
+        break;
+    case V2K_WAIT:
+        names_Give<V2K_Wait>(ioContext, this, "W");
+        names_VisitChildren(ioContext, this, {1});
+        break;
+    case V2K_EVENT_CONTROL:
+        names_Give<V2K_EventControl>(ioContext, this, "EC");
+        names_VisitChildren(ioContext, this, {0});
+        break;
+    case V2K_DELAY_CONTROL_STMT:
+        names_VisitChildren(ioContext, this, {1});
+        break;
+    case V2K_FOREVER:
+    case V2K_REPEAT_CONTROL_EXPR:
+    case V2K_EVENT_CONTROL_EXPR:
+    case V2K_DELAY_CONTROL_EXPR:
+        names_VisitChildren(ioContext, this, {0});
+        break;
+    case V2K_SYS_TASK_CALL:
+        if (strcmp(static_cast<V2K_SysTaskCall *>(this)->getCalledName(), "$stop") == 0)
+            names_Give<V2K_SysTaskCall>(ioContext, this, "stop");
+        break;
+    case V2K_INSTANTIATION:
+        names_Bind(ioContext, static_cast<V2K_InstantiationBase *>(this)->getInstanceBinding(),
+                   "Im");
+        break;
+    case V2K_CASE_ITEM_LIST:
+    case V2K_EXPR_LIST:
+    case V2K_TASK_FUNCTION_DECL_LIST:
+    case V2K_DECL_LIST:
+        for (size_t i = 0; i < childCount(); i++)
+            names_Visit(ioContext, child(i));
+        break;
+    default:
+        V2K_Object::assignNames(ioContext);
+        break;
+    }
+}
+
+void V2K_Object::writeClassName(VERILOG_GenerationContext &ioContext) {
+    for (const V2K_Object *node = getParent(); node != nullptr; node = node->getParent()) {
+        if (node->getScope() == nullptr)
+            continue;
+        switch (node->kind()) {
+        case V2K_MODULE:
+        case V2K_PRIMITIVE_DECL:
+        case V2K_TASK_DECL:
+        case V2K_MACROMODULE:
+        case V2K_FUNCTION_DECL:
+            PrintfContext(ioContext, "c%s", VERILOG_ScopeName(node));
+            return;
+        case V2K_FORK:
+        case V2K_SEQ_BLOCK:
+        case V2K_GENERATE_BLOCK:
+            continue;
+        default:
+            return;
+        }
+    }
+}
+
+namespace {
+
+bool names_IsClassScope(int inKind) {
+    switch (inKind) {
+    case V2K_MODULE:
+    case V2K_MACROMODULE:
+    case V2K_PRIMITIVE_DECL:
+    case V2K_TASK_DECL:
+    case V2K_FUNCTION_DECL:
+    case V2K_FORK:
+    case V2K_SEQ_BLOCK:
+    case V2K_GENERATE_BLOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void names_WriteQualifier(VERILOG_GenerationContext &ioContext, const V2K_Object *inNode) {
+    if (inNode == nullptr)
+        return;
+    names_WriteQualifier(ioContext, inNode->getParent());
+    if (inNode->getScope() != nullptr && names_IsClassScope(inNode->kind()))
+        PrintfContext(ioContext, "c%s::", VERILOG_ScopeName(inNode));
+}
+
+void names_WriteScopePath(VERILOG_GenerationContext &ioContext, const V2K_Object *inNode) {
+    if (inNode == nullptr)
+        return;
+    names_WriteScopePath(ioContext, inNode->getParent());
+    switch (inNode->kind()) {
+    case V2K_TASK_DECL:
+    case V2K_FUNCTION_DECL:
+    case V2K_FORK:
+    case V2K_SEQ_BLOCK:
+    case V2K_GENERATE_BLOCK:
+        PrintfContext(ioContext, "%s.", VERILOG_ScopeName(inNode));
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+const char *VERILOG_ScopeName(const V2K_Object *inNode) {
+    if (const char *generated = inNode->getGeneratedName())
+        return generated;
+    if (inNode->getScope() != nullptr)
+        if (V2K_Binding *name = static_cast<const V2K_ScopeNode *>(inNode)->getNameBinding())
+            return name->getGeneratedName();
+    return "";
+}
+
+void V2K_Object::writeClassQualifier(VERILOG_GenerationContext &ioContext) {
+    names_WriteQualifier(ioContext, getParent());
+}
+
+void V2K_Object::writeObjectPath(VERILOG_GenerationContext &ioContext) {
+    V2K_Object *parent = getParent();
+    if (parent == nullptr)
+        return;
+    // The outermost part first.
+    parent->writeObjectPath(ioContext);
+    switch (parent->kind()) {
+    case V2K_TASK_DECL:
+    case V2K_FUNCTION_DECL:
+        PrintfContext(ioContext, "b%s.", VERILOG_ScopeName(parent));
+        break;
+    case V2K_FORK:
+    case V2K_SEQ_BLOCK:
+    case V2K_GENERATE_BLOCK:
+        PrintfContext(ioContext, "b%s->", VERILOG_ScopeName(parent));
+        break;
+    case V2K_MODULE:
+        if (ioContext.mInConcurrentTask && ioContext.mUseParentPath)
+            PrintfContext(ioContext, "mParent->");
+        break;
+    default:
+        break;
+    }
+}
+
+void V2K_Object::writeScopePath(VERILOG_GenerationContext &ioContext) {
+    names_WriteScopePath(ioContext, getParent());
+}
+
+void V2K_Binding::writeReference(VERILOG_GenerationContext &ioContext) {
+    V2K_Object *declaration = mDeclaration;
+    int scopeKind = scopeTable() != nullptr ? scopeTable()->kind() : -1;
+    bool port = bindingClass() == 10;
+    bool subprogramScope = scopeKind == 6 || scopeKind == 7;
+    if (ioContext.mStaticAccess) {
+        PrintfContext(ioContext, "*(");
+        if (declaration != nullptr)
+            declaration->writeClassQualifier(ioContext);
+        PrintfContext(ioContext, "s");
+    } else if (!ioContext.mNoObjectPath && declaration != nullptr) {
+        bool subprogramPort = port && subprogramScope && direction() != 3 &&
+                              (scopeKind == 6 || !ioContext.mInConcurrentTask);
+        if (!subprogramPort)
+            declaration->writeObjectPath(ioContext);
+    }
+    const char *name = getGeneratedName();
+    if (!port)
+        PrintfContext(ioContext, "m%s", name);
+    else if (typeCode() == 15 && !ioContext.mPortObjects)
+        PrintfContext(ioContext, "m%s", name);
+    else
+        PrintfContext(ioContext, subprogramScope ? "mTPo%s" : "mPo%s", name);
+    if (ioContext.mStaticAccess)
+        PrintfContext(ioContext, ")");
+}

@@ -1,0 +1,170 @@
+// Timing-control analysis: before any text of a module is written, finds for every process, task
+// and statement whether running it can suspend (an event or delay control, a wait, an
+// intra-assignment control, or a call of a task that can), and keeps the answer in the node for
+// the passes that generate suspendable code only where it is needed. An always process that can
+// never suspend would loop forever at time zero and is refused.
+#include "verilog_compiler/generator/generation.h"
+#include "verilog_compiler/tree/tree.h"
+
+namespace {
+
+bool timing_Of(V2K_Object *inNode) {
+    return inNode != nullptr && inNode->computeTimingControl();
+}
+
+bool timing_HasIntraControl(const V2K_Node *inAssignment) {
+    const V2K_Object *control = inAssignment->secondMember();
+    if (control == nullptr)
+        return false;
+    int kind = control->kind();
+    return kind == V2K_REPEAT_CONTROL_EXPR || kind == V2K_EVENT_CONTROL_EXPR ||
+           kind == V2K_DELAY_CONTROL_EXPR;
+}
+
+// The OR over the children; every child is analysed, whatever the ones before answered.
+bool timing_AnyOf(const V2K_Node *inNode) {
+    bool any = false;
+    for (size_t i = 0; i < inNode->childCount(); i++)
+        any = timing_Of(inNode->child(i)) || any;
+    return any;
+}
+
+bool timing_StatementList(const V2K_Node *inList) {
+    bool any = false;
+    for (size_t i = 0; i < inList->childCount(); i++) {
+        V2K_Object *statement = inList->child(i);
+        if (statement == nullptr)
+            continue;
+        switch (statement->kind()) {
+        case V2K_ASSIGN:
+        case V2K_NBASSIGN:
+        case V2K_FORK:
+        case V2K_IF:
+        case V2K_CASE:
+        case V2K_CASEX:
+        case V2K_CASEZ:
+        case V2K_SEQ_BLOCK:
+        case V2K_TASK_CALL:
+        case V2K_FOR:
+        case V2K_WHILE:
+        case V2K_FOREVER:
+        case V2K_REPEAT:
+            any = statement->computeTimingControl() || any;
+            break;
+        case V2K_PROC_ASSIGN:
+        case V2K_DEASSIGN:
+        case V2K_FORCE:
+        case V2K_RELEASE:
+        case V2K_SYS_TASK_CALL:
+        case V2K_DISABLE:
+        case V2K_EVENT_TRIGGER:
+            break;
+        case V2K_WAIT:
+        case V2K_EVENT_CONTROL_STMT:
+        case V2K_DELAY_CONTROL_STMT:
+            statement->computeTimingControl();
+            any = true;
+            break;
+        default:
+            VERILOG_Fail<VERILOG_Unsupported>(statement, "not yet supported\n");
+        }
+    }
+    return any;
+}
+
+void timing_ModuleItems(V2K_Node *inItems) {
+    // Every task counts as suspending before any caller is analysed, so a call of a task
+    // declared further down is treated as one that can suspend.
+    for (size_t i = 0; i < inItems->childCount(); i++)
+        if (V2K_Node *item = V2K_AsNode(inItems->child(i)); item && item->kind() == V2K_TASK_DECL)
+            item->setTimingControl(true);
+    for (size_t i = 0; i < inItems->childCount(); i++) {
+        V2K_Object *item = inItems->child(i);
+        if (item != nullptr && (item->kind() == V2K_TASK_DECL || item->kind() == V2K_ALWAYS ||
+                                item->kind() == V2K_INITIAL))
+            item->computeTimingControl();
+    }
+}
+
+} // namespace
+
+bool V2K_Node::computeTimingControl() {
+    bool answer = false;
+    switch (kind()) {
+    case V2K_MODULE:
+    case V2K_MACROMODULE:
+    case V2K_CONNECT_MODULE:
+        if (V2K_Node *items = V2K_AsNode(static_cast<V2K_Module *>(this)->getItems()))
+            items->computeTimingControl();
+        return false;
+    case V2K_MODULE_ITEM_LIST:
+        timing_ModuleItems(this);
+        return false;
+    case V2K_ALWAYS:
+        if (!timing_Of(childOrNull(1)))
+            VERILOG_Fail<VERILOG_Semantic>(
+                this, "'always' without event or delay control statement is not allowed "
+                      "(infinite loop)\n");
+        return true;
+    case V2K_STMT_LIST:
+        return timing_StatementList(this);
+    case V2K_CASE_ITEM_LIST:
+        return timing_AnyOf(this);
+    case V2K_CASE_ITEM:
+        return timing_Of(childOrNull(1));
+    case V2K_ASSIGN:
+    case V2K_NBASSIGN:
+    case V2K_CONT_ASSIGN:
+    case V2K_PROC_ASSIGN:
+    case V2K_FORCE:
+    case V2K_PARAM_DECL_INIT:
+    case V2K_BRANCH_CONTRIBUTION:
+    case V2K_INDIRECT_ASSIGN:
+        return timing_HasIntraControl(this);
+    case V2K_TASK_DECL:
+        answer = timing_Of(childOrNull(5));
+        break;
+    case V2K_INITIAL:
+        answer = timing_Of(childOrNull(0));
+        break;
+    case V2K_SEQ_BLOCK:
+    case V2K_FORK:
+    case V2K_FOR:
+        answer = timing_Of(childOrNull(3));
+        break;
+    case V2K_IF: {
+        bool thenBranch = timing_Of(childOrNull(2));
+        answer = timing_Of(childOrNull(4)) || thenBranch;
+        break;
+    }
+    case V2K_CASE:
+    case V2K_CASEX:
+    case V2K_CASEZ:
+        answer = timing_Of(childOrNull(2));
+        break;
+    case V2K_WHILE:
+    case V2K_REPEAT:
+        answer = timing_Of(childOrNull(1));
+        break;
+    case V2K_FOREVER:
+        answer = timing_Of(childOrNull(0));
+        break;
+    case V2K_WAIT:
+    case V2K_EVENT_CONTROL_STMT:
+    case V2K_DELAY_CONTROL_STMT:
+        timing_Of(childOrNull(1));
+        answer = true;
+        break;
+    case V2K_TASK_CALL: {
+        V2K_Binding *task = static_cast<V2K_TaskCall *>(this)->getNameBinding();
+        V2K_Object *declaration = task != nullptr ? task->getDeclaration() : nullptr;
+        answer = declaration != nullptr && declaration->kind() == V2K_TASK_DECL &&
+                 declaration->hasTimingControl();
+        break;
+    }
+    default:
+        VERILOG_NotSupported(this);
+    }
+    setTimingControl(answer);
+    return answer;
+}
