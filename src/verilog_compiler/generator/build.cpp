@@ -348,7 +348,7 @@ void V2K_Lib::build(VERILOG_GenerationContext &ioContext) {
     ioContext.mLibrary = this;
     ioContext.mLibraryName = getName();
     const char *index = VERILOG_UnitsIndexPath();
-    // Each source file's section is cleared once, before its first unit is built.
+    // Each section is cleared once, before its first unit is built.
     std::vector<std::string> cleared;
     size_t count = childCount();
     for (size_t i = 0; i < count; i++) {
@@ -358,7 +358,9 @@ void V2K_Lib::build(VERILOG_GenerationContext &ioContext) {
         const char *name = build_UnitText(unit);
         std::string key = build_UnitName(ioContext.mLibraryName, name);
         build_CheckUnitName(unit, key);
-        std::string section = build_SectionName(unit->fileName());
+        // Units of a searched library file are listed under the file they come from.
+        std::string section =
+            build_SectionName(sourceFile() != nullptr ? sourceFile() : unit->fileName());
         if (std::find(cleared.begin(), cleared.end(), section) == cleared.end()) {
             SERVICE_WritePrivateProfileSection(section.c_str(), "", index);
             cleared.push_back(section);

@@ -528,7 +528,16 @@ void V2K_Module::emitAmsLink(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_ModuleItemList::emitAmsLink(VERILOG_GenerationContext &ioContext) {
-    frame_Visit(this, {V2K_ANALOG_BLOCK, V2K_INSTANTIATION},
+    // The module's own stamps precede those of its submodules.
+    frame_Visit(
+        this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
+        [&](V2K_Object *inItem) {
+            int kind = inItem->kind();
+            ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
+            inItem->emitAmsLink(ioContext);
+            ioContext.mInAnalogEvent = 0;
+        });
+    frame_Visit(this, {V2K_INSTANTIATION},
                 [&](V2K_Object *inItem) { inItem->emitAmsLink(ioContext); });
 }
 
@@ -538,7 +547,16 @@ void V2K_Module::emitAmsBim(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_ModuleItemList::emitAmsBim(VERILOG_GenerationContext &ioContext) {
-    frame_Visit(this, {V2K_ANALOG_BLOCK, V2K_INSTANTIATION},
+    // The module's own stamps precede those of its submodules.
+    frame_Visit(
+        this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
+        [&](V2K_Object *inItem) {
+            int kind = inItem->kind();
+            ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
+            inItem->emitAmsBim(ioContext);
+            ioContext.mInAnalogEvent = 0;
+        });
+    frame_Visit(this, {V2K_INSTANTIATION},
                 [&](V2K_Object *inItem) { inItem->emitAmsBim(ioContext); });
 }
 
@@ -549,7 +567,5 @@ void V2K_ModuleItemList::writeDependencies(VERILOG_GenerationContext &ioContext)
 }
 
 void V2K_Instantiation::writeDependencies(VERILOG_GenerationContext &ioContext) {
-    const char *module =
-        getModuleBinding() != nullptr ? getModuleBinding()->name() : getModuleNameText();
-    fprintf(ioContext.mCppFile, "%s\\n", VERILOG_EscapeText(module != nullptr ? module : ""));
+    fprintf(ioContext.mCppFile, "%s\\n", VERILOG_EscapeText(getTypeName()));
 }

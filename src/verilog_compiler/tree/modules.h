@@ -76,6 +76,9 @@ public:
     virtual bool isOnDemand() const { return false; }
     // Clears the units index sections of its sources and builds every design unit.
     void build(VERILOG_GenerationContext &ioContext) override;
+    // The design file the library was analysed from as the compiler was given it, or null.
+    const char *sourceFile() const { return mSourceFile.text(); }
+    void setSourceFile(const char *inPath) { mSourceFile = V2K_InternedString(inPath); }
     // The declaration node of the name's binding in the library table, or null.
     V2K_Object *findInOwnScope(const char *inName) const;
 
@@ -103,6 +106,7 @@ private:
 
     V2K_Object *mName;
     V2K_Scope *mScope;
+    V2K_InternedString mSourceFile;
     V2K_SideList mNatures;
     V2K_SideList mDisciplines;
     V2K_SideList mConnectRules;
@@ -355,6 +359,13 @@ public:
     V2K_Binding *getModuleBinding() const { return mModuleBinding; }
     // The instantiated module's name and a newline escape, into the dependency literal.
     void writeDependencies(VERILOG_GenerationContext &ioContext) override;
+    // The instance's cases of the code generator's passes.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
+    void emitInitialize(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsLink(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsBim(VERILOG_GenerationContext &ioContext) override;
     // The declaration of the module binding, or null.
     V2K_Object *getModule() const;
     V2K_Object *getParameterAssignments() const { return child(4); }
