@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "verilog_compiler/front_end/strings.h"
+#include "verilog_compiler/front_end/tokens.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -148,6 +149,111 @@ void names_DeclaredItem(VERILOG_GenerationContext &ioContext, V2K_Object *inItem
     }
 }
 
+// Connections that need members of their own: selects, concatenations and the connections
+// holding them.
+bool names_IsConnectionPart(const V2K_Object *inPart) {
+    if (inPart == nullptr)
+        return false;
+    switch (inPart->kind()) {
+    case V2K_SELECT:
+    case V2K_CONCAT:
+    case V2K_MULT_CONCAT:
+    case V2K_NAMED_PORT_CONN:
+    case V2K_POS_PORT_CONN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void names_Connections(VERILOG_GenerationContext &ioContext,
+                       const V2K_InstantiationBase *inInstance) {
+    V2K_Node *connections = V2K_AsNode(inInstance->getConnections());
+    for (size_t i = 0; connections != nullptr && i < connections->childCount(); i++)
+        if (names_IsConnectionPart(connections->child(i)))
+            names_Visit(ioContext, connections->child(i));
+}
+
+// A gate without a name gets "gi_<counter>" in its module's scope before it is named.
+void names_Gate(VERILOG_GenerationContext &ioContext, V2K_GateInstantiation *inGate) {
+    if (inGate->getInstanceBinding() == nullptr) {
+        const V2K_Object *scope = inGate->getParent();
+        while (scope != nullptr && scope->getScope() == nullptr)
+            scope = scope->getParent();
+        V2K_SymbolTable *table = scope != nullptr
+                                     ? static_cast<const V2K_ScopeNode *>(scope)->getSymbolTable()
+                                     : nullptr;
+        if (table == nullptr)
+            VERILOG_Fail<VERILOG_InternalError>(inGate, "internal error during generation\n");
+        char name[64];
+        snprintf(name, sizeof name, "gi_%lu", ioContext.mNameCounter++);
+        inGate->setInstanceBinding(table->addBinding(BC_INSTANCE, name, 0));
+    }
+    names_Bind(ioContext, inGate->getInstanceBinding(), "Ig");
+    names_Connections(ioContext, inGate);
+}
+
+void names_Concatenation(VERILOG_GenerationContext &ioContext, V2K_Node *inNode) {
+    const V2K_Node *elements =
+        inNode->kind() == V2K_CONCAT ? inNode : V2K_AsNode(inNode->childOrNull(1));
+    size_t count = elements != nullptr ? elements->childCount() : 0;
+    if (count == 0)
+        VERILOG_Fail<VERILOG_Semantic>(inNode, "concatenation without any element\n");
+    if (count == 1)
+        return;
+    if (inNode->kind() == V2K_CONCAT)
+        names_Give<V2K_Concat>(ioContext, inNode, "Cc");
+    else
+        names_Give<V2K_MultConcat>(ioContext, inNode, "Cc");
+}
+
+void names_AnalogEvent(VERILOG_GenerationContext &ioContext, V2K_AnalogEventExpr *inEvent) {
+    switch (inEvent->getEventCode()) {
+    case V2K_TOKEN_CROSS: {
+        inEvent->setGeneratedName(names_New(ioContext, "AEE"));
+        V2K_Node *arguments = V2K_AsNode(inEvent->secondMember());
+        for (size_t i = 0; arguments != nullptr && i < arguments->childCount(); i++)
+            names_Visit(ioContext, arguments->child(i));
+        break;
+    }
+    case V2K_TOKEN_INITIAL_STEP:
+        break;
+    default:
+        VERILOG_Fail<VERILOG_Unsupported>(inEvent, "not yet supported analog event expression\n");
+    }
+}
+
+void names_SpecifyItems(VERILOG_GenerationContext &ioContext, const V2K_Node *inItems) {
+    for (size_t i = 0; i < inItems->childCount(); i++) {
+        V2K_Object *item = inItems->child(i);
+        if (item == nullptr)
+            continue;
+        switch (item->kind()) {
+        case V2K_SPECPARAM_DECL:
+        case V2K_SYSTEM_TIMING_CHECK:
+            item->assignNames(ioContext);
+            break;
+        case V2K_PULSESTYLE_DECL:
+            VERILOG_ReportWarning("%s(%d): Pulse style declaration not supported (ignored)\n",
+                                  item->fileName(), item->line());
+            break;
+        case V2K_SHOWCANCELLED_DECL:
+            VERILOG_ReportWarning("%s(%d): Show cancelled style not supported (ignored)\n",
+                                  item->fileName(), item->line());
+            break;
+        case V2K_PATH_DECL:
+        case V2K_EDGE_SENSITIVE_PATH_DECL:
+        case V2K_STATE_DEPEND_PATH_DECL:
+            VERILOG_ReportWarning("%s(%d): Path delay are currently disabled (ignored)\n",
+                                  item->fileName(), item->line());
+            break;
+        default:
+            V2K_ReportInternal(item);
+            VERILOG_Fail<VERILOG_BadNodeType>(item, "bad node type\n");
+        }
+    }
+}
+
 } // namespace
 
 void V2K_Binding::assignNames(VERILOG_GenerationContext &ioContext) {
@@ -165,6 +271,28 @@ void V2K_Id::assignNames(VERILOG_GenerationContext &ioContext) {
         binding->assignNames(ioContext);
     else
         V2K_ReportInternal(this);
+}
+
+void V2K_Id::writeAffixedName(VERILOG_GenerationContext &ioContext, const char *inPrefix,
+                              const char *inSuffix) {
+    if (V2K_Binding *binding = getBinding())
+        binding->writeAffixedName(ioContext, inPrefix, inSuffix);
+    else
+        fprintf(ioContext.mHppFile, "%s%s%s", inPrefix, getGeneratedName(), inSuffix);
+}
+
+void V2K_Id::writeReference(VERILOG_GenerationContext &ioContext) {
+    V2K_Binding *binding = getBinding();
+    if (binding == nullptr) {
+        PrintfContext(ioContext, "m%s", getGeneratedName());
+        return;
+    }
+    if (binding->getDeclaration() == nullptr) {
+        VERILOG_ReportError("%s(%d): identifier '%s' not yet declared\n", fileName(), line(),
+                            binding->name());
+        throw VERILOG_Semantic();
+    }
+    binding->writeReference(ioContext);
 }
 
 void V2K_Module::assignNames(VERILOG_GenerationContext &ioContext) {
@@ -318,6 +446,17 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
     case V2K_DELAY_CONTROL_STMT:
         names_VisitChildren(ioContext, this, {1});
         break;
+    case V2K_EVENT_EXPR_LIST:
+        for (size_t i = 0; i < childCount(); i++)
+            if (V2K_Object *event = child(i); event && event->kind() == V2K_ANALOG_EVENT_EXPR)
+                event->assignNames(ioContext);
+        break;
+    case V2K_EVENT_EXPR:
+        // An edge or change of a signal names nothing.
+        break;
+    case V2K_ANALOG_EVENT_EXPR:
+        names_AnalogEvent(ioContext, static_cast<V2K_AnalogEventExpr *>(this));
+        break;
     case V2K_FOREVER:
     case V2K_REPEAT_CONTROL_EXPR:
     case V2K_EVENT_CONTROL_EXPR:
@@ -331,18 +470,86 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
     case V2K_INSTANTIATION:
         names_Bind(ioContext, static_cast<V2K_InstantiationBase *>(this)->getInstanceBinding(),
                    "Im");
+        names_Connections(ioContext, static_cast<V2K_InstantiationBase *>(this));
         break;
+    case V2K_GATE_INSTANTIATION:
+        names_Gate(ioContext, static_cast<V2K_GateInstantiation *>(this));
+        break;
+    case V2K_NAMED_PORT_CONN:
+        if (names_IsConnectionPart(static_cast<V2K_NamedPortConn *>(this)->getExpression()))
+            names_Visit(ioContext, static_cast<V2K_NamedPortConn *>(this)->getExpression());
+        break;
+    case V2K_POS_PORT_CONN:
+        if (names_IsConnectionPart(static_cast<V2K_PosPortConn *>(this)->getExpression()))
+            names_Visit(ioContext, static_cast<V2K_PosPortConn *>(this)->getExpression());
+        break;
+    case V2K_CONCAT:
+    case V2K_MULT_CONCAT:
+        names_Concatenation(ioContext, this);
+        break;
+    case V2K_QUESTION_COLON:
+        names_VisitChildren(ioContext, this, {0, 1, 2});
+        break;
+    case V2K_FUNCTION_CALL:
+        names_Give<V2K_FunctionCall>(ioContext, this, "FCT");
+        break;
+    case V2K_SYS_FUNCTION_CALL:
+        names_VisitChildren(ioContext, this, {0});
+        break;
+    case V2K_SPECIFY_BLOCK:
+        names_VisitChildren(ioContext, this, {0});
+        break;
+    case V2K_SPECIFY_ITEM_LIST:
+        names_SpecifyItems(ioContext, this);
+        break;
+    case V2K_SYSTEM_TIMING_CHECK:
+        names_Give<V2K_SystemTimingCheck>(ioContext, this, "It");
+        break;
+    case V2K_GENERATE_BLOCK:
+        names_Bind(ioContext, static_cast<V2K_ScopeNode *>(this)->getNameBinding(), "Bg");
+        names_VisitChildren(ioContext, this, {1});
+        break;
+    case V2K_GENERATE_IF:
+        names_VisitChildren(ioContext, this, {2, 4});
+        break;
+    case V2K_GENERATE_CASE:
+        names_VisitChildren(ioContext, this, {2});
+        break;
+    case V2K_GENERATE_FOR:
+        names_VisitChildren(ioContext, this, {3});
+        break;
+    case V2K_GENERATE:
+    case V2K_GENERATE_ITEM_LIST:
     case V2K_CASE_ITEM_LIST:
     case V2K_EXPR_LIST:
+    case V2K_NAMED_PORT_CONN_LIST:
     case V2K_TASK_FUNCTION_DECL_LIST:
     case V2K_DECL_LIST:
         for (size_t i = 0; i < childCount(); i++)
             names_Visit(ioContext, child(i));
         break;
     default:
-        V2K_Object::assignNames(ioContext);
+        if (isUnaryOperator())
+            names_VisitChildren(ioContext, this, {1});
+        else if (isBinaryOperator())
+            names_VisitChildren(ioContext, this, {0, 2});
+        else
+            V2K_Object::assignNames(ioContext);
         break;
     }
+}
+
+void V2K_Select::assignNames(VERILOG_GenerationContext &ioContext) {
+    if (getSelectCount() != 1)
+        VERILOG_Fail<VERILOG_InternalError>(this, "internal error\n");
+    int select = getSelect(0) != nullptr ? getSelect(0)->kind() : -1;
+    if (select == V2K_ADDCOLON_RANGE || select == V2K_SUBCOLON_RANGE)
+        VERILOG_Fail<VERILOG_Unsupported>(this, "add and sub range not yet supported\n");
+    if (select != V2K_RANGE)
+        return;
+    if (getBinding() == nullptr)
+        VERILOG_Fail<VERILOG_InternalError>(this, "internal error during generation\n");
+    setGeneratedName(names_New(ioContext, "Sl"));
 }
 
 void V2K_Object::writeClassName(VERILOG_GenerationContext &ioContext) {

@@ -30,7 +30,9 @@ void V2K_Object::build(VERILOG_GenerationContext &) {
 }
 
 void V2K_Object::assignNames(VERILOG_GenerationContext &) {
-    V2K_ReportInternal(this);
+    // Literals name nothing; any other kind that reaches here is reported.
+    if (kind() != V2K_VALUE && kind() != V2K_NAME && kind() != V2K_KEYWORD)
+        V2K_ReportInternal(this);
 }
 
 void V2K_Object::writeDependencies(VERILOG_GenerationContext &) {}
