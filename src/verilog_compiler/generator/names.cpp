@@ -540,6 +540,11 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_Select::assignNames(VERILOG_GenerationContext &ioContext) {
+    // Without selects it is a plain identifier.
+    if (getSelectCount() == 0) {
+        V2K_Id::assignNames(ioContext);
+        return;
+    }
     if (getSelectCount() != 1)
         VERILOG_Fail<VERILOG_InternalError>(this, "internal error\n");
     int select = getSelect(0) != nullptr ? getSelect(0)->kind() : -1;
