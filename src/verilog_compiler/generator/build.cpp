@@ -42,12 +42,24 @@ std::string build_UnitName(const char *inLibrary, const char *inUnit) {
 }
 
 void build_CheckUnitName(const V2K_Object *inUnit, const std::string &inName) {
+    // The kernel takes the names into buffers of 1024 bytes.
+    if (inName.size() > 1023) {
+        VERILOG_ReportError("%s(%d): unit name refused: longer than 1023 characters\n",
+                            inUnit->fileName(), inUnit->line());
+        throw VERILOG_Semantic();
+    }
     if (build_IsPlainUnitName(inName))
         return;
     VERILOG_ReportError("%s(%d): unit name '%s' refused: it may hold only letters, digits, '_' "
                         "and '$'\n",
                         inUnit->fileName(), inUnit->line(), VERILOG_EscapeText(inName.c_str()));
     throw VERILOG_Semantic();
+}
+
+// Without its index entry the kernel would never load the unit.
+[[noreturn]] void build_IndexFailure(const char *inIndex) {
+    VERILOG_ReportError("unable to write the units index '%s'\n", inIndex);
+    throw VERILOG_InternalError();
 }
 
 // The units index section of a source file: its absolute path, as the kernel looks it up.
@@ -362,7 +374,8 @@ void V2K_Lib::build(VERILOG_GenerationContext &ioContext) {
         std::string section =
             build_SectionName(sourceFile() != nullptr ? sourceFile() : unit->fileName());
         if (std::find(cleared.begin(), cleared.end(), section) == cleared.end()) {
-            SERVICE_WritePrivateProfileSection(section.c_str(), "", index);
+            if (!SERVICE_WritePrivateProfileSection(section.c_str(), "", index))
+                build_IndexFailure(index);
             cleared.push_back(section);
         }
         if (count > 1)
@@ -371,7 +384,8 @@ void V2K_Lib::build(VERILOG_GenerationContext &ioContext) {
         else
             VERILOG_ReportMessage("Library %s building %s...\n", ioContext.mLibraryName, name);
         // The key comes first, so that a unit whose build fails keeps it.
-        SERVICE_WritePrivateProfileString(section.c_str(), key.c_str(), "yes", index);
+        if (!SERVICE_WritePrivateProfileString(section.c_str(), key.c_str(), "yes", index))
+            build_IndexFailure(index);
         unit->build(ioContext);
     }
 }
