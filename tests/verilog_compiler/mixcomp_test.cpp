@@ -351,6 +351,11 @@ TEST_F(Mixcomp, EveryModuleOfAFileIsAUnitOfItsIndexSection) {
     ASSERT_EQ(run(compileWords(source, work())).mStatus, 0);
     EXPECT_EQ(readFile(work() + "/c.units"),
               "[other.v]\nwork_x=yes\n[" + source + "]\nwork_a=yes\nwork_top=yes\n");
+
+    // A file left without modules lists none.
+    writeFile(source, "// nothing\n");
+    ASSERT_EQ(run(compileWords(source, work())).mStatus, 0);
+    EXPECT_EQ(readFile(work() + "/c.units"), "[other.v]\nwork_x=yes\n[" + source + "]\n");
 }
 
 TEST_F(Mixcomp, AnAlwaysThatNeverWaitsIsRefused) {

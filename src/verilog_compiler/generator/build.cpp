@@ -360,31 +360,38 @@ void V2K_Lib::build(VERILOG_GenerationContext &ioContext) {
     ioContext.mLibrary = this;
     ioContext.mLibraryName = getName();
     const char *index = VERILOG_UnitsIndexPath();
-    // Each section is cleared once, before its first unit is built.
+    // Each section is emptied once, before the first key goes into it; the design file's
+    // section at once, so that a file without units leaves none listed from before.
     std::vector<std::string> cleared;
+    auto section = [&](const char *inSource) {
+        std::string name = build_SectionName(inSource);
+        if (std::find(cleared.begin(), cleared.end(), name) == cleared.end()) {
+            if (!SERVICE_WritePrivateProfileSection(name.c_str(), "", index))
+                build_IndexFailure(index);
+            cleared.push_back(name);
+        }
+        return name;
+    };
+    if (sourceFile() != nullptr)
+        section(sourceFile());
     size_t count = childCount();
     for (size_t i = 0; i < count; i++) {
         V2K_Object *unit = child(i);
         if (unit == nullptr)
             continue;
+        // Units of a library searched on demand are listed under the file they come from.
+        std::string unitSection =
+            section(sourceFile() != nullptr ? sourceFile() : unit->fileName());
         const char *name = build_UnitText(unit);
         std::string key = build_UnitName(ioContext.mLibraryName, name);
         build_CheckUnitName(unit, key);
-        // Units of a searched library file are listed under the file they come from.
-        std::string section =
-            build_SectionName(sourceFile() != nullptr ? sourceFile() : unit->fileName());
-        if (std::find(cleared.begin(), cleared.end(), section) == cleared.end()) {
-            if (!SERVICE_WritePrivateProfileSection(section.c_str(), "", index))
-                build_IndexFailure(index);
-            cleared.push_back(section);
-        }
         if (count > 1)
             VERILOG_ReportMessage("Library %s building %s (%zu/%zu)...\n", ioContext.mLibraryName,
                                   name, i + 1, count);
         else
             VERILOG_ReportMessage("Library %s building %s...\n", ioContext.mLibraryName, name);
         // The key comes first, so that a unit whose build fails keeps it.
-        if (!SERVICE_WritePrivateProfileString(section.c_str(), key.c_str(), "yes", index))
+        if (!SERVICE_WritePrivateProfileString(unitSection.c_str(), key.c_str(), "yes", index))
             build_IndexFailure(index);
         unit->build(ioContext);
     }

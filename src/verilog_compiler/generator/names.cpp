@@ -207,6 +207,22 @@ void names_Concatenation(VERILOG_GenerationContext &ioContext, V2K_Node *inNode)
         names_Give<V2K_MultConcat>(ioContext, inNode, "Cc");
 }
 
+// ddt and idt get members of their own; the other analog operators do not.
+bool names_IsDerivativeOrIntegral(int inFunctionCode) {
+    size_t count = 0;
+    const V2K_AmsFunction *functions = V2K_AmsFunctions(&count);
+    for (size_t i = 0; i < count; i++)
+        if (functions[i].mFunction == inFunctionCode)
+            return strcmp(functions[i].mText, "ddt") == 0 || strcmp(functions[i].mText, "idt") == 0;
+    return false;
+}
+
+void names_Arguments(VERILOG_GenerationContext &ioContext, const V2K_AnalogCallBase *inCall) {
+    V2K_Node *arguments = V2K_AsNode(inCall->getArguments());
+    for (size_t i = 0; arguments != nullptr && i < arguments->childCount(); i++)
+        names_Visit(ioContext, arguments->child(i));
+}
+
 void names_AnalogEvent(VERILOG_GenerationContext &ioContext, V2K_AnalogEventExpr *inEvent) {
     switch (inEvent->getEventCode()) {
     case V2K_TOKEN_CROSS: {
@@ -400,9 +416,12 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
             names_Visit(ioContext, secondMember());
         }
         break;
+    case V2K_BRANCH_CONTRIBUTION:
+        names_VisitChildren(ioContext, this, {0, 1});
+        break;
     case V2K_ASSIGN:
     case V2K_PARAM_DECL_INIT:
-    case V2K_BRANCH_CONTRIBUTION:
+    case V2K_INDIRECT_ASSIGN:
         if (names_HasIntraControl(this))
             names_Give<V2K_Assign>(ioContext, this, "V");
         names_Visit(ioContext, secondMember());
@@ -494,6 +513,30 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
         names_Give<V2K_FunctionCall>(ioContext, this, "FCT");
         break;
     case V2K_SYS_FUNCTION_CALL:
+        names_VisitChildren(ioContext, this, {0});
+        break;
+    case V2K_NATURE:
+        names_Give<V2K_Nature>(ioContext, this, "Na");
+        break;
+    case V2K_DISCIPLINE:
+        names_Give<V2K_Discipline>(ioContext, this, "Di");
+        break;
+    case V2K_BRANCH_DECL:
+        names_Give<V2K_BranchDecl>(ioContext, this, "Bch");
+        break;
+    case V2K_ACCESS_FUNC_CALL:
+        names_Give<V2K_AccessFuncCall>(ioContext, this, "AF");
+        break;
+    case V2K_ANALOG_OP:
+        if (names_IsDerivativeOrIntegral(static_cast<V2K_AnalogOp *>(this)->functionCode())) {
+            names_Give<V2K_AnalogOp>(ioContext, this, "AOp");
+            names_Arguments(ioContext, static_cast<V2K_AnalogOp *>(this));
+        }
+        break;
+    case V2K_MATH_FUNC_CALL:
+        names_Arguments(ioContext, static_cast<V2K_MathFuncCall *>(this));
+        break;
+    case V2K_ANALOG_BLOCK:
         names_VisitChildren(ioContext, this, {0});
         break;
     case V2K_SPECIFY_BLOCK:

@@ -96,6 +96,18 @@ TEST_F(TimingControl, AnAlwaysThatCannotSuspendIsRefusedAtItsLine) {
                   "(infinite loop)\n");
 }
 
+TEST_F(TimingControl, AnAlwaysWhoseOnlyControlsAreNonBlockingIsRefused) {
+    // The delayed assignment runs as a process of its own; the always would go round forever.
+    mParse = parse("module top;\n  reg a;\n  always\n    a <= #10 1'b1;\nendmodule\n");
+    ASSERT_EQ(mParse.mResult, 1) << mParse.mOut << mParse.mErr;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(unit(mParse, "top")->computeTimingControl(), VERILOG_Semantic);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("(3): 'always' without event or delay"),
+              std::string::npos);
+    // With a control of its own beside it, the always passes.
+    analyse("reg a, clk;\nalways @(clk) a <= #10 1'b1;\n");
+}
+
 TEST_F(TimingControl, AnAlwaysOnAClockEdgePasses) {
     std::vector<V2K_Object *> found = analyse("reg q, d, clk;\nalways @(posedge clk) q <= d;\n");
     EXPECT_FALSE(found.back()->hasTimingControl()); // kept by no flag: it always suspends
