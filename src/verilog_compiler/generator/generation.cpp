@@ -155,3 +155,12 @@ void VERILOG_NotSupported(const V2K_Object *inNode) {
 void VERILOG_ReportAt(const V2K_Object *inNode, const char *inText) {
     VERILOG_ReportError("%s(%d): %s", inNode->fileName(), inNode->line(), inText);
 }
+
+bool VERILOG_HasIntraControl(const V2K_Node *inAssignment) {
+    const V2K_Object *control = inAssignment->secondMember();
+    if (control == nullptr)
+        return false;
+    int kind = control->kind();
+    return kind == V2K_REPEAT_CONTROL_EXPR || kind == V2K_EVENT_CONTROL_EXPR ||
+           kind == V2K_DELAY_CONTROL_EXPR;
+}

@@ -12,6 +12,7 @@
 #include "verilog_compiler/front_end/console.h"
 
 class V2K_Lib;
+class V2K_Node;
 class V2K_Object;
 
 // Thrown when a design unit's build fails, after the cause was reported; it ends the build.
@@ -106,6 +107,10 @@ const char *VERILOG_EscapeText(const char *inText, bool inFormat = false);
 // The generated name of a scope-owning node (a module, task, function or block), its name as
 // written when it has none, or the empty text.
 const char *VERILOG_ScopeName(const V2K_Object *inNode);
+
+// True for an assignment whose second member is a repeat, event or delay control (an
+// intra-assignment control).
+bool VERILOG_HasIntraControl(const V2K_Node *inAssignment);
 
 // Warns "unsupported module item" at the node; generation goes on.
 void VERILOG_ReportUnsupportedItem(const char *inFileName, int inLine, const V2K_Object *inNode);

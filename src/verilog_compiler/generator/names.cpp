@@ -73,15 +73,6 @@ const char *names_DeclarationPrefix(const V2K_Node *inDeclaration) {
     return nullptr;
 }
 
-bool names_HasIntraControl(const V2K_Node *inAssignment) {
-    const V2K_Object *control = inAssignment->secondMember();
-    if (control == nullptr)
-        return false;
-    int kind = control->kind();
-    return kind == V2K_REPEAT_CONTROL_EXPR || kind == V2K_EVENT_CONTROL_EXPR ||
-           kind == V2K_DELAY_CONTROL_EXPR;
-}
-
 // The statements a statement list names, in their order.
 void names_StatementList(VERILOG_GenerationContext &ioContext, const V2K_Node *inList) {
     for (size_t i = 0; i < inList->childCount(); i++) {
@@ -411,7 +402,7 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
         names_StatementList(ioContext, this);
         break;
     case V2K_NBASSIGN:
-        if (names_HasIntraControl(this)) {
+        if (VERILOG_HasIntraControl(this)) {
             names_Give<V2K_Assign>(ioContext, this, "Pr");
             names_Visit(ioContext, secondMember());
         }
@@ -422,7 +413,7 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
     case V2K_ASSIGN:
     case V2K_PARAM_DECL_INIT:
     case V2K_INDIRECT_ASSIGN:
-        if (names_HasIntraControl(this))
+        if (VERILOG_HasIntraControl(this))
             names_Give<V2K_Assign>(ioContext, this, "V");
         names_Visit(ioContext, secondMember());
         break;

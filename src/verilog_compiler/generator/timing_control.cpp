@@ -25,15 +25,6 @@ bool timing_Of(V2K_Object *inNode, T_Question inQuestion = T_Question::SUSPENDS)
     return node != nullptr && timing_Answer(node, inQuestion);
 }
 
-bool timing_HasIntraControl(const V2K_Node *inAssignment) {
-    const V2K_Object *control = inAssignment->secondMember();
-    if (control == nullptr)
-        return false;
-    int kind = control->kind();
-    return kind == V2K_REPEAT_CONTROL_EXPR || kind == V2K_EVENT_CONTROL_EXPR ||
-           kind == V2K_DELAY_CONTROL_EXPR;
-}
-
 // The OR over the children; every child is analysed, whatever the ones before answered.
 bool timing_AnyOf(const V2K_Node *inNode, T_Question inQuestion) {
     bool any = false;
@@ -125,7 +116,7 @@ bool timing_Answer(V2K_Node *ioNode, T_Question inQuestion) {
     case V2K_CASE_ITEM:
         return timing_Of(ioNode->childOrNull(1), inQuestion);
     case V2K_NBASSIGN:
-        return inQuestion == T_Question::SUSPENDS && timing_HasIntraControl(ioNode);
+        return inQuestion == T_Question::SUSPENDS && VERILOG_HasIntraControl(ioNode);
     case V2K_ASSIGN:
     case V2K_CONT_ASSIGN:
     case V2K_PROC_ASSIGN:
@@ -133,7 +124,7 @@ bool timing_Answer(V2K_Node *ioNode, T_Question inQuestion) {
     case V2K_PARAM_DECL_INIT:
     case V2K_BRANCH_CONTRIBUTION:
     case V2K_INDIRECT_ASSIGN:
-        return timing_HasIntraControl(ioNode);
+        return VERILOG_HasIntraControl(ioNode);
     case V2K_TASK_DECL:
         answer = timing_Of(ioNode->childOrNull(5), inQuestion);
         break;
