@@ -174,12 +174,14 @@ void build_WriteImplementationHead(VERILOG_GenerationContext &ioContext, const U
     fprintf(c, "#define COMPILER \"%s\"\n", VERILOG_EscapeText(ioContext.mCompiler));
     fprintf(c, "#include \"korva_version.h\"\n#include \"%s.hpp\"\nnamespace %s\n{\n", unit,
             ioContext.mLibraryName);
-    fprintf(c,
-            "extern \"C\" %s_export void GetReleaseString(char *outString);\n"
-            "void GetReleaseString(char *outString)\n{\n"
-            "sprintf(outString, \"%%s_%%d_%%d_%%d\", COMPILER, RELEASE_MAJOR, RELEASE_MINOR, "
-            "TRANS_REVISION_MIXCOMP);\n}\n",
-            unit);
+    // The kernel hands a buffer of 1024 bytes for the release.
+    fprintf(
+        c,
+        "extern \"C\" %s_export void GetReleaseString(char *outString);\n"
+        "void GetReleaseString(char *outString)\n{\n"
+        "snprintf(outString, 1024, \"%%s_%%d_%%d_%%d\", COMPILER, RELEASE_MAJOR, RELEASE_MINOR, "
+        "TRANS_REVISION_MIXCOMP);\n}\n",
+        unit);
     fprintf(c,
             "extern \"C\" %s_export short GetSourceFilePath(char *outString, int32_t inLength);\n"
             "short GetSourceFilePath(char *outString, int32_t inLength)\n{\n"
