@@ -25,23 +25,33 @@ TEST_F(VerilogSections, ASyntaxErrorFailsTheLoadAtTheNetlistsLine) {
         << report << run.out << run.err;
 }
 
-TEST_F(VerilogSections, AModuleIsBuiltOnceAndLoaded) {
+TEST_F(VerilogSections, ModulesAreBuiltOnceAndElaboratedFromTheTopLevel) {
     std::string netlist = write("mixed.cir", "* mixed\nV1 IN 0 5\nR1 IN 0 1k\n>>> VERILOG\n"
-                                             "module top;\nendmodule\n>>> SPICE\n.OP\n.END\n");
+                                             "module a;\nendmodule\nmodule b;\nendmodule\n"
+                                             "module top;\n  a a1();\n  b b1();\n  a a2();\n"
+                                             "endmodule\n>>> SPICE\n.OP\n.END\n");
     T_Run first = runLauncher(mDirectory, {"-b", "-o", netlist});
     ASSERT_EQ(first.status, 0) << first.out << first.err;
     std::string report = readFile(mDirectory + "/mixed.rpt");
-    EXPECT_NE(report.find("Library work building top...\n"), std::string::npos) << report;
-    EXPECT_NE(report.find(netlist + "(5): module 'top' uses default timescale '1ns/1fs'"),
-              std::string::npos)
-        << report;
-    EXPECT_TRUE(pathExists(mDirectory + "/mixed-korva/work_top.vlg"));
+    EXPECT_NE(report.find("Library work building top (3/3)...\n"), std::string::npos) << report;
+    // Only top is elaborated by the kernel; it elaborates its instances, and each module
+    // warns once of the default time scale however often it is instantiated.
+    for (const char *line :
+         {"(9): module 'top' uses", "(5): module 'a' uses", "(7): module 'b' uses"}) {
+        size_t at = report.find(netlist + line);
+        EXPECT_NE(at, std::string::npos) << line << report;
+        EXPECT_EQ(report.find(netlist + line, at + 1), std::string::npos) << line << report;
+    }
+    for (const char *unit : {"work_a", "work_b", "work_top"})
+        EXPECT_TRUE(pathExists(mDirectory + "/mixed-korva/" + unit + ".vlg")) << unit;
 
     // Nothing changed: the second load runs no compiler.
     T_Run second = runLauncher(mDirectory, {"-b", "-o", netlist});
     ASSERT_EQ(second.status, 0) << second.out << second.err;
     report = readFile(mDirectory + "/mixed.rpt");
     EXPECT_EQ(report.find("Library work building"), std::string::npos) << report;
+    EXPECT_NE(report.find("(9): module 'top' uses default timescale '1ns/1fs'"), std::string::npos)
+        << report;
 }
 
 TEST_F(VerilogSections, AVerilogLibraryFileIsCompiledAndCatalogued) {
