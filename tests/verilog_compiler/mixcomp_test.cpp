@@ -396,4 +396,37 @@ TEST_F(Mixcomp, UnitNamesThatWouldLeaveTheirDirectoryAreRefused) {
     EXPECT_EQ(readFile(work() + "/c.units"), "[" + work() + "/top.v]\nwork_top=yes\n");
 }
 
+TEST_F(Mixcomp, TheTimeScaleComesFromTheModuleOrTheDefault) {
+    const struct {
+        const char *source;
+        bool defaultGiven;
+        const char *error; // null for a build that passes
+    } cases[] = {
+        {"`timescale 1ns/1ps\nmodule t; endmodule\n", true, nullptr},
+        {"module t; endmodule\n", false,
+         "ERROR: t.v(1): module 't' has no user-defined timescale and no default timescale\n"},
+        {"`timescale 1ns/10ns\nmodule t; endmodule\n", true,
+         "ERROR: 'timescale directive: time precision must at least as precise as time unit\n"},
+    };
+    for (const auto &c : cases) {
+        writeFile(work() + "/t.v", c.source);
+        std::vector<std::string> words = {"--no-logo", "--compile", "t.v", "--output-dir",
+                                          "out",       "--circuit", "c"};
+        if (c.defaultGiven)
+            words.insert(words.end(), {"--timescale", "1ns/1fs"});
+        T_ProgramRun result = run(words);
+        EXPECT_EQ(result.mStatus, c.error != nullptr ? 1 : 0) << c.source << result.mErr;
+        EXPECT_EQ(result.mErr, c.error != nullptr ? c.error : "") << c.source;
+        if (c.error != nullptr)
+            continue;
+        // A module with its own time scale never warns of the default.
+        std::string implementation = readFile(work() + "/out/work_t.cpp");
+        EXPECT_NE(implementation.find("short cM0::smTimeScaleDefaultMsg = 0;\n"),
+                  std::string::npos);
+        EXPECT_NE(implementation.find(": vprModule(smFileName, smModuleName, inHierName, 9, 12)\n"),
+                  std::string::npos);
+        EXPECT_EQ(implementation.find("uses default timescale"), std::string::npos);
+    }
+}
+
 } // namespace
