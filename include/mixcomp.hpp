@@ -5,7 +5,11 @@
 #define MIXCOMP_HPP
 
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
 #include <strings.h>
+
+#include <new>
 
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -28,6 +32,27 @@ inline double __max(double inA, double inB) {
 }
 inline double __min(double inA, double inB) {
     return inA < inB ? inA : inB;
+}
+
+/* The per-unit functions of a unit, which the kernel reaches through its callback table. */
+#ifndef DLL_EXPORT
+#define DLL_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* Reports the exception being handled (inside a catch) so that none reaches the kernel, naming
+   the unit and its entry point; 0, the failure of every entry point. */
+inline short vbtReportException(const char *inUnit, const char *inEntry) noexcept {
+    try {
+        throw;
+    } catch (const vdtError &theError) {
+        KORVA_VERILOG_Error("%s (%s): %s\n", inUnit, inEntry,
+                            theError.mMessage != NULL ? theError.mMessage : "run-time error");
+    } catch (const std::bad_alloc &) {
+        KORVA_VERILOG_Error("%s (%s): out of memory\n", inUnit, inEntry);
+    } catch (...) {
+        KORVA_VERILOG_Error("%s (%s): unexpected exception\n", inUnit, inEntry);
+    }
+    return 0;
 }
 
 /* Resume points of processes that wait: the state member keeps the address of a label of the

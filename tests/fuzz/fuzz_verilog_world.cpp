@@ -1,6 +1,6 @@
 // What the Verilog front end calls outside itself, for the fuzz targets that drive it: a
-// scanner's fatal error ends the input instead of the process, and there are no command files
-// and no dependency index.
+// scanner's fatal error ends the input instead of the process, and there are no command files,
+// no dependency index and no tool chain.
 #include <cstdint>
 #include <cstdio>
 
@@ -28,5 +28,20 @@ int32_t SERVICE_GetPrivateProfileString(const char *, const char *, const char *
                                         int32_t inSize, const char *) {
     if (outBuffer != nullptr && inSize > 0)
         *outBuffer = '\0';
+    return 0;
+}
+
+int16_t SERVICE_CompileGetOptions(char *, char *, char *, char *, char *, char *, char *, char *,
+                                  char *, int16_t, int16_t *, int16_t *) {
+    return 0;
+}
+
+int16_t SERVICE_Compile(const ExecuteProcessCallbacks *, const char *, const char *,
+                        const char *const *) {
+    return 0;
+}
+
+int16_t SERVICE_Link(const ExecuteProcessCallbacks *, const char *, const char *, const char *,
+                     const char *, const char *const *, const char *) {
     return 0;
 }

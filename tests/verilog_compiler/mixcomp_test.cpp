@@ -2,6 +2,7 @@
 // its exit code.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "korva/z3av.h"
 #include "support/scratch.h"
 #include "vhdl_analyser/program_run.h"
 
@@ -145,10 +147,10 @@ TEST_F(Mixcomp, TheKernelsCommandLine) {
     // absolute path, lists every file it included, at any depth, by absolute path.
     EXPECT_EQ(readFile(output + "/c.dep"), "[other.v]\nkept.vh=yes\n[" + source + "]\n" + work() +
                                                "/a.vh=yes\n" + work() + "/inc/b.vh=yes\n");
-    // The analysis passes; no code generator yet: the build fails and says so.
-    EXPECT_EQ(result.mErr.find("ERROR: unable to analyse"), std::string::npos) << result.mErr;
-    EXPECT_EQ(result.mStatus, 1);
-    EXPECT_NE(result.mErr.find("ERROR: unable to build the design"), std::string::npos);
+    // The analysis passes and the module is built into its unit library.
+    EXPECT_EQ(result.mErr, "");
+    EXPECT_EQ(result.mStatus, 0);
+    EXPECT_TRUE(pathExists(output + "/work_top.vlg"));
 }
 
 TEST_F(Mixcomp, PreprocessingListsTheTokensAsScanned) {
@@ -230,6 +232,201 @@ TEST_F(Mixcomp, OutWritesTheAnalysedDesignThatAnalysesToTheSameText) {
     EXPECT_EQ(unwritable.mStatus, 1);
     EXPECT_NE(unwritable.mErr.find("no/such/dir/w.v"), std::string::npos) << unwritable.mErr;
     EXPECT_EQ(files(), (std::vector<std::string>{"bad.v", "top.v", "w1.v", "w2.v", "w95.v"}));
+}
+
+// The kernel's command line for one design file: the units go to "out", the index to "c.units".
+std::vector<std::string> compileWords(const std::string &inSource, const std::string &inWork) {
+    return {"--no-logo", "--ams",       "--compile",  inSource, "--output-dir", inWork + "/out",
+            "--circuit", inWork + "/c", "--compiler", "gcc",    "--timescale",  "1ns/1fs"};
+}
+
+// The names in the output directory that end with the suffix.
+std::vector<std::string> outputFiles(const std::string &inDir, const std::string &inSuffix) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(inDir)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() >= inSuffix.size() &&
+            name.compare(name.size() - inSuffix.size(), inSuffix.size(), inSuffix) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A unit library loaded as the kernel loads it: local symbols, everything bound at once.
+class LoadedUnit {
+public:
+    explicit LoadedUnit(const std::string &inPath)
+        : mHandle(dlopen(inPath.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~LoadedUnit() {
+        if (mHandle != nullptr)
+            dlclose(mHandle);
+    }
+    LoadedUnit(const LoadedUnit &) = delete;
+    LoadedUnit &operator=(const LoadedUnit &) = delete;
+
+    bool loaded() const { return mHandle != nullptr; }
+    template <class F> F entry(const char *inName) const {
+        return reinterpret_cast<F>(dlsym(mHandle, inName));
+    }
+    std::string text(const char *inEntry, int32_t inSize = 1024) const {
+        auto get = entry<T_Z3AVGetText>(inEntry);
+        if (get == nullptr)
+            return "(missing)";
+        std::vector<char> buffer(static_cast<size_t>(inSize) + 1, '#');
+        int16_t wrote = get(buffer.data(), inSize);
+        return wrote == 1 ? std::string(buffer.data()) : "(not written)";
+    }
+
+private:
+    void *mHandle;
+};
+
+TEST_F(Mixcomp, AModuleWithoutItemsBuildsAUnitTheKernelCanLoad) {
+    writeFile(work() + "/top.v", "module top; endmodule\n");
+    T_ProgramRun result = run(compileWords(work() + "/top.v", work()));
+    ASSERT_EQ(result.mStatus, 0) << result.mOut << result.mErr;
+    EXPECT_EQ(result.mOut,
+              "Analysing design file " + work() + "/top.v\nLibrary work building top...\n");
+    EXPECT_EQ(result.mErr, "");
+    for (const char *name : {"/out/work_top.hpp", "/out/work_top.cpp", "/out/work_top.vlg"})
+        EXPECT_TRUE(pathExists(work() + name)) << name;
+    EXPECT_EQ(readFile(work() + "/c.units"), "[" + work() + "/top.v]\nwork_top=yes\n");
+    EXPECT_TRUE(outputFiles(work() + "/out", ".tmp").empty());
+
+    LoadedUnit unit(work() + "/out/work_top.vlg");
+    ASSERT_TRUE(unit.loaded()) << dlerror();
+    char release[1024] = "";
+    unit.entry<T_Z3AVGetReleaseString>("GetReleaseString")(release);
+    EXPECT_STREQ(release, "gcc_5_5_0");
+    char names[3][1024] = {"?", "?", "?"};
+    T_Z3AVModelCallbacks callbacks = {};
+    unit.entry<T_Z3AVGetModelCallbacks>("GetModelCallbacks")(names[0], names[1], names[2],
+                                                             &callbacks);
+    EXPECT_STREQ(names[0], "work");
+    EXPECT_STREQ(names[1], "top");
+    EXPECT_STREQ(names[2], "");
+    const void *table[] = {reinterpret_cast<const void *>(callbacks.mGetGenericName),
+                           reinterpret_cast<const void *>(callbacks.mGetPortName),
+                           reinterpret_cast<const void *>(callbacks.mSetGeneric),
+                           reinterpret_cast<const void *>(callbacks.mSetPort),
+                           reinterpret_cast<const void *>(callbacks.mElaborate),
+                           reinterpret_cast<const void *>(callbacks.mAmsLink),
+                           reinterpret_cast<const void *>(callbacks.mAmsBim),
+                           reinterpret_cast<const void *>(callbacks.mAmsConverge),
+                           reinterpret_cast<const void *>(callbacks.mInitialize),
+                           reinterpret_cast<const void *>(callbacks.mFinalize)};
+    for (const void *callback : table)
+        EXPECT_NE(callback, nullptr);
+    EXPECT_EQ(callbacks.mGetGenericName(0), nullptr);
+    EXPECT_EQ(callbacks.mGetPortName(1), nullptr);
+    EXPECT_EQ(unit.text("GetSourceFilePath"), work() + "/top.v");
+    EXPECT_EQ(unit.text("GetSourceFilePath", 4), work().substr(0, 3));
+    EXPECT_EQ(unit.text("GetSourceFilePath", 0), "(not written)");
+    EXPECT_EQ(unit.text("GetModelDependencies"), "");
+}
+
+TEST_F(Mixcomp, EveryModuleOfAFileIsAUnitOfItsIndexSection) {
+    std::string source = work() + "/three.v";
+    writeFile(source, "module a; endmodule\nmodule b; endmodule\n"
+                      "module top;\n  a a1();\n  b b1();\n  a a2();\nendmodule\n");
+    writeFile(work() + "/c.units", "[other.v]\nwork_x=yes\n");
+    T_ProgramRun result = run(compileWords(source, work()));
+    ASSERT_EQ(result.mStatus, 0) << result.mOut << result.mErr;
+    EXPECT_EQ(result.mOut, "Analysing design file " + source +
+                               "\nLibrary work building a (1/3)...\n"
+                               "Library work building b (2/3)...\n"
+                               "Library work building top (3/3)...\n");
+    EXPECT_EQ(readFile(work() + "/c.units"),
+              "[other.v]\nwork_x=yes\n[" + source + "]\nwork_a=yes\nwork_b=yes\nwork_top=yes\n");
+    {
+        LoadedUnit top(work() + "/out/work_top.vlg");
+        ASSERT_TRUE(top.loaded()) << dlerror();
+        EXPECT_EQ(top.text("GetModelDependencies"), "a\nb\na\n");
+        EXPECT_EQ(top.text("GetModelDependencies", 3), "a\n");
+    }
+
+    // A module deleted from the file leaves the section with the others.
+    writeFile(source, "module a; endmodule\nmodule top;\n  a a1();\nendmodule\n");
+    ASSERT_EQ(run(compileWords(source, work())).mStatus, 0);
+    EXPECT_EQ(readFile(work() + "/c.units"),
+              "[other.v]\nwork_x=yes\n[" + source + "]\nwork_a=yes\nwork_top=yes\n");
+
+    // A file left without modules lists none.
+    writeFile(source, "// nothing\n");
+    ASSERT_EQ(run(compileWords(source, work())).mStatus, 0);
+    EXPECT_EQ(readFile(work() + "/c.units"), "[other.v]\nwork_x=yes\n[" + source + "]\n");
+}
+
+TEST_F(Mixcomp, AnAlwaysThatNeverWaitsIsRefused) {
+    writeFile(work() + "/f.v", "module f;\n  reg a, b;\n  always a = b;\nendmodule\n");
+    T_ProgramRun result = run({"--no-logo", "--compile", "f.v", "--output-dir", "out", "--circuit",
+                               "c", "--timescale", "1ns/1fs"});
+    EXPECT_EQ(result.mStatus, 1);
+    EXPECT_EQ(result.mErr, "ERROR: f.v(3): 'always' without event or delay control statement is "
+                           "not allowed (infinite loop)\n");
+    EXPECT_TRUE(outputFiles(work() + "/out", ".tmp").empty());
+    EXPECT_TRUE(outputFiles(work() + "/out", ".vlg").empty());
+}
+
+TEST_F(Mixcomp, AUnitTheCompilerRejectsFailsTheRunNamingLibraryAndModule) {
+    // A library named by a C++ keyword makes a namespace that g++ refuses.
+    writeFile(work() + "/top.v", "module top; endmodule\n");
+    std::vector<std::string> words = compileWords("top.v", work());
+    words.insert(words.begin(), {"-work", "int"});
+    T_ProgramRun result = run(words);
+    EXPECT_EQ(result.mStatus, 1);
+    EXPECT_NE(result.mErr.find("int_top.hpp:"), std::string::npos) << result.mErr;
+    EXPECT_NE(result.mErr.find("ERROR: compilation of library int module top failed (please "
+                               "report this error to the Korva maintainers)\n"),
+              std::string::npos)
+        << result.mErr;
+    EXPECT_TRUE(outputFiles(work() + "/out", ".tmp").empty());
+    EXPECT_EQ(outputFiles(work() + "/out", "pp"),
+              (std::vector<std::string>{"int_top.cpp", "int_top.hpp"}));
+}
+
+TEST_F(Mixcomp, UnitNamesThatWouldLeaveTheirDirectoryAreRefused) {
+    writeFile(work() + "/top.v", "module top; endmodule\nmodule \\../x ; endmodule\n");
+    T_ProgramRun result = run(compileWords("top.v", work()));
+    EXPECT_EQ(result.mStatus, 1);
+    EXPECT_EQ(result.mErr, "ERROR: top.v(2): unit name 'work_../x' refused: it may hold only "
+                           "letters, digits, '_' and '$'\n");
+    EXPECT_FALSE(pathExists(work() + "/x.cpp"));
+    EXPECT_EQ(readFile(work() + "/c.units"), "[" + work() + "/top.v]\nwork_top=yes\n");
+}
+
+TEST_F(Mixcomp, TheTimeScaleComesFromTheModuleOrTheDefault) {
+    const struct {
+        const char *source;
+        bool defaultGiven;
+        const char *error; // null for a build that passes
+    } cases[] = {
+        {"`timescale 1ns/1ps\nmodule t; endmodule\n", true, nullptr},
+        {"module t; endmodule\n", false,
+         "ERROR: t.v(1): module 't' has no user-defined timescale and no default timescale\n"},
+        {"`timescale 1ns/10ns\nmodule t; endmodule\n", true,
+         "ERROR: 'timescale directive: time precision must at least as precise as time unit\n"},
+    };
+    for (const auto &c : cases) {
+        writeFile(work() + "/t.v", c.source);
+        std::vector<std::string> words = {"--no-logo", "--compile", "t.v", "--output-dir",
+                                          "out",       "--circuit", "c"};
+        if (c.defaultGiven)
+            words.insert(words.end(), {"--timescale", "1ns/1fs"});
+        T_ProgramRun result = run(words);
+        EXPECT_EQ(result.mStatus, c.error != nullptr ? 1 : 0) << c.source << result.mErr;
+        EXPECT_EQ(result.mErr, c.error != nullptr ? c.error : "") << c.source;
+        if (c.error != nullptr)
+            continue;
+        // A module with its own time scale never warns of the default.
+        std::string implementation = readFile(work() + "/out/work_t.cpp");
+        EXPECT_NE(implementation.find("short cM0::smTimeScaleDefaultMsg = 0;\n"),
+                  std::string::npos);
+        EXPECT_NE(implementation.find(": vprModule(smFileName, smModuleName, inHierName, 9, 12)\n"),
+                  std::string::npos);
+        EXPECT_EQ(implementation.find("uses default timescale"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // one definition out of it by its offsets.
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/compiled/catalog.h"
+#include "kernel/compiled/verilog.h"
 #include "kernel/compiled/vord.h"
 
 #include <strings.h>
@@ -180,9 +181,14 @@ void catalogFile(const std::string &inPath, int16_t inList) {
             catalogWholeFile(inPath, inList);
         return;
     }
-    // STANDIN: Verilog sources (".v", ".va", ".vams") need the library compilation of the
-    // Verilog compiler; until it exists they are not catalogued. Other extensions are never
-    // catalogued.
+    // A Verilog source is compiled into the circuit's output directory and its units are
+    // catalogued. Other extensions are never catalogued.
+    if (hasExtension(inPath, ".v") || hasExtension(inPath, ".va") ||
+        hasExtension(inPath, ".vams")) {
+        char outputDir[KORVA_PATH_SIZE] = ".";
+        file_BuildOutputDirName(outputDir);
+        vlg_CompileAndCatalog(outputDir, inPath.c_str());
+    }
 }
 
 // Directories reached through links are listed once, so a link back up the tree ends.

@@ -144,6 +144,10 @@ int V2K_Session::analyseFiles(int inCount, const char *const *inArguments, bool 
     if (!queueDesignArguments(inCount, inArguments, &work))
         return 0;
     V2K_Lib *library = makeDesignLibrary(work, inReplaceLibrary);
+    // The units index lists the library's units under the design file it was given.
+    if (mSourceList->count() > 0)
+        library->setSourceFile(
+            mFileNames->name(static_cast<int32_t>(reinterpret_cast<intptr_t>(mSourceList->at(0)))));
     if (outLibrary != nullptr)
         *outLibrary = library;
 

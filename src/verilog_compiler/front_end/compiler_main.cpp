@@ -9,6 +9,7 @@
 
 #include "korva/plugin.h"
 #include "korva/services.h"
+#include "platform/paths.h"
 #include "verilog_compiler/front_end/console.h"
 #include "verilog_compiler/front_end/index_files.h"
 #include "verilog_compiler/front_end/session.h"
@@ -34,6 +35,11 @@ void main_PrintBanner() {
 
 // The build of the analysed tree: 1 when every unit library was built.
 int main_Build(V2K_Root &ioRoot, const VERILOG_ProgramOptions &inOptions) {
+    if (!inOptions.mOutputDir.empty() && !platform_CreateDirectories(inOptions.mOutputDir)) {
+        VERILOG_ReportError("unable to create the output directory '%s'\n",
+                            inOptions.mOutputDir.c_str());
+        return 0;
+    }
     auto *context = new VERILOG_GenerationContext(inOptions.mOutputDir.c_str());
     if (!inOptions.mTimeScale.isNull())
         context->mDefaultTimeScale = inOptions.mTimeScale.text();
@@ -43,8 +49,10 @@ int main_Build(V2K_Root &ioRoot, const VERILOG_ProgramOptions &inOptions) {
         SERVICE_SetCompilerMode(2);
     if (inOptions.mOptimized)
         SERVICE_SetCompilerMode(0);
-    if (!inOptions.mCompiler.empty())
+    if (!inOptions.mCompiler.empty()) {
         SERVICE_SetCompiler(inOptions.mCompiler.c_str());
+        context->mCompiler = inOptions.mCompiler.c_str();
+    }
     context->mIp = inOptions.mIp ? 1 : 0;
     SERVICE_SetCompilerEnvironment(&kToolChainCallbacks);
     SERVICE_CreateTclInterpreter(&kToolChainCallbacks);

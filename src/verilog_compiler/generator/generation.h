@@ -1,20 +1,29 @@
-// The code generator as the program main drives it: the per-run generation context and the
-// exception that ends a build.
-//
-// STANDIN: the context holds only the run options the program main sets, and the root's build
-// reports that it cannot generate code; the generator's passes, the unit builds and the units
-// index come with the code generator.
+// The code generator's shared frame: the one context of a generation run that every pass
+// receives, the exceptions that end a build, the generator's printf into the current output or a
+// capture string, the temporary files that let a pass write text that belongs at the end of the
+// implementation file, the time units, and the escaping of source texts pasted into C++ literals.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "verilog_compiler/front_end/allocation.h"
+#include "verilog_compiler/front_end/console.h"
+
+class V2K_Lib;
+class V2K_Node;
+class V2K_Object;
 
 // Thrown when a design unit's build fails, after the cause was reported; it ends the build.
 class VERILOG_Exception {
 public:
     virtual ~VERILOG_Exception() = default;
 };
+class VERILOG_InternalError : public VERILOG_Exception {};
+class VERILOG_Unsupported : public VERILOG_Exception {};
+class VERILOG_BadNodeType : public VERILOG_Exception {};
+class VERILOG_Semantic : public VERILOG_Exception {};
 
 class VERILOG_GenerationContext : public V2K_Allocated {
 public:
@@ -25,8 +34,96 @@ public:
     VERILOG_GenerationContext &operator=(const VERILOG_GenerationContext &) = delete;
 
     char *mOutputDir;
+    // The unit's implementation and header, the first temporary file of a module build, and
+    // the stream the passes write to.
+    FILE *mCppFile = nullptr;
+    FILE *mHppFile = nullptr;
+    FILE *mTempFile = nullptr;
+    FILE *mOutput = nullptr;
+    // Temporary files opened since the last merge; the next one gets this number.
+    long mTempCount = 0;
+
+    const char *mLibraryName = "";
+    const char *mClassName = "";
+    const char *mModuleName = "";
+    // Library and module name joined by an underscore: the base of the unit's files.
+    std::string mUnitName;
+
+    // Generated identifiers of the unit count on from 0; the prefix of the next bound name.
+    unsigned long mNameCounter = 0;
+    const char *mNamePrefix = nullptr;
+
+    // While set, PrintfContext appends to this string instead of writing to mOutput.
+    std::string *mCapture = nullptr;
+
+    // References print in static form inside the static functions of a class.
+    unsigned char mStaticAccess = 0;
+    // References print no object path (the module constructor).
+    unsigned char mNoObjectPath = 0;
+    // Code of a task whose body can suspend is being written; with it, object paths start at
+    // the module through mParent.
+    unsigned char mInConcurrentTask = 0;
+    unsigned char mUseParentPath = 1;
+    // Port references print the port object instead of an output reg's variable.
+    unsigned char mPortObjects = 0;
+    // The analog block or an analog event's expression is being written.
+    unsigned char mInAnalogEvent = 0;
+
     // For modules without their own `timescale, as "1ns/1fs"; null when none was given.
     const char *mDefaultTimeScale = nullptr;
+    // The module's time unit and precision as indexes of the time-unit table.
+    int16_t mTimeUnit = -1;
+    int16_t mTimePrecision = -1;
     unsigned char mAms = 0;
     int16_t mIp = 1;
+    // The library of the unit being built.
+    V2K_Lib *mLibrary = nullptr;
+    // The tool chain named on the command line; it fills the units' release string.
+    const char *mCompiler = "gcc";
 };
+
+// printf into the context's capture string when one is set, else into its current output; the
+// number of characters written.
+int PrintfContext(VERILOG_GenerationContext &ioContext, const char *inFormat, ...)
+    VERILOG_PRINTF(2, 3);
+
+// Temporary files "<output dir>/<unit>.<nnnnn>.tmp": open the next one for writing, close one,
+// append all of them in number order to the implementation file and remove them, or remove them
+// unread after a failed build. A failure is reported and throws VERILOG_InternalError.
+FILE *VERILOG_OpenTempFile(VERILOG_GenerationContext &ioContext);
+void VERILOG_CloseTempFile(FILE *inFile);
+void VERILOG_MergeTempFiles(VERILOG_GenerationContext &ioContext);
+void VERILOG_DiscardTempFiles(VERILOG_GenerationContext &ioContext);
+
+// The index of "1s", "100ms" ... "1fs" (0 to 15: the negated decimal exponent); a text outside
+// the table is reported and throws VERILOG_InternalError.
+int16_t VERILOG_ParseTimeUnit(const char *inText);
+
+// The text as the contents of a C string literal: backslash and double quote escaped, control
+// and non-ASCII characters as octal escapes, and with the format flag '%' doubled so that the
+// literal can stand in a printf format. Interned: valid for the whole run.
+const char *VERILOG_EscapeText(const char *inText, bool inFormat = false);
+
+// The generated name of a scope-owning node (a module, task, function or block), its name as
+// written when it has none, or the empty text.
+const char *VERILOG_ScopeName(const V2K_Object *inNode);
+
+// True for an assignment whose second member is a repeat, event or delay control (an
+// intra-assignment control).
+bool VERILOG_HasIntraControl(const V2K_Node *inAssignment);
+
+// Warns "unsupported module item" at the node; generation goes on.
+void VERILOG_ReportUnsupportedItem(const char *inFileName, int inLine, const V2K_Object *inNode);
+
+// Reports message 1398 and "not yet supported" at the node (or without location) and throws
+// VERILOG_Unsupported.
+[[noreturn]] void VERILOG_NotSupported(const V2K_Object *inNode);
+
+// Reports the error at the node's file and line: "%s(%d): " and the text, which ends its line.
+void VERILOG_ReportAt(const V2K_Object *inNode, const char *inText);
+
+// Reports the error at the node and throws the exception.
+template <class E> [[noreturn]] void VERILOG_Fail(const V2K_Object *inNode, const char *inText) {
+    VERILOG_ReportAt(inNode, inText);
+    throw E();
+}

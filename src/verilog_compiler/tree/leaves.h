@@ -45,6 +45,13 @@ public:
     bool isSigned() const override { return (mWord & Field::kSigned) != 0; }
     bool hasSize() const override { return (mWord & Field::kHasSize) != 0; }
     const char *getGeneratedName() const override;
+    // Names the binding with the current prefix.
+    void assignNames(VERILOG_GenerationContext &ioContext) override;
+    // The bound declaration's affixed name into the header.
+    void writeAffixedName(VERILOG_GenerationContext &ioContext, const char *inPrefix,
+                          const char *inSuffix) override;
+    // The C++ expression that reaches the declared object.
+    void writeReference(VERILOG_GenerationContext &ioContext);
 
     // Binds to the binding; with null the identifier keeps the binding's name and is unbound.
     virtual void setBinding(V2K_Binding *inBinding);
@@ -80,6 +87,8 @@ public:
     V2K_Select(const char *inName, const V2K_PtrArray *inSelects);
     V2K_Select(V2K_Binding *inBinding, const V2K_PtrArray *inSelects);
     ~V2K_Select() override;
+    // A single part select gets a member of its own.
+    void assignNames(VERILOG_GenerationContext &ioContext) override;
 
     int kind() const override { return V2K_SELECT; }
     int32_t line() const override { return mLine; }

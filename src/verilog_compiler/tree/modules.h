@@ -74,6 +74,11 @@ public:
     const char *getName() const;
     // Libraries added on demand by the library search.
     virtual bool isOnDemand() const { return false; }
+    // Clears the units index sections of its sources and builds every design unit.
+    void build(VERILOG_GenerationContext &ioContext) override;
+    // The design file the library was analysed from as the compiler was given it, or null.
+    const char *sourceFile() const { return mSourceFile.text(); }
+    void setSourceFile(const char *inPath) { mSourceFile = V2K_InternedString(inPath); }
     // The declaration node of the name's binding in the library table, or null.
     V2K_Object *findInOwnScope(const char *inName) const;
 
@@ -101,6 +106,7 @@ private:
 
     V2K_Object *mName;
     V2K_Scope *mScope;
+    V2K_InternedString mSourceFile;
     V2K_SideList mNatures;
     V2K_SideList mDisciplines;
     V2K_SideList mConnectRules;
@@ -177,6 +183,21 @@ public:
     // The timescale text, or null.
     const char *timescale() const { return mTimescale; }
     void setTimescale(const char *inText);
+    // The module's cases of the code generator's passes.
+    void build(VERILOG_GenerationContext &ioContext) override;
+    void assignNames(VERILOG_GenerationContext &ioContext) override;
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitDestructor(VERILOG_GenerationContext &ioContext) override;
+    void emitNameSwitches(VERILOG_GenerationContext &ioContext) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
+    void emitFinalize(VERILOG_GenerationContext &ioContext) override;
+    void emitInitialize(VERILOG_GenerationContext &ioContext) override;
+    void extractDispatchers(VERILOG_GenerationContext &ioContext) override;
+    void declareAms(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsLink(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsBim(VERILOG_GenerationContext &ioContext) override;
 
 protected:
     size_t portIndex() const override { return 2; }
@@ -194,6 +215,7 @@ class V2K_Macromodule : public V2K_Module {
 public:
     using V2K_Module::V2K_Module;
     int kind() const override { return V2K_MACROMODULE; }
+    void declare(VERILOG_GenerationContext &ioContext) override;
 };
 
 class V2K_ConnectModule : public V2K_Module {
@@ -214,6 +236,7 @@ public:
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
     V2K_Object *getDeclarations() const { return child(3); }
     V2K_Object *getTable() const { return child(4); }
+    void build(VERILOG_GenerationContext &ioContext) override;
 
 protected:
     size_t portIndex() const override { return 1; }
@@ -274,6 +297,20 @@ using V2K_SymEdgeList = V2K_List<V2K_SYM_EDGE_LIST>;
 class V2K_ModuleItemList : public V2K_List<V2K_MODULE_ITEM_LIST> {
 public:
     V2K_ModuleItemList() : V2K_List(4095) {}
+    // The item list's cases of the code generator's passes: each visits the items it names.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
+    void emitFinalize(VERILOG_GenerationContext &ioContext) override;
+    void emitInitialize(VERILOG_GenerationContext &ioContext) override;
+    void extractDispatchers(VERILOG_GenerationContext &ioContext) override;
+    void declareAms(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsLink(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsBim(VERILOG_GenerationContext &ioContext) override;
+    void writeDependencies(VERILOG_GenerationContext &ioContext) override;
+    void assignNames(VERILOG_GenerationContext &ioContext) override;
 };
 
 // Module and gate instantiations: five children and the binding of the instance's name, on
@@ -320,6 +357,15 @@ public:
     // The name the instantiation is filed under while unbound.
     const char *getModuleNameText() const { return mModuleName.text(); }
     V2K_Binding *getModuleBinding() const { return mModuleBinding; }
+    // The instantiated module's name and a newline escape, into the dependency literal.
+    void writeDependencies(VERILOG_GenerationContext &ioContext) override;
+    // The instance's cases of the code generator's passes.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
+    void emitInitialize(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsLink(VERILOG_GenerationContext &ioContext) override;
+    void emitAmsBim(VERILOG_GenerationContext &ioContext) override;
     // The declaration of the module binding, or null.
     V2K_Object *getModule() const;
     V2K_Object *getParameterAssignments() const { return child(4); }

@@ -189,6 +189,9 @@ public:
     bool isMarked() const override { return (mNodeFlags & kMark) != 0; }
     bool hasTimingControl() const override { return (mNodeFlags & kTimingControl) != 0; }
     void setTimingControl(bool inFlag);
+    // The timing-control analysis and the naming pass of the node kinds, by kind.
+    bool computeTimingControl() override;
+    void assignNames(VERILOG_GenerationContext &ioContext) override;
 
     // Writes the node as Verilog text to the stream, standard output without one.
     void writeToFile(FILE *inStream, int inLevel);

@@ -1,0 +1,571 @@
+// The module's and the module item list's cases of every pass of the module build: the class
+// frame, its constructor, destructor, life-cycle members and port and parameter entry points,
+// and the walk that hands each pass to the items it visits. The items' own bodies belong to
+// the passes; an item kind without one stops the build as not yet supported.
+#include "verilog_compiler/generator/unit_frame.h"
+
+#include <cstring>
+#include <string>
+
+#include "verilog_compiler/generator/generation.h"
+#include "verilog_compiler/tree/tree.h"
+
+namespace {
+
+V2K_Node *frame_Items(const V2K_Module &inModule) {
+    return V2K_AsNode(inModule.getItems());
+}
+
+// Calls the pass on every item of the list whose kind is one of the kinds.
+template <class Pass>
+void frame_Visit(V2K_Node *inItems, std::initializer_list<int> inKinds, Pass inPass) {
+    if (inItems == nullptr)
+        return;
+    for (size_t i = 0; i < inItems->childCount(); i++) {
+        V2K_Object *item = inItems->child(i);
+        if (item == nullptr)
+            continue;
+        for (int kind : inKinds)
+            if (item->kind() == kind)
+                inPass(item);
+    }
+}
+
+bool frame_IsPort(const V2K_Object *inItem) {
+    int kind = inItem->kind();
+    return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
+}
+
+// The first item of the list that is a port or parameter declaration, or null.
+V2K_Object *frame_FirstPortOrParameter(V2K_Node *inItems) {
+    for (size_t i = 0; inItems != nullptr && i < inItems->childCount(); i++) {
+        V2K_Object *item = inItems->child(i);
+        if (item != nullptr && (frame_IsPort(item) || item->kind() == V2K_PARAM_DECL))
+            return item;
+    }
+    return nullptr;
+}
+
+// The module's time unit and precision from its own `timescale or the run's default.
+void frame_SetTimeScale(VERILOG_GenerationContext &ioContext, const V2K_Module &inModule) {
+    const char *text =
+        inModule.timescale() != nullptr ? inModule.timescale() : ioContext.mDefaultTimeScale;
+    if (text == nullptr) {
+        VERILOG_ReportError(
+            "%s(%d): module '%s' has no user-defined timescale and no default timescale\n",
+            inModule.fileName(), inModule.line(), inModule.getName());
+        throw VERILOG_InternalError();
+    }
+    std::string unit = text;
+    std::string precision;
+    size_t slash = unit.find('/');
+    if (slash != std::string::npos) {
+        precision = unit.substr(slash + 1);
+        unit.erase(slash);
+    }
+    int16_t unitIndex = VERILOG_ParseTimeUnit(unit.c_str());
+    int16_t precisionIndex =
+        VERILOG_ParseTimeUnit(slash != std::string::npos ? precision.c_str() : nullptr);
+    if (precisionIndex < unitIndex) {
+        VERILOG_ReportError(
+            "'timescale directive: time precision must at least as precise as time unit\n");
+        throw VERILOG_InternalError();
+    }
+    ioContext.mTimeUnit = unitIndex;
+    ioContext.mTimePrecision = precisionIndex;
+}
+
+bool frame_UsesDefaultTimeScale(const VERILOG_GenerationContext &inContext,
+                                const V2K_Module &inModule) {
+    return inModule.timescale() == nullptr && inContext.mDefaultTimeScale != nullptr;
+}
+
+// The port and parameter entry points of a module without ports and parameters.
+void frame_WriteEmptyNameSwitches(VERILOG_GenerationContext &ioContext) {
+    const char *unit = ioContext.mUnitName.c_str();
+    const char *cls = ioContext.mClassName;
+    ioContext.mStaticAccess = 1;
+    PrintfContext(ioContext, "const char *%s_GetGenericName(short inIndex)\n{\nreturn NULL;\n}\n",
+                  unit);
+    PrintfContext(ioContext, "const char *%s_GetPortName(short inIndex)\n{\nreturn NULL;\n}\n",
+                  unit);
+    PrintfContext(ioContext,
+                  "static short %s_InitStaticGenericPort(short inMode)\n{\n"
+                  "if (inMode & c%s::smPortGenericMode) return true;\nswitch (inMode) {\n"
+                  "case MODE_GENERIC:\nif (c%s::smPortGenericMode & MODE_PORT) {\n"
+                  "KORVA_VERILOG_Error(\"unable to set generic after setting port\\n\");\n"
+                  "return false;\n}\nc%s::smPortGenericMode |= MODE_GENERIC;\nbreak;\n"
+                  "case MODE_PORT:\nc%s::smPortGenericMode |= MODE_PORT;\n"
+                  "if (c%s::smPortGenericMode & MODE_GENERIC) {\nreturn true;\n}\nbreak;\n"
+                  "case MODE_RESET:\nc%s::smPortGenericMode = MODE_RESET;\nbreak;\n}\n"
+                  "return true;\n}\n",
+                  unit, cls, cls, cls, cls, cls, cls);
+    const char *module = VERILOG_EscapeText(ioContext.mModuleName, true);
+    PrintfContext(ioContext,
+                  "short %s_SetGeneric(const char *inHierName, const char *inName, const char "
+                  "*inType, int32_t inLong, double inDouble, void *inVoid)\n{\ntry {\n"
+                  "if (!%s_InitStaticGenericPort(MODE_GENERIC)) return 0;\n"
+                  "KORVA_VERILOG_Error(\"unable to elaborate instance '%%s' of module '%s'\\n\", "
+                  "inHierName);\n"
+                  "KORVA_VERILOG_Message(\"  '%%s' is not a parameter of module '%s'\\n\", "
+                  "inName);\nreturn false;\n} catch (...) {\n"
+                  "return vbtReportException(\"%s\", \"SetGeneric\");\n}\n}\n",
+                  unit, unit, module, module, unit);
+    PrintfContext(ioContext,
+                  "short %s_SetPort(short inLang, const char *inHierName, const char *inName, "
+                  "const char *inType, const char *inActualName, void *inValue, int32_t inLong, "
+                  "double inDouble, short inFlags, short inMode)\n{\ntry {\n"
+                  "if ((inLang != LANG_VERILOG) && (inFlags == PORT_FLAG_NONE)) {\n"
+                  "inFlags = PORT_FLAG_FOREIGN;\n}\n"
+                  "if (!%s_InitStaticGenericPort(MODE_PORT)) return 0;\nreturn true;\n"
+                  "} catch (...) {\nreturn vbtReportException(\"%s\", \"SetPort\");\n}\n}\n",
+                  unit, unit, unit);
+    PrintfContext(ioContext,
+                  "static T_Z3AVHandle %s_GetUnmappedPort(const char *inName)\n{\n"
+                  "return NULL;\n}\n",
+                  unit);
+    PrintfContext(ioContext, "static short %s_NewUnmappedPort()\n{\nreturn true;\n}\n", unit);
+    ioContext.mStaticAccess = 0;
+    PrintfContext(ioContext,
+                  "static short %s_InstantiateUnmappedPort(T_Z3AVHandle inInstance)\n{\n"
+                  "if (inInstance == NULL) return 0;\n"
+                  "c%s *theInstance = static_cast<c%s*>(inInstance);\n"
+                  "(void)theInstance;\nreturn true;\n}\n",
+                  unit, cls, cls);
+}
+
+} // namespace
+
+void VERILOG_WriteLibraryNatures(VERILOG_GenerationContext &ioContext) {
+    // STANDIN: the built-in nature classes default_ddt and default_idt derive from the run
+    // time's analog nature class, and the library's natures and disciplines are declared by the
+    // nature and discipline generator; neither exists yet, so a library that declares one stops
+    // here.
+    const V2K_Lib *library = ioContext.mLibrary;
+    if (library == nullptr)
+        return;
+    for (const V2K_SideList *list : {&library->natures(), &library->disciplines()})
+        if (list->count() > 0)
+            VERILOG_NotSupported(list->at(0));
+}
+
+void VERILOG_WriteDispatchers(VERILOG_GenerationContext &ioContext) {
+    // The dispatcher records of the module's signals come with the dispatcher extraction; a
+    // module without them keeps empty dynamic lists.
+    PrintfContext(ioContext, "void c%s::mCreateDispatchers()\n{\n}\n", ioContext.mClassName);
+    PrintfContext(ioContext, "void c%s::mDeleteDispatchers()\n{\nmCreateDispatchers();\n}\n",
+                  ioContext.mClassName);
+}
+
+void VERILOG_WriteModuleLifeCycle(VERILOG_GenerationContext &ioContext, V2K_Module &ioModule) {
+    const char *cls = ioContext.mClassName;
+    PrintfContext(ioContext,
+                  "short c%s::mElaborate(long inStamp)\n{\nshort ok = 1;\n"
+                  "const char *theHashName = NULL;\n(void)theHashName;\n",
+                  cls);
+    if (frame_UsesDefaultTimeScale(ioContext, ioModule)) {
+        // The warning's text is a literal argument, never a format.
+        std::string warning = std::string(ioModule.fileName()) + "(" +
+                              std::to_string(ioModule.line()) + "): module '" + ioModule.getName() +
+                              "' uses default timescale '" + ioContext.mDefaultTimeScale + "'\n";
+        PrintfContext(ioContext,
+                      "if (smTimeScaleDefaultMsg == 1) {\nKORVA_VERILOG_Warning(\"%%s\", \"%s\");\n"
+                      "smTimeScaleDefaultMsg = 0;\n}\n",
+                      VERILOG_EscapeText(warning.c_str()));
+    }
+    ioModule.emitElaborate(ioContext);
+    PrintfContext(ioContext, "return ok;\n}\n");
+
+    PrintfContext(ioContext, "short c%s::mFinalize(void)\n{\nshort ok = 1;\n", cls);
+    ioModule.emitFinalize(ioContext);
+    PrintfContext(ioContext, "vbtFinalize();\nreturn ok;\n}\n");
+
+    PrintfContext(ioContext,
+                  "short c%s::mInitialize(long inStamp, double *inVt)\n{\ndouble *vt = inVt;\n"
+                  "(void)vt;\nshort ok = 1;\nmDeleteDispatchers();\n",
+                  cls);
+    ioModule.emitInitialize(ioContext);
+    PrintfContext(ioContext, "return ok;\n}\n");
+
+    PrintfContext(ioContext,
+                  "short c%s::mAmsLink(long inStamp, int32_t *ioExpRow)\n{\n"
+                  "short theOk = true;\n",
+                  cls);
+    if (ioContext.mAms)
+        ioModule.emitAmsLink(ioContext);
+    PrintfContext(ioContext, "return theOk;\n}\n");
+    PrintfContext(ioContext,
+                  "short c%s::mAmsBim(long inStamp, TRANS_PARAM_BIM *inBim, int32_t *ioExpRow)\n{\n"
+                  "short theOk = true;\n",
+                  cls);
+    if (ioContext.mAms)
+        ioModule.emitAmsBim(ioContext);
+    PrintfContext(ioContext, "return theOk;\n}\n");
+    PrintfContext(ioContext,
+                  "short c%s::mAmsConverge(long inStamp, int32_t *ioExpRow, double *ires, "
+                  "unsigned char *fv, ANALYSISTYPE inAnalysis)\n{\nreturn true;\n}\n",
+                  cls);
+}
+
+void V2K_Module::declare(VERILOG_GenerationContext &ioContext) {
+    frame_SetTimeScale(ioContext, *this);
+    ioContext.mModuleName = getName();
+    const char *cls = ioContext.mClassName;
+    FILE *h = ioContext.mHppFile;
+    FILE *c = ioContext.mCppFile;
+    fprintf(h, "class c%s : public vprModule {\npublic:\nstatic const char *smFileName;\n", cls);
+    fprintf(c, "const char* c%s::smFileName = \"%s\";\n", cls, VERILOG_EscapeText(fileName()));
+    fprintf(h, "static const char *smModuleName;\n");
+    fprintf(c, "const char* c%s::smModuleName = \"%s\";\n", cls, VERILOG_EscapeText(getName()));
+    fprintf(h, "static short smTimeScaleDefaultMsg;\n");
+    fprintf(c, "short c%s::smTimeScaleDefaultMsg = %d;\n", cls,
+            frame_UsesDefaultTimeScale(ioContext, *this) ? 1 : 0);
+    fprintf(h, "static short smPortGenericMode;\n");
+    fprintf(c, "short c%s::smPortGenericMode = MODE_RESET;\n", cls);
+    V2K_Node *parameters = V2K_AsNode(getParameters());
+    if (parameters != nullptr && parameters->childCount() > 0)
+        VERILOG_ReportWarning(
+            "%s(%d): Verilog-2001 parameter declaration not yet supported (ignored)\n", fileName(),
+            line());
+    V2K_Node *portDeclarations = V2K_AsNode(getPortDefList());
+    if (portDeclarations != nullptr && portDeclarations->childCount() > 0)
+        VERILOG_ReportWarning("%s(%d): Verilog-2001 port declaration not yet supported (ignored)\n",
+                              fileName(), line());
+    ioContext.mOutput = h;
+    if (V2K_Object *items = getItems())
+        items->declare(ioContext);
+    if (ioContext.mAms)
+        declareAms(ioContext);
+    fprintf(h, "void mCreateDispatchers(void);\nvoid mDeleteDispatchers(void);\n");
+    fprintf(h,
+            "short mElaborate(long);\nshort mInitialize(long, double*);\nshort mFinalize(void);\n"
+            "short mAmsLink(long, int32_t*);\nshort mAmsBim(long, TRANS_PARAM_BIM*, int32_t*);\n"
+            "short mAmsConverge(long, int32_t*, double*, unsigned char*, ANALYSISTYPE);\n");
+    fprintf(h, "public:\nc%s(const char *);\nvirtual ~c%s();\n};\n", cls, cls);
+}
+
+void V2K_Macromodule::declare(VERILOG_GenerationContext &) {
+    VERILOG_Fail<VERILOG_Unsupported>(this, "'macromodule' not yet supported\n");
+}
+
+void V2K_ModuleItemList::declare(VERILOG_GenerationContext &ioContext) {
+    for (size_t i = 0; i < childCount(); i++) {
+        V2K_Object *item = child(i);
+        if (item == nullptr)
+            continue;
+        switch (item->kind()) {
+        case V2K_INPUT_DECL:
+        case V2K_OUTPUT_DECL:
+        case V2K_INOUT_DECL:
+        case V2K_DECL:
+        case V2K_SPECPARAM_DECL:
+        case V2K_PARAM_DECL:
+        case V2K_LOCALPARAM_DECL:
+        case V2K_GENVAR_DECL:
+        case V2K_TASK_DECL:
+        case V2K_FUNCTION_DECL:
+        case V2K_EVENT_DECL:
+        case V2K_NET_DISCIPLINE_DECL:
+        case V2K_BRANCH_DECL:
+            item->declare(ioContext);
+            break;
+        case V2K_WREAL_DECL:
+            VERILOG_Fail<VERILOG_Unsupported>(item, "'wreal' signal type not yet supported\n");
+        case V2K_ANALOG_FUNC_DECL:
+            VERILOG_Fail<VERILOG_Unsupported>(item, "analog function decl not yet supported\n");
+        case V2K_CONT_ASSIGN:
+        case V2K_ALWAYS:
+        case V2K_INITIAL:
+        case V2K_SPECIFY_BLOCK:
+        case V2K_INSTANTIATION:
+        case V2K_GATE_INSTANTIATION:
+        case V2K_ANALOG_BLOCK:
+        case V2K_GROUND_DECL:
+            break;
+        default:
+            VERILOG_ReportUnsupportedItem(fileName(), line(), item);
+            break;
+        }
+    }
+    // Processes, instances and gates after all data members.
+    frame_Visit(this,
+                {V2K_CONT_ASSIGN, V2K_ALWAYS, V2K_INITIAL, V2K_SPECIFY_BLOCK, V2K_INSTANTIATION,
+                 V2K_GATE_INSTANTIATION, V2K_ANALOG_BLOCK},
+                [&](V2K_Object *inItem) {
+                    bool analog = inItem->kind() == V2K_ANALOG_BLOCK;
+                    ioContext.mInAnalogEvent = analog ? 1 : 0;
+                    inItem->declare(ioContext);
+                    ioContext.mInAnalogEvent = 0;
+                });
+}
+
+void V2K_Module::emitConstructor(VERILOG_GenerationContext &ioContext) {
+    ioContext.mNoObjectPath = 1;
+    const char *cls = ioContext.mClassName;
+    PrintfContext(ioContext,
+                  "c%s::c%s(const char *inHierName)\n"
+                  ": vprModule(smFileName, smModuleName, inHierName, %d, %d)\n",
+                  cls, cls, ioContext.mTimeUnit, ioContext.mTimePrecision);
+    V2K_Object *items = getItems();
+    if (items != nullptr) {
+        items->emitConstructor(ioContext);
+        if (ioContext.mAms)
+            items->emitAmsConstructor(ioContext);
+    }
+    PrintfContext(ioContext, "{\nmCreateDispatchers();\n}\n");
+    // The nested classes of tasks, functions and the named blocks of processes.
+    for (size_t i = 0; items != nullptr && i < static_cast<V2K_Node *>(items)->childCount(); i++) {
+        V2K_Object *item = static_cast<V2K_Node *>(items)->child(i);
+        if (item == nullptr)
+            continue;
+        switch (item->kind()) {
+        case V2K_TASK_DECL:
+        case V2K_FUNCTION_DECL:
+        case V2K_ALWAYS:
+        case V2K_INITIAL:
+            item->emitConstructor(ioContext);
+            break;
+        case V2K_INPUT_DECL:
+        case V2K_OUTPUT_DECL:
+        case V2K_INOUT_DECL:
+        case V2K_DECL:
+        case V2K_PARAM_DECL:
+        case V2K_SPECPARAM_DECL:
+        case V2K_GENVAR_DECL:
+        case V2K_EVENT_DECL:
+        case V2K_CONT_ASSIGN:
+        case V2K_SPECIFY_BLOCK:
+        case V2K_INSTANTIATION:
+        case V2K_GATE_INSTANTIATION:
+        case V2K_ANALOG_BLOCK:
+        case V2K_NET_DISCIPLINE_DECL:
+        case V2K_GROUND_DECL:
+        case V2K_WREAL_DECL:
+        case V2K_BRANCH_DECL:
+            break;
+        default:
+            VERILOG_ReportUnsupportedItem(fileName(), line(), item);
+            break;
+        }
+    }
+    ioContext.mNoObjectPath = 0;
+}
+
+void V2K_ModuleItemList::emitConstructor(VERILOG_GenerationContext &ioContext) {
+    for (size_t i = 0; i < childCount(); i++) {
+        V2K_Object *item = child(i);
+        if (item == nullptr)
+            continue;
+        switch (item->kind()) {
+        case V2K_INPUT_DECL:
+        case V2K_OUTPUT_DECL:
+        case V2K_INOUT_DECL:
+        case V2K_DECL:
+        case V2K_SPECPARAM_DECL:
+        case V2K_PARAM_DECL:
+        case V2K_FUNCTION_DECL:
+        case V2K_EVENT_DECL:
+        case V2K_GENVAR_DECL:
+            item->emitConstructor(ioContext);
+            break;
+        case V2K_TASK_DECL:
+        case V2K_CONT_ASSIGN:
+        case V2K_ALWAYS:
+        case V2K_INITIAL:
+        case V2K_SPECIFY_BLOCK:
+        case V2K_INSTANTIATION:
+        case V2K_GATE_INSTANTIATION:
+        case V2K_ANALOG_BLOCK:
+        case V2K_NET_DISCIPLINE_DECL:
+        case V2K_GROUND_DECL:
+        case V2K_WREAL_DECL:
+        case V2K_BRANCH_DECL:
+            break;
+        default:
+            VERILOG_ReportUnsupportedItem(fileName(), line(), item);
+            break;
+        }
+    }
+    frame_Visit(this,
+                {V2K_CONT_ASSIGN, V2K_SPECIFY_BLOCK, V2K_INSTANTIATION, V2K_GATE_INSTANTIATION},
+                [&](V2K_Object *inItem) { inItem->emitConstructor(ioContext); });
+}
+
+void V2K_ModuleItemList::emitAmsConstructor(VERILOG_GenerationContext &ioContext) {
+    frame_Visit(this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL},
+                [&](V2K_Object *inItem) { inItem->emitAmsConstructor(ioContext); });
+}
+
+void V2K_Module::emitDestructor(VERILOG_GenerationContext &ioContext) {
+    const char *cls = ioContext.mClassName;
+    PrintfContext(ioContext, "c%s::~c%s() {\n\n", cls, cls);
+    V2K_Node *items = frame_Items(*this);
+    if (items == nullptr)
+        VERILOG_Fail<VERILOG_InternalError>(this, "cannot evaluate the module item list\n");
+    // Ports are deleted by the run time's port objects once ports are generated.
+    if (V2K_Object *port = frame_FirstPortOrParameter(items))
+        VERILOG_NotSupported(port);
+    PrintfContext(ioContext, "}\n");
+}
+
+void V2K_Module::emitNameSwitches(VERILOG_GenerationContext &ioContext) {
+    V2K_Node *items = frame_Items(*this);
+    if (items == nullptr)
+        VERILOG_Fail<VERILOG_InternalError>(this, "cannot evaluate the module item list\n");
+    if (V2K_Object *port = frame_FirstPortOrParameter(items))
+        VERILOG_NotSupported(port);
+    V2K_Node *ports = V2K_AsNode(getPortList());
+    if (ports != nullptr && ports->childCount() > 0)
+        VERILOG_NotSupported(ports);
+    frame_WriteEmptyNameSwitches(ioContext);
+}
+
+void V2K_Module::emitProcess(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Object *items = getItems())
+        items->emitProcess(ioContext);
+}
+
+void V2K_ModuleItemList::emitProcess(VERILOG_GenerationContext &ioContext) {
+    frame_Visit(this,
+                {V2K_DECL, V2K_TASK_DECL, V2K_FUNCTION_DECL, V2K_CONT_ASSIGN, V2K_ALWAYS,
+                 V2K_INITIAL, V2K_SPECIFY_BLOCK},
+                [&](V2K_Object *inItem) { inItem->emitProcess(ioContext); });
+}
+
+void V2K_Module::emitElaborate(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Object *items = getItems())
+        items->emitElaborate(ioContext);
+}
+
+void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
+    for (size_t i = 0; i < childCount(); i++)
+        if (V2K_Object *item = child(i))
+            item->emitElaborate(ioContext);
+}
+
+void V2K_Module::emitFinalize(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Object *items = getItems())
+        items->emitFinalize(ioContext);
+}
+
+void V2K_ModuleItemList::emitFinalize(VERILOG_GenerationContext &) {
+    for (size_t i = 0; i < childCount(); i++) {
+        V2K_Object *item = child(i);
+        if (item == nullptr)
+            continue;
+        switch (item->kind()) {
+        case V2K_INPUT_DECL:
+        case V2K_OUTPUT_DECL:
+        case V2K_INOUT_DECL:
+        case V2K_DECL:
+        case V2K_SPECPARAM_DECL:
+        case V2K_PARAM_DECL:
+        case V2K_LOCALPARAM_DECL:
+        case V2K_GENVAR_DECL:
+        case V2K_TASK_DECL:
+        case V2K_FUNCTION_DECL:
+        case V2K_CONT_ASSIGN:
+        case V2K_ALWAYS:
+        case V2K_INITIAL:
+        case V2K_SPECIFY_BLOCK:
+        case V2K_DEFPARAM:
+        case V2K_EVENT_DECL:
+        case V2K_INSTANTIATION:
+        case V2K_GATE_INSTANTIATION:
+        case V2K_ANALOG_BLOCK:
+        case V2K_NET_DISCIPLINE_DECL:
+        case V2K_GROUND_DECL:
+        case V2K_WREAL_DECL:
+        case V2K_BRANCH_DECL:
+            break;
+        default:
+            V2K_ReportInternal(item);
+            VERILOG_ReportError("bad node type (internal error in %s:%d)\n", "verilog_termination",
+                                156);
+            throw VERILOG_BadNodeType();
+        }
+    }
+}
+
+void V2K_Module::emitInitialize(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Object *items = getItems())
+        items->emitInitialize(ioContext);
+}
+
+void V2K_ModuleItemList::emitInitialize(VERILOG_GenerationContext &ioContext) {
+    auto initialize = [&](V2K_Object *inItem) { inItem->emitInitialize(ioContext); };
+    frame_Visit(this,
+                {V2K_INPUT_DECL, V2K_OUTPUT_DECL, V2K_INOUT_DECL, V2K_DECL, V2K_TASK_DECL,
+                 V2K_FUNCTION_DECL, V2K_EVENT_DECL},
+                initialize);
+    frame_Visit(this, {V2K_CONT_ASSIGN, V2K_ALWAYS, V2K_INITIAL}, initialize);
+    frame_Visit(this, {V2K_INSTANTIATION, V2K_GATE_INSTANTIATION}, initialize);
+}
+
+void V2K_Module::extractDispatchers(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Object *items = getItems())
+        items->extractDispatchers(ioContext);
+}
+
+void V2K_ModuleItemList::extractDispatchers(VERILOG_GenerationContext &ioContext) {
+    frame_Visit(this, {V2K_CONT_ASSIGN, V2K_ALWAYS, V2K_INITIAL, V2K_TASK_DECL, V2K_ANALOG_BLOCK},
+                [&](V2K_Object *inItem) { inItem->extractDispatchers(ioContext); });
+}
+
+void V2K_Module::declareAms(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Object *items = getItems())
+        items->declareAms(ioContext);
+}
+
+void V2K_ModuleItemList::declareAms(VERILOG_GenerationContext &ioContext) {
+    frame_Visit(this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL},
+                [&](V2K_Object *inItem) { inItem->declareAms(ioContext); });
+}
+
+void V2K_Module::emitAmsLink(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Object *items = getItems())
+        items->emitAmsLink(ioContext);
+}
+
+void V2K_ModuleItemList::emitAmsLink(VERILOG_GenerationContext &ioContext) {
+    // The module's own stamps precede those of its submodules.
+    frame_Visit(
+        this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
+        [&](V2K_Object *inItem) {
+            int kind = inItem->kind();
+            ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
+            inItem->emitAmsLink(ioContext);
+            ioContext.mInAnalogEvent = 0;
+        });
+    frame_Visit(this, {V2K_INSTANTIATION},
+                [&](V2K_Object *inItem) { inItem->emitAmsLink(ioContext); });
+}
+
+void V2K_Module::emitAmsBim(VERILOG_GenerationContext &ioContext) {
+    if (V2K_Object *items = getItems())
+        items->emitAmsBim(ioContext);
+}
+
+void V2K_ModuleItemList::emitAmsBim(VERILOG_GenerationContext &ioContext) {
+    // The module's own stamps precede those of its submodules.
+    frame_Visit(
+        this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
+        [&](V2K_Object *inItem) {
+            int kind = inItem->kind();
+            ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
+            inItem->emitAmsBim(ioContext);
+            ioContext.mInAnalogEvent = 0;
+        });
+    frame_Visit(this, {V2K_INSTANTIATION},
+                [&](V2K_Object *inItem) { inItem->emitAmsBim(ioContext); });
+}
+
+void V2K_ModuleItemList::writeDependencies(VERILOG_GenerationContext &ioContext) {
+    for (size_t i = 0; i < childCount(); i++)
+        if (V2K_Object *item = child(i))
+            item->writeDependencies(ioContext);
+}
+
+void V2K_Instantiation::writeDependencies(VERILOG_GenerationContext &ioContext) {
+    fprintf(ioContext.mCppFile, "%s\\n", VERILOG_EscapeText(getTypeName()));
+}
