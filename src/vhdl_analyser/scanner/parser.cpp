@@ -224,6 +224,23 @@ int lex_LookAheadNamedAssociation() {
     return result;
 }
 
+int lex_LookAheadElementArrow() {
+    int depth = 0;
+    int result = 0;
+    parse_LookAhead([&](int16_t code) {
+        if (parse_Nesting(code, depth, result))
+            return result < 0;
+        if (code == TOKEN_SEMICOLON || (depth == 0 && code == TOKEN_COMMA))
+            return true;
+        if (depth == 0 && code == TOKEN_ARROW) {
+            result = 1;
+            return true;
+        }
+        return false;
+    });
+    return result > 0 ? 1 : 0;
+}
+
 int lex_LookAheadStatementKind() {
     int depth = 0;
     int seen = 0;

@@ -1,9 +1,14 @@
-// The type checks of association lists.
+// Association lists: set-up when '(' opens the list, the choice among an overloaded call's
+// targets and the completion of the node when ')' closes it, and the type checks of actuals and
+// index expressions.
 #include "vhdl_analyser/semantics_sm/lstasso2.h"
 
 #include <string>
 
+#include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/comproot.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
@@ -95,4 +100,179 @@ int lstasso2_CheckIndexType(vifNode inArrayType, vifNode inIndexSubtype, vifNode
                    "Type check error: %s is not of type %s", "index expression",
                    msg_ExpandedName(sem_TypeOfNode(inIndexSubtype)).c_str());
     return matched ? 1 : 0;
+}
+
+namespace {
+
+const char *const kListSource = "semantics_sm/lstasso2";
+
+AssociationTarget lstasso2_NewTarget(vifNode inSubprogram) {
+    AssociationTarget target;
+    target.target = inSubprogram;
+    vif_ForEachElement(vifGet_has_param_s(inSubprogram),
+                       [&](vifNode inFormal) { target.formals.push_back(inFormal); });
+    return target;
+}
+
+// Whether every formal the list leaves out of the target may stay unassociated; reported at the
+// position when asked.
+bool lstasso2_FormalsLeftOutMayBe(const AssociationTarget &inTarget, uint32_t inPosition,
+                                  bool inReport) {
+    bool passed = true;
+    for (size_t f = inTarget.nextPositional; f < inTarget.formals.size(); f++) {
+        vifNode formal = inTarget.formals[f];
+        bool named = false;
+        for (vifNode formalPart : inTarget.namedFormals)
+            named = named || sem_InterfaceObjectOfFormal(formalPart) == formal;
+        if (!named && lstasso1_CheckUnassociated(formal, inPosition, inReport) == 0)
+            passed = false;
+    }
+    return passed;
+}
+
+void lstasso2_ReportDimensions(vifNode inArrayType, uint32_t inPosition) {
+    msg_Report(SEVERITY_ERROR, inPosition,
+               "Wrong number of dimensions: the array type %s has %ld dimension(s)",
+               msg_ExpandedName(inArrayType).c_str(),
+               static_cast<long>(vifGet_has_dimension(inArrayType)));
+}
+
+int lstasso2_Level(vifNode inNode) {
+    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
+               ? vifGet_has_evaluation_time(inNode)
+               : vifEnum::Dynamic_Evaluation;
+}
+
+// An indexed name or slice is at best globally static.
+int lstasso2_NameLevel(int inLevel) {
+    return inLevel == vifEnum::Locally_Static_Evaluation ? vifEnum::Globally_Static_Evaluation
+                                                         : inLevel;
+}
+
+SuffixKind lstasso2_EndCall(AssociationList &ioList) {
+    vifNode call = ioList.node;
+    std::vector<AssociationTarget> kept;
+    if (ioList.targets.size() == 1 && vifGet_has_tmp(call) == kVifEmptyList) {
+        bool passed = lstasso2_FormalsLeftOutMayBe(ioList.targets[0], ioList.position, true);
+        comproot_CompleteCall(call, ioList.targets[0].target, ioList.namedActuals,
+                              &ioList.targets[0]);
+        return passed ? ioList.kind : SUFFIX_NONE;
+    }
+    for (AssociationTarget &target : ioList.targets)
+        if (lstasso2_FormalsLeftOutMayBe(target, ioList.position, false))
+            kept.push_back(std::move(target));
+    ioList.targets = std::move(kept);
+    if (ioList.targets.empty()) {
+        msg_Report(SEVERITY_ERROR, ioList.position,
+                   "Several subprograms named %s exist, but no-one matches",
+                   ioList.calleeName.c_str());
+        vifSet_has_tmp(call, kVifEmptyList);
+        return SUFFIX_NONE;
+    }
+    if (ioList.targets.size() == 1) {
+        vifSet_has_tmp(call, kVifEmptyList);
+        comproot_CompleteCall(call, ioList.targets[0].target, ioList.namedActuals,
+                              &ioList.targets[0]);
+        return ioList.kind;
+    }
+    vifList candidates = kVifEmptyList;
+    for (const AssociationTarget &target : ioList.targets)
+        vif_AppendVolatile(candidates, va_ITEM, target.target);
+    vifSet_has_tmp(call, candidates);
+    if (ioList.kind == SUFFIX_PROCEDURE_CALL) {
+        messages_ListCandidates(CANDIDATES_EXPRESSION, candidates, ioList.position);
+        return SUFFIX_NONE;
+    }
+    vifSet_has_assoc_s(call, ioList.associations);
+    comproot_KeepPendingCall(call, ioList);
+    return ioList.kind;
+}
+
+SuffixKind lstasso2_EndIndex(AssociationList &ioList) {
+    vifNode name = ioList.node;
+    vifNode prefix = vifGet_has_prefix(name);
+    int level = lstasso2_Level(prefix);
+    if (vif_KindOf(name) == va_slice) {
+        level = isstatic_CombineLevels({level, lstasso2_Level(vifGet_has_index_range(name))});
+        vifSet_has_evaluation_time(name, lstasso2_NameLevel(level));
+        return ioList.kind;
+    }
+    size_t count = 0;
+    vif_ForEachElement(vifGet_has_index_exp_s(name), [&](vifNode) { count++; });
+    if (count < ioList.indexRanges.size()) {
+        lstasso2_ReportDimensions(ioList.arrayType, ioList.position);
+        return SUFFIX_NONE;
+    }
+    sem_CheckIndexExpressions(ioList.indexRanges, vifGet_has_index_exp_s(name), level);
+    vifSet_has_evaluation_time(name, lstasso2_NameLevel(level));
+    vifSet_has_constraint(name, vifGet_has_constraint(vifGet_has_elem_subtype(ioList.arrayType)));
+    return ioList.kind;
+}
+
+} // namespace
+
+vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
+    ioList.node = inNode;
+    ioList.position = gAnalysis.currentPosition;
+    switch (ioList.kind) {
+    case SUFFIX_CALL:
+    case SUFFIX_PROCEDURE_CALL: {
+        ioList.associations = vif_NewList(va_complete_association_of_formal);
+        vifSet_has_assoc_s(inNode, ioList.associations);
+        vifList candidates = vifGet_has_tmp(inNode);
+        if (candidates != kVifEmptyList && vif_FirstElement(candidates) != kVifNullNode) {
+            vif_ForEachElement(candidates, [&](vifNode inCandidate) {
+                ioList.targets.push_back(lstasso2_NewTarget(inCandidate));
+            });
+        } else {
+            ioList.targets.push_back(lstasso2_NewTarget(ioList.kind == SUFFIX_CALL
+                                                            ? vifGet_has_func_name(inNode)
+                                                            : vifGet_has_proc_name(inNode)));
+        }
+        ioList.single = ioList.targets.size() == 1;
+        vifNode first = ioList.targets.front().target;
+        ioList.calleeName = vif_Text(vifGet_has_simple_name(vifGet_has_id(first)));
+        return inNode;
+    }
+    case SUFFIX_CONVERSION:
+        return inNode;
+    case SUFFIX_INDEX: {
+        bool fromIndexConstraint = false;
+        vifList ranges = sem_ArrayIndexConstraint(vifGet_has_constraint(inNode), ioList.arrayType,
+                                                  fromIndexConstraint);
+        vif_ForEachElement(ranges, [&](vifNode inRange) { ioList.indexRanges.push_back(inRange); });
+        return inNode;
+    }
+    case SUFFIX_NONE:
+        return kVifNullNode;
+    default:
+        // STANDIN: generic and port maps, index constraints and attribute parameters come with
+        // the rules of instantiations, subtype indications and attributes.
+        sem_RuleNotImplemented(kListSource, __LINE__);
+        return kVifNullNode;
+    }
+}
+
+bool lstasso2_PrefixIsIndexed(vifNode inNode) {
+    int kind = vif_KindOf(inNode);
+    return kind == va_indexed || kind == va_indexed_func_call;
+}
+
+void lstasso2_CheckIndexCount(AssociationList &ioList) {
+    if (ioList.kind == SUFFIX_INDEX && !ioList.prefixIndexed) {
+        lstasso2_ReportDimensions(ioList.arrayType, lex_TokenPosition());
+        ioList.kind = SUFFIX_NONE;
+    }
+}
+
+SuffixKind lstasso2_EndAssociationList(AssociationList &ioList) {
+    switch (ioList.kind) {
+    case SUFFIX_CALL:
+    case SUFFIX_PROCEDURE_CALL:
+        return lstasso2_EndCall(ioList);
+    case SUFFIX_INDEX:
+        return lstasso2_EndIndex(ioList);
+    default:
+        return ioList.kind;
+    }
 }

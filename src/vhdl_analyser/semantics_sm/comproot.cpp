@@ -1,0 +1,224 @@
+// Composite names and calls: association lists completed in formal order, overloaded calls fixed
+// by their context, index expressions checked against their index ranges.
+#include "vhdl_analyser/semantics_sm/comproot.h"
+
+#include <map>
+
+#include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/exptype.h"
+#include "vhdl_analyser/semantics_sm/isstatic.h"
+#include "vhdl_analyser/semantics_sm/lstasso1.h"
+#include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/operators.h"
+#include "vhdl_analyser/semantics_sm/semutil.h"
+#include "vhdl_analyser/semantics_sm/shapes.h"
+#include "vhdl_analyser/semantics_sm/visibility.h"
+#include "vhdl_analyser/session/session.h"
+#include "vhdl_analyser/vif/store.h"
+
+// The named actuals and targets of each call left overloaded, by call node.
+struct PendingCalls {
+    struct Call {
+        std::vector<vifNode> namedActuals;
+        std::vector<AssociationTarget> targets;
+    };
+    std::map<vifNode, Call> calls;
+};
+
+namespace {
+
+const char *const kComprootSource = "semantics_sm/comproot";
+
+int comproot_Level(vifNode inNode) {
+    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
+               ? vifGet_has_evaluation_time(inNode)
+               : vifEnum::Dynamic_Evaluation;
+}
+
+// An aggregate, allocator, null literal or absent expression takes its type from the context.
+bool comproot_TakesContextType(vifNode inExpression) {
+    int kind = vif_KindOf(inExpression);
+    return inExpression == kVifNullNode || vif_IsMember(va_TOP_LEVEL_AGG, kind) ||
+           vif_IsMember(va_SUB_AGG, kind) || kind == va_allocator || kind == va_null_literal;
+}
+
+// The expression settled for the expected constraint: an overloaded one resolved for its type,
+// one typed by its context checked against it; null after a message.
+vifNode comproot_Settle(vifNode inExpression, vifNode inConstraint) {
+    if (vif_KindOf(inExpression) == va_unconnected)
+        return inExpression;
+    if (sem_IsOverloaded(inExpression)) {
+        vifNode chosen = sem_ResolveForType(inExpression, sem_TypeOfNode(inConstraint));
+        return chosen != kVifNullNode ? sem_CheckExpressionType(inExpression, chosen)
+                                      : kVifNullNode;
+    }
+    if (comproot_TakesContextType(inExpression))
+        return sem_CheckExpressionType(inExpression, inConstraint);
+    return inExpression;
+}
+
+// The actual checked against its formal; the level takes the actual's (an absent one makes a
+// function call's level not applicable).
+vifNode comproot_CheckActual(vifNode inFormal, vifNode inActual, bool inFunction, int &ioLevel) {
+    vifNode actual = comproot_Settle(inActual, vifGet_has_constraint(inFormal));
+    if (actual == kVifNullNode) {
+        if (inFunction)
+            ioLevel = vifEnum::Not_Applicable;
+        return kVifNullNode;
+    }
+    actual = lstasso1_CheckActual(inFormal, actual);
+    if (vif_KindOf(actual) == va_unconnected)
+        return actual;
+    sem_CheckArrayShape(actual, vifGet_has_constraint(inFormal));
+    if (inFunction)
+        ioLevel = isstatic_CombineLevels({ioLevel, comproot_Level(actual)});
+    return actual;
+}
+
+std::vector<vifNode> comproot_Formals(vifNode inSubprogram) {
+    std::vector<vifNode> formals;
+    vif_ForEachElement(vifGet_has_param_s(inSubprogram),
+                       [&](vifNode inFormal) { formals.push_back(inFormal); });
+    return formals;
+}
+
+} // namespace
+
+void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
+                              const std::vector<vifNode> &inNamedActuals,
+                              const AssociationTarget *inTarget, bool inFunction, int &ioLevel) {
+    std::vector<vifNode> formals = comproot_Formals(inSubprogram);
+    size_t next = 0;
+    vif_ForEachElement(ioAssociations, [&](vifNode inAssociation) {
+        if (next >= formals.size())
+            return;
+        vifNode formal = formals[next++];
+        vifNode actual = vifGet_has_actual(inAssociation);
+        uint32_t position = msg_NodePosition(actual);
+        vifSet_has_actual(inAssociation, comproot_CheckActual(formal, actual, inFunction, ioLevel));
+        vifSet_has_formal(inAssociation, sem_NewUsedObject(formal, position));
+    });
+    for (; next < formals.size(); next++) {
+        vifNode formal = formals[next];
+        size_t named = inTarget != nullptr ? inTarget->namedFormals.size() : 0;
+        for (size_t n = 0; n < named; n++) {
+            vifNode formalPart = inTarget->namedFormals[n];
+            if (sem_InterfaceObjectOfFormal(formalPart) != formal)
+                continue;
+            if (vif_KindOf(formalPart) != va_general_used_object) {
+                // STANDIN: formals named by a subelement or through a conversion are matched
+                // by the formal-part analysis, not built yet.
+                sem_RuleNotImplemented(kComprootSource, __LINE__);
+                return;
+            }
+            vifNode association = vif_AllocPermanentNode(va_complete_association_of_formal);
+            vifSet_has_formal(association, formalPart);
+            vifSet_has_actual(association,
+                              comproot_CheckActual(formal, inNamedActuals[n], inFunction, ioLevel));
+            vif_Append(ioAssociations, va_complete_association_of_formal, association);
+            formal = kVifNullNode;
+            break;
+        }
+        if (formal == kVifNullNode)
+            continue;
+        vifNode association = sem_NewDefaultAssociation(formal, inSubprogram, 0);
+        if (inFunction)
+            ioLevel =
+                isstatic_CombineLevels({ioLevel, comproot_Level(vifGet_has_actual(association))});
+        vif_Append(ioAssociations, va_complete_association_of_formal, association);
+    }
+}
+
+void comproot_CompleteCall(vifNode ioCall, vifNode inSubprogram,
+                           const std::vector<vifNode> &inNamedActuals,
+                           const AssociationTarget *inTarget) {
+    bool function = vif_KindOf(ioCall) == va_func_call;
+    int level = comproot_Level(inSubprogram);
+    vifList associations = vifGet_has_assoc_s(ioCall);
+    if (associations == kVifEmptyList)
+        associations = vif_NewList(va_complete_association_of_formal);
+    // A predefined operator of a constrained array type takes operands of any bounds.
+    vifNode relaxed = kVifNullNode;
+    if (vif_KindOf(inSubprogram) == va_implicit_operator_decl) {
+        std::vector<vifNode> formals = comproot_Formals(inSubprogram);
+        for (vifNode formal : {formals.front(), formals.back()}) {
+            vifNode type = sem_TypeOfNode(formal);
+            if (relaxed == kVifNullNode && vif_KindOf(type) == va_constrained_array_type_decl) {
+                sem_RelaxIndexConstraint(type);
+                relaxed = type;
+            }
+        }
+    }
+    sem_CompleteAssociations(inSubprogram, associations, inNamedActuals, inTarget, function, level);
+    if (relaxed != kVifNullNode)
+        sem_RestoreIndexConstraint(relaxed);
+    vifSet_has_assoc_s(ioCall, associations);
+    vifSet_has_tmp(ioCall, kVifEmptyList);
+    if (!function) {
+        vifSet_has_proc_name(ioCall, inSubprogram);
+        return;
+    }
+    vifSet_has_func_name(ioCall, inSubprogram);
+    vifSet_has_constraint(ioCall, vifGet_has_constraint(inSubprogram));
+    vifSet_has_evaluation_time(ioCall, level);
+    if (vif_HasAttribute(inSubprogram, vifAttr_has_operator))
+        sem_FoldOperatorCall(ioCall);
+    sem_CheckImpureCall(ioCall, vifGet_has_srcpos(ioCall));
+}
+
+void comproot_KeepPendingCall(vifNode inCall, AssociationList &ioList) {
+    if (!gAnalysis.pendingCalls)
+        gAnalysis.pendingCalls = std::make_shared<PendingCalls>();
+    PendingCalls::Call &call = gAnalysis.pendingCalls->calls[inCall];
+    call.namedActuals = std::move(ioList.namedActuals);
+    call.targets = std::move(ioList.targets);
+}
+
+vifNode comproot_AnalyzeCompositeName(vifNode inName, vifNode inInterpretation) {
+    switch (vif_KindOf(inName)) {
+    case va_func_call: {
+        std::vector<vifNode> named;
+        AssociationTarget chosen;
+        bool found = false;
+        if (gAnalysis.pendingCalls) {
+            auto pending = gAnalysis.pendingCalls->calls.find(inName);
+            if (pending != gAnalysis.pendingCalls->calls.end()) {
+                named = std::move(pending->second.namedActuals);
+                for (AssociationTarget &target : pending->second.targets) {
+                    if (target.target == inInterpretation) {
+                        chosen = std::move(target);
+                        found = true;
+                    }
+                }
+                gAnalysis.pendingCalls->calls.erase(pending);
+            }
+        }
+        comproot_CompleteCall(inName, inInterpretation, named, found ? &chosen : nullptr);
+        return inName;
+    }
+    default:
+        // STANDIN: the other composite names (indexed calls of function results, names whose
+        // prefix is still overloaded) are fixed by the rest of the composite-name walk.
+        sem_RuleNotImplemented(kComprootSource, __LINE__);
+        return kVifNullNode;
+    }
+}
+
+void sem_CheckIndexExpressions(const std::vector<vifNode> &inIndexRanges, vifList inExpressions,
+                               int &ioLevel) {
+    size_t index = 0;
+    for (vifRef cell = inExpressions != kVifEmptyList ? vif_Word(inExpressions, 1) : 0;
+         cell != 0 && index < inIndexRanges.size(); cell = vif_Word(cell, 1), index++) {
+        vifNode range = vifGet_has_constraint(inIndexRanges[index]);
+        vifNode expression = vif_Word(cell, 3);
+        if (sem_IsOverloaded(expression) || comproot_TakesContextType(expression))
+            expression = comproot_Settle(expression, range);
+        else if (sem_CheckReadAccess(expression, msg_NodePosition(expression)) == 0)
+            expression = kVifNullNode;
+        vif_Word(cell, 3) = expression;
+        if (expression == kVifNullNode)
+            continue;
+        sem_CheckArrayShape(expression, range);
+        ioLevel = isstatic_CombineLevels({ioLevel, comproot_Level(expression)});
+    }
+}
