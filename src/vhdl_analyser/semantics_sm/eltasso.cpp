@@ -157,10 +157,13 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
     if (!ownFormal || (kind != va_general_used_object && !subelement)) {
         if (inReport) {
             std::string region = lstasso1_RegionText(inTarget.target);
-            if (kind == va_general_used_object || subelement)
+            vifNode named = kind == va_general_used_object ? vifGet_has_obj_def(formal)
+                            : subelement                   ? vifGet_has_base_obj_def(formal)
+                                                           : kVifNullNode;
+            if (named != kVifNullNode)
                 msg_Report(SEVERITY_ERROR, position,
                            "Illegal formal in named association: %s is not a %sof %s",
-                           msg_ExpandedName(vifGet_has_obj_def(formal)).c_str(), "parameter ",
+                           vif_Text(vifGet_has_simple_name(vifGet_has_id(named))), "parameter ",
                            region.c_str());
             else
                 msg_Report(SEVERITY_ERROR, position,

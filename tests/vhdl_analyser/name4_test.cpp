@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "design_fixture.h"
+#include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/vif/loader.h"
+
+namespace {
+
+// Architectures of concurrent procedure calls on FIX's declarations.
+class CallTest : public DesignUnitTest {
+protected:
+    static std::string calls(const std::vector<std::string> &inStatements) {
+        std::string text = "use WORK.FIX.all;\nentity E is end;\narchitecture A of E is begin\n";
+        for (const std::string &statement : inStatements)
+            text += "  " + statement + "\n";
+        return text + "end;\n";
+    }
+
+    // The procedure calls of the stored architecture, in order, with the names of the formals of
+    // their associations and the static values of their actuals (none: "-").
+    struct T_Call {
+        std::string mProcedure;
+        std::vector<std::string> mFormals;
+        std::vector<std::string> mActuals;
+    };
+    std::vector<T_Call> storedCalls() {
+        std::vector<T_Call> found;
+        captured([&] {
+            ASSERT_NE(lib_OpenWorkLibrary(path("fx/WORK"), nullptr), nullptr);
+            session_PrepareLoading();
+            vifNode root = session_LoadUnitByName("WORK", "A/E");
+            ASSERT_NE(root, kVifNullNode);
+            vif_ForEachElement(vifGet_has_stm_s(vifGet_has_unit(root)), [&](vifNode inStatement) {
+                if (vif_KindOf(inStatement) != va_concurrent_proc_call_stm)
+                    return;
+                vifNode call = vifGet_has_proc_call_stm(inStatement);
+                T_Call stored;
+                stored.mProcedure = name(vifGet_has_proc_name(call));
+                vif_ForEachElement(vifGet_has_assoc_s(call), [&](vifNode inAssociation) {
+                    stored.mFormals.push_back(
+                        name(vifGet_has_obj_def(vifGet_has_formal(inAssociation))));
+                    stored.mActuals.push_back(value(vifGet_has_actual(inAssociation)));
+                });
+                found.push_back(stored);
+            });
+        });
+        vif_FreeStore();
+        lib_CloseAllLibraries();
+        return found;
+    }
+    static std::string name(vifNode inDeclaration) {
+        return inDeclaration != kVifNullNode
+                   ? vif_Text(vifGet_has_simple_name(vifGet_has_id(inDeclaration)))
+                   : "?";
+    }
+    static std::string value(vifNode inActual) {
+        if (inActual == kVifNullNode)
+            return "null";
+        if (!vif_HasAttribute(inActual, vifAttr_has_value) ||
+            vifGet_has_evaluation_time(inActual) != vifEnum::Locally_Static_Evaluation)
+            return "-";
+        WideInteger integer = 0;
+        return arith_IntegerOfValue(vifGet_has_value(inActual), integer) ? std::to_string(integer)
+                                                                         : "-";
+    }
+};
+
+// Each call holds its whole association list in formal order: named actuals in their formal's
+// place, a left-out formal with a copy of its default; static conversions are folded.
+TEST_F(CallTest, CallsStoreCompleteAssociationListsInFormalOrder) {
+    T_TavikRun run =
+        comp(calls({"P(1 + 2, TRUE);", "P(b => K > 3, a => F(2) ** 2);", "Q(K - 1);",
+                    "Q(INTEGER(2.5));", "Q(INTEGER(-2.5));", "Q(IV(2));", "PV(IV(0 to 3));",
+                    "Q(R.A);", "PSIG(S);", "PD(1);", "PD(Y => 2, X => K);", "PSIG(X => S);"}));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<T_Call> stored = storedCalls();
+    ASSERT_EQ(stored.size(), 12u);
+    using Words = std::vector<std::string>;
+    const struct {
+        const char *mProcedure;
+        Words mFormals;
+        Words mActuals;
+    } expected[] = {
+        {"P", {"A", "B"}, {"3", "1"}},
+        {"P", {"A", "B"}, {"-", "0"}},
+        {"Q", {"X"}, {"2"}},
+        {"Q", {"X"}, {"3"}},
+        {"Q", {"X"}, {"-3"}},
+        {"Q", {"X"}, {"-"}},
+        {"PV", {"V"}, {"-"}},
+        {"Q", {"X"}, {"-"}},
+        {"PSIG", {"X"}, {"-"}},
+        {"PD", {"X", "Y"}, {"1", "5"}},
+        {"PD", {"X", "Y"}, {"3", "2"}},
+        {"PSIG", {"X"}, {"-"}},
+    };
+    for (size_t c = 0; c < stored.size(); c++) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(stored[c].mProcedure, expected[c].mProcedure);
+        EXPECT_EQ(stored[c].mFormals, expected[c].mFormals);
+        EXPECT_EQ(stored[c].mActuals, expected[c].mActuals);
+    }
+}
+
+// What the analyser reports for each call it refuses.
+TEST_F(CallTest, RefusedCallsSayWhy) {
+    const struct {
+        const char *mCall;
+        const char *mOption;
+        std::vector<const char *> mTexts;
+    } cases[] = {
+        {"P(a => 1, TRUE);",
+         "-k93",
+         {"[Error] Illegal positional association: only named associations may follow a named "
+          "association"}},
+        {"P(1, TRUE, 3);",
+         "-k93",
+         {"[Error] All formals of procedure P have been associated: current actual is illegal",
+          "        procedure P is used with an illegal association list..."}},
+        {"P(a => 1, a => 2, b => TRUE);",
+         "-k93",
+         {"[Error] Formal parameter A of procedure P has already been associated"}},
+        {"P(1);",
+         "-k93",
+         {"[Error] Formal parameter B has not been associated and has no default value",
+          "Formal parameter B has no default value: it cannot be unassociated..."}},
+        {"PSIG('1');",
+         "-k93",
+         {"[Error] Actual must be a signal or port (or a type conversion on a signal or port)"}},
+        {"Q(INTEGER(TRUE));",
+         "-k93",
+         {"[Error] Illegal type conversion: STD.STANDARD.INTEGER and STD.STANDARD.BOOLEAN are "
+          "not closely related types"}},
+        {"Q(INTEGER(1, 2));",
+         "-k93",
+         {"[Error] The operand of a type conversion cannot be "
+          "multi-dimensional"}},
+        {"PV(IV(3 downto 0));",
+         "-k93",
+         {"[Error] Direction of slice index range must be the same as direction of prefix "
+          "subtype"}},
+        {"Q(IV(1, 2));",
+         "-k93",
+         {"[Error] Wrong number of dimensions: the array type WORK.FIX.IVEC has 1 dimension(s)"}},
+        {"Q(IV(TRUE));",
+         "-k93",
+         {"[Error] Type check error: index expression is not of type STD.STANDARD.INTEGER"}},
+        {"Q(PROC(1));",
+         "-k93",
+         {"[Error] Illegal function call: cannot find any matching function "
+          "PROC"}},
+        {"PROC(1);",
+         "-k93",
+         {"[Error] Illegal procedure call: there is no such procedure PROC declared with "
+          "parameter(s)"}},
+        {"K(1);", "-k93", {"[Error] Unexpected parenthesis: prefix should be a procedure name"}},
+        {"Q(K(1));",
+         "-k93",
+         {"[Error] Prefix of parenthesis must be function, array object, type mark, or indexed "
+          "attribute"}},
+        {"Q(X => 1, X => 2);",
+         "-k93",
+         {"[Error] Formal parameter X of procedure Q has already "
+          "been associated"}},
+        {"Q(K => 1);",
+         "-k93",
+         {"[Error] Illegal formal in named association: K is not a parameter of procedure Q"}},
+        {"Q(F(1.5));", "-k93", {"[Error] Several subprograms named F exist, but no-one matches"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mCall);
+        T_TavikRun run = comp(calls({c.mCall}), c.mOption);
+        EXPECT_EQ(run.mResult, 0);
+        for (const char *text : c.mTexts)
+            EXPECT_TRUE(says(run, text)) << run.mErr;
+    }
+    // Under '87 rules a slice against its prefix's direction is a null slice.
+    writeFixture("f87", FIXTURE_VHDL87);
+    T_TavikRun null = comp(calls({"PV(IV(3 downto 0));"}), "-k87", "f87/WORK");
+    EXPECT_EQ(null.mResult, 1) << null.mErr;
+}
+
+// The same files are accepted by GHDL, or refused at the same first line.
+TEST_F(CallTest, CallsAgreeWithGhdl) {
+    static const std::string stores =
+        calls({"P(1 + 2, TRUE);", "P(b => K > 3, a => F(2) ** 2);", "Q(K - 1);", "Q(INTEGER(2.5));",
+               "Q(INTEGER(-2.5));", "Q(IV(2));", "PV(IV(0 to 3));", "Q(R.A);", "PSIG(S);", "PD(1);",
+               "Q(F(TRUE));", "PD(Y => 2, X => K);"});
+    static const std::string refusals[] = {
+        calls({"P(a => 1, TRUE);"}),
+        calls({"PROC;", "P(1, TRUE, 3);"}),
+        calls({"P(a => 1, a => 2, b => TRUE);"}),
+        calls({"P(1);"}),
+        calls({"PSIG('1');"}),
+        calls({"Q(INTEGER(TRUE));"}),
+        calls({"PV(IV(3 downto 0));"}),
+        calls({"Q(IV(1, 2));"}),
+        calls({"Q(PROC(1));"}),
+        calls({"PROC(1);"}),
+        calls({"Q(K => 1);"}),
+        calls({"Q(IV(TRUE));"}),
+    };
+    std::vector<T_GhdlCase> cases = {{stores.c_str(), 0}, {stores.c_str(), 0, true}};
+    for (const std::string &refused : refusals) {
+        int line = refused.find("PROC;") != std::string::npos ? 5 : 4;
+        cases.push_back({refused.c_str(), line});
+    }
+    compareWithGhdl(cases);
+}
+
+} // namespace
