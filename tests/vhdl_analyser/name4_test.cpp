@@ -105,6 +105,43 @@ TEST_F(CallTest, CallsStoreCompleteAssociationListsInFormalOrder) {
     }
 }
 
+// Subelement associations of one formal gather in the order of their indexes; an unconstrained
+// formal takes the bounds they cover.
+TEST_F(CallTest, SubelementAssociationsGatherInIndexOrder) {
+    T_TavikRun run = comp(calls(
+        {"PV3(V(2) => 1, V(0) => K, V(1) => 3);", "PV(V(3) => 2, V(1 to 2) => IV(0 to 1));"}));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<std::vector<int32_t>> places;
+    std::vector<std::string> bounds;
+    captured([&] {
+        ASSERT_NE(lib_OpenWorkLibrary(path("fx/WORK"), nullptr), nullptr);
+        session_PrepareLoading();
+        vifNode root = session_LoadUnitByName("WORK", "A/E");
+        ASSERT_NE(root, kVifNullNode);
+        vif_ForEachElement(vifGet_has_stm_s(vifGet_has_unit(root)), [&](vifNode inStatement) {
+            vifNode call = vifGet_has_proc_call_stm(inStatement);
+            vifNode association = vif_FirstElement(vifGet_has_assoc_s(call));
+            EXPECT_EQ(name(vifGet_has_obj_def(vifGet_has_formal(association))), "V");
+            vifNode gathered = vifGet_has_actual(association);
+            ASSERT_EQ(vif_KindOf(gathered), va_gathered_partial_associations);
+            std::vector<int32_t> entries;
+            vif_ForEachElement(vifGet_has_gathered_assoc_s(gathered), [&](vifNode inEntry) {
+                vifNode place = vifGet_has_formal_subelement(inEntry);
+                entries.push_back(vif_KindOf(place) == va_int_32_range ? vifGet_has_low_bound(place)
+                                                                       : vifGet_has_int_32(place));
+            });
+            places.push_back(entries);
+            vifNode range = vifGet_has_constraint(gathered);
+            bounds.push_back(value(vifGet_has_left_bound(range)) + " to " +
+                             value(vifGet_has_right_bound(range)));
+        });
+    });
+    vif_FreeStore();
+    lib_CloseAllLibraries();
+    EXPECT_EQ(places, (std::vector<std::vector<int32_t>>{{0, 1, 2}, {1, 3}}));
+    EXPECT_EQ(bounds, (std::vector<std::string>{"0 to 2", "1 to 3"}));
+}
+
 // What the analyser reports for each call it refuses.
 TEST_F(CallTest, RefusedCallsSayWhy) {
     const struct {
@@ -170,6 +207,39 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
          {"[Error] Illegal formal in named association: K is not a parameter of procedure Q"}},
         {"Q(F(1.5));", "-k93", {"[Error] Several subprograms named F exist, but no-one matches"}},
     };
+    const struct {
+        const char *mCall;
+        const char *mText;
+    } subelementCases[] = {
+        {"PV3(V(1) => K, V(1) => K);",
+         "[Error] Current subelement of formal parameter V has already been associated"},
+        {"PV3(V(0) => K);", "[Error] Missing association of subelement V(1 to 2) of formal V"},
+        {"PV3(V(0) => K, V(2) => K);",
+         "[Error] Missing association of subelement V(1) of formal V"},
+        {"PV3(V(0 to 1) => IV(0 to 1), V(1) => 3);",
+         "[Error] Current subelement of formal parameter V has already been associated"},
+        {"PV3(V(1) => 3, V(0 to 1) => IV(0 to 1));",
+         "[Error] Current slice of formal parameter V (or part of this slice) has already been "
+         "associated"},
+        {"PV3(V(K - 3) => 3, V(1 to 2) => IV(0 to 1));", nullptr},
+        {"PV3(V(IV(0)) => 3, V(1 to 2) => IV(0 to 1));",
+         "[Error] Subelement must identify formal parameter V with a locally static name"},
+        {"PV3(V(1 to 0) => IV(0 to 1), V(0 to 2) => IV(0 to 2));",
+         "[Error] Illegal formal in named association: current slice of formal parameter V is a "
+         "null slice"},
+        {"PV3(V(0) => 1, K => 2, V(1 to 2) => IV(0 to 1));",
+         "[Error] Illegal formal in named association: K is not a parameter of procedure PV3"},
+        {"PV3(V(0) => open, V(1 to 2) => IV(0 to 1));",
+         "[Error] Subelement of formal parameter V cannot be unconnected"},
+    };
+    for (const auto &c : subelementCases) {
+        SCOPED_TRACE(c.mCall);
+        T_TavikRun run = comp(calls({c.mCall}));
+        EXPECT_EQ(run.mResult, c.mText == nullptr ? 1 : 0) << run.mErr;
+        if (c.mText != nullptr) {
+            EXPECT_TRUE(says(run, c.mText)) << run.mErr;
+        }
+    }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mCall);
         T_TavikRun run = comp(calls({c.mCall}), c.mOption);

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "vhdl_analyser/semantics_sm/compform.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
@@ -57,10 +58,11 @@ vifNode comproot_Settle(vifNode inExpression, vifNode inConstraint) {
     return inExpression;
 }
 
-// The actual checked against its formal; the level takes the actual's (an absent one makes a
-// function call's level not applicable).
-vifNode comproot_CheckActual(vifNode inFormal, vifNode inActual, bool inFunction, int &ioLevel) {
-    vifNode actual = comproot_Settle(inActual, vifGet_has_constraint(inFormal));
+// The actual checked against its formal, or the subelement of the formal of the constraint; the
+// level takes the actual's (an absent one makes a function call's level not applicable).
+vifNode comproot_CheckActual(vifNode inFormal, vifNode inActual, vifNode inConstraint,
+                             bool inFunction, int &ioLevel) {
+    vifNode actual = comproot_Settle(inActual, inConstraint);
     if (actual == kVifNullNode) {
         if (inFunction)
             ioLevel = vifEnum::Not_Applicable;
@@ -69,7 +71,7 @@ vifNode comproot_CheckActual(vifNode inFormal, vifNode inActual, bool inFunction
     actual = lstasso1_CheckActual(inFormal, actual);
     if (vif_KindOf(actual) == va_unconnected)
         return actual;
-    sem_CheckArrayShape(actual, vifGet_has_constraint(inFormal));
+    sem_CheckArrayShape(actual, inConstraint);
     if (inFunction)
         ioLevel = isstatic_CombineLevels({ioLevel, comproot_Level(actual)});
     return actual;
@@ -95,37 +97,48 @@ void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
         vifNode formal = formals[next++];
         vifNode actual = vifGet_has_actual(inAssociation);
         uint32_t position = msg_NodePosition(actual);
-        vifSet_has_actual(inAssociation, comproot_CheckActual(formal, actual, inFunction, ioLevel));
+        vifSet_has_actual(inAssociation,
+                          comproot_CheckActual(formal, actual, vifGet_has_constraint(formal),
+                                               inFunction, ioLevel));
         vifSet_has_formal(inAssociation, sem_NewUsedObject(formal, position));
     });
     for (; next < formals.size(); next++) {
         vifNode formal = formals[next];
         size_t named = inTarget != nullptr ? inTarget->namedFormals.size() : 0;
+        vifNode association = kVifNullNode;
+        uint32_t first = 0;
+        bool placed = true;
         for (size_t n = 0; n < named; n++) {
             vifNode formalPart = inTarget->namedFormals[n];
             if (sem_InterfaceObjectOfFormal(formalPart) != formal)
                 continue;
-            if (vif_KindOf(formalPart) != va_general_used_object) {
-                // STANDIN: formals named by a subelement or through a conversion are matched
-                // by the formal-part analysis, not built yet.
-                sem_RuleNotImplemented(kComprootSource, __LINE__);
-                return;
+            if (association == kVifNullNode) {
+                association = vif_AllocPermanentNode(va_complete_association_of_formal);
+                first = msg_NodePosition(formalPart);
             }
-            vifNode association = vif_AllocPermanentNode(va_complete_association_of_formal);
-            vifSet_has_formal(association, formalPart);
-            vifSet_has_actual(association,
-                              comproot_CheckActual(formal, inNamedActuals[n], inFunction, ioLevel));
-            vif_Append(ioAssociations, va_complete_association_of_formal, association);
-            formal = kVifNullNode;
-            break;
+            if (vif_KindOf(formalPart) == va_general_used_object) {
+                vifSet_has_formal(association, formalPart);
+                vifSet_has_actual(association, comproot_CheckActual(formal, inNamedActuals[n],
+                                                                    vifGet_has_constraint(formal),
+                                                                    inFunction, ioLevel));
+                break;
+            }
+            vifNode actual = comproot_CheckActual(
+                formal, inNamedActuals[n], vifGet_has_constraint(formalPart), inFunction, ioLevel);
+            placed = compform_AddSubelement(association, formal, formalPart, actual);
+            if (!placed)
+                break;
         }
-        if (formal == kVifNullNode)
+        if (association != kVifNullNode) {
+            if (placed)
+                compform_CheckSubelementCoverage(association, formal, first);
+            vif_Append(ioAssociations, va_complete_association_of_formal, association);
             continue;
-        vifNode association = sem_NewDefaultAssociation(formal, inSubprogram, 0);
+        }
+        vifNode left = sem_NewDefaultAssociation(formal, inSubprogram, 0);
         if (inFunction)
-            ioLevel =
-                isstatic_CombineLevels({ioLevel, comproot_Level(vifGet_has_actual(association))});
-        vif_Append(ioAssociations, va_complete_association_of_formal, association);
+            ioLevel = isstatic_CombineLevels({ioLevel, comproot_Level(vifGet_has_actual(left))});
+        vif_Append(ioAssociations, va_complete_association_of_formal, left);
     }
 }
 

@@ -117,12 +117,28 @@ bool eltasso_FirstAssociation(const AssociationTarget &inTarget, vifNode inForma
     for (vifNode earlier : inTarget.namedFormals)
         repeated = repeated || (sem_InterfaceObjectOfFormal(earlier) == object &&
                                 (whole || vif_KindOf(earlier) == va_general_used_object));
-    if (repeated && inReport)
-        msg_Report(SEVERITY_ERROR, msg_NodePosition(inFormalPart),
-                   "Formal %s of %s has already been associated",
-                   lstasso1_InterfaceText(object).c_str(),
-                   lstasso1_RegionText(inTarget.target).c_str());
-    return !repeated;
+    if (repeated) {
+        if (inReport)
+            msg_Report(SEVERITY_ERROR, msg_NodePosition(inFormalPart),
+                       "Formal %s of %s has already been associated",
+                       lstasso1_InterfaceText(object).c_str(),
+                       lstasso1_RegionText(inTarget.target).c_str());
+        return false;
+    }
+    // The subelement associations of one formal follow each other.
+    bool other = false;
+    for (size_t n = inTarget.namedFormals.size(); n-- > 0;) {
+        if (sem_InterfaceObjectOfFormal(inTarget.namedFormals[n]) != object) {
+            other = true;
+        } else if (other) {
+            if (inReport)
+                msg_Report(SEVERITY_ERROR, msg_NodePosition(inFormalPart),
+                           "Subelement associations of a given formal must appear in a "
+                           "contiguous sequence");
+            return false;
+        }
+    }
+    return true;
 }
 
 // The formal part of a named association, read in the target's region; null when it names no
