@@ -15,6 +15,7 @@
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/name3.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/range_rules.h"
@@ -330,6 +331,30 @@ void eltasso_ParseConversionOperand(AssociationList &ioList) {
         vifSet_has_value(conversion, eltasso_ConvertedValue(code, sem_StaticValueOf(operand)));
 }
 
+// L to R or L downto R after its left bound, in the index range's type; false after a message.
+bool eltasso_ParseBoundedRange(vifList inCandidates, vifNode inNode, int inClass,
+                               vifNode inIndexRange, vifNode &outRange) {
+    vifList bounds = kVifEmptyList;
+    vifNode left = kVifNullNode;
+    int result = RANGE_ERROR;
+    int direction = 0;
+    bool rangeSet = false;
+    rrange_AnalyzeRange(inCandidates, sem_RangeOperand(inCandidates, inNode, inClass), inClass,
+                        bounds, left, result, direction, outRange, rangeSet);
+    lex_NextToken();
+    vifList rightList = sem_NewScratchList();
+    vifNode right = kVifNullNode;
+    int rightClass = MODE_EXPRESSION;
+    sem_ParseSimpleExpression(rightList, right, rightClass);
+    bool built = result != RANGE_ERROR &&
+                 rrange_AnalyzeConstraint(rightList, sem_RangeOperand(rightList, right, rightClass),
+                                          rightClass, bounds, left, result, direction, outRange,
+                                          inIndexRange, true) != 0;
+    sem_FreeScratchList(rightList);
+    vif_FreeVolatileList(bounds);
+    return built;
+}
+
 // The discrete range of a slice after its left bound; the slice node replaces the prefix.
 void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifNode inNode,
                              int inClass) {
@@ -340,39 +365,36 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
         eltasso_Invalidate(ioList);
         return;
     }
-    if (lex_TokenCode == TOKEN_RANGE) {
-        // STANDIN: 'range after a subtype name in a slice comes with the range attribute rules.
+    vifNode indexRange = vifGet_has_constraint(ioList.indexRanges[0]);
+    vifNode range = kVifNullNode;
+    if (inClass == NAME_RANGE) {
+        // A range attribute of the index type stands for the whole discrete range.
+        range = inNode;
+        if (!sem_TypesCompatible(sem_TypeOfNode(range), sem_TypeOfNode(indexRange))) {
+            msg_Report(SEVERITY_ERROR, msg_NodePosition(prefix),
+                       "Illegal slice name: expecting expression or range of type %s",
+                       msg_ExpandedName(sem_TypeOfNode(indexRange)).c_str());
+            ioList.kind = SUFFIX_NONE;
+            return;
+        }
+    } else if (lex_TokenCode == TOKEN_RANGE) {
+        // STANDIN: a subtype name with its range constraint in a slice comes with the subtype
+        // indications.
         sem_RuleNotImplemented(kEltassoSource, __LINE__);
         return;
-    }
-    vifNode indexRange = vifGet_has_constraint(ioList.indexRanges[0]);
-    vifList bounds = kVifEmptyList;
-    vifNode left = kVifNullNode;
-    vifNode range = kVifNullNode;
-    int result = RANGE_ERROR;
-    int direction = 0;
-    bool rangeSet = false;
-    rrange_AnalyzeRange(inCandidates, sem_RangeOperand(inCandidates, inNode, inClass), inClass,
-                        bounds, left, result, direction, range, rangeSet);
-    lex_NextToken();
-    vifList rightList = sem_NewScratchList();
-    vifNode right = kVifNullNode;
-    int rightClass = MODE_EXPRESSION;
-    sem_ParseSimpleExpression(rightList, right, rightClass);
-    bool built = result != RANGE_ERROR &&
-                 rrange_AnalyzeConstraint(rightList, sem_RangeOperand(rightList, right, rightClass),
-                                          rightClass, bounds, left, result, direction, range,
-                                          indexRange, true) != 0;
-    sem_FreeScratchList(rightList);
-    vif_FreeVolatileList(bounds);
-    if (!built) {
+    } else if (!eltasso_ParseBoundedRange(inCandidates, inNode, inClass, indexRange, range)) {
         ioList.kind = SUFFIX_NONE;
         return;
     }
-    if (vif_HasAttribute(indexRange, vifAttr_has_direction) &&
-        vifGet_has_direction(indexRange) != vifGet_has_direction(range)) {
+    int prefixDirection = vif_HasAttribute(indexRange, vifAttr_has_direction)
+                              ? vifGet_has_direction(indexRange)
+                              : vifEnum::VIF_Direction_Unknown;
+    int direction = vifGet_has_direction(range);
+    if (prefixDirection != vifEnum::VIF_Direction_Unknown &&
+        direction != vifEnum::VIF_Direction_Unknown && prefixDirection != direction) {
         if (gAnalysis.languageIs93) {
-            msg_Report(SEVERITY_ERROR, msg_NodePosition(range),
+            uint32_t position = msg_NodePosition(range);
+            msg_Report(SEVERITY_ERROR, position != 0 ? position : msg_NodePosition(prefix),
                        "Direction of slice index range must be the same as direction of prefix "
                        "subtype");
             ioList.kind = SUFFIX_NONE;
@@ -404,7 +426,7 @@ void eltasso_ParseIndexElement(AssociationList &ioList) {
     vifNode node = kVifNullNode;
     int modeClass = MODE_EXPRESSION;
     sem_ParseExpression(candidates, node, modeClass);
-    if (ioList.elementCount == 0 && eltasso_RangeKeyword()) {
+    if (ioList.elementCount == 0 && (eltasso_RangeKeyword() || modeClass == NAME_RANGE)) {
         if (modeClass <= NAME_ERROR) {
             sem_FreeScratchList(candidates);
             eltasso_Invalidate(ioList);
@@ -473,6 +495,14 @@ void eltasso_ParseAssociationElement(AssociationList &ioList) {
             eltasso_ParseConversionOperand(ioList);
         else
             eltasso_ParseIndexElement(ioList);
+        break;
+    case SUFFIX_ATTRIBUTE_PARAMETER:
+        if (eltasso_ElementIsNamed()) {
+            msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Unexpected symbol \"=>\"");
+            eltasso_Invalidate(ioList);
+            break;
+        }
+        name3b_AnalyzeAttributeParameter(ioList);
         break;
     default:
         sem_RuleNotImplemented(kEltassoSource, __LINE__);

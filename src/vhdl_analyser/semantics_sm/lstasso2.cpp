@@ -235,6 +235,7 @@ vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
         return inNode;
     }
     case SUFFIX_CONVERSION:
+    case SUFFIX_ATTRIBUTE_PARAMETER:
         return inNode;
     case SUFFIX_INDEX: {
         bool fromIndexConstraint = false;
@@ -246,8 +247,8 @@ vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
     case SUFFIX_NONE:
         return kVifNullNode;
     default:
-        // STANDIN: generic and port maps, index constraints and attribute parameters come with
-        // the rules of instantiations, subtype indications and attributes.
+        // STANDIN: generic and port maps and index constraints come with the rules of
+        // instantiations and subtype indications.
         sem_RuleNotImplemented(kListSource, __LINE__);
         return kVifNullNode;
     }

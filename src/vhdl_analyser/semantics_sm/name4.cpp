@@ -281,6 +281,10 @@ void name4_AnalyzeCallOrIndex(NameState &ioName) {
 
 void name4_ParseParenthesizedSuffix(NameState &ioName) {
     name4_AnalyzeCallOrIndex(ioName);
+    name4_ReadParenthesizedList(ioName);
+}
+
+void name4_ReadParenthesizedList(NameState &ioName) {
     AssociationList list;
     list.kind = ioName.suffixKind;
     gAnalysis.currentPosition = ioName.position;

@@ -10,3 +10,6 @@ void name4_AnalyzeCallOrIndex(NameState &ioName);
 // Reads '(' element {',' element} ')' after the decision and completes the name's node; a failed
 // list leaves the name illegal.
 void name4_ParseParenthesizedSuffix(NameState &ioName);
+// Reads the list after the decision (the name's suffix kind, set by the parenthesis or attribute
+// rules) and completes the name's node; a failed list leaves the name illegal.
+void name4_ReadParenthesizedList(NameState &ioName);
