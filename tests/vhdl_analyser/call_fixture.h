@@ -27,6 +27,7 @@ protected:
         std::string mProcedure;
         std::vector<std::string> mFormals;
         std::vector<std::string> mActuals;
+        std::vector<int> mKinds; // of the actuals
     };
     std::vector<T_Call> storedCalls() {
         std::vector<T_Call> found;
@@ -45,6 +46,7 @@ protected:
                     stored.mFormals.push_back(
                         name(vifGet_has_obj_def(vifGet_has_formal(inAssociation))));
                     stored.mActuals.push_back(value(vifGet_has_actual(inAssociation)));
+                    stored.mKinds.push_back(vif_KindOf(vifGet_has_actual(inAssociation)));
                 });
                 found.push_back(stored);
             });

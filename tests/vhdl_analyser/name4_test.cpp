@@ -81,6 +81,19 @@ TEST_F(CallTest, SubelementAssociationsGatherInIndexOrder) {
     EXPECT_EQ(bounds, (std::vector<std::string>{"0 to 2", "1 to 3"}));
 }
 
+// A parenthesis after G holds the actuals of G (X : BOOLEAN) or the index of the result of the
+// parameterless G: the elements decide which.
+TEST_F(CallTest, ElementsChooseBetweenACallAndAnIndexedResult) {
+    T_TavikRun run = comp(calls({"Q(G(1));", "Q(G(TRUE));", "Q(G(X => TRUE));", "PV(G);"}));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<T_Call> stored = storedCalls();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[0].mKinds, std::vector<int>{va_indexed});
+    EXPECT_EQ(stored[1].mKinds, std::vector<int>{va_func_call});
+    EXPECT_EQ(stored[2].mKinds, std::vector<int>{va_func_call});
+    EXPECT_EQ(stored[3].mKinds, std::vector<int>{va_func_call});
+}
+
 // What the analyser reports for each call it refuses.
 TEST_F(CallTest, RefusedCallsSayWhy) {
     const struct {
@@ -145,6 +158,9 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
          "-k93",
          {"[Error] Illegal formal in named association: K is not a parameter of procedure Q"}},
         {"Q(F(1.5));", "-k93", {"[Error] Several subprograms named F exist, but no-one matches"}},
+        {"Q(G(1, 2));",
+         "-k93",
+         {"[Error] Several functions exist, but no match for function call or indexed name"}},
     };
     const struct {
         const char *mCall;

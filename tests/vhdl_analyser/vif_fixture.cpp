@@ -469,7 +469,8 @@ std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
           "  signal S : BIT;", "  procedure P (A : INTEGER; B : BOOLEAN);",
           "  procedure Q (X : INTEGER);", "  procedure PSIG (signal X : in BIT);",
           "  procedure PB (X : BOOLEAN);", "  procedure PSTR (X : STRING);",
-          "  procedure PD (X : INTEGER; Y : INTEGER := 5);", "  procedure PV3 (V : IVEC3);"})
+          "  procedure PD (X : INTEGER; Y : INTEGER := 5);", "  procedure PV3 (V : IVEC3);",
+          "  function G return IVEC;", "  function G (X : BOOLEAN) return INTEGER;"})
         lines.push_back(line);
     lines.push_back("  procedure PROC;");
     lines.push_back("end FIX;");
@@ -673,6 +674,8 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
                          fixture_Literal(arith_IntegerValueNode(5), universalInteger, at)}},
                        kVifNullNode);
     fixture_Subprogram(lines, line++, "PV3", {{"V", ivec3}}, kVifNullNode);
+    fixture_Subprogram(lines, line++, "G", {}, ivec);
+    fixture_Subprogram(lines, line++, "G", {{"X", boolean}}, integer);
     fixture_Subprogram(lines, line, "PROC", {}, kVifNullNode);
     vifNode designUnit = fixture_EndPackage();
     // The unit keeps its text, as an analysed unit keeps its source.

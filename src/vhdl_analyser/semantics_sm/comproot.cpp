@@ -209,12 +209,63 @@ vifNode comproot_AnalyzeCompositeName(vifNode inName, vifNode inInterpretation) 
         comproot_CompleteCall(inName, inInterpretation, named, found ? &chosen : nullptr);
         return inName;
     }
+    case va_indexed_func_call:
+        return sem_MakeIndexedFunctionCall(inName, inInterpretation, vifGet_has_srcpos(inName));
     default:
-        // STANDIN: the other composite names (indexed calls of function results, names whose
-        // prefix is still overloaded) are fixed by the rest of the composite-name walk.
+        // STANDIN: names whose prefix is still overloaded (indexed names, slices, selected
+        // elements of overloaded calls) are fixed by the rest of the composite-name walk.
         sem_RuleNotImplemented(kComprootSource, __LINE__);
         return kVifNullNode;
     }
+}
+
+vifNode sem_MakeIndexedFunctionCall(vifNode inName, vifNode inInterpretation, uint32_t inPosition) {
+    vifList expressions = vifGet_has_index_exp_s(inName);
+    if (vif_KindOf(inInterpretation) != va_indexed_func_decl) {
+        vifNode call = vif_AllocPermanentNode(va_func_call);
+        vifSet_has_srcpos(call, inPosition);
+        vifList associations = vif_NewList(va_complete_association_of_formal);
+        vif_ForEachElement(expressions, [&](vifNode inExpression) {
+            vifNode association = vif_AllocPermanentNode(va_complete_association_of_formal);
+            vifSet_has_actual(association, inExpression);
+            vif_Append(associations, va_complete_association_of_formal, association);
+        });
+        vifSet_has_assoc_s(call, associations);
+        comproot_CompleteCall(call, inInterpretation, {}, nullptr);
+        return call;
+    }
+    vifList function = kVifEmptyList;
+    vif_AppendVolatile(function, va_ITEM, vifGet_has_func_name(inInterpretation));
+    vifNode prefix = sem_NewFunctionCall(function, inPosition);
+    if (vif_KindOf(sem_TypeOfNode(prefix)) == va_access_type_decl)
+        prefix = sem_NewAllocatedName(prefix, inPosition);
+    vifNode indexed = vif_AllocPermanentNode(va_indexed);
+    vifSet_has_srcpos(indexed, inPosition);
+    vifSet_has_prefix(indexed, prefix);
+    vifList permanent = vif_NewList(va_NAME_EXP);
+    vif_ForEachElement(expressions, [&](vifNode inExpression) {
+        vif_Append(permanent, va_NAME_EXP, inExpression);
+    });
+    vifSet_has_index_exp_s(indexed, permanent);
+    sem_SetBaseObject(indexed, prefix);
+    vifNode arrayType = kVifNullNode;
+    bool fromIndexConstraint = false;
+    std::vector<vifNode> ranges;
+    vif_ForEachElement(
+        sem_ArrayIndexConstraint(vifGet_has_constraint(prefix), arrayType, fromIndexConstraint),
+        [&](vifNode inRange) { ranges.push_back(inRange); });
+    sem_CompleteIndexedName(indexed, ranges, arrayType);
+    return indexed;
+}
+
+void sem_CompleteIndexedName(vifNode ioIndexed, const std::vector<vifNode> &inIndexRanges,
+                             vifNode inArrayType) {
+    int level = comproot_Level(vifGet_has_prefix(ioIndexed));
+    sem_CheckIndexExpressions(inIndexRanges, vifGet_has_index_exp_s(ioIndexed), level);
+    vifSet_has_evaluation_time(ioIndexed, level == vifEnum::Locally_Static_Evaluation
+                                              ? vifEnum::Globally_Static_Evaluation
+                                              : level);
+    vifSet_has_constraint(ioIndexed, vifGet_has_constraint(vifGet_has_elem_subtype(inArrayType)));
 }
 
 void sem_CheckIndexExpressions(const std::vector<vifNode> &inIndexRanges, vifList inExpressions,

@@ -20,6 +20,13 @@ void comproot_CompleteCall(vifNode ioCall, vifNode inSubprogram,
 void comproot_KeepPendingCall(vifNode inCall, AssociationList &ioList);
 // The composite name fixed to the interpretation its context chose; null after a message.
 vifNode comproot_AnalyzeCompositeName(vifNode inName, vifNode inInterpretation);
+// The indexed_func_call read as the interpretation says: an indexed name of a call without
+// actuals (an indexed_func_decl), or a call whose actuals are the parenthesis's elements.
+vifNode sem_MakeIndexedFunctionCall(vifNode inName, vifNode inInterpretation, uint32_t inPosition);
+// An indexed name of the prefix's array type: its index expressions checked, at best globally
+// static, of the element subtype.
+void sem_CompleteIndexedName(vifNode ioIndexed, const std::vector<vifNode> &inIndexRanges,
+                             vifNode inArrayType);
 // The index expressions of an indexed name checked against the array's index ranges; the level
 // combines theirs.
 void sem_CheckIndexExpressions(const std::vector<vifNode> &inIndexRanges, vifList inExpressions,

@@ -359,6 +359,12 @@ bool eltasso_ParseBoundedRange(vifList inCandidates, vifNode inNode, int inClass
 void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifNode inNode,
                              int inClass) {
     vifNode prefix = ioList.node;
+    if (vif_KindOf(prefix) == va_indexed_func_call) {
+        // STANDIN: a slice of the result of an overloaded call waits for the filter of slice
+        // prefixes by their index type.
+        sem_RuleNotImplemented(kEltassoSource, __LINE__);
+        return;
+    }
     if (ioList.indexRanges.size() != 1) {
         msg_Report(SEVERITY_ERROR, msg_NodePosition(prefix),
                    "Illegal slice name: %s must be a one-dimensional array object", "prefix");
@@ -446,6 +452,20 @@ void eltasso_ParseIndexElement(AssociationList &ioList) {
     }
     if (modeClass <= NAME_ERROR || index == kVifNullNode) {
         ioList.kind = SUFFIX_NONE;
+        return;
+    }
+    if (vif_KindOf(ioList.node) == va_indexed_func_call) {
+        // Each reading takes the element as its next actual or its next index.
+        eltasso_KeepTargets(ioList, [&](AssociationTarget &ioTarget) {
+            size_t next = ioTarget.nextPositional++;
+            vifNode formal = next < ioTarget.formals.size() ? ioTarget.formals[next] : kVifNullNode;
+            if (ioTarget.arrayType != kVifNullNode)
+                return lstasso2_CheckIndexType(ioTarget.arrayType, formal, index, false) != 0;
+            return lstasso2_CheckPairTypes(ioTarget.target, formal, index, false) != 0;
+        });
+        vifList expressions = vifGet_has_index_exp_s(ioList.node);
+        vif_AppendVolatile(expressions, va_NAME_EXP, index);
+        vifSet_has_index_exp_s(ioList.node, expressions);
         return;
     }
     if (ioList.elementCount == 0) {

@@ -106,12 +106,31 @@ namespace {
 
 const char *const kListSource = "semantics_sm/lstasso2";
 
+bool lstasso2_FormalsLeftOutMayBe(const AssociationTarget &inTarget, uint32_t inPosition,
+                                  bool inReport);
+
 AssociationTarget lstasso2_NewTarget(vifNode inSubprogram) {
     AssociationTarget target;
     target.target = inSubprogram;
+    if (vif_KindOf(inSubprogram) == va_indexed_func_decl) {
+        bool fromIndexConstraint = false;
+        vif_ForEachElement(
+            sem_ArrayIndexConstraint(vifGet_has_constraint(vifGet_has_func_name(inSubprogram)),
+                                     target.arrayType, fromIndexConstraint),
+            [&](vifNode inRange) { target.formals.push_back(vifGet_has_constraint(inRange)); });
+        return target;
+    }
     vif_ForEachElement(vifGet_has_param_s(inSubprogram),
                        [&](vifNode inFormal) { target.formals.push_back(inFormal); });
     return target;
+}
+
+// Whether the parenthesis completes the target's reading: every index of an index reading, or
+// formals left out that may stay unassociated.
+bool lstasso2_TargetComplete(const AssociationTarget &inTarget, uint32_t inPosition) {
+    if (inTarget.arrayType != kVifNullNode)
+        return inTarget.nextPositional == inTarget.formals.size();
+    return lstasso2_FormalsLeftOutMayBe(inTarget, inPosition, false);
 }
 
 // Whether every formal the list leaves out of the target may stay unassociated; reported at the
@@ -188,8 +207,32 @@ SuffixKind lstasso2_EndCall(AssociationList &ioList) {
     return ioList.kind;
 }
 
+// An indexed_func_call: the readings the list completes; one fixes the name.
+SuffixKind lstasso2_EndIndexedCall(AssociationList &ioList) {
+    vifNode name = ioList.node;
+    vifList kept = kVifEmptyList;
+    for (const AssociationTarget &target : ioList.targets)
+        if (lstasso2_TargetComplete(target, ioList.position))
+            vif_AppendVolatile(kept, va_ITEM, target.target);
+    vifNode only = vif_FirstElement(kept);
+    if (only == kVifNullNode) {
+        msg_Report(SEVERITY_ERROR, ioList.position,
+                   "Several functions exist, but no match for function call or indexed name");
+        return SUFFIX_NONE;
+    }
+    if (vif_LastElement(kept) == only) {
+        vif_FreeVolatileList(kept);
+        ioList.node = sem_MakeIndexedFunctionCall(name, only, ioList.position);
+        return ioList.node != kVifNullNode ? ioList.kind : SUFFIX_NONE;
+    }
+    vifSet_has_tmp(name, kept);
+    return ioList.kind;
+}
+
 SuffixKind lstasso2_EndIndex(AssociationList &ioList) {
     vifNode name = ioList.node;
+    if (vif_KindOf(name) == va_indexed_func_call)
+        return lstasso2_EndIndexedCall(ioList);
     vifNode prefix = vifGet_has_prefix(name);
     int level = lstasso2_Level(prefix);
     if (vif_KindOf(name) == va_slice) {
@@ -203,9 +246,7 @@ SuffixKind lstasso2_EndIndex(AssociationList &ioList) {
         lstasso2_ReportDimensions(ioList.arrayType, ioList.position);
         return SUFFIX_NONE;
     }
-    sem_CheckIndexExpressions(ioList.indexRanges, vifGet_has_index_exp_s(name), level);
-    vifSet_has_evaluation_time(name, lstasso2_NameLevel(level));
-    vifSet_has_constraint(name, vifGet_has_constraint(vifGet_has_elem_subtype(ioList.arrayType)));
+    sem_CompleteIndexedName(name, ioList.indexRanges, ioList.arrayType);
     return ioList.kind;
 }
 
@@ -238,6 +279,12 @@ vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
     case SUFFIX_ATTRIBUTE_PARAMETER:
         return inNode;
     case SUFFIX_INDEX: {
+        if (vif_KindOf(inNode) == va_indexed_func_call) {
+            vif_ForEachElement(vifGet_has_tmp(inNode), [&](vifNode inCandidate) {
+                ioList.targets.push_back(lstasso2_NewTarget(inCandidate));
+            });
+            return inNode;
+        }
         bool fromIndexConstraint = false;
         vifList ranges = sem_ArrayIndexConstraint(vifGet_has_constraint(inNode), ioList.arrayType,
                                                   fromIndexConstraint);

@@ -18,12 +18,15 @@ int lstasso2_CheckIndexType(vifNode inArrayType, vifNode inIndexSubtype, vifNode
                             bool inReport);
 
 // One subprogram a call may target: its formals, the next formal of a positional actual, and the
-// formal part each named actual was matched to, in source order.
+// formal part each named actual was matched to, in source order. For the reading "call without
+// actuals, then index its result" (target an indexed_func_decl) the formals are the index ranges
+// of the result's array type.
 struct AssociationTarget {
     vifNode target = kVifNullNode;
     std::vector<vifNode> formals;
     size_t nextPositional = 0;
     std::vector<vifNode> namedFormals;
+    vifNode arrayType = kVifNullNode; // an index reading's array type
 };
 
 // The state of one parenthesised list, from '(' to ')'.

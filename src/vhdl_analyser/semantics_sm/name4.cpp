@@ -94,18 +94,23 @@ void name4_AnalyzeOverloadedPrefix(NameState &ioName) {
         ioName.suffixKind = SUFFIX_CALL;
         return;
     }
-    if (calls != kVifEmptyList) {
-        // STANDIN: a parenthesis that may hold either the actuals of a call or the indexes of a
-        // parameterless call's result waits for the indexed calls of the composite-name walk.
-        sem_RuleNotImplemented(kName4Source, __LINE__);
+    if (calls != kVifEmptyList || vif_LastElement(indexes) != vif_FirstElement(indexes)) {
+        // The parenthesis holds the actuals of a call or the indexes of a parameterless call's
+        // result: each reading is a candidate of the name until its elements decide.
+        vif_ForEachElement(indexes, [&](vifNode inFunction) {
+            vifNode reading = vif_NewVolatileNode(va_indexed_func_decl);
+            vifSet_has_func_name(reading, inFunction);
+            vif_AppendVolatile(calls, va_ITEM, reading);
+        });
+        vif_FreeVolatileList(indexes);
+        vifNode mixed = vif_NewVolatileNode(va_indexed_func_call);
+        vifSet_has_srcpos(mixed, ioName.position);
+        vifSet_has_tmp(mixed, calls);
+        ioName.node = mixed;
+        ioName.suffixKind = SUFFIX_INDEX;
         return;
     }
     vifNode call = sem_NewFunctionCall(indexes, ioName.position);
-    if (vifGet_has_tmp(call) != kVifEmptyList) {
-        // STANDIN: as above, for several parameterless functions.
-        sem_RuleNotImplemented(kName4Source, __LINE__);
-        return;
-    }
     if (vif_KindOf(sem_TypeOfNode(call)) == va_access_type_decl)
         call = sem_NewAllocatedName(call, ioName.position);
     ioName.node = call;
