@@ -161,6 +161,10 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
         {"Q(G(1, 2));",
          "-k93",
          {"[Error] Several functions exist, but no match for function call or indexed name"}},
+        {"Q(INTEGER(1 to 2));",
+         "-k93",
+         {"[Error] Illegal type conversion: unexpected keyword 'to'"}},
+        {"P(1 to 2, TRUE);", "-k93", {"[Error] Illegal association list: unexpected keyword 'to'"}},
     };
     const struct {
         const char *mCall;
@@ -210,10 +214,26 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
 
 // The same files are accepted by GHDL, or refused at the same first line.
 TEST_F(CallTest, CallsAgreeWithGhdl) {
-    static const std::string stores =
-        calls({"P(1 + 2, TRUE);", "P(b => K > 3, a => F(2) ** 2);", "Q(K - 1);", "Q(INTEGER(2.5));",
-               "Q(INTEGER(-2.5));", "Q(IV(2));", "PV(IV(0 to 3));", "Q(R.A);", "PSIG(S);", "PD(1);",
-               "Q(F(TRUE));", "PD(Y => 2, X => K);"});
+    static const std::string stores = calls({"P(1 + 2, TRUE);",
+                                             "P(b => K > 3, a => F(2) ** 2);",
+                                             "Q(K - 1);",
+                                             "Q(INTEGER(2.5));",
+                                             "Q(INTEGER(-2.5));",
+                                             "Q(IV(2));",
+                                             "PV(IV(0 to 3));",
+                                             "Q(R.A);",
+                                             "PSIG(S);",
+                                             "PD(1);",
+                                             "Q(F(TRUE));",
+                                             "PD(Y => 2, X => K);",
+                                             "PV3(V(0) => K, V(2) => 1, V(1) => 3);",
+                                             "PV3(V(0 to 1) => IV(0 to 1), V(2) => 3);",
+                                             "PV(V(0) => K, V(1) => 2);",
+                                             "Q(G(1));",
+                                             "Q(G(TRUE));",
+                                             "Q(G(X => TRUE));",
+                                             "PV(G(0 to 1));",
+                                             "PV(G(1 downto 0));"});
     static const std::string refusals[] = {
         calls({"P(a => 1, TRUE);"}),
         calls({"PROC;", "P(1, TRUE, 3);"}),
@@ -227,6 +247,11 @@ TEST_F(CallTest, CallsAgreeWithGhdl) {
         calls({"PROC(1);"}),
         calls({"Q(K => 1);"}),
         calls({"Q(IV(TRUE));"}),
+        calls({"PV3(V(1) => K, V(1) => K);"}),
+        calls({"PV3(V(0) => K);"}),
+        calls({"Q(G(1, 2));"}),
+        calls({"Q(G('1'));"}),
+        calls({"Q(INTEGER(1 to 2));"}),
     };
     std::vector<T_GhdlCase> cases = {{stores.c_str(), 0}, {stores.c_str(), 0, true}};
     for (const std::string &refused : refusals) {

@@ -48,13 +48,14 @@ void eltasso_SkipExpression() {
 // The rest of an element read without analysis: formal part, actual, range.
 void eltasso_SkipElement() {
     for (;;) {
+        if (lex_TokenCode == TOKEN_ARROW || eltasso_RangeKeyword())
+            lex_NextToken();
         if (lex_TokenCode == TOKEN_OPEN)
             lex_NextToken();
         else
             eltasso_SkipExpression();
         if (lex_TokenCode != TOKEN_ARROW && !eltasso_RangeKeyword())
             return;
-        lex_NextToken();
     }
 }
 
@@ -84,9 +85,9 @@ vifNode eltasso_ParseActual(AssociationList &ioList) {
         return open;
     }
     vifNode actual = eltasso_ParseExpression();
-    if (eltasso_RangeKeyword()) {
-        msg_Report(SEVERITY_ERROR, lex_TokenPosition(),
-                   "Illegal association list: unexpected keyword %s", kTokenNames[lex_TokenCode]);
+    bool valid = true;
+    sem_RejectRangeKeywordInList(ioList.kind, valid);
+    if (!valid) {
         eltasso_Invalidate(ioList);
         return kVifNullNode;
     }
@@ -280,9 +281,9 @@ void eltasso_ParseConversionOperand(AssociationList &ioList) {
         return;
     }
     vifNode operand = eltasso_ParseExpression();
-    if (eltasso_RangeKeyword()) {
-        msg_Report(SEVERITY_ERROR, lex_TokenPosition(),
-                   "Illegal type conversion: unexpected keyword %s", kTokenNames[lex_TokenCode]);
+    bool valid = true;
+    sem_RejectRangeKeywordInList(ioList.kind, valid);
+    if (!valid) {
         eltasso_Invalidate(ioList);
         return;
     }
@@ -360,10 +361,27 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
                              int inClass) {
     vifNode prefix = ioList.node;
     if (vif_KindOf(prefix) == va_indexed_func_call) {
-        // STANDIN: a slice of the result of an overloaded call waits for the filter of slice
-        // prefixes by their index type.
-        sem_RuleNotImplemented(kEltassoSource, __LINE__);
-        return;
+        // A range takes no actual: only the parameterless readings can be sliced.
+        vifList readings = kVifEmptyList;
+        vif_ForEachElement(vifGet_has_tmp(prefix), [&](vifNode inReading) {
+            if (vif_KindOf(inReading) == va_indexed_func_decl)
+                vif_AppendVolatile(readings, va_ITEM, vifGet_has_func_name(inReading));
+        });
+        if (vif_LastElement(readings) != vif_FirstElement(readings)) {
+            // STANDIN: several parameterless functions whose results may be sliced wait for the
+            // filter of slice prefixes by their index type.
+            sem_RuleNotImplemented(kEltassoSource, __LINE__);
+            return;
+        }
+        prefix = sem_NewFunctionCall(readings, vifGet_has_srcpos(prefix));
+        if (vif_KindOf(sem_TypeOfNode(prefix)) == va_access_type_decl)
+            prefix = sem_NewAllocatedName(prefix, vifGet_has_srcpos(prefix));
+        ioList.node = prefix;
+        ioList.targets.clear();
+        ioList.indexRanges.clear();
+        vif_ForEachElement(sem_ArrayIndexConstraint(vifGet_has_constraint(prefix), ioList.arrayType,
+                                                    ioList.constrainedPrefix),
+                           [&](vifNode inRange) { ioList.indexRanges.push_back(inRange); });
     }
     if (ioList.indexRanges.size() != 1) {
         msg_Report(SEVERITY_ERROR, msg_NodePosition(prefix),
@@ -392,9 +410,11 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
         ioList.kind = SUFFIX_NONE;
         return;
     }
-    int prefixDirection = vif_HasAttribute(indexRange, vifAttr_has_direction)
-                              ? vifGet_has_direction(indexRange)
-                              : vifEnum::VIF_Direction_Unknown;
+    // The direction of an unconstrained prefix is known only when it runs.
+    int prefixDirection =
+        ioList.constrainedPrefix && vif_HasAttribute(indexRange, vifAttr_has_direction)
+            ? vifGet_has_direction(indexRange)
+            : vifEnum::VIF_Direction_Unknown;
     int direction = vifGet_has_direction(range);
     if (prefixDirection != vifEnum::VIF_Direction_Unknown &&
         direction != vifEnum::VIF_Direction_Unknown && prefixDirection != direction) {
@@ -490,6 +510,16 @@ void eltasso_ParseIndexElement(AssociationList &ioList) {
 }
 
 } // namespace
+
+void sem_RejectRangeKeywordInList(int inContext, bool &ioValid) {
+    if (!eltasso_RangeKeyword())
+        return;
+    msg_Report(SEVERITY_ERROR, lex_TokenPosition(),
+               inContext == SUFFIX_CONVERSION ? "Illegal type conversion: unexpected keyword %s"
+                                              : "Illegal association list: unexpected keyword %s",
+               kTokenNames[lex_TokenCode]);
+    ioValid = false;
+}
 
 bool eltasso_ElementIsNamed() {
     return lex_LookAheadElementArrow() != 0;

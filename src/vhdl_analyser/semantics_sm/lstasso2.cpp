@@ -285,9 +285,8 @@ vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
             });
             return inNode;
         }
-        bool fromIndexConstraint = false;
         vifList ranges = sem_ArrayIndexConstraint(vifGet_has_constraint(inNode), ioList.arrayType,
-                                                  fromIndexConstraint);
+                                                  ioList.constrainedPrefix);
         vif_ForEachElement(ranges, [&](vifNode inRange) { ioList.indexRanges.push_back(inRange); });
         return inNode;
     }

@@ -42,8 +42,10 @@ struct AssociationList {
     bool namedSeen = false;
     bool prefixIndexed = false;
     int elementCount = 0;
-    // An indexed name or slice: the array type and its index ranges (subtype_indicators).
+    // An indexed name or slice: the array type and its index ranges (subtype_indicators), from
+    // the prefix's index constraint or else its type's index subtypes.
     vifNode arrayType = kVifNullNode;
+    bool constrainedPrefix = false;
     std::vector<vifNode> indexRanges;
 };
 
