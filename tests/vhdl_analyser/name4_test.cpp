@@ -82,16 +82,20 @@ TEST_F(CallTest, SubelementAssociationsGatherInIndexOrder) {
 }
 
 // A parenthesis after G holds the actuals of G (X : BOOLEAN) or the index of the result of the
-// parameterless G: the elements decide which.
+// parameterless G: the elements decide which; a range slices a parameterless result.
 TEST_F(CallTest, ElementsChooseBetweenACallAndAnIndexedResult) {
-    T_TavikRun run = comp(calls({"Q(G(1));", "Q(G(TRUE));", "Q(G(X => TRUE));", "PV(G);"}));
+    T_TavikRun run =
+        comp(calls({"Q(G(1));", "Q(G(TRUE));", "Q(G(X => TRUE));", "PV(G);", "PV(H(0 to 1));"}));
     ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
     std::vector<T_Call> stored = storedCalls();
-    ASSERT_EQ(stored.size(), 4u);
+    ASSERT_EQ(stored.size(), 5u);
     EXPECT_EQ(stored[0].mKinds, std::vector<int>{va_indexed});
     EXPECT_EQ(stored[1].mKinds, std::vector<int>{va_func_call});
     EXPECT_EQ(stored[2].mKinds, std::vector<int>{va_func_call});
     EXPECT_EQ(stored[3].mKinds, std::vector<int>{va_func_call});
+    // Of the parameterless functions H, the range chooses the one whose result is indexed by an
+    // integer type (GHDL 2.0 fails on this file).
+    EXPECT_EQ(stored[4].mKinds, std::vector<int>{va_slice});
 }
 
 // What the analyser reports for each call it refuses.
@@ -164,6 +168,9 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
         {"Q(INTEGER(1 to 2));",
          "-k93",
          {"[Error] Illegal type conversion: unexpected keyword 'to'"}},
+        {"PV(H('a' to 'b'));",
+         "-k93",
+         {"[Error] Several functions exist, but no match for prefix of current slice"}},
         {"P(1 to 2, TRUE);", "-k93", {"[Error] Illegal association list: unexpected keyword 'to'"}},
     };
     const struct {

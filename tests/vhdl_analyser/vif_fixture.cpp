@@ -470,7 +470,9 @@ std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
           "  procedure Q (X : INTEGER);", "  procedure PSIG (signal X : in BIT);",
           "  procedure PB (X : BOOLEAN);", "  procedure PSTR (X : STRING);",
           "  procedure PD (X : INTEGER; Y : INTEGER := 5);", "  procedure PV3 (V : IVEC3);",
-          "  function G return IVEC;", "  function G (X : BOOLEAN) return INTEGER;"})
+          "  function G return IVEC;", "  function G (X : BOOLEAN) return INTEGER;",
+          "  type BVEC is array (BOOLEAN range <>) of INTEGER;", "  function H return IVEC;",
+          "  function H return BVEC;"})
         lines.push_back(line);
     lines.push_back("  procedure PROC;");
     lines.push_back("end FIX;");
@@ -676,6 +678,12 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     fixture_Subprogram(lines, line++, "PV3", {{"V", ivec3}}, kVifNullNode);
     fixture_Subprogram(lines, line++, "G", {}, ivec);
     fixture_Subprogram(lines, line++, "G", {{"X", boolean}}, integer);
+    vifNode bvec = fixture_Declare(va_unconstrained_array_type_decl, "BVEC",
+                                   fixture_FixPosition(lines, line++, "BVEC"));
+    fixture_ArrayDefinition(bvec, boolean, integer);
+    sem_DeclarePredefinedOperators(bvec);
+    fixture_Subprogram(lines, line++, "H", {}, ivec);
+    fixture_Subprogram(lines, line++, "H", {}, bvec);
     fixture_Subprogram(lines, line, "PROC", {}, kVifNullNode);
     vifNode designUnit = fixture_EndPackage();
     // The unit keeps its text, as an analysed unit keeps its source.

@@ -332,9 +332,10 @@ void eltasso_ParseConversionOperand(AssociationList &ioList) {
         vifSet_has_value(conversion, eltasso_ConvertedValue(code, sem_StaticValueOf(operand)));
 }
 
-// L to R or L downto R after its left bound, in the index range's type; false after a message.
-bool eltasso_ParseBoundedRange(vifList inCandidates, vifNode inNode, int inClass,
-                               vifNode inIndexRange, vifNode &outRange) {
+// L to R or L downto R after its left bound, in the context's type (an index range, or a slice
+// whose overloaded prefix the range chooses); false after a message.
+bool eltasso_ParseBoundedRange(vifList inCandidates, vifNode inNode, int inClass, vifNode inContext,
+                               vifNode &outRange) {
     vifList bounds = kVifEmptyList;
     vifNode left = kVifNullNode;
     int result = RANGE_ERROR;
@@ -350,16 +351,58 @@ bool eltasso_ParseBoundedRange(vifList inCandidates, vifNode inNode, int inClass
     bool built = result != RANGE_ERROR &&
                  rrange_AnalyzeConstraint(rightList, sem_RangeOperand(rightList, right, rightClass),
                                           rightClass, bounds, left, result, direction, outRange,
-                                          inIndexRange, true) != 0;
+                                          inContext, true) != 0;
     sem_FreeScratchList(rightList);
     vif_FreeVolatileList(bounds);
     return built;
+}
+
+// The first index type of a function's array result, through an access type.
+vifNode eltasso_FirstIndexType(vifNode inFunction) {
+    vifNode arrayType = kVifNullNode;
+    bool fromIndexConstraint = false;
+    vifNode first = vif_FirstElement(sem_ArrayIndexConstraint(vifGet_has_constraint(inFunction),
+                                                              arrayType, fromIndexConstraint));
+    return first != kVifNullNode ? sem_TypeOfNode(vifGet_has_constraint(first)) : kVifNullNode;
+}
+
+// A slice of a call of several parameterless functions: the range, read here, chooses among
+// them. The chosen call, or null (the list's kind none) after an error.
+vifNode eltasso_SliceOverloadedPrefix(AssociationList &ioList, vifNode inCall, vifList inCandidates,
+                                      vifNode inNode, int inClass, vifNode &outRange) {
+    vifNode slice = vif_AllocPermanentNode(va_slice);
+    vifSet_has_srcpos(slice, vifGet_has_srcpos(inCall));
+    vifSet_has_prefix(slice, inCall);
+    if (inClass == NAME_RANGE || lex_TokenCode == TOKEN_RANGE ||
+        !eltasso_ParseBoundedRange(inCandidates, inNode, inClass, slice, outRange)) {
+        if (inClass == NAME_RANGE || lex_TokenCode == TOKEN_RANGE)
+            // STANDIN: a range attribute or subtype slicing an overloaded call waits for the
+            // range rules of subtype indications.
+            sem_RuleNotImplemented(kEltassoSource, __LINE__);
+        ioList.kind = SUFFIX_NONE;
+        return kVifNullNode;
+    }
+    vifNode prefix = vifGet_has_prefix(slice);
+    if (vif_KindOf(prefix) == va_func_call && !sem_IsOverloaded(prefix) &&
+        vifGet_has_func_name(prefix) == kVifNullNode) {
+        // No candidate fits the range: reported by the filter.
+        ioList.kind = SUFFIX_NONE;
+        return kVifNullNode;
+    }
+    if (sem_IsOverloaded(prefix)) {
+        messages_ListCandidates(CANDIDATES_PREFIX, vifGet_has_tmp(prefix),
+                                vifGet_has_srcpos(prefix));
+        ioList.kind = SUFFIX_NONE;
+        return kVifNullNode;
+    }
+    return prefix;
 }
 
 // The discrete range of a slice after its left bound; the slice node replaces the prefix.
 void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifNode inNode,
                              int inClass) {
     vifNode prefix = ioList.node;
+    vifNode range = kVifNullNode;
     if (vif_KindOf(prefix) == va_indexed_func_call) {
         // A range takes no actual: only the parameterless readings can be sliced.
         vifList readings = kVifEmptyList;
@@ -367,13 +410,13 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
             if (vif_KindOf(inReading) == va_indexed_func_decl)
                 vif_AppendVolatile(readings, va_ITEM, vifGet_has_func_name(inReading));
         });
-        if (vif_LastElement(readings) != vif_FirstElement(readings)) {
-            // STANDIN: several parameterless functions whose results may be sliced wait for the
-            // filter of slice prefixes by their index type.
-            sem_RuleNotImplemented(kEltassoSource, __LINE__);
-            return;
-        }
         prefix = sem_NewFunctionCall(readings, vifGet_has_srcpos(prefix));
+        if (sem_IsOverloaded(prefix)) {
+            prefix =
+                eltasso_SliceOverloadedPrefix(ioList, prefix, inCandidates, inNode, inClass, range);
+            if (prefix == kVifNullNode)
+                return;
+        }
         if (vif_KindOf(sem_TypeOfNode(prefix)) == va_access_type_decl)
             prefix = sem_NewAllocatedName(prefix, vifGet_has_srcpos(prefix));
         ioList.node = prefix;
@@ -390,8 +433,8 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
         return;
     }
     vifNode indexRange = vifGet_has_constraint(ioList.indexRanges[0]);
-    vifNode range = kVifNullNode;
-    if (inClass == NAME_RANGE) {
+    // The range of an overloaded prefix was read already, to choose the prefix.
+    if (range == kVifNullNode && inClass == NAME_RANGE) {
         // A range attribute of the index type stands for the whole discrete range.
         range = inNode;
         if (!sem_TypesCompatible(sem_TypeOfNode(range), sem_TypeOfNode(indexRange))) {
@@ -401,12 +444,13 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
             ioList.kind = SUFFIX_NONE;
             return;
         }
-    } else if (lex_TokenCode == TOKEN_RANGE) {
+    } else if (range == kVifNullNode && lex_TokenCode == TOKEN_RANGE) {
         // STANDIN: a subtype name with its range constraint in a slice comes with the subtype
         // indications.
         sem_RuleNotImplemented(kEltassoSource, __LINE__);
         return;
-    } else if (!eltasso_ParseBoundedRange(inCandidates, inNode, inClass, indexRange, range)) {
+    } else if (range == kVifNullNode &&
+               !eltasso_ParseBoundedRange(inCandidates, inNode, inClass, indexRange, range)) {
         ioList.kind = SUFFIX_NONE;
         return;
     }
@@ -559,4 +603,48 @@ void eltasso_ParseAssociationElement(AssociationList &ioList) {
         break;
     }
     ioList.elementCount++;
+}
+
+int sem_FilterSlicePrefixCandidates(vifNode inSlice, vifNode inRange, int inPerform,
+                                    int &outResolved) {
+    outResolved = 0;
+    vifNode rangeType = sem_TypeOfNode(inRange);
+    vifNode prefix = vifGet_has_prefix(inSlice);
+    vifList kept = kVifEmptyList;
+    vif_ForEachElement(vifGet_has_tmp(prefix), [&](vifNode inFunction) {
+        if (sem_TypesCompatible(eltasso_FirstIndexType(inFunction), rangeType))
+            vif_AppendVolatile(kept, va_ITEM, inFunction);
+    });
+    vifNode only = vif_FirstElement(kept);
+    if (only == kVifNullNode) {
+        if (inPerform == 0)
+            return 1;
+        msg_Report(SEVERITY_ERROR, vifGet_has_srcpos(prefix),
+                   "Several functions exist, but no match for prefix of current slice");
+        vifSet_has_tmp(prefix, kVifEmptyList);
+        return 0;
+    }
+    if (inPerform == 0) {
+        vif_FreeVolatileList(kept);
+        return 1;
+    }
+    if (vif_LastElement(kept) != only) {
+        vifSet_has_tmp(prefix, kept);
+        vifSet_has_tmp(inSlice, kept);
+        return 1;
+    }
+    vif_FreeVolatileList(kept);
+    vifNode call = sem_CheckExpressionType(prefix, only);
+    if (vif_KindOf(sem_TypeOfNode(call)) == va_access_type_decl)
+        call = sem_NewAllocatedName(call, vifGet_has_srcpos(call));
+    vifSet_has_prefix(inSlice, call);
+    sem_SetBaseObject(inSlice, call);
+    vifSet_has_tmp(inSlice, kVifEmptyList);
+    vifNode arrayType = kVifNullNode;
+    bool fromIndexConstraint = false;
+    vifNode first = vif_FirstElement(
+        sem_ArrayIndexConstraint(vifGet_has_constraint(call), arrayType, fromIndexConstraint));
+    vifSet_has_constraint(inSlice, vifGet_has_constraint(first));
+    outResolved = 1;
+    return 1;
 }

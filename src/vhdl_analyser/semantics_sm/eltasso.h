@@ -11,5 +11,10 @@ void eltasso_ParseAssociationElement(AssociationList &ioList);
 // 'to', 'downto' or 'range' after an actual or a conversion's operand (context: the list's
 // suffix kind) is reported and clears the flag.
 void sem_RejectRangeKeywordInList(int inContext, bool &ioValid);
+// The candidate functions of a slice's overloaded prefix (a call without actuals) whose result's
+// first index type fits the range's type: one left fixes the prefix (outResolved set); none is
+// reported when asked to perform. 1 while some candidate fits.
+int sem_FilterSlicePrefixCandidates(vifNode inSlice, vifNode inRange, int inPerform,
+                                    int &outResolved);
 // Whether '=>' follows the element that starts at the current token, at its own level.
 bool eltasso_ElementIsNamed();
