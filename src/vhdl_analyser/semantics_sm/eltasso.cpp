@@ -144,8 +144,9 @@ bool eltasso_FirstAssociation(const AssociationTarget &inTarget, vifNode inForma
 }
 
 // The formal part of a named association, read in the target's region; null when it names no
-// formal of the target (reported when asked).
-vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inReport) {
+// formal of the target (reported when asked), or when it is a conversion (outConversion set).
+vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inReport,
+                                  bool &outConversion) {
     AnalysisState saved = gAnalysis;
     symtab_PushScope(vifGet_has_subp_prefix(inTarget.target));
     vifList candidates = sem_NewScratchList();
@@ -167,8 +168,7 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
     for (vifNode candidate : inTarget.formals)
         ownFormal = ownFormal || candidate == object;
     if (kind == va_func_call || kind == va_type_conversion) {
-        // STANDIN: conversions on formals come with the formal-part analysis.
-        sem_RuleNotImplemented(kEltassoSource, __LINE__);
+        outConversion = true;
         return kVifNullNode;
     }
     bool subelement = kind == va_indexed || kind == va_selected_element || kind == va_slice;
@@ -206,17 +206,22 @@ void eltasso_ParseFormalPart(AssociationList &ioList) {
         gMessages.mEnabled = false;
     int32_t mark = lex_MarkTokens();
     bool first = true;
+    bool conversion = false;
     eltasso_KeepTargets(ioList, [&](AssociationTarget &ioTarget) {
         if (!first)
             lex_ReplayTokens(mark);
         first = false;
-        vifNode formal = eltasso_AnalyzeFormalPart(ioTarget, !quiet);
+        vifNode formal = eltasso_AnalyzeFormalPart(ioTarget, !quiet, conversion);
         if (formal != kVifNullNode)
             ioTarget.namedFormals.push_back(formal);
         return formal != kVifNullNode;
     });
     lex_UnmarkTokens();
     gMessages.mEnabled = enabled;
+    // STANDIN: conversions on formals come with the formal-part analysis; reported once the
+    // messages are on again, so that the analysis stops.
+    if (conversion)
+        sem_RuleNotImplemented(kEltassoSource, __LINE__);
 }
 
 void eltasso_ParseCallElement(AssociationList &ioList) {
