@@ -11,6 +11,7 @@
 #include "vhdl_analyser/semantics_sm/arith.h"
 #include "vhdl_analyser/semantics_sm/checktyp.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
