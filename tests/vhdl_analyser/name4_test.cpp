@@ -171,6 +171,22 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
         {"PV(H('a' to 'b'));",
          "-k93",
          {"[Error] Several functions exist, but no match for prefix of current slice"}},
+        {"Q(INTEGER(X) => 1);",
+         "-k93",
+         {"[Error] Illegal type conversion on formal: formal parameter X should be of mode other "
+          "than IN"}},
+        {"Q(INTEGER(X) => 1);",
+         "-k87",
+         {"[Error] [Legal in VHDL'93] Formal type conversion with type mark is illegal in "
+          "VHDL'87"}},
+        {"PB(F(X) => 1);",
+         "-k93",
+         {"[Error] Illegal conversion function on formal: formal parameter X should be of mode "
+          "other than IN"}},
+        {"Q(INTEGER(K) => 1);",
+         "-k93",
+         {"[Error] Formal must be a parameter (or a type conversion on a parameter ) of "
+          "procedure Q"}},
         {"P(1 to 2, TRUE);", "-k93", {"[Error] Illegal association list: unexpected keyword 'to'"}},
     };
     const struct {
@@ -259,6 +275,8 @@ TEST_F(CallTest, CallsAgreeWithGhdl) {
         calls({"Q(G(1, 2));"}),
         calls({"Q(G('1'));"}),
         calls({"Q(INTEGER(1 to 2));"}),
+        calls({"Q(INTEGER(X) => 1);"}),
+        calls({"Q(F(X) => 1);"}),
     };
     std::vector<T_GhdlCase> cases = {{stores.c_str(), 0}, {stores.c_str(), 0, true}};
     for (const std::string &refused : refusals) {

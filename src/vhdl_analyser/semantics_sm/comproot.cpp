@@ -3,6 +3,7 @@
 #include "vhdl_analyser/semantics_sm/comproot.h"
 
 #include <map>
+#include <string>
 
 #include "vhdl_analyser/semantics_sm/compform.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
@@ -77,6 +78,32 @@ vifNode comproot_CheckActual(vifNode inFormal, vifNode inActual, vifNode inConst
     return actual;
 }
 
+// A conversion function or type conversion of the whole formal: its node in the association,
+// with the checks of the formal's class and mode and of an OPEN actual.
+vifNode comproot_FormalConversion(vifNode inFormal, vifNode inFormalPart, vifNode inActual) {
+    bool function = vif_KindOf(inFormalPart) == va_func_call;
+    vifNode node = vif_AllocPermanentNode(function ? va_conversion_function_on_assoc
+                                                   : va_type_conversion_on_assoc);
+    if (function)
+        vifSet_has_convert_func_name(node, vifGet_has_func_name(inFormalPart));
+    vifSet_has_constraint(node, vifGet_has_constraint(inFormalPart));
+    vifSet_has_converted_exp(node, sem_SingleConversionArgument(inFormalPart));
+    uint32_t position = msg_NodePosition(inFormalPart);
+    std::string formal = lstasso1_InterfaceText(inFormal);
+    const char *what = function ? "conversion function" : "type conversion";
+    if (vifGet_has_class(inFormal) == vifEnum::File_Object)
+        msg_Report(SEVERITY_ERROR, position,
+                   "Conversion function is not allowed for file parameters");
+    else if (vifGet_has_mode(inFormal) == vifEnum::In_Mode)
+        msg_Report(SEVERITY_ERROR, position,
+                   "Illegal %s on formal: formal %s should be of mode other than IN", what,
+                   formal.c_str());
+    else if (vif_KindOf(inActual) == va_unconnected)
+        msg_Report(SEVERITY_ERROR, position, "Illegal %s on formal %s: actual is OPEN", what,
+                   formal.c_str());
+    return node;
+}
+
 std::vector<vifNode> comproot_Formals(vifNode inSubprogram) {
     std::vector<vifNode> formals;
     vif_ForEachElement(vifGet_has_param_s(inSubprogram),
@@ -116,7 +143,17 @@ void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
                 association = vif_AllocPermanentNode(va_complete_association_of_formal);
                 first = msg_NodePosition(formalPart);
             }
-            if (vif_KindOf(formalPart) == va_general_used_object) {
+            int kind = vif_KindOf(formalPart);
+            if (kind == va_func_call || kind == va_type_conversion) {
+                vifSet_has_formal(association,
+                                  comproot_FormalConversion(formal, formalPart, inNamedActuals[n]));
+                vifSet_has_actual(association,
+                                  comproot_CheckActual(formal, inNamedActuals[n],
+                                                       vifGet_has_constraint(formalPart),
+                                                       inFunction, ioLevel));
+                break;
+            }
+            if (kind == va_general_used_object) {
                 vifSet_has_formal(association, formalPart);
                 vifSet_has_actual(association, comproot_CheckActual(formal, inNamedActuals[n],
                                                                     vifGet_has_constraint(formal),

@@ -113,13 +113,16 @@ template <typename F> void eltasso_KeepTargets(AssociationList &ioList, F inTest
 bool eltasso_FirstAssociation(const AssociationTarget &inTarget, vifNode inFormalPart,
                               bool inReport) {
     vifNode object = sem_InterfaceObjectOfFormal(inFormalPart);
-    bool whole = vif_KindOf(inFormalPart) == va_general_used_object;
+    int kind = vif_KindOf(inFormalPart);
+    bool whole = kind != va_indexed && kind != va_selected_element && kind != va_slice;
     bool repeated = false;
     for (size_t f = 0; f < inTarget.nextPositional && f < inTarget.formals.size(); f++)
         repeated = repeated || inTarget.formals[f] == object;
     for (vifNode earlier : inTarget.namedFormals)
         repeated = repeated || (sem_InterfaceObjectOfFormal(earlier) == object &&
-                                (whole || vif_KindOf(earlier) == va_general_used_object));
+                                (whole || (vif_KindOf(earlier) != va_indexed &&
+                                           vif_KindOf(earlier) != va_selected_element &&
+                                           vif_KindOf(earlier) != va_slice)));
     if (repeated) {
         if (inReport)
             msg_Report(SEVERITY_ERROR, msg_NodePosition(inFormalPart),
@@ -145,7 +148,8 @@ bool eltasso_FirstAssociation(const AssociationTarget &inTarget, vifNode inForma
 }
 
 // The formal part of a named association, read in the target's region; null when it names no
-// formal of the target (reported when asked), or when it is a conversion (outConversion set).
+// formal of the target (reported when asked), or when it converts a subelement (outConversion
+// set).
 vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inReport,
                                   bool &outConversion) {
     AnalysisState saved = gAnalysis;
@@ -168,12 +172,41 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
     bool ownFormal = false;
     for (vifNode candidate : inTarget.formals)
         ownFormal = ownFormal || candidate == object;
-    if (kind == va_func_call || kind == va_type_conversion) {
-        outConversion = true;
-        return kVifNullNode;
+    auto isSubelement = [](int inKind) {
+        return inKind == va_indexed || inKind == va_selected_element || inKind == va_slice;
+    };
+    bool subelement = isSubelement(kind);
+    bool conversion = kind == va_func_call || kind == va_type_conversion;
+    if (conversion) {
+        vifNode argument = sem_SingleConversionArgument(formal);
+        size_t actuals = 0;
+        if (kind == va_func_call)
+            vif_ForEachElement(vifGet_has_assoc_s(formal), [&](vifNode) { actuals++; });
+        if (kind == va_func_call && actuals != 1) {
+            if (inReport)
+                msg_Report(
+                    SEVERITY_ERROR, position,
+                    "Illegal conversion: %s is not a valid conversion function",
+                    vif_Text(vifGet_has_simple_name(vifGet_has_id(vifGet_has_func_name(formal)))));
+            return kVifNullNode;
+        }
+        if (kind == va_type_conversion && !gAnalysis.languageIs93) {
+            if (inReport)
+                msg_Report(SEVERITY_ERROR, position,
+                           "[Legal in VHDL'93] Formal type conversion with type mark is illegal in "
+                           "VHDL'87");
+            return kVifNullNode;
+        }
+        if (isSubelement(vif_KindOf(argument))) {
+            // STANDIN: conversions of a formal's subelement wait for the partial formals of the
+            // formal-part analysis.
+            outConversion = true;
+            return kVifNullNode;
+        }
+        if (vif_KindOf(argument) != va_general_used_object)
+            ownFormal = false;
     }
-    bool subelement = kind == va_indexed || kind == va_selected_element || kind == va_slice;
-    if (!ownFormal || (kind != va_general_used_object && !subelement)) {
+    if (!ownFormal || (kind != va_general_used_object && !subelement && !conversion)) {
         if (inReport) {
             std::string region = lstasso1_RegionText(inTarget.target);
             vifNode named = kind == va_general_used_object ? vifGet_has_obj_def(formal)
@@ -219,8 +252,7 @@ void eltasso_ParseFormalPart(AssociationList &ioList) {
     });
     lex_UnmarkTokens();
     gMessages.mEnabled = enabled;
-    // STANDIN: conversions on formals come with the formal-part analysis; reported once the
-    // messages are on again, so that the analysis stops.
+    // Reported once the messages are on again, so that the analysis stops.
     if (conversion)
         sem_RuleNotImplemented(kEltassoSource, __LINE__);
 }
