@@ -230,13 +230,15 @@ int lex_LookAheadElementArrow() {
     parse_LookAhead([&](int16_t code) {
         if (parse_Nesting(code, depth, result))
             return result < 0;
-        if (code == TOKEN_SEMICOLON || (depth == 0 && code == TOKEN_COMMA))
-            return true;
-        if (depth == 0 && code == TOKEN_ARROW) {
+        if (depth > 0)
+            return code == TOKEN_SEMICOLON;
+        if (code == TOKEN_ARROW) {
             result = 1;
             return true;
         }
-        return false;
+        // A formal part is a name: any other token at its level ends the scan early.
+        return code != TOKEN_IDENTIFIER && code != TOKEN_DOT && code != TOKEN_TICK &&
+               code != TOKEN_STRING && code != TOKEN_ALL;
     });
     return result > 0 ? 1 : 0;
 }

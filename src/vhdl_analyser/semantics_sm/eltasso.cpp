@@ -152,7 +152,15 @@ bool eltasso_FirstAssociation(const AssociationTarget &inTarget, vifNode inForma
 // set).
 vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inReport,
                                   bool &outConversion) {
-    AnalysisState saved = gAnalysis;
+    // Closing the region moves the current construct and region to the enclosing ones: they are
+    // given back as they were.
+    AnalysisState &state = gAnalysis;
+    SymbolEntry region = state.currentRegion;
+    vifNode construct = state.currentConstruct;
+    vifNode regionNode = state.currentRegionNode;
+    vifList declarations = state.currentDeclarationList;
+    vifList statements = state.currentStatementList;
+    std::string regionName = state.currentRegionName;
     symtab_PushScope(vifGet_has_subp_prefix(inTarget.target));
     vifList candidates = sem_NewScratchList();
     vifNode node = kVifNullNode;
@@ -162,9 +170,12 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
     vifNode formal = exputil_AnalyzeExpression(candidates, node, modeClass);
     sem_FreeScratchList(candidates);
     symtab_PopScope();
-    int32_t nesting = gAnalysis.nestingDepth;
-    gAnalysis = saved;
-    gAnalysis.nestingDepth = nesting;
+    state.currentRegion = region;
+    state.currentConstruct = construct;
+    state.currentRegionNode = regionNode;
+    state.currentDeclarationList = declarations;
+    state.currentStatementList = statements;
+    state.currentRegionName = regionName;
     if (modeClass <= NAME_ERROR || formal == kVifNullNode)
         return kVifNullNode;
     int kind = vif_KindOf(formal);
