@@ -11,70 +11,13 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/out}
 units=${2:-2000}
-tavik=$build/bin/tavik
-fixture=$build/tests/bin/vif_fixture
-if ! command -v ghdl >/dev/null; then
-    echo "no ghdl: skipped"
-    exit 0
-fi
-for program in "$tavik" "$fixture"; do
-    if [ ! -x "$program" ]; then
-        echo "missing $program: build the tree first" >&2
-        exit 1
-    fi
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export KORVA_CONFIG_DIR="$work/config"
+design=units.vhd
+. "$root/bench/vhdl_ghdl.sh"
 
 awk -v n="$units" 'BEGIN {
     for (i = 1; i <= n; i++)
         printf "use WORK.FIX.all;\nentity E%d is end;\narchitecture A of E%d is begin end;\n", i, i
 }' >"$work/units.vhd"
-
-# Nanoseconds of the wall clock.
-now() { date +%s%N; }
-
-# The best time of five runs of the step after its set-up, in milliseconds.
-best_of_five() {
-    setup=$1
-    step=$2
-    best=
-    for run in 1 2 3 4 5; do
-        "$setup"
-        start=$(now)
-        "$step"
-        elapsed=$((($(now) - start) / 1000000))
-        if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then
-            best=$elapsed
-        fi
-    done
-    echo "$best"
-}
-
-tavik_setup() {
-    rm -rf "$work/fx"
-    "$fixture" -k 93 "$work/fx"
-}
-tavik_step() {
-    (cd "$work" && "$tavik" comp -w fx/WORK -k93 units.vhd >"$work/tavik.out" 2>&1) || {
-        echo "tavik refused the file:" >&2
-        tail -5 "$work/tavik.out" >&2
-        exit 1
-    }
-}
-ghdl_setup() {
-    rm -rf "$work/ghdl"
-    mkdir "$work/ghdl"
-    ghdl -a --std=93 --workdir="$work/ghdl" "$work/fx/fix.vhd"
-}
-ghdl_step() {
-    ghdl -a --std=93 --workdir="$work/ghdl" "$work/units.vhd" >"$work/ghdl.out" 2>&1 || {
-        echo "GHDL refused the file:" >&2
-        tail -5 "$work/ghdl.out" >&2
-        exit 1
-    }
-}
 
 tavik_ms=$(best_of_five tavik_setup tavik_step)
 stored=$(find "$work/fx/WORK/ENTI" "$work/fx/WORK/ARCH" -name '*.vif' | wc -l)

@@ -11,6 +11,7 @@
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/implicit.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
@@ -358,7 +359,10 @@ vifNode fixture_Parameter(vifNode inSubprogram, SymbolEntry inRegion, const char
     vifSet_has_evaluation_time(parameter, vifEnum::Dynamic_Evaluation);
     vifSet_has_class(parameter, vifEnum::Constant_Object);
     vifSet_has_mode(parameter, vifEnum::In_Mode);
-    vifSet_has_constraint(parameter, fixture_NonConstraint(inType, inType));
+    vifNode type = vif_KindOf(inType) == va_general_subtype_decl
+                       ? vifGet_is_type(vifGet_has_constraint(inType))
+                       : inType;
+    vifSet_has_constraint(parameter, fixture_NonConstraint(type, inType));
     fixture_Name(symtab_Enter(inRegion, inName), parameter, inName);
     vifList parameters = vifGet_has_param_s(inSubprogram);
     vif_Append(parameters, va_subp_param_decl, parameter);
@@ -459,6 +463,17 @@ std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
     };
     if (inLanguage != FIXTURE_VHDL87)
         lines.push_back("  constant \\K\xf6\\ : INTEGER := 4;");
+    for (const char *line :
+         {"  type REC is record A : INTEGER; B : BOOLEAN; end record;",
+          "  subtype IVEC3 is IVEC (0 to 2);", "  signal IV : IVEC (0 to 7);", "  signal R : REC;",
+          "  signal S : BIT;", "  procedure P (A : INTEGER; B : BOOLEAN);",
+          "  procedure Q (X : INTEGER);", "  procedure PSIG (signal X : in BIT);",
+          "  procedure PB (X : BOOLEAN);", "  procedure PSTR (X : STRING);",
+          "  procedure PD (X : INTEGER; Y : INTEGER := 5);", "  procedure PV3 (V : IVEC3);",
+          "  function G return IVEC;", "  function G (X : BOOLEAN) return INTEGER;",
+          "  type BVEC is array (BOOLEAN range <>) of INTEGER;", "  function H return IVEC;",
+          "  function H return BVEC;"})
+        lines.push_back(line);
     lines.push_back("  procedure PROC;");
     lines.push_back("end FIX;");
     return lines;
@@ -486,10 +501,17 @@ vifNode fixture_Constant(const std::vector<std::string> &inLines, uint32_t inLin
     return constant;
 }
 
-// A subprogram of one parameter (none without its name) at the line: a function with a result
-// type, else a procedure.
+// One parameter of a subprogram of FIX: its name, type, class and default value (none: 0).
+struct FixtureParameter {
+    const char *mName;
+    vifNode mType;
+    int mClass = vifEnum::Constant_Object;
+    vifNode mDefault = kVifNullNode;
+};
+
+// A subprogram of the parameters at the line: a function with a result type, else a procedure.
 void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine,
-                        const char *inName, const char *inParameter, vifNode inParameterType,
+                        const char *inName, const std::vector<FixtureParameter> &inParameters,
                         vifNode inResultType) {
     bool function = inResultType != kVifNullNode;
     vifNode subprogram = fixture_Node(function ? va_func_decl : va_proc_decl,
@@ -505,15 +527,82 @@ void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine
     }
     SymbolEntry region = fixture_SubprogramRegion(subprogram, inName);
     vifSet_has_subp_prefix(subprogram, region);
-    if (inParameter == nullptr) {
-        fixture_EnterOverloaded(subprogram, inName, fixture_Profile({}, inResultType));
-        return;
+    vifList collected = kVifEmptyList;
+    size_t after = inLines[inLine - 1].find('(');
+    for (const FixtureParameter &p : inParameters) {
+        std::string declared = std::string(p.mName) + " :";
+        vifNode parameter =
+            fixture_Parameter(subprogram, region, p.mName,
+                              fixture_FixPosition(inLines, inLine, declared, after), p.mType);
+        vifSet_has_class(parameter, p.mClass);
+        vifSet_has_default(parameter, p.mDefault);
+        after = inLines[inLine - 1].find(declared, after) + 1;
+        vif_AppendVolatile(collected, va_symbol_entry_in_table,
+                           vifGet_has_id(sem_TypeOfNode(vifGet_has_constraint(parameter))));
     }
-    fixture_Parameter(
-        subprogram, region, inParameter,
-        fixture_FixPosition(inLines, inLine, inParameter, inLines[inLine - 1].find('(')),
-        inParameterType);
-    fixture_EnterOverloaded(subprogram, inName, fixture_Profile({inParameterType}, inResultType));
+    vif_AppendVolatile(collected, va_symbol_entry_in_table, kVifNullNode);
+    if (function)
+        vif_AppendVolatile(collected, va_symbol_entry_in_table, vifGet_has_id(inResultType));
+    vifList profile = sem_BuildProfile(collected);
+    vif_FreeVolatileList(collected);
+    fixture_EnterOverloaded(subprogram, inName, profile);
+}
+
+// An index constraint of the array type for the subtype: one ascending range of the index type
+// from the left to the right bound.
+vifNode fixture_IndexConstraint(vifNode inArray, vifNode inSubtype, vifNode inIndexType,
+                                vifNode inIndexSubtype, int64_t inLeft, int64_t inRight,
+                                vifNode inUniversalInteger) {
+    vifNode constraint = vif_AllocPermanentNode(va_index_constraint);
+    vifSet_has_evaluation_time(constraint, vifEnum::Locally_Static_Evaluation);
+    vifSet_is_type(constraint, inArray);
+    vifSet_is_subtype(constraint, inSubtype);
+    vifSet_in_enclosing_decl(constraint, inSubtype);
+    vifNode range = fixture_Range(inIndexType, inIndexSubtype,
+                                  fixture_IntegerLiteral(inLeft, inUniversalInteger, 0),
+                                  fixture_IntegerLiteral(inRight, inUniversalInteger, 0));
+    vifSet_in_enclosing_decl(range, kVifNullNode);
+    vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
+    vifSet_has_constraint(indicator, range);
+    vifList ranges = kVifEmptyList;
+    vif_Append(ranges, va_subtype_indicator, indicator);
+    vifSet_has_index_range_s(constraint, ranges);
+    return constraint;
+}
+
+vifNode fixture_Signal(const std::vector<std::string> &inLines, uint32_t inLine, const char *inName,
+                       vifNode inConstraint) {
+    vifNode signal =
+        fixture_Declare(va_signal_decl, inName, fixture_FixPosition(inLines, inLine, inName));
+    vifSet_has_evaluation_time(signal, vifEnum::Dynamic_Evaluation);
+    vifSet_has_constraint(signal, inConstraint);
+    return signal;
+}
+
+// A record type of the elements (name and type) at the line.
+vifNode fixture_Record(const std::vector<std::string> &inLines, uint32_t inLine, const char *inName,
+                       const std::vector<std::pair<const char *, vifNode>> &inElements) {
+    vifNode record =
+        fixture_Declare(va_record_type_decl, inName, fixture_FixPosition(inLines, inLine, inName));
+    vifSet_has_evaluation_time(record, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_constraint(record, fixture_NonConstraint(record, record));
+    SymbolEntry region = vifGet_has_id(record);
+    vifList elements = kVifEmptyList;
+    int32_t index = 0;
+    for (const auto &[name, type] : inElements) {
+        vifNode element = fixture_Node(
+            va_element_decl, fixture_FixPosition(inLines, inLine, std::string(name) + " :",
+                                                 inLines[inLine - 1].find("record")));
+        vifSet_has_enclosing_scope(element, record);
+        vifSet_has_evaluation_time(element, vifEnum::Locally_Static_Evaluation);
+        vifSet_has_constraint(element, fixture_NonConstraint(type, type));
+        vifSet_has_int_32(element, index++);
+        fixture_Name(symtab_Enter(region, name), element, name);
+        vif_Append(elements, va_element_decl, element);
+    }
+    vifSet_has_element_s(record, elements);
+    sem_DeclarePredefinedOperators(record);
+    return record;
 }
 
 vifNode fixture_StandardType(SymbolEntry inStandard, const char *inName) {
@@ -549,18 +638,53 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     vifNode boolean = fixture_StandardType(standardEntry, "BOOLEAN");
     vifNode universalInteger = fixture_StandardType(standardEntry, "_UNIVERSAL_INTEGER");
     fixture_Constant(lines, 2, "K", 3, integer, universalInteger);
-    fixture_Subprogram(lines, 3, "F", "X", integer, integer);
-    fixture_Subprogram(lines, 4, "F", "X", boolean, integer);
+    fixture_Subprogram(lines, 3, "F", {{"X", integer}}, integer);
+    fixture_Subprogram(lines, 4, "F", {{"X", boolean}}, integer);
     vifNode natural = fixture_StandardType(standardEntry, "NATURAL");
     vifNode ivec = fixture_Declare(va_unconstrained_array_type_decl, "IVEC",
                                    fixture_FixPosition(lines, 5, "IVEC"));
     fixture_ArrayDefinition(ivec, natural, integer);
     sem_DeclarePredefinedOperators(ivec);
-    fixture_Subprogram(lines, 6, "PV", "V", ivec, kVifNullNode);
+    fixture_Subprogram(lines, 6, "PV", {{"V", ivec}}, kVifNullNode);
+    uint32_t line = 7;
     if (inLanguage != FIXTURE_VHDL87)
-        fixture_Constant(lines, 7, "\\K\xf6\\", 4, integer, universalInteger);
-    fixture_Subprogram(lines, static_cast<uint32_t>(lines.size() - 1), "PROC", nullptr,
-                       kVifNullNode, kVifNullNode);
+        fixture_Constant(lines, line++, "\\K\xf6\\", 4, integer, universalInteger);
+    vifNode rec = fixture_Record(lines, line++, "REC", {{"A", integer}, {"B", boolean}});
+    vif_Append(gFixture.types, va_TYPE_MARK_DECL, rec);
+    vifNode ivec3 = fixture_Declare(va_general_subtype_decl, "IVEC3",
+                                    fixture_FixPosition(lines, line++, "IVEC3"));
+    vifSet_has_evaluation_time(ivec3, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_constraint(
+        ivec3, fixture_IndexConstraint(ivec, ivec3, integer, natural, 0, 2, universalInteger));
+    vifNode iv = fixture_Signal(lines, line, "IV", kVifNullNode);
+    vifSet_has_constraint(
+        iv, fixture_IndexConstraint(ivec, ivec, integer, natural, 0, 7, universalInteger));
+    line++;
+    fixture_Signal(lines, line++, "R", fixture_NonConstraint(rec, rec));
+    vifNode bit = fixture_StandardType(standardEntry, "BIT");
+    fixture_Signal(lines, line++, "S", fixture_NonConstraint(bit, bit));
+    fixture_Subprogram(lines, line++, "P", {{"A", integer}, {"B", boolean}}, kVifNullNode);
+    fixture_Subprogram(lines, line++, "Q", {{"X", integer}}, kVifNullNode);
+    fixture_Subprogram(lines, line++, "PSIG", {{"X", bit, vifEnum::Signal_Object}}, kVifNullNode);
+    fixture_Subprogram(lines, line++, "PB", {{"X", boolean}}, kVifNullNode);
+    fixture_Subprogram(lines, line++, "PSTR",
+                       {{"X", fixture_StandardType(standardEntry, "STRING")}}, kVifNullNode);
+    uint32_t at = fixture_FixPosition(lines, line, ":= ") + (3 << 24);
+    fixture_Subprogram(lines, line++, "PD",
+                       {{"X", integer},
+                        {"Y", integer, vifEnum::Constant_Object,
+                         fixture_Literal(arith_IntegerValueNode(5), universalInteger, at)}},
+                       kVifNullNode);
+    fixture_Subprogram(lines, line++, "PV3", {{"V", ivec3}}, kVifNullNode);
+    fixture_Subprogram(lines, line++, "G", {}, ivec);
+    fixture_Subprogram(lines, line++, "G", {{"X", boolean}}, integer);
+    vifNode bvec = fixture_Declare(va_unconstrained_array_type_decl, "BVEC",
+                                   fixture_FixPosition(lines, line++, "BVEC"));
+    fixture_ArrayDefinition(bvec, boolean, integer);
+    sem_DeclarePredefinedOperators(bvec);
+    fixture_Subprogram(lines, line++, "H", {}, ivec);
+    fixture_Subprogram(lines, line++, "H", {}, bvec);
+    fixture_Subprogram(lines, line, "PROC", {}, kVifNullNode);
     vifNode designUnit = fixture_EndPackage();
     // The unit keeps its text, as an analysed unit keeps its source.
     vifRef record = vif_CurrentUnit();

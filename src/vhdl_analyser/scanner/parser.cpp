@@ -224,6 +224,25 @@ int lex_LookAheadNamedAssociation() {
     return result;
 }
 
+int lex_LookAheadElementArrow() {
+    int depth = 0;
+    int result = 0;
+    parse_LookAhead([&](int16_t code) {
+        if (parse_Nesting(code, depth, result))
+            return result < 0;
+        if (depth > 0)
+            return code == TOKEN_SEMICOLON;
+        if (code == TOKEN_ARROW) {
+            result = 1;
+            return true;
+        }
+        // A formal part is a name: any other token at its level ends the scan early.
+        return code != TOKEN_IDENTIFIER && code != TOKEN_DOT && code != TOKEN_TICK &&
+               code != TOKEN_STRING && code != TOKEN_ALL;
+    });
+    return result > 0 ? 1 : 0;
+}
+
 int lex_LookAheadStatementKind() {
     int depth = 0;
     int seen = 0;

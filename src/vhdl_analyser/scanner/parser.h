@@ -48,6 +48,8 @@ bool lex_RecordComment(vifRef inText, char *inStart, char *inEnd);
 
 int lex_LookAheadChoiceOrRange();
 int lex_LookAheadNamedAssociation();
+// 1 when '=>' follows at the level of the element that starts at the current token.
+int lex_LookAheadElementArrow();
 int lex_LookAheadStatementKind();
 int lex_LookAheadLabels(void (*inLabel)(const char *inText));
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,9 @@ struct NameState {
     NameMode mode = MODE_NONE;
 };
 
+// The match data of function calls left overloaded until their context chooses (comproot.h).
+struct PendingCalls;
+
 // The record of the design unit under analysis.
 struct AnalysisState {
     uint32_t currentPosition = 0;
@@ -138,6 +142,9 @@ struct AnalysisState {
     uint32_t pendingUnknownPosition = 0;
     // How deep names and parenthesised expressions are nested at the current point.
     int32_t nestingDepth = 0;
+    // The list of a parenthesised name suffix is being read.
+    bool readingNameSuffix = false;
+    std::shared_ptr<PendingCalls> pendingCalls;
 
     int objectClass = 0;
     int deferredConstantCount = 0;

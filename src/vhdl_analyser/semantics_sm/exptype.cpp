@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "vhdl_analyser/semantics_sm/comproot.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/evalstat.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
@@ -166,9 +167,16 @@ vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation) 
         vifSet_has_constraint(inExpression,
                               vifGet_has_constraint(sem_TypeOfNode(inInterpretation)));
         return inExpression;
+    case va_func_call:
+    case va_indexed_func_call:
+    case va_indexed:
+    case va_selected_element:
+    case va_slice:
+    case va_allocated:
+        return comproot_AnalyzeCompositeName(inExpression, inInterpretation);
     default:
         // STANDIN: string and bit-string literals and aggregates are typed by the aggregate
-        // rules, composite names and calls by the composite-name walk; neither is built yet.
+        // rules, not built yet.
         sem_RuleNotImplemented();
         return kVifNullNode;
     }

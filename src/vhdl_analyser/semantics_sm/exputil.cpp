@@ -127,10 +127,8 @@ vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &io
         ioClass = NAME_ERROR;
         return kVifNullNode;
     case NAME_EXPRESSION:
-        // STANDIN: the association-list flag comes with the rules of parenthesised suffixes;
-        // until then no expression is read inside an association list.
-        if (state.languageExtended && vif_KindOf(inNode) == va_binary_operation &&
-            sem_IsLiteralConcatenation(inNode))
+        if (state.languageExtended && !state.readingNameSuffix &&
+            vif_KindOf(inNode) == va_binary_operation && sem_IsLiteralConcatenation(inNode))
             return sem_FoldLiteralConcatenation(inNode);
         return inNode;
     case NAME_RANGE:

@@ -135,9 +135,3 @@ void chksign_AddWaveformElement(vifNode) {
 void chksign_SetAfterTime(vifNode) {
     sem_RuleNotImplemented();
 }
-
-// STANDIN: the filter of a slice prefix's candidate functions by the slice's range.
-int sem_FilterSlicePrefixCandidates(vifNode, vifNode, int, int &) {
-    sem_RuleNotImplemented();
-    return 0;
-}

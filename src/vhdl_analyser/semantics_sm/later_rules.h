@@ -42,5 +42,3 @@ vifNode chksign_KeepLiteralConcatenation(vifNode inValue);
 void chksign_AddWaveformElement(vifNode inValue);
 void chksign_SetAfterTime(vifNode inTime);
 vifNode chcktarg_CheckTargetName(vifNode inNode, int inClass, const char *inFormat);
-int sem_FilterSlicePrefixCandidates(vifNode inSlice, vifNode inRange, int inPerform,
-                                    int &outResolved);

@@ -1,9 +1,14 @@
-// The type checks of association lists.
+// Association lists: set-up when '(' opens the list, the choice among an overloaded call's
+// targets and the completion of the node when ')' closes it, and the type checks of actuals and
+// index expressions.
 #include "vhdl_analyser/semantics_sm/lstasso2.h"
 
 #include <string>
 
+#include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/comproot.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
@@ -95,4 +100,226 @@ int lstasso2_CheckIndexType(vifNode inArrayType, vifNode inIndexSubtype, vifNode
                    "Type check error: %s is not of type %s", "index expression",
                    msg_ExpandedName(sem_TypeOfNode(inIndexSubtype)).c_str());
     return matched ? 1 : 0;
+}
+
+namespace {
+
+const char *const kListSource = "semantics_sm/lstasso2";
+
+bool lstasso2_FormalsLeftOutMayBe(const AssociationTarget &inTarget, uint32_t inPosition,
+                                  bool inReport);
+
+AssociationTarget lstasso2_NewTarget(vifNode inSubprogram) {
+    AssociationTarget target;
+    target.target = inSubprogram;
+    if (vif_KindOf(inSubprogram) == va_indexed_func_decl) {
+        bool fromIndexConstraint = false;
+        vif_ForEachElement(
+            sem_ArrayIndexConstraint(vifGet_has_constraint(vifGet_has_func_name(inSubprogram)),
+                                     target.arrayType, fromIndexConstraint),
+            [&](vifNode inRange) { target.formals.push_back(vifGet_has_constraint(inRange)); });
+        return target;
+    }
+    vif_ForEachElement(vifGet_has_param_s(inSubprogram),
+                       [&](vifNode inFormal) { target.formals.push_back(inFormal); });
+    return target;
+}
+
+// Whether the parenthesis completes the target's reading: every index of an index reading, or
+// formals left out that may stay unassociated.
+bool lstasso2_TargetComplete(const AssociationTarget &inTarget, uint32_t inPosition) {
+    if (inTarget.arrayType != kVifNullNode)
+        return inTarget.nextPositional == inTarget.formals.size();
+    return lstasso2_FormalsLeftOutMayBe(inTarget, inPosition, false);
+}
+
+// Whether every formal the list leaves out of the target may stay unassociated; reported at the
+// position when asked.
+bool lstasso2_FormalsLeftOutMayBe(const AssociationTarget &inTarget, uint32_t inPosition,
+                                  bool inReport) {
+    bool passed = true;
+    for (size_t f = inTarget.nextPositional; f < inTarget.formals.size(); f++) {
+        vifNode formal = inTarget.formals[f];
+        bool named = false;
+        for (vifNode formalPart : inTarget.namedFormals)
+            named = named || sem_InterfaceObjectOfFormal(formalPart) == formal;
+        if (!named && lstasso1_CheckUnassociated(formal, inPosition, inReport) == 0)
+            passed = false;
+    }
+    return passed;
+}
+
+void lstasso2_ReportDimensions(vifNode inArrayType, uint32_t inPosition) {
+    msg_Report(SEVERITY_ERROR, inPosition,
+               "Wrong number of dimensions: the array type %s has %ld dimension(s)",
+               msg_ExpandedName(inArrayType).c_str(),
+               static_cast<long>(vifGet_has_dimension(inArrayType)));
+}
+
+int lstasso2_Level(vifNode inNode) {
+    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
+               ? vifGet_has_evaluation_time(inNode)
+               : vifEnum::Dynamic_Evaluation;
+}
+
+// An indexed name or slice is at best globally static.
+int lstasso2_NameLevel(int inLevel) {
+    return inLevel == vifEnum::Locally_Static_Evaluation ? vifEnum::Globally_Static_Evaluation
+                                                         : inLevel;
+}
+
+SuffixKind lstasso2_EndCall(AssociationList &ioList) {
+    vifNode call = ioList.node;
+    std::vector<AssociationTarget> kept;
+    if (ioList.targets.size() == 1 && vifGet_has_tmp(call) == kVifEmptyList) {
+        bool passed = lstasso2_FormalsLeftOutMayBe(ioList.targets[0], ioList.position, true);
+        comproot_CompleteCall(call, ioList.targets[0].target, ioList.namedActuals,
+                              &ioList.targets[0]);
+        return passed ? ioList.kind : SUFFIX_NONE;
+    }
+    for (AssociationTarget &target : ioList.targets)
+        if (lstasso2_FormalsLeftOutMayBe(target, ioList.position, false))
+            kept.push_back(std::move(target));
+    ioList.targets = std::move(kept);
+    if (ioList.targets.empty()) {
+        msg_Report(SEVERITY_ERROR, ioList.position,
+                   "Several subprograms named %s exist, but no-one matches",
+                   ioList.calleeName.c_str());
+        vifSet_has_tmp(call, kVifEmptyList);
+        return SUFFIX_NONE;
+    }
+    if (ioList.targets.size() == 1) {
+        vifSet_has_tmp(call, kVifEmptyList);
+        comproot_CompleteCall(call, ioList.targets[0].target, ioList.namedActuals,
+                              &ioList.targets[0]);
+        return ioList.kind;
+    }
+    vifList candidates = kVifEmptyList;
+    for (const AssociationTarget &target : ioList.targets)
+        vif_AppendVolatile(candidates, va_ITEM, target.target);
+    vifSet_has_tmp(call, candidates);
+    if (ioList.kind == SUFFIX_PROCEDURE_CALL) {
+        messages_ListCandidates(CANDIDATES_EXPRESSION, candidates, ioList.position);
+        return SUFFIX_NONE;
+    }
+    vifSet_has_assoc_s(call, ioList.associations);
+    comproot_KeepPendingCall(call, ioList);
+    return ioList.kind;
+}
+
+// An indexed_func_call: the readings the list completes; one fixes the name.
+SuffixKind lstasso2_EndIndexedCall(AssociationList &ioList) {
+    vifNode name = ioList.node;
+    vifList kept = kVifEmptyList;
+    for (const AssociationTarget &target : ioList.targets)
+        if (lstasso2_TargetComplete(target, ioList.position))
+            vif_AppendVolatile(kept, va_ITEM, target.target);
+    vifNode only = vif_FirstElement(kept);
+    if (only == kVifNullNode) {
+        msg_Report(SEVERITY_ERROR, ioList.position,
+                   "Several functions exist, but no match for function call or indexed name");
+        return SUFFIX_NONE;
+    }
+    if (vif_LastElement(kept) == only) {
+        vif_FreeVolatileList(kept);
+        ioList.node = sem_MakeIndexedFunctionCall(name, only, ioList.position);
+        return ioList.node != kVifNullNode ? ioList.kind : SUFFIX_NONE;
+    }
+    vifSet_has_tmp(name, kept);
+    return ioList.kind;
+}
+
+SuffixKind lstasso2_EndIndex(AssociationList &ioList) {
+    vifNode name = ioList.node;
+    if (vif_KindOf(name) == va_indexed_func_call)
+        return lstasso2_EndIndexedCall(ioList);
+    vifNode prefix = vifGet_has_prefix(name);
+    int level = lstasso2_Level(prefix);
+    if (vif_KindOf(name) == va_slice) {
+        level = isstatic_CombineLevels({level, lstasso2_Level(vifGet_has_index_range(name))});
+        vifSet_has_evaluation_time(name, lstasso2_NameLevel(level));
+        return ioList.kind;
+    }
+    size_t count = 0;
+    vif_ForEachElement(vifGet_has_index_exp_s(name), [&](vifNode) { count++; });
+    if (count < ioList.indexRanges.size()) {
+        lstasso2_ReportDimensions(ioList.arrayType, ioList.position);
+        return SUFFIX_NONE;
+    }
+    sem_CompleteIndexedName(name, ioList.indexRanges, ioList.arrayType);
+    return ioList.kind;
+}
+
+} // namespace
+
+vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
+    ioList.node = inNode;
+    ioList.position = gAnalysis.currentPosition;
+    switch (ioList.kind) {
+    case SUFFIX_CALL:
+    case SUFFIX_PROCEDURE_CALL: {
+        ioList.associations = vif_NewList(va_complete_association_of_formal);
+        vifSet_has_assoc_s(inNode, ioList.associations);
+        vifList candidates = vifGet_has_tmp(inNode);
+        if (candidates != kVifEmptyList && vif_FirstElement(candidates) != kVifNullNode) {
+            vif_ForEachElement(candidates, [&](vifNode inCandidate) {
+                ioList.targets.push_back(lstasso2_NewTarget(inCandidate));
+            });
+        } else {
+            ioList.targets.push_back(lstasso2_NewTarget(ioList.kind == SUFFIX_CALL
+                                                            ? vifGet_has_func_name(inNode)
+                                                            : vifGet_has_proc_name(inNode)));
+        }
+        ioList.single = ioList.targets.size() == 1;
+        vifNode first = ioList.targets.front().target;
+        ioList.calleeName = vif_Text(vifGet_has_simple_name(vifGet_has_id(first)));
+        return inNode;
+    }
+    case SUFFIX_CONVERSION:
+    case SUFFIX_ATTRIBUTE_PARAMETER:
+        return inNode;
+    case SUFFIX_INDEX: {
+        if (vif_KindOf(inNode) == va_indexed_func_call) {
+            vif_ForEachElement(vifGet_has_tmp(inNode), [&](vifNode inCandidate) {
+                ioList.targets.push_back(lstasso2_NewTarget(inCandidate));
+            });
+            return inNode;
+        }
+        vifList ranges = sem_ArrayIndexConstraint(vifGet_has_constraint(inNode), ioList.arrayType,
+                                                  ioList.constrainedPrefix);
+        vif_ForEachElement(ranges, [&](vifNode inRange) { ioList.indexRanges.push_back(inRange); });
+        return inNode;
+    }
+    case SUFFIX_NONE:
+        return kVifNullNode;
+    default:
+        // STANDIN: generic and port maps and index constraints come with the rules of
+        // instantiations and subtype indications.
+        sem_RuleNotImplemented(kListSource, __LINE__);
+        return kVifNullNode;
+    }
+}
+
+bool lstasso2_PrefixIsIndexed(vifNode inNode) {
+    int kind = vif_KindOf(inNode);
+    return kind == va_indexed || kind == va_indexed_func_call;
+}
+
+void lstasso2_CheckIndexCount(AssociationList &ioList) {
+    if (ioList.kind == SUFFIX_INDEX && !ioList.prefixIndexed) {
+        lstasso2_ReportDimensions(ioList.arrayType, lex_TokenPosition());
+        ioList.kind = SUFFIX_NONE;
+    }
+}
+
+SuffixKind lstasso2_EndAssociationList(AssociationList &ioList) {
+    switch (ioList.kind) {
+    case SUFFIX_CALL:
+    case SUFFIX_PROCEDURE_CALL:
+        return lstasso2_EndCall(ioList);
+    case SUFFIX_INDEX:
+        return lstasso2_EndIndex(ioList);
+    default:
+        return ioList.kind;
+    }
 }

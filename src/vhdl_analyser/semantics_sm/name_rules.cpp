@@ -5,6 +5,8 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/name3.h"
+#include "vhdl_analyser/semantics_sm/name4.h"
 #include "vhdl_analyser/semantics_sm/names.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/session/session.h"
@@ -18,50 +20,6 @@ const int16_t kAttributeDesignators[] = {
     TOKEN_LEFT_PAREN, TOKEN_RANGE,     TOKEN_ACROSS,     TOKEN_THROUGH,
     TOKEN_TOLERANCE,  TOKEN_REFERENCE, TOKEN_IDENTIFIER, 0};
 
-// One element of a parenthesis read without analysis: an expression, 'open', or a range.
-void names_SkipElement() {
-    if (lex_TokenCode == TOKEN_OPEN) {
-        lex_NextToken();
-        return;
-    }
-    vifList candidates = sem_NewScratchList();
-    vifNode node = kVifNullNode;
-    int modeClass = MODE_NONE;
-    sem_ParseExpression(candidates, node, modeClass);
-    sem_FreeScratchList(candidates);
-}
-
-// STANDIN: the parenthesis after a name (calls, indexed names, slices, conversions and their
-// association lists) is analysed by the rules of composite names, not built yet: after an error
-// it is read without analysis, otherwise the analysis stops as not implemented.
-void name4_ParseParenthesizedSuffix(NameState &ioName) {
-    if (ioName.nameClass > NAME_ERROR) {
-        sem_RuleNotImplemented();
-        return;
-    }
-    sem_Require(TOKEN_LEFT_PAREN);
-    for (;;) {
-        names_SkipElement();
-        while (lex_TokenCode == TOKEN_ARROW || lex_TokenCode == TOKEN_TO ||
-               lex_TokenCode == TOKEN_DOWNTO || lex_TokenCode == TOKEN_RANGE) {
-            lex_NextToken();
-            names_SkipElement();
-        }
-        if (lex_TokenCode != TOKEN_COMMA)
-            break;
-        lex_NextToken();
-    }
-    sem_Require(TOKEN_RIGHT_PAREN);
-}
-
-// STANDIN: attribute names and qualified expressions are analysed by the rules of attributes,
-// not built yet: after an error they are read without analysis, otherwise the analysis stops as
-// not implemented.
-void name3b_AnalyzeQualifiedOrAttribute(NameState &ioName) {
-    if (ioName.nameClass > NAME_ERROR)
-        sem_RuleNotImplemented();
-}
-
 void names_ParseTickSuffix(NameState &ioName) {
     lex_NextToken();
     if (!sem_TokenIn(kAttributeDesignators))
@@ -72,12 +30,23 @@ void names_ParseTickSuffix(NameState &ioName) {
         vifNode node = kVifNullNode;
         int modeClass = MODE_EXPRESSION;
         sem_ParseAggregateOrParenthesized(operand, node, modeClass);
+        name4_NewQualifiedExpression(operand, node, modeClass, ioName);
         sem_FreeScratchList(operand);
         return;
     }
+    if (lex_TokenCode != TOKEN_IDENTIFIER && lex_TokenCode != TOKEN_RANGE) {
+        // STANDIN: 'ACROSS, 'THROUGH, 'TOLERANCE and 'REFERENCE come with the analog
+        // constructs.
+        if (ioName.nameClass > NAME_ERROR)
+            sem_RuleNotImplemented();
+        lex_NextToken();
+        return;
+    }
+    name3_AnalyzeAttributeName(ioName);
     lex_NextToken();
+    name3b_AnalyzeAttributeArgs(ioName);
     if (lex_TokenCode == TOKEN_LEFT_PAREN)
-        name4_ParseParenthesizedSuffix(ioName);
+        name4_ReadParenthesizedList(ioName);
 }
 
 // The suffixes of a name read so far, while one follows.

@@ -6,6 +6,7 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/eltasso.h"
 #include "vhdl_analyser/semantics_sm/evalstat.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
@@ -338,6 +339,9 @@ int rrange_AnalyzeConstraint(vifList inRightCandidates, vifNode inRightNode, int
         int prefixResolved = 0;
         sem_FilterSlicePrefixCandidates(inContext, right, 1, prefixResolved);
         slice = prefixResolved == 0;
+        // The chosen prefix's index range types the range from here on.
+        if (prefixResolved != 0)
+            inContext = vifGet_has_constraint(inContext);
     }
     vifNode type = kVifNullNode, subtype = kVifNullNode;
     gPendingRange.convertedToInteger = false;

@@ -368,35 +368,44 @@ vifNode sem_NewFunctionCall(vifList &ioCandidates, uint32_t inPosition) {
     return call;
 }
 
+vifNode sem_NewDefaultAssociation(vifNode inParameter, vifNode inSubprogram, uint32_t inPosition) {
+    vifNode association = vif_AllocPermanentNode(va_complete_association_of_formal);
+    vifSet_has_formal(association, sem_NewUsedObject(inParameter, vifGet_has_srcpos(inParameter)));
+    vifNode actual = kVifNullNode;
+    vifNode initial = vifGet_has_default(inParameter);
+    if (initial == kVifNullNode) {
+        actual = vif_AllocPermanentNode(va_unconnected);
+    } else {
+        vif_CopyTree(initial, actual);
+        if (vif_HasAttribute(actual, vifAttr_has_srcpos))
+            vifSet_has_srcpos(actual, 0);
+    }
+    if (vif_KindOf(actual) == va_func_call)
+        sem_CheckImpureCall(actual, inPosition);
+    vifSet_has_actual(association, actual);
+    bool function = vif_IsMember(va_FUNC_DEF, vif_KindOf(inSubprogram));
+    const char *subprogram = vif_Text(vifGet_has_simple_name(vifGet_has_id(inSubprogram)));
+    const char *name = vif_Text(vifGet_has_simple_name(vifGet_has_id(inParameter)));
+    int objectClass = vifGet_has_class(inParameter);
+    if (objectClass == vifEnum::Variable_Object && vifGet_has_mode(inParameter) != vifEnum::In_Mode)
+        msg_Report(SEVERITY_ERROR, inPosition,
+                   "Formal parameter %s of %s %s must be associated to a variable", name,
+                   function ? "function" : "procedure", subprogram);
+    else if (objectClass == vifEnum::Signal_Object)
+        msg_Report(SEVERITY_ERROR, inPosition,
+                   "Formal parameter %s of %s %s must be associated to a signal", name,
+                   function ? "function" : "procedure", subprogram);
+    return association;
+}
+
 void sem_BuildDefaultCallAssociations(vifNode inCall, vifNode inSubprogram) {
     vifList parameters = vifGet_has_param_s(inSubprogram);
     if (parameters == kVifEmptyList || vif_Word(parameters, 1) == 0)
         return;
-    bool function = vif_IsMember(va_FUNC_DEF, vif_KindOf(inSubprogram));
-    const char *subprogram = vif_Text(vifGet_has_simple_name(vifGet_has_id(inSubprogram)));
-    uint32_t position = vifGet_has_srcpos(inCall);
     vifList associations = kVifEmptyList;
     vif_ForEachElement(parameters, [&](vifNode inParameter) {
-        vifNode association = vif_AllocPermanentNode(va_complete_association_of_formal);
-        vifSet_has_formal(association,
-                          sem_NewUsedObject(inParameter, vifGet_has_srcpos(inParameter)));
-        vifNode actual = kVifNullNode;
-        vif_CopyTree(vifGet_has_default(inParameter), actual);
-        if (vif_KindOf(actual) == va_func_call)
-            sem_CheckImpureCall(actual, position);
-        vifSet_has_actual(association, actual);
-        vif_Append(associations, va_complete_association_of_formal, association);
-        const char *name = vif_Text(vifGet_has_simple_name(vifGet_has_id(inParameter)));
-        int objectClass = vifGet_has_class(inParameter);
-        if (objectClass == vifEnum::Variable_Object &&
-            vifGet_has_mode(inParameter) != vifEnum::In_Mode)
-            msg_Report(SEVERITY_ERROR, position,
-                       "Formal parameter %s of %s %s must be associated to a variable", name,
-                       function ? "function" : "procedure", subprogram);
-        else if (objectClass == vifEnum::Signal_Object)
-            msg_Report(SEVERITY_ERROR, position,
-                       "Formal parameter %s of %s %s must be associated to a signal", name,
-                       function ? "function" : "procedure", subprogram);
+        vif_Append(associations, va_complete_association_of_formal,
+                   sem_NewDefaultAssociation(inParameter, inSubprogram, vifGet_has_srcpos(inCall)));
     });
     vifSet_has_assoc_s(inCall, associations);
 }

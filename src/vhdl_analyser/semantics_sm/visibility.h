@@ -27,3 +27,6 @@ void sem_SetBaseObject(vifNode inNode, vifNode inSource);
 // several stay in its has_tmp for resolution by the expected type.
 vifNode sem_NewFunctionCall(vifList &ioCandidates, uint32_t inPosition);
 void sem_BuildDefaultCallAssociations(vifNode inCall, vifNode inSubprogram);
+// The association of a parameter left out of a call: a copy of its default (OPEN when it has
+// none), with the reports of signal and variable parameters that need an actual.
+vifNode sem_NewDefaultAssociation(vifNode inParameter, vifNode inSubprogram, uint32_t inPosition);

@@ -133,11 +133,6 @@ void unitfile_SaveNodes(T_UnitFileWriter &ioWriter, vifRef inData, uint32_t inUs
     }
 }
 
-void unitfile_PutWord(std::string &ioBytes, uint32_t inWord) {
-    for (int b = 0; b < 4; b++)
-        ioBytes += static_cast<char>((inWord >> (8 * b)) & 0xff);
-}
-
 uint32_t unitfile_GetWord(const std::string &inBytes, size_t inWord) {
     uint32_t word = 0;
     for (int b = 3; b >= 0; b--)
@@ -252,6 +247,7 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
         vif_Word(gVifStore.mUnits[u] + VIF_UNIT_WORDS * 4, VIF_PAGE_BASE) =
             gUnitFileLayout.mPaged ? kVifPagedTag : static_cast<uint32_t>(u) << 24;
     T_UnitFileWriter writer;
+    writer.mImage.reserve(n + kVifFileHeaderWords + 64);
     writer.mImage = {n + 3,
                      UINT32_MAX,
                      UINT32_MAX,
@@ -308,10 +304,12 @@ bool vif_WriteUnitFile(FILE *inFile, const int32_t inSource[3],
         }
         writer.mImage[0] = n + counted + 3;
     }
-    std::string bytes;
-    bytes.reserve(writer.mImage.size() * 4);
+    // Little-endian words, laid out in one pass over a buffer of the final size.
+    std::string bytes(writer.mImage.size() * 4, '\0');
+    char *at = bytes.data();
     for (uint32_t word : writer.mImage)
-        unitfile_PutWord(bytes, word);
+        for (int b = 0; b < 4; b++)
+            *at++ = static_cast<char>((word >> (8 * b)) & 0xff);
     if (fwrite(bytes.data(), 1, bytes.size(), inFile) != bytes.size() || fflush(inFile) != 0) {
         msg_Emit("Error during write operation");
         return false;

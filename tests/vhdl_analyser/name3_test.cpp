@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "call_fixture.h"
+
+namespace {
+
+// Attribute names and qualified expressions as actuals of FIX's procedures: the stored actuals
+// carry their static values where the attribute is locally static.
+TEST_F(CallTest, AttributesAndQualifiedExpressionsFoldWhenLocallyStatic) {
+    const struct {
+        const char *mCall;
+        const char *mValue; // "-": not locally static
+    } cases[] = {
+        {"Q(INTEGER'HIGH - K);", "2147483644"},
+        {"Q(IV'LENGTH);", "8"},
+        {"Q(IV'LENGTH(1));", "8"},
+        {"Q(IV'HIGH);", "7"},
+        {"Q(IVEC3'LEFT);", "0"},
+        {"PB(IV'ASCENDING);", "1"},
+        {"Q(INTEGER'(3));", "3"},
+        {"Q(INTEGER'POS(3));", "3"},
+        {"Q(BOOLEAN'POS(TRUE));", "1"},
+        {"Q(NATURAL'BASE'LOW);", "-2147483648"},
+        {"PSTR(INTEGER'IMAGE(42));", "\"42\""},
+        {"PSTR(K'SIMPLE_NAME);", "\"K\""},
+        {"PB(S'EVENT);", "-"},
+        {"PB(S'STABLE(1 ns));", "-"},
+        {"Q(F(K)'LENGTH);", nullptr},
+    };
+    std::vector<std::string> statements;
+    for (const auto &c : cases)
+        if (c.mValue != nullptr)
+            statements.push_back(c.mCall);
+    T_TavikRun run = comp(calls(statements));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<T_Call> stored = storedCalls();
+    ASSERT_EQ(stored.size(), statements.size());
+    for (size_t c = 0; c < stored.size(); c++) {
+        SCOPED_TRACE(statements[c]);
+        ASSERT_EQ(stored[c].mActuals.size(), 1u);
+        EXPECT_EQ(stored[c].mActuals[0], cases[c].mValue);
+    }
+}
+
+TEST_F(CallTest, AttributesThatAreRefusedSayWhy) {
+    const struct {
+        const char *mCall;
+        const char *mText;
+    } cases[] = {
+        {"Q(IV'LENGTH(2));", "[Error] Expression is equal to 2 and does not match any dimension "
+                             "of array type WORK.FIX.IVEC (having 1 dimensions)"},
+        {"Q(INTEGER'LENGTH);", "[Error] Illegal prefix of predefined attribute 'LENGTH: prefix "
+                               "must be an array object or a constrained array subtype"},
+        {"Q(IV'LENGTH(K));", "[Error] Expecting expression of type _UNIVERSAL_INTEGER"},
+        {"PB(K'EVENT);",
+         "[Error] Illegal prefix of predefined attribute 'EVENT: prefix must be a signal"},
+        {"Q(K'POS(1));", "[Error] Illegal prefix of predefined attribute 'POS: prefix must be a "
+                         "discrete or physical type or subtype"},
+        {"PSTR(IVEC'IMAGE(1));", "[Error] Illegal prefix of predefined attribute 'IMAGE: prefix "
+                                 "must be a scalar type or subtype"},
+        {"Q(INTEGER'POS);", "[Error] Expecting parameter: POS is a predefined attribute of kind "
+                            "function"},
+        {"PB(S'EVENT(1));", "[Error] Unexpected parenthesis: EVENT is not a predefined attribute "
+                            "with parameter(s)"},
+        {"Q(IV'FOO);", "[Error] FOO is neither a predefined nor a user-defined attribute name"},
+        {"Q(K'(3));", "[Error] Illegal qualified expression: prefix is not a type mark"},
+        {"Q(F'(3));", "[Error] Illegal qualified expression: F is not a type mark"},
+        {"Q(INTEGER'BASE);",
+         "[Error] 'BASE attribute is only allowed as the prefix of another attribute"},
+        {"PB(S'STABLE(IV(0) * 1 ns));", "[Error] Expression must be static"},
+        {"PB(S'BEHAVIOR);", "[Error] Predefined attribute 'BEHAVIOR has been removed in VHDL'93"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mCall);
+        T_TavikRun run = comp(calls({c.mCall}));
+        EXPECT_EQ(run.mResult, 0);
+        EXPECT_TRUE(says(run, c.mText)) << run.mErr;
+    }
+}
+
+// The file of calls with attributes, and its refusals, against GHDL under both rules.
+TEST_F(CallTest, AttributesAgreeWithGhdl) {
+    static const std::vector<std::string> common = {"Q(INTEGER'HIGH - K);", "PB(S'EVENT);",
+                                                    "Q(IV'LENGTH);",        "Q(INTEGER'(3));",
+                                                    "Q(IV'HIGH);",          "Q(IVEC3'LEFT);",
+                                                    "PB(S'STABLE(1 ns));",  "Q(BOOLEAN'POS(TRUE));",
+                                                    "PV(IV(IV'RANGE));",    "Q(NATURAL'BASE'LOW);"};
+    static const std::string stores87 = calls(common);
+    std::vector<std::string> only93 = common;
+    only93.push_back("PSTR(INTEGER'IMAGE(42));");
+    only93.push_back("PB(IV'ASCENDING);");
+    static const std::string stores = calls(only93);
+    // 'IMAGE came with VHDL'93: under '87 rules it names no attribute.
+    static const std::string image87 = calls({"PSTR(INTEGER'IMAGE(42));"});
+    static const std::string refusals[] = {
+        calls({"Q(IV'LENGTH(2));"}), calls({"Q(INTEGER'LENGTH);"}), calls({"Q(IV'LENGTH(K));"}),
+        calls({"PB(K'EVENT);"}),     calls({"Q(K'POS(1));"}),       calls({"Q(IV'FOO);"}),
+    };
+    std::vector<T_GhdlCase> cases = {
+        {stores.c_str(), 0}, {stores87.c_str(), 0, true}, {image87.c_str(), 4, true}};
+    for (const std::string &refused : refusals) {
+        cases.push_back({refused.c_str(), 4});
+        cases.push_back({refused.c_str(), 4, true});
+    }
+    compareWithGhdl(cases);
+}
+
+} // namespace
