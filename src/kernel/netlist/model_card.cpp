@@ -9,8 +9,8 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/logic/itf.h"
 #include "kernel/netlist/directives.h"
-#include "kernel/netlist/itf.h"
 #include "korva/messages.h"
 #include "korva/params.h"
 

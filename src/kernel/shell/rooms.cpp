@@ -8,11 +8,14 @@
 #include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/core/ui.h"
+#include "kernel/devices/families.h"
 #include "kernel/devices/family.h"
+#include "kernel/devices/steps.h"
 #include "kernel/logic/delta.h"
+#include "kernel/logic/itf.h"
 #include "kernel/logic/signal.h"
-#include "kernel/netlist/families.h"
 #include "kernel/netlist/library.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/results/erc.h"
 #include "kernel/results/output.h"
 #include "kernel/results/toggle.h"
@@ -41,12 +44,17 @@
 extern "C" const bool korva_RoomsRegistered = [] {
     // The lowest room first: a new circuit frees the records of the highest first.
     netlist_RegisterCircuitTables();
+    device_RegisterCircuitTables();
+    // Freed after the logic room's signals and drivers, as when the netlist freed them.
+    itf_RegisterCircuitTables();
     compiled_RegisterCircuitTables();
     logic_RegisterCircuitTables();
     results_RegisterCircuitTables();
     solver_RegisterCircuitTables();
     viewer_RegisterCircuitTables();
     magnetize_RegisterCircuitTables();
+    device_RegisterSteps();
+    itf_RegisterDeviceSteps();
     traces_SetReleaseObserver(magnetize_ReleaseTrace);
     sparse_SetCircuitQuantityTest(solver_IsQuantityUnknown);
     param_SetMonteCarloValue(mc_ParameterValue);
