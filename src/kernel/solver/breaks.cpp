@@ -20,7 +20,6 @@
 #include "kernel/core/text.h"
 #include "kernel/devices/families.h"
 #include "kernel/devices/sources.h"
-#include "kernel/netlist/handoffs.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/solver/converge.h"
 #include "kernel/solver/link.h"

@@ -1,4 +1,4 @@
-#include "kernel/netlist/passes.h"
+#include "kernel/elaboration/passes.h"
 
 #include <strings.h>
 
@@ -12,9 +12,9 @@
 #include "kernel/core/report.h"
 #include "kernel/core/session.h"
 #include "kernel/core/text.h"
+#include "kernel/elaboration/interpret.h"
 #include "kernel/logic/waveform.h"
 #include "kernel/netlist/instance.h"
-#include "kernel/netlist/interpret.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
