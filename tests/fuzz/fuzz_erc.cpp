@@ -9,7 +9,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/params.h"
 #include "kernel/core/runstate.h"
-#include "kernel/netlist/families.h"
+#include "kernel/devices/families.h"
 #include "kernel/results/erc_check.h"
 #include "kernel/results/output.h"
 #include "korva/circuit.h"

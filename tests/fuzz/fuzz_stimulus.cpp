@@ -9,7 +9,7 @@
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
 #include "kernel/logic/clock.h"
-#include "kernel/netlist/waveform.h"
+#include "kernel/logic/waveform.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 

@@ -6,26 +6,13 @@
 #include <cstdint>
 
 #include "kernel/core/text.h"
+#include "kernel/netlist/instance.h"
 #include "korva/z3av.h"
 
 struct T_HdlUnitInstance {
     void *mLibrary; // loaded for this instance alone, released with it; null for catalogued units
     T_Z3AVHandle mInstance;
     T_Z3AVModelCallbacks mCallbacks;
-};
-
-// What an X line hands over: the hierarchical name, the unit text ("MODEL" or
-// "MODEL(BODY)"), the line and its words, the pin count, the first generic word and whether the
-// generics are written as name = value triples.
-struct T_HdlUnitLine {
-    const char *mPath;
-    const char *mUnit;
-    const char *mLine;
-    const T_NetlistWord *mWords;
-    int32_t mCount;
-    int32_t mPinCount;
-    int32_t mFirstGeneric;
-    bool mNamed;
 };
 
 // An instance of a catalogued unit: 0 without a message when no unit has the name.

@@ -1,4 +1,4 @@
-// Services of the behavioural (VORD and analog Z) modules that the netlist reader calls.
+// Services of the behavioural (VORD and analog Z) modules that the load and the analyses call.
 #pragma once
 
 #include "kernel/compiled/vord.h"

@@ -1,6 +1,6 @@
 // The capacitor family (C).
+#include "kernel/devices/families.h"
 #include "kernel/devices/steps.h"
-#include "kernel/netlist/families.h"
 #include "korva/devices.h"
 
 namespace {

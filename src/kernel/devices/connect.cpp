@@ -5,9 +5,9 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/devices/family.h"
+#include "kernel/devices/sources.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/parse.h"
-#include "kernel/netlist/sources.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/devices.h"
 #include "korva/messages.h"

@@ -1,8 +1,8 @@
 // The inductor family (L) and the coupling of two inductors (K).
 #include "kernel/core/circuit.h"
+#include "kernel/devices/families.h"
+#include "kernel/devices/sources.h"
 #include "kernel/devices/steps.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/hierarchy.h"
 #include "korva/messages.h"

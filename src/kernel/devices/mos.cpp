@@ -6,8 +6,8 @@
 
 #include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/devices/families.h"
 #include "kernel/devices/steps.h"
-#include "kernel/netlist/families.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"

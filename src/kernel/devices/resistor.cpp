@@ -1,7 +1,7 @@
 // The resistor family (R).
 #include "kernel/core/paramvalue.h"
+#include "kernel/devices/families.h"
 #include "kernel/devices/steps.h"
-#include "kernel/netlist/families.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/devices.h"
 #include "korva/messages.h"

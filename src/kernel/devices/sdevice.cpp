@@ -1,8 +1,8 @@
 // The S devices: four-terminal plug-in devices that create their own voltage source.
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
+#include "kernel/devices/families.h"
 #include "kernel/devices/steps.h"
-#include "kernel/netlist/families.h"
 #include "kernel/netlist/subckt.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-struct T_SubcktDefinition;
-struct T_DeviceLine;
+#include "kernel/netlist/subckt.h"
 
-using T_DeviceStep = int16_t (*)(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
+// Registers the steps below with the netlist reader, by device kind.
+void device_RegisterSteps();
 
 int16_t capacitor_Create(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
 int16_t capacitor_Elaborate(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);

@@ -6,11 +6,11 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/runstate.h"
+#include "kernel/devices/families.h"
+#include "kernel/devices/sources.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
 #include "kernel/results/traces.h"

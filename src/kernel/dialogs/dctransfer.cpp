@@ -11,11 +11,11 @@
 #include "kernel/core/devicekind.h"
 #include "kernel/core/runstate.h"
 #include "kernel/core/sweep.h"
+#include "kernel/devices/families.h"
+#include "kernel/devices/sources.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
 #include "korva/messages.h"
 
 namespace {

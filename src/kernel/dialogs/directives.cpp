@@ -5,11 +5,11 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/devices/families.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
 #include "kernel/dialogs/transient.h"
-#include "kernel/netlist/families.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "kernel/devices/families.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/designres.h"
-#include "kernel/netlist/families.h"
 #include "kernel/results/annotations.h"
 #include "kernel/results/moscurves.h"
 #include "kernel/results/traces.h"

@@ -8,10 +8,10 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/runstate.h"
+#include "kernel/devices/families.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/setupres.h"
-#include "kernel/netlist/families.h"
 #include "kernel/netlist/tolerance.h"
 #include "korva/messages.h"
 

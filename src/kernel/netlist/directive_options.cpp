@@ -10,8 +10,8 @@
 #include "kernel/netlist/directive_common.h"
 #include "kernel/netlist/directive_handlers.h"
 #include "kernel/netlist/linereader.h"
+#include "kernel/netlist/reader_services.h"
 #include "kernel/netlist/setvalue.h"
-#include "kernel/results/export.h"
 #include "korva/messages.h"
 
 namespace {
@@ -118,7 +118,7 @@ private:
             }
         } else if (is("TUNING")) {
             readTuning(ioItem);
-        } else if (output_ReadExportOption(ioItem)) {
+        } else if (netlist_ReaderServices().mReadExportOption(ioItem)) {
             return;
         } else if (is("EPS")) {
             if (evaluate(ioItem, &value))
@@ -190,7 +190,7 @@ private:
         auto is = [inItem](const char *inWord) { return directive_WordIs(inItem, inWord); };
         if (is("ACCT") || is("OPTS") || is("ENGNOT") || is("MODWL") || is("PROBE")) {
             return;
-        } else if (output_ReadExportOption(inItem)) {
+        } else if (netlist_ReaderServices().mReadExportOption(inItem)) {
             return;
         } else if (is("COMPARE")) {
             o.mCompare = 1;

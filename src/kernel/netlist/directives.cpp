@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include "kernel/netlist/grammar.hpp"
-#include "kernel/netlist/outputs.h"
 
 namespace {
 
@@ -110,18 +109,13 @@ struct T_HandlerEntry {
 
 constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_AC, directive_Ac},
-    {NETLIST_KW_ARCHIVE, directive_Archive},
     {NETLIST_KW_BYPASS, directive_Bypass},
     {NETLIST_KW_CALIBRATE, directive_Calibrate},
     {NETLIST_KW_CAPAMIN, directive_Capamin},
-    {NETLIST_KW_CHECK, directive_Check},
-    {NETLIST_KW_CREATEHISFILE, directive_CreateHisFile},
-    {NETLIST_KW_CREATEICDFILE, directive_CreateIcdFile},
     {NETLIST_KW_DELAYSHRINK, directive_DelayShrink},
     {NETLIST_KW_DIGITS, directive_Digits},
     {NETLIST_KW_DV, directive_Dv},
     {NETLIST_KW_EPS, directive_Eps},
-    {NETLIST_KW_ERC, directive_Erc},
     {NETLIST_KW_EXCLUSIVE, directive_Exclusive},
     {NETLIST_KW_FILT, directive_Filt},
     {NETLIST_KW_FLAVOR, directive_Flavor},
@@ -134,7 +128,6 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_HIERCHAR, directive_HierChar},
     {NETLIST_KW_HIGHCAPA, directive_HighCapa},
     {NETLIST_KW_HIGHLEVEL, directive_HighLevel},
-    {NETLIST_KW_HIST, directive_Hist},
     {NETLIST_KW_IMAXJUNC, directive_Imaxjunc},
     {NETLIST_KW_IMBALANCELOCATE, directive_ImbalanceLocate},
     {NETLIST_KW_INFO, directive_Info},
@@ -143,8 +136,6 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_ITERMAX, directive_Itermax},
     {NETLIST_KW_LOWCAPA, directive_LowCapa},
     {NETLIST_KW_LOWLEVEL, directive_LowLevel},
-    {NETLIST_KW_LPRINT, directive_Lprint},
-    {NETLIST_KW_LPRINTALL, directive_LprintAll},
     {NETLIST_KW_LRISEDUAL, directive_LRiseDual},
     {NETLIST_KW_LUFREQ, directive_Lufreq},
     {NETLIST_KW_MC, directive_RunMonteCarlo},
@@ -153,10 +144,7 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_OP, directive_Op},
     {NETLIST_KW_OPHELP, directive_OpHelp},
     {NETLIST_KW_PIVMIN, directive_Pivmin},
-    {NETLIST_KW_PLOT, directive_Plot},
     {NETLIST_KW_POWERUP, directive_Powerup},
-    {NETLIST_KW_PRINT, directive_Print},
-    {NETLIST_KW_PRINTALL, directive_PrintAll},
     {NETLIST_KW_RAND, directive_Rand},
     {NETLIST_KW_RELAX, directive_Relax},
     {NETLIST_KW_SELECTDELAY, directive_SelectDelay},
@@ -167,16 +155,18 @@ constexpr T_HandlerEntry kHandlers[] = {
     {NETLIST_KW_TIMESCALE, directive_TimeScale},
     {NETLIST_KW_TOGGLETEST, directive_ToggleTest},
     {NETLIST_KW_TOLERANCE, directive_Tolerance},
-    {NETLIST_KW_TRACE, directive_Trace},
     {NETLIST_KW_TRAN, directive_Tran},
     {NETLIST_KW_UNKZONE, directive_UnkZone},
     {NETLIST_KW_USEOP, directive_UseOp},
-    {NETLIST_KW_VHDLPRINT, directive_VhdlPrint},
-    {NETLIST_KW_VHDLPRINTALL, directive_VhdlPrintAll},
     {NETLIST_KW_VIEWSPIKES, directive_ViewSpikes},
     {NETLIST_KW_VINRANGE, directive_VinRange},
     {NETLIST_KW_VSTART, directive_Vstart},
 };
+
+// The handlers of the directives that rooms above the reader own; one slot per directive.
+constexpr int32_t kMaxRegisteredHandlers = 32;
+T_HandlerEntry gRegisteredHandlers[kMaxRegisteredHandlers];
+int32_t gRegisteredHandlerCount = 0;
 
 } // namespace
 
@@ -191,5 +181,16 @@ T_DirectiveHandler directive_GetHandler(int32_t inToken) {
     for (const T_HandlerEntry &entry : kHandlers)
         if (entry.mToken == inToken)
             return entry.mHandler;
+    for (int32_t i = 0; i < gRegisteredHandlerCount; i++)
+        if (gRegisteredHandlers[i].mToken == inToken)
+            return gRegisteredHandlers[i].mHandler;
     return nullptr;
+}
+
+void directive_RegisterHandler(const char *inSpelling, T_DirectiveHandler inHandler) {
+    const T_DirectiveKeyword *keyword = directive_FindKeyword(inSpelling);
+    if (keyword == nullptr || directive_GetHandler(keyword->mToken) != nullptr ||
+        gRegisteredHandlerCount == kMaxRegisteredHandlers)
+        return;
+    gRegisteredHandlers[gRegisteredHandlerCount++] = {keyword->mToken, inHandler};
 }

@@ -35,6 +35,10 @@ struct T_DirectiveKeyword {
 const T_DirectiveKeyword *directive_FindKeyword(const char *inText);
 // The handler of a directive that takes a plain value list; null when it has none yet.
 T_DirectiveHandler directive_GetHandler(int32_t inToken);
+// The rooms above the reader register at start-up the handlers of the plain-list directives
+// whose records they own, by the directive's spelling (with its dot). A spelling the scanner
+// does not know, or a directive that already has a handler, keeps what it had.
+void directive_RegisterHandler(const char *inSpelling, T_DirectiveHandler inHandler);
 
 // Handlers with arguments of their own (besides those of the model directives and of the
 // option, analysis and setting directives). Scopes of model cards are definition names.

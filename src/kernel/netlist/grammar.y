@@ -25,7 +25,7 @@
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/libdirectives.h"
 #include "kernel/netlist/parse.h"
-#include "kernel/results/measure.h"
+#include "kernel/netlist/reader_services.h"
 #include "korva/messages.h"
 
 /* The parser stack starts with 200 entries and doubles up to 10000. */
@@ -669,7 +669,7 @@ directive:
         if (!done) REFUSE_SILENTLY();
     }
   | KW_MEAS meas_list {
-        bool done = measure_ReadDirective(netlist_CurrentDefinition(), $1, $2);
+        bool done = netlist_ReaderServices().mReadMeasure(netlist_CurrentDefinition(), $1, $2);
         paramarray_Free($2);
         if (!done) REFUSE_SILENTLY();
     }

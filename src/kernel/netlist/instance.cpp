@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "kernel/compiled/hdlunit.h"
-#include "kernel/compiled/services.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/devices/zline.h"
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/library.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/netlist/reader_services.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
@@ -137,7 +135,7 @@ T_Resolution resolveDefinition(T_Expansion &ioX) {
         ioX.mEntry = library_LoadSubckt(ioX.mModel);
     if (ioX.mEntry != nullptr)
         return RESOLVED;
-    if (hdlunit_CreateFromCatalog(unitLine(ioX)))
+    if (netlist_ReaderServices().mCreateUnitFromCatalog(unitLine(ioX)))
         return TAKEN_BY_UNIT;
     KORVA_Error("%s: unresolved sub-circuit '%s' (no sub-circuit definition found)\n%s\n", ioX.mKey,
                 ioX.mModel, ioX.mLine);
@@ -343,9 +341,9 @@ bool readBodyLines(T_Expansion &ioX) {
     for (int32_t i = 0; done && i < entry->mOtherLineCount; i++) {
         instance_ReportBodyLine(entry, entry->mOtherLineNumbers, i);
         const char *line = entry->mOtherLines[i];
-        if (vord_IsBehavioralSubckt(line))
+        if (netlist_ReaderServices().mIsBehavioralSubckt(line))
             continue;
-        if (vord_IsSectionKeyword(line))
+        if (netlist_ReaderServices().mIsBehavioralSection(line))
             break;
         if (line[0] == '.') {
             KORVA_TypedWarning(WARNING_MISC, "ignored directive in sub-circuit %s\n%s\n", ioX.mKey,
@@ -391,10 +389,11 @@ bool expand(T_Expansion &ioX) {
         netlist_ReportOrigin();
         return false;
     }
-    if (entry->mHasVerilog && !hdlunit_CreateFromCircuitVerilog(unitLine(ioX)))
+    if (entry->mHasVerilog &&
+        !netlist_ReaderServices().mCreateUnitFromCircuitVerilog(unitLine(ioX)))
         return false;
-    if (entry->mIsVordModule &&
-        !vord_CreateModuleInstance(ioX.mParentPath, entry, 0, ioX.mLine, ioX.mWords, ioX.mCount))
+    if (entry->mIsVordModule && !netlist_ReaderServices().mCreateBehavioralInstance(
+                                    ioX.mParentPath, entry, 0, ioX.mLine, ioX.mWords, ioX.mCount))
         return false;
     bool given = ioX.mShape.mNamed ? readNamedParameters(ioX) : readPositionalParameters(ioX);
     if (!given || !completeParameters(ioX))
@@ -450,7 +449,7 @@ int16_t netlist_ReadDeviceLine(T_SubcktDefinition *ioContext, const char *inLine
     case 'L':
     case 'R':
     case 'V':
-        if (vord_IsBehavioralSubckt(inLine))
+        if (netlist_ReaderServices().mIsBehavioralSubckt(inLine))
             return 1;
         return netlist_ParseEntry(nullptr, nullptr, ioContext, inLine);
     case 'A':
@@ -471,7 +470,7 @@ int16_t netlist_ReadDeviceLine(T_SubcktDefinition *ioContext, const char *inLine
     case 'X':
         return netlist_ReadInstanceLine(ioContext, inLine, ioWords, inCount);
     case 'Z':
-        return zline_Instantiate(ioContext, inLine, ioWords, inCount);
+        return netlist_ReaderServices().mInstantiateModuleLine(ioContext, inLine, ioWords, inCount);
     default:
         if (KORVA_TypedWarning(WARNING_MISC, "unrecognized device ignored\n%s\n", inLine))
             netlist_ReportOrigin();

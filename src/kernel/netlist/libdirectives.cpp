@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/compiled/libcatalog.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/session.h"
@@ -20,8 +19,8 @@
 #include "kernel/netlist/directives.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/netlist/reader_services.h"
 #include "kernel/netlist/subckt.h"
-#include "kernel/results/archive.h"
 #include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/settings.h"
@@ -122,12 +121,9 @@ void recordDependency(const std::string &inFile) {
 void archiveFile(const char *inWritten, const std::string &inFile, const char *inDescription) {
     if (!gCircuit.mOptions.mArchiveOpen)
         return;
-    std::string entry;
-    if (strchr("/\\~$", inWritten[0]) == nullptr)
-        entry =
-            archive_PathFrom(platform_ParentDir(libdirectivesFullPath(gSession.mNetlist)), inFile);
-    archive_AddFile(gCircuit.mOptions.mArchive, inFile.c_str(), inDescription, nullptr,
-                    entry.empty() ? nullptr : entry.c_str());
+    std::string circuitDirectory = platform_ParentDir(libdirectivesFullPath(gSession.mNetlist));
+    netlist_ReaderServices().mArchiveReadFile(inWritten, inFile.c_str(), circuitDirectory.c_str(),
+                                              inDescription);
 }
 
 void libSyntaxError() {
@@ -262,7 +258,7 @@ int16_t library_Read(const char *inPath, const char *inEntry) {
     }
     const char *entry = inEntry != nullptr && inEntry[0] != '\0' ? inEntry : nullptr;
     if (platform_IsDirectory(path) || (entry == nullptr && isCataloguedKind(path))) {
-        catalog_CatalogDirectory(path.c_str(), CATALOG_CIRCUIT);
+        netlist_ReaderServices().mCatalogCircuitPath(path.c_str());
         return 1;
     }
     T_WorkingDir workingDir(platform_ParentDir(path));
@@ -283,7 +279,7 @@ int16_t library_Read(const char *inPath, const char *inEntry) {
         result = 0;
     } else if (read == NETLIST_LINE_READ && strncmp(line, ">>>", 3) == 0) {
         // A library of several languages is indexed, whatever its extension.
-        catalog_IndexLibraryFile(path.c_str(), CATALOG_CIRCUIT, ".vib", 0);
+        netlist_ReaderServices().mIndexCircuitLibrary(path.c_str());
         result = 1;
     } else {
         rewind(file);

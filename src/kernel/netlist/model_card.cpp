@@ -10,7 +10,7 @@
 #include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/netlist/directives.h"
-#include "kernel/netlist/itf.h"
+#include "kernel/netlist/reader_services.h"
 #include "korva/messages.h"
 #include "korva/params.h"
 
@@ -279,8 +279,10 @@ const char *model_ReadCard(const char *inScope, const char *inName, const char *
                         inName);
             return nullptr;
         }
-        const char *key = verilog ? itf_CreateVerilogModel(inScope, inName, nullptr, ioParams)
-                                  : itf_CreateVhdlModel(inScope, inName, nullptr, ioParams);
+        const T_ReaderServices &services = netlist_ReaderServices();
+        const char *key =
+            verilog ? services.mCreateVerilogInterfaceModel(inScope, inName, nullptr, ioParams)
+                    : services.mCreateVhdlInterfaceModel(inScope, inName, nullptr, ioParams);
         if (key == nullptr)
             KORVA_Error(verilog ? "loading Verilog-HDL interface model '%s'\n"
                                 : "loading VHDL interface model '%s'\n",

@@ -8,10 +8,11 @@
 
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/sweep.h"
-#include "kernel/devices/steps.h"
-#include "kernel/netlist/itf.h"
 #include "kernel/netlist/library.h"
+#include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
+#include "kernel/netlist/nodehistory.h"
+#include "kernel/netlist/setvalue.h"
 #include "korva/messages.h"
 
 T_SubcktStore gSubckts = {nullptr, 0, 0};
@@ -59,37 +60,17 @@ constexpr int32_t kTopLevelGrowth = 10;
 constexpr size_t kMaxNetName = 256;
 
 struct T_DeviceSteps {
-    int32_t mKind;
     T_DeviceStep mCreate;
     T_DeviceStep mElaborate;
 };
 
-constexpr T_DeviceSteps kSteps[] = {
-    {DEVICE_C, capacitor_Create, capacitor_Elaborate},
-    {DEVICE_D, diode_Create, diode_Elaborate},
-    {DEVICE_E, vsource_Create, vsource_Elaborate},
-    {DEVICE_H, vsource_Create, vsource_Elaborate},
-    {DEVICE_V, vsource_Create, vsource_Elaborate},
-    {DEVICE_F, isource_Create, isource_Elaborate},
-    {DEVICE_G, isource_Create, isource_Elaborate},
-    {DEVICE_I, isource_Create, isource_Elaborate},
-    {DEVICE_J, jfet_Create, jfet_Elaborate},
-    {DEVICE_K, coupling_Create, coupling_Elaborate},
-    {DEVICE_L, inductor_Create, inductor_Elaborate},
-    {DEVICE_M, mos_Create, mos_Elaborate},
-    {DEVICE_Q, bjt_Create, bjt_Elaborate},
-    {DEVICE_R, resistor_Create, resistor_Elaborate},
-    {DEVICE_A, itf_CreateVhdlDevice, itf_ElaborateVhdlDevice},
-    {DEVICE_N, itf_CreateVerilogDevice, itf_ElaborateVerilogDevice},
-    {DEVICE_S, sdevice_Create, sdevice_Elaborate},
-    {DEVICE_Z, zline_Create, zline_Elaborate},
-};
+// By device kind; the rooms that own the kinds fill it at start-up.
+T_DeviceSteps gSteps[DEVICE_Z + 1];
 
 const T_DeviceSteps *findSteps(int32_t inKind) {
-    for (const T_DeviceSteps &steps : kSteps)
-        if (steps.mKind == inKind)
-            return &steps;
-    return nullptr;
+    if (inKind < 0 || inKind > DEVICE_Z || gSteps[inKind].mCreate == nullptr)
+        return nullptr;
+    return &gSteps[inKind];
 }
 
 bool isTopLevel(const T_SubcktDefinition *inEntry) {
@@ -397,4 +378,27 @@ int32_t KORVA_GetSubcktPortPosition(int32_t inPosition, const char *inPin) {
         if (strcasecmp(entry->mPinNames[i], inPin) == 0)
             return i;
     return -1;
+}
+
+void netlist_RegisterCircuitTables() {
+    circuit_RegisterTables(
+        [] {
+            subckt_FreeAll();
+            gCircuit.mSubcktInstanceCount = 0;
+            return static_cast<int16_t>(1);
+        },
+        [] {
+            map_FreeAll();
+            ilv_FreeAll();
+            logic_FreeSignalHistory();
+            setvalue_FreeAll();
+            // The macros live as long as the names of the definitions.
+            macro_FreeAll();
+            subckt_FreeAll();
+        });
+}
+
+void subckt_RegisterDeviceSteps(int32_t inKind, T_DeviceStep inCreate, T_DeviceStep inElaborate) {
+    if (inKind > DEVICE_UNKNOWN && inKind <= DEVICE_Z)
+        gSteps[inKind] = {inCreate, inElaborate};
 }

@@ -105,3 +105,14 @@ int32_t subckt_FindParam(const T_SubcktDefinition *inEntry, const char *inName);
 
 // The node name a net of the entry's current instance stands for, interned in the node index.
 const char *hier_BuildNetName(const T_SubcktDefinition *inEntry, const char *inNet);
+
+// Registers the netlist's records of a circuit (the sub-circuit store, maps, node histories, set
+// values, macros) with the circuit's reset.
+void netlist_RegisterCircuitTables();
+
+// How a device line of a kind becomes an instance: created when its scope is read, elaborated
+// once every line of the scope exists (null context: the top level). 1 done, 0 failed.
+using T_DeviceStep = int16_t (*)(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
+// The rooms that own the device kinds register their steps at start-up; a line of a kind
+// without steps is refused as unhandled.
+void subckt_RegisterDeviceSteps(int32_t inKind, T_DeviceStep inCreate, T_DeviceStep inElaborate);

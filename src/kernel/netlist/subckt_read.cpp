@@ -8,9 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/compiled/libcatalog.h"
-#include "kernel/compiled/services.h"
-#include "kernel/compiled/verilog.h"
 #include "kernel/core/file.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/session.h"
@@ -18,6 +15,7 @@
 #include "kernel/core/text.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
+#include "kernel/netlist/reader_services.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/messages.h"
 
@@ -47,7 +45,7 @@ bool isVerilogPrimitive(const char *inName) {
 
 // What a line of the body in SPICE mode is.
 T_LineKind classify(const char *inLine) {
-    if (vord_IsBehavioralSubckt(inLine))
+    if (netlist_ReaderServices().mIsBehavioralSubckt(inLine))
         return LINE_OTHER;
     if (strchr("ACDEFGHIJKLMNQRSV", toupper(static_cast<unsigned char>(inLine[0]))) != nullptr &&
         inLine[0] != '\0')
@@ -233,7 +231,7 @@ template <typename F> bool walkBody(T_BodyReader &ioReader, bool &outEnded, F in
 bool countBody(T_BodyReader &ioReader, const char *inModuleDirectory, T_Counts &outCounts,
                bool &outEnded) {
     return walkBody(ioReader, outEnded, [&]() {
-        if (vord_IsSectionKeyword(ioReader.mLine)) {
+        if (netlist_ReaderServices().mIsBehavioralSection(ioReader.mLine)) {
             ioReader.mEntry->mIsVordModule = 1;
             ioReader.mMode = MODE_VORD;
             outCounts.mOthers++;
@@ -314,13 +312,13 @@ bool storeBody(T_BodyReader &ioReader, const T_Counts &inCounts, bool &outEnded)
     };
     return walkBody(ioReader, outEnded, [&]() {
         const char *line = ioReader.mLine;
-        if (vord_IsSectionKeyword(line)) {
+        if (netlist_ReaderServices().mIsBehavioralSection(line)) {
             ioReader.mMode = MODE_VORD;
             return other(line);
         }
         if (ioReader.mMode == MODE_VERILOG)
             return true;
-        if (ioReader.mMode == MODE_VORD || vord_IsBehavioralSubckt(line))
+        if (ioReader.mMode == MODE_VORD || netlist_ReaderServices().mIsBehavioralSubckt(line))
             return other(line);
         switch (classify(line)) {
         case LINE_DEVICE:
@@ -357,7 +355,7 @@ bool splitHeader(const char *inHeader, T_NetlistWord **ioWords, int32_t *ioCapac
         return false;
     }
     // The marker of a behavioural definition is neither a pin nor a parameter.
-    if (*outCount > 2 && vord_IsBehavioralSubckt((*ioWords)[*outCount - 1]))
+    if (*outCount > 2 && netlist_ReaderServices().mIsBehavioralSubckt((*ioWords)[*outCount - 1]))
         (*outCount)--;
     return true;
 }
@@ -474,7 +472,8 @@ T_SubcktDefinition *createEntry(const char *inName, const char *inHeader, const 
                     inHeader);
         return nullptr;
     }
-    if (inOrigin != nullptr && !catalog_RegisterDefinition(inPath, inName, ".ckt", inOrigin))
+    if (inOrigin != nullptr &&
+        !netlist_ReaderServices().mRegisterDefinition(inPath, inName, ".ckt", inOrigin))
         return nullptr;
     if (!inSkipNameCheck && isCircuitName(inName)) {
         KORVA_Error("name '%s' is not allowed for a .SUBCKT because it is the name of the "
@@ -517,7 +516,7 @@ bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
     if (entry->mHasVerilog) {
         char outputDirectory[KORVA_PATH_SIZE] = ".";
         file_BuildOutputDirName(outputDirectory);
-        if (!vlg_CompileAndCatalog(outputDirectory, entry->mModulePath))
+        if (!netlist_ReaderServices().mCompileVerilogBody(outputDirectory, entry->mModulePath))
             return false;
     }
     if (ended && counts.mDevices + counts.mModels + counts.mOthers > 0) {
@@ -541,7 +540,7 @@ bool readBody(T_BodyReader &ioReader, const char *inModuleDirectory) {
         KORVA_Error("no .ENDS statement found for .SUBCKT %s definition...\n", entry->mName);
         return false;
     }
-    return !entry->mIsVordModule || vord_EnsureCompiled(entry);
+    return !entry->mIsVordModule || netlist_ReaderServices().mCompileBehavioralBody(entry);
 }
 
 } // namespace

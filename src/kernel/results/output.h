@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "korva/plugin.h"
+
 class Formula;
 struct ViewerGraph;
 struct ViewerTrace;
@@ -135,6 +137,13 @@ constexpr int32_t kOutputNoiseNames = 16;
 const char *output_GetNoiseName(int32_t inIndex);
 // "I" for I(), "IA" to "IS" for the terminal currents.
 const char *output_GetCurrentName(int32_t inKind);
+// The current of a kind (2 I, 6 to 14 the terminal currents) that the instance's plug-in left
+// in the record at its last load, or at the last small-signal point its real and imaginary
+// parts; 0 when the device has no such current. The outputs and the rule checks read every
+// device current here. A terminal current flows from its node into the device (a diode's IK is
+// its current negated); the fifth node of a MOS transistor takes none.
+int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
+                          int16_t inComplex, double *outReal, double *outImag);
 // The solver unknown of a device's branch current (E, H and V sources, inductors), -1 for a
 // device without one.
 int32_t output_GetBranchUnknown(int16_t inDeviceKind, int32_t inDeviceIndex);

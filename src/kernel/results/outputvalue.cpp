@@ -3,14 +3,65 @@
 
 #include "kernel/core/formula.h"
 #include "kernel/core/runstate.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/hdlside.h"
+#include "kernel/devices/families.h"
+#include "kernel/logic/hdlside.h"
 #include "kernel/results/output.h"
 #include "korva/messages.h"
 
 namespace {
 
 constexpr int32_t kOutputvalueMessageSize = 1024;
+
+// Where a family's plug-ins leave a current: the (real, imaginary) pair at an offset of the
+// instance record, signed so that a terminal current flows from its node into the device.
+struct T_CurrentPlace {
+    int16_t mDeviceKind;
+    int32_t mCurrent; // item kind: I or a terminal current
+    size_t mPair;
+    double mSign;
+};
+
+// Every pair below is a real part followed by its imaginary part.
+KORVA_LAYOUT(offsetof(T_ResistorInstanceHead, mCurrentImag) ==
+             offsetof(T_ResistorInstanceHead, mCurrent) + sizeof(double));
+KORVA_LAYOUT(offsetof(T_CapacitorInstanceHead, mCurrentImag) ==
+             offsetof(T_CapacitorInstanceHead, mCurrent) + sizeof(double));
+KORVA_LAYOUT(offsetof(T_InductorInstance, mCurrentImag) ==
+             offsetof(T_InductorInstance, mCurrent) + sizeof(double));
+KORVA_LAYOUT(offsetof(T_ControlledVSourceHead, mCurrentImag) ==
+             offsetof(T_VoltageSourceHead, mCurrent) + sizeof(double));
+KORVA_LAYOUT(offsetof(T_CurrentSourceHead, mCurrentImag) ==
+             offsetof(T_CurrentSourceHead, mCurrent) + sizeof(double));
+
+// E and H keep their small-signal current where V does. A diode's cathode current is its
+// current leaving the device. J: drain, gate, source; M: drain, gate, source, bulk; Q:
+// collector, base, emitter, substrate.
+constexpr T_CurrentPlace kCurrentPlaces[] = {
+    {DEVICE_R, OUTPUT_CURRENT, offsetof(T_ResistorInstanceHead, mCurrent), 1.0},
+    {DEVICE_R, OUTPUT_IR, offsetof(T_ResistorInstanceHead, mCurrent), 1.0},
+    {DEVICE_C, OUTPUT_CURRENT, offsetof(T_CapacitorInstanceHead, mCurrent), 1.0},
+    {DEVICE_L, OUTPUT_CURRENT, offsetof(T_InductorInstance, mCurrent), 1.0},
+    {DEVICE_V, OUTPUT_CURRENT, offsetof(T_VoltageSourceHead, mCurrent), 1.0},
+    {DEVICE_E, OUTPUT_CURRENT, offsetof(T_VoltageSourceHead, mCurrent), 1.0},
+    {DEVICE_H, OUTPUT_CURRENT, offsetof(T_VoltageSourceHead, mCurrent), 1.0},
+    {DEVICE_I, OUTPUT_CURRENT, offsetof(T_CurrentSourceHead, mCurrent), 1.0},
+    {DEVICE_F, OUTPUT_CURRENT, offsetof(T_CurrentSourceHead, mCurrent), 1.0},
+    {DEVICE_G, OUTPUT_CURRENT, offsetof(T_CurrentSourceHead, mCurrent), 1.0},
+    {DEVICE_D, OUTPUT_CURRENT, offsetof(T_DiodeInstanceHead, mCurrent), 1.0},
+    {DEVICE_D, OUTPUT_IA, offsetof(T_DiodeInstanceHead, mCurrent), 1.0},
+    {DEVICE_D, OUTPUT_IK, offsetof(T_DiodeInstanceHead, mCurrent), -1.0},
+    {DEVICE_J, OUTPUT_ID, offsetof(T_JfetInstanceHead, mCurrents[0]), 1.0},
+    {DEVICE_J, OUTPUT_IG, offsetof(T_JfetInstanceHead, mCurrents[1]), 1.0},
+    {DEVICE_J, OUTPUT_IS, offsetof(T_JfetInstanceHead, mCurrents[2]), 1.0},
+    {DEVICE_M, OUTPUT_ID, offsetof(T_MosInstanceHead, mTerminalCurrents[0]), 1.0},
+    {DEVICE_M, OUTPUT_IG, offsetof(T_MosInstanceHead, mTerminalCurrents[1]), 1.0},
+    {DEVICE_M, OUTPUT_IS, offsetof(T_MosInstanceHead, mTerminalCurrents[2]), 1.0},
+    {DEVICE_M, OUTPUT_IB, offsetof(T_MosInstanceHead, mTerminalCurrents[3]), 1.0},
+    {DEVICE_Q, OUTPUT_IC, offsetof(T_BipolarInstanceHead, mCurrents[0]), 1.0},
+    {DEVICE_Q, OUTPUT_IB, offsetof(T_BipolarInstanceHead, mCurrents[1]), 1.0},
+    {DEVICE_Q, OUTPUT_IE, offsetof(T_BipolarInstanceHead, mCurrents[2]), 1.0},
+    {DEVICE_Q, OUTPUT_IS, offsetof(T_BipolarInstanceHead, mCurrents[3]), 1.0},
+};
 
 T_DeviceInstance *instanceOf(const T_OutputItem *inItem) {
     return inItem->mDeviceIndex >= 0 ? device_GetInstance(inItem->mDeviceKind, inItem->mDeviceIndex)
@@ -52,6 +103,25 @@ int16_t formulaValue(const T_OutputItem *inItem, double inX, double *outValue) {
 }
 
 } // namespace
+
+int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
+                          int16_t inComplex, double *outReal, double *outImag) {
+    *outReal = 0.0;
+    *outImag = 0.0;
+    // No MOS plug-in connects the fifth node: nothing flows into it.
+    if (inInstance->mKind == DEVICE_M && inCurrentKind == OUTPUT_IE)
+        return 1;
+    for (const T_CurrentPlace &place : kCurrentPlaces) {
+        if (place.mDeviceKind != inInstance->mKind || place.mCurrent != inCurrentKind)
+            continue;
+        const auto *pair = reinterpret_cast<const double *>(
+            reinterpret_cast<const char *>(inInstance) + place.mPair);
+        *outReal = place.mSign * pair[0];
+        *outImag = inComplex ? place.mSign * pair[1] : 0.0;
+        return 1;
+    }
+    return 0;
+}
 
 double output_GetRealValue(const T_OutputItem *inItem, double inX) {
     if (inItem == nullptr)

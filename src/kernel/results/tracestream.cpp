@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kernel/logic/hdlside.h"
 #include "kernel/logic/value.h"
-#include "kernel/netlist/hdlside.h"
 #include "kernel/results/output.h"
 #include "kernel/results/reference.h"
 #include "kernel/results/traces.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "kernel/core/text.h"
-#include "kernel/netlist/interpret.h"
+#include "kernel/elaboration/interpret.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/shell/dispatch.h"
 #include "kernel/shell/session.h"

@@ -1,6 +1,9 @@
 // Start-up of the kernel's rooms: the shell, at the top, has each room register with the rooms
 // below it what those call up to it (kernel/README.md gives their order).
 #include "kernel/compiled/hdlunit.h"
+#include "kernel/compiled/libcatalog.h"
+#include "kernel/compiled/verilog.h"
+#include "kernel/compiled/vord.h"
 #include "kernel/core/editors.h"
 #include "kernel/core/model.h"
 #include "kernel/core/params.h"
@@ -8,13 +11,21 @@
 #include "kernel/core/report.h"
 #include "kernel/core/text.h"
 #include "kernel/core/ui.h"
+#include "kernel/devices/families.h"
 #include "kernel/devices/family.h"
+#include "kernel/devices/steps.h"
+#include "kernel/devices/zline.h"
 #include "kernel/logic/delta.h"
+#include "kernel/logic/itf.h"
 #include "kernel/logic/signal.h"
-#include "kernel/netlist/families.h"
 #include "kernel/netlist/library.h"
+#include "kernel/netlist/reader_services.h"
+#include "kernel/netlist/subckt.h"
 #include "kernel/results/erc.h"
+#include "kernel/results/export.h"
+#include "kernel/results/measure.h"
 #include "kernel/results/output.h"
+#include "kernel/results/output_directives.h"
 #include "kernel/results/toggle.h"
 #include "kernel/results/traces.h"
 #include "kernel/shell/dialog.h"
@@ -42,16 +53,22 @@
 extern "C" const bool korva_RoomsRegistered = [] {
     // The lowest room first: a new circuit frees the records of the highest first.
     netlist_RegisterCircuitTables();
+    device_RegisterCircuitTables();
+    // Freed after the logic room's signals and drivers, as when the netlist freed them.
+    itf_RegisterCircuitTables();
     compiled_RegisterCircuitTables();
     logic_RegisterCircuitTables();
     results_RegisterCircuitTables();
     solver_RegisterCircuitTables();
     viewer_RegisterCircuitTables();
     magnetize_RegisterCircuitTables();
+    device_RegisterSteps();
+    itf_RegisterDeviceSteps();
     traces_SetReleaseObserver(magnetize_ReleaseTrace);
     sparse_SetCircuitQuantityTest(solver_IsQuantityUnknown);
     param_SetMonteCarloValue(mc_ParameterValue);
     output_RegisterFormulaReferences();
+    output_RegisterDirectives();
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
     viewer_SetRunDisplayServices({.mBeginOperatingPointWindow = opwindow_Begin,
                                   .mTransientReachedEnd = transient_ReachedEnd,
@@ -90,6 +107,27 @@ extern "C" const bool korva_RoomsRegistered = [] {
                     .mShowAnalogSignalMenu = viewer_ShowAnalogSignalMenu,
                     .mShowAnalogGraphMenu = viewer_ShowAnalogGraphMenu,
                     .mShowLogicGraphMenu = viewer_ShowLogicGraphMenu});
+    netlist_SetReaderServices(
+        {.mCreateUnitFromCatalog = hdlunit_CreateFromCatalog,
+         .mCreateUnitFromCircuitVerilog = hdlunit_CreateFromCircuitVerilog,
+         .mIsBehavioralSubckt = vord_IsBehavioralSubckt,
+         .mIsBehavioralSection = vord_IsSectionKeyword,
+         .mCompileBehavioralBody = vord_EnsureCompiled,
+         .mCreateBehavioralInstance = vord_CreateModuleInstance,
+         .mInstantiateModuleLine = zline_Instantiate,
+         .mCreateVerilogInterfaceModel = itf_CreateVerilogModel,
+         .mCreateVhdlInterfaceModel = itf_CreateVhdlModel,
+         .mReadMeasure = measure_ReadDirective,
+         .mReadExportOption = output_ReadExportOption,
+         .mCatalogCircuitPath =
+             [](const char *inPath) { catalog_CatalogDirectory(inPath, CATALOG_CIRCUIT); },
+         .mIndexCircuitLibrary =
+             [](const char *inLibrary) {
+                 catalog_IndexLibraryFile(inLibrary, CATALOG_CIRCUIT, ".vib", 0);
+             },
+         .mRegisterDefinition = catalog_RegisterDefinition,
+         .mCompileVerilogBody = vlg_CompileAndCatalog,
+         .mArchiveReadFile = directive_ArchiveReadFile});
     model_SetServices({device_FindTrapValue, device_TryOnModel, library_LoadModel});
     return true;
 }();

@@ -35,6 +35,9 @@ int16_t break_Define(const char *inName, const char *inBase, const char *inDefin
 int32_t break_FindByName(const char *inName);
 // 1 when a definition was removed (the later ones move up).
 int16_t break_Remove(const char *inName);
+// .BREAK: 1 when the line was taken (a line without a time or a length defines nothing), 0
+// after an error.
+int16_t break_ParseDirective(const char *inScope, const char *inLine);
 // Turns the periodic and percentage definitions into one-shot ones inside [inStart, inEnd]:
 // 1 when none is left, 0 for an empty window or a failed step.
 int16_t break_ExpandRepeats(double inStart, double inEnd);

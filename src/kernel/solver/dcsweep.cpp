@@ -7,8 +7,8 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/model.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
+#include "kernel/devices/families.h"
+#include "kernel/devices/sources.h"
 #include "kernel/solver/relax.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "kernel/compiled/ams.h"
 #include "kernel/compiled/vord.h"
-#include "kernel/netlist/hdlside.h"
-#include "kernel/netlist/itf.h"
+#include "kernel/logic/hdlside.h"
+#include "kernel/logic/itf.h"
 #include "korva/plugin.h"
 #include "korva/vhdlgen.h"
 

@@ -9,8 +9,8 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/report.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
+#include "kernel/devices/families.h"
+#include "kernel/devices/sources.h"
 #include "kernel/solver/noise.h"
 #include "kernel/solver/noisefields.h"
 #include "kernel/solver/smallsignal.h"

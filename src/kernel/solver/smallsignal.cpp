@@ -4,7 +4,7 @@
 
 #include "kernel/core/model.h"
 #include "kernel/core/runstate.h"
-#include "kernel/netlist/families.h"
+#include "kernel/devices/families.h"
 #include "korva/smallsignal.h"
 
 double KORVA_SimulationFrequency = 0.0;

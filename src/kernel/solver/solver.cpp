@@ -5,8 +5,8 @@
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/runstate.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
+#include "kernel/devices/families.h"
+#include "kernel/devices/sources.h"
 #include "kernel/netlist/tolerance.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/ic.h"

@@ -14,7 +14,7 @@
 #include "kernel/common/describe.h"
 #include "kernel/core/model.h"
 #include "kernel/core/paramvalue.h"
-#include "kernel/netlist/passes.h"
+#include "kernel/elaboration/passes.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/devices.h"
 #include "support/scratch.h"

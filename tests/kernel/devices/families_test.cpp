@@ -5,8 +5,8 @@
 
 #include "kernel/common/device_fixture.h"
 #include "kernel/core/circuit.h"
-#include "kernel/netlist/families.h"
-#include "kernel/netlist/sources.h"
+#include "kernel/devices/families.h"
+#include "kernel/devices/sources.h"
 #include "kernel/shell/tcl.h"
 
 namespace {

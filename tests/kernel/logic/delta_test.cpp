@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "harness.h"
-#include "kernel/netlist/itf.h"
+#include "kernel/logic/itf.h"
 #include "kernel/solver/transient.h"
 
 namespace {

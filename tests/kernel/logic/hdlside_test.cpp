@@ -6,8 +6,8 @@
 #include "harness.h"
 #include "kernel/compiled/ams.h"
 #include "kernel/core/params.h"
-#include "kernel/netlist/hdlside.h"
-#include "kernel/netlist/itf.h"
+#include "kernel/logic/hdlside.h"
+#include "kernel/logic/itf.h"
 #include "kernel/solver/solver.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kernel/core/paramvalue.h"
-#include "kernel/netlist/families.h"
+#include "kernel/devices/families.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/solver/random.h"
 #include "model_fixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "kernel/core/circuit.h"
+#include "kernel/elaboration/interpret.h"
 #include "kernel/netlist/directives.h"
-#include "kernel/netlist/interpret.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/setvalue.h"

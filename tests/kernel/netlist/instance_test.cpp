@@ -4,7 +4,7 @@
 
 #include "kernel/common/device_fixture.h"
 #include "kernel/core/circuit.h"
-#include "kernel/netlist/families.h"
+#include "kernel/devices/families.h"
 
 namespace {
 

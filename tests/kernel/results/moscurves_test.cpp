@@ -12,7 +12,7 @@
 #include "kernel/core/circuit.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
-#include "kernel/netlist/families.h"
+#include "kernel/devices/families.h"
 #include "kernel/results/annotations.h"
 #include "kernel/results/captions.h"
 #include "kernel/results/moscurves.h"

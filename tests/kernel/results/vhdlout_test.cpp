@@ -9,10 +9,10 @@
 
 #include "kernel/core/runstate.h"
 #include "kernel/logic/harness.h"
-#include "kernel/netlist/outputs.h"
 #include "kernel/results/logictrace.h"
 #include "kernel/results/logicvalues.h"
 #include "kernel/results/output.h"
+#include "kernel/results/output_directives.h"
 #include "kernel/results/traces.h"
 #include "kernel/results/vhdlout.h"
 #include "support/scratch.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "kernel/netlist/handoffs.h"
 #include "kernel/shell/session.h"
 #include "kernel/solver/breaks.h"
 #include "kernel/solver/solver_circuit.h"

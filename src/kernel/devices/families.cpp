@@ -1,21 +1,14 @@
 // What concerns every family at once: their tables' lifetime, the temperature update of their
 // instances, the renumbering of their terminals, lookups by device kind, and what the result
-// writers read of any instance.
-#include "kernel/netlist/families.h"
+// writers read of any instance besides its currents.
+#include "kernel/devices/families.h"
 
 #include <cstddef>
 #include <initializer_list>
 
 #include "kernel/core/circuit.h"
-#include "kernel/netlist/hdlside.h"
-#include "kernel/netlist/itf.h"
-#include "kernel/netlist/macro.h"
-#include "kernel/netlist/map.h"
-#include "kernel/netlist/nodehistory.h"
-#include "kernel/netlist/setvalue.h"
-#include "kernel/netlist/sources.h"
-#include "kernel/netlist/subckt.h"
-#include "kernel/results/output.h"
+#include "kernel/devices/sources.h"
+#include "kernel/devices/steps.h"
 
 namespace {
 
@@ -56,57 +49,6 @@ T_FamilyAccess accessOf(int16_t inDeviceKind) {
         return {nullptr, nullptr};
     }
 }
-
-// Where a family's plug-ins leave a current: the (real, imaginary) pair at an offset of the
-// instance record, signed so that a terminal current flows from its node into the device.
-struct T_CurrentPlace {
-    int16_t mDeviceKind;
-    int32_t mCurrent; // item kind: I or a terminal current
-    size_t mPair;
-    double mSign;
-};
-
-// Every pair below is a real part followed by its imaginary part.
-KORVA_LAYOUT(offsetof(T_ResistorInstanceHead, mCurrentImag) ==
-             offsetof(T_ResistorInstanceHead, mCurrent) + sizeof(double));
-KORVA_LAYOUT(offsetof(T_CapacitorInstanceHead, mCurrentImag) ==
-             offsetof(T_CapacitorInstanceHead, mCurrent) + sizeof(double));
-KORVA_LAYOUT(offsetof(T_InductorInstance, mCurrentImag) ==
-             offsetof(T_InductorInstance, mCurrent) + sizeof(double));
-KORVA_LAYOUT(offsetof(T_ControlledVSourceHead, mCurrentImag) ==
-             offsetof(T_VoltageSourceHead, mCurrent) + sizeof(double));
-KORVA_LAYOUT(offsetof(T_CurrentSourceHead, mCurrentImag) ==
-             offsetof(T_CurrentSourceHead, mCurrent) + sizeof(double));
-
-// E and H keep their small-signal current where V does. A diode's cathode current is its
-// current leaving the device. J: drain, gate, source; M: drain, gate, source, bulk; Q:
-// collector, base, emitter, substrate.
-constexpr T_CurrentPlace kCurrentPlaces[] = {
-    {DEVICE_R, OUTPUT_CURRENT, offsetof(T_ResistorInstanceHead, mCurrent), 1.0},
-    {DEVICE_R, OUTPUT_IR, offsetof(T_ResistorInstanceHead, mCurrent), 1.0},
-    {DEVICE_C, OUTPUT_CURRENT, offsetof(T_CapacitorInstanceHead, mCurrent), 1.0},
-    {DEVICE_L, OUTPUT_CURRENT, offsetof(T_InductorInstance, mCurrent), 1.0},
-    {DEVICE_V, OUTPUT_CURRENT, offsetof(T_VoltageSourceHead, mCurrent), 1.0},
-    {DEVICE_E, OUTPUT_CURRENT, offsetof(T_VoltageSourceHead, mCurrent), 1.0},
-    {DEVICE_H, OUTPUT_CURRENT, offsetof(T_VoltageSourceHead, mCurrent), 1.0},
-    {DEVICE_I, OUTPUT_CURRENT, offsetof(T_CurrentSourceHead, mCurrent), 1.0},
-    {DEVICE_F, OUTPUT_CURRENT, offsetof(T_CurrentSourceHead, mCurrent), 1.0},
-    {DEVICE_G, OUTPUT_CURRENT, offsetof(T_CurrentSourceHead, mCurrent), 1.0},
-    {DEVICE_D, OUTPUT_CURRENT, offsetof(T_DiodeInstanceHead, mCurrent), 1.0},
-    {DEVICE_D, OUTPUT_IA, offsetof(T_DiodeInstanceHead, mCurrent), 1.0},
-    {DEVICE_D, OUTPUT_IK, offsetof(T_DiodeInstanceHead, mCurrent), -1.0},
-    {DEVICE_J, OUTPUT_ID, offsetof(T_JfetInstanceHead, mCurrents[0]), 1.0},
-    {DEVICE_J, OUTPUT_IG, offsetof(T_JfetInstanceHead, mCurrents[1]), 1.0},
-    {DEVICE_J, OUTPUT_IS, offsetof(T_JfetInstanceHead, mCurrents[2]), 1.0},
-    {DEVICE_M, OUTPUT_ID, offsetof(T_MosInstanceHead, mTerminalCurrents[0]), 1.0},
-    {DEVICE_M, OUTPUT_IG, offsetof(T_MosInstanceHead, mTerminalCurrents[1]), 1.0},
-    {DEVICE_M, OUTPUT_IS, offsetof(T_MosInstanceHead, mTerminalCurrents[2]), 1.0},
-    {DEVICE_M, OUTPUT_IB, offsetof(T_MosInstanceHead, mTerminalCurrents[3]), 1.0},
-    {DEVICE_Q, OUTPUT_IC, offsetof(T_BipolarInstanceHead, mCurrents[0]), 1.0},
-    {DEVICE_Q, OUTPUT_IB, offsetof(T_BipolarInstanceHead, mCurrents[1]), 1.0},
-    {DEVICE_Q, OUTPUT_IE, offsetof(T_BipolarInstanceHead, mCurrents[2]), 1.0},
-    {DEVICE_Q, OUTPUT_IS, offsetof(T_BipolarInstanceHead, mCurrents[3]), 1.0},
-};
 
 } // namespace
 
@@ -155,29 +97,30 @@ void circuit_SetTemperature(double inKelvin) {
     device_InitAllInstances(inKelvin);
 }
 
-void netlist_RegisterCircuitTables() {
+void device_RegisterCircuitTables() {
     circuit_RegisterTables(
         [] {
             device_InitFamilies();
-            subckt_FreeAll();
-            gCircuit.mSubcktInstanceCount = 0;
             return static_cast<int16_t>(1);
         },
-        [] {
-            map_FreeAll();
-            ilv_FreeAll();
-            logic_FreeSignalHistory();
-            setvalue_FreeAll();
-            // The macros live as long as the names of the definitions.
-            macro_FreeAll();
-            subckt_FreeAll();
-            device_FreeFamilies();
-            hdlside_FreeTables();
-            itf_FreeVerilogDevices();
-            itf_FreeVhdlDevices();
-            itf_FreeVerilogModels();
-            itf_FreeVhdlModels();
-        });
+        device_FreeFamilies);
+}
+
+void device_RegisterSteps() {
+    subckt_RegisterDeviceSteps(DEVICE_C, capacitor_Create, capacitor_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_D, diode_Create, diode_Elaborate);
+    for (int32_t kind : {DEVICE_E, DEVICE_H, DEVICE_V})
+        subckt_RegisterDeviceSteps(kind, vsource_Create, vsource_Elaborate);
+    for (int32_t kind : {DEVICE_F, DEVICE_G, DEVICE_I})
+        subckt_RegisterDeviceSteps(kind, isource_Create, isource_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_J, jfet_Create, jfet_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_K, coupling_Create, coupling_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_L, inductor_Create, inductor_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_M, mos_Create, mos_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_Q, bjt_Create, bjt_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_R, resistor_Create, resistor_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_S, sdevice_Create, sdevice_Elaborate);
+    subckt_RegisterDeviceSteps(DEVICE_Z, zline_Create, zline_Elaborate);
 }
 
 void device_RenumberNodes(const int32_t *inNumbers) {
@@ -236,25 +179,6 @@ T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex) {
 
 int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance) {
     return reinterpret_cast<const T_MosInstanceHead *>(inInstance)->mFifthNode != -1;
-}
-
-int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
-                          int16_t inComplex, double *outReal, double *outImag) {
-    *outReal = 0.0;
-    *outImag = 0.0;
-    // No MOS plug-in connects the fifth node: nothing flows into it.
-    if (inInstance->mKind == DEVICE_M && inCurrentKind == OUTPUT_IE)
-        return 1;
-    for (const T_CurrentPlace &place : kCurrentPlaces) {
-        if (place.mDeviceKind != inInstance->mKind || place.mCurrent != inCurrentKind)
-            continue;
-        const auto *pair = reinterpret_cast<const double *>(
-            reinterpret_cast<const char *>(inInstance) + place.mPair);
-        *outReal = place.mSign * pair[0];
-        *outImag = inComplex ? place.mSign * pair[1] : 0.0;
-        return 1;
-    }
-    return 0;
 }
 
 int16_t device_GetInternalVariableIndex(const T_DeviceInstance *inInstance, const char *inName) {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "kernel/core/circuit.h"
-#include "kernel/netlist/itf.h"
+#include "kernel/logic/itf.h"
 #include "korva/hash.h"
 #include "korva/messages.h"
 

@@ -13,10 +13,10 @@
 #include "kernel/core/unknowns.h"
 #include "kernel/logic/clock.h"
 #include "kernel/logic/delta.h"
+#include "kernel/logic/itf.h"
+#include "kernel/logic/itf_models.h"
 #include "kernel/logic/signal.h"
 #include "kernel/logic/value.h"
-#include "kernel/netlist/itf.h"
-#include "kernel/netlist/itf_models.h"
 #include "kernel/netlist/library.h"
 #include "korva/messages.h"
 

@@ -1,6 +1,6 @@
 // The two interface-device lists, the N and A lines that fill them, their load-time binding and
 // matrix link, and what both languages share: transition windows and the output-stage stamp.
-#include "kernel/netlist/itf.h"
+#include "kernel/logic/itf.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -10,8 +10,8 @@
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/report.h"
 #include "kernel/devices/family.h"
+#include "kernel/logic/hdlside.h"
 #include "kernel/logic/signal.h"
-#include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/devices.h"
 #include "korva/messages.h"
@@ -318,6 +318,22 @@ T_InterfaceDevice *itf_GetVerilogDevice(int32_t inPosition) {
 T_InterfaceDevice *itf_GetVhdlDevice(int32_t inPosition) {
     return inPosition >= 0 && inPosition < sVhdlDevices.mCount ? sVhdlDevices.mItems[inPosition]
                                                                : nullptr;
+}
+
+void itf_RegisterDeviceSteps() {
+    subckt_RegisterDeviceSteps(DEVICE_A, itf_CreateVhdlDevice, itf_ElaborateVhdlDevice);
+    subckt_RegisterDeviceSteps(DEVICE_N, itf_CreateVerilogDevice, itf_ElaborateVerilogDevice);
+}
+
+void itf_RegisterCircuitTables() {
+    circuit_RegisterTables([] { return static_cast<int16_t>(1); },
+                           [] {
+                               hdlside_FreeTables();
+                               itf_FreeVerilogDevices();
+                               itf_FreeVhdlDevices();
+                               itf_FreeVerilogModels();
+                               itf_FreeVhdlModels();
+                           });
 }
 
 int16_t itf_CreateVerilogDevice(T_SubcktDefinition *ioContext, T_DeviceLine *inLine) {

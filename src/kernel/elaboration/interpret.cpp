@@ -1,6 +1,6 @@
 // The word-level directive interpreter. Its messages end with the line itself, so that the
 // user sees which line was meant.
-#include "kernel/netlist/interpret.h"
+#include "kernel/elaboration/interpret.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,14 +15,14 @@
 #include "kernel/core/devicekind.h"
 #include "kernel/core/sweep.h"
 #include "kernel/logic/clock.h"
+#include "kernel/logic/hdlside.h"
+#include "kernel/logic/itf.h"
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/directive_common.h"
-#include "kernel/netlist/handoffs.h"
-#include "kernel/netlist/hdlside.h"
-#include "kernel/netlist/itf.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/map.h"
 #include "kernel/results/traces.h"
+#include "kernel/solver/breaks.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/z3av.h"

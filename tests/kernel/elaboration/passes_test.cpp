@@ -12,7 +12,7 @@
 #include "kernel/core/nametable.h"
 #include "kernel/core/runstate.h"
 #include "kernel/core/session.h"
-#include "kernel/netlist/passes.h"
+#include "kernel/elaboration/passes.h"
 #include "kernel/results/archive.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"

@@ -12,10 +12,10 @@
 #include "kernel/core/runstate.h"
 #include "kernel/core/unknowns.h"
 #include "kernel/logic/delta.h"
+#include "kernel/logic/hdlside.h"
+#include "kernel/logic/itf.h"
+#include "kernel/logic/itf_models.h"
 #include "kernel/logic/signal.h"
-#include "kernel/netlist/hdlside.h"
-#include "kernel/netlist/itf.h"
-#include "kernel/netlist/itf_models.h"
 #include "korva/messages.h"
 #include "korva/preferences.h"
 

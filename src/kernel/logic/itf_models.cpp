@@ -1,4 +1,4 @@
-#include "kernel/netlist/itf_models.h"
+#include "kernel/logic/itf_models.h"
 
 #include <initializer_list>
 #include <strings.h>

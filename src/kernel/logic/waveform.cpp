@@ -2,7 +2,7 @@
 // a leading '+') and assignments "targets = value"; a scalar value sets signals, a binary,
 // hexadecimal or decimal value sets the bits of buses name[a:b]. Every assignment becomes an
 // edge of the signal's stimulus record, which the logic kernel plays during a transient.
-#include "kernel/netlist/waveform.h"
+#include "kernel/logic/waveform.h"
 
 #include <strings.h>
 

@@ -1,7 +1,7 @@
 // The device families C, D, J, K, L, M, Q, R and S: one instance table each, in creation order,
 // with the operations the solver, the analyses, the reports and the rule checks call (see
 // kernel/devices/family.h for what each group does). The source families are in
-// kernel/netlist/sources.h.
+// kernel/devices/sources.h.
 #pragma once
 
 #include <cstdint>
@@ -149,13 +149,6 @@ void isource_GetNextBreakTime(double inTime, double *ioEarliest, int16_t *outFla
 T_DeviceInstance *device_GetInstance(int16_t inDeviceKind, int32_t inIndex);
 // A MOS transistor with a fifth node.
 int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance);
-// The current of a kind (2 I, 6 to 14 the terminal currents) that the instance's plug-in left
-// in the record at its last load, or at the last small-signal point its real and imaginary
-// parts; 0 when the device has no such current. The outputs and the rule checks read every
-// device current here. A terminal current flows from its node into the device (a diode's IK is
-// its current negated); the fifth node of a MOS transistor takes none.
-int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
-                          int16_t inComplex, double *outReal, double *outImag);
 // Internal variables through the instance's model plug-in: the index of a name (-1 when the
 // plug-in does not know it) and a value (0.0 without the operation).
 int16_t device_GetInternalVariableIndex(const T_DeviceInstance *inInstance, const char *inName);
@@ -179,6 +172,5 @@ void device_InitAllInstances(double inKelvin);
 // Every model and every instance at a new temperature.
 void circuit_SetTemperature(double inKelvin);
 
-// Registers the netlist's records of a circuit (maps, set values, macros, device families, the
-// HDL side and interface devices) with the circuit's reset.
-void netlist_RegisterCircuitTables();
+// Registers the device families with the circuit's reset.
+void device_RegisterCircuitTables();

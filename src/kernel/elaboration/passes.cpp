@@ -1,4 +1,4 @@
-#include "kernel/netlist/passes.h"
+#include "kernel/elaboration/passes.h"
 
 #include <strings.h>
 
@@ -12,14 +12,14 @@
 #include "kernel/core/report.h"
 #include "kernel/core/session.h"
 #include "kernel/core/text.h"
+#include "kernel/elaboration/interpret.h"
+#include "kernel/logic/waveform.h"
 #include "kernel/netlist/instance.h"
-#include "kernel/netlist/interpret.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/macro.h"
 #include "kernel/netlist/map.h"
 #include "kernel/netlist/parse.h"
 #include "kernel/netlist/subckt.h"
-#include "kernel/netlist/waveform.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"
 #include "korva/messages.h"

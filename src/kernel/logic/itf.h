@@ -115,6 +115,10 @@ T_InterfaceDevice *itf_GetVerilogDevice(int32_t inPosition);
 T_InterfaceDevice *itf_GetVhdlDevice(int32_t inPosition);
 
 // ---- N and A lines ----
+// Registers the steps of N and A lines with the netlist reader, and the HDL side's ports and
+// the interface models and devices with the circuit's reset.
+void itf_RegisterDeviceSteps();
+void itf_RegisterCircuitTables();
 int16_t itf_CreateVerilogDevice(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
 int16_t itf_ElaborateVerilogDevice(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);
 int16_t itf_CreateVhdlDevice(T_SubcktDefinition *ioContext, T_DeviceLine *inLine);

@@ -24,3 +24,12 @@ int16_t directive_Erc(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioVal
 // sub-circuit.
 int16_t directive_Trace(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues);
 int16_t directive_Plot(T_SubcktDefinition *ioDefinition, T_ParamValueArray *ioValues);
+
+// Adds a file a directive read to the circuit's open archive. A file written with a relative
+// path keeps its place relative to the circuit's directory, ".." steps included; one written
+// with an absolute path keeps that path.
+void directive_ArchiveReadFile(const char *inWritten, const char *inFile,
+                               const char *inCircuitDirectory, const char *inDescription);
+
+// Registers the handlers above with the netlist reader.
+void output_RegisterDirectives();

@@ -1,4 +1,4 @@
-#include "kernel/netlist/waveform.h"
+#include "kernel/logic/waveform.h"
 
 #include <gtest/gtest.h>
 

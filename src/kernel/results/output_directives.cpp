@@ -1,4 +1,4 @@
-#include "kernel/netlist/outputs.h"
+#include "kernel/results/output_directives.h"
 
 #include <strings.h>
 
@@ -6,8 +6,9 @@
 #include "kernel/core/file.h"
 #include "kernel/core/paramvalue.h"
 #include "kernel/core/runstate.h"
+#include "kernel/logic/hdlside.h"
 #include "kernel/logic/signal.h"
-#include "kernel/netlist/hdlside.h"
+#include "kernel/netlist/directives.h"
 #include "kernel/netlist/linereader.h"
 #include "kernel/netlist/nodehistory.h"
 #include "kernel/netlist/subckt.h"
@@ -567,4 +568,30 @@ int16_t directive_Trace(T_SubcktDefinition *ioDefinition, T_ParamValueArray *) {
 
 int16_t directive_Plot(T_SubcktDefinition *ioDefinition, T_ParamValueArray *) {
     return refusedInSubcircuit(kPlot, ioDefinition) ? 0 : 1;
+}
+
+void directive_ArchiveReadFile(const char *inWritten, const char *inFile,
+                               const char *inCircuitDirectory, const char *inDescription) {
+    std::string entry;
+    if (strchr("/\\~$", inWritten[0]) == nullptr)
+        entry = archive_PathFrom(inCircuitDirectory, inFile);
+    archive_AddFile(gCircuit.mOptions.mArchive, inFile, inDescription, nullptr,
+                    entry.empty() ? nullptr : entry.c_str());
+}
+
+void output_RegisterDirectives() {
+    directive_RegisterHandler(".ARCHIVE", directive_Archive);
+    directive_RegisterHandler(".CHECK", directive_Check);
+    directive_RegisterHandler(".CREATEHISFILE", directive_CreateHisFile);
+    directive_RegisterHandler(".CREATEICDFILE", directive_CreateIcdFile);
+    directive_RegisterHandler(".ERC", directive_Erc);
+    directive_RegisterHandler(".HIST", directive_Hist);
+    directive_RegisterHandler(".LPRINT", directive_Lprint);
+    directive_RegisterHandler(".LPRINTALL", directive_LprintAll);
+    directive_RegisterHandler(".PLOT", directive_Plot);
+    directive_RegisterHandler(".PRINT", directive_Print);
+    directive_RegisterHandler(".PRINTALL", directive_PrintAll);
+    directive_RegisterHandler(".TRACE", directive_Trace);
+    directive_RegisterHandler(".VHDLPRINT", directive_VhdlPrint);
+    directive_RegisterHandler(".VHDLPRINTALL", directive_VhdlPrintAll);
 }

@@ -1,4 +1,4 @@
-#include "kernel/netlist/hdlside.h"
+#include "kernel/logic/hdlside.h"
 
 #include <cfloat>
 #include <cstdarg>
