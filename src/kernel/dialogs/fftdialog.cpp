@@ -14,6 +14,7 @@
 #include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
 #include "kernel/results/fft.h"
+#include "kernel/results/output.h"
 #include "kernel/results/traces.h"
 #include "kernel/viewer/fit.h"
 #include "kernel/viewer/select.h"
