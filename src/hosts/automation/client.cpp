@@ -66,7 +66,10 @@ bool startServer(const std::string &inPath, int &outSocket, std::string &outReas
         return false;
     }
     pid_t pid = 0;
-    int error = platform_StartDetached({program}, "", &pid);
+    // Started as the platform starts a local server: "-Embedding" tells the simulator that no
+    // user asked for it, so it asks for no circuit, and nobody waits for its start-up logo. It
+    // has no console either: its output must not hold a pipe that the client's caller reads.
+    int error = platform_StartDetached({program, "-Embedding", "--no-logo"}, "", &pid, true);
     if (error != 0) {
         outReason = "unable to start '" + program + "' (" + strerror(error) + ")";
         return false;
