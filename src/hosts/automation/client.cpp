@@ -1,7 +1,5 @@
 // The client library: a connection to korva_ole's socket, started from its registration when
 // no server answers, and one function per method of the table.
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +14,7 @@
 #include "hosts/automation/registration.h"
 #include "hosts/automation/wire.h"
 #include "korva/automation.h"
+#include "platform/ipc.h"
 #include "platform/process.h"
 
 struct KorvaAutomation {
@@ -27,35 +26,6 @@ namespace {
 // How long a started server may take to listen.
 constexpr auto kStartLimit = std::chrono::seconds(30);
 constexpr auto kStartPoll = std::chrono::milliseconds(20);
-
-enum T_Reach { REACH_CONNECTED, REACH_NOBODY, REACH_FAILED };
-
-T_Reach reach(const std::string &inPath, int &outSocket, std::string &outReason) {
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, inPath.c_str(), inPath.size() + 1);
-    outSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (outSocket < 0) {
-        outReason = strerror(errno);
-        return REACH_FAILED;
-    }
-    if (connect(outSocket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        int error = errno;
-        close(outSocket);
-        outSocket = -1;
-        if (error == ENOENT || error == ECONNREFUSED)
-            return REACH_NOBODY;
-        outReason = "unable to reach '" + inPath + "' (" + strerror(error) + ")";
-        return REACH_FAILED;
-    }
-    if (!automation_PeerIs(outSocket, getuid())) {
-        close(outSocket);
-        outSocket = -1;
-        outReason = "the program listening on '" + inPath + "' is not yours";
-        return REACH_FAILED;
-    }
-    return REACH_CONNECTED;
-}
 
 // Starts the registered server and waits until it listens.
 bool startServer(const std::string &inPath, int &outSocket, std::string &outReason) {
@@ -76,9 +46,9 @@ bool startServer(const std::string &inPath, int &outSocket, std::string &outReas
     }
     auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     for (;;) {
-        T_Reach reached = reach(inPath, outSocket, outReason);
-        if (reached != REACH_NOBODY)
-            return reached == REACH_CONNECTED;
+        T_SocketReach reached = platform_ConnectUserSocket(inPath, outSocket, outReason);
+        if (reached != SOCKET_NOBODY)
+            return reached == SOCKET_CONNECTED;
         if (platform_WaitForProcessEnd(pid, 0)) {
             outReason = "'" + program + "' ended before it served automation";
             return false;
@@ -112,9 +82,9 @@ KorvaAutomation *KorvaAutomation_Connect(char *outReason, int32_t inSize) {
     int connection = -1;
     bool connected = false;
     if (automation_SocketPath(path, reason)) {
-        T_Reach reached = reach(path, connection, reason);
-        connected = reached == REACH_CONNECTED ||
-                    (reached == REACH_NOBODY && startServer(path, connection, reason));
+        T_SocketReach reached = platform_ConnectUserSocket(path, connection, reason);
+        connected = reached == SOCKET_CONNECTED ||
+                    (reached == SOCKET_NOBODY && startServer(path, connection, reason));
     }
     if (!connected) {
         giveReason(reason, outReason, inSize);

@@ -21,8 +21,6 @@
 //     its direction and kind (a byte each) and its name.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 
@@ -47,9 +45,6 @@ constexpr int32_t kAutomationNotRunning = static_cast<int32_t>(0x80080005);   //
 // The socket's path, in the user's private runtime directory beside the cross-probing socket;
 // false with the reason when that directory is not the user's own.
 bool automation_SocketPath(std::string &outPath, std::string &outReason);
-
-// True when the peer of the connected socket runs as inOwner.
-bool automation_PeerIs(int inSocket, uid_t inOwner);
 
 // One frame each way; false with errno when the peer is gone, a read times out, or a frame is
 // longer than kAutomationFrameMaximum (EMSGSIZE).

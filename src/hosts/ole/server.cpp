@@ -5,7 +5,6 @@
 
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "hosts/ole/adapters.h"
 #include "korva/automation.h"
 #include "korva_api.h"
+#include "platform/ipc.h"
 
 namespace {
 
@@ -221,17 +221,6 @@ void onListening(int32_t inListening, void *) {
     }
 }
 
-// True when a server answers on the path.
-bool someoneListens(const sockaddr_un &inAddress) {
-    int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return false;
-    bool answered =
-        connect(probe, reinterpret_cast<const sockaddr *>(&inAddress), sizeof inAddress) == 0;
-    close(probe);
-    return answered;
-}
-
 } // namespace
 
 std::string automation_Reply(const std::string &inRequest) {
@@ -255,7 +244,7 @@ std::string automation_Reply(const std::string &inRequest) {
 }
 
 bool automation_Serve(int inConnection, uid_t inOwner) {
-    if (!automation_PeerIs(inConnection, inOwner))
+    if (!platform_PeerIs(inConnection, inOwner))
         return false;
     std::string request;
     if (!automation_ReceiveFrame(inConnection, request))
@@ -267,24 +256,18 @@ bool automation_StartServer(std::string &outReason) {
     std::string path;
     if (!automation_SocketPath(path, outReason))
         return false;
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (someoneListens(address)) {
-        outReason = "another Korva automation server answers on '" + path + "'";
+    int probe = -1;
+    T_SocketReach reached = platform_ConnectUserSocket(path, probe, outReason);
+    if (reached != SOCKET_NOBODY) {
+        if (reached == SOCKET_CONNECTED) {
+            close(probe);
+            outReason = "another Korva automation server answers on '" + path + "'";
+        }
         return false;
     }
-    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    // A socket left by a server that ended without removing it.
-    unlink(path.c_str());
-    if (listening < 0 ||
-        bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        listen(listening, 64) != 0) {
-        outReason = "unable to listen on '" + path + "' (" + strerror(errno) + ")";
-        if (listening >= 0)
-            close(listening);
+    int listening = platform_ListenUserSocket(path, 64, outReason);
+    if (listening < 0)
         return false;
-    }
     KORVA_WatchDescriptor(listening, onListening, nullptr);
     return true;
 }

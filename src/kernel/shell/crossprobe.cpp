@@ -177,20 +177,9 @@ int crossprobe_OpenSocket() {
         KORVA_Error("cross-probing is off: %s\n", reason.c_str());
         return -1;
     }
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    unlink(path.c_str());
-    if (listening < 0 ||
-        bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        listen(listening, 8) != 0) {
-        KORVA_Error("cross-probing is off: unable to listen on '%s' (%s)\n", path.c_str(),
-                    strerror(errno));
-        if (listening >= 0)
-            close(listening);
-        return -1;
-    }
+    int listening = platform_ListenUserSocket(path, 8, reason);
+    if (listening < 0)
+        KORVA_Error("cross-probing is off: %s\n", reason.c_str());
     return listening;
 }
 
@@ -207,9 +196,7 @@ int16_t crossprobe_ReceiveOne(int inListening) {
 }
 
 int16_t crossprobe_Serve(int inConnection, uid_t inOwner) {
-    ucred peer = {};
-    socklen_t size = sizeof peer;
-    if (getsockopt(inConnection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != inOwner)
+    if (!platform_PeerIs(inConnection, inOwner))
         return 0;
     uint32_t tag = 0;
     uint32_t length = 0;
