@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/sweep.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/tracedialogs.h"
@@ -235,6 +237,7 @@ bool dispatch_WizardRefuses() {
 void dispatch_CloseCircuit() {
     if (dispatch_WizardRefuses())
         return;
+    session_LeaveCircuit();
     if (gSession.mLoaded)
         session_CloseCircuit();
     frame_CloseAllChildren();
@@ -444,6 +447,35 @@ void dispatch_MagnetizeCommand(int32_t inCommand, void *inFront, int32_t inPosit
     viewer_ReleaseWindowContext(context, inFront);
 }
 
+// Get Run Information: a Monte Carlo or imbalance window makes room for its report below it;
+// every window of a multi-run then waits for a box around a sample, the front one on top.
+void dispatch_RunInformation(void *inFront, const ViewerWindowContext &inContext) {
+    int32_t runKind = inContext.mRunKind;
+    char report[KORVA_PATH_SIZE];
+    T_Rect area = {};
+    if ((runKind == RUNMODE_MONTECARLO || runKind == RUNMODE_IMBALANCE_ONLY ||
+         runKind == RUNMODE_IMBALANCE_EXCEPT) &&
+        platform_GetDocumentArea(area) && file_BuildCircuitFileName(report, ".mc") == 0 &&
+        file_Exists(report)) {
+        int32_t split = area.mTop + (area.mBottom - area.mTop) * 2 / 3;
+        platform_SetDocumentRect(inFront,
+                                 {area.mLeft + 2, area.mTop + 2, area.mRight - 2, split - 2});
+        editor_OpenFileAt(1, report, area.mLeft + 2, split + 2, area.mRight - 2, area.mBottom - 2);
+    }
+    std::vector<void *> windows;
+    for (int32_t kind = 1; kind < kTraceResultKinds; kind++)
+        if (void *window = frame_FindAnalysisWindow(kind); window != nullptr && window != inFront)
+            windows.push_back(window);
+    windows.push_back(inFront);
+    for (void *window : windows) {
+        auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+        if (context == nullptr || context->mRunKind == RUNMODE_PLAIN)
+            continue;
+        context->mCommand = 376;
+        platform_RaiseDocument(window);
+    }
+}
+
 // The waveform commands of the front waveform window: armed with their prompt, or run at once;
 // true when the command was one of them.
 bool dispatch_GraphCommand(int32_t inCommand, void *inFront, int32_t inPosition) {
@@ -537,6 +569,10 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront, int32_t inPosition)
         return true;
     case 334:
         viewer_RunJumpDialog(inFront);
+        return true;
+    case 376:
+        if (context->mRunKind != RUNMODE_PLAIN)
+            dispatch_RunInformation(inFront, *context);
         return true;
     case 472:
         if ((kind == kAnalysisTransient || kind == kAnalysisMath || kind == kAnalysisGeneric) &&
