@@ -13,6 +13,14 @@ KORVA_EXPORT int32_t KORVA_RunBatch(char *ioCommandLine);
 KORVA_EXPORT int16_t KORVA_RunInteractive(char *ioCommandLine);
 KORVA_EXPORT void *KORVA_InitPraxo(int16_t inGraphic);
 KORVA_EXPORT void KORVA_FinalizePraxo(void *inContext);
+/* A host's descriptor (a socket it serves) watched by every message loop of the interactive
+   kernel, nested loops of running analyses and modal dialogs included: inHandler runs on the
+   kernel's thread as soon as the descriptor is readable or its peer closed it, but never again
+   for the same descriptor while it runs. A null handler ends the watch. 1 when done, 0 for a
+   negative descriptor. */
+KORVA_EXPORT int16_t KORVA_WatchDescriptor(int32_t inDescriptor,
+                                           void (*inHandler)(int32_t inDescriptor, void *inUser),
+                                           void *inUser);
 
 /* Substitution of Tcl variables ($name, ${name}, $name(index)); no command is ever run.
    The result lives in the interpreter until the next expansion; null on error. */
@@ -144,6 +152,13 @@ KORVA_EXPORT int16_t KORVA_GetSelectionInEditor(int32_t inWindow, char *outSelec
 KORVA_EXPORT int32_t KORVA_GetFirstVisibleEditorLine(int32_t inWindow);
 
 KORVA_EXPORT int16_t KORVA_ShowNet(const char *inNetName, int16_t inAnalysis, int16_t inAddShow);
+/* KORVA_ShowNet adding the name in each open transient, small-signal and DC window, in that
+   order; the last call's result, 0 when none of them is open. */
+KORVA_EXPORT int16_t KORVA_DispatchShowNet(const char *inNetName);
+/* Disabling a named block of compiled Verilog from a host is not offered: 0, nothing written. */
+KORVA_EXPORT int16_t KORVA_VerilogDisable(const char *inCurrentDataPointer,
+                                          const char *inHierBlockName, const char *inBlockName,
+                                          int16_t *outLocal);
 
 /* Waveform windows. The front window's graph or trace (by name, without regard to case) is
    selected; a graph index out of range changes nothing. */

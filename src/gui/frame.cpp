@@ -8,6 +8,8 @@
 #include <wx/evtloop.h>
 #include <wx/imagpng.h>
 
+#include <glib-unix.h>
+
 #include <cctype>
 #include <clocale>
 #include <cstdio>
@@ -508,6 +510,37 @@ int checkAbort() {
     return seen ? 1 : 0;
 }
 
+// The main context's sources of the watched descriptors. GLib runs a source's callback in
+// every loop that iterates the main context (the toolkit's loops, modal dialogs, a single
+// dispatch), and never inside that same callback: a handler that runs a nested loop is not
+// called again for its descriptor until it returns.
+struct DescriptorSource {
+    guint mId;
+    T_DescriptorHandler mHandler;
+    void *mUser;
+};
+std::map<int32_t, DescriptorSource> sDescriptorSources;
+
+gboolean onDescriptorReady(gint inDescriptor, GIOCondition, gpointer) {
+    auto found = sDescriptorSources.find(inDescriptor);
+    if (found != sDescriptorSources.end())
+        found->second.mHandler(inDescriptor, found->second.mUser);
+    return G_SOURCE_CONTINUE;
+}
+
+void watchDescriptor(int32_t inDescriptor, T_DescriptorHandler inHandler, void *inUser) {
+    auto found = sDescriptorSources.find(inDescriptor);
+    if (found != sDescriptorSources.end()) {
+        g_source_remove(found->second.mId);
+        sDescriptorSources.erase(found);
+    }
+    if (inHandler == nullptr)
+        return;
+    auto condition = static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR);
+    guint id = g_unix_fd_add(inDescriptor, condition, onDescriptorReady, nullptr);
+    sDescriptorSources[inDescriptor] = {id, inHandler, inUser};
+}
+
 constexpr T_WindowBackEnd kBackEnd = {
     createMainWindow,
     getMainWindowPlacement,
@@ -617,6 +650,7 @@ constexpr T_WindowBackEnd kBackEnd = {
     gui_RaiseDialog,
     gui_CopyImagePixels,
     gui_WaitForClick,
+    watchDescriptor,
 };
 
 } // namespace

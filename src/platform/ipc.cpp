@@ -1,6 +1,7 @@
 #include "platform/ipc.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -301,30 +302,10 @@ T_CopyDataResult platform_SendCopyData(const char *inReceiver, uint32_t inTag,
         outReason = "the message is longer than the receiver takes";
         return COPYDATA_FAILED;
     }
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connection < 0) {
-        outReason = strerror(errno);
-        return COPYDATA_FAILED;
-    }
-    if (connect(connection, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        int error = errno;
-        close(connection);
-        if (error == ENOENT || error == ECONNREFUSED)
-            return COPYDATA_NO_RECEIVER;
-        outReason = "unable to reach '" + path + "' (" + strerror(error) + ")";
-        return COPYDATA_FAILED;
-    }
-    ucred peer = {};
-    socklen_t size = sizeof peer;
-    if (getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-        peer.uid != getuid()) {
-        close(connection);
-        outReason = "the program listening on '" + path + "' is not yours";
-        return COPYDATA_FAILED;
-    }
+    int connection = -1;
+    T_SocketReach reached = platform_ConnectUserSocket(path, connection, outReason);
+    if (reached != SOCKET_CONNECTED)
+        return reached == SOCKET_NOBODY ? COPYDATA_NO_RECEIVER : COPYDATA_FAILED;
     timeval limit = {kCopyDataAnswerSeconds, 0};
     setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::string message;
@@ -356,4 +337,62 @@ bool platform_SendAll(int inSocket, const std::string &inBytes) {
         sent += static_cast<size_t>(length);
     }
     return true;
+}
+
+bool platform_PeerIs(int inSocket, uid_t inOwner) {
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    return getsockopt(inSocket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == inOwner;
+}
+
+namespace {
+
+sockaddr_un socketAddress(const std::string &inPath) {
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof address.sun_path, "%s", inPath.c_str());
+    return address;
+}
+
+} // namespace
+
+T_SocketReach platform_ConnectUserSocket(const std::string &inPath, int &outSocket,
+                                         std::string &outReason) {
+    sockaddr_un address = socketAddress(inPath);
+    outSocket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (outSocket < 0) {
+        outReason = strerror(errno);
+        return SOCKET_FAILED;
+    }
+    if (connect(outSocket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        int error = errno;
+        close(outSocket);
+        outSocket = -1;
+        if (error == ENOENT || error == ECONNREFUSED)
+            return SOCKET_NOBODY;
+        outReason = "unable to reach '" + inPath + "' (" + strerror(error) + ")";
+        return SOCKET_FAILED;
+    }
+    if (!platform_PeerIs(outSocket, getuid())) {
+        close(outSocket);
+        outSocket = -1;
+        outReason = "the program listening on '" + inPath + "' is not yours";
+        return SOCKET_FAILED;
+    }
+    return SOCKET_CONNECTED;
+}
+
+int platform_ListenUserSocket(const std::string &inPath, int inBacklog, std::string &outReason) {
+    sockaddr_un address = socketAddress(inPath);
+    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    unlink(inPath.c_str());
+    if (listening < 0 ||
+        bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        listen(listening, inBacklog) != 0) {
+        outReason = "unable to listen on '" + inPath + "' (" + strerror(errno) + ")";
+        if (listening >= 0)
+            close(listening);
+        return -1;
+    }
+    return listening;
 }

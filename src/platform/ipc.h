@@ -94,3 +94,17 @@ T_CopyDataResult platform_SendCopyData(const char *inReceiver, uint32_t inTag,
 // Writes all the bytes to the connected socket, retrying after signals; false with errno when
 // the peer is gone or the write fails (never SIGPIPE).
 bool platform_SendAll(int inSocket, const std::string &inBytes);
+
+// Sockets between the user's programs, in the user's private runtime directory: a peer of
+// another user is refused on both sides, whatever the directory's mode would let in.
+// True when the peer of the connected socket runs as inOwner.
+bool platform_PeerIs(int inSocket, uid_t inOwner);
+
+enum T_SocketReach { SOCKET_CONNECTED, SOCKET_NOBODY, SOCKET_FAILED };
+// Connects to the socket at the path. Nobody: no socket there, or nobody listens on it; failed
+// with the reason otherwise, also when the program listening is not the user's.
+T_SocketReach platform_ConnectUserSocket(const std::string &inPath, int &outSocket,
+                                         std::string &outReason);
+// A non-blocking socket listening at the path, in place of one a program that ended left
+// there; -1 with the reason.
+int platform_ListenUserSocket(const std::string &inPath, int inBacklog, std::string &outReason);

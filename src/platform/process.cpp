@@ -312,7 +312,7 @@ int platform_SpawnDetached(const std::vector<std::string> &inArguments) {
 }
 
 int platform_StartDetached(const std::vector<std::string> &inArguments,
-                           const std::string &inDirectory, pid_t *outPid) {
+                           const std::string &inDirectory, pid_t *outPid, bool inWithoutOutput) {
     if (inArguments.empty())
         return EINVAL;
     std::vector<char *> argv = processArgv(inArguments);
@@ -335,6 +335,10 @@ int platform_StartDetached(const std::vector<std::string> &inArguments,
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (inWithoutOutput) {
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        }
         if (!inDirectory.empty())
             posix_spawn_file_actions_addchdir_np(&actions, inDirectory.c_str());
         int message[2] = {0, 0};

@@ -56,9 +56,12 @@ int platform_SpawnInheriting(const std::vector<std::string> &inArguments, pid_t 
 // it. 0 when started, else the errno value.
 int platform_SpawnDetached(const std::vector<std::string> &inArguments);
 // The same in a working directory of its own (none given: ours), also giving the started
-// program's process id. Nobody is its parent but init, so nothing needs to wait for it.
+// program's process id. Nobody is its parent but init, so nothing needs to wait for it. With
+// inWithoutOutput its standard output and error go nowhere, so that a caller whose output is
+// read through a pipe is not held by a program that outlives it.
 int platform_StartDetached(const std::vector<std::string> &inArguments,
-                           const std::string &inDirectory, pid_t *outPid);
+                           const std::string &inDirectory, pid_t *outPid,
+                           bool inWithoutOutput = false);
 // Waits at most inMilliseconds (0: only looks) for a process, not necessarily a child, to end;
 // true when it has ended or does not exist.
 bool platform_WaitForProcessEnd(pid_t inPid, int inMilliseconds);

@@ -15,8 +15,9 @@ constexpr const char *kNumberTag = "dword:";
 constexpr const char *kTextTag = "sz:\"";
 
 std::string sectionName(T_RegistryRoot inRoot, const std::string &inKey) {
-    return std::string(inRoot == REGISTRY_USER ? "HKEY_CURRENT_USER\\" : "HKEY_LOCAL_MACHINE\\") +
-           inKey;
+    static const char *const kRoots[] = {"HKEY_CURRENT_USER\\", "HKEY_LOCAL_MACHINE\\",
+                                         "HKEY_CLASSES_ROOT\\"};
+    return kRoots[inRoot] + inKey;
 }
 
 // Names and key paths that would not survive as an ini line are refused.

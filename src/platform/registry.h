@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string>
 
-enum T_RegistryRoot { REGISTRY_USER, REGISTRY_MACHINE };
+// REGISTRY_CLASSES holds the automation classes the user's programs register.
+enum T_RegistryRoot { REGISTRY_USER, REGISTRY_MACHINE, REGISTRY_CLASSES };
 
 enum T_RegistryKind {
     REGISTRY_MISSING, // no such key or value

@@ -3,12 +3,27 @@
 #include "platform/windowing.h"
 
 #include <cfenv>
+#include <map>
 
 #include "platform/library.h"
 
 namespace {
 
 const T_WindowBackEnd *sBackEnd = nullptr;
+
+struct T_DescriptorWatch {
+    T_DescriptorHandler mHandler;
+    void *mUser;
+};
+// The watches asked for, kept so that those asked before the toolkit opened start with it.
+std::map<int32_t, T_DescriptorWatch> sWatches;
+
+void startWatches() {
+    if (sBackEnd == nullptr || sBackEnd->mWatchDescriptor == nullptr)
+        return;
+    for (const auto &[descriptor, watch] : sWatches)
+        sBackEnd->mWatchDescriptor(descriptor, watch.mHandler, watch.mUser);
+}
 
 // A document or drawing entry of the table, null when there is none.
 template <typename T_Entry> T_Entry entry(T_Entry T_WindowBackEnd::*inMember) {
@@ -53,6 +68,7 @@ int platform_OpenWindowing(const char *inLibraryPath, const T_WindowEvents &inEv
         // The toolkit may have registered handlers with the display libraries: it stays loaded.
         return 0;
     }
+    startWatches();
     return 1;
 }
 
@@ -134,6 +150,18 @@ void platform_EndMessageLoop() {
 
 int platform_PumpOneMessage() {
     return sBackEnd != nullptr && windowingMasked([] { return sBackEnd->mPumpOneMessage(); });
+}
+
+int platform_WatchDescriptor(int32_t inDescriptor, T_DescriptorHandler inHandler, void *inUser) {
+    if (inDescriptor < 0)
+        return 0;
+    if (inHandler != nullptr)
+        sWatches[inDescriptor] = {inHandler, inUser};
+    else
+        sWatches.erase(inDescriptor);
+    if (sBackEnd != nullptr && sBackEnd->mWatchDescriptor != nullptr)
+        sBackEnd->mWatchDescriptor(inDescriptor, inHandler, inUser);
+    return 1;
 }
 
 int32_t platform_MessageBox(int32_t inStyle, const char *inCaption, const char *inText) {
@@ -679,4 +707,5 @@ int32_t platform_EditorTextWidth(const T_FontSpec &inFont, const char *inText) {
 
 void platform_UseWindowBackEnd(const T_WindowBackEnd *inBackEnd) {
     sBackEnd = inBackEnd;
+    startWatches();
 }

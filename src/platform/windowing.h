@@ -141,6 +141,12 @@ void platform_RunMessageLoop();
 void platform_EndMessageLoop();
 // Handles one waiting message without waiting; 1 when one was handled.
 int platform_PumpOneMessage();
+// Every message loop, nested ones and modal dialogs included, calls inHandler as soon as the
+// descriptor is readable (or closed by its peer), for as long as the watch lasts; a null
+// handler ends the watch. A watch set before the toolkit is open starts when it opens. 0 for a
+// negative descriptor.
+using T_DescriptorHandler = void (*)(int32_t inDescriptor, void *inUser);
+int platform_WatchDescriptor(int32_t inDescriptor, T_DescriptorHandler inHandler, void *inUser);
 
 // A modal message box with the kBox* style; its kAnswer*.
 int32_t platform_MessageBox(int32_t inStyle, const char *inCaption, const char *inText);
@@ -850,6 +856,8 @@ struct T_WindowBackEnd {
     // inWrite 0 reads the rectangle's pixels, 1 puts them back.
     int (*mCopyImagePixels)(void *, const T_Rect *, uint32_t *, int);
     int (*mWaitForClick)(void *, int32_t *, int32_t *);
+    // A null handler ends the descriptor's watch.
+    void (*mWatchDescriptor)(int32_t, T_DescriptorHandler, void *);
 };
 
 // GUI_Open: connects to the display; null with a reason of at most inSize bytes on failure.

@@ -168,6 +168,10 @@ double KORVA_FindNextTimePoint(void) {
     return gEventQueue.mHead != nullptr ? gEventQueue.mHead->mTime : -1.0;
 }
 
+int16_t KORVA_VerilogDisable(const char *, const char *, const char *, int16_t *) {
+    return 0;
+}
+
 double KORVA_GetSimulationAnalogTime(void) {
     return KORVA_SimulationAnalogTime;
 }

@@ -61,6 +61,15 @@ const std::string *crossprobe_Item(const std::vector<std::string> &inWords, cons
     return nullptr;
 }
 
+// Transient, small-signal and DC windows, in that order; the last open one's result.
+int16_t crossprobe_ShowInWindows(const char *inName, int16_t inAdd) {
+    int16_t result = 0;
+    for (int16_t kind : {5, 4, 3})
+        if (frame_FindAnalysisWindow(kind) != nullptr)
+            result = KORVA_ShowNet(inName, kind, inAdd);
+    return result;
+}
+
 int16_t crossprobe_ShowNames(const std::string &inText) {
     int16_t add = inText.find("action=show") != std::string::npos ? 0 : 1;
     std::vector<std::string> words = crossprobe_Words(inText);
@@ -74,10 +83,7 @@ int16_t crossprobe_ShowNames(const std::string &inText) {
     while (start <= names->size()) {
         size_t end = names->find(',', start);
         std::string name = names->substr(start, end - start);
-        // Transient, small-signal and DC windows, in that order; a kind without an open window
-        // shows nothing.
-        for (int16_t kind : {5, 4, 3})
-            KORVA_ShowNet(name.c_str(), kind, add);
+        crossprobe_ShowInWindows(name.c_str(), add);
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -131,6 +137,10 @@ void crossprobe_Answer(int inDescriptor, int16_t inResult) {
 
 } // namespace
 
+int16_t KORVA_DispatchShowNet(const char *inNetName) {
+    return inNetName != nullptr ? crossprobe_ShowInWindows(inNetName, 1) : 0;
+}
+
 int16_t crossprobe_Dispatch(uint32_t inTag, const char *inData, size_t inSize) {
     if (inTag != kCrossProbeTag || inData == nullptr)
         return 0;
@@ -167,20 +177,9 @@ int crossprobe_OpenSocket() {
         KORVA_Error("cross-probing is off: %s\n", reason.c_str());
         return -1;
     }
-    sockaddr_un address = {};
-    address.sun_family = AF_UNIX;
-    memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    unlink(path.c_str());
-    if (listening < 0 ||
-        bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        listen(listening, 8) != 0) {
-        KORVA_Error("cross-probing is off: unable to listen on '%s' (%s)\n", path.c_str(),
-                    strerror(errno));
-        if (listening >= 0)
-            close(listening);
-        return -1;
-    }
+    int listening = platform_ListenUserSocket(path, 8, reason);
+    if (listening < 0)
+        KORVA_Error("cross-probing is off: %s\n", reason.c_str());
     return listening;
 }
 
@@ -197,9 +196,7 @@ int16_t crossprobe_ReceiveOne(int inListening) {
 }
 
 int16_t crossprobe_Serve(int inConnection, uid_t inOwner) {
-    ucred peer = {};
-    socklen_t size = sizeof peer;
-    if (getsockopt(inConnection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != inOwner)
+    if (!platform_PeerIs(inConnection, inOwner))
         return 0;
     uint32_t tag = 0;
     uint32_t length = 0;

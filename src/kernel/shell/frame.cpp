@@ -180,6 +180,11 @@ void frame_EndMessageLoop() {
     platform_EndMessageLoop();
 }
 
+int16_t KORVA_WatchDescriptor(int32_t inDescriptor,
+                              void (*inHandler)(int32_t inDescriptor, void *inUser), void *inUser) {
+    return static_cast<int16_t>(platform_WatchDescriptor(inDescriptor, inHandler, inUser));
+}
+
 void frame_OpenCrossProbing() {
     if (sCrossProbeSocket < 0)
         sCrossProbeSocket = crossprobe_OpenSocket();
