@@ -258,7 +258,7 @@ bool V2K_Parser::claimName(V2K_Binding *inBinding, const char *inName, int32_t i
 V2K_Object *V2K_Parser::finishPortList(V2K_ArrayNode *ioPorts) const {
     // "()" is no port at all.
     V2K_Object *only = ioPorts->childCount() == 1 ? ioPorts->child(0) : nullptr;
-    if (only == nullptr || static_cast<V2K_Port *>(only)->kind() != V2K_PORT ||
+    if (only == nullptr || only->kind() != V2K_PORT ||
         static_cast<V2K_Port *>(only)->getExpression() != nullptr)
         return ioPorts;
     V2K_PortList *empty = mFactory.createPortList();
