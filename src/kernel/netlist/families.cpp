@@ -257,6 +257,21 @@ int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentK
     return 0;
 }
 
+void device_ClearCurrents() {
+    for (const T_CurrentPlace &place : kCurrentPlaces) {
+        T_FamilyAccess family = accessOf(place.mDeviceKind);
+        for (int32_t i = 0; family.mCount != nullptr && i < family.mCount(); i++) {
+            T_DeviceInstance *instance = family.mInstance(i);
+            if (instance->mKind != place.mDeviceKind)
+                continue;
+            auto *pair =
+                reinterpret_cast<double *>(reinterpret_cast<char *>(instance) + place.mPair);
+            pair[0] = 0.0;
+            pair[1] = 0.0;
+        }
+    }
+}
+
 int16_t device_GetInternalVariableIndex(const T_DeviceInstance *inInstance, const char *inName) {
     T_GetInternalVariableIndexFunc index =
         device_GetOperations(inInstance).mGetInternalVariableIndex;

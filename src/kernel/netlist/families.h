@@ -156,6 +156,9 @@ int16_t mos_HasFifthNode(const T_DeviceInstance *inInstance);
 // its current negated); the fifth node of a MOS transistor takes none.
 int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
                           int16_t inComplex, double *outReal, double *outImag);
+// Sets every current the plug-ins left in the records to 0: the currents of a state that no
+// device has been loaded at yet.
+void device_ClearCurrents();
 // Internal variables through the instance's model plug-in: the index of a name (-1 when the
 // plug-in does not know it) and a value (0.0 without the operation).
 int16_t device_GetInternalVariableIndex(const T_DeviceInstance *inInstance, const char *inName);
