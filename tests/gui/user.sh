@@ -115,16 +115,22 @@ near() {
 }
 
 # The frame lines (colour 0) of a screenshot: the solid verticals' columns and the rows of the
-# horizontal ones (header line, then band limits) below the active window's caption (an
-# editor's caption above it is no frame line). Traces cross them: their pieces count.
+# horizontal ones (header line, then band limits, pieces of at least 500 pixels unless given)
+# below the active window's caption (an editor's caption above it is no frame line). Traces
+# cross them: their pieces count, a row once.
 verticals() {
-    "$probe" "$1" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu
+    # Within the active window's caption, when there is one: not the lines of a dialog beside.
+    span=$("$probe" "$1" hruns 0 84 166 300 | head -n 1)
+    "$probe" "$1" vruns 192 192 192 100 | awk -v span="$span" \
+        'BEGIN { split(span, s, " ") } span == "" || ($1 > s[2] && $1 < s[3]) { print $1 }' |
+        sort -nu
 }
 horizontals() {
     # The caption is the first block of rows of the active colour (its border follows).
     caption=$("$probe" "$1" hruns 0 84 166 300 |
         awk 'NR > 1 && $1 > last + 1 { exit } { last = $1 } END { print last + 0 }')
-    "$probe" "$1" hruns 192 192 192 500 | awk -v below="$caption" '$1 > below { print $1 }'
+    "$probe" "$1" hruns 192 192 192 "${2:-500}" | awk -v below="$caption" '$1 > below { print $1 }' |
+        uniq
 }
 # Row of the first pixel of a colour (cyan, colour 1, unless given) in a column between two
 # rows; a grid line drawn over the trace sends the look to the next column.
@@ -137,3 +143,23 @@ trace_row() {
     echo "$found"
 }
 
+# check_view <screenshot> <r g b> <from ms> <to ms> <ymin> <ymax> <times in ms>...: the step meets
+# 1 - exp(-t/tau) at each time in a window that shows from..to in x and ymin..ymax in its band;
+# tau is 1 ms unless $tau says otherwise, $frame_line the horizontals' least length.
+check_view() {
+    shot=$1 colour=$2 from=$3 to=$4 ymin=$5 ymax=$6
+    shift 6
+    left=$(verticals "$shot" | head -n 1)
+    right=$(verticals "$shot" | tail -n 1)
+    top=$(horizontals "$shot" "${frame_line:-500}" | sed -n 2p)
+    bottom=$(horizontals "$shot" "${frame_line:-500}" | sed -n 3p)
+    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window ($shot)"
+    for t in "$@"; do
+        x=$(awk -v t=$t -v f="$from" -v e="$to" -v l="$left" -v r="$right" \
+            'BEGIN { printf "%d", l + (t - f) / (e - f) * (r - l) + 0.5 }')
+        want=$(awk -v t=$t -v tau="${tau:-1}" -v a="$top" -v b="$bottom" -v lo="$ymin" \
+            -v hi="$ymax" 'BEGIN { printf "%.1f", b - (1 - exp(-t / tau) - lo) / (hi - lo) * (b - a) }')
+        near "$(trace_row "$shot" "$x" "$top" "$bottom" "$colour")" "$want" \
+            "V(OUT) at $t ms in $(basename "$shot")"
+    done
+}
