@@ -58,12 +58,9 @@ std::vector<ViewerTrace *> dumpSelectTraces(int32_t inKind, int16_t inGraph) {
     std::vector<ViewerTrace *> traces;
     if (inKind <= 0 || inKind >= kTraceResultKinds)
         return traces;
-    // The generic window's analog traces (the MOS characteristics, curves put there) have
-    // samples but no output item: they are dumped too.
     for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
-        if ((trace->mOutput != nullptr ||
-             (inKind == kTraceGenericKind && trace->mForm == TRACE_ANALOG)) &&
-            (trace->mFlags & TRACE_HIDDEN) == 0 && (inGraph < 0 || trace->mGraph == inGraph))
+        if (trace_HasValues(inKind, trace) && (trace->mFlags & TRACE_HIDDEN) == 0 &&
+            (inGraph < 0 || trace->mGraph == inGraph))
             traces.push_back(trace);
     return traces;
 }
