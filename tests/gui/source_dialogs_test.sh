@@ -126,6 +126,32 @@ screenshot restored.ppm
 frame_line=300 check_view "$dir/restored.ppm" "0 255 255" 0 5 0 1 1 2 3
 quit
 
+# ---- MOS characteristics: the defaults stored, the curves dumped in text ----------------------
+cat >"$dir/nmos.cir" <<'CIR'
+* level-1 NMOS with a drain load
+VDD DD 0 5
+RD DD D 1k
+VG G 0 2
+M1 D G 0 0 NM W=10u L=1u
+.MODEL NM NMOS LEVEL=1 VTO=0.7 KP=100u LAMBDA=0.02
+.END
+CIR
+start nmos.cir
+mos_dump "$dir/curves.dat"
+grep -qx 'VDS@VGS.XStep=0.05' "$dir/nmos-korva/nmos.preferences" ||
+    fail "no MosCharacteristics keys: $(cat "$dir/nmos-korva/nmos.preferences")"
+# Ids at VGS 2 V (the third value), as ngspice's level-1 .DC of the card gives it ("dc VD 0 3
+# 0.5", print -i(VD)), within a thousandth of the largest current, 2.8 mA at VGS 3 V.
+dumped_ids "$dir/curves.dat" 3 >"$dir/ids"
+for pair in "0 0" "0.5 5.3025e-04" "1 8.16e-04" "1.5 8.7035e-04" "2 8.788e-04" "2.5 8.8725e-04" \
+    "3 8.957e-04"; do
+    set -- $pair
+    awk -v vds="$1" -v ids="$2" '$1 - vds < 1e-9 && vds - $1 < 1e-9 { found = 1; d = $2 - ids }
+        END { exit !(found && d < 2.8e-6 && d > -2.8e-6) }' "$dir/ids" ||
+        fail "Ids at VDS $1 V is not $2: $(cat "$dir/ids")"
+done
+quit
+
 # ---- Logic sources: a clock edited in place, run without a reload -----------------------------
 start clk.cir
 # Logic Sources is the Design menu's second item.

@@ -163,3 +163,29 @@ check_view() {
             "V(OUT) at $t ms in $(basename "$shot")"
     done
 }
+
+# mos_dump <dump path>: on the circuit korva shows ($main), without a run yet, the MOS
+# characteristics built with the dialog's defaults (Mos Characteristics..., the fourth item of
+# the Tools menu that can be chosen then) and dumped in text format into the path (Dump in Text
+# Format..., the second once the curves' window is in front).
+mos_dump() {
+    keys "$main" F10 Right Right Right Right Right Right Down Down Down Down Return
+    mos=$(window 'Mos characteristics')
+    keys "$mos" Return
+    gone "$mos" "the Mos characteristics dialog"
+    keys "$main" F10 Right Right Right Right Right Right Down Down Return
+    dump=$(window 'Dump waveforms in text format')
+    xdotool windowfocus --sync "$dump"
+    xdotool key ctrl+a
+    xdotool type "$1"
+    keys "$dump" Return
+    gone "$dump" "the dump dialog"
+}
+
+# dumped_ids <dump> <VGS run>: "VDS Ids" of the drain-current curves' run (1 for the first VGS)
+# of a MOS characteristics dump: its rows after the three header lines, a run starting where
+# VDS turns back.
+dumped_ids() {
+    awk -v run="$2" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "IDS(VDS)@VGS") c = i }
+        NR > 3 && NF > 1 { if (NR == 4 || $1 < last) n++; last = $1; if (n == run) print $1, $c }' "$1"
+}
