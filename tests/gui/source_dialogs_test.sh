@@ -1,6 +1,7 @@
 #!/bin/sh
-# The library paths, source and wizard dialogs as a user meets them, on a virtual display:
-# a global library path chosen and stored, the view of an analog source, a clock edited into
+# The library paths, MOS characteristics, source and wizard dialogs as a user meets them, on a
+# virtual display: a global library path chosen and stored, the MOS characteristics built with
+# their defaults and dumped in text, the view of an analog source, a clock edited into
 # its .CLK line and run without a reload, and the circuit wizard changing a capacitor, running
 # the transient with it and putting it back. The checks read back the files and the registry
 # the dialogs leave, and the drawn waveforms from screenshots by the pixel probe. Run on a
