@@ -188,16 +188,11 @@ per_page=$(awk '/^\* line / { n++ } /- Page 1 \// { print n; exit }' "$dir/long.
 
 # ---- Extract Measurements: the transient's measurements run again over its result file, the
 # report shown in an editor and, extracted again, raised in that editor rather than opened twice
-cat >"$dir/meas.cir" <<'CIR'
-* RC step measured, tau = 1 ms
-V1 in 0 PWL(0 0 1u 1)
-R1 in out 1k
-C1 out 0 1u
-.TRAN 10u 5m
-.TRACE TRAN V(OUT) Min=0 Max=1
-.MEASURE NAME=TAU ANALYSIS=TRAN WAVEFORM=V(OUT) EXTRACT=X ATY=0.632121 CROSS=UP
-.END
-CIR
+{
+    grep -vx '.END' "$dir/rc.orig"
+    echo '.MEASURE NAME=TAU ANALYSIS=TRAN WAVEFORM=V(OUT) EXTRACT=X ATY=0.632121 CROSS=UP'
+    echo '.END'
+} >"$dir/meas.cir"
 start "$dir/meas.cir"
 main=$(window '^KORVA 5\.5\.0 - meas\.cir$')
 keys "$main" ctrl+t
