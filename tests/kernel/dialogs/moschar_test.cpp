@@ -157,7 +157,9 @@ TEST_F(MosCharacteristics, TheDumpedDrainCurrentIsNgspicesLevelOne) {
         runs.back().push_back(rows[k]);
     }
     ASSERT_GE(runs.size(), 3u) << text;
-    for (const auto &[vds, ids] : kNgspice) {
+    for (const auto &point : kNgspice) {
+        const double vds = point[0];
+        const double ids = point[1];
         auto at =
             std::find_if(runs[2].begin(), runs[2].end(), [&](const std::vector<double> &inRow) {
                 return std::fabs(inRow[0] - vds) < 1e-9;
