@@ -1,58 +1,25 @@
 // A host program that embeds the kernel with its windows (its own GLib loop carries them) and
 // drives the editor exports: an editor placed by its rectangle, the Open command on a selected
-// file reference, and an analog C module compiled from its editor. Run on a virtual display (on_display.sh):
+// file reference, and an analog C module compiled from its editor. Run on a virtual display
+// (on_display.sh):
 //   korva_editor_host <pixel_probe> <scratch>
-#include <glib.h>
-
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
+#include "embedded_host.h"
 #include "korva/files.h"
 #include "korva/shell.h"
 
+using host::fail;
+using host::pumpUntil;
+using host::run;
+using host::write;
+
 namespace {
-
-std::string sDirectory;
-
-[[noreturn]] void fail(const std::string &inWhat) {
-    fprintf(stderr, "FAIL: %s\n", inWhat.c_str());
-    exit(1);
-}
-
-void write(const std::string &inName, const std::string &inText) {
-    std::ofstream(sDirectory + "/" + inName, std::ios::binary) << inText;
-}
-
-std::string run(const std::string &inCommand) {
-    std::string output;
-    if (FILE *pipe = popen(inCommand.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
-// The host's loop turns until the condition holds, 30 s at most.
-void pumpUntil(const std::string &inWhat, const std::function<bool()> &inCondition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!inCondition()) {
-        if (std::chrono::steady_clock::now() > end)
-            fail(inWhat);
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
-        g_usleep(10000);
-    }
-}
 
 std::string frontFile() {
     int32_t front = 0;
@@ -68,40 +35,25 @@ int main(int argc, char **argv) {
     if (argc != 3)
         fail("usage: korva_editor_host <pixel_probe> <scratch>");
     std::string probe = argv[1];
-    sDirectory = argv[2];
-    // A user of its own who chose a dialect, shows no tips and keeps the main window at the
-    // top left.
-    run("rm -rf '" + sDirectory + "' && mkdir -p '" + sDirectory + "/config' '" + sDirectory +
-        "/home'");
-    setenv("KORVA_CONFIG_DIR", (sDirectory + "/config").c_str(), 1);
-    setenv("HOME", (sDirectory + "/home").c_str(), 1);
-    write("config/registry.ini", "[HKEY_CURRENT_USER\\Software\\Tarsel\\Korva 5.5\\Spice]\n"
-                                 "Flavor=dword:4\n"
-                                 "[HKEY_CURRENT_USER\\Software\\Tarsel\\Korva 5.5\\Tips]\n"
-                                 "Show=dword:0\n");
+    host::newUser(argv[2]);
+    const std::string &directory = host::gDirectory;
     std::string netlist;
     for (int line = 1; line <= 20; line++)
         netlist += "R" + std::to_string(line) + " n" + std::to_string(line) + " 0 1k\n";
     write("a.cir", netlist);
-    write("sel.txt", "\"" + sDirectory + "/a.cir(12)\"  \n");
+    write("sel.txt", "\"" + directory + "/a.cir(12)\"  \n");
     write("amp.ca", "* a gain block\nDECLARATIONS:\nINPUTS: IN\nOUTPUTS: OUT\nPARAMS: K\n"
                     "BEHAVIOR:\n   OUT = K * IN;\n   dxoutdxin[0][0] = K;\n");
 
-    void *context = KORVA_InitPraxo(1);
-    if (context == nullptr)
-        fail("no embedded context");
-    pumpUntil("no main window", [] {
-        int32_t main = 0;
-        return KORVA_GetViewerWindow(&main) == 0 && main != 0;
-    });
+    void *context = host::startKernel();
 
     // Left and top edges 10 and 20, right and bottom edges 410 and 320: 400 by 300.
     int32_t window = 0;
-    std::string selection = sDirectory + "/sel.txt";
+    std::string selection = directory + "/sel.txt";
     if (KORVA_NewEditorWhichWhere(1, selection.c_str(), 10, 20, 410, 320, &window) != 0)
         fail("no editor on sel.txt");
     // The active window's caption is one run of its colour inside the window's border.
-    std::string shot = sDirectory + "/host.ppm";
+    std::string shot = directory + "/host.ppm";
     pumpUntil("the editor is not 400 pixels wide", [&] {
         run("import -window root -depth 8 " + shot);
         std::istringstream runs(run(probe + " " + shot + " hruns 0 84 166 300"));
@@ -111,7 +63,7 @@ int main(int argc, char **argv) {
 
     // The whole line selected, Ctrl+O opens the file it names at its line.
     run("xdotool key --delay 60 ctrl+a ctrl+o");
-    std::string target = sDirectory + "/a.cir";
+    std::string target = directory + "/a.cir";
     pumpUntil("Open did not show a.cir", [&] { return frontFile() == target; });
     int32_t front = 0;
     KORVA_GetFrontWindow(&front);
@@ -124,7 +76,7 @@ int main(int argc, char **argv) {
     write("lat.op", "* 25\xb0"
                     "C\r\nV(OUT) = 1\r\n");
     int32_t latin = 0;
-    if (KORVA_NewEditorWhich(1, (sDirectory + "/lat.op").c_str(), &latin) != 0)
+    if (KORVA_NewEditorWhich(1, (directory + "/lat.op").c_str(), &latin) != 0)
         fail("no editor on lat.op");
     run("xdotool key x");
     pumpUntil("a typed character left the text unchanged",
@@ -136,7 +88,7 @@ int main(int argc, char **argv) {
     // A read-only file takes no typing: once Ctrl+A after the key has selected the text, the
     // text is the file's.
     write("ro.cir", "R1 a 0 1k\n");
-    std::string locked = sDirectory + "/ro.cir";
+    std::string locked = directory + "/ro.cir";
     chmod(locked.c_str(), 0444);
     int32_t readOnly = 0;
     if (KORVA_NewEditorWhich(1, locked.c_str(), &readOnly) != 0)
@@ -149,14 +101,14 @@ int main(int argc, char **argv) {
         fail(std::string("the read-only text took typing: '") + text + "'");
 
     // The module opens in its editor and is built from there; an empty listing is not kept.
-    std::string module = sDirectory + "/amp.ca";
+    std::string module = directory + "/amp.ca";
     KORVA_CompileAnalogModule(module.c_str());
     if (frontFile() != module)
         fail("amp.ca is not the front editor");
     struct stat status;
-    if (stat((sDirectory + "/amp.amd").c_str(), &status) != 0)
+    if (stat((directory + "/amp.amd").c_str(), &status) != 0)
         fail("no amp.amd");
-    std::string listing = sDirectory + "/amp.lst";
+    std::string listing = directory + "/amp.lst";
     if (stat(listing.c_str(), &status) == 0 && status.st_size == 0)
         fail("an empty amp.lst was left");
 

@@ -2,7 +2,9 @@
 # The magnetized cursor on a virtual display, checked by pixel probes: on the RC step (tau = 1 ms)
 # "Magnetize" from V(OUT)'s popup menu and the pointer at the 1 ms column put the marker on the
 # row of 0.632 with the pale-yellow box beside it; the pointer outside the waveform area changes
-# nothing, and Escape in select mode takes the box away. Run on a virtual display:
+# nothing, and Escape in select mode takes the box away. On a 0 -> 5 V ramp "Magnetize Logic
+# Points" snaps to the 10 %, 50 % and 90 % levels, and M leaves a marker (a green line and its
+# text) that a Full Fit keeps at its point. Run on a virtual display:
 #   magnetize_test.sh <korva> <pixel_probe> <scratch>
 set -eu
 korva=$1
@@ -21,6 +23,16 @@ C1 out 0 1u
 .TRACE TRAN V(OUT) Min=0 Max=1
 .END
 CIR
+cat > "$dir/ramp.cir" <<'CIR'
+* 0 -> 5 V ramp over 10 us
+V1 in 0 PWL(0 0 10u 5)
+R1 in 0 1k
+.LOWLEVEL 0
+.HIGHLEVEL 5
+.TRAN 10n 10u
+.TRACE TRAN V(IN) Min=0 Max=5
+.END
+CIR
 cat > "$dir/config/korva.tcl" <<'TCL'
 after 300 {
     KORVA_RunMenuCommand transientrun
@@ -30,22 +42,26 @@ after 300 {
     }
 }
 TCL
-"$korva" --no-logo "$dir/rc.cir" >"$dir/out" 2>&1 &
-pid=$!
+# run <circuit>: korva on it ($pid), once the start-up script ran the transient.
+run() {
+    rm -f "$dir/config/ready"
+    "$korva" --no-logo "$dir/$1" >"$dir/out" 2>&1 &
+    pid=$!
+    until_true "no run after 30 s" test -e "$dir/config/ready"
+}
+# frame: the waveform area of the run's screenshot (left and right columns, band top and bottom).
+frame() {
+    shot="$dir/config/run.ppm"
+    left=$(verticals "$shot" | head -n 1)
+    right=$(verticals "$shot" | tail -n 1)
+    top=$(horizontals "$shot" | sed -n 2p)
+    bottom=$(horizontals "$shot" | sed -n 3p)
+    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window of $1"
+}
+pid=
 trap 'kill $pid 2>/dev/null || true' EXIT
-tries=0
-while [ ! -e "$dir/config/ready" ]; do
-    tries=$((tries + 1))
-    [ $tries -lt 300 ] || fail "no run after 30 s: $(cat "$dir/out")"
-    kill -0 $pid 2>/dev/null || fail "korva ended early: $(cat "$dir/out")"
-    sleep 0.1
-done
-shot="$dir/config/run.ppm"
-left=$(verticals "$shot" | head -n 1)
-right=$(verticals "$shot" | tail -n 1)
-top=$(horizontals "$shot" | sed -n 2p)
-bottom=$(horizontals "$shot" | sed -n 3p)
-[ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window"
+run rc.cir
+frame rc.cir
 
 # The popup menu of V(OUT)'s label; "Magnetize" is its fifth item.
 xdotool mousemove --sync $((left / 2)) $((top + 8)) click 3
@@ -97,3 +113,73 @@ while :; do
     [ $tries -lt 20 ] || fail "the box stayed after Escape"
     sleep 0.2
 done
+
+# Logic points of the ramp: the first trace's popup, "Magnetize Logic Points" its eighth item.
+kill $pid
+wait $pid 2>/dev/null || true
+run ramp.cir
+frame ramp.cir
+xdotool mousemove --sync $((left / 2)) $((top + 8)) click 3
+sleep 0.5
+xdotool key Down Down Down Down Down Down Down Down Return
+sleep 0.3
+# column <volts>, row <volts>: where the ramp (0 to 5 V over the window's 10 us) passes the level,
+# and that level's row in the band of 0 to 5 V.
+column() { awk -v v="$1" -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + v / 5 * (r - l) + 0.5 }'; }
+row() { awk -v v="$1" -v a="$top" -v b="$bottom" 'BEGIN { printf "%d", b - v / 5 * (b - a) + 0.5 }'; }
+# snaps_to <volts>: the pointer 12 rows above the level's point; the marker lands on its row.
+# The box's face ends 13 rows above the marker, or, near the top of the band where the box goes
+# below the marker, begins on its row.
+snaps_to() {
+    x=$(column "$1")
+    want=$(row "$1")
+    tries=0
+    while :; do
+        xdotool mousemove --sync $((x + 1)) $((want - 12)) mousemove --sync "$x" $((want - 12))
+        sleep 0.3
+        import -window root -depth 8 "$dir/config/level.ppm"
+        set -- "$1" $(box "$dir/config/level.ppm")
+        if [ $# -eq 4 ]; then
+            got=$(($4 + 13))
+            [ "$3" -le $((want - 12)) ] || got=$3
+            [ $((got - want)) -gt 2 ] || [ $((want - got)) -gt 2 ] || return 0
+        fi
+        tries=$((tries + 1))
+        [ $tries -lt 20 ] || fail "the marker for $1 V lies on row ${got:-none}, wanted $want"
+    done
+}
+snaps_to 0.5
+snaps_to 4.5
+snaps_to 2.5
+
+# green_at <screenshot> <column> <row>: a pixel of colour 2 (green) within 2 rows there.
+green_at() {
+    "$probe" "$1" column "$2" 0 255 0 |
+        awk -v r="$3" '$1 >= r - 2 && $1 <= r + 2 { found = 1 } END { exit !found }'
+}
+# marker_left <screenshot>: the line from the 2.5 V point down to the right, and text in green
+# beyond its end.
+marker_left() {
+    green_at "$1" $((x + 5)) $((want + 5)) || return 1
+    columns=0
+    for c in $(seq $((x + 12)) $((x + 80))); do
+        "$probe" "$1" column "$c" 0 255 0 |
+            awk -v r="$want" '$1 >= r && $1 <= r + 30 { found = 1 } END { exit !found }' &&
+            columns=$((columns + 1))
+    done
+    [ $columns -ge 5 ]
+}
+marker_left "$dir/config/level.ppm" && fail "a green marker before M"
+window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0' | head -n 1)
+xdotool windowfocus --sync "$window" key m
+tries=0
+until import -window root -depth 8 "$dir/config/marker.ppm" && marker_left "$dir/config/marker.ppm"; do
+    tries=$((tries + 1))
+    [ $tries -lt 20 ] || fail "no green line and text after M"
+    sleep 0.2
+done
+# Full Fit spreads the band over -0.5 to 5.5 V: 2.5 V keeps its middle row, 5 us its column.
+xdotool key alt+w
+sleep 1
+import -window root -depth 8 "$dir/config/fullfit.ppm"
+marker_left "$dir/config/fullfit.ppm" || fail "the marker did not survive Full Fit"

@@ -136,7 +136,8 @@ shows() {
 # Vertical Fit widens the data's 0 to 0.99326 by a tenth on each side, Vertical Fit From
 # Pattern comes back to the directive's 0 to 1, Full Fit fits both axes. A zoom dragged from
 # the 1 ms column to the 2 ms column shows 1 to 2 ms, Zoom Out then 0 to 4 ms; showing the net
-# alone fits it as the vertical fit does.
+# alone fits it as the vertical fit does. A plain click with the area zoom armed zooms around
+# the point clicked, which comes to the middle of the band; after Escape a click zooms no more.
 cp "$dir/config/korva.tcl" "$dir/config/korva.tcl.first"
 { tcl_helpers; cat <<'TCL'; } > "$dir/config/korva.tcl"
 after 300 {
@@ -156,12 +157,17 @@ after 300 {
             {shot zoomout.ppm}
             {KORVA_ShowNet OUT show tran}
             {shot shownet.ppm}
-            {mark ready}
+            {KORVA_RunMenuCommand zoomarea}
+            {mark areaarmed}
+            {waitFor clicked {steps {
+                {shot zoomarea.ppm}
+                {mark ready}
+            }}}
         }}}
     }
 }
 TCL
-rm -f "$dir/config/armed" "$dir/config/dragged"
+rm -f "$dir/config/armed" "$dir/config/dragged" "$dir/config/areaarmed" "$dir/config/clicked"
 start_only rc.cir
 wait_for armed "armed zoom"
 shot="$dir/config/fullfit.ppm"
@@ -175,7 +181,30 @@ xdotool mousemove --sync "$(at 1)" "$middle" mousedown 1 mousemove --sync "$(at 
 eventually "the dragged zoom is not shown" \
     shows live.ppm "0 255 255" 1 2 -0.099326 1.092586 1.1 1.5 1.9
 touch "$dir/config/dragged"
+wait_for areaarmed "armed area zoom"
+# The step's point at 2 ms in the view of 0 to 4 ms fitted from -0.099326 to 1.092586.
+shot="$dir/config/shownet.ppm"
+top=$(horizontals "$shot" | sed -n 2p)
+bottom=$(horizontals "$shot" | sed -n 3p)
+point_x=$(awk -v l="$left" -v r="$right" 'BEGIN { printf "%d", l + 2 / 4 * (r - l) + 0.5 }')
+point_y=$(awk -v a="$top" -v b="$bottom" \
+    'BEGIN { printf "%d", b - (1 - exp(-2) + 0.099326) / 1.191912 * (b - a) + 0.5 }')
+xdotool mousemove --sync "$point_x" "$point_y" click 1
+sleep 0.3
+touch "$dir/config/clicked"
 wait_ready
+# centred <screenshot>: the trace crosses the middle column on the band's middle row.
+centred() {
+    near "$(trace_row "$1" $(((left + right) / 2)) "$top" "$bottom")" $(((top + bottom) / 2)) \
+        "the point clicked in $(basename "$1")"
+}
+centred "$dir/config/zoomarea.ppm"
+window=$(timeout 10 xdotool search --sync --name '^KORVA 5\.5\.0' | head -n 1)
+xdotool windowfocus --sync "$window" key Escape
+xdotool mousemove --sync $((left + (right - left) / 4)) $((top + (bottom - top) / 4)) click 1
+sleep 0.5
+import -window root -depth 8 "$dir/config/escaped.ppm"
+centred "$dir/config/escaped.ppm"
 stop
 check_view "$dir/config/hfit.ppm" "0 255 255" 0 5 -0.099326 1.092586 1 2 3
 check_view "$dir/config/patternfit.ppm" "0 255 255" 0 5 0 1 1 2 3

@@ -118,7 +118,7 @@ TEST_F(Faults, FailuresAreNeverReportedAsSuccess) {
     };
     const T_Case cases[] = {
         {"bad_param.cir", "unable to parse directive (syntax error)"},
-        {"tran_nan.cir", "invalid .TRAN directive ignored (negative or zero print step value)"},
+        {"tran_nan.cir", "value of 'LOG(-1)' is not a finite number"},
         {"tran_order.cir", "invalid .TRAN directive ignored (duration is less than print step)"},
         {"floating_node.cir", "the internal time-step went smaller than the minimum value"}};
     for (const T_Case &item : cases) {

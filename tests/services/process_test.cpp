@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,44 @@ TEST(ExecuteProcess, DeliversBothStreamsApartAndTellsTheExitCode) {
     EXPECT_EQ(SERVICE_ExecuteProcess(callbacks, "sh -c \"cat; exit 0\""), 1);
     EXPECT_EQ(gReceived.mOutput, "");
     EXPECT_GE(gReceived.mPumps, 1);
+}
+
+// Every delivery in the order it came, tagged with its stream.
+std::vector<std::string> gDeliveries;
+
+void recordDelivery(const char *inStream, const char *inFormat, va_list inArgs) {
+    char text[256];
+    vsnprintf(text, sizeof text, inFormat, inArgs);
+    gDeliveries.push_back(std::string(inStream) + text);
+}
+
+int recordOutput(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    recordDelivery("out:", inFormat, args);
+    va_end(args);
+    return 0;
+}
+
+int recordErrorOutput(const char *inFormat, ...) {
+    va_list args;
+    va_start(args, inFormat);
+    recordDelivery("err:", inFormat, args);
+    va_end(args);
+    return 0;
+}
+
+TEST(ExecuteProcess, HandsEachStreamOnInWholeLines) {
+    gDeliveries.clear();
+    ExecuteProcessCallbacks callbacks = *receivers();
+    callbacks.output = recordOutput;
+    callbacks.errorOutput = recordErrorOutput;
+    EXPECT_EQ(SERVICE_ExecuteProcess(&callbacks, "sh -c \"printf 'checks'; sleep 0.05; printf "
+                                                 "'ERROR: x\\n' >&2; sleep 0.05; printf ' "
+                                                 "failed\\nlast'\""),
+              1);
+    EXPECT_EQ(gDeliveries,
+              (std::vector<std::string>{"err:ERROR: x\n", "out:checks failed\n", "out:last"}));
 }
 
 TEST(ExecuteProcess, ReportsAProgramThatCannotStart) {

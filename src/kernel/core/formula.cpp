@@ -59,7 +59,7 @@ int16_t formula_Evaluate(Formula *inFormula, int32_t inAnalysis, double inX, dou
     *outValue = 0.0;
     if (inFormula->mRoot == nullptr)
         return 0;
-    gFormulaContext = {inAnalysis, inX, ioError, inErrorSize};
+    gFormulaContext = {inAnalysis, inX, ioError, inErrorSize, gFormulaContext.mLoadTimeValue};
     double imaginary = 0.0;
     // Only the real part is wanted: formulas are real.
     return inFormula->Evaluate(outValue, &imaginary);

@@ -290,6 +290,10 @@ struct T_FormulaContext {
     double mX;         // time, frequency or swept value
     char *mErrorBuffer;
     int32_t mErrorSize;
+    // Set while a parameter's value is computed at load: a logarithm of a value <= 0 is then
+    // no number, which the load refuses naming the parameter, where a running formula takes
+    // the floor and goes on.
+    bool mLoadTimeValue;
 };
 
 extern T_FormulaContext gFormulaContext;

@@ -66,6 +66,8 @@ void logarithm(double (*inLog)(double), double inReal, double inImag, double *ou
         *outImag = argument(inReal, inImag) * kDegrees;
     } else if (gCircuit.mOptions.mFlavor == FLAVOR_HSPICE && inReal < 0.0) {
         *outReal = -inLog(-inReal);
+    } else if (inReal <= 0.0 && gFormulaContext.mLoadTimeValue) {
+        *outReal = std::nan("");
     } else {
         *outReal = inLog(inReal > 0.0 ? inReal : kLogFloor);
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kernel/core/circuit.h"
 #include "kernel/core/formula.h"
@@ -70,7 +71,10 @@ int16_t paramvalueEvaluateFormula(const char *inScope, T_ParamValue *ioValue, ch
     // that would leave the formula behind.
     fenv_t caller;
     feholdexcept(&caller);
+    bool runningFormula =
+        std::exchange(gFormulaContext.mLoadTimeValue, ioValue->mKind == PARAM_STATIC_FORMULA);
     int16_t done = formula_Evaluate(formula, 0, 0.0, &ioValue->mValue, outMessage, inSize);
+    gFormulaContext.mLoadTimeValue = runningFormula;
     fesetenv(&caller);
     formula_Delete(formula);
     if (done && !std::isfinite(ioValue->mValue)) {

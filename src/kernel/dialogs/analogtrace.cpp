@@ -291,25 +291,10 @@ int16_t clickedGraph(void *inDialog) {
 }
 
 void fitAfterAdding(int16_t inGraph, bool inLoaded) {
-    ViewerWindowContext *context = sRun.mContext;
-    if (!sRun.mFileMode) {
-        if (inLoaded)
-            viewer_FitGraphs(sRun.mKind, inGraph, nullptr, nullptr, nullptr);
-        return;
-    }
-    const int32_t kind = kTraceGenericKind;
-    ViewerTrace *axis =
-        context->mXAxisName[0] != '\0' ? viewer_FindTrace(kind, context->mXAxisName) : nullptr;
-    if (axis != nullptr) {
-        viewer_FitGraphs(kind, -1, nullptr, nullptr, nullptr);
-        gResultLists.mXStart[kind] = axis->mYMin;
-        gResultLists.mXEnd[kind] = axis->mYMax;
-    } else {
-        viewer_FitGraphs(kind, inGraph, nullptr, nullptr, nullptr);
-        viewer_ComputeXRange(kind, inGraph, nullptr);
-    }
-    context->mXFrom = gResultLists.mXStart[kind];
-    context->mXTo = gResultLists.mXEnd[kind];
+    if (sRun.mFileMode)
+        trace_FitAfterAdding(sRun.mContext, kTraceGenericKind, inGraph, nullptr);
+    else if (inLoaded)
+        viewer_FitGraphs(sRun.mKind, inGraph, nullptr, nullptr, nullptr);
 }
 
 void addSelectedTrace(void *inDialog) {
@@ -405,9 +390,7 @@ int32_t runDialog() {
 } // namespace
 
 int32_t viewer_RunAddAnalogTraceDialog(void *inWindow, const char *inPath) {
-    auto *context = inWindow != nullptr
-                        ? static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow))
-                        : nullptr;
+    ViewerWindowContext *context = trace_WindowContext(inWindow);
     if (context == nullptr || context->mKind <= 0 || context->mKind == kAnalysisFft)
         return 0;
     sRun = T_AnalogTraceRun{};

@@ -70,6 +70,8 @@ struct T_SetupFramework {
     // Given while the dialog initialises: the printable keys no edit field took (non-zero when
     // taken).
     void (*mSetKey)(void *inDialog, int16_t (*inCallback)(void *inDialog, int32_t inCharacter));
+    // An edit field's selection (the caret when both are equal).
+    void (*mGetEditSelection)(void *inDialog, int32_t inId, int32_t *outStart, int32_t *outEnd);
 };
 
 // Null until the shell has handed its framework over.

@@ -287,6 +287,15 @@ void setup_FillList(void *inDialog, int32_t inId, const std::vector<std::string>
         gSetupUi->mListAdd(inDialog, inId, entry.c_str());
 }
 
+std::vector<std::string> setup_ListEntries(void *inDialog, int32_t inId) {
+    std::vector<std::string> entries;
+    char entry[KORVA_PATH_SIZE];
+    for (int32_t i = 0; i < gSetupUi->mListCount(inDialog, inId); i++)
+        if (gSetupUi->mListGetString(inDialog, inId, i, entry, sizeof entry))
+            entries.push_back(entry);
+    return entries;
+}
+
 void setup_SelectEntry(void *inDialog, int32_t inId, const char *inText) {
     char entry[kFieldTextSize];
     int32_t count = gSetupUi->mListCount(inDialog, inId);

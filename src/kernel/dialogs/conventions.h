@@ -108,6 +108,8 @@ void setup_SetCheck(void *inDialog, int32_t inId, bool inCheck);
 // A drop-down's or list's entries replaced, and the entry of a text selected (none when absent).
 void setup_FillList(void *inDialog, int32_t inId, const std::vector<std::string> &inEntries);
 void setup_SelectEntry(void *inDialog, int32_t inId, const char *inText);
+// A list's entries, in list order.
+std::vector<std::string> setup_ListEntries(void *inDialog, int32_t inId);
 
 // Numbers written into directive lines: KORVA_ConvertE3toK's text or printf's %g with the
 // precision, with more digits when those would not reload to the same value.

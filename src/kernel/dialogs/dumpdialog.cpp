@@ -9,6 +9,7 @@
 #include "kernel/core/file.h"
 #include "kernel/core/runstate.h"
 #include "kernel/dialogs/conventions.h"
+#include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
 #include "kernel/netlist/pattern.h"
 #include "kernel/results/output.h"
@@ -311,9 +312,7 @@ int16_t writeDump() {
 } // namespace
 
 int16_t viewer_RunDumpDialog(void *inWindow) {
-    auto *context = inWindow != nullptr
-                        ? static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow))
-                        : nullptr;
+    ViewerWindowContext *context = trace_WindowContext(inWindow);
     if (context == nullptr || gSetupUi == nullptr || context->mKind <= 0)
         return 0;
     sDumpRun = T_DumpRun{};

@@ -95,15 +95,6 @@ std::vector<std::string> globalEntries() {
     return entries;
 }
 
-std::vector<std::string> listEntries(void *inDialog, int32_t inId) {
-    std::vector<std::string> entries;
-    char entry[KORVA_PATH_SIZE];
-    for (int32_t i = 0; i < gSetupUi->mListCount(inDialog, inId); i++)
-        if (gSetupUi->mListGetString(inDialog, inId, i, entry, sizeof entry))
-            entries.push_back(entry);
-    return entries;
-}
-
 // The .LIB line of an entry: the path in double quotes, then the section of "path<section>".
 std::string libLine(const std::string &inEntry) {
     size_t open = inEntry.find('<');
@@ -254,7 +245,7 @@ void libraryPathsClose(void *inDialog, int32_t inId) {
         if (inPath[0] != '\0')
             KORVA_SetUserRegistryString(kLibraryPathsKey, inName, "");
     });
-    std::vector<std::string> global = listEntries(inDialog, kLibGlobalList);
+    std::vector<std::string> global = setup_ListEntries(inDialog, kLibGlobalList);
     bool warned = false;
     for (size_t i = 0; i < global.size(); i++) {
         char name[32];
@@ -263,7 +254,7 @@ void libraryPathsClose(void *inDialog, int32_t inId) {
         catalog_AddUserLibrary(global[i].c_str(), warned);
     }
     catalog_CloseUserLibraryReport(report);
-    std::vector<std::string> local = listEntries(inDialog, kLibPatternList);
+    std::vector<std::string> local = setup_ListEntries(inDialog, kLibPatternList);
     if (KORVA_IsCircuitLoaded())
         for (const std::string &entry : local)
             catalog_CatalogDirectory(entry.substr(0, entry.find('<')).c_str(), CATALOG_CIRCUIT);

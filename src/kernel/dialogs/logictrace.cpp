@@ -353,9 +353,7 @@ void takeLogicFile(const char *inPath) {
 } // namespace
 
 int32_t viewer_RunAddLogicTraceDialog(void *inWindow, const char *inPath) {
-    auto *context = inWindow != nullptr
-                        ? static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow))
-                        : nullptr;
+    ViewerWindowContext *context = trace_WindowContext(inWindow);
     if (context == nullptr || gSetupUi == nullptr)
         return 0;
     const int32_t kind = context->mKind;

@@ -1,5 +1,7 @@
-// "Choose analog signals": which node voltages and source or inductor currents the next runs
-// save in their master files, written back into the pattern file as .PRINT or .PRINTALL.
+// The signal choice dialogs: which analog signals the master files save (.PRINT, .PRINTALL),
+// which Verilog signals the logic history saves (.LPRINT, .LPRINTALL) and which VHDL signals the
+// VHDL dump writes (.VHDLPRINT, .VHDLPRINTALL), written back into the pattern file when asked.
+// The three share their two lists, their list commands and their write-back.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,15 +11,21 @@
 #include "kernel/dialogs/conventions.h"
 #include "kernel/dialogs/tracecommon.h"
 #include "kernel/dialogs/tracedialogs.h"
+#include "kernel/logic/signal.h"
 #include "kernel/netlist/families.h"
+#include "kernel/netlist/hdlside.h"
 #include "kernel/netlist/pattern.h"
 #include "kernel/netlist/sources.h"
+#include "kernel/results/history.h"
 #include "kernel/results/output.h"
+#include "kernel/results/vhdlout.h"
 #include "korva/shell.h"
+#include "korva/z3av.h"
 
 namespace {
 
 constexpr int32_t kSaveAnalogDialog = 220;
+constexpr int32_t kSaveLogicDialog = 221;
 constexpr int32_t kSaveOk = 1;
 constexpr int32_t kSaveCancel = 2;
 constexpr int32_t kSaveAvailable = 4;
@@ -52,42 +60,79 @@ constexpr T_DialogResource kSaveAnalogResource = {
     kSaveAnalogDialog, "Choose analog signals", kSaveAnalogControls,
     static_cast<int32_t>(sizeof kSaveAnalogControls / sizeof kSaveAnalogControls[0])};
 
-// Kept while the kernel runs.
-struct T_SaveAnalogState {
-    bool mVoltages = true;
-    bool mCurrents = false;
-    bool mInternals = false;
+constexpr T_DialogControl kSaveLogicControls[] = {
+    {kControlText, -1, "Logic signals:"},
+    {kControlText, -1, "Signals to save:", kLayoutSameRow},
+    {kControlList, kSaveAvailable, "", kControlSorted, 220, 240},
+    {kControlList, kSaveChosen, "", kLayoutSameRow, 220, 240},
+    {kControlButton, kSaveCopy, "C&opy"},
+    {kControlButton, kSaveCut, "C&ut", kLayoutSameRow},
+    {kControlButton, kSavePaste, "&Paste", kLayoutSameRow},
+    {kControlButton, kSaveClearAll, "Clea&r all", kLayoutSameRow},
+    {kControlButton, kSaveCopyAll, "Copy &all", kLayoutSameRow},
+    {kControlCheck, kSetupUpdatePattern, "Up&date the pattern file"},
+    {kControlButton, kSaveOk, "OK"},
+    {kControlButton, kSaveCancel, "Cancel"},
+};
+
+constexpr T_DialogResource kSaveLogicResource = {
+    kSaveLogicDialog, "Choose logic signals", kSaveLogicControls,
+    static_cast<int32_t>(sizeof kSaveLogicControls / sizeof kSaveLogicControls[0])};
+
+// One member of the family: what it lists, where its choice lives and how the pattern file
+// carries it.
+struct T_SaveMember {
+    const T_DialogResource *mResource;
+    // The left list; with inAll, what "Copy all" takes.
+    std::vector<std::string> (*mSignals)(bool inAll);
+    // The right list at the opening.
+    std::vector<std::string> (*mChosen)();
+    int16_t (*mSaveAll)();
+    // The entries of the right list stored as the choice, with the save-all state.
+    void (*mStore)(const std::vector<std::string> &inEntries, bool inSaveAll);
+    // The pattern file's directives for the stored choice; 1 when rewritten.
+    int16_t (*mWriteBack)(bool inSaveAll);
     T_SetupPane mPane{nullptr, 0, -1};
 };
 
-T_SaveAnalogState sSave;
+// The analog filters, kept while the kernel runs.
+struct T_SaveAnalogFilters {
+    bool mVoltages = true;
+    bool mCurrents = false;
+    bool mInternals = false;
+};
 
-// The dialog that runs: the clipboard entry and whether everything is to be saved.
-struct T_SaveAnalogRun {
+T_SaveAnalogFilters sAnalogFilters;
+
+// The dialog that runs: its member, the clipboard entry and whether everything is to be saved.
+struct T_SaveRun {
+    T_SaveMember *mMember = nullptr;
     std::string mClipboard;
     bool mSaveAll = false;
 };
 
-T_SaveAnalogRun sSaveRun;
+T_SaveRun sSaveRun;
+
+// ---- Analog ----
 
 // The signals of the family; hidden (internal) nodes only when asked.
 std::vector<std::string> analogSignals(bool inHidden) {
     std::vector<std::string> names;
-    if (sSave.mVoltages)
+    if (sAnalogFilters.mVoltages)
         for (int32_t node = 1; node <= gCircuit.mNodeCount; node++) {
             T_AnalogNode *record = nametable_GetRecord(&gCircuit.mAnalogNodes, node);
             if (record == nullptr || record->mName == nullptr ||
                 (!inHidden && (record->mNameFlags & NODE_INTERNAL) != 0) ||
-                (!sSave.mInternals && (record->mNameFlags & NODE_HIERARCHICAL) != 0))
+                (!sAnalogFilters.mInternals && (record->mNameFlags & NODE_HIERARCHICAL) != 0))
                 continue;
             names.push_back(std::string("V(") + record->mName + ")");
         }
-    if (!sSave.mCurrents)
+    if (!sAnalogFilters.mCurrents)
         return names;
     auto addCurrents = [&](int32_t inCount, const char *(*inName)(int32_t)) {
         for (int32_t i = 0; i < inCount; i++) {
             const char *name = inName(i);
-            if (name != nullptr && (sSave.mInternals || !trace_IsHierarchical(name)))
+            if (name != nullptr && (sAnalogFilters.mInternals || !trace_IsHierarchical(name)))
                 names.push_back(std::string("I(") + name + ")");
         }
     };
@@ -105,18 +150,151 @@ std::vector<std::string> savedItems() {
     return names;
 }
 
-std::vector<std::string> chosenEntries(void *inDialog) {
+int16_t analogSaveAll() {
+    return output_GetPrintAll(&gResultLists);
+}
+
+void analogStore(const std::vector<std::string> &inEntries, bool inSaveAll) {
+    output_RemoveExplicitItems(&gResultLists);
+    for (const std::string &name : inEntries)
+        output_ResolveName(&gResultLists, kAnalysisTransient, nullptr, name.c_str(), 1);
+    output_SetPrintAll(&gResultLists, inSaveAll ? 1 : 0);
+}
+
+// Explicit lines take the place of a .PRINTALL too, or the next load would save everything.
+int16_t analogWriteBack(bool inSaveAll) {
+    if (inSaveAll)
+        return pattern_UpdateDirectiveLine(".PRINTALL", ".PRINTALL\n", 1, 1, 1);
+    static constexpr const char *kPrint[] = {".PRINT", ".PRINTALL"};
+    return pattern_UpdateDirectiveGroup(kPrint, 2, output_PrintLines().c_str(), 1, 1, 1);
+}
+
+// ---- Verilog and VHDL ----
+
+// The logic signals of a language as the lists show them (" %s"), internal ones when asked.
+std::vector<std::string> logicSignals(uint8_t inLanguage, bool inInternal, uint32_t inFlag = 0) {
     std::vector<std::string> entries;
-    for (int32_t i = 0; i < gSetupUi->mListCount(inDialog, kSaveChosen); i++) {
-        char entry[256] = "";
-        if (gSetupUi->mListGetString(inDialog, kSaveChosen, i, entry, sizeof entry))
-            entries.emplace_back(entry);
+    const T_LogicSignalTable &table = gCircuit.mLogicSignals;
+    for (int32_t i = 0; i < table.mCount; i++) {
+        const T_LogicSignal *signal = table.mSignals[i];
+        if (signal == nullptr || signal->mName == nullptr ||
+            (signal->mLanguages & inLanguage) == 0 ||
+            (!inInternal && (signal->mFlags & kSignalInternal) != 0) ||
+            (inFlag != 0 && (signal->mFlags & inFlag) == 0))
+            continue;
+        entries.push_back(std::string(" ") + signal->mName);
     }
     return entries;
 }
 
+// The entries' signals, found by the lookup, carry the flag and no other signal does.
+void flagChosen(const std::vector<std::string> &inEntries, uint32_t inFlag,
+                int32_t (*inLookup)(const char *)) {
+    const T_LogicSignalTable &table = gCircuit.mLogicSignals;
+    for (int32_t i = 0; i < table.mCount; i++)
+        if (table.mSignals[i] != nullptr)
+            table.mSignals[i]->mFlags &= ~inFlag;
+    for (const std::string &entry : inEntries) {
+        std::string name = entry.size() > 1 && entry[0] == ' ' ? entry.substr(1) : entry;
+        if (T_LogicSignal *signal = logic_GetSignal(inLookup(name.c_str())))
+            signal->mFlags |= inFlag;
+    }
+}
+
+// A directive's lines naming the signals, inPerLine names a line, each line ended; empty
+// without any.
+std::string directiveLines(const char *inDirective, const std::vector<std::string> &inNames,
+                           int32_t inPerLine) {
+    std::string text;
+    for (size_t i = 0; i < inNames.size(); i++) {
+        if (i % static_cast<size_t>(inPerLine) == 0)
+            text += std::string(i == 0 ? "" : "\n") + inDirective;
+        text += " " + inNames[i];
+    }
+    return inNames.empty() ? text : text + "\n";
+}
+
+// The saved signals of a language by name, in table order.
+std::vector<std::string> savedSignalNames(uint8_t inLanguage, uint32_t inFlag) {
+    std::vector<std::string> names;
+    for (const std::string &entry : logicSignals(inLanguage, false, inFlag))
+        names.push_back(entry.substr(1));
+    return names;
+}
+
+std::vector<std::string> verilogSignals(bool inAll) {
+    return logicSignals(LANG_VERILOG, inAll);
+}
+
+std::vector<std::string> verilogChosen() {
+    return logicSignals(LANG_VERILOG, false, kSignalInHistory);
+}
+
+int16_t verilogSaveAll() {
+    return gCircuit.mOptions.mLprintAll;
+}
+
+int32_t findVerilogSignal(const char *inName) {
+    return KORVA_GetLogicNodeIndex("%s", inName);
+}
+
+void verilogStore(const std::vector<std::string> &inEntries, bool inSaveAll) {
+    flagChosen(inEntries, kSignalInHistory, findVerilogSignal);
+    gCircuit.mOptions.mLprintAll = inSaveAll ? 1 : 0;
+    history_SelectLogicItems();
+}
+
+int16_t verilogWriteBack(bool inSaveAll) {
+    if (inSaveAll)
+        return pattern_UpdateDirectiveLine(".LPRINTALL", ".LPRINTALL\n", 1, 1, 1);
+    static constexpr const char *kLprint[] = {".LPRINT", ".LPRINTALL"};
+    return pattern_UpdateDirectiveGroup(
+        kLprint, 2,
+        directiveLines(".LPRINT", savedSignalNames(LANG_VERILOG, kSignalInHistory), 10).c_str(), 1,
+        1, 1);
+}
+
+std::vector<std::string> vhdlSignals(bool) {
+    return logicSignals(LANG_VHDL, false);
+}
+
+std::vector<std::string> vhdlChosen() {
+    return logicSignals(LANG_VHDL, false, kSignalInVhdlDump);
+}
+
+int16_t vhdlSaveAll() {
+    return gCircuit.mOptions.mVhdlPrintAll;
+}
+
+void vhdlStore(const std::vector<std::string> &inEntries, bool inSaveAll) {
+    flagChosen(inEntries, kSignalInVhdlDump, logic_FindHdlSignal);
+    gCircuit.mOptions.mVhdlPrintAll = inSaveAll ? 1 : 0;
+    vhdlout_SelectSignals();
+}
+
+int16_t vhdlWriteBack(bool inSaveAll) {
+    static constexpr const char *kVhdlPrint[] = {".VHDLPRINT", ".VHDLPRINTALL"};
+    std::string text =
+        inSaveAll ? std::string(".VHDLPRINTALL\n")
+                  : directiveLines(".VHDLPRINT", savedSignalNames(LANG_VHDL, kSignalInVhdlDump), 1);
+    return pattern_UpdateDirectiveGroup(kVhdlPrint, 2, text.c_str(), 1, 1, 1);
+}
+
+T_SaveMember sAnalogMember{&kSaveAnalogResource, analogSignals, savedItems,
+                           analogSaveAll,        analogStore,   analogWriteBack};
+T_SaveMember sVerilogMember{&kSaveLogicResource, verilogSignals, verilogChosen,
+                            verilogSaveAll,      verilogStore,   verilogWriteBack};
+T_SaveMember sVhdlMember{&kSaveLogicResource, vhdlSignals, vhdlChosen,
+                         vhdlSaveAll,         vhdlStore,   vhdlWriteBack};
+
+// ---- The dialog ----
+
+bool isAnalog() {
+    return sSaveRun.mMember == &sAnalogMember;
+}
+
 void fillAvailable(void *inDialog) {
-    setup_FillList(inDialog, kSaveAvailable, analogSignals(false));
+    setup_FillList(inDialog, kSaveAvailable, sSaveRun.mMember->mSignals(false));
 }
 
 void paste(void *inDialog) {
@@ -191,18 +369,21 @@ int16_t saveKey(void *inDialog, int32_t inCharacter) {
 }
 
 int16_t saveInit(void *inDialog) {
-    sSaveRun = T_SaveAnalogRun{};
-    sSaveRun.mSaveAll = output_GetPrintAll(&gResultLists) != 0;
-    setup_OpenPane(inDialog, sSave.mPane);
+    T_SaveMember &member = *sSaveRun.mMember;
+    sSaveRun.mClipboard.clear();
+    sSaveRun.mSaveAll = member.mSaveAll() != 0;
+    setup_OpenPane(inDialog, member.mPane);
     gSetupUi->mRegisterList(inDialog, kSaveAvailable);
     gSetupUi->mRegisterList(inDialog, kSaveChosen);
-    gSetupUi->mShow(inDialog, kSaveCopy, 0);
-    gSetupUi->mShow(inDialog, kSavePaste, 0);
-    setup_SetCheck(inDialog, kSaveVoltages, sSave.mVoltages);
-    setup_SetCheck(inDialog, kSaveCurrents, sSave.mCurrents);
-    setup_SetCheck(inDialog, kSaveInternals, sSave.mInternals);
+    if (isAnalog()) {
+        gSetupUi->mShow(inDialog, kSaveCopy, 0);
+        gSetupUi->mShow(inDialog, kSavePaste, 0);
+        setup_SetCheck(inDialog, kSaveVoltages, sAnalogFilters.mVoltages);
+        setup_SetCheck(inDialog, kSaveCurrents, sAnalogFilters.mCurrents);
+        setup_SetCheck(inDialog, kSaveInternals, sAnalogFilters.mInternals);
+    }
     fillAvailable(inDialog);
-    setup_FillList(inDialog, kSaveChosen, savedItems());
+    setup_FillList(inDialog, kSaveChosen, member.mChosen());
     if (gSetupUi->mListCount(inDialog, kSaveChosen) > 0)
         gSetupUi->mListSetSelection(inDialog, kSaveChosen, 0, 1);
     gSetupUi->mSetDoubleClick(inDialog, availableDoubleClick);
@@ -229,15 +410,15 @@ int16_t saveCommand(void *inDialog, int32_t *ioId, int32_t) {
         sSaveRun.mSaveAll = false;
         return 1;
     case kSaveCopyAll:
-        setup_FillList(inDialog, kSaveChosen, analogSignals(true));
+        setup_FillList(inDialog, kSaveChosen, sSaveRun.mMember->mSignals(true));
         sSaveRun.mSaveAll = true;
         return 1;
     case kSaveVoltages:
     case kSaveCurrents:
     case kSaveInternals:
-        sSave.mVoltages = setup_IsChecked(inDialog, kSaveVoltages);
-        sSave.mCurrents = setup_IsChecked(inDialog, kSaveCurrents);
-        sSave.mInternals = setup_IsChecked(inDialog, kSaveInternals);
+        sAnalogFilters.mVoltages = setup_IsChecked(inDialog, kSaveVoltages);
+        sAnalogFilters.mCurrents = setup_IsChecked(inDialog, kSaveCurrents);
+        sAnalogFilters.mInternals = setup_IsChecked(inDialog, kSaveInternals);
         fillAvailable(inDialog);
         return 1;
     default:
@@ -249,38 +430,37 @@ int16_t saveCommand(void *inDialog, int32_t *ioId, int32_t) {
 void saveClose(void *inDialog, int32_t inId) {
     if (inId != kSaveOk)
         return;
-    setup_ReadUpdatePattern(inDialog, sSave.mPane);
-    std::vector<std::string> chosen = chosenEntries(inDialog);
-    output_RemoveExplicitItems(&gResultLists);
-    for (const std::string &name : chosen)
-        output_ResolveName(&gResultLists, kAnalysisTransient, nullptr, name.c_str(), 1);
-    output_SetPrintAll(&gResultLists, sSaveRun.mSaveAll ? 1 : 0);
-    if (!sSave.mPane.mUpdatePattern)
-        return;
-    if (sSaveRun.mSaveAll)
-        pattern_UpdateDirectiveLine(".PRINTALL", ".PRINTALL\n", 1, 1, 1);
-    else
-        pattern_UpdateDirectiveLine(".PRINT", output_PrintLines().c_str(), 1, 1, 1);
+    T_SaveMember &member = *sSaveRun.mMember;
+    setup_ReadUpdatePattern(inDialog, member.mPane);
+    member.mStore(setup_ListEntries(inDialog, kSaveChosen), sSaveRun.mSaveAll);
+    if (member.mPane.mUpdatePattern)
+        member.mWriteBack(sSaveRun.mSaveAll);
+}
+
+int32_t runSaveDialog(T_SaveMember &inMember) {
+    if (gSetupUi == nullptr)
+        return 0;
+    sSaveRun = T_SaveRun{};
+    sSaveRun.mMember = &inMember;
+    int32_t result = gSetupUi->mRunModal(*inMember.mResource, saveInit, saveCommand, saveClose, 1);
+    sSaveRun = T_SaveRun{};
+    return result;
 }
 
 } // namespace
 
 std::string output_PrintLines() {
-    std::string text;
-    int32_t count = 0;
-    for (const std::string &name : savedItems()) {
-        if (count % 10 == 0)
-            text += count == 0 ? ".PRINT" : "\n.PRINT";
-        text += " " + name;
-        count++;
-    }
-    if (count > 0)
-        text += "\n";
-    return text;
+    return directiveLines(".PRINT", savedItems(), 10);
 }
 
 int32_t viewer_RunAnalogSaveDialog() {
-    if (gSetupUi == nullptr)
-        return 0;
-    return gSetupUi->mRunModal(kSaveAnalogResource, saveInit, saveCommand, saveClose, 1);
+    return runSaveDialog(sAnalogMember);
+}
+
+int32_t viewer_RunVerilogSaveDialog() {
+    return runSaveDialog(sVerilogMember);
+}
+
+int32_t viewer_RunVhdlSaveDialog() {
+    return runSaveDialog(sVhdlMember);
 }

@@ -7,6 +7,7 @@
 #include "kernel/core/text.h"
 #include "kernel/dialogs/conventions.h"
 #include "kernel/results/traces.h"
+#include "kernel/viewer/fit.h"
 #include "kernel/viewer/layout.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
@@ -70,6 +71,31 @@ bool trace_ChooseFile(const char *inPath, const char *inPattern, char (&outPath)
     }
     snprintf(outPath, sizeof outPath, "%s", inPattern);
     return gSetupUi != nullptr && gSetupUi->mChooseOpenFile(outPath, kWaveformFilter);
+}
+
+ViewerWindowContext *trace_WindowContext(void *inWindow) {
+    return inWindow != nullptr
+               ? static_cast<ViewerWindowContext *>(platform_GetDocumentData(inWindow))
+               : nullptr;
+}
+
+void trace_FitAfterAdding(ViewerWindowContext *ioContext, int32_t inKind, int16_t inGraph,
+                          const ViewerTrace *inTrace) {
+    const ViewerTrace *axis = ioContext->mXAxisName[0] != '\0'
+                                  ? viewer_FindTrace(inKind, ioContext->mXAxisName)
+                                  : nullptr;
+    if (axis != nullptr) {
+        viewer_FitGraphs(inKind, -1, nullptr, nullptr, nullptr);
+        gResultLists.mXStart[inKind] = axis->mYMin;
+        gResultLists.mXEnd[inKind] = axis->mYMax;
+    } else {
+        viewer_FitGraphs(inKind, inGraph, nullptr, nullptr, nullptr);
+        if (inKind != kTraceGenericKind)
+            return;
+        viewer_ComputeXRange(inKind, inGraph, inTrace);
+    }
+    ioContext->mXFrom = gResultLists.mXStart[inKind];
+    ioContext->mXTo = gResultLists.mXEnd[inKind];
 }
 
 void trace_RedrawWindow(void *inWindow, int32_t inGraph) {

@@ -6,6 +6,9 @@
 
 #include "korva/files.h"
 
+struct ViewerTrace;
+struct ViewerWindowContext;
+
 // The find controls: the check box that turns the filter on, the pattern, Apply and the case
 // box; the pattern and case state are kept between openings, the filter starts off.
 struct T_TraceFind {
@@ -32,5 +35,14 @@ bool trace_IsHierarchical(const char *inName);
 // The file of the generic window: the one given, else the waveform chooser's (starting on
 // inPattern); false when none was chosen.
 bool trace_ChooseFile(const char *inPath, const char *inPattern, char (&outPath)[KORVA_PATH_SIZE]);
+// The drawing context of a waveform window, null for none.
+ViewerWindowContext *trace_WindowContext(void *inWindow);
+// After a trace was added to a graph: with the window's x-axis signal shown, all graphs are
+// fitted and the kind's x range becomes that signal's value range; otherwise the graph is
+// fitted and, in the generic kind, the x range is computed from its traces (from the trace
+// alone when one is given). In both cases the window then shows the kind's full x range; else
+// its range stays.
+void trace_FitAfterAdding(ViewerWindowContext *ioContext, int32_t inKind, int16_t inGraph,
+                          const ViewerTrace *inTrace);
 // The window redrawn after an addition: one graph or all (-1), its scroll bar set.
 void trace_RedrawWindow(void *inWindow, int32_t inGraph);

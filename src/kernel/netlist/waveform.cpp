@@ -26,6 +26,9 @@ constexpr size_t kMaxLoopLines = 200;
 constexpr int32_t kMaxBusLength = 32;
 constexpr int32_t kWaveformReasonSize = 1024;
 
+// Edges made so far: tells a LOOP whether one pass of its lines stimulates anything.
+uint64_t sEdgesMade = 0;
+
 bool waveformBeginsWith(const char *inText, const char *inPrefix) {
     return strncasecmp(inText, inPrefix, strlen(inPrefix)) == 0;
 }
@@ -89,6 +92,7 @@ bool stimulate(const std::string &inName, const s_Z3AVValue &inValue, double inT
             KORVA_Error(".WAVEFORM: unable to create edges (out of memory)\n%s\n", inLine);
         return false;
     }
+    sEdgesMade++;
     return true;
 }
 
@@ -283,11 +287,21 @@ bool readLoop(FILE *ioFile, int16_t inDollar, char *&ioLine, int32_t &ioCapacity
         KORVA_Error(".WAVEFORM ... LOOP: unable to store definition (out of memory)\n%s\n", "");
         return false;
     }
-    // An empty group repeats nothing, however often it is asked to.
-    for (long i = 0; i < count && !group.empty(); i++)
+    // A pass that makes no edge only moves the time, and one that leaves the time where it was
+    // makes the same edges again: neither is worth repeating, however large the count.
+    for (long i = 0; i < count && !group.empty(); i++) {
+        const double passStart = ioTime;
+        const uint64_t edgesBefore = sEdgesMade;
         for (const std::string &line : group)
             if (!waveform_ReadLine(line.c_str(), &ioTime))
                 return false;
+        if (ioTime == passStart)
+            break;
+        if (sEdgesMade == edgesBefore) {
+            ioTime += static_cast<double>(count - i - 1) * (ioTime - passStart);
+            break;
+        }
+    }
     return true;
 }
 

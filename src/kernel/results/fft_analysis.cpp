@@ -14,6 +14,7 @@
 #include "kernel/core/runstate.h"
 #include "kernel/logic/value.h"
 #include "kernel/results/fft.h"
+#include "kernel/results/output.h"
 #include "kernel/results/traces.h"
 #include "korva/messages.h"
 
@@ -242,7 +243,9 @@ ViewerTrace *fftWriteTrace(const char *inName, const double *inValues, int32_t i
     }
     if (inBars)
         trace->mFlags |= TRACE_STEMS;
-    bool written = stream_Open(&trace->mSamples, "wb+", 1) != 0;
+    // The item makes the spectrum an analog trace that fits, readouts and dumps take.
+    trace->mOutput = output_CreateNamedItem(&gResultLists, kAnalysisFft, inName, 0);
+    bool written = trace->mOutput != nullptr && stream_Open(&trace->mSamples, "wb+", 1) != 0;
     for (int32_t i = 1; written && i <= inCount; i++) {
         int32_t k = i % inCount;
         double pair[2] = {(i / inStep) / inCount, inValues[k]};

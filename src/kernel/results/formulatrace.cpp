@@ -17,9 +17,9 @@ namespace {
 
 constexpr int32_t kFormulaSmallSignal = 4;
 
-// The file a kind's formula reads: the master file of kinds 2 to 6 (the open one of a running
-// analysis, flushed), the given file for the generic kind; empty for other kinds.
-std::string formulatraceSource(int32_t inKind, const char *inPath) {
+} // namespace
+
+std::string trace_FormulaSourcePath(int32_t inKind, const char *inPath) {
     if (inKind == kTraceGenericKind)
         return inPath != nullptr ? inPath : "";
     if (inKind < 2 || inKind > 6)
@@ -30,8 +30,6 @@ std::string formulatraceSource(int32_t inKind, const char *inPath) {
     char path[KORVA_PATH_SIZE];
     return file_BuildCircuitFileName(path, master_GetExtension(inKind)) == 0 ? path : "";
 }
-
-} // namespace
 
 int16_t trace_ComputeFormulaFromFile(ViewerTrace *ioTrace, const char *inPath, char *outMessage,
                                      int32_t inSize) {
@@ -44,7 +42,7 @@ int16_t trace_ComputeFormulaFromFile(ViewerTrace *ioTrace, const char *inPath, c
     }
     const char *text = item->mFormulaText;
     const int32_t kind = ioTrace->mKind;
-    const std::string source = formulatraceSource(kind, inPath);
+    const std::string source = trace_FormulaSourcePath(kind, inPath);
     if (source.empty())
         return 0;
     FILE *file = fopen(source.c_str(), "rb");

@@ -360,7 +360,7 @@ int16_t trace_AddGenericDumpTrace(const char *inName, int16_t *outGraph, const c
 }
 
 int16_t trace_AddBus(int32_t inKind, const char *inMembers, const char *inDisplayName,
-                     int16_t inRadix, int16_t *ioGraph) {
+                     int16_t inRadix, int16_t *ioGraph, const char *inAlias) {
     std::vector<std::string> words;
     if (!text_SplitWords(text_Spaced(inMembers, "", ",;()"), true, 1, words) || words.empty())
         return 0;
@@ -383,6 +383,8 @@ int16_t trace_AddBus(int32_t inKind, const char *inMembers, const char *inDispla
             ioTrace->mBusSignals = copy;
             ioTrace->mBusWidth = static_cast<int32_t>(members.size());
             ioTrace->mRadix = inRadix;
+            if (inAlias != nullptr)
+                snprintf(ioTrace->mAlias, sizeof ioTrace->mAlias, "%s", inAlias);
             return static_cast<int>(trace_FillLogicTrace(ioTrace));
         },
         TRACE_BUS);

@@ -38,7 +38,7 @@ int16_t trace_AddVhdlSignal(const char *inName, int32_t inSignal, int16_t *outGr
 int16_t trace_AddGenericDumpTrace(const char *inName, int16_t *outGraph, const char *inPath,
                                   int32_t inValueType, int16_t inAnalog);
 // Adds a bus trace of the member signals (split at ",", ";", "(", ")" and blanks, buses
-// expanded; each must be a logic signal) under the display name, in the graph (-1: a new
-// logic graph, whose number is returned there); 1 when added.
+// expanded; each must be a logic signal) under the display name and the alias (null: none), in
+// the graph (-1: a new logic graph, whose number is returned there); 1 when added.
 int16_t trace_AddBus(int32_t inKind, const char *inMembers, const char *inDisplayName,
-                     int16_t inRadix, int16_t *ioGraph);
+                     int16_t inRadix, int16_t *ioGraph, const char *inAlias = nullptr);

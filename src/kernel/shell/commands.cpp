@@ -560,6 +560,8 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
     case 373:
     case 371:
         return fw && s.mSelectedTrace;
+    case 376:
+        return fw && s.mFrontRunKind != 0;
     case 374:
         return fw && s.mSelectedTrace && s.mTraceData;
     case 372:
@@ -616,7 +618,6 @@ bool commands_Enabled(const T_MenuState &s, int32_t inId) {
         if (help_IsDocumentCommand(inId))
             return help_CanOpenDocument(inId);
         // Never enabled: 272, 517, 555 and the Monte Carlo and sweep ids, which no menu shows.
-        // STANDIN: the run information (376) stays grey until its command exists.
         return false;
     }
 }
@@ -670,6 +671,7 @@ void commands_ReadFrontWindow(T_MenuState &ioState) {
         return;
     int32_t kind = context->mKind;
     ioState.mFrontKind = static_cast<int16_t>(kind);
+    ioState.mFrontRunKind = context->mRunKind;
     ioState.mSingleView = context->mSingleGraph != -1;
     ioState.mJumpForwards = context->mJumpForwards != 0;
     if (kind > 0 && kind < kTraceResultKinds) {

@@ -42,11 +42,12 @@ struct T_MenuState {
     // Per result kind: its result file exists; its list holds graphs.
     bool mResultFile[kTraceResultKinds];
     bool mKindGraphs[kTraceResultKinds];
-    bool mFront;         // F exists
-    bool mFrontEditor;   // FE
-    int16_t mFrontKind;  // K of FW, 0 when F is no waveform window
-    bool mSelectedTrace; // ST
-    bool mTraceData;     // TD
+    bool mFront;           // F exists
+    bool mFrontEditor;     // FE
+    int16_t mFrontKind;    // K of FW, 0 when F is no waveform window
+    int32_t mFrontRunKind; // the multi-run kind of FW's last run, 0 for a single run
+    bool mSelectedTrace;   // ST
+    bool mTraceData;       // TD
     // The current trace (the first selected trace, or the first trace of a selected graph):
     // its form (-1 without one) and a bus's radix; graphs selected; annotations selected.
     int32_t mCurrentForm;

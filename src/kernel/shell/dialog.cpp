@@ -899,6 +899,7 @@ const T_SetupFramework kSetupFramework = {
     frame_ChooseSaveFile,
     [](const char *inPath) { editor_OpenFile(1, inPath); },
     dialog_SetExtraCallback,
+    dialog_GetEditSelection,
 };
 
 [[maybe_unused]] const bool sSetupFrameworkHandedOver = setup_UseFramework(&kSetupFramework);

@@ -3,16 +3,19 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "kernel/compiled/vord.h"
 #include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/sweep.h"
 #include "kernel/dialogs/design.h"
 #include "kernel/dialogs/setup.h"
 #include "kernel/dialogs/tracedialogs.h"
 #include "kernel/logic/modules.h"
+#include "kernel/logic/signal.h"
 #include "kernel/results/measure.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traceextract.h"
@@ -235,6 +238,7 @@ bool dispatch_WizardRefuses() {
 void dispatch_CloseCircuit() {
     if (dispatch_WizardRefuses())
         return;
+    session_LeaveCircuit();
     if (gSession.mLoaded)
         session_CloseCircuit();
     frame_CloseAllChildren();
@@ -425,6 +429,25 @@ void dispatch_ShowEyeWindow() {
     platform_InvalidateDocument(window, nullptr);
 }
 
+// The spectra of the transient, math or generic window's selection; the FFT window comes to the
+// front, made when missing, when the transform added graphs to it.
+void dispatch_Fft(void *inFront) {
+    const int32_t kind = frame_GetAnalysisKind(inFront);
+    if (kind != kAnalysisTransient && kind != kAnalysisMath && kind != kTraceGenericKind)
+        return;
+    const int16_t graphs = viewer_GetGraphCount(kAnalysisFft);
+    if (!viewer_RunFftDialog(inFront) || viewer_GetGraphCount(kAnalysisFft) <= graphs)
+        return;
+    void *window = frame_FindAnalysisWindow(kAnalysisFft);
+    if (window == nullptr && (window = viewer_OpenKindWindow(kAnalysisFft)) == nullptr)
+        return;
+    platform_RaiseDocument(window);
+    auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+    context->mXFrom = gResultLists.mXStart[kAnalysisFft];
+    context->mXTo = gResultLists.mXEnd[kAnalysisFft];
+    platform_InvalidateDocument(window, nullptr);
+}
+
 // The magnetized cursor's commands on the front waveform window; 468 and 469 snap at the client
 // point packed into the position (popup menus give where they opened).
 void dispatch_MagnetizeCommand(int32_t inCommand, void *inFront, int32_t inPosition) {
@@ -442,6 +465,35 @@ void dispatch_MagnetizeCommand(int32_t inCommand, void *inFront, int32_t inPosit
     else
         viewer_ChangeReadoutDigits(inCommand == 470 ? 1 : -1);
     viewer_ReleaseWindowContext(context, inFront);
+}
+
+// Get Run Information: a Monte Carlo or imbalance window makes room for its report below it;
+// every window of a multi-run then waits for a box around a sample, the front one on top.
+void dispatch_RunInformation(void *inFront, const ViewerWindowContext &inContext) {
+    int32_t runKind = inContext.mRunKind;
+    char report[KORVA_PATH_SIZE];
+    T_Rect area = {};
+    if ((runKind == RUNMODE_MONTECARLO || runKind == RUNMODE_IMBALANCE_ONLY ||
+         runKind == RUNMODE_IMBALANCE_EXCEPT) &&
+        platform_GetDocumentArea(area) && file_BuildCircuitFileName(report, ".mc") == 0 &&
+        file_Exists(report)) {
+        int32_t split = area.mTop + (area.mBottom - area.mTop) * 2 / 3;
+        platform_SetDocumentRect(inFront,
+                                 {area.mLeft + 2, area.mTop + 2, area.mRight - 2, split - 2});
+        editor_OpenFileAt(1, report, area.mLeft + 2, split + 2, area.mRight - 2, area.mBottom - 2);
+    }
+    std::vector<void *> windows;
+    for (int32_t kind = 1; kind < kTraceResultKinds; kind++)
+        if (void *window = frame_FindAnalysisWindow(kind); window != nullptr && window != inFront)
+            windows.push_back(window);
+    windows.push_back(inFront);
+    for (void *window : windows) {
+        auto *context = static_cast<ViewerWindowContext *>(platform_GetDocumentData(window));
+        if (context == nullptr || context->mRunKind == RUNMODE_PLAIN)
+            continue;
+        context->mCommand = 376;
+        platform_RaiseDocument(window);
+    }
 }
 
 // The waveform commands of the front waveform window: armed with their prompt, or run at once;
@@ -537,6 +589,10 @@ bool dispatch_GraphCommand(int32_t inCommand, void *inFront, int32_t inPosition)
         return true;
     case 334:
         viewer_RunJumpDialog(inFront);
+        return true;
+    case 376:
+        if (context->mRunKind != RUNMODE_PLAIN)
+            dispatch_RunInformation(inFront, *context);
         return true;
     case 472:
         if ((kind == kAnalysisTransient || kind == kAnalysisMath || kind == kAnalysisGeneric) &&
@@ -653,8 +709,33 @@ bool dispatch_Execute(int32_t inCommand, int32_t inPosition) {
         if (frame_IsAnalysisWindow(front))
             viewer_RunAddAnalogTraceDialog(front, nullptr);
         break;
+    case 366:
+        if (frame_GetAnalysisKind(front) == kAnalysisTransient)
+            viewer_RunAddBusDialog(front);
+        break;
+    case 364:
+        if (frame_IsAnalysisWindow(front))
+            viewer_RunFormulaDialog(front);
+        break;
+    case 371:
+        dispatch_Fft(front);
+        break;
+    case 379:
+        viewer_RunHisConversionDialog();
+        break;
+    case 378:
+        viewer_BuildHistogramsFromFile(gCircuit.mMonteCarlo.mBins);
+        break;
     case 382:
         viewer_RunAnalogSaveDialog();
+        break;
+    case 381:
+        if (gLogicCounters.mVerilogSignals > 0)
+            viewer_RunVerilogSaveDialog();
+        break;
+    case 380:
+        if (gLogicCounters.mVhdlSignals > 0)
+            viewer_RunVhdlSaveDialog();
         break;
     case 383:
         if (frame_IsAnalysisWindow(front))

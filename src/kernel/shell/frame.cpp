@@ -158,6 +158,7 @@ int16_t frame_ConfirmQuit() {
         KORVA_MessageBox(KORVA_BOX_YES_NO | KORVA_BOX_WARNING, "Are you sure you want to quit?") ==
             KORVA_BOX_ANSWER_NO)
         return 0;
+    session_LeaveCircuit();
     if (gSession.mLoaded)
         session_CloseCircuit();
     // A window that stays open (an editor whose "Save changes" was cancelled) keeps the frame.

@@ -28,6 +28,7 @@
 #include "kernel/shell/tcl.h"
 #include "kernel/shell/toolbar.h"
 #include "kernel/shell/viewerdialogs.h"
+#include "kernel/solver/mcreport.h"
 #include "kernel/solver/montecarlo.h"
 #include "kernel/solver/opwindow.h"
 #include "kernel/solver/solver.h"
@@ -53,7 +54,8 @@ extern "C" const bool korva_RoomsRegistered = [] {
     output_RegisterFormulaReferences();
     text_SetWildcardMatcher(tcl_CompileWildcard, tcl_MatchWildcard);
     viewer_SetRunDisplayServices({.mBeginOperatingPointWindow = opwindow_Begin,
-                                  .mTransientReachedEnd = transient_ReachedEnd});
+                                  .mTransientReachedEnd = transient_ReachedEnd,
+                                  .mShowRunReport = mc_ShowRunReport});
     logic_SetObservers(toggle_NoteSignalChange, viewer_ShowLogicProgress);
     process_SetWaitPump(frame_PumpPaintMessages);
     report_SetPromptBar(frame_SetPromptBarText);

@@ -15,6 +15,7 @@
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/traces.h"
 #include "kernel/shell/editor.h"
 #include "kernel/shell/frame.h"
@@ -22,8 +23,10 @@
 #include "kernel/shell/load.h"
 #include "kernel/solver/frontend.h"
 #include "kernel/solver/montecarlo.h"
+#include "kernel/viewer/directives.h"
 #include "kernel/viewer/redraw.h"
 #include "korva/messages.h"
+#include "korva/preferences.h"
 #include "korva/results.h"
 #include "korva/vhdlgen.h"
 #include "platform/paths.h"
@@ -148,6 +151,15 @@ int16_t session_CloseCircuit() {
     return 1;
 }
 
+void session_LeaveCircuit() {
+    if (!gSession.mLoaded || gRunState.mRunning)
+        return;
+    if (KORVA_GetViewerSaveTracesOnCloseAll(0))
+        viewer_UpdatePatternTraces(0);
+    KORVA_SetViewerLastCircuitPath(gSession.mNetlist);
+    cosmetic_DeleteAll();
+}
+
 int16_t session_DependenciesUnchanged() {
     if (!gSession.mLoaded)
         return 0;
@@ -241,6 +253,7 @@ int16_t session_OpenCircuit(const char *inPath) {
         return 1;
     }
     if (!same) {
+        session_LeaveCircuit();
         if (!frame_CloseAllChildren())
             return 0;
         if (gSession.mLoaded)

@@ -20,6 +20,11 @@ int16_t session_OpenCircuit(const char *inPath);
 T_Rect frame_ReportPlacement(int32_t inX, int32_t inY, int32_t inWidth, int32_t inHeight,
                              int32_t inSecondX);
 int16_t session_CloseCircuit();
+// What closing the circuit with its windows does first: the traces shown go into the pattern
+// file when the preferences keep them there, the circuit is remembered as the last one, and
+// its annotations go (the magnetized cursor goes with the circuit's tables). Nothing while a
+// simulation runs.
+void session_LeaveCircuit();
 int16_t session_IsUpToDate();
 int16_t session_DependenciesUnchanged();
 

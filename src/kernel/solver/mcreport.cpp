@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "kernel/core/circuit.h"
+#include "kernel/core/editors.h"
 #include "kernel/core/file.h"
 #include "kernel/results/measure.h"
 #include "kernel/solver/matching.h"
 #include "kernel/solver/montecarlo.h"
+#include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/random.h"
 #include "waves/waves.h"
@@ -164,7 +166,49 @@ void writeDistribution(FILE *ioReport, const std::string &inName, std::vector<do
     fprintf(ioReport, "\n");
 }
 
+// The line (from 1) and text of the header of the run: the summary's "###" block comes first,
+// then one block per run. 0 when the report has fewer blocks.
+int32_t findRunHeader(FILE *ioReport, int32_t inRun, std::string &outHeader) {
+    int32_t blocks = 0;
+    int32_t line = 0;
+    std::string text;
+    char chunk[256];
+    while (fgets(chunk, sizeof chunk, ioReport) != nullptr) {
+        text += chunk;
+        if (text.back() != '\n' && !feof(ioReport))
+            continue;
+        line++;
+        if (text.rfind("###", 0) == 0 && blocks++ == inRun + 1) {
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            outHeader = text;
+            return line;
+        }
+        text.clear();
+    }
+    return 0;
+}
+
 } // namespace
+
+int16_t mc_ShowRunReport(int32_t inRun) {
+    char path[KORVA_PATH_SIZE];
+    if (inRun < 0 || file_BuildCircuitFileName(path, ".mc") != 0)
+        return 0;
+    FILE *report = fopen(path, "r");
+    if (report == nullptr)
+        return 0;
+    std::string header;
+    int32_t line = findRunHeader(report, inRun, header);
+    fclose(report);
+    if (line == 0)
+        return 0;
+    // The scroll starts from the top: the header becomes the first line shown.
+    if (void *editor = editors_OpenFile(1, path))
+        editors_ScrollLines(editor, line - 1);
+    KORVA_SetMessageInPromptBar("%s", header.c_str());
+    return 1;
+}
 
 int16_t mc_BeginReport() {
     T_ResultFile file;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/circuit.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/sweep.h"
 #include "kernel/results/annotations.h"
 #include "kernel/results/fft.h"
 #include "kernel/results/output.h"
@@ -23,8 +25,10 @@
 #include "kernel/viewer/magnetize.h"
 #include "kernel/viewer/redraw.h"
 #include "kernel/viewer/resources.h"
+#include "kernel/viewer/rundisplay.h"
 #include "kernel/viewer/select.h"
 #include "korva/analyses.h"
+#include "korva/circuit.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 
@@ -330,6 +334,58 @@ void commandSnrThd(const T_GraphCommand &inRun, const T_Point *inPoint) {
     KORVA_SetMessageInPromptBar("Band=[%sHz, %sHz], S/(N+THD)=%.1lfdB, THD=%.1lfdB",
                                 KORVA_ConvertE3toK(from, low, -1), KORVA_ConvertE3toK(to, high, -1),
                                 snr, thd);
+}
+
+// Get Run Information: the first sample inside a box drawn in one graph names its run, shown
+// by the kind of the window's runs: the Monte Carlo or imbalance report at that run, or the
+// value the sweep gave its parameter.
+void commandRunInformation(const T_GraphCommand &inRun, const T_Point *inPoint) {
+    ViewerWindowContext *context = inRun.mContext;
+    int32_t kind = inRun.mKind;
+    T_Rect box = {};
+    if (!viewer_TrackMouseRect(inRun.mWindow, context, inPoint, &box, kRubberFree, 64, 0, 0, 0))
+        return;
+    int16_t graph = viewer_GraphAtY(kind, box.mTop);
+    if (graph < 0 || graph != viewer_GraphAtY(kind, box.mBottom))
+        return;
+    double x1 = 0.0;
+    double x2 = 0.0;
+    double yHigh = 0.0;
+    double yLow = 0.0;
+    int16_t valueGraph = -1;
+    if (!viewer_RectToXRange(context, box, &x1, &x2) ||
+        !viewer_RectToYRange(context, box, &yHigh, &yLow, &valueGraph,
+                             (box.mTop + box.mBottom) / 2))
+        return;
+    double x = 0.0;
+    double y = 0.0;
+    int32_t run = 0;
+    if (viewer_FindSampleInBox(kind, graph, x1, x2, yHigh, yLow, &x, &y, &run) == nullptr)
+        return;
+    switch (context->mRunKind) {
+    case RUNMODE_MONTECARLO:
+        // The first run drawn is the nominal run, the report's run 0.
+        if (viewer_ShowRunReport(run))
+            platform_RaiseDocument(inRun.mWindow);
+        break;
+    case RUNMODE_IMBALANCE_ONLY:
+    case RUNMODE_IMBALANCE_EXCEPT:
+        // Imbalance location has no nominal run: its runs count from 1.
+        if (viewer_ShowRunReport(run + 1))
+            platform_RaiseDocument(inRun.mWindow);
+        break;
+    case RUNMODE_SWEEP: {
+        double value = 0.0;
+        int32_t parameter = gCircuit.mSweep.mParamIndex;
+        const char *name = parameter >= 0 ? KORVA_GetDotParamName(parameter) : nullptr;
+        char text[64];
+        if (name != nullptr && sweep_GetStepValue(run, &value))
+            KORVA_SetMessageInPromptBar("Sweep %s = %s", name, KORVA_ConvertE3toK(value, text, -1));
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void commandSingle(const T_GraphCommand &inRun) {
@@ -676,6 +732,10 @@ void viewer_GraphCommand(void *inWindow, const T_Point *inPoint, int32_t inKeyFl
     case 372:
         if (press)
             commandSnrThd(run, point);
+        break;
+    case 376:
+        if (press)
+            commandRunInformation(run, point);
         break;
     case 350:
     case 351:

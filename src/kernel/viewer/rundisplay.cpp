@@ -181,6 +181,10 @@ void viewer_SetRunDisplayServices(const T_RunDisplayServices &inServices) {
     sRunServices = inServices;
 }
 
+int16_t viewer_ShowRunReport(int32_t inRun) {
+    return sRunServices.mShowRunReport != nullptr ? sRunServices.mShowRunReport(inRun) : 0;
+}
+
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow) {
     gRunState.mRunning = 1;
     *outWindow = nullptr;

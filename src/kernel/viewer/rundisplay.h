@@ -12,12 +12,17 @@ struct ViewerTrace;
 struct ViewerWindowContext;
 
 // What the solver offers the run display, registered at start-up: the window of a monitored
-// operating point (its context, taken, or null) and whether the transient run reached its end.
+// operating point (its context, taken, or null), whether the transient run reached its end, and
+// the multi-run report shown at the block of a run (0 when it has none).
 struct T_RunDisplayServices {
     ViewerWindowContext *(*mBeginOperatingPointWindow)(void **outWindow);
     int16_t (*mTransientReachedEnd)();
+    int16_t (*mShowRunReport)(int32_t inRun);
 };
 void viewer_SetRunDisplayServices(const T_RunDisplayServices &inServices);
+// The Monte Carlo or imbalance report at the block of the run (numbered as the report numbers
+// it, the nominal run 0); 0 without one.
+int16_t viewer_ShowRunReport(int32_t inRun);
 
 ViewerWindowContext *viewer_BeginAnalysis(int16_t inKind, void **outWindow);
 // A transient or power-up run starts: no point has been displayed yet.

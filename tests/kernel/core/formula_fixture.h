@@ -49,7 +49,7 @@ protected:
     // Both parts of an evaluation in the evaluation context of the kind.
     static std::complex<double> evaluate(Formula *inFormula, int32_t inAnalysis, double inX,
                                          char *ioError, int32_t inSize) {
-        gFormulaContext = {inAnalysis, inX, ioError, inSize};
+        gFormulaContext = {inAnalysis, inX, ioError, inSize, false};
         double re = NAN;
         double im = NAN;
         EXPECT_EQ(inFormula->Evaluate(&re, &im), 1) << ioError;

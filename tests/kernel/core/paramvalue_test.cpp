@@ -189,6 +189,8 @@ TEST_F(ParamValues, ValuesThatCanNeverBeHadAreFaults) {
         {"X", "ASINH(2)", "unknown function 'ASINH' in formula 'ASINH(2)'", true},
         {"IS", "1E300*1E300", "value of 'IS=1E300*1E300' is not a finite number", true},
         {"IS", "P10(400)", "value of 'IS=P10(400)' is not a finite number", true},
+        {"IS", "LOG(-1)", "value of 'IS=LOG(-1)' is not a finite number", true},
+        {"X", "LOG10(0)", "value of 'X=LOG10(0)' is not a finite number", true},
         {"X", "GONE+1", "unknown parameter or signal 'GONE' in formula 'GONE+1'", false},
     };
     for (const Case &c : cases) {

@@ -110,6 +110,11 @@ TEST_F(Waveforms, ALoopRepeatsItsRelativeLines) {
     // Nothing to repeat is done at once, however large the count.
     readBlock("LOOP 9223372036854775807\nENDLOOP\n0 E = 1\n", 1);
     EXPECT_EQ(edges("E"), "1(8,8)@0");
+    // So is a pass that leaves the time where it was, or one that only moves it.
+    readBlock("LOOP 9223372036854775807\n+0 F = 1\nENDLOOP\n+1n F = 0\n", 1);
+    EXPECT_EQ(edges("F"), "1(8,8)@0 0(-8,-8)@1");
+    readBlock("LOOP 99999\n+1n = 1\nENDLOOP\n+1n G = 1\n", 1);
+    EXPECT_EQ(edges("G"), "1(8,8)@100000");
 
     // A long stimulus keeps every edge in order.
     readBlock("LOOP 40\n+1n D = 1\n+1n D = 0\nENDLOOP\n", 1);

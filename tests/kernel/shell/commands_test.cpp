@@ -5,6 +5,7 @@
 
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/core/sweep.h"
 #include "kernel/results/traces.h"
 #include "kernel/shell/cmdline.h"
 #include "kernel/shell/commands.h"
@@ -139,6 +140,8 @@ TEST(MenuRules, WaveformCommandsFollowTheFrontWindowsSelection) {
     annotated.mSelectedGraph = false;
     annotated.mCosmetics = true;
     annotated.mPositiveX = false;
+    T_MenuState sweep = graph;
+    sweep.mFrontRunKind = RUNMODE_SWEEP;
     const T_RuleCase cases[] = {
         {"a jump on a logic trace", logic, 337, true},
         {"no jump in a math window", math, 337, false},
@@ -151,6 +154,8 @@ TEST(MenuRules, WaveformCommandsFollowTheFrontWindowsSelection) {
         {"nothing to remove", graph, 362, false},
         {"logarithmic x over positive ranges", graph, 348, true},
         {"no logarithmic x through zero", annotated, 348, false},
+        {"run information of a multi-run", sweep, 376, true},
+        {"no run information of a single run", graph, 376, false},
     };
     commandsExpectRules(cases);
     EXPECT_TRUE(frame_CommandState(bus, 369).mChecked);
@@ -238,19 +243,16 @@ TEST(WindowCommands, AWaveformFileOnTheCommandLineOpensTheGenericWindow) {
 namespace {
 
 // What the user's own choice of a command says when nothing would happen: the item is grey
-// (Revert without an editor), or the command is not in this release (New, whose editor window
-// is not built).
+// (Revert without an editor).
 TEST(UserCommands, ACommandThatCannotRunSaysSoInThePromptBar) {
     RecordingWindowLayer layer;
     int16_t batch = gBatchMode;
     gBatchMode = 0;
     frame_RunUserCommand(253);
     EXPECT_EQ(layer.mPrompt, "\"Revert\" is not available now");
-    frame_RunUserCommand(379);
-    EXPECT_EQ(layer.mPrompt, "\"Convert .his to .pat...\" is not available in this release");
     // An id no command has says nothing.
     frame_RunUserCommand(9999);
-    EXPECT_EQ(layer.mPrompt, "\"Convert .his to .pat...\" is not available in this release");
+    EXPECT_EQ(layer.mPrompt, "\"Revert\" is not available now");
     gBatchMode = batch;
 }
 

@@ -10,6 +10,7 @@
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/results/annotations.h"
 #include "kernel/results/master_reader.h"
 #include "kernel/results/output.h"
 #include "kernel/results/traces.h"
@@ -19,6 +20,8 @@
 #include "kernel/shell/tcl.h"
 #include "kernel/solver/analyses.h"
 #include "kernel/solver/montecarlo.h"
+#include "korva/files.h"
+#include "korva/preferences.h"
 #include "support/scratch.h"
 
 using testing::internal::CaptureStdout;
@@ -303,6 +306,47 @@ TEST_F(Session, ASweepsTracesShowEveryRunAfterIt) {
     EXPECT_EQ(samplesOfFirstTrace(kAnalysisMath),
               (Samples{{1, 1}, {2, 2}, {3, 3}, {1, 2}, {2, 4}, {3, 6}}))
         << console;
+}
+
+TEST_F(Session, LeavingTheCircuitKeepsItsTracesInThePatternWhenThePreferencesAsk) {
+    const std::string circuit = std::string(kScaledMath) + ".END\n";
+    std::string netlist = write("calc.cir", circuit);
+    int16_t update = KORVA_GetViewerUpdatePattern(0);
+    int16_t onClose = KORVA_GetViewerSaveTracesOnCloseAll(0);
+    struct Case {
+        int16_t mUpdate;
+        int16_t mOnClose;
+        bool mWritten;
+    } cases[] = {{1, 1, true}, {1, 0, false}, {0, 1, false}};
+    for (const Case &c : cases) {
+        write("calc.cir", circuit);
+        ASSERT_EQ(load(netlist), 1);
+        ViewerGraph *graph = viewer_GetGraph(kAnalysisMath, 0);
+        ASSERT_NE(graph, nullptr);
+        graph->mYMin = -0.25;
+        graph->mYMax = 1.25;
+        viewer_SetModified(kAnalysisMath, 1);
+        KORVA_SetViewerUpdatePattern(c.mUpdate);
+        KORVA_SetViewerSaveTracesOnCloseAll(c.mOnClose);
+        ViewerCosmetic note = {};
+        note.mType = COSMETIC_TEXT;
+        ASSERT_EQ(cosmetic_Add(kAnalysisMath, note), 1);
+        session_LeaveCircuit();
+        EXPECT_EQ(session_CloseCircuit(), 1);
+        std::string pattern = readFile(netlist);
+        EXPECT_EQ(pattern.find(".Trace  Math   Q Min=-2.5000000E-01 Max=1.2500000E+00\n") !=
+                      std::string::npos,
+                  c.mWritten)
+            << c.mUpdate << c.mOnClose << "\n"
+            << pattern;
+        EXPECT_EQ(pattern.find(".TRACE MATH") == std::string::npos, c.mWritten) << pattern;
+        EXPECT_EQ(cosmetic_GetFirst(kAnalysisMath), nullptr) << "the annotations went";
+        char last[KORVA_PATH_SIZE] = "";
+        KORVA_GetViewerLastCircuitPath(last, sizeof last);
+        EXPECT_EQ(std::string(last), netlist);
+    }
+    KORVA_SetViewerUpdatePattern(update);
+    KORVA_SetViewerSaveTracesOnCloseAll(onClose);
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "kernel/core/editors.h"
+#include "kernel/core/loaded_circuit.h"
 #include "kernel/core/runmode.h"
+#include "kernel/core/sweep.h"
 #include "kernel/results/annotations.h"
 #include "kernel/results/output.h"
 #include "kernel/shell/viewerdialogs.h"
@@ -20,6 +24,8 @@
 #include "kernel/viewer/rundisplay.h"
 #include "kernel/viewer/select.h"
 #include "korva/messages.h"
+#include "support/scratch.h"
+#include "support/session.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -537,6 +543,114 @@ TEST_F(GraphWindow, RemoveDeletesTheAnnotationsOfTheSelectionOrAll) {
     mGraph->mFlags &= ~GRAPH_SELECTED;
     run(362);
     EXPECT_EQ(cosmetic_GetFirst(5), nullptr);
+}
+
+// Get Run Information on a window of four runs of one trace over 0 to 1, each a level higher
+// (0, 1, 2, 3), beside the circuit's multi-run report.
+class RunInformation : public LoadedCircuit {
+protected:
+    void SetUp() override {
+        LoadedCircuit::SetUp();
+        mBatch = gBatchMode;
+        gBatchMode = 0;
+        std::string netlist = mDir.path() + "/rc.cir";
+        writeFile(netlist, "* rc\n");
+        setLoadedCircuit(netlist.c_str());
+        writeFile(report(), "### Monte Carlo Analysis, data summary\n"
+                            "    3 runs\n\n"
+                            "### Monte Carlo Analysis, nominal run\n\n"
+                            "### Monte Carlo Analysis, run 1\n"
+                            "    random seed = 7\n\n"
+                            "### Monte Carlo Analysis, run 2\n");
+        gResultLists.mXStart[5] = 0.0;
+        gResultLists.mXEnd[5] = 1.0;
+        gResultLists.mLogX[5] = 0;
+        mFixture.view(0.0, 1.0, 100, 600);
+        mGraph = mFixture.graph(1, 40, 240, -0.5, 3.5);
+        mItem.mUseCount = 100;
+        ViewerTrace *trace = mFixture.trace(TRACE_ANALOG, 0);
+        trace->mOutput = &mItem;
+        for (int run = 0; run < 4; run++)
+            for (int i = 0; i <= 10; i++)
+                ViewerFixture::sample(trace, 0.1 * i, static_cast<double>(run));
+        T_DocumentEvents events = {};
+        mWindow = platform_CreateDocument("Transient", {0, 0, 650, 510}, kScrollBarHorizontal,
+                                          events, &mFixture.mContext);
+    }
+    void TearDown() override {
+        // The report's editor goes with the window layer that made it.
+        editors_CloseByPath(report().c_str());
+        platform_DestroyDocument(mWindow);
+        setLoadedCircuit(nullptr);
+        gBatchMode = mBatch;
+        LoadedCircuit::TearDown();
+    }
+    std::string report() const { return mDir.path() + "/rc.mc"; }
+    // A box dragged around (0.5, level) with the command armed; the prompt it left.
+    std::string boxAround(double inLevel) {
+        mFixture.mLayer.mPrompt.clear();
+        mFixture.mContext.mCommand = 376;
+        auto row = [&](double inY) {
+            return static_cast<int32_t>(std::lround(mGraph->mYOffset + mGraph->mYScale * inY));
+        };
+        T_Point press = {340, row(inLevel + 0.2)};
+        mFixture.mLayer.mMouseX = 360;
+        mFixture.mLayer.mMouseY = row(inLevel - 0.2);
+        viewer_GraphCommand(mWindow, &press, 0);
+        EXPECT_EQ(mFixture.mContext.mCommand, 376) << "the command stays armed";
+        return mFixture.mLayer.mPrompt;
+    }
+
+    ScratchDir mDir;
+    ViewerFixture mFixture{5};
+    T_OutputItem mItem = {};
+    ViewerGraph *mGraph = nullptr;
+    void *mWindow = nullptr;
+    int16_t mBatch = 0;
+};
+
+TEST_F(RunInformation, TheReportShowsTheRunOfTheSampleInTheBox) {
+    struct Case {
+        int32_t mRunKind;
+        double mLevel;
+        const char *mPrompt;
+    } cases[] = {
+        // Monte Carlo draws the nominal run first; imbalance location has none.
+        {RUNMODE_MONTECARLO, 0.0, "### Monte Carlo Analysis, nominal run"},
+        {RUNMODE_MONTECARLO, 2.0, "### Monte Carlo Analysis, run 2"},
+        {RUNMODE_IMBALANCE_ONLY, 0.0, "### Monte Carlo Analysis, run 1"},
+        {RUNMODE_IMBALANCE_EXCEPT, 1.0, "### Monte Carlo Analysis, run 2"},
+        // A run the report does not hold, and a box around no sample, show nothing.
+        {RUNMODE_IMBALANCE_ONLY, 3.0, ""},
+        {RUNMODE_MONTECARLO, 3.3, ""},
+    };
+    for (const Case &c : cases) {
+        mFixture.mContext.mRunKind = c.mRunKind;
+        EXPECT_EQ(boxAround(c.mLevel), c.mPrompt) << c.mRunKind << " at " << c.mLevel;
+    }
+    EXPECT_NE(editors_FindByPath(report().c_str()), nullptr) << "the report opened in an editor";
+}
+
+TEST_F(RunInformation, ASweepShowsItsParametersValueInTheRun) {
+    param_Create(&gCircuit.mParams, nullptr, "RL", 10.0, "10", 1);
+    T_SweepState &sweep = gCircuit.mSweep;
+    sweep.mDefined = 1;
+    sweep.mKind = SWEEP_LINEAR;
+    sweep.mStart = 10.0;
+    sweep.mStop = 40.0;
+    sweep.mStep = 10.0;
+    sweep.mParamIndex = param_GetIndex(&gCircuit.mParams, nullptr, "RL", 0);
+    mFixture.mContext.mRunKind = RUNMODE_SWEEP;
+    EXPECT_EQ(boxAround(2.0), "Sweep RL = 30");
+    EXPECT_EQ(boxAround(0.0), "Sweep RL = 10");
+    // A box across two graphs names nothing.
+    mFixture.graph(1, 240, 440, -0.5, 3.5);
+    mFixture.mLayer.mPrompt.clear();
+    T_Point press = {340, 200};
+    mFixture.mLayer.mMouseX = 360;
+    mFixture.mLayer.mMouseY = 300;
+    viewer_GraphCommand(mWindow, &press, 0);
+    EXPECT_EQ(mFixture.mLayer.mPrompt, "");
 }
 
 } // namespace
