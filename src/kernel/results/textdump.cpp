@@ -59,7 +59,7 @@ std::vector<ViewerTrace *> dumpSelectTraces(int32_t inKind, int16_t inGraph) {
     if (inKind <= 0 || inKind >= kTraceResultKinds)
         return traces;
     for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr; trace = trace->mNext)
-        if (trace_HasValues(inKind, trace) && (trace->mFlags & TRACE_HIDDEN) == 0 &&
+        if (trace->mOutput != nullptr && (trace->mFlags & TRACE_HIDDEN) == 0 &&
             (inGraph < 0 || trace->mGraph == inGraph))
             traces.push_back(trace);
     return traces;

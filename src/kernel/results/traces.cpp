@@ -719,8 +719,3 @@ void traces_SetReleaseObserver(T_TraceReleaseObserver inObserver) {
 void viewer_RegisterCircuitTables() {
     circuit_RegisterTables(nullptr, viewer_FreeAllGraphs);
 }
-
-bool trace_HasValues(int32_t inKind, const ViewerTrace *inTrace) {
-    return inTrace->mOutput != nullptr ||
-           (inKind == kTraceGenericKind && inTrace->mForm == TRACE_ANALOG);
-}

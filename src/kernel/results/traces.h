@@ -271,9 +271,6 @@ void viewer_SetModified(int32_t inKind, int16_t inModified);
 
 // Lookups, in list order.
 ViewerTrace *viewer_FindTrace(int32_t inKind, const char *inName); // without regard to case
-// A trace with values to read for fits, statistics and dumps: one with an output item, or an
-// analog trace of the generic window, whose samples (the MOS characteristics) are computed.
-bool trace_HasValues(int32_t inKind, const ViewerTrace *inTrace);
 ViewerTrace *viewer_FindTraceByAlias(int32_t inKind, const char *inAlias);
 ViewerTrace *viewer_GetSelectedTrace(int32_t inKind);
 int16_t viewer_CountSelectedTraces(int32_t inKind);

@@ -44,11 +44,10 @@ bool fitVisible(const ViewerTrace *inTrace) {
     return (inTrace->mFlags & TRACE_HIDDEN) == 0;
 }
 
-// The traces a fit or a statistics reads: visible, with values to read, in the graph (or any),
+// The traces a fit or a statistics reads: visible, with an output item, in the graph (or any),
 // the one given (or any).
-bool fitMatches(int32_t inKind, const ViewerTrace *inTrace, int32_t inGraph,
-                const ViewerTrace *inWanted) {
-    return trace_HasValues(inKind, inTrace) && fitVisible(inTrace) &&
+bool fitMatches(const ViewerTrace *inTrace, int32_t inGraph, const ViewerTrace *inWanted) {
+    return inTrace->mOutput != nullptr && fitVisible(inTrace) &&
            (inGraph == -1 || inTrace->mGraph == inGraph) &&
            (inWanted == nullptr || inTrace == inWanted);
 }
@@ -124,7 +123,7 @@ void viewer_FitGraphs(int32_t inKind, int32_t inGraph, const ViewerTrace *inTrac
     T_Interval interval = {inXFrom, inXTo, kFitTolerance};
     for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
          trace = trace->mNext) {
-        if (!fitMatches(inKind, trace, inGraph, inTrace) || !inScope(trace->mGraph))
+        if (!fitMatches(trace, inGraph, inTrace) || !inScope(trace->mGraph))
             continue;
         double low = DBL_MAX;
         double high = -DBL_MAX;
@@ -278,7 +277,7 @@ void viewer_ComputeTraceStatistics(int32_t inKind, int32_t inGraph, const Viewer
     T_Interval interval = {inXFrom, inXTo, 0.0};
     for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr;
          trace = trace->mNext) {
-        if (!fitMatches(inKind, trace, inGraph, inTrace))
+        if (!fitMatches(trace, inGraph, inTrace))
             continue;
         T_Statistics statistics{false};
         T_SampleReader reader(trace);
@@ -317,7 +316,7 @@ ViewerTrace *viewer_FindSampleInBox(int32_t inKind, int16_t inGraph, double inX1
     ViewerTrace *found = nullptr;
     for (ViewerTrace *trace = gResultLists.mTraces[inKind]; trace != nullptr && found == nullptr;
          trace = trace->mNext) {
-        if (trace->mForm != TRACE_ANALOG || !fitMatches(inKind, trace, inGraph, nullptr))
+        if (trace->mForm != TRACE_ANALOG || !fitMatches(trace, inGraph, nullptr))
             continue;
         T_SampleReader reader(trace);
         double x = 0.0;

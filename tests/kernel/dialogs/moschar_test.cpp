@@ -13,6 +13,7 @@
 #include "kernel/results/moscurves.h"
 #include "kernel/results/textdump.h"
 #include "kernel/results/traces.h"
+#include "kernel/viewer/fit.h"
 #include "korva/settings.h"
 #include "setup_fixture.h"
 
@@ -101,6 +102,21 @@ TEST_F(MosCharacteristics, OkNeedsTwoStepsOfEachDrawnFamilyAndCancelStoresNothin
         EXPECT_TRUE(withoutTheFamily) << testCase.mStep;
     }
     EXPECT_EQ(preference("VDS@VGS.XStep"), -1.0) << "Cancel writes nothing";
+}
+
+// Fitted, the drain currents' graph spans them: from 0 to the 2.8 mA at VGS 3 V and VDS 3 V,
+// widened by a tenth (the curves are no pass-over traces that leave it at plus or minus one).
+TEST_F(MosCharacteristics, TheCurvesFitTheirGraph) {
+    if (!pluginsCanLoad())
+        GTEST_SKIP() << "the MOS plug-in loads a second kernel";
+    load(kNmos);
+    DialogScript script([&](int32_t, void *inDialog) { click(inDialog, kSetupRun); });
+    ASSERT_EQ(setup_RunMosCharacteristicsDialog(), kSetupRun);
+    viewer_FitGraphs(kGenericKind, -1, nullptr, nullptr, nullptr);
+    const ViewerGraph *graph = viewer_GetGraph(kGenericKind, 0);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_NEAR(graph->mYMin, -0.1 * 2.8037e-3, 1e-6);
+    EXPECT_NEAR(graph->mYMax, 1.1 * 2.8037e-3, 1e-6);
 }
 
 // The text dump of the curves (Dump in Text Format on the generic window) holds Ids at VGS 2 V

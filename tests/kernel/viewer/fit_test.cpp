@@ -46,26 +46,6 @@ TEST(FitGraphs, WidensTheDataRangeByATenthOrAFlatRangeByPointOne) {
     }
 }
 
-// Computed curves (the MOS characteristics) have no output item: in the generic window they are
-// fitted all the same, in an analysis window such a trace is not.
-TEST(FitGraphs, TheGenericWindowsComputedCurvesAreFitted) {
-    const struct {
-        int32_t mKind;
-        double mMin;
-        double mMax;
-    } cases[] = {{kTraceGenericKind, -1e-4, 1.1e-3}, {5, -1.0, 1.0}};
-    for (const auto &c : cases) {
-        ViewerFixture fixture(c.mKind);
-        fixture.graph(1, 0, 100, 0, 1);
-        ViewerTrace *trace = fixture.trace(TRACE_ANALOG, 0);
-        ViewerFixture::sample(trace, 0.0, 0.0);
-        ViewerFixture::sample(trace, 1.0, 1e-3);
-        viewer_FitGraphs(c.mKind, -1, nullptr, nullptr, nullptr);
-        EXPECT_NEAR(viewer_GetGraph(c.mKind, 0)->mYMin, c.mMin, 1e-12) << c.mKind;
-        EXPECT_NEAR(viewer_GetGraph(c.mKind, 0)->mYMax, c.mMax, 1e-12) << c.mKind;
-    }
-}
-
 TEST(FitGraphs, TakesTheIntervalInEitherOrderAndLeavesOtherGraphsAlone) {
     ViewerFixture fixture(5);
     T_OutputItem item = {};
