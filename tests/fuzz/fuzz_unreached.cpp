@@ -6,6 +6,7 @@
 #include "kernel/compiled/libcatalog.h"
 #include "kernel/compiled/toolchain.h"
 #include "kernel/compiled/vord.h"
+#include "kernel/core/circuit.h"
 #include "kernel/core/file.h"
 #include "kernel/netlist/subckt.h"
 #include "korva/files.h"
@@ -45,6 +46,17 @@ int32_t file_GetModificationTime(const char *) {
     abort();
 }
 int16_t file_IsOlderThan(const char *, const char *) {
+    abort();
+}
+// The definition store the module compilation command reads a definition into.
+T_SubcktStore gSubckts;
+void subckt_FreeEntry(T_SubcktDefinition *) {
+    abort();
+}
+int16_t circuit_CreateTables() {
+    abort();
+}
+void circuit_FreeTables() {
     abort();
 }
 T_SubcktDefinition *subckt_ReadDefinitions(const char *, FILE *, T_LineOrigin *, const char *,

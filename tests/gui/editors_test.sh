@@ -3,7 +3,8 @@
 # files they write, their screenshots and their printed PDF: a netlist shown in its colours, a
 # value found and replaced and the unsaved netlist run (saved, reloaded, drawn with the new
 # time constant), a Latin-1 file with CR LF line ends saved byte for byte after a typed
-# character, Replace All, and a long text printed page by page. Every wait is on a condition.
+# character, Replace All, a long text printed page by page, and the report of Extract
+# Measurements shown in an editor. Every wait is on a condition.
 # Run on a virtual display (on_display.sh): editors_test.sh <korva> <pixel_probe> <scratch>
 set -eu
 korva=$1
@@ -184,5 +185,41 @@ lines=$(grep -c '^\* line [0-9]*$' "$dir/long.txt" || true)
 per_page=$(awk '/^\* line / { n++ } /- Page 1 \// { print n; exit }' "$dir/long.txt")
 [ "$pages" = $(((250 + per_page - 1) / per_page)) ] ||
     fail "$pages pages of $per_page lines for 250 lines"
+
+# ---- Extract Measurements: the transient's measurements run again over its result file, the
+# report shown in an editor and, extracted again, raised in that editor rather than opened twice
+{
+    grep -vx '.END' "$dir/rc.orig"
+    echo '.MEASURE NAME=TAU ANALYSIS=TRAN WAVEFORM=V(OUT) EXTRACT=X ATY=0.632121 CROSS=UP'
+    echo '.END'
+} >"$dir/meas.cir"
+start "$dir/meas.cir"
+main=$(window '^KORVA 5\.5\.0 - meas\.cir$')
+keys "$main" ctrl+t
+until_true "the run measured nothing" file_holds "$dir/meas.tran.mes" '^TAU = '
+rm "$dir/meas.tran.mes"
+# Tools, Extract Measurements, Transient: Reload Waveforms comes first while the run's window is
+# in front (extract Down Down), and is grey before an editor (extract Down).
+extract() {
+    keys "$main" F10
+    xdotool key --delay 300 Right Right Right Right Right Right "$@" Right Return
+}
+# The editors are windows inside the main one: the white rows of their text areas show them.
+white_rows() {
+    shot "$1"
+    "$probe" "$dir/$1" hruns 255 255 255 400
+}
+before=$(white_rows before.ppm)
+extract Down Down
+until_true "the extraction wrote nothing" file_holds "$dir/meas.tran.mes" '^TAU = 1m$'
+sleep 1
+first=$(white_rows report.ppm)
+[ -n "$first" ] && [ "$first" != "$before" ] || fail "no editor shows the report"
+echo 'TAU = stale' >"$dir/meas.tran.mes"
+extract Down
+until_true "the second extraction wrote nothing" file_holds "$dir/meas.tran.mes" '^TAU = 1m$'
+sleep 1
+[ "$(white_rows again.ppm)" = "$first" ] || fail "the second extraction opened another editor"
+quit
 
 echo "editor checks passed"

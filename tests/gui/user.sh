@@ -115,16 +115,22 @@ near() {
 }
 
 # The frame lines (colour 0) of a screenshot: the solid verticals' columns and the rows of the
-# horizontal ones (header line, then band limits) below the active window's caption (an
-# editor's caption above it is no frame line). Traces cross them: their pieces count.
+# horizontal ones (header line, then band limits, pieces of at least 500 pixels unless given)
+# below the active window's caption (an editor's caption above it is no frame line). Traces
+# cross them: their pieces count, a row once.
 verticals() {
-    "$probe" "$1" vruns 192 192 192 100 | awk '{ print $1 }' | sort -nu
+    # Within the active window's caption, when there is one: not the lines of a dialog beside.
+    span=$("$probe" "$1" hruns 0 84 166 300 | head -n 1)
+    "$probe" "$1" vruns 192 192 192 100 | awk -v span="$span" \
+        'BEGIN { split(span, s, " ") } span == "" || ($1 > s[2] && $1 < s[3]) { print $1 }' |
+        sort -nu
 }
 horizontals() {
     # The caption is the first block of rows of the active colour (its border follows).
     caption=$("$probe" "$1" hruns 0 84 166 300 |
         awk 'NR > 1 && $1 > last + 1 { exit } { last = $1 } END { print last + 0 }')
-    "$probe" "$1" hruns 192 192 192 500 | awk -v below="$caption" '$1 > below { print $1 }'
+    "$probe" "$1" hruns 192 192 192 "${2:-500}" | awk -v below="$caption" '$1 > below { print $1 }' |
+        uniq
 }
 # Row of the first pixel of a colour (cyan, colour 1, unless given) in a column between two
 # rows; a grid line drawn over the trace sends the look to the next column.
@@ -137,3 +143,49 @@ trace_row() {
     echo "$found"
 }
 
+# check_view <screenshot> <r g b> <from ms> <to ms> <ymin> <ymax> <times in ms>...: the step meets
+# 1 - exp(-t/tau) at each time in a window that shows from..to in x and ymin..ymax in its band;
+# tau is 1 ms unless $tau says otherwise, $frame_line the horizontals' least length.
+check_view() {
+    shot=$1 colour=$2 from=$3 to=$4 ymin=$5 ymax=$6
+    shift 6
+    left=$(verticals "$shot" | head -n 1)
+    right=$(verticals "$shot" | tail -n 1)
+    top=$(horizontals "$shot" "${frame_line:-500}" | sed -n 2p)
+    bottom=$(horizontals "$shot" "${frame_line:-500}" | sed -n 3p)
+    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window ($shot)"
+    for t in "$@"; do
+        x=$(awk -v t=$t -v f="$from" -v e="$to" -v l="$left" -v r="$right" \
+            'BEGIN { printf "%d", l + (t - f) / (e - f) * (r - l) + 0.5 }')
+        want=$(awk -v t=$t -v tau="${tau:-1}" -v a="$top" -v b="$bottom" -v lo="$ymin" \
+            -v hi="$ymax" 'BEGIN { printf "%.1f", b - (1 - exp(-t / tau) - lo) / (hi - lo) * (b - a) }')
+        near "$(trace_row "$shot" "$x" "$top" "$bottom" "$colour")" "$want" \
+            "V(OUT) at $t ms in $(basename "$shot")"
+    done
+}
+
+# mos_dump <dump path>: on the circuit korva shows ($main), without a run yet, the MOS
+# characteristics built with the dialog's defaults (Mos Characteristics..., the fourth item of
+# the Tools menu that can be chosen then) and dumped in text format into the path (Dump in Text
+# Format..., the second once the curves' window is in front).
+mos_dump() {
+    keys "$main" F10 Right Right Right Right Right Right Down Down Down Down Return
+    mos=$(window 'Mos characteristics')
+    keys "$mos" Return
+    gone "$mos" "the Mos characteristics dialog"
+    keys "$main" F10 Right Right Right Right Right Right Down Down Return
+    dump=$(window 'Dump waveforms in text format')
+    xdotool windowfocus --sync "$dump"
+    xdotool key ctrl+a
+    xdotool type "$1"
+    keys "$dump" Return
+    gone "$dump" "the dump dialog"
+}
+
+# dumped_ids <dump> <VGS run>: "VDS Ids" of the drain-current curves' run (1 for the first VGS)
+# of a MOS characteristics dump: its rows after the three header lines, a run starting where
+# VDS turns back.
+dumped_ids() {
+    awk -v run="$2" 'NR == 1 { for (i = 1; i <= NF; i++) if ($i == "IDS(VDS)@VGS") c = i }
+        NR > 3 && NF > 1 { if (NR == 4 || $1 < last) n++; last = $1; if (n == run) print $1, $c }' "$1"
+}

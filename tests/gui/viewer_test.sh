@@ -66,26 +66,6 @@ stop() {
     wait $pid 2>/dev/null || true
 }
 
-# check_view <screenshot> <r g b> <from ms> <to ms> <ymin> <ymax> <times in ms>...: the step meets
-# 1 - exp(-t/tau) at each time in a window that shows from..to in x and ymin..ymax in its band.
-check_view() {
-    shot=$1 colour=$2 from=$3 to=$4 ymin=$5 ymax=$6
-    shift 6
-    left=$(verticals "$shot" | head -n 1)
-    right=$(verticals "$shot" | tail -n 1)
-    top=$(horizontals "$shot" | sed -n 2p)
-    bottom=$(horizontals "$shot" | sed -n 3p)
-    [ -n "$left" ] && [ -n "$bottom" ] || fail "no waveform area in the transient window ($shot)"
-    for t in "$@"; do
-        x=$(awk -v t=$t -v f="$from" -v e="$to" -v l="$left" -v r="$right" \
-            'BEGIN { printf "%d", l + (t - f) / (e - f) * (r - l) + 0.5 }')
-        want=$(awk -v t=$t -v a="$top" -v b="$bottom" -v lo="$ymin" -v hi="$ymax" \
-            'BEGIN { printf "%.1f", b - (1 - exp(-t) - lo) / (hi - lo) * (b - a) }')
-        near "$(trace_row "$shot" "$x" "$top" "$bottom" "$colour")" "$want" \
-            "V(OUT) at $t ms in $(basename "$shot")"
-    done
-}
-
 # check_step <screenshot> [<r g b> [<end time in ms>]]: the step meets 1 - exp(-t/tau) at 1, 2
 # and 3 ms in a window that shows 0 to the end time (5 ms unless given).
 check_step() {

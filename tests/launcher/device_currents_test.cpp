@@ -1,7 +1,8 @@
 // Every device current an output name prints, for every device kind, run by the launcher in
-// the DC sweep, the small-signal and the transient analysis: each equals the current through
-// a series source or the sum of the currents at its node, and the transistor and diode
-// currents equal ngspice's device currents where ngspice has the device.
+// the power-up, the DC sweep, the small-signal, the noise and the transient analysis: each
+// equals the current through a series source or the sum of the currents at its node, and the
+// transistor and diode currents equal ngspice's device currents, over the sweep and at the
+// operating point, where ngspice has the device.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -266,6 +267,39 @@ std::vector<std::string> outputNames(const T_DeviceCase &inCase) {
     return names;
 }
 
+// The noise window takes currents through formulas, whose electrical references are V, I and
+// the transistor terminals' IB, IC, ID, IE, IG and IS of a plain device name.
+bool formulaCurrent(const std::string &inName) {
+    std::string function = inName.substr(0, inName.find('('));
+    for (const char *known : {"I", "IB", "IC", "ID", "IE", "IG", "IS"})
+        if (function == known)
+            return inName.find('$') == std::string::npos;
+    return false;
+}
+
+bool formulaBalance(const T_Balance &inBalance) {
+    auto name = [](const char *inTerm) {
+        return std::string(inTerm[0] == '-' ? inTerm + 1 : inTerm);
+    };
+    return formulaCurrent(name(inBalance.mCurrent)) &&
+           std::all_of(inBalance.mTerms.begin(), inBalance.mTerms.end(),
+                       [&](const char *inTerm) { return formulaCurrent(name(inTerm)); });
+}
+
+// The noise traces of the output names: a formula "Nk" for the k-th name that a formula reads,
+// none for the others.
+std::string noiseTraces(const std::vector<std::string> &inNames) {
+    std::string traces;
+    for (size_t k = 0; k < inNames.size(); k++)
+        if (formulaCurrent(inNames[k]))
+            traces += " {N" + std::to_string(k) + "=" + inNames[k] + "}";
+    return traces;
+}
+
+// The analysis of the noise window needs an output and an input: a source and its load of
+// their own, away from the device.
+const char *const kNoiseProbe = "VNZ NZ 0 DC 0 AC 1\nRNZ NZ 0 1k\n.NOISE V(NZ) VNZ 10\n";
+
 // Within 1e-6 of the larger value; the picoamperes of the minimum conductances that the
 // device currents leave out lie below the floor.
 bool agree(std::complex<double> inOne, std::complex<double> inOther) {
@@ -277,11 +311,19 @@ protected:
     // The columns of a result file by output name: real rows, or complex ones.
     using T_Columns = std::vector<std::vector<std::complex<double>>>;
 
-    T_Columns columns(const char *inExtension, bool inComplex) const {
+    // In the noise file a name is the formula that reads it, and a name no formula reads has
+    // no column.
+    T_Columns columns(const char *inExtension, bool inComplex, bool inNoise) const {
         std::string path = mDirectory + "/circuit." + inExtension;
+        std::vector<std::string> names = outputNames(GetParam());
         T_Columns result;
-        for (const std::string &name : outputNames(GetParam())) {
+        for (size_t k = 0; k < names.size(); k++) {
             std::vector<std::complex<double>> values;
+            if (inNoise && !formulaCurrent(names[k])) {
+                result.emplace_back();
+                continue;
+            }
+            std::string name = inNoise ? "N" + std::to_string(k) : names[k];
             if (inComplex) {
                 for (const T_ComplexRow &row : readComplexColumn(path, name.c_str()))
                     values.emplace_back(row.real, row.imaginary);
@@ -309,26 +351,34 @@ protected:
 
 TEST_P(DeviceCurrents, EqualTheCurrentsAroundThemInEveryAnalysis) {
     const T_DeviceCase &c = GetParam();
+    std::vector<std::string> names = outputNames(c);
     std::string printed;
-    for (const std::string &name : outputNames(c))
+    for (const std::string &name : names)
         printed += " " + name;
     std::string netlist =
-        write("circuit.cir", std::string("* ") + c.mName + "\n" + c.mCircuit + ".DC " + c.mSweep +
-                                 "\n.AC DEC 2 1k 100MEG\n.TRAN 20n 2u\n"
-                                 ".PRINT DC" +
-                                 printed + "\n.PRINT AC" + printed + "\n.PRINT TRAN" + printed +
-                                 "\n.END\n");
-    T_Run run = runLauncher(mDirectory, {"-b", "-d", "-a", "-t", netlist});
+        write("circuit.cir",
+              std::string("* ") + c.mName + "\n" + c.mCircuit + kNoiseProbe + ".DC " + c.mSweep +
+                  "\n.AC DEC 2 1k 100MEG\n.TRAN 20n 2u\n.POWERUP 0.1u 1u\n" + ".PRINT POWERUP" +
+                  printed + "\n.PRINT DC" + printed + "\n.PRINT AC" + printed + "\n.PRINT TRAN" +
+                  printed + "\n.TRACE NOISE" + noiseTraces(names) + "\n.END\n");
+    T_Run run = runLauncher(mDirectory, {"-b", "-p", "-d", "-a", "-n", "-t", netlist});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
 
     const struct {
         const char *mExtension;
         bool mComplex;
-    } analyses[] = {{"dmf", false}, {"amf", true}, {"tmf", false}};
+        bool mNoise;
+    } analyses[] = {{"omf", false, false},
+                    {"dmf", false, false},
+                    {"amf", true, false},
+                    {"nmf", false, true},
+                    {"tmf", false, false}};
     for (const auto &analysis : analyses) {
         SCOPED_TRACE(analysis.mExtension);
-        T_Columns all = columns(analysis.mExtension, analysis.mComplex);
+        T_Columns all = columns(analysis.mExtension, analysis.mComplex, analysis.mNoise);
         for (const T_Balance &balance : c.mBalances) {
+            if (analysis.mNoise && !formulaBalance(balance))
+                continue;
             SCOPED_TRACE(balance.mCurrent);
             std::vector<std::complex<double>> current = column(all, balance.mCurrent);
             ASSERT_FALSE(current.empty());
@@ -383,6 +433,42 @@ TEST_P(NgspiceDeviceCurrents, AgreeWithNgspice) {
             EXPECT_NEAR(rows[i].value, theirs[1], 1e-5 * std::fabs(theirs[1]) + 1e-11)
                 << "at " << rows[i].time;
         }
+    }
+}
+
+// At the operating point, where the noise analysis reads them: ngspice's currents after "op".
+TEST_P(NgspiceDeviceCurrents, AgreeWithNgspiceAtTheOperatingPoint) {
+    const T_DeviceCase &c = GetParam();
+    if (!ngspice::present()) {
+        GTEST_SKIP() << "ngspice is not installed";
+    }
+    std::vector<std::string> ours;
+    std::string saves;
+    std::string prints;
+    for (const T_Counterpart &counterpart : c.mNgspice) {
+        ours.push_back(counterpart.mOurs);
+        saves += std::string(" ") + counterpart.mTheirs;
+        prints += std::string("print ") + counterpart.mTheirs + "\n";
+    }
+    std::string netlist =
+        write("circuit.cir", std::string("* ") + c.mName + "\n" + c.mCircuit + kNoiseProbe +
+                                 ".AC DEC 1 1k 10k\n.TRACE NOISE" + noiseTraces(ours) + "\n.END\n");
+    T_Run run = runLauncher(mDirectory, {"-b", "-n", netlist});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::string output = ngspice::runDeck(std::string("* ") + c.mName + "\n" + c.mCircuit +
+                                          ngspice::matchedTemperature() +
+                                          ".options reltol=1e-7 abstol=1e-16 vntol=1e-10\n"
+                                          ".control\nset numdgt=12\nsave" +
+                                          saves + "\nop\n" + prints + ".endc\n.end\n");
+    for (size_t k = 0; k < ours.size(); k++) {
+        SCOPED_TRACE(ours[k]);
+        double theirs = ngspice::scalar(output, c.mNgspice[k].mTheirs);
+        ASSERT_FALSE(std::isnan(theirs)) << output;
+        std::vector<T_Row> rows =
+            readColumn(mDirectory + "/circuit.nmf", ("N" + std::to_string(k)).c_str());
+        ASSERT_FALSE(rows.empty());
+        for (const T_Row &row : rows)
+            EXPECT_NEAR(row.value, theirs, 1e-5 * std::fabs(theirs) + 1e-11) << "at " << row.time;
     }
 }
 

@@ -548,11 +548,26 @@ int16_t vord_CompileSourceFile(const char *inPath) {
         }
     }
     T_SubcktDefinition *definition = nullptr;
-    if (!found)
+    if (!found) {
         KORVA_Error(".SUBCKT keyword expected as first word in the line...\n");
-    else
-        definition = subckt_ReadDefinitions(line, file, nullptr, full, nullptr, 1, nullptr,
-                                            gCircuit.mOptions.mDollarIdentifiers);
+    } else {
+        // The definition is read into a store of its own and freed: it joins no circuit. With
+        // no circuit loaded, the name tables it is read into last as long as the compilation.
+        T_SubcktStore circuitStore = gSubckts;
+        gSubckts = {nullptr, 0, 0};
+        bool ownTables = gCircuit.mDefinitionNames == nullptr;
+        if (ownTables && !circuit_CreateTables())
+            KORVA_Error("There is not enough memory available to continue.\n");
+        else
+            definition = subckt_ReadDefinitions(line, file, nullptr, full, nullptr, 1, nullptr,
+                                                gCircuit.mOptions.mDollarIdentifiers);
+        for (int32_t i = 0; i < gSubckts.mCount; i++)
+            subckt_FreeEntry(gSubckts.mEntries[i]);
+        free(gSubckts.mEntries);
+        gSubckts = circuitStore;
+        if (ownTables)
+            circuit_FreeTables();
+    }
     free(line);
     fclose(file);
     return definition != nullptr ? 1 : 0;

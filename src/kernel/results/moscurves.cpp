@@ -303,7 +303,11 @@ int16_t mos_SweepCharacteristic(const T_MosDevice &inDevice, const T_MosFamily &
         return static_cast<int16_t>(0);
     };
     int16_t inMemory = (gResultLists.mFlags & OUTPUT_STREAMS_IN_MEMORY) != 0;
-    if (trace == nullptr || !stream_Open(&trace->mSamples, "wb+", inMemory)) {
+    // The item makes the curve an analog trace that fits, readouts and dumps take.
+    if (trace != nullptr)
+        trace->mOutput = output_CreateNamedItem(&gResultLists, kAnalysisGeneric, name, 0);
+    if (trace == nullptr || trace->mOutput == nullptr ||
+        !stream_Open(&trace->mSamples, "wb+", inMemory)) {
         viewer_ErrorDialog(nullptr, VIEWER_TEXT_OUT_OF_MEMORY);
         return drop();
     }

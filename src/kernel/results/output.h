@@ -144,6 +144,9 @@ const char *output_GetCurrentName(int32_t inKind);
 // its current negated); the fifth node of a MOS transistor takes none.
 int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentKind,
                           int16_t inComplex, double *outReal, double *outImag);
+// Sets every current the plug-ins left in the records to 0: the currents of a state that no
+// device has been loaded at yet.
+void device_ClearCurrents();
 // The solver unknown of a device's branch current (E, H and V sources, inductors), -1 for a
 // device without one.
 int32_t output_GetBranchUnknown(int16_t inDeviceKind, int32_t inDeviceIndex);

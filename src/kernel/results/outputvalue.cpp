@@ -123,6 +123,20 @@ int16_t device_GetCurrent(const T_DeviceInstance *inInstance, int32_t inCurrentK
     return 0;
 }
 
+void device_ClearCurrents() {
+    for (const T_CurrentPlace &place : kCurrentPlaces) {
+        T_DeviceInstance *instance = nullptr;
+        for (int32_t i = 0; (instance = device_GetInstance(place.mDeviceKind, i)) != nullptr; i++) {
+            if (instance->mKind != place.mDeviceKind)
+                continue;
+            auto *pair =
+                reinterpret_cast<double *>(reinterpret_cast<char *>(instance) + place.mPair);
+            pair[0] = 0.0;
+            pair[1] = 0.0;
+        }
+    }
+}
+
 double output_GetRealValue(const T_OutputItem *inItem, double inX) {
     if (inItem == nullptr)
         return 0.0;

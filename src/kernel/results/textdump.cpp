@@ -207,8 +207,8 @@ bool dumpCheckStep(double inStep) {
 using T_DumpWalk =
     std::function<void(const T_DumpSamples &, const std::function<void(double, double)> &)>;
 
-// A table: the last trace's pairs give the rows, the k-th pair of every trace fills its column
-// of row k; rows a trace does not reach keep 0.
+// A table: the pairs of the last trace with the most of them give the rows, the k-th pair of
+// every trace fills its column of row k; rows a trace does not reach keep 0.
 int16_t dumpTable(int32_t inKind, int16_t inGraph, int32_t inDigits, const char *inAbscissa,
                   const T_DumpWalk &inWalk, int16_t inAppendCircuit, int16_t inAppendPattern,
                   const char *inPath) {
@@ -224,8 +224,20 @@ int16_t dumpTable(int32_t inKind, int16_t inGraph, int32_t inDigits, const char 
         return dump.discard();
     const T_DumpFormat format = dumpFormat(inDigits);
     dumpWriteHeader(dump.file(), format, inAbscissa, traces);
+    // The rows are those of the last trace with the most of them: a shorter last trace (a
+    // window whose traces have x values of their own) would cut the longer ones short.
+    size_t longest = traces.size() - 1;
+    size_t most = 0;
+    for (size_t t = 0; t < traces.size(); t++) {
+        size_t count = 0;
+        inWalk(samples[t], [&](double, double) { count++; });
+        if (count >= most) {
+            most = count;
+            longest = t;
+        }
+    }
     std::vector<double> rowX;
-    inWalk(samples.back(), [&](double inX, double) { rowX.push_back(inX); });
+    inWalk(samples[longest], [&](double inX, double) { rowX.push_back(inX); });
     std::vector<std::vector<double>> values(rowX.size(), std::vector<double>(traces.size()));
     for (size_t t = 0; t < traces.size(); t++) {
         size_t row = 0;

@@ -189,6 +189,9 @@ int16_t powerup_Run(void *inWindow, ViewerWindowContext *inContext) {
     for (double *vector : {s.vtm3, s.vtm2, s.vtm1, s.vt})
         if (vector != nullptr)
             std::fill(vector, vector + s.mUnknownCount, 0.0);
+    // The first row is written from this zero state before any device is loaded at it: the
+    // currents the previous analysis left in the records must not pass for its currents.
+    device_ClearCurrents();
     double duration = gCircuit.mPowerup.mDuration;
     if (transient_Start(inWindow, inContext, duration))
         transient_MainLoop(inWindow, inContext, duration);

@@ -30,4 +30,21 @@ TEST(ModuleCompilation, SourceWithoutDefinitionIsReportedBesideIt) {
     }
 }
 
+// A behavioural sub-circuit compiles into its library beside the source; a report left empty
+// is removed.
+TEST(ModuleCompilation, VordModuleBuildsItsLibraryAndLeavesNoEmptyReport) {
+    ScratchDir directory;
+    std::string source = directory / "resistor.ckt";
+    writeFile(source, "* behavioural resistor\n"
+                      ".SUBCKT RBEH A B PARAMS: R=1k <BEHAVIORAL>\n"
+                      "R1 A B <BEHAVIORAL>\n"
+                      "[BEHAVIOR]\n"
+                      "R1~val = R;\n"
+                      ".ENDS\n");
+    std::string report = directory / "resistor.lst";
+    EXPECT_EQ(frame_CompileModuleFile(270, source.c_str()), 1) << readFile(report);
+    EXPECT_TRUE(pathExists(directory / "rbeh.cba"));
+    EXPECT_FALSE(pathExists(report)) << readFile(report);
+}
+
 } // namespace
