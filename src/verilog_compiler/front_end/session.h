@@ -170,13 +170,17 @@ public:
                             const char *inArgument = nullptr);
 
     // Cleared by every error that the parse, the lexer or the preprocessor reports.
+    // A design unit declared again in its library replaces the earlier one (on from the
+    // session's creation); off, the library check reports it.
+    bool replaceDuplicates() const { return mReplaceDuplicates; }
+    void setReplaceDuplicates(bool inOn) { mReplaceDuplicates = inOn; }
     bool parseOk() const { return mParseOk; }
     void setParseOk(bool inOk) { mParseOk = inOk; }
 
     // Task and function declarations whose checks run at the end of an analysis.
     void addPendingCheck(V2K_Object *inDeclaration);
     void removePendingCheck(V2K_Object *inDeclaration);
-    // Runs every check; 1 only when each one passed.
+    // Declares the name of every subprogram parsed; 1 only when none was declared before.
     int runPendingChecks();
 
     // The registry of unbound instantiations by the module name they were made with.
@@ -289,6 +293,7 @@ private:
     V2K_Stack *mIncludeStack = nullptr;
     V2K_InternedString mSystemIncludeDirectory;
     bool mParseOk = true;
+    bool mReplaceDuplicates = true;
     V2K_NameValueMap *mSystemTasks = nullptr;
     V2K_NameValueMap *mKeywords = nullptr;
     V2K_NameValueMap *mAmsFunctions = nullptr;

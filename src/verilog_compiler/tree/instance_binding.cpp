@@ -124,22 +124,33 @@ int V2K_CheckOutputArgument(V2K_Object *inExpression) {
     return binding_CheckOutput(inExpression, false);
 }
 
-void V2K_CollectPortBindings(V2K_Object *inExpression, V2K_PtrArray &ioBindings) {
+int V2K_CollectPortBindings(V2K_Object *inExpression, V2K_PtrArray &ioBindings,
+                            V2K_SymbolTable *inTable, int inRegion) {
     if (inExpression == nullptr)
-        return;
+        return 1;
+    int result = 1;
     switch (inExpression->kind()) {
-    case V2K_ID:
     case V2K_SELECT:
+        if (inTable != nullptr) {
+            auto *select = static_cast<V2K_Select *>(inExpression);
+            for (size_t i = 0; i < select->getSelectCount(); i++)
+                if (V2K_Object *index = select->getSelect(i))
+                    if (!index->check(inTable, inRegion, 0))
+                        result = 0;
+        }
+        [[fallthrough]];
+    case V2K_ID:
         if (V2K_Binding *binding = V2K_BindingOf(inExpression))
             ioBindings.append(binding);
-        return;
+        return result;
     case V2K_CONCAT: {
         auto *concat = static_cast<V2K_Node *>(inExpression);
         for (size_t i = 0; i < concat->childCount(); i++)
-            V2K_CollectPortBindings(concat->child(i), ioBindings);
-        return;
+            if (!V2K_CollectPortBindings(concat->child(i), ioBindings, inTable, inRegion))
+                result = 0;
+        return result;
     }
     default:
-        return;
+        return 1;
     }
 }

@@ -20,5 +20,7 @@ int V2K_CheckOutputConnection(V2K_Object *inExpression);
 // The same for a task's output argument, without the warning.
 int V2K_CheckOutputArgument(V2K_Object *inExpression);
 
-// Appends the bindings of the identifiers of a port expression.
-void V2K_CollectPortBindings(V2K_Object *inExpression, V2K_PtrArray &ioBindings);
+// Appends the bindings of the identifiers of a port expression; with a table, also checks the
+// indices of its selects in the region (0 when one fails).
+int V2K_CollectPortBindings(V2K_Object *inExpression, V2K_PtrArray &ioBindings,
+                            V2K_SymbolTable *inTable = nullptr, int inRegion = 0);

@@ -89,6 +89,11 @@ public:
     // Moves every design unit of the libraries in the list here and deletes the emptied
     // libraries.
     void absorbLibraries(const V2K_PtrArray &inLibraries);
+    // Resolves duplicate units, checks natures, disciplines and connect rules, then every unit
+    // not checked before.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // Marks the units that pass as checked.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 protected:
     int scopeIndex() const override { return -1; }
@@ -177,6 +182,9 @@ public:
     // The timescale text, or null.
     const char *timescale() const { return mTimescale; }
     void setTimescale(const char *inText);
+    // The header, then the items; port declarations against the port list.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 protected:
     size_t portIndex() const override { return 2; }
@@ -244,11 +252,17 @@ public:
     int kind() const override { return V2K_SEQUENTIAL_ENTRY; }
 };
 
+// Every name of the port's expression must be declared and have a direction (0, 20).
+int V2K_CheckPortOperands(V2K_Object *inPort, V2K_Object *inExpression);
+
 // Ports of a design unit's header.
 template <size_t N> class V2K_PortBase : public V2K_Members<N> {
 public:
     // The connected expression.
     V2K_Object *getExpression() const { return this->child(N - 1); }
+    int checkOperands(V2K_SymbolTable *, int) override {
+        return V2K_CheckPortOperands(this, getExpression());
+    }
 };
 
 // Child: the port expression (or a port declaration).
@@ -365,6 +379,9 @@ const char *V2K_GateWord(int inCode);
 class V2K_ConnectionList : public V2K_ArrayNode {
 public:
     bool isList() const override { return true; }
+    // The instantiation checks its connections itself.
+    int check(V2K_SymbolTable *, int, int) override { return 1; }
+    int checkOperands(V2K_SymbolTable *, int) override { return 1; }
     // The expression or value of item i.
     virtual V2K_Object *getActual(size_t inIndex) const;
     // The name id of a named item when it is bound; the formal port of a positional port.
@@ -494,6 +511,8 @@ public:
     int getKeywordCode() const;
     void write(V2K_TextSink &, int) override {}
     V2K_Object *clone(V2K_CopyMap *) const override { return nullptr; }
+    int check(V2K_SymbolTable *, int, int) override { return 1; }
+    int checkOperands(V2K_SymbolTable *, int) override { return 1; }
 
 protected:
     V2K_InternalInstantiation(std::initializer_list<V2K_Object *> inMembers) {
