@@ -51,11 +51,14 @@ TEST_F(UnitChecks, UnitsAndSubprogramsFollowTheirRules) {
         T_Parse result = parse(c.source);
         EXPECT_EQ(result.mResult, c.result);
         std::string printed = result.mOut + result.mErr;
-        for (const char *message : {c.message, c.second})
-            if (message != nullptr)
+        for (const char *message : {c.message, c.second}) {
+            if (message != nullptr) {
                 EXPECT_NE(printed.find(message), std::string::npos) << printed;
-        if (c.message == nullptr)
+            }
+        }
+        if (c.message == nullptr) {
             EXPECT_EQ(printed.find("top.v("), std::string::npos) << printed;
+        }
     }
 }
 
