@@ -9,6 +9,8 @@
 #include "verilog_compiler/tree/leaves.h"
 #include "verilog_compiler/tree/modules.h"
 #include "verilog_compiler/tree/symbol_table.h"
+#include "verilog_compiler/tree/checks.h"
+#include "verilog_compiler/tree/expressions.h"
 
 namespace {
 
@@ -153,4 +155,117 @@ int V2K_CollectPortBindings(V2K_Object *inExpression, V2K_PtrArray &ioBindings,
     default:
         return 1;
     }
+}
+
+void V2K_CollectConnectionNames(V2K_Object *inExpression, V2K_PtrArray &ioBindings) {
+    if (inExpression == nullptr)
+        return;
+    switch (inExpression->kind()) {
+    case V2K_SELECT: {
+        auto *select = static_cast<V2K_Select *>(inExpression);
+        for (size_t i = 0; i < select->getSelectCount(); i++)
+            V2K_CollectConnectionNames(select->getSelect(i), ioBindings);
+        [[fallthrough]];
+    }
+    case V2K_ID:
+        if (V2K_Binding *binding = V2K_BindingOf(inExpression))
+            ioBindings.append(binding);
+        return;
+    case V2K_FUNCTION_CALL:
+        V2K_CollectConnectionNames(static_cast<V2K_CallBase *>(inExpression)->getArguments(),
+                                   ioBindings);
+        return;
+    default:
+        break;
+    }
+    if (auto *node = V2K_AsNode(inExpression))
+        for (size_t i = 0; i < node->childCount(); i++)
+            V2K_CollectConnectionNames(node->child(i), ioBindings);
+}
+
+int V2K_InstantiationBase::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
+    int netType = V2K_DefaultNetTypeOf(this);
+    int result = 1;
+    if (V2K_Binding *name = mInstanceBinding; name != nullptr && name->getDeclaration() != this) {
+        if (name->bindingClass() != BC_UNRESOLVED &&
+            V2K_ReportRedeclaration(V2K_SEVERITY_ERROR, name, this))
+            result = 0;
+        if (name->isHierarchical()) {
+            if (V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_ILLEGAL_SYNTAX, this, name->name()))
+                result = 0;
+        } else {
+            name->setBindingClass(BC_INSTANCE);
+            name->setDeclaration(this);
+        }
+    }
+    if (V2K_Object *range = getRange(); range != nullptr && !range->check(inTable, inRegion, inAnalog))
+        result = 0;
+    auto *connections = V2K_AsNode(getConnections());
+    if (connections == nullptr) {
+        V2K_ReportInternal(this);
+        return result;
+    }
+    bool list = connections->kind() == V2K_POS_PORT_CONN_LIST ||
+                connections->kind() == V2K_NAMED_PORT_CONN_LIST;
+    for (size_t i = 0; i < connections->childCount(); i++) {
+        V2K_Object *expression = list ? static_cast<V2K_ConnectionList *>(connections)->getActual(i)
+                                      : connections->child(i);
+        if (expression == nullptr)
+            continue;
+        V2K_PtrArray names(4);
+        V2K_CollectConnectionNames(expression, names);
+        for (size_t n = 0; n < names.count(); n++) {
+            auto *binding = static_cast<V2K_Binding *>(names.at(n));
+            if (binding->isHierarchical())
+                continue;
+            if (binding->bindingClass() == BC_UNRESOLVED) {
+                if (netType == V2K_TYPE_NONE) {
+                    V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_UNDECLARED, expression,
+                                    binding->name());
+                    result = 0;
+                    break;
+                }
+                V2K_DeclareImplicitNet(binding, netType, this, this);
+            } else if (binding->typeCode() == V2K_TYPE_ABSENT &&
+                       (binding->bindingClass() == BC_PORT ||
+                        binding->bindingClass() == BC_OBJECT)) {
+                V2K_TypeImplicitNet(binding, netType);
+            }
+        }
+        if (!expression->check(inTable, inRegion, inAnalog))
+            result = 0;
+    }
+    return result;
+}
+
+int V2K_Instantiation::checkOperands(V2K_SymbolTable *inTable, int) {
+    if (inTable == nullptr)
+        return 1;
+    V2K_Binding *found = inTable->outermost()->findLocal(BC_UNRESOLVED, getTypeName());
+    V2K_Object *unit = found != nullptr && binding_IsUnitClass(found->bindingClass())
+                           ? found->getDeclaration()
+                           : nullptr;
+    if (unit == nullptr) {
+        if (getModuleBinding() == nullptr && getModuleNameText() == nullptr)
+            V2K_ReportInternal(this);
+        return 1;
+    }
+    bool unnamed = mInstanceBinding == nullptr && unit->kind() != V2K_PRIMITIVE_DECL &&
+                   V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_UNNAMED_INSTANCE, this);
+    if (getModuleBinding() == nullptr && !unnamed && !bindTo(unit, true))
+        return 0;
+    if (unnamed)
+        return 0;
+    V2K_Session *session = V2K_GetSession();
+    if (mInstanceBinding != nullptr && session != nullptr &&
+        (session->optionFlags() & V2K_OPTION_OPTIMAL_MULTID) != 0)
+        V2K_CheckReport(V2K_SEVERITY_INFO, V2K_CHK_BINDING_INSTANCE, unit, getInstanceName(),
+                        getTypeName());
+    int result = 1;
+    auto *connections = static_cast<V2K_ConnectionList *>(getConnections());
+    for (size_t i = 0; connections != nullptr && i < connections->childCount(); i++)
+        if (V2K_Object *expression = connections->getActual(i))
+            if (!expression->checkOperands(inTable, kRegionItems))
+                result = 0;
+    return result;
 }

@@ -20,6 +20,10 @@ int V2K_CheckOutputConnection(V2K_Object *inExpression);
 // The same for a task's output argument, without the warning.
 int V2K_CheckOutputArgument(V2K_Object *inExpression);
 
+// Appends the bindings named in a connection: identifiers, selected identifiers and the names
+// in their indices, and a function call's arguments.
+void V2K_CollectConnectionNames(V2K_Object *inExpression, V2K_PtrArray &ioBindings);
+
 // Appends the bindings of the identifiers of a port expression; with a table, also checks the
 // indices of its selects in the region (0 when one fails).
 int V2K_CollectPortBindings(V2K_Object *inExpression, V2K_PtrArray &ioBindings,

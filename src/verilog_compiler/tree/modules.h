@@ -306,6 +306,9 @@ public:
     V2K_Object *getConnections() const { return child(3); }
     // A binding about to be destroyed is forgotten without telling it.
     virtual void forgetBinding(V2K_Binding *inBinding);
+    // The instance name becomes an instance, and undeclared names of the connections implicit
+    // nets (undeclared identifiers when the default net type is none).
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 
 protected:
     explicit V2K_InstantiationBase(V2K_Binding *inInstanceBinding);
@@ -347,6 +350,9 @@ public:
     // or the instantiation became a black box because of a null unit or surplus parameters.
     bool bindTo(V2K_Object *inUnit, bool inReport);
     void forgetBinding(V2K_Binding *inBinding) override;
+    // Binds to the unit of the name in the instantiation's own library, which a module instance
+    // must name (49), and checks the connections.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 private:
     void enterContext();

@@ -66,9 +66,9 @@ TEST_F(Units, ParameterPortsTakeTheTypeOfTheOneBefore) {
 
 TEST_F(Units, GroupingConstructsSplitIntoOneItemEach) {
     T_Parse result = parse("module m (a, b);\n"
-                           "  input a, b;\n"
+                           "  input a, b; wire c, d, o, r, x, y;\n"
                            "  assign (strong0, weak1) #1 a = b, c = d;\n"
-                           "  and g1 (o, a, b), g2 (p, c, d);\n"
+                           "  and g1 (o, a, b), g2 (r, c, d);\n"
                            "  sub #(1, 2) u1 (x), u2 (y);\n"
                            "  parameter p = 1, q = 2;\n"
                            "  sub u ();\n"
@@ -79,12 +79,11 @@ TEST_F(Units, GroupingConstructsSplitIntoOneItemEach) {
     EXPECT_EQ(shapes(found),
               (std::vector<std::string>{
                   "INPUT_DECL(ID_LIST(a, b))",
+                  "DECL(ID_LIST(c, d, o, r, x, y))",
                   "CONT_ASSIGN(a, b, DRIVE_STRENGTH(kw28, kw33), DELAY(1))",
-                  // The undeclared target is an implicit net.
-                  "DECL(ID_LIST(c))",
                   "CONT_ASSIGN(c, d, DRIVE_STRENGTH(kw28, kw33), DELAY(1))",
                   "GATE_INSTANTIATION(POS_PORT_CONN_LIST(o, a, b))",
-                  "GATE_INSTANTIATION(POS_PORT_CONN_LIST(p, c, d))",
+                  "GATE_INSTANTIATION(POS_PORT_CONN_LIST(r, c, d))",
                   "INSTANTIATION(POS_PORT_CONN_LIST(x), POS_PARAM_ASSIGN_LIST(1, 2))",
                   "INSTANTIATION(POS_PORT_CONN_LIST(y), POS_PARAM_ASSIGN_LIST(1, 2))",
                   "PARAM_DECL(ASSIGN_LIST(ASSIGN(p, 1)))",
@@ -94,12 +93,11 @@ TEST_F(Units, GroupingConstructsSplitIntoOneItemEach) {
               }));
     ASSERT_EQ(found.size(), 12u);
     // Each item has its own copy of what the construct shared.
-    auto *first = static_cast<V2K_ContAssign *>(found[1]);
+    auto *first = static_cast<V2K_ContAssign *>(found[2]);
     auto *second = static_cast<V2K_ContAssign *>(found[3]);
     EXPECT_NE(first->getDelay(), second->getDelay());
     EXPECT_NE(first->getStrength(), second->getStrength());
     EXPECT_EQ(first->line(), 3);
-    EXPECT_EQ(found[2]->line(), 3);
     auto *u1 = static_cast<V2K_Instantiation *>(found[6]);
     auto *u2 = static_cast<V2K_Instantiation *>(found[7]);
     EXPECT_NE(u1->getParameterAssignments(), u2->getParameterAssignments());
