@@ -272,8 +272,14 @@ int V2K_BindFoundModules(const std::vector<V2K_Instantiation *> &inUnbound, V2K_
                 unit = static_cast<V2K_Lib *>(root->child(i))->findInOwnScope(name);
         for (size_t i = 0; unit == nullptr && i < inFoundSoFar.count(); i++)
             unit = static_cast<V2K_Lib *>(inFoundSoFar.at(i))->findInOwnScope(name);
-        if (unit != nullptr && !instantiation->bindTo(unit, true))
+        if (unit == nullptr)
+            continue;
+        if (!instantiation->bindTo(unit, true))
             result = 0;
+        else if (const char *instance = instantiation->getInstanceName())
+            ioSession.messages()->report(V2K_SEVERITY_INFO, V2K_MSG_BINDING_INSTANCE,
+                                         instantiation->fileName(), instantiation->line(),
+                                         instance, instantiation->getTypeName());
     }
     return result;
 }

@@ -5,6 +5,7 @@
 #include "verilog_compiler/front_end/arrays.h"
 #include "verilog_compiler/front_end/messages.h"
 #include "verilog_compiler/front_end/session.h"
+#include "verilog_compiler/front_end/text_sinks.h"
 #include "verilog_compiler/tree/bindings.h"
 #include "verilog_compiler/tree/leaves.h"
 #include "verilog_compiler/tree/modules.h"
@@ -268,4 +269,125 @@ int V2K_Instantiation::checkOperands(V2K_SymbolTable *inTable, int) {
             if (!expression->checkOperands(inTable, kRegionItems))
                 result = 0;
     return result;
+}
+
+V2K_SymbolTable *V2K_ScopeOfBinding(const V2K_Binding *inBinding) {
+    V2K_Object *declaration = inBinding != nullptr ? inBinding->getDeclaration() : nullptr;
+    switch (inBinding != nullptr ? inBinding->bindingClass() : -1) {
+    case BC_INSTANCE: {
+        if (declaration == nullptr || declaration->kind() != V2K_INSTANTIATION)
+            return nullptr;
+        V2K_Object *unit = static_cast<V2K_Instantiation *>(declaration)->getModule();
+        return unit != nullptr ? static_cast<V2K_ScopeNode *>(unit)->getSymbolTable() : nullptr;
+    }
+    case BC_MODULE:
+    case 1:
+    case BC_NAMED_BLOCK:
+    case BC_TASK:
+    case BC_FUNCTION: {
+        V2K_Scope *scope = declaration != nullptr ? declaration->getScope() : nullptr;
+        return scope != nullptr ? scope->getSymbolTable() : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+// The hierarchical binding among the table's, and its inner tables', that holds the part.
+V2K_HierarchicalBinding *binding_OwnerOfPart(V2K_SymbolTable *inTable, const V2K_Object *inPart) {
+    if (inTable == nullptr)
+        return nullptr;
+    V2K_HashSetIterator iterator(const_cast<V2K_HashMap &>(inTable->bindings()));
+    const void *key = nullptr;
+    void *value = nullptr;
+    for (; iterator.current(&key, &value); iterator.advance()) {
+        auto *binding = static_cast<V2K_Binding *>(value);
+        if (binding == nullptr || !binding->isHierarchical())
+            continue;
+        auto *path = static_cast<V2K_HierarchicalBinding *>(binding);
+        for (size_t i = 0; i < path->partCount(); i++)
+            if (path->part(i) == inPart) {
+                iterator.detach();
+                return path;
+            }
+    }
+    for (size_t i = 0; i < inTable->childSlotCount(); i++)
+        if (V2K_HierarchicalBinding *path = binding_OwnerOfPart(inTable->childSlot(i), inPart))
+            return path;
+    return nullptr;
+}
+
+// Binds the part to the binding of its name in the table; false when the table has none.
+bool binding_RebindPart(V2K_Object *inPart, V2K_SymbolTable *inTable, V2K_Binding **outFound) {
+    const char *name = V2K_NameOf(inPart);
+    V2K_Binding *found = name != nullptr ? inTable->findLocal(BC_UNRESOLVED, name) : nullptr;
+    if (found == nullptr)
+        return false;
+    if (V2K_BindingOf(inPart) != found)
+        static_cast<V2K_Id *>(inPart)->setBinding(found);
+    *outFound = found;
+    return true;
+}
+
+} // namespace
+
+bool V2K_RebindHierarchicalReferences(V2K_Binding *inInstance, V2K_Object *inUnit,
+                                      bool inReport) {
+    V2K_SymbolTable *unitTable = static_cast<V2K_ScopeNode *>(inUnit)->getSymbolTable();
+    V2K_PtrArray users(4);
+    inInstance->collectReferences(users);
+    V2K_MessageCatalogue *messages = V2K_GetMessages();
+    for (size_t u = 0; u < users.count(); u++) {
+        auto *user = static_cast<V2K_Object *>(users.at(u));
+        int kind = user->kind();
+        // The parts of a dotted name stand outside the tree.
+        if ((kind != V2K_ID && kind != V2K_SELECT) || user->getParent() != nullptr)
+            continue;
+        V2K_HierarchicalBinding *path = binding_OwnerOfPart(inInstance->scopeTable(), user);
+        if (path == nullptr || unitTable == nullptr)
+            continue;
+        if (messages != nullptr) {
+            V2K_StringSink text;
+            path->write(text);
+            messages->trace("Instance identifier '%s' is referenced in hierarchical identifier "
+                            "'%s'.\n",
+                            inInstance->name(), text.text());
+            messages->trace("Processing hierarchical identifier '%s' to change the binding of "
+                            "objects referenced by the identifier.\n",
+                            text.text());
+        }
+        size_t first = 0;
+        while (first < path->partCount() && V2K_BindingOf(path->part(first)) != inInstance)
+            first++;
+        if (first + 1 >= path->partCount())
+            continue;
+        V2K_Binding *found = nullptr;
+        bool resolved = binding_RebindPart(path->part(first + 1), unitTable, &found);
+        V2K_SymbolTable *scope = resolved ? V2K_ScopeOfBinding(found) : nullptr;
+        for (size_t i = first + 2; resolved && i < path->partCount() && scope != nullptr; i++) {
+            V2K_Binding *current = V2K_BindingOf(path->part(i));
+            if (current == nullptr || current->bindingClass() == BC_INSTANCE)
+                break;
+            resolved = binding_RebindPart(path->part(i), scope, &found);
+            scope = resolved ? V2K_ScopeOfBinding(found) : nullptr;
+        }
+        if (!resolved) {
+            // The name does not exist in the new unit: say which one fails the binding.
+            if (inReport) {
+                V2K_StringSink text;
+                path->write(text);
+                V2K_Session *session = V2K_GetSession();
+                const char *file = session != nullptr
+                                       ? session->fileNames()->name(path->useFileIndex())
+                                       : V2K_NO_FILE_INFO;
+                if (messages != nullptr)
+                    messages->report(V2K_SEVERITY_ERROR, V2K_CHK_UNDECLARED, file,
+                                     path->useLine(), text.text());
+            }
+            return false;
+        }
+    }
+    return true;
 }
