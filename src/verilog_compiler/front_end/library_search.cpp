@@ -278,8 +278,8 @@ int V2K_BindFoundModules(const std::vector<V2K_Instantiation *> &inUnbound, V2K_
             result = 0;
         else if (const char *instance = instantiation->getInstanceName())
             ioSession.messages()->report(V2K_SEVERITY_INFO, V2K_MSG_BINDING_INSTANCE,
-                                         instantiation->fileName(), instantiation->line(),
-                                         instance, instantiation->getTypeName());
+                                         instantiation->fileName(), instantiation->line(), instance,
+                                         instantiation->getTypeName());
     }
     return result;
 }

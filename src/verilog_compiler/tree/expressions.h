@@ -94,8 +94,8 @@ public:
     int kind() const override { return V2K_CONCAT; }
     bool isList() const override { return true; }
     // Every element as a target.
-    int checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inStatement,
-                    int inReserved, int inImplicit, int inAnalog) override;
+    int checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inStatement, int inReserved,
+                    int inImplicit, int inAnalog) override;
 };
 
 // Children: count, concatenation.

@@ -7,11 +7,11 @@
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/front_end/text_sinks.h"
 #include "verilog_compiler/tree/bindings.h"
+#include "verilog_compiler/tree/checks.h"
+#include "verilog_compiler/tree/expressions.h"
 #include "verilog_compiler/tree/leaves.h"
 #include "verilog_compiler/tree/modules.h"
 #include "verilog_compiler/tree/symbol_table.h"
-#include "verilog_compiler/tree/checks.h"
-#include "verilog_compiler/tree/expressions.h"
 
 namespace {
 
@@ -70,11 +70,9 @@ int binding_CheckOutput(V2K_Object *inExpression, bool inWarnRegister) {
     case V2K_ID:
     case V2K_SELECT: {
         V2K_Binding *binding = V2K_BindingOf(inExpression);
-        V2K_MessageCatalogue *messages = V2K_GetMessages();
-        if (inWarnRegister && binding != nullptr && binding->typeCode() >= kFirstVariableType &&
-            messages != nullptr)
-            messages->report(V2K_SEVERITY_WARNING, V2K_MSG_REGISTER_ON_OUTPUT,
-                             inExpression->fileName(), inExpression->line(), binding->name());
+        if (inWarnRegister && binding != nullptr && binding->typeCode() >= kFirstVariableType)
+            V2K_CheckReport(V2K_SEVERITY_WARNING, V2K_MSG_REGISTER_ON_OUTPUT, inExpression,
+                            binding->name());
         return 1;
     }
     case V2K_CONCAT: {
@@ -86,9 +84,7 @@ int binding_CheckOutput(V2K_Object *inExpression, bool inWarnRegister) {
         return result;
     }
     default:
-        if (V2K_MessageCatalogue *messages = V2K_GetMessages())
-            messages->report(V2K_SEVERITY_ERROR, V2K_MSG_NOT_ASSIGNABLE_HERE,
-                             inExpression->fileName(), inExpression->line());
+        V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_MSG_NOT_ASSIGNABLE_HERE, inExpression);
         return 0;
     }
 }
@@ -199,7 +195,8 @@ int V2K_InstantiationBase::check(V2K_SymbolTable *inTable, int inRegion, int inA
             name->setDeclaration(this);
         }
     }
-    if (V2K_Object *range = getRange(); range != nullptr && !range->check(inTable, inRegion, inAnalog))
+    if (V2K_Object *range = getRange();
+        range != nullptr && !range->check(inTable, inRegion, inAnalog))
         result = 0;
     auto *connections = V2K_AsNode(getConnections());
     if (connections == nullptr) {
@@ -333,8 +330,7 @@ bool binding_RebindPart(V2K_Object *inPart, V2K_SymbolTable *inTable, V2K_Bindin
 
 } // namespace
 
-bool V2K_RebindHierarchicalReferences(V2K_Binding *inInstance, V2K_Object *inUnit,
-                                      bool inReport) {
+bool V2K_RebindHierarchicalReferences(V2K_Binding *inInstance, V2K_Object *inUnit, bool inReport) {
     V2K_SymbolTable *unitTable = static_cast<V2K_ScopeNode *>(inUnit)->getSymbolTable();
     V2K_PtrArray users(4);
     inInstance->collectReferences(users);
@@ -383,8 +379,8 @@ bool V2K_RebindHierarchicalReferences(V2K_Binding *inInstance, V2K_Object *inUni
                                        ? session->fileNames()->name(path->useFileIndex())
                                        : V2K_NO_FILE_INFO;
                 if (messages != nullptr)
-                    messages->report(V2K_SEVERITY_ERROR, V2K_CHK_UNDECLARED, file,
-                                     path->useLine(), text.text());
+                    messages->report(V2K_SEVERITY_ERROR, V2K_CHK_UNDECLARED, file, path->useLine(),
+                                     text.text());
             }
             return false;
         }

@@ -25,8 +25,7 @@ int V2K_CheckOutputArgument(V2K_Object *inExpression);
 V2K_SymbolTable *V2K_ScopeOfBinding(const V2K_Binding *inBinding);
 // The hierarchical names that pass through the instance name are sought again in the instance's
 // new unit; false when a name they use there does not exist (reported with the switch on).
-bool V2K_RebindHierarchicalReferences(V2K_Binding *inInstance, V2K_Object *inUnit,
-                                      bool inReport);
+bool V2K_RebindHierarchicalReferences(V2K_Binding *inInstance, V2K_Object *inUnit, bool inReport);
 
 // Appends the bindings named in a connection: identifiers, selected identifiers and the names
 // in their indices, and a function call's arguments.

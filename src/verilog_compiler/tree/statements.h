@@ -87,8 +87,7 @@ private:
 // The checks of deassign, release, disable, event triggers and defparam by kind.
 int V2K_CheckTargetStatement(V2K_Node *inStatement, V2K_SymbolTable *inTable, int inRegion,
                              int inAnalog);
-int V2K_CheckTargetStatementOperands(V2K_Node *inStatement, V2K_SymbolTable *inTable,
-                                     int inRegion);
+int V2K_CheckTargetStatementOperands(V2K_Node *inStatement, V2K_SymbolTable *inTable, int inRegion);
 
 // Children: target, attributes.
 template <int K> class V2K_TargetStatement : public V2K_Members<2> {
