@@ -364,17 +364,6 @@ V2K_ConstValue *evaluation_ArrayId(V2K_ArrayId *inArray, V2K_EvalContext &ioCont
     return list;
 }
 
-// The declared bounds of a name's values: its range, [31:0] for an integer, a genvar and a
-// typed function without range, [63:0] for a real or a time.
-bool evaluation_DeclaredBounds(const V2K_Binding *inBinding, int32_t *outMsb, int32_t *outLsb) {
-    if (V2K_Object *range = inBinding->getRange())
-        return V2K_RangeBounds(range, outMsb, outLsb);
-    int32_t width = V2K_DeclaredWidth(inBinding);
-    *outMsb = width - 1;
-    *outLsb = 0;
-    return width > 1;
-}
-
 // The bits from index inLeft to index inRight of a value declared [inMsb:inLsb]; positions
 // outside the declaration are x.
 char *evaluation_Slice(const char *inBits, int32_t inMsb, int32_t inLsb, int64_t inLeft,
@@ -392,21 +381,6 @@ char *evaluation_Slice(const char *inBits, int32_t inMsb, int32_t inLsb, int64_t
         slice[i] = index >= low && index <= high ? inBits[position] : 'x';
     }
     return slice;
-}
-
-// The integer of a select's index expression; false when it is not constant, with *outUnknown
-// set when it holds x or z.
-bool evaluation_Index(V2K_Object *inExpression, V2K_EvalContext &ioContext, int inReport,
-                      int64_t *outIndex, bool *outUnknown) {
-    V2K_ConstValue *value = V2K_EvaluateNode(inExpression, ioContext, inReport);
-    if (value == nullptr)
-        return false;
-    char *bits = value->bits(nullptr);
-    *outUnknown = bits != nullptr && V2K_BitsHasUnknown(bits);
-    *outIndex = value->intValue();
-    V2K_Free(bits);
-    delete value;
-    return true;
 }
 
 // A bit or part select of a parameter or of a constant function's variable.
@@ -823,6 +797,32 @@ bool evaluation_HasSizeWord(int inKind) {
 
 } // namespace
 
+// The declared bounds of a name's values: its range, [31:0] for an integer, a genvar and a
+// typed function without range, [63:0] for a real or a time.
+bool evaluation_DeclaredBounds(const V2K_Binding *inBinding, int32_t *outMsb, int32_t *outLsb) {
+    if (V2K_Object *range = inBinding->getRange())
+        return V2K_RangeBounds(range, outMsb, outLsb);
+    int32_t width = V2K_DeclaredWidth(inBinding);
+    *outMsb = width - 1;
+    *outLsb = 0;
+    return width > 1;
+}
+
+// The integer of a select's index expression; false when it is not constant, with *outUnknown
+// set when it holds x or z.
+bool evaluation_Index(V2K_Object *inExpression, V2K_EvalContext &ioContext, int inReport,
+                      int64_t *outIndex, bool *outUnknown) {
+    V2K_ConstValue *value = V2K_EvaluateNode(inExpression, ioContext, inReport);
+    if (value == nullptr)
+        return false;
+    char *bits = value->bits(nullptr);
+    *outUnknown = bits != nullptr && V2K_BitsHasUnknown(bits);
+    *outIndex = value->intValue();
+    V2K_Free(bits);
+    delete value;
+    return true;
+}
+
 V2K_ConstValue *V2K_EvaluateNode(V2K_Object *inNode, V2K_EvalContext &ioContext, int inReport) {
     if (inNode == nullptr)
         return nullptr;
@@ -861,9 +861,8 @@ V2K_ConstValue *V2K_EvaluateNode(V2K_Object *inNode, V2K_EvalContext &ioContext,
             evaluation_Conditional(static_cast<V2K_QuestionColon *>(inNode), ioContext, inReport);
         break;
     case V2K_FUNCTION_CALL:
-        // STANDIN: a call of a constant function is run by the constant-function interpreter,
-        // which comes with the semantic checks; until then such a call is not constant.
-        return nullptr;
+        return V2K_EvaluateFunctionCall(static_cast<V2K_FunctionCall *>(inNode), ioContext,
+                                        inReport);
     case V2K_MATH_FUNC_CALL:
         return evaluation_MathCall(static_cast<V2K_MathFuncCall *>(inNode), ioContext, inReport);
     default:
