@@ -251,11 +251,7 @@ int V2K_KeepNeededDesigns(V2K_Library &, std::vector<std::string> inNeeded, V2K_
     outKept = static_cast<int>(kept.size());
 
     ioSession.messages()->print("Performing semantic checks ...\n");
-    return ioSession.runPendingChecks() && inFound->check(nullptr, 0, 0) &&
-                   V2K_BindInstantiation(inFound, nullptr, &inFoundSoFar, inDesignLibrary) &&
-                   inFound->checkOperands(nullptr, 0)
-               ? 1
-               : 0;
+    return ioSession.runChecks(inFound, &inFoundSoFar, inDesignLibrary);
 }
 
 int V2K_BindFoundModules(const std::vector<V2K_Instantiation *> &inUnbound, V2K_Lib *inFound,

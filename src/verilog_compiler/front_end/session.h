@@ -180,6 +180,11 @@ public:
     // Task and function declarations whose checks run at the end of an analysis.
     void addPendingCheck(V2K_Object *inDeclaration);
     void removePendingCheck(V2K_Object *inDeclaration);
+    // The semantic passes on a library: the subprograms' names, the structure checks, the
+    // binding of instantiations (to units of the listed libraries or the preferred one, when
+    // given) and the operand checks; 1 when all passed.
+    int runChecks(V2K_Lib *inLibrary, const V2K_PtrArray *inLibraries = nullptr,
+                  V2K_Lib *inPreferred = nullptr);
     // Declares the name of every subprogram parsed; 1 only when none was declared before.
     int runPendingChecks();
 
@@ -270,7 +275,6 @@ private:
     // The file opened, or null after the complaint; prints the analysis notice with inPrint.
     FILE *openSourceFile(const char *inPath, bool inPrint, bool inComplain);
     void freeIncludeStack();
-    int runChecks(V2K_Lib *inLibrary);
 
     V2K_NameValueMap *mMacros = nullptr;
     V2K_NodeFactory *mFactory;

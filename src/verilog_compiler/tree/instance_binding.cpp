@@ -101,7 +101,8 @@ int V2K_BindInstantiation(V2K_Object *inNode, V2K_SymbolTable *inTable,
     if (!inNode->isNode())
         return 1;
     V2K_SymbolTable *table = inTable;
-    if (inNode->kind() == V2K_LIB) {
+    bool library = inNode->kind() == V2K_LIB;
+    if (library) {
         table = static_cast<V2K_Lib *>(inNode)->getSymbolTable();
         if (table == nullptr) {
             V2K_ReportInternal(inNode);
@@ -109,9 +110,14 @@ int V2K_BindInstantiation(V2K_Object *inNode, V2K_SymbolTable *inTable,
         }
     }
     auto *node = static_cast<V2K_Node *>(inNode);
-    for (size_t i = 0; i < node->childCount(); i++)
-        if (!V2K_BindInstantiation(node->child(i), table, inLibraries, inPreferred))
+    for (size_t i = 0; i < node->childCount(); i++) {
+        V2K_Object *child = node->child(i);
+        // Units that passed their checks before are not bound again.
+        if (library && child != nullptr && static_cast<V2K_ScopeNode *>(child)->isChecked())
+            continue;
+        if (!V2K_BindInstantiation(child, table, inLibraries, inPreferred))
             return 0;
+    }
     return 1;
 }
 
