@@ -175,51 +175,16 @@ bool functions_TargetSlice(functions_Call &ioCall, V2K_Select *inTarget, int32_t
     *outIgnored = false;
     if (inTarget->getSelectCount() != 1)
         return false;
-    V2K_Object *select = inTarget->getSelect(0);
+    int32_t msb = 0;
+    int32_t lsb = 0;
+    V2K_Binding *binding = inTarget->getBinding();
+    bool descending =
+        binding == nullptr || !evaluation_DeclaredBounds(binding, &msb, &lsb) || msb >= lsb;
     int64_t first = 0;
     int64_t second = 0;
-    bool unknown = false;
-    bool unknownOther = false;
-    switch (select->kind()) {
-    case V2K_RANGE: {
-        auto *range = static_cast<V2K_Node *>(select);
-        if (!evaluation_Index(range->childOrNull(0), ioCall.context, ioCall.report, &first,
-                              &unknown) ||
-            !evaluation_Index(range->childOrNull(1), ioCall.context, ioCall.report, &second,
-                              &unknownOther))
-            return false;
-        break;
-    }
-    case V2K_ADDCOLON_RANGE:
-    case V2K_SUBCOLON_RANGE: {
-        auto *range = static_cast<V2K_Node *>(select);
-        int64_t base = 0;
-        int64_t count = 0;
-        if (!evaluation_Index(range->childOrNull(0), ioCall.context, ioCall.report, &base,
-                              &unknown) ||
-            !evaluation_Index(range->childOrNull(1), ioCall.context, ioCall.report, &count,
-                              &unknownOther) ||
-            unknownOther || count <= 0)
-            return false;
-        int32_t msb = 0;
-        int32_t lsb = 0;
-        V2K_Binding *binding = inTarget->getBinding();
-        bool descending =
-            binding == nullptr || !evaluation_DeclaredBounds(binding, &msb, &lsb) || msb >= lsb;
-        int64_t other = select->kind() == V2K_ADDCOLON_RANGE ? base + count - 1 : base - count + 1;
-        int64_t low = base < other ? base : other;
-        int64_t high = base < other ? other : base;
-        first = descending ? high : low;
-        second = descending ? low : high;
-        break;
-    }
-    default:
-        if (!evaluation_Index(select, ioCall.context, ioCall.report, &first, &unknown))
-            return false;
-        second = first;
-        break;
-    }
-    *outIgnored = unknown || unknownOther;
+    if (!evaluation_SelectBounds(inTarget->getSelect(0), descending, ioCall.context, ioCall.report,
+                                 &first, &second, outIgnored))
+        return false;
     *outFirst = static_cast<int32_t>(first);
     *outSecond = static_cast<int32_t>(second);
     return true;

@@ -425,49 +425,15 @@ V2K_ConstValue *evaluation_Select(V2K_Select *inSelect, V2K_EvalContext &ioConte
         V2K_Free(bits);
         return nullptr;
     }
-    V2K_Object *select = inSelect->getSelect(0);
     bool descending = msb >= lsb;
     int64_t left = 0;
     int64_t right = 0;
     bool unknown = false;
-    bool constant = true;
-    switch (select->kind()) {
-    case V2K_RANGE: {
-        bool unknownRight = false;
-        auto *range = static_cast<V2K_Node *>(select);
-        constant =
-            evaluation_Index(range->childOrNull(0), ioContext, inReport, &left, &unknown) &&
-            evaluation_Index(range->childOrNull(1), ioContext, inReport, &right, &unknownRight);
-        unknown = unknown || unknownRight;
-        // A part select runs in the declaration's direction.
-        if (constant && !unknown && left != right && (left > right) != descending)
-            constant = false;
-        break;
-    }
-    case V2K_ADDCOLON_RANGE:
-    case V2K_SUBCOLON_RANGE: {
-        auto *range = static_cast<V2K_Node *>(select);
-        int64_t base = 0;
-        int64_t count = 0;
-        bool unknownCount = false;
-        constant =
-            evaluation_Index(range->childOrNull(0), ioContext, inReport, &base, &unknown) &&
-            evaluation_Index(range->childOrNull(1), ioContext, inReport, &count, &unknownCount) &&
-            !unknownCount && count > 0;
-        // [base+:w] covers base upward, [base-:w] base downward, read in the declaration's
-        // direction.
-        int64_t other = select->kind() == V2K_ADDCOLON_RANGE ? base + count - 1 : base - count + 1;
-        int64_t low = base < other ? base : other;
-        int64_t high = base < other ? other : base;
-        left = descending ? high : low;
-        right = descending ? low : high;
-        break;
-    }
-    default:
-        constant = evaluation_Index(select, ioContext, inReport, &left, &unknown);
-        right = left;
-        break;
-    }
+    bool constant = evaluation_SelectBounds(inSelect->getSelect(0), descending, ioContext, inReport,
+                                            &left, &right, &unknown);
+    // A part select runs in the declaration's direction.
+    if (constant && !unknown && left != right && (left > right) != descending)
+        constant = false;
     char *result = nullptr;
     if (constant) {
         int64_t count = (left > right ? left - right : right - left) + 1;
@@ -821,6 +787,45 @@ bool evaluation_Index(V2K_Object *inExpression, V2K_EvalContext &ioContext, int 
     V2K_Free(bits);
     delete value;
     return true;
+}
+
+bool evaluation_SelectBounds(V2K_Object *inSelect, bool inDescending, V2K_EvalContext &ioContext,
+                             int inReport, int64_t *outLeft, int64_t *outRight, bool *outUnknown) {
+    bool unknownOther = false;
+    *outUnknown = false;
+    auto *range = static_cast<V2K_Node *>(inSelect);
+    bool constant = true;
+    switch (inSelect->kind()) {
+    case V2K_RANGE:
+        constant =
+            evaluation_Index(range->childOrNull(0), ioContext, inReport, outLeft, outUnknown) &&
+            evaluation_Index(range->childOrNull(1), ioContext, inReport, outRight, &unknownOther);
+        break;
+    case V2K_ADDCOLON_RANGE:
+    case V2K_SUBCOLON_RANGE: {
+        int64_t base = 0;
+        int64_t count = 0;
+        constant =
+            evaluation_Index(range->childOrNull(0), ioContext, inReport, &base, outUnknown) &&
+            evaluation_Index(range->childOrNull(1), ioContext, inReport, &count, &unknownOther) &&
+            !unknownOther && count > 0;
+        // [base+:w] covers base upward, [base-:w] base downward, written in the declaration's
+        // direction.
+        int64_t other =
+            inSelect->kind() == V2K_ADDCOLON_RANGE ? base + count - 1 : base - count + 1;
+        int64_t low = base < other ? base : other;
+        int64_t high = base < other ? other : base;
+        *outLeft = inDescending ? high : low;
+        *outRight = inDescending ? low : high;
+        break;
+    }
+    default:
+        constant = evaluation_Index(inSelect, ioContext, inReport, outLeft, outUnknown);
+        *outRight = *outLeft;
+        break;
+    }
+    *outUnknown = *outUnknown || unknownOther;
+    return constant;
 }
 
 V2K_ConstValue *V2K_EvaluateNode(V2K_Object *inNode, V2K_EvalContext &ioContext, int inReport) {

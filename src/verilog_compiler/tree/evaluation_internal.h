@@ -51,6 +51,11 @@ bool evaluation_DeclaredBounds(const V2K_Binding *inBinding, int32_t *outMsb, in
 // it holds x or z.
 bool evaluation_Index(V2K_Object *inExpression, V2K_EvalContext &ioContext, int inReport,
                       int64_t *outIndex, bool *outUnknown);
+// The indices [left:right] a bit select, a part select or an indexed part select names, in a
+// name declared descending or ascending; false when an index is not constant, with *outUnknown
+// set when one holds x or z.
+bool evaluation_SelectBounds(V2K_Object *inSelect, bool inDescending, V2K_EvalContext &ioContext,
+                             int inReport, int64_t *outLeft, int64_t *outRight, bool *outUnknown);
 // Reports "Division by zero." at the node; null.
 V2K_ConstValue *evaluation_DivisionByZero(const V2K_Object *inNode);
 

@@ -21,10 +21,6 @@ bool checks_IsPortDeclaration(const V2K_Object *inObject) {
     return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
 }
 
-V2K_Node *checks_Node(V2K_Object *inObject) {
-    return V2K_AsNode(inObject);
-}
-
 // Checks the children from the first one given, advancing past items that a child's check
 // inserts before itself (implicit declarations); every child is checked even after a failure.
 int checks_Children(V2K_Node *inNode, size_t inFirst, V2K_SymbolTable *inTable, int inRegion,
@@ -90,12 +86,12 @@ int checks_SubprogramHeader(V2K_SubprogramDecl *inDeclaration, checks_PortCount 
         V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_SUBPROGRAM_IN_GENERATE_FOR, inDeclaration);
         return 0;
     }
-    auto *ports = checks_Node(inDeclaration->getPorts());
+    auto *ports = V2K_AsNode(inDeclaration->getPorts());
     bool headerPorts = ports != nullptr && ports->childCount() > 0;
     for (size_t i = 0; ports != nullptr && i < ports->childCount(); i++)
         ioCount.add(ports->child(i));
     int result = 1;
-    auto *declarations = checks_Node(inDeclaration->getDeclarations());
+    auto *declarations = V2K_AsNode(inDeclaration->getDeclarations());
     for (size_t i = 0; declarations != nullptr && i < declarations->childCount(); i++) {
         V2K_Object *item = declarations->child(i);
         if (!checks_IsPortDeclaration(item))
@@ -135,7 +131,7 @@ int checks_FunctionBody(V2K_Object *inStatement) {
     default:
         break;
     }
-    V2K_Node *node = checks_Node(inStatement);
+    V2K_Node *node = V2K_AsNode(inStatement);
     for (size_t i = 0; node != nullptr && i < node->childCount(); i++)
         if (!checks_FunctionBody(node->child(i)))
             return 0;
@@ -145,7 +141,7 @@ int checks_FunctionBody(V2K_Object *inStatement) {
 // An analog function's body: no named block, task, event control, contribution or analog
 // operator, and no analysis function but "analysis".
 int checks_AnalogFunctionBody(V2K_Object *inStatement, const char *inName) {
-    V2K_Node *node = checks_Node(inStatement);
+    V2K_Node *node = V2K_AsNode(inStatement);
     if (node == nullptr)
         return 1;
     int result = 1;
@@ -203,6 +199,21 @@ int checks_BlockName(V2K_ScopeNode *inBlock) {
     if (other)
         inBlock->detachNameBinding();
     return result;
+}
+
+// A named block's name, then its items in its own scope (the enclosing one without).
+int checks_Block(V2K_ScopeNode *inBlock, bool inNamed, V2K_SymbolTable *inTable, int inRegion,
+                 int inAnalog) {
+    int result = inNamed ? checks_BlockName(inBlock) : 1;
+    V2K_SymbolTable *own = inBlock->getSymbolTable();
+    if (!checks_Children(inBlock, 1, own != nullptr ? own : inTable, inRegion, inAnalog))
+        result = 0;
+    return result;
+}
+
+int checks_BlockOperands(V2K_ScopeNode *inBlock, V2K_SymbolTable *inTable, int inRegion) {
+    V2K_SymbolTable *own = inBlock->getSymbolTable();
+    return checks_ChildOperands(inBlock, own != nullptr ? own : inTable, inRegion);
 }
 
 // Units, natures, disciplines and connect rules share one name space per library.
@@ -362,9 +373,9 @@ int V2K_Module::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
     int result = 1;
     // The names the port list gives, which the port declarations among the items must use.
     V2K_PtrArray portBindings(4);
-    if (auto *ports = checks_Node(getPortList())) {
+    if (auto *ports = V2K_AsNode(getPortList())) {
         for (size_t i = 0; i < ports->childCount(); i++) {
-            V2K_Node *port = checks_Node(ports->child(i));
+            V2K_Node *port = V2K_AsNode(ports->child(i));
             if (port == nullptr)
                 continue;
             V2K_Object *expression = port->kind() == V2K_PORT
@@ -389,11 +400,11 @@ int V2K_Module::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
             if (!header->check(own, kRegionItems, inAnalog))
                 result = 0;
 
-    auto *definitions = checks_Node(getPortDefList());
+    auto *definitions = V2K_AsNode(getPortDefList());
     bool headerDeclaresPorts = definitions != nullptr && definitions->childCount() > 0;
-    auto *parameters = checks_Node(getParameters());
+    auto *parameters = V2K_AsNode(getParameters());
     bool headerParameters = parameters != nullptr && parameters->childCount() > 0;
-    V2K_Node *items = checks_Node(getItems());
+    V2K_Node *items = V2K_AsNode(getItems());
     bool analogBlock = false;
     for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
         V2K_Object *item = items->child(i);
@@ -404,7 +415,7 @@ int V2K_Module::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
                 if (V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_MULTIPLE_PORT_DECLARATION, item))
                     result = 0;
             } else if (auto *declared =
-                           checks_Node(static_cast<V2K_Declaration *>(item)->getItems())) {
+                           V2K_AsNode(static_cast<V2K_Declaration *>(item)->getItems())) {
                 for (size_t j = 0; j < declared->childCount(); j++) {
                     V2K_Object *name = declared->child(j);
                     if (name != nullptr && name->kind() == V2K_ARRAY_ID)
@@ -518,9 +529,9 @@ int V2K_AnalogFuncDecl::check(V2K_SymbolTable *, int, int inAnalog) {
     const char *name = checks_SubprogramName(this);
     checks_PortCount count;
     int result = 1;
-    auto *ports = checks_Node(getPorts());
+    auto *ports = V2K_AsNode(getPorts());
     bool headerPorts = ports != nullptr && ports->childCount() > 0;
-    auto *declarations = checks_Node(getDeclarations());
+    auto *declarations = V2K_AsNode(getDeclarations());
     for (size_t i = 0; declarations != nullptr && i < declarations->childCount(); i++) {
         V2K_Object *item = declarations->child(i);
         if (item == nullptr)
@@ -546,37 +557,24 @@ int V2K_AnalogFuncDecl::check(V2K_SymbolTable *, int, int inAnalog) {
 }
 
 int V2K_BlockBase::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
-    int result = checks_BlockName(this);
-    V2K_SymbolTable *own = getSymbolTable();
-    if (!checks_Children(this, 1, own != nullptr ? own : inTable, inRegion, inAnalog))
-        result = 0;
-    return result;
+    return checks_Block(this, true, inTable, inRegion, inAnalog);
 }
 
 int V2K_BlockBase::checkOperands(V2K_SymbolTable *inTable, int inRegion) {
-    V2K_SymbolTable *own = getSymbolTable();
-    return checks_ChildOperands(this, own != nullptr ? own : inTable, inRegion);
+    return checks_BlockOperands(this, inTable, inRegion);
 }
 
 int V2K_GenerateBlock::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
-    V2K_SymbolTable *own = getSymbolTable();
-    int result = 1;
-    if (kind() == V2K_GENERATE_BLOCK_INT) {
-        if (own == nullptr) {
-            V2K_ReportInternal(this);
-            return 1;
-        }
-    } else {
-        result = checks_BlockName(this);
+    // The block the parser wraps around a generate item has no name, but a scope it must have.
+    if (kind() == V2K_GENERATE_BLOCK_INT && getSymbolTable() == nullptr) {
+        V2K_ReportInternal(this);
+        return 1;
     }
-    if (!checks_Children(this, 1, own != nullptr ? own : inTable, inRegion, inAnalog))
-        result = 0;
-    return result;
+    return checks_Block(this, kind() == V2K_GENERATE_BLOCK, inTable, inRegion, inAnalog);
 }
 
 int V2K_GenerateBlock::checkOperands(V2K_SymbolTable *inTable, int inRegion) {
-    V2K_SymbolTable *own = getSymbolTable();
-    return checks_ChildOperands(this, own != nullptr ? own : inTable, inRegion);
+    return checks_BlockOperands(this, inTable, inRegion);
 }
 
 int V2K_Always::check(V2K_SymbolTable *inTable, int, int) {
