@@ -21,11 +21,7 @@ protected:
             SCOPED_TRACE(c.source);
             T_Parse result = parse(c.source);
             EXPECT_EQ(result.mResult, c.result);
-            std::string printed = result.mOut + result.mErr;
-            if (c.message != nullptr)
-                EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
-            else
-                EXPECT_EQ(printed.find("top.v("), std::string::npos) << printed;
+            expectMessage(result, c.message);
         }
     }
 };

@@ -55,11 +55,7 @@ TEST_F(InstanceBinding, ParametersAndPortsAreMatchedToTheUnit) {
         T_Parse result = parse(std::string(c.unit) + "module top;\n  wire a, y;\n  " +
                                c.instantiation + "\nendmodule\n");
         EXPECT_EQ(result.mResult, c.result);
-        std::string printed = result.mOut + result.mErr;
-        if (c.message != nullptr)
-            EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
-        else
-            EXPECT_EQ(printed.find("top.v("), std::string::npos) << printed;
+        expectMessage(result, c.message);
         V2K_Instantiation *made = topInstantiation(result);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getModule() == unit(result, "sub"), c.bound);
@@ -132,8 +128,7 @@ TEST_F(InstanceBinding, InstancesNameThemselvesAndDeclareTheNetsTheyConnect) {
         SCOPED_TRACE(c.design);
         T_Parse result = parse(std::string(kSub) + "module leaf;\nendmodule\n" + c.design);
         EXPECT_EQ(result.mResult, c.result);
-        std::string printed = result.mOut + result.mErr;
-        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        expectMessage(result, c.message);
     }
 
     // Undeclared connected names become wires before the instantiation, once each.

@@ -50,15 +50,9 @@ TEST_F(UnitChecks, UnitsAndSubprogramsFollowTheirRules) {
         SCOPED_TRACE(c.source);
         T_Parse result = parse(c.source);
         EXPECT_EQ(result.mResult, c.result);
-        std::string printed = result.mOut + result.mErr;
-        for (const char *message : {c.message, c.second}) {
-            if (message != nullptr) {
-                EXPECT_NE(printed.find(message), std::string::npos) << printed;
-            }
-        }
-        if (c.message == nullptr) {
-            EXPECT_EQ(printed.find("top.v("), std::string::npos) << printed;
-        }
+        expectMessage(result, c.message);
+        if (c.second != nullptr)
+            expectMessage(result, c.second);
     }
 }
 
