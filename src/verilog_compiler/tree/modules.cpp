@@ -25,11 +25,6 @@ enum {
     V2K_MSG_ALREADY_DECLARED = 303,
 };
 
-bool modules_IsPortDeclaration(const V2K_Object *inObject) {
-    int kind = inObject != nullptr ? inObject->kind() : -1;
-    return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
-}
-
 // The name the format gives the text, in a new string: "%s" stands for the name and "%%" for a
 // percent sign; any other character, other conversions included, is copied as it is, so that no
 // format can read an argument that is not there.
@@ -81,7 +76,7 @@ template <class F> void modules_VisitPortItems(const V2K_Node *inDefinitions, F 
         V2K_Object *declaration = inDefinitions->child(i);
         if (declaration != nullptr && declaration->kind() == V2K_PORT)
             declaration = static_cast<V2K_Port *>(declaration)->getExpression();
-        if (!modules_IsPortDeclaration(declaration)) {
+        if (!V2K_IsPortDeclaration(declaration)) {
             V2K_ReportInternal(declaration != nullptr ? declaration : inDefinitions);
             continue;
         }
@@ -107,6 +102,11 @@ template <class F> V2K_Object *modules_FindPortId(const V2K_Node *inDefinitions,
 }
 
 } // namespace
+
+bool V2K_IsPortDeclaration(const V2K_Object *inObject) {
+    int kind = inObject != nullptr ? inObject->kind() : -1;
+    return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
+}
 
 bool V2K_IsDesignUnit(const V2K_Object *inObject) {
     if (inObject == nullptr)

@@ -118,6 +118,9 @@ public:
     bool isOnDemand() const override { return true; }
 };
 
+// True for an input, output or inout declaration.
+bool V2K_IsPortDeclaration(const V2K_Object *inObject);
+
 // 1 for a module, macromodule, connect module or primitive.
 bool V2K_IsDesignUnit(const V2K_Object *inObject);
 

@@ -2,7 +2,6 @@
 // blocks and statement containers: the defaults every other node inherits, duplicate units,
 // port lists against port declarations, the declaration of subprogram names, and the rules of
 // function bodies.
-#include <cstdarg>
 #include <cstdio>
 
 #include "verilog_compiler/front_end/messages.h"
@@ -15,11 +14,6 @@ namespace {
 
 // The function code of "analysis" among the analysis-dependent functions.
 constexpr int kAnalysisFunction = 99;
-
-bool checks_IsPortDeclaration(const V2K_Object *inObject) {
-    int kind = inObject != nullptr ? inObject->kind() : -1;
-    return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
-}
 
 // Checks the children from the first one given, advancing past items that a child's check
 // inserts before itself (implicit declarations); every child is checked even after a failure.
@@ -70,7 +64,7 @@ struct checks_PortCount {
             return;
         if (inDeclaration->kind() == V2K_PORT)
             inDeclaration = static_cast<const V2K_Port *>(inDeclaration)->getExpression();
-        if (!checks_IsPortDeclaration(inDeclaration))
+        if (!V2K_IsPortDeclaration(inDeclaration))
             return;
         if (inDeclaration->kind() == V2K_INPUT_DECL)
             inputs++;
@@ -94,7 +88,7 @@ int checks_SubprogramHeader(V2K_SubprogramDecl *inDeclaration, checks_PortCount 
     auto *declarations = V2K_AsNode(inDeclaration->getDeclarations());
     for (size_t i = 0; declarations != nullptr && i < declarations->childCount(); i++) {
         V2K_Object *item = declarations->child(i);
-        if (!checks_IsPortDeclaration(item))
+        if (!V2K_IsPortDeclaration(item))
             continue;
         ioCount.add(item);
         if (headerPorts &&
@@ -410,7 +404,7 @@ int V2K_Module::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
         V2K_Object *item = items->child(i);
         if (item == nullptr)
             continue;
-        if (checks_IsPortDeclaration(item)) {
+        if (V2K_IsPortDeclaration(item)) {
             if (headerDeclaresPorts) {
                 if (V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_MULTIPLE_PORT_DECLARATION, item))
                     result = 0;
@@ -536,7 +530,7 @@ int V2K_AnalogFuncDecl::check(V2K_SymbolTable *, int, int inAnalog) {
         V2K_Object *item = declarations->child(i);
         if (item == nullptr)
             continue;
-        if (checks_IsPortDeclaration(item)) {
+        if (V2K_IsPortDeclaration(item)) {
             count.add(item);
             if (headerPorts &&
                 V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_MULTIPLE_PORT_DECLARATION, item))
