@@ -793,7 +793,8 @@ bool evaluation_SelectBounds(V2K_Object *inSelect, bool inDescending, V2K_EvalCo
                              int inReport, int64_t *outLeft, int64_t *outRight, bool *outUnknown) {
     bool unknownOther = false;
     *outUnknown = false;
-    auto *range = static_cast<V2K_Node *>(inSelect);
+    // A bit select is an expression of any kind, a part select a node of two members.
+    auto *range = V2K_AsNode(inSelect);
     bool constant = true;
     switch (inSelect->kind()) {
     case V2K_RANGE:
