@@ -412,9 +412,9 @@ int V2K_Id::checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inSt
     case BC_OBJECT:
         break;
     case BC_UNRESOLVED:
-        if (V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_UNDECLARED, this, binding->name()))
-            result = 0;
-        break;
+        // An undeclared name has no type to hold against the region.
+        V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_UNDECLARED, this, binding->name());
+        return 0;
     default:
         if (V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_ILLEGAL_TARGET_OBJECT, this))
             result = 0;

@@ -398,18 +398,14 @@ int V2K_Module::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
     bool headerDeclaresPorts = definitions != nullptr && definitions->childCount() > 0;
     auto *parameters = V2K_AsNode(getParameters());
     bool headerParameters = parameters != nullptr && parameters->childCount() > 0;
-    V2K_Node *items = V2K_AsNode(getItems());
     bool analogBlock = false;
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        if (item == nullptr)
-            continue;
-        if (V2K_IsPortDeclaration(item)) {
+    auto checkItem = [&](V2K_Object *inItem) {
+        if (V2K_IsPortDeclaration(inItem)) {
             if (headerDeclaresPorts) {
-                if (V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_MULTIPLE_PORT_DECLARATION, item))
+                if (V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_MULTIPLE_PORT_DECLARATION, inItem))
                     result = 0;
             } else if (auto *declared =
-                           V2K_AsNode(static_cast<V2K_Declaration *>(item)->getItems())) {
+                           V2K_AsNode(static_cast<V2K_Declaration *>(inItem)->getItems())) {
                 for (size_t j = 0; j < declared->childCount(); j++) {
                     V2K_Object *name = declared->child(j);
                     if (name != nullptr && name->kind() == V2K_ARRAY_ID)
@@ -419,21 +415,34 @@ int V2K_Module::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
                     const char *text = V2K_NameOf(name);
                     V2K_InternedString key(text != nullptr ? text : "");
                     if (text != nullptr && portNames.find(key.text()) == nullptr &&
-                        V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_NOT_IN_PORT_LIST, item, text))
+                        V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_NOT_IN_PORT_LIST, inItem, text))
                         result = 0;
                 }
             }
-        } else if (item->kind() == V2K_PARAM_DECL && headerParameters) {
-            V2K_CheckReport(V2K_SEVERITY_WARNING, V2K_CHK_PARAMETER_AS_LOCALPARAM, item);
-        } else if (item->kind() == V2K_ANALOG_BLOCK) {
+        } else if (inItem->kind() == V2K_PARAM_DECL && headerParameters) {
+            V2K_CheckReport(V2K_SEVERITY_WARNING, V2K_CHK_PARAMETER_AS_LOCALPARAM, inItem);
+        } else if (inItem->kind() == V2K_ANALOG_BLOCK) {
             if (analogBlock &&
-                V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_SECOND_ANALOG_BLOCK, item, getName()))
+                V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_SECOND_ANALOG_BLOCK, inItem, getName()))
                 result = 0;
             analogBlock = true;
         }
-        size_t before = items->childCount();
-        if (!item->check(own, kRegionItems, inAnalog))
+        if (!inItem->check(own, kRegionItems, inAnalog))
             result = 0;
+    };
+    // The declarations first: a name may be used before the line that declares it, as the
+    // simulators allow, and a declared name never becomes an implicit net.
+    V2K_Node *items = V2K_AsNode(getItems());
+    for (size_t i = 0; items != nullptr && i < items->childCount(); i++)
+        if (V2K_Object *item = items->child(i); item != nullptr && item->isDeclaration())
+            checkItem(item);
+    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
+        V2K_Object *item = items->child(i);
+        if (item == nullptr || item->isDeclaration())
+            continue;
+        // The implicit declarations an item makes go in before it.
+        size_t before = items->childCount();
+        checkItem(item);
         i += items->childCount() - before;
     }
     return result;

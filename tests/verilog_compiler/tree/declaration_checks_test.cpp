@@ -43,6 +43,9 @@ TEST_F(Checks, DeclarationsAndTargetsAreCheckedAgainstTheirRegion) {
          "endmodule\n",
          0, "top.v(3): Bit-select/part-select on LHS of continuous assign has non-constant value."},
         {"module top (input i);\n  wire [3:0] w;\n  assign w[1] = i;\nendmodule\n", 1, nullptr},
+        // Names may be used before the line that declares them, as the simulators allow.
+        {"module top;\n  initial x = 1;\n  reg x;\nendmodule\n", 1, nullptr},
+        {"module top;\n  initial x = 1;\nendmodule\n", 0, "top.v(2): Undeclared identifier x."},
         {"module top;\n  genvar g;\n  always g = 1;\nendmodule\n", 0,
          "top.v(3): Illegal use of genvar variable 'g'."},
         {"module top;\n  wire w;\n  initial w = 1;\nendmodule\n", 0,
@@ -122,6 +125,10 @@ TEST_F(Checks, AnUndeclaredContinuousTargetBecomesAnImplicitNetBeforeItsAssignme
     EXPECT_EQ(y->bindingClass(), BC_OBJECT);
     EXPECT_TRUE(y->isImplicit());
     EXPECT_EQ(y->getDeclaration(), declaration);
+    // A target declared after its assignment is no implicit net.
+    T_Parse later = parse("module top;\n  wire b;\n  assign y = b;\n  wire [1:0] y;\nendmodule\n");
+    ASSERT_EQ(later.mResult, 1) << later.mErr;
+    EXPECT_EQ(items(later).size(), 3u);
     // A selected undeclared name never becomes an implicit net.
     T_Parse selected = parse("module top;\n  assign y[0] = 1'b1;\nendmodule\n");
     EXPECT_EQ(selected.mResult, 0);
