@@ -169,6 +169,9 @@ known() {
         pr1873146 | pr2972866 | pr3078759 | pr3306516 | sdf1 | sdf3 | sdf5 | sdf7 | sdf_del_max | \
         sdf_del_typ | specify2 | specify4 | specify_01)
         echo "specify blocks are not in the grammar yet" ;;
+    # Verilog-2001 rules of the semantic checks that iverilog does not keep.
+    pr1704726b) echo "a function inside a generate loop (30) and a function without input (53)" ;;
+    pr2139593 | pr2728812a) echo "\$clog2 is a Verilog-2005 system function, not constant (63, 2)" ;;
     *) return 1 ;;
     esac
 }

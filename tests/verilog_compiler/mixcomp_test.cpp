@@ -427,6 +427,48 @@ TEST_F(Mixcomp, TheTimeScaleComesFromTheModuleOrTheDefault) {
                   std::string::npos);
         EXPECT_EQ(implementation.find("uses default timescale"), std::string::npos);
     }
+
+TEST_F(Mixcomp, SemanticErrorsFailTheRunAtTheirLine) {
+    const struct {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"module top;\n  wire a;\n  wire a;\nendmodule\n",
+         "top.v(3): Object 'a', previously declared at line '2' in file 'top.v' again redeclared"},
+        {"`default_nettype none\nmodule top;\n  wire b;\n  assign y = b;\nendmodule\n",
+         "top.v(4): Undeclared identifier y."},
+        {"module top (input [3:0] i, input [1:0] s);\n  wire [3:0] w;\n  assign w[s] = i[0];\n"
+         "endmodule\n",
+         "top.v(3): Bit-select/part-select on LHS of continuous assign has non-constant value."},
+        {"module top;\n  genvar g;\n  always g = 1;\nendmodule\n",
+         "top.v(3): Illegal use of genvar variable 'g'."},
+        {"module sub (input a);\nendmodule\nmodule top;\n  wire a;\n  sub #(1, 2, 3) u (a);\n"
+         "endmodule\n",
+         "top.v(5): Instance parameter count mismatch for module sub."},
+        {"module sub (input a, output y);\nendmodule\nmodule top;\n  wire a;\n"
+         "  sub u (a, 1'b0);\nendmodule\n",
+         "top.v(5): Variable, select or concat expression is only allowed here."},
+        {"module top;\n  function f;\n    output o;\n    f = 0;\n  endfunction\nendmodule\n",
+         "top.v(2): Function 'f' has no input port."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        writeFile(work() + "/top.v", c.text);
+        T_ProgramRun result = run({"--no-logo", "top.v"});
+        EXPECT_EQ(result.mStatus, 1);
+        EXPECT_NE(result.mErr.find(std::string("ERROR: ") + c.error), std::string::npos)
+            << result.mErr;
+    }
+
+    // Without a default net type the undeclared target is an implicit wire, declared before
+    // its assignment.
+    writeFile(work() + "/top.v", "module top;\n  wire b;\n  assign y = b;\nendmodule\n");
+    T_ProgramRun implicit = run({"--no-logo", "-out", "w.v", "top.v"});
+    ASSERT_EQ(implicit.mStatus, 0) << implicit.mErr;
+    std::string written = readFile(work() + "/w.v");
+    size_t wire = written.find("wire y");
+    ASSERT_NE(wire, std::string::npos) << written;
+    EXPECT_LT(wire, written.find("assign y = b"));
 }
 
 } // namespace

@@ -192,11 +192,12 @@ V2K_Lib *V2K_Session::makeDesignLibrary(const char *inWork, bool inReplaceLibrar
     return library;
 }
 
-int V2K_Session::runChecks(V2K_Lib *inLibrary) {
-    // STANDIN: the structure and operand checks of the tree's nodes come with the semantic
-    // checks; until then only the instance binding between them reports.
+int V2K_Session::runChecks(V2K_Lib *inLibrary, const V2K_PtrArray *inLibraries,
+                           V2K_Lib *inPreferred) {
+    // The subprograms' names first, then the structure pass, the binding of instances and the
+    // operand pass; the first pass that fails ends the checks.
     return runPendingChecks() && inLibrary->check(nullptr, 0, 0) &&
-                   V2K_BindInstantiation(inLibrary, nullptr, nullptr, nullptr) &&
+                   V2K_BindInstantiation(inLibrary, nullptr, inLibraries, inPreferred) &&
                    inLibrary->checkOperands(nullptr, 0)
                ? 1
                : 0;

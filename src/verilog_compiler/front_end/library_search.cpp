@@ -251,11 +251,7 @@ int V2K_KeepNeededDesigns(V2K_Library &, std::vector<std::string> inNeeded, V2K_
     outKept = static_cast<int>(kept.size());
 
     ioSession.messages()->print("Performing semantic checks ...\n");
-    return ioSession.runPendingChecks() && inFound->check(nullptr, 0, 0) &&
-                   V2K_BindInstantiation(inFound, nullptr, &inFoundSoFar, inDesignLibrary) &&
-                   inFound->checkOperands(nullptr, 0)
-               ? 1
-               : 0;
+    return ioSession.runChecks(inFound, &inFoundSoFar, inDesignLibrary);
 }
 
 int V2K_BindFoundModules(const std::vector<V2K_Instantiation *> &inUnbound, V2K_Lib *inFound,
@@ -272,8 +268,14 @@ int V2K_BindFoundModules(const std::vector<V2K_Instantiation *> &inUnbound, V2K_
                 unit = static_cast<V2K_Lib *>(root->child(i))->findInOwnScope(name);
         for (size_t i = 0; unit == nullptr && i < inFoundSoFar.count(); i++)
             unit = static_cast<V2K_Lib *>(inFoundSoFar.at(i))->findInOwnScope(name);
-        if (unit != nullptr && !instantiation->bindTo(unit, true))
+        if (unit == nullptr)
+            continue;
+        if (!instantiation->bindTo(unit, true))
             result = 0;
+        else if (const char *instance = instantiation->getInstanceName())
+            ioSession.messages()->report(V2K_SEVERITY_INFO, V2K_MSG_BINDING_INSTANCE,
+                                         instantiation->fileName(), instantiation->line(), instance,
+                                         instantiation->getTypeName());
     }
     return result;
 }

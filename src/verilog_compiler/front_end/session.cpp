@@ -1,7 +1,9 @@
 // The session's life cycle and its tables.
 #include "verilog_compiler/front_end/session.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "verilog_compiler/front_end/library_search.h"
 #include "verilog_compiler/tree/tree.h"
@@ -338,12 +340,20 @@ void V2K_Session::removePendingCheck(V2K_Object *inDeclaration) {
 }
 
 int V2K_Session::runPendingChecks() {
-    int result = 1;
+    std::vector<V2K_SubprogramDecl *> subprograms;
     V2K_HashSetIterator iterator(*mPendingChecks);
     const void *declaration = nullptr;
     for (; iterator.current(&declaration); iterator.advance())
-        if (!const_cast<V2K_Object *>(static_cast<const V2K_Object *>(declaration))
-                 ->check(nullptr, 0, 0))
+        subprograms.push_back(static_cast<V2K_SubprogramDecl *>(const_cast<void *>(declaration)));
+    // In source order, so that of two subprograms of one name the later one is reported.
+    std::sort(subprograms.begin(), subprograms.end(),
+              [](const V2K_SubprogramDecl *inA, const V2K_SubprogramDecl *inB) {
+                  return inA->fileIndex() != inB->fileIndex() ? inA->fileIndex() < inB->fileIndex()
+                                                              : inA->line() < inB->line();
+              });
+    int result = 1;
+    for (V2K_SubprogramDecl *subprogram : subprograms)
+        if (!subprogram->declare())
             result = 0;
     return result;
 }

@@ -170,13 +170,22 @@ public:
                             const char *inArgument = nullptr);
 
     // Cleared by every error that the parse, the lexer or the preprocessor reports.
+    // A design unit declared again in its library replaces the earlier one (on from the
+    // session's creation); off, the library check reports it.
+    bool replaceDuplicates() const { return mReplaceDuplicates; }
+    void setReplaceDuplicates(bool inOn) { mReplaceDuplicates = inOn; }
     bool parseOk() const { return mParseOk; }
     void setParseOk(bool inOk) { mParseOk = inOk; }
 
     // Task and function declarations whose checks run at the end of an analysis.
     void addPendingCheck(V2K_Object *inDeclaration);
     void removePendingCheck(V2K_Object *inDeclaration);
-    // Runs every check; 1 only when each one passed.
+    // The semantic passes on a library: the subprograms' names, the structure checks, the
+    // binding of instantiations (to units of the listed libraries or the preferred one, when
+    // given) and the operand checks; 1 when all passed.
+    int runChecks(V2K_Lib *inLibrary, const V2K_PtrArray *inLibraries = nullptr,
+                  V2K_Lib *inPreferred = nullptr);
+    // Declares the name of every subprogram parsed; 1 only when none was declared before.
     int runPendingChecks();
 
     // The registry of unbound instantiations by the module name they were made with.
@@ -266,7 +275,6 @@ private:
     // The file opened, or null after the complaint; prints the analysis notice with inPrint.
     FILE *openSourceFile(const char *inPath, bool inPrint, bool inComplain);
     void freeIncludeStack();
-    int runChecks(V2K_Lib *inLibrary);
 
     V2K_NameValueMap *mMacros = nullptr;
     V2K_NodeFactory *mFactory;
@@ -289,6 +297,7 @@ private:
     V2K_Stack *mIncludeStack = nullptr;
     V2K_InternedString mSystemIncludeDirectory;
     bool mParseOk = true;
+    bool mReplaceDuplicates = true;
     V2K_NameValueMap *mSystemTasks = nullptr;
     V2K_NameValueMap *mKeywords = nullptr;
     V2K_NameValueMap *mAmsFunctions = nullptr;

@@ -28,6 +28,9 @@ public:
     // Replaces the range (deleting the old one) by an implied one; reported for the kinds
     // without a range.
     virtual void setImpliedRange(V2K_Object *inRange);
+    // Classifies the declared names and reports their redeclarations.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    int checkOperands(V2K_SymbolTable *, int) override { return 1; }
 
 protected:
     V2K_Declaration(int inTypeCode, int inSigned, std::initializer_list<V2K_Object *> inChildren);
@@ -197,6 +200,11 @@ public:
     }
     V2K_Object *getDeclarations() const { return child(nameIndex() + 3); }
     V2K_Object *getBody() const { return child(nameIndex() + 4); }
+    using V2K_ScopeNode::declare;
+    // Classifies the name as a task, function or analog function before the passes; a name
+    // declared before is reported (58 or 14) and gives 0.
+    int declare();
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 protected:
     explicit V2K_SubprogramDecl(std::initializer_list<V2K_Object *> inChildren);
@@ -210,6 +218,7 @@ public:
     V2K_TaskDecl(int inAutomatic, V2K_Object *inName, V2K_Object *inPorts, V2K_Object *inAttributes,
                  V2K_Object *inDeclarations, V2K_Object *inBody, V2K_Object *inScope);
     int kind() const override { return V2K_TASK_DECL; }
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 
 protected:
     size_t nameIndex() const override { return 1; }
@@ -223,6 +232,8 @@ public:
                      V2K_Object *inName, V2K_Object *inPorts, V2K_Object *inAttributes,
                      V2K_Object *inDeclarations, V2K_Object *inBody, V2K_Object *inScope);
     int kind() const override { return V2K_FUNCTION_DECL; }
+    // Inputs only, at least one; no task enable or event control in the body.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     bool hasSignedKeyword() const { return child(2) != nullptr; }
     V2K_Object *getRange() const { return child(3); }
 
@@ -237,6 +248,7 @@ public:
         : V2K_FunctionDecl(0, inTypeCode, 0, nullptr, inName, nullptr, nullptr, inDeclarations,
                            inBody, inScope) {}
     int kind() const override { return V2K_ANALOG_FUNC_DECL; }
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
 // A keyword node for the type code through the session's factory, or null for the codes that
@@ -249,6 +261,8 @@ class V2K_AttrInstance : public V2K_Members<1> {
 public:
     explicit V2K_AttrInstance(V2K_Object *inSpecs) { setMembers({inSpecs}); }
     int kind() const override { return V2K_ATTR_INSTANCE; }
+    int check(V2K_SymbolTable *, int, int) override { return 1; }
+    int checkOperands(V2K_SymbolTable *, int) override { return 1; }
 };
 
 // Child: the attribute's name id, or an assignment name = value.

@@ -364,17 +364,6 @@ V2K_ConstValue *evaluation_ArrayId(V2K_ArrayId *inArray, V2K_EvalContext &ioCont
     return list;
 }
 
-// The declared bounds of a name's values: its range, [31:0] for an integer, a genvar and a
-// typed function without range, [63:0] for a real or a time.
-bool evaluation_DeclaredBounds(const V2K_Binding *inBinding, int32_t *outMsb, int32_t *outLsb) {
-    if (V2K_Object *range = inBinding->getRange())
-        return V2K_RangeBounds(range, outMsb, outLsb);
-    int32_t width = V2K_DeclaredWidth(inBinding);
-    *outMsb = width - 1;
-    *outLsb = 0;
-    return width > 1;
-}
-
 // The bits from index inLeft to index inRight of a value declared [inMsb:inLsb]; positions
 // outside the declaration are x.
 char *evaluation_Slice(const char *inBits, int32_t inMsb, int32_t inLsb, int64_t inLeft,
@@ -392,21 +381,6 @@ char *evaluation_Slice(const char *inBits, int32_t inMsb, int32_t inLsb, int64_t
         slice[i] = index >= low && index <= high ? inBits[position] : 'x';
     }
     return slice;
-}
-
-// The integer of a select's index expression; false when it is not constant, with *outUnknown
-// set when it holds x or z.
-bool evaluation_Index(V2K_Object *inExpression, V2K_EvalContext &ioContext, int inReport,
-                      int64_t *outIndex, bool *outUnknown) {
-    V2K_ConstValue *value = V2K_EvaluateNode(inExpression, ioContext, inReport);
-    if (value == nullptr)
-        return false;
-    char *bits = value->bits(nullptr);
-    *outUnknown = bits != nullptr && V2K_BitsHasUnknown(bits);
-    *outIndex = value->intValue();
-    V2K_Free(bits);
-    delete value;
-    return true;
 }
 
 // A bit or part select of a parameter or of a constant function's variable.
@@ -451,49 +425,15 @@ V2K_ConstValue *evaluation_Select(V2K_Select *inSelect, V2K_EvalContext &ioConte
         V2K_Free(bits);
         return nullptr;
     }
-    V2K_Object *select = inSelect->getSelect(0);
     bool descending = msb >= lsb;
     int64_t left = 0;
     int64_t right = 0;
     bool unknown = false;
-    bool constant = true;
-    switch (select->kind()) {
-    case V2K_RANGE: {
-        bool unknownRight = false;
-        auto *range = static_cast<V2K_Node *>(select);
-        constant =
-            evaluation_Index(range->childOrNull(0), ioContext, inReport, &left, &unknown) &&
-            evaluation_Index(range->childOrNull(1), ioContext, inReport, &right, &unknownRight);
-        unknown = unknown || unknownRight;
-        // A part select runs in the declaration's direction.
-        if (constant && !unknown && left != right && (left > right) != descending)
-            constant = false;
-        break;
-    }
-    case V2K_ADDCOLON_RANGE:
-    case V2K_SUBCOLON_RANGE: {
-        auto *range = static_cast<V2K_Node *>(select);
-        int64_t base = 0;
-        int64_t count = 0;
-        bool unknownCount = false;
-        constant =
-            evaluation_Index(range->childOrNull(0), ioContext, inReport, &base, &unknown) &&
-            evaluation_Index(range->childOrNull(1), ioContext, inReport, &count, &unknownCount) &&
-            !unknownCount && count > 0;
-        // [base+:w] covers base upward, [base-:w] base downward, read in the declaration's
-        // direction.
-        int64_t other = select->kind() == V2K_ADDCOLON_RANGE ? base + count - 1 : base - count + 1;
-        int64_t low = base < other ? base : other;
-        int64_t high = base < other ? other : base;
-        left = descending ? high : low;
-        right = descending ? low : high;
-        break;
-    }
-    default:
-        constant = evaluation_Index(select, ioContext, inReport, &left, &unknown);
-        right = left;
-        break;
-    }
+    bool constant = evaluation_SelectBounds(inSelect->getSelect(0), descending, ioContext, inReport,
+                                            &left, &right, &unknown);
+    // A part select runs in the declaration's direction.
+    if (constant && !unknown && left != right && (left > right) != descending)
+        constant = false;
     char *result = nullptr;
     if (constant) {
         int64_t count = (left > right ? left - right : right - left) + 1;
@@ -823,6 +763,72 @@ bool evaluation_HasSizeWord(int inKind) {
 
 } // namespace
 
+// The declared bounds of a name's values: its range, [31:0] for an integer, a genvar and a
+// typed function without range, [63:0] for a real or a time.
+bool evaluation_DeclaredBounds(const V2K_Binding *inBinding, int32_t *outMsb, int32_t *outLsb) {
+    if (V2K_Object *range = inBinding->getRange())
+        return V2K_RangeBounds(range, outMsb, outLsb);
+    int32_t width = V2K_DeclaredWidth(inBinding);
+    *outMsb = width - 1;
+    *outLsb = 0;
+    return width > 1;
+}
+
+// The integer of a select's index expression; false when it is not constant, with *outUnknown
+// set when it holds x or z.
+bool evaluation_Index(V2K_Object *inExpression, V2K_EvalContext &ioContext, int inReport,
+                      int64_t *outIndex, bool *outUnknown) {
+    V2K_ConstValue *value = V2K_EvaluateNode(inExpression, ioContext, inReport);
+    if (value == nullptr)
+        return false;
+    char *bits = value->bits(nullptr);
+    *outUnknown = bits != nullptr && V2K_BitsHasUnknown(bits);
+    *outIndex = value->intValue();
+    V2K_Free(bits);
+    delete value;
+    return true;
+}
+
+bool evaluation_SelectBounds(V2K_Object *inSelect, bool inDescending, V2K_EvalContext &ioContext,
+                             int inReport, int64_t *outLeft, int64_t *outRight, bool *outUnknown) {
+    bool unknownOther = false;
+    *outUnknown = false;
+    // A bit select is an expression of any kind, a part select a node of two members.
+    auto *range = V2K_AsNode(inSelect);
+    bool constant = true;
+    switch (inSelect->kind()) {
+    case V2K_RANGE:
+        constant =
+            evaluation_Index(range->childOrNull(0), ioContext, inReport, outLeft, outUnknown) &&
+            evaluation_Index(range->childOrNull(1), ioContext, inReport, outRight, &unknownOther);
+        break;
+    case V2K_ADDCOLON_RANGE:
+    case V2K_SUBCOLON_RANGE: {
+        int64_t base = 0;
+        int64_t count = 0;
+        constant =
+            evaluation_Index(range->childOrNull(0), ioContext, inReport, &base, outUnknown) &&
+            evaluation_Index(range->childOrNull(1), ioContext, inReport, &count, &unknownOther) &&
+            !unknownOther && count > 0;
+        // [base+:w] covers base upward, [base-:w] base downward, written in the declaration's
+        // direction.
+        int64_t other =
+            inSelect->kind() == V2K_ADDCOLON_RANGE ? base + count - 1 : base - count + 1;
+        int64_t low = base < other ? base : other;
+        int64_t high = base < other ? other : base;
+        *outLeft = inDescending ? high : low;
+        *outRight = inDescending ? low : high;
+        break;
+    }
+    default:
+        constant = evaluation_Index(inSelect, ioContext, inReport, outLeft, outUnknown);
+        *outRight = *outLeft;
+        break;
+    }
+    *outUnknown = *outUnknown || unknownOther;
+    return constant;
+}
+
 V2K_ConstValue *V2K_EvaluateNode(V2K_Object *inNode, V2K_EvalContext &ioContext, int inReport) {
     if (inNode == nullptr)
         return nullptr;
@@ -861,9 +867,8 @@ V2K_ConstValue *V2K_EvaluateNode(V2K_Object *inNode, V2K_EvalContext &ioContext,
             evaluation_Conditional(static_cast<V2K_QuestionColon *>(inNode), ioContext, inReport);
         break;
     case V2K_FUNCTION_CALL:
-        // STANDIN: a call of a constant function is run by the constant-function interpreter,
-        // which comes with the semantic checks; until then such a call is not constant.
-        return nullptr;
+        return V2K_EvaluateFunctionCall(static_cast<V2K_FunctionCall *>(inNode), ioContext,
+                                        inReport);
     case V2K_MATH_FUNC_CALL:
         return evaluation_MathCall(static_cast<V2K_MathFuncCall *>(inNode), ioContext, inReport);
     default:

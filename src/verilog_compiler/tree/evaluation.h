@@ -48,6 +48,18 @@ private:
 // governs the constant functions' own.
 V2K_ConstValue *V2K_EvaluateNode(V2K_Object *inNode, V2K_EvalContext &ioContext, int inReport);
 
+// Runs a constant function for the call: its arguments are evaluated in the caller's context,
+// its body in a context of its own. Null when the function is not constant (it reads a name
+// outside itself, calls a task, recurses without being automatic or nests calls beyond the
+// limit) or a statement cannot be executed; the report flag governs the messages.
+V2K_ConstValue *V2K_EvaluateFunctionCall(class V2K_FunctionCall *inCall, V2K_EvalContext &ioCaller,
+                                         int inReport);
+
+// The iterations the loops of one constant-function call may run in all; beyond them the call
+// is not constant (message 98). The setter answers the old limit.
+constexpr int64_t kConstantLoopLimit = 1000000;
+int64_t V2K_SetConstantLoopLimit(int64_t inLimit);
+
 // Result kinds of V2K_MakeResultValue: a based value "%d'b%s" of the bits, an integer of the
 // number truncated toward zero (low 32 bits), a real.
 V2K_ConstValue *V2K_MakeResultValue(int inKind, double inNumber, const char *inBits);

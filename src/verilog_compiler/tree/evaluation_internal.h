@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class V2K_BinaryOp;
+class V2K_Binding;
+class V2K_EvalContext;
 class V2K_ConstValue;
 class V2K_Object;
 class V2K_UnaryOp;
@@ -42,6 +44,18 @@ double evaluation_RealOf(const V2K_ConstValue *inValue);
 char *evaluation_RealBits(double inValue, int32_t inWidth);
 // The two's complement negation at the same width (taken over).
 char *evaluation_Negated(char *ioBits);
+// The declared bounds of a name's values: its range, [31:0] for an integer, a genvar and a
+// typed function without range, [63:0] for a real or a time; false for a scalar.
+bool evaluation_DeclaredBounds(const V2K_Binding *inBinding, int32_t *outMsb, int32_t *outLsb);
+// The integer of an index expression; false when it is not constant, with *outUnknown set when
+// it holds x or z.
+bool evaluation_Index(V2K_Object *inExpression, V2K_EvalContext &ioContext, int inReport,
+                      int64_t *outIndex, bool *outUnknown);
+// The indices [left:right] a bit select, a part select or an indexed part select names, in a
+// name declared descending or ascending; false when an index is not constant, with *outUnknown
+// set when one holds x or z.
+bool evaluation_SelectBounds(V2K_Object *inSelect, bool inDescending, V2K_EvalContext &ioContext,
+                             int inReport, int64_t *outLeft, int64_t *outRight, bool *outUnknown);
 // Reports "Division by zero." at the node; null.
 V2K_ConstValue *evaluation_DivisionByZero(const V2K_Object *inNode);
 

@@ -93,6 +93,9 @@ public:
     explicit V2K_Concat(V2K_ArrayNode *ioItems);
     int kind() const override { return V2K_CONCAT; }
     bool isList() const override { return true; }
+    // Every element as a target.
+    int checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inStatement, int inReserved,
+                    int inImplicit, int inAnalog) override;
 };
 
 // Children: count, concatenation.
@@ -142,6 +145,8 @@ public:
     // The declaration of the callee, except for a name of class BC_ACCESS_FUNCTION.
     V2K_Object *getCalledDeclaration() const;
     virtual V2K_Object *getNameId() const { return childOrNull(0); }
+    // The calls are checked by the operand pass.
+    int check(V2K_SymbolTable *, int, int) override { return 1; }
 
 protected:
     V2K_CallBase(std::initializer_list<V2K_Object *> inChildren);

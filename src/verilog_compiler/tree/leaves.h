@@ -67,6 +67,10 @@ public:
     const char *getName() const;
     // Unbinds without telling the binding (its destructor calls this).
     void forgetBinding();
+    // A name (or, for a select, a selected name) assigned in the region: its class and type
+    // must fit; an undeclared name may become an implicit net.
+    int checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inStatement, int inReserved,
+                    int inImplicit, int inAnalog) override;
 
 protected:
     using Field = V2K_SizeField<28>;

@@ -10,6 +10,9 @@ public:
     // Child 1 of a node whose child 1 is a body (case items included), or the single item of a
     // V2K_GENERATE_BLOCK_INT there; another count of items is reported and item 0 answered.
     static V2K_Object *getSingleItem(const V2K_Node *inNode);
+    // The items of a generate region or branch as module items; a loop's assignments may
+    // assign its genvar.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 
 protected:
     explicit V2K_GenerateBase(std::initializer_list<V2K_Object *> inChildren);
@@ -64,6 +67,8 @@ public:
     V2K_Binding *getNameBinding() const override { return getOperandBinding(); }
     void detachNameBinding() override;
     V2K_Object *getItems() const { return child(1); }
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 protected:
     int scopeIndex() const override { return 2; }

@@ -1,6 +1,7 @@
 // The root, libraries and design units.
 #include "verilog_compiler/tree/modules.h"
 
+#include <string>
 #include <vector>
 
 #include "verilog_compiler/front_end/messages.h"
@@ -23,11 +24,6 @@ enum {
     V2K_MSG_BAD_ARGUMENT = 302,
     V2K_MSG_ALREADY_DECLARED = 303,
 };
-
-bool modules_IsPortDeclaration(const V2K_Object *inObject) {
-    int kind = inObject != nullptr ? inObject->kind() : -1;
-    return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
-}
 
 // The name the format gives the text, in a new string: "%s" stands for the name and "%%" for a
 // percent sign; any other character, other conversions included, is copied as it is, so that no
@@ -80,7 +76,7 @@ template <class F> void modules_VisitPortItems(const V2K_Node *inDefinitions, F 
         V2K_Object *declaration = inDefinitions->child(i);
         if (declaration != nullptr && declaration->kind() == V2K_PORT)
             declaration = static_cast<V2K_Port *>(declaration)->getExpression();
-        if (!modules_IsPortDeclaration(declaration)) {
+        if (!V2K_IsPortDeclaration(declaration)) {
             V2K_ReportInternal(declaration != nullptr ? declaration : inDefinitions);
             continue;
         }
@@ -106,6 +102,11 @@ template <class F> V2K_Object *modules_FindPortId(const V2K_Node *inDefinitions,
 }
 
 } // namespace
+
+bool V2K_IsPortDeclaration(const V2K_Object *inObject) {
+    int kind = inObject != nullptr ? inObject->kind() : -1;
+    return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
+}
 
 bool V2K_IsDesignUnit(const V2K_Object *inObject) {
     if (inObject == nullptr)
@@ -621,6 +622,11 @@ void modules_Report(bool inReport, int inSeverity, int inNumber, const V2K_Objec
         messages->report(inSeverity, inNumber, inAt->fileName(), inAt->line(), inFirst, inSecond);
 }
 
+void modules_TraceBlackBox() {
+    if (V2K_MessageCatalogue *messages = V2K_GetMessages())
+        messages->trace("Error while binding, changing instance to black-box\n");
+}
+
 } // namespace
 
 bool V2K_Instantiation::bindTo(V2K_Object *inUnit, bool inReport) {
@@ -646,6 +652,7 @@ bool V2K_Instantiation::bindTo(V2K_Object *inUnit, bool inReport) {
         std::vector<modules_Formal> table = modules_ParameterTable(*unit);
         if (parameters->childCount() > table.size()) {
             modules_Report(inReport, V2K_SEVERITY_ERROR, V2K_MSG_PARAMETER_COUNT, this, unitName);
+            modules_TraceBlackBox();
             makeBlackBox(formerName.text());
             return false;
         }
@@ -670,6 +677,15 @@ bool V2K_Instantiation::bindTo(V2K_Object *inUnit, bool inReport) {
     }
 
     std::vector<modules_Formal> ports = modules_PortTable(*unit);
+    if (V2K_Binding *instance = getInstanceBinding()) {
+        if (V2K_MessageCatalogue *messages = V2K_GetMessages()) {
+            messages->trace("%s\n", std::string(61, '*').c_str());
+            messages->trace("The master for the instance '%s' is changed from '%s' to '%s'\n",
+                            instance->name(), formerName.text(), unitName);
+        }
+        if (!V2K_RebindHierarchicalReferences(instance, unit, inReport))
+            return false;
+    }
     auto *connections = static_cast<V2K_ConnectionList *>(getConnections());
     if (connections == nullptr)
         return result;
@@ -697,6 +713,7 @@ bool V2K_Instantiation::bindTo(V2K_Object *inUnit, bool inReport) {
                            unitName);
             result = result && !inReport;
         }
+        modules_TraceBlackBox();
         makeBlackBox(formerName.text());
         return result;
     }

@@ -94,6 +94,11 @@ public:
     // Moves every design unit of the libraries in the list here and deletes the emptied
     // libraries.
     void absorbLibraries(const V2K_PtrArray &inLibraries);
+    // Resolves duplicate units, checks natures, disciplines and connect rules, then every unit
+    // not checked before.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // Marks the units that pass as checked.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 protected:
     int scopeIndex() const override { return -1; }
@@ -118,6 +123,9 @@ public:
     using V2K_Lib::V2K_Lib;
     bool isOnDemand() const override { return true; }
 };
+
+// True for an input, output or inout declaration.
+bool V2K_IsPortDeclaration(const V2K_Object *inObject);
 
 // 1 for a module, macromodule, connect module or primitive.
 bool V2K_IsDesignUnit(const V2K_Object *inObject);
@@ -198,6 +206,9 @@ public:
     void declareAms(VERILOG_GenerationContext &ioContext) override;
     void emitAmsLink(VERILOG_GenerationContext &ioContext) override;
     void emitAmsBim(VERILOG_GenerationContext &ioContext) override;
+    // The header, then the items; port declarations against the port list.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 protected:
     size_t portIndex() const override { return 2; }
@@ -267,11 +278,17 @@ public:
     int kind() const override { return V2K_SEQUENTIAL_ENTRY; }
 };
 
+// Every name of the port's expression must be declared and have a direction (0, 20).
+int V2K_CheckPortOperands(V2K_Object *inPort, V2K_Object *inExpression);
+
 // Ports of a design unit's header.
 template <size_t N> class V2K_PortBase : public V2K_Members<N> {
 public:
     // The connected expression.
     V2K_Object *getExpression() const { return this->child(N - 1); }
+    int checkOperands(V2K_SymbolTable *, int) override {
+        return V2K_CheckPortOperands(this, getExpression());
+    }
 };
 
 // Child: the port expression (or a port declaration).
@@ -329,6 +346,9 @@ public:
     V2K_Object *getConnections() const { return child(3); }
     // A binding about to be destroyed is forgotten without telling it.
     virtual void forgetBinding(V2K_Binding *inBinding);
+    // The instance name becomes an instance, and undeclared names of the connections implicit
+    // nets (undeclared identifiers when the default net type is none).
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 
 protected:
     explicit V2K_InstantiationBase(V2K_Binding *inInstanceBinding);
@@ -379,6 +399,9 @@ public:
     // or the instantiation became a black box because of a null unit or surplus parameters.
     bool bindTo(V2K_Object *inUnit, bool inReport);
     void forgetBinding(V2K_Binding *inBinding) override;
+    // Binds to the unit of the name in the instantiation's own library, which a module instance
+    // must name (49), and checks the connections.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 private:
     void enterContext();
@@ -411,6 +434,9 @@ const char *V2K_GateWord(int inCode);
 class V2K_ConnectionList : public V2K_ArrayNode {
 public:
     bool isList() const override { return true; }
+    // The instantiation checks its connections itself.
+    int check(V2K_SymbolTable *, int, int) override { return 1; }
+    int checkOperands(V2K_SymbolTable *, int) override { return 1; }
     // The expression or value of item i.
     virtual V2K_Object *getActual(size_t inIndex) const;
     // The name id of a named item when it is bound; the formal port of a positional port.
@@ -540,6 +566,8 @@ public:
     int getKeywordCode() const;
     void write(V2K_TextSink &, int) override {}
     V2K_Object *clone(V2K_CopyMap *) const override { return nullptr; }
+    int check(V2K_SymbolTable *, int, int) override { return 1; }
+    int checkOperands(V2K_SymbolTable *, int) override { return 1; }
 
 protected:
     V2K_InternalInstantiation(std::initializer_list<V2K_Object *> inMembers) {

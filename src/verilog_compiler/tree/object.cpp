@@ -43,7 +43,7 @@ int32_t V2K_Object::fileIndex() const {
     return mParent != nullptr ? mParent->fileIndex() : -1;
 }
 
-int V2K_Object::checkLValue() {
+int V2K_Object::checkLValue(V2K_SymbolTable *, int, V2K_Object *, int, int, int) {
     if (V2K_MessageCatalogue *messages = V2K_GetMessages())
         messages->report(V2K_SEVERITY_ERROR, V2K_MSG_ILLEGAL_LHS, fileName(), line());
     return 0;

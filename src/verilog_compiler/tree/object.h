@@ -88,11 +88,16 @@ public:
     // The V2K_SCOPE leaf of a scope-owning node.
     virtual V2K_Scope *getScope() const { return nullptr; }
 
-    // The semantic checks: true when the object passes.
+    // The semantic checks: true when the object passes. The structure pass (table of the
+    // enclosing scope, region bits, analog flag) classifies names; the operand pass runs after
+    // instance binding. A leaf passes both.
     virtual int check(V2K_SymbolTable *, int, int) { return 1; }
     virtual int checkOperands(V2K_SymbolTable *, int) { return 1; }
-    // Reports message 9 and fails: only identifiers, selects and concatenations may be targets.
-    virtual int checkLValue();
+    // The check of an assignment target (table, region, using statement, reserved, implicit-net
+    // flag, analog flag): message 9 and failure, since only identifiers, selects and
+    // concatenations may be targets.
+    virtual int checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inStatement,
+                            int inReserved, int inImplicit, int inAnalog);
     // A named block lets go of the binding of its name.
     virtual void detachNameBinding() {}
     virtual void checkAccessContext() {}
@@ -192,6 +197,11 @@ public:
     // The timing-control analysis and the naming pass of the node kinds, by kind.
     bool computeTimingControl() override;
     void assignNames(VERILOG_GenerationContext &ioContext) override;
+
+    // Both passes check every child; a child inserted before the one checked (an implicit
+    // declaration) is not checked again.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
     // Writes the node as Verilog text to the stream, standard output without one.
     void writeToFile(FILE *inStream, int inLevel);

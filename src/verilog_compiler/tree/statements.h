@@ -19,12 +19,21 @@ class V2K_Nbassign : public V2K_GeneratedName<V2K_AssignmentBase> {
 public:
     using V2K_GeneratedName::V2K_GeneratedName;
     int kind() const override { return V2K_NBASSIGN; }
+    // The target as a procedural one, then the value.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
+// Also the continuous, procedural continuous and force assignments, parameter values and the
+// Verilog-AMS contributions, each checked by its kind.
 class V2K_Assign : public V2K_GeneratedName<V2K_AssignmentBase> {
 public:
     using V2K_GeneratedName::V2K_GeneratedName;
     int kind() const override { return V2K_ASSIGN; }
+    // The target in the region of the kind (a continuous assignment may declare an implicit
+    // net), then the value.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // A procedural continuous assignment takes no select on its target.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 };
 
 // The short continuous assignment: no drive strength, no delay.
@@ -75,11 +84,22 @@ private:
     V2K_Object *mConstraints;
 };
 
+// The checks of deassign, release, disable, event triggers and defparam by kind.
+int V2K_CheckTargetStatement(V2K_Node *inStatement, V2K_SymbolTable *inTable, int inRegion,
+                             int inAnalog);
+int V2K_CheckTargetStatementOperands(V2K_Node *inStatement, V2K_SymbolTable *inTable, int inRegion);
+
 // Children: target, attributes.
 template <int K> class V2K_TargetStatement : public V2K_Members<2> {
 public:
     explicit V2K_TargetStatement(V2K_Object *inTarget) { setMembers({inTarget}); }
     int kind() const override { return K; }
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override {
+        return V2K_CheckTargetStatement(this, inTable, inRegion, inAnalog);
+    }
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override {
+        return V2K_CheckTargetStatementOperands(this, inTable, inRegion);
+    }
     V2K_Object *getAttributes() const override { return child(1); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
@@ -99,6 +119,7 @@ class V2K_Always : public V2K_GeneratedName<V2K_Members<2>> {
 public:
     V2K_Always(V2K_Object *inAttributes, V2K_Object *inBody);
     int kind() const override { return V2K_ALWAYS; }
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     V2K_Object *getAttributes() const override { return child(0); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 0); }
 };
@@ -108,6 +129,7 @@ class V2K_Initial : public V2K_GeneratedName<V2K_Members<2>> {
 public:
     explicit V2K_Initial(V2K_Object *inBody);
     int kind() const override { return V2K_INITIAL; }
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     V2K_Object *getAttributes() const override { return child(1); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
@@ -123,6 +145,9 @@ public:
     void detachNameBinding() override;
     V2K_Object *getDeclarations() const { return child(2); }
     V2K_Object *getStatements() const { return child(3); }
+    // A name used by something else is redeclared; the rest is checked in the block's scope.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
     V2K_BlockBase(V2K_Object *inName, V2K_Object *inAttributes, V2K_Object *inDeclarations,
                   V2K_Object *inStatements, V2K_Object *inScope);
@@ -196,6 +221,7 @@ class V2K_For : public V2K_Members<5> {
 public:
     V2K_For(V2K_Object *inInitial, V2K_Object *inCondition, V2K_Object *inStep, V2K_Object *inBody);
     int kind() const override { return V2K_FOR; }
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     V2K_Object *getAttributes() const override { return child(4); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 4); }
 };

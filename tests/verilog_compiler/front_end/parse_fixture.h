@@ -42,6 +42,17 @@ protected:
     }
 };
 
+// The run printed the message (as "top.v(line): text"), or, without one, no message with a
+// location in the design file.
+inline void expectMessage(const T_Parse &inParse, const char *inMessage) {
+    std::string printed = inParse.mOut + inParse.mErr;
+    if (inMessage != nullptr) {
+        EXPECT_NE(printed.find(inMessage), std::string::npos) << printed;
+    } else {
+        EXPECT_EQ(printed.find("top.v("), std::string::npos) << printed;
+    }
+}
+
 // An identifier's name; a dotted name with its parts.
 inline std::string nameOf(const V2K_Id *inId) {
     V2K_Binding *binding = inId->getBinding();

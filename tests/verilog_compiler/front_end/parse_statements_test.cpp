@@ -54,8 +54,8 @@ TEST_F(Statements, OperatorsGroupByTheirPrecedence) {
         {"\"text\" == 8'shF0", "LOGEQUALITY(text, 8'shF0)"},
     };
     for (const T_Case &item : cases) {
-        T_Parse result =
-            parse("module m;\n  initial x = " + std::string(item.mExpression) + ";\nendmodule\n");
+        T_Parse result = parse("module m; reg x;\n  initial x = " + std::string(item.mExpression) +
+                               ";\nendmodule\n");
         ASSERT_EQ(result.mResult, 1) << item.mExpression << result.mErr;
         EXPECT_EQ(initialBody(result), std::string("ASSIGN(x, ") + item.mTree + ")")
             << item.mExpression;
@@ -132,8 +132,8 @@ TEST_F(Statements, StatementsAndTimingControls) {
          "STMT_LIST(ASSIGN(a, 1), ASSIGN(b, 2)))"},
     };
     for (const T_Case &item : cases) {
-        T_Parse result =
-            parse("module m;\n  initial " + std::string(item.mStatement) + "\nendmodule\n");
+        T_Parse result = parse("module m; reg a, b, c, i, x;\n  initial " +
+                               std::string(item.mStatement) + "\nendmodule\n");
         ASSERT_EQ(result.mResult, 1) << item.mStatement << result.mErr;
         EXPECT_EQ(initialBody(result), item.mTree) << item.mStatement;
     }
@@ -186,11 +186,12 @@ TEST_F(Statements, ReferencesBindThroughTheScopes) {
 }
 
 TEST_F(Statements, DottedNames) {
-    T_Parse result = parse("module m;\n  wire top;\n  initial x = top.u1[0].y[3];\nendmodule\n");
+    T_Parse result =
+        parse("module m; reg x;\n  wire top;\n  initial x = top.u1[0].y[3];\nendmodule\n");
     ASSERT_EQ(result.mResult, 1) << result.mErr;
     EXPECT_EQ(initialBody(result), "ASSIGN(x, top.u1[ 0 ].y[3])");
     std::vector<V2K_Object *> found = items(result);
-    auto *block = static_cast<V2K_Node *>(static_cast<V2K_Node *>(found[1])->child(0));
+    auto *block = static_cast<V2K_Node *>(static_cast<V2K_Node *>(found[2])->child(0));
     auto *assignment = static_cast<V2K_Node *>(
         static_cast<V2K_Node *>(static_cast<V2K_BlockBase *>(block)->getStatements())->child(0));
     auto *path = static_cast<V2K_HierarchicalBinding *>(V2K_BindingOf(assignment->child(1)));
@@ -198,7 +199,7 @@ TEST_F(Statements, DottedNames) {
     EXPECT_STREQ(path->name(), "hier 0");
     ASSERT_EQ(path->partCount(), 3u);
     // The first part is bound when a scope knows it; the inner part keeps its select.
-    auto *wires = static_cast<V2K_Node *>(static_cast<V2K_Declaration *>(found[0])->getItems());
+    auto *wires = static_cast<V2K_Node *>(static_cast<V2K_Declaration *>(found[1])->getItems());
     EXPECT_EQ(V2K_BindingOf(path->part(0)), V2K_BindingOf(wires->child(0)));
     EXPECT_EQ(shape(path->part(1)), "u1[0]");
     EXPECT_EQ(shape(path->part(2)), "y");
@@ -216,7 +217,7 @@ TEST_F(Statements, DottedNames) {
 }
 
 TEST_F(Statements, BasedNumbers) {
-    T_Parse good = parse("module m;\n  initial x = 8'hFZ + 'b1 + 4'sd9 + 'o7;\nendmodule\n");
+    T_Parse good = parse("module m; reg x;\n  initial x = 8'hFZ + 'b1 + 4'sd9 + 'o7;\nendmodule\n");
     ASSERT_EQ(good.mResult, 1) << good.mErr;
     EXPECT_EQ(initialBody(good), "ASSIGN(x, ADD(ADD(ADD(8'hFZ, 'b1), 4'sd9), 'o7))");
     // Bad digits are reported at once; the parse goes on without the literal.

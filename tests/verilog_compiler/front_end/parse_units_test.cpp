@@ -27,8 +27,9 @@ TEST_F(Units, PortListsOfAModuleHeader) {
     const T_Case cases[] = {
         {"module m; endmodule", "PORT_LIST()"},
         {"module m (); endmodule", "PORT_LIST()"},
-        {"module m (a, , b); endmodule", "PORT_LIST(PORT(a), PORT(), PORT(b))"},
-        {"module m (a[3:0], {b, c[1]}, .d(e)); endmodule",
+        {"module m (a, , b); input a, b; endmodule", "PORT_LIST(PORT(a), PORT(), PORT(b))"},
+        {"module m (a[3:0], {b, c[1]}, .d(e)); input [3:0] a; input b, e; input [1:0] c; "
+         "endmodule",
          "PORT_LIST(PORT(a[RANGE(3, 0)]), PORT(CONCAT(b, c[1])), NAMED_PORT(d, e))"},
         {"module m (input a, b, output reg [3:0] q = 0); endmodule",
          "PORT_DEF_LIST(PORT(INPUT_DECL(ID_LIST(a, b))), "
@@ -64,10 +65,10 @@ TEST_F(Units, ParameterPortsTakeTheTypeOfTheOneBefore) {
 }
 
 TEST_F(Units, GroupingConstructsSplitIntoOneItemEach) {
-    T_Parse result = parse("module m;\n"
-                           "  input a, b;\n"
+    T_Parse result = parse("module m (a, b);\n"
+                           "  input a, b; wire c, d, o, r, x, y;\n"
                            "  assign (strong0, weak1) #1 a = b, c = d;\n"
-                           "  and g1 (o, a, b), g2 (p, c, d);\n"
+                           "  and g1 (o, a, b), g2 (r, c, d);\n"
                            "  sub #(1, 2) u1 (x), u2 (y);\n"
                            "  parameter p = 1, q = 2;\n"
                            "  sub u ();\n"
@@ -78,10 +79,11 @@ TEST_F(Units, GroupingConstructsSplitIntoOneItemEach) {
     EXPECT_EQ(shapes(found),
               (std::vector<std::string>{
                   "INPUT_DECL(ID_LIST(a, b))",
+                  "DECL(ID_LIST(c, d, o, r, x, y))",
                   "CONT_ASSIGN(a, b, DRIVE_STRENGTH(kw28, kw33), DELAY(1))",
                   "CONT_ASSIGN(c, d, DRIVE_STRENGTH(kw28, kw33), DELAY(1))",
                   "GATE_INSTANTIATION(POS_PORT_CONN_LIST(o, a, b))",
-                  "GATE_INSTANTIATION(POS_PORT_CONN_LIST(p, c, d))",
+                  "GATE_INSTANTIATION(POS_PORT_CONN_LIST(r, c, d))",
                   "INSTANTIATION(POS_PORT_CONN_LIST(x), POS_PARAM_ASSIGN_LIST(1, 2))",
                   "INSTANTIATION(POS_PORT_CONN_LIST(y), POS_PARAM_ASSIGN_LIST(1, 2))",
                   "PARAM_DECL(ASSIGN_LIST(ASSIGN(p, 1)))",
@@ -89,23 +91,23 @@ TEST_F(Units, GroupingConstructsSplitIntoOneItemEach) {
                   "INSTANTIATION(POS_PORT_CONN_LIST())",
                   "DECL(ID_LIST(w1, ASSIGN(w2, 1), ARRAY_ID(w3, RANGE_LIST(RANGE(0, 3)))))",
               }));
-    ASSERT_EQ(found.size(), 11u);
+    ASSERT_EQ(found.size(), 12u);
     // Each item has its own copy of what the construct shared.
-    auto *first = static_cast<V2K_ContAssign *>(found[1]);
-    auto *second = static_cast<V2K_ContAssign *>(found[2]);
+    auto *first = static_cast<V2K_ContAssign *>(found[2]);
+    auto *second = static_cast<V2K_ContAssign *>(found[3]);
     EXPECT_NE(first->getDelay(), second->getDelay());
     EXPECT_NE(first->getStrength(), second->getStrength());
     EXPECT_EQ(first->line(), 3);
-    auto *u1 = static_cast<V2K_Instantiation *>(found[5]);
-    auto *u2 = static_cast<V2K_Instantiation *>(found[6]);
+    auto *u1 = static_cast<V2K_Instantiation *>(found[6]);
+    auto *u2 = static_cast<V2K_Instantiation *>(found[7]);
     EXPECT_NE(u1->getParameterAssignments(), u2->getParameterAssignments());
     EXPECT_STREQ(u1->getInstanceName(), "u1");
     EXPECT_STREQ(u2->getModuleNameText(), "sub");
-    EXPECT_EQ(static_cast<V2K_GateInstantiation *>(found[4])->gateCode(), 44);
-    EXPECT_STREQ(static_cast<V2K_GateInstantiation *>(found[4])->getInstanceName(), "g2");
-    EXPECT_NE(found[10]->getAttributes(), nullptr);
+    EXPECT_EQ(static_cast<V2K_GateInstantiation *>(found[5])->gateCode(), 44);
+    EXPECT_STREQ(static_cast<V2K_GateInstantiation *>(found[5])->getInstanceName(), "g2");
+    EXPECT_NE(found[11]->getAttributes(), nullptr);
     // The array's binding knows its place in the list.
-    auto *w3 = static_cast<V2K_Node *>(static_cast<V2K_Declaration *>(found[10])->getItems());
+    auto *w3 = static_cast<V2K_Node *>(static_cast<V2K_Declaration *>(found[11])->getItems());
     auto *array = static_cast<V2K_ArrayId *>(w3->child(2));
     EXPECT_EQ(static_cast<V2K_IndexedBinding *>(array->getBinding())->index(), 2);
 }
@@ -230,8 +232,9 @@ TEST_F(Units, GenerateConstructs) {
               "GENERATE_BLOCK_INT(GENERATE_ITEM_LIST(GENERATE_BLOCK(named, GENERATE_ITEM_LIST("
               "GENERATE_FOR(ASSIGN(i, 0), LT(i, 2), ASSIGN(i, ADD(i, 1)), "
               "GENERATE_BLOCK(GENERATE_ITEM_LIST(DECL(ID_LIST(w))))))))), "
+              // The undeclared targets become implicit nets before their assignments.
               "GENERATE_BLOCK_INT(GENERATE_ITEM_LIST(GENERATE_BLOCK(GENERATE_ITEM_LIST("
-              "CONT_ASSIGN(a, b), CONT_ASSIGN(c, d)))))), "
+              "DECL(ID_LIST(a)), CONT_ASSIGN(a, b), DECL(ID_LIST(c)), CONT_ASSIGN(c, d)))))), "
               "GENERATE_CASE(p, CASE_ITEM_LIST("
               "CASE_ITEM(EXPR_LIST(0, 1), GENERATE_BLOCK_INT(GENERATE_ITEM_LIST())), "
               "CASE_ITEM(GENERATE_BLOCK_INT(GENERATE_ITEM_LIST(DECL(ID_LIST(x)))))))))");

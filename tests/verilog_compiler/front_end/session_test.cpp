@@ -68,19 +68,6 @@ protected:
     ScratchDir mDir;
 };
 
-// A tree object whose check gives a chosen result and counts its calls.
-class CheckedObject : public V2K_Leaf {
-public:
-    explicit CheckedObject(int inResult) : mResult(inResult) {}
-    int kind() const override { return 0; }
-    int check(V2K_SymbolTable *, int, int) override {
-        mCalls++;
-        return mResult;
-    }
-    int mResult;
-    int mCalls = 0;
-};
-
 TEST_F(Session, InstallsItsPoolUntilItEnds) {
     EXPECT_NE(V2K_GetAllocator(), nullptr);
     EXPECT_EQ(V2K_GetSession(), mSession);
@@ -372,18 +359,39 @@ TEST_F(Session, CheckSourceFileTellsRegularFilesApart) {
     }
 }
 
-TEST_F(Session, PendingChecksAllRun) {
-    CheckedObject passes(1);
-    CheckedObject fails(0);
-    CheckedObject removed(0);
-    mSession->addPendingCheck(&passes);
-    mSession->addPendingCheck(&fails);
-    mSession->addPendingCheck(&removed);
-    mSession->removePendingCheck(&removed);
+TEST_F(Session, PendingSubprogramsAreDeclaredInSourceOrder) {
+    V2K_SymbolTable table(SK_MODULE);
+    V2K_Binding *shared = table.declare(BC_UNRESOLVED, "t", 0);
+    V2K_Binding *alone = table.declare(BC_UNRESOLVED, "u", 0);
+    auto task = [](V2K_Binding *inName, int32_t inLine) {
+        auto *declaration =
+            new V2K_TaskDecl(0, new V2K_Id(inName), nullptr, nullptr, nullptr, nullptr, nullptr);
+        declaration->setLocation(0, inLine);
+        return declaration;
+    };
+    // Entered out of order: the earlier line declares the name, the later one is reported.
+    V2K_TaskDecl *later = task(shared, 7);
+    V2K_TaskDecl *earlier = task(shared, 3);
+    V2K_TaskDecl *other = task(alone, 9);
+    V2K_TaskDecl *removed = task(table.declare(BC_UNRESOLVED, "r", 0), 1);
+    mSession->removePendingCheck(removed);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(mSession->runPendingChecks(), 0);
-    EXPECT_EQ(passes.mCalls, 1);
-    EXPECT_EQ(fails.mCalls, 1);
-    EXPECT_EQ(removed.mCalls, 0);
+    std::string printed = testing::internal::GetCapturedStdout();
+    printed += testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Object 't', previously declared at line '3'"), std::string::npos)
+        << printed;
+    EXPECT_EQ(shared->getDeclaration(), earlier);
+    EXPECT_EQ(shared->bindingClass(), BC_TASK);
+    EXPECT_EQ(alone->getDeclaration(), other);
+    EXPECT_EQ(alone->bindingClass(), BC_TASK);
+    // Declared names are not declared again by a later run.
+    delete later;
+    EXPECT_EQ(mSession->runPendingChecks(), 1);
+    delete earlier;
+    delete other;
+    delete removed;
 }
 
 TEST_F(Session, InstantiationsAreRegisteredByModuleName) {

@@ -1,0 +1,118 @@
+// What the semantic checks share: the region bits their callers pass down, the message helpers,
+// and the constant-expression test.
+#pragma once
+
+#include "verilog_compiler/tree/object.h"
+
+class V2K_Binding;
+class V2K_PtrArray;
+
+// The region a check runs in, a bit set passed down the tree.
+enum V2K_CheckRegion : int {
+    // Continuous assignments: targets must be nets.
+    REGION_CONTINUOUS = 1,
+    // Procedural code: targets must be variables.
+    REGION_PROCEDURAL = 2,
+    // Module items: selects allowed on targets.
+    REGION_MODULE = 4,
+    // Inside a procedural block: selects allowed on targets.
+    REGION_BLOCK = 8,
+    // The analog block: targets must be integer or real.
+    REGION_ANALOG = 16,
+    // The header of a generate loop: genvars may be assigned.
+    REGION_GENVAR = 32,
+};
+
+// The regions the checks pass: module items, always and initial blocks and subprograms,
+// procedural continuous assignments, select indices.
+constexpr int kRegionItems = REGION_CONTINUOUS | REGION_MODULE;
+constexpr int kRegionProcedural = REGION_PROCEDURAL | REGION_BLOCK;
+constexpr int kRegionIndices = REGION_CONTINUOUS | REGION_PROCEDURAL | REGION_MODULE | REGION_BLOCK;
+
+// Message numbers of the checks.
+enum V2K_CheckMessage : int {
+    V2K_CHK_UNDECLARED = 0,
+    V2K_CHK_NON_STATIC_RANGE = 2,
+    V2K_CHK_MULTIPLE_PORT_DECLARATION = 3,
+    V2K_CHK_ILLEGAL_SYNTAX = 4,
+    V2K_CHK_SELECT_ON_TARGET = 8,
+    V2K_CHK_ILLEGAL_TARGET = 9,
+    V2K_CHK_ILLEGAL_TARGET_OBJECT = 10,
+    V2K_CHK_INPUT_ASSIGNED = 11,
+    V2K_CHK_REGISTER_IN_REGION = 12,
+    V2K_CHK_NET_IN_REGION = 13,
+    V2K_CHK_REDECLARED = 14,
+    V2K_CHK_NO_DIRECTION = 20,
+    V2K_CHK_NOT_IN_PORT_LIST = 21,
+    V2K_CHK_SELECT_IN_FORCE = 23,
+    V2K_CHK_ONLY_CONSTANT = 28,
+    V2K_CHK_SUBPROGRAM_IN_GENERATE_FOR = 30,
+    V2K_CHK_GENVAR_ASSIGNED = 31,
+    V2K_CHK_NO_DEFAULT_VALUE = 38,
+    V2K_CHK_TASK_IN_FUNCTION = 40,
+    V2K_CHK_DUPLICATE_MODULE = 41,
+    V2K_CHK_UNNAMED_INSTANCE = 49,
+    V2K_CHK_PARAMETER_AS_LOCALPARAM = 50,
+    V2K_CHK_GLOBAL_VARIABLES = 52,
+    V2K_CHK_FUNCTION_WITHOUT_INPUT = 53,
+    V2K_CHK_FUNCTION_WITH_OUTPUT = 54,
+    V2K_CHK_NON_CONSTANT_TARGET_SELECT = 57,
+    V2K_CHK_REDECLARED_AT = 58,
+    V2K_CHK_REGISTER_INPUT = 62,
+    V2K_CHK_NON_CONSTANT_PARAMETER = 63,
+    V2K_CHK_NON_CONSTANT_SPECPARAM = 64,
+    V2K_CHK_ILLEGAL_DECLARATION = 67,
+    V2K_CHK_EVENT_CONTROL_IN_FUNCTION = 89,
+    V2K_CHK_BINDING_INSTANCE = 112,
+    V2K_CHK_NOT_A_PARAMETER = 169,
+    V2K_CHK_DEFPARAM_OUTSIDE_GENERATE = 172,
+    V2K_CHK_NATURE_REDECLARED = 190,
+    V2K_CHK_DISCIPLINE_REDECLARED = 191,
+    V2K_CHK_ANALOG_FUNCTION_DECLARATION = 221,
+    V2K_CHK_ANALOG_FUNCTION_OPERATOR = 222,
+    V2K_CHK_ANALOG_FUNCTION_CONTRIBUTION = 223,
+    V2K_CHK_ANALOG_FUNCTION_ANALYSIS = 224,
+    V2K_CHK_ANALOG_TASK_CALL = 231,
+    V2K_CHK_SECOND_ANALOG_BLOCK = 233,
+    V2K_CHK_ANALOG_TARGET_TYPE = 242,
+    V2K_CHK_ANALOG_NAMED_BLOCK = 270,
+    V2K_CHK_PARAMETER_ARRAY_TYPE = 274,
+    V2K_CHK_MIXED_CONTEXT = 275,
+    V2K_CHK_ILLEGAL_PARAMETER = 277,
+    V2K_CHK_ILLEGAL_DEFPARAM = 278,
+    V2K_CHK_CONNECTRULES_REDECLARED = 315,
+};
+
+// The object, or when it has no line of its own (an identifier without selects), the nearest
+// ancestor that has one.
+const V2K_Object *V2K_LocatedObject(const V2K_Object *inObject);
+
+// Reports the message at the object's location ("No file info available" without one) and
+// answers 1 when it was an error.
+int V2K_CheckReport(int inSeverity, int inNumber, const V2K_Object *inAt,
+                    const char *inFirst = nullptr, const char *inSecond = nullptr,
+                    const char *inThird = nullptr);
+// Reports a name declared again: 58 with the earlier declaration's line and file when the
+// binding has one, else 14; 1 when it was an error.
+int V2K_ReportRedeclaration(int inSeverity, const V2K_Binding *inBinding, const V2K_Object *inAt);
+
+// The default net type in force for the object: that of the nearest enclosing module,
+// macromodule, primitive or connect module, sought in that order; 0 (none given) outside.
+int V2K_DefaultNetTypeOf(const V2K_Object *inObject);
+// Declares an undeclared name as an implicit net of the type before the statement that uses
+// it; the new declaration stands at the location given.
+void V2K_DeclareImplicitNet(V2K_Binding *ioBinding, int inNetType, V2K_Object *inStatement,
+                            const V2K_Object *inLocation);
+// Gives a declared name without a type the default net type (wire when none or none is given)
+// and the implicit mark.
+void V2K_TypeImplicitNet(V2K_Binding *ioBinding, int inNetType);
+
+// True when the expression is constant: values, parameters, genvars, operators and calls of
+// constant functions over them; specparams with the switch on; nets and variables only with a
+// collector, which then receives their bindings.
+int V2K_IsConstantExpression(V2K_Object *inExpression, V2K_PtrArray *ioCollector, int inSpecparams);
+// True when every argument is constant and the callee reads no variable outside itself; with
+// the report switch, such a callee is reported (52).
+int V2K_IsConstantCall(V2K_Object *inCall, V2K_PtrArray *ioCollector, int inReport);
+// The ports, nets and variables that the subprogram, or one it calls, names outside itself.
+void V2K_FindGlobalVariables(V2K_Object *inSubprogram, V2K_PtrArray &ioGlobals);
