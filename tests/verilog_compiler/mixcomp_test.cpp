@@ -427,6 +427,7 @@ TEST_F(Mixcomp, TheTimeScaleComesFromTheModuleOrTheDefault) {
                   std::string::npos);
         EXPECT_EQ(implementation.find("uses default timescale"), std::string::npos);
     }
+}
 
 TEST_F(Mixcomp, SemanticErrorsFailTheRunAtTheirLine) {
     const struct {
