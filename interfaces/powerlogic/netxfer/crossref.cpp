@@ -6,14 +6,20 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/library.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 
 namespace {
 
+// Under the installation: KORVA_ROOT, else the folder above the program's bin/.
 std::string quilletDefaultRoot() {
     const char *root = getenv("KORVA_ROOT");
-    return platform_JoinPath(root != nullptr ? root : "", "lib/quillet");
+    std::string installation =
+        root != nullptr && *root != '\0'
+            ? root
+            : platform_ParentDir(platform_ParentDir(platform_GetModulePath(nullptr)));
+    return platform_JoinPath(installation, "lib/quillet");
 }
 
 // A decimal 16-bit number taking the whole field.

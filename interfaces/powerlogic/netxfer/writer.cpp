@@ -273,33 +273,34 @@ std::string sourceText(const T_NetxferRun &inRun, const T_Gate &inGate, T_Elemen
     }
 }
 
-// The clock line its model chooses; empty for a model that is no clock.
+// The clock line its model chooses; empty for a model that is no clock. Each time is a field
+// without lead, so it brings its own blank.
 std::string clockLine(const T_NetxferRun &inRun, const T_Gate &inGate, const std::string &inModel,
                       const std::string &inNets) {
     auto time = [&](const char *inName, const char *inDefault) {
         return field(inRun, inGate, inName, "", inDefault);
     };
-    const std::string head = ".CLK" + inNets;
+    const std::string head = ".CLK " + inNets;
     if (inModel == "DIGRESET" || inModel == "DIGSET")
-        return head + " 0 S0" + time("REDGE TIME", "50") + " S1" + time("FEDGE TIME", "100") +
+        return head + " 0 S0 " + time("REDGE TIME", "50") + " S1 " + time("FEDGE TIME", "100") +
                " S0";
     if (inModel == "DIGNRESET" || inModel == "DIGNSET")
-        return head + " 0 S1" + time("FEDGE TIME", "50") + " S0" + time("REDGE TIME", "100") +
+        return head + " 0 S1 " + time("FEDGE TIME", "50") + " S0 " + time("REDGE TIME", "100") +
                " S1";
     if (inModel == "DIGCLOCK")
-        return head + " 0 S0" + time("REDGE TIME", "50") + " S1" + time("FEDGE TIME", "100") +
-               " S0 .REP" + time("PERIOD", "100");
+        return head + " 0 S0 " + time("REDGE TIME", "50") + " S1 " + time("FEDGE TIME", "100") +
+               " S0 .REP " + time("PERIOD", "100");
     if (inModel == "DIGNCLOCK")
-        return head + " 0 S1" + time("FEDGE TIME", "50") + " S0" + time("REDGE TIME", "100") +
-               " S1 .REP" + time("PERIOD", "100");
+        return head + " 0 S1 " + time("FEDGE TIME", "50") + " S0 " + time("REDGE TIME", "100") +
+               " S1 .REP " + time("PERIOD", "100");
     if (inModel == "DIGPOWER1")
         return head + " 0 S1";
     if (inModel == "DIGPOWER0")
         return head + " 0 S0";
     if (inModel == "DIGSTEP1")
-        return head + " 0 S0" + time("REDGE TIME", "50") + " S1";
+        return head + " 0 S0 " + time("REDGE TIME", "50") + " S1";
     if (inModel == "DIGSTEP0")
-        return head + " 0 S1" + time("FEDGE TIME", "50") + " S0";
+        return head + " 0 S1 " + time("FEDGE TIME", "50") + " S0";
     return "";
 }
 
@@ -380,7 +381,7 @@ std::string writeElement(T_Writer &ioWriter, T_Gate &ioGate) {
             netxfer_AddOnce(run.mErrors,
                             "// Value of KORVA MODEL attribute is not valid for instance " +
                                 partType(run, ioGate.mPart) + " (can't netlist this component)\n");
-        UpdatePatternLine(ioWriter.mPatternPath, ".CLK" + nets + " ", line);
+        UpdatePatternLine(ioWriter.mPatternPath, ".CLK " + nets + " ", line);
         return "";
     }
     case ELEMENT_TRACE:
