@@ -35,34 +35,31 @@ T_PowerLogicValue T_PowerLogicValue::Text(const std::string &inText) {
     return value;
 }
 
-T_PowerLogicValue T_PowerLogicValue::Long(int32_t inNumber) {
+namespace {
+
+T_PowerLogicValue numeric(T_PowerLogicValue::T_Kind inKind, int32_t inNumber) {
     T_PowerLogicValue value;
-    value.mKind = LONG;
+    value.mKind = inKind;
     value.mNumber = inNumber;
     return value;
+}
+
+} // namespace
+
+T_PowerLogicValue T_PowerLogicValue::Long(int32_t inNumber) {
+    return numeric(LONG, inNumber);
 }
 
 T_PowerLogicValue T_PowerLogicValue::Short(int16_t inNumber) {
-    T_PowerLogicValue value;
-    value.mKind = SHORT;
-    value.mNumber = inNumber;
-    return value;
+    return numeric(SHORT, inNumber);
 }
 
 T_PowerLogicValue T_PowerLogicValue::Boolean(bool inValue) {
-    T_PowerLogicValue value;
-    value.mKind = BOOLEAN;
-    value.mNumber = inValue ? 1 : 0;
-    return value;
+    return numeric(BOOLEAN, inValue ? 1 : 0);
 }
 
 T_PowerLogicValue T_PowerLogicValue::Object(uint32_t inHandle) {
-    T_PowerLogicValue value;
-    if (inHandle != 0) {
-        value.mKind = OBJECT;
-        value.mNumber = static_cast<int32_t>(inHandle);
-    }
-    return value;
+    return inHandle == 0 ? T_PowerLogicValue() : numeric(OBJECT, static_cast<int32_t>(inHandle));
 }
 
 void powerlogic_PutValue(std::string &ioPayload, const T_PowerLogicValue &inValue) {
@@ -236,4 +233,19 @@ void powerlogic_Call(const T_PowerLogic &inLink, uint32_t inObject, int32_t inId
 
 uint32_t powerlogic_Item(const T_PowerLogic &inLink, uint32_t inCollection, int32_t inIndex) {
     return powerlogic_GetObject(inLink, inCollection, 0, {T_PowerLogicValue::Long(inIndex)});
+}
+
+bool powerlogic_Items(const T_PowerLogic &inLink, uint32_t inCollection,
+                      std::vector<uint32_t> &outItems) {
+    outItems.clear();
+    if (inCollection == 0)
+        return false;
+    int32_t count = powerlogic_GetNumber(inLink, inCollection, PL_COLLECTION_COUNT);
+    for (int32_t i = 1; i <= count; i++) {
+        uint32_t item = powerlogic_Item(inLink, inCollection, i);
+        if (item == 0)
+            return false;
+        outItems.push_back(item);
+    }
+    return true;
 }

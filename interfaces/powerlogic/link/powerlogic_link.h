@@ -87,6 +87,9 @@ void powerlogic_Call(const T_PowerLogic &inLink, uint32_t inObject, int32_t inId
 
 // A collection's item at a position from 1 (0 for an empty item).
 uint32_t powerlogic_Item(const T_PowerLogic &inLink, uint32_t inCollection, int32_t inIndex);
+// Every item of a collection; false when the collection is empty or an item cannot be had.
+bool powerlogic_Items(const T_PowerLogic &inLink, uint32_t inCollection,
+                      std::vector<uint32_t> &outItems);
 
 // PowerLogic's dispatch identifiers, by the object they belong to.
 enum T_PowerLogicMember : int32_t {

@@ -50,19 +50,6 @@ bool lessIgnoringCase(const T_PinCrossReference &inA, const T_PinCrossReference 
     return strcasecmp(inA.mName.c_str(), inB.mName.c_str()) < 0;
 }
 
-void replaceIgnoringCase(std::string &ioText, const std::string &inMarker,
-                         const std::string &inReplacement) {
-    size_t at = 0;
-    while (at + inMarker.size() <= ioText.size()) {
-        if (strncasecmp(ioText.c_str() + at, inMarker.c_str(), inMarker.size()) == 0) {
-            ioText.replace(at, inMarker.size(), inReplacement);
-            at += inReplacement.size();
-        } else {
-            at++;
-        }
-    }
-}
-
 } // namespace
 
 std::string netxfer_Setting(const char *inKey) {
@@ -162,7 +149,7 @@ int GateNumberOf(const std::string &inGateName) {
 
 std::string netxfer_ModelName(const std::string &inModel, const std::string &inPartType) {
     std::string model = inModel;
-    replaceIgnoringCase(model, "<PARTTYPE>", inPartType);
+    netxfer_ReplaceMarker(model, "<PARTTYPE>", inPartType);
     std::string file = netxfer_Setting("parttype_crossref");
     if (!file.empty()) {
         char replacement[256];
@@ -172,4 +159,17 @@ std::string netxfer_ModelName(const std::string &inModel, const std::string &inP
             model = replacement;
     }
     return model;
+}
+
+void netxfer_ReplaceMarker(std::string &ioText, const std::string &inMarker,
+                           const std::string &inReplacement) {
+    size_t at = 0;
+    while (at + inMarker.size() <= ioText.size()) {
+        if (strncasecmp(ioText.c_str() + at, inMarker.c_str(), inMarker.size()) == 0) {
+            ioText.replace(at, inMarker.size(), inReplacement);
+            at += inReplacement.size();
+        } else {
+            at++;
+        }
+    }
 }

@@ -32,6 +32,9 @@ const T_PinCrossReference *FindCrossReference(const std::vector<T_PinCrossRefere
 bool ParseXrfAttribute(const std::string &inValue, int inGate, std::vector<int16_t> &outPins);
 // U1-A gives 1, U1-B 2; a name without "-", or ending in one, gives 1.
 int GateNumberOf(const std::string &inGateName);
+// Replaces every occurrence of the marker, compared without regard to case.
+void netxfer_ReplaceMarker(std::string &ioText, const std::string &inMarker,
+                           const std::string &inReplacement);
 // The model name from a "KORVA MODEL" value: <PARTTYPE> expanded, then replaced through the
 // part-type cross-reference file when it names one.
 std::string netxfer_ModelName(const std::string &inModel, const std::string &inPartType);

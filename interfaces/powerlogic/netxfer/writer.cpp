@@ -77,14 +77,11 @@ std::string netOfPin(T_NetxferRun &ioRun, uint32_t inPin, bool &outConnected) {
 
 bool partPins(T_NetxferRun &ioRun, uint32_t inPart, std::vector<T_PartPin> &outPins) {
     outPins.clear();
-    uint32_t pins = powerlogic_GetObject(ioRun.mLink, inPart, PL_PART_PINS);
-    if (pins == 0)
+    std::vector<uint32_t> pins;
+    if (!powerlogic_Items(ioRun.mLink, powerlogic_GetObject(ioRun.mLink, inPart, PL_PART_PINS),
+                          pins))
         return false;
-    int32_t count = powerlogic_GetNumber(ioRun.mLink, pins, PL_COLLECTION_COUNT);
-    for (int32_t i = 1; i <= count; i++) {
-        uint32_t pin = powerlogic_Item(ioRun.mLink, pins, i);
-        if (pin == 0)
-            return false;
+    for (uint32_t pin : pins) {
         T_PartPin entry;
         entry.mNumber = powerlogic_GetNumber(ioRun.mLink, pin, PL_PIN_NUMBER);
         entry.mInGate = powerlogic_GetObject(ioRun.mLink, pin, PL_PIN_GATE) != 0;
@@ -97,22 +94,20 @@ bool partPins(T_NetxferRun &ioRun, uint32_t inPart, std::vector<T_PartPin> &outP
 // The gate's nets in the symbol's order, then the power pins outside every gate.
 bool netsInGateOrder(T_NetxferRun &ioRun, const T_Gate &inGate, std::string &outNets) {
     outNets.clear();
-    uint32_t pins = powerlogic_GetObject(ioRun.mLink, inGate.mGate, PL_GATE_PINS);
-    if (pins == 0)
+    std::vector<uint32_t> pins;
+    if (!powerlogic_Items(ioRun.mLink,
+                          powerlogic_GetObject(ioRun.mLink, inGate.mGate, PL_GATE_PINS), pins))
         return false;
-    int32_t count = powerlogic_GetNumber(ioRun.mLink, pins, PL_COLLECTION_COUNT);
-    for (int32_t i = 1; i <= count; i++) {
-        uint32_t pin = powerlogic_Item(ioRun.mLink, pins, i);
-        if (pin == 0)
-            return false;
+    int position = 0;
+    for (uint32_t pin : pins) {
         bool connected = false;
         std::string net = netOfPin(ioRun, pin, connected);
-        addNet(outNets, i, connected ? " " + net : unconnected(ioRun));
+        addNet(outNets, ++position, connected ? " " + net : unconnected(ioRun));
     }
     std::vector<T_PartPin> all;
     if (!partPins(ioRun, inGate.mPart, all))
         return false;
-    int position = 0;
+    position = 0;
     for (const T_PartPin &pin : all)
         if (!pin.mInGate && pin.mConnected)
             addNet(outNets, ++position, " " + pin.mNet);
@@ -187,18 +182,6 @@ std::string nameField(const std::string &inName) {
     return inName.size() >= 8 ? inName : field;
 }
 
-void replaceMarker(std::string &ioText, const char *inMarker, const std::string &inValue) {
-    const size_t length = strlen(inMarker);
-    for (size_t at = 0; at + length <= ioText.size();) {
-        if (strncasecmp(ioText.c_str() + at, inMarker, length) == 0) {
-            ioText.replace(at, length, inValue);
-            at += inValue.size();
-        } else {
-            at++;
-        }
-    }
-}
-
 std::string powerLogicDirectory(const T_NetxferRun &inRun) {
     std::string path = powerlogic_GetText(inRun.mLink, inRun.mApplication, PL_APP_PATH);
     size_t separator = path.find_last_of("\\/");
@@ -210,11 +193,11 @@ void writeLibraryLine(T_Writer &ioWriter, const T_Gate &inGate, const std::strin
     if (!netxfer_Attribute(ioWriter.mRun, inGate.mAttributes, "KORVA LIBREF", libref) ||
         libref.empty())
         return;
-    replaceMarker(libref, "<MODEL>", inModel);
-    replaceMarker(libref, "<QUILLET>", ioWriter.mQuilletRoot);
-    replaceMarker(libref, "<SIMLIB>", ioWriter.mQuilletRoot);
+    netxfer_ReplaceMarker(libref, "<MODEL>", inModel);
+    netxfer_ReplaceMarker(libref, "<QUILLET>", ioWriter.mQuilletRoot);
+    netxfer_ReplaceMarker(libref, "<SIMLIB>", ioWriter.mQuilletRoot);
     if (strcasestr(libref.c_str(), "<POWERLOGIC>") != nullptr)
-        replaceMarker(libref, "<POWERLOGIC>", powerLogicDirectory(ioWriter.mRun));
+        netxfer_ReplaceMarker(libref, "<POWERLOGIC>", powerLogicDirectory(ioWriter.mRun));
     std::string line = ".LIB \"" + libref + "\"";
     UpdatePatternLine(ioWriter.mPatternPath, line, line);
 }

@@ -178,6 +178,8 @@ TEST_F(NetxferRuns, GateTablesNamesAndPinOrders) {
     design += "part U1 LM\nattribute U1 KORVA MODEL=OpAmp\ngate U1-A U1\n"
               "pin U1 1 U1-A A\npin U1 2 U1-A B\npin U1 3 U1-A C\n"
               "part U2 LM\nattribute U2 KORVA MODEL=OPAMP\nattribute U2 KORVA XRF=\ngate U2 U2\n"
+              "attribute U2 KORVA LIBREF=<quillet>/lin/<Model>.lib\nattribute U2 KV_GAIN=10\n"
+              "attribute U2 KORVA PARAMETERS=P=1\nattribute U2 KV_=1\nattribute U2 kv_OFF=\n"
               "pin U2 1 U2 A\npin U2 2 U2 B\npin U2 3 U2 C\n"
               "part U3 BIG\nattribute U3 KORVA MODEL=big\ngate U3 U3\n";
     for (int pin = 1; pin <= 12; pin++)
@@ -189,10 +191,14 @@ TEST_F(NetxferRuns, GateTablesNamesAndPinOrders) {
     EXPECT_NE(netlist.find("\nXI_0     box\n"), std::string::npos) << netlist;
     EXPECT_NE(netlist.find("\nXI_1     box\n"), std::string::npos) << netlist;
     EXPECT_NE(netlist.find("\nXU1_A    C B A OpAmp\n"), std::string::npos) << netlist;
-    EXPECT_NE(netlist.find("\nXU2      A B C OPAMP\n"), std::string::npos) << netlist;
+    EXPECT_NE(netlist.find("\nXU2      A B C OPAMP P=1 GAIN=10\n"), std::string::npos) << netlist;
     EXPECT_NE(netlist.find("\nXU3      A A A A A A A A A\n+         A A UNCONN_0 big\n"),
               std::string::npos)
         << netlist;
+    EXPECT_EQ(file("board.pat"), ".PARAM RI_1A_VALUE=2k\n"
+                                 ".MONTECARLO RI_1A_VALUE TOL  10%  UNIFORM\n"
+                                 ".LIB \"" +
+                                     (mDir / "root/lib/quillet/lin/OPAMP.lib") + "\"\n");
     EXPECT_NE(netlist.find("\n// Unconnected pins:\n// There is 1 unconnected pin. This should be "
                            "checked prior to simulating.\n"),
               std::string::npos);
