@@ -7,18 +7,23 @@
 
 namespace {
 
-void runJob(T_NetxferRun &ioRun, bool inBackAnnotate, bool &ioBegun) {
+// False when back-annotation found no results to copy.
+bool runJob(T_NetxferRun &ioRun, bool inBackAnnotate, bool &ioBegun) {
     const T_PowerLogic &link = ioRun.mLink;
     ioRun.mDocument = powerlogic_GetObject(link, ioRun.mApplication, PL_APP_ACTIVE_DOCUMENT);
     if (ioRun.mDocument == 0)
         throw PowerLogicFailure("PowerLogic has no active document");
     powerlogic_Call(link, ioRun.mApplication, PL_APP_BEGIN_JOB);
     ioBegun = true;
+    bool done = true;
     if (inBackAnnotate) {
         const std::string design = powerlogic_GetText(link, ioRun.mDocument, PL_DOC_FULL_NAME);
         netxfer_ShowStatus(ioRun, "Backannotating " + design);
-        NetxferBackAnnotate(ioRun);
+        done = NetxferBackAnnotate(ioRun);
         netxfer_ShowStatus(ioRun, "Backannotated " + design);
+        if (!done)
+            fprintf(stderr, "netxfer: no operating-point results in '%s' to back-annotate\n",
+                    netxfer_DesignFile(design, ".opsba").c_str());
     } else {
         netxfer_ShowStatus(ioRun, "Processing cross reference file");
         if (!LoadCrossReference(ioRun.mCrossReferences))
@@ -32,6 +37,7 @@ void runJob(T_NetxferRun &ioRun, bool inBackAnnotate, bool &ioBegun) {
     netxfer_ShowProgress(ioRun, 0);
     powerlogic_Call(link, ioRun.mApplication, PL_APP_END_JOB);
     ioBegun = false;
+    return done;
 }
 
 } // namespace
@@ -47,7 +53,8 @@ int NetxferMain(int argc, char **argv) {
     bool begun = false;
     int status = 0;
     try {
-        runJob(run, backAnnotate, begun);
+        if (!runJob(run, backAnnotate, begun))
+            status = 1;
     } catch (const PowerLogicFailure &failure) {
         fprintf(stderr, "netxfer: %s\n", failure.what());
         status = 1;

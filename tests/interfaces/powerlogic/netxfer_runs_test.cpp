@@ -160,6 +160,12 @@ TEST_F(NetxferRuns, BackAnnotationKeepsToTheSelection) {
     const std::string journal = file("plsim.log");
     EXPECT_NE(journal.find("call 12500\n"), std::string::npos);
     EXPECT_EQ(journal.substr(journal.size() - 22), "progress 0\ncall 10508\n");
+
+    // Without results the job ends at once, says so and fails.
+    unlink((mDir / "divider.opsba").c_str());
+    EXPECT_EQ(backAnnotate(), 1);
+    EXPECT_NE(mErrors.find("no operating-point results"), std::string::npos) << mErrors;
+    EXPECT_EQ(file("plsim.log").substr(file("plsim.log").size() - 22), "progress 0\ncall 10508\n");
 }
 
 TEST_F(NetxferRuns, GateTablesNamesAndPinOrders) {
