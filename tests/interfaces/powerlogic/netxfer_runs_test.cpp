@@ -233,6 +233,28 @@ TEST_F(NetxferRuns, ClockMarkerNetlistLoadsAndStaleSourcesGo) {
     EXPECT_EQ(file("divider.cfg").find("V1="), std::string::npos);
 }
 
+TEST_F(NetxferRuns, HiddenPartsAndOtherCommandLines) {
+    std::string design = kDivider;
+    design += "attribute R2 KORVA VISIBILITY=hide\n";
+    startPowerLogic(design);
+    writeFile(mDir / "divider.opsba", "[Instance R1]\nI=1mA\n[Instance R2]\nI=2mA\n");
+    ASSERT_EQ(backAnnotate(), 0) << mErrors;
+    EXPECT_NE(file("divider.plf").find("attribute R1 KORVA I=1mA\n"), std::string::npos);
+    EXPECT_EQ(file("divider.plf").find("attribute R2 KORVA I="), std::string::npos);
+    EXPECT_FALSE(pathExists(mDir / "divider.nsx"));
+
+    // Only the exact word asks for back-annotation; anything else netlists.
+    ASSERT_EQ(run({NETXFER, "Backannotate"}), 0) << mErrors;
+    EXPECT_NE(
+        file("divider.nsx").find("\n* R2        OUT 0 R2_VALUE (not visible for simulation)\n"),
+        std::string::npos)
+        << file("divider.nsx");
+    EXPECT_NE(file("divider.pat").find(".PARAM R2_VALUE=3k\n"), std::string::npos);
+    unlink((mDir / "divider.nsx").c_str());
+    ASSERT_EQ(run({NETXFER, "backannotate", "now"}), 0) << mErrors;
+    EXPECT_TRUE(pathExists(mDir / "divider.nsx"));
+}
+
 TEST_F(NetxferRuns, WithoutPowerLogicNothingIsTouched) {
     writeFile(fixture(), kDivider);
     EXPECT_EQ(netxfer(), 1);
