@@ -235,6 +235,22 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
     EXPECT_EQ(null.mResult, 1) << null.mErr;
 }
 
+// An element of the record that one of the parameterless functions RF returns: the formal's type
+// chooses the function, and the element name is fixed from the call outward.
+TEST_F(CallTest, FormalTypeChoosesTheFunctionOfAnElementName) {
+    T_TavikRun run = comp(calls({"Q(RF.A);", "PB(RF.A);", "PB(RF.A and RF.A);"}));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<T_Call> stored = storedCalls();
+    ASSERT_EQ(stored.size(), 3u);
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(stored[0].mKinds, std::vector<int>{va_selected_element});
+    EXPECT_EQ(stored[0].mTypes, Words{"INTEGER"});
+    EXPECT_EQ(stored[1].mKinds, std::vector<int>{va_selected_element});
+    EXPECT_EQ(stored[1].mTypes, Words{"BOOLEAN"});
+    EXPECT_EQ(stored[2].mKinds, std::vector<int>{va_binary_operation});
+    EXPECT_EQ(stored[2].mTypes, Words{"BOOLEAN"});
+}
+
 // The same files are accepted by GHDL, or refused at the same first line.
 TEST_F(CallTest, CallsAgreeWithGhdl) {
     static const std::string stores = calls({"P(1 + 2, TRUE);",
@@ -256,7 +272,9 @@ TEST_F(CallTest, CallsAgreeWithGhdl) {
                                              "Q(G(TRUE));",
                                              "Q(G(X => TRUE));",
                                              "PV(G(0 to 1));",
-                                             "PV(G(1 downto 0));"});
+                                             "PV(G(1 downto 0));",
+                                             "Q(RF.A);",
+                                             "PB(RF.A);"});
     static const std::string refusals[] = {
         calls({"P(a => 1, TRUE);"}),
         calls({"PROC;", "P(1, TRUE, 3);"}),

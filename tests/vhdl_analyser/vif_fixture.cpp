@@ -463,16 +463,26 @@ std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
     };
     if (inLanguage != FIXTURE_VHDL87)
         lines.push_back("  constant \\K\xf6\\ : INTEGER := 4;");
-    for (const char *line :
-         {"  type REC is record A : INTEGER; B : BOOLEAN; end record;",
-          "  subtype IVEC3 is IVEC (0 to 2);", "  signal IV : IVEC (0 to 7);", "  signal R : REC;",
-          "  signal S : BIT;", "  procedure P (A : INTEGER; B : BOOLEAN);",
-          "  procedure Q (X : INTEGER);", "  procedure PSIG (signal X : in BIT);",
-          "  procedure PB (X : BOOLEAN);", "  procedure PSTR (X : STRING);",
-          "  procedure PD (X : INTEGER; Y : INTEGER := 5);", "  procedure PV3 (V : IVEC3);",
-          "  function G return IVEC;", "  function G (X : BOOLEAN) return INTEGER;",
-          "  type BVEC is array (BOOLEAN range <>) of INTEGER;", "  function H return IVEC;",
-          "  function H return BVEC;"})
+    for (const char *line : {"  type REC is record A : INTEGER; B : BOOLEAN; end record;",
+                             "  subtype IVEC3 is IVEC (0 to 2);",
+                             "  signal IV : IVEC (0 to 7);",
+                             "  signal R : REC;",
+                             "  signal S : BIT;",
+                             "  procedure P (A : INTEGER; B : BOOLEAN);",
+                             "  procedure Q (X : INTEGER);",
+                             "  procedure PSIG (signal X : in BIT);",
+                             "  procedure PB (X : BOOLEAN);",
+                             "  procedure PSTR (X : STRING);",
+                             "  procedure PD (X : INTEGER; Y : INTEGER := 5);",
+                             "  procedure PV3 (V : IVEC3);",
+                             "  function G return IVEC;",
+                             "  function G (X : BOOLEAN) return INTEGER;",
+                             "  type BVEC is array (BOOLEAN range <>) of INTEGER;",
+                             "  function H return IVEC;",
+                             "  function H return BVEC;",
+                             "  type REC2 is record A : BOOLEAN; end record;",
+                             "  function RF return REC;",
+                             "  function RF return REC2;"})
         lines.push_back(line);
     lines.push_back("  procedure PROC;");
     lines.push_back("end FIX;");
@@ -684,6 +694,10 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     sem_DeclarePredefinedOperators(bvec);
     fixture_Subprogram(lines, line++, "H", {}, ivec);
     fixture_Subprogram(lines, line++, "H", {}, bvec);
+    vifNode rec2 = fixture_Record(lines, line++, "REC2", {{"A", boolean}});
+    vif_Append(gFixture.types, va_TYPE_MARK_DECL, rec2);
+    fixture_Subprogram(lines, line++, "RF", {}, rec);
+    fixture_Subprogram(lines, line++, "RF", {}, rec2);
     fixture_Subprogram(lines, line, "PROC", {}, kVifNullNode);
     vifNode designUnit = fixture_EndPackage();
     // The unit keeps its text, as an analysed unit keeps its source.

@@ -7,11 +7,14 @@
 
 #include "vhdl_analyser/semantics_sm/compform.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/evalstat.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/names.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
+#include "vhdl_analyser/semantics_sm/ranges.h"
 #include "vhdl_analyser/semantics_sm/semutil.h"
 #include "vhdl_analyser/semantics_sm/shapes.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
@@ -35,6 +38,12 @@ int comproot_Level(vifNode inNode) {
     return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
                ? vifGet_has_evaluation_time(inNode)
                : vifEnum::Dynamic_Evaluation;
+}
+
+// A name built on a prefix is at best globally static.
+int comproot_NameLevel(int inLevel) {
+    return inLevel == vifEnum::Locally_Static_Evaluation ? vifEnum::Globally_Static_Evaluation
+                                                         : inLevel;
 }
 
 // An aggregate, allocator, null literal or absent expression takes its type from the context.
@@ -109,6 +118,141 @@ std::vector<vifNode> comproot_Formals(vifNode inSubprogram) {
     vif_ForEachElement(vifGet_has_param_s(inSubprogram),
                        [&](vifNode inFormal) { formals.push_back(inFormal); });
     return formals;
+}
+
+// The prefix of a name fixed to the interpretation of the name's root; an access value is
+// dereferenced unless the name is itself the dereference. Null after a message.
+vifNode comproot_FixPrefix(vifNode ioName, vifNode inInterpretation, bool inDereference) {
+    vifNode prefix = vifGet_has_prefix(ioName);
+    if (sem_IsOverloaded(prefix))
+        prefix = sem_CheckExpressionType(prefix, inInterpretation);
+    if (prefix == kVifNullNode)
+        return kVifNullNode;
+    if (inDereference && vif_KindOf(sem_TypeOfNode(prefix)) == va_access_type_decl)
+        prefix = sem_NewAllocatedName(prefix, vifGet_has_srcpos(ioName));
+    vifSet_has_prefix(ioName, prefix);
+    sem_SetBaseObject(ioName, prefix);
+    return prefix;
+}
+
+// The element named by a selected name whose prefix was open: its placeholder keeps the text.
+vifNode comproot_SelectedElement(vifNode inSelected, vifNode inPrefix) {
+    vifNode type = sem_TypeOfNode(inPrefix);
+    vifNode placeholder = vifGet_has_suffix(inSelected);
+    if (vif_KindOf(type) != va_record_type_decl || placeholder == kVifNullNode ||
+        !vif_HasAttribute(placeholder, vifAttr_has_tmp))
+        return placeholder;
+    return name1_FindRecordElement(type, vif_Text(vifGet_has_tmp(placeholder)));
+}
+
+// A slice's discrete range checked against the index subtype of its fixed prefix; the slice takes
+// its own constraint.
+void comproot_FixSlice(vifNode ioSlice, vifNode inPrefix) {
+    vifNode arrayType = kVifNullNode;
+    bool fromIndexConstraint = false;
+    vifNode first = vif_FirstElement(
+        sem_ArrayIndexConstraint(vifGet_has_constraint(inPrefix), arrayType, fromIndexConstraint));
+    vifNode constraint = vifGet_has_constraint(ioSlice);
+    vifNode range = vifGet_has_index_range(ioSlice);
+    if (first == kVifNullNode || constraint == kVifNullNode || range == kVifNullNode)
+        return;
+    vifNode prefixType = sem_TypeOfNode(inPrefix);
+    vifSet_is_type(constraint, arrayType);
+    vifSet_is_subtype(constraint, vif_KindOf(prefixType) == va_access_type_decl
+                                      ? vifGet_is_subtype(vifGet_has_value_constraint(prefixType))
+                                      : vifGet_is_subtype(vifGet_has_constraint(inPrefix)));
+    vifNode index = vifGet_has_constraint(first);
+    vifNode indexType = sem_TypeOfNode(index);
+    uint32_t position = vifGet_has_srcpos(ioSlice);
+    int rangeKind = vif_KindOf(range);
+    if (rangeKind == va_ascending_range_constraint || rangeKind == va_descending_range_constraint) {
+        vifNode left = vifGet_has_left_bound(range);
+        vifNode right = vifGet_has_right_bound(range);
+        for (vifNode *bound : {&left, &right}) {
+            if (sem_IsOverloaded(*bound)) {
+                vifNode chosen = sem_ResolveForType(*bound, indexType);
+                *bound =
+                    chosen != kVifNullNode ? sem_CheckExpressionType(*bound, chosen) : kVifNullNode;
+            }
+            if (*bound != kVifNullNode && !sem_TypesMatch(*bound, index)) {
+                msg_Report(SEVERITY_ERROR, msg_NodePosition(*bound),
+                           "Type check error: %s is not of type %s", "Expression",
+                           msg_ExpandedName(indexType).c_str());
+                *bound = kVifNullNode;
+            }
+        }
+        vifSet_has_left_bound(range, left);
+        vifSet_has_right_bound(range, right);
+        if (left != kVifNullNode && right != kVifNullNode) {
+            sem_ReportOutOfRange(left, index, "subtype", "constraint", msg_NodePosition(left));
+            sem_ReportOutOfRange(right, index, "subtype", "constraint", msg_NodePosition(right));
+            int level = isstatic_CombineLevels({comproot_Level(left), comproot_Level(right)});
+            vifSet_has_evaluation_time(range, level);
+            int null = vifEnum::VIF_Range_Unknown;
+            if (level == vifEnum::Locally_Static_Evaluation) {
+                bool ascending = rangeKind == va_ascending_range_constraint;
+                bool notNull = ascending ? sem_StaticLessOrEqual(left, right) != 0
+                                         : sem_StaticLessOrEqual(right, left) != 0;
+                null = notNull ? vifEnum::VIF_Range_Is_Not_Null : vifEnum::VIF_Range_Is_Null;
+            }
+            vifSet_has_null_range_indicator(range, null);
+        }
+    } else if (comproot_Level(range) == vifEnum::Locally_Static_Evaluation &&
+               comproot_Level(index) == vifEnum::Locally_Static_Evaluation &&
+               sem_RangeIsNullOrStatic(range, index) == 0) {
+        msg_Report(SEVERITY_ERROR, position, "Range is not included inside the range of %s %s",
+                   "subtype", "constraint");
+    }
+    vifSet_is_subtype(range, vifGet_is_subtype(index));
+    vifSet_is_type(range, vifGet_is_type(index));
+}
+
+// An allocated, indexed, selected or sliced name whose root was left overloaded, fixed from the
+// root outward once the context chose the root's interpretation.
+vifNode comproot_FixOpenName(vifNode ioName, vifNode inInterpretation) {
+    int kind = vif_KindOf(ioName);
+    vifSet_has_tmp(ioName, kVifEmptyList);
+    vifNode prefix = comproot_FixPrefix(ioName, inInterpretation,
+                                        kind != va_allocated && kind != va_selected_element);
+    if (prefix == kVifNullNode)
+        return kVifNullNode;
+    switch (kind) {
+    case va_allocated:
+        vifSet_has_constraint(ioName, sem_DesignatedConstraint(vifGet_has_constraint(prefix)));
+        vifSet_has_evaluation_time(ioName, vifEnum::Dynamic_Evaluation);
+        return ioName;
+    case va_indexed: {
+        vifNode arrayType = kVifNullNode;
+        bool fromIndexConstraint = false;
+        std::vector<vifNode> ranges;
+        vif_ForEachElement(
+            sem_ArrayIndexConstraint(vifGet_has_constraint(prefix), arrayType, fromIndexConstraint),
+            [&](vifNode inRange) { ranges.push_back(inRange); });
+        sem_CompleteIndexedName(ioName, ranges, arrayType);
+        return ioName;
+    }
+    case va_selected_element: {
+        if (vif_KindOf(sem_TypeOfNode(prefix)) == va_access_type_decl) {
+            prefix = sem_NewAllocatedName(prefix, vifGet_has_srcpos(ioName));
+            vifSet_has_prefix(ioName, prefix);
+        }
+        vifNode element = comproot_SelectedElement(ioName, prefix);
+        if (element == kVifNullNode)
+            return kVifNullNode;
+        vifSet_has_suffix(ioName, element);
+        vifSet_has_constraint(ioName, vifGet_has_constraint(element));
+        sem_SetBaseObject(ioName, prefix);
+        vifSet_has_evaluation_time(ioName, comproot_NameLevel(comproot_Level(prefix)));
+        return ioName;
+    }
+    default: {
+        comproot_FixSlice(ioName, prefix);
+        vifSet_has_evaluation_time(
+            ioName, comproot_NameLevel(isstatic_CombineLevels(
+                        {comproot_Level(prefix), comproot_Level(vifGet_has_index_range(ioName))})));
+        return ioName;
+    }
+    }
 }
 
 } // namespace
@@ -248,9 +392,12 @@ vifNode comproot_AnalyzeCompositeName(vifNode inName, vifNode inInterpretation) 
     }
     case va_indexed_func_call:
         return sem_MakeIndexedFunctionCall(inName, inInterpretation, vifGet_has_srcpos(inName));
+    case va_allocated:
+    case va_indexed:
+    case va_selected_element:
+    case va_slice:
+        return comproot_FixOpenName(inName, inInterpretation);
     default:
-        // STANDIN: names whose prefix is still overloaded (indexed names, slices, selected
-        // elements of overloaded calls) are fixed by the rest of the composite-name walk.
         sem_RuleNotImplemented(kComprootSource, __LINE__);
         return kVifNullNode;
     }
@@ -299,9 +446,7 @@ void sem_CompleteIndexedName(vifNode ioIndexed, const std::vector<vifNode> &inIn
                              vifNode inArrayType) {
     int level = comproot_Level(vifGet_has_prefix(ioIndexed));
     sem_CheckIndexExpressions(inIndexRanges, vifGet_has_index_exp_s(ioIndexed), level);
-    vifSet_has_evaluation_time(ioIndexed, level == vifEnum::Locally_Static_Evaluation
-                                              ? vifEnum::Globally_Static_Evaluation
-                                              : level);
+    vifSet_has_evaluation_time(ioIndexed, comproot_NameLevel(level));
     vifSet_has_constraint(ioIndexed, vifGet_has_constraint(vifGet_has_elem_subtype(inArrayType)));
 }
 

@@ -35,8 +35,11 @@ vifNode semutil_RecordElement(vifNode inRecord, vifNode inSelected) {
     vifNode suffix = vifGet_has_suffix(inSelected);
     if (record == kVifNullNode || suffix == kVifNullNode)
         return kVifNullNode;
-    SymbolEntry element =
-        symtab_Find(vifGet_has_id(record), vif_Text(vifGet_has_simple_name(vifGet_has_id(suffix))));
+    // The suffix of a name whose prefix is still open is a placeholder holding the text.
+    SymbolEntry id = vifGet_has_id(suffix);
+    const char *name = id != kVifNullNode ? vif_Text(vifGet_has_simple_name(id))
+                                          : vif_Text(vifGet_has_tmp(suffix));
+    SymbolEntry element = symtab_Find(vifGet_has_id(record), name);
     return element != kVifNullNode ? vifGet_has_def(element) : kVifNullNode;
 }
 
