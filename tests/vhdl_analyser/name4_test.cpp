@@ -251,6 +251,29 @@ TEST_F(CallTest, FormalTypeChoosesTheFunctionOfAnElementName) {
     EXPECT_EQ(stored[2].mTypes, Words{"BOOLEAN"});
 }
 
+// A second parenthesis indexes the result of one of the functions AF, which differ only in the
+// array they return: the type of the index chooses the function.
+TEST_F(CallTest, IndexTypeChoosesTheFunctionOfAnIndexedCall) {
+    T_TavikRun run =
+        comp(calls({"Q(AF(1)(2));", "Q(AF(K)(TRUE));", "Q(AF(1)(K > 2) + AF(2)(0));"}));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<T_Call> stored = storedCalls();
+    ASSERT_EQ(stored.size(), 3u);
+    for (size_t c = 0; c < 2; c++) {
+        EXPECT_EQ(stored[c].mKinds, std::vector<int>{va_indexed});
+        EXPECT_EQ(stored[c].mTypes, std::vector<std::string>{"INTEGER"});
+    }
+    T_TavikRun refused = comp(calls({"Q(AF(1)('a'));"}));
+    EXPECT_EQ(refused.mResult, 0);
+    EXPECT_TRUE(says(refused, "no match for function call or indexed name")) << refused.mErr;
+    // Once the function is chosen its index range checks a static index, as for an object.
+    T_TavikRun outside = comp(calls({"Q(AF(1)(-1));"}));
+    EXPECT_EQ(outside.mResult, 0) << outside.mErr;
+    EXPECT_TRUE(says(outside, "[Error] Expression is equal to -1 and is out of the range of "
+                              "current constraint"))
+        << outside.mErr;
+}
+
 // The same files are accepted by GHDL, or refused at the same first line.
 TEST_F(CallTest, CallsAgreeWithGhdl) {
     static const std::string stores = calls({"P(1 + 2, TRUE);",
@@ -274,7 +297,9 @@ TEST_F(CallTest, CallsAgreeWithGhdl) {
                                              "PV(G(0 to 1));",
                                              "PV(G(1 downto 0));",
                                              "Q(RF.A);",
-                                             "PB(RF.A);"});
+                                             "PB(RF.A);",
+                                             "Q(AF(1)(2));",
+                                             "Q(AF(K)(TRUE));"});
     static const std::string refusals[] = {
         calls({"P(a => 1, TRUE);"}),
         calls({"PROC;", "P(1, TRUE, 3);"}),
@@ -295,6 +320,7 @@ TEST_F(CallTest, CallsAgreeWithGhdl) {
         calls({"Q(INTEGER(1 to 2));"}),
         calls({"Q(INTEGER(X) => 1);"}),
         calls({"Q(F(X) => 1);"}),
+        calls({"Q(AF(1)('a'));"}),
     };
     std::vector<T_GhdlCase> cases = {{stores.c_str(), 0}, {stores.c_str(), 0, true}};
     for (const std::string &refused : refusals) {

@@ -482,7 +482,9 @@ std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
                              "  function H return BVEC;",
                              "  type REC2 is record A : BOOLEAN; end record;",
                              "  function RF return REC;",
-                             "  function RF return REC2;"})
+                             "  function RF return REC2;",
+                             "  function AF (X : INTEGER) return IVEC;",
+                             "  function AF (X : INTEGER) return BVEC;"})
         lines.push_back(line);
     lines.push_back("  procedure PROC;");
     lines.push_back("end FIX;");
@@ -698,6 +700,8 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     vif_Append(gFixture.types, va_TYPE_MARK_DECL, rec2);
     fixture_Subprogram(lines, line++, "RF", {}, rec);
     fixture_Subprogram(lines, line++, "RF", {}, rec2);
+    fixture_Subprogram(lines, line++, "AF", {{"X", integer}}, ivec);
+    fixture_Subprogram(lines, line++, "AF", {{"X", integer}}, bvec);
     fixture_Subprogram(lines, line, "PROC", {}, kVifNullNode);
     vifNode designUnit = fixture_EndPackage();
     // The unit keeps its text, as an analysed unit keeps its source.

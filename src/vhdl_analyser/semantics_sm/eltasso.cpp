@@ -589,6 +589,18 @@ void eltasso_ParseIndexElement(AssociationList &ioList) {
         sem_SetBaseObject(indexed, ioList.node);
         ioList.node = indexed;
     }
+    if (ioList.openPrefix) {
+        // Each array reading of the prefix takes the expression as its next index.
+        eltasso_KeepTargets(ioList, [&](AssociationTarget &ioTarget) {
+            size_t next = ioTarget.nextPositional++;
+            vifNode range = next < ioTarget.formals.size() ? ioTarget.formals[next] : kVifNullNode;
+            return lstasso2_CheckIndexType(ioTarget.arrayType, range, index, false) != 0;
+        });
+        vifList expressions = vifGet_has_index_exp_s(ioList.node);
+        vif_Append(expressions, va_NAME_EXP, index);
+        vifSet_has_index_exp_s(ioList.node, expressions);
+        return;
+    }
     size_t count = static_cast<size_t>(ioList.elementCount);
     vifNode indexSubtype = count < ioList.indexRanges.size()
                                ? vifGet_has_constraint(ioList.indexRanges[count])

@@ -125,6 +125,21 @@ AssociationTarget lstasso2_NewTarget(vifNode inSubprogram) {
     return target;
 }
 
+// A reading of an overloaded prefix as an array: a cursor over the index ranges of the array it
+// denotes (through an access value).
+AssociationTarget lstasso2_NewIndexTarget(vifNode inPrefix, vifNode inInterpretation) {
+    AssociationTarget target;
+    target.target = inInterpretation;
+    vifNode type = semutil_DenotedObject(inPrefix, inInterpretation);
+    vifNode constraint = vif_KindOf(type) == va_access_type_decl ? vifGet_has_value_constraint(type)
+                                                                 : vifGet_has_constraint(type);
+    bool fromIndexConstraint = false;
+    vif_ForEachElement(
+        sem_ArrayIndexConstraint(constraint, target.arrayType, fromIndexConstraint),
+        [&](vifNode inRange) { target.formals.push_back(vifGet_has_constraint(inRange)); });
+    return target;
+}
+
 // Whether the parenthesis completes the target's reading: every index of an index reading, or
 // formals left out that may stay unassociated.
 bool lstasso2_TargetComplete(const AssociationTarget &inTarget, uint32_t inPosition) {
@@ -229,10 +244,35 @@ SuffixKind lstasso2_EndIndexedCall(AssociationList &ioList) {
     return ioList.kind;
 }
 
+// An indexed name of an overloaded prefix: the readings its indexes complete; one fixes the name,
+// several leave it to the context.
+SuffixKind lstasso2_EndOpenIndex(AssociationList &ioList) {
+    vifNode name = ioList.node;
+    vifList kept = kVifEmptyList;
+    for (const AssociationTarget &target : ioList.targets)
+        if (lstasso2_TargetComplete(target, ioList.position))
+            vif_AppendVolatile(kept, va_ITEM, target.target);
+    vifNode only = vif_FirstElement(kept);
+    if (only == kVifNullNode) {
+        msg_Report(SEVERITY_ERROR, ioList.position,
+                   "Several functions exist, but no match for function call or indexed name");
+        return SUFFIX_NONE;
+    }
+    if (vif_LastElement(kept) == only) {
+        vif_FreeVolatileList(kept);
+        ioList.node = comproot_AnalyzeCompositeName(name, only);
+        return ioList.node != kVifNullNode ? ioList.kind : SUFFIX_NONE;
+    }
+    vifSet_has_tmp(name, kept);
+    return ioList.kind;
+}
+
 SuffixKind lstasso2_EndIndex(AssociationList &ioList) {
     vifNode name = ioList.node;
     if (vif_KindOf(name) == va_indexed_func_call)
         return lstasso2_EndIndexedCall(ioList);
+    if (ioList.openPrefix)
+        return lstasso2_EndOpenIndex(ioList);
     vifNode prefix = vifGet_has_prefix(name);
     int level = lstasso2_Level(prefix);
     if (vif_KindOf(name) == va_slice) {
@@ -282,6 +322,13 @@ vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
         if (vif_KindOf(inNode) == va_indexed_func_call) {
             vif_ForEachElement(vifGet_has_tmp(inNode), [&](vifNode inCandidate) {
                 ioList.targets.push_back(lstasso2_NewTarget(inCandidate));
+            });
+            return inNode;
+        }
+        if (sem_IsOverloaded(inNode)) {
+            ioList.openPrefix = true;
+            vif_ForEachElement(vifGet_has_tmp(inNode), [&](vifNode inCandidate) {
+                ioList.targets.push_back(lstasso2_NewIndexTarget(inNode, inCandidate));
             });
             return inNode;
         }
