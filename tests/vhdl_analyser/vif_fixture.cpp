@@ -486,6 +486,11 @@ std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
                              "  function AF (X : INTEGER) return IVEC;",
                              "  function AF (X : INTEGER) return BVEC;"})
         lines.push_back(line);
+    // Shared variables are '93 syntax.
+    if (inLanguage != FIXTURE_VHDL87) {
+        lines.push_back("  shared variable SV : IVEC (0 to 7);");
+        lines.push_back("  procedure PVO (V : out IVEC3);");
+    }
     lines.push_back("  procedure PROC;");
     lines.push_back("end FIX;");
     return lines;
@@ -519,6 +524,7 @@ struct FixtureParameter {
     vifNode mType;
     int mClass = vifEnum::Constant_Object;
     vifNode mDefault = kVifNullNode;
+    int mMode = vifEnum::In_Mode;
 };
 
 // A subprogram of the parameters at the line: a function with a result type, else a procedure.
@@ -548,6 +554,7 @@ void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine
                               fixture_FixPosition(inLines, inLine, declared, after), p.mType);
         vifSet_has_class(parameter, p.mClass);
         vifSet_has_default(parameter, p.mDefault);
+        vifSet_has_mode(parameter, p.mMode);
         after = inLines[inLine - 1].find(declared, after) + 1;
         vif_AppendVolatile(collected, va_symbol_entry_in_table,
                            vifGet_has_id(sem_TypeOfNode(vifGet_has_constraint(parameter))));
@@ -702,6 +709,17 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     fixture_Subprogram(lines, line++, "RF", {}, rec2);
     fixture_Subprogram(lines, line++, "AF", {{"X", integer}}, ivec);
     fixture_Subprogram(lines, line++, "AF", {{"X", integer}}, bvec);
+    if (inLanguage != FIXTURE_VHDL87) {
+        vifNode sv = fixture_Declare(va_shared_variable_decl, "SV",
+                                     fixture_FixPosition(lines, line++, "SV"));
+        vifSet_has_evaluation_time(sv, vifEnum::Dynamic_Evaluation);
+        vifSet_has_constraint(
+            sv, fixture_IndexConstraint(ivec, ivec, integer, natural, 0, 7, universalInteger));
+        fixture_Subprogram(
+            lines, line++, "PVO",
+            {{"V", ivec3, vifEnum::Variable_Object, kVifNullNode, vifEnum::Out_Mode}},
+            kVifNullNode);
+    }
     fixture_Subprogram(lines, line, "PROC", {}, kVifNullNode);
     vifNode designUnit = fixture_EndPackage();
     // The unit keeps its text, as an analysed unit keeps its source.

@@ -87,16 +87,10 @@ vifNode comproot_CheckActual(vifNode inFormal, vifNode inActual, vifNode inConst
     return actual;
 }
 
-// A conversion function or type conversion of the whole formal: its node in the association,
-// with the checks of the formal's class and mode and of an OPEN actual.
-vifNode comproot_FormalConversion(vifNode inFormal, vifNode inFormalPart, vifNode inActual) {
+// The checks of a conversion function or type conversion on a formal, whole or subelement: the
+// formal's class and mode, and an OPEN actual.
+void comproot_CheckFormalConversion(vifNode inFormal, vifNode inFormalPart, vifNode inActual) {
     bool function = vif_KindOf(inFormalPart) == va_func_call;
-    vifNode node = vif_AllocPermanentNode(function ? va_conversion_function_on_assoc
-                                                   : va_type_conversion_on_assoc);
-    if (function)
-        vifSet_has_convert_func_name(node, vifGet_has_func_name(inFormalPart));
-    vifSet_has_constraint(node, vifGet_has_constraint(inFormalPart));
-    vifSet_has_converted_exp(node, sem_SingleConversionArgument(inFormalPart));
     uint32_t position = msg_NodePosition(inFormalPart);
     std::string formal = lstasso1_InterfaceText(inFormal);
     const char *what = function ? "conversion function" : "type conversion";
@@ -110,6 +104,18 @@ vifNode comproot_FormalConversion(vifNode inFormal, vifNode inFormalPart, vifNod
     else if (vif_KindOf(inActual) == va_unconnected)
         msg_Report(SEVERITY_ERROR, position, "Illegal %s on formal %s: actual is OPEN", what,
                    formal.c_str());
+}
+
+// A conversion function or type conversion of the whole formal: its node in the association.
+vifNode comproot_FormalConversion(vifNode inFormal, vifNode inFormalPart, vifNode inActual) {
+    bool function = vif_KindOf(inFormalPart) == va_func_call;
+    vifNode node = vif_AllocPermanentNode(function ? va_conversion_function_on_assoc
+                                                   : va_type_conversion_on_assoc);
+    if (function)
+        vifSet_has_convert_func_name(node, vifGet_has_func_name(inFormalPart));
+    vifSet_has_constraint(node, vifGet_has_constraint(inFormalPart));
+    vifSet_has_converted_exp(node, sem_SingleConversionArgument(inFormalPart));
+    comproot_CheckFormalConversion(inFormal, inFormalPart, inActual);
     return node;
 }
 
@@ -288,7 +294,9 @@ void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
                 first = msg_NodePosition(formalPart);
             }
             int kind = vif_KindOf(formalPart);
-            if (kind == va_func_call || kind == va_type_conversion) {
+            bool conversion = sem_IsFormalConversion(formalPart);
+            if (conversion &&
+                vif_KindOf(sem_ConvertedFormal(formalPart)) == va_general_used_object) {
                 vifSet_has_formal(association,
                                   comproot_FormalConversion(formal, formalPart, inNamedActuals[n]));
                 vifSet_has_actual(association,
@@ -304,6 +312,8 @@ void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
                                                                     inFunction, ioLevel));
                 break;
             }
+            if (conversion)
+                comproot_CheckFormalConversion(formal, formalPart, inNamedActuals[n]);
             vifNode actual = comproot_CheckActual(
                 formal, inNamedActuals[n], vifGet_has_constraint(formalPart), inFunction, ioLevel);
             placed = compform_AddSubelement(association, formal, formalPart, actual);

@@ -199,6 +199,15 @@ vifNode sem_SingleConversionArgument(vifNode inPart) {
     return argument != kVifNullNode && !sem_IsOverloaded(argument) ? argument : kVifNullNode;
 }
 
+bool sem_IsFormalConversion(vifNode inPart) {
+    int kind = vif_KindOf(inPart);
+    return kind == va_func_call || kind == va_type_conversion;
+}
+
+vifNode sem_ConvertedFormal(vifNode inPart) {
+    return sem_IsFormalConversion(inPart) ? sem_SingleConversionArgument(inPart) : inPart;
+}
+
 vifNode sem_InterfaceObjectOfFormal(vifNode inFormal) {
     vifNode object = semutil_IsInterfaceObject(inFormal) ? inFormal : kVifNullNode;
     switch (vif_KindOf(inFormal)) {
