@@ -126,6 +126,17 @@ std::vector<vifNode> comproot_Formals(vifNode inSubprogram) {
     return formals;
 }
 
+// An indexed name completed against the index ranges of its settled prefix's array.
+void comproot_CompleteIndexedOn(vifNode ioIndexed, vifNode inPrefix) {
+    vifNode arrayType = kVifNullNode;
+    bool fromIndexConstraint = false;
+    std::vector<vifNode> ranges;
+    vif_ForEachElement(
+        sem_ArrayIndexConstraint(vifGet_has_constraint(inPrefix), arrayType, fromIndexConstraint),
+        [&](vifNode inRange) { ranges.push_back(inRange); });
+    sem_CompleteIndexedName(ioIndexed, ranges, arrayType);
+}
+
 // The prefix of a name fixed to the interpretation of the name's root; an access value is
 // dereferenced unless the name is itself the dereference. Null after a message.
 vifNode comproot_FixPrefix(vifNode ioName, vifNode inInterpretation, bool inDereference) {
@@ -227,16 +238,9 @@ vifNode comproot_FixOpenName(vifNode ioName, vifNode inInterpretation) {
         vifSet_has_constraint(ioName, sem_DesignatedConstraint(vifGet_has_constraint(prefix)));
         vifSet_has_evaluation_time(ioName, vifEnum::Dynamic_Evaluation);
         return ioName;
-    case va_indexed: {
-        vifNode arrayType = kVifNullNode;
-        bool fromIndexConstraint = false;
-        std::vector<vifNode> ranges;
-        vif_ForEachElement(
-            sem_ArrayIndexConstraint(vifGet_has_constraint(prefix), arrayType, fromIndexConstraint),
-            [&](vifNode inRange) { ranges.push_back(inRange); });
-        sem_CompleteIndexedName(ioName, ranges, arrayType);
+    case va_indexed:
+        comproot_CompleteIndexedOn(ioName, prefix);
         return ioName;
-    }
     case va_selected_element: {
         if (vif_KindOf(sem_TypeOfNode(prefix)) == va_access_type_decl) {
             prefix = sem_NewAllocatedName(prefix, vifGet_has_srcpos(ioName));
@@ -442,13 +446,7 @@ vifNode sem_MakeIndexedFunctionCall(vifNode inName, vifNode inInterpretation, ui
     });
     vifSet_has_index_exp_s(indexed, permanent);
     sem_SetBaseObject(indexed, prefix);
-    vifNode arrayType = kVifNullNode;
-    bool fromIndexConstraint = false;
-    std::vector<vifNode> ranges;
-    vif_ForEachElement(
-        sem_ArrayIndexConstraint(vifGet_has_constraint(prefix), arrayType, fromIndexConstraint),
-        [&](vifNode inRange) { ranges.push_back(inRange); });
-    sem_CompleteIndexedName(indexed, ranges, arrayType);
+    comproot_CompleteIndexedOn(indexed, prefix);
     return indexed;
 }
 

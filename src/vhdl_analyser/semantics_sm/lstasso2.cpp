@@ -222,8 +222,9 @@ SuffixKind lstasso2_EndCall(AssociationList &ioList) {
     return ioList.kind;
 }
 
-// An indexed_func_call: the readings the list completes; one fixes the name.
-SuffixKind lstasso2_EndIndexedCall(AssociationList &ioList) {
+// An indexed_func_call, or an indexed name of an overloaded prefix: the readings the list
+// completes; one fixes the name, several leave it to the context.
+SuffixKind lstasso2_EndReadings(AssociationList &ioList) {
     vifNode name = ioList.node;
     vifList kept = kVifEmptyList;
     for (const AssociationTarget &target : ioList.targets)
@@ -237,30 +238,9 @@ SuffixKind lstasso2_EndIndexedCall(AssociationList &ioList) {
     }
     if (vif_LastElement(kept) == only) {
         vif_FreeVolatileList(kept);
-        ioList.node = sem_MakeIndexedFunctionCall(name, only, ioList.position);
-        return ioList.node != kVifNullNode ? ioList.kind : SUFFIX_NONE;
-    }
-    vifSet_has_tmp(name, kept);
-    return ioList.kind;
-}
-
-// An indexed name of an overloaded prefix: the readings its indexes complete; one fixes the name,
-// several leave it to the context.
-SuffixKind lstasso2_EndOpenIndex(AssociationList &ioList) {
-    vifNode name = ioList.node;
-    vifList kept = kVifEmptyList;
-    for (const AssociationTarget &target : ioList.targets)
-        if (lstasso2_TargetComplete(target, ioList.position))
-            vif_AppendVolatile(kept, va_ITEM, target.target);
-    vifNode only = vif_FirstElement(kept);
-    if (only == kVifNullNode) {
-        msg_Report(SEVERITY_ERROR, ioList.position,
-                   "Several functions exist, but no match for function call or indexed name");
-        return SUFFIX_NONE;
-    }
-    if (vif_LastElement(kept) == only) {
-        vif_FreeVolatileList(kept);
-        ioList.node = comproot_AnalyzeCompositeName(name, only);
+        ioList.node = vif_KindOf(name) == va_indexed_func_call
+                          ? sem_MakeIndexedFunctionCall(name, only, ioList.position)
+                          : comproot_AnalyzeCompositeName(name, only);
         return ioList.node != kVifNullNode ? ioList.kind : SUFFIX_NONE;
     }
     vifSet_has_tmp(name, kept);
@@ -269,10 +249,8 @@ SuffixKind lstasso2_EndOpenIndex(AssociationList &ioList) {
 
 SuffixKind lstasso2_EndIndex(AssociationList &ioList) {
     vifNode name = ioList.node;
-    if (vif_KindOf(name) == va_indexed_func_call)
-        return lstasso2_EndIndexedCall(ioList);
-    if (ioList.openPrefix)
-        return lstasso2_EndOpenIndex(ioList);
+    if (vif_KindOf(name) == va_indexed_func_call || ioList.openPrefix)
+        return lstasso2_EndReadings(ioList);
     vifNode prefix = vifGet_has_prefix(name);
     int level = lstasso2_Level(prefix);
     if (vif_KindOf(name) == va_slice) {
