@@ -341,7 +341,8 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto [common, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "model MM9");
+    const T_MosListingStart start = mos_BeginListing(inInstance, inVt, "model MM9");
+    const auto [common, p, m, vds, vgs, vbs] = start;
     const T_Mm9Instance &i = *mm9(common);
     const T_MosInstanceHead &h = common->mHead;
     const T_Mm9Geometry &g = mm9_Geometry(common);
@@ -364,11 +365,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     }
     KORVA_Message("  Ids  =%13.5e,  Vdsat=%13.5e,  Vth  =%13.5e\n",
                   common->mDrainChannelCurrent * m, vdsat, p * common->mVth);
-    KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);
-    KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", common->mGds * m,
-                  common->mGm * m, common->mGmbs * m);
-    KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", g.mCgbo * m, g.mCgso * m,
-                  g.mCgso * m);
+    mos_ListBias(start, g.mCgbo, g.mCgso);
     KORVA_Message("  qd   =%13.5e,  qg   =%13.5e,  qs   =%13.5e,  qb=%13.5e\n", i.mCharges.mQd * m,
                   i.mCharges.mQg * m, i.mCharges.mQs * m, i.mCharges.mQb * m);
     mos_ListCompactCapacitances(i.mCharges, m, 5);

@@ -236,6 +236,11 @@ struct T_MosListingStart {
 T_MosListingStart mos_BeginListing(const T_DeviceInstance *inInstance, const double *inVt,
                                    const char *inModelName);
 
+// The listing's lines of the bias (Vds, Vgs, Vbs), the conductances (Gds, Gm, Gmbs) and the
+// overlap capacitances of one device (gate-bulk inCgbo, gate-source and gate-drain inCgso),
+// times the multiplicity.
+void mos_ListBias(const T_MosListingStart &inStart, double inCgbo, double inCgso);
+
 // The operating-point listing of a SPICE level.
 struct T_MosListing {
     int mLevel;
