@@ -10,7 +10,6 @@
 // the trapezoidal method).
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 #include "korva/devices.h"
 #include "korva/messages.h"
@@ -22,8 +21,6 @@
 #include "models/q/common/bipolar_frame.h"
 
 namespace {
-
-using Complex = std::complex<double>;
 
 constexpr double kRbScale = 14.59025044449664;
 constexpr double kRbZ = 0.41123351671205655;
@@ -575,23 +572,9 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtInstance *instance = bjt(ioInstance);
     const double *g = instance->mG;
-    const double *cap = instance->mCharges.mCap;
-    double m = instance->mHead.mM;
-    Complex jw(0.0, ioBim->omega * m);
-    T_BipolarPhasors phasors = bipolar_PhasorsOf(instance, ioBim);
-    auto [xc, xb, xe, xs, xbx] = phasors;
-    Complex collector =
-        m * (g[G_CC] * xc + g[G_CB] * xb + g[G_CE] * xe) +
-        jw * (cap[QC_BC] * (xc - xb) + cap[QC_SC] * (xc - xs) + cap[QC_BXC] * (xc - xbx));
-    Complex diffusion = jw * instance->mCharges.mCbeByVbc * (xb - xc);
-    Complex emitter =
-        m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[QC_BE] * (xe - xb) - diffusion;
-    Complex base = m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) + diffusion +
-                   jw * (cap[QC_BE] * (xb - xe) + cap[QC_BC] * (xb - xc) + cap[QC_BS] * (xb - xs));
-    Complex substrate =
-        jw * (cap[QC_SC] * (xs - xc) + cap[QC_BS] * (xs - xb) + cap[QC_BXS] * (xs - xbx));
-    bipolar_StoreSmallSignal(instance, ioBim, bipolar_Gmin(&instance->mHead, ioBim), phasors,
-                             collector, base, emitter, substrate);
+    const T_BipolarConductances conductances = {
+        {g[G_CC], g[G_CB], g[G_CE]}, {g[G_BC], g[G_BB], g[G_BE]}, {g[G_EC], g[G_EB], g[G_EE]}};
+    bipolar_StoreSmallSignal(instance, ioBim, conductances, instance->mCharges.mCap);
 }
 
 KORVA_PLUGIN_EXPORT void Q_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {

@@ -2,8 +2,8 @@
 // junction and diffusion capacitances of the last accepted point as companions
 // (g = C / h', i = g dV, less the previous current with the trapezoidal method), the small
 // signal, the noise and the reports.
+#include <algorithm>
 #include <cmath>
-#include <complex>
 
 #include "korva/devices.h"
 #include "korva/messages.h"
@@ -15,8 +15,6 @@
 #include "models/q/common/bipolar_frame.h"
 
 namespace {
-
-using Complex = std::complex<double>;
 
 T_BjtstInstance *bjtst(T_DeviceInstance *inInstance) {
     return bipolar_Record<T_BjtstInstance>(inInstance);
@@ -274,25 +272,18 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
                                   w * instance->mCharges.mCbeByVbc);
 }
 
+// The small signal leaves out the lateral base-substrate capacitances, as the matrix load does.
 KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtstInstance *instance = bjtst(ioInstance);
     const double *g = instance->mStamp;
-    const double *cap = instance->mCharges.mCap;
-    double m = instance->mHead.mM;
-    Complex jw(0.0, ioBim->omega * m);
-    T_BipolarPhasors phasors = bipolar_PhasorsOf(instance, ioBim);
-    auto [vc, vb, ve, vs, vbx] = phasors;
-    Complex collector =
-        m * (g[ST_GO_GMU] * vc + g[ST_GM_NGMU] * vb + g[ST_NGO_NGM] * ve) +
-        jw * (cap[QC_BC] * (vc - vb) + cap[QC_SC] * (vc - vs) + cap[QC_BXC] * (vc - vbx));
-    Complex diffusion = jw * instance->mCharges.mCbeByVbc * (vb - vc);
-    Complex base = m * (g[ST_NGMU] * vc + g[ST_GMU_GPI] * vb + g[ST_NGPI] * ve) + diffusion +
-                   jw * (cap[QC_BE] * (vb - ve) + cap[QC_BC] * (vb - vc));
-    Complex emitter = m * (g[ST_NGO] * vc + g[ST_NGM_NGPI] * vb + g[ST_GO_GM_GPI] * ve) +
-                      jw * cap[QC_BE] * (ve - vb) - diffusion;
-    Complex substrate = jw * cap[QC_SC] * (vs - vc);
-    bipolar_StoreSmallSignal(instance, ioBim, bipolar_Gmin(&instance->mHead, ioBim), phasors,
-                             collector, base, emitter, substrate);
+    const T_BipolarConductances conductances = {{g[ST_GO_GMU], g[ST_GM_NGMU], g[ST_NGO_NGM]},
+                                                {g[ST_NGMU], g[ST_GMU_GPI], g[ST_NGPI]},
+                                                {g[ST_NGO], g[ST_NGM_NGPI], g[ST_GO_GM_GPI]}};
+    double cap[QC_COUNT];
+    std::copy_n(instance->mCharges.mCap, QC_COUNT, cap);
+    cap[QC_BS] = 0.0;
+    cap[QC_BXS] = 0.0;
+    bipolar_StoreSmallSignal(instance, ioBim, conductances, cap);
 }
 
 // The series resistors' noise is copied for the report, not added again: their own noise

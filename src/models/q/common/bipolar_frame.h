@@ -57,36 +57,42 @@ template <typename Record> T_BipolarState bipolar_StateOf(const Record *inInstan
             cap[QC_BXC]};
 }
 
-// The small-signal voltages of the terminals.
-struct T_BipolarPhasors {
-    std::complex<double> mC;
-    std::complex<double> mB;
-    std::complex<double> mE;
-    std::complex<double> mS;
-    std::complex<double> mBx;
-};
+// The conductances of one device: rows collector, base, emitter by the same columns.
+using T_BipolarConductances = double[3][3];
 
+// The terminal currents of a small-signal load from the conductances, the capacitances inCap
+// and the diffusion transcapacitance, times M, with the current of the junctions' minimum
+// conductance (base-emitter and base-collector) when the load asks for it; kept in the head.
 template <typename Record>
-T_BipolarPhasors bipolar_PhasorsOf(const Record *inInstance, const TRANS_PARAM_BIM *inBim) {
-    T_BipolarTerminals t = bipolar_TerminalsOf(inInstance);
-    return {cell_NodeVoltage(inBim, t.mC), cell_NodeVoltage(inBim, t.mB),
-            cell_NodeVoltage(inBim, t.mE), cell_NodeVoltage(inBim, t.mS),
-            cell_NodeVoltage(inBim, t.mBx)};
-}
-
-// Keeps the terminal currents of a small-signal load, with the current of the junctions'
-// minimum conductance inGmin (base-emitter and base-collector) when the load asks for it.
-template <typename Record>
-void bipolar_StoreSmallSignal(Record *ioInstance, const TRANS_PARAM_BIM *inBim, double inGmin,
-                              const T_BipolarPhasors &inV, std::complex<double> inCollector,
-                              std::complex<double> inBase, std::complex<double> inEmitter,
-                              std::complex<double> inSubstrate) {
+void bipolar_StoreSmallSignal(Record *ioInstance, const TRANS_PARAM_BIM *inBim,
+                              const T_BipolarConductances &inG, const double inCap[QC_COUNT]) {
+    using Complex = std::complex<double>;
+    T_BipolarTerminals t = bipolar_TerminalsOf(ioInstance);
+    Complex vc = cell_NodeVoltage(inBim, t.mC);
+    Complex vb = cell_NodeVoltage(inBim, t.mB);
+    Complex ve = cell_NodeVoltage(inBim, t.mE);
+    Complex vs = cell_NodeVoltage(inBim, t.mS);
+    Complex vbx = cell_NodeVoltage(inBim, t.mBx);
+    double m = ioInstance->mHead.mM;
+    double gmin = bipolar_Gmin(&ioInstance->mHead, inBim);
+    Complex jw(0.0, inBim->omega * m);
+    const double *cap = inCap;
+    Complex collector =
+        m * (inG[0][0] * vc + inG[0][1] * vb + inG[0][2] * ve) +
+        jw * (cap[QC_BC] * (vc - vb) + cap[QC_SC] * (vc - vs) + cap[QC_BXC] * (vc - vbx));
+    Complex diffusion = jw * ioInstance->mCharges.mCbeByVbc * (vb - vc);
+    Complex emitter = m * (inG[2][0] * vc + inG[2][1] * vb + inG[2][2] * ve) +
+                      jw * cap[QC_BE] * (ve - vb) - diffusion;
+    Complex base = m * (inG[1][0] * vc + inG[1][1] * vb + inG[1][2] * ve) + diffusion +
+                   jw * (cap[QC_BE] * (vb - ve) + cap[QC_BC] * (vb - vc) + cap[QC_BS] * (vb - vs));
+    Complex substrate =
+        jw * (cap[QC_SC] * (vs - vc) + cap[QC_BS] * (vs - vb) + cap[QC_BXS] * (vs - vbx));
     if (inBim->mGminInDeviceCurrent) {
-        inCollector += inGmin * (inV.mC - inV.mB);
-        inEmitter += inGmin * (inV.mE - inV.mB);
-        inBase += inGmin * (inV.mB - inV.mE) + inGmin * (inV.mB - inV.mC);
+        collector += gmin * (vc - vb);
+        emitter += gmin * (ve - vb);
+        base += gmin * (vb - ve) + gmin * (vb - vc);
     }
-    bipolar_StoreCurrents(&ioInstance->mHead, inCollector, inBase, inEmitter, inSubstrate);
+    bipolar_StoreCurrents(&ioInstance->mHead, collector, base, emitter, substrate);
 }
 
 // The noise of one device, inFlicker(ib) giving KF |ib|^AF of the floored base current; the
