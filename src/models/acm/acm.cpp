@@ -200,12 +200,6 @@ void acmPass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
                     &ioInstance->mDrainChannelCurrent, outRow, outSourceCurrent, outSourceRow);
 }
 
-void acmCurrent(T_MosInstance *ioInstance, const double *inVt) {
-    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
-    mos_EvaluateMergedRows(ioInstance, inVt, acmPass, spice.mDrainConductances,
-                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
-}
-
 void acmCharges(T_MosInstance *ioInstance, const double *) {
     const T_AcmGeometry &g = acm_Geometry(ioInstance);
     mos_CompactCharges(ioInstance, &acm(ioInstance)->mCharges, acm_Model(ioInstance).mJunctions,
@@ -264,7 +258,7 @@ const T_MosLevel gMosLevel = {"ACM",
                               acm_InitGeometry,
                               acmKeepInstance,
                               acmVariable,
-                              acmCurrent,
+                              mos_EvaluateOwnRows<acmPass>,
                               acmCharges,
                               nullptr};
 
@@ -285,7 +279,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {
-    acmCurrent(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
+    mos_EvaluateOwnRows<acmPass>(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
 }
 
 // The channel's thermal noise is that of its inversion charge, 4kT mu |QI| / L'^2.

@@ -214,12 +214,6 @@ void mm9Pass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
                     outSourceCurrent, outSourceRow);
 }
 
-void mm9Current(T_MosInstance *ioInstance, const double *inVt) {
-    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
-    mos_EvaluateMergedRows(ioInstance, inVt, mm9Pass, spice.mDrainConductances,
-                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
-}
-
 // The frame's charges and capacitances from the last evaluation: intrinsic, overlaps, junctions.
 void mm9Charges(T_MosInstance *ioInstance, const double *) {
     const T_Mm9Geometry &g = mm9_Geometry(ioInstance);
@@ -287,7 +281,7 @@ const T_MosLevel gMosLevel = {"MM9",
                               mm9_InitGeometry,
                               mm9InitInstance,
                               mm9Variable,
-                              mm9Current,
+                              mos_EvaluateOwnRows<mm9Pass>,
                               mm9Charges,
                               nullptr};
 
@@ -312,7 +306,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {
-    mm9Current(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
+    mos_EvaluateOwnRows<mm9Pass>(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
 }
 
 KORVA_PLUGIN_EXPORT void M_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {

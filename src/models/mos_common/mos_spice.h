@@ -19,6 +19,7 @@
 
 #include "models/common/dual.h"
 #include "models/mos_common/mos_common.h"
+#include "models/mos_common/mos_frame.h"
 
 // The model record of the SPICE levels; the level's own fields follow.
 struct T_SpiceMosModel {
@@ -207,6 +208,15 @@ using T_MosRowsPass = void (*)(T_MosInstance *ioInstance, const double inV[4], d
 // the drain and source currents of the previous evaluation.
 void mos_EvaluateMergedRows(T_MosInstance *ioInstance, const double *inVt, T_MosRowsPass inPass,
                             double ioRow[4], double *ioSourceCurrent, double ioSourceRow[4]);
+
+// The current operation of a model whose pass gives both rows: the passes into the instance's
+// own rows.
+template <T_MosRowsPass Pass>
+void mos_EvaluateOwnRows(T_MosInstance *ioInstance, const double *inVt) {
+    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
+    mos_EvaluateMergedRows(ioInstance, inVt, Pass, spice.mDrainConductances,
+                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
+}
 
 // The level's passes at the vector; with MERGER the series resistances are folded in, starting
 // from the drain current of the previous evaluation. The source row is the negated drain row.

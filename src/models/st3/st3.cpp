@@ -178,12 +178,6 @@ void st3Pass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
                     &ioInstance->mDrainChannelCurrent, outRow, outSourceCurrent, outSourceRow);
 }
 
-void st3Current(T_MosInstance *ioInstance, const double *inVt) {
-    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
-    mos_EvaluateMergedRows(ioInstance, inVt, st3Pass, spice.mDrainConductances,
-                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
-}
-
 // The depletion charge and capacitance of one junction at v (polarity applied), area-and-edge
 // part C0 and periphery part Cp.
 void st3Junction(const T_St3Model &inModel, double inC0, double inCp, double inV, double *outQ,
@@ -384,7 +378,7 @@ const T_MosLevel gMosLevel = {"ST3",
                               st3InitGeometry,
                               st3NoBeta,
                               st3Variable,
-                              st3Current,
+                              mos_EvaluateOwnRows<st3Pass>,
                               st3Charges,
                               nullptr};
 
@@ -424,7 +418,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {
-    st3Current(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
+    mos_EvaluateOwnRows<st3Pass>(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
 }
 
 KORVA_PLUGIN_EXPORT void M_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
