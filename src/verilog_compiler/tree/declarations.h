@@ -28,6 +28,11 @@ public:
     // Replaces the range (deleting the old one) by an implied one; reported for the kinds
     // without a range.
     virtual void setImpliedRange(V2K_Object *inRange);
+    // The declared objects' members of the generated class.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    // Their initialisers in the module constructor.
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
 
 protected:
     V2K_Declaration(int inTypeCode, int inSigned, std::initializer_list<V2K_Object *> inChildren);
@@ -131,6 +136,7 @@ class V2K_ArrayId : public V2K_Members<2> {
 public:
     V2K_ArrayId(V2K_Object *inId, V2K_Object *inDimensions) { setMembers({inId, inDimensions}); }
     int kind() const override { return V2K_ARRAY_ID; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     V2K_Binding *getBinding() const { return V2K_BindingOf(child(0)); }
 };
 
@@ -273,6 +279,7 @@ public:
         setMembers({inStrength0, inStrength1});
     }
     int kind() const override { return V2K_DRIVE_STRENGTH; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     int getStrength0() const { return V2K_KeywordCodeOf(child(0)); }
     int getStrength1() const { return V2K_KeywordCodeOf(child(1)); }
 };
