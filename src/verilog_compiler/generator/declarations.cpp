@@ -243,9 +243,13 @@ V2K_ConstValue *declarations_Evaluate(V2K_Assign &inAssignment) {
         V2K_EvalContext context;
         value = V2K_EvaluateNode(right, context, 1);
     }
-    if (value == nullptr)
-        VERILOG_Fail<VERILOG_InternalError>(right != nullptr ? right : &inAssignment,
-                                            "cannot evaluate right-hand-side expression\n");
+    if (value == nullptr) {
+        // Some expression nodes keep no line: the nearest enclosing node that has one.
+        const V2K_Object *where = right != nullptr ? right : &inAssignment;
+        while (where->line() <= 0 && where->getParent() != nullptr)
+            where = where->getParent();
+        VERILOG_Fail<VERILOG_InternalError>(where, "cannot evaluate right-hand-side expression\n");
+    }
     return value;
 }
 

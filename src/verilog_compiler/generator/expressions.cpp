@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "verilog_compiler/front_end/tokens.h"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/tree/tree.h"
@@ -114,16 +113,17 @@ const char *expressions_Strength(int inCode, bool *outZero) {
         int mCode;
         const char *mName;
     };
-    static const Entry kZero[] = {{V2K_TOKEN_SUPPLY0, "Z3AV_STRENGTH_SUPPLY0"},
-                                  {V2K_TOKEN_STRONG0, "Z3AV_STRENGTH_STRONG0"},
-                                  {V2K_TOKEN_PULL0, "Z3AV_STRENGTH_PULL0"},
-                                  {V2K_TOKEN_WEAK0, "Z3AV_STRENGTH_WEAK0"},
-                                  {V2K_TOKEN_HIGHZ0, "Z3AV_STRENGTH_HIZ0"}};
-    static const Entry kOne[] = {{V2K_TOKEN_SUPPLY1, "Z3AV_STRENGTH_SUPPLY1"},
-                                 {V2K_TOKEN_STRONG1, "Z3AV_STRENGTH_STRONG1"},
-                                 {V2K_TOKEN_PULL1, "Z3AV_STRENGTH_PULL1"},
-                                 {V2K_TOKEN_WEAK1, "Z3AV_STRENGTH_WEAK1"},
-                                 {V2K_TOKEN_HIGHZ1, "Z3AV_STRENGTH_HIZ1"}};
+    // Keyword codes of the tree (V2K_KeywordCode numbering).
+    static const Entry kZero[] = {{14, "Z3AV_STRENGTH_SUPPLY0"},
+                                  {28, "Z3AV_STRENGTH_STRONG0"},
+                                  {30, "Z3AV_STRENGTH_PULL0"},
+                                  {32, "Z3AV_STRENGTH_WEAK0"},
+                                  {34, "Z3AV_STRENGTH_HIZ0"}};
+    static const Entry kOne[] = {{17, "Z3AV_STRENGTH_SUPPLY1"},
+                                 {29, "Z3AV_STRENGTH_STRONG1"},
+                                 {31, "Z3AV_STRENGTH_PULL1"},
+                                 {33, "Z3AV_STRENGTH_WEAK1"},
+                                 {35, "Z3AV_STRENGTH_HIZ1"}};
     for (const Entry &entry : kZero)
         if (entry.mCode == inCode) {
             *outZero = true;
@@ -307,8 +307,11 @@ void V2K_DriveStrength::emitExpression(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_Select::emitExpression(VERILOG_GenerationContext &ioContext) {
-    if (getSelectCount() == 0)
+    // A name the analysis kept as a select without selects stands for itself.
+    if (getSelectCount() == 0) {
+        writeReference(ioContext);
         return;
+    }
     V2K_Object *select = getSelect(0);
     switch (select != nullptr ? select->kind() : -1) {
     case V2K_RANGE: {

@@ -1,0 +1,270 @@
+// A module's class: the members of its declared objects, their constructor initialisers, the
+// destructor and the port and parameter entry points, as text and compiled against the run
+// time's header.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../front_end/parse_fixture.h"
+#include "verilog_compiler/generator/declarations.h"
+#include "verilog_compiler/generator/generation.h"
+
+namespace {
+
+// The first node of the kind below the node, depth first, or null.
+V2K_Object *findKind(V2K_Object *inNode, int inKind) {
+    if (inNode == nullptr || inNode->kind() == inKind)
+        return inNode;
+    if (!inNode->isNode())
+        return nullptr;
+    auto *node = static_cast<V2K_Node *>(inNode);
+    for (size_t i = 0; i < node->childCount(); i++)
+        if (V2K_Object *found = findKind(node->child(i), inKind))
+            return found;
+    return nullptr;
+}
+
+class ModuleClass : public ParseTest {
+protected:
+    ModuleClass() : mContext(".") {}
+
+    // Analyses the source and writes the class of the module "top": the header text into
+    // mHeader, constructor, destructor and entry points into mCode. False when a pass stopped
+    // the build; its messages are in mErrors.
+    bool generate(const std::string &inSource, const char *inScale = "1ns/1ps") {
+        mParse = parse(inSource);
+        EXPECT_EQ(mParse.mResult, 1) << mParse.mOut << mParse.mErr;
+        auto *module = static_cast<V2K_Module *>(unit(mParse, "top"));
+        if (module == nullptr)
+            return false;
+        mContext.mDefaultTimeScale = inScale;
+        VERILOG_ClaimDeclaredNames(*module);
+        module->assignNames(mContext);
+        mContext.mClassName = module->getNameBinding()->getGeneratedName();
+        mContext.mModuleName = module->getName();
+        mContext.mUnitName = "work_top";
+        std::string header = mDir / "top.hpp";
+        std::string code = mDir / "top.cpp";
+        mContext.mHppFile = fopen(header.c_str(), "w");
+        mContext.mCppFile = fopen(code.c_str(), "w");
+        bool done = true;
+        testing::internal::CaptureStderr();
+        try {
+            mContext.mOutput = mContext.mHppFile;
+            module->declare(mContext);
+            mContext.mOutput = mContext.mCppFile;
+            module->emitConstructor(mContext);
+            module->emitDestructor(mContext);
+            module->emitNameSwitches(mContext);
+        } catch (const VERILOG_Exception &) {
+            done = false;
+        }
+        mErrors = testing::internal::GetCapturedStderr();
+        fclose(mContext.mHppFile);
+        fclose(mContext.mCppFile);
+        mContext.mHppFile = mContext.mCppFile = nullptr;
+        mHeader = read(header);
+        mCode = read(code);
+        return done;
+    }
+
+    static std::string read(const std::string &inPath) {
+        std::ifstream stream(inPath);
+        std::stringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+
+    // Compiles header and code as one unit against the run time's header; the compiler's
+    // messages, empty when it compiled.
+    std::string compile() {
+        std::string source = mDir / "unit.cpp";
+        std::ofstream(source) << "#include \"mixcomp.hpp\"\n#include <cmath>\n#include "
+                                 "<cstring>\n"
+                              << mHeader << mCode;
+        std::string log = mDir / "unit.log";
+        std::string command = "g++ -std=c++17 -fsyntax-only -I\"" VLOG_INCLUDE_DIR "\" \"" +
+                              source + "\" > \"" + log + "\" 2>&1";
+        int status = std::system(command.c_str());
+        std::string messages = read(log);
+        return status == 0 ? "" : messages.empty() ? "g++ failed" : messages;
+    }
+
+    bool has(const std::string &inText, const std::string &inPart) {
+        return inText.find(inPart) != std::string::npos;
+    }
+
+    T_Parse mParse;
+    VERILOG_GenerationContext mContext;
+    std::string mHeader;
+    std::string mCode;
+    std::string mErrors;
+};
+
+TEST_F(ModuleClass, EveryDeclarationKindGetsItsMembersAndCompiles) {
+    const char source[] = "`timescale 1ns/1ps\n"
+                          "module top(a, b, c, q);\n"
+                          "  input a;\n  input [3:0] b;\n  output c;\n  output [3:0] q;\n"
+                          "  parameter W = 4, DELAY = 0;\n  parameter real R = 1.5;\n"
+                          "  parameter [7:0] V = 8'h5a;\n"
+                          "  reg [7:0] r;\n  reg signed [7:0] s;\n  wire w;\n  tri1 t1;\n"
+                          "  integer i;\n  real x;\n  realtime rt;\n  time tt;\n"
+                          "  reg [7:0] mem [0:255];\n  reg m [0:3];\n  integer ia [0:1][0:2];\n"
+                          "  wire [W-1:0] pw;\n  supply0 gnd = 0;\n"
+                          "  event e;\n  genvar g;\n"
+                          "endmodule\n";
+    ASSERT_TRUE(generate(source)) << mErrors;
+    const struct {
+        const char *mText;
+        bool mInHeader;
+    } expected[] = {
+        {"vprSignal<vdtLogic> &mPoS1;", true},
+        {"vprSignalLogicVector<vdtLogic> mPoS2;", true},
+        {"vprSignalLogicVector<vdtLogic> mV13;\nT_Z3AVDispatcher *mV13_DiS;", true},
+        {"vprSignal<vdtInteger> mV17;", true},
+        {"vprSignal<vdtReal> mV19;", true},
+        {"vprSignalArray<vprSignalLogicVector<vdtLogic> > mV21;", true},
+        {"vprSignalLogicVector<vdtLogic> mV22;", true},
+        {"vprSignalArray<vprSignalArithVector<vdtInteger> > mV23;", true},
+        {"static vdtReal *smC10;", true},
+        {"vprSignal<vdtEvent> mE27;", true},
+        {"vprSignal<vdtInteger> mGV28;", true},
+        {"vdtLogicVector<vdtLogic> *cM0::smC6 = NULL;", false},
+        {": vprModule(smFileName, smModuleName, inHierName, 9, 12)\n", false},
+        {", mPoS1(*(cM0::smPoS1)), mPoF_S1(cM0::smPoF_S1), mPoT_S1(cM0::smPoT_S1), "
+         "mPoE_S1(cM0::smPoE_S1)\n",
+         false},
+        {", mPoS2(3L, 0L, *(cM0::smPoS2), false)", false},
+        {",mV13(Z3AV_NETTYPE_REG, 0, 7L, 0L)\n", false},
+        {",mV14(Z3AV_NETTYPE_REG, 1, 7L, 0L)\n", false},
+        {",mS15(Z3AV_NETTYPE_WIRE)\n", false},
+        {",mS16(Z3AV_NETTYPE_TRI1)\n", false},
+        {",mV17(Z3AV_NETTYPE_VAR)\n", false},
+        {",mV21(\n0L, 255L, vprSignalLogicVector<vdtLogic>(Z3AV_NETTYPE_REG, 0, 7L, 0L))\n", false},
+        {",mV22(\nZ3AV_NETTYPE_REG, 0, 0L, 3L)\n", false},
+        {",mV23(\n0L, 1L, vprSignalArithVector<vdtInteger>(\nZ3AV_NETTYPE_VAR, 0L, 2L))\n", false},
+        {",mS24(Z3AV_NETTYPE_WIRE, 0, ((mC6 - vdtInteger(1L))).mToLong(), 0L)\n", false},
+        {",mS26(Z3AV_NETTYPE_SUPPLY0)\n", false},
+        {", mPaF_C6(cM0::smPaF_C6), mC6(*(cM0::smC6))\n", false},
+        {",mE27()\n", false},
+        {", mGV28(Z3AV_NETTYPE_VAR)\n", false},
+        {"case 0: return \"W\";\ncase 1: return \"DELAY\";", false},
+        {"case 1: return \"a\";\ncase 2: return \"b\";", false},
+        {"cM0::smC10 = new vdtReal(vdtReal(1.500000000000000e+00));", false},
+        {"if (!(mPoF_S1 & PORT_FLAG_MAPPED)) {\ndelete (&(mPoS1));\n}\n", false},
+    };
+    for (const auto &entry : expected)
+        EXPECT_TRUE(has(entry.mInHeader ? mHeader : mCode, entry.mText))
+            << entry.mText << "\n--- in ---\n"
+            << (entry.mInHeader ? mHeader : mCode);
+    // A vector port gets a port object of its own, which the destructor leaves alone.
+    EXPECT_FALSE(has(mCode, "delete (&(mPoS2))"));
+    EXPECT_EQ(compile(), "");
+}
+
+TEST_F(ModuleClass, OperatorsPrintTheirOwnParenthesesOrRunTimeCalls) {
+    const char source[] = "module top;\n  reg [7:0] a, b;\n  reg c;\n"
+                          "  parameter P = 2.5;\n"
+                          "endmodule\n";
+    ASSERT_TRUE(generate(source, "1ns/1ns")) << mErrors;
+    const struct {
+        const char *mVerilog;
+        const char *mText;
+    } cases[] = {
+        {"a ~^ b", "(~(mV1 ^ mV2))"},
+        {"a >>> b", "mArithRightShiftOp(mV1 , mV2)"},
+        {"a <<< b", "mArithLeftShiftOp(mV1, mV2)"},
+        {"a % b", "(mV1 % mV2)"},
+        {"a ** b", "mPwrOp(mV1, mV2)"},
+        {"a === b", "mCaseEqual(mV1, mV2)"},
+        {"a !== b", "mCaseNotEqual(mV1, mV2)"},
+        {"-a", "(- mV1)"},
+        {"~&a", "mReductionNandOp(mV1)"},
+        {"c ? a : b", "mConditionalOp( mV3, mV1, mV2) "},
+        {"{a, b, c}", "mConcatOp(mV1, mConcatOp(mV2, mV3))"},
+        {"{a}", "mV1"},
+        {"{2{a}}", "mConcatNOp(2L, mV1)"},
+        {"1'b1", "vctLogic1"},
+        {"1'bx", "vctLogicX"},
+        {"2'b1x", "vdtLogicVector<vdtLogic>(\"1x\")"},
+        {"\"hi\"", "vdtLogicVector<vdtLogic>(\"hi\", true)"},
+        {"a[3]", "mV1[3L]"},
+        {"a[7:4]", "vdtLogicVector<vdtLogic >(7L, 4L, mV1, true)"},
+        {"a && b || !c", "((mV1 && mV2) || (!mV3))"},
+    };
+    for (const auto &entry : cases) {
+        T_Parse parsed = parse(std::string("module e;\n  reg [7:0] a, b;\n  reg c;\n"
+                                           "  initial a = ") +
+                               entry.mVerilog + ";\nendmodule\n");
+        ASSERT_EQ(parsed.mResult, 1) << entry.mVerilog << parsed.mErr;
+        auto *module = static_cast<V2K_Module *>(unit(parsed, "e"));
+        VERILOG_ClaimDeclaredNames(*module);
+        mContext.mNameCounter = 0;
+        module->assignNames(mContext);
+        auto *assignment =
+            static_cast<V2K_Assign *>(findKind(findKind(module, V2K_INITIAL), V2K_ASSIGN));
+        ASSERT_NE(assignment, nullptr) << entry.mVerilog;
+        std::string text;
+        mContext.mCapture = &text;
+        mContext.mNoObjectPath = 1;
+        assignment->getRight()->emitExpression(mContext);
+        mContext.mCapture = nullptr;
+        EXPECT_EQ(text, entry.mText) << entry.mVerilog;
+    }
+}
+
+TEST_F(ModuleClass, DelaysAreRoundedToThePrecisionAndStrengthsPutTheZeroFirst) {
+    ASSERT_TRUE(generate("module top;\nendmodule\n", "1ns/1ns"));
+    mContext.mTimeUnit = 9;
+    mContext.mTimePrecision = 9;
+    T_Parse parsed = parse("module e;\n  wire (weak1, strong0) w = 1;\n"
+                           "  initial #2.5 ;\nendmodule\n");
+    ASSERT_EQ(parsed.mResult, 1) << parsed.mErr;
+    auto *module = static_cast<V2K_Module *>(unit(parsed, "e"));
+    auto *items = static_cast<V2K_Node *>(module->getItems());
+    V2K_Object *delay = findKind(items->child(1), V2K_VALUE);
+    ASSERT_NE(delay, nullptr);
+    std::string text;
+    mContext.mCapture = &text;
+    mContext.printSeconds(delay);
+    EXPECT_EQ(text, "3.000000000000000e-09");
+    text.clear();
+    auto *declaration = static_cast<V2K_Decl *>(items->child(0));
+    declaration->getDeclStrength()->emitExpression(mContext);
+    EXPECT_EQ(text, "Z3AV_STRENGTH_STRONG0, Z3AV_STRENGTH_WEAK1");
+    mContext.mCapture = nullptr;
+    EXPECT_EQ(VERILOG_RoundHalfAway(-2.5), -3.0);
+    EXPECT_EQ(VERILOG_RoundHalfAway(2.5), 3.0);
+}
+
+TEST_F(ModuleClass, DeclarationsTheGeneratorCannotBuildStopItAtTheirLine) {
+    const struct {
+        const char *mItems;
+        const char *mMessage;
+        const char *mScale;
+    } cases[] = {
+        {"integer [3:0] j;", "vector range not allowed in 'integer' declaration\n", "1ns/1ps"},
+        {"input i; integer i;",
+         "top.v(2): unexpected overload type specification on input port declaration\n", "1ns/1ps"},
+        {"defparam x.y = 1;", "top.v(2): 'defparam' not yet supported\n", "1ns/1ps"},
+        {"reg r;", "'timescale directive: time precision must at least as precise as time unit\n",
+         "1ps/1ns"},
+        {"reg r;",
+         "top.v(1): module 'top' has no user-defined timescale and no default "
+         "timescale\n",
+         nullptr},
+        {"reg r; parameter p = r;", "top.v(2): cannot evaluate right-hand-side expression\n",
+         "1ns/1ps"},
+    };
+    for (const auto &entry : cases) {
+        bool done =
+            generate(std::string("module top;\n  ") + entry.mItems + "\nendmodule\n", entry.mScale);
+        EXPECT_FALSE(done) << entry.mItems;
+        EXPECT_TRUE(has(mErrors, entry.mMessage)) << entry.mItems << ": " << mErrors;
+    }
+}
+
+} // namespace
