@@ -519,45 +519,81 @@ void V2K_Declaration::declare(VERILOG_GenerationContext &ioContext) {
     }
 }
 
+namespace {
+
+void declarations_Claim(V2K_Declaration &ioDeclaration) {
+    int kind = ioDeclaration.kind();
+    bool port = kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
+    int bindingClass = port                          ? BC_PORT
+                       : kind == V2K_PARAM_DECL      ? BC_PARAMETER
+                       : kind == V2K_LOCALPARAM_DECL ? BC_LOCALPARAM
+                       : kind == V2K_SPECPARAM_DECL  ? BC_SPECPARAM
+                       : kind == V2K_GENVAR_DECL     ? BC_GENVAR
+                                                     : BC_OBJECT;
+    V2K_Node *names = V2K_AsNode(ioDeclaration.getItems());
+    for (size_t j = 0; names != nullptr && j < names->childCount(); j++) {
+        V2K_Object *name = names->child(j);
+        if (name != nullptr && name->kind() == V2K_ASSIGN)
+            name = static_cast<V2K_Assign *>(name)->getLeft();
+        V2K_Binding *binding = name != nullptr ? V2K_TargetBinding(name) : nullptr;
+        if (binding == nullptr)
+            continue;
+        // A net or variable declaration of a port name completes the port.
+        bool completesPort = kind == V2K_DECL && binding->bindingClass() == BC_PORT;
+        if (binding->getDeclaration() != nullptr && !completesPort)
+            continue;
+        binding->setDeclaration(&ioDeclaration);
+        binding->setTypeCode(ioDeclaration.typeCode());
+        binding->setSigned(ioDeclaration.isSignedDeclaration());
+        if (completesPort)
+            continue;
+        binding->setBindingClass(bindingClass);
+        binding->setDirection(port ? ioDeclaration.getDirection() : V2K_DIR_NONE);
+    }
+}
+
+// Claims every declaration of the list, a port of the list standing for its declaration.
+void declarations_ClaimList(V2K_Object *inList) {
+    V2K_Node *list = V2K_AsNode(inList);
+    for (size_t i = 0; list != nullptr && i < list->childCount(); i++) {
+        V2K_Object *item = list->child(i);
+        if (item != nullptr && item->kind() == V2K_PORT)
+            item = V2K_AsNode(item)->childOrNull(0);
+        if (item != nullptr && item->isDeclaration())
+            declarations_Claim(*static_cast<V2K_Declaration *>(item));
+    }
+}
+
+} // namespace
+
 void VERILOG_ClaimDeclaredNames(V2K_Module &ioModule) {
     // STANDIN: the declaration checks of the semantic passes give every declared name its
     // declaration, class, type code, direction and signedness; until they exist the module
-    // build gives them to the names of the module's own items.
-    V2K_Node *items = V2K_AsNode(ioModule.getItems());
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        if (item == nullptr || !item->isDeclaration())
-            continue;
-        auto *declaration = static_cast<V2K_Declaration *>(item);
-        int kind = declaration->kind();
-        bool port = kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
-        int bindingClass = port                          ? BC_PORT
-                           : kind == V2K_PARAM_DECL      ? BC_PARAMETER
-                           : kind == V2K_LOCALPARAM_DECL ? BC_LOCALPARAM
-                           : kind == V2K_SPECPARAM_DECL  ? BC_SPECPARAM
-                           : kind == V2K_GENVAR_DECL     ? BC_GENVAR
-                                                         : BC_OBJECT;
-        V2K_Node *names = V2K_AsNode(declaration->getItems());
-        for (size_t j = 0; names != nullptr && j < names->childCount(); j++) {
-            V2K_Object *name = names->child(j);
-            if (name != nullptr && name->kind() == V2K_ASSIGN)
-                name = static_cast<V2K_Assign *>(name)->getLeft();
-            V2K_Binding *binding = name != nullptr ? V2K_TargetBinding(name) : nullptr;
-            if (binding == nullptr)
-                continue;
-            // A net or variable declaration of a port name completes the port.
-            bool completesPort = kind == V2K_DECL && binding->bindingClass() == BC_PORT;
-            if (binding->getDeclaration() != nullptr && !completesPort)
-                continue;
-            binding->setDeclaration(declaration);
-            binding->setTypeCode(declaration->typeCode());
-            binding->setSigned(declaration->isSignedDeclaration());
-            if (completesPort)
-                continue;
-            binding->setBindingClass(bindingClass);
-            binding->setDirection(port ? declaration->getDirection() : V2K_DIR_NONE);
-        }
-    }
+    // build gives them to the names the module declares.
+    declarations_ClaimList(ioModule.getParameters());
+    declarations_ClaimList(ioModule.getPortDefList());
+    declarations_ClaimList(ioModule.getItems());
+}
+
+void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration) {
+    if (inDeclaration == nullptr)
+        return;
+    if (inDeclaration->kind() == V2K_LOCALPARAM_DECL)
+        VERILOG_Fail<VERILOG_Unsupported>(
+            inDeclaration, "Verilog-2001 'localparam' declaration not yet supported\n");
+    const V2K_Object *list = inDeclaration->getParent();
+    if (list != nullptr && list->kind() == V2K_PORT)
+        list = list->getParent();
+    const V2K_Object *module = list != nullptr ? list->getParent() : nullptr;
+    if (module == nullptr || (module->kind() != V2K_MODULE && module->kind() != V2K_CONNECT_MODULE))
+        return;
+    auto *unit = static_cast<const V2K_Module *>(module);
+    if (list == unit->getParameters())
+        VERILOG_Fail<VERILOG_Unsupported>(module,
+                                          "Verilog-2001 parameter declaration not yet supported\n");
+    if (list == unit->getPortDefList())
+        VERILOG_Fail<VERILOG_Unsupported>(module,
+                                          "Verilog-2001 port declaration not yet supported\n");
 }
 
 void V2K_Declaration::emitProcess(VERILOG_GenerationContext &) {

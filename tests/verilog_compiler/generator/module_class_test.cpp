@@ -267,4 +267,30 @@ TEST_F(ModuleClass, DeclarationsTheGeneratorCannotBuildStopItAtTheirLine) {
     }
 }
 
+TEST_F(ModuleClass, AnIgnoredDeclarationWhoseNameIsUsedStopsTheBuildWithItsOwnMessage) {
+    const struct {
+        const char *mSource;
+        const char *mMessage;
+    } cases[] = {
+        {"module top;\n  localparam L = 2;\n  wire [L:0] w;\nendmodule\n",
+         "top.v(2): Verilog-2001 'localparam' declaration not yet supported\n"},
+        {"module top #(parameter P = 1);\n  wire [P:0] w;\nendmodule\n",
+         "top.v(1): Verilog-2001 parameter declaration not yet supported\n"},
+        {"module top(input [3:0] a);\n  wire [3:0] w;\n  parameter Q = 1;\n"
+         "  reg [Q:0] r [0:1];\nendmodule\n",
+         nullptr},
+    };
+    for (const auto &entry : cases) {
+        bool done = generate(entry.mSource);
+        if (entry.mMessage == nullptr) {
+            // Unused, the ignored construct only warns.
+            EXPECT_TRUE(done) << mErrors;
+            EXPECT_TRUE(has(mErrors, "WARNING: ")) << mErrors;
+            continue;
+        }
+        EXPECT_FALSE(done) << entry.mSource;
+        EXPECT_TRUE(has(mErrors, entry.mMessage)) << entry.mSource << ": " << mErrors;
+    }
+}
+
 } // namespace
