@@ -166,6 +166,9 @@ void switches_InitStaticGenericPort(VERILOG_GenerationContext &ioContext,
     const char *cls = ioContext.mClassName;
     PrintfContext(ioContext,
                   "static short %s_InitStaticGenericPort(short inMode)\n{\n"
+                  "if ((inMode == MODE_GENERIC) && (c%s::smPortGenericMode & MODE_PORT)) {\n"
+                  "KORVA_VERILOG_Error(\"unable to set generic after setting port\\n\");\n"
+                  "return false;\n}\n"
                   "if (inMode & c%s::smPortGenericMode) return true;\nswitch (inMode) {\n"
                   "case MODE_GENERIC:\nif (c%s::smPortGenericMode & MODE_PORT) {\n"
                   "KORVA_VERILOG_Error(\"unable to set generic after setting port\\n\");\n"
@@ -173,7 +176,7 @@ void switches_InitStaticGenericPort(VERILOG_GenerationContext &ioContext,
                   "case MODE_PORT:\nc%s::smPortGenericMode |= MODE_PORT;\n"
                   "if (c%s::smPortGenericMode & MODE_GENERIC) {\nreturn true;\n}\nbreak;\n"
                   "case MODE_RESET:\nc%s::smPortGenericMode = MODE_RESET;\nbreak;\n}\n",
-                  unit, cls, cls, cls, cls, cls, cls);
+                  unit, cls, cls, cls, cls, cls, cls, cls);
     for (const switches_Port &port : inPorts) {
         const char *n = port.mName;
         PrintfContext(ioContext,

@@ -3,12 +3,15 @@
 // time's header.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "../front_end/parse_fixture.h"
+#include "korva/z3av.h"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 
@@ -291,6 +294,96 @@ TEST_F(ModuleClass, AnIgnoredDeclarationWhoseNameIsUsedStopsTheBuildWithItsOwnMe
         EXPECT_FALSE(done) << entry.mSource;
         EXPECT_TRUE(has(mErrors, entry.mMessage)) << entry.mSource << ": " << mErrors;
     }
+}
+
+TEST_F(ModuleClass, TheEntryPointsNameAndCheckParametersAndPorts) {
+    ASSERT_TRUE(generate("module top(a, b, c);\n  input a;\n  input [3:0] b;\n  output c;\n"
+                         "  parameter WIDTH = 8, DELAY = 1.5;\n  parameter real R = 1.0;\n"
+                         "endmodule\n"))
+        << mErrors;
+    // The unit's entry points in a library of their own, with a maker of signals to bind.
+    std::string source = mDir / "entry.cpp";
+    std::ofstream(source) << "#include \"mixcomp.hpp\"\n#include <cstring>\n"
+                          << mHeader
+                          << "extern \"C\" {\n"
+                             "const char *work_top_GetGenericName(short);\n"
+                             "const char *work_top_GetPortName(short);\n"
+                             "short work_top_SetGeneric(const char *, const char *, const char *, "
+                             "int32_t, double, void *);\n"
+                             "short work_top_SetPort(short, const char *, const char *, const char "
+                             "*, const char *, void *, int32_t, double, short, short);\n"
+                             "void *makeSignal(long, long);\n}\n"
+                          << mCode
+                          << "void cM0::mCreateDispatchers() {}\n"
+                             "void *makeSignal(long inLeft, long inRight) {\n"
+                             "return new vprSignalLogicVector<vdtLogic>(Z3AV_NETTYPE_WIRE, false, "
+                             "inLeft, inRight);\n}\n";
+    std::string library = mDir / "entry.so";
+    std::string command = "g++ -std=c++17 -shared -fPIC -I\"" VLOG_INCLUDE_DIR "\" \"" + source +
+                          "\" -L\"" VLOG_LIBRARY_DIR
+                          "\" -lvlogrt -lkorva -Wl,-rpath,\"" VLOG_LIBRARY_DIR "\" -o \"" +
+                          library + "\" > \"" + library + ".log\" 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read(library + ".log");
+    void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    using Name = const char *(*)(short);
+    using SetGeneric = short (*)(const char *, const char *, const char *, int32_t, double, void *);
+    using SetPort = short (*)(short, const char *, const char *, const char *, const char *, void *,
+                              int32_t, double, short, short);
+    using Maker = void *(*)(long, long);
+    auto genericName = reinterpret_cast<Name>(dlsym(handle, "work_top_GetGenericName"));
+    auto portName = reinterpret_cast<Name>(dlsym(handle, "work_top_GetPortName"));
+    auto setGeneric = reinterpret_cast<SetGeneric>(dlsym(handle, "work_top_SetGeneric"));
+    auto setPort = reinterpret_cast<SetPort>(dlsym(handle, "work_top_SetPort"));
+    auto makeSignal = reinterpret_cast<Maker>(dlsym(handle, "makeSignal"));
+    ASSERT_TRUE(genericName && portName && setGeneric && setPort && makeSignal);
+
+    EXPECT_STREQ(genericName(0), "WIDTH");
+    EXPECT_STREQ(genericName(1), "DELAY");
+    EXPECT_EQ(genericName(3), nullptr);
+    EXPECT_STREQ(portName(1), "a");
+    EXPECT_STREQ(portName(2), "b");
+    EXPECT_EQ(portName(0), nullptr);
+
+    const char *hier = "X1";
+    // Without a report file the kernel writes these messages to standard output.
+    testing::internal::CaptureStdout();
+    // A netlist passes every value as REAL: an integral one sets a vector parameter.
+    EXPECT_EQ(setGeneric(hier, "WIDTH", "REAL", 8, 8.0, nullptr), 1);
+    // A second value for the same parameter of one instance is refused.
+    EXPECT_EQ(setGeneric(hier, "WIDTH", "REAL", 9, 9.0, nullptr), 0);
+    EXPECT_EQ(setGeneric(hier, "R", "REAL", 1, 1.5, nullptr), 1);
+    EXPECT_EQ(setGeneric(hier, "DELAY", "INTEGER", 1, 1.0, nullptr), 0);
+    EXPECT_EQ(setGeneric(hier, "DELAY", nullptr, 1, 1.0, nullptr), 0);
+    EXPECT_EQ(setGeneric(hier, "NOPE", "REAL", 1, 1.0, nullptr), 0);
+    // An expression on a port that is not an input is refused; on an input it is kept.
+    EXPECT_EQ(setPort(LANG_VERILOG, hier, "c", "BASEDNUM_SCALAR", nullptr, nullptr, 1, 0.0,
+                      PORT_FLAG_EXPRESSION, 0),
+              0);
+    EXPECT_EQ(setPort(LANG_VERILOG, hier, "a", "BASEDNUM_SCALAR", nullptr, nullptr, 1, 0.0,
+                      PORT_FLAG_EXPRESSION, 0),
+              1);
+    // A ranged port bound to a signal of another length is refused.
+    EXPECT_EQ(setPort(LANG_VERILOG, hier, "b", "BASEDNUM_VECTOR", nullptr, makeSignal(7, 0), 0, 0.0,
+                      PORT_FLAG_NONE, 0),
+              0);
+    EXPECT_EQ(setPort(LANG_VERILOG, hier, "b", "BASEDNUM_VECTOR", nullptr, makeSignal(3, 0), 0, 0.0,
+                      PORT_FLAG_NONE, 0),
+              1);
+    // A generic after a port of the same instance is refused.
+    EXPECT_EQ(setGeneric(hier, "DELAY", "REAL", 2, 2.5, nullptr), 0);
+    fflush(nullptr);
+    std::string messages = testing::internal::GetCapturedStdout();
+    for (const char *line :
+         {"unable to elaborate instance 'X1' of module 'top'\n",
+          "  type mismatch for the parameter 'DELAY' in module/instance declaration\n",
+          "  instance type = INTEGER , module type = REAL.\n",
+          "  'NOPE' is not a parameter of module 'top'\n",
+          "  mode mismatch for the port 'c' in module/instance declaration\n",
+          "unable to elaborate instance 'X1' of component 'top'\n",
+          "  size mismatch for the port 'b' in module/instance declaration\n",
+          "  instance size = 8 , module size = 4.\n", "unable to set generic after setting port\n"})
+        EXPECT_TRUE(has(messages, line)) << line << "--- in ---\n" << messages;
 }
 
 } // namespace
