@@ -151,6 +151,11 @@ void declarations_Nets(VERILOG_GenerationContext &ioContext, V2K_Decl &ioDecl) {
     FILE *h = ioContext.mHppFile;
     int type = ioDecl.typeCode();
     V2K_Object *range = ioDecl.getRange();
+    if (type >= V2K_TYPE_INTEGER && type <= V2K_TYPE_TIME && range != nullptr) {
+        std::string text = std::string("vector range not allowed in '") +
+                           declarations_VariableKeyword(type) + "' declaration\n";
+        VERILOG_Fail<VERILOG_Semantic>(&ioDecl, text.c_str());
+    }
     const char *handle = range != nullptr ? "vdtBaseArray<T_Z3AVHandle> " : "T_Z3AVHandle ";
     V2K_Node *items = V2K_AsNode(ioDecl.getItems());
     for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {

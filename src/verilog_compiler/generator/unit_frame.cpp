@@ -48,9 +48,9 @@ void frame_SetTimeScale(VERILOG_GenerationContext &ioContext, const V2K_Module &
     int16_t precisionIndex =
         VERILOG_ParseTimeUnit(slash != std::string::npos ? precision.c_str() : nullptr);
     if (precisionIndex < unitIndex) {
-        VERILOG_ReportError(
+        VERILOG_Fail<VERILOG_InternalError>(
+            &inModule,
             "'timescale directive: time precision must at least as precise as time unit\n");
-        throw VERILOG_InternalError();
     }
     ioContext.mTimeUnit = unitIndex;
     ioContext.mTimePrecision = precisionIndex;

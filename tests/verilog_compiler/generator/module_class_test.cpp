@@ -249,11 +249,13 @@ TEST_F(ModuleClass, DeclarationsTheGeneratorCannotBuildStopItAtTheirLine) {
         const char *mMessage;
         const char *mScale;
     } cases[] = {
-        {"integer [3:0] j;", "vector range not allowed in 'integer' declaration\n", "1ns/1ps"},
+        {"integer [3:0] j;", "top.v(2): vector range not allowed in 'integer' declaration\n",
+         "1ns/1ps"},
         {"input i; integer i;",
          "top.v(2): unexpected overload type specification on input port declaration\n", "1ns/1ps"},
         {"defparam x.y = 1;", "top.v(2): 'defparam' not yet supported\n", "1ns/1ps"},
-        {"reg r;", "'timescale directive: time precision must at least as precise as time unit\n",
+        {"reg r;",
+         "top.v(1): 'timescale directive: time precision must at least as precise as time unit\n",
          "1ps/1ns"},
         {"reg r;",
          "top.v(1): module 'top' has no user-defined timescale and no default "
