@@ -126,15 +126,11 @@ void constructor_Nets(VERILOG_GenerationContext &ioContext, V2K_Declaration &ioD
 
 void constructor_Parameters(VERILOG_GenerationContext &ioContext, V2K_Declaration &ioDecl) {
     const char *cls = ioContext.mClassName;
-    V2K_Node *items = V2K_AsNode(ioDecl.getItems());
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        if (item == nullptr)
-            continue;
-        V2K_Assign *assignment = VERILOG_ParameterItem(item, &ioDecl);
-        V2K_Binding *binding = V2K_TargetBinding(assignment->getLeft());
+    VERILOG_EachParameter(ioDecl, [&](V2K_Assign &ioAssignment, V2K_Binding *binding) {
         if (binding == nullptr)
-            continue;
+            return;
+        V2K_Assign *assignment = &ioAssignment;
+        V2K_Object *item = assignment;
         const char *name = binding->getGeneratedName();
         bool module = VERILOG_ScopeOfDeclaration(&ioDecl) == VERILOG_SCOPE_MODULE;
         if (ioDecl.kind() == V2K_PARAM_DECL)
@@ -150,7 +146,7 @@ void constructor_Parameters(VERILOG_GenerationContext &ioContext, V2K_Declaratio
         } else {
             VERILOG_ReportUnsupportedItem(item->fileName(), item->line(), item);
         }
-    }
+    });
 }
 
 } // namespace

@@ -235,6 +235,17 @@ V2K_Assign *VERILOG_ParameterItem(V2K_Object *inItem, const V2K_Object *inDeclar
     return assignment;
 }
 
+void VERILOG_EachParameter(V2K_Declaration &ioDecl,
+                           const std::function<void(V2K_Assign &, V2K_Binding *)> &inEach) {
+    V2K_Node *items = V2K_AsNode(ioDecl.getItems());
+    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
+        if (items->child(i) == nullptr)
+            continue;
+        V2K_Assign *assignment = VERILOG_ParameterItem(items->child(i), &ioDecl);
+        inEach(*assignment, V2K_TargetBinding(assignment->getLeft()));
+    }
+}
+
 namespace {
 
 // The owned constant value of the assignment's right side; a right side without one stops
@@ -277,16 +288,11 @@ void declarations_Parameters(VERILOG_GenerationContext &ioContext, V2K_Declarati
     FILE *h = ioContext.mHppFile;
     FILE *c = ioContext.mCppFile;
     const char *cls = ioContext.mClassName;
-    V2K_Node *items = V2K_AsNode(ioDecl.getItems());
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        if (item == nullptr)
-            continue;
-        V2K_Assign *assignment = VERILOG_ParameterItem(item, &ioDecl);
-        V2K_Binding *binding = V2K_TargetBinding(assignment->getLeft());
+    VERILOG_EachParameter(ioDecl, [&](V2K_Assign &ioAssignment, V2K_Binding *binding) {
         if (binding == nullptr)
-            continue;
-        const char *type = VERILOG_ParameterValueType(*assignment, binding->typeCode());
+            return;
+        V2K_Object *item = &ioAssignment;
+        const char *type = VERILOG_ParameterValueType(ioAssignment, binding->typeCode());
         const char *name = binding->getGeneratedName();
         switch (VERILOG_ScopeOfDeclaration(&ioDecl)) {
         case VERILOG_SCOPE_MODULE:
@@ -302,21 +308,16 @@ void declarations_Parameters(VERILOG_GenerationContext &ioContext, V2K_Declarati
             VERILOG_ReportUnsupportedItem(item->fileName(), item->line(), item);
             break;
         }
-    }
+    });
 }
 
 void declarations_SpecifyParameters(VERILOG_GenerationContext &ioContext, V2K_Declaration &ioDecl) {
     if (ioDecl.getRange() != nullptr && !ioDecl.hasImpliedRange())
         declarations_Warn(&ioDecl, "Verilog-2001 'range' in specparam declaration not yet "
                                    "supported (ignored)\n");
-    V2K_Node *items = V2K_AsNode(ioDecl.getItems());
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        if (item == nullptr)
-            continue;
-        V2K_Assign *assignment = VERILOG_ParameterItem(item, &ioDecl);
-        V2K_Binding *binding = V2K_TargetBinding(assignment->getLeft());
-        V2K_ConstValue *value = declarations_Evaluate(*assignment);
+    VERILOG_EachParameter(ioDecl, [&](V2K_Assign &ioAssignment, V2K_Binding *binding) {
+        V2K_Object *item = &ioAssignment;
+        V2K_ConstValue *value = declarations_Evaluate(ioAssignment);
         int kind = value->valueKind();
         int width = 0;
         if (kind == V2K_VALUE_BASED) {
@@ -348,7 +349,7 @@ void declarations_SpecifyParameters(VERILOG_GenerationContext &ioContext, V2K_De
         }
         if (binding != nullptr)
             fprintf(ioContext.mHppFile, "%s m%s;\n", type, binding->getGeneratedName());
-    }
+    });
 }
 
 // Calls the function on the binding of every declared name, an array identifier standing for

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 class V2K_Assign;
 class V2K_Binding;
+class V2K_Declaration;
 class V2K_Module;
 class V2K_Object;
 class VERILOG_GenerationContext;
@@ -31,6 +33,11 @@ void VERILOG_WriteSignalArguments(VERILOG_GenerationContext &ioContext, int inTy
 // The parameter or specify parameter assignment of a declared item, after the checks every
 // pass repeats: a value range is not supported, the left side must name the parameter.
 V2K_Assign *VERILOG_ParameterItem(V2K_Object *inItem, const V2K_Object *inDeclaration);
+
+// Calls the function with every parameter assignment of the declaration, checked as above, and
+// the binding it declares (null when it has none).
+void VERILOG_EachParameter(V2K_Declaration &ioDecl,
+                           const std::function<void(V2K_Assign &, V2K_Binding *)> &inEach);
 
 // The header members and the implementation's statics of one module port, named by its
 // generated name: the statics the port switches fill, the port object (a reference for a scalar

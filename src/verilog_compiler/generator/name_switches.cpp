@@ -70,21 +70,17 @@ std::vector<switches_Parameter> switches_Parameters(V2K_Node *inItems) {
         if (item == nullptr || item->kind() != V2K_PARAM_DECL)
             continue;
         auto *declaration = static_cast<V2K_Declaration *>(item);
-        V2K_Node *list = V2K_AsNode(declaration->getItems());
-        for (size_t j = 0; list != nullptr && j < list->childCount(); j++) {
-            if (list->child(j) == nullptr)
-                continue;
-            V2K_Assign *assignment = VERILOG_ParameterItem(list->child(j), declaration);
-            V2K_Binding *binding = V2K_TargetBinding(assignment->getLeft());
+        VERILOG_EachParameter(*declaration, [&](V2K_Assign &ioAssignment, V2K_Binding *binding) {
             if (binding == nullptr)
-                continue;
+                return;
+            V2K_Assign *assignment = &ioAssignment;
             const char *type = VERILOG_ParameterValueType(*assignment, binding->typeCode());
             int untyped = -1;
             if (binding->typeCode() == V2K_TYPE_ABSENT || binding->typeCode() == V2K_TYPE_NONE)
                 untyped = VERILOG_DefaultValueKind(*assignment);
             parameters.push_back(
                 {assignment, binding, binding->getGeneratedName(), type, type[3] == 'L', untyped});
-        }
+        });
     }
     return parameters;
 }
