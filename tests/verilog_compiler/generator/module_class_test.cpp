@@ -314,12 +314,15 @@ TEST_F(ModuleClass, TheEntryPointsNameAndCheckParametersAndPorts) {
                              "int32_t, double, void *);\n"
                              "short work_top_SetPort(short, const char *, const char *, const char "
                              "*, const char *, void *, int32_t, double, short, short);\n"
-                             "void *makeSignal(long, long);\n}\n"
+                             "void *makeSignal(long, long);\n"
+                             "void freeSignal(void *);\n}\n"
                           << mCode
                           << "void cM0::mCreateDispatchers() {}\n"
                              "void *makeSignal(long inLeft, long inRight) {\n"
                              "return new vprSignalLogicVector<vdtLogic>(Z3AV_NETTYPE_WIRE, false, "
-                             "inLeft, inRight);\n}\n";
+                             "inLeft, inRight);\n}\n"
+                             "void freeSignal(void *inSignal) {\n"
+                             "delete static_cast<vprSignalLogicVector<vdtLogic> *>(inSignal);\n}\n";
     std::string library = mDir / "entry.so";
     std::string command = "g++ -std=c++17 -shared -fPIC -I\"" VLOG_INCLUDE_DIR "\" \"" + source +
                           "\" -L\"" VLOG_LIBRARY_DIR
@@ -338,7 +341,8 @@ TEST_F(ModuleClass, TheEntryPointsNameAndCheckParametersAndPorts) {
     auto setGeneric = reinterpret_cast<SetGeneric>(dlsym(handle, "work_top_SetGeneric"));
     auto setPort = reinterpret_cast<SetPort>(dlsym(handle, "work_top_SetPort"));
     auto makeSignal = reinterpret_cast<Maker>(dlsym(handle, "makeSignal"));
-    ASSERT_TRUE(genericName && portName && setGeneric && setPort && makeSignal);
+    auto freeSignal = reinterpret_cast<void (*)(void *)>(dlsym(handle, "freeSignal"));
+    ASSERT_TRUE(genericName && portName && setGeneric && setPort && makeSignal && freeSignal);
 
     EXPECT_STREQ(genericName(0), "WIDTH");
     EXPECT_STREQ(genericName(1), "DELAY");
@@ -366,10 +370,13 @@ TEST_F(ModuleClass, TheEntryPointsNameAndCheckParametersAndPorts) {
                       PORT_FLAG_EXPRESSION, 0),
               1);
     // A ranged port bound to a signal of another length is refused.
-    EXPECT_EQ(setPort(LANG_VERILOG, hier, "b", "BASEDNUM_VECTOR", nullptr, makeSignal(7, 0), 0, 0.0,
+    // The instantiating side owns the signals it binds.
+    void *wide = makeSignal(7, 0);
+    void *fitting = makeSignal(3, 0);
+    EXPECT_EQ(setPort(LANG_VERILOG, hier, "b", "BASEDNUM_VECTOR", nullptr, wide, 0, 0.0,
                       PORT_FLAG_NONE, 0),
               0);
-    EXPECT_EQ(setPort(LANG_VERILOG, hier, "b", "BASEDNUM_VECTOR", nullptr, makeSignal(3, 0), 0, 0.0,
+    EXPECT_EQ(setPort(LANG_VERILOG, hier, "b", "BASEDNUM_VECTOR", nullptr, fitting, 0, 0.0,
                       PORT_FLAG_NONE, 0),
               1);
     // A generic after a port of the same instance is refused.
@@ -386,6 +393,8 @@ TEST_F(ModuleClass, TheEntryPointsNameAndCheckParametersAndPorts) {
           "  size mismatch for the port 'b' in module/instance declaration\n",
           "  instance size = 8 , module size = 4.\n", "unable to set generic after setting port\n"})
         EXPECT_TRUE(has(messages, line)) << line << "--- in ---\n" << messages;
+    freeSignal(wide);
+    freeSignal(fitting);
 }
 
 } // namespace
