@@ -406,7 +406,8 @@ TEST_F(Mixcomp, TheTimeScaleComesFromTheModuleOrTheDefault) {
         {"module t; endmodule\n", false,
          "ERROR: t.v(1): module 't' has no user-defined timescale and no default timescale\n"},
         {"`timescale 1ns/10ns\nmodule t; endmodule\n", true,
-         "ERROR: 'timescale directive: time precision must at least as precise as time unit\n"},
+         "ERROR: t.v(2): 'timescale directive: time precision must at least as precise as time "
+         "unit\n"},
     };
     for (const auto &c : cases) {
         writeFile(work() + "/t.v", c.source);

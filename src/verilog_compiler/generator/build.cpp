@@ -14,6 +14,7 @@
 #include "korva/services.h"
 #include "platform/paths.h"
 #include "verilog_compiler/front_end/index_files.h"
+#include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/generator/unit_frame.h"
 #include "verilog_compiler/tree/tree.h"
@@ -403,6 +404,7 @@ void V2K_Module::build(VERILOG_GenerationContext &ioContext) {
     ioContext.mNameCounter = 0;
     ioContext.mNamePrefix = nullptr;
     ioContext.mTempCount = 0;
+    VERILOG_ClaimDeclaredNames(*this);
     assignNames(ioContext);
     V2K_Binding *name = getNameBinding();
     ioContext.mClassName = name != nullptr ? name->getGeneratedName() : getName();

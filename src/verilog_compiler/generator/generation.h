@@ -80,6 +80,13 @@ public:
     V2K_Lib *mLibrary = nullptr;
     // The tool chain named on the command line; it fills the units' release string.
     const char *mCompiler = "gcc";
+
+    // The expression as a plain C++ value: 0 a string, 2 a long, 3 a double; a literal is
+    // printed as its value.
+    void printScalar(V2K_Object *inExpression, int inTarget);
+    // A delay or time expression in seconds as a C++ double, by the module's time unit and
+    // precision; a literal is rounded to the precision here.
+    void printSeconds(V2K_Object *inExpression);
 };
 
 // printf into the context's capture string when one is set, else into its current output; the
@@ -98,6 +105,9 @@ void VERILOG_DiscardTempFiles(VERILOG_GenerationContext &ioContext);
 // The index of "1s", "100ms" ... "1fs" (0 to 15: the negated decimal exponent); a text outside
 // the table is reported and throws VERILOG_InternalError.
 int16_t VERILOG_ParseTimeUnit(const char *inText);
+
+// The nearest integer, halves away from zero.
+double VERILOG_RoundHalfAway(double inValue);
 
 // The text as the contents of a C string literal: backslash and double quote escaped, control
 // and non-ASCII characters as octal escapes, and with the format flag '%' doubled so that the

@@ -1,6 +1,7 @@
 // Generated identifiers: the naming pass gives every declared object, process, block and
 // instance of a unit a prefix and the unit's running counter, so that generated C++ names are
 // short and unique; and the writers of class names, qualifiers and access paths built from them.
+#include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 
 #include <cstring>
@@ -702,6 +703,7 @@ void V2K_Object::writeScopePath(VERILOG_GenerationContext &ioContext) {
 
 void V2K_Binding::writeReference(VERILOG_GenerationContext &ioContext) {
     V2K_Object *declaration = mDeclaration;
+    VERILOG_CheckDeclarationUsable(declaration);
     int scopeKind = scopeTable() != nullptr ? scopeTable()->kind() : -1;
     bool port = bindingClass() == 10;
     bool subprogramScope = scopeKind == 6 || scopeKind == 7;

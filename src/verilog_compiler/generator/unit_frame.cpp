@@ -12,10 +12,6 @@
 
 namespace {
 
-V2K_Node *frame_Items(const V2K_Module &inModule) {
-    return V2K_AsNode(inModule.getItems());
-}
-
 // Calls the pass on every item of the list whose kind is one of the kinds.
 template <class Pass>
 void frame_Visit(V2K_Node *inItems, std::initializer_list<int> inKinds, Pass inPass) {
@@ -29,21 +25,6 @@ void frame_Visit(V2K_Node *inItems, std::initializer_list<int> inKinds, Pass inP
             if (item->kind() == kind)
                 inPass(item);
     }
-}
-
-bool frame_IsPort(const V2K_Object *inItem) {
-    int kind = inItem->kind();
-    return kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
-}
-
-// The first item of the list that is a port or parameter declaration, or null.
-V2K_Object *frame_FirstPortOrParameter(V2K_Node *inItems) {
-    for (size_t i = 0; inItems != nullptr && i < inItems->childCount(); i++) {
-        V2K_Object *item = inItems->child(i);
-        if (item != nullptr && (frame_IsPort(item) || item->kind() == V2K_PARAM_DECL))
-            return item;
-    }
-    return nullptr;
 }
 
 // The module's time unit and precision from its own `timescale or the run's default.
@@ -67,9 +48,9 @@ void frame_SetTimeScale(VERILOG_GenerationContext &ioContext, const V2K_Module &
     int16_t precisionIndex =
         VERILOG_ParseTimeUnit(slash != std::string::npos ? precision.c_str() : nullptr);
     if (precisionIndex < unitIndex) {
-        VERILOG_ReportError(
+        VERILOG_Fail<VERILOG_InternalError>(
+            &inModule,
             "'timescale directive: time precision must at least as precise as time unit\n");
-        throw VERILOG_InternalError();
     }
     ioContext.mTimeUnit = unitIndex;
     ioContext.mTimePrecision = precisionIndex;
@@ -78,60 +59,6 @@ void frame_SetTimeScale(VERILOG_GenerationContext &ioContext, const V2K_Module &
 bool frame_UsesDefaultTimeScale(const VERILOG_GenerationContext &inContext,
                                 const V2K_Module &inModule) {
     return inModule.timescale() == nullptr && inContext.mDefaultTimeScale != nullptr;
-}
-
-// The port and parameter entry points of a module without ports and parameters.
-void frame_WriteEmptyNameSwitches(VERILOG_GenerationContext &ioContext) {
-    const char *unit = ioContext.mUnitName.c_str();
-    const char *cls = ioContext.mClassName;
-    ioContext.mStaticAccess = 1;
-    PrintfContext(ioContext, "const char *%s_GetGenericName(short inIndex)\n{\nreturn NULL;\n}\n",
-                  unit);
-    PrintfContext(ioContext, "const char *%s_GetPortName(short inIndex)\n{\nreturn NULL;\n}\n",
-                  unit);
-    PrintfContext(ioContext,
-                  "static short %s_InitStaticGenericPort(short inMode)\n{\n"
-                  "if (inMode & c%s::smPortGenericMode) return true;\nswitch (inMode) {\n"
-                  "case MODE_GENERIC:\nif (c%s::smPortGenericMode & MODE_PORT) {\n"
-                  "KORVA_VERILOG_Error(\"unable to set generic after setting port\\n\");\n"
-                  "return false;\n}\nc%s::smPortGenericMode |= MODE_GENERIC;\nbreak;\n"
-                  "case MODE_PORT:\nc%s::smPortGenericMode |= MODE_PORT;\n"
-                  "if (c%s::smPortGenericMode & MODE_GENERIC) {\nreturn true;\n}\nbreak;\n"
-                  "case MODE_RESET:\nc%s::smPortGenericMode = MODE_RESET;\nbreak;\n}\n"
-                  "return true;\n}\n",
-                  unit, cls, cls, cls, cls, cls, cls);
-    const char *module = VERILOG_EscapeText(ioContext.mModuleName, true);
-    PrintfContext(ioContext,
-                  "short %s_SetGeneric(const char *inHierName, const char *inName, const char "
-                  "*inType, int32_t inLong, double inDouble, void *inVoid)\n{\ntry {\n"
-                  "if (!%s_InitStaticGenericPort(MODE_GENERIC)) return 0;\n"
-                  "KORVA_VERILOG_Error(\"unable to elaborate instance '%%s' of module '%s'\\n\", "
-                  "inHierName);\n"
-                  "KORVA_VERILOG_Message(\"  '%%s' is not a parameter of module '%s'\\n\", "
-                  "inName);\nreturn false;\n} catch (...) {\n"
-                  "return vbtReportException(\"%s\", \"SetGeneric\");\n}\n}\n",
-                  unit, unit, module, module, unit);
-    PrintfContext(ioContext,
-                  "short %s_SetPort(short inLang, const char *inHierName, const char *inName, "
-                  "const char *inType, const char *inActualName, void *inValue, int32_t inLong, "
-                  "double inDouble, short inFlags, short inMode)\n{\ntry {\n"
-                  "if ((inLang != LANG_VERILOG) && (inFlags == PORT_FLAG_NONE)) {\n"
-                  "inFlags = PORT_FLAG_FOREIGN;\n}\n"
-                  "if (!%s_InitStaticGenericPort(MODE_PORT)) return 0;\nreturn true;\n"
-                  "} catch (...) {\nreturn vbtReportException(\"%s\", \"SetPort\");\n}\n}\n",
-                  unit, unit, unit);
-    PrintfContext(ioContext,
-                  "static T_Z3AVHandle %s_GetUnmappedPort(const char *inName)\n{\n"
-                  "return NULL;\n}\n",
-                  unit);
-    PrintfContext(ioContext, "static short %s_NewUnmappedPort()\n{\nreturn true;\n}\n", unit);
-    ioContext.mStaticAccess = 0;
-    PrintfContext(ioContext,
-                  "static short %s_InstantiateUnmappedPort(T_Z3AVHandle inInstance)\n{\n"
-                  "if (inInstance == NULL) return 0;\n"
-                  "c%s *theInstance = static_cast<c%s*>(inInstance);\n"
-                  "(void)theInstance;\nreturn true;\n}\n",
-                  unit, cls, cls);
 }
 
 } // namespace
@@ -273,6 +200,8 @@ void V2K_ModuleItemList::declare(VERILOG_GenerationContext &ioContext) {
             VERILOG_Fail<VERILOG_Unsupported>(item, "'wreal' signal type not yet supported\n");
         case V2K_ANALOG_FUNC_DECL:
             VERILOG_Fail<VERILOG_Unsupported>(item, "analog function decl not yet supported\n");
+        case V2K_DEFPARAM:
+            VERILOG_Fail<VERILOG_Unsupported>(item, "'defparam' not yet supported\n");
         case V2K_CONT_ASSIGN:
         case V2K_ALWAYS:
         case V2K_INITIAL:
@@ -394,30 +323,6 @@ void V2K_ModuleItemList::emitConstructor(VERILOG_GenerationContext &ioContext) {
 void V2K_ModuleItemList::emitAmsConstructor(VERILOG_GenerationContext &ioContext) {
     frame_Visit(this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL},
                 [&](V2K_Object *inItem) { inItem->emitAmsConstructor(ioContext); });
-}
-
-void V2K_Module::emitDestructor(VERILOG_GenerationContext &ioContext) {
-    const char *cls = ioContext.mClassName;
-    PrintfContext(ioContext, "c%s::~c%s() {\n\n", cls, cls);
-    V2K_Node *items = frame_Items(*this);
-    if (items == nullptr)
-        VERILOG_Fail<VERILOG_InternalError>(this, "cannot evaluate the module item list\n");
-    // Ports are deleted by the run time's port objects once ports are generated.
-    if (V2K_Object *port = frame_FirstPortOrParameter(items))
-        VERILOG_NotSupported(port);
-    PrintfContext(ioContext, "}\n");
-}
-
-void V2K_Module::emitNameSwitches(VERILOG_GenerationContext &ioContext) {
-    V2K_Node *items = frame_Items(*this);
-    if (items == nullptr)
-        VERILOG_Fail<VERILOG_InternalError>(this, "cannot evaluate the module item list\n");
-    if (V2K_Object *port = frame_FirstPortOrParameter(items))
-        VERILOG_NotSupported(port);
-    V2K_Node *ports = V2K_AsNode(getPortList());
-    if (ports != nullptr && ports->childCount() > 0)
-        VERILOG_NotSupported(ports);
-    frame_WriteEmptyNameSwitches(ioContext);
 }
 
 void V2K_Module::emitProcess(VERILOG_GenerationContext &ioContext) {

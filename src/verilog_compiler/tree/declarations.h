@@ -31,6 +31,11 @@ public:
     // Classifies the declared names and reports their redeclarations.
     int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     int checkOperands(V2K_SymbolTable *, int) override { return 1; }
+    // The declared objects' members of the generated class.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    // Their initialisers in the module constructor.
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
 
 protected:
     V2K_Declaration(int inTypeCode, int inSigned, std::initializer_list<V2K_Object *> inChildren);
@@ -134,6 +139,7 @@ class V2K_ArrayId : public V2K_Members<2> {
 public:
     V2K_ArrayId(V2K_Object *inId, V2K_Object *inDimensions) { setMembers({inId, inDimensions}); }
     int kind() const override { return V2K_ARRAY_ID; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     V2K_Binding *getBinding() const { return V2K_BindingOf(child(0)); }
 };
 
@@ -287,6 +293,7 @@ public:
         setMembers({inStrength0, inStrength1});
     }
     int kind() const override { return V2K_DRIVE_STRENGTH; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     int getStrength0() const { return V2K_KeywordCodeOf(child(0)); }
     int getStrength1() const { return V2K_KeywordCodeOf(child(1)); }
 };

@@ -15,6 +15,7 @@ public:
     V2K_Object *getAttributes() const override { return child(0); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 0); }
     V2K_Object *getOperand() const { return child(1); }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
 };
 
 template <int K> class V2K_UnaryOperator : public V2K_UnaryOp {
@@ -52,6 +53,7 @@ public:
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
     V2K_Object *getLeft() const { return child(0); }
     V2K_Object *getRight() const { return child(2); }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
 };
 
 template <int K> class V2K_BinaryOperator : public V2K_BinaryOp {
@@ -92,6 +94,7 @@ public:
     // Takes the items of the list over one by one, emptying its entries.
     explicit V2K_Concat(V2K_ArrayNode *ioItems);
     int kind() const override { return V2K_CONCAT; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     bool isList() const override { return true; }
     // Every element as a target.
     int checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inStatement, int inReserved,
@@ -103,6 +106,7 @@ class V2K_MultConcat : public V2K_GeneratedName<V2K_Sized<V2K_Members<2>>> {
 public:
     V2K_MultConcat(V2K_Object *inCount, V2K_Object *inConcat) { setMembers({inCount, inConcat}); }
     int kind() const override { return V2K_MULT_CONCAT; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
 };
 
 class V2K_MintypemaxExpr : public V2K_Sized<V2K_Members<3>, 14> {
@@ -111,6 +115,7 @@ public:
         setMembers({inMin, inTyp, inMax});
     }
     int kind() const override { return V2K_MINTYPEMAX_EXPR; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
 };
 
 // Children: condition, true value, false value, attributes. Width, signedness and has-size are
@@ -122,6 +127,7 @@ public:
         setMembers({inCondition, inTrue, inFalse, inAttributes});
     }
     int kind() const override { return V2K_QUESTION_COLON; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     V2K_Object *getAttributes() const override { return child(3); }
     uint32_t setSize(uint32_t inWidth) override;
     uint32_t getSize() const override { return mWidth; }

@@ -26,6 +26,7 @@ class V2K_Name : public V2K_Leaf {
 public:
     explicit V2K_Name(const char *inText) : mText(inText) {}
     int kind() const override { return V2K_NAME; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     const char *text() const { return mText.text(); }
 
 private:
@@ -52,6 +53,7 @@ public:
                           const char *inSuffix) override;
     // The C++ expression that reaches the declared object.
     void writeReference(VERILOG_GenerationContext &ioContext);
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
 
     // Binds to the binding; with null the identifier keeps the binding's name and is unbound.
     virtual void setBinding(V2K_Binding *inBinding);
@@ -95,6 +97,7 @@ public:
     void assignNames(VERILOG_GenerationContext &ioContext) override;
 
     int kind() const override { return V2K_SELECT; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     int32_t line() const override { return mLine; }
     // The file name is the parent's; the select keeps only the line.
     void setFileAndLine(const char *, int32_t inLine) override { mLine = inLine; }
@@ -148,6 +151,7 @@ public:
     explicit V2K_Value(V2K_ConstValue *inValue) : mValue(inValue) {}
     ~V2K_Value() override;
     int kind() const override { return V2K_VALUE; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     V2K_ConstValue *value() const { return mValue; }
 
 private:
