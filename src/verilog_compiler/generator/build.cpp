@@ -404,7 +404,6 @@ void V2K_Module::build(VERILOG_GenerationContext &ioContext) {
     ioContext.mNameCounter = 0;
     ioContext.mNamePrefix = nullptr;
     ioContext.mTempCount = 0;
-    VERILOG_ClaimDeclaredNames(*this);
     assignNames(ioContext);
     V2K_Binding *name = getNameBinding();
     ioContext.mClassName = name != nullptr ? name->getGeneratedName() : getName();

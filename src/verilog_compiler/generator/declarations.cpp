@@ -525,62 +525,6 @@ void V2K_Declaration::declare(VERILOG_GenerationContext &ioContext) {
     }
 }
 
-namespace {
-
-void declarations_Claim(V2K_Declaration &ioDeclaration) {
-    int kind = ioDeclaration.kind();
-    bool port = kind == V2K_INPUT_DECL || kind == V2K_OUTPUT_DECL || kind == V2K_INOUT_DECL;
-    int bindingClass = port                          ? BC_PORT
-                       : kind == V2K_PARAM_DECL      ? BC_PARAMETER
-                       : kind == V2K_LOCALPARAM_DECL ? BC_LOCALPARAM
-                       : kind == V2K_SPECPARAM_DECL  ? BC_SPECPARAM
-                       : kind == V2K_GENVAR_DECL     ? BC_GENVAR
-                                                     : BC_OBJECT;
-    V2K_Node *names = V2K_AsNode(ioDeclaration.getItems());
-    for (size_t j = 0; names != nullptr && j < names->childCount(); j++) {
-        V2K_Object *name = names->child(j);
-        if (name != nullptr && name->kind() == V2K_ASSIGN)
-            name = static_cast<V2K_Assign *>(name)->getLeft();
-        V2K_Binding *binding = name != nullptr ? V2K_TargetBinding(name) : nullptr;
-        if (binding == nullptr)
-            continue;
-        // A net or variable declaration of a port name completes the port.
-        bool completesPort = kind == V2K_DECL && binding->bindingClass() == BC_PORT;
-        if (binding->getDeclaration() != nullptr && !completesPort)
-            continue;
-        binding->setDeclaration(&ioDeclaration);
-        binding->setTypeCode(ioDeclaration.typeCode());
-        binding->setSigned(ioDeclaration.isSignedDeclaration());
-        if (completesPort)
-            continue;
-        binding->setBindingClass(bindingClass);
-        binding->setDirection(port ? ioDeclaration.getDirection() : V2K_DIR_NONE);
-    }
-}
-
-// Claims every declaration of the list, a port of the list standing for its declaration.
-void declarations_ClaimList(V2K_Object *inList) {
-    V2K_Node *list = V2K_AsNode(inList);
-    for (size_t i = 0; list != nullptr && i < list->childCount(); i++) {
-        V2K_Object *item = list->child(i);
-        if (item != nullptr && item->kind() == V2K_PORT)
-            item = V2K_AsNode(item)->childOrNull(0);
-        if (item != nullptr && item->isDeclaration())
-            declarations_Claim(*static_cast<V2K_Declaration *>(item));
-    }
-}
-
-} // namespace
-
-void VERILOG_ClaimDeclaredNames(V2K_Module &ioModule) {
-    // STANDIN: the declaration checks of the semantic passes give every declared name its
-    // declaration, class, type code, direction and signedness; until they exist the module
-    // build gives them to the names the module declares.
-    declarations_ClaimList(ioModule.getParameters());
-    declarations_ClaimList(ioModule.getPortDefList());
-    declarations_ClaimList(ioModule.getItems());
-}
-
 void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration) {
     if (inDeclaration == nullptr)
         return;

@@ -63,10 +63,6 @@ int VERILOG_DefaultValueKind(V2K_Assign &inAssignment);
 // wreal or net type are reported and thrown.
 const char *VERILOG_ParameterValueType(V2K_Assign &inAssignment, int inTypeCode);
 
-// Gives the names the module's items declare their declaration, class, type code, direction
-// and signedness, where the analysis has not.
-void VERILOG_ClaimDeclaredNames(V2K_Module &ioModule);
-
 // A declaration the generator ignores (a local parameter, a Verilog-2001 port or parameter
 // list) stops the build with that construct's message when a name it declares is used.
 void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration);

@@ -44,7 +44,6 @@ protected:
         if (module == nullptr)
             return false;
         mContext.mDefaultTimeScale = inScale;
-        VERILOG_ClaimDeclaredNames(*module);
         module->assignNames(mContext);
         mContext.mClassName = module->getNameBinding()->getGeneratedName();
         mContext.mModuleName = module->getName();
@@ -204,7 +203,6 @@ TEST_F(ModuleClass, OperatorsPrintTheirOwnParenthesesOrRunTimeCalls) {
                                entry.mVerilog + ";\nendmodule\n");
         ASSERT_EQ(parsed.mResult, 1) << entry.mVerilog << parsed.mErr;
         auto *module = static_cast<V2K_Module *>(unit(parsed, "e"));
-        VERILOG_ClaimDeclaredNames(*module);
         mContext.mNameCounter = 0;
         module->assignNames(mContext);
         auto *assignment =
@@ -245,31 +243,36 @@ TEST_F(ModuleClass, DelaysAreRoundedToThePrecisionAndStrengthsPutTheZeroFirst) {
 
 TEST_F(ModuleClass, DeclarationsTheGeneratorCannotBuildStopItAtTheirLine) {
     const struct {
+        const char *mHeader;
         const char *mItems;
         const char *mMessage;
         const char *mScale;
     } cases[] = {
-        {"integer [3:0] j;", "top.v(2): vector range not allowed in 'integer' declaration\n",
-         "1ns/1ps"},
-        {"input i; integer i;",
+        {"module top;", "integer [3:0] j;",
+         "top.v(2): vector range not allowed in 'integer' declaration\n", "1ns/1ps"},
+        {"module top(i);", "input i; integer i;",
          "top.v(2): unexpected overload type specification on input port declaration\n", "1ns/1ps"},
-        {"defparam x.y = 1;", "top.v(2): 'defparam' not yet supported\n", "1ns/1ps"},
-        {"reg r;",
+        {"module top;", "defparam x.y = 1;", "top.v(2): 'defparam' not yet supported\n", "1ns/1ps"},
+        {"module top;", "reg r;",
          "top.v(1): 'timescale directive: time precision must at least as precise as time unit\n",
          "1ps/1ns"},
-        {"reg r;",
+        {"module top;", "reg r;",
          "top.v(1): module 'top' has no user-defined timescale and no default "
          "timescale\n",
          nullptr},
-        {"reg r; parameter p = r;", "top.v(2): cannot evaluate right-hand-side expression\n",
-         "1ns/1ps"},
     };
     for (const auto &entry : cases) {
-        bool done =
-            generate(std::string("module top;\n  ") + entry.mItems + "\nendmodule\n", entry.mScale);
+        bool done = generate(std::string(entry.mHeader) + "\n  " + entry.mItems + "\nendmodule\n",
+                             entry.mScale);
         EXPECT_FALSE(done) << entry.mItems;
         EXPECT_TRUE(has(mErrors, entry.mMessage)) << entry.mItems << ": " << mErrors;
     }
+    // A parameter default that is no constant stops the analysis before any build.
+    T_Parse refused = parse("module top;\n  reg r; parameter p = r;\nendmodule\n");
+    EXPECT_EQ(refused.mResult, 0);
+    EXPECT_TRUE(has(refused.mOut + refused.mErr, "top.v(2): Parameter/localpram identifier 'p' has "
+                                                 "non-constant initial value."))
+        << refused.mOut << refused.mErr;
 }
 
 TEST_F(ModuleClass, AnIgnoredDeclarationWhoseNameIsUsedStopsTheBuildWithItsOwnMessage) {
