@@ -40,6 +40,13 @@ bool references_IsPartSelect(const V2K_Object *inSelect) {
     return kind == V2K_RANGE || kind == V2K_ADDCOLON_RANGE || kind == V2K_SUBCOLON_RANGE;
 }
 
+// The name of a named port of a module header, which is no use of the port.
+bool references_IsPortName(const V2K_Object *inId) {
+    const V2K_Object *parent = inId->getParent();
+    return parent != nullptr && parent->kind() == V2K_NAMED_PORT &&
+           static_cast<const V2K_Node *>(parent)->childOrNull(0) == inId;
+}
+
 bool references_IsSubprogramDeclaration(const V2K_Object *inDeclaration) {
     int kind = inDeclaration != nullptr ? inDeclaration->kind() : -1;
     return kind == V2K_TASK_DECL || kind == V2K_FUNCTION_DECL || kind == V2K_ANALOG_FUNC_DECL;
@@ -410,7 +417,7 @@ int V2K_Id::check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) {
     // A name not yet declared is left to the operand pass: a later continuous assignment may
     // still declare it as an implicit net.
     if (binding != nullptr && !binding->isHierarchical()) {
-        if (binding->bindingClass() == BC_NAMED_PORT &&
+        if (binding->bindingClass() == BC_NAMED_PORT && !references_IsPortName(this) &&
             references_Error(V2K_CHK_PORT_REFERENCE, this, binding->name()))
             return 0;
         if (binding->bindingClass() > BC_UNRESOLVED)
