@@ -60,6 +60,10 @@ TEST_F(Operands, NamesAndSelectsFitTheirDeclarations) {
          "top.v(4): Genvar identifier 'g' used outside generate-endgenerate."},
         {"module top;\n  reg [1:0] x;\n  initial x = {'b1, 1'b0};\nendmodule\n", 1,
          "top.v(3): Concatenations with unsized constants."},
+        {"module top;\n  wire w;\n  reg x;\n  initial (* a = w *) x = 1;\nendmodule\n", 0,
+         "top.v(4): Attribute 'a' with non-constant RHS value"},
+        {"module top;\n  parameter P = 1;\n  reg x;\n  initial (* a = P *) x = 1;\nendmodule\n", 1,
+         nullptr},
         {"module top;\n  real r;\n  integer x;\n  initial x = r & 1;\nendmodule\n", 1,
          "top.v(4): The Operation is not allowed in a real type"},
     };
