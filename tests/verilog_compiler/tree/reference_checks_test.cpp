@@ -2,30 +2,14 @@
 // case items, disable targets and the rules of generate code.
 #include <gtest/gtest.h>
 
-#include "../front_end/parse_fixture.h"
+#include "check_cases.h"
 
 namespace {
 
-struct OperandCase {
-    const char *source;
-    int result;
-    const char *message; // "top.v(line): text" expected in the output, or null for none
-};
-
-class Operands : public ParseTest {
-protected:
-    template <size_t N> void expectCases(const OperandCase (&inCases)[N]) {
-        for (const OperandCase &c : inCases) {
-            SCOPED_TRACE(c.source);
-            T_Parse result = parse(c.source);
-            EXPECT_EQ(result.mResult, c.result);
-            expectMessage(result, c.message);
-        }
-    }
-};
+using Operands = CheckCases;
 
 TEST_F(Operands, NamesAndSelectsFitTheirDeclarations) {
-    const OperandCase cases[] = {
+    const CheckCase cases[] = {
         {"module top;\n  wire a;\n  assign a = nosuch;\nendmodule\n", 0,
          "top.v(3): Undeclared identifier nosuch."},
         // Declared after the use, in the module or as an implicit net of a later assignment.
@@ -71,7 +55,7 @@ TEST_F(Operands, NamesAndSelectsFitTheirDeclarations) {
 }
 
 TEST_F(Operands, CallsCaseItemsAndDisableTargets) {
-    const OperandCase cases[] = {
+    const CheckCase cases[] = {
         // A task declared after its call is found by the operand pass.
         {"module top;\n  reg x;\n  initial t(1'b1);\n  task t;\n    input a;\n    x = a;\n"
          "  endtask\nendmodule\n",
@@ -101,7 +85,7 @@ TEST_F(Operands, CallsCaseItemsAndDisableTargets) {
 }
 
 TEST_F(Operands, GenerateCodeKeepsItsRules) {
-    const OperandCase cases[] = {
+    const CheckCase cases[] = {
         {"module top;\n  genvar i;\n  wire [1:0] q;\n  generate\n"
          "    for (i = 0; i < 2; i = i + 1) begin : b\n      assign q[i] = 1'b0;\n    end\n"
          "  endgenerate\nendmodule\n",
