@@ -604,18 +604,18 @@ int V2K_CheckDisableOperands(V2K_Node *inDisable, V2K_SymbolTable *inTable, int 
 }
 
 int V2K_AttrInstance::checkOperands(V2K_SymbolTable *, int) {
-    auto *specs = V2K_AsNode(child(0));
+    auto *list = V2K_AsNode(child(0));
     int result = 1;
-    for (size_t i = 0; specs != nullptr && i < specs->childCount(); i++) {
-        V2K_Object *spec = specs->child(i);
-        if (spec == nullptr || spec->kind() != V2K_ATTR_SPEC)
+    for (size_t i = 0; list != nullptr && i < list->childCount(); i++) {
+        V2K_Object *item = list->child(i);
+        if (item == nullptr || item->kind() != V2K_ATTR_SPEC)
             continue;
-        auto *attribute = static_cast<V2K_AttrSpec *>(spec);
+        auto *attribute = static_cast<V2K_AttrSpec *>(item);
         V2K_Object *value = attribute->getAttributeValue();
         if (value == nullptr || V2K_IsConstantExpression(value, nullptr, 1))
             continue;
         V2K_Binding *name = attribute->getAttributeBinding();
-        if (references_Error(V2K_CHK_NON_CONSTANT_ATTRIBUTE, spec,
+        if (references_Error(V2K_CHK_NON_CONSTANT_ATTRIBUTE, item,
                              name != nullptr ? name->name() : ""))
             result = 0;
     }
