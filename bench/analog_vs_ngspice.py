@@ -11,7 +11,8 @@ of the swing, from the raw files both write.
                              [korva-binary] [work-directory]
 
 --converged also prints each oscillator's converged periods: both simulators at a hundredth of
-the row's maximum step (ngspice also at RELTOL 1e-5), over the first periods only. --shared DIR
+the row's maximum step (ngspice also at RELTOL 1e-5), over the first periods only, and how far
+the row's periods lie from them. --shared DIR
 adds the workloads of the analog benchmark generator in DIR (analog_workloads.py, whose README
 tells how each is matched), with the 101-stage ring also under the truncation-error test.
 Without ngspice only Korva's figures are printed.
@@ -340,24 +341,27 @@ def main():
             if reference:
                 ratios_wall.append(walls[0][-1] / walls[1][-1])
                 ratios_cpu.append(cpus[0][-1] / cpus[1][-1] if cpus[1][-1] > 0 else float("nan"))
-        periods = ["", ""]
+        values = [None, None]
         if row.probe:
             for side, raw in enumerate(("k.raw", "ng.raw" if row.same_circuit else "")):
                 path = os.path.join(folder, raw)
                 if raw and os.path.isfile(path):
-                    value = period(path, row.probe, row.crossings)
-                    periods[side] = f"{value * 1e9:.4f}n" if value else "-"
+                    values[side] = period(path, row.probe, row.crossings) or "-"
+        periods = [f"{value * 1e9:.4f}n" if isinstance(value, float) else (value or "")
+                   for value in values]
         print(f"{row.name:22} {median(walls[0]):8.3f} "
               f"{median(walls[1]) if reference else float('nan'):9.3f} "
               f"{median(ratios_wall):6.2f} {median(ratios_cpu):6.2f}  {periods[0]:>12} "
               f"{periods[1]:>14}  {figures_korva(korva_text)} | {figures_ngspice(ng_text)}"
               + (f"  ({row.note})" if row.note else ""), flush=True)
         if args.converged and row.fine:
-            converged(row, folder, args.korva, ngspice)
+            converged(row, folder, args.korva, ngspice, values)
 
 
-def converged(row, folder, korva, ngspice):
-    """Both simulators at a hundredth of the maximum step over the first periods."""
+def converged(row, folder, korva, ngspice, periods):
+    """Both simulators at a hundredth of the maximum step over the first periods, and how far
+    the row's periods are from them: each simulator's from its own, Korva's also from
+    ngspice's (the reference the period targets name)."""
     devices, tstop, hmax = row.fine
     fine = os.path.join(folder, "converged")
     os.makedirs(fine, exist_ok=True)
@@ -374,8 +378,15 @@ def converged(row, folder, korva, ngspice):
             stream.write(ngspice_tran(devices, tstop, hmax, row.probe, "reltol=1e-5"))
         run_once([ngspice, "-b", "ng.sp"], fine)
         result.append(period(os.path.join(fine, "ng.raw"), row.probe, (5, None)))
+    errors = []
+    for side, name in enumerate(("korva", "ngspice")):
+        if side < len(result) and isinstance(periods[side], float) and result[side]:
+            errors.append(f"{name} {100.0 * (periods[side] / result[side] - 1.0):+.2f}%")
+    if len(result) > 1 and isinstance(periods[0], float) and result[1]:
+        errors.append(f"korva against ngspice's {100.0 * (periods[0] / result[1] - 1.0):+.2f}%")
     print(f"{'  converged':22} " + "  ".join(f"{value * 1e9:.4f}n" if value else "-"
-                                             for value in result), flush=True)
+                                             for value in result) +
+          (f"  period errors: {', '.join(errors)}" if errors else ""), flush=True)
 
 
 if __name__ == "__main__":

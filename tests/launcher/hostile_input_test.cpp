@@ -208,6 +208,16 @@ TEST_F(HostileInput, StimulusTimesWithSuffixesEndTheRun) {
     EXPECT_EQ(result.status, 0) << result.out;
 }
 
+// A period equal to the span of the edges is sound when the last edge drives the first
+// edge's value: the two coincide, as in the schematic tools' default clock.
+TEST_F(HostileInput, ClockClosingOnItsFirstValueRepeats) {
+    std::string netlist = write("closing.cir", "* clock\nR1 IN 0 1K\n"
+                                               ".CLK CK 0 S0 50 S1 100 S0 .REP 100\n"
+                                               ".TRAN 1N 300N\n.END\n");
+    T_Run result = runBounded(mDirectory, {"-b", "-t", netlist});
+    EXPECT_EQ(result.status, 0) << result.out << readFile(mDirectory + "/closing.rpt");
+}
+
 TEST_F(HostileInput, MalformedClocksAreRefusedNamingTheLine) {
     struct Case {
         std::string mClock;

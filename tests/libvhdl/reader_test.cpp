@@ -141,7 +141,7 @@ TEST_F(Reader, UnitsOfTheFixtureAreReadWithTheUnitsTheyUse) {
     // The declarations, walked both ways.
     vifList declarations = vifGet_has_decl_s(package);
     int32_t length = vifListLength(declarations);
-    EXPECT_EQ(length, 24);
+    EXPECT_EQ(length, 31);
     int32_t forward = 0;
     for (vifItem item = vifListFirst(declarations); item != 0; item = vifItemNext(item))
         forward++;

@@ -27,7 +27,8 @@ protected:
         std::string mProcedure;
         std::vector<std::string> mFormals;
         std::vector<std::string> mActuals;
-        std::vector<int> mKinds; // of the actuals
+        std::vector<int> mKinds;         // of the actuals
+        std::vector<std::string> mTypes; // of the actuals
     };
     std::vector<T_Call> storedCalls() {
         std::vector<T_Call> found;
@@ -47,6 +48,7 @@ protected:
                         name(vifGet_has_obj_def(vifGet_has_formal(inAssociation))));
                     stored.mActuals.push_back(value(vifGet_has_actual(inAssociation)));
                     stored.mKinds.push_back(vif_KindOf(vifGet_has_actual(inAssociation)));
+                    stored.mTypes.push_back(typeName(vifGet_has_actual(inAssociation)));
                 });
                 found.push_back(stored);
             });
@@ -59,6 +61,12 @@ protected:
         return inDeclaration != kVifNullNode
                    ? vif_Text(vifGet_has_simple_name(vifGet_has_id(inDeclaration)))
                    : "?";
+    }
+    static std::string typeName(vifNode inActual) {
+        if (inActual == kVifNullNode || !vif_HasAttribute(inActual, vifAttr_has_constraint))
+            return "?";
+        vifNode constraint = vifGet_has_constraint(inActual);
+        return constraint != kVifNullNode ? name(vifGet_is_type(constraint)) : "?";
     }
     static std::string value(vifNode inActual) {
         if (inActual == kVifNullNode)

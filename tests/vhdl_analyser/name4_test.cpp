@@ -213,6 +213,17 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
          "[Error] Illegal formal in named association: K is not a parameter of procedure PV3"},
         {"PV3(V(0) => open, V(1 to 2) => IV(0 to 1));",
          "[Error] Subelement of formal parameter V cannot be unconnected"},
+        // A conversion of a subelement takes its place among the subelements.
+        {"PV3(F(V(0)) => K, V(1 to 2) => IV(0 to 1));",
+         "[Error] Illegal conversion function on formal: formal parameter V should be of mode "
+         "other than IN"},
+        {"PV3(INTEGER(V(0)) => K, V(1 to 2) => IV(0 to 1));",
+         "[Error] Illegal type conversion on formal: formal parameter V should be of mode other "
+         "than IN"},
+        {"PV3(F(V(1)) => K, V(0 to 1) => IV(0 to 1));",
+         "[Error] Current slice of formal parameter V (or part of this slice) has already been "
+         "associated"},
+        {"PV3(F(V(0)) => K);", "[Error] Missing association of subelement V(1 to 2) of formal V"},
     };
     for (const auto &c : subelementCases) {
         SCOPED_TRACE(c.mCall);
@@ -233,6 +244,78 @@ TEST_F(CallTest, RefusedCallsSayWhy) {
     writeFixture("f87", FIXTURE_VHDL87);
     T_TavikRun null = comp(calls({"PV(IV(3 downto 0));"}), "-k87", "f87/WORK");
     EXPECT_EQ(null.mResult, 1) << null.mErr;
+}
+
+// An element of the record that one of the parameterless functions RF returns: the formal's type
+// chooses the function, and the element name is fixed from the call outward.
+TEST_F(CallTest, FormalTypeChoosesTheFunctionOfAnElementName) {
+    T_TavikRun run = comp(calls({"Q(RF.A);", "PB(RF.A);", "PB(RF.A and RF.A);"}));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<T_Call> stored = storedCalls();
+    ASSERT_EQ(stored.size(), 3u);
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(stored[0].mKinds, std::vector<int>{va_selected_element});
+    EXPECT_EQ(stored[0].mTypes, Words{"INTEGER"});
+    EXPECT_EQ(stored[1].mKinds, std::vector<int>{va_selected_element});
+    EXPECT_EQ(stored[1].mTypes, Words{"BOOLEAN"});
+    EXPECT_EQ(stored[2].mKinds, std::vector<int>{va_binary_operation});
+    EXPECT_EQ(stored[2].mTypes, Words{"BOOLEAN"});
+}
+
+// A second parenthesis indexes the result of one of the functions AF, which differ only in the
+// array they return: the type of the index chooses the function.
+TEST_F(CallTest, IndexTypeChoosesTheFunctionOfAnIndexedCall) {
+    T_TavikRun run =
+        comp(calls({"Q(AF(1)(2));", "Q(AF(K)(TRUE));", "Q(AF(1)(K > 2) + AF(2)(0));"}));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<T_Call> stored = storedCalls();
+    ASSERT_EQ(stored.size(), 3u);
+    for (size_t c = 0; c < 2; c++) {
+        EXPECT_EQ(stored[c].mKinds, std::vector<int>{va_indexed});
+        EXPECT_EQ(stored[c].mTypes, std::vector<std::string>{"INTEGER"});
+    }
+    T_TavikRun refused = comp(calls({"Q(AF(1)('a'));"}));
+    EXPECT_EQ(refused.mResult, 0);
+    EXPECT_TRUE(says(refused, "no match for function call or indexed name")) << refused.mErr;
+    // Once the function is chosen its index range checks a static index, as for an object.
+    T_TavikRun outside = comp(calls({"Q(AF(1)(-1));"}));
+    EXPECT_EQ(outside.mResult, 0) << outside.mErr;
+    EXPECT_TRUE(says(outside, "[Error] Expression is equal to -1 and is out of the range of "
+                              "current constraint"))
+        << outside.mErr;
+}
+
+// A conversion function on a subelement of an OUT formal: the subelement's place is wrapped in
+// the conversion, and the other subelements still gather around it.
+TEST_F(CallTest, ConvertedSubelementsGatherWithTheOthers) {
+    T_TavikRun run = comp(calls({"PVO(F(V(0)) => SV(0), V(1 to 2) => SV(1 to 2));"}));
+    ASSERT_EQ(run.mResult, 1) << run.mOut << run.mErr;
+    std::vector<int> places;
+    std::vector<int> kinds;
+    captured([&] {
+        ASSERT_NE(lib_OpenWorkLibrary(path("fx/WORK"), nullptr), nullptr);
+        session_PrepareLoading();
+        vifNode root = session_LoadUnitByName("WORK", "A/E");
+        ASSERT_NE(root, kVifNullNode);
+        vifNode statement = vif_FirstElement(vifGet_has_stm_s(vifGet_has_unit(root)));
+        vifNode call = vifGet_has_proc_call_stm(statement);
+        vifNode gathered = vifGet_has_actual(vif_FirstElement(vifGet_has_assoc_s(call)));
+        ASSERT_EQ(vif_KindOf(gathered), va_gathered_partial_associations);
+        vif_ForEachElement(vifGet_has_gathered_assoc_s(gathered), [&](vifNode inEntry) {
+            vifNode place = vifGet_has_formal_subelement(inEntry);
+            kinds.push_back(vif_KindOf(place));
+            if (vif_KindOf(place) == va_conversion_function_on_partial_formal) {
+                EXPECT_EQ(name(vifGet_has_convert_func_name(place)), "F");
+                place = vifGet_has_converted_subelement(place);
+            }
+            places.push_back(vif_KindOf(place) == va_int_32_range ? vifGet_has_low_bound(place)
+                                                                  : vifGet_has_int_32(place));
+        });
+    });
+    vif_FreeStore();
+    lib_CloseAllLibraries();
+    EXPECT_EQ(kinds, (std::vector<int>{va_conversion_function_on_partial_formal, va_int_32_range}));
+    EXPECT_EQ(places, (std::vector<int>{0, 1}));
 }
 
 // The same files are accepted by GHDL, or refused at the same first line.
@@ -256,7 +339,12 @@ TEST_F(CallTest, CallsAgreeWithGhdl) {
                                              "Q(G(TRUE));",
                                              "Q(G(X => TRUE));",
                                              "PV(G(0 to 1));",
-                                             "PV(G(1 downto 0));"});
+                                             "PV(G(1 downto 0));",
+                                             "Q(RF.A);",
+                                             "PB(RF.A);",
+                                             "Q(AF(1)(2));",
+                                             "Q(AF(K)(TRUE));"});
+    static const std::string stores93 = calls({"PVO(F(V(0)) => SV(0), V(1 to 2) => SV(1 to 2));"});
     static const std::string refusals[] = {
         calls({"P(a => 1, TRUE);"}),
         calls({"PROC;", "P(1, TRUE, 3);"}),
@@ -277,8 +365,12 @@ TEST_F(CallTest, CallsAgreeWithGhdl) {
         calls({"Q(INTEGER(1 to 2));"}),
         calls({"Q(INTEGER(X) => 1);"}),
         calls({"Q(F(X) => 1);"}),
+        calls({"Q(AF(1)('a'));"}),
+        calls({"PV3(F(V(0)) => K, V(1 to 2) => IV(0 to 1));"}),
+        calls({"PV3(INTEGER(V(0)) => K, V(1 to 2) => IV(0 to 1));"}),
     };
-    std::vector<T_GhdlCase> cases = {{stores.c_str(), 0}, {stores.c_str(), 0, true}};
+    std::vector<T_GhdlCase> cases = {
+        {stores.c_str(), 0}, {stores.c_str(), 0, true}, {stores93.c_str(), 0}};
     for (const std::string &refused : refusals) {
         int line = refused.find("PROC;") != std::string::npos ? 5 : 4;
         cases.push_back({refused.c_str(), line});

@@ -463,17 +463,34 @@ std::vector<std::string> fixture_FixLines(FixtureLanguage inLanguage) {
     };
     if (inLanguage != FIXTURE_VHDL87)
         lines.push_back("  constant \\K\xf6\\ : INTEGER := 4;");
-    for (const char *line :
-         {"  type REC is record A : INTEGER; B : BOOLEAN; end record;",
-          "  subtype IVEC3 is IVEC (0 to 2);", "  signal IV : IVEC (0 to 7);", "  signal R : REC;",
-          "  signal S : BIT;", "  procedure P (A : INTEGER; B : BOOLEAN);",
-          "  procedure Q (X : INTEGER);", "  procedure PSIG (signal X : in BIT);",
-          "  procedure PB (X : BOOLEAN);", "  procedure PSTR (X : STRING);",
-          "  procedure PD (X : INTEGER; Y : INTEGER := 5);", "  procedure PV3 (V : IVEC3);",
-          "  function G return IVEC;", "  function G (X : BOOLEAN) return INTEGER;",
-          "  type BVEC is array (BOOLEAN range <>) of INTEGER;", "  function H return IVEC;",
-          "  function H return BVEC;"})
+    for (const char *line : {"  type REC is record A : INTEGER; B : BOOLEAN; end record;",
+                             "  subtype IVEC3 is IVEC (0 to 2);",
+                             "  signal IV : IVEC (0 to 7);",
+                             "  signal R : REC;",
+                             "  signal S : BIT;",
+                             "  procedure P (A : INTEGER; B : BOOLEAN);",
+                             "  procedure Q (X : INTEGER);",
+                             "  procedure PSIG (signal X : in BIT);",
+                             "  procedure PB (X : BOOLEAN);",
+                             "  procedure PSTR (X : STRING);",
+                             "  procedure PD (X : INTEGER; Y : INTEGER := 5);",
+                             "  procedure PV3 (V : IVEC3);",
+                             "  function G return IVEC;",
+                             "  function G (X : BOOLEAN) return INTEGER;",
+                             "  type BVEC is array (BOOLEAN range <>) of INTEGER;",
+                             "  function H return IVEC;",
+                             "  function H return BVEC;",
+                             "  type REC2 is record A : BOOLEAN; end record;",
+                             "  function RF return REC;",
+                             "  function RF return REC2;",
+                             "  function AF (X : INTEGER) return IVEC;",
+                             "  function AF (X : INTEGER) return BVEC;"})
         lines.push_back(line);
+    // Shared variables are '93 syntax.
+    if (inLanguage != FIXTURE_VHDL87) {
+        lines.push_back("  shared variable SV : IVEC (0 to 7);");
+        lines.push_back("  procedure PVO (V : out IVEC3);");
+    }
     lines.push_back("  procedure PROC;");
     lines.push_back("end FIX;");
     return lines;
@@ -507,6 +524,7 @@ struct FixtureParameter {
     vifNode mType;
     int mClass = vifEnum::Constant_Object;
     vifNode mDefault = kVifNullNode;
+    int mMode = vifEnum::In_Mode;
 };
 
 // A subprogram of the parameters at the line: a function with a result type, else a procedure.
@@ -536,6 +554,7 @@ void fixture_Subprogram(const std::vector<std::string> &inLines, uint32_t inLine
                               fixture_FixPosition(inLines, inLine, declared, after), p.mType);
         vifSet_has_class(parameter, p.mClass);
         vifSet_has_default(parameter, p.mDefault);
+        vifSet_has_mode(parameter, p.mMode);
         after = inLines[inLine - 1].find(declared, after) + 1;
         vif_AppendVolatile(collected, va_symbol_entry_in_table,
                            vifGet_has_id(sem_TypeOfNode(vifGet_has_constraint(parameter))));
@@ -684,6 +703,23 @@ vifNode fixture_BuildFix(const char *inLibrary, FixtureLanguage inLanguage) {
     sem_DeclarePredefinedOperators(bvec);
     fixture_Subprogram(lines, line++, "H", {}, ivec);
     fixture_Subprogram(lines, line++, "H", {}, bvec);
+    vifNode rec2 = fixture_Record(lines, line++, "REC2", {{"A", boolean}});
+    vif_Append(gFixture.types, va_TYPE_MARK_DECL, rec2);
+    fixture_Subprogram(lines, line++, "RF", {}, rec);
+    fixture_Subprogram(lines, line++, "RF", {}, rec2);
+    fixture_Subprogram(lines, line++, "AF", {{"X", integer}}, ivec);
+    fixture_Subprogram(lines, line++, "AF", {{"X", integer}}, bvec);
+    if (inLanguage != FIXTURE_VHDL87) {
+        vifNode sv = fixture_Declare(va_shared_variable_decl, "SV",
+                                     fixture_FixPosition(lines, line++, "SV"));
+        vifSet_has_evaluation_time(sv, vifEnum::Dynamic_Evaluation);
+        vifSet_has_constraint(
+            sv, fixture_IndexConstraint(ivec, ivec, integer, natural, 0, 7, universalInteger));
+        fixture_Subprogram(
+            lines, line++, "PVO",
+            {{"V", ivec3, vifEnum::Variable_Object, kVifNullNode, vifEnum::Out_Mode}},
+            kVifNullNode);
+    }
     fixture_Subprogram(lines, line, "PROC", {}, kVifNullNode);
     vifNode designUnit = fixture_EndPackage();
     // The unit keeps its text, as an analysed unit keeps its source.

@@ -107,7 +107,7 @@ TEST_F(FixtureTest, TheBrowserWalksNodesAndLists) {
     EXPECT_NE(walked.find("3  > Quitting the browser"), std::string::npos) << walked;
 
     // Item 5 of FIX's implicit declarations, then the next ones, past the last.
-    std::string listed = browse("3 4 5 n\n-1 22 n\nq\n");
+    std::string listed = browse("3 4 5 n\n-1 24 n\nq\n");
     EXPECT_NE(listed.find(" -> 6  \n"), std::string::npos) << listed;
     EXPECT_NE(listed.find("Back to parent List\n"), std::string::npos) << listed;
     EXPECT_NE(browse("3 4 n\nq\n").find("Can walk lists only from within list elements"),

@@ -14,12 +14,6 @@ bool automation_SocketPath(std::string &outPath, std::string &outReason) {
     return platform_CopyDataSocketPath("automation", outPath, outReason);
 }
 
-bool automation_PeerIs(int inSocket, uid_t inOwner) {
-    ucred peer = {};
-    socklen_t size = sizeof peer;
-    return getsockopt(inSocket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == inOwner;
-}
-
 namespace {
 
 bool receiveAll(int inSocket, char *outBytes, size_t inSize) {

@@ -2,6 +2,7 @@
 // every edge becomes a periodic transaction, and the event queue repeats the pattern by itself.
 #include "kernel/logic/clock.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -150,7 +151,12 @@ bool clockTimesSound(const T_Clock &inClock, bool inRepeated, const char *inLine
     const double span = inClock.mEdgeCount > 0
                             ? inClock.mEdges[inClock.mEdgeCount - 1].mTime - inClock.mEdges[0].mTime
                             : 0.0;
-    if (inClock.mPeriod - span < resolution) {
+    // A period equal to the span repeats cleanly when the last edge drives the first edge's
+    // value, since the two then coincide.
+    const bool closes =
+        inClock.mEdgeCount > 1 && fabs(inClock.mPeriod - span) < resolution &&
+        Z3AV_IsEqual(&inClock.mEdges[inClock.mEdgeCount - 1].mValue, &inClock.mEdges[0].mValue);
+    if (inClock.mPeriod - span < resolution && !closes) {
         KORVA_Error("clock period of %g s is not longer than the span of its edges (%g s)\n%s\n",
                     inClock.mPeriod, span, inLine);
         return false;

@@ -117,7 +117,10 @@ int16_t loadAndFactor(T_HeuristicsIteration *ioIteration, int16_t inColdStart, i
             gSolver.mNotConverged, &ioIteration->mWorstUnknown, &ioIteration->mResidual);
         if (!solver_CheckTolerances())
             return OP_NOT_CONVERGED;
-        char message[kOpMessageSize] = "";
+        // Only a failed ordering writes it and reads it: clearing all of it on every
+        // iteration was a twentieth of a DC sweep's time.
+        char message[kOpMessageSize];
+        message[0] = '\0';
         if (solver_FactorMatrix(*ioReorder, gSolver.ires, nullptr, nullptr, message,
                                 sizeof message))
             return OP_CONVERGED;

@@ -200,12 +200,6 @@ void acmPass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
                     &ioInstance->mDrainChannelCurrent, outRow, outSourceCurrent, outSourceRow);
 }
 
-void acmCurrent(T_MosInstance *ioInstance, const double *inVt) {
-    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
-    mos_EvaluateMergedRows(ioInstance, inVt, acmPass, spice.mDrainConductances,
-                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
-}
-
 void acmCharges(T_MosInstance *ioInstance, const double *) {
     const T_AcmGeometry &g = acm_Geometry(ioInstance);
     mos_CompactCharges(ioInstance, &acm(ioInstance)->mCharges, acm_Model(ioInstance).mJunctions,
@@ -264,7 +258,7 @@ const T_MosLevel gMosLevel = {"ACM",
                               acm_InitGeometry,
                               acmKeepInstance,
                               acmVariable,
-                              acmCurrent,
+                              mos_EvaluateOwnRows<acmPass>,
                               acmCharges,
                               nullptr};
 
@@ -285,7 +279,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {
-    acmCurrent(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
+    mos_EvaluateOwnRows<acmPass>(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
 }
 
 // The channel's thermal noise is that of its inversion charge, 4kT mu |QI| / L'^2.
@@ -336,7 +330,6 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     const auto [common, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "model ACM");
     const T_AcmInstance &i = *acm(common);
     const T_MosCompactCharges &q = i.mCharges;
-    const T_MosInstanceHead &h = common->mHead;
     const T_AcmGeometry &g = acm_Geometry(common);
     double ids = common->mDrainChannelCurrent * m;
     if (inMode == 2) {
@@ -345,14 +338,8 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     }
     if (inMode != 1 && inMode != 3)
         return;
-    if (inMode == 3) {
-        KORVA_Message("  Weff =%13.5e,  Leff =%13.5e\n", g.mCommon.mWeff * m, g.mCommon.mLeff);
-        KORVA_Message("  ad   =%13.5e,  pd   =%13.5e,  as   =%13.5e,  ps   =%13.5e\n", h.mAd * m,
-                      h.mPd * m, h.mAs * m, h.mPs * m);
-        KORVA_Message("  nrd  =%13.5e,  Rd   =%13.5e,  nrs  =%13.5e,  Rs   =%13.5e\n", h.mNrd,
-                      h.mRdDevice != nullptr ? h.mRdValue : 0.0, h.mNrs,
-                      h.mRsDevice != nullptr ? h.mRsValue : 0.0);
-    }
+    if (inMode == 3)
+        mos_ListCompactSizes(common);
     KORVA_Message("  Ids  =%13.5e,  Vdsat=%13.5e,  Vp   =%13.5e\n", ids, p * common->mVdsat,
                   p * i.mVp);
     KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);

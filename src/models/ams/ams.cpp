@@ -265,7 +265,8 @@ KORVA_PLUGIN_EXPORT void M_InitModel(T_DeviceModel *ioModel, double inTemperatur
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto [instance, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "model AMS");
+    const T_MosListingStart start = mos_BeginListing(inInstance, inVt, "model AMS");
+    const auto [instance, p, m, vds, vgs, vbs] = start;
     const T_MeyerMosInstance *meyer = mos_MeyerInstance(instance);
     const T_SpiceMosGeometry &g = mos_SpiceGeometry(instance);
     double ids = instance->mDrainChannelCurrent * m;
@@ -279,11 +280,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
         mos_ListSizes(instance);
     KORVA_Message("  Ids  =%13.5e,  Vdsat=%13.5e,  Vth  =%13.5e\n", ids, p * instance->mVdsat,
                   p * instance->mVth);
-    KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);
-    KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", instance->mGds * m,
-                  instance->mGm * m, instance->mGmbs * m);
-    KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", g.mCgbOverlap * m,
-                  g.mCgsOverlap * m, g.mCgsOverlap * m);
+    mos_ListBias(start, g.mCgbOverlap, g.mCgsOverlap);
     KORVA_Message("  Cbd  =%13.5e,  Cbs  =%13.5e\n", meyer->mCapBd * m, meyer->mCapBs * m);
 }
 

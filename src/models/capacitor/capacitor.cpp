@@ -112,8 +112,6 @@ const char *const kVariables[] = {"IC",  "C",   "DTEMP", "COX", "VC1",   "VC2",
 
 const char *const kVoltageNames[kVoltageCoefficients] = {"VC1", "VC2", "VC3"};
 
-constexpr const char *kAlreadyGiven = " (value already specified)";
-
 T_CapacitorInstance *capacitor(T_DeviceInstance *inInstance) {
     return reinterpret_cast<T_CapacitorInstance *>(inInstance);
 }
@@ -207,21 +205,15 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
         case LINE_VALUE:
             if (valueGiven) {
                 card_WarnInstanceValue(nameOf(ioInstance), inValue,
-                                       inValue->mName == nullptr ? "" : kAlreadyGiven);
+                                       inValue->mName == nullptr ? "" : kValueAlreadyGiven);
                 break;
             }
             valueGiven = true;
             ioInstance->mHead.mValues[0] = inValue->mValue;
             break;
         case LINE_VALUE_FORMULA:
-            if (valueGiven) {
-                card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
-                break;
-            }
-            valueGiven = true;
-            ioInstance->mHead.mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue,
-                                                            KORVA_ParamGetDisplayString(inValue));
-            return ioInstance->mHead.mDynamic != nullptr;
+            return passive_ReadValueFormula(nameOf(ioInstance), inScope, inValue, &valueGiven,
+                                            &ioInstance->mHead.mDynamic);
         case LINE_FORMULA:
             card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
             break;
@@ -240,7 +232,7 @@ bool readLine(T_CapacitorInstance *ioInstance, const char *inScope,
             readNamedConstant(ioInstance, inValue);
             break;
         case LINE_COEFFICIENT_GIVEN:
-            card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, kValueAlreadyGiven);
             break;
         }
         return true;

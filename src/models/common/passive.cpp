@@ -5,6 +5,7 @@
 #include "korva/messages.h"
 #include "korva/params.h"
 #include "korva/z3av.h"
+#include "models/common/cards.h"
 
 namespace {
 
@@ -112,6 +113,19 @@ Formula *passive_ParseValue(const char *inInstance, const char *inScope,
         KORVA_Error("%s: unable to parse dynamic formula value '%s' (%s)\n", inInstance, shown,
                     message);
     return formula;
+}
+
+bool passive_ReadValueFormula(const char *inInstance, const char *inScope,
+                              const T_ParamValue *inValue, bool *ioValueGiven,
+                              Formula **outDynamic) {
+    if (*ioValueGiven) {
+        card_WarnInstanceValue(inInstance, inValue, kValueAlreadyGiven);
+        return true;
+    }
+    *ioValueGiven = true;
+    *outDynamic =
+        passive_ParseValue(inInstance, inScope, inValue, KORVA_ParamGetDisplayString(inValue));
+    return *outDynamic != nullptr;
 }
 
 T_CoefficientStep passive_ReadCoefficient(const T_ParamValue *inValue,

@@ -104,6 +104,15 @@ void passive_ReleaseValue(double **ioNominal, double **ioEffective, Formula **io
 Formula *passive_ParseValue(const char *inInstance, const char *inScope,
                             const T_ParamValue *inValue, const char *inShown);
 
+// Why a second value of an instance is passed over.
+constexpr const char *kValueAlreadyGiven = " (value already specified)";
+
+// A formula text where the value belongs, shown as the kernel shows it: a warning when the
+// value was given before, else parsed into *outDynamic; false when the formula fails the line.
+bool passive_ReadValueFormula(const char *inInstance, const char *inScope,
+                              const T_ParamValue *inValue, bool *ioValueGiven,
+                              Formula **outDynamic);
+
 // 1 + TC1 dT + TC2 dT^2 + TC3 dT^3.
 double passive_TemperaturePolynomial(const double inTc[3], double inDt);
 

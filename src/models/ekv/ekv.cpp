@@ -245,12 +245,6 @@ void ekvPass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
                     &ioInstance->mDrainChannelCurrent, outRow, outSourceCurrent, outSourceRow);
 }
 
-void ekvCurrent(T_MosInstance *ioInstance, const double *inVt) {
-    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
-    mos_EvaluateMergedRows(ioInstance, inVt, ekvPass, spice.mDrainConductances,
-                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
-}
-
 void ekvCharges(T_MosInstance *ioInstance, const double *) {
     const T_EkvGeometry &g = ekv_Geometry(ioInstance);
     mos_CompactCharges(ioInstance, &ekv(ioInstance)->mCharges, ekv_Model(ioInstance).mJunctions,
@@ -308,7 +302,7 @@ const T_MosLevel gMosLevel = {"EKV",
                               ekv_InitGeometry,
                               ekvNoShift,
                               ekvVariable,
-                              ekvCurrent,
+                              mos_EvaluateOwnRows<ekvPass>,
                               ekvCharges,
                               nullptr};
 
@@ -340,7 +334,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {
-    ekvCurrent(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
+    mos_EvaluateOwnRows<ekvPass>(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
 }
 
 KORVA_PLUGIN_EXPORT void M_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {

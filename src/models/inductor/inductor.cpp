@@ -75,7 +75,6 @@ enum {
 const char *const kVariables[] = {"IL",  "L",   "DTEMP", nullptr, nullptr,     nullptr,
                                   "TC1", "TC2", "TC3",   "POWER", "NEXT_INDEX"};
 
-constexpr const char *kAlreadyGiven = " (value already specified)";
 constexpr const char *kUnexpectedValue = " (unexpected value)";
 
 T_InductorInstance *inductor(T_DeviceInstance *inInstance) {
@@ -140,7 +139,7 @@ bool readLine(T_InductorInstance *ioInstance, const char *inScope,
                 if (inValue->mName == nullptr)
                     warnText(ioInstance, inValue);
                 else
-                    warnNamed(ioInstance, inValue, kAlreadyGiven);
+                    warnNamed(ioInstance, inValue, kValueAlreadyGiven);
                 break;
             }
             if (ioInstance->mValues == nullptr && !allocateCoefficients(ioInstance, 1, "linear"))
@@ -150,7 +149,7 @@ bool readLine(T_InductorInstance *ioInstance, const char *inScope,
             break;
         case LINE_VALUE_FORMULA: {
             if (valueGiven) {
-                warnNamed(ioInstance, inValue, kAlreadyGiven);
+                warnNamed(ioInstance, inValue, kValueAlreadyGiven);
                 break;
             }
             valueGiven = true;
@@ -170,7 +169,7 @@ bool readLine(T_InductorInstance *ioInstance, const char *inScope,
             readNamedConstant(ioInstance, inValue);
             break;
         case LINE_COEFFICIENT_GIVEN:
-            warnNamed(ioInstance, inValue, kAlreadyGiven);
+            warnNamed(ioInstance, inValue, kValueAlreadyGiven);
             break;
         }
         return true;

@@ -214,12 +214,6 @@ void mm9Pass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
                     outSourceCurrent, outSourceRow);
 }
 
-void mm9Current(T_MosInstance *ioInstance, const double *inVt) {
-    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
-    mos_EvaluateMergedRows(ioInstance, inVt, mm9Pass, spice.mDrainConductances,
-                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
-}
-
 // The frame's charges and capacitances from the last evaluation: intrinsic, overlaps, junctions.
 void mm9Charges(T_MosInstance *ioInstance, const double *) {
     const T_Mm9Geometry &g = mm9_Geometry(ioInstance);
@@ -287,7 +281,7 @@ const T_MosLevel gMosLevel = {"MM9",
                               mm9_InitGeometry,
                               mm9InitInstance,
                               mm9Variable,
-                              mm9Current,
+                              mos_EvaluateOwnRows<mm9Pass>,
                               mm9Charges,
                               nullptr};
 
@@ -312,7 +306,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {
-    mm9Current(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
+    mos_EvaluateOwnRows<mm9Pass>(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
 }
 
 KORVA_PLUGIN_EXPORT void M_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -341,7 +335,8 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto [common, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "model MM9");
+    const T_MosListingStart start = mos_BeginListing(inInstance, inVt, "model MM9");
+    const auto [common, p, m, vds, vgs, vbs] = start;
     const T_Mm9Instance &i = *mm9(common);
     const T_MosInstanceHead &h = common->mHead;
     const T_Mm9Geometry &g = mm9_Geometry(common);
@@ -364,11 +359,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     }
     KORVA_Message("  Ids  =%13.5e,  Vdsat=%13.5e,  Vth  =%13.5e\n",
                   common->mDrainChannelCurrent * m, vdsat, p * common->mVth);
-    KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);
-    KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", common->mGds * m,
-                  common->mGm * m, common->mGmbs * m);
-    KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", g.mCgbo * m, g.mCgso * m,
-                  g.mCgso * m);
+    mos_ListBias(start, g.mCgbo, g.mCgso);
     KORVA_Message("  qd   =%13.5e,  qg   =%13.5e,  qs   =%13.5e,  qb=%13.5e\n", i.mCharges.mQd * m,
                   i.mCharges.mQg * m, i.mCharges.mQs * m, i.mCharges.mQb * m);
     mos_ListCompactCapacitances(i.mCharges, m, 5);

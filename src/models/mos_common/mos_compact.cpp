@@ -134,6 +134,18 @@ double mos_CompactVariable(const T_MosInstance *inInstance, const T_MosCompactCh
     return i.mHead.mM * values[k];
 }
 
+void mos_ListCompactSizes(const T_MosInstance *inInstance) {
+    const T_MosInstanceHead &h = inInstance->mHead;
+    const T_MosGeometry &g = *inInstance->mGeometry;
+    double m = h.mM;
+    KORVA_Message("  Weff =%13.5e,  Leff =%13.5e\n", g.mWeff * m, g.mLeff);
+    KORVA_Message("  ad   =%13.5e,  pd   =%13.5e,  as   =%13.5e,  ps   =%13.5e\n", h.mAd * m,
+                  h.mPd * m, h.mAs * m, h.mPs * m);
+    KORVA_Message("  nrd  =%13.5e,  Rd   =%13.5e,  nrs  =%13.5e,  Rs   =%13.5e\n", h.mNrd,
+                  h.mRdDevice != nullptr ? h.mRdValue : 0.0, h.mNrs,
+                  h.mRsDevice != nullptr ? h.mRsValue : 0.0);
+}
+
 void mos_ListCompactCapacitances(const T_MosCompactCharges &inCharges, double inM,
                                  int inLabelWidth) {
     const T_MosCompactCharges &q = inCharges;

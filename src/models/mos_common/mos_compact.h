@@ -50,6 +50,10 @@ double mos_CompactCapacitance(const T_MosCompactCharges &inCharges, int inRow, i
 void mos_ListCompactCapacitances(const T_MosCompactCharges &inCharges, double inM,
                                  int inLabelWidth);
 
+// The sizes block of a compact model's listing: Weff, Leff; ad, pd, as, ps; nrd, Rd, nrs, Rs
+// (0 for a drain or source resistor that is not there).
+void mos_ListCompactSizes(const T_MosInstance *inInstance);
+
 // The variables the compact models share, in the order their tables list them (each table
 // places the groups at its own positions).
 enum {

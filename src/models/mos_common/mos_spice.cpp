@@ -579,6 +579,7 @@ void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt,
     double vgs = 0.0;
     double vbs = 0.0;
     mos_ListedBias(inInstance, inVt, &vds, &vgs, &vbs);
+    const T_MosListingStart start = {inInstance, p, m, vds, vgs, vbs};
     KORVA_Message("%s (%s, type %s, model Level %d, region %s, multiplicity = %g):\n",
                   h.mHead.mName, model.mHead.mHead.mName, mos_PolarityName(model), inListing.mLevel,
                   mos_RegionName(h.mRegion), m);
@@ -600,11 +601,7 @@ void mos_ListOperatingPoint(const T_MosInstance *inInstance, const double *inVt,
         KORVA_Message("  Ids  =%13.5e,  Vdsat=%13.5e,  Vth  =%13.5e\n",
                       inInstance->mDrainChannelCurrent * m, p * inInstance->mVdsat,
                       p * inInstance->mVth);
-        KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);
-        KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", inInstance->mGds * m,
-                      inInstance->mGm * m, inInstance->mGmbs * m);
-        KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", geometry.mCgbOverlap * m,
-                      geometry.mCgsOverlap * m, geometry.mCgsOverlap * m);
+        mos_ListBias(start, geometry.mCgbOverlap, geometry.mCgsOverlap);
         KORVA_Message("  Cbd  =%13.5e,  Cbs  =%13.5e\n", inListing.mCbd * m, inListing.mCbs * m);
         return;
     default:
@@ -624,6 +621,17 @@ T_MosListingStart mos_BeginListing(const T_DeviceInstance *inInstance, const dou
                   model.mHead.mHead.mName, mos_PolarityName(model), inModelName,
                   mos_RegionName(h.mRegion), h.mM);
     return listing;
+}
+
+void mos_ListBias(const T_MosListingStart &inStart, double inCgbo, double inCgso) {
+    const T_MosInstance *instance = inStart.mInstance;
+    double m = inStart.mM;
+    KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", inStart.mVds, inStart.mVgs,
+                  inStart.mVbs);
+    KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", instance->mGds * m,
+                  instance->mGm * m, instance->mGmbs * m);
+    KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", inCgbo * m, inCgso * m,
+                  inCgso * m);
 }
 
 void mos_ListSizes(const T_MosInstance *inInstance) {

@@ -19,6 +19,7 @@
 
 #include "models/common/dual.h"
 #include "models/mos_common/mos_common.h"
+#include "models/mos_common/mos_frame.h"
 
 // The model record of the SPICE levels; the level's own fields follow.
 struct T_SpiceMosModel {
@@ -208,6 +209,15 @@ using T_MosRowsPass = void (*)(T_MosInstance *ioInstance, const double inV[4], d
 void mos_EvaluateMergedRows(T_MosInstance *ioInstance, const double *inVt, T_MosRowsPass inPass,
                             double ioRow[4], double *ioSourceCurrent, double ioSourceRow[4]);
 
+// The current operation of a model whose pass gives both rows: the passes into the instance's
+// own rows.
+template <T_MosRowsPass Pass>
+void mos_EvaluateOwnRows(T_MosInstance *ioInstance, const double *inVt) {
+    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
+    mos_EvaluateMergedRows(ioInstance, inVt, Pass, spice.mDrainConductances,
+                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
+}
+
 // The level's passes at the vector; with MERGER the series resistances are folded in, starting
 // from the drain current of the previous evaluation. The source row is the negated drain row.
 void mos_EvaluateMerged(T_MosInstance *ioInstance, const double *inVt, T_MosPass inPass,
@@ -235,6 +245,11 @@ struct T_MosListingStart {
 // Prints the first line of a model's listing, naming its model ("model EKV 2.5", "level U52").
 T_MosListingStart mos_BeginListing(const T_DeviceInstance *inInstance, const double *inVt,
                                    const char *inModelName);
+
+// The listing's lines of the bias (Vds, Vgs, Vbs), the conductances (Gds, Gm, Gmbs) and the
+// overlap capacitances of one device (gate-bulk inCgbo, gate-source and gate-drain inCgso),
+// times the multiplicity.
+void mos_ListBias(const T_MosListingStart &inStart, double inCgbo, double inCgso);
 
 // The operating-point listing of a SPICE level.
 struct T_MosListing {

@@ -89,8 +89,6 @@ double reciprocal(double inValue) {
     return inValue != 0.0 ? 1.0 / inValue : 0.0;
 }
 
-constexpr const char *kAlreadyGiven = " (value already specified)";
-
 // The named constants other than the value and the temperature coefficients.
 void readNamedConstant(T_ResistorInstance *ioInstance, const T_ParamValue *inValue) {
     if (skeleton_Named(inValue, "M"))
@@ -116,21 +114,15 @@ bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
         switch (inItem) {
         case LINE_VALUE:
             if (valueGiven) {
-                card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
+                card_WarnInstanceValue(nameOf(ioInstance), inValue, kValueAlreadyGiven);
                 break;
             }
             valueGiven = true;
             ioInstance->mHead.mConductance = reciprocal(inValue->mValue);
             break;
         case LINE_VALUE_FORMULA:
-            if (valueGiven) {
-                card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
-                break;
-            }
-            valueGiven = true;
-            ioInstance->mHead.mDynamic = passive_ParseValue(nameOf(ioInstance), inScope, inValue,
-                                                            KORVA_ParamGetDisplayString(inValue));
-            return ioInstance->mHead.mDynamic != nullptr;
+            return passive_ReadValueFormula(nameOf(ioInstance), inScope, inValue, &valueGiven,
+                                            &ioInstance->mHead.mDynamic);
         case LINE_FORMULA:
             card_WarnInstanceValue(nameOf(ioInstance), inValue, "");
             break;
@@ -149,7 +141,7 @@ bool readLine(T_ResistorInstance *ioInstance, const char *inScope,
             readNamedConstant(ioInstance, inValue);
             break;
         case LINE_COEFFICIENT_GIVEN:
-            card_WarnInstanceValue(nameOf(ioInstance), inValue, kAlreadyGiven);
+            card_WarnInstanceValue(nameOf(ioInstance), inValue, kValueAlreadyGiven);
             break;
         }
         return true;

@@ -16,6 +16,7 @@
 #include "models/common/devices.h"
 #include "models/common/dual.h"
 #include "models/common/noise.h"
+#include "models/mos_common/mos_compact.h"
 #include "models/mos_common/mos_spice.h"
 #include "models/st3/st3.h"
 
@@ -175,12 +176,6 @@ void st3Pass(T_MosInstance *ioInstance, const double inV[4], double outRow[4],
     // The substrate current enters at the terminal acting as drain, whichever it is.
     mos_ChannelRows(p, bias.mReversed, st3Side(total, 1.0), st3Side(c.mIds, -1.0),
                     &ioInstance->mDrainChannelCurrent, outRow, outSourceCurrent, outSourceRow);
-}
-
-void st3Current(T_MosInstance *ioInstance, const double *inVt) {
-    T_SpiceMosInstance &spice = *mos_Spice(ioInstance);
-    mos_EvaluateMergedRows(ioInstance, inVt, st3Pass, spice.mDrainConductances,
-                           &spice.mSourceChannelCurrent, spice.mSourceConductances);
 }
 
 // The depletion charge and capacitance of one junction at v (polarity applied), area-and-edge
@@ -383,7 +378,7 @@ const T_MosLevel gMosLevel = {"ST3",
                               st3InitGeometry,
                               st3NoBeta,
                               st3Variable,
-                              st3Current,
+                              mos_EvaluateOwnRows<st3Pass>,
                               st3Charges,
                               nullptr};
 
@@ -423,7 +418,7 @@ KORVA_PLUGIN_EXPORT void M_InitInstance(T_DeviceInstance *ioInstance, double inT
 }
 
 KORVA_PLUGIN_EXPORT void M_Current(T_DeviceInstance *ioInstance, double *inVt) {
-    st3Current(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
+    mos_EvaluateOwnRows<st3Pass>(reinterpret_cast<T_MosInstance *>(ioInstance), inVt);
 }
 
 KORVA_PLUGIN_EXPORT void M_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
@@ -476,8 +471,8 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto [common, p, m, vds, vgs, vbs] =
-        mos_BeginListing(inInstance, inVt, "model ST level 3");
+    const T_MosListingStart start = mos_BeginListing(inInstance, inVt, "model ST level 3");
+    const auto [common, p, m, vds, vgs, vbs] = start;
     const T_St3Instance &i = *st3(common);
     const T_MosInstanceHead &h = common->mHead;
     const T_St3Geometry &geometry = st3_Geometry(common);
@@ -489,24 +484,13 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     }
     if (inMode != 1 && inMode != 3)
         return;
-    if (inMode == 3) {
-        KORVA_Message("  Weff =%13.5e,  Leff =%13.5e\n", geometry.mCommon.mWeff * m,
-                      geometry.mCommon.mLeff);
-        KORVA_Message("  ad   =%13.5e,  pd   =%13.5e,  as   =%13.5e,  ps   =%13.5e\n", h.mAd * m,
-                      h.mPd * m, h.mAs * m, h.mPs * m);
-        KORVA_Message("  nrd  =%13.5e,  Rd   =%13.5e,  nrs  =%13.5e,  Rs   =%13.5e\n", h.mNrd,
-                      h.mRdDevice != nullptr ? h.mRdValue : 0.0, h.mNrs,
-                      h.mRsDevice != nullptr ? h.mRsValue : 0.0);
-    }
+    if (inMode == 3)
+        mos_ListCompactSizes(common);
     KORVA_Message("  Id   =%13.5e,  Is   =%13.5e,  Ib   =%13.5e\n", h.mTerminalCurrents[0][0],
                   h.mTerminalCurrents[2][0], h.mTerminalCurrents[3][0]);
     KORVA_Message("  Vdsat=%13.5e,  Vds-Vdsat  =%13.5e,  Vth  =%13.5e\n", vdsat, vds - vdsat,
                   p * common->mVth);
-    KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);
-    KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", common->mGds * m,
-                  common->mGm * m, common->mGmbs * m);
-    KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", geometry.mCgbo * m,
-                  geometry.mCov * m, geometry.mCov * m);
+    mos_ListBias(start, geometry.mCgbo, geometry.mCov);
     KORVA_Message("  Qd   =%13.5e,  Qg   =%13.5e,  Qs   =%13.5e,  Qb=%13.5e\n", i.mQd * m,
                   i.mQg * m, -m * (i.mQb + i.mQd + i.mQg), i.mQb * m);
     for (int row = 0; row < 3; row++) {

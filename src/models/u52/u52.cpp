@@ -339,7 +339,8 @@ KORVA_PLUGIN_EXPORT double M_GetInternalVariableValue(T_DeviceInstance *inInstan
 
 KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
                                         int16_t inMode) {
-    const auto [common, p, m, vds, vgs, vbs] = mos_BeginListing(inInstance, inVt, "level U52");
+    const T_MosListingStart start = mos_BeginListing(inInstance, inVt, "level U52");
+    const auto [common, p, m, vds, vgs, vbs] = start;
     const T_U52Instance &i = *u52(common);
     const T_MosJunctionCharges &j = i.mJunctions;
     const T_SpiceMosGeometry &geometry = mos_SpiceGeometry(common);
@@ -354,11 +355,7 @@ KORVA_PLUGIN_EXPORT void M_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     case 1:
         KORVA_Message("  Ids  =%13.5e,  Vdsat=%13.5e,  Vth  =%13.5e\n",
                       common->mDrainChannelCurrent * m, p * common->mVdsat, p * common->mVth);
-        KORVA_Message("  Vds  =%13.5e,  Vgs  =%13.5e,  Vbs  =%13.5e\n", vds, vgs, vbs);
-        KORVA_Message("  Gds  =%13.5e,  Gm   =%13.5e,  Gmbs =%13.5e\n", common->mGds * m,
-                      common->mGm * m, common->mGmbs * m);
-        KORVA_Message("  Cgbo =%13.5e,  Cgso =%13.5e,  Cgdo =%13.5e\n", geometry.mCgbOverlap * m,
-                      geometry.mCgsOverlap * m, geometry.mCgsOverlap * m);
+        mos_ListBias(start, geometry.mCgbOverlap, geometry.mCgsOverlap);
         KORVA_Message("  Qd   =%13.5e,  Qg   =%13.5e,  Qs   =%13.5e,  Qb   =%13.5e\n", i.mQdInt * m,
                       i.mQgInt * m, -m * (i.mQgInt + i.mQdInt + i.mQbInt), i.mQbInt * m);
         KORVA_Message("  Cdd  =%13.5e,  Cdg  =%13.5e,  Cds  =%13.5e\n", i.mCddInt * m,

@@ -72,6 +72,16 @@ void V2K_Instantiation::emitInitialize(VERILOG_GenerationContext &ioContext) {
                   name, name, name, name, VERILOG_EscapeText(getTypeName()));
 }
 
+// The kernel finalizes the top level only: each instance ends the instances it elaborated, which
+// their units then delete.
+void V2K_Instantiation::emitFinalize(VERILOG_GenerationContext &ioContext) {
+    const char *name = instance_Name(*this);
+    PrintfContext(ioContext,
+                  "if (m%s != NULL && m%s_cb != NULL && m%s_cb->mFinalize != NULL) {\n"
+                  "ok = m%s_cb->mFinalize(m%s) && ok;\nm%s = NULL;\n}\n",
+                  name, name, name, name, name, name);
+}
+
 void V2K_Instantiation::emitAmsLink(VERILOG_GenerationContext &ioContext) {
     const char *name = instance_Name(*this);
     PrintfContext(ioContext,

@@ -448,7 +448,7 @@ void V2K_Module::emitFinalize(VERILOG_GenerationContext &ioContext) {
         items->emitFinalize(ioContext);
 }
 
-void V2K_ModuleItemList::emitFinalize(VERILOG_GenerationContext &) {
+void V2K_ModuleItemList::emitFinalize(VERILOG_GenerationContext &ioContext) {
     for (size_t i = 0; i < childCount(); i++) {
         V2K_Object *item = child(i);
         if (item == nullptr)
@@ -470,13 +470,15 @@ void V2K_ModuleItemList::emitFinalize(VERILOG_GenerationContext &) {
         case V2K_SPECIFY_BLOCK:
         case V2K_DEFPARAM:
         case V2K_EVENT_DECL:
-        case V2K_INSTANTIATION:
         case V2K_GATE_INSTANTIATION:
         case V2K_ANALOG_BLOCK:
         case V2K_NET_DISCIPLINE_DECL:
         case V2K_GROUND_DECL:
         case V2K_WREAL_DECL:
         case V2K_BRANCH_DECL:
+            break;
+        case V2K_INSTANTIATION:
+            item->emitFinalize(ioContext);
             break;
         default:
             V2K_ReportInternal(item);

@@ -384,6 +384,7 @@ public:
     void emitConstructor(VERILOG_GenerationContext &ioContext) override;
     void emitElaborate(VERILOG_GenerationContext &ioContext) override;
     void emitInitialize(VERILOG_GenerationContext &ioContext) override;
+    void emitFinalize(VERILOG_GenerationContext &ioContext) override;
     void emitAmsLink(VERILOG_GenerationContext &ioContext) override;
     void emitAmsBim(VERILOG_GenerationContext &ioContext) override;
     // The declaration of the module binding, or null.

@@ -104,6 +104,9 @@ struct AnalysisState {
     SymbolEntry unitEntry = kVifNullNode;
     vifNode libraryUnitNode = kVifNullNode;
     bool quietMode = false;
+    // The formal part of a named association is being read: a conversion on the formal reads it
+    // whatever its mode.
+    bool readingFormalPart = false;
 
     SymbolEntry currentRegion = kVifNullNode;
     vifNode currentConstruct = kVifNullNode;

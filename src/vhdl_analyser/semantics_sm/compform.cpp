@@ -10,6 +10,7 @@
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/semutil.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -115,9 +116,19 @@ vifNode compform_NewGathered(int32_t inDimension) {
     return gathered;
 }
 
+// The index, slice or element place of an entry of a gathered list, seen through a conversion.
+vifNode compform_Subelement(vifNode inEntry) {
+    vifNode value = vifGet_has_formal_subelement(inEntry);
+    int kind = vif_KindOf(value);
+    return kind == va_conversion_function_on_partial_formal ||
+                   kind == va_type_conversion_on_partial_formal
+               ? vifGet_has_converted_subelement(value)
+               : value;
+}
+
 // The low and high places of an entry of a gathered list.
 void compform_Places(vifNode inEntry, int32_t &outLow, int32_t &outHigh) {
-    vifNode value = vifGet_has_formal_subelement(inEntry);
+    vifNode value = compform_Subelement(inEntry);
     if (vif_KindOf(value) == va_int_32_range) {
         outLow = vifGet_has_low_bound(value);
         outHigh = vifGet_has_high_bound(value);
@@ -142,8 +153,10 @@ vifNode compform_OpenRange(vifNode inIndexRange) {
 
 // Places the step in the gathered node and gives the node of the next level (none at the last);
 // false after a message.
+// At the last step a conversion of the subelement (or null) wraps its place.
 bool compform_Place(vifNode ioGathered, const SubelementStep &inStep, bool inLast, vifNode inActual,
-                    const std::string &inFormal, bool inOpenTop, vifNode &outNext) {
+                    vifNode inConversion, const std::string &inFormal, bool inOpenTop,
+                    vifNode &outNext) {
     outNext = kVifNullNode;
     std::vector<vifNode> entries;
     vif_ForEachElement(vifGet_has_gathered_assoc_s(ioGathered),
@@ -153,7 +166,7 @@ bool compform_Place(vifNode ioGathered, const SubelementStep &inStep, bool inLas
         int32_t low = 0;
         int32_t high = 0;
         compform_Places(entries[e], low, high);
-        bool entrySlice = vif_KindOf(vifGet_has_formal_subelement(entries[e])) == va_int_32_range;
+        bool entrySlice = vif_KindOf(compform_Subelement(entries[e])) == va_int_32_range;
         if (inStep.high < low) {
             at = e;
             break;
@@ -182,6 +195,17 @@ bool compform_Place(vifNode ioGathered, const SubelementStep &inStep, bool inLas
     } else {
         place = vif_AllocPermanentNode(va_int_32_value);
         vifSet_has_int_32(place, inStep.low);
+    }
+    if (inLast && inConversion != kVifNullNode) {
+        bool function = vif_KindOf(inConversion) == va_func_call;
+        vifNode converted =
+            vif_AllocPermanentNode(function ? va_conversion_function_on_partial_formal
+                                            : va_type_conversion_on_partial_formal);
+        if (function)
+            vifSet_has_convert_func_name(converted, vifGet_has_func_name(inConversion));
+        vifSet_has_constraint(converted, vifGet_has_constraint(inConversion));
+        vifSet_has_converted_subelement(converted, place);
+        place = converted;
     }
     vifNode partial = vif_AllocPermanentNode(va_partial_association_of_formal);
     vifSet_has_formal_subelement(partial, place);
@@ -276,7 +300,7 @@ void compform_CheckLevel(vifNode inGathered, bool inBothEnds, const std::string 
         int32_t low = 0;
         int32_t high = 0;
         compform_Places(inEntry, low, high);
-        vifNode place = vifGet_has_formal_subelement(inEntry);
+        vifNode place = compform_Subelement(inEntry);
         if (vif_KindOf(place) == va_int_32_range) {
             bool ascending = vifGet_has_direction(place) == vifEnum::VIF_Direction_Ascending;
             ascendingSlice = ascendingSlice || ascending;
@@ -334,7 +358,8 @@ bool compform_AddSubelement(vifNode ioAssociation, vifNode inFormal, vifNode inF
     std::string formal = lstasso1_InterfaceText(inFormal);
     uint32_t position = msg_NodePosition(inFormalPart);
     std::vector<SubelementStep> steps;
-    if (!compform_Steps(inFormalPart, steps)) {
+    vifNode conversion = sem_IsFormalConversion(inFormalPart) ? inFormalPart : kVifNullNode;
+    if (!compform_Steps(sem_ConvertedFormal(inFormalPart), steps)) {
         msg_Report(SEVERITY_ERROR, position,
                    "Subelement must identify formal %s with a locally static name", formal.c_str());
         return false;
@@ -360,7 +385,7 @@ bool compform_AddSubelement(vifNode ioAssociation, vifNode inFormal, vifNode inF
     }
     bool openTop = compform_IsOpenFormal(inFormal);
     for (size_t s = 0; s < steps.size(); s++) {
-        if (!compform_Place(gathered, steps[s], s + 1 == steps.size(), inActual, formal,
+        if (!compform_Place(gathered, steps[s], s + 1 == steps.size(), inActual, conversion, formal,
                             openTop && s == 0, gathered))
             return false;
     }

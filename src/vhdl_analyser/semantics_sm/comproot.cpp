@@ -7,11 +7,14 @@
 
 #include "vhdl_analyser/semantics_sm/compform.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/evalstat.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/names.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
+#include "vhdl_analyser/semantics_sm/ranges.h"
 #include "vhdl_analyser/semantics_sm/semutil.h"
 #include "vhdl_analyser/semantics_sm/shapes.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
@@ -35,6 +38,12 @@ int comproot_Level(vifNode inNode) {
     return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
                ? vifGet_has_evaluation_time(inNode)
                : vifEnum::Dynamic_Evaluation;
+}
+
+// A name built on a prefix is at best globally static.
+int comproot_NameLevel(int inLevel) {
+    return inLevel == vifEnum::Locally_Static_Evaluation ? vifEnum::Globally_Static_Evaluation
+                                                         : inLevel;
 }
 
 // An aggregate, allocator, null literal or absent expression takes its type from the context.
@@ -78,16 +87,10 @@ vifNode comproot_CheckActual(vifNode inFormal, vifNode inActual, vifNode inConst
     return actual;
 }
 
-// A conversion function or type conversion of the whole formal: its node in the association,
-// with the checks of the formal's class and mode and of an OPEN actual.
-vifNode comproot_FormalConversion(vifNode inFormal, vifNode inFormalPart, vifNode inActual) {
+// The checks of a conversion function or type conversion on a formal, whole or subelement: the
+// formal's class and mode, and an OPEN actual.
+void comproot_CheckFormalConversion(vifNode inFormal, vifNode inFormalPart, vifNode inActual) {
     bool function = vif_KindOf(inFormalPart) == va_func_call;
-    vifNode node = vif_AllocPermanentNode(function ? va_conversion_function_on_assoc
-                                                   : va_type_conversion_on_assoc);
-    if (function)
-        vifSet_has_convert_func_name(node, vifGet_has_func_name(inFormalPart));
-    vifSet_has_constraint(node, vifGet_has_constraint(inFormalPart));
-    vifSet_has_converted_exp(node, sem_SingleConversionArgument(inFormalPart));
     uint32_t position = msg_NodePosition(inFormalPart);
     std::string formal = lstasso1_InterfaceText(inFormal);
     const char *what = function ? "conversion function" : "type conversion";
@@ -101,6 +104,18 @@ vifNode comproot_FormalConversion(vifNode inFormal, vifNode inFormalPart, vifNod
     else if (vif_KindOf(inActual) == va_unconnected)
         msg_Report(SEVERITY_ERROR, position, "Illegal %s on formal %s: actual is OPEN", what,
                    formal.c_str());
+}
+
+// A conversion function or type conversion of the whole formal: its node in the association.
+vifNode comproot_FormalConversion(vifNode inFormal, vifNode inFormalPart, vifNode inActual) {
+    bool function = vif_KindOf(inFormalPart) == va_func_call;
+    vifNode node = vif_AllocPermanentNode(function ? va_conversion_function_on_assoc
+                                                   : va_type_conversion_on_assoc);
+    if (function)
+        vifSet_has_convert_func_name(node, vifGet_has_func_name(inFormalPart));
+    vifSet_has_constraint(node, vifGet_has_constraint(inFormalPart));
+    vifSet_has_converted_exp(node, sem_SingleConversionArgument(inFormalPart));
+    comproot_CheckFormalConversion(inFormal, inFormalPart, inActual);
     return node;
 }
 
@@ -109,6 +124,145 @@ std::vector<vifNode> comproot_Formals(vifNode inSubprogram) {
     vif_ForEachElement(vifGet_has_param_s(inSubprogram),
                        [&](vifNode inFormal) { formals.push_back(inFormal); });
     return formals;
+}
+
+// An indexed name completed against the index ranges of its settled prefix's array.
+void comproot_CompleteIndexedOn(vifNode ioIndexed, vifNode inPrefix) {
+    vifNode arrayType = kVifNullNode;
+    bool fromIndexConstraint = false;
+    std::vector<vifNode> ranges;
+    vif_ForEachElement(
+        sem_ArrayIndexConstraint(vifGet_has_constraint(inPrefix), arrayType, fromIndexConstraint),
+        [&](vifNode inRange) { ranges.push_back(inRange); });
+    sem_CompleteIndexedName(ioIndexed, ranges, arrayType);
+}
+
+// The prefix of a name fixed to the interpretation of the name's root; an access value is
+// dereferenced unless the name is itself the dereference. Null after a message.
+vifNode comproot_FixPrefix(vifNode ioName, vifNode inInterpretation, bool inDereference) {
+    vifNode prefix = vifGet_has_prefix(ioName);
+    if (sem_IsOverloaded(prefix))
+        prefix = sem_CheckExpressionType(prefix, inInterpretation);
+    if (prefix == kVifNullNode)
+        return kVifNullNode;
+    if (inDereference && vif_KindOf(sem_TypeOfNode(prefix)) == va_access_type_decl)
+        prefix = sem_NewAllocatedName(prefix, vifGet_has_srcpos(ioName));
+    vifSet_has_prefix(ioName, prefix);
+    sem_SetBaseObject(ioName, prefix);
+    return prefix;
+}
+
+// The element named by a selected name whose prefix was open: its placeholder keeps the text.
+vifNode comproot_SelectedElement(vifNode inSelected, vifNode inPrefix) {
+    vifNode type = sem_TypeOfNode(inPrefix);
+    vifNode placeholder = vifGet_has_suffix(inSelected);
+    if (vif_KindOf(type) != va_record_type_decl || placeholder == kVifNullNode ||
+        !vif_HasAttribute(placeholder, vifAttr_has_tmp))
+        return placeholder;
+    return name1_FindRecordElement(type, vif_Text(vifGet_has_tmp(placeholder)));
+}
+
+// A slice's discrete range checked against the index subtype of its fixed prefix; the slice takes
+// its own constraint.
+void comproot_FixSlice(vifNode ioSlice, vifNode inPrefix) {
+    vifNode arrayType = kVifNullNode;
+    bool fromIndexConstraint = false;
+    vifNode first = vif_FirstElement(
+        sem_ArrayIndexConstraint(vifGet_has_constraint(inPrefix), arrayType, fromIndexConstraint));
+    vifNode constraint = vifGet_has_constraint(ioSlice);
+    vifNode range = vifGet_has_index_range(ioSlice);
+    if (first == kVifNullNode || constraint == kVifNullNode || range == kVifNullNode)
+        return;
+    vifNode prefixType = sem_TypeOfNode(inPrefix);
+    vifSet_is_type(constraint, arrayType);
+    vifSet_is_subtype(constraint, vif_KindOf(prefixType) == va_access_type_decl
+                                      ? vifGet_is_subtype(vifGet_has_value_constraint(prefixType))
+                                      : vifGet_is_subtype(vifGet_has_constraint(inPrefix)));
+    vifNode index = vifGet_has_constraint(first);
+    vifNode indexType = sem_TypeOfNode(index);
+    uint32_t position = vifGet_has_srcpos(ioSlice);
+    int rangeKind = vif_KindOf(range);
+    if (rangeKind == va_ascending_range_constraint || rangeKind == va_descending_range_constraint) {
+        vifNode left = vifGet_has_left_bound(range);
+        vifNode right = vifGet_has_right_bound(range);
+        for (vifNode *bound : {&left, &right}) {
+            if (sem_IsOverloaded(*bound)) {
+                vifNode chosen = sem_ResolveForType(*bound, indexType);
+                *bound =
+                    chosen != kVifNullNode ? sem_CheckExpressionType(*bound, chosen) : kVifNullNode;
+            }
+            if (*bound != kVifNullNode && !sem_TypesMatch(*bound, index)) {
+                msg_Report(SEVERITY_ERROR, msg_NodePosition(*bound),
+                           "Type check error: %s is not of type %s", "Expression",
+                           msg_ExpandedName(indexType).c_str());
+                *bound = kVifNullNode;
+            }
+        }
+        vifSet_has_left_bound(range, left);
+        vifSet_has_right_bound(range, right);
+        if (left != kVifNullNode && right != kVifNullNode) {
+            sem_ReportOutOfRange(left, index, "subtype", "constraint", msg_NodePosition(left));
+            sem_ReportOutOfRange(right, index, "subtype", "constraint", msg_NodePosition(right));
+            int level = isstatic_CombineLevels({comproot_Level(left), comproot_Level(right)});
+            vifSet_has_evaluation_time(range, level);
+            int null = vifEnum::VIF_Range_Unknown;
+            if (level == vifEnum::Locally_Static_Evaluation) {
+                bool ascending = rangeKind == va_ascending_range_constraint;
+                bool notNull = ascending ? sem_StaticLessOrEqual(left, right) != 0
+                                         : sem_StaticLessOrEqual(right, left) != 0;
+                null = notNull ? vifEnum::VIF_Range_Is_Not_Null : vifEnum::VIF_Range_Is_Null;
+            }
+            vifSet_has_null_range_indicator(range, null);
+        }
+    } else if (comproot_Level(range) == vifEnum::Locally_Static_Evaluation &&
+               comproot_Level(index) == vifEnum::Locally_Static_Evaluation &&
+               sem_RangeIsNullOrStatic(range, index) == 0) {
+        msg_Report(SEVERITY_ERROR, position, "Range is not included inside the range of %s %s",
+                   "subtype", "constraint");
+    }
+    vifSet_is_subtype(range, vifGet_is_subtype(index));
+    vifSet_is_type(range, vifGet_is_type(index));
+}
+
+// An allocated, indexed, selected or sliced name whose root was left overloaded, fixed from the
+// root outward once the context chose the root's interpretation.
+vifNode comproot_FixOpenName(vifNode ioName, vifNode inInterpretation) {
+    int kind = vif_KindOf(ioName);
+    vifSet_has_tmp(ioName, kVifEmptyList);
+    vifNode prefix = comproot_FixPrefix(ioName, inInterpretation,
+                                        kind != va_allocated && kind != va_selected_element);
+    if (prefix == kVifNullNode)
+        return kVifNullNode;
+    switch (kind) {
+    case va_allocated:
+        vifSet_has_constraint(ioName, sem_DesignatedConstraint(vifGet_has_constraint(prefix)));
+        vifSet_has_evaluation_time(ioName, vifEnum::Dynamic_Evaluation);
+        return ioName;
+    case va_indexed:
+        comproot_CompleteIndexedOn(ioName, prefix);
+        return ioName;
+    case va_selected_element: {
+        if (vif_KindOf(sem_TypeOfNode(prefix)) == va_access_type_decl) {
+            prefix = sem_NewAllocatedName(prefix, vifGet_has_srcpos(ioName));
+            vifSet_has_prefix(ioName, prefix);
+        }
+        vifNode element = comproot_SelectedElement(ioName, prefix);
+        if (element == kVifNullNode)
+            return kVifNullNode;
+        vifSet_has_suffix(ioName, element);
+        vifSet_has_constraint(ioName, vifGet_has_constraint(element));
+        sem_SetBaseObject(ioName, prefix);
+        vifSet_has_evaluation_time(ioName, comproot_NameLevel(comproot_Level(prefix)));
+        return ioName;
+    }
+    default: {
+        comproot_FixSlice(ioName, prefix);
+        vifSet_has_evaluation_time(
+            ioName, comproot_NameLevel(isstatic_CombineLevels(
+                        {comproot_Level(prefix), comproot_Level(vifGet_has_index_range(ioName))})));
+        return ioName;
+    }
+    }
 }
 
 } // namespace
@@ -144,7 +298,9 @@ void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
                 first = msg_NodePosition(formalPart);
             }
             int kind = vif_KindOf(formalPart);
-            if (kind == va_func_call || kind == va_type_conversion) {
+            bool conversion = sem_IsFormalConversion(formalPart);
+            if (conversion &&
+                vif_KindOf(sem_ConvertedFormal(formalPart)) == va_general_used_object) {
                 vifSet_has_formal(association,
                                   comproot_FormalConversion(formal, formalPart, inNamedActuals[n]));
                 vifSet_has_actual(association,
@@ -160,6 +316,8 @@ void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
                                                                     inFunction, ioLevel));
                 break;
             }
+            if (conversion)
+                comproot_CheckFormalConversion(formal, formalPart, inNamedActuals[n]);
             vifNode actual = comproot_CheckActual(
                 formal, inNamedActuals[n], vifGet_has_constraint(formalPart), inFunction, ioLevel);
             placed = compform_AddSubelement(association, formal, formalPart, actual);
@@ -248,9 +406,12 @@ vifNode comproot_AnalyzeCompositeName(vifNode inName, vifNode inInterpretation) 
     }
     case va_indexed_func_call:
         return sem_MakeIndexedFunctionCall(inName, inInterpretation, vifGet_has_srcpos(inName));
+    case va_allocated:
+    case va_indexed:
+    case va_selected_element:
+    case va_slice:
+        return comproot_FixOpenName(inName, inInterpretation);
     default:
-        // STANDIN: names whose prefix is still overloaded (indexed names, slices, selected
-        // elements of overloaded calls) are fixed by the rest of the composite-name walk.
         sem_RuleNotImplemented(kComprootSource, __LINE__);
         return kVifNullNode;
     }
@@ -285,13 +446,7 @@ vifNode sem_MakeIndexedFunctionCall(vifNode inName, vifNode inInterpretation, ui
     });
     vifSet_has_index_exp_s(indexed, permanent);
     sem_SetBaseObject(indexed, prefix);
-    vifNode arrayType = kVifNullNode;
-    bool fromIndexConstraint = false;
-    std::vector<vifNode> ranges;
-    vif_ForEachElement(
-        sem_ArrayIndexConstraint(vifGet_has_constraint(prefix), arrayType, fromIndexConstraint),
-        [&](vifNode inRange) { ranges.push_back(inRange); });
-    sem_CompleteIndexedName(indexed, ranges, arrayType);
+    comproot_CompleteIndexedOn(indexed, prefix);
     return indexed;
 }
 
@@ -299,9 +454,7 @@ void sem_CompleteIndexedName(vifNode ioIndexed, const std::vector<vifNode> &inIn
                              vifNode inArrayType) {
     int level = comproot_Level(vifGet_has_prefix(ioIndexed));
     sem_CheckIndexExpressions(inIndexRanges, vifGet_has_index_exp_s(ioIndexed), level);
-    vifSet_has_evaluation_time(ioIndexed, level == vifEnum::Locally_Static_Evaluation
-                                              ? vifEnum::Globally_Static_Evaluation
-                                              : level);
+    vifSet_has_evaluation_time(ioIndexed, comproot_NameLevel(level));
     vifSet_has_constraint(ioIndexed, vifGet_has_constraint(vifGet_has_elem_subtype(inArrayType)));
 }
 

@@ -113,16 +113,17 @@ template <typename F> void eltasso_KeepTargets(AssociationList &ioList, F inTest
 bool eltasso_FirstAssociation(const AssociationTarget &inTarget, vifNode inFormalPart,
                               bool inReport) {
     vifNode object = sem_InterfaceObjectOfFormal(inFormalPart);
-    int kind = vif_KindOf(inFormalPart);
-    bool whole = kind != va_indexed && kind != va_selected_element && kind != va_slice;
+    auto isSubelement = [](vifNode inPart) {
+        int kind = vif_KindOf(sem_ConvertedFormal(inPart));
+        return kind == va_indexed || kind == va_selected_element || kind == va_slice;
+    };
+    bool whole = !isSubelement(inFormalPart);
     bool repeated = false;
     for (size_t f = 0; f < inTarget.nextPositional && f < inTarget.formals.size(); f++)
         repeated = repeated || inTarget.formals[f] == object;
     for (vifNode earlier : inTarget.namedFormals)
         repeated = repeated || (sem_InterfaceObjectOfFormal(earlier) == object &&
-                                (whole || (vif_KindOf(earlier) != va_indexed &&
-                                           vif_KindOf(earlier) != va_selected_element &&
-                                           vif_KindOf(earlier) != va_slice)));
+                                (whole || !isSubelement(earlier)));
     if (repeated) {
         if (inReport)
             msg_Report(SEVERITY_ERROR, msg_NodePosition(inFormalPart),
@@ -148,10 +149,8 @@ bool eltasso_FirstAssociation(const AssociationTarget &inTarget, vifNode inForma
 }
 
 // The formal part of a named association, read in the target's region; null when it names no
-// formal of the target (reported when asked), or when it converts a subelement (outConversion
-// set).
-vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inReport,
-                                  bool &outConversion) {
+// formal of the target (reported when asked).
+vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inReport) {
     // Closing the region moves the current construct and region to the enclosing ones: they are
     // given back as they were.
     AnalysisState &state = gAnalysis;
@@ -166,8 +165,11 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
     vifNode node = kVifNullNode;
     int modeClass = MODE_EXPRESSION;
     uint32_t position = lex_TokenPosition();
+    bool readingFormalPart = state.readingFormalPart;
+    state.readingFormalPart = true;
     sem_ParseName(candidates, node, modeClass);
     vifNode formal = exputil_AnalyzeExpression(candidates, node, modeClass);
+    state.readingFormalPart = readingFormalPart;
     sem_FreeScratchList(candidates);
     symtab_PopScope();
     state.currentRegion = region;
@@ -208,13 +210,7 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
                            "VHDL'87");
             return kVifNullNode;
         }
-        if (isSubelement(vif_KindOf(argument))) {
-            // STANDIN: conversions of a formal's subelement wait for the partial formals of the
-            // formal-part analysis.
-            outConversion = true;
-            return kVifNullNode;
-        }
-        if (vif_KindOf(argument) != va_general_used_object)
+        if (vif_KindOf(argument) != va_general_used_object && !isSubelement(vif_KindOf(argument)))
             ownFormal = false;
     }
     if (!ownFormal || (kind != va_general_used_object && !subelement && !conversion)) {
@@ -251,21 +247,17 @@ void eltasso_ParseFormalPart(AssociationList &ioList) {
         gMessages.mEnabled = false;
     int32_t mark = lex_MarkTokens();
     bool first = true;
-    bool conversion = false;
     eltasso_KeepTargets(ioList, [&](AssociationTarget &ioTarget) {
         if (!first)
             lex_ReplayTokens(mark);
         first = false;
-        vifNode formal = eltasso_AnalyzeFormalPart(ioTarget, !quiet, conversion);
+        vifNode formal = eltasso_AnalyzeFormalPart(ioTarget, !quiet);
         if (formal != kVifNullNode)
             ioTarget.namedFormals.push_back(formal);
         return formal != kVifNullNode;
     });
     lex_UnmarkTokens();
     gMessages.mEnabled = enabled;
-    // Reported once the messages are on again, so that the analysis stops.
-    if (conversion)
-        sem_RuleNotImplemented(kEltassoSource, __LINE__);
 }
 
 void eltasso_ParseCallElement(AssociationList &ioList) {
@@ -588,6 +580,18 @@ void eltasso_ParseIndexElement(AssociationList &ioList) {
         vifSet_has_index_exp_s(indexed, vif_NewList(va_NAME_EXP));
         sem_SetBaseObject(indexed, ioList.node);
         ioList.node = indexed;
+    }
+    if (ioList.openPrefix) {
+        // Each array reading of the prefix takes the expression as its next index.
+        eltasso_KeepTargets(ioList, [&](AssociationTarget &ioTarget) {
+            size_t next = ioTarget.nextPositional++;
+            vifNode range = next < ioTarget.formals.size() ? ioTarget.formals[next] : kVifNullNode;
+            return lstasso2_CheckIndexType(ioTarget.arrayType, range, index, false) != 0;
+        });
+        vifList expressions = vifGet_has_index_exp_s(ioList.node);
+        vif_Append(expressions, va_NAME_EXP, index);
+        vifSet_has_index_exp_s(ioList.node, expressions);
+        return;
     }
     size_t count = static_cast<size_t>(ioList.elementCount);
     vifNode indexSubtype = count < ioList.indexRanges.size()

@@ -121,7 +121,7 @@ vifNode lstasso1_ConvertedName(vifNode inActual) {
 // The mode check against the interface object the name reaches, when it reaches one.
 void lstasso1_CheckModesOfName(vifNode inFormal, vifNode inName, uint32_t inPosition) {
     vifNode object = sem_DenotedInterfaceObject(inName);
-    if (object != kVifNullNode)
+    if (object != kVifNullNode && !gAnalysis.readingFormalPart)
         lstasso1_CheckModes(inFormal, object, inPosition);
 }
 

@@ -125,6 +125,21 @@ AssociationTarget lstasso2_NewTarget(vifNode inSubprogram) {
     return target;
 }
 
+// A reading of an overloaded prefix as an array: a cursor over the index ranges of the array it
+// denotes (through an access value).
+AssociationTarget lstasso2_NewIndexTarget(vifNode inPrefix, vifNode inInterpretation) {
+    AssociationTarget target;
+    target.target = inInterpretation;
+    vifNode type = semutil_DenotedObject(inPrefix, inInterpretation);
+    vifNode constraint = vif_KindOf(type) == va_access_type_decl ? vifGet_has_value_constraint(type)
+                                                                 : vifGet_has_constraint(type);
+    bool fromIndexConstraint = false;
+    vif_ForEachElement(
+        sem_ArrayIndexConstraint(constraint, target.arrayType, fromIndexConstraint),
+        [&](vifNode inRange) { target.formals.push_back(vifGet_has_constraint(inRange)); });
+    return target;
+}
+
 // Whether the parenthesis completes the target's reading: every index of an index reading, or
 // formals left out that may stay unassociated.
 bool lstasso2_TargetComplete(const AssociationTarget &inTarget, uint32_t inPosition) {
@@ -207,8 +222,9 @@ SuffixKind lstasso2_EndCall(AssociationList &ioList) {
     return ioList.kind;
 }
 
-// An indexed_func_call: the readings the list completes; one fixes the name.
-SuffixKind lstasso2_EndIndexedCall(AssociationList &ioList) {
+// An indexed_func_call, or an indexed name of an overloaded prefix: the readings the list
+// completes; one fixes the name, several leave it to the context.
+SuffixKind lstasso2_EndReadings(AssociationList &ioList) {
     vifNode name = ioList.node;
     vifList kept = kVifEmptyList;
     for (const AssociationTarget &target : ioList.targets)
@@ -222,7 +238,9 @@ SuffixKind lstasso2_EndIndexedCall(AssociationList &ioList) {
     }
     if (vif_LastElement(kept) == only) {
         vif_FreeVolatileList(kept);
-        ioList.node = sem_MakeIndexedFunctionCall(name, only, ioList.position);
+        ioList.node = vif_KindOf(name) == va_indexed_func_call
+                          ? sem_MakeIndexedFunctionCall(name, only, ioList.position)
+                          : comproot_AnalyzeCompositeName(name, only);
         return ioList.node != kVifNullNode ? ioList.kind : SUFFIX_NONE;
     }
     vifSet_has_tmp(name, kept);
@@ -231,8 +249,8 @@ SuffixKind lstasso2_EndIndexedCall(AssociationList &ioList) {
 
 SuffixKind lstasso2_EndIndex(AssociationList &ioList) {
     vifNode name = ioList.node;
-    if (vif_KindOf(name) == va_indexed_func_call)
-        return lstasso2_EndIndexedCall(ioList);
+    if (vif_KindOf(name) == va_indexed_func_call || ioList.openPrefix)
+        return lstasso2_EndReadings(ioList);
     vifNode prefix = vifGet_has_prefix(name);
     int level = lstasso2_Level(prefix);
     if (vif_KindOf(name) == va_slice) {
@@ -282,6 +300,13 @@ vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
         if (vif_KindOf(inNode) == va_indexed_func_call) {
             vif_ForEachElement(vifGet_has_tmp(inNode), [&](vifNode inCandidate) {
                 ioList.targets.push_back(lstasso2_NewTarget(inCandidate));
+            });
+            return inNode;
+        }
+        if (sem_IsOverloaded(inNode)) {
+            ioList.openPrefix = true;
+            vif_ForEachElement(vifGet_has_tmp(inNode), [&](vifNode inCandidate) {
+                ioList.targets.push_back(lstasso2_NewIndexTarget(inNode, inCandidate));
             });
             return inNode;
         }

@@ -41,6 +41,7 @@ struct AssociationList {
     bool single = false; // one target from the start: it reports its own errors
     bool namedSeen = false;
     bool prefixIndexed = false;
+    bool openPrefix = false; // an indexed name whose prefix has several array readings
     int elementCount = 0;
     // An indexed name or slice: the array type and its index ranges (subtype_indicators), from
     // the prefix's index constraint or else its type's index subtypes.

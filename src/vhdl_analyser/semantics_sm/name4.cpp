@@ -15,6 +15,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/semantics_sm/semutil.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
@@ -49,6 +50,14 @@ bool name4_HasParameters(vifNode inSubprogram) {
 bool name4_IsArrayType(vifNode inType) {
     int kind = vif_KindOf(inType);
     return kind == va_constrained_array_type_decl || kind == va_unconstrained_array_type_decl;
+}
+
+// The prefix denotes an array under the interpretation, directly or through an access value.
+bool name4_DenotesArray(vifNode inPrefix, vifNode inInterpretation) {
+    vifNode type = semutil_DenotedObject(inPrefix, inInterpretation);
+    if (vif_KindOf(type) == va_access_type_decl)
+        type = sem_BaseTypeOf(vifGet_has_value_type(type));
+    return name4_IsArrayType(type);
 }
 
 // An array-valued result indexed directly, or through an implicit dereference.
@@ -130,7 +139,7 @@ void name4_AnalyzeExpressionPrefix(NameState &ioName) {
     if (sem_IsOverloaded(node)) {
         vifList arrays = kVifEmptyList;
         vif_ForEachElement(vifGet_has_tmp(node), [&](vifNode inCandidate) {
-            if (name4_ReturnsArray(inCandidate))
+            if (name4_DenotesArray(node, inCandidate))
                 vif_AppendVolatile(arrays, va_ITEM, inCandidate);
         });
         vifNode only = vif_FirstElement(arrays);
@@ -139,10 +148,14 @@ void name4_AnalyzeExpressionPrefix(NameState &ioName) {
             return;
         }
         if (vif_LastElement(arrays) != only) {
-            // STANDIN: an overloaded prefix indexed by its context comes with the indexed calls.
-            sem_RuleNotImplemented(kName4Source, __LINE__);
+            // The index expressions, then the context, choose among the array readings.
+            vifList earlier = vifGet_has_tmp(node);
+            vif_FreeVolatileList(earlier);
+            vifSet_has_tmp(node, arrays);
+            ioName.suffixKind = SUFFIX_INDEX;
             return;
         }
+        vif_FreeVolatileList(arrays);
         node = sem_CheckExpressionType(node, only);
         if (node == kVifNullNode) {
             ioName.suffixKind = SUFFIX_NONE;

@@ -35,8 +35,11 @@ vifNode semutil_RecordElement(vifNode inRecord, vifNode inSelected) {
     vifNode suffix = vifGet_has_suffix(inSelected);
     if (record == kVifNullNode || suffix == kVifNullNode)
         return kVifNullNode;
-    SymbolEntry element =
-        symtab_Find(vifGet_has_id(record), vif_Text(vifGet_has_simple_name(vifGet_has_id(suffix))));
+    // The suffix of a name whose prefix is still open is a placeholder holding the text.
+    SymbolEntry id = vifGet_has_id(suffix);
+    const char *name = id != kVifNullNode ? vif_Text(vifGet_has_simple_name(id))
+                                          : vif_Text(vifGet_has_tmp(suffix));
+    SymbolEntry element = symtab_Find(vifGet_has_id(record), name);
     return element != kVifNullNode ? vifGet_has_def(element) : kVifNullNode;
 }
 
@@ -194,6 +197,15 @@ vifNode semutil_DenotedType(vifNode inExpression, vifNode inInterpretation) {
 vifNode sem_SingleConversionArgument(vifNode inPart) {
     vifNode argument = semutil_ConversionArgument(inPart);
     return argument != kVifNullNode && !sem_IsOverloaded(argument) ? argument : kVifNullNode;
+}
+
+bool sem_IsFormalConversion(vifNode inPart) {
+    int kind = vif_KindOf(inPart);
+    return kind == va_func_call || kind == va_type_conversion;
+}
+
+vifNode sem_ConvertedFormal(vifNode inPart) {
+    return sem_IsFormalConversion(inPart) ? sem_SingleConversionArgument(inPart) : inPart;
 }
 
 vifNode sem_InterfaceObjectOfFormal(vifNode inFormal) {

@@ -12,6 +12,10 @@ vifNode semutil_DenotedType(vifNode inExpression, vifNode inInterpretation);
 // The expression inside a conversion (a call's first actual, an indexed call's first index, a
 // type conversion's operand) when it is not overloaded; else null.
 vifNode sem_SingleConversionArgument(vifNode inPart);
+// Whether the formal part converts its formal (a conversion function or type conversion), and the
+// name it converts: the whole formal or a subelement; for any other part, the part itself.
+bool sem_IsFormalConversion(vifNode inPart);
+vifNode sem_ConvertedFormal(vifNode inPart);
 // The generic, port or parameter a formal part names, through a conversion; else null.
 vifNode sem_InterfaceObjectOfFormal(vifNode inFormal);
 // For a formal of mode inout or linkage with a conversion on either side: whether what each side

@@ -172,8 +172,8 @@ struct T_BjtInstance {
     double mPrevIsub;
     double mGpi;
     double mGmu;
-    double mGzero;
-    double mGmTotal; // GM
+    double mGo;
+    double mGm;
     double mAreaB;
     double mAreaC;
     // Area-scaled values, by A = AREA, Ab and As (base-collector and substrate junction areas).

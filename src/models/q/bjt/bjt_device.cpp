@@ -10,7 +10,6 @@
 // the trapezoidal method).
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 #include "korva/devices.h"
 #include "korva/messages.h"
@@ -19,18 +18,15 @@
 #include "models/common/series.h"
 #include "models/common/skeleton.h"
 #include "models/q/bjt/bjt.h"
+#include "models/q/common/bipolar_frame.h"
 
 namespace {
-
-using Complex = std::complex<double>;
 
 constexpr double kRbScale = 14.59025044449664;
 constexpr double kRbZ = 0.41123351671205655;
 constexpr double kRbFloor = 1e-9;
-constexpr double kCurrentFloor = 1e-20;
-
 T_BjtInstance *bjt(T_DeviceInstance *inInstance) {
-    return reinterpret_cast<T_BjtInstance *>(inInstance);
+    return bipolar_Record<T_BjtInstance>(inInstance);
 }
 
 const int32_t *nodesOf(const T_BjtInstance *inInstance) {
@@ -297,8 +293,8 @@ void evaluate(T_BjtInstance *ioInstance, const double *inV) {
     g[G_BB] = u + v - y - x;
     ioInstance->mGpi = u - y;
     ioInstance->mGmu = v - x;
-    ioInstance->mGzero = -v;
-    ioInstance->mGmTotal = y + v;
+    ioInstance->mGo = -v;
+    ioInstance->mGm = y + v;
 
     updateBaseResistance(ioInstance, qb);
     capacitances(ioInstance, vbe, vbc, vbxc, vsub, junction, ioInstance->mCharges.mCap,
@@ -410,21 +406,6 @@ void stampMatrix(T_BjtInstance *ioInstance, const double inK[QC_COUNT], double i
     cell_Add(cell[CELL_BB], (inK[QC_BS] + g[G_BB] + inK[QC_BC] + inK[QC_BE]) * m + 2.0 * inGmin);
 }
 
-T_BipolarState stateOf(const T_BjtInstance *inInstance) {
-    const double *cap = inInstance->mCharges.mCap;
-    return {inInstance->mHead.mIb,
-            inInstance->mHead.mIc,
-            inInstance->mIe,
-            inInstance->mGmTotal,
-            inInstance->mGpi,
-            inInstance->mGzero,
-            inInstance->mGmu,
-            cap[QC_BE],
-            cap[QC_BC],
-            cap[QC_SC],
-            cap[QC_BXC]};
-}
-
 } // namespace
 
 KORVA_PLUGIN_FREE_INSTANCE(Q, skeleton_KeepInstance)
@@ -440,11 +421,9 @@ KORVA_PLUGIN_EXPORT int16_t Q_CreateInstance(T_DeviceInstance *ioInstance, const
                                       {"AREAC", &instance->mAreaC},
                                       {"M", &instance->mHead.mM},
                                       {nullptr, nullptr}};
-    bipolar_ReadLine(&instance->mHead, inParams, keywords, &instance->mOff, inMultiplicity);
     const double *card = model->mCard;
-    if (!bipolar_CreateResistors(&instance->mHead, card[BJT_RC], card[BJT_RB], card[BJT_RE],
-                                 {&instance->mResistorE, &instance->mResistorB,
-                                  &instance->mResistorC, &instance->mBaseExternal}))
+    if (!bipolar_CreateInstance(instance, inParams, keywords, inMultiplicity, card[BJT_RC],
+                                card[BJT_RB], card[BJT_RE]))
         return 0;
     if (instance->mAreaB == 0.0)
         instance->mAreaB = instance->mHead.mArea;
@@ -482,12 +461,7 @@ KORVA_PLUGIN_EXPORT void Q_InitInstance(T_DeviceInstance *ioInstance, double) {
 
 KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
     T_BjtInstance *instance = bjt(ioInstance);
-    const int32_t *nodes = nodesOf(instance);
-    int32_t c = nodes[Q_COLLECTOR];
-    int32_t b = nodes[Q_BASE];
-    int32_t e = nodes[Q_EMITTER];
-    int32_t s = nodes[Q_SUBSTRATE];
-    int32_t bx = instance->mBaseExternal;
+    auto [c, b, e, s, bx] = bipolar_TerminalsOf(instance);
     const T_Branch cells[CELL_COUNT] = {{c, c},  {c, b},  {c, e},   {b, c},  {b, b},  {b, e},
                                         {e, c},  {e, b},  {e, e},   {c, s},  {s, s},  {s, c},
                                         {c, bx}, {bx, c}, {bx, bx}, {e, bx}, {bx, e}, {b, s},
@@ -501,7 +475,6 @@ KORVA_PLUGIN_EXPORT void Q_Current(T_DeviceInstance *ioInstance, double *inVt) {
 
 KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtInstance *instance = bjt(ioInstance);
-    const int32_t *nodes = nodesOf(instance);
     double m = instance->mHead.mM;
     double gmin = bipolar_Gmin(&instance->mHead, ioBim);
     const double *vt = ioBim->vt;
@@ -516,10 +489,7 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     double i[QC_COUNT];
     bipolar_Companions(ioBim, &instance->mHead, instance->mBaseExternal, mean, charges, i, k);
 
-    int32_t c = nodes[Q_COLLECTOR];
-    int32_t b = nodes[Q_BASE];
-    int32_t e = nodes[Q_EMITTER];
-    int32_t s = nodes[Q_SUBSTRATE];
+    auto [c, b, e, s, bx] = bipolar_TerminalsOf(instance);
     double emitter = (instance->mIe - i[QC_BE]) * m;
     double base = (instance->mHead.mIb + instance->mLateral + i[QC_BS] + i[QC_BC] + i[QC_BE]) * m;
     double collector =
@@ -534,7 +504,7 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     ioBim->ires[b] += base + jbc + jbe;
     ioBim->ires[c] += collector - jbc + jce;
     ioBim->ires[s] += substrate;
-    ioBim->ires[instance->mBaseExternal] += external;
+    ioBim->ires[bx] += external;
     if (ioBim->mGminInDeviceCurrent) {
         emitter -= jbe + jce;
         base += jbc + jbe;
@@ -601,46 +571,19 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 
 KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtInstance *instance = bjt(ioInstance);
-    const int32_t *nodes = nodesOf(instance);
     const double *g = instance->mG;
-    const double *cap = instance->mCharges.mCap;
-    double m = instance->mHead.mM;
-    double gmin = bipolar_Gmin(&instance->mHead, ioBim);
-    Complex jw(0.0, ioBim->omega * m);
-    Complex xc = cell_NodeVoltage(ioBim, nodes[Q_COLLECTOR]);
-    Complex xb = cell_NodeVoltage(ioBim, nodes[Q_BASE]);
-    Complex xe = cell_NodeVoltage(ioBim, nodes[Q_EMITTER]);
-    Complex xs = cell_NodeVoltage(ioBim, nodes[Q_SUBSTRATE]);
-    Complex xbx = cell_NodeVoltage(ioBim, instance->mBaseExternal);
-    Complex collector =
-        m * (g[G_CC] * xc + g[G_CB] * xb + g[G_CE] * xe) +
-        jw * (cap[QC_BC] * (xc - xb) + cap[QC_SC] * (xc - xs) + cap[QC_BXC] * (xc - xbx));
-    Complex diffusion = jw * instance->mCharges.mCbeByVbc * (xb - xc);
-    Complex emitter =
-        m * (g[G_EC] * xc + g[G_EB] * xb + g[G_EE] * xe) + jw * cap[QC_BE] * (xe - xb) - diffusion;
-    Complex base = m * (g[G_BC] * xc + g[G_BB] * xb + g[G_BE] * xe) + diffusion +
-                   jw * (cap[QC_BE] * (xb - xe) + cap[QC_BC] * (xb - xc) + cap[QC_BS] * (xb - xs));
-    Complex substrate =
-        jw * (cap[QC_SC] * (xs - xc) + cap[QC_BS] * (xs - xb) + cap[QC_BXS] * (xs - xbx));
-    if (ioBim->mGminInDeviceCurrent) {
-        emitter += gmin * (xe - xb);
-        collector += gmin * (xc - xb);
-        base += gmin * (xb - xe) + gmin * (xb - xc);
-    }
-    bipolar_StoreCurrents(&instance->mHead, collector, base, emitter, substrate);
+    const T_BipolarConductances conductances = {
+        {g[G_CC], g[G_CB], g[G_CE]}, {g[G_BC], g[G_BB], g[G_BE]}, {g[G_EC], g[G_EB], g[G_EE]}};
+    bipolar_StoreSmallSignal(instance, ioBim, conductances, instance->mCharges.mCap);
 }
 
 KORVA_PLUGIN_EXPORT void Q_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtInstance *instance = bjt(ioInstance);
     const T_BjtModel *model = bjt_ModelOf(instance);
-    const double *at = model->mAt;
     const double *card = model->mCard;
-    double ib = std::fmax(std::fabs(instance->mHead.mIb), kCurrentFloor);
-    double flicker = card[BJT_KF] * bjt_Exp(model, card[BJT_AF] * std::log(ib));
-    bipolar_ComputeNoise(&instance->mHead, ioBim, instance->mHead.mIb, instance->mHead.mIc, flicker,
-                         at[BJT_RB] != 0.0 ? instance->mResistorB : nullptr,
-                         at[BJT_RC] != 0.0 ? instance->mResistorC : nullptr,
-                         at[BJT_RE] != 0.0 ? instance->mResistorE : nullptr);
+    bipolar_Noise(instance, ioBim, [model, card](double inIb) {
+        return card[BJT_KF] * bjt_Exp(model, card[BJT_AF] * std::log(inIb));
+    });
 }
 
 KORVA_PLUGIN_EXPORT void Q_AssignTemporalParameters(T_DeviceInstance *ioInstance,
@@ -674,19 +617,8 @@ KORVA_PLUGIN_EXPORT double Q_GetInternalVariableValue(T_DeviceInstance *inInstan
     const T_BjtInstance *instance = bjt(inInstance);
     const double *at = bjt_ModelOf(instance)->mAt;
     double scale = instance->mHead.mM * instance->mHead.mArea;
-    T_BipolarVariable variable = bipolar_VariableOfIndex(inIndex, true);
-    switch (variable) {
-    case QV_POWER:
-        return instance->mPower;
-    case QV_RB:
-        return instance->mRb / scale;
-    case QV_RC:
-        return at[BJT_RC] / scale;
-    case QV_RE:
-        return at[BJT_RE] / scale;
-    default:
-        return bipolar_Variable(&instance->mHead, stateOf(instance), variable);
-    }
+    return bipolar_VariableValue(instance, inIndex, true, instance->mRb / scale, at[BJT_RC] / scale,
+                                 at[BJT_RE] / scale);
 }
 
 KORVA_PLUGIN_EXPORT void Q_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
@@ -710,6 +642,6 @@ KORVA_PLUGIN_EXPORT void Q_OutputOpInfo(T_DeviceInstance *inInstance, double *in
         KORVA_Message("  AREA =%13.5e,  AREAB=%13.5e,  AREAC=%13.5e\n", a, instance->mAreaB,
                       instance->mAreaC);
     }
-    bipolar_PrintOperatingPoint(&instance->mHead, stateOf(instance), inVt, instance->mRb / a,
-                                at[BJT_RC] / a, at[BJT_RE] / a);
+    bipolar_PrintOperatingPoint(&instance->mHead, bipolar_StateOf(instance), inVt,
+                                instance->mRb / a, at[BJT_RC] / a, at[BJT_RE] / a);
 }

@@ -2,8 +2,8 @@
 // junction and diffusion capacitances of the last accepted point as companions
 // (g = C / h', i = g dV, less the previous current with the trapezoidal method), the small
 // signal, the noise and the reports.
+#include <algorithm>
 #include <cmath>
-#include <complex>
 
 #include "korva/devices.h"
 #include "korva/messages.h"
@@ -12,15 +12,12 @@
 #include "models/common/series.h"
 #include "models/common/skeleton.h"
 #include "models/q/bjtst/bjtst.h"
+#include "models/q/common/bipolar_frame.h"
 
 namespace {
 
-using Complex = std::complex<double>;
-
-constexpr double kCurrentFloor = 1e-20;
-
 T_BjtstInstance *bjtst(T_DeviceInstance *inInstance) {
-    return reinterpret_cast<T_BjtstInstance *>(inInstance);
+    return bipolar_Record<T_BjtstInstance>(inInstance);
 }
 
 const int32_t *nodesOf(const T_BjtstInstance *inInstance) {
@@ -141,21 +138,6 @@ void stampBranch(double **ioCells, T_BjtstCell inAA, T_BjtstCell inAB, T_BjtstCe
     inAdd(ioCells[inBB], inY);
 }
 
-T_BipolarState stateOf(const T_BjtstInstance *inInstance) {
-    const double *cap = inInstance->mCharges.mCap;
-    return {inInstance->mHead.mIb,
-            inInstance->mHead.mIc,
-            inInstance->mIe,
-            inInstance->mGm,
-            inInstance->mGpi,
-            inInstance->mGo,
-            inInstance->mGmu,
-            cap[QC_BE],
-            cap[QC_BC],
-            cap[QC_SC],
-            cap[QC_BXC]};
-}
-
 } // namespace
 
 KORVA_PLUGIN_FREE_INSTANCE(Q, skeleton_KeepInstance)
@@ -168,13 +150,11 @@ KORVA_PLUGIN_EXPORT int16_t Q_CreateInstance(T_DeviceInstance *ioInstance, const
     const T_BjtstModel *model = bjtst_ModelOf(instance);
     instance->mHead.mM = model->mM;
     const T_LineKeyword keywords[] = {{"M", &instance->mHead.mM}, {nullptr, nullptr}};
-    bipolar_ReadLine(&instance->mHead, inParams, keywords, &instance->mOff, inMultiplicity);
     const double *eff = model->mEff;
     // A negative RC selects the quasi-saturation resistance, which every evaluation writes;
     // the resistor is made with the magnitude, which the resistor plug-in accepts.
-    return bipolar_CreateResistors(&instance->mHead, std::fabs(eff[ST_RC]), eff[ST_RB], eff[ST_RE],
-                                   {&instance->mResistorE, &instance->mResistorB,
-                                    &instance->mResistorC, &instance->mBaseExternal})
+    return bipolar_CreateInstance(instance, inParams, keywords, inMultiplicity,
+                                  std::fabs(eff[ST_RC]), eff[ST_RB], eff[ST_RE])
                ? 1
                : 0;
 }
@@ -213,12 +193,7 @@ KORVA_PLUGIN_EXPORT void Q_InitInstance(T_DeviceInstance *ioInstance, double) {
 
 KORVA_PLUGIN_EXPORT int16_t Q_SMLink(T_DeviceInstance *ioInstance) {
     T_BjtstInstance *instance = bjtst(ioInstance);
-    const int32_t *nodes = nodesOf(instance);
-    int32_t c = nodes[Q_COLLECTOR];
-    int32_t b = nodes[Q_BASE];
-    int32_t e = nodes[Q_EMITTER];
-    int32_t s = nodes[Q_SUBSTRATE];
-    int32_t bx = instance->mBaseExternal;
+    auto [c, b, e, s, bx] = bipolar_TerminalsOf(instance);
     const T_Branch cells[STC_COUNT] = {{c, c},   {c, b}, {c, e}, {b, c},  {b, b}, {b, e},  {e, c},
                                        {e, b},   {e, e}, {c, s}, {s, s},  {s, c}, {c, bx}, {bx, c},
                                        {bx, bx}, {s, b}, {b, s}, {s, bx}, {bx, s}};
@@ -232,7 +207,6 @@ KORVA_PLUGIN_EXPORT void Q_Current(T_DeviceInstance *ioInstance, double *inVt) {
 KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtstInstance *instance = bjtst(ioInstance);
     const T_BjtstModel *model = bjtst_ModelOf(instance);
-    const int32_t *nodes = nodesOf(instance);
     const double *vt = ioBim->vt;
     double m = instance->mHead.mM;
     double gj = bipolar_Gmin(&instance->mHead, ioBim);
@@ -245,11 +219,7 @@ KORVA_PLUGIN_EXPORT void Q_Bim(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *io
     bipolar_Companions(ioBim, &instance->mHead, instance->mBaseExternal,
                        instance->mCharges.mPrevCap, &instance->mCharges, i, g);
 
-    int32_t c = nodes[Q_COLLECTOR];
-    int32_t b = nodes[Q_BASE];
-    int32_t e = nodes[Q_EMITTER];
-    int32_t s = nodes[Q_SUBSTRATE];
-    int32_t bx = instance->mBaseExternal;
+    auto [c, b, e, s, bx] = bipolar_TerminalsOf(instance);
     double emitter = (instance->mIe - i[QC_BE]) * m;
     double base = (instance->mHead.mIb + i[QC_BE] + i[QC_BC] + i[QC_BS]) * m;
     double collector = (instance->mHead.mIc - i[QC_BC] - i[QC_SC] - i[QC_BXC]) * m;
@@ -302,34 +272,18 @@ KORVA_PLUGIN_EXPORT void Q_LoadForAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
                                   w * instance->mCharges.mCbeByVbc);
 }
 
+// The small signal leaves out the lateral base-substrate capacitances, as the matrix load does.
 KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtstInstance *instance = bjtst(ioInstance);
-    const int32_t *nodes = nodesOf(instance);
     const double *g = instance->mStamp;
-    const double *cap = instance->mCharges.mCap;
-    double m = instance->mHead.mM;
-    double gj = bipolar_Gmin(&instance->mHead, ioBim);
-    Complex jw(0.0, ioBim->omega * m);
-    Complex vc = cell_NodeVoltage(ioBim, nodes[Q_COLLECTOR]);
-    Complex vb = cell_NodeVoltage(ioBim, nodes[Q_BASE]);
-    Complex ve = cell_NodeVoltage(ioBim, nodes[Q_EMITTER]);
-    Complex vs = cell_NodeVoltage(ioBim, nodes[Q_SUBSTRATE]);
-    Complex vbx = cell_NodeVoltage(ioBim, instance->mBaseExternal);
-    Complex collector =
-        m * (g[ST_GO_GMU] * vc + g[ST_GM_NGMU] * vb + g[ST_NGO_NGM] * ve) +
-        jw * (cap[QC_BC] * (vc - vb) + cap[QC_SC] * (vc - vs) + cap[QC_BXC] * (vc - vbx));
-    Complex diffusion = jw * instance->mCharges.mCbeByVbc * (vb - vc);
-    Complex base = m * (g[ST_NGMU] * vc + g[ST_GMU_GPI] * vb + g[ST_NGPI] * ve) + diffusion +
-                   jw * (cap[QC_BE] * (vb - ve) + cap[QC_BC] * (vb - vc));
-    Complex emitter = m * (g[ST_NGO] * vc + g[ST_NGM_NGPI] * vb + g[ST_GO_GM_GPI] * ve) +
-                      jw * cap[QC_BE] * (ve - vb) - diffusion;
-    Complex substrate = jw * cap[QC_SC] * (vs - vc);
-    if (ioBim->mGminInDeviceCurrent) {
-        collector += gj * (vc - vb);
-        emitter += gj * (ve - vb);
-        base += gj * (vb - ve) + gj * (vb - vc);
-    }
-    bipolar_StoreCurrents(&instance->mHead, collector, base, emitter, substrate);
+    const T_BipolarConductances conductances = {{g[ST_GO_GMU], g[ST_GM_NGMU], g[ST_NGO_NGM]},
+                                                {g[ST_NGMU], g[ST_GMU_GPI], g[ST_NGPI]},
+                                                {g[ST_NGO], g[ST_NGM_NGPI], g[ST_GO_GM_GPI]}};
+    double cap[QC_COUNT];
+    std::copy_n(instance->mCharges.mCap, QC_COUNT, cap);
+    cap[QC_BS] = 0.0;
+    cap[QC_BXS] = 0.0;
+    bipolar_StoreSmallSignal(instance, ioBim, conductances, cap);
 }
 
 // The series resistors' noise is copied for the report, not added again: their own noise
@@ -337,12 +291,8 @@ KORVA_PLUGIN_EXPORT void Q_CurrentAC(T_DeviceInstance *ioInstance, TRANS_PARAM_B
 KORVA_PLUGIN_EXPORT void Q_ComputeNoise(T_DeviceInstance *ioInstance, TRANS_PARAM_BIM *ioBim) {
     T_BjtstInstance *instance = bjtst(ioInstance);
     const double *eff = bjtst_ModelOf(instance)->mEff;
-    double ib = std::fmax(std::fabs(instance->mHead.mIb), kCurrentFloor);
-    bipolar_ComputeNoise(&instance->mHead, ioBim, instance->mHead.mIb, instance->mHead.mIc,
-                         eff[ST_KF] * std::pow(ib, eff[ST_AF]),
-                         eff[ST_RB] != 0.0 ? instance->mResistorB : nullptr,
-                         eff[ST_RC] != 0.0 ? instance->mResistorC : nullptr,
-                         eff[ST_RE] != 0.0 ? instance->mResistorE : nullptr);
+    bipolar_Noise(instance, ioBim,
+                  [eff](double inIb) { return eff[ST_KF] * std::pow(inIb, eff[ST_AF]); });
 }
 
 // The start of a transient run: the state at the given solution becomes the accepted one.
@@ -370,19 +320,8 @@ KORVA_PLUGIN_EXPORT double Q_GetInternalVariableValue(T_DeviceInstance *inInstan
     const T_BjtstInstance *instance = bjtst(inInstance);
     const double *eff = bjtst_ModelOf(instance)->mEff;
     double a = instance->mHead.mArea;
-    T_BipolarVariable variable = bipolar_VariableOfIndex(inIndex, false);
-    switch (variable) {
-    case QV_POWER:
-        return instance->mPower;
-    case QV_RB:
-        return instance->mRb;
-    case QV_RC:
-        return eff[ST_RC] / a;
-    case QV_RE:
-        return eff[ST_RE] / a;
-    default:
-        return bipolar_Variable(&instance->mHead, stateOf(instance), variable);
-    }
+    return bipolar_VariableValue(instance, inIndex, false, instance->mRb, eff[ST_RC] / a,
+                                 eff[ST_RE] / a);
 }
 
 KORVA_PLUGIN_EXPORT void Q_OutputOpInfo(T_DeviceInstance *inInstance, double *inVt,
@@ -392,6 +331,6 @@ KORVA_PLUGIN_EXPORT void Q_OutputOpInfo(T_DeviceInstance *inInstance, double *in
     double a = instance->mHead.mArea;
     bipolar_PrintHeader(&instance->mHead);
     if (inMode == 1 || inMode == 3)
-        bipolar_PrintOperatingPoint(&instance->mHead, stateOf(instance), inVt, instance->mRb,
-                                    eff[ST_RC] / a, eff[ST_RE] / a);
+        bipolar_PrintOperatingPoint(&instance->mHead, bipolar_StateOf(instance), inVt,
+                                    instance->mRb, eff[ST_RC] / a, eff[ST_RE] / a);
 }
