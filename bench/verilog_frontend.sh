@@ -171,6 +171,7 @@ known() {
         echo "specify blocks are not in the grammar yet" ;;
     # Verilog-2001 rules of the semantic checks that iverilog does not keep.
     pr1704726b) echo "a function inside a generate loop (30) and a function without input (53)" ;;
+    pr2909414) echo "the body of a generate loop is a named generate block (116)" ;;
     pr2139593 | pr2728812a) echo "\$clog2 is a Verilog-2005 system function, not constant (63, 2)" ;;
     *) return 1 ;;
     esac

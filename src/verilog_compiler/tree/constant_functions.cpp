@@ -17,6 +17,7 @@
 #include "verilog_compiler/tree/expressions.h"
 #include "verilog_compiler/tree/leaves.h"
 #include "verilog_compiler/tree/modules.h"
+#include "verilog_compiler/tree/reference_checks.h"
 #include "verilog_compiler/tree/sizing.h"
 #include "verilog_compiler/tree/statements.h"
 #include "verilog_compiler/tree/symbol_table.h"
@@ -478,22 +479,13 @@ V2K_Object *functions_Execute(functions_Call &ioCall, V2K_Object *inStatement) {
     }
 }
 
-// The inputs of the function in order: those of the header, then those of the body.
+// The inputs of the function in order.
 void functions_Inputs(V2K_FunctionDecl *inFunction, std::vector<V2K_Binding *> &ioInputs) {
-    for (V2K_Object *list : {inFunction->getPorts(), inFunction->getDeclarations()}) {
-        auto *node = V2K_AsNode(list);
-        for (size_t i = 0; node != nullptr && i < node->childCount(); i++) {
-            V2K_Object *declaration = node->child(i);
-            if (declaration != nullptr && declaration->kind() == V2K_PORT)
-                declaration = static_cast<V2K_Port *>(declaration)->getExpression();
-            if (declaration == nullptr || declaration->kind() != V2K_INPUT_DECL)
-                continue;
-            auto *items = V2K_AsNode(static_cast<V2K_Declaration *>(declaration)->getItems());
-            for (size_t j = 0; items != nullptr && j < items->childCount(); j++)
-                if (V2K_Binding *binding = V2K_BindingOf(items->child(j)))
-                    ioInputs.push_back(binding);
-        }
-    }
+    std::vector<V2K_SubprogramPort> ports;
+    V2K_SubprogramPorts(inFunction, ports);
+    for (const V2K_SubprogramPort &port : ports)
+        if (port.declarationKind == V2K_INPUT_DECL && port.binding != nullptr)
+            ioInputs.push_back(port.binding);
 }
 
 // The variables of the body take x or their initial values; an array is not supported.

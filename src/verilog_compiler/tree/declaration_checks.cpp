@@ -6,6 +6,7 @@
 #include "verilog_compiler/front_end/session.h"
 #include "verilog_compiler/front_end/text_sinks.h"
 #include "verilog_compiler/tree/checks.h"
+#include "verilog_compiler/tree/reference_checks.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -556,6 +557,8 @@ int V2K_CheckTargetStatement(V2K_Node *inStatement, V2K_SymbolTable *inTable, in
 
 int V2K_CheckTargetStatementOperands(V2K_Node *inStatement, V2K_SymbolTable *inTable,
                                      int inRegion) {
+    if (inStatement->kind() == V2K_DISABLE)
+        return V2K_CheckDisableOperands(inStatement, inTable, inRegion);
     if (inStatement->kind() != V2K_DEFPARAM)
         return inStatement->V2K_Node::checkOperands(inTable, inRegion);
     V2K_Object *generate = inStatement->findAncestor(V2K_GENERATE);

@@ -268,7 +268,8 @@ public:
     explicit V2K_AttrInstance(V2K_Object *inSpecs) { setMembers({inSpecs}); }
     int kind() const override { return V2K_ATTR_INSTANCE; }
     int check(V2K_SymbolTable *, int, int) override { return 1; }
-    int checkOperands(V2K_SymbolTable *, int) override { return 1; }
+    // Every attribute's value is constant.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 };
 
 // Child: the attribute's name id, or an assignment name = value.

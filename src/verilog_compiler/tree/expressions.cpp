@@ -61,3 +61,14 @@ const char *V2K_AccessFuncCall::getAccessTarget() const {
     V2K_ReportInternal(this);
     return nullptr;
 }
+
+void V2K_CallBase::rebindCallee(V2K_Binding *inBinding) {
+    V2K_Object *name = childOrNull(0);
+    if (name != nullptr && (name->kind() == V2K_ID || name->kind() == V2K_SELECT))
+        static_cast<V2K_Id *>(name)->setBinding(inBinding);
+}
+
+void V2K_RegisteredCall::rebindCallee(V2K_Binding *inBinding) {
+    V2K_CallBase::rebindCallee(inBinding);
+    V2K_Rebind(mRegistered, inBinding, this);
+}

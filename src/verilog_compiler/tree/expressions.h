@@ -16,6 +16,9 @@ public:
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 0); }
     V2K_Object *getOperand() const { return child(1); }
     void emitExpression(VERILOG_GenerationContext &ioContext) override;
+    bool isReal() const override;
+    // A real operand is warned about where the operator takes none.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 };
 
 template <int K> class V2K_UnaryOperator : public V2K_UnaryOp {
@@ -54,6 +57,8 @@ public:
     V2K_Object *getLeft() const { return child(0); }
     V2K_Object *getRight() const { return child(2); }
     void emitExpression(VERILOG_GenerationContext &ioContext) override;
+    bool isReal() const override;
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 };
 
 template <int K> class V2K_BinaryOperator : public V2K_BinaryOp {
@@ -99,6 +104,10 @@ public:
     // Every element as a target.
     int checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inStatement, int inReserved,
                     int inImplicit, int inAnalog) override;
+    // Unsized based numbers among the elements are warned about.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // Real elements are warned about; the elements are checked up to the first that fails.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 };
 
 // Children: count, concatenation.
@@ -151,8 +160,12 @@ public:
     // The declaration of the callee, except for a name of class BC_ACCESS_FUNCTION.
     V2K_Object *getCalledDeclaration() const;
     virtual V2K_Object *getNameId() const { return childOrNull(0); }
-    // The calls are checked by the operand pass.
+    // The calls are checked by the operand pass: the callee is resolved, the arguments counted
+    // against its ports and checked.
     int check(V2K_SymbolTable *, int, int) override { return 1; }
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
+    // The callee found for a name that was not yet declared where the call stands.
+    virtual void rebindCallee(V2K_Binding *inBinding);
 
 protected:
     V2K_CallBase(std::initializer_list<V2K_Object *> inChildren);
@@ -164,6 +177,8 @@ public:
     ~V2K_RegisteredCall() override;
     // The binding is going away: the name loses it.
     void forgetBinding();
+    // The call moves to the new binding's references with its name.
+    void rebindCallee(V2K_Binding *inBinding) override;
 
 protected:
     V2K_RegisteredCall(std::initializer_list<V2K_Object *> inChildren);
@@ -178,6 +193,7 @@ public:
     V2K_FunctionCall(V2K_Object *inName, V2K_Object *inArguments, V2K_Object *inAttributes)
         : V2K_GeneratedName({inName, inArguments, inAttributes}) {}
     int kind() const override { return V2K_FUNCTION_CALL; }
+    bool isReal() const override;
     V2K_Object *getArguments() const override { return child(1); }
     V2K_Object *getAttributes() const override { return child(2); }
 };
@@ -210,6 +226,7 @@ public:
     V2K_SysFunctionCall(V2K_Object *inName, V2K_Object *inArguments, V2K_Object *inThird)
         : V2K_Sized({inName, inArguments, inThird}) {}
     int kind() const override { return V2K_SYS_FUNCTION_CALL; }
+    bool isReal() const override;
     V2K_Object *getArguments() const override { return child(1); }
 };
 

@@ -73,6 +73,11 @@ public:
     // must fit; an undeclared name may become an implicit net.
     int checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inStatement, int inReserved,
                     int inImplicit, int inAnalog) override;
+    // A name used as an operand: declared, of a class that may stand there, its selects fitting
+    // its declaration (a V2K_SELECT answers by its own kind).
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
+    bool isReal() const override;
 
 protected:
     using Field = V2K_SizeField<28>;
@@ -153,6 +158,7 @@ public:
     int kind() const override { return V2K_VALUE; }
     void emitExpression(VERILOG_GenerationContext &ioContext) override;
     V2K_ConstValue *value() const { return mValue; }
+    bool isReal() const override;
 
 private:
     V2K_ConstValue *mValue;

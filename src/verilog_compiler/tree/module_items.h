@@ -24,6 +24,9 @@ public:
     explicit V2K_Generate(V2K_Object *inItems) : V2K_GenerateBase({inItems}) {}
     ~V2K_Generate() override { release(mAttributes); }
     int kind() const override { return V2K_GENERATE; }
+    // The items, then the rules of generate code: constant conditions, named loop bodies, and
+    // genvars only where a loop over them encloses the use.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
     V2K_Object *getAttributes() const override { return mAttributes; }
     void setAttributes(V2K_Object *inAttributes) override;
 

@@ -604,6 +604,8 @@ public:
     V2K_InstanceInt(V2K_Binding *inBinding, V2K_Object *inRange, V2K_Object *inConnections);
     ~V2K_InstanceInt() override;
     int kind() const override { return V2K_INSTANCE_INT; }
+    // The instance's name is declared; then the connections are checked.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
     V2K_Binding *getBinding() const { return mBinding; }
     // The binding is going away.
     void forgetBinding() { mBinding = nullptr; }

@@ -109,22 +109,6 @@ int32_t sizing_IndexedWidth(V2K_Node *inRange) {
     return width;
 }
 
-// The unpacked dimensions of a name: those its binding knows, else those of its declaration's
-// array item.
-V2K_Object *sizing_Dimensions(const V2K_Binding *inBinding) {
-    if (V2K_Object *dimensions = inBinding->getDimensions())
-        return dimensions;
-    const V2K_Declaration *declaration = sizing_Declaration(inBinding);
-    auto *items = declaration != nullptr ? V2K_AsNode(declaration->getItems()) : nullptr;
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        if (item != nullptr && item->kind() == V2K_ARRAY_ID &&
-            static_cast<V2K_ArrayId *>(item)->getBinding() == inBinding)
-            return static_cast<V2K_ArrayId *>(item)->child(1);
-    }
-    return nullptr;
-}
-
 void sizing_ReportSize(const V2K_Object *inAt, const V2K_Binding *inBinding) {
     V2K_MessageCatalogue *messages = V2K_GetMessages();
     if (messages == nullptr)
@@ -225,7 +209,7 @@ int32_t sizing_Identifier(V2K_Object *inId, int *outSigned, int inMode) {
         *outSigned = 0;
         return 1;
     }
-    if (auto *dimensions = V2K_AsNode(sizing_Dimensions(binding))) {
+    if (auto *dimensions = V2K_AsNode(V2K_ArrayDimensionsOf(binding))) {
         int64_t total = width;
         for (size_t i = 0; i < dimensions->childCount(); i++) {
             int ignored = 0;
@@ -256,7 +240,7 @@ int32_t sizing_Select(V2K_Select *inSelect, int *outSigned, int inMode) {
         return sizing_Store(inSelect, 0, 0, outSigned);
     int ignored = 0;
     int32_t width = sizing_Element(binding, inMode, false, &ignored);
-    auto *dimensions = V2K_AsNode(sizing_Dimensions(binding));
+    auto *dimensions = V2K_AsNode(V2K_ArrayDimensionsOf(binding));
     size_t dimensionCount = dimensions != nullptr ? dimensions->childCount() : 0;
     for (size_t i = 0; i < dimensionCount; i++)
         sizing_Child(dimensions->child(i), &ignored, inMode);
@@ -533,6 +517,20 @@ int32_t sizing_Subprogram(V2K_SubprogramDecl *inDeclaration, int *outSigned, int
 }
 
 } // namespace
+
+V2K_Object *V2K_ArrayDimensionsOf(const V2K_Binding *inBinding) {
+    if (V2K_Object *dimensions = inBinding->getDimensions())
+        return dimensions;
+    const V2K_Declaration *declaration = sizing_Declaration(inBinding);
+    auto *items = declaration != nullptr ? V2K_AsNode(declaration->getItems()) : nullptr;
+    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
+        V2K_Object *item = items->child(i);
+        if (item != nullptr && item->kind() == V2K_ARRAY_ID &&
+            static_cast<V2K_ArrayId *>(item)->getBinding() == inBinding)
+            return static_cast<V2K_ArrayId *>(item)->child(1);
+    }
+    return nullptr;
+}
 
 V2K_ParameterGuard::V2K_ParameterGuard(V2K_ParameterTrail &ioTrail, const V2K_Binding *inBinding)
     : mTrail(ioTrail) {

@@ -32,6 +32,10 @@ enum V2K_Domain : int {
 
 int V2K_GetExpressionType(V2K_Object *inExpression);
 
+// The unpacked dimensions of a name (a V2K_RANGE_LIST): those its binding knows, else those of
+// its declaration's array item; null for a name that is not an array.
+V2K_Object *V2K_ArrayDimensionsOf(const V2K_Binding *inBinding);
+
 // Sizes the node and everything below it; the width (0: the node has none, or it cannot be
 // computed) and the signedness. Statements, declarations and design units size their
 // expressions.

@@ -193,6 +193,9 @@ public:
         setMembers({inExpression, inAttributes, inItems});
     }
     int kind() const override { return V2K_CASE; }
+    // The default item goes last (an empty one is added when there is none); a second one
+    // fails.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
     V2K_Object *getAttributes() const override { return child(1); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };

@@ -24,6 +24,10 @@ std::string initialBody(const T_Parse &inParse) {
     return wrapper && list->childCount() == 1 ? shape(list->child(0)) : shape(block);
 }
 
+// Every name the expressions below use is declared: the checks refuse undeclared operands.
+const std::string kOperands = "module m; reg x, a, b, d, e, s, i, j, k;\n"
+                              "  reg [3:0] c;\n  reg [7:0] n;\n  reg [7:0] m [0:3];\n";
+
 TEST_F(Statements, OperatorsGroupByTheirPrecedence) {
     struct T_Case {
         const char *mExpression;
@@ -54,7 +58,7 @@ TEST_F(Statements, OperatorsGroupByTheirPrecedence) {
         {"\"text\" == 8'shF0", "LOGEQUALITY(text, 8'shF0)"},
     };
     for (const T_Case &item : cases) {
-        T_Parse result = parse("module m; reg x;\n  initial x = " + std::string(item.mExpression) +
+        T_Parse result = parse(kOperands + "  initial x = " + std::string(item.mExpression) +
                                ";\nendmodule\n");
         ASSERT_EQ(result.mResult, 1) << item.mExpression << result.mErr;
         EXPECT_EQ(initialBody(result), std::string("ASSIGN(x, ") + item.mTree + ")")
@@ -132,7 +136,7 @@ TEST_F(Statements, StatementsAndTimingControls) {
          "STMT_LIST(ASSIGN(a, 1), ASSIGN(b, 2)))"},
     };
     for (const T_Case &item : cases) {
-        T_Parse result = parse("module m; reg a, b, c, i, x;\n  initial " +
+        T_Parse result = parse("module m; reg a, b, c, d, e, i, s, x;\n  initial " +
                                std::string(item.mStatement) + "\nendmodule\n");
         ASSERT_EQ(result.mResult, 1) << item.mStatement << result.mErr;
         EXPECT_EQ(initialBody(result), item.mTree) << item.mStatement;
@@ -161,14 +165,16 @@ TEST_F(Statements, NamedBlocksSortTheirItems) {
 TEST_F(Statements, ReferencesBindThroughTheScopes) {
     T_Parse result = parse("module m;\n  reg r;\n  initial begin : b\n    reg s;\n"
                            "    r = s + u;\n  end\nendmodule\n");
-    ASSERT_EQ(result.mResult, 1) << result.mErr;
+    // u, known nowhere, is bound where it is used; the checks then refuse it.
+    EXPECT_EQ(result.mResult, 0);
+    EXPECT_EQ(result.mErr, error("top.v", 5, "Undeclared identifier u."));
     auto *module = static_cast<V2K_Module *>(unit(result, "m"));
     V2K_SymbolTable *moduleTable = module->getSymbolTable();
     auto *block = static_cast<V2K_SeqBlock *>(static_cast<V2K_Node *>(items(result)[1])->child(0));
     auto *assignment =
         static_cast<V2K_Node *>(static_cast<V2K_Node *>(block->getStatements())->child(0));
     auto *sum = static_cast<V2K_BinaryOp *>(assignment->child(1));
-    // r is the module's, s the block's; u, known nowhere, is declared where it is used.
+    // r is the module's, s the block's.
     EXPECT_EQ(V2K_BindingOf(assignment->child(0))->scopeTable(), moduleTable);
     EXPECT_EQ(V2K_BindingOf(sum->getLeft())->scopeTable(), block->getSymbolTable());
     V2K_Binding *u = V2K_BindingOf(sum->getRight());

@@ -218,8 +218,8 @@ TEST_F(Units, GenerateConstructs) {
                            "  genvar i;\n"
                            "  generate\n"
                            "    if (p) begin : named\n"
-                           "      for (i = 0; i < 2; i = i + 1) begin wire w; end\n"
-                           "    end else assign a = b, c = d;\n"
+                           "      for (i = 0; i < 2; i = i + 1) begin : l wire w; end\n"
+                           "    end else assign a = p, c = a;\n"
                            "    case (p) 0, 1: ; default wire x; endcase\n"
                            "  endgenerate\n"
                            "endmodule\n");
@@ -231,10 +231,10 @@ TEST_F(Units, GenerateConstructs) {
               "GENERATE_IF(p, "
               "GENERATE_BLOCK_INT(GENERATE_ITEM_LIST(GENERATE_BLOCK(named, GENERATE_ITEM_LIST("
               "GENERATE_FOR(ASSIGN(i, 0), LT(i, 2), ASSIGN(i, ADD(i, 1)), "
-              "GENERATE_BLOCK(GENERATE_ITEM_LIST(DECL(ID_LIST(w))))))))), "
+              "GENERATE_BLOCK(l, GENERATE_ITEM_LIST(DECL(ID_LIST(w))))))))), "
               // The undeclared targets become implicit nets before their assignments.
               "GENERATE_BLOCK_INT(GENERATE_ITEM_LIST(GENERATE_BLOCK(GENERATE_ITEM_LIST("
-              "DECL(ID_LIST(a)), CONT_ASSIGN(a, b), DECL(ID_LIST(c)), CONT_ASSIGN(c, d)))))), "
+              "DECL(ID_LIST(a)), CONT_ASSIGN(a, p), DECL(ID_LIST(c)), CONT_ASSIGN(c, a)))))), "
               "GENERATE_CASE(p, CASE_ITEM_LIST("
               "CASE_ITEM(EXPR_LIST(0, 1), GENERATE_BLOCK_INT(GENERATE_ITEM_LIST())), "
               "CASE_ITEM(GENERATE_BLOCK_INT(GENERATE_ITEM_LIST(DECL(ID_LIST(x)))))))))");

@@ -4,27 +4,11 @@
 
 #include <string>
 
-#include "../front_end/parse_fixture.h"
+#include "check_cases.h"
 
 namespace {
 
-struct CheckCase {
-    const char *source;
-    int result;
-    const char *message; // "top.v(line): text" expected in the output, or null for none
-};
-
-class Checks : public ParseTest {
-protected:
-    template <size_t N> void expectCases(const CheckCase (&inCases)[N]) {
-        for (const CheckCase &c : inCases) {
-            SCOPED_TRACE(c.source);
-            T_Parse result = parse(c.source);
-            EXPECT_EQ(result.mResult, c.result);
-            expectMessage(result, c.message);
-        }
-    }
-};
+using Checks = CheckCases;
 
 TEST_F(Checks, DeclarationsAndTargetsAreCheckedAgainstTheirRegion) {
     const CheckCase cases[] = {
