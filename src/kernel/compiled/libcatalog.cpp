@@ -439,7 +439,8 @@ int16_t catalog_PreprocessUserLibraries() {
         return 0;
     }
     // STANDIN: the built-in VHDL unit libraries of the active tool chain are catalogued here
-    // once the catalogue of compiled units exists.
+    // once the VHDL libraries of a circuit are generated and catalogued (libvhdl's per-library
+    // loop).
     bool warned = false;
     for (int32_t n = 0;; n++) {
         char name[32];

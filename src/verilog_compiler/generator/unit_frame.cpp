@@ -429,23 +429,34 @@ void V2K_ModuleItemList::declareAms(VERILOG_GenerationContext &ioContext) {
                 [&](V2K_Object *inItem) { inItem->declareAms(ioContext); });
 }
 
+namespace {
+
+// The items' matrix stamps through one pass (link or build): the module's own stamps precede
+// those of its submodules.
+void frame_EmitAmsStamps(V2K_ModuleItemList *ioList, VERILOG_GenerationContext &ioContext,
+                         void (V2K_Object::*inPass)(VERILOG_GenerationContext &)) {
+    frame_Visit(
+        ioList,
+        {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
+        [&](V2K_Object *inItem) {
+            int kind = inItem->kind();
+            ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
+            (inItem->*inPass)(ioContext);
+            ioContext.mInAnalogEvent = 0;
+        });
+    frame_Visit(ioList, {V2K_INSTANTIATION},
+                [&](V2K_Object *inItem) { (inItem->*inPass)(ioContext); });
+}
+
+} // namespace
+
 void V2K_Module::emitAmsLink(VERILOG_GenerationContext &ioContext) {
     if (V2K_Object *items = getItems())
         items->emitAmsLink(ioContext);
 }
 
 void V2K_ModuleItemList::emitAmsLink(VERILOG_GenerationContext &ioContext) {
-    // The module's own stamps precede those of its submodules.
-    frame_Visit(
-        this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
-        [&](V2K_Object *inItem) {
-            int kind = inItem->kind();
-            ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
-            inItem->emitAmsLink(ioContext);
-            ioContext.mInAnalogEvent = 0;
-        });
-    frame_Visit(this, {V2K_INSTANTIATION},
-                [&](V2K_Object *inItem) { inItem->emitAmsLink(ioContext); });
+    frame_EmitAmsStamps(this, ioContext, &V2K_Object::emitAmsLink);
 }
 
 void V2K_Module::emitAmsBim(VERILOG_GenerationContext &ioContext) {
@@ -454,17 +465,7 @@ void V2K_Module::emitAmsBim(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_ModuleItemList::emitAmsBim(VERILOG_GenerationContext &ioContext) {
-    // The module's own stamps precede those of its submodules.
-    frame_Visit(
-        this, {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
-        [&](V2K_Object *inItem) {
-            int kind = inItem->kind();
-            ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
-            inItem->emitAmsBim(ioContext);
-            ioContext.mInAnalogEvent = 0;
-        });
-    frame_Visit(this, {V2K_INSTANTIATION},
-                [&](V2K_Object *inItem) { inItem->emitAmsBim(ioContext); });
+    frame_EmitAmsStamps(this, ioContext, &V2K_Object::emitAmsBim);
 }
 
 void V2K_ModuleItemList::writeDependencies(VERILOG_GenerationContext &ioContext) {
