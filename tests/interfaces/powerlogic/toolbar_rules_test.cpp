@@ -8,7 +8,7 @@ namespace {
 
 using T_Attributes = std::vector<std::pair<std::string, std::string>>;
 
-TEST(ToolbarTraces, PrefixesGiveTheKindAndTheNameInside) {
+TEST(PowerLogicToolbarTraces, PrefixesGiveTheKindAndTheNameInside) {
     struct T_Case {
         const char *mTrace;
         T_SignalKind mKind;
@@ -40,7 +40,7 @@ TEST(ToolbarTraces, PrefixesGiveTheKindAndTheNameInside) {
     }
 }
 
-TEST(ToolbarNameMaps, RowsFollowTheKeysAndUnknownNamesStay) {
+TEST(PowerLogicToolbarNameMaps, RowsFollowTheKeysAndUnknownNamesStay) {
     T_IniFile file;
     file.mLines = {"[NetKORVAtoSCH]", "0=GND",      "N_1=1V",
                    "[CmpKORVAtoSCH]", "VI_1V=1V",   "XU1_A=U1-A",
@@ -66,7 +66,7 @@ TEST(ToolbarNameMaps, RowsFollowTheKeysAndUnknownNamesStay) {
     EXPECT_EQ(toolbar_GateToSimulator(components, "R7"), "R7");
 }
 
-TEST(ToolbarNameMaps, ProbeTextsAndLists) {
+TEST(PowerLogicToolbarNameMaps, ProbeTextsAndLists) {
     EXPECT_EQ(toolbar_NetSelectedText("GND", "0"), "Net GND renamed 0");
     EXPECT_EQ(toolbar_NetSelectedText("OUT", "OUT"), "Net OUT selected");
     EXPECT_EQ(toolbar_TrimList(" 0 OUT"), "0 OUT");
@@ -74,7 +74,7 @@ TEST(ToolbarNameMaps, ProbeTextsAndLists) {
     EXPECT_EQ(toolbar_TrimList(""), "");
 }
 
-TEST(ToolbarSources, LinesGiveTheAttributesInOrder) {
+TEST(PowerLogicToolbarSources, LinesGiveTheAttributesInOrder) {
     struct T_Case {
         const char *mLine;
         const char *mInstance;
@@ -142,7 +142,7 @@ TEST(ToolbarSources, LinesGiveTheAttributesInOrder) {
     }
 }
 
-TEST(ToolbarSources, OtherLinesAreNoSources) {
+TEST(PowerLogicToolbarSources, OtherLinesAreNoSources) {
     for (const char *line : {"", "()", "* V1 IN 0 DC 5", " V1 IN 0 DC 5", "R1 IN OUT 1k",
                              "vlow IN 0 DC 5", ".PARAM R1_VALUE=1k"}) {
         T_SourceUpdate update;
@@ -150,7 +150,7 @@ TEST(ToolbarSources, OtherLinesAreNoSources) {
     }
 }
 
-TEST(ToolbarSources, FieldFunctions) {
+TEST(PowerLogicToolbarSources, FieldFunctions) {
     const std::vector<std::string> fields = toolbar_SplitFields("  a  b\tc d  ", ' ');
     EXPECT_EQ(fields, (std::vector<std::string>{"a", "b\tc", "d"}));
     EXPECT_EQ(toolbar_FindField(fields, "a"), 0);
@@ -159,7 +159,7 @@ TEST(ToolbarSources, FieldFunctions) {
     EXPECT_TRUE(toolbar_SplitFields("   ", ' ').empty());
 }
 
-TEST(ToolbarSweeps, DirectiveLines) {
+TEST(PowerLogicToolbarSweeps, DirectiveLines) {
     EXPECT_EQ(toolbar_StepLine(kLinearSweep, "R1_VALUE", "1k", "10k", "1k", ""),
               ".STEP R1_VALUE 1k 10k LIN 1k");
     EXPECT_EQ(toolbar_StepLine(kLogSweep, "C1_VALUE", "1p", "1n", "10", ""),
@@ -180,7 +180,7 @@ TEST(ToolbarSweeps, DirectiveLines) {
     EXPECT_STREQ(toolbar_SweepTypeName(2), kListSweep);
 }
 
-TEST(ToolbarEnabling, RefreshAndSweepRules) {
+TEST(PowerLogicToolbarEnabling, RefreshAndSweepRules) {
     struct T_Case {
         bool mLoaded, mSame, mEmpty;
         bool mGroup, mNetlist, mProbe;
@@ -213,7 +213,7 @@ TEST(ToolbarEnabling, RefreshAndSweepRules) {
     EXPECT_FALSE(toolbar_InAnalysisGroup(ACTION_TOOLS_SWEEP));
 }
 
-TEST(ToolbarActions, TableAndHelpBands) {
+TEST(PowerLogicToolbarActions, TableAndHelpBands) {
     EXPECT_STREQ(toolbar_Action(ACTION_TOOLS_POWER_UP).mWords[0], "powerupparms");
     EXPECT_EQ(toolbar_Action(ACTION_TOOLS_POWER_UP).mKind, ACTION_FORWARD_AFTER);
     EXPECT_EQ(toolbar_Action(ACTION_TRANSIENT_SWEEP).mKind, ACTION_RUN);
