@@ -114,6 +114,13 @@ ToolbarFrame::ToolbarFrame(const std::string &inProgramDir)
             showHint(toolbar_Action(static_cast<T_ToolbarAction>(action)).mHint);
     });
     Bind(wxEVT_CLOSE_WINDOW, &ToolbarFrame::onClose, this);
+    // The toolbar comes back in front of the simulator's windows, unless one of its own forms
+    // is being used.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent &ioEvent) {
+        if (IsShown() && !mMonteCarloForm->IsShown() && !mSweepForm->IsShown())
+            Raise();
+        ioEvent.Skip();
+    });
 
     ShowStatus("Press F1 to call the contextual help");
     SetClientSize(kWidth, kStatusHeight + kRowHeight);
