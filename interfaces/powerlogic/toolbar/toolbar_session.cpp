@@ -242,10 +242,14 @@ void toolbar_RefreshCommands(T_Toolbar &ioToolbar, const T_ToolbarView &inView) 
 void toolbar_ApplySweepRules(T_Toolbar &ioToolbar, const T_ToolbarView &inView) {
     int32_t count = 0;
     int16_t defined = 0, result = 0;
-    KorvaAutomation *simulator = toolbar_Simulator(ioToolbar);
-    simulator_Check(KorvaAutomation_GetDotParamCount(simulator, &count), "GetDotParamCount");
-    simulator_Check(KorvaAutomation_CheckSweepParameters(simulator, &defined, &result),
-                    "CheckSweepParameters");
+    // Without a simulator there is no circuit, and opening a menu starts none.
+    if (ioToolbar.mSimulator != nullptr) {
+        simulator_Check(KorvaAutomation_GetDotParamCount(ioToolbar.mSimulator, &count),
+                        "GetDotParamCount");
+        simulator_Check(
+            KorvaAutomation_CheckSweepParameters(ioToolbar.mSimulator, &defined, &result),
+            "CheckSweepParameters");
+    }
     const T_SweepEnabling enabling = toolbar_SweepEnabling(count, defined > 0);
     for (T_ToolbarAction action :
          {ACTION_TRANSIENT_SWEEP, ACTION_AC_SWEEP, ACTION_DC_SWEEP, ACTION_NOISE_SWEEP})

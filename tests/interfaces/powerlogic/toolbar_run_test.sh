@@ -49,6 +49,12 @@ FIXTURE
 printf '.TRAN 10n 1u\n.TRACE TRAN V(IN)\n.AC DEC 5 1 1MEG\n.TRACE AC VDB(OUT)\n' >"$dir/divider.pat"
 cd "$dir"
 
+# The desktop's opener only says what it was asked to open.
+mkdir -p "$dir/desktop"
+printf '#!/bin/sh\necho "$1" >>"%s/opened"\n' "$dir" >"$dir/desktop/xdg-open"
+chmod +x "$dir/desktop/xdg-open"
+export PATH="$dir/desktop:$PATH"
+
 "$plsim" "$dir/divider.plf" "$dir/plsim.log" 2>"$dir/plsim.err" &
 powerlogic=$!
 "$toolbar" >"$dir/out" 2>&1 &
@@ -192,6 +198,15 @@ until_true "V1's AC phase" in_design 'attribute V1 AC PHASE=90'
 in_design 'attribute V1 DC MAGNITUDE=7' && in_design 'attribute V1 AC MAGNITUDE=1' ||
     fail "V1's attributes: $(cat divider.plf)"
 ! grep -q 'VHAND\|=9$' divider.plf || fail "the hand-written source changed the design"
+
+# F1 over a button opens that button's page beside the program.
+xdotool windowfocus --sync "$main" mousemove --window "$main" 88 36 key F1
+opened() {
+    [ -s "$dir/opened" ]
+}
+until_true "the help page" opened
+[ "$(cat "$dir/opened")" = "$(dirname "$toolbar")/korva_toolbar_3000.html" ] ||
+    fail "help opened $(cat "$dir/opened")"
 
 kill -0 $pid || fail "the toolbar ended: $(cat "$dir/out")"
 echo "toolbar: all checks passed"
