@@ -167,6 +167,19 @@ void showList(T_Toolbar &ioToolbar, const T_ToolbarView &inView, const char *inT
     }
 }
 
+// An add command of one kind of signal.
+void addOneList(T_Toolbar &ioToolbar, const T_ToolbarView &inView,
+                T_Built (*inBuilder)(T_Toolbar &), const char *inTitle, bool inTrim) {
+    probeBegins(ioToolbar);
+    clearSignals(ioToolbar, inView);
+    const T_Built built = inBuilder(ioToolbar);
+    if (!built.mAny)
+        inView.mStatus(built.mText);
+    else
+        showList(ioToolbar, inView, inTitle, inTrim ? toolbar_TrimList(built.mText) : built.mText);
+    probeEnds(ioToolbar);
+}
+
 } // namespace
 
 void toolbar_LoadNameMaps(T_Toolbar &ioToolbar, const T_ToolbarView &inView) {
@@ -230,25 +243,12 @@ void toolbar_DifferentialVoltageCommand(T_Toolbar &ioToolbar, const T_ToolbarVie
 }
 
 void toolbar_AddVoltagesCommand(T_Toolbar &ioToolbar, const T_ToolbarView &inView) {
-    probeBegins(ioToolbar);
-    clearSignals(ioToolbar, inView);
-    const T_Built voltages = voltageBuilder(ioToolbar);
-    if (!voltages.mAny)
-        inView.mStatus(voltages.mText);
-    else
-        showList(ioToolbar, inView, "Voltage list: ", toolbar_TrimList(voltages.mText));
-    probeEnds(ioToolbar);
+    addOneList(ioToolbar, inView, voltageBuilder, "Voltage list: ", true);
 }
 
+// The current list is shown as built, its leading blank kept.
 void toolbar_AddCurrentsCommand(T_Toolbar &ioToolbar, const T_ToolbarView &inView) {
-    probeBegins(ioToolbar);
-    clearSignals(ioToolbar, inView);
-    const T_Built currents = currentBuilder(ioToolbar);
-    if (!currents.mAny)
-        inView.mStatus(currents.mText);
-    else
-        showList(ioToolbar, inView, "Current list: ", currents.mText);
-    probeEnds(ioToolbar);
+    addOneList(ioToolbar, inView, currentBuilder, "Current list: ", false);
 }
 
 void toolbar_AddSelectedCommand(T_Toolbar &ioToolbar, const T_ToolbarView &inView) {

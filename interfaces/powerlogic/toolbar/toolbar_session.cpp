@@ -1,6 +1,7 @@
 // The connections and the commands of the netlist, parameter and analysis buttons.
 #include "toolbar_session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -271,25 +272,20 @@ void toolbar_Close(T_Toolbar &ioToolbar) {
     ioToolbar.mClosing = true;
 }
 
-std::vector<std::string> toolbar_SweepParameters(T_Toolbar &ioToolbar) {
-    KorvaAutomation *simulator = toolbar_Simulator(ioToolbar);
-    int32_t count = 0;
-    simulator_Check(KorvaAutomation_GetDotParamCount(simulator, &count), "GetDotParamCount");
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < count; i++) {
-        char *name = nullptr, *expression = nullptr;
-        double value = 0;
-        int16_t result = 0;
-        int32_t status =
-            KorvaAutomation_GetDotParamAt(simulator, i, &name, &expression, &value, &result);
-        simulator_Take(expression);
-        names.push_back(simulator_Take(name));
-        simulator_Check(status, "GetDotParamAt");
-    }
-    return names;
-}
-
 namespace {
+
+// A circuit parameter's name and expression.
+void dotParameter(KorvaAutomation *inSimulator, int32_t inIndex, std::string &outName,
+                  std::string &outExpression) {
+    char *name = nullptr, *expression = nullptr;
+    double value = 0;
+    int16_t result = 0;
+    int32_t status =
+        KorvaAutomation_GetDotParamAt(inSimulator, inIndex, &name, &expression, &value, &result);
+    outName = simulator_Take(name);
+    outExpression = simulator_Take(expression);
+    simulator_Check(status, "GetDotParamAt");
+}
 
 std::string withUnit(KorvaAutomation *inSimulator, double inValue) {
     char *text = nullptr, *returned = nullptr;
@@ -320,19 +316,25 @@ void updatePattern(KorvaAutomation *inSimulator, const std::string &inKey,
 
 } // namespace
 
+std::vector<std::string> toolbar_SweepParameters(T_Toolbar &ioToolbar) {
+    KorvaAutomation *simulator = toolbar_Simulator(ioToolbar);
+    int32_t count = 0;
+    simulator_Check(KorvaAutomation_GetDotParamCount(simulator, &count), "GetDotParamCount");
+    std::vector<std::string> names(static_cast<size_t>(std::max(count, 0)));
+    std::string expression;
+    for (int32_t i = 0; i < count; i++)
+        dotParameter(simulator, i, names[static_cast<size_t>(i)], expression);
+    return names;
+}
+
 T_SweepShown toolbar_SweepOf(T_Toolbar &ioToolbar, int inParameter, const std::string &inName) {
     KorvaAutomation *simulator = toolbar_Simulator(ioToolbar);
     T_SweepShown shown;
-    char *name = nullptr, *expression = nullptr;
-    double value = 0;
-    int16_t result = 0;
-    int32_t status =
-        KorvaAutomation_GetDotParamAt(simulator, inParameter, &name, &expression, &value, &result);
-    simulator_Take(name);
-    shown.mNominal = simulator_Take(expression);
-    simulator_Check(status, "GetDotParamAt");
+    std::string name;
+    dotParameter(simulator, inParameter, name, shown.mNominal);
 
-    int16_t defined = 0;
+    double value = 0;
+    int16_t defined = 0, result = 0;
     simulator_Check(KorvaAutomation_CheckSweepParameters(simulator, &defined, &result),
                     "CheckSweepParameters");
     if (defined == 0)
@@ -340,8 +342,8 @@ T_SweepShown toolbar_SweepOf(T_Toolbar &ioToolbar, int inParameter, const std::s
     char *swept = nullptr;
     int32_t index = 0, style = 0;
     double start = 0, stop = 0, step = 0;
-    status = KorvaAutomation_GetSweepParameters(simulator, &swept, &index, &style, &start, &stop,
-                                                &step, &result);
+    int32_t status = KorvaAutomation_GetSweepParameters(simulator, &swept, &index, &style, &start,
+                                                        &stop, &step, &result);
     const std::string sweptName = simulator_Take(swept);
     simulator_Check(status, "GetSweepParameters");
     if (sweptName != inName)
