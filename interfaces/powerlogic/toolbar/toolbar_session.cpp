@@ -311,7 +311,7 @@ void updatePattern(KorvaAutomation *inSimulator, const std::string &inKey,
                                                         1, 1, 1, &done),
                     "UpdatePatternFileEx");
     if (done == 0)
-        throw SimulatorFailure("KORVA: the pattern file's " + inKey + " line was not written");
+        throw std::runtime_error("KORVA: the pattern file's " + inKey + " line was not written");
 }
 
 } // namespace
