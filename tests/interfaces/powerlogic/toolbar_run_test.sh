@@ -209,4 +209,21 @@ until_true "the help page" opened
     fail "help opened $(cat "$dir/opened")"
 
 kill -0 $pid || fail "the toolbar ended: $(cat "$dir/out")"
+kill $pid
+wait $pid || true
+
+# A toolbar installed alone: no help pages and no netxfer beside it, whatever the working
+# directory and the path hold.
+mkdir -p "$dir/alone/bin"
+ln -s "$(dirname "$toolbar")/../lib" "$dir/alone/lib"
+cp "$toolbar" "$dir/alone/bin/"
+cp "$(dirname "$toolbar")/netxfer" "$dir/desktop/"
+"$dir/alone/bin/$(basename "$toolbar")" >"$dir/out" 2>&1 &
+pid=$!
+main=$(window 'KORVA PowerLogic Interface - 5\.5\.0')
+sleep 0.5
+xdotool windowfocus --sync "$main" mousemove --window "$main" 88 36 key F1
+status_is 'Help file not found !'
+button net
+status_is 'netxfer could not be started: No such file or directory'
 echo "toolbar: all checks passed"
