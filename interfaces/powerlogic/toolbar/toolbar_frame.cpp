@@ -108,11 +108,6 @@ ToolbarFrame::ToolbarFrame(const std::string &inProgramDir)
         if (action >= 0 && action < ACTION_COUNT)
             runAction(static_cast<T_ToolbarAction>(action));
     });
-    Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent &ioEvent) {
-        const int action = ioEvent.GetMenuId() - kActionBase;
-        if (action >= 0 && action < ACTION_COUNT)
-            showHint(toolbar_Action(static_cast<T_ToolbarAction>(action)).mHint);
-    });
     Bind(wxEVT_CLOSE_WINDOW, &ToolbarFrame::onClose, this);
     // The toolbar comes back in front of the simulator's windows, unless one of its own forms
     // is being used.
@@ -156,6 +151,13 @@ void ToolbarFrame::buildButtons(wxWindow *inRow) {
             for (T_ToolbarAction item : button.mMenu)
                 menu->Append(actionId(item), toolbar_Action(item).mCaption,
                              toolbar_Action(item).mHint);
+            // A pop-up menu's highlight goes to the menu alone.
+            menu->Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent &ioEvent) {
+                const int item = ioEvent.GetMenuId() - kActionBase;
+                if (item >= 0 && item < ACTION_COUNT)
+                    showHint(toolbar_Action(static_cast<T_ToolbarAction>(item)).mHint);
+                ioEvent.Skip();
+            });
         }
         mMenus.push_back(menu);
         if (button.mDropDown) {
