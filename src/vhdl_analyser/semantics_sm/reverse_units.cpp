@@ -449,13 +449,19 @@ std::string reverse_UnitQualifiedName(vifNode inDeclarationOrEntry) {
 }
 
 void reverse_PrintUseClause(vifNode inClause) {
-    gReverse.uses.push_back(inClause);
     vifNode name = vifGet_has_name(inClause);
     int kind = vif_KindOf(name);
     bool all = name == kVifNullNode || kind == va_design_unit || kind == va_design_library;
     std::string used = reverse_UsedName(inClause);
-    if (used == "STD.STANDARD" && all) {
-        if (!gReverse.omitImplicit) {
+    bool standard = used == "STD.STANDARD" && all;
+    // A source that names STD.STANDARD itself holds the clause twice: it is printed once, so
+    // that the printed text analysed again prints the same.
+    bool repeated = false;
+    for (vifNode earlier : gReverse.uses)
+        repeated = repeated || (standard && vifGet_has_name(earlier) == name);
+    gReverse.uses.push_back(inClause);
+    if (standard) {
+        if (!gReverse.omitImplicit && !repeated) {
             reverse_NewLine();
             reverse_Print("-- use STD.STANDARD.all;");
         }
