@@ -304,6 +304,107 @@ TEST_F(ReverseTest, ConstructsOutsideTheOutputKindLeaveOneLineAndPrintingGoesOn)
     EXPECT_NE(text.find("shared variable SV : INTEGER;"), std::string::npos) << text;
 }
 
+TEST_F(ReverseTest, TypeDeclarationsLayTheirPartsOut) {
+    begin();
+    vifNode package = gAnalysis.libraryUnitNode;
+    auto enumeration = [&](const char *inName, int inCount) {
+        vifNode type = declare(va_enum_type_decl, inName);
+        vifList literals = vif_NewList(va_ENUMERATION_LITERAL);
+        for (int i = 1; i <= inCount; i++) {
+            std::string literal = std::string(inName) + "_" + std::to_string(i);
+            vif_Append(literals, va_ENUMERATION_LITERAL,
+                       declare(va_enum_literal_decl, literal.c_str()));
+        }
+        vifSet_has_enumeral_s(type, literals);
+        return type;
+    };
+    auto indicator = [&](vifNode inConstraint) {
+        vifNode node = vif_AllocPermanentNode(va_subtype_indicator);
+        vifSet_has_constraint(node, inConstraint);
+        return node;
+    };
+    vifNode small = enumeration("S", 5);
+    vifNode large = enumeration("L", 20);
+    vifNode open = declare(va_unconstrained_array_type_decl, "BV");
+    vifSet_has_index_range_s(open,
+                             listOf({indicator(mark(standard("NATURAL")))}, va_subtype_indicator));
+    vifSet_has_elem_subtype(open, indicator(mark(standard("BIT"))));
+    vifNode fixed = declare(va_constrained_array_type_decl, "W");
+    vifNode index = vif_AllocPermanentNode(va_index_constraint);
+    vifSet_has_index_range_s(index, listOf({range(integer(0), integer(7))}, va_CONSTRAINT));
+    vifSet_has_constraint(fixed, index);
+    vifSet_has_elem_subtype(fixed, indicator(mark(standard("BIT"))));
+    vifSet_has_decl_s(package, listOf({small, large, open, fixed}));
+    std::string text = unit(package);
+    EXPECT_NE(text.find("\n  type S is (S_1, S_2, S_3, S_4, S_5);\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  type L is (\n    L_1, L_2, L_3, L_4, L_5, L_6, L_7, L_8, \n"
+                        "    L_9, L_10, L_11, L_12, L_13, L_14, L_15, L_16, \n"
+                        "    L_17, L_18, L_19, L_20\n  );\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n  type BV is array(NATURAL range <>) of BIT;\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n  type W is array(INTEGER range 0 to 7) of BIT;\n"), std::string::npos)
+        << text;
+    gSession.mCommand.mExceptionRule = 1;
+    text = unit(package);
+    EXPECT_NE(text.find("\n  type W is array(0 to 7) of BIT;\n"), std::string::npos) << text;
+}
+
+TEST_F(ReverseTest, ASubprogramDeclarationRightBeforeItsBodyIsPrintedOnce) {
+    begin();
+    vifNode package = gAnalysis.libraryUnitNode;
+    vifNode function = declare(va_func_decl, "F");
+    vifSet_has_constraint(function, mark(gAnalysis.integerType));
+    vifNode body = vif_AllocPermanentNode(va_func_body);
+    vifSet_has_name(body, function);
+    vifNode result = vif_AllocPermanentNode(va_return_stm);
+    vifSet_has_return_exp(result, integer(1));
+    vifSet_has_stm_s(body, listOf({result}, va_STATEMENT));
+    const char *bodyText = "\n  function F return INTEGER is \n  begin \n    return 1;\n  end F;";
+    vifSet_has_decl_s(package, listOf({function, body}));
+    std::string text = unit(package);
+    EXPECT_NE(text.find(bodyText), std::string::npos) << text;
+    EXPECT_EQ(text.find("return INTEGER;"), std::string::npos) << text;
+    vifNode between = object(va_constant_decl, "K", gAnalysis.integerType, integer(2));
+    vifSet_has_decl_s(package, listOf({function, between, body}));
+    text = unit(package);
+    EXPECT_NE(text.find("\n  function F return INTEGER;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(bodyText), std::string::npos) << text;
+}
+
+TEST_F(ReverseTest, StoredCommentsTrailTheirLineOrStandAloneAndAppearOnce) {
+    begin();
+    vifNode package = gAnalysis.libraryUnitNode;
+    auto comment = [](int32_t inLine, const char *inText) {
+        vifNode node = vif_AllocPermanentNode(va_vhdl_comment);
+        vifSet_has_srcpos(node, static_cast<uint32_t>(inLine));
+        vifSet_has_str_rep(node, vif_NewString(inText));
+        return node;
+    };
+    vifNode a = object(va_constant_decl, "A", gAnalysis.integerType, integer(1));
+    vifSet_has_srcpos(a, 3);
+    vifNode b = object(va_constant_decl, "B", gAnalysis.integerType, integer(2));
+    vifSet_has_srcpos(b, 5);
+    vifSet_has_decl_s(package, listOf({comment(3, " trailing"), a, comment(4, " alone"), b}));
+    gSession.mCommand.mComments = true;
+    std::string text = unit(package);
+    EXPECT_NE(text.find("\n  constant A : INTEGER := 1; -- trailing\n  -- alone\n"
+                        "  constant B : INTEGER := 2;\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("trailing"), text.rfind("trailing"));
+    gSession.mCommand.mComments = false;
+    EXPECT_EQ(unit(package).find("--  alone"), std::string::npos);
+}
+
+TEST_F(ReverseTest, AConfigurationSpecificationWithoutInstancesBecomesANote) {
+    begin();
+    vifNode specification = vif_AllocPermanentNode(va_configuration_spec);
+    EXPECT_EQ(printed([&] { reverse_PrintConfigurationItem(specification, kVifEmptyList, 0); }),
+              "\n-- here was a useless configuration specification with all or others");
+}
+
 // Units stored by tavik, printed, analysed again and printed again: the same text, which GHDL
 // accepts too when it is installed. (A session run gives 1 when it succeeded.)
 using ReverseRoundTripTest = TavikTest;

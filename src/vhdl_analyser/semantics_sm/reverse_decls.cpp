@@ -746,6 +746,10 @@ void reverse_PrintItem(vifNode inRegion, vifRef inCell, vifList inList, int inCo
     ReverseState &state = gReverse;
     vifNode item = reverse_CellNode(inCell);
     int kind = vif_KindOf(item);
+    if (kind == va_vhdl_comment) {
+        reverse_PrintCommentItem(inList, item);
+        return;
+    }
     state.currentLine = reverse_LineOf(item, state.currentLine);
     if (vif_IsMember(va_OBJECT_ITEM, kind) &&
         (kind == va_constant_decl || kind == va_variable_decl || kind == va_signal_decl ||
@@ -809,9 +813,6 @@ void reverse_PrintItem(vifNode inRegion, vifRef inCell, vifList inList, int inCo
         break;
     case va_configuration_spec:
         reverse_PrintConfigurationItem(item, inList, inContext);
-        break;
-    case va_vhdl_comment:
-        reverse_PrintCommentItem(inList, item);
         break;
     default:
         if (reverse_PrintsNothing(kind))
