@@ -287,6 +287,66 @@ TEST_F(ReverseTest, StatementsPrintTheirFramesAndRebuiltChoices) {
               "\nS <= inertial S;");
 }
 
+TEST_F(ReverseTest, ConcurrentStatementsPrintChoicesMapsAndWhatVhdl87Lacks) {
+    begin();
+    vifNode v = object(va_signal_decl, "V", gAnalysis.booleanType);
+    vifNode s = object(va_signal_decl, "S", standard("BIT"));
+    auto waveform = [&] {
+        vifNode element = vif_AllocPermanentNode(va_waveform_element);
+        vifSet_has_waveform_value_exp(element, used(s));
+        return listOf({element}, va_WAVEFORM_ELEM);
+    };
+    vifNode selected = vif_AllocPermanentNode(va_selected_signal_assign_stm);
+    vifSet_has_select_exp(selected, used(v));
+    vifSet_has_signal_name(selected, used(s));
+    vifNode first = vif_AllocPermanentNode(va_selected_waveform_alt_for_discrete);
+    vifSet_is_associated_up_to(first, sem_NewIntegerValue(0));
+    vifSet_has_waveform_s(first, waveform());
+    vifNode others = vif_AllocPermanentNode(va_others_selected_waveform_alt);
+    vifSet_has_waveform_s(others, waveform());
+    vifSet_has_selected_waveform_s(selected, listOf({first, others}, va_SELECTED_ALTERNATIVE));
+    EXPECT_EQ(printed([&] { reverse_PrintStatement(listOf({selected}, va_STATEMENT), 0); }),
+              "\nwith V select \n  S <= S when FALSE,\n       S when others;");
+
+    vifNode component = declare(va_component_decl, "C");
+    vifNode pa = declare(va_port_decl, "PA", vifGet_has_id(component));
+    vifNode pb = declare(va_port_decl, "PB", vifGet_has_id(component));
+    auto association = [](vifNode inFormal, vifNode inActual) {
+        vifNode node = vif_AllocPermanentNode(va_complete_association_of_formal);
+        vifSet_has_formal(node, used(inFormal));
+        vifSet_has_actual(node, inActual);
+        return node;
+    };
+    vifNode instance = vif_AllocPermanentNode(va_comp_instantiate_stm);
+    vifSet_has_label(instance, declare(va_label_decl, "U1"));
+    vifSet_has_component(instance, component);
+    vifSet_has_port_assoc_s(instance,
+                            listOf({association(pa, used(s)), association(pb, integer(1))},
+                                   va_complete_association_of_formal));
+    vifList statements = listOf({instance}, va_STATEMENT);
+    EXPECT_EQ(printed([&] { reverse_PrintStatement(statements, 0); }),
+              "\nU1 : C \n  port map(PA => S, \n           PB => 1);");
+    // A port actual that is no signal is left out of '87 text.
+    EXPECT_EQ(printed([&] { reverse_PrintStatement(statements, 0); }, REVERSE_VHDL87),
+              "\nU1 : C \n  port map(PA => S);");
+
+    vifNode assertion = vif_AllocPermanentNode(va_assertion_stm);
+    vifSet_has_assert_exp(assertion, used(v));
+    vifNode postponed = vif_AllocPermanentNode(va_concurrent_assertion_stm);
+    vifSet_has_assertion_stm(postponed, assertion);
+    vifSet_has_postponed(postponed, 1);
+    vifNode plain = vif_AllocPermanentNode(va_conditional_signal_assign_stm);
+    vifSet_has_signal_name(plain, used(s));
+    vifNode alternative = vif_AllocPermanentNode(va_conditional_waveform_alt);
+    vifSet_has_waveform_s(alternative, waveform());
+    vifSet_has_conditional_waveform_s(plain, listOf({alternative}, va_conditional_waveform_alt));
+    statements = listOf({postponed, plain}, va_STATEMENT);
+    EXPECT_EQ(printed([&] { reverse_PrintStatement(statements, 0); }, REVERSE_VHDL87),
+              "\n-- VIF Error: postponed statement cannot be expressed in VHDL'87\nS <= S;");
+    EXPECT_EQ(printed([&] { reverse_PrintStatement(statements, 0); }),
+              "\npostponed assert V;\nS <= S;");
+}
+
 TEST_F(ReverseTest, ConstructsOutsideTheOutputKindLeaveOneLineAndPrintingGoesOn) {
     begin();
     vifNode package = gAnalysis.libraryUnitNode;

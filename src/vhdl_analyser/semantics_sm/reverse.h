@@ -30,6 +30,7 @@ struct ReverseState {
     int kind = REVERSE_VHDL93_MIN;
     bool comments = false;     // stored comments are put back
     bool omitImplicit = false; // leave out what the analyser added to the source
+    bool unitIs93 = true;      // the unit was analysed as VHDL'93 (or AMS)
     int32_t currentLine = 0;   // the source line printing has reached
     int32_t lastCommentLine = 0;
     bool grouping = false; // blank lines between groups of unit-level items

@@ -164,7 +164,7 @@ void reverse_PrintFileDeclaration(vifNode inItem, vifList inList, int inContext)
     std::string name = reverse_SimpleName(inItem);
     vifNode openKind = vifGet_has_file_mode(inItem);
     vifNode logical = vifGet_has_logical_name(inItem);
-    bool from93 = openKind != kVifNullNode || vifGet_has_mode(inItem) == 0;
+    bool from93 = state.unitIs93;
     std::string openText;
     if (from93 && state.kind == REVERSE_VHDL87 && logical != kVifNullNode) {
         // '87 says only "in" or "out" with a logical name.

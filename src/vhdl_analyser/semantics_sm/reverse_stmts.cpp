@@ -99,7 +99,7 @@ void reverse_PrintNested(vifList inStatements, int inContext) {
     gReverse.indentation -= 2;
 }
 
-void reverse_PrintIf(vifNode inStatement, int inContext) {
+void reverse_PrintIf(vifNode inStatement, vifList inList, int inContext) {
     bool first = true;
     vif_ForEachElement(vifGet_has_alternative_s(inStatement), [&](vifNode inAlternative) {
         vifNode condition = vifGet_has_condition(inAlternative);
@@ -118,9 +118,10 @@ void reverse_PrintIf(vifNode inStatement, int inContext) {
         reverse_PrintNested(vifGet_has_stm_s(inAlternative), inContext);
     });
     reverse_PrintEndWithLabel("if", inStatement);
+    reverse_PrintTrailingComment(inList, inStatement, true);
 }
 
-void reverse_PrintCase(vifNode inStatement, int inContext) {
+void reverse_PrintCase(vifNode inStatement, vifList inList, int inContext) {
     vifNode selector = vifGet_has_case_exp(inStatement);
     reverse_Print("case ");
     reverse_ExpressionImage(selector, inContext);
@@ -142,6 +143,7 @@ void reverse_PrintCase(vifNode inStatement, int inContext) {
         reverse_PrintNested(vifGet_has_stm_s(inAlternative), inContext);
     });
     reverse_PrintEndWithLabel("case", inStatement);
+    reverse_PrintTrailingComment(inList, inStatement, true);
 }
 
 void reverse_PrintSchemeAndKeyword(vifNode inStatement, const char *inKeyword, int inContext) {
@@ -179,10 +181,7 @@ void reverse_PrintLoopOrGenerate(vifNode inStatement, vifList inList, int inCont
         vifList declarations = vifGet_has_decl_s(inStatement);
         bool hasDeclarations = !reverse_IsEmpty(declarations) &&
                                (!reverse_IsCommentOnlyList(declarations) || state.comments);
-        if (hasDeclarations && state.kind == REVERSE_VHDL87) {
-            reverse_PrintNotExpressible("generate statement with declarations",
-                                        reverse_LabelOf(inStatement));
-        } else if (hasDeclarations || state.kind == REVERSE_VHDL93_MAX) {
+        if (hasDeclarations || state.kind == REVERSE_VHDL93_MAX) {
             if (hasDeclarations) {
                 bool grouping = state.grouping;
                 state.grouping = false;
@@ -294,11 +293,6 @@ void reverse_PrintSignalAssignment(vifNode inStatement, vifList inList, int inCo
         state.indentation -= 2;
     }
     reverse_Print(" <= ");
-    if (vifGet_has_reject_time(inStatement) != kVifNullNode && state.kind == REVERSE_VHDL87) {
-        reverse_Print(";");
-        reverse_PrintNotExpressible("reject time", reverse_LabelOf(inStatement));
-        return;
-    }
     reverse_PrintDelayMechanism(inStatement);
     int32_t saved = reverse_HangIndentation(2);
     reverse_PrintWaveform(vifGet_has_waveform_s(inStatement), va_signal_assign_stm, inContext);
@@ -330,11 +324,6 @@ void reverse_PrintConcurrentAssignment(vifNode inStatement, int inContext) {
     reverse_Print(" <= ");
     if (vifGet_has_guard(inStatement) != kVifNullNode)
         reverse_Print("guarded ");
-    if (vifGet_has_reject_time(inStatement) != kVifNullNode && state.kind == REVERSE_VHDL87) {
-        reverse_Print(";");
-        reverse_PrintNotExpressible("reject time", reverse_LabelOf(inStatement));
-        return;
-    }
     reverse_PrintDelayMechanism(inStatement);
     int32_t saved = reverse_HangIndentation();
     bool first = true;
@@ -516,11 +505,16 @@ bool reverse_RefusedIn87(vifNode inStatement) {
     if (gReverse.kind != REVERSE_VHDL87)
         return false;
     int kind = vif_KindOf(inStatement);
+    vifList declarations = reverse_Attr(inStatement, vifAttr_has_decl_s);
     const char *construct = nullptr;
     if (kind == va_entity_instantiate_stm)
         construct = "entity instantiation";
     else if (reverse_Attr(inStatement, vifAttr_has_postponed) != 0)
         construct = "postponed statement";
+    else if (reverse_Attr(inStatement, vifAttr_has_reject_time) != 0)
+        construct = "signal assignment with reject time";
+    else if (kind == va_generate_stm && !reverse_IsCommentOnlyList(declarations))
+        construct = "generate statement with declarations";
     if (construct == nullptr)
         return false;
     reverse_PrintNotExpressible(construct, reverse_LabelOf(inStatement));
@@ -589,10 +583,10 @@ void reverse_PrintOne(vifNode inStatement, vifList inList, int inContext) {
         reverse_PrintConcurrentAssignment(inStatement, inContext);
         break;
     case va_if_stm:
-        reverse_PrintIf(inStatement, inContext);
+        reverse_PrintIf(inStatement, inList, inContext);
         break;
     case va_case_stm:
-        reverse_PrintCase(inStatement, inContext);
+        reverse_PrintCase(inStatement, inList, inContext);
         break;
     case va_exit_stm:
     case va_next_stm: {
@@ -708,7 +702,14 @@ void reverse_PrintStatement(vifList inList, int inContext) {
         if (statement == kVifNullNode)
             continue;
         if (reverse_IsComment(statement)) {
+            // At unit level a comment apart from the statement before it keeps its blank line,
+            // and one that ends the part gets one after it.
+            bool grouped = state.grouping && state.comments;
+            if (grouped && reverse_LineOf(statement, 0) > state.currentLine + 1)
+                reverse_NewLine();
             reverse_PrintCommentItem(inList, statement);
+            if (grouped && reverse_NextCell(cell) == 0)
+                reverse_NewLine();
             continue;
         }
         state.currentLine = reverse_LineOf(statement, state.currentLine);
@@ -716,12 +717,13 @@ void reverse_PrintStatement(vifList inList, int inContext) {
             first && leadingComments &&
             ((!state.grouping && !state.comments) || (state.grouping && state.comments));
         first = false;
-        if (!skipNewLine)
-            reverse_NewLine();
+        // A refused statement's line begins its own line.
         if (reverse_RefusedIn87(statement)) {
             reverse_BlankLineAfterStatement(cell);
             continue;
         }
+        if (!skipNewLine)
+            reverse_NewLine();
         reverse_PrintLabel(statement);
         reverse_PrintOne(statement, inList, inContext);
         reverse_BlankLineAfterStatement(cell);

@@ -587,6 +587,7 @@ void reverse_PrintDesignUnit(vifNode inRoot, FILE *inFile, int inRequestedKind, 
         return;
     }
     state.kind = inRequestedKind;
+    state.unitIs93 = vifGet_has_hdl_kind(inRoot) != vifEnum::VHDL87_Kind;
     if (inRequestedKind == REVERSE_SAME)
         state.kind = vifGet_has_hdl_kind(inRoot) != 0 ? REVERSE_VHDL93_MIN : REVERSE_VHDL87;
     fprintf(inFile, "\n%s", std::string(72, '-').c_str());
