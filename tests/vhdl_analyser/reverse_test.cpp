@@ -347,6 +347,41 @@ TEST_F(ReverseTest, ConcurrentStatementsPrintChoicesMapsAndWhatVhdl87Lacks) {
               "\npostponed assert V;\nS <= S;");
 }
 
+TEST_F(ReverseTest, NamedAggregatesRebuildTheirChoicesFromPositions) {
+    begin();
+    vifNode aggregate = vif_AllocPermanentNode(va_named_array_agg);
+    vifNode index = vif_AllocPermanentNode(va_index_constraint);
+    vifSet_has_index_range_s(index, listOf({range(integer(0), integer(3))}, va_CONSTRAINT));
+    vifSet_has_constraint(aggregate, index);
+    vifNode named = vif_AllocPermanentNode(va_named_agg_assoc);
+    vifSet_is_associated_up_to(named, sem_NewIntegerValue(1));
+    vifSet_has_associated_exp(named, integer(5));
+    vifNode single = vif_AllocPermanentNode(va_named_agg_assoc);
+    vifSet_is_associated_up_to(single, sem_NewIntegerValue(2));
+    vifSet_has_associated_exp(single, integer(6));
+    vifNode others = vif_AllocPermanentNode(va_others_agg_assoc);
+    vifSet_has_associated_exp(others, integer(0));
+    vifSet_has_assoc_s(aggregate, listOf({named, single, others}, va_AGG_ASSOC));
+    EXPECT_EQ(expression(aggregate), "(0 to 1 => 5, 2 => 6, others => 0)");
+}
+
+TEST_F(ReverseTest, DisconnectionsFollowTheirList) {
+    begin();
+    vifNode package = gAnalysis.libraryUnitNode;
+    vifNode signal = object(va_signal_decl, "G", standard("BIT"));
+    vifSet_has_guarded_kind(signal, vifEnum::Bus);
+    vifNode specification = vif_AllocPermanentNode(va_disconnection_spec);
+    vifSet_has_value_exp(specification, time(5));
+    vifNode whole = vif_AllocPermanentNode(va_signal_disconnect_spec);
+    vifSet_has_disconnection_spec(whole, specification);
+    vifSet_has_disconnect_specs(signal, whole);
+    vifSet_has_decl_s(package, listOf({signal, specification}));
+    std::string text = unit(package);
+    EXPECT_NE(text.find("\n  signal G : BIT bus;\n  \n  disconnect G : BIT after 5 fs;\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(ReverseTest, ConstructsOutsideTheOutputKindLeaveOneLineAndPrintingGoesOn) {
     begin();
     vifNode package = gAnalysis.libraryUnitNode;

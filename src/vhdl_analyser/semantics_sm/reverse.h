@@ -136,5 +136,10 @@ std::string reverse_RealImage(double inValue);
 vifNode reverse_ListElement(vifNode inType, int64_t inPosition);
 // The type declaration behind a subtype indication, constraint or type mark.
 vifNode reverse_BaseTypeOf(vifNode inNode);
+// The constraint behind a subtype indicator, a type mark or a declaration; null when none.
+vifNode reverse_ConstraintBehind(vifNode inNode);
+// The smaller bound of a locally static range (through subtypes and type marks) and the
+// enumeration type whose literals its positions are; false when it is not static.
+bool reverse_StaticLowBound(vifNode inRange, int64_t &outLow, vifNode &outEnumeration);
 // The static integer a value node holds (int_32_value, int_64_value, numeric_value).
 int64_t reverse_StaticInteger(vifNode inValue);

@@ -540,9 +540,8 @@ void reverse_PrintAttributeSpecification(vifNode inRegion, vifNode inItem, vifLi
         }
     };
     vif_ForEachElement(vifGet_has_extern_attr_item_s(inItem), designate);
-    vifNode specification = reverse_IsOperation(inRegion) ? kVifNullNode : inRegion;
-    if (vif_IsMember(va_SUBP_BODY, vif_KindOf(inRegion)))
-        specification = vifGet_has_name(inRegion);
+    vifNode specification =
+        vif_IsMember(va_SUBP_BODY, vif_KindOf(inRegion)) ? vifGet_has_name(inRegion) : inRegion;
     vif_ForEachElement(reverse_Attr(inRegion, vifAttr_has_generic_s), designate);
     vif_ForEachElement(reverse_Attr(inRegion, vifAttr_has_port_s), designate);
     vif_ForEachElement(reverse_Attr(specification, vifAttr_has_param_s), designate);
@@ -823,50 +822,58 @@ void reverse_PrintItem(vifNode inRegion, vifRef inCell, vifList inList, int inCo
     }
 }
 
-// The name of a subelement a disconnection specification names, built from its signal's name.
-bool reverse_ElementName(const std::string &inPrefix, vifNode inType, vifNode inChoice,
-                         std::string &outName, std::string &outSliceSuffix) {
+// A subelement a disconnection specification names: its name built from the signal's, its type,
+// and for a slice the range that follows the type mark.
+struct DisconnectElement {
+    std::string name;
+    vifNode type = kVifNullNode;
+    std::string rangeSuffix;
+};
+
+bool reverse_ElementOf(const DisconnectElement &inWhole, vifNode inChoice,
+                       DisconnectElement &outPart) {
     int kind = vif_KindOf(inChoice);
+    vifNode base = reverse_BaseTypeOf(inWhole.type);
     char text[96];
+    outPart = DisconnectElement();
     if (kind == va_int_32_range) {
-        const char *direction =
-            vifGet_has_direction(inChoice) == vifEnum::VIF_Direction_Descending ? "downto" : "to";
+        bool down = vifGet_has_direction(inChoice) == vifEnum::VIF_Direction_Descending;
         int32_t low = vifGet_has_low_bound(inChoice), high = vifGet_has_high_bound(inChoice);
-        bool down = direction[0] == 'd';
-        snprintf(text, sizeof text, "(%ld %s %ld)", static_cast<long>(down ? high : low), direction,
-                 static_cast<long>(down ? low : high));
-        outName = inPrefix + text;
-        outSliceSuffix = text;
+        snprintf(text, sizeof text, "(%ld %s %ld)", static_cast<long>(down ? high : low),
+                 down ? "downto" : "to", static_cast<long>(down ? low : high));
+        outPart.name = inWhole.name + text;
+        outPart.type = inWhole.type;
+        outPart.rangeSuffix = text;
         return true;
     }
-    if (kind == va_int_32_value) {
-        vifNode base = reverse_BaseTypeOf(inType);
-        if (vif_KindOf(base) == va_record_type_decl) {
-            int32_t position = vifGet_has_int_32(inChoice), index = 0;
-            std::string element;
-            vif_ForEachElement(vifGet_has_element_s(base), [&](vifNode inElement) {
-                if (index++ == position)
-                    element = reverse_SimpleName(inElement);
-            });
-            outName = inPrefix + "." + element;
-            return true;
-        }
-        snprintf(text, sizeof text, "(%ld)", static_cast<long>(vifGet_has_int_32(inChoice)));
-        outName = inPrefix + text;
-        return true;
+    if (kind != va_int_32_value)
+        return false;
+    int32_t position = vifGet_has_int_32(inChoice);
+    if (vif_KindOf(base) == va_record_type_decl) {
+        int32_t index = 0;
+        vif_ForEachElement(vifGet_has_element_s(base), [&](vifNode inElement) {
+            if (index++ != position)
+                return;
+            outPart.name = inWhole.name + "." + reverse_SimpleName(inElement);
+            outPart.type = vifGet_has_constraint(inElement);
+        });
+        return !outPart.name.empty();
     }
-    return false;
+    snprintf(text, sizeof text, "(%ld)", static_cast<long>(position));
+    outPart.name = inWhole.name + text;
+    outPart.type = reverse_Attr(base, vifAttr_has_elem_subtype);
+    return true;
 }
 
-void reverse_PrintDisconnectElements(const std::string &inPrefix, vifNode inType, vifNode inSpecs,
+void reverse_PrintDisconnectElements(const DisconnectElement &inElement, vifNode inSpecs,
                                      int inContext) {
     ReverseState &state = gReverse;
     int kind = vif_KindOf(inSpecs);
     if (kind == va_signal_disconnect_spec) {
         reverse_NewLine();
-        reverse_Print("disconnect %s : ", inPrefix.c_str());
-        reverse_PrintTypeMark(inType);
-        reverse_Print(" after ");
+        reverse_Print("disconnect %s : ", inElement.name.c_str());
+        reverse_PrintTypeMark(inElement.type);
+        reverse_Print("%s after ", inElement.rangeSuffix.c_str());
         reverse_ExpressionImage(vifGet_has_value_exp(vifGet_has_disconnection_spec(inSpecs)),
                                 inContext);
         reverse_Print(";");
@@ -877,13 +884,12 @@ void reverse_PrintDisconnectElements(const std::string &inPrefix, vifNode inType
     if (kind != va_signal_spec_agg)
         return;
     vif_ForEachElement(vifGet_has_spec_s(inSpecs), [&](vifNode inAssoc) {
-        std::string name, slice;
-        if (!reverse_ElementName(inPrefix, inType, vifGet_is_associated_to(inAssoc), name, slice)) {
+        DisconnectElement part;
+        if (!reverse_ElementOf(inElement, vifGet_is_associated_to(inAssoc), part)) {
             reverse_Print("Formal subelement in disconnect not implemented\n");
             return;
         }
-        reverse_PrintDisconnectElements(name, inType, vifGet_has_associated_spec(inAssoc),
-                                        inContext);
+        reverse_PrintDisconnectElements(part, vifGet_has_associated_spec(inAssoc), inContext);
     });
 }
 
@@ -1153,8 +1159,9 @@ void reverse_PrintDeclaration(vifNode inRegion, vifList inList, int inContext) {
         vif_ForEachElement(inList, [&](vifNode inItem) {
             vifNode specs = reverse_Attr(inItem, vifAttr_has_disconnect_specs);
             if (specs != kVifNullNode)
-                reverse_PrintDisconnectElements(reverse_SimpleName(inItem),
-                                                vifGet_has_constraint(inItem), specs, inContext);
+                reverse_PrintDisconnectElements(
+                    {reverse_SimpleName(inItem), vifGet_has_constraint(inItem), ""}, specs,
+                    inContext);
         });
     }
     state.currentList = savedList;

@@ -306,8 +306,7 @@ void reverse_PrintPositionalAggregate(vifNode inAggregate, int inContext) {
 vifNode reverse_IndexRangeOf(vifNode inAggregate, int32_t inDimension) {
     vifNode constraint = reverse_Attr(inAggregate, vifAttr_has_constraint);
     for (int step = 0; step < 64 && constraint != kVifNullNode; step++) {
-        int kind = vif_KindOf(constraint);
-        if (kind == va_index_constraint) {
+        if (vif_KindOf(constraint) == va_index_constraint) {
             int32_t index = 0;
             vifNode found = kVifNullNode;
             vif_ForEachElement(vifGet_has_index_range_s(constraint), [&](vifNode inRange) {
@@ -316,47 +315,9 @@ vifNode reverse_IndexRangeOf(vifNode inAggregate, int32_t inDimension) {
             });
             return found;
         }
-        if (kind == va_subtype_indicator)
-            constraint = vifGet_has_constraint(constraint);
-        else if (kind == va_non_constraint)
-            constraint =
-                reverse_Attr(reverse_Attr(constraint, vifAttr_is_subtype), vifAttr_has_constraint);
-        else if (vif_IsMember(va_TYPE_MARK_DECL, kind))
-            constraint = reverse_Attr(constraint, vifAttr_has_constraint);
-        else
-            break;
+        constraint = reverse_ConstraintBehind(constraint);
     }
     return kVifNullNode;
-}
-
-// The bounds of a locally static range, through subtype indicators and type marks.
-bool reverse_StaticBounds(vifNode inRange, int64_t &outLow, vifNode &outEnumeration) {
-    vifNode range = inRange;
-    for (int step = 0; step < 64 && range != kVifNullNode; step++) {
-        int kind = vif_KindOf(range);
-        if (kind == va_ascending_range_constraint || kind == va_descending_range_constraint) {
-            vifNode left = vifGet_has_left_bound(range), right = vifGet_has_right_bound(range);
-            vifNode leftValue = reverse_Attr(left, vifAttr_has_value);
-            vifNode rightValue = reverse_Attr(right, vifAttr_has_value);
-            if (leftValue == kVifNullNode || rightValue == kVifNullNode)
-                return false;
-            int64_t a = reverse_StaticInteger(leftValue), b = reverse_StaticInteger(rightValue);
-            outLow = a < b ? a : b;
-            outEnumeration = reverse_BaseTypeOf(range);
-            if (vif_KindOf(outEnumeration) != va_enum_type_decl)
-                outEnumeration = kVifNullNode;
-            return true;
-        }
-        if (kind == va_subtype_indicator)
-            range = vifGet_has_constraint(range);
-        else if (kind == va_non_constraint)
-            range = reverse_Attr(reverse_Attr(range, vifAttr_is_subtype), vifAttr_has_constraint);
-        else if (vif_IsMember(va_TYPE_MARK_DECL, kind))
-            range = reverse_Attr(range, vifAttr_has_constraint);
-        else
-            return false;
-    }
-    return false;
 }
 
 void reverse_PrintRebuiltPosition(int64_t inPosition, vifNode inEnumeration) {
@@ -397,7 +358,7 @@ void reverse_PrintNamedAggregateAt(vifNode inAggregate, vifNode inIndexRange, in
     reverse_Print("(");
     int64_t low = 0;
     vifNode enumeration = kVifNullNode;
-    bool known = reverse_StaticBounds(inIndexRange, low, enumeration);
+    bool known = reverse_StaticLowBound(inIndexRange, low, enumeration);
     bool first = true;
     vif_ForEachElement(vifGet_has_assoc_s(inAggregate), [&](vifNode inAssociation) {
         vifNode value = vifGet_has_associated_exp(inAssociation);
@@ -610,6 +571,39 @@ int64_t reverse_StaticInteger(vifNode inValue) {
     default:
         return 0;
     }
+}
+
+vifNode reverse_ConstraintBehind(vifNode inNode) {
+    int kind = vif_KindOf(inNode);
+    if (kind == va_subtype_indicator)
+        return vifGet_has_constraint(inNode);
+    if (kind == va_non_constraint)
+        return reverse_Attr(reverse_Attr(inNode, vifAttr_is_subtype), vifAttr_has_constraint);
+    if (vif_IsMember(va_TYPE_MARK_DECL, kind))
+        return reverse_Attr(inNode, vifAttr_has_constraint);
+    return kVifNullNode;
+}
+
+bool reverse_StaticLowBound(vifNode inRange, int64_t &outLow, vifNode &outEnumeration) {
+    vifNode range = inRange;
+    for (int step = 0; step < 64 && range != kVifNullNode; step++) {
+        int kind = vif_KindOf(range);
+        if (kind != va_ascending_range_constraint && kind != va_descending_range_constraint) {
+            range = reverse_ConstraintBehind(range);
+            continue;
+        }
+        vifNode left = reverse_Attr(vifGet_has_left_bound(range), vifAttr_has_value);
+        vifNode right = reverse_Attr(vifGet_has_right_bound(range), vifAttr_has_value);
+        if (left == kVifNullNode || right == kVifNullNode)
+            return false;
+        int64_t a = reverse_StaticInteger(left), b = reverse_StaticInteger(right);
+        outLow = a < b ? a : b;
+        outEnumeration = reverse_BaseTypeOf(range);
+        if (vif_KindOf(outEnumeration) != va_enum_type_decl)
+            outEnumeration = kVifNullNode;
+        return true;
+    }
+    return false;
 }
 
 vifNode reverse_ListElement(vifNode inType, int64_t inPosition) {

@@ -79,6 +79,15 @@ bool reverse_IsOwnHeaderLine(const std::string &inText) {
     return false;
 }
 
+// A comment of the stored text on its own line; the first of a run after a blank line.
+void reverse_PrintSourceComment(const SourceComment &inComment, bool &ioFirst) {
+    if (ioFirst)
+        reverse_NewLine();
+    ioFirst = false;
+    reverse_NewLine();
+    reverse_Print("--%s", inComment.text.c_str());
+}
+
 const char *reverse_StoredText(vifNode inUnit) {
     const char *text = nullptr;
     vif_SourceTextOfNode(inUnit, false, true, text);
@@ -291,13 +300,8 @@ int32_t reverse_PrintHeaderComments(vifNode inUnit, const char *inKeyword) {
     for (const SourceComment &comment : comments) {
         if (keywordLine != 0 && comment.line >= keywordLine)
             break;
-        if (reverse_IsOwnHeaderLine(comment.text))
-            continue;
-        if (first)
-            reverse_NewLine();
-        first = false;
-        reverse_NewLine();
-        reverse_Print("--%s", comment.text.c_str());
+        if (!reverse_IsOwnHeaderLine(comment.text))
+            reverse_PrintSourceComment(comment, first);
     }
     return keywordLine;
 }
@@ -311,15 +315,10 @@ void reverse_PrintTrailerComments(vifNode inUnit, int32_t inFromLine) {
     for (const SourceComment &comment : reverse_ScanSource(text, nullptr, keywordLine)) {
         if (comment.line < inFromLine)
             continue;
-        if (comment.line == inFromLine) {
+        if (comment.line == inFromLine)
             reverse_Print(" --%s", comment.text.c_str());
-            continue;
-        }
-        if (first)
-            reverse_NewLine();
-        first = false;
-        reverse_NewLine();
-        reverse_Print("--%s", comment.text.c_str());
+        else
+            reverse_PrintSourceComment(comment, first);
     }
 }
 

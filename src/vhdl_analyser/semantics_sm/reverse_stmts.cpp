@@ -32,33 +32,12 @@ void reverse_PrintDelayMechanism(vifNode inStatement) {
     }
 }
 
-// The selector type's lowest position (through subtypes and type marks) and whether its
-// positions are the literals of an enumeration type.
+// The lowest position of the selector's type and the enumeration type its positions name.
 int64_t reverse_LowestPosition(vifNode inSelector, vifNode &outEnumeration) {
-    vifNode constraint = reverse_Attr(inSelector, vifAttr_has_constraint);
-    outEnumeration = reverse_BaseTypeOf(constraint);
-    if (vif_KindOf(outEnumeration) != va_enum_type_decl)
-        outEnumeration = kVifNullNode;
-    for (int step = 0; step < 64 && vif_KindOf(constraint) != 0; step++) {
-        int kind = vif_KindOf(constraint);
-        if (kind == va_ascending_range_constraint || kind == va_descending_range_constraint) {
-            int64_t left = reverse_StaticInteger(
-                reverse_Attr(vifGet_has_left_bound(constraint), vifAttr_has_value));
-            int64_t right = reverse_StaticInteger(
-                reverse_Attr(vifGet_has_right_bound(constraint), vifAttr_has_value));
-            return left < right ? left : right;
-        }
-        if (kind == va_subtype_indicator)
-            constraint = vifGet_has_constraint(constraint);
-        else if (kind == va_non_constraint)
-            constraint =
-                reverse_Attr(reverse_Attr(constraint, vifAttr_is_subtype), vifAttr_has_constraint);
-        else if (vif_IsMember(va_TYPE_MARK_DECL, kind))
-            constraint = vifGet_has_constraint(constraint);
-        else
-            break;
-    }
-    return 0;
+    int64_t low = 0;
+    outEnumeration = kVifNullNode;
+    reverse_StaticLowBound(reverse_Attr(inSelector, vifAttr_has_constraint), low, outEnumeration);
+    return low;
 }
 
 void reverse_PrintPosition(int64_t inPosition, vifNode inEnumeration) {
@@ -393,21 +372,17 @@ void reverse_PrintWait(vifNode inStatement, int inContext) {
         });
         any = true;
     }
-    vifNode condition = vifGet_has_condition(inStatement);
-    if (condition != kVifNullNode) {
+    auto clause = [&](const char *inWord, vifNode inValue) {
+        if (inValue == kVifNullNode)
+            return;
         if (state.column > 79)
             reverse_NewLine();
-        reverse_Print(any ? " until " : "until ");
-        reverse_ExpressionImage(condition, inContext);
+        reverse_Print("%s%s ", any ? " " : "", inWord);
+        reverse_ExpressionImage(inValue, inContext);
         any = true;
-    }
-    vifNode timeout = vifGet_has_time_limit(inStatement);
-    if (timeout != kVifNullNode) {
-        if (state.column > 79)
-            reverse_NewLine();
-        reverse_Print(any ? " for " : "for ");
-        reverse_ExpressionImage(timeout, inContext);
-    }
+    };
+    clause("until", vifGet_has_condition(inStatement));
+    clause("for", vifGet_has_time_limit(inStatement));
     state.indentation = saved;
     reverse_Print(";");
 }
