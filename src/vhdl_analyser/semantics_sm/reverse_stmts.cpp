@@ -60,9 +60,18 @@ void reverse_PrintRebuiltChoice(vifNode inAlternative, int64_t &ioLow, vifNode i
     ioLow = up + 1;
 }
 
-std::string reverse_StringChoice(vifNode inAlternative) {
-    vifNode value = vifGet_is_associated_to_str(inAlternative);
-    return value != kVifNullNode ? std::string(vif_Text(vifGet_has_str_rep(value))) : "";
+// The choice of a case or selected alternative: others, a string, or rebuilt from positions.
+void reverse_PrintChoiceOf(vifNode inAlternative, int64_t &ioLow, vifNode inEnumeration) {
+    int kind = vif_KindOf(inAlternative);
+    if (kind == va_others_case_alternative || kind == va_others_selected_waveform_alt) {
+        reverse_Print("others");
+    } else if (kind == va_case_alternative_for_string ||
+               kind == va_selected_waveform_alt_for_string) {
+        vifNode value = vifGet_is_associated_to_str(inAlternative);
+        reverse_Print("%s", value != kVifNullNode ? vif_Text(vifGet_has_str_rep(value)) : "");
+    } else {
+        reverse_PrintRebuiltChoice(inAlternative, ioLow, inEnumeration);
+    }
 }
 
 void reverse_PrintEndWithLabel(const char *inWord, vifNode inStatement) {
@@ -109,16 +118,9 @@ void reverse_PrintCase(vifNode inStatement, vifList inList, int inContext) {
     int64_t low = reverse_LowestPosition(selector, enumeration);
     vif_ForEachElement(vifGet_has_alternative_s(inStatement), [&](vifNode inAlternative) {
         reverse_NewLine();
-        int kind = vif_KindOf(inAlternative);
-        if (kind == va_others_case_alternative) {
-            reverse_Print("when others => ");
-        } else if (kind == va_case_alternative_for_string) {
-            reverse_Print("when %s =>", reverse_StringChoice(inAlternative).c_str());
-        } else {
-            reverse_Print("when ");
-            reverse_PrintRebuiltChoice(inAlternative, low, enumeration);
-            reverse_Print(" => ");
-        }
+        reverse_Print("when ");
+        reverse_PrintChoiceOf(inAlternative, low, enumeration);
+        reverse_Print(vif_KindOf(inAlternative) == va_case_alternative_for_string ? " =>" : " => ");
         reverse_PrintNested(vifGet_has_stm_s(inAlternative), inContext);
     });
     reverse_PrintEndWithLabel("case", inStatement);
@@ -339,14 +341,8 @@ void reverse_PrintConcurrentAssignment(vifNode inStatement, int inContext) {
             }
             first = false;
             reverse_PrintWaveform(vifGet_has_waveform_s(inAlt), kind, inContext);
-            if (altKind == va_others_selected_waveform_alt) {
-                reverse_Print(" when others");
-            } else if (altKind == va_selected_waveform_alt_for_string) {
-                reverse_Print(" when %s", reverse_StringChoice(inAlt).c_str());
-            } else {
-                reverse_Print(" when ");
-                reverse_PrintRebuiltChoice(inAlt, low, enumeration);
-            }
+            reverse_Print(" when ");
+            reverse_PrintChoiceOf(inAlt, low, enumeration);
         });
     }
     state.indentation = saved;
