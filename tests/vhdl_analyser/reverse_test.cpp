@@ -93,11 +93,12 @@ protected:
         return list;
     }
     // The unit printed whole, with the context of the unit under analysis.
-    static std::string unit(vifNode inUnit, int inKind = REVERSE_VHDL93_MIN) {
+    static std::string unit(vifNode inUnit, int inKind = REVERSE_VHDL93_MIN,
+                            int inAnalysedAs = vifEnum::VHDL93_Kind) {
         vifNode root = vif_AllocPermanentNode(va_design_unit);
         vifSet_has_import_s(root, vifGet_has_import_s(gAnalysis.currentDesignUnit));
         vifSet_has_referenced_lib_s(root, vifGet_has_referenced_lib_s(gAnalysis.currentDesignUnit));
-        vifSet_has_hdl_kind(root, vifEnum::VHDL93_Kind);
+        vifSet_has_hdl_kind(root, inAnalysedAs);
         vifSet_has_unit(root, inUnit);
         return capture([&](FILE *inFile) { reverse_PrintDesignUnit(root, inFile, inKind, 0); });
     }
@@ -397,6 +398,10 @@ TEST_F(ReverseTest, ConstructsOutsideTheOutputKindLeaveOneLineAndPrintingGoesOn)
     EXPECT_NE(text.find("constant K : INTEGER := 3;"), std::string::npos) << text;
     text = unit(package, REVERSE_VHDL93_MIN);
     EXPECT_NE(text.find("shared variable SV : INTEGER;"), std::string::npos) << text;
+    // The same language as the unit was analysed in: '93 gives the fewest '93 forms.
+    EXPECT_NE(unit(package, REVERSE_SAME).find("shared variable SV"), std::string::npos);
+    EXPECT_NE(unit(package, REVERSE_SAME, vifEnum::VHDL87_Kind).find("-- VIF Error: shared"),
+              std::string::npos);
 }
 
 TEST_F(ReverseTest, TypeDeclarationsLayTheirPartsOut) {

@@ -10,6 +10,7 @@
 
 #include "korva_export.h"
 #include "vhdl_analyser/semantics_sm/analysis.h"
+#include "vhdl_analyser/vif/store.h"
 
 enum ReverseOutputKind {
     REVERSE_VHDL87 = 1,

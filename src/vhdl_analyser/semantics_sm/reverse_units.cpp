@@ -7,6 +7,7 @@
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/reverse.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/store.h"
 
