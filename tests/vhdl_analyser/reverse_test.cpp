@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <unistd.h>
 
 #include "analysis_fixture.h"
+#include "program_run.h"
 #include "vhdl_analyser/semantics_sm/reverse.h"
 
 namespace {
@@ -540,9 +542,21 @@ TEST_F(ReverseRoundTripTest, StoredUnitsReachAFixedPointInOneRound) {
     EXPECT_NE(entity.find("\n-- file header\n-- second line\n"), std::string::npos) << entity;
 
     EXPECT_EQ(entity.find("file header"), entity.rfind("file header"));
-    if (system("command -v ghdl >/dev/null 2>&1") == 0) {
-        std::string command = "cd '" + path("") + "' && ghdl -a --std=93 E1.vhd P21.vhd A1.vhd";
-        EXPECT_EQ(system(command.c_str()), 0);
+    // GHDL, when installed, analyses the printed texts in the test's folder.
+    std::string ghdl;
+    std::string searchPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    for (size_t start = 0; ghdl.empty() && start <= searchPath.size();) {
+        size_t end = searchPath.find(':', start);
+        end = end == std::string::npos ? searchPath.size() : end;
+        std::string candidate = searchPath.substr(start, end - start) + "/ghdl";
+        if (access(candidate.c_str(), X_OK) == 0)
+            ghdl = candidate;
+        start = end + 1;
+    }
+    if (!ghdl.empty()) {
+        T_ProgramRun checked =
+            runProgram(mDir, "", {ghdl, "-a", "--std=93", "E1.vhd", "P21.vhd", "A1.vhd"});
+        EXPECT_EQ(checked.mStatus, 0) << checked.mErr;
     }
 }
 
