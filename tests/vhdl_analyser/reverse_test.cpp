@@ -500,6 +500,38 @@ TEST_F(ReverseTest, StoredCommentsTrailTheirLineOrStandAloneAndAppearOnce) {
     EXPECT_EQ(unit(package).find("--  alone"), std::string::npos);
 }
 
+TEST_F(ReverseTest, AConfigurationPrintsItsBlockAndComponentConfigurations) {
+    begin();
+    SymbolEntry work = gAnalysis.workLibraryEntry;
+    vifNode entity = declare(va_entity_decl, "E", work);
+    vifNode bound = declare(va_entity_decl, "E2", work);
+    vifNode architecture = declare(va_architecture_body, "A", work);
+    vifNode component = declare(va_component_decl, "C", vifGet_has_id(architecture));
+    vifSet_has_decl_s(architecture, listOf({component}));
+    vifNode instance = vif_AllocPermanentNode(va_comp_instantiate_stm);
+    vifSet_has_label(instance, declare(va_label_decl, "U1", vifGet_has_id(architecture)));
+    vifSet_has_component(instance, component);
+    vifNode binding = vif_AllocPermanentNode(va_binding_indication);
+    vifSet_has_bound_entity(binding, bound);
+    vifSet_has_bound_body_name(binding, symtab_Enter(vifGet_has_id(bound), "RTL"));
+    vifNode componentConfiguration = vif_AllocPermanentNode(va_component_config);
+    vifSet_has_configured_CI_s(componentConfiguration, listOf({instance}, va_comp_instantiate_stm));
+    vifSet_has_component(componentConfiguration, component);
+    vifSet_has_binding(componentConfiguration, binding);
+    vifNode block = vif_AllocPermanentNode(va_block_config);
+    vifSet_has_block(block, architecture);
+    vifSet_has_next_level_s(block, listOf({componentConfiguration}, va_CONFIG_ITEM));
+    vifNode configuration = declare(va_configuration_decl, "CFG", work);
+    vifSet_has_entity_name(configuration, entity);
+    vifSet_has_config(configuration, block);
+    std::string text = unit(configuration);
+    EXPECT_NE(text.find("\nconfiguration CFG of E is \n  for A \n"
+                        "    for U1: C use entity WORK.E2(RTL) ;\n    end for;\n"
+                        "  end for;\nend CFG;\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(ReverseTest, AConfigurationSpecificationWithoutInstancesBecomesANote) {
     begin();
     vifNode specification = vif_AllocPermanentNode(va_configuration_spec);
