@@ -223,7 +223,10 @@ void reverse_PrintInterfaceClause(vifNode inUnit, vifList inList, const char *in
     state.indentation += 2;
     bool grouping = state.grouping;
     state.grouping = false;
+    // The comments of the clause were stored with the unit's declarations.
     vifList declarations = reverse_Attr(inUnit, vifAttr_has_decl_s);
+    vifList savedList = state.currentList;
+    state.currentList = declarations;
     if (reverse_PrintCommentsBetween(declarations, state.currentLine,
                                      reverse_LineOf(vif_FirstElement(inList), state.currentLine)))
         reverse_NewLine();
@@ -235,6 +238,7 @@ void reverse_PrintInterfaceClause(vifNode inUnit, vifList inList, const char *in
     state.indentation -= 2;
     reverse_NewLine();
     state.grouping = grouping;
+    state.currentList = savedList;
 }
 
 void reverse_PrintEntity(vifNode inUnit, int inContext) {
