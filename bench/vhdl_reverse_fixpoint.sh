@@ -2,7 +2,8 @@
 # The reverse analyser as a fixed point over the VHDL-93 files of the shared corpus: the steps of
 # compliant.exp are replayed in order with their libraries, under -k93 (comments kept, -i) and
 # under -k87; every unit tavik stores is printed with "reverse -k SAME", analysed again into its
-# library and printed again, and the two texts must be the same bytes. With GHDL installed, the
+# library and printed again, and the two texts must be the same bytes; with comments kept, no
+# comment may come back more often than its source file holds it. With GHDL installed, the
 # printed text of a unit whose source file GHDL accepts must be accepted too (--std=93, or
 # --std=87 for the -k87 pass). Lines longer than 127 columns are listed. Skips when the corpus is
 # absent.
@@ -84,6 +85,21 @@ check_units() {
         if [ "$over" -gt 0 ]; then
             long_lines=$((long_lines + over))
             echo "-k$kind $file $unit: $over lines over 127 columns"
+        fi
+        # A source comment comes back at most as often as the source holds it.
+        if [ -n "$comments" ]; then
+            repeated=$(awk 'NR == FNR { if ((i = index($0, "--")) > 0) held[substr($0, i)]++; next }
+                (i = index($0, "--")) > 0 {
+                    c = substr($0, i)
+                    if (c ~ /^-+$/ || c ~ /^-- (this VHDL unit|library|use STD\.STANDARD|VIF Error)/)
+                        next
+                    if (++printed[c] > held[c]) print c
+                }' "$corpus/$file" "$libs/first.vhd")
+            if [ -n "$repeated" ]; then
+                echo "-k$kind $file $unit: comments printed more often than written:" >&2
+                echo "$repeated" | head -3 >&2
+                failed=1
+            fi
         fi
         if ! tv comp $comments -w "$lib" -k"$kind" first.vhd >"$work/again.out" 2>&1 ||
             grep -q '^\[\(Error\|Failure\)\]' "$work/again.out"; then
