@@ -500,6 +500,58 @@ TEST_F(ReverseTest, StoredCommentsTrailTheirLineOrStandAloneAndAppearOnce) {
     EXPECT_EQ(unit(package).find("--  alone"), std::string::npos);
 }
 
+TEST_F(ReverseTest, FileDeclarationsTakeTheFormsOfTheOutputKind) {
+    begin();
+    vifNode package = gAnalysis.libraryUnitNode;
+    vifNode type = declare(va_file_type_decl, "FT");
+    auto file = [&](const char *inMode, bool inNamed) {
+        vifNode node = object(va_file_decl, "F", type);
+        if (inMode != nullptr) {
+            vifNode mode = vif_AllocPermanentNode(va_general_used_object);
+            vifNode literal = kVifNullNode;
+            vif_ForEachElement(vifGet_has_enumeral_s(gAnalysis.fileOpenKindType),
+                               [&](vifNode inLiteral) {
+                                   if (reverse_SimpleName(inLiteral) == inMode)
+                                       literal = inLiteral;
+                               });
+            vifSet_has_obj_def(mode, literal);
+            vifSet_has_file_mode(node, mode);
+        }
+        if (inNamed)
+            vifSet_has_logical_name(node, stringLiteral("\"data.txt\""));
+        vifSet_has_mode(node, vifEnum::Out_Mode);
+        vifSet_has_decl_s(package, listOf({node}));
+    };
+    struct Case {
+        const char *mode;
+        bool named;
+        int kind;
+        int analysedAs;
+        const char *text;
+    } cases[] = {
+        {"WRITE_MODE", true, REVERSE_VHDL93_MIN, vifEnum::VHDL93_Kind,
+         "file F : FT open WRITE_MODE is \"data.txt\";"},
+        {"WRITE_MODE", true, REVERSE_VHDL87, vifEnum::VHDL93_Kind,
+         "file F : FT is out \"data.txt\";"},
+        {nullptr, true, REVERSE_VHDL87, vifEnum::VHDL93_Kind, "file F : FT is in \"data.txt\";"},
+        {nullptr, false, REVERSE_VHDL93_MIN, vifEnum::VHDL93_Kind, "file F : FT;"},
+        {"APPEND_MODE", true, REVERSE_VHDL87, vifEnum::VHDL93_Kind,
+         "-- VIF Error: file F of mode APPEND_MODE cannot be expressed in VHDL'87"},
+        {nullptr, false, REVERSE_VHDL87, vifEnum::VHDL93_Kind,
+         "-- VIF Error: file F without logical name cannot be expressed in VHDL'87"},
+        {nullptr, true, REVERSE_VHDL87, vifEnum::VHDL87_Kind, "file F : FT is out \"data.txt\";"},
+        {nullptr, true, REVERSE_VHDL93_MIN, vifEnum::VHDL87_Kind,
+         "file F : FT open WRITE_MODE is \"data.txt\";"},
+    };
+    for (const Case &c : cases) {
+        file(c.mode, c.named);
+        std::string text = unit(package, c.kind, c.analysedAs);
+        EXPECT_NE(text.find("\n  " + std::string(c.text) + "\n"), std::string::npos)
+            << c.text << "\n"
+            << text;
+    }
+}
+
 TEST_F(ReverseTest, AConfigurationPrintsItsBlockAndComponentConfigurations) {
     begin();
     SymbolEntry work = gAnalysis.workLibraryEntry;

@@ -166,16 +166,18 @@ void reverse_PrintFileDeclaration(vifNode inItem, vifList inList, int inContext)
     vifNode logical = vifGet_has_logical_name(inItem);
     bool from93 = state.unitIs93;
     std::string openText;
-    if (from93 && state.kind == REVERSE_VHDL87 && logical != kVifNullNode) {
-        // '87 says only "in" or "out" with a logical name.
+    if (from93 && state.kind == REVERSE_VHDL87) {
+        // '87 names a file's logical name always and says only "in" or "out" of it.
         openText = openKind != kVifNullNode
                        ? reverse_SimpleName(reverse_Attr(openKind, vifAttr_has_obj_def))
                        : "READ_MODE";
-        if (openText != "READ_MODE" && openText != "WRITE_MODE") {
-            reverse_PrintNotExpressible(
-                ("file of mode " + (openText.empty() ? std::string("expression") : openText))
-                    .c_str(),
-                name);
+        std::string refused;
+        if (logical == kVifNullNode)
+            refused = "file " + name + " without logical name";
+        else if (openText != "READ_MODE" && openText != "WRITE_MODE")
+            refused = "file " + name + " of mode " + (openText.empty() ? "expression" : openText);
+        if (!refused.empty()) {
+            reverse_PrintNotExpressible(refused.c_str(), "");
             return;
         }
     }
