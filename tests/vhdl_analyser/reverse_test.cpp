@@ -552,6 +552,29 @@ TEST_F(ReverseTest, FileDeclarationsTakeTheFormsOfTheOutputKind) {
     }
 }
 
+TEST_F(ReverseTest, AttributeSpecificationsListTheItemsThatCarryThem) {
+    begin();
+    vifNode package = gAnalysis.libraryUnitNode;
+    vifNode attribute = declare(va_attribute_decl, "A");
+    vifSet_has_constraint(attribute, mark(gAnalysis.integerType));
+    vifNode carrier = object(va_constant_decl, "C", gAnalysis.integerType, integer(1));
+    vifNode other = object(va_constant_decl, "D", gAnalysis.integerType, integer(2));
+    vifNode specification = vif_AllocPermanentNode(va_attribute_spec);
+    vifSet_has_attribute_def(specification, attribute);
+    vifSet_has_value_exp(specification, integer(3));
+    vifSet_has_user_att_s(carrier, listOf({specification}, va_attribute_spec));
+    vifSet_has_decl_s(package, listOf({attribute, carrier, other, specification}));
+    std::string text = unit(package);
+    EXPECT_NE(text.find("\n  attribute A : INTEGER;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  attribute A of C: constant is 3;\n"), std::string::npos) << text;
+    vifNode name = vif_AllocPermanentNode(va_simple_attribute_ref);
+    vifNode prefix = vif_AllocPermanentNode(va_general_named_entity);
+    vifSet_has_named_entity_def(prefix, carrier);
+    vifSet_has_attribute_prefix(name, prefix);
+    vifSet_has_attribute(name, attribute);
+    EXPECT_EQ(expression(name), "C'A");
+}
+
 TEST_F(ReverseTest, AConfigurationPrintsItsBlockAndComponentConfigurations) {
     begin();
     SymbolEntry work = gAnalysis.workLibraryEntry;
