@@ -61,18 +61,9 @@ void TEXTIO_LINE::DEALLOCATE() const {
 }
 
 unsigned long TEXTIO_LINE::GetValue(char *outString, unsigned long inSize) const {
-    if (outString == nullptr || inSize < 2)
-        return 0;
     char text[32];
-    const int length =
-        snprintf(text, sizeof text, "0x%lx", reinterpret_cast<unsigned long>(mValue));
-    if (static_cast<unsigned long>(length) < inSize) {
-        memcpy(outString, text, static_cast<size_t>(length) + 1);
-        return static_cast<unsigned long>(length);
-    }
-    outString[0] = '+';
-    outString[1] = '\0';
-    return 1;
+    snprintf(text, sizeof text, "0x%lx", reinterpret_cast<unsigned long>(mValue));
+    return printText(text, outString, inSize);
 }
 
 TEXTIO_SIDE &TEXTIO_SIDE::operator=(const TEXTIO_SIDE &inX) {
@@ -103,17 +94,7 @@ bool TEXTIO_SIDE::Assign(long inValue) {
 }
 
 unsigned long TEXTIO_SIDE::GetValue(char *outString, unsigned long inSize) const {
-    if (outString == nullptr || inSize < 2)
-        return 0;
-    const char *image = TEXTIO_SIDE_IMAGE(mValue);
-    const size_t length = strlen(image);
-    if (length < inSize) {
-        memcpy(outString, image, length + 1);
-        return length;
-    }
-    outString[0] = '+';
-    outString[1] = '\0';
-    return 1;
+    return printText(TEXTIO_SIDE_IMAGE(mValue), outString, inSize);
 }
 
 const char *TEXTIO_SIDE_IMAGE(long inValue) {

@@ -78,6 +78,50 @@ bool readReal(T_LineText &ioLine, double &outValue) {
     return true;
 }
 
+// The next character as a bit: '0' or '1'.
+bool takeBit(T_LineText &ioLine, long &outBit) {
+    const char digit = ioLine.mConsumed < ioLine.mLength ? *ioLine.Rest() : '\0';
+    if (digit != '0' && digit != '1')
+        return false;
+    outBit = digit - '0';
+    ioLine.mConsumed++;
+    return true;
+}
+
+// The code of the next character, whatever it is.
+bool takeCharacter(T_LineText &ioLine, long &outCode) {
+    if (ioLine.mConsumed == ioLine.mLength)
+        return false;
+    outCode = static_cast<unsigned char>(*ioLine.Rest());
+    ioLine.mConsumed++;
+    return true;
+}
+
+// An array's elements from the left, each taken from the text; the elements assigned before a
+// failure keep their new values.
+template <class A>
+bool takeElements(T_LineText &ioLine, const A &VALUE, bool (*inTake)(T_LineText &, long &)) {
+    for (int64_t p = 0, n = VALUE.LENGTH(); p < n; p++) {
+        long element;
+        if (!inTake(ioLine, element))
+            return false;
+        if (VALUE.mArray != nullptr)
+            VALUE.mArray[p] = element;
+    }
+    return true;
+}
+
+// The parse of a scalar VALUE: what inTake takes from the text, assigned on success.
+template <class V, typename T> auto into(V &VALUE, bool (*inTake)(T_LineText &, T &)) {
+    return [&VALUE, inTake](T_LineText &ioLine) {
+        T value;
+        if (!inTake(ioLine, value))
+            return false;
+        VALUE = value;
+        return true;
+    };
+}
+
 // The units of TIME in femtoseconds, in the order READ tries their names (without case), and
 // the decimals that WRITE prints a count of them with.
 struct T_TimeUnit {
@@ -210,15 +254,7 @@ void writeCharacters(const TEXTIO_LINE &L, const A &VALUE, long JUSTIFIED, long 
 void TEXTIO_READ_LINE_BIT_BOOLEAN(const TEXTIO_LINE &L, STANDARD_BIT &VALUE,
                                   STANDARD_BOOLEAN &GOOD) {
     readLine(
-        L, GOOD, true, [&] { VALUE = 0L; },
-        [&](T_LineText &ioLine) {
-            const char digit = ioLine.mConsumed < ioLine.mLength ? *ioLine.Rest() : '\0';
-            if (digit != '0' && digit != '1')
-                return false;
-            VALUE = digit == '1' ? 1L : 0L;
-            ioLine.mConsumed++;
-            return true;
-        });
+        L, GOOD, true, [&] { VALUE = 0L; }, into(VALUE, takeBit));
 }
 
 // Elements assigned before a character that is no digit keep their new values.
@@ -226,18 +262,7 @@ void TEXTIO_READ_LINE_BIT_VECTOR_BOOLEAN(const TEXTIO_LINE &L, const STANDARD_BI
                                          STANDARD_BOOLEAN &GOOD) {
     readLine(
         L, GOOD, true, [&] { VALUE = 0L; },
-        [&](T_LineText &ioLine) {
-            const size_t length = static_cast<size_t>(VALUE.LENGTH());
-            for (size_t p = 0; p < length; p++) {
-                const char digit = ioLine.mConsumed < ioLine.mLength ? *ioLine.Rest() : '\0';
-                if (digit != '0' && digit != '1')
-                    return false;
-                if (VALUE.mArray != nullptr)
-                    VALUE.mArray[p] = digit == '1' ? 1L : 0L;
-                ioLine.mConsumed++;
-            }
-            return true;
-        });
+        [&](T_LineText &ioLine) { return takeElements(ioLine, VALUE, takeBit); });
 }
 
 // Only the start of the text counts: "trueX" is TRUE and leaves "X".
@@ -264,40 +289,19 @@ void TEXTIO_READ_LINE_BOOLEAN_BOOLEAN(const TEXTIO_LINE &L, STANDARD_BOOLEAN &VA
 void TEXTIO_READ_LINE_CHARACTER_BOOLEAN(const TEXTIO_LINE &L, STANDARD_CHARACTER &VALUE,
                                         STANDARD_BOOLEAN &GOOD) {
     readLine(
-        L, GOOD, false, [&] { VALUE = 0L; },
-        [&](T_LineText &ioLine) {
-            if (ioLine.mConsumed == ioLine.mLength)
-                return false;
-            VALUE = static_cast<long>(static_cast<unsigned char>(*ioLine.Rest()));
-            ioLine.mConsumed++;
-            return true;
-        });
+        L, GOOD, false, [&] { VALUE = 0L; }, into(VALUE, takeCharacter));
 }
 
 void TEXTIO_READ_LINE_INTEGER_BOOLEAN(const TEXTIO_LINE &L, STANDARD_INTEGER &VALUE,
                                       STANDARD_BOOLEAN &GOOD) {
     readLine(
-        L, GOOD, true, [&] { VALUE = static_cast<long>(INT32_MIN); },
-        [&](T_LineText &ioLine) {
-            long value;
-            if (!readInteger(ioLine, value))
-                return false;
-            VALUE = value;
-            return true;
-        });
+        L, GOOD, true, [&] { VALUE = static_cast<long>(INT32_MIN); }, into(VALUE, readInteger));
 }
 
 void TEXTIO_READ_LINE_REAL_BOOLEAN(const TEXTIO_LINE &L, STANDARD_REAL &VALUE,
                                    STANDARD_BOOLEAN &GOOD) {
     readLine(
-        L, GOOD, true, [&] { VALUE = -DBL_MAX; },
-        [&](T_LineText &ioLine) {
-            double value;
-            if (!readReal(ioLine, value))
-                return false;
-            VALUE = value;
-            return true;
-        });
+        L, GOOD, true, [&] { VALUE = -DBL_MAX; }, into(VALUE, readReal));
 }
 
 // Leading white space is skipped, then LENGTH characters are taken as they come.
@@ -305,17 +309,7 @@ void TEXTIO_READ_LINE_STRING_BOOLEAN(const TEXTIO_LINE &L, const STANDARD_STRING
                                      STANDARD_BOOLEAN &GOOD) {
     readLine(
         L, GOOD, true, [&] { VALUE = 0L; },
-        [&](T_LineText &ioLine) {
-            const size_t length = static_cast<size_t>(VALUE.LENGTH());
-            for (size_t p = 0; p < length; p++) {
-                if (ioLine.mConsumed == ioLine.mLength)
-                    return false;
-                if (VALUE.mArray != nullptr)
-                    VALUE.mArray[p] = *ioLine.Rest();
-                ioLine.mConsumed++;
-            }
-            return true;
-        });
+        [&](T_LineText &ioLine) { return takeElements(ioLine, VALUE, takeCharacter); });
 }
 
 // A number, optional white space and a unit name; what follows the name is left unread.
