@@ -133,8 +133,9 @@ void STANDARD_FILE::CLOSE() const {
     mIsStdOutput = false;
 }
 
+// A file open for writing is never read ahead: reading would mark its stream as failed.
 bool STANDARD_FILE::ENDFILE() const {
-    if (mIsStdInput || mIsStdOutput || mFile == nullptr || feof(mFile))
+    if (mIsStdInput || mIsStdOutput || mFile == nullptr || mOpenKind != kReadMode || feof(mFile))
         return true;
     const int next = fgetc(mFile);
     if (next == EOF)

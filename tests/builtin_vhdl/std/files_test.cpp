@@ -129,6 +129,11 @@ TEST_F(Files, EndOfFileLooksAheadWithoutLosingTheNextCharacter) {
     ASSERT_TRUE(one.READ(character));
     EXPECT_EQ(character.GetValue(), 'z');
     EXPECT_TRUE(one.ENDFILE());
+    IntegerFile writing(STANDARD_STRING(path("w.dat").c_str()), kWrite);
+    EXPECT_TRUE(writing.ENDFILE());
+    EXPECT_TRUE(writing.WRITE(STANDARD_INTEGER(3L)));
+    writing.CLOSE();
+    EXPECT_EQ(bytesOf(path("w.dat")).size(), 4u);
 }
 
 TEST_F(Files, ClosingTwiceIsHarmlessAndForgetsTheName) {
