@@ -554,8 +554,8 @@ private:
 
     template <typename Record> static uint64_t RecordBits(Record inValue) {
         if constexpr (std::is_floating_point<Record>::value) {
-            uint64_t bits;
-            memcpy(&bits, &inValue, sizeof bits);
+            uint64_t bits = 0;
+            memcpy(&bits, &inValue, sizeof inValue);
             return bits;
         } else {
             return static_cast<uint64_t>(inValue);

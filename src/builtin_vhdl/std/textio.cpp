@@ -1,6 +1,7 @@
 // Package STD.TEXTIO as a compiled unit: the access type LINE, the enumeration SIDE, the subtype
 // WIDTH, the file type TEXT with READLINE and WRITELINE, the text files INPUT and OUTPUT, and the
 // package entry points.
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
@@ -168,28 +169,35 @@ TEXTIO_TEXT &TEXTIO_TEXT::operator=(const TEXTIO_TEXT &inX) {
 TEXTIO_TEXT::~TEXTIO_TEXT() {}
 
 // The line is read up to its newline into the shared buffer, which grows as the line needs; a
-// carriage return before the newline (a file written on Windows) is dropped with it.
+// carriage return before the newline (a file written on Windows) is dropped with it. A read
+// error is reported rather than taken for the end of the file.
 bool TEXTIO_TEXT::READ(const TEXTIO_LINE &L) const {
     L.DEALLOCATE();
     if (!OkForRead())
         return false;
-    if (textio_Buffer.mText == nullptr && !growBuffer()) {
+    auto noMemory = [this] {
         KORVA_VHDL_Error("%s: READLINE unable to allocate memory for '%s'\n", mTypeName, mName);
         KORVA_VHDL_SetStatus(3);
         return false;
-    }
+    };
+    if (textio_Buffer.mText == nullptr && !growBuffer())
+        return noMemory();
     size_t length = 0;
     int character = getc_unlocked(mFile);
-    if (character == EOF)
-        return true;
     for (; character != EOF && character != '\n'; character = getc_unlocked(mFile)) {
-        if (length == textio_Buffer.mSize && !growBuffer()) {
-            KORVA_VHDL_Error("%s: READLINE unable to allocate memory for '%s'\n", mTypeName, mName);
-            KORVA_VHDL_SetStatus(3);
-            return false;
-        }
+        if (length == textio_Buffer.mSize && !growBuffer())
+            return noMemory();
         textio_Buffer.mText[length++] = static_cast<char>(character);
     }
+    if (ferror(mFile)) {
+        KORVA_VHDL_Error("%s: READLINE unable to read from '%s' (%s)\n", mTypeName, mName,
+                         strerror(errno));
+        KORVA_VHDL_SetStatus(3);
+        clearerr(mFile);
+        return false;
+    }
+    if (character == EOF && length == 0)
+        return true;
     if (character == '\n' && length > 0 && textio_Buffer.mText[length - 1] == '\r')
         length--;
     L = textio_NewString(textio_Buffer.mText, length);

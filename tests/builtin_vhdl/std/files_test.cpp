@@ -227,6 +227,16 @@ TEST_F(Files, ReadingPastTheLastRecordLeavesTheValueAlone) {
     EXPECT_EQ(value.GetValue(), 300);
 }
 
+TEST_F(Files, AReadErrorIsReportedAndLeavesTheValueAlone) {
+    std::filesystem::create_directory(path("directory"));
+    IntegerFile file(STANDARD_STRING(path("directory").c_str()), kRead);
+    STANDARD_INTEGER value(4L);
+    EXPECT_EQ(messagesOf([&] { EXPECT_FALSE(file.READ(value)); }),
+              "ERROR: NUMBERS: READ unable to read from '" + path("directory") +
+                  "' (Is a directory)\n");
+    EXPECT_EQ(value.GetValue(), 4);
+}
+
 TEST_F(Files, RecordsAreNotMovedThroughAFileOpenTheOtherWay) {
     IntegerFile file(STANDARD_STRING(path("w.dat").c_str()), kWrite);
     STANDARD_INTEGER value(9L);

@@ -99,6 +99,17 @@ TEST_F(TextFiles, ARefusedFileStillFreesTheLine) {
     EXPECT_EQ(line, nullptr);
 }
 
+TEST_F(TextFiles, AReadErrorIsNoEndOfFile) {
+    std::filesystem::create_directory(path("directory"));
+    TEXTIO_TEXT text(STANDARD_STRING(path("directory").c_str()), kRead);
+    TEXTIO_LINE line = lineOf("old");
+    EXPECT_EQ(messagesOf([&] { EXPECT_FALSE(text.READ(line)); }),
+              "ERROR: STD.TEXTIO.TEXT: READLINE unable to read from '" + path("directory") +
+                  "' (Is a directory)\n");
+    EXPECT_EQ(line, nullptr);
+    EXPECT_EQ(KORVA_VHDL_GetStatus(), 3);
+}
+
 TEST_F(TextFiles, OutputWritesMessageLinesAndInputIsNeverRead) {
     STD_TEXTIO_Initialize(41);
     TEXTIO_LINE line = lineOf("abc");
