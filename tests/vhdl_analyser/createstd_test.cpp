@@ -72,25 +72,29 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
         std::vector<std::string> mOptions;
         std::vector<std::string> mPresent;
         std::vector<std::string> mAbsent;
+        const char *mStop; // the declaration at which the analysis of STANDARD stops
     };
     const Case cases[] = {
         {"k87",
          {"-k", "87"},
          {"'~', DEL);", "FUNCTION NOW RETURN TIME;", "TEXT IS IN \"STD_INPUT\"",
           "TEXT IS OUT \"STD_OUTPUT\"", "PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
-         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"}},
+         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"},
+         "   FUNCTION NOW RETURN TIME;"},
         {"k93",
          {"-k", "93"},
          {"C128, C129", "'\xfe', '\xff');", "IMPURE FUNCTION NOW RETURN DELAY_LENGTH;",
           "FILE_OPEN_KIND", "ATTRIBUTE FOREIGN: STRING;", "TEXT OPEN READ_MODE IS \"STD_INPUT\""},
-         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"}},
+         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"},
+         "   IMPURE FUNCTION NOW RETURN DELAY_LENGTH;"},
         {"ams",
          {},
          {"TYPE DOMAIN_TYPE IS (QUIESCENT_DOMAIN, TIME_DOMAIN, FREQUENCY_DOMAIN);",
           "SIGNAL DOMAIN: DOMAIN_TYPE:=QUIESCENT_DOMAIN;", "IMPURE FUNCTION NOW RETURN REAL;",
           "FUNCTION FREQUENCY RETURN REAL;",
           "TYPE REAL_VECTOR IS ARRAY (NATURAL RANGE <>) OF REAL;", "FILE_OPEN_KIND", "C159"},
-         {"IS IN \""}},
+         {"IS IN \""},
+         "   SIGNAL DOMAIN: DOMAIN_TYPE:=QUIESCENT_DOMAIN;"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mDir);
@@ -109,15 +113,14 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
-        // The analysis of STANDARD stops at its first declaration, which is not built yet, and
-        // IEEE's package then finds no STANDARD: that is all the sources give.
+        // The analysis of STANDARD stops at its first object or function declaration, which is
+        // not built yet, and IEEE's package then finds no STANDARD: that is all the sources give.
         EXPECT_EQ(severityLines(result.mErr),
                   std::vector<std::string>({"[Failure] VHDL rule not yet implemented",
                                             "[Failure] Package STANDARD "
                                             "not found in library STD"}))
             << result.mErr;
-        EXPECT_TRUE(contains(result.mErr, "     3:    TYPE BOOLEAN IS (FALSE,TRUE);\n"))
-            << result.mErr;
+        EXPECT_TRUE(contains(result.mErr, std::string(": ") + c.mStop + "\n")) << result.mErr;
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));
     }

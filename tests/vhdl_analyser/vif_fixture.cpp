@@ -11,6 +11,7 @@
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/semantics_sm/attdcsp.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/implicit.h"
@@ -323,33 +324,6 @@ std::vector<std::string> fixture_CharacterLiterals(FixtureLanguage inLanguage) {
     return literals;
 }
 
-// The predefined attributes of the language in the region "$" of the package.
-void fixture_PredefinedAttributes(FixtureLanguage inLanguage) {
-    static const char *const names[] = {
-        "BASE",        "LEFT",          "RIGHT",         "HIGH",      "LOW",
-        "POS",         "VAL",           "SUCC",          "PRED",      "LEFTOF",
-        "RIGHTOF",     "RANGE",         "REVERSE_RANGE", "LENGTH",    "DELAYED",
-        "STABLE",      "QUIET",         "TRANSACTION",   "EVENT",     "ACTIVE",
-        "LAST_EVENT",  "LAST_ACTIVE",   "LAST_VALUE",    "BEHAVIOR",  "STRUCTURE",
-        "ASCENDING",   "IMAGE",         "VALUE",         "DRIVING",   "DRIVING_VALUE",
-        "SIMPLE_NAME", "INSTANCE_NAME", "PATH_NAME",     "REFERENCE", "CONTRIBUTION",
-        "ZOH",         "LTF",           "ZTF",           "DOT",       "INTEG",
-        "ACROSS",      "THROUGH",       "ABOVE",         "TOLERANCE", "RAMP",
-        "SLEW"};
-    int count = inLanguage == FIXTURE_VHDL87 ? 25 : inLanguage == FIXTURE_VHDL93 ? 33 : 46;
-    SymbolEntry region = symtab_Enter(gAnalysis.currentRegion, "$");
-    gAnalysis.predefinedAttributeRegion = region;
-    for (int a = 0; a < count; a++) {
-        vifNode attribute = fixture_Node(va_pre_defined_att_decl, 0);
-        bool instanceOrPath = a == vifEnum::Instance_Name_Attr || a == vifEnum::Path_Name_Attr;
-        vifSet_has_evaluation_time(attribute, instanceOrPath ? vifEnum::Globally_Static_Evaluation
-                                                             : vifEnum::Locally_Static_Evaluation);
-        vifSet_has_attribute_number(attribute, a);
-        fixture_Name(symtab_Enter(region, names[a]), attribute, names[a]);
-        vif_Append(gAnalysis.currentImplicitDeclarationList, va_ITEM, attribute);
-    }
-}
-
 // A parameter of the subprogram in its region.
 vifNode fixture_Parameter(vifNode inSubprogram, SymbolEntry inRegion, const char *inName,
                           uint32_t inPosition, vifNode inType) {
@@ -384,7 +358,7 @@ vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
     fixture_BeginPackage("vif_fixture", "WORK", "STANDARD", inLanguage, fixture_Position(1, 9));
     AnalysisState &state = gAnalysis;
     state.analysingStandard = true;
-    fixture_PredefinedAttributes(inLanguage);
+    sem_DeclarePredefinedAttributes();
     auto type = [](vifNode inType) {
         vif_Append(gFixture.types, va_TYPE_MARK_DECL, inType);
         sem_DeclarePredefinedOperators(inType);

@@ -150,6 +150,8 @@ struct AnalysisState {
     std::shared_ptr<PendingCalls> pendingCalls;
 
     int objectClass = 0;
+    // 'impure' began the declarative item: its function is impure.
+    bool impureFunction = false;
     int deferredConstantCount = 0;
     int useClauseState = 0;
     bool subprogramSpecValid = false;

@@ -532,6 +532,58 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
     ioList.node = slice;
 }
 
+// One discrete range of an index constraint, of the type of its index range.
+void eltasso_ParseIndexConstraintElement(AssociationList &ioList) {
+    size_t index = static_cast<size_t>(ioList.elementCount);
+    vifNode indexRange = index < ioList.indexRanges.size()
+                             ? vifGet_has_constraint(ioList.indexRanges[index])
+                             : kVifNullNode;
+    vifList candidates = sem_NewScratchList();
+    vifNode node = kVifNullNode;
+    int nameClass = MODE_EXPRESSION;
+    sem_ParseExpression(candidates, node, nameClass);
+    vifNode range = kVifNullNode;
+    bool built = false;
+    if (lex_TokenCode == TOKEN_TO || lex_TokenCode == TOKEN_DOWNTO) {
+        built = eltasso_ParseBoundedRange(candidates, node, nameClass, indexRange, range);
+    } else if (lex_TokenCode == TOKEN_RANGE) {
+        vifNode typeMark = sem_RangeOperand(candidates, node, nameClass);
+        int result =
+            nameClass == NAME_DECLARATION && vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(typeMark))
+                ? RANGE_TYPE_MARK
+                : RANGE_ERROR;
+        range = sem_ParseRangeOfTypeMark(typeMark, result, false);
+        built = range != kVifNullNode;
+    } else {
+        vifList bounds = kVifEmptyList;
+        vifNode left = kVifNullNode;
+        int result = RANGE_ERROR;
+        int direction = 0;
+        bool rangeSet = false;
+        rrange_AnalyzeRange(candidates, sem_RangeOperand(candidates, node, nameClass), nameClass,
+                            bounds, left, result, direction, range, rangeSet);
+        vif_FreeVolatileList(bounds);
+        built = (result == RANGE_TYPE_MARK || result == RANGE_ATTRIBUTE) && range != kVifNullNode;
+    }
+    sem_FreeScratchList(candidates);
+    if (built && indexRange != kVifNullNode &&
+        !sem_TypesCompatible(sem_TypeOfNode(range), sem_TypeOfNode(indexRange))) {
+        msg_Report(SEVERITY_ERROR, gAnalysis.expressionPosition,
+                   "Illegal index constraint: expecting expression or range of type %s",
+                   msg_ExpandedName(sem_TypeOfNode(indexRange)).c_str());
+        built = false;
+    }
+    if (!built || ioList.kind == SUFFIX_NONE) {
+        ioList.kind = SUFFIX_NONE;
+        return;
+    }
+    vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
+    vifSet_has_constraint(indicator, range);
+    vifList ranges = vifGet_has_index_range_s(ioList.node);
+    vif_Append(ranges, va_subtype_indicator, indicator);
+    vifSet_has_index_range_s(ioList.node, ranges);
+}
+
 void eltasso_ParseIndexElement(AssociationList &ioList) {
     vifList candidates = sem_NewScratchList();
     vifNode node = kVifNullNode;
@@ -642,6 +694,14 @@ void eltasso_ParseAssociationElement(AssociationList &ioList) {
             eltasso_ParseConversionOperand(ioList);
         else
             eltasso_ParseIndexElement(ioList);
+        break;
+    case SUFFIX_INDEX_CONSTRAINT:
+        if (eltasso_ElementIsNamed()) {
+            msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Unexpected symbol \"=>\"");
+            eltasso_Invalidate(ioList);
+            break;
+        }
+        eltasso_ParseIndexConstraintElement(ioList);
         break;
     case SUFFIX_ATTRIBUTE_PARAMETER:
         if (eltasso_ElementIsNamed()) {
