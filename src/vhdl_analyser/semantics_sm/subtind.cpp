@@ -3,6 +3,9 @@
 // flag, after which the declaration that reads the result builds no subtype from it.
 #include "vhdl_analyser/semantics_sm/subtind.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
@@ -28,10 +31,6 @@ const int16_t kSubtindBoundStarts[] = {
     TOKEN_NOT,        TOKEN_NULL,      TOKEN_IDENTIFIER, TOKEN_INTEGER,    TOKEN_FLOAT,
     TOKEN_BASED,      TOKEN_CHARACTER, TOKEN_STRING,     TOKEN_BIT_STRING, 0};
 
-std::string subtind_Name(vifNode inDeclaration) {
-    return msg_ExpandedName(inDeclaration);
-}
-
 std::string subtind_SimpleName(vifNode inDeclaration) {
     SymbolEntry entry = vif_HasAttribute(inDeclaration, vifAttr_has_id)
                             ? vifGet_has_id(inDeclaration)
@@ -42,8 +41,15 @@ std::string subtind_SimpleName(vifNode inDeclaration) {
     return vif_Text(written != 0 ? written : vifGet_has_simple_name(entry));
 }
 
-void subtind_Fail(uint32_t inPosition, const char *inFormat, const std::string &inName = "") {
-    msg_Report(SEVERITY_ERROR, inPosition, inFormat, inName.c_str());
+void subtind_Fail(uint32_t inPosition, const char *inFormat, ...) KORVA_PRINTF(2, 3);
+
+void subtind_Fail(uint32_t inPosition, const char *inFormat, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, inFormat);
+    vsnprintf(text, sizeof text, inFormat, args);
+    va_end(args);
+    msg_ReportAt(SEVERITY_ERROR, inPosition, text);
     gSubtypeIndication.ok = false;
 }
 
@@ -64,7 +70,7 @@ void subtind_TakeTypeMark(vifList inCandidates, vifNode inNode) {
             subtind_Fail(state.typeMarkPosition,
                          "Illegal use of incomplete type %s: only permitted use is as designated "
                          "type of an access type definition",
-                         subtind_SimpleName(state.typeMark));
+                         subtind_SimpleName(state.typeMark).c_str());
         return;
     }
     state.typeMark = vifGet_is_subtype(inNode);
@@ -122,10 +128,11 @@ void subtind_CheckClassAndPurity(vifNode inFunction, const std::string &inName) 
         subtind_Fail(state.functionPosition,
                      "%s is not a valid resolution function: its parameter must be of class "
                      "CONSTANT",
-                     inName);
+                     inName.c_str());
     if (vifGet_has_pureness(inFunction) == vifEnum::Impure)
         subtind_Fail(state.functionPosition,
-                     "%s is not a valid resolution function: it must be a pure function", inName);
+                     "%s is not a valid resolution function: it must be a pure function",
+                     inName.c_str());
 }
 
 // The one candidate of the function name: the checks in their order; null after a failure.
@@ -139,7 +146,7 @@ vifNode subtind_CheckSingleFunction(vifNode inCandidate) {
     if (!vif_IsMember(va_FUNC_DEF, vif_KindOf(inCandidate))) {
         subtind_Fail(state.functionPosition,
                      "Illegal subtype indication: %s is neither a function name nor a type mark",
-                     name);
+                     name.c_str());
         return kVifNullNode;
     }
     if (vifGet_has_constraint(inCandidate) == kVifNullNode) {
@@ -147,7 +154,7 @@ vifNode subtind_CheckSingleFunction(vifNode inCandidate) {
         return kVifNullNode;
     }
     if (vif_KindOf(inCandidate) != va_func_decl) {
-        subtind_Fail(state.functionPosition, "%s is not a valid resolution function", name);
+        subtind_Fail(state.functionPosition, "%s is not a valid resolution function", name.c_str());
         return kVifNullNode;
     }
     vifNode parameter = subtind_SingleParameter(inCandidate);
@@ -155,7 +162,7 @@ vifNode subtind_CheckSingleFunction(vifNode inCandidate) {
         subtind_Fail(state.functionPosition,
                      "%s is not a valid resolution function: it must have a single input "
                      "parameter",
-                     name);
+                     name.c_str());
         return kVifNullNode;
     }
     if (subtind_TypeOf(vifGet_has_constraint(inCandidate)) != state.baseType) {
@@ -173,7 +180,7 @@ vifNode subtind_CheckSingleFunction(vifNode inCandidate) {
         subtind_Fail(state.functionPosition,
                      "%s is not a valid resolution function: its parameter must be a "
                      "one-dimensional unconstrained array",
-                     name);
+                     name.c_str());
     if (subtind_IsArrayType(parameterType) &&
         subtind_ElementBaseType(parameterType) != state.baseType) {
         msg_Report(SEVERITY_ERROR, state.functionPosition,
@@ -265,7 +272,7 @@ int subtind_AnalyzeResolvedSubtype(vifList inCandidates, vifNode &ioNode, int in
         }
         subtind_Fail(position,
                      "Illegal subtype indication: %s is neither a function name nor a type mark",
-                     subtind_SimpleName(declaration));
+                     subtind_SimpleName(declaration).c_str());
         return SUBTYPE_NAME_ILLEGAL;
     }
     case NAME_OVERLOADED:
@@ -307,13 +314,13 @@ int subtind_AnalyzeTypeMark(vifList inCandidates, vifNode &ioNode, int inClass) 
             return SUBTYPE_NAME_TYPE_MARK;
         }
         subtind_Fail(position, "Illegal subtype indication: %s is not a type mark",
-                     subtind_SimpleName(declaration));
+                     subtind_SimpleName(declaration).c_str());
         return SUBTYPE_NAME_ILLEGAL;
     }
     case NAME_OVERLOADED:
     case NAME_SIGNATURE:
         subtind_Fail(position, "Illegal subtype indication: %s is not a type mark",
-                     subtind_SimpleName(vif_FirstElement(inCandidates)));
+                     subtind_SimpleName(vif_FirstElement(inCandidates)).c_str());
         return SUBTYPE_NAME_ILLEGAL;
     case NAME_EXPRESSION:
     case NAME_LABEL:
@@ -471,8 +478,8 @@ void filedef_AnalyzeTypeMark(vifList inCandidates, vifNode inNode, int inClass,
     PendingTypeMark &pending = gPendingTypeMark;
     pending = PendingTypeMark();
     pending.position = gAnalysis.expressionPosition;
-    auto refuse = [&](const char *inFormat, const std::string &inName) {
-        msg_Report(SEVERITY_ERROR, pending.position, inFormat, inName.c_str());
+    auto refuse = [&](const std::string &inText) {
+        msg_Report(SEVERITY_ERROR, pending.position, "%s", inText.c_str());
         pending.accepted = false;
     };
     switch (inClass) {
@@ -485,14 +492,13 @@ void filedef_AnalyzeTypeMark(vifList inCandidates, vifNode inNode, int inClass,
         pending.typeMark = declaration;
         int kind = vif_KindOf(declaration);
         if (kind == va_incomplete_type_decl) {
-            refuse("Illegal use of incomplete type %s: only permitted use is as designated type "
-                   "of an access type definition",
-                   subtind_SimpleName(declaration));
+            refuse("Illegal use of incomplete type " + subtind_SimpleName(declaration) +
+                   ": only permitted use is as designated type of an access type definition");
             return;
         }
         if (!vif_IsMember(va_TYPE_MARK_DECL, kind)) {
-            refuse("Illegal subtype indication: %s is not a type mark",
-                   subtind_SimpleName(declaration));
+            refuse("Illegal subtype indication: " + subtind_SimpleName(declaration) +
+                   " is not a type mark");
             return;
         }
         pending.accepted = true;
@@ -501,16 +507,16 @@ void filedef_AnalyzeTypeMark(vifList inCandidates, vifNode inNode, int inClass,
     case NAME_OVERLOADED:
     case NAME_SIGNATURE:
         pending.typeMark = vif_FirstElement(inCandidates);
-        refuse("Illegal subtype indication: %s is not a type mark",
-               subtind_SimpleName(pending.typeMark));
+        refuse("Illegal subtype indication: " + subtind_SimpleName(pending.typeMark) +
+               " is not a type mark");
         return;
     case NAME_RANGE:
-        refuse("Illegal type mark: no constraint is allowed here", "");
+        refuse("Illegal type mark: no constraint is allowed here");
         return;
     case NAME_EXPRESSION:
     case NAME_PROCEDURE_CALL:
     case NAME_LABEL:
-        refuse("Illegal subtype indication", "");
+        refuse("Illegal subtype indication");
         return;
     default:
         sem_RuleNotImplemented(kFiledefSource, __LINE__);

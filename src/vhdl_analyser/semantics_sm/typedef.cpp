@@ -66,10 +66,6 @@ struct RangeDefinition {
 
 RangeDefinition gRange;
 
-void typedef_Expect(int16_t inCode) {
-    sem_Expect(inCode);
-}
-
 // A fresh expression of the definition, read by the simple-expression rule.
 struct ParsedExpression {
     vifList candidates = kVifEmptyList;
@@ -918,22 +914,22 @@ void filedef_AnalyzeFileTypeMark(vifList inCandidates, vifNode inNode, int inCla
     std::string name = typedef_TypeMarkName(mark.typeMark);
     int kind = vif_KindOf(mark.baseType);
     bool refused = false;
-    auto refuse = [&](const char *inFormat) {
-        msg_Report(SEVERITY_ERROR, mark.position, inFormat, name.c_str());
+    auto refuse = [&](const char *inText) {
+        msg_Report(SEVERITY_ERROR, mark.position, "%s%s", name.c_str(), inText);
         refused = true;
     };
     bool array = kind == va_constrained_array_type_decl || kind == va_unconstrained_array_type_decl;
     if (kind == va_access_type_decl)
-        refuse("%s is an access subtype: the type mark in a file type definition must not be an "
+        refuse(" is an access subtype: the type mark in a file type definition must not be an "
                "access type");
     else if (typedef_HasAccessPart(mark.baseType))
-        refuse("%s is a composite subtype having a subelement of type access: such type marks "
+        refuse(" is a composite subtype having a subelement of type access: such type marks "
                "are not allowed in a file type definition");
     if (array && vifGet_has_dimension(mark.baseType) > 1)
-        refuse("%s is a multi-dimensional array subtype: only one-dimensional array types are "
+        refuse(" is a multi-dimensional array subtype: only one-dimensional array types are "
                "allowed as type marks in a file type definition");
     if (kind == va_file_type_decl)
-        refuse("%s is a file subtype: the type mark in a file type definition must not be a file "
+        refuse(" is a file subtype: the type mark in a file type definition must not be a file "
                "type");
     if (refused)
         typedecl_HideType();
