@@ -24,10 +24,6 @@ protected:
     }
 };
 
-bool contains(const std::string &inText, const std::string &inPart) {
-    return inText.find(inPart) != std::string::npos;
-}
-
 // The text without the lines that contain any of the parts.
 std::string withoutLines(const std::string &inText, const std::vector<std::string> &inParts) {
     std::string kept;
@@ -57,13 +53,6 @@ std::vector<std::string> severityLines(const std::string &inText) {
         start = end + 1;
     }
     return lines;
-}
-
-std::string replaced(std::string inText, const std::string &inFrom, const std::string &inTo) {
-    for (size_t at = inText.find(inFrom); at != std::string::npos;
-         at = inText.find(inFrom, at + inTo.size()))
-        inText.replace(at, inFrom.size(), inTo);
-    return inText;
 }
 
 TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {

@@ -42,11 +42,6 @@ void typedecl_TakeName(std::string &outName, std::string &outWritten) {
     gAnalysis.currentPosition = lex_TokenPosition();
 }
 
-const char *typedecl_EntryName(SymbolEntry inEntry) {
-    vifRef written = vifGet_has_real_name(inEntry);
-    return vif_Text(written != 0 ? written : vifGet_has_simple_name(inEntry));
-}
-
 void typedecl_AddOverload(SymbolEntry inName, vifNode inLiteral) {
     vifList definitions = vifGet_has_def_s(inName);
     vif_Append(definitions, va_ITEM, inLiteral);
@@ -266,20 +261,20 @@ vifNode sem_DeclareEnumerationLiteral(bool inCharacter) {
         vifNode existing = declare_Definition(same);
         if (same != kVifNullNode && existing != kVifNullNode) {
             enumeration.error = true;
-            std::string typeName = typedecl_EntryName(vifGet_has_id(type));
+            std::string typeName = vif_Text(vifGet_has_simple_name(vifGet_has_id(type)));
             if (vif_KindOf(existing) == vif_KindOf(literal)) {
                 msg_Report(SEVERITY_ERROR, position,
-                           "Enumeration literal %s already declared in type %s", written.c_str(),
+                           "Enumeration literal %s already declared in type %s", name.c_str(),
                            typeName.c_str());
             } else {
                 msg_BeginGroup();
                 msg_Report(SEVERITY_ERROR, position,
                            "Homograph declaration of enumeration literal %s in type %s",
-                           written.c_str(), typeName.c_str());
+                           name.c_str(), typeName.c_str());
                 msg_SemanticError(existing,
                                   "Homograph declaration of subprogram %s in declarative region "
                                   "of %s",
-                                  written.c_str(), sem_RegionText(state.currentRegion).c_str());
+                                  name.c_str(), sem_RegionText(state.currentRegion).c_str());
                 msg_EndGroup();
             }
         } else {
@@ -288,7 +283,7 @@ vifNode sem_DeclareEnumerationLiteral(bool inCharacter) {
         }
     } else {
         enumeration.error = true;
-        declare_ReportRedeclaration(written.c_str(), vifGet_has_def(plain), position);
+        declare_ReportRedeclaration(name.c_str(), vifGet_has_def(plain), position);
     }
     if (overload != kVifNullNode) {
         vifSet_has_def(overload, literal);
@@ -328,6 +323,7 @@ void sem_CheckIncompleteTypes() {
             return;
         msg_Report(SEVERITY_ERROR, vifGet_has_srcpos(inDeclaration),
                    "Missing full declaration of incomplete type %s in declarative part of %s",
-                   typedecl_EntryName(entry), sem_RegionText(gAnalysis.currentRegion).c_str());
+                   vif_Text(vifGet_has_simple_name(entry)),
+                   sem_RegionText(gAnalysis.currentRegion).c_str());
     });
 }
