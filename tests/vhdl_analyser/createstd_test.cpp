@@ -83,7 +83,7 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
           "FUNCTION FREQUENCY RETURN REAL;",
           "TYPE REAL_VECTOR IS ARRAY (NATURAL RANGE <>) OF REAL;", "FILE_OPEN_KIND", "C159"},
          {"IS IN \""},
-         "   SIGNAL DOMAIN: DOMAIN_TYPE:=QUIESCENT_DOMAIN;"},
+         "   IMPURE FUNCTION NOW RETURN DELAY_LENGTH;"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mDir);
@@ -102,8 +102,8 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
-        // The analysis of STANDARD stops at its first object or function declaration, which is
-        // not built yet, and IEEE's package then finds no STANDARD: that is all the sources give.
+        // The analysis of STANDARD stops at its first function declaration, which is not built
+        // yet, and IEEE's package then finds no STANDARD: that is all the sources give.
         EXPECT_EQ(severityLines(result.mErr),
                   std::vector<std::string>({"[Failure] VHDL rule not yet implemented",
                                             "[Failure] Package STANDARD "

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "declaration_fixture.h"
 #include "program_run.h"
 #include "tavik_fixture.h"
 #include "unit_checks.h"
@@ -13,73 +14,6 @@
 #include "vhdl_analyser/vif/store.h"
 
 namespace {
-
-// The source of package STANDARD that createstd writes, up to its end, without the declarations
-// the analysis does not take yet: NOW, FREQUENCY and the DOMAIN signal.
-std::string standardSource(const std::string &inStd) {
-    std::string kept;
-    size_t start = 0;
-    while (start < inStd.size()) {
-        size_t end = inStd.find('\n', start);
-        end = end == std::string::npos ? inStd.size() : end + 1;
-        std::string line = inStd.substr(start, end - start);
-        start = end;
-        if (contains(line, "FUNCTION NOW") || contains(line, "FUNCTION FREQUENCY") ||
-            contains(line, "SIGNAL DOMAIN"))
-            continue;
-        kept += line;
-        if (line == "END STANDARD;\n")
-            break;
-    }
-    return kept;
-}
-
-// Analyses in a directory of its own (a session run gives 1 when it succeeded): package STANDARD
-// into an empty library STD, then units of a WORK library that maps that STD.
-class DeclarationTest : public TavikTest {
-protected:
-    void TearDown() override {
-        vif_FreeStore();
-        lib_CloseAllLibraries();
-        TavikTest::TearDown();
-    }
-    // STANDARD of the language options, the text edited by the caller, in <dir>/STD.
-    T_TavikRun standard(const std::string &inDir, const std::vector<std::string> &inOptions,
-                        const std::string &inFrom = "", const std::string &inTo = "") {
-        std::string directory = path(inDir);
-        mkdir(directory.c_str(), 0777);
-        EXPECT_EQ(chdir(directory.c_str()), 0);
-        std::vector<std::string> words = {"createstd"};
-        words.insert(words.end(), inOptions.begin(), inOptions.end());
-        run(words);
-        EXPECT_EQ(chdir(mDir.path().c_str()), 0);
-        std::string text = standardSource(readFile(directory + "/std.vhd"));
-        if (!inFrom.empty())
-            text = replaced(text, inFrom, inTo);
-        writeFile(directory + "/standard.vhd", text);
-        std::string library = directory + "/lib/STD";
-        mkdir((directory + "/lib").c_str(), 0777);
-        run({"newlib", library});
-        run({"addlib", "-w", library, "STD", library});
-        words = {"comp", "-w", library};
-        words.insert(words.end(), inOptions.begin(), inOptions.end());
-        words.push_back(directory + "/standard.vhd");
-        return run(words);
-    }
-    // The text analysed in a new WORK library of the directory, which maps its STD.
-    T_TavikRun work(const std::string &inDir, const std::string &inText,
-                    const std::vector<std::string> &inOptions) {
-        std::string library = path(inDir + "/work" + std::to_string(++mWorkCount));
-        run({"newlib", library});
-        run({"addlib", "-w", library, "STD", path(inDir + "/lib/STD")});
-        writeFile(library + ".vhd", inText);
-        std::vector<std::string> words = {"comp", "-w", library};
-        words.insert(words.end(), inOptions.begin(), inOptions.end());
-        words.push_back(library + ".vhd");
-        return run(words);
-    }
-    int mWorkCount = 0;
-};
 
 // The lines that carry a severity of warning or above.
 std::vector<std::string> complaints(const std::string &inText) {
@@ -172,6 +106,9 @@ TEST_F(DeclarationTest, TheStandardPackageOfEachLanguageIsStoredInItsLayout) {
         });
         EXPECT_EQ(attributes, c.mAttributes);
         SymbolEntry foreign = symtab_Find(vifGet_has_id(package), "FOREIGN");
+        SymbolEntry domain = symtab_Find(vifGet_has_id(package), "DOMAIN");
+        EXPECT_EQ(domain != kVifNullNode && vif_KindOf(vifGet_has_def(domain)) == va_signal_decl,
+                  c.mLanguage == 2);
         EXPECT_EQ(foreign != kVifNullNode &&
                       vif_KindOf(vifGet_has_def(foreign)) == va_attribute_decl,
                   c.mForeign);

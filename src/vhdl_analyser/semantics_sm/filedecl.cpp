@@ -8,6 +8,7 @@
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
+#include "vhdl_analyser/semantics_sm/objtdcl.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
@@ -17,7 +18,6 @@ namespace {
 
 struct FileDeclarationState {
     bool ok = false;
-    int mode = vifEnum::In_Mode;
     uint32_t modePosition = 0;
 };
 
@@ -69,7 +69,7 @@ void sem_EnterFileName() {
     vifSet_has_def(entry, file);
     vifSet_has_srcpos(file, position);
     vifSet_has_evaluation_time(file, vifEnum::Dynamic_Evaluation);
-    gFile.mode = vifEnum::In_Mode;
+    gPendingObject.mode = vifEnum::In_Mode;
     symtab_PushReference(gScopes.IdentifierListStack, file);
     state.lastDeclaration = file;
 }
@@ -110,7 +110,7 @@ void sem_AnalyzeFileOpenKind(int inMode) {
 }
 
 void sem_MarkFileModePosition() {
-    gFile.modePosition = lex_TokenPosition();
+    gPendingObject.modePosition = lex_TokenPosition();
 }
 
 void sem_ParseMode() {
@@ -118,19 +118,19 @@ void sem_ParseMode() {
                                     TOKEN_OUT, TOKEN_LINKAGE, 0};
     switch (lex_TokenCode) {
     case TOKEN_IN:
-        gFile.mode = vifEnum::In_Mode;
+        gPendingObject.mode = vifEnum::In_Mode;
         break;
     case TOKEN_INOUT:
-        gFile.mode = vifEnum::Inout_Mode;
+        gPendingObject.mode = vifEnum::Inout_Mode;
         break;
     case TOKEN_BUFFER:
-        gFile.mode = vifEnum::Buffer_Mode;
+        gPendingObject.mode = vifEnum::Buffer_Mode;
         break;
     case TOKEN_OUT:
-        gFile.mode = vifEnum::Out_Mode;
+        gPendingObject.mode = vifEnum::Out_Mode;
         break;
     case TOKEN_LINKAGE:
-        gFile.mode = vifEnum::Linkage_Mode;
+        gPendingObject.mode = vifEnum::Linkage_Mode;
         break;
     default:
         sem_SyntaxError(modes);
@@ -141,12 +141,12 @@ void sem_ParseMode() {
 void sem_AnalyzeFileLogicalName() {
     const AnalysisState &state = gAnalysis;
     if (!state.languageIs93) {
-        if (gFile.mode != vifEnum::In_Mode && gFile.mode != vifEnum::Out_Mode) {
-            msg_Report(SEVERITY_ERROR, gFile.modePosition,
+        if (gPendingObject.mode != vifEnum::In_Mode && gPendingObject.mode != vifEnum::Out_Mode) {
+            msg_Report(SEVERITY_ERROR, gPendingObject.modePosition,
                        "Illegal file mode: only mode IN or OUT is allowed");
-            gFile.mode = vifEnum::In_Mode;
+            gPendingObject.mode = vifEnum::In_Mode;
         }
-        filedecl_ForEachFile([](vifNode inFile) { vifSet_has_mode(inFile, gFile.mode); });
+        filedecl_ForEachFile([](vifNode inFile) { vifSet_has_mode(inFile, gPendingObject.mode); });
     }
     vifNode name = filedecl_ParseExpressionOf(MODE_EXPRESSION, state.stringType);
     if (name != kVifNullNode)

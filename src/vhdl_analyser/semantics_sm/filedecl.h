@@ -12,7 +12,8 @@ int sem_CheckOpenKindAvailable();
 // Reads the open-kind expression (its first token current) in the mode and analyses it.
 void sem_AnalyzeFileOpenKind(int inMode);
 void sem_MarkFileModePosition();
-// 'in' 1, 'inout' 2, 'buffer' 3, 'out' 4, 'linkage' 5 into the pending mode.
+// 'in' 1, 'inout' 2, 'buffer' 3, 'out' 4, 'linkage' 5 into the pending mode of the object or
+// file declaration.
 void sem_ParseMode();
 // Reads the logical name (its first token current) and analyses it against STRING.
 void sem_AnalyzeFileLogicalName();

@@ -11,11 +11,7 @@ void sem_ParsePortClause() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: object, alias and function declarations with their interface lists.
-void sem_ParseObjectDecl() {
-    sem_RuleNotImplemented();
-}
-
+// STANDIN: alias and function declarations with their interface lists.
 void sem_ParseAliasDecl() {
     sem_RuleNotImplemented();
 }

@@ -15,7 +15,6 @@ void sem_ParsePortClause();
 void sem_ReportMissingBodies();
 void sem_ReportMissingPrimaryBodies();
 void sem_ParseGroupDeclOrTemplate();
-void sem_ParseObjectDecl();
 void sem_ParseAliasDecl();
 void sem_ParseFunctionSpec();
 void sem_ParseProcedureSpec();
