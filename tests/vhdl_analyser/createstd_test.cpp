@@ -61,7 +61,7 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
         std::vector<std::string> mOptions;
         std::vector<std::string> mPresent;
         std::vector<std::string> mAbsent;
-        const char *mStop; // the declaration at which the analysis of STANDARD stops
+        const char *mStop; // the declaration at which the analysis of TEXTIO stops
     };
     const Case cases[] = {
         {"k87",
@@ -69,13 +69,13 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
          {"'~', DEL);", "FUNCTION NOW RETURN TIME;", "TEXT IS IN \"STD_INPUT\"",
           "TEXT IS OUT \"STD_OUTPUT\"", "PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
          {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"},
-         "   FUNCTION NOW RETURN TIME;"},
+         "   FILE INPUT: TEXT IS IN \"STD_INPUT\";"},
         {"k93",
          {"-k", "93"},
          {"C128, C129", "'\xfe', '\xff');", "IMPURE FUNCTION NOW RETURN DELAY_LENGTH;",
           "FILE_OPEN_KIND", "ATTRIBUTE FOREIGN: STRING;", "TEXT OPEN READ_MODE IS \"STD_INPUT\""},
          {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"},
-         "   IMPURE FUNCTION NOW RETURN DELAY_LENGTH;"},
+         "   FILE INPUT: TEXT OPEN READ_MODE IS \"STD_INPUT\";"},
         {"ams",
          {},
          {"TYPE DOMAIN_TYPE IS (QUIESCENT_DOMAIN, TIME_DOMAIN, FREQUENCY_DOMAIN);",
@@ -83,15 +83,18 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
           "FUNCTION FREQUENCY RETURN REAL;",
           "TYPE REAL_VECTOR IS ARRAY (NATURAL RANGE <>) OF REAL;", "FILE_OPEN_KIND", "C159"},
          {"IS IN \""},
-         "   IMPURE FUNCTION NOW RETURN DELAY_LENGTH;"},
+         "   FILE INPUT: TEXT OPEN READ_MODE IS \"STD_INPUT\";"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mDir);
         T_TavikRun result = install(c.mDir, c.mOptions);
         EXPECT_TRUE(contains(result.mOut, ">>> creating std.vhd & ieee.vhd\n>>> creating STD "
                                           "library\n>>> compiling std.vhd\nCompiling Package "
-                                          "Declaration STANDARD\n>>> creating IEEE "
-                                          "library\n>>> compiling ieee.vhd\n>>> done"))
+                                          "Declaration STANDARD\nCompiling Package Declaration "
+                                          "TEXTIO\n>>> creating IEEE library\n>>> compiling "
+                                          "ieee.vhd\nCompiling Package Declaration "
+                                          "STD_LOGIC_1164\nCompiling Package Body "
+                                          "STD_LOGIC_1164\n>>> done"))
             << result.mOut;
         std::string standard = source(c.mDir, "std.vhd");
         EXPECT_EQ(standard.find("PACKAGE STANDARD IS\n"), standard.find('\n') + 1);
@@ -102,13 +105,13 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
-        // The analysis of STANDARD stops at its first function declaration, which is not built
-        // yet, and IEEE's package then finds no STANDARD: that is all the sources give.
+        // STANDARD is stored without a message; TEXTIO stops at its first file declaration,
+        // whose string literal is not typed yet, and IEEE's package at its first aggregate.
         EXPECT_EQ(severityLines(result.mErr),
                   std::vector<std::string>({"[Failure] VHDL rule not yet implemented",
-                                            "[Failure] Package STANDARD "
-                                            "not found in library STD"}))
+                                            "[Failure] VHDL rule not yet implemented"}))
             << result.mErr;
+        EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/PACK/STANDARD.vif")));
         EXPECT_TRUE(contains(result.mErr, std::string(": ") + c.mStop + "\n")) << result.mErr;
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));

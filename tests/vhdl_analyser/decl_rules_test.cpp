@@ -106,6 +106,19 @@ TEST_F(DeclarationTest, TheStandardPackageOfEachLanguageIsStoredInItsLayout) {
         });
         EXPECT_EQ(attributes, c.mAttributes);
         SymbolEntry foreign = symtab_Find(vifGet_has_id(package), "FOREIGN");
+        // NOW is dynamic, in both forms of VHDL-AMS.
+        int nows = 0;
+        vif_ForEachElement(vifGet_has_subprogram_decl_s(package), [&](vifNode inFunction) {
+            std::string name = vif_Text(vifGet_has_simple_name(vifGet_has_id(inFunction)));
+            if (name == "NOW") {
+                nows++;
+                EXPECT_EQ(vifGet_has_evaluation_time(inFunction), vifEnum::Dynamic_Evaluation);
+            } else {
+                EXPECT_EQ(name, "FREQUENCY");
+                EXPECT_EQ(c.mLanguage, 2);
+            }
+        });
+        EXPECT_EQ(nows, c.mLanguage == 2 ? 2 : 1);
         SymbolEntry domain = symtab_Find(vifGet_has_id(package), "DOMAIN");
         EXPECT_EQ(domain != kVifNullNode && vif_KindOf(vifGet_has_def(domain)) == va_signal_decl,
                   c.mLanguage == 2);
@@ -170,15 +183,7 @@ TEST_F(DeclarationTest, TheChecksOfPackageStandardAreFatal) {
     }
 }
 
-// What the cross-check with GHDL analyses: each text alone in a WORK library, with the verdict
-// GHDL gives and the first message of ours.
-struct T_Verdict {
-    const char *mText;
-    bool m87;
-    bool mStored;
-    const char *mMessage;
-};
-
+// Each text alone in a WORK library, its verdict and our first message; GHDL agrees.
 const T_Verdict kVerdicts[] = {
     {"package p is\n"
      "  type color is (red, green, 'x', 'y');\n"
@@ -252,37 +257,11 @@ const T_Verdict kVerdicts[] = {
 };
 
 TEST_F(DeclarationTest, WorkDeclarationsAreStoredOrRefused) {
-    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
-    ASSERT_EQ(standard("k87", {"-k", "87"}).mResult, 1);
-    for (const T_Verdict &v : kVerdicts) {
-        SCOPED_TRACE(v.mText);
-        T_TavikRun result =
-            v.m87 ? work("k87", v.mText, {"-k", "87"}) : work("k93", v.mText, {"-k", "93"});
-        EXPECT_EQ(result.mResult, v.mStored ? 1 : 0) << result.mErr;
-        // Warnings and notes are printed on the standard output.
-        std::string messages = result.mOut + result.mErr;
-        if (v.mMessage != nullptr) {
-            EXPECT_TRUE(contains(messages, v.mMessage)) << messages;
-        }
-    }
+    checkVerdicts(kVerdicts);
 }
 
-// GHDL gives each text the same verdict, when it is installed.
 TEST_F(DeclarationTest, GhdlGivesTheSameVerdicts) {
-    std::string ghdl = onPath("ghdl");
-    if (ghdl.empty())
-        GTEST_SKIP() << "ghdl is not installed";
-    int number = 0;
-    for (const T_Verdict &v : kVerdicts) {
-        SCOPED_TRACE(v.mText);
-        std::string directory = path("g" + std::to_string(number++));
-        mkdir(directory.c_str(), 0777);
-        writeFile(directory + "/t.vhd", v.mText);
-        T_ProgramRun run = runProgram(mDir, "",
-                                      {ghdl, "-a", v.m87 ? "--std=87" : "--std=93",
-                                       "--workdir=" + directory, directory + "/t.vhd"});
-        EXPECT_EQ(run.mStatus, v.mStored ? 0 : 1) << run.mErr;
-    }
+    checkGhdlVerdicts(kVerdicts);
 }
 
 // A declaration that is also a predefined attribute's name is legal: a note says so.

@@ -11,14 +11,8 @@
 
 namespace {
 
-// One unit text, whether it is stored, our first message and GHDL's verdict ('93 rules).
-struct T_ObjectCase {
-    const char *mText;
-    bool mStored;
-    const char *mMessage;
-};
-
-const T_ObjectCase kObjectCases[] = {
+// Each text alone in a WORK library ('93 rules), its verdict and our first message.
+const T_Verdict kObjectCases[] = {
     {"package p is\n"
      "  constant k : integer := 3;\n"
      "  signal a : bit;\n"
@@ -30,58 +24,37 @@ const T_ObjectCase kObjectCases[] = {
      "  constant d2 : integer;\n"
      "end p;\n"
      "package body p is constant d2 : integer := k + 1; end p;\n",
-     true, nullptr},
-    {"entity e is end e; architecture a of e is constant c : integer; begin end a;", false,
+     false, true, nullptr},
+    {"entity e is end e; architecture a of e is constant c : integer; begin end a;", false, false,
      "Missing expression: a deferred constant is only allowed in a package declaration"},
     {"package p is constant c : natural; end p;\n"
      "package body p is constant c : integer := 1; end p;",
-     false, "Subtypes of deferred and full declarations of constant C do not conform"},
-    {"package p is constant c : integer; end p; package body p is end p;", false,
+     false, false, "Subtypes of deferred and full declarations of constant C do not conform"},
+    {"package p is constant c : integer; end p; package body p is end p;", false, false,
      "Deferred constant C declared in package P does not have full declaration"},
-    {"package p is signal s : bit_vector; end p;", false,
+    {"package p is signal s : bit_vector; end p;", false, false,
      "Subtype STD.STANDARD.BIT_VECTOR is unconstrained: variables and signals must be "
      "constrained"},
-    {"package p is type a is access integer; constant c : a := null; end p;", false,
+    {"package p is type a is access integer; constant c : a := null; end p;", false, false,
      "WORK.P.A is an access type: such a type is legal for variables only"},
-    {"package p is constant c : in integer := 1; end p;", false,
+    {"package p is constant c : in integer := 1; end p;", false, false,
      "Mode indication is illegal in such an object declaration"},
-    {"package p is constant c : integer := 1 bus; end p;", false, nullptr},
-    {"package p is signal s : bit bus; end p;", false,
+    {"package p is constant c : integer := 1 bus; end p;", false, false, nullptr},
+    {"package p is signal s : bit bus; end p;", false, false,
      "Guarded signals must be resolved: STD.STANDARD.BIT is not a resolved subtype"},
-    {"package p is shared variable v : integer register; end p;", false,
+    {"package p is shared variable v : integer register; end p;", false, false,
      "Guard indication is only allowed for objects of class SIGNAL"},
     {"entity e is end e; architecture a of e is signal s, t : bit_vector(0 to 7);\n"
      "signal u : bit := s(0); begin end a;",
-     true, nullptr},
+     false, true, nullptr},
 };
 
 TEST_F(DeclarationTest, ObjectDeclarationsAreStoredOrRefused) {
-    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
-    for (const T_ObjectCase &c : kObjectCases) {
-        SCOPED_TRACE(c.mText);
-        T_TavikRun result = work("k93", c.mText, {"-k", "93"});
-        EXPECT_EQ(result.mResult, c.mStored ? 1 : 0) << result.mOut << result.mErr;
-        std::string messages = result.mOut + result.mErr;
-        if (c.mMessage != nullptr) {
-            EXPECT_TRUE(contains(messages, c.mMessage)) << messages;
-        }
-    }
+    checkVerdicts(kObjectCases);
 }
 
 TEST_F(DeclarationTest, GhdlGivesObjectDeclarationsTheSameVerdicts) {
-    std::string ghdl = onPath("ghdl");
-    if (ghdl.empty())
-        GTEST_SKIP() << "ghdl is not installed";
-    int number = 0;
-    for (const T_ObjectCase &c : kObjectCases) {
-        SCOPED_TRACE(c.mText);
-        std::string directory = path("g" + std::to_string(number++));
-        mkdir(directory.c_str(), 0777);
-        writeFile(directory + "/t.vhd", c.mText);
-        T_ProgramRun run = runProgram(
-            mDir, "", {ghdl, "-a", "--std=93", "--workdir=" + directory, directory + "/t.vhd"});
-        EXPECT_EQ(run.mStatus, c.mStored ? 0 : 1) << run.mErr;
-    }
+    checkGhdlVerdicts(kObjectCases);
 }
 
 // The default of a signal without one is its subtype's: T'LEFT, others aggregates around the

@@ -158,6 +158,9 @@ struct AnalysisState {
     bool subprogramHasBody = false;
     int subprogramState = 0;
     int sequentialDepth = 0;
+    // Subprogram bodies being analysed, nested, and whether the current one returned.
+    int openBodies = 0;
+    bool returnSeen = false;
     bool nameAnalysisOk = false;
 
     bool signalTargetStatement = false;

@@ -12,6 +12,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/objtdcl.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/semantics_sm/subpdcl.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/typedecl.h"
 #include "vhdl_analyser/semantics_sm/typedef.h"

@@ -13,6 +13,7 @@ enum DeclaredObjectClass {
     OBJECT_SIGNAL = 3,
     OBJECT_GENERIC = 4,
     OBJECT_PORT = 5,
+    OBJECT_PARAMETER = 6,
     OBJECT_SHARED_VARIABLE = 7,
     OBJECT_TERMINAL = 8,
     OBJECT_QUANTITY = 9,

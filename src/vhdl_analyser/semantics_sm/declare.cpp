@@ -29,11 +29,13 @@ SymbolEntry declare_Find(const char *inName) {
     return found != kVifNullNode ? found : symtab_Find(state.currentRegion, inName);
 }
 
-void declare_ReportRedeclaration(const char *inName, vifNode inExisting, uint32_t inPosition) {
+void declare_ReportRedeclaration(const char *inName, vifNode inExisting, uint32_t inPosition,
+                                 SymbolEntry inRegion) {
+    SymbolEntry region = inRegion != kVifNullNode ? inRegion : gAnalysis.currentRegion;
     msg_BeginGroup();
     msg_Report(SEVERITY_ERROR, inPosition,
                "Identifier %s already declared in declarative region of %s", inName,
-               sem_RegionText(gAnalysis.currentRegion).c_str());
+               sem_RegionText(region).c_str());
     int kind = vif_KindOf(inExisting);
     msg_SemanticError(inExisting, "=> %s is already an item of type %s", inName,
                       kind >= 0 && kind < kVifNameCount ? kVifKindNames[kind] : "");
@@ -80,6 +82,17 @@ void sem_ResetHiddenEntries() {
 void declare_HideName(SymbolEntry inEntry) {
     if (inEntry != kVifNullNode)
         vifSet_has_simple_name(inEntry, sem_ErrorName());
+}
+
+SymbolEntry declare_CopyEntry(SymbolEntry inEntry) {
+    SymbolEntry copy = vif_AllocPermanentNode(va_symbol_entry_in_table);
+    vifSet_has_simple_name(copy, vifGet_has_simple_name(inEntry));
+    vifSet_has_real_name(copy, vifGet_has_real_name(inEntry));
+    vifSet_has_h_value(copy, vifGet_has_h_value(inEntry));
+    vifSet_has_profile_s(copy, vifGet_has_profile_s(inEntry));
+    vifSet_has_name_prefix(copy, vifGet_has_name_prefix(inEntry));
+    vifSet_has_def(copy, vifGet_has_def(inEntry));
+    return copy;
 }
 
 vifNode declare_Definition(SymbolEntry inEntry) {

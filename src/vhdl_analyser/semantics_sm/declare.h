@@ -28,8 +28,9 @@ std::string sem_RegionText(SymbolEntry inRegion);
 // primary unit's region is searched first. Null when neither declares it.
 SymbolEntry declare_Find(const char *inName);
 // "Identifier %s already declared in declarative region of %s" at the position, with the
-// follow-up line at the existing declaration.
-void declare_ReportRedeclaration(const char *inName, vifNode inExisting, uint32_t inPosition);
+// follow-up line at the existing declaration; the region is the current one unless given.
+void declare_ReportRedeclaration(const char *inName, vifNode inExisting, uint32_t inPosition,
+                                 SymbolEntry inRegion = kVifNullNode);
 // The entry a new non-overloadable declaration of the name takes: a new one (with its written
 // text), or the existing one when the new declaration may stand beside what it holds. After the
 // redeclaration report, outOk is false and a hidden entry of its own comes back.
@@ -43,6 +44,9 @@ void declare_HideUntilEnd(SymbolEntry inEntry);
 void sem_ResetHiddenEntries();
 // The entry keeps its declaration but no lookup finds it any more.
 void declare_HideName(SymbolEntry inEntry);
+// A copy of the entry outside the table: the same name, region and profile, for a declaration
+// that must not take the entry's place (a body, a completed deferred constant).
+SymbolEntry declare_CopyEntry(SymbolEntry inEntry);
 // The declaration the entry holds (null for an overloaded name).
 vifNode declare_Definition(SymbolEntry inEntry);
 // Whether package STANDARD itself is being analysed, and its type list in analysis order.

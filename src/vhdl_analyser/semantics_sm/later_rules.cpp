@@ -11,21 +11,13 @@ void sem_ParsePortClause() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: alias and function declarations with their interface lists.
+// STANDIN: alias declarations.
 void sem_ParseAliasDecl() {
     sem_RuleNotImplemented();
 }
 
-void sem_ParseFunctionSpec() {
-    sem_RuleNotImplemented();
-}
-
-// STANDIN: procedure specifications and subprogram bodies.
+// STANDIN: procedure specifications.
 void sem_ParseProcedureSpec() {
-    sem_RuleNotImplemented();
-}
-
-void sem_ParseSubprogramBody() {
     sem_RuleNotImplemented();
 }
 
@@ -56,15 +48,6 @@ void sem_ParseNatureDecl() {
 }
 
 void sem_ParseSubnatureDecl() {
-    sem_RuleNotImplemented();
-}
-
-// STANDIN: the reports of subprogram declarations without body.
-void sem_ReportMissingBodies() {
-    sem_RuleNotImplemented();
-}
-
-void sem_ReportMissingPrimaryBodies() {
     sem_RuleNotImplemented();
 }
 

@@ -12,13 +12,9 @@
 // Declarative parts and declarations.
 void sem_ParseGenericClause();
 void sem_ParsePortClause();
-void sem_ReportMissingBodies();
-void sem_ReportMissingPrimaryBodies();
 void sem_ParseGroupDeclOrTemplate();
 void sem_ParseAliasDecl();
-void sem_ParseFunctionSpec();
 void sem_ParseProcedureSpec();
-void sem_ParseSubprogramBody();
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
 void sem_ParseStepLimitSpec();

@@ -19,6 +19,7 @@
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/ranges.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/semantics_sm/subpdcl.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
@@ -51,8 +52,10 @@ int objtdcl_NodeKind(int inClass) {
         return va_signal_decl;
     case OBJECT_SHARED_VARIABLE:
         return va_shared_variable_decl;
+    case OBJECT_PARAMETER:
+        return va_subp_param_decl;
     default:
-        // STANDIN: generics, ports and parameters come with the interface lists.
+        // STANDIN: generics and ports come with the generic and port clauses.
         sem_RuleNotImplemented(kObjtdclSource, __LINE__);
         return va_constant_decl;
     }
@@ -130,6 +133,92 @@ void objtdcl_Complete(vifNode inConstant, vifNode inDeferred) {
     msg_EndGroup();
 }
 
+// The mode and class of a subprogram parameter, completed from the defaults of its kind.
+void objtdcl_CheckParameterMode() {
+    PendingObjectDeclaration &pending = gPendingObject;
+    int &mode = pending.mode;
+    int &objectClass = pending.classKeyword;
+    bool procedure = subpdcl_SpecifiesProcedure();
+    if (objectClass == vifEnum::File_Object && gAnalysis.languageIs93) {
+        if (mode != vifEnum::Default_Mode)
+            msg_Report(SEVERITY_ERROR, pending.modePosition,
+                       "Mode indication is illegal for parameters of class file");
+        mode = vifEnum::Inout_Mode;
+    }
+    if (mode == vifEnum::Default_Mode)
+        mode = vifEnum::In_Mode;
+    if (procedure) {
+        if (mode == vifEnum::Buffer_Mode || mode == vifEnum::Linkage_Mode)
+            msg_Report(SEVERITY_ERROR, pending.modePosition,
+                       "Only modes IN, OUT or INOUT are allowed for procedure parameters");
+        if (objectClass == vifEnum::Default_Object)
+            objectClass =
+                mode == vifEnum::In_Mode ? vifEnum::Constant_Object : vifEnum::Variable_Object;
+        else if (objectClass == vifEnum::Constant_Object && mode != vifEnum::In_Mode)
+            msg_Report(SEVERITY_ERROR, pending.modePosition,
+                       "Only mode IN is allowed for subprogram constant parameters");
+        return;
+    }
+    if (mode != vifEnum::In_Mode && objectClass != vifEnum::File_Object)
+        msg_Report(SEVERITY_ERROR, pending.modePosition,
+                   "Only mode IN is allowed for function parameters");
+    if (objectClass == vifEnum::Default_Object)
+        objectClass = vifEnum::Constant_Object;
+    else if (objectClass == vifEnum::Variable_Object)
+        msg_Report(SEVERITY_ERROR, pending.classPosition,
+                   "The object class of function parameters must be CONSTANT or SIGNAL");
+}
+
+// The default and type checks of a subprogram parameter.
+void objtdcl_CheckParameter(vifNode inType, const std::string &inName) {
+    const AnalysisState &state = gAnalysis;
+    const PendingObjectDeclaration &pending = gPendingObject;
+    uint32_t position = gSubtypeIndication.typeMarkPosition;
+    int objectClass = pending.classKeyword;
+    if (pending.hasDefault && pending.defaultValue != kVifNullNode) {
+        if (vifGet_has_evaluation_time(pending.defaultValue) > vifEnum::Globally_Static_Evaluation)
+            msg_Report(SEVERITY_ERROR, pending.defaultPosition, "Expression must be static");
+        if (state.languageIs93 && objectClass == vifEnum::Signal_Object)
+            msg_Report(SEVERITY_ERROR, pending.defaultPosition,
+                       "Default expression not allowed for signal parameters");
+        if (state.languageIs93 && objectClass == vifEnum::Variable_Object &&
+            pending.mode != vifEnum::In_Mode)
+            msg_Report(SEVERITY_ERROR, pending.defaultPosition,
+                       "Default expression not allowed for variable parameters of mode other "
+                       "than IN");
+    }
+    int kind = vif_KindOf(inType);
+    if (objectClass != vifEnum::Variable_Object) {
+        if (kind == va_access_type_decl) {
+            msg_Report(SEVERITY_ERROR, position,
+                       "%s is an access type: legal for parameters of class variable only",
+                       inName.c_str());
+            return;
+        }
+        if (sem_HasAccessSubelement(inType)) {
+            msg_Report(SEVERITY_ERROR, position,
+                       "%s is a composite type with access subelements: legal for variable "
+                       "objects only",
+                       inName.c_str());
+            return;
+        }
+        if (!state.languageIs93 && kind == va_file_type_decl) {
+            msg_Report(SEVERITY_ERROR, position,
+                       "%s is a file type: legal for parameters of class variable only",
+                       inName.c_str());
+            return;
+        }
+    }
+    if (!state.languageIs93)
+        return;
+    if (objectClass == vifEnum::File_Object && kind != va_file_type_decl)
+        msg_Report(SEVERITY_ERROR, position,
+                   "%s is not a file type: illegal for parameters of class file", inName.c_str());
+    else if (objectClass != vifEnum::File_Object && kind == va_file_type_decl)
+        msg_Report(SEVERITY_ERROR, position,
+                   "%s is a file type: legal for parameters of class file only", inName.c_str());
+}
+
 } // namespace
 
 void sem_ParseObjectDecl() {
@@ -161,7 +250,7 @@ void sem_ParseObjectDecl() {
         if (!sem_StartsExpression())
             sem_SyntaxError(kSemExpressionStarts);
         AnalysisState &state = gAnalysis;
-        state.interfaceContext = true;
+        sem_SetInterfaceContext();
         pending.defaultPosition = lex_TokenPosition();
         bool indicationOk = state.nameAnalysisOk;
         vifList candidates = sem_NewScratchList();
@@ -224,7 +313,7 @@ void objtdcl_EnterObjects() {
     } else if (deferred != kVifNullNode) {
         // The table's entry keeps naming the deferred constant; the full declaration has an
         // entry of its own outside the table.
-        entry = vif_CopyNode(found);
+        entry = declare_CopyEntry(found);
     } else {
         bool ok = true;
         entry = declare_EnterName(name, written, position, ok);
@@ -257,8 +346,11 @@ void objtdcl_CheckMode() {
             msg_Report(SEVERITY_ERROR, pending.modePosition,
                        "Mode indication is illegal in such an object declaration");
         break;
+    case OBJECT_PARAMETER:
+        objtdcl_CheckParameterMode();
+        break;
     default:
-        // STANDIN: generics, ports and parameters come with the interface lists.
+        // STANDIN: generics and ports come with the generic and port clauses.
         sem_RuleNotImplemented(kObjtdclSource, __LINE__);
         break;
     }
@@ -271,7 +363,18 @@ void objtdcl_ClearPending() {
 void objtdcl_CheckSignalKind() {
     const AnalysisState &state = gAnalysis;
     const PendingObjectDeclaration &pending = gPendingObject;
-    if (state.objectClass != OBJECT_SIGNAL) {
+    bool parameter = state.objectClass == OBJECT_PARAMETER;
+    int keyword = pending.classKeyword;
+    if (parameter && keyword == vifEnum::Signal_Object && state.languageIs93) {
+        msg_Report(SEVERITY_ERROR, pending.kindPosition,
+                   "REGISTER or BUS kinds are not allowed for subprogram signal parameters");
+    } else if (parameter && keyword == vifEnum::Signal_Object &&
+               pending.signalKind == vifEnum::Register) {
+        msg_Report(SEVERITY_ERROR, pending.kindPosition,
+                   "REGISTER kind is not allowed for ports or subprogram signal parameters");
+        return;
+    } else if (!(parameter && keyword == vifEnum::Signal_Object) &&
+               state.objectClass != OBJECT_SIGNAL) {
         msg_Report(SEVERITY_ERROR, pending.kindPosition,
                    "Guard indication is only allowed for objects of class SIGNAL");
         return;
@@ -311,6 +414,9 @@ void objtdcl_AnalyzeObjectDecl() {
             return;
         }
         break;
+    case OBJECT_PARAMETER:
+        objtdcl_CheckParameter(type, name);
+        break;
     case OBJECT_SIGNAL:
         if (objtdcl_Unconstrained(type, indication.constraint))
             msg_Report(SEVERITY_ERROR, indication.typeMarkPosition,
@@ -335,7 +441,7 @@ void objtdcl_AnalyzeObjectDecl() {
     }
     vifNode constraint = indication.constraint;
     vifNode value = pending.hasDefault ? pending.defaultValue : kVifNullNode;
-    if (objectClass != OBJECT_CONSTANT && !pending.hasDefault)
+    if (objectClass != OBJECT_CONSTANT && objectClass != OBJECT_PARAMETER && !pending.hasDefault)
         value = sem_DefaultValueOfSubtype(constraint);
     objtdcl_ForEachObject([&](vifNode inObject, size_t inIndex) {
         if (inIndex != 0) {
@@ -344,6 +450,19 @@ void objtdcl_AnalyzeObjectDecl() {
                 vif_CopyTree(value, value);
         }
         vifSet_has_constraint(inObject, constraint);
+        if (objectClass == OBJECT_PARAMETER) {
+            vifSet_has_class(inObject, pending.classKeyword);
+            vifSet_has_mode(inObject, pending.mode);
+            vifSet_has_guarded_kind(inObject, pending.signalKind);
+            vifSet_has_default(inObject, value);
+            vifSet_has_evaluation_time(inObject, vifEnum::Dynamic_Evaluation);
+            vifNode subprogram = state.currentConstruct;
+            vifList parameters = vifGet_has_param_s(subprogram);
+            vif_Append(parameters, va_subp_param_decl, inObject);
+            vifSet_has_param_s(subprogram, parameters);
+            subpdcl_CollectParameterType(type);
+            return;
+        }
         vifSet_has_value_exp(inObject, value);
         if (objectClass == OBJECT_CONSTANT) {
             if (!pending.hasDefault) {
@@ -381,7 +500,9 @@ void objtdcl_AnalyzeObjectDecl() {
         }
         vif_Append(state.currentDeclarationList, va_ITEM, inObject);
     });
-    sem_ResetHiddenEntries();
+    // Interface names stay hidden until their list ends.
+    if (objectClass != OBJECT_PARAMETER)
+        sem_ResetHiddenEntries();
 }
 
 vifNode sem_DefaultValueOfSubtype(vifNode inConstraint) {

@@ -15,6 +15,7 @@ struct PendingObjectDeclaration {
     bool hasDefault = false;
     vifNode defaultValue = kVifNullNode;
     uint32_t modePosition = 0;
+    uint32_t classPosition = 0;
     uint32_t kindPosition = 0;
     uint32_t defaultPosition = 0;
     // The deferred constant each identifier completes (null for none), by identifier.

@@ -298,8 +298,11 @@ vifNode sem_DeclareEnumerationLiteral(bool inCharacter) {
     vifNode range = vifGet_has_constraint(type);
     if (enumeration.last == kVifNullNode)
         vifSet_has_left_bound(range, sem_NewUsedObject(literal, position));
-    if (inCharacter)
+    if (inCharacter) {
         vifSet_is_char_type(type, vifEnum::True);
+        // Character literals are now looked up in the unit's own regions too.
+        state.noCharacterLiteralDeclared = false;
+    }
     enumeration.last = literal;
     return literal;
 }
