@@ -69,13 +69,13 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
          {"'~', DEL);", "FUNCTION NOW RETURN TIME;", "TEXT IS IN \"STD_INPUT\"",
           "TEXT IS OUT \"STD_OUTPUT\"", "PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
          {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"},
-         "   FILE INPUT: TEXT IS IN \"STD_INPUT\";"},
+         "   PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
         {"k93",
          {"-k", "93"},
          {"C128, C129", "'\xfe', '\xff');", "IMPURE FUNCTION NOW RETURN DELAY_LENGTH;",
           "FILE_OPEN_KIND", "ATTRIBUTE FOREIGN: STRING;", "TEXT OPEN READ_MODE IS \"STD_INPUT\""},
          {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"},
-         "   FILE INPUT: TEXT OPEN READ_MODE IS \"STD_INPUT\";"},
+         "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);"},
         {"ams",
          {},
          {"TYPE DOMAIN_TYPE IS (QUIESCENT_DOMAIN, TIME_DOMAIN, FREQUENCY_DOMAIN);",
@@ -83,7 +83,7 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
           "FUNCTION FREQUENCY RETURN REAL;",
           "TYPE REAL_VECTOR IS ARRAY (NATURAL RANGE <>) OF REAL;", "FILE_OPEN_KIND", "C159"},
          {"IS IN \""},
-         "   FILE INPUT: TEXT OPEN READ_MODE IS \"STD_INPUT\";"},
+         "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mDir);
@@ -105,14 +105,17 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
-        // STANDARD is stored without a message; TEXTIO stops at its first file declaration,
-        // whose string literal is not typed yet, and IEEE's package at its first aggregate.
+        // STANDARD is stored without a message; TEXTIO stops at its first procedure, which is
+        // not analysed yet, and std_logic_1164's body at the declarative part of its first
+        // function.
         EXPECT_EQ(severityLines(result.mErr),
                   std::vector<std::string>({"[Failure] VHDL rule not yet implemented",
                                             "[Failure] VHDL rule not yet implemented"}))
             << result.mErr;
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/PACK/STANDARD.vif")));
         EXPECT_TRUE(contains(result.mErr, std::string(": ") + c.mStop + "\n")) << result.mErr;
+        EXPECT_TRUE(contains(result.mErr, ":     variable result : STD_ULOGIC := 'Z';"))
+            << result.mErr;
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));
     }
