@@ -3,6 +3,7 @@
 #include "vhdl_analyser/semantics_sm/decl_rules.h"
 
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/aliadcl.h"
 #include "vhdl_analyser/semantics_sm/attdcsp.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/declare.h"

@@ -11,11 +11,6 @@ void sem_ParsePortClause() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: alias declarations.
-void sem_ParseAliasDecl() {
-    sem_RuleNotImplemented();
-}
-
 // STANDIN: procedure specifications.
 void sem_ParseProcedureSpec() {
     sem_RuleNotImplemented();

@@ -13,7 +13,6 @@
 void sem_ParseGenericClause();
 void sem_ParsePortClause();
 void sem_ParseGroupDeclOrTemplate();
-void sem_ParseAliasDecl();
 void sem_ParseProcedureSpec();
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
