@@ -98,4 +98,19 @@ TEST_F(DeclarationTest, ABodyIsBoundToItsDeclaration) {
     EXPECT_EQ(vifGet_has_operator(equal), vifEnum::Equal);
 }
 
+// A unit of a library that maps the VHDL-AMS STD sees both forms of NOW, FREQUENCY and the
+// DOMAIN signal.
+TEST_F(DeclarationTest, AmsUnitsSeeNowFrequencyAndDomain) {
+    ASSERT_EQ(standard("ams", {}).mResult, 1);
+    T_TavikRun result = work("ams",
+                             "package p is\n"
+                             "  constant t : delay_length := now;\n"
+                             "  constant r : real := now;\n"
+                             "  constant f : real := frequency;\n"
+                             "  constant d : domain_type := domain;\n"
+                             "end p;\n",
+                             {});
+    EXPECT_EQ(result.mResult, 1) << result.mOut << result.mErr;
+}
+
 } // namespace

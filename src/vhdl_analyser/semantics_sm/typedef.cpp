@@ -352,6 +352,7 @@ void physdef_BeginPhysicalType() {
         if (state.languageIs93)
             vifSet_has_evaluation_time(type, vifEnum::Globally_Static_Evaluation);
     }
+    sem_DeclarePredefinedOperators(type);
 }
 
 // A unit of the physical type, declared in the current region.
