@@ -11,6 +11,7 @@ const T_Verdict kAliasCases[] = {
      "  signal s : bit_vector(0 to 7);\n"
      "  alias a : bit_vector(0 to 3) is s(4 to 7);\n"
      "  alias b is s(0 to 1);\n"
+     "  alias c is s(natural range 2 to 3);\n"
      "  constant k : integer := 3;\n"
      "  alias kk : integer is k;\n"
      "  alias int is integer;\n"

@@ -398,6 +398,17 @@ bool eltasso_ParseBoundedRange(vifList inCandidates, vifNode inNode, int inClass
     return built;
 }
 
+// T range L to R after the name of the type mark T, 'range' current: the range, or null after a
+// message (a name that is no type mark before 'range' is refused there).
+vifNode eltasso_ParseTypeMarkRange(vifList inCandidates, vifNode inNode, int inClass) {
+    vifNode typeMark = sem_RangeOperand(inCandidates, inNode, inClass);
+    int result =
+        inClass == NAME_DECLARATION && vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(typeMark))
+            ? RANGE_TYPE_MARK
+            : RANGE_ERROR;
+    return sem_ParseRangeOfTypeMark(typeMark, result, false);
+}
+
 // The first index type of a function's array result, through an access type.
 vifNode eltasso_FirstIndexType(vifNode inFunction) {
     vifNode arrayType = kVifNullNode;
@@ -486,10 +497,18 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
             return;
         }
     } else if (range == kVifNullNode && lex_TokenCode == TOKEN_RANGE) {
-        // STANDIN: a subtype name with its range constraint in a slice comes with the subtype
-        // indications.
-        sem_RuleNotImplemented(kEltassoSource, __LINE__);
-        return;
+        range = eltasso_ParseTypeMarkRange(inCandidates, inNode, inClass);
+        if (range == kVifNullNode) {
+            ioList.kind = SUFFIX_NONE;
+            return;
+        }
+        if (!sem_TypesCompatible(sem_TypeOfNode(range), sem_TypeOfNode(indexRange))) {
+            msg_Report(SEVERITY_ERROR, msg_NodePosition(prefix),
+                       "Illegal slice name: expecting expression or range of type %s",
+                       msg_ExpandedName(sem_TypeOfNode(indexRange)).c_str());
+            ioList.kind = SUFFIX_NONE;
+            return;
+        }
     } else if (range == kVifNullNode &&
                !eltasso_ParseBoundedRange(inCandidates, inNode, inClass, indexRange, range)) {
         ioList.kind = SUFFIX_NONE;
@@ -547,12 +566,7 @@ void eltasso_ParseIndexConstraintElement(AssociationList &ioList) {
     if (lex_TokenCode == TOKEN_TO || lex_TokenCode == TOKEN_DOWNTO) {
         built = eltasso_ParseBoundedRange(candidates, node, nameClass, indexRange, range);
     } else if (lex_TokenCode == TOKEN_RANGE) {
-        vifNode typeMark = sem_RangeOperand(candidates, node, nameClass);
-        int result =
-            nameClass == NAME_DECLARATION && vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(typeMark))
-                ? RANGE_TYPE_MARK
-                : RANGE_ERROR;
-        range = sem_ParseRangeOfTypeMark(typeMark, result, false);
+        range = eltasso_ParseTypeMarkRange(candidates, node, nameClass);
         built = range != kVifNullNode;
     } else {
         vifList bounds = kVifEmptyList;
