@@ -413,6 +413,16 @@ bool aggexp_IsElementLiteral(vifNode inElementType, const std::string &inLiteral
     return found;
 }
 
+// The number of values an others association brings the row to: the applicable range's length
+// when it is static, else the row size of the dimension.
+int64_t aggexp_OthersCount(vifNode inApplicable, int64_t inRow) {
+    WideInteger length = 0;
+    if (inApplicable != kVifNullNode &&
+        sem_StaticRangeLength(sem_NormalizeRange(aggexp_Constraint(inApplicable)), length))
+        return length;
+    return inRow;
+}
+
 bool aggexp_CheckRow(int64_t &ioRow, int64_t inCount) {
     if (ioRow >= 0 && ioRow != inCount) {
         aggexp_Fail(kRowSize);
@@ -580,13 +590,7 @@ vifNode aggexp_CheckArrayAggregateLength(ArrayContext &ioContext, size_t inDimen
                     return kVifNullNode;
                 }
                 positional.push_back(others);
-                WideInteger length = 0;
-                if (applicable != kVifNullNode &&
-                    sem_StaticRangeLength(sem_NormalizeRange(aggexp_Constraint(applicable)),
-                                          length))
-                    count = length;
-                else
-                    count = ioRow;
+                count = aggexp_OthersCount(applicable, ioRow);
             } else if (namedSeen) {
                 int32_t low = aggexp_Low(named.front(), kVifNullNode);
                 int32_t high = aggexp_High(named.back());
@@ -645,13 +649,7 @@ vifNode aggexp_CheckArrayAggregateLength(ArrayContext &ioContext, size_t inDimen
                 return aggregate;
             } else {
                 positional.push_back(others);
-                WideInteger length = 0;
-                if (applicable != kVifNullNode &&
-                    sem_StaticRangeLength(sem_NormalizeRange(aggexp_Constraint(applicable)),
-                                          length))
-                    count = length;
-                else
-                    count = ioRow;
+                count = aggexp_OthersCount(applicable, ioRow);
                 positionalSeen = true;
             }
             continue;

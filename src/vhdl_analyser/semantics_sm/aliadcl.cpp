@@ -39,7 +39,6 @@ struct AliasState {
 
 AliasState gAlias;
 
-const int16_t kAliadclNameStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 const char *const kLabelAlias =
     "An alias cannot be declared for labels, loop parameters or generate parameters";
 const char *const kObjectExpected =
@@ -514,15 +513,15 @@ void sem_ParseAliasDecl() {
     gSubtypeIndication.constraint = gSubtypeIndication.typeMark = kVifNullNode;
     if (lex_TokenCode == TOKEN_COLON) {
         lex_NextToken();
-        if (!sem_TokenIn(kAliadclNameStarts))
-            sem_SyntaxError(kAliadclNameStarts);
+        if (!sem_TokenIn(kSemTypeMarkStarts))
+            sem_SyntaxError(kSemTypeMarkStarts);
         sem_ParseSubtypeIndication();
         alias.subtypeGiven = true;
     }
     alias.errorsBefore = gMessages.mErrorCount;
     sem_Require(TOKEN_IS);
-    if (!sem_TokenIn(kAliadclNameStarts))
-        sem_SyntaxError(kAliadclNameStarts);
+    if (!sem_TokenIn(kSemTypeMarkStarts))
+        sem_SyntaxError(kSemTypeMarkStarts);
     vifList candidates = sem_NewScratchList();
     vifNode node = kVifNullNode;
     int modeClass = MODE_EXPRESSION;

@@ -49,7 +49,6 @@ int attdcsp_PredefinedIndex(const std::string &inName) {
 
 void sem_ParseAttributeDeclOrSpec() {
     static const int16_t afterName[] = {TOKEN_COLON, TOKEN_OF, 0};
-    static const int16_t typeMarkStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
     attdcsp_ScanIdentifier();
     lex_NextToken();
     if (lex_TokenCode == TOKEN_OF)
@@ -59,8 +58,8 @@ void sem_ParseAttributeDeclOrSpec() {
     if (lex_TokenCode != TOKEN_COLON)
         sem_SyntaxError(afterName);
     lex_NextToken();
-    if (!sem_TokenIn(typeMarkStarts))
-        sem_SyntaxError(typeMarkStarts);
+    if (!sem_TokenIn(kSemTypeMarkStarts))
+        sem_SyntaxError(kSemTypeMarkStarts);
     attdcsp_DeclareAttribute();
     vifList candidates = sem_NewScratchList();
     vifNode node = kVifNullNode;

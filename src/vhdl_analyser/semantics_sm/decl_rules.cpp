@@ -25,12 +25,10 @@ namespace {
 enum ItemRegion { REGION_BLOCK, REGION_ENTITY, REGION_PACKAGE, REGION_PACKAGE_BODY };
 
 const int16_t kDeclNameStarts[] = {TOKEN_IDENTIFIER, 0};
-const int16_t kDeclDesignatorStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 const int16_t kDeclAliasStarts[] = {TOKEN_IDENTIFIER, TOKEN_CHARACTER, TOKEN_STRING, 0};
 const int16_t kDeclSpecificationStarts[] = {TOKEN_ALL, TOKEN_OTHERS, TOKEN_IDENTIFIER, 0};
 const int16_t kDeclSignalListStarts[] = {TOKEN_ALL, TOKEN_OTHERS, TOKEN_IDENTIFIER, TOKEN_STRING,
                                          0};
-const int16_t kDeclSubtypeStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 const int16_t kDeclModes[] = {TOKEN_IN, TOKEN_OUT, TOKEN_INOUT, TOKEN_BUFFER, TOKEN_LINKAGE, 0};
 const int16_t kDeclBodyStarts[] = {TOKEN_ALIAS,
                                    TOKEN_ATTRIBUTE,
@@ -49,27 +47,6 @@ const int16_t kDeclBodyStarts[] = {TOKEN_ALIAS,
                                    TOKEN_USE,
                                    TOKEN_VARIABLE,
                                    0};
-const int16_t kDeclEntityClasses[] = {TOKEN_ENTITY,        TOKEN_ARCHITECTURE,
-                                      TOKEN_CONFIGURATION, TOKEN_PROCEDURE,
-                                      TOKEN_FUNCTION,      TOKEN_PACKAGE,
-                                      TOKEN_TYPE,          TOKEN_SUBTYPE,
-                                      TOKEN_CONSTANT,      TOKEN_SIGNAL,
-                                      TOKEN_VARIABLE,      TOKEN_COMPONENT,
-                                      TOKEN_LABEL,         TOKEN_LITERAL,
-                                      TOKEN_UNITS,         TOKEN_GROUP,
-                                      TOKEN_FILE,          TOKEN_NATURE,
-                                      TOKEN_SUBNATURE,     TOKEN_QUANTITY,
-                                      TOKEN_TERMINAL,      0};
-
-// The keywords an item of the region may start with.
-const int16_t kDeclBlockKeywords[] = {
-    TOKEN_ALIAS,      TOKEN_ATTRIBUTE, TOKEN_COMPONENT, TOKEN_CONSTANT,
-    TOKEN_DISCONNECT, TOKEN_FILE,      TOKEN_FOR,       TOKEN_GROUP,
-    TOKEN_IMPURE,     TOKEN_PURE,      TOKEN_FUNCTION,  TOKEN_PROCEDURE,
-    TOKEN_SHARED,     TOKEN_VARIABLE,  TOKEN_SIGNAL,    TOKEN_SUBTYPE,
-    TOKEN_TYPE,       TOKEN_USE,       TOKEN_NATURE,    TOKEN_TERMINAL,
-    TOKEN_QUANTITY,   TOKEN_SUBNATURE, TOKEN_LIMIT,     0};
-
 bool decl_Accepts(ItemRegion inRegion, int16_t inToken) {
     switch (inRegion) {
     case REGION_ENTITY:
@@ -99,7 +76,7 @@ bool decl_Accepts(ItemRegion inRegion, int16_t inToken) {
 // The keywords of the region's item rule, for the syntax error.
 std::vector<int16_t> decl_Keywords(ItemRegion inRegion) {
     std::vector<int16_t> keywords;
-    for (const int16_t *k = kDeclBlockKeywords; *k != 0; k++)
+    for (const int16_t *k = kFrameBlockItemStarts; *k != 0; k++)
         if (decl_Accepts(inRegion, *k))
             keywords.push_back(*k);
     keywords.push_back(0);
@@ -155,7 +132,7 @@ void decl_SelectClass(const char *inRegion, bool inSignalAllowed, bool inAmsObje
 
 // A subprogram specification, then its body when 'is' follows and bodies are allowed.
 void decl_ParseSubprogram(bool inFunction, bool inBodyAllowed) {
-    decl_RequireNext(kDeclDesignatorStarts);
+    decl_RequireNext(kSemTypeMarkStarts);
     if (inFunction)
         sem_ParseFunctionSpec();
     else
@@ -171,7 +148,7 @@ void decl_ParseItem(ItemRegion inRegion) {
     state.objectClass = OBJECT_NONE;
     state.impureFunction = false;
     int16_t keyword = lex_TokenCode;
-    if (!decl_Accepts(inRegion, keyword) || !sem_TokenIn(kDeclBlockKeywords)) {
+    if (!decl_Accepts(inRegion, keyword) || !sem_TokenIn(kFrameBlockItemStarts)) {
         std::vector<int16_t> keywords = decl_Keywords(inRegion);
         sem_SyntaxError(keywords.data());
     }
@@ -314,12 +291,6 @@ void sem_SelectPackageBodyItemClass() {
     decl_SelectClass("a package body", false, false);
 }
 
-void sem_ParseEntityClass() {
-    if (!sem_TokenIn(kDeclEntityClasses))
-        sem_SyntaxError(kDeclEntityClasses);
-    lex_NextToken();
-}
-
 void sem_ParseTypeDecl() {
     static const int16_t afterName[] = {TOKEN_IS, TOKEN_SEMICOLON, 0};
     static const int16_t definitionStarts[] = {
@@ -341,7 +312,7 @@ void sem_ParseSubtypeDecl() {
     sem_EnterSubtypeName();
     lex_NextToken();
     sem_Expect(TOKEN_IS);
-    decl_RequireNext(kDeclSubtypeStarts);
+    decl_RequireNext(kSemTypeMarkStarts);
     sem_ParseSubtypeIndication();
     sem_EndSubtypeDeclaration();
 }
@@ -385,8 +356,8 @@ void sem_ParseFileDecl() {
         lex_NextToken();
     }
     sem_Require(TOKEN_COLON);
-    if (!sem_TokenIn(kDeclSubtypeStarts))
-        sem_SyntaxError(kDeclSubtypeStarts);
+    if (!sem_TokenIn(kSemTypeMarkStarts))
+        sem_SyntaxError(kSemTypeMarkStarts);
     sem_ParseSubtypeIndication();
     sem_SetFileSubtype();
     if (lex_TokenCode == TOKEN_OPEN || lex_TokenCode == TOKEN_IS) {

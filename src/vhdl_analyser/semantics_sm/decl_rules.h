@@ -28,7 +28,6 @@ void sem_ParsePackageBodyItem();
 void sem_SelectBlockItemClass();
 void sem_SelectEntityItemClass();
 void sem_SelectPackageBodyItemClass();
-void sem_ParseEntityClass();
 
 // Declarations, from the token after their keyword.
 void sem_ParseTypeDecl();

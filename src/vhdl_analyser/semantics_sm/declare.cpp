@@ -9,6 +9,8 @@
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
 
+const int16_t kSemTypeMarkStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
+
 std::string sem_RegionText(SymbolEntry inRegion) {
     std::string name = inRegion != kVifNullNode ? vif_Text(vifGet_has_simple_name(inRegion)) : "";
     if (name.rfind("_P", 0) == 0)

@@ -21,6 +21,9 @@ enum AllSpecificationBit : uint32_t {
     ALL_SPEC_FILE = 0x800,
 };
 
+// The tokens a type mark, a subtype indication or a name of a declaration starts with.
+extern const int16_t kSemTypeMarkStarts[];
+
 // The region name as messages show it: "unlabeled process" for "_P", the designator for "_S",
 // nothing for other generated names.
 std::string sem_RegionText(SymbolEntry inRegion);

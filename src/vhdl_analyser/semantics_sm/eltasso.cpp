@@ -699,31 +699,21 @@ void eltasso_ParseAssociationElement(AssociationList &ioList) {
         break;
     case SUFFIX_CONVERSION:
     case SUFFIX_INDEX:
-        if (eltasso_ElementIsNamed()) {
-            msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Unexpected symbol \"=>\"");
-            eltasso_Invalidate(ioList);
-            break;
-        }
-        if (ioList.kind == SUFFIX_CONVERSION)
-            eltasso_ParseConversionOperand(ioList);
-        else
-            eltasso_ParseIndexElement(ioList);
-        break;
     case SUFFIX_INDEX_CONSTRAINT:
-        if (eltasso_ElementIsNamed()) {
-            msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Unexpected symbol \"=>\"");
-            eltasso_Invalidate(ioList);
-            break;
-        }
-        eltasso_ParseIndexConstraintElement(ioList);
-        break;
     case SUFFIX_ATTRIBUTE_PARAMETER:
+        // Only calls take named associations.
         if (eltasso_ElementIsNamed()) {
             msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Unexpected symbol \"=>\"");
             eltasso_Invalidate(ioList);
-            break;
+        } else if (ioList.kind == SUFFIX_CONVERSION) {
+            eltasso_ParseConversionOperand(ioList);
+        } else if (ioList.kind == SUFFIX_INDEX) {
+            eltasso_ParseIndexElement(ioList);
+        } else if (ioList.kind == SUFFIX_INDEX_CONSTRAINT) {
+            eltasso_ParseIndexConstraintElement(ioList);
+        } else {
+            name3b_AnalyzeAttributeParameter(ioList);
         }
-        name3b_AnalyzeAttributeParameter(ioList);
         break;
     default:
         sem_RuleNotImplemented(kEltassoSource, __LINE__);

@@ -33,7 +33,6 @@ namespace {
 const char *const kObjtdclSource = "semantics_sm/objtdcl";
 
 const int16_t kObjtdclModes[] = {TOKEN_IN, TOKEN_OUT, TOKEN_INOUT, TOKEN_BUFFER, TOKEN_LINKAGE, 0};
-const int16_t kObjtdclSubtypeStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 
 template <typename F> void objtdcl_ForEachObject(F inAction) {
     const ReferenceStack &objects = gScopes.IdentifierListStack;
@@ -235,8 +234,8 @@ void sem_ParseObjectDecl() {
     sem_MarkModePosition();
     if (sem_TokenIn(kObjtdclModes))
         sem_ParseMode();
-    if (!sem_TokenIn(kObjtdclSubtypeStarts))
-        sem_SyntaxError(kObjtdclSubtypeStarts);
+    if (!sem_TokenIn(kSemTypeMarkStarts))
+        sem_SyntaxError(kSemTypeMarkStarts);
     objtdcl_CheckMode();
     sem_ParseSubtypeIndication();
     PendingObjectDeclaration &pending = gPendingObject;

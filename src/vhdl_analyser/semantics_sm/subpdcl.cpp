@@ -63,7 +63,6 @@ SubprogramSpec gSpec;
 const int16_t kSubpdclInterfaceStarts[] = {
     TOKEN_CONSTANT, TOKEN_FILE,     TOKEN_SIGNAL,     TOKEN_VARIABLE,
     TOKEN_TERMINAL, TOKEN_QUANTITY, TOKEN_IDENTIFIER, 0};
-const int16_t kSubpdclTypeMarkStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 const int16_t kSubpdclBodyItems[] = {
     TOKEN_ALIAS,    TOKEN_ATTRIBUTE, TOKEN_CONSTANT, TOKEN_FILE,
     TOKEN_FUNCTION, TOKEN_GROUP,     TOKEN_IMPURE,   TOKEN_PROCEDURE,
@@ -403,8 +402,8 @@ void sem_ParseFunctionSpec() {
         sem_Require(TOKEN_RIGHT_PAREN);
     }
     sem_Require(TOKEN_RETURN);
-    if (!sem_TokenIn(kSubpdclTypeMarkStarts))
-        sem_SyntaxError(kSubpdclTypeMarkStarts);
+    if (!sem_TokenIn(kSemTypeMarkStarts))
+        sem_SyntaxError(kSemTypeMarkStarts);
     sem_MarkResultTypePosition();
     vifList candidates = sem_NewScratchList();
     vifNode node = kVifNullNode;

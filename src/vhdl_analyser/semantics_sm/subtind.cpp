@@ -255,7 +255,11 @@ vifNode subtind_NewNonConstraint(vifNode inTypeMark, vifNode inBaseType) {
     return constraint;
 }
 
-int subtind_AnalyzeResolvedSubtype(vifList inCandidates, vifNode &ioNode, int inClass) {
+namespace {
+
+// The classification of a name of a subtype indication: the first one may also be a resolution
+// function, the second must be the type mark.
+int subtind_Classify(vifList inCandidates, vifNode &ioNode, int inClass, bool inFirst) {
     SubtypeIndicationState &state = gSubtypeIndication;
     uint32_t position = gAnalysis.expressionPosition;
     switch (inClass) {
@@ -270,23 +274,35 @@ int subtind_AnalyzeResolvedSubtype(vifList inCandidates, vifNode &ioNode, int in
             state.typeMarkPosition = position;
             return SUBTYPE_NAME_TYPE_MARK;
         }
-        subtind_Fail(position,
-                     "Illegal subtype indication: %s is neither a function name nor a type mark",
-                     subtind_SimpleName(declaration).c_str());
+        if (inFirst)
+            subtind_Fail(position,
+                         "Illegal subtype indication: %s is neither a function name nor a type "
+                         "mark",
+                         subtind_SimpleName(declaration).c_str());
+        else
+            subtind_Fail(position, "Illegal subtype indication: %s is not a type mark",
+                         subtind_SimpleName(declaration).c_str());
         return SUBTYPE_NAME_ILLEGAL;
     }
     case NAME_OVERLOADED:
+    case NAME_SIGNATURE:
+        if (!inFirst) {
+            subtind_Fail(position, "Illegal subtype indication: %s is not a type mark",
+                         subtind_SimpleName(vif_FirstElement(inCandidates)).c_str());
+            return SUBTYPE_NAME_ILLEGAL;
+        }
+        if (inClass == NAME_SIGNATURE) {
+            subtind_Fail(position, "Signature is not allowed at this place");
+            return SUBTYPE_NAME_ILLEGAL;
+        }
         state.functionPosition = position;
         return SUBTYPE_NAME_FUNCTION;
-    case NAME_SIGNATURE:
-        subtind_Fail(position, "Signature is not allowed at this place");
-        return SUBTYPE_NAME_ILLEGAL;
     case NAME_EXPRESSION:
     case NAME_LABEL:
         subtind_Fail(position, "Illegal subtype indication");
         return SUBTYPE_NAME_ILLEGAL;
     case NAME_RANGE:
-        if (vif_KindOf(ioNode) == va_index_constraint) {
+        if (!inFirst || vif_KindOf(ioNode) == va_index_constraint) {
             state.typeMarkPosition = position;
             return SUBTYPE_NAME_TYPE_MARK;
         }
@@ -298,41 +314,14 @@ int subtind_AnalyzeResolvedSubtype(vifList inCandidates, vifNode &ioNode, int in
     }
 }
 
+} // namespace
+
+int subtind_AnalyzeResolvedSubtype(vifList inCandidates, vifNode &ioNode, int inClass) {
+    return subtind_Classify(inCandidates, ioNode, inClass, true);
+}
+
 int subtind_AnalyzeTypeMark(vifList inCandidates, vifNode &ioNode, int inClass) {
-    SubtypeIndicationState &state = gSubtypeIndication;
-    uint32_t position = gAnalysis.expressionPosition;
-    switch (inClass) {
-    case NAME_ILLEGAL:
-    case NAME_HIDDEN:
-    case NAME_ERROR:
-        return SUBTYPE_NAME_ILLEGAL;
-    case NAME_DECLARATION: {
-        vifNode declaration = vif_FirstElement(inCandidates);
-        if (vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(declaration))) {
-            ioNode = kVifNullNode;
-            state.typeMarkPosition = position;
-            return SUBTYPE_NAME_TYPE_MARK;
-        }
-        subtind_Fail(position, "Illegal subtype indication: %s is not a type mark",
-                     subtind_SimpleName(declaration).c_str());
-        return SUBTYPE_NAME_ILLEGAL;
-    }
-    case NAME_OVERLOADED:
-    case NAME_SIGNATURE:
-        subtind_Fail(position, "Illegal subtype indication: %s is not a type mark",
-                     subtind_SimpleName(vif_FirstElement(inCandidates)).c_str());
-        return SUBTYPE_NAME_ILLEGAL;
-    case NAME_EXPRESSION:
-    case NAME_LABEL:
-        subtind_Fail(position, "Illegal subtype indication");
-        return SUBTYPE_NAME_ILLEGAL;
-    case NAME_RANGE:
-        state.typeMarkPosition = position;
-        return SUBTYPE_NAME_TYPE_MARK;
-    default:
-        sem_RuleNotImplemented(kSubtindSource, __LINE__);
-        return SUBTYPE_NAME_ILLEGAL;
-    }
+    return subtind_Classify(inCandidates, ioNode, inClass, false);
 }
 
 vifNode subtind_BindSubtypeIndication(bool inFunctionGiven, vifList inFunctionCandidates,

@@ -34,7 +34,6 @@ const char *const kPhyseleSource = "semantics_sm/physele";
 const int16_t kTypedefDefinitionStarts[] = {
     TOKEN_LEFT_PAREN, TOKEN_ACCESS, TOKEN_ARRAY, TOKEN_FILE, TOKEN_RANGE, TOKEN_RECORD, 0};
 const int16_t kTypedefLiteralStarts[] = {TOKEN_IDENTIFIER, TOKEN_CHARACTER, 0};
-const int16_t kTypedefSubtypeStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 
 bool typedef_IsIntegerType(vifNode inType) {
     int kind = vif_KindOf(inType);
@@ -611,8 +610,8 @@ int typedef_Level(vifNode inNode) {
 
 // The element subtype indication of an array or record, its first token required.
 bool typedef_ParseElementSubtype() {
-    if (!sem_TokenIn(kTypedefSubtypeStarts))
-        sem_SyntaxError(kTypedefSubtypeStarts);
+    if (!sem_TokenIn(kSemTypeMarkStarts))
+        sem_SyntaxError(kSemTypeMarkStarts);
     sem_ParseSubtypeIndication();
     return gAnalysis.nameAnalysisOk && gSubtypeIndication.constraint != kVifNullNode;
 }
@@ -941,8 +940,8 @@ void typedef_ParseFileTypeDefinition() {
     vifNode type = gAnalysis.lastDeclaration;
     lex_NextToken();
     sem_Require(TOKEN_OF);
-    if (!sem_TokenIn(kTypedefSubtypeStarts))
-        sem_SyntaxError(kTypedefSubtypeStarts);
+    if (!sem_TokenIn(kSemTypeMarkStarts))
+        sem_SyntaxError(kSemTypeMarkStarts);
     vifList candidates = sem_NewScratchList();
     vifNode node = kVifNullNode;
     int modeClass = MODE_SUBTYPE_INDICATION;
