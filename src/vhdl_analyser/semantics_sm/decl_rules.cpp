@@ -385,17 +385,10 @@ void sem_ParseFileDecl() {
 
 void sem_OpenPackageDeclarations() {
     AnalysisState &state = gAnalysis;
-    vifNode package = state.libraryUnitNode;
     if (lex_TokenCode != TOKEN_END) {
-        vifList declarations = vifGet_has_decl_s(package);
-        if (declarations == kVifEmptyList) {
-            declarations = vif_NewList(va_ITEM);
-            vifSet_has_decl_s(package, declarations);
-        }
-        state.currentDeclarationList = declarations;
-        state.currentImplicitDeclarationList = kVifEmptyList;
+        sem_OpenDeclarationList();
         if (state.analysingStandard) {
-            vifSet_has_type_decl_s(package, vif_NewList(va_TYPE_MARK_DECL));
+            vifSet_has_type_decl_s(state.libraryUnitNode, vif_NewList(va_TYPE_MARK_DECL));
             sem_DeclarePredefinedAttributes();
         }
     }
@@ -412,15 +405,7 @@ void sem_EndPackageDeclarations() {
 }
 
 void sem_OpenPackageBodyDeclarations() {
-    AnalysisState &state = gAnalysis;
-    vifNode body = state.libraryUnitNode;
-    vifList declarations = vifGet_has_decl_s(body);
-    if (declarations == kVifEmptyList) {
-        declarations = vif_NewList(va_ITEM);
-        vifSet_has_decl_s(body, declarations);
-    }
-    state.currentDeclarationList = declarations;
-    state.currentImplicitDeclarationList = kVifEmptyList;
+    sem_OpenDeclarationList();
 }
 
 void sem_EndPackageBodyDeclarations() {
