@@ -17,6 +17,7 @@
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/typedecl.h"
 #include "vhdl_analyser/semantics_sm/typedef.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
 namespace {
