@@ -161,14 +161,8 @@ known() {
         echo "a generate construct outside generate ... endgenerate" ;;
     br_gh345) echo "the body of a generate loop is a generate block" ;;
     pr3534422) echo "a local parameter is not a generate item" ;;
-    # Primitives and specify blocks are not in the grammar yet.
-    br_ml20190806b | ldelay5 | pr298 | pr938b | pr1921332 | pr2829776 | pr3587570 | udp_bufg | \
-        udp_bx | udp_dff | udp_eval_arg | udp_real_delay | udp_x)
-        echo "user-defined primitives are not in the grammar yet" ;;
-    br960a | br960c | br_gh316a | br_gh316c | br_gh356b | pr1520314 | pr1587634 | pr1695257 | \
-        pr1873146 | pr2972866 | pr3078759 | pr3306516 | sdf1 | sdf3 | sdf5 | sdf7 | sdf_del_max | \
-        sdf_del_typ | specify2 | specify4 | specify_01)
-        echo "specify blocks are not in the grammar yet" ;;
+    # A primitive declares its ports after the header, even after an ANSI one.
+    pr938b | udp_real_delay) echo "a primitive without port declarations after its header" ;;
     # Verilog-2001 rules of the semantic checks that iverilog does not keep.
     pr1704726b) echo "a function inside a generate loop (30) and a function without input (53)" ;;
     pr2909414) echo "the body of a generate loop is a named generate block (116)" ;;

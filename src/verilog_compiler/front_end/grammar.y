@@ -79,6 +79,11 @@ descriptions:
 
 description:
     module_declaration
+  | primitive_declaration
+  | nature_declaration
+  | discipline_declaration
+  | connectrules_declaration
+  | connectmodule_declaration
   | PROTECTED_BLOCK { ioParser.addTopProtected($1.array); }
     ;
 
@@ -270,6 +275,9 @@ module_item_body:
   | localparam_declaration
   | "generate" generate_items "endgenerate"
         { $$.node = ioParser.locatedAt(ioParser.factory().createGenerate($2.list), $1.line); }
+  | specify_block
+  | specparam_declaration
+  | ams_module_item
     ;
 
 module_or_generate_item:
@@ -435,6 +443,8 @@ parameter_assignments:
 
 parameter_assignment:
     IDENTIFIER "=" expression { $$.node = ioParser.parameterAssignment($1.text, nullptr, $3.node); }
+  | IDENTIFIER "=" expression value_ranges
+        { $$.node = ioParser.rangedParameter($1.text, $3.node, $4.list); }
   | IDENTIFIER range "=" expression
         { $$.node = ioParser.parameterAssignment($1.text, $2.node, $4.node); }
     ;

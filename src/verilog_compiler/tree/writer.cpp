@@ -363,7 +363,7 @@ void writer_Primitive(V2K_TextSink &ioSink, V2K_PrimitiveDecl *inPrimitive, int 
 void writer_Table(V2K_TextSink &ioSink, V2K_Table *inTable, int inLevel) {
     V2K_WriteIndent(ioSink, inLevel);
     if (V2K_Node *initial = V2K_AsNode(inTable->getChild0())) {
-        V2K_Node *body = V2K_AsNode(initial->getChild1());
+        V2K_Node *body = V2K_AsNode(initial->getChild0());
         if (body != nullptr && body->kind() == V2K_SEQ_BLOCK) {
             ioSink.printf("initial\n");
             V2K_Node *statements = V2K_AsNode(static_cast<V2K_SeqBlock *>(body)->getStatements());
