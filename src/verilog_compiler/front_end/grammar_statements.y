@@ -80,7 +80,7 @@ statement_body:
   | SYSTEM_IDENTIFIER ";" { $$.node = ioParser.systemCall(V2K_SYS_TASK_CALL, $1.copy, nullptr); }
   | SYSTEM_IDENTIFIER "(" system_arguments ")" ";"
         { $$.node = ioParser.systemCall(V2K_SYS_TASK_CALL, $1.copy, $3.list); }
-  | PLA_SYSTEM_IDENTIFIER "(" expressions ")" ";"
+  | PLA_SYSTEM_IDENTIFIER "(" system_arguments ")" ";"
         { $$.node = ioParser.plaTaskEnable($1.copy, $3.list); }
   | PROTECTED_BLOCK
         { $$.node = ioParser.located(ioParser.factory().createProtected($1.array)); }

@@ -3,7 +3,7 @@
    checks). The table rules check only the shape of a row; which letters stand where is for the
    semantic checks. */
 
-/* User-defined primitives */
+/* User-defined primitives. A "-" output passes the grammar: the checks refuse it by name. */
 
 primitive_declaration:
     attribute_opt primitive_keyword IDENTIFIER { ioParser.openScope(SK_PRIMITIVE); }
@@ -58,6 +58,12 @@ table_entry:
                 ioParser.factory().createCombinationalEntry($1.list,
                                                             ioParser.outputSymbol($3.text)),
                 $2.line);
+        }
+  | table_inputs ":" "-" ";"
+        {
+            V2K_Object *output = ioParser.located(ioParser.factory().createTableSymbol('-'));
+            $$.node = ioParser.locatedAt(
+                ioParser.factory().createCombinationalEntry($1.list, output), $2.line);
         }
   | table_inputs ":" table_symbol ":" next_state ";"
         {

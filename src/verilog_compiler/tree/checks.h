@@ -77,8 +77,38 @@ enum V2K_CheckMessage : int {
     V2K_CHK_ILLEGAL_DECLARATION = 67,
     V2K_CHK_EVENT_CONTROL_IN_FUNCTION = 89,
     V2K_CHK_BINDING_INSTANCE = 112,
+    V2K_CHK_GATE_INOUT_SIZE = 114,
     V2K_CHK_UNNAMED_GENERATE_LOOP = 116,
+    V2K_CHK_UDP_INITIAL_TARGET = 119,
+    V2K_CHK_UDP_INITIAL_ASSIGNMENT = 120,
+    V2K_CHK_UDP_INITIAL_VALUE = 121,
+    V2K_CHK_LEVEL_SYMBOL = 122,
+    V2K_CHK_LEVEL_OR_EDGE_SYMBOL = 123,
+    V2K_CHK_NEXT_STATE_SYMBOL = 124,
+    V2K_CHK_OUTPUT_SYMBOL = 125,
+    V2K_CHK_SYMBOL_FORMAT = 126,
+    V2K_CHK_COMBINATIONAL_INITIAL = 127,
+    V2K_CHK_UDP_NAMED_PORT = 128,
+    V2K_CHK_UDP_PORT_SELECT = 129,
+    V2K_CHK_TABLE_INPUT_COUNT = 130,
+    V2K_CHK_IFNONE_PATH = 137,
+    V2K_CHK_IF_PATH = 138,
+    V2K_CHK_PATH_SYNTAX = 139,
+    V2K_CHK_PARALLEL_PATH = 140,
     V2K_CHK_SECOND_DEFAULT = 147,
+    V2K_CHK_PLA_UNDEFINED = 153,
+    V2K_CHK_PLA_TOO_MANY = 154,
+    V2K_CHK_PLA_WIDTH = 155,
+    V2K_CHK_PLA_DEPTH = 156,
+    V2K_CHK_PLA_THIRD = 157,
+    V2K_CHK_PLA_EMPTY = 158,
+    V2K_CHK_PLA_MEMORY = 159,
+    V2K_CHK_PLA_TOO_FEW = 160,
+    V2K_CHK_PLA_SECOND = 161,
+    V2K_CHK_UDP_EDGES = 162,
+    V2K_CHK_UDP_OUTPUTS = 163,
+    V2K_CHK_ILLEGAL_GATE = 164,
+    V2K_CHK_COMBINATIONAL_EDGE = 165,
     V2K_CHK_NOT_A_PARAMETER = 169,
     V2K_CHK_DEFPARAM_OUTSIDE_GENERATE = 172,
     V2K_CHK_ILLEGAL_CALL = 182,
@@ -100,6 +130,22 @@ enum V2K_CheckMessage : int {
     V2K_CHK_CONNECTRULES_REDECLARED = 315,
     V2K_CHK_UNSIZED_IN_CONCAT = 331,
 };
+
+// The symbol sets of a primitive's table.
+enum V2K_TableSymbolSet : int {
+    V2K_SYMBOLS_LEVEL = 0,
+    V2K_SYMBOLS_LEVEL_OR_EDGE = 1,
+    V2K_SYMBOLS_NEXT_STATE = 2,
+    V2K_SYMBOLS_OUTPUT = 3,
+};
+
+// The table symbol is of the set; otherwise its message (122 to 125) and 0.
+int V2K_CheckTableSymbol(V2K_Object *inTable, V2K_Object *inSymbol, int inSet);
+// A primitive's initial value is 0 or 1 (an integer one becomes a one-bit literal), or x.
+int V2K_CheckUdpInitialValue(V2K_Object *inTable, V2K_Object *inValue);
+// A path of a specify block: its delay, its description and its terminals.
+int V2K_CheckPathDeclaration(V2K_Object *inBlock, V2K_Object *inPath, V2K_SymbolTable *inTable,
+                             int inRegion);
 
 // The object, or when it has no line of its own (an identifier without selects), the nearest
 // ancestor that has one.

@@ -247,6 +247,8 @@ public:
     V2K_PlaSysTaskCall(V2K_Object *inName, V2K_Object *inArguments)
         : V2K_SystemCallBase({inName, inArguments, nullptr}) {}
     int kind() const override { return V2K_PLA_SYS_TASK_CALL; }
+    // The name, the memory and the input and output terms.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     V2K_Object *getArguments() const override { return child(1); }
     V2K_Object *getAttributes() const override { return child(2); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }

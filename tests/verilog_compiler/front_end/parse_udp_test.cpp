@@ -58,7 +58,7 @@ TEST_F(Udp, TableRowsGiveSymbolsAndEdges) {
     EXPECT_EQ(shape(primitive->getDeclarations()),
               "DECL_LIST(OUTPUT_DECL(ID_LIST(q)), DECL(ID_LIST(q)), INPUT_DECL(ID_LIST(a, b)))");
     EXPECT_EQ(shape(static_cast<V2K_Node *>(primitive->getTable())->child(0)),
-              "INITIAL(SEQ_BLOCK(STMT_LIST(ASSIGN(q, 1'b0))))");
+              "INITIAL(ASSIGN(q, 1'b0))");
     EXPECT_EQ(entries(result, "p"),
               (std::vector<std::string>{
                   "SEQUENTIAL_ENTRY(SYM_EDGE_LIST(TABLE_SYMBOL, TABLE_SYMBOL), TABLE_SYMBOL, "
