@@ -235,6 +235,8 @@ public:
                       V2K_Object *inItems, V2K_Object *inScope)
         : V2K_Module(inName, inParameters, inPorts, nullptr, inItems, inScope) {}
     int kind() const override { return V2K_CONNECT_MODULE; }
+    // Two ports, one input and one output at most of each, then the module's checks.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
 // Children: name id, ports, attributes, declarations, table, scope.

@@ -47,7 +47,7 @@ TEST_F(Ams, NaturesAndDisciplinesAreFiledBesideTheUnits) {
     T_Parse result = parseAms(kNatures + "nature Flux : electrical.flow abstol = 1e-3;\n"
                                          "endnature\n"
                                          "discipline magnetic\n"
-                                         "  flow Flux; domain continuous;\n"
+                                         "  potential Voltage; flow Flux; domain continuous;\n"
                                          "  flow.abstol = 1e-9;\n"
                                          "enddiscipline\n"
                                          "discipline logic domain discrete; enddiscipline\n");
@@ -74,8 +74,9 @@ TEST_F(Ams, NaturesAndDisciplinesAreFiledBesideTheUnits) {
     EXPECT_EQ(electrical->getDeclaredDomain(), V2K_KW_NONE);
     EXPECT_EQ(electrical->getPotentialNature()->bindingClass(), BC_NATURE);
     auto *magnetic = static_cast<V2K_Discipline *>(disciplines.at(1));
-    EXPECT_EQ(shape(magnetic), "DISCIPLINE(magnetic, Flux, ASSIGN_LIST(ASSIGN(\\flow .\\abstol , "
-                               "0.000000)))");
+    EXPECT_EQ(shape(magnetic),
+              "DISCIPLINE(magnetic, Voltage, Flux, ASSIGN_LIST(ASSIGN(\\flow .\\abstol , "
+              "0.000000)))");
     EXPECT_EQ(magnetic->getDeclaredDomain(), V2K_KW_CONTINUOUS);
     text = magnetic->writeToString(nullptr, 0);
     EXPECT_NE(std::string(text).find("    flow.abstol = "), std::string::npos) << text;
@@ -164,7 +165,7 @@ TEST_F(Ams, ConnectRulesAndConnectModules) {
     T_Parse result = parseAms(kNatures + "discipline logic domain discrete; enddiscipline\n"
                                          "connectmodule c2e (input d, output a);\n"
                                          "  parameter v = 1;\n"
-                                         "  driver_update(a, 1);\n"
+                                         "  net_resolution(a, 1);\n"
                                          "endmodule\n"
                                          "connectrules rules;\n"
                                          "  connect c2e split #(.v(2)) input logic, output "
