@@ -203,6 +203,7 @@ port_type_opt:
     %empty { $$.code = V2K_TYPE_ABSENT; }
   | net_type
   | "reg" { $$.code = V2K_TYPE_REG; }
+  | "wreal" { $$.code = V2K_TYPE_WREAL; }
   | variable_type
     ;
 
@@ -211,6 +212,7 @@ output_net_type:
         { $$ = V2K_TypeValue(V2K_TYPE_ABSENT, $2.flags, $3.node, $1.line); }
   | "output" net_type signed_opt range_opt
         { $$ = V2K_TypeValue($2.code, $3.flags, $4.node, $1.line); }
+  | "output" "wreal" { $$ = V2K_TypeValue(V2K_TYPE_WREAL, 0, nullptr, $1.line); }
     ;
 
 output_variable_type:

@@ -212,7 +212,7 @@ ams_module_item:
             $$.node = ioParser.locatedAt(ioParser.factory().createGroundDecl($2.node, $4.list),
                                          $1.line);
         }
-  | "wreal" declaration_start port_identifiers ";"
+  | "wreal" declaration_start declared_identifiers ";"
         {
             ioParser.endDeclaration();
             $$.node = ioParser.locatedAt(ioParser.factory().createWrealDecl($3.list), $1.line);

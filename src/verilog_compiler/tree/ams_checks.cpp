@@ -11,18 +11,8 @@
 
 namespace {
 
-// Type codes from this one on are variables (reg, integer, real, time, ...), not nets.
-constexpr int kFirstVariableType = 15;
 // Natures derive from natures: a chain longer than this one loops.
 constexpr int kMaxNatureChain = 256;
-// The function codes of ddt and idt, the analog operators an indirect assignment may solve for.
-constexpr int kDdt = 104;
-constexpr int kIdt = 105;
-constexpr int kDriverUpdate = 119;
-// The function code of "analysis" among the analysis-dependent functions.
-constexpr int kAnalysisFunction = 99;
-
-enum { ASSIGNED_DIGITAL = 0, ASSIGNED_ANALOG = 1 };
 
 int ams_Error(int inNumber, const V2K_Object *inAt, const char *inFirst = nullptr,
               const char *inSecond = nullptr) {
@@ -146,7 +136,7 @@ int ams_CheckTerminal(V2K_Object *inTerminal, V2K_Binding **outBinding) {
             if (!V2K_IsConstantExpression(select->getSelect(i), nullptr, 0))
                 result = ams_Error(V2K_CHK_NON_STATIC_RANGE, inTerminal);
     }
-    if (V2K_BindingTypeCode(binding) >= kFirstVariableType)
+    if (V2K_BindingTypeCode(binding) > V2K_TYPE_TRIREG)
         result = ams_Error(V2K_CHK_REGISTER_TERMINAL, inTerminal, binding->name());
     *outBinding = binding;
     return result;
@@ -693,7 +683,7 @@ int V2K_NetDisciplineDecl::check(V2K_SymbolTable *, int, int) {
         }
         if (binding == nullptr || binding->isHierarchical())
             continue;
-        if (continuous && binding->typeCode() >= kFirstVariableType) {
+        if (continuous && binding->typeCode() > V2K_TYPE_TRIREG) {
             result = ams_Error(V2K_CHK_CONTINUOUS_REG, item) && result;
             continue;
         }
@@ -806,8 +796,7 @@ int V2K_IsStaticExpression(V2K_Object *inExpression) {
     case V2K_MATH_FUNC_CALL:
         return ams_ListIsStatic(static_cast<V2K_AnalogCallBase *>(inExpression)->getArguments());
     case V2K_ANALYSIS_FUNC_CALL:
-        return static_cast<V2K_AnalysisFuncCall *>(inExpression)->functionCode() ==
-               kAnalysisFunction;
+        return static_cast<V2K_AnalysisFuncCall *>(inExpression)->functionCode() == V2K_KW_ANALYSIS;
     default:
         break;
     }
@@ -841,9 +830,9 @@ void V2K_AccessFuncCall::checkAccessContext() {
             kind == V2K_ID || kind == V2K_SELECT ? V2K_BindingOf(argument) : nullptr;
         if (binding == nullptr || binding->isHierarchical())
             continue;
-        if (binding->assignmentState() == ASSIGNED_DIGITAL)
+        if (binding->assignmentState() == V2K_ASSIGNED_DIGITAL)
             V2K_CheckReport(V2K_SEVERITY_WARNING, V2K_CHK_MIXED_CONTEXT, this, binding->name());
-        binding->setAssignmentState(ASSIGNED_ANALOG);
+        binding->setAssignmentState(V2K_ASSIGNED_ANALOG);
     }
 }
 
@@ -867,7 +856,7 @@ int V2K_DriverAccessFunc::check(V2K_SymbolTable *inTable, int inRegion, int inAn
         return ams_Error(V2K_CHK_DRIVER_OUTSIDE, this);
     auto *arguments = V2K_AsNode(getArguments());
     size_t count = arguments != nullptr ? arguments->childCount() : 0;
-    bool update = functionCode() == kDriverUpdate;
+    bool update = functionCode() == V2K_KW_DRIVER_UPDATE;
     if (count != (update ? 1u : 2u))
         return ams_Error(V2K_CHK_DRIVER_ARGUMENTS, this);
     if (update)
@@ -894,7 +883,7 @@ int V2K_AnalogAssignment<K>::check(V2K_SymbolTable *inTable, int inRegion, int i
     V2K_Object *left = equation->getLeft();
     if (left != nullptr && left->kind() == V2K_ANALOG_OP) {
         auto *operation = static_cast<V2K_AnalogOp *>(left);
-        if (operation->functionCode() != kDdt && operation->functionCode() != kIdt)
+        if (operation->functionCode() != V2K_KW_DDT && operation->functionCode() != V2K_KW_IDT)
             return ams_Error(V2K_CHK_INDIRECT_OPERATOR, left);
         if (V2K_Object *arguments = operation->getArguments())
             result = arguments->check(inTable, inRegion, inAnalog) && result;

@@ -151,7 +151,7 @@ const char *writer_KeywordText(int inCode) {
 
 const char *const writer_NetTypeTexts[] = {
     nullptr,    "none ",   nullptr,    "wire ",    "wand ",     "tri ",   "tri1 ",
-    "supply0 ", "triand ", "tri0 ",    "supply1 ", "wor ",      "trior ", nullptr,
+    "supply0 ", "triand ", "tri0 ",    "supply1 ", "wor ",      "trior ", "wreal ",
     "trireg ",  "reg ",    "integer ", "real ",    "realtime ", "time "};
 
 void writer_Identifier(V2K_TextSink &ioSink, V2K_Id *inId) {
