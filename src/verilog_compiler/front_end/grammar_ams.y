@@ -234,8 +234,12 @@ ams_module_item:
     ;
 
 discipline_nets:
-    discipline_net { $$.list = ioParser.newList(V2K_ID_LIST, $1.node); }
-  | discipline_nets "," discipline_net { $$.list = ioParser.append($1.list, $3.node); }
+    discipline_net
+        {
+            $$.list = ioParser.newList(V2K_ID_LIST);
+            ioParser.addDeclaredItem($$.list, $1.node);
+        }
+  | discipline_nets "," discipline_net { ioParser.addDeclaredItem($1.list, $3.node); $$ = $1; }
     ;
 
 discipline_net:

@@ -154,10 +154,7 @@ void V2K_Parser::closeConnectRules(int32_t inLine, const char *inName, V2K_Array
 void V2K_Parser::closeConnectModule(const V2K_SemanticValue &inKeyword, const char *inName,
                                     V2K_Object *inParameters, V2K_Object *inPorts,
                                     V2K_ArrayNode *inItems) {
-    V2K_SymbolTable *enclosing = mScope->getParent();
-    V2K_Binding *binding = findOfClass(enclosing, BC_CONNECTMODULE, inName);
-    if (binding == nullptr)
-        binding = enclosing->declare(BC_CONNECTMODULE, inName, 0);
+    V2K_Binding *binding = unitBinding(BC_CONNECTMODULE, inName);
     if (inParameters == nullptr)
         inParameters = located(mFactory.createParamDeclList());
     if (inPorts == nullptr)
@@ -191,9 +188,10 @@ V2K_Object *V2K_Parser::netDisciplineDeclaration(const char *inDiscipline, V2K_O
 }
 
 V2K_Object *V2K_Parser::disciplineNet(const char *inName, V2K_PtrArray *inSelects) {
+    // A new array of nets keeps its place in the declaration, where its dimensions are.
     V2K_Binding *binding = mScope->lookupAny(BC_UNRESOLVED, inName);
     if (binding == nullptr)
-        binding = mScope->declare(BC_UNRESOLVED, inName, 0);
+        binding = mScope->declare(BC_UNRESOLVED, inName, inSelects != nullptr ? 1 : 0);
     if (inSelects == nullptr)
         return mFactory.createId(binding);
     // An array of nets: its dimensions are the selects.
@@ -205,17 +203,11 @@ V2K_Object *V2K_Parser::disciplineNet(const char *inName, V2K_PtrArray *inSelect
 }
 
 V2K_Object *V2K_Parser::branchTerminal(const char *inName, V2K_PtrArray *inSelects) {
-    V2K_CheckSelectRanges(inSelects);
     V2K_Binding *binding = mScope->lookupInUnit(BC_UNRESOLVED, inName);
     if (binding == nullptr)
         binding = mScope->declare(BC_UNRESOLVED, inName, 0);
     V2K_NoteBindingUse(binding, currentLine());
-    V2K_Object *terminal = mFactory.createReference(binding, inSelects);
-    if (inSelects != nullptr) {
-        terminal->setLine(currentLine());
-        delete inSelects;
-    }
-    return terminal;
+    return selectedReference(binding, inSelects);
 }
 
 V2K_Object *V2K_Parser::branchItem(V2K_Object *inFirst, V2K_Object *inSecond, const char *inName) {

@@ -29,10 +29,7 @@ bool udp_IsOneOf(const char *inText, std::initializer_list<const char *> inTexts
 void V2K_Parser::closePrimitive(const V2K_SemanticValue &inKeyword, const char *inName,
                                 V2K_Object *inAttributes, V2K_Object *inPorts,
                                 V2K_ArrayNode *inDeclarations, V2K_Object *inTable) {
-    V2K_SymbolTable *enclosing = mScope->getParent();
-    V2K_Binding *binding = findOfClass(enclosing, BC_PRIMITIVE, inName);
-    if (binding == nullptr)
-        binding = enclosing->declare(BC_PRIMITIVE, inName, 0);
+    V2K_Binding *binding = unitBinding(BC_PRIMITIVE, inName);
     if (inPorts == nullptr)
         inPorts = located(mFactory.createPortList());
     V2K_Object *name = locatedAt(mFactory.createId(binding), inKeyword.line);
@@ -120,13 +117,7 @@ V2K_Object *V2K_Parser::specparamAssignment(const char *inName, V2K_Object *inVa
 }
 
 V2K_Object *V2K_Parser::specifyTerminal(const char *inName, V2K_PtrArray *inSelects) {
-    V2K_CheckSelectRanges(inSelects);
-    V2K_Object *terminal = mFactory.createReference(declaringBinding(inName), inSelects);
-    if (inSelects != nullptr) {
-        terminal->setLine(currentLine());
-        delete inSelects;
-    }
-    return terminal;
+    return selectedReference(declaringBinding(inName), inSelects);
 }
 
 V2K_Object *V2K_Parser::terminalDescription(V2K_Object *inTerminal, V2K_Object *inPolarity,

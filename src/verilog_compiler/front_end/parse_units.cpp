@@ -229,10 +229,7 @@ void V2K_Parser::copyTimescaleSettings(V2K_Object *ioUnit, const V2K_SemanticVal
 void V2K_Parser::closeModule(const V2K_SemanticValue &inKeyword, const char *inName,
                              V2K_Object *inAttributes, V2K_Object *inParameters,
                              V2K_Object *inPorts, V2K_ArrayNode *inItems) {
-    V2K_SymbolTable *library = mScope->getParent();
-    V2K_Binding *binding = findOfClass(library, BC_MODULE, inName);
-    if (binding == nullptr)
-        binding = library->declare(BC_MODULE, inName, 0);
+    V2K_Binding *binding = unitBinding(BC_MODULE, inName);
     if (inParameters == nullptr)
         inParameters = located(mFactory.createParamDeclList());
     if (inPorts == nullptr)
@@ -263,6 +260,12 @@ V2K_Binding *V2K_Parser::findOfClass(const V2K_SymbolTable *inTable, int inClass
             return binding;
     }
     return nullptr;
+}
+
+V2K_Binding *V2K_Parser::unitBinding(int inClass, const char *inName) {
+    V2K_SymbolTable *enclosing = mScope->getParent();
+    V2K_Binding *binding = findOfClass(enclosing, inClass, inName);
+    return binding != nullptr ? binding : enclosing->declare(inClass, inName, 0);
 }
 
 bool V2K_Parser::claimName(V2K_Binding *inBinding, const char *inName, int32_t inLine) {

@@ -305,6 +305,12 @@ private:
                                     const char *inName);
     // The library-level binding of the class for the name, declared when absent.
     V2K_Binding *libraryBinding(int inClass, const char *inName);
+    // The binding of the class for a design unit's name in the table enclosing the unit's
+    // scope, declared when absent.
+    V2K_Binding *unitBinding(int inClass, const char *inName);
+    // The name's reference with the selects, at the current line when there are selects (the
+    // array is deleted).
+    V2K_Object *selectedReference(V2K_Binding *inBinding, V2K_PtrArray *inSelects);
     // A node's binding now has this node as its target, or the error of a name already taken.
     bool claimName(V2K_Binding *inBinding, const char *inName, int32_t inLine);
     void copyTimescaleSettings(V2K_Object *ioUnit, const V2K_SemanticValue &inKeyword,

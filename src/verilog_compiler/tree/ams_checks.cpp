@@ -152,6 +152,29 @@ void ams_CountPorts(V2K_Object *inDeclaration, int *ioInputs, int *ioOutputs) {
     *(kind == V2K_INPUT_DECL ? ioInputs : ioOutputs) += count;
 }
 
+// The statements an analog block may not hold, and the message for each.
+struct ams_Refusal {
+    int mKind;
+    int mMessage;
+};
+
+constexpr ams_Refusal kRefusedInAnalog[] = {
+    {V2K_EVENT_DECL, V2K_CHK_ANALOG_DECLARATION},
+    {V2K_NBASSIGN, V2K_CHK_ANALOG_NONBLOCKING},
+    {V2K_PROC_ASSIGN, V2K_CHK_ANALOG_PROCEDURAL_ASSIGN},
+    {V2K_DEASSIGN, V2K_CHK_ANALOG_DEASSIGN},
+    {V2K_FORCE, V2K_CHK_ANALOG_FORCE},
+    {V2K_RELEASE, V2K_CHK_ANALOG_RELEASE},
+    {V2K_FORK, V2K_CHK_ANALOG_FORK},
+    {V2K_TASK_CALL, V2K_CHK_ANALOG_TASK_CALL},
+    {V2K_DISABLE, V2K_CHK_ANALOG_DISABLE},
+    {V2K_WAIT, V2K_CHK_ANALOG_WAIT},
+    {V2K_EVENT_TRIGGER, V2K_CHK_ANALOG_EVENT_TRIGGER},
+    {V2K_EVENT_CONTROL_EXPR, V2K_CHK_ANALOG_EVENT_CONTROL},
+    {V2K_DELAY_CONTROL_EXPR, V2K_CHK_ANALOG_DELAY},
+    {V2K_DELAY_CONTROL_STMT, V2K_CHK_ANALOG_DELAY},
+};
+
 int ams_Walk(V2K_Object *inNode, V2K_SymbolTable *inTable, int inRegion, int inConditional);
 
 int ams_WalkChildren(V2K_Node *inNode, V2K_SymbolTable *inTable, int inRegion, int inConditional) {
@@ -181,6 +204,9 @@ int ams_Walk(V2K_Object *inNode, V2K_SymbolTable *inTable, int inRegion, int inC
     V2K_Node *node = V2K_AsNode(inNode);
     if (node == nullptr)
         return 1;
+    for (const ams_Refusal &refusal : kRefusedInAnalog)
+        if (node->kind() == refusal.mKind)
+            return ams_Error(refusal.mMessage, node);
     switch (node->kind()) {
     case V2K_DECL: {
         int type = static_cast<V2K_Declaration *>(node)->typeCode();
@@ -188,44 +214,17 @@ int ams_Walk(V2K_Object *inNode, V2K_SymbolTable *inTable, int inRegion, int inC
             return 1;
         return ams_Error(V2K_CHK_ANALOG_DECLARATION, node);
     }
-    case V2K_EVENT_DECL:
-        return ams_Error(V2K_CHK_ANALOG_DECLARATION, node);
     case V2K_PARAM_DECL:
         return 1;
-    case V2K_NBASSIGN:
-        return ams_Error(V2K_CHK_ANALOG_NONBLOCKING, node);
     case V2K_ASSIGN:
         return ams_Walk(static_cast<V2K_Assign *>(node)->getRight(), inTable, inRegion,
                         inConditional);
-    case V2K_PROC_ASSIGN:
-        return ams_Error(V2K_CHK_ANALOG_PROCEDURAL_ASSIGN, node);
-    case V2K_DEASSIGN:
-        return ams_Error(V2K_CHK_ANALOG_DEASSIGN, node);
-    case V2K_FORCE:
-        return ams_Error(V2K_CHK_ANALOG_FORCE, node);
-    case V2K_RELEASE:
-        return ams_Error(V2K_CHK_ANALOG_RELEASE, node);
-    case V2K_FORK:
-        return ams_Error(V2K_CHK_ANALOG_FORK, node);
-    case V2K_TASK_CALL:
-        return ams_Error(V2K_CHK_ANALOG_TASK_CALL, node);
-    case V2K_DISABLE:
-        return ams_Error(V2K_CHK_ANALOG_DISABLE, node);
-    case V2K_WAIT:
-        return ams_Error(V2K_CHK_ANALOG_WAIT, node);
-    case V2K_EVENT_TRIGGER:
-        return ams_Error(V2K_CHK_ANALOG_EVENT_TRIGGER, node);
-    case V2K_EVENT_CONTROL_EXPR:
-        return ams_Error(V2K_CHK_ANALOG_EVENT_CONTROL, node);
     case V2K_EVENT_CONTROL_STMT:
         // An event under a condition that changes during the simulation is reported, and the
         // walk goes on.
         if (inConditional)
             V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_ANALOG_STATEMENT_HERE, node);
         return ams_Walk(node->child(1), inTable, inRegion, 1);
-    case V2K_DELAY_CONTROL_EXPR:
-    case V2K_DELAY_CONTROL_STMT:
-        return ams_Error(V2K_CHK_ANALOG_DELAY, node);
     case V2K_IF: {
         int conditional = V2K_IsStaticExpression(node->child(0)) ? inConditional : 1;
         return ams_Walk(node->child(2), inTable, inRegion, conditional) &&
