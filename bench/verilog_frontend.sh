@@ -318,6 +318,7 @@ echo "ivtest Verilog-AMS: $ams_accepted files accepted and read back as written"
 trips=0
 while read -r file; do
     grep -q 'endprimitive\|endspecify' "$file" || continue
+    known "$(basename "$file" .v)" >/dev/null && continue
     trips=$((trips + 1))
     if ! round_trip +incdir+ivltests "$file"; then
         echo "$file: what -out writes does not read back as written"

@@ -66,6 +66,8 @@ V2K_Parser::V2K_Parser(V2K_Session &ioSession)
 }
 
 V2K_Parser::~V2K_Parser() {
+    // A nature that a syntax error cut short was never filed.
+    delete mNature;
     V2K_SetDisciplineTest(nullptr);
     sCurrent = nullptr;
 }
