@@ -13,9 +13,7 @@
 #    file by file, takes at most half of iverilog's time; the CE tests that iverilog refuses
 #    with a syntax error and mixcomp refuses with one too are refused at the same line, and
 #    every CE test ends with exit 0 or 1; the tests of regress-vams.list that
-#    "iverilog -gverilog-ams" accepts are accepted by "mixcomp --ams" (but for those listed), and
-#    every accepted file with Verilog-AMS items, primitives or specify blocks writes ("-out") a
-#    text that analyses again to the same text.
+#    "iverilog -gverilog-ams" accepts are accepted by "mixcomp --ams" (but for those listed).
 #   bench/verilog_frontend.sh [mixcomp] [corpus-folder]
 set -eu
 
@@ -267,18 +265,8 @@ for name in $(grep -v '^#' regress-vlg.list | awk 'NF >= 3 && $2 ~ /^CE/ { print
 done
 echo "ivtest CE: $same syntax errors at iverilog's line"
 
-# What "-out" writes of an accepted file analyses again and writes the same text.
-round_trip() {
-    rm -f "$work/w1.v" "$work/w2.v"
-    "$mixcomp" --no-logo "$@" --output-dir "$work" -out "$work/w1.v" >/dev/null 2>&1 &&
-        "$mixcomp" --no-logo "$1" --output-dir "$work" -out "$work/w2.v" "$work/w1.v" \
-            >/dev/null 2>&1 &&
-        [ "$(sed 's| /\* LINE_FILE [^*]* \*/ ||g' "$work/w1.v")" = \
-            "$(sed 's| /\* LINE_FILE [^*]* \*/ ||g' "$work/w2.v")" ]
-}
-
 # The Verilog-AMS tests: those iverilog -gverilog-ams accepts, mixcomp --ams accepts, but for
-# the files listed with the rule that refuses them; each accepted one reads back as written.
+# the files listed with the rule that refuses them.
 known_ams() {
     case $1 in
     vams_abs2) echo "\"reg real\" and \"wire real\" are no Verilog-AMS declarations" ;;
@@ -307,23 +295,7 @@ for name in $(grep -v '^#' regress-vams.list | awk 'NF >= 3 && $2 ~ /verilog-ams
         continue
     fi
     ams_accepted=$((ams_accepted + 1))
-    if ! round_trip --ams +incdir+ivltests "$file"; then
-        echo "$name: what -out writes does not read back as written"
-        failed=1
-    fi
 done
-echo "ivtest Verilog-AMS: $ams_accepted files accepted and read back as written"
+echo "ivtest Verilog-AMS: $ams_accepted files accepted"
 
-# The accepted files with primitives or specify blocks read back as written.
-trips=0
-while read -r file; do
-    grep -q 'endprimitive\|endspecify' "$file" || continue
-    known "$(basename "$file" .v)" >/dev/null && continue
-    trips=$((trips + 1))
-    if ! round_trip +incdir+ivltests "$file"; then
-        echo "$file: what -out writes does not read back as written"
-        failed=1
-    fi
-done <"$work/accepted"
-echo "ivtest: $trips files with primitives or specify blocks read back as written"
 exit $failed

@@ -616,8 +616,10 @@ bool writer_UnitOrDeclaration(V2K_TextSink &ioSink, V2K_Object *inObject, int in
         return true;
     }
     case V2K_SYM_EDGE_LIST:
+        // A blank between the symbols: run together, levels would read as one name to other
+        // tools.
         V2K_WriteIndent(ioSink, inLevel);
-        V2K_WriteSeparated(ioSink, inObject, "", false);
+        V2K_WriteSeparated(ioSink, inObject, " ", false);
         return true;
     default:
         return false;

@@ -78,8 +78,8 @@ TEST_F(Udp, TableRowsGiveSymbolsAndEdges) {
                      : nullptr;
     std::string written = text != nullptr ? text : "";
     V2K_Free(text);
-    for (const char *row : {"01 : 0 : 1;", "01 : ? : -;", "(01)x : 0 : x;", "(01)? : 1 : 0;",
-                            "(0x)* : b : 1;", "initial\n"})
+    for (const char *row : {"0 1 : 0 : 1;", "0 1 : ? : -;", "(01) x : 0 : x;", "(01) ? : 1 : 0;",
+                            "(0x) * : b : 1;", "initial\n"})
         EXPECT_NE(written.find(row), std::string::npos) << row << "\n" << written;
     // The entry stands at the line of its first colon.
     auto *list = static_cast<V2K_Node *>(static_cast<V2K_Node *>(primitive->getTable())->child(1));
