@@ -113,6 +113,22 @@ TEST_F(Ams, ADeclaredDisciplineNamesNets) {
     EXPECT_EQ(V2K_BindingOf(ports->child(0)), V2K_BindingOf(nets->child(0)));
 }
 
+TEST_F(Ams, WrealNetsAndPorts) {
+    T_Parse result = parseAms("module m (output wreal o, input wreal i);\n"
+                              "  wreal w = 1.5, v;\n"
+                              "  assign o = i + w;\n"
+                              "endmodule\n");
+    ASSERT_EQ(result.mResult, 1) << result.mErr;
+    auto *module = static_cast<V2K_Module *>(unit(result, "m"));
+    auto *ports = static_cast<V2K_Node *>(module->getPortDefList());
+    for (size_t i = 0; i < ports->childCount(); i++) {
+        auto *declaration = static_cast<V2K_Declaration *>(
+            static_cast<V2K_Port *>(ports->child(i))->getExpression());
+        EXPECT_EQ(declaration->typeCode(), V2K_TYPE_WREAL) << i;
+    }
+    EXPECT_EQ(shape(items(result)[0]), "WREAL_DECL(ID_LIST(ASSIGN(w, 1.500000), v))");
+}
+
 TEST_F(Ams, AnalogStatementsAndCalls) {
     T_Parse result =
         parseAms(kNatures + "module m (a, b);\n"
