@@ -12,7 +12,8 @@
 #    "verilator --lint-only" accepts are named beside), and the whole run,
 #    file by file, takes at most half of iverilog's time; the CE tests that iverilog refuses
 #    with a syntax error and mixcomp refuses with one too are refused at the same line, and
-#    every CE test ends with exit 0 or 1.
+#    every CE test ends with exit 0 or 1; the tests of regress-vams.list that
+#    "iverilog -gverilog-ams" accepts are accepted by "mixcomp --ams" (but for those listed).
 #   bench/verilog_frontend.sh [mixcomp] [corpus-folder]
 set -eu
 
@@ -161,14 +162,8 @@ known() {
         echo "a generate construct outside generate ... endgenerate" ;;
     br_gh345) echo "the body of a generate loop is a generate block" ;;
     pr3534422) echo "a local parameter is not a generate item" ;;
-    # Primitives and specify blocks are not in the grammar yet.
-    br_ml20190806b | ldelay5 | pr298 | pr938b | pr1921332 | pr2829776 | pr3587570 | udp_bufg | \
-        udp_bx | udp_dff | udp_eval_arg | udp_real_delay | udp_x)
-        echo "user-defined primitives are not in the grammar yet" ;;
-    br960a | br960c | br_gh316a | br_gh316c | br_gh356b | pr1520314 | pr1587634 | pr1695257 | \
-        pr1873146 | pr2972866 | pr3078759 | pr3306516 | sdf1 | sdf3 | sdf5 | sdf7 | sdf_del_max | \
-        sdf_del_typ | specify2 | specify4 | specify_01)
-        echo "specify blocks are not in the grammar yet" ;;
+    # A primitive declares its ports after the header, even after an ANSI one.
+    pr938b | udp_real_delay) echo "a primitive without port declarations after its header" ;;
     # Verilog-2001 rules of the semantic checks that iverilog does not keep.
     pr1704726b) echo "a function inside a generate loop (30) and a function without input (53)" ;;
     pr2909414) echo "the body of a generate loop is a named generate block (116)" ;;
@@ -269,4 +264,38 @@ for name in $(grep -v '^#' regress-vlg.list | awk 'NF >= 3 && $2 ~ /^CE/ { print
     fi
 done
 echo "ivtest CE: $same syntax errors at iverilog's line"
+
+# The Verilog-AMS tests: those iverilog -gverilog-ams accepts, mixcomp --ams accepts, but for
+# the files listed with the rule that refuses them.
+known_ams() {
+    case $1 in
+    vams_abs2) echo "\"reg real\" and \"wire real\" are no Verilog-AMS declarations" ;;
+    *) return 1 ;;
+    esac
+}
+ams_accepted=0
+for name in $(grep -v '^#' regress-vams.list | awk 'NF >= 3 && $2 ~ /verilog-ams/ { print $1 }'); do
+    file=ivltests/$name.v
+    [ -f "$file" ] || continue
+    iverilog -gverilog-ams -tnull -I ivltests -o /dev/null "$file" >/dev/null 2>&1 || continue
+    status=0
+    "$mixcomp" --no-logo --ams --output-dir "$work" +incdir+ivltests "$file" >/dev/null \
+        2>"$work/mixcomp.err" || status=$?
+    if reason=$(known_ams "$name"); then
+        if [ "$status" -eq 0 ]; then
+            echo "$name: listed ($reason), yet mixcomp accepts it"
+            failed=1
+        fi
+        continue
+    fi
+    if [ "$status" -ne 0 ]; then
+        echo "$name: iverilog -gverilog-ams accepts it, mixcomp --ams refuses it:"
+        head -3 "$work/mixcomp.err"
+        failed=1
+        continue
+    fi
+    ams_accepted=$((ams_accepted + 1))
+done
+echo "ivtest Verilog-AMS: $ams_accepted files accepted"
+
 exit $failed

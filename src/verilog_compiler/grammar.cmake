@@ -2,7 +2,8 @@
 # grammar's parts, and bison makes the parser of the result; a conflict that the grammar does not
 # expect fails the build. The mixcomp build and the fuzz build both include this file.
 set(_mixcomp_front_end ${CMAKE_CURRENT_LIST_DIR}/front_end)
-set(MIXCOMP_GRAMMAR_PARTS ${_mixcomp_front_end}/grammar.y ${_mixcomp_front_end}/grammar_statements.y)
+set(MIXCOMP_GRAMMAR_PARTS ${_mixcomp_front_end}/grammar.y ${_mixcomp_front_end}/grammar_statements.y
+    ${_mixcomp_front_end}/grammar_ams.y ${_mixcomp_front_end}/grammar_udp.y)
 
 # Adds the assembler <prefix>_grammar_assembler and the parser source; sets <prefix>_GRAMMAR_OUTPUTS.
 function(mixcomp_add_grammar prefix output_dir)

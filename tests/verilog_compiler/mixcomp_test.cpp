@@ -199,6 +199,14 @@ TEST_F(Mixcomp, ALexemeOf8192CharactersEndsTheRun) {
     EXPECT_EQ(tooLong.mErr, "token too large, exceeds YYLMAX\n");
 }
 
+// A written design without the location comments, which name the file read.
+std::string withoutLocations(std::string inText) {
+    for (size_t at = inText.find(" /* LINE_FILE "); at != std::string::npos;
+         at = inText.find(" /* LINE_FILE ", at))
+        inText.erase(at, inText.find(" */ ", at) + 4 - at);
+    return inText;
+}
+
 TEST_F(Mixcomp, OutWritesTheAnalysedDesignThatAnalysesToTheSameText) {
     writeFile(work() + "/top.v", "module m(input a, output b);\n(* keep *) wire c;\n"
                                  "function automatic signed [3:0] f; input x; f = x; endfunction\n"
@@ -207,20 +215,16 @@ TEST_F(Mixcomp, OutWritesTheAnalysedDesignThatAnalysesToTheSameText) {
     ASSERT_EQ(first.mStatus, 0) << first.mErr;
     T_ProgramRun second = run({"--no-logo", "-out", "w2.v", "w1.v"});
     ASSERT_EQ(second.mStatus, 0) << second.mErr;
-    auto withoutLocations = [this](const char *inName) {
-        std::string text = readFile(work() + "/" + inName);
-        for (size_t at = text.find(" /* LINE_FILE "); at != std::string::npos;
-             at = text.find(" /* LINE_FILE ", at))
-            text.erase(at, text.find(" */ ", at) + 4 - at);
-        return text;
+    auto written = [this](const char *inName) {
+        return withoutLocations(readFile(work() + "/" + inName));
     };
-    EXPECT_EQ(withoutLocations("w1.v"), withoutLocations("w2.v"));
-    EXPECT_NE(withoutLocations("w1.v").find("assign b = (a %  2 );"), std::string::npos);
-    EXPECT_NE(withoutLocations("w1.v").find("(* keep *) "), std::string::npos);
+    EXPECT_EQ(written("w1.v"), written("w2.v"));
+    EXPECT_NE(written("w1.v").find("assign b = (a %  2 );"), std::string::npos);
+    EXPECT_NE(written("w1.v").find("(* keep *) "), std::string::npos);
 
     // "-convert" writes Verilog-95: attributes as comments, no "automatic" or "signed".
     ASSERT_EQ(run({"--no-logo", "-convert", "-out", "w95.v", "top.v"}).mStatus, 0);
-    std::string converted = withoutLocations("w95.v");
+    std::string converted = written("w95.v");
     EXPECT_NE(converted.find("/* keep */ "), std::string::npos) << converted;
     EXPECT_NE(converted.find("function /* signed */ [ 3 : 0 ] f"), std::string::npos) << converted;
 
@@ -232,6 +236,49 @@ TEST_F(Mixcomp, OutWritesTheAnalysedDesignThatAnalysesToTheSameText) {
     EXPECT_EQ(unwritable.mStatus, 1);
     EXPECT_NE(unwritable.mErr.find("no/such/dir/w.v"), std::string::npos) << unwritable.mErr;
     EXPECT_EQ(files(), (std::vector<std::string>{"bad.v", "top.v", "w1.v", "w2.v", "w95.v"}));
+}
+
+TEST_F(Mixcomp, AnalogModelsPrimitivesAndSpecifyBlocksReadBackAsWritten) {
+    // The installation's standard natures and disciplines, a resistor, a capacitor on a named
+    // branch with events, an analog function and filter, a flip-flop, a multiplexer and paths.
+    writeFile(work() + "/top.v",
+              "`include \"disciplines.vams\"\n`include \"constants.vams\"\n"
+              "module res (p, n);\n  inout p, n;\n  electrical p, n;\n"
+              "  parameter real R = 1k from (0:inf);\n  analog I(p, n) <+ V(p, n) / R;\nendmodule\n"
+              "module cap (a, b);\n  inout a, b;\n  electrical a, b;\n  parameter real C = 1p;\n"
+              "  branch (a, b) br;\n  real hits;\n"
+              "  analog function real twice; input x; real x; twice = 2 * x; endfunction\n"
+              "  analog begin\n    @(initial_step) hits = 0;\n"
+              "    @(cross(V(a) - 0.5, +1)) hits = twice(hits) + `M_PI;\n"
+              "    I(br) <+ C * ddt(V(br));\n    I(a) <+ laplace_nd(V(a), {1}, {1, 1e-3});\n"
+              "  end\nendmodule\n"
+              "module top;\n  electrical x, gnd;\n  ground gnd;\n  wreal w = 1.5;\n"
+              "  res #(.R(2k)) r1 (x, gnd);\nendmodule\n");
+    writeFile(work() + "/udp.v",
+              "primitive dff (q, d, clk);\n  output q; reg q; input d, clk;\n  initial q = 1;\n"
+              "  table\n    0 (01) : ? : 0;\n    1 (01) : ? : 1;\n    ? (1?) : ? : -;\n"
+              "    * ? : ? : -;\n  endtable\nendprimitive\n"
+              "primitive mux (o, a, b, s);\n  output o; input a, b, s;\n  table\n"
+              "    0 ? 0 : 0;\n    1 ? 0 : 1;\n    ? 0 1 : 0;\n    ? 1 1 : 1;\n  endtable\n"
+              "endprimitive\n"
+              "module top (input d, clk, en, output q, o);\n  dff u1 (q, d, clk);\n"
+              "  mux u2 (o, d, clk, en);\n  specify\n    specparam t = 1:2:3;\n"
+              "    (d => q) = t;\n    (d, clk *> q, o) = (1, 2, 3);\n"
+              "    (posedge clk => (q +: d)) = (2, 3);\n    if (en) (d => q) = 4;\n"
+              "    ifnone (d => o) = 5;\n    $setup(d, posedge clk &&& en, 10);\n"
+              "    $width(posedge clk, 20);\n    pulsestyle_onevent q, o;\n"
+              "    showcancelled q;\n  endspecify\nendmodule\n");
+    for (const std::string &design : {std::string("top.v"), std::string("udp.v")}) {
+        SCOPED_TRACE(design);
+        T_ProgramRun first = run({"--no-logo", "--ams", "-out", "w1.v", design});
+        ASSERT_EQ(first.mStatus, 0) << first.mErr;
+        T_ProgramRun second = run({"--no-logo", "--ams", "-out", "w2.v", "w1.v"});
+        ASSERT_EQ(second.mStatus, 0) << second.mErr;
+        EXPECT_EQ(withoutLocations(readFile(work() + "/w1.v")),
+                  withoutLocations(readFile(work() + "/w2.v")));
+    }
+    // The flip-flop's initial value is a one-bit literal.
+    EXPECT_NE(readFile(work() + "/w1.v").find("q =  1'b1 ;"), std::string::npos);
 }
 
 // The kernel's command line for one design file: the units go to "out", the index to "c.units".

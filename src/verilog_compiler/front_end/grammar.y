@@ -79,6 +79,11 @@ descriptions:
 
 description:
     module_declaration
+  | primitive_declaration
+  | nature_declaration
+  | discipline_declaration
+  | connectrules_declaration
+  | connectmodule_declaration
   | PROTECTED_BLOCK { ioParser.addTopProtected($1.array); }
     ;
 
@@ -198,6 +203,7 @@ port_type_opt:
     %empty { $$.code = V2K_TYPE_ABSENT; }
   | net_type
   | "reg" { $$.code = V2K_TYPE_REG; }
+  | "wreal" { $$.code = V2K_TYPE_WREAL; }
   | variable_type
     ;
 
@@ -206,6 +212,7 @@ output_net_type:
         { $$ = V2K_TypeValue(V2K_TYPE_ABSENT, $2.flags, $3.node, $1.line); }
   | "output" net_type signed_opt range_opt
         { $$ = V2K_TypeValue($2.code, $3.flags, $4.node, $1.line); }
+  | "output" "wreal" { $$ = V2K_TypeValue(V2K_TYPE_WREAL, 0, nullptr, $1.line); }
     ;
 
 output_variable_type:
@@ -270,6 +277,9 @@ module_item_body:
   | localparam_declaration
   | "generate" generate_items "endgenerate"
         { $$.node = ioParser.locatedAt(ioParser.factory().createGenerate($2.list), $1.line); }
+  | specify_block
+  | specparam_declaration
+  | ams_module_item
     ;
 
 module_or_generate_item:
@@ -435,6 +445,8 @@ parameter_assignments:
 
 parameter_assignment:
     IDENTIFIER "=" expression { $$.node = ioParser.parameterAssignment($1.text, nullptr, $3.node); }
+  | IDENTIFIER "=" expression value_ranges
+        { $$.node = ioParser.rangedParameter($1.text, $3.node, $4.list); }
   | IDENTIFIER range "=" expression
         { $$.node = ioParser.parameterAssignment($1.text, $2.node, $4.node); }
     ;

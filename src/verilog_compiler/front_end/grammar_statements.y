@@ -80,12 +80,13 @@ statement_body:
   | SYSTEM_IDENTIFIER ";" { $$.node = ioParser.systemCall(V2K_SYS_TASK_CALL, $1.copy, nullptr); }
   | SYSTEM_IDENTIFIER "(" system_arguments ")" ";"
         { $$.node = ioParser.systemCall(V2K_SYS_TASK_CALL, $1.copy, $3.list); }
-  | PLA_SYSTEM_IDENTIFIER "(" expressions ")" ";"
+  | PLA_SYSTEM_IDENTIFIER "(" system_arguments ")" ";"
         { $$.node = ioParser.plaTaskEnable($1.copy, $3.list); }
   | PROTECTED_BLOCK
         { $$.node = ioParser.located(ioParser.factory().createProtected($1.array)); }
   | sequential_block
   | parallel_block
+  | analog_statement
     ;
 
 if_keyword:
@@ -196,7 +197,8 @@ event_expressions:
     ;
 
 event_expression:
-    expression
+    analog_event
+  | expression
         { $$.node = ioParser.located(ioParser.factory().createEventExpr(nullptr, $1.node)); }
   | "posedge" expression
         {
@@ -331,6 +333,7 @@ primary:
   | "$realtime" "(" REAL_NUMBER IDENTIFIER ")"
         { $$.node = ioParser.realtimeCall($3.text, $4.text); }
   | "(" expression ")" { $$.node = $2.node; }
+  | analog_primary
     ;
 
 concatenation:

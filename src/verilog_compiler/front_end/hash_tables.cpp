@@ -72,8 +72,8 @@ void V2K_HashTable::init(V2K_KeyEqual inEqual, V2K_KeyHash inHash, size_t inBuck
     mBucketCount = inBuckets > 0 ? inBuckets : 1;
     if (mBucketCount > SIZE_MAX / (kEntriesPerBucket * sizeof(V2K_HashEntry)))
         V2K_OutOfMemory();
-    mBuckets = static_cast<V2K_HashEntry **>(
-        allocate(mBucketCount * sizeof(V2K_HashEntry *), true));
+    mBuckets =
+        static_cast<V2K_HashEntry **>(allocate(mBucketCount * sizeof(V2K_HashEntry *), true));
     // Pool slots are cleared when they are first taken, so a large pool costs nothing until used.
     mPool = static_cast<V2K_HashEntry *>(
         allocate(mBucketCount * kEntriesPerBucket * sizeof(V2K_HashEntry)));
@@ -146,8 +146,8 @@ void V2K_HashTable::grow() {
     if (mBucketCount > (SIZE_MAX / (kEntriesPerBucket * sizeof(V2K_HashEntry)) - 1) / 2)
         V2K_OutOfMemory();
     mBucketCount = 2 * mBucketCount + 1;
-    mBuckets = static_cast<V2K_HashEntry **>(
-        allocate(mBucketCount * sizeof(V2K_HashEntry *), true));
+    mBuckets =
+        static_cast<V2K_HashEntry **>(allocate(mBucketCount * sizeof(V2K_HashEntry *), true));
     mPool = static_cast<V2K_HashEntry *>(
         allocate(mBucketCount * kEntriesPerBucket * sizeof(V2K_HashEntry)));
     for (size_t slot = 0; slot < oldSlots; slot++) {

@@ -10,6 +10,16 @@
 
 V2K_Parser *V2K_Parser::sCurrent = nullptr;
 
+namespace {
+
+// A name that the library level holds as a discipline is scanned as a discipline name.
+bool parse_IsDisciplineName(const char *inName) {
+    V2K_Parser *parser = V2K_Parser::current();
+    return parser != nullptr && parser->isDisciplineName(inName);
+}
+
+} // namespace
+
 int V2K_ParseFile(V2K_Session &ioSession) {
     if (ioSession.currentLibrary() == nullptr || !V2K_BeginScan(ioSession))
         return 0;
@@ -50,10 +60,21 @@ int V2K_InDeclaration() {
 V2K_Parser::V2K_Parser(V2K_Session &ioSession)
     : mSession(ioSession), mFactory(*ioSession.factory()), mLibrary(ioSession.currentLibrary()) {
     sCurrent = this;
+    // Only Verilog-AMS declares disciplines.
+    if (mSession.isAmsMode())
+        V2K_SetDisciplineTest(parse_IsDisciplineName);
 }
 
 V2K_Parser::~V2K_Parser() {
+    // A nature that a syntax error cut short was never filed.
+    delete mNature;
+    V2K_SetDisciplineTest(nullptr);
     sCurrent = nullptr;
+}
+
+bool V2K_Parser::isDisciplineName(const char *inName) const {
+    V2K_SymbolTable *library = mLibrary->getSymbolTable()->outermost();
+    return findOfClass(library, BC_DISCIPLINE, inName) != nullptr;
 }
 
 int V2K_Parser::lex(V2K_SemanticValue *outValue) {
@@ -185,6 +206,15 @@ V2K_ArrayNode *V2K_Parser::newList(int inKind) const {
         break;
     case V2K_ATTR_SPEC_LIST:
         list = mFactory.createAttrSpecList();
+        break;
+    case V2K_CONNECT_SPEC_ITEM_LIST:
+        list = mFactory.createConnectSpecItemList();
+        break;
+    case V2K_SPECIFY_ITEM_LIST:
+        list = mFactory.createSpecifyItemList();
+        break;
+    case V2K_PATH_LIST:
+        list = mFactory.createPathList();
         break;
     default:
         V2K_ReportInternal(nullptr);

@@ -75,18 +75,22 @@ V2K_PtrArray *V2K_Parser::addSelect(V2K_PtrArray *ioSelects, V2K_Object *inSelec
     return ioSelects;
 }
 
-V2K_Object *V2K_Parser::simpleName(const char *inName, V2K_PtrArray *inSelects) {
+V2K_Object *V2K_Parser::selectedReference(V2K_Binding *inBinding, V2K_PtrArray *inSelects) {
     V2K_CheckSelectRanges(inSelects);
-    // A name that no scope knows yet is declared where it is used.
-    V2K_Binding *binding = mScope->lookupAny(BC_UNRESOLVED, inName);
-    if (binding == nullptr)
-        binding = mScope->declare(BC_UNRESOLVED, inName, 0);
-    V2K_Object *reference = mFactory.createReference(binding, inSelects);
+    V2K_Object *reference = mFactory.createReference(inBinding, inSelects);
     if (inSelects != nullptr) {
         reference->setLine(currentLine());
         delete inSelects;
     }
     return reference;
+}
+
+V2K_Object *V2K_Parser::simpleName(const char *inName, V2K_PtrArray *inSelects) {
+    // A name that no scope knows yet is declared where it is used.
+    V2K_Binding *binding = mScope->lookupAny(BC_UNRESOLVED, inName);
+    if (binding == nullptr)
+        binding = mScope->declare(BC_UNRESOLVED, inName, 0);
+    return selectedReference(binding, inSelects);
 }
 
 // A dotted name is collected as name texts and select lists, in pairs, until it ends.
@@ -156,15 +160,9 @@ V2K_Object *V2K_Parser::dottedName(V2K_PtrArray *inComponents) {
 }
 
 V2K_Object *V2K_Parser::portReference(const char *inName, V2K_PtrArray *inSelects) {
-    V2K_CheckSelectRanges(inSelects);
     V2K_Binding *binding = localBinding(inName);
     V2K_NoteBindingUse(binding, currentLine());
-    V2K_Object *reference = mFactory.createReference(binding, inSelects);
-    if (inSelects != nullptr) {
-        reference->setLine(currentLine());
-        delete inSelects;
-    }
-    return reference;
+    return selectedReference(binding, inSelects);
 }
 
 V2K_Object *V2K_Parser::attributeSpec(const char *inName, V2K_Object *inValue) {

@@ -40,16 +40,18 @@ V2K_Object *units_Element(V2K_Node *ioGroup, size_t inMember, int inListKind, si
     return ioGroup->takeChild(inMember);
 }
 
-// The binding of the name in the table that is of the class, ignoring other classes.
-V2K_Binding *units_FindOfClass(const V2K_SymbolTable *inTable, int inClass, const char *inName) {
-    const V2K_HashMap &bindings = inTable->bindings();
-    for (V2K_HashEntry *entry = bindings.find(inName); entry != nullptr;
-         entry = bindings.nextEqual(entry)) {
-        auto *binding = static_cast<V2K_Binding *>(entry->mValue);
-        if (binding->bindingClass() == inClass)
-            return binding;
+// One branch declaration per item, at the declaration's location.
+void units_SplitBranches(V2K_ArrayNode *ioList, V2K_BranchDeclInt *ioGroup) {
+    V2K_NodeFactory &factory = V2K_Factory();
+    for (size_t i = 0; i < ioGroup->getItemCount(); i++) {
+        auto *item = static_cast<V2K_Node *>(ioGroup->getItem(i));
+        V2K_Object *first = item->takeChild(0);
+        V2K_Object *second = item->takeChild(1);
+        V2K_Object *name = item->takeChild(2);
+        V2K_BranchDecl *branch = factory.createBranchDecl(first, second, name);
+        branch->copyLocation(ioGroup);
+        ioList->append(branch);
     }
-    return nullptr;
 }
 
 void units_SplitContinuousAssign(V2K_ArrayNode *ioList, V2K_Node *ioGroup) {
@@ -148,6 +150,9 @@ void V2K_AppendModuleItem(V2K_ArrayNode *ioList, V2K_Object *inItem) {
     case V2K_INSTANTIATION_INT:
         units_SplitInstantiation(ioList, static_cast<V2K_Node *>(inItem));
         break;
+    case V2K_BRANCH_DECL_INT:
+        units_SplitBranches(ioList, static_cast<V2K_BranchDeclInt *>(inItem));
+        break;
     case V2K_PARAM_DECL:
     case V2K_LOCALPARAM_DECL:
     case V2K_SPECPARAM_DECL: {
@@ -224,10 +229,7 @@ void V2K_Parser::copyTimescaleSettings(V2K_Object *ioUnit, const V2K_SemanticVal
 void V2K_Parser::closeModule(const V2K_SemanticValue &inKeyword, const char *inName,
                              V2K_Object *inAttributes, V2K_Object *inParameters,
                              V2K_Object *inPorts, V2K_ArrayNode *inItems) {
-    V2K_SymbolTable *library = mScope->getParent();
-    V2K_Binding *binding = units_FindOfClass(library, BC_MODULE, inName);
-    if (binding == nullptr)
-        binding = library->declare(BC_MODULE, inName, 0);
+    V2K_Binding *binding = unitBinding(BC_MODULE, inName);
     if (inParameters == nullptr)
         inParameters = located(mFactory.createParamDeclList());
     if (inPorts == nullptr)
@@ -246,6 +248,24 @@ void V2K_Parser::closeModule(const V2K_SemanticValue &inKeyword, const char *inN
     closeScope();
     module->propagateLocation();
     mLibrary->addItem(module);
+}
+
+V2K_Binding *V2K_Parser::findOfClass(const V2K_SymbolTable *inTable, int inClass,
+                                     const char *inName) {
+    const V2K_HashMap &bindings = inTable->bindings();
+    for (V2K_HashEntry *entry = bindings.find(inName); entry != nullptr;
+         entry = bindings.nextEqual(entry)) {
+        auto *binding = static_cast<V2K_Binding *>(entry->mValue);
+        if (binding->bindingClass() == inClass)
+            return binding;
+    }
+    return nullptr;
+}
+
+V2K_Binding *V2K_Parser::unitBinding(int inClass, const char *inName) {
+    V2K_SymbolTable *enclosing = mScope->getParent();
+    V2K_Binding *binding = findOfClass(enclosing, inClass, inName);
+    return binding != nullptr ? binding : enclosing->declare(inClass, inName, 0);
 }
 
 bool V2K_Parser::claimName(V2K_Binding *inBinding, const char *inName, int32_t inLine) {
@@ -269,7 +289,7 @@ V2K_Object *V2K_Parser::finishPortList(V2K_ArrayNode *ioPorts) const {
 
 V2K_Object *V2K_Parser::namedPort(const char *inName, V2K_Object *inExpression) {
     V2K_SymbolTable *unit = mScope->nearestUnit();
-    V2K_Binding *binding = units_FindOfClass(unit, BC_NAMED_PORT, inName);
+    V2K_Binding *binding = findOfClass(unit, BC_NAMED_PORT, inName);
     if (binding == nullptr)
         binding = mScope->declare(BC_NAMED_PORT, inName, 0);
     V2K_Object *port = located(mFactory.createNamedPort(mFactory.createId(binding), inExpression));

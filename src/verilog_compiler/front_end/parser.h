@@ -226,7 +226,91 @@ public:
     V2K_Object *concatenation(V2K_ArrayNode *inItems) const;
     V2K_Object *multipleConcatenation(V2K_Object *inCount, V2K_ArrayNode *inItems) const;
 
+    // Verilog-AMS constructs (parse_ams.cpp).
+    // The name is a discipline's, declared at the library level.
+    bool isDisciplineName(const char *inName) const;
+    static V2K_PtrArray *addItem(V2K_PtrArray *ioItems, void *inItem);
+    // The nature the items that follow act on, until closeNature files it.
+    V2K_Object *openNature(int32_t inLine, const char *inName, V2K_Object *inParent);
+    void addNatureAttribute(const char *inName, V2K_Object *inValue);
+    void closeNature(V2K_Object *inNature);
+    V2K_Binding *disciplineName(const char *inName);
+    V2K_Object *natureBinding(int inKeyword, const char *inNature);
+    V2K_Object *domainBinding(int inKeyword, int32_t inLine) const;
+    V2K_Object *attributeOverride(const char *inAccess, const char *inAttribute, int32_t inLine,
+                                  V2K_Object *inValue);
+    // Files the discipline the items make, or reports a faulty item list; takes the items.
+    void closeDiscipline(int32_t inLine, V2K_Binding *inName, V2K_PtrArray *inItems);
+    V2K_Object *disciplineReference(const char *inName, bool inNoteUse);
+    V2K_Object *connectInsertion(V2K_Object *inModule, V2K_Object *inMode, V2K_Object *inParameters,
+                                 int inFirstDirection, V2K_Object *inFirst, int inSecondDirection,
+                                 V2K_Object *inSecond) const;
+    V2K_Object *connectResolution(int32_t inLine, V2K_ArrayNode *inDisciplines,
+                                  V2K_Object *inResolved) const;
+    void closeConnectRules(int32_t inLine, const char *inName, V2K_ArrayNode *inRules);
+    void closeConnectModule(const V2K_SemanticValue &inKeyword, const char *inName,
+                            V2K_Object *inParameters, V2K_Object *inPorts, V2K_ArrayNode *inItems);
+    V2K_Object *driverUpdate(int inCode, const char *inName, V2K_Object *inValue);
+    V2K_Object *netDisciplineDeclaration(const char *inDiscipline, V2K_Object *inRange,
+                                         V2K_ArrayNode *inNets);
+    V2K_Object *disciplineNet(const char *inName, V2K_PtrArray *inSelects);
+    V2K_Object *branchTerminal(const char *inName, V2K_PtrArray *inSelects);
+    V2K_Object *branchItem(V2K_Object *inFirst, V2K_Object *inSecond, const char *inName);
+    // A branch name alone: a branch on the terminals of the item before it.
+    V2K_PtrArray *addBranchName(V2K_PtrArray *ioItems, const char *inName);
+    V2K_Object *closeAnalogFunction(const V2K_SemanticValue &inKeyword, int inTypeCode,
+                                    V2K_Binding *inName, V2K_ArrayNode *inItems,
+                                    V2K_Object *inBody);
+    V2K_Object *rangedParameter(const char *inName, V2K_Object *inValue, V2K_ArrayNode *inRanges);
+    V2K_Object *excludeRange(V2K_Object *inLow, V2K_Object *inHigh, int inLowOpen,
+                             int inHighOpen) const;
+    V2K_Object *minusInfinity() const;
+    // The access call's name is the reference's text; the reference is deleted.
+    V2K_Object *contribution(V2K_Object *inName, V2K_ArrayNode *inArguments, V2K_Object *inValue);
+    V2K_Object *indirectAssignment(V2K_Object *inName, V2K_ArrayNode *inArguments,
+                                   V2K_Object *inCall, V2K_Object *inValue);
+    V2K_Object *indirectCall(V2K_Object *inName, V2K_ArrayNode *inArguments);
+    V2K_Object *analogEvent(int inKeyword, V2K_Object *inArguments) const;
+
+    // User-defined primitives and specify blocks (parse_udp.cpp).
+    void closePrimitive(const V2K_SemanticValue &inKeyword, const char *inName,
+                        V2K_Object *inAttributes, V2K_Object *inPorts,
+                        V2K_ArrayNode *inDeclarations, V2K_Object *inTable);
+    // Null after a syntax error.
+    V2K_Object *outputSymbol(const char *inText);
+    V2K_Object *currentState(const char *inText);
+    V2K_Object *tableEdge(const char *inFirst, const char *inSecond);
+    // Adds a level symbol (code 0: one node per character) or an edge node (code 1).
+    V2K_ArrayNode *addTableInput(V2K_ArrayNode *ioInputs, const V2K_SemanticValue &inInput);
+    V2K_Object *specparamAssignment(const char *inName, V2K_Object *inValue,
+                                    V2K_Object *inDiscarded);
+    V2K_Object *specifyTerminal(const char *inName, V2K_PtrArray *inSelects);
+    V2K_Object *terminalDescription(V2K_Object *inTerminal, V2K_Object *inPolarity,
+                                    V2K_Object *inData) const;
+    // The first delay and the rest (the first may be null: the list holds them all).
+    V2K_Object *pathDelay(V2K_Object *inFirst, V2K_ArrayNode *inRest) const;
+    V2K_Object *stateDependentPath(int inKeyword, V2K_Object *inCondition,
+                                   V2K_Object *inPath) const;
+    V2K_Object *pulseStyle(int inKeyword, V2K_ArrayNode *inTerminals) const;
+    V2K_Object *timingCheck(char *inName, V2K_ArrayNode *inArguments) const;
+    V2K_Object *timingEvent(V2K_Object *inEdge, V2K_Object *inTerminal,
+                            V2K_Object *inCondition) const;
+    V2K_Object *edgeDescriptor(const char *inNumber, const char *inIdentifier);
+
 private:
+    // An access call of the name's text on the first two arguments; the name is deleted.
+    V2K_Object *accessCall(V2K_Object *inName, V2K_ArrayNode *inArguments);
+    // The binding of the name in the table that is of the class, ignoring other classes.
+    static V2K_Binding *findOfClass(const V2K_SymbolTable *inTable, int inClass,
+                                    const char *inName);
+    // The library-level binding of the class for the name, declared when absent.
+    V2K_Binding *libraryBinding(int inClass, const char *inName);
+    // The binding of the class for a design unit's name in the table enclosing the unit's
+    // scope, declared when absent.
+    V2K_Binding *unitBinding(int inClass, const char *inName);
+    // The name's reference with the selects, at the current line when there are selects (the
+    // array is deleted).
+    V2K_Object *selectedReference(V2K_Binding *inBinding, V2K_PtrArray *inSelects);
     // A node's binding now has this node as its target, or the error of a name already taken.
     bool claimName(V2K_Binding *inBinding, const char *inName, int32_t inLine);
     void copyTimescaleSettings(V2K_Object *ioUnit, const V2K_SemanticValue &inKeyword,
@@ -242,6 +326,8 @@ private:
     // The time scale and cell mark in force when the unit keyword being parsed was read.
     const char *mPendingTimescale = nullptr;
     bool mPendingCell = false;
+    // The nature whose items are being read.
+    V2K_Object *mNature = nullptr;
     V2K_SemanticValue mLastToken = {};
 };
 

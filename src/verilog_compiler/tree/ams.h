@@ -52,6 +52,10 @@ public:
     V2K_Discipline *getParentDiscipline() const;
     // V2K_KW_POTENTIAL or V2K_KW_FLOW for such a parent, else V2K_KW_NONE.
     int getParentAccess() const;
+    // A base nature's access function, tolerance and units.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // The natures its attributes name; what a derived nature may set; its parent.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 private:
     V2K_AttributeTable mAttributes;
@@ -89,6 +93,13 @@ public:
     void copyAccessTable(const V2K_Discipline &inSource, V2K_CopyMap *ioMap);
     // The domain as declared (V2K_KW_NONE when none was).
     int getDeclaredDomain() const { return mDomain; }
+    // The natures and the overrides, which enter the attribute tables.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // Completes the attribute tables from the natures and makes the table of the access
+    // functions.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
+    // Every attribute of the table is one the nature's chain has.
+    int checkOverrides(V2K_AttributeTable &inAttributes, V2K_Binding *inNature);
 
 private:
     int mDomain;
@@ -125,6 +136,8 @@ public:
         setMembers({inFirst, inSecond, inNames});
     }
     int kind() const override { return V2K_BRANCH_DECL; }
+    // Declared terminals that are not variables, and a name of its own.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
 // The items of one "branch" declaration, before the parser splits it; no children, an owned
@@ -159,6 +172,10 @@ class V2K_ConnectSpec : public V2K_Members<2> {
 public:
     V2K_ConnectSpec(V2K_Object *inName, V2K_Object *inItems) { setMembers({inName, inItems}); }
     int kind() const override { return V2K_CONNECT_SPEC; }
+    // The connect modules and disciplines the rules name.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // The parameter overrides against the connect modules' parameters.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 };
 
 // The rules of a connect-rule set; not a list.

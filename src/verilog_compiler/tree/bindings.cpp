@@ -31,6 +31,7 @@ V2K_Binding *binding_OfItem(const V2K_Object *inItem) {
     case V2K_ARRAY_ID:
         return static_cast<const V2K_ArrayId *>(inItem)->getBinding();
     case V2K_ASSIGN:
+    case V2K_PARAM_DECL_INIT:
         return V2K_BindingOf(static_cast<const V2K_Node *>(inItem)->childOrNull(0));
     default:
         return V2K_BindingOf(inItem);

@@ -28,6 +28,9 @@ V2K_Binding *V2K_TargetBinding(const V2K_Object *inId);
 // may be null) and holds the new one.
 void V2K_Rebind(V2K_Binding *&ioHeld, V2K_Binding *inNew, V2K_Object *inUser);
 
+// Where a net has been assigned from so far (neither: V2K_Binding's initial state 2).
+enum V2K_AssignmentState : int { V2K_ASSIGNED_DIGITAL = 0, V2K_ASSIGNED_ANALOG = 1 };
+
 class V2K_Binding : public V2K_Allocated {
 public:
     // The flag word.

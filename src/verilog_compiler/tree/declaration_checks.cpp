@@ -12,7 +12,6 @@
 namespace {
 
 // Assignment contexts of a binding: none yet, digital code, analog code.
-enum { ASSIGNED_DIGITAL = 0, ASSIGNED_ANALOG = 1 };
 
 // Type codes above this one are variables.
 constexpr int kLastNetType = V2K_TYPE_TRIREG;
@@ -382,13 +381,13 @@ int V2K_Id::checkLValue(V2K_SymbolTable *inTable, int inRegion, V2K_Object *inSt
     if (binding->isHierarchical())
         return 1;
     if (inAnalog) {
-        if (binding->assignmentState() == ASSIGNED_DIGITAL)
+        if (binding->assignmentState() == V2K_ASSIGNED_DIGITAL)
             V2K_CheckReport(V2K_SEVERITY_WARNING, V2K_CHK_MIXED_CONTEXT, this, binding->name());
-        binding->setAssignmentState(ASSIGNED_ANALOG);
+        binding->setAssignmentState(V2K_ASSIGNED_ANALOG);
     } else {
-        if (binding->assignmentState() == ASSIGNED_ANALOG)
+        if (binding->assignmentState() == V2K_ASSIGNED_ANALOG)
             V2K_CheckReport(V2K_SEVERITY_WARNING, V2K_CHK_MIXED_CONTEXT, this, binding->name());
-        binding->setAssignmentState(ASSIGNED_DIGITAL);
+        binding->setAssignmentState(V2K_ASSIGNED_DIGITAL);
     }
     if (inImplicit) {
         int netType = V2K_DefaultNetTypeOf(this);

@@ -109,6 +109,8 @@ class V2K_GroundDecl : public V2K_RangedDeclaration<V2K_GROUND_DECL> {
 public:
     V2K_GroundDecl(V2K_Object *inRange, V2K_Object *inItems)
         : V2K_RangedDeclaration(V2K_TYPE_ABSENT, 0, inRange, inItems) {}
+    // Marks its nets as ground.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
 // Declarations whose only child is the item list.
@@ -132,6 +134,8 @@ public:
     V2K_Object *getItems() const override { return child(2); }
     V2K_Object *getRange() const override { return child(1); }
     const char *getDisciplineName() const { return V2K_NameOf(child(0)); }
+    // Gives its nets the discipline.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
 // An identifier with dimensions. Children: identifier, dimensions (V2K_RANGE_LIST).

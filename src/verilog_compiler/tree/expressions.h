@@ -247,6 +247,8 @@ public:
     V2K_PlaSysTaskCall(V2K_Object *inName, V2K_Object *inArguments)
         : V2K_SystemCallBase({inName, inArguments, nullptr}) {}
     int kind() const override { return V2K_PLA_SYS_TASK_CALL; }
+    // The name, the memory and the input and output terms.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     V2K_Object *getArguments() const override { return child(1); }
     V2K_Object *getAttributes() const override { return child(2); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
@@ -285,6 +287,8 @@ class V2K_AnalogOp : public V2K_GeneratedName<V2K_AnalogCallBase> {
 public:
     V2K_AnalogOp(int inCode, V2K_Object *inArguments) : V2K_GeneratedName(inCode, inArguments) {}
     int kind() const override { return V2K_ANALOG_OP; }
+    // A coefficient list in braces is a list of values, not a concatenation of bits.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 };
 
 class V2K_DriverAccessFunc : public V2K_AnalogCallBase {
@@ -292,6 +296,8 @@ public:
     V2K_DriverAccessFunc(int inCode, V2K_Object *inArguments)
         : V2K_AnalogCallBase(inCode, inArguments) {}
     int kind() const override { return V2K_DRIVER_ACCESS_FUNC; }
+    // Only a connect module calls these, with their own numbers of arguments.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
 // Children: access function name (a V2K_NAME or an identifier), first node or branch, second
@@ -304,6 +310,10 @@ public:
     int kind() const override { return V2K_ACCESS_FUNC_CALL; }
     // The bound name's text, else the text of child 0; another kind of child 0 is reported.
     const char *getAccessTarget() const;
+    // Nodes, selects of nodes, branches or port accesses as arguments.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // The nets the call's target names are now driven from analog code.
+    void checkAccessContext() override;
 };
 
 // Children: event keyword (above, cross, initial_step, final_step, timer), arguments.
@@ -313,5 +323,7 @@ public:
         setMembers({inKeyword, inArguments});
     }
     int kind() const override { return V2K_ANALOG_EVENT_EXPR; }
+    // The first and last steps are analog events only.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     int getEventCode() const { return V2K_KeywordCodeOf(child(0)); }
 };

@@ -138,6 +138,13 @@ V2K_Value::~V2K_Value() {
     delete mValue;
 }
 
+void V2K_Value::replaceValue(V2K_ConstValue *inValue) {
+    if (inValue == mValue)
+        return;
+    delete mValue;
+    mValue = inValue;
+}
+
 V2K_Scope::~V2K_Scope() {
     delete mTable;
 }

@@ -158,6 +158,8 @@ public:
     int kind() const override { return V2K_VALUE; }
     void emitExpression(VERILOG_GenerationContext &ioContext) override;
     V2K_ConstValue *value() const { return mValue; }
+    // Takes the new value over and deletes the one held.
+    void replaceValue(V2K_ConstValue *inValue);
     bool isReal() const override;
 
 private:

@@ -91,6 +91,9 @@ class V2K_SpecifyBlock : public V2K_Members<2> {
 public:
     explicit V2K_SpecifyBlock(V2K_Object *inItems) { setMembers({inItems}); }
     int kind() const override { return V2K_SPECIFY_BLOCK; }
+    V2K_Object *getItems() const { return child(0); }
+    // Each item; the paths by V2K_CheckPathDeclaration.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     V2K_Object *getAttributes() const override { return child(1); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };

@@ -62,7 +62,7 @@ V2K_Object *modules_PortItemId(V2K_Object *inItem) {
         return nullptr;
     if (inItem->kind() == V2K_ID)
         return inItem;
-    if (inItem->kind() == V2K_ASSIGN)
+    if (inItem->kind() == V2K_ASSIGN || inItem->kind() == V2K_PARAM_DECL_INIT)
         return static_cast<V2K_Node *>(inItem)->child(0);
     V2K_ReportInternal(inItem);
     return nullptr;

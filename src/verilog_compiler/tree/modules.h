@@ -235,6 +235,8 @@ public:
                       V2K_Object *inItems, V2K_Object *inScope)
         : V2K_Module(inName, inParameters, inPorts, nullptr, inItems, inScope) {}
     int kind() const override { return V2K_CONNECT_MODULE; }
+    // Two ports, one input and one output at most of each, then the module's checks.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
 // Children: name id, ports, attributes, declarations, table, scope.
@@ -248,6 +250,10 @@ public:
     V2K_Object *getDeclarations() const { return child(3); }
     V2K_Object *getTable() const { return child(4); }
     void build(VERILOG_GenerationContext &ioContext) override;
+    // Ports by name and without selects, then every child in the primitive's own table.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // One output port (a second one is warned), then every child.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 protected:
     size_t portIndex() const override { return 1; }
@@ -258,6 +264,12 @@ class V2K_Table : public V2K_Members<2> {
 public:
     V2K_Table(V2K_Object *inInitial, V2K_Object *inEntries) { setMembers({inInitial, inEntries}); }
     int kind() const override { return V2K_TABLE; }
+    V2K_Object *getInitial() const { return child(0); }
+    V2K_Object *getEntries() const { return child(1); }
+    // The symbols of each row against the primitive's inputs, and the initial value.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // Edges where the table does not take them are warned.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 };
 
 // Children: input symbols, output symbol.
@@ -423,6 +435,8 @@ public:
     int gateCode() const { return mGateCode; }
     V2K_Object *getGateDelay() const { return child(0); }
     V2K_Object *getGateStrength() const { return child(4); }
+    // The output and inout terminals of the gate are assignable.
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
 
 private:
     int mGateCode;

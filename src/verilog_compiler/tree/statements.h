@@ -63,12 +63,24 @@ public:
     int kind() const override { return K; }
 };
 
-// The procedural "assign", "force", a Verilog-AMS contribution (" <+ ") and an indirect branch
-// assignment (target, equation).
+// The procedural "assign" and "force".
 using V2K_ProcAssign = V2K_AssignKind<V2K_PROC_ASSIGN>;
 using V2K_Force = V2K_AssignKind<V2K_FORCE>;
-using V2K_BranchContribution = V2K_AssignKind<V2K_BRANCH_CONTRIBUTION>;
-using V2K_IndirectAssign = V2K_AssignKind<V2K_INDIRECT_ASSIGN>;
+
+// A Verilog-AMS contribution (" <+ ": access call, value) and an indirect branch assignment
+// (access call, equation); only an analog block holds them.
+template <int K> class V2K_AnalogAssignment : public V2K_Assign {
+public:
+    using V2K_Assign::V2K_Assign;
+    int kind() const override { return K; }
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    int checkOperands(V2K_SymbolTable *inTable, int inRegion) override {
+        return V2K_Node::checkOperands(inTable, inRegion);
+    }
+};
+
+using V2K_BranchContribution = V2K_AnalogAssignment<V2K_BRANCH_CONTRIBUTION>;
+using V2K_IndirectAssign = V2K_AnalogAssignment<V2K_INDIRECT_ASSIGN>;
 
 // A parameter value with its permissible and excluded ranges (a V2K_RANGE_LIST, owned, not a
 // child).
@@ -225,6 +237,8 @@ public:
     V2K_For(V2K_Object *inInitial, V2K_Object *inCondition, V2K_Object *inStep, V2K_Object *inBody);
     int kind() const override { return V2K_FOR; }
     int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // A loop over a genvar whose bounds and step are static.
+    int isStaticGenvarLoop() const;
     V2K_Object *getAttributes() const override { return child(4); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 4); }
 };
@@ -334,6 +348,8 @@ class V2K_AnalogBlock : public V2K_Members<1> {
 public:
     explicit V2K_AnalogBlock(V2K_Object *inStatement) { setMembers({inStatement}); }
     int kind() const override { return V2K_ANALOG_BLOCK; }
+    // The statement in the analog region, and the statements an analog block may hold.
+    int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
 };
 
 using V2K_StmtList = V2K_List<V2K_STMT_LIST>;

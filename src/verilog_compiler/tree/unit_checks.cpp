@@ -12,9 +12,6 @@
 
 namespace {
 
-// The function code of "analysis" among the analysis-dependent functions.
-constexpr int kAnalysisFunction = 99;
-
 // Checks the children from the first one given, advancing past items that a child's check
 // inserts before itself (implicit declarations); every child is checked even after a failure.
 int checks_Children(V2K_Node *inNode, size_t inFirst, V2K_SymbolTable *inTable, int inRegion,
@@ -161,7 +158,7 @@ int checks_AnalogFunctionBody(V2K_Object *inStatement, const char *inName) {
         V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_ANALOG_FUNCTION_CONTRIBUTION, node, inName);
         return 0;
     case V2K_ANALYSIS_FUNC_CALL: {
-        if (static_cast<V2K_AnalysisFuncCall *>(node)->functionCode() != kAnalysisFunction) {
+        if (static_cast<V2K_AnalysisFuncCall *>(node)->functionCode() != V2K_KW_ANALYSIS) {
             V2K_CheckReport(V2K_SEVERITY_ERROR, V2K_CHK_ANALOG_FUNCTION_ANALYSIS, node, inName);
             return 0;
         }

@@ -151,7 +151,7 @@ const char *writer_KeywordText(int inCode) {
 
 const char *const writer_NetTypeTexts[] = {
     nullptr,    "none ",   nullptr,    "wire ",    "wand ",     "tri ",   "tri1 ",
-    "supply0 ", "triand ", "tri0 ",    "supply1 ", "wor ",      "trior ", nullptr,
+    "supply0 ", "triand ", "tri0 ",    "supply1 ", "wor ",      "trior ", "wreal ",
     "trireg ",  "reg ",    "integer ", "real ",    "realtime ", "time "};
 
 void writer_Identifier(V2K_TextSink &ioSink, V2K_Id *inId) {
@@ -363,7 +363,7 @@ void writer_Primitive(V2K_TextSink &ioSink, V2K_PrimitiveDecl *inPrimitive, int 
 void writer_Table(V2K_TextSink &ioSink, V2K_Table *inTable, int inLevel) {
     V2K_WriteIndent(ioSink, inLevel);
     if (V2K_Node *initial = V2K_AsNode(inTable->getChild0())) {
-        V2K_Node *body = V2K_AsNode(initial->getChild1());
+        V2K_Node *body = V2K_AsNode(initial->getChild0());
         if (body != nullptr && body->kind() == V2K_SEQ_BLOCK) {
             ioSink.printf("initial\n");
             V2K_Node *statements = V2K_AsNode(static_cast<V2K_SeqBlock *>(body)->getStatements());
@@ -616,8 +616,10 @@ bool writer_UnitOrDeclaration(V2K_TextSink &ioSink, V2K_Object *inObject, int in
         return true;
     }
     case V2K_SYM_EDGE_LIST:
+        // A blank between the symbols: run together, levels would read as one name to other
+        // tools.
         V2K_WriteIndent(ioSink, inLevel);
-        V2K_WriteSeparated(ioSink, inObject, "", false);
+        V2K_WriteSeparated(ioSink, inObject, " ", false);
         return true;
     default:
         return false;

@@ -293,12 +293,31 @@ void writer_ValueRange(V2K_TextSink &ioSink, T_Range *inRange, int inLevel, cons
     ioSink.printf("%s", (inRange->rangeFlags() & T_Range::kHighExcluded) != 0 ? ")" : "]");
 }
 
+// A nature's parent or a discipline's override target: the parts after the first, and with the
+// switch the first one too, are the keywords the grammar takes there (potential, flow, abstol,
+// ...), written as such.
+void writer_AmsPath(V2K_TextSink &ioSink, V2K_Object *inIdentifier, bool inKeywordFirst) {
+    V2K_Binding *binding = V2K_BindingOf(inIdentifier);
+    if (binding == nullptr || !binding->isHierarchical()) {
+        V2K_WriteBoundName(ioSink, inIdentifier);
+        return;
+    }
+    auto *path = static_cast<V2K_HierarchicalBinding *>(binding);
+    for (size_t i = 0; i < path->partCount(); i++) {
+        const char *name = V2K_NameOf(path->part(i));
+        if (i > 0 || inKeywordFirst)
+            ioSink.printf("%s%s", i > 0 ? "." : "", name != nullptr ? name : "");
+        else
+            V2K_WriteBoundName(ioSink, path->part(i));
+    }
+}
+
 void writer_Nature(V2K_TextSink &ioSink, V2K_Nature *inNature, int inLevel) {
     V2K_WriteIndent(ioSink, inLevel);
     ioSink.printf("nature %s", inNature->getName());
     if (inNature->getChild1() != nullptr) {
         ioSink.printf(" : ");
-        V2K_WriteBoundName(ioSink, inNature->getChild1());
+        writer_AmsPath(ioSink, inNature->getChild1(), false);
     }
     ioSink.printf("\n");
     for (size_t i = 0; i < inNature->getAttributeCount(); ++i) {
@@ -335,7 +354,8 @@ void writer_Discipline(V2K_TextSink &ioSink, V2K_Discipline *inDiscipline, int i
     if (V2K_Node *overrides = V2K_AsNode(inDiscipline->getOverrides()))
         for (size_t i = 0; i < overrides->childCount(); ++i)
             if (auto *assignment = static_cast<V2K_AssignmentBase *>(overrides->child(i))) {
-                V2K_WriteObject(ioSink, assignment->getLeft());
+                V2K_WriteIndent(ioSink, inLevel + 1);
+                writer_AmsPath(ioSink, assignment->getLeft(), true);
                 ioSink.printf(" = ");
                 V2K_WriteObject(ioSink, assignment->getRight());
                 ioSink.printf(";\n");

@@ -58,8 +58,8 @@ TEST_F(Statements, OperatorsGroupByTheirPrecedence) {
         {"\"text\" == 8'shF0", "LOGEQUALITY(text, 8'shF0)"},
     };
     for (const T_Case &item : cases) {
-        T_Parse result = parse(kOperands + "  initial x = " + std::string(item.mExpression) +
-                               ";\nendmodule\n");
+        T_Parse result =
+            parse(kOperands + "  initial x = " + std::string(item.mExpression) + ";\nendmodule\n");
         ASSERT_EQ(result.mResult, 1) << item.mExpression << result.mErr;
         EXPECT_EQ(initialBody(result), std::string("ASSIGN(x, ") + item.mTree + ")")
             << item.mExpression;
@@ -129,14 +129,15 @@ TEST_F(Statements, StatementsAndTimingControls) {
         {"t(a, 1);", "TASK_CALL(t, EXPR_LIST(a, 1))"},
         {"$display(\"%d\", , a);", "SYS_TASK_CALL($display, EXPR_LIST(%d, a))"},
         {"$stop;", "SYS_TASK_CALL($stop)"},
-        {"$async$and$array(m, {a, b}, {c});",
-         "PLA_SYS_TASK_CALL($async$and$array, EXPR_LIST(m, CONCAT(a, b), CONCAT(c)))"},
+        {"$async$and$array(mem, {a, b}, {c, d});",
+         "PLA_SYS_TASK_CALL($async$and$array, EXPR_LIST(mem, CONCAT(a, b), CONCAT(c, d)))"},
         {"(* full *) fork a = 1; b = 2; join",
          "FORK(ATTR_INSTANCE(ATTR_SPEC_LIST(ATTR_SPEC(full))), "
          "STMT_LIST(ASSIGN(a, 1), ASSIGN(b, 2)))"},
     };
     for (const T_Case &item : cases) {
-        T_Parse result = parse("module m; reg a, b, c, d, e, i, s, x;\n  initial " +
+        T_Parse result = parse("module m; reg a, b, c, d, e, i, s, x;\n  reg [1:0] mem [0:1];\n"
+                               "  initial " +
                                std::string(item.mStatement) + "\nendmodule\n");
         ASSERT_EQ(result.mResult, 1) << item.mStatement << result.mErr;
         EXPECT_EQ(initialBody(result), item.mTree) << item.mStatement;

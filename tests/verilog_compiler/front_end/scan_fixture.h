@@ -122,6 +122,11 @@ protected:
         return "ERROR: " + mDir / inFile + "(" + std::to_string(inLine) + "): " + inText + "\n";
     }
 
+    // The console's line for a warning.
+    std::string warning(const std::string &inFile, int inLine, const std::string &inText) const {
+        return "WARNING: " + mDir / inFile + "(" + std::to_string(inLine) + "): " + inText + "\n";
+    }
+
     V2K_Session *mSession = nullptr;
     ScratchDir mDir;
 };

@@ -153,9 +153,10 @@ TEST_F(WriterTest, KeywordTextsByNodeAndByCode) {
     V2K_WriteFunctionName(names, 101);
     V2K_WriteFunctionName(names, 78);
     V2K_WriteFunctionName(names, 84);
+    // wreal ports are written with their type.
     V2K_WriteNetType(names, 13);
     V2K_WriteNetType(names, 15);
-    EXPECT_STREQ(names.text(), "last_crossing sqrt reg ");
+    EXPECT_STREQ(names.text(), "last_crossing sqrt wreal reg ");
 }
 
 TEST_F(WriterTest, ParameterValueRangesFollowTheValue) {
