@@ -224,3 +224,81 @@ TEST_F(GatesRun, TimingChecksReportViolationsAndToggleTheNotifier) {
 }
 
 } // namespace
+
+// ---- Timing checks event by event ----
+
+// Each event at its time, on the reference or the data side; what the check reported, each
+// report's heading left out.
+struct T_Event {
+    double mNs;
+    bool mReference;
+};
+
+template <class C> std::string checkEvents(C &ioCheck, std::initializer_list<T_Event> inEvents) {
+    static vprModule module("t.v", "t", "top", 9, 12);
+    ioCheck.mModule = &module;
+    ioCheck.mLine = 3;
+    ioCheck.mDataName = "top.d";
+    ioCheck.mRefName = "top.clk";
+    ioCheck.mRefEdge = vpiPosedge;
+    auto [out, err] = captured([&] {
+        for (const T_Event &event : inEvents) {
+            KORVA_SimulationLogicTime = event.mNs * 1e-9;
+            if (event.mReference)
+                C::smComputeRefEvent(&ioCheck);
+            else
+                C::smComputeDataEvent(&ioCheck);
+        }
+    });
+    KORVA_SimulationLogicTime = 0.0;
+    std::string lines;
+    for (size_t at = 0, next; at < out.size(); at = next + 1) {
+        next = out.find('\n', at);
+        std::string line = out.substr(at, next - at);
+        if (line.rfind("$", 0) == 0)
+            lines += line + "\n";
+    }
+    return lines + err;
+}
+
+const bool REF = true, DATA = false;
+
+TEST(TimingCheckEvents, HoldRecoveryAndSkewMeasureFromTheReferenceStamp) {
+    vprTchkHold hold;
+    hold.mLimit = 1e-9;
+    EXPECT_EQ(checkEvents(hold, {{10, REF}, {10.5, DATA}, {20, REF}, {21, DATA}}),
+              "$hold:  d: 10.5 ns, posedge clk: 10 ns, checked: 0.5 ns, limit: 1 ns\n");
+    vprTchkRecovery recovery;
+    recovery.mLimit = 1e-9;
+    EXPECT_EQ(checkEvents(recovery, {{10, REF}, {10.25, DATA}}),
+              "$recovery:  d: 10.25 ns, posedge clk: 10 ns, checked: 0.25 ns, limit: 1 ns\n");
+    vprTchkSkew skew;
+    skew.mLimit = 1e-9;
+    EXPECT_EQ(checkEvents(skew, {{10, REF}, {12, DATA}, {20, REF}, {20.5, DATA}}),
+              "$skew:  d: 12 ns, posedge clk: 10 ns, checked: 2 ns, limit: 1 ns\n");
+}
+
+TEST(TimingCheckEvents, NothingIsCheckedAtTimeZero) {
+    vprTchkSetup setup;
+    setup.mLimit = 2e-9;
+    EXPECT_EQ(checkEvents(setup, {{0, DATA}, {0, REF}}), "");
+    vprTchkHold hold;
+    hold.mLimit = 2e-9;
+    EXPECT_EQ(checkEvents(hold, {{0, REF}, {0, DATA}}), "");
+}
+
+TEST(TimingCheckEvents, SetupholdChecksTheSecondEventOfEachPair) {
+    vprTchkSetuphold check;
+    check.mSetupLimit = 2e-9;
+    check.mHoldLimit = 1e-9;
+    EXPECT_EQ(checkEvents(check, {{9, DATA}, {10, REF}, {20, REF}, {20.5, DATA}}),
+              "$setup:  d: 9 ns, posedge clk: 10 ns, checked: 1 ns, limit: 2 ns\n"
+              "$hold:  d: 20.5 ns, posedge clk: 20 ns, checked: 0.5 ns, limit: 1 ns\n");
+}
+
+TEST(TimingCheckEvents, NochangeReportsDataInsideTheReferencePulse) {
+    vprTchkNochange check;
+    check.mExpectedRefEdge = vpiPosedge;
+    EXPECT_EQ(checkEvents(check, {{10, REF}, {12, DATA}, {15, REF}, {17, DATA}}),
+              "$nochange: posedge clk,  d\n");
+}
