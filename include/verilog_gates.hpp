@@ -28,6 +28,13 @@ public:
     }
     /* A compute callback was called without its gate. */
     static int16_t smNullGate();
+    /* The compute callback of a gate class: its mCompute. */
+    template <class G> static int16_t smRun(void *inGateHandle) {
+        if (inGateHandle == nullptr)
+            return smNullGate();
+        static_cast<G *>(inGateHandle)->mCompute();
+        return 1;
+    }
 };
 
 class VLOGRT_EXPORT vprGate {
@@ -120,10 +127,7 @@ public:
         return mBind(smCompute, inOutput, inInput1, inInput2);
     }
     static int16_t smCompute(void *inGateHandle) {
-        if (inGateHandle == nullptr)
-            return vprDrive::smNullGate();
-        static_cast<vprLogicGate2 *>(inGateHandle)->mCompute();
-        return 1;
+        return vprDrive::smRun<vprLogicGate2>(inGateHandle);
     }
     void mCompute() { mDrive(mOutput, mOutputDriver, smFold(F, mInputs, 2)); }
 };
@@ -135,10 +139,7 @@ public:
     }
     short mSetInput(vprLogicSignal *inInput) { return mAddInput(smCompute, inInput); }
     static int16_t smCompute(void *inGateHandle) {
-        if (inGateHandle == nullptr)
-            return vprDrive::smNullGate();
-        static_cast<vprLogicGateN *>(inGateHandle)->mCompute();
-        return 1;
+        return vprDrive::smRun<vprLogicGateN>(inGateHandle);
     }
     void mCompute() { mDrive(mOutput, mOutputDriver, smFold(F, mInputs, mInputSet)); }
 };
@@ -201,10 +202,7 @@ public:
         return mBind(smCompute, inOutput, inInput);
     }
     static int16_t smCompute(void *inGateHandle) {
-        if (inGateHandle == nullptr)
-            return vprDrive::smNullGate();
-        static_cast<vprBuffer1 *>(inGateHandle)->mCompute();
-        return 1;
+        return vprDrive::smRun<vprBuffer1>(inGateHandle);
     }
     void mCompute() { mDrive(mOutputs[0], mDrivers[0], smBuffered(Invert, *mInput)); }
 };
@@ -215,10 +213,7 @@ public:
         return mBind(smCompute, inInput, inOutputCount);
     }
     static int16_t smCompute(void *inGateHandle) {
-        if (inGateHandle == nullptr)
-            return vprDrive::smNullGate();
-        static_cast<vprBufferN *>(inGateHandle)->mCompute();
-        return 1;
+        return vprDrive::smRun<vprBufferN>(inGateHandle);
     }
     void mCompute() { mDriveAll(mOutputSet, smBuffered(Invert, *mInput)); }
 };
@@ -257,10 +252,7 @@ public:
         return mBind(smCompute, inOutput, inData, inControl);
     }
     static int16_t smCompute(void *inGateHandle) {
-        if (inGateHandle == nullptr)
-            return vprDrive::smNullGate();
-        static_cast<vprThreeState *>(inGateHandle)->mCompute();
-        return 1;
+        return vprDrive::smRun<vprThreeState>(inGateHandle);
     }
     void mCompute() { mDrive(mOutput, mOutputDriver, smThreeState(K, *mData, *mControl)); }
 };
@@ -286,10 +278,7 @@ public:
         return mBind(smCompute, inOutput, inData, inControl);
     }
     static int16_t smCompute(void *inGateHandle) {
-        if (inGateHandle == nullptr)
-            return vprDrive::smNullGate();
-        static_cast<vprMosSwitch *>(inGateHandle)->mCompute();
-        return 1;
+        return vprDrive::smRun<vprMosSwitch>(inGateHandle);
     }
     void mCompute() {
         mPass(mOutput, mOutputDriver, mGetMOSOutput(*mData, *mControl, PType, Resistive));
@@ -328,10 +317,7 @@ public:
         return mBind(smCompute, inOutput, inData, inNControl, inPControl);
     }
     static int16_t smCompute(void *inGateHandle) {
-        if (inGateHandle == nullptr)
-            return vprDrive::smNullGate();
-        static_cast<vprCmosSwitch *>(inGateHandle)->mCompute();
-        return 1;
+        return vprDrive::smRun<vprCmosSwitch>(inGateHandle);
     }
     void mCompute() {
         mPass(mOutput, mOutputDriver, mGetCMOSOutput(*mData, *mNControl, *mPControl, Resistive));

@@ -77,6 +77,8 @@ public:
 
 /* The data event checks the time since the reference event's stamp: hold, recovery and skew
    differ in their rule and their name. */
+enum vprAfterRefRule : int16_t { vprHoldRule, vprRecoveryRule, vprSkewRule };
+
 class VLOGRT_EXPORT vprTchkAfterRef : public vprTchkBase {
 public:
     double mLimit = 0.0;
@@ -87,40 +89,27 @@ protected:
                 short inDataIndex, short inDataEdge, vprTchkCondition inDataCondition,
                 double inLimit, vprSignal<vdtLogic> *inNotifier, T_Z3AVCbHandle inDataEvent,
                 T_Z3AVCbHandle inRefEvent);
-    /* The hold rule (hold and recovery) or the skew rule. */
-    void mCheck(const char *inCheck, bool inSkew);
     static int16_t smStamp(void *inCheck);
+    static int16_t smCheck(void *inCheck, vprAfterRefRule inRule);
 };
 
-class VLOGRT_EXPORT vprTchkHold : public vprTchkAfterRef {
+template <vprAfterRefRule R> class vprTchkAfter : public vprTchkAfterRef {
 public:
     short mElaborate(vprModule *inModule, long inLine, const char *inRefName, short inRefIndex,
                      short inRefEdge, vprTchkCondition inRefCondition, const char *inDataName,
                      short inDataIndex, short inDataEdge, vprTchkCondition inDataCondition,
-                     double inLimit, vprSignal<vdtLogic> *inNotifier);
+                     double inLimit, vprSignal<vdtLogic> *inNotifier) {
+        return mBind(inModule, inLine, inRefName, inRefIndex, inRefEdge, inRefCondition, inDataName,
+                     inDataIndex, inDataEdge, inDataCondition, inLimit, inNotifier,
+                     smComputeDataEvent, smComputeRefEvent);
+    }
     static int16_t smComputeRefEvent(void *inCheck) { return smStamp(inCheck); }
-    static int16_t smComputeDataEvent(void *inCheck);
+    static int16_t smComputeDataEvent(void *inCheck) { return smCheck(inCheck, R); }
 };
 
-class VLOGRT_EXPORT vprTchkRecovery : public vprTchkAfterRef {
-public:
-    short mElaborate(vprModule *inModule, long inLine, const char *inRefName, short inRefIndex,
-                     short inRefEdge, vprTchkCondition inRefCondition, const char *inDataName,
-                     short inDataIndex, short inDataEdge, vprTchkCondition inDataCondition,
-                     double inLimit, vprSignal<vdtLogic> *inNotifier);
-    static int16_t smComputeRefEvent(void *inCheck) { return smStamp(inCheck); }
-    static int16_t smComputeDataEvent(void *inCheck);
-};
-
-class VLOGRT_EXPORT vprTchkSkew : public vprTchkAfterRef {
-public:
-    short mElaborate(vprModule *inModule, long inLine, const char *inRefName, short inRefIndex,
-                     short inRefEdge, vprTchkCondition inRefCondition, const char *inDataName,
-                     short inDataIndex, short inDataEdge, vprTchkCondition inDataCondition,
-                     double inLimit, vprSignal<vdtLogic> *inNotifier);
-    static int16_t smComputeRefEvent(void *inCheck) { return smStamp(inCheck); }
-    static int16_t smComputeDataEvent(void *inCheck);
-};
+typedef vprTchkAfter<vprHoldRule> vprTchkHold;
+typedef vprTchkAfter<vprRecoveryRule> vprTchkRecovery;
+typedef vprTchkAfter<vprSkewRule> vprTchkSkew;
 
 /* Each event stamps when none is pending, else checks against the other event's stamp. */
 class VLOGRT_EXPORT vprTchkSetuphold : public vprTchkBase {

@@ -54,7 +54,7 @@ const char *sLastName(const char *inName) {
 }
 
 // Runs the action of an event that its condition accepts; 0 only for a missing check.
-template <class C> int16_t sOnEvent(void *inCheck, bool inReference, void (*inAction)(C &)) {
+template <class C, class F> int16_t sOnEvent(void *inCheck, bool inReference, F inAction) {
     if (inCheck == nullptr) {
         KORVA_VERILOG_Error("Internal error in timing checks\n");
         return 0;
@@ -173,66 +173,24 @@ short vprTchkAfterRef::mBind(vprModule *inModule, long inLine, const char *inRef
                               inNotifier, inDataEvent, inRefEvent, false);
 }
 
-void vprTchkAfterRef::mCheck(const char *inCheck, bool inSkew) {
-    double now = sNow();
-    if (inSkew) {
-        if (mMayCheck(true) && (now - mStampTime) - mLimit > kEps)
-            mViolation(inCheck, now, mStampTime, mLimit);
-        return;
-    }
-    if (mMayCheck(false) && mStampTime - now < kEps && mStampTime + mLimit - now > kEps)
-        mViolation(inCheck, now, mStampTime, mLimit);
-}
-
 int16_t vprTchkAfterRef::smStamp(void *inCheck) {
     return sOnEvent<vprTchkAfterRef>(inCheck, true,
                                      [](vprTchkAfterRef &ioCheck) { ioCheck.mSetStampTime(); });
 }
 
-short vprTchkHold::mElaborate(vprModule *inModule, long inLine, const char *inRefName,
-                              short inRefIndex, short inRefEdge, vprTchkCondition inRefCondition,
-                              const char *inDataName, short inDataIndex, short inDataEdge,
-                              vprTchkCondition inDataCondition, double inLimit,
-                              vprSignal<vdtLogic> *inNotifier) {
-    return mBind(inModule, inLine, inRefName, inRefIndex, inRefEdge, inRefCondition, inDataName,
-                 inDataIndex, inDataEdge, inDataCondition, inLimit, inNotifier, smComputeDataEvent,
-                 smComputeRefEvent);
-}
-
-int16_t vprTchkHold::smComputeDataEvent(void *inCheck) {
-    return sOnEvent<vprTchkHold>(inCheck, false,
-                                 [](vprTchkHold &ioCheck) { ioCheck.mCheck("$hold", false); });
-}
-
-short vprTchkRecovery::mElaborate(vprModule *inModule, long inLine, const char *inRefName,
-                                  short inRefIndex, short inRefEdge,
-                                  vprTchkCondition inRefCondition, const char *inDataName,
-                                  short inDataIndex, short inDataEdge,
-                                  vprTchkCondition inDataCondition, double inLimit,
-                                  vprSignal<vdtLogic> *inNotifier) {
-    return mBind(inModule, inLine, inRefName, inRefIndex, inRefEdge, inRefCondition, inDataName,
-                 inDataIndex, inDataEdge, inDataCondition, inLimit, inNotifier, smComputeDataEvent,
-                 smComputeRefEvent);
-}
-
-int16_t vprTchkRecovery::smComputeDataEvent(void *inCheck) {
-    return sOnEvent<vprTchkRecovery>(
-        inCheck, false, [](vprTchkRecovery &ioCheck) { ioCheck.mCheck("$recovery", false); });
-}
-
-short vprTchkSkew::mElaborate(vprModule *inModule, long inLine, const char *inRefName,
-                              short inRefIndex, short inRefEdge, vprTchkCondition inRefCondition,
-                              const char *inDataName, short inDataIndex, short inDataEdge,
-                              vprTchkCondition inDataCondition, double inLimit,
-                              vprSignal<vdtLogic> *inNotifier) {
-    return mBind(inModule, inLine, inRefName, inRefIndex, inRefEdge, inRefCondition, inDataName,
-                 inDataIndex, inDataEdge, inDataCondition, inLimit, inNotifier, smComputeDataEvent,
-                 smComputeRefEvent);
-}
-
-int16_t vprTchkSkew::smComputeDataEvent(void *inCheck) {
-    return sOnEvent<vprTchkSkew>(inCheck, false,
-                                 [](vprTchkSkew &ioCheck) { ioCheck.mCheck("$skew", true); });
+int16_t vprTchkAfterRef::smCheck(void *inCheck, vprAfterRefRule inRule) {
+    static const char *const names[3] = {"$hold", "$recovery", "$skew"};
+    auto check = [inRule](vprTchkAfterRef &ioCheck) {
+        double now = sNow();
+        double stamp = ioCheck.mStampTime;
+        bool violated = inRule == vprSkewRule
+                            ? ioCheck.mMayCheck(true) && (now - stamp) - ioCheck.mLimit > kEps
+                            : ioCheck.mMayCheck(false) && stamp - now < kEps &&
+                                  stamp + ioCheck.mLimit - now > kEps;
+        if (violated)
+            ioCheck.mViolation(names[inRule], now, stamp, ioCheck.mLimit);
+    };
+    return sOnEvent<vprTchkAfterRef>(inCheck, false, check);
 }
 
 // ---- $setuphold ----
@@ -254,14 +212,22 @@ short vprTchkSetuphold::mElaborate(vprModule *inModule, long inLine, const char 
                  smComputeRefEvent, false);
 }
 
+namespace {
+
+// The first event of a pair stamps; the second (true) checks.
+bool sSecondOfPair(vprTchkSetuphold &ioCheck) {
+    ioCheck.mStamped = !ioCheck.mStamped;
+    if (ioCheck.mStamped)
+        ioCheck.mSetStampTime();
+    return !ioCheck.mStamped;
+}
+
+} // namespace
+
 int16_t vprTchkSetuphold::smComputeRefEvent(void *inCheck) {
     return sOnEvent<vprTchkSetuphold>(inCheck, true, [](vprTchkSetuphold &ioCheck) {
-        if (!ioCheck.mStamped) {
-            ioCheck.mSetStampTime();
-            ioCheck.mStamped = true;
+        if (!sSecondOfPair(ioCheck))
             return;
-        }
-        ioCheck.mStamped = false;
         double now = sNow();
         double reference = ioCheck.mHoldLimit > 0 ? now : now - ioCheck.mHoldLimit;
         if (ioCheck.mMayCheck(false) &&
@@ -272,12 +238,8 @@ int16_t vprTchkSetuphold::smComputeRefEvent(void *inCheck) {
 
 int16_t vprTchkSetuphold::smComputeDataEvent(void *inCheck) {
     return sOnEvent<vprTchkSetuphold>(inCheck, false, [](vprTchkSetuphold &ioCheck) {
-        if (!ioCheck.mStamped) {
-            ioCheck.mSetStampTime();
-            ioCheck.mStamped = true;
+        if (!sSecondOfPair(ioCheck))
             return;
-        }
-        ioCheck.mStamped = false;
         double now = sNow();
         double data = ioCheck.mSetupLimit > 0 ? now : now + ioCheck.mSetupLimit;
         if (ioCheck.mMayCheck(false) && ioCheck.mStampTime - data < kEps &&
