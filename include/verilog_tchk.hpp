@@ -7,6 +7,8 @@
 #ifndef VERILOG_TCHK_HPP
 #define VERILOG_TCHK_HPP
 
+#include <limits>
+
 #include "verilog_dt_signal.hpp"
 
 /* Whether an event counts; null counts every change. */
@@ -28,19 +30,23 @@ public:
        again at each of its iterations) starts the check afresh. */
     int32_t mRun;
 
+    /* The stamp before the first recorded event: no check measures from it. */
+    static constexpr double smNoStamp = -std::numeric_limits<double>::infinity();
+
     /* The notifier's next value by its present one: 0 -> 1, 1 -> 0, X -> 0, Z -> Z. */
     static const eLogVal smNotifierTable[4];
 
     vprTchkBase()
         : mModule(nullptr), mLine(0), mDataCondition(nullptr), mRefCondition(nullptr), mDataEdge(0),
-          mRefEdge(0), mStampTime(0.0), mDataName(nullptr), mRefName(nullptr), mNotifier(nullptr) {}
+          mRefEdge(0), mStampTime(smNoStamp), mDataName(nullptr), mRefName(nullptr),
+          mNotifier(nullptr), mRun(0) {}
     vprTchkBase(const vprTchkBase &) = delete;
     vprTchkBase &operator=(const vprTchkBase &) = delete;
 
     double mGetStampTime() const { return mStampTime; }
     void mSetStampTime() { mStampTime = KORVA_SimulationLogicTime; }
     /* Forgets the events of an earlier run. */
-    void mRestart() { mStampTime = 0.0; }
+    void mRestart() { mStampTime = smNoStamp; }
     void mNotifyViolation();
     /* The report's heading and the check's line, then the notifier. */
     void mReport(const char *inLine);

@@ -183,10 +183,10 @@ int16_t vprTchkAfterRef::smCheck(void *inCheck, vprAfterRefRule inRule) {
     auto check = [inRule](vprTchkAfterRef &ioCheck) {
         double now = sNow();
         double stamp = ioCheck.mStampTime;
-        bool violated = inRule == vprSkewRule
-                            ? ioCheck.mMayCheck(true) && (now - stamp) - ioCheck.mLimit > kEps
-                            : ioCheck.mMayCheck(false) && stamp - now < kEps &&
-                                  stamp + ioCheck.mLimit - now > kEps;
+        bool violated = inRule == vprSkewRule ? stamp != smNoStamp && ioCheck.mMayCheck(true) &&
+                                                    (now - stamp) - ioCheck.mLimit > kEps
+                                              : ioCheck.mMayCheck(false) && stamp - now < kEps &&
+                                                    stamp + ioCheck.mLimit - now > kEps;
         if (violated)
             ioCheck.mViolation(names[inRule], now, stamp, ioCheck.mLimit);
     };

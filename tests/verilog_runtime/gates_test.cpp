@@ -278,6 +278,18 @@ TEST(TimingCheckEvents, HoldRecoveryAndSkewMeasureFromTheReferenceStamp) {
               "$skew:  d: 12 ns, posedge clk: 10 ns, checked: 2 ns, limit: 1 ns\n");
 }
 
+TEST(TimingCheckEvents, NothingIsMeasuredFromAReferenceThatNeverCame) {
+    vprTchkHold hold;
+    hold.mLimit = 1e-9;
+    EXPECT_EQ(checkEvents(hold, {{0.5, DATA}}), "");
+    vprTchkSkew skew;
+    skew.mLimit = 1e-9;
+    EXPECT_EQ(checkEvents(skew, {{5, DATA}}), "");
+    vprTchkWidth width;
+    width.mLimit = 5e-9;
+    EXPECT_EQ(checkEvents(width, {{2, DATA}}), "");
+}
+
 TEST(TimingCheckEvents, NothingIsCheckedAtTimeZero) {
     vprTchkSetup setup;
     setup.mLimit = 2e-9;
