@@ -19,6 +19,8 @@
 #include "verilog_dt_real.hpp"
 #include "verilog_dt_signal.hpp"
 #include "verilog_dt_templates.hpp"
+#include "verilog_gates.hpp"
+#include "verilog_tchk.hpp"
 
 /* Names generated code calls as the Windows C run time spells them. */
 inline int stricmp(const char *inA, const char *inB) {
