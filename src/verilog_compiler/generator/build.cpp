@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "verilog_compiler/front_end/index_files.h"
 #include "verilog_compiler/generator/declarations.h"
+#include "verilog_compiler/generator/dispatchers.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/generator/unit_frame.h"
 #include "verilog_compiler/tree/sizing.h"
@@ -415,6 +416,8 @@ void V2K_Module::build(VERILOG_GenerationContext &ioContext) {
     ioContext.mUnitName = build_UnitName(ioContext.mLibraryName, getName());
     V2K_Object *items = getItems();
     computeTimingControl();
+    ioContext.mDispatchers.clear();
+    ioContext.mAnalogEvents.clear();
     extractDispatchers(ioContext);
 
     UnitFiles files(ioContext);
