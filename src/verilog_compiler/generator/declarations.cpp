@@ -100,11 +100,6 @@ V2K_Object *declarations_DimensionsOf(V2K_Object *inItem) {
     VERILOG_Fail<VERILOG_BadNodeType>(inDeclaration, "bad node type\n");
 }
 
-bool declarations_IsNetWithDriver(int inTypeCode) {
-    return inTypeCode >= V2K_TYPE_UNTYPED_NET && inTypeCode <= V2K_TYPE_TRIREG && inTypeCode != 7 &&
-           inTypeCode != 10 && inTypeCode != V2K_TYPE_WREAL;
-}
-
 void declarations_Ports(VERILOG_GenerationContext &ioContext, V2K_Declaration &ioPorts) {
     static const char *const kMessages[] = {
         "unexpected overload type specification on input port declaration\n",
@@ -204,7 +199,7 @@ void declarations_Nets(VERILOG_GenerationContext &ioContext, V2K_Decl &ioDecl) {
             if (binding->direction() != V2K_DIR_NONE)
                 VERILOG_Fail<VERILOG_Unsupported>(item,
                                                   "initialization of port is not yet supported\n");
-            if (declarations_IsNetWithDriver(type)) {
+            if (VERILOG_IsNetWithDriver(type)) {
                 fprintf(h, "%smDr_%s_m%s;\n", handle, assignment->getGeneratedName(),
                         binding->getGeneratedName());
                 fprintf(h, "short m%s();\n", assignment->getGeneratedName());
@@ -221,6 +216,11 @@ void declarations_Nets(VERILOG_GenerationContext &ioContext, V2K_Decl &ioDecl) {
 }
 
 } // namespace
+
+bool VERILOG_IsNetWithDriver(int inTypeCode) {
+    return inTypeCode >= V2K_TYPE_UNTYPED_NET && inTypeCode <= V2K_TYPE_TRIREG && inTypeCode != 7 &&
+           inTypeCode != 10 && inTypeCode != V2K_TYPE_WREAL;
+}
 
 V2K_Assign *VERILOG_ParameterItem(V2K_Object *inItem, const V2K_Object *inDeclaration) {
     if (inItem->kind() == V2K_PARAM_DECL_INIT)
@@ -556,7 +556,7 @@ void V2K_Declaration::emitProcess(VERILOG_GenerationContext &) {
         V2K_Object *item = items->child(i);
         if (item == nullptr)
             continue;
-        if (item->kind() == V2K_ASSIGN && declarations_IsNetWithDriver(typeCode()))
+        if (item->kind() == V2K_ASSIGN && VERILOG_IsNetWithDriver(typeCode()))
             VERILOG_NotSupported(item);
         V2K_Binding *binding = item->kind() == V2K_ID ? V2K_TargetBinding(item) : nullptr;
         if (binding != nullptr && binding->getDeclaration() == this &&
