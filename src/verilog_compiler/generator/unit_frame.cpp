@@ -8,6 +8,7 @@
 #include <string>
 
 #include "verilog_compiler/generator/generation.h"
+#include "verilog_compiler/generator/process_members.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -248,8 +249,10 @@ void V2K_Module::emitConstructor(VERILOG_GenerationContext &ioContext) {
         if (item == nullptr)
             continue;
         switch (item->kind()) {
-        case V2K_TASK_DECL:
         case V2K_FUNCTION_DECL:
+            VERILOG_WriteFunctionConstructor(ioContext, item);
+            break;
+        case V2K_TASK_DECL:
         case V2K_ALWAYS:
         case V2K_INITIAL:
             item->emitConstructor(ioContext);
