@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "verilog_compiler/front_end/allocation.h"
 #include "verilog_compiler/front_end/console.h"
 
+class V2K_Binding;
 class V2K_Lib;
 class V2K_Node;
 class V2K_Object;
@@ -24,6 +26,23 @@ class VERILOG_InternalError : public VERILOG_Exception {};
 class VERILOG_Unsupported : public VERILOG_Exception {};
 class VERILOG_BadNodeType : public VERILOG_Exception {};
 class VERILOG_Semantic : public VERILOG_Exception {};
+
+// One process waiting on a signal: the node whose member function runs, the node waited on
+// (an event control, a wait, a continuous or procedural continuous assignment, an output reg),
+// the edge's keyword code and the fork branch (-1 outside a fork).
+struct VERILOG_SensitivityItem {
+    V2K_Object *mProcess;
+    V2K_Object *mEvent;
+    int mEdge;
+    long mBranch;
+    bool operator==(const VERILOG_SensitivityItem &) const = default;
+};
+
+// A signal that wakes processes, and the items that wait on it, in the order found.
+struct VERILOG_DispatcherRecord {
+    V2K_Binding *mSignal;
+    std::vector<VERILOG_SensitivityItem> mItems;
+};
 
 class VERILOG_GenerationContext : public V2K_Allocated {
 public:
@@ -88,6 +107,18 @@ public:
     V2K_Lib *mLibrary = nullptr;
     // The tool chain named on the command line; it fills the units' release string.
     const char *mCompiler = "gcc";
+
+    // The module's dispatcher table and its analog cross events, filled before any text of the
+    // module is written; and the state of their extraction, copied into every item recorded.
+    std::vector<VERILOG_DispatcherRecord> mDispatchers;
+    std::vector<V2K_Object *> mAnalogEvents;
+    V2K_Object *mDispProcess = nullptr;
+    V2K_Object *mDispEvent = nullptr;
+    int mDispEdge = 3;
+    long mDispBranch = -1;
+    // Set while a concurrent task's process registers its dispatchers, clear while it removes
+    // them.
+    unsigned char mDispatcherAdd = 0;
 
     // The expression as a plain C++ value: 0 a string, 2 a long, 3 a double; a literal is
     // printed as its value.
