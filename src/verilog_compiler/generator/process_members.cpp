@@ -8,6 +8,7 @@
 
 #include "verilog_compiler/front_end/strings.h"
 #include "verilog_compiler/generator/declarations.h"
+#include "verilog_compiler/generator/dispatchers.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/generator/process_members.h"
 #include "verilog_compiler/generator/processes.h"
@@ -84,11 +85,13 @@ void members_SubProcess(VERILOG_GenerationContext &ioContext, V2K_Object *inNode
     PrintfContext(ioContext, " *inInstance);\nshort m%s();\n", inName);
 }
 
-// The flag that lets a dispatcher wake a waiting point; inside a task object the dispatchers
-// register the object itself when it waits.
+// The flag that lets a dispatcher wake a waiting point; inside a task object, whose waiting
+// points register the object itself on the dispatchers, the wrappers that test an edge.
 void members_WaitFlag(VERILOG_GenerationContext &ioContext, V2K_Node *inNode) {
-    if (ioContext.mInConcurrentTask)
+    if (ioContext.mInConcurrentTask) {
+        VERILOG_DeclareEdgeWrappers(ioContext, inNode);
         return;
+    }
     PrintfContext(ioContext, "unsigned mPrF_%s : 1;\n", inNode->getGeneratedName());
 }
 

@@ -3,6 +3,7 @@
 // kernel; else-branches and case items stand outside braces that a resume would have to enter,
 // so that every label stays reachable by the jump that resumes a function.
 #include "verilog_compiler/generator/declarations.h"
+#include "verilog_compiler/generator/dispatchers.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/generator/processes.h"
 #include "verilog_compiler/tree/tree.h"
@@ -378,9 +379,11 @@ void statements_Wait(VERILOG_GenerationContext &ioContext, V2K_Node *inWait) {
 
 void VERILOG_WriteArm(VERILOG_GenerationContext &ioContext, V2K_Node *inControl, bool inArm) {
     if (ioContext.mInConcurrentTask) {
-        // STANDIN: inside a task object a waiting point registers the object on the
-        // dispatchers of its signals; that registration comes with the dispatcher emission.
-        VERILOG_NotSupported(inControl);
+        // A task object registers itself on the dispatchers of the signals while it waits.
+        ioContext.mDispatcherAdd = inArm ? 1 : 0;
+        VERILOG_WriteDynamicDispatchers(ioContext, inControl);
+        ioContext.mDispatcherAdd = 0;
+        return;
     }
     PrintfContext(ioContext, inArm ? "mPrF_%s = true;\n" : "mPrF_%s = false;\n",
                   inControl->getGeneratedName());
