@@ -217,11 +217,6 @@ void declarations_Nets(VERILOG_GenerationContext &ioContext, V2K_Decl &ioDecl) {
 
 } // namespace
 
-bool VERILOG_IsNetWithDriver(int inTypeCode) {
-    return inTypeCode >= V2K_TYPE_UNTYPED_NET && inTypeCode <= V2K_TYPE_TRIREG && inTypeCode != 7 &&
-           inTypeCode != 10 && inTypeCode != V2K_TYPE_WREAL;
-}
-
 V2K_Assign *VERILOG_ParameterItem(V2K_Object *inItem, const V2K_Object *inDeclaration) {
     if (inItem->kind() == V2K_PARAM_DECL_INIT)
         VERILOG_Fail<VERILOG_Unsupported>(inItem, "Parameter declaration with permissible/exlude "
@@ -546,21 +541,7 @@ void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration) {
                                           "Verilog-2001 port declaration not yet supported\n");
 }
 
-void V2K_Declaration::emitProcess(VERILOG_GenerationContext &) {
-    // Only an output register's copy to its port and a net's declaration assignment run as
-    // processes; they come with the process pass.
-    if (kind() != V2K_DECL)
-        return;
-    V2K_Node *items = V2K_AsNode(getItems());
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        if (item == nullptr)
-            continue;
-        if (item->kind() == V2K_ASSIGN && VERILOG_IsNetWithDriver(typeCode()))
-            VERILOG_NotSupported(item);
-        V2K_Binding *binding = item->kind() == V2K_ID ? V2K_TargetBinding(item) : nullptr;
-        if (binding != nullptr && binding->getDeclaration() == this &&
-            binding->direction() == V2K_DIR_OUTPUT && binding->typeCode() == V2K_TYPE_REG)
-            VERILOG_NotSupported(item);
-    }
+bool VERILOG_IsNetWithDriver(int inTypeCode) {
+    return inTypeCode >= V2K_TYPE_UNTYPED_NET && inTypeCode <= V2K_TYPE_TRIREG && inTypeCode != 7 &&
+           inTypeCode != 10 && inTypeCode != V2K_TYPE_WREAL;
 }

@@ -85,6 +85,14 @@ public:
     unsigned char mUseParentPath = 1;
     // Port references print the port object instead of an output reg's variable.
     unsigned char mPortObjects = 0;
+    // The process, task or fork branch whose code is being written: its waiting points name
+    // their state member and static callback after it. Null between them.
+    const char *mProcessName = nullptr;
+    // A function is being written (nothing in it may wait or schedule); the class holding a
+    // task's or function's local objects is being written; a fork block is being declared.
+    unsigned char mInFunction = 0;
+    unsigned char mInTaskStorage = 0;
+    unsigned char mInFork = 0;
     // The analog block or an analog event's expression is being written.
     unsigned char mInAnalogEvent = 0;
     // Part selects print as signals over the selected bits (connections of instances).

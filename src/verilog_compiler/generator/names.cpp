@@ -463,7 +463,8 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
                 event->assignNames(ioContext);
         break;
     case V2K_EVENT_EXPR:
-        // An edge or change of a signal names nothing.
+    case V2K_DELAY_CONTROL:
+        // An edge or change of a signal, or a delay, names nothing.
         break;
     case V2K_ANALOG_EVENT_EXPR:
         names_AnalogEvent(ioContext, static_cast<V2K_AnalogEventExpr *>(this));

@@ -9,6 +9,7 @@
 
 #include "verilog_compiler/generator/dispatchers.h"
 #include "verilog_compiler/generator/generation.h"
+#include "verilog_compiler/generator/process_members.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -243,8 +244,10 @@ void V2K_Module::emitConstructor(VERILOG_GenerationContext &ioContext) {
         if (item == nullptr)
             continue;
         switch (item->kind()) {
-        case V2K_TASK_DECL:
         case V2K_FUNCTION_DECL:
+            VERILOG_WriteFunctionConstructor(ioContext, item);
+            break;
+        case V2K_TASK_DECL:
         case V2K_ALWAYS:
         case V2K_INITIAL:
             item->emitConstructor(ioContext);
