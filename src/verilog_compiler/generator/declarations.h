@@ -11,6 +11,7 @@ class V2K_Binding;
 class V2K_Declaration;
 class V2K_Module;
 class V2K_Object;
+class V2K_Select;
 class VERILOG_GenerationContext;
 
 // Prints the C++ type of an object of the type code with the vector range and the array
@@ -76,3 +77,11 @@ bool VERILOG_WriteConcatConnection(VERILOG_GenerationContext &ioContext, V2K_Obj
 // A net type a declaration assignment drives through a process of its own: every net but
 // supply0, supply1 and wreal.
 bool VERILOG_IsNetWithDriver(int inTypeCode);
+
+// The signal of the bits a part-select connection (of an instance port or a gate terminal)
+// selects: its member, and its initialiser over the selected object; nothing for a bit select.
+// An indexed part select is refused.
+void VERILOG_DeclarePartSelectConnection(VERILOG_GenerationContext &ioContext,
+                                         V2K_Select *inSelect);
+void VERILOG_ConstructPartSelectConnection(VERILOG_GenerationContext &ioContext,
+                                           V2K_Select *inSelect);

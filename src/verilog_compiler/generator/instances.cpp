@@ -302,6 +302,35 @@ bool VERILOG_WriteConcatConnection(VERILOG_GenerationContext &ioContext, V2K_Obj
     return instance_WriteConcatConnection(ioContext, inNode, inTopLevel);
 }
 
+void VERILOG_DeclarePartSelectConnection(VERILOG_GenerationContext &ioContext,
+                                         V2K_Select *inSelect) {
+    if (V2K_Object *part = instance_PartSelect(inSelect)) {
+        instance_WriteSelectType(ioContext, inSelect, part);
+        PrintfContext(ioContext, " m%s;\n", inSelect->getGeneratedName());
+    }
+}
+
+void VERILOG_ConstructPartSelectConnection(VERILOG_GenerationContext &ioContext,
+                                           V2K_Select *inSelect) {
+    V2K_Node *part = V2K_AsNode(instance_PartSelect(inSelect));
+    if (part == nullptr)
+        return;
+    if (part->childOrNull(0) == nullptr || part->childOrNull(1) == nullptr) {
+        VERILOG_ReportError("%s(%d): internal error in %s:%d\n", inSelect->fileName(),
+                            inSelect->line(), "verilog_constructor", __LINE__);
+        throw VERILOG_InternalError();
+    }
+    PrintfContext(ioContext, ", m%s(", inSelect->getGeneratedName());
+    instance_WriteSelectType(ioContext, inSelect, part);
+    PrintfContext(ioContext, "(");
+    VERILOG_WriteBound(ioContext, part->childOrNull(0));
+    PrintfContext(ioContext, ",");
+    VERILOG_WriteBound(ioContext, part->childOrNull(1));
+    PrintfContext(ioContext, ", ");
+    instance_WriteMember(ioContext, inSelect);
+    PrintfContext(ioContext, ", true))\n");
+}
+
 // An instance array is bound by the instance generator; an instance that has one stops the build
 // as not yet supported.
 void V2K_Instantiation::declare(VERILOG_GenerationContext &ioContext) {
@@ -310,14 +339,9 @@ void V2K_Instantiation::declare(VERILOG_GenerationContext &ioContext) {
         VERILOG_NotSupported(range);
     instance_EachConnection(*this, [&](size_t, V2K_Object *inExpression) {
         switch (inExpression->kind()) {
-        case V2K_SELECT: {
-            auto *select = static_cast<V2K_Select *>(inExpression);
-            if (V2K_Object *part = instance_PartSelect(select)) {
-                instance_WriteSelectType(ioContext, select, part);
-                PrintfContext(ioContext, " m%s;\n", select->getGeneratedName());
-            }
+        case V2K_SELECT:
+            VERILOG_DeclarePartSelectConnection(ioContext, static_cast<V2K_Select *>(inExpression));
             break;
-        }
         case V2K_CONCAT:
         case V2K_MULT_CONCAT:
             PrintfContext(ioContext, "vprSignalLogicVector<vdtLogic> m%s;\n",
@@ -339,24 +363,7 @@ void V2K_Instantiation::emitConstructor(VERILOG_GenerationContext &ioContext) {
             instance_WriteConcatConnection(ioContext, inExpression, true);
             return;
         }
-        auto *select = static_cast<V2K_Select *>(inExpression);
-        V2K_Node *part = V2K_AsNode(instance_PartSelect(select));
-        if (part == nullptr)
-            return;
-        if (part->childOrNull(0) == nullptr || part->childOrNull(1) == nullptr) {
-            VERILOG_ReportError("%s(%d): internal error in %s:%d\n", select->fileName(),
-                                select->line(), "verilog_constructor", __LINE__);
-            throw VERILOG_InternalError();
-        }
-        PrintfContext(ioContext, ", m%s(", select->getGeneratedName());
-        instance_WriteSelectType(ioContext, select, part);
-        PrintfContext(ioContext, "(");
-        VERILOG_WriteBound(ioContext, part->childOrNull(0));
-        PrintfContext(ioContext, ",");
-        VERILOG_WriteBound(ioContext, part->childOrNull(1));
-        PrintfContext(ioContext, ", ");
-        instance_WriteMember(ioContext, select);
-        PrintfContext(ioContext, ", true))\n");
+        VERILOG_ConstructPartSelectConnection(ioContext, static_cast<V2K_Select *>(inExpression));
     });
 }
 

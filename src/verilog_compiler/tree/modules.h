@@ -423,6 +423,9 @@ public:
     int gateCode() const { return mGateCode; }
     V2K_Object *getGateDelay() const { return child(0); }
     V2K_Object *getGateStrength() const { return child(4); }
+    // The gate object and its initialiser in the module's class.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
 
 private:
     int mGateCode;
