@@ -20,33 +20,8 @@ void dispatchers_Walk(VERILOG_GenerationContext &ioContext, V2K_Object *inNode);
 
 // A statement position: only statements record anything.
 void dispatchers_Statement(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {
-    if (inNode == nullptr)
-        return;
-    switch (inNode->kind()) {
-    case V2K_NBASSIGN:
-    case V2K_ASSIGN:
-    case V2K_PROC_ASSIGN:
-    case V2K_FORCE:
-    case V2K_FORK:
-    case V2K_IF:
-    case V2K_CASE:
-    case V2K_CASEX:
-    case V2K_CASEZ:
-    case V2K_SEQ_BLOCK:
-    case V2K_TASK_CALL:
-    case V2K_FOR:
-    case V2K_WHILE:
-    case V2K_FOREVER:
-    case V2K_REPEAT:
-    case V2K_WAIT:
-    case V2K_EVENT_CONTROL_STMT:
-    case V2K_DELAY_CONTROL_STMT:
-    case V2K_ANALOG_BLOCK:
+    if (inNode != nullptr && inNode->isDispatchingStatement())
         dispatchers_Walk(ioContext, inNode);
-        break;
-    default:
-        break;
-    }
 }
 
 void dispatchers_Children(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {

@@ -127,6 +127,8 @@ public:
     virtual void extractDispatchers(VERILOG_GenerationContext &ioContext);
     // Hands the call to extractDispatchers for the statement kinds, nothing for the others.
     void extractStatementDispatchers(VERILOG_GenerationContext &ioContext);
+    // True for the statement kinds that can wait on signals or contain statements that can.
+    bool isDispatchingStatement() const;
     virtual void declareAms(VERILOG_GenerationContext &ioContext);
     virtual void emitAmsLink(VERILOG_GenerationContext &ioContext);
     virtual void emitAmsBim(VERILOG_GenerationContext &ioContext);

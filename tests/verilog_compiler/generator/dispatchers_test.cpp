@@ -4,42 +4,30 @@
 
 #include <string>
 
-#include "../front_end/parse_fixture.h"
+#include "generator_fixture.h"
 #include "verilog_compiler/generator/dispatchers.h"
-#include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/tree/kinds.h"
 
 namespace {
 
-class Dispatchers : public ParseTest {
+class Dispatchers : public GeneratorTest {
 protected:
-    Dispatchers() : mContext(".") {}
-
     // Extracts the table of the module "top"; false when the extraction stopped the build.
     bool extract(const std::string &inSource) {
-        T_Parse parsed = parse(inSource);
-        EXPECT_EQ(parsed.mResult, 1) << parsed.mOut << parsed.mErr;
-        auto *module = static_cast<V2K_Module *>(unit(parsed, "top"));
+        V2K_Module *module = prepare(inSource);
         if (module == nullptr)
             return false;
-        module->assignNames(mContext);
-        mContext.mClassName = module->getNameBinding()->getGeneratedName();
-        module->computeTimingControl();
-        testing::internal::CaptureStderr();
-        bool done = true;
-        try {
-            module->extractDispatchers(mContext);
-        } catch (const VERILOG_Exception &) {
-            done = false;
-        }
-        mErrors = testing::internal::GetCapturedStderr();
-        return done;
+        mContext->mClassName = module->getNameBinding()->getGeneratedName();
+        return run([&] {
+            module->computeTimingControl();
+            module->extractDispatchers(*mContext);
+        });
     }
 
     // The table as "signal: process event edge branch, ..." per record, kinds by name.
     std::string table() {
         std::string text;
-        for (const VERILOG_DispatcherRecord &record : mContext.mDispatchers) {
+        for (const VERILOG_DispatcherRecord &record : mContext->mDispatchers) {
             text += std::string(record.mSignal->name()) + ":";
             for (const VERILOG_SensitivityItem &item : record.mItems)
                 text += std::string(" ") + V2K_KindName(item.mProcess->kind()) + " " +
@@ -50,16 +38,9 @@ protected:
         return text;
     }
 
-    std::string written(void (*inWriter)(VERILOG_GenerationContext &)) {
-        std::string text;
-        mContext.mCapture = &text;
-        inWriter(mContext);
-        mContext.mCapture = nullptr;
-        return text;
+    std::string writtenBy(void (*inWriter)(VERILOG_GenerationContext &)) {
+        return written([&] { inWriter(*mContext); });
     }
-
-    VERILOG_GenerationContext mContext;
-    std::string mErrors;
 };
 
 TEST_F(Dispatchers, EachSignalGetsOneRecordOfTheProcessesThatWaitOnIt) {
@@ -91,8 +72,8 @@ TEST_F(Dispatchers, EachSignalGetsOneRecordOfTheProcessesThatWaitOnIt) {
         {"", ""},
     };
     for (const auto &entry : cases) {
-        mContext.mDispatchers.clear();
-        mContext.mDispEdge = V2K_KW_ANY_CHANGE;
+        mContext->mDispatchers.clear();
+        mContext->mDispEdge = V2K_KW_ANY_CHANGE;
         std::string source = std::string("module top(o);\n  output o;\n  reg a, x, y;\n"
                                          "  reg [3:0] v;\n  integer i;\n  wire w;\n  ") +
                              entry.mItems + "endmodule\n";
@@ -105,8 +86,8 @@ TEST_F(Dispatchers, EachSignalGetsOneRecordOfTheProcessesThatWaitOnIt) {
 TEST_F(Dispatchers, AnOutputRegCopiesItselfToItsPort) {
     ASSERT_TRUE(extract("module top(q);\n  output q;\n  reg q;\nendmodule\n")) << mErrors;
     EXPECT_EQ(table(), "q: V2K_ID V2K_ID 3 -1,\n");
-    const char *name = mContext.mDispatchers[0].mSignal->getGeneratedName();
-    EXPECT_NE(written(VERILOG_WriteDispatchers).find(std::string("mPrC_") + name + "();\n"),
+    const char *name = mContext->mDispatchers[0].mSignal->getGeneratedName();
+    EXPECT_NE(writtenBy(VERILOG_WriteDispatchers).find(std::string("mPrC_") + name + "();\n"),
               std::string::npos);
 }
 
@@ -115,16 +96,16 @@ TEST_F(Dispatchers, WaitsOfOneProcessShareOneTestAndContinuousAssignmentsAlwaysR
                         "  always begin @(posedge clk) q = d; @(clk) q = 0; end\n"
                         "  assign y = clk;\nendmodule\n"))
         << mErrors;
-    ASSERT_EQ(mContext.mDispatchers.size(), 1u);
-    const VERILOG_DispatcherRecord &clk = mContext.mDispatchers[0];
+    ASSERT_EQ(mContext->mDispatchers.size(), 1u);
+    const VERILOG_DispatcherRecord &clk = mContext->mDispatchers[0];
     ASSERT_EQ(clk.mItems.size(), 3u);
-    std::string cls = mContext.mClassName;
+    std::string cls = mContext->mClassName;
     std::string signal = std::string("m") + clk.mSignal->getGeneratedName();
     std::string process = VERILOG_DispatchedFunctionName(clk.mItems[0].mProcess);
     std::string assignment = VERILOG_DispatchedFunctionName(clk.mItems[2].mProcess);
     std::string first = clk.mItems[0].mEvent->getGeneratedName();
     std::string second = clk.mItems[1].mEvent->getGeneratedName();
-    EXPECT_EQ(written(VERILOG_WriteDispatchers),
+    EXPECT_EQ(writtenBy(VERILOG_WriteDispatchers),
               "short c" + cls + "::s" + signal + "_DiP(c" + cls + " *inInstance)\n{\n" +
                   "return inInstance->" + signal + "_DiP();\n}\n" + "short c" + cls +
                   "::" + signal + "_DiP()\n{\nshort ok = 1;\n" + "if ((mPrF_" + first + " && " +
@@ -134,10 +115,10 @@ TEST_F(Dispatchers, WaitsOfOneProcessShareOneTestAndContinuousAssignmentsAlwaysR
                   "::mCreateDispatchers()\n{\n" + signal + "_DiS = NULL;\n}\n" + "void c" + cls +
                   "::mDeleteDispatchers()\n{\nZ3AV_DispatchListDelete(" + signal +
                   "_DiS);\nmCreateDispatchers();\n}\n");
-    EXPECT_EQ(written(VERILOG_DeclareDispatchers),
+    EXPECT_EQ(writtenBy(VERILOG_DeclareDispatchers),
               "static short s" + signal + "_DiP(c" + cls + " *inInstance);\nshort " + signal +
                   "_DiP();\nvoid mCreateDispatchers(void);\nvoid mDeleteDispatchers(void);\n");
-    EXPECT_EQ(written(VERILOG_InstantiateDispatchers),
+    EXPECT_EQ(writtenBy(VERILOG_InstantiateDispatchers),
               "if (!Z3AV_InstantiateProcess(" + signal + ".mIndex, this, (T_Z3AVCbHandle)s" +
                   signal +
                   "_DiP))\n{\nKORVA_VERILOG_Error(\"unable to instantiate dispatcher "
@@ -153,7 +134,7 @@ TEST_F(Dispatchers, ConstructsWithoutADispatcherStopTheBuild) {
         {"assign w = m[1];\n", "not yet supported"},
     };
     for (const auto &entry : cases) {
-        mContext.mDispatchers.clear();
+        mContext->mDispatchers.clear();
         std::string source = std::string("module top;\n  reg x;\n  reg [3:0] v;\n"
                                          "  reg m [0:3];\n  integer i;\n  wire w;\n  ") +
                              entry.mItems + "endmodule\n";

@@ -4,56 +4,27 @@
 
 #include <string>
 
-#include "../front_end/parse_fixture.h"
-#include "verilog_compiler/generator/generation.h"
-#include "verilog_compiler/tree/sizing.h"
+#include "generator_fixture.h"
 
 namespace {
 
-class Elaboration : public ParseTest {
+class Elaboration : public GeneratorTest {
 protected:
-    Elaboration() : mContext(".") { mContext.mLibraryName = "work"; }
-
     // The elaboration and initialisation text of the module "top"; false when a pass stopped.
     bool generate(const std::string &inSource, int inIp = 0) {
-        T_Parse parsed = parse(inSource);
-        EXPECT_EQ(parsed.mResult, 1) << parsed.mOut << parsed.mErr;
-        auto *module = static_cast<V2K_Module *>(unit(parsed, "top"));
+        mContext->mIp = static_cast<int16_t>(inIp);
+        V2K_Module *module = prepare(inSource);
         if (module == nullptr)
             return false;
-        mContext.mIp = static_cast<int16_t>(inIp);
-        mContext.mNameCounter = 0;
-        mElaboration.clear();
-        mInitialization.clear();
-        testing::internal::CaptureStderr();
-        bool done = true;
-        try {
-            int isSigned = 0;
-            computeExprWidth(module, &isSigned, V2K_SIZE_FULL);
-            module->assignNames(mContext);
+        return run([&] {
             module->computeTimingControl();
-            mContext.mNoObjectPath = 1;
-            mContext.mCapture = &mElaboration;
-            module->emitElaborate(mContext);
-            mContext.mCapture = &mInitialization;
-            module->emitInitialize(mContext);
-        } catch (const VERILOG_Exception &) {
-            done = false;
-        }
-        mContext.mCapture = nullptr;
-        mContext.mNoObjectPath = 0;
-        mErrors = testing::internal::GetCapturedStderr();
-        return done;
+            mElaboration = written([&] { module->emitElaborate(*mContext); });
+            mInitialization = written([&] { module->emitInitialize(*mContext); });
+        });
     }
 
-    static bool has(const std::string &inText, const std::string &inPart) {
-        return inText.find(inPart) != std::string::npos;
-    }
-
-    VERILOG_GenerationContext mContext;
     std::string mElaboration;
     std::string mInitialization;
-    std::string mErrors;
 };
 
 TEST_F(Elaboration, DeclaredSignalsAreRegisteredAndDriven) {

@@ -5,63 +5,37 @@
 
 #include <string>
 
-#include "../front_end/parse_fixture.h"
-#include "verilog_compiler/generator/generation.h"
-#include "verilog_compiler/tree/sizing.h"
+#include "generator_fixture.h"
 
 namespace {
 
-class Instances : public ParseTest {
+class Instances : public GeneratorTest {
 protected:
-    Instances() : mContext(".") { mContext.mLibraryName = "work"; }
-
     // The texts of the instances of the module "top": header members, constructor initialisers
     // and elaboration. False when a pass stopped the build; its messages are in mErrors.
     bool generate(const std::string &inSource) {
-        T_Parse parsed = parse(inSource);
-        EXPECT_EQ(parsed.mResult, 1) << parsed.mOut << parsed.mErr;
-        auto *module = static_cast<V2K_Module *>(unit(parsed, "top"));
+        V2K_Module *module = prepare(inSource);
         if (module == nullptr)
             return false;
         mHeader.clear();
         mConstructor.clear();
         mElaboration.clear();
-        testing::internal::CaptureStderr();
-        bool done = true;
-        try {
-            int isSigned = 0;
-            computeExprWidth(module, &isSigned, V2K_SIZE_FULL);
-            module->assignNames(mContext);
+        return run([&] {
             auto *items = static_cast<V2K_Node *>(module->getItems());
             for (size_t i = 0; i < items->childCount(); i++) {
                 V2K_Object *item = items->child(i);
                 if (item == nullptr || item->kind() != V2K_INSTANTIATION)
                     continue;
-                capture(mHeader, [&] { item->declare(mContext); });
-                capture(mConstructor, [&] { item->emitConstructor(mContext); });
-                capture(mElaboration, [&] { item->emitElaborate(mContext); });
+                mHeader += written([&] { item->declare(*mContext); });
+                mConstructor += written([&] { item->emitConstructor(*mContext); });
+                mElaboration += written([&] { item->emitElaborate(*mContext); });
             }
-        } catch (const VERILOG_Exception &) {
-            done = false;
-        }
-        mContext.mCapture = nullptr;
-        mErrors = testing::internal::GetCapturedStderr();
-        return done;
+        });
     }
 
-    template <class Pass> void capture(std::string &ioText, Pass inPass) {
-        mContext.mCapture = &ioText;
-        mContext.mNoObjectPath = 1;
-        inPass();
-        mContext.mNoObjectPath = 0;
-        mContext.mCapture = nullptr;
-    }
-
-    VERILOG_GenerationContext mContext;
     std::string mHeader;
     std::string mConstructor;
     std::string mElaboration;
-    std::string mErrors;
 };
 
 const char kSubmodule[] =

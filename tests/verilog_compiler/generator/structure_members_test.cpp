@@ -4,38 +4,26 @@
 
 #include <string>
 
-#include "../front_end/parse_fixture.h"
-#include "verilog_compiler/generator/generation.h"
-#include "verilog_compiler/tree/sizing.h"
+#include "generator_fixture.h"
 
 namespace {
 
-class StructureMembers : public ParseTest {
+class StructureMembers : public GeneratorTest {
 protected:
-    StructureMembers() : mContext(".") {}
-
-    // The members and initialisers of the gates, delayed assignments and specify blocks of the
-    // module "top"; false when one stopped the build (its messages in mErrors).
+    // The members and initialisers of the gates and delayed assignments among the items of a
+    // module; false when one stopped the build (its messages in mErrors).
     bool generate(const std::string &inItems) {
-        T_Parse parsed = parse("`timescale 1ns/1ps\nmodule top;\n  wire o, o1, o2, a, b, c, i, "
-                               "clk, d;\n  wire [3:0] y4, a4, b4;\n  reg [7:0] r;\n  " +
-                               inItems + "endmodule\n");
-        EXPECT_EQ(parsed.mResult, 1) << parsed.mOut << parsed.mErr;
-        auto *module = static_cast<V2K_Module *>(unit(parsed, "top"));
+        mContext->mTimeUnit = 9;
+        mContext->mTimePrecision = 12;
+        V2K_Module *module =
+            prepare("`timescale 1ns/1ps\nmodule top;\n  wire o, o1, o2, a, b, c, i;\n"
+                    "  wire [3:0] y4, a4, b4;\n  reg [7:0] r;\n  " +
+                    inItems + "endmodule\n");
         if (module == nullptr)
             return false;
-        mContext.mNameCounter = 0;
-        mContext.mTimeUnit = 9;
-        mContext.mTimePrecision = 12;
         mMembers.clear();
         mInitialisers.clear();
-        testing::internal::CaptureStderr();
-        bool done = true;
-        try {
-            int isSigned = 0;
-            computeExprWidth(module, &isSigned, V2K_SIZE_FULL);
-            module->assignNames(mContext);
-            mContext.mNoObjectPath = 1;
+        return run([&] {
             auto *items = static_cast<V2K_Node *>(module->getItems());
             for (size_t i = 0; i < items->childCount(); i++) {
                 V2K_Object *item = items->child(i);
@@ -43,32 +31,18 @@ protected:
                 V2K_Object *part = item;
                 if (kind == V2K_CONT_ASSIGN)
                     part = static_cast<V2K_ContAssign *>(item)->getDelay();
-                else if (kind != V2K_GATE_INSTANTIATION && kind != V2K_SPECIFY_BLOCK)
+                else if (kind != V2K_GATE_INSTANTIATION)
                     part = nullptr;
                 if (part == nullptr)
                     continue;
-                mContext.mCapture = &mMembers;
-                part->declare(mContext);
-                mContext.mCapture = &mInitialisers;
-                part->emitConstructor(mContext);
+                mMembers += written([&] { part->declare(*mContext); });
+                mInitialisers += written([&] { part->emitConstructor(*mContext); });
             }
-        } catch (const VERILOG_Exception &) {
-            done = false;
-        }
-        mContext.mCapture = nullptr;
-        mContext.mNoObjectPath = 0;
-        mErrors = testing::internal::GetCapturedStderr();
-        return done;
+        });
     }
 
-    static bool has(const std::string &inText, const std::string &inPart) {
-        return inText.find(inPart) != std::string::npos;
-    }
-
-    VERILOG_GenerationContext mContext;
     std::string mMembers;
     std::string mInitialisers;
-    std::string mErrors;
 };
 
 TEST_F(StructureMembers, GatesTakeTheClassOfTheirKindAndTerminalCount) {
@@ -126,14 +100,14 @@ TEST_F(StructureMembers, TimingChecksDeclareTheirObjectAndEventFunctions) {
             factory.createSystemTimingCheck(factory.createName(inName), arguments);
         check->setGeneratedName("It1");
         std::string text;
-        mContext.mCapture = &text;
+        mContext->mCapture = &text;
         testing::internal::CaptureStderr();
         try {
-            check->declare(mContext);
+            check->declare(*mContext);
         } catch (const VERILOG_Exception &) {
         }
         std::string errors = testing::internal::GetCapturedStderr();
-        mContext.mCapture = nullptr;
+        mContext->mCapture = nullptr;
         delete check;
         return text + errors;
     };
