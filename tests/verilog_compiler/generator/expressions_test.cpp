@@ -5,15 +5,12 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../front_end/parse_fixture.h"
-#include "verilog_compiler/generator/generation.h"
-#include "verilog_compiler/tree/sizing.h"
+#include "generator_fixture.h"
 
 namespace {
 
@@ -29,13 +26,6 @@ void collectWidthAssignments(V2K_Object *inNode, std::vector<V2K_Assign *> &outF
     auto *node = static_cast<V2K_Node *>(inNode);
     for (size_t i = 0; i < node->childCount(); i++)
         collectWidthAssignments(node->child(i), outFound);
-}
-
-std::string readWidthLog(const std::string &inPath) {
-    std::ifstream stream(inPath);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
 }
 
 // The operands' values, then one assignment a case.
@@ -93,17 +83,19 @@ const struct {
     {"x = (n ~^ 4'b0110) + 1;", "11110100"},
 };
 
-class Expressions : public ParseTest {
+class Expressions : public GeneratorTest {
 protected:
-    Expressions() : mContext(".") {}
+    // The assignments of the module "top" in their order.
+    std::vector<V2K_Assign *> assignments(const std::string &inSource) {
+        std::vector<V2K_Assign *> found;
+        V2K_Module *module = prepare(inSource);
+        EXPECT_NE(module, nullptr) << mErrors;
+        collectWidthAssignments(module, found);
+        return found;
+    }
 
     std::string text(V2K_Object *inExpression) {
-        std::string written;
-        mContext.mCapture = &written;
-        mContext.mNoObjectPath = 1;
-        inExpression->emitExpression(mContext);
-        mContext.mCapture = nullptr;
-        return written;
+        return written([&] { inExpression->emitExpression(*mContext); });
     }
 
     // A local of the declared object's value type, named as generated code names it.
@@ -116,25 +108,16 @@ protected:
         return "vdtLogicVector<vdtLogic> " + text(inTarget) + "(" +
                (isSigned != 0 ? "true" : "false") + ", " + std::to_string(width - 1) + ", 0);\n";
     }
-
-    VERILOG_GenerationContext mContext;
 };
 
 TEST_F(Expressions, OperandsAndResultsTakeTheWidthsAndSignednessOfTheirContext) {
-    std::string source = "module e;\n  reg [7:0] a, b, x;\n  reg signed [7:0] s, t;\n"
+    std::string source = "module top;\n  reg [7:0] a, b, x;\n  reg signed [7:0] s, t;\n"
                          "  reg [3:0] n;\n  integer i, j;\n  reg [15:0] w;\n  initial begin\n";
     source += kWidthOperands;
     for (const auto &entry : kWidthCases)
         source += std::string("    ") + entry.mAssignment + "\n";
     source += "  end\nendmodule\n";
-    T_Parse parsed = parse(source);
-    ASSERT_EQ(parsed.mResult, 1) << parsed.mErr;
-    auto *module = static_cast<V2K_Module *>(unit(parsed, "e"));
-    int isSigned = 0;
-    computeExprWidth(module, &isSigned, V2K_SIZE_FULL);
-    module->assignNames(mContext);
-    std::vector<V2K_Assign *> assignments;
-    collectWidthAssignments(module, assignments);
+    std::vector<V2K_Assign *> assignments = this->assignments(source);
     ASSERT_EQ(assignments.size(), kWidthOperandCount + std::size(kWidthCases));
 
     std::string locals;
@@ -156,11 +139,7 @@ TEST_F(Expressions, OperandsAndResultsTakeTheWidthsAndSignednessOfTheirContext) 
                         << "strncpy(outText, result.c_str(), inSize - 1);\n"
                            "outText[inSize - 1] = 0;\n}\n";
     std::string library = mDir / "widths.so";
-    std::string command = "g++ -std=c++17 -shared -fPIC -I\"" VLOG_INCLUDE_DIR "\" \"" + unit +
-                          "\" -L\"" VLOG_LIBRARY_DIR
-                          "\" -lvlogrt -lkorva -Wl,-rpath,\"" VLOG_LIBRARY_DIR "\" -o \"" +
-                          library + "\" > \"" + library + ".log\" 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readWidthLog(library + ".log");
+    ASSERT_EQ(buildRunTimeLibrary(unit, library), "");
     void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     auto run = reinterpret_cast<void (*)(char *, int)>(dlsym(handle, "run"));
@@ -181,17 +160,11 @@ TEST_F(Expressions, OperandsAndResultsTakeTheWidthsAndSignednessOfTheirContext) 
 
 // The text names each conversion: operands brought to their context, growing results cut.
 TEST_F(Expressions, ConversionsAreWrittenOnlyWhereWidthOrSignednessDiffer) {
-    T_Parse parsed = parse("module e;\n  reg [7:0] a, b, x;\n  reg [15:0] w;\n"
-                           "  reg signed [7:0] s;\n  initial begin\n"
-                           "    x = a ~^ b;\n    x = a >>> b;\n    x = a + b;\n"
-                           "    w = ~a;\n    x = a + 1;\n    w = s & a;\n  end\nendmodule\n");
-    ASSERT_EQ(parsed.mResult, 1) << parsed.mErr;
-    auto *module = static_cast<V2K_Module *>(unit(parsed, "e"));
-    int isSigned = 0;
-    computeExprWidth(module, &isSigned, V2K_SIZE_FULL);
-    module->assignNames(mContext);
-    std::vector<V2K_Assign *> assignments;
-    collectWidthAssignments(module, assignments);
+    std::vector<V2K_Assign *> assignments =
+        this->assignments("module top;\n  reg [7:0] a, b, x;\n  reg [15:0] w;\n"
+                          "  reg signed [7:0] s;\n  initial begin\n"
+                          "    x = a ~^ b;\n    x = a >>> b;\n    x = a + b;\n"
+                          "    w = ~a;\n    x = a + 1;\n    w = s & a;\n  end\nendmodule\n");
     ASSERT_EQ(assignments.size(), 6u);
     const char *expected[] = {
         "(~(mV1 ^ mV2))",

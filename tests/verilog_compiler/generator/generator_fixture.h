@@ -2,12 +2,31 @@
 // expressions sized, its objects named), and the text and messages of the passes run on it.
 #pragma once
 
+#include <cstdlib>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "../front_end/parse_fixture.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/tree/sizing.h"
+
+// Builds the C++ source file into a library against the run time's installed header and
+// libraries; the compiler's messages, empty when the library was built.
+inline std::string buildRunTimeLibrary(const std::string &inSource, const std::string &inLibrary) {
+    std::string log = inLibrary + ".log";
+    std::string command = "g++ -std=c++17 -shared -fPIC -I\"" VLOG_INCLUDE_DIR "\" \"" + inSource +
+                          "\" -L\"" VLOG_LIBRARY_DIR
+                          "\" -lvlogrt -lkorva -Wl,-rpath,\"" VLOG_LIBRARY_DIR "\" -o \"" +
+                          inLibrary + "\" > \"" + log + "\" 2>&1";
+    if (std::system(command.c_str()) == 0)
+        return "";
+    std::ifstream stream(log);
+    std::stringstream messages;
+    messages << stream.rdbuf();
+    return messages.str().empty() ? "g++ failed" : messages.str();
+}
 
 class GeneratorTest : public ParseTest {
 protected:
