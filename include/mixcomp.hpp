@@ -34,6 +34,10 @@ inline double __min(double inA, double inB) {
     return inA < inB ? inA : inB;
 }
 
+/* A parameter value a unit made itself from a netlist's number, beside the kernel's flags: the
+   unit deletes it, where a value an instantiating unit passed belongs to that unit. */
+enum { GENERIC_FLAG_OWNED = 2 };
+
 /* The per-unit functions of a unit, which the kernel reaches through its callback table. */
 #ifndef DLL_EXPORT
 #define DLL_EXPORT __attribute__((visibility("default")))

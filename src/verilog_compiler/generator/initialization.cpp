@@ -211,7 +211,7 @@ void initialization_Subprogram(VERILOG_GenerationContext &ioContext,
 void initialization_Walk(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {
     if (inNode == nullptr)
         return;
-    auto *node = static_cast<V2K_Node *>(inNode);
+    V2K_Node *node = V2K_AsNode(inNode);
     switch (inNode->kind()) {
     case V2K_INPUT_DECL:
     case V2K_OUTPUT_DECL:
