@@ -314,18 +314,27 @@ void processes_Fork(VERILOG_GenerationContext &ioContext, V2K_Node *inFork) {
     }
     const char *name = inFork->getGeneratedName();
     const char *process = ioContext.mProcessName;
-    PrintfContext(ioContext, "b%s.setReturn(this, (T_Z3AVCbHandle)sm%s);\n", name, process);
+    // A branch that ends without waiting must not call the join while others are still to be
+    // started: the join learns its return point once all have started, and goes on at once
+    // when none is left running.
+    PrintfContext(ioContext, "b%s.setReturn(NULL, NULL);\n", name);
     PrintfContext(ioContext, "GET_LABEL(mState%s, label_fork_%s);\n", process, name);
+    for (size_t i = 0; i < branches->childCount(); i++) {
+        V2K_Object *branch = branches->child(i);
+        if (branch != nullptr && branch->hasTimingControl())
+            PrintfContext(ioContext, "mState%s_b%zu = NULL;\n", name, i);
+    }
     for (size_t i = 0; i < branches->childCount(); i++) {
         V2K_Object *branch = branches->child(i);
         if (branch == nullptr)
             continue;
         if (branch->hasTimingControl())
-            PrintfContext(ioContext, "mState%s_b%zu = NULL;\nm%s_b%zu();\n", name, i, name, i);
+            PrintfContext(ioContext, "m%s_b%zu();\n", name, i);
         else
             processes_Emit(ioContext, branch);
     }
-    PrintfContext(ioContext, "return true;\nlabel_fork_%s:\n;\nif (", name);
+    PrintfContext(ioContext, "b%s.setReturn(this, (T_Z3AVCbHandle)sm%s);\nlabel_fork_%s:\n;\nif (",
+                  name, process, name);
     bool first = true;
     for (size_t i = 0; i < branches->childCount(); i++) {
         V2K_Object *branch = branches->child(i);
@@ -347,8 +356,8 @@ void processes_Fork(VERILOG_GenerationContext &ioContext, V2K_Node *inFork) {
         ioContext.mProcessName = V2K_InternedString(branchName.c_str()).text();
         VERILOG_WriteProcessHead(ioContext, inFork, ioContext.mProcessName, true);
         processes_Emit(ioContext, branch);
-        PrintfContext(ioContext, "mState%s = NULL;\nb%s.mRP(b%s.mRI);\n", ioContext.mProcessName,
-                      name, name);
+        PrintfContext(ioContext, "mState%s = NULL;\nif (b%s.mRP != NULL) { b%s.mRP(b%s.mRI); }\n",
+                      ioContext.mProcessName, name, name, name);
         VERILOG_WriteErrorBlock(ioContext, "true");
     }
     VERILOG_CloseTempFile(ioContext.mOutput);
