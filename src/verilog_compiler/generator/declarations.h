@@ -54,6 +54,10 @@ VERILOG_Scope VERILOG_ScopeOfDeclaration(const V2K_Object *inDeclaration);
 // time.
 void VERILOG_WriteBound(VERILOG_GenerationContext &ioContext, V2K_Object *inBound);
 
+// True for the net types whose net declaration assignment drives the net: every net but the
+// supplies and wreal.
+bool VERILOG_IsNetWithDriver(int inTypeCode);
+
 // The value kind of the parameter's evaluated default; a default without a constant value is
 // reported and thrown.
 int VERILOG_DefaultValueKind(V2K_Assign &inAssignment);
@@ -67,6 +71,8 @@ const char *VERILOG_ParameterValueType(V2K_Assign &inAssignment, int inTypeCode)
 // list) stops the build with that construct's message when a name it declares is used.
 void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration);
 
-// A net type a declaration assignment drives through a process of its own: every net but
-// supply0, supply1 and wreal.
-bool VERILOG_IsNetWithDriver(int inTypeCode);
+// The initialiser of a concatenation connection's signal over its parts, nested pairwise to the
+// right (at top level with the member's name and a line end); false for anything but a
+// concatenation.
+bool VERILOG_WriteConcatConnection(VERILOG_GenerationContext &ioContext, V2K_Object *inNode,
+                                   bool inTopLevel);

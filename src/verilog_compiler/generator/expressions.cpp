@@ -430,6 +430,13 @@ void expressions_CloseCut(VERILOG_GenerationContext &ioContext, V2K_Object *inNo
 
 } // namespace
 
+int32_t VERILOG_TextWidth(V2K_Object *inExpression) {
+    expressions_Shape shape = expressions_ShapeOf(inExpression);
+    bool sized =
+        shape.mKind == expressions_Shape::kVector || shape.mKind == expressions_Shape::kInteger;
+    return sized ? shape.mWidth : 0;
+}
+
 double VERILOG_RoundHalfAway(double inValue) {
     if (inValue > 0)
         return std::floor(inValue + 0.5);
@@ -608,7 +615,7 @@ void V2K_Select::emitExpression(VERILOG_GenerationContext &ioContext) {
     case V2K_RANGE: {
         V2K_Binding *binding = getBinding();
         VERILOG_WriteTypeOfDimensions(ioContext, binding != nullptr ? binding->typeCode() : 0, 1,
-                                      false);
+                                      ioContext.mSignalForm != 0);
         PrintfContext(ioContext, "(");
         ioContext.printScalar(V2K_AsNode(select)->childOrNull(0), 2);
         PrintfContext(ioContext, ", ");

@@ -95,6 +95,8 @@ public:
     unsigned char mInFork = 0;
     // The analog block or an analog event's expression is being written.
     unsigned char mInAnalogEvent = 0;
+    // Part selects print as signals over the selected bits (connections of instances).
+    unsigned char mSignalForm = 0;
 
     // For modules without their own `timescale, as "1ns/1fs"; null when none was given.
     const char *mDefaultTimeScale = nullptr;
@@ -144,6 +146,10 @@ void VERILOG_DiscardTempFiles(VERILOG_GenerationContext &ioContext);
 // The index of "1s", "100ms" ... "1fs" (0 to 15: the negated decimal exponent); a text outside
 // the table is reported and throws VERILOG_InternalError.
 int16_t VERILOG_ParseTimeUnit(const char *inText);
+
+// The width of the value the expression's text gives at run time, 0 when it is not a vector
+// or an integer of a known width.
+int32_t VERILOG_TextWidth(V2K_Object *inExpression);
 
 // The nearest integer, halves away from zero.
 double VERILOG_RoundHalfAway(double inValue);

@@ -584,6 +584,11 @@ void V2K_Select::assignNames(VERILOG_GenerationContext &ioContext) {
     if (getSelectCount() != 1)
         VERILOG_Fail<VERILOG_InternalError>(this, "internal error\n");
     int select = getSelect(0) != nullptr ? getSelect(0)->kind() : -1;
+    bool connection = getParent() != nullptr && (getParent()->kind() == V2K_NAMED_PORT_CONN ||
+                                                 getParent()->kind() == V2K_POS_PORT_CONN);
+    // The instance refuses its own connection with the message of instances.
+    if ((select == V2K_ADDCOLON_RANGE || select == V2K_SUBCOLON_RANGE) && connection)
+        return;
     if (select == V2K_ADDCOLON_RANGE || select == V2K_SUBCOLON_RANGE)
         VERILOG_Fail<VERILOG_Unsupported>(this, "add and sub range not yet supported\n");
     if (select != V2K_RANGE)

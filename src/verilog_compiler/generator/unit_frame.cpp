@@ -335,17 +335,6 @@ void V2K_ModuleItemList::emitProcess(VERILOG_GenerationContext &ioContext) {
                 [&](V2K_Object *inItem) { inItem->emitProcess(ioContext); });
 }
 
-void V2K_Module::emitElaborate(VERILOG_GenerationContext &ioContext) {
-    if (V2K_Object *items = getItems())
-        items->emitElaborate(ioContext);
-}
-
-void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
-    for (size_t i = 0; i < childCount(); i++)
-        if (V2K_Object *item = child(i))
-            item->emitElaborate(ioContext);
-}
-
 void V2K_Module::emitFinalize(VERILOG_GenerationContext &ioContext) {
     if (V2K_Object *items = getItems())
         items->emitFinalize(ioContext);
@@ -390,21 +379,6 @@ void V2K_ModuleItemList::emitFinalize(VERILOG_GenerationContext &ioContext) {
             throw VERILOG_BadNodeType();
         }
     }
-}
-
-void V2K_Module::emitInitialize(VERILOG_GenerationContext &ioContext) {
-    if (V2K_Object *items = getItems())
-        items->emitInitialize(ioContext);
-}
-
-void V2K_ModuleItemList::emitInitialize(VERILOG_GenerationContext &ioContext) {
-    auto initialize = [&](V2K_Object *inItem) { inItem->emitInitialize(ioContext); };
-    frame_Visit(this,
-                {V2K_INPUT_DECL, V2K_OUTPUT_DECL, V2K_INOUT_DECL, V2K_DECL, V2K_TASK_DECL,
-                 V2K_FUNCTION_DECL, V2K_EVENT_DECL},
-                initialize);
-    frame_Visit(this, {V2K_CONT_ASSIGN, V2K_ALWAYS, V2K_INITIAL}, initialize);
-    frame_Visit(this, {V2K_INSTANTIATION, V2K_GATE_INSTANTIATION}, initialize);
 }
 
 void V2K_Module::declareAms(VERILOG_GenerationContext &ioContext) {
