@@ -96,6 +96,29 @@ void processes_ContAssign(VERILOG_GenerationContext &ioContext, V2K_Node *inAssi
     V2K_Binding *binding = kind == V2K_CONCAT ? nullptr : V2K_TargetBinding(target);
     if (kind != V2K_CONCAT && binding == nullptr)
         VERILOG_Fail<VERILOG_BadNodeType>(inAssignment, "internal error\n");
+    // The value last scheduled, from which the delay of the next transition is chosen.
+    auto oldValue = [&]() {
+        if (bitSelect) {
+            PrintfContext(ioContext, "mTmp_%s[", name);
+            ioContext.printScalar(select, 2);
+            PrintfContext(ioContext, "]");
+        } else if (partSelect) {
+            PrintfContext(ioContext, "vdtLogicVector<vdtLogic>(");
+            processes_Bounds(ioContext, select);
+            PrintfContext(ioContext, ", mTmp_%s, true)", name);
+        } else {
+            PrintfContext(ioContext, "mTmp_%s", name);
+        }
+    };
+    // A value equal to the one already on its way changes nothing: scheduling it again would
+    // replace the pending transition by one without delay.
+    if (delay != nullptr) {
+        PrintfContext(ioContext, "if (!(mCaseEqual(");
+        oldValue();
+        PrintfContext(ioContext, ", ");
+        right->emitExpression(ioContext);
+        PrintfContext(ioContext, ")).mToBool()) {\n");
+    }
     ioContext.mPortObjects = 1;
     // The target signal.
     if (partSelect) {
@@ -126,13 +149,8 @@ void processes_ContAssign(VERILOG_GenerationContext &ioContext, V2K_Node *inAssi
                       (!bitSelect && binding != nullptr && binding->getRange() != nullptr);
         PrintfContext(ioContext, "mDelay_%lx.mGetDelay(%s::smGetTransition(",
                       VERILOG_NodeKey(delay), vector ? "vdtLogicVector<vdtLogic>" : "vdtLogic");
-        if (bitSelect) {
-            PrintfContext(ioContext, "mTmp_%s[", name);
-            ioContext.printScalar(select, 2);
-            PrintfContext(ioContext, "], ");
-        } else {
-            PrintfContext(ioContext, "mTmp_%s, ", name);
-        }
+        oldValue();
+        PrintfContext(ioContext, ", ");
         right->emitExpression(ioContext);
         PrintfContext(ioContext, "))");
     }
@@ -158,20 +176,10 @@ void processes_ContAssign(VERILOG_GenerationContext &ioContext, V2K_Node *inAssi
     }
     PrintfContext(ioContext, ");\n");
     if (delay != nullptr) {
-        if (bitSelect) {
-            PrintfContext(ioContext, "mTmp_%s[", name);
-            ioContext.printScalar(select, 2);
-            PrintfContext(ioContext, "]");
-        } else if (partSelect) {
-            PrintfContext(ioContext, "vdtLogicVector<vdtLogic>(");
-            processes_Bounds(ioContext, select);
-            PrintfContext(ioContext, ", mTmp_%s, true)", name);
-        } else {
-            PrintfContext(ioContext, "mTmp_%s", name);
-        }
+        oldValue();
         PrintfContext(ioContext, ".mAssign(");
         right->emitExpression(ioContext);
-        PrintfContext(ioContext, ");\n");
+        PrintfContext(ioContext, ");\n}\n");
     }
     VERILOG_WriteErrorBlock(ioContext, "ok");
     ioContext.mProcessName = nullptr;

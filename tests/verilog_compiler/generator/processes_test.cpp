@@ -127,7 +127,8 @@ const char kTestBench[] =
     "module top;\n"
     "  reg clk, a, b, r;\n  reg [3:0] x, y, q, m;\n  wire [3:0] w;\n  integer i, n;\n"
     "  event e;\n"
-    "  assign w = x & y;\n"
+    "  assign #(2, 3) w = x & y;\n  wire [3:0] pw;\n  assign #1 pw[2:1] = x[1:0];\n"
+    "  assign #(1, 2, 3) pw[0] = a;\n  assign (strong0, weak1) pw[3] = b;\n"
     "  function [3:0] inc;\n    input [3:0] v;\n    inc = v + 1;\n  endfunction\n"
     "  task pulse;\n    input [3:0] v;\n    output [3:0] o;\n    begin #3 o = v; end\n"
     "  endtask\n"
@@ -233,6 +234,18 @@ TEST_F(Processes, WaitingPointsReturnAndResumeAtTheirLabels) {
          {"if ((mCaseEqual(mV1,", ").mToBool()) {\nmV2.mBlockingAssign(", "goto label_case_end_",
           "}\n{\nmV2.mBlockingAssign(", "goto label_case_end_", "label_case_end_"},
          {}},
+        // A delayed continuous assignment picks its delay from the transition of the value it
+        // last scheduled, which it then updates.
+        {"reg [3:0] x; wire [3:0] w; assign #(2, 3) w = x;",
+         "short cM0::mPr3()",
+         {"if (!(mCaseEqual(mTmp_Pr3, mV1)).mToBool()) {\nmS2.mSchedule(mDelay_",
+          ".mGetDelay(vdtLogicVector<vdtLogic>::smGetTransition(mTmp_Pr3, mV1)), mDr_Pr3_S2, "
+          "mV1);\nmTmp_Pr3.mAssign(mV1);\n}\nreturn ok;"},
+         {}},
+        {"reg [3:0] x; wire [3:0] w; assign w = x;",
+         "short cM0::mPr3()",
+         {"mS2.mSchedule(0.0, mDr_Pr3_S2, mV1);\nreturn ok;"},
+         {"mTmp_"}},
         // A repeat loop that waits keeps its counter in a member.
         {"reg c; initial repeat (3) @(posedge c);",
          "short cM0::mPr2()",
