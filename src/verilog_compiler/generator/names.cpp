@@ -690,7 +690,12 @@ void V2K_Object::writeObjectPath(VERILOG_GenerationContext &ioContext) {
         PrintfContext(ioContext, "b%s.", VERILOG_ScopeName(parent));
         break;
     case V2K_FORK:
+        // A fork's variables are members of its block object.
+        PrintfContext(ioContext, "b%s.", VERILOG_ScopeName(parent));
+        break;
     case V2K_SEQ_BLOCK:
+        // What the statements of a sequential block need are members of the class around it.
+        break;
     case V2K_GENERATE_BLOCK:
         PrintfContext(ioContext, "b%s->", VERILOG_ScopeName(parent));
         break;

@@ -212,12 +212,11 @@ void members_SeqBlock(VERILOG_GenerationContext &ioContext, V2K_Node *inBlock) {
         if (declarations != nullptr && declarations->childCount() > 0)
             VERILOG_Fail<VERILOG_Unsupported>(
                 inBlock, "data declaration in sequential block not yet supported\n");
-    }
-    members_Declare(ioContext, block->getStatements());
-    if (name != nullptr) {
         members_ClassEnd(ioContext, name);
         PrintfContext(ioContext, "c%s *b%s;\n", name, name);
     }
+    // The statements' members belong to the process's class, whose code uses them.
+    members_Declare(ioContext, block->getStatements());
 }
 
 void members_Fork(VERILOG_GenerationContext &ioContext, V2K_Node *inFork) {
@@ -257,7 +256,8 @@ void members_TaskPortMembers(VERILOG_GenerationContext &ioContext,
     for (const VERILOG_SubprogramPort &port : inPorts) {
         const char *name = port.mBinding->getGeneratedName();
         if (ioContext.mInTaskStorage) {
-            members_Type(ioContext, 0, port.mRange, nullptr, false);
+            // A register of the task, which another task's output may write through.
+            members_Type(ioContext, V2K_TYPE_REG, port.mRange, nullptr, true);
             PrintfContext(ioContext, " mTPo%s;\n", name);
         } else if (port.mDirection == V2K_DIR_INPUT) {
             members_Type(ioContext, 0, port.mRange, nullptr, false);
@@ -514,7 +514,7 @@ void members_ConstructTask(VERILOG_GenerationContext &ioContext, V2K_Node *inTas
     members_ConstructorHead(ioContext, task, storage.c_str(), ": vprTask()\n");
     for (const VERILOG_SubprogramPort &port : ports) {
         PrintfContext(ioContext, ", mTPo%s", port.mBinding->getGeneratedName());
-        VERILOG_WriteSignalArguments(ioContext, 0, false, port.mRange, nullptr, false);
+        VERILOG_WriteSignalArguments(ioContext, V2K_TYPE_REG, false, port.mRange, nullptr, true);
         PrintfContext(ioContext, "\n");
     }
     members_LocalInitialisers(ioContext, declarations);

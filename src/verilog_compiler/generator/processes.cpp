@@ -2,7 +2,9 @@
 // assignment, output register, task, function and suspending fork branch becomes a member
 // function of the module's class. A function that can wait returns to the kernel at each
 // waiting point after recording a label of itself in its state member; called again, it jumps
-// there and goes on. Locals that must outlive a waiting point are members.
+// there and goes on. Locals that must outlive a waiting point are members. Tasks and functions
+// are static, as Verilog-2001 has them: their variables keep their values from one call to the
+// next (the module's initialisation resets them once).
 #include <cstdint>
 #include <string>
 
@@ -213,20 +215,6 @@ void processes_OutputRegCopy(VERILOG_GenerationContext &ioContext, V2K_Object *i
     PrintfContext(ioContext, ".mSchedule(0.0, mDr_mPo%s, m%s);\nreturn true;\n}\n", name, name);
 }
 
-// The local variables and events of a task or function start each call afresh; ports alone
-// need nothing.
-void processes_InitializeItems(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclarations) {
-    V2K_Node *declarations = V2K_AsNode(inDeclarations);
-    for (size_t i = 0; declarations != nullptr && i < declarations->childCount(); i++) {
-        V2K_Object *element = declarations->child(i);
-        if (element != nullptr &&
-            (element->kind() == V2K_DECL || element->kind() == V2K_EVENT_DECL)) {
-            declarations->emitInitialize(ioContext);
-            return;
-        }
-    }
-}
-
 void processes_Task(VERILOG_GenerationContext &ioContext, V2K_Node *inTask) {
     auto *task = static_cast<V2K_TaskDecl *>(inTask);
     const char *name = VERILOG_ScopeName(task);
@@ -243,7 +231,6 @@ void processes_Task(VERILOG_GenerationContext &ioContext, V2K_Node *inTask) {
                       "if (mState%s != NULL) { GOTO(mState%s); }\n",
                       cls, name, name, cls, name, name, name, cls, name, name, name);
         ioContext.mUseParentPath = 1;
-        processes_InitializeItems(ioContext, task->getDeclarations());
         for (const VERILOG_SubprogramPort &port : ports) {
             if (port.mDirection == V2K_DIR_OUTPUT)
                 continue;
@@ -282,7 +269,6 @@ void processes_Task(VERILOG_GenerationContext &ioContext, V2K_Node *inTask) {
                           port.mBinding->getGeneratedName());
         }
         PrintfContext(ioContext, ")\n{\nshort ok = 1;\ntry {\n");
-        processes_InitializeItems(ioContext, task->getDeclarations());
         processes_Emit(ioContext, task->getBody());
         VERILOG_WriteErrorBlock(ioContext, "true", written);
     }
@@ -305,7 +291,6 @@ void processes_Function(VERILOG_GenerationContext &ioContext, V2K_Node *inFuncti
         PrintfContext(ioContext, " mTPo%s", ports[i].mBinding->getGeneratedName());
     }
     PrintfContext(ioContext, ")\n{\n");
-    processes_InitializeItems(ioContext, function->getDeclarations());
     processes_Emit(ioContext, function->getBody());
     PrintfContext(ioContext, "return m%s;\n} // endtask\n\n", name);
     ioContext.mInFunction = 0;
@@ -373,32 +358,49 @@ void processes_Fork(VERILOG_GenerationContext &ioContext, V2K_Node *inFork) {
     ioContext.mProcessName = process;
 }
 
-// The arguments of a task enable: identifiers by reference, selects and concatenations as
-// signal views, literals as values.
-void processes_Arguments(VERILOG_GenerationContext &ioContext, V2K_Node *inArguments) {
+// Whether the argument can stand for an output or inout port: the task writes through a
+// reference of the port's kind, a vector register for a vector port, a scalar one or a bit of a
+// vector for a scalar port.
+bool processes_IsWritableArgument(V2K_Object *inArgument, const VERILOG_SubprogramPort &inPort) {
+    V2K_Binding *binding = V2K_TargetBinding(inArgument);
+    if (binding == nullptr || binding->getDeclaration() == nullptr)
+        return false;
+    int type = binding->typeCode();
+    bool logic = type == V2K_TYPE_ABSENT ||
+                 (type >= V2K_TYPE_UNTYPED_NET && type <= V2K_TYPE_REG && type != V2K_TYPE_WREAL);
+    if (!logic)
+        return false;
+    if (inArgument->kind() == V2K_ID)
+        return (binding->getRange() != nullptr) == (inPort.mRange != nullptr);
+    auto *select = static_cast<V2K_Select *>(inArgument);
+    V2K_Object *part = select->getSelectCount() == 1 ? select->getSelect(0) : nullptr;
+    return part != nullptr && part->kind() != V2K_RANGE && part->kind() != V2K_ADDCOLON_RANGE &&
+           part->kind() != V2K_SUBCOLON_RANGE && binding->getRange() != nullptr &&
+           inPort.mRange == nullptr;
+}
+
+// The arguments of a task enable: an input's value by its expression, an output or inout as
+// the signal the task writes through.
+void processes_Arguments(VERILOG_GenerationContext &ioContext, V2K_Node *inArguments,
+                         const std::vector<VERILOG_SubprogramPort> &inPorts) {
     for (size_t i = 0; i < inArguments->childCount(); i++) {
         V2K_Object *argument = inArguments->child(i);
         if (i > 0)
             PrintfContext(ioContext, " , ");
         if (argument == nullptr)
             continue;
-        switch (argument->kind()) {
-        case V2K_ID:
-            processes_Reference(ioContext, argument);
-            break;
-        case V2K_SELECT:
-            VERILOG_WriteSelectView(ioContext, argument);
-            break;
-        case V2K_CONCAT:
-            VERILOG_WriteTarget(ioContext, argument, false);
-            break;
-        case V2K_VALUE:
-        case V2K_MULT_CONCAT:
+        if (i >= inPorts.size() || inPorts[i].mDirection == V2K_DIR_INPUT) {
             argument->emitExpression(ioContext);
-            break;
-        default:
-            VERILOG_Fail<VERILOG_Unsupported>(argument, "expression type not yet supported\n");
+            continue;
         }
+        if (!processes_IsWritableArgument(argument, inPorts[i]))
+            VERILOG_Fail<VERILOG_Unsupported>(
+                argument, "task output argument other than a register of the port's size or a "
+                          "bit of one not yet supported\n");
+        if (argument->kind() == V2K_SELECT)
+            VERILOG_WriteSelectView(ioContext, argument);
+        else
+            processes_Reference(ioContext, argument);
     }
 }
 
@@ -413,10 +415,11 @@ void processes_TaskCall(VERILOG_GenerationContext &ioContext, V2K_Node *inCall) 
     const char *name = VERILOG_ScopeName(task);
     V2K_Node *arguments = V2K_AsNode(call->getArguments());
     bool hasArguments = arguments != nullptr && arguments->childCount() > 0;
+    std::vector<VERILOG_SubprogramPort> ports = VERILOG_SubprogramPorts(task);
     if (!task->hasTimingControl()) {
         PrintfContext(ioContext, "m%s_call( ", name);
         if (hasArguments)
-            processes_Arguments(ioContext, arguments);
+            processes_Arguments(ioContext, arguments, ports);
         PrintfContext(ioContext, " );\n");
         return;
     }
@@ -426,7 +429,7 @@ void processes_TaskCall(VERILOG_GenerationContext &ioContext, V2K_Node *inCall) 
                   name, name, ioContext.mInConcurrentTask ? "mParent" : "this", process);
     if (hasArguments) {
         PrintfContext(ioContext, ", ");
-        processes_Arguments(ioContext, arguments);
+        processes_Arguments(ioContext, arguments, ports);
     }
     PrintfContext(ioContext,
                   ");\nGET_LABEL(mState%s, label_task_call_%lx);\ntheTaskInstance->mCall();\n"

@@ -138,7 +138,7 @@ const char kTestBench[] =
     "  always @(posedge clk) begin a <= b; end\n"
     "  always @(posedge clk) b <= a;\n"
     "  initial begin wait (x == 3) r = 1; @(e) r = 0; end\n"
-    "  initial begin pulse(x, q); quick(x, m); end\n"
+    "  initial begin pulse(x + 1, q); quick(x, m); pulse(4'd3, m); end\n"
     "  initial begin\n"
     "    fork\n      #2 a = 1;\n      #3 b = 1;\n      pulse(y, q);\n      r = 0;\n    join\n"
     "    repeat (3) @(posedge clk);\n"
@@ -283,7 +283,7 @@ TEST_F(Processes, TasksFunctionsAndForksGetTheirClassesAndMembers) {
         << mErrors;
     const char *header[] = {
         // The task that waits: its storage and one activation object per call.
-        "class csTK6 : public vprTask {\npublic:\nvdtLogicVector<vdtLogic > mTPoS7;\n"
+        "class csTK6 : public vprTask {\npublic:\nvprSignalLogicVector<vdtLogic> mTPoS7;\n"
         "T_Z3AVDispatcher *mTPoS7_DiS;\n",
         "csTK6 bTK6;\nclass cTK6 : public vprTaskConc {\npublic:\ncM0 *mParent;\n"
         "void *mStateTK6;\nstatic void smDelete(cTK6 *inInstance);\n"
@@ -361,6 +361,9 @@ TEST_F(Processes, WhatAFunctionATaskOrAForkMayNotHoldStopsTheBuildAtItsLine) {
          "top.v(5): procedural continuous assignment 'force - release' are not yet supported "
          "in parallel block"},
         {"initial begin : b\ndisable b;\nend", "top.v(4): 'disable' statement not yet supported"},
+        {"reg [3:0] v;\ntask t;\noutput [1:0] o;\n#1 o = 1;\nendtask\ninitial t(v[1:0]);",
+         "top.v(8): task output argument other than a register of the port's size or a bit of "
+         "one not yet supported"},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.mItems);
