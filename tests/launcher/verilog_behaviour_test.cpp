@@ -127,6 +127,24 @@ TEST_F(VerilogBehaviour, ATestBenchTakesTheValuesIverilogGivesIt) {
         EXPECT_EQ(changes[signal], list) << signal;
 }
 
+TEST_F(VerilogBehaviour, TasksWaitOnEventsAndCallEachOtherAsIverilogHasIt) {
+    std::map<std::string, Changes> changes = run("verilog_tasks.cir");
+    const std::map<std::string, Changes> expected = {
+        // An 8-bit value through 4-bit ports; a task waiting for a clock edge inside another.
+        {"tb.p", {{0, "x"}, {5, "5"}}},
+        {"tb.q", {{0, "x"}, {5, "6"}}},
+        {"tb.u", {{0, "x"}, {15, "6"}}},
+        {"tb.z", {{0, "x"}, {15, "5"}}},
+        // After the named block's loop: a value at the next rising clock, one at once for a
+        // repeat count of 0 and one at the second rising clock.
+        {"tb.nb", {{0, "x"}, {25, "5"}}},
+        {"tb.rp", {{0, "x"}, {21, "7"}, {65, "9"}}},
+        {"tb.cnt", {{0, "0"}, {3, "1"}, {6, "2"}, {9, "3"}, {12, "4"}, {15, "5"}}},
+    };
+    for (const auto &[signal, list] : expected)
+        EXPECT_EQ(changes[signal], list) << signal;
+}
+
 TEST_F(VerilogBehaviour, ADivisionByZeroFailsTheRunNamingTheInstance) {
     std::string netlist = write("divide.cir", "* a division by zero\n.TRAN 1n 50n\n>>> VERILOG\n"
                                               "`timescale 1ns/1ns\nmodule top;\n"
