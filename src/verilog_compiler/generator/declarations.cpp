@@ -217,11 +217,6 @@ void declarations_Nets(VERILOG_GenerationContext &ioContext, V2K_Decl &ioDecl) {
 
 } // namespace
 
-bool VERILOG_IsNetWithDriver(int inTypeCode) {
-    return inTypeCode >= V2K_TYPE_UNTYPED_NET && inTypeCode <= V2K_TYPE_TRIREG && inTypeCode != 7 &&
-           inTypeCode != 10 && inTypeCode != V2K_TYPE_WREAL;
-}
-
 V2K_Assign *VERILOG_ParameterItem(V2K_Object *inItem, const V2K_Object *inDeclaration) {
     if (inItem->kind() == V2K_PARAM_DECL_INIT)
         VERILOG_Fail<VERILOG_Unsupported>(inItem, "Parameter declaration with permissible/exlude "
@@ -544,4 +539,9 @@ void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration) {
     if (list == unit->getPortDefList())
         VERILOG_Fail<VERILOG_Unsupported>(module,
                                           "Verilog-2001 port declaration not yet supported\n");
+}
+
+bool VERILOG_IsNetWithDriver(int inTypeCode) {
+    return inTypeCode >= V2K_TYPE_UNTYPED_NET && inTypeCode <= V2K_TYPE_TRIREG && inTypeCode != 7 &&
+           inTypeCode != 10 && inTypeCode != V2K_TYPE_WREAL;
 }

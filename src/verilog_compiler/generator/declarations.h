@@ -54,10 +54,6 @@ VERILOG_Scope VERILOG_ScopeOfDeclaration(const V2K_Object *inDeclaration);
 // time.
 void VERILOG_WriteBound(VERILOG_GenerationContext &ioContext, V2K_Object *inBound);
 
-// True for the net types whose net declaration assignment drives the net: every net but the
-// supplies and wreal.
-bool VERILOG_IsNetWithDriver(int inTypeCode);
-
 // The value kind of the parameter's evaluated default; a default without a constant value is
 // reported and thrown.
 int VERILOG_DefaultValueKind(V2K_Assign &inAssignment);
@@ -76,3 +72,7 @@ void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration);
 // concatenation.
 bool VERILOG_WriteConcatConnection(VERILOG_GenerationContext &ioContext, V2K_Object *inNode,
                                    bool inTopLevel);
+
+// A net type a declaration assignment drives through a process of its own: every net but
+// supply0, supply1 and wreal.
+bool VERILOG_IsNetWithDriver(int inTypeCode);

@@ -7,10 +7,10 @@
 #include "verilog_compiler/generator/dispatchers.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "verilog_compiler/generator/generation.h"
+#include "verilog_compiler/generator/processes.h"
 #include "verilog_compiler/tree/sizing.h"
 #include "verilog_compiler/tree/tree.h"
 
@@ -488,11 +488,6 @@ bool dispatchers_CheckEdge(const VERILOG_SensitivityItem &inItem) {
     }
 }
 
-// A number that tells the event node apart from every other in the run.
-unsigned long dispatchers_Identity(const V2K_Object *inEvent) {
-    return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(inEvent));
-}
-
 } // namespace
 
 void VERILOG_AddSensitivity(VERILOG_GenerationContext &ioContext, V2K_Binding &inSignal) {
@@ -594,7 +589,7 @@ void VERILOG_DeclareEdgeWrappers(VERILOG_GenerationContext &ioContext, V2K_Objec
             if (!dispatchers_CheckEdge(inItem))
                 return;
             const char *signal = dispatchers_SignalName(*inRecord.mSignal);
-            unsigned long identity = dispatchers_Identity(inEvent);
+            unsigned long identity = VERILOG_NodeKey(inEvent);
             PrintfContext(ioContext, "static short smPr_%s_%lx(", signal, identity);
             inEvent->writeClassName(ioContext);
             PrintfContext(ioContext, " *inInstance);\nshort mPr_%s_%lx();\n", signal, identity);
@@ -612,7 +607,7 @@ void VERILOG_WriteDynamicDispatchers(VERILOG_GenerationContext &ioContext, V2K_O
             std::string function = std::string("sm") + name + dispatchers_Branch(inItem.mBranch);
             std::string member = dispatchers_Member(ioContext, *inRecord.mSignal);
             const char *signal = dispatchers_SignalName(*inRecord.mSignal);
-            unsigned long identity = dispatchers_Identity(inEvent);
+            unsigned long identity = VERILOG_NodeKey(inEvent);
             if (!ioContext.mDispatcherAdd) {
                 if (edge)
                     PrintfContext(ioContext,

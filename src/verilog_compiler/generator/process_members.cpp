@@ -391,44 +391,6 @@ void members_Function(VERILOG_GenerationContext &ioContext, V2K_Node *inFunction
     ioContext.mInFunction = 0;
 }
 
-// The delay object of a delayed continuous assignment: one to three values (rise, fall,
-// turn-off), keyed by the delay node.
-size_t members_DelayCount(const V2K_Node *inDelay) {
-    size_t count = 0;
-    for (size_t i = 0; i < inDelay->childCount(); i++)
-        if (inDelay->child(i) != nullptr)
-            count = i + 1;
-    return count;
-}
-
-void members_Delay(VERILOG_GenerationContext &ioContext, V2K_Node *inDelay) {
-    size_t count = members_DelayCount(inDelay);
-    if (count > 0)
-        PrintfContext(ioContext, "vbtDelays_%zu mDelay_%lx;\n", count, VERILOG_NodeKey(inDelay));
-}
-
-void members_ConstructDelay(VERILOG_GenerationContext &ioContext, V2K_Node *inDelay) {
-    size_t count = members_DelayCount(inDelay);
-    if (count == 0)
-        return;
-    PrintfContext(ioContext, ", mDelay_%lx(", VERILOG_NodeKey(inDelay));
-    for (size_t i = 0; i < count; i++) {
-        if (i > 0)
-            PrintfContext(ioContext, ", ");
-        V2K_Object *value = inDelay->child(i);
-        if (value == nullptr) {
-            PrintfContext(ioContext, "vbtMTM(0.0)");
-        } else if (value->kind() == V2K_MINTYPEMAX_EXPR) {
-            value->emitExpression(ioContext);
-        } else {
-            PrintfContext(ioContext, "vbtMTM(");
-            ioContext.printSeconds(value);
-            PrintfContext(ioContext, ")");
-        }
-    }
-    PrintfContext(ioContext, ")\n");
-}
-
 void members_ContAssign(VERILOG_GenerationContext &ioContext, V2K_Node *inAssignment) {
     auto *assignment = static_cast<V2K_ContAssign *>(inAssignment);
     const char *name = assignment->getGeneratedName();
@@ -696,9 +658,6 @@ void V2K_Node::declare(VERILOG_GenerationContext &ioContext) {
     case V2K_CONT_ASSIGN:
         members_ContAssign(ioContext, this);
         break;
-    case V2K_DELAY:
-        members_Delay(ioContext, this);
-        break;
     case V2K_INITIAL:
         members_Process(ioContext, this, childOrNull(0));
         break;
@@ -817,9 +776,6 @@ void V2K_Node::emitConstructor(VERILOG_GenerationContext &ioContext) {
         break;
     case V2K_CONT_ASSIGN:
         members_ConstructContAssign(ioContext, this);
-        break;
-    case V2K_DELAY:
-        members_ConstructDelay(ioContext, this);
         break;
     case V2K_SEQ_BLOCK:
     case V2K_FORK:
