@@ -155,7 +155,7 @@ const char kTestBench[] =
     "    q <= #2 x;\n"
     "    q <= @(posedge clk) y;\n"
     "    q <= repeat (2) @(posedge clk) y;\n"
-    "    x = repeat (2) @(posedge clk) y;\n"
+    "    x = repeat (2) @(posedge clk) y;\n    n = #1 n + 1;\n    i <= #1 n;\n"
     "    {a, q[1], y[3:2]} = 4'b1010;\n"
     "    q[0] <= 1'b1;\n    q[2:1] <= 2'b01;\n"
     "  end\n"
