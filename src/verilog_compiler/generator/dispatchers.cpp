@@ -169,7 +169,8 @@ enum { kAnalogCross = 122, kAnalogInitialStep = 123 };
 void dispatchers_Walk(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {
     if (inNode == nullptr)
         return;
-    auto *node = static_cast<V2K_Node *>(inNode);
+    // Null for the leaves, which use nothing of a node.
+    V2K_Node *node = V2K_AsNode(inNode);
     switch (inNode->kind()) {
     case V2K_MODULE:
     case V2K_MACROMODULE:

@@ -404,7 +404,7 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
         break;
     case V2K_NBASSIGN:
         if (VERILOG_HasIntraControl(this)) {
-            names_Give<V2K_Assign>(ioContext, this, "Pr");
+            names_Give<V2K_Nbassign>(ioContext, this, "Pr");
             names_Visit(ioContext, secondMember());
         }
         break;
