@@ -144,6 +144,7 @@ enum { kAnalogCross = 122, kAnalogInitialStep = 123 };
 void dispatchers_Walk(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {
     if (inNode == nullptr)
         return;
+    // Null for the leaves, which use nothing of a node.
     V2K_Node *node = V2K_AsNode(inNode);
     switch (inNode->kind()) {
     case V2K_MODULE:

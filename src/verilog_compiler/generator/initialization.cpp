@@ -163,13 +163,13 @@ void initialization_Statements(VERILOG_GenerationContext &ioContext, V2K_Node *i
         case V2K_REPEAT:
         case V2K_EVENT_CONTROL_STMT:
         case V2K_DELAY_CONTROL_STMT:
+        case V2K_WAIT:
             initialization_Walk(ioContext, statement);
             break;
         case V2K_DEASSIGN:
         case V2K_RELEASE:
         case V2K_TASK_CALL:
         case V2K_SYS_TASK_CALL:
-        case V2K_WAIT:
         case V2K_EVENT_TRIGGER:
             break;
         case V2K_DISABLE:
@@ -270,12 +270,19 @@ void initialization_Walk(VERILOG_GenerationContext &ioContext, V2K_Object *inNod
         for (size_t i = 0; i < node->childCount(); i++)
             initialization_Walk(ioContext, node->child(i));
         return;
+    case V2K_WAIT:
+        // A wait's flag, like an event control's, must not wake its process before it waits.
+        if (!ioContext.mInConcurrentTask)
+            PrintfContext(ioContext, "mPrF_%s = false;\n", inNode->getGeneratedName());
+        initialization_Children(ioContext, inNode, {1});
+        return;
     case V2K_CASE_ITEM:
     case V2K_REPEAT:
     case V2K_WHILE:
-    case V2K_WAIT:
     case V2K_DELAY_CONTROL_STMT:
         initialization_Children(ioContext, inNode, {1});
+        return;
+    case V2K_DELAY_CONTROL_EXPR:
         return;
     case V2K_FOR:
         initialization_Children(ioContext, inNode, {3});

@@ -404,7 +404,7 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
         break;
     case V2K_NBASSIGN:
         if (VERILOG_HasIntraControl(this)) {
-            names_Give<V2K_Assign>(ioContext, this, "Pr");
+            names_Give<V2K_Nbassign>(ioContext, this, "Pr");
             names_Visit(ioContext, secondMember());
         }
         break;
@@ -690,7 +690,12 @@ void V2K_Object::writeObjectPath(VERILOG_GenerationContext &ioContext) {
         PrintfContext(ioContext, "b%s.", VERILOG_ScopeName(parent));
         break;
     case V2K_FORK:
+        // A fork's variables are members of its block object.
+        PrintfContext(ioContext, "b%s.", VERILOG_ScopeName(parent));
+        break;
     case V2K_SEQ_BLOCK:
+        // What the statements of a sequential block need are members of the class around it.
+        break;
     case V2K_GENERATE_BLOCK:
         PrintfContext(ioContext, "b%s->", VERILOG_ScopeName(parent));
         break;

@@ -35,12 +35,6 @@ void members_Warn(const V2K_Object *inNode, const char *inText) {
     VERILOG_Fail<VERILOG_BadNodeType>(inNode, "bad node type\n");
 }
 
-// The type printer's text into the current output.
-void members_Type(VERILOG_GenerationContext &ioContext, int inTypeCode, V2K_Object *inRange,
-                  V2K_Object *inDimensions, bool inSignal) {
-    VERILOG_WriteDeclaredType(ioContext, inTypeCode, inRange, inDimensions, inSignal);
-}
-
 // The array dimensions of the declared item the binding names, null for a plain one.
 V2K_Object *members_DimensionsOf(V2K_Binding *inBinding) {
     auto *declaration = static_cast<V2K_Declaration *>(inBinding->getDeclaration());
@@ -72,7 +66,8 @@ void members_Temporary(VERILOG_GenerationContext &ioContext, V2K_Node *inAssignm
         members_BadNode(target != nullptr ? target : inAssignment);
     // A selected word of a memory holds one element; a select of a vector the vector.
     V2K_Object *dimensions = kind == V2K_ID ? members_DimensionsOf(binding) : nullptr;
-    members_Type(ioContext, binding->typeCode(), binding->getRange(), dimensions, false);
+    VERILOG_WriteDeclaredType(ioContext, binding->typeCode(), binding->getRange(), dimensions,
+                              false);
     PrintfContext(ioContext, " mTmp_%s;\n", name);
 }
 
@@ -212,12 +207,11 @@ void members_SeqBlock(VERILOG_GenerationContext &ioContext, V2K_Node *inBlock) {
         if (declarations != nullptr && declarations->childCount() > 0)
             VERILOG_Fail<VERILOG_Unsupported>(
                 inBlock, "data declaration in sequential block not yet supported\n");
-    }
-    members_Declare(ioContext, block->getStatements());
-    if (name != nullptr) {
         members_ClassEnd(ioContext, name);
         PrintfContext(ioContext, "c%s *b%s;\n", name, name);
     }
+    // The statements' members belong to the process's class, whose code uses them.
+    members_Declare(ioContext, block->getStatements());
 }
 
 void members_Fork(VERILOG_GenerationContext &ioContext, V2K_Node *inFork) {
@@ -257,13 +251,14 @@ void members_TaskPortMembers(VERILOG_GenerationContext &ioContext,
     for (const VERILOG_SubprogramPort &port : inPorts) {
         const char *name = port.mBinding->getGeneratedName();
         if (ioContext.mInTaskStorage) {
-            members_Type(ioContext, 0, port.mRange, nullptr, false);
+            // A register of the task, which another task's output may write through.
+            VERILOG_WriteDeclaredType(ioContext, V2K_TYPE_REG, port.mRange, nullptr, true);
             PrintfContext(ioContext, " mTPo%s;\n", name);
         } else if (port.mDirection == V2K_DIR_INPUT) {
-            members_Type(ioContext, 0, port.mRange, nullptr, false);
+            VERILOG_WriteDeclaredType(ioContext, 0, port.mRange, nullptr, false);
             PrintfContext(ioContext, " mInTPo%s;\n", name);
         } else {
-            members_Type(ioContext, 0, port.mRange, nullptr, true);
+            VERILOG_WriteDeclaredType(ioContext, 0, port.mRange, nullptr, true);
             PrintfContext(ioContext,
                           port.mDirection == V2K_DIR_OUTPUT ? " &mOutTPo%s;\n" : " &mIoTPo%s;\n",
                           name);
@@ -307,7 +302,7 @@ void members_PortParameters(VERILOG_GenerationContext &ioContext,
             PrintfContext(ioContext, ",\n");
         first = false;
         bool input = port.mDirection == V2K_DIR_INPUT;
-        members_Type(ioContext, 0, port.mRange, nullptr, !input);
+        VERILOG_WriteDeclaredType(ioContext, 0, port.mRange, nullptr, !input);
         PrintfContext(ioContext, "%s%s", inPrefixes[port.mDirection],
                       port.mBinding->getGeneratedName());
     }
@@ -382,7 +377,7 @@ void members_Function(VERILOG_GenerationContext &ioContext, V2K_Node *inFunction
     members_ClassEnd(ioContext, name);
     PrintfContext(ioContext, "c%s b%s;\n", name, name);
     int type = function->declaredTypeCode();
-    members_Type(ioContext, type, function->getRange(), nullptr, true);
+    VERILOG_WriteDeclaredType(ioContext, type, function->getRange(), nullptr, true);
     PrintfContext(ioContext, " m%s;\n%s m%s_call(\n", name, VERILOG_FunctionResultType(function),
                   name);
     static const char *const kPrefixes[] = {" mTPo", " mTPo", " mTPo"};
@@ -413,8 +408,8 @@ void members_ContAssign(VERILOG_GenerationContext &ioContext, V2K_Node *inAssign
                       range != nullptr ? "vdtBaseArray<T_Z3AVHandle> " : "T_Z3AVHandle ", name,
                       binding->getGeneratedName());
         if (assignment->getDelay() != nullptr) {
-            members_Type(ioContext, binding->typeCode(), range, members_DimensionsOf(binding),
-                         false);
+            VERILOG_WriteDeclaredType(ioContext, binding->typeCode(), range,
+                                      members_DimensionsOf(binding), false);
             PrintfContext(ioContext, " mTmp_%s;\n", name);
         }
     }
@@ -476,7 +471,7 @@ void members_ConstructTask(VERILOG_GenerationContext &ioContext, V2K_Node *inTas
     members_ConstructorHead(ioContext, task, storage.c_str(), ": vprTask()\n");
     for (const VERILOG_SubprogramPort &port : ports) {
         PrintfContext(ioContext, ", mTPo%s", port.mBinding->getGeneratedName());
-        VERILOG_WriteSignalArguments(ioContext, 0, false, port.mRange, nullptr, false);
+        VERILOG_WriteSignalArguments(ioContext, V2K_TYPE_REG, false, port.mRange, nullptr, true);
         PrintfContext(ioContext, "\n");
     }
     members_LocalInitialisers(ioContext, declarations);

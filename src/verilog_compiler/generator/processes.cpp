@@ -2,7 +2,9 @@
 // assignment, output register, task, function and suspending fork branch becomes a member
 // function of the module's class. A function that can wait returns to the kernel at each
 // waiting point after recording a label of itself in its state member; called again, it jumps
-// there and goes on. Locals that must outlive a waiting point are members.
+// there and goes on. Locals that must outlive a waiting point are members. Tasks and functions
+// are static, as Verilog-2001 has them: their variables keep their values from one call to the
+// next (the module's initialisation resets them once).
 #include <cstdint>
 #include <string>
 
@@ -96,6 +98,29 @@ void processes_ContAssign(VERILOG_GenerationContext &ioContext, V2K_Node *inAssi
     V2K_Binding *binding = kind == V2K_CONCAT ? nullptr : V2K_TargetBinding(target);
     if (kind != V2K_CONCAT && binding == nullptr)
         VERILOG_Fail<VERILOG_BadNodeType>(inAssignment, "internal error\n");
+    // The value last scheduled, from which the delay of the next transition is chosen.
+    auto oldValue = [&]() {
+        if (bitSelect) {
+            PrintfContext(ioContext, "mTmp_%s[", name);
+            ioContext.printScalar(select, 2);
+            PrintfContext(ioContext, "]");
+        } else if (partSelect) {
+            PrintfContext(ioContext, "vdtLogicVector<vdtLogic>(");
+            processes_Bounds(ioContext, select);
+            PrintfContext(ioContext, ", mTmp_%s, true)", name);
+        } else {
+            PrintfContext(ioContext, "mTmp_%s", name);
+        }
+    };
+    // A value equal to the one already on its way changes nothing: scheduling it again would
+    // replace the pending transition by one without delay.
+    if (delay != nullptr) {
+        PrintfContext(ioContext, "if (!(mCaseEqual(");
+        oldValue();
+        PrintfContext(ioContext, ", ");
+        right->emitExpression(ioContext);
+        PrintfContext(ioContext, ")).mToBool()) {\n");
+    }
     ioContext.mPortObjects = 1;
     // The target signal.
     if (partSelect) {
@@ -126,13 +151,8 @@ void processes_ContAssign(VERILOG_GenerationContext &ioContext, V2K_Node *inAssi
                       (!bitSelect && binding != nullptr && binding->getRange() != nullptr);
         PrintfContext(ioContext, "mDelay_%lx.mGetDelay(%s::smGetTransition(",
                       VERILOG_NodeKey(delay), vector ? "vdtLogicVector<vdtLogic>" : "vdtLogic");
-        if (bitSelect) {
-            PrintfContext(ioContext, "mTmp_%s[", name);
-            ioContext.printScalar(select, 2);
-            PrintfContext(ioContext, "], ");
-        } else {
-            PrintfContext(ioContext, "mTmp_%s, ", name);
-        }
+        oldValue();
+        PrintfContext(ioContext, ", ");
         right->emitExpression(ioContext);
         PrintfContext(ioContext, "))");
     }
@@ -158,20 +178,10 @@ void processes_ContAssign(VERILOG_GenerationContext &ioContext, V2K_Node *inAssi
     }
     PrintfContext(ioContext, ");\n");
     if (delay != nullptr) {
-        if (bitSelect) {
-            PrintfContext(ioContext, "mTmp_%s[", name);
-            ioContext.printScalar(select, 2);
-            PrintfContext(ioContext, "]");
-        } else if (partSelect) {
-            PrintfContext(ioContext, "vdtLogicVector<vdtLogic>(");
-            processes_Bounds(ioContext, select);
-            PrintfContext(ioContext, ", mTmp_%s, true)", name);
-        } else {
-            PrintfContext(ioContext, "mTmp_%s", name);
-        }
+        oldValue();
         PrintfContext(ioContext, ".mAssign(");
         right->emitExpression(ioContext);
-        PrintfContext(ioContext, ");\n");
+        PrintfContext(ioContext, ");\n}\n");
     }
     VERILOG_WriteErrorBlock(ioContext, "ok");
     ioContext.mProcessName = nullptr;
@@ -205,20 +215,6 @@ void processes_OutputRegCopy(VERILOG_GenerationContext &ioContext, V2K_Object *i
     PrintfContext(ioContext, ".mSchedule(0.0, mDr_mPo%s, m%s);\nreturn true;\n}\n", name, name);
 }
 
-// The local variables and events of a task or function start each call afresh; ports alone
-// need nothing.
-void processes_InitializeItems(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclarations) {
-    V2K_Node *declarations = V2K_AsNode(inDeclarations);
-    for (size_t i = 0; declarations != nullptr && i < declarations->childCount(); i++) {
-        V2K_Object *element = declarations->child(i);
-        if (element != nullptr &&
-            (element->kind() == V2K_DECL || element->kind() == V2K_EVENT_DECL)) {
-            declarations->emitInitialize(ioContext);
-            return;
-        }
-    }
-}
-
 void processes_Task(VERILOG_GenerationContext &ioContext, V2K_Node *inTask) {
     auto *task = static_cast<V2K_TaskDecl *>(inTask);
     const char *name = VERILOG_ScopeName(task);
@@ -235,7 +231,6 @@ void processes_Task(VERILOG_GenerationContext &ioContext, V2K_Node *inTask) {
                       "if (mState%s != NULL) { GOTO(mState%s); }\n",
                       cls, name, name, cls, name, name, name, cls, name, name, name);
         ioContext.mUseParentPath = 1;
-        processes_InitializeItems(ioContext, task->getDeclarations());
         for (const VERILOG_SubprogramPort &port : ports) {
             if (port.mDirection == V2K_DIR_OUTPUT)
                 continue;
@@ -274,7 +269,6 @@ void processes_Task(VERILOG_GenerationContext &ioContext, V2K_Node *inTask) {
                           port.mBinding->getGeneratedName());
         }
         PrintfContext(ioContext, ")\n{\nshort ok = 1;\ntry {\n");
-        processes_InitializeItems(ioContext, task->getDeclarations());
         processes_Emit(ioContext, task->getBody());
         VERILOG_WriteErrorBlock(ioContext, "true", written);
     }
@@ -297,7 +291,6 @@ void processes_Function(VERILOG_GenerationContext &ioContext, V2K_Node *inFuncti
         PrintfContext(ioContext, " mTPo%s", ports[i].mBinding->getGeneratedName());
     }
     PrintfContext(ioContext, ")\n{\n");
-    processes_InitializeItems(ioContext, function->getDeclarations());
     processes_Emit(ioContext, function->getBody());
     PrintfContext(ioContext, "return m%s;\n} // endtask\n\n", name);
     ioContext.mInFunction = 0;
@@ -314,18 +307,27 @@ void processes_Fork(VERILOG_GenerationContext &ioContext, V2K_Node *inFork) {
     }
     const char *name = inFork->getGeneratedName();
     const char *process = ioContext.mProcessName;
-    PrintfContext(ioContext, "b%s.setReturn(this, (T_Z3AVCbHandle)sm%s);\n", name, process);
+    // A branch that ends without waiting must not call the join while others are still to be
+    // started: the join learns its return point once all have started, and goes on at once
+    // when none is left running.
+    PrintfContext(ioContext, "b%s.setReturn(NULL, NULL);\n", name);
     PrintfContext(ioContext, "GET_LABEL(mState%s, label_fork_%s);\n", process, name);
+    for (size_t i = 0; i < branches->childCount(); i++) {
+        V2K_Object *branch = branches->child(i);
+        if (branch != nullptr && branch->hasTimingControl())
+            PrintfContext(ioContext, "mState%s_b%zu = NULL;\n", name, i);
+    }
     for (size_t i = 0; i < branches->childCount(); i++) {
         V2K_Object *branch = branches->child(i);
         if (branch == nullptr)
             continue;
         if (branch->hasTimingControl())
-            PrintfContext(ioContext, "mState%s_b%zu = NULL;\nm%s_b%zu();\n", name, i, name, i);
+            PrintfContext(ioContext, "m%s_b%zu();\n", name, i);
         else
             processes_Emit(ioContext, branch);
     }
-    PrintfContext(ioContext, "return true;\nlabel_fork_%s:\n;\nif (", name);
+    PrintfContext(ioContext, "b%s.setReturn(this, (T_Z3AVCbHandle)sm%s);\nlabel_fork_%s:\n;\nif (",
+                  name, process, name);
     bool first = true;
     for (size_t i = 0; i < branches->childCount(); i++) {
         V2K_Object *branch = branches->child(i);
@@ -347,8 +349,8 @@ void processes_Fork(VERILOG_GenerationContext &ioContext, V2K_Node *inFork) {
         ioContext.mProcessName = V2K_InternedString(branchName.c_str()).text();
         VERILOG_WriteProcessHead(ioContext, inFork, ioContext.mProcessName, true);
         processes_Emit(ioContext, branch);
-        PrintfContext(ioContext, "mState%s = NULL;\nb%s.mRP(b%s.mRI);\n", ioContext.mProcessName,
-                      name, name);
+        PrintfContext(ioContext, "mState%s = NULL;\nif (b%s.mRP != NULL) { b%s.mRP(b%s.mRI); }\n",
+                      ioContext.mProcessName, name, name, name);
         VERILOG_WriteErrorBlock(ioContext, "true");
     }
     VERILOG_CloseTempFile(ioContext.mOutput);
@@ -356,32 +358,49 @@ void processes_Fork(VERILOG_GenerationContext &ioContext, V2K_Node *inFork) {
     ioContext.mProcessName = process;
 }
 
-// The arguments of a task enable: identifiers by reference, selects and concatenations as
-// signal views, literals as values.
-void processes_Arguments(VERILOG_GenerationContext &ioContext, V2K_Node *inArguments) {
+// Whether the argument can stand for an output or inout port: the task writes through a
+// reference of the port's kind, a vector register for a vector port, a scalar one or a bit of a
+// vector for a scalar port.
+bool processes_IsWritableArgument(V2K_Object *inArgument, const VERILOG_SubprogramPort &inPort) {
+    V2K_Binding *binding = V2K_TargetBinding(inArgument);
+    if (binding == nullptr || binding->getDeclaration() == nullptr)
+        return false;
+    int type = binding->typeCode();
+    bool logic = type == V2K_TYPE_ABSENT ||
+                 (type >= V2K_TYPE_UNTYPED_NET && type <= V2K_TYPE_REG && type != V2K_TYPE_WREAL);
+    if (!logic)
+        return false;
+    if (inArgument->kind() == V2K_ID)
+        return (binding->getRange() != nullptr) == (inPort.mRange != nullptr);
+    auto *select = static_cast<V2K_Select *>(inArgument);
+    V2K_Object *part = select->getSelectCount() == 1 ? select->getSelect(0) : nullptr;
+    return part != nullptr && part->kind() != V2K_RANGE && part->kind() != V2K_ADDCOLON_RANGE &&
+           part->kind() != V2K_SUBCOLON_RANGE && binding->getRange() != nullptr &&
+           inPort.mRange == nullptr;
+}
+
+// The arguments of a task enable: an input's value by its expression, an output or inout as
+// the signal the task writes through.
+void processes_Arguments(VERILOG_GenerationContext &ioContext, V2K_Node *inArguments,
+                         const std::vector<VERILOG_SubprogramPort> &inPorts) {
     for (size_t i = 0; i < inArguments->childCount(); i++) {
         V2K_Object *argument = inArguments->child(i);
         if (i > 0)
             PrintfContext(ioContext, " , ");
         if (argument == nullptr)
             continue;
-        switch (argument->kind()) {
-        case V2K_ID:
-            processes_Reference(ioContext, argument);
-            break;
-        case V2K_SELECT:
-            VERILOG_WriteSelectView(ioContext, argument);
-            break;
-        case V2K_CONCAT:
-            VERILOG_WriteTarget(ioContext, argument, false);
-            break;
-        case V2K_VALUE:
-        case V2K_MULT_CONCAT:
+        if (i >= inPorts.size() || inPorts[i].mDirection == V2K_DIR_INPUT) {
             argument->emitExpression(ioContext);
-            break;
-        default:
-            VERILOG_Fail<VERILOG_Unsupported>(argument, "expression type not yet supported\n");
+            continue;
         }
+        if (!processes_IsWritableArgument(argument, inPorts[i]))
+            VERILOG_Fail<VERILOG_Unsupported>(
+                argument, "task output argument other than a register of the port's size or a "
+                          "bit of one not yet supported\n");
+        if (argument->kind() == V2K_SELECT)
+            VERILOG_WriteSelectView(ioContext, argument);
+        else
+            processes_Reference(ioContext, argument);
     }
 }
 
@@ -396,10 +415,11 @@ void processes_TaskCall(VERILOG_GenerationContext &ioContext, V2K_Node *inCall) 
     const char *name = VERILOG_ScopeName(task);
     V2K_Node *arguments = V2K_AsNode(call->getArguments());
     bool hasArguments = arguments != nullptr && arguments->childCount() > 0;
+    std::vector<VERILOG_SubprogramPort> ports = VERILOG_SubprogramPorts(task);
     if (!task->hasTimingControl()) {
         PrintfContext(ioContext, "m%s_call( ", name);
         if (hasArguments)
-            processes_Arguments(ioContext, arguments);
+            processes_Arguments(ioContext, arguments, ports);
         PrintfContext(ioContext, " );\n");
         return;
     }
@@ -409,7 +429,7 @@ void processes_TaskCall(VERILOG_GenerationContext &ioContext, V2K_Node *inCall) 
                   name, name, ioContext.mInConcurrentTask ? "mParent" : "this", process);
     if (hasArguments) {
         PrintfContext(ioContext, ", ");
-        processes_Arguments(ioContext, arguments);
+        processes_Arguments(ioContext, arguments, ports);
     }
     PrintfContext(ioContext,
                   ");\nGET_LABEL(mState%s, label_task_call_%lx);\ntheTaskInstance->mCall();\n"
