@@ -74,7 +74,11 @@ protected:
         std::string netlist = copy(inCircuit);
         T_Run result = runLauncher(mDirectory, {"-b", "-t", netlist});
         EXPECT_EQ(result.status, 0) << result.out << result.err;
-        std::string history = netlist.substr(0, netlist.size() - 4) + ".his";
+        std::string base = netlist.substr(0, netlist.size() - 4);
+        // A run that succeeds reports no error on the way, the build of its units included.
+        std::string report = readFile(base + ".rpt");
+        EXPECT_EQ(report.find("ERROR"), std::string::npos) << report;
+        std::string history = base + ".his";
         return readChanges(readFile(history));
     }
 };

@@ -402,6 +402,10 @@ void frame_EmitAmsStamps(V2K_ModuleItemList *ioList, VERILOG_GenerationContext &
         {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
         [&](V2K_Object *inItem) {
             int kind = inItem->kind();
+            // STANDIN: the stamps of analog events inside digital processes come with the
+            // analog event members; until then a digital process has none to write.
+            if (kind == V2K_ALWAYS || kind == V2K_INITIAL)
+                return;
             ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
             (inItem->*inPass)(ioContext);
             ioContext.mInAnalogEvent = 0;
