@@ -6,6 +6,7 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/semantics_sm/assign.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
@@ -388,7 +389,7 @@ void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioMod
         TOKEN_STRING,     TOKEN_BIT_STRING, TOKEN_UNAFFECTED, 0};
     if (lex_TokenCode == TOKEN_UNAFFECTED) {
         vifNode target = gAssignment.target;
-        if (target != kVifNullNode && sem_CheckAssignmentTypes(target, target))
+        if (target != kVifNullNode && sem_CheckAssignmentTypes(target, target) != kVifNullNode)
             chksign_AddWaveformElement(kVifNullNode);
         else
             gAssignment.target = kVifNullNode;
@@ -401,7 +402,8 @@ void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioMod
     sem_ParseExpression(ioCandidates, ioNode, ioModeClass);
     if (gAssignment.target != kVifNullNode) {
         vifNode value = exputil_AnalyzeExpression(ioCandidates, ioNode, ioModeClass);
-        if (value == kVifNullNode || !sem_CheckAssignmentTypes(gAssignment.target, value)) {
+        value = sem_CheckAssignmentTypes(gAssignment.target, value);
+        if (value == kVifNullNode) {
             gAssignment.target = kVifNullNode;
         } else {
             ioNode = chksign_KeepLiteralConcatenation(value);

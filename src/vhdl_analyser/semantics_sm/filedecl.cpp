@@ -12,6 +12,7 @@
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
 namespace {

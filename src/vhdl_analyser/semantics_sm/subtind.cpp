@@ -16,6 +16,7 @@
 #include "vhdl_analyser/semantics_sm/range_rules.h"
 #include "vhdl_analyser/semantics_sm/rrange.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
 SubtypeIndicationState gSubtypeIndication;

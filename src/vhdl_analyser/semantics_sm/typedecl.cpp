@@ -10,6 +10,7 @@
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
 

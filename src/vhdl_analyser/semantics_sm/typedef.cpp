@@ -23,6 +23,7 @@
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/semantics_sm/typedecl.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
+#include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 #include "vhdl_analyser/vif/tree.h"
 
