@@ -3,6 +3,7 @@
 // entered in the declaring region under its parameter and result profile.
 #include "vhdl_analyser/semantics_sm/subpdcl.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -496,6 +497,7 @@ void sem_ParseInterfaceDeclaration() {
     static const int16_t identifier[] = {TOKEN_IDENTIFIER, 0};
     gPendingObject.classKeyword = vifEnum::Default_Object;
     gPendingObject.classPosition = lex_TokenPosition();
+    gPendingObject.classWritten = lex_TokenCode != TOKEN_IDENTIFIER;
     switch (lex_TokenCode) {
     case TOKEN_CONSTANT:
         gPendingObject.classKeyword = vifEnum::Constant_Object;
@@ -657,6 +659,9 @@ void sem_CheckSubprogramEndLabel() {
     if (!gAnalysis.subprogramSpecValid)
         return;
     std::string closing = vif_Text(lex_CopyTokenUpper());
+    // Operator symbols name their operator in any case.
+    for (char &c : closing)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (closing == spec.designator)
         return;
     msg_BeginGroup();
