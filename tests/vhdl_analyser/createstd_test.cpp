@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <sys/stat.h>
 
 #include "tavik_fixture.h"
@@ -61,29 +62,25 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
         std::vector<std::string> mOptions;
         std::vector<std::string> mPresent;
         std::vector<std::string> mAbsent;
-        const char *mStop; // the declaration at which the analysis of TEXTIO stops
     };
     const Case cases[] = {
         {"k87",
          {"-k", "87"},
          {"'~', DEL);", "FUNCTION NOW RETURN TIME;", "TEXT IS IN \"STD_INPUT\"",
           "TEXT IS OUT \"STD_OUTPUT\"", "PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
-         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"},
-         "   PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
+         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"}},
         {"k93",
          {"-k", "93"},
          {"C128, C129", "'\xfe', '\xff');", "IMPURE FUNCTION NOW RETURN DELAY_LENGTH;",
           "FILE_OPEN_KIND", "ATTRIBUTE FOREIGN: STRING;", "TEXT OPEN READ_MODE IS \"STD_INPUT\""},
-         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"},
-         "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);"},
+         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"}},
         {"ams",
          {},
          {"TYPE DOMAIN_TYPE IS (QUIESCENT_DOMAIN, TIME_DOMAIN, FREQUENCY_DOMAIN);",
           "SIGNAL DOMAIN: DOMAIN_TYPE:=QUIESCENT_DOMAIN;", "IMPURE FUNCTION NOW RETURN REAL;",
           "FUNCTION FREQUENCY RETURN REAL;",
           "TYPE REAL_VECTOR IS ARRAY (NATURAL RANGE <>) OF REAL;", "FILE_OPEN_KIND", "C159"},
-         {"IS IN \""},
-         "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);"},
+         {"IS IN \""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mDir);
@@ -105,17 +102,29 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
-        // STANDARD is stored without a message; TEXTIO stops at its first procedure, which is
-        // not analysed yet, and std_logic_1164's body at the declarative part of its first
-        // function.
-        EXPECT_EQ(severityLines(result.mErr),
-                  std::vector<std::string>({"[Failure] VHDL rule not yet implemented",
-                                            "[Failure] VHDL rule not yet implemented"}))
+        // Every unit is stored without a message of any severity.
+        EXPECT_EQ(severityLines(result.mOut + result.mErr), std::vector<std::string>())
             << result.mErr;
-        EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/PACK/STANDARD.vif")));
-        EXPECT_TRUE(contains(result.mErr, std::string(": ") + c.mStop + "\n")) << result.mErr;
-        EXPECT_TRUE(contains(result.mErr, ":     variable result : STD_ULOGIC := 'Z';"))
-            << result.mErr;
+        EXPECT_EQ(result.mResult, 1);
+        const char *units[] = {"/STD/PACK/STANDARD.vif", "/STD/PACK/TEXTIO.vif",
+                               "/IEEE/PACK/STD_LOGIC_1164.vif",
+                               "/IEEE/BODY/BODY-STD_LOGIC_1164.vif"};
+        std::vector<std::string> first;
+        for (const char *unit : units)
+            first.push_back(readFile(path(std::string(c.mDir) + unit)));
+        // A second run writes the same units, but for the time stamps.
+        install(c.mDir, c.mOptions);
+        for (size_t u = 0; u < first.size(); u++) {
+            std::string again = readFile(path(std::string(c.mDir) + units[u]));
+            ASSERT_EQ(again.size(), first[u].size()) << units[u];
+            // Only the digits of the time stamps may differ.
+            bool digitsOnly = true;
+            for (size_t i = 0; i < again.size(); i++)
+                if (again[i] != first[u][i])
+                    digitsOnly = digitsOnly && isdigit(static_cast<unsigned char>(again[i])) &&
+                                 isdigit(static_cast<unsigned char>(first[u][i]));
+            EXPECT_TRUE(digitsOnly) << units[u];
+        }
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));
     }

@@ -44,8 +44,12 @@ bool case_RangeValues(vifNode inRange, int64_t &outLow, int64_t &outHigh) {
 
 // The values of a scalar constraint: its static range, else those of its type.
 bool case_ScalarValues(vifNode inConstraint, int64_t &outLow, int64_t &outHigh) {
-    vifNode constraint = sem_EffectiveConstraint(inConstraint);
-    if (case_RangeValues(constraint, outLow, outHigh))
+    vifNode constraint = inConstraint;
+    while (vif_KindOf(constraint) == va_subtype_indicator)
+        constraint = vifGet_has_constraint(constraint);
+    constraint = sem_EffectiveConstraint(constraint);
+    if (vif_IsMember(va_RANGE_CONSTRAINT_CLASS, vif_KindOf(constraint)) &&
+        case_RangeValues(constraint, outLow, outHigh))
         return true;
     vifNode type = sem_TypeOfNode(constraint);
     if (vif_KindOf(type) == va_enum_type_decl) {
@@ -79,10 +83,9 @@ void casestm_BeginChoices(CaseChoices &outChoices, vifNode inSelector) {
         vifNode arrayType = kVifNullNode;
         bool fromIndexConstraint = false;
         vifList ranges = sem_ArrayIndexConstraint(constraint, arrayType, fromIndexConstraint);
-        WideInteger length = 0;
-        if (sem_StaticRangeLength(vif_FirstElement(ranges), length))
-            outChoices.length = length;
         int64_t low = 0, high = -1;
+        if (case_ScalarValues(vif_FirstElement(ranges), low, high))
+            outChoices.length = std::max<int64_t>(high - low + 1, 0);
         if (case_ScalarValues(vifGet_has_elem_subtype(type), low, high))
             outChoices.elementCount = high - low + 1;
         return;

@@ -83,6 +83,9 @@ void sem_CheckConfigurationSpecs() {
 }
 
 void sem_BindConfigurations(vifNode, int32_t) {
+    // The labels of sequential statements name no component instance to bind.
+    if (gAnalysis.sequentialDepth > 0)
+        return;
     sem_RuleNotImplemented();
 }
 
