@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "program_run.h"
 #include "tavik_fixture.h"
 
 namespace {
@@ -106,25 +108,6 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
         EXPECT_EQ(severityLines(result.mOut + result.mErr), std::vector<std::string>())
             << result.mErr;
         EXPECT_EQ(result.mResult, 1);
-        const char *units[] = {"/STD/PACK/STANDARD.vif", "/STD/PACK/TEXTIO.vif",
-                               "/IEEE/PACK/STD_LOGIC_1164.vif",
-                               "/IEEE/BODY/BODY-STD_LOGIC_1164.vif"};
-        std::vector<std::string> first;
-        for (const char *unit : units)
-            first.push_back(readFile(path(std::string(c.mDir) + unit)));
-        // A second run writes the same units, but for the time stamps.
-        install(c.mDir, c.mOptions);
-        for (size_t u = 0; u < first.size(); u++) {
-            std::string again = readFile(path(std::string(c.mDir) + units[u]));
-            ASSERT_EQ(again.size(), first[u].size()) << units[u];
-            // Only the digits of the time stamps may differ.
-            bool digitsOnly = true;
-            for (size_t i = 0; i < again.size(); i++)
-                if (again[i] != first[u][i])
-                    digitsOnly = digitsOnly && isdigit(static_cast<unsigned char>(again[i])) &&
-                                 isdigit(static_cast<unsigned char>(first[u][i]));
-            EXPECT_TRUE(digitsOnly) << units[u];
-        }
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));
     }
@@ -159,6 +142,42 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
     install("ams", {"-k", "87"});
     EXPECT_EQ(source("ams", "std.vhd"), source("k87", "std.vhd"));
     EXPECT_EQ(source("ams", "ieee.vhd"), ieee87);
+}
+
+// Two runs of the program write the same units, but for the digits of their time stamps.
+TEST(CreatestdProgram, ASecondRunWritesTheSameUnits) {
+    const char *units[] = {"/STD/PACK/STANDARD.vif", "/STD/PACK/TEXTIO.vif",
+                           "/IEEE/PACK/STD_LOGIC_1164.vif", "/IEEE/BODY/BODY-STD_LOGIC_1164.vif"};
+    const std::vector<std::string> kinds[] = {{"-k", "87"}, {"-k", "93"}, {}};
+    char home[4096];
+    ASSERT_NE(getcwd(home, sizeof home), nullptr);
+    for (const std::vector<std::string> &kind : kinds) {
+        ScratchDir dir;
+        ScopedEnv config("KORVA_CONFIG_DIR", dir / "config");
+        // createstd writes into the current directory.
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        std::vector<std::string> words = {TAVIK_PROGRAM, "createstd"};
+        words.insert(words.end(), kind.begin(), kind.end());
+        ASSERT_EQ(runProgram(dir, "", words).mStatus, 0);
+        std::vector<std::string> first;
+        for (const char *unit : units)
+            first.push_back(readFile(dir.path() + unit));
+        ASSERT_EQ(runProgram(dir, "", words).mStatus, 0);
+        ASSERT_EQ(chdir(home), 0);
+        for (size_t u = 0; u < first.size(); u++) {
+            SCOPED_TRACE(units[u]);
+            std::string again = readFile(dir.path() + units[u]);
+            ASSERT_EQ(again.size(), first[u].size());
+            ASSERT_FALSE(again.empty());
+            for (size_t i = 0; i < again.size(); i++)
+                if (again[i] != first[u][i]) {
+                    EXPECT_TRUE(isdigit(static_cast<unsigned char>(again[i])) &&
+                                isdigit(static_cast<unsigned char>(first[u][i])))
+                        << "at " << i;
+                    break;
+                }
+        }
+    }
 }
 
 TEST_F(CreatestdTest, TheStandardLibrariesMapThemselvesAndTheWorkingLibraryComesBack) {
