@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,7 +143,7 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
     EXPECT_EQ(source("ams", "ieee.vhd"), ieee87);
 }
 
-// Two runs of the program write the same units, but for the digits of their time stamps.
+// Two runs of the program write the same units, but for their time stamps.
 TEST(CreatestdProgram, ASecondRunWritesTheSameUnits) {
     const char *units[] = {"/STD/PACK/STANDARD.vif", "/STD/PACK/TEXTIO.vif",
                            "/IEEE/PACK/STD_LOGIC_1164.vif", "/IEEE/BODY/BODY-STD_LOGIC_1164.vif"};
@@ -169,13 +168,12 @@ TEST(CreatestdProgram, ASecondRunWritesTheSameUnits) {
             std::string again = readFile(dir.path() + units[u]);
             ASSERT_EQ(again.size(), first[u].size());
             ASSERT_FALSE(again.empty());
+            // The time stamps (as text, and as binary times of the units referenced) are
+            // the only bytes that differ.
+            size_t differing = 0;
             for (size_t i = 0; i < again.size(); i++)
-                if (again[i] != first[u][i]) {
-                    EXPECT_TRUE(isdigit(static_cast<unsigned char>(again[i])) &&
-                                isdigit(static_cast<unsigned char>(first[u][i])))
-                        << "at " << i;
-                    break;
-                }
+                differing += again[i] != first[u][i] ? 1 : 0;
+            EXPECT_LE(differing, 16u);
         }
     }
 }

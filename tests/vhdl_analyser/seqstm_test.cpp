@@ -23,34 +23,36 @@ const char *const kFunction =
 
 // A procedure with the statements given, and the ordinary function.
 std::string procedure(const std::string &inStatements, const std::string &inDeclarations = "") {
-    return package("  procedure pr (signal t : out bit; x : inout integer) is\n" +
-                   inDeclarations + "  begin\n" + inStatements + "\n  end pr;\n" + kFunction);
+    return package("  procedure pr (signal t : out bit; x : inout integer) is\n" + inDeclarations +
+                   "  begin\n" + inStatements + "\n  end pr;\n" + kFunction);
 }
 
-const std::string kEveryStatement = procedure(
-    "    if x > 0 then v := 1; elsif x < 0 then v := 2; else v := 3; end if;\n"
-    "    case x is\n"
-    "      when 1 to 3 => null;\n"
-    "      when 4 | 5 => v := 4;\n"
-    "      when others => v := 5;\n"
-    "    end case;\n"
-    "    outer: loop\n"
-    "      inner: for i in 0 to 3 loop\n"
-    "        next outer when i = 2;\n"
-    "        exit inner when i = 3;\n"
-    "      end loop inner;\n"
-    "      while v < 10 loop v := v + 1; end loop;\n"
-    "      exit;\n"
-    "    end loop outer;\n"
-    "    wait on s until s = '1' for 10 ns;\n"
-    "    assert v = 5 report \"bad\" severity note;\n"
-    "    report \"done\";\n"
-    "    null;\n"
-    "    t <= '1' after 1 ns, '0' after 2 ns;\n"
-    "    (v, w) := r;\n"
-    "    x := v;\n"
-    "    return;",
-    "    variable v, w : integer := 0;\n    variable r : rec;\n");
+const std::string kEveryStatement =
+    procedure("    if x > 0 then v := 1; elsif x < 0 then v := 2; else v := 3; end if;\n"
+              "    case x is\n"
+              "      when 1 to 3 => null;\n"
+              "      when 4 | 5 => v := 4;\n"
+              "      when others => v := 5;\n"
+              "    end case;\n"
+              "    outer: loop\n"
+              "      inner: for i in 0 to 3 loop\n"
+              "        next outer when i = 2;\n"
+              "        exit inner when i = 3;\n"
+              "      end loop inner;\n"
+              "      while v < 10 loop v := v + 1; end loop;\n"
+              "      exit;\n"
+              "    end loop outer;\n"
+              "    wait on s until s = '1' for 10 ns;\n"
+              "    assert v = 5 report \"bad\" severity note;\n"
+              "    report \"done\";\n"
+              "    null;\n"
+              "    t <= '1' after 1 ns, '0' after 2 ns;\n"
+              "    (v, w) := r;\n"
+              "    x := v;\n"
+              "    a := new integer'(5);\n"
+              "    return;",
+              "    variable v, w : integer := 0;\n    variable r : rec;\n"
+              "    type ip is access integer;\n    variable a : ip;\n");
 
 const T_Verdict kVerdicts[] = {
     {kEveryStatement.c_str(), false, true, nullptr},
@@ -99,6 +101,11 @@ std::vector<T_Refusal> refusals() {
          false, "Illegal wait statement: cannot appear inside function body"},
         {procedure("    report \"x\";"), true, "[Legal in VHDL'93] Syntax error"},
         {procedure("    L: null;"), true, "[Legal in VHDL'93] Label is not allowed in VHDL'87"},
+        {procedure("    a := new string;",
+                   "    type line is access string;\n    variable a : line;\n"),
+         false, "Allocator error: subtype indication STD.STANDARD.STRING is unconstrained"},
+        {procedure("    null;", "    signal g : bit;\n"), false,
+         "Signal declaration is not allowed in a subprogram declarative part"},
     };
 }
 

@@ -207,7 +207,7 @@ void chksign_AddWaveformElement(vifNode inValue) {
     if (statement == kVifNullNode)
         return;
     vifNode element = vif_AllocPermanentNode(inValue == kVifNullNode ? va_null_waveform_element
-                                                                    : va_waveform_element);
+                                                                     : va_waveform_element);
     if (inValue != kVifNullNode)
         vifSet_has_waveform_value_exp(element, inValue);
     vifList waveform = vifGet_has_waveform_s(statement);

@@ -95,9 +95,10 @@ void casestm_BeginChoices(CaseChoices &outChoices, vifNode inSelector) {
 }
 
 vifNode casestm_NewAlternative(const CaseChoices &inChoices, bool inOthers) {
-    vifNode alternative = vif_AllocPermanentNode(inOthers              ? va_others_case_alternative
-                                                 : inChoices.isString ? va_case_alternative_for_string
-                                                                       : va_case_alternative_for_discrete);
+    vifNode alternative =
+        vif_AllocPermanentNode(inOthers             ? va_others_case_alternative
+                               : inChoices.isString ? va_case_alternative_for_string
+                                                    : va_case_alternative_for_discrete);
     vifSet_has_srcpos(alternative, lex_TokenPosition());
     return alternative;
 }
@@ -117,9 +118,9 @@ void casestm_ParseChoice(CaseChoices &ioChoices, vifNode inOwner) {
     bool valid = ioChoices.expected != kVifNullNode;
     if (lex_TokenCode == TOKEN_TO || lex_TokenCode == TOKEN_DOWNTO) {
         bool descending = lex_TokenCode == TOKEN_DOWNTO;
-        vifNode left = valid ? sem_AnalyzeExpressionOfType(candidates, node, modeClass,
-                                                            ioChoices.expected)
-                             : kVifNullNode;
+        vifNode left =
+            valid ? sem_AnalyzeExpressionOfType(candidates, node, modeClass, ioChoices.expected)
+                  : kVifNullNode;
         lex_NextToken();
         vifList rightCandidates = sem_NewScratchList();
         vifNode rightNode = kVifNullNode;
@@ -127,7 +128,7 @@ void casestm_ParseChoice(CaseChoices &ioChoices, vifNode inOwner) {
         state.expressionPosition = lex_TokenPosition();
         sem_ParseSimpleExpression(rightCandidates, rightNode, rightClass);
         vifNode right = valid ? sem_AnalyzeExpressionOfType(rightCandidates, rightNode, rightClass,
-                                                             ioChoices.expected)
+                                                            ioChoices.expected)
                               : kVifNullNode;
         sem_FreeScratchList(rightCandidates);
         int64_t l = 0, r = 0;
@@ -185,11 +186,10 @@ vifList casestm_EndChoices(CaseChoices &ioChoices, uint32_t inPosition) {
     // statements.
     auto place = [&](const CaseChoice &inChoice, vifNode inOwner) {
         vifNode alternative = inOwner;
-        if (!placed.insert(inOwner).second ||
-            vif_KindOf(inOwner) == va_others_case_alternative) {
-            alternative = vif_AllocPermanentNode(ioChoices.isString
-                                                     ? va_case_alternative_for_string
-                                                     : va_case_alternative_for_discrete);
+        if (!placed.insert(inOwner).second || vif_KindOf(inOwner) == va_others_case_alternative) {
+            alternative =
+                vif_AllocPermanentNode(ioChoices.isString ? va_case_alternative_for_string
+                                                          : va_case_alternative_for_discrete);
             vifSet_has_srcpos(alternative, inChoice.position);
             vifSet_has_same_stm(alternative, inOwner);
             vifSet_has_stm_s(alternative, vifGet_has_stm_s(inOwner));

@@ -185,6 +185,8 @@ void decl_ParseItem(ItemRegion inRegion) {
         break;
     case REGION_SUBPROGRAM:
         decl_SelectClass("a subprogram", false, false, true);
+        if (keyword == TOKEN_SHARED)
+            decl_RefuseClass("Shared variable", "a subprogram");
         break;
     default:
         sem_SelectBlockItemClass();

@@ -93,8 +93,3 @@ void sem_BindConfigurations(vifNode, int32_t) {
 void sem_ParseBlockConfigurationStart() {
     sem_RuleNotImplemented();
 }
-
-// STANDIN: allocators.
-void alloc_ParseAllocator(vifList &, vifNode &, int &) {
-    sem_RuleNotImplemented();
-}

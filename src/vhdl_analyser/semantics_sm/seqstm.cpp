@@ -27,10 +27,23 @@
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
-const int16_t kSeqStatementStarts[] = {
-    TOKEN_LEFT_PAREN, TOKEN_ASSERT, TOKEN_CASE,  TOKEN_EXIT,       TOKEN_FOR,    TOKEN_IF,
-    TOKEN_LOOP,       TOKEN_NEXT,   TOKEN_NULL,  TOKEN_REPORT,     TOKEN_RETURN, TOKEN_WAIT,
-    TOKEN_WHILE,      TOKEN_BREAK,  TOKEN_IDENTIFIER, TOKEN_STRING, 0};
+const int16_t kSeqStatementStarts[] = {TOKEN_LEFT_PAREN,
+                                       TOKEN_ASSERT,
+                                       TOKEN_CASE,
+                                       TOKEN_EXIT,
+                                       TOKEN_FOR,
+                                       TOKEN_IF,
+                                       TOKEN_LOOP,
+                                       TOKEN_NEXT,
+                                       TOKEN_NULL,
+                                       TOKEN_REPORT,
+                                       TOKEN_RETURN,
+                                       TOKEN_WAIT,
+                                       TOKEN_WHILE,
+                                       TOKEN_BREAK,
+                                       TOKEN_IDENTIFIER,
+                                       TOKEN_STRING,
+                                       0};
 
 namespace {
 
@@ -49,8 +62,7 @@ vifNode gStatementPartOwner = kVifNullNode;
 void seq_Label87() {
     AnalysisState &state = gAnalysis;
     if (state.pendingLabel && !state.languageIs93)
-        msg_Report(SEVERITY_FAILURE, msg_NodePosition(state.lastDeclaration), "%s",
-                   kSeqLabelIn87);
+        msg_Report(SEVERITY_FAILURE, msg_NodePosition(state.lastDeclaration), "%s", kSeqLabelIn87);
 }
 
 // A statement node of the kind at the current position, labelled and appended.
@@ -328,7 +340,8 @@ void seq_ParseReturn() {
     vifNode body = sem_EnclosingBody();
     bool expression = sem_StartsExpression();
     if (body == kVifNullNode) {
-        msg_Report(SEVERITY_ERROR, position, "Return statement is only allowed within a subprogram body");
+        msg_Report(SEVERITY_ERROR, position,
+                   "Return statement is only allowed within a subprogram body");
         if (expression)
             seq_ExpressionOfType(kVifNullNode);
         return;
@@ -448,14 +461,13 @@ void seq_ParseAssignment(vifNode inTarget) {
     }
     gAssignment.statement = statement;
     gAssignment.target = inTarget;
-    vifNode scratch = statement != kVifNullNode ? statement
-                                                : vif_AllocPermanentNode(va_signal_assign_stm);
+    vifNode scratch =
+        statement != kVifNullNode ? statement : vif_AllocPermanentNode(va_signal_assign_stm);
     seq_ParseSignalSource(scratch);
     // Checked once the waveform has settled the type of an aggregate target.
     if (gAssignment.target != kVifNullNode)
         chksign_CheckSignalTarget(gAssignment.target, msg_NodePosition(gAssignment.target));
 }
-
 
 // A statement that starts with a name: a procedure call, an assignment or a label.
 void seq_ParseNamed() {
