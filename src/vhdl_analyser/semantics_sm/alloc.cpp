@@ -1,16 +1,18 @@
 // Allocators: new followed by a type mark, a constrained subtype indication or a qualified
 // expression. The allocator's access type is left open, as null's is, until its context settles
 // it.
-#include "vhdl_analyser/semantics_sm/later_rules.h"
+#include "vhdl_analyser/semantics_sm/alloc.h"
 
 #include <algorithm>
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
+#include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/objtdcl.h"
+#include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"

@@ -7,8 +7,6 @@
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
-#include "vhdl_analyser/semantics_sm/isstatic.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/seqstm.h"
@@ -54,38 +52,6 @@ int assign_SignalMode(int inMode, uint32_t inPosition, const char *inWhat) {
                                                                   : "parameter of mode IN",
                              inPosition);
     }
-}
-
-int assign_CheckAggregateTarget(vifNode inAggregate, uint32_t inPosition) {
-    vifList names = kVifEmptyList;
-    int legal = 1;
-    vif_ForEachElement(vifGet_has_assoc_s(inAggregate), [&](vifNode inAssociation) {
-        if (legal == 0)
-            return;
-        vifNode element = vifGet_has_associated_exp(inAssociation);
-        uint32_t position = element != kVifNullNode ? msg_NodePosition(element) : inPosition;
-        if (element == kVifNullNode || vif_IsMember(va_SUB_AGG, vif_KindOf(element))) {
-            msg_Report(SEVERITY_ERROR, position,
-                       "Assignment error : aggregate with multiple dimensions cannot be target "
-                       "of assignments");
-            legal = 0;
-        } else if (chksign_CheckSignalTarget(element, position) == 0) {
-            legal = 0;
-        } else if (!isstatic_IsStaticName(element)) {
-            msg_Report(SEVERITY_ERROR, position, "Name is not locally static");
-            legal = 0;
-        } else if (chkvar_OverlapsAny(element, names) != 0) {
-            msg_Report(SEVERITY_ERROR, position,
-                       "Aggregate assignment error: multiple assignments to the same identified "
-                       "%s",
-                       "signal");
-            legal = 0;
-        } else {
-            vif_AppendVolatile(names, va_ITEM, element);
-        }
-    });
-    vif_FreeVolatileList(names);
-    return legal;
 }
 
 } // namespace
@@ -157,7 +123,7 @@ int chksign_CheckSignalTarget(vifNode inTarget, uint32_t inPosition) {
         case va_named_sub_agg:
         case va_positional_array_agg:
         case va_record_agg:
-            return assign_CheckAggregateTarget(node, position);
+            return chkvar_CheckAggregateTarget(node, chksign_CheckSignalTarget, "signal");
         default:
             return assign_Refuse("this object", position);
         }

@@ -6,6 +6,7 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/semantics_sm/chkvar.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
@@ -20,21 +21,12 @@ namespace {
 // More strings than this are never all written out: the count stops growing there.
 constexpr int64_t kCaseManyStrings = int64_t{1} << 40;
 
-bool case_StaticInteger(vifNode inNode, int64_t &outValue) {
-    vifNode value = sem_StaticValueOf(inNode);
-    WideInteger wide = 0;
-    if (value == kVifNullNode || !arith_IntegerOfValue(value, wide))
-        return false;
-    outValue = static_cast<int64_t>(wide);
-    return true;
-}
-
 // The values of a bounded range, low to high; false when a bound is not static.
 bool case_RangeValues(vifNode inRange, int64_t &outLow, int64_t &outHigh) {
     vifNode range = sem_NormalizeRange(inRange);
     int64_t left = 0, right = 0;
-    if (range == kVifNullNode || !case_StaticInteger(vifGet_has_left_bound(range), left) ||
-        !case_StaticInteger(vifGet_has_right_bound(range), right))
+    if (range == kVifNullNode || !chkvar_StaticInteger(vifGet_has_left_bound(range), left) ||
+        !chkvar_StaticInteger(vifGet_has_right_bound(range), right))
         return false;
     bool descending = vif_KindOf(range) == va_descending_range_constraint;
     outLow = descending ? right : left;
@@ -133,7 +125,7 @@ void casestm_ParseChoice(CaseChoices &ioChoices, vifNode inOwner) {
         sem_FreeScratchList(rightCandidates);
         int64_t l = 0, r = 0;
         if (valid && left != kVifNullNode && right != kVifNullNode) {
-            if (!case_StaticInteger(left, l) || !case_StaticInteger(right, r)) {
+            if (!chkvar_StaticInteger(left, l) || !chkvar_StaticInteger(right, r)) {
                 case_Report(choice.position, "Choices must be locally static");
             } else {
                 choice.low = descending ? r : l;
@@ -165,7 +157,7 @@ void casestm_ParseChoice(CaseChoices &ioChoices, vifNode inOwner) {
         vifNode value =
             sem_AnalyzeExpressionOfType(candidates, node, modeClass, ioChoices.expected);
         if (value != kVifNullNode) {
-            if (!case_StaticInteger(value, choice.low)) {
+            if (!chkvar_StaticInteger(value, choice.low)) {
                 case_Report(choice.position, "Choices must be locally static");
             } else {
                 choice.high = choice.low;

@@ -15,6 +15,12 @@ struct CurrentAssignment {
 extern CurrentAssignment gAssignment;
 
 int chkvar_CheckVariableTarget(vifNode inTarget, uint32_t inPosition);
+// An aggregate target: each element a legal target by the check, a locally static name of one
+// dimension, no two reaching the same element (the object word names them in the message).
+int chkvar_CheckAggregateTarget(vifNode inAggregate, int (*inCheckElement)(vifNode, uint32_t),
+                                const char *inObjectWord);
+// The value of a static integer (or enumeration position) expression.
+bool chkvar_StaticInteger(vifNode inExpression, int64_t &outValue);
 // Checks the current target; when legal, the statement takes the source and the target.
 // Returns the source, or null.
 vifNode chkvar_EndVariableAssignment(vifNode inSource);

@@ -6,7 +6,6 @@
 
 #include "vhdl_analyser/semantics_sm/assign.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"

@@ -32,6 +32,3 @@ void sem_CheckStatementLabels();
 void sem_CheckConfigurationSpecs();
 void sem_BindConfigurations(vifNode inLabel, int32_t inScope);
 void sem_ParseBlockConfigurationStart();
-
-// Names and expressions.
-void alloc_ParseAllocator(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);

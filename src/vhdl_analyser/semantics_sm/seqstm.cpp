@@ -14,7 +14,6 @@
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/range_rules.h"
