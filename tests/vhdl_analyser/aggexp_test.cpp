@@ -52,6 +52,9 @@ const T_Verdict kAggregateCases[] = {
      false, false, "Aggregate error: multiple associations to the same choice value"},
     {"package p is constant b : bit_vector(1 to 3) := ('1', '0', '1', '1'); end p;", false, false,
      "Length of aggregate (= 4) is greater than length of applicable constraint (= 3)"},
+    {"package p is type m is array (integer range <>, integer range <>) of character;\n"
+     "constant x : m := ((1 => 'a', 2 => 'b'), (2 => 'c', 3 => 'd')); end p;",
+     false, false, "Subaggregates have different low bounds (1 and 2)"},
     {"package p is constant b : bit_vector := ('1', others => '0'); end p;", false, false,
      "Choice with \"others\" is allowed only when applicable subtype is constrained"},
 };

@@ -339,6 +339,37 @@ void aggexp_CheckChoicesInConstraint(vifNode inConstraint, const std::vector<vif
     }
 }
 
+// A sub-aggregate after the first of its dimension must span the bounds the first one gave.
+void aggexp_CheckSubaggregateBounds(int32_t inLow, int32_t inHigh, vifNode inFirst,
+                                    uint32_t inPosition) {
+    if (inFirst == kVifNullNode || !vif_HasAttribute(inFirst, vifAttr_has_direction) ||
+        vifGet_has_direction(inFirst) == vifEnum::VIF_Direction_Unknown)
+        return;
+    bool ascending = vifGet_has_direction(inFirst) == vifEnum::VIF_Direction_Ascending;
+    int32_t low =
+        aggexp_Value(ascending ? vifGet_has_left_bound(inFirst) : vifGet_has_right_bound(inFirst));
+    int32_t high =
+        aggexp_Value(ascending ? vifGet_has_right_bound(inFirst) : vifGet_has_left_bound(inFirst));
+    bool enumeration = vif_KindOf(vifGet_is_type(inFirst)) == va_enum_type_decl;
+    auto report = [&](const char *inWhich, int32_t inFirstValue, int32_t inValue) {
+        if (enumeration)
+            msg_Report(SEVERITY_ERROR, inPosition,
+                       "Subaggregates have different %s bounds (%s and %s)", inWhich,
+                       vif_Text(vifGet_has_simple_name(
+                           vifGet_has_id(sem_NthListElementOfType(inFirst, inFirstValue)))),
+                       vif_Text(vifGet_has_simple_name(
+                           vifGet_has_id(sem_NthListElementOfType(inFirst, inValue)))));
+        else
+            msg_Report(SEVERITY_ERROR, inPosition,
+                       "Subaggregates have different %s bounds (%ld and %ld)", inWhich,
+                       static_cast<long>(inFirstValue), static_cast<long>(inValue));
+    };
+    if (inLow != low)
+        report("low", low, inLow);
+    if (inHigh != high)
+        report("high", high, inHigh);
+}
+
 // A new index subtype of the index subtype's kind and direction spanning low .. high.
 vifNode aggexp2_AnalyzeRecordAggregate(vifNode inIndexSubtype, int32_t inLow, int32_t inHigh) {
     vifNode constraint = aggexp_Constraint(inIndexSubtype);
@@ -730,6 +761,10 @@ vifNode aggexp_CheckArrayAggregateLength(ArrayContext &ioContext, size_t inDimen
             if (inBuild)
                 aggexp_AddIndex(ioContext, inDimension,
                                 aggexp2_AnalyzeRecordAggregate(bounds, low, high));
+            else
+                aggexp_CheckSubaggregateBounds(low, high,
+                                               aggexp_Constraint(ioContext.indexes[inDimension]),
+                                               gAnalysis.expressionPosition);
             aggexp_CheckChoicesInConstraint(applicable != kVifNullNode
                                                 ? aggexp_Constraint(applicable)
                                                 : aggexp_Constraint(ioContext.own[inDimension]),

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
 

@@ -517,27 +517,3 @@ void filedef_AnalyzeTypeMark(vifList inCandidates, vifNode inNode, int inClass,
     if (inBuildConstraint)
         pending.constraint = subtind_NewNonConstraint(pending.typeMark, pending.baseType);
 }
-
-int sem_IsFloatingComposite(vifNode inConstraint) {
-    vifNode type = subtind_TypeOf(inConstraint);
-    switch (vif_KindOf(type)) {
-    case va_floating_type_decl:
-        return 1;
-    case va_constrained_array_type_decl:
-    case va_unconstrained_array_type_decl: {
-        vifNode element = vifGet_has_elem_subtype(type);
-        return element != kVifNullNode ? sem_IsFloatingComposite(vifGet_has_constraint(element))
-                                       : 0;
-    }
-    case va_record_type_decl: {
-        int all = 1;
-        vif_ForEachElement(vifGet_has_element_s(type), [&](vifNode inElement) {
-            if (sem_IsFloatingComposite(vifGet_has_constraint(inElement)) == 0)
-                all = 0;
-        });
-        return all;
-    }
-    default:
-        return 0;
-    }
-}

@@ -67,5 +67,3 @@ void filedef_AnalyzeTypeMark(vifList inCandidates, vifNode inNode, int inClass,
 // declaration.
 void filedef_NewFileType();
 void filedef_AnalyzeFileTypeMark(vifList inCandidates, vifNode inNode, int inClass);
-// 1 when the constraint's type is floating-point or a composite of floating-point scalars only.
-int sem_IsFloatingComposite(vifNode inConstraint);
