@@ -137,8 +137,10 @@ int chkvar_CheckAggregateTarget(vifNode inAggregate, int (*inCheckElement)(vifNo
 
 vifNode chcktarg_TargetObject(vifNode inName) {
     vifNode node = chkvar_Skip(inName);
-    while (chkvar_IsName(vif_KindOf(node)))
-        node = chkvar_Skip(vifGet_has_prefix(node));
+    while (chkvar_IsName(vif_KindOf(node)) || vif_KindOf(node) == va_allocated) {
+        vifNode object = vifGet_has_base_obj_def(node);
+        node = chkvar_Skip(object != kVifNullNode ? object : vifGet_has_prefix(node));
+    }
     return node;
 }
 

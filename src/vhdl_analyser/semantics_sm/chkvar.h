@@ -37,6 +37,6 @@ int chkvar_SamePrefix(vifNode inFirst, vifNode inSecond);
 // The element range (low, high) of an indexed name or slice; false when it is not static.
 bool chkvar_ElementRange(vifNode inName, int64_t &outLow, int64_t &outHigh);
 
-// STANDIN: the object a target name reaches comes with the assignment rules; this walks the
-// prefixes as far as targets need.
+// The object declaration a target name assigns: through aliases, used objects and the names of
+// elements, slices and designated objects; a node that reaches no object is given back.
 vifNode chcktarg_TargetObject(vifNode inName);
