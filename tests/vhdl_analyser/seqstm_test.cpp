@@ -104,6 +104,8 @@ std::vector<T_Refusal> refusals() {
         {procedure("    a := new string;",
                    "    type line is access string;\n    variable a : line;\n"),
          false, "Allocator error: subtype indication STD.STANDARD.STRING is unconstrained"},
+        {procedure("    wait on v;", "    variable v : bit;\n"), false,
+         "V is not a signal: only signal names are allowed in sensivity list"},
         {procedure("    null;", "    signal g : bit;\n"), false,
          "Signal declaration is not allowed in a subprogram declarative part"},
     };

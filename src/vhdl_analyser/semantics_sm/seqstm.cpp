@@ -13,7 +13,9 @@
 #include "vhdl_analyser/semantics_sm/chkvar.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/decl_rules.h"
+#include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
+#include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/range_rules.h"
@@ -371,9 +373,7 @@ void seq_ParseWait() {
         sem_NewNameList(statement);
         do {
             lex_NextToken();
-            vifNode name = seq_ExpressionOfType(kVifNullNode);
-            if (name != kVifNullNode)
-                vif_Append(gAnalysis.currentNameList, va_ITEM, name);
+            proc_AnalyzeSensitivityName(seq_ExpressionOfType(kVifNullNode));
         } while (lex_TokenCode == TOKEN_COMMA);
     }
     if (lex_TokenCode == TOKEN_UNTIL) {
@@ -532,6 +532,28 @@ void seq_ParseAggregateTarget() {
 }
 
 } // namespace
+
+void proc_AnalyzeSensitivityName(vifNode inName) {
+    if (inName == kVifNullNode)
+        return;
+    vifNode signal = sem_DenotedSignal(inName);
+    if (signal == kVifNullNode) {
+        vifNode object =
+            vif_KindOf(inName) == va_general_used_object ? vifGet_has_obj_def(inName) : inName;
+        if (vif_IsMember(va_OBJECT_ITEM, vif_KindOf(object)))
+            msg_Report(SEVERITY_ERROR, 0,
+                       "%s is not a signal: only signal names are allowed in sensivity list",
+                       vif_Text(vifGet_has_simple_name(vifGet_has_id(object))));
+        else
+            msg_Report(SEVERITY_ERROR, 0, "Expecting signal name in sensivity list");
+        return;
+    }
+    if (sem_CheckObjectReference(signal, msg_NodePosition(inName)) == 0)
+        return;
+    vif_Append(gAnalysis.currentNameList, va_NAME_EXP, inName);
+    if (!isstatic_IsStaticPrefix(inName))
+        msg_Report(SEVERITY_ERROR, 0, "Actual signal must have a static name");
+}
 
 void sem_ParseSubprogramDeclarativePart() {
     while (sem_TokenIn(kDeclSubprogramItemStarts))

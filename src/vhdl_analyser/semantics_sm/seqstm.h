@@ -14,3 +14,5 @@ void sem_ParseSequenceOfStatements(vifNode inOwner);
 void sem_ParseSequentialStatements();
 // The subprogram body whose statements are being read; null in a process.
 vifNode sem_EnclosingBody();
+// A name of a sensitivity list: a signal with a static name joins the current name list.
+void proc_AnalyzeSensitivityName(vifNode inName);
