@@ -395,22 +395,26 @@ void seq_ParseWait() {
 }
 
 // After '<=': the delay mechanism and the waveform of a signal assignment to the current
-// target.
+// target (read without effect when the statement is null).
 void seq_ParseSignalSource(vifNode inStatement) {
     AnalysisState &state = gAnalysis;
     if (lex_TokenCode == TOKEN_TRANSPORT) {
-        vifSet_has_transport(inStatement, 1);
+        if (inStatement != kVifNullNode)
+            vifSet_has_transport(inStatement, 1);
         lex_NextToken();
     } else if (lex_TokenCode == TOKEN_REJECT || lex_TokenCode == TOKEN_INERTIAL) {
         sem_Require93();
         if (lex_TokenCode == TOKEN_REJECT) {
             lex_NextToken();
-            vifSet_has_reject_time(inStatement, seq_ExpressionOfType(state.timeType));
+            vifNode reject = seq_ExpressionOfType(state.timeType);
+            if (inStatement != kVifNullNode)
+                vifSet_has_reject_time(inStatement, reject);
             sem_Expect(TOKEN_INERTIAL);
         }
         lex_NextToken();
     }
-    vifSet_has_waveform_s(inStatement, vif_NewList(va_WAVEFORM_ELEM));
+    if (inStatement != kVifNullNode)
+        vifSet_has_waveform_s(inStatement, vif_NewList(va_WAVEFORM_ELEM));
     do {
         if (lex_TokenCode == TOKEN_COMMA)
             lex_NextToken();
@@ -460,9 +464,7 @@ void seq_ParseAssignment(vifNode inTarget) {
     }
     gAssignment.statement = statement;
     gAssignment.target = inTarget;
-    vifNode scratch =
-        statement != kVifNullNode ? statement : vif_AllocPermanentNode(va_signal_assign_stm);
-    seq_ParseSignalSource(scratch);
+    seq_ParseSignalSource(statement);
     // Checked once the waveform has settled the type of an aggregate target.
     if (gAssignment.target != kVifNullNode)
         chksign_CheckSignalTarget(gAssignment.target, msg_NodePosition(gAssignment.target));
