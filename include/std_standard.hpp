@@ -8,6 +8,8 @@
 #include <float.h>
 #include <math.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
 #include <type_traits>
 
@@ -106,6 +108,8 @@ template <typename I> int32_t STANDARD_INTEGER_From(I inValue) {
     return STANDARD_INTEGER_Clamp(value > INT64_MAX ? INT64_MAX : static_cast<long long>(value));
 }
 
+class STANDARD_FILE;
+
 // The scalar value class of a type of the package, described by its traits: every scalar object
 // of compiled code (constant, variable, signal, quantity or array element) carries its value
 // and the bookkeeping of the signal attributes. Times are seconds of simulation time; the TIME
@@ -128,6 +132,8 @@ template <class Traits> class VHDL_StandardScalar {
 public:
     typedef Traits TypeTraits;
     typedef typename Traits::Result Result;
+    // File objects move the value itself as a binary record.
+    friend class STANDARD_FILE;
 
     T_Z3AVSigIndex mIndex;
 
@@ -484,6 +490,100 @@ DefineScalarArray(STANDARD_REAL_VECTOR, STANDARD_REAL, STANDARD_NATURAL_RANGE, s
 typedef T_Z3AVHandle STANDARD_STRING_DriverHandle;
 typedef T_Z3AVHandle STANDARD_BIT_VECTOR_DriverHandle;
 typedef T_Z3AVHandle STANDARD_REAL_VECTOR_DriverHandle;
+
+// A VHDL file object, the base of every file type's class: it owns the file's name and C
+// stream, implements FILE_OPEN, FILE_CLOSE and ENDFILE, maps "STD_INPUT" and "STD_OUTPUT" to the
+// console, and checks a file before its type's READ or WRITE uses it. Binary file types move
+// each value as one record of a fixed width, little-endian: INTEGER 4 bytes, other enumerations
+// 2, character types 1, REAL 8. Operations are const because generated code passes files by
+// const reference. Kinds and results are positions of FILE_OPEN_KIND and FILE_OPEN_STATUS.
+class std_standard_export STANDARD_FILE {
+public:
+    static const char *const mStdInputName;
+    static const char *const mStdOutputName;
+
+    STANDARD_FILE();
+    // Opens the file at once; the result of the opening is left to the messages.
+    STANDARD_FILE(const STANDARD_STRING &inName, long inOpenKind, const char *inTypeName,
+                  const char *inReadMode = "rb", const char *inWriteMode = "wb",
+                  const char *inAppendMode = "ab");
+    // A copy sees the same file without owning its stream: closing or destroying the copy
+    // leaves the original's stream open.
+    STANDARD_FILE(const STANDARD_FILE &inX);
+    STANDARD_FILE &operator=(const STANDARD_FILE &inX);
+    virtual ~STANDARD_FILE();
+
+    long OPEN(const STANDARD_STRING &inName, long inOpenKind) const;
+    void CLOSE() const;
+    bool ENDFILE() const;
+    // Report (status 3) and refuse a file that is not open for reading, or for writing.
+    bool OkForRead() const;
+    bool OkForWrite() const;
+
+protected:
+    // One record into the value of a scalar object (a generated class names this class its
+    // friend): false, with the value unchanged, when the file refuses or holds no whole record.
+    template <typename Record, class C> bool ReadRecord(C &ioValue) const {
+        unsigned char bytes[sizeof(Record)];
+        if (!ReadBytes(bytes, sizeof bytes))
+            return false;
+        ioValue.mValue = static_cast<decltype(ioValue.mValue)>(DecodeRecord<Record>(bytes));
+        return true;
+    }
+    template <typename Record, class C> bool WriteRecord(const C &inValue) const {
+        unsigned char bytes[sizeof(Record)];
+        EncodeRecord(static_cast<Record>(inValue.mValue), bytes);
+        return WriteBytes(bytes, sizeof bytes);
+    }
+
+    mutable const char *mTypeName;
+    mutable const char *mReadMode;
+    mutable const char *mWriteMode;
+    mutable const char *mAppendMode;
+    mutable char *mName;
+    mutable long mOpenKind;
+    mutable bool mIsStdInput;
+    mutable bool mIsStdOutput;
+    mutable FILE *mFile;
+
+private:
+    bool ReadBytes(unsigned char *outBytes, size_t inCount) const;
+    bool WriteBytes(const unsigned char *inBytes, size_t inCount) const;
+    // Reports a refused READLINE or WRITELINE (status 3).
+    bool Refuse(const char *inFormat, ...) const KORVA_PRINTF(2, 3);
+
+    template <typename Record> static uint64_t RecordBits(Record inValue) {
+        if constexpr (std::is_floating_point<Record>::value) {
+            uint64_t bits = 0;
+            memcpy(&bits, &inValue, sizeof inValue);
+            return bits;
+        } else {
+            return static_cast<uint64_t>(inValue);
+        }
+    }
+    template <typename Record>
+    static void EncodeRecord(Record inValue, unsigned char (&outBytes)[sizeof(Record)]) {
+        const uint64_t bits = RecordBits(inValue);
+        for (size_t b = 0; b < sizeof(Record); b++)
+            outBytes[b] = static_cast<unsigned char>(bits >> (8 * b));
+    }
+    template <typename Record>
+    static Record DecodeRecord(const unsigned char (&inBytes)[sizeof(Record)]) {
+        uint64_t bits = 0;
+        for (size_t b = 0; b < sizeof(Record); b++)
+            bits |= static_cast<uint64_t>(inBytes[b]) << (8 * b);
+        if constexpr (std::is_floating_point<Record>::value) {
+            Record value;
+            memcpy(&value, &bits, sizeof value);
+            return value;
+        } else {
+            return static_cast<Record>(bits);
+        }
+    }
+
+    // False for a copy, which must leave the stream to the object it was made from.
+    mutable bool mOwnsStream;
+};
 
 // The history of one REAL quantity element for Q'DELAYED: (time, value) samples taken at
 // accepted analog points, in increasing time, from the time-value pool. Its members without

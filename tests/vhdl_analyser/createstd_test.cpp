@@ -24,10 +24,6 @@ protected:
     }
 };
 
-bool contains(const std::string &inText, const std::string &inPart) {
-    return inText.find(inPart) != std::string::npos;
-}
-
 // The text without the lines that contain any of the parts.
 std::string withoutLines(const std::string &inText, const std::vector<std::string> &inParts) {
     std::string kept;
@@ -59,46 +55,46 @@ std::vector<std::string> severityLines(const std::string &inText) {
     return lines;
 }
 
-std::string replaced(std::string inText, const std::string &inFrom, const std::string &inTo) {
-    for (size_t at = inText.find(inFrom); at != std::string::npos;
-         at = inText.find(inFrom, at + inTo.size()))
-        inText.replace(at, inFrom.size(), inTo);
-    return inText;
-}
-
 TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
     struct Case {
         const char *mDir;
         std::vector<std::string> mOptions;
         std::vector<std::string> mPresent;
         std::vector<std::string> mAbsent;
+        const char *mStop; // the declaration at which the analysis of TEXTIO stops
     };
     const Case cases[] = {
         {"k87",
          {"-k", "87"},
          {"'~', DEL);", "FUNCTION NOW RETURN TIME;", "TEXT IS IN \"STD_INPUT\"",
           "TEXT IS OUT \"STD_OUTPUT\"", "PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
-         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"}},
+         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"},
+         "   PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
         {"k93",
          {"-k", "93"},
          {"C128, C129", "'\xfe', '\xff');", "IMPURE FUNCTION NOW RETURN DELAY_LENGTH;",
           "FILE_OPEN_KIND", "ATTRIBUTE FOREIGN: STRING;", "TEXT OPEN READ_MODE IS \"STD_INPUT\""},
-         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"}},
+         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"},
+         "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);"},
         {"ams",
          {},
          {"TYPE DOMAIN_TYPE IS (QUIESCENT_DOMAIN, TIME_DOMAIN, FREQUENCY_DOMAIN);",
           "SIGNAL DOMAIN: DOMAIN_TYPE:=QUIESCENT_DOMAIN;", "IMPURE FUNCTION NOW RETURN REAL;",
           "FUNCTION FREQUENCY RETURN REAL;",
           "TYPE REAL_VECTOR IS ARRAY (NATURAL RANGE <>) OF REAL;", "FILE_OPEN_KIND", "C159"},
-         {"IS IN \""}},
+         {"IS IN \""},
+         "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mDir);
         T_TavikRun result = install(c.mDir, c.mOptions);
         EXPECT_TRUE(contains(result.mOut, ">>> creating std.vhd & ieee.vhd\n>>> creating STD "
                                           "library\n>>> compiling std.vhd\nCompiling Package "
-                                          "Declaration STANDARD\n>>> creating IEEE "
-                                          "library\n>>> compiling ieee.vhd\n>>> done"))
+                                          "Declaration STANDARD\nCompiling Package Declaration "
+                                          "TEXTIO\n>>> creating IEEE library\n>>> compiling "
+                                          "ieee.vhd\nCompiling Package Declaration "
+                                          "STD_LOGIC_1164\nCompiling Package Body "
+                                          "STD_LOGIC_1164\n>>> done"))
             << result.mOut;
         std::string standard = source(c.mDir, "std.vhd");
         EXPECT_EQ(standard.find("PACKAGE STANDARD IS\n"), standard.find('\n') + 1);
@@ -109,14 +105,16 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
-        // The analysis of STANDARD stops at its first declaration, which is not built yet, and
-        // IEEE's package then finds no STANDARD: that is all the sources give.
+        // STANDARD is stored without a message; TEXTIO stops at its first procedure, which is
+        // not analysed yet, and std_logic_1164's body at the declarative part of its first
+        // function.
         EXPECT_EQ(severityLines(result.mErr),
                   std::vector<std::string>({"[Failure] VHDL rule not yet implemented",
-                                            "[Failure] Package STANDARD "
-                                            "not found in library STD"}))
+                                            "[Failure] VHDL rule not yet implemented"}))
             << result.mErr;
-        EXPECT_TRUE(contains(result.mErr, "     3:    TYPE BOOLEAN IS (FALSE,TRUE);\n"))
+        EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/PACK/STANDARD.vif")));
+        EXPECT_TRUE(contains(result.mErr, std::string(": ") + c.mStop + "\n")) << result.mErr;
+        EXPECT_TRUE(contains(result.mErr, ":     variable result : STD_ULOGIC := 'Z';"))
             << result.mErr;
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));

@@ -12,6 +12,19 @@
 #include "support/scratch.h"
 #include "vhdl_analyser/session/session.h"
 
+inline bool contains(const std::string &inText, const std::string &inPart) {
+    return inText.find(inPart) != std::string::npos;
+}
+
+// The text with every occurrence of one part replaced.
+inline std::string replaced(std::string inText, const std::string &inFrom,
+                            const std::string &inTo) {
+    for (size_t at = inText.find(inFrom); at != std::string::npos;
+         at = inText.find(inFrom, at + inTo.size()))
+        inText.replace(at, inFrom.size(), inTo);
+    return inText;
+}
+
 struct T_TavikRun {
     int mResult;
     std::string mOut;

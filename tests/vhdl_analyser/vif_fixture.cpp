@@ -10,11 +10,15 @@
 #include "platform/directories.h"
 #include "vhdl_analyser/library/index.h"
 #include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/semantics_sm/attdcsp.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/implicit.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/session/compile.h"
+#include "vhdl_analyser/session/standard_sources.h"
 #include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/store.h"
 #include "vhdl_analyser/vif/unit_file.h"
@@ -39,11 +43,6 @@ FixtureUnit gFixture;
 
 uint32_t fixture_Position(uint32_t inLine, uint32_t inColumn) {
     return inColumn << 24 | inLine;
-}
-
-// The position of the next declaration of a unit without text.
-uint32_t fixture_NextPosition() {
-    return fixture_Position(++gFixture.line, 4);
 }
 
 void fixture_Name(SymbolEntry inEntry, vifNode inDeclaration, const char *inWritten) {
@@ -79,20 +78,6 @@ void fixture_EnterOverloaded(vifNode inDeclaration, const char *inName, vifList 
     vifSet_has_real_name(name, vif_NewString(inName));
     fixture_Name(symtab_EnterOverloaded(gAnalysis.currentRegion, inName, inProfile), inDeclaration,
                  inName);
-}
-
-// The region, the parameters' types, null and the result type (none for a procedure), as the
-// analysis builds it.
-vifList fixture_Profile(std::initializer_list<vifNode> inParameterTypes, vifNode inResultType) {
-    vifList collected = kVifEmptyList;
-    for (vifNode type : inParameterTypes)
-        vif_AppendVolatile(collected, va_symbol_entry_in_table, vifGet_has_id(type));
-    vif_AppendVolatile(collected, va_symbol_entry_in_table, kVifNullNode);
-    if (inResultType != kVifNullNode)
-        vif_AppendVolatile(collected, va_symbol_entry_in_table, vifGet_has_id(inResultType));
-    vifList profile = sem_BuildProfile(collected);
-    vif_FreeVolatileList(collected);
-    return profile;
 }
 
 vifNode fixture_Library(SymbolEntry inEntry) {
@@ -188,50 +173,6 @@ vifNode fixture_Range(vifNode inType, vifNode inSubtype, vifNode inLeft, vifNode
     return range;
 }
 
-vifNode fixture_UsedObject(vifNode inDeclaration) {
-    vifNode used = fixture_Node(va_general_used_object, vifGet_has_srcpos(inDeclaration));
-    vifSet_has_obj_def(used, inDeclaration);
-    vifSet_has_evaluation_time(used, vifGet_has_evaluation_time(inDeclaration));
-    vifSet_has_constraint(used, vifGet_has_constraint(inDeclaration));
-    vifSet_has_value(used, vifGet_has_value(inDeclaration));
-    return used;
-}
-
-vifNode fixture_EnumerationType(const char *inName, const std::vector<std::string> &inLiterals) {
-    vifNode type = fixture_Declare(va_enum_type_decl, inName, fixture_NextPosition());
-    vifSet_has_evaluation_time(type, vifEnum::Locally_Static_Evaluation);
-    vifList enumerals = kVifEmptyList;
-    for (size_t l = 0; l < inLiterals.size(); l++) {
-        bool character = inLiterals[l][0] == '\'';
-        vifNode literal = fixture_Node(character ? va_char_literal_decl : va_enum_literal_decl,
-                                       vifGet_has_srcpos(type));
-        vifSet_has_evaluation_time(literal, vifEnum::Locally_Static_Evaluation);
-        vifSet_has_value(literal, arith_IntegerValueNode(static_cast<int64_t>(l)));
-        fixture_EnterOverloaded(literal, inLiterals[l].c_str(), fixture_Profile({}, type));
-        vif_Append(enumerals, va_ENUMERATION_LITERAL, literal);
-        if (character)
-            vifSet_is_char_type(type, vifEnum::True);
-    }
-    vifSet_has_enumeral_s(type, enumerals);
-    vifSet_has_constraint(type, fixture_Range(type, type, kVifNullNode, kVifNullNode));
-    vif_ForEachElement(enumerals, [&](vifNode inLiteral) {
-        vifSet_has_constraint(inLiteral, vifGet_has_constraint(type));
-    });
-    vifNode range = vifGet_has_constraint(type);
-    vifNode first = vif_Word(vif_Word(enumerals, 1), 3);
-    vifNode last = vif_Word(vif_Word(enumerals, 2), 3);
-    vifSet_has_left_bound(range, fixture_UsedObject(first));
-    vifSet_has_right_bound(range, fixture_UsedObject(last));
-    return type;
-}
-
-vifNode fixture_Subtype(const char *inName, vifNode inType, vifNode inLeft, vifNode inRight) {
-    vifNode subtype = fixture_Declare(va_general_subtype_decl, inName, fixture_NextPosition());
-    vifSet_has_evaluation_time(subtype, vifEnum::Locally_Static_Evaluation);
-    vifSet_has_constraint(subtype, fixture_Range(inType, subtype, inLeft, inRight));
-    return subtype;
-}
-
 vifNode fixture_SubtypeIndicator(vifNode inSubtype) {
     vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
     vifSet_has_constraint(indicator, vifGet_has_constraint(inSubtype));
@@ -248,106 +189,6 @@ void fixture_ArrayDefinition(vifNode inType, vifNode inIndex, vifNode inElement)
     vifSet_has_index_range_s(inType, indexes);
     vifSet_has_elem_subtype(inType, fixture_SubtypeIndicator(inElement));
     vifSet_has_constraint(inType, fixture_NonConstraint(inType, inType));
-}
-
-vifNode fixture_UnconstrainedArray(const char *inName, vifNode inIndex, vifNode inElement) {
-    vifNode type =
-        fixture_Declare(va_unconstrained_array_type_decl, inName, fixture_NextPosition());
-    fixture_ArrayDefinition(type, inIndex, inElement);
-    return type;
-}
-
-void fixture_PhysicalUnit(vifNode inTime, const char *inName, int64_t inValue, vifNode inBase,
-                          vifList &ioSecondaries) {
-    vifNode unit = fixture_Declare(va_phy_unit_decl, inName, fixture_NextPosition());
-    vifSet_has_evaluation_time(unit, vifGet_has_evaluation_time(inTime));
-    vifSet_has_constraint(unit, vifGet_has_constraint(inTime));
-    vifNode value = vif_AllocPermanentNode(va_physical_value);
-    vifSet_has_value(value, arith_IntegerValueNode(inValue));
-    vifSet_has_base(value, inBase != kVifNullNode ? inBase : unit);
-    vifSet_has_value(unit, value);
-    if (inBase == kVifNullNode)
-        vifSet_has_base(inTime, unit);
-    else
-        vif_Append(ioSecondaries, va_phy_unit_decl, unit);
-}
-
-vifNode fixture_Time(vifNode inUniversalInteger) {
-    vifNode time = fixture_Declare(va_physical_type_decl, "TIME", fixture_NextPosition());
-    vifSet_has_evaluation_time(time, gFixture.language == FIXTURE_VHDL87
-                                         ? vifEnum::Locally_Static_Evaluation
-                                         : vifEnum::Globally_Static_Evaluation);
-    uint32_t at = vifGet_has_srcpos(time);
-    vifNode left =
-        fixture_IntegerLiteral(std::numeric_limits<int64_t>::min(), inUniversalInteger, at);
-    vifNode right =
-        fixture_IntegerLiteral(std::numeric_limits<int64_t>::max(), inUniversalInteger, at);
-    vifSet_has_constraint(time, fixture_Range(time, time, left, right));
-    vifList secondaries = kVifEmptyList;
-    fixture_PhysicalUnit(time, "FS", 1, kVifNullNode, secondaries);
-    const char *const names[] = {"FS", "PS", "NS", "US", "MS", "SEC", "MIN", "HR"};
-    const int64_t factors[] = {1, 1000, 1000, 1000, 1000, 1000, 60, 60};
-    int64_t value = 1;
-    for (int u = 1; u < 8; u++) {
-        value *= factors[u];
-        fixture_PhysicalUnit(time, names[u], value,
-                             vifGet_has_def(symtab_Find(gAnalysis.currentRegion, names[u - 1])),
-                             secondaries);
-    }
-    vifSet_has_secondary_s(time, secondaries);
-    // The bounds count in the primary unit.
-    for (vifNode bound : {left, right}) {
-        vifNode physical = vif_AllocPermanentNode(va_physical_value);
-        vifSet_has_value(physical, vifGet_has_value(bound));
-        vifSet_has_base(physical, vifGet_has_base(time));
-        vifSet_has_value(bound, physical);
-    }
-    return time;
-}
-
-std::vector<std::string> fixture_CharacterLiterals(FixtureLanguage inLanguage) {
-    static const char *const controls[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
-                                           "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
-                                           "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
-                                           "CAN", "EM",  "SUB", "ESC", "FSP", "GSP", "RSP", "USP"};
-    std::vector<std::string> literals(std::begin(controls), std::end(controls));
-    int last = inLanguage == FIXTURE_VHDL87 ? 127 : 255;
-    for (int c = 32; c <= last; c++) {
-        if (c == 127)
-            literals.push_back("DEL");
-        else if (c >= 128 && c < 160)
-            literals.push_back("C" + std::to_string(c));
-        else
-            literals.push_back(std::string("'") + static_cast<char>(c) + "'");
-    }
-    return literals;
-}
-
-// The predefined attributes of the language in the region "$" of the package.
-void fixture_PredefinedAttributes(FixtureLanguage inLanguage) {
-    static const char *const names[] = {
-        "BASE",        "LEFT",          "RIGHT",         "HIGH",      "LOW",
-        "POS",         "VAL",           "SUCC",          "PRED",      "LEFTOF",
-        "RIGHTOF",     "RANGE",         "REVERSE_RANGE", "LENGTH",    "DELAYED",
-        "STABLE",      "QUIET",         "TRANSACTION",   "EVENT",     "ACTIVE",
-        "LAST_EVENT",  "LAST_ACTIVE",   "LAST_VALUE",    "BEHAVIOR",  "STRUCTURE",
-        "ASCENDING",   "IMAGE",         "VALUE",         "DRIVING",   "DRIVING_VALUE",
-        "SIMPLE_NAME", "INSTANCE_NAME", "PATH_NAME",     "REFERENCE", "CONTRIBUTION",
-        "ZOH",         "LTF",           "ZTF",           "DOT",       "INTEG",
-        "ACROSS",      "THROUGH",       "ABOVE",         "TOLERANCE", "RAMP",
-        "SLEW"};
-    int count = inLanguage == FIXTURE_VHDL87 ? 25 : inLanguage == FIXTURE_VHDL93 ? 33 : 46;
-    SymbolEntry region = symtab_Enter(gAnalysis.currentRegion, "$");
-    gAnalysis.predefinedAttributeRegion = region;
-    for (int a = 0; a < count; a++) {
-        vifNode attribute = fixture_Node(va_pre_defined_att_decl, 0);
-        bool instanceOrPath = a == vifEnum::Instance_Name_Attr || a == vifEnum::Path_Name_Attr;
-        vifSet_has_evaluation_time(attribute, instanceOrPath ? vifEnum::Globally_Static_Evaluation
-                                                             : vifEnum::Locally_Static_Evaluation);
-        vifSet_has_attribute_number(attribute, a);
-        fixture_Name(symtab_Enter(region, names[a]), attribute, names[a]);
-        vif_Append(gAnalysis.currentImplicitDeclarationList, va_ITEM, attribute);
-    }
 }
 
 // A parameter of the subprogram in its region.
@@ -376,79 +217,6 @@ SymbolEntry fixture_SubprogramRegion(vifNode inSubprogram, const char *inDesigna
     SymbolEntry region = symtab_Enter(gAnalysis.currentRegion, name.c_str());
     vifSet_has_def(region, inSubprogram);
     return region;
-}
-
-// STANDARD's types in the order of the analysis, each with the implicit declarations its
-// declaration brings.
-vifNode fixture_BuildStandard(FixtureLanguage inLanguage) {
-    fixture_BeginPackage("vif_fixture", "WORK", "STANDARD", inLanguage, fixture_Position(1, 9));
-    AnalysisState &state = gAnalysis;
-    state.analysingStandard = true;
-    fixture_PredefinedAttributes(inLanguage);
-    auto type = [](vifNode inType) {
-        vif_Append(gFixture.types, va_TYPE_MARK_DECL, inType);
-        sem_DeclarePredefinedOperators(inType);
-        return inType;
-    };
-    state.booleanType = fixture_EnumerationType("BOOLEAN", {"FALSE", "TRUE"});
-    type(state.booleanType);
-    state.bitType = fixture_EnumerationType("BIT", {"'0'", "'1'"});
-    type(state.bitType);
-    state.characterType =
-        type(fixture_EnumerationType("CHARACTER", fixture_CharacterLiterals(inLanguage)));
-    type(fixture_EnumerationType("SEVERITY_LEVEL", {"NOTE", "WARNING", "ERROR", "FAILURE"}));
-    sem_DeclareUniversalTypes();
-    vifNode universalInteger = state.universalIntegerType;
-    vifNode universalReal = state.universalRealType;
-    vif_Append(gFixture.types, va_TYPE_MARK_DECL, universalInteger);
-    vif_Append(gFixture.types, va_TYPE_MARK_DECL, universalReal);
-    vifNode integer = fixture_Declare(va_integer_type_decl, "INTEGER", fixture_NextPosition());
-    vifSet_has_evaluation_time(integer, vifEnum::Locally_Static_Evaluation);
-    uint32_t at = vifGet_has_srcpos(integer);
-    int64_t lowest = std::numeric_limits<int32_t>::min();
-    int64_t highest = std::numeric_limits<int32_t>::max();
-    vifSet_has_constraint(integer,
-                          fixture_Range(integer, integer,
-                                        fixture_IntegerLiteral(lowest, universalInteger, at),
-                                        fixture_IntegerLiteral(highest, universalInteger, at)));
-    state.integerType = integer;
-    type(integer);
-    for (vifNode universal : {universalInteger, universalReal})
-        sem_DeclareImplicitOperator(vifEnum::Exponent, 2, universal, integer, universal, true);
-    vifNode real = fixture_Declare(va_floating_type_decl, "REAL", fixture_NextPosition());
-    vifSet_has_evaluation_time(real, vifEnum::Locally_Static_Evaluation);
-    at = vifGet_has_srcpos(real);
-    vifSet_has_constraint(
-        real,
-        fixture_Range(real, real, fixture_Literal(sem_NewRealValue(-1.0e38), universalReal, at),
-                      fixture_Literal(sem_NewRealValue(1.0e38), universalReal, at)));
-    state.realType = type(real);
-    vifNode time = type(fixture_Time(universalInteger));
-    fixture_Subtype(
-        "DELAY_LENGTH", time, fixture_IntegerLiteral(0, universalInteger, 0),
-        fixture_IntegerLiteral(std::numeric_limits<int64_t>::max(), universalInteger, 0));
-    if (inLanguage == FIXTURE_AMS)
-        type(fixture_EnumerationType("DOMAIN_TYPE",
-                                     {"QUIESCENT_DOMAIN", "TIME_DOMAIN", "FREQUENCY_DOMAIN"}));
-    vifNode natural =
-        type(fixture_Subtype("NATURAL", integer, fixture_IntegerLiteral(0, universalInteger, 0),
-                             fixture_IntegerLiteral(highest, universalInteger, 0)));
-    vifNode positive =
-        fixture_Subtype("POSITIVE", integer, fixture_IntegerLiteral(1, universalInteger, 0),
-                        fixture_IntegerLiteral(highest, universalInteger, 0));
-    if (inLanguage == FIXTURE_AMS)
-        type(fixture_UnconstrainedArray("REAL_VECTOR", natural, real));
-    vifNode string = type(fixture_UnconstrainedArray("STRING", positive, state.characterType));
-    type(fixture_UnconstrainedArray("BIT_VECTOR", natural, state.bitType));
-    if (inLanguage != FIXTURE_VHDL87) {
-        type(fixture_EnumerationType("FILE_OPEN_KIND", {"READ_MODE", "WRITE_MODE", "APPEND_MODE"}));
-        type(fixture_EnumerationType("FILE_OPEN_STATUS",
-                                     {"OPEN_OK", "STATUS_ERROR", "NAME_ERROR", "MODE_ERROR"}));
-        vifNode foreign = fixture_Declare(va_attribute_decl, "FOREIGN", fixture_NextPosition());
-        vifSet_has_evaluation_time(foreign, vifEnum::Globally_Static_Evaluation);
-        vifSet_has_constraint(foreign, fixture_NonConstraint(string, string));
-    }
-    return fixture_EndPackage();
 }
 
 // FIX's lines: the extended identifier is '93 syntax.
@@ -742,6 +510,32 @@ bool fixture_OpenLibrary(const std::string &inPath) {
     return true;
 }
 
+// Package STANDARD as createstd writes it for the language, analysed into the library STD.
+bool fixture_AnalyzeStandard(const std::string &inPath, FixtureLanguage inLanguage) {
+    if (!fixture_OpenLibrary(inPath))
+        return false;
+    std::string text;
+    if (FILE *file = tmpfile()) {
+        bool vhdl93 = lex_Vhdl93Switch, ams = lex_AmsSwitch;
+        lex_Vhdl93Switch = inLanguage != FIXTURE_VHDL87;
+        lex_AmsSwitch = inLanguage == FIXTURE_AMS;
+        createstd_WriteStandardPackage(file);
+        rewind(file);
+        for (int c = fgetc(file); c != EOF; c = fgetc(file))
+            text += static_cast<char>(c);
+        fclose(file);
+        gVifStore.mSourceName = "std.vhd";
+        session_UseSourceText(text);
+        session_CompileFile(gVifStore.mSourceName);
+        gVifStore.mSourceName.clear();
+        lex_Vhdl93Switch = vhdl93;
+        lex_AmsSwitch = ams;
+    }
+    lib_CloseWorkLibrary();
+    vif_FreeStore();
+    return platform_FileSize(inPath + "/PACK/STANDARD.vif") > 0;
+}
+
 bool fixture_Store(const char *inUnit, vifNode inRoot) {
     bool stored =
         inRoot != kVifNullNode && vif_SaveCurrentUnit(inUnit, kFixturePackageKind, inRoot);
@@ -754,8 +548,7 @@ bool fixture_Store(const char *inUnit, vifNode inRoot) {
 
 bool fixture_WriteLibraries(const std::string &inDirectory, FixtureLanguage inLanguage) {
     if ((!platform_IsDirectory(inDirectory) && lib_MakeDirectory(inDirectory) != 0) ||
-        !fixture_OpenLibrary(inDirectory + "/STD") ||
-        !fixture_Store("STANDARD", fixture_BuildStandard(inLanguage)) ||
+        !fixture_AnalyzeStandard(inDirectory + "/STD", inLanguage) ||
         !fixture_OpenLibrary(inDirectory + "/WORK") ||
         !fixture_Store("FIX", fixture_BuildFix("WORK", inLanguage)))
         return false;

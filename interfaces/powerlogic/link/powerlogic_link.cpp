@@ -8,6 +8,7 @@
 
 #include "hosts/automation/wire.h"
 #include "platform/ipc.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -248,4 +249,12 @@ bool powerlogic_Items(const T_PowerLogic &inLink, uint32_t inCollection,
         outItems.push_back(item);
     }
     return true;
+}
+
+std::string powerlogic_DesignFile(const std::string &inDesign, const char *inExtension) {
+    size_t name = platform_FileNameStart(inDesign);
+    size_t dot = inDesign.rfind('.');
+    if (dot == std::string::npos || dot < name)
+        return inDesign + inExtension;
+    return inDesign.substr(0, dot) + inExtension;
 }

@@ -91,22 +91,29 @@ uint32_t powerlogic_Item(const T_PowerLogic &inLink, uint32_t inCollection, int3
 bool powerlogic_Items(const T_PowerLogic &inLink, uint32_t inCollection,
                       std::vector<uint32_t> &outItems);
 
+// A file of the design: its path with the extension of its file-name part replaced (or added).
+std::string powerlogic_DesignFile(const std::string &inDesign, const char *inExtension);
+
 // PowerLogic's dispatch identifiers, by the object they belong to.
 enum T_PowerLogicMember : int32_t {
     PL_DEFAULT = 0, // application name, item by index or name, names, attribute value
     PL_APP_PATH = 10003,
+    PL_APP_VISIBLE = 10004,
     PL_APP_ACTIVE_DOCUMENT = 10005,
     PL_APP_STATUS_TEXT = 10009,
     PL_APP_VERSION_TEXT = 10010,
     PL_APP_PROGRESS = 10011,
-    PL_APP_BEGIN_JOB = 10507,
-    PL_APP_END_JOB = 10508,
+    PL_APP_BEGIN_JOB = 10507, // before a job or a cross-probing command
+    PL_APP_END_JOB = 10508,   // and after it
     PL_DOC_FULL_NAME = 11003,
     PL_DOC_VIEW = 11006,
+    PL_DOC_SHEETS = 11008,
     PL_DOC_NETS = 11012,
     PL_DOC_GATES = 11013,
     PL_DOC_QUERY = 11504,
+    PL_DOC_MARK = 11508, // object type, name, flag: (un)marks them as selected
     PL_VIEW_REFRESH = 12500,
+    PL_VIEW_SHOW_FOUND = 12502,
     PL_PART_TYPE = 15003,
     PL_PART_ATTRIBUTES = 15004,
     PL_PART_PINS = 15006,
@@ -122,9 +129,14 @@ enum T_PowerLogicMember : int32_t {
     PL_ATTRIBUTE_NAME = 20001,
     PL_ATTRIBUTES_COUNT = 21003,
     PL_ATTRIBUTES_ADD = 21500,
+    PL_ATTRIBUTES_SET = 21501, // name, value: the attribute given the value, added when missing
+    PL_SHEET_ACTIVATE = 22500,
+    PL_SHEET_QUERY = 22504, // object type, name, selected-only flag
 };
 
 // Object types of the document's query.
 constexpr int32_t kPowerLogicPart = 1;
 constexpr int32_t kPowerLogicNet = 2;
 constexpr int32_t kPowerLogicGate = 4;
+// Every kind of object, for unmarking all of them.
+constexpr int32_t kPowerLogicAnyObject = 9999;

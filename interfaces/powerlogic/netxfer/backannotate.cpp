@@ -32,7 +32,7 @@ void annotate(const T_NetxferRun &inRun, const std::string &inResults, const std
 bool NetxferBackAnnotate(T_NetxferRun &ioRun) {
     const T_PowerLogic &link = ioRun.mLink;
     const std::string design = powerlogic_GetText(link, ioRun.mDocument, PL_DOC_FULL_NAME);
-    const std::string results = netxfer_DesignFile(design, ".opsba");
+    const std::string results = powerlogic_DesignFile(design, ".opsba");
     if (access(results.c_str(), R_OK) != 0)
         return false;
     uint32_t selected =

@@ -4,16 +4,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "platform/paths.h"
-
-std::string netxfer_DesignFile(const std::string &inDesign, const char *inExtension) {
-    size_t name = platform_FileNameStart(inDesign);
-    size_t dot = inDesign.rfind('.');
-    if (dot == std::string::npos || dot < name)
-        return inDesign + inExtension;
-    return inDesign.substr(0, dot) + inExtension;
-}
-
 bool netxfer_Attribute(const T_NetxferRun &inRun, uint32_t inAttributes, const std::string &inName,
                        std::string &outValue) {
     outValue.clear();

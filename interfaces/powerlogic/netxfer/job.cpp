@@ -23,7 +23,7 @@ bool runJob(T_NetxferRun &ioRun, bool inBackAnnotate, bool &ioBegun) {
         netxfer_ShowStatus(ioRun, "Backannotated " + design);
         if (!done)
             fprintf(stderr, "netxfer: no operating-point results in '%s' to back-annotate\n",
-                    netxfer_DesignFile(design, ".opsba").c_str());
+                    powerlogic_DesignFile(design, ".opsba").c_str());
     } else {
         netxfer_ShowStatus(ioRun, "Processing cross reference file");
         if (!LoadCrossReference(ioRun.mCrossReferences))

@@ -23,9 +23,6 @@ struct T_NetxferRun {
     std::vector<T_PinCrossReference> mCrossReferences;
 };
 
-// The design's path with the extension of its file-name part replaced (or added).
-std::string netxfer_DesignFile(const std::string &inDesign, const char *inExtension);
-
 // An attribute of a part or net by exact name; false when the object has none.
 bool netxfer_Attribute(const T_NetxferRun &inRun, uint32_t inAttributes, const std::string &inName,
                        std::string &outValue);

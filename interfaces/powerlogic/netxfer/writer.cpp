@@ -472,11 +472,11 @@ void tidySchematicSources(T_Writer &ioWriter) {
 
 bool NetxferWriteNetlist(T_NetxferRun &ioRun) {
     const std::string design = powerlogic_GetText(ioRun.mLink, ioRun.mDocument, PL_DOC_FULL_NAME);
-    const std::string nameMapPath = netxfer_DesignFile(design, ".cfg");
+    const std::string nameMapPath = powerlogic_DesignFile(design, ".cfg");
     T_FileReplacement netlist;
-    if (!platform_BeginReplacement(netxfer_DesignFile(design, ".nsx").c_str(), netlist))
+    if (!platform_BeginReplacement(powerlogic_DesignFile(design, ".nsx").c_str(), netlist))
         return false;
-    T_Writer writer{ioRun, netlist.mFile, netxfer_DesignFile(design, ".pat"),
+    T_Writer writer{ioRun, netlist.mFile, powerlogic_DesignFile(design, ".pat"),
                     netxfer_Setting("quillet_root_directory")};
     platform_IniLoad(nameMapPath, ioRun.mNameMap);
     platform_IniDeleteSection(ioRun.mNameMap, "CmpKORVAtoSCH");

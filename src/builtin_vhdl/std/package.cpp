@@ -3,14 +3,10 @@
 // signal DOMAIN), the check of a model's equation count and the report of assertions.
 #include <stdio.h>
 
+#include "builtin_vhdl/std/release.h"
 #include "korva/hash.h"
 #include "korva/tolerances.h"
 #include "std_standard.hpp"
-
-// The tool chain that builds the library; the kernel loads units of its own chain only.
-#ifndef COMPILER
-#define COMPILER "gcc"
-#endif
 
 namespace STD {
 
@@ -57,7 +53,7 @@ template <typename F> T_Z3AVCbHandle asCallback(F *inHook) {
 } // namespace
 
 void GetReleaseString(char *outRelease) {
-    snprintf(outRelease, 1024, "%s_%d_%d_%d", COMPILER, 5, 5, 0);
+    std_WriteReleaseString(outRelease);
 }
 
 int16_t STD_STANDARD_Elaborate(int32_t inStamp) {

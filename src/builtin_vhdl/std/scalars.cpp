@@ -96,15 +96,6 @@ const char *timeText(double inValue, char (&outBuffer)[400]) {
     return outBuffer + strspn(outBuffer, " ");
 }
 
-// "+" for a value too long for the buffer.
-unsigned long printPlus(char *outString, unsigned long inSize) {
-    if (outString == nullptr || inSize < 2)
-        return 0;
-    outString[0] = '+';
-    outString[1] = '\0';
-    return 1;
-}
-
 // An image interned in the image table.
 KORVA_PRINTF(1, 2) const char *internImage(const char *inFormat, ...) {
     va_list args;
@@ -130,19 +121,6 @@ KORVA_PRINTF(1, 2) const char *internImage(const char *inFormat, ...) {
     }
     va_end(args);
     return image;
-}
-
-// A printed value under the rule of the value classes: the whole text when it fits with its
-// terminator, else "+" when that fits, else nothing.
-unsigned long printText(const char *inText, char *outString, unsigned long inSize) {
-    if (outString == nullptr)
-        return 0;
-    const unsigned long length = strlen(inText);
-    if (inSize > length) {
-        memcpy(outString, inText, length + 1);
-        return length;
-    }
-    return printPlus(outString, inSize);
 }
 
 // One character and its terminator.

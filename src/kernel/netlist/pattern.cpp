@@ -167,7 +167,10 @@ int16_t pattern_RewriteFile(const char *inPath, const T_PatternRewrite &inRewrit
 }
 
 void pattern_SaveEditor(const char *inPath) {
-    if (void *window = editors_FindByPath(inPath))
+    // An unchanged editor holds the text of its last load or save: writing it would undo what
+    // others wrote to the file since.
+    void *window = editors_FindByPath(inPath);
+    if (window != nullptr && editors_IsModified(window))
         editors_Save(window);
 }
 

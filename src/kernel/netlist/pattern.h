@@ -34,7 +34,8 @@ void pattern_CopyLines(FILE *inPattern, FILE *ioOut, const T_PatternRewrite &inR
 // The file rewritten beside itself and renamed over itself when complete; 0 after the error
 // dialog, the file untouched.
 int16_t pattern_RewriteFile(const char *inPath, const T_PatternRewrite &inRewrite);
-// An editor window that shows the file: saved, or read again keeping its first visible line.
+// An editor window that shows the file: saved when its text changed, or read again keeping its
+// first visible line.
 void pattern_SaveEditor(const char *inPath);
 void pattern_ReloadEditor(const char *inPath);
 // The loaded pattern file counts as changed since the load, also when it was rewritten within

@@ -150,12 +150,17 @@ struct AnalysisState {
     std::shared_ptr<PendingCalls> pendingCalls;
 
     int objectClass = 0;
+    // 'impure' began the declarative item: its function is impure.
+    bool impureFunction = false;
     int deferredConstantCount = 0;
     int useClauseState = 0;
     bool subprogramSpecValid = false;
     bool subprogramHasBody = false;
     int subprogramState = 0;
     int sequentialDepth = 0;
+    // Subprogram bodies being analysed, nested, and whether the current one returned.
+    int openBodies = 0;
+    bool returnSeen = false;
     bool nameAnalysisOk = false;
 
     bool signalTargetStatement = false;

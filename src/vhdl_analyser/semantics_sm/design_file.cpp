@@ -6,12 +6,15 @@
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/analysis.h"
+#include "vhdl_analyser/semantics_sm/attdcsp.h"
 #include "vhdl_analyser/semantics_sm/context.h"
+#include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/design_unit.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/semantics_sm/typedecl.h"
 #include "vhdl_analyser/session/session.h"
 
 namespace {
@@ -229,18 +232,24 @@ void sem_ParseEntityDeclarativePart() {
 
 void sem_ParsePackageRest() {
     sem_Require(TOKEN_IS);
-    if (sem_TokenIn(kDesignPackageItems))
-        sem_ParsePackageItems();
+    sem_OpenPackageDeclarations();
+    while (sem_TokenIn(kDesignPackageItems))
+        sem_ParsePackageItem();
+    sem_EndPackageDeclarations();
     design_ParseUnitEnd(TOKEN_PACKAGE);
 }
 
 void sem_ParsePackageBodyRest() {
     sem_CountDeferredConstants();
     sem_Require(TOKEN_IS);
-    if (sem_TokenIn(kDesignPackageBodyItems))
-        sem_ParsePackageBodyItems();
-    else
+    if (sem_TokenIn(kDesignPackageBodyItems)) {
+        sem_OpenPackageBodyDeclarations();
+        while (sem_TokenIn(kDesignPackageBodyItems))
+            sem_ParsePackageBodyItem();
+        sem_EndPackageBodyDeclarations();
+    } else {
         sem_EndEmptyPackageBody();
+    }
     design_ParseUnitEnd(TOKEN_PACKAGE);
 }
 

@@ -16,6 +16,7 @@
 #include "vhdl_analyser/semantics_sm/libact.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/semantics_sm/subpdcl.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 #include "vhdl_analyser/session/session.h"

@@ -398,6 +398,17 @@ bool eltasso_ParseBoundedRange(vifList inCandidates, vifNode inNode, int inClass
     return built;
 }
 
+// T range L to R after the name of the type mark T, 'range' current: the range, or null after a
+// message (a name that is no type mark before 'range' is refused there).
+vifNode eltasso_ParseTypeMarkRange(vifList inCandidates, vifNode inNode, int inClass) {
+    vifNode typeMark = sem_RangeOperand(inCandidates, inNode, inClass);
+    int result =
+        inClass == NAME_DECLARATION && vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(typeMark))
+            ? RANGE_TYPE_MARK
+            : RANGE_ERROR;
+    return sem_ParseRangeOfTypeMark(typeMark, result, false);
+}
+
 // The first index type of a function's array result, through an access type.
 vifNode eltasso_FirstIndexType(vifNode inFunction) {
     vifNode arrayType = kVifNullNode;
@@ -486,10 +497,18 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
             return;
         }
     } else if (range == kVifNullNode && lex_TokenCode == TOKEN_RANGE) {
-        // STANDIN: a subtype name with its range constraint in a slice comes with the subtype
-        // indications.
-        sem_RuleNotImplemented(kEltassoSource, __LINE__);
-        return;
+        range = eltasso_ParseTypeMarkRange(inCandidates, inNode, inClass);
+        if (range == kVifNullNode) {
+            ioList.kind = SUFFIX_NONE;
+            return;
+        }
+        if (!sem_TypesCompatible(sem_TypeOfNode(range), sem_TypeOfNode(indexRange))) {
+            msg_Report(SEVERITY_ERROR, msg_NodePosition(prefix),
+                       "Illegal slice name: expecting expression or range of type %s",
+                       msg_ExpandedName(sem_TypeOfNode(indexRange)).c_str());
+            ioList.kind = SUFFIX_NONE;
+            return;
+        }
     } else if (range == kVifNullNode &&
                !eltasso_ParseBoundedRange(inCandidates, inNode, inClass, indexRange, range)) {
         ioList.kind = SUFFIX_NONE;
@@ -530,6 +549,53 @@ void eltasso_ParseSliceRange(AssociationList &ioList, vifList inCandidates, vifN
     vifSet_has_constraint(slice, constraint);
     sem_SetBaseObject(slice, prefix);
     ioList.node = slice;
+}
+
+// One discrete range of an index constraint, of the type of its index range.
+void eltasso_ParseIndexConstraintElement(AssociationList &ioList) {
+    size_t index = static_cast<size_t>(ioList.elementCount);
+    vifNode indexRange = index < ioList.indexRanges.size()
+                             ? vifGet_has_constraint(ioList.indexRanges[index])
+                             : kVifNullNode;
+    vifList candidates = sem_NewScratchList();
+    vifNode node = kVifNullNode;
+    int nameClass = MODE_EXPRESSION;
+    sem_ParseExpression(candidates, node, nameClass);
+    vifNode range = kVifNullNode;
+    bool built = false;
+    if (lex_TokenCode == TOKEN_TO || lex_TokenCode == TOKEN_DOWNTO) {
+        built = eltasso_ParseBoundedRange(candidates, node, nameClass, indexRange, range);
+    } else if (lex_TokenCode == TOKEN_RANGE) {
+        range = eltasso_ParseTypeMarkRange(candidates, node, nameClass);
+        built = range != kVifNullNode;
+    } else {
+        vifList bounds = kVifEmptyList;
+        vifNode left = kVifNullNode;
+        int result = RANGE_ERROR;
+        int direction = 0;
+        bool rangeSet = false;
+        rrange_AnalyzeRange(candidates, sem_RangeOperand(candidates, node, nameClass), nameClass,
+                            bounds, left, result, direction, range, rangeSet);
+        vif_FreeVolatileList(bounds);
+        built = (result == RANGE_TYPE_MARK || result == RANGE_ATTRIBUTE) && range != kVifNullNode;
+    }
+    sem_FreeScratchList(candidates);
+    if (built && indexRange != kVifNullNode &&
+        !sem_TypesCompatible(sem_TypeOfNode(range), sem_TypeOfNode(indexRange))) {
+        msg_Report(SEVERITY_ERROR, gAnalysis.expressionPosition,
+                   "Illegal index constraint: expecting expression or range of type %s",
+                   msg_ExpandedName(sem_TypeOfNode(indexRange)).c_str());
+        built = false;
+    }
+    if (!built || ioList.kind == SUFFIX_NONE) {
+        ioList.kind = SUFFIX_NONE;
+        return;
+    }
+    vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
+    vifSet_has_constraint(indicator, range);
+    vifList ranges = vifGet_has_index_range_s(ioList.node);
+    vif_Append(ranges, va_subtype_indicator, indicator);
+    vifSet_has_index_range_s(ioList.node, ranges);
 }
 
 void eltasso_ParseIndexElement(AssociationList &ioList) {
@@ -633,23 +699,21 @@ void eltasso_ParseAssociationElement(AssociationList &ioList) {
         break;
     case SUFFIX_CONVERSION:
     case SUFFIX_INDEX:
-        if (eltasso_ElementIsNamed()) {
-            msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Unexpected symbol \"=>\"");
-            eltasso_Invalidate(ioList);
-            break;
-        }
-        if (ioList.kind == SUFFIX_CONVERSION)
-            eltasso_ParseConversionOperand(ioList);
-        else
-            eltasso_ParseIndexElement(ioList);
-        break;
+    case SUFFIX_INDEX_CONSTRAINT:
     case SUFFIX_ATTRIBUTE_PARAMETER:
+        // Only calls take named associations.
         if (eltasso_ElementIsNamed()) {
             msg_Report(SEVERITY_ERROR, lex_TokenPosition(), "Unexpected symbol \"=>\"");
             eltasso_Invalidate(ioList);
-            break;
+        } else if (ioList.kind == SUFFIX_CONVERSION) {
+            eltasso_ParseConversionOperand(ioList);
+        } else if (ioList.kind == SUFFIX_INDEX) {
+            eltasso_ParseIndexElement(ioList);
+        } else if (ioList.kind == SUFFIX_INDEX_CONSTRAINT) {
+            eltasso_ParseIndexConstraintElement(ioList);
+        } else {
+            name3b_AnalyzeAttributeParameter(ioList);
         }
-        name3b_AnalyzeAttributeParameter(ioList);
         break;
     default:
         sem_RuleNotImplemented(kEltassoSource, __LINE__);

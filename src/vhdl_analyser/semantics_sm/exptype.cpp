@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "vhdl_analyser/semantics_sm/aggexp.h"
 #include "vhdl_analyser/semantics_sm/comproot.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/evalstat.h"
@@ -175,10 +176,7 @@ vifNode sem_CheckExpressionType(vifNode inExpression, vifNode inInterpretation) 
     case va_allocated:
         return comproot_AnalyzeCompositeName(inExpression, inInterpretation);
     default:
-        // STANDIN: string and bit-string literals and aggregates are typed by the aggregate
-        // rules, not built yet.
-        sem_RuleNotImplemented();
-        return kVifNullNode;
+        return sem_AnalyzeAggregateOfType(inExpression, inInterpretation);
     }
 }
 

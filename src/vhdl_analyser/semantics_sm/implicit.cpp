@@ -14,21 +14,6 @@
 
 namespace {
 
-// Appends to the implicit declarations of the current scope node, made on first use.
-void implicit_AppendDeclaration(vifNode inDeclaration) {
-    vifList &list = gAnalysis.currentImplicitDeclarationList;
-    vifNode scope = gAnalysis.currentConstruct;
-    bool scopeHasList = vif_HasAttribute(scope, vifAttr_has_implicit_decl_s);
-    if (list == kVifEmptyList && scopeHasList)
-        list = vifGet_has_implicit_decl_s(scope);
-    if (list == kVifEmptyList) {
-        list = vif_NewList(va_ITEM);
-        if (scopeHasList)
-            vifSet_has_implicit_decl_s(scope, list);
-    }
-    vif_Append(list, va_ITEM, inDeclaration);
-}
-
 // The entry of the designator in the region; in the top region of a secondary unit the primary
 // unit's is taken first. Null when neither declares it.
 SymbolEntry implicit_FindName(SymbolEntry inRegion, const char *inDesignator) {
@@ -392,6 +377,20 @@ void sem_DeclarePredefinedOperators(vifNode inType) {
     default:
         break;
     }
+}
+
+void implicit_AppendDeclaration(vifNode inDeclaration) {
+    vifList &list = gAnalysis.currentImplicitDeclarationList;
+    vifNode scope = gAnalysis.currentConstruct;
+    bool scopeHasList = vif_HasAttribute(scope, vifAttr_has_implicit_decl_s);
+    if (list == kVifEmptyList && scopeHasList)
+        list = vifGet_has_implicit_decl_s(scope);
+    if (list == kVifEmptyList) {
+        list = vif_NewList(va_ITEM);
+        if (scopeHasList)
+            vifSet_has_implicit_decl_s(scope, list);
+    }
+    vif_Append(list, va_ITEM, inDeclaration);
 }
 
 void sem_DeclareUniversalTypes() {

@@ -12,6 +12,10 @@
 void sem_DeclareImplicitOperator(int inOperator, int inParameterCount, vifNode inLeft,
                                  vifNode inRight, vifNode inResult, bool inStatic);
 
+// A declaration appended to the current scope's implicit declarations (the list is made on
+// first use).
+void implicit_AppendDeclaration(vifNode inDeclaration);
+
 // The groups, each in its order. The logical group of a scalar type (BOOLEAN, BIT) is static;
 // that of an array type is not and, under '93 rules, adds the shifts and rotations.
 void sem_DeclareLogicalOperators(vifNode inType);

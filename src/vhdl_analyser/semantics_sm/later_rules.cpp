@@ -11,52 +11,42 @@ void sem_ParsePortClause() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: the declarative item rules of entities, blocks, packages and package bodies, with
-// the opening and closing actions of the package parts.
-void sem_ParseEntityItem() {
+// STANDIN: procedure specifications.
+void sem_ParseProcedureSpec() {
     sem_RuleNotImplemented();
 }
 
-void sem_ParseBlockItem() {
+// STANDIN: configuration and disconnection specifications.
+void sem_ParseConfigurationSpec() {
     sem_RuleNotImplemented();
 }
 
-void sem_ParsePackageItems() {
+void sem_ParseDisconnectionSpec() {
     sem_RuleNotImplemented();
 }
 
-void sem_ParsePackageBodyItems() {
+// STANDIN: the declarations and specifications of VHDL-AMS.
+void sem_ParseStepLimitSpec() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: the reports of subprograms of the package without body and of deferred constants
-// without full declaration; a package that has neither needs nothing.
-void sem_EndEmptyPackageBody() {
-    if (gScopes.depth >= 2 && gScopes.scopes[2].openSubprogramBodies != 0)
-        sem_RuleNotImplemented();
-    if (gAnalysis.deferredConstantCount != 0)
-        sem_RuleNotImplemented();
-}
-
-// STANDIN: the report of incomplete types left without full declaration.
-void sem_CheckIncompleteTypes() {
+void sem_ParseTerminalDecl() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: the reports of subprogram declarations without body.
-void sem_ReportMissingBodies() {
+void sem_ParseQuantityDecl() {
     sem_RuleNotImplemented();
 }
 
-void sem_ReportMissingPrimaryBodies() {
+void sem_ParseNatureDecl() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: attribute declarations and specifications, group templates and declarations.
-void sem_ParseAttributeDeclOrSpec() {
+void sem_ParseSubnatureDecl() {
     sem_RuleNotImplemented();
 }
 
+// STANDIN: group templates and declarations.
 void sem_ParseGroupDeclOrTemplate() {
     sem_RuleNotImplemented();
 }

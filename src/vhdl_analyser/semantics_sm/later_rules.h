@@ -12,16 +12,15 @@
 // Declarative parts and declarations.
 void sem_ParseGenericClause();
 void sem_ParsePortClause();
-void sem_ParseEntityItem();
-void sem_ParseBlockItem();
-void sem_ParsePackageItems();
-void sem_ParsePackageBodyItems();
-void sem_EndEmptyPackageBody();
-void sem_CheckIncompleteTypes();
-void sem_ReportMissingBodies();
-void sem_ReportMissingPrimaryBodies();
-void sem_ParseAttributeDeclOrSpec();
 void sem_ParseGroupDeclOrTemplate();
+void sem_ParseProcedureSpec();
+void sem_ParseConfigurationSpec();
+void sem_ParseDisconnectionSpec();
+void sem_ParseStepLimitSpec();
+void sem_ParseTerminalDecl();
+void sem_ParseQuantityDecl();
+void sem_ParseNatureDecl();
+void sem_ParseSubnatureDecl();
 
 // Statements, labels and configurations.
 void sem_ParseLabeledStatement();

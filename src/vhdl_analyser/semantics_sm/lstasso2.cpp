@@ -315,11 +315,18 @@ vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
         vif_ForEachElement(ranges, [&](vifNode inRange) { ioList.indexRanges.push_back(inRange); });
         return inNode;
     }
+    case SUFFIX_INDEX_CONSTRAINT: {
+        vifSet_has_index_range_s(inNode, vif_NewList(va_subtype_indicator));
+        ioList.arrayType = vifGet_is_type(inNode);
+        vif_ForEachElement(vifGet_has_index_range_s(ioList.arrayType),
+                           [&](vifNode inRange) { ioList.indexRanges.push_back(inRange); });
+        return ioList.indexRanges.empty() ? kVifNullNode
+                                          : vifGet_has_constraint(ioList.indexRanges[0]);
+    }
     case SUFFIX_NONE:
         return kVifNullNode;
     default:
-        // STANDIN: generic and port maps and index constraints come with the rules of
-        // instantiations and subtype indications.
+        // STANDIN: generic and port maps come with the rules of instantiations.
         sem_RuleNotImplemented(kListSource, __LINE__);
         return kVifNullNode;
     }
@@ -331,7 +338,9 @@ bool lstasso2_PrefixIsIndexed(vifNode inNode) {
 }
 
 void lstasso2_CheckIndexCount(AssociationList &ioList) {
-    if (ioList.kind == SUFFIX_INDEX && !ioList.prefixIndexed) {
+    bool tooMany = ioList.kind == SUFFIX_INDEX_CONSTRAINT &&
+                   static_cast<size_t>(ioList.elementCount) >= ioList.indexRanges.size();
+    if ((ioList.kind == SUFFIX_INDEX && !ioList.prefixIndexed) || tooMany) {
         lstasso2_ReportDimensions(ioList.arrayType, lex_TokenPosition());
         ioList.kind = SUFFIX_NONE;
     }
@@ -344,6 +353,19 @@ SuffixKind lstasso2_EndAssociationList(AssociationList &ioList) {
         return lstasso2_EndCall(ioList);
     case SUFFIX_INDEX:
         return lstasso2_EndIndex(ioList);
+    case SUFFIX_INDEX_CONSTRAINT: {
+        if (static_cast<size_t>(ioList.elementCount) != ioList.indexRanges.size()) {
+            lstasso2_ReportDimensions(ioList.arrayType, lex_TokenPosition());
+            return SUFFIX_NONE;
+        }
+        int level = vifEnum::Locally_Static_Evaluation;
+        vif_ForEachElement(vifGet_has_index_range_s(ioList.node), [&](vifNode inIndicator) {
+            level =
+                isstatic_CombineLevels({level, lstasso2_Level(vifGet_has_constraint(inIndicator))});
+        });
+        vifSet_has_evaluation_time(ioList.node, level);
+        return SUFFIX_INDEX_CONSTRAINT;
+    }
     default:
         return ioList.kind;
     }

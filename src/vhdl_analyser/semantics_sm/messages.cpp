@@ -29,8 +29,10 @@ int32_t gMessagesGroups = 0;
 void messages_Raise(int16_t inSeverity) {
     if (inSeverity > gMessages.mWorstSeverity)
         gMessages.mWorstSeverity = inSeverity;
-    if (inSeverity >= SEVERITY_ERROR)
+    if (inSeverity >= SEVERITY_ERROR) {
         gSession.mFailed = true;
+        gMessages.mErrorCount++;
+    }
     if (inSeverity == SEVERITY_FAILURE && gMessages.mStop) {
         gMessages.mFatalGiven = true;
         if (gMessages.mInDesignFile)

@@ -15,6 +15,8 @@ struct T_MessageState {
     bool mErrorGate = true;
     int16_t mWorstSeverity = 0;
     int32_t mMessageCount = 0;
+    // Errors and failures raised so far: a rule that sees it grow knows its construct failed.
+    int32_t mErrorCount = 0;
     bool mEnabled = true;
     bool mStop = true;          // a failure ends the analysis of the design file
     bool mInDesignFile = false; // the parse driver runs: a failure leaves by T_FileAbort

@@ -270,6 +270,48 @@ void name4_AnalyzeProcedureCall(NameState &ioName) {
     ioName.suffixKind = SUFFIX_PROCEDURE_CALL;
 }
 
+// Mode 12: a parenthesis after an unconstrained array type mark opens its index constraint.
+void name4_AnalyzeIndexConstraint(NameState &ioName) {
+    if (ioName.nameClass == NAME_OVERLOADED) {
+        msg_Report(SEVERITY_ERROR, ioName.position,
+                   "Unexpected parenthesis after resolution function %s in subtype indication",
+                   ioName.writtenName.c_str());
+        ioName.suffixKind = SUFFIX_NONE;
+        return;
+    }
+    vifNode typeMark = vif_FirstElement(ioName.candidates);
+    if (ioName.nameClass != NAME_DECLARATION ||
+        !vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(typeMark))) {
+        name4_Refuse(ioName, "Illegal subtype indication");
+        return;
+    }
+    if (vif_KindOf(typeMark) == va_incomplete_type_decl) {
+        msg_Report(SEVERITY_ERROR, ioName.position,
+                   "Illegal use of incomplete type %s: only permitted use is as designated type "
+                   "of an access type definition",
+                   ioName.writtenName.c_str());
+        ioName.nameClass = NAME_ILLEGAL;
+        ioName.suffixKind = SUFFIX_NONE;
+        return;
+    }
+    vifNode base = sem_BaseTypeOf(typeMark);
+    if (vif_KindOf(base) != va_unconstrained_array_type_decl ||
+        vif_KindOf(sem_EffectiveConstraint(vifGet_has_constraint(typeMark))) != va_non_constraint) {
+        msg_Report(SEVERITY_ERROR, ioName.position,
+                   "Illegal index constraint: %s should be an unconstrained array type",
+                   msg_ExpandedName(typeMark).c_str());
+        ioName.nameClass = NAME_ILLEGAL;
+        ioName.suffixKind = SUFFIX_NONE;
+        return;
+    }
+    vifNode constraint = vif_AllocPermanentNode(va_index_constraint);
+    vifSet_is_type(constraint, base);
+    vifSet_is_subtype(constraint, typeMark);
+    ioName.node = constraint;
+    ioName.nameClass = NAME_RANGE;
+    ioName.suffixKind = SUFFIX_INDEX_CONSTRAINT;
+}
+
 } // namespace
 
 void name4_AnalyzeCallOrIndex(NameState &ioName) {
@@ -286,10 +328,14 @@ void name4_AnalyzeCallOrIndex(NameState &ioName) {
     case MODE_PROCEDURE_CALL:
         name4_AnalyzeProcedureCall(ioName);
         break;
+    case MODE_SUBTYPE_INDICATION:
+        name4_AnalyzeIndexConstraint(ioName);
+        break;
     default:
         if (ioName.mode >= 6 && ioName.mode <= 9)
             return;
-        // STANDIN: index constraints of subtype and subnature indications come with their rules.
+        // STANDIN: index constraints of subnature indications come with the analog
+        // declarations.
         sem_RuleNotImplemented(kName4Source, __LINE__);
         return;
     }

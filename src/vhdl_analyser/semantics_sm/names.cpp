@@ -3,6 +3,7 @@
 #include "vhdl_analyser/semantics_sm/names.h"
 
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/libact.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
@@ -135,19 +136,6 @@ void names_TakeSingle(NameState &ioName) {
     ioName.nameClass = NAME_DECLARATION;
 }
 
-// The region name as messages show it: "unlabeled process" for "_P", the designator for "_S",
-// nothing for other generated names.
-std::string names_RegionText(SymbolEntry inRegion) {
-    std::string name = inRegion != kVifNullNode ? vif_Text(vifGet_has_simple_name(inRegion)) : "";
-    if (name.rfind("_P", 0) == 0)
-        return "unlabeled process";
-    if (name.rfind("_S", 0) == 0) {
-        size_t dollar = name.find('$');
-        return dollar != std::string::npos ? name.substr(dollar + 1) : std::string();
-    }
-    return !name.empty() && name[0] == '_' ? std::string() : name;
-}
-
 // A new label entry in the current region (and in the innermost one when that differs).
 vifNode names_NewLabelEntry(const std::string &inName, const std::string &inWritten,
                             SymbolEntry inInnermost, vifNode inConstruct) {
@@ -195,7 +183,7 @@ void names_DeclareLabel(NameState &ioName) {
         } else if (sem_FindHomograph(existing, conflict) != 0) {
             label = names_NewLabelEntry(ioName.upperName, ioName.writtenName, innermost, construct);
         } else {
-            std::string region = names_RegionText(innermost);
+            std::string region = sem_RegionText(innermost);
             msg_Report(SEVERITY_ERROR, ioName.position,
                        "Identifier %s already declared in declarative region of %s",
                        ioName.upperName.c_str(), region.c_str());

@@ -57,6 +57,10 @@ vifNode sem_ParseRangeOfTypeMark(vifNode inTypeMark, int &ioResult, bool inBoxAl
         }
         return rrange_NewTypeMarkRange(inTypeMark);
     }
+    return sem_ParseRangeBounds(inTypeMark, ioResult);
+}
+
+vifNode sem_ParseRangeBounds(vifNode inTypeMark, int &ioResult) {
     if (!sem_StartsExpression())
         sem_SyntaxError(kAfterRange);
     vifList list = sem_NewScratchList();

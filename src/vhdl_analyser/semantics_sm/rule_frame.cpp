@@ -8,10 +8,13 @@
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/concstm.h"
+#include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
+#include "vhdl_analyser/semantics_sm/subpdcl.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/semantics_sm/typedecl.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -62,15 +65,6 @@ const int16_t kFrameLabeledStarts[] = {TOKEN_LEFT_PAREN,
                                        TOKEN_STRING,
                                        TOKEN_BIT_STRING,
                                        0};
-
-// Tokens that start a block declarative item.
-const int16_t kFrameBlockItemStarts[] = {
-    TOKEN_ALIAS,      TOKEN_ATTRIBUTE, TOKEN_COMPONENT, TOKEN_CONSTANT,
-    TOKEN_DISCONNECT, TOKEN_FILE,      TOKEN_FOR,       TOKEN_FUNCTION,
-    TOKEN_GROUP,      TOKEN_IMPURE,    TOKEN_PROCEDURE, TOKEN_PURE,
-    TOKEN_SHARED,     TOKEN_SIGNAL,    TOKEN_SUBTYPE,   TOKEN_TYPE,
-    TOKEN_USE,        TOKEN_VARIABLE,  TOKEN_NATURE,    TOKEN_TERMINAL,
-    TOKEN_QUANTITY,   TOKEN_SUBNATURE, TOKEN_LIMIT,     0};
 
 // Look-ahead classes of a statement that starts with a name.
 enum FrameStatementKind {
@@ -143,6 +137,15 @@ void frame_ParseNameStatement() {
 }
 
 } // namespace
+
+// Tokens that start a block declarative item.
+const int16_t kFrameBlockItemStarts[] = {
+    TOKEN_ALIAS,      TOKEN_ATTRIBUTE, TOKEN_COMPONENT, TOKEN_CONSTANT,
+    TOKEN_DISCONNECT, TOKEN_FILE,      TOKEN_FOR,       TOKEN_FUNCTION,
+    TOKEN_GROUP,      TOKEN_IMPURE,    TOKEN_PROCEDURE, TOKEN_PURE,
+    TOKEN_SHARED,     TOKEN_SIGNAL,    TOKEN_SUBTYPE,   TOKEN_TYPE,
+    TOKEN_USE,        TOKEN_VARIABLE,  TOKEN_NATURE,    TOKEN_TERMINAL,
+    TOKEN_QUANTITY,   TOKEN_SUBNATURE, TOKEN_LIMIT,     0};
 
 bool sem_TokenIn(const int16_t *inCodes) {
     for (const int16_t *code = inCodes; *code != 0; code++)

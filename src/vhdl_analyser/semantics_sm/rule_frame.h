@@ -39,6 +39,9 @@ void sem_SetNodePositionHere(vifNode inNode);
 void sem_SetCurrentPosition();
 void sem_NewNameList(vifNode inNode);
 
+// The tokens that start a block declarative item (a list ending in 0).
+extern const int16_t kFrameBlockItemStarts[];
+
 // Frames. A part is entered only when the current token can start one of its items.
 bool sem_StartsConcurrentStatement();
 bool sem_StartsBlockItem();

@@ -218,6 +218,18 @@ bool createstd_WriteFile(const char *inName, void (*inWrite)(FILE *)) {
 }
 
 void createstd_WriteStandard(FILE *inFile) {
+    createstd_WriteStandardPackage(inFile);
+    bool vhdl93 = lex_Vhdl93Switch;
+    createstd_WriteLines(kStdTextioHead, inFile);
+    createstd_WriteLines(vhdl93 ? kStdTextioFiles93 : kStdTextioFiles87, inFile);
+    createstd_WriteLines(kStdTextioReads, inFile);
+    createstd_WriteLines(vhdl93 ? kStdTextioWriteline93 : kStdTextioWriteline87, inFile);
+    createstd_WriteLines(kStdTextioWrites, inFile);
+}
+
+} // namespace
+
+void createstd_WriteStandardPackage(FILE *inFile) {
     bool vhdl93 = lex_Vhdl93Switch;
     bool ams = vhdl93 && lex_AmsSwitch;
     createstd_WriteLines(kStdHead, inFile);
@@ -231,14 +243,7 @@ void createstd_WriteStandard(FILE *inFile) {
     if (vhdl93)
         createstd_WriteLines(kStdFileKinds, inFile);
     createstd_WriteLines(kStdEnd, inFile);
-    createstd_WriteLines(kStdTextioHead, inFile);
-    createstd_WriteLines(vhdl93 ? kStdTextioFiles93 : kStdTextioFiles87, inFile);
-    createstd_WriteLines(kStdTextioReads, inFile);
-    createstd_WriteLines(vhdl93 ? kStdTextioWriteline93 : kStdTextioWriteline87, inFile);
-    createstd_WriteLines(kStdTextioWrites, inFile);
 }
-
-} // namespace
 
 void createstd_WriteLines(const char *const *inLines, FILE *inFile) {
     for (; *inLines != nullptr; inLines++)

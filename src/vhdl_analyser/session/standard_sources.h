@@ -5,6 +5,8 @@
 
 // Writes each line of the null-terminated table followed by a line end.
 void createstd_WriteLines(const char *const *inLines, FILE *inFile);
+// Writes package STANDARD in the variant the VHDL'93 and VHDL-AMS switches choose.
+void createstd_WriteStandardPackage(FILE *inFile);
 // Writes package std_logic_1164 and its body in the variant of the VHDL'93 switch.
 void createstd_WriteIeee(FILE *inFile);
 // Writes "std.vhd" and then "ieee.vhd" in the current directory, in the variant the analyser's

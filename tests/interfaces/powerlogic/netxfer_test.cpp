@@ -69,9 +69,9 @@ TEST(NetxferNames, GateNumbersAndFileNames) {
     EXPECT_EQ(GateNumberOf("U1-b"), 2);
     EXPECT_EQ(GateNumberOf("U7"), 1);
     EXPECT_EQ(GateNumberOf("U7-"), 1);
-    EXPECT_EQ(netxfer_DesignFile("/d/divider.sch", ".nsx"), "/d/divider.nsx");
-    EXPECT_EQ(netxfer_DesignFile("/d/a.b/divider", ".pat"), "/d/a.b/divider.pat");
-    EXPECT_EQ(netxfer_DesignFile("divider", ".cfg"), "divider.cfg");
+    EXPECT_EQ(powerlogic_DesignFile("/d/divider.sch", ".nsx"), "/d/divider.nsx");
+    EXPECT_EQ(powerlogic_DesignFile("/d/a.b/divider", ".pat"), "/d/a.b/divider.pat");
+    EXPECT_EQ(powerlogic_DesignFile("divider", ".cfg"), "divider.cfg");
 }
 
 TEST(NetxferNames, InstanceAndNetNamesAreMappedAndRecorded) {

@@ -1,6 +1,8 @@
 // plsim: a simulated PowerLogic for the tests. It serves one design from a text fixture on the
-// user's socket "powerlogic", answers the members netxfer calls, logs status texts, progress and
-// job calls to a log file, and saves attribute writes back into the fixture.
+// user's socket "powerlogic", answers the members netxfer and the toolbar call, logs status
+// texts, progress, job calls and marks to a log file, and saves attribute writes back into the
+// fixture. A fixture that changed on disk is read again before the next call, so that a test
+// can change the selection while a client stays connected.
 //
 // Fixture lines (blank lines and lines starting with "#" are skipped):
 //   design <path>                      the design's full path (relative: to the fixture's folder)
@@ -10,7 +12,7 @@
 //   pin <part> <number> <gate or -> <net or ->
 //   net <name> [selected]
 //   netattribute <net> <name>=<value>
-//   sheet <name>
+//   sheet <name>                       the first sheet holds every object
 // Usage: plsim <fixture> <log>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <poll.h>
 #include <sstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "hosts/automation/wire.h"
@@ -63,6 +66,7 @@ enum T_ObjectKind {
     APPLICATION,
     DOCUMENT,
     VIEW,
+    SHEET,
     COLLECTION,
     GATE,
     PART,
@@ -74,7 +78,7 @@ enum T_ObjectKind {
 struct T_Object {
     explicit T_Object(T_ObjectKind inKind) : mKind(inKind) {}
     T_ObjectKind mKind;
-    int mIndex = -1;              // gate, part, pin or net
+    int mIndex = -1;              // gate, part, pin, net or sheet
     bool mOfNet = false;          // attributes and attribute: a net's, else a part's
     int mAttribute = -1;          // attribute
     std::vector<uint32_t> mItems; // collection
@@ -82,6 +86,7 @@ struct T_Object {
 
 T_Design gDesign;
 std::string gFixture;
+struct stat gFixtureState = {};
 FILE *gLog = nullptr;
 std::vector<T_Object> gObjects;
 volatile sig_atomic_t gStop = 0;
@@ -195,6 +200,13 @@ void saveFixture() {
                 pin.mNet < 0 ? "-" : gDesign.mNets[pin.mNet].mName.c_str());
     if (fclose(out) == 0)
         rename(temporary.c_str(), gFixture.c_str());
+    stat(gFixture.c_str(), &gFixtureState);
+}
+
+bool sameState(const struct stat &inOne, const struct stat &inOther) {
+    return inOne.st_ino == inOther.st_ino && inOne.st_size == inOther.st_size &&
+           inOne.st_mtim.tv_sec == inOther.st_mtim.tv_sec &&
+           inOne.st_mtim.tv_nsec == inOther.st_mtim.tv_nsec;
 }
 
 uint32_t newObject(T_Object inObject) {
@@ -217,6 +229,39 @@ uint32_t objectFor(T_ObjectKind inKind, int inIndex) {
 std::vector<T_Attribute> &attributesOf(const T_Object &inObject) {
     return inObject.mOfNet ? gDesign.mNets[inObject.mIndex].mAttributes
                            : gDesign.mParts[inObject.mIndex].mAttributes;
+}
+
+// The objects of a type (1 part, 2 net, 4 gate) and name (empty: every name), selected or all.
+uint32_t queryObjects(int32_t inType, const std::string &inFilter, bool inSelectedOnly) {
+    std::vector<uint32_t> items;
+    auto wanted = [&](const std::string &inName, bool inSelected) {
+        return (!inSelectedOnly || inSelected) && (inFilter.empty() || inFilter == inName);
+    };
+    for (size_t i = 0; inType == kPowerLogicGate && i < gDesign.mGates.size(); i++)
+        if (wanted(gDesign.mGates[i].mName, gDesign.mGates[i].mSelected))
+            items.push_back(objectFor(GATE, static_cast<int>(i)));
+    for (size_t i = 0; inType == kPowerLogicNet && i < gDesign.mNets.size(); i++)
+        if (wanted(gDesign.mNets[i].mName, gDesign.mNets[i].mSelected))
+            items.push_back(objectFor(NET, static_cast<int>(i)));
+    for (size_t i = 0; inType == kPowerLogicPart && i < gDesign.mParts.size(); i++)
+        if (wanted(gDesign.mParts[i].mName, false))
+            items.push_back(objectFor(PART, static_cast<int>(i)));
+    return newCollection(items);
+}
+
+// Marks or unmarks nets and gates of a type (every type: kPowerLogicAnyObject) and name.
+void mark(int32_t inType, const std::string &inName, bool inOn) {
+    fprintf(gLog, "mark %d %s %d\n", inType, inName.c_str(), inOn ? 1 : 0);
+    auto hit = [&](int32_t inKind, const std::string &inObject) {
+        return (inType == kPowerLogicAnyObject || inType == inKind) &&
+               (inName.empty() || inName == inObject);
+    };
+    for (T_SimNet &net : gDesign.mNets)
+        if (hit(kPowerLogicNet, net.mName))
+            net.mSelected = inOn;
+    for (T_SimGate &gate : gDesign.mGates)
+        if (hit(kPowerLogicGate, gate.mName))
+            gate.mSelected = inOn;
 }
 
 uint32_t attributeObject(const T_Object &inOwner, int inAttribute) {
@@ -249,6 +294,8 @@ bool answer(uint32_t inHandle, int32_t inId, uint8_t inKind,
             fprintf(gLog, "status %s\n", argument(0).mText.c_str());
         else if (inId == PL_APP_PROGRESS && inKind == PL_PUT)
             fprintf(gLog, "progress %d\n", argument(0).mNumber);
+        else if (inId == PL_APP_VISIBLE && inKind == PL_PUT)
+            fprintf(gLog, "visible %d\n", argument(0).mNumber);
         else if ((inId == PL_APP_BEGIN_JOB || inId == PL_APP_END_JOB) && inKind == PL_METHOD)
             fprintf(gLog, "call %d\n", inId);
         else
@@ -260,35 +307,41 @@ bool answer(uint32_t inHandle, int32_t inId, uint8_t inKind,
             outValue = V::Text(gDesign.mPath);
         } else if (inId == PL_DOC_VIEW) {
             outValue = V::Object(objectFor(VIEW, 0));
-        } else if (inId == PL_DOC_NETS || inId == PL_DOC_GATES ||
-                   (inId == PL_DOC_QUERY && inKind == PL_METHOD)) {
-            int32_t type = inId == PL_DOC_NETS    ? kPowerLogicNet
-                           : inId == PL_DOC_GATES ? kPowerLogicGate
-                                                  : argument(0).mNumber;
-            const bool selectedOnly = inId == PL_DOC_QUERY && argument(2).mNumber != 0;
-            const std::string filter = inId == PL_DOC_QUERY ? argument(1).mText : "";
-            auto wanted = [&](const std::string &inName, bool inSelected) {
-                return (!selectedOnly || inSelected) && (filter.empty() || filter == inName);
-            };
-            for (size_t i = 0; type == kPowerLogicGate && i < gDesign.mGates.size(); i++)
-                if (wanted(gDesign.mGates[i].mName, gDesign.mGates[i].mSelected))
-                    items.push_back(objectFor(GATE, static_cast<int>(i)));
-            for (size_t i = 0; type == kPowerLogicNet && i < gDesign.mNets.size(); i++)
-                if (wanted(gDesign.mNets[i].mName, gDesign.mNets[i].mSelected))
-                    items.push_back(objectFor(NET, static_cast<int>(i)));
-            for (size_t i = 0; type == kPowerLogicPart && i < gDesign.mParts.size(); i++)
-                if (wanted(gDesign.mParts[i].mName, false))
-                    items.push_back(objectFor(PART, static_cast<int>(i)));
+        } else if (inId == PL_DOC_NETS) {
+            outValue = V::Object(queryObjects(kPowerLogicNet, "", false));
+        } else if (inId == PL_DOC_GATES) {
+            outValue = V::Object(queryObjects(kPowerLogicGate, "", false));
+        } else if (inId == PL_DOC_QUERY && inKind == PL_METHOD) {
+            outValue = V::Object(
+                queryObjects(argument(0).mNumber, argument(1).mText, argument(2).mNumber != 0));
+        } else if (inId == PL_DOC_SHEETS) {
+            for (size_t i = 0; i < gDesign.mSheets.size(); i++)
+                items.push_back(objectFor(SHEET, static_cast<int>(i)));
             outValue = V::Object(newCollection(items));
+        } else if (inId == PL_DOC_MARK && inKind == PL_METHOD) {
+            mark(argument(0).mNumber, argument(1).mText, argument(2).mNumber != 0);
         } else {
             return false;
         }
         return true;
     }
     case VIEW:
-        if (inId != PL_VIEW_REFRESH)
+        if (inId != PL_VIEW_REFRESH && inId != PL_VIEW_SHOW_FOUND)
             return false;
         fprintf(gLog, "call %d\n", inId);
+        return true;
+    case SHEET:
+        if (inId == PL_DEFAULT && inKind == PL_GET)
+            outValue = V::Text(gDesign.mSheets[object.mIndex]);
+        else if (inId == PL_SHEET_ACTIVATE && inKind == PL_METHOD)
+            fprintf(gLog, "sheet %s\n", gDesign.mSheets[object.mIndex].c_str());
+        else if (inId == PL_SHEET_QUERY && inKind == PL_METHOD)
+            outValue =
+                V::Object(object.mIndex == 0 ? queryObjects(argument(0).mNumber, argument(1).mText,
+                                                            argument(2).mNumber != 0)
+                                             : newCollection({}));
+        else
+            return false;
         return true;
     case COLLECTION:
         if (inId == PL_COLLECTION_COUNT)
@@ -372,6 +425,15 @@ bool answer(uint32_t inHandle, int32_t inId, uint8_t inKind,
             int32_t index = argument(0).mNumber;
             if (index >= 1 && static_cast<size_t>(index) <= attributes.size())
                 outValue = V::Object(attributeObject(object, index - 1));
+        } else if (inId == PL_ATTRIBUTES_SET && inKind == PL_METHOD) {
+            int found = findNamed(attributes, argument(0).mText);
+            if (found < 0) {
+                attributes.push_back({argument(0).mText, argument(1).mText});
+                found = static_cast<int>(attributes.size()) - 1;
+            }
+            attributes[found].mValue = argument(1).mText;
+            saveFixture();
+            outValue = V::Object(attributeObject(object, found));
         } else if (inId == PL_ATTRIBUTES_ADD && inKind == PL_METHOD) {
             attributes.push_back({argument(0).mText, argument(1).mText});
             saveFixture();
@@ -398,7 +460,24 @@ bool answer(uint32_t inHandle, int32_t inId, uint8_t inKind,
     return false;
 }
 
+// Reads the fixture again when it changed on disk; the handles given out so far end with it.
+void followFixture() {
+    struct stat state = {};
+    if (stat(gFixture.c_str(), &state) != 0 || sameState(state, gFixtureState))
+        return;
+    T_Design before = gDesign;
+    gDesign = T_Design();
+    std::string reason;
+    if (!loadFixture(gFixture, reason)) {
+        fprintf(stderr, "plsim: %s\n", reason.c_str());
+        gDesign = before;
+    }
+    gFixtureState = state;
+    gObjects.assign(1, T_Object(APPLICATION));
+}
+
 std::string reply(const std::string &inRequest) {
+    followFixture();
     T_WireReader reader{inRequest};
     uint8_t version = 0, request = 0, kind = 0;
     int32_t handle = 0, id = 0, count = 0;
@@ -437,6 +516,7 @@ int main(int argc, char **argv) {
     }
     gFixture = argv[1];
     std::string reason, path;
+    stat(gFixture.c_str(), &gFixtureState);
     if (!loadFixture(gFixture, reason) || !powerlogic_SocketPath(path, reason)) {
         fprintf(stderr, "plsim: %s\n", reason.c_str());
         return 1;

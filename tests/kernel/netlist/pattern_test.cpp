@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/editors.h"
 #include "kernel/shell/session.h"
 #include "support/file_size_limit.h"
 #include "support/scratch.h"
@@ -136,6 +137,39 @@ TEST_F(PatternRewrite, UpdateTakesTheNewTimeAsReference) {
     struct stat status;
     ASSERT_EQ(stat(mPath.c_str(), &status), 0);
     EXPECT_EQ(gSession.mLoadTime, status.st_mtime);
+}
+
+// An editor showing the pattern file stands in for the shell's editor windows.
+struct OpenEditor {
+    static inline int16_t sModified = 0;
+    static inline int32_t sSaves = 0;
+    static inline std::string sText;
+    static inline std::string sPath;
+};
+
+TEST_F(PatternRewrite, AnUpdateSavesTheEditorOnlyWhenItsTextChanged) {
+    for (int16_t modified : {0, 1}) {
+        SCOPED_TRACE(modified);
+        OpenEditor::sModified = modified;
+        OpenEditor::sSaves = 0;
+        OpenEditor::sText = ".OP\n.TRAN 1n 10n\n";
+        OpenEditor::sPath = mPath;
+        editors_SetServices({.mFindByPath = [](const char *inPath) -> void * {
+                                 return OpenEditor::sPath == inPath ? &OpenEditor::sText : nullptr;
+                             },
+                             .mIsModified = [](void *) { return OpenEditor::sModified; },
+                             .mSave = [](void *) -> int16_t {
+                                 OpenEditor::sSaves++;
+                                 writeFile(OpenEditor::sPath, OpenEditor::sText);
+                                 return 1;
+                             }});
+        // The file was edited outside the editor since it was loaded there.
+        writeFile(mPath, ".OP\nV1 IN 0 DC 7\n");
+        EXPECT_EQ(pattern_UpdateDirectiveLine(".OP", ".OP\n", 1, 1, 0), 1);
+        editors_SetServices({});
+        EXPECT_EQ(OpenEditor::sSaves, modified);
+        EXPECT_EQ(readFile(mPath), modified ? ".OP\n.TRAN 1n 10n\n" : ".OP\nV1 IN 0 DC 7\n");
+    }
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+// Type definitions: integer, floating-point and physical types (the definitions that begin with
+// 'range'), enumeration, array, record, access and file types. Each rule is entered with the
+// definition's first token current, after the type declaration rule entered the name.
+#pragma once
+
+#include "vhdl_analyser/semantics_sm/analysis.h"
+
+void sem_ParseTypeDefinition();
+void typedef_ParseRangeTypeDefinition();
+void typedef_ParseEnumerationTypeDefinition();
+void typedef_ParseArrayTypeDefinition();
+void typedef_ParseRecordTypeDefinition();
+void typedef_ParseAccessTypeDefinition();
+void typedef_ParseFileTypeDefinition();
+// The element check shared by records and arrays: 1 when the element subtype is acceptable;
+// an access subelement marks the composite type.
+int composite_CheckElementType(vifNode inComposite, vifNode inBaseType, vifNode inConstraint,
+                               vifNode inTypeMark);

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "declaration_fixture.h"
+#include "program_run.h"
+#include "unit_checks.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
+
+namespace {
+
+// Each text alone in a WORK library ('93 rules), its verdict and our first message.
+const T_Verdict kObjectCases[] = {
+    {"package p is\n"
+     "  constant k : integer := 3;\n"
+     "  signal a : bit;\n"
+     "  signal b : bit_vector(0 to 3);\n"
+     "  signal c : integer := 5;\n"
+     "  type r is record x : integer; y : bit; end record;\n"
+     "  signal d : r;\n"
+     "  shared variable v : integer;\n"
+     "  constant d2 : integer;\n"
+     "end p;\n"
+     "package body p is constant d2 : integer := k + 1; end p;\n",
+     false, true, nullptr},
+    {"entity e is end e; architecture a of e is constant c : integer; begin end a;", false, false,
+     "Missing expression: a deferred constant is only allowed in a package declaration"},
+    {"package p is constant c : natural; end p;\n"
+     "package body p is constant c : integer := 1; end p;",
+     false, false, "Subtypes of deferred and full declarations of constant C do not conform"},
+    {"package p is constant c : integer; end p; package body p is end p;", false, false,
+     "Deferred constant C declared in package P does not have full declaration"},
+    {"package p is signal s : bit_vector; end p;", false, false,
+     "Subtype STD.STANDARD.BIT_VECTOR is unconstrained: variables and signals must be "
+     "constrained"},
+    {"package p is type a is access integer; constant c : a := null; end p;", false, false,
+     "WORK.P.A is an access type: such a type is legal for variables only"},
+    {"package p is constant c : in integer := 1; end p;", false, false,
+     "Mode indication is illegal in such an object declaration"},
+    {"package p is constant c : integer := 1 bus; end p;", false, false, nullptr},
+    {"package p is signal s : bit bus; end p;", false, false,
+     "Guarded signals must be resolved: STD.STANDARD.BIT is not a resolved subtype"},
+    {"package p is shared variable v : integer register; end p;", false, false,
+     "Guard indication is only allowed for objects of class SIGNAL"},
+    {"entity e is end e; architecture a of e is signal s, t : bit_vector(0 to 7);\n"
+     "signal u : bit := s(0); begin end a;",
+     false, true, nullptr},
+};
+
+TEST_F(DeclarationTest, ObjectDeclarationsAreStoredOrRefused) {
+    checkVerdicts(kObjectCases);
+}
+
+TEST_F(DeclarationTest, GhdlGivesObjectDeclarationsTheSameVerdicts) {
+    checkGhdlVerdicts(kObjectCases);
+}
+
+// The default of a signal without one is its subtype's: T'LEFT, others aggregates around the
+// element's default for arrays (one per dimension), a positional aggregate for records.
+TEST_F(DeclarationTest, SignalsWithoutDefaultTakeTheirSubtypesDefault) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    ASSERT_EQ(work("k93",
+                   "package p is\n"
+                   "  type m is array (1 to 2, 0 to 1) of bit;\n"
+                   "  type r is record x : integer; y : bit_vector(0 to 7); end record;\n"
+                   "  signal a : bit;\n"
+                   "  signal b : bit_vector(0 to 7);\n"
+                   "  signal c : m;\n"
+                   "  signal d : r;\n"
+                   "  constant k1, k2 : integer := 4;\n"
+                   "end p;\n",
+                   {"-k", "93"})
+                  .mResult,
+              1);
+    vifNode root = load("P");
+    ASSERT_NE(root, kVifNullNode);
+    SymbolEntry package = vifGet_has_id(vifGet_has_unit(root));
+    auto valueOf = [&](const char *inName) {
+        return vifGet_has_value_exp(vifGet_has_def(symtab_Find(package, inName)));
+    };
+    vifNode left = valueOf("A");
+    ASSERT_EQ(vif_KindOf(left), va_simple_attribute_ref);
+    EXPECT_EQ(vifGet_has_attribute_number(vifGet_has_attribute(left)), vifEnum::Left_Attr);
+
+    vifNode vector = valueOf("B");
+    ASSERT_EQ(vif_KindOf(vector), va_named_array_agg);
+    EXPECT_EQ(vifGet_has_dimension(vector), 1);
+    vifNode others = vif_FirstElement(vifGet_has_assoc_s(vector));
+    ASSERT_EQ(vif_KindOf(others), va_others_agg_assoc);
+    EXPECT_EQ(vif_KindOf(vifGet_has_associated_exp(others)), va_simple_attribute_ref);
+
+    vifNode matrix = valueOf("C");
+    ASSERT_EQ(vif_KindOf(matrix), va_named_array_agg);
+    EXPECT_EQ(vifGet_has_dimension(matrix), 2);
+    vifNode row = vifGet_has_associated_exp(vif_FirstElement(vifGet_has_assoc_s(matrix)));
+    ASSERT_EQ(vif_KindOf(row), va_named_sub_agg);
+    EXPECT_EQ(vifGet_has_dimension(row), 1);
+
+    vifNode record = valueOf("D");
+    ASSERT_EQ(vif_KindOf(record), va_record_agg);
+    std::vector<int> kinds;
+    vif_ForEachElement(vifGet_has_assoc_s(record), [&](vifNode inAssociation) {
+        EXPECT_EQ(vif_KindOf(inAssociation), va_positional_agg_assoc);
+        kinds.push_back(vif_KindOf(vifGet_has_associated_exp(inAssociation)));
+    });
+    EXPECT_EQ(kinds, std::vector<int>({va_simple_attribute_ref, va_named_array_agg}));
+
+    // Each identifier of one declaration owns its trees, and a static constant its value.
+    vifNode k1 = vifGet_has_def(symtab_Find(package, "K1"));
+    vifNode k2 = vifGet_has_def(symtab_Find(package, "K2"));
+    EXPECT_NE(vifGet_has_constraint(k1), vifGet_has_constraint(k2));
+    EXPECT_NE(vifGet_has_value_exp(k1), vifGet_has_value_exp(k2));
+    EXPECT_EQ(vifGet_has_evaluation_time(k2), vifEnum::Locally_Static_Evaluation);
+    EXPECT_EQ(vifGet_has_int_32(vifGet_has_value(k2)), 4);
+}
+
+} // namespace
