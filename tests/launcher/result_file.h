@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kernel/core/number.h"
 #include "waves/master_format.h"
-
-// Angular frequency per hertz, for the waveforms the checks compute.
-constexpr double kTwoPi = 6.283185307179586;
 
 struct T_Row {
     double time;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kStep = 1e-3;
+constexpr double kNoiseStep = 1e-3;
 const char *const kTimeStepError = "a time step error occured during the simulation, reduce the "
                                    "maximum time step or increase the resolution\n";
 
@@ -22,7 +22,7 @@ protected:
         LoadedCircuit::SetUp();
         random_SetSeed(3);
         gCircuit.mTransient.mNoiseSpecified = 1;
-        gCircuit.mTransient.mNoiseStep = kStep;
+        gCircuit.mTransient.mNoiseStep = kNoiseStep;
     }
 
     void TearDown() override {
@@ -46,7 +46,7 @@ protected:
     std::vector<double> valuesAtSteps(Source *ioSource, Value inValue, int32_t inCount) {
         std::vector<double> values;
         for (int32_t k = 1; k <= inCount; k++) {
-            KORVA_SimulationAnalogTime = k * kStep;
+            KORVA_SimulationAnalogTime = k * kNoiseStep;
             values.push_back(inValue(ioSource));
         }
         return values;
@@ -59,15 +59,15 @@ TEST_F(TransientNoise, SampleCountIsRaisedToAnAcceptableSizeAndIsAtLeastOne) {
         int32_t mSize;
     };
     for (const Case &c : {Case{1018, 1020}, Case{1000.4, 1000}, Case{0.3, 1}, Case{101, 102}}) {
-        gCircuit.mTransient.mDuration = c.mSteps * kStep;
+        gCircuit.mTransient.mDuration = c.mSteps * kNoiseStep;
         if (KORVA_GetSpectrumNoiseCount() == 0)
             KORVA_AllocSpectrumNoise();
         ASSERT_EQ(trannoise_Start(), 1) << c.mSteps;
         EXPECT_EQ(trannoise_GetSize(), c.mSize) << c.mSteps;
-        EXPECT_DOUBLE_EQ(KORVA_GetTransientNoiseDeltaF(), 1.0 / (c.mSize * kStep));
+        EXPECT_DOUBLE_EQ(KORVA_GetTransientNoiseDeltaF(), 1.0 / (c.mSize * kNoiseStep));
     }
     // Beyond 32 bits.
-    gCircuit.mTransient.mDuration = 1e12 * kStep;
+    gCircuit.mTransient.mDuration = 1e12 * kNoiseStep;
     auto [out, err] = captured([] { EXPECT_EQ(trannoise_Start(), 0); });
     EXPECT_EQ(err, "ERROR: unable to run transient noise simulation (out of memory allocating "
                    "inverse fft)\n");
@@ -95,7 +95,7 @@ TEST_F(TransientNoise, RecordsAreNumberedInCreationOrder) {
 // the mean square over a period is 1 / (N step). The curve passes through the samples, one step
 // late, and starts again after the last one.
 TEST_F(TransientNoise, SpectrumSequenceRepeatsWithThePowerOfItsSpectrum) {
-    T_SpectrumNoise *source = start(8 * kStep);
+    T_SpectrumNoise *source = start(8 * kNoiseStep);
     double *spectrum = nullptr;
     double df = 0.0;
     int32_t half = 0;
@@ -109,31 +109,31 @@ TEST_F(TransientNoise, SpectrumSequenceRepeatsWithThePowerOfItsSpectrum) {
     double sum = 0.0;
     for (int32_t k = 0; k < 8; k++)
         sum += values[k] * values[k];
-    EXPECT_NEAR(sum / 8, 1.0 / (8 * kStep), 1e-9 / kStep);
+    EXPECT_NEAR(sum / 8, 1.0 / (8 * kNoiseStep), 1e-9 / kNoiseStep);
     for (int32_t k = 0; k + 8 < 24; k++)
         EXPECT_NEAR(values[k], values[k + 8], 1e-12) << k;
 }
 
 TEST_F(TransientNoise, ATimeMoreThanFourStepsAheadIsAnError) {
-    T_SpectrumNoise *source = start(10 * kStep);
+    T_SpectrumNoise *source = start(10 * kNoiseStep);
     double *spectrum = nullptr;
     double df = 0.0;
     int32_t half = 0;
     KORVA_GetSpectrumStruct(&spectrum, &df, &half);
     spectrum[0] = 1.0;
     ASSERT_EQ(KORVA_InitSpectrumNoise(source), 1);
-    KORVA_SimulationAnalogTime = 4.5 * kStep;
+    KORVA_SimulationAnalogTime = 4.5 * kNoiseStep;
     auto [out, err] = captured([&] { EXPECT_EQ(KORVA_GetSpectrumNoise(source), 0.0); });
     EXPECT_EQ(err, std::string("ERROR: ") + kTimeStepError);
     // Between three and four steps the window moves on by one sample.
-    KORVA_SimulationAnalogTime = 3.5 * kStep;
+    KORVA_SimulationAnalogTime = 3.5 * kNoiseStep;
     auto [out2, err2] = captured([&] { KORVA_GetSpectrumNoise(source); });
     EXPECT_EQ(err2, "");
     EXPECT_EQ(source->mCounter, 3);
 }
 
 TEST_F(TransientNoise, WhiteSamplesHaveTheDeviationOfTheirDensity) {
-    gCircuit.mTransient.mDuration = 10 * kStep;
+    gCircuit.mTransient.mDuration = 10 * kNoiseStep;
     T_WhiteNoise *source = KORVA_AllocWhiteNoise();
     ASSERT_EQ(trannoise_Start(), 1);
     const double sigma = 2e-3;
@@ -142,12 +142,12 @@ TEST_F(TransientNoise, WhiteSamplesHaveTheDeviationOfTheirDensity) {
     double sum = 0.0;
     for (double v : values)
         sum += v * v;
-    double expected = sigma * sigma / (2.0 * kStep);
+    double expected = sigma * sigma / (2.0 * kNoiseStep);
     EXPECT_NEAR(sum / values.size(), expected, 0.03 * expected);
 }
 
 TEST_F(TransientNoise, NothingIsSetUpWithoutNoiseOrSources) {
-    gCircuit.mTransient.mDuration = 10 * kStep;
+    gCircuit.mTransient.mDuration = 10 * kNoiseStep;
     EXPECT_EQ(trannoise_Start(), 1);
     EXPECT_EQ(trannoise_GetSize(), 0);
     KORVA_AllocSpectrumNoise();
