@@ -318,6 +318,37 @@ void sem_ParseSubtypeDecl() {
     sem_EndSubtypeDeclaration();
 }
 
+namespace {
+
+void decl_ParseInterfaceClause(void (*inBegin)()) {
+    inBegin();
+    lex_NextToken();
+    sem_Expect(TOKEN_LEFT_PAREN);
+    sem_ParseInterfaceList();
+    sem_Require(TOKEN_SEMICOLON);
+    sem_ResetHiddenEntries();
+}
+
+} // namespace
+
+void sem_ParseGenericClause() {
+    decl_ParseInterfaceClause(sem_BeginGenericClause);
+}
+
+void sem_ParsePortClause() {
+    decl_ParseInterfaceClause(sem_BeginPortClause);
+}
+
+void sem_BeginGenericClause() {
+    vifSet_has_generic_s(gAnalysis.currentConstruct, vif_NewList(va_generic_param_decl));
+    gAnalysis.objectClass = OBJECT_GENERIC;
+}
+
+void sem_BeginPortClause() {
+    vifSet_has_port_s(gAnalysis.currentConstruct, vif_NewList(va_port_decl));
+    gAnalysis.objectClass = OBJECT_PORT;
+}
+
 void sem_ParseComponentDecl() {
     sem_BeginComponentDeclaration();
     lex_NextToken();

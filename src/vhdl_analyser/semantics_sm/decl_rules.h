@@ -35,6 +35,13 @@ void sem_ParseSubtypeDecl();
 void sem_ParseComponentDecl();
 void sem_ParseFileDecl();
 
+// Generic and port clauses of entity headers, component declarations and block headers, from
+// their keyword up to and with their ';'.
+void sem_ParseGenericClause();
+void sem_ParsePortClause();
+void sem_BeginGenericClause();
+void sem_BeginPortClause();
+
 // The frames of package and package body declarative parts.
 void sem_OpenPackageDeclarations();
 void sem_EndPackageDeclarations();
