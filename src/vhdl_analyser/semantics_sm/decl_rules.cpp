@@ -292,6 +292,23 @@ void sem_SelectPackageBodyItemClass() {
     decl_SelectClass("a package body", false, false);
 }
 
+void sem_ParseEntityClass() {
+    static const int16_t classes[] = {TOKEN_ENTITY,        TOKEN_ARCHITECTURE,
+                                      TOKEN_CONFIGURATION, TOKEN_PROCEDURE,
+                                      TOKEN_FUNCTION,      TOKEN_PACKAGE,
+                                      TOKEN_TYPE,          TOKEN_SUBTYPE,
+                                      TOKEN_CONSTANT,      TOKEN_SIGNAL,
+                                      TOKEN_VARIABLE,      TOKEN_COMPONENT,
+                                      TOKEN_LABEL,         TOKEN_LITERAL,
+                                      TOKEN_UNITS,         TOKEN_GROUP,
+                                      TOKEN_FILE,          TOKEN_NATURE,
+                                      TOKEN_SUBNATURE,     TOKEN_QUANTITY,
+                                      TOKEN_TERMINAL,      0};
+    if (!sem_TokenIn(classes))
+        sem_SyntaxError(classes);
+    lex_NextToken();
+}
+
 void sem_ParseTypeDecl() {
     static const int16_t afterName[] = {TOKEN_IS, TOKEN_SEMICOLON, 0};
     static const int16_t definitionStarts[] = {

@@ -28,6 +28,8 @@ void sem_ParsePackageBodyItem();
 void sem_SelectBlockItemClass();
 void sem_SelectEntityItemClass();
 void sem_SelectPackageBodyItemClass();
+// The entity class keyword of attribute specifications and group templates, consumed.
+void sem_ParseEntityClass();
 
 // Declarations, from the token after their keyword.
 void sem_ParseTypeDecl();

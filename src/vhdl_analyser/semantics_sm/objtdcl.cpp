@@ -355,14 +355,14 @@ void objtdcl_CheckAllSpecification() {
     gSubtypeIndication.tolerance = kVifNullNode;
     switch (state.objectClass) {
     case OBJECT_CONSTANT:
-        declare_CheckAllSpecification(0x10, "constant");
+        declare_CheckAllSpecification(ALL_SPEC_CONSTANT, "constant");
         break;
     case OBJECT_VARIABLE:
     case OBJECT_SHARED_VARIABLE:
-        declare_CheckAllSpecification(0x40, "variable");
+        declare_CheckAllSpecification(ALL_SPEC_VARIABLE, "variable");
         break;
     case OBJECT_SIGNAL:
-        declare_CheckAllSpecification(0x20, "signal");
+        declare_CheckAllSpecification(ALL_SPEC_SIGNAL, "signal");
         break;
     default:
         if (state.objectClass > OBJECT_SHARED_VARIABLE)
