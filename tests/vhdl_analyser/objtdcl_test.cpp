@@ -63,7 +63,7 @@ const T_Verdict kInterfaceCases[] = {
      "  component c is\n"
      "    generic (t : time := 1 ns);\n"
      "    port (p : in bit; r : out bit_vector(1 to 3));\n"
-     "  end component;\n"
+     "  end component c;\n"
      "begin\n"
      "end x;\n",
      false, true, nullptr},

@@ -337,13 +337,16 @@ void sem_ParseSubtypeDecl() {
 
 namespace {
 
+// The declaration the clause belongs to stays the last one, for its closing identifier.
 void decl_ParseInterfaceClause(void (*inBegin)()) {
+    vifNode owner = gAnalysis.lastDeclaration;
     inBegin();
     lex_NextToken();
     sem_Expect(TOKEN_LEFT_PAREN);
     sem_ParseInterfaceList();
     sem_Require(TOKEN_SEMICOLON);
     sem_ResetHiddenEntries();
+    gAnalysis.lastDeclaration = owner;
 }
 
 } // namespace
