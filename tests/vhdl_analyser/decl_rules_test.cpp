@@ -264,6 +264,96 @@ TEST_F(DeclarationTest, GhdlGivesTheSameVerdicts) {
     checkGhdlVerdicts(kVerdicts);
 }
 
+// Attribute specifications: the attribute, the designators and class, the value against the
+// attribute's type; the text, '87 or not, and our first message.
+const T_Verdict kSpecificationCases[] = {
+    {"package p is\n"
+     "  attribute cap : integer;\n"
+     "  attribute name : string;\n"
+     "  type colour is (red, green, 'y');\n"
+     "  constant k : integer := 3;\n"
+     "  signal s : bit;\n"
+     "  function f (x : integer) return integer;\n"
+     "  function f (x : bit) return integer;\n"
+     "  attribute cap of k : constant is 4;\n"
+     "  attribute cap of s : signal is k + 1;\n"
+     "  attribute name of f [integer return integer] : function is \"f_int\";\n"
+     "  attribute cap of red, 'y' : literal is 1;\n"
+     "  attribute name of colour : type is \"c\";\n"
+     "  attribute cap of all : variable is 2;\n"
+     "  attribute cap of others : component is 3;\n"
+     "end p;\n"
+     "entity e is\n"
+     "  attribute cap : integer;\n"
+     "  attribute cap of e : entity is 5;\n"
+     "end e;\n"
+     "architecture x of e is\n"
+     "  attribute cap of x : architecture is 6;\n"
+     "begin\n"
+     "end x;\n",
+     false, true, nullptr},
+    {"package p is attribute a : integer; constant k : integer := 1;\n"
+     "attribute a of k : constant is 2; end p;",
+     true, true, nullptr},
+    {"package p is attribute a : integer; attribute a of q : constant is 1; end p;", false, false,
+     "Name Q is unknown"},
+    {"package p is attribute b of k : constant is 1; constant k : integer := 1; end p;", false,
+     false, "Name B is unknown"},
+    {"package p is constant k : integer := 1; attribute k of k : constant is 1; end p;", false,
+     false, "K must be the name of some user-defined attribute"},
+    {"package p is attribute a : integer; constant k : integer := 1;\n"
+     "attribute a of k : constant is 'x'; end p;",
+     false, false, "Type check error: expression is not of type STD.STANDARD.INTEGER"},
+    {"entity e is attribute a : integer; attribute a of e : block is 1; end e;", false, false,
+     "Syntax error: received 'block'"},
+    {"package p is attribute a : integer; type t is (x, 'y');\n"
+     "attribute a of 'y' : literal is 1; end p;",
+     true, false, "[Legal in VHDL'93] Syntax error"},
+    // A later declaration of a class given for ALL or OTHERS is refused.
+    {"package p is attribute a : integer; attribute a of all : signal is 1; signal s : bit;\n"
+     "end p;",
+     false, false,
+     "Illegal signal declaration: following attribute specification on ALL such declarations"},
+    {"package p is attribute a : integer; attribute a of others : function is 1;\n"
+     "function f return bit; end p;",
+     false, false,
+     "Illegal function declaration: following attribute specification on ALL such "
+     "declarations"},
+};
+
+TEST_F(DeclarationTest, AttributeSpecificationsAreStoredOrRefused) {
+    checkVerdicts(kSpecificationCases);
+}
+
+TEST_F(DeclarationTest, GhdlGivesAttributeSpecificationsTheSameVerdicts) {
+    checkGhdlVerdicts(kSpecificationCases);
+}
+
+// A specification is stored in its declarative part with its attribute and its value.
+TEST_F(DeclarationTest, ASpecificationKeepsItsAttributeAndValue) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    ASSERT_EQ(work("k93",
+                   "package p is attribute a : integer; constant k : integer := 1;\n"
+                   "attribute a of k : constant is k + 2; end p;\n",
+                   {"-k", "93"})
+                  .mResult,
+              1);
+    vifNode root = load("P");
+    ASSERT_NE(root, kVifNullNode);
+    vifNode specification = kVifNullNode, attribute = kVifNullNode;
+    vif_ForEachElement(vifGet_has_decl_s(vifGet_has_unit(root)), [&](vifNode inItem) {
+        if (vif_KindOf(inItem) == va_attribute_spec)
+            specification = inItem;
+        if (vif_KindOf(inItem) == va_attribute_decl)
+            attribute = inItem;
+    });
+    ASSERT_NE(specification, kVifNullNode);
+    EXPECT_EQ(vifGet_has_attribute_def(specification), attribute);
+    vifNode value = vifGet_has_value_exp(specification);
+    ASSERT_NE(value, kVifNullNode);
+    EXPECT_EQ(vifGet_has_evaluation_time(value), vifEnum::Locally_Static_Evaluation);
+}
+
 // A declaration that is also a predefined attribute's name is legal: a note says so.
 TEST_F(DeclarationTest, AnAttributeNamedLikeAPredefinedOneIsNoted) {
     ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);

@@ -5,6 +5,7 @@
 #include "expression_fixture.h"
 #include "vhdl_analyser/semantics_sm/arith.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 
@@ -328,6 +329,71 @@ TEST_F(ExpressionRuleTest, ReadAccessAndOperatorSymbols) {
             EXPECT_EQ(messages, "");
         }
     }
+}
+
+// From inside a pure function, signals and variables are read only when the function declares
+// them, files never ('93); an impure function may read anything.
+TEST_F(ExpressionRuleTest, PureFunctionsReadOnlyWhatTheyDeclare) {
+    beginWithFix();
+    SymbolEntry unitRegion = gAnalysis.currentRegion;
+    vifNode pure = vif_AllocPermanentNode(va_func_decl);
+    vifSet_has_pureness(pure, vifEnum::Pure);
+    SymbolEntry function = symtab_Enter(unitRegion, "_S9$G");
+    vifSet_has_def(function, pure);
+    gScopes.scopes[static_cast<size_t>(gScopes.depth)].enclosingSubprogram = function;
+    auto object = [](int inKind, SymbolEntry inRegion, const char *inName) {
+        vifNode node = vif_AllocPermanentNode(inKind);
+        vifSet_has_id(node, symtab_Enter(inRegion, inName));
+        return node;
+    };
+    vifNode outsideSignal = object(va_signal_decl, unitRegion, "S");
+    vifNode outsideVariable = object(va_shared_variable_decl, unitRegion, "SV");
+    vifNode outsideConstant = object(va_constant_decl, unitRegion, "K");
+    vifNode outsideFile = object(va_file_decl, unitRegion, "F");
+    vifNode insideVariable = object(va_variable_decl, function, "V");
+    vifNode signalParameter = object(va_subp_param_decl, unitRegion, "P");
+    vifSet_has_class(signalParameter, vifEnum::Signal_Object);
+    vifNode dereference = vif_AllocPermanentNode(va_allocated);
+    vifSet_has_prefix(dereference, vif_AllocPermanentNode(va_func_call));
+    struct T_Reference {
+        vifNode mObject;
+        bool m93;
+        SymbolEntry mCurrent;
+        const char *mMessage; // null: legal
+    };
+    const T_Reference references[] = {
+        {outsideSignal, true, function,
+         "[Error] Illegal reference to signal object S: object not declared within current "
+         "function G"},
+        {outsideVariable, false, unitRegion,
+         "[Error] Illegal reference to variable object SV: object not declared within first "
+         "enclosing function G"},
+        {signalParameter, true, function,
+         "[Error] Illegal reference to signal object P: object not declared within current "
+         "function G"},
+        {outsideFile, true, function,
+         "[Error] Illegal reference to a file object F in current pure function G"},
+        {outsideFile, false, function, nullptr},
+        {outsideConstant, true, function, nullptr},
+        {insideVariable, true, function, nullptr},
+        {dereference, true, function, nullptr},
+    };
+    for (const T_Reference &r : references) {
+        gAnalysis.languageIs93 = r.m93;
+        gAnalysis.currentRegion = r.mCurrent;
+        int allowed = -1;
+        std::string messages = reported([&] { allowed = sem_CheckObjectReference(r.mObject, 0); });
+        EXPECT_EQ(allowed, r.mMessage == nullptr ? 1 : 0) << messages;
+        if (r.mMessage != nullptr) {
+            EXPECT_NE(messages.find(r.mMessage), std::string::npos) << messages;
+        } else {
+            EXPECT_EQ(messages, "");
+        }
+    }
+    vifSet_has_pureness(pure, vifEnum::Impure);
+    EXPECT_EQ(sem_CheckObjectReference(outsideSignal, 0), 1);
+    gAnalysis.currentRegion = unitRegion;
+    gAnalysis.languageIs93 = true;
 }
 
 } // namespace

@@ -49,6 +49,118 @@ const T_Verdict kObjectCases[] = {
      false, true, nullptr},
 };
 
+// Generic and port clauses of entities and components: the text, then our first message.
+const T_Verdict kInterfaceCases[] = {
+    {"entity e is\n"
+     "  generic (n : integer := 4; constant w : natural);\n"
+     "  port (a, b : in bit; y : out bit_vector(0 to n - 1); z : inout bit := '0';\n"
+     "        q : buffer integer; l : linkage bit; v : in bit_vector);\n"
+     "  constant k : integer := n + 1;\n"
+     "end e;\n"
+     "architecture x of e is\n"
+     "  signal s : bit_vector(0 to w - 1);\n"
+     "  alias yy : bit_vector(0 to n - 1) is y;\n"
+     "  component c is\n"
+     "    generic (t : time := 1 ns);\n"
+     "    port (p : in bit; r : out bit_vector(1 to 3));\n"
+     "  end component c;\n"
+     "begin\n"
+     "end x;\n",
+     false, true, nullptr},
+    {"entity e is generic (n : integer := 2); port (a : bit; g : bit bus := '1'); end e;\n"
+     "architecture x of e is component c generic (t : time); port (p : in bit_vector(1 to n));\n"
+     "end component; begin end x;\n",
+     true, false, "Guarded signals must be resolved: STD.STANDARD.BIT is not a resolved subtype"},
+    {"entity e is generic (n : integer := 2); port (a : bit); end e;\n"
+     "architecture x of e is component c generic (t : time); port (p : in bit_vector(1 to n));\n"
+     "end component; begin end x;\n",
+     true, true, nullptr},
+    {"entity e is generic (g : out integer); end e;", false, false,
+     "Only mode IN is allowed for generic parameters"},
+    {"entity e is generic (signal g : integer); end e;", false, false,
+     "The object class of generic parameters must be CONSTANT"},
+    {"entity e is port (variable a : inout bit); end e;", false, false,
+     "The object class of ports must be SIGNAL"},
+    {"entity e is port (p : linkage bit := '0'); end e;", false, false,
+     "Default expression not allowed for ports of mode LINKAGE"},
+    {"entity e is port (p : bit register); end e;", false, false,
+     "REGISTER kind is not allowed for ports or subprogram signal parameters"},
+    {"package p is type a is access integer; end p;\n"
+     "use work.p.all; entity e is port (x : a); end e;",
+     false, false, "WORK.P.A is an access type: legal for parameters of class variable only"},
+    {"package p is type f is file of integer; end p;\n"
+     "use work.p.all; entity e is generic (x : f); end e;",
+     false, false, "WORK.P.F is a file type: legal for parameters of class variable only"},
+    {"entity e is port (a : bit; a : bit); end e;", false, false,
+     "Identifier A already declared in declarative region of E"},
+    // Names of a clause become visible when the clause ends.
+    {"entity e is generic (n : integer := 1; m : integer := n); end e;", false, false,
+     "Use of name N is illegal at this place"},
+    {"entity e is generic (n : integer := 1) port (a : bit); end e;", false, false,
+     "Syntax error: received 'port'"},
+};
+
+TEST_F(DeclarationTest, GenericAndPortClausesAreStoredOrRefused) {
+    checkVerdicts(kInterfaceCases);
+}
+
+TEST_F(DeclarationTest, GhdlGivesGenericAndPortClausesTheSameVerdicts) {
+    checkGhdlVerdicts(kInterfaceCases);
+}
+
+// Generics are constants of mode in, ports signals of their mode, each in the list of its
+// entity in the order written; a port's default is only the one written.
+TEST_F(DeclarationTest, GenericsAndPortsJoinTheirEntitysLists) {
+    ASSERT_EQ(standard("k93", {"-k", "93"}).mResult, 1);
+    ASSERT_EQ(work("k93",
+                   "entity e is\n"
+                   "  generic (n : integer := 4; w : natural);\n"
+                   "  port (a, b : bit; y : out bit_vector(0 to n - 1) := (others => '1'));\n"
+                   "end e;\n",
+                   {"-k", "93"})
+                  .mResult,
+              1);
+    vifNode root = load("E");
+    ASSERT_NE(root, kVifNullNode);
+    vifNode entity = vifGet_has_unit(root);
+    struct T_Interface {
+        std::string mName;
+        int mKind, mClass, mMode;
+        bool mDefault;
+    };
+    auto describe = [](vifList inList) {
+        std::vector<T_Interface> found;
+        vif_ForEachElement(inList, [&](vifNode inObject) {
+            EXPECT_NE(vifGet_has_constraint(inObject), kVifNullNode);
+            found.push_back({vif_Text(vifGet_has_simple_name(vifGet_has_id(inObject))),
+                             vif_KindOf(inObject), static_cast<int>(vifGet_has_class(inObject)),
+                             static_cast<int>(vifGet_has_mode(inObject)),
+                             vifGet_has_default(inObject) != kVifNullNode});
+        });
+        return found;
+    };
+    auto same = [](const std::vector<T_Interface> &inFound,
+                   const std::vector<T_Interface> &inExpected) {
+        ASSERT_EQ(inFound.size(), inExpected.size());
+        for (size_t i = 0; i < inFound.size(); i++) {
+            SCOPED_TRACE(inExpected[i].mName);
+            EXPECT_EQ(inFound[i].mName, inExpected[i].mName);
+            EXPECT_EQ(inFound[i].mKind, inExpected[i].mKind);
+            EXPECT_EQ(inFound[i].mClass, inExpected[i].mClass);
+            EXPECT_EQ(inFound[i].mMode, inExpected[i].mMode);
+            EXPECT_EQ(inFound[i].mDefault, inExpected[i].mDefault);
+        }
+    };
+    const int generic = va_generic_param_decl, port = va_port_decl;
+    const int constant = vifEnum::Constant_Object, signal = vifEnum::Signal_Object;
+    same(describe(vifGet_has_generic_s(entity)),
+         {{"N", generic, constant, vifEnum::In_Mode, true},
+          {"W", generic, constant, vifEnum::In_Mode, false}});
+    same(describe(vifGet_has_port_s(entity)), {{"A", port, signal, vifEnum::In_Mode, false},
+                                               {"B", port, signal, vifEnum::In_Mode, false},
+                                               {"Y", port, signal, vifEnum::Out_Mode, true}});
+}
+
 TEST_F(DeclarationTest, ObjectDeclarationsAreStoredOrRefused) {
     checkVerdicts(kObjectCases);
 }

@@ -1,18 +1,25 @@
-// Attribute declarations: the attribute's name and type, with the note for a name that is also
-// a predefined attribute's; the predefined attributes of the language kind.
+// Attribute declarations and specifications: the attribute's name and type, with the note for a
+// name that is also a predefined attribute's; a specification's attribute, entity
+// specification and value; the predefined attributes of the language kind.
 #include "vhdl_analyser/semantics_sm/attdcsp.h"
 
 #include <string>
 
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/compspe.h"
+#include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
+#include "vhdl_analyser/semantics_sm/entspec.h"
+#include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/implicit.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
+#include "vhdl_analyser/semantics_sm/names.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/semantics_sm/visibility.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -35,6 +42,8 @@ struct AttributeState {
     uint32_t position = 0;
     SymbolEntry entry = kVifNullNode;
     vifNode declaration = kVifNullNode;
+    vifNode specification = kVifNullNode;
+    uint32_t valuePosition = 0;
 };
 
 AttributeState gAttribute;
@@ -46,16 +55,42 @@ int attdcsp_PredefinedIndex(const std::string &inName) {
     return -1;
 }
 
+// From 'of' up to the value, which the caller's ';' ends.
+void attdcsp_ParseSpecification() {
+    static const int16_t specificationStarts[] = {TOKEN_ALL,       TOKEN_OTHERS, TOKEN_IDENTIFIER,
+                                                  TOKEN_CHARACTER, TOKEN_STRING, 0};
+    attdcsp_AnalyzeAttributeName();
+    lex_NextToken();
+    if (!sem_TokenIn(specificationStarts))
+        sem_SyntaxError(specificationStarts);
+    sem_ParseEntitySpecification();
+    sem_Require(TOKEN_IS);
+    if (!sem_StartsExpression())
+        sem_SyntaxError(kSemExpressionStarts);
+    gAttribute.valuePosition = lex_TokenPosition();
+    vifList candidates = sem_NewScratchList();
+    vifNode node = kVifNullNode;
+    int modeClass = MODE_EXPRESSION;
+    sem_ParseExpression(candidates, node, modeClass);
+    attdcsp_AnalyzeValue(candidates, node, modeClass);
+    sem_FreeScratchList(candidates);
+}
+
+bool attdcsp_InSubprogramBody() {
+    int construct = vif_KindOf(gAnalysis.currentConstruct);
+    return construct == va_func_body || construct == va_proc_body;
+}
+
 } // namespace
 
 void sem_ParseAttributeDeclOrSpec() {
     static const int16_t afterName[] = {TOKEN_COLON, TOKEN_OF, 0};
     attdcsp_ScanIdentifier();
     lex_NextToken();
-    if (lex_TokenCode == TOKEN_OF)
-        // STANDIN: attribute specifications decorate named entities through the entity
-        // specifications, which are not built yet.
-        sem_RuleNotImplemented("semantics_sm/attdcsp", 123);
+    if (lex_TokenCode == TOKEN_OF) {
+        attdcsp_ParseSpecification();
+        return;
+    }
     if (lex_TokenCode != TOKEN_COLON)
         sem_SyntaxError(afterName);
     lex_NextToken();
@@ -128,8 +163,7 @@ void attdcsp_AnalyzeAttributeType(vifList inCandidates, vifNode inNode, int inCl
     vifSet_has_evaluation_time(declaration, vifEnum::Globally_Static_Evaluation);
     sem_ResetHiddenEntries();
     vif_Append(state.currentDeclarationList, va_ITEM, declaration);
-    int construct = vif_KindOf(state.currentConstruct);
-    if (construct != va_func_body && construct != va_proc_body &&
+    if (!attdcsp_InSubprogramBody() &&
         vifGet_has_evaluation_time(mark.constraint) > vifEnum::Globally_Static_Evaluation)
         msg_Report(SEVERITY_ERROR, mark.position, "Subtype indication must be static");
     if (declare_InStandard()) {
@@ -138,6 +172,103 @@ void attdcsp_AnalyzeAttributeType(vifList inCandidates, vifNode inNode, int inCl
         else
             declare_RefuseInStandard(attribute.position);
     }
+}
+
+void attdcsp_AnalyzeAttributeName() {
+    AnalysisState &state = gAnalysis;
+    AttributeState &attribute = gAttribute;
+    const char *name = attribute.name.c_str();
+    vifList found = sem_NewScratchList();
+    vifNode declaration = kVifNullNode;
+    switch (sem_LookupVisible(name, found)) {
+    case LOOKUP_ILLEGAL:
+        sem_RuleNotImplemented("semantics_sm/attdcsp", 123);
+        break;
+    case LOOKUP_CONFLICT:
+        msg_Report(SEVERITY_ERROR, attribute.position,
+                   "Name %s is unknown: possible declarations exist but are hidden...", name);
+        break;
+    case LOOKUP_UNKNOWN:
+        msg_Report(SEVERITY_ERROR, attribute.position, "Name %s is unknown", name);
+        break;
+    case LOOKUP_SINGLE:
+        declaration = vif_FirstElement(found);
+        if (vif_KindOf(declaration) == va_attribute_decl)
+            break;
+        declaration = kVifNullNode;
+        msg_Report(SEVERITY_ERROR, attribute.position,
+                   "%s must be the name of some user-defined attribute", name);
+        break;
+    case LOOKUP_OVERLOADED:
+        msg_Report(SEVERITY_ERROR, attribute.position,
+                   "%s must be the name of some user-defined attribute", name);
+        break;
+    default:
+        sem_RuleNotImplemented("semantics_sm/attdcsp", 141);
+        break;
+    }
+    sem_FreeScratchList(found);
+    vifNode specification = vif_AllocPermanentNode(va_attribute_spec);
+    vifSet_has_srcpos(specification, attribute.position);
+    vifSet_has_attribute_def(specification, declaration);
+    vif_Append(state.currentDeclarationList, va_ITEM, specification);
+    attribute.specification = specification;
+    state.lastDeclaration = specification;
+}
+
+void sem_ParseEntitySpecification() {
+    sem_BeginDesignatorList();
+    if (lex_TokenCode == TOKEN_ALL || lex_TokenCode == TOKEN_OTHERS) {
+        lex_NextToken();
+    } else {
+        static const int16_t designatorStarts[] = {TOKEN_IDENTIFIER, TOKEN_CHARACTER, TOKEN_STRING,
+                                                   0};
+        for (;;) {
+            if (!sem_TokenIn(designatorStarts))
+                sem_SyntaxError(designatorStarts);
+            sem_AddDesignator();
+            if (lex_TokenCode == TOKEN_CHARACTER)
+                sem_Require93();
+            lex_NextToken();
+            if (lex_TokenCode == TOKEN_LEFT_BRACKET) {
+                sem_ParseSignature();
+                sem_SetDesignatorSignature();
+            }
+            if (lex_TokenCode != TOKEN_COMMA)
+                break;
+            lex_NextToken();
+        }
+    }
+    sem_Require(TOKEN_COLON);
+    if (lex_TokenCode == TOKEN_UNITS)
+        sem_Require93();
+    sem_SetEntityClass();
+    sem_ParseEntityClass();
+    entspec_CheckSpecEffect();
+}
+
+void attdcsp_AnalyzeValue(vifList inCandidates, vifNode inNode, int inClass) {
+    const AttributeState &attribute = gAttribute;
+    vifNode declaration = vifGet_has_attribute_def(attribute.specification);
+    if (declaration == kVifNullNode)
+        return;
+    int modeClass = inClass;
+    vifList candidates = inCandidates;
+    vifNode value = sem_AnalyzeExpressionOfType(candidates, inNode, modeClass,
+                                                vifGet_has_constraint(declaration));
+    if (value == kVifNullNode)
+        return;
+    vifSet_has_value_exp(attribute.specification, value);
+    int level = vifGet_has_evaluation_time(value);
+    int16_t entityClass = gDesignators.entityClass;
+    bool designUnit = entityClass == TOKEN_ARCHITECTURE || entityClass == TOKEN_CONFIGURATION ||
+                      entityClass == TOKEN_ENTITY;
+    if (gAnalysis.languageIs93 && designUnit && level != vifEnum::Locally_Static_Evaluation) {
+        msg_Report(SEVERITY_ERROR, attribute.valuePosition, "Expression must be locally static");
+        return;
+    }
+    if (!attdcsp_InSubprogramBody() && level > vifEnum::Globally_Static_Evaluation)
+        msg_Report(SEVERITY_ERROR, attribute.valuePosition, "Expression must be static");
 }
 
 void sem_DeclarePredefinedAttributes() {

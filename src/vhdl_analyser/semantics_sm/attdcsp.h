@@ -13,4 +13,8 @@ void sem_ParseAttributeDeclOrSpec();
 void attdcsp_ScanIdentifier();
 void attdcsp_DeclareAttribute();
 void attdcsp_AnalyzeAttributeType(vifList inCandidates, vifNode inNode, int inClass);
+// The designator of a specification; creates its attribute_spec.
+void attdcsp_AnalyzeAttributeName();
+void sem_ParseEntitySpecification();
+void attdcsp_AnalyzeValue(vifList inCandidates, vifNode inNode, int inClass);
 void sem_DeclarePredefinedAttributes();

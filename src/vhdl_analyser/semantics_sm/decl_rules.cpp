@@ -324,6 +324,23 @@ void sem_SelectPackageBodyItemClass() {
     decl_SelectClass("a package body", false, false);
 }
 
+void sem_ParseEntityClass() {
+    static const int16_t classes[] = {TOKEN_ENTITY,        TOKEN_ARCHITECTURE,
+                                      TOKEN_CONFIGURATION, TOKEN_PROCEDURE,
+                                      TOKEN_FUNCTION,      TOKEN_PACKAGE,
+                                      TOKEN_TYPE,          TOKEN_SUBTYPE,
+                                      TOKEN_CONSTANT,      TOKEN_SIGNAL,
+                                      TOKEN_VARIABLE,      TOKEN_COMPONENT,
+                                      TOKEN_LABEL,         TOKEN_LITERAL,
+                                      TOKEN_UNITS,         TOKEN_GROUP,
+                                      TOKEN_FILE,          TOKEN_NATURE,
+                                      TOKEN_SUBNATURE,     TOKEN_QUANTITY,
+                                      TOKEN_TERMINAL,      0};
+    if (!sem_TokenIn(classes))
+        sem_SyntaxError(classes);
+    lex_NextToken();
+}
+
 void sem_ParseTypeDecl() {
     static const int16_t afterName[] = {TOKEN_IS, TOKEN_SEMICOLON, 0};
     static const int16_t definitionStarts[] = {
@@ -348,6 +365,40 @@ void sem_ParseSubtypeDecl() {
     decl_RequireNext(kSemTypeMarkStarts);
     sem_ParseSubtypeIndication();
     sem_EndSubtypeDeclaration();
+}
+
+namespace {
+
+// The declaration the clause belongs to stays the last one, for its closing identifier.
+void decl_ParseInterfaceClause(void (*inBegin)()) {
+    vifNode owner = gAnalysis.lastDeclaration;
+    inBegin();
+    lex_NextToken();
+    sem_Expect(TOKEN_LEFT_PAREN);
+    sem_ParseInterfaceList();
+    sem_Require(TOKEN_SEMICOLON);
+    sem_ResetHiddenEntries();
+    gAnalysis.lastDeclaration = owner;
+}
+
+} // namespace
+
+void sem_ParseGenericClause() {
+    decl_ParseInterfaceClause(sem_BeginGenericClause);
+}
+
+void sem_ParsePortClause() {
+    decl_ParseInterfaceClause(sem_BeginPortClause);
+}
+
+void sem_BeginGenericClause() {
+    vifSet_has_generic_s(gAnalysis.currentConstruct, vif_NewList(va_generic_param_decl));
+    gAnalysis.objectClass = OBJECT_GENERIC;
+}
+
+void sem_BeginPortClause() {
+    vifSet_has_port_s(gAnalysis.currentConstruct, vif_NewList(va_port_decl));
+    gAnalysis.objectClass = OBJECT_PORT;
 }
 
 void sem_ParseComponentDecl() {

@@ -31,12 +31,21 @@ extern const int16_t kDeclSubprogramItemStarts[];
 void sem_SelectBlockItemClass();
 void sem_SelectEntityItemClass();
 void sem_SelectPackageBodyItemClass();
+// The entity class keyword of attribute specifications and group templates, consumed.
+void sem_ParseEntityClass();
 
 // Declarations, from the token after their keyword.
 void sem_ParseTypeDecl();
 void sem_ParseSubtypeDecl();
 void sem_ParseComponentDecl();
 void sem_ParseFileDecl();
+
+// Generic and port clauses of entity headers, component declarations and block headers, from
+// their keyword up to and with their ';'.
+void sem_ParseGenericClause();
+void sem_ParsePortClause();
+void sem_BeginGenericClause();
+void sem_BeginPortClause();
 
 // The frames of package and package body declarative parts.
 void sem_OpenPackageDeclarations();

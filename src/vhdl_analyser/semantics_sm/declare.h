@@ -15,10 +15,16 @@ enum AllSpecificationBit : uint32_t {
     ALL_SPEC_FUNCTION = 0x2,
     ALL_SPEC_TYPE = 0x4,
     ALL_SPEC_SUBTYPE = 0x8,
+    ALL_SPEC_CONSTANT = 0x10,
+    ALL_SPEC_SIGNAL = 0x20,
+    ALL_SPEC_VARIABLE = 0x40,
     ALL_SPEC_COMPONENT = 0x80,
     ALL_SPEC_LITERAL = 0x100,
     ALL_SPEC_UNITS = 0x200,
+    ALL_SPEC_GROUP = 0x400,
     ALL_SPEC_FILE = 0x800,
+    ALL_SPEC_TERMINAL = 0x1000,
+    ALL_SPEC_QUANTITY = 0x2000,
 };
 
 // The tokens a type mark, a subtype indication or a name of a declaration starts with.

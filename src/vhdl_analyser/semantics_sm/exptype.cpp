@@ -2,6 +2,7 @@
 // written as calls.
 #include "vhdl_analyser/semantics_sm/exptype.h"
 
+#include <string>
 #include <vector>
 
 #include "vhdl_analyser/semantics_sm/aggexp.h"
@@ -205,7 +206,88 @@ void sem_FoldOperatorCall(vifNode ioCall) {
         exptype_CheckNegativePower(code, actuals[0], actuals[1], position);
 }
 
-// STANDIN: every object may be referenced until the declaration checks say from where.
-int sem_CheckObjectReference(vifNode, uint32_t) {
-    return 1;
+namespace {
+
+// The class word of an object a pure function may only read when declared inside it, or null.
+const char *exptype_LocalOnlyClass(vifNode inObject) {
+    switch (vif_KindOf(inObject)) {
+    case va_signal_decl:
+    case va_port_decl:
+        return "signal";
+    case va_variable_decl:
+    case va_shared_variable_decl:
+        return "variable";
+    case va_subp_param_decl:
+        switch (vifGet_has_class(inObject)) {
+        case vifEnum::Signal_Object:
+            return "signal";
+        case vifEnum::Variable_Object:
+            return "variable";
+        default:
+            return nullptr;
+        }
+    case va_across_quantity_decl:
+    case va_through_quantity_decl:
+    case va_free_quantity_decl:
+    case va_noise_source_quantity_decl:
+    case va_spectrum_source_quantity_decl:
+        return "quantity";
+    default:
+        return nullptr;
+    }
+}
+
+bool exptype_DeclaredWithin(vifNode inObject, SymbolEntry inRegion) {
+    if (!vif_HasAttribute(inObject, vifAttr_has_id))
+        return false;
+    for (SymbolEntry region = vifGet_has_id(inObject); region != kVifNullNode;
+         region = vifGet_has_name_prefix(region))
+        if (region == inRegion)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// References from inside a pure function reach only what the function itself declares.
+int sem_CheckObjectReference(vifNode inObject, uint32_t inPosition) {
+    SymbolEntry function = sem_EnclosingPureFunction();
+    if (function == kVifNullNode)
+        return 1;
+    vifNode object = inObject;
+    uint32_t position = inPosition;
+    while (vif_KindOf(object) == va_allocated) {
+        vifNode prefix = vifGet_has_prefix(object);
+        if (vif_KindOf(prefix) == va_func_call)
+            return 1;
+        if (prefix != kVifNullNode && vif_HasAttribute(prefix, vifAttr_has_srcpos) &&
+            vifGet_has_srcpos(prefix) != 0)
+            position = vifGet_has_srcpos(prefix);
+        object = sem_DenotedVariable(prefix);
+        if (object == kVifNullNode)
+            return 1;
+    }
+    int kind = vif_KindOf(object);
+    if (kind == va_simple_attribute_ref || kind == va_indexed_attribute_ref ||
+        kind == va_assoc_attribute_ref)
+        return 1;
+    std::string name = vif_HasAttribute(object, vifAttr_has_id)
+                           ? vif_Text(vifGet_has_simple_name(vifGet_has_id(object)))
+                           : std::string();
+    if (gAnalysis.languageIs93 && kind == va_file_decl) {
+        msg_Report(SEVERITY_ERROR, position,
+                   "Illegal reference to a file object %s in %spure function %s", name.c_str(),
+                   sem_FunctionPlace(function), sem_FunctionDesignator(function));
+        return 0;
+    }
+    if (exptype_DeclaredWithin(object, function))
+        return 1;
+    const char *classWord = exptype_LocalOnlyClass(object);
+    if (classWord == nullptr)
+        return 1;
+    msg_Report(SEVERITY_ERROR, position,
+               "Illegal reference to %s object %s: object not declared within %sfunction %s",
+               classWord, name.c_str(), sem_FunctionPlace(function),
+               sem_FunctionDesignator(function));
+    return 0;
 }

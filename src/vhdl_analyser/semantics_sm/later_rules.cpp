@@ -2,15 +2,6 @@
 // ends the analysis of the design file; the unit is not stored.
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 
-// STANDIN: generic and port clauses with their interface lists.
-void sem_ParseGenericClause() {
-    sem_RuleNotImplemented();
-}
-
-void sem_ParsePortClause() {
-    sem_RuleNotImplemented();
-}
-
 // STANDIN: configuration and disconnection specifications.
 void sem_ParseConfigurationSpec() {
     sem_RuleNotImplemented();

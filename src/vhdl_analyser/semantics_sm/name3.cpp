@@ -617,8 +617,9 @@ void name3_AnalyzeAttributeName(NameState &ioName) {
     vifNode declaration = vif_FirstElement(found);
     vif_FreeVolatileList(found);
     if (result == LOOKUP_UNKNOWN || vif_KindOf(declaration) != va_pre_defined_att_decl) {
-        // STANDIN: user-defined attributes come with attribute specifications; until then a
-        // designator that is no predefined attribute names none.
+        // STANDIN: user-defined attributes are read from the entities their specifications
+        // decorate, which they do not yet; until then a designator that is no predefined
+        // attribute names none.
         msg_Report(SEVERITY_ERROR, ioName.position,
                    "%s is neither a predefined nor a user-defined attribute name",
                    designator.c_str());

@@ -52,10 +52,13 @@ int objtdcl_NodeKind(int inClass) {
         return va_signal_decl;
     case OBJECT_SHARED_VARIABLE:
         return va_shared_variable_decl;
+    case OBJECT_GENERIC:
+        return va_generic_param_decl;
+    case OBJECT_PORT:
+        return va_port_decl;
     case OBJECT_PARAMETER:
         return va_subp_param_decl;
     default:
-        // STANDIN: generics and ports come with the generic and port clauses.
         sem_RuleNotImplemented(kObjtdclSource, __LINE__);
         return va_constant_decl;
     }
@@ -169,6 +172,70 @@ void objtdcl_CheckParameterMode() {
                    "The object class of function parameters must be CONSTANT or SIGNAL");
 }
 
+// Generics are constants of mode in, ports signals; no mode means in for both.
+void objtdcl_CheckUnitInterfaceMode() {
+    PendingObjectDeclaration &pending = gPendingObject;
+    bool generic = gAnalysis.objectClass == OBJECT_GENERIC;
+    if (pending.mode == vifEnum::Default_Mode)
+        pending.mode = vifEnum::In_Mode;
+    if (generic && pending.mode != vifEnum::In_Mode)
+        msg_Report(SEVERITY_ERROR, pending.modePosition,
+                   "Only mode IN is allowed for generic parameters");
+    int implied = generic ? vifEnum::Constant_Object : vifEnum::Signal_Object;
+    if (pending.classKeyword == vifEnum::Default_Object)
+        pending.classKeyword = implied;
+    else if (pending.classKeyword != implied)
+        msg_Report(SEVERITY_ERROR, pending.classPosition,
+                   generic ? "The object class of generic parameters must be CONSTANT"
+                           : "The object class of ports must be SIGNAL");
+}
+
+// Interface objects other than variable parameters may not hold access values.
+bool objtdcl_RefuseAccess(vifNode inType, const std::string &inName) {
+    uint32_t position = gSubtypeIndication.typeMarkPosition;
+    if (vif_KindOf(inType) == va_access_type_decl) {
+        msg_Report(SEVERITY_ERROR, position,
+                   "%s is an access type: legal for parameters of class variable only",
+                   inName.c_str());
+        return true;
+    }
+    if (sem_HasAccessSubelement(inType)) {
+        msg_Report(SEVERITY_ERROR, position,
+                   "%s is a composite type with access subelements: legal for variable objects "
+                   "only",
+                   inName.c_str());
+        return true;
+    }
+    return false;
+}
+
+bool objtdcl_DynamicDefault() {
+    const PendingObjectDeclaration &pending = gPendingObject;
+    return pending.hasDefault && pending.defaultValue != kVifNullNode &&
+           vifGet_has_evaluation_time(pending.defaultValue) > vifEnum::Globally_Static_Evaluation;
+}
+
+// The default and type checks of a generic or a port.
+void objtdcl_CheckUnitInterface(vifNode inType, const std::string &inName) {
+    const PendingObjectDeclaration &pending = gPendingObject;
+    bool port = gAnalysis.objectClass == OBJECT_PORT;
+    if (objtdcl_DynamicDefault())
+        msg_Report(SEVERITY_ERROR, pending.defaultPosition, "Expression must be static");
+    if (port && pending.hasDefault && pending.mode == vifEnum::Linkage_Mode)
+        msg_Report(SEVERITY_ERROR, pending.defaultPosition,
+                   "Default expression not allowed for ports of mode LINKAGE");
+    if (objtdcl_RefuseAccess(inType, inName))
+        return;
+    uint32_t position = gSubtypeIndication.typeMarkPosition;
+    if (vif_KindOf(inType) == va_file_type_decl)
+        msg_Report(SEVERITY_ERROR, position,
+                   "%s is a file type: legal for parameters of class variable only",
+                   inName.c_str());
+    else if (inType == kVifNullNode || vif_IsMember(va_NATURE_DECL, vif_KindOf(inType)))
+        msg_Report(SEVERITY_ERROR, position, "%s is not a legal type for a %s", inName.c_str(),
+                   port ? "port" : "generic");
+}
+
 // The default and type checks of a subprogram parameter.
 void objtdcl_CheckParameter(vifNode inType, const std::string &inName) {
     const AnalysisState &state = gAnalysis;
@@ -176,7 +243,7 @@ void objtdcl_CheckParameter(vifNode inType, const std::string &inName) {
     uint32_t position = gSubtypeIndication.typeMarkPosition;
     int objectClass = pending.classKeyword;
     if (pending.hasDefault && pending.defaultValue != kVifNullNode) {
-        if (vifGet_has_evaluation_time(pending.defaultValue) > vifEnum::Globally_Static_Evaluation)
+        if (objtdcl_DynamicDefault())
             msg_Report(SEVERITY_ERROR, pending.defaultPosition, "Expression must be static");
         if (state.languageIs93 && objectClass == vifEnum::Signal_Object)
             msg_Report(SEVERITY_ERROR, pending.defaultPosition,
@@ -189,19 +256,8 @@ void objtdcl_CheckParameter(vifNode inType, const std::string &inName) {
     }
     int kind = vif_KindOf(inType);
     if (objectClass != vifEnum::Variable_Object) {
-        if (kind == va_access_type_decl) {
-            msg_Report(SEVERITY_ERROR, position,
-                       "%s is an access type: legal for parameters of class variable only",
-                       inName.c_str());
+        if (objtdcl_RefuseAccess(inType, inName))
             return;
-        }
-        if (sem_HasAccessSubelement(inType)) {
-            msg_Report(SEVERITY_ERROR, position,
-                       "%s is a composite type with access subelements: legal for variable "
-                       "objects only",
-                       inName.c_str());
-            return;
-        }
         // A file parameter written without class keyword is a variable under VHDL'87, as
         // file objects are.
         if (!state.languageIs93 && kind == va_file_type_decl && !pending.classWritten) {
@@ -223,6 +279,29 @@ void objtdcl_CheckParameter(vifNode inType, const std::string &inName) {
     else if (objectClass != vifEnum::File_Object && kind == va_file_type_decl)
         msg_Report(SEVERITY_ERROR, position,
                    "%s is a file type: legal for parameters of class file only", inName.c_str());
+}
+
+// A generic or a port joins the list of the unit, component or block that declares it.
+void objtdcl_AppendUnitInterface(vifNode inObject, vifNode inDefault) {
+    const AnalysisState &state = gAnalysis;
+    const PendingObjectDeclaration &pending = gPendingObject;
+    vifSet_has_class(inObject, pending.classKeyword);
+    vifSet_has_mode(inObject, pending.mode);
+    vifSet_has_default(inObject, inDefault);
+    vifNode owner = state.currentConstruct;
+    if (state.objectClass == OBJECT_GENERIC) {
+        vifSet_has_evaluation_time(inObject, vifEnum::Globally_Static_Evaluation);
+        vifList generics = vifGet_has_generic_s(owner);
+        vif_Append(generics, va_generic_param_decl, inObject);
+        vifSet_has_generic_s(owner, generics);
+        return;
+    }
+    vifSet_has_guarded_kind(inObject, pending.signalKind);
+    vifSet_has_resolution(inObject, gSubtypeIndication.resolution);
+    vifSet_has_evaluation_time(inObject, vifEnum::Dynamic_Evaluation);
+    vifList ports = vifGet_has_port_s(owner);
+    vif_Append(ports, va_port_decl, inObject);
+    vifSet_has_port_s(owner, ports);
 }
 
 } // namespace
@@ -282,14 +361,14 @@ void objtdcl_CheckAllSpecification() {
     gSubtypeIndication.tolerance = kVifNullNode;
     switch (state.objectClass) {
     case OBJECT_CONSTANT:
-        declare_CheckAllSpecification(0x10, "constant");
+        declare_CheckAllSpecification(ALL_SPEC_CONSTANT, "constant");
         break;
     case OBJECT_VARIABLE:
     case OBJECT_SHARED_VARIABLE:
-        declare_CheckAllSpecification(0x40, "variable");
+        declare_CheckAllSpecification(ALL_SPEC_VARIABLE, "variable");
         break;
     case OBJECT_SIGNAL:
-        declare_CheckAllSpecification(0x20, "signal");
+        declare_CheckAllSpecification(ALL_SPEC_SIGNAL, "signal");
         break;
     default:
         if (state.objectClass > OBJECT_SHARED_VARIABLE)
@@ -355,8 +434,11 @@ void objtdcl_CheckMode() {
     case OBJECT_PARAMETER:
         objtdcl_CheckParameterMode();
         break;
+    case OBJECT_GENERIC:
+    case OBJECT_PORT:
+        objtdcl_CheckUnitInterfaceMode();
+        break;
     default:
-        // STANDIN: generics and ports come with the generic and port clauses.
         sem_RuleNotImplemented(kObjtdclSource, __LINE__);
         break;
     }
@@ -369,18 +451,17 @@ void objtdcl_ClearPending() {
 void objtdcl_CheckSignalKind() {
     const AnalysisState &state = gAnalysis;
     const PendingObjectDeclaration &pending = gPendingObject;
-    bool parameter = state.objectClass == OBJECT_PARAMETER;
-    int keyword = pending.classKeyword;
-    if (parameter && keyword == vifEnum::Signal_Object && state.languageIs93) {
+    bool signalParameter =
+        state.objectClass == OBJECT_PARAMETER && pending.classKeyword == vifEnum::Signal_Object;
+    bool port = state.objectClass == OBJECT_PORT;
+    if (signalParameter && state.languageIs93) {
         msg_Report(SEVERITY_ERROR, pending.kindPosition,
                    "REGISTER or BUS kinds are not allowed for subprogram signal parameters");
-    } else if (parameter && keyword == vifEnum::Signal_Object &&
-               pending.signalKind == vifEnum::Register) {
+    } else if ((signalParameter || port) && pending.signalKind == vifEnum::Register) {
         msg_Report(SEVERITY_ERROR, pending.kindPosition,
                    "REGISTER kind is not allowed for ports or subprogram signal parameters");
         return;
-    } else if (!(parameter && keyword == vifEnum::Signal_Object) &&
-               state.objectClass != OBJECT_SIGNAL) {
+    } else if (!signalParameter && !port && state.objectClass != OBJECT_SIGNAL) {
         msg_Report(SEVERITY_ERROR, pending.kindPosition,
                    "Guard indication is only allowed for objects of class SIGNAL");
         return;
@@ -423,6 +504,10 @@ void objtdcl_AnalyzeObjectDecl() {
     case OBJECT_PARAMETER:
         objtdcl_CheckParameter(type, name);
         break;
+    case OBJECT_GENERIC:
+    case OBJECT_PORT:
+        objtdcl_CheckUnitInterface(type, name);
+        break;
     case OBJECT_SIGNAL:
         if (objtdcl_Unconstrained(type, indication.constraint))
             msg_Report(SEVERITY_ERROR, indication.typeMarkPosition,
@@ -447,7 +532,9 @@ void objtdcl_AnalyzeObjectDecl() {
     }
     vifNode constraint = indication.constraint;
     vifNode value = pending.hasDefault ? pending.defaultValue : kVifNullNode;
-    if (objectClass != OBJECT_CONSTANT && objectClass != OBJECT_PARAMETER && !pending.hasDefault)
+    bool implicitDefault = objectClass == OBJECT_SIGNAL || objectClass == OBJECT_VARIABLE ||
+                           objectClass == OBJECT_SHARED_VARIABLE;
+    if (implicitDefault && !pending.hasDefault)
         value = sem_DefaultValueOfSubtype(constraint);
     objtdcl_ForEachObject([&](vifNode inObject, size_t inIndex) {
         if (inIndex != 0) {
@@ -467,6 +554,10 @@ void objtdcl_AnalyzeObjectDecl() {
             vif_Append(parameters, va_subp_param_decl, inObject);
             vifSet_has_param_s(subprogram, parameters);
             subpdcl_CollectParameterType(type);
+            return;
+        }
+        if (objectClass == OBJECT_GENERIC || objectClass == OBJECT_PORT) {
+            objtdcl_AppendUnitInterface(inObject, value);
             return;
         }
         vifSet_has_value_exp(inObject, value);
@@ -507,7 +598,8 @@ void objtdcl_AnalyzeObjectDecl() {
         vif_Append(state.currentDeclarationList, va_ITEM, inObject);
     });
     // Interface names stay hidden until their list ends.
-    if (objectClass != OBJECT_PARAMETER)
+    if (objectClass != OBJECT_PARAMETER && objectClass != OBJECT_GENERIC &&
+        objectClass != OBJECT_PORT)
         sem_ResetHiddenEntries();
 }
 

@@ -336,28 +336,41 @@ void sem_CheckOperatorSymbol(std::string &ioText, int &ioReport) {
         msg_Report(SEVERITY_ERROR, 0, "%s is an illegal operator literal", ioText.c_str());
 }
 
+SymbolEntry sem_EnclosingPureFunction() {
+    SymbolEntry enclosing = gScopes.scopes[gScopes.depth].enclosingSubprogram;
+    if (enclosing == kVifNullNode)
+        return kVifNullNode;
+    vifNode declaration = vifGet_has_def(enclosing);
+    if (declaration != kVifNullNode && vif_HasAttribute(declaration, vifAttr_has_pureness) &&
+        vifGet_has_pureness(declaration) == vifEnum::Impure)
+        return kVifNullNode;
+    return enclosing;
+}
+
+const char *sem_FunctionPlace(SymbolEntry inFunction) {
+    return inFunction == gAnalysis.currentRegion ? "current " : "first enclosing ";
+}
+
+const char *sem_FunctionDesignator(SymbolEntry inFunction) {
+    const char *name = vif_Text(vifGet_has_simple_name(inFunction));
+    const char *dollar = std::strchr(name, '$');
+    return dollar != nullptr ? dollar + 1 : name;
+}
+
 int sem_CheckImpureCall(vifNode inCall, uint32_t inPosition) {
-    const AnalysisState &state = gAnalysis;
-    if (!state.languageIs93)
+    if (!gAnalysis.languageIs93)
         return 1;
     vifNode function = vifGet_has_func_name(inCall);
     if (function == kVifNullNode || !vif_HasAttribute(function, vifAttr_has_pureness) ||
         vifGet_has_pureness(function) != vifEnum::Impure)
         return 1;
-    SymbolEntry enclosing = gScopes.scopes[gScopes.depth].enclosingSubprogram;
+    SymbolEntry enclosing = sem_EnclosingPureFunction();
     if (enclosing == kVifNullNode)
         return 1;
-    vifNode body = vifGet_has_def(enclosing);
-    if (body != kVifNullNode && vif_HasAttribute(body, vifAttr_has_pureness) &&
-        vifGet_has_pureness(body) == vifEnum::Impure)
-        return 1;
-    const char *name = vif_Text(vifGet_has_simple_name(enclosing));
-    const char *dollar = std::strchr(name, '$');
     msg_Report(SEVERITY_ERROR, inPosition,
                "Illegal call to impure function %s in %spure function %s",
-               operators_Identifier(function),
-               enclosing == state.currentRegion ? "current " : "first enclosing ",
-               dollar != nullptr ? dollar + 1 : name);
+               operators_Identifier(function), sem_FunctionPlace(enclosing),
+               sem_FunctionDesignator(enclosing));
     return 0;
 }
 

@@ -35,6 +35,11 @@ vifNode sem_ResolveExpression(vifNode inExpression, vifNode inExpected);
 // backs it); ioReport is 1 on success, else 0 after the message when it was 1 on entry.
 void sem_CheckOperatorSymbol(std::string &ioText, int &ioReport);
 int sem_CheckImpureCall(vifNode inCall, uint32_t inPosition);
+// The region of the innermost enclosing function body when that function is pure, else null.
+SymbolEntry sem_EnclosingPureFunction();
+// For messages: "current " or "first enclosing ", and the function's designator.
+const char *sem_FunctionPlace(SymbolEntry inFunction);
+const char *sem_FunctionDesignator(SymbolEntry inFunction);
 int sem_CheckReadAccess(vifNode inExpression, uint32_t inPosition);
 // Whether an expression node still has several interpretations (a candidate list in has_tmp).
 bool sem_IsOverloaded(vifNode inNode);

@@ -374,13 +374,7 @@ void sem_ParseFunctionSpec() {
     lex_NextToken();
     if (lex_TokenCode == TOKEN_LEFT_PAREN) {
         sem_BeginParameterList();
-        do {
-            lex_NextToken();
-            if (!sem_TokenIn(kSubpdclInterfaceStarts))
-                sem_SyntaxError(kSubpdclInterfaceStarts);
-            sem_ParseInterfaceDeclaration();
-        } while (lex_TokenCode == TOKEN_SEMICOLON);
-        sem_Require(TOKEN_RIGHT_PAREN);
+        sem_ParseInterfaceList();
     }
     sem_Require(TOKEN_RETURN);
     if (!sem_TokenIn(kSemTypeMarkStarts))
@@ -490,6 +484,16 @@ void sem_BeginSubprogramSpec(int inKind) {
 void sem_BeginParameterList() {
     vifSet_has_param_s(gSpec.node, vif_NewList(va_subp_param_decl));
     gAnalysis.objectClass = OBJECT_PARAMETER;
+}
+
+void sem_ParseInterfaceList() {
+    do {
+        lex_NextToken();
+        if (!sem_TokenIn(kSubpdclInterfaceStarts))
+            sem_SyntaxError(kSubpdclInterfaceStarts);
+        sem_ParseInterfaceDeclaration();
+    } while (lex_TokenCode == TOKEN_SEMICOLON);
+    sem_Require(TOKEN_RIGHT_PAREN);
 }
 
 void sem_ParseInterfaceDeclaration() {

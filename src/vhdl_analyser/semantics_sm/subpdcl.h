@@ -14,6 +14,8 @@ void sem_ParseSubprogramBody();
 void sem_BeginFunctionDesignator();
 void sem_BeginSubprogramSpec(int inKind);
 void sem_BeginParameterList();
+// From the opening parenthesis of an interface list up to and with its closing one.
+void sem_ParseInterfaceList();
 void sem_ParseInterfaceDeclaration();
 void sem_SetInterfaceContext();
 void sem_MarkResultTypePosition();

@@ -1,0 +1,36 @@
+// The designator lists of specifications: ALL, OTHERS or named designators (attribute
+// specifications give each an optional signature), and the entity class an attribute
+// specification names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vhdl_analyser/semantics_sm/analysis.h"
+
+struct SpecificationDesignator {
+    std::string name; // upper case; character literals and operator symbols as written
+    uint32_t position = 0;
+    vifList signature = kVifEmptyList; // volatile symbol entries, as the signature rule gives
+};
+
+struct DesignatorList {
+    uint32_t position = 0;
+    bool all = false;
+    bool others = false;
+    std::vector<SpecificationDesignator> designators;
+    int16_t entityClass = 0;
+    std::string entityClassText;
+};
+
+extern DesignatorList gDesignators;
+
+// The current token is 'all', 'others' or the first designator; the caller consumes it.
+void sem_BeginDesignatorList();
+void sem_AddDesignator();
+// The signature read last belongs to the last designator.
+void sem_SetDesignatorSignature();
+void sem_SetEntityClass();
+// The designators and their signatures; the flags and the entity class stay.
+void compspe_FreeDesignators();
