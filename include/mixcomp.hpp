@@ -55,6 +55,28 @@ inline short vbtReportException(const char *inUnit, const char *inEntry) noexcep
     return 0;
 }
 
+/* Reports the exception that ended a process, task or fork branch (inside a catch), naming the
+   design file and the instance (and the task, when there is one); 0, the failure the kernel
+   ends the run for. */
+inline short vbtReportProcessError(const char *inFile, const char *inInstance,
+                                   const char *inTask) noexcept {
+    const char *text = "unexpected exception";
+    try {
+        throw;
+    } catch (const vdtError &theError) {
+        text = theError.mMessage != NULL ? theError.mMessage : "run-time error";
+    } catch (const std::bad_alloc &) {
+        text = "out of memory";
+    } catch (...) {
+    }
+    if (inTask != NULL)
+        KORVA_VERILOG_Error("%s (instance: %s) task: %s\n\t\t%s\n", inFile, inInstance, inTask,
+                            text);
+    else
+        KORVA_VERILOG_Error("%s (instance: %s)\n\t\t%s\n", inFile, inInstance, text);
+    return 0;
+}
+
 /* Resume points of processes that wait: the state member keeps the address of a label of the
    same function (a g++ extension), and the process jumps back to it when called again. It is
    written as a statement of its own. g++ 12 takes a label's address for a local's that

@@ -197,6 +197,11 @@ public:
     // The timing-control analysis and the naming pass of the node kinds, by kind.
     bool computeTimingControl() override;
     void assignNames(VERILOG_GenerationContext &ioContext) override;
+    // The members, constructors and code of processes, tasks, functions, blocks and
+    // statements, by kind.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
 
     // Both passes check every child; a child inserted before the one checked (an implicit
     // declaration) is not checked again.
