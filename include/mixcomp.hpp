@@ -34,6 +34,14 @@ inline double __min(double inA, double inB) {
     return inA < inB ? inA : inB;
 }
 
+/* The smaller and larger of two memory bounds ($readmemh and $readmemb without a range). */
+#ifndef MIN
+#define MIN(a, b) ((a) < (b) ? (a) : (b))
+#endif
+#ifndef MAX
+#define MAX(a, b) ((a) > (b) ? (a) : (b))
+#endif
+
 /* The per-unit functions of a unit, which the kernel reaches through its callback table. */
 #ifndef DLL_EXPORT
 #define DLL_EXPORT __attribute__((visibility("default")))

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -25,6 +28,10 @@ struct T_Channel {
 
 T_Channel sChannels[kChannels];
 
+bool sHolding = false;
+// One text a write, replayed as the writes they were.
+std::vector<std::string> sHeld;
+
 bool selects(int32_t inDescriptor, int inChannel) {
     return (static_cast<uint32_t>(inDescriptor) & (1u << inChannel)) != 0;
 }
@@ -42,6 +49,20 @@ void mcd_CloseAll() {
         free(sChannels[channel].mName);
         sChannels[channel] = {};
     }
+}
+
+void mcd_HoldStandardOutput() {
+    sHeld.clear();
+    sHolding = true;
+}
+
+void mcd_ReleaseStandardOutput() {
+    if (!sHolding)
+        return;
+    sHolding = false;
+    for (const std::string &text : sHeld)
+        KORVA_VERILOG_Message("%s", text.c_str());
+    sHeld.clear();
 }
 
 int32_t Z3AV_McdOpen(const char *inName) {
@@ -117,7 +138,19 @@ int32_t Z3AV_McdvPrintf(int32_t inDescriptor, const char *inFormat, va_list inAr
     if (inFormat == nullptr)
         return 0;
     if (inDescriptor == Z3AV_MCD_STDOUT) {
-        KORVA_VERILOG_vMessage(inFormat, inArgs);
+        if (!sHolding) {
+            KORVA_VERILOG_vMessage(inFormat, inArgs);
+            return 1;
+        }
+        va_list copy;
+        va_copy(copy, inArgs);
+        const int length = vsnprintf(nullptr, 0, inFormat, copy);
+        va_end(copy);
+        if (length > 0) {
+            std::string text(static_cast<size_t>(length), '\0');
+            vsnprintf(text.data(), text.size() + 1, inFormat, inArgs);
+            sHeld.push_back(std::move(text));
+        }
         return 1;
     }
     if (inDescriptor == kMcdStderr) {
