@@ -69,7 +69,12 @@ public:
     explicit vdtLogicVector(const char *inText, bool inIsString = false);
     /* A copy is always a value of its own, also of a view. */
     vdtLogicVector(const vdtLogicVector &inSource);
-    /* A copy read as signed or unsigned ($signed, $unsigned). */
+    /* A copy read as signed or unsigned ($signed, $unsigned); integers and scalars as the
+       vectors they make. */
+    vdtLogicVector(const vdtInteger &inInteger, vdtSignedness inSignedness)
+        : vdtLogicVector(inInteger, inSignedness == SIGNED) {}
+    vdtLogicVector(const vdtLogic &inScalar, vdtSignedness inSignedness)
+        : vdtLogicVector(inScalar, inSignedness == SIGNED) {}
     vdtLogicVector(const vdtLogicVector &inSource, vdtSignedness inSignedness)
         : vdtLogicVector(inSource) {
         mSigned = inSignedness == SIGNED;

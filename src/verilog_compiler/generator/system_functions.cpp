@@ -120,7 +120,14 @@ void sysfunc_Realtime(VERILOG_GenerationContext &ioContext, V2K_SysFunctionCall 
         sysfunc_Fail<VERILOG_Semantic>(inCall, "$realtime: unexpected argument type");
     const V2K_ConstValue *value = static_cast<V2K_Value *>(argument)->value();
     std::string text = value != nullptr && value->text() != nullptr ? value->text() : "";
-    sysfunc_ScaledTime(ioContext, VERILOG_ParseTimeUnit(text.c_str()), 15);
+    int16_t unit = 0;
+    try {
+        unit = VERILOG_ParseTimeUnit(text.c_str());
+    } catch (const VERILOG_InternalError &) {
+        // The conversion's own message names no place in the source.
+        sysfunc_Fail<VERILOG_Semantic>(inCall, "$realtime: '" + text + "' is not a time unit");
+    }
+    sysfunc_ScaledTime(ioContext, unit, 15);
 }
 
 const struct {

@@ -139,7 +139,9 @@ private:
 
     [[noreturn]] void fail(const std::vector<V2K_Object *> &inArguments, size_t inIndex,
                            const std::string &inText) {
-        V2K_Object *at = inIndex < inArguments.size() && inArguments[inIndex] != nullptr
+        // Literals carry no line of their own: the call's stands for them.
+        V2K_Object *at = inIndex < inArguments.size() && inArguments[inIndex] != nullptr &&
+                                 inArguments[inIndex]->line() > 0
                              ? inArguments[inIndex]
                              : mCall;
         systask_Fail<VERILOG_Unsupported>(at, mTask + (": " + inText));
