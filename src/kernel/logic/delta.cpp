@@ -106,7 +106,7 @@ int16_t runSignalProcesses(const T_LogicSignal *inSignal) {
 
 void logic_SetLogicTime(double inTime) {
     if (inTime > 0.0)
-        mcd_ReleaseStandardOutput();
+        mcd_ReleaseStandardOutput(false);
     gLogicEngine.mLogicTime = inTime;
     KORVA_SimulationLogicTime = inTime;
 }

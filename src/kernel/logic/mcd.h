@@ -9,5 +9,6 @@ void mcd_CloseAll();
 // initialisation may be repeated (operating-point passes run it again from the start), so
 // that it appears once: holding starts over at each initialisation, dropping what the previous
 // one printed, and the text is written when logic time first advances or the analysis ends.
+// At the end of a run a last line without its line end is written too.
 void mcd_HoldStandardOutput();
-void mcd_ReleaseStandardOutput();
+void mcd_ReleaseStandardOutput(bool inEndOfRun);

@@ -139,7 +139,7 @@ int16_t session_CloseCircuit() {
     if (gRunState.mRunning)
         return 0;
     gSession.mCloseGeneration++;
-    mcd_ReleaseStandardOutput();
+    mcd_ReleaseStandardOutput(true);
     vlg_FinalizeTopLevel();
     VHDL_Finalize(gSession.mCloseGeneration);
     hdlunit_FreeAll();
