@@ -42,6 +42,13 @@ inline double __min(double inA, double inB) {
 #define MAX(a, b) ((a) > (b) ? (a) : (b))
 #endif
 
+/* The text without its leading blanks (%0t). */
+inline const char *vbtUnpadded(const char *inText) {
+    while (*inText == ' ')
+        inText++;
+    return inText;
+}
+
 /* The per-unit functions of a unit, which the kernel reaches through its callback table. */
 #ifndef DLL_EXPORT
 #define DLL_EXPORT __attribute__((visibility("default")))

@@ -194,10 +194,11 @@ private:
                 addArgument(argument, ".mToChar()");
             } else if (lower == 't') {
                 mFormat += "%s";
-                mArguments += ",vbtTimeFormat::smGetStr(";
+                mArguments += unpadded ? ",vbtUnpadded(vbtTimeFormat::smGetStr("
+                                       : ",vbtTimeFormat::smGetStr(";
                 addArgument(argument, ".mToDouble()", true);
-                mArguments +=
-                    std::string(",") + systask_ModulePath(mContext) + "mTimeScale.mGetUnit())";
+                mArguments += std::string(",") + systask_ModulePath(mContext) +
+                              "mTimeScale.mGetUnit())" + (unpadded ? ")" : "");
             } else {
                 addValue(argument,
                          lower == 's' ? ".mGetStr(Z3AV_STR)" : ".mGetStr(Z3AV_STRENGTH_STR)");
