@@ -3,8 +3,8 @@
 # (../shared/corpus/ivtest, or the folder given; skipped when absent or without iverilog) that
 # uses only what the generator builds (no ANSI ports, localparam, generate, $monitor, $random,
 # disable, indexed part selects, automatic, `include) goes into the Verilog section of a
-# netlist of one resistor and runs with "korva -b -t"; what it prints must be what vvp prints
-# for the same file: PASSED when vvp prints it, else the same lines. Lists the files that
+# netlist of one resistor and runs with "korva -b -t"; what it prints must be PASSED (without
+# a failure), else the lines of the file's gold file, else the lines vvp prints for it. Lists the files that
 # differ and the counts; the deliberate differences of the generator are in
 # bench/verilog/ivtest_differences.txt and do not count as failures.
 #   bench/verilog/ivtest_runs.sh [installation] [corpus-folder] [pattern]
@@ -60,13 +60,20 @@ for name in $(grep -v '^#' "$corpus/regress-vlg.list" | awk '$2 == "normal" { pr
     } >"$dir/t.cir"
     status=0
     (cd "$dir" && timeout 300 "$korva" -b -t t.cir >"$dir/korva.out" 2>&1) || status=$?
-    sed -n 's/^VERILOG> //p' "$dir/t.rpt" 2>/dev/null >"$dir/korva.lines" || true
+    # The build's warnings reach the report among the design's lines.
+    sed -n 's/^VERILOG> //p' "$dir/t.rpt" 2>/dev/null | grep -v '^WARNING: ' >"$dir/korva.lines" ||
+        true
     grep -v '^VCD info\|^WARNING:' "$dir/vvp.out" | sed 's/[[:space:]]*$//' >"$dir/vvp.lines" || true
     sed -i 's/[[:space:]]*$//' "$dir/korva.lines"
-    if grep -q PASSED "$dir/vvp.lines"; then
-        grep -q PASSED "$dir/korva.lines" && same=1 || same=0
-    else
-        cmp -s "$dir/vvp.lines" "$dir/korva.lines" && same=1 || same=0
+    # A self-checking file's own verdict counts (vvp fails some of them itself); else the
+    # gold file's lines, or vvp's without one.
+    same=0
+    if grep -q PASSED "$dir/korva.lines" && ! grep -q FAIL "$dir/korva.lines"; then
+        same=1
+    elif [ -f "$corpus/gold/$name.gold" ]; then
+        sed 's/[[:space:]]*$//' "$corpus/gold/$name.gold" | cmp -s - "$dir/korva.lines" && same=1
+    elif ! grep -q PASSED "$dir/vvp.lines"; then
+        cmp -s "$dir/vvp.lines" "$dir/korva.lines" && same=1
     fi
     if [ "$same" = 1 ] && [ "$status" -eq 0 ]; then
         agreed=$((agreed + 1))
