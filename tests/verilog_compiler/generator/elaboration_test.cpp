@@ -148,4 +148,37 @@ TEST_F(Elaboration, TimingChecksBindTheirEventsLimitsAndNotifier) {
         EXPECT_TRUE(has(mElaboration, line)) << line << "\n--- in ---\n" << mElaboration;
 }
 
+TEST_F(Elaboration, TimingCheckEventsAreTestedByTheirEdgeAndCondition) {
+    V2K_Module *module = prepare("module top;\n  reg d, clk, en;\n  specify\n"
+                                 "    $setup(d, posedge clk &&& en, 2);\n"
+                                 "    $width(posedge clk, 5);\n    $hold(posedge clk, d, 1);\n"
+                                 "  endspecify\nendmodule\n");
+    ASSERT_NE(module, nullptr) << mErrors;
+    mContext->mClassName = "top";
+    auto *items = static_cast<V2K_Node *>(module->getItems());
+    std::string text;
+    for (size_t i = 0; i < items->childCount(); i++) {
+        V2K_Object *item = items->child(i);
+        if (item != nullptr && item->kind() == V2K_SPECIFY_BLOCK)
+            ASSERT_TRUE(run([&] { text = written([&] { item->emitProcess(*mContext); }); }))
+                << mErrors;
+    }
+    // d is V1, clk V2, en V3; the checks It4 to It6.
+    const char *parts[] = {
+        "bool ctop::smEval1It4(vprModule *inModule) {\nif (inModule == NULL ) {\nreturn false;\n}\n"
+        "ctop *theModule = static_cast<ctop * > (inModule);\nreturn theModule->mEval1It4();\n}\n",
+        "bool ctop::mEval1It4(void) {\nif (mV2.mEdge(vpiPosedge) && (mV3).mToBool()) {\n"
+        "return true;\n}\nreturn false;\n}\n",
+        // $width ends the pulse on the opposite edge.
+        "bool ctop::mEval0It5(void) {\nif (mV2.mEdge(vpiPosedge) ) {\n",
+        "bool ctop::mEval1It5(void) {\nif (mV2.mEdge(vpiNegedge) ) {\n",
+        "bool ctop::mEval0It6(void) {\nif (mV2.mEdge(vpiPosedge) ) {\n",
+    };
+    for (const char *part : parts)
+        EXPECT_TRUE(has(text, part)) << part << "\n--- in ---\n" << text;
+    // Plain signals need no test.
+    EXPECT_FALSE(has(text, "smEval0It4")) << text;
+    EXPECT_FALSE(has(text, "smEval1It6")) << text;
+}
+
 } // namespace
