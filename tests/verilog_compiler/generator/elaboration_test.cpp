@@ -159,9 +159,9 @@ TEST_F(Elaboration, TimingCheckEventsAreTestedByTheirEdgeAndCondition) {
     std::string text;
     for (size_t i = 0; i < items->childCount(); i++) {
         V2K_Object *item = items->child(i);
-        if (item != nullptr && item->kind() == V2K_SPECIFY_BLOCK)
-            ASSERT_TRUE(run([&] { text = written([&] { item->emitProcess(*mContext); }); }))
-                << mErrors;
+        if (item == nullptr || item->kind() != V2K_SPECIFY_BLOCK)
+            continue;
+        ASSERT_TRUE(run([&] { text = written([&] { item->emitProcess(*mContext); }); })) << mErrors;
     }
     // d is V1, clk V2, en V3; the checks It4 to It6.
     const char *parts[] = {
