@@ -5,8 +5,10 @@
 // evaluate its events. In mElaborate each gate object is bound to its terminal signals and given
 // its strength and delays, and each timing check to the signals and edges of its events, its
 // limits in seconds and its notifier.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -328,6 +330,38 @@ void structure_EventTest(VERILOG_GenerationContext &ioContext, const V2K_SystemT
     }
 }
 
+// Visits the items of a specify block of the kinds given; paths and the other known items are
+// passed over, an unknown item is refused (by default as a bad node at it).
+void structure_EachSpecifyItem(
+    const V2K_SpecifyBlock &inBlock, std::initializer_list<int> inKinds,
+    const std::function<void(V2K_Object *)> &inVisit,
+    const std::function<void(V2K_Object *)> &inUnknown = [](V2K_Object *inItem) {
+        V2K_ReportInternal(inItem);
+        VERILOG_Fail<VERILOG_BadNodeType>(inItem, "bad node type\n");
+    }) {
+    V2K_Node *items = V2K_AsNode(inBlock.getItems());
+    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
+        V2K_Object *item = items->child(i);
+        int kind = item != nullptr ? item->kind() : -1;
+        switch (kind) {
+        case V2K_SPECPARAM_DECL:
+        case V2K_SYSTEM_TIMING_CHECK:
+            if (std::find(inKinds.begin(), inKinds.end(), kind) != inKinds.end())
+                inVisit(item);
+            break;
+        case V2K_PATH_DECL:
+        case V2K_EDGE_SENSITIVE_PATH_DECL:
+        case V2K_STATE_DEPEND_PATH_DECL:
+        case V2K_PULSESTYLE_DECL:
+        case V2K_SHOWCANCELLED_DECL:
+        case -1:
+            break;
+        default:
+            inUnknown(item);
+        }
+    }
+}
+
 } // namespace
 
 void V2K_GateInstantiation::declare(VERILOG_GenerationContext &ioContext) {
@@ -367,49 +401,13 @@ void V2K_GateInstantiation::emitConstructor(VERILOG_GenerationContext &ioContext
 }
 
 void V2K_SpecifyBlock::declare(VERILOG_GenerationContext &ioContext) {
-    V2K_Node *items = V2K_AsNode(childOrNull(0));
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        switch (item != nullptr ? item->kind() : -1) {
-        case V2K_SPECPARAM_DECL:
-        case V2K_SYSTEM_TIMING_CHECK:
-            item->declare(ioContext);
-            break;
-        case V2K_PATH_DECL:
-        case V2K_EDGE_SENSITIVE_PATH_DECL:
-        case V2K_STATE_DEPEND_PATH_DECL:
-        case V2K_PULSESTYLE_DECL:
-        case V2K_SHOWCANCELLED_DECL:
-        case -1:
-            break;
-        default:
-            V2K_ReportInternal(item);
-            VERILOG_Fail<VERILOG_BadNodeType>(item, "bad node type\n");
-        }
-    }
+    structure_EachSpecifyItem(*this, {V2K_SPECPARAM_DECL, V2K_SYSTEM_TIMING_CHECK},
+                              [&](V2K_Object *inItem) { inItem->declare(ioContext); });
 }
 
 void V2K_SpecifyBlock::emitConstructor(VERILOG_GenerationContext &ioContext) {
-    V2K_Node *items = V2K_AsNode(childOrNull(0));
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        switch (item != nullptr ? item->kind() : -1) {
-        case V2K_SPECPARAM_DECL:
-            item->emitConstructor(ioContext);
-            break;
-        case V2K_SYSTEM_TIMING_CHECK:
-        case V2K_PATH_DECL:
-        case V2K_EDGE_SENSITIVE_PATH_DECL:
-        case V2K_STATE_DEPEND_PATH_DECL:
-        case V2K_PULSESTYLE_DECL:
-        case V2K_SHOWCANCELLED_DECL:
-        case -1:
-            break;
-        default:
-            V2K_ReportInternal(item);
-            VERILOG_Fail<VERILOG_BadNodeType>(item, "bad node type\n");
-        }
-    }
+    structure_EachSpecifyItem(*this, {V2K_SPECPARAM_DECL},
+                              [&](V2K_Object *inItem) { inItem->emitConstructor(ioContext); });
 }
 
 void V2K_SystemTimingCheck::declare(VERILOG_GenerationContext &ioContext) {
@@ -560,25 +558,10 @@ void V2K_Delay::emitElaborate(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_SpecifyBlock::emitElaborate(VERILOG_GenerationContext &ioContext) {
-    V2K_Node *items = V2K_AsNode(getItems());
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        switch (item != nullptr ? item->kind() : -1) {
-        case V2K_SYSTEM_TIMING_CHECK:
-            item->emitElaborate(ioContext);
-            break;
-        case V2K_SPECPARAM_DECL:
-        case V2K_PATH_DECL:
-        case V2K_EDGE_SENSITIVE_PATH_DECL:
-        case V2K_STATE_DEPEND_PATH_DECL:
-        case V2K_PULSESTYLE_DECL:
-        case V2K_SHOWCANCELLED_DECL:
-        case -1:
-            break;
-        default:
-            structure_BadNode(item, __LINE__);
-        }
-    }
+    structure_EachSpecifyItem(
+        *this, {V2K_SYSTEM_TIMING_CHECK},
+        [&](V2K_Object *inItem) { inItem->emitElaborate(ioContext); },
+        [](V2K_Object *inItem) { structure_BadNode(inItem, __LINE__); });
 }
 
 void V2K_SystemTimingCheck::emitElaborate(VERILOG_GenerationContext &ioContext) {
@@ -660,11 +643,8 @@ void V2K_EdgeControlSpec::emitElaborate(VERILOG_GenerationContext &ioContext) {
 }
 
 void V2K_SpecifyBlock::emitProcess(VERILOG_GenerationContext &ioContext) {
-    V2K_Node *items = V2K_AsNode(getItems());
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++)
-        if (V2K_Object *item = items->child(i);
-            item != nullptr && item->kind() == V2K_SYSTEM_TIMING_CHECK)
-            item->emitProcess(ioContext);
+    structure_EachSpecifyItem(*this, {V2K_SYSTEM_TIMING_CHECK},
+                              [&](V2K_Object *inItem) { inItem->emitProcess(ioContext); });
 }
 
 void V2K_SystemTimingCheck::emitProcess(VERILOG_GenerationContext &ioContext) {
