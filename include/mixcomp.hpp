@@ -40,6 +40,21 @@ inline double __min(double inA, double inB) {
    unit deletes it, where a value an instantiating unit passed belongs to that unit. */
 enum { GENERIC_FLAG_OWNED = 2 };
 
+/* The smaller and larger of two memory bounds ($readmemh and $readmemb without a range). */
+#ifndef MIN
+#define MIN(a, b) ((a) < (b) ? (a) : (b))
+#endif
+#ifndef MAX
+#define MAX(a, b) ((a) > (b) ? (a) : (b))
+#endif
+
+/* The text without its leading blanks (%0t). */
+inline const char *vbtUnpadded(const char *inText) {
+    while (*inText == ' ')
+        inText++;
+    return inText;
+}
+
 /* The per-unit functions of a unit, which the kernel reaches through its callback table. */
 #ifndef DLL_EXPORT
 #define DLL_EXPORT __attribute__((visibility("default")))

@@ -586,6 +586,17 @@ private:
 
 /* ---- Arrays: memories and vectors of numbers ---- */
 
+/* $readmemh and $readmemb: reads the words of the file (IEEE 1364's format: hexadecimal or
+   binary words with x and z digits and underscores, @address in hexadecimal, // and block
+   comments) and stores each at its address through the callback, from the start address
+   towards the end address; the memory's indexes run from inLow to inHigh. A missing file, a
+   bad word or an address outside the range throws vdtError naming the file and its line. */
+typedef void (*vbtStoreWord)(void *ioMemory, long inAddress,
+                             const vdtLogicVector<vdtLogic> &inWord);
+VLOGRT_EXPORT void vbtReadMem(const char *inSourceFile, long inSourceLine, const char *inFile,
+                              long inStart, long inEnd, long inLow, long inHigh, bool inHex,
+                              vbtStoreWord inStore, void *ioMemory);
+
 /* Elements by index (position 0 the left one) that share one kernel signal, on which processes
    waiting for a change of any element are registered. */
 template <class E> class vprSignalElements {
@@ -638,6 +649,18 @@ public:
     void mInitialize() {
         for (E &element : mElements)
             element.mInitialize();
+    }
+    void mReadMem(const char *inSourceFile, long inSourceLine, const char *inFile, long inStart,
+                  long inEnd, bool inHex) {
+        vbtReadMem(inSourceFile, inSourceLine, inFile, inStart, inEnd,
+                   mLeft < mRight ? mLeft : mRight, mLeft < mRight ? mRight : mLeft, inHex,
+                   &smStoreWord, this);
+    }
+
+private:
+    static void smStoreWord(void *ioMemory, long inAddress,
+                            const vdtLogicVector<vdtLogic> &inWord) {
+        (*static_cast<vprSignalElements *>(ioMemory))[inAddress].mAssign(inWord);
     }
 };
 

@@ -69,6 +69,16 @@ public:
     explicit vdtLogicVector(const char *inText, bool inIsString = false);
     /* A copy is always a value of its own, also of a view. */
     vdtLogicVector(const vdtLogicVector &inSource);
+    /* A copy read as signed or unsigned ($signed, $unsigned); integers and scalars as the
+       vectors they make. */
+    vdtLogicVector(const vdtInteger &inInteger, vdtSignedness inSignedness)
+        : vdtLogicVector(inInteger, inSignedness == SIGNED) {}
+    vdtLogicVector(const vdtLogic &inScalar, vdtSignedness inSignedness)
+        : vdtLogicVector(inScalar, inSignedness == SIGNED) {}
+    vdtLogicVector(const vdtLogicVector &inSource, vdtSignedness inSignedness)
+        : vdtLogicVector(inSource) {
+        mSigned = inSignedness == SIGNED;
+    }
     vdtLogicVector(vdtLogicVector &&inSource);
     /* A view of the source: with inIsSlice the elements of the source's indexes inLeft to
        inRight, else the whole source under the range given (a port). */
@@ -150,6 +160,8 @@ public:
     int32_t mToLong(char *outAmbiguity = nullptr) const;
     /* The 64 least significant elements likewise. */
     int64_t mToInt64() const;
+    /* The character of the low eight elements (%c). */
+    char mToChar() const { return static_cast<char>(mToInt64() & 0xff); }
     /* The whole value, X and Z read as 0, two's complement when signed. */
     double mToDouble() const;
     bool mToBool() const;

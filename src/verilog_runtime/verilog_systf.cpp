@@ -1,10 +1,13 @@
-// The bases of tasks, functions and blocks, and the system tasks: channel output, files, the
-// messages of $stop and $finish, and reals as bit patterns.
+// The bases of tasks, functions and blocks, and the system tasks: channel output, files, memory
+// files, the messages of $stop and $finish, and reals as bit patterns.
+#include <ctype.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
+#include <utility>
 
 #include "korva/messages.h"
 #include "runtime.h"
@@ -105,4 +108,142 @@ vdtReal vbtSystTF::smBitsToReal(int64_t inBits) {
     double value = 0.0;
     memcpy(&value, &inBits, sizeof value);
     return vdtReal(value);
+}
+
+namespace {
+
+// The words of a memory file, read one after another with the line each stands on.
+class sMemoryFile {
+public:
+    sMemoryFile(const char *inName, std::string inText, bool inHex)
+        : mName(inName), mText(std::move(inText)), mHex(inHex) {}
+
+    // The next word or @address token, false at the end of the text.
+    bool mNext(std::string &outToken) {
+        mSkipBlanksAndComments();
+        if (mAt >= mText.size())
+            return false;
+        mTokenLine = mLine;
+        size_t start = mAt;
+        while (mAt < mText.size() && !isspace(static_cast<unsigned char>(mText[mAt])) &&
+               !(mText[mAt] == '/' && mAt + 1 < mText.size() &&
+                 (mText[mAt + 1] == '/' || mText[mAt + 1] == '*')))
+            mAt++;
+        outToken = mText.substr(start, mAt - start);
+        return true;
+    }
+
+    // The bits of a word, most significant first; an empty text for a bad word.
+    std::string mBits(const std::string &inWord) const {
+        std::string bits;
+        for (char c : inWord) {
+            char lower = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+            if (lower == '_')
+                continue;
+            if (lower == 'x' || lower == 'z' || lower == '?') {
+                bits.append(mHex ? 4 : 1, lower == '?' ? 'z' : lower);
+                continue;
+            }
+            int digit = mHex
+                            ? (isxdigit(static_cast<unsigned char>(lower))
+                                   ? (isdigit(static_cast<unsigned char>(lower)) ? lower - '0'
+                                                                                 : lower - 'a' + 10)
+                                   : -1)
+                            : (lower == '0' || lower == '1' ? lower - '0' : -1);
+            if (digit < 0)
+                return std::string();
+            for (int bit = mHex ? 3 : 0; bit >= 0; bit--)
+                bits += (digit >> bit) & 1 ? '1' : '0';
+        }
+        return bits;
+    }
+
+    [[noreturn]] void mFail(const char *inTask, const char *inWhat,
+                            const std::string &inToken) const {
+        vlogrt::fail("%s: %s(%ld): %s '%s'", inTask, mName, mTokenLine, inWhat, inToken.c_str());
+    }
+
+private:
+    void mSkipBlanksAndComments() {
+        while (mAt < mText.size()) {
+            char c = mText[mAt];
+            if (c == '\n') {
+                mLine++;
+                mAt++;
+            } else if (isspace(static_cast<unsigned char>(c))) {
+                mAt++;
+            } else if (c == '/' && mAt + 1 < mText.size() && mText[mAt + 1] == '/') {
+                while (mAt < mText.size() && mText[mAt] != '\n')
+                    mAt++;
+            } else if (c == '/' && mAt + 1 < mText.size() && mText[mAt + 1] == '*') {
+                mAt += 2;
+                while (mAt < mText.size() &&
+                       !(mText[mAt] == '*' && mAt + 1 < mText.size() && mText[mAt + 1] == '/')) {
+                    if (mText[mAt] == '\n')
+                        mLine++;
+                    mAt++;
+                }
+                mAt = mAt < mText.size() ? mAt + 2 : mAt;
+            } else {
+                return;
+            }
+        }
+    }
+
+    const char *mName;
+    std::string mText;
+    bool mHex;
+    size_t mAt = 0;
+    long mLine = 1;
+
+public:
+    long mTokenLine = 1;
+};
+
+} // namespace
+
+void vbtReadMem(const char *inSourceFile, long inSourceLine, const char *inFile, long inStart,
+                long inEnd, long inLow, long inHigh, bool inHex, vbtStoreWord inStore,
+                void *ioMemory) {
+    const char *task = inHex ? "$readmemh" : "$readmemb";
+    const char *name = sText(inFile);
+    FILE *file = fopen(name, "rb");
+    if (file == nullptr)
+        vlogrt::fail("%s(%ld): %s: unable to open file '%s'", sText(inSourceFile), inSourceLine,
+                     task, name);
+    std::string text;
+    char buffer[4096];
+    for (size_t count; (count = fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, count);
+    fclose(file);
+    if (inStart < inLow || inStart > inHigh || inEnd < inLow || inEnd > inHigh)
+        vlogrt::fail("%s(%ld): %s: address range %ld to %ld outside the memory's %ld to %ld",
+                     sText(inSourceFile), inSourceLine, task, inStart, inEnd, inLow, inHigh);
+    long step = inStart <= inEnd ? 1 : -1;
+    long first = step > 0 ? inStart : inEnd;
+    long last = step > 0 ? inEnd : inStart;
+    long address = inStart;
+    sMemoryFile words(name, std::move(text), inHex);
+    for (std::string token; words.mNext(token);) {
+        if (token[0] == '@') {
+            char *end = nullptr;
+            long target = token.size() > 1 ? strtol(token.c_str() + 1, &end, 16) : 0;
+            if (end == nullptr || *end != '\0')
+                words.mFail(task, "bad address", token);
+            if (target < first || target > last)
+                words.mFail(task, "address outside the range read", token);
+            address = target;
+            continue;
+        }
+        std::string bits = words.mBits(token);
+        if (bits.empty())
+            words.mFail(task, "bad word", token);
+        if (address < first || address > last) {
+            KORVA_VERILOG_Warning("%s: %s(%ld): more words than the addresses %ld to %ld\n", task,
+                                  name, words.mTokenLine, inStart, inEnd);
+            return;
+        }
+        inStore(ioMemory, address, vdtLogicVector<vdtLogic>(bits.c_str()));
+        address += step;
+    }
 }

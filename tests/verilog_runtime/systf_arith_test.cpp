@@ -73,6 +73,64 @@ TEST(SystemTasks, FilesTakeWhatIsDisplayedOnTheirChannels) {
     });
 }
 
+// The words a memory file stores, as "address:bits" in the order stored.
+std::string sReadMem(const std::string &inText, long inStart, long inEnd, bool inHex,
+                     long inLow = 0, long inHigh = 7) {
+    ScratchDir dir;
+    std::string path = dir / "words.mem";
+    writeFile(path, inText);
+    std::string stored;
+    vbtReadMem(
+        "top.v", 4, path.c_str(), inStart, inEnd, inLow, inHigh, inHex,
+        [](void *ioStored, long inAddress, const V &inWord) {
+            *static_cast<std::string *>(ioStored) +=
+                std::to_string(inAddress) + ":" + bits(inWord) + " ";
+        },
+        &stored);
+    return stored;
+}
+
+TEST(SystemTasks, MemoryFilesFillFromTheStartTowardsTheEnd) {
+    const struct {
+        const char *mText;
+        long mStart;
+        long mEnd;
+        bool mHex;
+        const char *mStored;
+    } cases[] = {
+        {"@0 12 34 ab cd", 0, 7, true, "0:00010010 1:00110100 2:10101011 3:11001101 "},
+        {"// words\n1_0 /* skipped\n lines */ x1\n@6 z", 0, 7, true,
+         "0:00010000 1:xxxx0001 6:zzzz "},
+        {"101 x1z\n", 0, 7, false, "0:101 1:x1z "},
+        {"1 2 3", 7, 5, true, "7:0001 6:0010 5:0011 "},
+        {"@3 1 2", 0, 7, true, "3:0001 4:0010 "},
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(sReadMem(entry.mText, entry.mStart, entry.mEnd, entry.mHex), entry.mStored)
+            << entry.mText;
+}
+
+TEST(SystemTasks, MemoryFileFaultsNameTheFileAndItsLine) {
+    EXPECT_NE(sThrown([] { sReadMem("12\n\n3g", 0, 7, true); }).find("words.mem(3): bad word '3g'"),
+              std::string::npos);
+    EXPECT_NE(sThrown([] { sReadMem("0 2", 0, 7, false); }).find("words.mem(1): bad word '2'"),
+              std::string::npos);
+    EXPECT_NE(
+        sThrown([] { sReadMem("@9 1", 0, 7, true); }).find("address outside the range read '@9'"),
+        std::string::npos);
+    EXPECT_NE(sThrown([] { sReadMem("1", 0, 9, true); }).find("top.v(4): $readmemh: address range"),
+              std::string::npos);
+    EXPECT_EQ(sThrown([] {
+                  vbtReadMem("top.v", 4, "/nonexistent/m.hex", 0, 1, 0, 1, true, nullptr, nullptr);
+              }),
+              "top.v(4): $readmemh: unable to open file '/nonexistent/m.hex'");
+    // More words than addresses: the range is filled and the rest left with a warning.
+    auto [out, err] =
+        captured([] { EXPECT_EQ(sReadMem("1 2 3", 0, 1, true, 0, 1), "0:0001 1:0010 "); });
+    EXPECT_NE((out + err).find("more words than the addresses 0 to 1"), std::string::npos)
+        << out << err;
+}
+
 vdtArithVector<vdtInteger> sIntegers(long inLeft, long inRight, std::vector<long> inValues) {
     vdtArithVector<vdtInteger> vector(inLeft, inRight);
     for (size_t position = 0; position < inValues.size(); position++)

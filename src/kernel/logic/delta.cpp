@@ -105,6 +105,8 @@ int16_t runSignalProcesses(const T_LogicSignal *inSignal) {
 } // namespace
 
 void logic_SetLogicTime(double inTime) {
+    if (inTime > 0.0)
+        mcd_ReleaseStandardOutput(false);
     gLogicEngine.mLogicTime = inTime;
     KORVA_SimulationLogicTime = inTime;
 }
@@ -368,6 +370,7 @@ int16_t logic_InitializeDeltaCycles() {
     logic_ResetDriverValues();
     logic_ResetValueChanges();
     mcd_CloseAll();
+    mcd_HoldStandardOutput();
 
     queue.mCursor = queue.mHead;
     if (gRunState.mStartTime == 0.0)

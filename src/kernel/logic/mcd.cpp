@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "korva/messages.h"
 #include "korva/z3av.h"
@@ -25,6 +28,28 @@ struct T_Channel {
 
 T_Channel sChannels[kChannels];
 
+// Standard output goes to the report a whole line at a time, since the report marks the start
+// of each message as Verilog output: the line being written, and the complete lines held.
+std::string sLine;
+bool sHolding = false;
+std::vector<std::string> sHeld;
+
+void writeLine(std::string inLine) {
+    if (sHolding)
+        sHeld.push_back(std::move(inLine));
+    else
+        KORVA_VERILOG_Message("%s", inLine.c_str());
+}
+
+// Writes the complete lines of the text; what follows the last line end waits for more.
+void appendStandardOutput(const std::string &inText) {
+    sLine += inText;
+    size_t start = 0;
+    for (size_t end; (end = sLine.find('\n', start)) != std::string::npos; start = end + 1)
+        writeLine(sLine.substr(start, end + 1 - start));
+    sLine.erase(0, start);
+}
+
 bool selects(int32_t inDescriptor, int inChannel) {
     return (static_cast<uint32_t>(inDescriptor) & (1u << inChannel)) != 0;
 }
@@ -41,6 +66,25 @@ void mcd_CloseAll() {
             fclose(sChannels[channel].mFile);
         free(sChannels[channel].mName);
         sChannels[channel] = {};
+    }
+}
+
+void mcd_HoldStandardOutput() {
+    sHeld.clear();
+    sLine.clear();
+    sHolding = true;
+}
+
+void mcd_ReleaseStandardOutput(bool inEndOfRun) {
+    if (sHolding) {
+        sHolding = false;
+        for (const std::string &text : sHeld)
+            KORVA_VERILOG_Message("%s", text.c_str());
+        sHeld.clear();
+    }
+    if (inEndOfRun && !sLine.empty()) {
+        KORVA_VERILOG_Message("%s\n", sLine.c_str());
+        sLine.clear();
     }
 }
 
@@ -117,7 +161,15 @@ int32_t Z3AV_McdvPrintf(int32_t inDescriptor, const char *inFormat, va_list inAr
     if (inFormat == nullptr)
         return 0;
     if (inDescriptor == Z3AV_MCD_STDOUT) {
-        KORVA_VERILOG_vMessage(inFormat, inArgs);
+        va_list copy;
+        va_copy(copy, inArgs);
+        const int length = vsnprintf(nullptr, 0, inFormat, copy);
+        va_end(copy);
+        if (length > 0) {
+            std::string text(static_cast<size_t>(length), '\0');
+            vsnprintf(text.data(), text.size() + 1, inFormat, inArgs);
+            appendStandardOutput(text);
+        }
         return 1;
     }
     if (inDescriptor == kMcdStderr) {

@@ -15,6 +15,7 @@
 #include "kernel/core/report.h"
 #include "kernel/core/runmode.h"
 #include "kernel/core/runstate.h"
+#include "kernel/logic/mcd.h"
 #include "kernel/results/annotations.h"
 #include "kernel/results/traces.h"
 #include "kernel/shell/editor.h"
@@ -138,6 +139,7 @@ int16_t session_CloseCircuit() {
     if (gRunState.mRunning)
         return 0;
     gSession.mCloseGeneration++;
+    mcd_ReleaseStandardOutput(true);
     vlg_FinalizeTopLevel();
     VHDL_Finalize(gSession.mCloseGeneration);
     hdlunit_FreeAll();

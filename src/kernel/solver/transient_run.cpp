@@ -198,6 +198,7 @@ int16_t transient_End(void *inWindow, ViewerWindowContext *inContext, int16_t in
         writeBreakAtEnd();
     history_AppendLogicChanges(1);
     vhdlout_AppendRow(1);
+    mcd_ReleaseStandardOutput(true);
     mcd_CloseAll();
     transient_ReportRepeatedMessages();
     if (transient.mHstart < transient.mHmin && gCircuit.mNodeCount > 0)

@@ -101,6 +101,10 @@ void VERILOG_DiscardTempFiles(VERILOG_GenerationContext &ioContext) {
     ioContext.mTempCount = 0;
 }
 
+const char *VERILOG_TimeUnitText(int16_t inIndex) {
+    return kTimeUnits[inIndex];
+}
+
 int16_t VERILOG_ParseTimeUnit(const char *inText) {
     if (inText == nullptr) {
         VERILOG_ReportError("'scale factor: unable to get unit and precision numbers\n");

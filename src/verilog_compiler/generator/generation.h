@@ -146,6 +146,8 @@ void VERILOG_DiscardTempFiles(VERILOG_GenerationContext &ioContext);
 // The index of "1s", "100ms" ... "1fs" (0 to 15: the negated decimal exponent); a text outside
 // the table is reported and throws VERILOG_InternalError.
 int16_t VERILOG_ParseTimeUnit(const char *inText);
+// The text of an index of that table ("1s" ... "1fs").
+const char *VERILOG_TimeUnitText(int16_t inIndex);
 
 // The width of the value the expression's text gives at run time, 0 when it is not a vector
 // or an integer of a known width.

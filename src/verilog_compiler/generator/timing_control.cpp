@@ -5,6 +5,8 @@
 // never suspend would loop forever at time zero and is refused; so is one whose only controls
 // are those of non-blocking assignments, which run as processes of their own while the always
 // goes round again.
+#include <cstring>
+
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/tree/tree.h"
 
@@ -59,9 +61,13 @@ bool timing_StatementList(const V2K_Node *inList, T_Question inQuestion) {
         case V2K_DEASSIGN:
         case V2K_FORCE:
         case V2K_RELEASE:
-        case V2K_SYS_TASK_CALL:
         case V2K_DISABLE:
         case V2K_EVENT_TRIGGER:
+            break;
+        case V2K_SYS_TASK_CALL:
+            // $stop pauses the run and resumes the process after it.
+            if (const char *name = static_cast<V2K_SysTaskCall *>(statement)->getCalledName())
+                any = std::strcmp(name, "$stop") == 0 || any;
             break;
         case V2K_WAIT:
         case V2K_EVENT_CONTROL_STMT:

@@ -229,6 +229,7 @@ public:
         : V2K_Sized({inName, inArguments, inThird}) {}
     int kind() const override { return V2K_SYS_FUNCTION_CALL; }
     bool isReal() const override;
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     V2K_Object *getArguments() const override { return child(1); }
 };
 
@@ -238,6 +239,7 @@ public:
     V2K_SysTaskCall(V2K_Object *inName, V2K_Object *inSecond, V2K_Object *inArguments)
         : V2K_GeneratedName({inName, inSecond, inArguments, nullptr}) {}
     int kind() const override { return V2K_SYS_TASK_CALL; }
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
     V2K_Object *getArguments() const override { return child(2); }
     V2K_Object *getAttributes() const override { return child(3); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 3); }
@@ -251,6 +253,7 @@ public:
     int kind() const override { return V2K_PLA_SYS_TASK_CALL; }
     // The name, the memory and the input and output terms.
     int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
     V2K_Object *getArguments() const override { return child(1); }
     V2K_Object *getAttributes() const override { return child(2); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 2); }
@@ -276,6 +279,7 @@ class V2K_MathFuncCall : public V2K_Sized<V2K_AnalogCallBase, 14> {
 public:
     V2K_MathFuncCall(int inCode, V2K_Object *inArguments) : V2K_Sized(inCode, inArguments) {}
     int kind() const override { return V2K_MATH_FUNC_CALL; }
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
 };
 
 class V2K_AnalysisFuncCall : public V2K_GeneratedName<V2K_AnalogCallBase> {
