@@ -480,6 +480,10 @@ void V2K_GateInstantiation::emitElaborate(VERILOG_GenerationContext &ioContext) 
     V2K_Binding *binding = getInstanceBinding();
     if (binding == nullptr)
         structure_BadNode(this, __LINE__);
+    // STANDIN: an array of gates needs the run time's gate-array classes, which do not exist
+    // yet; it is refused here rather than left to fail the compilation of the unit.
+    if (structure_IsArray(*this))
+        VERILOG_Fail<VERILOG_Unsupported>(this, "arrays of gates are not yet supported\n");
     const char *name = binding->getGeneratedName();
     std::vector<V2K_Object *> terminals = structure_Terminals(*this);
     auto count = static_cast<long>(terminals.size());

@@ -115,13 +115,15 @@ TEST_F(Elaboration, GateRestrictionsStopTheBuildAtTheGate) {
         const char *mItem;
         const char *mMessage;
     } cases[] = {
-        {"nmos (strong0, strong1) m (o, a, b);", "top.v(3): strength may not be supplied with MOS "
+        {"nmos (strong0, strong1) m (o, a, b);", "top.v(4): strength may not be supplied with MOS "
                                                  "switches"},
-        {"pullup #1 p (o);", "top.v(3): delay may not be supplied with pull up/down gates"},
+        {"pullup #1 p (o);", "top.v(4): delay may not be supplied with pull up/down gates"},
+        {"nand n [1:0] (o2, a2, b2);", "top.v(4): arrays of gates are not yet supported"},
     };
     for (const auto &entry : cases) {
-        EXPECT_FALSE(generate(std::string("module top;\n  wire o, a, b;\n  ") + entry.mItem +
-                              "\nendmodule\n"))
+        EXPECT_FALSE(
+            generate(std::string("module top;\n  wire o, a, b;\n  wire [1:0] o2, a2, b2;\n  ") +
+                     entry.mItem + "\nendmodule\n"))
             << entry.mItem;
         EXPECT_TRUE(has(mErrors, entry.mMessage)) << entry.mItem << "\n" << mErrors;
     }
