@@ -178,4 +178,54 @@ TEST_F(NetlistRuns, ANetlistInstanceSetsTheParametersItsValuesFit) {
     }
 }
 
+TEST_F(NetlistRuns, GatesResolveThreeStateNetsAndFilterShortPulses) {
+    ASSERT_EQ(run("* gates\n>>> VERILOG\n`timescale 1ns/1ns\nmodule top;\n"
+                  "  reg a, b, c, d, e1, e2;\n  wire y3, w, p, n;\n  and g1 (y3, a, b, c);\n"
+                  "  bufif1 t1 (w, d, e1);\n  bufif1 t2 (w, b, e2);\n  pulldown (p);\n"
+                  "  bufif1 t3 (p, a, e2);\n  nand #(2,3) g2 (n, a, d);\n"
+                  "  initial begin\n    a = 1; b = 1'bx; c = 1; d = 0; e1 = 0; e2 = 0;\n"
+                  "    #10 b = 1; c = 1'bx;\n    #10 d = 1; e1 = 1;\n    #10 e2 = 1; b = 0;\n"
+                  "    #10 d = 0; #1 d = 1;\n    #10 d = 0; #3 d = 1;\n  end\nendmodule\n"
+                  ">>> SPICE\n.TRAN 0.1n 100n\n"),
+              0)
+        << mRun.out << mRun.err << report();
+    std::map<std::string, T_Changes> changes = history();
+    // As iverilog: and of 1, x, 1 is x; two enabled drivers of 1 and 0 give x, none z; a
+    // pulldown loses to an enabled driver; the nand swallows the 1 ns low pulse.
+    EXPECT_EQ(changes["top.y3"], (T_Changes{{0, 2}, {30, 0}}));
+    EXPECT_EQ(changes["top.w"],
+              (T_Changes{{0, 3}, {20, 1}, {30, 2}, {40, 0}, {41, 2}, {51, 0}, {54, 2}}));
+    EXPECT_EQ(changes["top.p"], (T_Changes{{0, 0}, {30, 1}}));
+    EXPECT_EQ(changes["top.n"], (T_Changes{{0, 2}, {2, 1}, {23, 0}, {53, 1}, {57, 0}}));
+}
+
+TEST_F(NetlistRuns, TimingChecksReportViolationsAtTheirLine) {
+    ASSERT_EQ(run("* timing checks\n>>> VERILOG\n`timescale 1ns/1ps\nmodule top;\n"
+                  "  reg d, clk, w, c, ntf;\n  specify\n    $setup(d, posedge clk, 2, ntf);\n"
+                  "    $width(posedge w, 5, 1);\n    $period(posedge c, 10);\n  endspecify\n"
+                  "  initial begin\n    d = 0; clk = 0; w = 0; ntf = 1'bx;\n"
+                  "    #10 d = 1; #1 clk = 1; #1 clk = 0;\n    #28 d = 0; #2 clk = 1;\n  end\n"
+                  "  initial begin\n    #20 w = 1; #3 w = 0; #0.5 w = 1; #0.5 w = 0;\n"
+                  "    #5 w = 1; #5 w = 0;\n  end\n"
+                  "  initial begin\n    c = 1; #8 c = 0; #0 c = 1; #1 c = 0; #7 c = 1; #1 c = 0;\n"
+                  "    #13 c = 1; #1 c = 0;\n  end\nendmodule\n>>> SPICE\n.TRAN 0.1n 100n\n"),
+              0)
+        << mRun.out << mRun.err << report();
+    std::string text = report();
+    const char *expected[] = {
+        "c.cir(7):\nVERILOG> Timing check violation in: top\n"
+        "VERILOG> $setup:  d: 10 ns, posedge clk: 11 ns, checked: 1 ns, limit: 2 ns\n",
+        "$width: posedge w: 20 ns / 23 ns, checked: 3 ns, limit: 5 ns\n",
+        "$period: posedge c: 0 ns / 8 ns, checked: 8 ns, limit: 10 ns\n",
+        "$period: posedge c: 8 ns / 16 ns, checked: 8 ns, limit: 10 ns\n",
+    };
+    for (const char *line : expected)
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+    // clk rises 2 ns after d: no setup violation; nor the 0.5 ns and 5 ns pulses, nor the 14 ns
+    // period.
+    for (const char *absent : {"d: 40 ns", "23.5 ns", "29 ns", "/ 30 ns"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n---\n" << text;
+    EXPECT_EQ(history()["top.ntf"], (T_Changes{{0, 2}, {11, 0}}));
+}
+
 } // namespace

@@ -68,6 +68,10 @@ const char *VERILOG_ParameterValueType(V2K_Assign &inAssignment, int inTypeCode)
 // list) stops the build with that construct's message when a name it declares is used.
 void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration);
 
+// A driven signal in mElaborate: a name's member (its port member for ports), a bit, a
+// part-select member, or a concatenation's parts nested pairwise to the right.
+void VERILOG_WriteElaborationTarget(VERILOG_GenerationContext &ioContext, V2K_Object *inTarget);
+
 // The initialiser of a concatenation connection's signal over its parts, nested pairwise to the
 // right (at top level with the member's name and a line end); false for anything but a
 // concatenation.

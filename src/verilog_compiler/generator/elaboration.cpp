@@ -156,9 +156,34 @@ void elaboration_Subprogram(VERILOG_GenerationContext &ioContext,
     ioContext.mUseParentPath = 1;
 }
 
+void elaboration_ContAssign(VERILOG_GenerationContext &ioContext, V2K_ContAssign &ioAssignment) {
+    V2K_Object *target = ioAssignment.getLeft();
+    switch (target != nullptr ? target->kind() : -1) {
+    case V2K_ID:
+    case V2K_SELECT: {
+        V2K_Binding *binding = V2K_TargetBinding(target);
+        if (binding == nullptr)
+            elaboration_BadNode(&ioAssignment, __LINE__);
+        elaboration_Member(ioContext, *binding, true);
+        PrintfContext(ioContext, ".mInstantiateDriver(&mDr_%s_%s);\n",
+                      ioAssignment.getGeneratedName(), binding->getGeneratedName());
+        return;
+    }
+    case V2K_CONCAT:
+        VERILOG_WriteElaborationTarget(ioContext, target);
+        PrintfContext(ioContext, ".mInstantiateDriver(&mDr_%s);\n",
+                      ioAssignment.getGeneratedName());
+        return;
+    default:
+        elaboration_BadNode(&ioAssignment, __LINE__);
+    }
+}
+
+} // namespace
+
 // A driven target in elaboration position: a part select's own signal, a bit, or the parts of a
 // concatenation nested pairwise to the right.
-void elaboration_Target(VERILOG_GenerationContext &ioContext, V2K_Object *inTarget) {
+void VERILOG_WriteElaborationTarget(VERILOG_GenerationContext &ioContext, V2K_Object *inTarget) {
     switch (inTarget != nullptr ? inTarget->kind() : -1) {
     case V2K_ID:
         if (V2K_Binding *binding = V2K_BindingOf(inTarget))
@@ -201,7 +226,7 @@ void elaboration_Target(VERILOG_GenerationContext &ioContext, V2K_Object *inTarg
                 VERILOG_Fail<VERILOG_BadNodeType>(inTarget, "Internal error, bad node type\n");
             if (i + 1 < count)
                 PrintfContext(ioContext, "vprSignalLogicVector<vdtLogic>(");
-            elaboration_Target(ioContext, element);
+            VERILOG_WriteElaborationTarget(ioContext, element);
             if (i + 1 < count)
                 PrintfContext(ioContext, ", ");
         }
@@ -214,31 +239,6 @@ void elaboration_Target(VERILOG_GenerationContext &ioContext, V2K_Object *inTarg
         return;
     }
 }
-
-void elaboration_ContAssign(VERILOG_GenerationContext &ioContext, V2K_ContAssign &ioAssignment) {
-    V2K_Object *target = ioAssignment.getLeft();
-    switch (target != nullptr ? target->kind() : -1) {
-    case V2K_ID:
-    case V2K_SELECT: {
-        V2K_Binding *binding = V2K_TargetBinding(target);
-        if (binding == nullptr)
-            elaboration_BadNode(&ioAssignment, __LINE__);
-        elaboration_Member(ioContext, *binding, true);
-        PrintfContext(ioContext, ".mInstantiateDriver(&mDr_%s_%s);\n",
-                      ioAssignment.getGeneratedName(), binding->getGeneratedName());
-        return;
-    }
-    case V2K_CONCAT:
-        elaboration_Target(ioContext, target);
-        PrintfContext(ioContext, ".mInstantiateDriver(&mDr_%s);\n",
-                      ioAssignment.getGeneratedName());
-        return;
-    default:
-        elaboration_BadNode(&ioAssignment, __LINE__);
-    }
-}
-
-} // namespace
 
 void V2K_Module::emitElaborate(VERILOG_GenerationContext &ioContext) {
     if (V2K_Object *items = getItems())

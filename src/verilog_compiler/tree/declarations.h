@@ -299,6 +299,8 @@ public:
     }
     int kind() const override { return V2K_DRIVE_STRENGTH; }
     void emitExpression(VERILOG_GenerationContext &ioContext) override;
+    // ".mAddStrength(...)" after the member of the gate that carries it.
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
     int getStrength0() const { return V2K_KeywordCodeOf(child(0)); }
     int getStrength1() const { return V2K_KeywordCodeOf(child(1)); }
 };

@@ -97,6 +97,10 @@ public:
     // Its specify parameters and timing checks as members of the module's class.
     void declare(VERILOG_GenerationContext &ioContext) override;
     void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    // Binds its timing checks to their signals; paths write nothing.
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
+    // The functions that test the events of its timing checks.
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
     V2K_Object *getAttributes() const override { return child(1); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
@@ -190,6 +194,8 @@ public:
     V2K_Object *getArguments() const { return child(1); }
     // The timing-check object and the functions that evaluate its events.
     void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
 };
 
 // Children: edge control (a keyword or a V2K_EDGE_CONTROL_SPEC), terminal, condition.
@@ -199,6 +205,8 @@ public:
         setMembers({inEdge, inTerminal, inCondition});
     }
     int kind() const override { return V2K_TIMING_CHECK_EVENT; }
+    // The event's signal name and index, then its edge.
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
 };
 
 class V2K_TimingCheckCond : public V2K_Members<1> {
@@ -211,6 +219,8 @@ class V2K_EdgeControlSpec : public V2K_Members<1> {
 public:
     explicit V2K_EdgeControlSpec(V2K_Object *inDescriptors) { setMembers({inDescriptors}); }
     int kind() const override { return V2K_EDGE_CONTROL_SPEC; }
+    // The edges of its descriptors joined as one edge mask.
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
 };
 
 using V2K_SpecifyItemList = V2K_List<V2K_SPECIFY_ITEM_LIST>;

@@ -440,6 +440,8 @@ public:
     // The gate object and its initialiser in the module's class.
     void declare(VERILOG_GenerationContext &ioContext) override;
     void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    // Binds the gate object to its terminals, then its strength and delays.
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
 
 private:
     int mGateCode;

@@ -339,6 +339,8 @@ public:
     // The delay object of the construct that carries it, and its initialiser.
     void declare(VERILOG_GenerationContext &ioContext) override;
     void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    // ".mAddDelays(...)" after the member of the gate or net that carries it.
+    void emitElaborate(VERILOG_GenerationContext &ioContext) override;
 };
 
 class V2K_DelayControl : public V2K_Members<1> {

@@ -79,4 +79,108 @@ TEST_F(Elaboration, InitialisationResetsSignalsThenStartsProcessesThenInstances)
     EXPECT_EQ(text.find("mState"), always) << text;
 }
 
+TEST_F(Elaboration, GatesBindTheirTerminalsThenTheirStrengthAndDelays) {
+    mContext->mTimeUnit = 9;
+    mContext->mTimePrecision = 12;
+    ASSERT_TRUE(
+        generate("`timescale 1ns/1ps\nmodule top(o);\n  output o;\n  wire a, b, c, o1, o2;\n"
+                 "  and g1 (o, a, b);\n  and g2 (o1, a, b, c);\n  buf b1 (o1, o2, a);\n"
+                 "  bufif1 #(2, 3, 4) t (o2, a, b);\n  pullup (strong1, weak0) p (c);\n"
+                 "  nand #(1:2:3) n (o, a, b);\nendmodule\n"))
+        << mErrors;
+    // o is the port S1 (its port member mPoS1), a S2, b S3, c S4, o1 S5, o2 S6.
+    const char *lines[] = {
+        ".mElaborate(&mPoS1, &mS2, &mS3);\n",
+        ".mElaborate(&mS5, 3);\n",
+        ".mSetInput(&mS2);\n",
+        ".mSetInput(&mS4);\n",
+        ".mElaborate(&mS2, 2);\n",
+        ".mElaborate(&mS6, &mS2, &mS3);\n",
+        ".mAddDelays(vbtMTM(2.000000000000000e-09), vbtMTM(3.000000000000000e-09), "
+        "vbtMTM(4.000000000000000e-09));\n",
+        ".mElaborate(&mS4);\n",
+        "mIg11.mAddStrength(Z3AV_STRENGTH_WEAK0, Z3AV_STRENGTH_STRONG1);\n",
+        "mIg12.mAddDelays( vbtMTM(1.000000000000000e-09,2.000000000000000e-09,"
+        "3.000000000000000e-09).mGetDelay());\n",
+    };
+    for (const char *line : lines)
+        EXPECT_TRUE(has(mElaboration, line)) << line << "\n--- in ---\n" << mElaboration;
+    // A buffer's outputs are bound last to first.
+    EXPECT_LT(mElaboration.find(".mSetOutput(&mS6);"), mElaboration.find(".mSetOutput(&mS5);"))
+        << mElaboration;
+}
+
+TEST_F(Elaboration, GateRestrictionsStopTheBuildAtTheGate) {
+    const struct {
+        const char *mItem;
+        const char *mMessage;
+    } cases[] = {
+        {"nmos (strong0, strong1) m (o, a, b);", "top.v(4): strength may not be supplied with MOS "
+                                                 "switches"},
+        {"pullup #1 p (o);", "top.v(4): delay may not be supplied with pull up/down gates"},
+        {"nand n [1:0] (o2, a2, b2);", "top.v(4): arrays of gates are not yet supported"},
+    };
+    for (const auto &entry : cases) {
+        EXPECT_FALSE(
+            generate(std::string("module top;\n  wire o, a, b;\n  wire [1:0] o2, a2, b2;\n  ") +
+                     entry.mItem + "\nendmodule\n"))
+            << entry.mItem;
+        EXPECT_TRUE(has(mErrors, entry.mMessage)) << entry.mItem << "\n" << mErrors;
+    }
+}
+
+TEST_F(Elaboration, TimingChecksBindTheirEventsLimitsAndNotifier) {
+    mContext->mTimeUnit = 9;
+    mContext->mTimePrecision = 12;
+    ASSERT_TRUE(generate("`timescale 1ns/1ps\nmodule top;\n  reg d, clk, n;\n  specify\n"
+                         "    $setup(d, posedge clk, 2, n);\n    $width(negedge clk, 5);\n"
+                         "    $period(edge [01, x1] clk, 10);\n    (d => clk) = 1;\n"
+                         "  endspecify\nendmodule\n"))
+        << mErrors;
+    // d is V1, clk V2, n V3; the checks It4 to It6.
+    const char *lines[] = {
+        "mIt4.mElaborate(this, 5L, mV1.mName, mV1.mIndex, vpiNoEdge, NULL, mV2.mName, "
+        "mV2.mIndex, vpiPosedge, &smEval1It4, 2.000000000000000e-09, &mV3);\n",
+        "mIt5.mElaborate(this, 6L, mV2.mName, mV2.mIndex, vpiNegedge, &smEval0It5, mV2.mName, "
+        "mV2.mIndex, vpiNegedge, &smEval1It5, 5.000000000000000e-09, 0.0, NULL);\n",
+        "mIt6.mElaborate(this, 7L, mV2.mName, mV2.mIndex, (vpiEdge01 | vpiEdgex1), "
+        "&smEval0It6, 1.000000000000000e-08, NULL);\n",
+    };
+    for (const char *line : lines)
+        EXPECT_TRUE(has(mElaboration, line)) << line << "\n--- in ---\n" << mElaboration;
+}
+
+TEST_F(Elaboration, TimingCheckEventsAreTestedByTheirEdgeAndCondition) {
+    V2K_Module *module = prepare("module top;\n  reg d, clk, en;\n  specify\n"
+                                 "    $setup(d, posedge clk &&& en, 2);\n"
+                                 "    $width(posedge clk, 5);\n    $hold(posedge clk, d, 1);\n"
+                                 "  endspecify\nendmodule\n");
+    ASSERT_NE(module, nullptr) << mErrors;
+    mContext->mClassName = "top";
+    auto *items = static_cast<V2K_Node *>(module->getItems());
+    std::string text;
+    for (size_t i = 0; i < items->childCount(); i++) {
+        V2K_Object *item = items->child(i);
+        if (item == nullptr || item->kind() != V2K_SPECIFY_BLOCK)
+            continue;
+        ASSERT_TRUE(run([&] { text = written([&] { item->emitProcess(*mContext); }); })) << mErrors;
+    }
+    // d is V1, clk V2, en V3; the checks It4 to It6.
+    const char *parts[] = {
+        "bool ctop::smEval1It4(vprModule *inModule) {\nif (inModule == NULL ) {\nreturn false;\n}\n"
+        "ctop *theModule = static_cast<ctop * > (inModule);\nreturn theModule->mEval1It4();\n}\n",
+        "bool ctop::mEval1It4(void) {\nif (mV2.mEdge(vpiPosedge) && (mV3).mToBool()) {\n"
+        "return true;\n}\nreturn false;\n}\n",
+        // $width ends the pulse on the opposite edge.
+        "bool ctop::mEval0It5(void) {\nif (mV2.mEdge(vpiPosedge) ) {\n",
+        "bool ctop::mEval1It5(void) {\nif (mV2.mEdge(vpiNegedge) ) {\n",
+        "bool ctop::mEval0It6(void) {\nif (mV2.mEdge(vpiPosedge) ) {\n",
+    };
+    for (const char *part : parts)
+        EXPECT_TRUE(has(text, part)) << part << "\n--- in ---\n" << text;
+    // Plain signals need no test.
+    EXPECT_FALSE(has(text, "smEval0It4")) << text;
+    EXPECT_FALSE(has(text, "smEval1It6")) << text;
+}
+
 } // namespace
