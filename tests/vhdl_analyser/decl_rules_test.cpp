@@ -184,7 +184,7 @@ TEST_F(DeclarationTest, TheChecksOfPackageStandardAreFatal) {
 }
 
 // Each text alone in a WORK library, its verdict and our first message; GHDL agrees.
-const T_Verdict kVerdicts[] = {
+const T_Verdict kDeclarationCases[] = {
     {"package p is\n"
      "  type color is (red, green, 'x', 'y');\n"
      "  type small is range 1 to 10;\n"
@@ -257,11 +257,11 @@ const T_Verdict kVerdicts[] = {
 };
 
 TEST_F(DeclarationTest, WorkDeclarationsAreStoredOrRefused) {
-    checkVerdicts(kVerdicts);
+    checkVerdicts(kDeclarationCases);
 }
 
 TEST_F(DeclarationTest, GhdlGivesTheSameVerdicts) {
-    checkGhdlVerdicts(kVerdicts);
+    checkGhdlVerdicts(kDeclarationCases);
 }
 
 // Attribute specifications: the attribute, the designators and class, the value against the

@@ -54,7 +54,7 @@ const std::string kEveryStatement =
               "    variable v, w : integer := 0;\n    variable r : rec;\n"
               "    type ip is access integer;\n    variable a : ip;\n");
 
-const T_Verdict kVerdicts[] = {
+const T_Verdict kStatementCases[] = {
     {kEveryStatement.c_str(), false, true, nullptr},
     {"package p is procedure pr; end p;\npackage body p is\n"
      "  procedure pr is begin null; end pr;\nend p;\n",
@@ -62,11 +62,11 @@ const T_Verdict kVerdicts[] = {
 };
 
 TEST_F(DeclarationTest, SubprogramBodiesWithEveryStatementAreStored) {
-    checkVerdicts(kVerdicts);
+    checkVerdicts(kStatementCases);
 }
 
 TEST_F(DeclarationTest, SubprogramBodiesWithEveryStatementAreAcceptedByGhdl) {
-    checkGhdlVerdicts(kVerdicts);
+    checkGhdlVerdicts(kStatementCases);
 }
 
 // Refused statements, one per text, with the message each gives.
