@@ -208,23 +208,9 @@ void structure_Terminal(VERILOG_GenerationContext &ioContext, V2K_Object *inTerm
     VERILOG_WriteElaborationTarget(ioContext, inTerminal);
 }
 
-enum {
-    kAnd = 44,
-    kXnor = 49,
-    kBuf = 50,
-    kNot = 51,
-    kNmos = 52,
-    kRpmos = 55,
-    kCmos = 60,
-    kRcmos = 61,
-    kTranif0 = 62,
-    kRtran = 67,
-    kPullup = 68,
-    kPulldown = 69
-};
-
 bool structure_IsMos(int inCode) {
-    return (inCode >= kNmos && inCode <= kRpmos) || inCode == kCmos || inCode == kRcmos;
+    return (inCode >= V2K_KW_NMOS && inCode <= V2K_KW_RPMOS) || inCode == V2K_KW_CMOS ||
+           inCode == V2K_KW_RCMOS;
 }
 
 // A signal of a timing check: its kernel name and index.
@@ -490,15 +476,15 @@ void V2K_GateInstantiation::emitElaborate(VERILOG_GenerationContext &ioContext) 
     int code = gateCode();
     if (structure_IsMos(code) && getGateStrength() != nullptr)
         VERILOG_Fail<VERILOG_Semantic>(this, "strength may not be supplied with MOS switches\n");
-    if (code >= kTranif0 && code <= kRtran && getGateStrength() != nullptr)
+    if (code >= V2K_KW_TRANIF0 && code <= V2K_KW_RTRAN && getGateStrength() != nullptr)
         VERILOG_Fail<VERILOG_Semantic>(
             this, "strength may not be supplied with bidirectional switches\n");
-    if ((code == kPullup || code == kPulldown) && getGateDelay() != nullptr)
+    if ((code == V2K_KW_PULLUP || code == V2K_KW_PULLDOWN) && getGateDelay() != nullptr)
         VERILOG_Fail<VERILOG_Semantic>(this, "delay may not be supplied with pull up/down gates\n");
     PrintfContext(ioContext, "ok = ok && m%s.mElaborate(", name);
     unsigned char ports = ioContext.mPortObjects;
     ioContext.mPortObjects = 1;
-    if (code >= kAnd && code <= kXnor && count > 3) {
+    if (code >= V2K_KW_AND && code <= V2K_KW_XNOR && count > 3) {
         structure_Terminal(ioContext, terminals[0]);
         PrintfContext(ioContext, ", %ld);\n", count - 1);
         for (long i = 1; i < count; i++) {
@@ -506,7 +492,7 @@ void V2K_GateInstantiation::emitElaborate(VERILOG_GenerationContext &ioContext) 
             structure_Terminal(ioContext, terminals[i]);
             PrintfContext(ioContext, ");\n");
         }
-    } else if ((code == kBuf || code == kNot) && count > 2) {
+    } else if ((code == V2K_KW_BUF || code == V2K_KW_NOT) && count > 2) {
         structure_Terminal(ioContext, terminals[count - 1]);
         PrintfContext(ioContext, ", %ld);\n", count - 1);
         for (long i = count - 2; i >= 0; i--) {

@@ -25,16 +25,9 @@ constexpr primitive_SymbolSet kSymbolSets[] = {
     {"01xX", V2K_CHK_OUTPUT_SYMBOL},
 };
 
-// Gate codes: the first and last of all, and those whose terminals are examined apart.
+// Gate codes: the first and last of all.
 constexpr int kFirstGate = V2K_KW_AND;
 constexpr int kLastGate = V2K_KW_PULLDOWN;
-constexpr int kBuf = 50;
-constexpr int kNot = 51;
-constexpr int kTranif0 = 62;
-constexpr int kRtranif1 = 65;
-constexpr int kTran = 66;
-constexpr int kRtran = 67;
-constexpr int kPullup = 68;
 
 bool primitive_InSet(char inCharacter, int inSet) {
     return inCharacter != '\0' && strchr(kSymbolSets[inSet].mCharacters, inCharacter) != nullptr;
@@ -165,19 +158,19 @@ int primitive_CheckInitial(V2K_Table *inTable, V2K_Object *inInitial) {
 // The terminals the gate drives: 1 output, 2 inout, 0 an input.
 int primitive_TerminalRole(int inGate, size_t inIndex, size_t inCount) {
     switch (inGate) {
-    case kBuf:
-    case kNot:
+    case V2K_KW_BUF:
+    case V2K_KW_NOT:
         return inIndex + 1 < inCount ? 1 : 0;
-    case kTranif0:
-    case kTranif0 + 1:
-    case kTranif0 + 2:
-    case kRtranif1:
+    case V2K_KW_TRANIF0:
+    case V2K_KW_TRANIF0 + 1:
+    case V2K_KW_TRANIF0 + 2:
+    case V2K_KW_RTRANIF1:
         return inIndex < 2 ? 2 : 0;
-    case kTran:
-    case kRtran:
+    case V2K_KW_TRAN:
+    case V2K_KW_RTRAN:
         return 2;
-    case kPullup:
-    case kPullup + 1:
+    case V2K_KW_PULLUP:
+    case V2K_KW_PULLUP + 1:
         return 1;
     default:
         return inIndex == 0 ? 1 : 0;
