@@ -17,10 +17,6 @@ void sem_ParseProcedureSpec();
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
 void sem_ParseStepLimitSpec();
-void sem_ParseTerminalDecl();
-void sem_ParseQuantityDecl();
-void sem_ParseNatureDecl();
-void sem_ParseSubnatureDecl();
 
 // Statements, labels and configurations.
 void sem_ParseLabeledStatement();
