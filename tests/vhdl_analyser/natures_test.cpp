@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,26 @@ TEST_F(AmsDeclarationTest, NaturesSubnaturesAndTerminalsAreStoredOrRefused) {
          "Name S is unknown"},
         {kElectrical + "  terminal t : voltage;\nend p;\n", false,
          "Illegal subnature indication: VOLTAGE is not a nature mark"},
+        {kElectrical + "  nature bundle is array (0 to 3) of electrical;\n"
+                       "  nature open_bus is array (natural range <>) of electrical;\n"
+                       "  nature pair is record hot, low : electrical; heat : thermal; "
+                       "end record pair;\n"
+                       "  terminal b : bundle;\n"
+                       "  terminal o : open_bus(1 to 2);\n"
+                       "  terminal r : pair;\n"
+                       "end p;\n",
+         true, nullptr},
+        {kElectrical + "  nature m is array (0 to 1, natural range <>) of electrical;\nend p;\n",
+         false,
+         "Illegal definition of array nature M: contains constrained & unconstrained index "
+         "ranges"},
+        {kElectrical + "  nature r is record a : electrical; end record other;\nend p;\n", false,
+         nullptr},
+        {kElectrical + "  nature b is array (0 to 1) of electrical;\n"
+                       "  terminal t : b(0 to 1);\nend p;\n",
+         false, "Illegal index constraint: WORK.P.B should be an unconstrained array nature"},
+        {kElectrical + "  nature b is array (0 to 1) of real;\nend p;\n", false,
+         "Illegal subnature indication: REAL is not a nature mark"},
     });
 }
 
@@ -124,6 +145,53 @@ TEST_F(AmsDeclarationTest, AScalarNatureHoldsItsTypesAndReferenceTerminal) {
     EXPECT_EQ(vifGet_is_type(vifGet_has_constraint(t1)), nature);
     EXPECT_EQ(vifGet_is_subtype(vifGet_has_constraint(t1)), quiet);
     EXPECT_NE(vifGet_has_constraint(t1), vifGet_has_constraint(t2));
+}
+
+// A composite nature comes with its across and through types, declared before it, each with
+// its own copy of the index ranges or its own elements.
+TEST_F(AmsDeclarationTest, CompositeNaturesDeclareTheirAcrossAndThroughTypes) {
+    ASSERT_EQ(work("kams",
+                   kElectrical + "  nature v is array (1 to 4) of electrical;\n"
+                                 "  nature r is record a, b : electrical; end record;\n"
+                                 "end p;\n",
+                   {"-k", "ams"})
+                  .mResult,
+              1);
+    vifNode vector = declared("V");
+    ASSERT_EQ(vif_KindOf(vector), va_constrained_array_nature_decl);
+    vifNode across = declared("__ACROSS_V");
+    vifNode through = declared("__THROUGH_V");
+    ASSERT_EQ(vif_KindOf(across), va_constrained_array_type_decl);
+    ASSERT_EQ(vif_KindOf(through), va_constrained_array_type_decl);
+    EXPECT_EQ(vifGet_has_across_type(vector), across);
+    EXPECT_EQ(vifGet_has_through_type(vector), through);
+    vifList natureRanges = vifGet_has_index_range_s(vifGet_has_constraint(vector));
+    vifList acrossRanges = vifGet_has_index_range_s(vifGet_has_constraint(across));
+    EXPECT_NE(natureRanges, acrossRanges);
+    EXPECT_NE(vif_FirstElement(natureRanges), vif_FirstElement(acrossRanges));
+    // The element of the across type is the element nature's across type.
+    vifNode element = vifGet_is_subtype(vifGet_has_constraint(vifGet_has_elem_subtype(across)));
+    EXPECT_EQ(vif_Text(vifGet_has_simple_name(vifGet_has_id(element))), std::string("VOLTAGE"));
+
+    vifNode record = declared("R");
+    ASSERT_EQ(vif_KindOf(record), va_record_nature_decl);
+    std::vector<std::string> names;
+    std::vector<int32_t> numbers;
+    vif_ForEachElement(vifGet_has_element_s(declared("__THROUGH_R")), [&](vifNode inField) {
+        names.push_back(vif_Text(vifGet_has_simple_name(vifGet_has_id(inField))));
+        numbers.push_back(vifGet_has_int_32(inField));
+    });
+    EXPECT_EQ(names, std::vector<std::string>({"__THROUGH_A", "__THROUGH_B"}));
+    EXPECT_EQ(numbers, std::vector<int32_t>({0, 1}));
+    // Declaration order: across type, through type, nature.
+    std::vector<vifNode> order;
+    vif_ForEachElement(vifGet_has_decl_s(vifGet_has_id(record) != kVifNullNode
+                                             ? vifGet_has_enclosing_scope(record)
+                                             : kVifNullNode),
+                       [&](vifNode inDeclaration) { order.push_back(inDeclaration); });
+    auto at = [&](vifNode inNode) { return std::find(order.begin(), order.end(), inNode); };
+    EXPECT_LT(at(across), at(through));
+    EXPECT_LT(at(through), at(vector));
 }
 
 } // namespace

@@ -57,6 +57,18 @@ TEST_F(QuantityTest, QuantityDeclarationsAreStoredOrRefused) {
          "  quantity i2, i3 through b;\n"
          "  quantity v2 across a to ground;\n",
          true, nullptr},
+        // An array terminal to a scalar terminal of its element nature gives array quantities.
+        {"  nature bundle is array (0 to 1) of electrical;\n"
+         "  terminal w : bundle;\n"
+         "  quantity bv across bi through w to a;\n"
+         "  quantity bw : real := bv(1);\n",
+         true, nullptr},
+        {"  nature bundle is array (0 to 1) of electrical;\n"
+         "  terminal w : bundle;\n"
+         "  quantity bv across w to h;\n",
+         false,
+         "Incorrect termninal aspect : if the 'plus' or 'minus' termninal is a terminal of "
+         "composite nature and the other of a scalar nature"},
         {"  quantity q : real_vector;\n", false,
          "Subtype STD.STANDARD.REAL_VECTOR is unconstrained: quantities must be constrained"},
         {"  quantity q : integer;\n", false,

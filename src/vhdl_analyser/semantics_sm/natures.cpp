@@ -3,13 +3,17 @@
 #include "vhdl_analyser/semantics_sm/natures.h"
 
 #include <string>
+#include <vector>
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
+#include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
+#include "vhdl_analyser/semantics_sm/range_rules.h"
+#include "vhdl_analyser/semantics_sm/rrange.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/subpdcl.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
@@ -207,6 +211,291 @@ void natures_ParseScalarNatureDefinition() {
     lex_NextToken();
 }
 
+int natures_Level(vifNode inNode) {
+    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
+               ? static_cast<int>(vifGet_has_evaluation_time(inNode))
+               : vifEnum::Unresolved;
+}
+
+// A composite's own constraint: it, as type, subtype and declaration.
+vifNode natures_OwnConstraint(int inKind, vifNode inComposite) {
+    vifNode constraint = vif_AllocPermanentNode(inKind);
+    vifSet_is_type(constraint, inComposite);
+    vifSet_is_subtype(constraint, inComposite);
+    vifSet_in_enclosing_decl(constraint, inComposite);
+    vifSet_has_evaluation_time(constraint, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_constraint(inComposite, constraint);
+    return constraint;
+}
+
+void natures_SetLevel(vifNode inDeclaration, int inLevel) {
+    vifSet_has_evaluation_time(inDeclaration, inLevel);
+    vifSet_has_evaluation_time(vifGet_has_constraint(inDeclaration), inLevel);
+}
+
+// The implicit across or through type of a composite nature, named after it and entered beside
+// it, without a position.
+vifNode natures_NewImplicitType(int inKind, const char *inPrefix, const std::string &inName) {
+    AnalysisState &state = gAnalysis;
+    std::string name = std::string(inPrefix) + inName;
+    SymbolEntry entry = symtab_Enter(state.currentRegion, name.c_str());
+    vifNode type = vif_AllocPermanentNode(inKind);
+    vifSet_has_id(type, entry);
+    vifSet_has_def(entry, type);
+    vifSet_has_enclosing_scope(type, state.currentConstruct);
+    if (inKind != va_record_type_decl)
+        vifSet_has_access_subelement(type, vifEnum::False);
+    vif_Append(state.currentDeclarationList, va_ITEM, type);
+    return type;
+}
+
+// The across or through type of a nature mark (a subnature's is its base nature's).
+vifNode natures_AspectTypeOf(vifNode inNatureMark, bool inAcross) {
+    vifNode nature = vif_IsMember(va_VHDLAMS_SUBTYPE_DECL, vif_KindOf(inNatureMark))
+                         ? vifGet_is_type(vifGet_has_constraint(inNatureMark))
+                         : inNatureMark;
+    if (!vif_IsMember(va_NATURE_DECL, vif_KindOf(nature)))
+        return kVifNullNode;
+    return inAcross ? vifGet_has_across_type(nature) : vifGet_has_through_type(nature);
+}
+
+vifNode natures_BaseOf(vifNode inTypeMark) {
+    if (vif_IsMember(va_SUBTYPE_DECL, vif_KindOf(inTypeMark)))
+        return vifGet_is_type(vifGet_has_constraint(inTypeMark));
+    return inTypeMark;
+}
+
+// The across or through counterpart of an element subnature's constraint.
+vifNode natures_CounterpartConstraint(vifNode inConstraint, bool inAcross) {
+    vifNode typeMark = natures_AspectTypeOf(vifGet_is_subtype(inConstraint), inAcross);
+    if (vif_KindOf(inConstraint) != va_index_constraint)
+        return typeMark != kVifNullNode ? vifGet_has_constraint(typeMark) : kVifNullNode;
+    vifNode constraint = vif_AllocPermanentNode(va_index_constraint);
+    vifSet_is_type(constraint, natures_AspectTypeOf(vifGet_is_type(inConstraint), inAcross));
+    vifSet_is_subtype(constraint, typeMark);
+    vifSet_has_evaluation_time(constraint, natures_Level(inConstraint));
+    vifList ranges = kVifEmptyList;
+    vif_CopyList(vifGet_has_index_range_s(inConstraint), ranges);
+    vifSet_has_index_range_s(constraint, ranges);
+    return constraint;
+}
+
+// array ( index_definition {, index_definition} ) of subnature_indication
+void natures_ParseArrayNatureDefinition() {
+    AnalysisState &state = gAnalysis;
+    const NatureDeclarationState &declaration = gNatureDeclaration;
+    int level = vifEnum::Locally_Static_Evaluation;
+    bool unconstrainedSeen = false, constrainedSeen = false, indexError = false;
+    int32_t dimension = 0;
+    vifList indexes = vif_NewList(va_subtype_indicator);
+    lex_NextToken();
+    sem_Require(TOKEN_LEFT_PAREN);
+    for (;;) {
+        if (!sem_StartsExpression())
+            sem_SyntaxError(kSemExpressionStarts);
+        sem_ParseRangeConstraint();
+        const PendingRange &index = gPendingRange;
+        if (index.error || index.range == kVifNullNode) {
+            indexError = true;
+        } else {
+            (index.box ? unconstrainedSeen : constrainedSeen) = true;
+            dimension++;
+            level = isstatic_CombineLevels({level, natures_Level(index.range)});
+            vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
+            vifSet_has_constraint(indicator, index.range);
+            vif_Append(indexes, va_subtype_indicator, indicator);
+        }
+        if (lex_TokenCode != TOKEN_COMMA)
+            break;
+        lex_NextToken();
+    }
+    sem_Expect(TOKEN_RIGHT_PAREN);
+    std::string name = vif_Text(vifGet_has_simple_name(declaration.entry));
+    if (unconstrainedSeen && constrainedSeen)
+        msg_Report(SEVERITY_ERROR, declaration.position,
+                   "Illegal definition of array nature %s: contains constrained & unconstrained "
+                   "index ranges",
+                   name.c_str());
+    // Without any accepted index the nature stands as an unconstrained one and loses its name.
+    bool unconstrained = unconstrainedSeen || !constrainedSeen;
+    int typeKind =
+        unconstrained ? va_unconstrained_array_type_decl : va_constrained_array_type_decl;
+    vifNode across = natures_NewImplicitType(typeKind, "__ACROSS_", name);
+    vifNode through = natures_NewImplicitType(typeKind, "__THROUGH_", name);
+    vifNode nature = vif_AllocPermanentNode(unconstrained ? va_unconstrained_array_nature_decl
+                                                          : va_constrained_array_nature_decl);
+    vifSet_has_id(nature, declaration.entry);
+    vifSet_has_def(declaration.entry, nature);
+    vifSet_has_enclosing_scope(nature, state.currentConstruct);
+    vifSet_has_srcpos(nature, declaration.position);
+    vifSet_has_dimension(nature, dimension);
+    vifSet_has_across_type(nature, across);
+    vifSet_has_through_type(nature, through);
+    vif_Append(state.currentDeclarationList, va_ITEM, nature);
+    state.lastDeclaration = nature;
+    for (vifNode declared : {nature, across, through}) {
+        vifSet_has_dimension(declared, dimension);
+        vifList ranges = indexes;
+        if (declared != nature)
+            vif_CopyList(indexes, ranges);
+        if (unconstrained) {
+            natures_OwnConstraint(va_non_constraint, declared);
+            vifSet_has_index_range_s(declared, ranges);
+        } else {
+            vifSet_has_index_range_s(natures_OwnConstraint(va_index_constraint, declared), ranges);
+        }
+    }
+    lex_NextToken();
+    sem_Require(TOKEN_OF);
+    sem_ParseSubnatureIndication();
+    const SubnatureIndicationState &element = gSubnatureIndication;
+    if (!element.ok || indexError || dimension == 0) {
+        declare_HideName(declaration.entry);
+        return;
+    }
+    vifNode subnature = vif_AllocPermanentNode(va_subnature_indicator);
+    vifSet_has_constraint(subnature, element.constraint);
+    vifSet_has_elem_subnature(nature, subnature);
+    level = isstatic_CombineLevels({level, natures_Level(element.constraint)});
+    natures_SetLevel(nature, level);
+    if (element.tolerance != kVifNullNode)
+        vifSet_has_tolerance(nature, element.tolerance);
+    for (vifNode type : {across, through}) {
+        bool isAcross = type == across;
+        vifNode typeMark = natures_AspectTypeOf(element.natureMark, isAcross);
+        vifNode constraint = vif_AllocPermanentNode(vif_KindOf(element.constraint));
+        vifSet_is_type(constraint, natures_BaseOf(typeMark));
+        vifSet_is_subtype(constraint, typeMark);
+        vifSet_has_evaluation_time(constraint, level);
+        if (vif_KindOf(element.constraint) == va_index_constraint) {
+            vifList ranges = kVifEmptyList;
+            vif_CopyList(vifGet_has_index_range_s(element.constraint), ranges);
+            vifSet_has_index_range_s(constraint, ranges);
+        }
+        vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
+        vifSet_has_constraint(indicator, constraint);
+        vifSet_has_elem_subtype(type, indicator);
+        natures_SetLevel(type, level);
+    }
+}
+
+// record nature_element_declaration {nature_element_declaration} end record [identifier]
+void natures_ParseRecordNatureDefinition() {
+    AnalysisState &state = gAnalysis;
+    const NatureDeclarationState &declaration = gNatureDeclaration;
+    std::string name = vif_Text(vifGet_has_simple_name(declaration.entry));
+    vifNode across = natures_NewImplicitType(va_record_type_decl, "__ACROSS_", name);
+    vifNode through = natures_NewImplicitType(va_record_type_decl, "__THROUGH_", name);
+    vifNode nature = vif_AllocPermanentNode(va_record_nature_decl);
+    vifSet_has_id(nature, declaration.entry);
+    vifSet_has_def(declaration.entry, nature);
+    vifSet_has_enclosing_scope(nature, state.currentConstruct);
+    vifSet_has_srcpos(nature, declaration.position);
+    vifSet_has_across_type(nature, across);
+    vifSet_has_through_type(nature, through);
+    vifList elements = vif_NewList(va_nature_element_decl);
+    vifList acrossElements = vif_NewList(va_element_decl);
+    vifList throughElements = vif_NewList(va_element_decl);
+    vifSet_has_nature_element_s(nature, elements);
+    vifSet_has_element_s(across, acrossElements);
+    vifSet_has_element_s(through, throughElements);
+    for (vifNode declared : {nature, across, through})
+        natures_OwnConstraint(va_non_constraint, declared);
+    vifSet_has_access_subelement(across, vifEnum::False);
+    vifSet_has_access_subelement(through, vifEnum::False);
+    vif_Append(state.currentDeclarationList, va_ITEM, nature);
+    state.lastDeclaration = nature;
+    vifNode outerConstruct = state.currentConstruct;
+    symtab_PushScope(declaration.entry);
+    state.currentConstruct = nature;
+    state.currentRegionName = name;
+    bool error = false;
+    int level = vifEnum::Locally_Static_Evaluation;
+    int32_t number = 0;
+    vifNode tolerance = kVifNullNode;
+    lex_NextToken();
+    do {
+        int32_t hiddenTop = gScopes.HiddenEntryList.top;
+        std::vector<vifNode> declared;
+        for (;;) {
+            sem_Expect(TOKEN_IDENTIFIER);
+            std::string elementName = vif_Text(lex_CopyTokenUpper());
+            std::string written = vif_Text(lex_CopyTokenText());
+            uint32_t position = lex_TokenPosition();
+            bool ok = true;
+            SymbolEntry entry = declare_EnterName(elementName, written, position, ok);
+            declare_HideUntilEnd(entry);
+            vifNode element = vif_AllocPermanentNode(va_nature_element_decl);
+            vifSet_has_id(element, entry);
+            vifSet_has_def(entry, element);
+            vifSet_has_enclosing_scope(element, nature);
+            vifSet_has_srcpos(element, position);
+            vifSet_has_int_32(element, number++);
+            declared.push_back(element);
+            lex_NextToken();
+            if (lex_TokenCode != TOKEN_COMMA)
+                break;
+            lex_NextToken();
+        }
+        sem_Require(TOKEN_COLON);
+        sem_ParseSubnatureIndication();
+        gScopes.HiddenEntryList.top = hiddenTop;
+        const SubnatureIndicationState &indication = gSubnatureIndication;
+        tolerance = indication.tolerance;
+        if (!indication.ok) {
+            error = true;
+        } else {
+            for (size_t i = 0; i < declared.size(); i++) {
+                vifNode element = declared[i];
+                vifNode constraint = indication.constraint;
+                if (i != 0)
+                    vif_CopyTree(indication.constraint, constraint);
+                vifSet_has_constraint(element, constraint);
+                vifSet_has_evaluation_time(element, natures_Level(constraint));
+                vif_Append(elements, va_nature_element_decl, element);
+                std::string elementName = vif_Text(vifGet_has_simple_name(vifGet_has_id(element)));
+                for (vifNode record : {across, through}) {
+                    bool isAcross = record == across;
+                    std::string implicit = (isAcross ? "__ACROSS_" : "__THROUGH_") + elementName;
+                    SymbolEntry entry = symtab_Enter(state.currentRegion, implicit.c_str());
+                    vifNode field = vif_AllocPermanentNode(va_element_decl);
+                    vifSet_has_id(field, entry);
+                    vifSet_has_def(entry, field);
+                    vifSet_has_enclosing_scope(field, record);
+                    vifSet_has_int_32(field, vifGet_has_int_32(element));
+                    vifSet_has_constraint(field,
+                                          natures_CounterpartConstraint(constraint, isAcross));
+                    vifSet_has_evaluation_time(field, natures_Level(constraint));
+                    vifList fields = vifGet_has_element_s(record);
+                    vif_Append(fields, va_element_decl, field);
+                    vifSet_has_element_s(record, fields);
+                }
+            }
+            level = isstatic_CombineLevels({level, natures_Level(indication.constraint)});
+        }
+        sem_Require(TOKEN_SEMICOLON);
+    } while (lex_TokenCode != TOKEN_END);
+    lex_NextToken();
+    if (vif_Word(elements, 1) == 0)
+        msg_Report(SEVERITY_ERROR, declaration.position,
+                   "Record nature %s must include at least one element", name.c_str());
+    if (error)
+        declare_HideName(declaration.entry);
+    vifSet_has_end_srcpos(nature, lex_TokenPosition());
+    symtab_PopScope();
+    state.currentConstruct = outerConstruct;
+    for (vifNode declared : {nature, across, through})
+        natures_SetLevel(declared, level);
+    if (tolerance != kVifNullNode)
+        vifSet_has_tolerance(nature, tolerance);
+    sem_Expect(TOKEN_RECORD);
+    lex_NextToken();
+    if (lex_TokenCode == TOKEN_IDENTIFIER) {
+        sem_CheckClosingIdentifier("Record");
+        lex_NextToken();
+    }
+}
+
 } // namespace
 
 void sem_ParseNatureDecl() {
@@ -225,9 +514,10 @@ void sem_ParseNatureDecl() {
         natures_ParseScalarNatureDefinition();
         break;
     case TOKEN_ARRAY:
+        natures_ParseArrayNatureDefinition();
+        break;
     case TOKEN_RECORD:
-        // STANDIN: array and record natures with their implicit across and through types.
-        sem_RuleNotImplemented(kSubnatiSource, __LINE__);
+        natures_ParseRecordNatureDefinition();
         break;
     default: {
         static const int16_t expected[] = {TOKEN_IDENTIFIER, TOKEN_ARRAY, TOKEN_RECORD, 0};

@@ -314,12 +314,12 @@ vifNode quantities_ScalarNature(vifNode inNature) {
     return kVifNullNode;
 }
 
-// The across or through type of a nature: a composite nature's is its scalar subelements'.
+// The across or through type of a nature; a composite nature's is its implicit composite type,
+// so that its quantities can be indexed and selected like the terminal.
 vifNode quantities_AspectType(vifNode inNature, bool inAcross) {
-    vifNode scalar = quantities_ScalarNature(inNature);
-    if (vif_KindOf(scalar) != va_scalar_nature_decl)
+    if (!vif_IsMember(va_NATURE_DECL, vif_KindOf(inNature)))
         return kVifNullNode;
-    return inAcross ? vifGet_has_across_type(scalar) : vifGet_has_through_type(scalar);
+    return inAcross ? vifGet_has_across_type(inNature) : vifGet_has_through_type(inNature);
 }
 
 bool quantities_IsScalarSubnatureOf(vifNode inNature, vifNode inScalar) {
