@@ -102,6 +102,12 @@ TEST_F(AmsDeclarationTest, NaturesSubnaturesAndTerminalsAreStoredOrRefused) {
         {kElectrical + "  nature b is array (0 to 1) of electrical;\n"
                        "  terminal t : b(0 to 1);\nend p;\n",
          false, "Illegal index constraint: WORK.P.B should be an unconstrained array nature"},
+        {kElectrical + "  subtype v is electrical'across;\n"
+                       "  constant c : thermal'through := 1.0;\n"
+                       "  quantity q : v;\nend p;\n",
+         true, nullptr},
+        {kElectrical + "  subtype v is real'across;\nend p;\n", false,
+         "Illegal prefix for attribute ACROSS: real is not a nature or a subnature"},
         {kElectrical + "  nature b is array (0 to 1) of real;\nend p;\n", false,
          "Illegal subnature indication: REAL is not a nature mark"},
     });
