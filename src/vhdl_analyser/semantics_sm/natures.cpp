@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
@@ -18,6 +19,7 @@
 #include "vhdl_analyser/semantics_sm/subpdcl.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
+#include "vhdl_analyser/semantics_sm/typedef.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 #include "vhdl_analyser/vif/tree.h"
@@ -211,28 +213,6 @@ void natures_ParseScalarNatureDefinition() {
     lex_NextToken();
 }
 
-int natures_Level(vifNode inNode) {
-    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
-               ? static_cast<int>(vifGet_has_evaluation_time(inNode))
-               : vifEnum::Unresolved;
-}
-
-// A composite's own constraint: it, as type, subtype and declaration.
-vifNode natures_OwnConstraint(int inKind, vifNode inComposite) {
-    vifNode constraint = vif_AllocPermanentNode(inKind);
-    vifSet_is_type(constraint, inComposite);
-    vifSet_is_subtype(constraint, inComposite);
-    vifSet_in_enclosing_decl(constraint, inComposite);
-    vifSet_has_evaluation_time(constraint, vifEnum::Locally_Static_Evaluation);
-    vifSet_has_constraint(inComposite, constraint);
-    return constraint;
-}
-
-void natures_SetLevel(vifNode inDeclaration, int inLevel) {
-    vifSet_has_evaluation_time(inDeclaration, inLevel);
-    vifSet_has_evaluation_time(vifGet_has_constraint(inDeclaration), inLevel);
-}
-
 // The implicit across or through type of a composite nature, named after it and entered beside
 // it, without a position.
 vifNode natures_NewImplicitType(int inKind, const char *inPrefix, const std::string &inName) {
@@ -259,12 +239,6 @@ vifNode natures_AspectTypeOf(vifNode inNatureMark, bool inAcross) {
     return inAcross ? vifGet_has_across_type(nature) : vifGet_has_through_type(nature);
 }
 
-vifNode natures_BaseOf(vifNode inTypeMark) {
-    if (vif_IsMember(va_SUBTYPE_DECL, vif_KindOf(inTypeMark)))
-        return vifGet_is_type(vifGet_has_constraint(inTypeMark));
-    return inTypeMark;
-}
-
 // The across or through counterpart of an element subnature's constraint.
 vifNode natures_CounterpartConstraint(vifNode inConstraint, bool inAcross) {
     vifNode typeMark = natures_AspectTypeOf(vifGet_is_subtype(inConstraint), inAcross);
@@ -273,7 +247,7 @@ vifNode natures_CounterpartConstraint(vifNode inConstraint, bool inAcross) {
     vifNode constraint = vif_AllocPermanentNode(va_index_constraint);
     vifSet_is_type(constraint, natures_AspectTypeOf(vifGet_is_type(inConstraint), inAcross));
     vifSet_is_subtype(constraint, typeMark);
-    vifSet_has_evaluation_time(constraint, natures_Level(inConstraint));
+    vifSet_has_evaluation_time(constraint, typedef_Level(inConstraint));
     vifList ranges = kVifEmptyList;
     vif_CopyList(vifGet_has_index_range_s(inConstraint), ranges);
     vifSet_has_index_range_s(constraint, ranges);
@@ -300,7 +274,7 @@ void natures_ParseArrayNatureDefinition() {
         } else {
             (index.box ? unconstrainedSeen : constrainedSeen) = true;
             dimension++;
-            level = isstatic_CombineLevels({level, natures_Level(index.range)});
+            level = isstatic_CombineLevels({level, typedef_Level(index.range)});
             vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
             vifSet_has_constraint(indicator, index.range);
             vif_Append(indexes, va_subtype_indicator, indicator);
@@ -339,10 +313,10 @@ void natures_ParseArrayNatureDefinition() {
         if (declared != nature)
             vif_CopyList(indexes, ranges);
         if (unconstrained) {
-            natures_OwnConstraint(va_non_constraint, declared);
+            typedef_OwnConstraint(va_non_constraint, declared);
             vifSet_has_index_range_s(declared, ranges);
         } else {
-            vifSet_has_index_range_s(natures_OwnConstraint(va_index_constraint, declared), ranges);
+            vifSet_has_index_range_s(typedef_OwnConstraint(va_index_constraint, declared), ranges);
         }
     }
     lex_NextToken();
@@ -356,15 +330,15 @@ void natures_ParseArrayNatureDefinition() {
     vifNode subnature = vif_AllocPermanentNode(va_subnature_indicator);
     vifSet_has_constraint(subnature, element.constraint);
     vifSet_has_elem_subnature(nature, subnature);
-    level = isstatic_CombineLevels({level, natures_Level(element.constraint)});
-    natures_SetLevel(nature, level);
+    level = isstatic_CombineLevels({level, typedef_Level(element.constraint)});
+    typedef_SetLevel(nature, level);
     if (element.tolerance != kVifNullNode)
         vifSet_has_tolerance(nature, element.tolerance);
     for (vifNode type : {across, through}) {
         bool isAcross = type == across;
         vifNode typeMark = natures_AspectTypeOf(element.natureMark, isAcross);
         vifNode constraint = vif_AllocPermanentNode(vif_KindOf(element.constraint));
-        vifSet_is_type(constraint, natures_BaseOf(typeMark));
+        vifSet_is_type(constraint, sem_BaseTypeOf(typeMark));
         vifSet_is_subtype(constraint, typeMark);
         vifSet_has_evaluation_time(constraint, level);
         if (vif_KindOf(element.constraint) == va_index_constraint) {
@@ -375,7 +349,7 @@ void natures_ParseArrayNatureDefinition() {
         vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
         vifSet_has_constraint(indicator, constraint);
         vifSet_has_elem_subtype(type, indicator);
-        natures_SetLevel(type, level);
+        typedef_SetLevel(type, level);
     }
 }
 
@@ -400,7 +374,7 @@ void natures_ParseRecordNatureDefinition() {
     vifSet_has_element_s(across, acrossElements);
     vifSet_has_element_s(through, throughElements);
     for (vifNode declared : {nature, across, through})
-        natures_OwnConstraint(va_non_constraint, declared);
+        typedef_OwnConstraint(va_non_constraint, declared);
     vifSet_has_access_subelement(across, vifEnum::False);
     vifSet_has_access_subelement(through, vifEnum::False);
     vif_Append(state.currentDeclarationList, va_ITEM, nature);
@@ -451,7 +425,7 @@ void natures_ParseRecordNatureDefinition() {
                 if (i != 0)
                     vif_CopyTree(indication.constraint, constraint);
                 vifSet_has_constraint(element, constraint);
-                vifSet_has_evaluation_time(element, natures_Level(constraint));
+                vifSet_has_evaluation_time(element, typedef_Level(constraint));
                 vif_Append(elements, va_nature_element_decl, element);
                 std::string elementName = vif_Text(vifGet_has_simple_name(vifGet_has_id(element)));
                 for (vifNode record : {across, through}) {
@@ -465,13 +439,13 @@ void natures_ParseRecordNatureDefinition() {
                     vifSet_has_int_32(field, vifGet_has_int_32(element));
                     vifSet_has_constraint(field,
                                           natures_CounterpartConstraint(constraint, isAcross));
-                    vifSet_has_evaluation_time(field, natures_Level(constraint));
+                    vifSet_has_evaluation_time(field, typedef_Level(constraint));
                     vifList fields = vifGet_has_element_s(record);
                     vif_Append(fields, va_element_decl, field);
                     vifSet_has_element_s(record, fields);
                 }
             }
-            level = isstatic_CombineLevels({level, natures_Level(indication.constraint)});
+            level = isstatic_CombineLevels({level, typedef_Level(indication.constraint)});
         }
         sem_Require(TOKEN_SEMICOLON);
     } while (lex_TokenCode != TOKEN_END);
@@ -485,7 +459,7 @@ void natures_ParseRecordNatureDefinition() {
     symtab_PopScope();
     state.currentConstruct = outerConstruct;
     for (vifNode declared : {nature, across, through})
-        natures_SetLevel(declared, level);
+        typedef_SetLevel(declared, level);
     if (tolerance != kVifNullNode)
         vifSet_has_tolerance(nature, tolerance);
     sem_Expect(TOKEN_RECORD);

@@ -382,9 +382,7 @@ vifNode quantities_BranchConstraint(vifNode inTerminal, bool inAcross) {
     vifNode type = quantities_AspectType(quantities_NatureOf(inTerminal), inAcross);
     if (type == kVifNullNode)
         return kVifNullNode;
-    vifNode base = vif_IsMember(va_SUBTYPE_DECL, vif_KindOf(type))
-                       ? vifGet_is_type(vifGet_has_constraint(type))
-                       : type;
+    vifNode base = sem_BaseTypeOf(type);
     vifNode shape = sem_EffectiveConstraint(vifGet_has_constraint(inTerminal));
     if (vif_KindOf(shape) != va_index_constraint)
         return subtind_NewNonConstraint(type, base);

@@ -603,34 +603,12 @@ void typedef_ParseEnumerationTypeDefinition() {
 
 namespace {
 
-int typedef_Level(vifNode inNode) {
-    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
-               ? static_cast<int>(vifGet_has_evaluation_time(inNode))
-               : vifEnum::Unresolved;
-}
-
 // The element subtype indication of an array or record, its first token required.
 bool typedef_ParseElementSubtype() {
     if (!sem_TokenIn(kSemTypeMarkStarts))
         sem_SyntaxError(kSemTypeMarkStarts);
     sem_ParseSubtypeIndication();
     return gAnalysis.nameAnalysisOk && gSubtypeIndication.constraint != kVifNullNode;
-}
-
-// The constraint of a composite or access type itself: it, as type, subtype and declaration.
-vifNode typedef_OwnConstraint(int inKind, vifNode inType) {
-    vifNode constraint = vif_AllocPermanentNode(inKind);
-    vifSet_is_type(constraint, inType);
-    vifSet_is_subtype(constraint, inType);
-    vifSet_in_enclosing_decl(constraint, inType);
-    vifSet_has_evaluation_time(constraint, vifEnum::Locally_Static_Evaluation);
-    vifSet_has_constraint(inType, constraint);
-    return constraint;
-}
-
-void typedef_SetLevel(vifNode inType, int inLevel) {
-    vifSet_has_evaluation_time(inType, inLevel);
-    vifSet_has_evaluation_time(vifGet_has_constraint(inType), inLevel);
 }
 
 // STRING, BIT_VECTOR and REAL_VECTOR of package STANDARD.
@@ -667,6 +645,28 @@ bool typedef_HasAccessPart(vifNode inBaseType) {
 }
 
 } // namespace
+
+int typedef_Level(vifNode inNode) {
+    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
+               ? static_cast<int>(vifGet_has_evaluation_time(inNode))
+               : vifEnum::Unresolved;
+}
+
+// The constraint of a composite or access type itself: it, as type, subtype and declaration.
+vifNode typedef_OwnConstraint(int inKind, vifNode inType) {
+    vifNode constraint = vif_AllocPermanentNode(inKind);
+    vifSet_is_type(constraint, inType);
+    vifSet_is_subtype(constraint, inType);
+    vifSet_in_enclosing_decl(constraint, inType);
+    vifSet_has_evaluation_time(constraint, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_constraint(inType, constraint);
+    return constraint;
+}
+
+void typedef_SetLevel(vifNode inType, int inLevel) {
+    vifSet_has_evaluation_time(inType, inLevel);
+    vifSet_has_evaluation_time(vifGet_has_constraint(inType), inLevel);
+}
 
 int composite_CheckElementType(vifNode inComposite, vifNode inBaseType, vifNode inConstraint,
                                vifNode inTypeMark) {

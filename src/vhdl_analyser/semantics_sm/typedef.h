@@ -16,3 +16,9 @@ void typedef_ParseFileTypeDefinition();
 // an access subelement marks the composite type.
 int composite_CheckElementType(vifNode inComposite, vifNode inBaseType, vifNode inConstraint,
                                vifNode inTypeMark);
+// The evaluation time of a node (unresolved when it has none).
+int typedef_Level(vifNode inNode);
+// The constraint of a composite or access type itself: it, as type, subtype and declaration.
+vifNode typedef_OwnConstraint(int inKind, vifNode inType);
+// The evaluation time of a type and of its own constraint.
+void typedef_SetLevel(vifNode inType, int inLevel);
