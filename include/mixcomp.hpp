@@ -19,6 +19,8 @@
 #include "verilog_dt_real.hpp"
 #include "verilog_dt_signal.hpp"
 #include "verilog_dt_templates.hpp"
+#include "verilog_gates.hpp"
+#include "verilog_tchk.hpp"
 
 /* Names generated code calls as the Windows C run time spells them. */
 inline int stricmp(const char *inA, const char *inB) {
@@ -33,6 +35,10 @@ inline double __max(double inA, double inB) {
 inline double __min(double inA, double inB) {
     return inA < inB ? inA : inB;
 }
+
+/* A parameter value a unit made itself from a netlist's number, beside the kernel's flags: the
+   unit deletes it, where a value an instantiating unit passed belongs to that unit. */
+enum { GENERIC_FLAG_OWNED = 2 };
 
 /* The per-unit functions of a unit, which the kernel reaches through its callback table. */
 #ifndef DLL_EXPORT
@@ -52,6 +58,28 @@ inline short vbtReportException(const char *inUnit, const char *inEntry) noexcep
     } catch (...) {
         KORVA_VERILOG_Error("%s (%s): unexpected exception\n", inUnit, inEntry);
     }
+    return 0;
+}
+
+/* Reports the exception that ended a process, task or fork branch (inside a catch), naming the
+   design file and the instance (and the task, when there is one); 0, the failure the kernel
+   ends the run for. */
+inline short vbtReportProcessError(const char *inFile, const char *inInstance,
+                                   const char *inTask) noexcept {
+    const char *text = "unexpected exception";
+    try {
+        throw;
+    } catch (const vdtError &theError) {
+        text = theError.mMessage != NULL ? theError.mMessage : "run-time error";
+    } catch (const std::bad_alloc &) {
+        text = "out of memory";
+    } catch (...) {
+    }
+    if (inTask != NULL)
+        KORVA_VERILOG_Error("%s (instance: %s) task: %s\n\t\t%s\n", inFile, inInstance, inTask,
+                            text);
+    else
+        KORVA_VERILOG_Error("%s (instance: %s)\n\t\t%s\n", inFile, inInstance, text);
     return 0;
 }
 

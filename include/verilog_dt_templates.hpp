@@ -316,6 +316,16 @@ VLOGRT_EXPORT vdtLogicVector<vdtLogic> mConcatOp(const vdtLogicVector<vdtLogic> 
 VLOGRT_EXPORT vdtLogicVector<vdtLogic> mConcatNOp(long inCount,
                                                   const vdtLogicVector<vdtLogic> &inX);
 
+/* The value at an expression's width and signedness, as generated code converts an operand or
+   cuts a carry: its least significant elements, or extended above with copies of its most
+   significant element when inSigned, else with 0s. */
+inline vdtLogicVector<vdtLogic> mResizeOp(const vdtLogicVector<vdtLogic> &inA, long inWidth,
+                                          bool inSigned) {
+    vdtLogicVector<vdtLogic> sized(inSigned, inWidth - 1, 0);
+    sized = vdtLogicVector<vdtLogic>(inA, inSigned);
+    return sized;
+}
+
 /* A condition holding a 1 selects the first value, one of only 0s the second; otherwise the
    two are merged element by element (equal known elements stay, the others become X). The
    result has the wider value's width. */

@@ -202,6 +202,9 @@ KORVA_EXPORT void *Z3AV_ScheduleProcessEvent(double inTime, int16_t inTimeMode,
                                              T_Z3AVHandle inInstance, T_Z3AVCbHandle inCallback,
                                              int16_t inImmediate, int16_t inEventKind);
 KORVA_EXPORT void *Z3AV_RemoveEvent(void *ioEvent);
+/* The design ended the simulation ($finish): the process that calls it then returns 0, which
+   ends the logic side as the run's own end rather than a failure. */
+KORVA_EXPORT void Z3AV_Finish(void);
 
 /* Digital C modules (the header zddllhdr declares their instance record). The logic code
    (1 X, 2 0, 3 1, 4 Z) of a signal's present value and of its value before the last change,

@@ -140,6 +140,8 @@ inline void replaceWith(vdtLogicVector<vdtLogic> &ioTarget,
 // Starts a run: non-blocking updates still pending are dropped with the kernel's events, and
 // what driver slots recorded is forgotten with the kernel's driver values.
 void startRun();
+// The number of the present run, which startRun changes.
+int32_t runNumber();
 
 // Widest vector the run time makes: its words must stay addressable by 32-bit positions.
 constexpr uint64_t kMaxWidth = 1ULL << 31;

@@ -117,6 +117,10 @@ void startRun() {
     sFreeNumbers.clear();
 }
 
+int32_t runNumber() {
+    return sRun;
+}
+
 } // namespace vlogrt
 
 // ---- Modules ----

@@ -1,55 +1,10 @@
 // Signals against the kernel's logic engine: a unit of the probe's cases is instantiated from a
 // netlist and run by the embedded kernel; what its processes logged is compared.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
-#include <string>
-
-#include "korva/circuit.h"
-#include "korva/shell.h"
-#include "korva/transient.h"
-#include "support/captured.h"
-#include "support/scratch.h"
+#include "probe_run.h"
 
 namespace {
 
-class KernelSignals : public testing::Test {
-protected:
-    void SetUp() override { mContext = KORVA_InitPraxo(0); }
-    void TearDown() override { KORVA_FinalizePraxo(mContext); }
-
-    // Runs the case to the time and gives the log of its processes ("time:what ...").
-    std::string run(int inCase, int inUntilNs) {
-        writeFile(mDir / "probe.cir", "* probe\n.LIB " + std::string(VLOGRT_PROBE_DIR) +
-                                          "\nX1 PROBE CASE=" + std::to_string(inCase) +
-                                          "\nR1 N 0 1K\nV1 N 0 1\n.TRAN 1N " +
-                                          std::to_string(inUntilNs) + "N\n.END\n");
-        std::string log;
-        auto [out, err] = captured([&] {
-            if (KORVA_LoadCircuit((mDir / "probe.cir").c_str()) != 1 ||
-                KORVA_SimulationTransientInit() != 1) {
-                log = "not loaded";
-                return;
-            }
-            KORVA_SimulationTransientRun(inUntilNs * 1e-9);
-            void *unit = dlopen(VLOGRT_PROBE_DIR "/probe.vlg", RTLD_NOW | RTLD_NOLOAD);
-            auto probeLog = unit != nullptr
-                                ? reinterpret_cast<const char *(*)()>(dlsym(unit, "vlogrtProbeLog"))
-                                : nullptr;
-            log = probeLog != nullptr ? probeLog() : "no unit";
-            if (unit != nullptr)
-                dlclose(unit);
-            KORVA_SimulationTransientEnd();
-        });
-        mOutput = out + err;
-        return log;
-    }
-
-    void *mContext = nullptr;
-    ScratchDir mDir;
-    std::string mOutput;
-};
+using KernelSignals = ProbeRun;
 
 TEST_F(KernelSignals, NamesJoinTheInstanceAndVectorsNameTheirBits) {
     EXPECT_EQ(run(1, 2), "1:top.u1.n p x.y X1.r X1.r[3] X1.r[0] X1.a[0] X1.a[2] X1.i(genvar) "

@@ -403,6 +403,246 @@ bool sConcatenations(cPROBE &ioTop) {
     return done && std::string(bound.mName) == "X1.{concatenation 1}";
 }
 
+// ---- Gates, primitives and timing checks ----
+
+// Registers of a case by name, set by steps.
+struct T_Regs {
+    std::vector<std::pair<std::string, Logic *>> mRegs;
+    Logic &operator[](const std::string &inName) {
+        for (auto &reg : mRegs)
+            if (reg.first == inName)
+                return *reg.second;
+        return *mRegs.front().second;
+    }
+};
+
+Logic *sMakeNet(cPROBE &ioTop, const char *inName, int16_t inType, bool &ioDone) {
+    Logic &signal = ioTop.mMake<Logic>(inType);
+    ioDone = ioDone && signal.mInstantiate(&ioTop, inName, Z3AV_Net, 0);
+    return &signal;
+}
+
+T_Regs sMakeRegs(cPROBE &ioTop, std::initializer_list<const char *> inNames, bool &ioDone) {
+    T_Regs regs;
+    for (const char *name : inNames)
+        regs.mRegs.emplace_back(name, sMakeNet(ioTop, name, Z3AV_NETTYPE_REG, ioDone));
+    return regs;
+}
+
+// Logic folds, three-state drivers sharing a net, pull sources, drive strengths and switches;
+// everything is set at 1 ns and read at 2 ns.
+bool sGates(cPROBE &ioTop) {
+    bool done = true;
+    T_Regs r = sMakeRegs(ioTop, {"a", "b", "c", "d1", "e1", "d2", "e2", "zero", "one", "x"}, done);
+    auto wire = [&](const char *inName) {
+        return sMakeNet(ioTop, inName, Z3AV_NETTYPE_WIRE, done);
+    };
+    Logic *and3 = wire("and3"), *w = wire("w"), *p = wire("p"), *h = wire("h"), *up = wire("up"),
+          *weak = wire("weak"), *n = wire("n"), *rn = wire("rn"), *cm = wire("cm"),
+          *inv = wire("inv");
+    auto &gAnd = ioTop.mMake<T_GATE_and_N>();
+    done = done && gAnd.mElaborate(and3, 3) && gAnd.mSetInput(&r["a"]) && gAnd.mSetInput(&r["b"]) &&
+           gAnd.mSetInput(&r["c"]) && !gAnd.mSetInput(&r["a"]);
+    done = done && ioTop.mMake<T_GATE_bufif1>().mElaborate(w, &r["d1"], &r["e1"]) &&
+           ioTop.mMake<T_GATE_bufif1>().mElaborate(w, &r["d2"], &r["e2"]);
+    done = done && ioTop.mMake<T_GATE_pulldown>().mElaborate(p) &&
+           ioTop.mMake<T_GATE_bufif1>().mElaborate(p, &r["one"], &r["zero"]) &&
+           ioTop.mMake<T_GATE_bufif1>().mElaborate(h, &r["one"], &r["x"]) &&
+           ioTop.mMake<T_GATE_pullup>().mElaborate(up);
+    auto &weakBuf = ioTop.mMake<T_GATE_buf>();
+    done = done && weakBuf.mAddStrength(Z3AV_STRENGTH_PULL1, Z3AV_STRENGTH_WEAK0) &&
+           weakBuf.mElaborate(weak, &r["one"]);
+    done = done && ioTop.mMake<T_GATE_nmos>().mElaborate(n, &r["one"], &r["x"]) &&
+           ioTop.mMake<T_GATE_rnmos>().mElaborate(rn, &r["zero"], &r["one"]) &&
+           ioTop.mMake<T_GATE_cmos>().mElaborate(cm, &r["one"], &r["zero"], &r["one"]);
+    auto &nots = ioTop.mMake<T_GATE_not_N>();
+    done = done && nots.mElaborate(&r["a"], 2) && nots.mSetOutput(inv) && nots.mSetOutput(inv) &&
+           !nots.mSetOutput(inv);
+    ioTop.mAt(1, [r]() mutable {
+        for (const char *name : {"a", "c", "d1", "e1", "one"})
+            r[name].mBlockingAssign(vctLogic1);
+        for (const char *name : {"d2", "e2", "zero"})
+            r[name].mBlockingAssign(vctLogic0);
+    });
+    ioTop.mAt(2, [=]() mutable {
+        std::string text;
+        for (Logic *net : {and3, w, p, h, up, weak, n, rn, cm, inv})
+            text += std::string(net->mName) + "=" + sStrength(*net) + ",";
+        sNote(text);
+        r["e2"].mBlockingAssign(vctLogic1);
+        r["c"].mBlockingAssign(vctLogic0);
+    });
+    ioTop.mAt(3, [=]() mutable {
+        sNote("w=" + sStrength(*w) + " and3=" + sStrength(*and3));
+        r["e1"].mBlockingAssign(vctLogic0);
+        r["e2"].mBlockingAssign(vctLogic0);
+    });
+    ioTop.mAt(4, [=] { sNote("w=" + sStrength(*w)); });
+    return done;
+}
+
+// nand #(2,3) y = a & b: the fall after 3, a 1 ns low pulse swallowed, a 3 ns one passed.
+bool sNandDelays(cPROBE &ioTop) {
+    bool done = true;
+    T_Regs r = sMakeRegs(ioTop, {"a", "b"}, done);
+    Logic *y = sMakeNet(ioTop, "y", Z3AV_NETTYPE_WIRE, done);
+    auto &nand = ioTop.mMake<T_GATE_nand>();
+    done = done && nand.mAddDelays(vbtMTM(2 * kNs), vbtMTM(3 * kNs)) &&
+           nand.mElaborate(y, &r["a"], &r["b"]) &&
+           ioTop.mProcess(y->mIndex, [y] { sNote("y=" + sBits(*y)); });
+    const struct {
+        double mNs;
+        const char *mReg;
+        vdtLogic mValue;
+    } steps[] = {{0, "a", vctLogic0},  {0, "b", vctLogic0},  {10, "a", vctLogic1},
+                 {10, "b", vctLogic1}, {20, "a", vctLogic0}, {21, "a", vctLogic1},
+                 {30, "a", vctLogic0}, {33, "a", vctLogic1}};
+    for (const auto &step : steps)
+        ioTop.mAt(step.mNs, [r, step]() mutable { r[step.mReg].mBlockingAssign(step.mValue); });
+    return done;
+}
+
+// The signals the timing checks' conditions test.
+Logic *sClk = nullptr;
+Logic *sPulse = nullptr;
+Logic *sPeriodic = nullptr;
+bool sClkRises(vprModule *) {
+    return sClk->mEdge(vpiPosedge);
+}
+bool sPulseRises(vprModule *) {
+    return sPulse->mEdge(vpiPosedge);
+}
+bool sPulseFalls(vprModule *) {
+    return sPulse->mEdge(vpiNegedge);
+}
+bool sPeriodicRises(vprModule *) {
+    return sPeriodic->mEdge(vpiPosedge);
+}
+
+// $setup(d, posedge clk, 2, n), $width(posedge w, 5, 1), $period(posedge c, 10).
+bool sTimingChecks(cPROBE &ioTop) {
+    bool done = true;
+    T_Regs r = sMakeRegs(ioTop, {"d", "clk", "w", "c", "n"}, done);
+    sClk = &r["clk"];
+    sPulse = &r["w"];
+    sPeriodic = &r["c"];
+    Logic *notifier = &r["n"];
+    done = done && ioTop.mProcess(notifier->mIndex, [notifier] { sNote("n=" + sBits(*notifier)); });
+    auto &setup = ioTop.mMake<vprTchkSetup>();
+    auto &width = ioTop.mMake<vprTchkWidth>();
+    auto &period = ioTop.mMake<vprTchkPeriod>();
+    done =
+        done &&
+        setup.mElaborate(&ioTop, 5, r["d"].mName, r["d"].mIndex, vpiNoEdge, nullptr, r["clk"].mName,
+                         r["clk"].mIndex, vpiPosedge, sClkRises, 2 * kNs, notifier) &&
+        width.mElaborate(&ioTop, 6, r["w"].mName, r["w"].mIndex, vpiPosedge, sPulseRises,
+                         r["w"].mName, r["w"].mIndex, vpiNegedge, sPulseFalls, 5 * kNs, 1 * kNs,
+                         nullptr) &&
+        period.mElaborate(&ioTop, 7, r["c"].mName, r["c"].mIndex, vpiPosedge, sPeriodicRises,
+                          10 * kNs, nullptr);
+    const struct {
+        double mNs;
+        const char *mReg;
+        eLogVal mValue;
+    } steps[] = {// setup: violated by 1 ns, kept at exactly 2 ns, violated again.
+                 {1, "clk", eLog0},
+                 {10, "d", eLog1},
+                 {11, "clk", eLog1},
+                 {15, "clk", eLog0},
+                 {20, "d", eLog0},
+                 {22, "clk", eLog1},
+                 {25, "clk", eLog0},
+                 {40, "d", eLog1},
+                 {40.5, "clk", eLog1},
+                 // width: pulses of 0.5, 3 and 5 ns.
+                 {1, "w", eLog0},
+                 {10, "w", eLog1},
+                 {10.5, "w", eLog0},
+                 {20, "w", eLog1},
+                 {23, "w", eLog0},
+                 {30, "w", eLog1},
+                 {35, "w", eLog0},
+                 // period: rising edges at 0, 8, 16 and 30 ns.
+                 {0, "c", eLog1},
+                 {4, "c", eLog0},
+                 {8, "c", eLog1},
+                 {12, "c", eLog0},
+                 {16, "c", eLog1},
+                 {20, "c", eLog0},
+                 {30, "c", eLog1}};
+    for (const auto &step : steps)
+        ioTop.mAt(step.mNs,
+                  [r, step]() mutable { r[step.mReg].mBlockingAssign(vdtLogic(step.mValue)); });
+    return done;
+}
+
+// A generated primitive's shape: a two-input multiplexer whose table drives mReg.
+class cMUX : public vprUDP {
+public:
+    Logic *mOut = nullptr;
+    Logic *mA = nullptr;
+    Logic *mB = nullptr;
+    Logic *mS = nullptr;
+
+    explicit cMUX(const char *inHierName) : vprUDP(inHierName) {}
+    bool mElaborate(Logic *inOut, Logic *inA, Logic *inB, Logic *inS) {
+        mOut = inOut;
+        mA = inA;
+        mB = inB;
+        mS = inS;
+        return inOut->mInstantiateDriver(&mOutputDriver) &&
+               Z3AV_InstantiateProcess(inA->mIndex, this, smCompute) &&
+               Z3AV_InstantiateProcess(inB->mIndex, this, smCompute) &&
+               Z3AV_InstantiateProcess(inS->mIndex, this, smCompute);
+    }
+    static int16_t smCompute(void *inThis) {
+        auto *self = static_cast<cMUX *>(inThis);
+        self->mReg = self->mS->mIs0()   ? vdtLogic(self->mA->mValue)
+                     : self->mS->mIs1() ? vdtLogic(self->mB->mValue)
+                     : self->mA->mValue == self->mB->mValue && self->mA->mIs01()
+                         ? vdtLogic(self->mA->mValue)
+                         : vdtLogic(eLogX);
+        self->mDriveStrength(&self->mReg);
+        self->mOut->mSchedule(self->mGetDelay(*self->mOut, self->mReg), self->mOutputDriver,
+                              self->mReg);
+        return 1;
+    }
+};
+
+// Two instances: the first with a weak drive and delays 1:2:3 and 4:5:6 handed over as the
+// instantiating module does (and deleted after), the second with nothing handed over.
+bool sPrimitives(cPROBE &ioTop) {
+    bool done = true;
+    T_Regs r = sMakeRegs(ioTop, {"a", "b", "s"}, done);
+    Logic *y1 = sMakeNet(ioTop, "y1", Z3AV_NETTYPE_WIRE, done);
+    Logic *y2 = sMakeNet(ioTop, "y2", Z3AV_NETTYPE_WIRE, done);
+    auto *strength = new vdtStrength(Z3AV_STRENGTH_WEAK0, Z3AV_STRENGTH_WEAK1);
+    auto *rise = new vbtMTM(1 * kNs, 2 * kNs, 3 * kNs);
+    auto *fall = new vbtMTM(4 * kNs, 5 * kNs, 6 * kNs);
+    done = done && UdpSetGeneric("X1.u1", "STRENGTH", "", 0, 0.0, strength) &&
+           UdpSetGeneric("X1.u1", "delay0", "", 0, 0.0, rise) &&
+           UdpSetGeneric("X1.u1", "DELAY1", "", 0, 0.0, fall);
+    auto &u1 = ioTop.mMake<cMUX>("X1.u1");
+    done = done && u1.mElaborate(y1, &r["a"], &r["b"], &r["s"]);
+    delete strength;
+    delete rise;
+    delete fall;
+    auto &u2 = ioTop.mMake<cMUX>("X1.u2");
+    done = done && u2.mElaborate(y2, &r["a"], &r["b"], &r["s"]) &&
+           ioTop.mProcess(y1->mIndex, [y1] { sNote("y1=" + sStrength(*y1)); }) &&
+           ioTop.mProcess(y2->mIndex, [y2] { sNote("y2=" + sStrength(*y2)); });
+    const struct {
+        double mNs;
+        const char *mReg;
+        eLogVal mValue;
+    } steps[] = {{0, "a", eLog0},  {0, "b", eLog1},  {0, "s", eLog0}, {10, "s", eLog1},
+                 {20, "s", eLogX}, {30, "a", eLog1}, {40, "s", eLog0}};
+    for (const auto &step : steps)
+        ioTop.mAt(step.mNs,
+                  [r, step]() mutable { r[step.mReg].mBlockingAssign(vdtLogic(step.mValue)); });
+    return done;
+}
+
 bool sElaborate(cPROBE &ioTop) {
     switch (sCase) {
     case 1:
@@ -425,6 +665,14 @@ bool sElaborate(cPROBE &ioTop) {
         return sForce(ioTop);
     case 10:
         return sConcatenations(ioTop);
+    case 11:
+        return sGates(ioTop);
+    case 12:
+        return sNandDelays(ioTop);
+    case 13:
+        return sTimingChecks(ioTop);
+    case 14:
+        return sPrimitives(ioTop);
     default:
         return false;
     }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "support/captured.h"
+#include "support/file_size_limit.h"
 #include "tavik_fixture.h"
 #include "vhdl_analyser/library/open.h"
 #include "vif_fixture.h"
@@ -98,6 +99,20 @@ TEST_F(CompileTest, AFileIsFoundWithItsExtension) {
     T_TavikRun result = run({"comp", "-w", path("fx/WORK"), "counter"});
     EXPECT_NE(result.mErr.find("Syntax error: received 'begin'"), std::string::npos)
         << result.mOut << result.mErr;
+}
+
+// A full disk, as a limit on the size of the files written, leaves the unit unwritten.
+TEST_F(CompileTest, AUnitThatCannotBeWrittenFailsTheCommand) {
+    T_TavikRun result;
+    {
+        FileSizeLimit full(512);
+        result = comp("entity e is end;\n");
+    }
+    EXPECT_EQ(result.mResult, 0) << result.mOut << result.mErr;
+    EXPECT_NE((result.mOut + result.mErr).find("Error during write operation"), std::string::npos)
+        << result.mOut << result.mErr;
+    struct stat info;
+    EXPECT_NE(stat(path("fx/WORK/ENTI/E.vif").c_str(), &info), 0);
 }
 
 TEST_F(CompileTest, AMissingFileIsNamed) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "program_run.h"
 #include "tavik_fixture.h"
 
 namespace {
@@ -61,29 +63,25 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
         std::vector<std::string> mOptions;
         std::vector<std::string> mPresent;
         std::vector<std::string> mAbsent;
-        const char *mStop; // the declaration at which the analysis of TEXTIO stops
     };
     const Case cases[] = {
         {"k87",
          {"-k", "87"},
          {"'~', DEL);", "FUNCTION NOW RETURN TIME;", "TEXT IS IN \"STD_INPUT\"",
           "TEXT IS OUT \"STD_OUTPUT\"", "PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
-         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"},
-         "   PROCEDURE READLINE (F: IN TEXT; L: INOUT LINE);"},
+         {"FILE_OPEN_KIND", "DELAY_LENGTH", "C128", "DOMAIN", "REAL_VECTOR", "FOREIGN"}},
         {"k93",
          {"-k", "93"},
          {"C128, C129", "'\xfe', '\xff');", "IMPURE FUNCTION NOW RETURN DELAY_LENGTH;",
           "FILE_OPEN_KIND", "ATTRIBUTE FOREIGN: STRING;", "TEXT OPEN READ_MODE IS \"STD_INPUT\""},
-         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"},
-         "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);"},
+         {"DOMAIN", "REAL_VECTOR", "RETURN REAL;", "IS IN \"", "FUNCTION NOW RETURN TIME"}},
         {"ams",
          {},
          {"TYPE DOMAIN_TYPE IS (QUIESCENT_DOMAIN, TIME_DOMAIN, FREQUENCY_DOMAIN);",
           "SIGNAL DOMAIN: DOMAIN_TYPE:=QUIESCENT_DOMAIN;", "IMPURE FUNCTION NOW RETURN REAL;",
           "FUNCTION FREQUENCY RETURN REAL;",
           "TYPE REAL_VECTOR IS ARRAY (NATURAL RANGE <>) OF REAL;", "FILE_OPEN_KIND", "C159"},
-         {"IS IN \""},
-         "   PROCEDURE READLINE (FILE F: TEXT; L: INOUT LINE);"},
+         {"IS IN \""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mDir);
@@ -105,17 +103,10 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
             EXPECT_TRUE(contains(standard, present)) << present;
         for (const std::string &absent : c.mAbsent)
             EXPECT_FALSE(contains(standard, absent)) << absent;
-        // STANDARD is stored without a message; TEXTIO stops at its first procedure, which is
-        // not analysed yet, and std_logic_1164's body at the declarative part of its first
-        // function.
-        EXPECT_EQ(severityLines(result.mErr),
-                  std::vector<std::string>({"[Failure] VHDL rule not yet implemented",
-                                            "[Failure] VHDL rule not yet implemented"}))
+        // Every unit is stored without a message of any severity.
+        EXPECT_EQ(severityLines(result.mOut + result.mErr), std::vector<std::string>())
             << result.mErr;
-        EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/PACK/STANDARD.vif")));
-        EXPECT_TRUE(contains(result.mErr, std::string(": ") + c.mStop + "\n")) << result.mErr;
-        EXPECT_TRUE(contains(result.mErr, ":     variable result : STD_ULOGIC := 'Z';"))
-            << result.mErr;
+        EXPECT_EQ(result.mResult, 1);
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/STD/__index")));
         EXPECT_TRUE(pathExists(path(std::string(c.mDir) + "/IEEE/__index")));
     }
@@ -150,6 +141,41 @@ TEST_F(CreatestdTest, EachLanguageWritesItsVariantOfTheSources) {
     install("ams", {"-k", "87"});
     EXPECT_EQ(source("ams", "std.vhd"), source("k87", "std.vhd"));
     EXPECT_EQ(source("ams", "ieee.vhd"), ieee87);
+}
+
+// Two runs of the program write the same units, but for their time stamps.
+TEST(CreatestdProgram, ASecondRunWritesTheSameUnits) {
+    const char *units[] = {"/STD/PACK/STANDARD.vif", "/STD/PACK/TEXTIO.vif",
+                           "/IEEE/PACK/STD_LOGIC_1164.vif", "/IEEE/BODY/BODY-STD_LOGIC_1164.vif"};
+    const std::vector<std::string> kinds[] = {{"-k", "87"}, {"-k", "93"}, {}};
+    char home[4096];
+    ASSERT_NE(getcwd(home, sizeof home), nullptr);
+    for (const std::vector<std::string> &kind : kinds) {
+        ScratchDir dir;
+        ScopedEnv config("KORVA_CONFIG_DIR", dir / "config");
+        // createstd writes into the current directory.
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        std::vector<std::string> words = {TAVIK_PROGRAM, "createstd"};
+        words.insert(words.end(), kind.begin(), kind.end());
+        ASSERT_EQ(runProgram(dir, "", words).mStatus, 0);
+        std::vector<std::string> first;
+        for (const char *unit : units)
+            first.push_back(readFile(dir.path() + unit));
+        ASSERT_EQ(runProgram(dir, "", words).mStatus, 0);
+        ASSERT_EQ(chdir(home), 0);
+        for (size_t u = 0; u < first.size(); u++) {
+            SCOPED_TRACE(units[u]);
+            std::string again = readFile(dir.path() + units[u]);
+            ASSERT_EQ(again.size(), first[u].size());
+            ASSERT_FALSE(again.empty());
+            // The time stamps (as text, and as binary times of the units referenced) are
+            // the only bytes that differ.
+            size_t differing = 0;
+            for (size_t i = 0; i < again.size(); i++)
+                differing += again[i] != first[u][i] ? 1 : 0;
+            EXPECT_LE(differing, 16u);
+        }
+    }
 }
 
 TEST_F(CreatestdTest, TheStandardLibrariesMapThemselvesAndTheWorkingLibraryComesBack) {

@@ -158,4 +158,27 @@ TEST_F(QuantityTest, BranchQuantitiesTakeTheirTerminalsAndTolerances) {
     EXPECT_NE(across, through);
 }
 
+// Break statements in a subprogram body name the package's quantities; a signal is refused.
+TEST_F(QuantityTest, BreakStatementsOfSubprogramBodies) {
+    const std::string body = "package body p is\n"
+                             "  procedure kick is\n"
+                             "  begin\n"
+                             "    break for q1 use q2 => 1.0, q1 => 0.0 when q1 > 0.5;\n"
+                             "    break;\n"
+                             "  end procedure kick;\n"
+                             "end package body p;\n";
+    T_TavikRun stored =
+        work("kams", kNatures + "  quantity q1, q2 : real;\n  procedure kick;\nend p;\n" + body,
+             {"-k", "ams"});
+    EXPECT_EQ(stored.mResult, 1) << stored.mOut << stored.mErr;
+    T_TavikRun refused = work("kams",
+                              kNatures + "  quantity q1, q2 : real;\n  procedure kick;\nend p;\n" +
+                                  replaced(body, "break;", "break s => 1.0;"),
+                              {"-k", "ams"});
+    EXPECT_EQ(refused.mResult, 0);
+    EXPECT_TRUE(contains(refused.mOut + refused.mErr,
+                         "Illegal name : S should refer to a quantity declaration"))
+        << refused.mOut << refused.mErr;
+}
+
 } // namespace

@@ -6,8 +6,10 @@ T_EditorServices sEditors = {};
 
 } // namespace
 
-void editors_SetServices(const T_EditorServices &inServices) {
+T_EditorServices editors_SetServices(const T_EditorServices &inServices) {
+    T_EditorServices replaced = sEditors;
     sEditors = inServices;
+    return replaced;
 }
 
 void *editors_OpenFile(int16_t inHasFile, const char *inPath) {

@@ -18,7 +18,8 @@ struct T_EditorServices {
     int16_t (*mCloseByPath)(const char *inPath);
     void (*mSetTextFont)(const T_FontSpec &inFont);
 };
-void editors_SetServices(const T_EditorServices &inServices);
+// Returns the services it replaces.
+T_EditorServices editors_SetServices(const T_EditorServices &inServices);
 
 // The file in an editor (one already open on it comes to the top); the window or null.
 void *editors_OpenFile(int16_t inHasFile, const char *inPath);

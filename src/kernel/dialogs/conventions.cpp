@@ -12,6 +12,7 @@
 #include "kernel/logic/signal.h"
 #include "kernel/netlist/pattern.h"
 #include "kernel/netlist/tolerance.h"
+#include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/numbers.h"
 #include "korva/preferences.h"

@@ -361,6 +361,7 @@ void logic_ResetDriverValues() {
 int16_t logic_InitializeDeltaCycles() {
     T_EventQueue &queue = gEventQueue;
     gLogicCounters.mEvents = {};
+    gLogicEngine.mFinished = 0;
     runstate_SetAnalogTime(0.0);
     logic_SetLogicTime(0.0);
     logic_ResetSignalValues();
@@ -393,5 +394,9 @@ int16_t logic_InitializeDeltaCycles() {
                     kDeltaCycleLimit, gLogicEngine.mLogicTime);
         return 0;
     }
-    return !stopped;
+    return !stopped || gLogicEngine.mFinished;
+}
+
+void Z3AV_Finish() {
+    gLogicEngine.mFinished = 1;
 }

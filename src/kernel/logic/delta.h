@@ -14,6 +14,8 @@ struct T_LogicEngine {
     double mLogicTime;
     int32_t mDeltaCount; // of the delta cycle being run at the logic time
     int32_t mStamp;      // raised at each initialisation and handed to the compiled units
+    // The design ended the simulation itself: a process stopping the logic side is no failure.
+    int16_t mFinished;
 };
 
 extern T_LogicEngine gLogicEngine;

@@ -387,7 +387,8 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
     }
 
     T_EventQueue &queue = gEventQueue;
-    bool logicEnded = false;
+    // The design may have finished during its initialisation.
+    bool logicEnded = gLogicEngine.mFinished != 0;
     int16_t resolve = 0;
     for (;;) {
         if (!processMessages(pointCounter))
@@ -480,8 +481,10 @@ int16_t transient_MainLoop(void *inWindow, ViewerWindowContext *inContext, doubl
             runstate_SetAnalogTime(logicTime());
         }
 
+        // A logic side that ended by a failure ends the run as failed; one the design finished
+        // ends it as complete, with the results up to there.
         if (logicEnded)
-            return stopRun(OUTCOME_FAILED);
+            return stopRun(gLogicEngine.mFinished ? OUTCOME_REACHED_END : OUTCOME_FAILED);
         if (inUntil - transient.mTime < kEpsilon) {
             if (gRunState.mRunning && transient.mEndTime - transient.mTime > kEpsilon)
                 return 1;

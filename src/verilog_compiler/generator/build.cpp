@@ -15,8 +15,10 @@
 #include "platform/paths.h"
 #include "verilog_compiler/front_end/index_files.h"
 #include "verilog_compiler/generator/declarations.h"
+#include "verilog_compiler/generator/dispatchers.h"
 #include "verilog_compiler/generator/generation.h"
 #include "verilog_compiler/generator/unit_frame.h"
+#include "verilog_compiler/tree/sizing.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -404,6 +406,9 @@ void V2K_Module::build(VERILOG_GenerationContext &ioContext) {
     ioContext.mNameCounter = 0;
     ioContext.mNamePrefix = nullptr;
     ioContext.mTempCount = 0;
+    // Expressions are generated at the widths and signedness sizing stores in their nodes.
+    int isSigned = 0;
+    computeExprWidth(this, &isSigned, V2K_SIZE_FULL);
     assignNames(ioContext);
     V2K_Binding *name = getNameBinding();
     ioContext.mClassName = name != nullptr ? name->getGeneratedName() : getName();
@@ -411,6 +416,8 @@ void V2K_Module::build(VERILOG_GenerationContext &ioContext) {
     ioContext.mUnitName = build_UnitName(ioContext.mLibraryName, getName());
     V2K_Object *items = getItems();
     computeTimingControl();
+    ioContext.mDispatchers.clear();
+    ioContext.mAnalogEvents.clear();
     extractDispatchers(ioContext);
 
     UnitFiles files(ioContext);

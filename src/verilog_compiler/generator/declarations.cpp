@@ -100,11 +100,6 @@ V2K_Object *declarations_DimensionsOf(V2K_Object *inItem) {
     VERILOG_Fail<VERILOG_BadNodeType>(inDeclaration, "bad node type\n");
 }
 
-bool declarations_IsNetWithDriver(int inTypeCode) {
-    return inTypeCode >= V2K_TYPE_UNTYPED_NET && inTypeCode <= V2K_TYPE_TRIREG && inTypeCode != 7 &&
-           inTypeCode != 10 && inTypeCode != V2K_TYPE_WREAL;
-}
-
 void declarations_Ports(VERILOG_GenerationContext &ioContext, V2K_Declaration &ioPorts) {
     static const char *const kMessages[] = {
         "unexpected overload type specification on input port declaration\n",
@@ -204,7 +199,7 @@ void declarations_Nets(VERILOG_GenerationContext &ioContext, V2K_Decl &ioDecl) {
             if (binding->direction() != V2K_DIR_NONE)
                 VERILOG_Fail<VERILOG_Unsupported>(item,
                                                   "initialization of port is not yet supported\n");
-            if (declarations_IsNetWithDriver(type)) {
+            if (VERILOG_IsNetWithDriver(type)) {
                 fprintf(h, "%smDr_%s_m%s;\n", handle, assignment->getGeneratedName(),
                         binding->getGeneratedName());
                 fprintf(h, "short m%s();\n", assignment->getGeneratedName());
@@ -546,21 +541,7 @@ void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration) {
                                           "Verilog-2001 port declaration not yet supported\n");
 }
 
-void V2K_Declaration::emitProcess(VERILOG_GenerationContext &) {
-    // Only an output register's copy to its port and a net's declaration assignment run as
-    // processes; they come with the process pass.
-    if (kind() != V2K_DECL)
-        return;
-    V2K_Node *items = V2K_AsNode(getItems());
-    for (size_t i = 0; items != nullptr && i < items->childCount(); i++) {
-        V2K_Object *item = items->child(i);
-        if (item == nullptr)
-            continue;
-        if (item->kind() == V2K_ASSIGN && declarations_IsNetWithDriver(typeCode()))
-            VERILOG_NotSupported(item);
-        V2K_Binding *binding = item->kind() == V2K_ID ? V2K_TargetBinding(item) : nullptr;
-        if (binding != nullptr && binding->getDeclaration() == this &&
-            binding->direction() == V2K_DIR_OUTPUT && binding->typeCode() == V2K_TYPE_REG)
-            VERILOG_NotSupported(item);
-    }
+bool VERILOG_IsNetWithDriver(int inTypeCode) {
+    return inTypeCode >= V2K_TYPE_UNTYPED_NET && inTypeCode <= V2K_TYPE_TRIREG && inTypeCode != 7 &&
+           inTypeCode != 10 && inTypeCode != V2K_TYPE_WREAL;
 }

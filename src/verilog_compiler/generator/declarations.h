@@ -11,6 +11,7 @@ class V2K_Binding;
 class V2K_Declaration;
 class V2K_Module;
 class V2K_Object;
+class V2K_Select;
 class VERILOG_GenerationContext;
 
 // Prints the C++ type of an object of the type code with the vector range and the array
@@ -66,3 +67,21 @@ const char *VERILOG_ParameterValueType(V2K_Assign &inAssignment, int inTypeCode)
 // A declaration the generator ignores (a local parameter, a Verilog-2001 port or parameter
 // list) stops the build with that construct's message when a name it declares is used.
 void VERILOG_CheckDeclarationUsable(const V2K_Object *inDeclaration);
+
+// The initialiser of a concatenation connection's signal over its parts, nested pairwise to the
+// right (at top level with the member's name and a line end); false for anything but a
+// concatenation.
+bool VERILOG_WriteConcatConnection(VERILOG_GenerationContext &ioContext, V2K_Object *inNode,
+                                   bool inTopLevel);
+
+// A net type a declaration assignment drives through a process of its own: every net but
+// supply0, supply1 and wreal.
+bool VERILOG_IsNetWithDriver(int inTypeCode);
+
+// The signal of the bits a part-select connection (of an instance port or a gate terminal)
+// selects: its member, and its initialiser over the selected object; nothing for a bit select.
+// An indexed part select is refused.
+void VERILOG_DeclarePartSelectConnection(VERILOG_GenerationContext &ioContext,
+                                         V2K_Select *inSelect);
+void VERILOG_ConstructPartSelectConnection(VERILOG_GenerationContext &ioContext,
+                                           V2K_Select *inSelect);

@@ -1,12 +1,18 @@
 // The C++ text of expressions over the run-time value classes. Every operator writes its own
 // parentheses or run-time call, so generated text never depends on C++ precedence; the run
-// time decides widths and four-state semantics.
+// time decides four-state semantics. Widths and signedness are Verilog's, as sizing stored them
+// in the nodes: an operand whose text has another width or signedness than its node is
+// converted, and sums, differences, products, negations and powers, which the run time lets
+// grow, are cut back to their node's width.
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
+#include "verilog_compiler/tree/bits.h"
+#include "verilog_compiler/tree/sizing.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -143,7 +149,293 @@ const V2K_ConstValue *expressions_LiteralOf(V2K_Object *inNode) {
     return static_cast<V2K_Value *>(inNode)->value();
 }
 
+// What the text of an expression gives at run time: a logic vector (or scalar) of a width and
+// signedness, an integer (32 bits, signed), a real, or a value no conversion applies to.
+struct expressions_Shape {
+    enum Kind { kUnknown, kVector, kInteger, kReal };
+    Kind mKind = kUnknown;
+    int32_t mWidth = 0;
+    bool mSigned = false;
+};
+
+expressions_Shape expressions_Vector(int32_t inWidth, bool inSigned) {
+    if (inWidth <= 0)
+        return {};
+    return {expressions_Shape::kVector, inWidth, inSigned};
+}
+
+const expressions_Shape kInteger = {expressions_Shape::kInteger, 32, true};
+const expressions_Shape kReal = {expressions_Shape::kReal, 0, false};
+
+// The node's own width and signedness as sizing stored them; none when it was not sized.
+expressions_Shape expressions_NodeShape(const V2K_Object *inNode) {
+    if (!inNode->hasSize())
+        return {};
+    return expressions_Vector(static_cast<int32_t>(inNode->getSize()), inNode->isSigned());
+}
+
+// A declared object's value: integers (and times) are run-time integers, reals reals, the rest
+// vectors of the declared width; parameters hold their value in the type of its kind.
+expressions_Shape expressions_ObjectShape(V2K_Object *inName, V2K_Binding *inBinding) {
+    if (inBinding == nullptr)
+        return {};
+    int domain = V2K_GetExpressionType(inName);
+    if (domain == V2K_DOMAIN_REAL)
+        return kReal;
+    int type = V2K_BindingTypeCode(inBinding);
+    if (domain == V2K_DOMAIN_INTEGER && type != V2K_TYPE_ABSENT && type != V2K_TYPE_NONE)
+        return kInteger;
+    if (domain != V2K_DOMAIN_VECTOR && domain != V2K_DOMAIN_INTEGER)
+        return {};
+    int isSigned = 0;
+    int32_t width = V2K_DeclaredWidth(inBinding, &isSigned);
+    return expressions_Vector(width, isSigned != 0);
+}
+
+expressions_Shape expressions_ShapeOf(V2K_Object *inNode);
+
+expressions_Shape expressions_LiteralShape(const V2K_ConstValue &inValue) {
+    switch (inValue.valueKind()) {
+    case V2K_VALUE_INTEGER:
+        return kInteger;
+    case V2K_VALUE_REAL:
+        return kReal;
+    case V2K_VALUE_BASED:
+    case V2K_VALUE_STRING: {
+        int ignored = 0;
+        int32_t width = V2K_ValueWidth(&inValue, &ignored);
+        // The empty string is one NUL character.
+        return expressions_Vector(width > 0 ? width : 8, false);
+    }
+    default:
+        return {};
+    }
+}
+
+expressions_Shape expressions_SelectShape(V2K_Select *inSelect) {
+    V2K_Binding *binding = V2K_TargetBinding(inSelect);
+    if (binding == nullptr)
+        return {};
+    // A memory's first select names a word.
+    if (V2K_ArrayDimensionsOf(binding) != nullptr)
+        return expressions_ObjectShape(inSelect, binding);
+    V2K_Object *select = inSelect->getSelect(0);
+    if (select != nullptr && select->kind() == V2K_RANGE) {
+        int32_t msb = 0;
+        int32_t lsb = 0;
+        if (!V2K_RangeBounds(select, &msb, &lsb))
+            return {};
+        return expressions_Vector(V2K_RangeWidth(msb, lsb), false);
+    }
+    return expressions_Vector(1, false);
+}
+
+// The shape of an operator's text from its operands' shapes: a real operand makes a real, two
+// integers meet in the integer operators, anything else is a vector of the node's width.
+expressions_Shape expressions_OperatorShape(V2K_Object *inNode,
+                                            std::initializer_list<V2K_Object *> inOperands) {
+    bool integers = true;
+    for (V2K_Object *operand : inOperands) {
+        expressions_Shape shape = expressions_ShapeOf(operand);
+        if (shape.mKind == expressions_Shape::kReal)
+            return kReal;
+        if (shape.mKind == expressions_Shape::kUnknown)
+            return {};
+        expressions_Shape target = expressions_NodeShape(operand);
+        integers = integers && shape.mKind == expressions_Shape::kInteger &&
+                   (target.mKind == expressions_Shape::kUnknown ||
+                    (target.mWidth == 32 && target.mSigned));
+    }
+    if (integers)
+        return kInteger;
+    return expressions_NodeShape(inNode);
+}
+
+expressions_Shape expressions_ConcatShape(V2K_Node *inConcat) {
+    if (inConcat->childCount() == 1)
+        return expressions_ShapeOf(inConcat->child(0));
+    int64_t width = 0;
+    for (size_t i = 0; i < inConcat->childCount(); i++) {
+        expressions_Shape item = expressions_ShapeOf(inConcat->child(i));
+        if (item.mKind != expressions_Shape::kVector && item.mKind != expressions_Shape::kInteger)
+            return {};
+        width += item.mWidth;
+    }
+    return width <= kMaxConstantWidth ? expressions_Vector(static_cast<int32_t>(width), false)
+                                      : expressions_Shape();
+}
+
+expressions_Shape expressions_ReplicationShape(V2K_MultConcat *inReplication) {
+    V2K_Object *count = inReplication->child(0);
+    expressions_Shape item = expressions_ShapeOf(inReplication->child(1));
+    if (count == nullptr ||
+        (item.mKind != expressions_Shape::kVector && item.mKind != expressions_Shape::kInteger))
+        return {};
+    V2K_ConstValue *value = count->evaluateConstant(0);
+    if (value == nullptr)
+        return {};
+    int64_t times = value->intValue();
+    delete value;
+    int64_t width = times * item.mWidth;
+    if (times < 1 || width > kMaxConstantWidth)
+        return {};
+    return expressions_Vector(static_cast<int32_t>(width), false);
+}
+
+expressions_Shape expressions_SystemCallShape(V2K_SysFunctionCall *inCall) {
+    const char *name = inCall->getCalledName();
+    if (name == nullptr)
+        return {};
+    if (std::strcmp(name, "$signed") == 0 || std::strcmp(name, "$unsigned") == 0) {
+        expressions_Shape argument = expressions_ShapeOf(inCall->getArguments());
+        if (argument.mKind != expressions_Shape::kVector &&
+            argument.mKind != expressions_Shape::kInteger)
+            return {};
+        return expressions_Vector(argument.mWidth, name[1] == 's');
+    }
+    for (const char *integer : {"$time", "$stime", "$rtoi", "$fopen"})
+        if (std::strcmp(name, integer) == 0)
+            return kInteger;
+    for (const char *real :
+         {"$realtime", "$itor", "$abstime", "$temperature", "$vt", "$bitstoreal"})
+        if (std::strcmp(name, real) == 0)
+            return kReal;
+    return {};
+}
+
+expressions_Shape expressions_ShapeOf(V2K_Object *inNode) {
+    if (inNode == nullptr)
+        return {};
+    int kind = inNode->kind();
+    switch (kind) {
+    case V2K_VALUE: {
+        const V2K_ConstValue *value = expressions_LiteralOf(inNode);
+        return value != nullptr ? expressions_LiteralShape(*value) : expressions_Shape();
+    }
+    case V2K_ID:
+        return expressions_ObjectShape(inNode, V2K_TargetBinding(inNode));
+    case V2K_SELECT:
+        return expressions_SelectShape(static_cast<V2K_Select *>(inNode));
+    case V2K_ARRAY_ID:
+        return expressions_ObjectShape(inNode, static_cast<V2K_ArrayId *>(inNode)->getBinding());
+    case V2K_CONCAT:
+        return expressions_ConcatShape(static_cast<V2K_Node *>(inNode));
+    case V2K_MULT_CONCAT:
+        return expressions_ReplicationShape(static_cast<V2K_MultConcat *>(inNode));
+    case V2K_QUESTION_COLON: {
+        auto *conditional = static_cast<V2K_QuestionColon *>(inNode);
+        return expressions_OperatorShape(inNode, {conditional->child(1), conditional->child(2)});
+    }
+    case V2K_FUNCTION_CALL: {
+        int domain = V2K_GetExpressionType(inNode);
+        if (domain == V2K_DOMAIN_REAL)
+            return kReal;
+        return domain == V2K_DOMAIN_INTEGER ? kInteger : expressions_NodeShape(inNode);
+    }
+    case V2K_SYS_FUNCTION_CALL:
+        return expressions_SystemCallShape(static_cast<V2K_SysFunctionCall *>(inNode));
+    case V2K_MATH_FUNC_CALL:
+        return kReal;
+    default:
+        break;
+    }
+    if (inNode->isUnaryOperator()) {
+        if (kind != V2K_UNARY_ADD && kind != V2K_UNARY_SUB && kind != V2K_UNARY_BITNOT)
+            return expressions_Vector(1, false);
+        return expressions_OperatorShape(inNode,
+                                         {static_cast<V2K_UnaryOp *>(inNode)->getOperand()});
+    }
+    if (inNode->isBinaryOperator()) {
+        auto *binary = static_cast<V2K_BinaryOp *>(inNode);
+        if (V2K_IsTruthKind(kind))
+            return expressions_Vector(1, false);
+        if (kind == V2K_EXP || V2K_IsShiftKind(kind))
+            return expressions_OperatorShape(inNode, {binary->getLeft()});
+        return expressions_OperatorShape(inNode, {binary->getLeft(), binary->getRight()});
+    }
+    return {};
+}
+
+// True when the text of the node is a run-time vector that may have grown beyond the node's
+// width: a sum, difference, product, negation or power outside the integer and real operators.
+bool expressions_MayGrow(V2K_Object *inNode) {
+    int kind = inNode->kind();
+    if (kind != V2K_ADD && kind != V2K_SUB && kind != V2K_MUL && kind != V2K_EXP &&
+        kind != V2K_UNARY_SUB)
+        return false;
+    return expressions_ShapeOf(inNode).mKind == expressions_Shape::kVector;
+}
+
+// Literals longer than this are converted at run time rather than written out.
+constexpr int32_t kLongestWrittenLiteral = 4096;
+
+// An integer or based literal written at the width and signedness of its context.
+bool expressions_WriteConvertedLiteral(VERILOG_GenerationContext &ioContext, V2K_Object *inNode,
+                                       const expressions_Shape &inTarget) {
+    const V2K_ConstValue *value = expressions_LiteralOf(inNode);
+    if (value == nullptr || inTarget.mWidth > kLongestWrittenLiteral ||
+        (value->valueKind() != V2K_VALUE_INTEGER && value->valueKind() != V2K_VALUE_BASED))
+        return false;
+    int ignored = 0;
+    char *bits = value->bits(&ignored);
+    if (bits == nullptr)
+        return false;
+    char *sized = V2K_BitsResize(bits, inTarget.mWidth, inTarget.mSigned ? 1 : 0);
+    V2K_Free(bits);
+    if (sized == nullptr)
+        return false;
+    if (inTarget.mSigned)
+        PrintfContext(ioContext, "vdtLogicVector<vdtLogic>(true, %ldL, 0L, \"%s\")",
+                      static_cast<long>(inTarget.mWidth - 1), sized);
+    else if (inTarget.mWidth == 1)
+        PrintfContext(ioContext, "vctLogic%c", std::toupper(static_cast<unsigned char>(*sized)));
+    else
+        PrintfContext(ioContext, "vdtLogicVector<vdtLogic>(\"%s\")", sized);
+    V2K_Free(sized);
+    return true;
+}
+
+// An operand at the width and signedness sizing gave it in its operator's context.
+void expressions_EmitOperand(VERILOG_GenerationContext &ioContext, V2K_Object *inOperand) {
+    if (inOperand == nullptr)
+        VERILOG_NotSupported(nullptr);
+    expressions_Shape target = expressions_NodeShape(inOperand);
+    expressions_Shape shape = expressions_ShapeOf(inOperand);
+    bool convertible =
+        shape.mKind == expressions_Shape::kVector || shape.mKind == expressions_Shape::kInteger;
+    if (target.mKind == expressions_Shape::kUnknown || !convertible ||
+        (shape.mWidth == target.mWidth && shape.mSigned == target.mSigned)) {
+        inOperand->emitExpression(ioContext);
+        return;
+    }
+    if (expressions_WriteConvertedLiteral(ioContext, inOperand, target))
+        return;
+    PrintfContext(ioContext, "mResizeOp(");
+    inOperand->emitExpression(ioContext);
+    PrintfContext(ioContext, ", %ldL, %s)", static_cast<long>(target.mWidth),
+                  target.mSigned ? "true" : "false");
+}
+
+// Opens and closes the cut of a result that may have grown.
+void expressions_OpenCut(VERILOG_GenerationContext &ioContext, bool inCut) {
+    if (inCut)
+        PrintfContext(ioContext, "mResizeOp(");
+}
+
+void expressions_CloseCut(VERILOG_GenerationContext &ioContext, V2K_Object *inNode, bool inCut) {
+    if (inCut)
+        PrintfContext(ioContext, ", %ldL, %s)", static_cast<long>(inNode->getSize()),
+                      inNode->isSigned() ? "true" : "false");
+}
+
 } // namespace
+
+int32_t VERILOG_TextWidth(V2K_Object *inExpression) {
+    expressions_Shape shape = expressions_ShapeOf(inExpression);
+    bool sized =
+        shape.mKind == expressions_Shape::kVector || shape.mKind == expressions_Shape::kInteger;
+    return sized ? shape.mWidth : 0;
+}
 
 double VERILOG_RoundHalfAway(double inValue) {
     if (inValue > 0)
@@ -217,29 +509,35 @@ void V2K_UnaryOp::emitExpression(VERILOG_GenerationContext &ioContext) {
             VERILOG_Fail<VERILOG_Unsupported>(this, "port access operator not yet supported\n");
         VERILOG_NotSupported(this);
     }
+    bool cut = expressions_MayGrow(this);
+    expressions_OpenCut(ioContext, cut);
     PrintfContext(ioContext, "%s", form->mOpen);
-    expressions_Emit(ioContext, getOperand());
+    expressions_EmitOperand(ioContext, getOperand());
     PrintfContext(ioContext, "%s", form->mClose);
+    expressions_CloseCut(ioContext, this, cut);
 }
 
 void V2K_BinaryOp::emitExpression(VERILOG_GenerationContext &ioContext) {
     const expressions_Form *form = expressions_FormOf(kBinaryForms, kind());
     if (form == nullptr)
         VERILOG_NotSupported(this);
+    bool cut = expressions_MayGrow(this);
+    expressions_OpenCut(ioContext, cut);
     PrintfContext(ioContext, "%s", form->mOpen);
-    expressions_Emit(ioContext, getLeft());
+    expressions_EmitOperand(ioContext, getLeft());
     PrintfContext(ioContext, "%s", form->mMiddle);
-    expressions_Emit(ioContext, getRight());
+    expressions_EmitOperand(ioContext, getRight());
     PrintfContext(ioContext, "%s", form->mClose);
+    expressions_CloseCut(ioContext, this, cut);
 }
 
 void V2K_QuestionColon::emitExpression(VERILOG_GenerationContext &ioContext) {
     PrintfContext(ioContext, "mConditionalOp( ");
-    expressions_Emit(ioContext, child(0));
+    expressions_EmitOperand(ioContext, child(0));
     PrintfContext(ioContext, ", ");
-    expressions_Emit(ioContext, child(1));
+    expressions_EmitOperand(ioContext, child(1));
     PrintfContext(ioContext, ", ");
-    expressions_Emit(ioContext, child(2));
+    expressions_EmitOperand(ioContext, child(2));
     PrintfContext(ioContext, ") ");
 }
 
@@ -256,7 +554,7 @@ void V2K_Concat::emitExpression(VERILOG_GenerationContext &ioContext) {
     for (size_t i = 0; i < count; i++) {
         if (i + 1 < count)
             PrintfContext(ioContext, "mConcatOp(");
-        expressions_Emit(ioContext, child(i));
+        expressions_EmitOperand(ioContext, child(i));
         if (i + 1 < count)
             PrintfContext(ioContext, ", ");
     }
@@ -272,7 +570,7 @@ void V2K_MultConcat::emitExpression(VERILOG_GenerationContext &ioContext) {
     PrintfContext(ioContext, "mConcatNOp(");
     ioContext.printScalar(child(0), 2);
     PrintfContext(ioContext, ", ");
-    expressions_Emit(ioContext, child(1));
+    expressions_EmitOperand(ioContext, child(1));
     PrintfContext(ioContext, ")");
 }
 
@@ -317,7 +615,7 @@ void V2K_Select::emitExpression(VERILOG_GenerationContext &ioContext) {
     case V2K_RANGE: {
         V2K_Binding *binding = getBinding();
         VERILOG_WriteTypeOfDimensions(ioContext, binding != nullptr ? binding->typeCode() : 0, 1,
-                                      false);
+                                      ioContext.mSignalForm != 0);
         PrintfContext(ioContext, "(");
         ioContext.printScalar(V2K_AsNode(select)->childOrNull(0), 2);
         PrintfContext(ioContext, ", ");

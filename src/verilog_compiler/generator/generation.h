@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "verilog_compiler/front_end/allocation.h"
 #include "verilog_compiler/front_end/console.h"
 
+class V2K_Binding;
 class V2K_Lib;
 class V2K_Node;
 class V2K_Object;
@@ -24,6 +26,23 @@ class VERILOG_InternalError : public VERILOG_Exception {};
 class VERILOG_Unsupported : public VERILOG_Exception {};
 class VERILOG_BadNodeType : public VERILOG_Exception {};
 class VERILOG_Semantic : public VERILOG_Exception {};
+
+// One process waiting on a signal: the node whose member function runs, the node waited on
+// (an event control, a wait, a continuous or procedural continuous assignment, an output reg),
+// the edge's keyword code and the fork branch (-1 outside a fork).
+struct VERILOG_SensitivityItem {
+    V2K_Object *mProcess;
+    V2K_Object *mEvent;
+    int mEdge;
+    long mBranch;
+    bool operator==(const VERILOG_SensitivityItem &) const = default;
+};
+
+// A signal that wakes processes, and the items that wait on it, in the order found.
+struct VERILOG_DispatcherRecord {
+    V2K_Binding *mSignal;
+    std::vector<VERILOG_SensitivityItem> mItems;
+};
 
 class VERILOG_GenerationContext : public V2K_Allocated {
 public:
@@ -66,8 +85,18 @@ public:
     unsigned char mUseParentPath = 1;
     // Port references print the port object instead of an output reg's variable.
     unsigned char mPortObjects = 0;
+    // The process, task or fork branch whose code is being written: its waiting points name
+    // their state member and static callback after it. Null between them.
+    const char *mProcessName = nullptr;
+    // A function is being written (nothing in it may wait or schedule); the class holding a
+    // task's or function's local objects is being written; a fork block is being declared.
+    unsigned char mInFunction = 0;
+    unsigned char mInTaskStorage = 0;
+    unsigned char mInFork = 0;
     // The analog block or an analog event's expression is being written.
     unsigned char mInAnalogEvent = 0;
+    // Part selects print as signals over the selected bits (connections of instances).
+    unsigned char mSignalForm = 0;
 
     // For modules without their own `timescale, as "1ns/1fs"; null when none was given.
     const char *mDefaultTimeScale = nullptr;
@@ -80,6 +109,18 @@ public:
     V2K_Lib *mLibrary = nullptr;
     // The tool chain named on the command line; it fills the units' release string.
     const char *mCompiler = "gcc";
+
+    // The module's dispatcher table and its analog cross events, filled before any text of the
+    // module is written; and the state of their extraction, copied into every item recorded.
+    std::vector<VERILOG_DispatcherRecord> mDispatchers;
+    std::vector<V2K_Object *> mAnalogEvents;
+    V2K_Object *mDispProcess = nullptr;
+    V2K_Object *mDispEvent = nullptr;
+    int mDispEdge = 3;
+    long mDispBranch = -1;
+    // Set while a concurrent task's process registers its dispatchers, clear while it removes
+    // them.
+    unsigned char mDispatcherAdd = 0;
 
     // The expression as a plain C++ value: 0 a string, 2 a long, 3 a double; a literal is
     // printed as its value.
@@ -105,6 +146,10 @@ void VERILOG_DiscardTempFiles(VERILOG_GenerationContext &ioContext);
 // The index of "1s", "100ms" ... "1fs" (0 to 15: the negated decimal exponent); a text outside
 // the table is reported and throws VERILOG_InternalError.
 int16_t VERILOG_ParseTimeUnit(const char *inText);
+
+// The width of the value the expression's text gives at run time, 0 when it is not a vector
+// or an integer of a known width.
+int32_t VERILOG_TextWidth(V2K_Object *inExpression);
 
 // The nearest integer, halves away from zero.
 double VERILOG_RoundHalfAway(double inValue);

@@ -182,13 +182,14 @@ void switches_InitStaticGenericPort(VERILOG_GenerationContext &ioContext,
     }
     for (const switches_Parameter &p : inParameters) {
         const char *n = p.mName;
-        // A reset drops the unit's own default; a mapped value belongs to the instantiating
+        // A reset drops the unit's own values; a value another unit passed belongs to that
         // unit, which deletes it, so only the pointer is cleared.
         PrintfContext(ioContext,
                       "if (c%s::smPortGenericMode == MODE_RESET) {\n"
-                      "if ((!(c%s::smPaF_%s & GENERIC_FLAG_MAPPED)) && (c%s::sm%s != NULL)) {\n"
+                      "if (((!(c%s::smPaF_%s & GENERIC_FLAG_MAPPED)) || (c%s::smPaF_%s & "
+                      "GENERIC_FLAG_OWNED)) && (c%s::sm%s != NULL)) {\n"
                       "delete c%s::sm%s;\n}\nc%s::sm%s = NULL;\n} else {\n",
-                      cls, cls, n, cls, n, cls, n, cls, n);
+                      cls, cls, n, cls, n, cls, n, cls, n, cls, n);
         switches_DefaultValue(ioContext, p);
         PrintfContext(ioContext, "}\n");
     }
@@ -253,8 +254,11 @@ void switches_SetGeneric(VERILOG_GenerationContext &ioContext,
                           "c%s::sm%s = (inVoid == NULL) ? (new vdtReal(inDouble)) : "
                           "(static_cast<vdtReal*>(inVoid));\n",
                           cls, n);
-        PrintfContext(ioContext, "c%s::smPaF_%s |= GENERIC_FLAG_MAPPED;\nreturn true;\n}\n", cls,
-                      n);
+        // A value made here from a netlist's number is the unit's own, which it deletes.
+        PrintfContext(ioContext,
+                      "c%s::smPaF_%s |= (inVoid == NULL) ? (GENERIC_FLAG_MAPPED | "
+                      "GENERIC_FLAG_OWNED) : GENERIC_FLAG_MAPPED;\nreturn true;\n}\n",
+                      cls, n);
     }
     switches_ElaborationError(ioContext, "module");
     PrintfContext(ioContext,
@@ -429,11 +433,14 @@ void V2K_Module::emitDestructor(VERILOG_GenerationContext &ioContext) {
     const char *cls = ioContext.mClassName;
     PrintfContext(ioContext, "c%s::~c%s() {\n\n", cls, cls);
     V2K_Node *items = switches_Items(*this);
+    // An unconnected port's signal is the unit's own: a scalar port refers to it, a vector
+    // port is a view over it.
     for (const switches_Port &port : switches_Ports(items))
-        if (port.mRange == nullptr)
-            PrintfContext(ioContext,
-                          "if (!(mPoF_%s & PORT_FLAG_MAPPED)) {\ndelete (&(mPo%s));\n}\n",
-                          port.mName, port.mName);
+        PrintfContext(ioContext,
+                      port.mRange == nullptr
+                          ? "if (!(mPoF_%s & PORT_FLAG_MAPPED)) {\ndelete (&(mPo%s));\n}\n"
+                          : "if (!(mPoF_%s & PORT_FLAG_MAPPED)) {\ndelete mPo%s.mOwner;\n}\n",
+                      port.mName, port.mName);
     switches_Parameters(items);
     PrintfContext(ioContext, "}\n");
 }

@@ -404,7 +404,7 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
         break;
     case V2K_NBASSIGN:
         if (VERILOG_HasIntraControl(this)) {
-            names_Give<V2K_Assign>(ioContext, this, "Pr");
+            names_Give<V2K_Nbassign>(ioContext, this, "Pr");
             names_Visit(ioContext, secondMember());
         }
         break;
@@ -463,7 +463,8 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
                 event->assignNames(ioContext);
         break;
     case V2K_EVENT_EXPR:
-        // An edge or change of a signal names nothing.
+    case V2K_DELAY_CONTROL:
+        // An edge or change of a signal, or a delay, names nothing.
         break;
     case V2K_ANALOG_EVENT_EXPR:
         names_AnalogEvent(ioContext, static_cast<V2K_AnalogEventExpr *>(this));
@@ -583,6 +584,11 @@ void V2K_Select::assignNames(VERILOG_GenerationContext &ioContext) {
     if (getSelectCount() != 1)
         VERILOG_Fail<VERILOG_InternalError>(this, "internal error\n");
     int select = getSelect(0) != nullptr ? getSelect(0)->kind() : -1;
+    bool connection = getParent() != nullptr && (getParent()->kind() == V2K_NAMED_PORT_CONN ||
+                                                 getParent()->kind() == V2K_POS_PORT_CONN);
+    // The instance refuses its own connection with the message of instances.
+    if ((select == V2K_ADDCOLON_RANGE || select == V2K_SUBCOLON_RANGE) && connection)
+        return;
     if (select == V2K_ADDCOLON_RANGE || select == V2K_SUBCOLON_RANGE)
         VERILOG_Fail<VERILOG_Unsupported>(this, "add and sub range not yet supported\n");
     if (select != V2K_RANGE)
@@ -684,7 +690,12 @@ void V2K_Object::writeObjectPath(VERILOG_GenerationContext &ioContext) {
         PrintfContext(ioContext, "b%s.", VERILOG_ScopeName(parent));
         break;
     case V2K_FORK:
+        // A fork's variables are members of its block object.
+        PrintfContext(ioContext, "b%s.", VERILOG_ScopeName(parent));
+        break;
     case V2K_SEQ_BLOCK:
+        // What the statements of a sequential block need are members of the class around it.
+        break;
     case V2K_GENERATE_BLOCK:
         PrintfContext(ioContext, "b%s->", VERILOG_ScopeName(parent));
         break;

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "verilog_compiler/generator/dispatchers.h"
 #include "verilog_compiler/generator/generation.h"
+#include "verilog_compiler/generator/process_members.h"
 #include "verilog_compiler/tree/tree.h"
 
 namespace {
@@ -76,14 +78,6 @@ void VERILOG_WriteLibraryNatures(VERILOG_GenerationContext &ioContext) {
             VERILOG_NotSupported(list->at(0));
 }
 
-void VERILOG_WriteDispatchers(VERILOG_GenerationContext &ioContext) {
-    // The dispatcher records of the module's signals come with the dispatcher extraction; a
-    // module without them keeps empty dynamic lists.
-    PrintfContext(ioContext, "void c%s::mCreateDispatchers()\n{\n}\n", ioContext.mClassName);
-    PrintfContext(ioContext, "void c%s::mDeleteDispatchers()\n{\nmCreateDispatchers();\n}\n",
-                  ioContext.mClassName);
-}
-
 void VERILOG_WriteModuleLifeCycle(VERILOG_GenerationContext &ioContext, V2K_Module &ioModule) {
     const char *cls = ioContext.mClassName;
     PrintfContext(ioContext,
@@ -101,6 +95,7 @@ void VERILOG_WriteModuleLifeCycle(VERILOG_GenerationContext &ioContext, V2K_Modu
                       VERILOG_EscapeText(warning.c_str()));
     }
     ioModule.emitElaborate(ioContext);
+    VERILOG_InstantiateDispatchers(ioContext);
     PrintfContext(ioContext, "return ok;\n}\n");
 
     PrintfContext(ioContext, "short c%s::mFinalize(void)\n{\nshort ok = 1;\n", cls);
@@ -163,7 +158,8 @@ void V2K_Module::declare(VERILOG_GenerationContext &ioContext) {
         items->declare(ioContext);
     if (ioContext.mAms)
         declareAms(ioContext);
-    fprintf(h, "void mCreateDispatchers(void);\nvoid mDeleteDispatchers(void);\n");
+    ioContext.mOutput = h;
+    VERILOG_DeclareDispatchers(ioContext);
     fprintf(h,
             "short mElaborate(long);\nshort mInitialize(long, double*);\nshort mFinalize(void);\n"
             "short mAmsLink(long, int32_t*);\nshort mAmsBim(long, TRANS_PARAM_BIM*, int32_t*);\n"
@@ -248,8 +244,10 @@ void V2K_Module::emitConstructor(VERILOG_GenerationContext &ioContext) {
         if (item == nullptr)
             continue;
         switch (item->kind()) {
-        case V2K_TASK_DECL:
         case V2K_FUNCTION_DECL:
+            VERILOG_WriteFunctionConstructor(ioContext, item);
+            break;
+        case V2K_TASK_DECL:
         case V2K_ALWAYS:
         case V2K_INITIAL:
             item->emitConstructor(ioContext);
@@ -337,17 +335,6 @@ void V2K_ModuleItemList::emitProcess(VERILOG_GenerationContext &ioContext) {
                 [&](V2K_Object *inItem) { inItem->emitProcess(ioContext); });
 }
 
-void V2K_Module::emitElaborate(VERILOG_GenerationContext &ioContext) {
-    if (V2K_Object *items = getItems())
-        items->emitElaborate(ioContext);
-}
-
-void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
-    for (size_t i = 0; i < childCount(); i++)
-        if (V2K_Object *item = child(i))
-            item->emitElaborate(ioContext);
-}
-
 void V2K_Module::emitFinalize(VERILOG_GenerationContext &ioContext) {
     if (V2K_Object *items = getItems())
         items->emitFinalize(ioContext);
@@ -394,31 +381,6 @@ void V2K_ModuleItemList::emitFinalize(VERILOG_GenerationContext &ioContext) {
     }
 }
 
-void V2K_Module::emitInitialize(VERILOG_GenerationContext &ioContext) {
-    if (V2K_Object *items = getItems())
-        items->emitInitialize(ioContext);
-}
-
-void V2K_ModuleItemList::emitInitialize(VERILOG_GenerationContext &ioContext) {
-    auto initialize = [&](V2K_Object *inItem) { inItem->emitInitialize(ioContext); };
-    frame_Visit(this,
-                {V2K_INPUT_DECL, V2K_OUTPUT_DECL, V2K_INOUT_DECL, V2K_DECL, V2K_TASK_DECL,
-                 V2K_FUNCTION_DECL, V2K_EVENT_DECL},
-                initialize);
-    frame_Visit(this, {V2K_CONT_ASSIGN, V2K_ALWAYS, V2K_INITIAL}, initialize);
-    frame_Visit(this, {V2K_INSTANTIATION, V2K_GATE_INSTANTIATION}, initialize);
-}
-
-void V2K_Module::extractDispatchers(VERILOG_GenerationContext &ioContext) {
-    if (V2K_Object *items = getItems())
-        items->extractDispatchers(ioContext);
-}
-
-void V2K_ModuleItemList::extractDispatchers(VERILOG_GenerationContext &ioContext) {
-    frame_Visit(this, {V2K_CONT_ASSIGN, V2K_ALWAYS, V2K_INITIAL, V2K_TASK_DECL, V2K_ANALOG_BLOCK},
-                [&](V2K_Object *inItem) { inItem->extractDispatchers(ioContext); });
-}
-
 void V2K_Module::declareAms(VERILOG_GenerationContext &ioContext) {
     if (V2K_Object *items = getItems())
         items->declareAms(ioContext);
@@ -440,6 +402,10 @@ void frame_EmitAmsStamps(V2K_ModuleItemList *ioList, VERILOG_GenerationContext &
         {V2K_ANALOG_BLOCK, V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL, V2K_ALWAYS, V2K_INITIAL},
         [&](V2K_Object *inItem) {
             int kind = inItem->kind();
+            // STANDIN: the stamps of analog events inside digital processes come with the
+            // analog event members; until then a digital process has none to write.
+            if (kind == V2K_ALWAYS || kind == V2K_INITIAL)
+                return;
             ioContext.mInAnalogEvent = kind != V2K_ALWAYS && kind != V2K_INITIAL;
             (inItem->*inPass)(ioContext);
             ioContext.mInAnalogEvent = 0;

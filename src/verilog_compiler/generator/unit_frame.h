@@ -1,5 +1,5 @@
 // The frame of a module's unit that the build writes between the passes: the library's nature
-// classes, the dispatcher list functions and the class's life-cycle members.
+// classes and the class's life-cycle members.
 #pragma once
 
 class V2K_Module;
@@ -7,7 +7,5 @@ class VERILOG_GenerationContext;
 
 // The library's nature and discipline classes, into header and implementation.
 void VERILOG_WriteLibraryNatures(VERILOG_GenerationContext &ioContext);
-// The dispatcher functions of the module, into the implementation.
-void VERILOG_WriteDispatchers(VERILOG_GenerationContext &ioContext);
 // mElaborate, mFinalize, mInitialize, mAmsLink, mAmsBim and mAmsConverge of the module's class.
 void VERILOG_WriteModuleLifeCycle(VERILOG_GenerationContext &ioContext, V2K_Module &ioModule);

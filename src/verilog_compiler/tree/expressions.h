@@ -194,6 +194,8 @@ public:
         : V2K_GeneratedName({inName, inArguments, inAttributes}) {}
     int kind() const override { return V2K_FUNCTION_CALL; }
     bool isReal() const override;
+    // The call of the function's member with the arguments' values.
+    void emitExpression(VERILOG_GenerationContext &ioContext) override;
     V2K_Object *getArguments() const override { return child(1); }
     V2K_Object *getAttributes() const override { return child(2); }
 };

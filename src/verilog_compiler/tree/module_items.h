@@ -94,6 +94,9 @@ public:
     V2K_Object *getItems() const { return child(0); }
     // Each item; the paths by V2K_CheckPathDeclaration.
     int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
+    // Its specify parameters and timing checks as members of the module's class.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
     V2K_Object *getAttributes() const override { return child(1); }
     void setAttributes(V2K_Object *inAttributes) override { replaceChild(inAttributes, 1); }
 };
@@ -184,6 +187,9 @@ public:
     }
     int kind() const override { return V2K_SYSTEM_TIMING_CHECK; }
     const char *getCheckName() const { return V2K_NameOf(child(0)); }
+    V2K_Object *getArguments() const { return child(1); }
+    // The timing-check object and the functions that evaluate its events.
+    void declare(VERILOG_GenerationContext &ioContext) override;
 };
 
 // Children: edge control (a keyword or a V2K_EDGE_CONTROL_SPEC), terminal, condition.

@@ -437,6 +437,9 @@ public:
     V2K_Object *getGateStrength() const { return child(4); }
     // The output and inout terminals of the gate are assignable.
     int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
+    // The gate object and its initialiser in the module's class.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
 
 private:
     int mGateCode;

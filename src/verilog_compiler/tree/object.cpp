@@ -50,6 +50,11 @@ int V2K_Object::checkLValue(V2K_SymbolTable *, int, V2K_Object *, int, int, int)
 }
 
 void V2K_Object::extractStatementDispatchers(VERILOG_GenerationContext &ioContext) {
+    if (isDispatchingStatement())
+        extractDispatchers(ioContext);
+}
+
+bool V2K_Object::isDispatchingStatement() const {
     switch (kind()) {
     case V2K_NBASSIGN:
     case V2K_ASSIGN:
@@ -70,10 +75,9 @@ void V2K_Object::extractStatementDispatchers(VERILOG_GenerationContext &ioContex
     case V2K_EVENT_CONTROL_STMT:
     case V2K_DELAY_CONTROL_STMT:
     case V2K_ANALOG_BLOCK:
-        extractDispatchers(ioContext);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

@@ -127,6 +127,8 @@ public:
     virtual void extractDispatchers(VERILOG_GenerationContext &ioContext);
     // Hands the call to extractDispatchers for the statement kinds, nothing for the others.
     void extractStatementDispatchers(VERILOG_GenerationContext &ioContext);
+    // True for the statement kinds that can wait on signals or contain statements that can.
+    bool isDispatchingStatement() const;
     virtual void declareAms(VERILOG_GenerationContext &ioContext);
     virtual void emitAmsLink(VERILOG_GenerationContext &ioContext);
     virtual void emitAmsBim(VERILOG_GenerationContext &ioContext);
@@ -197,6 +199,11 @@ public:
     // The timing-control analysis and the naming pass of the node kinds, by kind.
     bool computeTimingControl() override;
     void assignNames(VERILOG_GenerationContext &ioContext) override;
+    // The members, constructors and code of processes, tasks, functions, blocks and
+    // statements, by kind.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
+    void emitProcess(VERILOG_GenerationContext &ioContext) override;
 
     // Both passes check every child; a child inserted before the one checked (an implicit
     // declaration) is not checked again.

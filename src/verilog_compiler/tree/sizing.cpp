@@ -589,6 +589,14 @@ V2K_Object *V2K_FindDeclarationItem(const V2K_Binding *inBinding) {
     return nullptr;
 }
 
+int32_t V2K_DeclaredWidth(V2K_Binding *inBinding, int *outSigned) {
+    *outSigned = 0;
+    if (inBinding == nullptr)
+        return 0;
+    int32_t width = sizing_Element(inBinding, V2K_SIZE_OWN, false, outSigned);
+    return width > 0 ? width : 0;
+}
+
 int32_t V2K_ValueWidth(const V2K_ConstValue *inValue, int *outSigned) {
     *outSigned = 0;
     if (inValue == nullptr)

@@ -44,6 +44,9 @@ int32_t computeExprWidth(V2K_Object *inNode, int *outSigned, int inMode);
 void V2K_PropagateWidth(V2K_Object *inNode, int32_t inWidth, int inMode);
 // The width and signedness of a constant value.
 int32_t V2K_ValueWidth(const V2K_ConstValue *inValue, int *outSigned);
+// The declared width and signedness of one element of the named object (a parameter's: of its
+// type or range, else of its value); 0 when its range has no constant width.
+int32_t V2K_DeclaredWidth(V2K_Binding *inBinding, int *outSigned);
 // Sizes the arguments of a task or function call against the formals they are passed to.
 void V2K_SizeCallArguments(V2K_Object *inCall, int inMode);
 // The port direction of the binding of an identifier or select (3: not a port); of a

@@ -336,6 +336,9 @@ public:
         setMembers({inRise, inFall, inTurnOff});
     }
     int kind() const override { return V2K_DELAY; }
+    // The delay object of the construct that carries it, and its initialiser.
+    void declare(VERILOG_GenerationContext &ioContext) override;
+    void emitConstructor(VERILOG_GenerationContext &ioContext) override;
 };
 
 class V2K_DelayControl : public V2K_Members<1> {

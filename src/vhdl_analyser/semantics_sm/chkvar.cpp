@@ -6,10 +6,10 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/arith.h"
+#include "vhdl_analyser/semantics_sm/assign.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/ranges.h"
@@ -43,15 +43,6 @@ vifNode chkvar_Skip(vifNode inNode) {
 
 bool chkvar_IsName(int inKind) {
     return inKind == va_indexed || inKind == va_selected_element || inKind == va_slice;
-}
-
-bool chkvar_StaticInteger(vifNode inExpression, int64_t &outValue) {
-    vifNode value = sem_StaticValueOf(inExpression);
-    WideInteger wide = 0;
-    if (value == kVifNullNode || !arith_IntegerOfValue(value, wide))
-        return false;
-    outValue = static_cast<int64_t>(wide);
-    return true;
 }
 
 // The first index expression of an indexed name.
@@ -100,9 +91,19 @@ int chkvar_CheckParameter(vifNode inParameter, uint32_t inPosition) {
     }
 }
 
-// An aggregate target: each element a legal, locally static name of one dimension, no two
-// reaching the same element.
-int chkvar_CheckAggregateTarget(vifNode inAggregate) {
+} // namespace
+
+bool chkvar_StaticInteger(vifNode inExpression, int64_t &outValue) {
+    vifNode value = sem_StaticValueOf(inExpression);
+    WideInteger wide = 0;
+    if (value == kVifNullNode || !arith_IntegerOfValue(value, wide))
+        return false;
+    outValue = static_cast<int64_t>(wide);
+    return true;
+}
+
+int chkvar_CheckAggregateTarget(vifNode inAggregate, int (*inCheckElement)(vifNode, uint32_t),
+                                const char *inObjectWord) {
     vifList accepted = kVifEmptyList;
     int legal = 1;
     vif_ForEachElement(vifGet_has_assoc_s(inAggregate), [&](vifNode inAssociation) {
@@ -110,7 +111,7 @@ int chkvar_CheckAggregateTarget(vifNode inAggregate) {
             return;
         vifNode element = vifGet_has_associated_exp(inAssociation);
         uint32_t position = msg_NodePosition(element);
-        if (element != kVifNullNode && chkvar_CheckVariableTarget(element, position) == 0) {
+        if (element != kVifNullNode && inCheckElement(element, position) == 0) {
             legal = 0;
         } else if (element == kVifNullNode || vif_IsMember(va_SUB_AGG, vif_KindOf(element))) {
             msg_Report(SEVERITY_ERROR, position,
@@ -124,7 +125,7 @@ int chkvar_CheckAggregateTarget(vifNode inAggregate) {
             msg_Report(SEVERITY_ERROR, position,
                        "Aggregate assignment error: multiple assignments to the same identified "
                        "%s",
-                       "variable");
+                       inObjectWord);
             legal = 0;
         } else {
             vif_AppendVolatile(accepted, va_NAME_EXP, element);
@@ -134,12 +135,12 @@ int chkvar_CheckAggregateTarget(vifNode inAggregate) {
     return legal;
 }
 
-} // namespace
-
 vifNode chcktarg_TargetObject(vifNode inName) {
     vifNode node = chkvar_Skip(inName);
-    while (chkvar_IsName(vif_KindOf(node)))
-        node = chkvar_Skip(vifGet_has_prefix(node));
+    while (chkvar_IsName(vif_KindOf(node)) || vif_KindOf(node) == va_allocated) {
+        vifNode object = vifGet_has_base_obj_def(node);
+        node = chkvar_Skip(object != kVifNullNode ? object : vifGet_has_prefix(node));
+    }
     return node;
 }
 
@@ -177,7 +178,7 @@ int chkvar_CheckVariableTarget(vifNode inTarget, uint32_t inPosition) {
         case va_named_sub_agg:
         case va_positional_array_agg:
         case va_record_agg:
-            return chkvar_CheckAggregateTarget(node);
+            return chkvar_CheckAggregateTarget(node, chkvar_CheckVariableTarget, "variable");
         case va_non_static_array_agg:
         case va_non_static_sub_agg:
             return chkvar_Refuse("non locally static aggregate object", position);
@@ -388,7 +389,7 @@ void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioMod
         TOKEN_STRING,     TOKEN_BIT_STRING, TOKEN_UNAFFECTED, 0};
     if (lex_TokenCode == TOKEN_UNAFFECTED) {
         vifNode target = gAssignment.target;
-        if (target != kVifNullNode && sem_CheckAssignmentTypes(target, target))
+        if (target != kVifNullNode && sem_CheckAssignmentTypes(target, target) != kVifNullNode)
             chksign_AddWaveformElement(kVifNullNode);
         else
             gAssignment.target = kVifNullNode;
@@ -401,7 +402,8 @@ void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioMod
     sem_ParseExpression(ioCandidates, ioNode, ioModeClass);
     if (gAssignment.target != kVifNullNode) {
         vifNode value = exputil_AnalyzeExpression(ioCandidates, ioNode, ioModeClass);
-        if (value == kVifNullNode || !sem_CheckAssignmentTypes(gAssignment.target, value)) {
+        value = sem_CheckAssignmentTypes(gAssignment.target, value);
+        if (value == kVifNullNode) {
             gAssignment.target = kVifNullNode;
         } else {
             ioNode = chksign_KeepLiteralConcatenation(value);

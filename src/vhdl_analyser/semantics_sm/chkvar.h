@@ -15,6 +15,12 @@ struct CurrentAssignment {
 extern CurrentAssignment gAssignment;
 
 int chkvar_CheckVariableTarget(vifNode inTarget, uint32_t inPosition);
+// An aggregate target: each element a legal target by the check, a locally static name of one
+// dimension, no two reaching the same element (the object word names them in the message).
+int chkvar_CheckAggregateTarget(vifNode inAggregate, int (*inCheckElement)(vifNode, uint32_t),
+                                const char *inObjectWord);
+// The value of a static integer (or enumeration position) expression.
+bool chkvar_StaticInteger(vifNode inExpression, int64_t &outValue);
 // Checks the current target; when legal, the statement takes the source and the target.
 // Returns the source, or null.
 vifNode chkvar_EndVariableAssignment(vifNode inSource);
@@ -31,6 +37,6 @@ int chkvar_SamePrefix(vifNode inFirst, vifNode inSecond);
 // The element range (low, high) of an indexed name or slice; false when it is not static.
 bool chkvar_ElementRange(vifNode inName, int64_t &outLow, int64_t &outHigh);
 
-// STANDIN: the object a target name reaches comes with the assignment rules; this walks the
-// prefixes as far as targets need.
+// The object declaration a target name assigns: through aliases, used objects and the names of
+// elements, slices and designated objects; a node that reaches no object is given back.
 vifNode chcktarg_TargetObject(vifNode inName);

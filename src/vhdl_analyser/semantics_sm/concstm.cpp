@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "vhdl_analyser/semantics_sm/assign.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/session/session.h"
@@ -39,8 +39,7 @@ void concstm_AnalyzeCallOrTarget(vifNode inName, int inClass, vifList &ioCandida
     if (inClass == NAME_LABEL)
         return;
     if (gAnalysis.signalTargetStatement) {
-        chcktarg_CheckTargetName(inName, inClass,
-                                 "Assignment error: %s is illegal target of signal assignment");
+        chcktarg_CheckTargetName(inName, inClass, "signal assignment");
         return;
     }
     if (gAnalysis.simultaneousStatement) {

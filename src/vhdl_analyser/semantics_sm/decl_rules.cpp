@@ -22,10 +22,22 @@
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
+const int16_t kDeclSubprogramItemStarts[] = {
+    TOKEN_ALIAS,    TOKEN_ATTRIBUTE, TOKEN_CONSTANT, TOKEN_FILE,
+    TOKEN_FUNCTION, TOKEN_GROUP,     TOKEN_IMPURE,   TOKEN_PROCEDURE,
+    TOKEN_PURE,     TOKEN_SHARED,    TOKEN_SIGNAL,   TOKEN_SUBTYPE,
+    TOKEN_TYPE,     TOKEN_USE,       TOKEN_VARIABLE, 0};
+
 namespace {
 
 // The declarative parts, by the keywords their item rules refuse.
-enum ItemRegion { REGION_BLOCK, REGION_ENTITY, REGION_PACKAGE, REGION_PACKAGE_BODY };
+enum ItemRegion {
+    REGION_BLOCK,
+    REGION_ENTITY,
+    REGION_PACKAGE,
+    REGION_PACKAGE_BODY,
+    REGION_SUBPROGRAM
+};
 
 const int16_t kDeclNameStarts[] = {TOKEN_IDENTIFIER, 0};
 const int16_t kDeclAliasStarts[] = {TOKEN_IDENTIFIER, TOKEN_CHARACTER, TOKEN_STRING, 0};
@@ -50,6 +62,13 @@ const int16_t kDeclBodyStarts[] = {TOKEN_ALIAS,
                                    TOKEN_USE,
                                    TOKEN_VARIABLE,
                                    0};
+bool decl_IsSubprogramItemStart(int16_t inToken) {
+    for (const int16_t *k = kDeclSubprogramItemStarts; *k != 0; k++)
+        if (*k == inToken)
+            return true;
+    return false;
+}
+
 bool decl_Accepts(ItemRegion inRegion, int16_t inToken) {
     switch (inRegion) {
     case REGION_ENTITY:
@@ -71,6 +90,8 @@ bool decl_Accepts(ItemRegion inRegion, int16_t inToken) {
         default:
             return true;
         }
+    case REGION_SUBPROGRAM:
+        return decl_IsSubprogramItemStart(inToken);
     default:
         return true;
     }
@@ -99,7 +120,8 @@ void decl_RefuseClass(const char *inClass, const char *inRegion) {
 }
 
 // The class selectors of the three tables: the region text names the part in refusals.
-void decl_SelectClass(const char *inRegion, bool inSignalAllowed, bool inAmsObjects) {
+void decl_SelectClass(const char *inRegion, bool inSignalAllowed, bool inAmsObjects,
+                      bool inVariableAllowed = false) {
     AnalysisState &state = gAnalysis;
     switch (lex_TokenCode) {
     case TOKEN_CONSTANT:
@@ -117,7 +139,8 @@ void decl_SelectClass(const char *inRegion, bool inSignalAllowed, bool inAmsObje
         state.objectClass = OBJECT_SIGNAL;
         break;
     case TOKEN_VARIABLE:
-        decl_RefuseClass("Variable", inRegion);
+        if (!inVariableAllowed)
+            decl_RefuseClass("Variable", inRegion);
         state.objectClass = OBJECT_VARIABLE;
         break;
     case TOKEN_TERMINAL:
@@ -161,6 +184,11 @@ void decl_ParseItem(ItemRegion inRegion) {
         break;
     case REGION_PACKAGE_BODY:
         sem_SelectPackageBodyItemClass();
+        break;
+    case REGION_SUBPROGRAM:
+        decl_SelectClass("a subprogram", false, false, true);
+        if (keyword == TOKEN_SHARED)
+            decl_RefuseClass("Shared variable", "a subprogram");
         break;
     default:
         sem_SelectBlockItemClass();
@@ -279,6 +307,10 @@ void sem_ParsePackageItem() {
 
 void sem_ParsePackageBodyItem() {
     decl_ParseItem(REGION_PACKAGE_BODY);
+}
+
+void sem_ParseSubprogramItem() {
+    decl_ParseItem(REGION_SUBPROGRAM);
 }
 
 void sem_SelectBlockItemClass() {

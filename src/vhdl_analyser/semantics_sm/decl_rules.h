@@ -24,6 +24,9 @@ void sem_ParseBlockItem();
 void sem_ParseEntityItem();
 void sem_ParsePackageItem();
 void sem_ParsePackageBodyItem();
+void sem_ParseSubprogramItem();
+// The keywords that start a declarative item of a subprogram body (a list ending in 0).
+extern const int16_t kDeclSubprogramItemStarts[];
 
 void sem_SelectBlockItemClass();
 void sem_SelectEntityItemClass();

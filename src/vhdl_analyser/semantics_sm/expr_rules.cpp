@@ -3,8 +3,8 @@
 // operation node when it meets the operator, reads the next operand, and narrows the operator's
 // candidates by the analysed operands while no error has been reported.
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/alloc.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/operators.h"

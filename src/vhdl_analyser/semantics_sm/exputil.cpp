@@ -143,10 +143,15 @@ vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &io
 
 vifNode sem_AnalyzeExpressionOfType(vifList &ioCandidates, vifNode inNode, int &ioClass,
                                     vifNode inExpected) {
+    return sem_CheckExpressionOfType(exputil_AnalyzeExpression(ioCandidates, inNode, ioClass),
+                                     inExpected);
+}
+
+vifNode sem_CheckExpressionOfType(vifNode inExpression, vifNode inExpected) {
     bool typeMark = vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(inExpected));
     vifNode constraint = typeMark ? vifGet_has_constraint(inExpected) : inExpected;
     vifNode expected = typeMark ? inExpected : vifGet_is_type(inExpected);
-    vifNode expression = exputil_AnalyzeExpression(ioCandidates, inNode, ioClass);
+    vifNode expression = inExpression;
     if (expression == kVifNullNode)
         return kVifNullNode;
     if (sem_IsOverloaded(expression)) {

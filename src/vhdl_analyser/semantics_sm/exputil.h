@@ -11,6 +11,9 @@ vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &io
 // The same, resolved against the expected type mark or constraint and checked, or null.
 vifNode sem_AnalyzeExpressionOfType(vifList &ioCandidates, vifNode inNode, int &ioClass,
                                     vifNode inExpected);
+// An expression already analysed, resolved against the expected type mark or constraint and
+// checked, or null.
+vifNode sem_CheckExpressionOfType(vifNode inExpression, vifNode inExpected);
 // Literal concatenations, folded under the extended language kinds: the text an operand adds
 // (a static buffer), whether the whole is made of literals, and the folded string literal.
 const char *sem_LiteralConcatText(vifNode inOperand);

@@ -11,11 +11,6 @@ void sem_ParsePortClause() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: procedure specifications.
-void sem_ParseProcedureSpec() {
-    sem_RuleNotImplemented();
-}
-
 // STANDIN: configuration and disconnection specifications.
 void sem_ParseConfigurationSpec() {
     sem_RuleNotImplemented();
@@ -72,40 +67,13 @@ void sem_CheckConfigurationSpecs() {
 }
 
 void sem_BindConfigurations(vifNode, int32_t) {
+    // The labels of sequential statements name no component instance to bind.
+    if (gAnalysis.sequentialDepth > 0)
+        return;
     sem_RuleNotImplemented();
 }
 
 // STANDIN: block configurations.
 void sem_ParseBlockConfigurationStart() {
-    sem_RuleNotImplemented();
-}
-
-// STANDIN: signal-assignment targets and allocators.
-vifNode chcktarg_CheckTargetName(vifNode, int, const char *) {
-    sem_RuleNotImplemented();
-    return kVifNullNode;
-}
-
-void alloc_ParseAllocator(vifList &, vifNode &, int &) {
-    sem_RuleNotImplemented();
-}
-
-// STANDIN: the typing of an assignment's source against its target and the waveform elements
-// of signal assignments.
-bool sem_CheckAssignmentTypes(vifNode, vifNode) {
-    sem_RuleNotImplemented();
-    return false;
-}
-
-vifNode chksign_KeepLiteralConcatenation(vifNode) {
-    sem_RuleNotImplemented();
-    return kVifNullNode;
-}
-
-void chksign_AddWaveformElement(vifNode) {
-    sem_RuleNotImplemented();
-}
-
-void chksign_SetAfterTime(vifNode) {
     sem_RuleNotImplemented();
 }

@@ -13,7 +13,6 @@
 void sem_ParseGenericClause();
 void sem_ParsePortClause();
 void sem_ParseGroupDeclOrTemplate();
-void sem_ParseProcedureSpec();
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
 void sem_ParseStepLimitSpec();
@@ -29,11 +28,3 @@ void sem_CheckStatementLabels();
 void sem_CheckConfigurationSpecs();
 void sem_BindConfigurations(vifNode inLabel, int32_t inScope);
 void sem_ParseBlockConfigurationStart();
-
-// Names and expressions.
-void alloc_ParseAllocator(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass);
-bool sem_CheckAssignmentTypes(vifNode inTarget, vifNode inSource);
-vifNode chksign_KeepLiteralConcatenation(vifNode inValue);
-void chksign_AddWaveformElement(vifNode inValue);
-void chksign_SetAfterTime(vifNode inTime);
-vifNode chcktarg_CheckTargetName(vifNode inNode, int inClass, const char *inFormat);

@@ -202,6 +202,12 @@ void objtdcl_CheckParameter(vifNode inType, const std::string &inName) {
                        inName.c_str());
             return;
         }
+        // A file parameter written without class keyword is a variable under VHDL'87, as
+        // file objects are.
+        if (!state.languageIs93 && kind == va_file_type_decl && !pending.classWritten) {
+            gPendingObject.classKeyword = vifEnum::Variable_Object;
+            return;
+        }
         if (!state.languageIs93 && kind == va_file_type_decl) {
             msg_Report(SEVERITY_ERROR, position,
                        "%s is a file type: legal for parameters of class variable only",

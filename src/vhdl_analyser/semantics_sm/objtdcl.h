@@ -11,8 +11,10 @@
 // The declaration being read.
 struct PendingObjectDeclaration {
     int classKeyword = 0; // Object_Class
-    int mode = 0;         // Interface_Element_Mode
-    int signalKind = 0;   // Signal_Guard_Kind
+    // The class keyword was written, not taken from the defaults of the interface.
+    bool classWritten = false;
+    int mode = 0;       // Interface_Element_Mode
+    int signalKind = 0; // Signal_Guard_Kind
     bool hasDefault = false;
     vifNode defaultValue = kVifNullNode;
     uint32_t modePosition = 0;

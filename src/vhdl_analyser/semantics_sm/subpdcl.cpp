@@ -3,6 +3,7 @@
 // entered in the declaring region under its parameter and result profile.
 #include "vhdl_analyser/semantics_sm/subpdcl.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "vhdl_analyser/semantics_sm/objtdcl.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/semantics_sm/seqstm.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
@@ -64,28 +66,6 @@ SubprogramSpec gSpec;
 const int16_t kSubpdclInterfaceStarts[] = {
     TOKEN_CONSTANT, TOKEN_FILE,     TOKEN_SIGNAL,     TOKEN_VARIABLE,
     TOKEN_TERMINAL, TOKEN_QUANTITY, TOKEN_IDENTIFIER, 0};
-const int16_t kSubpdclBodyItems[] = {
-    TOKEN_ALIAS,    TOKEN_ATTRIBUTE, TOKEN_CONSTANT, TOKEN_FILE,
-    TOKEN_FUNCTION, TOKEN_GROUP,     TOKEN_IMPURE,   TOKEN_PROCEDURE,
-    TOKEN_PURE,     TOKEN_SHARED,    TOKEN_SIGNAL,   TOKEN_SUBTYPE,
-    TOKEN_TYPE,     TOKEN_USE,       TOKEN_VARIABLE, 0};
-const int16_t kSubpdclStatementStarts[] = {TOKEN_LEFT_PAREN,
-                                           TOKEN_ASSERT,
-                                           TOKEN_CASE,
-                                           TOKEN_EXIT,
-                                           TOKEN_FOR,
-                                           TOKEN_IF,
-                                           TOKEN_LOOP,
-                                           TOKEN_NEXT,
-                                           TOKEN_NULL,
-                                           TOKEN_REPORT,
-                                           TOKEN_RETURN,
-                                           TOKEN_WAIT,
-                                           TOKEN_WHILE,
-                                           TOKEN_BREAK,
-                                           TOKEN_IDENTIFIER,
-                                           TOKEN_STRING,
-                                           0};
 
 const char *subpdcl_Name(SymbolEntry inEntry) {
     return inEntry != kVifNullNode ? vif_Text(vifGet_has_simple_name(inEntry)) : "";
@@ -415,6 +395,45 @@ void sem_ParseFunctionSpec() {
     sem_EndSubprogramSpec();
 }
 
+void sem_ParseProcedureSpec() {
+    sem_BeginProcedureSpec();
+    lex_NextToken();
+    if (lex_TokenCode == TOKEN_LEFT_PAREN) {
+        sem_BeginProcedureParameters();
+        do {
+            lex_NextToken();
+            if (!sem_TokenIn(kSubpdclInterfaceStarts))
+                sem_SyntaxError(kSubpdclInterfaceStarts);
+            sem_ParseInterfaceDeclaration();
+        } while (lex_TokenCode == TOKEN_SEMICOLON);
+        sem_Require(TOKEN_RIGHT_PAREN);
+    }
+    sem_EndSubprogramSpec();
+}
+
+void sem_BeginProcedureSpec() {
+    AnalysisState &state = gAnalysis;
+    declare_CheckAllSpecification(ALL_SPEC_PROCEDURE, "procedure");
+    SubprogramSpec &spec = gSpec;
+    spec = SubprogramSpec();
+    spec.written = vif_Text(lex_CopyTokenText());
+    spec.designator = vif_Text(lex_CopyTokenUpper());
+    spec.position = lex_TokenPosition();
+    state.nameBeingDeclared = spec.designator;
+    state.subprogramSpecValid = lex_TokenCode != TOKEN_STRING;
+    if (!state.subprogramSpecValid)
+        msg_Report(SEVERITY_ERROR, lex_TokenPosition(),
+                   "%s is illegal: procedure name cannot be a const char *literal",
+                   spec.designator.c_str());
+    // An invalid specification still opens its region, so that its parameters are read there
+    // and vanish with it.
+    sem_BeginSubprogramSpec(va_proc_decl);
+}
+
+void sem_BeginProcedureParameters() {
+    sem_BeginParameterList();
+}
+
 void sem_BeginFunctionDesignator() {
     AnalysisState &state = gAnalysis;
     declare_CheckAllSpecification(ALL_SPEC_FUNCTION, "function");
@@ -478,6 +497,7 @@ void sem_ParseInterfaceDeclaration() {
     static const int16_t identifier[] = {TOKEN_IDENTIFIER, 0};
     gPendingObject.classKeyword = vifEnum::Default_Object;
     gPendingObject.classPosition = lex_TokenPosition();
+    gPendingObject.classWritten = lex_TokenCode != TOKEN_IDENTIFIER;
     switch (lex_TokenCode) {
     case TOKEN_CONSTANT:
         gPendingObject.classKeyword = vifEnum::Constant_Object;
@@ -606,16 +626,17 @@ void subpdcl_CollectParameterType(vifNode inBaseType) {
 
 void sem_ParseSubprogramBody() {
     AnalysisState &state = gAnalysis;
-    if (sem_TokenIn(kSubpdclBodyItems))
-        // STANDIN: the declarative parts of subprograms come with the statement rules.
-        sem_RuleNotImplemented(kSubpdclSource, __LINE__);
+    vifNode body = state.currentConstruct;
+    if (sem_TokenIn(kDeclSubprogramItemStarts))
+        sem_ParseSubprogramDeclarativePart();
     sem_Require(TOKEN_BEGIN);
     state.inDeclarativePart = false;
-    if (sem_TokenIn(kSubpdclStatementStarts)) {
-        sem_ClearReturnSeen();
-        // STANDIN: the sequential statements of subprogram bodies come with the statement rules.
-        sem_RuleNotImplemented(kSubpdclSource, __LINE__);
-    }
+    sem_ClearReturnSeen();
+    if (sem_TokenIn(kSeqStatementStarts))
+        sem_ParseSequenceOfStatements(body);
+    else
+        vifSet_has_stm_s(body, vif_NewList(va_SEQUENTIAL_STM));
+    state.currentConstruct = body;
     sem_Require(TOKEN_END);
     if (lex_TokenCode == TOKEN_FUNCTION || lex_TokenCode == TOKEN_PROCEDURE) {
         sem_CheckClosingSubprogramKind(gSpec.kind != va_proc_decl);
@@ -638,6 +659,9 @@ void sem_CheckSubprogramEndLabel() {
     if (!gAnalysis.subprogramSpecValid)
         return;
     std::string closing = vif_Text(lex_CopyTokenUpper());
+    // Operator symbols name their operator in any case.
+    for (char &c : closing)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (closing == spec.designator)
         return;
     msg_BeginGroup();

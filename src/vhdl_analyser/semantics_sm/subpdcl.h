@@ -7,6 +7,9 @@
 #include "vhdl_analyser/semantics_sm/analysis.h"
 
 void sem_ParseFunctionSpec();
+void sem_ParseProcedureSpec();
+void sem_BeginProcedureSpec();
+void sem_BeginProcedureParameters();
 void sem_ParseSubprogramBody();
 void sem_BeginFunctionDesignator();
 void sem_BeginSubprogramSpec(int inKind);

@@ -335,13 +335,17 @@ bool vif_SaveCurrentUnit(const std::string &inUnit, int inKind, vifNode inRoot) 
     }
     std::string bytes;
     struct stat written = {};
+    // A unit left unwritten fails the command, though its analysis found no error.
     if (!vif_WriteUnitFile(file, source, header, &bytes) || fstat(fileno(file), &written) != 0) {
         lib_AbandonUnitFile(write);
+        gSession.mFailed = true;
         return false;
     }
     std::string path = write.mFile.mTarget;
-    if (!lib_CommitUnitFile(write))
+    if (!lib_CommitUnitFile(write)) {
+        gSession.mFailed = true;
         return false;
+    }
     // A later design unit of the command that uses the unit loads these bytes.
     vif_KeepWrittenUnit(path, written, std::move(bytes));
     return true;

@@ -100,6 +100,40 @@ TEST_F(DeltaCycles, AZeroDelayLoopStopsTheTransientAtItsTime) {
               "ERROR: logic engine reached iteration count (5000) limit at time 5e-09 sec\n");
 }
 
+// A process that fails at its time, after ending the simulation as the design's own end when
+// told to.
+struct Ending {
+    bool mFinish = false;
+    static int16_t Run(void *inSelf) {
+        if (static_cast<Ending *>(inSelf)->mFinish)
+            Z3AV_Finish();
+        return 0;
+    }
+    static int16_t Initialize(T_Z3AVHandle inSelf, int32_t, double *) {
+        return Z3AV_ScheduleProcessEvent(5 * kDeltaNs, TIME_REL, inSelf, hook(Run), 0,
+                                         Z3AV_EVENT_LOGIC) != nullptr;
+    }
+};
+
+TEST_F(DeltaCycles, AFailingProcessFailsTheRunAndAFinishedDesignEndsIt) {
+    for (bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "finished" : "failed");
+        // A run has a logic side when it has logic signals.
+        SignalObject object(logValue(Z3AV_LOGIC_0));
+        object.instantiate(finish ? "F" : "E", LANG_VERILOG);
+        Ending process;
+        process.mFinish = finish;
+        T_HdlUnitInstance unit = {};
+        unit.mInstance = &process;
+        unit.mCallbacks.mInitialize = Ending::Initialize;
+        ASSERT_GE(hdlunit_Register(unit), 0);
+        gCircuit.mTransient.mDuration = 20 * kDeltaNs;
+        EXPECT_EQ(transient_Run(0), finish ? 1 : 0);
+        EXPECT_DOUBLE_EQ(gLogicEngine.mLogicTime, 5 * kDeltaNs);
+        hdlunit_FreeAll();
+    }
+}
+
 TEST_F(DeltaCycles, ASecondActiveDriverNeedsAResolution) {
     SignalObject object(logValue(Z3AV_LOGIC_0));
     const T_Z3AVSigIndex index = object.instantiate("U", LANG_VHDL);

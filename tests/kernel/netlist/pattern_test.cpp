@@ -139,12 +139,27 @@ TEST_F(PatternRewrite, UpdateTakesTheNewTimeAsReference) {
     EXPECT_EQ(gSession.mLoadTime, status.st_mtime);
 }
 
-// An editor showing the pattern file stands in for the shell's editor windows.
+// An editor showing the pattern file stands in for the shell's editor windows, which come back
+// when it goes: later tests of the process use them.
 struct OpenEditor {
     static inline int16_t sModified = 0;
     static inline int32_t sSaves = 0;
     static inline std::string sText;
     static inline std::string sPath;
+
+    OpenEditor()
+        : mShell(editors_SetServices({.mFindByPath = [](const char *inPath) -> void * {
+                                          return sPath == inPath ? &sText : nullptr;
+                                      },
+                                      .mIsModified = [](void *) { return sModified; },
+                                      .mSave = [](void *) -> int16_t {
+                                          sSaves++;
+                                          writeFile(sPath, sText);
+                                          return 1;
+                                      }})) {}
+    ~OpenEditor() { editors_SetServices(mShell); }
+
+    T_EditorServices mShell;
 };
 
 TEST_F(PatternRewrite, AnUpdateSavesTheEditorOnlyWhenItsTextChanged) {
@@ -154,19 +169,10 @@ TEST_F(PatternRewrite, AnUpdateSavesTheEditorOnlyWhenItsTextChanged) {
         OpenEditor::sSaves = 0;
         OpenEditor::sText = ".OP\n.TRAN 1n 10n\n";
         OpenEditor::sPath = mPath;
-        editors_SetServices({.mFindByPath = [](const char *inPath) -> void * {
-                                 return OpenEditor::sPath == inPath ? &OpenEditor::sText : nullptr;
-                             },
-                             .mIsModified = [](void *) { return OpenEditor::sModified; },
-                             .mSave = [](void *) -> int16_t {
-                                 OpenEditor::sSaves++;
-                                 writeFile(OpenEditor::sPath, OpenEditor::sText);
-                                 return 1;
-                             }});
+        OpenEditor editor;
         // The file was edited outside the editor since it was loaded there.
         writeFile(mPath, ".OP\nV1 IN 0 DC 7\n");
         EXPECT_EQ(pattern_UpdateDirectiveLine(".OP", ".OP\n", 1, 1, 0), 1);
-        editors_SetServices({});
         EXPECT_EQ(OpenEditor::sSaves, modified);
         EXPECT_EQ(readFile(mPath), modified ? ".OP\n.TRAN 1n 10n\n" : ".OP\nV1 IN 0 DC 7\n");
     }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "../front_end/parse_fixture.h"
+#include "generator_fixture.h"
 #include "korva/z3av.h"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
@@ -327,11 +327,7 @@ TEST_F(ModuleClass, TheEntryPointsNameAndCheckParametersAndPorts) {
                              "void freeSignal(void *inSignal) {\n"
                              "delete static_cast<vprSignalLogicVector<vdtLogic> *>(inSignal);\n}\n";
     std::string library = mDir / "entry.so";
-    std::string command = "g++ -std=c++17 -shared -fPIC -I\"" VLOG_INCLUDE_DIR "\" \"" + source +
-                          "\" -L\"" VLOG_LIBRARY_DIR
-                          "\" -lvlogrt -lkorva -Wl,-rpath,\"" VLOG_LIBRARY_DIR "\" -o \"" +
-                          library + "\" > \"" + library + ".log\" 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << read(library + ".log");
+    ASSERT_EQ(buildRunTimeLibrary(source, library), "");
     void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     using Name = const char *(*)(short);

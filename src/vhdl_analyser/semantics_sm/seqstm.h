@@ -1,0 +1,18 @@
+// Sequential statements: the statement sequences of subprogram bodies, loops and branches, each
+// statement's rule and its node, and the declarative part of subprogram bodies.
+#pragma once
+
+#include "vhdl_analyser/semantics_sm/analysis.h"
+
+// The tokens that start a sequential statement (a list ending in 0).
+extern const int16_t kSeqStatementStarts[];
+
+void sem_ParseSubprogramDeclarativePart();
+// sequence_of_statements into the statement list of the owner (created when still empty).
+void sem_ParseSequenceOfStatements(vifNode inOwner);
+// One sequential statement from its first token; the ';' is left to the sequence rule.
+void sem_ParseSequentialStatements();
+// The subprogram body whose statements are being read; null in a process.
+vifNode sem_EnclosingBody();
+// A name of a sensitivity list: a signal with a static name joins the current name list.
+void proc_AnalyzeSensitivityName(vifNode inName);
