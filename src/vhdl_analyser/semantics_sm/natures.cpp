@@ -258,32 +258,13 @@ vifNode natures_CounterpartConstraint(vifNode inConstraint, bool inAcross) {
 void natures_ParseArrayNatureDefinition() {
     AnalysisState &state = gAnalysis;
     const NatureDeclarationState &declaration = gNatureDeclaration;
-    int level = vifEnum::Locally_Static_Evaluation;
-    bool unconstrainedSeen = false, constrainedSeen = false, indexError = false;
-    int32_t dimension = 0;
-    vifList indexes = vif_NewList(va_subtype_indicator);
-    lex_NextToken();
-    sem_Require(TOKEN_LEFT_PAREN);
-    for (;;) {
-        if (!sem_StartsExpression())
-            sem_SyntaxError(kSemExpressionStarts);
-        sem_ParseRangeConstraint();
-        const PendingRange &index = gPendingRange;
-        if (index.error || index.range == kVifNullNode) {
-            indexError = true;
-        } else {
-            (index.box ? unconstrainedSeen : constrainedSeen) = true;
-            dimension++;
-            level = isstatic_CombineLevels({level, typedef_Level(index.range)});
-            vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
-            vifSet_has_constraint(indicator, index.range);
-            vif_Append(indexes, va_subtype_indicator, indicator);
-        }
-        if (lex_TokenCode != TOKEN_COMMA)
-            break;
-        lex_NextToken();
-    }
-    sem_Expect(TOKEN_RIGHT_PAREN);
+    IndexDefinitions definitions = typedef_ParseIndexDefinitions();
+    int level = definitions.level;
+    bool unconstrainedSeen = definitions.unconstrainedSeen;
+    bool constrainedSeen = definitions.constrainedSeen;
+    bool indexError = definitions.error;
+    int32_t dimension = definitions.dimension;
+    vifList indexes = definitions.indexes;
     std::string name = vif_Text(vifGet_has_simple_name(declaration.entry));
     if (unconstrainedSeen && constrainedSeen)
         msg_Report(SEVERITY_ERROR, declaration.position,
