@@ -40,19 +40,6 @@ protected:
             }
         }
     }
-    // A declaration of package P, loaded once for the test.
-    vifNode declared(const char *inName) {
-        if (mUnit == kVifNullNode) {
-            vifNode root = load("P");
-            EXPECT_NE(root, kVifNullNode);
-            if (root == kVifNullNode)
-                return kVifNullNode;
-            mUnit = vifGet_has_id(vifGet_has_unit(root));
-        }
-        SymbolEntry entry = symtab_Find(mUnit, inName);
-        return entry != kVifNullNode ? vifGet_has_def(entry) : kVifNullNode;
-    }
-    SymbolEntry mUnit = kVifNullNode;
 };
 
 TEST_F(AmsDeclarationTest, NaturesSubnaturesAndTerminalsAreStoredOrRefused) {
