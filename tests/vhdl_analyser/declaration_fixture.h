@@ -12,6 +12,7 @@
 #include "tavik_fixture.h"
 #include "unit_checks.h"
 #include "vhdl_analyser/library/open.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/loader.h"
 #include "vhdl_analyser/vif/store.h"
@@ -119,6 +120,19 @@ protected:
         session_PrepareLoading();
         return session_LoadUnitByName("WORK", inUnit);
     }
+    // A declaration of package P of the last WORK library, the package loaded once.
+    vifNode declared(const char *inName) {
+        if (mPackage == kVifNullNode) {
+            vifNode root = load("P");
+            EXPECT_NE(root, kVifNullNode);
+            if (root == kVifNullNode)
+                return kVifNullNode;
+            mPackage = vifGet_has_id(vifGet_has_unit(root));
+        }
+        SymbolEntry entry = symtab_Find(mPackage, inName);
+        return entry != kVifNullNode ? vifGet_has_def(entry) : kVifNullNode;
+    }
     int mWorkCount = 0;
     std::string mLastWork;
+    SymbolEntry mPackage = kVifNullNode;
 };

@@ -11,24 +11,8 @@ void sem_ParseDisconnectionSpec() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: the declarations and specifications of VHDL-AMS.
+// STANDIN: step limit specifications.
 void sem_ParseStepLimitSpec() {
-    sem_RuleNotImplemented();
-}
-
-void sem_ParseTerminalDecl() {
-    sem_RuleNotImplemented();
-}
-
-void sem_ParseQuantityDecl() {
-    sem_RuleNotImplemented();
-}
-
-void sem_ParseNatureDecl() {
-    sem_RuleNotImplemented();
-}
-
-void sem_ParseSubnatureDecl() {
     sem_RuleNotImplemented();
 }
 

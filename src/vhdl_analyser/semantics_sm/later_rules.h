@@ -14,10 +14,6 @@ void sem_ParseGroupDeclOrTemplate();
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
 void sem_ParseStepLimitSpec();
-void sem_ParseTerminalDecl();
-void sem_ParseQuantityDecl();
-void sem_ParseNatureDecl();
-void sem_ParseSubnatureDecl();
 
 // Statements, labels and configurations.
 void sem_ParseLabeledStatement();

@@ -271,7 +271,9 @@ void name4_AnalyzeProcedureCall(NameState &ioName) {
 }
 
 // Mode 12: a parenthesis after an unconstrained array type mark opens its index constraint.
+// An index constraint after a type mark, or after a nature mark in a subnature indication.
 void name4_AnalyzeIndexConstraint(NameState &ioName) {
+    bool nature = ioName.mode == MODE_SUBNATURE_INDICATION;
     if (ioName.nameClass == NAME_OVERLOADED) {
         msg_Report(SEVERITY_ERROR, ioName.position,
                    "Unexpected parenthesis after resolution function %s in subtype indication",
@@ -282,7 +284,8 @@ void name4_AnalyzeIndexConstraint(NameState &ioName) {
     vifNode typeMark = vif_FirstElement(ioName.candidates);
     if (ioName.nameClass != NAME_DECLARATION ||
         !vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(typeMark))) {
-        name4_Refuse(ioName, "Illegal subtype indication");
+        name4_Refuse(ioName,
+                     nature ? "Illegal subnature indication" : "Illegal subtype indication");
         return;
     }
     if (vif_KindOf(typeMark) == va_incomplete_type_decl) {
@@ -295,11 +298,13 @@ void name4_AnalyzeIndexConstraint(NameState &ioName) {
         return;
     }
     vifNode base = sem_BaseTypeOf(typeMark);
-    if (vif_KindOf(base) != va_unconstrained_array_type_decl ||
+    int unconstrained =
+        nature ? va_unconstrained_array_nature_decl : va_unconstrained_array_type_decl;
+    if (vif_KindOf(base) != unconstrained ||
         vif_KindOf(sem_EffectiveConstraint(vifGet_has_constraint(typeMark))) != va_non_constraint) {
         msg_Report(SEVERITY_ERROR, ioName.position,
-                   "Illegal index constraint: %s should be an unconstrained array type",
-                   msg_ExpandedName(typeMark).c_str());
+                   "Illegal index constraint: %s should be an unconstrained array %s",
+                   msg_ExpandedName(typeMark).c_str(), nature ? "nature" : "type");
         ioName.nameClass = NAME_ILLEGAL;
         ioName.suffixKind = SUFFIX_NONE;
         return;
@@ -329,13 +334,12 @@ void name4_AnalyzeCallOrIndex(NameState &ioName) {
         name4_AnalyzeProcedureCall(ioName);
         break;
     case MODE_SUBTYPE_INDICATION:
+    case MODE_SUBNATURE_INDICATION:
         name4_AnalyzeIndexConstraint(ioName);
         break;
     default:
         if (ioName.mode >= 6 && ioName.mode <= 9)
             return;
-        // STANDIN: index constraints of subnature indications come with the analog
-        // declarations.
         sem_RuleNotImplemented(kName4Source, __LINE__);
         return;
     }

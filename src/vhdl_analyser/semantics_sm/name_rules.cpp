@@ -20,6 +20,27 @@ const int16_t kAttributeDesignators[] = {
     TOKEN_LEFT_PAREN, TOKEN_RANGE,     TOKEN_ACROSS,     TOKEN_THROUGH,
     TOKEN_TOLERANCE,  TOKEN_REFERENCE, TOKEN_IDENTIFIER, 0};
 
+// N'ACROSS and N'THROUGH: the across or through type of a nature or subnature.
+void names_AnalyzeNatureType(NameState &ioName) {
+    if (ioName.nameClass <= NAME_ERROR)
+        return;
+    bool across = lex_TokenCode == TOKEN_ACROSS;
+    vifNode nature =
+        ioName.nameClass == NAME_DECLARATION ? vif_FirstElement(ioName.candidates) : kVifNullNode;
+    if (vif_IsMember(va_VHDLAMS_SUBTYPE_DECL, vif_KindOf(nature)))
+        nature = vifGet_is_type(vifGet_has_constraint(nature));
+    if (!vif_IsMember(va_NATURE_DECL, vif_KindOf(nature))) {
+        msg_Report(SEVERITY_ERROR, ioName.position,
+                   "Illegal prefix for attribute %s: %s is not a nature or a subnature",
+                   across ? "ACROSS" : "THROUGH", ioName.writtenName.c_str());
+        ioName.nameClass = NAME_ILLEGAL;
+        return;
+    }
+    vif_FreeVolatileList(ioName.candidates);
+    vif_AppendVolatile(ioName.candidates, va_ITEM,
+                       across ? vifGet_has_across_type(nature) : vifGet_has_through_type(nature));
+}
+
 void names_ParseTickSuffix(NameState &ioName) {
     lex_NextToken();
     if (!sem_TokenIn(kAttributeDesignators))
@@ -34,9 +55,14 @@ void names_ParseTickSuffix(NameState &ioName) {
         sem_FreeScratchList(operand);
         return;
     }
+    if (lex_TokenCode == TOKEN_ACROSS || lex_TokenCode == TOKEN_THROUGH) {
+        names_AnalyzeNatureType(ioName);
+        lex_NextToken();
+        return;
+    }
     if (lex_TokenCode != TOKEN_IDENTIFIER && lex_TokenCode != TOKEN_RANGE) {
-        // STANDIN: 'ACROSS, 'THROUGH, 'TOLERANCE and 'REFERENCE come with the analog
-        // constructs.
+        // STANDIN: 'TOLERANCE and 'REFERENCE come with the attributes of quantities and
+        // terminals.
         if (ioName.nameClass > NAME_ERROR)
             sem_RuleNotImplemented();
         lex_NextToken();

@@ -9,6 +9,7 @@
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/assign.h"
+#include "vhdl_analyser/semantics_sm/breaks.h"
 #include "vhdl_analyser/semantics_sm/casestm.h"
 #include "vhdl_analyser/semantics_sm/chkvar.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
@@ -637,8 +638,7 @@ void sem_ParseSequentialStatements() {
         seq_ParseNamed();
         break;
     case TOKEN_BREAK:
-        // STANDIN: the break statement of VHDL-AMS comes with the break rules.
-        sem_RuleNotImplemented("semantics_sm/seqstm", __LINE__);
+        sem_ParseBreakStatement();
         break;
     default:
         sem_SyntaxError(kSeqStatementStarts);

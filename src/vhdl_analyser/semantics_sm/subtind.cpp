@@ -13,6 +13,7 @@
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
+#include "vhdl_analyser/semantics_sm/natures.h"
 #include "vhdl_analyser/semantics_sm/range_rules.h"
 #include "vhdl_analyser/semantics_sm/rrange.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
@@ -455,9 +456,7 @@ void sem_ParseSubtypeIndication() {
         }
     }
     if (lex_TokenCode == TOKEN_TOLERANCE)
-        // STANDIN: tolerance aspects of VHDL-AMS subtype indications come with the analog
-        // declarations.
-        sem_RuleNotImplemented(kSubtindSource, __LINE__);
+        sem_ParseToleranceAspect();
     sem_FreeScratchList(first);
     sem_FreeScratchList(second);
     subtind_NameCheckOk();

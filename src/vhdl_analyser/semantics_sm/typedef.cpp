@@ -603,34 +603,12 @@ void typedef_ParseEnumerationTypeDefinition() {
 
 namespace {
 
-int typedef_Level(vifNode inNode) {
-    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
-               ? static_cast<int>(vifGet_has_evaluation_time(inNode))
-               : vifEnum::Unresolved;
-}
-
 // The element subtype indication of an array or record, its first token required.
 bool typedef_ParseElementSubtype() {
     if (!sem_TokenIn(kSemTypeMarkStarts))
         sem_SyntaxError(kSemTypeMarkStarts);
     sem_ParseSubtypeIndication();
     return gAnalysis.nameAnalysisOk && gSubtypeIndication.constraint != kVifNullNode;
-}
-
-// The constraint of a composite or access type itself: it, as type, subtype and declaration.
-vifNode typedef_OwnConstraint(int inKind, vifNode inType) {
-    vifNode constraint = vif_AllocPermanentNode(inKind);
-    vifSet_is_type(constraint, inType);
-    vifSet_is_subtype(constraint, inType);
-    vifSet_in_enclosing_decl(constraint, inType);
-    vifSet_has_evaluation_time(constraint, vifEnum::Locally_Static_Evaluation);
-    vifSet_has_constraint(inType, constraint);
-    return constraint;
-}
-
-void typedef_SetLevel(vifNode inType, int inLevel) {
-    vifSet_has_evaluation_time(inType, inLevel);
-    vifSet_has_evaluation_time(vifGet_has_constraint(inType), inLevel);
 }
 
 // STRING, BIT_VECTOR and REAL_VECTOR of package STANDARD.
@@ -668,6 +646,28 @@ bool typedef_HasAccessPart(vifNode inBaseType) {
 
 } // namespace
 
+int typedef_Level(vifNode inNode) {
+    return inNode != kVifNullNode && vif_HasAttribute(inNode, vifAttr_has_evaluation_time)
+               ? static_cast<int>(vifGet_has_evaluation_time(inNode))
+               : vifEnum::Unresolved;
+}
+
+// The constraint of a composite or access type itself: it, as type, subtype and declaration.
+vifNode typedef_OwnConstraint(int inKind, vifNode inType) {
+    vifNode constraint = vif_AllocPermanentNode(inKind);
+    vifSet_is_type(constraint, inType);
+    vifSet_is_subtype(constraint, inType);
+    vifSet_in_enclosing_decl(constraint, inType);
+    vifSet_has_evaluation_time(constraint, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_constraint(inType, constraint);
+    return constraint;
+}
+
+void typedef_SetLevel(vifNode inType, int inLevel) {
+    vifSet_has_evaluation_time(inType, inLevel);
+    vifSet_has_evaluation_time(vifGet_has_constraint(inType), inLevel);
+}
+
 int composite_CheckElementType(vifNode inComposite, vifNode inBaseType, vifNode inConstraint,
                                vifNode inTypeMark) {
     uint32_t position = gSubtypeIndication.typeMarkPosition;
@@ -691,12 +691,9 @@ int composite_CheckElementType(vifNode inComposite, vifNode inBaseType, vifNode 
     return 1;
 }
 
-void typedef_ParseArrayTypeDefinition() {
-    AnalysisState &state = gAnalysis;
-    int level = vifEnum::Locally_Static_Evaluation;
-    bool unconstrainedSeen = false, constrainedSeen = false, indexError = false;
-    int32_t dimension = 0;
-    vifList indexes = vif_NewList(va_subtype_indicator);
+IndexDefinitions typedef_ParseIndexDefinitions() {
+    IndexDefinitions definitions;
+    definitions.indexes = vif_NewList(va_subtype_indicator);
     lex_NextToken();
     sem_Require(TOKEN_LEFT_PAREN);
     for (;;) {
@@ -705,20 +702,33 @@ void typedef_ParseArrayTypeDefinition() {
         sem_ParseRangeConstraint();
         const PendingRange &index = gPendingRange;
         if (index.error || index.range == kVifNullNode) {
-            indexError = true;
+            definitions.error = true;
         } else {
-            (index.box ? unconstrainedSeen : constrainedSeen) = true;
-            dimension++;
-            level = isstatic_CombineLevels({level, typedef_Level(index.range)});
+            (index.box ? definitions.unconstrainedSeen : definitions.constrainedSeen) = true;
+            definitions.dimension++;
+            definitions.level =
+                isstatic_CombineLevels({definitions.level, typedef_Level(index.range)});
             vifNode indicator = vif_AllocPermanentNode(va_subtype_indicator);
             vifSet_has_constraint(indicator, index.range);
-            vif_Append(indexes, va_subtype_indicator, indicator);
+            vif_Append(definitions.indexes, va_subtype_indicator, indicator);
         }
         if (lex_TokenCode != TOKEN_COMMA)
             break;
         lex_NextToken();
     }
     sem_Expect(TOKEN_RIGHT_PAREN);
+    return definitions;
+}
+
+void typedef_ParseArrayTypeDefinition() {
+    AnalysisState &state = gAnalysis;
+    IndexDefinitions definitions = typedef_ParseIndexDefinitions();
+    int level = definitions.level;
+    bool unconstrainedSeen = definitions.unconstrainedSeen;
+    bool constrainedSeen = definitions.constrainedSeen;
+    bool indexError = definitions.error;
+    int32_t dimension = definitions.dimension;
+    vifList indexes = definitions.indexes;
     const std::string &name = gTypeDeclaration.name;
     if (unconstrainedSeen && constrainedSeen)
         msg_Report(SEVERITY_ERROR, state.currentPosition,

@@ -16,3 +16,21 @@ void typedef_ParseFileTypeDefinition();
 // an access subelement marks the composite type.
 int composite_CheckElementType(vifNode inComposite, vifNode inBaseType, vifNode inConstraint,
                                vifNode inTypeMark);
+// The index definitions of an array type or nature, from the token before '(' to ')', which
+// stays current: their list of subtype_indicator, combined level and count, the kinds seen, and
+// whether one failed.
+struct IndexDefinitions {
+    vifList indexes = kVifEmptyList;
+    int level = vifEnum::Locally_Static_Evaluation;
+    int32_t dimension = 0;
+    bool unconstrainedSeen = false;
+    bool constrainedSeen = false;
+    bool error = false;
+};
+IndexDefinitions typedef_ParseIndexDefinitions();
+// The evaluation time of a node (unresolved when it has none).
+int typedef_Level(vifNode inNode);
+// The constraint of a composite or access type itself: it, as type, subtype and declaration.
+vifNode typedef_OwnConstraint(int inKind, vifNode inType);
+// The evaluation time of a type and of its own constraint.
+void typedef_SetLevel(vifNode inType, int inLevel);

@@ -1,0 +1,5 @@
+// VHDL-AMS quantity declarations: free, source and branch quantities.
+#pragma once
+
+// The rule, entered at 'quantity'.
+void sem_ParseQuantityDecl();

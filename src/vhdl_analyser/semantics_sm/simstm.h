@@ -1,0 +1,9 @@
+// One statement of a simultaneous statement part: simple simultaneous statements (with their
+// purity and tolerance), null statements, and the dispatch to the other simultaneous statements.
+#pragma once
+
+#include "vhdl_analyser/semantics_sm/analysis.h"
+
+// The rule, entered at the statement's first token; it stops on the token after the statement
+// (its ';').
+void ams_ParseSimultaneousStatement();

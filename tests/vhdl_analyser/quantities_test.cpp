@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "declaration_fixture.h"
+#include "vhdl_analyser/semantics_sm/symtab.h"
+
+namespace {
+
+const std::string kNatures = "package p is\n"
+                             "  nature electrical is real across real through ground reference;\n"
+                             "  nature thermal is real across real through cold reference;\n"
+                             "  terminal a, b : electrical;\n"
+                             "  terminal h : thermal;\n"
+                             "  signal s : bit;\n";
+
+class QuantityTest : public DeclarationTest {
+protected:
+    void SetUp() override {
+        DeclarationTest::SetUp();
+        ASSERT_EQ(standard("kams", {"-k", "ams"}).mResult, 1);
+    }
+    // The declarations after the natures, in package P; whether it is stored and the messages.
+    T_TavikRun analyse(const std::string &inDeclarations) {
+        return work("kams", kNatures + inDeclarations + "end p;\n", {"-k", "ams"});
+    }
+};
+
+TEST_F(QuantityTest, QuantityDeclarationsAreStoredOrRefused) {
+    struct T_Case {
+        const char *mDeclarations;
+        bool mStored;
+        const char *mMessage;
+    };
+    const T_Case cases[] = {
+        {"  quantity q : real;\n"
+         "  quantity q1, q2 : real_vector(0 to 1) := (others => 1.0);\n"
+         "  quantity n : real noise 1.0e-9;\n"
+         "  quantity sp : real spectrum 1.0, 0.0;\n"
+         "  quantity tq : real tolerance \"tight\" := 2.0;\n"
+         "  quantity v across i through a to b;\n"
+         "  quantity v1 tolerance \"x\" := 1.0 across i1 tolerance \"y\" := 0.5 through a;\n"
+         "  quantity i2, i3 through b;\n"
+         "  quantity v2 across a to ground;\n",
+         true, nullptr},
+        // An array terminal to a scalar terminal of its element nature gives array quantities.
+        {"  nature bundle is array (0 to 1) of electrical;\n"
+         "  terminal w : bundle;\n"
+         "  quantity bv across bi through w to a;\n"
+         "  quantity bw : real := bv(1);\n",
+         true, nullptr},
+        {"  nature bundle is array (0 to 1) of electrical;\n"
+         "  terminal w : bundle;\n"
+         "  quantity bv across w to h;\n",
+         false,
+         "Incorrect termninal aspect : if the 'plus' or 'minus' termninal is a terminal of "
+         "composite nature and the other of a scalar nature"},
+        {"  quantity q : real_vector;\n", false,
+         "Subtype STD.STANDARD.REAL_VECTOR is unconstrained: quantities must be constrained"},
+        {"  quantity q : integer;\n", false,
+         "Incorrect nature type: STD.STANDARD.INTEGER should be a floating_point type or a "
+         "composite of floating_point types"},
+        {"  quantity v across a to h;\n", false,
+         "Incorrect termninal aspect : if both 'plus' and 'minus' terminals are of a scalar "
+         "nature then they must be of the same nature"},
+        {"  quantity v across s;\n", false,
+         "Illegal terminal aspect : S does not refer to a terminal declaration"},
+        {"  quantity v across nowhere;\n", false, "Name NOWHERE is unknown"},
+        // Quantities of a refused declaration cannot be named afterwards.
+        {"  quantity v across a to h;\n  quantity w : real := v;\n", false, "Name V is unknown"},
+        {"  quantity q : real := 'a';\n", false, nullptr},
+        {"  quantity q : real tolerance 3;\n", false, nullptr},
+        {"  quantity a : real;\n", false, "Identifier A already declared in declarative region"},
+    };
+    for (const T_Case &c : cases) {
+        SCOPED_TRACE(c.mDeclarations);
+        T_TavikRun result = analyse(c.mDeclarations);
+        EXPECT_EQ(result.mResult, c.mStored ? 1 : 0) << result.mOut << result.mErr;
+        if (c.mMessage != nullptr) {
+            std::string messages = result.mOut + result.mErr;
+            EXPECT_TRUE(contains(messages, c.mMessage)) << messages;
+        }
+    }
+}
+
+TEST_F(QuantityTest, FreeAndSourceQuantitiesOwnTheirTrees) {
+    ASSERT_EQ(analyse("  quantity q : real;\n"
+                      "  quantity q1, q2 : real_vector(0 to 1) := (others => 1.0);\n"
+                      "  quantity n : real noise 1.0e-9;\n"
+                      "  quantity sp : real tolerance \"t\" spectrum 1.0, 0.0;\n")
+                  .mResult,
+              1);
+    vifNode q = declared("Q");
+    ASSERT_EQ(vif_KindOf(q), va_free_quantity_decl);
+    EXPECT_EQ(vifGet_has_evaluation_time(q), vifEnum::Dynamic_Evaluation);
+    // Without a default a quantity takes its subtype's.
+    EXPECT_EQ(vif_KindOf(vifGet_has_value_exp(q)), va_simple_attribute_ref);
+
+    vifNode q1 = declared("Q1");
+    vifNode q2 = declared("Q2");
+    ASSERT_EQ(vif_KindOf(q2), va_free_quantity_decl);
+    EXPECT_NE(vifGet_has_constraint(q1), vifGet_has_constraint(q2));
+    EXPECT_NE(vifGet_has_value_exp(q1), vifGet_has_value_exp(q2));
+    EXPECT_NE(vifGet_has_value_exp(q2), kVifNullNode);
+
+    vifNode n = declared("N");
+    ASSERT_EQ(vif_KindOf(n), va_noise_source_quantity_decl);
+    EXPECT_NE(vifGet_has_power_exp(n), kVifNullNode);
+    vifNode sp = declared("SP");
+    ASSERT_EQ(vif_KindOf(sp), va_spectrum_source_quantity_decl);
+    EXPECT_NE(vifGet_has_magnitude_exp(sp), kVifNullNode);
+    EXPECT_NE(vifGet_has_phase_exp(sp), kVifNullNode);
+    EXPECT_EQ(vif_KindOf(vifGet_has_tolerance(sp)), va_tolerance);
+}
+
+TEST_F(QuantityTest, BranchQuantitiesTakeTheirTerminalsAndTolerances) {
+    ASSERT_EQ(analyse("  quantity v across i through a to b;\n"
+                      "  quantity v1 tolerance \"x\" := 1.0 across i1 tolerance \"y\" through a;\n")
+                  .mResult,
+              1);
+    vifNode v = declared("V");
+    vifNode i = declared("I");
+    ASSERT_EQ(vif_KindOf(v), va_across_quantity_decl);
+    ASSERT_EQ(vif_KindOf(i), va_through_quantity_decl);
+    for (vifNode quantity : {v, i}) {
+        EXPECT_NE(vifGet_has_plus_terminal(quantity), kVifNullNode);
+        EXPECT_NE(vifGet_has_minus_terminal(quantity), kVifNullNode);
+        EXPECT_EQ(vifGet_has_value_exp(quantity), kVifNullNode);
+        EXPECT_EQ(vifGet_has_evaluation_time(quantity), vifEnum::Dynamic_Evaluation);
+    }
+
+    // Without a minus terminal the nature's reference terminal stands for it.
+    vifNode v1 = declared("V1");
+    vifNode i1 = declared("I1");
+    vifNode minus = vifGet_has_minus_terminal(v1);
+    ASSERT_EQ(vif_KindOf(minus), va_general_used_object);
+    EXPECT_EQ(vifGet_has_obj_def(minus), declared("GROUND"));
+    EXPECT_NE(vifGet_has_value_exp(v1), kVifNullNode);
+    // Each aspect keeps its own tolerance.
+    vifNode across = vifGet_has_tolerance(v1);
+    vifNode through = vifGet_has_tolerance(i1);
+    ASSERT_EQ(vif_KindOf(across), va_tolerance);
+    ASSERT_EQ(vif_KindOf(through), va_tolerance);
+    EXPECT_NE(across, through);
+}
+
+// Break statements in a subprogram body name the package's quantities; a signal is refused.
+TEST_F(QuantityTest, BreakStatementsOfSubprogramBodies) {
+    const std::string body = "package body p is\n"
+                             "  procedure kick is\n"
+                             "  begin\n"
+                             "    break for q1 use q2 => 1.0, q1 => 0.0 when q1 > 0.5;\n"
+                             "    break;\n"
+                             "  end procedure kick;\n"
+                             "end package body p;\n";
+    T_TavikRun stored =
+        work("kams", kNatures + "  quantity q1, q2 : real;\n  procedure kick;\nend p;\n" + body,
+             {"-k", "ams"});
+    EXPECT_EQ(stored.mResult, 1) << stored.mOut << stored.mErr;
+    T_TavikRun refused = work("kams",
+                              kNatures + "  quantity q1, q2 : real;\n  procedure kick;\nend p;\n" +
+                                  replaced(body, "break;", "break s => 1.0;"),
+                              {"-k", "ams"});
+    EXPECT_EQ(refused.mResult, 0);
+    EXPECT_TRUE(contains(refused.mOut + refused.mErr,
+                         "Illegal name : S should refer to a quantity declaration"))
+        << refused.mOut << refused.mErr;
+}
+
+} // namespace
