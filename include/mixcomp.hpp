@@ -13,6 +13,7 @@
 
 #include "korva/messages.h"
 #include "korva/z3av.h"
+#include "verilog_analog.hpp"
 #include "verilog_delays.hpp"
 #include "verilog_dt_basic.hpp"
 #include "verilog_dt_int.hpp"

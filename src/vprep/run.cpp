@@ -55,14 +55,19 @@ void prepFail(const char *inFormat, ...) {
     VPREP_Error("%s", text);
 }
 
-// The file a name stands for: beside the including file first, then as given; the exact name,
-// then one that differs only in case. False when none is a file.
+// The file a name stands for: beside the including file first, then as given, then for an
+// include the installation's include directory (the shipped natures and disciplines); the
+// exact name, then one that differs only in case. False when none is a file.
 bool prepResolve(const std::string &inName, const std::string &inIncluder, T_PrepSource &ioSource) {
     std::string name = platform_NormalizeSeparators(inName.c_str());
     std::vector<std::string> candidates;
-    if (!inIncluder.empty() && !name.empty() && name[0] != '/')
+    bool relativeInclude = !inIncluder.empty() && !name.empty() && name[0] != '/';
+    if (relativeInclude)
         candidates.push_back(platform_JoinPath(platform_ParentDir(inIncluder), name));
     candidates.push_back(name);
+    const char *installed = KORVA_GetIncludeDir();
+    if (relativeInclude && installed != nullptr && *installed != '\0')
+        candidates.push_back(platform_JoinPath(installed, name));
     for (const std::string &candidate : candidates) {
         std::string found;
         if (platform_FindFileIgnoringCase(candidate.c_str(), found) &&

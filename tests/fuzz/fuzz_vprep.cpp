@@ -6,15 +6,20 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "korva/files.h"
 #include "korva/messages.h"
 #include "korva/results.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
 #include "korva/vprep.h"
 
-// Paths are taken as written; nothing is archived or recorded, and messages go nowhere.
+// Paths are taken as written; there is no installation to search, nothing is archived or
+// recorded, and messages go nowhere.
 const char *KORVA_TclExpandPath(const char *inPath) {
     return inPath;
+}
+const char *KORVA_GetIncludeDir() {
+    return "";
 }
 int16_t KORVA_ArchiveAddFile(const char *, const char *) {
     return 0;

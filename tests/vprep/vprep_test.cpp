@@ -171,4 +171,17 @@ TEST_F(Preprocessor, ARecursiveIncludeIsFoundWhateverItsSpelling) {
                                     path("top.cir") + "(2)\n");
 }
 
+TEST_F(Preprocessor, AnIncludeNotBesideTheSourceIsFoundInTheInstallation) {
+    // The shipped natures and disciplines, from any directory.
+    T_Prep result = run("* t\n>>> VERILOG\n`include \"disciplines.vams\"\n");
+    ASSERT_EQ(result.mDone, 1) << result.mErrors;
+    EXPECT_NE(result.mOutput.find("discipline electrical"), std::string::npos) << result.mOutput;
+    // A file of that name beside the source comes first.
+    writeFile(path("disciplines.vams"), "module own;\nendmodule\n");
+    result = run("* t\n>>> VERILOG\n`include \"disciplines.vams\"\n");
+    ASSERT_EQ(result.mDone, 1) << result.mErrors;
+    EXPECT_NE(result.mOutput.find("module own;"), std::string::npos) << result.mOutput;
+    EXPECT_EQ(result.mOutput.find("discipline electrical"), std::string::npos);
+}
+
 } // namespace

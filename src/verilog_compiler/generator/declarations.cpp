@@ -401,8 +401,8 @@ void VERILOG_WritePortMembers(VERILOG_GenerationContext &ioContext, const char *
     FILE *c = ioContext.mCppFile;
     const char *cls = ioContext.mClassName;
     if (inBinding->link() != nullptr) {
-        // STANDIN: ports of a net discipline need the discipline classes, which the nature and
-        // discipline generator writes; it does not exist yet.
+        // STANDIN: a port of a net discipline is a net of the analog solver: it waits for the
+        // analog elaboration and stamping of nets, branches and contributions.
         VERILOG_NotSupported(inBinding->getDeclaration());
     }
     std::string type =

@@ -65,19 +65,6 @@ bool frame_UsesDefaultTimeScale(const VERILOG_GenerationContext &inContext,
 
 } // namespace
 
-void VERILOG_WriteLibraryNatures(VERILOG_GenerationContext &ioContext) {
-    // STANDIN: the built-in nature classes default_ddt and default_idt derive from the run
-    // time's analog nature class, and the library's natures and disciplines are declared by the
-    // nature and discipline generator; neither exists yet, so a library that declares one stops
-    // here.
-    const V2K_Lib *library = ioContext.mLibrary;
-    if (library == nullptr)
-        return;
-    for (const V2K_SideList *list : {&library->natures(), &library->disciplines()})
-        if (list->count() > 0)
-            VERILOG_NotSupported(list->at(0));
-}
-
 void VERILOG_WriteModuleLifeCycle(VERILOG_GenerationContext &ioContext, V2K_Module &ioModule) {
     const char *cls = ioContext.mClassName;
     PrintfContext(ioContext,

@@ -56,6 +56,8 @@ public:
     int check(V2K_SymbolTable *inTable, int inRegion, int inAnalog) override;
     // The natures its attributes name; what a derived nature may set; its parent.
     int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
+    // The nature's class into the header, its statics into the implementation.
+    void declare(VERILOG_GenerationContext &ioContext) override;
 
 private:
     V2K_AttributeTable mAttributes;
@@ -100,6 +102,8 @@ public:
     int checkOperands(V2K_SymbolTable *inTable, int inRegion) override;
     // Every attribute of the table is one the nature's chain has.
     int checkOverrides(V2K_AttributeTable &inAttributes, V2K_Binding *inNature);
+    // The discipline's class into the header, its statics into the implementation.
+    void declare(VERILOG_GenerationContext &ioContext) override;
 
 private:
     int mDomain;

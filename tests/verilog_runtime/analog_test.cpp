@@ -1,0 +1,219 @@
+// Quantities, equations and the crossing detector of Verilog-AMS modules: the lists an equation
+// keeps, the residual and matrix entries it loads, and when a crossing becomes an event.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "korva/devices.h"
+#include "mixcomp.hpp"
+
+namespace {
+
+// A load record over a small solution vector, with the row's cells owned by the test.
+struct AnalogRow {
+    std::vector<double> mVt;
+    std::vector<double> mResidual;
+    std::vector<double> mCells;
+    TRANS_PARAM_BIM mBim{};
+
+    explicit AnalogRow(std::vector<double> inVt)
+        : mVt(std::move(inVt)), mResidual(mVt.size(), 0.0), mCells(mVt.size(), 0.0) {
+        mBim.vt = mVt.data();
+        mBim.ires = mResidual.data();
+    }
+    // Points the equation's cells at this row's, as a matrix link would.
+    void mLink(vdtEquation &ioEq) {
+        ioEq.mAllocMxPtrList();
+        for (long i = 0; i < ioEq.mQtyCount; i++) {
+            long column = ioEq.mQtyList[i].mQty->mIndex;
+            ioEq.mMxPtrList[column] = &mCells[static_cast<size_t>(column)];
+        }
+    }
+};
+
+vdtNature quantity(long inIndex, double *inTolerance) {
+    vdtNature q;
+    q.mIndex = inIndex;
+    q.mQtyAbsTol = inTolerance;
+    return q;
+}
+
+double gTolerance = 1.0e-6;
+
+// The quantity of the contribution 2x.
+vdtNature *gX = nullptr;
+
+void twiceX(vprModule *, vdtReal &outValue) {
+    outValue.mValue = 2.0 * gX->mValue;
+}
+
+TEST(AnalogEquation, QuantityListKeepsOrderGrowsAndListsSignTwoOnce) {
+    std::vector<vdtNature> qs;
+    for (long i = 0; i < 6; i++)
+        qs.push_back(quantity(i * 3, &gTolerance));
+    vdtEquation eq;
+    for (auto &q : qs)
+        eq.mAddQty(&q, 0);
+    EXPECT_EQ(eq.mQtyCount, 6);
+    EXPECT_EQ(eq.mQtyCapacity, 10);
+    EXPECT_EQ(eq.mMaxIndex, 15);
+    for (long i = 0; i < 6; i++)
+        EXPECT_EQ(eq.mQtyList[i].mQty, &qs[static_cast<size_t>(i)]);
+
+    const struct {
+        short mSign;
+        long mCount;
+    } cases[] = {{2, 1}, {0, 2}, {1, 2}};
+    for (const auto &c : cases) {
+        vdtEquation again;
+        again.mAddQty(&qs[1], c.mSign);
+        again.mAddQty(&qs[1], c.mSign);
+        EXPECT_EQ(again.mQtyCount, c.mCount) << "sign " << c.mSign;
+    }
+}
+
+TEST(AnalogEquation, NumericalContributionLoadsItsDerivativeAndResidual) {
+    double tolerance = 1.0e-6;
+    vdtNature x = quantity(1, &tolerance);
+    gX = &x;
+    AnalogRow row({0.0, 1.0});
+    vdtEquation eq;
+    eq.mRow = 0;
+    eq.mAddQty(&x, 0);
+    row.mLink(eq);
+    EXPECT_EQ(eq.mMxBim(&row.mBim, twiceX), 1);
+    EXPECT_NEAR(row.mCells[1], -2.0, 1.0e-6);
+    EXPECT_DOUBLE_EQ(row.mResidual[0], -2.0);
+    EXPECT_DOUBLE_EQ(x.mValue, 1.0) << "the perturbed value is restored";
+    EXPECT_EQ(eq.mMxBim(&row.mBim, nullptr), 0);
+}
+
+TEST(AnalogEquation, LinearQuantityIsStampedOnlyIntoAnEmptyCell) {
+    vdtNature x = quantity(1, &gTolerance);
+    gX = &x;
+    AnalogRow row({0.0, 0.25});
+    vdtEquation eq;
+    eq.mRow = 0;
+    eq.mAddQty(&x, 1);
+    row.mLink(eq);
+    row.mCells[1] = 3.0;
+    eq.mMxBim(&row.mBim, twiceX);
+    EXPECT_DOUBLE_EQ(row.mCells[1], 3.0);
+    EXPECT_DOUBLE_EQ(row.mResidual[0], -0.5);
+
+    row.mCells[1] = 0.0;
+    row.mResidual[0] = 0.0;
+    eq.mMxBim(&row.mBim, twiceX);
+    EXPECT_DOUBLE_EQ(row.mCells[1], 1.0);
+    EXPECT_DOUBLE_EQ(row.mResidual[0], -0.5 + 0.25);
+}
+
+TEST(AnalogEquation, LinearStampsAddAndSubtractByTheSign) {
+    vdtNature n = quantity(0, &gTolerance);
+    vdtNature linear = quantity(1, &gTolerance);
+    vdtNature numeric = quantity(2, &gTolerance);
+    const std::vector<double> vt = {0.5, 2.0, 7.0};
+
+    AnalogRow root(vt);
+    vdtRootEq rootEq;
+    rootEq.mRow = 0;
+    rootEq.mAddQty(&n, 1);
+    root.mLink(rootEq);
+    EXPECT_TRUE(rootEq.mMxBim(&root.mBim, &n));
+    EXPECT_DOUBLE_EQ(root.mResidual[0], 0.5);
+    EXPECT_DOUBLE_EQ(root.mCells[0], 1.0);
+
+    AnalogRow contrib(vt);
+    vdtContribEq contribEq;
+    contribEq.mRow = 1;
+    contribEq.mAddQty(&n, 2);
+    contribEq.mAddQty(&linear, 1);
+    contribEq.mAddQty(&numeric, 0);
+    contrib.mLink(contribEq);
+    contribEq.mMxBim(&contrib.mBim, &n);
+    // n, then -n, -linear and +numeric.
+    EXPECT_DOUBLE_EQ(contrib.mResidual[1], 0.5 - 0.5 - 2.0 + 7.0);
+    EXPECT_DOUBLE_EQ(contrib.mCells[0], 0.0);
+    EXPECT_DOUBLE_EQ(contrib.mCells[1], -1.0);
+    EXPECT_DOUBLE_EQ(contrib.mCells[2], 1.0);
+
+    AnalogRow across(vt);
+    vdtAcrossEq acrossEq;
+    acrossEq.mRow = 2;
+    acrossEq.mAddQty(&linear, 1);
+    acrossEq.mAddQty(&numeric, 0);
+    across.mLink(acrossEq);
+    acrossEq.mMxBim(&across.mBim);
+    EXPECT_DOUBLE_EQ(across.mResidual[2], 2.0 - 7.0);
+    EXPECT_DOUBLE_EQ(across.mCells[1], 1.0);
+    EXPECT_DOUBLE_EQ(across.mCells[2], -1.0);
+}
+
+TEST(AnalogCross, CrossingWithinTolerancesIsAcceptedElseTheStepIsReduced) {
+    const struct {
+        double mExprTol;
+        double mTo;
+        double mStep;
+        bool mAccepted;
+        int16_t mReduction;
+    } cases[] = {
+        {1.0, 0.2, 0.5, true, 0},
+        {0.1, 0.2, 0.5, false, 1},
+        {1.0, 0.2, 2.0, false, 1},
+        {1.0, -0.1, 0.5, false, 0}, // no change of side
+    };
+    for (const auto &c : cases) {
+        vbtCross cross(0L, 1.0, c.mExprTol);
+        cross.mInitialize(-0.5);
+        KORVA_NeedReduction = 0;
+        EXPECT_EQ(cross.mControl(c.mTo, c.mStep), c.mAccepted) << c.mExprTol << " " << c.mTo;
+        EXPECT_EQ(KORVA_NeedReduction, c.mReduction);
+        EXPECT_EQ(cross.mRising, c.mAccepted);
+    }
+    KORVA_NeedReduction = 0;
+    vbtCross positive;
+    positive.mInitialize(0.3);
+    EXPECT_FALSE(positive.mControl(0.1, 0.5));
+    EXPECT_TRUE(positive.mControl(-0.1, 0.5));
+    EXPECT_FALSE(positive.mRising);
+}
+
+int16_t countWake(void *inCount) {
+    ++*static_cast<int *>(inCount);
+    return 1;
+}
+
+TEST(AnalogCross, DispatchRunsTheWaitingProcessesAndBreaksOnlyInItsDirection) {
+    int wakes = 0;
+    T_Z3AVDispatcher waiting = {&wakes, countWake, nullptr, 1, nullptr};
+
+    vbtCross falling(-1L);
+    falling.mDispatchers = &waiting;
+    falling.mRising = true;
+    EXPECT_EQ(falling.mDispatch(), 1);
+    EXPECT_FALSE(falling.mBreak);
+    EXPECT_EQ(wakes, 1);
+
+    vbtCross rising(1L);
+    rising.mDispatchers = &waiting;
+    rising.mRising = true;
+    rising.mDispatch();
+    EXPECT_TRUE(rising.mBreak);
+    EXPECT_NE(Z3AV_GetAnalogBreak(), 0);
+    EXPECT_EQ(wakes, 2);
+}
+
+TEST(AnalogNames, LongNamesAreCutToTheirBuffer) {
+    std::string longName(400, 'n');
+    vdtBranch branch;
+    branch.mSetName(longName.c_str());
+    EXPECT_EQ(std::string(branch.mGetName()), longName.substr(0, 255));
+    vdtDiscipline net;
+    EXPECT_EQ(net.mNodeData[1], -1);
+    net.mSetName("a");
+    vdtDiscipline copy;
+    copy = net;
+    EXPECT_STREQ(copy.mGetName(), "a");
+}
+
+} // namespace
