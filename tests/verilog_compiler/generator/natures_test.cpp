@@ -42,14 +42,14 @@ protected:
     std::string mImplementation;
 };
 
-const char *const kNatures = "nature Voltage\n  units = \"V\";\n  access = V;\n"
+const char *const kNatureLibrary = "nature Voltage\n  units = \"V\";\n  access = V;\n"
                              "  abstol = 2.5e-6;\nendnature\n"
                              "nature Current\n  units = \"A\";\n  access = I;\n"
                              "  abstol = 1e-12;\nendnature\n"
                              "nature Volts : Voltage\nendnature\n";
 
 TEST_F(Natures, StaticsComeFromTheAttributesOrTheParentNature) {
-    ASSERT_TRUE(writeNatures(std::string(kNatures) + "module top; endmodule\n")) << mErrors;
+    ASSERT_TRUE(writeNatures(std::string(kNatureLibrary) + "module top; endmodule\n")) << mErrors;
     for (const char *expected : {
              "const char *default_ddt::mNatName = \"default_ddt\";\n"
              "const double default_ddt::mAbsTol = 1.000000e-03;\n",
@@ -70,7 +70,7 @@ TEST_F(Natures, StaticsComeFromTheAttributesOrTheParentNature) {
 }
 
 TEST_F(Natures, QuantityNamesAreFormattedByTheKernel) {
-    ASSERT_TRUE(writeNatures(std::string(kNatures) + "module top; endmodule\n")) << mErrors;
+    ASSERT_TRUE(writeNatures(std::string(kNatureLibrary) + "module top; endmodule\n")) << mErrors;
     EXPECT_TRUE(has(mHeader, "\"%s_%s_to_%s\", mAccess, inLeftNet->mGetName(), "
                              "inRightNet->mGetName());\n"))
         << mHeader;
@@ -80,7 +80,7 @@ TEST_F(Natures, QuantityNamesAreFormattedByTheKernel) {
 }
 
 TEST_F(Natures, DisciplinesDeriveByTheirNatures) {
-    ASSERT_TRUE(writeNatures(std::string(kNatures) +
+    ASSERT_TRUE(writeNatures(std::string(kNatureLibrary) +
                              "discipline electrical\n  potential Voltage;\n  flow Current;\n"
                              "enddiscipline\n"
                              "discipline voltage\n  potential Voltage;\nenddiscipline\n"
