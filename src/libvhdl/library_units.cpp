@@ -66,7 +66,8 @@ bool VHDL_Unit::BaseFileName(vifNode inUnitNode, const char *inLibrary, const ch
         mIsPackage = true;
         break;
     case va_package_body:
-        base = library + "_" + vhdl_EncodeIdentifier(units_NodeName(inUnitNode)) + "_body";
+        base = library + "_" + vhdl_EncodeIdentifier(units_NodeName(vifGet_has_name(inUnitNode))) +
+               "_body";
         mIsPackageBody = true;
         break;
     default:
@@ -235,8 +236,13 @@ bool VHDL_Library::Parse(const char *inOutputDirectory) {
         long count = static_cast<long>(mSourceFiles.size());
         for (auto &source : mSourceFiles) {
             number++;
-            if (source->mEarliestUnitTime != 0 &&
-                source->mEarliestUnitTime > source->mModificationTime && !source->mHasObsoleteUnit)
+            // A file analysed in this run goes again only when a later file made one of its
+            // units obsolete: times are whole seconds, and a unit the file no longer declares
+            // keeps its old time until the parse deletes it.
+            bool analysedSince = source->mAnalysedInThisRun ||
+                                 (source->mEarliestUnitTime != 0 &&
+                                  source->mEarliestUnitTime > source->mModificationTime);
+            if (analysedSince && !source->mHasObsoleteUnit)
                 continue;
             KORVA_SetMessageInPromptBar("Library %s parsing %ld / %ld (%s)...", name, number, count,
                                         source->mPath.c_str());
