@@ -16,6 +16,7 @@
 #include "korva/shell.h"
 #include "libvhdl/compiler.h"
 #include "libvhdl/library.h"
+#include "libvhdl/names.h"
 
 namespace {
 
@@ -54,12 +55,6 @@ bool build_HasCurrentRelease(const std::string &inPath) {
     snprintf(expected, sizeof expected, "%s_%d_%d_%d", compiler, kReleaseMajor, kReleaseMinor,
              kReleaseRevision);
     return getRelease != nullptr && strcmp(release, expected) == 0;
-}
-
-std::string build_Lower(std::string inText) {
-    for (char &c : inText)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return inText;
 }
 
 } // namespace
@@ -150,9 +145,7 @@ bool VHDL_Library::Build(const char *inObjectExtension, const char *, const char
         else
             KORVA_SetMessageInPromptBar("Library %s building %ld / %ld (%s)...", mName.c_str(),
                                         number, count, unit->mBaseName.c_str());
-        std::string directory = KORVA_TclExpandPath(mDirectory.c_str()) != nullptr
-                                    ? KORVA_TclExpandPath(mDirectory.c_str())
-                                    : mDirectory;
+        std::string directory = vhdl_ExpandPath(mDirectory);
         bool compiled = true;
         for (const VHDL_Unit *part : {static_cast<const VHDL_Unit *>(unit.get()), body})
             if (part != nullptr &&
@@ -172,7 +165,7 @@ bool VHDL_Library::Build(const char *inObjectExtension, const char *, const char
                 libraries += "_" + dependency.mSecondary;
             libraries += std::string(".") + kUnitLibraryExtension + " ";
         }
-        libraries = build_Lower(libraries);
+        libraries = vhdl_Lower(libraries);
         std::string objects = unit->mBaseName + inObjectExtension;
         if (body != nullptr)
             objects += " " + body->mBaseName + inObjectExtension;

@@ -21,24 +21,13 @@
 
 namespace {
 
-std::string units_Lower(std::string inText) {
-    for (char &c : inText)
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return inText;
-}
-
-std::string units_Expand(const std::string &inPath) {
-    const char *expanded = KORVA_TclExpandPath(inPath.c_str());
-    return expanded != nullptr ? expanded : inPath;
-}
-
 std::string units_NodeName(vifNode inNode) {
     return vif_Text(vifGet_has_simple_name(vifGet_has_id(inNode)));
 }
 
 void units_RemoveUnitLibrary(const char *inOutputDirectory, const std::string &inBaseName) {
     if (!inBaseName.empty())
-        unlink((units_Expand(inOutputDirectory) + "/" + inBaseName + ".vhl").c_str());
+        unlink((vhdl_ExpandPath(inOutputDirectory) + "/" + inBaseName + ".vhl").c_str());
 }
 
 std::string units_DateText(time_t inTime) {
@@ -75,7 +64,7 @@ bool VHDL_Unit::BaseFileName(vifNode inUnitNode, const char *inLibrary, const ch
                     vhdl_KindName(inUnitNode).c_str());
         return false;
     }
-    mBaseName = units_Lower(base);
+    mBaseName = vhdl_Lower(base);
     mSourceFileName = mBaseName + ".cpp";
     return true;
 }
@@ -84,7 +73,7 @@ void VHDL_Unit::BeginGeneration(const char *inDirectory, const char *inExtension
                                 const char *inDependencyFile, int16_t &outIncludeCount,
                                 int16_t &outFragmentCount) {
     mGenerated = true;
-    mGeneratedSourcePath = units_Expand(inDirectory) + "/" + mBaseName + "." + inExtension;
+    mGeneratedSourcePath = vhdl_ExpandPath(inDirectory) + "/" + mBaseName + "." + inExtension;
     KORVA_WritePrivateProfileString(mBaseName.c_str(), nullptr, nullptr, inDependencyFile);
     outIncludeCount = 0;
     outFragmentCount = 0;
@@ -103,7 +92,7 @@ bool VHDL_Library::ExtractUnits() {
         for (int32_t code : {VIF_PHYSICAL_LIBRARY_NOT_FOUND, VIF_UNIT_NOT_FOUND, VIF_LOCKED_LIBRARY,
                              VIF_OBSOLETE_UNIT, VIF_LOCKED_UNIT, VIF_INCOMPATIBLE_LIBRARY_VERSION})
             vifSetSeverity(code, VIF_WARNING, status);
-        std::string expandedPath = units_Expand(path);
+        std::string expandedPath = vhdl_ExpandPath(path);
         vifOpenWorkLibrary(expandedPath.c_str(), status);
         if (status != VIF_STATUS_OK) {
             if (status == VIF_INCOMPATIBLE_LIBRARY_VERSION)
@@ -247,7 +236,7 @@ bool VHDL_Library::Parse(const char *inOutputDirectory) {
             KORVA_SetMessageInPromptBar("Library %s parsing %ld / %ld (%s)...", name, number, count,
                                         source->mPath.c_str());
             struct stat status;
-            if (stat(units_Expand(source->mPath).c_str(), &status) != 0) {
+            if (stat(vhdl_ExpandPath(source->mPath).c_str(), &status) != 0) {
                 KORVA_Error("unable to compile '%s' (%s)\n", source->mPath.c_str(),
                             strerror(errno));
                 parsed = false;

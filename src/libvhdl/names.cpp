@@ -34,3 +34,9 @@ bool vhdl_IsBasicIdentifier(const char *inText) {
             return false;
     return true;
 }
+
+std::string vhdl_Lower(std::string inText) {
+    for (char &c : inText)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return inText;
+}

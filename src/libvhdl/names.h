@@ -14,3 +14,5 @@ std::string vhdl_KindName(vifNode inNode);
 // Whether the text is a basic identifier: a letter, then letters and digits, each underscore
 // between two of them.
 bool vhdl_IsBasicIdentifier(const char *inText);
+// The text in lower case, as file names of units are.
+std::string vhdl_Lower(std::string inText);
