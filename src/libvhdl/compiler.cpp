@@ -9,17 +9,12 @@
 #include "korva/settings.h"
 #include "korva/shell.h"
 
-namespace {
-
-// A yes/no preference of the section "VHDL": true for "yes" in any case.
-bool compiler_PreferenceIsYes(const char *inKey, const char *inDefault) {
+bool vhdl_PreferenceIsYes(const char *inKey, const char *inDefault) {
     char value[20] = "";
     KORVA_GetPrivateProfileString("VHDL", inKey, inDefault, value, sizeof value,
                                   KORVA_GetPreferenceFile());
     return strcasecmp(value, "yes") == 0;
 }
-
-} // namespace
 
 std::string vhdl_SourceName(const char *inPath) {
     std::string path = inPath;
@@ -39,8 +34,8 @@ std::string vhdl_SourceName(const char *inPath) {
 VHDL_Compiler::VHDL_Compiler(const char *inCircuit, const char *inOutputDirectory)
     : mCircuitName(inCircuit), mOutputDirectory(inOutputDirectory),
       mDependencyFile(mOutputDirectory + "/dependencies.ini") {
-    mWarnUnconnectedPorts = compiler_PreferenceIsYes("warning_unconnected_port", "yes");
-    mWarnOpenPorts = compiler_PreferenceIsYes("warning_opened_port", "no");
+    mWarnUnconnectedPorts = vhdl_PreferenceIsYes("warning_unconnected_port", "yes");
+    mWarnOpenPorts = vhdl_PreferenceIsYes("warning_opened_port", "no");
     char search[10] = "";
     char objects[10] = "";
     char searchExtension[10] = "";

@@ -31,6 +31,8 @@ struct VHDL_BadFile : VHDL_Exception {};
 // A source file of the generator as its internal-error messages name it: the path from "src/"
 // (or "tests/") on, without the extension ("src/libvhdl/exports").
 std::string vhdl_SourceName(const char *inPath);
+// A yes/no preference of the section "VHDL": true for "yes" in any case.
+bool vhdl_PreferenceIsYes(const char *inKey, const char *inDefault);
 #define VHDL_HERE vhdl_SourceName(__FILE__).c_str(), __LINE__
 
 // The generator's VHDL kinds.

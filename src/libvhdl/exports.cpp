@@ -13,6 +13,7 @@
 #include "korva/tavik.h"
 #include "korva/vhdlgen.h"
 #include "libvhdl/compiler.h"
+#include "libvhdl/names.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 
@@ -48,6 +49,16 @@ bool exports_SyntaxError(const char *inWhat, const char *inSyntax, const char *i
     return false;
 }
 
+// Library names become directories and file names: anything but a basic identifier fails the
+// directive.
+bool exports_IsLibraryName(const char *inName, const char *inLine) {
+    if (vhdl_IsBasicIdentifier(inName))
+        return true;
+    KORVA_Error("incorrect VHDL library name '%s' (a basic identifier is expected)\n%s\n", inName,
+                inLine);
+    return false;
+}
+
 bool exports_SetKind(const char *inLine, const T_VhdlWord *inWords, int32_t inCount) {
     const char *kind = inCount == 3 ? exports_Value(inWords[2], "KIND=") : nullptr;
     if (kind == nullptr)
@@ -77,6 +88,8 @@ bool exports_AddReference(const char *inLine, const T_VhdlWord *inWords, int32_t
         return exports_SyntaxError(
             "source compilation specification",
             "syntax is: .VHDL ADD LIBRARY=<library name> REFLIB=<library name>\n", inLine);
+    if (!exports_IsLibraryName(library, inLine) || !exports_IsLibraryName(reference, inLine))
+        return false;
     return gVhdlCompiler->AddReferenceLibrary(library, reference,
                                               gVhdlCompiler->mOutputDirectory.c_str()) != nullptr;
 }
@@ -101,6 +114,8 @@ bool exports_Compile(const char *inDependencyFile, const char *inSection, const 
         return exports_SyntaxError(
             "source compilation specification",
             "syntax is: .VHDL COMPILE LIBRARY=<library name> SOURCE=<source name>\n", inLine);
+    if (!exports_IsLibraryName(library, inLine))
+        return false;
     std::string path = exports_SourcePath(source);
     KORVA_ArchiveAddFile(path.c_str(), "VHDL-AMS source file");
     char full[1025];

@@ -66,18 +66,17 @@ std::string library_Upper(const char *inText) {
     return text;
 }
 
-// A path through the kernel's expansion of variables and "~", unchanged when that fails.
-std::string library_Expand(const char *inPath) {
-    const char *expanded = KORVA_TclExpandPath(inPath);
-    return expanded != nullptr ? expanded : inPath;
-}
-
 std::string library_FullPath(const std::string &inPath) {
     char full[1024];
     return KORVA_GetFullPathName(inPath.c_str(), sizeof full, full, nullptr) > 0 ? full : inPath;
 }
 
 } // namespace
+
+std::string vhdl_ExpandPath(const std::string &inPath) {
+    const char *expanded = KORVA_TclExpandPath(inPath.c_str());
+    return expanded != nullptr ? expanded : inPath;
+}
 
 bool VHDL_Dependency::IsSameAs(const VHDL_Dependency &inOther) const {
     return strcasecmp(mLibrary.c_str(), inOther.mLibrary.c_str()) == 0 &&
@@ -136,16 +135,16 @@ VHDL_ReferenceLibrary *VHDL_Library::AddReferenceLibrary(const char *inName,
 
 // Paths name files of a case-sensitive file system: two spellings are two files.
 VHDL_SourceFile *VHDL_Library::FindSourceFile(const char *inPath) {
-    std::string full = library_FullPath(library_Expand(inPath));
+    std::string full = library_FullPath(vhdl_ExpandPath(inPath));
     for (auto &source : mSourceFiles)
         if (source->mPath == inPath ||
-            library_FullPath(library_Expand(source->mPath.c_str())) == full)
+            library_FullPath(vhdl_ExpandPath(source->mPath.c_str())) == full)
             return source.get();
     return nullptr;
 }
 
 VHDL_SourceFile *VHDL_Library::AddSourceFile(const char *inPath, const char *inProtection) {
-    std::string expanded = library_Expand(inPath);
+    std::string expanded = vhdl_ExpandPath(inPath);
     struct stat status;
     if (stat(expanded.c_str(), &status) != 0) {
         KORVA_Error("unable to add file %s to library %s (%s)\n", inPath, mName.c_str(),

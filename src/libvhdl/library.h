@@ -12,6 +12,9 @@
 #include "korva/z3av.h"
 #include "vhdl_analyser/vif/arena.h"
 
+// A path through the kernel's expansion of variables and "~", unchanged when that fails.
+std::string vhdl_ExpandPath(const std::string &inPath);
+
 struct VHDL_ReferenceLibrary {
     std::string mName;
     // Where its analysed library lies: the output directory, or the built-in directory.

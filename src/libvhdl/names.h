@@ -1,0 +1,18 @@
+// Names that generated code and its files are made of.
+#pragma once
+
+#include <string>
+
+#include "vhdl_analyser/vif/schema_access.h"
+
+// An identifier as generated names and file names carry it: an extended identifier ("\bus\")
+// becomes "ei" and the two hexadecimal digits of each of its characters but the closing
+// backslash ("ei5c627573"); a basic identifier is unchanged.
+std::string vhdl_EncodeIdentifier(const std::string &inIdentifier);
+// A node's kind as messages name it ("va_entity_decl"); "null" for the null node.
+std::string vhdl_KindName(vifNode inNode);
+// Whether the text is a basic identifier: a letter, then letters and digits, each underscore
+// between two of them.
+bool vhdl_IsBasicIdentifier(const char *inText);
+// The text in lower case, as file names of units are.
+std::string vhdl_Lower(std::string inText);
