@@ -57,6 +57,16 @@ const T_Verdict kAggregateCases[] = {
      false, false, "Subaggregates have different low bounds (1 and 2)"},
     {"package p is constant b : bit_vector := ('1', others => '0'); end p;", false, false,
      "Choice with \"others\" is allowed only when applicable subtype is constrained"},
+    // A choice with non-static bounds makes the parsed aggregate its widest kind.
+    {"package p is function f(l, r : bit_vector) return boolean; end p;\n"
+     "package body p is\n"
+     "  function f(l, r : bit_vector) return boolean is\n"
+     "    variable v : boolean := (l'length - 1 downto r'length => '0') = l;\n"
+     "  begin\n"
+     "    return v and l(l'length - 1 downto r'length) /= (l'length - 1 downto r'length => '0');\n"
+     "  end f;\n"
+     "end p;\n",
+     false, true, nullptr},
 };
 
 TEST_F(DeclarationTest, AggregatesAreStoredOrRefused) {

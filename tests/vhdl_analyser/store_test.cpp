@@ -133,6 +133,18 @@ TEST_F(StoreTest, RetaggingClearsTheNodeAndMarksTheUnusedRest) {
     EXPECT_EQ(vif_Word(same + 4 * 11, 0), 0u);
 }
 
+TEST_F(StoreTest, RetaggingWiderTakesBackTheWordsANarrowerRetagLeft) {
+    vifNode node = vif_AllocPermanentNode(kStoreEntityDecl); // 17 attributes
+    vif_RetagNode(kStoreDesignUnit, node);                   // 7 attributes
+    vif_RetagNode(57, node);                                 // 10 attributes
+    for (int w = 1; w <= 10; w++)
+        EXPECT_EQ(vif_Word(node, w), 0u) << "word " << w;
+    EXPECT_EQ(static_cast<int32_t>(vif_Word(node, 11)), 10 - 17);
+    vif_RetagNode(kStoreEntityDecl, node);
+    for (int w = 1; w <= 17; w++)
+        EXPECT_EQ(vif_Word(node, w), 0u) << "word " << w;
+}
+
 TEST_F(StoreTest, VolatileWordRequestsEndAtAChunk) {
     EXPECT_NE(vif_AllocVolatileWords(kVifChunkWords * 4), 0u);
     gSession.mFailed = false;

@@ -244,10 +244,19 @@ int16_t vif_IsNodeAddress(uint32_t inValue) {
 void vif_RetagNode(int inNewKind, vifNode inNode) {
     int oldCount = kVifKindAttributeCounts[vif_Word(inNode, 0)];
     int newCount = kVifKindAttributeCounts[inNewKind];
-    memset(vif_Words(inNode) + 1, 0, oldCount * 4);
+    // A node allocated wide and narrowed by an earlier retag owns the words marked unused after
+    // it: a wider kind takes them back, marker included, else the marker would become one of
+    // its attributes.
+    int owned = oldCount;
+    if (newCount > oldCount) {
+        auto marker = static_cast<int32_t>(vif_Word(inNode, oldCount + 1));
+        if (marker < 0)
+            owned += -marker;
+    }
+    memset(vif_Words(inNode) + 1, 0, owned * 4);
     // The rest of the old node is marked unused for the page walkers.
-    if (newCount < oldCount)
-        vif_Word(inNode, newCount + 1) = static_cast<uint32_t>(newCount - oldCount);
+    if (newCount < owned)
+        vif_Word(inNode, newCount + 1) = static_cast<uint32_t>(newCount - owned);
     vif_Word(inNode, 0) = inNewKind;
 }
 
