@@ -4,6 +4,8 @@
 #ifndef KORVA_VERSION_H
 #define KORVA_VERSION_H
 
+#include <stdio.h>
+
 #include "korva/plugin.h"
 
 #ifndef COMPILER
@@ -12,5 +14,6 @@
 #define RELEASE_MAJOR KORVA_RELEASE_MAJOR
 #define RELEASE_MINOR KORVA_RELEASE_MINOR
 #define TRANS_REVISION_MIXCOMP KORVA_RELEASE_BUILD
+#define TRANS_REVISION_VHDL_AMS KORVA_RELEASE_BUILD
 
 #endif

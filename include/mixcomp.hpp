@@ -37,6 +37,17 @@ inline double __min(double inA, double inB) {
     return inA < inB ? inA : inB;
 }
 
+/* Flags of a port connection of a Verilog unit (distinct bits): an actual of another language,
+   bound to an actual signal, left open, a constant value; and of a generic, set by the
+   instantiating unit. A netlist instance passes PORT_FLAG_FOREIGN. */
+enum {
+    PORT_FLAG_NONE = 0,
+    PORT_FLAG_MAPPED = 1,
+    PORT_FLAG_OPEN = 2,
+    PORT_FLAG_EXPRESSION = 4,
+    PORT_FLAG_FOREIGN = 8
+};
+enum { GENERIC_FLAG_NONE = 0, GENERIC_FLAG_MAPPED = 1 };
 /* A parameter value a unit made itself from a netlist's number, beside the kernel's flags: the
    unit deletes it, where a value an instantiating unit passed belongs to that unit. */
 enum { GENERIC_FLAG_OWNED = 2 };

@@ -16,6 +16,7 @@
 #include "korva/messages.h"
 #include "korva/plugin.h"
 #include "korva/z3av.h"
+#include "korva_enum.h"
 
 #ifndef std_standard_export
 #define std_standard_export __attribute__((visibility("default")))

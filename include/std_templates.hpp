@@ -18,6 +18,7 @@
 
 #include "korva/messages.h"
 #include "korva/z3av.h"
+#include "korva_enum.h"
 
 // The resume point of a generated process or procedure: the address of a label, kept in a
 // void * member (labels as values, a GNU extension: generated units build as gnu++).

@@ -128,18 +128,6 @@ enum {
    bound to a signal of another unit or language (the name given is that signal's full name). */
 enum { Z3AV_Net = 0, Z3AV_Port = 1, Z3AV_PortForeign = 2 };
 
-/* Flags of a port connection (distinct bits): an actual of another language, bound to an actual
-   signal, left open, a constant value; and of a generic, set by the instantiating unit. A
-   netlist instance passes PORT_FLAG_FOREIGN. */
-enum {
-    PORT_FLAG_NONE = 0,
-    PORT_FLAG_MAPPED = 1,
-    PORT_FLAG_OPEN = 2,
-    PORT_FLAG_EXPRESSION = 4,
-    PORT_FLAG_FOREIGN = 8
-};
-enum { GENERIC_FLAG_NONE = 0, GENERIC_FLAG_MAPPED = 1 };
-
 /* The set-up steps a unit has entered for the instance being made (bits; MODE_RESET clears
    them), and the procedural continuous assignments of compiled Verilog. */
 enum { MODE_RESET = 0, MODE_GENERIC = 1, MODE_PORT = 2 };
@@ -286,17 +274,18 @@ typedef struct T_Z3AVModelCallbacks {
 
 /* What a unit library (".vlg" Verilog, ".vhl" VHDL) exports for the kernel to find by name.
    GetReleaseString writes "<tool chain>_5_5_0" into a buffer of 1024 bytes; GetModelCallbacks
-   fills three name buffers of 1024 bytes (library, model, body) and the table; the optional
+   fills three name buffers of 1024 bytes (library, model, body) and the table (0 when an
+   argument is null); the optional
    GetSourceFilePath and GetModelDependencies (one model name a line) fill a buffer of the size
    given. */
 #define Z3AV_UNIT_EXPORT KORVA_EXTERN_C __attribute__((visibility("default")))
 typedef void (*T_Z3AVGetReleaseString)(char *outRelease);
-typedef void (*T_Z3AVGetModelCallbacks)(char *outLibrary, char *outModel, char *outBody,
-                                        T_Z3AVModelCallbacks *outCallbacks);
+typedef int16_t (*T_Z3AVGetModelCallbacks)(char *outLibrary, char *outModel, char *outBody,
+                                           T_Z3AVModelCallbacks *outCallbacks);
 typedef int16_t (*T_Z3AVGetText)(char *outBuffer, int32_t inSize);
 Z3AV_UNIT_EXPORT void GetReleaseString(char *outRelease);
-Z3AV_UNIT_EXPORT void GetModelCallbacks(char *outLibrary, char *outModel, char *outBody,
-                                        T_Z3AVModelCallbacks *outCallbacks);
+Z3AV_UNIT_EXPORT int16_t GetModelCallbacks(char *outLibrary, char *outModel, char *outBody,
+                                           T_Z3AVModelCallbacks *outCallbacks);
 Z3AV_UNIT_EXPORT int16_t GetSourceFilePath(char *outBuffer, int32_t inSize);
 Z3AV_UNIT_EXPORT int16_t GetModelDependencies(char *outBuffer, int32_t inSize);
 

@@ -2,6 +2,7 @@
 // the report notes and the include files recorded for the unit being generated.
 #include "libvhdl/compiler.h"
 
+#include <cstdarg>
 #include <strings.h>
 #include <unistd.h>
 
@@ -47,14 +48,28 @@ VHDL_Compiler::VHDL_Compiler(const char *inCircuit, const char *inOutputDirector
 }
 
 VHDL_Compiler::~VHDL_Compiler() {
+    AbandonUnitFiles();
+}
+
+void VHDL_Compiler::AbandonUnitFiles() {
     // A unit abandoned half-way leaves no open stream and no fragment behind.
     for (int slot = 0; slot < kVhdlFragments; slot++)
         if (mFragments[slot] != nullptr) {
             fclose(mFragments[slot]);
+            mFragments[slot] = nullptr;
             unlink(mFragmentPaths[slot].c_str());
         }
-    if (mHeaderStream != nullptr)
-        fclose(mHeaderStream);
+    if (mHeaderFile.mFile != nullptr)
+        platform_AbandonReplacement(mHeaderFile);
+    mHeaderStream = nullptr;
+    mStream = nullptr;
+}
+
+void VHDL_Compiler::Print(FILE *inStream, const char *inFormat, ...) {
+    va_list arguments;
+    va_start(arguments, inFormat);
+    vfprintf(inStream, inFormat, arguments);
+    va_end(arguments);
 }
 
 void VHDL_Compiler::AddReportItem(int16_t inCategory, const char *inText) {

@@ -14,6 +14,7 @@
 
 #include "korva/vhdlgen.h"
 #include "libvhdl/library.h"
+#include "platform/files.h"
 #include "vhdl_analyser/vif/arena.h"
 
 // A writer's failure, thrown after its message was reported and caught where one design unit is
@@ -68,6 +69,9 @@ public:
     // ---- Load and top-level elaborations ----
     bool LoadCircuit(const char *inNetlist, const char *inVhdlSource);
     bool GenerateLibrary();
+    // The walk over the units of the library open in the reader: dependencies collected, units
+    // out of date generated; false after a message.
+    bool GenerateUnits(VHDL_Library *inLibrary);
     bool AddElaboration(const char *inLibrary, const char *inEntity, const char *inUnit);
     bool ElaborateTopLevel(int32_t inStamp);
     bool InitializeTopLevel(double *ioVt, int32_t inStamp);
@@ -86,6 +90,10 @@ public:
     bool MergeFragmentFiles(const char *inDirectory, const char *inBaseName);
     // Records that the current unit's code includes the generated header.
     void RecordInclude(const char *inFileName);
+    // Writes the formatted text; the stream's errors are found when it is closed.
+    void Print(FILE *inStream, const char *inFormat, ...) KORVA_PRINTF(3, 4);
+    // Closes the header and deletes the fragments of a unit abandoned half-way.
+    void AbandonUnitFiles();
     void AddReportItem(int16_t inCategory, const char *inText);
 
     // ---- Code templates ----
@@ -148,6 +156,33 @@ public:
     bool CollectUnitDependencies(VHDL_Library *inLibrary, VHDL_Unit *inUnit,
                                  vifUnitHandle *inHandle);
     bool GenerateUnit(VHDL_Library *inLibrary, VHDL_Unit *inUnit, vifUnitHandle *inHandle);
+    // Whether every library the unit's context clause names is one the library may use; false
+    // after the message that names the directive to add.
+    bool CheckReferencedLibraries(VHDL_Library *inLibrary, vifNode inRoot);
+    // The generators of each kind of unit: the skeleton of its header and source around the
+    // unit's own writer; false after the kind's message.
+    bool GenerateEntity(vifNode inRoot);
+    bool GenerateArchitecture(vifNode inRoot);
+    bool GenerateConfiguration(vifNode inRoot);
+    bool GeneratePackage(vifNode inRoot);
+    bool GeneratePackageBody(vifNode inRoot);
+    // Entity, configuration and package: the common skeleton around the unit's writer.
+    bool GeneratePrimaryUnit(vifNode inRoot, void (VHDL_Compiler::*inWriter)(vifNode));
+    // Pieces of the skeletons: the source's first lines (with the release header or not), the
+    // header's export macro, the release string, the includes of the context clause, and the
+    // closing lines of both files.
+    void WriteSourceHead(const char *inPragmaHeader, bool inReleaseHeader);
+    void WriteHeaderExportMacro();
+    void WriteReleaseString();
+    void WriteContextIncludes(vifNode inRoot);
+    void WriteSkeletonTail(const char *inGuard);
+    // GetModelCallbacks of a unit of the kind, naming the entity and the body (empty for an
+    // entity).
+    void WriteCatalogEntry(vifNode inUnit, int32_t inKind, const std::string &inEntity,
+                           const std::string &inBody);
+    // The exported entry points of an entity, architecture or configuration named by the
+    // prefix, whose instances are of the class.
+    void WriteUnitEntryPoints(const std::string &inPrefix, const std::string &inClass);
     void WriteEntityCatalogEntry(vifNode inUnit);
     void WriteArchitectureCatalogEntry(vifNode inUnit);
     void WriteConfigurationCatalogEntry(vifNode inUnit);
@@ -801,6 +836,8 @@ public:
     // Where the shared writing operations write; null right after a rotation.
     FILE *mStream = nullptr;
     FILE *mHeaderStream = nullptr;
+    // The header being written, renamed over the older one when complete.
+    T_FileReplacement mHeaderFile = {};
     FILE *mFragments[kVhdlFragments] = {};
     // The paths of the open fragments, for the clean-up of an abandoned unit.
     std::string mFragmentPaths[kVhdlFragments];

@@ -1,8 +1,7 @@
-// The circuit's load on the generator's side and its top-level elaborations: the entities the
-// circuit elaborates itself, found in the kernel's catalogue of compiled units and driven
-// through their callback tables at every phase of a simulation.
+// The top-level elaborations: the entities the circuit elaborates itself, found in the kernel's
+// catalogue of compiled units and driven through their callback tables at every phase of a
+// simulation.
 #include <new>
-#include <sys/stat.h>
 
 #include "korva/analyses.h"
 #include "korva/messages.h"
@@ -34,23 +33,6 @@ bool elaboration_IsElaborated(const VHDL_Elaboration &inElaboration, const char 
 }
 
 } // namespace
-
-bool VHDL_Compiler::LoadCircuit(const char *inNetlist, const char *inVhdlSource) {
-    if (inNetlist != nullptr && inVhdlSource != nullptr) {
-        struct stat status;
-        time_t netlistTime = stat(inNetlist, &status) == 0 ? status.st_mtime : 0;
-        if (AddSourceFileWithTime("WORK", inVhdlSource, "NONE", netlistTime) == nullptr)
-            return false;
-    }
-    if (mLibraries.empty())
-        return true;
-    // STANDIN: the per-library loop that analyses, generates, builds and catalogues the
-    // registered libraries is not built yet, so no VHDL unit can be simulated: a circuit that
-    // names VHDL libraries fails its load here rather than run without its VHDL part.
-    KORVA_Error("%s: VHDL sections cannot be simulated yet (VHDL units are not generated yet)\n",
-                inNetlist != nullptr ? inNetlist : mCircuitName.c_str());
-    return false;
-}
 
 bool VHDL_Compiler::AddElaboration(const char *inLibrary, const char *inEntity,
                                    const char *inUnit) {

@@ -57,6 +57,11 @@ bool build_HasCurrentRelease(const std::string &inPath) {
     return getRelease != nullptr && strcmp(release, expected) == 0;
 }
 
+// The object file of a unit: the tool chain names the extension with or without its dot.
+std::string build_ObjectName(const std::string &inBaseName, const char *inObjectExtension) {
+    return inBaseName + (inObjectExtension[0] == '.' ? "" : ".") + inObjectExtension;
+}
+
 } // namespace
 
 bool VHDL_Library::IsUnitUpToDate(VHDL_Unit *inUnit, const char *inBaseName,
@@ -160,15 +165,16 @@ bool VHDL_Library::Build(const char *inObjectExtension, const char *, const char
         // Unit libraries are not C libraries: each dependency is linked by its file name.
         std::string libraries;
         for (const VHDL_Dependency &dependency : unit->mDependencies) {
-            libraries += "-l:" + dependency.mLibrary + "_" + dependency.mUnit;
+            libraries +=
+                "-l:" + dependency.mLibrary + "_" + vhdl_EncodeIdentifier(dependency.mUnit);
             if (dependency.mHasSecondary)
-                libraries += "_" + dependency.mSecondary;
+                libraries += "_" + vhdl_EncodeIdentifier(dependency.mSecondary);
             libraries += std::string(".") + kUnitLibraryExtension + " ";
         }
         libraries = vhdl_Lower(libraries);
-        std::string objects = unit->mBaseName + inObjectExtension;
+        std::string objects = build_ObjectName(unit->mBaseName, inObjectExtension);
         if (body != nullptr)
-            objects += " " + body->mBaseName + inObjectExtension;
+            objects += " " + build_ObjectName(body->mBaseName, inObjectExtension);
         std::string builtInDirectory = build_Join(KORVA_GetLibDir(), "gcc");
         const char *libraryDirectories[] = {directory.c_str(), builtInDirectory.c_str(), nullptr};
         if (!KORVA_Link(directory.c_str(), unit->mBaseName.c_str(), kUnitLibraryExtension,
@@ -178,7 +184,8 @@ bool VHDL_Library::Build(const char *inObjectExtension, const char *, const char
         }
         for (const VHDL_Unit *part : {static_cast<const VHDL_Unit *>(unit.get()), body})
             if (part != nullptr)
-                unlink(build_Join(directory, part->mBaseName + inObjectExtension).c_str());
+                unlink(build_Join(directory, build_ObjectName(part->mBaseName, inObjectExtension))
+                           .c_str());
     }
     return built;
 }

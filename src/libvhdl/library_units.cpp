@@ -21,10 +21,6 @@
 
 namespace {
 
-std::string units_NodeName(vifNode inNode) {
-    return vif_Text(vifGet_has_simple_name(vifGet_has_id(inNode)));
-}
-
 void units_RemoveUnitLibrary(const char *inOutputDirectory, const std::string &inBaseName) {
     if (!inBaseName.empty())
         unlink((vhdl_ExpandPath(inOutputDirectory) + "/" + inBaseName + ".vhl").c_str());
@@ -44,18 +40,18 @@ bool VHDL_Unit::BaseFileName(vifNode inUnitNode, const char *inLibrary, const ch
     case va_architecture_body:
     case va_configuration_decl:
         base = library + "_" +
-               vhdl_EncodeIdentifier(units_NodeName(vifGet_has_entity_name(inUnitNode))) + "_" +
-               vhdl_EncodeIdentifier(units_NodeName(inUnitNode));
+               vhdl_EncodeIdentifier(vhdl_SimpleName(vifGet_has_entity_name(inUnitNode))) + "_" +
+               vhdl_EncodeIdentifier(vhdl_SimpleName(inUnitNode));
         break;
     case va_entity_decl:
-        base = library + "_" + vhdl_EncodeIdentifier(units_NodeName(inUnitNode));
+        base = library + "_" + vhdl_EncodeIdentifier(vhdl_SimpleName(inUnitNode));
         break;
     case va_package_decl:
-        base = library + "_" + vhdl_EncodeIdentifier(units_NodeName(inUnitNode));
+        base = library + "_" + vhdl_EncodeIdentifier(vhdl_SimpleName(inUnitNode));
         mIsPackage = true;
         break;
     case va_package_body:
-        base = library + "_" + vhdl_EncodeIdentifier(units_NodeName(vifGet_has_name(inUnitNode))) +
+        base = library + "_" + vhdl_EncodeIdentifier(vhdl_SimpleName(vifGet_has_name(inUnitNode))) +
                "_body";
         mIsPackageBody = true;
         break;

@@ -40,3 +40,25 @@ std::string vhdl_Lower(std::string inText) {
         c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return inText;
 }
+
+std::string vhdl_SimpleName(vifNode inDeclaration) {
+    return vif_Text(vifGet_has_simple_name(vifGet_has_id(inDeclaration)));
+}
+
+std::string vhdl_EscapeText(const std::string &inText) {
+    std::string escaped;
+    for (char c : inText) {
+        auto code = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+            escaped += c;
+        } else if (code < 0x20 || code >= 0x7f) {
+            char octal[5];
+            snprintf(octal, sizeof octal, "\\%03o", code);
+            escaped += octal;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}

@@ -733,13 +733,14 @@ void GetReleaseString(char *outRelease) {
     snprintf(outRelease, 1024, "%s_5_5_0", compiler);
 }
 
-void GetModelCallbacks(char *outLibrary, char *outModel, char *outBody,
-                       T_Z3AVModelCallbacks *outCallbacks) {
+int16_t GetModelCallbacks(char *outLibrary, char *outModel, char *outBody,
+                          T_Z3AVModelCallbacks *outCallbacks) {
     strcpy(outLibrary, "work");
     strcpy(outModel, "PROBE");
     strcpy(outBody, "");
     *outCallbacks = {sGenericName, sPortName, sSetGeneric,  sSetPort,    sElaborateUnit,
                      sAmsLink,     sAmsBim,   sAmsConverge, sInitialize, sFinalize};
+    return 1;
 }
 
 // What the processes of the last case logged.

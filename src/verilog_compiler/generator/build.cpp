@@ -265,12 +265,12 @@ void build_WriteGetModelCallbacks(VERILOG_GenerationContext &ioContext, const ch
     FILE *c = ioContext.mCppFile;
     const char *unit = ioContext.mUnitName.c_str();
     fprintf(c,
-            "extern \"C\" %s_export void GetModelCallbacks(char *, char *, char *, "
+            "extern \"C\" %s_export short GetModelCallbacks(char *, char *, char *, "
             "T_Z3AVModelCallbacks *);\n"
-            "void GetModelCallbacks(char *outLibrary, char *outModel, char *outBody, "
+            "short GetModelCallbacks(char *outLibrary, char *outModel, char *outBody, "
             "T_Z3AVModelCallbacks *outCallbacks)\n{\n"
             "if ((outLibrary == NULL) || (outModel == NULL) || (outBody == NULL) || "
-            "(outCallbacks == NULL))\n{\nreturn;\n}\n",
+            "(outCallbacks == NULL))\n{\nreturn 0;\n}\n",
             unit);
     fprintf(c, "strcpy(outLibrary, \"%s\");\n", VERILOG_EscapeText(ioContext.mLibraryName));
     fprintf(c, "strcpy(outModel, \"%s\");\n", VERILOG_EscapeText(ioContext.mModuleName));
@@ -285,7 +285,7 @@ void build_WriteGetModelCallbacks(VERILOG_GenerationContext &ioContext, const ch
     fprintf(c, "outCallbacks->mAmsLink     = %s_AmsLink;\n", unit);
     fprintf(c, "outCallbacks->mAmsBim      = %s_AmsBim;\n", unit);
     fprintf(c, "outCallbacks->mAmsConverge = %s_AmsConverge;\n", unit);
-    fprintf(c, "}\n");
+    fprintf(c, "return 1;\n}\n");
 }
 
 // The declarations of the per-unit functions in the header.

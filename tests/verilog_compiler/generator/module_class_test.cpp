@@ -12,6 +12,7 @@
 
 #include "generator_fixture.h"
 #include "korva/z3av.h"
+#include "mixcomp.hpp"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 

@@ -146,8 +146,8 @@ static int16_t unit_Finalize(T_Z3AVHandle inInstance) {
     return 1;
 }
 
-void GetModelCallbacks(char *outLibrary, char *outModel, char *outBody,
-                       T_Z3AVModelCallbacks *outCallbacks) {
+int16_t GetModelCallbacks(char *outLibrary, char *outModel, char *outBody,
+                          T_Z3AVModelCallbacks *outCallbacks) {
     strcpy(outLibrary, UNIT_LIBRARY);
     strcpy(outModel, UNIT_MODEL);
     strcpy(outBody, UNIT_BODY);
@@ -165,6 +165,7 @@ void GetModelCallbacks(char *outLibrary, char *outModel, char *outBody,
     outCallbacks->mAmsConverge = unit_AmsConverge;
     outCallbacks->mInitialize = unit_Initialize;
     outCallbacks->mFinalize = unit_Finalize;
+    return 1;
 }
 #endif
 
