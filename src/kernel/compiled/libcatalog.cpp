@@ -25,9 +25,11 @@
 #include "korva/files.h"
 #include "korva/libraries.h"
 #include "korva/messages.h"
+#include "korva/preferences.h"
 #include "korva/settings.h"
 #include "korva/shell.h"
 #include "korva/vprep.h"
+#include "korva/z3av.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -420,6 +422,15 @@ void catalog_CloseUserLibraryReport(const std::string &inPath) {
         editors_OpenFile(1, inPath.c_str());
 }
 
+void catalog_CatalogBuiltInVhdlUnits() {
+    char compiler[20] = "";
+    KORVA_GetKernelCompiler(compiler, sizeof compiler, 0);
+    std::string directory = platform_JoinPath(KORVA_GetLibDir(), compiler);
+    const char *expanded = KORVA_TclExpandPath(directory.c_str());
+    KORVA_FindAndCatalogModel(expanded != nullptr ? expanded : directory.c_str(), CATALOG_VHDL,
+                              CATALOG_GLOBAL, 0);
+}
+
 int16_t catalog_PreprocessUserLibraries() {
     catalog_FreeLibraryList();
     std::string report;
@@ -438,9 +449,7 @@ int16_t catalog_PreprocessUserLibraries() {
                          report.c_str());
         return 0;
     }
-    // STANDIN: the built-in VHDL unit libraries of the active tool chain are catalogued here
-    // once the VHDL libraries of a circuit are generated and catalogued (libvhdl's per-library
-    // loop).
+    catalog_CatalogBuiltInVhdlUnits();
     bool warned = false;
     for (int32_t n = 0;; n++) {
         char name[32];

@@ -32,6 +32,9 @@ int16_t catalog_OpenUserLibraryReport(std::string &outPath);
 void catalog_AddUserLibrary(const char *inPath, bool &ioWarned);
 // Closes the report: an empty one is deleted, another one shown in an editor.
 void catalog_CloseUserLibraryReport(const std::string &inPath);
+// Catalogues the built-in VHDL unit libraries of the active tool chain (lib/gcc) into the global
+// list.
+void catalog_CatalogBuiltInVhdlUnits();
 // Records a whole-file definition met while a netlist or library file is read; 1, or 0 after
 // a message.
 int16_t catalog_RegisterDefinition(const char *inPath, const char *inName, const char *inKind,
