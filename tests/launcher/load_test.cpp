@@ -252,8 +252,8 @@ TEST_F(CircuitLoad, FailedLoadsNameTheirFaultyLine) {
         {"* stimuli\nR1 A 0 1K\n.WAVEFORM\n0 EN = 0\n10N EN = 2\nFINISH\n.END\n",
          "ERROR: .WAVEFORM: invalid logic level specification (2)\n10N EN = 2\n"},
         // Left out, the section would make the run one of another circuit.
-        {"* vhdl\nR1 A 0 1K\n>>> VHDL\nentity e is end e;\n>>> SPICE\n.END\n",
-         ".cir: VHDL sections cannot be simulated yet (VHDL units are not generated yet)\n"},
+        {"* vhdl\nR1 A 0 1K\n>>> VHDL\nentity e is end e\n>>> SPICE\n.END\n",
+         "(compilation error)\n"},
     };
     for (const Case &c : cases) {
         // A circuit of its own each: a netlist rewritten within the second of its last

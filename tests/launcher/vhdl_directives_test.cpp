@@ -39,8 +39,8 @@ TEST_F(VhdlDirectives, EachDirectiveIsCarriedOutOrRefusedWithItsText) {
           "found in catalog)\n",
           "    VHDL (release 5.5.0 of "}},
         {".VHDL COMPILE LIBRARY=work SOURCE=top.vhd",
-         1,
-         {"VHDL sections cannot be simulated yet", "    VHDL (release 5.5.0 of "}},
+         0,
+         {"WARNING: no VHDL entity/unit elaborated\n", "    VHDL (release 5.5.0 of "}},
     };
     for (const Case &test : cases) {
         std::string netlist =
@@ -53,7 +53,8 @@ TEST_F(VhdlDirectives, EachDirectiveIsCarriedOutOrRefusedWithItsText) {
             EXPECT_NE(report.find(text), std::string::npos)
                 << test.mDirective << ": " << text << "\n"
                 << report;
-        if (test.mStatus == 0) {
+        // A circuit without VHDL libraries does not name the generator's release.
+        if (test.mReport.empty()) {
             EXPECT_EQ(report.find("VHDL (release"), std::string::npos) << report;
         }
     }

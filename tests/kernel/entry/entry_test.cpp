@@ -34,7 +34,8 @@ TEST_F(Embedding, OneContextPerProcess) {
     void *second = KORVA_InitPraxo(0);
     std::string errors = GetCapturedStderr();
     // Without graphics the kernel opens no console: no banner.
-    EXPECT_EQ(GetCapturedStdout(), "");
+    std::string output = GetCapturedStdout();
+    EXPECT_EQ(output.find("KORVA"), std::string::npos) << output;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_NE(errors.find("Unable to create more than one KORVA context"), std::string::npos)

@@ -48,9 +48,9 @@ TEST_F(HostVhdl, LoadsWithoutVhdlLibrariesLeaveNoTrace) {
 TEST_F(HostVhdl, ACircuitWithVhdlLibrariesNamesTheGeneratorsRelease) {
     writeFile(base() + "_top.vhd", "entity top is end top;\n");
     write(".VHDL COMPILE LIBRARY=work SOURCE=" + base() + "_top.vhd\n");
-    captured([&] { EXPECT_EQ(KORVA_LoadCircuit(mNetlist.c_str()), 0); });
+    captured([&] { EXPECT_EQ(KORVA_LoadCircuit(mNetlist.c_str()), 1); });
     std::string text = report();
-    EXPECT_NE(text.find("VHDL sections cannot be simulated yet"), std::string::npos) << text;
+    EXPECT_TRUE(std::filesystem::exists(base() + "-korva/work_top.vhl")) << text;
     EXPECT_NE(text.find("    VHDL (release 5.5.0 of "), std::string::npos) << text;
 }
 
