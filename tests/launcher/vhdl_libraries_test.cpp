@@ -1,0 +1,170 @@
+// A netlist's VHDL libraries through the batch launcher: the files a design leaves in the
+// output directory, which later loads rebuild and which they leave alone, the failures that end
+// a load, and the built-in libraries of the VHDL kind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run.h"
+
+namespace {
+
+time_t modified(const std::string &inPath) {
+    struct stat status;
+    return stat(inPath.c_str(), &status) == 0 ? status.st_mtime : 0;
+}
+
+bool exists(const std::string &inPath) {
+    struct stat status;
+    return stat(inPath.c_str(), &status) == 0;
+}
+
+// Times are whole seconds: a file written in the second of a load is not seen as newer.
+void nextSecond() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+}
+
+class VhdlLibraries : public CircuitTest {
+protected:
+    void SetUp() override {
+        CircuitTest::SetUp();
+        write("e.vhd", "entity E is\n  port (A : in BIT);\nend E;\n\n"
+                       "architecture RTL of E is\nbegin\nend RTL;\n");
+        nextSecond();
+    }
+
+    // Runs the netlist of a divider with the directives; the run and its load report.
+    std::pair<T_Run, std::string> run(const std::string &inDirectives) {
+        std::string netlist = write("top.cir", "* divider\nV1 IN 0 5\nR1 IN OUT 1k\nR2 OUT 0 3k\n" +
+                                                   inDirectives + ".END\n");
+        T_Run result = runLauncher(mDirectory, {"-b", "-o", netlist});
+        return {result, readFile(mDirectory + "/top.rpt")};
+    }
+
+    std::string output(const std::string &inName) { return mDirectory + "/top-korva/" + inName; }
+
+    const std::string mDesign = ".VHDL COMPILE LIBRARY=WORK SOURCE=e.vhd\n"
+                                ".VHDL ELABORATE ENTITY=E\n";
+};
+
+TEST_F(VhdlLibraries, ADesignIsBuiltOnceAndAgainOnlyWhenItsSourceOrReleaseChanged) {
+    auto [first, report] = run(mDesign);
+    ASSERT_EQ(first.status, 0) << first.out << report;
+    EXPECT_NE(report.find("Elaborated library WORK entity E at top level\n"), std::string::npos)
+        << report;
+    for (const char *file :
+         {"WORK", "work_e.hpp", "work_e_rtl.hpp", "work_e.vhl", "work_e_rtl.vhl"})
+        EXPECT_TRUE(exists(output(file))) << file;
+    for (const char *file : {"work_e.cpp", "work_e_rtl.cpp"})
+        EXPECT_FALSE(exists(output(file))) << file;
+    EXPECT_NE(readFile(output("dependencies.ini"))
+                  .find("[work_e_rtl]\ninclude0=work_e.hpp\ninclude1=work_e_rtl.hpp\n"),
+              std::string::npos);
+    std::string header = readFile(output("work_e.hpp"));
+    for (const char *line : {"#ifndef work_e_INCLUDED\n", "#ifndef work_e_export\n",
+                             "namespace WORK\n", "#endif /* work_e_INCLUDED */\n"})
+        EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
+
+    struct Step {
+        const char *mTitle;
+        void (*mChange)(const std::string &inDirectory);
+        bool mRebuilt;
+    } steps[] = {
+        {"unchanged", [](const std::string &) {}, false},
+        {"source touched",
+         [](const std::string &inDirectory) {
+             std::string source = inDirectory + "/e.vhd";
+             writeFile(source, readFile(source));
+         },
+         true},
+        {"unit library of another tool chain",
+         [](const std::string &inDirectory) {
+             std::string library = inDirectory + "/top-korva/work_e.vhl";
+             std::string source = inDirectory + "/release.c";
+             writeFile(source, "#include <string.h>\nvoid GetReleaseString(char *outString) "
+                               "{ strcpy(outString, \"mingw_5_5_0\"); }\n");
+             std::string command = "cc -shared -fPIC -o " + library + " " + source;
+             ASSERT_EQ(system(command.c_str()), 0) << command;
+         },
+         true},
+    };
+    for (const Step &step : steps) {
+        nextSecond();
+        step.mChange(mDirectory);
+        nextSecond();
+        time_t entity = modified(output("work_e.vhl"));
+        time_t architecture = modified(output("work_e_rtl.vhl"));
+        auto [again, againReport] = run(mDesign);
+        EXPECT_EQ(again.status, 0) << step.mTitle << "\n" << againReport;
+        EXPECT_EQ(modified(output("work_e.vhl")) != entity, step.mRebuilt) << step.mTitle;
+        EXPECT_EQ(modified(output("work_e_rtl.vhl")) != architecture, step.mRebuilt) << step.mTitle;
+        EXPECT_NE(againReport.find("Elaborated library WORK entity E at top level\n"),
+                  std::string::npos)
+            << step.mTitle << "\n"
+            << againReport;
+    }
+}
+
+TEST_F(VhdlLibraries, AFailedLibraryOrElaborationEndsTheLoadSayingWhy) {
+    write("bad.vhd", "entity E is\n  port (A : in BIT)\nend E;\n");
+    struct Case {
+        const char *mDirectives;
+        std::vector<const char *> mReport;
+    } cases[] = {
+        {".VHDL COMPILE LIBRARY=WORK SOURCE=bad.vhd\n",
+         {"Syntax error: received 'end'", "unable to compile 'bad.vhd' (compilation error)\n"}},
+        {".VHDL COMPILE LIBRARY=WORK SOURCE=e.vhd\n.VHDL ELABORATE ENTITY=NOPE\n",
+         {"elaboration of library WORK entity NOPE at top level failed (not found in "
+          "catalog)\n"}},
+        {".VHDL COMPILE LIBRARY=WORK SOURCE=missing.vhd\n", {"unable to add file "}},
+    };
+    for (const Case &test : cases) {
+        auto [failed, report] = run(test.mDirectives);
+        EXPECT_EQ(failed.status, 1) << test.mDirectives << report;
+        for (const char *text : test.mReport)
+            EXPECT_NE(report.find(text), std::string::npos) << test.mDirectives << text << "\n"
+                                                            << report;
+    }
+}
+
+// The analyser finds a library that a pattern once referenced; the load refuses the unit
+// naming it when the pattern no longer does.
+TEST_F(VhdlLibraries, AUnitNamingALibraryThePatternDoesNotReferenceStopsTheLoad) {
+    write("p.vhd", "package P is\n  constant C : INTEGER := 1;\nend P;\n");
+    write("u.vhd", "library MYLIB;\nuse MYLIB.P.all;\nentity U is\nend U;\n");
+    std::string libraries = ".VHDL COMPILE LIBRARY=MYLIB SOURCE=p.vhd\n";
+    std::string unit = ".VHDL COMPILE LIBRARY=WORK SOURCE=u.vhd\n";
+    auto [referenced, report] = run(libraries + ".VHDL ADD LIBRARY=WORK REFLIB=MYLIB\n" + unit);
+    ASSERT_EQ(referenced.status, 0) << report;
+    auto [refused, refusal] = run(libraries + unit);
+    EXPECT_EQ(refused.status, 1) << refusal;
+    EXPECT_NE(refusal.find("for library 'WORK', library 'MYLIB' is not referenced in the .pat "
+                           "file\nadd in the .pat file: .VHDL ADD LIBRARY=WORK REFLIB=MYLIB\n"),
+              std::string::npos)
+        << refusal;
+}
+
+TEST_F(VhdlLibraries, TheKindSetBeforeTheFirstLibraryChoosesTheBuiltInLibraries) {
+    struct Case {
+        const char *mDirectives;
+        const char *mBuiltIns;
+    } cases[] = {
+        {".VHDL SET KIND=AMS\n.VHDL COMPILE LIBRARY=WORK SOURCE=e.vhd\n", "/lib/vhdl/ams/STD"},
+        {".VHDL COMPILE LIBRARY=WORK SOURCE=e.vhd\n.VHDL SET KIND=AMS\n", "/lib/vhdl/87/STD"},
+    };
+    for (const Case &test : cases) {
+        std::filesystem::remove_all(mDirectory + "/top-korva");
+        std::string index = output("WORK/__index");
+        auto [loaded, report] = run(test.mDirectives);
+        EXPECT_EQ(loaded.status, 0) << test.mDirectives << report;
+        EXPECT_NE(readFile(index).find(test.mBuiltIns), std::string::npos) << test.mDirectives;
+    }
+}
+
+} // namespace
