@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "korva/plugin.h"
 #include "korva/tavik.h"
 #include "libvhdl/compiler.h"
 #include "support/captured.h"
@@ -102,6 +103,34 @@ TEST_F(Generation, AnEntityAndItsArchitectureBecomeUnitLibrariesThatASecondLoadL
     EXPECT_EQ(againText.find("generating"), std::string::npos) << againText;
     EXPECT_EQ(againText.find("building"), std::string::npos) << againText;
     EXPECT_EQ(modified(mOutput + "/work_e_rtl.vhl"), built);
+}
+
+// The catalogue entries of the entity (no body) and of its architecture, each driven through
+// every phase; a second finalisation finds nothing left.
+TEST_F(Generation, TopLevelElaborationsDriveTheBuiltUnitsThroughTheCatalogue) {
+    VHDL_Compiler compiler("circuit", mOutput.c_str());
+    std::string text =
+        captured([&] {
+            compiler.AddSourceFile("WORK", (mDir / "e.vhd").c_str(), "NONE");
+            ASSERT_TRUE(compiler.LoadCircuit(nullptr, nullptr));
+            ASSERT_TRUE(compiler.AddElaboration(nullptr, "e", nullptr));
+            ASSERT_TRUE(compiler.AddElaboration("work", "e", "rtl"));
+            EXPECT_TRUE(compiler.ElaborateTopLevel(1));
+            double solution[4] = {};
+            int32_t row = 0;
+            uint8_t converged[4] = {};
+            EXPECT_TRUE(compiler.InitializeTopLevel(solution, 1));
+            EXPECT_TRUE(compiler.AmsLinkTopLevel(&row, 1));
+            EXPECT_TRUE(compiler.AmsBimTopLevel(nullptr, &row, 1));
+            EXPECT_TRUE(compiler.AmsConvergeTopLevel(&row, solution, converged, ANALYSIS_OP, 1));
+            EXPECT_TRUE(compiler.FinalizeTopLevel(1));
+            EXPECT_TRUE(compiler.FinalizeTopLevel(1));
+        }).first;
+    for (const char *line : {"Elaborated library WORK entity E at top level\n",
+                             "Elaborated library WORK entity E unit RTL at top level\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
+    EXPECT_TRUE(compiler.mElaborations.empty());
 }
 
 TEST_F(Generation, AUnitMayNameOnlyTheLibrariesItsLibraryReferences) {
