@@ -7,19 +7,13 @@
 #include "korva/messages.h"
 #include "korva/z3av.h"
 #include "libvhdl/compiler.h"
+#include "libvhdl/names.h"
 
 namespace {
 
 // The kernel's language code of VHDL for port settings.
 constexpr int16_t kElaborationLanguage = 8;
 constexpr int16_t kElaborationPortFlags = 8;
-
-std::string elaboration_Upper(const char *inText) {
-    std::string text = inText != nullptr ? inText : "";
-    for (char &c : text)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Whether the elaboration was elaborated; otherwise the error "<operation> of <description> at
 // top level failed<detail>".
@@ -38,9 +32,9 @@ bool VHDL_Compiler::AddElaboration(const char *inLibrary, const char *inEntity,
                                    const char *inUnit) {
     try {
         auto elaboration = std::make_unique<VHDL_Elaboration>();
-        elaboration->mLibrary = inLibrary != nullptr ? elaboration_Upper(inLibrary) : "WORK";
-        elaboration->mEntity = elaboration_Upper(inEntity);
-        elaboration->mUnit = elaboration_Upper(inUnit);
+        elaboration->mLibrary = inLibrary != nullptr ? vhdl_Upper(inLibrary) : "WORK";
+        elaboration->mEntity = vhdl_Upper(inEntity);
+        elaboration->mUnit = vhdl_Upper(inUnit != nullptr ? inUnit : "");
         elaboration->mDescription =
             "library " + elaboration->mLibrary + " entity " + elaboration->mEntity;
         if (!elaboration->mUnit.empty())

@@ -13,6 +13,7 @@
 #include "korva/messages.h"
 #include "korva/shell.h"
 #include "libvhdl/compiler.h"
+#include "libvhdl/names.h"
 
 namespace {
 
@@ -59,13 +60,6 @@ bool library_IsBuiltInLibrary(const char *inName) {
     return false;
 }
 
-std::string library_Upper(const char *inText) {
-    std::string text = inText;
-    for (char &c : text)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 std::string library_FullPath(const std::string &inPath) {
     char full[1024];
     return KORVA_GetFullPathName(inPath.c_str(), sizeof full, full, nullptr) > 0 ? full : inPath;
@@ -106,7 +100,7 @@ void VHDL_Unit::AddDependencies(const std::vector<VHDL_Dependency> &inDependenci
 }
 
 VHDL_Library::VHDL_Library(const std::string &inDirectory, const std::string &inName)
-    : mName(library_Upper(inName.c_str())), mDirectory(inDirectory) {}
+    : mName(vhdl_Upper(inName)), mDirectory(inDirectory) {}
 
 VHDL_ReferenceLibrary *VHDL_Library::FindReferenceLibrary(const char *inName) {
     for (auto &reference : mReferenceLibraries)

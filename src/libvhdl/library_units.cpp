@@ -204,10 +204,7 @@ bool VHDL_Library::Parse(const char *inOutputDirectory) {
     }
     for (auto &reference : mReferenceLibraries) {
         // Analysed libraries are directories named in upper case, as their records are.
-        std::string upper = reference->mName;
-        for (char &c : upper)
-            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        std::string physical = reference->mDirectory + "/" + upper;
+        std::string physical = reference->mDirectory + "/" + vhdl_Upper(reference->mName);
         if (!TAVIK_AddReferenceLibrary(directory, name, reference->mName.c_str(),
                                        physical.c_str())) {
             KORVA_Error("unable to add reference library %s to library %s\n",

@@ -41,6 +41,12 @@ std::string vhdl_Lower(std::string inText) {
     return inText;
 }
 
+std::string vhdl_Upper(std::string inText) {
+    for (char &c : inText)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return inText;
+}
+
 std::string vhdl_SimpleName(vifNode inDeclaration) {
     return vif_Text(vifGet_has_simple_name(vifGet_has_id(inDeclaration)));
 }

@@ -16,6 +16,8 @@ std::string vhdl_KindName(vifNode inNode);
 bool vhdl_IsBasicIdentifier(const char *inText);
 // The text in lower case, as file names of units are.
 std::string vhdl_Lower(std::string inText);
+// The text in upper case, as names of libraries and units are.
+std::string vhdl_Upper(std::string inText);
 // The simple name of a declaration node as the analyser stored it (upper case, or "\name\").
 std::string vhdl_SimpleName(vifNode inDeclaration);
 // The text as the inside of a C string literal: quotes, backslashes and control characters
