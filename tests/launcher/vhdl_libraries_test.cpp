@@ -3,8 +3,6 @@
 // a load, and the built-in libraries of the VHDL kind.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -15,18 +13,8 @@
 
 namespace {
 
-time_t modified(const std::string &inPath) {
-    struct stat status;
-    return stat(inPath.c_str(), &status) == 0 ? status.st_mtime : 0;
-}
-
-bool exists(const std::string &inPath) {
-    struct stat status;
-    return stat(inPath.c_str(), &status) == 0;
-}
-
 // Times are whole seconds: a file written in the second of a load is not seen as newer.
-void nextSecond() {
+void vhdlNextSecond() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 }
 
@@ -36,7 +24,7 @@ protected:
         CircuitTest::SetUp();
         write("e.vhd", "entity E is\n  port (A : in BIT);\nend E;\n\n"
                        "architecture RTL of E is\nbegin\nend RTL;\n");
-        nextSecond();
+        vhdlNextSecond();
     }
 
     // Runs the netlist of a divider with the directives; the run and its load report.
@@ -60,9 +48,9 @@ TEST_F(VhdlLibraries, ADesignIsBuiltOnceAndAgainOnlyWhenItsSourceOrReleaseChange
         << report;
     for (const char *file :
          {"WORK", "work_e.hpp", "work_e_rtl.hpp", "work_e.vhl", "work_e_rtl.vhl"})
-        EXPECT_TRUE(exists(output(file))) << file;
+        EXPECT_TRUE(pathExists(output(file))) << file;
     for (const char *file : {"work_e.cpp", "work_e_rtl.cpp"})
-        EXPECT_FALSE(exists(output(file))) << file;
+        EXPECT_FALSE(pathExists(output(file))) << file;
     EXPECT_NE(readFile(output("dependencies.ini"))
                   .find("[work_e_rtl]\ninclude0=work_e.hpp\ninclude1=work_e_rtl.hpp\n"),
               std::string::npos);
@@ -95,15 +83,15 @@ TEST_F(VhdlLibraries, ADesignIsBuiltOnceAndAgainOnlyWhenItsSourceOrReleaseChange
          true},
     };
     for (const Step &step : steps) {
-        nextSecond();
+        vhdlNextSecond();
         step.mChange(mDirectory);
-        nextSecond();
-        time_t entity = modified(output("work_e.vhl"));
-        time_t architecture = modified(output("work_e_rtl.vhl"));
+        vhdlNextSecond();
+        time_t entity = fileTime(output("work_e.vhl"));
+        time_t architecture = fileTime(output("work_e_rtl.vhl"));
         auto [again, againReport] = run(mDesign);
         EXPECT_EQ(again.status, 0) << step.mTitle << "\n" << againReport;
-        EXPECT_EQ(modified(output("work_e.vhl")) != entity, step.mRebuilt) << step.mTitle;
-        EXPECT_EQ(modified(output("work_e_rtl.vhl")) != architecture, step.mRebuilt) << step.mTitle;
+        EXPECT_EQ(fileTime(output("work_e.vhl")) != entity, step.mRebuilt) << step.mTitle;
+        EXPECT_EQ(fileTime(output("work_e_rtl.vhl")) != architecture, step.mRebuilt) << step.mTitle;
         EXPECT_NE(againReport.find("Elaborated library WORK entity E at top level\n"),
                   std::string::npos)
             << step.mTitle << "\n"

@@ -3,10 +3,7 @@
 // when nothing changed; a unit naming a library its library may not use stops the load.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <chrono>
-#include <thread>
+#include <ctime>
 
 #include "korva/plugin.h"
 #include "korva/tavik.h"
@@ -17,16 +14,6 @@
 #include "vif_fixture.h"
 
 namespace {
-
-bool exists(const std::string &inPath) {
-    struct stat status;
-    return stat(inPath.c_str(), &status) == 0;
-}
-
-time_t modified(const std::string &inPath) {
-    struct stat status;
-    return stat(inPath.c_str(), &status) == 0 ? status.st_mtime : 0;
-}
 
 class Generation : public testing::Test {
 protected:
@@ -40,9 +27,9 @@ protected:
         TAVIK_SetLanguageKind("87");
         writeFile(mDir / "e.vhd", "entity E is\n  port (A : in BIT);\nend E;\n"
                                   "architecture RTL of E is\nbegin\nend RTL;\n");
-        // Times are whole seconds: a source written in the second of its analysis is analysed
-        // again at the next load.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        // Times are whole seconds: a source written in the second of its analysis would be
+        // analysed again at the next load.
+        setFileTime(mDir / "e.vhd", time(nullptr) - 10);
     }
 
     // Loads the circuit's libraries through a new generator object as the directives name
@@ -72,9 +59,9 @@ TEST_F(Generation, AnEntityAndItsArchitectureBecomeUnitLibrariesThatASecondLoadL
     auto [loaded, text] = load({{"WORK", "e.vhd"}});
     ASSERT_TRUE(loaded) << text;
     for (const char *file : {"work_e.hpp", "work_e_rtl.hpp", "work_e.vhl", "work_e_rtl.vhl"})
-        EXPECT_TRUE(exists(mOutput + "/" + file)) << file;
+        EXPECT_TRUE(pathExists(mOutput + "/" + file)) << file;
     for (const char *file : {"work_e.cpp", "work_e_rtl.cpp", "work_e.o", "work_e_rtl.o"})
-        EXPECT_FALSE(exists(mOutput + "/" + file)) << file;
+        EXPECT_FALSE(pathExists(mOutput + "/" + file)) << file;
 
     std::string entity = readFile(mOutput + "/work_e.hpp");
     std::string architecture = readFile(mOutput + "/work_e_rtl.hpp");
@@ -96,13 +83,12 @@ TEST_F(Generation, AnEntityAndItsArchitectureBecomeUnitLibrariesThatASecondLoadL
               std::string::npos)
         << dependencies;
 
-    time_t built = modified(mOutput + "/work_e_rtl.vhl");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    time_t built = fileTime(mOutput + "/work_e_rtl.vhl");
     auto [again, againText] = load({{"WORK", "e.vhd"}});
     ASSERT_TRUE(again) << againText;
     EXPECT_EQ(againText.find("generating"), std::string::npos) << againText;
     EXPECT_EQ(againText.find("building"), std::string::npos) << againText;
-    EXPECT_EQ(modified(mOutput + "/work_e_rtl.vhl"), built);
+    EXPECT_EQ(fileTime(mOutput + "/work_e_rtl.vhl"), built);
 }
 
 // The catalogue entries of the entity (no body) and of its architecture, each driven through
