@@ -3,6 +3,8 @@
 // when nothing changed; a unit naming a library its library may not use stops the load.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <ctime>
 
 #include "korva/plugin.h"
@@ -89,6 +91,26 @@ TEST_F(Generation, AnEntityAndItsArchitectureBecomeUnitLibrariesThatASecondLoadL
     EXPECT_EQ(againText.find("generating"), std::string::npos) << againText;
     EXPECT_EQ(againText.find("building"), std::string::npos) << againText;
     EXPECT_EQ(fileTime(mOutput + "/work_e_rtl.vhl"), built);
+}
+
+// A package and its body make one unit library of two objects; a body is never built alone.
+TEST_F(Generation, APackageAndItsBodyShareOneUnitLibrary) {
+    writeFile(mDir / "p.vhd", "package P is\n  function F(X : INTEGER) return INTEGER;\nend P;\n"
+                              "package body P is\n  function F(X : INTEGER) return INTEGER is\n"
+                              "  begin\n    return X + 1;\n  end F;\nend P;\n"
+                              "package Q is\n  constant C : INTEGER := 2;\nend Q;\n");
+    auto [loaded, text] = load({{"WORK", "p.vhd"}});
+    ASSERT_TRUE(loaded) << text;
+    for (const char *file : {"work_p.hpp", "work_p_body.hpp", "work_p.vhl", "work_q.vhl"})
+        EXPECT_TRUE(pathExists(mOutput + "/" + file)) << file;
+    EXPECT_FALSE(pathExists(mOutput + "/work_p_body.vhl"));
+    void *library = dlopen((mOutput + "/work_p.vhl").c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char *entry : {"GetReleaseString", "WORK_P_Elaborate", "WORK_P_InitializeBody"})
+        EXPECT_NE(dlsym(library, entry), nullptr) << entry;
+    dlclose(library);
+    EXPECT_NE(readFile(mOutput + "/work_p_body.hpp").find("#ifndef work_p_body_INCLUDED\n"),
+              std::string::npos);
 }
 
 // The catalogue entries of the entity (no body) and of its architecture, each driven through
