@@ -122,6 +122,8 @@ bool VHDL_Compiler::GenerateLibrary() {
         } catch (const vifSessionStop &) {
             // The unit being generated is abandoned where it stood.
             AbandonUnitFiles();
+            mCurrentLibrary = nullptr;
+            mCurrentUnit = nullptr;
             library->RemoveGeneratedFiles();
             KORVA_Error("unhandled LPI in library %s during generation [%s:%ld]\n", name,
                         vifCallSite.mFile, static_cast<long>(vifCallSite.mLine));
