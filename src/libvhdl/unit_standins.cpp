@@ -2,7 +2,9 @@
 // clauses are not built yet. Until they are, an entity or architecture is an empty class whose
 // Elaborate makes an instance and whose other entry points answer 1, a configuration elaborates
 // its entity's class, a package's entry points answer 1, and use clauses add no include,
-// dependency or call. A unit built so links, loads and is catalogued, but simulates nothing.
+// dependency or call. A unit built so links, loads and is catalogued, but simulates nothing: an
+// entity or architecture that declares or does anything is refused rather than run without it.
+#include "korva/messages.h"
 #include "libvhdl/compiler.h"
 #include "libvhdl/names.h"
 #include "libvhdl/reader.h"
@@ -12,6 +14,17 @@ namespace {
 // The C++ name of a declaration: extended identifiers are encoded.
 std::string standin_Name(vifNode inDeclaration) {
     return vhdl_EncodeIdentifier(vhdl_SimpleName(inDeclaration));
+}
+
+// Refuses a unit whose declarations or statements would be left out of its class.
+void standin_RefuseContent(vifNode inUnit, const char *inDescription) {
+    if (vifListLength(vifGet_has_decl_s(inUnit)) == 0 &&
+        vifListLength(vifGet_has_stm_s(inUnit)) == 0)
+        return;
+    KORVA_Error("%s: its declarations and statements cannot be simulated yet (VHDL behaviour is "
+                "not generated yet)\n",
+                inDescription);
+    throw VHDL_Unsupported();
 }
 
 } // namespace
@@ -44,6 +57,7 @@ void VHDL_Compiler::WriteUnitEntryPoints(const std::string &inPrefix, const std:
 }
 
 void VHDL_Compiler::WriteEntityClass(vifNode inEntity) {
+    standin_RefuseContent(inEntity, ("entity " + vhdl_SimpleName(inEntity)).c_str());
     std::string name = standin_Name(inEntity);
     std::string prefix = mCurrentLibrary->mName + "_" + name;
     const char *base = mBaseName.c_str();
@@ -76,6 +90,10 @@ void VHDL_Compiler::WriteEntityClass(vifNode inEntity) {
 }
 
 void VHDL_Compiler::WriteArchitectureClass(vifNode inArchitecture) {
+    standin_RefuseContent(inArchitecture,
+                          ("architecture " + vhdl_SimpleName(inArchitecture) + " of entity " +
+                           vhdl_SimpleName(vifGet_has_entity_name(inArchitecture)))
+                              .c_str());
     std::string entity = standin_Name(vifGet_has_entity_name(inArchitecture));
     std::string name = entity + "_" + standin_Name(inArchitecture);
     Print(mHeaderStream, "class %s : public %s\n{\n};\n", name.c_str(), entity.c_str());
