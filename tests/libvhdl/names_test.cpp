@@ -1,0 +1,207 @@
+// Generated names of analysed declarations: objects and types by their regions, subprograms by
+// their profiles, extended identifiers encoded, the cache, unique numbers, value-type codes and
+// the paths and instance arguments between regions.
+#include <gtest/gtest.h>
+
+#include "analysed_units.h"
+#include "korva/z3av.h"
+
+namespace {
+
+class GeneratedNames : public AnalysedUnits {
+protected:
+    // A package of the library that the units read so far loaded.
+    static vifNode loadedPackage(const char *inLibrary, const char *inName) {
+        vifUnitHandle *handle = nullptr;
+        vifNode root = vifFindLoadedUnit(inLibrary, inName, handle);
+        EXPECT_NE(root, kVifNullNode) << inLibrary << "." << inName;
+        return root != kVifNullNode ? vifGet_has_unit(root) : kVifNullNode;
+    }
+};
+
+constexpr const char *kPackage = R"(
+library ieee; use ieee.std_logic_1164.all;
+package P is
+  constant K : integer := 7;
+  signal S : bit;
+  signal \bus\ : integer;
+  function F (X : integer) return bit;
+  function F (X : real) return bit;
+  procedure Q (X : in natural; Y : out bit);
+  type R is record A : integer; B : bit; end record;
+  subtype SMALL is integer range 0 to 7;
+  function G (X : std_ulogic) return std_ulogic;
+end P;
+package body P is
+  function F (X : integer) return bit is begin return '0'; end;
+  function F (X : real) return bit is
+    variable V : real := X * 1.5;
+  begin
+    return F(integer(V));
+  end;
+  procedure Q (X : in natural; Y : out bit) is begin Y := '0'; end;
+  function G (X : std_ulogic) return std_ulogic is begin return X; end;
+end P;
+package NUMERIC_STD is
+  type SIGNED is array (natural range <>) of bit;
+  function "+" (L : integer; R : SIGNED) return SIGNED;
+end NUMERIC_STD;
+entity E is port (PORT1 : in bit); end E;
+architecture A of E is
+  signal S : bit;
+  signal \bus\ : integer;
+  function F (X : integer) return bit is begin return '0'; end;
+  function F (X : real) return bit is begin return '1'; end;
+  procedure PR (X : integer) is begin null; end;
+  type T is range 0 to 7;
+begin
+end A;
+)";
+
+TEST_F(GeneratedNames, DeclarationsAreNamedByTheirRegionsAndSubprogramsByTheirProfiles) {
+    analyse(kPackage);
+    vifNode package = unit("P");
+    vifNode body = unit("BODY/P");
+    vifNode numeric = unit("NUMERIC_STD");
+    vifNode architecture = unit("A/E");
+    vifNode bodyF = vifGet_has_body_decl(declaration(body, "F", 1));
+    struct Case {
+        vifNode mNode;
+        const char *mName;
+    } cases[] = {
+        {package, "P"},
+        {body, "P"},
+        {declaration(package, "K"), "P_K"},
+        {declaration(package, "S"), "P_S"},
+        {declaration(package, "\\bus\\"), "P_ei5c627573"},
+        {declaration(package, "F"), "P_F_INTEGER_BIT"},
+        {declaration(package, "F", 1), "P_F_REAL_BIT"},
+        // A parameter of subtype NATURAL names NATURAL, not its base type.
+        {declaration(package, "Q"), "P_Q_NATURAL_BIT"},
+        {declaration(package, "R"), "P_R"},
+        {declaration(package, "SMALL"), "P_SMALL"},
+        {declaration(package, "G"), "P_G_STD_ULOGIC_STD_ULOGIC"},
+        {bodyF, "P_F_REAL_BIT"},
+        {find(vifGet_has_decl_s(body), "V"), "V"},
+        {declaration(numeric, "\"+\""), "NUMERIC_STD_plus_INTEGER_SIGNED_SIGNED"},
+        {architecture, "E_A"},
+        {declaration(architecture, "S"), "S"},
+        {declaration(architecture, "\\bus\\"), "ei5c627573"},
+        // Functions of an architecture have no prefix, its procedures the class's name.
+        {declaration(architecture, "F"), "F_INTEGER_BIT"},
+        {declaration(architecture, "F", 1), "F_REAL_BIT"},
+        {declaration(architecture, "PR"), "E_A_PR_INTEGER"},
+        {declaration(architecture, "T"), "T"},
+        {find(vifGet_has_port_s(unit("E")), "PORT1"), "PORT1"},
+    };
+    for (const Case &test : cases)
+        EXPECT_STREQ(vhdl_GeneratedName(test.mNode), test.mName) << vhdl_KindName(test.mNode);
+
+    vifNode standard = loadedPackage("STD", "STANDARD");
+    vifNode logic = loadedPackage("IEEE", "STD_LOGIC_1164");
+    EXPECT_STREQ(vhdl_GeneratedName(declaration(standard, "NOW")), "STANDARD_NOW_DELAY_LENGTH");
+    EXPECT_STREQ(vhdl_GeneratedName(declaration(logic, "TO_BIT")),
+                 "STD_LOGIC_1164_TO_BIT_STD_ULOGIC_BIT_BIT");
+    EXPECT_STREQ(vhdl_GeneratedName(declaration(logic, "\"and\"")),
+                 "STD_LOGIC_1164_and_STD_ULOGIC_STD_ULOGIC_UX01");
+}
+
+TEST_F(GeneratedNames, NamesAreCachedExceptTheUniversalTypesAndNumbersRestartPerUnit) {
+    analyse(kPackage);
+    vifNode architecture = unit("A/E");
+    vifNode bus = declaration(architecture, "\\bus\\");
+    const char *first = vhdl_GeneratedName(bus);
+    EXPECT_STREQ(first, "ei5c627573");
+    EXPECT_NE(vifGet_has_generated_name(bus), 0u);
+    EXPECT_EQ(vhdl_GeneratedName(bus), first);
+
+    vifNode universal =
+        find(vifGet_has_decl_s(loadedPackage("STD", "STANDARD")), "_UNIVERSAL_INTEGER");
+    ASSERT_NE(universal, kVifNullNode);
+    EXPECT_STREQ(vhdl_GeneratedName(universal), "long");
+    EXPECT_EQ(vifGet_has_generated_name(universal), 0u);
+
+    mCompiler->mUniqueIndex = 0;
+    vifNode signal = declaration(architecture, "S");
+    vifNode function = declaration(architecture, "F");
+    EXPECT_EQ(vhdl_GeneratedIndex(signal), 1);
+    EXPECT_EQ(vhdl_GeneratedIndex(function), 2);
+    EXPECT_EQ(vhdl_GeneratedIndex(signal), 1);
+}
+
+TEST_F(GeneratedNames, ValueTypeCodesFollowTheKernelsValueKinds) {
+    analyse(kPackage);
+    vifNode package = unit("P");
+    vifNode standard = loadedPackage("STD", "STANDARD");
+    vifNode logic = loadedPackage("IEEE", "STD_LOGIC_1164");
+    struct Case {
+        vifNode mType;
+        int16_t mCode;
+    } cases[] = {
+        {declaration(logic, "STD_ULOGIC"), Z3AV_LOG},  {declaration(standard, "BIT"), Z3AV_ENUM},
+        {declaration(standard, "BOOLEAN"), Z3AV_ENUM}, {declaration(standard, "INTEGER"), Z3AV_INT},
+        {declaration(standard, "REAL"), Z3AV_REAL},    {declaration(standard, "TIME"), Z3AV_REAL},
+        {declaration(package, "R"), Z3AV_STR},         {declaration(standard, "STRING"), Z3AV_STR},
+    };
+    for (const Case &test : cases)
+        EXPECT_EQ(vhdl_ValueTypeCode(test.mType), test.mCode) << vhdl_SimpleName(test.mType);
+    std::string message =
+        failure<VHDL_BadNodeType>([&] { vhdl_ValueTypeCode(declaration(package, "K")); });
+    EXPECT_NE(message.find("bad node type (internal error in src/libvhdl/names:"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find(" - got va_constant_decl)"), std::string::npos) << message;
+}
+
+TEST_F(GeneratedNames, PathsAndInstanceArgumentsReachTheDeclaringRegion) {
+    analyse(R"(
+package P is
+  constant K : integer := 1;
+end P;
+use work.P.all;
+entity E is end E;
+architecture A of E is
+  signal S : bit;
+  impure function F (X : integer) return bit is
+    variable V : integer := X;
+  begin
+    return S;
+  end;
+  impure function G return bit is begin return F(K); end;
+begin
+end A;
+)");
+    vifNode package = unit("P");
+    vifNode architecture = unit("A/E");
+    vifNode f = declaration(architecture, "F");
+    vifNode fBody = vifGet_has_body_decl(f);
+    vifNode gBody = vifGet_has_body_decl(declaration(architecture, "G"));
+    vifNode x = statement(vifGet_has_param_s(f), 0);
+    vifNode v = declaration(architecture, "V");
+    std::string path;
+    // A parameter and a package object are always in reach; a function body reaches its
+    // architecture's objects through its argument; its own locals are in reach.
+    vhdl_ParentPathString(path, fBody, x);
+    vhdl_ParentPathString(path, fBody, declaration(package, "K"));
+    EXPECT_EQ(path, "");
+    vhdl_ParentPathString(path, fBody, v);
+    EXPECT_EQ(path, "");
+    vhdl_ParentPathString(path, fBody, declaration(architecture, "S"));
+    EXPECT_EQ(path, "inParent->");
+
+    bool wrote = false;
+    std::string text = written(
+        [&] { vhdl_WriteInstanceArgument(mCompiler->mStream, architecture, architecture, wrote); });
+    EXPECT_TRUE(wrote);
+    EXPECT_EQ(text, "this");
+    wrote = false;
+    text = written(
+        [&] { vhdl_WriteInstanceArgument(mCompiler->mStream, gBody, architecture, wrote); });
+    EXPECT_EQ(text, "inParent");
+    wrote = false;
+    text = written([&] { vhdl_WriteInstanceArgument(mCompiler->mStream, gBody, package, wrote); });
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(text, "");
+}
+
+} // namespace
