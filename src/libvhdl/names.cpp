@@ -10,6 +10,7 @@
 
 #include "korva/z3av.h"
 #include "libvhdl/compiler.h"
+#include "libvhdl/library.h"
 #include "libvhdl/reader.h"
 #include "vhdl_analyser/vif/schema.h"
 #include "vhdl_analyser/vif/store.h"
@@ -38,6 +39,21 @@ const char *const kOperatorWords[] = {
     "ge_",   "lt_",  "le_",          "minus_",  "multiply_", "ne_",       "plus_",
     "xnor_", "sll_", "srl_",         "sla_",    "sra_",      "rol_",      "ror_",
 };
+
+// The functions of the math packages that calls reach in the C library: name, parameter count
+// and C function.
+struct T_ForeignFunction {
+    const char *mName;
+    int32_t mParameters;
+    const char *mFunction;
+};
+const T_ForeignFunction kForeignFunctions[] = {
+    {"ARCCOS", 1, "acos"}, {"ARCSIN", 1, "asin"}, {"ARCTAN", 1, "atan"}, {"ARCTAN", 2, "atan2"},
+    {"CEIL", 1, "ceil"},   {"COS", 1, "cos"},     {"COSH", 1, "cosh"},   {"EXP", 1, "exp"},
+    {"FLOOR", 1, "floor"}, {"LOG", 1, "log"},     {"LOG10", 1, "log10"}, {"SIN", 1, "sin"},
+    {"SINH", 1, "sinh"},   {"SQRT", 1, "sqrt"},   {"TAN", 1, "tan"},     {"TANH", 1, "tanh"},
+};
+enum : int32_t { kOperatorMod = 2, kOperatorExponent = 12 };
 
 // The encoded simple name of a node.
 std::string names_Simple(vifNode inNode) {
@@ -422,9 +438,39 @@ const char *vhdl_GeneratedName(vifNode inNode) {
     return names_Store(inNode, names_Build(inNode));
 }
 
+const char *vhdl_ForeignName(vifNode inDeclaration) {
+    vifNode package = vifGet_has_enclosing_scope(inDeclaration);
+    if (!vhdl_IsKind(package, {va_package_decl}))
+        return nullptr;
+    std::string library = vhdl_SimpleName(vifGet_has_enclosing_scope(package));
+    // WORK is the library being generated.
+    if (library == "WORK" && gVhdlCompiler != nullptr && gVhdlCompiler->mCurrentLibrary != nullptr)
+        library = gVhdlCompiler->mCurrentLibrary->mName;
+    std::string name = vhdl_SimpleName(package);
+    if ((library != "IEEE" && library != "STD") || (name != "MATH_REAL" && name != "KORVA"))
+        return nullptr;
+    vifList parameters = vifGet_has_param_s(inDeclaration);
+    int32_t count = parameters != kVifEmptyList ? vifListLength(parameters) : 0;
+    if (vhdl_IsKind(inDeclaration, {va_operator_decl, va_implicit_operator_decl})) {
+        int32_t code = vifGet_has_operator(inDeclaration);
+        if (count == 2 && code == kOperatorMod)
+            return "fmod";
+        if (count == 2 && code == kOperatorExponent)
+            return "pow";
+        return nullptr;
+    }
+    std::string simple = vhdl_SimpleName(inDeclaration);
+    for (const T_ForeignFunction &function : kForeignFunctions)
+        if (simple == function.mName && count == function.mParameters)
+            return function.mFunction;
+    return nullptr;
+}
+
 const char *vhdl_FunctionName(vifNode inDeclaration) {
     vhdl_CheckNodeKindIn(inDeclaration, {va_func_decl, va_implicit_func_decl}, VHDL_HERE);
     return names_Subprogram(inDeclaration, [&] {
+        if (const char *foreign = vhdl_ForeignName(inDeclaration))
+            return std::string(foreign);
         return names_SubprogramPrefix(inDeclaration, false) + names_Simple(inDeclaration) +
                names_ParameterMarks(inDeclaration, "_", "") + "_" + names_TypeMark(inDeclaration);
     });
@@ -433,6 +479,8 @@ const char *vhdl_FunctionName(vifNode inDeclaration) {
 const char *vhdl_OperatorName(vifNode inDeclaration) {
     vhdl_CheckNodeKindIn(inDeclaration, {va_operator_decl, va_implicit_operator_decl}, VHDL_HERE);
     return names_Subprogram(inDeclaration, [&] {
+        if (const char *foreign = vhdl_ForeignName(inDeclaration))
+            return std::string(foreign);
         int32_t code = vifGet_has_operator(inDeclaration);
         const char *word = code >= 0 && code < static_cast<int32_t>(std::size(kOperatorWords))
                                ? kOperatorWords[code]

@@ -59,6 +59,9 @@ const char *vhdl_GeneratedName(vifNode inNode);
 const char *vhdl_FunctionName(vifNode inDeclaration);
 const char *vhdl_OperatorName(vifNode inDeclaration);
 const char *vhdl_ProcedureName(vifNode inDeclaration);
+// The C library function that calls of a function or operator of the math packages (MATH_REAL
+// of IEEE, KORVA of STD) reach, which is its generated name; null for any other.
+const char *vhdl_ForeignName(vifNode inDeclaration);
 // The last component of the object's hierarchical name, as the kernel knows it; valid until
 // the next call.
 const char *vhdl_QualifiedName(vifNode inNode);
