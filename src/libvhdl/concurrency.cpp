@@ -234,9 +234,8 @@ vifNode vhdl_ProcedureBody(vifNode inDeclaration) {
         return body;
     vifNode package = vifGet_has_enclosing_scope(inDeclaration);
     vhdl_CheckNodeKind(package, va_package_decl, VHDL_HERE);
-    vifNode library = vifGet_has_enclosing_scope(package);
-    vhdl_CheckNodeKind(library, va_design_library, VHDL_HERE);
-    std::string libraryName = vhdl_SimpleName(library);
+    vhdl_CheckNodeKind(vifGet_has_enclosing_scope(package), va_design_library, VHDL_HERE);
+    std::string libraryName = vhdl_LibraryName(package);
     std::string packageName = vhdl_SimpleName(package);
     if (concurrency_IsRunTimePackage(libraryName, packageName))
         return kVifNullNode;

@@ -442,7 +442,7 @@ const char *vhdl_ForeignName(vifNode inDeclaration) {
     vifNode package = vifGet_has_enclosing_scope(inDeclaration);
     if (!vhdl_IsKind(package, {va_package_decl}))
         return nullptr;
-    std::string library = vhdl_SimpleName(vifGet_has_enclosing_scope(package));
+    std::string library = vhdl_LibraryName(package);
     // WORK is the library being generated.
     if (library == "WORK" && gVhdlCompiler != nullptr && gVhdlCompiler->mCurrentLibrary != nullptr)
         library = gVhdlCompiler->mCurrentLibrary->mName;
@@ -634,6 +634,18 @@ VHDL_StableKey vhdl_StableKey(vifNode inNode) {
     // A loaded unit is one page whose body is the unit file's nodes in their stored order.
     key.mOffset = inNode - pageAddress;
     return key;
+}
+
+std::string vhdl_LibraryName(vifNode inNode) {
+    std::string library = vhdl_StableKey(inNode).mLibrary;
+    if (!library.empty())
+        return library;
+    vifNode scope = inNode;
+    while (scope != kVifNullNode && !vhdl_IsKind(scope, {va_design_library}))
+        scope = vif_HasAttribute(scope, vifAttr_has_enclosing_scope)
+                    ? vifGet_has_enclosing_scope(scope)
+                    : kVifNullNode;
+    return vhdl_SimpleName(scope);
 }
 
 void vhdl_SortUnique(std::vector<vifNode> &ioDeclarations) {

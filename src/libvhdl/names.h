@@ -85,6 +85,9 @@ struct VHDL_StableKey {
     bool operator==(const VHDL_StableKey &inOther) const;
 };
 VHDL_StableKey vhdl_StableKey(vifNode inNode);
+// The logical name of the library whose unit holds the node, as the reader loaded it (a unit
+// stores its own library as WORK).
+std::string vhdl_LibraryName(vifNode inNode);
 // Sorts the declarations by their stable keys and drops repeated ones.
 void vhdl_SortUnique(std::vector<vifNode> &ioDeclarations);
 

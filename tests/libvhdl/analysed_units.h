@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "korva/tavik.h"
 #include "libvhdl/compiler.h"
@@ -48,24 +50,33 @@ protected:
         lib_CloseAllLibraries();
     }
 
-    // Analyses the text into library WORK of the test; false (with the messages) when the
-    // analyser refuses it.
-    void analyse(const std::string &inText) {
+    // Analyses the text into a library of the test (WORK unless named), which maps STD, IEEE
+    // and the libraries analysed before.
+    void analyse(const std::string &inText, const std::string &inLibrary = "WORK") {
         ASSERT_FALSE(mReading) << "analyse every text before the units are read";
         std::string source = mDir / ("source" + std::to_string(++mSources) + ".vhd");
         writeFile(source, inText);
         const char *directory = mDir.path().c_str();
+        const char *library = inLibrary.c_str();
         bool analysed = false;
         auto [out, err] = captured([&] {
             analysed =
-                (TAVIK_SetLibrary(directory, "WORK") || TAVIK_CreateLibrary(directory, "WORK")) &&
-                TAVIK_AddReferenceLibrary(directory, "WORK", "STD", (*sStandard / "STD").c_str()) &&
-                TAVIK_AddReferenceLibrary(directory, "WORK", "IEEE",
-                                          (*sStandard / "IEEE").c_str()) &&
-                TAVIK_Compile(directory, "WORK", source.c_str());
+                (TAVIK_SetLibrary(directory, library) || TAVIK_CreateLibrary(directory, library)) &&
+                TAVIK_AddReferenceLibrary(directory, library, "STD",
+                                          (*sStandard / "STD").c_str()) &&
+                TAVIK_AddReferenceLibrary(directory, library, "IEEE",
+                                          (*sStandard / "IEEE").c_str());
+            for (const std::string &other : mLibraries)
+                if (other != inLibrary)
+                    analysed =
+                        analysed && TAVIK_AddReferenceLibrary(directory, library, other.c_str(),
+                                                              (mDir / other).c_str());
+            analysed = analysed && TAVIK_Compile(directory, library, source.c_str());
         });
         lib_CloseAllLibraries();
         ASSERT_TRUE(analysed) << out << err;
+        if (std::find(mLibraries.begin(), mLibraries.end(), inLibrary) == mLibraries.end())
+            mLibraries.push_back(inLibrary);
     }
 
     // The library unit of that name ("P", "BODY/P", "A/E") in WORK.
@@ -137,4 +148,5 @@ protected:
     std::unique_ptr<VHDL_Compiler> mCompiler;
     bool mReading = false;
     int mSources = 0;
+    std::vector<std::string> mLibraries;
 };
