@@ -208,8 +208,6 @@ void chksign_AddWaveformElement(vifNode inValue) {
                                                                      : va_waveform_element);
     if (inValue != kVifNullNode)
         vifSet_has_waveform_value_exp(element, inValue);
-    else
-        gAssignment.nullElement = true;
     vifList waveform = vifGet_has_waveform_s(owner);
     vif_Append(waveform, va_WAVEFORM_ELEM, element);
     vifSet_has_waveform_s(owner, waveform);
@@ -261,13 +259,14 @@ void chksign_CheckGuardedTargets() {
         return;
     }
     vifSet_has_signal_name(statement, target);
-    if (vif_KindOf(statement) == va_signal_assign_stm) {
-        if (gAssignment.nullElement && gTargetUnguarded)
-            msg_ReportAtNode(SEVERITY_ERROR, statement,
-                             "Illegal null waveform assignment to unguarded target");
+    // Only the driver of a guarded signal can be disconnected, whatever the statement.
+    if (gAssignment.nullElement && gTargetUnguarded) {
+        msg_ReportAtNode(SEVERITY_ERROR, statement,
+                         "Illegal null waveform assignment to unguarded target");
+        gAssignment.target = kVifNullNode;
         return;
     }
-    if (!gTargetGuarded)
+    if (vif_KindOf(statement) == va_signal_assign_stm || !gTargetGuarded)
         return;
     if (gTargetUnguarded)
         msg_ReportAtNode(SEVERITY_ERROR, statement,

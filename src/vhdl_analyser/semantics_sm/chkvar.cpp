@@ -424,6 +424,7 @@ void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioMod
         vif_KindOf(sem_TypeOfNode(target)) != va_access_type_decl) {
         lex_NextToken();
         chksign_AddWaveformElement(kVifNullNode);
+        gAssignment.nullElement = true;
     } else {
         chkvar_ParseWaveformValue(ioCandidates, ioNode, ioModeClass);
     }

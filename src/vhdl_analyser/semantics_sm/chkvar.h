@@ -13,7 +13,7 @@ struct CurrentAssignment {
     // The alternative of a conditional or selected assignment whose waveform is being read; null
     // for a plain signal assignment, whose statement holds the waveform.
     vifNode alternative = kVifNullNode;
-    // The waveform read last holds a null element.
+    // The waveform read last holds a null element ('null', not 'unaffected').
     bool nullElement = false;
 };
 
