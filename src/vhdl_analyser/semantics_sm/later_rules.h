@@ -22,7 +22,4 @@ void sem_ParseConditionalAssignment();
 void sem_ParseSimpleSimultaneous();
 void sem_NewSimultaneousNull();
 void sem_CheckEntityStatementsPassive();
-void sem_CheckStatementLabels();
-void sem_CheckConfigurationSpecs();
-void sem_BindConfigurations(vifNode inLabel, int32_t inScope);
 void sem_ParseBlockConfigurationStart();
