@@ -11,12 +11,13 @@
 #include "vhdl_analyser/semantics_sm/casestm.h"
 #include "vhdl_analyser/semantics_sm/chkvar.h"
 #include "vhdl_analyser/semantics_sm/concstm.h"
+#include "vhdl_analyser/semantics_sm/cstaflb.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
+#include "vhdl_analyser/semantics_sm/generate.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/procstm.h"
-#include "vhdl_analyser/semantics_sm/range_rules.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/seqstm.h"
 #include "vhdl_analyser/semantics_sm/simstm.h"
@@ -91,90 +92,14 @@ void conc_ParseNameStatement() {
     vifNode name = kVifNullNode;
     int modeClass = kind != CONC_CALL ? MODE_EXPRESSION : MODE_PROCEDURE_CALL;
     sem_ParseSimpleExpression(candidates, name, modeClass);
-    cstaflb_AnalyzeComponentInstanceOrCall(candidates, name, modeClass, 0);
-    switch (lex_TokenCode) {
-    case TOKEN_LESS_EQUAL:
+    cstaflb_AnalyzeComponentInstanceOrCall(name, candidates, modeClass, false);
+    sem_FreeScratchList(candidates);
+    if (lex_TokenCode == TOKEN_LESS_EQUAL)
         sem_ParseConditionalAssignment();
-        break;
-    case TOKEN_DOUBLE_EQUAL:
+    else if (lex_TokenCode == TOKEN_DOUBLE_EQUAL)
         sem_ParseSimpleSimultaneous();
-        break;
-    case TOKEN_GENERIC:
-        cstaflb_BeginGenericMap();
-        sem_ParseGenericMapAspect();
-        if (lex_TokenCode == TOKEN_PORT) {
-            cstaflb_BeginPortMap();
-            sem_ParsePortMapAspect();
-        } else {
-            cstaflb_DefaultPortMap();
-        }
-        break;
-    case TOKEN_PORT:
-        cstaflb_DefaultGenericMap();
-        cstaflb_BeginPortMap();
-        sem_ParsePortMapAspect();
-        break;
-    default:
-        cstaflb_DefaultGenericMap();
-        cstaflb_DefaultPortMap();
-        break;
-    }
-    sem_FreeScratchList(candidates);
-}
-
-// component, configuration or entity, then the unit's name and the maps of the instance.
-void conc_ParseDirectInstantiation() {
-    sem_Require93();
-    int16_t unit = lex_TokenCode;
-    lex_NextToken();
-    sem_Expect(TOKEN_IDENTIFIER);
-    gAnalysis.expressionPosition = lex_TokenPosition();
-    vifList candidates = sem_NewScratchList();
-    vifNode name = kVifNullNode;
-    int modeClass = MODE_PROCEDURE_CALL;
-    sem_ParseNameList(candidates, name, modeClass);
-    if (unit == TOKEN_COMPONENT)
-        cstaflb_AnalyzeComponentInstanceOrCall(candidates, name, modeClass, 1);
-    else if (unit == TOKEN_CONFIGURATION)
-        cstaflb_AnalyzeConfigurationInstance(candidates, name, modeClass);
     else
-        cstaflb_AnalyzeEntityInstance(candidates, name, modeClass);
-    sem_FreeScratchList(candidates);
-    if (unit == TOKEN_ENTITY && lex_TokenCode == TOKEN_LEFT_PAREN) {
-        lex_NextToken();
-        sem_Expect(TOKEN_IDENTIFIER);
-        entasp_SetArchitectureName();
-        lex_NextToken();
-        sem_Require(TOKEN_RIGHT_PAREN);
-    }
-    if (lex_TokenCode == TOKEN_GENERIC) {
-        sem_ParseGenericMapAspect();
-        cstaflb_BeginGenericMap();
-    } else {
-        cstaflb_DefaultGenericMap();
-    }
-    if (lex_TokenCode == TOKEN_PORT) {
-        sem_ParsePortMapAspect();
-        cstaflb_BeginPortMap();
-    } else {
-        cstaflb_DefaultPortMap();
-    }
-}
-
-// for parameter in discrete_range generate generate_body
-void conc_ParseForGenerate() {
-    sem_BeginGenerateStatement();
-    gAnalysis.inDeclarativePart = true;
-    lex_NextToken();
-    sem_BeginForGeneration();
-    sem_Require(TOKEN_IDENTIFIER);
-    sem_Require(TOKEN_IN);
-    if (!sem_StartsExpression())
-        sem_SyntaxError(kSemExpressionStarts);
-    sem_ParseRangeConstraint();
-    sem_EndForGeneration();
-    sem_Require(TOKEN_GENERATE);
-    sem_ParseGenerateBody();
+        cstaflb_ParseInstanceMaps();
 }
 
 // if condition generate ... or if condition use ... (simultaneous if).
@@ -183,18 +108,21 @@ void conc_ParseIfStatement() {
     uint32_t position = lex_TokenPosition();
     state.currentPosition = position;
     lex_NextToken();
-    vifNode condition = conc_ParseCondition();
+    if (!sem_StartsExpression())
+        sem_SyntaxError(kSemExpressionStarts);
+    state.expressionPosition = lex_TokenPosition();
+    vifList candidates = sem_NewScratchList();
+    vifNode condition = kVifNullNode;
+    int modeClass = MODE_EXPRESSION;
+    sem_ParseExpression(candidates, condition, modeClass);
     if (!sem_TokenIn(kConcAfterIfCondition))
         sem_SyntaxError(kConcAfterIfCondition);
-    if (lex_TokenCode == TOKEN_USE) {
-        sem_ParseSimultaneousIfAfterCondition(condition);
-        return;
-    }
-    sem_CheckLabelBeforeIf(position);
-    sem_BeginGenerateStatement();
-    state.inDeclarativePart = true;
-    sem_MakeIfGeneration(condition);
-    sem_ParseGenerateBody();
+    if (lex_TokenCode == TOKEN_USE)
+        sem_ParseSimultaneousIfAfterCondition(
+            sem_AnalyzeExpressionOfType(candidates, condition, modeClass, state.booleanType));
+    else
+        sem_ParseIfGenerate(candidates, condition, modeClass, position);
+    sem_FreeScratchList(candidates);
 }
 
 // { waveform when choices , } waveform when choices
@@ -260,10 +188,10 @@ void sem_ParseLabeledStatement() {
     case TOKEN_COMPONENT:
     case TOKEN_CONFIGURATION:
     case TOKEN_ENTITY:
-        conc_ParseDirectInstantiation();
+        sem_ParseDirectInstantiation();
         return;
     case TOKEN_FOR:
-        conc_ParseForGenerate();
+        sem_ParseForGenerate();
         return;
     default:
         if (!sem_StartsExpression())

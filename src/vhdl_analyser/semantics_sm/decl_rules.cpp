@@ -5,6 +5,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/aliadcl.h"
 #include "vhdl_analyser/semantics_sm/attdcsp.h"
+#include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/design_unit.h"

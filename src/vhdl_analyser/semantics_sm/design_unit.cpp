@@ -11,6 +11,7 @@
 #include "vhdl_analyser/library/open.h"
 #include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/libact.h"

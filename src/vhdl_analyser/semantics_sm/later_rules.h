@@ -15,32 +15,8 @@ void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
 void sem_ParseStepLimitSpec();
 
-// Statement labels and configurations.
-void sem_CheckStatementLabels();
-void sem_CheckConfigurationSpecs();
-void sem_BindConfigurations(vifNode inLabel, int32_t inScope);
+// Block configurations.
 void sem_ParseBlockConfigurationStart();
-
-// Instantiations and their map aspects. The leading name of a labelled statement is an
-// instance of a component (the explicit flag: 'component' was written) or a procedure call.
-void cstaflb_AnalyzeComponentInstanceOrCall(vifList &ioCandidates, vifNode inName, int inClass,
-                                            int inExplicitUnit);
-void cstaflb_AnalyzeEntityInstance(vifList &ioCandidates, vifNode inName, int inClass);
-void cstaflb_AnalyzeConfigurationInstance(vifList &ioCandidates, vifNode inName, int inClass);
-void entasp_SetArchitectureName();
-void cstaflb_BeginGenericMap();
-void cstaflb_BeginPortMap();
-void cstaflb_DefaultGenericMap();
-void cstaflb_DefaultPortMap();
-void sem_ParseGenericMapAspect();
-void sem_ParsePortMapAspect();
-
-// Generate statements.
-void sem_BeginGenerateStatement();
-void sem_BeginForGeneration();
-void sem_EndForGeneration();
-void sem_MakeIfGeneration(vifNode inCondition);
-void sem_ParseGenerateBody();
 
 // Simultaneous if statements and concurrent break statements.
 void sem_ParseSimultaneousIfAfterCondition(vifNode inCondition);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
@@ -215,7 +215,7 @@ void sem_BeginProcess() {
     if (generated)
         label = sem_NewLabel(entry, enclosing);
     else
-        sem_BindConfigurations(label, gScopes.depth);
+        sem_BindConfigurations(label, gScopes.depth - 1);
     vifSet_has_labeled_stm(label, process);
     vifSet_has_label(process, label);
     vifSet_has_srcpos(process, lex_TokenPosition());
