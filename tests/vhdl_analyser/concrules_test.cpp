@@ -33,32 +33,90 @@ std::string design(const std::string &inArchitecture, const std::string &inDecla
            inDeclarations + "begin\n" + inArchitecture + "end rtl;\n";
 }
 
-const std::string kEveryStatement = design(
-    "  clocked: process (clk)\n"
-    "    variable v : integer := 0;\n"
-    "    procedure drive is begin s <= a; end drive;\n"
-    "  begin\n"
-    "    if clk'event and clk = '1' then v := v + 1; drive; end if;\n"
+const std::string kEveryStatement =
+    design("  clocked: process (clk)\n"
+           "    variable v : integer := 0;\n"
+           "    procedure drive is begin s <= a; end drive;\n"
+           "  begin\n"
+           "    if clk'event and clk = '1' then v := v + 1; drive; end if;\n"
+           "  end process clocked;\n"
+           "  process (cnt) begin n <= inc(cnt); end process;\n"
+           "  process is begin wait on clk; end process;\n"
+           "  q <= a when sel = 0 else b when sel = 1 else '0';\n"
+           "  with sel select r <= a when 0, b when 1 | 2, '1' when others;\n"
+           "  postponed assert s = a report \"mismatch\" severity note;\n"
+           "  g: block (clk = '1' and not clk'stable)\n"
+           "    signal gs : bit;\n"
+           "  begin\n"
+           "    gs <= guarded a;\n"
+           "    t <= guarded gs after 1 ns;\n"
+           "    bs <= guarded null;\n"
+           "    inner: block begin u <= guarded transport b; end block inner;\n"
+           "  end block g;\n",
+           "",
+           "  check: assert w > 0 report \"bad width\" severity failure;\n"
+           "  watch: process (clk) begin assert clk = '0' or clk = '1'; end process;\n");
+
+// Processes, assignments, an assertion, a guarded block, generate statements with declarations
+// and instances of a component and of an entity, together.
+const char *const kDesign =
+    "package p is\n"
+    "  function inc (x : integer) return integer;\n"
+    "end p;\n"
+    "package body p is\n"
+    "  function inc (x : integer) return integer is begin return x + 1; end inc;\n"
+    "end p;\n"
+    "entity leaf is\n"
+    "  generic (k : integer := 1);\n"
+    "  port (i : in bit; o : out bit);\n"
+    "end leaf;\n"
+    "architecture a of leaf is begin o <= i; end a;\n"
+    "use work.p.all;\n"
+    "entity top is\n"
+    "  generic (w : integer := 4);\n"
+    "  port (clk, a, b : in bit; sel : in integer range 0 to 3; q, r, t, z : out bit; n : out "
+    "integer);\n"
+    "end top;\n"
+    "architecture rtl of top is\n"
+    "  signal s, u : bit;\n"
+    "  signal v : bit_vector(0 to w - 1);\n"
+    "  signal cnt : integer := 0;\n"
+    "  component leaf generic (k : integer := 1); port (i : in bit; o : out bit); end component;\n"
+    "begin\n"
+    "  clocked: process (clk) begin\n"
+    "    if clk'event and clk = '1' then s <= a; cnt <= inc(cnt); end if;\n"
     "  end process clocked;\n"
     "  process (cnt) begin n <= inc(cnt); end process;\n"
-    "  process is begin wait on clk; end process;\n"
     "  q <= a when sel = 0 else b when sel = 1 else '0';\n"
     "  with sel select r <= a when 0, b when 1 | 2, '1' when others;\n"
-    "  postponed assert s = a report \"mismatch\" severity note;\n"
-    "  g: block (clk = '1' and not clk'stable)\n"
-    "    signal gs : bit;\n"
+    "  assert w > 0 report \"bad width\" severity failure;\n"
+    "  g: block (clk = '1' and not clk'stable) begin\n"
+    "    t <= guarded s;\n"
+    "  end block g;\n"
+    "  gen: for j in 0 to w - 1 generate\n"
+    "    signal x : bit;\n"
     "  begin\n"
-    "    gs <= guarded a;\n"
-    "    t <= guarded gs after 1 ns;\n"
-    "    bs <= guarded null;\n"
-    "    inner: block begin u <= guarded transport b; end block inner;\n"
-    "  end block g;\n",
-    "",
-    "  check: assert w > 0 report \"bad width\" severity failure;\n"
-    "  watch: process (clk) begin assert clk = '0' or clk = '1'; end process;\n");
+    "    x <= a;\n"
+    "    v(j) <= x;\n"
+    "  end generate gen;\n"
+    "  cond: if w > 2 generate\n"
+    "    constant c : bit := '1';\n"
+    "  begin\n"
+    "    u <= c;\n"
+    "  end generate cond;\n"
+    "  c1: leaf port map (i => a, o => z);\n"
+    "  c2: entity work.leaf(a) generic map (k => 2) port map (i => b, o => open);\n"
+    "end rtl;\n";
 
 const T_Verdict kAcceptedCases[] = {
     {kEveryStatement.c_str(), false, true, nullptr},
+    {kDesign, false, true, nullptr},
+    // A block's ports without map are associated with the same names around the block.
+    {"entity e is end e;\n"
+     "architecture a of e is signal x, s : bit; begin\n"
+     "  b: block port (x : in bit; y : out bit); port map (x => s, y => open); begin end block;\n"
+     "end a;\n",
+     false, true, nullptr},
     {"entity e is port (a : in bit; o : out bit); end e;\n"
      "architecture a of e is begin\n"
      "  o <= a; p: process (a) begin null; end process p;\n"
@@ -98,8 +156,7 @@ std::vector<T_ConcurrentRefusal> concurrentRefusals() {
          "No block statement may appear in the entity statement part"},
         {design("  s <= guarded '1';\n"), false,
          "Illegal guarded signal assignment: no boolean signal guard is visible"},
-        {design("  blk: block begin end block c;\n"), false,
-         "Block labels do not match : C & BLK"},
+        {design("  blk: block begin end block c;\n"), false, "Block labels do not match : C & BLK"},
         {design("  pb: postponed block begin end block;\n"), false,
          "Concurrent statement block may not be postponed"},
         {design("  g: block (true) begin guard <= false; end block;\n"), false,
@@ -122,6 +179,8 @@ std::vector<T_ConcurrentRefusal> concurrentRefusals() {
         {design("  q <= a when sel = 0;\n"), true, "[Legal in VHDL'93] Syntax error"},
         {design("  process is begin wait; end process;\n"), true,
          "[Legal in VHDL'93] Syntax error"},
+        {design("  u: inc generic map (1);\n"), false,
+         "Generic Map invalid here (not a component)"},
         {design("  if a = '1' generate end generate;\n"), false,
          "Syntax error : received 'if'\n          while expecting : LABEL"},
     };
@@ -202,11 +261,11 @@ TEST_F(DeclarationTest, ConcurrentStatementsBuildTheirNodes) {
     std::vector<int> kinds;
     vif_ForEachElement(vifGet_has_selected_waveform_s(selected),
                        [&](vifNode inAlternative) { kinds.push_back(vif_KindOf(inAlternative)); });
-    EXPECT_EQ(kinds, std::vector<int>({va_selected_waveform_alt_for_discrete,
-                                       va_selected_waveform_alt_for_discrete,
-                                       va_selected_waveform_alt_for_discrete,
-                                       va_selected_waveform_alt_for_discrete,
-                                       va_others_selected_waveform_alt}));
+    EXPECT_EQ(kinds,
+              std::vector<int>(
+                  {va_selected_waveform_alt_for_discrete, va_selected_waveform_alt_for_discrete,
+                   va_selected_waveform_alt_for_discrete, va_selected_waveform_alt_for_discrete,
+                   va_others_selected_waveform_alt}));
     ASSERT_NE(conditional, kVifNullNode);
     int conditions = 0;
     vif_ForEachElement(vifGet_has_conditional_waveform_s(conditional), [&](vifNode inAlternative) {

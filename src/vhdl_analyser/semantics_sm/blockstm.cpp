@@ -7,6 +7,7 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/confspec.h"
+#include "vhdl_analyser/semantics_sm/cstaflb.h"
 #include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
@@ -128,31 +129,37 @@ vifList block_DefaultAssociations(vifList inFormals) {
     return associations;
 }
 
+// A map aspect of the header, its formals those of the block.
+void block_ParseMapAspect(void (*inRule)()) {
+    InstanceState saved = gInstance;
+    gInstance.node = gBlock;
+    gInstance.unit = gBlock;
+    gInstance.kind = INSTANCE_UNIT;
+    {
+        OutsideBlock outside;
+        inRule();
+    }
+    gInstance = saved;
+    sem_Require(TOKEN_SEMICOLON);
+}
+
 // [ generic_clause [ generic_map_aspect ; ] ] [ port_clause [ port_map_aspect ; ] ]
 void block_ParseHeader() {
     vifNode block = gBlock;
     if (lex_TokenCode == TOKEN_GENERIC) {
         sem_ParseGenericClause();
-        if (lex_TokenCode == TOKEN_GENERIC) {
-            {
-                OutsideBlock outside;
-                sem_ParseGenericMapAspect();
-            }
-            sem_Require(TOKEN_SEMICOLON);
-        } else if (vifGet_has_generic_assoc_s(block) == kVifEmptyList) {
+        if (lex_TokenCode == TOKEN_GENERIC)
+            block_ParseMapAspect(sem_ParseGenericMapAspect);
+        else if (vifGet_has_generic_assoc_s(block) == kVifEmptyList) {
             vifSet_has_generic_assoc_s(block,
                                        block_DefaultAssociations(vifGet_has_generic_s(block)));
         }
     }
     if (lex_TokenCode == TOKEN_PORT) {
         sem_ParsePortClause();
-        if (lex_TokenCode == TOKEN_PORT) {
-            {
-                OutsideBlock outside;
-                sem_ParsePortMapAspect();
-            }
-            sem_Require(TOKEN_SEMICOLON);
-        } else if (vifGet_has_port_assoc_s(block) == kVifEmptyList) {
+        if (lex_TokenCode == TOKEN_PORT)
+            block_ParseMapAspect(sem_ParsePortMapAspect);
+        else if (vifGet_has_port_assoc_s(block) == kVifEmptyList) {
             vifSet_has_port_assoc_s(block, block_DefaultAssociations(vifGet_has_port_s(block)));
         }
     }
