@@ -105,15 +105,6 @@ vifNode quantities_ParseExpressionOf(vifNode inConstraint) {
     return quantities_Analyze(expression, inConstraint);
 }
 
-// "Incorrect nature type" unless the subtype is of floating-point scalars.
-void quantities_CheckNatureType(const SubtypeIndicationState &inIndication) {
-    if (!sem_IsFloatingComposite(inIndication.baseType))
-        msg_Report(SEVERITY_ERROR, inIndication.typeMarkPosition,
-                   "Incorrect nature type: %s should be a floating_point type or a composite of "
-                   "floating_point types",
-                   msg_ExpandedName(inIndication.typeMark).c_str());
-}
-
 // The declarations of a free or source quantity, one per name, none sharing a subtree.
 void quantities_Declare(int inKind, const std::vector<QuantityName> &inNames, vifNode inValue,
                         vifNode inSecond) {
@@ -191,7 +182,7 @@ void quantities_ParseFreeOrSource(const std::vector<QuantityName> &inNames) {
         quantities_HideAll(inNames);
         return;
     }
-    quantities_CheckNatureType(indication);
+    sem_CheckQuantityNatureType(indication);
     if (kind == va_free_quantity_decl) {
         if (vif_KindOf(indication.baseType) == va_unconstrained_array_type_decl &&
             vif_KindOf(sem_EffectiveConstraint(constraint)) != va_index_constraint) {
@@ -527,6 +518,14 @@ void quantities_ParseBranch(std::vector<QuantityName> &ioFirst) {
 }
 
 } // namespace
+
+void sem_CheckQuantityNatureType(const SubtypeIndicationState &inIndication) {
+    if (!sem_IsFloatingComposite(inIndication.baseType))
+        msg_Report(SEVERITY_ERROR, inIndication.typeMarkPosition,
+                   "Incorrect nature type: %s should be a floating_point type or a composite of "
+                   "floating_point types",
+                   msg_ExpandedName(inIndication.typeMark).c_str());
+}
 
 void sem_ParseQuantityDecl() {
     lex_NextToken();
