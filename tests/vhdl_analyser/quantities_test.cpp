@@ -72,6 +72,13 @@ TEST_F(QuantityTest, QuantityDeclarationsAreStoredOrRefused) {
         {"  quantity q : real := 'a';\n", false, nullptr},
         {"  quantity q : real tolerance 3;\n", false, nullptr},
         {"  quantity a : real;\n", false, "Identifier A already declared in declarative region"},
+        // A terminal aspect alone declares nothing, but its terminals must agree.
+        {"  quantity a to b;\n  quantity a;\n", true, nullptr},
+        {"  quantity a to h;\n", false,
+         "Incorrect termninal aspect : if both 'plus' and 'minus' terminals are of a scalar "
+         "nature then they must be of the same nature"},
+        {"  quantity s to a;\n", false,
+         "Illegal terminal aspect : S does not refer to a terminal declaration"},
     };
     for (const T_Case &c : cases) {
         SCOPED_TRACE(c.mDeclarations);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
@@ -529,6 +530,13 @@ void sem_CheckQuantityNatureType(const SubtypeIndicationState &inIndication) {
 
 void sem_ParseQuantityDecl() {
     lex_NextToken();
+    if (lex_LookAheadTerminalAspectOnly() != 0) {
+        // quantity plus [to minus]; declares no quantity: only its terminals are checked.
+        TerminalAspect terminals;
+        quantities_ParseTerminalAspect(terminals, quantities_ParseTerminalName());
+        quantities_CheckTerminals(terminals);
+        return;
+    }
     sem_Expect(TOKEN_IDENTIFIER);
     std::vector<QuantityName> names;
     names.push_back(quantities_EnterCurrentName());
