@@ -558,8 +558,8 @@ void proc_AnalyzeSensitivityName(vifNode inName) {
         msg_Report(SEVERITY_ERROR, 0, "Actual signal must have a static name");
 }
 
-void sem_ParseSubprogramDeclarativePart() {
-    while (sem_TokenIn(kDeclSubprogramItemStarts))
+void sem_ParseSubprogramDeclarativePart(const int16_t *inItemStarts) {
+    while (sem_TokenIn(inItemStarts))
         sem_ParseSubprogramItem();
     const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
     if (top.openIncompleteTypes != 0)
