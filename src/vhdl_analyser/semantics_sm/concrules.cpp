@@ -8,13 +8,13 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/assign.h"
 #include "vhdl_analyser/semantics_sm/blockstm.h"
+#include "vhdl_analyser/semantics_sm/breaks.h"
 #include "vhdl_analyser/semantics_sm/casestm.h"
 #include "vhdl_analyser/semantics_sm/chkvar.h"
 #include "vhdl_analyser/semantics_sm/concstm.h"
 #include "vhdl_analyser/semantics_sm/cstaflb.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/generate.h"
-#include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/procstm.h"
@@ -117,11 +117,16 @@ void conc_ParseIfStatement() {
     sem_ParseExpression(candidates, condition, modeClass);
     if (!sem_TokenIn(kConcAfterIfCondition))
         sem_SyntaxError(kConcAfterIfCondition);
-    if (lex_TokenCode == TOKEN_USE)
-        sem_ParseSimultaneousIfAfterCondition(
-            sem_AnalyzeExpressionOfType(candidates, condition, modeClass, state.booleanType));
-    else
+    if (lex_TokenCode == TOKEN_USE) {
+        vifNode statement = kVifNullNode;
+        vifList alternatives = sem_BeginSimultaneousIf(statement);
+        sem_AddConditionAlternative(
+            sem_AnalyzeExpressionOfType(candidates, condition, modeClass, state.booleanType),
+            alternatives);
+        sem_ParseSimultaneousIf(statement);
+    } else {
         sem_ParseIfGenerate(candidates, condition, modeClass, position);
+    }
     sem_FreeScratchList(candidates);
 }
 
@@ -220,7 +225,7 @@ void sem_ParseKeywordStatement() {
         return;
     case TOKEN_BREAK:
         state.impureFunction = false;
-        sem_ParseConcurrentBreak();
+        sem_ParseBreakStatement();
         return;
     case TOKEN_PROCESS:
         sem_ParseProcessStatement();

@@ -38,8 +38,7 @@ enum ItemRegion {
     REGION_PACKAGE,
     REGION_PACKAGE_BODY,
     REGION_SUBPROGRAM,
-    REGION_PROCESS,
-    REGION_PROCEDURAL
+    REGION_PROCESS
 };
 
 const int16_t kDeclNameStarts[] = {TOKEN_IDENTIFIER, 0};
@@ -96,9 +95,6 @@ bool decl_Accepts(ItemRegion inRegion, int16_t inToken) {
     case REGION_SUBPROGRAM:
     case REGION_PROCESS:
         return decl_IsSubprogramItemStart(inToken);
-    case REGION_PROCEDURAL:
-        return decl_IsSubprogramItemStart(inToken) && inToken != TOKEN_FILE &&
-               inToken != TOKEN_SIGNAL;
     default:
         return true;
     }
@@ -204,7 +200,6 @@ void decl_ParseItem(ItemRegion inRegion) {
         decl_SelectSequentialClass("a subprogram");
         break;
     case REGION_PROCESS:
-    case REGION_PROCEDURAL:
         decl_SelectSequentialClass("a process");
         break;
     default:
@@ -332,10 +327,6 @@ void sem_ParseSubprogramItem() {
 
 void sem_ParseProcessDeclarativeItem() {
     decl_ParseItem(REGION_PROCESS);
-}
-
-void sem_ParseProceduralDeclarativeItem() {
-    decl_ParseItem(REGION_PROCEDURAL);
 }
 
 void sem_SelectBlockItemClass() {

@@ -25,13 +25,3 @@ void sem_ParseGroupDeclOrTemplate() {
 void sem_ParseBlockConfigurationStart() {
     sem_RuleNotImplemented();
 }
-
-// STANDIN: simultaneous if statements and concurrent break statements come with the analog
-// statements.
-void sem_ParseSimultaneousIfAfterCondition(vifNode) {
-    sem_RuleNotImplemented();
-}
-
-void sem_ParseConcurrentBreak() {
-    sem_RuleNotImplemented();
-}

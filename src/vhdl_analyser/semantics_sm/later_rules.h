@@ -17,7 +17,3 @@ void sem_ParseStepLimitSpec();
 
 // Block configurations.
 void sem_ParseBlockConfigurationStart();
-
-// Simultaneous if statements and concurrent break statements.
-void sem_ParseSimultaneousIfAfterCondition(vifNode inCondition);
-void sem_ParseConcurrentBreak();

@@ -567,8 +567,8 @@ void sem_ParseWaveform() {
     chksign_CheckGuardedTargets();
 }
 
-void sem_ParseSubprogramDeclarativePart() {
-    while (sem_TokenIn(kDeclSubprogramItemStarts))
+void sem_ParseSubprogramDeclarativePart(const int16_t *inItemStarts) {
+    while (sem_TokenIn(inItemStarts))
         sem_ParseSubprogramItem();
     const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
     if (top.openIncompleteTypes != 0)

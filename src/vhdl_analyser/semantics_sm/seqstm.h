@@ -3,11 +3,14 @@
 #pragma once
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
+#include "vhdl_analyser/semantics_sm/decl_rules.h"
 
 // The tokens that start a sequential statement (a list ending in 0).
 extern const int16_t kSeqStatementStarts[];
 
-void sem_ParseSubprogramDeclarativePart();
+// The declarative items of a subprogram body, or of a procedural (whose keywords are fewer),
+// then the checks of incomplete types and missing bodies.
+void sem_ParseSubprogramDeclarativePart(const int16_t *inItemStarts = kDeclSubprogramItemStarts);
 // sequence_of_statements into the statement list of the owner (created when still empty).
 void sem_ParseSequenceOfStatements(vifNode inOwner);
 // One sequential statement from its first token; the ';' is left to the sequence rule.
