@@ -15,11 +15,9 @@ void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
 void sem_ParseStepLimitSpec();
 
-// Statements, labels and configurations.
-void sem_ParseLabeledStatement();
-void sem_ParseKeywordStatement();
-void sem_ParseConditionalAssignment();
-void sem_ParseSimpleSimultaneous();
-void sem_NewSimultaneousNull();
-void sem_CheckEntityStatementsPassive();
+// Block configurations.
 void sem_ParseBlockConfigurationStart();
+
+// Simultaneous if statements and concurrent break statements.
+void sem_ParseSimultaneousIfAfterCondition(vifNode inCondition);
+void sem_ParseConcurrentBreak();

@@ -2,6 +2,7 @@
 #include "vhdl_analyser/semantics_sm/simstm.h"
 
 #include "vhdl_analyser/scanner/scanner.h"
+#include "vhdl_analyser/semantics_sm/concrules.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/natures.h"
@@ -22,7 +23,6 @@ const int16_t kSimstmStarts[] = {TOKEN_CASE,       TOKEN_IF,         TOKEN_IMPUR
 // simple_expression == simple_expression [tolerance string_expression], or a null statement
 // when no '==' follows the first expression.
 void simstm_ParseSimple(bool inImpure) {
-    AnalysisState &state = gAnalysis;
     if (!sem_StartsExpression())
         sem_SyntaxError(kSemExpressionStarts);
     vifList left = sem_NewScratchList();
@@ -30,17 +30,21 @@ void simstm_ParseSimple(bool inImpure) {
     int leftClass = MODE_EXPRESSION;
     sem_ParseSimpleExpression(left, leftNode, leftClass);
     if (lex_TokenCode != TOKEN_DOUBLE_EQUAL) {
-        vifNode statement = vif_AllocPermanentNode(va_simultaneous_null_stm);
-        vifSet_has_srcpos(statement, state.currentPosition);
-        vifSet_has_enclosing_scope(statement, state.currentRegionNode);
-        sem_AttachPendingLabel(statement);
-        vif_Append(state.currentStatementList, va_SIMULTANEOUS_STM, statement);
+        sem_NewSimultaneousNull();
         sem_FreeScratchList(left);
         return;
     }
     // Names and overloaded literals become expressions whose meanings each side settles.
     leftNode = exputil_AnalyzeExpression(left, leftNode, leftClass);
-    int status = leftClass;
+    ams_ParseSimpleSimultaneousRest(leftNode, leftClass, inImpure);
+    sem_FreeScratchList(left);
+}
+
+} // namespace
+
+void ams_ParseSimpleSimultaneousRest(vifNode inLeft, int inLeftClass, bool inImpure) {
+    vifNode leftNode = inLeft;
+    int status = inLeftClass;
     vifNode statement = sem_BeginSimpleSimultaneous(status);
     lex_NextToken();
     if (!sem_StartsExpression())
@@ -65,11 +69,8 @@ void simstm_ParseSimple(bool inImpure) {
         gSimultaneous.right = rightNode;
         sem_CheckSimpleSimultaneous(statement, status);
     }
-    sem_FreeScratchList(left);
     sem_FreeScratchList(right);
 }
-
-} // namespace
 
 void ams_ParseSimultaneousStatement() {
     gAnalysis.currentPosition = lex_TokenPosition();

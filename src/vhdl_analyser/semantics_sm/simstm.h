@@ -7,3 +7,6 @@
 // The rule, entered at the statement's first token; it stops on the token after the statement
 // (its ';').
 void ams_ParseSimultaneousStatement();
+// After the left expression (analysed, with its class), at '==': the rest of a simple
+// simultaneous statement.
+void ams_ParseSimpleSimultaneousRest(vifNode inLeft, int inLeftClass, bool inImpure);
