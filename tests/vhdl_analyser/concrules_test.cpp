@@ -14,10 +14,13 @@ std::string design(const std::string &inArchitecture, const std::string &inDecla
            "  function inc (x : integer) return integer;\n"
            "  function wired (v : bit_vector) return bit;\n"
            "  subtype rbit is wired bit;\n"
+           "  function rose (signal c : bit) return boolean;\n"
            "end p;\n"
            "package body p is\n"
            "  function inc (x : integer) return integer is begin return x + 1; end inc;\n"
            "  function wired (v : bit_vector) return bit is begin return v(v'left); end wired;\n"
+           "  function rose (signal c : bit) return boolean is\n"
+           "  begin return c'event and c = '1'; end rose;\n"
            "end p;\n"
            "use work.p.all;\n"
            "entity e is\n"
@@ -42,6 +45,8 @@ const std::string kEveryStatement =
            "  end process clocked;\n"
            "  process (cnt) begin n <= inc(cnt); end process;\n"
            "  process is begin wait on clk; end process;\n"
+           // A function with a signal parameter takes the signal as its actual.
+           "  process begin wait until rose(clk); end process;\n"
            "  q <= a when sel = 0 else b when sel = 1 else '0';\n"
            "  with sel select r <= a when 0, b when 1 | 2, '1' when others;\n"
            "  postponed assert s = a report \"mismatch\" severity note;\n"
@@ -242,7 +247,7 @@ TEST_F(DeclarationTest, ConcurrentStatementsBuildTheirNodes) {
         if (kind == va_conditional_signal_assign_stm)
             conditional = inStatement;
     });
-    EXPECT_EQ(labels, std::vector<std::string>({"CLOCKED", "_P1", "_P2"}));
+    EXPECT_EQ(labels, std::vector<std::string>({"CLOCKED", "_P1", "_P2", "_P3"}));
     ASSERT_NE(guarded, kVifNullNode);
     vifNode guard = vifGet_has_guard(guarded);
     ASSERT_EQ(vif_KindOf(guard), va_signal_decl);
