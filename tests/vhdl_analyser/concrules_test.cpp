@@ -116,6 +116,10 @@ const char *const kDesign =
 const T_Verdict kAcceptedCases[] = {
     {kEveryStatement.c_str(), false, true, nullptr},
     {kDesign, false, true, nullptr},
+    // An aggregate target of out ports is written, not read.
+    {"entity e is port (y0, y1 : out bit); end e;\n"
+     "architecture a of e is begin (y0, y1) <= bit_vector'(\"01\"); end a;\n",
+     false, true, nullptr},
     // A block's ports without map are associated with the same names around the block.
     {"entity e is end e;\n"
      "architecture a of e is signal x, s : bit; begin\n"

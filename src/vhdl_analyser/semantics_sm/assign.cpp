@@ -185,7 +185,8 @@ vifNode sem_CheckAssignmentTypes(vifNode inTarget, vifNode inSource) {
                    "source and target aggregates");
         return kVifNullNode;
     }
-    vifNode target = sem_CheckExpressionOfType(inTarget, vifGet_has_constraint(inSource));
+    // An aggregate target is written, not read: its out ports are legal elements.
+    vifNode target = sem_CheckExpressionOfType(inTarget, vifGet_has_constraint(inSource), false);
     if (target == kVifNullNode)
         return kVifNullNode;
     gAssignment.target = target;
