@@ -205,3 +205,112 @@ end A;
 }
 
 } // namespace
+
+namespace {
+
+constexpr const char *kConcurrent = R"(
+entity E is port (P : in bit); end E;
+architecture A of E is
+  signal S, T : bit;
+  impure function F (X : integer) return bit is begin return S; end;
+begin
+  first : process (S) begin T <= S; end process;
+  second : process
+    variable V : integer;
+  begin
+    if S = '1' then
+      for I in 1 to 3 loop wait for 1 ns; end loop;
+    end if;
+    T <= F(V);
+    T <= S'delayed(1 ns) and S'delayed(2 ns);
+    wait;
+  end process;
+  B1 : block
+    signal BS : bit;
+  begin
+    third : process (BS) begin null; end process;
+  end block;
+  G1 : for I in 0 to 3 generate
+    fourth : process (S) variable W : bit; begin W := F(I); W := S; end process;
+  end generate;
+end A;
+)";
+
+class ConcurrentNames : public AnalysedUnits {
+protected:
+    void SetUp() override {
+        AnalysedUnits::SetUp();
+        analyse(kConcurrent);
+        mArchitecture = unit("A/E");
+        vifList statements = vifGet_has_stm_s(mArchitecture);
+        mFirst = statement(statements, 0);
+        mSecond = statement(statements, 1);
+        mBlock = statement(statements, 2);
+        mGenerate = statement(statements, 3);
+        mThird = statement(vifGet_has_stm_s(mBlock), 0);
+        mFourth = statement(vifGet_has_stm_s(mGenerate), 0);
+        mCompiler->mUniqueIndex = 0;
+    }
+    std::string value(vifNode inStatement) {
+        vifNode expression =
+            vhdl_IsKind(inStatement, {va_variable_assign_stm})
+                ? vifGet_has_assigned_exp(inStatement)
+                : vifGet_has_waveform_value_exp(statement(vifGet_has_waveform_s(inStatement), 0));
+        return written([&] { mCompiler->WriteExpression(expression, inStatement, kVifNullNode); });
+    }
+    vifNode mArchitecture = kVifNullNode, mFirst = kVifNullNode, mSecond = kVifNullNode,
+            mBlock = kVifNullNode, mGenerate = kVifNullNode, mThird = kVifNullNode,
+            mFourth = kVifNullNode;
+};
+
+TEST_F(ConcurrentNames, ProcessesAreNumberedPerUnitAndTheirObjectsNamedAfterThem) {
+    struct Case {
+        vifNode mNode;
+        const char *mName;
+    } cases[] = {
+        {mFirst, "p1"},
+        {mSecond, "p2"},
+        {mThird, "bB1_p3"},
+        {mBlock, "bB1"},
+        {mGenerate, "gG1"},
+        {mFourth, "p4"},
+        {find(vifGet_has_decl_s(mSecond), "V"), "p2_V"},
+        {find(vifGet_has_decl_s(mBlock), "BS"), "bB1_BS"},
+        {find(vifGet_has_decl_s(mFourth), "W"), "p4_W"},
+    };
+    for (const Case &test : cases)
+        EXPECT_STREQ(vhdl_GeneratedName(test.mNode), test.mName) << vhdl_KindName(test.mNode);
+    // A node asked again keeps its number.
+    EXPECT_STREQ(vhdl_GeneratedName(mFirst), "p1");
+    EXPECT_EQ(vhdl_GeneratedIndex(mFirst), 1);
+
+    // A wait in a for loop inside an if makes the process suspend; assignments alone do not.
+    EXPECT_FALSE(vhdl_StatementHasConcurrency(mFirst));
+    EXPECT_TRUE(vhdl_StatementHasConcurrency(mSecond));
+    EXPECT_TRUE(vhdl_StatementHasConcurrency(mBlock));
+}
+
+TEST_F(ConcurrentNames, CallsAndNamesReachTheArchitectureFromProcessesAndGenerateStatements) {
+    EXPECT_STREQ(vhdl_GeneratedName(mFirst), "p1");
+    EXPECT_STREQ(vhdl_GeneratedName(mSecond), "p2");
+    vifList second = vifGet_has_stm_s(mSecond);
+    vifList fourth = vifGet_has_stm_s(mFourth);
+    // The architecture's function takes the instance: this from its process, the parent
+    // from a process of a generate statement, which reaches the signal through it too.
+    EXPECT_EQ(value(statement(second, 1)), "F_INTEGER_BIT(this, p2_V)");
+    EXPECT_EQ(value(statement(fourth, 0)), "mParent->F_INTEGER_BIT(mParent, I)");
+    EXPECT_EQ(value(statement(fourth, 1)), "mParent->S");
+    // Each 'DELAYED reference has its own implicit signal.
+    EXPECT_EQ(value(statement(second, 2)), "builtin_and(S_DELAYED_3, S_DELAYED_4)");
+
+    // A loop with a wait keeps its parameter in a member named after the loop.
+    vifNode loop = statement(
+        vifGet_has_stm_s(statement(vifGet_has_alternative_s(statement(second, 0)), 0)), 0);
+    vifNode parameter = vifGet_has_scheme(loop);
+    EXPECT_EQ(written([&] {
+                  mCompiler->WriteForLoopHead(vifGet_has_constraint(parameter), parameter, loop);
+              }),
+              "for (p5_I = 1L; p5_I <= 3L; ++p5_I) {\n");
+}
+
+} // namespace
