@@ -2,6 +2,8 @@
 // themselves, the run time's procedures, and procedures whose bodies lie in another library.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "analysed_units.h"
 
 namespace {
@@ -114,6 +116,47 @@ package body U is procedure RUN is begin P; end; end U;
                            "procedure body 'P'\n"),
               std::string::npos)
         << message;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Concurrency, ABreakStatementNeverSuspendsAndKeepsNoAnswer) {
+    // VHDL-AMS, against a STANDARD of its own.
+    std::string standard = mDir / "ams";
+    mkdir(standard.c_str(), 0777);
+    const char *directory = mDir.path().c_str();
+    std::string source = mDir / "breaks.vhd";
+    writeFile(source, R"(
+entity E is end E;
+architecture A of E is
+  quantity Q : real;
+begin
+  Q == 1.0;
+  process begin
+    break;
+    wait;
+  end process;
+end A;
+)");
+    bool analysed = false;
+    auto [out, err] = captured([&] {
+        analysed =
+            TAVIK_SetLanguageKind("ams") && TAVIK_CreateStdIeee(standard.c_str()) &&
+            TAVIK_CreateLibrary(directory, "WORK") &&
+            TAVIK_AddReferenceLibrary(directory, "WORK", "STD", (standard + "/STD").c_str()) &&
+            TAVIK_Compile(directory, "WORK", source.c_str());
+        TAVIK_SetLanguageKind("93");
+    });
+    lib_CloseAllLibraries();
+    ASSERT_TRUE(analysed) << out << err;
+    vifNode process = statement(vifGet_has_stm_s(unit("A/E")), 1);
+    vifNode breakStatement = statement(vifGet_has_stm_s(process), 0);
+    ASSERT_TRUE(vhdl_IsKind(breakStatement, {va_break_stm})) << vhdl_KindName(breakStatement);
+    EXPECT_FALSE(vhdl_StatementHasConcurrency(breakStatement));
+    EXPECT_EQ(vifGet_has_concurrent_stms(breakStatement), 0);
+    EXPECT_TRUE(vhdl_StatementHasConcurrency(process));
 }
 
 } // namespace
