@@ -5,6 +5,7 @@
 
 #include "analysed_units.h"
 #include "korva/z3av.h"
+#include "vhdl_analyser/vif/store.h"
 
 namespace {
 
@@ -311,6 +312,77 @@ TEST_F(ConcurrentNames, CallsAndNamesReachTheArchitectureFromProcessesAndGenerat
                   mCompiler->WriteForLoopHead(vifGet_has_constraint(parameter), parameter, loop);
               }),
               "for (p5_I = 1L; p5_I <= 3L; ++p5_I) {\n");
+}
+
+} // namespace
+
+namespace {
+
+class StaticNames : public AnalysedUnits {};
+
+TEST_F(StaticNames, EntityEntryFunctionsReachGenericsAndPortsThroughTheEntityStatics) {
+    analyse(R"(
+package \ext pkg\ is
+  type \T T\ is range 0 to 3;
+  function \f\ (X : \T T\) return \T T\;
+end \ext pkg\;
+entity E is
+  generic (G : integer := 1; GV : bit_vector := "01");
+  port (P : in bit; D : in bit_vector);
+end E;
+architecture A of E is
+begin
+  G1 : for I in 0 to 3 generate end generate;
+  G2 : for J in D'reverse_range generate end generate;
+end A;
+)");
+    vifNode package = unit("\\ext pkg\\");
+    // Extended identifiers are encoded in every part of a subprogram's name.
+    EXPECT_STREQ(vhdl_GeneratedName(declaration(package, "\\f\\")),
+                 "ei5c65787420706b67_ei5c66_ei5c542054_ei5c542054");
+
+    vifNode entity = unit("E");
+    vifNode architecture = unit("A/E");
+    struct Case {
+        const char *mName;
+        bool mPort;
+        const char *mStatic;
+        const char *mMember;
+    } cases[] = {
+        {"G", false, "E::smG_G", "G"},
+        {"GV", false, "(*(E::smG_GV))", "GV"},
+        {"P", true, "E::smP_P", "P"},
+    };
+    for (const Case &test : cases) {
+        vifNode declaration =
+            find(test.mPort ? vifGet_has_port_s(entity) : vifGet_has_generic_s(entity), test.mName);
+        // A used-object node of the declaration, as the writers meet it in expressions.
+        vifNode used = vif_NewVolatileNode(va_general_used_object);
+        vifSet_has_obj_def(used, declaration);
+        auto name = [&] {
+            mCompiler->WriteObjectName(used, architecture, false, false, false, false);
+        };
+        mCompiler->mStaticNameMode = true;
+        EXPECT_EQ(written(name), test.mStatic);
+        mCompiler->mStaticNameMode = false;
+        EXPECT_EQ(written(name), test.mMember);
+    }
+
+    // The for-generate loops and their parameters' offsets from the low ends.
+    vifNode ascending = statement(vifGet_has_stm_s(architecture), 0);
+    vifNode reversed = statement(vifGet_has_stm_s(architecture), 1);
+    EXPECT_EQ(written([&] { mCompiler->WriteGenerateLoopHead(ascending); }),
+              "for (gG1_I = 0L; gG1_I <= 3L; ++gG1_I) {\n");
+    EXPECT_EQ(written([&] { mCompiler->WriteRangeExtent(vifGet_has_scheme(ascending)); }),
+              "(gG1_I - 0L)");
+    EXPECT_EQ(written([&] { mCompiler->WriteGenerateLoopHead(reversed); }),
+              "bool gG2_J_ascending = D.ASCENDING(1L);\nfor (gG2_J = D.RIGHT(1L);\n"
+              "(gG2_J_ascending ? (gG2_J >= D.LEFT(1L)) : (gG2_J <= D.LEFT(1L)));\n"
+              "(gG2_J_ascending ? --gG2_J : ++gG2_J)) {\n");
+    // Over the reverse of an ascending D the low end is D's left bound, its right bound
+    // otherwise.
+    EXPECT_EQ(written([&] { mCompiler->WriteRangeExtent(vifGet_has_scheme(reversed)); }),
+              "(gG2_J - (D.ASCENDING(1L) ? D.LEFT(1L) : D.RIGHT(1L)))");
 }
 
 } // namespace
