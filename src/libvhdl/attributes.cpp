@@ -162,19 +162,11 @@ void VHDL_Compiler::WriteAttributeCall(vifNode inAttribute, vifNode inContext) {
         if (vhdl_IsKind(prefix, {va_general_used_object})) {
             WriteObjectName(prefix, inContext, false, false, false, false);
             fprintf(mStream, "_%s_%ld", name.c_str(), reference);
-        } else if (vhdl_IsKind(prefix, {va_indexed})) {
+        } else if (vhdl_IsKind(prefix, {va_indexed, va_selected_element})) {
+            // The base object's implicit object, indexed or selected as the prefix is.
             fprintf(mStream, "%s_%s_%ld", vhdl_GeneratedName(vifGet_has_base_obj_def(prefix)),
                     name.c_str(), reference);
-            vifList indices = vifGet_has_index_exp_s(prefix);
-            for (vifItem item = indices != kVifEmptyList ? vifListFirst(indices) : 0; item != 0;
-                 item = vifItemNext(item)) {
-                fputc('[', mStream);
-                WriteExpression(vifItemNode(item), inContext, kVifNullNode);
-                fputc(']', mStream);
-            }
-        } else if (vhdl_IsKind(prefix, {va_selected_element})) {
-            fprintf(mStream, "%s_%s_%ld.%s", vhdl_GeneratedName(vifGet_has_base_obj_def(prefix)),
-                    name.c_str(), reference, vhdl_GeneratedName(vifGet_has_suffix(prefix)));
+            WriteObjectName(prefix, inContext, false, false, true, false);
         } else {
             vhdl_FailBadNode(prefix, VHDL_HERE);
         }

@@ -40,14 +40,18 @@ template <typename Compute> bool concurrency_Answer(vifNode inNode, Compute inCo
     return answer;
 }
 
-// Whether one statement of the list has concurrency; the walk stops at the first that has.
-bool concurrency_AnyStatement(vifList inStatements) {
-    if (inStatements == kVifEmptyList)
+// Whether the test holds for one node of the list; the walk stops at the first that has.
+template <typename Test> bool concurrency_Any(vifList inNodes, Test inTest) {
+    if (inNodes == kVifEmptyList)
         return false;
-    for (vifItem item = vifListFirst(inStatements); item != 0; item = vifItemNext(item))
-        if (vhdl_StatementHasConcurrency(vifItemNode(item)))
+    for (vifItem item = vifListFirst(inNodes); item != 0; item = vifItemNext(item))
+        if (inTest(vifItemNode(item)))
             return true;
     return false;
+}
+
+bool concurrency_AnyStatement(vifList inStatements) {
+    return concurrency_Any(inStatements, vhdl_StatementHasConcurrency);
 }
 
 bool concurrency_Alternative(vifNode inAlternative) {
@@ -60,15 +64,6 @@ bool concurrency_Alternative(vifNode inAlternative) {
         return cached == kYes;
     return concurrency_Answer(
         inAlternative, [&] { return concurrency_AnyStatement(vifGet_has_stm_s(inAlternative)); });
-}
-
-bool concurrency_AnyAlternative(vifList inAlternatives) {
-    if (inAlternatives == kVifEmptyList)
-        return false;
-    for (vifItem item = vifListFirst(inAlternatives); item != 0; item = vifItemNext(item))
-        if (concurrency_Alternative(vifItemNode(item)))
-            return true;
-    return false;
 }
 
 // The callee of a procedure call: predefined procedures never suspend.
@@ -86,7 +81,7 @@ bool concurrency_Sequential(vifNode inStatement) {
         return true;
     case va_if_stm:
     case va_case_stm:
-        return concurrency_AnyAlternative(vifGet_has_alternative_s(inStatement));
+        return concurrency_Any(vifGet_has_alternative_s(inStatement), concurrency_Alternative);
     case va_loop_stm:
         return concurrency_AnyStatement(vifGet_has_stm_s(inStatement));
     case va_proc_call_stm:

@@ -134,19 +134,32 @@ private:
 
 } // namespace
 
-void VHDL_Compiler::WriteConstraintLeft(vifNode inConstraint, vifNode inContext) {
+namespace {
+
+// The left (right) bound of a constraint: of a range, of an index constraint's first range, of
+// the declaration a non-constraint names.
+void constraints_WriteBound(VHDL_Compiler &inCompiler, vifNode inConstraint, vifNode inContext,
+                            bool inRight) {
+    auto recurse = [&](vifNode inNext) {
+        constraints_WriteBound(inCompiler, inNext, inContext, inRight);
+    };
     if (constraints_IsRange(inConstraint)) {
-        RangeBounds(*this, inConstraint, inContext).Left();
+        RangeBounds bounds(inCompiler, inConstraint, inContext);
+        if (inRight)
+            bounds.Right();
+        else
+            bounds.Left();
     } else if (vhdl_IsKind(inConstraint, {va_index_constraint})) {
-        WriteConstraintLeft(constraints_IndexRanges(inConstraint).at(0), inContext);
+        recurse(constraints_IndexRanges(inConstraint).at(0));
     } else if (vhdl_IsKind(inConstraint, {va_non_constraint})) {
         vifNode named = vifGet_is_subtype(inConstraint);
         if (constraints_HasOwnConstraint(named))
-            WriteConstraintLeft(vifGet_has_constraint(named), inContext);
+            recurse(vifGet_has_constraint(named));
         else if (vhdl_IsKind(named, {va_unconstrained_array_type_decl}))
-            WriteConstraintLeft(constraints_IndexRanges(named).at(0), inContext);
+            recurse(constraints_IndexRanges(named).at(0));
         else if (vhdl_IsKind(named, {va_enum_type_decl}))
-            WriteEnumerationLiteralValue(mStream, constraints_Literal(named, false));
+            inCompiler.WriteEnumerationLiteralValue(inCompiler.mStream,
+                                                    constraints_Literal(named, inRight));
         else
             vhdl_FailUnsupportedNode(named, VHDL_HERE);
     } else {
@@ -154,24 +167,14 @@ void VHDL_Compiler::WriteConstraintLeft(vifNode inConstraint, vifNode inContext)
     }
 }
 
+} // namespace
+
+void VHDL_Compiler::WriteConstraintLeft(vifNode inConstraint, vifNode inContext) {
+    constraints_WriteBound(*this, inConstraint, inContext, false);
+}
+
 void VHDL_Compiler::WriteConstraintRight(vifNode inConstraint, vifNode inContext) {
-    if (constraints_IsRange(inConstraint)) {
-        RangeBounds(*this, inConstraint, inContext).Right();
-    } else if (vhdl_IsKind(inConstraint, {va_index_constraint})) {
-        WriteConstraintRight(constraints_IndexRanges(inConstraint).at(0), inContext);
-    } else if (vhdl_IsKind(inConstraint, {va_non_constraint})) {
-        vifNode named = vifGet_is_subtype(inConstraint);
-        if (constraints_HasOwnConstraint(named))
-            WriteConstraintRight(vifGet_has_constraint(named), inContext);
-        else if (vhdl_IsKind(named, {va_unconstrained_array_type_decl}))
-            WriteConstraintRight(constraints_IndexRanges(named).at(0), inContext);
-        else if (vhdl_IsKind(named, {va_enum_type_decl}))
-            WriteEnumerationLiteralValue(mStream, constraints_Literal(named, true));
-        else
-            vhdl_FailUnsupportedNode(named, VHDL_HERE);
-    } else {
-        vhdl_FailBadNode(inConstraint, VHDL_HERE);
-    }
+    constraints_WriteBound(*this, inConstraint, inContext, true);
 }
 
 namespace {

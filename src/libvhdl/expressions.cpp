@@ -267,36 +267,38 @@ void VHDL_Compiler::WriteExpression(vifNode inExpression, vifNode inContext, vif
     }
 }
 
-void VHDL_Compiler::WriteBinaryOperation(vifNode inOperation, vifNode inContext) {
-    vhdl_CheckNodeKind(inOperation, va_binary_operation, VHDL_HERE);
+namespace {
+
+// An operator application: the run time's forms for the language's operators, otherwise a call
+// of the operator's function, without path or instance argument.
+void expressions_WriteOperation(VHDL_Compiler &inCompiler, vifNode inOperation, vifNode inContext) {
     vifNode function = vifGet_has_func_name(inOperation);
     if (vhdl_IsKind(function, {va_implicit_operator_decl})) {
-        WriteBuiltinOperation(inOperation, inContext);
+        inCompiler.WriteBuiltinOperation(inOperation, inContext);
         return;
     }
     if (!vhdl_IsKind(function, {va_func_decl, va_implicit_func_decl, va_operator_decl}))
         vhdl_FailBadNode(function, VHDL_HERE);
-    WriteForeignSubprogram(function);
-    fprintf(mStream, "%s(", vhdl_GeneratedName(function));
-    WriteExpression(vifGet_has_left_exp(inOperation), inContext, kVifNullNode);
-    fputs(",\n", mStream);
-    WriteExpression(vifGet_has_right_exp(inOperation), inContext, kVifNullNode);
-    fputc(')', mStream);
+    inCompiler.WriteForeignSubprogram(function);
+    fprintf(inCompiler.mStream, "%s(", vhdl_GeneratedName(function));
+    if (vhdl_IsKind(inOperation, {va_binary_operation})) {
+        inCompiler.WriteExpression(vifGet_has_left_exp(inOperation), inContext, kVifNullNode);
+        fputs(",\n", inCompiler.mStream);
+    }
+    inCompiler.WriteExpression(vifGet_has_right_exp(inOperation), inContext, kVifNullNode);
+    fputc(')', inCompiler.mStream);
+}
+
+} // namespace
+
+void VHDL_Compiler::WriteBinaryOperation(vifNode inOperation, vifNode inContext) {
+    vhdl_CheckNodeKind(inOperation, va_binary_operation, VHDL_HERE);
+    expressions_WriteOperation(*this, inOperation, inContext);
 }
 
 void VHDL_Compiler::WriteUnaryOperation(vifNode inOperation, vifNode inContext) {
     vhdl_CheckNodeKind(inOperation, va_unary_operation, VHDL_HERE);
-    vifNode function = vifGet_has_func_name(inOperation);
-    if (vhdl_IsKind(function, {va_implicit_operator_decl})) {
-        WriteBuiltinOperation(inOperation, inContext);
-        return;
-    }
-    if (!vhdl_IsKind(function, {va_func_decl, va_implicit_func_decl, va_operator_decl}))
-        vhdl_FailBadNode(function, VHDL_HERE);
-    WriteForeignSubprogram(function);
-    fprintf(mStream, "%s(", vhdl_GeneratedName(function));
-    WriteExpression(vifGet_has_right_exp(inOperation), inContext, kVifNullNode);
-    fputc(')', mStream);
+    expressions_WriteOperation(*this, inOperation, inContext);
 }
 
 void VHDL_Compiler::WriteBuiltinOperation(vifNode inOperation, vifNode inContext) {
