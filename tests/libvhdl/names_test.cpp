@@ -291,6 +291,25 @@ TEST_F(ConcurrentNames, ProcessesAreNumberedPerUnitAndTheirObjectsNamedAfterThem
     EXPECT_TRUE(vhdl_StatementHasConcurrency(mBlock));
 }
 
+TEST_F(ConcurrentNames, ClassesQualifiersAndIdentifiersFollowTheRegions) {
+    auto text = [&](const std::function<void(FILE *)> &inWriter) {
+        return written([&] { inWriter(mCompiler->mStream); });
+    };
+    EXPECT_EQ(text([&](FILE *inStream) { vhdl_WriteClassQualifier(inStream, mFourth); }),
+              "E_A::gG1::");
+    EXPECT_EQ(text([&](FILE *inStream) { vhdl_WriteClassQualifier(inStream, mThird); }), "E_A::");
+    EXPECT_EQ(text([&](FILE *inStream) { vhdl_ScopedName(inStream, mFourth, false); }), "E_A::gG1");
+    EXPECT_EQ(text([&](FILE *inStream) { vhdl_ScopedName(inStream, mGenerate, true); }), "gG1");
+    EXPECT_EQ(text([&](FILE *inStream) { vhdl_WriteRegionSuffixedName(inStream, mFourth, "X"); }),
+              "E_A_X::gG1_X");
+    EXPECT_EQ(vhdl_NodeIdentifier(mFirst), "FIRST");
+    EXPECT_EQ(vhdl_NodeIdentifier(statement(vifGet_has_stm_s(mFirst), 0)), "FIRST");
+    EXPECT_STREQ(vhdl_QualifiedName(declaration(mArchitecture, "S")), "S");
+    EXPECT_STREQ(vhdl_QualifiedName(find(vifGet_has_port_s(unit("E")), "P")), "P");
+    for (auto [mode, code] : {std::pair{0, 1}, {1, 1}, {2, 3}, {3, 0}, {4, 2}, {5, 0}})
+        EXPECT_EQ(vhdl_PortModeCode(mode), code) << mode;
+}
+
 TEST_F(ConcurrentNames, CallsAndNamesReachTheArchitectureFromProcessesAndGenerateStatements) {
     EXPECT_STREQ(vhdl_GeneratedName(mFirst), "p1");
     EXPECT_STREQ(vhdl_GeneratedName(mSecond), "p2");
