@@ -53,16 +53,7 @@ bool attributes_IsObjectName(vifNode inNode) {
         inNode, {va_allocated, va_general_used_object, va_indexed, va_selected_element, va_slice});
 }
 
-// The base object of an indexed or selected prefix, the declaration of a simple name.
-vifNode attributes_PrefixObject(vifNode inPrefix) {
-    if (vhdl_IsKind(inPrefix, {va_general_used_object}))
-        return vifGet_has_obj_def(inPrefix);
-    if (vhdl_IsKind(inPrefix, {va_indexed, va_selected_element}))
-        return vifGet_has_base_obj_def(inPrefix);
-    vhdl_FailBadNode(inPrefix, VHDL_HERE);
-}
-
-// A scalar subtype's base kinds, and an array subtype's.
+// The type a subtype leads to through its subtype indications.
 vifNode attributes_BaseType(vifNode inDeclaration) {
     vifNode type = inDeclaration;
     while (vhdl_IsKind(type, {va_general_subtype_decl, va_resolvable_subtype_decl}))
@@ -173,7 +164,7 @@ void VHDL_Compiler::WriteAttributeCall(vifNode inAttribute, vifNode inContext) {
         return;
     }
     case kAttributeAbove:
-        fprintf(mStream, "%s_ABOVE_%ld", vhdl_SimpleName(attributes_PrefixObject(prefix)).c_str(),
+        fprintf(mStream, "%s_ABOVE_%ld", vhdl_SimpleName(vhdl_PrefixObject(prefix)).c_str(),
                 static_cast<long>(vhdl_GeneratedIndex(inAttribute)));
         return;
     default:

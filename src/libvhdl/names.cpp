@@ -119,16 +119,6 @@ std::string names_Number(const char *inPrefix, long inNumber) {
     return inPrefix + std::to_string(inNumber);
 }
 
-// The object an attribute prefix names: the declaration of a simple name, the base object of
-// an indexed or selected name.
-vifNode names_PrefixObject(vifNode inPrefix) {
-    if (vhdl_IsKind(inPrefix, {va_general_used_object}))
-        return vifGet_has_obj_def(inPrefix);
-    if (vhdl_IsKind(inPrefix, {va_indexed, va_selected_element}))
-        return vifGet_has_base_obj_def(inPrefix);
-    vhdl_FailBadNode(inPrefix, VHDL_HERE);
-}
-
 // The attribute part of an attribute reference's name, with its number; a user-defined
 // attribute is an internal error.
 std::string names_Attribute(vifNode inReference, int32_t &outNumber) {
@@ -158,8 +148,8 @@ std::string names_AttributeReference(vifNode inReference, PrefixName inPrefixNam
                               number == kAttrSlew;
     if (!named)
         names_FailAttribute(inReference);
-    std::string name = inPrefixName(names_PrefixObject(vifGet_has_attribute_prefix(inReference))) +
-                       "_" + attribute;
+    std::string name =
+        inPrefixName(vhdl_PrefixObject(vifGet_has_attribute_prefix(inReference))) + "_" + attribute;
     if (!simple)
         name += names_Number("_", vhdl_GeneratedIndex(inReference));
     return name;
@@ -634,6 +624,14 @@ VHDL_StableKey vhdl_StableKey(vifNode inNode) {
     // A loaded unit is one page whose body is the unit file's nodes in their stored order.
     key.mOffset = inNode - pageAddress;
     return key;
+}
+
+vifNode vhdl_PrefixObject(vifNode inPrefix) {
+    if (vhdl_IsKind(inPrefix, {va_general_used_object}))
+        return vifGet_has_obj_def(inPrefix);
+    if (vhdl_IsKind(inPrefix, {va_indexed, va_selected_element}))
+        return vifGet_has_base_obj_def(inPrefix);
+    vhdl_FailBadNode(inPrefix, VHDL_HERE);
 }
 
 std::string vhdl_LibraryName(vifNode inNode) {

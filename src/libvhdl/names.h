@@ -85,6 +85,9 @@ struct VHDL_StableKey {
     bool operator==(const VHDL_StableKey &inOther) const;
 };
 VHDL_StableKey vhdl_StableKey(vifNode inNode);
+// The object an attribute prefix names: the declaration of a simple name, the base object of
+// an indexed or selected name; any other prefix is an internal error.
+vifNode vhdl_PrefixObject(vifNode inPrefix);
 // The logical name of the library whose unit holds the node, as the reader loaded it (a unit
 // stores its own library as WORK).
 std::string vhdl_LibraryName(vifNode inNode);
