@@ -111,7 +111,8 @@ bool concurrency_Body(vifNode inBody) {
     bool answer = false;
     try {
         // Functions cannot suspend.
-        answer = vhdl_IsKind(inBody, {va_proc_body}) && vhdl_ProcedureHasConcurrency(inBody);
+        answer = vhdl_IsKind(inBody, {va_proc_body}) &&
+                 concurrency_AnyStatement(vifGet_has_stm_s(inBody));
     } catch (...) {
         sBodyDepth--;
         vifSet_has_tmp(inBody, 0);
@@ -211,10 +212,7 @@ bool vhdl_StatementHasConcurrency(vifNode inStatement) {
 
 bool vhdl_ProcedureHasConcurrency(vifNode inBody) {
     vhdl_CheckNodeKind(inBody, va_proc_body, VHDL_HERE);
-    int32_t cached = concurrency_Cached(inBody);
-    if (cached != kNotKnown)
-        return cached == kYes;
-    return concurrency_AnyStatement(vifGet_has_stm_s(inBody));
+    return concurrency_Body(inBody);
 }
 
 bool vhdl_NodeHasConcurrency(vifNode inDeclaration) {
