@@ -82,25 +82,35 @@ end Q;
 
 TEST_F(Concurrency, APackageProcedureOfAnotherLibraryIsExaminedThroughItsPackageBody) {
     analyse(R"(
-package PW is procedure PAUSE; procedure NOTHING; end PW;
+package PW is
+  procedure PAUSE; procedure NOTHING;
+  procedure SOME (X : integer); procedure SOME (X : real);
+end PW;
 package body PW is
   procedure PAUSE is begin wait for 1 ns; end;
   procedure NOTHING is begin null; end;
+  procedure SOME (X : integer) is begin null; end;
+  procedure SOME (X : real) is begin wait for 1 ns; end;
 end PW;
 )",
             "OTHER");
     analyse(R"(
 library OTHER; use OTHER.PW.all;
-package U is procedure RUN; procedure IDLE; end U;
+package U is procedure RUN; procedure IDLE; procedure OVERLOADED; end U;
 package body U is
   procedure RUN is begin PAUSE; end;
   procedure IDLE is begin NOTHING; end;
+  procedure OVERLOADED is begin SOME(1); SOME(1.0); end;
 end U;
 )");
     vifNode bodies = unit("BODY/U");
     EXPECT_TRUE(vhdl_StatementHasConcurrency(statement(vifGet_has_stm_s(body(bodies, "RUN")), 0)));
     EXPECT_FALSE(
         vhdl_StatementHasConcurrency(statement(vifGet_has_stm_s(body(bodies, "IDLE")), 0)));
+    // Each of two overloaded procedures is examined through its own body.
+    vifList overloaded = vifGet_has_stm_s(body(bodies, "OVERLOADED"));
+    EXPECT_FALSE(vhdl_StatementHasConcurrency(statement(overloaded, 0)));
+    EXPECT_TRUE(vhdl_StatementHasConcurrency(statement(overloaded, 1)));
 }
 
 TEST_F(Concurrency, AMissingPackageBodyFailsTheUnitNamingLibraryUnitAndProcedure) {
