@@ -121,18 +121,30 @@ protected:
         return item != 0 ? vifItemNode(item) : kVifNullNode;
     }
 
-    // What the action writes into the generator's current stream.
+    // What the action writes into the generator's current stream; the stream is closed
+    // however the action ends.
     std::string written(const std::function<void()> &inAction) {
-        char *buffer = nullptr;
-        size_t size = 0;
-        FILE *stream = open_memstream(&buffer, &size);
-        mCompiler->mStream = stream;
+        struct Capture {
+            char *mBuffer = nullptr;
+            size_t mSize = 0;
+            FILE *mStream = open_memstream(&mBuffer, &mSize);
+            VHDL_Compiler &mCompiler;
+            explicit Capture(VHDL_Compiler &inCompiler) : mCompiler(inCompiler) {
+                mCompiler.mStream = mStream;
+            }
+            ~Capture() {
+                mCompiler.mStream = nullptr;
+                if (mStream != nullptr)
+                    fclose(mStream);
+                free(mBuffer);
+            }
+            std::string Text() {
+                fflush(mStream);
+                return std::string(mBuffer, mSize);
+            }
+        } capture(*mCompiler);
         inAction();
-        mCompiler->mStream = nullptr;
-        fclose(stream);
-        std::string text(buffer, size);
-        free(buffer);
-        return text;
+        return capture.Text();
     }
 
     // The message a failing action reports, checking that it throws the exception.
