@@ -514,6 +514,9 @@ public:
     void WriteUnaryOperation(vifNode inOperation, vifNode inContext);
     void WriteBuiltinOperation(vifNode inOperation, vifNode inContext);
     void WriteFunctionCall(vifNode inCall, vifNode inContext);
+    // The driver handles a call passes for the signals the callee's body drives, in the order
+    // of their stable keys; the flag tells whether an argument came before.
+    void WriteDriverArguments(vifNode inBody, vifNode inContext, bool inWritten);
     void WriteAttributeCall(vifNode inAttribute, vifNode inContext);
     void WriteSimpleAttribute(vifNode inAttribute, vifNode inContext);
     void WriteAttributePrefix(vifNode inPrefix, vifNode inContext);
@@ -867,6 +870,8 @@ public:
     int32_t mExpressionDepth = 0;
     bool mPreviousValueMode = false;
     bool mStaticNameMode = false;
+    // Set by the aggregate writer around bound arguments: index ranges are written flat.
+    bool mAggregateBoundsMode = false;
     // Emptied when a unit's generation ends: the aggregates whose static functions the unit
     // has, and the type conversions between different types its expressions hold.
     std::vector<vifNode> mWrittenAggregates;

@@ -7,8 +7,8 @@
 
 namespace {
 
-// Break statements read where a statement part would read them, in package P with quantities
-// Q1 and Q2 and signal S.
+// Break statements read where a statement sequence would read them, in package P with
+// quantities Q1 and Q2 and signal S; outside a sequence they are concurrent statements.
 class BreakTest : public ExpressionTest {
 protected:
     void SetUp() override {
@@ -18,6 +18,7 @@ protected:
         mQ2 = declareObject(va_free_quantity_decl, "Q2", gAnalysis.realType);
         declareObject(va_signal_decl, "S", gAnalysis.realType);
         gAnalysis.currentStatementList = vif_NewList(va_ITEM);
+        gAnalysis.sequentialDepth = 1;
     }
     // The statement the text gives, with the messages in mMessages.
     vifNode parseBreak(const std::string &inText) {
@@ -95,6 +96,26 @@ TEST_F(BreakTest, ElementsNamingOtherThanQuantitiesAreRefused) {
             EXPECT_EQ(count(vifGet_has_break_elem_s(statement)), 0);
         }
     }
+}
+
+TEST_F(BreakTest, ConcurrentBreaksHaveASensitivityList) {
+    gAnalysis.sequentialDepth = 0;
+    vifNode statement = parseBreak("break for q1 use q2 => 1.0, q1 => 0.0 on s when q1 > 1.0;");
+    ASSERT_EQ(vif_KindOf(statement), va_concurrent_break_stm);
+    EXPECT_EQ(mMessages, "");
+    EXPECT_EQ(mStop, TOKEN_SEMICOLON);
+    EXPECT_EQ(count(vifGet_has_break_elem_s(statement)), 2);
+    EXPECT_EQ(count(vifGet_has_sensitive_s(statement)), 1);
+    EXPECT_NE(vifGet_has_condition(statement), kVifNullNode);
+
+    vifNode sensitive = parseBreak("break on s;");
+    ASSERT_EQ(vif_KindOf(sensitive), va_concurrent_break_stm);
+    EXPECT_EQ(mMessages, "");
+    EXPECT_EQ(count(vifGet_has_break_elem_s(sensitive)), 0);
+    EXPECT_EQ(vifGet_has_condition(sensitive), kVifNullNode);
+
+    parseBreak("break on q1;");
+    EXPECT_NE(mMessages.find("Q1 is not a signal"), std::string::npos) << mMessages;
 }
 
 } // namespace

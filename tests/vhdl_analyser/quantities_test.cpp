@@ -72,6 +72,13 @@ TEST_F(QuantityTest, QuantityDeclarationsAreStoredOrRefused) {
         {"  quantity q : real := 'a';\n", false, nullptr},
         {"  quantity q : real tolerance 3;\n", false, nullptr},
         {"  quantity a : real;\n", false, "Identifier A already declared in declarative region"},
+        // A terminal aspect alone declares nothing, but its terminals must agree.
+        {"  quantity a to b;\n  quantity a;\n", true, nullptr},
+        {"  quantity a to h;\n", false,
+         "Incorrect termninal aspect : if both 'plus' and 'minus' terminals are of a scalar "
+         "nature then they must be of the same nature"},
+        {"  quantity s to a;\n", false,
+         "Illegal terminal aspect : S does not refer to a terminal declaration"},
     };
     for (const T_Case &c : cases) {
         SCOPED_TRACE(c.mDeclarations);
@@ -166,6 +173,66 @@ TEST_F(QuantityTest, BreakStatementsOfSubprogramBodies) {
     EXPECT_TRUE(contains(refused.mOut + refused.mErr,
                          "Illegal name : S should refer to a quantity declaration"))
         << refused.mOut << refused.mErr;
+}
+
+// Terminals and quantities as ports of an entity after package P; generics and parameters
+// cannot be either.
+TEST_F(QuantityTest, InterfaceTerminalsAndQuantities) {
+    const std::string unit = kNatures + "end p;\nuse work.p.all;\n";
+    struct T_Case {
+        const char *mEntity;
+        const char *mMessage;
+    };
+    const T_Case cases[] = {
+        {"entity e is port (terminal t1, t2 : electrical; quantity qi : in real;\n"
+         "  quantity qo : out real_vector(1 to 2); quantity qd : real := 1.0); end;\n",
+         nullptr},
+        {"entity e is port (quantity q : inout real); end;\n",
+         "Interface quantities can be only of mode 'in' or 'out' "},
+        {"entity e is port (quantity q : in integer); end;\n",
+         "Incorrect nature type: STD.STANDARD.INTEGER should be a floating_point type"},
+        {"entity e is generic (terminal g : electrical); end;\n",
+         "The object class of generic parameters must be CONSTANT"},
+        {"entity e is generic (quantity g : real); end;\n",
+         "The object class of generic parameters must be CONSTANT"},
+        {"entity e is end;\narchitecture a of e is\n"
+         "  procedure pr (quantity x : real) is begin end;\nbegin end;\n",
+         "Quantities and terminals are not allowed as parameter for subprogram calls"},
+        {"entity e is end;\narchitecture a of e is\n"
+         "  procedure pr (terminal x : electrical) is begin end;\nbegin end;\n",
+         "Quantities and terminals are not allowed as parameter for subprogram calls"},
+        {"entity e is port (terminal t : nowhere); end;\n", "Name NOWHERE is unknown"},
+        {"entity e is port (terminal : electrical); end;\n", "Syntax error"},
+    };
+    for (const T_Case &c : cases) {
+        SCOPED_TRACE(c.mEntity);
+        T_TavikRun result = work("kams", unit + c.mEntity, {"-k", "ams"});
+        std::string messages = result.mOut + result.mErr;
+        EXPECT_EQ(result.mResult, c.mMessage == nullptr ? 1 : 0) << messages;
+        if (c.mMessage != nullptr) {
+            EXPECT_TRUE(contains(messages, c.mMessage)) << messages;
+        }
+    }
+
+    ASSERT_EQ(work("kams", unit + cases[0].mEntity, {"-k", "ams"}).mResult, 1);
+    vifNode root = load("E");
+    ASSERT_NE(root, kVifNullNode);
+    std::vector<vifNode> ports;
+    vif_ForEachElement(vifGet_has_port_s(vifGet_has_unit(root)),
+                       [&](vifNode inPort) { ports.push_back(inPort); });
+    ASSERT_EQ(ports.size(), 5U);
+    for (size_t i = 0; i < 2; i++) {
+        EXPECT_EQ(vifGet_has_class(ports[i]), vifEnum::Terminal_Object);
+        EXPECT_EQ(vif_KindOf(vifGet_is_type(vifGet_has_constraint(ports[i]))),
+                  va_scalar_nature_decl);
+    }
+    // Each terminal owns its subnature indication.
+    EXPECT_NE(vifGet_has_constraint(ports[0]), vifGet_has_constraint(ports[1]));
+    EXPECT_EQ(vifGet_has_class(ports[2]), vifEnum::Quantity_Object);
+    EXPECT_EQ(vifGet_has_mode(ports[2]), vifEnum::In_Mode);
+    EXPECT_EQ(vifGet_has_mode(ports[3]), vifEnum::Out_Mode);
+    EXPECT_EQ(vifGet_has_mode(ports[4]), vifEnum::In_Mode);
+    EXPECT_NE(vifGet_has_default(ports[4]), kVifNullNode);
 }
 
 } // namespace

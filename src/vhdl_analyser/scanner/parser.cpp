@@ -270,6 +270,31 @@ int lex_LookAheadStatementKind() {
     return result;
 }
 
+int lex_LookAheadTerminalAspectOnly() {
+    int depth = 0;
+    int result = 0;
+    parse_LookAhead([&](int16_t code) {
+        if (parse_Nesting(code, depth, result))
+            return result < 0;
+        if (depth > 0)
+            return code == TOKEN_SEMICOLON;
+        switch (code) {
+        case TOKEN_SEMICOLON:
+            result = 1;
+            return true;
+        case TOKEN_COLON:
+        case TOKEN_ACROSS:
+        case TOKEN_THROUGH:
+        case TOKEN_TOLERANCE:
+        case TOKEN_ASSIGN:
+            return true;
+        default:
+            return false;
+        }
+    });
+    return result > 0 ? 1 : 0;
+}
+
 int lex_LookAheadLabels(void (*inLabel)(const char *inText)) {
     int depth = 0, count = 0, result = 0;
     bool afterEnd = false, inAttribute = false, nested = false, statements = false;

@@ -51,6 +51,9 @@ int lex_LookAheadNamedAssociation();
 // 1 when '=>' follows at the level of the element that starts at the current token.
 int lex_LookAheadElementArrow();
 int lex_LookAheadStatementKind();
+// 1 when the quantity declaration that starts at the current token is a terminal aspect alone
+// (no ':', 'across', 'through', 'tolerance' or ':=' before its ';').
+int lex_LookAheadTerminalAspectOnly();
 int lex_LookAheadLabels(void (*inLabel)(const char *inText));
 
 // Reports the received token and the expected ones (lists ending in 0; a null list is empty;

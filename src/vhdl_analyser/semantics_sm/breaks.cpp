@@ -1,5 +1,5 @@
-// Break statements and break elements. An element whose quantity names fail is not built and its
-// value is not analysed; the unit then carries the error.
+// Break statements, sequential and concurrent, and break elements. An element whose quantity names
+// fail is not built and its value is not analysed; the unit then carries the error.
 #include "vhdl_analyser/semantics_sm/breaks.h"
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
+#include "vhdl_analyser/semantics_sm/seqstm.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -84,6 +85,31 @@ vifNode breaks_NewElement(vifNode inStatement, uint32_t inPosition) {
     return element;
 }
 
+vifNode breaks_NewConcurrentStatement() {
+    AnalysisState &state = gAnalysis;
+    vifNode statement = vif_AllocPermanentNode(va_concurrent_break_stm);
+    vifSet_has_break_elem_s(statement, vif_NewList(va_break_element));
+    vifSet_has_enclosing_scope(statement, state.currentConstruct);
+    vifSet_has_srcpos(statement, state.currentPosition);
+    vif_Append(state.currentStatementList, va_ITEM, statement);
+    sem_AttachPendingLabel(statement);
+    return statement;
+}
+
+// One signal name of the sensitivity list after 'on'.
+void breaks_ParseSensitivityName() {
+    if (!sem_StartsExpression())
+        sem_SyntaxError(kSemExpressionStarts);
+    vifList candidates = sem_NewScratchList();
+    vifNode node = kVifNullNode;
+    int modeClass = MODE_EXPRESSION;
+    sem_ParseName(candidates, node, modeClass);
+    vifNode name = exputil_AnalyzeExpression(candidates, node, modeClass);
+    sem_FreeScratchList(candidates);
+    if (modeClass > NAME_ERROR)
+        proc_AnalyzeSensitivityName(name);
+}
+
 } // namespace
 
 vifNode break_NewStatement() {
@@ -151,8 +177,11 @@ void brkelem_ParseBreakElement(vifNode inStatement) {
 }
 
 void sem_ParseBreakStatement() {
-    gAnalysis.currentPosition = lex_TokenPosition();
-    vifNode statement = break_NewStatement();
+    AnalysisState &state = gAnalysis;
+    state.currentPosition = lex_TokenPosition();
+    // Outside statement sequences the statement is the concurrent form, with its sensitivity.
+    bool concurrent = state.sequentialDepth == 0;
+    vifNode statement = concurrent ? breaks_NewConcurrentStatement() : break_NewStatement();
     lex_NextToken();
     if (lex_TokenCode == TOKEN_FOR || sem_TokenIn(kBreakNameStarts)) {
         brkelem_ParseBreakElement(statement);
@@ -160,6 +189,13 @@ void sem_ParseBreakStatement() {
             lex_NextToken();
             brkelem_ParseBreakElement(statement);
         }
+    }
+    if (concurrent && lex_TokenCode == TOKEN_ON) {
+        sem_NewNameList(statement);
+        do {
+            lex_NextToken();
+            breaks_ParseSensitivityName();
+        } while (lex_TokenCode == TOKEN_COMMA);
     }
     if (lex_TokenCode == TOKEN_WHEN) {
         lex_NextToken();

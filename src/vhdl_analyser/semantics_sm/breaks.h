@@ -4,7 +4,9 @@
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
 
-// The rule, entered at 'break'; it stops on the token after the statement (its ';').
+// The rule, entered at 'break': the sequential statement inside statement sequences, else the
+// concurrent one with its sensitivity list after 'on'; it stops on the token after the
+// statement (its ';').
 void sem_ParseBreakStatement();
 // A new sequential break statement in the current statement list; it becomes current.
 vifNode break_NewStatement();

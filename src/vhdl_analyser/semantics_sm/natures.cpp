@@ -7,12 +7,14 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
+#include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
+#include "vhdl_analyser/semantics_sm/objtdcl.h"
 #include "vhdl_analyser/semantics_sm/range_rules.h"
 #include "vhdl_analyser/semantics_sm/rrange.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
@@ -540,6 +542,11 @@ void sem_ParseTerminalDecl() {
         sem_ResetHiddenEntries();
         return;
     }
+    if (vif_KindOf(indication.baseNature) == va_unconstrained_array_nature_decl &&
+        vif_KindOf(sem_EffectiveConstraint(indication.constraint)) != va_index_constraint)
+        msg_Report(SEVERITY_ERROR, indication.position,
+                   "Subnature %s is unconstrained: terminals must be constrained",
+                   msg_ExpandedName(indication.natureMark).c_str());
     vifNode constraint = indication.constraint;
     vifNode tolerance = indication.tolerance;
     for (size_t i = 0; i < names.size(); i++) {
@@ -562,6 +569,60 @@ void sem_ParseTerminalDecl() {
         state.lastDeclaration = terminal;
     }
     sem_ResetHiddenEntries();
+}
+
+void sem_ParseInterfaceTerminal() {
+    AnalysisState &state = gAnalysis;
+    const PendingObjectDeclaration &pending = gPendingObject;
+    objtdcl_CheckAllSpecification();
+    objtdcl_EnterObjects();
+    lex_NextToken();
+    while (lex_TokenCode == TOKEN_COMMA) {
+        lex_NextToken();
+        sem_Expect(TOKEN_IDENTIFIER);
+        objtdcl_EnterObjects();
+        lex_NextToken();
+    }
+    sem_Require(TOKEN_COLON);
+    sem_MarkModePosition();
+    sem_ParseSubnatureIndication();
+    const SubnatureIndicationState &indication = gSubnatureIndication;
+    bool ok = indication.ok;
+    if (state.objectClass == OBJECT_GENERIC) {
+        msg_Report(SEVERITY_ERROR, pending.classPosition,
+                   "The object class of generic parameters must be CONSTANT");
+        ok = false;
+    } else if (state.objectClass == OBJECT_PARAMETER) {
+        msg_Report(SEVERITY_ERROR, pending.classPosition,
+                   "Quantities and terminals are not allowed as parameter for subprogram calls");
+        ok = false;
+    }
+    const ReferenceStack &objects = gScopes.IdentifierListStack;
+    vifNode constraint = indication.constraint;
+    vifNode tolerance = indication.tolerance;
+    vifNode owner = state.currentConstruct;
+    for (int32_t i = objects.base; i <= objects.top; i++) {
+        vifNode port = static_cast<vifNode>(objects.items[static_cast<size_t>(i)]);
+        if (!ok) {
+            // Interface names stay hidden until the list ends; a failed one for good.
+            declare_HideName(vifGet_has_id(port));
+            continue;
+        }
+        if (i != objects.base) {
+            vif_CopyTree(indication.constraint, constraint);
+            if (tolerance != kVifNullNode)
+                vif_CopyTree(indication.tolerance, tolerance);
+        }
+        vifSet_has_constraint(port, constraint);
+        vifSet_has_class(port, vifEnum::Terminal_Object);
+        vifSet_has_mode(port, vifEnum::Default_Mode);
+        vifSet_has_evaluation_time(port, vifEnum::Dynamic_Evaluation);
+        if (tolerance != kVifNullNode)
+            vifSet_has_tolerance(port, tolerance);
+        vifList ports = vifGet_has_port_s(owner);
+        vif_Append(ports, va_port_decl, port);
+        vifSet_has_port_s(owner, ports);
+    }
 }
 
 void sem_ParseSubnatureIndication() {

@@ -23,6 +23,9 @@ extern SubnatureIndicationState gSubnatureIndication;
 void sem_ParseNatureDecl();
 void sem_ParseSubnatureDecl();
 void sem_ParseTerminalDecl();
+// A terminal interface declaration, at its first identifier: a port of the unit or block;
+// generics and parameters may not be terminals.
+void sem_ParseInterfaceTerminal();
 
 // subnature_indication ::= name [tolerance string across string through]; the result is in
 // gSubnatureIndication.

@@ -142,6 +142,9 @@ void objtdcl_CheckParameterMode() {
     int &mode = pending.mode;
     int &objectClass = pending.classKeyword;
     bool procedure = subpdcl_SpecifiesProcedure();
+    if (objectClass == vifEnum::Quantity_Object || objectClass == vifEnum::Terminal_Object)
+        msg_Report(SEVERITY_ERROR, pending.classPosition,
+                   "Quantities and terminals are not allowed as parameter for subprogram calls");
     if (objectClass == vifEnum::File_Object && gAnalysis.languageIs93) {
         if (mode != vifEnum::Default_Mode)
             msg_Report(SEVERITY_ERROR, pending.modePosition,
@@ -182,9 +185,13 @@ void objtdcl_CheckUnitInterfaceMode() {
         msg_Report(SEVERITY_ERROR, pending.modePosition,
                    "Only mode IN is allowed for generic parameters");
     int implied = generic ? vifEnum::Constant_Object : vifEnum::Signal_Object;
-    if (pending.classKeyword == vifEnum::Default_Object)
+    if (pending.classKeyword == vifEnum::Default_Object) {
         pending.classKeyword = implied;
-    else if (pending.classKeyword != implied)
+    } else if (!generic && pending.classKeyword == vifEnum::Quantity_Object) {
+        if (pending.mode != vifEnum::In_Mode && pending.mode != vifEnum::Out_Mode)
+            msg_Report(SEVERITY_ERROR, pending.classPosition,
+                       "Interface quantities can be only of mode 'in' or 'out' ");
+    } else if (pending.classKeyword != implied)
         msg_Report(SEVERITY_ERROR, pending.classPosition,
                    generic ? "The object class of generic parameters must be CONSTANT"
                            : "The object class of ports must be SIGNAL");
@@ -376,9 +383,12 @@ void objtdcl_CheckAllSpecification() {
         break;
     }
     gScopes.IdentifierListStack.top = gScopes.IdentifierListStack.base - 1;
-    int classKeyword = gPendingObject.classKeyword;
+    // The interface prefix read the class keyword before the declaration started.
+    PendingObjectDeclaration prefix = gPendingObject;
     gPendingObject = PendingObjectDeclaration();
-    gPendingObject.classKeyword = classKeyword;
+    gPendingObject.classKeyword = prefix.classKeyword;
+    gPendingObject.classWritten = prefix.classWritten;
+    gPendingObject.classPosition = prefix.classPosition;
 }
 
 void objtdcl_EnterObjects() {

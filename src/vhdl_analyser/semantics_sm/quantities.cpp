@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "vhdl_analyser/scanner/parser.h"
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
@@ -105,15 +106,6 @@ vifNode quantities_ParseExpressionOf(vifNode inConstraint) {
     return quantities_Analyze(expression, inConstraint);
 }
 
-// "Incorrect nature type" unless the subtype is of floating-point scalars.
-void quantities_CheckNatureType(const SubtypeIndicationState &inIndication) {
-    if (!sem_IsFloatingComposite(inIndication.baseType))
-        msg_Report(SEVERITY_ERROR, inIndication.typeMarkPosition,
-                   "Incorrect nature type: %s should be a floating_point type or a composite of "
-                   "floating_point types",
-                   msg_ExpandedName(inIndication.typeMark).c_str());
-}
-
 // The declarations of a free or source quantity, one per name, none sharing a subtree.
 void quantities_Declare(int inKind, const std::vector<QuantityName> &inNames, vifNode inValue,
                         vifNode inSecond) {
@@ -191,7 +183,7 @@ void quantities_ParseFreeOrSource(const std::vector<QuantityName> &inNames) {
         quantities_HideAll(inNames);
         return;
     }
-    quantities_CheckNatureType(indication);
+    sem_CheckQuantityNatureType(indication);
     if (kind == va_free_quantity_decl) {
         if (vif_KindOf(indication.baseType) == va_unconstrained_array_type_decl &&
             vif_KindOf(sem_EffectiveConstraint(constraint)) != va_index_constraint) {
@@ -528,8 +520,23 @@ void quantities_ParseBranch(std::vector<QuantityName> &ioFirst) {
 
 } // namespace
 
+void sem_CheckQuantityNatureType(const SubtypeIndicationState &inIndication) {
+    if (!sem_IsFloatingComposite(inIndication.baseType))
+        msg_Report(SEVERITY_ERROR, inIndication.typeMarkPosition,
+                   "Incorrect nature type: %s should be a floating_point type or a composite of "
+                   "floating_point types",
+                   msg_ExpandedName(inIndication.typeMark).c_str());
+}
+
 void sem_ParseQuantityDecl() {
     lex_NextToken();
+    if (lex_LookAheadTerminalAspectOnly() != 0) {
+        // quantity plus [to minus]; declares no quantity: only its terminals are checked.
+        TerminalAspect terminals;
+        quantities_ParseTerminalAspect(terminals, quantities_ParseTerminalName());
+        quantities_CheckTerminals(terminals);
+        return;
+    }
     sem_Expect(TOKEN_IDENTIFIER);
     std::vector<QuantityName> names;
     names.push_back(quantities_EnterCurrentName());

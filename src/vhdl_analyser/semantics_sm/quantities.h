@@ -1,5 +1,10 @@
 // VHDL-AMS quantity declarations: free, source and branch quantities.
 #pragma once
 
+#include "vhdl_analyser/semantics_sm/subtind.h"
+
 // The rule, entered at 'quantity'.
 void sem_ParseQuantityDecl();
+
+// "Incorrect nature type" unless the subtype indication is of floating-point scalars.
+void sem_CheckQuantityNatureType(const SubtypeIndicationState &inIndication);

@@ -17,8 +17,10 @@
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
+#include "vhdl_analyser/semantics_sm/natures.h"
 #include "vhdl_analyser/semantics_sm/objtdcl.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
+#include "vhdl_analyser/semantics_sm/quantities.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/seqstm.h"
 #include "vhdl_analyser/semantics_sm/subtind.h"
@@ -517,10 +519,15 @@ void sem_ParseInterfaceDeclaration() {
         sem_Require93();
         break;
     case TOKEN_TERMINAL:
-    case TOKEN_QUANTITY:
-        // STANDIN: terminal and quantity interface objects come with the analog declarations.
-        sem_RuleNotImplemented(kSubpdclSource, __LINE__);
+        gPendingObject.classKeyword = vifEnum::Terminal_Object;
+        lex_NextToken();
+        if (!sem_TokenIn(identifier))
+            sem_SyntaxError(identifier);
+        sem_ParseInterfaceTerminal();
         return;
+    case TOKEN_QUANTITY:
+        gPendingObject.classKeyword = vifEnum::Quantity_Object;
+        break;
     default:
         break;
     }
@@ -529,7 +536,10 @@ void sem_ParseInterfaceDeclaration() {
     if (!sem_TokenIn(identifier))
         sem_SyntaxError(identifier);
     int objectClass = state.objectClass;
+    bool quantity = gPendingObject.classKeyword == vifEnum::Quantity_Object;
     sem_ParseObjectDecl();
+    if (quantity && state.nameAnalysisOk && gSubtypeIndication.constraint != kVifNullNode)
+        sem_CheckQuantityNatureType(gSubtypeIndication);
     state.objectClass = objectClass;
 }
 
