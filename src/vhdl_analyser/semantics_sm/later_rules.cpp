@@ -16,11 +16,6 @@ void sem_ParseStepLimitSpec() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: group templates and declarations.
-void sem_ParseGroupDeclOrTemplate() {
-    sem_RuleNotImplemented();
-}
-
 // STANDIN: the concurrent and simultaneous statement rules.
 void sem_ParseLabeledStatement() {
     sem_RuleNotImplemented();

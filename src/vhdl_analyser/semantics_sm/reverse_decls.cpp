@@ -2,6 +2,7 @@
 // indications, ranges, attribute specifications, signatures and disconnection specifications.
 #include <cstring>
 
+#include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/reverse.h"
 
@@ -681,11 +682,6 @@ void reverse_PrintGroupTemplate(vifNode inItem, vifList inList) {
         reverse_PrintNotExpressible("group template", reverse_SimpleName(inItem));
         return;
     }
-    static const char *const kClassNames[] = {
-        "entity",   "architecture", "configuration", "procedure", "function", "package",
-        "type",     "subtype",      "constant",      "signal",    "variable", "component",
-        "label",    "literal",      "units",         "group",     "file",     "quantity",
-        "terminal", "nature",       "subnature"};
     reverse_NewLine();
     reverse_Print("group %s is (", reverse_SimpleName(inItem).c_str());
     int32_t saved = reverse_HangIndentation();
@@ -698,7 +694,7 @@ void reverse_PrintGroupTemplate(vifNode inItem, vifList inList) {
         }
         first = false;
         int32_t code = vifGet_has_entity_class(inEntry);
-        reverse_Print("%s", code >= 0 && code < 21 ? kClassNames[code] : "Bad_Value");
+        reverse_Print("%s", code >= 0 && code < 21 ? kSemEntityClassWords[code] : "Bad_Value");
     });
     if (vifGet_has_repeat_last_entry(inItem) != 0)
         reverse_Print(" <>");
