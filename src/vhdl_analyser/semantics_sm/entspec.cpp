@@ -83,26 +83,6 @@ vifNode entspec_MatchEntityClass(vifNode inDeclaration) {
     return kind == searched || vif_IsMember(searched, kind) ? inDeclaration : kVifNullNode;
 }
 
-// Object filters: the declaration of the object the name denotes.
-vifNode entspec_Constant(vifNode inName) {
-    return sem_DenotedConstant(inName);
-}
-vifNode entspec_Signal(vifNode inName) {
-    return sem_DenotedSignal(inName);
-}
-vifNode entspec_Variable(vifNode inName) {
-    return sem_DenotedVariable(inName);
-}
-vifNode entspec_File(vifNode inName) {
-    return sem_DenotedFile(inName);
-}
-vifNode entspec_Terminal(vifNode inName) {
-    return sem_DenotedTerminal(inName);
-}
-vifNode entspec_Quantity(vifNode inName) {
-    return sem_DenotedQuantity(inName);
-}
-
 std::string entspec_SimpleName(vifNode inDeclaration) {
     SymbolEntry entry = vif_HasAttribute(inDeclaration, vifAttr_has_id)
                             ? vifGet_has_id(inDeclaration)
@@ -439,22 +419,22 @@ void entspec_CheckSpecEffect() {
         spec.searchedKind = va_phy_unit_decl;
         break;
     case TOKEN_CONSTANT:
-        filter = entspec_Constant;
+        filter = sem_DenotedConstant;
         break;
     case TOKEN_SIGNAL:
-        filter = entspec_Signal;
+        filter = sem_DenotedSignal;
         break;
     case TOKEN_VARIABLE:
-        filter = entspec_Variable;
+        filter = sem_DenotedVariable;
         break;
     case TOKEN_FILE:
-        filter = entspec_File;
+        filter = sem_DenotedFile;
         break;
     case TOKEN_TERMINAL:
-        filter = entspec_Terminal;
+        filter = sem_DenotedTerminal;
         break;
     case TOKEN_QUANTITY:
-        filter = entspec_Quantity;
+        filter = sem_DenotedQuantity;
         break;
     case TOKEN_LABEL:
         filter = nullptr;
