@@ -68,6 +68,25 @@ const T_Verdict kPredefinedNameCases[] = {
      false, true, nullptr},
 };
 
+// Reading user-defined attributes of the entities they decorate.
+const T_Verdict kUserAttributeCases[] = {
+    {"package p is signal s : bit; attribute width : integer;\n"
+     "attribute width of s : signal is 4; constant c : integer := s'width;\n"
+     "subtype w is bit_vector(1 to s'width); end p;",
+     false, true, nullptr},
+    {"package p is signal s, t : bit; attribute width : integer;\n"
+     "attribute width of s : signal is 4; constant c : integer := t'width; end p;",
+     false, false, "WIDTH is not an attribute associated with T"},
+    {"package p is type c is (r, g); attribute code : string;\n"
+     "attribute code of r : literal is \"00\"; constant k : string := r'code; end p;",
+     false, true, nullptr},
+};
+
+TEST_F(DeclarationTest, UserAttributesAreReadFromTheirEntities) {
+    checkVerdicts(kUserAttributeCases);
+    checkGhdlVerdicts(kUserAttributeCases);
+}
+
 TEST_F(DeclarationTest, AttributeSpecificationsDecorateOrAreRefused) {
     checkVerdicts(kDecorationCases);
     checkVerdicts(kPredefinedNameCases);
