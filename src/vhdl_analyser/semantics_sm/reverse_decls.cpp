@@ -106,10 +106,22 @@ bool reverse_NeedsBlankBefore(vifNode inItem, vifNode inNext) {
            kind == va_configuration_spec;
 }
 
+// A subprogram declaration directly followed by its own body is printed once, as the body; so is
+// the heading of a body that completes an earlier declaration.
+bool reverse_PrintedAsItsBody(vifRef inCell) {
+    vifNode item = reverse_CellNode(inCell);
+    vifRef next = reverse_NextCell(inCell);
+    vifNode body = next != 0 ? reverse_CellNode(next) : kVifNullNode;
+    return vif_IsMember(va_SUBP_DEF, vif_KindOf(item)) &&
+           vif_IsMember(va_SUBP_BODY, vif_KindOf(body)) &&
+           (vifGet_has_name(body) == item || reverse_Attr(item, vifAttr_has_body_decl) == body);
+}
+
 void reverse_BlankLineAfterDeclaration(vifRef inCell) {
     const ReverseState &state = gReverse;
     vifNode item = reverse_CellNode(inCell);
-    if (!state.grouping || reverse_IsComment(item) || vif_KindOf(item) == va_disconnection_spec)
+    if (!state.grouping || reverse_IsComment(item) || vif_KindOf(item) == va_disconnection_spec ||
+        reverse_PrintedAsItsBody(inCell))
         return;
     vifRef next = reverse_NextCell(inCell);
     if (next == 0) {
@@ -768,10 +780,7 @@ void reverse_PrintItem(vifNode inRegion, vifRef inCell, vifList inList, int inCo
         return;
     }
     if (vif_IsMember(va_SUBP_DEF, kind)) {
-        // A declaration directly followed by its own body is printed once, as the body.
-        vifRef next = reverse_NextCell(inCell);
-        if (next != 0 && vif_IsMember(va_SUBP_BODY, vif_KindOf(reverse_CellNode(next))) &&
-            vifGet_has_name(reverse_CellNode(next)) == item)
+        if (reverse_PrintedAsItsBody(inCell))
             return;
         reverse_PrintSubprogramHeading(item, inContext);
         reverse_Print(";");
@@ -968,7 +977,12 @@ void reverse_PrintConstraint(vifNode inConstraint, vifNode inOwner) {
         return;
     }
     if (kind == va_non_constraint) {
-        reverse_PrintTypeMark(inConstraint);
+        // A subtype declared without a constraint names the mark it was declared with.
+        vifNode mark = reverse_MarkOf(inConstraint);
+        if (inOwner != kVifNullNode && declaration == inOwner && mark != inOwner)
+            reverse_Print("%s", reverse_UnitQualifiedName(mark).c_str());
+        else
+            reverse_PrintTypeMark(inConstraint);
         return;
     }
     if (kind == va_subtype_indicator) {

@@ -559,6 +559,7 @@ void proc_AnalyzeSensitivityName(vifNode inName) {
 }
 
 void sem_ParseSubprogramDeclarativePart() {
+    sem_OpenSubprogramDeclarations();
     while (sem_TokenIn(kDeclSubprogramItemStarts))
         sem_ParseSubprogramItem();
     const Scope &top = gScopes.scopes[static_cast<size_t>(gScopes.depth)];
