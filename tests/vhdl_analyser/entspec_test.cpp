@@ -134,8 +134,7 @@ TEST_F(DeclarationTest, DecoratedEntitiesCarryTheirSpecifications) {
     std::string printed = readFile(path("p.vhd"));
     EXPECT_TRUE(contains(printed, "attribute A of S: signal is 1;")) << printed;
     EXPECT_TRUE(contains(printed, "attribute A of T: signal is 2;")) << printed;
-    EXPECT_TRUE(contains(printed, "attribute A of F[ return STD.STANDARD.INTEGER],F[ return "
-                                  "STD.STANDARD.BIT]: function is"))
+    EXPECT_TRUE(contains(printed, "attribute A of F[ return INTEGER],F[ return BIT]: function is"))
         << printed;
     EXPECT_FALSE(contains(printed, "VIF Error")) << printed;
 }

@@ -450,7 +450,11 @@ void reverse_PrintAlias(vifNode inItem, vifList inList, int inContext) {
         reverse_ExpressionImage(aliased, inContext);
     } else {
         breakIfFar();
-        reverse_Print(" is %s", msg_ExpandedName(aliased).c_str());
+        // An alias of a subprogram or literal names its entity through its entry.
+        vifNode entity = aliased;
+        if (entity == kVifNullNode)
+            entity = reverse_Attr(reverse_Attr(inItem, vifAttr_has_id), vifAttr_has_def);
+        reverse_Print(" is %s", msg_ExpandedName(entity).c_str());
         reverse_PrintSignature(vifGet_has_id(inItem));
     }
     reverse_Print(";");
@@ -1095,7 +1099,7 @@ void reverse_PrintSignature(SymbolEntry inEntry) {
             return;
         }
         if (afterParameters) {
-            reverse_Print(" return %s", msg_ExpandedName(inElement).c_str());
+            reverse_Print(" return %s", reverse_UnitQualifiedName(inElement).c_str());
             return;
         }
         if (!first)
@@ -1103,7 +1107,7 @@ void reverse_PrintSignature(SymbolEntry inEntry) {
         first = false;
         if (state.column > 72)
             reverse_NewLine();
-        reverse_Print("%s", msg_ExpandedName(inElement).c_str());
+        reverse_Print("%s", reverse_UnitQualifiedName(inElement).c_str());
     });
     reverse_Print("]");
     state.indentation = saved;
