@@ -50,6 +50,22 @@ TEST_F(DeclarationTest, StoredSubprogramBodiesPrintBackAsWritten) {
     EXPECT_TRUE(contains(body, "for I in NATURAL range V'range loop")) << body;
     EXPECT_TRUE(contains(body, "if V(I) = '1' then")) << body;
     EXPECT_TRUE(contains(body, "\"\"\"count\"\" failed\"")) << body;
+    // Statements after a loop, and the next body, keep their enclosing constructs.
+    vifNode root = load("BODY/P");
+    ASSERT_NE(root, kVifNullNode);
+    vifNode packageBody = vifGet_has_unit(root);
+    std::vector<vifNode> bodies;
+    vif_ForEachElement(vifGet_has_decl_s(packageBody), [&](vifNode inItem) {
+        if (vif_KindOf(inItem) == va_func_body)
+            bodies.push_back(inItem);
+    });
+    ASSERT_EQ(bodies.size(), 2u);
+    for (vifNode body : bodies)
+        EXPECT_EQ(vifGet_has_enclosing_scope(body), packageBody);
+    vif_ForEachElement(vifGet_has_stm_s(bodies[0]), [&](vifNode inStatement) {
+        EXPECT_EQ(vifGet_has_enclosing_scope(inStatement), bodies[0]);
+    });
+    EXPECT_EQ(vif_KindOf(vif_FirstElement(vifGet_has_decl_s(bodies[0]))), va_variable_decl);
     for (const char *file : {"p.vhd", "b.vhd"}) {
         SCOPED_TRACE(file);
         T_TavikRun again = run({"comp", "-w", mLastWork, "-k", "93", path(file)});
