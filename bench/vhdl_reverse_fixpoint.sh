@@ -71,15 +71,23 @@ units_of() {
         tr '[:lower:]' '[:upper:]'
 }
 
-# Prints the units the step stored, analyses each printed text again and compares.
+# Prints the units the step stored, analyses each printed text again and compares. Every unit is
+# printed before any is analysed again: a package analysed again makes its body obsolete.
 check_units() {
     lib=$1
     file=$2
     source_accepted=$3
+    n=0
     for unit in $(units_of "$work/comp.out"); do
-        tv reverse $comments -w "$lib" -k SAME "$unit" -o first.vhd >"$work/rev.out" 2>&1 ||
-            continue
-        [ -s "$libs/first.vhd" ] || continue
+        n=$((n + 1))
+        tv reverse $comments -w "$lib" -k SAME "$unit" -o "printed$n.vhd" >"$work/rev.out" 2>&1 ||
+            rm -f "$libs/printed$n.vhd"
+    done
+    n=0
+    for unit in $(units_of "$work/comp.out"); do
+        n=$((n + 1))
+        [ -s "$libs/printed$n.vhd" ] || continue
+        mv "$libs/printed$n.vhd" "$libs/first.vhd"
         stored=$((stored + 1))
         over=$(awk 'length > 127' "$libs/first.vhd" | wc -l)
         if [ "$over" -gt 0 ]; then
@@ -118,7 +126,9 @@ check_units() {
         fi
         if [ "$source_accepted" = 1 ]; then
             checked=$((checked + 1))
-            if ! ghdl_accepts "$lib" "$libs/first.vhd"; then
+            # GHDL knows units by their file: each printed text gets a name of its own.
+            cp "$libs/first.vhd" "$ghdl_dir/printed$checked.vhd"
+            if ! ghdl_accepts "$lib" "$ghdl_dir/printed$checked.vhd"; then
                 echo "-k$kind $file $unit: GHDL (--std=$std) refuses the printed text" >&2
                 failed=1
             fi

@@ -65,7 +65,7 @@ TEST_F(CallTest, AttributesThatAreRefusedSayWhy) {
                             "function"},
         {"PB(S'EVENT(1));", "[Error] Unexpected parenthesis: EVENT is not a predefined attribute "
                             "with parameter(s)"},
-        {"Q(IV'FOO);", "[Error] FOO is neither a predefined nor a user-defined attribute name"},
+        {"Q(IV'FOO);", "[Error] FOO is not an attribute associated with IV"},
         {"Q(K'(3));", "[Error] Illegal qualified expression: prefix is not a type mark"},
         {"Q(F'(3));", "[Error] Illegal qualified expression: F is not a type mark"},
         {"Q(INTEGER'BASE);",

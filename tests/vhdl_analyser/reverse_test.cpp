@@ -216,7 +216,8 @@ TEST_F(ReverseTest, OperationsAreParenthesisedAndLiteralsKeepTheirForms) {
     EXPECT_EQ(expression(integer(WideInteger(1) << 40)), "16#10000000000#");
     EXPECT_EQ(expression(integer(-(WideInteger(1) << 40))), "- 16#10000000000#");
     EXPECT_EQ(expression(boolean(true)), "TRUE");
-    EXPECT_EQ(expression(stringLiteral("\"say \"\"hi\"\"\"")), "\"say \"\"hi\"\"\"");
+    // The stored text holds a quote once; the printed literal doubles it.
+    EXPECT_EQ(expression(stringLiteral("\"say \"hi\"\"")), "\"say \"\"hi\"\"\"");
     std::string bits96, bits81;
     for (int i = 0; i < 96; i++)
         bits96 += i % 4 == 3 ? '1' : '0';

@@ -335,12 +335,16 @@ bool constrnt_IsAttributeName(int inKind) {
            inKind == va_assoc_attribute_ref;
 }
 
+} // namespace
+
 int constrnt_AttributeNumber(vifNode inAttributeName) {
     vifNode attribute = vifGet_has_attribute(inAttributeName);
     return vif_KindOf(attribute) == va_pre_defined_att_decl
                ? static_cast<int>(vifGet_has_attribute_number(attribute))
                : -1;
 }
+
+namespace {
 
 bool constrnt_SignalValued(int inNumber) {
     return inNumber >= kAttributeDelayed && inNumber <= kAttributeTransaction;

@@ -59,6 +59,8 @@ bool sem_HasAccessSubelement(vifNode inDeclaration);
 bool sem_CheckPrefixName(vifNode inNode);
 // The object a name finally denotes, of the family's classes, or null.
 vifNode sem_DenotedObjectOfName(vifNode inName);
+// The predefined attribute number of an attribute name; -1 for a user-defined attribute.
+int constrnt_AttributeNumber(vifNode inAttributeName);
 vifNode sem_DenotedSignal(vifNode inName);
 vifNode sem_DenotedPort(vifNode inName);
 vifNode sem_DenotedInterfaceObject(vifNode inName);

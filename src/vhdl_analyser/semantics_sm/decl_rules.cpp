@@ -10,6 +10,7 @@
 #include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/design_unit.h"
 #include "vhdl_analyser/semantics_sm/filedecl.h"
+#include "vhdl_analyser/semantics_sm/groups.h"
 #include "vhdl_analyser/semantics_sm/later_rules.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/natures.h"
@@ -342,20 +343,25 @@ void sem_SelectPackageBodyItemClass() {
     decl_SelectClass("a package body", false, false);
 }
 
+const int16_t kSemEntityClassTokens[] = {TOKEN_ENTITY,        TOKEN_ARCHITECTURE,
+                                         TOKEN_CONFIGURATION, TOKEN_PROCEDURE,
+                                         TOKEN_FUNCTION,      TOKEN_PACKAGE,
+                                         TOKEN_TYPE,          TOKEN_SUBTYPE,
+                                         TOKEN_CONSTANT,      TOKEN_SIGNAL,
+                                         TOKEN_VARIABLE,      TOKEN_COMPONENT,
+                                         TOKEN_LABEL,         TOKEN_LITERAL,
+                                         TOKEN_UNITS,         TOKEN_GROUP,
+                                         TOKEN_FILE,          TOKEN_QUANTITY,
+                                         TOKEN_TERMINAL,      TOKEN_NATURE,
+                                         TOKEN_SUBNATURE,     0};
+const char *const kSemEntityClassWords[] = {
+    "entity",  "architecture", "configuration", "procedure", "function",  "package", "type",
+    "subtype", "constant",     "signal",        "variable",  "component", "label",   "literal",
+    "units",   "group",        "file",          "quantity",  "terminal",  "nature",  "subnature"};
+
 void sem_ParseEntityClass() {
-    static const int16_t classes[] = {TOKEN_ENTITY,        TOKEN_ARCHITECTURE,
-                                      TOKEN_CONFIGURATION, TOKEN_PROCEDURE,
-                                      TOKEN_FUNCTION,      TOKEN_PACKAGE,
-                                      TOKEN_TYPE,          TOKEN_SUBTYPE,
-                                      TOKEN_CONSTANT,      TOKEN_SIGNAL,
-                                      TOKEN_VARIABLE,      TOKEN_COMPONENT,
-                                      TOKEN_LABEL,         TOKEN_LITERAL,
-                                      TOKEN_UNITS,         TOKEN_GROUP,
-                                      TOKEN_FILE,          TOKEN_NATURE,
-                                      TOKEN_SUBNATURE,     TOKEN_QUANTITY,
-                                      TOKEN_TERMINAL,      0};
-    if (!sem_TokenIn(classes))
-        sem_SyntaxError(classes);
+    if (!sem_TokenIn(kSemEntityClassTokens))
+        sem_SyntaxError(kSemEntityClassTokens);
     lex_NextToken();
 }
 

@@ -34,6 +34,10 @@ void sem_SelectEntityItemClass();
 void sem_SelectPackageBodyItemClass();
 // The entity class keyword of attribute specifications and group templates, consumed.
 void sem_ParseEntityClass();
+// The entity-class keywords and their words in the order of the stored class codes (the token
+// list ends in 0).
+extern const int16_t kSemEntityClassTokens[];
+extern const char *const kSemEntityClassWords[];
 
 // Declarations, from the token after their keyword.
 void sem_ParseTypeDecl();

@@ -177,11 +177,6 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
     // given back as they were.
     AnalysisState &state = gAnalysis;
     SymbolEntry region = state.currentRegion;
-    vifNode construct = state.currentConstruct;
-    vifNode regionNode = state.currentRegionNode;
-    vifList declarations = state.currentDeclarationList;
-    vifList statements = state.currentStatementList;
-    std::string regionName = state.currentRegionName;
     symtab_PushScope(eltasso_FormalRegion(inTarget.target));
     vifList candidates = sem_NewScratchList();
     vifNode node = kVifNullNode;
@@ -193,13 +188,8 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
     vifNode formal = exputil_AnalyzeExpression(candidates, node, modeClass);
     state.readingFormalPart = readingFormalPart;
     sem_FreeScratchList(candidates);
-    symtab_PopScope();
+    symtab_PopConstructlessScope();
     state.currentRegion = region;
-    state.currentConstruct = construct;
-    state.currentRegionNode = regionNode;
-    state.currentDeclarationList = declarations;
-    state.currentStatementList = statements;
-    state.currentRegionName = regionName;
     if (modeClass <= NAME_ERROR || formal == kVifNullNode)
         return kVifNullNode;
     int kind = vif_KindOf(formal);

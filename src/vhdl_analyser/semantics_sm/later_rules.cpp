@@ -16,11 +16,6 @@ void sem_ParseStepLimitSpec() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: group templates and declarations.
-void sem_ParseGroupDeclOrTemplate() {
-    sem_RuleNotImplemented();
-}
-
 // STANDIN: block configurations.
 void sem_ParseBlockConfigurationStart() {
     sem_RuleNotImplemented();

@@ -10,7 +10,6 @@
 #include "vhdl_analyser/semantics_sm/exputil.h"
 
 // Declarative parts and declarations.
-void sem_ParseGroupDeclOrTemplate();
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
 void sem_ParseStepLimitSpec();

@@ -90,7 +90,7 @@ int name3_Level(vifNode inNode) {
                : vifEnum::Dynamic_Evaluation;
 }
 
-// Range attributes name their attribute by their kind.
+// Range attributes name their attribute by their kind; a user-defined attribute has -1.
 int name3_Code(vifNode inAttribute) {
     switch (vif_KindOf(inAttribute)) {
     case va_range_attribute_constraint:
@@ -98,7 +98,7 @@ int name3_Code(vifNode inAttribute) {
     case va_reverse_range_attribute_constraint:
         return vifEnum::Reverse_Range_Attr;
     default:
-        return static_cast<int>(vifGet_has_attribute_number(vifGet_has_attribute(inAttribute)));
+        return constrnt_AttributeNumber(inAttribute);
     }
 }
 
@@ -321,6 +321,14 @@ const char *name3_PrefixRefusal(int inCode) {
 }
 
 // The node of a predefined attribute whose prefix fits it; false after a message.
+// A prefix that is a declaration rather than a name of an object: the attribute wraps it as a
+// named entity.
+bool name3_IsDeclarationPrefix(vifNode inPrefix) {
+    int kind = vif_KindOf(inPrefix);
+    return vif_IsMember(va_TYPE_MARK_DECL, kind) || kind == va_label_decl ||
+           vif_IsMember(va_VHDL_LIBRARY_UNIT_ITEM, kind) || vif_IsMember(va_SUBP_DEF, kind);
+}
+
 bool name3_BuildPredefined(NameState &ioName, vifNode inDeclaration, int inCode) {
     AnalysisState &state = gAnalysis;
     const char *attribute = name3_Name(inDeclaration);
@@ -345,10 +353,7 @@ bool name3_BuildPredefined(NameState &ioName, vifNode inDeclaration, int inCode)
         return false;
     }
     vifNode prefix = ioName.prefixNode;
-    bool declared = vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(prefix)) ||
-                    vif_KindOf(prefix) == va_label_decl ||
-                    vif_IsMember(va_VHDL_LIBRARY_UNIT_ITEM, vif_KindOf(prefix)) ||
-                    vif_IsMember(va_SUBP_DEF, vif_KindOf(prefix));
+    bool declared = name3_IsDeclarationPrefix(prefix);
     vifNode named = declared ? sem_NewNamedEntity(prefix, position) : prefix;
     vifNode typeConstraint = name3_PrefixConstraint(prefix);
     auto typeOf = [](vifNode inTypeMark) { return vifGet_has_constraint(inTypeMark); };
@@ -476,6 +481,72 @@ bool name3_BuildPredefined(NameState &ioName, vifNode inDeclaration, int inCode)
         vif_FreeVolatileList(ioName.candidates);
     if (!declared)
         name3_CheckFormalPrefix(inCode, prefix, attribute);
+    return true;
+}
+
+// The declaration a prefix names, through aliases and used names, whose specifications may
+// decorate it.
+vifNode name3_DecoratedDeclaration(vifNode inPrefix) {
+    for (;;) {
+        switch (vif_KindOf(inPrefix)) {
+        case va_alias_decl:
+            inPrefix = vifGet_has_aliased_object(inPrefix);
+            break;
+        case va_general_used_object:
+            inPrefix = vifGet_has_obj_def(inPrefix);
+            break;
+        case va_general_named_entity:
+            inPrefix = vifGet_has_named_entity_def(inPrefix);
+            break;
+        default:
+            return inPrefix;
+        }
+    }
+}
+
+// A user-defined attribute of the prefix, which hides a predefined one of the same name.
+bool name3_BuildUserDefined(NameState &ioName, const std::string &inDesignator) {
+    vifNode prefix = ioName.prefixNode;
+    vifNode declaration = name3_DecoratedDeclaration(prefix);
+    if (declaration == kVifNullNode || !vif_HasAttribute(declaration, vifAttr_has_user_att_s))
+        return false;
+    vifNode specification = kVifNullNode;
+    vif_ForEachElement(vifGet_has_user_att_s(declaration), [&](vifNode inSpecification) {
+        vifNode attribute = vifGet_has_attribute_def(inSpecification);
+        if (specification == kVifNullNode && attribute != kVifNullNode &&
+            inDesignator == name3_Name(attribute))
+            specification = inSpecification;
+    });
+    if (specification == kVifNullNode)
+        return false;
+    vifNode attribute = vifGet_has_attribute_def(specification);
+    vifNode value = vifGet_has_value_exp(specification);
+    vifNode node = vif_AllocPermanentNode(va_simple_attribute_ref);
+    vifSet_has_srcpos(node, ioName.position);
+    vifSet_has_attribute(node, attribute);
+    vifSet_has_attribute_prefix(node, name3_IsDeclarationPrefix(prefix)
+                                          ? sem_NewNamedEntity(prefix, ioName.position)
+                                          : prefix);
+    if (value != kVifNullNode) {
+        vifSet_has_constraint(node, vifGet_has_constraint(value));
+        int level = name3_Level(value);
+        vifSet_has_evaluation_time(node, level);
+        if (level == vifEnum::Locally_Static_Evaluation &&
+            vif_HasAttribute(value, vifAttr_has_value))
+            vifSet_has_value(node, vifGet_has_value(value));
+    } else {
+        vifSet_has_constraint(node, vifGet_has_constraint(attribute));
+        vifSet_has_evaluation_time(node, vifEnum::Globally_Static_Evaluation);
+    }
+    vifNode formal = sem_DenotedInterfaceObject(prefix);
+    if (formal != kVifNullNode && vifGet_has_mode(formal) == vifEnum::Linkage_Mode)
+        msg_Report(SEVERITY_ERROR, ioName.position,
+                   "Reading any attribute on formal %s of mode LINKAGE is not allowed",
+                   lstasso1_InterfaceText(formal).c_str());
+    vif_FreeVolatileList(ioName.candidates);
+    ioName.attributeDecl = attribute;
+    ioName.node = node;
+    ioName.nameClass = NAME_EXPRESSION;
     return true;
 }
 
@@ -612,14 +683,30 @@ void name3_AnalyzeAttributeName(NameState &ioName) {
     gAnalysis.currentPosition = ioName.position;
     if (ioName.nameClass <= NAME_ERROR)
         return;
+    if (name3_BuildUserDefined(ioName, designator))
+        return;
     vifList found = kVifEmptyList;
     int result = sem_LookupInRegion(gAnalysis.predefinedAttributeRegion, designator.c_str(), found);
     vifNode declaration = vif_FirstElement(found);
     vif_FreeVolatileList(found);
-    if (result == LOOKUP_UNKNOWN || vif_KindOf(declaration) != va_pre_defined_att_decl) {
-        // STANDIN: user-defined attributes are read from the entities their specifications
-        // decorate, which they do not yet; until then a designator that is no predefined
-        // attribute names none.
+    if (result == LOOKUP_UNKNOWN) {
+        const char *prefixName = name3_Name(name3_DecoratedDeclaration(ioName.prefixNode));
+        if (*prefixName != '\0')
+            msg_Report(SEVERITY_ERROR, ioName.position, "%s is not an attribute associated with %s",
+                       designator.c_str(), prefixName);
+        else
+            msg_Report(SEVERITY_ERROR, ioName.position,
+                       "%s is not an attribute associated with this prefix", designator.c_str());
+        name3_Illegal(ioName);
+        return;
+    }
+    if (result == LOOKUP_CONFLICT) {
+        msg_Report(SEVERITY_ERROR, ioName.position, "Use of name %s is illegal at this place",
+                   designator.c_str());
+        name3_Illegal(ioName);
+        return;
+    }
+    if (vif_KindOf(declaration) != va_pre_defined_att_decl) {
         msg_Report(SEVERITY_ERROR, ioName.position,
                    "%s is neither a predefined nor a user-defined attribute name",
                    designator.c_str());
@@ -648,6 +735,18 @@ void name3b_AnalyzeAttributeArgs(NameState &ioName) {
     vifNode node = ioName.node;
     int code = name3_Code(node);
     const char *attribute = name3_AttributeName(node);
+    if (code < 0) {
+        // A user-defined attribute takes no parameter; an array value may be indexed.
+        if (parenthesis && name3_IsArrayType(sem_TypeOfNode(node))) {
+            ioName.suffixKind = SUFFIX_INDEX;
+        } else if (parenthesis) {
+            msg_Report(SEVERITY_ERROR, ioName.position,
+                       "Unexpected parenthesis: %s is not a predefined attribute with parameter(s)",
+                       attribute);
+            name3_Illegal(ioName);
+        }
+        return;
+    }
     if (parenthesis && ioName.attributeWithParameter) {
         ioName.suffixKind = code == vifEnum::Delayed_Attr && gPrefix.arrayObject
                                 ? SUFFIX_INDEX

@@ -2,6 +2,7 @@
 // indications, ranges, attribute specifications, signatures and disconnection specifications.
 #include <cstring>
 
+#include "vhdl_analyser/semantics_sm/decl_rules.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/reverse.h"
 
@@ -105,10 +106,22 @@ bool reverse_NeedsBlankBefore(vifNode inItem, vifNode inNext) {
            kind == va_configuration_spec;
 }
 
+// A subprogram declaration directly followed by its own body is printed once, as the body; so is
+// the heading of a body that completes an earlier declaration.
+bool reverse_PrintedAsItsBody(vifRef inCell) {
+    vifNode item = reverse_CellNode(inCell);
+    vifRef next = reverse_NextCell(inCell);
+    vifNode body = next != 0 ? reverse_CellNode(next) : kVifNullNode;
+    return vif_IsMember(va_SUBP_DEF, vif_KindOf(item)) &&
+           vif_IsMember(va_SUBP_BODY, vif_KindOf(body)) &&
+           (vifGet_has_name(body) == item || reverse_Attr(item, vifAttr_has_body_decl) == body);
+}
+
 void reverse_BlankLineAfterDeclaration(vifRef inCell) {
     const ReverseState &state = gReverse;
     vifNode item = reverse_CellNode(inCell);
-    if (!state.grouping || reverse_IsComment(item) || vif_KindOf(item) == va_disconnection_spec)
+    if (!state.grouping || reverse_IsComment(item) || vif_KindOf(item) == va_disconnection_spec ||
+        reverse_PrintedAsItsBody(inCell))
         return;
     vifRef next = reverse_NextCell(inCell);
     if (next == 0) {
@@ -437,7 +450,11 @@ void reverse_PrintAlias(vifNode inItem, vifList inList, int inContext) {
         reverse_ExpressionImage(aliased, inContext);
     } else {
         breakIfFar();
-        reverse_Print(" is %s", msg_ExpandedName(aliased).c_str());
+        // An alias of a subprogram or literal names its entity through its entry.
+        vifNode entity = aliased;
+        if (entity == kVifNullNode)
+            entity = reverse_Attr(reverse_Attr(inItem, vifAttr_has_id), vifAttr_has_def);
+        reverse_Print(" is %s", msg_ExpandedName(entity).c_str());
         reverse_PrintSignature(vifGet_has_id(inItem));
     }
     reverse_Print(";");
@@ -681,11 +698,6 @@ void reverse_PrintGroupTemplate(vifNode inItem, vifList inList) {
         reverse_PrintNotExpressible("group template", reverse_SimpleName(inItem));
         return;
     }
-    static const char *const kClassNames[] = {
-        "entity",   "architecture", "configuration", "procedure", "function", "package",
-        "type",     "subtype",      "constant",      "signal",    "variable", "component",
-        "label",    "literal",      "units",         "group",     "file",     "quantity",
-        "terminal", "nature",       "subnature"};
     reverse_NewLine();
     reverse_Print("group %s is (", reverse_SimpleName(inItem).c_str());
     int32_t saved = reverse_HangIndentation();
@@ -698,7 +710,7 @@ void reverse_PrintGroupTemplate(vifNode inItem, vifList inList) {
         }
         first = false;
         int32_t code = vifGet_has_entity_class(inEntry);
-        reverse_Print("%s", code >= 0 && code < 21 ? kClassNames[code] : "Bad_Value");
+        reverse_Print("%s", code >= 0 && code < 21 ? kSemEntityClassWords[code] : "Bad_Value");
     });
     if (vifGet_has_repeat_last_entry(inItem) != 0)
         reverse_Print(" <>");
@@ -772,10 +784,7 @@ void reverse_PrintItem(vifNode inRegion, vifRef inCell, vifList inList, int inCo
         return;
     }
     if (vif_IsMember(va_SUBP_DEF, kind)) {
-        // A declaration directly followed by its own body is printed once, as the body.
-        vifRef next = reverse_NextCell(inCell);
-        if (next != 0 && vif_IsMember(va_SUBP_BODY, vif_KindOf(reverse_CellNode(next))) &&
-            vifGet_has_name(reverse_CellNode(next)) == item)
+        if (reverse_PrintedAsItsBody(inCell))
             return;
         reverse_PrintSubprogramHeading(item, inContext);
         reverse_Print(";");
@@ -972,7 +981,12 @@ void reverse_PrintConstraint(vifNode inConstraint, vifNode inOwner) {
         return;
     }
     if (kind == va_non_constraint) {
-        reverse_PrintTypeMark(inConstraint);
+        // A subtype declared without a constraint names the mark it was declared with.
+        vifNode mark = reverse_MarkOf(inConstraint);
+        if (inOwner != kVifNullNode && declaration == inOwner && mark != inOwner)
+            reverse_Print("%s", reverse_UnitQualifiedName(mark).c_str());
+        else
+            reverse_PrintTypeMark(inConstraint);
         return;
     }
     if (kind == va_subtype_indicator) {
@@ -1085,7 +1099,7 @@ void reverse_PrintSignature(SymbolEntry inEntry) {
             return;
         }
         if (afterParameters) {
-            reverse_Print(" return %s", msg_ExpandedName(inElement).c_str());
+            reverse_Print(" return %s", reverse_UnitQualifiedName(inElement).c_str());
             return;
         }
         if (!first)
@@ -1093,7 +1107,7 @@ void reverse_PrintSignature(SymbolEntry inEntry) {
         first = false;
         if (state.column > 72)
             reverse_NewLine();
-        reverse_Print("%s", msg_ExpandedName(inElement).c_str());
+        reverse_Print("%s", reverse_UnitQualifiedName(inElement).c_str());
     });
     reverse_Print("]");
     state.indentation = saved;

@@ -97,6 +97,20 @@ void reverse_PrintNameOf(vifNode inDeclaration) {
     reverse_Print("%s", reverse_UnitQualifiedName(inDeclaration).c_str());
 }
 
+// A string value as a literal: its quotes around the characters, a quote inside doubled.
+std::string reverse_QuotedString(vifNode inValue) {
+    if (vif_KindOf(inValue) != va_string_value)
+        return "\"\"";
+    std::string stored = vif_Text(vifGet_has_str_rep(inValue));
+    std::string quoted = "\"";
+    for (size_t i = 1; i + 1 < stored.size(); i++) {
+        quoted += stored[i];
+        if (stored[i] == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
 // A static value node of a literal or a folded expression, of the type of the expression.
 void reverse_PrintValue(vifNode inValue, vifNode inType) {
     switch (vif_KindOf(inValue)) {
@@ -134,7 +148,7 @@ void reverse_PrintValue(vifNode inValue, vifNode inType) {
                                 .c_str());
         return;
     case va_string_value:
-        reverse_Print("%s", vif_Text(vifGet_has_str_rep(inValue)));
+        reverse_Print("%s", reverse_QuotedString(inValue).c_str());
         return;
     default:
         reverse_Print("Not Yet Implemented");
@@ -153,8 +167,7 @@ bool reverse_OnlyDigits(const std::string &inText, const char *inDigits) {
 // the shortest one.
 void reverse_PrintStringLiteral(vifNode inLiteral) {
     vifNode value = vifGet_has_value(inLiteral);
-    std::string quoted =
-        vif_KindOf(value) == va_string_value ? vif_Text(vifGet_has_str_rep(value)) : "\"\"";
+    std::string quoted = reverse_QuotedString(value);
     std::string content = quoted.size() >= 2 ? quoted.substr(1, quoted.size() - 2) : "";
     int kind = vif_KindOf(inLiteral);
     bool bitString = kind == va_bit_string_literal || kind == va_bit_string_literal_sub_agg;

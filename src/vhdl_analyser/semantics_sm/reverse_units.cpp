@@ -45,7 +45,14 @@ vifNode reverse_PrimaryOf(vifNode inRegion) {
     return inRegion;
 }
 
+// A statement's region is its label's; a subprogram body's is the region of the declaration
+// that it completes or of the one that heads it.
 bool reverse_ScopeIsRegion(vifNode inScope, vifNode inRegion) {
+    int kind = vif_KindOf(inRegion);
+    if (kind == va_label_decl)
+        return vifGet_has_labeled_stm(inRegion) == inScope;
+    if (vif_IsMember(va_SUBP_DEF, kind) && reverse_Attr(inRegion, vifAttr_has_body_decl) == inScope)
+        return true;
     return inScope == inRegion || reverse_PrimaryOf(inScope) == inRegion ||
            reverse_PrimaryOf(inRegion) == inScope;
 }
@@ -63,7 +70,8 @@ vifNode reverse_SpecificationOf(vifNode inNode) {
 }
 
 // Two different entries of the same simple name whose profiles are equal or of which one has
-// none; a subprogram and its own body are one.
+// none; a subprogram and its own body are one, and so are the parameters of a body's heading
+// and of the declaration it completes.
 bool reverse_IsHomograph(SymbolEntry inA, SymbolEntry inB) {
     if (inA == kVifNullNode || inB == kVifNullNode || inA == inB)
         return false;
@@ -71,7 +79,9 @@ bool reverse_IsHomograph(SymbolEntry inA, SymbolEntry inB) {
         return false;
     vifNode a = reverse_SpecificationOf(vifGet_has_def(inA));
     vifNode b = reverse_SpecificationOf(vifGet_has_def(inB));
-    if (a != kVifNullNode && a == b)
+    if (a != kVifNullNode && b != kVifNullNode &&
+        (a == b || reverse_Attr(a, vifAttr_has_spec_param_decl) == b ||
+         reverse_Attr(b, vifAttr_has_spec_param_decl) == a))
         return false;
     vifList profileA = vifGet_has_profile_s(inA), profileB = vifGet_has_profile_s(inB);
     if (profileA == kVifEmptyList || profileB == kVifEmptyList)

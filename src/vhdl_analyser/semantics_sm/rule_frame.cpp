@@ -328,7 +328,10 @@ void sem_ParseArchitectureStatementPart() {
     }
 }
 
-void sem_OpenBlockDeclarations() {
+namespace {
+
+// The current construct's declaration list, created on first use, takes the declarations.
+void frame_OpenDeclarations() {
     vifNode construct = gAnalysis.currentConstruct;
     vifList declarations = vifGet_has_decl_s(construct);
     if (declarations == kVifEmptyList) {
@@ -336,6 +339,17 @@ void sem_OpenBlockDeclarations() {
         vifSet_has_decl_s(construct, declarations);
     }
     gAnalysis.currentDeclarationList = declarations;
+}
+
+} // namespace
+
+void sem_OpenSubprogramDeclarations() {
+    frame_OpenDeclarations();
+    gAnalysis.currentImplicitDeclarationList = kVifEmptyList;
+}
+
+void sem_OpenBlockDeclarations() {
+    frame_OpenDeclarations();
     gAnalysis.inDeclarationContext = true;
 }
 

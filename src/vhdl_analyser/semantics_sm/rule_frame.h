@@ -49,6 +49,8 @@ void sem_OpenDeclarationList();
 void sem_BeginConcurrentStatementList();
 void sem_ParseArchitectureStatementPart();
 void sem_OpenBlockDeclarations();
+// A subprogram body's declarations go to its own list.
+void sem_OpenSubprogramDeclarations();
 void sem_ParseBlockDeclarativePart();
 void sem_CloseBlockDeclarations();
 void sem_ParseConcurrentStatement();

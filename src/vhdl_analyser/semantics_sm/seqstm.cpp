@@ -284,7 +284,7 @@ void seq_ParseLoop() {
     sem_Require(TOKEN_END);
     sem_Require(TOKEN_LOOP);
     state.currentRegion = enclosingRegion;
-    symtab_PopScope();
+    symtab_PopConstructlessScope();
     if (lex_TokenCode == TOKEN_IDENTIFIER) {
         std::string closing = sem_TokenText();
         bool generated = label.compare(0, 2, "_P") == 0;

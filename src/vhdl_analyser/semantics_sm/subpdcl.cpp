@@ -641,8 +641,10 @@ void subpdcl_CollectParameterType(vifNode inBaseType) {
 void sem_ParseSubprogramBody() {
     AnalysisState &state = gAnalysis;
     vifNode body = state.currentConstruct;
-    if (sem_TokenIn(kDeclSubprogramItemStarts))
+    if (sem_TokenIn(kDeclSubprogramItemStarts)) {
+        sem_OpenSubprogramDeclarations();
         sem_ParseSubprogramDeclarativePart();
+    }
     sem_Require(TOKEN_BEGIN);
     state.inDeclarativePart = false;
     sem_ClearReturnSeen();

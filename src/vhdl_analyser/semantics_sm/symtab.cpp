@@ -511,6 +511,21 @@ void symtab_PopScope() {
     }
 }
 
+void symtab_PopConstructlessScope() {
+    AnalysisState &state = gAnalysis;
+    vifNode construct = state.currentConstruct;
+    vifNode regionNode = state.currentRegionNode;
+    vifList declarations = state.currentDeclarationList;
+    vifList statements = state.currentStatementList;
+    std::string regionName = state.currentRegionName;
+    symtab_PopScope();
+    state.currentConstruct = construct;
+    state.currentRegionNode = regionNode;
+    state.currentDeclarationList = declarations;
+    state.currentStatementList = statements;
+    state.currentRegionName = regionName;
+}
+
 void symtab_GrowScopes() {
     gScopes.scopes.resize(std::max<size_t>(8, gScopes.scopes.size() * 2));
 }

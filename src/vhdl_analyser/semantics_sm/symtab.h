@@ -92,6 +92,9 @@ std::string browser_QualifiedName(SymbolEntry inEntry);
 
 void symtab_PushScope(SymbolEntry inRegion);
 void symtab_PopScope();
+// Closes a scope pushed without a construct of its own (a loop, a formal read in its
+// subprogram's region): the construct, its lists and the region name stay.
+void symtab_PopConstructlessScope();
 void symtab_GrowScopes();
 // The region of the innermost scope down to the search base that is not a loop label.
 SymbolEntry symtab_InnermostScope();
