@@ -3,6 +3,7 @@
 #include <string>
 
 #include "expression_fixture.h"
+#include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 
