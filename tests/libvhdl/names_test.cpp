@@ -83,7 +83,7 @@ TEST_F(GeneratedNames, DeclarationsAreNamedByTheirRegionsAndSubprogramsByTheirPr
         {declaration(package, "SMALL"), "P_SMALL"},
         {declaration(package, "G"), "P_G_STD_ULOGIC_STD_ULOGIC"},
         {bodyF, "P_F_REAL_BIT"},
-        {find(vifGet_has_decl_s(body), "V"), "V"},
+        {declaration(bodyF, "V"), "V"},
         {declaration(numeric, "\"+\""), "NUMERIC_STD_plus_INTEGER_SIGNED_SIGNED"},
         {architecture, "E_A"},
         {declaration(architecture, "S"), "S"},
@@ -178,7 +178,7 @@ end A;
     vifNode fBody = vifGet_has_body_decl(f);
     vifNode gBody = vifGet_has_body_decl(declaration(architecture, "G"));
     vifNode x = statement(vifGet_has_param_s(f), 0);
-    vifNode v = declaration(architecture, "V");
+    vifNode v = declaration(fBody, "V");
     std::string path;
     // A parameter and a package object are always in reach; a function body reaches its
     // architecture's objects through its argument; its own locals are in reach.
