@@ -235,4 +235,108 @@ TEST_F(QuantityTest, InterfaceTerminalsAndQuantities) {
     EXPECT_NE(vifGet_has_default(ports[4]), kVifNullNode);
 }
 
+// Step limit specifications of an architecture after package P and entity E with port PQ.
+class StepLimitTest : public QuantityTest {
+protected:
+    T_TavikRun limits(const std::string &inDeclarations) {
+        return work("kams",
+                    kNatures +
+                        "end p;\nuse work.p.all;\n"
+                        "entity e is port (quantity pq : in real);\n"
+                        "  quantity eq : real;\nend;\n"
+                        "architecture a of e is\n"
+                        "  quantity q, r : real;\n"
+                        "  quantity v : real_vector(1 to 4);\n"
+                        "  quantity d : real_vector(4 downto 1);\n"
+                        "  signal s : real;\n" +
+                        inDeclarations + "begin\nend;\n",
+                    {"-k", "ams"});
+    }
+    // A declaration of the architecture, loaded.
+    vifNode item(const char *inName) {
+        if (mArchitecture == kVifNullNode)
+            mArchitecture = vifGet_has_unit(load("A/E"));
+        vifNode found = kVifNullNode;
+        vif_ForEachElement(vifGet_has_decl_s(mArchitecture), [&](vifNode inItem) {
+            if (vif_HasAttribute(inItem, vifAttr_has_id) && vifGet_has_id(inItem) != kVifNullNode &&
+                std::string(vif_Text(vifGet_has_simple_name(vifGet_has_id(inItem)))) == inName)
+                found = inItem;
+        });
+        return found;
+    }
+    // The keys of a quantity's step limits, in their order.
+    std::vector<int32_t> keys(vifNode inQuantity) {
+        std::vector<int32_t> found;
+        vifNode specs = vifGet_has_step_limit_specs(inQuantity);
+        if (vif_KindOf(specs) != va_quantity_spec_agg)
+            return found;
+        vif_ForEachElement(vifGet_has_qty_spec_s(specs), [&](vifNode inAssociation) {
+            found.push_back(vifGet_has_int_32(vifGet_is_associated_to(inAssociation)));
+        });
+        return found;
+    }
+    vifNode mArchitecture = kVifNullNode;
+};
+
+TEST_F(StepLimitTest, SpecificationsAreStoredOrRefused) {
+    struct T_Case {
+        const char *mDeclarations;
+        const char *mMessage;
+    };
+    const T_Case cases[] = {
+        {"  limit q : real with 1.0e-3;\n  limit others : real with 2.0;\n"
+         "  limit v(1) : real with 1.0;\n  limit v(3 to 4) : real_vector with 1.0;\n"
+         "  limit others : real_vector with 1.0;\n",
+         nullptr},
+        {"  limit q : real with 1.0;\n  limit q, r : real with 2.0;\n",
+         "A step limit specification is already associated with the quantity Q"},
+        {"  limit v(1) : real with 1.0;\n  limit v : real_vector with 2.0;\n",
+         "A step limit specification is already associated with the quantity V"},
+        {"  limit v : real_vector with 1.0;\n  limit v(1) : real with 2.0;\n",
+         "A step limit specification is already associated with the quantity V"},
+        {"  limit v(2 to 3) : real_vector with 1.0;\n  limit v(3) : real with 2.0;\n",
+         "A step limit specification is already associated with the quantity V"},
+        {"  limit q : real with 1.0;\n  limit all : real with 2.0;\n",
+         "A step limit specification is already associated with the quantity Q"},
+        {"  limit s : real with 1.0;\n", "Expecting quantity name in step limit specification"},
+        {"  limit q : real_vector with 1.0;\n",
+         "Type mark STD.STANDARD.REAL of signal is not the same as specified type mark "
+         "STD.STANDARD.REAL_VECTOR"},
+        {"  limit eq : real with 1.0;\n",
+         "Step limit specification of a quantity must be in the declarative part where this "
+         "quantity is declared"},
+        {"  limit q : real with s;\n", "Expression must be static"},
+        {"  limit q : real with 1;\n", nullptr},
+        {"  limit q : real with true;\n", "[Error]"},
+    };
+    for (const T_Case &c : cases) {
+        SCOPED_TRACE(c.mDeclarations);
+        T_TavikRun result = limits(c.mDeclarations);
+        std::string messages = result.mOut + result.mErr;
+        bool integerLiteral = std::string(c.mDeclarations).find("with 1;") != std::string::npos;
+        EXPECT_EQ(result.mResult, c.mMessage == nullptr && !integerLiteral ? 1 : 0) << messages;
+        if (c.mMessage != nullptr) {
+            EXPECT_TRUE(contains(messages, c.mMessage)) << messages;
+        }
+    }
+}
+
+TEST_F(StepLimitTest, PartsOfAQuantityKeepTheOrderOfItsIndexRange) {
+    ASSERT_EQ(limits("  limit v(3), v(1) : real with 1.0;\n"
+                     "  limit d(1), d(3), d(2) : real with 2.0;\n"
+                     "  limit q : real with 3.0;\n"
+                     "  limit others : real with 4.0;\n")
+                  .mResult,
+              1);
+    EXPECT_EQ(keys(item("V")), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(keys(item("D")), (std::vector<int32_t>{3, 2, 1}));
+    vifNode q = item("Q");
+    vifNode r = item("R");
+    ASSERT_EQ(vif_KindOf(vifGet_has_step_limit_specs(q)), va_quantity_step_limit_spec);
+    ASSERT_EQ(vif_KindOf(vifGet_has_step_limit_specs(r)), va_quantity_step_limit_spec);
+    // Q keeps its own specification; others reached R only.
+    EXPECT_NE(vifGet_has_step_limit_spec(vifGet_has_step_limit_specs(q)),
+              vifGet_has_step_limit_spec(vifGet_has_step_limit_specs(r)));
+}
+
 } // namespace

@@ -13,7 +13,6 @@
 void sem_ParseGroupDeclOrTemplate();
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
-void sem_ParseStepLimitSpec();
 
 // Statements, labels and configurations.
 void sem_ParseLabeledStatement();
