@@ -339,4 +339,80 @@ TEST_F(StepLimitTest, PartsOfAQuantityKeepTheOrderOfItsIndexRange) {
               vifGet_has_step_limit_spec(vifGet_has_step_limit_specs(r)));
 }
 
+// The attributes of quantities and terminals, in package P with quantity Q, signal R of REAL and
+// constant vector NUM.
+TEST_F(QuantityTest, AttributesOfQuantitiesAndTerminals) {
+    const std::string head = "  quantity q : real;\n  signal r : real;\n"
+                             "  constant num : real_vector := (1.0, 2.0);\n";
+    struct T_Case {
+        const char *mDeclarations;
+        const char *mMessage;
+    };
+    const T_Case cases[] = {
+        {"  quantity z1 : real := q'dot + q'integ + q'delayed + q'delayed(1.0e-3);\n"
+         "  quantity z2 : real := a'reference + a'contribution;\n"
+         "  constant t : string := q'tolerance & a'tolerance;\n"
+         "  quantity z3 : real := q'zoh(1.0e-3) + q'zoh(1.0e-3, 0.5) + q'ltf(num, num);\n"
+         "  quantity z4 : real := q'ztf(num, num, 1.0e-3) + q'slew + q'slew(2.0) + r'ramp;\n"
+         "  quantity z5 : real := r'ramp(1.0e-9) + r'slew(1.0, -1.0);\n"
+         "  signal ab : boolean := q'above(1.0);\n"
+         "  signal d : boolean := s'last_event > 1.0 ns;\n"
+         "  quantity z6 : real := s'last_event;\n",
+         nullptr},
+        {"  quantity z : real := r'dot;\n",
+         "Illegal prefix of predefined attribute 'DOT: prefix must be a quantity object"},
+        {"  quantity z : real := a'integ;\n",
+         "Illegal prefix of predefined attribute 'INTEG: prefix must be a quantity object"},
+        {"  quantity z : real := q'reference;\n",
+         "Illegal prefix of predefined attribute 'REFERENCE: prefix must be a terminal"},
+        {"  quantity z : real := q'ramp;\n",
+         "Illegal prefix of predefined attribute 'RAMP: prefix must be a signal"},
+        {"  quantity z : real := q'zoh;\n",
+         "Expecting parameter: ZOH is a predefined attribute of kind function"},
+        {"  quantity z : real := q'ztf(num, num);\n",
+         "Expecting parameter: ZTF is a predefined attribute of kind function"},
+        {"  quantity z : real := q'zoh(r);\n", "Expression must be static"},
+        {"  quantity z : real := q'ltf(1.0, 2.0);\n", "[Error]"},
+        {"  signal z : boolean := q'above(true);\n", "[Error]"},
+        {"  quantity v : real_vector(0 to 1);\n  signal z : boolean := v'above(1.0);\n",
+         "Prefix of the 'ABOVE predefined attribute must be of a scalar type"},
+        {"  constant t : string := r'tolerance;\n",
+         "Illegal prefix of predefined attribute 'TOLERANCE: prefix must be a quantity or a "
+         "terminal"},
+    };
+    for (const T_Case &c : cases) {
+        SCOPED_TRACE(c.mDeclarations);
+        T_TavikRun result = analyse(head + c.mDeclarations);
+        std::string messages = result.mOut + result.mErr;
+        EXPECT_EQ(result.mResult, c.mMessage == nullptr ? 1 : 0) << messages;
+        if (c.mMessage != nullptr) {
+            EXPECT_TRUE(contains(messages, c.mMessage)) << messages;
+        }
+    }
+
+    ASSERT_EQ(analyse(head + "  quantity z : real := q'slew(2.0);\n"
+                             "  quantity w : real := a'reference;\n"
+                             "  quantity l : real := s'last_event;\n")
+                  .mResult,
+              1);
+    // 'SLEW(2.0) falls at -2.0.
+    vifNode slew = vifGet_has_value_exp(declared("Z"));
+    ASSERT_EQ(vif_KindOf(slew), va_assoc_attribute_ref);
+    std::vector<vifNode> parameters;
+    vif_ForEachElement(vifGet_has_index_exp_s(slew),
+                       [&](vifNode inParameter) { parameters.push_back(inParameter); });
+    ASSERT_EQ(parameters.size(), 2U);
+    ASSERT_EQ(vif_KindOf(parameters[1]), va_unary_operation);
+    EXPECT_NE(vifGet_has_func_name(parameters[1]), kVifNullNode);
+    EXPECT_EQ(vif_ReadDouble(vifGet_has_double(vifGet_has_value(parameters[1]))), -2.0);
+    // A'REFERENCE is of the across type of A's nature.
+    vifNode reference = vifGet_has_value_exp(declared("W"));
+    ASSERT_EQ(vif_KindOf(reference), va_simple_attribute_ref);
+    EXPECT_EQ(vifGet_is_type(vifGet_has_constraint(reference)),
+              vifGet_is_type(vifGet_has_constraint(declared("Q"))));
+    // In VHDL-AMS S'LAST_EVENT reads as REAL where REAL is expected.
+    vifNode lastEvent = vifGet_has_value_exp(declared("L"));
+    ASSERT_EQ(vif_KindOf(lastEvent), va_simple_attribute_ref);
+}
+
 } // namespace
