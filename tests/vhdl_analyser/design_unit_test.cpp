@@ -234,15 +234,16 @@ TEST_F(DesignUnitTest, AFailedUnitFailsTheRunButKeepsTheUnitsBeforeIt) {
     EXPECT_EQ(kindOf("H2"), 0);
 }
 
-// A statement part reads each statement by its first token; what follows is not built yet.
+// A statement part reads each statement by its first token.
 TEST_F(DesignUnitTest, StatementPartsDispatchOnTheFirstToken) {
     const std::string head = "entity E is end;\narchitecture A of E is begin\n";
-    T_TavikRun postponed = comp(head + "  postponed assert false;\nend;\n");
-    EXPECT_FALSE(says(postponed, "Syntax error")) << postponed.mErr;
-    EXPECT_TRUE(says(postponed, "VHDL rule not yet implemented")) << postponed.mErr;
     T_TavikRun unlabelled = comp(head + "  for i in 1 to 2 generate end generate;\nend;\n");
     EXPECT_TRUE(says(unlabelled, "[Failure] Syntax error: received 'for'")) << unlabelled.mErr;
     EXPECT_EQ(kindOf("A/E"), 0);
+    T_TavikRun postponed = comp(head + "  postponed assert false;\nend;\n");
+    EXPECT_FALSE(says(postponed, "Syntax error")) << postponed.mErr;
+    EXPECT_EQ(postponed.mResult, 1) << postponed.mErr;
+    EXPECT_EQ(kindOf("A/E"), 2);
 }
 
 TEST_F(DesignUnitTest, NamesInStatementsReportWhatTheyDenote) {

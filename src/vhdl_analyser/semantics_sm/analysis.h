@@ -168,6 +168,8 @@ struct AnalysisState {
     bool postponedSeen = false;
     uint32_t postponedPosition = 0;
     bool labelSeen = false;
+    // The statements of a process are being read: its procedures may drive signals.
+    bool insideProcess = false;
     // Read by the process checks: a procedure call or a wait statement in the process.
     bool procedureCallSeen = false;
     bool waitStatementSeen = false;

@@ -10,6 +10,7 @@
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/seqstm.h"
+#include "vhdl_analyser/semantics_sm/visibility.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
 
@@ -20,6 +21,28 @@ const char *const kSignalTarget = "Assignment error: %s is illegal target of sig
 // The waveform element last added, for its 'after' time.
 vifNode gCurrentElement = kVifNullNode;
 
+// What the last target check met: a part that is a guarded signal, a part that is not.
+bool gTargetGuarded = false;
+bool gTargetUnguarded = false;
+
+void assign_NoteGuardedKind(vifNode inSignal) {
+    if (vifGet_has_guarded_kind(inSignal) != 0)
+        gTargetGuarded = true;
+    else
+        gTargetUnguarded = true;
+}
+
+// A concurrent statement may not drive the GUARD that its guarded block declares.
+bool assign_DrivesImplicitGuard(vifNode inSignal) {
+    if (gAnalysis.sequentialDepth != 0)
+        return false;
+    vifNode construct = gAnalysis.currentConstruct;
+    if (!vif_HasAttribute(construct, vifAttr_has_guard) || vifGet_has_guard(construct) != inSignal)
+        return false;
+    vifNode block = vifGet_has_enclosing_scope(inSignal);
+    return vif_KindOf(block) == va_block_stm && vifGet_has_guard_exp(block) != kVifNullNode;
+}
+
 int assign_Refuse(const char *inWhat, uint32_t inPosition) {
     msg_Report(SEVERITY_ERROR, inPosition, kSignalTarget, inWhat);
     return 0;
@@ -28,7 +51,7 @@ int assign_Refuse(const char *inWhat, uint32_t inPosition) {
 // A signal that is no parameter may be driven from a process, not from a procedure.
 int assign_DriverRule(uint32_t inPosition) {
     vifNode body = sem_EnclosingBody();
-    if (vif_KindOf(body) != va_proc_body)
+    if (gAnalysis.insideProcess || vif_KindOf(body) != va_proc_body)
         return 1;
     vifNode procedure = vifGet_has_name(body);
     msg_Report(SEVERITY_ERROR, inPosition,
@@ -100,12 +123,20 @@ int chksign_CheckSignalTarget(vifNode inTarget, uint32_t inPosition) {
         case va_signal_decl:
             if (sem_CheckObjectReference(node, position) == 0)
                 return 0;
+            assign_NoteGuardedKind(node);
+            if (assign_DrivesImplicitGuard(node)) {
+                msg_Report(SEVERITY_ERROR, position,
+                           "Implicit signal GUARD must not have a source");
+                return 0;
+            }
             return assign_DriverRule(position);
         case va_port_decl:
             if (vifGet_has_class(node) != vifEnum::Signal_Object)
                 return assign_Refuse("this object", position);
-            if (sem_CheckObjectReference(node, position) == 0 ||
-                assign_SignalMode(vifGet_has_mode(node), position, "port") == 0)
+            if (sem_CheckObjectReference(node, position) == 0)
+                return 0;
+            assign_NoteGuardedKind(node);
+            if (assign_SignalMode(vifGet_has_mode(node), position, "port") == 0)
                 return 0;
             return assign_DriverRule(position);
         case va_subp_param_decl:
@@ -154,7 +185,8 @@ vifNode sem_CheckAssignmentTypes(vifNode inTarget, vifNode inSource) {
                    "source and target aggregates");
         return kVifNullNode;
     }
-    vifNode target = sem_CheckExpressionOfType(inTarget, vifGet_has_constraint(inSource));
+    // An aggregate target is written, not read: its out ports are legal elements.
+    vifNode target = sem_CheckExpressionOfType(inTarget, vifGet_has_constraint(inSource), false);
     if (target == kVifNullNode)
         return kVifNullNode;
     gAssignment.target = target;
@@ -169,20 +201,81 @@ vifNode chksign_KeepLiteralConcatenation(vifNode inValue) {
 }
 
 void chksign_AddWaveformElement(vifNode inValue) {
-    vifNode statement = gAssignment.statement;
-    if (statement == kVifNullNode)
+    vifNode owner =
+        gAssignment.alternative != kVifNullNode ? gAssignment.alternative : gAssignment.statement;
+    if (owner == kVifNullNode)
         return;
     vifNode element = vif_AllocPermanentNode(inValue == kVifNullNode ? va_null_waveform_element
                                                                      : va_waveform_element);
     if (inValue != kVifNullNode)
         vifSet_has_waveform_value_exp(element, inValue);
-    vifList waveform = vifGet_has_waveform_s(statement);
+    vifList waveform = vifGet_has_waveform_s(owner);
     vif_Append(waveform, va_WAVEFORM_ELEM, element);
-    vifSet_has_waveform_s(statement, waveform);
+    vifSet_has_waveform_s(owner, waveform);
     gCurrentElement = element;
 }
 
 void chksign_SetAfterTime(vifNode inTime) {
     if (gAssignment.statement != kVifNullNode && gCurrentElement != kVifNullNode)
         vifSet_has_time_exp(gCurrentElement, inTime);
+}
+
+void chksign_ResolveGuard() {
+    vifNode statement = gAssignment.statement;
+    vifNode construct = gAnalysis.currentConstruct;
+    vifNode guard =
+        vif_HasAttribute(construct, vifAttr_has_guard) ? vifGet_has_guard(construct) : kVifNullNode;
+    if (guard == kVifNullNode) {
+        vifList candidates = kVifEmptyList;
+        if (sem_LookupVisible("GUARD", candidates) == LOOKUP_SINGLE) {
+            vifNode found = vif_FirstElement(candidates);
+            int kind = vif_KindOf(found);
+            bool signal =
+                kind == va_signal_decl ||
+                (kind == va_port_decl && vifGet_has_class(found) == vifEnum::Signal_Object);
+            if (signal && sem_TypeOfNode(found) == gAnalysis.booleanType)
+                guard = found;
+        }
+        vif_FreeVolatileList(candidates);
+    }
+    if (statement == kVifNullNode)
+        return;
+    if (guard == kVifNullNode) {
+        msg_ReportAtNode(SEVERITY_ERROR, statement,
+                         "Illegal guarded signal assignment: no boolean signal guard is visible");
+        gAssignment.target = kVifNullNode;
+        return;
+    }
+    vifSet_has_guard(statement, guard);
+}
+
+void chksign_CheckGuardedTargets() {
+    vifNode statement = gAssignment.statement;
+    vifNode target = gAssignment.target;
+    if (statement == kVifNullNode || target == kVifNullNode)
+        return;
+    gTargetGuarded = gTargetUnguarded = false;
+    if (chksign_CheckSignalTarget(target, msg_NodePosition(target)) == 0) {
+        gAssignment.target = kVifNullNode;
+        return;
+    }
+    vifSet_has_signal_name(statement, target);
+    // Only the driver of a guarded signal can be disconnected, whatever the statement.
+    if (gAssignment.nullElement && gTargetUnguarded) {
+        msg_ReportAtNode(SEVERITY_ERROR, statement,
+                         "Illegal null waveform assignment to unguarded target");
+        gAssignment.target = kVifNullNode;
+        return;
+    }
+    if (vif_KindOf(statement) == va_signal_assign_stm || !gTargetGuarded)
+        return;
+    if (gTargetUnguarded)
+        msg_ReportAtNode(SEVERITY_ERROR, statement,
+                         "Illegal signal assignment target which is both guarded and unguarded");
+    else if (vifGet_has_guard(statement) == kVifNullNode)
+        msg_ReportAtNode(SEVERITY_ERROR, statement,
+                         "Illegal unguarded signal assignment to guarded target");
+    else
+        return;
+    gAssignment.target = kVifNullNode;
 }

@@ -19,3 +19,8 @@ vifNode chksign_KeepLiteralConcatenation(vifNode inValue);
 // 'after' time of the last one.
 void chksign_AddWaveformElement(vifNode inValue);
 void chksign_SetAfterTime(vifNode inTime);
+// After 'guarded': the GUARD signal in force becomes the statement's guard; without one the
+// target is dropped after a message.
+void chksign_ResolveGuard();
+// After each waveform: the target check, with the rules on guarded targets and null waveforms.
+void chksign_CheckGuardedTargets();

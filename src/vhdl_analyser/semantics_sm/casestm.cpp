@@ -53,6 +53,17 @@ bool case_ScalarValues(vifNode inConstraint, int64_t &outLow, int64_t &outHigh) 
     return type != kVifNullNode && case_RangeValues(vifGet_has_constraint(type), outLow, outHigh);
 }
 
+int case_OthersKind(const CaseChoices &inChoices) {
+    return inChoices.selected ? va_others_selected_waveform_alt : va_others_case_alternative;
+}
+
+int case_ChoiceKind(const CaseChoices &inChoices) {
+    if (inChoices.selected)
+        return inChoices.isString ? va_selected_waveform_alt_for_string
+                                  : va_selected_waveform_alt_for_discrete;
+    return inChoices.isString ? va_case_alternative_for_string : va_case_alternative_for_discrete;
+}
+
 void case_Report(uint32_t inPosition, const char *inText) {
     msg_Report(SEVERITY_ERROR, inPosition, "%s", inText);
 }
@@ -88,9 +99,7 @@ void casestm_BeginChoices(CaseChoices &outChoices, vifNode inSelector) {
 
 vifNode casestm_NewAlternative(const CaseChoices &inChoices, bool inOthers) {
     vifNode alternative =
-        vif_AllocPermanentNode(inOthers             ? va_others_case_alternative
-                               : inChoices.isString ? va_case_alternative_for_string
-                                                    : va_case_alternative_for_discrete);
+        vif_AllocPermanentNode(inOthers ? case_OthersKind(inChoices) : case_ChoiceKind(inChoices));
     vifSet_has_srcpos(alternative, lex_TokenPosition());
     return alternative;
 }
@@ -170,23 +179,27 @@ void casestm_ParseChoice(CaseChoices &ioChoices, vifNode inOwner) {
 
 vifList casestm_EndChoices(CaseChoices &ioChoices, uint32_t inPosition) {
     AnalysisState &state = gAnalysis;
-    vifList alternatives = vif_NewList(va_CASE_ALTERNATIVE);
+    const int listClass = ioChoices.selected ? va_SELECTED_ALTERNATIVE : va_CASE_ALTERNATIVE;
+    vifList alternatives = vif_NewList(listClass);
     std::vector<CaseChoice> &choices = ioChoices.choices;
     std::set<vifNode> placed;
     bool covered = true;
     // Each choice's alternative: the written one the first time, then one that shares its
-    // statements.
+    // statements (its waveform).
     auto place = [&](const CaseChoice &inChoice, vifNode inOwner) {
         vifNode alternative = inOwner;
-        if (!placed.insert(inOwner).second || vif_KindOf(inOwner) == va_others_case_alternative) {
-            alternative =
-                vif_AllocPermanentNode(ioChoices.isString ? va_case_alternative_for_string
-                                                          : va_case_alternative_for_discrete);
+        if (!placed.insert(inOwner).second || vif_KindOf(inOwner) == case_OthersKind(ioChoices)) {
+            alternative = vif_AllocPermanentNode(case_ChoiceKind(ioChoices));
             vifSet_has_srcpos(alternative, inChoice.position);
-            vifSet_has_same_stm(alternative, inOwner);
-            vifSet_has_stm_s(alternative, vifGet_has_stm_s(inOwner));
+            if (ioChoices.selected) {
+                vifSet_has_same_waveform(alternative, inOwner);
+                vifSet_has_waveform_s(alternative, vifGet_has_waveform_s(inOwner));
+            } else {
+                vifSet_has_same_stm(alternative, inOwner);
+                vifSet_has_stm_s(alternative, vifGet_has_stm_s(inOwner));
+            }
         }
-        vif_Append(alternatives, va_CASE_ALTERNATIVE, alternative);
+        vif_Append(alternatives, listClass, alternative);
         return alternative;
     };
     if (ioChoices.isString) {
@@ -248,7 +261,7 @@ vifList casestm_EndChoices(CaseChoices &ioChoices, uint32_t inPosition) {
         }
     }
     if (ioChoices.others != kVifNullNode)
-        vif_Append(alternatives, va_CASE_ALTERNATIVE, ioChoices.others);
+        vif_Append(alternatives, listClass, ioChoices.others);
     else if (!covered && ioChoices.expected != kVifNullNode)
         msg_Report(state.languageExtended ? SEVERITY_WARNING : SEVERITY_ERROR, inPosition,
                    "Choices do not cover all cases");

@@ -28,6 +28,8 @@ struct CaseChoices {
     int64_t length = 0;
     std::vector<CaseChoice> choices;
     vifNode others = kVifNullNode;
+    // The alternatives are the waveform alternatives of a selected signal assignment.
+    bool selected = false;
 };
 
 // The selector (analysed, possibly null) decides what the choices must be.

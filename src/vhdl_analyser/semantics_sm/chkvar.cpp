@@ -381,6 +381,26 @@ bool chkvar_ElementRange(vifNode inName, int64_t &outLow, int64_t &outHigh) {
     return true;
 }
 
+namespace {
+
+// The value of a waveform element, checked against the current target while it is valid.
+void chkvar_ParseWaveformValue(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
+    ioModeClass = MODE_EXPRESSION;
+    sem_ParseExpression(ioCandidates, ioNode, ioModeClass);
+    if (gAssignment.target != kVifNullNode) {
+        vifNode value = exputil_AnalyzeExpression(ioCandidates, ioNode, ioModeClass);
+        value = sem_CheckAssignmentTypes(gAssignment.target, value);
+        if (value == kVifNullNode) {
+            gAssignment.target = kVifNullNode;
+        } else {
+            ioNode = chksign_KeepLiteralConcatenation(value);
+            chksign_AddWaveformElement(ioNode);
+        }
+    }
+}
+
+} // namespace
+
 void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioModeClass) {
     static const int16_t kWaveformStarts[] = {
         TOKEN_LEFT_PAREN, TOKEN_PLUS,       TOKEN_MINUS,      TOKEN_ABS,
@@ -398,17 +418,15 @@ void sem_ParseWaveformElement(vifList &ioCandidates, vifNode &ioNode, int &ioMod
     }
     if (!sem_StartsExpression())
         sem_SyntaxError(kWaveformStarts);
-    ioModeClass = MODE_EXPRESSION;
-    sem_ParseExpression(ioCandidates, ioNode, ioModeClass);
-    if (gAssignment.target != kVifNullNode) {
-        vifNode value = exputil_AnalyzeExpression(ioCandidates, ioNode, ioModeClass);
-        value = sem_CheckAssignmentTypes(gAssignment.target, value);
-        if (value == kVifNullNode) {
-            gAssignment.target = kVifNullNode;
-        } else {
-            ioNode = chksign_KeepLiteralConcatenation(value);
-            chksign_AddWaveformElement(ioNode);
-        }
+    // 'null' for a target that is no access value is the null element that disconnects a driver.
+    vifNode target = gAssignment.target;
+    if (lex_TokenCode == TOKEN_NULL && target != kVifNullNode &&
+        vif_KindOf(sem_TypeOfNode(target)) != va_access_type_decl) {
+        lex_NextToken();
+        chksign_AddWaveformElement(kVifNullNode);
+        gAssignment.nullElement = true;
+    } else {
+        chkvar_ParseWaveformValue(ioCandidates, ioNode, ioModeClass);
     }
     if (lex_TokenCode != TOKEN_AFTER)
         return;

@@ -10,6 +10,11 @@
 struct CurrentAssignment {
     vifNode statement = kVifNullNode;
     vifNode target = kVifNullNode;
+    // The alternative of a conditional or selected assignment whose waveform is being read; null
+    // for a plain signal assignment, whose statement holds the waveform.
+    vifNode alternative = kVifNullNode;
+    // The waveform read last holds a null element ('null', not 'unaffected').
+    bool nullElement = false;
 };
 
 extern CurrentAssignment gAssignment;

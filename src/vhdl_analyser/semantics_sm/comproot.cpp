@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vhdl_analyser/semantics_sm/compform.h"
+#include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/evalstat.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
@@ -271,7 +272,11 @@ vifNode comproot_FixOpenName(vifNode ioName, vifNode inInterpretation) {
 void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
                               const std::vector<vifNode> &inNamedActuals,
                               const AssociationTarget *inTarget, bool inFunction, int &ioLevel) {
-    std::vector<vifNode> formals = comproot_Formals(inSubprogram);
+    // A component, entity or block has no parameters: its formals are the map's generics or
+    // ports, which the target holds.
+    bool map = !vif_HasAttribute(inSubprogram, vifAttr_has_param_s);
+    std::vector<vifNode> formals =
+        map && inTarget != nullptr ? inTarget->formals : comproot_Formals(inSubprogram);
     size_t next = 0;
     vif_ForEachElement(ioAssociations, [&](vifNode inAssociation) {
         if (next >= formals.size())
@@ -331,7 +336,8 @@ void sem_CompleteAssociations(vifNode inSubprogram, vifList &ioAssociations,
             vif_Append(ioAssociations, va_complete_association_of_formal, association);
             continue;
         }
-        vifNode left = sem_NewDefaultAssociation(formal, inSubprogram, 0);
+        vifNode left = map ? sem_NewMapDefaultAssociation(formal, vifGet_has_srcpos(formal))
+                           : sem_NewDefaultAssociation(formal, inSubprogram, 0);
         if (inFunction)
             ioLevel = isstatic_CombineLevels({ioLevel, comproot_Level(vifGet_has_actual(left))});
         vif_Append(ioAssociations, va_complete_association_of_formal, left);

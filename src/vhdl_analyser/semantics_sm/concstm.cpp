@@ -35,15 +35,21 @@ const char *concstm_KindWord(vifNode inDeclaration) {
 
 } // namespace
 
+LeadingName gLeadingName;
+
 void concstm_AnalyzeCallOrTarget(vifNode inName, int inClass, vifList &ioCandidates) {
+    gLeadingName = LeadingName();
     if (inClass == NAME_LABEL)
         return;
     if (gAnalysis.signalTargetStatement) {
-        chcktarg_CheckTargetName(inName, inClass, "signal assignment");
+        gLeadingName.node = chcktarg_CheckTargetName(inName, inClass, "signal assignment");
+        gLeadingName.nameClass = inClass;
         return;
     }
     if (gAnalysis.simultaneousStatement) {
-        exputil_AnalyzeExpression(ioCandidates, inName, inClass);
+        int leftClass = inClass;
+        gLeadingName.node = exputil_AnalyzeExpression(ioCandidates, inName, leftClass);
+        gLeadingName.nameClass = leftClass;
         return;
     }
     switch (inClass) {

@@ -4,6 +4,14 @@
 
 #include "vhdl_analyser/semantics_sm/analysis.h"
 
+// The leading name of the statement being read, once checked: the target of a signal assignment
+// (null when it is no legal target) or the analysed left side of a simultaneous statement.
+struct LeadingName {
+    vifNode node = kVifNullNode;
+    int nameClass = NAME_ILLEGAL;
+};
+extern LeadingName gLeadingName;
+
 // Checks the leading name as the statement's look-ahead classed it (signal-assignment target,
 // simultaneous statement, else a call) by its NameClass.
 void concstm_AnalyzeCallOrTarget(vifNode inName, int inClass, vifList &ioCandidates);

@@ -5,6 +5,7 @@
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/aliadcl.h"
 #include "vhdl_analyser/semantics_sm/attdcsp.h"
+#include "vhdl_analyser/semantics_sm/confspec.h"
 #include "vhdl_analyser/semantics_sm/context.h"
 #include "vhdl_analyser/semantics_sm/declare.h"
 #include "vhdl_analyser/semantics_sm/design_unit.h"
@@ -37,7 +38,8 @@ enum ItemRegion {
     REGION_ENTITY,
     REGION_PACKAGE,
     REGION_PACKAGE_BODY,
-    REGION_SUBPROGRAM
+    REGION_SUBPROGRAM,
+    REGION_PROCESS
 };
 
 const int16_t kDeclNameStarts[] = {TOKEN_IDENTIFIER, 0};
@@ -92,6 +94,7 @@ bool decl_Accepts(ItemRegion inRegion, int16_t inToken) {
             return true;
         }
     case REGION_SUBPROGRAM:
+    case REGION_PROCESS:
         return decl_IsSubprogramItemStart(inToken);
     default:
         return true;
@@ -157,6 +160,14 @@ void decl_SelectClass(const char *inRegion, bool inSignalAllowed, bool inAmsObje
     }
 }
 
+// Subprograms, processes and procedurals declare variables, neither signals nor shared ones.
+void decl_SelectSequentialClass(const char *inRegion) {
+    bool shared = lex_TokenCode == TOKEN_SHARED;
+    decl_SelectClass(inRegion, false, false, true);
+    if (shared)
+        decl_RefuseClass("Shared variable", inRegion);
+}
+
 // A subprogram specification, then its body when 'is' follows and bodies are allowed.
 void decl_ParseSubprogram(bool inFunction, bool inBodyAllowed) {
     decl_RequireNext(kSemTypeMarkStarts);
@@ -187,9 +198,10 @@ void decl_ParseItem(ItemRegion inRegion) {
         sem_SelectPackageBodyItemClass();
         break;
     case REGION_SUBPROGRAM:
-        decl_SelectClass("a subprogram", false, false, true);
-        if (keyword == TOKEN_SHARED)
-            decl_RefuseClass("Shared variable", "a subprogram");
+        decl_SelectSequentialClass("a subprogram");
+        break;
+    case REGION_PROCESS:
+        decl_SelectSequentialClass("a process");
         break;
     default:
         sem_SelectBlockItemClass();
@@ -312,6 +324,10 @@ void sem_ParsePackageBodyItem() {
 
 void sem_ParseSubprogramItem() {
     decl_ParseItem(REGION_SUBPROGRAM);
+}
+
+void sem_ParseProcessDeclarativeItem() {
+    decl_ParseItem(REGION_PROCESS);
 }
 
 void sem_SelectBlockItemClass() {

@@ -25,6 +25,7 @@ void sem_ParseEntityItem();
 void sem_ParsePackageItem();
 void sem_ParsePackageBodyItem();
 void sem_ParseSubprogramItem();
+void sem_ParseProcessDeclarativeItem();
 // The keywords that start a declarative item of a subprogram body (a list ending in 0).
 extern const int16_t kDeclSubprogramItemStarts[];
 

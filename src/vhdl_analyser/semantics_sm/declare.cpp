@@ -13,14 +13,18 @@
 const int16_t kSemTypeMarkStarts[] = {TOKEN_IDENTIFIER, TOKEN_STRING, 0};
 
 std::string sem_RegionText(SymbolEntry inRegion) {
-    std::string name = inRegion != kVifNullNode ? vif_Text(vifGet_has_simple_name(inRegion)) : "";
-    if (name.rfind("_P", 0) == 0)
+    return sem_RegionNameText(inRegion != kVifNullNode ? vif_Text(vifGet_has_simple_name(inRegion))
+                                                       : "");
+}
+
+std::string sem_RegionNameText(const std::string &inName) {
+    if (inName.rfind("_P", 0) == 0)
         return "unlabeled process";
-    if (name.rfind("_S", 0) == 0) {
-        size_t dollar = name.find('$');
-        return dollar != std::string::npos ? name.substr(dollar + 1) : std::string();
+    if (inName.rfind("_S", 0) == 0) {
+        size_t dollar = inName.find('$');
+        return dollar != std::string::npos ? inName.substr(dollar + 1) : std::string();
     }
-    return !name.empty() && name[0] == '_' ? std::string() : name;
+    return !inName.empty() && inName[0] == '_' ? std::string() : inName;
 }
 
 SymbolEntry declare_Find(const char *inName) {

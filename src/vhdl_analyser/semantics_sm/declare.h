@@ -33,6 +33,8 @@ extern const int16_t kSemTypeMarkStarts[];
 // The region name as messages show it: "unlabeled process" for "_P", the designator for "_S",
 // nothing for other generated names.
 std::string sem_RegionText(SymbolEntry inRegion);
+// The same for a region's name.
+std::string sem_RegionNameText(const std::string &inName);
 // The entry of the name in the current region; in the top region of a secondary unit the
 // primary unit's region is searched first. Null when neither declares it.
 SymbolEntry declare_Find(const char *inName);

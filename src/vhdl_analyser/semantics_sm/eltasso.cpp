@@ -148,6 +148,28 @@ bool eltasso_FirstAssociation(const AssociationTarget &inTarget, vifNode inForma
     return true;
 }
 
+// The region that declares the target's formals: a subprogram's, a component's or an entity's
+// own, a block's label.
+SymbolEntry eltasso_FormalRegion(vifNode inTarget) {
+    switch (vif_KindOf(inTarget)) {
+    case va_component_decl:
+    case va_entity_decl:
+        return vifGet_has_id(inTarget);
+    case va_block_stm:
+        return vifGet_has_id(vifGet_has_label(inTarget));
+    default:
+        return vifGet_has_subp_prefix(inTarget);
+    }
+}
+
+// What the target's formals are called in messages: "generic ", "port " or "parameter ".
+const char *eltasso_FormalWord(const AssociationTarget &inTarget) {
+    int kind = inTarget.formals.empty() ? 0 : vif_KindOf(inTarget.formals.front());
+    return kind == va_generic_param_decl ? "generic "
+           : kind == va_port_decl        ? "port "
+                                         : "parameter ";
+}
+
 // The formal part of a named association, read in the target's region; null when it names no
 // formal of the target (reported when asked).
 vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inReport) {
@@ -160,7 +182,7 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
     vifList declarations = state.currentDeclarationList;
     vifList statements = state.currentStatementList;
     std::string regionName = state.currentRegionName;
-    symtab_PushScope(vifGet_has_subp_prefix(inTarget.target));
+    symtab_PushScope(eltasso_FormalRegion(inTarget.target));
     vifList candidates = sem_NewScratchList();
     vifNode node = kVifNullNode;
     int modeClass = MODE_EXPRESSION;
@@ -222,12 +244,13 @@ vifNode eltasso_AnalyzeFormalPart(const AssociationTarget &inTarget, bool inRepo
             if (named != kVifNullNode)
                 msg_Report(SEVERITY_ERROR, position,
                            "Illegal formal in named association: %s is not a %sof %s",
-                           vif_Text(vifGet_has_simple_name(vifGet_has_id(named))), "parameter ",
-                           region.c_str());
+                           vif_Text(vifGet_has_simple_name(vifGet_has_id(named))),
+                           eltasso_FormalWord(inTarget), region.c_str());
             else
                 msg_Report(SEVERITY_ERROR, position,
-                           "Formal must be a %s(or a type conversion on a %s) of %s", "parameter ",
-                           "parameter ", region.c_str());
+                           "Formal must be a %s(or a type conversion on a %s) of %s",
+                           eltasso_FormalWord(inTarget), eltasso_FormalWord(inTarget),
+                           region.c_str());
         }
         return kVifNullNode;
     }
@@ -695,6 +718,8 @@ void eltasso_ParseAssociationElement(AssociationList &ioList) {
         break;
     case SUFFIX_CALL:
     case SUFFIX_PROCEDURE_CALL:
+    case SUFFIX_GENERIC_MAP:
+    case SUFFIX_PORT_MAP:
         eltasso_ParseCallElement(ioList);
         break;
     case SUFFIX_CONVERSION:

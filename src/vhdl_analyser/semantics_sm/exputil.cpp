@@ -147,7 +147,7 @@ vifNode sem_AnalyzeExpressionOfType(vifList &ioCandidates, vifNode inNode, int &
                                      inExpected);
 }
 
-vifNode sem_CheckExpressionOfType(vifNode inExpression, vifNode inExpected) {
+vifNode sem_CheckExpressionOfType(vifNode inExpression, vifNode inExpected, bool inRead) {
     bool typeMark = vif_IsMember(va_TYPE_MARK_DECL, vif_KindOf(inExpected));
     vifNode constraint = typeMark ? vifGet_has_constraint(inExpected) : inExpected;
     vifNode expected = typeMark ? inExpected : vifGet_is_type(inExpected);
@@ -172,7 +172,7 @@ vifNode sem_CheckExpressionOfType(vifNode inExpression, vifNode inExpected) {
             expression = sem_CheckExpressionType(expression, inExpected);
     }
     if (expression == kVifNullNode ||
-        sem_CheckReadAccess(expression, msg_NodePosition(expression)) == 0)
+        (inRead && sem_CheckReadAccess(expression, msg_NodePosition(expression)) == 0))
         return kVifNullNode;
     sem_CheckArrayShape(expression, constraint);
     return expression;

@@ -12,8 +12,8 @@ vifNode exputil_AnalyzeExpression(vifList &ioCandidates, vifNode inNode, int &io
 vifNode sem_AnalyzeExpressionOfType(vifList &ioCandidates, vifNode inNode, int &ioClass,
                                     vifNode inExpected);
 // An expression already analysed, resolved against the expected type mark or constraint and
-// checked, or null.
-vifNode sem_CheckExpressionOfType(vifNode inExpression, vifNode inExpected);
+// checked (its read access too, unless it is a target being written), or null.
+vifNode sem_CheckExpressionOfType(vifNode inExpression, vifNode inExpected, bool inRead = true);
 // Literal concatenations, folded under the extended language kinds: the text an operand adds
 // (a static buffer), whether the whole is made of literals, and the folded string literal.
 const char *sem_LiteralConcatText(vifNode inOperand);

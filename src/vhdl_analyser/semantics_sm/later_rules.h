@@ -14,14 +14,5 @@ void sem_ParseGroupDeclOrTemplate();
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
 
-// Statements, labels and configurations.
-void sem_ParseLabeledStatement();
-void sem_ParseKeywordStatement();
-void sem_ParseConditionalAssignment();
-void sem_ParseSimpleSimultaneous();
-void sem_NewSimultaneousNull();
-void sem_CheckEntityStatementsPassive();
-void sem_CheckStatementLabels();
-void sem_CheckConfigurationSpecs();
-void sem_BindConfigurations(vifNode inLabel, int32_t inScope);
+// Block configurations.
 void sem_ParseBlockConfigurationStart();

@@ -268,6 +268,64 @@ SuffixKind lstasso2_EndIndex(AssociationList &ioList) {
     return ioList.kind;
 }
 
+// The unit whose generics or ports a map of the node associates: an instance's component or
+// entity, a block itself, a binding indication's entity.
+vifNode lstasso2_MappedUnit(vifNode inNode) {
+    switch (vif_KindOf(inNode)) {
+    case va_comp_instantiate_stm:
+        return vifGet_has_component(inNode);
+    case va_entity_instantiate_stm:
+    case va_binding_indication:
+        return vifGet_has_bound_entity(inNode);
+    default:
+        return inNode;
+    }
+}
+
+// A generic or port map: the unit's interface list is the one target's formals.
+vifNode lstasso2_BeginMap(vifNode inNode, AssociationList &ioList) {
+    bool generics = ioList.kind == SUFFIX_GENERIC_MAP;
+    vifNode unit = lstasso2_MappedUnit(inNode);
+    vifList formals = generics ? vifGet_has_generic_s(unit) : vifGet_has_port_s(unit);
+    if (formals == kVifEmptyList || vif_FirstElement(formals) == kVifNullNode) {
+        std::string region = lstasso1_RegionText(unit);
+        size_t blank = region.find(' ');
+        msg_Report(SEVERITY_ERROR, ioList.position,
+                   generics ? "Illegal generic map: %s %s does not have generics"
+                            : "Illegal port map: %s %s does not have ports",
+                   region.substr(0, blank).c_str(), region.substr(blank + 1).c_str());
+        ioList.kind = SUFFIX_NONE;
+        return kVifNullNode;
+    }
+    ioList.associations = vif_NewList(va_complete_association_of_formal);
+    if (generics)
+        vifSet_has_generic_assoc_s(inNode, ioList.associations);
+    else
+        vifSet_has_port_assoc_s(inNode, ioList.associations);
+    AssociationTarget target;
+    target.target = unit;
+    vif_ForEachElement(formals, [&](vifNode inFormal) { target.formals.push_back(inFormal); });
+    ioList.targets.push_back(std::move(target));
+    ioList.single = true;
+    ioList.calleeName = lstasso1_RegionText(unit);
+    return inNode;
+}
+
+// A map closes: every formal left out may be, then the list is completed against the formals.
+SuffixKind lstasso2_EndMap(AssociationList &ioList) {
+    AssociationTarget &target = ioList.targets.front();
+    bool passed = lstasso2_FormalsLeftOutMayBe(target, ioList.position, true);
+    int level = vifEnum::Locally_Static_Evaluation;
+    sem_CompleteAssociations(target.target, ioList.associations, ioList.namedActuals, &target,
+                             false, level);
+    vifNode node = ioList.node;
+    if (ioList.kind == SUFFIX_GENERIC_MAP)
+        vifSet_has_generic_assoc_s(node, ioList.associations);
+    else
+        vifSet_has_port_assoc_s(node, ioList.associations);
+    return passed ? ioList.kind : SUFFIX_NONE;
+}
+
 } // namespace
 
 vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
@@ -323,10 +381,12 @@ vifNode lstasso2_AnalyzeMapAspect(vifNode inNode, AssociationList &ioList) {
         return ioList.indexRanges.empty() ? kVifNullNode
                                           : vifGet_has_constraint(ioList.indexRanges[0]);
     }
+    case SUFFIX_GENERIC_MAP:
+    case SUFFIX_PORT_MAP:
+        return lstasso2_BeginMap(inNode, ioList);
     case SUFFIX_NONE:
         return kVifNullNode;
     default:
-        // STANDIN: generic and port maps come with the rules of instantiations.
         sem_RuleNotImplemented(kListSource, __LINE__);
         return kVifNullNode;
     }
@@ -351,6 +411,9 @@ SuffixKind lstasso2_EndAssociationList(AssociationList &ioList) {
     case SUFFIX_CALL:
     case SUFFIX_PROCEDURE_CALL:
         return lstasso2_EndCall(ioList);
+    case SUFFIX_GENERIC_MAP:
+    case SUFFIX_PORT_MAP:
+        return lstasso2_EndMap(ioList);
     case SUFFIX_INDEX:
         return lstasso2_EndIndex(ioList);
     case SUFFIX_INDEX_CONSTRAINT: {

@@ -100,7 +100,7 @@ void name4_AnalyzeOverloadedPrefix(NameState &ioName) {
     }
     ioName.nameClass = NAME_EXPRESSION;
     if (indexes == kVifEmptyList) {
-        ioName.node = sem_NewFunctionCall(calls, ioName.position);
+        ioName.node = sem_NewFunctionCall(calls, ioName.position, true);
         ioName.suffixKind = SUFFIX_CALL;
         return;
     }

@@ -101,20 +101,8 @@ vifNode names_LoadPrimaryUnit(vifNode inDeclaration, const std::string &inUpper)
     if (library == kVifNullNode)
         return inDeclaration;
     std::string name = gAnalysis.languageIs93 ? vif_Text(vifGet_has_simple_name(entry)) : inUpper;
-    vifNode loaded = kVifNullNode;
-    vifNode root = kVifNullNode;
-    if (libact_LoadUnitForName(library, name.c_str(), loaded, root) == 0 || loaded == kVifNullNode)
-        return inDeclaration;
-    if (vif_KindOf(loaded) == va_configuration_decl) {
-        vifNode entity = vifGet_has_entity_name(loaded);
-        SymbolEntry entityEntry = entity != kVifNullNode ? vifGet_has_id(entity) : kVifNullNode;
-        if (entityEntry != kVifNullNode) {
-            vifNode entityDeclaration = kVifNullNode;
-            libact_LoadUnitForName(library, vif_Text(vifGet_has_simple_name(entityEntry)),
-                                   entityDeclaration, root);
-        }
-    }
-    return loaded;
+    vifNode loaded = names_LoadLibraryUnit(library, name);
+    return loaded != kVifNullNode ? loaded : inDeclaration;
 }
 
 // One declaration found: a unit is loaded, an object becomes a used object.
@@ -239,6 +227,24 @@ void names_Unknown(NameState &ioName) {
 }
 
 } // namespace
+
+vifNode names_LoadLibraryUnit(SymbolEntry inLibrary, const std::string &inName) {
+    vifNode loaded = kVifNullNode;
+    vifNode root = kVifNullNode;
+    if (libact_LoadUnitForName(inLibrary, inName.c_str(), loaded, root) == 0 ||
+        loaded == kVifNullNode)
+        return kVifNullNode;
+    if (vif_KindOf(loaded) == va_configuration_decl) {
+        vifNode entity = vifGet_has_entity_name(loaded);
+        SymbolEntry entityEntry = entity != kVifNullNode ? vifGet_has_id(entity) : kVifNullNode;
+        if (entityEntry != kVifNullNode) {
+            vifNode entityDeclaration = kVifNullNode;
+            libact_LoadUnitForName(inLibrary, vif_Text(vifGet_has_simple_name(entityEntry)),
+                                   entityDeclaration, root);
+        }
+    }
+    return loaded;
+}
 
 void name0_ScanDesignator(std::string &outUpper, int16_t &outToken, uint32_t &outPosition,
                           std::string &outWritten) {

@@ -24,6 +24,9 @@ vifNode name0_NewStringLiteral(const char *inText, uint32_t inPosition);
 // Decides the first designator; the scanner stands on the token after it. ioMode may turn from
 // MODE_CHOICE into MODE_EXPRESSION.
 void name0_AnalyzeSimpleName(NameState &ioName, int &ioMode);
+// The primary unit of the library with the name, loaded through the library manager (with its
+// entity when it is a configuration); null when the library holds none.
+vifNode names_LoadLibraryUnit(SymbolEntry inLibrary, const std::string &inName);
 
 void sem_ParseSignature();
 void name0_BeginSignature();

@@ -375,6 +375,9 @@ int sem_CheckImpureCall(vifNode inCall, uint32_t inPosition) {
 }
 
 int sem_CheckReadAccess(vifNode inExpression, uint32_t inPosition) {
+    // A formal part names what the association writes or converts, not a value read here.
+    if (gAnalysis.readingFormalPart)
+        return 1;
     vifNode node = inExpression;
     uint32_t position = inPosition;
     while (node != kVifNullNode) {

@@ -148,12 +148,7 @@ void seq_SeverityOrDefault(vifNode inStatement, int inDefaultPosition) {
 void seq_ParseAssertion() {
     vifNode statement = seq_NewStatement(va_assertion_stm);
     lex_NextToken();
-    vifSet_has_assert_exp(statement, seq_Condition());
-    if (lex_TokenCode == TOKEN_REPORT) {
-        lex_NextToken();
-        vifSet_has_report_exp(statement, seq_ExpressionOfType(gAnalysis.stringType));
-    }
-    seq_SeverityOrDefault(statement, 2);
+    sem_ParseAssertionParts(statement);
 }
 
 void seq_ParseReport() {
@@ -395,39 +390,6 @@ void seq_ParseWait() {
     }
 }
 
-// After '<=': the delay mechanism and the waveform of a signal assignment to the current
-// target (read without effect when the statement is null).
-void seq_ParseSignalSource(vifNode inStatement) {
-    AnalysisState &state = gAnalysis;
-    if (lex_TokenCode == TOKEN_TRANSPORT) {
-        if (inStatement != kVifNullNode)
-            vifSet_has_transport(inStatement, 1);
-        lex_NextToken();
-    } else if (lex_TokenCode == TOKEN_REJECT || lex_TokenCode == TOKEN_INERTIAL) {
-        sem_Require93();
-        if (lex_TokenCode == TOKEN_REJECT) {
-            lex_NextToken();
-            vifNode reject = seq_ExpressionOfType(state.timeType);
-            if (inStatement != kVifNullNode)
-                vifSet_has_reject_time(inStatement, reject);
-            sem_Expect(TOKEN_INERTIAL);
-        }
-        lex_NextToken();
-    }
-    if (inStatement != kVifNullNode)
-        vifSet_has_waveform_s(inStatement, vif_NewList(va_WAVEFORM_ELEM));
-    do {
-        if (lex_TokenCode == TOKEN_COMMA)
-            lex_NextToken();
-        vifList candidates = sem_NewScratchList();
-        vifNode node = kVifNullNode;
-        int modeClass = MODE_EXPRESSION;
-        state.expressionPosition = lex_TokenPosition();
-        sem_ParseWaveformElement(candidates, node, modeClass);
-        sem_FreeScratchList(candidates);
-    } while (lex_TokenCode == TOKEN_COMMA);
-}
-
 // ':=' or '<=' after a target (checked by the caller: null when illegal).
 void seq_ParseAssignment(vifNode inTarget) {
     AnalysisState &state = gAnalysis;
@@ -465,10 +427,8 @@ void seq_ParseAssignment(vifNode inTarget) {
     }
     gAssignment.statement = statement;
     gAssignment.target = inTarget;
-    seq_ParseSignalSource(statement);
-    // Checked once the waveform has settled the type of an aggregate target.
-    if (gAssignment.target != kVifNullNode)
-        chksign_CheckSignalTarget(gAssignment.target, msg_NodePosition(gAssignment.target));
+    sem_ParseDelayMechanism(statement);
+    sem_ParseWaveform();
 }
 
 // A statement that starts with a name: a procedure call, an assignment or a label.
@@ -556,6 +516,55 @@ void proc_AnalyzeSensitivityName(vifNode inName) {
     vif_Append(gAnalysis.currentNameList, va_NAME_EXP, inName);
     if (!isstatic_IsStaticPrefix(inName))
         msg_Report(SEVERITY_ERROR, 0, "Actual signal must have a static name");
+}
+
+void sem_ParseAssertionParts(vifNode ioAssertion) {
+    vifSet_has_assert_exp(ioAssertion, seq_Condition());
+    if (lex_TokenCode == TOKEN_REPORT) {
+        lex_NextToken();
+        vifSet_has_report_exp(ioAssertion, seq_ExpressionOfType(gAnalysis.stringType));
+    }
+    seq_SeverityOrDefault(ioAssertion, 2);
+}
+
+void sem_ParseDelayMechanism(vifNode inStatement) {
+    AnalysisState &state = gAnalysis;
+    if (lex_TokenCode == TOKEN_TRANSPORT) {
+        if (inStatement != kVifNullNode)
+            vifSet_has_transport(inStatement, 1);
+        lex_NextToken();
+    } else if (lex_TokenCode == TOKEN_REJECT || lex_TokenCode == TOKEN_INERTIAL) {
+        sem_Require93();
+        if (lex_TokenCode == TOKEN_REJECT) {
+            lex_NextToken();
+            vifNode reject = seq_ExpressionOfType(state.timeType);
+            if (inStatement != kVifNullNode)
+                vifSet_has_reject_time(inStatement, reject);
+            sem_Expect(TOKEN_INERTIAL);
+        }
+        lex_NextToken();
+    }
+}
+
+void sem_ParseWaveform() {
+    AnalysisState &state = gAnalysis;
+    gAssignment.nullElement = false;
+    vifNode owner =
+        gAssignment.alternative != kVifNullNode ? gAssignment.alternative : gAssignment.statement;
+    if (owner != kVifNullNode)
+        vifSet_has_waveform_s(owner, vif_NewList(va_WAVEFORM_ELEM));
+    do {
+        if (lex_TokenCode == TOKEN_COMMA)
+            lex_NextToken();
+        vifList candidates = sem_NewScratchList();
+        vifNode node = kVifNullNode;
+        int modeClass = MODE_EXPRESSION;
+        state.expressionPosition = lex_TokenPosition();
+        sem_ParseWaveformElement(candidates, node, modeClass);
+        sem_FreeScratchList(candidates);
+    } while (lex_TokenCode == TOKEN_COMMA);
+    // Checked once the waveform has settled the type of an aggregate target.
+    chksign_CheckGuardedTargets();
 }
 
 void sem_ParseSubprogramDeclarativePart(const int16_t *inItemStarts) {

@@ -15,6 +15,14 @@ void sem_ParseSubprogramDeclarativePart(const int16_t *inItemStarts = kDeclSubpr
 void sem_ParseSequenceOfStatements(vifNode inOwner);
 // One sequential statement from its first token; the ';' is left to the sequence rule.
 void sem_ParseSequentialStatements();
+// After 'assert': condition [ report expression ] [ severity expression ], the severity ERROR
+// when none is written.
+void sem_ParseAssertionParts(vifNode ioAssertion);
+// After '<=': transport, or [reject time] inertial, for the statement (null: read only).
+void sem_ParseDelayMechanism(vifNode inStatement);
+// waveform ::= waveform_element { , waveform_element }, into the current assignment, then the
+// checks of its target.
+void sem_ParseWaveform();
 // The subprogram body whose statements are being read; null in a process.
 vifNode sem_EnclosingBody();
 // A name of a sensitivity list: a signal with a static name joins the current name list.

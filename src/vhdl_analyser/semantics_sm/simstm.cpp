@@ -7,6 +7,7 @@
 
 #include "vhdl_analyser/scanner/scanner.h"
 #include "vhdl_analyser/semantics_sm/casestm.h"
+#include "vhdl_analyser/semantics_sm/concrules.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
@@ -40,48 +41,17 @@ const int16_t kSimstmStarts[] = {TOKEN_CASE,       TOKEN_IF,         TOKEN_IMPUR
 // '==' simple_expression [tolerance string_expression], or a null statement when no '=='
 // follows.
 void simstm_CompleteSimple(vifList inLeft, vifNode inLeftNode, int inLeftClass, bool inImpure) {
-    AnalysisState &state = gAnalysis;
     vifList left = inLeft;
-    vifNode leftNode = inLeftNode;
     int leftClass = inLeftClass;
     if (lex_TokenCode != TOKEN_DOUBLE_EQUAL) {
-        vifNode statement = vif_AllocPermanentNode(va_simultaneous_null_stm);
-        vifSet_has_srcpos(statement, state.currentPosition);
-        vifSet_has_enclosing_scope(statement, state.currentRegionNode);
-        sem_AttachPendingLabel(statement);
-        vif_Append(state.currentStatementList, va_SIMULTANEOUS_STM, statement);
+        sem_NewSimultaneousNull();
         sem_FreeScratchList(left);
         return;
     }
     // Names and overloaded literals become expressions whose meanings each side settles.
-    leftNode = exputil_AnalyzeExpression(left, leftNode, leftClass);
-    int status = leftClass;
-    vifNode statement = sem_BeginSimpleSimultaneous(status);
-    lex_NextToken();
-    if (!sem_StartsExpression())
-        sem_SyntaxError(kSemExpressionStarts);
-    vifList right = sem_NewScratchList();
-    vifNode rightNode = kVifNullNode;
-    int rightClass = MODE_EXPRESSION;
-    sem_ParseSimpleExpression(right, rightNode, rightClass);
-    rightNode = exputil_AnalyzeExpression(right, rightNode, rightClass);
-    if (rightClass <= NAME_ERROR)
-        status = NAME_ERROR;
-    if (lex_TokenCode == TOKEN_TOLERANCE) {
-        sem_ParseToleranceAspect();
-        gSimultaneous.tolerance = gSubtypeIndication.tolerance;
-    }
-    if (statement != kVifNullNode) {
-        if (inImpure)
-            vifSet_has_pureness(statement, vifEnum::Impure);
-        sem_SetSimultaneousTolerance(statement);
-        sem_AttachPendingLabel(statement);
-        gSimultaneous.left = leftNode;
-        gSimultaneous.right = rightNode;
-        sem_CheckSimpleSimultaneous(statement, status);
-    }
+    vifNode leftNode = exputil_AnalyzeExpression(left, inLeftNode, leftClass);
+    ams_ParseSimpleSimultaneousRest(leftNode, leftClass, inImpure);
     sem_FreeScratchList(left);
-    sem_FreeScratchList(right);
 }
 
 void simstm_ParseSimple(bool inImpure) {
@@ -159,6 +129,35 @@ void simstm_RefuseStatement(uint32_t inPosition) {
 }
 
 } // namespace
+
+void ams_ParseSimpleSimultaneousRest(vifNode inLeft, int inLeftClass, bool inImpure) {
+    int status = inLeftClass;
+    vifNode statement = sem_BeginSimpleSimultaneous(status);
+    lex_NextToken();
+    if (!sem_StartsExpression())
+        sem_SyntaxError(kSemExpressionStarts);
+    vifList right = sem_NewScratchList();
+    vifNode rightNode = kVifNullNode;
+    int rightClass = MODE_EXPRESSION;
+    sem_ParseSimpleExpression(right, rightNode, rightClass);
+    rightNode = exputil_AnalyzeExpression(right, rightNode, rightClass);
+    if (rightClass <= NAME_ERROR)
+        status = NAME_ERROR;
+    if (lex_TokenCode == TOKEN_TOLERANCE) {
+        sem_ParseToleranceAspect();
+        gSimultaneous.tolerance = gSubtypeIndication.tolerance;
+    }
+    if (statement != kVifNullNode) {
+        if (inImpure)
+            vifSet_has_pureness(statement, vifEnum::Impure);
+        sem_SetSimultaneousTolerance(statement);
+        sem_AttachPendingLabel(statement);
+        gSimultaneous.left = inLeft;
+        gSimultaneous.right = rightNode;
+        sem_CheckSimpleSimultaneous(statement, status);
+    }
+    sem_FreeScratchList(right);
+}
 
 void ams_ParseSimultaneousStatement() {
     gAnalysis.currentPosition = lex_TokenPosition();

@@ -7,6 +7,9 @@
 // The rule, entered at the statement's first token; it stops on the token after the statement
 // (its ';').
 void ams_ParseSimultaneousStatement();
+// After the left expression (analysed, with its class), at '==': the rest of a simple
+// simultaneous statement.
+void ams_ParseSimpleSimultaneousRest(vifNode inLeft, int inLeftClass, bool inImpure);
 
 // The statements of an alternative of a simultaneous if or case statement, each with its ';',
 // into the list of the current region node.

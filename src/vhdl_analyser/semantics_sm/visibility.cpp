@@ -349,7 +349,7 @@ void sem_SetBaseObject(vifNode inNode, vifNode inSource) {
     vifSet_has_base_obj_def(inNode, base);
 }
 
-vifNode sem_NewFunctionCall(vifList &ioCandidates, uint32_t inPosition) {
+vifNode sem_NewFunctionCall(vifList &ioCandidates, uint32_t inPosition, bool inActualsFollow) {
     vifNode call = vif_AllocPermanentNode(va_func_call);
     vifSet_has_srcpos(call, inPosition);
     vifRef first = ioCandidates != kVifEmptyList ? vif_Word(ioCandidates, 1) : 0;
@@ -363,7 +363,10 @@ vifNode sem_NewFunctionCall(vifList &ioCandidates, uint32_t inPosition) {
     vifSet_has_func_name(call, function);
     vifSet_has_constraint(call, vifGet_has_constraint(function));
     vifSet_has_evaluation_time(call, vifGet_has_evaluation_time(function));
-    sem_BuildDefaultCallAssociations(call, function);
+    // The association list that follows makes the associations; defaults would report the
+    // formals it associates as missing.
+    if (!inActualsFollow)
+        sem_BuildDefaultCallAssociations(call, function);
     vif_FreeVolatileList(ioCandidates);
     return call;
 }

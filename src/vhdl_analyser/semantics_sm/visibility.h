@@ -23,9 +23,11 @@ vifNode sem_NewNamedEntity(vifNode inDefinition, uint32_t inPosition);
 vifNode sem_NewUsedObject(vifNode inDeclaration, uint32_t inPosition);
 vifNode sem_NewAllocatedName(vifNode inName, uint32_t inPosition);
 void sem_SetBaseObject(vifNode inNode, vifNode inSource);
-// A call of the candidates; one candidate resolves it at once (the list is then released),
+// A call of the candidates; one candidate resolves it at once (the list is then released; its
+// associations are the defaults unless an association list follows),
 // several stay in its has_tmp for resolution by the expected type.
-vifNode sem_NewFunctionCall(vifList &ioCandidates, uint32_t inPosition);
+vifNode sem_NewFunctionCall(vifList &ioCandidates, uint32_t inPosition,
+                            bool inActualsFollow = false);
 void sem_BuildDefaultCallAssociations(vifNode inCall, vifNode inSubprogram);
 // The association of a parameter left out of a call: a copy of its default (OPEN when it has
 // none), with the reports of signal and variable parameters that need an actual.
