@@ -13,6 +13,7 @@
 #include "vhdl_analyser/semantics_sm/constrnt.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
+#include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/ranges.h"
