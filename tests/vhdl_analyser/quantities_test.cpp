@@ -415,4 +415,41 @@ TEST_F(QuantityTest, AttributesOfQuantitiesAndTerminals) {
     ASSERT_EQ(vif_KindOf(lastEvent), va_simple_attribute_ref);
 }
 
+// An architecture of every kind of simultaneous statement and concurrent break is stored; the
+// refusals name the statement.
+TEST_F(QuantityTest, SimultaneousStatementsOfAnArchitecture) {
+    const std::string unit = kNatures + "end p;\nuse work.p.all;\n"
+                                        "entity e is port (signal t : in bit); end;\n"
+                                        "architecture arch of e is\n"
+                                        "  quantity v across i through a to b;\n"
+                                        "  quantity q : real;\n"
+                                        "begin\n";
+    struct T_Case {
+        const char *mStatements;
+        const char *mMessage;
+    };
+    const T_Case cases[] = {
+        {"  v == i * 1.0e3;\n"
+         "  if q > 0.0 use q == v; elsif q < -1.0 use null; else q == 0.0; end use;\n"
+         "  case t use when '0' => q'dot == 1.0; when others => null; end case;\n"
+         "  procedural is variable x : real; begin x := v * 2.0; end procedural;\n"
+         "  break on t;\n"
+         "  break q => 0.0 when t = '1';\n",
+         nullptr},
+        {"  if q > 0.0 use t <= '1'; end use;\n",
+         "Illegal statement : a simultaneous statement is expected here"},
+        {"  break t => 0.0;\n", "Illegal name : T should refer to a quantity declaration"},
+        {"  break on q;\n", "Q is not a signal"},
+    };
+    for (const T_Case &c : cases) {
+        SCOPED_TRACE(c.mStatements);
+        T_TavikRun result = work("kams", unit + c.mStatements + "end;\n", {"-k", "ams"});
+        std::string messages = result.mOut + result.mErr;
+        EXPECT_EQ(result.mResult, c.mMessage == nullptr ? 1 : 0) << messages;
+        if (c.mMessage != nullptr) {
+            EXPECT_TRUE(contains(messages, c.mMessage)) << messages;
+        }
+    }
+}
+
 } // namespace
