@@ -351,7 +351,8 @@ TEST_F(QuantityTest, AttributesOfQuantitiesAndTerminals) {
     const T_Case cases[] = {
         {"  quantity z1 : real := q'dot + q'integ + q'delayed + q'delayed(1.0e-3);\n"
          "  quantity z2 : real := a'reference + a'contribution;\n"
-         "  constant t : string := q'tolerance & a'tolerance;\n"
+         "  subtype volts is real tolerance \"v\";\n"
+         "  constant t : string := q'tolerance & a'tolerance & volts'tolerance;\n"
          "  quantity z3 : real := q'zoh(1.0e-3) + q'zoh(1.0e-3, 0.5) + q'ltf(num, num);\n"
          "  quantity z4 : real := q'ztf(num, num, 1.0e-3) + q'slew + q'slew(2.0) + r'ramp;\n"
          "  quantity z5 : real := r'ramp(1.0e-9) + r'slew(1.0, -1.0);\n"
@@ -377,8 +378,10 @@ TEST_F(QuantityTest, AttributesOfQuantitiesAndTerminals) {
         {"  quantity v : real_vector(0 to 1);\n  signal z : boolean := v'above(1.0);\n",
          "Prefix of the 'ABOVE predefined attribute must be of a scalar type"},
         {"  constant t : string := r'tolerance;\n",
-         "Illegal prefix of predefined attribute 'TOLERANCE: prefix must be a quantity or a "
-         "terminal"},
+         "Illegal prefix of predefined attribute 'TOLERANCE: prefix must be a quantity, a "
+         "terminal or a floating-point subtype"},
+        {"  constant t : string := integer'tolerance;\n",
+         "Illegal prefix of predefined attribute 'TOLERANCE"},
     };
     for (const T_Case &c : cases) {
         SCOPED_TRACE(c.mDeclarations);

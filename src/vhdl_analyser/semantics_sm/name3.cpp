@@ -374,7 +374,13 @@ bool name3_BuildAms(NameState &ioName, vifNode inDeclaration, int inCode) {
         refusal = p.signal || p.quantity ? nullptr : "a quantity or a signal";
         break;
     case vifEnum::Tolerance_Attr:
-        refusal = p.quantity || p.terminal ? nullptr : "a quantity or a terminal";
+        // A subtype names the tolerance group its quantities take.
+        refusal =
+            p.quantity || p.terminal ||
+                    (p.typeMark && vif_KindOf(sem_TypeOfNode(vifGet_has_constraint(prefix))) ==
+                                       va_floating_type_decl)
+                ? nullptr
+                : "a quantity, a terminal or a floating-point subtype";
         break;
     case vifEnum::Across_Attr:
     case vifEnum::Through_Attr:
@@ -456,10 +462,12 @@ bool name3_BuildAms(NameState &ioName, vifNode inDeclaration, int inCode) {
         break;
     }
     ioName.nameClass = NAME_EXPRESSION;
-    ioName.node = name3_NewAttribute(kind, inDeclaration, prefix, constraint, level, position);
+    vifNode named = p.typeMark ? sem_NewNamedEntity(prefix, position) : prefix;
+    ioName.node = name3_NewAttribute(kind, inDeclaration, named, constraint, level, position);
     if (vif_FirstElement(ioName.candidates) != kVifNullNode)
         vif_FreeVolatileList(ioName.candidates);
-    name3_CheckFormalPrefix(inCode, prefix, attribute);
+    if (!p.typeMark)
+        name3_CheckFormalPrefix(inCode, prefix, attribute);
     return true;
 }
 
