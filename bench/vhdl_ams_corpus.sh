@@ -87,6 +87,8 @@ map_aliases() {
         echo "$name" >>"$work/aliases"
         upper=$(echo "$name" | tr '[:lower:]' '[:upper:]')
         tv addlib -w WORK "$upper" "$libs/WORK" >/dev/null
+        # GHDL finds a library by its file: the working library's under the other name.
+        ln -sf work-obj93.cf "$ghdl_dir/$name-obj93.cf"
     done
 }
 
@@ -100,8 +102,8 @@ tavik_verdict() {
 }
 
 ghdl_verdict() {
-    if (cd "$ghdl_dir" && ghdl -a --std=93 -fsynopsys --workdir="$ghdl_dir" "$corpus/$1" \
-        >"$work/ghdl.out" 2>&1); then
+    if (cd "$ghdl_dir" && ghdl -a --std=93 -fsynopsys --workdir="$ghdl_dir" -P"$ghdl_dir" \
+        "$corpus/$1" >"$work/ghdl.out" 2>&1); then
         echo accepted
     else
         echo refused
