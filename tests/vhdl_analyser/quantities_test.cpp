@@ -358,6 +358,9 @@ TEST_F(QuantityTest, AttributesOfQuantitiesAndTerminals) {
          "  quantity z5 : real := r'ramp(1.0e-9) + r'slew(1.0, -1.0);\n"
          "  signal ab : boolean := q'above(1.0);\n"
          "  signal d : boolean := s'last_event > 1.0 ns;\n"
+         "  nature grid is array (1 to 10, 19 downto 0) of electrical;\n"
+         "  terminal g : grid;\n"
+         "  constant bounds : integer := grid'left(1) + grid'right(2) + g'length(2);\n"
          "  quantity z6 : real := s'last_event;\n",
          nullptr},
         {"  quantity z : real := r'dot;\n",

@@ -50,9 +50,11 @@ struct AttributePrefixFlags {
 
 AttributePrefixFlags gPrefix;
 
+// Array types, and array natures (the type of a terminal of one).
 bool name3_IsArrayType(vifNode inType) {
     int kind = vif_KindOf(inType);
-    return kind == va_constrained_array_type_decl || kind == va_unconstrained_array_type_decl;
+    return kind == va_constrained_array_type_decl || kind == va_unconstrained_array_type_decl ||
+           kind == va_constrained_array_nature_decl || kind == va_unconstrained_array_nature_decl;
 }
 
 void name3_FlagsOfTypeMark(vifNode inTypeMark) {
@@ -63,9 +65,10 @@ void name3_FlagsOfTypeMark(vifNode inTypeMark) {
                                  kind == va_univ_integer_type_decl || kind == va_physical_type_decl;
     gPrefix.scalar = gPrefix.discreteOrPhysical || kind == va_floating_type_decl ||
                      kind == va_univ_real_type_decl;
+    // Array natures have their index ranges as array types have.
     gPrefix.constrainedArraySubtype =
-        kind == va_constrained_array_type_decl ||
-        (kind == va_unconstrained_array_type_decl &&
+        kind == va_constrained_array_type_decl || kind == va_constrained_array_nature_decl ||
+        ((kind == va_unconstrained_array_type_decl || kind == va_unconstrained_array_nature_decl) &&
          vif_KindOf(sem_EffectiveConstraint(constraint)) == va_index_constraint);
 }
 
