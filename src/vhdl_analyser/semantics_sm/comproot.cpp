@@ -462,7 +462,11 @@ void sem_CompleteIndexedName(vifNode ioIndexed, const std::vector<vifNode> &inIn
     int level = comproot_Level(vifGet_has_prefix(ioIndexed));
     sem_CheckIndexExpressions(inIndexRanges, vifGet_has_index_exp_s(ioIndexed), level);
     vifSet_has_evaluation_time(ioIndexed, comproot_NameLevel(level));
-    vifSet_has_constraint(ioIndexed, vifGet_has_constraint(vifGet_has_elem_subtype(inArrayType)));
+    // An element of a terminal of an array nature is of the element subnature.
+    vifNode element = vif_HasAttribute(inArrayType, vifAttr_has_elem_subnature)
+                          ? vifGet_has_elem_subnature(inArrayType)
+                          : vifGet_has_elem_subtype(inArrayType);
+    vifSet_has_constraint(ioIndexed, vifGet_has_constraint(element));
 }
 
 void sem_CheckIndexExpressions(const std::vector<vifNode> &inIndexRanges, vifList inExpressions,

@@ -11,11 +11,6 @@ void sem_ParseDisconnectionSpec() {
     sem_RuleNotImplemented();
 }
 
-// STANDIN: step limit specifications.
-void sem_ParseStepLimitSpec() {
-    sem_RuleNotImplemented();
-}
-
 // STANDIN: block configurations.
 void sem_ParseBlockConfigurationStart() {
     sem_RuleNotImplemented();

@@ -12,7 +12,6 @@
 // Declarative parts and declarations.
 void sem_ParseConfigurationSpec();
 void sem_ParseDisconnectionSpec();
-void sem_ParseStepLimitSpec();
 
 // Block configurations.
 void sem_ParseBlockConfigurationStart();

@@ -13,6 +13,7 @@
 #include "vhdl_analyser/semantics_sm/evalattr.h"
 #include "vhdl_analyser/semantics_sm/exptype.h"
 #include "vhdl_analyser/semantics_sm/exputil.h"
+#include "vhdl_analyser/semantics_sm/implicit.h"
 #include "vhdl_analyser/semantics_sm/isstatic.h"
 #include "vhdl_analyser/semantics_sm/lstasso1.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
@@ -20,11 +21,14 @@
 #include "vhdl_analyser/semantics_sm/name_rules.h"
 #include "vhdl_analyser/semantics_sm/names.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
+#include "vhdl_analyser/semantics_sm/quantities.h"
+#include "vhdl_analyser/semantics_sm/ranges.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/symtab.h"
 #include "vhdl_analyser/semantics_sm/visibility.h"
 #include "vhdl_analyser/session/session.h"
 #include "vhdl_analyser/vif/store.h"
+#include "vhdl_analyser/vif/tree.h"
 
 namespace {
 
@@ -38,15 +42,19 @@ struct AttributePrefixFlags {
     bool constrainedArraySubtype = false;
     bool arrayObject = false;
     bool signal = false;
+    bool quantity = false;
+    bool terminal = false;
     bool block = false;
     bool singleSubprogram = false;
 };
 
 AttributePrefixFlags gPrefix;
 
+// Array types, and array natures (the type of a terminal of one).
 bool name3_IsArrayType(vifNode inType) {
     int kind = vif_KindOf(inType);
-    return kind == va_constrained_array_type_decl || kind == va_unconstrained_array_type_decl;
+    return kind == va_constrained_array_type_decl || kind == va_unconstrained_array_type_decl ||
+           kind == va_constrained_array_nature_decl || kind == va_unconstrained_array_nature_decl;
 }
 
 void name3_FlagsOfTypeMark(vifNode inTypeMark) {
@@ -57,9 +65,10 @@ void name3_FlagsOfTypeMark(vifNode inTypeMark) {
                                  kind == va_univ_integer_type_decl || kind == va_physical_type_decl;
     gPrefix.scalar = gPrefix.discreteOrPhysical || kind == va_floating_type_decl ||
                      kind == va_univ_real_type_decl;
+    // Array natures have their index ranges as array types have.
     gPrefix.constrainedArraySubtype =
-        kind == va_constrained_array_type_decl ||
-        (kind == va_unconstrained_array_type_decl &&
+        kind == va_constrained_array_type_decl || kind == va_constrained_array_nature_decl ||
+        ((kind == va_unconstrained_array_type_decl || kind == va_unconstrained_array_nature_decl) &&
          vif_KindOf(sem_EffectiveConstraint(constraint)) == va_index_constraint);
 }
 
@@ -246,6 +255,10 @@ void name3_CheckFormalPrefix(int inCode, vifNode inPrefix, const char *inAttribu
     vifNode formal = sem_DenotedInterfaceObject(inPrefix);
     if (formal == kVifNullNode)
         return;
+    // A terminal has no mode; an out quantity may be read.
+    int objectClass = vif_HasAttribute(formal, vifAttr_has_class) ? vifGet_has_class(formal) : 0;
+    if (objectClass == vifEnum::Terminal_Object)
+        return;
     std::string text = lstasso1_InterfaceText(formal);
     switch (vifGet_has_mode(formal)) {
     case vifEnum::In_Mode:
@@ -260,8 +273,9 @@ void name3_CheckFormalPrefix(int inCode, vifNode inPrefix, const char *inAttribu
     case vifEnum::Buffer_Mode:
         break;
     case vifEnum::Out_Mode:
-        if ((inCode >= vifEnum::Delayed_Attr && inCode <= vifEnum::Last_Value_Attr) ||
-            (inCode >= vifEnum::Reference_Attr && inCode <= vifEnum::Integ_Attr))
+        if (objectClass != vifEnum::Quantity_Object &&
+            ((inCode >= vifEnum::Delayed_Attr && inCode <= vifEnum::Last_Value_Attr) ||
+             (inCode >= vifEnum::Reference_Attr && inCode <= vifEnum::Integ_Attr)))
             msg_Report(SEVERITY_ERROR, gAnalysis.currentPosition,
                        "Reading attribute '%s on formal %s of mode OUT is not allowed", inAttribute,
                        text.c_str());
@@ -304,7 +318,7 @@ const char *name3_PrefixRefusal(int inCode) {
                    ? nullptr
                    : "an array object or a constrained array subtype";
     case vifEnum::Delayed_Attr:
-        return p.signal ? nullptr : "a quantity or a signal";
+        return p.signal || p.quantity ? nullptr : "a quantity or a signal";
     case vifEnum::Behavior_Attr:
     case vifEnum::Structure_Attr:
         return p.block ? nullptr : "a block label or an architecture name";
@@ -320,6 +334,166 @@ const char *name3_PrefixRefusal(int inCode) {
     }
 }
 
+// A REAL literal of the value, locally static.
+vifNode name3_RealLiteral(double inValue, uint32_t inPosition) {
+    vifNode literal = vif_AllocPermanentNode(va_numeric_value);
+    vifSet_has_constraint(literal, vifGet_has_constraint(gAnalysis.realType));
+    vifSet_has_value(literal, sem_NewRealValue(inValue));
+    vifSet_has_evaluation_time(literal, vifEnum::Locally_Static_Evaluation);
+    vifSet_has_srcpos(literal, inPosition);
+    return literal;
+}
+
+void name3_AppendParameter(vifNode ioAttribute, vifNode inParameter) {
+    vifList parameters = vifGet_has_index_exp_s(ioAttribute);
+    if (parameters == kVifEmptyList)
+        parameters = vif_NewList(va_NAME_EXP);
+    vif_Append(parameters, va_NAME_EXP, inParameter);
+    vifSet_has_index_exp_s(ioAttribute, parameters);
+}
+
+bool name3_IsCompositeType(vifNode inType) {
+    return name3_IsArrayType(inType) || vif_KindOf(inType) == va_record_type_decl;
+}
+
+// The attributes of VHDL-AMS quantities and terminals, and the signal attributes 'RAMP and
+// 'SLEW ('ACROSS and 'THROUGH of natures are read by the name rule).
+bool name3_BuildAms(NameState &ioName, vifNode inDeclaration, int inCode) {
+    const AnalysisState &state = gAnalysis;
+    const AttributePrefixFlags &p = gPrefix;
+    const char *attribute = name3_Name(inDeclaration);
+    uint32_t position = ioName.position;
+    vifNode prefix = ioName.prefixNode;
+    const char *refusal = nullptr;
+    switch (inCode) {
+    case vifEnum::Reference_Attr:
+    case vifEnum::Contribution_Attr:
+        refusal = p.terminal ? nullptr : "a terminal";
+        break;
+    case vifEnum::Ramp_Attr:
+        refusal = p.signal ? nullptr : "a signal";
+        break;
+    case vifEnum::Slew_Attr:
+        refusal = p.signal || p.quantity ? nullptr : "a quantity or a signal";
+        break;
+    case vifEnum::Tolerance_Attr:
+        // A subtype names the tolerance group its quantities take.
+        refusal =
+            p.quantity || p.terminal ||
+                    (p.typeMark && vif_KindOf(sem_TypeOfNode(vifGet_has_constraint(prefix))) ==
+                                       va_floating_type_decl)
+                ? nullptr
+                : "a quantity, a terminal or a floating-point subtype";
+        break;
+    case vifEnum::Across_Attr:
+    case vifEnum::Through_Attr:
+        refusal = "a nature";
+        break;
+    default:
+        refusal = p.quantity ? nullptr : "a quantity object";
+        break;
+    }
+    if (refusal != nullptr) {
+        msg_Report(SEVERITY_ERROR, position,
+                   "Illegal prefix of predefined attribute '%s: prefix must be %s", attribute,
+                   refusal);
+        return false;
+    }
+    vifNode typeConstraint = name3_PrefixConstraint(prefix);
+    const char *staticWord = nullptr;
+    switch (inCode) {
+    case vifEnum::ZOH_Attr:
+        staticWord = "'ZOH";
+        break;
+    case vifEnum::LTF_Attr:
+    case vifEnum::ZTF_Attr:
+        staticWord = "'ZOH, 'LTF or 'ZTF";
+        break;
+    case vifEnum::Dot_Attr:
+    case vifEnum::Integ_Attr:
+        staticWord = "'DOT or 'INTEG";
+        break;
+    case vifEnum::Above_Attr:
+        staticWord = "'ABOVE";
+        break;
+    case vifEnum::Ramp_Attr:
+        staticWord = "'RAMP";
+        break;
+    case vifEnum::Slew_Attr:
+        staticWord = "'SLEW";
+        break;
+    default:
+        break;
+    }
+    if (staticWord != nullptr && !isstatic_IsStaticPrefix(prefix))
+        msg_ReportAtNode(SEVERITY_ERROR, prefix,
+                         "Prefix of the %s predefined attribute must have a static name",
+                         staticWord);
+    bool scalarOnly =
+        inCode == vifEnum::LTF_Attr || inCode == vifEnum::ZTF_Attr || inCode == vifEnum::Above_Attr;
+    if (scalarOnly && name3_IsCompositeType(sem_TypeOfNode(prefix)))
+        msg_Report(SEVERITY_ERROR, position,
+                   "Prefix of the %s predefined attribute must be of a scalar type",
+                   inCode == vifEnum::Above_Attr ? "'ABOVE" : "'LTF or 'ZTF");
+    int kind = va_simple_attribute_ref;
+    vifNode constraint = typeConstraint;
+    int level = vifEnum::Dynamic_Evaluation;
+    ioName.attributeWithParameter = false;
+    switch (inCode) {
+    case vifEnum::Reference_Attr:
+    case vifEnum::Contribution_Attr:
+        constraint = sem_BranchQuantityConstraint(prefix, inCode == vifEnum::Reference_Attr);
+        break;
+    case vifEnum::ZOH_Attr:
+    case vifEnum::LTF_Attr:
+    case vifEnum::ZTF_Attr:
+    case vifEnum::Ramp_Attr:
+    case vifEnum::Slew_Attr:
+        kind = va_assoc_attribute_ref;
+        ioName.attributeWithParameter = true;
+        break;
+    case vifEnum::Above_Attr:
+        kind = va_indexed_attribute_ref;
+        constraint = vifGet_has_constraint(state.booleanType);
+        ioName.attributeWithParameter = true;
+        break;
+    case vifEnum::Tolerance_Attr:
+        constraint = vifGet_has_constraint(state.stringType);
+        level = vifEnum::Globally_Static_Evaluation;
+        break;
+    default: // 'DOT, 'INTEG
+        break;
+    }
+    ioName.nameClass = NAME_EXPRESSION;
+    vifNode named = p.typeMark ? sem_NewNamedEntity(prefix, position) : prefix;
+    ioName.node = name3_NewAttribute(kind, inDeclaration, named, constraint, level, position);
+    if (vif_FirstElement(ioName.candidates) != kVifNullNode)
+        vif_FreeVolatileList(ioName.candidates);
+    if (!p.typeMark)
+        name3_CheckFormalPrefix(inCode, prefix, attribute);
+    return true;
+}
+
+// S'LAST_EVENT and S'LAST_ACTIVE under VHDL-AMS read as TIME or as REAL: two readings that the
+// context chooses between.
+void name3_TimeOrRealReading(NameState &ioName, vifNode inDeclaration, vifNode inPrefix) {
+    const AnalysisState &state = gAnalysis;
+    vifList readings = kVifEmptyList;
+    for (vifNode type : {state.timeType, state.realType}) {
+        vifNode reading = vif_NewVolatileNode(va_simple_attribute_ref);
+        vifSet_has_srcpos(reading, ioName.position);
+        vifSet_has_attribute(reading, inDeclaration);
+        vifSet_has_attribute_prefix(reading, inPrefix);
+        vifSet_has_constraint(reading, vifGet_has_constraint(type));
+        vifSet_has_evaluation_time(reading, vifEnum::Dynamic_Evaluation);
+        vif_AppendVolatile(readings, va_ITEM, reading);
+    }
+    vifNode used = vif_NewVolatileNode(va_general_used_object);
+    vifSet_has_srcpos(used, ioName.position);
+    vifSet_has_tmp(used, readings);
+    ioName.node = used;
+}
+
 // The node of a predefined attribute whose prefix fits it; false after a message.
 // A prefix that is a declaration rather than a name of an object: the attribute wraps it as a
 // named entity.
@@ -333,12 +507,8 @@ bool name3_BuildPredefined(NameState &ioName, vifNode inDeclaration, int inCode)
     AnalysisState &state = gAnalysis;
     const char *attribute = name3_Name(inDeclaration);
     uint32_t position = ioName.position;
-    if (inCode >= vifEnum::Reference_Attr) {
-        // STANDIN: the attributes of VHDL-AMS quantities, terminals and natures come with the
-        // analog constructs.
-        sem_RuleNotImplemented(kName3Source, __LINE__);
-        return false;
-    }
+    if (inCode >= vifEnum::Reference_Attr)
+        return name3_BuildAms(ioName, inDeclaration, inCode);
     if ((inCode == vifEnum::Behavior_Attr || inCode == vifEnum::Structure_Attr) &&
         state.languageIs93) {
         msg_Report(SEVERITY_ERROR, position, "Predefined attribute '%s has been removed in VHDL'93",
@@ -431,11 +601,6 @@ bool name3_BuildPredefined(NameState &ioName, vifNode inDeclaration, int inCode)
         break;
     case vifEnum::Last_Event_Attr:
     case vifEnum::Last_Active_Attr:
-        if (state.languageIsAms) {
-            // STANDIN: the TIME or REAL reading of VHDL-AMS comes with the analog constructs.
-            sem_RuleNotImplemented(kName3Source, __LINE__);
-            return false;
-        }
         kind = va_simple_attribute_ref;
         constraint = typeOf(state.timeType);
         break;
@@ -471,6 +636,9 @@ bool name3_BuildPredefined(NameState &ioName, vifNode inDeclaration, int inCode)
                                "'DRIVING");
     vifNode node = name3_NewAttribute(kind, inDeclaration, named, constraint, level, position);
     ioName.node = node;
+    if (state.languageIsAms &&
+        (inCode == vifEnum::Last_Event_Attr || inCode == vifEnum::Last_Active_Attr))
+        name3_TimeOrRealReading(ioName, inDeclaration, named);
     if (kind == va_simple_attribute_ref && gPrefix.scalar && !signalAttribute)
         name3_CompleteScalarAttribute(node, prefix, position);
     else if (inCode == vifEnum::Simple_Name_Attr) {
@@ -550,7 +718,101 @@ bool name3_BuildUserDefined(NameState &ioName, const std::string &inDesignator) 
     return true;
 }
 
+// One parameter of 'ZOH, 'LTF, 'ZTF, 'RAMP or 'SLEW: REAL, but for the coefficient vectors of
+// 'LTF and 'ZTF; each must be static.
+void name3_AnalyzeAmsParameter(AssociationList &ioList) {
+    vifNode node = ioList.node;
+    uint32_t position = lex_TokenPosition();
+    int code = name3_Code(node);
+    bool vector =
+        code == vifEnum::LTF_Attr || (code == vifEnum::ZTF_Attr && ioList.elementCount < 2);
+    vifList candidates = sem_NewScratchList();
+    vifNode parsed = kVifNullNode;
+    int modeClass = MODE_EXPRESSION;
+    sem_ParseExpression(candidates, parsed, modeClass);
+    vifNode expected = vector ? gAnalysis.realVectorType : gAnalysis.realType;
+    vifNode parameter = sem_AnalyzeExpressionOfType(candidates, parsed, modeClass, expected);
+    sem_FreeScratchList(candidates);
+    if (parameter == kVifNullNode) {
+        ioList.kind = SUFFIX_NONE;
+        return;
+    }
+    if (name3_Level(parameter) > vifEnum::Globally_Static_Evaluation) {
+        msg_Report(SEVERITY_ERROR, position, "Expression must be static");
+        ioList.kind = SUFFIX_NONE;
+        return;
+    }
+    name3_AppendParameter(node, parameter);
+}
+
+// The predefined unary '-' of REAL.
+vifNode name3_RealNegation() {
+    vifList found = kVifEmptyList;
+    sem_LookupInRegion(gAnalysis.standardPackageEntry, sem_OperatorDesignator(vifEnum::Minus),
+                       found);
+    vifNode negation = kVifNullNode;
+    vif_ForEachElement(found, [&](vifNode inOperator) {
+        vifList parameters = vifGet_has_param_s(inOperator);
+        if (vif_KindOf(inOperator) == va_implicit_operator_decl &&
+            vif_FirstElement(parameters) == vif_LastElement(parameters) &&
+            sem_TypeOfNode(vif_FirstElement(parameters)) == gAnalysis.realType)
+            negation = inOperator;
+    });
+    vif_FreeVolatileList(found);
+    return negation;
+}
+
 } // namespace
+
+bool name4_CompleteAmsAttributeParameters(vifNode ioAttribute) {
+    std::vector<vifNode> parameters;
+    vif_ForEachElement(vifGet_has_index_exp_s(ioAttribute),
+                       [&](vifNode inParameter) { parameters.push_back(inParameter); });
+    uint32_t position = vifGet_has_srcpos(ioAttribute);
+    switch (name3_Code(ioAttribute)) {
+    case vifEnum::ZOH_Attr:
+        if (parameters.size() == 1)
+            name3_AppendParameter(ioAttribute, name3_RealLiteral(0.0, position));
+        return true;
+    case vifEnum::ZTF_Attr:
+        if (parameters.size() < 3) {
+            msg_Report(SEVERITY_ERROR, position,
+                       "Expecting parameter: %s is a predefined attribute of kind function", "ZTF");
+            return false;
+        }
+        if (parameters.size() == 3)
+            name3_AppendParameter(ioAttribute, name3_RealLiteral(0.0, position));
+        return true;
+    case vifEnum::Ramp_Attr:
+        if (parameters.size() == 1) {
+            vifNode copy = kVifNullNode;
+            vif_CopyTree(parameters[0], copy);
+            name3_AppendParameter(ioAttribute, copy);
+        }
+        return true;
+    case vifEnum::Slew_Attr: {
+        if (parameters.size() != 1)
+            return true;
+        // The falling slope defaults to the rising one negated.
+        vifNode rising = parameters[0];
+        vifNode falling = vif_AllocPermanentNode(va_unary_operation);
+        vifSet_has_func_name(falling, name3_RealNegation());
+        vifNode operand = kVifNullNode;
+        vif_CopyTree(rising, operand);
+        vifSet_has_right_exp(falling, operand);
+        vifSet_has_constraint(falling, vifGet_has_constraint(rising));
+        vifSet_has_evaluation_time(falling, name3_Level(rising));
+        vifSet_has_srcpos(falling, position);
+        vifNode value = sem_StaticValueOf(rising);
+        if (vif_KindOf(value) == va_real_value)
+            vifSet_has_value(falling, sem_NewRealValue(-vif_ReadDouble(vifGet_has_double(value))));
+        name3_AppendParameter(ioAttribute, falling);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
 
 void name3b_AnalyzeQualifiedOrAttribute(NameState &ioName) {
     gPrefix = AttributePrefixFlags();
@@ -598,6 +860,8 @@ void name3b_AnalyzeQualifiedOrAttribute(NameState &ioName) {
             kind == va_indexed_attribute_ref || kind == va_selected_element ||
             kind == va_simple_attribute_ref || kind == va_slice) {
             gPrefix.signal = sem_DenotedSignal(node) != kVifNullNode;
+            gPrefix.quantity = sem_DenotedQuantity(node) != kVifNullNode;
+            gPrefix.terminal = sem_DenotedTerminal(node) != kVifNullNode;
         } else if (kind != va_allocated && kind != va_func_call) {
             msg_Report(SEVERITY_ERROR, ioName.position,
                        "Illegal attribute prefix (unexpected tick)");
@@ -733,6 +997,9 @@ void name3b_AnalyzeAttributeArgs(NameState &ioName) {
         return;
     }
     vifNode node = ioName.node;
+    // An attribute read as TIME or REAL stands for its readings.
+    if (vif_KindOf(node) == va_general_used_object)
+        node = vif_FirstElement(vifGet_has_tmp(node));
     int code = name3_Code(node);
     const char *attribute = name3_AttributeName(node);
     if (code < 0) {
@@ -783,7 +1050,27 @@ void name3b_AnalyzeAttributeArgs(NameState &ioName) {
                 node, 1, name3_UniversalIntegerLiteral(1, ioName.position), ioName.position))
             name3_Illegal(ioName);
         return;
+    case vifEnum::Ramp_Attr:
+        name3_AppendParameter(node, name3_RealLiteral(0.0, ioName.position));
+        name3_AppendParameter(node, name3_RealLiteral(0.0, ioName.position));
+        return;
+    case vifEnum::Slew_Attr: {
+        // No limit: the rising slope is REAL'HIGH, the falling one REAL'LOW.
+        vifNode range =
+            sem_NormalizeRange(sem_EffectiveConstraint(vifGet_has_constraint(gAnalysis.realType)));
+        for (vifNode bound : {vifGet_has_right_bound(range), vifGet_has_left_bound(range)}) {
+            vifNode copy = kVifNullNode;
+            vif_CopyTree(bound, copy);
+            name3_AppendParameter(node, copy);
+        }
+        return;
+    }
     case vifEnum::Delayed_Attr:
+        if (gPrefix.quantity) {
+            vifSet_has_index(node, name3_RealLiteral(0.0, ioName.position));
+            return;
+        }
+        [[fallthrough]];
     case vifEnum::Stable_Attr:
     case vifEnum::Quiet_Attr: {
         vifNode time = gAnalysis.timeType;
@@ -814,6 +1101,10 @@ void name3b_AnalyzeAttributeArgs(NameState &ioName) {
 void name3b_AnalyzeAttributeParameter(AssociationList &ioList) {
     vifNode node = ioList.node;
     uint32_t position = lex_TokenPosition();
+    if (vif_KindOf(node) == va_assoc_attribute_ref) {
+        name3_AnalyzeAmsParameter(ioList);
+        return;
+    }
     if (ioList.elementCount > 0) {
         msg_Report(SEVERITY_ERROR, position, "The parameter of a predefined attribute cannot be %s",
                    "multi-dimensional");
@@ -884,9 +1175,16 @@ void name3b_AnalyzeAttributeParameter(AssociationList &ioList) {
         expected = gAnalysis.stringType;
         break;
     case vifEnum::Delayed_Attr:
+        // A quantity is delayed by a REAL number of seconds.
+        expected =
+            sem_DenotedSignal(prefix) != kVifNullNode ? gAnalysis.timeType : gAnalysis.realType;
+        break;
     case vifEnum::Stable_Attr:
     case vifEnum::Quiet_Attr:
         expected = gAnalysis.timeType;
+        break;
+    case vifEnum::Above_Attr:
+        expected = sem_BaseTypeOf(sem_TypeOfNode(prefix));
         break;
     default:
         sem_FreeScratchList(candidates);
@@ -900,6 +1198,8 @@ void name3b_AnalyzeAttributeParameter(AssociationList &ioList) {
         return;
     }
     vifSet_has_index(node, parameter);
+    if (code == vifEnum::Above_Attr)
+        return;
     if (code == vifEnum::Delayed_Attr || code == vifEnum::Stable_Attr ||
         code == vifEnum::Quiet_Attr) {
         if (name3_Level(parameter) > vifEnum::Globally_Static_Evaluation) {

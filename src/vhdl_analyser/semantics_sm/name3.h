@@ -17,3 +17,6 @@ void name3_AnalyzeAttributeName(NameState &ioName);
 void name3b_AnalyzeAttributeArgs(NameState &ioName);
 // One element of an attribute's parenthesis: its parameter.
 void name3b_AnalyzeAttributeParameter(AssociationList &ioList);
+// After the parenthesis of 'ZOH, 'ZTF, 'RAMP or 'SLEW: the parameters left out that have
+// defaults; false after a message when a required one is missing.
+bool name4_CompleteAmsAttributeParameters(vifNode ioAttribute);

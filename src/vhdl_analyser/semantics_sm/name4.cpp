@@ -13,6 +13,7 @@
 #include "vhdl_analyser/semantics_sm/exputil.h"
 #include "vhdl_analyser/semantics_sm/message_texts.h"
 #include "vhdl_analyser/semantics_sm/messages.h"
+#include "vhdl_analyser/semantics_sm/name3.h"
 #include "vhdl_analyser/semantics_sm/operators.h"
 #include "vhdl_analyser/semantics_sm/rule_frame.h"
 #include "vhdl_analyser/semantics_sm/semutil.h"
@@ -374,6 +375,9 @@ void name4_ReadParenthesizedList(NameState &ioName) {
     gAnalysis.readingNameSuffix = reading;
     sem_Expect(TOKEN_RIGHT_PAREN);
     SuffixKind kind = lstasso2_EndAssociationList(list);
+    if (kind != SUFFIX_NONE && vif_KindOf(list.node) == va_assoc_attribute_ref &&
+        !name4_CompleteAmsAttributeParameters(list.node))
+        kind = SUFFIX_NONE;
     lex_NextToken();
     ioName.node = list.node;
     ioName.suffixKind = kind;

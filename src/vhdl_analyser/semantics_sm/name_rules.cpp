@@ -60,14 +60,7 @@ void names_ParseTickSuffix(NameState &ioName) {
         lex_NextToken();
         return;
     }
-    if (lex_TokenCode != TOKEN_IDENTIFIER && lex_TokenCode != TOKEN_RANGE) {
-        // STANDIN: 'TOLERANCE and 'REFERENCE come with the attributes of quantities and
-        // terminals.
-        if (ioName.nameClass > NAME_ERROR)
-            sem_RuleNotImplemented();
-        lex_NextToken();
-        return;
-    }
+    // 'RANGE, 'TOLERANCE and 'REFERENCE are reserved words; the other designators identifiers.
     name3_AnalyzeAttributeName(ioName);
     lex_NextToken();
     name3b_AnalyzeAttributeArgs(ioName);

@@ -369,25 +369,6 @@ vifNode quantities_CheckTerminals(const TerminalAspect &inAspect) {
     return kVifNullNode;
 }
 
-// The subtype of a branch quantity: the aspect type of the deciding terminal's nature.
-vifNode quantities_BranchConstraint(vifNode inTerminal, bool inAcross) {
-    vifNode type = quantities_AspectType(quantities_NatureOf(inTerminal), inAcross);
-    if (type == kVifNullNode)
-        return kVifNullNode;
-    vifNode base = sem_BaseTypeOf(type);
-    vifNode shape = sem_EffectiveConstraint(vifGet_has_constraint(inTerminal));
-    if (vif_KindOf(shape) != va_index_constraint)
-        return subtind_NewNonConstraint(type, base);
-    vifNode constraint = vif_AllocPermanentNode(va_index_constraint);
-    vifSet_is_type(constraint, base);
-    vifSet_is_subtype(constraint, type);
-    vifSet_has_evaluation_time(constraint, vifGet_has_evaluation_time(shape));
-    vifList ranges = kVifEmptyList;
-    vif_CopyList(vifGet_has_index_range_s(shape), ranges);
-    vifSet_has_index_range_s(constraint, ranges);
-    return constraint;
-}
-
 // The minus terminal of an aspect without one: the reference terminal of the plus's nature.
 vifNode quantities_ReferenceOf(vifNode inPlus) {
     vifNode nature = quantities_ScalarNature(quantities_NatureOf(inPlus));
@@ -412,7 +393,7 @@ void quantities_CompleteBranch(int inKind, BranchAspect &ioAspect, const Termina
         return;
     }
     bool across = inKind == va_across_quantity_decl;
-    vifNode constraint = quantities_BranchConstraint(inDeciding, across);
+    vifNode constraint = sem_BranchQuantityConstraint(inDeciding, across);
     bool given = ioAspect.initial.given;
     vifNode value = quantities_Analyze(ioAspect.initial, constraint);
     if (given && value == kVifNullNode)
@@ -519,6 +500,24 @@ void quantities_ParseBranch(std::vector<QuantityName> &ioFirst) {
 }
 
 } // namespace
+
+vifNode sem_BranchQuantityConstraint(vifNode inTerminal, bool inAcross) {
+    vifNode type = quantities_AspectType(quantities_NatureOf(inTerminal), inAcross);
+    if (type == kVifNullNode)
+        return kVifNullNode;
+    vifNode base = sem_BaseTypeOf(type);
+    vifNode shape = sem_EffectiveConstraint(vifGet_has_constraint(inTerminal));
+    if (vif_KindOf(shape) != va_index_constraint)
+        return subtind_NewNonConstraint(type, base);
+    vifNode constraint = vif_AllocPermanentNode(va_index_constraint);
+    vifSet_is_type(constraint, base);
+    vifSet_is_subtype(constraint, type);
+    vifSet_has_evaluation_time(constraint, vifGet_has_evaluation_time(shape));
+    vifList ranges = kVifEmptyList;
+    vif_CopyList(vifGet_has_index_range_s(shape), ranges);
+    vifSet_has_index_range_s(constraint, ranges);
+    return constraint;
+}
 
 void sem_CheckQuantityNatureType(const SubtypeIndicationState &inIndication) {
     if (!sem_IsFloatingComposite(inIndication.baseType))

@@ -8,3 +8,6 @@ void sem_ParseQuantityDecl();
 
 // "Incorrect nature type" unless the subtype indication is of floating-point scalars.
 void sem_CheckQuantityNatureType(const SubtypeIndicationState &inIndication);
+// The subtype of a quantity across (or through) the terminal name: the aspect type of its
+// nature, in the terminal's shape.
+vifNode sem_BranchQuantityConstraint(vifNode inTerminal, bool inAcross);

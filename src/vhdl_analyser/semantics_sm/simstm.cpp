@@ -57,6 +57,12 @@ void simstm_CompleteSimple(vifList inLeft, vifNode inLeftNode, int inLeftClass, 
 void simstm_ParseSimple(bool inImpure) {
     if (!sem_StartsExpression())
         sem_SyntaxError(kSemExpressionStarts);
+    // 'null' is the null statement, not a literal of an expression that nothing would own.
+    if (lex_TokenCode == TOKEN_NULL) {
+        lex_NextToken();
+        sem_NewSimultaneousNull();
+        return;
+    }
     vifList left = sem_NewScratchList();
     vifNode leftNode = kVifNullNode;
     int leftClass = MODE_EXPRESSION;
@@ -203,7 +209,7 @@ void sem_ParseSimultaneousStatementPart() {
     sem_BeginConcurrentStatementList();
     while (sem_TokenIn(kSimstmStarts)) {
         state.pendingLabel = false;
-        if (!sem_StartsExpression()) {
+        if (!sem_StartsExpression() || lex_TokenCode == TOKEN_NULL) {
             ams_ParseSimultaneousStatement();
             sem_Require(TOKEN_SEMICOLON);
             continue;

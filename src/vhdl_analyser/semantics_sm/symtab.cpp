@@ -402,9 +402,12 @@ void symtab_MergeLoadedUnit(vifRef inHeads, vifRef inFirstOwn, const std::string
         SymbolEntry region = symtab_Region(unit);
         int32_t unitHash = symtab_HashName(symtab_Name(unit));
         // A secondary unit's region is its own entry under the library ("A/E", "BODY/P" sits
-        // directly in the library).
+        // directly in the library), stored with the unit. A primary unit's region is the library
+        // entry, outside the unit: a unit kept from an earlier load still names the entry of
+        // that load, which may be gone.
         int32_t unitBucket;
-        if (region != kVifNullNode && symtab_Region(region) != kVifNullNode) {
+        if (region != kVifNullNode && vif_SameUnit(region, unit) &&
+            symtab_Region(region) != kVifNullNode) {
             vifSet_has_name_prefix(region, libraryEntry);
             int32_t regionBucket =
                 symtab_Modulo(int64_t(symtab_HashName(symtab_Name(region))) + libraryHash);
