@@ -2,7 +2,8 @@
    (one matrix row each) that link their cells and load the residual and the matrix at every
    Newton iteration, the crossing detector that turns a `cross` event into a logic event, and
    the named disciplines and branches. Stamps follow the kernel's load record: the residual
-   vector holds G(x) and the matrix dG/dx, and the solver subtracts the solved correction. */
+   vector holds G(x) and the matrix dG/dx, and the solver subtracts the solved correction. A load
+   that keeps the factored matrix (mLoadMatrix clear) writes the residual only. */
 #ifndef VERILOG_ANALOG_HPP
 #define VERILOG_ANALOG_HPP
 
@@ -55,11 +56,18 @@ public:
     vdtReal mResidual;
     vdtReal mPerturbed;
     vprModule *mModule;
+    /* The kernel's names of the row (a second one inside an if) and the nature of its
+       tolerance: the row is taken at the first matrix link, once every quantity of the circuit
+       exists, since each equation takes the row of the next quantity no equation has. */
+    const char *mRowName;
+    const char *mSecondRowName;
+    const char *mNature;
 
     vdtEquation() : vdtEquation(nullptr) {}
     explicit vdtEquation(vprModule *inModule)
         : mRow(-1), mQtyList(nullptr), mQtyCapacity(5), mQtyCount(0), mMxPtrList(nullptr),
-          mMaxIndex(0), mModule(inModule) {}
+          mMaxIndex(0), mModule(inModule), mRowName(nullptr), mSecondRowName(nullptr),
+          mNature(nullptr) {}
     vdtEquation(const vdtEquation &) = delete;
     vdtEquation &operator=(const vdtEquation &) = delete;
     ~vdtEquation();
@@ -73,9 +81,19 @@ public:
 protected:
     /* The cell of the quantity's solution variable in this row; null when it has none. */
     double *mCellOf(const vdtNature *inQty) const;
-    /* The row's residual grows by the quantity's value times the sign and its cell by the
-       sign. */
+    /* The row's residual grows by the quantity's value times the sign and, when the load
+       builds the matrix, its cell by the sign. */
     void mStamp(TRANS_PARAM_BIM *inBim, const vdtNature *inQty, double inSign);
+    /* The row of: linear quantities - (scale * f(x) + offset), f differentiated numerically
+       over the listed numerical quantities; f is not called with a zero scale. */
+    short mLoadRow(TRANS_PARAM_BIM *inBim, vdtContribFunction inContrib, double inScale,
+                   double inOffset);
+    /* f at the solution of the vector; the quantities then read the load's solution again. */
+    double mValueAt(TRANS_PARAM_BIM *inBim, const double *inVector, vdtContribFunction inContrib);
+    short mLoadDerivative(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand,
+                          const vdtNature *inQty);
+    short mLoadIntegral(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand,
+                        const vdtNature *inQty, double inInitial, bool inAssert);
 };
 
 /* An equation whose row belongs to one quantity: n = 0. */
@@ -136,15 +154,38 @@ public:
     short mDispatch();
 };
 
-/* The node data of the discipline templates and the net's name. */
+/* A net of a discipline: its potential, and the row of its Kirchhoff current law, in which the
+   flows that leave the net through its branches are summed. A net bound to a netlist node takes
+   that node's unknown and row; a reference net takes the ground; any other net is an unknown of
+   its own with a row of its own. Node data: the unknown, the row, and 1 once bound. */
 class VLOGRT_EXPORT vdtDiscipline {
 public:
     long mNodeData[3];
     char mName[256];
+    vdtNature mPotential;
+    vdtAcrossEq mKcl;
 
     vdtDiscipline() : mNodeData{0, -1, 0}, mName{} {}
+    /* A copy is bound where the original is; the flows stay with the net that lists them. */
+    vdtDiscipline(const vdtDiscipline &inOther) : vdtDiscipline() { *this = inOther; }
+    vdtDiscipline &operator=(const vdtDiscipline &inOther);
     const char *mGetName() const { return mName; }
     void mSetName(const char *inName);
+    /* Binds the net under the name: a foreign port to the netlist node of that name, a ground
+       to the reference node, anything else to an unknown and a row of its own. */
+    bool mBind(vprModule *inModule, const char *inName, short inKind, short inGround,
+               const char *inNature, const char *inUnits, double inAbsTol);
+    /* A net's value is its potential's unknown, which the solver starts. */
+    short mInitialize(double *) { return 1; }
+    /* A flow that leaves the net (sign 1) or enters it (sign 0); a flow already listed under
+       the same unknown is the same branch's. */
+    void mAddFlow(vdtNature *inFlow, short inSign);
+    short mMxLink() {
+        short linked = mKcl.mMxLink();
+        mNodeData[1] = mKcl.mRow;
+        return linked;
+    }
+    short mMxBim(TRANS_PARAM_BIM *inBim) { return mKcl.mMxBim(inBim); }
 };
 
 class VLOGRT_EXPORT vdtBranch {
@@ -161,12 +202,50 @@ public:
 template <class P> class vdtSigFlowDisc : public vdtDiscipline {
 public:
     typedef P tPotential;
+    bool mInstantiate(vprModule *inModule, const char *inName, short inKind, short inGround) {
+        return mBind(inModule, inName, inKind, inGround, P::mNatName, P::mUnits, P::mAbsTol);
+    }
 };
 
 template <class P, class F> class vdtConservDisc : public vdtSigFlowDisc<P> {
 public:
     typedef F tFlow;
 };
+
+/* Names the equation's row under the instance's name (a second name for a contribution inside
+   an if, shared by both branches), with the tolerance of the nature; the row is taken at the
+   first matrix link. */
+VLOGRT_EXPORT bool vbtInstantiateEquation(vprModule *inModule, vdtEquation *ioEquation,
+                                          const char *inName, const char *inSecond,
+                                          const char *inNature);
+
+template <class N>
+bool vdtInstantiate(vprModule *inModule, vdtEquation *ioEquation, const char *inName, N *) {
+    return vbtInstantiateEquation(inModule, ioEquation, inName, nullptr, N::mNatName);
+}
+
+template <class N>
+bool vdtInstantiate(vprModule *inModule, vdtEquation *ioEquation, const char *inName,
+                    const char *inSecond, N *) {
+    return vbtInstantiateEquation(inModule, ioEquation, inName, inSecond, N::mNatName);
+}
+
+/* The across equation of a potential between two nets, or from a net to the reference:
+   q - V(a) + V(b) = 0. */
+template <class N>
+bool vdtInstantiate(vprModule *inModule, vdtAcrossEq *ioEquation, const char *inName, N *inQty,
+                    vdtDiscipline *inLeft, vdtDiscipline *inRight = nullptr) {
+    ioEquation->mAddQty(inQty, 1);
+    ioEquation->mAddQty(&inLeft->mPotential, 0);
+    if (inRight != nullptr)
+        ioEquation->mAddQty(&inRight->mPotential, 1);
+    return vbtInstantiateEquation(inModule, ioEquation, inName, nullptr, N::mNatName);
+}
+
+/* The flow leaves the net (sign 1) or enters it (sign 0). */
+inline void vdtAddContribQty(vdtDiscipline *ioNet, vdtNature *inFlow, short inSign) {
+    ioNet->mAddFlow(inFlow, inSign);
+}
 
 template <class P> class vdtSigFlowBranch : public vdtBranch {
 public:
@@ -176,6 +255,47 @@ public:
 template <class P, class F> class vdtConservBranch : public vdtSigFlowBranch<P> {
 public:
     F mThroughQty;
+};
+
+/* ddt(x): the quantity q is the time derivative of the operand x, by the kernel's integration
+   method: q = (x - x_react) / h' (less the last derivative under the trapezoidal rule), and 0
+   outside the time domain. */
+template <class N> class vdtDdtEq : public vdtEquation {
+public:
+    N *mQty = nullptr;
+    bool mInstantiateDdt(vprModule *inModule, const char *inName, N *ioQty) {
+        mQty = ioQty;
+        mAddQty(ioQty, 1);
+        return vbtInstantiateEquation(inModule, this, inName, nullptr, N::mNatName);
+    }
+    short mDdtLink() { return mMxLink(); }
+    short mDdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand) {
+        return mLoadDerivative(inBim, inOperand, mQty);
+    }
+};
+
+/* idt(x, ic, assert): the quantity q integrates the operand, q = q_react + h' x (plus the last
+   operand under the trapezoidal rule); it is the initial condition outside the time domain and
+   while the assertion holds. */
+template <class N> class vdtIdtEq : public vdtEquation {
+public:
+    N *mQty = nullptr;
+    bool mInstantiateIdt(vprModule *inModule, const char *inName, N *ioQty) {
+        mQty = ioQty;
+        mAddQty(ioQty, 1);
+        return vbtInstantiateEquation(inModule, this, inName, nullptr, N::mNatName);
+    }
+    short mIdtLink() { return mMxLink(); }
+    short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand) {
+        return mLoadIntegral(inBim, inOperand, mQty, 0.0, false);
+    }
+    short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand, double inInitial) {
+        return mLoadIntegral(inBim, inOperand, mQty, inInitial, false);
+    }
+    short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand, double inInitial,
+                  const vdtInteger &inAssert) {
+        return mLoadIntegral(inBim, inOperand, mQty, inInitial, inAssert.mValue != 0);
+    }
 };
 
 #endif

@@ -20,6 +20,7 @@ struct AnalogRow {
         : mVt(std::move(inVt)), mResidual(mVt.size(), 0.0), mCells(mVt.size(), 0.0) {
         mBim.vt = mVt.data();
         mBim.ires = mResidual.data();
+        mBim.mLoadMatrix = 1;
     }
     // Points the equation's cells at this row's, as a matrix link would.
     void mLink(vdtEquation &ioEq) {
@@ -88,24 +89,25 @@ TEST(AnalogEquation, NumericalContributionLoadsItsDerivativeAndResidual) {
     EXPECT_EQ(eq.mMxBim(&row.mBim, nullptr), 0);
 }
 
-TEST(AnalogEquation, LinearQuantityIsStampedOnlyIntoAnEmptyCell) {
+TEST(AnalogEquation, LoadWithoutTheMatrixWritesTheResidualOnly) {
     vdtNature x = quantity(1, &gTolerance);
-    gX = &x;
-    AnalogRow row({0.0, 0.25});
-    vdtEquation eq;
-    eq.mRow = 0;
-    eq.mAddQty(&x, 1);
-    row.mLink(eq);
-    row.mCells[1] = 3.0;
-    eq.mMxBim(&row.mBim, twiceX);
-    EXPECT_DOUBLE_EQ(row.mCells[1], 3.0);
-    EXPECT_DOUBLE_EQ(row.mResidual[0], -0.5);
-
-    row.mCells[1] = 0.0;
-    row.mResidual[0] = 0.0;
-    eq.mMxBim(&row.mBim, twiceX);
-    EXPECT_DOUBLE_EQ(row.mCells[1], 1.0);
-    EXPECT_DOUBLE_EQ(row.mResidual[0], -0.5 + 0.25);
+    vdtNature y = quantity(2, &gTolerance);
+    gX = &y;
+    for (int16_t matrix : {1, 0}) {
+        AnalogRow row({0.0, 0.25, 1.0});
+        row.mBim.mLoadMatrix = matrix;
+        vdtEquation eq;
+        eq.mRow = 0;
+        eq.mAddQty(&x, 1);
+        eq.mAddQty(&y, 0);
+        row.mLink(eq);
+        // The factored matrix of a load that keeps it holds values that are not the row's.
+        row.mCells[1] = 3.0;
+        eq.mMxBim(&row.mBim, twiceX);
+        EXPECT_DOUBLE_EQ(row.mResidual[0], 0.25 - 2.0) << "matrix " << matrix;
+        EXPECT_DOUBLE_EQ(row.mCells[1], matrix ? 4.0 : 3.0);
+        EXPECT_NEAR(row.mCells[2], matrix ? -2.0 : 0.0, 1.0e-6);
+    }
 }
 
 TEST(AnalogEquation, LinearStampsAddAndSubtractByTheSign) {

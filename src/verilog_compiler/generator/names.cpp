@@ -217,14 +217,14 @@ void names_Arguments(VERILOG_GenerationContext &ioContext, const V2K_AnalogCallB
 
 void names_AnalogEvent(VERILOG_GenerationContext &ioContext, V2K_AnalogEventExpr *inEvent) {
     switch (inEvent->getEventCode()) {
-    case V2K_TOKEN_CROSS: {
+    case V2K_KW_CROSS: {
         inEvent->setGeneratedName(names_New(ioContext, "AEE"));
         V2K_Node *arguments = V2K_AsNode(inEvent->secondMember());
         for (size_t i = 0; arguments != nullptr && i < arguments->childCount(); i++)
             names_Visit(ioContext, arguments->child(i));
         break;
     }
-    case V2K_TOKEN_INITIAL_STEP:
+    case V2K_KW_INITIAL_STEP:
         break;
     default:
         VERILOG_Fail<VERILOG_Unsupported>(inEvent, "not yet supported analog event expression\n");

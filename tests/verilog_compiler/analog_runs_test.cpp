@@ -1,0 +1,108 @@
+// Verilog-AMS modules of a netlist's Verilog section that drive and read analog nodes, run as a
+// user runs them and checked against the analytic answers of their circuits.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "launcher/launch.h"
+#include "launcher/op_file.h"
+#include "launcher/result_file.h"
+
+namespace {
+
+class AnalogRuns : public testing::Test {
+protected:
+    // Runs the netlist with the analysis option; the launcher's exit status.
+    int run(const std::string &inNetlist, const char *inAnalysis) {
+        writeFile(mDirectory / "c.cir", "* analog modules\n" + inNetlist + ".END\n");
+        mRun =
+            runLauncher(mDirectory.path(), {"--no-wait", "-b", inAnalysis, mDirectory / "c.cir"});
+        return mRun.status;
+    }
+
+    std::string output() const { return mRun.out + mRun.err; }
+    std::string op() { return readFile(mDirectory / "c.op"); }
+    std::vector<T_Row> column(const char *inName) {
+        return readColumn(mDirectory / "c.tmf", inName);
+    }
+
+    ScratchDir mDirectory;
+    T_Run mRun;
+};
+
+const char kHeader[] = ">>> VERILOG\n`include \"disciplines.vams\"\n";
+
+const char kResistor[] = "module res(p, n);\n  inout p, n;\n  electrical p, n;\n"
+                         "  parameter real r = 1000.0;\n  analog I(p,n) <+ V(p,n)/r;\nendmodule\n";
+
+// A 0 to 1 V step at 0 through 1 kOhm into the node A, steps of at most 1 ns.
+const char kStep[] = "V1 IN 0 PWL(0 0 1p 1)\nR1 IN A 1k\n";
+const char kTransient[] = ".TRAN 1n 3u\n.H 1n 1f 1n\n.PRINT TRAN V(A) V(OUT)\n";
+
+TEST_F(AnalogRuns, AContributionOfAFlowIsAResistorOfItsParameter) {
+    const struct {
+        const char *mInstance;
+        double mCurrent;
+    } cases[] = {{"X1 A 0 RES\n", -1.0e-3}, {"X1 A 0 RES R = 3000\n", -1.0e-3 / 3.0}};
+    for (const auto &c : cases) {
+        ASSERT_EQ(
+            run(std::string("V1 A 0 1\n") + c.mInstance + kHeader + kResistor + ">>> SPICE\n.OP\n",
+                "-o"),
+            0)
+            << output();
+        // The operating-point file prints eight digits.
+        EXPECT_NEAR(sourceCurrent(op(), "V1"), c.mCurrent, 2.0e-8 * std::fabs(c.mCurrent))
+            << c.mInstance;
+        EXPECT_EQ(output().find("DC connections"), std::string::npos) << output();
+    }
+}
+
+TEST_F(AnalogRuns, AFlowOfTheDerivativeChargesAsACapacitor) {
+    ASSERT_EQ(run(std::string(kStep) + "X1 A 0 CAP\n" + kHeader +
+                      "module cap(p, n);\n  inout p, n;\n  electrical p, n;\n"
+                      "  parameter real c = 1n;\n  analog I(p,n) <+ c*ddt(V(p,n));\nendmodule\n"
+                      ">>> SPICE\n" +
+                      kTransient,
+                  "-t"),
+              0)
+        << output();
+    std::vector<T_Row> a = column("V(A)");
+    ASSERT_GT(a.size(), 100u);
+    for (double t : {0.5e-6, 1.0e-6, 2.0e-6}) {
+        double expected = 1.0 - std::exp(-t / 1.0e-6);
+        EXPECT_NEAR(valueAt(a, t), expected, 0.005 * expected) << t;
+    }
+}
+
+TEST_F(AnalogRuns, APotentialOfTheIntegralRampsWithTheInput) {
+    ASSERT_EQ(run(std::string("V1 IN 0 1\nX1 IN OUT INTEG\n") + kHeader +
+                      "module integ(in, out);\n  inout in, out;\n  electrical in, out;\n"
+                      "  analog V(out) <+ 1e6*idt(V(in), 0);\nendmodule\n>>> SPICE\n"
+                      ".TRAN 1n 3u\n.H 1n 1f 1n\n.PRINT TRAN V(OUT)\n",
+                  "-t"),
+              0)
+        << output();
+    std::vector<T_Row> out = column("V(OUT)");
+    ASSERT_GT(out.size(), 100u);
+    EXPECT_NEAR(valueAt(out, 0.0), 0.0, 1.0e-9);
+    EXPECT_NEAR(valueAt(out, 2.0e-6), 2.0, 0.02);
+}
+
+// A comparator on the charging node: its output steps when the node rises through 0.5 V, at
+// RC ln 2.
+TEST_F(AnalogRuns, ACrossingEventSetsTheComparatorsOutput) {
+    ASSERT_EQ(run(std::string(kStep) + "C1 A 0 1n\nX1 A OUT CMP\n" + kHeader +
+                      "module cmp(in, out);\n  inout in, out;\n  electrical in, out;\n"
+                      "  real s;\n  analog begin\n"
+                      "    @(cross(V(in) - 0.5, +1, 1n, 1m)) s = 1.0;\n"
+                      "    V(out) <+ s;\n  end\nendmodule\n>>> SPICE\n" +
+                      kTransient,
+                  "-t"),
+              0)
+        << output();
+    std::vector<double> crossings = risingCrossings(column("V(OUT)"), 0.5);
+    ASSERT_EQ(crossings.size(), 1u);
+    EXPECT_NEAR(crossings[0], 1.0e-6 * std::log(2.0), 2.0e-9);
+}
+
+} // namespace
