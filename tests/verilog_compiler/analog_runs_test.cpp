@@ -37,7 +37,7 @@ const char kResistor[] = "module res(p, n);\n  inout p, n;\n  electrical p, n;\n
 
 // A 0 to 1 V step at 0 through 1 kOhm into the node A, steps of at most 1 ns.
 const char kStep[] = "V1 IN 0 PWL(0 0 1p 1)\nR1 IN A 1k\n";
-const char kTransient[] = ".TRAN 1n 3u\n.H 1n 1f 1n\n.PRINT TRAN V(A) V(OUT)\n";
+const char kTransient[] = ".TRAN 1n 3u\n.H 1n 1f 1n\n";
 
 TEST_F(AnalogRuns, AContributionOfAFlowIsAResistorOfItsParameter) {
     const struct {
@@ -61,7 +61,7 @@ TEST_F(AnalogRuns, AFlowOfTheDerivativeChargesAsACapacitor) {
     ASSERT_EQ(run(std::string(kStep) + "X1 A 0 CAP\n" + kHeader +
                       "module cap(p, n);\n  inout p, n;\n  electrical p, n;\n"
                       "  parameter real c = 1n;\n  analog I(p,n) <+ c*ddt(V(p,n));\nendmodule\n"
-                      ">>> SPICE\n" +
+                      ">>> SPICE\n.PRINT TRAN V(A)\n" +
                       kTransient,
                   "-t"),
               0)
@@ -95,7 +95,7 @@ TEST_F(AnalogRuns, ACrossingEventSetsTheComparatorsOutput) {
                       "module cmp(in, out);\n  inout in, out;\n  electrical in, out;\n"
                       "  real s;\n  analog begin\n"
                       "    @(cross(V(in) - 0.5, +1, 1n, 1m)) s = 1.0;\n"
-                      "    V(out) <+ s;\n  end\nendmodule\n>>> SPICE\n" +
+                      "    V(out) <+ s;\n  end\nendmodule\n>>> SPICE\n.PRINT TRAN V(OUT)\n" +
                       kTransient,
                   "-t"),
               0)
@@ -103,6 +103,22 @@ TEST_F(AnalogRuns, ACrossingEventSetsTheComparatorsOutput) {
     std::vector<double> crossings = risingCrossings(column("V(OUT)"), 0.5);
     ASSERT_EQ(crossings.size(), 1u);
     EXPECT_NEAR(crossings[0], 1.0e-6 * std::log(2.0), 2.0e-9);
+}
+
+TEST_F(AnalogRuns, ACrossingWakesAVerilogProcess) {
+    ASSERT_EQ(run(std::string(kStep) + "C1 A 0 1n\nX1 A WATCH\n" + kHeader +
+                      "`timescale 1ns/1ps\nmodule watch(in);\n  inout in;\n  electrical in;\n"
+                      "  always @(cross(V(in) - 0.5, +1, 1n, 1m))\n"
+                      "    $display(\"crossed at %0d\", $time);\nendmodule\n>>> SPICE\n" +
+                      kTransient,
+                  "-t"),
+              0)
+        << output();
+    std::string report = readFile(mDirectory / "c.rpt");
+    size_t at = report.find("crossed at ");
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_NEAR(std::stod(report.substr(at + 11)), 693.0, 1.0);
+    EXPECT_EQ(report.find("crossed at ", at + 1), std::string::npos) << "one rising crossing";
 }
 
 } // namespace

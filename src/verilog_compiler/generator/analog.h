@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+class V2K_AnalogEventExpr;
 class V2K_Binding;
 class V2K_Discipline;
 class V2K_Node;
@@ -63,6 +65,12 @@ void VERILOG_AnalogStatement(VERILOG_GenerationContext &ioContext, V2K_Object *i
                              VERILOG_AnalogPass inPass);
 void VERILOG_AnalogExpression(VERILOG_GenerationContext &ioContext, V2K_Object *inExpression,
                               VERILOG_AnalogPass inPass);
+// The analog events of an event control: its one event or the events of its list.
+std::vector<V2K_AnalogEventExpr *> VERILOG_AnalogEventsOf(V2K_Object *inControl);
+// A digital process waiting on cross events registers on their detectors' dispatcher lists
+// while it waits (arming) and leaves them when it resumes.
+void VERILOG_WriteAnalogArm(VERILOG_GenerationContext &ioContext, V2K_Object *inControl,
+                            bool inArm);
 // The pass over the module's cross events: their detectors and monitored expressions.
 void VERILOG_AnalogEvents(VERILOG_GenerationContext &ioContext, VERILOG_AnalogPass inPass);
 // The pass over the analog blocks and net-discipline declarations of a module's items.

@@ -256,8 +256,9 @@ void pass_Operator(VERILOG_GenerationContext &ioContext, V2K_AnalogOp *inOperato
     }
 }
 
-// The analog events of an event control: its one event or the events of its list.
-std::vector<V2K_AnalogEventExpr *> pass_AnalogEventsOf(V2K_Object *inControl) {
+} // namespace
+
+std::vector<V2K_AnalogEventExpr *> VERILOG_AnalogEventsOf(V2K_Object *inControl) {
     std::vector<V2K_AnalogEventExpr *> events;
     V2K_Node *control = V2K_AsNode(inControl);
     V2K_Object *event = control != nullptr ? control->childOrNull(0) : nullptr;
@@ -273,6 +274,8 @@ std::vector<V2K_AnalogEventExpr *> pass_AnalogEventsOf(V2K_Object *inControl) {
     }
     return events;
 }
+
+namespace {
 
 V2K_Object *pass_MonitoredExpression(V2K_AnalogEventExpr *inEvent) {
     V2K_Node *arguments = V2K_AsNode(inEvent->childOrNull(1));
@@ -292,7 +295,7 @@ void pass_EvaluateCross(VERILOG_GenerationContext &ioContext, V2K_AnalogEventExp
 // At each matrix load: the detectors are evaluated, then the statement runs when one of them
 // asked for the break of its crossing, or at the operating point for initial_step.
 void pass_EventControlLoad(VERILOG_GenerationContext &ioContext, V2K_Node *inStatement) {
-    std::vector<V2K_AnalogEventExpr *> events = pass_AnalogEventsOf(inStatement->childOrNull(0));
+    std::vector<V2K_AnalogEventExpr *> events = VERILOG_AnalogEventsOf(inStatement->childOrNull(0));
     if (events.empty())
         VERILOG_Fail<VERILOG_Unsupported>(
             inStatement, "digital events in analog blocks are not yet supported\n");
@@ -380,6 +383,26 @@ bool pass_InDigitalProcess(const V2K_Object *inEvent) {
 }
 
 } // namespace
+
+void VERILOG_WriteAnalogArm(VERILOG_GenerationContext &ioContext, V2K_Object *inControl,
+                            bool inArm) {
+    for (V2K_AnalogEventExpr *event : VERILOG_AnalogEventsOf(inControl)) {
+        if (event->getEventCode() != V2K_KW_CROSS || ioContext.mInConcurrentTask ||
+            ioContext.mProcessName == nullptr)
+            VERILOG_Fail<VERILOG_Unsupported>(
+                event, "this analog event is not yet supported in a digital process\n");
+        if (inArm)
+            PrintfContext(ioContext,
+                          "Z3AV_AddDispatcher(&(m%s.mDispatchers), this, (T_Z3AVCbHandle)sm%s, "
+                          "NULL);\n",
+                          event->getGeneratedName(), ioContext.mProcessName);
+        else
+            PrintfContext(ioContext,
+                          "Z3AV_RemoveDispatcher(&(m%s.mDispatchers), this, "
+                          "(T_Z3AVCbHandle)sm%s);\n",
+                          event->getGeneratedName(), ioContext.mProcessName);
+    }
+}
 
 void V2K_AnalogOp::emitExpression(VERILOG_GenerationContext &ioContext) {
     std::string name = VERILOG_AnalogOperatorName(functionCode());
@@ -505,13 +528,13 @@ void VERILOG_AnalogEvents(VERILOG_GenerationContext &ioContext, VERILOG_AnalogPa
             continue;
         }
         case ANALOG_LINK:
-            break;
         case ANALOG_BIM:
-            if (pass_InDigitalProcess(event))
-                pass_EvaluateCross(ioContext, event);
             break;
         }
         VERILOG_AnalogExpression(ioContext, monitored, inPass);
+        // The detector of a digital process's event reads the quantities just loaded.
+        if (inPass == ANALOG_BIM && pass_InDigitalProcess(event))
+            pass_EvaluateCross(ioContext, event);
     }
     ioContext.mInAnalogEvent = saved;
 }
