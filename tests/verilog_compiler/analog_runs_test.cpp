@@ -121,4 +121,37 @@ TEST_F(AnalogRuns, ACrossingWakesAVerilogProcess) {
     EXPECT_EQ(report.find("crossed at ", at + 1), std::string::npos) << "one rising crossing";
 }
 
+// Each module is refused at its line of the netlist (the module's text starts at line 6) and
+// the run fails.
+TEST_F(AnalogRuns, ModulesTheCompilerCannotBuildFailTheRunAtTheirLine) {
+    const char *ports = "module m(p, n);\n  inout p, n;\n  electrical p, n;\n";
+    const struct {
+        std::string mModule;
+        const char *mMessage;
+    } cases[] = {
+        {std::string(ports) + "  branch (p, p) b1;\n  analog I(p,n) <+ V(p,n);\nendmodule\n",
+         "(9): Illegal branch terminal 'p' for branch 'b1'."},
+        {std::string("nature Bad\n  units = \"V\";\n  access = VB;\n  abstol = 1e-6;\n"
+                     "  blowup = 5;\nendnature\n") +
+             ports + "  analog I(p,n) <+ V(p,n);\nendmodule\n",
+         "(6): not yet supported attribute"},
+        {std::string(ports) + "  analog I(p,n) <+ ddt(V(p,n), 1.0);\nendmodule\n",
+         "(9): only one argument is currently supported  ddt(expr)"},
+        {std::string(ports) + "  real s;\n  analog begin\n    @(timer(1n)) s = 1.0;\n"
+                              "    I(p,n) <+ s;\n  end\nendmodule\n",
+         "(11): not yet supported analog event expression"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(
+            run(std::string("V1 A 0 1\nX1 A 0 M\n") + kHeader + c.mModule + ">>> SPICE\n.OP\n",
+                "-o"),
+            1)
+            << c.mMessage;
+        std::string expected = (mDirectory / "c.cir") + c.mMessage;
+        EXPECT_NE(readFile(mDirectory / "c.rpt").find(expected), std::string::npos)
+            << expected << "\n"
+            << readFile(mDirectory / "c.rpt");
+    }
+}
+
 } // namespace

@@ -151,6 +151,79 @@ TEST(AnalogEquation, LinearStampsAddAndSubtractByTheSign) {
     EXPECT_DOUBLE_EQ(across.mCells[2], -1.0);
 }
 
+// The rows of ddt(2x) and idt(2x) with the operator's quantity q (unknown 0) and x (unknown 1):
+// q - ((2x - 2x_react) / h' - q_last) and q - (q_react + h' (2x + 2x_last)), the last terms
+// only under the trapezoidal rule, and q - 0 or q - ic outside the time domain.
+TEST(AnalogOperators, DerivativeAndIntegralRowsFollowTheIntegrationMethod) {
+    enum { DDT, IDT };
+    const struct {
+        int mKind;
+        int16_t mTimeDomain;
+        int16_t mMethod;
+        bool mAssert;
+        double mResidual;
+        double mCellX;
+    } cases[] = {
+        {DDT, 1, METHOD_TRAP, false, 0.5 - ((6.0 - 2.0) / 0.5 - 0.1), -4.0},
+        {DDT, 1, METHOD_BACKWARD_EULER, false, 0.5 - (6.0 - 2.0) / 0.5, -4.0},
+        {DDT, 0, METHOD_TRAP, false, 0.5, 0.0},
+        {IDT, 1, METHOD_TRAP, false, 0.5 - (0.25 + 0.5 * (6.0 + 4.0)), -1.0},
+        {IDT, 1, METHOD_BACKWARD_EULER, false, 0.5 - (0.25 + 0.5 * 6.0), -1.0},
+        {IDT, 0, METHOD_TRAP, false, 0.5 - 0.7, 0.0},
+        {IDT, 1, METHOD_TRAP, true, 0.5 - 0.7, 0.0},
+    };
+    for (const auto &c : cases) {
+        vdtNature q = quantity(0, &gTolerance);
+        vdtNature x = quantity(1, &gTolerance);
+        gX = &x;
+        AnalogRow row({0.5, 3.0});
+        std::vector<double> react = {0.25, 1.0};
+        std::vector<double> last = {0.1, 2.0};
+        row.mBim.vt_react = react.data();
+        row.mBim.vtm1 = last.data();
+        row.mBim.h_prime = 0.5;
+        row.mBim.mTimeDomain = c.mTimeDomain;
+        row.mBim.method = c.mMethod;
+        vdtDdtEq<vdtNature> ddt;
+        vdtIdtEq<vdtNature> idt;
+        vdtEquation &eq = c.mKind == DDT ? static_cast<vdtEquation &>(ddt) : idt;
+        ddt.mQty = &q;
+        idt.mQty = &q;
+        eq.mRow = 0;
+        eq.mAddQty(&q, 1);
+        eq.mAddQty(&x, 0);
+        row.mLink(eq);
+        short done = c.mKind == DDT ? ddt.mDdtBim(&row.mBim, twiceX)
+                                    : idt.mIdtBim(&row.mBim, twiceX, 0.7, vdtInteger(c.mAssert));
+        EXPECT_EQ(done, 1);
+        std::string label = std::string(c.mKind == DDT ? "ddt" : "idt") + " method " +
+                            std::to_string(c.mMethod) + " time " + std::to_string(c.mTimeDomain);
+        EXPECT_NEAR(row.mResidual[0], c.mResidual, 1.0e-9) << label;
+        EXPECT_DOUBLE_EQ(row.mCells[0], 1.0) << label;
+        EXPECT_NEAR(row.mCells[1], c.mCellX, 1.0e-6) << label;
+        EXPECT_DOUBLE_EQ(x.mValue, 3.0) << label << ": the load's solution is read again";
+    }
+}
+
+// A net's current law sums the flows that leave it less those that enter it, each branch once.
+TEST(AnalogNets, FlowsOfANetAreListedOncePerUnknown) {
+    vdtDiscipline net;
+    net.mKcl.mRow = 0;
+    vdtNature leaving = quantity(1, &gTolerance);
+    vdtNature entering = quantity(2, &gTolerance);
+    vdtNature sameBranch = quantity(1, &gTolerance);
+    vdtAddContribQty(&net, &leaving, 1);
+    vdtAddContribQty(&net, &entering, 0);
+    vdtAddContribQty(&net, &sameBranch, 1);
+    EXPECT_EQ(net.mKcl.mQtyCount, 2);
+    AnalogRow row({0.0, 2.0, 0.5});
+    row.mLink(net.mKcl);
+    EXPECT_EQ(net.mMxBim(&row.mBim), 1);
+    EXPECT_DOUBLE_EQ(row.mResidual[0], 2.0 - 0.5);
+    EXPECT_DOUBLE_EQ(row.mCells[1], 1.0);
+    EXPECT_DOUBLE_EQ(row.mCells[2], -1.0);
+}
+
 TEST(AnalogCross, CrossingWithinTolerancesIsAcceptedElseTheStepIsReduced) {
     const struct {
         double mExprTol;
