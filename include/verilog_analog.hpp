@@ -7,6 +7,8 @@
 #ifndef VERILOG_ANALOG_HPP
 #define VERILOG_ANALOG_HPP
 
+#include <stdio.h>
+
 #include "korva/plugin.h"
 #include "verilog_dt_signal.hpp"
 
@@ -247,14 +249,45 @@ inline void vdtAddContribQty(vdtDiscipline *ioNet, vdtNature *inFlow, short inSi
     ioNet->mAddFlow(inFlow, inSign);
 }
 
+/* A named branch between two nets, or from a net to the reference: its potential is tied to
+   the nets' by its across equation; its flow is an unknown of the nets' current laws only once
+   a contribution targets the branch, since a branch nothing drives carries no flow. */
 template <class P> class vdtSigFlowBranch : public vdtBranch {
 public:
     P mAcrossQty;
+    vdtAcrossEq mAcrossEq;
+    vdtDiscipline *mNets[2] = {nullptr, nullptr};
+
+    bool mInstantiate(vprModule *inModule, const char *inName, vdtDiscipline *inLeft,
+                      vdtDiscipline *inRight = nullptr) {
+        mSetName(inName);
+        mNets[0] = inLeft;
+        mNets[1] = inRight;
+        if (!mAcrossQty.mInstantiate(inModule, nullptr, this))
+            return false;
+        char theName[300];
+        snprintf(theName, sizeof theName, "AcEq_%s", inName);
+        return vdtInstantiate(inModule, &mAcrossEq, theName, &mAcrossQty, inLeft, inRight);
+    }
+    bool mCarryFlow(vprModule *) { return true; }
+    short mMxLink() { return mAcrossEq.mMxLink(); }
+    short mMxBim(TRANS_PARAM_BIM *inBim) { return mAcrossEq.mMxBim(inBim); }
 };
 
 template <class P, class F> class vdtConservBranch : public vdtSigFlowBranch<P> {
 public:
     F mThroughQty;
+
+    bool mCarryFlow(vprModule *inModule) {
+        if (mThroughQty.mIndex >= 0)
+            return true;
+        if (!mThroughQty.mInstantiate(inModule, nullptr, this))
+            return false;
+        vdtAddContribQty(this->mNets[0], &mThroughQty, 1);
+        if (this->mNets[1] != nullptr)
+            vdtAddContribQty(this->mNets[1], &mThroughQty, 0);
+        return true;
+    }
 };
 
 /* ddt(x): the quantity q is the time derivative of the operand x, by the kernel's integration

@@ -1,6 +1,7 @@
 // Verilog-AMS modules of a netlist's Verilog section that drive and read analog nodes, run as a
 // user runs them and checked against the analytic answers of their circuits.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,21 +13,24 @@ namespace {
 
 class AnalogRuns : public testing::Test {
 protected:
-    // Runs the netlist with the analysis option; the launcher's exit status.
+    // Runs the netlist with the analysis option in a directory of its own, since a unit is
+    // compiled again only when its source is newer by a whole second; the launcher's exit
+    // status.
     int run(const std::string &inNetlist, const char *inAnalysis) {
-        writeFile(mDirectory / "c.cir", "* analog modules\n" + inNetlist + ".END\n");
-        mRun =
-            runLauncher(mDirectory.path(), {"--no-wait", "-b", inAnalysis, mDirectory / "c.cir"});
+        mDirectory = std::make_unique<ScratchDir>();
+        writeFile(file("c.cir"), "* analog modules\n" + inNetlist + ".END\n");
+        mRun = runLauncher(mDirectory->path(), {"--no-wait", "-b", inAnalysis, file("c.cir")});
         return mRun.status;
     }
 
+    std::string file(const char *inName) const { return *mDirectory / inName; }
     std::string output() const { return mRun.out + mRun.err; }
-    std::string op() { return readFile(mDirectory / "c.op"); }
-    std::vector<T_Row> column(const char *inName) {
-        return readColumn(mDirectory / "c.tmf", inName);
+    std::string op() const { return readFile(file("c.op")); }
+    std::vector<T_Row> column(const char *inName) const {
+        return readColumn(file("c.tmf"), inName);
     }
 
-    ScratchDir mDirectory;
+    std::unique_ptr<ScratchDir> mDirectory;
     T_Run mRun;
 };
 
@@ -40,19 +44,27 @@ const char kStep[] = "V1 IN 0 PWL(0 0 1p 1)\nR1 IN A 1k\n";
 const char kTransient[] = ".TRAN 1n 3u\n.H 1n 1f 1n\n";
 
 TEST_F(AnalogRuns, AContributionOfAFlowIsAResistorOfItsParameter) {
+    const std::string branched = "module res(p, n);\n  inout p, n;\n  electrical p, n;\n"
+                                 "  branch (p, n) b;\n  parameter real r = 2000.0;\n"
+                                 "  analog I(b) <+ V(b)/r;\nendmodule\n";
     const struct {
+        std::string mModule;
         const char *mInstance;
         double mCurrent;
-    } cases[] = {{"X1 A 0 RES\n", -1.0e-3}, {"X1 A 0 RES R = 3000\n", -1.0e-3 / 3.0}};
+    } cases[] = {
+        {kResistor, "X1 A 0 RES\n", -1.0e-3},
+        {kResistor, "X1 A 0 RES R = 3000\n", -1.0e-3 / 3.0},
+        {branched, "X1 A 0 RES\n", -0.5e-3},
+    };
     for (const auto &c : cases) {
         ASSERT_EQ(
-            run(std::string("V1 A 0 1\n") + c.mInstance + kHeader + kResistor + ">>> SPICE\n.OP\n",
+            run(std::string("V1 A 0 1\n") + c.mInstance + kHeader + c.mModule + ">>> SPICE\n.OP\n",
                 "-o"),
             0)
             << output();
         // The operating-point file prints eight digits.
         EXPECT_NEAR(sourceCurrent(op(), "V1"), c.mCurrent, 2.0e-8 * std::fabs(c.mCurrent))
-            << c.mInstance;
+            << c.mModule << c.mInstance;
         EXPECT_EQ(output().find("DC connections"), std::string::npos) << output();
     }
 }
@@ -114,7 +126,7 @@ TEST_F(AnalogRuns, ACrossingWakesAVerilogProcess) {
                   "-t"),
               0)
         << output();
-    std::string report = readFile(mDirectory / "c.rpt");
+    std::string report = readFile(file("c.rpt"));
     size_t at = report.find("crossed at ");
     ASSERT_NE(at, std::string::npos) << report;
     EXPECT_NEAR(std::stod(report.substr(at + 11)), 693.0, 1.0);
@@ -147,10 +159,10 @@ TEST_F(AnalogRuns, ModulesTheCompilerCannotBuildFailTheRunAtTheirLine) {
                 "-o"),
             1)
             << c.mMessage;
-        std::string expected = (mDirectory / "c.cir") + c.mMessage;
-        EXPECT_NE(readFile(mDirectory / "c.rpt").find(expected), std::string::npos)
+        std::string expected = file("c.cir") + c.mMessage;
+        EXPECT_NE(readFile(file("c.rpt")).find(expected), std::string::npos)
             << expected << "\n"
-            << readFile(mDirectory / "c.rpt");
+            << readFile(file("c.rpt"));
     }
 }
 

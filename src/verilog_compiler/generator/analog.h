@@ -14,16 +14,18 @@ class V2K_Node;
 class V2K_Object;
 class VERILOG_GenerationContext;
 
-// One net argument of an access call.
+// One net or named-branch argument of an access call.
 struct analog_Net {
     V2K_Binding *mBinding = nullptr;
+    bool mBranch = false;
     // The member name after "m": "Po" and the generated name for a port.
     std::string mMember;
     const char *mGenerated = nullptr;
     const char *mSource = nullptr;
 };
 
-// An access call V(a), V(a, b), I(a) or I(a, b) on nets of a discipline.
+// An access call V(a), V(a, b), I(a) or I(a, b) on nets of a discipline, or V(b), I(b) on a
+// named branch.
 struct analog_Access {
     V2K_Object *mCall = nullptr;
     const char *mFunction = nullptr;
@@ -38,13 +40,13 @@ struct analog_Access {
     std::string mSourceNames;
 };
 
-// The discipline a net, port or ground carries, or null.
+// The discipline a net, port or ground carries (a branch: its first net's), or null.
 V2K_Discipline *VERILOG_DisciplineOf(const V2K_Binding *inBinding);
 // True for a function call whose first argument is a net of a discipline: an access call.
 bool VERILOG_IsAccessCall(const V2K_Object *inCall);
 // The access call read from a V2K_ACCESS_FUNC_CALL or an access-like V2K_FUNCTION_CALL; stops
-// the build when an argument is no net, a net is a branch or a vector, or the function is
-// neither the potential's nor the flow's access.
+// the build when an argument is no net or branch, a net is a vector, a branch has a second
+// argument, or the function is neither the potential's nor the flow's access.
 analog_Access VERILOG_ReadAccess(V2K_Object *inCall);
 // The class of the discipline's potential or flow nature; null when it has none.
 const char *VERILOG_PotentialClass(const V2K_Discipline *inDiscipline);
@@ -76,6 +78,9 @@ void VERILOG_AnalogEvents(VERILOG_GenerationContext &ioContext, VERILOG_AnalogPa
 // The pass over the analog blocks and net-discipline declarations of a module's items.
 void VERILOG_AnalogItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
                          VERILOG_AnalogPass inPass);
+// The pass over a branch declaration.
+void VERILOG_AnalogBranch(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclaration,
+                          VERILOG_AnalogPass inPass);
 // The pass over a net-discipline declaration's nets.
 void VERILOG_AnalogNets(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclaration,
                         VERILOG_AnalogPass inPass);

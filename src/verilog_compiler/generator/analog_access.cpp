@@ -51,15 +51,22 @@ analog_Net access_Net(V2K_Object *inArgument, V2K_Object *inCall) {
     V2K_Binding *binding = V2K_TargetBinding(inArgument);
     if (binding == nullptr)
         access_BadNode(inArgument, inCall);
-    if (binding->bindingClass() == BC_BRANCH)
-        VERILOG_Fail<VERILOG_Unsupported>(inCall, "named branches are not yet supported\n");
+    analog_Net net;
+    net.mBinding = binding;
+    net.mSource = binding->name();
+    if (binding->bindingClass() == BC_BRANCH) {
+        V2K_Object *declaration = binding->getDeclaration();
+        if (declaration == nullptr || declaration->kind() != V2K_BRANCH_DECL)
+            access_BadNode(inArgument, inCall);
+        net.mBranch = true;
+        net.mGenerated = declaration->getGeneratedName();
+        net.mMember = net.mGenerated;
+        return net;
+    }
     if (binding->getRange() != nullptr || binding->getDimensions() != nullptr)
         VERILOG_Fail<VERILOG_Unsupported>(
             inCall, "vectors and arrays of analog nets are not yet supported\n");
-    analog_Net net;
-    net.mBinding = binding;
     net.mGenerated = binding->getGeneratedName();
-    net.mSource = binding->name();
     net.mMember = std::string(binding->direction() != V2K_DIR_NONE ? "Po" : "") + net.mGenerated;
     return net;
 }
@@ -72,6 +79,12 @@ bool access_Names(const V2K_Binding *inAccess, const char *inFunction) {
 } // namespace
 
 V2K_Discipline *VERILOG_DisciplineOf(const V2K_Binding *inBinding) {
+    if (inBinding != nullptr && inBinding->bindingClass() == BC_BRANCH) {
+        V2K_Node *branch = V2K_AsNode(inBinding->getDeclaration());
+        if (branch == nullptr || branch->kind() != V2K_BRANCH_DECL)
+            return nullptr;
+        return VERILOG_DisciplineOf(V2K_TargetBinding(branch->childOrNull(0)));
+    }
     V2K_Binding *link = inBinding != nullptr ? inBinding->link() : nullptr;
     V2K_Object *declaration = link != nullptr ? link->getDeclaration() : nullptr;
     if (declaration == nullptr || declaration->kind() != V2K_DISCIPLINE)
@@ -107,6 +120,8 @@ analog_Access VERILOG_ReadAccess(V2K_Object *inCall) {
     access.mTwoNets = second != nullptr;
     if (access.mTwoNets)
         access.mSecond = access_Net(second, inCall);
+    if (access.mTwoNets && (access.mFirst.mBranch || access.mSecond.mBranch))
+        VERILOG_Fail<VERILOG_Semantic>(inCall, "Access function call parameter error\n");
     access.mDiscipline = VERILOG_DisciplineOf(access.mFirst.mBinding);
     if (access.mDiscipline == nullptr && access.mTwoNets)
         access.mDiscipline = VERILOG_DisciplineOf(access.mSecond.mBinding);

@@ -69,11 +69,64 @@ std::string pass_NetArguments(const analog_Access &inAccess) {
     return text;
 }
 
+// True when a contribution of the analog code targets the branch.
+bool pass_Targets(V2K_Object *inNode, const V2K_Binding *inBranch) {
+    V2K_Node *node = V2K_AsNode(inNode);
+    if (node == nullptr)
+        return false;
+    if (node->kind() == V2K_BRANCH_CONTRIBUTION) {
+        V2K_Node *target = V2K_AsNode(static_cast<V2K_Assign *>(node)->getLeft());
+        return target != nullptr && V2K_TargetBinding(target->childOrNull(1)) == inBranch;
+    }
+    for (size_t i = 0; i < node->childCount(); i++)
+        if (pass_Targets(node->child(i), inBranch))
+            return true;
+    return false;
+}
+
+// A branch carries a flow when its discipline has one and a contribution drives the branch.
+bool pass_CarriesFlow(const V2K_Object *inBranch, const V2K_Binding *inName,
+                      const V2K_Discipline *inDiscipline) {
+    if (VERILOG_FlowClass(inDiscipline) == nullptr)
+        return false;
+    V2K_Node *items = V2K_AsNode(inBranch->getParent());
+    for (size_t i = 0; items != nullptr && i < items->childCount(); i++)
+        if (V2K_Object *item = items->child(i);
+            item != nullptr && item->kind() == V2K_ANALOG_BLOCK && pass_Targets(item, inName))
+            return true;
+    return false;
+}
+
+// An access call on a named branch: the branch's own quantities, which its declaration
+// instantiates and stamps.
+void pass_BranchAccess(VERILOG_GenerationContext &ioContext, const analog_Access &inAccess) {
+    const char *b = inAccess.mFirst.mMember.c_str();
+    const char *e = pass_Equation(ioContext);
+    if (ioContext.mContribKind == 2)
+        PrintfContext(ioContext, "vdtInstantiate(this, &%s, \"Eq_%s_%s\", &(m%s.mAcrossQty));\n", e,
+                      VERILOG_EscapeText(inAccess.mFunction, true),
+                      VERILOG_EscapeText(inAccess.mSourceNames.c_str(), true), b);
+    if (!pass_JoinsEquation(ioContext))
+        return;
+    if (inAccess.mPotential)
+        PrintfContext(ioContext, "%s.mAddQty(&(m%s.mAcrossQty), %d);\n", e, b,
+                      ioContext.mContribKind);
+    else if (pass_CarriesFlow(inAccess.mFirst.mBinding->getDeclaration(), inAccess.mFirst.mBinding,
+                              inAccess.mDiscipline))
+        PrintfContext(ioContext, "%s.mAddQty(&(m%s.mThroughQty), %d);\n", e, b,
+                      ioContext.mContribKind);
+}
+
 // An access call: its across equation, potential quantity and, on a contribution's target or
 // for a flow read, its flow quantity.
 void pass_Access(VERILOG_GenerationContext &ioContext, V2K_Object *inCall,
                  VERILOG_AnalogPass inPass, bool inTarget) {
     analog_Access access = VERILOG_ReadAccess(inCall);
+    if (access.mFirst.mBranch) {
+        if (inPass == ANALOG_ELABORATE)
+            pass_BranchAccess(ioContext, access);
+        return;
+    }
     const char *s = access.mSuffix.c_str();
     const char *flowClass = VERILOG_FlowClass(access.mDiscipline);
     bool flow = flowClass != nullptr && (inTarget || !access.mPotential);
@@ -537,6 +590,72 @@ void VERILOG_AnalogEvents(VERILOG_GenerationContext &ioContext, VERILOG_AnalogPa
             pass_EvaluateCross(ioContext, event);
     }
     ioContext.mInAnalogEvent = saved;
+}
+
+void VERILOG_AnalogBranch(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclaration,
+                          VERILOG_AnalogPass inPass) {
+    auto *declaration = static_cast<V2K_Node *>(inDeclaration);
+    V2K_Object *name = declaration->childOrNull(2);
+    if (name != nullptr && name->kind() == V2K_ARRAY_ID)
+        VERILOG_Fail<VERILOG_Unsupported>(inDeclaration,
+                                          "Vectors and Arrays of Branch are not yet supported\n");
+    std::vector<analog_Net> terminals;
+    for (size_t i = 0; i < 2; i++) {
+        V2K_Object *terminal = declaration->childOrNull(i);
+        if (terminal == nullptr && i == 1)
+            break;
+        V2K_Binding *binding = terminal != nullptr && terminal->kind() == V2K_ID
+                                   ? V2K_TargetBinding(terminal)
+                                   : nullptr;
+        if (binding == nullptr || name == nullptr || name->kind() != V2K_ID) {
+            V2K_ReportInternal(terminal != nullptr ? terminal : inDeclaration);
+            VERILOG_Fail<VERILOG_BadNodeType>(inDeclaration, "bad node type\n");
+        }
+        if (binding->getRange() != nullptr || binding->getDimensions() != nullptr)
+            VERILOG_Fail<VERILOG_Unsupported>(
+                inDeclaration, "Vectors and Arrays of Branch are not yet supported\n");
+        analog_Net net;
+        net.mBinding = binding;
+        net.mMember = std::string(binding->direction() != V2K_DIR_NONE ? "Po" : "") +
+                      binding->getGeneratedName();
+        terminals.push_back(net);
+    }
+    V2K_Binding *branch = V2K_BindingOf(name);
+    V2K_Discipline *discipline = VERILOG_DisciplineOf(terminals[0].mBinding);
+    const char *potential = VERILOG_PotentialClass(discipline);
+    const char *flow = VERILOG_FlowClass(discipline);
+    if (potential == nullptr)
+        VERILOG_Fail<VERILOG_Unsupported>(
+            inDeclaration, "nets of a discipline without a potential nature are not yet "
+                           "supported\n");
+    const char *g = inDeclaration->getGeneratedName();
+    switch (inPass) {
+    case ANALOG_DECLARE:
+        if (flow != nullptr)
+            PrintfContext(ioContext, "vdtConservBranch<%s, %s > m%s;\n", potential, flow, g);
+        else
+            PrintfContext(ioContext, "vdtSigFlowBranch<%s > m%s;\n", potential, g);
+        return;
+    case ANALOG_CONSTRUCT:
+        PrintfContext(ioContext, ", m%s()\n", g);
+        return;
+    case ANALOG_ELABORATE:
+        PrintfContext(ioContext, "m%s.mInstantiate(this, \"%s\", &m%s", g,
+                      VERILOG_EscapeText(branch != nullptr ? branch->name() : g, true),
+                      terminals[0].mMember.c_str());
+        if (terminals.size() > 1)
+            PrintfContext(ioContext, ", &m%s", terminals[1].mMember.c_str());
+        PrintfContext(ioContext, ");\n");
+        if (pass_CarriesFlow(inDeclaration, branch, discipline))
+            PrintfContext(ioContext, "m%s.mCarryFlow(this);\n", g);
+        return;
+    case ANALOG_LINK:
+        PrintfContext(ioContext, "theOk = theOk && m%s.mMxLink();\n", g);
+        return;
+    case ANALOG_BIM:
+        PrintfContext(ioContext, "theOk = theOk && m%s.mMxBim(inBim);\n", g);
+        return;
+    }
 }
 
 void VERILOG_AnalogNets(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclaration,

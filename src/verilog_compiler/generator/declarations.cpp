@@ -516,9 +516,6 @@ void V2K_Declaration::declare(VERILOG_GenerationContext &ioContext) {
                     inBinding->getGeneratedName());
         });
         break;
-    case V2K_NET_DISCIPLINE_DECL:
-        // Its nets are members of the analog side.
-        break;
     case V2K_EVENT_DECL:
         if (V2K_Node *items = V2K_AsNode(getItems()))
             for (size_t i = 0; i < items->childCount(); i++)

@@ -1,6 +1,7 @@
 // Generated identifiers: the naming pass gives every declared object, process, block and
 // instance of a unit a prefix and the unit's running counter, so that generated C++ names are
 // short and unique; and the writers of class names, qualifiers and access paths built from them.
+#include "verilog_compiler/generator/analog.h"
 #include "verilog_compiler/generator/declarations.h"
 #include "verilog_compiler/generator/generation.h"
 
@@ -201,12 +202,8 @@ void names_Concatenation(VERILOG_GenerationContext &ioContext, V2K_Node *inNode)
 
 // ddt and idt get members of their own; the other analog operators do not.
 bool names_IsDerivativeOrIntegral(int inFunctionCode) {
-    size_t count = 0;
-    const V2K_AmsFunction *functions = V2K_AmsFunctions(&count);
-    for (size_t i = 0; i < count; i++)
-        if (functions[i].mFunction == inFunctionCode)
-            return strcmp(functions[i].mText, "ddt") == 0 || strcmp(functions[i].mText, "idt") == 0;
-    return false;
+    const char *name = VERILOG_AnalogOperatorName(inFunctionCode);
+    return strcmp(name, "ddt") == 0 || strcmp(name, "idt") == 0;
 }
 
 void names_Arguments(VERILOG_GenerationContext &ioContext, const V2K_AnalogCallBase *inCall) {

@@ -503,8 +503,12 @@ void VERILOG_WriteProcessHead(VERILOG_GenerationContext &ioContext, V2K_Object *
 void V2K_FunctionCall::emitExpression(VERILOG_GenerationContext &ioContext) {
     if (VERILOG_IsAccessCall(this)) {
         analog_Access access = VERILOG_ReadAccess(this);
-        PrintfContext(ioContext, access.mPotential ? " mAcQty%s" : " mThQty%s",
-                      access.mSuffix.c_str());
+        if (access.mFirst.mBranch)
+            PrintfContext(ioContext, access.mPotential ? " m%s.mAcrossQty" : " m%s.mThroughQty",
+                          access.mFirst.mMember.c_str());
+        else
+            PrintfContext(ioContext, access.mPotential ? " mAcQty%s" : " mThQty%s",
+                          access.mSuffix.c_str());
         return;
     }
     V2K_Binding *binding = getNameBinding();

@@ -189,9 +189,11 @@ void V2K_ModuleItemList::declare(VERILOG_GenerationContext &ioContext) {
         case V2K_TASK_DECL:
         case V2K_FUNCTION_DECL:
         case V2K_EVENT_DECL:
+            item->declare(ioContext);
+            break;
         case V2K_NET_DISCIPLINE_DECL:
         case V2K_BRANCH_DECL:
-            item->declare(ioContext);
+            // Members of the analog side.
             break;
         case V2K_WREAL_DECL:
             VERILOG_Fail<VERILOG_Unsupported>(item, "'wreal' signal type not yet supported\n");
@@ -394,9 +396,9 @@ void VERILOG_AnalogItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems
     frame_Visit(inItems, {V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL}, [&](V2K_Object *inItem) {
         ioContext.mInAnalogEvent = 1;
         if (inItem->kind() == V2K_BRANCH_DECL)
-            VERILOG_Fail<VERILOG_Unsupported>(inItem,
-                                              "branch declarations are not yet supported\n");
-        VERILOG_AnalogNets(ioContext, inItem, inPass);
+            VERILOG_AnalogBranch(ioContext, inItem, inPass);
+        else
+            VERILOG_AnalogNets(ioContext, inItem, inPass);
         ioContext.mInAnalogEvent = 0;
     });
     frame_Visit(inItems, {V2K_ANALOG_BLOCK}, [&](V2K_Object *inItem) {
