@@ -101,20 +101,27 @@ TEST_F(AnalogRuns, APotentialOfTheIntegralRampsWithTheInput) {
 }
 
 // A comparator on the charging node: its output steps when the node rises through 0.5 V, at
-// RC ln 2.
-TEST_F(AnalogRuns, ACrossingEventSetsTheComparatorsOutput) {
-    ASSERT_EQ(run(std::string(kStep) + "C1 A 0 1n\nX1 A OUT CMP\n" + kHeader +
-                      "module cmp(in, out);\n  inout in, out;\n  electrical in, out;\n"
-                      "  real s;\n  analog begin\n"
-                      "    @(cross(V(in) - 0.5, +1, 1n, 1m)) s = 1.0;\n"
-                      "    V(out) <+ s;\n  end\nendmodule\n>>> SPICE\n.PRINT TRAN V(OUT)\n" +
-                      kTransient,
-                  "-t"),
-              0)
-        << output();
-    std::vector<double> crossings = risingCrossings(column("V(OUT)"), 0.5);
-    ASSERT_EQ(crossings.size(), 1u);
-    EXPECT_NEAR(crossings[0], 1.0e-6 * std::log(2.0), 2.0e-9);
+// RC ln 2, whether a cross event sets it or an if chooses between two contributions.
+TEST_F(AnalogRuns, TheComparatorsOutputStepsAtTheCrossing) {
+    const char *bodies[] = {
+        "  real s;\n  analog begin\n    @(cross(V(in) - 0.5, +1, 1n, 1m)) s = 1.0;\n"
+        "    V(out) <+ s;\n  end\n",
+        "  analog begin\n    if (V(in) > 0.5)\n      V(out) <+ 1.0;\n    else\n"
+        "      V(out) <+ 0.0;\n    @(initial_step) $display(\"start at %g\", V(in));\n  end\n",
+    };
+    for (const char *body : bodies) {
+        ASSERT_EQ(run(std::string(kStep) + "C1 A 0 1n\nX1 A OUT CMP\n" + kHeader +
+                          "module cmp(in, out);\n  inout in, out;\n  electrical in, out;\n" + body +
+                          "endmodule\n>>> SPICE\n.PRINT TRAN V(OUT)\n" + kTransient,
+                      "-t"),
+                  0)
+            << output();
+        std::vector<double> crossings = risingCrossings(column("V(OUT)"), 0.5);
+        ASSERT_EQ(crossings.size(), 1u) << body;
+        EXPECT_NEAR(crossings[0], 1.0e-6 * std::log(2.0), 2.0e-9) << body;
+    }
+    EXPECT_NE(readFile(file("c.rpt")).find("start at 0"), std::string::npos)
+        << "a display of analog code runs at the operating point";
 }
 
 TEST_F(AnalogRuns, ACrossingWakesAVerilogProcess) {

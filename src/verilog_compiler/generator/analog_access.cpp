@@ -139,6 +139,10 @@ analog_Access VERILOG_ReadAccess(V2K_Object *inCall) {
         VERILOG_Fail<VERILOG_Unsupported>(
             inCall, "nets of a discipline without a potential nature are not yet supported\n");
     access.mPotential = potential;
+    if (inCall->getGeneratedName() == nullptr) {
+        V2K_ReportInternal(inCall);
+        VERILOG_Fail<VERILOG_InternalError>(inCall, "access function call without a name\n");
+    }
     access.mSuffix = std::string(inCall->getGeneratedName()) + "_" + access.mFirst.mGenerated;
     access.mSourceNames = access.mFirst.mSource;
     if (access.mTwoNets) {

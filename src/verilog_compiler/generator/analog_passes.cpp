@@ -150,14 +150,16 @@ void pass_Access(VERILOG_GenerationContext &ioContext, V2K_Object *inCall,
         std::string nets = pass_NetArguments(access);
         const char *e = pass_Equation(ioContext);
         const char *names = access.mSourceNames.c_str();
+        const V2K_Binding *pot = access.mDiscipline->getPotentialAccess();
+        const char *potentialAccess = pot != nullptr ? pot->name() : access.mFunction;
         PrintfContext(ioContext, "mAcQty%s.mInstantiate(this, NULL, %s);\n", s, nets.c_str());
         if (ioContext.mContribKind == 2)
             PrintfContext(ioContext, "vdtInstantiate(this, &%s, \"Eq_%s_%s\", &mAcQty%s);\n", e,
                           VERILOG_EscapeText(access.mFunction, true),
                           VERILOG_EscapeText(names, true), s);
         PrintfContext(ioContext, "vdtInstantiate(this, &mAcEq%s, \"AcEq_%s_%s\", &mAcQty%s, %s);\n",
-                      s, VERILOG_EscapeText(access.mDiscipline->getPotentialAccess()->name(), true),
-                      VERILOG_EscapeText(names, true), s, nets.c_str());
+                      s, VERILOG_EscapeText(potentialAccess, true), VERILOG_EscapeText(names, true),
+                      s, nets.c_str());
         if (access.mPotential && pass_JoinsEquation(ioContext))
             PrintfContext(ioContext, "%s.mAddQty(&mAcQty%s, %d);\n", e, s, ioContext.mContribKind);
         if (!flow)
@@ -423,6 +425,22 @@ void pass_If(VERILOG_GenerationContext &ioContext, V2K_Node *inIf, VERILOG_Analo
     }
 }
 
+// A display task of analog code prints at every matrix load; the quantities it reads join no
+// equation.
+void pass_SystemTask(VERILOG_GenerationContext &ioContext, V2K_SysTaskCall *inTask,
+                     VERILOG_AnalogPass inPass) {
+    std::string name = inTask->getCalledName() != nullptr ? inTask->getCalledName() : "";
+    if (name.rfind("$display", 0) != 0 && name.rfind("$write", 0) != 0 &&
+        name.rfind("$fdisplay", 0) != 0 && name.rfind("$fwrite", 0) != 0)
+        VERILOG_Fail<VERILOG_Unsupported>(inTask, "not yet supported statement\n");
+    unsigned char saved = ioContext.mInEventElaborate;
+    ioContext.mInEventElaborate = 1;
+    VERILOG_AnalogExpression(ioContext, inTask->getArguments(), inPass);
+    ioContext.mInEventElaborate = saved;
+    if (inPass == ANALOG_BIM)
+        inTask->emitProcess(ioContext);
+}
+
 // An event in a digital process, whose detector mAmsBim evaluates without a statement of its
 // own.
 bool pass_InDigitalProcess(const V2K_Object *inEvent) {
@@ -490,6 +508,9 @@ void VERILOG_AnalogStatement(VERILOG_GenerationContext &ioContext, V2K_Object *i
         return;
     case V2K_IF:
         pass_If(ioContext, node, inPass);
+        return;
+    case V2K_SYS_TASK_CALL:
+        pass_SystemTask(ioContext, static_cast<V2K_SysTaskCall *>(node), inPass);
         return;
     case V2K_EVENT_CONTROL_STMT:
         if (inPass == ANALOG_BIM)
