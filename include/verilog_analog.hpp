@@ -79,6 +79,8 @@ public:
     short mMxLink();
     short mUpdateEq(TRANS_PARAM_BIM *inBim);
     short mMxBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inContrib);
+    /* The row of a contribution that did not run at this load: its target is 0. */
+    short mMxBimNone(TRANS_PARAM_BIM *inBim) { return mLoadRow(inBim, nullptr, 0.0, 0.0); }
 
 protected:
     /* The cell of the quantity's solution variable in this row; null when it has none. */

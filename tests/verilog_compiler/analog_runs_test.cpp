@@ -124,6 +124,22 @@ TEST_F(AnalogRuns, TheComparatorsOutputStepsAtTheCrossing) {
         << "a display of analog code runs at the operating point";
 }
 
+// A switch: a conductance of 1 mS while the control is above 0.5 V, no flow at all before.
+TEST_F(AnalogRuns, AContributionUnderAnIfFlowsOnlyWhileItsConditionHolds) {
+    ASSERT_EQ(run(std::string("V1 A 0 1\nR1 A B 1k\nVC CTL 0 PWL(0 0 1u 0 1.001u 1)\n"
+                              "X1 CTL B 0 SW\n") +
+                      kHeader +
+                      "module sw(ctl, p, n);\n  inout ctl, p, n;\n  electrical ctl, p, n;\n"
+                      "  analog if (V(ctl) > 0.5) I(p, n) <+ V(p, n)/1k;\nendmodule\n"
+                      ">>> SPICE\n.TRAN 10n 2u\n.PRINT TRAN V(B)\n",
+                  "-t"),
+              0)
+        << output();
+    std::vector<T_Row> b = column("V(B)");
+    EXPECT_NEAR(valueAt(b, 0.5e-6), 1.0, 1.0e-6);
+    EXPECT_NEAR(valueAt(b, 1.5e-6), 0.5, 1.0e-6);
+}
+
 TEST_F(AnalogRuns, ACrossingWakesAVerilogProcess) {
     ASSERT_EQ(run(std::string(kStep) + "C1 A 0 1n\nX1 A WATCH\n" + kHeader +
                       "`timescale 1ns/1ps\nmodule watch(in);\n  inout in;\n  electrical in;\n"

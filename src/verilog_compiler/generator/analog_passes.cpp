@@ -8,6 +8,7 @@
 // quantity and the across equation that ties it to the nets' potentials; a contribution's
 // target also owns the flow through its nets, which enters their current laws. Quantities are
 // named by the access of their nature and their nets, so calls on the same nets share them.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -180,7 +181,8 @@ void pass_Access(VERILOG_GenerationContext &ioContext, V2K_Object *inCall,
         PrintfContext(ioContext, "theOk = theOk && mAcEq%s.mMxLink();\n", s);
         return;
     case ANALOG_BIM:
-        PrintfContext(ioContext, "theOk = theOk && mAcEq%s.mMxBim(inBim);\n", s);
+        if (!ioContext.mInAnalogCondition)
+            PrintfContext(ioContext, "theOk = theOk && mAcEq%s.mMxBim(inBim);\n", s);
         return;
     }
 }
@@ -293,6 +295,8 @@ void pass_Operator(VERILOG_GenerationContext &ioContext, V2K_AnalogOp *inOperato
         PrintfContext(ioContext, "theOk = theOk && mEq%s.m%sLink();\n", q, kind);
         return;
     case ANALOG_BIM:
+        if (ioContext.mInAnalogCondition)
+            return;
         rest();
         VERILOG_AnalogExpression(ioContext, operand, inPass);
         PrintfContext(ioContext, "theOk = theOk && mEq%s.m%sBim(inBim, &sm%s_getRhs", q, kind, q);
@@ -347,6 +351,65 @@ void pass_EvaluateCross(VERILOG_GenerationContext &ioContext, V2K_AnalogEventExp
     PrintfContext(ioContext, ").mToDouble(), inBim->h_current);\n");
 }
 
+// The contributions of a statement by the kernel's name of their row, with their equation
+// members.
+void pass_Contributions(V2K_Object *inStatement, std::map<std::string, std::string> &ioRows) {
+    V2K_Node *node = V2K_AsNode(inStatement);
+    if (node == nullptr)
+        return;
+    if (node->kind() == V2K_BRANCH_CONTRIBUTION) {
+        analog_Access access = VERILOG_ReadAccess(static_cast<V2K_Assign *>(node)->getLeft());
+        ioRows.emplace(std::string(access.mFunction) + "_" + access.mSourceNames,
+                       "m" + access.mSuffix);
+        return;
+    }
+    for (size_t i = 0; i < node->childCount(); i++)
+        pass_Contributions(node->child(i), ioRows);
+}
+
+// The loads of the equations of the access calls and operators of analog code that runs under
+// a condition, written before the condition: they hold whether it runs or not.
+void pass_QuantityLoads(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {
+    V2K_Node *node = V2K_AsNode(inNode);
+    if (node == nullptr || node->kind() == V2K_ANALOG_EVENT_EXPR)
+        return;
+    if (node->kind() == V2K_ACCESS_FUNC_CALL || VERILOG_IsAccessCall(node) ||
+        node->kind() == V2K_ANALOG_OP) {
+        VERILOG_AnalogExpression(ioContext, node, ANALOG_BIM);
+        return;
+    }
+    for (size_t i = 0; i < node->childCount(); i++)
+        pass_QuantityLoads(ioContext, node->child(i));
+}
+
+// Analog code under a condition: the loads of its quantities' equations come first.
+class pass_Condition {
+public:
+    pass_Condition(VERILOG_GenerationContext &ioContext, std::initializer_list<V2K_Object *> inCode)
+        : mContext(ioContext) {
+        if (!mContext.mInAnalogCondition)
+            for (V2K_Object *code : inCode)
+                pass_QuantityLoads(mContext, code);
+        mContext.mInAnalogCondition++;
+    }
+    ~pass_Condition() { mContext.mInAnalogCondition--; }
+    pass_Condition(const pass_Condition &) = delete;
+    pass_Condition &operator=(const pass_Condition &) = delete;
+
+private:
+    VERILOG_GenerationContext &mContext;
+};
+
+// In the branch of an if that does not contribute to a row the other branch contributes to,
+// the row says that the target is 0: no contribution is a flow of 0.
+void pass_RowsWithoutContribution(VERILOG_GenerationContext &ioContext,
+                                  const std::map<std::string, std::string> &inHere,
+                                  const std::map<std::string, std::string> &inThere) {
+    for (const auto &[row, equation] : inThere)
+        if (inHere.count(row) == 0)
+            PrintfContext(ioContext, "theOk = theOk && %s.mMxBimNone(inBim);\n", equation.c_str());
+}
+
 // At each matrix load: the detectors are evaluated, then the statement runs when one of them
 // asked for the break of its crossing, or at the operating point for initial_step.
 void pass_EventControlLoad(VERILOG_GenerationContext &ioContext, V2K_Node *inStatement) {
@@ -357,6 +420,9 @@ void pass_EventControlLoad(VERILOG_GenerationContext &ioContext, V2K_Node *inSta
     for (V2K_AnalogEventExpr *event : events)
         if (event->getEventCode() == V2K_KW_CROSS)
             pass_EvaluateCross(ioContext, event);
+    std::map<std::string, std::string> rows;
+    pass_Contributions(inStatement->childOrNull(1), rows);
+    pass_Condition conditional(ioContext, {inStatement->childOrNull(1)});
     PrintfContext(ioContext, "if (");
     for (size_t i = 0; i < events.size(); i++) {
         const char *separator = i + 1 < events.size() ? " || " : "";
@@ -377,6 +443,11 @@ void pass_EventControlLoad(VERILOG_GenerationContext &ioContext, V2K_Node *inSta
     PrintfContext(ioContext, ")\n{\n");
     VERILOG_AnalogStatement(ioContext, inStatement->childOrNull(1), ANALOG_BIM);
     PrintfContext(ioContext, "}\n");
+    if (!rows.empty()) {
+        PrintfContext(ioContext, "else {\n");
+        pass_RowsWithoutContribution(ioContext, {}, rows);
+        PrintfContext(ioContext, "}\n");
+    }
 }
 
 void pass_Assignment(VERILOG_GenerationContext &ioContext, V2K_Assign *inAssignment,
@@ -413,14 +484,21 @@ void pass_If(VERILOG_GenerationContext &ioContext, V2K_Node *inIf, VERILOG_Analo
         VERILOG_AnalogStatement(ioContext, otherwise, inPass);
         return;
     }
+    std::map<std::string, std::string> thenRows;
+    std::map<std::string, std::string> elseRows;
+    pass_Contributions(inIf->childOrNull(2), thenRows);
+    pass_Contributions(otherwise, elseRows);
+    pass_Condition conditional(ioContext, {inIf->childOrNull(2), otherwise});
     PrintfContext(ioContext, "if (");
     condition->emitExpression(ioContext);
     PrintfContext(ioContext, ".mToBool()) {\n");
     VERILOG_AnalogStatement(ioContext, inIf->childOrNull(2), inPass);
+    pass_RowsWithoutContribution(ioContext, thenRows, elseRows);
     PrintfContext(ioContext, "}\n");
-    if (otherwise != nullptr) {
+    if (otherwise != nullptr || !thenRows.empty()) {
         PrintfContext(ioContext, "else {\n");
         VERILOG_AnalogStatement(ioContext, otherwise, inPass);
+        pass_RowsWithoutContribution(ioContext, elseRows, thenRows);
         PrintfContext(ioContext, "}\n");
     }
 }

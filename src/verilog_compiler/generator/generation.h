@@ -102,6 +102,9 @@ public:
     std::string mEquationName;
     int mContribKind = 0;
     unsigned char mInEventElaborate = 0;
+    // Analog code under an if or an event control is being loaded: the quantities' own
+    // equations were loaded before the condition, since they hold whatever the condition.
+    unsigned char mInAnalogCondition = 0;
     // Part selects print as signals over the selected bits (connections of instances).
     unsigned char mSignalForm = 0;
 

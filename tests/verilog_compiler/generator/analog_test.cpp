@@ -92,6 +92,26 @@ TEST_F(AnalogStamps, APortsOwnNetIsStampedOnlyWhileThePortIsOpen) {
         << load;
 }
 
+// The equations of quantities hold whatever the condition: they are loaded before it; a row
+// that one branch contributes to says in the other that no flow runs.
+TEST_F(AnalogStamps, AContributionUnderAnIfLoadsItsQuantitiesUnconditionally) {
+    V2K_Module *module = prepareAnalog("module top(c, p);\n  inout c, p;\n  electrical c, p;\n"
+                                       "  analog if (V(c) > 0.5) I(p) <+ V(p)/1k;\nendmodule\n");
+    ASSERT_NE(module, nullptr) << mErrors;
+    std::string load = stamps(module, ANALOG_BIM);
+    ASSERT_TRUE(mErrors.empty()) << mErrors;
+    size_t condition = load.rfind("if (", load.find(".mToBool()) {\n"));
+    ASSERT_NE(condition, std::string::npos) << load;
+    std::vector<std::string> before = stamped(load.substr(0, condition), "mMxBim\\(inBim\\)");
+    EXPECT_EQ(before.size(), 3u + 2u) << "three across equations after the two ports\n" << load;
+    std::smatch otherwise;
+    ASSERT_TRUE(std::regex_search(load, otherwise,
+                                  std::regex("\\}\nelse \\{\ntheOk = theOk && (mAF\\w+)\\."
+                                             "mMxBimNone\\(inBim\\);\n\\}\n")))
+        << load;
+    EXPECT_TRUE(has(load, otherwise[1].str() + ".mMxBim(inBim, &s")) << load;
+}
+
 TEST_F(AnalogStamps, AnEventControlLoadsItsDetectorsThenTestsThem) {
     const struct {
         const char *mEvent;
