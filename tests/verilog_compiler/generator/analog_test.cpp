@@ -17,6 +17,9 @@ protected:
     V2K_Module *prepareAnalog(const std::string &inModule) {
         mSession->setAmsMode(true);
         mContext->mAms = 1;
+        // As the build of each module starts them afresh.
+        mContext->mDispatchers.clear();
+        mContext->mAnalogEvents.clear();
         V2K_Module *module = prepare(std::string(kLibrary) + inModule);
         if (module != nullptr)
             run([&] { module->extractDispatchers(*mContext); });
