@@ -292,44 +292,52 @@ public:
     }
 };
 
-/* ddt(x): the quantity q is the time derivative of the operand x, by the kernel's integration
-   method: q = (x - x_react) / h' (less the last derivative under the trapezoidal rule), and 0
-   outside the time domain. */
-template <class N> class vdtDdtEq : public vdtEquation {
+/* The equation of an analog operator's own quantity q, which enters it linearly. */
+template <class N> class vdtOperatorEq : public vdtEquation {
 public:
     N *mQty = nullptr;
-    bool mInstantiateDdt(vprModule *inModule, const char *inName, N *ioQty) {
+
+protected:
+    bool mInstantiateOperator(vprModule *inModule, const char *inName, N *ioQty) {
         mQty = ioQty;
         mAddQty(ioQty, 1);
         return vbtInstantiateEquation(inModule, this, inName, nullptr, N::mNatName);
-    }
-    short mDdtLink() { return mMxLink(); }
-    short mDdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand) {
-        return mLoadDerivative(inBim, inOperand, mQty);
     }
 };
 
+/* ddt(x): the quantity q is the time derivative of the operand x, by the kernel's integration
+   method: q = (x - x_react) / h' (less the last derivative under the trapezoidal rule), and 0
+   outside the time domain. */
+template <class N> class vdtDdtEq : public vdtOperatorEq<N> {
+public:
+    using vdtOperatorEq<N>::mQty;
+    bool mInstantiateDdt(vprModule *inModule, const char *inName, N *ioQty) {
+        return this->mInstantiateOperator(inModule, inName, ioQty);
+    }
+    short mDdtLink() { return this->mMxLink(); }
+    short mDdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand) {
+        return this->mLoadDerivative(inBim, inOperand, mQty);
+    }
+};
 /* idt(x, ic, assert): the quantity q integrates the operand, q = q_react + h' x (plus the last
    operand under the trapezoidal rule); it is the initial condition outside the time domain and
    while the assertion holds. */
-template <class N> class vdtIdtEq : public vdtEquation {
+template <class N> class vdtIdtEq : public vdtOperatorEq<N> {
 public:
-    N *mQty = nullptr;
+    using vdtOperatorEq<N>::mQty;
     bool mInstantiateIdt(vprModule *inModule, const char *inName, N *ioQty) {
-        mQty = ioQty;
-        mAddQty(ioQty, 1);
-        return vbtInstantiateEquation(inModule, this, inName, nullptr, N::mNatName);
+        return this->mInstantiateOperator(inModule, inName, ioQty);
     }
-    short mIdtLink() { return mMxLink(); }
+    short mIdtLink() { return this->mMxLink(); }
     short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand) {
-        return mLoadIntegral(inBim, inOperand, mQty, 0.0, false);
+        return this->mLoadIntegral(inBim, inOperand, mQty, 0.0, false);
     }
     short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand, double inInitial) {
-        return mLoadIntegral(inBim, inOperand, mQty, inInitial, false);
+        return this->mLoadIntegral(inBim, inOperand, mQty, inInitial, false);
     }
     short mIdtBim(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand, double inInitial,
                   const vdtInteger &inAssert) {
-        return mLoadIntegral(inBim, inOperand, mQty, inInitial, inAssert.mValue != 0);
+        return this->mLoadIntegral(inBim, inOperand, mQty, inInitial, inAssert.mValue != 0);
     }
 };
 
