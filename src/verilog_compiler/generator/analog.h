@@ -75,9 +75,14 @@ void VERILOG_WriteAnalogArm(VERILOG_GenerationContext &ioContext, V2K_Object *in
                             bool inArm);
 // The pass over the module's cross events: their detectors and monitored expressions.
 void VERILOG_AnalogEvents(VERILOG_GenerationContext &ioContext, VERILOG_AnalogPass inPass);
-// The pass over the analog blocks and net-discipline declarations of a module's items.
+// The pass over the net-discipline and branch declarations of a module's items, then over its
+// analog blocks; or over either.
 void VERILOG_AnalogItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
                          VERILOG_AnalogPass inPass);
+void VERILOG_AnalogNetItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
+                            VERILOG_AnalogPass inPass);
+void VERILOG_AnalogBlockItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
+                              VERILOG_AnalogPass inPass);
 // The pass over a branch declaration.
 void VERILOG_AnalogBranch(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclaration,
                           VERILOG_AnalogPass inPass);

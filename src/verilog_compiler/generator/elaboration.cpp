@@ -285,6 +285,9 @@ void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
             elaboration_BadNode(item, __LINE__);
         }
     }
+    // The nets of a discipline are bound before the instances below take them as ports.
+    if (ioContext.mAms)
+        VERILOG_AnalogNetItems(ioContext, this, ANALOG_ELABORATE);
     for (size_t i = 0; i < childCount(); i++) {
         V2K_Object *item = child(i);
         if (item == nullptr)
@@ -304,9 +307,9 @@ void V2K_ModuleItemList::emitElaborate(VERILOG_GenerationContext &ioContext) {
             break;
         }
     }
-    // Every net of a discipline is bound before the analog blocks name its quantities.
+    // The analog blocks name the quantities of nets bound above.
     if (ioContext.mAms) {
-        VERILOG_AnalogItems(ioContext, this, ANALOG_ELABORATE);
+        VERILOG_AnalogBlockItems(ioContext, this, ANALOG_ELABORATE);
         VERILOG_AnalogEvents(ioContext, ANALOG_ELABORATE);
     }
 }

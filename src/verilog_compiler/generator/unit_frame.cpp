@@ -393,6 +393,12 @@ void V2K_ModuleItemList::declareAms(VERILOG_GenerationContext &ioContext) {
 void VERILOG_AnalogItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
                          VERILOG_AnalogPass inPass) {
     // Nets before the blocks: a block's quantities name the nets, which must be bound.
+    VERILOG_AnalogNetItems(ioContext, inItems, inPass);
+    VERILOG_AnalogBlockItems(ioContext, inItems, inPass);
+}
+
+void VERILOG_AnalogNetItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
+                            VERILOG_AnalogPass inPass) {
     frame_Visit(inItems, {V2K_NET_DISCIPLINE_DECL, V2K_BRANCH_DECL}, [&](V2K_Object *inItem) {
         ioContext.mInAnalogEvent = 1;
         if (inItem->kind() == V2K_BRANCH_DECL)
@@ -401,6 +407,10 @@ void VERILOG_AnalogItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems
             VERILOG_AnalogNets(ioContext, inItem, inPass);
         ioContext.mInAnalogEvent = 0;
     });
+}
+
+void VERILOG_AnalogBlockItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
+                              VERILOG_AnalogPass inPass) {
     frame_Visit(inItems, {V2K_ANALOG_BLOCK}, [&](V2K_Object *inItem) {
         ioContext.mInAnalogEvent = 1;
         V2K_Object *statement = static_cast<V2K_Node *>(inItem)->childOrNull(0);
