@@ -161,7 +161,8 @@ public:
 /* A net of a discipline: its potential, and the row of its Kirchhoff current law, in which the
    flows that leave the net through its branches are summed. A net bound to a netlist node takes
    that node's unknown and row; a reference net takes the ground; any other net is an unknown of
-   its own with a row of its own. Node data: the unknown, the row, and 1 once bound. */
+   its own, with a row of its own when its discipline has a flow (a signal-flow net's potential
+   is what its contributions make it). Node data: the unknown, the row, and 1 once bound. */
 class VLOGRT_EXPORT vdtDiscipline {
 public:
     long mNodeData[3];
@@ -178,18 +179,21 @@ public:
     /* Binds the net under the name: a foreign port to the netlist node of that name, a ground
        to the reference node, anything else to an unknown and a row of its own. */
     bool mBind(vprModule *inModule, const char *inName, short inKind, short inGround,
-               const char *inNature, const char *inUnits, double inAbsTol);
+               const char *inNature, const char *inUnits, double inAbsTol, bool inFlows);
     /* A net's value is its potential's unknown, which the solver starts. */
     short mInitialize(double *) { return 1; }
     /* A flow that leaves the net (sign 1) or enters it (sign 0); a flow already listed under
        the same unknown is the same branch's. */
     void mAddFlow(vdtNature *inFlow, short inSign);
     short mMxLink() {
+        if (!mHasCurrentLaw())
+            return 1;
         short linked = mKcl.mMxLink();
         mNodeData[1] = mKcl.mRow;
         return linked;
     }
-    short mMxBim(TRANS_PARAM_BIM *inBim) { return mKcl.mMxBim(inBim); }
+    short mMxBim(TRANS_PARAM_BIM *inBim) { return mHasCurrentLaw() ? mKcl.mMxBim(inBim) : 1; }
+    bool mHasCurrentLaw() const { return mKcl.mRow >= 0 || mKcl.mRowName != nullptr; }
 };
 
 class VLOGRT_EXPORT vdtBranch {
@@ -207,13 +211,17 @@ template <class P> class vdtSigFlowDisc : public vdtDiscipline {
 public:
     typedef P tPotential;
     bool mInstantiate(vprModule *inModule, const char *inName, short inKind, short inGround) {
-        return mBind(inModule, inName, inKind, inGround, P::mNatName, P::mUnits, P::mAbsTol);
+        return mBind(inModule, inName, inKind, inGround, P::mNatName, P::mUnits, P::mAbsTol, false);
     }
 };
 
 template <class P, class F> class vdtConservDisc : public vdtSigFlowDisc<P> {
 public:
     typedef F tFlow;
+    bool mInstantiate(vprModule *inModule, const char *inName, short inKind, short inGround) {
+        return this->mBind(inModule, inName, inKind, inGround, P::mNatName, P::mUnits, P::mAbsTol,
+                           true);
+    }
 };
 
 /* Names the equation's row under the instance's name (a second name for a contribution inside

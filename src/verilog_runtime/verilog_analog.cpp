@@ -264,7 +264,8 @@ vdtDiscipline &vdtDiscipline::operator=(const vdtDiscipline &inOther) {
 }
 
 bool vdtDiscipline::mBind(vprModule *inModule, const char *inName, short inKind, short inGround,
-                          const char *inNature, const char *inUnits, double inAbsTol) {
+                          const char *inNature, const char *inUnits, double inAbsTol,
+                          bool inFlows) {
     mSetName(inName);
     mPotential.mQtyAbsTol = Z3AV_InstantiateTolerance(inNature, inUnits, inAbsTol);
     long unknown = 0;
@@ -286,8 +287,10 @@ bool vdtDiscipline::mBind(vprModule *inModule, const char *inName, short inKind,
         if (unknown < 0)
             return false;
         row = -1;
-        mKcl.mRowName = name;
-        mKcl.mNature = inNature;
+        if (inFlows) {
+            mKcl.mRowName = name;
+            mKcl.mNature = inNature;
+        }
     }
     mPotential.mIndex = unknown;
     mKcl.mRow = row;

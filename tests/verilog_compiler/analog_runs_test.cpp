@@ -144,6 +144,20 @@ TEST_F(AnalogRuns, AContributionUnderAnIfFlowsOnlyWhileItsConditionHolds) {
     EXPECT_NEAR(valueAt(b, 1.5e-6), 0.5, 1.0e-6);
 }
 
+// A top-level module: a signal-flow net driven from a real of digital code, read back by it.
+TEST_F(AnalogRuns, ADigitalProcessReadsThePotentialItsValueDrives) {
+    ASSERT_EQ(run(std::string("R1 X 0 1k\n") + kHeader +
+                      "module main;\n  real value;\n  voltage out;\n"
+                      "  analog V(out) <+ abs(value);\n  initial begin\n    value = -2.0;\n"
+                      "    #1 $display(\"out %g\", V(out));\n  end\nendmodule\n>>> SPICE\n"
+                      ".TRAN 0.1n 5n\n",
+                  "-t"),
+              0)
+        << output();
+    EXPECT_NE(readFile(file("c.rpt")).find("out 2\n"), std::string::npos)
+        << readFile(file("c.rpt"));
+}
+
 TEST_F(AnalogRuns, ACrossingWakesAVerilogProcess) {
     ASSERT_EQ(run(std::string(kStep) + "C1 A 0 1n\nX1 A WATCH\n" + kHeader +
                       "`timescale 1ns/1ps\nmodule watch(in);\n  inout in;\n  electrical in;\n"

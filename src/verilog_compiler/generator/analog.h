@@ -83,6 +83,9 @@ void VERILOG_AnalogNetItems(VERILOG_GenerationContext &ioContext, V2K_Node *inIt
                             VERILOG_AnalogPass inPass);
 void VERILOG_AnalogBlockItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
                               VERILOG_AnalogPass inPass);
+// The pass over the access calls that digital code reads.
+void VERILOG_AnalogReads(VERILOG_GenerationContext &ioContext, V2K_Object *inCode,
+                         VERILOG_AnalogPass inPass);
 // The pass over a branch declaration.
 void VERILOG_AnalogBranch(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclaration,
                           VERILOG_AnalogPass inPass);

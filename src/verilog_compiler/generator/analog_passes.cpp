@@ -691,6 +691,22 @@ void VERILOG_AnalogEvents(VERILOG_GenerationContext &ioContext, VERILOG_AnalogPa
     ioContext.mInAnalogEvent = saved;
 }
 
+void VERILOG_AnalogReads(VERILOG_GenerationContext &ioContext, V2K_Object *inCode,
+                         VERILOG_AnalogPass inPass) {
+    V2K_Node *node = V2K_AsNode(inCode);
+    if (node == nullptr || node->kind() == V2K_ANALOG_EVENT_EXPR)
+        return;
+    if (VERILOG_IsAccessCall(node)) {
+        unsigned char saved = ioContext.mInEventElaborate;
+        ioContext.mInEventElaborate = 1;
+        pass_Access(ioContext, node, inPass, false);
+        ioContext.mInEventElaborate = saved;
+        return;
+    }
+    for (size_t i = 0; i < node->childCount(); i++)
+        VERILOG_AnalogReads(ioContext, node->child(i), inPass);
+}
+
 void VERILOG_AnalogBranch(VERILOG_GenerationContext &ioContext, V2K_Object *inDeclaration,
                           VERILOG_AnalogPass inPass) {
     auto *declaration = static_cast<V2K_Node *>(inDeclaration);

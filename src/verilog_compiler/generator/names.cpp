@@ -206,11 +206,14 @@ bool names_IsDerivativeOrIntegral(int inFunctionCode) {
     return strcmp(name, "ddt") == 0 || strcmp(name, "idt") == 0;
 }
 
-bool names_InAnalogBlock(const V2K_Object *inNode) {
-    for (const V2K_Object *node = inNode; node != nullptr; node = node->getParent())
-        if (node->kind() == V2K_ANALOG_BLOCK)
-            return true;
-    return false;
+void names_AccessCalls(VERILOG_GenerationContext &ioContext, V2K_Object *inNode) {
+    if (VERILOG_IsAccessCall(inNode)) {
+        inNode->assignNames(ioContext);
+        return;
+    }
+    if (V2K_Node *node = V2K_AsNode(inNode))
+        for (size_t i = 0; i < node->childCount(); i++)
+            names_AccessCalls(ioContext, node->child(i));
 }
 
 void names_Arguments(VERILOG_GenerationContext &ioContext, const V2K_AnalogCallBase *inCall) {
@@ -482,9 +485,8 @@ void V2K_Node::assignNames(VERILOG_GenerationContext &ioContext) {
     case V2K_SYS_TASK_CALL:
         if (strcmp(static_cast<V2K_SysTaskCall *>(this)->getCalledName(), "$stop") == 0)
             names_Give<V2K_SysTaskCall>(ioContext, this, "stop");
-        // The access calls a task of analog code reads have members of their own.
-        if (names_InAnalogBlock(this))
-            names_VisitChildren(ioContext, this, {2});
+        // The access calls a task reads have members of their own.
+        names_AccessCalls(ioContext, childOrNull(2));
         break;
     case V2K_INSTANTIATION:
         names_Bind(ioContext, static_cast<V2K_InstantiationBase *>(this)->getInstanceBinding(),

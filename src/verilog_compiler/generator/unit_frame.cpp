@@ -411,6 +411,9 @@ void VERILOG_AnalogNetItems(VERILOG_GenerationContext &ioContext, V2K_Node *inIt
 
 void VERILOG_AnalogBlockItems(VERILOG_GenerationContext &ioContext, V2K_Node *inItems,
                               VERILOG_AnalogPass inPass) {
+    // The potentials and flows digital processes read are quantities like any other.
+    frame_Visit(inItems, {V2K_ALWAYS, V2K_INITIAL},
+                [&](V2K_Object *inItem) { VERILOG_AnalogReads(ioContext, inItem, inPass); });
     frame_Visit(inItems, {V2K_ANALOG_BLOCK}, [&](V2K_Object *inItem) {
         ioContext.mInAnalogEvent = 1;
         V2K_Object *statement = static_cast<V2K_Node *>(inItem)->childOrNull(0);
