@@ -55,6 +55,10 @@ TEST_F(AnalogRuns, AContributionOfAFlowIsAResistorOfItsParameter) {
         {kResistor, "X1 A 0 RES\n", -1.0e-3},
         {kResistor, "X1 A 0 RES R = 3000\n", -1.0e-3 / 3.0},
         {branched, "X1 A 0 RES\n", -0.5e-3},
+        // A branch of one net runs to the reference node.
+        {"module res(p);\n  inout p;\n  electrical p;\n  branch (p) b;\n"
+         "  analog I(b) <+ V(b)/4k;\nendmodule\n",
+         "X1 A RES\n", -0.25e-3},
         // Two instances in series on a net of the module that instantiates them.
         {std::string(kResistor) + "module two(a, b);\n  inout a, b;\n  electrical a, b, m;\n"
                                   "  res r1(a, m);\n  res r2(m, b);\nendmodule\n",
