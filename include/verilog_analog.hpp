@@ -88,10 +88,11 @@ protected:
     /* The row's residual grows by the quantity's value times the sign and, when the load
        builds the matrix, its cell by the sign. */
     void mStamp(TRANS_PARAM_BIM *inBim, const vdtNature *inQty, double inSign);
-    /* The row of: linear quantities - (scale * f(x) + offset), f differentiated numerically
-       over the listed numerical quantities; f is not called with a zero scale. */
+    /* The row of: linear quantities - ((scale + j imaginary scale) * f(x) + offset), f
+       differentiated numerically over the listed numerical quantities; f is not called with
+       zero scales. */
     short mLoadRow(TRANS_PARAM_BIM *inBim, vdtContribFunction inContrib, double inScale,
-                   double inOffset);
+                   double inOffset, double inImaginaryScale = 0.0);
     /* f at the solution of the vector; the quantities then read the load's solution again. */
     double mValueAt(TRANS_PARAM_BIM *inBim, const double *inVector, vdtContribFunction inContrib);
     short mLoadDerivative(TRANS_PARAM_BIM *inBim, vdtContribFunction inOperand,

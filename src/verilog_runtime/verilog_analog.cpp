@@ -86,23 +86,40 @@ double *vdtEquation::mCellOf(const vdtNature *inQty) const {
     return mMxPtrList[inQty->mIndex];
 }
 
+namespace {
+
+// A small-signal load builds the complex matrix at the operating point; its right-hand sides
+// are the sources' excitations, which the equations leave alone.
+bool analog_IsSmallSignal(const TRANS_PARAM_BIM *inBim) {
+    return inBim->mAnalysis == ANALYSIS_AC || inBim->mAnalysis == ANALYSIS_NOISE;
+}
+
+bool analog_LoadsMatrix(const TRANS_PARAM_BIM *inBim) {
+    return inBim->mLoadMatrix != 0 || analog_IsSmallSignal(inBim);
+}
+
+} // namespace
+
 void vdtEquation::mStamp(TRANS_PARAM_BIM *inBim, const vdtNature *inQty, double inSign) {
-    inBim->ires[mRow] += inSign * inQty->mValue;
-    if (inBim->mLoadMatrix != 0)
+    if (!analog_IsSmallSignal(inBim))
+        inBim->ires[mRow] += inSign * inQty->mValue;
+    if (analog_LoadsMatrix(inBim))
         if (double *cell = mCellOf(inQty))
             *cell += inSign;
 }
 
 short vdtEquation::mLoadRow(TRANS_PARAM_BIM *inBim, vdtContribFunction inContrib, double inScale,
-                            double inOffset) {
+                            double inOffset, double inImaginaryScale) {
     mUpdateEq(inBim);
+    bool numerical = inScale != 0.0 || inImaginaryScale != 0.0;
     double value = inOffset;
-    if (inScale != 0.0) {
+    if (numerical) {
         inContrib(mModule, mResidual);
         value += inScale * mResidual.mValue;
     }
-    inBim->ires[mRow] -= value;
-    bool matrix = inBim->mLoadMatrix != 0;
+    if (!analog_IsSmallSignal(inBim))
+        inBim->ires[mRow] -= value;
+    bool matrix = analog_LoadsMatrix(inBim);
     for (long i = 0; i < mQtyCount; i++) {
         vdtNature *qty = mQtyList[i].mQty;
         if (mQtyList[i].mSign != 0) {
@@ -111,12 +128,16 @@ short vdtEquation::mLoadRow(TRANS_PARAM_BIM *inBim, vdtContribFunction inContrib
             continue;
         }
         double *cell = mCellOf(qty);
-        if (!matrix || cell == nullptr || inScale == 0.0)
+        if (!matrix || cell == nullptr || !numerical)
             continue;
         qty->mAddEpsilon();
         inContrib(mModule, mPerturbed);
-        *cell += inScale * (mResidual.mValue - mPerturbed.mValue) / qty->mGetStep();
+        double slope = (mResidual.mValue - mPerturbed.mValue) / qty->mGetStep();
         qty->mRestore();
+        // A cell holds its real part, then its imaginary part.
+        cell[0] += inScale * slope;
+        if (inImaginaryScale != 0.0)
+            cell[1] += inImaginaryScale * slope;
     }
     return 1;
 }
@@ -154,6 +175,9 @@ short vdtEquation::mLoadDerivative(TRANS_PARAM_BIM *inBim, vdtContribFunction in
                                    const vdtNature *inQty) {
     if (inOperand == nullptr)
         return 0;
+    // In the frequency domain the derivative is j omega x.
+    if (analog_IsSmallSignal(inBim))
+        return mLoadRow(inBim, inOperand, 0.0, 0.0, inBim->omega);
     if (!analog_InTimeDomain(inBim))
         return mLoadRow(inBim, inOperand, 0.0, 0.0);
     double h = inBim->h_prime;
@@ -167,6 +191,9 @@ short vdtEquation::mLoadIntegral(TRANS_PARAM_BIM *inBim, vdtContribFunction inOp
                                  const vdtNature *inQty, double inInitial, bool inAssert) {
     if (inOperand == nullptr)
         return 0;
+    // In the frequency domain the integral is x / (j omega).
+    if (analog_IsSmallSignal(inBim) && inBim->omega > 0.0 && !inAssert)
+        return mLoadRow(inBim, inOperand, 0.0, 0.0, -1.0 / inBim->omega);
     if (inAssert || !analog_InTimeDomain(inBim))
         return mLoadRow(inBim, inOperand, 0.0, inInitial);
     double h = inBim->h_prime;

@@ -94,6 +94,25 @@ TEST_F(AnalogRuns, AFlowOfTheDerivativeChargesAsACapacitor) {
     }
 }
 
+// In the frequency domain the module is the RC low-pass: 1 / (1 + j w RC).
+TEST_F(AnalogRuns, AFlowOfTheDerivativeFiltersAsACapacitorInTheFrequencyDomain) {
+    ASSERT_EQ(run(std::string("V1 IN 0 DC 0 AC 1\nR1 IN A 1k\nX1 A 0 CAP\n") + kHeader +
+                      "module cap(p, n);\n  inout p, n;\n  electrical p, n;\n"
+                      "  parameter real c = 1n;\n  analog I(p,n) <+ c*ddt(V(p,n));\nendmodule\n"
+                      ">>> SPICE\n.AC DEC 1 10k 1MEG\n.TRACE AC V(A)\n",
+                  "-a"),
+              0)
+        << output();
+    std::vector<T_ComplexRow> rows = readComplexColumn(file("c.amf"), "V(A)");
+    ASSERT_EQ(rows.size(), 3u);
+    for (const T_ComplexRow &row : rows) {
+        double wrc = 2.0 * M_PI * row.frequency * 1.0e-6;
+        double size = 1.0 + wrc * wrc;
+        EXPECT_NEAR(row.real, 1.0 / size, 1e-6) << row.frequency;
+        EXPECT_NEAR(row.imaginary, -wrc / size, 1e-6) << row.frequency;
+    }
+}
+
 TEST_F(AnalogRuns, APotentialOfTheIntegralRampsWithTheInput) {
     ASSERT_EQ(run(std::string("V1 IN 0 1\nX1 IN OUT INTEG\n") + kHeader +
                       "module integ(in, out);\n  inout in, out;\n  electrical in, out;\n"

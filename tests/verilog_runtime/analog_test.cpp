@@ -205,6 +205,39 @@ TEST(AnalogOperators, DerivativeAndIntegralRowsFollowTheIntegrationMethod) {
     }
 }
 
+// A small-signal load writes the complex matrix only: ddt(2x) is j w 2x, idt(2x) is 2x / (j w).
+TEST(AnalogOperators, FrequencyDomainRowsWriteTheMatrixOnly) {
+    for (bool derivative : {true, false}) {
+        vdtNature q = quantity(0, &gTolerance);
+        vdtNature x = quantity(1, &gTolerance);
+        gX = &x;
+        std::vector<double> vt = {0.5, 3.0};
+        std::vector<double> residual = {0.25, 0.0};
+        double cells[2][2] = {};
+        TRANS_PARAM_BIM bim{};
+        bim.vt = vt.data();
+        bim.ires = residual.data();
+        bim.mAnalysis = ANALYSIS_AC;
+        bim.omega = 4.0;
+        vdtDdtEq<vdtNature> ddt;
+        vdtIdtEq<vdtNature> idt;
+        vdtEquation &eq = derivative ? static_cast<vdtEquation &>(ddt) : idt;
+        ddt.mQty = &q;
+        idt.mQty = &q;
+        eq.mRow = 0;
+        eq.mAddQty(&q, 1);
+        eq.mAddQty(&x, 0);
+        eq.mAllocMxPtrList();
+        eq.mMxPtrList[0] = cells[0];
+        eq.mMxPtrList[1] = cells[1];
+        EXPECT_EQ(derivative ? ddt.mDdtBim(&bim, twiceX) : idt.mIdtBim(&bim, twiceX, 0.7), 1);
+        EXPECT_DOUBLE_EQ(residual[0], 0.25) << "the excitation stays";
+        EXPECT_DOUBLE_EQ(cells[0][0], 1.0);
+        EXPECT_NEAR(cells[1][0], 0.0, 1.0e-12);
+        EXPECT_NEAR(cells[1][1], derivative ? -2.0 * 4.0 : 2.0 / 4.0, 1.0e-6);
+    }
+}
+
 // A net's current law sums the flows that leave it less those that enter it, each branch once.
 TEST(AnalogNets, FlowsOfANetAreListedOncePerUnknown) {
     vdtDiscipline net;
