@@ -31,20 +31,12 @@ bool pass_IsPlainValue(const V2K_Object *inValue) {
     return inValue == nullptr || inValue->kind() == V2K_ID || inValue->kind() == V2K_VALUE;
 }
 
-// The expression into the implementation file, whatever the current output.
-void pass_ExpressionIntoImplementation(VERILOG_GenerationContext &ioContext,
-                                       V2K_Object *inExpression) {
-    FILE *saved = ioContext.mOutput;
-    ioContext.mOutput = ioContext.mCppFile;
-    inExpression->emitExpression(ioContext);
-    ioContext.mOutput = saved;
-}
-
 // The static and member right-hand-side functions "sm<name>_getRhs" and "m<name>_getRhs".
 void pass_RightHandSide(VERILOG_GenerationContext &ioContext, const char *inName,
                         V2K_Object *inValue) {
     const char *cls = ioContext.mClassName;
     const char *rest = inName;
+    // The declarations into the header, the bodies into the implementation.
     FILE *saved = ioContext.mOutput;
     PrintfContext(ioContext,
                   "static void sm%s_getRhs(vprModule *inMod, vdtReal &oRes);\n"
@@ -57,7 +49,7 @@ void pass_RightHandSide(VERILOG_GenerationContext &ioContext, const char *inName
                   "theInst->m%s_getRhs(oRes);\n}\n"
                   "void c%s::m%s_getRhs(vdtReal &oRes)\n{\noRes.mAssign(",
                   cls, rest, cls, cls, rest, cls, rest);
-    pass_ExpressionIntoImplementation(ioContext, inValue);
+    inValue->emitExpression(ioContext);
     PrintfContext(ioContext, ");\n}\n");
     ioContext.mOutput = saved;
 }
